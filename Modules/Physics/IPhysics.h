@@ -9,6 +9,9 @@ class IPhysics
 public:
     IPhysics() = default;
     virtual ~IPhysics() {}
+    // Pushes changed Transforms into the 3D world when automatic sync is on;
+    // nothing here (the particle systems ask for it before their updates).
+    virtual void SyncTransformsIfAuto() {}
     IPhysics(const IPhysics&) = delete;
     IPhysics& operator=(const IPhysics&) = delete;
 };

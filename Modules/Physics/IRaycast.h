@@ -4,7 +4,10 @@
 // empty slot as an absent module.
 #pragma once
 
+#include "Runtime/ParticleSystem/ParticleColliderForce.h"
 #include "Runtime/Utilities/Math/Vector3f.h"
+
+#include <cstddef>
 
 #include <cstdint>
 
@@ -25,6 +28,14 @@ public:
         (void)distance;
         (void)layerMask;
         return nullptr;
+    }
+    // The collider forces of the particle systems that collide in 3D, after
+    // their update jobs, for the rigid bodies they hit. Nothing here: the 3D
+    // world applies no particle forces yet.
+    virtual void ApplyColliderForces(const ParticleColliderForce* records, size_t count)
+    {
+        (void)records;
+        (void)count;
     }
     IRaycast(const IRaycast&) = delete;
     IRaycast& operator=(const IRaycast&) = delete;

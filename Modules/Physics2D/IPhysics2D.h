@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Modules/Physics2D/ParticleCollision2D.h"
+#include "Runtime/ParticleSystem/ParticleColliderForce.h"
 #include "Runtime/Utilities/Math/Vector3f.h"
 
 #include <cstdint>
@@ -82,6 +83,14 @@ public:
         (void)blocks;
         (void)blockCount;
         (void)colliders;
+    }
+    // The collider forces of the particle systems that collide in 2D, after
+    // their update jobs: each record's force (x, y) at its point (x, y) on
+    // its rigid body when that is a dynamic Rigidbody2D.
+    virtual void ApplyColliderForces(const ParticleColliderForce* records, size_t count)
+    {
+        (void)records;
+        (void)count;
     }
     virtual void SyncTransformsIfAuto() {}
     virtual void SetAutoSyncTransforms(bool flag) { (void)flag; }

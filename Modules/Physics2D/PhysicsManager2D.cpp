@@ -1031,6 +1031,21 @@ void PhysicsManager2D::ApplyParticleCollisionForces(const ParticleForce* records
     }
 }
 
+void PhysicsManager2D::ApplyColliderForces(const ParticleColliderForce* records, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        // The body is found again by its ID: it may have gone since the job
+        // recorded the hit, or be a 3D body.
+        Rigidbody2D* body = ObjectCast<Rigidbody2D>(FindObjectInRegistry(records[i].rigidbody));
+        if (body == nullptr)
+            continue;
+        const ParticleForce force = {Vector2f(records[i].force.x, records[i].force.y),
+                                     Vector2f(records[i].point.x, records[i].point.y), body};
+        ApplyParticleCollisionForces(&force, 1);
+    }
+}
+
 // ---- Contact recording -----------------------------------------------------
 
 PhysicsManager2D::PairLookup PhysicsManager2D::LookupPair(rb2Contact* contact)

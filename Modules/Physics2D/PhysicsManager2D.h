@@ -291,6 +291,7 @@ public:
                                  ParticleCollisionResults2D& results) override;
     void FindParticleTriggers(ParticleTriggerBlock2D* blocks, size_t blockCount,
                               const std::vector<Collider2D*>& colliders) override;
+    void ApplyColliderForces(const ParticleColliderForce* records, size_t count) override;
     void SyncTransformsIfAuto() override;
 
     // Queries.

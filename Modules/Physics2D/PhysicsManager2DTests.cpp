@@ -657,6 +657,32 @@ TEST_F(PhysicsManager2DTest, ParticleForcesPushOnlyDynamicBodiesAndWakeThem)
     }
 }
 
+// The particle systems' records name their bodies by instance ID: a dynamic
+// Rigidbody2D takes the force (x, y) at the point (x, y); IDs of other
+// objects, of gone bodies and of none are skipped.
+TEST_F(PhysicsManager2DTest, ParticleColliderForcesFindTheirBodiesByID)
+{
+    GameObject& ball = Make("Ball", 1.0f, 2.0f, "Rigidbody2D", "CircleCollider2D");
+    GameObject& wall = Make("Wall", 5.0f, 0.0f, "Rigidbody2D", "BoxCollider2D");
+    Body(wall).SetBodyType(Rigidbody2D::kStatic);
+    rb2Body& dynamic = *Body(ball).GetBody();
+    const InstanceID collider = ball.QueryComponent<CircleCollider2D>()->GetInstanceID();
+    const ParticleColliderForce records[] = {
+        {Vector3f(3.0f, -1.0f, 9.0f), Vector3f(2.0f, 4.0f, 9.0f), Body(ball).GetInstanceID()},
+        {Vector3f(7.0f, 7.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f), Body(wall).GetInstanceID()},
+        {Vector3f(7.0f, 7.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f), collider},
+        {Vector3f(7.0f, 7.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f), kInstanceIDNone},
+        {Vector3f(7.0f, 7.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f), -123456},
+    };
+    IPhysics2D& physics = *m_Manager;
+    physics.ApplyColliderForces(records, 5);
+    EXPECT_FLOAT_EQ(dynamic.m_force.x, 3.0f);
+    EXPECT_FLOAT_EQ(dynamic.m_force.y, -1.0f);
+    // (2, 4) - (1, 2) = (1, 2); (1, 2) x (3, -1) = -7.
+    EXPECT_FLOAT_EQ(dynamic.m_torque, -7.0f);
+    EXPECT_EQ(Body(wall).GetBody()->m_force.x, 0.0f);
+}
+
 TEST_F(PhysicsManager2DTest, MoveRotationTakesTheShorterWayRound)
 {
     GameObject& ball = Make("Ball", 0.0f, 0.0f, "Rigidbody2D", "CircleCollider2D");

@@ -21,6 +21,9 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
+#include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
@@ -38,6 +41,7 @@ ParticleSystemRuntimeState::ParticleSystemRuntimeState()
     , boundsMin(INFINITY, INFINITY, INFINITY)
     , boundsMax(-INFINITY, -INFINITY, -INFINITY)
     , proceduralBatches(kMemParticles)
+    , physicsQueries(kMemParticles)
 {
 }
 
@@ -174,8 +178,25 @@ void ParticleSystem::RefreshTransformState()
 
 void ParticleSystem::SetTransformInterest(bool on)
 {
-    // The manager's transform synchronisation reads the flag.
+    // Both change channels and the hierarchy channel follow the flag.
+    Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Transform>() : nullptr;
+    if (transform == nullptr)
+        return;
+    const TransformNodeRef node = transform->GetTransformAccess();
+    if (node.hierarchy == nullptr)
+        return;
+    const ParticleTransformHandles& handles = GetParticleTransformHandles();
+    TransformHierarchyChangeDispatch& hierarchy = GetTransformHierarchyChangeDispatch();
+    if (handles.hierarchy != kInvalidHierarchyChangeSystem &&
+        hierarchy.IsSystemInterested(*node.hierarchy, node.nodeIndex, handles.hierarchy) == on)
+        return;
     m_TransformInterest = on;
+    TransformChangeDispatch& changes = GetTransformChangeDispatch();
+    for (const int32_t channel : {handles.frameStart, handles.late})
+        if (channel != kInvalidTransformChangeSystem)
+            changes.SetSystemInterested(*node.hierarchy, node.nodeIndex, channel, on);
+    if (handles.hierarchy != kInvalidHierarchyChangeSystem)
+        hierarchy.SetSystemInterested(*node.hierarchy, node.nodeIndex, handles.hierarchy, on);
 }
 
 bool ParticleSystem::ReserveCapacity(size_t capacity)
@@ -629,6 +650,12 @@ void ParticleSystem::PostUpdate()
                 CullIfInvisible();
             renderer->SetRenderingEnabled(true);
         }
+    if (m_Modules->lights.enabled)
+    {
+        LightCullingCallbackArray& lights = GlobalCallbacks::Get().lightCulling;
+        if (!lights.IsRegistered(&ParticleSystemManager::AddParticleLights))
+            lights.Register(&ParticleSystemManager::AddParticleLights);
+    }
     if (IsFinished())
         SetTransformInterest(false);
 }

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/ParticleSystem/Modules/EmissionModule.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemMainSettings.h"
+#include "Runtime/ParticleSystem/ParticleColliderForce.h"
 #include "Runtime/Threads/JobGroupHandle.h"
 #include "Runtime/Utilities/Math/Matrix3x3f.h"
 #include "Runtime/Utilities/Math/Matrix4x4f.h"
@@ -98,6 +99,10 @@ struct ParticleSystemRuntimeState
     dynamic_array<ParticleProceduralBatch> proceduralBatches;
     double proceduralClock = 0.0;
     ParticleSystemEmissionState emission;
+    // The forces the collision module's world collisions put on the bodies
+    // they hit, written by the update job; the manager hands them to the
+    // physics module after the job (ReturnPhysicsQueries).
+    dynamic_array<ParticleColliderForce> physicsQueries;
     // A refused reservation is logged once per system.
     bool reservationFailureLogged = false;
 };

@@ -21,10 +21,14 @@
 #include "Runtime/Threads/JobBatchDispatcher.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
+#include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/ModuleLifecycleCallbacks.h"
 #include "Runtime/Utilities/StringFormat.h"
+#include "Modules/Physics/IPhysics.h"
+#include "Modules/Physics/IRaycast.h"
 #include "Modules/Physics2D/IPhysics2D.h"
 
 #include <algorithm>
@@ -262,6 +266,8 @@ void ParticleSystemManager::BeginFrame()
     {
         if (IPhysics2D* physics = GetPhysicsManager2D())
             physics->SyncTransformsIfAuto();
+        if (IPhysics* physics = GetPhysicsModule())
+            physics->SyncTransformsIfAuto();
     }
     AssignRaycastBudgets();
     WaitForGeometry();
@@ -374,37 +380,121 @@ void ParticleSystemManager::SyncAll()
     }
 }
 
+namespace
+{
+ParticleTransformHandles g_ParticleTransformHandles = {kInvalidTransformChangeSystem, kInvalidTransformChangeSystem,
+                                                       kInvalidHierarchyChangeSystem};
+
+// The transforms that changed in one channel since it was last asked, as
+// their transforms (a channel not registered yields none).
+void CollectChangedTransforms(int32_t channel, dynamic_array<Transform*>& transforms)
+{
+    if (channel == kInvalidTransformChangeSystem)
+        return;
+    dynamic_array<TransformNodeRef> changed(kMemTempAlloc);
+    GetTransformChangeDispatch().GetChangedTransforms(channel, changed);
+    for (const TransformNodeRef& node : changed)
+        if (Transform* transform = node.hierarchy->owners[node.nodeIndex])
+            transforms.push_back(transform);
+}
+
+// The system on the transform's game object, when that system may be
+// touched now (its job done).
+ParticleSystem* IdleSystemOf(Transform* transform)
+{
+    GameObject* go = transform->GetGameObjectPtr();
+    ParticleSystem* system = go != nullptr ? go->QueryComponent<ParticleSystem>() : nullptr;
+    return system != nullptr && !system->IsJobPending() ? system : nullptr;
+}
+
+void RefreshTransformsOf(dynamic_array<Transform*>& transforms, bool keepSimulationMatrix)
+{
+    std::sort(transforms.begin(), transforms.end());
+    transforms.erase(std::unique(transforms.begin(), transforms.end()), transforms.end());
+    for (Transform* transform : transforms)
+        if (ParticleSystem* system = IdleSystemOf(transform))
+        {
+            ParticleSystemRuntimeState& st = system->GetState();
+            st.previousEmitterPosition = st.simulationLocalToWorld.GetPosition();
+            system->UpdateTransformState(*transform, keepSimulationMatrix);
+        }
+}
+
+// Structural changes of a watched system's tree: the play-on-awake setting
+// reaches the systems below it again.
+void ParticleHierarchyChanged(const TransformNodeRef* nodes, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        if (Transform* transform = nodes[i].hierarchy->owners[nodes[i].nodeIndex])
+            if (ParticleSystem* system = IdleSystemOf(transform))
+                system->OnHierarchyChanged();
+}
+} // namespace
+
+const ParticleTransformHandles& GetParticleTransformHandles()
+{
+    return g_ParticleTransformHandles;
+}
+
 void ParticleSystemManager::SyncTransforms()
 {
+    dynamic_array<Transform*> transforms(kMemTempAlloc);
+    CollectChangedTransforms(g_ParticleTransformHandles.frameStart, transforms);
     for (ParticleSystem* system : m_Systems)
     {
         if (system->m_JobPending)
             continue;
         ParticleSystemRuntimeState& st = system->GetState();
         st.previousEmitterPosition = st.simulationLocalToWorld.GetPosition();
-        if (GameObject* go = system->GetGameObjectPtr())
-            if (Transform* transform = go->QueryComponent<Transform>())
-                system->UpdateTransformState(*transform, false);
+        // Emitters whose shape follows another object's mesh, or whose
+        // space is another transform, are refreshed whether they moved or not.
+        const ShapeModule& shape = system->GetModules().shape;
+        const bool meshShape =
+            shape.enabled && ((shape.type == kShapeMeshRenderer && FindObjectInRegistry(shape.m_MeshRenderer)) ||
+                              (shape.type == kShapeSkinnedMeshRenderer &&
+                               FindObjectInRegistry(shape.m_SkinnedMeshRenderer)));
+        if (meshShape || system->GetMainSettings().moveWithTransform == kSimulationSpaceCustom)
+            if (GameObject* go = system->GetGameObjectPtr())
+                if (Transform* transform = go->QueryComponent<Transform>())
+                    transforms.push_back(transform);
     }
+    RefreshTransformsOf(transforms, false);
 }
 
 void ParticleSystemManager::SyncLateTransforms()
 {
-    for (ParticleSystem* system : m_Systems)
-    {
-        if (system->m_JobPending)
-            continue;
-        ParticleSystemRuntimeState& st = system->GetState();
-        st.previousEmitterPosition = st.simulationLocalToWorld.GetPosition();
-        if (GameObject* go = system->GetGameObjectPtr())
-            if (Transform* transform = go->QueryComponent<Transform>())
-                system->UpdateTransformState(*transform, true);
-    }
+    dynamic_array<Transform*> transforms(kMemTempAlloc);
+    CollectChangedTransforms(g_ParticleTransformHandles.late, transforms);
+    RefreshTransformsOf(transforms, true);
 }
 
 void ParticleSystemManager::ReturnPhysicsQueries()
 {
-    // The collision module hands over no collider forces yet.
+    for (ParticleSystem* system : m_Systems)
+    {
+        // A job still running may be writing its records: they go next frame.
+        dynamic_array<ParticleColliderForce>& records = system->GetState().physicsQueries;
+        if (records.empty() || system->m_JobPending)
+            continue;
+        if (system->GetModules().collision.collisionMode == 1)
+        {
+            if (IPhysics2D* physics = GetPhysicsManager2D())
+                physics->ApplyColliderForces(records.data(), records.size());
+        }
+        else if (IRaycast* raycast = GetRaycastInterface())
+            raycast->ApplyColliderForces(records.data(), records.size());
+        records.clear();
+    }
+}
+
+void ParticleSystemManager::AddParticleLights(const LightCullingInput& input, CullResults& results,
+                                              LightCullingOutput& output, int32_t& lightCount, int32_t lightType)
+{
+    (void)input;
+    (void)results;
+    (void)output;
+    (void)lightCount;
+    (void)lightType;
 }
 
 void ParticleSystemManager::GeometryBatchScheduled(uint32_t fence)
@@ -684,6 +774,16 @@ void ParticlesAfterSceneLoad()
 
 void InitializeParticleSystemManager()
 {
+    TransformChangeDispatch& changes = GetTransformChangeDispatch();
+    const uint64_t kinds =
+        (1u << kTransformChangePosition) | (1u << kTransformChangeRotation) | (1u << kTransformChangeScale);
+    if (g_ParticleTransformHandles.frameStart == kInvalidTransformChangeSystem)
+        g_ParticleTransformHandles.frameStart = changes.RegisterSystem(kinds);
+    if (g_ParticleTransformHandles.late == kInvalidTransformChangeSystem)
+        g_ParticleTransformHandles.late = changes.RegisterSystem(kinds);
+    if (g_ParticleTransformHandles.hierarchy == kInvalidHierarchyChangeSystem)
+        g_ParticleTransformHandles.hierarchy =
+            GetTransformHierarchyChangeDispatch().RegisterSystem(kHierarchyChangeReparented, &ParticleHierarchyChanged);
     PlayerLoopCallbacks& slots = GetPlayerLoopCallbacks();
     slots.particlesBeginUpdate = &ParticlesBeginUpdate;
     slots.particlesEndUpdate = &ParticlesEndUpdate;
@@ -708,6 +808,10 @@ void CleanupParticleSystemManager()
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
     callbacks.rendererTypeCallbacks[kRendererParticleSystem].Unregister(&ParticleSystemManager::PrepareRendererBatches);
     callbacks.afterSingleSceneLoaded.Unregister(&ParticlesAfterSceneLoad);
+    callbacks.lightCulling.Unregister(&ParticleSystemManager::AddParticleLights);
+    GetTransformChangeDispatch().UnregisterSystem(g_ParticleTransformHandles.frameStart);
+    GetTransformChangeDispatch().UnregisterSystem(g_ParticleTransformHandles.late);
+    GetTransformHierarchyChangeDispatch().UnregisterSystem(g_ParticleTransformHandles.hierarchy);
 }
 
 void CreateParticlesModule()

@@ -9,10 +9,13 @@
 #include <atomic>
 
 class BaseRenderer;
+class CullResults;
 class JobBatchDispatcher;
 class Matrix4x4f;
 class ParticleSystem;
 struct CameraCullingParameters;
+struct LightCullingInput;
+struct LightCullingOutput;
 
 // One system of a root's update order: its parent (whose update it waits
 // for; null for the root) and its depth below the root. An entry whose
@@ -64,6 +67,12 @@ public:
     // geometry jobs for the visible particle renderers of one camera pass.
     static void PrepareRendererBatches(BaseRenderer* const* renderers, int count, const CameraCullingParameters& culling,
                                        const Matrix4x4f& worldToCamera);
+    // The light-culling entry (GlobalCallbacks::lightCulling) through which
+    // the particle lights of the visible systems join a camera's lights;
+    // registered by the post-update of the first system with the lights
+    // module enabled, removed at clean-up. Particles make no lights yet.
+    static void AddParticleLights(const LightCullingInput& input, CullResults& results, LightCullingOutput& output,
+                                  int32_t& lightCount, int32_t lightType);
     // Geometry batches scheduled and not yet completed; the completion of
     // a batch counts it down.
     void GeometryBatchScheduled(uint32_t fence);
@@ -125,6 +134,18 @@ void DestroyParticlesModule();
 // that a player on a stepped clock draws the same seeds in every run.
 typedef uint32_t (*ParticleSeedClock)();
 void SetParticleSeedClock(ParticleSeedClock clock);
+
+// The particle systems' handles in the transform change dispatch (the frame
+// start's and the late refresh's channels, each for position, rotation and
+// scale) and in the hierarchy-change dispatch: -1 until the class start-up
+// registers them and again after its clean-up.
+struct ParticleTransformHandles
+{
+    int32_t frameStart;
+    int32_t late;
+    int32_t hierarchy;
+};
+const ParticleTransformHandles& GetParticleTransformHandles();
 
 // The one manager of the process.
 ParticleSystemManager& GetParticleSystemManager();

@@ -1,15 +1,21 @@
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 
+#include "Modules/Physics/IPhysics.h"
+#include "Modules/Physics/IRaycast.h"
+#include "Modules/Physics2D/IPhysics2D.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Threads/JobSystem.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
@@ -391,4 +397,175 @@ TEST_F(ParticleSystemFrameTest, ManySystemsWithSubEmittersUpdateWhileTheMainThre
     }
     for (ParticleSystem* system : systems)
         EXPECT_FALSE(system->IsJobPending());
+}
+
+namespace
+{
+// Physics modules that keep the collider forces handed to them.
+struct ForceRecorder2D : IPhysics2D
+{
+    void SyncTransformsIfAuto() override { ++syncs; }
+    int syncs = 0;
+    void ApplyColliderForces(const ParticleColliderForce* records, size_t count) override
+    {
+        for (size_t i = 0; i < count; ++i)
+            bodies.push_back(records[i].rigidbody);
+    }
+    std::vector<InstanceID> bodies;
+};
+struct ForceRecorder3D : IRaycast
+{
+    void ApplyColliderForces(const ParticleColliderForce* records, size_t count) override
+    {
+        for (size_t i = 0; i < count; ++i)
+            bodies.push_back(records[i].rigidbody);
+    }
+    std::vector<InstanceID> bodies;
+};
+
+struct SyncCounter3D : IPhysics
+{
+    void SyncTransformsIfAuto() override { ++syncs; }
+    int syncs = 0;
+};
+
+void AddForces(ParticleSystem& system, std::initializer_list<InstanceID> bodies)
+{
+    for (const InstanceID body : bodies)
+        system.GetState().physicsQueries.push_back(
+            ParticleColliderForce{Vector3f(1.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f), body});
+}
+} // namespace
+
+// The first step has both physics worlds take the moved transforms in before
+// it schedules the updates, and not when there is nothing to update.
+TEST_F(ParticleSystemFrameTest, BeginFrameSyncsBothPhysicsWorldsWhenSystemsUpdate)
+{
+    ForceRecorder2D physics2D;
+    SyncCounter3D physics3D;
+    IPhysics2D* saved2D = GetPhysicsManager2D();
+    IPhysics* saved3D = GetPhysicsModule();
+    SetPhysicsManager2D(&physics2D);
+    SetPhysicsModule(&physics3D);
+    ParticleSystemManager& manager = GetParticleSystemManager();
+    manager.BeginFrame();
+    manager.EndFrame();
+    EXPECT_EQ(physics2D.syncs, 0);
+    EXPECT_EQ(physics3D.syncs, 0);
+    MakePlaying(10.0f);
+    manager.BeginFrame();
+    manager.EndFrame();
+    EXPECT_EQ(physics2D.syncs, 1);
+    EXPECT_EQ(physics3D.syncs, 1);
+    SetPhysicsManager2D(saved2D);
+    SetPhysicsModule(saved3D);
+}
+
+// The first step hands the forces of the systems whose jobs it waited for to
+// the physics of their collision mode (1: 2D, else 3D) and empties their
+// lists; a system whose job still runs keeps its forces for a later step.
+TEST_F(ParticleSystemFrameTest, BeginFrameHandsTheCollidersForcesToThePhysicsOfTheCollisionMode)
+{
+    ForceRecorder2D physics2D;
+    ForceRecorder3D physics3D;
+    IPhysics2D* saved2D = GetPhysicsManager2D();
+    IRaycast* saved3D = GetRaycastInterface();
+    SetPhysicsManager2D(&physics2D);
+    SetRaycastInterface(&physics3D);
+
+    ParticleSystem& flat = MakePlaying(20.0f);
+    ParticleSystem& deep = MakePlaying(20.0f);
+    ParticleSystem& running = MakePlaying(20.0f); // no world collisions: not waited for
+    for (ParticleSystem* s : {&flat, &deep})
+    {
+        s->GetModules().collision.enabled = true;
+        s->GetModules().collision.type = 1;
+    }
+    flat.GetModules().collision.collisionMode = 1;
+    running.GetModules().collision.collisionMode = 1;
+    AddForces(flat, {-20, -22});
+    AddForces(deep, {-30});
+    AddForces(running, {-40});
+
+    ParticleSystemManager& manager = GetParticleSystemManager();
+    manager.BeginFrame();
+    EXPECT_EQ(physics2D.bodies, (std::vector<InstanceID>{-20, -22}));
+    EXPECT_EQ(physics3D.bodies, (std::vector<InstanceID>{-30}));
+    EXPECT_TRUE(flat.GetState().physicsQueries.empty());
+    EXPECT_TRUE(deep.GetState().physicsQueries.empty());
+    manager.EndFrame();
+    EXPECT_EQ(running.GetState().physicsQueries.size(), 1u);
+    // Its job done, the next step returns its forces once.
+    manager.ReturnPhysicsQueries();
+    manager.ReturnPhysicsQueries();
+    EXPECT_EQ(physics2D.bodies, (std::vector<InstanceID>{-20, -22, -40}));
+    EXPECT_TRUE(running.GetState().physicsQueries.empty());
+
+    // Without a module of the mode the forces are dropped.
+    SetPhysicsManager2D(nullptr);
+    AddForces(flat, {-50});
+    manager.ReturnPhysicsQueries();
+    EXPECT_TRUE(flat.GetState().physicsQueries.empty());
+    EXPECT_EQ(physics2D.bodies.size(), 3u);
+
+    SetPhysicsManager2D(saved2D);
+    SetRaycastInterface(saved3D);
+}
+
+// The particle lights join light culling once a system with the lights
+// module has been post-updated; a system without it registers nothing.
+TEST_F(ParticleSystemFrameTest, ThePostUpdateOfASystemWithLightsRegistersTheLightCallbackOnce)
+{
+    LightCullingCallbackArray& lights = GlobalCallbacks::Get().lightCulling;
+    lights.Unregister(&ParticleSystemManager::AddParticleLights);
+    const uint32_t before = lights.GetNumRegistered();
+    ParticleSystem& plain = MakePlaying(10.0f);
+    plain.PostUpdate();
+    EXPECT_FALSE(lights.IsRegistered(&ParticleSystemManager::AddParticleLights));
+    ParticleSystem& lit = MakePlaying(10.0f);
+    lit.GetModules().lights.enabled = true;
+    lit.PostUpdate();
+    lit.PostUpdate();
+    EXPECT_TRUE(lights.IsRegistered(&ParticleSystemManager::AddParticleLights));
+    EXPECT_EQ(lights.GetNumRegistered(), before + 1);
+    lights.Unregister(&ParticleSystemManager::AddParticleLights);
+}
+
+// Emitters are refreshed from the transform change channels: a playing
+// system that moved, at the frame start and again (keeping the simulation's
+// matrix) after the late scripts; a listed system that does not play has no
+// interest and keeps its state.
+TEST_F(ParticleSystemFrameTest, MovedEmittersAreRefreshedFromTheirChangeChannels)
+{
+    const ParticleTransformHandles& handles = GetParticleTransformHandles();
+    EXPECT_GE(handles.frameStart, 0);
+    EXPECT_GE(handles.late, 0);
+    EXPECT_NE(handles.frameStart, handles.late);
+    EXPECT_GE(handles.hierarchy, 0);
+
+    ParticleSystem& playing = MakePlaying(10.0f);
+    GameObject& go = CreateGameObject("idle", "Transform", "ParticleSystem", nullptr);
+    m_Objects.push_back(&go);
+    ParticleSystem& idle = *go.QueryComponent<ParticleSystem>();
+    ParticleSystemManager& manager = GetParticleSystemManager();
+    manager.AddSystem(idle);
+    SetIsWorldPlaying(true);
+    manager.BeginFrame();
+    manager.EndFrame();
+
+    playing.GetGameObject().QueryTransform()->SetPosition(Vector3f(3.0f, 0.0f, 0.0f));
+    idle.GetGameObject().QueryTransform()->SetPosition(Vector3f(5.0f, 0.0f, 0.0f));
+    manager.BeginFrame();
+    EXPECT_EQ(playing.GetState().simulationLocalToWorld.GetPosition(), Vector3f(3.0f, 0.0f, 0.0f));
+    EXPECT_EQ(playing.GetState().previousEmitterPosition, Vector3f(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(idle.GetState().currentLocalToWorld.GetPosition(), Vector3f(0.0f, 0.0f, 0.0f));
+    // Moved between the steps: the render sees it, the simulation not yet.
+    playing.GetGameObject().QueryTransform()->SetPosition(Vector3f(4.0f, 0.0f, 0.0f));
+    manager.EndFrame();
+    EXPECT_EQ(playing.GetState().currentLocalToWorld.GetPosition(), Vector3f(4.0f, 0.0f, 0.0f));
+    EXPECT_EQ(playing.GetState().simulationLocalToWorld.GetPosition(), Vector3f(3.0f, 0.0f, 0.0f));
+    manager.BeginFrame();
+    manager.EndFrame();
+    EXPECT_EQ(playing.GetState().simulationLocalToWorld.GetPosition(), Vector3f(4.0f, 0.0f, 0.0f));
+    manager.RemoveSystem(idle);
 }

@@ -1,0 +1,211 @@
+// The sample's particle systems in its frames, as ./play.sh --fixed-step
+// 0.0333 --png-every 30 writes them with the sample's input script: the
+// level's engine flame under the ship and the explosion's sparks in flight
+// up on the left in frame 90, and no sparks there in frame 60, before the
+// explosion's delay has run out.
+//
+// Both systems draw the soft white spark with "Particles/Glow", which adds
+// the texture times the vertex colour, weighted by the alpha, to what is
+// behind. Over the level's clear colour (0.2, 0, 0.4) a pixel lit by sparks
+// only is therefore the clear colour plus a positive multiple of a start
+// colour (the fade over life scales the alpha alone); the start colours of a
+// system are the mixes of its two colours in Samples/SpaceShooter/game.json,
+// whose red is 1, so the added green and blue over the added red lie on the
+// segment between the two colours' green and blue, for one spark or for
+// several overlapping ones. The checks count such pixels where the systems'
+// settings say their sparks can be.
+#include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
+#include "Runtime/Graphics/PngDecoder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The sample's portrait screen under the level's camera: orthographic, half
+// height 5.68 (the director's), centred on the world's origin: 100 pixels a
+// unit.
+constexpr int kParticleScreenWidth = 640;
+constexpr int kParticleScreenHeight = 1136;
+constexpr double kParticlePixelsPerUnit = kParticleScreenHeight / (2.0 * 5.68);
+// The level camera's clear colour, (0.2, 0, 0.4) in bytes.
+constexpr int kParticleClear[3] = {51, 0, 102};
+
+struct ParticleFrame
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba; // top row first
+    const uint8_t* Bytes(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
+};
+
+bool ReadParticleFrame(const std::string& path, std::vector<uint8_t>& bytes, ParticleFrame& frame)
+{
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (bytes.empty())
+        return false;
+    ImageMemoryReader reader;
+    reader.pointer = bytes.data();
+    reader.remaining = bytes.size();
+    PngDecoder decoder;
+    decoder.SetSourceSize(bytes.size());
+    decoder.SetSource(&ReadImageFromMemory, &reader);
+    if (decoder.HasError())
+        return false;
+    frame.width = decoder.GetWidth();
+    frame.height = decoder.GetHeight();
+    frame.rgba.assign(size_t(frame.width) * frame.height * 4, 0);
+    decoder.Decode(frame.rgba.data(), frame.width * 4, false, kTexFormatRGBA32);
+    return !decoder.HasError();
+}
+
+// A system's two start colours (their green and blue; red is 1 in both).
+struct SparkColours
+{
+    double minGreen, minBlue;
+    double maxGreen, maxBlue;
+};
+// "Engine Flame": (1, 0.35, 0.05) to (1, 0.75, 0.25).
+constexpr SparkColours kFlameColours = {0.35, 0.05, 0.75, 0.25};
+// "Explosion": (1, 0.5, 0.1) to (1, 0.95, 0.6).
+constexpr SparkColours kExplosionColours = {0.5, 0.1, 0.95, 0.6};
+
+// Whether the pixel is the clear colour plus sparks of these colours: enough
+// added red to read the ratios (40 of 255), no channel saturated, and the
+// added green and blue per added red within tolerance of the colours'
+// segment. The tolerance allows a rounding step per channel for each of a
+// few overlapping sparks (8-bit blending) and the 8-bit start colours.
+bool IsSparkPixel(const uint8_t* p, const SparkColours& colours)
+{
+    const double red = p[0] - kParticleClear[0];
+    if (red < 40.0 || p[0] == 255 || p[1] == 255 || p[2] == 255)
+        return false;
+    const double green = (p[1] - kParticleClear[1]) / red;
+    const double blue = (p[2] - kParticleClear[2]) / red;
+    const double segmentGreen = colours.maxGreen - colours.minGreen;
+    const double segmentBlue = colours.maxBlue - colours.minBlue;
+    double t = ((green - colours.minGreen) * segmentGreen + (blue - colours.minBlue) * segmentBlue) /
+               (segmentGreen * segmentGreen + segmentBlue * segmentBlue);
+    t = std::clamp(t, 0.0, 1.0);
+    const double distance = std::hypot(green - (colours.minGreen + t * segmentGreen),
+                                       blue - (colours.minBlue + t * segmentBlue));
+    return distance <= 0.03 + 4.0 / red;
+}
+
+// Spark pixels of the frame whose centres lie in the world rectangle (x0,
+// y0)-(x1, y1) and, when maxRadius > 0, between minRadius and maxRadius of
+// the world point (cx, cy).
+struct SparkArea
+{
+    double x0, y0, x1, y1;
+    double cx = 0.0, cy = 0.0, minRadius = 0.0, maxRadius = 0.0;
+};
+
+int CountSparkPixels(const ParticleFrame& frame, const SparkColours& colours, const SparkArea& area,
+                     double* meanY = nullptr)
+{
+    int count = 0;
+    double sumY = 0.0;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x)
+        {
+            const double wx = (x + 0.5 - frame.width / 2.0) / kParticlePixelsPerUnit;
+            const double wy = (frame.height / 2.0 - y - 0.5) / kParticlePixelsPerUnit;
+            if (wx < area.x0 || wx > area.x1 || wy < area.y0 || wy > area.y1)
+                continue;
+            if (area.maxRadius > 0.0)
+            {
+                const double r = std::hypot(wx - area.cx, wy - area.cy);
+                if (r < area.minRadius || r > area.maxRadius)
+                    continue;
+            }
+            if (!IsSparkPixel(frame.Bytes(x, y), colours))
+                continue;
+            ++count;
+            sumY += wy;
+        }
+    if (meanY != nullptr)
+        *meanY = count > 0 ? sumY / count : 0.0;
+    return count;
+}
+} // namespace
+
+TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheEngineFlameAndTheExplosionsSparksInFlight)
+{
+    std::string folders[2];
+    for (int run = 0; run < 2; ++run)
+    {
+        folders[run] = m_Root + "/sparks" + std::to_string(run);
+        ASSERT_EQ(system(("mkdir -p '" + folders[run] + "'").c_str()), 0);
+        const std::string folder = folders[run];
+        const ChildProcessResult result = RunInChildProcess(
+            [&] {
+                execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames",
+                      "90", "-fixed-step", "0.0333", "-input-script", DOROD_SAMPLE_INPUT_SCRIPT, "-png-dir",
+                      folder.c_str(), "-png-every", "30", static_cast<char*>(nullptr));
+                return 127;
+            },
+            false);
+        ASSERT_EQ(result.status, 0) << result.output;
+    }
+    ParticleFrame before, during;
+    for (auto [name, frame] : {std::pair{"frame-000060.png", &before}, std::pair{"frame-000090.png", &during}})
+    {
+        std::vector<uint8_t> bytes, again;
+        ParticleFrame second;
+        ASSERT_TRUE(ReadParticleFrame(folders[0] + "/" + name, bytes, *frame)) << name;
+        ASSERT_TRUE(ReadParticleFrame(folders[1] + "/" + name, again, second)) << name;
+        EXPECT_EQ(bytes, again) << name << " differs between runs";
+        ASSERT_EQ(frame->width, kParticleScreenWidth);
+        ASSERT_EQ(frame->height, kParticleScreenHeight);
+    }
+
+    // The flame's emitter sits 0.55 under the ship at (0, -4), its cone
+    // (radius 0.12, 12 degrees) turned down the screen; its sparks (0.35 to
+    // 0.55 across) fly 1.2 to 1.8 units a second for 0.3 to 0.5 s, so they
+    // stay within 0.12 + 0.9 tan 12 + 0.275 = 0.59 of its axis, no more than
+    // their half size above the emitter and at most 0.9 + 0.275 below it.
+    // In both frames: flame pixels under the ship, lower on average than
+    // the emitter, and none beside the cone's reach.
+    for (const ParticleFrame* frame : {&before, &during})
+    {
+        const char* name = frame == &before ? "frame 60" : "frame 90";
+        double meanY = 0.0;
+        const int flame = CountSparkPixels(*frame, kFlameColours, {-0.65, -5.8, 0.65, -4.55 + 0.3}, &meanY);
+        EXPECT_GT(flame, 400) << name << ": the flame's pixels under the ship";
+        EXPECT_LT(meanY, -4.55) << name << ": the flame streams down from its emitter";
+        EXPECT_EQ(CountSparkPixels(*frame, kFlameColours, {-1.6, -5.8, -0.75, -4.0}), 0) << name;
+        EXPECT_EQ(CountSparkPixels(*frame, kFlameColours, {0.75, -5.8, 1.6, -4.0}), 0) << name;
+    }
+
+    // The explosion at (-2.2, 1.2): one burst of 40 sparks (0.3 to 0.5
+    // across, 0.7 to 1.1 s of life) from a sphere of radius 0.2 at 2 to 5
+    // units a second, 1.5 s after the level starts. The level starts after
+    // the Play button's press of frame 34, so in frame 90 the sparks have
+    // flown at most 56 x 0.0333 - 1.5 = 0.365 s: they lie within 0.2 + 5 x
+    // 0.365 + 0.25 = 2.28 of the centre. Newborn sparks cover at most 0.45
+    // round it; many pixels beyond 0.6 show sparks that have flown out.
+    const SparkArea reach = {-5.0, -5.0, 5.0, 5.0, -2.2, 1.2, 0.0, 2.28};
+    SparkArea flown = reach;
+    flown.minRadius = 0.6;
+    SparkArea beyond = reach;
+    beyond.minRadius = 2.4;
+    beyond.maxRadius = 3.0;
+    EXPECT_EQ(CountSparkPixels(before, kExplosionColours, reach), 0) << "sparks before the explosion's delay";
+    EXPECT_GT(CountSparkPixels(during, kExplosionColours, reach), 3000) << "the explosion's sparks";
+    EXPECT_GT(CountSparkPixels(during, kExplosionColours, flown), 2500) << "the sparks in flight";
+    EXPECT_EQ(CountSparkPixels(during, kExplosionColours, beyond), 0) << "sparks beyond their reach";
+    // Flying apart: sparks above and to the right of the centre (the
+    // canvas's star-field panel covers the sparks below it).
+    EXPECT_GT(CountSparkPixels(during, kExplosionColours, {-5.0, 1.8, 5.0, 5.0, -2.2, 1.2, 0.0, 2.28}), 800)
+        << "sparks above the centre";
+    EXPECT_GT(CountSparkPixels(during, kExplosionColours, {-1.6, -5.0, 5.0, 5.0, -2.2, 1.2, 0.0, 2.28}), 800)
+        << "sparks right of the centre";
+}
