@@ -512,12 +512,10 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // The cloud-save bridge on its own object "CloudKitDorod" and the game
     // centre's reporter are two more, the menu's tick hub and audio manager
     // two others, the screen texture service made by its singleton in the
-    // run, the showcase's capture window and its planet's two scripts four
-    // more. The rest are the levels' enemies: the scripts of the enemy,
-    // shot, mine, piece and serpent prefabs the loaded levels name, and the
-    // pooled shots, mines and ring pieces the showcase's first level left
-    // parked in the pool when the script quits.
-    EXPECT_NE(result.output.find(" objects alive, 198 scripts running\n"), std::string::npos) << result.output;
+    // first run one more. The rest are the first level's enemies: the
+    // scripts of the enemy, shot, mine and piece prefabs it names, and the
+    // pooled shots and pieces its first 200 frames made.
+    EXPECT_NE(result.output.find(" objects alive, 162 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;

@@ -1470,8 +1470,8 @@ TEST_F(HeadlessPlayerTest, TheMenuScreensShowTheLeaderboardsTheSetUpAndTheCarous
         const int rows = WhitePixels(frame, 40, 198, 600, 658);
         if (expected.rows == 1)
             EXPECT_GT(rows, 1000) << expected.name;
-        else if (expected.rows == 0)
-            EXPECT_EQ(rows, 0) << expected.name;
+        else if (expected.rows == 0) // below the picker's labels, the band's lower rows
+            EXPECT_EQ(WhitePixels(frame, 40, 460, 600, 658), 0) << expected.name;
         // Each screen's title in white above.
         EXPECT_GT(WhitePixels(frame, 120, 118, 520, 190), 500) << expected.name;
         if (expected.picker)

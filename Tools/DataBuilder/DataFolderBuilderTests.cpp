@@ -1176,7 +1176,7 @@ TEST_F(DataFolderBuilderTest, TheSampleGameBuildsAndItsScenesLoad)
         // Every main camera looks at the play field from the front, each
         // scene's with a framing of its own: the level's over the 20-unit
         // high field (the three levels' arenas frame theirs again at start), the
-        // menu's wider, the game-over summary's closer and
+        // menu's and its canvas screens' wider, the game-over summary's closer and
         // in perspective, on the deferred shading path in front of the sky,
         // the ships', the run's and the showcase's closer round their ring.
         const bool gameOver = d.scenes[i].path == "Assets/Scenes/GameOver.dorod";
@@ -1186,6 +1186,7 @@ TEST_F(DataFolderBuilderTest, TheSampleGameBuildsAndItsScenesLoad)
             ASSERT_NE(camera, nullptr);
             EXPECT_EQ(camera->GetOrthographic(), !gameOver);
             const std::map<std::string, float> sizes = {{"Assets/Scenes/Menu.dorod", 12.0f},
+                                                        {"Assets/Scenes/MenuScreens.dorod", 12.0f},
                                                         {"Assets/Scenes/Level1.dorod", 10.0f},
                                                         {"Assets/Scenes/Level2.dorod", 5.0f},
                                                         {"Assets/Scenes/Level3.dorod", 5.0f},
