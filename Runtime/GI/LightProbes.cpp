@@ -291,10 +291,13 @@ bool LightProbes::CheckProbeData()
 bool LightProbes::SetProbes(const dynamic_array<Vector3f>& positions,
                             const dynamic_array<LightProbeTetrahedron>& tetrahedra,
                             const dynamic_array<SphericalHarmonicsL2>& coefficients,
-                            const dynamic_array<LightProbeOcclusion>& occlusion)
+                            const dynamic_array<LightProbeOcclusion>& occlusion,
+                            const dynamic_array<Vector3f>* hullRays)
 {
     Clear();
     m_Positions.assign(positions.begin(), positions.end());
+    if (hullRays != nullptr)
+        m_HullRays.assign(hullRays->begin(), hullRays->end());
     m_Tetrahedra.assign(tetrahedra.begin(), tetrahedra.end());
     m_BakedCoefficients.assign(coefficients.begin(), coefficients.end());
     m_BakedLightOcclusion.assign(occlusion.begin(), occlusion.end());

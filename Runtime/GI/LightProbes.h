@@ -54,11 +54,13 @@ public:
     // probes.
     LightProbeData GetProbeData() const;
 
-    // Replaces the arrays (as loading does) and checks them the same way;
-    // false, with the error logged and no probes kept, for bad data.
+    // Replaces the arrays (as loading does; the hull rays none unless
+    // given) and checks them the same way; false, with the error logged and
+    // no probes kept, for bad data.
     bool SetProbes(const dynamic_array<Vector3f>& positions, const dynamic_array<LightProbeTetrahedron>& tetrahedra,
                    const dynamic_array<SphericalHarmonicsL2>& coefficients,
-                   const dynamic_array<LightProbeOcclusion>& occlusion);
+                   const dynamic_array<LightProbeOcclusion>& occlusion,
+                   const dynamic_array<Vector3f>* hullRays = nullptr);
 
     const dynamic_array<Vector3f>& GetPositions() const { return m_Positions; }
     const dynamic_array<LightProbeTetrahedron>& GetTetrahedra() const { return m_Tetrahedra; }
