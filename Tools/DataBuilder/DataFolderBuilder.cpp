@@ -1922,7 +1922,8 @@ private:
 
     // The scene's light probes from its grid: the cells and hull of the
     // grid, each probe's coefficients baked from the scene's ambient and its
-    // baked lights (lightmapping 2, enabled); the lightmap settings refer to
+    // baked lights (lightmapping 2, enabled, on active objects); the
+    // lightmap settings refer to
     // them. Light colours are made linear and scaled by their intensity,
     // as the ambient colours are.
     bool SceneLightProbes(const SceneDescription& scene, const std::string& where,
@@ -1939,7 +1940,11 @@ private:
         for (GameObject* gameObject : created)
         {
             Transform* transform = gameObject->QueryTransform();
-            for (int c = 0; c < gameObject->GetComponentCount(); ++c)
+            // Inactive objects (or below an inactive parent) bake nothing.
+            bool active = true;
+            for (Transform* at = transform; at != nullptr && active; at = at->GetParent())
+                active = at->GetGameObjectPtr() == nullptr || at->GetGameObjectPtr()->IsSelfActive();
+            for (int c = 0; c < gameObject->GetComponentCount() && active; ++c)
             {
                 Light* light = ObjectCast<Light>(gameObject->GetComponentAtIndex(c));
                 if (light == nullptr || transform == nullptr || !light->GetEnabled())

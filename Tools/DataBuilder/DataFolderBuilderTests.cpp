@@ -311,8 +311,8 @@ TEST_F(DataFolderBuilderTest, SettingsSectionsRefuseFieldsTheClassDoesNotSeriali
 // A scene's probe grid: the asset in the scene's shared assets, referred to
 // by its lightmap settings, holds the grid's probes, cells and rays, and
 // coefficients baked from the flat ambient and the baked light only (the
-// realtime light, however bright, adds nothing); the renderers keep their
-// probe usage.
+// realtime light, however bright, and a baked one below an inactive parent
+// add nothing); the renderers keep their probe usage.
 TEST_F(DataFolderBuilderTest, SceneLightProbesFromAGrid)
 {
     Build(R"({"meshes": [{"name": "Ball", "primitive": "sphere"}],
@@ -326,7 +326,10 @@ TEST_F(DataFolderBuilderTest, SceneLightProbesFromAGrid)
             {"name": "Baked", "position": [-1, 0, 0], "components": [{"class": "Light", "fields": {
                 "m_Type": 2, "m_Color": {"r": 1, "g": 0, "b": 0, "a": 1}, "m_Range": 2, "m_Lightmapping": 2}}]},
             {"name": "Realtime", "position": [4, 1, 1], "components": [{"class": "Light", "fields": {
-                "m_Type": 2, "m_Color": {"r": 0, "g": 1, "b": 0, "a": 1}, "m_Intensity": 8, "m_Range": 10}}]}]}]})");
+                "m_Type": 2, "m_Color": {"r": 0, "g": 1, "b": 0, "a": 1}, "m_Intensity": 8, "m_Range": 10}}]},
+            {"name": "Off", "active": false},
+            {"name": "Inactive", "parent": "Off", "position": [4.5, 0, 0], "components": [{"class": "Light", "fields": {
+                "m_Type": 2, "m_Color": {"r": 1, "g": 1, "b": 1, "a": 1}, "m_Range": 2, "m_Lightmapping": 2}}]}]}]})");
     m_Manager->SetPathRemap("sharedassets0.assets", Path("sharedassets0.assets").c_str());
     m_Manager->SetPathRemap("sharedassets1.assets", Path("sharedassets1.assets").c_str());
     std::map<std::string, GameObject*> objects = LoadScene("level1");
@@ -358,7 +361,8 @@ TEST_F(DataFolderBuilderTest, SceneLightProbesFromAGrid)
     const float constant = 16.0f * 3.14159265f / 17.0f * 0.2820948f * 0.28209478f;
     EXPECT_NEAR(coefficients[0].GetCoefficient(0, 0), 1.0f + constant / (1.0f + 25.0f / 4.0f), 1e-5f);
     EXPECT_NEAR(coefficients[0].GetCoefficient(1, 0), LightGammaToLinear(0.5f), 1e-6f);
-    // Probe 2 at x = 4 lies beyond its range: the ambient alone.
+    // Probe 2 at x = 4 lies beyond its range, next to the inactive light:
+    // the ambient alone.
     EXPECT_NEAR(coefficients[2].GetCoefficient(0, 0), 1.0f, 1e-6f);
     EXPECT_NEAR(coefficients[2].GetCoefficient(1, 0), LightGammaToLinear(0.5f), 1e-6f);
     EXPECT_EQ(coefficients[2].GetCoefficient(1, 3), 0.0f);
