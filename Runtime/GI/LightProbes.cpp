@@ -226,7 +226,7 @@ void LightProbes::Transfer(TransferFunction& transfer)
     }
     // Every kind of transfer is announced, the remapper's and the type
     // tree's too.
-    GlobalCallbacks::Get().lightProbesChanged.Invoke();
+    GlobalCallbacks::Get().lightProbesUpdated.Invoke();
 }
 DOROD_IMPLEMENT_SERIALIZE(LightProbes)
 
@@ -311,7 +311,7 @@ void LightProbes::SetRealtimeCoefficients(const dynamic_array<SphericalHarmonics
     // Render jobs may be reading the linked array.
     GfxDeviceWaitForOutstandingJobs();
     m_RealtimeCoefficients = coefficients;
-    GlobalCallbacks::Get().lightProbesChanged.Invoke();
+    GlobalCallbacks::Get().lightProbesUpdated.Invoke();
 }
 
 void ProbeSetOffsetMap::Rebuild(const LightProbes& probes, ProbeSetOffsetMap& map)
@@ -320,13 +320,13 @@ void ProbeSetOffsetMap::Rebuild(const LightProbes& probes, ProbeSetOffsetMap& ma
     for (const ProbeSetIndex& set : probes.GetProbeSets())
         map.entries.push_back(std::make_pair(set.m_Hash, set));
     std::sort(map.entries.begin(), map.entries.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+              [](const auto& a, const auto& b) { return Hash128Less()(a.first, b.first); });
 }
 
 int32_t ProbeSetOffsetMap::FindOffset(const ProbeSetOffsetMap& map, const Hash128& hash)
 {
     const auto found = std::lower_bound(map.entries.begin(), map.entries.end(), hash,
-                                        [](const auto& entry, const Hash128& key) { return entry.first < key; });
+                                        [](const auto& entry, const Hash128& key) { return Hash128Less()(entry.first, key); });
     return found != map.entries.end() && found->first == hash ? found->second.m_Offset : -1;
 }
 

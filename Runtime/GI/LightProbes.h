@@ -93,9 +93,8 @@ private:
     dynamic_array<LightProbeOcclusion> m_BakedLightOcclusion;
 };
 
-// The probe sets of an asset by hash, sorted by key (the first eight bytes
-// as an unsigned little-endian number, then the last eight), as the GI
-// runtime looks its realtime probe sets up.
+// The probe sets of an asset by hash, sorted by key in Hash128Less order,
+// as the GI runtime looks its realtime probe sets up.
 struct ProbeSetOffsetMap
 {
     dynamic_array<std::pair<Hash128, ProbeSetIndex>> entries{kMemTempAlloc};
