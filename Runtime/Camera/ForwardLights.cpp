@@ -646,22 +646,22 @@ ColorRGBAf GetVertexLightColor(const SharedLightData& light)
 
 namespace
 {
-void WriteLightValues(const SharedLightData& data, const Vector4f& position, float fade, GfxDevice& device,
+// What the main light and an additional light share: the position vector,
+// the world-to-light matrix and the type keywords.
+void WriteLightValues(const SharedLightData& data, const Vector4f& position, GfxDevice& device,
                       GlobalShaderState& context)
 {
     BuiltinShaderValues& builtins = device.GetBuiltinParamValues();
     builtins.vectors[kShaderVecWorldSpaceLightPos0] = position;
-    const ColorRGBAf c = GetVertexLightColor(data);
-    builtins.vectors[kShaderVecForwardLightColor0] = Vector4f(c.r * fade, c.g * fade, c.b * fade, c.a * fade);
     Matrix4x4f worldToLight;
     if (ComputeWorldToLightMatrix(data, worldToLight))
         builtins.matrices[kShaderMatWorldToLight] = worldToLight;
     builtins.dirty = true;
     SetLightTypeKeywords(data, context.keywords);
 }
-} // namespace
 
-void SetupForwardVertexLights(const ObjectLightsBlock& block, GfxDevice& device, GlobalShaderState& context)
+// The four vertex-light lanes of a base pass.
+void SetupBaseVertexLights(const ObjectLightsBlock& block, GfxDevice& device, GlobalShaderState& context)
 {
     const int p = std::max(block.pixelLightCount, 0);
     const int v = std::min(std::max(block.vertexLightCount, 0), 4);
@@ -706,6 +706,29 @@ void SetupForwardVertexLights(const ObjectLightsBlock& block, GfxDevice& device,
         builtins.vectors[i] = colors[i];
     builtins.dirty = true;
     context.keywords.Enable(kLightKeywordVertexLightOn);
+}
+
+// The main light of a base pass, its colour scaled by its occlusion factor.
+void SetupBaseMainLight(const CulledLight* light, float factor, const ForwardLightTextures& textures,
+                        GfxDevice& device, GlobalShaderState& context)
+{
+    if (light == nullptr || light->light == nullptr)
+    {
+        ClearLightProperties(device, context);
+        return;
+    }
+    const SharedLightData& data = *light->light;
+    const Vector3f forward = data.GetDirection();
+    WriteLightValues(data, Vector4f(-forward.x, -forward.y, -forward.z, 0.0f), device, context);
+    SetupLightColorAndTexture(data, textures, factor, device, context);
+}
+} // namespace
+
+void SetupForwardBaseLights(const ObjectLightsBlock& block, const ForwardLightTextures& textures, GfxDevice& device,
+                            GlobalShaderState& context)
+{
+    SetupBaseVertexLights(block, device, context);
+    SetupBaseMainLight(block.mainLight, block.mainLightFactor, textures, device, context);
 }
 
 namespace
@@ -794,10 +817,14 @@ void ClearLightProperties(GfxDevice& device, GlobalShaderState& context)
         context.keywords.Disable(k);
 }
 
-void SetLightCookieTexture(const SharedLightData& light, const ForwardLightTextures& textures,
-                           GlobalShaderState& context)
+void SetupLightColorAndTexture(const SharedLightData& light, const ForwardLightTextures& textures, float scale,
+                               GfxDevice& device, GlobalShaderState& context)
 {
     static const FastPropertyName s_LightTexture0 = ShaderLab_Property("_LightTexture0");
+    BuiltinShaderValues& builtins = device.GetBuiltinParamValues();
+    const ColorRGBAf c = GetVertexLightColor(light);
+    builtins.vectors[kShaderVecForwardLightColor0] = Vector4f(c.r * scale, c.g * scale, c.b * scale, c.a * scale);
+    builtins.dirty = true;
     const LightCookieInfo& cookie = light.cookieInfo;
     TextureID texture;
     int32_t dimension = kTexDim2D;
@@ -813,20 +840,6 @@ void SetLightCookieTexture(const SharedLightData& light, const ForwardLightTextu
         texture = textures.attenuation;
     if (texture.IsValid())
         context.GetProperties().SetTextureID(s_LightTexture0.index, texture, dimension);
-}
-
-void SetupForwardMainLight(const CulledLight* light, float fade, const ForwardLightTextures& textures,
-                           GfxDevice& device, GlobalShaderState& context)
-{
-    if (light == nullptr || light->light == nullptr)
-    {
-        ClearLightProperties(device, context);
-        return;
-    }
-    const SharedLightData& data = *light->light;
-    const Vector3f forward = data.GetDirection();
-    WriteLightValues(data, Vector4f(-forward.x, -forward.y, -forward.z, 0.0f), fade, device, context);
-    SetLightCookieTexture(data, textures, context);
 }
 
 void SetupForwardAddLight(const CulledLight& light, float fade, const ForwardLightTextures& textures,
@@ -849,15 +862,15 @@ void SetupForwardAddLight(const CulledLight& light, float fade, const ForwardLig
         const Vector3f p = data.GetPosition();
         position = Vector4f(p.x, p.y, p.z, 1.0f);
     }
-    WriteLightValues(data, position, fade, device, context);
-    SetLightCookieTexture(data, textures, context);
+    WriteLightValues(data, position, device, context);
+    SetupLightColorAndTexture(data, textures, fade, device, context);
 }
 
 void SetForwardPassLight(const CulledLight* light, float fade, int kind, const ForwardLightTextures& textures,
                          GfxDevice& device, GlobalShaderState& context)
 {
     if (kind == kPassLightModeForwardBase)
-        SetupForwardMainLight(light, fade, textures, device, context);
+        SetupBaseMainLight(light, fade, textures, device, context);
     else if (kind == kPassLightModeForwardAdd && light != nullptr)
         SetupForwardAddLight(*light, fade, textures, device, context);
     else if (kind < kPassLightModeVertex || kind > kPassLightModeVertexLMRGBM)

@@ -357,27 +357,31 @@ struct ForwardLightTextures
     TextureID spotCookie;
     TextureID attenuation;
 };
+// "_LightColor0" = the light's vertex-light colour times scale, and
 // "_LightTexture0" of a light's pass: a spot light's cookie, else the spot
 // cookie; a directional light's cookie only; a point light's cookie, else
-// the attenuation texture; nothing for an area light.
-void SetLightCookieTexture(const SharedLightData& light, const ForwardLightTextures& textures,
-                           GlobalShaderState& context);
-// The main light of a forward base pass ("_WorldSpaceLightPos0",
-// "_LightColor0" scaled by fade, "dorod_WorldToLight", the type keywords,
-// "_LightTexture0"); without a light, colour and position become 0.
-void SetupForwardMainLight(const CulledLight* light, float fade, const ForwardLightTextures& textures,
-                           GfxDevice& device, GlobalShaderState& context);
-// One light of a forward additional pass: (position, 1), or (-forward, 0)
-// for a directional light, and the same values as the main light.
+// the attenuation texture; nothing for an area light. Deferred light passes
+// and the screen-space shadow collection call it with the type keywords.
+void SetupLightColorAndTexture(const SharedLightData& light, const ForwardLightTextures& textures, float scale,
+                               GfxDevice& device, GlobalShaderState& context);
+// One light of a forward additional pass: "_WorldSpaceLightPos0" =
+// (position, 1), or (-forward, 0) for a directional light;
+// "dorod_WorldToLight", the type keywords, then the colour (times fade) and
+// texture.
 void SetupForwardAddLight(const CulledLight& light, float fade, const ForwardLightTextures& textures,
                           GfxDevice& device, GlobalShaderState& context);
-// The four vertex lights of a forward base pass ("dorod_4LightPosX0",
-// "dorod_4LightPosY0", "dorod_4LightPosZ0", "dorod_4LightAtten0",
-// "dorod_LightColor0".."3") with "VERTEXLIGHT_ON"; without vertex lights
-// the keyword is cleared and the values are left as they are. The first
-// vertex light takes 1 - the last pixel light's fade, the last one the
-// block's vertex fade, each times its own fade.
-void SetupForwardVertexLights(const ObjectLightsBlock& block, GfxDevice& device, GlobalShaderState& context);
+// The lights of a forward base pass from block. The four vertex lights
+// ("dorod_4LightPosX0", "dorod_4LightPosY0", "dorod_4LightPosZ0",
+// "dorod_4LightAtten0", "dorod_LightColor0".."3") with "VERTEXLIGHT_ON";
+// without vertex lights the keyword is cleared and those values are left as
+// they are. The first vertex light takes 1 - the pixel blend (when it is not
+// 1), the last one the vertex blend, each times its occlusion factor. Then
+// the main light: "_WorldSpaceLightPos0" = (-forward, 0),
+// "dorod_WorldToLight", the type keywords, "_LightColor0" scaled by the main
+// light factor and "_LightTexture0"; without a main light colour and
+// position become 0 and the type keywords are cleared.
+void SetupForwardBaseLights(const ObjectLightsBlock& block, const ForwardLightTextures& textures, GfxDevice& device,
+                            GlobalShaderState& context);
 // The vertex-lit path's lights: the block's first eight lights in view space
 // ("dorod_LightColor", "dorod_LightPosition", "dorod_SpotDirection",
 // "dorod_LightAtten" 0..7 and "dorod_VertexLightParams"), each colour times
@@ -386,9 +390,9 @@ void SetupForwardVertexLights(const ObjectLightsBlock& block, GfxDevice& device,
 void SetupVertexLitLights(const ObjectLightsBlock& block, GfxDevice& device, GlobalShaderState& context);
 // No light: colour and position 0 and the type keywords cleared.
 void ClearLightProperties(GfxDevice& device, GlobalShaderState& context);
-// The forward loop's light service: the main light for "FORWARDBASE",
-// the additional light for "FORWARDADD", cleared values for the others
-// (vertex lights are not set here).
+// The forward loop's light service for one light: the base pass's main
+// light (as SetupForwardBaseLights sets it) for "FORWARDBASE", the additional
+// light for "FORWARDADD", cleared values for the others.
 void SetForwardPassLight(const CulledLight* light, float fade, int kind, const ForwardLightTextures& textures,
                          GfxDevice& device, GlobalShaderState& context);
 
