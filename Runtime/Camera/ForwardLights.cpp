@@ -745,59 +745,69 @@ void SetupVertexLitLights(const ObjectLightsBlock& block, GfxDevice& device, Glo
 {
     const int count = std::min(std::max(block.GetLightCount(), 0), 8);
     const CulledLight* const* lights = block.GetLights();
-    const float* fades = block.GetOcclusionFactors();
-    BuiltinShaderValues& builtins = device.GetBuiltinParamValues();
-    const Matrix4x4f view = builtins.matrices[kShaderMatView];
-    bool anySpot = false, anyLocal = false;
+    const float* factors = block.GetOcclusionFactors();
+    LightVertexParams records[8];
     int written = 0;
     for (int l = 0; l < count; ++l)
     {
         const CulledLight* light = lights[l];
         if (light == nullptr || light->light == nullptr)
             continue;
-        const SharedLightData& data = *light->light;
-        const int i = written++;
-        const ColorRGBAf c = GetVertexLightColor(data);
+        LightVertexParams& record = records[written++];
+        record = light->light->vertexParams;
         // The culled light's fade at the view times its occlusion here.
-        const float fade = light->fade * fades[l];
-        builtins.vectors[kShaderVecLightColor0 + i] = Vector4f(c.r * fade, c.g * fade, c.b * fade, 1.0f);
-        const Vector3f forward = data.GetDirection();
-        if (data.m_Type == kLightDirectional)
+        const float fade = light->fade * factors[l];
+        record.color = Vector4f(record.color.x * fade, record.color.y * fade, record.color.z * fade, 1.0f);
+    }
+    UploadVertexLights(written, records, device, context);
+}
+
+void UploadVertexLights(int count, const LightVertexParams* lights, GfxDevice& device, GlobalShaderState& context)
+{
+    count = std::min(std::max(count, 0), 8);
+    BuiltinShaderValues& builtins = device.GetBuiltinParamValues();
+    const Matrix4x4f view = builtins.matrices[kShaderMatView];
+    bool anySpot = false, anyLocal = false;
+    for (int i = 0; i < count; ++i)
+    {
+        const LightVertexParams& light = lights[i];
+        builtins.vectors[kShaderVecLightColor0 + i] = light.color;
+        const Vector3f position(light.position.x, light.position.y, light.position.z);
+        if (light.type == kLightDirectional)
         {
-            const Vector3f d = RotateByView(view, forward);
+            // The position field holds the forward axis.
+            const Vector3f d = RotateByView(view, position);
             builtins.vectors[kShaderVecLightPosition0 + i] = Vector4f(-d.x, -d.y, -d.z, 0.0f);
         }
         else
         {
-            const Vector3f p = data.GetPosition();
-            const Vector3f v = RotateByView(view, p) + view.GetPosition();
+            const Vector3f v = RotateByView(view, position) + view.GetPosition();
             builtins.vectors[kShaderVecLightPosition0 + i] = Vector4f(v.x, v.y, v.z, 1.0f);
             anyLocal = true;
         }
-        const float range = data.GetEffectiveRange();
-        const float quadratic =
-            data.m_Type == kLightDirectional || !(range > 0.0f) ? 0.0f : 25.0f / (range * range);
         float c2 = -1.0f, k = 1.0f;
-        if (data.m_Type == kLightSpot && data.m_SpotAngle > 0.0f)
+        if (light.type == kLightSpot && light.spotAngle > 0.0f)
         {
             anySpot = true;
-            const Vector3f d = RotateByView(view, forward);
+            const Vector3f d =
+                RotateByView(view, Vector3f(light.spotDirection.x, light.spotDirection.y, light.spotDirection.z));
             builtins.vectors[kShaderVecSpotDirection0 + i] = Vector4f(-d.x, -d.y, -d.z, 0.0f);
-            const float angle = data.m_SpotAngle * 3.14159265358979f / 180.0f;
+            const float angle = light.spotAngle * 3.14159265358979f / 180.0f;
             c2 = std::cos(angle * 0.5f);
             const float c4 = std::cos(angle * 0.25f);
             k = c4 != c2 ? 1.0f / (c4 - c2) : 1.0f;
         }
         else
             builtins.vectors[kShaderVecSpotDirection0 + i] = Vector4f(0, 0, 1, 0);
-        builtins.vectors[kShaderVecLightAtten0 + i] = Vector4f(c2, k, quadratic, range * range);
+        builtins.vectors[kShaderVecLightAtten0 + i] =
+            Vector4f(c2, k, light.quadraticAttenuation, light.range * light.range);
     }
-    for (int i = written; i < 8; ++i)
+    for (int i = count; i < 8; ++i)
     {
         builtins.vectors[kShaderVecLightColor0 + i] = Vector4f(0, 0, 0, 0);
         builtins.vectors[kShaderVecLightPosition0 + i] = Vector4f(0, 0, 1, 0);
     }
-    builtins.vectors[kShaderVecVertexLightParams] = Vector4f(float(written), 0, 1, 0);
+    builtins.vectors[kShaderVecVertexLightParams] = Vector4f(float(count), 0, 1, 0);
     builtins.dirty = true;
     for (int kw = kLightKeywordSpot; kw <= kLightKeywordPointCookie; ++kw)
         context.keywords.Disable(kw);
@@ -898,12 +908,17 @@ void SetLightScissorRect(const CulledLight& light, const RectInt& viewport, bool
     device.SetScissorRect(ComputeLightScissorRect(light, viewport, addViewportOrigin));
 }
 
-void RestoreScissorRect(GfxDevice& device, bool wasEnabled, const RectInt& previous)
+void EnableLightScissor(bool on, const RectInt& rectangle, GfxDevice& device)
 {
-    if (wasEnabled)
-        device.SetScissorRect(previous);
+    if (on)
+        device.SetScissorRect(rectangle);
     else
         device.DisableScissor();
+}
+
+void RestoreScissorRect(GfxDevice& device, bool wasEnabled, const RectInt& previous)
+{
+    EnableLightScissor(wasEnabled, previous, device);
 }
 
 void AddLightToObjectSH(const AABB& bounds, const SharedLightData& light, SphericalHarmonicsL2& sh, float weight)

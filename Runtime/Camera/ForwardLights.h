@@ -28,6 +28,7 @@ struct ShaderKeywordSet;
 class RenderTexture;
 struct Plane;
 struct MinMaxAABB;
+struct LightVertexParams;
 
 // Spherical harmonics with every coefficient 0.
 inline SphericalHarmonicsL2 ZeroSphericalHarmonics()
@@ -388,6 +389,12 @@ void SetupForwardBaseLights(const ObjectLightsBlock& block, const ForwardLightTe
 // its fade; "SPOT" when one is a spot light, else "POINT" when one is not
 // directional.
 void SetupVertexLitLights(const ObjectLightsBlock& block, GfxDevice& device, GlobalShaderState& context);
+// Uploads count (at most eight) vertex-light records as the vertex-lit
+// path's view-space lights: directional lights by their (negated) forward
+// axis, the others by position; spot lights (spot angle above 0) with their
+// direction and (cos(A / 2), 1 / (cos(A / 4) - cos(A / 2)), quadratic
+// attenuation, range^2); unused slots colour 0 and position (0, 0, 1, 0).
+void UploadVertexLights(int count, const LightVertexParams* lights, GfxDevice& device, GlobalShaderState& context);
 // No light: colour and position 0 and the type keywords cleared.
 void ClearLightProperties(GfxDevice& device, GlobalShaderState& context);
 // The forward loop's light service for one light: the base pass's main
@@ -401,6 +408,8 @@ void SetForwardPassLight(const CulledLight* light, float fade, int kind, const F
 RectInt ComputeLightScissorRect(const CulledLight& light, const RectInt& viewport, bool addViewportOrigin);
 void SetLightScissorRect(const CulledLight& light, const RectInt& viewport, bool addViewportOrigin,
                          GfxDevice& device);
+// Scissoring to rectangle when on, else scissoring off.
+void EnableLightScissor(bool on, const RectInt& rectangle, GfxDevice& device);
 // Puts back the scissor state read before the light passes: the rectangle
 // when scissoring was on, else scissoring off.
 void RestoreScissorRect(GfxDevice& device, bool wasEnabled, const RectInt& previous);
