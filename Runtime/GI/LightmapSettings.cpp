@@ -152,7 +152,7 @@ void EnlightenSceneMapping::Transfer(TransferFunction& transfer)
     TRANSFER(m_TerrainChunks);
     transfer.Align();
     if constexpr (TransferFunction::IsReading())
-        BuildRendererIndex();
+        RebuildRendererLookup();
 }
 
 SharedLightmapSettingsData::SharedLightmapSettingsData(MemLabel label)
@@ -288,7 +288,7 @@ bool LightmapSettings::AppendLightmaps(int32_t sceneHandle, const dynamic_array<
                   __FILE__, __LINE__, kLogModeError, GetInstanceID());
         return false;
     }
-    LightmapSceneRange range;
+    SceneRange range;
     range.sceneHandle = sceneHandle;
     range.firstIndex = int32_t(m_Lightmaps.size());
     range.count = int32_t(n);
@@ -303,12 +303,11 @@ bool LightmapSettings::AppendLightmaps(int32_t sceneHandle, const dynamic_array<
 LightmapIndexShift LightmapSettings::RemoveSceneLightmaps(int32_t sceneHandle)
 {
     LightmapIndexShift shift;
-    size_t k = 0;
-    while (k < m_LightmapRanges.size() && m_LightmapRanges[k].sceneHandle != sceneHandle)
-        ++k;
-    if (k == m_LightmapRanges.size())
+    const int found = FindSceneRange(m_LightmapRanges, sceneHandle);
+    if (found < 0)
         return shift;
-    const LightmapSceneRange range = m_LightmapRanges[k];
+    const size_t k = size_t(found);
+    const SceneRange range = m_LightmapRanges[k];
     // Ranges are ours, but stay inside the list whatever happened to it.
     const size_t start = std::min(size_t(std::max(range.firstIndex, 0)), m_Lightmaps.size());
     const size_t end = std::min(start + size_t(std::max(range.count, 0)), m_Lightmaps.size());
@@ -326,15 +325,8 @@ LightmapIndexShift LightmapSettings::RemoveSceneLightmaps(int32_t sceneHandle)
 
 void LightmapSettings::ResetSceneRanges(int32_t sceneHandle)
 {
-    m_EnlightenSceneMapping.ResetSceneRanges(sceneHandle);
-    m_LightmapRanges.clear();
-    if (!m_Lightmaps.empty())
-    {
-        LightmapSceneRange range;
-        range.sceneHandle = sceneHandle;
-        range.count = int32_t(m_Lightmaps.size());
-        m_LightmapRanges.push_back(range);
-    }
+    m_EnlightenSceneMapping.SetSingleSceneRange(sceneHandle);
+    SetSingleSceneRange(m_LightmapRanges, sceneHandle, int32_t(m_Lightmaps.size()), 0);
 }
 
 namespace

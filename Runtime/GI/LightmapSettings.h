@@ -67,17 +67,6 @@ struct LightmapTextureIDs
     TextureID shadowMask;
 };
 
-// The slice of the lightmaps one merged scene added (the second pair stays
-// 0 for lightmaps).
-struct LightmapSceneRange
-{
-    int32_t sceneHandle = 0;
-    int32_t firstIndex = 0;
-    int32_t count = 0;
-    int32_t secondFirstIndex = 0;
-    int32_t secondCount = 0;
-};
-
 // Where baked lightmap indices move after a scene's lightmaps are removed:
 // indices of at least firstIndex move by delta (0: nothing moves).
 struct LightmapIndexShift
@@ -150,10 +139,11 @@ public:
     // answers how later baked indices move (delta 0 when the range was the
     // last one or there was none).
     LightmapIndexShift RemoveSceneLightmaps(int32_t sceneHandle);
-    // The scene is the only one: a single range over every lightmap (none
-    // without lightmaps), and the mapping's single range.
+    // The scene is the only one: the mapping's single range
+    // (SetSingleSceneRange), and a single range over every lightmap (the
+    // lightmap ranges left as they are without lightmaps).
     void ResetSceneRanges(int32_t sceneHandle);
-    const dynamic_array<LightmapSceneRange>& GetLightmapRanges() const { return m_LightmapRanges; }
+    const dynamic_array<SceneRange>& GetLightmapRanges() const { return m_LightmapRanges; }
     // Merges an added scene's own settings (loaded) into these, the active
     // ones: warns when the lightmaps modes differ (ours stays), moves the
     // scene's renderers' baked indices past our lightmaps and their realtime
@@ -222,7 +212,7 @@ private:
     int32_t m_LightmapsMode;
     bool m_UseShadowmask;
     dynamic_array<LightmapEntry> m_RenderEntries;
-    dynamic_array<LightmapSceneRange> m_LightmapRanges;
+    dynamic_array<SceneRange> m_LightmapRanges;
     SharedLightmapSettingsData* m_SharedData;
 };
 

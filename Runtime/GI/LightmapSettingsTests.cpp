@@ -277,7 +277,7 @@ TEST_F(LightmapMergeTest, RangesOfMergedScenesAndTheShiftsOfTheirRemoval)
     EXPECT_TRUE(settings->AppendLightmaps(empty, Lightmaps(0)));
     const auto ranges = [this] {
         std::vector<std::vector<int32_t>> out;
-        for (const LightmapSceneRange& r : settings->GetLightmapRanges())
+        for (const SceneRange& r : settings->GetLightmapRanges())
             out.push_back({r.sceneHandle, r.firstIndex, r.count});
         return out;
     };
