@@ -3,7 +3,7 @@
 // settings (game-manager entry 26) give the render loops their lightmaps and
 // decode values through the scene-lighting source the class installs. A
 // scene without lightmaps or probes keeps the defaults: no lightmaps, mode 1
-// (non-directional), shadowmask use on. The scene's light probes are the
+// (directional), shadowmask use on. The scene's light probes are the
 // referenced LightProbes asset; the same source hands its arrays to the
 // render loops and to the renderers' probe sampling.
 #pragma once
@@ -17,8 +17,10 @@
 #include "Runtime/Utilities/Hash128.h"
 #include "Runtime/Utilities/Math/Vector4f.h"
 
+class Texture;
 class Texture2D;
 class LightProbes;
+class Scene;
 class BaseRenderer;
 class IntegrationQueue;
 
@@ -57,6 +59,14 @@ struct GISettings
     {
         return m_EnableRealtimeLightmaps && (m_EnvironmentLightingMode == 0 || !m_EnableBakedLightmaps);
     }
+};
+
+// How the baked lightmaps were made: colour only, or with a directional
+// lightmap beside each.
+enum LightmapsMode
+{
+    kNonDirectionalLightmaps = 0,
+    kDirectionalLightmaps = 1
 };
 
 // The device textures of one lightmap slot.
@@ -154,13 +164,20 @@ public:
     // pointing past the list.
     void MergeLoadedScene(int32_t sceneHandle, const LightmapSettings& loaded,
                           const dynamic_array<BaseRenderer*>& loadedRenderers);
-    // The unloaded scene's part taken out again: its mapping range and its
-    // lightmaps; the remaining renderers' indices are shifted back.
-    void RemoveScene(int32_t sceneHandle, const dynamic_array<BaseRenderer*>& renderers);
+    // A scene is being unloaded (GlobalCallbacks::sceneUnloaded): its part of
+    // the current settings is taken out again, its mapping range (the GI
+    // runtime, when there is one, then reloads from what remains) and its
+    // lightmaps, and every remaining scene renderer's indices are shifted
+    // back (0xFFFE and 0xFFFF never move).
+    static void OnSceneUnloaded(int32_t sceneHandle);
+    // The same on these settings, shifting the renderers given.
+    void OnSceneUnloaded(int32_t sceneHandle, const dynamic_array<BaseRenderer*>& renderers);
     // A scene's objects were integrated (the scene loader's lighting hook):
     // a scene that replaces the others makes the active settings its own
     // single ranges; an added one (load modes 1 and 5) is merged into the
     // active settings from its own settings object among queue's objects.
+    // Then, for every mode, the GI runtime (when there is one) loads the
+    // scene's realtime GI.
     static void OnSceneLoaded(int32_t sceneHandle, const IntegrationQueue& queue, int32_t loadMode);
     // The decode vector of the baked lightmaps: that of the first lightmap's
     // usage mode (decoded linear when the active colour space is linear and
@@ -174,11 +191,14 @@ public:
     bool HasLightProbePositions() const;
     bool HasLightProbeTetrahedra() const;
     const EnlightenSceneMapping& GetEnlightenSceneMapping() const { return m_EnlightenSceneMapping; }
-    // The active scene changed: the merged store (probes, lightmaps and
-    // their ranges, the whole mapping, the realtime atlases' textures) moves
-    // from previous's settings to next's, which keeps its own GI settings,
-    // mode and shadowmask flag.
-    void TakeMergedStoreFrom(const LightmapSettings& previous);
+    // The active scene changed (GlobalCallbacks::activeSceneChanged): when
+    // both scenes have lightmap settings, the merged store (probes,
+    // lightmaps and their ranges, the whole mapping, the realtime atlases'
+    // textures) moves from previous's settings to next's, which keeps its
+    // own GI settings, mode and shadowmask flag.
+    static void OnActiveSceneChanged(Scene* previous, Scene* next);
+    // The same from previous's settings to these.
+    void OnActiveSceneChanged(const LightmapSettings& previous);
     // Class hooks: the scene-unloaded and active-scene-changed callbacks.
     static void InitializeClass();
     static void CleanupClass();
@@ -187,8 +207,11 @@ public:
     // exist now), kept in this object until the next call.
     LightmapRenderData BuildRenderData();
 
-    // Copy-on-write: a shared record is copied (count 1) before a change.
-    void UnshareData();
+    // Copy-on-write: a shared record is copied (count 1, both texture
+    // tables with it) before a change.
+    void MakeSharedDataUnique();
+    // Gives up these settings' reference to the shared data.
+    void ReleaseSharedData();
     // A further holder of the shared data (a copy of these settings).
     SharedLightmapSettingsData* AcquireSharedData();
     const SharedLightmapSettingsData* GetSharedData() const { return m_SharedData; }
@@ -215,6 +238,11 @@ private:
     dynamic_array<SceneRange> m_LightmapRanges;
     SharedLightmapSettingsData* m_SharedData;
 };
+
+// The texture's id, or that of the built-in "DorodBlack" without a texture.
+TextureID GetTextureIDOrBlack(const Texture* texture);
+// The first lightmap settings among a loaded scene's objects, or null.
+const LightmapSettings* FindLoadedLightmapSettings(const IntegrationQueue& queue);
 
 // The lightmap settings of the current scene (game-manager entry 26), or
 // null. Main thread.
