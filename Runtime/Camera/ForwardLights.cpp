@@ -70,7 +70,7 @@ bool ObjectLayerLit(const CulledLight& light, const RenderNode& node)
     return (light.cullingMask & (1u << (node.layer & 31))) != 0;
 }
 
-float ObjectLightsBlend(const NodeLightEntry* list, uint32_t n, uint32_t k)
+float ObjectLightsBlend(const LightImportance* list, uint32_t n, uint32_t k)
 {
     const float gap = list[k - 1].importance - list[k + 1].importance;
     const float f = (list[k].importance - list[k + 1].importance) / (gap + 0.001f);
@@ -79,7 +79,7 @@ float ObjectLightsBlend(const NodeLightEntry* list, uint32_t n, uint32_t k)
 
 // Whether position k of a list of n has neighbours close enough in
 // importance to blend (the render-mode bias of 1000 separates the rest).
-bool ObjectLightsBlends(const NodeLightEntry* list, uint32_t n, int64_t k)
+bool ObjectLightsBlends(const LightImportance* list, uint32_t n, int64_t k)
 {
     return k >= 1 && k + 1 < int64_t(n) && list[k - 1].importance - list[k + 1].importance < 1000.0f;
 }
@@ -111,7 +111,7 @@ size_t ObjectLightsBlock::GetSize() const
     return (size + 7) & ~size_t(7);
 }
 
-uint32_t AssignObjectLights(dynamic_array<uint8_t>& buffer, const NodeLightEntry* importances, uint32_t count,
+uint32_t AssignObjectLights(dynamic_array<uint8_t>& buffer, const LightImportance* importances, uint32_t count,
                             const CulledLightList& lights, const RenderNode& node, bool skipOffScreen,
                             const ObjectLightsSettings& settings, float occlusionBias)
 {
@@ -123,8 +123,8 @@ uint32_t AssignObjectLights(dynamic_array<uint8_t>& buffer, const NodeLightEntry
 
     // The ranking this node works on: entries naming no culled light (or one
     // without its record) never count, and off-screen lights are left out when asked.
-    ObjectLightsScratch<NodeLightEntry, 32> filtered;
-    const NodeLightEntry* list = importances;
+    ObjectLightsScratch<LightImportance, 32> filtered;
+    const LightImportance* list = importances;
     uint32_t n = importances != nullptr ? count : 0;
     auto leftOut = [&](uint32_t index) {
         return index >= lightTotal || lights.lights[index].light == nullptr ||
@@ -835,7 +835,7 @@ void SetupLightColorAndTexture(const SharedLightData& light, const ForwardLightT
     const ColorRGBAf c = GetVertexLightColor(light);
     builtins.vectors[kShaderVecForwardLightColor0] = Vector4f(c.r * scale, c.g * scale, c.b * scale, c.a * scale);
     builtins.dirty = true;
-    const LightCookieInfo& cookie = light.cookieInfo;
+    const LightTextureInfo& cookie = light.cookieInfo;
     TextureID texture;
     int32_t dimension = kTexDim2D;
     if (cookie.textureID != 0 && light.m_Type != kLightArea)

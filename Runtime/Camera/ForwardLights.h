@@ -90,11 +90,15 @@ struct ObjectLightsSettings
     const float* probeOcclusion = nullptr;
 };
 
+// One ranked light of a node: its index in the camera's culled lights and
+// its importance there (the per-object light lists' entry).
+using LightImportance = NodeLightEntry;
+
 // Appends the node's block to buffer (growing it) and returns its offset.
 // importances are the node's lights ranked most important first; with
 // skipOffScreen (outside vertex-lit mode) off-screen lights are left out.
 // Entries naming no culled light are ignored.
-uint32_t AssignObjectLights(dynamic_array<uint8_t>& buffer, const NodeLightEntry* importances, uint32_t count,
+uint32_t AssignObjectLights(dynamic_array<uint8_t>& buffer, const LightImportance* importances, uint32_t count,
                             const CulledLightList& lights, const RenderNode& node, bool skipOffScreen,
                             const ObjectLightsSettings& settings, float occlusionBias);
 // The main light's and every listed light's occlusion factor: at a node that

@@ -60,7 +60,7 @@ struct CulledLight
     Rectf secondScreenRect = Rectf(0, 0, 0, 0);
     uint8_t hasSecondRect = 0;
     uint8_t hasCookie = 0;
-    LightCookieInfo cookieTexture;
+    LightTextureInfo cookieTexture;
     int32_t renderMode = 0;
     int32_t type = 1;
     Sphere boundingSphere = Sphere(Vector3f(0, 0, 0), 0.0f);

@@ -144,7 +144,7 @@ void SharedLightData::Reset()
     m_RenderMode = kLightRenderModeAuto;
     m_Lightmapping = 4;
     m_DrawHalo = false;
-    cookieInfo = LightCookieInfo();
+    cookieInfo = LightTextureInfo();
     m_ColorTemperature = 6570.0f;
     m_UseColorTemperature = false;
     m_Shadows = ShadowSettings();

@@ -76,7 +76,7 @@ void SetLightCookieQuery(LightCookieQuery* query);
 bool LightCookieResolves(InstanceID cookie);
 
 // The cached cookie: texture id 0 when there is none.
-struct LightCookieInfo
+struct LightTextureInfo
 {
     uint32_t textureID = 0;
     int32_t width = 0;
@@ -163,7 +163,7 @@ public:
     // Set by the light when a cookie is set (refreshed before the derived
     // values are computed).
     bool hasCookie = false;
-    LightCookieInfo cookieInfo;
+    LightTextureInfo cookieInfo;
     float m_ColorTemperature;
     bool m_UseColorTemperature;
     ShadowSettings m_Shadows;
