@@ -333,7 +333,7 @@ int32_t ProbeSetOffsetMap::FindOffset(const ProbeSetOffsetMap& map, const Hash12
 LightProbes* GetLightProbes()
 {
     const LightmapSettings* settings = GetLightmapSettings();
-    return settings != nullptr ? settings->m_LightProbes.Get() : nullptr;
+    return settings != nullptr ? settings->GetLightProbes() : nullptr;
 }
 
 void InitLightProbeContext(LightProbeContext& context)

@@ -46,7 +46,7 @@ bool CurrentSceneLightingData(SceneLightingData& out)
     out.useShadowmask = settings->GetUseShadowmask();
     // The referenced light probes, when they hold any; their realtime part
     // is scaled by the GI settings' indirect output scale.
-    if (const LightProbes* probes = settings->m_LightProbes.Get())
+    if (const LightProbes* probes = settings->GetLightProbes())
         out.probes = probes->GetProbeData();
     out.probes.indirectOutputScale = settings->GetGISettings().m_IndirectOutputScale;
     return true;
@@ -397,7 +397,7 @@ void LightmapSettings::MergeLoadedScene(int32_t sceneHandle, const LightmapSetti
             m_EnlightenSceneMapping.AppendScene(sceneHandle, other);
     }
     // The added scene's probes replace ours; they are not combined.
-    if (const LightProbes* probes = loaded.m_LightProbes.Get())
+    if (const LightProbes* probes = loaded.GetLightProbes())
         if (!probes->GetPositions().empty())
             m_LightProbes = loaded.m_LightProbes;
 }
@@ -459,15 +459,20 @@ Vector4f LightmapSettings::GetDynamicLightmapDecodeValues() const
                     0.0f);
 }
 
+LightProbes* LightmapSettings::GetLightProbes() const
+{
+    return m_LightProbes.Get();
+}
+
 bool LightmapSettings::HasLightProbePositions() const
 {
-    const LightProbes* probes = m_LightProbes.Get();
+    const LightProbes* probes = GetLightProbes();
     return probes != nullptr && !probes->GetPositions().empty();
 }
 
 bool LightmapSettings::HasLightProbeTetrahedra() const
 {
-    const LightProbes* probes = m_LightProbes.Get();
+    const LightProbes* probes = GetLightProbes();
     return probes != nullptr && !probes->GetTetrahedra().empty();
 }
 

@@ -131,7 +131,9 @@ public:
     const dynamic_array<LightmapData>& GetLightmaps() const { return m_Lightmaps; }
     void SetLightmaps(const dynamic_array<LightmapData>& lightmaps) { m_Lightmaps = lightmaps; }
     int32_t GetLightmapsMode() const { return m_LightmapsMode; }
-    PPtr<LightProbes> GetLightProbes() const { return m_LightProbes; }
+    // The referenced light probes (loaded when needed); null for none or
+    // when the reference does not resolve.
+    LightProbes* GetLightProbes() const;
     const GISettings& GetGISettings() const { return m_GISettings; }
     bool GetUseShadowmask() const { return m_UseShadowmask; }
 

@@ -157,7 +157,7 @@ TEST(LightmapSettingsDefaultsTest, NewSettingsHoldTheDefaults)
     LightmapSettings* fresh = static_cast<LightmapSettings*>(Object::Produce(
         TypeOf<LightmapSettings>(), TypeOf<LightmapSettings>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
     ASSERT_NE(fresh, nullptr);
-    EXPECT_EQ(fresh->GetLightProbes().GetInstanceID(), kInstanceIDNone);
+    EXPECT_EQ(fresh->m_LightProbes.GetInstanceID(), kInstanceIDNone);
     EXPECT_TRUE(fresh->GetLightmaps().empty());
     EXPECT_TRUE(fresh->GetUseShadowmask());
     const EnlightenSceneMapping& mapping = fresh->m_EnlightenSceneMapping;

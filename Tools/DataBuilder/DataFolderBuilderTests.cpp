@@ -370,7 +370,7 @@ TEST_F(DataFolderBuilderTest, SceneLightProbesFromAGrid)
     m_Manager->GetLoadableObjectIDsAndTypes(Path("level0").c_str(), ids, types);
     for (int64_t pathID : ids)
         if (auto* found = ObjectCast<LightmapSettings>(Load("level0", pathID)))
-            EXPECT_EQ(found->GetLightProbes().GetInstanceID(), kInstanceIDNone);
+            EXPECT_EQ(found->m_LightProbes.GetInstanceID(), kInstanceIDNone);
 }
 
 TEST_F(DataFolderBuilderTest, EveryFileOfTheFolderOpens)
