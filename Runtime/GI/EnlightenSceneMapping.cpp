@@ -238,10 +238,14 @@ void EnlightenSceneMapping::RebuildRendererLookup()
     for (size_t i = 0; i < m_Renderers.size(); ++i)
         m_RendererLookup.push_back(RendererLookupEntry{m_Renderers[i].renderer.GetInstanceID(), int32_t(i)});
     std::stable_sort(m_RendererLookup.begin(), m_RendererLookup.end(),
-                     [](const RendererLookupEntry& a, const RendererLookupEntry& b) { return a.instanceID < b.instanceID; });
+                     [](const RendererLookupEntry& a, const RendererLookupEntry& b) {
+                         return a.instanceID < b.instanceID;
+                     });
     RendererLookupEntry* last =
         std::unique(m_RendererLookup.begin(), m_RendererLookup.end(),
-                    [](const RendererLookupEntry& a, const RendererLookupEntry& b) { return a.instanceID == b.instanceID; });
+                    [](const RendererLookupEntry& a, const RendererLookupEntry& b) {
+                        return a.instanceID == b.instanceID;
+                    });
     m_RendererLookup.erase(last, m_RendererLookup.end());
 }
 
@@ -292,6 +296,7 @@ std::pair<int, int> EnlightenSceneMapping::RemoveScene(int k)
         return {-1, 0};
     const SceneRange range = m_SceneRanges[k];
     const bool wasLast = size_t(k) + 1 == m_SceneRanges.size();
+    // The range's systems from s (c of them), then its d probe sets.
     const int s = range.firstIndex;
     const int c = range.count;
     const int d = range.secondCount;
@@ -353,7 +358,10 @@ std::pair<int, int> EnlightenSceneMapping::RemoveScene(int k)
             result = {hi + 1, -v};
     }
     if (d > 0)
-        m_Probesets.erase(m_Probesets.begin() + range.secondFirstIndex, m_Probesets.begin() + range.secondFirstIndex + d);
+    {
+        const auto first = m_Probesets.begin() + range.secondFirstIndex;
+        m_Probesets.erase(first, first + d);
+    }
     for (size_t i = size_t(k); i < m_SceneRanges.size(); ++i)
     {
         if (m_SceneRanges[i].count > 0)

@@ -325,8 +325,9 @@ void ProbeSetOffsetMap::Rebuild(const LightProbes& probes, ProbeSetOffsetMap& ma
 
 int32_t ProbeSetOffsetMap::FindOffset(const ProbeSetOffsetMap& map, const Hash128& hash)
 {
-    const auto found = std::lower_bound(map.entries.begin(), map.entries.end(), hash,
-                                        [](const auto& entry, const Hash128& key) { return Hash128Less()(entry.first, key); });
+    const auto found =
+        std::lower_bound(map.entries.begin(), map.entries.end(), hash,
+                         [](const auto& entry, const Hash128& key) { return Hash128Less()(entry.first, key); });
     return found != map.entries.end() && found->first == hash ? found->second.m_Offset : -1;
 }
 
