@@ -479,6 +479,7 @@ list(APPEND DOROD_SINGLE_THREADED_TESTS CanvasBatchBuilderTests)
 list(APPEND DOROD_THREADED_TESTS CanvasGeometryJobsTests CanvasGLTests UIGraphicGLTests)
 # the probe-cell walk over plain arrays
 list(APPEND DOROD_SINGLE_THREADED_TESTS LightProbeSearchTests)
+list(APPEND DOROD_SINGLE_THREADED_TESTS LightProbeGridTests)
 # the canvas natives over the scripting runtime (its collector threads)
 list(APPEND DOROD_THREADED_TESTS CanvasBindingsTests)
 # the skeletal runtime's engine-side tools over the engine's start-up (the collector's threads)

@@ -18,14 +18,25 @@ cone from the built-in "Soft.psd" disc (32 x 32 texels of 8 bits), both with
 bilinear filtering. The frame buffer holds 8 bits a channel, so each pass is
 rounded before the next one adds to it.
 
-    lighting_reference.py --frame F.png [--reference OUT.png] [--diff D.png]
-                          [--tolerance 3] [--description game.json]
+For scene "Probes" it bakes the probes of the scene's grid as the builder
+does (the ambient harmonics plus each baked point light as a directional
+light from the probe towards it, its colour made linear times its intensity
+and attenuated by the falloff at distance^2 / range^2), finds the tetrahedron
+of the grid's six-way split holding each probe-lit sphere's centre with its
+barycentric weights, and evaluates the blended harmonics at the exact
+sphere's normal under the pixel of the centre; that pixel of the frame must
+match within the tolerance, the left sphere be redder than blue and the right
+one bluer than red.
+
+    lighting_reference.py --frame F.png [--probes-frame P.png] [--reference OUT.png]
+                          [--diff D.png] [--tolerance 3] [--description game.json]
 
     lighting_reference.py --player dorod-player --data DATA [--input SCRIPT]
                           [--diff D.png] ...
 
 runs the player twice under a fixed step with PNG capture every 10 frames,
-checks that both runs wrote the same files and compares their frame 10. Either
+checks that both runs wrote the same files and compares their frame 10 (and,
+when the description has scene "Probes", frame 30 as above). Either
 form writes the reference image when asked and compares the frame with it on the
 pixels of flat faces: silhouettes (a pixel whose 3 x 3 neighbourhood sees
 more than one face), the sphere and the red lamp's halo are left out. Exits
@@ -297,9 +308,10 @@ class Scene:
         scene = next(s for s in description["scenes"] if os.path.basename(s["path"]).startswith(scene_name))
         rs = scene["renderSettings"]
         self.fog = rs.get("m_Fog", False) and rs.get("m_FogMode", 0) == 1
-        self.fog_colour = colour_of(rs["m_FogColor"])
-        self.fog_start = rs["m_LinearFogStart"]
-        self.fog_end = rs["m_LinearFogEnd"]
+        self.fog_colour = colour_of(rs.get("m_FogColor", (0, 0, 0)))
+        self.fog_start = rs.get("m_LinearFogStart", 0)
+        self.fog_end = rs.get("m_LinearFogEnd", 300)
+        self.probe_grid = scene.get("lightProbes")
         sky = [gamma_to_linear(v) for v in colour_of(rs["m_AmbientSkyColor"])]
         equator = [gamma_to_linear(v) for v in colour_of(rs["m_AmbientEquatorColor"])]
         ground = [gamma_to_linear(v) for v in colour_of(rs["m_AmbientGroundColor"])]
@@ -334,6 +346,9 @@ class Scene:
                 # the shaders its gamma form.
                 colour = tuple(linear_to_gamma(gamma_to_linear(intensity * c)) for c in colour)
                 self.lights.append({"name": obj["name"], "type": f.get("m_Type", 2), "colour": colour,
+                                    "linear": tuple(intensity * gamma_to_linear(c) for c in
+                                                    colour_of(f.get("m_Color", {"r": 1, "g": 1, "b": 1}))),
+                                    "baked": f.get("m_Lightmapping", 4) == 2,
                                     "position": position, "rotation": rotation,
                                     "range": f.get("m_Range", 10.0), "angle": f.get("m_SpotAngle", 30.0),
                                     "halo": f.get("m_DrawHalo", False)})
@@ -341,6 +356,7 @@ class Scene:
                 material = materials[fields["MeshRenderer"]["m_Materials"][0]]
                 colours = material.get("colors", {})
                 self.shapes.append({"name": obj["name"], "kind": primitives[fields["MeshFilter"]["m_Mesh"]],
+                                    "probes": fields["MeshRenderer"].get("m_LightProbeUsage", 1) == 1,
                                     "position": position, "rotation": rotation, "scale": scale,
                                     "albedo": colour_of(colours.get("_Color", (1, 1, 1))),
                                     "emission": colour_of(colours.get("_EmissionColor", (0, 0, 0)))})
@@ -477,6 +493,118 @@ class Scene:
         return rows
 
 
+# --- light probes --------------------------------------------------------------
+
+AXIS_ORDERS = ((0, 1, 2), (0, 2, 1), (1, 0, 2), (1, 2, 0), (2, 0, 1), (2, 1, 0))
+
+
+def bake_probe(scene, p):
+    """A probe's harmonics as the builder bakes them: the ambient, and each
+    baked point light as a directional light from the probe towards it,
+    attenuated by the realtime falloff at distance^2 / range^2."""
+    sh = [list(channel) for channel in scene.sh]
+    for lamp in scene.lights:
+        if not lamp["baked"] or lamp["type"] != 2:
+            continue
+        delta = sub(lamp["position"], p)
+        d2 = dot(delta, delta)
+        if d2 <= 1e-30:
+            continue
+        atten = light_falloff(d2 / (lamp["range"] * lamp["range"]))
+        sh_add_directional(sh, normalize(delta), mul(lamp["linear"], atten))
+    return sh
+
+
+def probe_harmonics(scene, p):
+    """The harmonics at p: the grid cell holding it, split into six
+    tetrahedra along its main diagonal as the builder splits it, the
+    barycentric weights in the one that holds p, the corners' harmonics
+    blended with them."""
+    grid = scene.probe_grid
+    origin, spacing, counts = grid["origin"], grid["spacing"], grid["counts"]
+    cell = [min(max(int(math.floor((p[a] - origin[a]) / spacing[a])), 0), counts[a] - 2) for a in range(3)]
+
+    def corner(index):
+        return tuple(origin[a] + index[a] * spacing[a] for a in range(3))
+
+    for order in AXIS_ORDERS:
+        at = list(cell)
+        corners = [corner(at)]
+        for axis in order:
+            at[axis] += 1
+            corners.append(corner(at))
+        # Solve p - c3 = sum w_k (c_k - c3) by Cramer's rule.
+        columns = [sub(corners[k], corners[3]) for k in range(3)]
+        target = sub(p, corners[3])
+
+        def det(a, b, c):
+            return dot(a, (b[1] * c[2] - b[2] * c[1], b[2] * c[0] - b[0] * c[2], b[0] * c[1] - b[1] * c[0]))
+
+        d = det(*columns)
+        w = [det(target, columns[1], columns[2]) / d, det(columns[0], target, columns[2]) / d,
+             det(columns[0], columns[1], target) / d]
+        w.append(1.0 - sum(w))
+        if min(w) >= -1e-9:
+            out = [[0.0] * 9 for _ in range(3)]
+            for k in range(4):
+                baked = bake_probe(scene, corners[k])
+                for c in range(3):
+                    for i in range(9):
+                        out[c][i] += w[k] * baked[c][i]
+            return out
+    raise ValueError("no tetrahedron of the grid holds %s" % (p,))
+
+
+def probe_sphere_centres(scene):
+    """For each probe-lit sphere: its name, the pixel its centre projects
+    to and that pixel's expected colour (the albedo times the blended
+    harmonics at the exact sphere's normal there, in 8 bits)."""
+    out = []
+    t = math.tan(math.radians(scene.fov) / 2)
+    aspect = scene.width / scene.height
+    for index, shape in enumerate(scene.shapes):
+        if shape["kind"] != "sphere" or not shape["probes"]:
+            continue
+        v = sub(shape["position"], scene.camera_position)
+        depth = dot(v, scene.forward)
+        x = dot(v, scene.right) / depth / (t * aspect)
+        y = dot(v, scene.up) / depth / t
+        px = int(math.floor((x + 1) / 2 * scene.width))
+        py = int(math.floor((1 - y) / 2 * scene.height))
+        found = scene.hit(scene.camera_position, scene.ray(px, py))
+        if found is None or found[1] != index:
+            raise ValueError("the centre of %s is hidden" % shape["name"])
+        light = sh_evaluate(probe_harmonics(scene, shape["position"]), found[3])
+        colour = tuple(round(min(1.0, max(0.0, shape["albedo"][c] * light[c])) * 255) for c in range(3))
+        out.append((shape["name"], px, py, colour))
+    return out
+
+
+def check_probes(description, frame_path, tolerance):
+    """Each probe-lit sphere's centre pixel of scene "Probes" against the
+    worked-out colour; the left sphere redder than blue, the right one
+    bluer than red."""
+    scene = Scene(description, "Probes")
+    width, height, frame = read_png(frame_path)
+    if (width, height) != (scene.width, scene.height):
+        print("%s: %d x %d, expected %d x %d" % (frame_path, width, height, scene.width, scene.height))
+        return 1
+    failed = 0
+    colours = {}
+    for name, px, py, expected in probe_sphere_centres(scene):
+        got = tuple(frame[py][px][:3])
+        colours[name] = got
+        d = max(abs(expected[c] - got[c]) for c in range(3))
+        print("%s: pixel (%d, %d) %s, expected %s (%d/255)" % (name, px, py, got, expected, d))
+        if d > tolerance:
+            failed += 1
+    left, right = colours.get("Left Sphere"), colours.get("Right Sphere")
+    if left is None or right is None or not (left[0] > left[2] and right[2] > right[0]):
+        print("the left sphere is not red and the right one blue: %s, %s" % (left, right))
+        failed += 1
+    return 1 if failed or not colours else 0
+
+
 def compare(reference, frame, tolerance):
     height, width = len(reference), len(reference[0])
     compared = failed = 0
@@ -510,6 +638,7 @@ def main():
     parser.add_argument("--player")
     parser.add_argument("--data")
     parser.add_argument("--input", default=os.path.join(HERE, "..", "Samples", "LightingScene", "input.txt"))
+    parser.add_argument("--probes-frame")
     args = parser.parse_args()
     if args.player:
         with tempfile.TemporaryDirectory() as work:
@@ -537,18 +666,35 @@ def main():
                 return 1
             with open(args.frame, "wb") as f:
                 f.write(runs[0]["frame-000010.png"])
+            if has_probes_scene(args.description):
+                if "frame-000030.png" not in runs[0]:
+                    print("no frame 30 among %s" % sorted(runs[0]))
+                    return 1
+                args.probes_frame = os.path.join(work, "frame-000030.png")
+                with open(args.probes_frame, "wb") as f:
+                    f.write(runs[0]["frame-000030.png"])
             return check(args)
     return check(args)
 
 
+def has_probes_scene(path):
+    with open(path) as f:
+        description = json.loads(strip_comments(f.read()))
+    return any(os.path.basename(s["path"]).startswith("Probes") for s in description["scenes"])
+
+
 def check(args):
     with open(args.description) as f:
-        scene = Scene(json.loads(strip_comments(f.read())))
+        description = json.loads(strip_comments(f.read()))
+    probes_failed = 0
+    if args.probes_frame:
+        probes_failed = check_probes(description, args.probes_frame, args.tolerance)
+    scene = Scene(description)
     reference = scene.render()
     if args.reference:
         write_png(args.reference, scene.width, scene.height, [[c for c, _ in row] for row in reference])
     if not args.frame:
-        return 0
+        return probes_failed
     width, height, frame = read_png(args.frame)
     if (width, height) != (scene.width, scene.height):
         print("%s: %d x %d, expected %d x %d" % (args.frame, width, height, scene.width, scene.height))
@@ -557,7 +703,7 @@ def check(args):
     print("%d pixels compared, %d beyond %d/255, largest difference %d/255" % (compared, failed, args.tolerance, worst))
     if failed and args.diff:
         write_png(args.diff, width, height, diff)
-    return 1 if failed or compared == 0 else 0
+    return 1 if failed or compared == 0 or probes_failed else 0
 
 
 if __name__ == "__main__":

@@ -70,7 +70,7 @@ bool ObjectLayerLit(const CulledLight& light, const RenderNode& node)
     return (light.cullingMask & (1u << (node.layer & 31))) != 0;
 }
 
-float ObjectLightsBlend(const NodeLightEntry* list, uint32_t n, uint32_t k)
+float ObjectLightsBlend(const LightImportance* list, uint32_t n, uint32_t k)
 {
     const float gap = list[k - 1].importance - list[k + 1].importance;
     const float f = (list[k].importance - list[k + 1].importance) / (gap + 0.001f);
@@ -79,7 +79,7 @@ float ObjectLightsBlend(const NodeLightEntry* list, uint32_t n, uint32_t k)
 
 // Whether position k of a list of n has neighbours close enough in
 // importance to blend (the render-mode bias of 1000 separates the rest).
-bool ObjectLightsBlends(const NodeLightEntry* list, uint32_t n, int64_t k)
+bool ObjectLightsBlends(const LightImportance* list, uint32_t n, int64_t k)
 {
     return k >= 1 && k + 1 < int64_t(n) && list[k - 1].importance - list[k + 1].importance < 1000.0f;
 }
@@ -111,7 +111,7 @@ size_t ObjectLightsBlock::GetSize() const
     return (size + 7) & ~size_t(7);
 }
 
-uint32_t AssignObjectLights(dynamic_array<uint8_t>& buffer, const NodeLightEntry* importances, uint32_t count,
+uint32_t AssignObjectLights(dynamic_array<uint8_t>& buffer, const LightImportance* importances, uint32_t count,
                             const CulledLightList& lights, const RenderNode& node, bool skipOffScreen,
                             const ObjectLightsSettings& settings, float occlusionBias)
 {
@@ -123,8 +123,8 @@ uint32_t AssignObjectLights(dynamic_array<uint8_t>& buffer, const NodeLightEntry
 
     // The ranking this node works on: entries naming no culled light (or one
     // without its record) never count, and off-screen lights are left out when asked.
-    ObjectLightsScratch<NodeLightEntry, 32> filtered;
-    const NodeLightEntry* list = importances;
+    ObjectLightsScratch<LightImportance, 32> filtered;
+    const LightImportance* list = importances;
     uint32_t n = importances != nullptr ? count : 0;
     auto leftOut = [&](uint32_t index) {
         return index >= lightTotal || lights.lights[index].light == nullptr ||
@@ -646,22 +646,22 @@ ColorRGBAf GetVertexLightColor(const SharedLightData& light)
 
 namespace
 {
-void WriteLightValues(const SharedLightData& data, const Vector4f& position, float fade, GfxDevice& device,
+// What the main light and an additional light share: the position vector,
+// the world-to-light matrix and the type keywords.
+void WriteLightValues(const SharedLightData& data, const Vector4f& position, GfxDevice& device,
                       GlobalShaderState& context)
 {
     BuiltinShaderValues& builtins = device.GetBuiltinParamValues();
     builtins.vectors[kShaderVecWorldSpaceLightPos0] = position;
-    const ColorRGBAf c = GetVertexLightColor(data);
-    builtins.vectors[kShaderVecForwardLightColor0] = Vector4f(c.r * fade, c.g * fade, c.b * fade, c.a * fade);
     Matrix4x4f worldToLight;
     if (ComputeWorldToLightMatrix(data, worldToLight))
         builtins.matrices[kShaderMatWorldToLight] = worldToLight;
     builtins.dirty = true;
     SetLightTypeKeywords(data, context.keywords);
 }
-} // namespace
 
-void SetupForwardVertexLights(const ObjectLightsBlock& block, GfxDevice& device, GlobalShaderState& context)
+// The four vertex-light lanes of a base pass.
+void SetupBaseVertexLights(const ObjectLightsBlock& block, GfxDevice& device, GlobalShaderState& context)
 {
     const int p = std::max(block.pixelLightCount, 0);
     const int v = std::min(std::max(block.vertexLightCount, 0), 4);
@@ -708,6 +708,29 @@ void SetupForwardVertexLights(const ObjectLightsBlock& block, GfxDevice& device,
     context.keywords.Enable(kLightKeywordVertexLightOn);
 }
 
+// The main light of a base pass, its colour scaled by its occlusion factor.
+void SetupBaseMainLight(const CulledLight* light, float factor, const ForwardLightTextures& textures,
+                        GfxDevice& device, GlobalShaderState& context)
+{
+    if (light == nullptr || light->light == nullptr)
+    {
+        ClearLightProperties(device, context);
+        return;
+    }
+    const SharedLightData& data = *light->light;
+    const Vector3f forward = data.GetDirection();
+    WriteLightValues(data, Vector4f(-forward.x, -forward.y, -forward.z, 0.0f), device, context);
+    SetupLightColorAndTexture(data, textures, factor, device, context);
+}
+} // namespace
+
+void SetupForwardBaseLights(const ObjectLightsBlock& block, const ForwardLightTextures& textures, GfxDevice& device,
+                            GlobalShaderState& context)
+{
+    SetupBaseVertexLights(block, device, context);
+    SetupBaseMainLight(block.mainLight, block.mainLightFactor, textures, device, context);
+}
+
 namespace
 {
 Vector3f RotateByView(const Matrix4x4f& view, const Vector3f& v)
@@ -722,59 +745,69 @@ void SetupVertexLitLights(const ObjectLightsBlock& block, GfxDevice& device, Glo
 {
     const int count = std::min(std::max(block.GetLightCount(), 0), 8);
     const CulledLight* const* lights = block.GetLights();
-    const float* fades = block.GetOcclusionFactors();
-    BuiltinShaderValues& builtins = device.GetBuiltinParamValues();
-    const Matrix4x4f view = builtins.matrices[kShaderMatView];
-    bool anySpot = false, anyLocal = false;
+    const float* factors = block.GetOcclusionFactors();
+    LightVertexParams records[8];
     int written = 0;
     for (int l = 0; l < count; ++l)
     {
         const CulledLight* light = lights[l];
         if (light == nullptr || light->light == nullptr)
             continue;
-        const SharedLightData& data = *light->light;
-        const int i = written++;
-        const ColorRGBAf c = GetVertexLightColor(data);
+        LightVertexParams& record = records[written++];
+        record = light->light->vertexParams;
         // The culled light's fade at the view times its occlusion here.
-        const float fade = light->fade * fades[l];
-        builtins.vectors[kShaderVecLightColor0 + i] = Vector4f(c.r * fade, c.g * fade, c.b * fade, 1.0f);
-        const Vector3f forward = data.GetDirection();
-        if (data.m_Type == kLightDirectional)
+        const float fade = light->fade * factors[l];
+        record.color = Vector4f(record.color.x * fade, record.color.y * fade, record.color.z * fade, 1.0f);
+    }
+    UploadVertexLights(written, records, device, context);
+}
+
+void UploadVertexLights(int count, const LightVertexParams* lights, GfxDevice& device, GlobalShaderState& context)
+{
+    count = std::min(std::max(count, 0), 8);
+    BuiltinShaderValues& builtins = device.GetBuiltinParamValues();
+    const Matrix4x4f view = builtins.matrices[kShaderMatView];
+    bool anySpot = false, anyLocal = false;
+    for (int i = 0; i < count; ++i)
+    {
+        const LightVertexParams& light = lights[i];
+        builtins.vectors[kShaderVecLightColor0 + i] = light.color;
+        const Vector3f position(light.position.x, light.position.y, light.position.z);
+        if (light.type == kLightDirectional)
         {
-            const Vector3f d = RotateByView(view, forward);
+            // The position field holds the forward axis.
+            const Vector3f d = RotateByView(view, position);
             builtins.vectors[kShaderVecLightPosition0 + i] = Vector4f(-d.x, -d.y, -d.z, 0.0f);
         }
         else
         {
-            const Vector3f p = data.GetPosition();
-            const Vector3f v = RotateByView(view, p) + view.GetPosition();
+            const Vector3f v = RotateByView(view, position) + view.GetPosition();
             builtins.vectors[kShaderVecLightPosition0 + i] = Vector4f(v.x, v.y, v.z, 1.0f);
             anyLocal = true;
         }
-        const float range = data.GetEffectiveRange();
-        const float quadratic =
-            data.m_Type == kLightDirectional || !(range > 0.0f) ? 0.0f : 25.0f / (range * range);
         float c2 = -1.0f, k = 1.0f;
-        if (data.m_Type == kLightSpot && data.m_SpotAngle > 0.0f)
+        if (light.type == kLightSpot && light.spotAngle > 0.0f)
         {
             anySpot = true;
-            const Vector3f d = RotateByView(view, forward);
+            const Vector3f d =
+                RotateByView(view, Vector3f(light.spotDirection.x, light.spotDirection.y, light.spotDirection.z));
             builtins.vectors[kShaderVecSpotDirection0 + i] = Vector4f(-d.x, -d.y, -d.z, 0.0f);
-            const float angle = data.m_SpotAngle * 3.14159265358979f / 180.0f;
+            const float angle = light.spotAngle * 3.14159265358979f / 180.0f;
             c2 = std::cos(angle * 0.5f);
             const float c4 = std::cos(angle * 0.25f);
             k = c4 != c2 ? 1.0f / (c4 - c2) : 1.0f;
         }
         else
             builtins.vectors[kShaderVecSpotDirection0 + i] = Vector4f(0, 0, 1, 0);
-        builtins.vectors[kShaderVecLightAtten0 + i] = Vector4f(c2, k, quadratic, range * range);
+        builtins.vectors[kShaderVecLightAtten0 + i] =
+            Vector4f(c2, k, light.quadraticAttenuation, light.range * light.range);
     }
-    for (int i = written; i < 8; ++i)
+    for (int i = count; i < 8; ++i)
     {
         builtins.vectors[kShaderVecLightColor0 + i] = Vector4f(0, 0, 0, 0);
         builtins.vectors[kShaderVecLightPosition0 + i] = Vector4f(0, 0, 1, 0);
     }
-    builtins.vectors[kShaderVecVertexLightParams] = Vector4f(float(written), 0, 1, 0);
+    builtins.vectors[kShaderVecVertexLightParams] = Vector4f(float(count), 0, 1, 0);
     builtins.dirty = true;
     for (int kw = kLightKeywordSpot; kw <= kLightKeywordPointCookie; ++kw)
         context.keywords.Disable(kw);
@@ -794,10 +827,14 @@ void ClearLightProperties(GfxDevice& device, GlobalShaderState& context)
         context.keywords.Disable(k);
 }
 
-void SetLightCookieTexture(const SharedLightData& light, const ForwardLightTextures& textures,
-                           GlobalShaderState& context)
+void SetupLightColorAndTexture(const SharedLightData& light, const ForwardLightTextures& textures, float scale,
+                               GfxDevice& device, GlobalShaderState& context)
 {
     static const FastPropertyName s_LightTexture0 = ShaderLab_Property("_LightTexture0");
+    BuiltinShaderValues& builtins = device.GetBuiltinParamValues();
+    const ColorRGBAf c = GetVertexLightColor(light);
+    builtins.vectors[kShaderVecForwardLightColor0] = Vector4f(c.r * scale, c.g * scale, c.b * scale, c.a * scale);
+    builtins.dirty = true;
     const LightTextureInfo& cookie = light.cookieInfo;
     TextureID texture;
     int32_t dimension = kTexDim2D;
@@ -813,20 +850,6 @@ void SetLightCookieTexture(const SharedLightData& light, const ForwardLightTextu
         texture = textures.attenuation;
     if (texture.IsValid())
         context.GetProperties().SetTextureID(s_LightTexture0.index, texture, dimension);
-}
-
-void SetupForwardMainLight(const CulledLight* light, float fade, const ForwardLightTextures& textures,
-                           GfxDevice& device, GlobalShaderState& context)
-{
-    if (light == nullptr || light->light == nullptr)
-    {
-        ClearLightProperties(device, context);
-        return;
-    }
-    const SharedLightData& data = *light->light;
-    const Vector3f forward = data.GetDirection();
-    WriteLightValues(data, Vector4f(-forward.x, -forward.y, -forward.z, 0.0f), fade, device, context);
-    SetLightCookieTexture(data, textures, context);
 }
 
 void SetupForwardAddLight(const CulledLight& light, float fade, const ForwardLightTextures& textures,
@@ -849,15 +872,15 @@ void SetupForwardAddLight(const CulledLight& light, float fade, const ForwardLig
         const Vector3f p = data.GetPosition();
         position = Vector4f(p.x, p.y, p.z, 1.0f);
     }
-    WriteLightValues(data, position, fade, device, context);
-    SetLightCookieTexture(data, textures, context);
+    WriteLightValues(data, position, device, context);
+    SetupLightColorAndTexture(data, textures, fade, device, context);
 }
 
 void SetForwardPassLight(const CulledLight* light, float fade, int kind, const ForwardLightTextures& textures,
                          GfxDevice& device, GlobalShaderState& context)
 {
     if (kind == kPassLightModeForwardBase)
-        SetupForwardMainLight(light, fade, textures, device, context);
+        SetupBaseMainLight(light, fade, textures, device, context);
     else if (kind == kPassLightModeForwardAdd && light != nullptr)
         SetupForwardAddLight(*light, fade, textures, device, context);
     else if (kind < kPassLightModeVertex || kind > kPassLightModeVertexLMRGBM)
@@ -885,12 +908,17 @@ void SetLightScissorRect(const CulledLight& light, const RectInt& viewport, bool
     device.SetScissorRect(ComputeLightScissorRect(light, viewport, addViewportOrigin));
 }
 
-void RestoreScissorRect(GfxDevice& device, bool wasEnabled, const RectInt& previous)
+void EnableLightScissor(bool on, const RectInt& rectangle, GfxDevice& device)
 {
-    if (wasEnabled)
-        device.SetScissorRect(previous);
+    if (on)
+        device.SetScissorRect(rectangle);
     else
         device.DisableScissor();
+}
+
+void RestoreScissorRect(GfxDevice& device, bool wasEnabled, const RectInt& previous)
+{
+    EnableLightScissor(wasEnabled, previous, device);
 }
 
 void AddLightToObjectSH(const AABB& bounds, const SharedLightData& light, SphericalHarmonicsL2& sh, float weight)

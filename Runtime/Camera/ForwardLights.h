@@ -28,6 +28,7 @@ struct ShaderKeywordSet;
 class RenderTexture;
 struct Plane;
 struct MinMaxAABB;
+struct LightVertexParams;
 
 // Spherical harmonics with every coefficient 0.
 inline SphericalHarmonicsL2 ZeroSphericalHarmonics()
@@ -89,11 +90,15 @@ struct ObjectLightsSettings
     const float* probeOcclusion = nullptr;
 };
 
+// One ranked light of a node: its index in the camera's culled lights and
+// its importance there (the per-object light lists' entry).
+using LightImportance = NodeLightEntry;
+
 // Appends the node's block to buffer (growing it) and returns its offset.
 // importances are the node's lights ranked most important first; with
 // skipOffScreen (outside vertex-lit mode) off-screen lights are left out.
 // Entries naming no culled light are ignored.
-uint32_t AssignObjectLights(dynamic_array<uint8_t>& buffer, const NodeLightEntry* importances, uint32_t count,
+uint32_t AssignObjectLights(dynamic_array<uint8_t>& buffer, const LightImportance* importances, uint32_t count,
                             const CulledLightList& lights, const RenderNode& node, bool skipOffScreen,
                             const ObjectLightsSettings& settings, float occlusionBias);
 // The main light's and every listed light's occlusion factor: at a node that
@@ -357,38 +362,48 @@ struct ForwardLightTextures
     TextureID spotCookie;
     TextureID attenuation;
 };
+// "_LightColor0" = the light's vertex-light colour times scale, and
 // "_LightTexture0" of a light's pass: a spot light's cookie, else the spot
 // cookie; a directional light's cookie only; a point light's cookie, else
-// the attenuation texture; nothing for an area light.
-void SetLightCookieTexture(const SharedLightData& light, const ForwardLightTextures& textures,
-                           GlobalShaderState& context);
-// The main light of a forward base pass ("_WorldSpaceLightPos0",
-// "_LightColor0" scaled by fade, "dorod_WorldToLight", the type keywords,
-// "_LightTexture0"); without a light, colour and position become 0.
-void SetupForwardMainLight(const CulledLight* light, float fade, const ForwardLightTextures& textures,
-                           GfxDevice& device, GlobalShaderState& context);
-// One light of a forward additional pass: (position, 1), or (-forward, 0)
-// for a directional light, and the same values as the main light.
+// the attenuation texture; nothing for an area light. Deferred light passes
+// and the screen-space shadow collection call it with the type keywords.
+void SetupLightColorAndTexture(const SharedLightData& light, const ForwardLightTextures& textures, float scale,
+                               GfxDevice& device, GlobalShaderState& context);
+// One light of a forward additional pass: "_WorldSpaceLightPos0" =
+// (position, 1), or (-forward, 0) for a directional light;
+// "dorod_WorldToLight", the type keywords, then the colour (times fade) and
+// texture.
 void SetupForwardAddLight(const CulledLight& light, float fade, const ForwardLightTextures& textures,
                           GfxDevice& device, GlobalShaderState& context);
-// The four vertex lights of a forward base pass ("dorod_4LightPosX0",
-// "dorod_4LightPosY0", "dorod_4LightPosZ0", "dorod_4LightAtten0",
-// "dorod_LightColor0".."3") with "VERTEXLIGHT_ON"; without vertex lights
-// the keyword is cleared and the values are left as they are. The first
-// vertex light takes 1 - the last pixel light's fade, the last one the
-// block's vertex fade, each times its own fade.
-void SetupForwardVertexLights(const ObjectLightsBlock& block, GfxDevice& device, GlobalShaderState& context);
+// The lights of a forward base pass from block. The four vertex lights
+// ("dorod_4LightPosX0", "dorod_4LightPosY0", "dorod_4LightPosZ0",
+// "dorod_4LightAtten0", "dorod_LightColor0".."3") with "VERTEXLIGHT_ON";
+// without vertex lights the keyword is cleared and those values are left as
+// they are. The first vertex light takes 1 - the pixel blend (when it is not
+// 1), the last one the vertex blend, each times its occlusion factor. Then
+// the main light: "_WorldSpaceLightPos0" = (-forward, 0),
+// "dorod_WorldToLight", the type keywords, "_LightColor0" scaled by the main
+// light factor and "_LightTexture0"; without a main light colour and
+// position become 0 and the type keywords are cleared.
+void SetupForwardBaseLights(const ObjectLightsBlock& block, const ForwardLightTextures& textures, GfxDevice& device,
+                            GlobalShaderState& context);
 // The vertex-lit path's lights: the block's first eight lights in view space
 // ("dorod_LightColor", "dorod_LightPosition", "dorod_SpotDirection",
 // "dorod_LightAtten" 0..7 and "dorod_VertexLightParams"), each colour times
 // its fade; "SPOT" when one is a spot light, else "POINT" when one is not
 // directional.
 void SetupVertexLitLights(const ObjectLightsBlock& block, GfxDevice& device, GlobalShaderState& context);
+// Uploads count (at most eight) vertex-light records as the vertex-lit
+// path's view-space lights: directional lights by their (negated) forward
+// axis, the others by position; spot lights (spot angle above 0) with their
+// direction and (cos(A / 2), 1 / (cos(A / 4) - cos(A / 2)), quadratic
+// attenuation, range^2); unused slots colour 0 and position (0, 0, 1, 0).
+void UploadVertexLights(int count, const LightVertexParams* lights, GfxDevice& device, GlobalShaderState& context);
 // No light: colour and position 0 and the type keywords cleared.
 void ClearLightProperties(GfxDevice& device, GlobalShaderState& context);
-// The forward loop's light service: the main light for "FORWARDBASE",
-// the additional light for "FORWARDADD", cleared values for the others
-// (vertex lights are not set here).
+// The forward loop's light service for one light: the base pass's main
+// light (as SetupForwardBaseLights sets it) for "FORWARDBASE", the additional
+// light for "FORWARDADD", cleared values for the others.
 void SetForwardPassLight(const CulledLight* light, float fade, int kind, const ForwardLightTextures& textures,
                          GfxDevice& device, GlobalShaderState& context);
 
@@ -397,6 +412,8 @@ void SetForwardPassLight(const CulledLight* light, float fade, int kind, const F
 RectInt ComputeLightScissorRect(const CulledLight& light, const RectInt& viewport, bool addViewportOrigin);
 void SetLightScissorRect(const CulledLight& light, const RectInt& viewport, bool addViewportOrigin,
                          GfxDevice& device);
+// Scissoring to rectangle when on, else scissoring off.
+void EnableLightScissor(bool on, const RectInt& rectangle, GfxDevice& device);
 // Puts back the scissor state read before the light passes: the rectangle
 // when scissoring was on, else scissoring off.
 void RestoreScissorRect(GfxDevice& device, bool wasEnabled, const RectInt& previous);

@@ -586,7 +586,7 @@ TEST(ForwardLightValues, VertexLightsOfTheBasePassAndTheirBlends)
 
     // Two lights: lanes 2 and 3 are position 0, attenuation 1, colour 0.
     std::vector<uint64_t> two = MakeVertexLightsBlock({&visible[0], &visible[1]}, 1.0f, 1.0f);
-    SetupForwardVertexLights(*reinterpret_cast<ObjectLightsBlock*>(two.data()), device, context);
+    SetupForwardBaseLights(*reinterpret_cast<ObjectLightsBlock*>(two.data()), ForwardLightTextures(), device, context);
     EXPECT_TRUE(context.keywords.IsEnabled(kLightKeywordVertexLightOn));
     const Vector4f& px = b.vectors[kShaderVecForward4LightPosX0];
     const Vector4f& att = b.vectors[kShaderVecForward4LightPosX0 + 3];
@@ -599,18 +599,55 @@ TEST(ForwardLightValues, VertexLightsOfTheBasePassAndTheirBlends)
 
     // Pixel blend 0.25 scales the first by 0.75, vertex blend 0.4 the third.
     std::vector<uint64_t> three = MakeVertexLightsBlock({&visible[0], &visible[1], &visible[2]}, 0.25f, 0.4f);
-    SetupForwardVertexLights(*reinterpret_cast<ObjectLightsBlock*>(three.data()), device, context);
+    SetupForwardBaseLights(*reinterpret_cast<ObjectLightsBlock*>(three.data()), ForwardLightTextures(), device,
+                           context);
     EXPECT_NEAR(b.vectors[0].x, 0.75f, 1e-6f);
     EXPECT_NEAR(b.vectors[1].x, 1.0f, 1e-6f);
     EXPECT_NEAR(b.vectors[2].x, 0.4f, 1e-6f);
 
     // No vertex lights: the keyword goes, the values stay.
     std::vector<uint64_t> none = MakeVertexLightsBlock({}, 1.0f, 1.0f);
-    SetupForwardVertexLights(*reinterpret_cast<ObjectLightsBlock*>(none.data()), device, context);
+    SetupForwardBaseLights(*reinterpret_cast<ObjectLightsBlock*>(none.data()), ForwardLightTextures(), device, context);
     EXPECT_FALSE(context.keywords.IsEnabled(kLightKeywordVertexLightOn));
     EXPECT_NEAR(b.vectors[2].x, 0.4f, 1e-6f);
     for (SharedLightData* light : shared)
         light->ReleaseThreadSafe();
+}
+
+// The base pass's main light comes from the block: its direction as
+// (-forward, 0), "DIRECTIONAL", and its colour scaled by the block's main
+// light factor (against the same light in an additional pass at 1).
+TEST(ForwardLightValues, MainLightOfTheBasePassTakesTheBlocksFactor)
+{
+    SharedLightData* light = NewSharedObject<SharedLightData>(kMemDefault);
+    light->m_Type = kLightDirectional;
+    light->m_Color = ColorRGBAf(1, 0.5f, 0.25f, 1);
+    light->m_Intensity = 1.0f;
+    light->SetTransform(Vector3f(0, 0, 0), Quaternionf::identity);
+    light->Precalc();
+    CulledLight visible;
+    visible.light = light;
+    GfxDeviceNull device;
+    GlobalShaderState context(kMemDefault);
+    const BuiltinShaderValues& b = device.GetBuiltinParamValues();
+    SetupForwardAddLight(visible, 1.0f, ForwardLightTextures(), device, context);
+    const Vector4f full = b.vectors[kShaderVecForwardLightColor0];
+
+    std::vector<uint64_t> storage = MakeVertexLightsBlock({}, 1.0f, 1.0f);
+    ObjectLightsBlock& block = *reinterpret_cast<ObjectLightsBlock*>(storage.data());
+    block.mainLight = &visible;
+    block.mainLightFactor = 0.5f;
+    SetupForwardBaseLights(block, ForwardLightTextures(), device, context);
+    const Vector3f forward = light->GetDirection();
+    EXPECT_EQ(b.vectors[kShaderVecWorldSpaceLightPos0], Vector4f(-forward.x, -forward.y, -forward.z, 0.0f));
+    const Vector4f& half = b.vectors[kShaderVecForwardLightColor0];
+    EXPECT_NEAR(half.x, full.x * 0.5f, 1e-6f);
+    EXPECT_NEAR(half.y, full.y * 0.5f, 1e-6f);
+    EXPECT_NEAR(half.z, full.z * 0.5f, 1e-6f);
+    EXPECT_GT(full.y, 0.0f);
+    EXPECT_TRUE(context.keywords.IsEnabled(kLightKeywordDirectional));
+    EXPECT_FALSE(context.keywords.IsEnabled(kLightKeywordVertexLightOn));
+    light->ReleaseThreadSafe();
 }
 
 // In gamma colour space the light passes take the colour back on the gamma

@@ -571,9 +571,7 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
             {
                 if (kind == kPassLightModeForwardBase)
                 {
-                    SetupForwardVertexLights(lights, *device, passContext);
-                    gForwardServices.setLight(lights.mainLight, lights.mainLightFactor, kind, loop.lightTextures, *device,
-                                              passContext);
+                    SetupForwardBaseLights(lights, loop.lightTextures, *device, passContext);
                     if (lights.mainLight != nullptr)
                         SetupShadowMask(false, ShadowMaskOf(lights.mainLight), loop.lighting.lightmaps,
                                         node.lightmapIndex, node.dynamicLightmapIndex, passContext);

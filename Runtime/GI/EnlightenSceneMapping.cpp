@@ -28,12 +28,20 @@ bool ValidSpan(const dynamic_array<T>& array, int first, int count)
 }
 } // namespace
 
-int FindSceneRange(const dynamic_array<EnlightenSceneRange>& ranges, int32_t sceneHandle)
+int FindSceneRange(const dynamic_array<SceneRange>& ranges, int32_t sceneHandle)
 {
     for (size_t i = 0; i < ranges.size(); ++i)
         if (ranges[i].sceneHandle == sceneHandle)
             return int(i);
     return -1;
+}
+
+void SetSingleSceneRange(dynamic_array<SceneRange>& ranges, int32_t sceneHandle, int32_t count, int32_t secondCount)
+{
+    if (count == 0 && secondCount == 0)
+        return;
+    ranges.clear();
+    ranges.push_back(SceneRange{sceneHandle, 0, count, 0, secondCount});
 }
 
 const EnlightenRendererInformation* EnlightenSceneMapping::GetSystemRenderers(int systemIndex) const
@@ -55,10 +63,10 @@ int EnlightenSceneMapping::GetSystemRendererCount(int systemIndex) const
 
 const EnlightenRendererInformation* EnlightenSceneMapping::GetRendererInformation(int32_t rendererInstanceID) const
 {
-    const RendererIndexEntry* found =
-        std::lower_bound(m_RendererIndex.begin(), m_RendererIndex.end(), rendererInstanceID,
-                         [](const RendererIndexEntry& entry, int32_t id) { return entry.instanceID < id; });
-    if (found == m_RendererIndex.end() || found->instanceID != rendererInstanceID)
+    const RendererLookupEntry* found =
+        std::lower_bound(m_RendererLookup.begin(), m_RendererLookup.end(), rendererInstanceID,
+                         [](const RendererLookupEntry& entry, int32_t id) { return entry.instanceID < id; });
+    if (found == m_RendererLookup.end() || found->instanceID != rendererInstanceID)
         return nullptr;
     if (found->rendererIndex < 0 || size_t(found->rendererIndex) >= m_Renderers.size())
         return nullptr;
@@ -220,34 +228,37 @@ void EnlightenSceneMapping::Clear()
     m_SystemAtlases.clear();
     m_TerrainChunks.clear();
     m_SceneRanges.clear();
-    m_RendererIndex.clear();
+    m_RendererLookup.clear();
 }
 
-void EnlightenSceneMapping::BuildRendererIndex()
+void EnlightenSceneMapping::RebuildRendererLookup()
 {
-    m_RendererIndex.clear();
-    m_RendererIndex.reserve(m_Renderers.size());
+    m_RendererLookup.clear();
+    m_RendererLookup.reserve(m_Renderers.size());
     for (size_t i = 0; i < m_Renderers.size(); ++i)
-        m_RendererIndex.push_back(RendererIndexEntry{m_Renderers[i].renderer.GetInstanceID(), int32_t(i)});
-    std::stable_sort(m_RendererIndex.begin(), m_RendererIndex.end(),
-                     [](const RendererIndexEntry& a, const RendererIndexEntry& b) { return a.instanceID < b.instanceID; });
-    RendererIndexEntry* last =
-        std::unique(m_RendererIndex.begin(), m_RendererIndex.end(),
-                    [](const RendererIndexEntry& a, const RendererIndexEntry& b) { return a.instanceID == b.instanceID; });
-    m_RendererIndex.erase(last, m_RendererIndex.end());
+        m_RendererLookup.push_back(RendererLookupEntry{m_Renderers[i].renderer.GetInstanceID(), int32_t(i)});
+    std::stable_sort(m_RendererLookup.begin(), m_RendererLookup.end(),
+                     [](const RendererLookupEntry& a, const RendererLookupEntry& b) {
+                         return a.instanceID < b.instanceID;
+                     });
+    RendererLookupEntry* last =
+        std::unique(m_RendererLookup.begin(), m_RendererLookup.end(),
+                    [](const RendererLookupEntry& a, const RendererLookupEntry& b) {
+                        return a.instanceID == b.instanceID;
+                    });
+    m_RendererLookup.erase(last, m_RendererLookup.end());
 }
 
-void EnlightenSceneMapping::ResetSceneRanges(int32_t sceneHandle)
+void EnlightenSceneMapping::SetSingleSceneRange(int32_t sceneHandle)
 {
     m_SceneRanges.clear();
-    if (!m_Systems.empty() || !m_Probesets.empty())
-        AddSceneRange(sceneHandle, 0, int32_t(m_Systems.size()), 0, int32_t(m_Probesets.size()));
+    ::SetSingleSceneRange(m_SceneRanges, sceneHandle, int32_t(m_Systems.size()), int32_t(m_Probesets.size()));
 }
 
 void EnlightenSceneMapping::AddSceneRange(int32_t sceneHandle, int32_t firstSystem, int32_t systemCount,
                                           int32_t firstProbeset, int32_t probesetCount)
 {
-    m_SceneRanges.push_back(EnlightenSceneRange{sceneHandle, firstSystem, systemCount, firstProbeset, probesetCount});
+    m_SceneRanges.push_back(SceneRange{sceneHandle, firstSystem, systemCount, firstProbeset, probesetCount});
 }
 
 void EnlightenSceneMapping::AppendScene(int32_t sceneHandle, const EnlightenSceneMapping& other)
@@ -276,23 +287,24 @@ void EnlightenSceneMapping::AppendScene(int32_t sceneHandle, const EnlightenScen
         m_SystemAtlases[i].firstSystemId += S;
     for (size_t i = T; i < m_TerrainChunks.size(); ++i)
         m_TerrainChunks[i].firstSystemId += S;
-    BuildRendererIndex();
+    RebuildRendererLookup();
 }
 
 std::pair<int, int> EnlightenSceneMapping::RemoveScene(int k)
 {
     if (k < 0 || size_t(k) >= m_SceneRanges.size())
         return {-1, 0};
-    const EnlightenSceneRange range = m_SceneRanges[k];
+    const SceneRange range = m_SceneRanges[k];
     const bool wasLast = size_t(k) + 1 == m_SceneRanges.size();
-    const int s = range.firstSystem;
-    const int c = range.systemCount;
-    const int d = range.probesetCount;
+    // The range's systems from s (c of them), then its d probe sets.
+    const int s = range.firstIndex;
+    const int c = range.count;
+    const int d = range.secondCount;
 
     // Work out everything that goes before changing anything, so that a
     // range that does not fit the arrays leaves the mapping whole.
     int firstRenderer = 0, u = 0, lo = 0, hi = -1;
-    bool valid = ValidSpan(m_Systems, s, c) && ValidSpan(m_Probesets, range.firstProbeset, d);
+    bool valid = ValidSpan(m_Systems, s, c) && ValidSpan(m_Probesets, range.secondFirstIndex, d);
     if (valid && c > 0)
     {
         firstRenderer = m_Systems[s].rendererIndex;
@@ -346,15 +358,18 @@ std::pair<int, int> EnlightenSceneMapping::RemoveScene(int k)
             result = {hi + 1, -v};
     }
     if (d > 0)
-        m_Probesets.erase(m_Probesets.begin() + range.firstProbeset, m_Probesets.begin() + range.firstProbeset + d);
+    {
+        const auto first = m_Probesets.begin() + range.secondFirstIndex;
+        m_Probesets.erase(first, first + d);
+    }
     for (size_t i = size_t(k); i < m_SceneRanges.size(); ++i)
     {
-        if (m_SceneRanges[i].systemCount > 0)
-            m_SceneRanges[i].firstSystem -= c;
-        if (m_SceneRanges[i].probesetCount > 0)
-            m_SceneRanges[i].firstProbeset -= d;
+        if (m_SceneRanges[i].count > 0)
+            m_SceneRanges[i].firstIndex -= c;
+        if (m_SceneRanges[i].secondCount > 0)
+            m_SceneRanges[i].secondFirstIndex -= d;
     }
-    BuildRendererIndex();
+    RebuildRendererLookup();
     return result;
 }
 

@@ -68,18 +68,23 @@ struct EnlightenTerrainChunksInformation
     void Transfer(TransferFunction& transfer);
 };
 
-// The part of the mapping one loaded scene contributed.
-struct EnlightenSceneRange
+// The slice one merged scene contributed: in a mapping its systems (first,
+// count) and its probe sets (second first, second count); in the lightmap
+// settings its lightmaps, the second pair 0.
+struct SceneRange
 {
     int32_t sceneHandle = 0;
-    int32_t firstSystem = 0;
-    int32_t systemCount = 0;
-    int32_t firstProbeset = 0;
-    int32_t probesetCount = 0;
+    int32_t firstIndex = 0;
+    int32_t count = 0;
+    int32_t secondFirstIndex = 0;
+    int32_t secondCount = 0;
 };
 
 // Index of the range with that scene handle, -1 when none.
-int FindSceneRange(const dynamic_array<EnlightenSceneRange>& ranges, int32_t sceneHandle);
+int FindSceneRange(const dynamic_array<SceneRange>& ranges, int32_t sceneHandle);
+// The ranges become the one {sceneHandle, 0, count, 0, secondCount}; left
+// untouched when both counts are 0.
+void SetSingleSceneRange(dynamic_array<SceneRange>& ranges, int32_t sceneHandle, int32_t count, int32_t secondCount);
 
 class EnlightenSceneMapping
 {
@@ -87,7 +92,7 @@ public:
     EnlightenSceneMapping() = default;
 
     // The five stored arrays, each aligned after; the scene ranges and the
-    // renderer index are not stored. Readers rebuild the renderer index.
+    // renderer lookup are not stored. Readers rebuild the renderer lookup.
     static const char* GetTypeString() { return "EnlightenSceneMapping"; }
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
@@ -95,14 +100,15 @@ public:
     // and atlas, an atlas's and a terrain's first system) lies inside its
     // array; when one does not, false with the first one described.
     bool CheckIndices(core::string& problem) const;
-    // Empties every array, the ranges and the renderer index.
+    // Empties every array, the ranges and the renderer lookup.
     void Clear();
 
     // ---- Queries: an empty answer rather than a failure -------------------
     // The first renderer record of the system, null outside the systems.
     const EnlightenRendererInformation* GetSystemRenderers(int systemIndex) const;
     int GetSystemRendererCount(int systemIndex) const;
-    // Through the renderer index (BuildRendererIndex); null when absent.
+    // Through the renderer lookup (RebuildRendererLookup); the first entry of
+    // a repeated renderer; null when absent.
     const EnlightenRendererInformation* GetRendererInformation(int32_t rendererInstanceID) const;
     // The input hash of the renderer's system; the zero hash when absent.
     Hash128 GetInputSystemHash(int32_t rendererInstanceID) const;
@@ -127,9 +133,12 @@ public:
     // ---- Changes ----------------------------------------------------------
     // (instance id, renderer index) of every renderer, sorted by id; a
     // repeated id keeps its lowest index.
-    void BuildRendererIndex();
-    // One range over everything (when there is anything) for sceneHandle.
-    void ResetSceneRanges(int32_t sceneHandle);
+    void RebuildRendererLookup();
+    void BuildRendererIndex() { RebuildRendererLookup(); }
+    // The scene ranges emptied, then one range over everything (when there
+    // are systems or probe sets) for sceneHandle.
+    void SetSingleSceneRange(int32_t sceneHandle);
+    void ResetSceneRanges(int32_t sceneHandle) { SetSingleSceneRange(sceneHandle); }
     void AddSceneRange(int32_t sceneHandle, int32_t firstSystem, int32_t systemCount, int32_t firstProbeset,
                        int32_t probesetCount);
     // Appends other's data as the scene sceneHandle, rebasing its indices.
@@ -146,15 +155,15 @@ public:
     dynamic_array<Hash128> m_Probesets;
     dynamic_array<EnlightenSystemAtlasInformation> m_SystemAtlases;
     dynamic_array<EnlightenTerrainChunksInformation> m_TerrainChunks;
-    dynamic_array<EnlightenSceneRange> m_SceneRanges;
+    dynamic_array<SceneRange> m_SceneRanges;
 
 private:
-    struct RendererIndexEntry
+    struct RendererLookupEntry
     {
         int32_t instanceID;
         int32_t rendererIndex;
     };
-    dynamic_array<RendererIndexEntry> m_RendererIndex;
+    dynamic_array<RendererLookupEntry> m_RendererLookup;
 };
 
 // The renderer's scale-offset relative to its own realtime one: the record's

@@ -74,14 +74,14 @@ EnlightenSceneMapping MakeSceneB()
     return b;
 }
 
-void ExpectSceneRange(const EnlightenSceneRange& range, int32_t handle, int32_t firstSystem, int32_t systems,
+void ExpectSceneRange(const SceneRange& range, int32_t handle, int32_t firstSystem, int32_t systems,
                       int32_t firstProbeset, int32_t probesets)
 {
     EXPECT_EQ(range.sceneHandle, handle);
-    EXPECT_EQ(range.firstSystem, firstSystem);
-    EXPECT_EQ(range.systemCount, systems);
-    EXPECT_EQ(range.firstProbeset, firstProbeset);
-    EXPECT_EQ(range.probesetCount, probesets);
+    EXPECT_EQ(range.firstIndex, firstSystem);
+    EXPECT_EQ(range.count, systems);
+    EXPECT_EQ(range.secondFirstIndex, firstProbeset);
+    EXPECT_EQ(range.secondCount, probesets);
 }
 
 EnlightenSceneMapping MergedScenes()
@@ -96,7 +96,7 @@ EnlightenSceneMapping MergedScenes()
 TEST(EnlightenSceneMappingTest, EmptyMappingAnswersEmpty)
 {
     EnlightenSceneMapping mapping;
-    mapping.BuildRendererIndex();
+    mapping.RebuildRendererLookup();
     EXPECT_EQ(mapping.FindSceneRange(0), -1);
     EXPECT_EQ(mapping.GetSystemRendererCount(-1), 0);
     EXPECT_EQ(mapping.GetSystemRenderers(0), nullptr);
@@ -105,7 +105,7 @@ TEST(EnlightenSceneMappingTest, EmptyMappingAnswersEmpty)
     EXPECT_EQ(mapping.FindSystemIndex(SceneMapHash(1, 0)), -1);
     EXPECT_EQ(mapping.GetAtlasInformation(nullptr), nullptr);
     EXPECT_EQ(mapping.GetAtlasInformation(SceneMapHash(1, 0)), nullptr);
-    mapping.ResetSceneRanges(3);
+    mapping.SetSingleSceneRange(3);
     EXPECT_TRUE(mapping.m_SceneRanges.empty());
     EXPECT_EQ(mapping.RemoveScene(0), std::make_pair(-1, 0));
 }
@@ -122,9 +122,24 @@ TEST(EnlightenSceneMappingTest, AppendToEmptyKeepsIndicesAndAddsRangeAtZero)
     EXPECT_EQ(mapping.GetRendererInformation(13), &mapping.m_Renderers[2]);
     EXPECT_EQ(mapping.GetInputSystemHash(13), SceneMapHash(1, 1));
 
-    mapping.ResetSceneRanges(7);
+    mapping.SetSingleSceneRange(7);
     ASSERT_EQ(mapping.m_SceneRanges.size(), 1u);
     ExpectSceneRange(mapping.m_SceneRanges[0], 7, 0, 2, 0, 1);
+}
+
+// The form over any range array: one range replaces them all, unless both
+// counts are 0, which leaves the array as it was.
+TEST(EnlightenSceneMappingTest, SingleSceneRangeOverAnArray)
+{
+    dynamic_array<SceneRange> ranges(kMemDefault);
+    ranges.push_back(SceneRange{1, 0, 3, 0, 0});
+    ranges.push_back(SceneRange{2, 3, 2, 0, 0});
+    SetSingleSceneRange(ranges, 5, 0, 0);
+    ASSERT_EQ(ranges.size(), 2u);
+    EXPECT_EQ(ranges[1].sceneHandle, 2);
+    SetSingleSceneRange(ranges, 5, 0, 4);
+    ASSERT_EQ(ranges.size(), 1u);
+    ExpectSceneRange(ranges[0], 5, 0, 0, 0, 4);
 }
 
 TEST(EnlightenSceneMappingTest, MergeRebasesTheSecondScene)
@@ -255,7 +270,7 @@ TEST(EnlightenSceneMappingTest, RemovingTheLastSceneKeepsTheFirstWhole)
 TEST(EnlightenSceneMappingTest, RangeOutsideTheArraysIsRefusedWhole)
 {
     EnlightenSceneMapping mapping = MergedScenes();
-    mapping.m_SceneRanges[0].systemCount = 9;
+    mapping.m_SceneRanges[0].count = 9;
     LogCapture log;
     EXPECT_EQ(mapping.RemoveScene(0), std::make_pair(-1, 0));
     EXPECT_EQ(log.Count(), 1u);

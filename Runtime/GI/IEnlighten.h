@@ -4,6 +4,10 @@
 // empty slot as an absent module.
 #pragma once
 
+#include "Runtime/Utilities/CoreString.h"
+
+#include <cstdint>
+
 class BaseRenderer;
 struct ColorRGBAf;
 
@@ -22,5 +26,21 @@ public:
     {
         (void)renderer;
         (void)emission;
+    }
+    // A scene's objects were integrated with the scene loader's load mode;
+    // the module loads the scene's realtime GI. Main thread.
+    virtual void LoadSceneGI(int32_t sceneHandle, int32_t loadMode)
+    {
+        (void)sceneHandle;
+        (void)loadMode;
+    }
+    // The current lightmap settings' mapping changed (a scene's part was
+    // taken out): the module rebuilds its GI data from it, from dataFolder
+    // when not empty. Main thread.
+    virtual void LoadGIData(int32_t sceneHandle, bool additive, const core::string& dataFolder)
+    {
+        (void)sceneHandle;
+        (void)additive;
+        (void)dataFolder;
     }
 };

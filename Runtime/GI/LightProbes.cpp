@@ -226,7 +226,7 @@ void LightProbes::Transfer(TransferFunction& transfer)
     }
     // Every kind of transfer is announced, the remapper's and the type
     // tree's too.
-    GlobalCallbacks::Get().lightProbesChanged.Invoke();
+    GlobalCallbacks::Get().lightProbesUpdated.Invoke();
 }
 DOROD_IMPLEMENT_SERIALIZE(LightProbes)
 
@@ -291,10 +291,13 @@ bool LightProbes::CheckProbeData()
 bool LightProbes::SetProbes(const dynamic_array<Vector3f>& positions,
                             const dynamic_array<LightProbeTetrahedron>& tetrahedra,
                             const dynamic_array<SphericalHarmonicsL2>& coefficients,
-                            const dynamic_array<LightProbeOcclusion>& occlusion)
+                            const dynamic_array<LightProbeOcclusion>& occlusion,
+                            const dynamic_array<Vector3f>* hullRays)
 {
     Clear();
     m_Positions.assign(positions.begin(), positions.end());
+    if (hullRays != nullptr)
+        m_HullRays.assign(hullRays->begin(), hullRays->end());
     m_Tetrahedra.assign(tetrahedra.begin(), tetrahedra.end());
     m_BakedCoefficients.assign(coefficients.begin(), coefficients.end());
     m_BakedLightOcclusion.assign(occlusion.begin(), occlusion.end());
@@ -308,7 +311,7 @@ void LightProbes::SetRealtimeCoefficients(const dynamic_array<SphericalHarmonics
     // Render jobs may be reading the linked array.
     GfxDeviceWaitForOutstandingJobs();
     m_RealtimeCoefficients = coefficients;
-    GlobalCallbacks::Get().lightProbesChanged.Invoke();
+    GlobalCallbacks::Get().lightProbesUpdated.Invoke();
 }
 
 void ProbeSetOffsetMap::Rebuild(const LightProbes& probes, ProbeSetOffsetMap& map)
@@ -317,20 +320,21 @@ void ProbeSetOffsetMap::Rebuild(const LightProbes& probes, ProbeSetOffsetMap& ma
     for (const ProbeSetIndex& set : probes.GetProbeSets())
         map.entries.push_back(std::make_pair(set.m_Hash, set));
     std::sort(map.entries.begin(), map.entries.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+              [](const auto& a, const auto& b) { return Hash128Less()(a.first, b.first); });
 }
 
 int32_t ProbeSetOffsetMap::FindOffset(const ProbeSetOffsetMap& map, const Hash128& hash)
 {
-    const auto found = std::lower_bound(map.entries.begin(), map.entries.end(), hash,
-                                        [](const auto& entry, const Hash128& key) { return entry.first < key; });
+    const auto found =
+        std::lower_bound(map.entries.begin(), map.entries.end(), hash,
+                         [](const auto& entry, const Hash128& key) { return Hash128Less()(entry.first, key); });
     return found != map.entries.end() && found->first == hash ? found->second.m_Offset : -1;
 }
 
 LightProbes* GetLightProbes()
 {
     const LightmapSettings* settings = GetLightmapSettings();
-    return settings != nullptr ? settings->m_LightProbes.Get() : nullptr;
+    return settings != nullptr ? settings->GetLightProbes() : nullptr;
 }
 
 void InitLightProbeContext(LightProbeContext& context)

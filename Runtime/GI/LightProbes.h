@@ -54,11 +54,13 @@ public:
     // probes.
     LightProbeData GetProbeData() const;
 
-    // Replaces the arrays (as loading does) and checks them the same way;
-    // false, with the error logged and no probes kept, for bad data.
+    // Replaces the arrays (as loading does; the hull rays none unless
+    // given) and checks them the same way; false, with the error logged and
+    // no probes kept, for bad data.
     bool SetProbes(const dynamic_array<Vector3f>& positions, const dynamic_array<LightProbeTetrahedron>& tetrahedra,
                    const dynamic_array<SphericalHarmonicsL2>& coefficients,
-                   const dynamic_array<LightProbeOcclusion>& occlusion);
+                   const dynamic_array<LightProbeOcclusion>& occlusion,
+                   const dynamic_array<Vector3f>* hullRays = nullptr);
 
     const dynamic_array<Vector3f>& GetPositions() const { return m_Positions; }
     const dynamic_array<LightProbeTetrahedron>& GetTetrahedra() const { return m_Tetrahedra; }
@@ -91,9 +93,8 @@ private:
     dynamic_array<LightProbeOcclusion> m_BakedLightOcclusion;
 };
 
-// The probe sets of an asset by hash, sorted by key (the first eight bytes
-// as an unsigned little-endian number, then the last eight), as the GI
-// runtime looks its realtime probe sets up.
+// The probe sets of an asset by hash, sorted by key in Hash128Less order,
+// as the GI runtime looks its realtime probe sets up.
 struct ProbeSetOffsetMap
 {
     dynamic_array<std::pair<Hash128, ProbeSetIndex>> entries{kMemTempAlloc};

@@ -265,7 +265,7 @@ public:
 // without one.
 TEST_F(LightProbesTest, TransfersAndRealtimeLinksAreAnnounced)
 {
-    GlobalCallbacks::Get().lightProbesChanged.Register(&CountProbeAnnouncement, nullptr, nullptr);
+    GlobalCallbacks::Get().lightProbesUpdated.Register(&CountProbeAnnouncement, nullptr, nullptr);
     g_ProbesAnnounced = 0;
     LightProbes probes(kMemDefault, kCreateObjectDefault);
     Fill(probes);
@@ -298,7 +298,7 @@ TEST_F(LightProbesTest, TransfersAndRealtimeLinksAreAnnounced)
     probes.SetRealtimeCoefficients(nullptr);
     EXPECT_EQ(g_ProbesAnnounced, 6);
     EXPECT_EQ(probes.GetProbeData().realtimeCoefficients, nullptr);
-    GlobalCallbacks::Get().lightProbesChanged.Unregister(&CountProbeAnnouncement, nullptr);
+    GlobalCallbacks::Get().lightProbesUpdated.Unregister(&CountProbeAnnouncement, nullptr);
 }
 
 // The probe sets by hash: ordered by the first eight bytes as a

@@ -1,10 +1,12 @@
 #include "Runtime/GI/LightmapSettings.h"
 
+#include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/BaseClasses/Scene.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/GI/IEnlighten.h"
 #include "Runtime/GI/LightProbes.h"
 #include "Runtime/GfxDevice/TextureDecodeValues.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
@@ -44,7 +46,7 @@ bool CurrentSceneLightingData(SceneLightingData& out)
     out.useShadowmask = settings->GetUseShadowmask();
     // The referenced light probes, when they hold any; their realtime part
     // is scaled by the GI settings' indirect output scale.
-    if (const LightProbes* probes = settings->m_LightProbes.Get())
+    if (const LightProbes* probes = settings->GetLightProbes())
         out.probes = probes->GetProbeData();
     out.probes.indirectOutputScale = settings->GetGISettings().m_IndirectOutputScale;
     return true;
@@ -152,7 +154,7 @@ void EnlightenSceneMapping::Transfer(TransferFunction& transfer)
     TRANSFER(m_TerrainChunks);
     transfer.Align();
     if constexpr (TransferFunction::IsReading())
-        BuildRendererIndex();
+        RebuildRendererLookup();
 }
 
 SharedLightmapSettingsData::SharedLightmapSettingsData(MemLabel label)
@@ -181,11 +183,17 @@ LightmapSettings::LightmapSettings(MemLabel label, ObjectCreationMode mode)
 
 LightmapSettings::~LightmapSettings()
 {
-    if (m_SharedData != nullptr)
-        m_SharedData->Release();
+    ReleaseSharedData();
 }
 
-void LightmapSettings::UnshareData()
+void LightmapSettings::ReleaseSharedData()
+{
+    if (m_SharedData != nullptr)
+        m_SharedData->Release();
+    m_SharedData = nullptr;
+}
+
+void LightmapSettings::MakeSharedDataUnique()
 {
     if (m_SharedData == nullptr || m_SharedData->GetRefCount() == 1)
         return;
@@ -206,7 +214,7 @@ SharedLightmapSettingsData* LightmapSettings::AcquireSharedData()
 
 SharedLightmapSettingsData* LightmapSettings::GetSharedDataForChange()
 {
-    UnshareData();
+    MakeSharedDataUnique();
     return m_SharedData;
 }
 
@@ -215,7 +223,7 @@ void LightmapSettings::FixUpLightmapsMode()
     if (m_SharedData == nullptr || m_SharedData->secondLightmapsMode != 2)
         return;
     // Changing the mode is a change of the record: it is ours alone first.
-    UnshareData();
+    MakeSharedDataUnique();
     m_SharedData->secondLightmapsMode = 1;
     m_GISettings.m_EnableBakedLightmaps = true;
     m_GISettings.m_EnableRealtimeLightmaps = false;
@@ -233,13 +241,18 @@ void LightmapSettings::AwakeAfterLoad(int awakeMode)
     RebuildLightmapTextureIDs();
 }
 
+TextureID GetTextureIDOrBlack(const Texture* texture)
+{
+    return texture != nullptr ? texture->GetTextureID() : GetBuiltinBlackTextureID();
+}
+
 namespace
 {
 TextureID TextureIDOrBlack(const PPtr<Texture2D>& reference, bool& resolved)
 {
     const Texture2D* texture = reference.Get();
     resolved = texture != nullptr;
-    return texture != nullptr ? texture->GetTextureID() : GetBuiltinBlackTextureID();
+    return GetTextureIDOrBlack(texture);
 }
 
 constexpr size_t kLightmapLimit = 65533;
@@ -247,7 +260,7 @@ constexpr size_t kLightmapLimit = 65533;
 
 void LightmapSettings::RebuildLightmapTextureIDs()
 {
-    UnshareData();
+    MakeSharedDataUnique();
     if (m_SharedData == nullptr)
         return;
     dynamic_array<LightmapTextureIDs>& rows = m_SharedData->lightmapTextureIDs;
@@ -267,7 +280,7 @@ void LightmapSettings::RebuildLightmapTextureIDs()
 
 void LightmapSettings::SetDynamicLightmapTextureIDs(const LightmapTextureIDs* rows, size_t count)
 {
-    UnshareData();
+    MakeSharedDataUnique();
     if (m_SharedData == nullptr)
         return;
     m_SharedData->dynamicLightmapTextureIDs.clear_dealloc();
@@ -288,7 +301,7 @@ bool LightmapSettings::AppendLightmaps(int32_t sceneHandle, const dynamic_array<
                   __FILE__, __LINE__, kLogModeError, GetInstanceID());
         return false;
     }
-    LightmapSceneRange range;
+    SceneRange range;
     range.sceneHandle = sceneHandle;
     range.firstIndex = int32_t(m_Lightmaps.size());
     range.count = int32_t(n);
@@ -303,12 +316,11 @@ bool LightmapSettings::AppendLightmaps(int32_t sceneHandle, const dynamic_array<
 LightmapIndexShift LightmapSettings::RemoveSceneLightmaps(int32_t sceneHandle)
 {
     LightmapIndexShift shift;
-    size_t k = 0;
-    while (k < m_LightmapRanges.size() && m_LightmapRanges[k].sceneHandle != sceneHandle)
-        ++k;
-    if (k == m_LightmapRanges.size())
+    const int found = FindSceneRange(m_LightmapRanges, sceneHandle);
+    if (found < 0)
         return shift;
-    const LightmapSceneRange range = m_LightmapRanges[k];
+    const size_t k = size_t(found);
+    const SceneRange range = m_LightmapRanges[k];
     // Ranges are ours, but stay inside the list whatever happened to it.
     const size_t start = std::min(size_t(std::max(range.firstIndex, 0)), m_Lightmaps.size());
     const size_t end = std::min(start + size_t(std::max(range.count, 0)), m_Lightmaps.size());
@@ -326,22 +338,17 @@ LightmapIndexShift LightmapSettings::RemoveSceneLightmaps(int32_t sceneHandle)
 
 void LightmapSettings::ResetSceneRanges(int32_t sceneHandle)
 {
-    m_EnlightenSceneMapping.ResetSceneRanges(sceneHandle);
-    m_LightmapRanges.clear();
-    if (!m_Lightmaps.empty())
-    {
-        LightmapSceneRange range;
-        range.sceneHandle = sceneHandle;
-        range.count = int32_t(m_Lightmaps.size());
-        m_LightmapRanges.push_back(range);
-    }
+    m_EnlightenSceneMapping.SetSingleSceneRange(sceneHandle);
+    SetSingleSceneRange(m_LightmapRanges, sceneHandle, int32_t(m_Lightmaps.size()), 0);
 }
 
 namespace
 {
 const char* LightmapsModeName(int32_t mode)
 {
-    return mode == 0 ? "Non-Directional" : mode == 1 ? "Directional" : "Unknown";
+    if (mode == kNonDirectionalLightmaps)
+        return "Non-Directional";
+    return mode == kDirectionalLightmaps ? "Directional" : "Unknown";
 }
 
 // A 16-bit lightmap index below the reserved 0xFFFE moved by delta.
@@ -390,17 +397,35 @@ void LightmapSettings::MergeLoadedScene(int32_t sceneHandle, const LightmapSetti
             m_EnlightenSceneMapping.AppendScene(sceneHandle, other);
     }
     // The added scene's probes replace ours; they are not combined.
-    if (const LightProbes* probes = loaded.m_LightProbes.Get())
+    if (const LightProbes* probes = loaded.GetLightProbes())
         if (!probes->GetPositions().empty())
             m_LightProbes = loaded.m_LightProbes;
 }
 
-void LightmapSettings::RemoveScene(int32_t sceneHandle, const dynamic_array<BaseRenderer*>& renderers)
+void LightmapSettings::OnSceneUnloaded(int32_t sceneHandle)
+{
+    LightmapSettings* settings = GetLightmapSettings();
+    if (settings == nullptr)
+        return;
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    CollectSceneRenderers(objects);
+    dynamic_array<BaseRenderer*> renderers(kMemTempAlloc);
+    for (Object* object : objects)
+        if (BaseRenderer* renderer = dynamic_cast<BaseRenderer*>(object))
+            renderers.push_back(renderer);
+    settings->OnSceneUnloaded(sceneHandle, renderers);
+}
+
+void LightmapSettings::OnSceneUnloaded(int32_t sceneHandle, const dynamic_array<BaseRenderer*>& renderers)
 {
     std::pair<int, int> realtime(-1, 0);
     const int range = m_EnlightenSceneMapping.FindSceneRange(sceneHandle);
     if (range >= 0)
+    {
         realtime = m_EnlightenSceneMapping.RemoveScene(range);
+        if (IEnlighten* gi = GetEnlightenRuntimeManager())
+            gi->LoadGIData(sceneHandle, false, core::string());
+    }
     const LightmapIndexShift baked = RemoveSceneLightmaps(sceneHandle);
     if (baked.delta == 0 && realtime.second == 0)
         return;
@@ -434,19 +459,35 @@ Vector4f LightmapSettings::GetDynamicLightmapDecodeValues() const
                     0.0f);
 }
 
+LightProbes* LightmapSettings::GetLightProbes() const
+{
+    return m_LightProbes.Get();
+}
+
 bool LightmapSettings::HasLightProbePositions() const
 {
-    const LightProbes* probes = m_LightProbes.Get();
+    const LightProbes* probes = GetLightProbes();
     return probes != nullptr && !probes->GetPositions().empty();
 }
 
 bool LightmapSettings::HasLightProbeTetrahedra() const
 {
-    const LightProbes* probes = m_LightProbes.Get();
+    const LightProbes* probes = GetLightProbes();
     return probes != nullptr && !probes->GetTetrahedra().empty();
 }
 
-void LightmapSettings::TakeMergedStoreFrom(const LightmapSettings& previous)
+void LightmapSettings::OnActiveSceneChanged(Scene* previous, Scene* next)
+{
+    if (previous == nullptr || next == nullptr)
+        return;
+    LevelGameManager* from = previous->GetLevelGameManager(kLightmapSettings);
+    LevelGameManager* to = next->GetLevelGameManager(kLightmapSettings);
+    if (from == nullptr || to == nullptr || !from->Is<LightmapSettings>() || !to->Is<LightmapSettings>())
+        return;
+    static_cast<LightmapSettings*>(to)->OnActiveSceneChanged(*static_cast<LightmapSettings*>(from));
+}
+
+void LightmapSettings::OnActiveSceneChanged(const LightmapSettings& previous)
 {
     if (&previous == this)
         return;
@@ -462,78 +503,64 @@ void LightmapSettings::TakeMergedStoreFrom(const LightmapSettings& previous)
     SetDynamicLightmapTextureIDs(rows.data(), rows.size());
 }
 
-namespace
+const LightmapSettings* FindLoadedLightmapSettings(const IntegrationQueue& queue)
 {
-void LightmapSettingsActiveSceneChanged(Scene* previous, Scene* next)
-{
-    if (previous == nullptr || next == nullptr)
-        return;
-    LevelGameManager* from = previous->GetLevelGameManager(kLightmapSettings);
-    LevelGameManager* to = next->GetLevelGameManager(kLightmapSettings);
-    if (from == nullptr || to == nullptr || !from->Is<LightmapSettings>() || !to->Is<LightmapSettings>())
-        return;
-    static_cast<LightmapSettings*>(to)->TakeMergedStoreFrom(*static_cast<LightmapSettings*>(from));
+    for (int list = 0; list < IntegrationQueue::kListCount; ++list)
+        for (const IntegrationQueue::Item& item : queue.List(list))
+            if (item.object != nullptr && item.object->Is<LightmapSettings>())
+                return static_cast<const LightmapSettings*>(item.object);
+    return nullptr;
 }
-
-void LightmapSettingsSceneUnloaded(int32_t sceneHandle)
-{
-    LightmapSettings* settings = GetLightmapSettings();
-    if (settings == nullptr)
-        return;
-    dynamic_array<Object*> objects(kMemTempAlloc);
-    CollectSceneRenderers(objects);
-    dynamic_array<BaseRenderer*> renderers(kMemTempAlloc);
-    for (Object* object : objects)
-        if (BaseRenderer* renderer = dynamic_cast<BaseRenderer*>(object))
-            renderers.push_back(renderer);
-    settings->RemoveScene(sceneHandle, renderers);
-}
-} // namespace
 
 void LightmapSettings::OnSceneLoaded(int32_t sceneHandle, const IntegrationQueue& queue, int32_t loadMode)
 {
     LightmapSettings* active = GetLightmapSettings();
-    if (active == nullptr)
-        return;
-    if (loadMode == 0 || loadMode == 2)
+    if (active != nullptr)
     {
-        active->ResetSceneRanges(sceneHandle);
-        return;
-    }
-    if (loadMode != 1 && loadMode != 5)
-        return;
-    const LightmapSettings* loaded = nullptr;
-    dynamic_array<BaseRenderer*> renderers(kMemTempAlloc);
-    for (int list = 0; list < IntegrationQueue::kListCount; ++list)
-        for (const IntegrationQueue::Item& item : queue.List(list))
+        if (loadMode == 0 || loadMode == 2)
+            active->ResetSceneRanges(sceneHandle);
+        else if (loadMode == 1 || loadMode == 5)
         {
-            if (item.object == nullptr)
-                continue;
-            if (loaded == nullptr && item.object->Is<LightmapSettings>())
-                loaded = static_cast<const LightmapSettings*>(item.object);
-            else if (BaseRenderer* renderer = dynamic_cast<BaseRenderer*>(item.object))
-                renderers.push_back(renderer);
+            const LightmapSettings* loaded = FindLoadedLightmapSettings(queue);
+            if (loaded != nullptr && loaded != active)
+            {
+                dynamic_array<BaseRenderer*> renderers(kMemTempAlloc);
+                for (int list = 0; list < IntegrationQueue::kListCount; ++list)
+                    for (const IntegrationQueue::Item& item : queue.List(list))
+                        if (BaseRenderer* renderer = dynamic_cast<BaseRenderer*>(item.object))
+                            renderers.push_back(renderer);
+                active->MergeLoadedScene(sceneHandle, *loaded, renderers);
+            }
         }
-    if (loaded != nullptr && loaded != active)
-        active->MergeLoadedScene(sceneHandle, *loaded, renderers);
+    }
+    if (IEnlighten* gi = GetEnlightenRuntimeManager())
+        gi->LoadSceneGI(sceneHandle, loadMode);
 }
+
+namespace
+{
+// The static callback forms (the members of the same names take explicit
+// settings).
+void (*const kOnSceneUnloaded)(int32_t) = &LightmapSettings::OnSceneUnloaded;
+void (*const kOnActiveSceneChanged)(Scene*, Scene*) = &LightmapSettings::OnActiveSceneChanged;
+} // namespace
 
 void LightmapSettings::InitializeClass()
 {
-    GlobalCallbacks::Get().sceneUnloaded.Register(&LightmapSettingsSceneUnloaded);
-    GlobalCallbacks::Get().activeSceneChanged.Register(&LightmapSettingsActiveSceneChanged);
+    GlobalCallbacks::Get().sceneUnloaded.Register(kOnSceneUnloaded);
+    GlobalCallbacks::Get().activeSceneChanged.Register(kOnActiveSceneChanged);
 }
 
 void LightmapSettings::CleanupClass()
 {
-    GlobalCallbacks::Get().sceneUnloaded.Unregister(&LightmapSettingsSceneUnloaded);
-    GlobalCallbacks::Get().activeSceneChanged.Unregister(&LightmapSettingsActiveSceneChanged);
+    GlobalCallbacks::Get().sceneUnloaded.Unregister(kOnSceneUnloaded);
+    GlobalCallbacks::Get().activeSceneChanged.Unregister(kOnActiveSceneChanged);
 }
 
 void LightmapSettings::CheckConsistency()
 {
-    if (m_LightmapsMode != 0 && m_LightmapsMode != 1)
-        m_LightmapsMode = 1;
+    if (m_LightmapsMode != kNonDirectionalLightmaps && m_LightmapsMode != kDirectionalLightmaps)
+        m_LightmapsMode = kDirectionalLightmaps;
 }
 
 LightmapRenderData LightmapSettings::BuildRenderData()
@@ -547,7 +574,7 @@ LightmapRenderData LightmapSettings::BuildRenderData()
     }
     LightmapRenderData data;
     data.lightmapMode = m_LightmapsMode;
-    data.directional = m_LightmapsMode == 1 ? 1 : 0;
+    data.directional = m_LightmapsMode == kDirectionalLightmaps ? 1 : 0;
     data.baked = m_RenderEntries.empty() ? nullptr : m_RenderEntries.data();
     data.bakedCount = uint32_t(m_RenderEntries.size());
     return data;
@@ -560,10 +587,10 @@ void LightmapSettings::Transfer(TransferFunction& transfer)
     if constexpr (remapping)
     {
         if (transfer.IsWritingBack())
-            UnshareData();
+            MakeSharedDataUnique();
     }
     if constexpr (TransferFunction::IsReading())
-        UnshareData();
+        MakeSharedDataUnique();
     Super::Transfer(transfer);
     transfer.SetVersion(11);
     if constexpr (remapping)

@@ -3,7 +3,7 @@
 // settings (game-manager entry 26) give the render loops their lightmaps and
 // decode values through the scene-lighting source the class installs. A
 // scene without lightmaps or probes keeps the defaults: no lightmaps, mode 1
-// (non-directional), shadowmask use on. The scene's light probes are the
+// (directional), shadowmask use on. The scene's light probes are the
 // referenced LightProbes asset; the same source hands its arrays to the
 // render loops and to the renderers' probe sampling.
 #pragma once
@@ -17,8 +17,10 @@
 #include "Runtime/Utilities/Hash128.h"
 #include "Runtime/Utilities/Math/Vector4f.h"
 
+class Texture;
 class Texture2D;
 class LightProbes;
+class Scene;
 class BaseRenderer;
 class IntegrationQueue;
 
@@ -59,23 +61,20 @@ struct GISettings
     }
 };
 
+// How the baked lightmaps were made: colour only, or with a directional
+// lightmap beside each.
+enum LightmapsMode
+{
+    kNonDirectionalLightmaps = 0,
+    kDirectionalLightmaps = 1
+};
+
 // The device textures of one lightmap slot.
 struct LightmapTextureIDs
 {
     TextureID color;
     TextureID directional;
     TextureID shadowMask;
-};
-
-// The slice of the lightmaps one merged scene added (the second pair stays
-// 0 for lightmaps).
-struct LightmapSceneRange
-{
-    int32_t sceneHandle = 0;
-    int32_t firstIndex = 0;
-    int32_t count = 0;
-    int32_t secondFirstIndex = 0;
-    int32_t secondCount = 0;
 };
 
 // Where baked lightmap indices move after a scene's lightmaps are removed:
@@ -132,7 +131,9 @@ public:
     const dynamic_array<LightmapData>& GetLightmaps() const { return m_Lightmaps; }
     void SetLightmaps(const dynamic_array<LightmapData>& lightmaps) { m_Lightmaps = lightmaps; }
     int32_t GetLightmapsMode() const { return m_LightmapsMode; }
-    PPtr<LightProbes> GetLightProbes() const { return m_LightProbes; }
+    // The referenced light probes (loaded when needed); null for none or
+    // when the reference does not resolve.
+    LightProbes* GetLightProbes() const;
     const GISettings& GetGISettings() const { return m_GISettings; }
     bool GetUseShadowmask() const { return m_UseShadowmask; }
 
@@ -150,10 +151,11 @@ public:
     // answers how later baked indices move (delta 0 when the range was the
     // last one or there was none).
     LightmapIndexShift RemoveSceneLightmaps(int32_t sceneHandle);
-    // The scene is the only one: a single range over every lightmap (none
-    // without lightmaps), and the mapping's single range.
+    // The scene is the only one: the mapping's single range
+    // (SetSingleSceneRange), and a single range over every lightmap (the
+    // lightmap ranges left as they are without lightmaps).
     void ResetSceneRanges(int32_t sceneHandle);
-    const dynamic_array<LightmapSceneRange>& GetLightmapRanges() const { return m_LightmapRanges; }
+    const dynamic_array<SceneRange>& GetLightmapRanges() const { return m_LightmapRanges; }
     // Merges an added scene's own settings (loaded) into these, the active
     // ones: warns when the lightmaps modes differ (ours stays), moves the
     // scene's renderers' baked indices past our lightmaps and their realtime
@@ -164,13 +166,20 @@ public:
     // pointing past the list.
     void MergeLoadedScene(int32_t sceneHandle, const LightmapSettings& loaded,
                           const dynamic_array<BaseRenderer*>& loadedRenderers);
-    // The unloaded scene's part taken out again: its mapping range and its
-    // lightmaps; the remaining renderers' indices are shifted back.
-    void RemoveScene(int32_t sceneHandle, const dynamic_array<BaseRenderer*>& renderers);
+    // A scene is being unloaded (GlobalCallbacks::sceneUnloaded): its part of
+    // the current settings is taken out again, its mapping range (the GI
+    // runtime, when there is one, then reloads from what remains) and its
+    // lightmaps, and every remaining scene renderer's indices are shifted
+    // back (0xFFFE and 0xFFFF never move).
+    static void OnSceneUnloaded(int32_t sceneHandle);
+    // The same on these settings, shifting the renderers given.
+    void OnSceneUnloaded(int32_t sceneHandle, const dynamic_array<BaseRenderer*>& renderers);
     // A scene's objects were integrated (the scene loader's lighting hook):
     // a scene that replaces the others makes the active settings its own
     // single ranges; an added one (load modes 1 and 5) is merged into the
     // active settings from its own settings object among queue's objects.
+    // Then, for every mode, the GI runtime (when there is one) loads the
+    // scene's realtime GI.
     static void OnSceneLoaded(int32_t sceneHandle, const IntegrationQueue& queue, int32_t loadMode);
     // The decode vector of the baked lightmaps: that of the first lightmap's
     // usage mode (decoded linear when the active colour space is linear and
@@ -184,11 +193,14 @@ public:
     bool HasLightProbePositions() const;
     bool HasLightProbeTetrahedra() const;
     const EnlightenSceneMapping& GetEnlightenSceneMapping() const { return m_EnlightenSceneMapping; }
-    // The active scene changed: the merged store (probes, lightmaps and
-    // their ranges, the whole mapping, the realtime atlases' textures) moves
-    // from previous's settings to next's, which keeps its own GI settings,
-    // mode and shadowmask flag.
-    void TakeMergedStoreFrom(const LightmapSettings& previous);
+    // The active scene changed (GlobalCallbacks::activeSceneChanged): when
+    // both scenes have lightmap settings, the merged store (probes,
+    // lightmaps and their ranges, the whole mapping, the realtime atlases'
+    // textures) moves from previous's settings to next's, which keeps its
+    // own GI settings, mode and shadowmask flag.
+    static void OnActiveSceneChanged(Scene* previous, Scene* next);
+    // The same from previous's settings to these.
+    void OnActiveSceneChanged(const LightmapSettings& previous);
     // Class hooks: the scene-unloaded and active-scene-changed callbacks.
     static void InitializeClass();
     static void CleanupClass();
@@ -197,8 +209,11 @@ public:
     // exist now), kept in this object until the next call.
     LightmapRenderData BuildRenderData();
 
-    // Copy-on-write: a shared record is copied (count 1) before a change.
-    void UnshareData();
+    // Copy-on-write: a shared record is copied (count 1, both texture
+    // tables with it) before a change.
+    void MakeSharedDataUnique();
+    // Gives up these settings' reference to the shared data.
+    void ReleaseSharedData();
     // A further holder of the shared data (a copy of these settings).
     SharedLightmapSettingsData* AcquireSharedData();
     const SharedLightmapSettingsData* GetSharedData() const { return m_SharedData; }
@@ -222,9 +237,14 @@ private:
     int32_t m_LightmapsMode;
     bool m_UseShadowmask;
     dynamic_array<LightmapEntry> m_RenderEntries;
-    dynamic_array<LightmapSceneRange> m_LightmapRanges;
+    dynamic_array<SceneRange> m_LightmapRanges;
     SharedLightmapSettingsData* m_SharedData;
 };
+
+// The texture's id, or that of the built-in "DorodBlack" without a texture.
+TextureID GetTextureIDOrBlack(const Texture* texture);
+// The first lightmap settings among a loaded scene's objects, or null.
+const LightmapSettings* FindLoadedLightmapSettings(const IntegrationQueue& queue);
 
 // The lightmap settings of the current scene (game-manager entry 26), or
 // null. Main thread.

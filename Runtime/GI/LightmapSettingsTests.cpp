@@ -6,9 +6,11 @@
 #include "Runtime/GI/LightmapSettings.h"
 
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/GI/IEnlighten.h"
 #include "Runtime/GfxDevice/TextureDecodeValues.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
@@ -155,7 +157,7 @@ TEST(LightmapSettingsDefaultsTest, NewSettingsHoldTheDefaults)
     LightmapSettings* fresh = static_cast<LightmapSettings*>(Object::Produce(
         TypeOf<LightmapSettings>(), TypeOf<LightmapSettings>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
     ASSERT_NE(fresh, nullptr);
-    EXPECT_EQ(fresh->GetLightProbes().GetInstanceID(), kInstanceIDNone);
+    EXPECT_EQ(fresh->m_LightProbes.GetInstanceID(), kInstanceIDNone);
     EXPECT_TRUE(fresh->GetLightmaps().empty());
     EXPECT_TRUE(fresh->GetUseShadowmask());
     const EnlightenSceneMapping& mapping = fresh->m_EnlightenSceneMapping;
@@ -277,7 +279,7 @@ TEST_F(LightmapMergeTest, RangesOfMergedScenesAndTheShiftsOfTheirRemoval)
     EXPECT_TRUE(settings->AppendLightmaps(empty, Lightmaps(0)));
     const auto ranges = [this] {
         std::vector<std::vector<int32_t>> out;
-        for (const LightmapSceneRange& r : settings->GetLightmapRanges())
+        for (const SceneRange& r : settings->GetLightmapRanges())
             out.push_back({r.sceneHandle, r.firstIndex, r.count});
         return out;
     };
@@ -372,7 +374,7 @@ TEST_F(LightmapMergeTest, MergedSceneRenderersMoveAndComeBack)
     remaining.push_back(&a2);
     remaining.push_back(&c0);
     remaining.push_back(&c3);
-    settings->RemoveScene(b, remaining);
+    settings->OnSceneUnloaded(b, remaining);
     EXPECT_EQ(a2.GetLightmapIndex(), 2);
     EXPECT_EQ(c0.GetLightmapIndex(), 3);
     EXPECT_EQ(c3.GetLightmapIndex(), 6);
@@ -421,6 +423,41 @@ TEST_F(LightmapMergeTest, SceneLoadedHookResetsOrMerges)
     DestroySingleObject(added);
 }
 
+class RecordingGIRuntime final : public IEnlighten
+{
+public:
+    void LoadSceneGI(int32_t sceneHandle, int32_t loadMode) override
+    {
+        calls.push_back("scene " + std::to_string(sceneHandle) + " mode " + std::to_string(loadMode));
+    }
+    void LoadGIData(int32_t sceneHandle, bool additive, const core::string& folder) override
+    {
+        calls.push_back("data " + std::to_string(sceneHandle) + (additive ? " additive" : " alone") +
+                        (folder.empty() ? "" : " folder"));
+    }
+    std::vector<std::string> calls;
+};
+
+// The GI runtime hears of every load, whatever its mode, and reloads its data
+// when an unloaded scene had a part of the mapping; a scene without one
+// leaves it alone.
+TEST_F(LightmapMergeTest, GIRuntimeHearsOfLoadsAndOfUnloadedMappingParts)
+{
+    ASSERT_TRUE(SetGameManager(kLightmapSettings, settings));
+    RecordingGIRuntime gi;
+    SetEnlightenRuntimeManager(&gi);
+    settings->m_EnlightenSceneMapping.m_Probesets.resize_initialized(2);
+    IntegrationQueue none;
+    LightmapSettings::OnSceneLoaded(1, none, 0);
+    LightmapSettings::OnSceneLoaded(2, none, 3);
+    LightmapSettings::OnSceneUnloaded(7);
+    LightmapSettings::OnSceneUnloaded(1);
+    EXPECT_EQ(gi.calls, (std::vector<std::string>{"scene 1 mode 0", "scene 2 mode 3", "data 1 alone"}));
+    EXPECT_TRUE(settings->m_EnlightenSceneMapping.m_Probesets.empty());
+    SetEnlightenRuntimeManager(nullptr);
+    ASSERT_TRUE(SetGameManager(kLightmapSettings, nullptr));
+}
+
 // The hand-over to the next active scene: the merged lightmaps, ranges,
 // mapping and realtime rows move; the GI settings and the shadowmask flag
 // stay the next scene's own.
@@ -436,7 +473,7 @@ TEST_F(LightmapMergeTest, NextActiveSceneTakesTheMergedStore)
 
     LightmapSettings next(kMemDefault, kCreateObjectDefault);
     next.m_GISettings.m_IndirectOutputScale = 3.0f;
-    next.TakeMergedStoreFrom(*settings);
+    next.OnActiveSceneChanged(*settings);
     EXPECT_EQ(next.GetLightmaps().size(), 5u);
     ASSERT_EQ(next.GetLightmapRanges().size(), 2u);
     EXPECT_EQ(next.GetLightmapRanges()[1].firstIndex, 3);

@@ -184,7 +184,7 @@ public:
     // 57: during light culling, twice (light kinds 0 and 2).
     LightCullingCallbackArray lightCulling;
     // 58: the light probes changed.
-    SimpleCallbackArray lightProbesChanged;
+    SimpleCallbackArray lightProbesUpdated;
     // 59: after each frame's integration step (false) and during a wait for
     // all loading (whether loading is still going on).
     LoadingProgressCallbackArray loadingProgressTick;

@@ -31,7 +31,16 @@ struct Hash128
         return a.hashData.u64[0] == b.hashData.u64[0] && a.hashData.u64[1] == b.hashData.u64[1];
     }
     friend bool operator!=(const Hash128& a, const Hash128& b) { return !(a == b); }
-    friend bool operator<(const Hash128& a, const Hash128& b)
+    friend bool operator<(const Hash128& a, const Hash128& b);
+};
+
+static_assert(sizeof(Hash128) == 16, "Hash128 is 16 bytes");
+
+// The order of hash-keyed tables: the first eight bytes as an unsigned
+// little-endian number, then, when equal, the last eight the same way.
+struct Hash128Less
+{
+    bool operator()(const Hash128& a, const Hash128& b) const
     {
         if (a.hashData.u64[0] != b.hashData.u64[0])
             return a.hashData.u64[0] < b.hashData.u64[0];
@@ -39,4 +48,7 @@ struct Hash128
     }
 };
 
-static_assert(sizeof(Hash128) == 16, "Hash128 is 16 bytes");
+inline bool operator<(const Hash128& a, const Hash128& b)
+{
+    return Hash128Less()(a, b);
+}

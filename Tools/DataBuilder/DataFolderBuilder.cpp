@@ -63,6 +63,11 @@
 #include "Managed/DorodEngine/IMGUIModule/IMGUIModule.h"
 #include "Platform/ScriptingRuntime/VoApi.h"
 #include "Runtime/GI/Light.h"
+#include "Runtime/GI/LightProbes.h"
+#include "Runtime/GI/LightmapSettings.h"
+#include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/Camera/SharedLightData.h"
+#include "Tools/DataBuilder/LightProbeGrid.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Serialize/JSONObjectReader.h"
@@ -448,6 +453,14 @@ public:
                 return false;
             files.push_back(std::move(level));
             files.push_back(i == 0 ? std::move(firstShared) : PreloadDataFile(FileNames::SharedAssets(i)));
+            // The scene's light probes are an asset of its shared assets,
+            // loading with it.
+            if (m_SceneLightProbes != nullptr)
+            {
+                AddObject(files.back(), m_SceneLightProbes, NextPathID(files.back()));
+                Preload(files.back(), m_SceneLightProbes);
+                m_SceneLightProbes = nullptr;
+            }
             AddScenePreloads(files.back());
         }
         files.push_back(BuiltinResources());
@@ -1856,6 +1869,8 @@ private:
         file.name = FileNames::Level(sceneIndex);
         int64_t pathID = 1;
         const std::string where = "scene '" + scene.path + "' (build index " + std::to_string(sceneIndex) + ")";
+        RenderSettings* renderSettings = nullptr;
+        LightmapSettings* lightmapSettings = nullptr;
         // The scene's level managers (render, lightmap and the other scene
         // settings), with their defaults; the render settings take the
         // described values, whose references may name the shared assets.
@@ -1879,6 +1894,10 @@ private:
                 if (!m_SettingsError.empty())
                     return Fail(where + ": " + m_SettingsError);
             }
+            if (index == kRenderSettings)
+                renderSettings = ObjectCast<RenderSettings>(manager);
+            if (index == kLightmapSettings)
+                lightmapSettings = ObjectCast<LightmapSettings>(manager);
             AddObject(file, manager, pathID++);
         }
 
@@ -1888,6 +1907,8 @@ private:
         if (!MakeHierarchy(scene.objects, where, created, byName, scriptFields) ||
             !ApplyHierarchyFields(scene.objects, where, "scene", created, byName, scriptFields))
             return false;
+        if (scene.lightProbes.present && !SceneLightProbes(scene, where, created, renderSettings, lightmapSettings))
+            return false;
         // Each game object, then its components in their order (the
         // Transform first).
         for (GameObject* gameObject : created)
@@ -1896,6 +1917,77 @@ private:
             for (int c = 0; c < gameObject->GetComponentCount(); ++c)
                 AddObject(file, gameObject->GetComponentAtIndex(c), pathID++);
         }
+        return true;
+    }
+
+    // The scene's light probes from its grid: the cells and hull of the
+    // grid, each probe's coefficients baked from the scene's ambient and its
+    // baked lights (lightmapping 2, enabled, on active objects); the
+    // lightmap settings refer to
+    // them. Light colours are made linear and scaled by their intensity,
+    // as the ambient colours are.
+    bool SceneLightProbes(const SceneDescription& scene, const std::string& where,
+                          const std::vector<GameObject*>& created, RenderSettings* renderSettings,
+                          LightmapSettings* lightmapSettings)
+    {
+        const SceneDescription::LightProbeGrid& grid = scene.lightProbes;
+        LightProbeGridMesh mesh;
+        if (lightmapSettings == nullptr ||
+            !BuildLightProbeGrid(Vector3f(grid.origin[0], grid.origin[1], grid.origin[2]),
+                                 Vector3f(grid.spacing[0], grid.spacing[1], grid.spacing[2]), grid.counts, mesh))
+            return Fail(where + ": lightProbes: the grid cannot be built");
+        std::vector<LightProbeBakeLight> lights;
+        for (GameObject* gameObject : created)
+        {
+            Transform* transform = gameObject->QueryTransform();
+            // Inactive objects (or below an inactive parent) bake nothing.
+            bool active = true;
+            for (Transform* at = transform; at != nullptr && active; at = at->GetParent())
+                active = at->GetGameObjectPtr() == nullptr || at->GetGameObjectPtr()->IsSelfActive();
+            for (int c = 0; c < gameObject->GetComponentCount() && active; ++c)
+            {
+                Light* light = ObjectCast<Light>(gameObject->GetComponentAtIndex(c));
+                if (light == nullptr || transform == nullptr || !light->GetEnabled())
+                    continue;
+                const SharedLightData& data = light->GetData();
+                if (data.m_Lightmapping != 2)
+                    continue;
+                LightProbeBakeLight baked;
+                baked.type = data.m_Type;
+                baked.position = transform->GetPosition();
+                baked.direction = RotateVectorByQuat(transform->GetRotation(), Vector3f(0, 0, 1));
+                baked.color = ColorRGBAf(LightGammaToLinear(data.m_Color.r) * data.m_Intensity,
+                                         LightGammaToLinear(data.m_Color.g) * data.m_Intensity,
+                                         LightGammaToLinear(data.m_Color.b) * data.m_Intensity, 1.0f);
+                baked.range = data.m_Range;
+                baked.spotAngle = data.m_SpotAngle;
+                lights.push_back(baked);
+            }
+        }
+        SphericalHarmonicsL2 ambient;
+        ambient.SetZero();
+        if (renderSettings != nullptr)
+            ambient = ComputeRenderingAmbientProbe(renderSettings->GetLighting());
+        const std::vector<SphericalHarmonicsL2> baked = BakeLightProbeCoefficients(mesh.positions, lights, ambient);
+
+        auto* probes = static_cast<LightProbes*>(Produce(TypeOf<LightProbes>()));
+        if (probes == nullptr)
+            return Fail(where + ": lightProbes: this build has no LightProbes");
+        probes->SetName((std::filesystem::path(scene.path).stem().string() + " Light Probes").c_str());
+        auto toArray = [](const auto& items) {
+            dynamic_array<typename std::decay_t<decltype(items)>::value_type> out(kMemTempAlloc);
+            out.assign(items.data(), items.data() + items.size());
+            return out;
+        };
+        const auto positions = toArray(mesh.positions);
+        const auto rays = toArray(mesh.hullRays);
+        const auto cells = toArray(mesh.cells);
+        const auto coefficients = toArray(baked);
+        const dynamic_array<LightProbeOcclusion> noOcclusion(kMemTempAlloc);
+        if (!probes->SetProbes(positions, cells, coefficients, noOcclusion, &rays))
+            return Fail(where + ": lightProbes: the grid's probes do not hold together");
+        lightmapSettings->m_LightProbes = probes;
+        m_SceneLightProbes = probes;
         return true;
     }
 
@@ -2252,6 +2344,9 @@ private:
     InstanceID m_DefaultSpriteMaterial = kInstanceIDNone;
     // The assets that the scripts of the scene being built refer to.
     std::vector<Object*> m_ScenePreloads;
+    // The light probes of the scene being built, added to its shared
+    // assets once they exist.
+    LightProbes* m_SceneLightProbes = nullptr;
     // The built-in "Arial.ttf": a dynamic font over the system's DejaVu Sans
     // under the name "Arial".
     FontObjects m_BuiltinFont;

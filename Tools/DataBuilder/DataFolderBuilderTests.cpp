@@ -38,6 +38,9 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GI/RenderSettings.h"
+#include "Runtime/GI/LightProbes.h"
+#include "Runtime/GI/LightmapSettings.h"
+#include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
@@ -303,6 +306,71 @@ TEST_F(DataFolderBuilderTest, SettingsSectionsRefuseFieldsTheClassDoesNotSeriali
         EXPECT_FALSE(BuildDataFolder(scene, m_Folder, error));
         EXPECT_EQ(error, c.expected);
     }
+}
+
+// A scene's probe grid: the asset in the scene's shared assets, referred to
+// by its lightmap settings, holds the grid's probes, cells and rays, and
+// coefficients baked from the flat ambient and the baked light only (the
+// realtime light, however bright, and a baked one below an inactive parent
+// add nothing); the renderers keep their probe usage.
+TEST_F(DataFolderBuilderTest, SceneLightProbesFromAGrid)
+{
+    Build(R"({"meshes": [{"name": "Ball", "primitive": "sphere"}],
+        "scenes": [{"path": "Assets/Scenes/A.dorod"},
+                   {"path": "Assets/Scenes/B.dorod",
+                    "renderSettings": {"m_AmbientMode": 3, "m_AmbientSkyColor": {"r": 1, "g": 0.5, "b": 0, "a": 1}},
+                    "lightProbes": {"origin": [0, 0, 0], "spacing": [2, 1, 1], "counts": [3, 2, 2]},
+                    "objects": [
+            {"name": "Ball", "components": [{"class": "MeshFilter", "fields": {"m_Mesh": "Ball"}},
+                                            {"class": "MeshRenderer", "fields": {"m_LightProbeUsage": 0}}]},
+            {"name": "Baked", "position": [-1, 0, 0], "components": [{"class": "Light", "fields": {
+                "m_Type": 2, "m_Color": {"r": 1, "g": 0, "b": 0, "a": 1}, "m_Range": 2, "m_Lightmapping": 2}}]},
+            {"name": "Realtime", "position": [4, 1, 1], "components": [{"class": "Light", "fields": {
+                "m_Type": 2, "m_Color": {"r": 0, "g": 1, "b": 0, "a": 1}, "m_Intensity": 8, "m_Range": 10}}]},
+            {"name": "Off", "active": false},
+            {"name": "Inactive", "parent": "Off", "position": [4.5, 0, 0], "components": [{"class": "Light", "fields": {
+                "m_Type": 2, "m_Color": {"r": 1, "g": 1, "b": 1, "a": 1}, "m_Range": 2, "m_Lightmapping": 2}}]}]}]})");
+    m_Manager->SetPathRemap("sharedassets0.assets", Path("sharedassets0.assets").c_str());
+    m_Manager->SetPathRemap("sharedassets1.assets", Path("sharedassets1.assets").c_str());
+    std::map<std::string, GameObject*> objects = LoadScene("level1");
+    ASSERT_EQ(objects.count("Ball"), 1u);
+    auto* renderer = objects["Ball"]->QueryComponent<MeshRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->GetLightProbeUsage(), 0);
+    std::vector<int64_t> ids;
+    std::vector<const TypeRecord*> types;
+    m_Manager->GetLoadableObjectIDsAndTypes(Path("level1").c_str(), ids, types);
+    LightmapSettings* settings = nullptr;
+    for (int64_t pathID : ids)
+        if (auto* found = ObjectCast<LightmapSettings>(Load("level1", pathID)))
+            settings = found;
+    ASSERT_NE(settings, nullptr);
+    LightProbes* probes = settings->GetLightProbes();
+    ASSERT_NE(probes, nullptr);
+    EXPECT_STREQ(probes->GetName(), "B Light Probes");
+    ASSERT_EQ(probes->GetProbeCount(), 12);
+    EXPECT_EQ(probes->GetTetrahedra().size(), 6u * 2 + 2u * (2 + 2 + 1) * 2);
+    EXPECT_EQ(probes->GetHullRays().size(), 12u);
+    EXPECT_EQ(probes->GetPositions()[4].x, 2.0f);
+    EXPECT_EQ(probes->GetPositions()[4].y, 1.0f);
+    const auto& coefficients = probes->GetBakedCoefficients();
+    ASSERT_EQ(coefficients.size(), 12u);
+    // Probe 0 lies 1 from the baked light of range 2: the light from -x
+    // adds (16 pi / 17) 0.2820948^2 / (1 + 25 / 4) to red's constant term,
+    // whose ambient is 1; green keeps the ambient 0.5 made linear.
+    const float constant = 16.0f * 3.14159265f / 17.0f * 0.2820948f * 0.28209478f;
+    EXPECT_NEAR(coefficients[0].GetCoefficient(0, 0), 1.0f + constant / (1.0f + 25.0f / 4.0f), 1e-5f);
+    EXPECT_NEAR(coefficients[0].GetCoefficient(1, 0), LightGammaToLinear(0.5f), 1e-6f);
+    // Probe 2 at x = 4 lies beyond its range, next to the inactive light:
+    // the ambient alone.
+    EXPECT_NEAR(coefficients[2].GetCoefficient(0, 0), 1.0f, 1e-6f);
+    EXPECT_NEAR(coefficients[2].GetCoefficient(1, 0), LightGammaToLinear(0.5f), 1e-6f);
+    EXPECT_EQ(coefficients[2].GetCoefficient(1, 3), 0.0f);
+    // A scene without a grid refers to no probes.
+    m_Manager->GetLoadableObjectIDsAndTypes(Path("level0").c_str(), ids, types);
+    for (int64_t pathID : ids)
+        if (auto* found = ObjectCast<LightmapSettings>(Load("level0", pathID)))
+            EXPECT_EQ(found->m_LightProbes.GetInstanceID(), kInstanceIDNone);
 }
 
 TEST_F(DataFolderBuilderTest, EveryFileOfTheFolderOpens)

@@ -802,8 +802,43 @@ bool ParseScene(Checker& c, const Value& object, const std::string& path, SceneD
 {
     if (!object.IsObject())
         return c.Fail(path, "expected an object");
-    if (!c.CheckKeys(object, path, {"path", "objects", "renderSettings"}))
+    if (!c.CheckKeys(object, path, {"path", "objects", "renderSettings", "lightProbes"}))
         return false;
+    auto lightProbes = object.FindMember("lightProbes");
+    if (lightProbes != object.MemberEnd())
+    {
+        const std::string probesPath = Checker::Join(path, "lightProbes");
+        const Value& grid = lightProbes->value;
+        if (!grid.IsObject())
+            return c.Fail(probesPath, "expected an object with origin, spacing and counts");
+        if (!c.CheckKeys(grid, probesPath, {"origin", "spacing", "counts"}))
+            return false;
+        SceneDescription::LightProbeGrid& out3 = out.lightProbes;
+        out3.present = true;
+        for (const char* key : {"origin", "spacing", "counts"})
+            if (grid.FindMember(key) == grid.MemberEnd())
+                return c.Fail(Checker::Join(probesPath, key), "the key is required");
+        if (!c.GetFloats(grid["origin"], Checker::Join(probesPath, "origin"), out3.origin, 3) ||
+            !c.GetFloats(grid["spacing"], Checker::Join(probesPath, "spacing"), out3.spacing, 3))
+            return false;
+        for (int axis = 0; axis < 3; ++axis)
+            if (!(out3.spacing[axis] > 0.0f))
+                return c.Fail(Checker::Index(Checker::Join(probesPath, "spacing"), rapidjson::SizeType(axis)),
+                              "a spacing is positive");
+        const Value& counts = grid["counts"];
+        const std::string countsPath = Checker::Join(probesPath, "counts");
+        if (!counts.IsArray() || counts.Size() != 3)
+            return c.Fail(countsPath, "expected an array of 3 integers");
+        int64_t total = 1;
+        for (rapidjson::SizeType axis = 0; axis < 3; ++axis)
+        {
+            if (!c.GetInt(counts[axis], Checker::Index(countsPath, axis), out3.counts[axis], 2, 65536))
+                return false;
+            total *= out3.counts[axis];
+        }
+        if (total > 65536)
+            return c.Fail(countsPath, "a grid holds at most 65536 probes");
+    }
     auto renderSettings = object.FindMember("renderSettings");
     if (renderSettings != object.MemberEnd())
     {

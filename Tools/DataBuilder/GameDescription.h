@@ -176,6 +176,15 @@ struct SceneDescription
     // names and values; references may name the shared assets), empty for
     // the engine's defaults.
     std::string renderSettingsJSON;
+    // The scene's light probes on a grid ("lightProbes": "origin",
+    // "spacing", "counts"); none without the key.
+    struct LightProbeGrid
+    {
+        bool present = false;
+        float origin[3] = {0, 0, 0};
+        float spacing[3] = {1, 1, 1};
+        int32_t counts[3] = {2, 2, 2};
+    } lightProbes;
 };
 
 // A 2D texture asset of the build, stored in "sharedassets0.assets" (it

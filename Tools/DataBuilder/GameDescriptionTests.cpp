@@ -372,6 +372,18 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
          ": resources.a/T: the path is given twice (paths are told apart without case)"},
         {"resource of a number", R"({"resources": {"x": 1}, "scenes": [{"path": "a"}]})",
          ": resources.x: expected a string"},
+        // A scene's probe grid.
+        {"probe grid without counts", R"({"scenes": [{"path": "a", "lightProbes": {"origin": [0, 0, 0], "spacing": [1, 1, 1]}}]})",
+         ": scenes[0].lightProbes.counts: the key is required"},
+        {"probe grid of zero spacing",
+         R"({"scenes": [{"path": "a", "lightProbes": {"origin": [0, 0, 0], "spacing": [1, 0, 1], "counts": [2, 2, 2]}}]})",
+         ": scenes[0].lightProbes.spacing[1]: a spacing is positive"},
+        {"probe grid of one layer",
+         R"({"scenes": [{"path": "a", "lightProbes": {"origin": [0, 0, 0], "spacing": [1, 1, 1], "counts": [2, 1, 2]}}]})",
+         ": scenes[0].lightProbes.counts[1]: the value 1 is outside 2 to 65536"},
+        {"probe grid too large",
+         R"({"scenes": [{"path": "a", "lightProbes": {"origin": [0, 0, 0], "spacing": [1, 1, 1], "counts": [100, 100, 100]}}]})",
+         ": scenes[0].lightProbes.counts: a grid holds at most 65536 probes"},
     };
     for (const MalformedCase& c : cases)
     {
