@@ -2,13 +2,24 @@
 // order of the controller's events through two levels, the progress raised
 // twice on a switch, the first entrance once a run, the wrap of the next
 // level and the switch past the end, the scheduled switch, the completion's
-// steps in order, and the mended faults.
+// steps in order, the pause button holding the run still, and the mended
+// faults.
+#include "Managed/DorodEngine/ScriptableObject.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Entity/GameEntity.h"
+#include "Managed/Game/Hud/HudWidgets.h"
 #include "Managed/Game/Levels/Testing/LevelFlowFixture.h"
+#include "Managed/Game/Levels/TimeScaler.h"
+#include "Managed/Game/Menus/HudController.h"
+#include "Managed/Game/Services/GameCenter/GameCenterPlatform.h"
+#include "Platform/GameKit/GameKit.h"
+#include "Runtime/Files/DataPaths.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdlib.h>
 
 namespace
 {
@@ -77,6 +88,113 @@ TEST_F(LevelFlowTest, ARunGoesFromLevelToLevelInOrder)
     EXPECT_EQ(Joined(), "move finished | progress 0 1 0 | first wave | wave started 0 | progress 0 1 0");
     ClearWave();
     EXPECT_EQ(m_Controller->NextLevelIndex(), 0) << "after the last level";
+}
+
+// Completing a level, watched at the best-level report (step 4) and at the
+// music value (step 7), with the exit after them: the play stopped and the
+// stage factor back to 1, the registry's lives copied and the level's
+// reached flag set before the report; the best level, the level's count
+// and its leaderboard score (the count after it was added) and the save
+// before the music value (the score queued behind the wave's progress).
+TEST_F(LevelFlowTest, CompletingALevelTakesItsEightStepsInOrder)
+{
+    // The game-centre stand-in over a folder of the test's own, signed in.
+    struct GameCentre
+    {
+        std::filesystem::path folder;
+        GameCentre()
+        {
+            char pattern[] = "/tmp/levelflow-XXXXXX";
+            folder = mkdtemp(pattern);
+            SetPersistentDataPathOverride(core::string(folder.string().c_str()));
+            GameCenterPlatform_o::ResetForTests();
+        }
+        ~GameCentre()
+        {
+            GameCenterPlatform_o::ResetForTests();
+            SetPersistentDataPathOverride(core::string());
+            std::filesystem::remove_all(folder);
+        }
+    } centre;
+    GameCenterPlatform_o::get_localUserAuthenticated();
+    gamekit::TheGameKit().SetPlayer("G:1000", "Player One", true);
+    GameConfig_o* config = DorodEngine::ScriptableObject_CreateInstanceOf<GameConfig_o>();
+    config->gameCenterEnabled = true;
+    config->achievementsEnabled = true;
+    GameConfig_o::vo_GetStatics()->s_Instance = config;
+    m_Director->set_Hud(Add<HudController_o>(MakeObject("HUD")));
+
+    MakeLevelPrefab("Level1", {1});
+    MakeLevelPrefab("Level2", {1});
+    MakeCatalogue({"Level1", "Level2"}, true);
+    GameDataService_o* data = Singleton<GameDataService_o>::get_Instance();
+    data->SetHighestLevel(0);
+    data->AddLevelCount(1, 2);
+    m_Registry->lives = 3;
+    m_Controller->BeginRun(1, 1);
+    m_Controller->stageEntrance->get_gameObject()->SetActive(true);
+    m_Probe->ListenToEntrance(m_Controller->stageEntrance);
+    m_Controller->StartLevel();
+    ASSERT_TRUE(RunUntil([&] { return m_Controller->get_IsPlaying(); }, 3.0f));
+    Frames(11, 0.05f);
+    m_Controller->get_StageState()->set_Lives(9);
+    m_Director->get_TimeScaler()->SetStageFactor(0.5f);
+    ASSERT_FLOAT_EQ(DorodEngine::Time_o::get_timeScale(), 0.5f);
+
+    leveltest::g_Watch = [&] {
+        return std::string(m_Controller->get_IsPlaying() ? "playing" : "stopped") +
+               " scale " + std::to_string(DorodEngine::Time_o::get_timeScale()).substr(0, 3) +
+               " lives " + std::to_string(m_Controller->get_StageState()->lives) +
+               " reached " + std::to_string(data->HasFlag(2)) +
+               " highest " + std::to_string(data->GetHighestLevel()) +
+               " count " + std::to_string(data->GetLevelCount(1)) +
+               " queued " + std::to_string(Singleton<AchievementReporter_o>::get_Instance()->jobs->queue->Count());
+    };
+    g_Calls.clear();
+    KillCurrentWave();
+    ASSERT_TRUE(RunUntil([&] { return !g_Calls.empty() && g_Calls.back() == "completed 1"; }, 1.0f));
+    leveltest::g_Watch = nullptr;
+    EXPECT_EQ(Joined(1),
+              "wave cleared 0 | "
+              "best 1 1 0 [stopped scale 1.0 lives 4 reached 1 highest 0 count 2 queued 0] | "
+              "music value 0 saved [stopped scale 1.0 lives 4 reached 1 highest 1 count 3 queued 1] | "
+              "move started | completed 1");
+    // The queued report is the level's score, the count after the level's
+    // own was added; it goes out after the wave's progress report.
+    auto levelScores = [] { return gamekit::TheGameKit().Snapshot().scores["spaceshooter.board.level.2"]; };
+    ASSERT_TRUE(RunUntil([&] { return !levelScores().empty(); }, 1.0f));
+    EXPECT_EQ(levelScores(), std::vector<int64_t>{3});
+}
+
+// The HUD's pause button holds the run still: no game time passes and the
+// next wave, due 0.5 s after one is cleared, waits until the resume.
+TEST_F(LevelFlowTest, ThePauseButtonHoldsTheRunStillUntilResumed)
+{
+    m_Director->set_Hud(Add<HudController_o>(MakeObject("HUD")));
+    DorodEngine::GameObject_o* go = MakeObject("Pause", nullptr, false);
+    Add<DorodEngine::UI::Selectable_o>(go);
+    PauseButton_o* button = Add<PauseButton_o>(go);
+    go->SetActive(true);
+    MakeLevelPrefab("Level1", {1, 1});
+    MakeCatalogue({"Level1"}, false);
+    m_Controller->BeginRun(0, 0);
+    m_Controller->StartLevel();
+    ClearWave();
+    ASSERT_EQ(g_Calls.back(), "wave cleared 0");
+
+    g_Calls.clear();
+    button->OnPause();
+    EXPECT_EQ(DorodEngine::Time_o::get_timeScale(), 0.0f);
+    const float paused = DorodEngine::Time_o::get_time();
+    Frames(40, 0.05f);
+    EXPECT_EQ(DorodEngine::Time_o::get_time(), paused);
+    EXPECT_EQ(Joined(), "") << "the next wave waits";
+    EXPECT_TRUE(m_Controller->get_IsPlaying());
+
+    button->OnResume();
+    EXPECT_EQ(DorodEngine::Time_o::get_timeScale(), 1.0f);
+    ASSERT_TRUE(RunUntil([&] { return !g_Calls.empty() && g_Calls.back() == "wave started 1"; }, 1.0f));
+    EXPECT_GT(DorodEngine::Time_o::get_time(), paused + 0.4f);
 }
 
 TEST_F(LevelFlowTest, WithoutAnEntranceTheLevelSwitchesInAtOnce)

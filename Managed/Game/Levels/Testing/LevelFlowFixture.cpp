@@ -10,10 +10,20 @@
 namespace leveltest
 {
 std::vector<std::string> g_Calls;
+std::function<std::string()> g_Watch;
+
+namespace
+{
+std::string LevelFlowWatched()
+{
+    return g_Watch ? " [" + g_Watch() + "]" : std::string();
+}
+} // namespace
 
 void RecordingSocial_o::LogNewBestStage(int32_t stage, int32_t kind, int64_t, int32_t count)
 {
-    g_Calls.push_back("best " + std::to_string(stage) + " " + std::to_string(kind) + " " + std::to_string(count));
+    g_Calls.push_back("best " + std::to_string(stage) + " " + std::to_string(kind) + " " + std::to_string(count) +
+                      LevelFlowWatched());
 }
 void RecordingSocial_o::LogStageResult(int32_t a, int32_t b, bool f, int32_t, bool multi)
 {
@@ -31,7 +41,7 @@ void RecordingSocial_o::LogPlayEnd(bool f, int32_t count, int32_t players, int32
 void RecordingAudioTarget_o::ApplyValue(int32_t code)
 {
     const bool saved = SpaceShooter::Singleton<SpaceShooter::GameDataService_o>::get_Instance()->saveDropped;
-    g_Calls.push_back("music value " + std::to_string(code) + (saved ? " saved" : ""));
+    g_Calls.push_back("music value " + std::to_string(code) + (saved ? " saved" : "") + LevelFlowWatched());
 }
 void RecordingAudioTarget_o::Signal() {}
 void RecordingAudioTarget_o::SetFlagA(bool) {}
@@ -114,6 +124,7 @@ void LevelFlowTest::SetUp()
     if (HasFatalFailure())
         return;
     g_Calls.clear();
+    g_Watch = nullptr;
     m_OldResources = GetGameManager(kResourceManager);
     m_Resources = static_cast<ResourceManager*>(Object::Produce(TypeOf<ResourceManager>(), TypeOf<ResourceManager>(),
                                                                 kInstanceIDNone, kMemManager, kCreateObjectDefault));
@@ -147,6 +158,7 @@ void LevelFlowTest::TearDown()
 {
     if (m_ProbeHandle != 0)
         vo::GCHandleFree(m_ProbeHandle);
+    g_Watch = nullptr;
     SpaceShooter::PlainSingleton<SpaceShooter::EventHub_o>::get_Instance()->Clear();
     SetGameManager(kTagManager, m_OldTags);
     DestroySingleObject(m_Tags);

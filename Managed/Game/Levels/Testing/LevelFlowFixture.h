@@ -16,6 +16,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Misc/ResourceManager.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ namespace leveltest
 {
 // Everything the doubles and probes hear, one entry a call.
 extern std::vector<std::string> g_Calls;
+// When set, what the best-level report and the music value add to their
+// entries: the state the test watches at those two moments.
+extern std::function<std::string()> g_Watch;
 
 VO_MANAGED_CLASS(RecordingSocial, SpaceShooter::NullSocialService_o, SpaceShooter::kGameAssembly,
                  "SpaceShooter.Tests", vo::kClassPublic,
