@@ -1,5 +1,6 @@
 #include "Runtime/Camera/ForwardLights.h"
 
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/BaseRendererNode.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/SceneCullingFilters.h"
