@@ -66,7 +66,6 @@
 #include "Managed/Game/Menus/AchievementsButton.h"
 #include "Managed/Game/Levels/CameraDistance.h"
 #include "Managed/Game/Gameplay/CameraSizer.h"
-#include "Managed/Game/Gameplay/GameTime.h"
 #include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Core/SpringVector3.h"
 #include "Managed/Game/Gameplay/CloudSync.h"
@@ -1750,7 +1749,6 @@ VO_DEFINE_TYPE(SpaceShooter::EnemyLeftWhenOut_o);
 VO_DEFINE_TYPE(SpaceShooter::WeaponOnFinish_o);
 VO_DEFINE_TYPE(SpaceShooter::WeaponOnDeath_o);
 VO_DEFINE_TYPE(SpaceShooter::EntitySound_o);
-VO_DEFINE_TYPE(SpaceShooter::GameTime_o);
 VO_DEFINE_TYPE(SpaceShooter::CameraSizer_o);
 VO_DEFINE_TYPE(SpaceShooter::GameUtil_o);
 VO_DEFINE_TYPE(SpaceShooter::SpringVector3_v);

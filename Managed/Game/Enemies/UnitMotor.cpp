@@ -7,7 +7,7 @@
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Enemies/EnemyActions.h"
-#include "Managed/Game/Gameplay/GameTime.h"
+#include "Managed/Game/Units/FrameTime.h"
 #include "Managed/Game/Gameplay/ObjectRegistry.h"
 #include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Services/Singleton.h"
@@ -218,7 +218,7 @@ void UnitMotor_o::UpdateChase()
         machine.SetState(enterRoam, updateRoam);
         return;
     }
-    const float sdt = GameTime_o::SmoothedDeltaTime();
+    const float sdt = FrameTime_o::get_SmoothDeltaTime();
     DorodEngine::Transform_o* t = get_CachedTransform();
     t->set_position(DorodEngine::Vector3_v::MoveTowards(t->position(), target->get_Transform()->position(),
                                                         chaseSpeed * sdt * 0.01f));

@@ -1,6 +1,6 @@
 #include "Managed/Game/Units/ChargeGauge.h"
 
-#include "Managed/Game/Gameplay/GameTime.h"
+#include "Managed/Game/Units/FrameTime.h"
 
 #include <algorithm>
 
@@ -109,7 +109,7 @@ void SpecialGauge_o::Update()
 {
     if (active && time > 0.0f)
     {
-        time -= GameTime_o::SmoothedDeltaTime();
+        time -= FrameTime_o::get_SmoothDeltaTime();
         if (time >= 0.0f)
             RaiseValueChanged();
     }

@@ -1,13 +1,15 @@
 #include "Managed/Game/Units/FrameTime.h"
 
-#include "Managed/Game/Gameplay/GameTime.h"
 #include "Managed/DorodEngine/Time.h"
 
 namespace SpaceShooter
 {
 float FrameTime_o::get_SmoothDeltaTime()
 {
-    return GameTime_o::SmoothedDeltaTime();
+    const float delta = DorodEngine::Time_o::get_deltaTime();
+    if (delta >= 0.001f)
+        return (delta + DorodEngine::Time_o::get_unscaledDeltaTime()) * 0.5f;
+    return delta;
 }
 
 float FrameTime_o::get_UnscaledTime()

@@ -1,8 +1,7 @@
-// SpaceShooter.FrameTime: the frame time the ships and what they own move
-// by. SmoothDeltaTime: while the engine's deltaTime is at least 0.001 s the
-// mean of deltaTime and unscaledDeltaTime, else deltaTime itself (0 while
-// paused). UnscaledTime: the engine's unscaled time.
-// GameTime::SmoothedDeltaTime is this same value.
+// SpaceShooter.FrameTime: the smoothed frame time the ships, what they own
+// and what chases them move by. SmoothDeltaTime: while the engine's deltaTime
+// is at least 0.001 s the mean of deltaTime and unscaledDeltaTime, else
+// deltaTime itself (0 while paused). UnscaledTime: the engine's unscaled time.
 #pragma once
 
 #include "Managed/Game/GameAssembly.h"

@@ -6,7 +6,6 @@
 #include "Managed/DorodEngine/Mathf.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Time.h"
-#include "Managed/Game/Gameplay/GameTime.h"
 #include "Managed/Game/Units/UnitRegistry.h"
 #include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Units/FrameTime.h"

@@ -7,7 +7,7 @@
 // - Awake: orbit = (startAngle, 2.7, 0), placed with rotation; the angle
 //   history (40 samples over 2 s).
 // - Update (nothing while the time scale is 0): angular speed = steering x
-//   maxAngularSpeed, the angle moves by it over GameTime::SmoothedDeltaTime,
+//   maxAngularSpeed, the angle moves by it over FrameTime::SmoothDeltaTime,
 //   the ship is placed with rotation, the angle recorded, and, while firing
 //   with hit points above 0, the weapon is fired with the ship as owner.
 // - SetInput(pressed, axis): firing = pressed, steering = axis in [-1, 1].
