@@ -197,6 +197,10 @@ public:
     // in; -1 none), or, with flag bit 13, the node's fixed probe.
     int32_t GetLightProbeHint() const { return m_LightProbeHint; }
     void SetLightProbeHint(int32_t hint) { m_LightProbeHint = hint; }
+    // The same word as render jobs read and store it: several jobs may draw
+    // one renderer's sub-meshes at once.
+    int32_t LoadLightProbeHintShared() const { return __atomic_load_n(&m_LightProbeHint, __ATOMIC_RELAXED); }
+    void StoreLightProbeHintShared(int32_t hint) { __atomic_store_n(&m_LightProbeHint, hint, __ATOMIC_RELAXED); }
 
     // The object whose position reflection probes are looked up at (0: none).
     InstanceID GetProbeAnchorID() const { return m_ProbeAnchor; }

@@ -298,6 +298,8 @@ void DeferredGBufferJob(DeferredRenderLoopScratch& scratch, DeferredRenderLoop& 
         return;
     const RenderNodeQueue& queue = *loop.context->nodeQueue;
     GlobalShaderState& passContext = scratch.passContext;
+    LightProbeContext lightProbeContext;
+    lightProbeContext.Init(loop.lightProbes, loop.ambientProbe, loop.lightProbes.indirectOutputScale);
     RenderNodeBatcher batcher(*device, &scratch, queue, (loop.flags & 2u) != 0, true, false);
     LODFadeTracker lodFade;
     lodFade.Reset(batcher);
@@ -369,10 +371,24 @@ void DeferredGBufferJob(DeferredRenderLoopScratch& scratch, DeferredRenderLoop& 
         LightProbeSample sample;
         std::memcpy(&sample, node.lightProbeSample, sizeof(sample));
         const bool fixedProbe = (node.flags & kRendererLightProbesFromHint) != 0;
-        if (SelectNodeProbeSH(loop.lightProbes, sample, fixedProbe, probeLit, loop.ambientProbe, lastHarmonics))
+        // As the node fill does: the walk starts at the renderer's cell and
+        // the cell it ends in is the renderer's next start.
+        if (probeLit && !fixedProbe && node.renderer != nullptr)
+        {
+            LightProbeSamplingCoordinates coordinates;
+            if (lightProbeContext.FindSamplingCoordinates(node.lightProbePosition,
+                                                          node.renderer->LoadLightProbeHintShared(), coordinates))
+            {
+                std::memcpy(sample.weights, coordinates.weights, sizeof(sample.weights));
+                sample.index = coordinates.cellIndex;
+                node.renderer->StoreLightProbeHintShared(coordinates.cellIndex);
+            }
+        }
+        if (SelectNodeProbeSH(lightProbeContext.probes, sample, fixedProbe, probeLit, lightProbeContext.ambientProbe,
+                              lastHarmonics))
             harmonics.Apply(lastHarmonics);
         const bool wantsOcclusion = scratch.shadowmaskMode == 1 && probeLit && !IsNodeLightmapped(node);
-        if (SelectNodeProbeOcclusion(loop.lightProbes, sample, fixedProbe, wantsOcclusion, lastOcclusion))
+        if (SelectNodeProbeOcclusion(lightProbeContext.probes, sample, fixedProbe, wantsOcclusion, lastOcclusion))
             occlusion.Apply(lastOcclusion);
         if (ownReflections)
         {

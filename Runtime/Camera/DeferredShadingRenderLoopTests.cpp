@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 TEST(DeferredLightLayers, FirstFourExcludedAndUsedLayersGetBitsInLayerOrder)
 {
     // Layers 3, 5, 8, 9 and 12 are used by deferred objects and excluded by
@@ -250,6 +252,89 @@ TEST_F(DeferredLoopTest, GBufferJobsTakeAtLeast128Objects)
         EXPECT_EQ(Lines("draw").size(), 300u);
         loop->ReleaseThreadSafe();
     }
+}
+
+namespace
+{
+class GBufferProbeTestRenderer : public BaseRenderer
+{
+public:
+    GBufferProbeTestRenderer() : BaseRenderer(kRendererIntermediate) {}
+    uint32_t GetLayer() const override { return 0; }
+    int GetMaterialCount() const override { return 1; }
+    InstanceID GetMaterialID(int) const override { return 0; }
+};
+
+} // namespace
+
+// Two cells on either side of the triangle p0 p1 p2 (the origin and the x
+// and y unit points): cell 0 below it with p3 = (0, 0, -1), cell 1 above
+// with p4 = (0, 0, 1). Probe i's coefficient k is (i + 1) + k / 100. A
+// renderer whose node still holds cell 0 but now sits at (0.2, 0.2, 0.3)
+// lies in cell 1: its walk from cell 0 leaves cell 1 as its hint. A node
+// with probe 4 fixed keeps its hint.
+TEST_F(DeferredLoopTest, GBufferProbeSamplesWalkFromTheRenderersCellAndStoreItBack)
+{
+    const Vector3f positions[5] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, -1),
+                                   Vector3f(0, 0, 1)};
+    LightProbeTetrahedron cells[2];
+    std::memset(cells, 0, sizeof(cells));
+    const int32_t fourth[2] = {3, 4};
+    for (int c = 0; c < 2; ++c)
+    {
+        const Vector3f corners[4] = {positions[0], positions[1], positions[2], positions[fourth[c]]};
+        for (int i = 0; i < 4; ++i)
+        {
+            cells[c].indices[i] = i < 3 ? i : fourth[c];
+            cells[c].neighbours[i] = -1;
+        }
+        // Across the face opposite corner 3 lies the other cell.
+        cells[c].neighbours[3] = 1 - c;
+        ASSERT_TRUE(SetInnerCellMatrix(cells[c], corners));
+    }
+    SphericalHarmonicsL2 coefficients[5];
+    for (int p = 0; p < 5; ++p)
+        for (int k = 0; k < SphericalHarmonicsL2::kFloatCount; ++k)
+            coefficients[p].sh[k] = float(p + 1) + float(k) / 100.0f;
+    LightProbeData probes;
+    probes.positions = positions;
+    probes.probeCount = 5;
+    probes.tetrahedra = cells;
+    probes.tetrahedronCount = 2;
+    probes.bakedCoefficients = coefficients;
+    probes.bakedCount = 5;
+
+    Shader* deferred = MakeDeferredShader("d", true);
+    GBufferProbeTestRenderer moved, fixed;
+    moved.SetLightProbeHint(0);
+    RenderNode& walked = AddNode(-5, {{MakeMaterial(deferred, 2), -1}});
+    walked.flags = 1u << kRendererLightProbeUsageShift;
+    walked.renderer = &moved;
+    walked.lightProbePosition = Vector3f(0.2f, 0.2f, 0.3f);
+    LightProbeSample stale;
+    InitLightProbeSample(0, stale);
+    for (float& weight : stale.weights)
+        weight = 0.25f;
+    std::memcpy(walked.lightProbeSample, &stale, sizeof(stale));
+    fixed.SetLightProbeHint(4);
+    RenderNode& fixedNode = AddNode(-6, {{MakeMaterial(deferred, 3), -1}});
+    fixedNode.flags = (1u << kRendererLightProbeUsageShift) | kRendererLightProbesFromHint;
+    fixedNode.renderer = &fixed;
+    fixedNode.lightProbePosition = Vector3f(0.2f, 0.2f, -0.3f);
+    InitLightProbeSample(4, stale);
+    std::memcpy(fixedNode.lightProbeSample, &stale, sizeof(stale));
+
+    RenderLoopContext& context = BuildLists();
+    RenderObjectDataList leftovers(kMemTempJobAlloc);
+    DeferredRenderLoop* loop = MakeLoop(context, leftovers);
+    loop->lightProbes = probes;
+    RunDeferredGBufferJobs(*loop, ScheduleDeferredPrepare(*loop, context.opaque, 0));
+    loop->ReleaseThreadSafe();
+
+    EXPECT_EQ(moved.GetLightProbeHint(), 1);
+    EXPECT_EQ(fixed.GetLightProbeHint(), 4);
+    // Front to back: the walked node, then the fixed one.
+    EXPECT_EQ(Lines("draw"), std::vector<std::string>({"draw 0.0", "draw 1.0"}));
 }
 
 namespace
