@@ -725,12 +725,17 @@ void animus::TransferControllerConstant(TransferFunction& transfer, ControllerCo
     transfer.SetAllocator(&allocator);
     if (constant == nullptr)
     {
-        // The size is a hint from the file: never more than the bytes left.
-        uint64_t reserve = size;
+        // Reading, the size is a hint from the file: never more than the
+        // bytes left. Writing without a constant (one refused after reading)
+        // writes an empty one, for which nothing is reserved: the stored
+        // size may be anything.
         if constexpr (TransferFunction::IsReading())
-            reserve = std::min<uint64_t>(reserve, transfer.GetCachedReader().GetRemainingBytes() + sizeof(ControllerConstant));
-        if (reserve != 0)
-            allocator.Reserve(size_t(reserve));
+        {
+            const uint64_t reserve = std::min<uint64_t>(
+                size, transfer.GetCachedReader().GetRemainingBytes() + sizeof(ControllerConstant));
+            if (reserve != 0)
+                allocator.Reserve(size_t(reserve));
+        }
         constant = detail::CreateZeroed<ControllerConstant>(&allocator);
     }
     if (constant != nullptr)
