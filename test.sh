@@ -125,6 +125,14 @@ play_sample() {
   echo "test: the sample played without errors, $frames frames written: $(tail -1 "$out/log.txt")"
 }
 
+free_build_disk() {  # free_build_disk <folder>: removes what its build made
+  local before after
+  before=$(du -sm "$1" | cut -f1)
+  ninja -C "$1" -t clean >/dev/null || true
+  after=$(du -sm "$1" | cut -f1)
+  echo "test: removed the outputs of $1 after its suite ($before MB to $after MB)"
+}
+
 total=$SECONDS
 built=()
 for config in "$@"; do
@@ -140,6 +148,14 @@ for config in "$@"; do
     step "fuzz, 60 s budget" env DOROD_FUZZ_JOBS="$(nproc)" bash Tools/fuzz.sh --budget 60 10
   fi
   step "suite $config" suite "$config"
+  # CI runs on the machine's own disk, beside whatever else is there: the
+  # instrumented build's test programs each link the whole engine (about
+  # 22 GB together), so once a configuration's suite has run its outputs go,
+  # and the next build does not need room for both. Its .ninja_log and
+  # build.ninja stay for the cost report at the end.
+  if $ci; then
+    free_build_disk "build/$config"
+  fi
 done
 
 if $ci; then
