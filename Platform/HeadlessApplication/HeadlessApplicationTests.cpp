@@ -711,6 +711,13 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "SampleShipRun: lives 3",
         "SampleShipRun: lives 2",
         "SampleShipRun: lives 1",
+        // A falling rock takes the last life: no entity sent it, so the
+        // ship's killer is logged as unknown; the last death ends the run in
+        // game over, which reports the rescue made on the way.
+        "GameUnit: killed by Unknown",
+        "SampleShipRun: lives 0",
+        "SampleShipRun: game over, loading scene 3",
+        "GameCenter: progress spaceshooter.rescue 100 reported: True",
         // The run's two ships wait behind the HUD's cover; the cover opens
         // on the first level's entrance, they enter and take their play.
         "SampleRunSetup: slot 0 ship waiting",
