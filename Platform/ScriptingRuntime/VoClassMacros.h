@@ -980,8 +980,8 @@ inline ImageInfo* RegisterAssemblyClasses(const char* assembly)
 #define VO_M_IMPL_STATIC_METHOD_AS VO_M_NONE_
 
 // NO_CTOR(): no constructor, not even the default one.
-#define VO_M_DECL_NO_CTOR()                      \
-    static constexpr bool vo_NoCtor = true;      \
+#define VO_M_DECL_NO_CTOR()                                  \
+    [[maybe_unused]] static constexpr bool vo_NoCtor = true; \
     static_assert(!vo_HasCtorEntry, "NO_CTOR and CTOR in one class");
 #define VO_M_SDECL_NO_CTOR()
 #define VO_M_FDESC_NO_CTOR()
@@ -1032,11 +1032,11 @@ inline ImageInfo* RegisterAssemblyClasses(const char* assembly)
 
 // The last member of VO_MANAGED_GENERIC_CLASS: the definition's name and
 // mark, set while the class is built, and its type-argument accessor.
-#define VO_M_DECL_GENERIC_DEFINITION_(text)                   \
-    static constexpr bool vo_IsGenericDefinition = true;      \
-    vo::ClassInfo* vo_TypeArgument(int index)                 \
-    {                                                         \
-        return vo::TypeArgumentOf(this, vo_Class(), index);   \
+#define VO_M_DECL_GENERIC_DEFINITION_(text)                               \
+    [[maybe_unused]] static constexpr bool vo_IsGenericDefinition = true; \
+    vo::ClassInfo* vo_TypeArgument(int index)                             \
+    {                                                                     \
+        return vo::TypeArgumentOf(this, vo_Class(), index);               \
     }
 #define VO_M_HOOK_GENERIC_DEFINITION_(text) \
     klass->name = text;                     \
@@ -1262,7 +1262,7 @@ inline ImageInfo* RegisterAssemblyClasses(const char* assembly)
 #define VO_MANAGED_INTERFACE(Name, Assembly, Namespace, ClassFlags, ...)                                        \
     struct Name##_o : vo::Vo2ZozObject                                                                          \
     {                                                                                                           \
-        static constexpr bool vo_IsInterface = true;                                                            \
+        [[maybe_unused]] static constexpr bool vo_IsInterface = true;                                           \
         static void vo_Hook([[maybe_unused]] vo::ClassInfo* klass) { VO_PP_EACH_(VO_I_HOOK_, __VA_ARGS__) }     \
         VO_TYPE_ACCESSORS_(Assembly)                                                                            \
         template <int = 0> static vo::ClassInfo* vo_Build()                                                     \

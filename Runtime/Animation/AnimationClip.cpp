@@ -513,9 +513,12 @@ void AnimationClip::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Events, "m_Events", kHideInEditorMask | kAlignBytesFlag);
 }
 
-// The constant is built in the blob allocator, whose stored size is reserved
-// first; a reservation beyond the bytes left to read is cut to them (the
-// size is only a hint). A muscle clip read from corrupt data is dropped.
+// The constant is built in the blob allocator. Reading, its stored size is
+// reserved first, cut to the bytes left to read (the size is only a hint).
+// Any other transfer without a constant (one taken away or refused, the
+// stored size kept) builds an empty one and reserves nothing: the size may
+// be anything the file said. A muscle clip read from corrupt data is
+// dropped.
 template<class TransferFunction>
 void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
 {
@@ -523,11 +526,13 @@ void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
     transfer.SetAllocator(&m_BlobAllocator);
     if (m_MuscleClip == nullptr)
     {
-        uint64_t reserve = m_MuscleClipSize;
         if constexpr (TransferFunction::IsReading())
-            reserve = std::min<uint64_t>(reserve, transfer.GetCachedReader().GetRemainingBytes() +
-                                                      sizeof(animus::ClipMuscleConstant));
-        m_BlobAllocator.Reserve(size_t(reserve));
+        {
+            const uint64_t reserve = std::min<uint64_t>(
+                m_MuscleClipSize, transfer.GetCachedReader().GetRemainingBytes() + sizeof(animus::ClipMuscleConstant));
+            if (reserve != 0)
+                m_BlobAllocator.Reserve(size_t(reserve));
+        }
         m_MuscleClip = animus::CreateClipMuscleConstant(m_BlobAllocator);
     }
     if (m_MuscleClip != nullptr)

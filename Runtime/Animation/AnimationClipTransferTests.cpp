@@ -191,6 +191,49 @@ TEST_F(AnimationClipTransferTest, AMuscleClipCutShortIsDroppedWithAnError)
     EXPECT_EQ(clip->GetDuration(), clip->GetMuscleClipConstant()->m_StopTime - clip->GetMuscleClipConstant()->m_StartTime);
 }
 
+// The capacity of every block of the clip's allocator together.
+size_t BlobCapacity(AnimationClip& clip)
+{
+    size_t capacity = 0;
+    for (const auto* block = clip.GetBlobAllocator().GetFirstBlock(); block != nullptr; block = block->next)
+        capacity += block->capacity;
+    return capacity;
+}
+
+// A clip keeps the stored size the file claimed when its constant is gone
+// (taken away or refused): writing it then builds an empty constant in an
+// ordinary block and reserves none of that size, and the bytes written read
+// back, the size again cut to what they hold.
+TEST_F(AnimationClipTransferTest, AClipWrittenWithoutItsConstantReservesNoneOfItsStoredSize)
+{
+    for (const uint32_t claimed : {16u * 1024 * 1024, 0xFFFFFFF0u})
+    {
+        SCOPED_TRACE(claimed);
+        const std::vector<uint8_t> stored = VersionSixClip(claimed).data;
+        AnimationClip* clip = NewClip();
+        ReadObjectStreamed(*clip, stored);
+        ASSERT_EQ(clip->GetMuscleClipSize(), claimed);
+        const size_t read = BlobCapacity(*clip);
+        EXPECT_LE(read, stored.size() + 2 * sizeof(animus::ClipMuscleConstant));
+
+        clip->SetMuscleClip(nullptr, claimed);
+        LogCapture log;
+        const std::vector<uint8_t> written = WriteObjectStreamed(*clip);
+        EXPECT_LE(BlobCapacity(*clip) - read, std::max<size_t>(4096, sizeof(animus::ClipMuscleConstant)));
+        ASSERT_NE(clip->GetMuscleClipConstant(), nullptr);
+        // A default constant, not the one read (looping, angular speed 0.75).
+        EXPECT_FALSE(clip->GetMuscleClipConstant()->m_LoopTime);
+        EXPECT_EQ(clip->GetMuscleClipConstant()->m_AverageAngularSpeed, 0.0f);
+
+        AnimationClip* back = NewClip();
+        ReadObjectStreamed(*back, written);
+        EXPECT_EQ(log.Count(), 0u);
+        EXPECT_EQ(back->GetMuscleClipSize(), claimed);
+        EXPECT_LE(BlobCapacity(*back), written.size() + 2 * sizeof(animus::ClipMuscleConstant));
+        EXPECT_EQ(back->GetEvents().size(), 1u);
+    }
+}
+
 TEST_F(AnimationClipTransferTest, AClassTheRegistryDoesNotKnowIsWrittenBackAsItsNumber)
 {
     Bytes stored = VersionSixClip(0);

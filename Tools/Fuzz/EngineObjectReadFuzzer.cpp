@@ -17,7 +17,8 @@
 // asset whose counts and indices hold or that keeps no probes, a light's
 // values in range, a particle system's main block and modules inside their
 // clamps with at most eight bursts, an animation clip's muscle clip arrays
-// bounded and its event passes ending, an animator controller's constant
+// bounded, its event passes ending and its writing without a constant
+// reserving nothing of the stored size, an animator controller's constant
 // passing its check or dropped, and written back). One class
 // byte reads light-probe data instead: its arrays straight from the input, any
 // index in them, sampled at positions the input gives, reading nothing
@@ -913,7 +914,8 @@ struct FuzzedParticleSystemRendererHolder
 // An animation clip outside the registry: after reading, every list and
 // every array of its muscle clip holds no more elements than the input has
 // bytes; it awakes, answers its range, picks the events of a looping window
-// over whatever duration it stores, and writes back.
+// over whatever duration it stores, and writes back, then again without its
+// muscle clip constant.
 struct FuzzedAnimationClipHolder
 {
     AnimationClip clip{kMemBaseObject, kCreateObjectDefault};
@@ -959,6 +961,14 @@ struct FuzzedAnimationClipHolder
         clip.FireAnimationEvents(window, nullptr, &IgnoreEvent);
         std::swap(window.previousTime, window.currentTime);
         clip.FireAnimationEvents(window, nullptr, &IgnoreEvent);
+        WriteBack();
+        // Without its constant (as one refused), keeping the stored size:
+        // an empty constant is written, none of that size reserved.
+        clip.SetMuscleClip(nullptr, clip.GetMuscleClipSize());
+        WriteBack();
+    }
+    void WriteBack()
+    {
         dynamic_array<uint8_t> bytes(kMemSerialization);
         MemoryCacheWriter sink(bytes);
         StreamedBinaryWriter writer(0);

@@ -4,6 +4,7 @@
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Core/GameUtil.h"
+#include "Managed/Game/Menus/PanelLinks.h"
 #include "Managed/Game/Services/GameLog.h"
 
 namespace SpaceShooter
@@ -23,29 +24,14 @@ StateAction_o* PanelAction(HudBlendPanel_o* panel, const char* method)
 
 void HudBlendPanel_o::OnEnable()
 {
-    HudController_o* hud = vo::NullCheck(HudController_o::get_Current());
-    if (hudListener == nullptr)
-        hudListener = HudListener_o::New(this, vo::ClassGetMethod(vo_Class(), "OnHudEvent", 2));
-    vo::EventAdd(reinterpret_cast<vo::Vo2ZozDelegate**>(&hud->listener), hudListener);
-    blender = DorodEngine::Object_FindObjectOfTypeOf<CameraBlender_o>();
-    if (Object_o::op_Implicit(blender))
-    {
-        if (weightSource == nullptr)
-        {
-            weightSource = CameraBlender_BlendWeightSource_o::New(this, vo::ClassGetMethod(vo_Class(), "GetWeight", 0));
-            poseSource = CameraBlender_BlendOffsetSource_o::New(this, vo::ClassGetMethod(vo_Class(), "GetPose", 2));
-        }
-        blender->AddBlendSource(weightSource, poseSource);
-    }
+    LinkPanelToHud(vo::NullCheck(HudController_o::get_Current()), hudListener, this, vo_Class(), "OnHudEvent");
+    blender = LinkPanelToBlender(this, vo_Class(), "GetWeight", "GetPose", weightSource, poseSource);
 }
 
 void HudBlendPanel_o::OnDisable()
 {
-    HudController_o* hud = HudController_o::get_Current();
-    if (Object_o::op_Implicit(hud))
-        vo::EventRemove(reinterpret_cast<vo::Vo2ZozDelegate**>(&hud->listener), hudListener);
-    if (Object_o::op_Implicit(blender))
-        blender->RemoveBlendSource(weightSource, poseSource);
+    UnlinkPanelFromHud(HudController_o::get_Current(), hudListener);
+    UnlinkPanelFromBlender(blender, weightSource, poseSource);
 }
 
 void HudBlendPanel_o::Update()

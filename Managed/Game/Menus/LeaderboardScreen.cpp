@@ -4,6 +4,7 @@
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Core/GameUtil.h"
+#include "Managed/Game/Menus/PanelLinks.h"
 
 namespace SpaceShooter
 {
@@ -27,31 +28,14 @@ void LeaderboardScreen_o::Awake()
 
 void LeaderboardScreen_o::OnEnable()
 {
-    HudController_o* hud = HudController_o::get_Current();
-    if (hudListener == nullptr)
-        hudListener = HudListener_o::New(this, vo::ClassGetMethod(vo_Class(), "OnHudEvent", 2));
-    if (Object_o::op_Implicit(hud))
-        hud->listener = HudListener_o::Combine(hud->listener, hudListener);
-    blender = DorodEngine::Object_FindObjectOfTypeOf<CameraBlender_o>();
-    if (Object_o::op_Implicit(blender))
-    {
-        if (weightSource == nullptr)
-        {
-            weightSource =
-                CameraBlender_BlendWeightSource_o::New(this, vo::ClassGetMethod(vo_Class(), "GetBlendWeight", 0));
-            poseSource = CameraBlender_BlendOffsetSource_o::New(this, vo::ClassGetMethod(vo_Class(), "GetBlendOffset", 2));
-        }
-        blender->AddBlendSource(weightSource, poseSource);
-    }
+    LinkPanelToHud(HudController_o::get_Current(), hudListener, this, vo_Class(), "OnHudEvent");
+    blender = LinkPanelToBlender(this, vo_Class(), "GetBlendWeight", "GetBlendOffset", weightSource, poseSource);
 }
 
 void LeaderboardScreen_o::OnDisable()
 {
-    HudController_o* hud = HudController_o::get_Current();
-    if (Object_o::op_Implicit(hud))
-        hud->listener = HudListener_o::Remove(hud->listener, hudListener);
-    if (Object_o::op_Implicit(blender))
-        blender->RemoveBlendSource(weightSource, poseSource);
+    UnlinkPanelFromHud(HudController_o::get_Current(), hudListener);
+    UnlinkPanelFromBlender(blender, weightSource, poseSource);
 }
 
 void LeaderboardScreen_o::Update()

@@ -9,6 +9,7 @@
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Menus/PanelLinks.h"
 #include "Managed/Game/Services/GameLog.h"
 #include "Managed/Game/Services/ISocialService.h"
 #include "Managed/Game/Services/Singleton.h"
@@ -116,30 +117,14 @@ void LevelCarousel_o::Start()
 void LevelCarousel_o::OnEnable()
 {
     hud = HudController_o::get_Current();
-    if (Object_o::op_Implicit(hud))
-    {
-        if (hudHandler == nullptr)
-            hudHandler = HudListener_o::New(this, vo::ClassGetMethod(vo_Class(), "OnHudScreen", 2));
-        hud->listener = HudListener_o::Combine(hud->listener, hudHandler);
-    }
-    blender = DorodEngine::Object_FindObjectOfTypeOf<CameraBlender_o>();
-    if (Object_o::op_Implicit(blender))
-    {
-        if (weightSource == nullptr)
-        {
-            weightSource = CameraBlender_BlendWeightSource_o::New(this, vo::ClassGetMethod(vo_Class(), "GetWeight", 0));
-            poseSource = CameraBlender_BlendOffsetSource_o::New(this, vo::ClassGetMethod(vo_Class(), "GetPose", 2));
-        }
-        blender->AddBlendSource(weightSource, poseSource);
-    }
+    LinkPanelToHud(hud, hudHandler, this, vo_Class(), "OnHudScreen");
+    blender = LinkPanelToBlender(this, vo_Class(), "GetWeight", "GetPose", weightSource, poseSource);
 }
 
 void LevelCarousel_o::OnDisable()
 {
-    if (Object_o::op_Implicit(hud) && hudHandler != nullptr)
-        hud->listener = HudListener_o::Remove(hud->listener, hudHandler);
-    if (Object_o::op_Implicit(blender))
-        blender->RemoveBlendSource(weightSource, poseSource);
+    UnlinkPanelFromHud(hud, hudHandler);
+    UnlinkPanelFromBlender(blender, weightSource, poseSource);
 }
 
 void LevelCarousel_o::Update()

@@ -8,6 +8,7 @@
 #include "Managed/Game/Gameplay/GameDataService.h"
 #include "Managed/Game/Levels/AchievementReporter.h"
 #include "Managed/Game/Menus/HudController.h"
+#include "Managed/Game/Menus/PanelLinks.h"
 #include "Managed/Game/Services/ISocialService.h"
 #include "Managed/Game/Services/Singleton.h"
 
@@ -29,21 +30,6 @@ StateAction_o* MenuPanelAction(MenuPanel_o* panel, const char* method)
         vo::DelegateCreate(StateAction_o::vo_Class(), panel, vo::ClassGetMethod(MenuPanel_o::vo_Class(), method, 0)));
 }
 
-HudListener_o* MenuPanelHudListener(MenuPanel_o* panel)
-{
-    return HudListener_o::New(panel, vo::ClassGetMethod(MenuPanel_o::vo_Class(), "OnHudState", 2));
-}
-
-CameraBlender_BlendWeightSource_o* MenuPanelWeightSource(MenuPanel_o* panel)
-{
-    return CameraBlender_BlendWeightSource_o::New(panel, vo::ClassGetMethod(MenuPanel_o::vo_Class(), "GetWeight", 0));
-}
-
-CameraBlender_BlendOffsetSource_o* MenuPanelOffsetSource(MenuPanel_o* panel)
-{
-    return CameraBlender_BlendOffsetSource_o::New(panel, vo::ClassGetMethod(MenuPanel_o::vo_Class(), "GetPose", 2));
-}
-
 void MenuPanelRefreshRemoteContent()
 {
     Singleton<GameDataService_o>::get_Instance()->RefreshIfStale();
@@ -52,21 +38,15 @@ void MenuPanelRefreshRemoteContent()
 
 void MenuPanel_o::OnEnable()
 {
-    HudController_o* hud = vo::NullCheck(HudController_o::get_Current());
-    vo::EventAdd(reinterpret_cast<vo::Vo2ZozDelegate**>(&hud->listener), MenuPanelHudListener(this));
-    blender = DorodEngine::Object_FindObjectOfTypeOf<CameraBlender_o>();
-    if (Object_o::op_Implicit(blender))
-        blender->AddBlendSource(MenuPanelWeightSource(this), MenuPanelOffsetSource(this));
+    LinkPanelToHud(vo::NullCheck(HudController_o::get_Current()), hudListener, this, vo_Class(), "OnHudState");
+    blender = LinkPanelToBlender(this, vo_Class(), "GetWeight", "GetPose", weightSource, poseSource);
     vo::NullCheck(arriveCover)->get_gameObject()->SetActive(false);
 }
 
 void MenuPanel_o::OnDisable()
 {
-    HudController_o* hud = HudController_o::get_Current();
-    if (Object_o::op_Implicit(hud))
-        vo::EventRemove(reinterpret_cast<vo::Vo2ZozDelegate**>(&hud->listener), MenuPanelHudListener(this));
-    if (Object_o::op_Implicit(blender))
-        blender->RemoveBlendSource(MenuPanelWeightSource(this), MenuPanelOffsetSource(this));
+    UnlinkPanelFromHud(HudController_o::get_Current(), hudListener);
+    UnlinkPanelFromBlender(blender, weightSource, poseSource);
 }
 
 void MenuPanel_o::Update()

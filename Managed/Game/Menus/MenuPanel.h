@@ -25,6 +25,7 @@
 #include "Managed/Game/Gameplay/PathPose.h"
 #include "Managed/Game/Levels/MenuButtonGroup.h"
 #include "Managed/Game/Menus/CameraBlender.h"
+#include "Managed/Game/Menus/HudController.h"
 #include "Managed/Game/Core/StateAction.h"
 #include "Managed/Game/Core/StateMachine.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
@@ -48,6 +49,9 @@ VO_MANAGED_CLASS(MenuPanel, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceS
     FIELD(Private | NonSerialized, StateMachine_v, states),
     FIELD(Private | NonSerialized, float, startTime),
     FIELD(Private | NonSerialized, CameraBlender_o*, blender),
+    FIELD(Private | NonSerialized, HudListener_o*, hudListener),
+    FIELD(Private | NonSerialized, CameraBlender_BlendWeightSource_o*, weightSource),
+    FIELD(Private | NonSerialized, CameraBlender_BlendOffsetSource_o*, poseSource),
     FIELD(Private | NonSerialized, float, delayLeft),
     METHOD(Private, void, OnEnable, ()),
     METHOD(Private, void, OnDisable, ()),

@@ -7,6 +7,7 @@
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Menus/PanelLinks.h"
 #include "Managed/Game/Services/GameLog.h"
 #include "Managed/Game/Services/ISocialService.h"
 #include "Managed/Game/Services/Singleton.h"
@@ -57,9 +58,7 @@ void PlayerSetupPanel_o::OnEnable()
     hud = HudController_o::get_Current();
     if (Object_o::op_Implicit(hud))
     {
-        if (hudHandler == nullptr)
-            hudHandler = HudListener_o::New(this, vo::ClassGetMethod(vo_Class(), "OnHudState", 2));
-        hud->listener = HudListener_o::Combine(hud->listener, hudHandler);
+        LinkPanelToHud(hud, hudHandler, this, vo_Class(), "OnHudState");
         selection = hud->get_SelectionModel();
         if (selection != nullptr)
         {
@@ -68,26 +67,15 @@ void PlayerSetupPanel_o::OnEnable()
             selection->playerCountChanged = SelectionEvent_o::Combine(selection->playerCountChanged, countHandler);
         }
     }
-    blender = DorodEngine::Object_FindObjectOfTypeOf<CameraBlender_o>();
-    if (Object_o::op_Implicit(blender))
-    {
-        if (weightSource == nullptr)
-        {
-            weightSource = CameraBlender_BlendWeightSource_o::New(this, vo::ClassGetMethod(vo_Class(), "GetWeight", 0));
-            poseSource = CameraBlender_BlendOffsetSource_o::New(this, vo::ClassGetMethod(vo_Class(), "GetPose", 2));
-        }
-        blender->AddBlendSource(weightSource, poseSource);
-    }
+    blender = LinkPanelToBlender(this, vo_Class(), "GetWeight", "GetPose", weightSource, poseSource);
 }
 
 void PlayerSetupPanel_o::OnDisable()
 {
-    if (Object_o::op_Implicit(hud) && hudHandler != nullptr)
-        hud->listener = HudListener_o::Remove(hud->listener, hudHandler);
+    UnlinkPanelFromHud(hud, hudHandler);
     if (selection != nullptr && countHandler != nullptr)
         selection->playerCountChanged = SelectionEvent_o::Remove(selection->playerCountChanged, countHandler);
-    if (Object_o::op_Implicit(blender))
-        blender->RemoveBlendSource(weightSource, poseSource);
+    UnlinkPanelFromBlender(blender, weightSource, poseSource);
 }
 
 void PlayerSetupPanel_o::Update()

@@ -1,8 +1,8 @@
 // SpaceShooter.UnitRegistry: the registry of the player's units, held by the
-// game director. A least form: the values a finished level's results read
-// (the unit count, the integer list, three further values), the two unit
-// slots and the selections over them, the shared lives and continues, and
-// the game over.
+// game director: the values a finished level's results read (the unit
+// count, the integer list, three further values), the two unit slots and
+// the selections over them, the shared lives and continues, and the game
+// over.
 //
 // - GetAt(i): the unit in slot i; null for i outside the slots or a
 //   destroyed unit. SetAt(i, unit) fills a slot (player index i) and counts
