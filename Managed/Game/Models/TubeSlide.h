@@ -1,6 +1,7 @@
-// SpaceShooter.TimedPolarMove: a timed model that moves a game entity in the
-// tube: from its polar angle and depth at start by the given changes times
-// the progress (the radius kept), placing it with its facing each tick.
+// SpaceShooter.TubeSlide: a timed model that slides a game entity through
+// the tube: from its angle and depth at start by the given deltas times the
+// progress (the radius kept), placing it with its facing each tick. Nothing
+// happens without a live entity.
 #pragma once
 
 #include "Managed/Game/Entity/GameEntity.h"
@@ -8,14 +9,14 @@
 
 namespace SpaceShooter
 {
-VO_MANAGED_CLASS(TimedPolarMove, TimedModel_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+VO_MANAGED_CLASS(TubeSlide, TimedModel_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Private, GameEntity_o*, entity),
-    FIELD(Private, float, angleChange),
-    FIELD(Private, float, depthChange),
+    FIELD(Private, float, angleDelta),
+    FIELD(Private, float, depthDelta),
     FIELD(Private, float, startAngle),
-    FIELD(Private, float, startRadius),
     FIELD(Private, float, startDepth),
-    CTOR(Public, (float duration, GameEntity_o* entity, float angleChange, float depthChange), (duration)),
+    CTOR(Public, (float duration, GameEntity_o* entity, float angleDelta, float depthDelta), (duration)),
+    STATIC_METHOD(Public, TubeSlide_o*, Create, (float duration, GameEntity_o* entity, float angleDelta, float depthDelta)),
     METHOD(Public | Virtual | SpecialName, void, set_Target, (vo::Vo2ZozObject * owner)),
     METHOD(Public | Virtual, void, Apply, (float t)));
 } // namespace SpaceShooter
