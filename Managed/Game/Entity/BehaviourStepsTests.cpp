@@ -53,11 +53,17 @@ VO_MANAGED_CLASS(StepTestGun, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spac
     METHOD(Public | SpecialName, float, get_LastShotTime, ()),
     METHOD(Public | SpecialName, void, set_LastShotTime, (float value)),
     DOROD_WEAPON_FIRE_METHODS,
+    // An entity callback: notes the object as a shot of value -1.
+    METHOD(Public, void, Note, (DorodEngine::GameObject_o * object)),
     CPP(bool Record(DorodEngine::GameObject_o* owner, DorodEngine::GameObject_o* target, float value);));
 bool StepTestGun_o::Record(DorodEngine::GameObject_o* owner, DorodEngine::GameObject_o* target, float value)
 {
     g_StepShots.push_back({DorodEngine::Time_o::get_time(), owner, target, value});
     return true;
+}
+void StepTestGun_o::Note(DorodEngine::GameObject_o* object)
+{
+    Record(object, nullptr, -1.0f);
 }
 float StepTestGun_o::get_LastShotTime() { return 0.0f; }
 void StepTestGun_o::set_LastShotTime(float) {}
@@ -232,6 +238,91 @@ TEST_F(BehaviourStepsTest, AFadeDrivesItsLayerAndTakesItAwayWhenDisabled)
     fade->set_enabled(true);
     fade->RestartChain();
     EXPECT_NE(fade->layer, nullptr) << "a later begin adds a layer again";
+}
+
+// A quarter turn over 1 s from the base angle: the entity's own, or its
+// object's world angle.
+TEST_F(BehaviourStepsTest, ACurveMoverFliesItsPathFromItsBaseAngle)
+{
+    CurveMover_o* mover = StepOnEntity<CurveMover_o>("Curver");
+    auto* keys = vo::Array<DorodEngine::Keyframe_v>::New(2);
+    keys->At(0) = DorodEngine::Keyframe_v{0.0f, 0.0f, 0.25f, 0.25f};
+    keys->At(1) = DorodEngine::Keyframe_v{1.0f, 0.25f, 0.25f, 0.25f};
+    mover->curve = vo::New<CurveUtil_o>();
+    mover->curve->duration = 1.0f;
+    mover->curve->angleCurve = vo::New<DorodEngine::AnimationCurve_o>(keys);
+    // Curves without keys leave their coordinates alone.
+    mover->curve->depthCurve = vo::New<DorodEngine::AnimationCurve_o>(vo::Array<DorodEngine::Keyframe_v>::New(0));
+    mover->curve->radiusCurve = vo::New<DorodEngine::AnimationCurve_o>(vo::Array<DorodEngine::Keyframe_v>::New(0));
+    mover->useEntityAngle = true;
+    mover->entity->position = TubeCoord_v{30.0f, 2.7f, 0.0f};
+    mover->RestartChain();
+    EXPECT_NEAR(mover->entity->position.angle, 30.0f, 1e-4f);
+    Frames(8, kSixteenth);
+    mover->TickChain();
+    EXPECT_NEAR(mover->entity->position.angle, 30.0f + 45.0f, 1e-3f);
+    EXPECT_FALSE(mover->get_IsDone());
+    Frames(9, kSixteenth);
+    mover->TickChain();
+    EXPECT_TRUE(mover->get_IsDone());
+
+    mover->useEntityAngle = false;
+    mover->get_transform()->set_position(DorodEngine::Vector3_v{0.0f, 2.0f, 0.0f});
+    mover->RestartChain();
+    EXPECT_NEAR(mover->entity->position.angle, 90.0f, 1e-3f);
+}
+
+TEST_F(BehaviourStepsTest, ALeaveStepEndsAtOnceWithOrWithoutAnEntity)
+{
+    LeaveStep_o* leave = StepOnEntity<LeaveStep_o>("Leaver");
+    GameEntity_o* entity = leave->GetComponent<GameEntity_o>();
+    StepTestGun_o* notes = Add<StepTestGun_o>(MakeObject("Notes"));
+    entity->onLeft = static_cast<EntityCallback_o*>(
+        vo::DelegateCreate(EntityCallback_o::vo_Class(), notes, vo::ClassGetMethod(StepTestGun_o::vo_Class(), "Note", 1)));
+    EXPECT_EQ(RunStep(leave, 5), 1);
+    ASSERT_EQ(g_StepShots.size(), 1u) << "the entity left play";
+    EXPECT_EQ(g_StepShots[0].owner, leave->get_gameObject());
+
+    GameObject_o* bare = MakeObject("Bare");
+    EXPECT_EQ(RunStep(Add<LeaveStep_o>(bare), 5), 1);
+}
+
+// A target is kept for 3 s at most, and none is sought again until 0.2 s
+// after the last search.
+TEST_F(BehaviourStepsTest, AnAimedShooterKeepsItsTargetThreeSecondsAndSearchesEveryFifth)
+{
+    UnitRegistry_o* registry = UseRegistry();
+    ShooterStep_o* shooter = StepOnEntity<ShooterStep_o>("Aimer", true);
+    shooter->aimAtUnit = true;
+    shooter->duration = 10.0f;
+    shooter->RestartChain();
+    Frame(kSixteenth);
+    shooter->TickChain();
+    EXPECT_EQ(g_StepShots.back().target, nullptr) << "no unit in play";
+    GameUnit_o* first = MakeUnit(0, 90.0f);
+    Frame(kSixteenth);
+    shooter->TickChain();
+    EXPECT_EQ(g_StepShots.back().target, nullptr) << "searched 1/16 s ago";
+    Frames(3, kSixteenth);
+    shooter->TickChain();
+    EXPECT_EQ(g_StepShots.back().target, first->get_gameObject()) << "found once 0.2 s have passed";
+
+    // Another unit takes the slot: the first is kept until its 3 s are up.
+    GameUnit_o* second = MakeUnit(1, 180.0f);
+    registry->SetAt(0, nullptr);
+    Frames(40, kSixteenth);
+    shooter->TickChain();
+    EXPECT_EQ(g_StepShots.back().target, first->get_gameObject());
+    Frames(8, kSixteenth);
+    shooter->TickChain();
+    EXPECT_EQ(g_StepShots.back().target, second->get_gameObject());
+
+    // A target no longer alive as a unit is dropped at once.
+    registry->SetAt(0, first);
+    Frames(4, kSixteenth);
+    second->hitPoints = 0;
+    shooter->TickChain();
+    EXPECT_EQ(g_StepShots.back().target, first->get_gameObject());
 }
 
 // Ticks every 0.1 s in runs of 6, firing the 3rd to 5th: shots at
