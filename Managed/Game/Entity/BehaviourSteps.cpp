@@ -1,9 +1,12 @@
 #include "Managed/Game/Entity/BehaviourSteps.h"
 
+#include "Managed/DorodEngine/Debug.h"
 #include "Managed/DorodEngine/Mathf.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Core/ScriptHelpers.h"
+
+#include "Platform/ScriptingRuntime/VoText.h"
 
 namespace SpaceShooter
 {
@@ -16,6 +19,19 @@ template <class Entity> void TakeEntityTurnRate(Entity* entity, float& speed)
         speed = entity->angularSpeed;
 }
 } // namespace
+
+bool StepSetUpMissing(BasicBehaviour_o* step, bool missing, const char* what)
+{
+    if (!missing)
+        return false;
+    if (!step->isDone)
+        DorodEngine::Debug::LogError(
+            vo::Format("{0} on {1}: no {2}; the step ends", vo::StringNew(step->klass->name), step->get_name(),
+                       vo::StringNew(what)),
+            step);
+    step->isDone = true;
+    return true;
+}
 
 void StepRepeater_o::Begin()
 {
@@ -52,13 +68,17 @@ void TubeMover_o::Awake()
 
 void TubeMover_o::Begin()
 {
-    TakeEntityTurnRate(vo::NullCheck(entity), angleSpeed);
+    if (StepSetUpMissing(this, !Alive(entity), "GameEntity"))
+        return;
+    TakeEntityTurnRate(entity, angleSpeed);
 }
 
 void TubeMover_o::Tick()
 {
+    if (StepSetUpMissing(this, !Alive(entity), "GameEntity"))
+        return;
     const float dt = DorodEngine::Time_o::get_deltaTime();
-    TubeCoord_v& at = vo::NullCheck(entity)->position;
+    TubeCoord_v& at = entity->position;
     if (angleSpeed != 0.0f)
         at.angle += angleSpeed * dt;
     if (depthSpeed != 0.0f)
@@ -75,21 +95,24 @@ void CurveMover_o::Awake()
 
 void CurveMover_o::Begin()
 {
-    vo::NullCheck(entity);
+    if (StepSetUpMissing(this, !Alive(entity), "GameEntity") || StepSetUpMissing(this, curve == nullptr, "curve"))
+        return;
     float baseAngle = entity->position.angle;
     if (!useEntityAngle)
     {
         const DorodEngine::Vector3_v world = entity->get_transform()->position();
         baseAngle = GameUtil_o::Angle360(world.x, world.y);
     }
-    vo::NullCheck(curve)->Begin(baseAngle);
+    curve->Begin(baseAngle);
     curve->Apply(&entity->position);
     entity->position.ApplyTo(entity->get_CachedTransform(), true);
 }
 
 void CurveMover_o::Tick()
 {
-    vo::NullCheck(curve)->Apply(&vo::NullCheck(entity)->position);
+    if (StepSetUpMissing(this, !Alive(entity), "GameEntity") || StepSetUpMissing(this, curve == nullptr, "curve"))
+        return;
+    curve->Apply(&entity->position);
     entity->position.ApplyTo(entity->get_CachedTransform(), true);
     if (curve->IsFinished())
         isDone = true;
@@ -97,8 +120,8 @@ void CurveMover_o::Tick()
 
 void SetCoordStep_o::Begin()
 {
-    GameEntity_o* entity = vo::NullCheck(GetComponent<GameEntity_o>());
-    if (settings == nullptr)
+    GameEntity_o* entity = GetComponent<GameEntity_o>();
+    if (StepSetUpMissing(this, !Alive(entity), "GameEntity") || settings == nullptr)
         return;
     bool placed = false;
     for (uintptr_t i = 0; i < vo::ArrayLength(settings); ++i)

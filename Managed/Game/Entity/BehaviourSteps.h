@@ -20,8 +20,9 @@
 //   begin and removed when the step is disabled (a later begin adds a new
 //   one). Start is also the engine's start message: it runs once more when
 //   the object starts.
-// The movers and SetCoordStep need the object's GameEntity (a set-up error
-// without one: they throw); the movers fetch it when they wake.
+// The movers and SetCoordStep need the object's GameEntity (CurveMover its
+// curve too); the movers fetch it when they wake. Without it a step logs
+// the set-up error and ends (StepSetUpMissing).
 #pragma once
 
 #include "Managed/Game/Core/ColorLayer.h"
@@ -36,6 +37,10 @@
 
 namespace SpaceShooter
 {
+// When missing: logs "<step class> on <object>: no <what>; the step ends"
+// (unless the step is done already), sets the step done and answers true.
+bool StepSetUpMissing(BasicBehaviour_o* step, bool missing, const char* what);
+
 VO_MANAGED_CLASS(StepRepeater, BasicBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, int32_t, repeatCount, 1),
     FIELD(Public, BasicBehaviour_o*, group),

@@ -240,6 +240,26 @@ TEST_F(BehaviourStepsTest, AFadeDrivesItsLayerAndTakesItAwayWhenDisabled)
     EXPECT_NE(fade->layer, nullptr) << "a later begin adds a layer again";
 }
 
+// Prefab data without the entity (or the curve) a step needs: the step
+// logs it and ends, and its group moves on.
+TEST_F(BehaviourStepsTest, AStepMissingItsEntityLogsTheSetUpErrorAndEnds)
+{
+    GameObject_o* go = MakeObject("NoEntity");
+    TubeMover_o* mover = Add<TubeMover_o>(go);
+    SetCoordStep_o* coords = Add<SetCoordStep_o>(go);
+    CurveMover_o* curve = Add<CurveMover_o>(go);
+    mover->nextStep = coords;
+    coords->nextStep = curve;
+    LogCapture log;
+    EXPECT_EQ(RunStep(mover, 5), 1);
+    EXPECT_EQ(log.Count(), 3u) << "one line a step";
+    EXPECT_TRUE(log.Contains(LogType_Error, "TubeMover on NoEntity: no GameEntity; the step ends"));
+
+    CurveMover_o* pathless = StepOnEntity<CurveMover_o>("NoCurve");
+    EXPECT_EQ(RunStep(pathless, 5), 1);
+    EXPECT_TRUE(log.Contains(LogType_Error, "CurveMover on NoCurve: no curve; the step ends"));
+}
+
 // A quarter turn over 1 s from the base angle: the entity's own, or its
 // object's world angle.
 TEST_F(BehaviourStepsTest, ACurveMoverFliesItsPathFromItsBaseAngle)

@@ -1,6 +1,7 @@
 #include "Managed/Game/Entity/ShootingSteps.h"
 
 #include "Managed/Game/Core/ScriptHelpers.h"
+#include "Managed/Game/Entity/BehaviourSteps.h"
 #include "Managed/Game/Units/UnitRegistry.h"
 #include "Managed/Game/Weapons/IWeapon.h"
 
@@ -183,7 +184,9 @@ void CurveVolleyStep_o::OnKey(float value)
     shot->value = value;
     if (aimAtUnit)
         shot->target = ShootingStepFindUnit();
-    GameEntity_o* own = vo::NullCheck(entity);
+    GameEntity_o* own = entity;
+    if (StepSetUpMissing(this, !Alive(own), "GameEntity"))
+        return;
     if (chainMode)
     {
         if (!own->get_IsChainHead())
