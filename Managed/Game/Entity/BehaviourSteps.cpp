@@ -44,10 +44,12 @@ void StepRepeater_o::Tick()
 {
     if (remaining >= 1)
     {
-        if (!Alive(group))
+        if (StepSetUpMissing(this, !Alive(group), "group"))
             return;
         group->TickChain();
-        if (group->isDone && group->AreFollowersDone())
+        // The group's first step done and all its followers (a looping group
+        // counts as done).
+        if (group->get_IsChainDone())
         {
             remaining -= 1;
             if (remaining >= 1)

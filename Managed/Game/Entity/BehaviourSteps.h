@@ -2,8 +2,9 @@
 // EntityStepRunner or by a StepRepeater):
 //
 // - StepRepeater: plays the group headed by `group` repeatCount times,
-//   restarting it as soon as all its steps are done; done at once for a
-//   count below 1 (or without a group).
+//   restarting it as soon as all its steps are done (a looping group
+//   counts as done); done at once for a count below 1; without a group it
+//   logs the set-up error and ends.
 // - TubeMover: turns and moves its entity at constant speeds (angleSpeed is
 //   taken from the entity's angularSpeed at each begin); done once past
 //   depth 25 going down the tube, or at depth -4 or less.

@@ -166,6 +166,11 @@ TEST_F(BehaviourStepsTest, ARepeaterOfNoneIsDoneAtOnceAndOfThreeRunsItsGroupThri
     EXPECT_EQ(second->begins, 3);
     EXPECT_EQ(second->ticks, 2);
     EXPECT_EQ(repeater->remaining, 0);
+    // Without its group a repeater would wait for ever: it logs and ends.
+    repeater->group = nullptr;
+    LogCapture log;
+    EXPECT_EQ(RunStep(repeater, 20), 1);
+    EXPECT_TRUE(log.Contains(LogType_Error, "StepRepeater on Repeater: no group; the step ends"));
 }
 
 // From the far end of the depth span, 16.964602, at -2 a second the mover
