@@ -12,7 +12,8 @@ namespace SpaceShooter
 {
 namespace
 {
-// The entity's turning speed, for entities that carry one.
+// The entity's turning speed (its angularSpeed, the fourth value of its tube
+// position); an entity type without one leaves the mover's speed as it is.
 template <class Entity> void TakeEntityTurnRate(Entity* entity, float& speed)
 {
     if constexpr (requires(Entity* e) { e->angularSpeed; })
