@@ -135,6 +135,12 @@
 #include "Managed/Game/Gameplay/CountdownOption.h"
 #include "Managed/Game/Gameplay/LevelObjective.h"
 #include "Managed/Game/Entity/BasicBehaviour.h"
+#include "Managed/Game/Entity/BehaviourSteps.h"
+#include "Managed/Game/Entity/ShootingSteps.h"
+#include "Managed/Game/Hud/ScaledStatCounter.h"
+#include "Managed/Game/Input/StickAxisInput.h"
+#include "Managed/Game/Models/ElasticSteps.h"
+#include "Managed/Game/Services/CurveKeyTimer.h"
 #include "Managed/Game/Menus/MenuPanel.h"
 #include "Managed/Game/Menus/PopInReveal.h"
 #include "Managed/Game/Menus/EmptyBehaviour.h"
@@ -245,7 +251,7 @@
 #include "Managed/Game/Models/TaskList.h"
 #include "Managed/Game/Models/TimedModel.h"
 #include "Managed/Game/Models/FloatCallback.h"
-#include "Managed/Game/Models/TimedFloatCallback.h"
+#include "Managed/Game/Models/ProgressStep.h"
 #include "Managed/Game/Models/WaitStep.h"
 #include "Managed/Game/Models/EasedStep.h"
 #include "Managed/Game/Models/EaseInQuadStep.h"
@@ -335,7 +341,7 @@
 #include "Managed/Game/Bosses/SegmentBoss.h"
 #include "Managed/Game/Bosses/SegmentModels.h"
 #include "Managed/Game/Bosses/SegmentPoses.h"
-#include "Managed/Game/Models/TimedPolarMove.h"
+#include "Managed/Game/Models/TubeSlide.h"
 #include "Managed/Game/Entity/EffectScheduler.h"
 #include "Managed/Game/Entity/DamageKind.h"
 #include "Managed/Game/Entity/EnemyBase.h"
@@ -1639,7 +1645,7 @@ VO_DEFINE_TYPE(SpaceShooter::SegmentBoss_o);
 VO_DEFINE_TYPE(SpaceShooter::SegmentTriggerCall_o);
 VO_DEFINE_TYPE(SpaceShooter::SegmentPlaceCall_o);
 VO_DEFINE_TYPE(SpaceShooter::SegmentPhase_o);
-VO_DEFINE_TYPE(SpaceShooter::TimedPolarMove_o);
+VO_DEFINE_TYPE(SpaceShooter::TubeSlide_o);
 VO_DEFINE_TYPE(SpaceShooter::BurstEntry_v);
 VO_DEFINE_TYPE(SpaceShooter::BurstSpawner_o);
 VO_DEFINE_TYPE(SpaceShooter::BurstRun_o);
@@ -1957,6 +1963,25 @@ VO_DEFINE_TYPE(SpaceShooter::MenuButtonGroup_o);
 VO_DEFINE_TYPE(SpaceShooter::CountdownOption_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelObjective_o);
 VO_DEFINE_TYPE(SpaceShooter::BasicBehaviour_o);
+VO_DEFINE_TYPE(SpaceShooter::StepRepeater_o);
+VO_DEFINE_TYPE(SpaceShooter::TubeMover_o);
+VO_DEFINE_TYPE(SpaceShooter::CurveMover_o);
+VO_DEFINE_TYPE(SpaceShooter::CoordSetting_v);
+VO_DEFINE_TYPE(SpaceShooter::SetCoordStep_o);
+VO_DEFINE_TYPE(SpaceShooter::LeaveStep_o);
+VO_DEFINE_TYPE(SpaceShooter::FadeStep_o);
+VO_DEFINE_TYPE(SpaceShooter::SmoothFade_o);
+VO_DEFINE_TYPE(SpaceShooter::ShooterStep_o);
+VO_DEFINE_TYPE(SpaceShooter::TimedShooter_o);
+VO_DEFINE_TYPE(SpaceShooter::PhasedShooter_o);
+VO_DEFINE_TYPE(SpaceShooter::VolleyShot_o);
+VO_DEFINE_TYPE(SpaceShooter::VolleySelector_o);
+VO_DEFINE_TYPE(SpaceShooter::CurveVolleyStep_o);
+VO_DEFINE_TYPE(SpaceShooter::CurveKeyTimer_v);
+VO_DEFINE_TYPE(SpaceShooter::ScaledStatCounter_o);
+VO_DEFINE_TYPE(SpaceShooter::VirtualStick_o);
+VO_DEFINE_TYPE(SpaceShooter::ScreenFitter_o);
+VO_DEFINE_TYPE(SpaceShooter::StickAxisInput_o);
 VO_DEFINE_TYPE(SpaceShooter::MenuPanel_o);
 VO_DEFINE_TYPE(SpaceShooter::PopInReveal_o);
 VO_DEFINE_TYPE(SpaceShooter::EmptyBehaviour_o);
@@ -2025,12 +2050,15 @@ VO_DEFINE_TYPE(SpaceShooter::Holder_o);
 VO_DEFINE_TYPE(SpaceShooter::TaskList_o);
 VO_DEFINE_TYPE(SpaceShooter::TimedModel_o);
 VO_DEFINE_TYPE(SpaceShooter::FloatCallback_o);
-VO_DEFINE_TYPE(SpaceShooter::TimedFloatCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::ProgressStep_o);
 VO_DEFINE_TYPE(SpaceShooter::WaitStep_o);
 VO_DEFINE_TYPE(SpaceShooter::EasedStep_o);
 VO_DEFINE_TYPE(SpaceShooter::EaseInQuadStep_o);
 VO_DEFINE_TYPE(SpaceShooter::EaseOutQuadStep_o);
 VO_DEFINE_TYPE(SpaceShooter::EaseInOutQuadStep_o);
+VO_DEFINE_TYPE(SpaceShooter::EaseOutElasticStep_o);
+VO_DEFINE_TYPE(SpaceShooter::EaseInElasticStep_o);
+VO_DEFINE_TYPE(SpaceShooter::EaseInOutElasticStep_o);
 VO_DEFINE_TYPE(SpaceShooter::Easing_o);
 VO_DEFINE_TYPE(SpaceShooter::TimedLinearMove_o);
 VO_DEFINE_TYPE(SpaceShooter::StepGroup_o);

@@ -23,9 +23,9 @@
 #include "Managed/Game/Models/PlaySoundStep.h"
 #include "Managed/Game/Models/SoundClipStep.h"
 #include "Managed/Game/Core/StepGroup.h"
-#include "Managed/Game/Models/TimedFloatCallback.h"
+#include "Managed/Game/Models/ProgressStep.h"
 #include "Managed/Game/Models/TimedLinearMove.h"
-#include "Managed/Game/Models/TimedPolarMove.h"
+#include "Managed/Game/Models/TubeSlide.h"
 #include "Managed/Game/Models/TimedSpin.h"
 #include "Managed/Game/Models/TimedOrbit.h"
 #include "Managed/Game/Models/EaseOutQuadStep.h"
@@ -590,8 +590,8 @@ TaskSequence_o* SegmentPhase_o::BuildFlip()
     {
         first->Add(ActionStep_o::Create(EnemyAction(this, "ShowSecondary")));
         first->Add(PlaySoundStep_o::Create(boss->shotSound));
-        first->Add(vo::New<TimedFloatCallback_o>(
-            0.2f, FloatCallback_o::New(this, vo::ClassGetMethod(vo_Class(), "ShakeLightly", 1))));
+        first->Add(ProgressStep_o::Create(
+            FloatCallback_o::New(this, vo::ClassGetMethod(vo_Class(), "ShakeLightly", 1)), 0.2f));
     }
     first->Add(WaitStep_o::Create(2.0f));
     TaskSequence_o* second = TaskSequence_o::Create(boss->BuildTrigger(boss->triggerB, 0.0f),
@@ -663,7 +663,7 @@ Holder_o* SegmentPhase_o::BuildStrike(float t, float angle, float depth, float w
     TaskSequence_o* strike = TaskSequence_o::Create(PlaySoundStep_o::CreateFollowing(boss->dashSound));
     strike->Add(StepGroup_o::Create(
         vo::New<TimedStaggeredFade_o>(t, boss, false),
-        EaseInOutQuadStep_o::Create(vo::New<TimedPolarMove_o>(t, boss->entity, angle, depth))));
+        EaseInOutQuadStep_o::Create(TubeSlide_o::Create(t, boss->entity, angle, depth))));
     strike->Add(ActionStep_o::Create(EnemyAction(this, "StrikeImpact")));
     strike->Add(PlaySoundStep_o::CreateFollowing(boss->impactSound));
     strike->Add(WaitStep_o::Create(wait));
@@ -809,13 +809,13 @@ TaskSequence_o* SegmentPhase_o::BuildEntry()
     StepGroup_o* across = StepGroup_o::Create(PlaySoundStep_o::Create(boss->spinSound),
                                               EaseInOutQuadStep_o::Create(move(3.0f, b, c)),
                                               EaseInOutQuadStep_o::Create(TimedTripleSpin_o::Create(3.0f, boss, 3.0f)));
-    across->Add(TaskSequence_o::Create(WaitStep_o::Create(0.5f), vo::New<TimedFloatCallback_o>(2.2f, light)));
+    across->Add(TaskSequence_o::Create(WaitStep_o::Create(0.5f), ProgressStep_o::Create(light, 2.2f)));
     finale->Add(across);
     finale->Add(boss->BuildTrigger(boss->impactTrigger, 0.0f));
     StepGroup_o* back = StepGroup_o::Create(PlaySoundStep_o::Create(boss->spinSound),
                                             EaseInOutQuadStep_o::Create(move(1.5f, c, d)),
                                             EaseInOutQuadStep_o::Create(TimedTripleSpin_o::Create(1.5f, boss, -1.5f)));
-    back->Add(TaskSequence_o::Create(WaitStep_o::Create(0.5f), vo::New<TimedFloatCallback_o>(0.7f, light)));
+    back->Add(TaskSequence_o::Create(WaitStep_o::Create(0.5f), ProgressStep_o::Create(light, 0.7f)));
     finale->Add(back);
     finale->Add(boss->BuildTrigger(boss->impactTrigger, 0.0f));
     StepGroup_o* settle = StepGroup_o::Create(SoundClipStep_o::FromPath(boss->spinSound, 1.0f),
@@ -872,12 +872,12 @@ TaskSequence_o* SegmentPhase_o::BuildVortex()
     };
     StepGroup_o* windUp =
         StepGroup_o::Create(clip(3.0f), EaseInQuadStep_o::Create(TimedTripleSpin_o::Create(3.0f, boss, 4.0f * d)),
-                            vo::New<TimedFloatCallback_o>(3.0f, callback("VortexWindUp")));
+                            ProgressStep_o::Create(callback("VortexWindUp"), 3.0f));
     StepGroup_o* spiral = StepGroup_o::Create(PlaySoundStep_o::Create(boss->spiralSound), clip(4.0f),
                                               EaseOutQuadStep_o::Create(TimedTripleSpin_o::Create(4.0f, boss, 6.3f * d)));
     spiral->Add(EaseOutQuadStep_o::Create(TimedOrbit_o::Create(1, 4.0f, centre.x, centre.y, centre.z, 1.2f * d)));
-    spiral->Add(vo::New<TimedFloatCallback_o>(2.0f, callback("LightShake")));
-    spiral->Add(vo::New<TimedFloatCallback_o>(4.0f, callback("VortexSpiral")));
+    spiral->Add(ProgressStep_o::Create(callback("LightShake"), 2.0f));
+    spiral->Add(ProgressStep_o::Create(callback("VortexSpiral"), 4.0f));
     spiral->Add(boss->BuildTrigger(boss->spiralTrigger, 1.0f));
     StepGroup_o* recoil = StepGroup_o::Create(
         StepGroup_o::Create(EaseInQuadStep_o::Create(TimedTripleSpin_o::Create(0.15f, boss, 0.2f * d)),

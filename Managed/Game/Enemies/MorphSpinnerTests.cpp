@@ -235,14 +235,14 @@ TEST_F(SpinnerTurretTest, ProgressRisesOverTheDurationAndIsWholeWithoutOne)
     SpinnerTurret_o* timed = MakeTurret(6, 10.0f);
     Frame(0.25f);
     EXPECT_EQ(endless->Progress(), 1.0f);
-    EXPECT_TRUE(endless->get_Finished());
-    EXPECT_FALSE(timed->get_Finished());
+    EXPECT_TRUE(endless->get_IsDone());
+    EXPECT_FALSE(timed->get_IsDone());
     // Its start ran in the first frame.
     Frames(39, 0.25f);
     EXPECT_NEAR(timed->Progress(), 9.75f / 10.0f, 1e-4f);
-    EXPECT_FALSE(timed->get_Finished());
+    EXPECT_FALSE(timed->get_IsDone());
     Frame(0.3f);
     EXPECT_EQ(timed->Progress(), 1.0f);
-    EXPECT_TRUE(timed->get_Finished());
+    EXPECT_TRUE(timed->get_IsDone());
 }
 } // namespace

@@ -206,7 +206,7 @@ void EntityStepRunner_o::Awake()
 void EntityStepRunner_o::Start()
 {
     if (Object_o::op_Implicit(entity))
-        GameUtil_o::CopyPosition(entity->position, entity->get_CachedTransform(), true);
+        entity->position.ApplyTo(entity->get_CachedTransform(), true);
     current = first;
     if (Object_o::op_Implicit(current))
         current->RestartChain();

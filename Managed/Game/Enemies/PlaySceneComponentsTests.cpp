@@ -30,7 +30,7 @@ void CountedStep_o::Begin()
 void CountedStep_o::Tick()
 {
     if (++ticks >= ticksToFinish)
-        finished = true;
+        isDone = true;
 }
 VO_DEFINE_TYPE(SpaceShooter::CountedStep_o);
 } // namespace SpaceShooter
@@ -82,38 +82,59 @@ TEST_F(PlaySceneComponentsTest, TheStepRunnerPlaysItsGroupsInTurn)
     EXPECT_EQ(a1->begins, 1);
 }
 
-// The group's walk stops at a link to the step itself or back to the first
-// step; a loop further along is cut after the step limit with an error.
+// The group's walk stops at a link to the step itself; links that loop
+// further along are walked once round, counted as done and logged once.
 TEST_F(PlaySceneComponentsTest, StepLinksThatLoopEndTheGroupsWalk)
 {
     GameObject_o* go = MakeObject("Looped");
     CountedStep_o* a = Add<CountedStep_o>(go);
     CountedStep_o* b = Add<CountedStep_o>(go);
     CountedStep_o* c = Add<CountedStep_o>(go);
-    a->nextStep = a;
-    a->RestartChain();
-    EXPECT_EQ(a->begins, 1);
-    EXPECT_TRUE(a->AreFollowersDone());
+    a->ticksToFinish = b->ticksToFinish = c->ticksToFinish = 100;
+    {
+        LogCapture quiet;
+        a->nextStep = a;
+        a->RestartChain();
+        EXPECT_EQ(a->begins, 1);
+        EXPECT_TRUE(a->AreFollowersDone()) << "a step pointing at itself is a group of one";
+        EXPECT_FALSE(a->get_IsChainDone());
+        EXPECT_EQ(quiet.Count(), 0u);
+    }
 
-    a->nextStep = b;
-    b->nextStep = a;
-    a->RestartChain();
-    EXPECT_EQ(a->begins, 2);
-    EXPECT_EQ(b->begins, 1);
-    b->finished = true;
-    EXPECT_FALSE(a->get_IsChainDone());
-    a->finished = true;
-    EXPECT_TRUE(a->get_IsChainDone());
-
-    b->nextStep = c;
-    c->nextStep = b;
-    LogCapture log;
-    a->RestartChain();
-    EXPECT_TRUE(log.Contains(LogType_Error, "step links loop"));
-    EXPECT_GT(c->begins, 1);
-    EXPECT_LT(c->begins, BasicBehaviour_o::kMaxGroupSteps);
-    a->TickChain();
-    EXPECT_EQ(log.Count(), 1u) << "the loop is reported once";
+    struct Loop
+    {
+        const char* name;
+        CountedStep_o* bNext;
+        CountedStep_o* cNext;
+        int32_t aBegins, bBegins, cBegins;
+        size_t logs;
+    };
+    // a -> b -> a: the two-step loop; a -> b -> c -> b: a loop behind a lead,
+    // whose first step has logged its loop already.
+    const Loop loops[] = {{"a b a", a, nullptr, 1, 1, 0, 1}, {"a b c b", c, b, 1, 1, 1, 0}};
+    for (const Loop& loop : loops)
+    {
+        SCOPED_TRACE(loop.name);
+        CountedStep_o* steps[] = {a, b, c};
+        for (CountedStep_o* s : steps)
+            s->begins = s->ticks = 0;
+        a->nextStep = b;
+        b->nextStep = loop.bNext;
+        c->nextStep = loop.cNext;
+        LogCapture log;
+        a->RestartChain();
+        a->TickChain();
+        EXPECT_EQ(a->begins, loop.aBegins);
+        EXPECT_EQ(b->begins, loop.bBegins);
+        EXPECT_EQ(c->begins, loop.cBegins);
+        EXPECT_EQ(b->ticks, 1) << "each step of the loop ticks once";
+        EXPECT_TRUE(a->get_IsChainDone()) << "a looping group counts as done";
+        EXPECT_TRUE(a->AreFollowersDone());
+        a->TickChain();
+        EXPECT_EQ(log.Count(), loop.logs) << "the first step logs its loop once";
+        if (log.Count() > 0)
+            EXPECT_TRUE(log.Contains(LogType_Error, "step links of Looped's group loop"));
+    }
 }
 
 // The tag search needs the project's tag table, which the test player has

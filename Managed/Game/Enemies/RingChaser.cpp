@@ -66,6 +66,6 @@ void RingChaser_o::Update()
     t->set_position(DorodEngine::Vector3_v{p.x + ahead.x * speed * dt, p.y + ahead.y * speed * dt, p.z});
     const DorodEngine::Vector3_v q = t->position();
     if (std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z) >= 10.0f)
-        finished = true;
+        isDone = true;
 }
 } // namespace SpaceShooter

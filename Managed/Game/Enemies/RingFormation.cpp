@@ -97,7 +97,7 @@ void RingFormation_o::Update()
     spinAngle = GameUtil_o::NormalizeAngle(spinAngle - 60.0f * dt);
     LayOut();
     if (DorodEngine::Time_o::get_time() - startTime >= lifetime)
-        set_Finished(true);
+        set_IsDone(true);
 }
 
 void RingFormation_o::LayOut()

@@ -62,7 +62,7 @@ TEST_F(RingFormationTest, PiecesCompoundTheirScaleAndTheFormationFinishes)
     // frame to frame: z holds the column's scale.
     DorodEngine::Transform_o* second = ring->pieces->At(1);
     Frame(0.05f);
-    EXPECT_TRUE(ring->get_Finished()) << "lifetime 0: the first frame";
+    EXPECT_TRUE(ring->get_IsDone()) << "lifetime 0: the first frame";
     EXPECT_NEAR(second->localScale().z, 1.0f - 0.5f / 6.0f, 1e-5f);
     Frame(0.05f);
     EXPECT_NEAR(second->localScale().z, 1.0f - 0.5f / 6.0f, 1e-5f);

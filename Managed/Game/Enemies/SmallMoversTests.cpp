@@ -81,12 +81,12 @@ TEST_F(SmallMoversTest, AChaserWithNoChaseTimeLeavesAtOnceAlongItsFacingAndFinis
     Frame(0.02f);
     EXPECT_NEAR(go->get_transform()->position().x, 0.01f, 1e-6f);
     EXPECT_NEAR(go->get_transform()->position().y, 0.0f, 1e-6f);
-    EXPECT_FALSE(chaser->finished);
+    EXPECT_FALSE(chaser->isDone);
     // 10 units at 0.5 a second: 20 s.
     Frames(990, 0.02f);
-    EXPECT_FALSE(chaser->finished);
+    EXPECT_FALSE(chaser->isDone);
     Frames(20, 0.02f);
-    EXPECT_TRUE(chaser->finished);
+    EXPECT_TRUE(chaser->isDone);
 }
 
 TEST_F(SmallMoversTest, AChaserHeadsForTheUnitWhileItsChaseLasts)

@@ -50,7 +50,7 @@ void SpinnerTurret_o::Update()
     GameUtil_o::CopyPosition(e->position, get_transform(), true);
     volleyTimer->Update();
     if (Progress() >= 1.0f)
-        set_Finished(true);
+        set_IsDone(true);
 }
 
 float SpinnerTurret_o::Progress()

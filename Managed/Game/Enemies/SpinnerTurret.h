@@ -8,7 +8,7 @@
 // - Reverse (bound to the entity's hit event): turns the swing round, at
 //   most once a second. FireNarrow: the narrow fan, for outside callers.
 // - Progress: (now - start) / duration clamped to [0, 1], or 1 for a
-//   duration of 0 or less; at 1 the base's finished flag is raised.
+//   duration of 0 or less; at 1 the base's done flag is raised.
 // - A fan fires weapons 0, 3, 1, 4, 2, 5 in turn through their rate limit;
 //   an array of fewer than six stops the fan at the first missing index
 //   with an index failure, after the shots before it.

@@ -25,7 +25,7 @@ void TriBurstTurret_o::Update()
         burstTimer->StartDelayed(8, 1, tick, 0.2f, 0.2f);
     }
     if (Progress() >= 1.0f)
-        finished = true;
+        isDone = true;
 }
 
 float TriBurstTurret_o::Progress()

@@ -5,7 +5,7 @@
 // seconds the turret has lived: one shot an arm below 10 s, two (at -5 and
 // +5) up to 20 s, three (at 0, -10, +10) after. Progress is its age over
 // duration clamped to [0, 1], or 1 for a duration of 0 or less; at 1 the
-// finished flag is set.
+// done flag is set.
 #pragma once
 
 #include "Managed/Game/Entity/BasicBehaviour.h"

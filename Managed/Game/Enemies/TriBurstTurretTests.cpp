@@ -115,7 +115,7 @@ TEST_F(TriBurstTurretTest, TheFinishedFlagFollowsTheDurationAlsoWithoutAWeapon)
     {
         TriBurstTurret_o* turret = MakeTurret(row.duration, false);
         int32_t frames = 0;
-        while (!turret->finished && frames < 100)
+        while (!turret->isDone && frames < 100)
         {
             Frame(0.02f);
             ++frames;

@@ -7,14 +7,14 @@
 
 namespace SpaceShooter
 {
-bool BasicBehaviour_o::get_Finished()
+bool BasicBehaviour_o::get_IsDone()
 {
-    return finished;
+    return isDone;
 }
 
-void BasicBehaviour_o::set_Finished(bool value)
+void BasicBehaviour_o::set_IsDone(bool value)
 {
-    finished = value;
+    isDone = value;
 }
 
 void BasicBehaviour_o::Begin() {}
@@ -38,55 +38,82 @@ bool BasicBehaviour_o::get_HasNext()
     return DorodEngine::Object_o::op_Implicit(nextStep) && nextStep != this;
 }
 
-BasicBehaviour_o* BasicBehaviour_o::GroupStepAfter(BasicBehaviour_o* step, int32_t walked)
+BasicBehaviour_o* BasicBehaviour_o::NextInGroup()
 {
-    if (!step->get_HasNext() || step->nextStep == this)
-        return nullptr;
-    if (walked + 1 >= kMaxGroupSteps)
+    return get_HasNext() ? nextStep : nullptr;
+}
+
+int32_t BasicBehaviour_o::WalkLimit()
+{
+    // Floyd's cycle finding: the hare runs two links for the tortoise's one
+    // and meets it only inside a loop.
+    BasicBehaviour_o* tortoise = this;
+    BasicBehaviour_o* hare = this;
+    for (;;)
     {
-        if (loopReported)
-            return nullptr;
+        hare = hare->NextInGroup();
+        if (hare == nullptr)
+            return -1;
+        hare = hare->NextInGroup();
+        if (hare == nullptr)
+            return -1;
+        tortoise = tortoise->NextInGroup();
+        if (tortoise == hare)
+            break;
+    }
+    // The steps before the loop, then the loop's length.
+    int32_t lead = 0;
+    for (BasicBehaviour_o* from = this; from != tortoise; from = from->NextInGroup(), tortoise = tortoise->NextInGroup())
+        ++lead;
+    int32_t length = 1;
+    for (BasicBehaviour_o* around = tortoise->NextInGroup(); around != tortoise; around = around->NextInGroup())
+        ++length;
+    if (!loopReported)
+    {
         loopReported = true;
         DorodEngine::Debug::LogError(
-            vo::Format("BasicBehaviour: the step group of {0} runs past {1} steps; its step links loop", get_name(),
-                       kMaxGroupSteps),
+            vo::Format("BasicBehaviour: the step links of {0}'s group loop after {1} steps; the group counts as done",
+                       get_name(), lead + length),
             this);
-        return nullptr;
     }
-    return step->nextStep;
+    return lead + length;
 }
 
 void BasicBehaviour_o::RestartChain()
 {
+    const int32_t limit = WalkLimit();
     int32_t walked = 0;
-    for (BasicBehaviour_o* step = this; step != nullptr; step = GroupStepAfter(step, walked++))
+    for (BasicBehaviour_o* step = this; step != nullptr && walked != limit; step = step->NextInGroup(), ++walked)
     {
-        step->finished = false;
+        step->isDone = false;
         step->BeginVirtual();
     }
 }
 
 void BasicBehaviour_o::TickChain()
 {
+    const int32_t limit = WalkLimit();
     int32_t walked = 0;
-    for (BasicBehaviour_o* step = this; step != nullptr; step = GroupStepAfter(step, walked++))
-        if (!step->finished)
+    for (BasicBehaviour_o* step = this; step != nullptr && walked != limit; step = step->NextInGroup(), ++walked)
+        if (!step->isDone)
             step->TickVirtual();
 }
 
 bool BasicBehaviour_o::AreFollowersDone()
 {
     // Walked rather than recursed: a long group costs no stack.
-    int32_t walked = 0;
-    for (BasicBehaviour_o* step = GroupStepAfter(this, walked++); step != nullptr;
-         step = GroupStepAfter(step, walked++))
-        if (!step->finished)
+    if (WalkLimit() >= 0)
+        return true;
+    for (BasicBehaviour_o* step = NextInGroup(); step != nullptr; step = step->NextInGroup())
+        if (!step->isDone)
             return false;
     return true;
 }
 
 bool BasicBehaviour_o::get_IsChainDone()
 {
-    return finished && AreFollowersDone();
+    if (WalkLimit() >= 0)
+        return true;
+    return isDone && AreFollowersDone();
 }
 } // namespace SpaceShooter

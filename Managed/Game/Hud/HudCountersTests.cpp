@@ -6,6 +6,7 @@
 #include "Managed/DorodEngine/MeshRenderer.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Hud/CountUpCounter.h"
+#include "Managed/Game/Hud/ScaledStatCounter.h"
 #include "Managed/Game/Hud/HudWidgets.h"
 #include "Managed/Game/Hud/ScoreText.h"
 #include "Managed/Game/Levels/LevelController.h"
@@ -74,6 +75,27 @@ TEST_F(HudCountersTest, CountUpClosesTheGapByItsRate)
     };
     for (const auto& row : rows)
         EXPECT_EQ(CountUpCounter_o::CountUp(row.value, row.total, row.rate), row.shown) << row.total;
+}
+
+// trunc(base^(log10 v + 1) x v + 0.5), worked out by hand: v = 1 gives
+// trunc(base + 0.5), v = 10 trunc(base^2 x 10 + 0.5), v = 100
+// trunc(base^3 x 100 + 0.5); base 1 gives v. A statistic of 0 or less shows
+// 0 (with a base below 1 the law gives NaN for 0), and 1.1^10 x 1e9 =
+// 2.59e9 saturates.
+TEST_F(HudCountersTest, AScaledCounterShowsItsStatisticByThePowerLaw)
+{
+    const struct
+    {
+        int32_t v;
+        float base;
+        int32_t shown;
+    } rows[] = {
+        {1, 2.0f, 2},          {10, 2.0f, 40},         {100, 1.5f, 338}, {123, 1.0f, 123},
+        {0, 2.0f, 0},          {0, 0.9f, 0},           {-5, 2.0f, 0},    {1000000000, 1.1f, 2147483647},
+        {1000000000, 1.0f, 1000000000},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(ScaledStatCounter_o::Scale(row.v, row.base), row.shown) << row.v << " " << row.base;
 }
 
 TEST_F(HudCountersTest, CountUpCounterTicksToTheTotalAndStopsItsSoundOnce)

@@ -44,7 +44,7 @@ void CurveBeatSound_o::Update()
     {
         cycleStart = now;
         nextKey = 0;
-        set_Finished(true);
+        set_IsDone(true);
     }
 }
 } // namespace SpaceShooter

@@ -2,7 +2,7 @@
 // (key times are fractions of the period), cycle after cycle. Each frame
 // the keys from nextKey on are scanned for the first whose time has come
 // (at most one sound a frame); then, when the cycle is over, it restarts
-// and the finished flag is set.
+// and the done flag is set.
 #pragma once
 
 #include "Managed/DorodEngine/AnimationCurve.h"

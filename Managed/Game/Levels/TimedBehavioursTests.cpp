@@ -187,12 +187,12 @@ TEST_F(TimedBehavioursTest, BeatsPlayAtTheirKeysAndTheLastKeyBeforeTheRestart)
             frames += " " + std::to_string(frame);
         if (frame == 7)
         {
-            EXPECT_FALSE(beat->get_Finished());
+            EXPECT_FALSE(beat->get_IsDone());
         }
     }
     // 0.25 s (key 0), 1 s (key 0.5), 2 s (key 1, then the restart), 2.25 s (key 0 again).
     EXPECT_EQ(frames, " 1 4 8 9");
-    EXPECT_TRUE(beat->get_Finished());
+    EXPECT_TRUE(beat->get_IsDone());
 }
 
 TEST_F(TimedBehavioursTest, ATimedDespawnGetsAFreshDeadlineOnEachEnable)

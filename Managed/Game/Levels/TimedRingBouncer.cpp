@@ -26,6 +26,6 @@ void TimedRingBouncer_o::Update()
         velocity = -velocity;
     }
     if (Time_o::get_time() - startTime >= lifetime)
-        set_Finished(true);
+        set_IsDone(true);
 }
 } // namespace SpaceShooter

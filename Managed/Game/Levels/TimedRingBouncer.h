@@ -2,7 +2,7 @@
 // angle - 90 degrees) at 1.8 units a second and bounces it inside the
 // circle of radius 2.7 round the origin: on reaching it, the object is put
 // back at 2.688 from the origin on its line of travel and turns round. Its
-// finished flag is set once lifetime seconds of game time have passed; it
+// done flag is set once lifetime seconds of game time have passed; it
 // keeps moving.
 #pragma once
 

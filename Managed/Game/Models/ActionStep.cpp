@@ -5,8 +5,28 @@ namespace SpaceShooter
 ActionStep_o* ActionStep_o::Create(StateAction_o* callback)
 {
     ActionStep_o* step = vo::New<ActionStep_o>();
-    step->action = callback;
+    step->SetAction(callback);
     return step;
+}
+
+void ActionStep_o::SetAction(StateAction_o* callback)
+{
+    action = callback;
+    done = false;
+}
+
+void ActionStep_o::Run()
+{
+    if (done)
+        return;
+    done = true;
+    if (action != nullptr)
+        action->Invoke();
+}
+
+bool ActionStep_o::get_IsDone()
+{
+    return done;
 }
 
 void ActionStep_o::set_Target(vo::Vo2ZozObject* owner)
@@ -17,11 +37,7 @@ void ActionStep_o::set_Target(vo::Vo2ZozObject* owner)
 
 void ActionStep_o::Tick()
 {
-    if (done)
-        return;
-    done = true;
-    if (action != nullptr)
-        action->Invoke();
+    Run();
 }
 
 bool ActionStep_o::IsDone()

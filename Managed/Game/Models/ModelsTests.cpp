@@ -11,7 +11,8 @@
 #include "Managed/Game/Core/StepGroup.h"
 #include "Managed/Game/Models/TaskList.h"
 #include "Managed/Game/Models/TaskSequence.h"
-#include "Managed/Game/Models/TimedFloatCallback.h"
+#include "Managed/Game/Models/ElasticSteps.h"
+#include "Managed/Game/Models/ProgressStep.h"
 #include "Managed/Game/Models/TimedLinearMove.h"
 #include "Managed/Game/Models/WaitStep.h"
 #include "Managed/Game/Testing/GameTestFixture.h"
@@ -154,20 +155,34 @@ TEST_F(ModelsTest, ProgressIsTheShareOfTheDurationAndEndsAtExactlyOne)
     }
 }
 
+// The values at 1/2 and 1 worked out by hand: the quadratic ones exactly;
+// the elastic ones from sin(150 degrees) = sin(30 degrees) = 1/2 at both
+// points, so EaseOutElastic(1/2) = 1 + 2^-5 / 2 and (1) = 1 + 2^-10 / 2.
 TEST_F(ModelsTest, EasedStepsStartTheirInnerModelAndPassItTheEasedProgress)
 {
     struct Case
     {
+        const char* name;
         EasedStep_o* (*make)(TimedModel_o*);
         float atHalf;
+        float atEnd;
     };
     const Case cases[] = {
-        {[](TimedModel_o* inner) -> EasedStep_o* { return EaseInQuadStep_o::Create(inner); }, 0.25f},
-        {[](TimedModel_o* inner) -> EasedStep_o* { return EaseOutQuadStep_o::Create(inner); }, 0.75f},
-        {[](TimedModel_o* inner) -> EasedStep_o* { return EaseInOutQuadStep_o::Create(inner); }, 0.5f},
+        {"in quad", [](TimedModel_o* inner) -> EasedStep_o* { return EaseInQuadStep_o::Create(inner); }, 0.25f, 1.0f},
+        {"out quad", [](TimedModel_o* inner) -> EasedStep_o* { return EaseOutQuadStep_o::Create(inner); }, 0.75f, 1.0f},
+        {"in-out quad", [](TimedModel_o* inner) -> EasedStep_o* { return EaseInOutQuadStep_o::Create(inner); }, 0.5f,
+         1.0f},
+        {"out elastic", [](TimedModel_o* inner) -> EasedStep_o* { return EaseOutElasticStep_o::Create(inner); },
+         1.0f + 1.0f / 64.0f, 1.0f + 1.0f / 2048.0f},
+        {"in elastic", [](TimedModel_o* inner) -> EasedStep_o* { return EaseInElasticStep_o::Create(inner); },
+         -1.0f / 64.0f, 1.0f},
+        // y = 1 is the second half's start: EaseOutElastic(0) / 2 + 1/2.
+        {"in-out elastic", [](TimedModel_o* inner) -> EasedStep_o* { return EaseInOutElasticStep_o::Create(inner); },
+         0.5f, 1.0f + 1.0f / 4096.0f},
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(c.name);
         g_Applied.clear();
         ApplyRecorder_o* inner = Keep(vo::New<ApplyRecorder_o>(2.0f));
         EasedStep_o* eased = Keep(c.make(inner));
@@ -179,12 +194,25 @@ TEST_F(ModelsTest, EasedStepsStartTheirInnerModelAndPassItTheEasedProgress)
         eased->TickVirtual();
         Advance(1.0f);
         eased->TickVirtual();
-        EXPECT_EQ(g_Applied, (std::vector<float>{c.atHalf, 1.0f}));
+        ASSERT_EQ(g_Applied.size(), 2u);
+        EXPECT_NEAR(g_Applied[0], c.atHalf, 1e-6f);
+        EXPECT_NEAR(g_Applied[1], c.atEnd, 1e-6f);
         EXPECT_TRUE(eased->IsDone());
         EXPECT_EQ(inner->get_Progress(), 0.0f); // its own tick never ran
     }
     // The in-out ease's second half: u = 1.5 gives 1/2 + (1 - 0.25) / 2.
     EXPECT_EQ(Keep(EaseInOutQuadStep_o::Create(nullptr))->Ease(0.75f), 0.875f);
+    // The elastic ease out starts at 1 + sin(-pi/2) = 0.
+    EXPECT_NEAR(Keep(EaseOutElasticStep_o::Create(nullptr))->Ease(0.0f), 0.0f, 1e-6f);
+
+    // An inner step of no duration: done at the first tick with f(1).
+    g_Applied.clear();
+    EasedStep_o* instant = Keep(EaseOutElasticStep_o::Create(Keep(vo::New<ApplyRecorder_o>(0.0f))));
+    instant->SetTargetVirtual(nullptr);
+    instant->TickVirtual();
+    EXPECT_TRUE(instant->IsDone());
+    ASSERT_EQ(g_Applied.size(), 1u);
+    EXPECT_NEAR(g_Applied[0], 1.0f + 1.0f / 2048.0f, 1e-6f);
 }
 
 TEST_F(ModelsTest, TheSecondOfThreeStepsIsStartedAndTickedOnceAfterTwoFrames)
@@ -273,6 +301,18 @@ TEST_F(ModelsTest, GroupsRunTheirMembersTogetherAndActionsRunOnce)
     EXPECT_FALSE(nothing->IsDone());
     nothing->TickVirtual();
     EXPECT_TRUE(nothing->IsDone());
+
+    // Run twice runs the action once; SetAction makes it ready again.
+    ProbeModel_o* counter = Probe("r", 100);
+    ActionStep_o* once = Keep(ActionStep_o::Create(StateAction_o::New(counter, vo::ClassGetMethod(ProbeModel_o::vo_Class(), "Tick", 0))));
+    once->Run();
+    once->Run();
+    EXPECT_EQ(counter->ticks, 1);
+    EXPECT_TRUE(once->get_IsDone());
+    once->SetAction(StateAction_o::New(counter, vo::ClassGetMethod(ProbeModel_o::vo_Class(), "Tick", 0)));
+    EXPECT_FALSE(once->get_IsDone());
+    once->TickVirtual();
+    EXPECT_EQ(counter->ticks, 2);
 }
 
 TEST_F(ModelsTest, ALinearMoveCarriesItsOwnerAndAFloatCallbackGetsEachProgress)
@@ -293,6 +333,19 @@ TEST_F(ModelsTest, ALinearMoveCarriesItsOwnerAndAFloatCallbackGetsEachProgress)
     EXPECT_EQ(owner->get_transform()->position().x, 4.0f);
     move->SetTargetVirtual(Keep(vo::New<TaskList_o>(nullptr)));
     move->TickVirtual();
+
+    // A progress step hands each progress to its callable; none, nothing.
+    ApplyRecorder_o* sink = Keep(vo::New<ApplyRecorder_o>(1.0f));
+    ProgressStep_o* progress =
+        Keep(ProgressStep_o::Create(FloatCallback_o::New(sink, vo::ClassGetMethod(ApplyRecorder_o::vo_Class(), "Apply", 1)), 2.0f));
+    EXPECT_EQ(progress->get_Duration(), 2.0f);
+    progress->SetTargetVirtual(nullptr);
+    Advance(0.5f);
+    progress->TickVirtual();
+    Advance(2.0f);
+    progress->TickVirtual();
+    EXPECT_EQ(g_Applied, (std::vector<float>{0.25f, 1.0f}));
+    Keep(vo::New<ProgressStep_o>(1.0f))->OnProgress(0.5f);
 }
 
 TEST_F(ModelsTest, TickingARunningChainAllocatesNothingAfterTheFirstFrame)

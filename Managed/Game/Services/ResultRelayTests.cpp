@@ -134,17 +134,17 @@ TEST_F(ResultRelayTest, TheTimedBouncerBouncesOnItsLineOfTravelAndFinishesAfterI
     EXPECT_NEAR(t->position().x, 2.688f, 1e-5f);
     EXPECT_NEAR(t->position().y, 0.0f, 1e-5f);
     EXPECT_EQ(bouncer->velocity, -1.8f);
-    EXPECT_FALSE(bouncer->get_Finished()); // 1.5 s of a 2 s lifetime
+    EXPECT_FALSE(bouncer->get_IsDone()); // 1.5 s of a 2 s lifetime
     Frame(0.1f);
     EXPECT_NEAR(t->position().x, 2.688f - 0.18f, 1e-5f);
     for (frames = 0; frames < 100 && bouncer->velocity < 0.0f; ++frames)
         Frame(0.1f);
     EXPECT_NEAR(t->position().x, -2.688f, 1e-5f);
     EXPECT_EQ(bouncer->velocity, 1.8f);
-    EXPECT_TRUE(bouncer->get_Finished());
+    EXPECT_TRUE(bouncer->get_IsDone());
     const float x = t->position().x;
     Frame(0.1f); // finished, it keeps moving
     EXPECT_GT(t->position().x, x);
-    EXPECT_TRUE(bouncer->get_Finished());
+    EXPECT_TRUE(bouncer->get_IsDone());
 }
 } // namespace
