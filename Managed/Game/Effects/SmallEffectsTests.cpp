@@ -9,6 +9,7 @@
 #include "Managed/DorodEngine/Material.h"
 #include "Managed/DorodEngine/MeshRenderer.h"
 #include "Managed/DorodEngine/Shader.h"
+#include "Managed/DorodEngine/Random.h"
 #include "Managed/DorodEngine/SpriteRenderer.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/Game/Effects/ColourFlasher.h"
@@ -370,30 +371,37 @@ TEST_F(SmallEffectsTest, ADyingEntityShiversFasterAfterTwoSecondsAndStopsAtFive)
     EXPECT_NEAR(shiver->flash->steps->At(0).colour.r, 220.0f / 255.0f, 1e-6f);
     EXPECT_EQ(shiver->flash->steps->At(1).amount, 0.0f);
     go->get_transform()->set_localPosition(Vector3_v{1.0f, 2.0f, 3.0f});
+    // Its targets are random: a fixed seed keeps the run the same whatever
+    // ran before it. Frames of 0.02 s keep the slow speed's step (0.8 of the
+    // amplitude) under most distances between two targets, so the faster
+    // speed after two seconds shows in the steps.
+    constexpr float kStep = 0.02f;
+    DorodEngine::Random_o::InitState(4242);
     shiver->OnDeath(go);
     Frame(0.05f);
     const float start = shiver->startTime;
-    double slowest = 0.0, fastest = 0.0;
+    double slowest = 0.0;
+    bool fasterThanTheFirstTwoSeconds = false;
     Vector3_v last = go->get_transform()->get_localPosition();
     while (DorodEngine::Time_o::get_time() - start < 5.2f)
     {
         const float amplitude = shiver->amplitude;
         const float before = DorodEngine::Time_o::get_time() - start;
-        Frame(0.05f);
+        Frame(kStep);
         const Vector3_v now = go->get_transform()->get_localPosition();
         const double step = std::sqrt(double(now.x - last.x) * (now.x - last.x) + double(now.y - last.y) * (now.y - last.y) +
                                       double(now.z - last.z) * (now.z - last.z));
         last = now;
         EXPECT_LE(std::fabs(now.x - 1.0f), 0.15f + 1e-5f) << "within the amplitude round where it stood";
-        if (before + 0.05f < 2.0f - 1e-4f)
+        if (before + kStep < 2.0f - 1e-4f)
         {
-            EXPECT_LE(step, amplitude * 40.0 * 0.05 + 1e-5) << "slow for the first 2 s, at " << before;
+            EXPECT_LE(step, amplitude * 40.0 * kStep + 1e-5) << "slow for the first 2 s, at " << before;
             slowest = std::max(slowest, step);
         }
-        else if (before > 2.0f && before < 4.9f)
-            fastest = std::max(fastest, step);
+        else if (before > 2.0f && before < 4.9f && step > amplitude * 40.0 * kStep + 1e-5)
+            fasterThanTheFirstTwoSeconds = true;
     }
-    EXPECT_GT(fastest, 0.15 * 40.0 * 0.05) << "faster than the first two seconds allowed";
+    EXPECT_TRUE(fasterThanTheFirstTwoSeconds) << "a step past what the first two seconds allowed at its amplitude";
     EXPECT_NEAR(shiver->amplitude, 0.15f, 1e-6f);
     const Vector3_v stopped = go->get_transform()->get_localPosition();
     Frames(5, 0.05f);
