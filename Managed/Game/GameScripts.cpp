@@ -346,6 +346,7 @@
 #include "Managed/Game/Enemies/OrbitGunner.h"
 #include "Managed/Game/Enemies/StarShooter.h"
 #include "Managed/Game/Weapons/RatedShotEmitter.h"
+#include "Managed/Game/Weapons/TubeShots.h"
 #include "Managed/Game/Enemies/PathEnemies.h"
 #include "Managed/Game/Weapons/WeaponAttachments.h"
 #include "Managed/Game/Weapons/WeaponTrigger.h"
@@ -1675,6 +1676,10 @@ VO_DEFINE_TYPE(SpaceShooter::DiveChaser_o);
 VO_DEFINE_TYPE(SpaceShooter::OrbitGunner_o);
 VO_DEFINE_TYPE(SpaceShooter::OrbitGunnerWithSounds_o);
 VO_DEFINE_TYPE(SpaceShooter::RatedShotEmitter_o);
+VO_DEFINE_TYPE(SpaceShooter::RatedShotRequest_o);
+VO_DEFINE_TYPE(SpaceShooter::TubeShot_o);
+VO_DEFINE_TYPE(SpaceShooter::TriggeredShotEmitter_o);
+VO_DEFINE_TYPE(SpaceShooter::TriggeredShotRequest_o);
 VO_DEFINE_TYPE(SpaceShooter::LoopPathEnemy_o);
 VO_DEFINE_TYPE(SpaceShooter::PathEnemy_o);
 VO_DEFINE_TYPE(SpaceShooter::ValueCallback_o);
