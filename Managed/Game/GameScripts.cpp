@@ -347,6 +347,7 @@
 #include "Managed/Game/Enemies/StarShooter.h"
 #include "Managed/Game/Weapons/RatedShotEmitter.h"
 #include "Managed/Game/Weapons/TubeShots.h"
+#include "Managed/Game/Weapons/FlatShots.h"
 #include "Managed/Game/Enemies/PathEnemies.h"
 #include "Managed/Game/Weapons/WeaponAttachments.h"
 #include "Managed/Game/Weapons/WeaponTrigger.h"
@@ -1680,6 +1681,13 @@ VO_DEFINE_TYPE(SpaceShooter::RatedShotRequest_o);
 VO_DEFINE_TYPE(SpaceShooter::TubeShot_o);
 VO_DEFINE_TYPE(SpaceShooter::TriggeredShotEmitter_o);
 VO_DEFINE_TYPE(SpaceShooter::TriggeredShotRequest_o);
+VO_DEFINE_TYPE(SpaceShooter::ILaunchable_o);
+VO_DEFINE_TYPE(SpaceShooter::FlatShot_o);
+VO_DEFINE_TYPE(SpaceShooter::DepthShot_o);
+VO_DEFINE_TYPE(SpaceShooter::FlatShotEmitter_o);
+VO_DEFINE_TYPE(SpaceShooter::FlatShotRequest_o);
+VO_DEFINE_TYPE(SpaceShooter::RatedFlatShotEmitter_o);
+VO_DEFINE_TYPE(SpaceShooter::RatedFlatShotRequest_o);
 VO_DEFINE_TYPE(SpaceShooter::LoopPathEnemy_o);
 VO_DEFINE_TYPE(SpaceShooter::PathEnemy_o);
 VO_DEFINE_TYPE(SpaceShooter::ValueCallback_o);
