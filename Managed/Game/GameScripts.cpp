@@ -348,6 +348,7 @@
 #include "Managed/Game/Weapons/RatedShotEmitter.h"
 #include "Managed/Game/Weapons/TubeShots.h"
 #include "Managed/Game/Weapons/FlatShots.h"
+#include "Managed/Game/Weapons/BoomerangShot.h"
 #include "Managed/Game/Enemies/PathEnemies.h"
 #include "Managed/Game/Weapons/WeaponAttachments.h"
 #include "Managed/Game/Weapons/WeaponTrigger.h"
@@ -1688,6 +1689,9 @@ VO_DEFINE_TYPE(SpaceShooter::FlatShotEmitter_o);
 VO_DEFINE_TYPE(SpaceShooter::FlatShotRequest_o);
 VO_DEFINE_TYPE(SpaceShooter::RatedFlatShotEmitter_o);
 VO_DEFINE_TYPE(SpaceShooter::RatedFlatShotRequest_o);
+VO_DEFINE_TYPE(SpaceShooter::BoomerangShot_o);
+VO_DEFINE_TYPE(SpaceShooter::BoomerangShotEmitter_o);
+VO_DEFINE_TYPE(SpaceShooter::BoomerangFireRequest_o);
 VO_DEFINE_TYPE(SpaceShooter::LoopPathEnemy_o);
 VO_DEFINE_TYPE(SpaceShooter::PathEnemy_o);
 VO_DEFINE_TYPE(SpaceShooter::ValueCallback_o);
