@@ -78,8 +78,8 @@ float TubeShot_o::AngleStep(Vector3_v along, float amount)
 
 void TubeShot_o::Update()
 {
-    GameObject_o* go = get_gameObject();
-    if (!go->get_activeInHierarchy() || !go->get_activeSelf())
+    // Active in the hierarchy means active itself too.
+    if (!get_gameObject()->get_activeInHierarchy())
         return;
     if (cachedTransform == nullptr)
         cachedTransform = get_transform();
