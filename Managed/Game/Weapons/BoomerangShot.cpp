@@ -22,7 +22,7 @@ constexpr float kBoomerangTurnDepth = 8.482301f; // half the depth span
 constexpr float kBoomerangWobbleCycles = 4.1f;
 constexpr int32_t kBoomerangPoolSize = 10;
 
-bool ShooterAlive(GameUnit_o* shooter)
+bool BoomerangShooterAlive(GameUnit_o* shooter)
 {
     return Alive(shooter) && shooter->get_IsAlive();
 }
@@ -58,7 +58,7 @@ void BoomerangShot_o::Update()
         return;
     // The flight follows the shooter: without a live one it ends here,
     // before anything reads it.
-    if (!ShooterAlive(shooter))
+    if (!BoomerangShooterAlive(shooter))
     {
         if (Alive(pooled))
             pooled->Release();
@@ -89,7 +89,7 @@ void BoomerangShot_o::TurnBack()
 
 void BoomerangShot_o::CheckRelease()
 {
-    const bool ahead = ShooterAlive(shooter) &&
+    const bool ahead = BoomerangShooterAlive(shooter) &&
                        cachedTransform->position().z >= shooter->get_transform()->position().z;
     if (!ahead && Alive(pooled))
         pooled->Release();

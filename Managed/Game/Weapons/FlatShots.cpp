@@ -20,17 +20,17 @@ constexpr int32_t kFlatShotPoolSize = 10;
 // A shot is not asked whether it is seen before its first second is out.
 constexpr float kFlatShotGrace = 1.0f;
 
-float FromRimPercent(float percent)
+float FlatShotFromRimPercent(float percent)
 {
     return percent * kRimRadius / 100.0f;
 }
 
-Vector3_v Uniform(float s)
+Vector3_v FlatShotUniform(float s)
 {
     return Vector3_v{s, s, s};
 }
 
-void LaunchThrough(vo::Vo2ZozObject* launchable, Vector3_v from, float angle, float speedPercent, float rangePercent)
+void LaunchFlatShotThrough(vo::Vo2ZozObject* launchable, Vector3_v from, float angle, float speedPercent, float rangePercent)
 {
     vo::CallInterface<void(float, float, float, float, float, float)>(launchable, ILaunchable_o::vo_Class(), 0, from.x,
                                                                       from.y, from.z, angle, speedPercent, rangePercent);
@@ -57,9 +57,9 @@ void FlatShot_o::Launch(float x, float y, float z, float angle, float speedPerce
         cachedTransform = get_transform();
     cachedTransform->set_position(Vector3_v{x, y, z});
     cachedTransform->set_eulerAngles(Vector3_v{0.0f, 0.0f, angle});
-    cachedTransform->set_localScale(Uniform(TubeProjection_o::ScaleAt(z)));
-    speed = FromRimPercent(speedPercent);
-    range = FromRimPercent(rangePercent);
+    cachedTransform->set_localScale(FlatShotUniform(TubeProjection_o::ScaleAt(z)));
+    speed = FlatShotFromRimPercent(speedPercent);
+    range = FlatShotFromRimPercent(rangePercent);
     hasSpeedCurve = speedCurve != nullptr && speedCurve->get_length() > 0;
     travelled = 0.0f;
     launchTime = Now();
@@ -111,9 +111,9 @@ void DepthShot_o::Launch(float x, float y, float z, float dx, float dy, float dz
     direction = Vector3_v{dx, dy, dz};
     // Its facing is the direction seen on the screen (z dropped).
     cachedTransform->set_eulerAngles(Vector3_v{0.0f, 0.0f, GameUtil_o::Angle360(dx, dy)});
-    cachedTransform->set_localScale(Uniform(e));
-    speed = FromRimPercent(speedPercent);
-    range = FromRimPercent(rangePercent);
+    cachedTransform->set_localScale(FlatShotUniform(e));
+    speed = FlatShotFromRimPercent(speedPercent);
+    range = FlatShotFromRimPercent(rangePercent);
     travelled = 0.0f;
     launchTime = Now();
 }
@@ -126,7 +126,7 @@ void DepthShot_o::Update()
     at = at + v * dt;
     cachedTransform->set_position(at);
     travelled += v.get_magnitude() * dt;
-    cachedTransform->set_localScale(Uniform(TubeProjection_o::ScaleAt(at.z)));
+    cachedTransform->set_localScale(FlatShotUniform(TubeProjection_o::ScaleAt(at.z)));
     const bool unseen = Now() - launchTime > kFlatShotGrace && Alive(shotRenderer) && !shotRenderer->get_isVisible();
     if ((unseen || (range > 0.0f && range <= travelled)) && Alive(pooled))
         pooled->Release();
@@ -180,7 +180,7 @@ void FlatShotRequest_o::OnSpawned(GameObject_o* spawned)
     Vector3_v aim{};
     if (mode == kFireNone)
     {
-        LaunchThrough(launchable, start, from->eulerAngles().z, emitter->shotSpeed, emitter->shotRange);
+        LaunchFlatShotThrough(launchable, start, from->eulerAngles().z, emitter->shotSpeed, emitter->shotRange);
         launched = true;
         return;
     }
@@ -190,7 +190,7 @@ void FlatShotRequest_o::OnSpawned(GameObject_o* spawned)
         aim = target->get_transform()->position();
     else
         return;
-    LaunchThrough(launchable, start, GameUtil_o::Angle360(aim - start), emitter->shotSpeed, emitter->shotRange);
+    LaunchFlatShotThrough(launchable, start, GameUtil_o::Angle360(aim - start), emitter->shotSpeed, emitter->shotRange);
     launched = true;
 }
 
