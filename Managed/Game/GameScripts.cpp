@@ -352,6 +352,9 @@
 #include "Managed/Game/Enemies/OrbitGunner.h"
 #include "Managed/Game/Enemies/StarShooter.h"
 #include "Managed/Game/Weapons/RatedShotEmitter.h"
+#include "Managed/Game/Weapons/TubeShots.h"
+#include "Managed/Game/Weapons/FlatShots.h"
+#include "Managed/Game/Weapons/BoomerangShot.h"
 #include "Managed/Game/Enemies/PathEnemies.h"
 #include "Managed/Game/Weapons/WeaponAttachments.h"
 #include "Managed/Game/Weapons/WeaponTrigger.h"
@@ -1681,6 +1684,20 @@ VO_DEFINE_TYPE(SpaceShooter::DiveChaser_o);
 VO_DEFINE_TYPE(SpaceShooter::OrbitGunner_o);
 VO_DEFINE_TYPE(SpaceShooter::OrbitGunnerWithSounds_o);
 VO_DEFINE_TYPE(SpaceShooter::RatedShotEmitter_o);
+VO_DEFINE_TYPE(SpaceShooter::RatedShotRequest_o);
+VO_DEFINE_TYPE(SpaceShooter::TubeShot_o);
+VO_DEFINE_TYPE(SpaceShooter::TriggeredShotEmitter_o);
+VO_DEFINE_TYPE(SpaceShooter::TriggeredShotRequest_o);
+VO_DEFINE_TYPE(SpaceShooter::ILaunchable_o);
+VO_DEFINE_TYPE(SpaceShooter::FlatShot_o);
+VO_DEFINE_TYPE(SpaceShooter::DepthShot_o);
+VO_DEFINE_TYPE(SpaceShooter::FlatShotEmitter_o);
+VO_DEFINE_TYPE(SpaceShooter::FlatShotRequest_o);
+VO_DEFINE_TYPE(SpaceShooter::RatedFlatShotEmitter_o);
+VO_DEFINE_TYPE(SpaceShooter::RatedFlatShotRequest_o);
+VO_DEFINE_TYPE(SpaceShooter::BoomerangShot_o);
+VO_DEFINE_TYPE(SpaceShooter::BoomerangShotEmitter_o);
+VO_DEFINE_TYPE(SpaceShooter::BoomerangFireRequest_o);
 VO_DEFINE_TYPE(SpaceShooter::LoopPathEnemy_o);
 VO_DEFINE_TYPE(SpaceShooter::PathEnemy_o);
 VO_DEFINE_TYPE(SpaceShooter::ValueCallback_o);

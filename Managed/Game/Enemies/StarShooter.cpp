@@ -86,7 +86,7 @@ void StarShooter_o::FireSpoke(float angle)
     if (!StarAlive(weapon))
         return;
     weapon->get_transform()->set_localEulerAngles(GameUtil_o::Vector3Of(0.0f, 0.0f, angle));
-    weapon->Fire(get_gameObject());
+    weapon->Fire(get_gameObject(), nullptr);
 }
 
 void StarShooter_o::LaunchMine(float angle)
