@@ -35,8 +35,10 @@ class EnemyListTest : public gametest::ArenaTest
 protected:
     GameEntity_o* Enemy(int32_t hitPoints)
     {
-        GameEntity_o* entity = Add<GameEntity_o>(MakeObject("Enemy"));
-        entity->hitPoints = hitPoints;
+        GameEntity_o* entity = AddEntity(MakeObject("Enemy"));
+        entity->maxHitPoints = hitPoints;
+        if (hitPoints >= 1)
+            entity->Spawn();
         return entity;
     }
 };

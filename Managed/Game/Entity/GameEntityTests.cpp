@@ -180,7 +180,7 @@ TEST_F(GameEntityScoreTest, HitsPayShareAndTheKillPaysTheRest)
     entity->Damage(30, m_Unit->get_gameObject());
     EXPECT_EQ(m_Stage->GetPlayerScore(0), 8);
     entity->Damage(370, m_Unit->get_gameObject());
-    EXPECT_TRUE(entity->dead);
+    EXPECT_EQ(entity->state, kEntityDying);
     EXPECT_EQ(m_Stage->GetPlayerScore(0), 100);
 
     DorodEngine::Random_o::InitState(777);
@@ -190,7 +190,7 @@ TEST_F(GameEntityScoreTest, HitsPayShareAndTheKillPaysTheRest)
         const int32_t score = DorodEngine::Random_o::Range(1, 1000);
         const int32_t before = m_Stage->GetPlayerScore(0);
         GameEntity_o* target = Entity(hp, score);
-        while (!target->dead)
+        while (target->state == kEntityActive)
             target->Damage(DorodEngine::Random_o::Range(1, hp / 3 + 2), m_Unit->get_gameObject());
         EXPECT_EQ(m_Stage->GetPlayerScore(0) - before, score) << hp << " hit points, score " << score;
     }
@@ -247,7 +247,7 @@ TEST_F(GameEntityScoreTest, ADeathCheckThatRefusesKeepsTheLastPoint)
         const std::string what = std::to_string(row.hitPoints) + " hit by " + std::to_string(row.hit) + ", check " +
                                  std::to_string(row.check);
         EXPECT_EQ(entity->hitPoints, row.after) << what;
-        EXPECT_EQ(entity->dead, row.after == 0) << what;
+        EXPECT_EQ(entity->state == kEntityDying, row.after == 0) << what;
         EXPECT_EQ(g_DeathChecksAsked, row.asked) << what;
         EXPECT_EQ(g_DamagedRaised, row.damaged) << what;
     }
@@ -267,7 +267,7 @@ TEST_F(GameEntityScoreTest, UnitHitsAreToldAndTheRaiseOperationsOnlyRaise)
     entity->Damage(1, m_Unit->get_gameObject());
     entity->Damage(1, entity->get_gameObject());
     entity->Damage(10, m_Unit->get_gameObject());
-    EXPECT_TRUE(entity->dead);
+    EXPECT_EQ(entity->state, kEntityDying);
     EXPECT_EQ(g_HitByUnit, (std::vector<GameUnit_o*>{m_Unit, m_Unit}));
 
     const auto counter = [] {
@@ -279,7 +279,7 @@ TEST_F(GameEntityScoreTest, UnitHitsAreToldAndTheRaiseOperationsOnlyRaise)
     entity->RaiseFinished();
     entity->RaiseLeft();
     EXPECT_EQ(g_DamagedRaised, 2);
-    EXPECT_FALSE(entity->finished);
+    EXPECT_EQ(entity->state, kEntityDying);
     Frame(0.02f);
     EXPECT_TRUE(entity->get_gameObject()->get_activeSelf()) << "not given back to the pool";
 }
