@@ -68,6 +68,14 @@ int32_t UnitCount()
     return DorodEngine::Object_o::op_Implicit(units) ? units->get_Count() : 0;
 }
 
+// The player unit behind a hitter: the one behind its owner link, else the
+// one behind a shot's owner object.
+GameUnit_o* UnitBehind(DorodEngine::GameObject_o* hitter)
+{
+    GameUnit_o* unit = GameEntity_o::FindHittingUnit(hitter);
+    return unit != nullptr ? unit : GameEntity_o::UnitOfShooter(hitter);
+}
+
 template <class Signature>
 const vo::MethodInfo* EntityHook(const char* name)
 {
@@ -242,7 +250,7 @@ void GameEntity_o::OnHit(DorodEngine::GameObject_o* hitter, int32_t dealt)
     if (entityData != nullptr)
         PlayEntitySound(entityData->hitSound);
     vo::Vo2ZozObject* link = LinkOf(hitter);
-    if (GameUnit_o* unit = UnitOfShooter(hitter))
+    if (GameUnit_o* unit = UnitBehind(hitter))
     {
         PayShare(unit, dealt);
         if (onDamagedByUnit != nullptr)
@@ -294,14 +302,19 @@ void GameEntity_o::Die(DorodEngine::GameObject_o* killer)
     if (entityData != nullptr)
     {
         if (DorodEngine::Object_o::op_Implicit(entityData->deathAction))
-            entityData->deathAction->Run(DorodEngine::Object_o::op_Implicit(effectAnchor) ? effectAnchor
-                                                                                          : get_gameObject());
+        {
+            static const vo::MethodInfo* const s_Run =
+                vo::FindMethod<void(DorodEngine::GameObject_o*)>(EntityAction_o::vo_Class(), "Run");
+            vo::CallVirtual<void(DorodEngine::GameObject_o*)>(
+                entityData->deathAction, s_Run,
+                DorodEngine::Object_o::op_Implicit(effectAnchor) ? effectAnchor : get_gameObject());
+        }
         if (DorodEngine::Object_o::op_Implicit(effectScheduler) &&
             DorodEngine::Object_o::op_Implicit(entityData->deathEffect))
             effectScheduler->PlayEffect(entityData->deathEffect, entityData->effectDelay, EffectPosition());
     }
     vo::Vo2ZozObject* link = LinkOf(killer);
-    if (GameUnit_o* unit = UnitOfShooter(killer))
+    if (GameUnit_o* unit = UnitBehind(killer))
     {
         lastHitterIndex = unit->playerIndex;
         StageState_o* stage = CurrentStageState();
