@@ -68,11 +68,11 @@ int32_t UnitCount()
     return DorodEngine::Object_o::op_Implicit(units) ? units->get_Count() : 0;
 }
 
-// The player unit behind a hitter: the one behind its owner link, else the
-// one behind a shot's owner object.
-GameUnit_o* UnitBehind(DorodEngine::GameObject_o* hitter)
+// The player unit behind a hitter whose owner link is known: the one
+// behind the link, else the one behind a shot's owner object.
+GameUnit_o* UnitBehind(vo::Vo2ZozObject* link, DorodEngine::GameObject_o* hitter)
 {
-    GameUnit_o* unit = GameEntity_o::FindHittingUnit(hitter);
+    GameUnit_o* unit = link != nullptr ? GameEntity_o::UnitOfLink(link) : nullptr;
     return unit != nullptr ? unit : GameEntity_o::UnitOfShooter(hitter);
 }
 
@@ -250,7 +250,7 @@ void GameEntity_o::OnHit(DorodEngine::GameObject_o* hitter, int32_t dealt)
     if (entityData != nullptr)
         PlayEntitySound(entityData->hitSound);
     vo::Vo2ZozObject* link = LinkOf(hitter);
-    if (GameUnit_o* unit = UnitBehind(hitter))
+    if (GameUnit_o* unit = UnitBehind(link, hitter))
     {
         PayShare(unit, dealt);
         if (onDamagedByUnit != nullptr)
@@ -314,7 +314,7 @@ void GameEntity_o::Die(DorodEngine::GameObject_o* killer)
             effectScheduler->PlayEffect(entityData->deathEffect, entityData->effectDelay, EffectPosition());
     }
     vo::Vo2ZozObject* link = LinkOf(killer);
-    if (GameUnit_o* unit = UnitBehind(killer))
+    if (GameUnit_o* unit = UnitBehind(link, killer))
     {
         lastHitterIndex = unit->playerIndex;
         StageState_o* stage = CurrentStageState();
