@@ -106,6 +106,8 @@ TEST_F(EnemyBaseTest, EnemiesInPlayAreInTheDirectorsList)
     Add<EnemyBase_o>(prefab)->entityData = vo::New<EntityData_o>();
     GameObject_o* made = m_Pool->Spawn(prefab);
     auto* enemy = DorodEngine::GameObject_GetComponentOf<EnemyBase_o>(made);
+    EXPECT_EQ(enemy->liveCountHeld, 1) << "one spawn a message, through the enemy's own";
+    EXPECT_EQ(list->get_Count(), 1);
     made->BroadcastMessage(vo::StringNew("OnSpawned"), 1);
     EXPECT_EQ(list->get_Count(), 1);
     EXPECT_EQ(enemy->hitPoints, 1);
