@@ -2,6 +2,8 @@
 // and in full on the kill, and its chain picks: n distinct members a call,
 // each member equally likely (a chi-square test over seeded draws).
 #include "Managed/DorodEngine/Random.h"
+#include "Managed/Game/Audio/GameAudio.h"
+#include "Managed/Game/Audio/IAudioTarget.h"
 #include "Managed/Game/Entity/CollisionRelay.h"
 #include "Managed/Game/Entity/DamageKind.h"
 #include "Managed/Game/Entity/GameEntity.h"
@@ -137,7 +139,23 @@ void TraceAction_o::Run(DorodEngine::GameObject_o* target)
 {
     g_Trace.push_back("action " + NameOf(target));
 }
+
+// An audio target that traces the flag B it is given.
+VO_MANAGED_CLASS(DeathAudioTarget, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter.Tests", vo::kClassPublic,
+    INTERFACES(IAudioTarget_o),
+    METHOD(Public, void, ApplyValue, (int32_t code)),
+    METHOD(Public, void, Signal, ()),
+    METHOD(Public, void, SetFlagA, (bool flag)),
+    METHOD(Public, void, SetFlagB, (bool flag)));
+void DeathAudioTarget_o::ApplyValue(int32_t) {}
+void DeathAudioTarget_o::Signal() {}
+void DeathAudioTarget_o::SetFlagA(bool) {}
+void DeathAudioTarget_o::SetFlagB(bool flag)
+{
+    g_Trace.push_back(flag ? "audio B1" : "audio B0");
+}
 } // namespace SpaceShooter
+VO_DEFINE_TYPE(SpaceShooter::DeathAudioTarget_o);
 VO_DEFINE_TYPE(SpaceShooter::PickRecorder_o);
 VO_DEFINE_TYPE(SpaceShooter::DeathGate_o);
 VO_DEFINE_TYPE(SpaceShooter::TracedEntity_o);
@@ -500,13 +518,16 @@ TEST_F(GameEntityScoreTest, ADeathRunsItsStepsInOrderAndTheGroupBonusGoesToTheKi
     EXPECT_EQ(m_Stage->GetPlayerScore(1), 30 + 5 + 50);
     EXPECT_EQ(g_Trace, std::vector<std::string>{"OnGroupCleared Unit1"});
 
-    // Without an anchor the action runs on the entity's own object.
+    // Without an anchor the action runs on the entity's own object; one
+    // that signals the audio does so before its death is told.
+    Singleton<GameAudio_o>::get_Instance()->SetTarget(Add<DeathAudioTarget_o>(MakeObject("Audio Target")));
     TracedEntity_o* bare = Traced("Bare");
     bare->entityData->deathAction = entity->entityData->deathAction;
+    bare->signalAudioOnDeath = true;
     bare->Spawn();
     g_Trace.clear();
     bare->Kill();
-    EXPECT_EQ(g_Trace, (std::vector<std::string>{"action Bare", "onDied Bare", "OnDied Bare"}));
+    EXPECT_EQ(g_Trace, (std::vector<std::string>{"action Bare", "audio B1", "onDied Bare", "OnDied Bare"}));
 }
 
 // Leaving play alive: onLeft at each call, the relay deals nothing, and the
