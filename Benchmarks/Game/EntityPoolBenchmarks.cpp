@@ -28,7 +28,7 @@ constexpr int32_t kEntities = 1000;
 
 void BM_PooledEntityCyclesVsInstantiateDestroy(benchmark::State& state)
 {
-    if (!StartBenchmarkScripting({}, [] { SpaceShooter::RegisterGameAssembly(); }))
+    if (!StartBenchmarkScripting({SpaceShooter::kGameAssembly}, [] { SpaceShooter::RegisterGameAssembly(); }))
     {
         state.SkipWithError("the scripting runtime did not start");
         return;

@@ -37,7 +37,7 @@ constexpr int32_t kDrones = 12;
 
 bool StartMothershipBench(benchmark::State& state)
 {
-    if (StartBenchmarkScripting({}, [] { SpaceShooter::RegisterGameAssembly(); }))
+    if (StartBenchmarkScripting({SpaceShooter::kGameAssembly}, [] { SpaceShooter::RegisterGameAssembly(); }))
         return true;
     state.SkipWithError("the scripting runtime did not start");
     return false;

@@ -25,7 +25,7 @@ protected:
     {
         unit = Add<GameUnit_o>(MakeObject("Unit"));
         DorodEngine::GameObject_o* hazardObject = MakeObject("Hazard");
-        hazard = Add<GameEntity_o>(hazardObject);
+        hazard = AddEntity(hazardObject);
         hazard->maxHitPoints = 5;
         Add<UnitMotor_o>(hazardObject);
         SampleArena_o* arena = Add<SampleArena_o>(MakeObject("Arena"));
@@ -44,7 +44,7 @@ TEST_F(SampleArenaTest, PutsTheUnitInTheFirstSlotAndSpawnsTheListedEnemies)
     GameEntity_o* hazard = nullptr;
     SampleArena_o* arena = MakeArena(unit, hazard);
     hazard->hitPoints = 0;
-    hazard->dead = true;
+    hazard->state = kEntityDying;
     hazard->get_transform()->set_position(DorodEngine::Vector3_v{1.0f, 1.0f, 0.0f});
     LogCapture log;
     arena->Start();
@@ -53,7 +53,7 @@ TEST_F(SampleArenaTest, PutsTheUnitInTheFirstSlotAndSpawnsTheListedEnemies)
     // Spawned: its hit points from its maximum, alive again; its motor begun:
     // appearing, its base within 0.2 of where it was.
     EXPECT_EQ(hazard->hitPoints, 5);
-    EXPECT_FALSE(hazard->dead);
+    EXPECT_EQ(hazard->state, kEntityActive);
     const UnitMotor_o* motor = DorodEngine::GameObject_GetComponentOf<UnitMotor_o>(hazard->get_gameObject());
     EXPECT_LE(DorodEngine::Vector3_v::Distance(motor->basePosition, DorodEngine::Vector3_v{1.0f, 1.0f, 0.0f}),
               0.2f + 1e-5f);

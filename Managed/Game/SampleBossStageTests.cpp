@@ -26,7 +26,7 @@ TEST_F(SampleBossStageTest, TheDriversFollowTheFightAndTheKillIsLogged)
     UseRegistry();
     GameUnit_o* unit = MakeUnit(0, 270.0f);
     DorodEngine::GameObject_o* ship = MakeObject("Mothership", nullptr, false);
-    GameEntity_o* entity = Add<GameEntity_o>(ship);
+    GameEntity_o* entity = AddEntity(ship);
     entity->maxHitPoints = 10;
     MothershipBoss_o* boss = Add<MothershipBoss_o>(ship);
     boss->mountA = MakeObject("A", ship);

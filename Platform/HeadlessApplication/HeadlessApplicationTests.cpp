@@ -689,9 +689,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         // box 6 by 6 by 4, its gain of -6 dB as 0.501); the boss music
         // starts; the mothership's patterns and phases play their sounds and
         // move the drivers' parameters, the fourth phase fading the music's
-        // intensity up; shot down, the boss shows the detonation, whose
-        // sound plays, and its kill reward pays the unit 1000 points for the
-        // boost already on (a drone it shot turned it on) and a life; the
+        // intensity up; shot down, its kill reward pays the unit 1000 points
+        // for the boost already on (a drone it shot turned it on) and a life,
+        // then the boss shows the detonation, whose sound plays; the
         // run's end takes the zone out, which sends the one zero byte.
         "AudioStudio: Room Acoustics data 1 = 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
         "00 00 80 3f 00 00 c0 40 00 00 c0 40 00 00 80 40 04 00 00 00 04 00 00 00 0e 00 00 00 0f 00 00 00 04 00 00 00 "
@@ -700,10 +700,10 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "GameAudio: play event:/boss/attack",
         "GameAudio: play event:/boss/phase",
         "GameSound: event:/music/boss Intensity fades 0.5 to 0.8 over 0.6 s",
+        "BossStage: Player Unit shot Mothership down: score 200000, lives 1",
         "GameAudio: play event:/boss/death",
         "BossStage: Mothership down, the detonation shows",
         "GameAudio: play event:/boss/detonation",
-        "BossStage: Player Unit shot Mothership down: score 200000, lives 1",
         "GameSound: stop event:/music/boss",
         "AudioStudio: Room Acoustics data 1 = 00 (",
         // The players' ships: a two-player run starts with three lives, the

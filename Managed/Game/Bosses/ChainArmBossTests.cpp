@@ -20,7 +20,7 @@ protected:
     ChainArmBoss_o* Boss(int32_t armCount)
     {
         GameObject_o* go = MakeObject("ArmBoss", nullptr, false);
-        GameEntity_o* entity = Add<GameEntity_o>(go);
+        GameEntity_o* entity = AddEntity(go);
         entity->maxHitPoints = 100;
         entity->hitPoints = 100;
         for (int32_t k = 0; k < armCount; ++k)

@@ -66,7 +66,7 @@ protected:
         Add<BossBullet_o>(shot);
 
         DorodEngine::GameObject_o* pack = Root("Pack");
-        Add<GameEntity_o>(pack)->maxHitPoints = 40;
+        AddEntity(pack)->maxHitPoints = 40;
         for (int32_t h = 0; h < 2; ++h)
         {
             DorodEngine::GameObject_o* hunterObject = MakeObject("Hunter", pack, false);
@@ -83,7 +83,7 @@ protected:
         Log(pack);
 
         DorodEngine::GameObject_o* orbiter = Root("Orbiter");
-        Add<GameEntity_o>(orbiter)->maxHitPoints = 40;
+        AddEntity(orbiter)->maxHitPoints = 40;
         ShotEmitter_o* emitter = Add<ShotEmitter_o>(MakeObject("Emitter", orbiter));
         emitter->shotPrefab = shot;
         BossController_o* controller = Add<BossController_o>(orbiter);
@@ -92,12 +92,12 @@ protected:
         Log(orbiter);
 
         DorodEngine::GameObject_o* rammer = Root("Rammer");
-        Add<GameEntity_o>(rammer)->maxHitPoints = 40;
+        AddEntity(rammer)->maxHitPoints = 40;
         Add<RammerBoss_o>(rammer)->aggressive = true;
         Log(rammer);
 
         DorodEngine::GameObject_o* hazard = Root("Hazard");
-        Add<GameEntity_o>(hazard);
+        AddEntity(hazard);
         Add<UnitMotor_o>(hazard)->speedPercent = 40.0f;
         Log(hazard);
 
@@ -131,12 +131,12 @@ protected:
         DorodEngine::GameObject_o* shot = Root("Shot");
         Add<BossBullet_o>(shot);
         DorodEngine::GameObject_o* drone = Root("Drone");
-        Add<GameEntity_o>(drone)->maxHitPoints = 1;
+        AddEntity(drone)->maxHitPoints = 1;
         Add<EscortDrone_o>(drone);
         Log(drone);
 
         DorodEngine::GameObject_o* ship = Root("Mothership");
-        GameEntity_o* entity = Add<GameEntity_o>(ship);
+        GameEntity_o* entity = AddEntity(ship);
         entity->maxHitPoints = 100;
         MothershipBoss_o* boss = Add<MothershipBoss_o>(ship);
         DorodEngine::GameObject_o** mounts[] = {&boss->mountA, &boss->mountB, &boss->mountC};

@@ -57,7 +57,7 @@ protected:
     template <class T> T* MakeDiver(int32_t slot, void (*configure)(T*) = nullptr)
     {
         GameObject_o* go = MakeObject("Diver", nullptr, false);
-        GameEntity_o* entity = Add<GameEntity_o>(go);
+        GameEntity_o* entity = AddEntity(go);
         entity->maxHitPoints = 1;
         entity->chainSlot = slot;
         entity->position = TubeCoord_v{30.0f, 1.0f, 0.0f};

@@ -23,7 +23,7 @@ protected:
     HunterPackBoss_o* MakeBoss(std::initializer_list<int32_t> holders)
     {
         DorodEngine::GameObject_o* go = MakeObject("Boss", nullptr, false);
-        GameEntity_o* entity = Add<GameEntity_o>(go);
+        GameEntity_o* entity = AddEntity(go);
         entity->maxHitPoints = 10;
         DorodEngine::GameObject_o* hunterObject = MakeObject("Hunter", go, false);
         OrbitHunter_o* hunter = Add<OrbitHunter_o>(hunterObject);
@@ -154,11 +154,12 @@ TEST_F(HunterPackBossTest, ItsRelaysDealTheRecordsContactDamageUntilItsDefeat)
     boss->entity->Kill();
     EXPECT_EQ(own->amount, 0);
     EXPECT_EQ(part->amount, 0);
-    // Without a record the relays deal nothing.
+    // Without a record the entity does not spawn again: nothing is set.
     boss->entity->entityData = nullptr;
     own->amount = 3;
     boss->entity->Spawn();
-    EXPECT_EQ(own->amount, 0);
+    EXPECT_EQ(own->amount, 3);
+    EXPECT_EQ(boss->entity->state, kEntityDying);
     CollisionRelay_o::SetAmountInChildren(nullptr, 5);
 }
 } // namespace

@@ -62,8 +62,9 @@ TEST_F(KillRewardTest, EachSwitchPaysItsRewardOrItsPoints)
         const int32_t pickupsBefore = Singleton<GameDataService_o>::get_Instance()->pickupCount;
 
         DorodEngine::GameObject_o* target = MakeObject("Enemy", nullptr, false);
-        GameEntity_o* entity = Add<GameEntity_o>(target);
+        GameEntity_o* entity = AddEntity(target);
         entity->maxHitPoints = 1;
+        entity->entityData->scoreValue = 0; // only the reward's points
         KillReward_o* reward = Add<KillReward_o>(target);
         reward->grantBoost = row.grantBoost;
         reward->grantBoostQuiet = row.quiet;
@@ -74,7 +75,7 @@ TEST_F(KillRewardTest, EachSwitchPaysItsRewardOrItsPoints)
         entity->Spawn();
         entity->Damage(1, unit->get_gameObject());
 
-        ASSERT_TRUE(entity->dead) << row.name;
+        ASSERT_EQ(entity->state, kEntityDying) << row.name;
         if (boost != nullptr)
         {
             EXPECT_EQ(boost->active, row.boostAfter) << row.name;
@@ -96,14 +97,14 @@ TEST_F(KillRewardTest, WithoutTheUnitRegistryNothingIsGiven)
     GameUnit_o* unit = MakeUnit(0, 0.0f);
     UnitBoost_o* boost = Add<UnitBoost_o>(unit->get_gameObject());
     DorodEngine::GameObject_o* target = MakeObject("Enemy", nullptr, false);
-    GameEntity_o* entity = Add<GameEntity_o>(target);
+    GameEntity_o* entity = AddEntity(target);
     KillReward_o* reward = Add<KillReward_o>(target);
     reward->grantBoost = true;
     reward->grantTimedBonus = true;
     target->SetActive(true);
     entity->Spawn();
     entity->Damage(1, unit->get_gameObject());
-    EXPECT_TRUE(entity->dead);
+    EXPECT_EQ(entity->state, kEntityDying);
     EXPECT_FALSE(boost->active);
     EXPECT_FALSE(unit->get_TimedBonusActive());
 

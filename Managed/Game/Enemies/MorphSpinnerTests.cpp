@@ -27,7 +27,7 @@ protected:
     MorphingEnemy_o* MakeEnemy()
     {
         DorodEngine::GameObject_o* go = MakeObject("Morpher", nullptr, false);
-        Add<GameEntity_o>(go);
+        AddEntity(go);
         MorphingEnemy_o* enemy = Add<MorphingEnemy_o>(go);
         enemy->formA = MakeObject("FormA", go);
         enemy->formB = MakeObject("FormB", go);
@@ -127,7 +127,7 @@ protected:
     SpinnerTurret_o* MakeTurret(int count, float duration = 0.0f)
     {
         DorodEngine::GameObject_o* go = MakeObject("Spinner", nullptr, false);
-        GameEntity_o* entity = Add<GameEntity_o>(go);
+        GameEntity_o* entity = AddEntity(go);
         entity->maxHitPoints = 50;
         entity->hitPoints = 50;
         entity->position = TubeCoord_v{0.0f, 1.0f, 0.0f};
@@ -145,6 +145,7 @@ protected:
             turret->weapons->At(static_cast<uintptr_t>(i)) = weapon;
         }
         go->SetActive(true);
+        entity->Spawn();
         return turret;
     }
     // The world angle of weapon i's shot relative to the gun; the shot is

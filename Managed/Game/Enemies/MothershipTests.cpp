@@ -30,7 +30,7 @@ protected:
     DorodEngine::GameObject_o* MakeDronePrefab(const char* name = "Drone")
     {
         DorodEngine::GameObject_o* prefab = MakeObject(name, nullptr, false);
-        Add<GameEntity_o>(prefab)->maxHitPoints = 1;
+        AddEntity(prefab)->maxHitPoints = 1;
         Add<EscortDrone_o>(prefab);
         return prefab;
     }
@@ -40,7 +40,7 @@ protected:
     MothershipBoss_o* MakeBoss(DorodEngine::GameObject_o* dronePrefab = nullptr)
     {
         DorodEngine::GameObject_o* go = MakeObject("Mothership", MakeObject("Arena"), false);
-        GameEntity_o* entity = Add<GameEntity_o>(go);
+        GameEntity_o* entity = AddEntity(go);
         entity->maxHitPoints = 100;
         entity->hitPoints = 100;
         MothershipBoss_o* boss = Add<MothershipBoss_o>(go);
@@ -49,6 +49,7 @@ protected:
         boss->mountC = MakeObject("MountC", go);
         boss->dronePrefab = dronePrefab;
         go->SetActive(true);
+        entity->Spawn();
         return boss;
     }
     // A drone spawned from the pool for the boss's squad.
@@ -367,8 +368,8 @@ TEST_F(MothershipTest, TheSquadCountsWalksAndKillsOnlyLiveMembersFromTheLast)
     DorodEngine::Object_o::DestroyImmediate(c->get_gameObject());
     squad->KillAll();
     EXPECT_EQ(squad->members->Count(), 0);
-    EXPECT_TRUE(a->get_Entity()->dead);
-    EXPECT_TRUE(b->get_Entity()->dead);
+    EXPECT_EQ(a->get_Entity()->state, kEntityDying);
+    EXPECT_EQ(b->get_Entity()->state, kEntityDying);
     squad->ForEachAlive(nullptr);
 }
 
@@ -471,7 +472,7 @@ TEST_F(MothershipTest, ADeadDroneSplitsIntoThreeForItsKillerOnlyWhileTheOwnerLiv
     late->splitPrefab = split;
     boss->entity->Kill();
     EXPECT_EQ(boss->drones->members->Count(), 0);
-    EXPECT_TRUE(late->get_Entity()->dead);
+    EXPECT_EQ(late->get_Entity()->state, kEntityDying);
     EXPECT_EQ(m_Pool->GetActiveCount(split), 3);
     // Nor with a live owner at 0 hit points, or without a prefab.
     EscortDrone_o* other = SpawnDrone(boss, prefab, nullptr);

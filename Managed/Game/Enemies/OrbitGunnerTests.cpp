@@ -55,7 +55,7 @@ protected:
     template <class T> T* MakeGunner(int32_t slot, bool withWeapon = true, bool free = false)
     {
         GameObject_o* go = MakeObject("Gunner", nullptr, false);
-        GameEntity_o* entity = Add<GameEntity_o>(go);
+        GameEntity_o* entity = AddEntity(go);
         entity->maxHitPoints = entity->hitPoints = 5;
         entity->chainSlot = slot;
         entity->position = TubeCoord_v{30.0f, 2.7f, 0.0f};
@@ -69,6 +69,7 @@ protected:
         if (!free)
             gunner->reverseCooldownEnd = 1e9f;
         go->SetActive(true);
+        entity->Spawn();
         return gunner;
     }
     static float ZAngle(DorodEngine::Component_o* c)

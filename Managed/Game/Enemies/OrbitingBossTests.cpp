@@ -30,7 +30,7 @@ protected:
         Add<BossBullet_o>(m_Shot);
         DorodEngine::GameObject_o* go = MakeObject("Boss");
         go->get_transform()->set_position(position);
-        Add<GameEntity_o>(go)->maxHitPoints = 10;
+        AddEntity(go)->maxHitPoints = 10;
         DorodEngine::GameObject_o* emitterObject = MakeObject("Emitter", go);
         ShotEmitter_o* emitter = Add<ShotEmitter_o>(emitterObject);
         emitter->shotPrefab = m_Shot;

@@ -295,7 +295,7 @@ void PathEnemy_o::TickExit()
 
 void PathEnemy_o::FireFromMember(GameEntity_o* member)
 {
-    if (!Alive(member) || member->dead)
+    if (!Alive(member) || !member->get_IsAlive())
         return;
     PathEnemy_o* enemy = member->GetComponent<PathEnemy_o>();
     FireSchedule_o* schedule = Alive(enemy) ? enemy->firePattern : member->fireSchedule;

@@ -234,7 +234,7 @@ TEST_F(PathEnemiesTest, ChainCountsAndWalksItsLiveMembers)
         EXPECT_EQ(pathtest::g_Visited.size(), static_cast<size_t>(std::min(n, 5))) << n;
     }
     // A dead member is skipped; one out of the chain closes the gap.
-    members[1]->dead = true;
+    members[1]->state = kEntityDying;
     EXPECT_EQ(members[4]->get_ChainLength(), 4);
     members[2]->Unlink();
     EXPECT_EQ(members[0]->next, members[1]);

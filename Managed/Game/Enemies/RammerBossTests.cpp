@@ -23,7 +23,7 @@ protected:
     RammerBoss_o* MakeBoss(bool aggressive)
     {
         DorodEngine::GameObject_o* go = MakeObject("Rammer", nullptr, false);
-        Add<GameEntity_o>(go)->maxHitPoints = 50;
+        AddEntity(go)->maxHitPoints = 50;
         m_Shot = MakeObject("Bullet", nullptr, false);
         Add<BossBullet_o>(m_Shot);
         DorodEngine::GameObject_o* gun = MakeObject("Gun", go);

@@ -23,7 +23,7 @@ protected:
         GameObject_o* piece = MakeObject("Piece", nullptr, false);
         Add<PoolDespawnTimer_o>(piece);
         GameObject_o* go = MakeObject("Ring", MakeObject("Wave"), false);
-        Add<GameEntity_o>(go)->maxHitPoints = 1;
+        AddEntity(go)->maxHitPoints = 1;
         RingFormation_o* ring = Add<RingFormation_o>(go);
         ring->rows = rows;
         ring->columns = columns;

@@ -28,9 +28,14 @@ void EnemyBase_o::Start()
 
 void EnemyBase_o::OnSpawned()
 {
+    CallSpawn();
+}
+
+void EnemyBase_o::Spawn()
+{
     if (EnemyList_o* list = ListOfEnemy(this))
         list->Add(this);
-    Spawn();
+    GameEntity_o::Spawn();
 }
 
 void EnemyBase_o::OnDisable()

@@ -14,8 +14,10 @@ namespace SpaceShooter
 {
 VO_MANAGED_CLASS(EnemyBase, GameEntity_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     METHOD(Private, void, Start, ()),
-    // The object pool's spawn message.
+    // The object pool's spawn message: Spawn.
     METHOD(Private, void, OnSpawned, ()),
+    // Into the enemy list, then the entity's spawn.
+    METHOD(Public | Virtual, void, Spawn, ()),
     METHOD(Private, void, OnDisable, ()),
     METHOD(Public, void, LeaveList, ()));
 } // namespace SpaceShooter

@@ -67,8 +67,8 @@ void EnemyList_o::DamageAll()
         if (i >= enemies->Count())
             continue;
         GameEntity_o* entity = enemies->At(i);
-        if (EnemyInPlay(entity) && entity->get_IsAlive())
-            entity->Damage(entity->hitPoints, entity->get_gameObject());
+        if (EnemyInPlay(entity))
+            entity->ApplyDamage(entity->get_gameObject(), entity->hitPoints);
     }
 }
 } // namespace SpaceShooter

@@ -35,8 +35,10 @@ class EnemyListTest : public gametest::ArenaTest
 protected:
     GameEntity_o* Enemy(int32_t hitPoints)
     {
-        GameEntity_o* entity = Add<GameEntity_o>(MakeObject("Enemy"));
-        entity->hitPoints = hitPoints;
+        GameEntity_o* entity = AddEntity(MakeObject("Enemy"));
+        entity->maxHitPoints = hitPoints;
+        if (hitPoints >= 1)
+            entity->Spawn();
         return entity;
     }
 };
@@ -104,6 +106,8 @@ TEST_F(EnemyBaseTest, EnemiesInPlayAreInTheDirectorsList)
     Add<EnemyBase_o>(prefab)->entityData = vo::New<EntityData_o>();
     GameObject_o* made = m_Pool->Spawn(prefab);
     auto* enemy = DorodEngine::GameObject_GetComponentOf<EnemyBase_o>(made);
+    EXPECT_EQ(enemy->liveCountHeld, 1) << "one spawn a message, through the enemy's own";
+    EXPECT_EQ(list->get_Count(), 1);
     made->BroadcastMessage(vo::StringNew("OnSpawned"), 1);
     EXPECT_EQ(list->get_Count(), 1);
     EXPECT_EQ(enemy->hitPoints, 1);

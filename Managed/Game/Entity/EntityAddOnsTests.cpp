@@ -63,7 +63,7 @@ protected:
 TEST_F(EntityAddOnsTest, DeadEntitiesFinishAndGoBackToTheirPoolOnce)
 {
     GameObject_o* prefab = MakeObject("Drone", nullptr, false);
-    Add<GameEntity_o>(prefab);
+    AddEntity(prefab);
     Add<EnemyDeadTime_o>(prefab)->delay = 0.0f;
     auto* counter = Keep(vo::New<LeaveCounter_o>());
     auto finished = [&](GameEntity_o* e) {
@@ -105,7 +105,7 @@ TEST_F(EntityAddOnsTest, DeadEntitiesFinishAndGoBackToTheirPoolOnce)
 TEST_F(EntityAddOnsTest, SurvivedHitsBlinkTheEntity)
 {
     GameObject_o* prefab = MakeObject("Drone", nullptr, false);
-    Add<GameEntity_o>(prefab);
+    AddEntity(prefab);
     Add<EnemyHurtBlank_o>(prefab);
     GameObject_o* go = m_Pool->Spawn(prefab);
     GameEntity_o* entity = DorodEngine::GameObject_GetComponentOf<GameEntity_o>(go);
@@ -132,21 +132,22 @@ TEST_F(EntityAddOnsTest, SurvivedHitsBlinkTheEntity)
 // 5 s after its life began (and a frame for each change of state), once.
 TEST_F(EntityAddOnsTest, AnEntityNeverSeenLeavesAfterTheGraceAndTheDelay)
 {
-    GameObject_o* go = MakeObject("Flier", nullptr, false);
-    GameEntity_o* entity = Add<GameEntity_o>(go);
+    GameObject_o* prefab = MakeObject("Flier", nullptr, false);
+    AddEntity(prefab);
+    Add<EnemyLeftWhenOut_o>(prefab)->outDelay = 2.0f;
+    GameObject_o* go = m_Pool->Spawn(prefab);
+    GameEntity_o* entity = DorodEngine::GameObject_GetComponentOf<GameEntity_o>(go);
     auto* counter = Keep(vo::New<LeaveCounter_o>());
     entity->onLeft = EntityCallback_o::New(counter, vo::ClassGetMethod(LeaveCounter_o::vo_Class(), "OnLeft", 1));
-    Add<EnemyLeftWhenOut_o>(go)->outDelay = 2.0f;
-    go->SetActive(true);
     Frames(49, 0.1f);
     EXPECT_EQ(g_AddOnLeaves, 0) << "at 4.9 s";
     Frames(4, 0.1f);
     EXPECT_EQ(g_AddOnLeaves, 1) << "by 5.3 s";
     Frames(30, 0.1f);
     EXPECT_EQ(g_AddOnLeaves, 1) << "the watch ends with the leave";
-    // A new life waits again.
-    go->SetActive(false);
-    go->SetActive(true);
+    EXPECT_FALSE(go->get_activeSelf()) << "back in its pool";
+    // A new life (the same object from the pool) waits again.
+    ASSERT_EQ(m_Pool->Spawn(prefab), go);
     Frames(49, 0.1f);
     EXPECT_EQ(g_AddOnLeaves, 1);
     Frames(4, 0.1f);
@@ -162,19 +163,19 @@ TEST_F(EntityAddOnsTest, TheDeathWeaponFiresByItsChance)
     for (float chance : {100.0f, 0.0f})
     {
         GameObject_o* go = MakeObject("Mine", nullptr, false);
-        GameEntity_o* entity = Add<GameEntity_o>(go);
+        GameEntity_o* entity = AddEntity(go);
         WeaponOnDeath_o* death = Add<WeaponOnDeath_o>(go);
         death->weaponObject = gun;
         death->chance = chance;
         go->SetActive(true);
-        entity->hitPoints = 1;
+        entity->Spawn();
         entity->Kill();
     }
     EXPECT_EQ(g_AddOnShots, 1);
     GameObject_o* bare = MakeObject("Bare Mine");
-    GameEntity_o* entity = Add<GameEntity_o>(bare);
+    GameEntity_o* entity = AddEntity(bare);
     Add<WeaponOnDeath_o>(bare);
-    entity->hitPoints = 1;
+    entity->Spawn();
     entity->Kill();
     EXPECT_EQ(g_AddOnShots, 1);
 }
@@ -188,7 +189,7 @@ TEST_F(EntityAddOnsTest, TheFinishWeaponFiresByItsIntegerChance)
     for (int32_t chance : {99, 0})
     {
         GameObject_o* go = MakeObject("Pod", nullptr, false);
-        GameEntity_o* entity = Add<GameEntity_o>(go);
+        GameEntity_o* entity = AddEntity(go);
         WeaponOnFinish_o* finish = Add<WeaponOnFinish_o>(go);
         finish->weaponObject = gun;
         finish->chance = chance;
@@ -204,7 +205,7 @@ TEST_F(EntityAddOnsTest, TheFinishWeaponFiresByItsIntegerChance)
 TEST_F(EntityAddOnsTest, TheSoundCountsDownFromEachActivation)
 {
     GameObject_o* go = MakeObject("Hummer", nullptr, false);
-    Add<GameEntity_o>(go);
+    AddEntity(go);
     EntitySound_o* sound = Add<EntitySound_o>(go);
     sound->delay = 0.25f;
     go->SetActive(true);

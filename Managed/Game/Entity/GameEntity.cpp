@@ -1,6 +1,11 @@
 #include "Managed/Game/Entity/GameEntity.h"
 
 #include "Managed/DorodEngine/Behaviour.h"
+#include "Managed/DorodEngine/Debug.h"
+#include "Managed/Game/Levels/AchievementReporter.h"
+#include "Managed/Game/Services/DebugOverlay.h"
+#include "Platform/ScriptingRuntime/VoCall.h"
+#include "Platform/ScriptingRuntime/VoText.h"
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/Core/ScriptHelpers.h"
@@ -27,9 +32,134 @@
 
 namespace SpaceShooter
 {
+namespace
+{
+// The debug overlay's hit statistics.
+constexpr const char* kHitCountKey = "Entity hits";
+constexpr const char* kTotalDamageKey = "Entity damage";
+constexpr const char* kDamageRateKey = "Entity damage/s";
+
+// The achievement a tracked entity's kill by its unit's own ship advances
+// (its entry in the reporter's table).
+constexpr int32_t kShipKillAchievement = 13;
+
+// The owner link on a hitter or its parents; null when none.
+vo::Vo2ZozObject* LinkOf(DorodEngine::GameObject_o* hitter)
+{
+    if (!DorodEngine::Object_o::op_Implicit(hitter))
+        return nullptr;
+    DorodEngine::Component_o* link = hitter->GetComponentInParent(vo::ClassGetSystemType(IEntityLink_o::vo_Class()));
+    return DorodEngine::Object_o::op_Implicit(link) ? link : nullptr;
+}
+
+void PlayEntitySound(vo::Vo2ZozString* path)
+{
+    if (path == nullptr || vo::StringLength(path) == 0)
+        return;
+    if (GameAudio_o* audio = Singleton<GameAudio_o>::get_Instance())
+        audio->PlaySound(path);
+}
+
+int32_t UnitCount()
+{
+    if (!Singleton<GameDirector_o>::get_Exists())
+        return 0;
+    UnitRegistry_o* units = Singleton<GameDirector_o>::get_Instance()->get_UnitRegistry();
+    return DorodEngine::Object_o::op_Implicit(units) ? units->get_Count() : 0;
+}
+
+// The player unit behind a hitter whose owner link is known: the one
+// behind the link, else the one behind a shot's owner object.
+GameUnit_o* UnitBehind(vo::Vo2ZozObject* link, DorodEngine::GameObject_o* hitter)
+{
+    GameUnit_o* unit = link != nullptr ? GameEntity_o::UnitOfLink(link) : nullptr;
+    return unit != nullptr ? unit : GameEntity_o::UnitOfShooter(hitter);
+}
+
+template <class Signature>
+const vo::MethodInfo* EntityHook(const char* name)
+{
+    return vo::FindMethod<Signature>(GameEntity_o::vo_Class(), name);
+}
+} // namespace
+
+void EntityAction_o::Run(DorodEngine::GameObject_o*)
+{
+}
+
+void GameEntity_o::SetOwner(vo::Vo2ZozObject*)
+{
+}
+
+vo::Vo2ZozObject* GameEntity_o::GetOwner()
+{
+    return this;
+}
+
+int32_t GameEntity_o::GetState()
+{
+    return 3;
+}
+
+DorodEngine::GameObject_o* GameEntity_o::GetGameObject()
+{
+    return get_gameObject();
+}
+
+void GameEntity_o::OnSpawn() {}
+void GameEntity_o::OnDamaged(vo::Vo2ZozObject*) {}
+void GameEntity_o::OnHook3() {}
+void GameEntity_o::OnDied(vo::Vo2ZozObject*) {}
+void GameEntity_o::OnKilledBy(GameUnit_o*) {}
+void GameEntity_o::OnGroupCleared(GameUnit_o*) {}
+void GameEntity_o::OnTick() {}
+
+void GameEntity_o::CallOnSpawn()
+{
+    static const vo::MethodInfo* const s_Hook = EntityHook<void()>("OnSpawn");
+    vo::CallVirtual<void()>(this, s_Hook);
+}
+
+void GameEntity_o::CallOnDamaged(vo::Vo2ZozObject* hitter)
+{
+    static const vo::MethodInfo* const s_Hook = EntityHook<void(vo::Vo2ZozObject*)>("OnDamaged");
+    vo::CallVirtual<void(vo::Vo2ZozObject*)>(this, s_Hook, hitter);
+}
+
+void GameEntity_o::CallOnDied(vo::Vo2ZozObject* killer)
+{
+    static const vo::MethodInfo* const s_Hook = EntityHook<void(vo::Vo2ZozObject*)>("OnDied");
+    vo::CallVirtual<void(vo::Vo2ZozObject*)>(this, s_Hook, killer);
+}
+
+void GameEntity_o::CallOnKilledBy(GameUnit_o* unit)
+{
+    static const vo::MethodInfo* const s_Hook = EntityHook<void(GameUnit_o*)>("OnKilledBy");
+    vo::CallVirtual<void(GameUnit_o*)>(this, s_Hook, unit);
+}
+
+void GameEntity_o::CallOnGroupCleared(GameUnit_o* unit)
+{
+    static const vo::MethodInfo* const s_Hook = EntityHook<void(GameUnit_o*)>("OnGroupCleared");
+    vo::CallVirtual<void(GameUnit_o*)>(this, s_Hook, unit);
+}
+
+void GameEntity_o::CallSpawn()
+{
+    static const vo::MethodInfo* const s_Spawn = EntityHook<void()>("Spawn");
+    vo::CallVirtual<void()>(this, s_Spawn);
+}
+
+void GameEntity_o::SetTubePosition(float depth, float radius, float angle, float speed)
+{
+    position = TubeCoord_v{angle, radius, depth};
+    position.ApplyTo(get_CachedTransform(), true);
+    angularSpeed = speed;
+}
+
 bool GameEntity_o::get_IsAlive()
 {
-    return !dead;
+    return state != kEntityDying && state != kEntityFinished;
 }
 
 DorodEngine::Transform_o* GameEntity_o::get_CachedTransform()
@@ -46,7 +176,7 @@ float GameEntity_o::get_HitPointPercent()
 
 void GameEntity_o::Damage(int32_t amount, DorodEngine::GameObject_o* source)
 {
-    if (invulnerable || dead)
+    if (!get_CanBeHit())
         return;
     ApplyDamage(source, amount);
 }
@@ -57,11 +187,11 @@ void GameEntity_o::ApplyDamage(DorodEngine::GameObject_o* hitter, int32_t damage
         return;
     int32_t dealt = damage < hitPoints ? damage : hitPoints;
     bool keptByCheck = false;
+    bool shielded = false;
     if (dealt >= hitPoints)
     {
         keptByCheck = canDie != nullptr && !canDie->Invoke();
-        const bool shielded =
-            DorodEngine::Object_o::op_Inequality(protection, nullptr) && !protection->get_enabled();
+        shielded = DorodEngine::Object_o::op_Inequality(protection, nullptr) && !protection->get_enabled();
         if (keptByCheck || shielded)
             dealt = hitPoints - 1;
     }
@@ -72,21 +202,21 @@ void GameEntity_o::ApplyDamage(DorodEngine::GameObject_o* hitter, int32_t damage
         Die(hitter);
         return;
     }
-    OnHit(hitter, dealt);
-    if ((dealt > 0 || keptByCheck) && onDamaged != nullptr)
-        onDamaged->Invoke(hitter);
+    // A hit the protection brought to nothing is no hit at all.
+    if (dealt > 0 || !shielded)
+        OnHit(hitter, dealt);
 }
 
 bool GameEntity_o::get_CanBeHit()
 {
-    return !invulnerable && !dead;
+    return !invulnerable && state == kEntityActive;
 }
 
 void GameEntity_o::TakeHit(DorodEngine::GameObject_o*, DorodEngine::GameObject_o* hitter, int32_t damage)
 {
     if (!get_CanBeHit())
         return;
-    Damage(ModifyDamage(hitter, damage), hitter);
+    ApplyDamage(hitter, ModifyDamage(hitter, damage));
 }
 
 int32_t GameEntity_o::ModifyDamage(DorodEngine::GameObject_o* hitter, int32_t damage)
@@ -109,24 +239,33 @@ StageState_o* GameEntity_o::CurrentStageState()
 
 void GameEntity_o::OnHit(DorodEngine::GameObject_o* hitter, int32_t dealt)
 {
-    if (entityData == nullptr)
+    if (state != kEntityActive)
         return;
-    if (entityData->hitSound != nullptr && vo::StringLength(entityData->hitSound) > 0)
-        if (GameAudio_o* audio = Singleton<GameAudio_o>::get_Instance())
-            audio->PlaySound(entityData->hitSound);
-    GameUnit_o* unit = UnitOfShooter(hitter);
-    if (unit == nullptr)
-        return;
-    PayShare(unit, dealt);
-    if (onDamagedByUnit != nullptr)
-        onDamagedByUnit->Invoke(unit);
+    DebugOverlay_o::AddValue(vo::StringNew(kHitCountKey), 1.0f);
+    totalDamage += static_cast<float>(dealt);
+    DebugOverlay_o::SetValue(vo::StringNew(kTotalDamageKey), totalDamage);
+    const float elapsed =
+        Singleton<GameDirector_o>::get_Exists() ? Singleton<GameDirector_o>::get_Instance()->GetRunDuration() : 0.0f;
+    DebugOverlay_o::SetValue(vo::StringNew(kDamageRateKey), totalDamage / elapsed);
+    if (entityData != nullptr)
+        PlayEntitySound(entityData->hitSound);
+    vo::Vo2ZozObject* link = LinkOf(hitter);
+    if (GameUnit_o* unit = UnitBehind(link, hitter))
+    {
+        PayShare(unit, dealt);
+        if (onDamagedByUnit != nullptr)
+            onDamagedByUnit->Invoke(unit);
+    }
+    if (onDamaged != nullptr)
+        onDamaged->Invoke(hitter);
+    CallOnDamaged(link);
 }
 
 void GameEntity_o::PayShare(GameUnit_o* unit, int32_t dealt)
 {
-    if (remainingScore < 1 || spawnHitPoints < 1)
+    if (remainingScore < 1 || maxHitPoints < 1 || entityData == nullptr)
         return;
-    const float exact = static_cast<float>(dealt) / static_cast<float>(spawnHitPoints) *
+    const float exact = static_cast<float>(dealt) / static_cast<float>(maxHitPoints) *
                             static_cast<float>(entityData->scoreValue) +
                         0.5f;
     int32_t share = vo::ConvertToInt32(exact);
@@ -146,75 +285,162 @@ void GameEntity_o::Kill()
     Die(get_gameObject());
 }
 
+DorodEngine::Vector3_v GameEntity_o::EffectPosition()
+{
+    if (DorodEngine::Object_o::op_Implicit(effectAnchor))
+        return effectAnchor->get_transform()->position();
+    return get_CachedTransform()->position();
+}
+
 void GameEntity_o::Die(DorodEngine::GameObject_o* killer)
 {
-    dead = true;
+    if (state != kEntityActive)
+        return;
+    state = kEntityDying;
+    collisionPending = true;
+    hitPoints = 0;
     if (entityData != nullptr)
     {
-        const DorodEngine::Vector3_v at = get_CachedTransform()->position();
-        if (DorodEngine::Object_o::op_Implicit(entityData->deathEffect))
-            EffectScheduler_o::get_Instance()->PlayEffect(entityData->deathEffect, entityData->effectDelay, at);
-        if (GameUnit_o* payee = UnitOfShooter(killer))
+        if (DorodEngine::Object_o::op_Implicit(entityData->deathAction))
         {
-            StageState_o* stage = CurrentStageState();
-            if (remainingScore >= 1 && stage != nullptr)
-                stage->AddPlayerScore(remainingScore, payee->playerIndex);
-            remainingScore = 0;
-            if (entityData->killBonus >= 1 && stage != nullptr)
-                stage->AddPlayerScoreAt(entityData->killBonus, payee->playerIndex, at.x, at.y, at.z);
+            static const vo::MethodInfo* const s_Run =
+                vo::FindMethod<void(DorodEngine::GameObject_o*)>(EntityAction_o::vo_Class(), "Run");
+            vo::CallVirtual<void(DorodEngine::GameObject_o*)>(
+                entityData->deathAction, s_Run,
+                DorodEngine::Object_o::op_Implicit(effectAnchor) ? effectAnchor : get_gameObject());
         }
+        if (DorodEngine::Object_o::op_Implicit(effectScheduler) &&
+            DorodEngine::Object_o::op_Implicit(entityData->deathEffect))
+            effectScheduler->PlayEffect(entityData->deathEffect, entityData->effectDelay, EffectPosition());
     }
+    vo::Vo2ZozObject* link = LinkOf(killer);
+    if (GameUnit_o* unit = UnitBehind(link, killer))
+    {
+        lastHitterIndex = unit->playerIndex;
+        StageState_o* stage = CurrentStageState();
+        // A tracked entity killed by the ship itself (its object or body).
+        const bool byShip = DorodEngine::Object_o::op_Implicit(killer) &&
+                            (killer == unit->get_gameObject() || killer == unit->body);
+        if (entityData != nullptr && entityData->tracked && byShip && unit->get_IsActiveOnLayer() &&
+            Singleton<AchievementReporter_o>::get_Exists())
+            Singleton<AchievementReporter_o>::get_Instance()->ReportProgress(
+                AchievementReporter_o::GetId(kShipKillAchievement), 100.0);
+        if (remainingScore >= 1 && stage != nullptr)
+            stage->AddPlayerScore(remainingScore, lastHitterIndex);
+        remainingScore = 0;
+        if (entityData != nullptr && entityData->killBonus >= 1 && stage != nullptr)
+        {
+            const DorodEngine::Vector3_v at = get_CachedTransform()->position();
+            stage->AddPlayerScoreAt(entityData->killBonus, lastHitterIndex, at.x, at.y, at.z);
+        }
+        if (onKilledByUnit != nullptr)
+            onKilledByUnit->Invoke(unit);
+        CallOnKilledBy(unit);
+    }
+    if (signalAudioOnDeath)
+        if (GameAudio_o* audio = Singleton<GameAudio_o>::get_Instance())
+            audio->SetTargetFlagB(true);
     if (onDied != nullptr)
         onDied->Invoke(killer);
-    GameUnit_o* unit = UnitOfShooter(killer);
-    if (unit != nullptr && onKilledByUnit != nullptr)
-        onKilledByUnit->Invoke(unit);
+    CallOnDied(link);
+}
+
+void GameEntity_o::AwardGroupBonus()
+{
+    if (entityData == nullptr)
+        return;
+    if (entityData->groupBonus >= 1)
+        if (StageState_o* stage = CurrentStageState())
+        {
+            const DorodEngine::Vector3_v at = get_CachedTransform()->position();
+            stage->AddPlayerScoreAt(entityData->groupBonus, lastHitterIndex, at.x, at.y, at.z);
+        }
+    if (DorodEngine::Object_o::op_Implicit(effectScheduler) &&
+        DorodEngine::Object_o::op_Implicit(entityData->groupClearEffect))
+        effectScheduler->PlayEffect(entityData->groupClearEffect, entityData->effectDelay, EffectPosition());
+    if (Singleton<GameDirector_o>::get_Exists())
+    {
+        UnitRegistry_o* units = Singleton<GameDirector_o>::get_Instance()->get_UnitRegistry();
+        GameUnit_o* unit = DorodEngine::Object_o::op_Implicit(units) ? units->GetAt(lastHitterIndex) : nullptr;
+        if (DorodEngine::Object_o::op_Implicit(unit))
+            CallOnGroupCleared(unit);
+    }
 }
 
 void GameEntity_o::Spawn()
 {
-    finished = false;
-    hitPoints = maxHitPoints > 0 ? maxHitPoints : (entityData != nullptr ? entityData->hitPoints : 1);
-    // A record of more than 1000 hit points gets 70 % more with two units in
-    // play (saturating: a product past the integer range is the largest).
-    if (maxHitPoints <= 0 && entityData != nullptr && entityData->hitPoints >= 1001 &&
-        Singleton<GameDirector_o>::get_Exists())
+    if (entityData == nullptr)
     {
-        UnitRegistry_o* units = Singleton<GameDirector_o>::get_Instance()->get_UnitRegistry();
-        if (DorodEngine::Object_o::op_Implicit(units) && units->get_Count() >= 2)
-            hitPoints = vo::ConvertToInt32(GameUtil_o::MultiplyClamped(static_cast<float>(entityData->hitPoints), 1.7f));
+        DorodEngine::Debug::LogError(
+            vo::Concat(vo::StringNew("GameEntity: "), get_name(),
+                       vo::StringNew(" has no entity settings (entityData); it is not spawned")),
+            this);
+        return;
     }
-    spawnHitPoints = hitPoints;
-    damageTable = GetComponent<DamageTable_o>();
-    if (entityData != nullptr)
+    // Hit points set on the entity itself before its first life stand in
+    // for the record's in every life.
+    if (firstSpawn)
+        ownHitPoints = maxHitPoints;
+    state = kEntityActive;
+    remainingScore = entityData->scoreValue;
+    if (ownHitPoints >= 1)
+        maxHitPoints = ownHitPoints;
+    else
     {
-        if (firstSpawn)
-        {
-            firstSpawn = false;
-            CollisionRelay_o::SetAmountAndAddHandler(
-                get_gameObject(), entityData->contactDamage,
-                CollisionHandler_o::New(this, vo::ClassGetMethod(GameEntity_o::vo_Class(), "TakeHit", 3)));
-        }
-        else
-            CollisionRelay_o::SetAmount(get_gameObject(), entityData->contactDamage);
+        maxHitPoints = entityData->hitPoints;
+        // More than 1000 hit points get 70 % more with two units in play
+        // (saturating: a product past the integer range is the largest).
+        if (entityData->hitPoints >= 1001 && UnitCount() >= 2)
+            maxHitPoints =
+                vo::ConvertToInt32(GameUtil_o::MultiplyClamped(static_cast<float>(entityData->hitPoints), 1.7f));
     }
-    if (entityData != nullptr && !entityData->uncounted)
+    hitPoints = maxHitPoints;
+    invulnerable = false;
+    lastSource = nullptr;
+    if (firstSpawn)
     {
-        EffectScheduler_o::get_Instance()->AddLiveCount(1);
+        firstSpawn = false;
+        CollisionRelay_o::SetAmountAndAddHandler(
+            get_gameObject(), entityData->contactDamage,
+            CollisionHandler_o::New(this, vo::ClassGetMethod(GameEntity_o::vo_Class(), "TakeHit", 3)));
+    }
+    else
+        CollisionRelay_o::SetAmount(get_gameObject(), entityData->contactDamage);
+    effectScheduler = EffectScheduler_o::get_Instance();
+    if (!entityData->uncounted && DorodEngine::Object_o::op_Implicit(effectScheduler))
+    {
+        effectScheduler->AddLiveCount(1);
         ++liveCountHeld;
     }
-    remainingScore = entityData != nullptr ? entityData->scoreValue : 0;
-    dead = false;
-    lastSource = nullptr;
-    if (entityData != nullptr && entityData->spawnSound != nullptr && vo::StringLength(entityData->spawnSound) > 0)
-        if (GameAudio_o* audio = Singleton<GameAudio_o>::get_Instance())
-            audio->PlaySound(entityData->spawnSound);
     if (onSpawned != nullptr)
         onSpawned->Invoke();
+    damageTable = GetComponent<DamageTable_o>();
+    PlayEntitySound(entityData->spawnSound);
+    CallOnSpawn();
+}
+
+void GameEntity_o::GiveBackLiveCount()
+{
+    if (liveCountHeld < 1)
+        return;
+    if (DorodEngine::Object_o::op_Implicit(effectScheduler))
+        effectScheduler->AddLiveCount(-liveCountHeld);
+    liveCountHeld = 0;
+}
+
+void GameEntity_o::Finish()
+{
+    CollisionRelay_o::SetAmount(get_gameObject(), 0);
+    state = kEntityFinished;
+    GiveBackLiveCount();
+    if (onFinished != nullptr)
+        onFinished->Invoke(get_gameObject());
 }
 
 void GameEntity_o::Leave()
 {
+    CollisionRelay_o::SetAmount(get_gameObject(), 0);
+    state = kEntityFinished;
     GiveBackLiveCount();
     if (onLeft != nullptr)
         onLeft->Invoke(get_gameObject());
@@ -232,21 +458,12 @@ void GameEntity_o::RaiseLeft()
         onLeft->Invoke(get_gameObject());
 }
 
-void GameEntity_o::GiveBackLiveCount()
+void GameEntity_o::DisableCollisionOnce()
 {
-    if (liveCountHeld < 1)
+    if (!collisionPending)
         return;
-    EffectScheduler_o::get_Instance()->AddLiveCount(-liveCountHeld);
-    liveCountHeld = 0;
-}
-
-void GameEntity_o::Finish()
-{
+    collisionPending = false;
     CollisionRelay_o::SetAmount(get_gameObject(), 0);
-    finished = true;
-    GiveBackLiveCount();
-    if (onFinished != nullptr)
-        onFinished->Invoke(get_gameObject());
 }
 
 void GameEntity_o::LateUpdate()
@@ -256,9 +473,15 @@ void GameEntity_o::LateUpdate()
 
 void GameEntity_o::LateStep()
 {
-    if (!finished)
-        return;
-    finished = false;
+    if (state == kEntityDying)
+        DisableCollisionOnce();
+    else if (state == kEntityFinished)
+        Recycle();
+}
+
+void GameEntity_o::Recycle()
+{
+    state = kEntityInactive;
     Unlink();
     if (ObjectPool_o* pool = Singleton<ObjectPool_o>::get_Instance())
         pool->Despawn(get_gameObject());
@@ -267,9 +490,7 @@ void GameEntity_o::LateStep()
 void GameEntity_o::Release()
 {
     Leave();
-    Unlink();
-    if (ObjectPool_o* pool = Singleton<ObjectPool_o>::get_Instance())
-        pool->Despawn(get_gameObject());
+    Recycle();
 }
 
 namespace
@@ -300,7 +521,7 @@ int32_t CountLive(GameEntity_o* from, GameEntity_o* stop)
     GameEntity_o* e = from;
     while (Alive(e) && e != stop)
     {
-        if (!e->dead)
+        if (e->get_IsAlive())
             ++n;
         e = e->next;
         if (e == from)
@@ -370,7 +591,7 @@ void GameEntity_o::ForEachInChain(EntityVisitor_o* visitor)
     while (Alive(e))
     {
         GameEntity_o* after = e->next;
-        if (!e->dead && visitor != nullptr)
+        if (e->get_IsAlive() && visitor != nullptr)
             visitor->Invoke(e);
         if (after == head)
             break;
@@ -386,7 +607,7 @@ void GameEntity_o::PickFromChain(int32_t count, EntityVisitor_o* visitor)
     while (Alive(e) && count >= 1 && left >= 1)
     {
         GameEntity_o* after = e->next;
-        if (!e->dead)
+        if (e->get_IsAlive())
         {
             const float r = DorodEngine::Random_o::Range(0.0f, 100.0f);
             if (r < static_cast<float>(count) / static_cast<float>(left) * 100.0f)
@@ -405,6 +626,8 @@ void GameEntity_o::PickFromChain(int32_t count, EntityVisitor_o* visitor)
 
 void GameEntity_o::Tick()
 {
+    static const vo::MethodInfo* const s_Hook = EntityHook<void()>("OnTick");
+    vo::CallVirtual<void()>(this, s_Hook);
 }
 
 void GameEntity_o::RegisterUpdate(GameEntity_o* entity)
@@ -421,15 +644,13 @@ void GameEntity_o::UnregisterUpdate(GameEntity_o* entity)
 
 void GameEntity_o::OnSpawned()
 {
-    Spawn();
+    CallSpawn();
 }
 
 GameUnit_o* GameEntity_o::FindHittingUnit(DorodEngine::GameObject_o* hitter)
 {
-    if (!DorodEngine::Object_o::op_Implicit(hitter))
-        return nullptr;
-    DorodEngine::Component_o* link = hitter->GetComponentInParent(vo::ClassGetSystemType(IEntityLink_o::vo_Class()));
-    return DorodEngine::Object_o::op_Implicit(link) ? UnitOfLink(link) : nullptr;
+    vo::Vo2ZozObject* link = LinkOf(hitter);
+    return link != nullptr ? UnitOfLink(link) : nullptr;
 }
 
 GameUnit_o* GameEntity_o::UnitOfLink(vo::Vo2ZozObject* link)

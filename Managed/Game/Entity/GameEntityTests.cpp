@@ -2,13 +2,19 @@
 // and in full on the kill, and its chain picks: n distinct members a call,
 // each member equally likely (a chi-square test over seeded draws).
 #include "Managed/DorodEngine/Random.h"
+#include "Managed/Game/Audio/GameAudio.h"
+#include "Managed/Game/Audio/IAudioTarget.h"
 #include "Managed/Game/Entity/CollisionRelay.h"
 #include "Managed/Game/Entity/DamageKind.h"
 #include "Managed/Game/Entity/GameEntity.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Levels/LevelController.h"
 #include "Managed/Game/Testing/ArenaTestFixture.h"
+#include "Managed/Game/Services/DebugOverlay.h"
 #include "Managed/Game/Units/Testing/EntityLinkProbe.h"
+#include "Platform/ScriptingRuntime/Testing/VoTestText.h"
+#include "Platform/ScriptingRuntime/VoText.h"
+#include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -50,9 +56,110 @@ void DeathGate_o::HitByUnit(GameUnit_o* unit)
 {
     g_HitByUnit.push_back(unit);
 }
+
+// An entity whose hooks, callbacks and death action write what they see to
+// one trace, so that the order of a spawn and of a death shows.
+std::vector<std::string> g_Trace;
+std::string NameOf(DorodEngine::Object_o* o)
+{
+    if (!DorodEngine::Object_o::op_Implicit(o))
+        return "none";
+    return votesting::Utf8(o->get_name());
+}
+std::string NameOfLink(vo::Vo2ZozObject* link)
+{
+    return link == nullptr ? "none" : NameOf(IEntityLink_GetGameObject(link));
+}
+
+VO_MANAGED_CLASS(TracedEntity, GameEntity_o, kGameAssembly, "SpaceShooter.Tests", vo::kClassPublic,
+    METHOD(Public | Virtual, void, OnSpawn, ()),
+    METHOD(Public | Virtual, void, OnDamaged, (vo::Vo2ZozObject * hitter)),
+    METHOD(Public | Virtual, void, OnDied, (vo::Vo2ZozObject * killer)),
+    METHOD(Public | Virtual, void, OnKilledBy, (GameUnit_o * unit)),
+    METHOD(Public | Virtual, void, OnGroupCleared, (GameUnit_o * unit)),
+    METHOD(Public | Virtual, void, OnTick, ()),
+    // The callbacks' handlers.
+    METHOD(Public, void, Spawned, ()),
+    METHOD(Public, void, Damaged, (DorodEngine::GameObject_o * hitter)),
+    METHOD(Public, void, Died, (DorodEngine::GameObject_o * killer)),
+    METHOD(Public, void, KilledByUnit, (GameUnit_o * unit)),
+    METHOD(Public, void, Left, (DorodEngine::GameObject_o * own)));
+void TracedEntity_o::OnSpawn()
+{
+    g_Trace.push_back(std::string("OnSpawn table ") + (damageTable != nullptr ? "yes" : "no"));
+}
+void TracedEntity_o::OnDamaged(vo::Vo2ZozObject* hitter)
+{
+    g_Trace.push_back("OnDamaged " + NameOfLink(hitter));
+}
+void TracedEntity_o::OnDied(vo::Vo2ZozObject* killer)
+{
+    g_Trace.push_back("OnDied " + NameOfLink(killer));
+}
+void TracedEntity_o::OnKilledBy(GameUnit_o* unit)
+{
+    g_Trace.push_back("OnKilledBy " + NameOf(unit));
+}
+void TracedEntity_o::OnGroupCleared(GameUnit_o* unit)
+{
+    g_Trace.push_back("OnGroupCleared " + NameOf(unit));
+}
+void TracedEntity_o::OnTick()
+{
+    g_Trace.push_back("OnTick");
+}
+void TracedEntity_o::Spawned()
+{
+    CollisionRelay_o* relay = GetComponent<CollisionRelay_o>();
+    g_Trace.push_back("onSpawned state " + std::to_string(state) + " hp " + std::to_string(hitPoints) + " score " +
+                      std::to_string(remainingScore) + " relay " + std::to_string(relay->amount) + " live " +
+                      std::to_string(liveCountHeld) + " table " + (damageTable != nullptr ? "yes" : "no") +
+                      (invulnerable ? " invulnerable" : ""));
+}
+void TracedEntity_o::Damaged(DorodEngine::GameObject_o* hitter)
+{
+    g_Trace.push_back("onDamaged " + NameOf(hitter));
+}
+void TracedEntity_o::Died(DorodEngine::GameObject_o* killer)
+{
+    g_Trace.push_back("onDied " + NameOf(killer));
+}
+void TracedEntity_o::KilledByUnit(GameUnit_o* unit)
+{
+    g_Trace.push_back("onKilledByUnit " + NameOf(unit));
+}
+void TracedEntity_o::Left(DorodEngine::GameObject_o* own)
+{
+    g_Trace.push_back("onLeft " + NameOf(own));
+}
+
+VO_MANAGED_CLASS(TraceAction, EntityAction_o, kGameAssembly, "SpaceShooter.Tests", vo::kClassPublic,
+    METHOD(Public | Virtual, void, Run, (DorodEngine::GameObject_o * target)));
+void TraceAction_o::Run(DorodEngine::GameObject_o* target)
+{
+    g_Trace.push_back("action " + NameOf(target));
+}
+
+// An audio target that traces the flag B it is given.
+VO_MANAGED_CLASS(DeathAudioTarget, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter.Tests", vo::kClassPublic,
+    INTERFACES(IAudioTarget_o),
+    METHOD(Public, void, ApplyValue, (int32_t code)),
+    METHOD(Public, void, Signal, ()),
+    METHOD(Public, void, SetFlagA, (bool flag)),
+    METHOD(Public, void, SetFlagB, (bool flag)));
+void DeathAudioTarget_o::ApplyValue(int32_t) {}
+void DeathAudioTarget_o::Signal() {}
+void DeathAudioTarget_o::SetFlagA(bool) {}
+void DeathAudioTarget_o::SetFlagB(bool flag)
+{
+    g_Trace.push_back(flag ? "audio B1" : "audio B0");
+}
 } // namespace SpaceShooter
+VO_DEFINE_TYPE(SpaceShooter::DeathAudioTarget_o);
 VO_DEFINE_TYPE(SpaceShooter::PickRecorder_o);
 VO_DEFINE_TYPE(SpaceShooter::DeathGate_o);
+VO_DEFINE_TYPE(SpaceShooter::TracedEntity_o);
+VO_DEFINE_TYPE(SpaceShooter::TraceAction_o);
 
 namespace
 {
@@ -85,6 +192,28 @@ protected:
         entity->entityData->hitPoints = hitPoints;
         entity->entityData->scoreValue = score;
         entity->Spawn();
+        return entity;
+    }
+    // A traced entity with a relay, a damage table and a record of 7 hit
+    // points, contact damage 4 and score 30, its callbacks traced.
+    TracedEntity_o* Traced(const char* name = "Traced")
+    {
+        GameObject_o* go = MakeObject(name);
+        Add<CollisionRelay_o>(go);
+        Add<DamageTable_o>(go);
+        TracedEntity_o* entity = Add<TracedEntity_o>(go);
+        entity->entityData = vo::New<EntityData_o>();
+        entity->entityData->hitPoints = 7;
+        entity->entityData->contactDamage = 4;
+        entity->entityData->scoreValue = 30;
+        const auto handler = [&](const char* method, int32_t arity) {
+            return vo::ClassGetMethod(TracedEntity_o::vo_Class(), method, arity);
+        };
+        entity->onSpawned = SpawnCallback_o::New(entity, handler("Spawned", 0));
+        entity->onDamaged = EntityCallback_o::New(entity, handler("Damaged", 1));
+        entity->onDied = EntityCallback_o::New(entity, handler("Died", 1));
+        entity->onKilledByUnit = UnitKillCallback_o::New(entity, handler("KilledByUnit", 1));
+        entity->onLeft = EntityCallback_o::New(entity, handler("Left", 1));
         return entity;
     }
     StageState_o* m_Stage = nullptr;
@@ -180,7 +309,7 @@ TEST_F(GameEntityScoreTest, HitsPayShareAndTheKillPaysTheRest)
     entity->Damage(30, m_Unit->get_gameObject());
     EXPECT_EQ(m_Stage->GetPlayerScore(0), 8);
     entity->Damage(370, m_Unit->get_gameObject());
-    EXPECT_TRUE(entity->dead);
+    EXPECT_EQ(entity->state, kEntityDying);
     EXPECT_EQ(m_Stage->GetPlayerScore(0), 100);
 
     DorodEngine::Random_o::InitState(777);
@@ -190,7 +319,7 @@ TEST_F(GameEntityScoreTest, HitsPayShareAndTheKillPaysTheRest)
         const int32_t score = DorodEngine::Random_o::Range(1, 1000);
         const int32_t before = m_Stage->GetPlayerScore(0);
         GameEntity_o* target = Entity(hp, score);
-        while (!target->dead)
+        while (target->state == kEntityActive)
             target->Damage(DorodEngine::Random_o::Range(1, hp / 3 + 2), m_Unit->get_gameObject());
         EXPECT_EQ(m_Stage->GetPlayerScore(0) - before, score) << hp << " hit points, score " << score;
     }
@@ -247,7 +376,7 @@ TEST_F(GameEntityScoreTest, ADeathCheckThatRefusesKeepsTheLastPoint)
         const std::string what = std::to_string(row.hitPoints) + " hit by " + std::to_string(row.hit) + ", check " +
                                  std::to_string(row.check);
         EXPECT_EQ(entity->hitPoints, row.after) << what;
-        EXPECT_EQ(entity->dead, row.after == 0) << what;
+        EXPECT_EQ(entity->state == kEntityDying, row.after == 0) << what;
         EXPECT_EQ(g_DeathChecksAsked, row.asked) << what;
         EXPECT_EQ(g_DamagedRaised, row.damaged) << what;
     }
@@ -267,7 +396,7 @@ TEST_F(GameEntityScoreTest, UnitHitsAreToldAndTheRaiseOperationsOnlyRaise)
     entity->Damage(1, m_Unit->get_gameObject());
     entity->Damage(1, entity->get_gameObject());
     entity->Damage(10, m_Unit->get_gameObject());
-    EXPECT_TRUE(entity->dead);
+    EXPECT_EQ(entity->state, kEntityDying);
     EXPECT_EQ(g_HitByUnit, (std::vector<GameUnit_o*>{m_Unit, m_Unit}));
 
     const auto counter = [] {
@@ -279,7 +408,7 @@ TEST_F(GameEntityScoreTest, UnitHitsAreToldAndTheRaiseOperationsOnlyRaise)
     entity->RaiseFinished();
     entity->RaiseLeft();
     EXPECT_EQ(g_DamagedRaised, 2);
-    EXPECT_FALSE(entity->finished);
+    EXPECT_EQ(entity->state, kEntityDying);
     Frame(0.02f);
     EXPECT_TRUE(entity->get_gameObject()->get_activeSelf()) << "not given back to the pool";
 }
@@ -320,6 +449,152 @@ TEST_F(GameEntityScoreTest, TheHittingUnitIsTheOneBehindTheHittersOwnerLink)
 
 // Head and index along a chain of three; a lone entity is its own head at
 // index 0. SpawnAtObject spawns at the source's place, nothing without a
+
+// A spawn in order: state, score and hit points, the relay's contact damage,
+// the live count, then onSpawned (before the damage table is looked up),
+// the table, and the OnSpawn hook last; invulnerability ends with a new
+// life. As an owner link the entity is its own owner, of state 3.
+TEST_F(GameEntityScoreTest, ASpawnRunsItsStepsInOrder)
+{
+    TracedEntity_o* entity = Traced();
+    g_Trace.clear();
+    entity->Spawn();
+    entity->invulnerable = true;
+    entity->Spawn();
+    const std::string spawned = "onSpawned state 0 hp 7 score 30 relay 4 live ";
+    EXPECT_EQ(g_Trace, (std::vector<std::string>{spawned + "1 table no", "OnSpawn table yes", spawned + "2 table yes",
+                                                  "OnSpawn table yes"}));
+    EXPECT_EQ(entity->GetOwner(), entity);
+    EXPECT_EQ(entity->GetState(), 3);
+    EXPECT_EQ(IEntityLink_GetGameObject(entity), entity->get_gameObject());
+    EXPECT_EQ(GameEntity_o::FindHittingUnit(entity->get_gameObject()), nullptr) << "an entity is no unit";
+    g_Trace.clear();
+    entity->Tick();
+    EXPECT_EQ(g_Trace, std::vector<std::string>{"OnTick"});
+}
+
+// A kill by the second unit through its shot: the death action on the
+// effect anchor, then the unit's kill (callback and hook), then the death
+// (callback with the killer, hook with its owner link); the killer's index
+// is kept, and the group bonus goes to it. The relay still deals until the
+// next late step, then nothing; the dying entity takes no more hits.
+TEST_F(GameEntityScoreTest, ADeathRunsItsStepsInOrderAndTheGroupBonusGoesToTheKiller)
+{
+    GameUnit_o* second = MakeUnit(1, 270.0f);
+    TracedEntity_o* entity = Traced();
+    entity->entityData->killBonus = 5;
+    entity->entityData->groupBonus = 50;
+    entity->entityData->deathAction = DorodEngine::ScriptableObject_CreateInstanceOf<TraceAction_o>();
+    entity->effectAnchor = MakeObject("Anchor");
+    entity->Spawn();
+    GameObject_o* shot = MakeObject("Shot");
+    Add<BlastLinkProbe_o>(shot)->owner = second;
+    g_Trace.clear();
+    entity->TakeHit(nullptr, shot, 3);
+    entity->TakeHit(nullptr, shot, 9);
+    EXPECT_EQ(g_Trace, (std::vector<std::string>{"onDamaged Shot", "OnDamaged Shot", "action Anchor",
+                                                 "onKilledByUnit Unit1", "OnKilledBy Unit1", "onDied Shot",
+                                                 "OnDied Shot"}));
+    EXPECT_EQ(entity->state, kEntityDying);
+    EXPECT_EQ(entity->lastHitterIndex, 1);
+    EXPECT_EQ(m_Stage->GetPlayerScore(1), 30 + 5) << "the score and the kill bonus";
+    EXPECT_EQ(m_Stage->GetPlayerScore(0), 0);
+
+    CollisionRelay_o* relay = entity->GetComponent<CollisionRelay_o>();
+    EXPECT_EQ(relay->amount, 4);
+    EXPECT_TRUE(entity->collisionPending);
+    Frame(0.02f);
+    EXPECT_EQ(relay->amount, 0);
+    EXPECT_FALSE(entity->collisionPending);
+    relay->amount = 4;
+    Frame(0.02f);
+    EXPECT_EQ(relay->amount, 4) << "once a death";
+    g_Trace.clear();
+    entity->TakeHit(nullptr, shot, 3);
+    entity->Kill();
+    EXPECT_TRUE(g_Trace.empty());
+
+    entity->AwardGroupBonus();
+    EXPECT_EQ(m_Stage->GetPlayerScore(1), 30 + 5 + 50);
+    EXPECT_EQ(g_Trace, std::vector<std::string>{"OnGroupCleared Unit1"});
+
+    // Without an anchor the action runs on the entity's own object; one
+    // that signals the audio does so before its death is told.
+    Singleton<GameAudio_o>::get_Instance()->SetTarget(Add<DeathAudioTarget_o>(MakeObject("Audio Target")));
+    TracedEntity_o* bare = Traced("Bare");
+    bare->entityData->deathAction = entity->entityData->deathAction;
+    bare->signalAudioOnDeath = true;
+    bare->Spawn();
+    g_Trace.clear();
+    bare->Kill();
+    EXPECT_EQ(g_Trace, (std::vector<std::string>{"action Bare", "audio B1", "onDied Bare", "OnDied Bare"}));
+}
+
+// Leaving play alive: onLeft at each call, the relay deals nothing, and the
+// next late step gives the object back to its pool once.
+TEST_F(GameEntityScoreTest, ALeaveGoesBackToThePoolAtTheNextLateStep)
+{
+    GameObject_o* prefab = MakeObject("Flier", nullptr, false);
+    Add<CollisionRelay_o>(prefab);
+    Add<GameEntity_o>(prefab);
+    GameObject_o* go = m_Pool->Spawn(prefab);
+    GameEntity_o* entity = DorodEngine::GameObject_GetComponentOf<GameEntity_o>(go);
+    ASSERT_EQ(entity->state, kEntityActive);
+    auto* counter = Keep(vo::New<DeathGate_o>());
+    entity->onLeft = EntityCallback_o::New(counter, vo::ClassGetMethod(DeathGate_o::vo_Class(), "Damaged", 1));
+    g_DamagedRaised = 0;
+    entity->Leave();
+    entity->Leave();
+    EXPECT_EQ(g_DamagedRaised, 2);
+    EXPECT_EQ(entity->GetComponent<CollisionRelay_o>()->amount, 0);
+    EXPECT_EQ(entity->state, kEntityFinished);
+    EXPECT_TRUE(go->get_activeSelf()) << "kept for the rest of the frame";
+    Frame(0.02f);
+    EXPECT_EQ(entity->state, kEntityInactive);
+    EXPECT_EQ(m_Pool->GetActiveCount(prefab), 0);
+    EXPECT_EQ(m_Pool->GetIdleCount(prefab), 1);
+    EXPECT_EQ(m_Pool->Spawn(prefab), go);
+    EXPECT_EQ(entity->state, kEntityActive);
+}
+
+// An entity without settings logs an error naming it and stays out of play.
+TEST_F(GameEntityScoreTest, AnEntityWithoutSettingsDoesNotSpawn)
+{
+    EffectScheduler_o* scheduler = EffectScheduler_o::get_Instance();
+    scheduler->ResetLiveCount();
+    GameEntity_o* entity = Add<GameEntity_o>(MakeObject("Unset"));
+    entity->maxHitPoints = 5;
+    LogCapture log;
+    entity->Spawn();
+    EXPECT_TRUE(log.Contains(LogType_Error, "GameEntity: Unset has no entity settings (entityData)"));
+    EXPECT_EQ(entity->state, kEntityInactive);
+    EXPECT_EQ(entity->hitPoints, 0);
+    EXPECT_EQ(scheduler->get_LiveCount(), 0);
+    entity->Damage(5, m_Unit->get_gameObject());
+    EXPECT_EQ(entity->state, kEntityInactive);
+}
+
+// The debug overlay counts the hits and the damage over all lives, and the
+// damage rate over the run's time (infinite before the run has begun).
+TEST_F(GameEntityScoreTest, HitsCountInTheDebugOverlayOverAllLives)
+{
+    DebugOverlay_o::ResetForTests();
+    GameEntity_o* entity = Entity(100, 10);
+    entity->Damage(30, m_Unit->get_gameObject());
+    entity->Damage(20, m_Unit->get_gameObject());
+    entity->Spawn();
+    entity->Damage(10, m_Unit->get_gameObject());
+    EXPECT_EQ(entity->totalDamage, 60.0f);
+    const auto text = [](const char* key) {
+        vo::Vo2ZozString* value = DebugOverlay_o::GetText(vo::StringNew(key));
+        return value == nullptr ? std::string("none") : votesting::Utf8(value);
+    };
+    EXPECT_EQ(text("Entity hits"), "3");
+    EXPECT_EQ(text("Entity damage"), "60");
+    EXPECT_EQ(text("Entity damage/s"), "Infinity");
+    DebugOverlay_o::ResetForTests();
+}
+
 // prefab or source, or for a count of 0.
 TEST_F(GameEntityChainTest, ChainPlacesAndSpawnsAtAnObject)
 {

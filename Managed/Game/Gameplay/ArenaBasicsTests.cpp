@@ -201,7 +201,7 @@ TEST_F(ArenaBasicsTest, AnEntityTakesHitsDiesOnceAndNamesTheUnitBehindTheShot)
 {
     UseRegistry();
     GameUnit_o* unit = MakeUnit(0, 0.0f);
-    GameEntity_o* entity = Add<GameEntity_o>(MakeObject("Target"));
+    GameEntity_o* entity = AddEntity(MakeObject("Target"));
     entity->maxHitPoints = 3;
     entity->Spawn();
     entity->onDied = EntityCallback_o::New(m_Probe, Probe("OnDied", 1));
@@ -218,8 +218,9 @@ TEST_F(ArenaBasicsTest, AnEntityTakesHitsDiesOnceAndNamesTheUnitBehindTheShot)
     entity->Damage(5, shot);
     entity->Damage(5, shot);
     EXPECT_EQ(entity->hitPoints, 0);
-    EXPECT_TRUE(entity->dead);
-    EXPECT_EQ(g_EntityEvents, (std::vector<std::string>{"hit Shot", "died Shot", "killed by Unit0"}));
+    EXPECT_EQ(entity->state, kEntityDying);
+    EXPECT_EQ(g_EntityEvents, (std::vector<std::string>{"hit Shot", "killed by Unit0", "died Shot"}))
+        << "the unit's kill is told before the death";
     EXPECT_EQ(GameEntity_o::UnitOfShooter(unit->get_gameObject()), unit);
     EXPECT_EQ(GameEntity_o::UnitOfShooter(entity->get_gameObject()), nullptr);
     EXPECT_EQ(GameEntity_o::UnitOfShooter(nullptr), nullptr);

@@ -48,7 +48,7 @@ int32_t WaveSequence_o::get_RemainingEnemies()
     for (int32_t i = 0; counted != nullptr && i < counted->Count(); ++i)
     {
         GameEntity_o* entity = counted->At(i);
-        if (DorodEngine::Object_o::op_Implicit(entity) && !entity->dead &&
+        if (DorodEngine::Object_o::op_Implicit(entity) && entity->get_IsAlive() &&
             entity->get_gameObject()->get_activeInHierarchy())
             ++remaining;
     }

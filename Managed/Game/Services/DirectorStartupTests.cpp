@@ -365,9 +365,13 @@ TEST_F(DirectorStartupTest, DamagingAllEntitiesSparesOnlyTheProtected)
 {
     GameDirector_o* director = MakeDirector();
     GameEntity_o* plain = Add<GameEntity_o>(MakeObject("Plain"));
-    plain->hitPoints = 5;
+    plain->entityData = vo::New<EntityData_o>();
+    plain->maxHitPoints = 5;
+    plain->Spawn();
     GameEntity_o* kept = Add<GameEntity_o>(MakeObject("Kept"));
-    kept->hitPoints = 4;
+    kept->entityData = vo::New<EntityData_o>();
+    kept->maxHitPoints = 4;
+    kept->Spawn();
     kept->protection = Add<GameEntity_o>(MakeObject("Shield"));
     kept->protection->set_enabled(false);
     GameEntity_o* gone = Add<GameEntity_o>(MakeObject("Gone"));
@@ -375,10 +379,10 @@ TEST_F(DirectorStartupTest, DamagingAllEntitiesSparesOnlyTheProtected)
         director->get_EnemyList()->Add(entity);
     director->DamageAllEnemies();
     EXPECT_EQ(plain->hitPoints, 0);
-    EXPECT_TRUE(plain->dead);
+    EXPECT_EQ(plain->state, kEntityDying);
     EXPECT_EQ(plain->lastSource, plain->get_gameObject());
     EXPECT_EQ(kept->hitPoints, 1);
-    EXPECT_FALSE(kept->dead);
+    EXPECT_NE(kept->state, kEntityDying);
     EXPECT_EQ(gone->lastSource, nullptr);
 }
 // The number display comes from the pool, under the spawn root, where the

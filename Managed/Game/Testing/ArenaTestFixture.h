@@ -9,6 +9,7 @@
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Audio/GameAudio.h"
+#include "Managed/Game/Entity/GameEntity.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Gameplay/GameDataService.h"
 #include "Managed/Game/Units/GameUnit.h"
@@ -47,6 +48,15 @@ protected:
         SpaceShooter::TubeProjection_o::vo_GetStatics()->halfHeight = 4.8f;
         SetTimeScale(1.0f);
         GameTest::TearDown();
+    }
+    // A game entity with a new settings record (1 hit point, contact damage
+    // 1, score 10), as a scene's or a prefab's entity has one: made in code,
+    // it has none, and an entity without one does not spawn.
+    SpaceShooter::GameEntity_o* AddEntity(DorodEngine::GameObject_o* go)
+    {
+        SpaceShooter::GameEntity_o* entity = Add<SpaceShooter::GameEntity_o>(go);
+        entity->entityData = vo::New<SpaceShooter::EntityData_o>();
+        return entity;
     }
     template <class T> void DestroySingleton()
     {
