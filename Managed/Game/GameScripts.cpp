@@ -1640,6 +1640,7 @@ VO_DEFINE_TYPE(SpaceShooter::ChainArmState5_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainArmState6_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainArmState7_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainArmState8_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainArmAttackState_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainArmState10_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainArmState11_o);
 VO_DEFINE_TYPE(SpaceShooter::StateCue_v);

@@ -1143,6 +1143,51 @@ int WhitePixels(const SampleFrame& frame, int left, int top, int right, int bott
         }
     return count;
 }
+// The areas of one colour (4-connected) of at least minPixels pixels, with
+// their centres: the arm links of the chain arm boss.
+struct LinkBlob
+{
+    double x, y;
+};
+std::vector<LinkBlob> LinkBlobs(const SampleFrame& frame, const std::vector<int>& colour, int minPixels)
+{
+    std::vector<LinkBlob> blobs;
+    std::vector<bool> seen(size_t(frame.width) * frame.height, false);
+    std::vector<std::pair<int, int>> stack;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x)
+        {
+            if (seen[size_t(y) * frame.width + x] || !frame.Is(x, y, colour))
+                continue;
+            seen[size_t(y) * frame.width + x] = true;
+            stack.assign(1, {x, y});
+            double sumX = 0.0, sumY = 0.0;
+            int count = 0;
+            while (!stack.empty())
+            {
+                const auto [px, py] = stack.back();
+                stack.pop_back();
+                sumX += px;
+                sumY += py;
+                ++count;
+                const int next[4][2] = {{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}};
+                for (const auto& n : next)
+                {
+                    if (n[0] < 0 || n[1] < 0 || n[0] >= frame.width || n[1] >= frame.height)
+                        continue;
+                    const size_t at = size_t(n[1]) * frame.width + n[0];
+                    if (!seen[at] && frame.Is(n[0], n[1], colour))
+                    {
+                        seen[at] = true;
+                        stack.push_back({n[0], n[1]});
+                    }
+                }
+            }
+            if (count >= minPixels)
+                blobs.push_back({sumX / count, sumY / count});
+        }
+    return blobs;
+}
 } // namespace
 
 // The sample's run (build index 7) loaded at frame 1, on the 0.0125 s step:
@@ -1253,8 +1298,9 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughItsThreeLevelsWithItsHud)
         }
     }
     // 18.75 s in, the second level's chain arm boss has entered: its ring
-    // at the centre, its six arms held out at 30 + 60 j degrees, each link
-    // 0.75 units (106.5 pixels) past the one before.
+    // at the centre, its six arms swinging round it: each arm's first link
+    // 0.6 to 0.7 units (85 to 99.5 pixels) out, the others further out, at
+    // least six arms of three links within 2.6 units (369 pixels).
     {
         const std::vector<uint8_t> bytes = ReadSampleFrameFile(first + "/frame-001500.png");
         SampleFrame frame;
@@ -1262,14 +1308,16 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughItsThreeLevelsWithItsHud)
         const int cx = kScreenWidth / 2;
         const int cy = kScreenHeight / 2;
         EXPECT_EQ(frame.At(cx, cy - 50), (std::vector<int>{210, 60, 200})) << "the boss's ring";
-        for (int j = 0; j < 6; ++j)
-            for (int k = 1; k <= 3; ++k)
-            {
-                const double a = (30.0 + 60.0 * j) * 3.14159265358979 / 180.0;
-                const int x = static_cast<int>(std::lround(cx + 106.5 * k * std::cos(a)));
-                const int y = static_cast<int>(std::lround(cy - 106.5 * k * std::sin(a)));
-                EXPECT_EQ(frame.At(x, y), (std::vector<int>{60, 200, 90})) << "arm " << j << " link " << k;
-            }
+        int firstLinks = 0;
+        int links = 0;
+        for (const LinkBlob& blob : LinkBlobs(frame, {60, 200, 90}, 300))
+        {
+            const double r = std::hypot(blob.x - cx, blob.y - cy) / 142.0;
+            firstLinks += r >= 0.6 && r <= 0.7 ? 1 : 0;
+            links += r <= 2.6 ? 1 : 0;
+        }
+        EXPECT_EQ(firstLinks, 6);
+        EXPECT_GE(links, 18);
     }
     // The director sets the projection up once, for the screen's half height.
     const size_t focalAt = run.output.find("TubeProjection: focal -2.067351 for half height 5.68");

@@ -224,133 +224,541 @@ void ChainArm_o::OnChainHit(ChainBody_o*, int32_t amount)
     }
 }
 
-void ChainArmState_o::Constructor(ChainArm_o* owner, int32_t id)
+// The states' moves of the arm's chain.
+namespace
 {
-    arm = owner;
-    set_Id(id);
+ChainBody_o* ArmChainOf(ChainArm_o* arm)
+{
+    return Object_o::op_Implicit(arm->body) ? arm->body : nullptr;
 }
 
-void ChainArmState_o::OnEnter()
+// Missing segments come back one by one over the seconds given.
+void ArmGrowOver(ChainArm_o* arm, float seconds)
 {
-    enterTime = Now();
-    struck = false;
-    ChainBody_o* body = DorodEngine::Object_o::op_Implicit(arm->body) ? arm->body : nullptr;
-    switch (get_Id())
-    {
-    case 1:
-        arm->SetHitsEnabled(false);
-        arm->acceptsCommands = false;
-        if (body != nullptr)
-            body->SetGrowDuration(0.5f);
-        arm->SetSprite(arm->normalSprite);
-        break;
-    case 2:
-        if (body != nullptr)
-            body->SetGrowDuration(0.5f);
-        arm->SetHitsEnabled(false);
-        arm->SetSprite(arm->normalSprite);
-        break;
-    case 5:
-        arm->SetHitsEnabled(false);
-        if (body != nullptr)
-            body->SetGrowDuration(1.0f);
-        arm->SetSprite(arm->normalSprite);
-        break;
-    case 6:
-    case 7:
-        arm->SetHitsEnabled(false);
-        arm->SetSprite(arm->strikeSprite);
-        break;
-    case 8:
-        arm->SetHitsEnabled(true);
-        arm->SetSprite(arm->exposedSprite);
-        break;
-    case 10:
-    case 11:
-        arm->SetHitsEnabled(false);
-        arm->SetSprite(arm->strikeSprite);
-        if (body != nullptr)
-            body->StartAngleTween(arm->strikeWindup, arm->strikeAngle);
-        break;
-    default:
-        arm->SetHitsEnabled(false);
-        break;
-    }
+    if (ChainBody_o* chain = ArmChainOf(arm))
+        chain->SetGrowDuration(seconds);
 }
 
-void ChainArmState_o::OnLeave()
+void ArmSpacing(ChainArm_o* arm, float duration, float target)
 {
-    switch (get_Id())
-    {
-    case 1:
-        arm->acceptsCommands = true;
-        arm->ResetSegmentHitPoints();
-        break;
-    case 5:
-        arm->ResetSegmentHitPoints();
-        break;
-    case 8:
-        arm->SetHitsEnabled(false);
-        break;
-    default:
-        break;
-    }
+    if (ChainBody_o* chain = ArmChainOf(arm))
+        chain->StartScaleTween(duration, target);
 }
 
-void ChainArmState_o::CheckTransitions()
+void ArmStiffness(ChainArm_o* arm, float x)
 {
-    const float elapsed = Now() - enterTime;
-    switch (get_Id())
-    {
-    case 4:
-        if (elapsed >= 3.0f)
-            arm->PerformTransition(5);
-        break;
-    case 5:
-    case 6:
-        if (elapsed >= 2.0f)
-            arm->PerformTransition(3);
-        break;
-    case 7:
-        if (elapsed >= 1.0f)
-            arm->PerformTransition(2);
-        break;
-    case 8:
-        if (elapsed >= 7.0f)
-            arm->PerformTransition(3);
-        break;
-    case 10:
-    case 11:
-        if (elapsed >= arm->strikeWindup + arm->strikeHold)
-            arm->PerformTransition(2);
-        break;
-    default:
-        break;
-    }
+    if (ChainBody_o* chain = ArmChainOf(arm))
+        chain->ApplyBodyProfile(x);
 }
 
-void ChainArmState_o::Tick()
+void ArmTurnTo(ChainArm_o* arm, float duration, float angle)
 {
-    const int32_t id = get_Id();
-    if ((id != 10 && id != 11) || struck || Now() - enterTime < arm->strikeWindup)
-        return;
-    struck = true;
+    if (ChainBody_o* chain = ArmChainOf(arm))
+        chain->StartAngleTween(duration, angle);
+}
+
+void ArmSwing(ChainArm_o* arm, float amplitude, float speed)
+{
+    if (ChainBody_o* chain = ArmChainOf(arm))
+        chain->StartSwing(amplitude, speed);
+}
+
+void ArmSwingRange(ChainArm_o* arm, float amplitude, float lowest, float highest)
+{
+    if (ChainBody_o* chain = ArmChainOf(arm))
+        chain->StartSwing(amplitude, lowest, highest);
+}
+
+bool ArmChainFull(ChainArm_o* arm)
+{
+    ChainBody_o* chain = ArmChainOf(arm);
+    return chain != nullptr && chain->IsFull();
+}
+
+int32_t ArmChainLength(ChainArm_o* arm)
+{
+    ChainBody_o* chain = ArmChainOf(arm);
+    return chain != nullptr ? chain->maxSegments : 0;
+}
+
+void ArmGrowOne(ChainArm_o* arm)
+{
+    if (ChainBody_o* chain = ArmChainOf(arm))
+        chain->GrowOne();
+}
+
+// The strike's impact: a 0.1 camera shake and the strike sound.
+void ArmImpact(ChainArm_o* arm)
+{
     if (Singleton<GameDirector_o>::get_Exists())
         if (CameraShake_o* shake = Singleton<GameDirector_o>::get_Instance()->get_CameraShake())
             shake->Shake(0.1f);
     arm->PlaySound();
 }
 
-#define DOROD_CHAIN_ARM_STATE_CTOR(N)                                                                                \
-    void ChainArmState##N##_o::Constructor(ChainArm_o*) {}
-DOROD_CHAIN_ARM_STATE_CTOR(1)
-DOROD_CHAIN_ARM_STATE_CTOR(2)
-DOROD_CHAIN_ARM_STATE_CTOR(4)
-DOROD_CHAIN_ARM_STATE_CTOR(5)
-DOROD_CHAIN_ARM_STATE_CTOR(6)
-DOROD_CHAIN_ARM_STATE_CTOR(7)
-DOROD_CHAIN_ARM_STATE_CTOR(8)
-DOROD_CHAIN_ARM_STATE_CTOR(10)
-DOROD_CHAIN_ARM_STATE_CTOR(11)
-#undef DOROD_CHAIN_ARM_STATE_CTOR
+const char* const kArmChargeSteps[][2] = {
+    {"EnterDrain", "UpdateDrain"},
+    {"EnterCharge", "UpdateCharge"},
+    {"EnterRegrow", "UpdateRegrow"},
+};
+enum ArmChargeStep : int32_t
+{
+    kArmDrain,
+    kArmCharge,
+    kArmRegrow
+};
+
+const char* const kArmStrikeSteps[][2] = {
+    {"EnterWindUp", "UpdateWindUp"},
+    {"EnterStrike", "UpdateStrike"},
+    {"EnterRecovery", "UpdateRecovery"},
+};
+enum ArmStrikeStep : int32_t
+{
+    kArmWindUp,
+    kArmStrike,
+    kArmStrikeRecovery
+};
+
+const char* const kArmComboSteps[][2] = {
+    {"EnterFirstWindUp", "UpdateFirstWindUp"},
+    {"EnterStrike", "UpdateStrike"},
+    {"EnterOtherSide", "UpdateOtherSide"},
+    {"EnterRecovery", "UpdateRecovery"},
+};
+enum ArmComboStep : int32_t
+{
+    kArmFirstWindUp,
+    kArmComboStrike,
+    kArmOtherSide,
+    kArmComboRecovery
+};
+} // namespace
+
+void ChainArmState_o::Constructor(ChainArm_o* owner, int32_t id)
+{
+    arm = owner;
+    set_Id(id);
+}
+
+void ChainArmState_o::CheckTransitions() {}
+
+void ChainArmState_o::Tick() {}
+
+void ChainArmState_o::MakeSubSteps(vo::ClassInfo* klass, const char* const (*names)[2], int32_t count)
+{
+    subSteps = vo::Array<StateAction_o*>::New(2 * count);
+    for (int32_t i = 0; i < 2 * count; ++i)
+        subSteps->At(static_cast<uintptr_t>(i)) = static_cast<StateAction_o*>(vo::DelegateCreate(
+            StateAction_o::vo_Class(), this, vo::ClassGetMethod(klass, names[i / 2][i % 2], 0)));
+}
+
+void ChainArmState_o::GoToSubStep(StateMachine_v& steps, int32_t step)
+{
+    steps.SetState(subSteps->At(static_cast<uintptr_t>(2 * step)), subSteps->At(static_cast<uintptr_t>(2 * step + 1)));
+}
+
+// 1: the intro.
+void ChainArmState1_o::Constructor(ChainArm_o*) {}
+
+void ChainArmState1_o::OnEnter()
+{
+    arm->SetHitsEnabled(false);
+    arm->acceptsCommands = false;
+    enterTime = Now();
+    ArmGrowOver(arm, 0.5f);
+    ArmSwingRange(arm, 80.0f, 150.0f, 300.0f);
+    arm->SetSprite(arm->normalSprite);
+    pulseCount = 0;
+    nextPulse = 0.0f;
+}
+
+void ChainArmState1_o::OnLeave()
+{
+    arm->acceptsCommands = true;
+    arm->ResetSegmentHitPoints();
+}
+
+void ChainArmState1_o::Tick()
+{
+    const float elapsed = Now() - enterTime;
+    if (elapsed <= 6.0f)
+    {
+        if (elapsed < nextPulse)
+            return;
+        // Contract at 0, 1, 2 ... s, stretch again 0.7 s after each.
+        const bool contract = pulseCount % 2 == 0;
+        nextPulse += contract ? 0.7f : 0.3f;
+        ArmSpacing(arm, 0.3f, contract ? 0.5f : 1.0f);
+        ++pulseCount;
+        return;
+    }
+    if (nextPulse >= 0.0f)
+    {
+        nextPulse = -1.0f;
+        ArmSpacing(arm, 0.5f, 1.0f);
+    }
+}
+
+// 2: idle.
+void ChainArmState2_o::Constructor(ChainArm_o*) {}
+
+void ChainArmState2_o::OnEnter()
+{
+    ArmGrowOver(arm, 0.5f);
+    arm->SetHitsEnabled(false);
+    arm->SetSprite(arm->normalSprite);
+    ArmSwingRange(arm, 80.0f, 150.0f, 300.0f);
+}
+
+// 4: severed.
+void ChainArmState4_o::Constructor(ChainArm_o*) {}
+
+void ChainArmState4_o::OnEnter()
+{
+    arm->SetHitsEnabled(false);
+    deadline = Now() + 3.0f;
+}
+
+void ChainArmState4_o::CheckTransitions()
+{
+    if (Now() >= deadline)
+        arm->PerformTransition(5);
+}
+
+// 5: regrowing.
+void ChainArmState5_o::Constructor(ChainArm_o*) {}
+
+void ChainArmState5_o::OnEnter()
+{
+    arm->SetHitsEnabled(false);
+    enterTime = Now();
+    ArmGrowOver(arm, 1.0f);
+    ArmSpacing(arm, 0.5f, 0.7f);
+    ArmSwingRange(arm, 45.0f, 400.0f, 400.0f);
+    arm->SetSprite(arm->normalSprite);
+}
+
+void ChainArmState5_o::OnLeave()
+{
+    arm->ResetSegmentHitPoints();
+}
+
+void ChainArmState5_o::CheckTransitions()
+{
+    if (Now() - enterTime >= 2.0f)
+        arm->PerformTransition(3);
+}
+
+// 6: winding up for the lash.
+void ChainArmState6_o::Constructor(ChainArm_o*) {}
+
+void ChainArmState6_o::OnEnter()
+{
+    arm->SetHitsEnabled(false);
+    enterTime = Now();
+    arm->SetSprite(arm->strikeSprite);
+    ArmSwingRange(arm, 45.0f, 400.0f, 400.0f);
+    ArmSpacing(arm, 0.5f, 0.7f);
+}
+
+void ChainArmState6_o::CheckTransitions()
+{
+    if (Now() - enterTime >= 2.0f)
+        arm->PerformTransition(3);
+}
+
+// 7: the lash.
+void ChainArmState7_o::Constructor(ChainArm_o*) {}
+
+void ChainArmState7_o::OnEnter()
+{
+    arm->SetHitsEnabled(false);
+    ArmSpacing(arm, 0.6f, 1.5f);
+    ArmSwing(arm, 90.0f, 400.0f);
+    deadline = Now() + 1.0f;
+    arm->SetSprite(arm->strikeSprite);
+}
+
+void ChainArmState7_o::OnLeave()
+{
+    ArmSpacing(arm, 1.0f, 1.0f);
+}
+
+void ChainArmState7_o::CheckTransitions()
+{
+    if (Now() >= deadline)
+        arm->PerformTransition(2);
+}
+
+// 8: the charge, open to hits.
+void ChainArmState8_o::Constructor(ChainArm_o*)
+{
+    MakeSubSteps(vo_Class(), kArmChargeSteps, 3);
+    hitListener = ChainArmDamaged_o::New(this, vo::ClassGetMethod(vo_Class(), "OnHit", 0));
+}
+
+void ChainArmState8_o::OnEnter()
+{
+    done = false;
+    ArmSwingRange(arm, 80.0f, 150.0f, 300.0f);
+    arm->SetHitsEnabled(true);
+    arm->damaged = ChainArmDamaged_o::Combine(arm->damaged, hitListener);
+    arm->SetSprite(arm->exposedSprite);
+    GoToSubStep(steps, kArmDrain);
+}
+
+void ChainArmState8_o::OnLeave()
+{
+    arm->SetHitsEnabled(false);
+    arm->damaged = ChainArmDamaged_o::Remove(arm->damaged, hitListener);
+    steps.Clear();
+}
+
+void ChainArmState8_o::CheckTransitions()
+{
+    if (done)
+        arm->PerformTransition(3);
+}
+
+void ChainArmState8_o::Tick()
+{
+    steps.Update();
+}
+
+void ChainArmState8_o::OnHit()
+{
+    nextGrowth = Now() + 3.0f;
+}
+
+void ChainArmState8_o::SetHighlight(int32_t n, bool force)
+{
+    if (n == lastHighlight && !force)
+        return;
+    lastHighlight = n;
+    arm->SetSpriteRange(arm->strikeSprite, 0, n - 1, arm->exposedSprite);
+}
+
+void ChainArmState8_o::EnterDrain()
+{
+    stepStart = Now();
+    drainCount = 0;
+    SetHighlight(ArmChainLength(arm), true);
+}
+
+void ChainArmState8_o::UpdateDrain()
+{
+    const int32_t length = ArmChainLength(arm);
+    if (drainCount > length)
+    {
+        GoToSubStep(steps, ArmChainFull(arm) ? kArmCharge : kArmRegrow);
+        return;
+    }
+    if (Now() - stepStart < 0.01f)
+        return;
+    stepStart = Now();
+    ++drainCount;
+    SetHighlight(length - drainCount, true);
+}
+
+void ChainArmState8_o::EnterCharge()
+{
+    stepStart = Now();
+}
+
+void ChainArmState8_o::UpdateCharge()
+{
+    const int32_t length = ArmChainLength(arm);
+    const int32_t n = static_cast<int32_t>((Now() - stepStart) / 7.0f * static_cast<float>(length));
+    SetHighlight(n, false);
+    if (!ArmChainFull(arm))
+        GoToSubStep(steps, kArmRegrow);
+    else if (n == length)
+        done = true;
+}
+
+void ChainArmState8_o::EnterRegrow()
+{
+    stepStart = Now();
+    nextGrowth = Now() + 0.5f;
+    arm->SetSprite(arm->exposedSprite);
+}
+
+void ChainArmState8_o::UpdateRegrow()
+{
+    if (Now() >= nextGrowth)
+    {
+        nextGrowth = Now() + 0.5f;
+        ArmGrowOne(arm);
+    }
+    if (ArmChainFull(arm))
+        GoToSubStep(steps, kArmCharge);
+}
+
+// The attack states.
+void ChainArmAttackState_o::Constructor(ChainArm_o*, int32_t) {}
+
+void ChainArmAttackState_o::OnLeave()
+{
+    steps.Clear();
+}
+
+void ChainArmAttackState_o::CheckTransitions()
+{
+    if (done)
+        arm->PerformTransition(2);
+}
+
+void ChainArmAttackState_o::Tick()
+{
+    steps.Update();
+}
+
+void ChainArmAttackState_o::EnterRecovery()
+{
+    stepStart = Now();
+    arm->SetSprite(arm->normalSprite);
+    ArmTurnTo(arm, 0.1f, 0.0f);
+    ArmSwingRange(arm, 80.0f, 150.0f, 300.0f);
+    ArmSpacing(arm, 0.6f, 1.0f);
+    ArmStiffness(arm, 1.0f);
+}
+
+void ChainArmAttackState_o::UpdateRecovery()
+{
+    if (Now() - stepStart < 1.0f)
+        return;
+    steps.Clear();
+    done = true;
+}
+
+// 10: one strike at strikeAngle.
+void ChainArmState10_o::Constructor(ChainArm_o*)
+{
+    MakeSubSteps(vo_Class(), kArmStrikeSteps, 3);
+}
+
+void ChainArmState10_o::OnEnter()
+{
+    arm->SetHitsEnabled(false);
+    done = false;
+    GoToSubStep(steps, kArmWindUp);
+}
+
+void ChainArmState10_o::EnterWindUp()
+{
+    stepStart = Now();
+    arm->SetSprite(arm->strikeSprite);
+    ArmTurnTo(arm, 1.0f, arm->strikeAngle);
+    ArmSwing(arm, 30.0f, 100.0f);
+    ArmSpacing(arm, 0.5f, 0.6f);
+    ArmStiffness(arm, 1.0f);
+    ArmGrowOver(arm, 0.5f);
+}
+
+void ChainArmState10_o::UpdateWindUp()
+{
+    if (Now() - stepStart >= arm->strikeHold)
+        GoToSubStep(steps, kArmStrike);
+}
+
+void ChainArmState10_o::EnterStrike()
+{
+    stepStart = Now();
+    shakeDone = false;
+    const float time = arm->strikeWindup;
+    // A strike of 0.2 s or more whips through a wide swing; a faster one
+    // goes straight and stiff-less.
+    const bool slow = time >= 0.2f;
+    ArmTurnTo(arm, 0.1f, arm->strikeAngle);
+    if (slow)
+        ArmSwing(arm, 120.0f, 400.0f);
+    else
+        ArmSwing(arm, 0.0f, 200.0f);
+    ArmSpacing(arm, time, 1.5f);
+    ArmStiffness(arm, slow ? 0.7f : 0.0f);
+}
+
+void ChainArmState10_o::UpdateStrike()
+{
+    const float elapsed = Now() - stepStart;
+    if (!shakeDone && elapsed >= arm->strikeWindup + 0.08f)
+    {
+        shakeDone = true;
+        ArmImpact(arm);
+    }
+    if (elapsed >= arm->strikeWindup + 0.15f)
+        GoToSubStep(steps, kArmStrikeRecovery);
+}
+
+// 11: five strikes, each mirroring the one before.
+void ChainArmState11_o::Constructor(ChainArm_o*)
+{
+    MakeSubSteps(vo_Class(), kArmComboSteps, 4);
+}
+
+void ChainArmState11_o::OnEnter()
+{
+    arm->SetHitsEnabled(false);
+    strikesLeft = 5;
+    done = false;
+    GoToSubStep(steps, kArmFirstWindUp);
+}
+
+void ChainArmState11_o::EnterFirstWindUp()
+{
+    stepStart = Now();
+    arm->SetSprite(arm->strikeSprite);
+    ArmTurnTo(arm, 1.0f, arm->strikeAngle + static_cast<float>(strikesLeft) * 20.0f);
+    ArmSwing(arm, 30.0f, 100.0f);
+    ArmSpacing(arm, 0.5f, 0.6f);
+    ArmStiffness(arm, 1.0f);
+    ArmGrowOver(arm, 0.5f);
+}
+
+void ChainArmState11_o::UpdateFirstWindUp()
+{
+    if (Now() - stepStart >= 2.0f)
+        GoToSubStep(steps, kArmComboStrike);
+}
+
+void ChainArmState11_o::EnterStrike()
+{
+    stepStart = Now();
+    shakeDone = false;
+    ArmTurnTo(arm, 0.1f, arm->strikeAngle + static_cast<float>(strikesLeft) * 15.0f);
+    ArmSwing(arm, 0.0f, 200.0f);
+    ArmSpacing(arm, 0.1f, 1.5f);
+    ArmStiffness(arm, 0.0f);
+}
+
+void ChainArmState11_o::UpdateStrike()
+{
+    const float elapsed = Now() - stepStart;
+    if (!shakeDone && elapsed >= 0.18f)
+    {
+        shakeDone = true;
+        ArmImpact(arm);
+    }
+    if (elapsed < 0.2f)
+        return;
+    --strikesLeft;
+    GoToSubStep(steps, strikesLeft < 1 ? kArmComboRecovery : kArmOtherSide);
+}
+
+void ChainArmState11_o::EnterOtherSide()
+{
+    stepStart = Now();
+    arm->strikeAngle = -arm->strikeAngle;
+    ArmTurnTo(arm, 0.5f, arm->strikeAngle + static_cast<float>(strikesLeft) * 15.0f);
+    ArmSwing(arm, 30.0f, 100.0f);
+    ArmSpacing(arm, 0.5f, 0.6f);
+    ArmStiffness(arm, 1.0f);
+}
+
+void ChainArmState11_o::UpdateOtherSide()
+{
+    if (Now() - stepStart >= 1.3f)
+        GoToSubStep(steps, kArmComboStrike);
+}
 } // namespace SpaceShooter

@@ -13,6 +13,8 @@
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Sprite.h"
 #include "Managed/Game/Bosses/ChainBody.h"
+#include "Managed/Game/Core/StateAction.h"
+#include "Managed/Game/Core/StateMachine.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/Game/Services/UnitState.h"
 #include "Managed/Game/Services/UnitStateMachine.h"
@@ -68,34 +70,142 @@ VO_MANAGED_CLASS(ChainArm, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceSh
     METHOD(Public, void, OnChainHit, (ChainBody_o * sender, int32_t amount)),
     METHOD(Public, void, BuildMachine, ()));
 
-// The arm's states, a least form: each entry sets the sprite, whether the
-// arm takes hits and (the intro) whether it takes commands; each decision
-// fires the state's one transition after its time: severed 3 s -> 5, regrow
-// 2 s -> 3, wind-up 2 s -> 3, lash 1 s -> 2, charge (open to hits) 7 s -> 3,
-// strike and combo (a 0.1 shake and the strike sound after the wind-up)
-// after the stored wind-up and hold -> 2. The intro grows the chain over
-// 0.5 s and fires nothing itself.
+// The arm's nine states. Spacing means the chain's distance scale (1 is its
+// designed spacing), stiffness its body profile blend, a swing a swing of
+// the head; "glow" is strikeSprite and "open" exposedSprite. The stored
+// strike reads strikeHold as the time held winding up and strikeWindup as
+// the strike's own time (Strike's defaults: 2 s held, a 0.1 s strike).
+// Times are game times; every entry sets the fields it uses again, and
+// sub-step machines are cleared on exit, so a state left half-way starts
+// over at its first sub-step.
+//
+// - 1 intro: closed, not ready; grows over 0.5 s, swings 80 at 150 to 300;
+//   pulses the spacing to 0.5 (0.7 s) and back to 1 (0.3 s) for 6 s, then
+//   once to 1 in 0.5 s; leaving it makes the arm ready and resets the hit
+//   points. It fires nothing itself.
+// - 2 idle: closed; grows over 0.5 s, swings 80 at 150 to 300.
+// - 4 severed: closed; transition 5 after 3 s.
+// - 5 regrow: closed; grows over 1 s, spacing to 0.7, swing 45 at 400;
+//   transition 3 after 2 s; leaving resets the hit points.
+// - 6 wind-up: closed, glowing; spacing to 0.7, swing 45 at 400;
+//   transition 3 after 2 s.
+// - 7 lash: closed, glowing; spacing to 1.5 in 0.6 s, swing 90 at 400;
+//   transition 2 after 1 s; leaving eases the spacing back to 1 in 1 s.
+// - 8 charge: open to hits (each hit holds regrowth back 3 s); the glow
+//   drains from the tail one segment per 0.01 s, then a whole chain glows
+//   from the head over 7 s (transition 3 once all glow) while a cut chain
+//   regrows a segment each 0.5 s first.
+// - 10 strike: wind up toward strikeAngle for the held time, strike (shake
+//   0.1 and the strike sound strikeWindup + 0.08 s in), recover after
+//   strikeWindup + 0.15 s, done 1 s later; transition 2 on the next update.
+// - 11 combo: five strikes, the first after a 2 s wind-up at angle + 100,
+//   each at angle + 15 x strikes left, the angle mirrored before each
+//   further one (a 1.3 s wind-up), then the same recovery.
 VO_MANAGED_CLASS(ChainArmState, UnitState_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, ChainArm_o*, arm),
-    FIELD(Public, float, enterTime),
-    FIELD(Public, bool, struck),
+    // The sub-steps' entry and per-frame actions, made once by the states
+    // that have sub-steps.
+    FIELD(Private, vo::Array<StateAction_o*>*, subSteps),
     CTOR(Public, (ChainArm_o * owner, int32_t id)),
+    METHOD(Public | Virtual, void, CheckTransitions, ()),
+    METHOD(Public | Virtual, void, Tick, ()),
+    CPP(void MakeSubSteps(vo::ClassInfo* klass, const char* const (*names)[2], int32_t count);
+        void GoToSubStep(StateMachine_v& steps, int32_t step);));
+
+VO_MANAGED_CLASS(ChainArmState1, ChainArmState_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, float, enterTime),
+    FIELD(Public, int32_t, pulseCount),
+    FIELD(Public, float, nextPulse),
+    CTOR(Public, (ChainArm_o * owner), (owner, 1)),
+    METHOD(Public | Virtual, void, OnEnter, ()),
+    METHOD(Public | Virtual, void, OnLeave, ()),
+    METHOD(Public | Virtual, void, Tick, ()));
+
+VO_MANAGED_CLASS(ChainArmState2, ChainArmState_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    CTOR(Public, (ChainArm_o * owner), (owner, 2)),
+    METHOD(Public | Virtual, void, OnEnter, ()));
+
+VO_MANAGED_CLASS(ChainArmState4, ChainArmState_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, float, deadline),
+    CTOR(Public, (ChainArm_o * owner), (owner, 4)),
+    METHOD(Public | Virtual, void, OnEnter, ()),
+    METHOD(Public | Virtual, void, CheckTransitions, ()));
+
+VO_MANAGED_CLASS(ChainArmState5, ChainArmState_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, float, enterTime),
+    CTOR(Public, (ChainArm_o * owner), (owner, 5)),
+    METHOD(Public | Virtual, void, OnEnter, ()),
+    METHOD(Public | Virtual, void, OnLeave, ()),
+    METHOD(Public | Virtual, void, CheckTransitions, ()));
+
+VO_MANAGED_CLASS(ChainArmState6, ChainArmState_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, float, enterTime),
+    CTOR(Public, (ChainArm_o * owner), (owner, 6)),
+    METHOD(Public | Virtual, void, OnEnter, ()),
+    METHOD(Public | Virtual, void, CheckTransitions, ()));
+
+VO_MANAGED_CLASS(ChainArmState7, ChainArmState_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, float, deadline),
+    CTOR(Public, (ChainArm_o * owner), (owner, 7)),
+    METHOD(Public | Virtual, void, OnEnter, ()),
+    METHOD(Public | Virtual, void, OnLeave, ()),
+    METHOD(Public | Virtual, void, CheckTransitions, ()));
+
+VO_MANAGED_CLASS(ChainArmState8, ChainArmState_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, StateMachine_v, steps),
+    FIELD(Public, bool, done),
+    FIELD(Public, int32_t, lastHighlight),
+    FIELD(Public, float, stepStart),
+    FIELD(Public, int32_t, drainCount),
+    FIELD(Public, float, nextGrowth),
+    // OnHit as the arm's damaged listener, made once.
+    FIELD(Private, ChainArmDamaged_o*, hitListener),
+    CTOR(Public, (ChainArm_o * owner), (owner, 8)),
     METHOD(Public | Virtual, void, OnEnter, ()),
     METHOD(Public | Virtual, void, OnLeave, ()),
     METHOD(Public | Virtual, void, CheckTransitions, ()),
-    METHOD(Public | Virtual, void, Tick, ()));
+    METHOD(Public | Virtual, void, Tick, ()),
+    METHOD(Public, void, OnHit, ()),
+    // Segments 0 to n - 1 glow, the others are open; nothing when n is the
+    // last highlight and force is false.
+    METHOD(Public, void, SetHighlight, (int32_t n, bool force)),
+    METHOD(Public, void, EnterDrain, ()),
+    METHOD(Public, void, UpdateDrain, ()),
+    METHOD(Public, void, EnterCharge, ()),
+    METHOD(Public, void, UpdateCharge, ()),
+    METHOD(Public, void, EnterRegrow, ()),
+    METHOD(Public, void, UpdateRegrow, ()));
 
-#define DOROD_CHAIN_ARM_STATE(N)                                                                                     \
-    VO_MANAGED_CLASS(ChainArmState##N, ChainArmState_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,             \
-        CTOR(Public, (ChainArm_o * owner), (owner, N)))
-DOROD_CHAIN_ARM_STATE(1);
-DOROD_CHAIN_ARM_STATE(2);
-DOROD_CHAIN_ARM_STATE(4);
-DOROD_CHAIN_ARM_STATE(5);
-DOROD_CHAIN_ARM_STATE(6);
-DOROD_CHAIN_ARM_STATE(7);
-DOROD_CHAIN_ARM_STATE(8);
-DOROD_CHAIN_ARM_STATE(10);
-DOROD_CHAIN_ARM_STATE(11);
-#undef DOROD_CHAIN_ARM_STATE
+// The two attack states' common part: done, the sub-step machine and its
+// step start, the strike's shake flag and the recovery sub-step.
+VO_MANAGED_CLASS(ChainArmAttackState, ChainArmState_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, bool, done),
+    FIELD(Public, float, stepStart),
+    FIELD(Public, StateMachine_v, steps),
+    FIELD(Public, bool, shakeDone),
+    CTOR(Public, (ChainArm_o * owner, int32_t id), (owner, id)),
+    METHOD(Public | Virtual, void, OnLeave, ()),
+    METHOD(Public | Virtual, void, CheckTransitions, ()),
+    METHOD(Public | Virtual, void, Tick, ()),
+    METHOD(Public, void, EnterRecovery, ()),
+    METHOD(Public, void, UpdateRecovery, ()));
+
+VO_MANAGED_CLASS(ChainArmState10, ChainArmAttackState_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    CTOR(Public, (ChainArm_o * owner), (owner, 10)),
+    METHOD(Public | Virtual, void, OnEnter, ()),
+    METHOD(Public, void, EnterWindUp, ()),
+    METHOD(Public, void, UpdateWindUp, ()),
+    METHOD(Public, void, EnterStrike, ()),
+    METHOD(Public, void, UpdateStrike, ()));
+
+VO_MANAGED_CLASS(ChainArmState11, ChainArmAttackState_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, int32_t, strikesLeft),
+    CTOR(Public, (ChainArm_o * owner), (owner, 11)),
+    METHOD(Public | Virtual, void, OnEnter, ()),
+    METHOD(Public, void, EnterFirstWindUp, ()),
+    METHOD(Public, void, UpdateFirstWindUp, ()),
+    METHOD(Public, void, EnterStrike, ()),
+    METHOD(Public, void, UpdateStrike, ()),
+    METHOD(Public, void, EnterOtherSide, ()),
+    METHOD(Public, void, UpdateOtherSide, ()));
 } // namespace SpaceShooter

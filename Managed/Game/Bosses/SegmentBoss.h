@@ -148,9 +148,10 @@ VO_MANAGED_CLASS(SegmentTriggerCall, vo::Object_o, kGameAssembly, "SpaceShooter"
 // for the next phase once its chain is done; 10 plays the death sound and
 // clears the runner; 9 runs its prelude, then eight slow and eight fast
 // strikes deeper into the tube (each shaking by (depth / -20 + 1) x 0.1),
-// then leaves and parks the machine in phase 1. Least forms for now: 2
-// (entry), 6 (vortex) and 7 (sweep) set a pose and ask for the next phase
-// after 3 s.
+// then leaves and parks the machine in phase 1. 2 runs the entry chain, 6
+// the volley, a dash across and the vortex (its turning direction flipped on
+// each exit), 7 the sweep; each asks for the next phase once its chain is
+// done.
 VO_MANAGED_CLASS(SegmentPhase, UnitState_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, SegmentBoss_o*, boss),
     FIELD(Public, float, enterTime),

@@ -38,11 +38,15 @@ void Flip(Transform_o* part, float rate, float target, float dt)
     SetZ(part, DorodEngine::Mathf_v::MoveTowards(a, target, rate * 180.0f * dt));
 }
 
-// The sine as the angle interpolation from -1 to 1 at (sin + 1) / 2.
+// The sine as the angle interpolation from -1 to 1 at (sin + 1) / 2. Its
+// shortest way from -1 to 1 is the plain +2, so it is Clamp01(t) x 2 - 1, in
+// the same operations as Mathf.LerpAngle's, without the call.
 float BobSine(float radians)
 {
     const float sine = static_cast<float>(std::sin(static_cast<double>(radians)));
-    return DorodEngine::Mathf_v::LerpAngle(-1.0f, 1.0f, (sine + 1.0f) * 0.5f);
+    float t = (sine + 1.0f) * 0.5f;
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    return t * 2.0f + -1.0f;
 }
 
 void Bob(Transform_o* part, float s, float offset, float f1, float f2, float ax, float ay, float ar)

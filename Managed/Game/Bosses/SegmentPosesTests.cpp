@@ -7,6 +7,7 @@
 #include "Managed/Game/Bosses/SegmentBoss.h"
 #include "Managed/Game/Bosses/SegmentModels.h"
 #include "Managed/Game/Bosses/SegmentPoses.h"
+#include "Managed/Game/Bosses/ZRotation.h"
 #include "Managed/Game/Levels/Testing/LevelsTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -200,5 +201,28 @@ TEST_F(SegmentPosesTest, TheTripleSpinKeepsTheDividendsSign)
     EXPECT_TRUE(spin->IsDone());
     for (int i = 0; i < 3; ++i)
         EXPECT_LT(Off(i, starts[i] - 180.0f), 1e-3f) << i;
+}
+// A part reads back the angle written to it, folded into [0, 360) as the
+// Euler angles are, while it holds that rotation; once anything else turns
+// it, the angle of its rotation.
+TEST_F(SegmentPosesTest, APartReadsItsWrittenAngleUntilSomethingElseTurnsIt)
+{
+    Transform_o* part = m_Parts[0];
+    const float written[][2] = {{37.25f, 37.25f}, {-90.0f, 270.0f}, {725.0f, 5.0f}, {180.0f, 180.0f}};
+    for (const auto& w : written)
+    {
+        SetPartLocalZ(part, w[0]);
+        EXPECT_EQ(PartLocalZ(part), w[1]) << w[0];
+        EXPECT_NEAR(part->localEulerAngles().z, w[1], 1e-3f) << w[0];
+    }
+    part->set_localEulerAngles(Vector3_v{0.0f, 0.0f, 100.0f});
+    EXPECT_NEAR(PartLocalZ(part), 100.0f, 1e-3f) << "turned by its Euler angles";
+    SetPartLocalZ(part, 20.0f);
+    SetPartLocalZ(m_Parts[1], 50.0f);
+    m_Parts[1]->set_localRotation(part->localRotation());
+    EXPECT_NEAR(PartLocalZ(m_Parts[1]), 20.0f, 1e-3f) << "another part given the same rotation";
+    part->set_localEulerAngles(Vector3_v{10.0f, 0.0f, 20.0f});
+    EXPECT_NEAR(PartLocalZ(part), 20.0f, 1e-3f) << "a rotation not about z alone";
+    EXPECT_NEAR(part->localEulerAngles().x, 10.0f, 1e-3f);
 }
 } // namespace

@@ -2,7 +2,9 @@
 // Euler conversion when the rotation turns about z alone (the chains and
 // the segment boss's parts turn only so): the same angles as the transform's
 // Euler angles, in [0, 360) folded as they are, with the general conversion
-// for any other rotation.
+// for any other rotation. A part still holding the rotation SetPartLocalZ
+// last wrote to it reads back the angle written (folded the same way), not
+// the angle recovered from its rotation.
 #pragma once
 
 #include "Managed/DorodEngine/Transform.h"
