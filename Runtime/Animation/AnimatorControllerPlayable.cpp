@@ -667,7 +667,14 @@ void AnimatorControllerPlayable::EvaluateRootMotion(const AnimationPlayableEvalu
             CopyParametersToBoundValues(*m_Memory.constant->m_DefaultValues.Get(), *output.values);
     }
     AnimationPlayable::EvaluateRootMotion(context, forwarded, output);
-    if (!curves || !IsValid() || !output.values)
+    if (!IsValid())
+        return;
+    // A transition of the first machine completed in this frame: the
+    // animator's target request ends with it.
+    if (input.targetRequest && m_Memory.memory->m_StateMachineCount > 0 &&
+        m_Memory.memory->m_StateMachineMemory.Get()[0].Get()->m_CleanAfterTransition)
+        input.targetRequest->bodyTarget = -1;
+    if (!curves || !output.values)
         return;
     // The curves' values become the parameters'.
     const animus::ValueArrayConstant& constant = *m_Memory.constant->m_Values.Get();
