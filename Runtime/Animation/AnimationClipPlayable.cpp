@@ -394,7 +394,8 @@ public:
 private:
     bool Lanes(int32_t c, uint32_t count, float* start, float* stop, float* ref) const
     {
-        if (c < 0 || uint64_t(c) + count > m_Deltas.count || (m_HasReference && uint64_t(c) + count > m_Reference.count))
+        if (c < 0 || uint64_t(c) + count > m_Deltas.count ||
+            (m_HasReference && uint64_t(c) + count > m_Reference.count))
             return false;
         for (uint32_t k = 0; k < count; ++k)
         {

@@ -21,10 +21,13 @@
 
 AnimatorControllerPlayable::AnimatorControllerPlayable() : AnimationPlayable(kPlayableDataAnimation)
 {
+    m_MessageSender.playable = this;
+    m_MessageSender.sender = this;
 }
 
 AnimatorControllerPlayable::~AnimatorControllerPlayable()
 {
+    m_Behaviours.clear();
     ReleaseCurveBindings();
     ReleaseMemory();
 }
@@ -40,10 +43,12 @@ void AnimatorControllerPlayable::SetAnimatorController(RuntimeAnimatorController
         return;
     // A second controller replaces the first one's records.
     ReleaseGraph();
+    ReleaseStateMachineBehaviours();
     ReleaseMemory();
     m_Controller = controller;
     AllocateMemory();
     BuildGraph();
+    CreateStateMachineBehaviours();
     MarkNeedsRebinding(this);
     const bool jobSafe = controller != nullptr && controller->IsMultiThreaded();
     if (jobSafe != m_JobSafe)
@@ -256,7 +261,8 @@ void AnimatorControllerPlayable::UpdateGraph(float deltaTime)
         animus::statemachine::StateMachineOutput& output = *workspace.m_StateMachineOutput[s];
         animus::statemachine::EvaluateStateMachine(*constant.m_StateMachineArray[s].Get(), input, output,
                                                    machineMemory, *workspace.m_StateMachineWorkspace[s]);
-        if (!IsValid())
+        // A behaviour destroyed or reset the animator during a message.
+        if (!m_MessageSender.IsPlayableValid())
             return;
         if (machineMemory.m_InInterruptedTransition || output.m_HoldsPreviousPose)
             SetGraphChanged(true);
@@ -325,6 +331,7 @@ void AnimatorControllerPlayable::PrepareFrame(const PlayableVisitInfo& visit)
 void AnimatorControllerPlayable::Destroy()
 {
     ReleaseGraph();
+    ReleaseStateMachineBehaviours();
     ReleaseCurveBindings();
     ReleaseMemory();
     AnimationPlayable::Destroy();
@@ -569,6 +576,8 @@ void AnimatorControllerPlayable::AllocateBindings(const AnimationPlayableBinding
         return;
     const animus::ValueArrayConstant* parameters = m_Memory.constant ? m_Memory.constant->m_Values.Get() : nullptr;
     ReleaseCurveBindings();
+    if (parameters)
+        m_MessageSender.animator = context.animator;
     if (parameters && context.valueConstant)
     {
         m_ParameterCurveMap.assign(parameters->m_ValueArray.count, -1);
@@ -715,10 +724,7 @@ AnimationStateMachineMixerPlayable* AnimatorControllerPlayable::GetStateMachineM
 
 bool AnimatorControllerPlayable::SendStateMachineMessage(uint32_t fullPathID, int32_t layerIndex, uint32_t message)
 {
-    (void)fullPathID;
-    (void)layerIndex;
-    (void)message;
-    return false;
+    return m_MessageSender.SendStateMachineMessage(fullPathID, layerIndex, message);
 }
 
 // Parameters.
