@@ -46,6 +46,8 @@ void AnimatorControllerPlayable::SetAnimatorController(RuntimeAnimatorController
     ReleaseStateMachineBehaviours();
     ReleaseMemory();
     m_Controller = controller;
+    if (GetGraph())
+        m_MessageSender.handle = GetHandle();
     AllocateMemory();
     BuildGraph();
     CreateStateMachineBehaviours();

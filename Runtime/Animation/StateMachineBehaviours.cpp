@@ -135,7 +135,8 @@ bool AnimatorControllerPlayable::CreateStateMachineBehaviours()
     if (!IsValid() || !m_Behaviours.empty())
         return true;
     m_MessageSender.playable = this;
-    m_MessageSender.handle = GetHandle();
+    if (GetGraph())
+        m_MessageSender.handle = GetHandle();
     m_Behaviours.reserve(m_Controller->GetStateMachineBehaviours().size());
     core::string lastClass;
     bool reset = false;
@@ -175,7 +176,9 @@ bool AnimatorControllerPlayable::CreateStateMachineBehaviours()
     }
     if (reset && !m_Behaviours.empty())
     {
-        m_Behaviours.clear();
+        // The copies made so far go with the list: nothing reaches them
+        // afterwards.
+        ReleaseStateMachineBehaviours();
         ReleaseMemory();
         LogString(Format("An animator Reset was caused during %s::Awake. This will lead to undefined behaviour",
                          lastClass.c_str())

@@ -38,6 +38,8 @@ constexpr const char* kBehaviourAssembly = "StateMachineBehaviourTests.dll";
 
 std::vector<std::string> g_BehaviourCalls;
 AnimatorControllerPlayable* g_ResettingPlayable = nullptr;
+// The controller whose behaviours an AwakeResetter copy drops.
+AnimatorController* g_AwakeController = nullptr;
 
 void MarkShared(vo::ClassInfo* klass)
 {
@@ -104,6 +106,18 @@ void Resetter_o::OnStateEnter(DorodEngine::Animator_o*, DorodEngine::AnimatorSta
         g_ResettingPlayable->SetAnimatorController(nullptr);
 }
 
+// Its copy's Awake resets the animator: the controller's templates go.
+VO_MANAGED_CLASS(AwakeResetter, DorodEngine::StateMachineBehaviour_o, kBehaviourAssembly, "BehaviourTests",
+                 vo::kClassPublic,
+    METHOD(Private, void, Awake, ()));
+
+void AwakeResetter_o::Awake()
+{
+    g_BehaviourCalls.push_back("awake");
+    if (g_AwakeController != nullptr)
+        g_AwakeController->GetStateMachineBehavioursForEdit().clear();
+}
+
 void Resetter_o::OnStateMachineEnter(DorodEngine::Animator_o*, int32_t hash)
 {
     g_BehaviourCalls.push_back("reset in " + std::to_string(hash));
@@ -121,6 +135,7 @@ VO_DEFINE_TYPE(BehaviourTests::FourArgs_o);
 VO_DEFINE_TYPE(BehaviourTests::ThreeArgs_o);
 VO_DEFINE_TYPE(BehaviourTests::SharedOne_o);
 VO_DEFINE_TYPE(BehaviourTests::Resetter_o);
+VO_DEFINE_TYPE(BehaviourTests::AwakeResetter_o);
 
 namespace
 {
@@ -148,6 +163,7 @@ protected:
         InitializeDirector();
         BehaviourTests::g_BehaviourCalls.clear();
         BehaviourTests::g_ResettingPlayable = nullptr;
+        BehaviourTests::g_AwakeController = nullptr;
         states[0].m_FullPathID = 100;
         states[1].m_FullPathID = 101;
         stateArray[0] = &states[0];
@@ -379,5 +395,26 @@ TEST_F(StateMachineBehaviourTest, ASelectorsBehaviourResettingTheAnimatorStopsTh
     ASSERT_EQ(other->SetTrigger(5), kParameterDone);
     other->UpdateGraph(0.1f);
     EXPECT_EQ(other->GetMemory().memory->m_StateMachineMemory.Get()[0].Get()->m_CurrentStateIndex, 1u);
+}
+} // namespace
+
+namespace
+{
+TEST_F(StateMachineBehaviourTest, AResetDuringACopysAwakeDropsTheInstancesAndTheMemory)
+{
+    controller->GetStateMachineBehavioursForEdit().clear();
+    AddTemplate(BehaviourTests::FourArgs_o::vo_Class(), "Four", 1);
+    AddTemplate(BehaviourTests::AwakeResetter_o::vo_Class(), "Waker", 0);
+    // The template's own Awake ran when it was made.
+    BehaviourTests::g_BehaviourCalls.clear();
+    BehaviourTests::g_AwakeController = controller;
+    LogCapture log;
+    AnimatorControllerPlayable* playable = NewPlayable();
+    EXPECT_EQ(BehaviourTests::g_BehaviourCalls, (std::vector<std::string>{"awake"}));
+    EXPECT_TRUE(log.Contains(LogType_Error,
+                             "An animator Reset was caused during AwakeResetter::Awake. This will lead to undefined "
+                             "behaviour"));
+    EXPECT_FALSE(playable->IsValid());
+    EXPECT_TRUE(playable->GetStateMachineBehaviours().empty());
 }
 } // namespace
