@@ -455,6 +455,32 @@ TEST_F(AnimationClipPlayableTest, TheValuePassTakesRootMotionOffTheRootMotionNod
         EXPECT_NEAR(values->m_PositionValues[0].y, c.y, 1e-6f);
         EXPECT_NEAR(values->m_PositionValues[0].z, c.z, 1e-6f);
     }
+
+    // A blended loop half way: its start (0, 1, 0) and stop (4, 1, 0) lose
+    // the motion at the clip's ends too, (0, 0, 0) and (4, 0, 0), so the
+    // loop closes nothing: (0, 1, 0) again, not (-2, 1, 0).
+    AnimationClip* loop = NewClip(1.0f, true, {}, {2.0f, 1.0f, 3.0f});
+    animus::ClipMuscleConstant* loopConstant = loop->GetMuscleClipConstant();
+    loopConstant->m_LoopBlend = true;
+    auto* deltas =
+        static_cast<animus::ValueDelta*>(loop->GetBlobAllocator().Allocate(3 * sizeof(animus::ValueDelta), 4));
+    deltas[0] = animus::ValueDelta{0.0f, 4.0f};
+    deltas[1] = animus::ValueDelta{1.0f, 1.0f};
+    deltas[2] = animus::ValueDelta{0.0f, 0.0f};
+    loopConstant->m_ValueArrayDelta.count = 3;
+    loopConstant->m_ValueArrayDelta.data = deltas;
+    set->curveMaps[1].positionMap = Map({0});
+    motion.m_MotionStopX.t = animus::float3{4.0f, 0.0f, 0.0f, 0.0f};
+    AnimationClipPlayable looping;
+    looping.SetClip(loop);
+    looping.Bind(context);
+    looping.SetTime(0.5);
+    evaluation.rootMotion = true;
+    looping.Evaluate(evaluation, AnimationPlayableEvaluationInput(), output);
+    EXPECT_EQ(looping.GetCycleFraction(), 0.5f);
+    EXPECT_NEAR(values->m_PositionValues[0].x, 0.0f, 1e-6f);
+    EXPECT_NEAR(values->m_PositionValues[0].y, 1.0f, 1e-6f);
+    EXPECT_NEAR(values->m_PositionValues[0].z, 0.0f, 1e-6f);
     animus::DestroyValueArrayMask(mask, allocator);
     animus::DestroyValueArray(values, allocator);
     animus::DestroyValueArrayConstant(layout, allocator);
