@@ -2,6 +2,8 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animus/ClipEvaluation.h"
+#include "Runtime/Animation/Animus/MotionOutput.h"
+#include "Runtime/Animation/Animus/SkeletonPose.h"
 #include "Runtime/Animation/Animus/StateConstant.h"
 #include "Runtime/Animation/Animus/ValueArray.h"
 #include "Runtime/Animation/ClipBindingSet.h"
@@ -123,9 +125,8 @@ void AnimationClipPlayable::DeallocateBindings()
     AnimationPlayable::DeallocateBindings();
 }
 
-float AnimationClipPlayable::SampleCurrent(const AnimationPlayableEvaluationContext& context)
+float AnimationClipPlayable::SampleMuscleClip()
 {
-    (void)context;
     const animus::Clip* curves = m_ClipConstant->m_Clip.Get();
     if (curves == nullptr || m_ClipMemory == nullptr || m_ClipOutput == nullptr)
         return m_CycleFraction;
@@ -304,7 +305,7 @@ void AnimationClipPlayable::EvaluateRootMotion(const AnimationPlayableEvaluation
         }
         return;
     }
-    m_CycleFraction = SampleCurrent(context);
+    m_CycleFraction = SampleMuscleClip();
     if (!writes)
         return;
     const animus::ValueArray* defaults =
@@ -313,7 +314,9 @@ void AnimationClipPlayable::EvaluateRootMotion(const AnimationPlayableEvaluation
         defaults = input.baseValues;
     ClearClipPlayableMask(output);
     WriteValues(context, defaults, output, true, input.floatValues);
-    CorrectValues(context, output, input.additive, input.floatValues, false);
+    CorrectRootValues(context, output, input.additive);
+    if (input.floatValues)
+        CorrectFloatValues(output, input.additive);
 }
 
 namespace
@@ -337,135 +340,259 @@ animus::float4 ClipQuatConjugate(const animus::float4& q)
 {
     return animus::float4{-q.x, -q.y, -q.z, q.w};
 }
-} // namespace
 
-void AnimationClipPlayable::CorrectValues(const AnimationPlayableEvaluationContext& context,
-                                          AnimationPlayableEvaluationOutput& output, bool additive, bool floats,
-                                          bool wholePose) const
+
+// A bound clip's first-frame, last-frame and reference values of one slot
+// (the reference is the start without a reference pose); false when the
+// clip does not animate it or its curves run past the clip's deltas.
+class ClipDeltaReader
 {
-    const bool loopBlend = m_ClipConstant->m_LoopTime && m_ClipConstant->m_LoopBlend;
-    if ((!additive && !loopBlend) || output.values == nullptr || output.mask == nullptr || m_CurveMap == nullptr ||
-        m_ClipSet == nullptr)
-        return;
-    const animus::ClipMuscleConstant& constant = *m_ClipConstant;
-    const animus::BlobArray<animus::ValueDelta>& deltas = constant.m_ValueArrayDelta;
-    const animus::BlobArray<float>& reference = constant.m_ValueArrayReferencePose;
-    const bool hasReference = reference.begin() != nullptr;
-    const float fraction = m_CycleFraction;
-    // A curve's start, stop and reference values; false when its curves
-    // run past the clip's deltas.
-    auto lanes = [&](int32_t c, uint32_t count, float* start, float* stop, float* ref) {
-        if (c < 0 || uint64_t(c) + count > deltas.count ||
-            (hasReference && uint64_t(c) + count > reference.count))
+public:
+    ClipDeltaReader(const animus::ClipMuscleConstant& constant, const animus::ClipCurveMap& map,
+                    const animus::ClipSet& set)
+        : m_Deltas(constant.m_ValueArrayDelta), m_Reference(constant.m_ValueArrayReferencePose), m_Map(map),
+          m_Set(set), m_HasReference(constant.m_ValueArrayReferencePose.begin() != nullptr)
+    {
+    }
+    bool Position(uint32_t i, animus::float3& start, animus::float3& stop, animus::float3& ref) const
+    {
+        return i < m_Set.positionCount && m_Map.positionMap && Vector(m_Map.positionMap[i], start, stop, ref);
+    }
+    bool Scale(uint32_t i, animus::float3& start, animus::float3& stop, animus::float3& ref) const
+    {
+        return i < m_Set.scaleCount && m_Map.scaleMap && Vector(m_Map.scaleMap[i], start, stop, ref);
+    }
+    bool Rotation(uint32_t i, animus::float4& start, animus::float4& stop, animus::float4& ref) const
+    {
+        if (i >= m_Set.rotationCount)
+            return false;
+        float s[4], e[4], r[4];
+        const int32_t q = m_Map.quaternionMap ? m_Map.quaternionMap[i] : -1;
+        const int32_t euler = m_Map.eulerMap ? m_Map.eulerMap[i] : -1;
+        if (q >= 0 && Lanes(q, 4, s, e, r))
+        {
+            start = animus::float4{s[0], s[1], s[2], s[3]};
+            stop = animus::float4{e[0], e[1], e[2], e[3]};
+            ref = animus::float4{r[0], r[1], r[2], r[3]};
+            return true;
+        }
+        if (euler >= 0 && Lanes(euler, 3, s, e, r))
+        {
+            const uint32_t order = m_Map.eulerOrderMap ? uint32_t(m_Map.eulerOrderMap[i]) : 0;
+            start = animus::EulerToQuaternion(s[0], s[1], s[2], order);
+            stop = animus::EulerToQuaternion(e[0], e[1], e[2], order);
+            ref = animus::EulerToQuaternion(r[0], r[1], r[2], order);
+            return true;
+        }
+        return false;
+    }
+    bool Float(uint32_t i, float& start, float& stop, float& ref) const
+    {
+        return i < m_Set.floatCount && m_Map.floatMap && Lanes(m_Map.floatMap[i], 1, &start, &stop, &ref);
+    }
+
+private:
+    bool Lanes(int32_t c, uint32_t count, float* start, float* stop, float* ref) const
+    {
+        if (c < 0 || uint64_t(c) + count > m_Deltas.count ||
+            (m_HasReference && uint64_t(c) + count > m_Reference.count))
             return false;
         for (uint32_t k = 0; k < count; ++k)
         {
-            start[k] = deltas[uint32_t(c) + k].m_Start;
-            stop[k] = deltas[uint32_t(c) + k].m_Stop;
-            ref[k] = hasReference ? reference[uint32_t(c) + k] : start[k];
+            start[k] = m_Deltas[uint32_t(c) + k].m_Start;
+            stop[k] = m_Deltas[uint32_t(c) + k].m_Stop;
+            ref[k] = m_HasReference ? m_Reference[uint32_t(c) + k] : start[k];
         }
         return true;
-    };
-    const animus::ClipCurveMap& map = *m_CurveMap;
-    animus::ValueArray& out = *output.values;
-    animus::ValueArrayMask& mask = *output.mask;
-
-    // The whole pose's values are corrected whatever the root's binding.
-    const bool rootBound = context.rootTransformBound || wholePose;
-    auto correctVector = [&](int32_t slot, uint32_t mapCount, const int16_t* curves, animus::BlobArray<animus::float3>& values,
-                             const animus::BlobArray<uint8_t>& flags) {
-        if (!rootBound || slot < 0 || uint32_t(slot) >= std::min({mapCount, values.count, flags.count}) ||
-            flags[uint32_t(slot)] == 0 || curves == nullptr)
-            return;
-        float start[3], stop[3], ref[3];
-        if (!lanes(curves[slot], 3, start, stop, ref))
-            return;
-        animus::float3& v = values[uint32_t(slot)];
-        float* lane[3] = {&v.x, &v.y, &v.z};
-        for (int k = 0; k < 3; ++k)
-        {
-            if (additive)
-                *lane[k] -= ref[k];
-            if (loopBlend)
-                *lane[k] += (start[k] - stop[k]) * fraction;
-        }
-    };
-    auto correctRotation = [&](int32_t r) {
-        if (rootBound && r >= 0 &&
-            uint32_t(r) <
-                std::min({m_ClipSet->rotationCount, out.m_QuaternionValues.count, mask.m_QuaternionValues.count}) &&
-            mask.m_QuaternionValues[uint32_t(r)] != 0)
-        {
-            animus::float4 start{0, 0, 0, 1}, stop{0, 0, 0, 1}, ref{0, 0, 0, 1};
-            bool found = false;
-            float s4[4], e4[4], r4[4];
-            const int32_t q = map.quaternionMap != nullptr ? map.quaternionMap[r] : -1;
-            const int32_t e = map.eulerMap != nullptr ? map.eulerMap[r] : -1;
-            if (q >= 0 && lanes(q, 4, s4, e4, r4))
-            {
-                start = animus::float4{s4[0], s4[1], s4[2], s4[3]};
-                stop = animus::float4{e4[0], e4[1], e4[2], e4[3]};
-                ref = animus::float4{r4[0], r4[1], r4[2], r4[3]};
-                found = true;
-            }
-            else if (e >= 0 && lanes(e, 3, s4, e4, r4))
-            {
-                const uint32_t order = map.eulerOrderMap != nullptr ? uint32_t(map.eulerOrderMap[r]) : 0;
-                start = animus::EulerToQuaternion(s4[0], s4[1], s4[2], order);
-                stop = animus::EulerToQuaternion(e4[0], e4[1], e4[2], order);
-                ref = animus::EulerToQuaternion(r4[0], r4[1], r4[2], order);
-                found = true;
-            }
-            if (found)
-            {
-                animus::float4& v = out.m_QuaternionValues[uint32_t(r)];
-                if (additive)
-                    v = ClipQuatNormalize(ClipQuatMultiply(ClipQuatConjugate(ref), v));
-                if (loopBlend)
-                {
-                    // The rotation from the stop to the start, scaled towards
-                    // identity by the cycle fraction.
-                    const animus::float4 d = ClipQuatMultiply(ClipQuatConjugate(stop), start);
-                    const animus::float4 weighted =
-                        ClipQuatNormalize(animus::float4{fraction * d.x, fraction * d.y, fraction * d.z, d.w});
-                    v = ClipQuatNormalize(ClipQuatMultiply(v, weighted));
-                }
-            }
-        }
-    };
-    if (wholePose)
-    {
-        // Every animated transform value.
-        for (uint32_t i = 0; i < m_ClipSet->positionCount; ++i)
-            correctVector(int32_t(i), m_ClipSet->positionCount, map.positionMap, out.m_PositionValues,
-                          mask.m_PositionValues);
-        for (uint32_t i = 0; i < m_ClipSet->scaleCount; ++i)
-            correctVector(int32_t(i), m_ClipSet->scaleCount, map.scaleMap, out.m_ScaleValues, mask.m_ScaleValues);
-        for (uint32_t i = 0; i < m_ClipSet->rotationCount; ++i)
-            correctRotation(int32_t(i));
     }
-    else
+    bool Vector(int32_t c, animus::float3& start, animus::float3& stop, animus::float3& ref) const
     {
-        correctVector(context.rootPositionIndex, m_ClipSet->positionCount, map.positionMap, out.m_PositionValues,
-                      mask.m_PositionValues);
-        correctVector(context.rootScaleIndex, m_ClipSet->scaleCount, map.scaleMap, out.m_ScaleValues,
-                      mask.m_ScaleValues);
-        correctRotation(context.rootRotationIndex);
+        float s[3], e[3], r[3];
+        if (!Lanes(c, 3, s, e, r))
+            return false;
+        start = animus::float3{s[0], s[1], s[2], 0.0f};
+        stop = animus::float3{e[0], e[1], e[2], 0.0f};
+        ref = animus::float3{r[0], r[1], r[2], 0.0f};
+        return true;
     }
 
-    if (!floats)
+    const animus::BlobArray<animus::ValueDelta>& m_Deltas;
+    const animus::BlobArray<float>& m_Reference;
+    const animus::ClipCurveMap& m_Map;
+    const animus::ClipSet& m_Set;
+    bool m_HasReference;
+};
+
+// value - reference for an additive clip, then + (start - stop) x fraction
+// for a blended loop.
+void CorrectClipVector(animus::float3& v, const animus::float3& start, const animus::float3& stop,
+                       const animus::float3& ref, bool additive, bool loopBlend, float fraction)
+{
+    float* lane[3] = {&v.x, &v.y, &v.z};
+    const float s[3] = {start.x, start.y, start.z};
+    const float e[3] = {stop.x, stop.y, stop.z};
+    const float r[3] = {ref.x, ref.y, ref.z};
+    for (int k = 0; k < 3; ++k)
+    {
+        if (additive)
+            *lane[k] -= r[k];
+        if (loopBlend)
+            *lane[k] += (s[k] - e[k]) * fraction;
+    }
+}
+
+// The reference's inverse applied first; the rotation from the stop to
+// the start, scaled towards identity by the fraction, applied after.
+void CorrectClipRotation(animus::float4& v, const animus::float4& start, const animus::float4& stop,
+                         const animus::float4& ref, bool additive, bool loopBlend, float fraction)
+{
+    if (additive)
+        v = ClipQuatNormalize(ClipQuatMultiply(ClipQuatConjugate(ref), v));
+    if (loopBlend)
+    {
+        const animus::float4 d = ClipQuatMultiply(ClipQuatConjugate(stop), start);
+        const animus::float4 weighted =
+            ClipQuatNormalize(animus::float4{fraction * d.x, fraction * d.y, fraction * d.z, d.w});
+        v = ClipQuatNormalize(ClipQuatMultiply(v, weighted));
+    }
+}
+
+bool ClipSlotClaimed(const animus::BlobArray<uint8_t>& mask, uint32_t i)
+{
+    return i < mask.count && mask[i] != 0;
+}
+} // namespace
+
+bool AnimationClipPlayable::CanCorrect(const AnimationPlayableEvaluationOutput& output) const
+{
+    return output.values != nullptr && output.mask != nullptr && m_CurveMap != nullptr && m_ClipSet != nullptr &&
+           m_ClipConstant != nullptr;
+}
+
+void AnimationClipPlayable::CorrectRootValues(const AnimationPlayableEvaluationContext& context,
+                                              AnimationPlayableEvaluationOutput& output, bool additive) const
+{
+    const bool loopBlend = m_ClipConstant->m_LoopTime && m_ClipConstant->m_LoopBlend;
+    if ((!additive && !loopBlend) || !context.rootTransformBound || !CanCorrect(output))
         return;
-    const uint32_t count = std::min({m_ClipSet->floatCount, out.m_FloatValues.count, mask.m_FloatValues.count});
-    for (uint32_t i = 0; i < count; ++i)
+    const ClipDeltaReader reader(*m_ClipConstant, *m_CurveMap, *m_ClipSet);
+    animus::ValueArray& out = *output.values;
+    const animus::ValueArrayMask& mask = *output.mask;
+    animus::float3 s, e, r;
+    animus::float4 qs, qe, qr;
+    const int32_t p = context.rootPositionIndex, q = context.rootRotationIndex, k = context.rootScaleIndex;
+    if (p >= 0 && uint32_t(p) < out.m_PositionValues.count && ClipSlotClaimed(mask.m_PositionValues, uint32_t(p)) &&
+        reader.Position(uint32_t(p), s, e, r))
+        CorrectClipVector(out.m_PositionValues[uint32_t(p)], s, e, r, additive, loopBlend, m_CycleFraction);
+    if (k >= 0 && uint32_t(k) < out.m_ScaleValues.count && ClipSlotClaimed(mask.m_ScaleValues, uint32_t(k)) &&
+        reader.Scale(uint32_t(k), s, e, r))
+        CorrectClipVector(out.m_ScaleValues[uint32_t(k)], s, e, r, additive, loopBlend, m_CycleFraction);
+    if (q >= 0 && uint32_t(q) < out.m_QuaternionValues.count &&
+        ClipSlotClaimed(mask.m_QuaternionValues, uint32_t(q)) && reader.Rotation(uint32_t(q), qs, qe, qr))
+        CorrectClipRotation(out.m_QuaternionValues[uint32_t(q)], qs, qe, qr, additive, loopBlend, m_CycleFraction);
+}
+
+void AnimationClipPlayable::CorrectFloatValues(AnimationPlayableEvaluationOutput& output, bool additive) const
+{
+    const bool loopBlend = m_ClipConstant->m_LoopTime && m_ClipConstant->m_LoopBlend;
+    if ((!additive && !loopBlend) || !CanCorrect(output))
+        return;
+    const ClipDeltaReader reader(*m_ClipConstant, *m_CurveMap, *m_ClipSet);
+    animus::ValueArray& out = *output.values;
+    for (uint32_t i = 0; i < out.m_FloatValues.count; ++i)
     {
         float start, stop, ref;
-        if (mask.m_FloatValues[i] == 0 || map.floatMap == nullptr || !lanes(map.floatMap[i], 1, &start, &stop, &ref))
+        if (!ClipSlotClaimed(output.mask->m_FloatValues, i) || !reader.Float(i, start, stop, ref))
             continue;
         if (additive)
             out.m_FloatValues[i] -= ref;
         if (loopBlend)
-            out.m_FloatValues[i] += (start - stop) * fraction;
+            out.m_FloatValues[i] += (start - stop) * m_CycleFraction;
     }
+}
+
+void AnimationClipPlayable::CorrectPose(const AnimationPlayableEvaluationContext& context,
+                                        AnimationPlayableEvaluationOutput& output, bool additive) const
+{
+    if (!CanCorrect(output))
+        return;
+    const bool loopBlend = m_ClipConstant->m_LoopTime && m_ClipConstant->m_LoopBlend;
+    const animus::AvatarConstant* avatar = context.avatarConstant;
+    // A generic clip's root motion comes off the avatar's root-motion node.
+    const bool removeRootMotion = context.rootMotion && !additive && avatar != nullptr &&
+                                  avatar->m_RootMotionBoneIndex != -1 && output.motion != nullptr;
+    if (!additive && !loopBlend && !removeRootMotion)
+        return;
+    animus::ValueArray& out = *output.values;
+    const animus::ValueArrayMask& mask = *output.mask;
+    animus::memory::AnimusAllocator scratch(kMemTempJobAlloc);
+    if (removeRootMotion)
+        animus::RemoveGenericRootMotion(*avatar, context.nodeValueMap, context.nodeValueMapCount,
+                                        output.motion->m_MotionX, out, scratch);
+    if (!additive && !loopBlend)
+        return;
+
+    // The start, stop and reference values of every animated slot; the
+    // others keep the pose's.
+    const ClipDeltaReader reader(*m_ClipConstant, *m_CurveMap, *m_ClipSet);
+    const animus::ValueArrayConstant* layout = context.valueConstant;
+    animus::ValueArray* start = layout ? animus::CreateValueArray(layout, scratch) : nullptr;
+    animus::ValueArray* stop = layout ? animus::CreateValueArray(layout, scratch) : nullptr;
+    animus::ValueArray* ref = layout ? animus::CreateValueArray(layout, scratch) : nullptr;
+    animus::ValueArrayMask* animated = layout ? animus::CreateValueArrayMask(layout, scratch) : nullptr;
+    if (start && stop && ref && animated && start->m_PositionValues.count == out.m_PositionValues.count &&
+        start->m_QuaternionValues.count == out.m_QuaternionValues.count &&
+        start->m_ScaleValues.count == out.m_ScaleValues.count && start->m_FloatValues.count == out.m_FloatValues.count)
+    {
+        animus::ValueArrayCopy(out, *start);
+        animus::ValueArrayCopy(out, *stop);
+        animus::ValueArrayCopy(out, *ref);
+        animus::SetValueMask(*animated, false);
+        for (uint32_t i = 0; i < out.m_PositionValues.count; ++i)
+            animated->m_PositionValues[i] = reader.Position(i, start->m_PositionValues[i], stop->m_PositionValues[i],
+                                                            ref->m_PositionValues[i]);
+        for (uint32_t i = 0; i < out.m_ScaleValues.count; ++i)
+            animated->m_ScaleValues[i] =
+                reader.Scale(i, start->m_ScaleValues[i], stop->m_ScaleValues[i], ref->m_ScaleValues[i]);
+        for (uint32_t i = 0; i < out.m_QuaternionValues.count; ++i)
+            animated->m_QuaternionValues[i] = reader.Rotation(i, start->m_QuaternionValues[i],
+                                                              stop->m_QuaternionValues[i], ref->m_QuaternionValues[i]);
+        for (uint32_t i = 0; i < out.m_FloatValues.count; ++i)
+            animated->m_FloatValues[i] =
+                reader.Float(i, start->m_FloatValues[i], stop->m_FloatValues[i], ref->m_FloatValues[i]);
+        if (removeRootMotion && loopBlend)
+        {
+            animus::RemoveGenericRootMotion(*avatar, context.nodeValueMap, context.nodeValueMapCount,
+                                            output.motion->m_MotionStartX, *start, scratch);
+            animus::RemoveGenericRootMotion(*avatar, context.nodeValueMap, context.nodeValueMapCount,
+                                            output.motion->m_MotionStopX, *stop, scratch);
+        }
+        const float f = m_CycleFraction;
+        for (uint32_t i = 0; i < out.m_PositionValues.count; ++i)
+            if (animated->m_PositionValues[i] && ClipSlotClaimed(mask.m_PositionValues, i))
+                CorrectClipVector(out.m_PositionValues[i], start->m_PositionValues[i], stop->m_PositionValues[i],
+                                  ref->m_PositionValues[i], additive, loopBlend, f);
+        for (uint32_t i = 0; i < out.m_ScaleValues.count; ++i)
+            if (animated->m_ScaleValues[i] && ClipSlotClaimed(mask.m_ScaleValues, i))
+                CorrectClipVector(out.m_ScaleValues[i], start->m_ScaleValues[i], stop->m_ScaleValues[i],
+                                  ref->m_ScaleValues[i], additive, loopBlend, f);
+        for (uint32_t i = 0; i < out.m_QuaternionValues.count; ++i)
+            if (animated->m_QuaternionValues[i] && ClipSlotClaimed(mask.m_QuaternionValues, i))
+                CorrectClipRotation(out.m_QuaternionValues[i], start->m_QuaternionValues[i],
+                                    stop->m_QuaternionValues[i], ref->m_QuaternionValues[i], additive, loopBlend, f);
+        for (uint32_t i = 0; i < out.m_FloatValues.count; ++i)
+            if (animated->m_FloatValues[i] && ClipSlotClaimed(mask.m_FloatValues, i))
+            {
+                if (additive)
+                    out.m_FloatValues[i] -= ref->m_FloatValues[i];
+                if (loopBlend)
+                    out.m_FloatValues[i] += (start->m_FloatValues[i] - stop->m_FloatValues[i]) * f;
+            }
+    }
+    animus::DestroyValueArrayMask(animated, scratch);
+    animus::DestroyValueArray(ref, scratch);
+    animus::DestroyValueArray(stop, scratch);
+    animus::DestroyValueArray(start, scratch);
 }
 
 void AnimationClipPlayable::Evaluate(const AnimationPlayableEvaluationContext& context,
@@ -490,13 +617,12 @@ void AnimationClipPlayable::Evaluate(const AnimationPlayableEvaluationContext& c
             animus::ValueArrayMaskedCopy(*input.baseValues, *output.values, *output.mask);
         return;
     }
-    m_CycleFraction = SampleCurrent(context);
+    m_CycleFraction = SampleMuscleClip();
     const animus::ValueArray* defaults = context.defaultValues;
     if (!input.additive && !m_LeaveUnanimated && input.baseValues != nullptr)
         defaults = input.baseValues;
     WriteValues(context, defaults, output, false, true);
-    // The whole pose corrected as the root-motion pass corrects the root.
-    CorrectValues(context, output, input.additive, true, true);
+    CorrectPose(context, output, input.additive);
 }
 
 void AnimationClipPlayable::CollectAnimationClips(AnimationClipVector& clips)

@@ -9,10 +9,12 @@
 // root-motion pass; every bound value in the value pass), each unanimated
 // value from the defaults and claimed unless leave-unanimated is set; the
 // root-motion pass then takes an additive clip's reference off the root and
-// the floats and closes a blended loop. Root motion, the target pass, the
-// whole-pose corrections and the human pose come with the runtime's motion
-// records. Main thread for binding; the passes may run in the animator's
-// jobs, using only this playable's scratch.
+// the floats and closes a blended loop; the value pass does the same over
+// the whole pose, after taking a generic clip's root motion off the avatar's
+// root-motion node. The motion itself (from the two samples), the target
+// pass and the human pose come with the runtime's motion computation. Main
+// thread for binding; the passes may run in the animator's jobs, using only
+// this playable's scratch and job-temporary memory.
 #pragma once
 
 #include "Runtime/Animation/AnimationEvent.h"
@@ -138,20 +140,29 @@ public:
     void SetSamplingFlag(bool flag) { m_SamplingFlag = flag; }
 
 private:
-    // Samples the clip at the playable's normalized time into the clip
-    // output; answers the cycle fraction reached.
-    float SampleCurrent(const AnimationPlayableEvaluationContext& context);
+    // Samples the muscle clip at the playable's normalized time (its clip
+    // time by the loop, speed and cycle offsets) into the clip output;
+    // answers the cycle fraction reached.
+    float SampleMuscleClip();
     // The sampled values the curve map binds into output (the root
     // transform only, or everything; floats when asked), the others from
     // defaults with the flag !leave unanimated.
     void WriteValues(const AnimationPlayableEvaluationContext& context, const animus::ValueArray* defaults,
                      AnimationPlayableEvaluationOutput& output, bool rootOnly, bool floats) const;
-    // An additive clip's reference taken off, then a looping clip's loop
-    // closed by (start - stop) x the cycle fraction: the root transform's
-    // values (every claimed transform value for wholePose), and the claimed
-    // float values when floats is set.
-    void CorrectValues(const AnimationPlayableEvaluationContext& context, AnimationPlayableEvaluationOutput& output,
-                       bool additive, bool floats, bool wholePose) const;
+    bool CanCorrect(const AnimationPlayableEvaluationOutput& output) const;
+    // An additive clip's reference taken off the root transform's claimed
+    // values, then a blended loop closed by (start - stop) x the cycle
+    // fraction.
+    void CorrectRootValues(const AnimationPlayableEvaluationContext& context, AnimationPlayableEvaluationOutput& output,
+                           bool additive) const;
+    // The same for the claimed float values.
+    void CorrectFloatValues(AnimationPlayableEvaluationOutput& output, bool additive) const;
+    // The whole pose: a generic clip's root motion taken off the avatar's
+    // root-motion node (not for an additive input; with a blended loop off
+    // its start and stop values too), then the same corrections over every
+    // claimed value the clip animates.
+    void CorrectPose(const AnimationPlayableEvaluationContext& context, AnimationPlayableEvaluationOutput& output,
+                     bool additive) const;
 
     Memory m_Memory;
     const animus::ClipMuscleConstant* m_ClipConstant = nullptr;

@@ -5,6 +5,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animus/ClipEvaluation.h"
+#include "Runtime/Animation/Animus/MotionOutput.h"
 #include "Runtime/Animation/Animus/ValueArray.h"
 #include "Runtime/Animation/Animus/ValueArrayConstant.h"
 #include "Runtime/Animation/ClipBindingSet.h"
@@ -349,6 +350,7 @@ TEST_F(AnimationClipPlayableTest, TheRootMotionPassTakesOffTheReferenceAndCloses
     animus::ValueArray* values = animus::CreateValueArray(layout, allocator);
     animus::ValueArrayMask* mask = animus::CreateValueArrayMask(layout, allocator);
     AnimationPlayableEvaluationContext evaluation;
+    evaluation.valueConstant = layout;
     AnimationPlayableEvaluationInput input;
     input.floatValues = true;
     AnimationPlayableEvaluationOutput output;
@@ -383,6 +385,102 @@ TEST_F(AnimationClipPlayableTest, TheRootMotionPassTakesOffTheReferenceAndCloses
     playable.Evaluate(evaluation, input, output);
     EXPECT_EQ(values->m_FloatValues[0], 0.0f);
 
+    animus::DestroyValueArrayMask(mask, allocator);
+    animus::DestroyValueArray(values, allocator);
+    animus::DestroyValueArrayConstant(layout, allocator);
+}
+// The value pass takes a generic clip's root motion off the avatar's
+// root-motion node (node 1 under the root), only with root motion and not
+// for an additive input: the node sampled at (2, 1, 3) with the motion at
+// (2, 0, 3) keeps (0, 1, 0).
+TEST_F(AnimationClipPlayableTest, TheValuePassTakesRootMotionOffTheRootMotionNode)
+{
+    AnimationClip* clip = NewClip(1.0f, false, {}, {2.0f, 1.0f, 3.0f});
+    set->positionCount = 1;
+    set->curveMaps[0].positionMap = Map({0});
+    animus::ValueArrayConstant* layout = animus::CreateValueArrayConstant(animus::kPositionType, 1, allocator);
+    animus::ValueArray* values = animus::CreateValueArray(layout, allocator);
+    animus::ValueArrayMask* mask = animus::CreateValueArrayMask(layout, allocator);
+
+    animus::Node nodes[2];
+    nodes[1].m_ParentId = 0;
+    uint32_t ids[2] = {0, 1};
+    animus::Skeleton skeleton;
+    skeleton.m_NodeCount = 2;
+    skeleton.m_Node = nodes;
+    skeleton.m_ID = ids;
+    animus::xform pose[2];
+    animus::SkeletonPose avatarPose;
+    avatarPose.m_X.count = 2;
+    avatarPose.m_X.data = pose;
+    int32_t indices[2] = {0, 1};
+    animus::AvatarConstant avatar;
+    avatar.m_AvatarSkeleton = &skeleton;
+    avatar.m_AvatarSkeletonPose = &avatarPose;
+    avatar.m_RootMotionSkeleton = &skeleton;
+    avatar.m_RootMotionSkeletonIndexArray.count = 2;
+    avatar.m_RootMotionSkeletonIndexArray.data = indices;
+    avatar.m_RootMotionBoneIndex = 1;
+    const int32_t nodeValueMap[6] = {-1, -1, -1, 0, -1, -1};
+    animus::MotionOutput motion;
+    motion.m_MotionX.t = animus::float3{2.0f, 0.0f, 3.0f, 0.0f};
+
+    AnimationClipPlayable playable;
+    playable.SetClip(clip);
+    playable.Bind(context);
+    AnimationPlayableEvaluationContext evaluation;
+    evaluation.valueConstant = layout;
+    evaluation.avatarConstant = &avatar;
+    evaluation.nodeValueMap = nodeValueMap;
+    evaluation.nodeValueMapCount = 2;
+    AnimationPlayableEvaluationOutput output;
+    output.values = values;
+    output.mask = mask;
+    output.motion = &motion;
+    struct
+    {
+        bool rootMotion;
+        bool additive;
+        float x, y, z;
+    } const cases[] = {{true, false, 0.0f, 1.0f, 0.0f}, {false, false, 2.0f, 1.0f, 3.0f}, {true, true, 2.0f, 1.0f, 3.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "root motion " << c.rootMotion << ", additive " << c.additive);
+        evaluation.rootMotion = c.rootMotion;
+        AnimationPlayableEvaluationInput input;
+        input.additive = c.additive;
+        playable.Evaluate(evaluation, input, output);
+        // An additive clip without a reference takes its start (0) off.
+        EXPECT_NEAR(values->m_PositionValues[0].x, c.x, 1e-6f);
+        EXPECT_NEAR(values->m_PositionValues[0].y, c.y, 1e-6f);
+        EXPECT_NEAR(values->m_PositionValues[0].z, c.z, 1e-6f);
+    }
+
+    // A blended loop half way: its start (0, 1, 0) and stop (4, 1, 0) lose
+    // the motion at the clip's ends too, (0, 0, 0) and (4, 0, 0), so the
+    // loop closes nothing: (0, 1, 0) again, not (-2, 1, 0).
+    AnimationClip* loop = NewClip(1.0f, true, {}, {2.0f, 1.0f, 3.0f});
+    animus::ClipMuscleConstant* loopConstant = loop->GetMuscleClipConstant();
+    loopConstant->m_LoopBlend = true;
+    auto* deltas =
+        static_cast<animus::ValueDelta*>(loop->GetBlobAllocator().Allocate(3 * sizeof(animus::ValueDelta), 4));
+    deltas[0] = animus::ValueDelta{0.0f, 4.0f};
+    deltas[1] = animus::ValueDelta{1.0f, 1.0f};
+    deltas[2] = animus::ValueDelta{0.0f, 0.0f};
+    loopConstant->m_ValueArrayDelta.count = 3;
+    loopConstant->m_ValueArrayDelta.data = deltas;
+    set->curveMaps[1].positionMap = Map({0});
+    motion.m_MotionStopX.t = animus::float3{4.0f, 0.0f, 0.0f, 0.0f};
+    AnimationClipPlayable looping;
+    looping.SetClip(loop);
+    looping.Bind(context);
+    looping.SetTime(0.5);
+    evaluation.rootMotion = true;
+    looping.Evaluate(evaluation, AnimationPlayableEvaluationInput(), output);
+    EXPECT_EQ(looping.GetCycleFraction(), 0.5f);
+    EXPECT_NEAR(values->m_PositionValues[0].x, 0.0f, 1e-6f);
+    EXPECT_NEAR(values->m_PositionValues[0].y, 1.0f, 1e-6f);
+    EXPECT_NEAR(values->m_PositionValues[0].z, 0.0f, 1e-6f);
     animus::DestroyValueArrayMask(mask, allocator);
     animus::DestroyValueArray(values, allocator);
     animus::DestroyValueArrayConstant(layout, allocator);

@@ -81,6 +81,11 @@ struct AnimationPlayableEvaluationContext
     bool rootTransformBound = false;
     bool rootMotion = false;
     bool human = false;
+    // Per node of the avatar's skeleton, its position, rotation and scale
+    // slots in the values (-1 for none), nodeValueMapCount nodes; null when
+    // the animator bound no transforms to the skeleton.
+    const int32_t* nodeValueMap = nullptr;
+    uint32_t nodeValueMapCount = 0;
 };
 
 // The body target a pass is asked to reach.
@@ -98,7 +103,9 @@ struct AnimationPlayableEvaluationInput
     // The root-motion pass also writes the float values.
     bool floatValues = false;
     const animus::ValueArrayMask* defaultMask = nullptr;
-    AnimationPlayableTargetRequest targetRequest;
+    // The animator's pending target request (none when null): a controller
+    // whose first machine completed a transition ends it (body target -1).
+    AnimationPlayableTargetRequest* targetRequest = nullptr;
     bool additive = false;
     const animus::ValueArrayMask* layerMask = nullptr;
     const animus::ValueArray* defaultValuesOverride = nullptr;

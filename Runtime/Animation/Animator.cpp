@@ -1,5 +1,7 @@
 #include "Runtime/Animation/Animator.h"
 
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
+
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Serialize/FieldRename.h"
@@ -17,6 +19,7 @@ void Animator::InitializeClass()
     // "Avatar" prefix.
     RegisterFieldRename("AvatarConstant", "m_Skeleton", "m_AvatarSkeleton");
     RegisterFieldRename("AvatarConstant", "m_SkeletonPose", "m_AvatarSkeletonPose");
+    RegisterStateMachineBehaviourMessages();
 }
 
 void Animator::CleanupClass()

@@ -113,6 +113,14 @@ public:
 
     TOSMap& GetTOS() { return m_TOS; }
     AnimationClipVector& GetAnimationClipsForEdit() { return m_AnimationClips; }
+    // The builder's: the behaviour templates and their state ranges (the
+    // ranges sorted again with SortRanges), the threading choice.
+    MonoBehaviourVector& GetStateMachineBehavioursForEdit() { return m_StateMachineBehaviours; }
+    StateMachineBehaviourVectorDescription& GetBehaviourVectorDescriptionForEdit()
+    {
+        return m_StateMachineBehaviourVectorDescription;
+    }
+    void SetMultiThreaded(bool multiThreaded) { m_MultiThreadedStateMachine = multiThreaded; }
     uint32_t GetControllerSize() const { return m_ControllerSize; }
     animus::memory::ChainedAllocator& GetAllocator() { return m_Allocator; }
     // The data builder's: a constant built in GetAllocator() and the bytes

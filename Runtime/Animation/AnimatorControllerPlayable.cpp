@@ -21,10 +21,13 @@
 
 AnimatorControllerPlayable::AnimatorControllerPlayable() : AnimationPlayable(kPlayableDataAnimation)
 {
+    m_MessageSender.playable = this;
+    m_MessageSender.sender = this;
 }
 
 AnimatorControllerPlayable::~AnimatorControllerPlayable()
 {
+    m_Behaviours.clear();
     ReleaseCurveBindings();
     ReleaseMemory();
 }
@@ -40,10 +43,14 @@ void AnimatorControllerPlayable::SetAnimatorController(RuntimeAnimatorController
         return;
     // A second controller replaces the first one's records.
     ReleaseGraph();
+    ReleaseStateMachineBehaviours();
     ReleaseMemory();
     m_Controller = controller;
+    if (GetGraph())
+        m_MessageSender.handle = GetHandle();
     AllocateMemory();
     BuildGraph();
+    CreateStateMachineBehaviours();
     MarkNeedsRebinding(this);
     const bool jobSafe = controller != nullptr && controller->IsMultiThreaded();
     if (jobSafe != m_JobSafe)
@@ -256,7 +263,8 @@ void AnimatorControllerPlayable::UpdateGraph(float deltaTime)
         animus::statemachine::StateMachineOutput& output = *workspace.m_StateMachineOutput[s];
         animus::statemachine::EvaluateStateMachine(*constant.m_StateMachineArray[s].Get(), input, output,
                                                    machineMemory, *workspace.m_StateMachineWorkspace[s]);
-        if (!IsValid())
+        // A behaviour destroyed or reset the animator during a message.
+        if (!m_MessageSender.IsPlayableValid())
             return;
         if (machineMemory.m_InInterruptedTransition || output.m_HoldsPreviousPose)
             SetGraphChanged(true);
@@ -325,6 +333,7 @@ void AnimatorControllerPlayable::PrepareFrame(const PlayableVisitInfo& visit)
 void AnimatorControllerPlayable::Destroy()
 {
     ReleaseGraph();
+    ReleaseStateMachineBehaviours();
     ReleaseCurveBindings();
     ReleaseMemory();
     AnimationPlayable::Destroy();
@@ -569,6 +578,8 @@ void AnimatorControllerPlayable::AllocateBindings(const AnimationPlayableBinding
         return;
     const animus::ValueArrayConstant* parameters = m_Memory.constant ? m_Memory.constant->m_Values.Get() : nullptr;
     ReleaseCurveBindings();
+    if (parameters)
+        m_MessageSender.animator = context.animator;
     if (parameters && context.valueConstant)
     {
         m_ParameterCurveMap.assign(parameters->m_ValueArray.count, -1);
@@ -667,7 +678,14 @@ void AnimatorControllerPlayable::EvaluateRootMotion(const AnimationPlayableEvalu
             CopyParametersToBoundValues(*m_Memory.constant->m_DefaultValues.Get(), *output.values);
     }
     AnimationPlayable::EvaluateRootMotion(context, forwarded, output);
-    if (!curves || !IsValid() || !output.values)
+    if (!IsValid())
+        return;
+    // A transition of the first machine completed in this frame: the
+    // animator's target request ends with it.
+    if (input.targetRequest && m_Memory.memory->m_StateMachineCount > 0 &&
+        m_Memory.memory->m_StateMachineMemory.Get()[0].Get()->m_CleanAfterTransition)
+        input.targetRequest->bodyTarget = -1;
+    if (!curves || !output.values)
         return;
     // The curves' values become the parameters'.
     const animus::ValueArrayConstant& constant = *m_Memory.constant->m_Values.Get();
@@ -708,10 +726,7 @@ AnimationStateMachineMixerPlayable* AnimatorControllerPlayable::GetStateMachineM
 
 bool AnimatorControllerPlayable::SendStateMachineMessage(uint32_t fullPathID, int32_t layerIndex, uint32_t message)
 {
-    (void)fullPathID;
-    (void)layerIndex;
-    (void)message;
-    return false;
+    return m_MessageSender.SendStateMachineMessage(fullPathID, layerIndex, message);
 }
 
 // Parameters.

@@ -25,7 +25,54 @@
 class AnimationClip;
 class AnimationLayerMixerPlayable;
 class AnimationStateMachineMixerPlayable;
+class Animator;
+class AnimatorControllerPlayable;
 class RuntimeAnimatorController;
+struct StateMachineBehaviourVectorDescription;
+
+// What the behaviour message sender asks of the playable whose behaviours
+// it sends to.
+class IStateMachineBehaviourSender
+{
+public:
+    // The controller memory exists.
+    virtual bool IsValid() const = 0;
+    virtual bool HasStateMachineBehaviours() const = 0;
+    // The instances, index-parallel to the controller's templates.
+    virtual const dynamic_array<InstanceID>& GetStateMachineBehaviours() const = 0;
+    virtual const StateMachineBehaviourVectorDescription* GetStateMachineBehaviourVectorDescription() const = 0;
+
+protected:
+    ~IStateMachineBehaviourSender() = default;
+};
+
+// Sends the state and state machine messages to the behaviours of (state
+// or machine hash, layer), in the order of the controller's description:
+// the script method of the message with the base arguments (the animator's
+// managed object, the state information or the machine's hash, the layer),
+// and the controller playable's handle for a method taking one more.
+// Disabled behaviours, behaviours without the method and instances out of
+// range are passed over; it stops as soon as a call left the playable not
+// valid. True when a call returned without an exception. Main thread.
+struct StateMachineBehaviourMessageSender
+{
+    // Set when the playable's bindings are allocated.
+    Animator* animator = nullptr;
+    AnimatorControllerPlayable* playable = nullptr;
+    IStateMachineBehaviourSender* sender = nullptr;
+    // The playable's handle: its validity is asked before the playable.
+    PlayableHandle handle;
+
+    bool SendStateMessage(const AnimatorStateInfo& info, int32_t layerIndex, uint32_t message) const;
+    bool SendStateMachineMessage(uint32_t fullPathID, int32_t layerIndex, uint32_t message) const;
+    // The playable is still there and valid (a behaviour may have destroyed
+    // or reset the animator).
+    bool IsPlayableValid() const;
+};
+
+// Fills the script message slots of the seven behaviour messages with their
+// names and parameter checks (the animator's class initialisation).
+void RegisterStateMachineBehaviourMessages();
 
 // The answers of the parameter operations.
 enum AnimatorParameterResult : int32_t
@@ -37,7 +84,9 @@ enum AnimatorParameterResult : int32_t
     kParameterDrivenByCurve = 16,
 };
 
-class AnimatorControllerPlayable : public AnimationPlayable, private animus::statemachine::BehaviourSender
+class AnimatorControllerPlayable : public AnimationPlayable,
+                                   public IStateMachineBehaviourSender,
+                                   private animus::statemachine::BehaviourSender
 {
 public:
     struct Memory
@@ -66,6 +115,22 @@ public:
     void UpdateGraph(float deltaTime);
     void AdvanceFirstEval();
     bool IsValid() const override { return m_Memory.memory != nullptr; }
+
+    // The controller's behaviour templates turned into this playable's
+    // instances: a template without a script class, or whose class carries
+    // SharedBetweenAnimatorsAttribute, stands for itself; any other is
+    // copied ("(Clone)", hide flags 61; its Awake runs here). Nothing when
+    // not valid or already made; an animator reset during an Awake drops
+    // the instances and the memory with an error. Whether there are
+    // instances. Main thread.
+    bool CreateStateMachineBehaviours();
+    // Destroys the copies at once (shared templates stay), then forgets the
+    // instances.
+    void ReleaseStateMachineBehaviours();
+    bool HasStateMachineBehaviours() const override { return !m_Behaviours.empty(); }
+    const dynamic_array<InstanceID>& GetStateMachineBehaviours() const override { return m_Behaviours; }
+    const StateMachineBehaviourVectorDescription* GetStateMachineBehaviourVectorDescription() const override;
+    const StateMachineBehaviourMessageSender& GetMessageSender() const { return m_MessageSender; }
 
     bool CanRunInJob() const override { return m_JobSafe; }
     void PrepareFrame(const PlayableVisitInfo& visit) override;
@@ -154,7 +219,6 @@ public:
 
 private:
     // The behaviour sender the state machines ask.
-    bool HasStateMachineBehaviours() const override { return false; }
     bool IsMultiThreaded() const override { return m_JobSafe; }
     bool SendStateMachineMessage(uint32_t fullPathID, int32_t layerIndex, uint32_t message) override;
 
@@ -194,5 +258,8 @@ private:
     std::vector<AnimationClip*> m_ClipObjects;
     std::vector<const animus::ClipMuscleConstant*> m_ClipConstants;
     animus::AnimationSetClips m_AnimationSet;
+    // Per behaviour template of the controller, its instance.
+    dynamic_array<InstanceID> m_Behaviours{kMemAnimation};
+    StateMachineBehaviourMessageSender m_MessageSender;
     bool m_JobSafe = true;
 };

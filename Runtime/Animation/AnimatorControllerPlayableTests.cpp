@@ -245,11 +245,22 @@ TEST_F(AnimatorControllerPlayableTest, BuildsABranchPerLayerAndRunsItsMachinesEa
 
     // The trigger: machine 0 consumes it, machine 1 still sees it; reset
     // after the frame.
+    AnimationPlayableTargetRequest target;
+    target.bodyTarget = 3;
+    AnimationPlayableEvaluationInput input;
+    input.targetRequest = &target;
+    AnimationPlayableEvaluationOutput output;
+    playable->EvaluateRootMotion(AnimationPlayableEvaluationContext(), input, output);
+    EXPECT_EQ(target.bodyTarget, 3);
     EXPECT_EQ(playable->SetTrigger(5), kParameterDone);
     playable->UpdateGraph(0.1f);
     EXPECT_EQ(MachineMemory(0).m_CurrentStateIndex, 1u);
     EXPECT_EQ(MachineMemory(1).m_CurrentStateIndex, 1u);
     EXPECT_FALSE(Values().m_BoolValues[0]);
+    // The first machine's transition completed in this frame: the target
+    // request ends.
+    playable->EvaluateRootMotion(AnimationPlayableEvaluationContext(), input, output);
+    EXPECT_EQ(target.bodyTarget, -1);
 }
 
 TEST_F(AnimatorControllerPlayableTest, ParametersLayersAndRequestsAnswerByTheirRules)

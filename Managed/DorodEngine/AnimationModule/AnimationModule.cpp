@@ -1,6 +1,7 @@
 #include "Managed/DorodEngine/AnimationModule/AnimationModule.h"
 
 #include "Managed/DorodEngine/AnimationModule/AnimationEvent.h"
+#include "Managed/DorodEngine/AnimationModule/BehaviourClasses.h"
 
 namespace DorodEngine
 {
@@ -12,3 +13,5 @@ vo::ImageInfo* RegisterAnimationModuleClasses()
 
 // The metadata of the classes of this module's headers, built here once.
 VO_DEFINE_TYPE(DorodEngine::AnimationEvent_o);
+VO_DEFINE_TYPE(DorodEngine::SharedBetweenAnimatorsAttribute_o);
+VO_DEFINE_TYPE(DorodEngine::AnimatorControllerPlayable_v);

@@ -386,13 +386,16 @@ bool EvaluateTransitionList(const MachineFrame& f, const BlobArray<OffsetPtr<Tra
         ConsumeTriggers(transition->m_ConditionConstantArray, *parameters, f.workspace);
         f.memory.m_InTransition = true;
         f.memory.m_TransitionType = 1;
-        f.memory.m_NextStateIndex =
+        const uint32_t next =
             ResolveDestinationState(f.machine, f.input, f.memory, f.workspace, transition->m_DestinationState);
+        // A behaviour of a selector passed removed the controller: its
+        // memory is gone.
         if (IsEvaluationAborted(f.input))
         {
             result.fired = false;
             return false;
         }
+        f.memory.m_NextStateIndex = next;
         f.memory.m_TransitionIndex = int32_t(i);
         f.memory.m_TransitionSourceStateIndex = source;
         f.memory.m_TransitionTime = 0.0f;
