@@ -249,8 +249,8 @@ void BM_StarFieldFrameVsGlmLoop(benchmark::State& state)
         const DorodEngine::Matrix4x4_v view = camera->get_worldToCameraMatrix();
         const DorodEngine::Matrix4x4_v projection = camera->get_projectionMatrix();
         glm::mat4 v, pr;
-        std::memcpy(&v, &view, sizeof v);
-        std::memcpy(&pr, &projection, sizeof pr);
+        std::memcpy(static_cast<void*>(&v), &view, sizeof v);
+        std::memcpy(static_cast<void*>(&pr), &projection, sizeof pr);
         const glm::mat4 vp = pr * v;
         const DorodEngine::Vector3_v at = eye->get_position();
         const glm::vec3 from(at.x, at.y, at.z);

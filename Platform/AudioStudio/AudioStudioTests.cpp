@@ -25,7 +25,10 @@ std::vector<uint8_t> MonoWav(const std::vector<float>& values, uint32_t rate = 4
         for (int i = 0; i < count; ++i)
             bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
     };
-    auto text = [&](const char* t) { bytes.insert(bytes.end(), t, t + 4); };
+    auto text = [&](const char* t) {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<uint8_t>(t[i]));
+    };
     const uint32_t dataSize = static_cast<uint32_t>(values.size() * 2);
     text("RIFF");
     put(36 + dataSize, 4);
@@ -520,7 +523,9 @@ TEST_F(AudioStudioTest, BadBankFilesAreRefusedWithTheFileAndTheReason)
     ASSERT_EQ(boundaries.size(), 4u);
     for (size_t size = 0; size < bytes.size(); ++size)
         if (std::find(boundaries.begin(), boundaries.end(), size) == boundaries.end())
+        {
             ASSERT_FALSE(ReadBankData(bytes.data(), size, read, error)) << "cut at " << size;
+        }
 
     auto edited = [&](auto edit) {
         BankData data = good;

@@ -1254,7 +1254,9 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughItsThreeLevelsWithItsHud)
         const char* name = level.name;
         const std::vector<uint8_t> bytes = ReadSampleFrameFile(first + "/" + name);
         if (std::string(name) <= "frame-000420.png")
+        {
             EXPECT_EQ(bytes, ReadSampleFrameFile(second + "/" + name)) << name;
+        }
         SampleFrame frame;
         ASSERT_TRUE(DecodeSampleFrame(bytes, frame)) << name;
         EXPECT_GT(WhitePixels(frame, kScreenWidth / 2 - 70, 54, kScreenWidth / 2 + 70, 82), 100) << name;
@@ -1533,13 +1535,19 @@ TEST_F(HeadlessPlayerTest, TheMenuScreensShowTheLeaderboardsTheSetUpAndTheCarous
         ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(m_Root + "/frames/" + expected.name), frame)) << expected.name;
         const int rows = WhitePixels(frame, 40, 198, 600, 658);
         if (expected.rows == 1)
+        {
             EXPECT_GT(rows, 1000) << expected.name;
+        }
         else if (expected.rows == 0) // below the picker's labels, the band's lower rows
+        {
             EXPECT_EQ(WhitePixels(frame, 40, 460, 600, 658), 0) << expected.name;
+        }
         // Each screen's title in white above.
         EXPECT_GT(WhitePixels(frame, 120, 118, 520, 190), 500) << expected.name;
         if (expected.picker)
+        {
             EXPECT_EQ(frame.At(320, 328), hull) << expected.name;
+        }
         EXPECT_EQ(frame.At(154, 805), station) << expected.name;
     }
     SampleFrame carousel;

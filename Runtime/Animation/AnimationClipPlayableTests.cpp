@@ -4,6 +4,7 @@
 #include "Runtime/Animation/AnimationClipPlayable.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animus/AvatarConstant.h"
 #include "Runtime/Animation/Animus/ClipEvaluation.h"
 #include "Runtime/Animation/Animus/MotionOutput.h"
 #include "Runtime/Animation/Animus/ValueArray.h"

@@ -370,7 +370,9 @@ TEST_F(DataFolderBuilderTest, SceneLightProbesFromAGrid)
     m_Manager->GetLoadableObjectIDsAndTypes(Path("level0").c_str(), ids, types);
     for (int64_t pathID : ids)
         if (auto* found = ObjectCast<LightmapSettings>(Load("level0", pathID)))
+        {
             EXPECT_EQ(found->m_LightProbes.GetInstanceID(), kInstanceIDNone);
+        }
 }
 
 TEST_F(DataFolderBuilderTest, EveryFileOfTheFolderOpens)
@@ -3226,7 +3228,9 @@ TEST_F(DataFolderBuilderTest, GeneratedControllersReadBackAsTheirFilesDescribe)
                     EXPECT_EQ(transition.m_FullPathID, idOf(layerName + "." + name + " -> " + layerName + "." + destination));
                     EXPECT_EQ(transition.m_HasExitTime, described.HasMember("exitTime"));
                     if (described.HasMember("exitTime"))
+                    {
                         EXPECT_EQ(transition.m_ExitTime, described["exitTime"].GetFloat());
+                    }
                     EXPECT_EQ(transition.m_TransitionDuration, described["duration"].GetFloat());
                     EXPECT_TRUE(transition.m_HasFixedDuration);
                     const rapidjson::SizeType conditions = described.HasMember("conditions") ? described["conditions"].Size() : 0;

@@ -5,6 +5,7 @@
 #include "Classes/Dorod/ScreenManager.h"
 #include "Managed/DorodEngine/Camera.h"
 #include "Managed/DorodEngine/GameObject.h"
+#include "Managed/DorodEngine/Material.h"
 #include "Managed/DorodEngine/MeshRenderer.h"
 #include "Managed/Game/Effects/ScreenTextures.h"
 #include "Managed/Game/Services/Singleton.h"

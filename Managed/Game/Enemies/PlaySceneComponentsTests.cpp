@@ -133,7 +133,9 @@ TEST_F(PlaySceneComponentsTest, StepLinksThatLoopEndTheGroupsWalk)
         a->TickChain();
         EXPECT_EQ(log.Count(), loop.logs) << "the first step logs its loop once";
         if (log.Count() > 0)
+        {
             EXPECT_TRUE(log.Contains(LogType_Error, "step links of Looped's group loop"));
+        }
     }
 }
 

@@ -261,7 +261,9 @@ TEST_F(RelayBodyTest, AnIdleRelayHitsAtOnceOnItsNextContact)
         rock->OnTriggerStay2D(collider);
         Frame(0.02f);
         if (frame == 0)
+        {
             EXPECT_EQ(Amounts(hits), (std::vector<int32_t>{4})) << "the first update after the contact";
+        }
     }
     // 0.1 s of contact from one interval before the first frame: 3 hits,
     // where catching up from the old tick would give one every frame.

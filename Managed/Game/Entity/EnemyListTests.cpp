@@ -102,9 +102,9 @@ TEST_F(EnemyBaseTest, EnemiesInPlayAreInTheDirectorsList)
 {
     UseRegistry();
     EnemyList_o* list = Singleton<GameDirector_o>::get_Instance()->get_EnemyList();
-    GameObject_o* prefab = MakeObject("Drone", nullptr, false);
+    DorodEngine::GameObject_o* prefab = MakeObject("Drone", nullptr, false);
     Add<EnemyBase_o>(prefab)->entityData = vo::New<EntityData_o>();
-    GameObject_o* made = m_Pool->Spawn(prefab);
+    DorodEngine::GameObject_o* made = m_Pool->Spawn(prefab);
     auto* enemy = DorodEngine::GameObject_GetComponentOf<EnemyBase_o>(made);
     EXPECT_EQ(enemy->liveCountHeld, 1) << "one spawn a message, through the enemy's own";
     EXPECT_EQ(list->get_Count(), 1);
@@ -114,7 +114,7 @@ TEST_F(EnemyBaseTest, EnemiesInPlayAreInTheDirectorsList)
     m_Pool->Despawn(made);
     EXPECT_EQ(list->get_Count(), 0);
 
-    GameObject_o* quiet = MakeObject("Quiet", nullptr, false);
+    DorodEngine::GameObject_o* quiet = MakeObject("Quiet", nullptr, false);
     auto* uncounted = Add<EnemyBase_o>(quiet);
     uncounted->entityData = vo::New<EntityData_o>();
     uncounted->entityData->uncounted = true;

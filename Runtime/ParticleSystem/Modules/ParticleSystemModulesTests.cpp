@@ -526,7 +526,9 @@ TEST(ParticleSystemModulesTests, SphereShapesPlaceParticlesWithinTheirShellAndMo
             EXPECT_GE(r, c.minRadius - 1e-4f);
             EXPECT_LE(r, c.maxRadius + 1e-4f);
             if (c.type == kShapeHemisphere)
+            {
                 EXPECT_GE(p.z, 0.0f);
+            }
             const Vector3f v = ShapeTestVelocity(ps, i);
             EXPECT_NEAR(Dot(v, v), 1.0f, 1e-5f);
             EXPECT_NEAR(Dot(v, p / r), 1.0f, 1e-4f);
