@@ -41,3 +41,16 @@ bool ParticleSystem_o::IsAliveWithChildren(bool withChildren)
         this, ToInternalBool(withChildren)));
 }
 } // namespace DorodEngine
+
+namespace DorodEngine
+{
+Vector3_v ParticleSystem_Particle_v::get_velocity()
+{
+    return m_Velocity;
+}
+
+void ParticleSystem_Particle_v::set_velocity(Vector3_v value)
+{
+    m_Velocity = value;
+}
+} // namespace DorodEngine

@@ -355,6 +355,7 @@
 #include "Managed/Game/Effects/ColourEffects.h"
 #include "Managed/Game/Effects/MaterialFlasher.h"
 #include "Managed/Game/Effects/ParticleEffects.h"
+#include "Managed/Game/Effects/SpeedLines.h"
 #include "Managed/Game/Weapons/DepthShots.h"
 #include "Managed/Game/Weapons/HomingShots.h"
 #include "Managed/Game/Weapons/ShotRequester.h"
@@ -1696,6 +1697,7 @@ VO_DEFINE_TYPE(SpaceShooter::HitFlashOnContact_o);
 VO_DEFINE_TYPE(SpaceShooter::MaterialFlashDriver_o);
 VO_DEFINE_TYPE(SpaceShooter::MaterialFlasher_o);
 VO_DEFINE_TYPE(SpaceShooter::ParticleScaler_o);
+VO_DEFINE_TYPE(SpaceShooter::SpeedLines_o);
 VO_DEFINE_TYPE(SpaceShooter::TrailSpawner_o);
 VO_DEFINE_TYPE(SpaceShooter::ShotRequest_o);
 VO_DEFINE_TYPE(SpaceShooter::ShotRequester_o);
