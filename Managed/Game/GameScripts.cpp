@@ -356,6 +356,8 @@
 #include "Managed/Game/Effects/MaterialFlasher.h"
 #include "Managed/Game/Effects/ParticleEffects.h"
 #include "Managed/Game/Effects/SpeedLines.h"
+#include "Managed/Game/Effects/GroupTailSound.h"
+#include "Managed/Game/Audio/SoundEmitter.h"
 #include "Managed/Game/Weapons/DepthShots.h"
 #include "Managed/Game/Weapons/HomingShots.h"
 #include "Managed/Game/Weapons/ShotRequester.h"
@@ -1894,6 +1896,8 @@ VO_DEFINE_TYPE(SpaceShooter::ScreenTextureBackdrop_o);
 VO_DEFINE_TYPE(SpaceShooter::ScreenTextureImage_o);
 VO_DEFINE_TYPE(SpaceShooter::ScreenTextureCamera_o);
 VO_DEFINE_TYPE(SpaceShooter::CaptureBackdrop_o);
+VO_DEFINE_TYPE(SpaceShooter::SoundEmitter_o);
+VO_DEFINE_TYPE(SpaceShooter::GroupTailSound_o);
 VO_DEFINE_TYPE(SpaceShooter::MaterialFlashStep_v);
 VO_DEFINE_TYPE(SpaceShooter::MaterialFlashSequence_o);
 VO_DEFINE_TYPE(SpaceShooter::DeathShiver_o);
