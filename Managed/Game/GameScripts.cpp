@@ -219,6 +219,7 @@
 #include "Managed/Game/Effects/DeathShiver.h"
 #include "Managed/Game/Hud/ScreenMetrics.h"
 #include "Managed/Game/Hud/ElapsedTimeText.h"
+#include "Managed/Game/Hud/CloudSyncDebugPanel.h"
 #include "Managed/Game/Hud/HudOverlayFader.h"
 #include "Managed/Game/SampleTubeMouth.h"
 #include "Managed/Game/Weapons/BossBullet.h"
@@ -1903,6 +1904,7 @@ VO_DEFINE_TYPE(SpaceShooter::MaterialFlashSequence_o);
 VO_DEFINE_TYPE(SpaceShooter::DeathShiver_o);
 VO_DEFINE_TYPE(SpaceShooter::ScreenMetrics_o);
 VO_DEFINE_TYPE(SpaceShooter::ElapsedTimeText_o);
+VO_DEFINE_TYPE(SpaceShooter::CloudSyncDebugPanel_o);
 VO_DEFINE_TYPE(SpaceShooter::HudOverlayFader_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleTubeMouth_o);
 VO_DEFINE_TYPE(SpaceShooter::SamplePlanet_o);
