@@ -7,6 +7,7 @@
 #include "Managed/DorodEngine/AnimationCurve.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/Material.h"
+#include "Managed/DorodEngine/Random.h"
 #include "Managed/DorodEngine/MeshRenderer.h"
 #include "Managed/DorodEngine/Shader.h"
 #include "Managed/DorodEngine/SpriteRenderer.h"
@@ -370,6 +371,10 @@ TEST_F(SmallEffectsTest, ADyingEntityShiversFasterAfterTwoSecondsAndStopsAtFive)
     EXPECT_NEAR(shiver->flash->steps->At(0).colour.r, 220.0f / 255.0f, 1e-6f);
     EXPECT_EQ(shiver->flash->steps->At(1).amount, 0.0f);
     go->get_transform()->set_localPosition(Vector3_v{1.0f, 2.0f, 3.0f});
+    // The shared generator's state depends on what ran before (and on the
+    // clock at start-up): a fixed seed makes the targets, and so the steps,
+    // the same on every run.
+    DorodEngine::Random_o::InitState(20161);
     shiver->OnDeath(go);
     Frame(0.05f);
     const float start = shiver->startTime;
