@@ -37,7 +37,7 @@ bool ParticleSystem_o::IsAlive()
 bool ParticleSystem_o::IsAliveWithChildren(bool withChildren)
 {
     typedef int32_t (*Native)(vo::Vo2ZozObject*, int32_t);
-    return FromInternalBool(VO_INTERNAL_CALL(Native, "DorodEngine.ParticleSystem::Internal_IsAlive(System.Boolean)")(
+    return FromInternalBool(VO_INTERNAL_CALL(Native, "DorodEngine.ParticleSystem::IsAlive(System.Boolean)")(
         this, ToInternalBool(withChildren)));
 }
 } // namespace DorodEngine

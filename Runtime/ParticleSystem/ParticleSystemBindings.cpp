@@ -38,7 +38,7 @@ void ParticleSystem_CUSTOM_set_startSpeed(ScriptingObjectPtr self, float value)
         system->SetStartSpeedForScripts(value);
 }
 
-ScriptingBool ParticleSystem_CUSTOM_Internal_IsAlive(ScriptingObjectPtr self, ScriptingBool withChildren)
+ScriptingBool ParticleSystem_CUSTOM_IsAlive(ScriptingObjectPtr self, ScriptingBool withChildren)
 {
     ParticleSystem* system = ScriptingReceiverOrThrow<ParticleSystem>(self);
     return BoolToScriptingBool(system != nullptr && system->IsAliveForScripts(withChildren != 0));
@@ -92,7 +92,7 @@ const ScriptingInternalCallEntry s_ParticleSystemEntries[] = {
     DOROD_ENTRY("DorodEngine.ParticleSystem::set_startSize", ParticleSystem_CUSTOM_set_startSize),
     DOROD_ENTRY("DorodEngine.ParticleSystem::get_startSpeed", ParticleSystem_CUSTOM_get_startSpeed),
     DOROD_ENTRY("DorodEngine.ParticleSystem::set_startSpeed", ParticleSystem_CUSTOM_set_startSpeed),
-    DOROD_ENTRY("DorodEngine.ParticleSystem::Internal_IsAlive", ParticleSystem_CUSTOM_Internal_IsAlive),
+    DOROD_ENTRY("DorodEngine.ParticleSystem::IsAlive", ParticleSystem_CUSTOM_IsAlive),
     DOROD_ENTRY("DorodEngine.ParticleSystem::get_maxParticles", ParticleSystem_CUSTOM_get_maxParticles),
     DOROD_ENTRY("DorodEngine.ParticleSystem::GetParticles", ParticleSystem_CUSTOM_GetParticles),
     DOROD_ENTRY("DorodEngine.ParticleSystem::SetParticles", ParticleSystem_CUSTOM_SetParticles),
