@@ -8,7 +8,10 @@
 //   and 15,000 cells on a camera moving a little each frame, against a plain
 //   loop projecting the same points with glm through the camera's matrices
 //   and testing the same distance band and viewport margins (goal: within
-//   3x).
+//   3x);
+// - the SpeedLines drift (the live particles read into the buffer, moved
+//   and written back) over 1,000 particles, against two memcpys of the same
+//   records and a flat add loop between them (goal: within 2x).
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/BenchmarkScripting.h"
 #include "Classes/Dorod/ScreenManager.h"
@@ -20,6 +23,8 @@
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/Game/Effects/FlatRingMesh.h"
 #include "Managed/Game/Effects/FunnelMesh.h"
+#include "Managed/Game/Effects/SpeedLines.h"
+#include "Managed/DorodEngine/ParticleSystem.h"
 #include "Managed/DorodEngine/SpriteRenderer.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/Game/Effects/StarField.h"
@@ -28,6 +33,9 @@
 #include "Platform/ScriptingRuntime/VoApi.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 
 #include <benchmark/benchmark.h>
 #include <glm/glm.hpp>
@@ -277,6 +285,52 @@ void BM_StarFieldFrameVsGlmLoop(benchmark::State& state)
     SetScreenManager(nullptr);
 }
 BENCHMARK(BM_StarFieldFrameVsGlmLoop)->Arg(1500)->Arg(15000);
+
+// range(0): live particles (the system's maximum too). The drift is that of
+// a full turn on a 1/60 s frame.
+void BM_SpeedLinesDriftVsMemcpy(benchmark::State& state)
+{
+    if (!StartTubeLookScripting())
+    {
+        state.SkipWithError("the scripting runtime did not start");
+        return;
+    }
+    const int32_t count = static_cast<int32_t>(state.range(0));
+    DorodEngine::GameObject_o* go = DorodEngine::NewGameObject(vo::StringNew("Speed Lines Bench"));
+    auto* system = DorodEngine::GameObject_AddComponentOf<DorodEngine::ParticleSystem_o>(go);
+    ::ParticleSystem* native = dynamic_cast<::ParticleSystem*>(GetCachedPtrFromScriptingWrapper(system));
+    native->GetModules().initial.maxNumParticles = count;
+    auto* seed = vo::Array<DorodEngine::ParticleSystem_Particle_v>::New(count);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        DorodEngine::ParticleSystem_Particle_v& p = seed->At(i);
+        p.m_Position = DorodEngine::Vector3_v{static_cast<float>(i % 37), static_cast<float>(i % 11), 5.0f};
+        p.m_StartSize = DorodEngine::Vector3_v{0.1f, 0.1f, 0.1f};
+        p.m_Lifetime = 1.0e6f;
+        p.m_StartLifetime = 1.0e6f;
+    }
+    system->SetParticles(seed, -1);
+    auto* lines = DorodEngine::GameObject_AddComponentOf<SpeedLines_o>(go);
+    lines->drift = DorodEngine::Vector3_v{20.0f / 60.0f, 0.0f, 0.0f};
+    lines->Drift();
+    auto engineRound = [&] { lines->Drift(); };
+    std::vector<ParticleSystemParticleRecord> stored(static_cast<size_t>(count));
+    std::vector<ParticleSystemParticleRecord> work(static_cast<size_t>(count));
+    std::memcpy(stored.data(), seed->Data(), stored.size() * sizeof(ParticleSystemParticleRecord));
+    const float dx = lines->drift.x;
+    auto baselineRound = [&] {
+        std::memcpy(work.data(), stored.data(), work.size() * sizeof(ParticleSystemParticleRecord));
+        for (ParticleSystemParticleRecord& r : work)
+            r.position[0] += dx;
+        std::memcpy(stored.data(), work.data(), stored.size() * sizeof(ParticleSystemParticleRecord));
+        benchmark::ClobberMemory();
+    };
+    BenchmarkRatio::Run(state, 1, engineRound, baselineRound);
+    if (native->GetParticleCount() != static_cast<size_t>(count))
+        state.SkipWithError("the system lost particles");
+    DorodEngine::Object_o::DestroyImmediate(go);
+}
+BENCHMARK(BM_SpeedLinesDriftVsMemcpy)->Arg(1000);
 } // namespace
 
 BENCHMARK_MAIN();

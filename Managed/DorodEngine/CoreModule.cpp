@@ -420,6 +420,8 @@ VO_DEFINE_TYPE(DorodEngine::LineRenderer_o);
 VO_DEFINE_TYPE(DorodEngine::SpriteRenderer_o);
 VO_DEFINE_TYPE(DorodEngine::MeshRenderer_o);
 VO_DEFINE_TYPE(DorodEngine::ParticleSystem_o);
+VO_DEFINE_TYPE(DorodEngine::ParticleSystem_Particle_v);
+VO_DEFINE_TYPE(DorodEngine::ParticleSystemRenderer_o);
 VO_DEFINE_TYPE(DorodEngine::Material_o);
 VO_DEFINE_TYPE(DorodEngine::MaterialPropertyBlock_o);
 VO_DEFINE_TYPE(DorodEngine::Mathf_v);

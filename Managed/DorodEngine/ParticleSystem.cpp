@@ -37,7 +37,20 @@ bool ParticleSystem_o::IsAlive()
 bool ParticleSystem_o::IsAliveWithChildren(bool withChildren)
 {
     typedef int32_t (*Native)(vo::Vo2ZozObject*, int32_t);
-    return FromInternalBool(VO_INTERNAL_CALL(Native, "DorodEngine.ParticleSystem::Internal_IsAlive(System.Boolean)")(
+    return FromInternalBool(VO_INTERNAL_CALL(Native, "DorodEngine.ParticleSystem::IsAlive(System.Boolean)")(
         this, ToInternalBool(withChildren)));
+}
+} // namespace DorodEngine
+
+namespace DorodEngine
+{
+Vector3_v ParticleSystem_Particle_v::get_velocity()
+{
+    return m_Velocity;
+}
+
+void ParticleSystem_Particle_v::set_velocity(Vector3_v value)
+{
+    m_Velocity = value;
 }
 } // namespace DorodEngine

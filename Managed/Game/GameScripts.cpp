@@ -225,6 +225,7 @@
 #include "Managed/Game/Effects/DeathShiver.h"
 #include "Managed/Game/Hud/ScreenMetrics.h"
 #include "Managed/Game/Hud/ElapsedTimeText.h"
+#include "Managed/Game/Hud/CloudSyncDebugPanel.h"
 #include "Managed/Game/Hud/HudOverlayFader.h"
 #include "Managed/Game/SampleTubeMouth.h"
 #include "Managed/Game/Weapons/BossBullet.h"
@@ -364,6 +365,9 @@
 #include "Managed/Game/Effects/ColourEffects.h"
 #include "Managed/Game/Effects/MaterialFlasher.h"
 #include "Managed/Game/Effects/ParticleEffects.h"
+#include "Managed/Game/Effects/SpeedLines.h"
+#include "Managed/Game/Effects/GroupTailSound.h"
+#include "Managed/Game/Audio/SoundEmitter.h"
 #include "Managed/Game/Weapons/DepthShots.h"
 #include "Managed/Game/Weapons/HomingShots.h"
 #include "Managed/Game/Weapons/ShotRequester.h"
@@ -1720,6 +1724,7 @@ VO_DEFINE_TYPE(SpaceShooter::HitFlashOnContact_o);
 VO_DEFINE_TYPE(SpaceShooter::MaterialFlashDriver_o);
 VO_DEFINE_TYPE(SpaceShooter::MaterialFlasher_o);
 VO_DEFINE_TYPE(SpaceShooter::ParticleScaler_o);
+VO_DEFINE_TYPE(SpaceShooter::SpeedLines_o);
 VO_DEFINE_TYPE(SpaceShooter::TrailSpawner_o);
 VO_DEFINE_TYPE(SpaceShooter::ShotRequest_o);
 VO_DEFINE_TYPE(SpaceShooter::ShotRequester_o);
@@ -1917,11 +1922,14 @@ VO_DEFINE_TYPE(SpaceShooter::ScreenTextureBackdrop_o);
 VO_DEFINE_TYPE(SpaceShooter::ScreenTextureImage_o);
 VO_DEFINE_TYPE(SpaceShooter::ScreenTextureCamera_o);
 VO_DEFINE_TYPE(SpaceShooter::CaptureBackdrop_o);
+VO_DEFINE_TYPE(SpaceShooter::SoundEmitter_o);
+VO_DEFINE_TYPE(SpaceShooter::GroupTailSound_o);
 VO_DEFINE_TYPE(SpaceShooter::MaterialFlashStep_v);
 VO_DEFINE_TYPE(SpaceShooter::MaterialFlashSequence_o);
 VO_DEFINE_TYPE(SpaceShooter::DeathShiver_o);
 VO_DEFINE_TYPE(SpaceShooter::ScreenMetrics_o);
 VO_DEFINE_TYPE(SpaceShooter::ElapsedTimeText_o);
+VO_DEFINE_TYPE(SpaceShooter::CloudSyncDebugPanel_o);
 VO_DEFINE_TYPE(SpaceShooter::HudOverlayFader_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleTubeMouth_o);
 VO_DEFINE_TYPE(SpaceShooter::SamplePlanet_o);

@@ -7,6 +7,10 @@
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/InternalCallsMarshalling.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemParticles.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+
+#include <cstdint>
 
 namespace
 {
@@ -34,10 +38,52 @@ void ParticleSystem_CUSTOM_set_startSpeed(ScriptingObjectPtr self, float value)
         system->SetStartSpeedForScripts(value);
 }
 
-ScriptingBool ParticleSystem_CUSTOM_Internal_IsAlive(ScriptingObjectPtr self, ScriptingBool withChildren)
+ScriptingBool ParticleSystem_CUSTOM_IsAlive(ScriptingObjectPtr self, ScriptingBool withChildren)
 {
     ParticleSystem* system = ScriptingReceiverOrThrow<ParticleSystem>(self);
     return BoolToScriptingBool(system != nullptr && system->IsAliveForScripts(withChildren != 0));
+}
+
+int32_t ParticleSystem_CUSTOM_get_maxParticles(ScriptingObjectPtr self)
+{
+    ParticleSystem* system = ScriptingReceiverOrThrow<ParticleSystem>(self);
+    return system != nullptr ? system->GetMaxParticlesForScripts() : 0;
+}
+
+// The array's elements are the engine's particle records; a null array
+// raises NullReferenceException, an array of another element size
+// ArgumentException.
+int32_t ParticleSystem_CUSTOM_GetParticles(ScriptingObjectPtr self, ScriptingArrayPtr particles)
+{
+    ParticleSystem* system = ScriptingReceiverOrThrow<ParticleSystem>(self);
+    if (system == nullptr)
+        return 0;
+    size_t length = 0;
+    ParticleSystemParticleRecord* records = ScriptingArrayDataOrThrow<ParticleSystemParticleRecord>(particles, &length);
+    if (records == nullptr)
+        return 0;
+    const int32_t capped = length > static_cast<size_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(length);
+    return system->GetParticlesForScripts(records, capped);
+}
+
+void ParticleSystem_CUSTOM_SetParticles(ScriptingObjectPtr self, ScriptingArrayPtr particles, int32_t size)
+{
+    ParticleSystem* system = ScriptingReceiverOrThrow<ParticleSystem>(self);
+    if (system == nullptr)
+        return;
+    size_t length = 0;
+    ParticleSystemParticleRecord* records = ScriptingArrayDataOrThrow<ParticleSystemParticleRecord>(particles, &length);
+    // A null or refused array has raised; an empty one clears the particles.
+    if (particles == nullptr || (records == nullptr && length != 0))
+        return;
+    const int32_t capped = length > static_cast<size_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(length);
+    system->SetParticlesForScripts(records, capped, size);
+}
+
+void ParticleSystemRenderer_CUSTOM_set_lengthScale(ScriptingObjectPtr self, float value)
+{
+    if (ParticleSystemRenderer* renderer = ScriptingReceiverOrThrow<ParticleSystemRenderer>(self))
+        renderer->GetWritableSettings().lengthScale = value;
 }
 
 #define DOROD_ENTRY(NAME, FUNCTION) {NAME, reinterpret_cast<const void*>(&FUNCTION)}
@@ -46,7 +92,11 @@ const ScriptingInternalCallEntry s_ParticleSystemEntries[] = {
     DOROD_ENTRY("DorodEngine.ParticleSystem::set_startSize", ParticleSystem_CUSTOM_set_startSize),
     DOROD_ENTRY("DorodEngine.ParticleSystem::get_startSpeed", ParticleSystem_CUSTOM_get_startSpeed),
     DOROD_ENTRY("DorodEngine.ParticleSystem::set_startSpeed", ParticleSystem_CUSTOM_set_startSpeed),
-    DOROD_ENTRY("DorodEngine.ParticleSystem::Internal_IsAlive", ParticleSystem_CUSTOM_Internal_IsAlive),
+    DOROD_ENTRY("DorodEngine.ParticleSystem::IsAlive", ParticleSystem_CUSTOM_IsAlive),
+    DOROD_ENTRY("DorodEngine.ParticleSystem::get_maxParticles", ParticleSystem_CUSTOM_get_maxParticles),
+    DOROD_ENTRY("DorodEngine.ParticleSystem::GetParticles", ParticleSystem_CUSTOM_GetParticles),
+    DOROD_ENTRY("DorodEngine.ParticleSystem::SetParticles", ParticleSystem_CUSTOM_SetParticles),
+    DOROD_ENTRY("DorodEngine.ParticleSystemRenderer::set_lengthScale", ParticleSystemRenderer_CUSTOM_set_lengthScale),
 };
 #undef DOROD_ENTRY
 } // namespace

@@ -1,5 +1,6 @@
 // Registration of the natives of the managed ParticleSystem: the main
-// module's start size and speed and the alive test.
+// module's start size and speed, the capacity, the particles copied out and
+// back and the alive test; and ParticleSystemRenderer's length scale.
 #pragma once
 
 // Registers each native once. Main thread, at start-up.

@@ -551,34 +551,67 @@ void GetParticles(ParticleSystemParticles& ps, ParticleSystemParticleRecord* rec
     ps.SetUsesRotationAxis();
     ps.SetUsesEmitAccumulators(2);
     count = std::min(count, ps.count());
+    // The columns' addresses and the presence flags are read once: the
+    // records cannot alias them, and the loop stays free of reloads.
+    const float* position[3];
+    const float* velocity[3];
+    const float* animated[3];
+    const float* birth[3];
+    const float* axis[3];
+    for (int c = 0; c < 3; ++c)
+    {
+        position[c] = ps.position[c].data();
+        velocity[c] = ps.velocity[c].data();
+        animated[c] = ps.animatedVelocity[c].data();
+        birth[c] = ps.hasBirthEmitterVelocity ? ps.birthEmitterVelocity[c].data() : nullptr;
+        axis[c] = ps.rotationAxis[c].data();
+    }
+    const bool rotation3D = ps.has3DRotation;
+    const bool angular = ps.hasAngularVelocity;
+    const bool angular3D = angular && rotation3D;
+    const bool size3D = ps.has3DSize;
+    const float* rotationX = rotation3D ? ps.rotation[0].data() : nullptr;
+    const float* rotationY = rotation3D ? ps.rotation[1].data() : nullptr;
+    const float* rotationZ = ps.rotation[2].data();
+    const float* angularX = angular3D ? ps.angularVelocity[0].data() : nullptr;
+    const float* angularY = angular3D ? ps.angularVelocity[1].data() : nullptr;
+    const float* angularZ = angular ? ps.angularVelocity[2].data() : nullptr;
+    const float* sizeX = ps.startSize[0].data();
+    const float* sizeY = size3D ? ps.startSize[1].data() : nullptr;
+    const float* sizeZ = size3D ? ps.startSize[2].data() : nullptr;
+    const ColorRGBA32* color = ps.color.data();
+    const uint32_t* seed = ps.randomSeed.data();
+    const float* age = ps.agePercent.data();
+    const float* invStart = ps.invStartLifetime.data();
+    const float* accumulator0 = ps.emitAccumulatorCount > 0 ? ps.emitAccumulator[0].data() : nullptr;
+    const float* accumulator1 = ps.emitAccumulatorCount > 1 ? ps.emitAccumulator[1].data() : nullptr;
     for (size_t i = 0; i < count; ++i)
     {
         ParticleSystemParticleRecord& r = records[i];
         for (int c = 0; c < 3; ++c)
         {
-            r.position[c] = ps.position[c][i];
-            r.velocity[c] = ps.velocity[c][i];
-            r.animatedVelocity[c] = ps.animatedVelocity[c][i];
-            r.birthEmitterVelocity[c] = ps.hasBirthEmitterVelocity ? ps.birthEmitterVelocity[c][i] : 0.0f;
-            r.rotationAxis[c] = ps.rotationAxis[c][i];
+            r.position[c] = position[c][i];
+            r.velocity[c] = velocity[c][i];
+            r.animatedVelocity[c] = animated[c][i];
+            r.birthEmitterVelocity[c] = birth[c] != nullptr ? birth[c][i] : 0.0f;
+            r.rotationAxis[c] = axis[c][i];
         }
-        r.rotation[0] = ps.has3DRotation ? ps.rotation[0][i] : 0.0f;
-        r.rotation[1] = ps.has3DRotation ? ps.rotation[1][i] : 0.0f;
-        r.rotation[2] = ps.rotation[2][i];
-        const bool av3 = ps.hasAngularVelocity && ps.has3DRotation;
-        r.angularVelocity[0] = av3 ? ps.angularVelocity[0][i] : 0.0f;
-        r.angularVelocity[1] = av3 ? ps.angularVelocity[1][i] : 0.0f;
-        r.angularVelocity[2] = ps.hasAngularVelocity ? ps.angularVelocity[2][i] : 0.0f;
-        r.startSize[0] = ps.startSize[0][i];
-        r.startSize[1] = ps.has3DSize ? ps.startSize[1][i] : r.startSize[0];
-        r.startSize[2] = ps.has3DSize ? ps.startSize[2][i] : r.startSize[0];
-        std::memcpy(&r.color, &ps.color[i], sizeof(uint32_t));
-        r.randomSeed = ps.randomSeed[i];
-        const float inv = ps.invStartLifetime[i];
-        r.remainingLifetime = (ps.agePercent[i] * -0.01f + 1.0f) / inv;
+        r.rotation[0] = rotation3D ? rotationX[i] : 0.0f;
+        r.rotation[1] = rotation3D ? rotationY[i] : 0.0f;
+        r.rotation[2] = rotationZ[i];
+        r.angularVelocity[0] = angular3D ? angularX[i] : 0.0f;
+        r.angularVelocity[1] = angular3D ? angularY[i] : 0.0f;
+        r.angularVelocity[2] = angular ? angularZ[i] : 0.0f;
+        r.startSize[0] = sizeX[i];
+        r.startSize[1] = size3D ? sizeY[i] : r.startSize[0];
+        r.startSize[2] = size3D ? sizeZ[i] : r.startSize[0];
+        std::memcpy(&r.color, &color[i], sizeof(uint32_t));
+        r.randomSeed = seed[i];
+        const float inv = invStart[i];
+        r.remainingLifetime = (age[i] * -0.01f + 1.0f) / inv;
         r.startLifetime = 1.0f / inv;
-        r.emitAccumulator[0] = ps.emitAccumulatorCount > 0 ? ps.emitAccumulator[0][i] : 0.0f;
-        r.emitAccumulator[1] = ps.emitAccumulatorCount > 1 ? ps.emitAccumulator[1][i] : 0.0f;
+        r.emitAccumulator[0] = accumulator0 != nullptr ? accumulator0[i] : 0.0f;
+        r.emitAccumulator[1] = accumulator1 != nullptr ? accumulator1[i] : 0.0f;
     }
 }
 
@@ -615,54 +648,89 @@ ParticleRecordWriteResult SetParticles(ParticleSystemParticles& ps, ParticleSyst
     ps.SetCapacity(RoundUpParticleCount(count, 32));
     ps.SetSize(count);
 
+    // The columns' addresses and the presence flags are read once (see
+    // GetParticles).
+    float* position[3];
+    float* velocity[3];
+    float* animated[3];
+    float* birth[3];
+    float* axis[3];
+    for (int c = 0; c < 3; ++c)
+    {
+        position[c] = ps.position[c].data();
+        velocity[c] = ps.velocity[c].data();
+        animated[c] = ps.animatedVelocity[c].data();
+        birth[c] = ps.hasBirthEmitterVelocity ? ps.birthEmitterVelocity[c].data() : nullptr;
+        axis[c] = ps.rotationAxis[c].data();
+    }
+    const bool rotation3D = ps.has3DRotation;
+    const bool angular = ps.hasAngularVelocity;
+    const bool size3D = ps.has3DSize;
+    float* rotationX = rotation3D ? ps.rotation[0].data() : nullptr;
+    float* rotationY = rotation3D ? ps.rotation[1].data() : nullptr;
+    float* rotationZ = ps.rotation[2].data();
+    float* angularX = angular && rotation3D ? ps.angularVelocity[0].data() : nullptr;
+    float* angularY = angular && rotation3D ? ps.angularVelocity[1].data() : nullptr;
+    float* angularZ = angular ? ps.angularVelocity[2].data() : nullptr;
+    float* sizeX = ps.startSize[0].data();
+    float* sizeY = size3D ? ps.startSize[1].data() : nullptr;
+    float* sizeZ = size3D ? ps.startSize[2].data() : nullptr;
+    ColorRGBA32* color = ps.color.data();
+    uint32_t* seed = ps.randomSeed.data();
+    float* age = ps.agePercent.data();
+    float* invStart = ps.invStartLifetime.data();
+    const int32_t accumulators = std::min(ps.emitAccumulatorCount, 2);
+    float* accumulator[2] = {accumulators > 0 ? ps.emitAccumulator[0].data() : nullptr,
+                             accumulators > 1 ? ps.emitAccumulator[1].data() : nullptr};
     for (size_t i = 0; i < count; ++i)
     {
         const ParticleSystemParticleRecord& r = records[i];
         for (int c = 0; c < 3; ++c)
         {
-            ps.position[c][i] = r.position[c];
-            ps.velocity[c][i] = r.velocity[c];
-            ps.animatedVelocity[c][i] = r.animatedVelocity[c];
-            ps.rotationAxis[c][i] = r.rotationAxis[c];
-            if (ps.hasBirthEmitterVelocity)
-                ps.birthEmitterVelocity[c][i] = r.birthEmitterVelocity[c];
+            position[c][i] = r.position[c];
+            velocity[c][i] = r.velocity[c];
+            animated[c][i] = r.animatedVelocity[c];
+            axis[c][i] = r.rotationAxis[c];
+            if (birth[c] != nullptr)
+                birth[c][i] = r.birthEmitterVelocity[c];
         }
-        ps.rotation[2][i] = r.rotation[2];
-        if (ps.has3DRotation)
+        rotationZ[i] = r.rotation[2];
+        if (rotation3D)
         {
-            ps.rotation[0][i] = r.rotation[0];
-            ps.rotation[1][i] = r.rotation[1];
+            rotationX[i] = r.rotation[0];
+            rotationY[i] = r.rotation[1];
         }
-        if (ps.hasAngularVelocity)
+        if (angular)
         {
-            ps.angularVelocity[2][i] = r.angularVelocity[2];
-            if (ps.has3DRotation)
+            angularZ[i] = r.angularVelocity[2];
+            if (rotation3D)
             {
-                ps.angularVelocity[0][i] = r.angularVelocity[0];
-                ps.angularVelocity[1][i] = r.angularVelocity[1];
+                angularX[i] = r.angularVelocity[0];
+                angularY[i] = r.angularVelocity[1];
             }
         }
-        ps.startSize[0][i] = r.startSize[0];
-        if (ps.has3DSize)
+        sizeX[i] = r.startSize[0];
+        if (size3D)
         {
-            ps.startSize[1][i] = r.startSize[1];
-            ps.startSize[2][i] = r.startSize[2];
+            sizeY[i] = r.startSize[1];
+            sizeZ[i] = r.startSize[2];
         }
-        std::memcpy(&ps.color[i], &r.color, sizeof(uint32_t));
-        ps.randomSeed[i] = r.randomSeed;
+        std::memcpy(&color[i], &r.color, sizeof(uint32_t));
+        seed[i] = r.randomSeed;
         const float start = r.startLifetime;
         if (std::isnan(start) || std::isnan(r.remainingLifetime))
-            ps.agePercent[i] = 101.0f; // written dead, killed below
+            age[i] = 101.0f; // written dead, killed below
         else if (start == 0.0f || std::isinf(start))
-            ps.agePercent[i] = 0.0f;
+            age[i] = 0.0f;
         else
-            ps.agePercent[i] = (start - r.remainingLifetime) / start * 100.0f;
-        ps.invStartLifetime[i] = 1.0f / start;
-        for (int32_t a = 0; a < ps.emitAccumulatorCount && a < 2; ++a)
-            ps.emitAccumulator[a][i] = r.emitAccumulator[a];
-        if (ps.hasTriggerStateBits)
-            ps.triggerStateBits.reset(i);
+            age[i] = (start - r.remainingLifetime) / start * 100.0f;
+        invStart[i] = 1.0f / start;
+        for (int32_t a = 0; a < accumulators; ++a)
+            accumulator[a][i] = r.emitAccumulator[a];
     }
+    if (ps.hasTriggerStateBits)
+        for (size_t i = 0; i < count; ++i)
+            ps.triggerStateBits.reset(i);
     KillDeadParticles(ps, 0, false);
     return result;
 }

@@ -1,12 +1,14 @@
 // The screen texture service: its scale by screen height, the textures'
 // truncated sizes on two tablets, kinds without a texture, the rebuild
 // telling its listeners (and only for the full kind), and a backdrop that
-// ignores the texture its own camera renders into.
+// ignores the texture its own camera renders into; the capture's backdrop
+// before and after a capture.
 #include "Classes/Dorod/ScreenManager.h"
 #include "Managed/DorodEngine/Camera.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/Material.h"
 #include "Managed/DorodEngine/MeshRenderer.h"
+#include "Managed/DorodEngine/Texture2D.h"
 #include "Managed/Game/Effects/ScreenTextures.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Testing/GameTestFixture.h"
@@ -149,5 +151,39 @@ TEST_F(ScreenTexturesTest, ABackdropIgnoresWhatItsCameraRendersInto)
     camera->set_targetTexture(nullptr);
     backdrop->OnTextureChanged(1, other);
     EXPECT_TRUE(DorodEngine::Object_o::op_Equality(shown(), other));
+}
+
+TEST_F(ScreenTexturesTest, ACaptureBackdropShowsTheLastCaptureOnItsRenderer)
+{
+    ScreenTextureService_o* service = OnScreen(640, 960);
+    auto newMaterial = [] {
+        return static_cast<DorodEngine::Material_o*>(GetOrCreateScriptingWrapper(::Material::CreateMaterial(nullptr, 0)));
+    };
+    auto shown = [](DorodEngine::Renderer_o* r) {
+        return vo::As<DorodEngine::Material_o>(r->get_material())->get_mainTexture();
+    };
+    // Before any capture: no texture.
+    GameObject_o* early = MakeObject("Early Backdrop");
+    auto* earlyRenderer = Add<DorodEngine::MeshRenderer_o>(early);
+    auto* placeholder = Keep(vo::New<DorodEngine::Texture2D_o>(int32_t{2}, int32_t{2}));
+    DorodEngine::Material_o* earlyMaterial = newMaterial();
+    earlyMaterial->set_mainTexture(placeholder);
+    earlyRenderer->set_material(earlyMaterial);
+    Add<CaptureBackdrop_o>(early);
+    Frame(0.02f);
+    EXPECT_FALSE(DorodEngine::Object_o::op_Implicit(shown(earlyRenderer)));
+
+    // After one: the configured renderer takes it, not the own one.
+    service->lastCapture = Keep(vo::New<DorodEngine::Texture2D_o>(int32_t{4}, int32_t{4}));
+    GameObject_o* own = MakeObject("Backdrop With Its Own Renderer");
+    auto* ownRenderer = Add<DorodEngine::MeshRenderer_o>(own);
+    ownRenderer->set_material(newMaterial());
+    GameObject_o* elsewhere = MakeObject("Configured Renderer");
+    auto* configured = Add<DorodEngine::MeshRenderer_o>(elsewhere);
+    configured->set_material(newMaterial());
+    Add<CaptureBackdrop_o>(own)->targetRenderer = configured;
+    Frame(0.02f);
+    EXPECT_TRUE(DorodEngine::Object_o::op_Equality(shown(configured), service->lastCapture));
+    EXPECT_FALSE(DorodEngine::Object_o::op_Implicit(shown(ownRenderer)));
 }
 } // namespace

@@ -101,6 +101,29 @@ int32_t StarField_o::CountCells(Vector3_v size, float unit, int32_t perUnit)
     return static_cast<int32_t>(cellsWanted);
 }
 
+namespace
+{
+// The list's Remove of one renderer. A live renderer has one wrapper, which
+// the engine's equality finds exactly where the reference is: so it is
+// looked for by reference, without an equality call an entry; a missing or
+// destroyed one goes through the list's own equality.
+void StarFieldForget(StarRendererList* list, DorodEngine::SpriteRenderer_o* renderer)
+{
+    if (!Object_o::op_Implicit(renderer))
+    {
+        list->Remove(renderer);
+        return;
+    }
+    const int32_t count = list->Count();
+    for (int32_t i = 0; i < count; ++i)
+        if (list->At(i) == renderer)
+        {
+            list->RemoveAt(i);
+            return;
+        }
+}
+} // namespace
+
 void StarField_o::Start()
 {
     viewTransform = Object_o::op_Implicit(viewCamera) ? viewCamera->get_transform() : nullptr;
@@ -204,7 +227,7 @@ void StarField_o::UpdateCells()
             }
             else
             {
-                renderers->Remove(cell->renderer);
+                StarFieldForget(renderers, cell->renderer);
                 ObjectPool_o* pool = Singleton<ObjectPool_o>::get_Instance();
                 if (Object_o::op_Implicit(pool))
                     pool->Despawn(cell->instance->get_gameObject());

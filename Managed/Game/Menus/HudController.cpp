@@ -75,13 +75,25 @@ void HudController_o::ResetNotices()
 
 void HudController_o::ShowOverlay(bool show)
 {
-    if (DorodEngine::Object_o::op_Equality(overlay, nullptr))
+    const bool hasFader = DorodEngine::Object_o::op_Implicit(overlayFader);
+    const bool hasPanel = DorodEngine::Object_o::op_Implicit(overlay);
+    if (!hasFader && !hasPanel)
         return;
     overlayShown = show;
-    if (show)
-        overlay->Show();
-    else
-        overlay->Hide();
+    if (hasFader)
+    {
+        if (show)
+            overlayFader->Show();
+        else
+            overlayFader->FadeOut();
+    }
+    if (hasPanel)
+    {
+        if (show)
+            overlay->Show();
+        else
+            overlay->Hide();
+    }
 }
 
 void HudController_o::SetMenuFlags(bool first, bool second)

@@ -14,6 +14,7 @@
 #include "Managed/Game/Gameplay/NoticeSlots.h"
 #include "Managed/Game/Gameplay/ReplayButton.h"
 #include "Managed/Game/Gameplay/UnlockPanel.h"
+#include "Managed/Game/Hud/HudOverlayFader.h"
 #include "Managed/Game/Hud/NoticePanel.h"
 #include "Managed/Game/Hud/ReplayRecorder.h"
 #include "Managed/Game/Levels/OverlayPanel.h"
@@ -37,6 +38,9 @@ VO_MANAGED_CLASS(HudController, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     FIELD(Public | NonSerialized, bool, returnToResult),
     FIELD(Public, UnlockPanel_o*, unlockPanel),
     FIELD(Public | NonSerialized, bool, overlayShown),
+    // The overlay of graphics that ShowOverlay shows at once (true) or
+    // fades out (false), beside the overlay panel.
+    FIELD(Public, HudOverlayFader_o*, overlayFader),
     // The console widget (null until the HUD's console comes with the UI).
     FIELD(Public, DorodEngine::Object_o*, console),
     // Set while the HUD shows something that results must wait for; the
@@ -74,8 +78,9 @@ VO_MANAGED_CLASS(HudController, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     METHOD(Public | SpecialName, bool, get_OverlayShown, ()),
     // The notice slots reset (required), then no notice pending.
     METHOD(Public, void, ResetNotices, ()),
-    // With an overlay: the flag stored, then the overlay shown or hidden;
-    // without one nothing (the flag kept).
+    // With an overlay (the fader, the panel or both): the flag stored, then
+    // the fader shown or faded out and the panel shown or hidden; without
+    // one nothing (the flag kept).
     METHOD(Public, void, ShowOverlay, (bool show)),
     // The menu animator's second flag, then its first.
     METHOD(Public, void, SetMenuFlags, (bool first, bool second)),

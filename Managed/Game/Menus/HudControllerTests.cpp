@@ -5,6 +5,7 @@
 #include "Managed/Game/Menus/HudController.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Testing/GameTestFixture.h"
+#include "Managed/UI/Core/Image.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,41 @@ TEST_F(HudControllerTest, TheOverlayFlagFollowsOnlyAnOverlayThatIsThere)
     Object_o::DestroyImmediate(m_Hud->overlay->get_gameObject());
     m_Hud->ShowOverlay(true);
     EXPECT_FALSE(m_Hud->get_OverlayShown());
+}
+
+TEST_F(HudControllerTest, TheOverlayFaderIsShownAtOnceAndFadedOut)
+{
+    DorodEngine::GameObject_o* go = MakeObject("Overlay Fader", nullptr, false);
+    auto* blocker = Add<DorodEngine::UI::Image_o>(MakeObject("Blocker", go));
+    auto* partA = Add<DorodEngine::UI::Image_o>(MakeObject("Part A", go));
+    auto* partB = Add<DorodEngine::UI::Image_o>(MakeObject("Part B", go));
+    auto* fader = Add<HudOverlayFader_o>(go);
+    fader->blocker = blocker;
+    fader->partA = partA;
+    fader->partB = partB;
+    go->SetActive(true);
+    m_Hud->overlayFader = fader;
+    Frame(0.1f); // its start hides it
+    EXPECT_FALSE(blocker->get_enabled());
+
+    m_Hud->ShowOverlay(true);
+    EXPECT_TRUE(m_Hud->get_OverlayShown());
+    EXPECT_TRUE(blocker->get_enabled());
+    EXPECT_TRUE(partB->get_enabled());
+    EXPECT_FLOAT_EQ(blocker->get_color().a, 1.0f);
+    EXPECT_TRUE(blocker->get_raycastTarget());
+
+    m_Hud->ShowOverlay(false);
+    EXPECT_FALSE(m_Hud->get_OverlayShown());
+    Frames(5, 0.1f); // 0.4 s into the fade (its first frame is its entry)
+    EXPECT_TRUE(blocker->get_enabled());
+    EXPECT_FALSE(blocker->get_raycastTarget());
+    EXPECT_LT(blocker->get_color().a, 1.0f);
+    EXPECT_FLOAT_EQ(partA->get_color().a, 1.0f);
+    Frames(20, 0.1f);
+    EXPECT_FALSE(blocker->get_enabled());
+    EXPECT_FALSE(partA->get_enabled());
+    EXPECT_FALSE(partB->get_enabled());
 }
 
 TEST_F(HudControllerTest, MenuFlagsAndTheReplayButtonNeedTheirTargets)

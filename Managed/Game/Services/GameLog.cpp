@@ -3,6 +3,7 @@
 #include "Managed/DorodEngine/Debug.h"
 #include "Managed/Game/Menus/HudController.h"
 #include "Managed/Game/Services/GameConfig.h"
+#include "Managed/UI/Core/Text.h"
 #include "Platform/ScriptingRuntime/VoDateTime.h"
 #include "Platform/ScriptingRuntime/VoText.h"
 
@@ -11,6 +12,13 @@ namespace SpaceShooter
 namespace
 {
 const int32_t kConsoleLineCount = 20;
+
+// The console's text element, when one is set and alive.
+DorodEngine::UI::Text_o* ConsoleOutput()
+{
+    auto* text = vo::As<DorodEngine::UI::Text_o>(GameLog_o::vo_GetStatics()->consoleText);
+    return DorodEngine::Object_o::op_Implicit(text) ? text : nullptr;
+}
 
 GameLogLines* ConsoleLines()
 {
@@ -70,6 +78,8 @@ void GameLog_o::AppendConsole(vo::Vo2ZozString* text)
     lines->Add(vo::Format("[{0}] {1}", vo::DateTime::Now().ToString(), text));
     while (lines->Count() > kConsoleLineCount)
         lines->RemoveAt(0);
+    if (DorodEngine::UI::Text_o* output = ConsoleOutput())
+        output->set_text(GetConsoleText());
 }
 
 void GameLog_o::ClearConsole()
@@ -77,6 +87,8 @@ void GameLog_o::ClearConsole()
     GameLogLines* lines = ConsoleLines();
     while (lines->Count() > 0)
         lines->RemoveAt(lines->Count() - 1);
+    if (DorodEngine::UI::Text_o* output = ConsoleOutput())
+        output->set_text(VO_LITERAL(""));
 }
 
 vo::Vo2ZozString* GameLog_o::GetConsoleText()
