@@ -56,7 +56,7 @@ void PlaySceneFlow_o::Start()
     UnitRegistry_o* units = vo::NullCheck(registry);
     units->ClearTiers();
     units->ResetLives();
-    units->continuesUsed = 0;
+    units->ResetContinues();
     SpawnPlayers();
     units->SetOneHitMode(units->oneHitMode);
     LevelController_o* controller = vo::NullCheck(levelController);

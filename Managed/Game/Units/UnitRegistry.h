@@ -45,7 +45,8 @@
 //   LoseLife takes one while any are left, AddLife adds one below maxLives;
 //   each change raises livesChanged with the new count (Spawn's life too).
 // - Continue (while allowed): one more continue used, continued, the lives
-//   reset and every ship two weapon levels up. GetUnitObject(i): the slot's
+//   reset and every ship two weapon levels up; ResetContinues gives a new
+//   run its continues back. GetUnitObject(i): the slot's
 //   unit's object, or null. SetMarkerFlag(slot, on): the "On" flag of the
 //   slot marker's animator (in its children), when there is one.
 //   GetShipSprite(ship, model): the body sprite of that model of that ship
@@ -124,6 +125,7 @@ VO_MANAGED_CLASS(UnitRegistry, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     METHOD(Public | SpecialName, int32_t, get_TotalLivesLeft, ()),
     METHOD(Public | SpecialName, bool, get_AnyAlive, ()),
     METHOD(Public, void, ResetLives, ()),
+    METHOD(Public, void, ResetContinues, ()),
     METHOD(Public, void, LoseLife, ()),
     METHOD(Public, void, UnreadyAll, ()),
     METHOD(Public, void, SetOneHitMode, (bool on)),

@@ -18,6 +18,11 @@ bool UnitRegistry_o::get_AnyAlive()
     return CountAlive() > 0;
 }
 
+void UnitRegistry_o::ResetContinues()
+{
+    continuesUsed = 0;
+}
+
 void UnitRegistry_o::ResetLives()
 {
     const int32_t starting = get_StartingLives();

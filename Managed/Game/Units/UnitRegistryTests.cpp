@@ -355,6 +355,10 @@ TEST_F(UnitRegistryTest, ContinueAndTheShipListsSprites)
     EXPECT_TRUE(registry->continued);
     EXPECT_EQ(registry->lives, 2);
     EXPECT_EQ(unit->weaponLevel, 1);
+    EXPECT_FALSE(registry->get_CanContinue()) << "its one continue used";
+    registry->ResetContinues();
+    EXPECT_EQ(registry->continuesUsed, 0);
+    EXPECT_TRUE(registry->get_CanContinue()) << "a new run has its continues back";
     EXPECT_EQ(registry->GetUnitObject(0), unit->get_gameObject());
     EXPECT_EQ(registry->GetUnitObject(2), nullptr);
 
