@@ -81,6 +81,7 @@ void PlainTubeFrame(std::vector<PlainTubeShot>& shots, GameObject* const* owners
         PlainTubeShot& shot = shots[i];
         if (!owners[i]->IsActive())
             continue;
+        bool hidden;
         if (dt > 0.0f)
         {
             const float step = shot.speed * dt;
@@ -94,7 +95,8 @@ void PlainTubeFrame(std::vector<PlainTubeShot>& shots, GameObject* const* owners
             const double a = static_cast<double>(shot.angle * 0.017453292f);
             const float x = static_cast<float>(std::cos(a)) * shot.radius;
             const float y = static_cast<float>(std::sin(a)) * shot.radius;
-            if (PlainHidden(shot.depth, tube))
+            hidden = PlainHidden(shot.depth, tube);
+            if (hidden)
             {
                 shot.transform->SetPosition(Vector3f(x * 10000.0f, y * 10000.0f, -100.0f));
                 shot.transform->SetLocalScale(Vector3f(1.0f, 1.0f, 1.0f));
@@ -112,8 +114,10 @@ void PlainTubeFrame(std::vector<PlainTubeShot>& shots, GameObject* const* owners
             const float facing = std::fmod(std::fmod(radians * 57.29578f, 360.0f) + 360.0f, 360.0f);
             shot.transform->SetRotation(EulerToQuaternion(Vector3f(0.0f, 0.0f, facing * 0.017453292f)));
         }
+        else
+            hidden = PlainHidden(shot.depth, tube);
         const bool spent = shot.range > 0.0f && shot.travelled >= shot.range;
-        if (PlainHidden(shot.depth, tube) || shot.transform->GetPosition().z >= 50.893806f || spent)
+        if (hidden || shot.transform->GetPosition().z >= 50.893806f || spent)
             benchmark::DoNotOptimize(shot);
     }
 }

@@ -112,7 +112,8 @@ void BoomerangShotEmitter_o::Awake()
 
 void BoomerangShotEmitter_o::Start()
 {
-    poolHandle = vo::New<PoolHandle_o>(shotPrefab, kBoomerangPoolSize);
+    if (poolHandle == nullptr)
+        poolHandle = vo::New<PoolHandle_o>(shotPrefab, kBoomerangPoolSize);
 }
 
 bool BoomerangShotEmitter_o::Fire(int32_t mode, GameObject_o* shooter, GameObject_o*, Vector3_v, float turn)

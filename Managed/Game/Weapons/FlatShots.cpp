@@ -145,7 +145,8 @@ void FlatShotEmitter_o::Awake()
 
 void FlatShotEmitter_o::Start()
 {
-    poolHandle = vo::New<PoolHandle_o>(shotPrefab, kFlatShotPoolSize);
+    if (poolHandle == nullptr)
+        poolHandle = vo::New<PoolHandle_o>(shotPrefab, kFlatShotPoolSize);
 }
 
 bool FlatShotEmitter_o::Fire(int32_t mode, GameObject_o* owner, GameObject_o* target, Vector3_v position, float)
@@ -203,7 +204,8 @@ void RatedFlatShotEmitter_o::Awake()
 
 void RatedFlatShotEmitter_o::Start()
 {
-    poolHandle = vo::New<PoolHandle_o>(shotPrefab, kFlatShotPoolSize);
+    if (poolHandle == nullptr)
+        poolHandle = vo::New<PoolHandle_o>(shotPrefab, kFlatShotPoolSize);
 }
 
 float RatedFlatShotEmitter_o::get_Interval()

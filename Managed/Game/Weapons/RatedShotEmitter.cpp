@@ -11,7 +11,8 @@ namespace SpaceShooter
 {
 void RatedShotEmitter_o::Start()
 {
-    poolHandle = vo::New<PoolHandle_o>(shotPrefab, 10);
+    if (poolHandle == nullptr)
+        poolHandle = vo::New<PoolHandle_o>(shotPrefab, 10);
 }
 
 float RatedShotEmitter_o::get_Interval()

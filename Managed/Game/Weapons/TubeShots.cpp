@@ -84,6 +84,7 @@ void TubeShot_o::Update()
     if (cachedTransform == nullptr)
         cachedTransform = get_transform();
     const float dt = DorodEngine::Time_o::get_deltaTime();
+    bool hidden;
     if (dt > 0.0f)
     {
         const float step = speed * dt;
@@ -92,14 +93,16 @@ void TubeShot_o::Update()
         travelled += step;
         Vector3_v before = cachedTransform->localPosition();
         before.z = 0.0f;
-        coord.ApplyTo(cachedTransform, false);
+        hidden = !coord.ApplyTo(cachedTransform, false);
         Vector3_v after = cachedTransform->localPosition();
         after.z = 0.0f;
         cachedTransform->set_eulerAngles(Vector3_v{0.0f, 0.0f, GameUtil_o::Angle360(after - before)});
     }
+    else
+        hidden = TubeProjection_o::IsHidden(coord.depth);
     // Checked while paused too: a shot left hidden or spent goes all the same.
     const bool spent = range > 0.0f && travelled >= range;
-    if (TubeProjection_o::IsHidden(coord.depth) || cachedTransform->position().z >= kTubeShotFarZ || spent)
+    if (hidden || cachedTransform->position().z >= kTubeShotFarZ || spent)
         if (Alive(pooled))
             pooled->Release();
 }
@@ -157,7 +160,8 @@ void TriggeredShotEmitter_o::Awake()
 
 void TriggeredShotEmitter_o::Start()
 {
-    poolHandle = vo::New<PoolHandle_o>(shotPrefab, kTubeShotPoolSize);
+    if (poolHandle == nullptr)
+        poolHandle = vo::New<PoolHandle_o>(shotPrefab, kTubeShotPoolSize);
 }
 
 bool TriggeredShotEmitter_o::Fire(int32_t mode, GameObject_o* shooter, GameObject_o* target, Vector3_v, float turn)
