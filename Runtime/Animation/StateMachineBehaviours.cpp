@@ -168,7 +168,9 @@ bool AnimatorControllerPlayable::CreateStateMachineBehaviours()
         Object* copy = CloneObject(behaviour);
         if (copy == nullptr)
         {
-            m_Behaviours.push_back(templateID);
+            // No copy: the slot stays, empty, so that the list keeps its
+            // indices; the template is the asset's and never goes with it.
+            m_Behaviours.push_back(kInstanceIDNone);
             continue;
         }
         copy->SetHideFlags(kBehaviourCopyHideFlags);
