@@ -301,6 +301,9 @@ void GameEntity_o::Die(DorodEngine::GameObject_o* killer)
     hitPoints = 0;
     if (entityData != nullptr)
     {
+        if (entityData->tracked && entityData->stageWeight >= 1)
+            if (StageState_o* stage = CurrentStageState())
+                stage->StopTimer();
         if (DorodEngine::Object_o::op_Implicit(entityData->deathAction))
         {
             static const vo::MethodInfo* const s_Run =
@@ -412,6 +415,11 @@ void GameEntity_o::Spawn()
         effectScheduler->AddLiveCount(1);
         ++liveCountHeld;
     }
+    // A tracked entity's life is a timed section of the stage: the stage
+    // timer runs from its spawn to its death, and its weight is its par.
+    if (entityData->tracked && entityData->stageWeight >= 1)
+        if (StageState_o* stage = CurrentStageState())
+            stage->StartTimer(entityData->stageWeight);
     if (onSpawned != nullptr)
         onSpawned->Invoke();
     damageTable = GetComponent<DamageTable_o>();

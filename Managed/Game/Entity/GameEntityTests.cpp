@@ -2,6 +2,7 @@
 // and in full on the kill, and its chain picks: n distinct members a call,
 // each member equally likely (a chi-square test over seeded draws).
 #include "Managed/DorodEngine/Random.h"
+#include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/Audio/IAudioTarget.h"
 #include "Managed/Game/Entity/CollisionRelay.h"
@@ -528,6 +529,42 @@ TEST_F(GameEntityScoreTest, ADeathRunsItsStepsInOrderAndTheGroupBonusGoesToTheKi
     g_Trace.clear();
     bare->Kill();
     EXPECT_EQ(g_Trace, (std::vector<std::string>{"action Bare", "audio B1", "onDied Bare", "OnDied Bare"}));
+}
+
+// A tracked entity of weight 1 or more times its life on the stage timer:
+// its weight is added to the par time at each spawn, and the time from its
+// spawn to its death is added to the stage's elapsed time. An untracked one,
+// or one of weight 0, leaves the timer alone.
+TEST_F(GameEntityScoreTest, ATrackedLifeRunsTheStageTimer)
+{
+    struct Case
+    {
+        bool tracked;
+        int32_t weight;
+        int32_t par;
+    };
+    for (const Case& c : {Case{true, 3, 3}, Case{true, 0, 0}, Case{false, 3, 0}})
+    {
+        SCOPED_TRACE(testing::Message() << "tracked " << c.tracked << " weight " << c.weight);
+        m_Stage->Init(1);
+        const float elapsedBefore = m_Stage->elapsed;
+        GameEntity_o* entity = Add<GameEntity_o>(MakeObject("Timed"));
+        entity->entityData = vo::New<EntityData_o>();
+        entity->entityData->hitPoints = 1;
+        entity->entityData->tracked = c.tracked;
+        entity->entityData->stageWeight = c.weight;
+        entity->Spawn();
+        EXPECT_EQ(m_Stage->parSeconds, c.par);
+        EXPECT_EQ(m_Stage->timerStart >= 0.0f, c.par > 0);
+        const float start = DorodEngine::Time_o::get_time();
+        for (int i = 0; i < 10; ++i)
+            Frame(0.05f);
+        const float lived = DorodEngine::Time_o::get_time() - start;
+        ASSERT_GT(lived, 0.4f);
+        entity->Kill();
+        EXPECT_LT(m_Stage->timerStart, 0.0f);
+        EXPECT_NEAR(m_Stage->elapsed - elapsedBefore, c.par > 0 ? lived : 0.0f, 1e-4f);
+    }
 }
 
 // Leaving play alive: onLeft at each call, the relay deals nothing, and the
