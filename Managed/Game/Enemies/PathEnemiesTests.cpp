@@ -208,7 +208,7 @@ TEST_F(PathEnemiesTest, ScheduleIsDueOncePerKeyAndHandsOnItsValue)
     EXPECT_FALSE(unarmed->Fire(m_Gun, nullptr));
 }
 
-TEST_F(PathEnemiesTest, ChainCountsAndWalksItsLiveMembers)
+TEST_F(PathEnemiesTest, ChainCountsAndWalksEveryMemberTillItLeaves)
 {
     std::vector<GameEntity_o*> members;
     for (int i = 0; i < 5; ++i)
@@ -233,14 +233,19 @@ TEST_F(PathEnemiesTest, ChainCountsAndWalksItsLiveMembers)
         members[3]->PickFromChain(n, Probe());
         EXPECT_EQ(pathtest::g_Visited.size(), static_cast<size_t>(std::min(n, 5))) << n;
     }
-    // A dead member is skipped; one out of the chain closes the gap.
+    // A dying member is still a member until it leaves the chain; one out
+    // of the chain closes the gap.
     members[1]->state = kEntityDying;
-    EXPECT_EQ(members[4]->get_ChainLength(), 4);
+    EXPECT_EQ(members[4]->get_ChainLength(), 5);
+    pathtest::g_Visited.clear();
+    members[4]->ForEachInChain(Probe());
+    EXPECT_EQ(pathtest::g_Visited.size(), 5u) << "the dying member is visited too";
     members[2]->Unlink();
     EXPECT_EQ(members[0]->next, members[1]);
     EXPECT_EQ(members[1]->next, members[3]);
     EXPECT_EQ(members[2]->get_ChainLength(), 1);
-    EXPECT_EQ(members[0]->get_FollowerCount(), 2) << "3 and 4; 1 is dead";
+    EXPECT_EQ(members[4]->get_ChainLength(), 4);
+    EXPECT_EQ(members[0]->get_FollowerCount(), 3) << "1, 3 and 4";
 }
 
 TEST_F(PathEnemiesTest, GroupFireComesFromTheCentredBlock)

@@ -521,16 +521,16 @@ GameEntity_o* TailOf(GameEntity_o* self)
     return tail;
 }
 
-// The live members from `from` on along next, stopping before `stop` (a
-// ring closed by bad links stops where it began).
-int32_t CountLive(GameEntity_o* from, GameEntity_o* stop)
+// The members from `from` on along next, stopping before `stop` (a ring
+// closed by bad links stops where it began). A dying member still counts:
+// it leaves its chain when it is recycled.
+int32_t CountMembers(GameEntity_o* from, GameEntity_o* stop)
 {
     int32_t n = 0;
     GameEntity_o* e = from;
     while (Alive(e) && e != stop)
     {
-        if (e->get_IsAlive())
-            ++n;
+        ++n;
         e = e->next;
         if (e == from)
             break;
@@ -571,12 +571,12 @@ bool GameEntity_o::get_IsChainTail()
 int32_t GameEntity_o::get_ChainLength()
 {
     GameEntity_o* head = HeadOf(this);
-    return CountLive(head, nullptr);
+    return CountMembers(head, nullptr);
 }
 
 int32_t GameEntity_o::get_FollowerCount()
 {
-    return Alive(next) ? CountLive(next, this) : 0;
+    return Alive(next) ? CountMembers(next, this) : 0;
 }
 
 GameEntity_o* GameEntity_o::get_ChainHead()
@@ -599,7 +599,7 @@ void GameEntity_o::ForEachInChain(EntityVisitor_o* visitor)
     while (Alive(e))
     {
         GameEntity_o* after = e->next;
-        if (e->get_IsAlive() && visitor != nullptr)
+        if (visitor != nullptr)
             visitor->Invoke(e);
         if (after == head)
             break;
@@ -615,17 +615,14 @@ void GameEntity_o::PickFromChain(int32_t count, EntityVisitor_o* visitor)
     while (Alive(e) && count >= 1 && left >= 1)
     {
         GameEntity_o* after = e->next;
-        if (e->get_IsAlive())
+        const float r = DorodEngine::Random_o::Range(0.0f, 100.0f);
+        if (r < static_cast<float>(count) / static_cast<float>(left) * 100.0f)
         {
-            const float r = DorodEngine::Random_o::Range(0.0f, 100.0f);
-            if (r < static_cast<float>(count) / static_cast<float>(left) * 100.0f)
-            {
-                if (visitor != nullptr)
-                    visitor->Invoke(e);
-                --count;
-            }
-            --left;
+            if (visitor != nullptr)
+                visitor->Invoke(e);
+            --count;
         }
+        --left;
         if (after == head)
             break;
         e = after;

@@ -41,10 +41,10 @@
 // - Kill: with at least one point, points to 0 and death by its own object.
 // - Release: Leave, then Recycle at once.
 // - its chain (a group flying together): previous and next, the tail being
-//   the member without a next. Live members are alive objects not dying or
-//   finished. ChainLength counts the live members of the whole chain,
-//   FollowerCount the live ones after it; ForEachInChain visits the live
-//   members from the head on; PickFromChain visits n members drawn at
+//   the member without a next. A member stays in its chain, dying too,
+//   until it is recycled. ChainLength counts the members of the whole
+//   chain, FollowerCount the ones after it; ForEachInChain visits every
+//   member from the head on; PickFromChain visits n members drawn at
 //   random in one pass (every member when n is at least the length).
 // - SpawnPrefabs(prefab, count, position): count copies through the object
 //   pool under the director's spawn root, each placed at the position, an
