@@ -140,10 +140,27 @@ public:
     void SetSamplingFlag(bool flag) { m_SamplingFlag = flag; }
 
 private:
-    // Samples the muscle clip at the playable's normalized time (its clip
-    // time by the loop, speed and cycle offsets) into the clip output;
-    // answers the cycle fraction reached.
-    float SampleMuscleClip();
+    // The playable's normalized times, both 0 for a clip without length.
+    struct ClipTimes
+    {
+        float time = 0.0f;
+        float previous = 0.0f;
+    };
+    ClipTimes GetClipTimes() const;
+    // Samples the muscle clip at normalized time t (its clip time by the
+    // loop, speed and cycle offsets; negative: the time whose sign decides
+    // the wrap) through memory into output; answers the cycle fraction.
+    float SampleMuscleClip(float t, bool negative, animus::ClipMemory& memory, animus::ClipOutput& output) const;
+    // At the current time into the clip output.
+    float SampleCurrent();
+    // A bound gravity-weight curve's written value, else by the rig.
+    float GravityWeight(const AnimationPlayableEvaluationContext& context,
+                        const AnimationPlayableEvaluationInput& input,
+                        const AnimationPlayableEvaluationOutput& output) const;
+    // A requested body target's transform at its time, relative to the
+    // clip's start, into the motion (the root only).
+    void EvaluateTarget(const AnimationPlayableEvaluationContext& context,
+                        const AnimationPlayableEvaluationInput& input, AnimationPlayableEvaluationOutput& output) const;
     // The sampled values the curve map binds into output (the root
     // transform only, or everything; floats when asked), the others from
     // defaults with the flag !leave unanimated.
