@@ -108,10 +108,7 @@ void AnimationClipPlayable::AllocateBindings(const AnimationPlayableBindingConte
             m_ClipMemory = animus::CreateClipMemory(*curves, total, GetAllocator());
             m_ClipOutput = animus::CreateClipOutputForClip(*curves, GetAllocator());
             if (context.rootMotion || context.human)
-            {
-                void* scratch = GetAllocator().Allocate(sizeof(animus::MotionOutput), alignof(animus::MotionOutput));
-                m_MotionScratch = scratch != nullptr ? new (scratch) animus::MotionOutput() : nullptr;
-            }
+                m_MotionScratch = animus::CreateMotionOutput(GetAllocator());
         }
     }
     AnimationPlayable::AllocateBindings(context);
@@ -123,11 +120,7 @@ void AnimationClipPlayable::DeallocateBindings()
     {
         animus::DestroyClipMemory(m_ClipMemory, GetAllocator());
         animus::DestroyClipOutput(m_ClipOutput, GetAllocator());
-        if (m_MotionScratch != nullptr)
-        {
-            m_MotionScratch->~MotionOutput();
-            GetAllocator().Deallocate(m_MotionScratch);
-        }
+        animus::DestroyMotionOutput(m_MotionScratch, GetAllocator());
         m_ClipMemory = nullptr;
         m_ClipOutput = nullptr;
         m_MotionScratch = nullptr;

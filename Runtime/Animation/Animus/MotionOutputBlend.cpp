@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace animus
 {
@@ -75,6 +76,20 @@ constexpr uint32_t kRightFootGoalFlag = 57;
 
 const xform kBlendMotionIdentity{float3{}, float4{0.0f, 0.0f, 0.0f, 1.0f}, float3{1.0f, 1.0f, 1.0f, 1.0f}};
 } // namespace
+
+MotionOutput* CreateMotionOutput(memory::Allocator& allocator)
+{
+    void* block = allocator.Allocate(sizeof(MotionOutput), 16);
+    return block != nullptr ? new (block) MotionOutput() : nullptr;
+}
+
+void DestroyMotionOutput(MotionOutput* output, memory::Allocator& allocator)
+{
+    if (output == nullptr)
+        return;
+    output->~MotionOutput();
+    allocator.Deallocate(output);
+}
 
 bool HumanPoseMaskFlag(const HumanPoseMask& mask, uint32_t flag)
 {

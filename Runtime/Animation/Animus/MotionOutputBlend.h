@@ -15,6 +15,11 @@
 
 namespace animus
 {
+// A reset record in allocator (16-byte aligned), or null; freed through
+// the same allocator (nothing for null).
+MotionOutput* CreateMotionOutput(memory::Allocator& allocator);
+void DestroyMotionOutput(MotionOutput* output, memory::Allocator& allocator);
+
 // Flag n is bit n % 32 of word n / 32.
 bool HumanPoseMaskFlag(const HumanPoseMask& mask, uint32_t flag);
 const HumanPoseMask& FullHumanPoseMask();
