@@ -11,10 +11,14 @@
 // root-motion pass then takes an additive clip's reference off the root and
 // the floats and closes a blended loop; the value pass does the same over
 // the whole pose, after taking a generic clip's root motion off the avatar's
-// root-motion node. The motion itself (from the two samples), the target
-// pass and the human pose come with the runtime's motion computation. Main
-// thread for binding; the passes may run in the animator's jobs, using only
-// this playable's scratch and job-temporary memory.
+// root-motion node. With root motion the root-motion pass samples the clip
+// at the previous time too and reports the motion between the two samples
+// (as the frame's move unless the target request keeps rates), keeps it
+// for the value pass, and answers a body-target request with the root's
+// transform at the requested time; the human pose comes with the runtime's
+// human records. Main thread for binding; the passes may run in the
+// animator's jobs, using only this playable's scratch and job-temporary
+// memory.
 #pragma once
 
 #include "Runtime/Animation/AnimationEvent.h"
