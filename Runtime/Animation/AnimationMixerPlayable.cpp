@@ -119,7 +119,8 @@ void AnimationMixerPlayable::Blend(bool rootMotionPass, const AnimationPlayableE
         {
             animus::SetValueMask(*mask, false);
             temporary.hasRootMotion = false;
-            animus::ResetMotionOutput(inputMotion);
+            if (temporary.motion != nullptr)
+                animus::ResetMotionOutput(inputMotion);
             evaluate(entry.input, temporary);
             if (rootMotionPass)
             {
