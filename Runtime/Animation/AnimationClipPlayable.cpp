@@ -2,6 +2,8 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animus/ClipEvaluation.h"
+#include "Runtime/Animation/Animus/ClipMotion.h"
+#include "Runtime/Animation/Animus/MotionOutputBlend.h"
 #include "Runtime/Animation/Animus/MotionOutput.h"
 #include "Runtime/Animation/Animus/SkeletonPose.h"
 #include "Runtime/Animation/Animus/StateConstant.h"
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace
 {
@@ -104,6 +107,8 @@ void AnimationClipPlayable::AllocateBindings(const AnimationPlayableBindingConte
                                        : animus::GetClipCurveCount(*curves);
             m_ClipMemory = animus::CreateClipMemory(*curves, total, GetAllocator());
             m_ClipOutput = animus::CreateClipOutputForClip(*curves, GetAllocator());
+            if (context.rootMotion || context.human)
+                m_MotionScratch = animus::CreateMotionOutput(GetAllocator());
         }
     }
     AnimationPlayable::AllocateBindings(context);
@@ -115,6 +120,7 @@ void AnimationClipPlayable::DeallocateBindings()
     {
         animus::DestroyClipMemory(m_ClipMemory, GetAllocator());
         animus::DestroyClipOutput(m_ClipOutput, GetAllocator());
+        animus::DestroyMotionOutput(m_MotionScratch, GetAllocator());
         m_ClipMemory = nullptr;
         m_ClipOutput = nullptr;
         m_MotionScratch = nullptr;
@@ -125,19 +131,38 @@ void AnimationClipPlayable::DeallocateBindings()
     AnimationPlayable::DeallocateBindings();
 }
 
-float AnimationClipPlayable::SampleMuscleClip()
+AnimationClipPlayable::ClipTimes AnimationClipPlayable::GetClipTimes() const
+{
+    const float duration = ClipPlayableDuration(m_Clip);
+    ClipTimes times;
+    if (duration != 0.0f)
+    {
+        times.time = float(GetTime()) / duration;
+        times.previous = m_PreviousTime / duration;
+    }
+    return times;
+}
+
+float AnimationClipPlayable::SampleMuscleClip(float t, bool negative, animus::ClipMemory& memory,
+                                              animus::ClipOutput& output) const
 {
     const animus::Clip* curves = m_ClipConstant->m_Clip.Get();
-    if (curves == nullptr || m_ClipMemory == nullptr || m_ClipOutput == nullptr)
+    if (curves == nullptr)
         return m_CycleFraction;
-    const float duration = ClipPlayableDuration(m_Clip);
-    const float time = duration != 0.0f ? float(GetTime()) / duration : 0.0f;
     float normalized = 0.0f, cycle = 0.0f;
-    const float clipTime = animus::ComputeClipTime(
-        m_ClipConstant->m_LoopTime, normalized, cycle, time < 0.0f, time, m_ClipConstant->m_StartTime,
-        m_ClipConstant->m_StopTime, m_ClipConstant->m_CycleOffset + m_CycleOffset, m_ClipSpeed);
-    animus::EvaluateClip(*curves, clipTime, *m_ClipMemory, *m_ClipOutput);
+    const float clipTime = animus::ComputeClipTime(m_ClipConstant->m_LoopTime, normalized, cycle, negative, t,
+                                                   m_ClipConstant->m_StartTime, m_ClipConstant->m_StopTime,
+                                                   m_ClipConstant->m_CycleOffset + m_CycleOffset, m_ClipSpeed);
+    animus::EvaluateClip(*curves, clipTime, memory, output);
     return normalized;
+}
+
+float AnimationClipPlayable::SampleCurrent()
+{
+    if (m_ClipMemory == nullptr || m_ClipOutput == nullptr)
+        return m_CycleFraction;
+    const ClipTimes times = GetClipTimes();
+    return SampleMuscleClip(times.time, times.time < 0.0f, *m_ClipMemory, *m_ClipOutput);
 }
 
 namespace
@@ -284,6 +309,8 @@ void AnimationClipPlayable::EvaluateRootMotion(const AnimationPlayableEvaluation
     const bool writes = context.rootTransformBound || input.floatValues;
     if (m_ClipConstant == nullptr)
     {
+        if (output.motion != nullptr)
+            animus::ResetMotionOutput(*output.motion);
         if (!writes || output.mask == nullptr)
             return;
         ClearClipPlayableMask(output);
@@ -305,18 +332,116 @@ void AnimationClipPlayable::EvaluateRootMotion(const AnimationPlayableEvaluation
         }
         return;
     }
-    m_CycleFraction = SampleMuscleClip();
-    if (!writes)
+    // With root motion the clip is sampled at the previous time too, both
+    // times wrapping as the current one's sign says.
+    const bool motion = context.rootMotion || context.human;
+    const ClipTimes times = GetClipTimes();
+    animus::memory::AnimusAllocator scratch(kMemTempJobAlloc);
+    const animus::Clip* curves = m_ClipConstant->m_Clip.Get();
+    animus::ClipOutput* previous = nullptr;
+    if (motion && curves != nullptr && m_ClipMemory != nullptr && m_ClipOutput != nullptr)
+    {
+        previous = animus::CreateClipOutputForClip(*curves, scratch);
+        if (previous != nullptr)
+            SampleMuscleClip(times.previous, times.time < 0.0f, *m_ClipMemory, *previous);
+    }
+    m_CycleFraction = SampleCurrent();
+
+    if (writes)
+    {
+        const animus::ValueArray* defaults =
+            input.defaultValuesOverride != nullptr ? input.defaultValuesOverride : context.defaultValues;
+        if (!input.additive && !m_LeaveUnanimated && input.baseValues != nullptr)
+            defaults = input.baseValues;
+        ClearClipPlayableMask(output);
+        WriteValues(context, defaults, output, true, input.floatValues);
+    }
+
+    if (motion && output.motion != nullptr)
+    {
+        animus::MotionOutput& out = *output.motion;
+        animus::ClipMuscleInput clipInput;
+        clipInput.m_Time = times.time;
+        clipInput.m_PreviousTime = times.previous;
+        clipInput.m_Speed = m_ClipSpeed;
+        clipInput.m_Mirror = m_Mirror;
+        clipInput.m_CycleOffset = m_CycleOffset;
+        clipInput.m_RelativeToStart = m_SamplingFlag;
+        const float* previousValues = previous != nullptr ? previous->m_Values : nullptr;
+        const uint32_t previousCount = previous != nullptr ? previous->m_Count : 0;
+        const float* currentValues = m_ClipOutput != nullptr ? m_ClipOutput->m_Values : nullptr;
+        const uint32_t currentCount = m_ClipOutput != nullptr ? m_ClipOutput->m_Count : 0;
+        animus::ComputeClipMotion(*m_ClipConstant, clipInput, previousValues, previousCount, currentValues,
+                                  currentCount, out, context.human);
+        // The frame's move rather than its rate, unless the request keeps
+        // the rates.
+        if (input.targetRequest == nullptr || !input.targetRequest->noScaling)
+        {
+            const float dt = out.m_DeltaTime;
+            out.m_Velocity = animus::float4{out.m_Velocity.x * dt, out.m_Velocity.y * dt, out.m_Velocity.z * dt,
+                                            out.m_Velocity.w * dt};
+            out.m_AngularVelocity =
+                animus::float4{out.m_AngularVelocity.x * dt, out.m_AngularVelocity.y * dt,
+                               out.m_AngularVelocity.z * dt, out.m_AngularVelocity.w * dt};
+        }
+        out.m_GravityWeight = GravityWeight(context, input, output);
+        if (input.additive)
+            animus::MotionOutputClearForAdditive(out);
+    }
+    animus::DestroyClipOutput(previous, scratch);
+
+    if (writes)
+    {
+        CorrectRootValues(context, output, input.additive);
+        if (input.floatValues)
+            CorrectFloatValues(output, input.additive);
+    }
+    if (motion && output.motion != nullptr && m_MotionScratch != nullptr)
+        *m_MotionScratch = *output.motion;
+    EvaluateTarget(context, input, output);
+}
+
+float AnimationClipPlayable::GravityWeight(const AnimationPlayableEvaluationContext& context,
+                                           const AnimationPlayableEvaluationInput& input,
+                                           const AnimationPlayableEvaluationOutput& output) const
+{
+    // A bound "GravityWeight" curve the pass wrote decides; else a rig with
+    // a root-motion node keeps gravity off a clip whose height is baked.
+    const int32_t index = m_ClipSet != nullptr ? m_ClipSet->gravityWeightIndex : -1;
+    if (index >= 0 && input.floatValues && output.values != nullptr && output.mask != nullptr &&
+        uint32_t(index) < output.values->m_FloatValues.count && uint32_t(index) < output.mask->m_FloatValues.count &&
+        output.mask->m_FloatValues[uint32_t(index)] != 0)
+        return output.values->m_FloatValues[uint32_t(index)];
+    const bool rootNode = context.avatarConstant != nullptr && context.avatarConstant->m_RootMotionBoneIndex != -1;
+    if (context.human || rootNode)
+        return m_ClipConstant->m_LoopBlendPositionY ? 1.0f : 0.0f;
+    return 1.0f;
+}
+
+void AnimationClipPlayable::EvaluateTarget(const AnimationPlayableEvaluationContext& context,
+                                           const AnimationPlayableEvaluationInput& input,
+                                           AnimationPlayableEvaluationOutput& output) const
+{
+    const AnimationPlayableTargetRequest* request = input.targetRequest;
+    if (m_ClipConstant == nullptr || request == nullptr || request->bodyTarget == -1 ||
+        !(context.rootMotion || context.human) || output.motion == nullptr || m_ClipMemory == nullptr)
         return;
-    const animus::ValueArray* defaults =
-        input.defaultValuesOverride != nullptr ? input.defaultValuesOverride : context.defaultValues;
-    if (!input.additive && !m_LeaveUnanimated && input.baseValues != nullptr)
-        defaults = input.baseValues;
-    ClearClipPlayableMask(output);
-    WriteValues(context, defaults, output, true, input.floatValues);
-    CorrectRootValues(context, output, input.additive);
-    if (input.floatValues)
-        CorrectFloatValues(output, input.additive);
+    const animus::Clip* curves = m_ClipConstant->m_Clip.Get();
+    if (curves == nullptr)
+        return;
+    // Sampled on copies, so that this frame's sampling state stays as it is.
+    animus::memory::AnimusAllocator scratch(kMemTempJobAlloc);
+    animus::ClipMemory* memory = animus::CopyClipMemory(*m_ClipMemory, scratch);
+    animus::ClipOutput* sample = animus::CreateClipOutputForClip(*curves, scratch);
+    if (memory != nullptr && sample != nullptr)
+    {
+        SampleMuscleClip(request->normalizedTime, request->normalizedTime < 0.0f, *memory, *sample);
+        // The root; the humanoid targets come with the human rig.
+        const animus::xform root = animus::GetXFormFromValues(*m_ClipConstant, sample->m_Values, sample->m_Count, 7);
+        output.motion->m_TargetX = animus::XFormInvMul(m_ClipConstant->m_StartX, root);
+    }
+    animus::DestroyClipOutput(sample, scratch);
+    animus::DestroyClipMemory(memory, scratch);
 }
 
 namespace
@@ -617,7 +742,9 @@ void AnimationClipPlayable::Evaluate(const AnimationPlayableEvaluationContext& c
             animus::ValueArrayMaskedCopy(*input.baseValues, *output.values, *output.mask);
         return;
     }
-    m_CycleFraction = SampleMuscleClip();
+    if (context.rootMotion && output.motion != nullptr && m_MotionScratch != nullptr)
+        *output.motion = *m_MotionScratch;
+    m_CycleFraction = SampleCurrent();
     const animus::ValueArray* defaults = context.defaultValues;
     if (!input.additive && !m_LeaveUnanimated && input.baseValues != nullptr)
         defaults = input.baseValues;

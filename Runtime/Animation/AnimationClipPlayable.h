@@ -11,10 +11,14 @@
 // root-motion pass then takes an additive clip's reference off the root and
 // the floats and closes a blended loop; the value pass does the same over
 // the whole pose, after taking a generic clip's root motion off the avatar's
-// root-motion node. The motion itself (from the two samples), the target
-// pass and the human pose come with the runtime's motion computation. Main
-// thread for binding; the passes may run in the animator's jobs, using only
-// this playable's scratch and job-temporary memory.
+// root-motion node. With root motion the root-motion pass samples the clip
+// at the previous time too and reports the motion between the two samples
+// (as the frame's move unless the target request keeps rates), keeps it
+// for the value pass, and answers a body-target request with the root's
+// transform at the requested time; the human pose comes with the runtime's
+// human records. Main thread for binding; the passes may run in the
+// animator's jobs, using only this playable's scratch and job-temporary
+// memory.
 #pragma once
 
 #include "Runtime/Animation/AnimationEvent.h"
@@ -140,10 +144,27 @@ public:
     void SetSamplingFlag(bool flag) { m_SamplingFlag = flag; }
 
 private:
-    // Samples the muscle clip at the playable's normalized time (its clip
-    // time by the loop, speed and cycle offsets) into the clip output;
-    // answers the cycle fraction reached.
-    float SampleMuscleClip();
+    // The playable's normalized times, both 0 for a clip without length.
+    struct ClipTimes
+    {
+        float time = 0.0f;
+        float previous = 0.0f;
+    };
+    ClipTimes GetClipTimes() const;
+    // Samples the muscle clip at normalized time t (its clip time by the
+    // loop, speed and cycle offsets; negative: the time whose sign decides
+    // the wrap) through memory into output; answers the cycle fraction.
+    float SampleMuscleClip(float t, bool negative, animus::ClipMemory& memory, animus::ClipOutput& output) const;
+    // At the current time into the clip output.
+    float SampleCurrent();
+    // A bound gravity-weight curve's written value, else by the rig.
+    float GravityWeight(const AnimationPlayableEvaluationContext& context,
+                        const AnimationPlayableEvaluationInput& input,
+                        const AnimationPlayableEvaluationOutput& output) const;
+    // A requested body target's transform at its time, relative to the
+    // clip's start, into the motion (the root only).
+    void EvaluateTarget(const AnimationPlayableEvaluationContext& context,
+                        const AnimationPlayableEvaluationInput& input, AnimationPlayableEvaluationOutput& output) const;
     // The sampled values the curve map binds into output (the root
     // transform only, or everything; floats when asked), the others from
     // defaults with the flag !leave unanimated.

@@ -486,4 +486,104 @@ TEST_F(AnimationClipPlayableTest, TheValuePassTakesRootMotionOffTheRootMotionNod
     animus::DestroyValueArray(values, allocator);
     animus::DestroyValueArrayConstant(layout, allocator);
 }
+// A looping one-second clip whose root moves 2 along x per second, sampled
+// from two dense frames: the root-motion pass measures the frame's move from
+// the previous to the current time (across the loop's end too), as a move
+// unless the request keeps rates, hands it to the value pass, and drops it
+// for an additive input.
+TEST_F(AnimationClipPlayableTest, TheRootMotionPassMeasuresTheFramesMove)
+{
+    AnimationClip* clip = NewClip(1.0f, true, {}, {});
+    animus::ClipMuscleConstant* constant = clip->GetMuscleClipConstant();
+    animus::Clip* curves = constant->m_Clip.Get();
+    auto* frames = static_cast<float*>(clip->GetBlobAllocator().Allocate(2 * sizeof(float), 4));
+    frames[0] = 0.0f;
+    frames[1] = 2.0f;
+    curves->m_DenseClip.m_FrameCount = 2;
+    curves->m_DenseClip.m_CurveCount = 1;
+    curves->m_DenseClip.m_SampleRate = 1.0f;
+    curves->m_DenseClip.m_SampleArray.count = 2;
+    curves->m_DenseClip.m_SampleArray.data = frames;
+    auto* delta = static_cast<animus::ValueDelta*>(clip->GetBlobAllocator().Allocate(sizeof(animus::ValueDelta), 4));
+    *delta = animus::ValueDelta{0.0f, 2.0f};
+    constant->m_ValueArrayDelta.count = 1;
+    constant->m_ValueArrayDelta.data = delta;
+    constant->m_IndexArray[7] = 0;
+    constant->m_KeepOriginalPositionY = false;
+
+    AnimationClipPlayable playable;
+    playable.SetDuration(100.0);
+    playable.SetClip(clip);
+    context.rootMotion = true;
+    playable.Bind(context);
+    EXPECT_TRUE(playable.HasRootCurves());
+    AnimationPlayableEvaluationContext evaluation;
+    evaluation.rootMotion = true;
+    AnimationPlayableTargetRequest request;
+    AnimationPlayableEvaluationInput input;
+    input.targetRequest = &request;
+    animus::MotionOutput motion;
+    AnimationPlayableEvaluationOutput output;
+    output.motion = &motion;
+
+    struct Step
+    {
+        double advance;
+        bool noScaling;
+        float deltaTime, moveX, motionX;
+    } const steps[] = {
+        // 0 to 0.75: 1.5 along x.
+        {0.75, false, 0.75f, 1.5f, 1.5f},
+        // 0.75 to 1.25: 0.5 to the end, then 0.5 from the start.
+        {0.5, false, 0.5f, 1.0f, 0.5f},
+        // Kept as the rate: 2 a second.
+        {0.25, true, 0.25f, 2.0f, 1.0f},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.advance);
+        playable.AdvanceTime(step.advance);
+        request.noScaling = step.noScaling;
+        playable.EvaluateRootMotion(evaluation, input, output);
+        EXPECT_FLOAT_EQ(motion.m_DeltaTime, step.deltaTime);
+        EXPECT_NEAR(motion.m_Velocity.x, step.moveX, 1e-5f);
+        EXPECT_FLOAT_EQ(motion.m_MotionX.t.x, step.motionX);
+        EXPECT_EQ(motion.m_GravityWeight, 1.0f);
+    }
+
+    // The value pass starts from the motion the root-motion pass kept.
+    motion = animus::MotionOutput();
+    playable.Evaluate(evaluation, input, output);
+    EXPECT_NEAR(motion.m_Velocity.x, 2.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(motion.m_MotionX.t.x, 1.0f);
+
+    // The root reached half way through the clip, for a target request.
+    request.bodyTarget = 0;
+    request.normalizedTime = 0.5f;
+    playable.EvaluateRootMotion(evaluation, input, output);
+    EXPECT_FLOAT_EQ(motion.m_TargetX.t.x, 1.0f);
+    // Sampled on the side: the clip's own output keeps the current time.
+    EXPECT_FLOAT_EQ(playable.GetClipOutput()->m_Values[0], 1.0f);
+    request.bodyTarget = -1;
+
+    // A rig with a root-motion node keeps gravity off a clip whose height
+    // is not baked; an additive input moves nothing.
+    animus::AvatarConstant avatar;
+    avatar.m_RootMotionBoneIndex = 0;
+    evaluation.avatarConstant = &avatar;
+    input.additive = true;
+    playable.EvaluateRootMotion(evaluation, input, output);
+    EXPECT_EQ(motion.m_GravityWeight, 0.0f);
+    EXPECT_EQ(motion.m_Velocity.x, 0.0f);
+    EXPECT_EQ(motion.m_DeltaTime, 0.0f);
+    EXPECT_FLOAT_EQ(motion.m_MotionX.t.x, 1.0f);
+
+    // Without a clip the motion is reset.
+    AnimationClipPlayable empty;
+    empty.Bind(context);
+    motion.m_Velocity.x = 3.0f;
+    empty.EvaluateRootMotion(evaluation, input, output);
+    EXPECT_EQ(motion.m_Velocity.x, 0.0f);
+    context.rootMotion = false;
+}
 } // namespace

@@ -99,6 +99,7 @@ void AnimationLayerMixerPlayable::FreeLayerOutputs()
     {
         animus::DestroyValueArrayMask(output.mask, GetAllocator());
         animus::DestroyValueArray(output.values, GetAllocator());
+        animus::DestroyMotionOutput(output.motion, GetAllocator());
     }
     m_LayerOutputs.clear();
 }
@@ -118,6 +119,21 @@ void AnimationLayerMixerPlayable::AllocateBindings(const AnimationPlayableBindin
                 output.values = animus::CreateValueArray(context.valueConstant, GetAllocator());
                 output.mask = animus::CreateValueArrayMask(context.valueConstant, GetAllocator());
             }
+        }
+        // A motion record per layer while the animator has root motion or a
+        // humanoid.
+        const bool motion = context.rootMotion || context.human;
+        for (AnimationPlayableEvaluationOutput& output : m_LayerOutputs)
+        {
+            if (motion && output.motion == nullptr)
+                output.motion = animus::CreateMotionOutput(GetAllocator());
+            else if (!motion && output.motion != nullptr)
+            {
+                animus::DestroyMotionOutput(output.motion, GetAllocator());
+                output.motion = nullptr;
+            }
+            if (output.motion != nullptr)
+                animus::ResetMotionOutput(*output.motion);
         }
         for (animus::ValueArrayMask* mask : m_LayerValueMasks)
             animus::DestroyValueArrayMask(mask, GetAllocator());
@@ -217,6 +233,7 @@ void AnimationLayerMixerPlayable::Blend(bool rootMotionPass, const AnimationPlay
             return;
         AnimationPlayableEvaluationInput layerInput = input;
         layerInput.additive = false;
+        layerInput.humanMask = &m_Layers[0].humanMask;
         AnimationPlayableEvaluationOutput* kept = layers > 0 ? &m_LayerOutputs[0] : nullptr;
         layerInput.baseValues = kept != nullptr ? kept->values : input.baseValues;
         evaluate(single, layerInput, output);
@@ -225,6 +242,9 @@ void AnimationLayerMixerPlayable::Blend(bool rootMotionPass, const AnimationPlay
             return;
         if (rootMotionPass)
         {
+            if (output.motion != nullptr && kept->motion != nullptr)
+                *kept->motion = *output.motion;
+            kept->hasRootMotion = output.hasRootMotion;
             animus::CopyTransformValues(context.rootPositionIndex, context.rootRotationIndex, context.rootScaleIndex,
                                         *output.values, *kept->values);
             animus::CopyTransformValueMask(context.rootPositionIndex, context.rootRotationIndex,
@@ -245,6 +265,8 @@ void AnimationLayerMixerPlayable::Blend(bool rootMotionPass, const AnimationPlay
 
     if (output.mask != nullptr)
         animus::SetValueMask(*output.mask, false);
+    if (rootMotionPass && output.motion != nullptr)
+        animus::ResetMotionOutput(*output.motion);
     if (output.values == nullptr || output.mask == nullptr)
         return;
     animus::memory::AnimusAllocator scratch(kMemTempJobAlloc);
@@ -265,6 +287,9 @@ void AnimationLayerMixerPlayable::Blend(bool rootMotionPass, const AnimationPlay
         AnimationPlayableEvaluationInput in = input;
         in.additive = m_Layers[i].additive;
         in.baseValues = base;
+        in.humanMask = &m_Layers[i].humanMask;
+        if (rootMotionPass)
+            layerOutput.hasRootMotion = false;
         evaluate(layerInput, in, layerOutput);
         if (i < m_LayerValueMasks.size() && m_LayerValueMasks[i] != nullptr)
             animus::AndValueMask(*m_LayerValueMasks[i], *layerOutput.mask);
@@ -276,6 +301,14 @@ void AnimationLayerMixerPlayable::Blend(bool rootMotionPass, const AnimationPlay
             if (input.floatValues)
                 animus::ValueArrayLayerBlend(animus::ValueBlendSlots::Floats(), defaults, *layerOutput.values,
                                              *layerOutput.mask, in.additive, *output.values, *output.mask, w);
+            // The layer's motion over the motion below, the root part only
+            // where the layer's mask keeps the avatar's root.
+            if (layerOutput.hasRootMotion && output.motion != nullptr && layerOutput.motion != nullptr)
+            {
+                const bool rootFlag = i >= m_LayerRootFlags.size() || m_LayerRootFlags[i];
+                animus::MotionOutputLerp(*output.motion, *layerOutput.motion, context.rootMotion && rootFlag,
+                                         context.human, m_Layers[i].humanMask, w);
+            }
             output.hasRootMotion = output.hasRootMotion || layerOutput.hasRootMotion;
         }
         else

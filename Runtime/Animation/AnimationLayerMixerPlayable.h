@@ -6,9 +6,12 @@
 // layer of weight above 0 evaluates over the running result and is blended
 // in (an override layer's integer taken only above weight 0.5).
 //
-// Human pose masks are kept for the human pose blend, which comes with the
-// runtime's human records, as do the motion records. Layer edits and
-// binding on the main thread; the passes may run in the animator's jobs.
+// With root motion each layer's output has a motion record too: in the
+// root-motion pass each layer's motion is laid over the motion below by its
+// weight (the root part only where the layer's mask keeps the avatar's
+// root), under the layer's human pose mask. The human pose blend comes with
+// the runtime's human records. Layer edits and binding on the main thread;
+// the passes may run in the animator's jobs.
 #pragma once
 
 #include "Runtime/Animation/AnimationPlayable.h"

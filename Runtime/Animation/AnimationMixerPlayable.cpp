@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/AnimationClipPlayable.h"
 #include "Runtime/Animation/AnimationPosePlayable.h"
+#include "Runtime/Animation/Animus/MotionOutputBlend.h"
 #include "Runtime/Animation/Animus/ValueArrayBlend.h"
 #include "Runtime/Mono/ModuleScriptingClasses.h"
 
@@ -66,6 +67,8 @@ void AnimationMixerPlayable::Blend(bool rootMotionPass, const AnimationPlayableE
     };
     // Reset and start: the slots this pass blends are unclaimed.
     auto clearClaims = [&] {
+        if (rootMotionPass && output.motion != nullptr)
+            animus::ResetMotionOutput(*output.motion);
         if (output.mask == nullptr)
             return;
         if (!rootMotionPass)
@@ -92,6 +95,15 @@ void AnimationMixerPlayable::Blend(bool rootMotionPass, const AnimationPlayableE
     clearClaims();
     if (output.values == nullptr || output.mask == nullptr)
         return;
+    // Each input's own motion: summed by weight in the root-motion pass; in
+    // the value pass it lets a clip take its own root motion off the pose.
+    const bool blendMotion = rootMotionPass && output.motion != nullptr && (context.rootMotion || context.human);
+    const animus::HumanPoseMask& humanMask =
+        input.humanMask != nullptr ? *input.humanMask : animus::FullHumanPoseMask();
+    animus::MotionOutput inputMotion;
+    if (blendMotion && context.rootMotion)
+        animus::MotionOutputClear(*output.motion);
+    float totalWeight = 0.0f;
 
     animus::memory::AnimusAllocator scratch(kMemTempJobAlloc);
     animus::ValueArrayWeight* weights = animus::CreateValueArrayWeight(context.valueConstant, scratch);
@@ -102,14 +114,21 @@ void AnimationMixerPlayable::Blend(bool rootMotionPass, const AnimationPlayableE
         AnimationPlayableEvaluationOutput temporary;
         temporary.values = values;
         temporary.mask = mask;
+        temporary.motion = output.motion != nullptr ? &inputMotion : nullptr;
         for (const MixerGathered& entry : gathered)
         {
             animus::SetValueMask(*mask, false);
             temporary.hasRootMotion = false;
+            if (temporary.motion != nullptr)
+                animus::ResetMotionOutput(inputMotion);
             evaluate(entry.input, temporary);
             if (rootMotionPass)
             {
                 output.hasRootMotion = output.hasRootMotion || temporary.hasRootMotion;
+                if (blendMotion)
+                    animus::MotionOutputAccumulate(*output.motion, inputMotion, context.rootMotion, context.human,
+                                                   humanMask, entry.weight);
+                totalWeight += entry.weight;
                 if (context.rootTransformBound)
                     animus::ValueArrayAccumulate(MixerRootSlots(context), *values, *mask, *output.values, *output.mask,
                                                  *weights, entry.weight);
@@ -124,6 +143,9 @@ void AnimationMixerPlayable::Blend(bool rootMotionPass, const AnimationPlayableE
         const animus::ValueArray* defaults =
             input.additive ? nullptr
                            : (input.defaultValuesOverride != nullptr ? input.defaultValuesOverride : context.defaultValues);
+        if (blendMotion)
+            animus::MotionOutputCompleteBlend(*output.motion, context.rootMotion, context.human, humanMask,
+                                              totalWeight);
         if (rootMotionPass)
         {
             if (context.rootTransformBound)

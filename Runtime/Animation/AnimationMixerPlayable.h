@@ -8,8 +8,10 @@
 // by the total.
 //
 // The root-motion pass blends the root transform (and the float values when
-// asked); the value pass every value. Motion records and human poses come
-// with the runtime's motion records. The passes may run in the animator's
+// asked) and sums the inputs' motion records by weight (the missing weight
+// as identity rotation, the gravity weight over the total); the value pass
+// every value, each input with its own motion at hand. Human poses come
+// with the runtime's human records. The passes may run in the animator's
 // jobs; the scratch is freed before each returns.
 #pragma once
 

@@ -8,6 +8,7 @@
 #include "Runtime/Animation/AnimationMixerPlayable.h"
 #include "Runtime/Animation/AnimationPosePlayable.h"
 
+#include "Runtime/Animation/Animus/MotionOutputBlend.h"
 #include "Runtime/Animation/Animus/ValueArray.h"
 #include "Runtime/Animation/Animus/ValueArrayConstant.h"
 #include "Runtime/Director/DirectorTestFixture.h"
@@ -50,6 +51,28 @@ public:
 
 private:
     FixedPose m_Pose;
+};
+
+// Reports a fixed motion in the root-motion pass: a move along x, a turn,
+// a gravity weight.
+class FixedMotionPlayable : public AnimationPlayable
+{
+public:
+    FixedMotionPlayable(float moveX, float4 turn, float gravity) : m_MoveX(moveX), m_Turn(turn), m_Gravity(gravity) {}
+    void EvaluateRootMotion(const AnimationPlayableEvaluationContext&, const AnimationPlayableEvaluationInput&,
+                            AnimationPlayableEvaluationOutput& output) override
+    {
+        output.hasRootMotion = true;
+        ResetMotionOutput(*output.motion);
+        output.motion->m_Velocity.x = m_MoveX;
+        output.motion->m_MotionX.q = m_Turn;
+        output.motion->m_GravityWeight = m_Gravity;
+    }
+
+private:
+    float m_MoveX;
+    float4 m_Turn;
+    float m_Gravity;
 };
 
 // The rules in double precision: the weighted sum, the defaults for the
@@ -319,6 +342,71 @@ TEST_F(AnimationMixerPlayableTest, LayersOverrideAddAndMaskByTheirRules)
         EXPECT_EQ(values->m_IntValues[0], 9);
         EXPECT_EQ(mask->m_IntValues[0], 0);
     }
+}
+
+// Root motion through the mixers, by hand: two inputs of 0.3 give 0.6 of
+// their average move and a turn that takes 0.4 of the identity; a rotation
+// and its negation add up on one half-sphere; a layer at 0.5 lays half its
+// motion over the one below, and a layer whose mask leaves out the avatar's
+// root lays none.
+TEST_F(AnimationMixerPlayableTest, MixersBlendTheInputsMotion)
+{
+    const float h = std::sqrt(0.5f);
+    const float4 turn{0.0f, h, 0.0f, h};
+    const float4 turned{0.0f, -h, 0.0f, -h};
+    context.rootMotion = true;
+    MotionOutput motion;
+    output.motion = &motion;
+    {
+        AnimationMixerPlayable mixer;
+        FixedMotionPlayable first(2.0f, turn, 1.0f), second(4.0f, turned, 0.5f);
+        ASSERT_TRUE(Playable::Connect(&first, &mixer, 0, -1));
+        ASSERT_TRUE(Playable::Connect(&second, &mixer, 0, -1));
+        mixer.SetInputWeight(0, 0.3f);
+        mixer.SetInputWeight(1, 0.3f);
+        mixer.EvaluateRootMotion(context, input, output);
+        EXPECT_TRUE(output.hasRootMotion);
+        EXPECT_NEAR(motion.m_Velocity.x, 0.6 * 3.0, 1e-6);
+        EXPECT_NEAR(motion.m_GravityWeight, 0.75, 1e-6);
+        // 0.6 (0, h, 0, h) + 0.4 (0, 0, 0, 1), normalized.
+        const double y = 0.6 * std::sqrt(0.5), w = y + 0.4, length = std::sqrt(y * y + w * w);
+        EXPECT_NEAR(motion.m_MotionX.q.y, y / length, 1e-6);
+        EXPECT_NEAR(motion.m_MotionX.q.w, w / length, 1e-6);
+        // The rest of the record stays the identity.
+        EXPECT_NEAR(motion.m_RootX.q.w, 1.0, 1e-6);
+    }
+    AnimationPlayableBindingContext binding;
+    binding.valueConstant = layout;
+    binding.defaultValues = defaults;
+    binding.rootMotion = true;
+    const uint32_t paths[] = {0xA1u, 0xA1u, 0u, 0xA1u};
+    binding.valuePathHashes = paths;
+    binding.hasAvatarRoot = true;
+    binding.avatarRootPathHash = 0xB2u;
+    for (bool maskedOut : {false, true})
+    {
+        SCOPED_TRACE(maskedOut);
+        AnimationLayerMixerPlayable layers;
+        FixedMotionPlayable under(2.0f, turn, 1.0f), over(6.0f, float4{0.0f, 0.0f, 0.0f, 1.0f}, 0.0f);
+        ASSERT_TRUE(Playable::Connect(&under, &layers, 0, -1));
+        ASSERT_TRUE(Playable::Connect(&over, &layers, 0, -1));
+        layers.SetInputWeight(0, 1.0f);
+        layers.SetInputWeight(1, 0.5f);
+        animus::SkeletonMaskElement element{0xA1u, 1.0f};
+        animus::SkeletonMask skeleton;
+        skeleton.m_Data.count = 1;
+        skeleton.m_Data.data = &element;
+        if (maskedOut)
+            layers.SetLayerMasks(1, animus::HumanPoseMask{}, &skeleton);
+        layers.Bind(binding);
+        layers.EvaluateRootMotion(context, input, output);
+        EXPECT_NEAR(motion.m_Velocity.x, maskedOut ? 2.0 : 4.0, 1e-6);
+        EXPECT_NEAR(motion.m_GravityWeight, maskedOut ? 1.0 : 0.5, 1e-6);
+        // Half way from the quarter turn back to none: an eighth.
+        const double y = maskedOut ? std::sqrt(0.5) : std::sin(3.14159265358979 / 8);
+        EXPECT_NEAR(motion.m_MotionX.q.y, y, 1e-6);
+    }
+    output.motion = nullptr;
 }
 
 // The state-machine mixer's inputs through a completed transition, an

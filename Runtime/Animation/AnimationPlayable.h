@@ -36,6 +36,7 @@ struct ValueArrayConstant;
 struct ValueArrayMask;
 struct MotionOutput;
 struct HumanPose;
+struct HumanPoseMask;
 } // namespace animus
 
 namespace animus
@@ -108,6 +109,9 @@ struct AnimationPlayableEvaluationInput
     AnimationPlayableTargetRequest* targetRequest = nullptr;
     bool additive = false;
     const animus::ValueArrayMask* layerMask = nullptr;
+    // The parts of the motion a mixer blends (null: every part); a layer
+    // mixer hands down its layer's.
+    const animus::HumanPoseMask* humanMask = nullptr;
     const animus::ValueArray* defaultValuesOverride = nullptr;
     // The values blended so far, which a non-additive input may take as its
     // defaults.

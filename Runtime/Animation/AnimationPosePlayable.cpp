@@ -1,5 +1,6 @@
 #include "Runtime/Animation/AnimationPosePlayable.h"
 
+#include "Runtime/Animation/Animus/MotionOutputBlend.h"
 #include "Runtime/Animation/Animus/ValueArray.h"
 
 #include <algorithm>
@@ -19,6 +20,8 @@ void AnimationPosePlayable::AllocateBindings(const AnimationPlayableBindingConte
     {
         m_Pose.values = animus::CreateValueArray(context.valueConstant, GetAllocator());
         m_Pose.mask = animus::CreateValueArrayMask(context.valueConstant, GetAllocator());
+        if (context.rootMotion || context.human)
+            m_Pose.motion = animus::CreateMotionOutput(GetAllocator());
     }
     AnimationPlayable::AllocateBindings(context);
 }
@@ -27,6 +30,7 @@ void AnimationPosePlayable::DeallocateBindings()
 {
     animus::DestroyValueArrayMask(m_Pose.mask, GetAllocator());
     animus::DestroyValueArray(m_Pose.values, GetAllocator());
+    animus::DestroyMotionOutput(m_Pose.motion, GetAllocator());
     m_Pose = AnimationPlayableEvaluationOutput();
     AnimationPlayable::DeallocateBindings();
 }
@@ -36,6 +40,8 @@ void AnimationPosePlayable::EvaluateRootMotion(const AnimationPlayableEvaluation
                                                AnimationPlayableEvaluationOutput& output)
 {
     output.hasRootMotion = context.rootMotion;
+    if (m_Pose.motion != nullptr && output.motion != nullptr)
+        *output.motion = *m_Pose.motion;
     if (m_Pose.values == nullptr || m_Pose.mask == nullptr || output.values == nullptr || output.mask == nullptr)
         return;
     if (context.rootTransformBound)
@@ -80,6 +86,9 @@ void AnimationPosePlayable::SetPoseRecord(const AnimationPlayableEvaluationConte
         if (record->mask != nullptr)
             animus::CopyValueMask(*record->mask, *m_Pose.mask);
         m_Pose.hasRootMotion = record->hasRootMotion;
+        if (record->motion != nullptr && m_Pose.motion != nullptr)
+            animus::CopyMotionOutput(*m_Pose.motion, *record->motion, context.rootMotion, context.human,
+                                     animus::FullHumanPoseMask());
         m_CaptureRequested = false;
     }
     AnimationPlayable::SetPoseRecord(context, record);

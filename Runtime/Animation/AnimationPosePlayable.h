@@ -3,8 +3,9 @@
 // copied in when a capture was asked for; both passes then lay the captured
 // values over the output (the root transform and the asked-for floats in
 // the root-motion pass, every value the pose or the output claims in the
-// value pass). Motion records and human poses come with the runtime's
-// motion records.
+// value pass). With root motion the pose keeps the captured motion record
+// too and hands it on in the root-motion pass; human poses come with the
+// runtime's human records.
 #pragma once
 
 #include "Runtime/Animation/AnimationPlayable.h"

@@ -13,7 +13,10 @@
 #include "Runtime/Animation/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Animus/ClipEvaluation.h"
+#include "Runtime/Animation/Animus/MotionOutput.h"
 #include "Runtime/Animation/Animus/ValueArrayConstant.h"
+#include "Runtime/Animation/ClipBindingSet.h"
 #include "Runtime/Animation/IAnimationBinding.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
@@ -25,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace
@@ -560,5 +564,85 @@ TEST_F(AnimatorControllerPlayableTest, ACurveBoundToTheAnimatorDrivesItsParamete
     DestroyValueArray(values, allocator);
     DestroyValueArray(boundDefaults, allocator);
     DestroyValueArrayConstant(bound, allocator);
+}
+// Root motion through the controller's whole branch: clip 0 (state A, and
+// state C of layer 1) moves its root 2 along x a second; each quarter
+// second of the machine moves the controller's motion by 0.5, through the
+// layer mixer, the state-machine mixers and the state mixers.
+TEST_F(AnimatorControllerPlayableTest, TheBranchCarriesTheStatesRootMotion)
+{
+    ClipMuscleConstant* muscle = clips[0]->GetMuscleClipConstant();
+    Clip* curves = muscle->m_Clip.Get();
+    auto* frames = static_cast<float*>(clips[0]->GetBlobAllocator().Allocate(2 * sizeof(float), 4));
+    frames[0] = 0.0f;
+    frames[1] = 2.0f;
+    curves->m_DenseClip.m_FrameCount = 2;
+    curves->m_DenseClip.m_CurveCount = 1;
+    curves->m_DenseClip.m_SampleRate = 1.0f;
+    curves->m_DenseClip.m_SampleArray.count = 2;
+    curves->m_DenseClip.m_SampleArray.data = frames;
+    auto* delta = static_cast<ValueDelta*>(clips[0]->GetBlobAllocator().Allocate(sizeof(ValueDelta), 4));
+    *delta = ValueDelta{0.0f, 2.0f};
+    muscle->m_ValueArrayDelta.count = 1;
+    muscle->m_ValueArrayDelta.data = delta;
+    muscle->m_IndexArray[7] = 0;
+    muscle->m_KeepOriginalPositionY = false;
+    layers[2].m_SyncedLayerAffectsTiming = false;
+
+    playable->SetAnimatorController(controller);
+    ClipSet* set = CreateClipSet(2, allocator);
+    ASSERT_NE(set, nullptr);
+    set->curveMaps[0].clip = clips[0];
+    set->curveMaps[1].clip = clips[1];
+    ValueArrayConstant* bound = CreateValueArrayConstant(kFloatType, 1, allocator);
+    ValueArray* boundDefaults = CreateValueArray(bound, allocator);
+    ValueArray* values = CreateValueArray(bound, allocator);
+    ValueArrayMask* mask = CreateValueArrayMask(bound, allocator);
+    AnimationPlayableBindingContext context;
+    context.valueConstant = bound;
+    context.defaultValues = boundDefaults;
+    context.clipSet = set;
+    context.rootMotion = true;
+    // As the animator does: every playable of the branch that needs it.
+    std::function<void(Playable*)> bindBranch = [&](Playable* node) {
+        if (node == nullptr)
+            return;
+        if (auto* animation = dynamic_cast<AnimationPlayable*>(node))
+            if (animation->GetNeedsRebinding() || !animation->AreBindingsAllocated())
+            {
+                animation->DeallocateBindings();
+                animation->Bind(context);
+            }
+        for (int32_t port = 0; port < node->GetInputCount(); ++port)
+            bindBranch(node->GetInput(port));
+    };
+    AnimationPlayableEvaluationContext evaluation;
+    evaluation.valueConstant = bound;
+    evaluation.defaultValues = boundDefaults;
+    evaluation.rootMotion = true;
+    MotionOutput motion;
+    AnimationPlayableEvaluationOutput output;
+    output.values = values;
+    output.mask = mask;
+    output.motion = &motion;
+
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        playable->UpdateGraph(0.25f);
+        bindBranch(playable);
+        motion.m_Velocity.x = 9.0f;
+        output.hasRootMotion = false;
+        playable->EvaluateRootMotion(evaluation, AnimationPlayableEvaluationInput(), output);
+        EXPECT_TRUE(output.hasRootMotion);
+        EXPECT_NEAR(motion.m_Velocity.x, 0.5f, 1e-5f);
+        EXPECT_NEAR(motion.m_MotionX.t.x, 0.5f * float(frame), 1e-5f);
+    }
+    playable->DeallocateBindings();
+    DestroyValueArrayMask(mask, allocator);
+    DestroyValueArray(values, allocator);
+    DestroyValueArray(boundDefaults, allocator);
+    DestroyValueArrayConstant(bound, allocator);
+    DestroyClipSet(set, allocator);
 }
 } // namespace

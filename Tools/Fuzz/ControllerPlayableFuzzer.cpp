@@ -16,6 +16,7 @@
 #include "Tools/Fuzz/FuzzSupport.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animus/MotionOutput.h"
 #include "Runtime/Animation/Animus/ValueArray.h"
 #include "Runtime/Animation/ClipBindingSet.h"
 #include "Runtime/Animation/AnimatorController.h"
@@ -146,7 +147,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto* playable = new AnimatorControllerPlayable();
     graph->AddPlayable(playable);
     playable->SetAnimatorController(controller);
+    // Half the inputs evaluate with root motion: the clips sample their
+    // previous time too and the mixers blend the motion records.
+    const bool rootMotion = (size & 1) != 0;
     AnimationPlayableBindingContext binding;
+    binding.rootMotion = rootMotion;
     binding.valueConstant = table;
     binding.defaultValues = defaults;
     binding.clipSet = clipSet;
@@ -155,9 +160,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     AnimationPlayableEvaluationContext evaluation;
     evaluation.valueConstant = table;
     evaluation.defaultValues = defaults;
+    evaluation.rootMotion = rootMotion;
+    animus::MotionOutput motion;
+    AnimationPlayableTargetRequest request;
     AnimationPlayableEvaluationOutput output;
     output.values = values;
     output.mask = mask;
+    output.motion = rootMotion ? &motion : nullptr;
 
     const animus::ControllerConstant* constant = playable->GetMemory().constant;
     const animus::ValueArrayConstant* parameters = constant ? constant->m_Values.Get() : nullptr;
@@ -189,6 +198,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             BindFuzzedBranch(playable, binding);
             AnimationPlayableEvaluationInput rootPass;
             rootPass.floatValues = true;
+            rootPass.targetRequest = &request;
+            request.bodyTarget = (pick & 4) != 0 ? 0 : -1;
+            request.normalizedTime = value;
+            request.noScaling = (pick & 8) != 0;
             playable->EvaluateRootMotion(evaluation, rootPass, output);
             playable->Evaluate(evaluation, AnimationPlayableEvaluationInput(), output);
         }

@@ -1,0 +1,250 @@
+// A clip's root motion from two samples, against values worked out by hand
+// from a one-second clip whose root moves 2 units along x per second (and,
+// for some cases, turns or rises): forward steps, a crossed loop in both
+// directions, whole loops accumulated, the baked parts, the heading of a
+// tilted root and a blended loop closing the root's height.
+#include "Runtime/Animation/Animus/ClipMotion.h"
+
+#include "Runtime/Animation/Animus/MotionOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using namespace animus;
+
+constexpr float kMotionHalfSqrt2 = 0.70710678f;
+constexpr float kMotionTestPi = 3.14159265f;
+
+// The root's T.x at curve 0 (from 0 to 2 over the clip), T.y at curve 1 and
+// the rotation at curves 2 to 5 when asked.
+class ClipMotionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        clip.m_StopTime = 1.0f;
+        clip.m_IndexArray[7] = 0;
+        deltas[0] = ValueDelta{0.0f, 2.0f};
+        deltas[1] = ValueDelta{0.0f, 0.0f};
+        for (int k = 2; k < 6; ++k)
+            deltas[k] = ValueDelta{k == 5 ? 1.0f : 0.0f, k == 5 ? 1.0f : 0.0f};
+        clip.m_ValueArrayDelta.count = 6;
+        clip.m_ValueArrayDelta.data = deltas;
+        clip.m_StopX.t = float3{2.0f, 0.0f, 0.0f, 0.0f};
+        clip.m_KeepOriginalPositionY = false;
+    }
+    void UseHeightAndRotation()
+    {
+        clip.m_IndexArray[8] = 1;
+        for (int k = 0; k < 4; ++k)
+            clip.m_IndexArray[10 + k] = 2 + k;
+    }
+    MotionOutput Motion(float previousTime, float time, const float* previous, const float* current,
+                        float speed = 1.0f, bool accumulate = false, bool relative = false)
+    {
+        ClipMuscleInput input;
+        input.m_PreviousTime = previousTime;
+        input.m_Time = time;
+        input.m_Speed = speed;
+        input.m_AccumulateCycles = accumulate;
+        input.m_RelativeToStart = relative;
+        MotionOutput out;
+        out.m_Velocity = float4{9.0f, 9.0f, 9.0f, 9.0f};
+        ComputeClipMotion(clip, input, previous, 6, current, 6, out, false);
+        return out;
+    }
+
+    ClipMuscleConstant clip;
+    ValueDelta deltas[6];
+};
+
+TEST_F(ClipMotionTest, TheDeltaFollowsTheRootAcrossLoopsAndSpeeds)
+{
+    struct Case
+    {
+        const char* name;
+        bool loop;
+        float previousTime, time, speed;
+        // The root's x as sampled at each time.
+        float previousX, currentX;
+        float deltaTime, velocityX, motionX;
+    } const cases[] = {
+        {"forward", false, 0.25f, 0.75f, 1.0f, 0.5f, 1.5f, 0.5f, 2.0f, 1.5f},
+        // 0.75 to 1.25: the wrapped 0.5 gains one start-to-stop move (2).
+        {"a loop crossed", true, 0.75f, 1.25f, 1.0f, 1.5f, 0.5f, 0.5f, 2.0f, 0.5f},
+        // Reversed, positions 0.25 then 0.75 (from 0.5 through the start to
+        // 1.5): the crossing takes one move off.
+        {"a loop crossed backwards", true, 0.75f, 1.25f, -1.0f, 0.5f, 1.5f, 0.5f, -2.0f, 1.5f},
+        // Half speed: the same clip stretch takes twice the time.
+        {"half speed", false, 0.25f, 0.75f, 0.5f, 0.5f, 1.5f, 1.0f, 1.0f, 1.5f},
+        {"the same time twice", false, 0.5f, 0.5f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f},
+        {"speed 0", true, 0.25f, 0.75f, 0.0f, 0.5f, 1.5f, 0.0f, 0.0f, 1.5f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        clip.m_LoopTime = c.loop;
+        const float previous[6] = {c.previousX, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+        const float current[6] = {c.currentX, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+        const MotionOutput out = Motion(c.previousTime, c.time, previous, current, c.speed);
+        EXPECT_FLOAT_EQ(out.m_DeltaTime, c.deltaTime);
+        EXPECT_NEAR(out.m_Velocity.x, c.velocityX, 1e-5f);
+        EXPECT_EQ(out.m_Velocity.y, 0.0f);
+        EXPECT_EQ(out.m_AngularVelocity.y, 0.0f);
+        EXPECT_NEAR(GetDeltaPosition(out).x, c.velocityX * c.deltaTime, 1e-5f);
+        EXPECT_FLOAT_EQ(out.m_MotionX.t.x, c.motionX);
+        EXPECT_FLOAT_EQ(out.m_MotionStopX.t.x, 2.0f);
+        // The root stands on the motion.
+        EXPECT_EQ(out.m_RootX.t.x, 0.0f);
+        EXPECT_EQ(out.m_RootX.q.w, 1.0f);
+        EXPECT_EQ(out.m_PivotWeight, 1.0f);
+    }
+}
+
+TEST_F(ClipMotionTest, WholeLoopsAccumulateAndTheStartCanBeTheOrigin)
+{
+    clip.m_LoopTime = true;
+    const float previous[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+    const float current[6] = {0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+    // Two whole loops before 2.25: 0.5 + 2 x 2.
+    EXPECT_FLOAT_EQ(Motion(2.0f, 2.25f, previous, current, 1.0f, true).m_MotionX.t.x, 4.5f);
+    EXPECT_FLOAT_EQ(Motion(2.0f, 2.25f, previous, current).m_MotionX.t.x, 0.5f);
+    // A clip starting at x = 1, reported relative to its start.
+    deltas[0] = ValueDelta{1.0f, 3.0f};
+    const MotionOutput relative = Motion(0.0f, 0.5f, previous, current, 1.0f, false, true);
+    EXPECT_FLOAT_EQ(relative.m_MotionX.t.x, -0.5f);
+    EXPECT_FLOAT_EQ(relative.m_MotionStopX.t.x, 2.0f);
+    EXPECT_EQ(relative.m_MotionStartX.t.x, 0.0f);
+    // Many loops at once cost no more than a few: 100,000 loops of 2.
+    deltas[0] = ValueDelta{0.0f, 2.0f};
+    EXPECT_FLOAT_EQ(Motion(0.0f, 100000.25f, previous, current, 1.0f, true).m_MotionX.t.x, 200000.5f);
+}
+
+TEST_F(ClipMotionTest, AClipWithoutMotionOrRootCurvesLeavesTheRecordReset)
+{
+    clip.m_IndexArray[7] = -1;
+    const float values[6] = {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f};
+    const MotionOutput out = Motion(0.0f, 0.5f, values, values);
+    EXPECT_EQ(out.m_DeltaTime, 0.0f);
+    EXPECT_EQ(out.m_Velocity.x, 0.0f);
+    EXPECT_EQ(out.m_PivotWeight, 0.0f);
+    EXPECT_EQ(out.m_MotionX.q.w, 1.0f);
+}
+
+TEST_F(ClipMotionTest, BakedPartsLeaveTheDelta)
+{
+    UseHeightAndRotation();
+    clip.m_LoopTime = true;
+    // From (0.5, 0, 0) facing ahead to (1.5, 1, 0) turned 90 degrees about
+    // the vertical axis.
+    const float previous[6] = {0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+    const float current[6] = {1.5f, 1.0f, 0.0f, kMotionHalfSqrt2, 0.0f, kMotionHalfSqrt2};
+    struct Case
+    {
+        const char* name;
+        bool y, xz, orientation;
+        float velocityX, velocityY, angularY, pivot;
+    } const cases[] = {
+        {"nothing baked", false, false, false, 2.0f, 2.0f, kMotionTestPi, 1.0f},
+        {"height baked", true, false, false, 2.0f, 0.0f, kMotionTestPi, 1.0f},
+        {"ground position baked", false, true, false, 0.0f, 2.0f, kMotionTestPi, 0.0f},
+        {"orientation baked", false, false, true, 2.0f, 2.0f, 0.0f, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        clip.m_LoopBlendPositionY = c.y;
+        clip.m_LoopBlendPositionXZ = c.xz;
+        clip.m_LoopBlendOrientation = c.orientation;
+        const MotionOutput out = Motion(0.25f, 0.75f, previous, current);
+        // The previous frame faces ahead, so the move is in world axes.
+        EXPECT_NEAR(out.m_Velocity.x, c.velocityX, 1e-5f);
+        EXPECT_NEAR(out.m_Velocity.y, c.velocityY, 1e-5f);
+        EXPECT_EQ(out.m_Velocity.z, 0.0f);
+        // A quarter turn in half a second.
+        EXPECT_NEAR(out.m_AngularVelocity.y, c.angularY, 1e-5f);
+        EXPECT_EQ(out.m_PivotWeight, c.pivot);
+        const float4 turn = GetDeltaRotation(out);
+        EXPECT_NEAR(turn.y, c.orientation ? 0.0f : kMotionHalfSqrt2, 1e-6f);
+    }
+}
+
+TEST_F(ClipMotionTest, TheMotionTakesTheHeadingOfATiltedRoot)
+{
+    UseHeightAndRotation();
+    // q = (90 degrees about y) x (30 degrees about x).
+    const float c15 = std::cos(kMotionTestPi / 12.0f), s15 = std::sin(kMotionTestPi / 12.0f);
+    const float4 q{kMotionHalfSqrt2 * s15, kMotionHalfSqrt2 * c15, -kMotionHalfSqrt2 * s15, kMotionHalfSqrt2 * c15};
+    const float values[6] = {0.0f, 0.0f, q.x, q.y, q.z, q.w};
+    MotionOutput out = Motion(0.5f, 0.5f, values, values);
+    EXPECT_NEAR(out.m_MotionX.q.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(out.m_MotionX.q.y, kMotionHalfSqrt2, 1e-6f);
+    EXPECT_NEAR(out.m_MotionX.q.z, 0.0f, 1e-6f);
+    EXPECT_NEAR(out.m_MotionX.q.w, kMotionHalfSqrt2, 1e-6f);
+    // The root keeps the tilt the heading leaves.
+    EXPECT_NEAR(out.m_RootX.q.x, s15, 1e-6f);
+    EXPECT_NEAR(out.m_RootX.q.y, 0.0f, 1e-6f);
+    EXPECT_NEAR(out.m_RootX.q.w, c15, 1e-6f);
+
+    // An orientation offset of 270 degrees turns the motion as -90 does.
+    const float ahead[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+    for (float degrees : {270.0f, -90.0f})
+    {
+        SCOPED_TRACE(degrees);
+        clip.m_OrientationOffsetY = degrees;
+        out = Motion(0.5f, 0.5f, ahead, ahead);
+        EXPECT_NEAR(out.m_MotionX.q.y, -kMotionHalfSqrt2, 1e-6f);
+        EXPECT_NEAR(out.m_MotionX.q.w, kMotionHalfSqrt2, 1e-6f);
+    }
+}
+
+// The root rises from 1 to 1.5 over a looping clip whose motion keeps the
+// start's height: the blended loop takes (1.5 - 1) x the cycle position off
+// the root, so it stands at the same height at both ends.
+TEST_F(ClipMotionTest, ABlendedLoopClosesTheRootRelativeToTheMotion)
+{
+    UseHeightAndRotation();
+    clip.m_LoopTime = true;
+    clip.m_LoopBlend = true;
+    clip.m_LoopBlendPositionY = true;
+    clip.m_KeepOriginalPositionY = true;
+    deltas[1] = ValueDelta{1.0f, 1.5f};
+    clip.m_StartX.t = float3{0.0f, 1.0f, 0.0f, 0.0f};
+    clip.m_StopX.t = float3{2.0f, 1.5f, 0.0f, 0.0f};
+    const float previous[6] = {0.5f, 1.125f, 0.0f, 0.0f, 0.0f, 1.0f};
+    const float current[6] = {1.0f, 1.25f, 0.0f, 0.0f, 0.0f, 1.0f};
+    const MotionOutput out = Motion(0.25f, 0.5f, previous, current);
+    EXPECT_FLOAT_EQ(out.m_RootX.t.y, 1.0f);
+    EXPECT_EQ(out.m_MotionX.t.y, 0.0f);
+    EXPECT_EQ(out.m_Velocity.y, 0.0f);
+    EXPECT_FLOAT_EQ(out.m_Velocity.x, 2.0f);
+}
+
+TEST(ClipMotionLoops, AddLoopCyclesMovesByWholeTurningLoops)
+{
+    // Each loop moves 1 ahead and turns a quarter to the left (about y).
+    const xform start;
+    xform stop;
+    stop.t = float3{0.0f, 0.0f, 1.0f, 0.0f};
+    stop.q = float4{0.0f, kMotionHalfSqrt2, 0.0f, kMotionHalfSqrt2};
+    const xform x;
+    // Forward two loops: 1 ahead, then 1 along the turned axis (+x).
+    xform r = AddLoopCycles(x, start, stop, 2, 1.0f);
+    EXPECT_NEAR(r.t.x, 1.0f, 1e-6f);
+    EXPECT_NEAR(r.t.z, 1.0f, 1e-6f);
+    EXPECT_NEAR(r.q.y, 1.0f, 1e-6f);
+    // One loop back undoes one forward.
+    r = AddLoopCycles(AddLoopCycles(x, start, stop, 1, 1.0f), start, stop, -1, 1.0f);
+    EXPECT_NEAR(r.t.z, 0.0f, 1e-6f);
+    EXPECT_NEAR(r.q.w, 1.0f, 1e-6f);
+    EXPECT_EQ(AddLoopCycles(stop, start, stop, 0, 1.0f).t.z, 1.0f);
+    // Four quarter turns close a square; by squaring for long runs the same.
+    EXPECT_NEAR(RepeatXForm(stop, 4).t.z, 0.0f, 1e-5f);
+    EXPECT_NEAR(RepeatXForm(stop, 4000).t.z, 0.0f, 1e-3f);
+    EXPECT_NEAR(RepeatXForm(stop, 4001).t.z, 1.0f, 1e-3f);
+    EXPECT_EQ(RepeatXForm(stop, -3).q.w, 1.0f);
+}
+} // namespace
