@@ -2,6 +2,8 @@
 
 #include "Runtime/Animation/Animus/ClipEvaluation.h"
 #include "Runtime/Animation/Animus/MotionOutput.h"
+#include "Runtime/Animation/Animus/MotionOutputBlend.h"
+#include "Runtime/Animation/Animus/SkeletonPose.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,39 +60,12 @@ float4 MotionConjugate(const float4& q)
     return float4{-q.x, -q.y, -q.z, q.w};
 }
 
-// Identity for a quaternion of no length.
-float4 MotionNormalize(const float4& q)
-{
-    const float length2 = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
-    if (!(length2 > 1e-30f))
-        return float4{0.0f, 0.0f, 0.0f, 1.0f};
-    const float inverse = 1.0f / std::sqrt(length2);
-    return float4{q.x * inverse, q.y * inverse, q.z * inverse, q.w * inverse};
-}
-
-float MotionRcp(float x)
-{
-    return std::fabs(x) < 1e-9f ? 0.0f : 1.0f / x;
-}
-
 const float4 kMotionIdentityQ{0.0f, 0.0f, 0.0f, 1.0f};
 const float3 kMotionUnitScale{1.0f, 1.0f, 1.0f, 1.0f};
 
 xform MotionIdentity()
 {
     return xform{float3{}, kMotionIdentityQ, kMotionUnitScale};
-}
-
-// a^-1 * b with the safe reciprocal of a's scale.
-xform MotionInvMul(const xform& a, const xform& b)
-{
-    const float4 ca = MotionConjugate(a.q);
-    const float3 t = MotionRotate(ca, MotionSub(b.t, a.t));
-    xform r;
-    r.t = float3{t.x * MotionRcp(a.s.x), t.y * MotionRcp(a.s.y), t.z * MotionRcp(a.s.z), 0.0f};
-    r.q = MotionQuatMul(ca, b.q);
-    r.s = float3{b.s.x * MotionRcp(a.s.x), b.s.y * MotionRcp(a.s.y), b.s.z * MotionRcp(a.s.z), b.s.unused};
-    return r;
 }
 
 // a^-1 * b without scale (scale 1).
@@ -103,7 +78,7 @@ xform MotionInvMulNoScale(const xform& a, const xform& b)
 // The rotation with its vector part scaled by w, normalized.
 float4 MotionWeighted(const float4& q, float w)
 {
-    return MotionNormalize(float4{w * q.x, w * q.y, w * q.z, q.w});
+    return MotionQuatNormalize(float4{w * q.x, w * q.y, w * q.z, q.w});
 }
 
 // The heading of q: the shortest rotation taking q's up vector back to the
@@ -114,7 +89,7 @@ float4 MotionYaw(const float4& q)
                    2.0f * (q.y * q.z + q.x * q.w), 0.0f};
     const float4 f{-u.z, 0.0f, u.x, u.y + MotionLength(u)};
     const float4 p = MotionQuatMul(f, q);
-    return MotionNormalize(float4{0.0f, p.y, 0.0f, p.w});
+    return MotionQuatNormalize(float4{0.0f, p.y, 0.0f, p.w});
 }
 
 xform MotionHeading(const xform& x)
@@ -137,7 +112,7 @@ xform MotionXFormFromSlots(const ClipMuscleConstant& constant, uint32_t first, R
         return x;
     const int32_t* index = constant.m_IndexArray + first;
     x.t = float3{read(index[0], 0.0f), read(index[1], 0.0f), read(index[2], 0.0f), 0.0f};
-    x.q = MotionNormalize(float4{read(index[3], 0.0f), read(index[4], 0.0f), read(index[5], 0.0f), read(index[6], 1.0f)});
+    x.q = MotionQuatNormalize(float4{read(index[3], 0.0f), read(index[4], 0.0f), read(index[5], 0.0f), read(index[6], 1.0f)});
     x.s = kMotionUnitScale;
     return x;
 }
@@ -152,7 +127,7 @@ float4 MotionOrientationOffset(float degrees)
     const float wrapped =
         sign * (magnitude - 2.0f * kMotionPi * std::trunc(magnitude / (2.0f * kMotionPi)) - kMotionPi);
     const float h = std::clamp(wrapped * 0.5f, -1.5707954f, 1.5707954f);
-    return MotionNormalize(float4{0.0f, std::sin(h) / std::cos(h), 0.0f, 1.0f});
+    return MotionQuatNormalize(float4{0.0f, std::sin(h) / std::cos(h), 0.0f, 1.0f});
 }
 
 int32_t MotionCycles(float cycles)
@@ -235,7 +210,7 @@ void ApplyMotionOffset(xform& x, const float3& offset, const float4& rotation, c
                        bool bakeRotation, bool bakeY, bool bakeXZ)
 {
     x.t = MotionAdd(x.t, offset);
-    x.q = MotionNormalize(MotionQuatMul(rotation, x.q));
+    x.q = MotionQuatNormalize(MotionQuatMul(rotation, x.q));
     if (bakeRotation)
         x.q = reference.q;
     if (bakeY)
@@ -250,7 +225,7 @@ void ApplyMotionOffset(xform& x, const float3& offset, const float4& rotation, c
 void AngularVelocityFromDelta(MotionOutput& output, const float4& delta)
 {
     output.m_AngularVelocity = float4{};
-    const float4 n = MotionNormalize(delta);
+    const float4 n = MotionQuatNormalize(delta);
     const float s = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
     if (output.m_DeltaTime == 0.0f || s == 0.0f)
         return;
@@ -331,7 +306,7 @@ void ComputeClipMotion(const ClipMuscleConstant& cm, const ClipMuscleInput& inpu
         }
         float4 rotation = MotionOrientationOffset(cm.m_OrientationOffsetY);
         if (cm.m_KeepOriginalOrientation)
-            rotation = MotionNormalize(MotionQuatMul(rotation, MotionConjugate(ms.q)));
+            rotation = MotionQuatNormalize(MotionQuatMul(rotation, MotionConjugate(ms.q)));
         ApplyMotionOffset(ms, translation, rotation, ms, false, false, false);
         for (xform* x : {&me, &mc, &mp})
             ApplyMotionOffset(*x, translation, rotation, ms, cm.m_LoopBlendOrientation, cm.m_LoopBlendPositionY,
@@ -355,9 +330,9 @@ void ComputeClipMotion(const ClipMuscleConstant& cm, const ClipMuscleInput& inpu
     // The delta from the previous to the current motion transform.
     xform delta = MotionIdentity();
     if (cm.m_LoopTime)
-        delta = MotionInvMul(mp, AddLoopCycles(mc, ms, me, MotionCycles(c - cp), input.m_Speed));
+        delta = XFormInvMul(mp, AddLoopCycles(mc, ms, me, MotionCycles(c - cp), input.m_Speed));
     else if (input.m_PreviousTime != input.m_Time)
-        delta = MotionInvMul(mp, mc);
+        delta = XFormInvMul(mp, mc);
 
     // Canonical rotation: w positive, the parts the settings bake cleared.
     const float w = std::fabs(delta.q.w) < 1e-6f ? 1e-6f : delta.q.w;
@@ -376,7 +351,7 @@ void ComputeClipMotion(const ClipMuscleConstant& cm, const ClipMuscleInput& inpu
     }
     if (cm.m_LoopBlendOrientation)
         v.y = 0.0f;
-    delta.q = MotionNormalize(float4{v.x, v.y, v.z, 1.0f});
+    delta.q = MotionQuatNormalize(float4{v.x, v.y, v.z, 1.0f});
 
     if (input.m_AccumulateCycles && cm.m_LoopTime)
         mc = AddLoopCycles(mc, ms, me, MotionCycles(c), 0.0f);
@@ -391,9 +366,9 @@ void ComputeClipMotion(const ClipMuscleConstant& cm, const ClipMuscleInput& inpu
     out.m_RootX = xform{rrc.t, rrc.q, kMotionUnitScale};
     if (input.m_RelativeToStart)
     {
-        out.m_MotionX = MotionInvMul(ms, mc);
+        out.m_MotionX = XFormInvMul(ms, mc);
         out.m_MotionStartX = MotionIdentity();
-        out.m_MotionStopX = MotionInvMul(ms, me);
+        out.m_MotionStopX = XFormInvMul(ms, me);
     }
     else
     {

@@ -14,15 +14,6 @@ float4 BlendMotionSigned(const float4& b, const float4& a)
     return std::signbit(dot) ? float4{-b.x, -b.y, -b.z, -b.w} : b;
 }
 
-float4 BlendMotionNormalize(const float4& q)
-{
-    const float length2 = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
-    if (!(length2 > 1e-30f))
-        return float4{0.0f, 0.0f, 0.0f, 1.0f};
-    const float inverse = 1.0f / std::sqrt(length2);
-    return float4{q.x * inverse, q.y * inverse, q.z * inverse, q.w * inverse};
-}
-
 float4 BlendMotionAdd4(const float4& a, const float4& b, float w)
 {
     return float4{a.x + w * b.x, a.y + w * b.y, a.z + w * b.z, a.w + w * b.w};
@@ -53,12 +44,12 @@ void LerpMotionX(xform& dst, const xform& src, float w)
 {
     dst.t = BlendMotionLerp3(dst.t, src.t, w);
     dst.s = BlendMotionLerp3(dst.s, src.s, w);
-    dst.q = BlendMotionNormalize(BlendMotionLerp4(dst.q, BlendMotionSigned(src.q, dst.q), w));
+    dst.q = MotionQuatNormalize(BlendMotionLerp4(dst.q, BlendMotionSigned(src.q, dst.q), w));
 }
 
 void CompleteMotionQ(xform& x, float missing)
 {
-    x.q = BlendMotionNormalize(float4{x.q.x, x.q.y, x.q.z, x.q.w + missing});
+    x.q = MotionQuatNormalize(float4{x.q.x, x.q.y, x.q.z, x.q.w + missing});
 }
 
 float BlendMotionLerp(float a, float b, float w)
@@ -76,6 +67,15 @@ constexpr uint32_t kRightFootGoalFlag = 57;
 
 const xform kBlendMotionIdentity{float3{}, float4{0.0f, 0.0f, 0.0f, 1.0f}, float3{1.0f, 1.0f, 1.0f, 1.0f}};
 } // namespace
+
+float4 MotionQuatNormalize(const float4& q)
+{
+    const float length2 = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    if (!(length2 > 1e-30f))
+        return float4{0.0f, 0.0f, 0.0f, 1.0f};
+    const float inverse = 1.0f / std::sqrt(length2);
+    return float4{q.x * inverse, q.y * inverse, q.z * inverse, q.w * inverse};
+}
 
 MotionOutput* CreateMotionOutput(memory::Allocator& allocator)
 {

@@ -15,6 +15,9 @@
 
 namespace animus
 {
+// q of unit length; the identity for a quaternion of no length.
+float4 MotionQuatNormalize(const float4& q);
+
 // A reset record in allocator (16-byte aligned), or null; freed through
 // the same allocator (nothing for null).
 MotionOutput* CreateMotionOutput(memory::Allocator& allocator);

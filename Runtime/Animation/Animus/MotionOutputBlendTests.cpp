@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 using namespace animus;
@@ -52,6 +54,33 @@ TEST(MotionOutputBlend, FeetBlendOnlyForAHumanoidUnderTheirFlags)
     MotionOutput untouched;
     MotionOutputAccumulate(untouched, FootMotion(2.0f, 1.0f), false, false, FullHumanPoseMask(), 1.0f);
     EXPECT_EQ(untouched.m_Velocity.x, 0.0f);
+}
+
+// Rotations add sign-aligned to the running sum: q and -q at half weight
+// each give q, not nothing; a sum of weight 0.6 takes the missing 0.4 as
+// the identity. Worked by hand for q = (0.6, 0, 0, 0.8).
+TEST(MotionOutputBlend, RotationsAddSignAlignedAndTheMissingWeightIsTheIdentity)
+{
+    const float4 q{0.6f, 0.0f, 0.0f, 0.8f};
+    MotionOutput a, b;
+    a.m_MotionX.q = q;
+    b.m_MotionX.q = float4{-q.x, -q.y, -q.z, -q.w};
+    MotionOutput sum;
+    MotionOutputClear(sum);
+    MotionOutputAccumulate(sum, a, true, false, FullHumanPoseMask(), 0.5f);
+    MotionOutputAccumulate(sum, b, true, false, FullHumanPoseMask(), 0.5f);
+    MotionOutputCompleteBlend(sum, true, false, FullHumanPoseMask(), 1.0f);
+    EXPECT_NEAR(sum.m_MotionX.q.x, 0.6f, 1e-6f);
+    EXPECT_NEAR(sum.m_MotionX.q.w, 0.8f, 1e-6f);
+
+    MotionOutput part;
+    MotionOutputClear(part);
+    MotionOutputAccumulate(part, a, true, false, FullHumanPoseMask(), 0.6f);
+    MotionOutputCompleteBlend(part, true, false, FullHumanPoseMask(), 0.6f);
+    // (0.36, 0, 0, 0.48 + 0.4) over its length sqrt(0.36^2 + 0.88^2).
+    const float length = std::sqrt(0.36f * 0.36f + 0.88f * 0.88f);
+    EXPECT_NEAR(part.m_MotionX.q.x, 0.36f / length, 1e-6f);
+    EXPECT_NEAR(part.m_MotionX.q.w, 0.88f / length, 1e-6f);
 }
 
 TEST(MotionOutputBlend, AFullLayerCopiesAndAnAdditiveClipKeepsOnlyItsPose)
