@@ -77,11 +77,14 @@ void SampleLevelFlow_o::OnHudState(int32_t previous, int32_t state)
     if (state != kSampleFlowGameOver || m_Loading)
         return;
     m_Loading = true;
-    if (m_RunScore && Singleton<GameDirector_o>::get_Exists())
+    if (m_EndsRun && Singleton<GameDirector_o>::get_Exists())
     {
         LevelController_o* level = Singleton<GameDirector_o>::get_Instance()->levelController;
         if (Object_o::op_Implicit(level))
         {
+            level->ClearCurrentLevel();
+            level->ScheduleLevel(level->switchLevel, level->switchMode, 0.0f);
+            level->set_IsPlaying(false);
             const int32_t score = vo::NullCheck(level->get_StageState())->score;
             GameLog_o::Log(vo::Concat("SampleLevelFlow: the run ended with score ", score));
             ScoreHud_o::vo_GetStatics()->s_Score = score;
