@@ -34,11 +34,13 @@ toggle's box, the Right-handed toggle's box, drags the Volume slider's
 handle from the stored value to 0.62 in two moves and holds the Brightness
 scroll bar's track at 0.3 of its length for three frames (the bar pages towards
 the press, once a frame until its handle covers it: once here). The blocks "# >>> tap
-on Play" and "# >>> tap on Play again" tap the Play button on the menu's two
-visits; the first release comes on the frame where the level has always
-loaded, so the rest of the run keeps its frames (the click is the menu
-panel's start button: the HUD goes to 2 and the menu flow's stand-in loads
-the level). Canvas points are the
+on Play" and "# >>> tap on Play again" press the Play button on the menu's
+two visits and let go below it, off the button (no click: Play starts the
+run), and the script loads the first level itself on the next frame, the
+frame on which the level has always loaded, so the rest of the run keeps its
+frames. The block "# >>> tap on Play for the run" taps Play on the menu's
+last visit: the click, the menu panel's start button, sends the HUD to 2,
+on which the menu flow's stand-in starts the run. Canvas points are the
 screen's centre plus the anchored positions of the object and its parents
 up to the menu's root canvas (centred anchors and pivots throughout), times
 the scale factor the root canvas's scaler gives it on the player's screen;
@@ -48,7 +50,7 @@ giving each the width its layout element prefers). The block "# >>> drags
 on the Levels list" drags the menu's level list past its top with a second
 finger on the first visit and flings it on the second. The
 block "# >>> tap on Retry" taps game over's Retry button (on its canvas)
-the same way, "# >>> taps on Pause and Resume" the run's two HUD buttons, and "# >>> taps on the login button" the menu's social login
+the same way (the click goes back to the menu), "# >>> taps on Pause and Resume" the run's two HUD buttons, and "# >>> taps on the login button" the menu's social login
 button twice on its second visit. The block "# >>> the difficulty drop-down"
 reopens the settings panel on the second visit, opens its Difficulty
 drop-down (built at start in the Difficulty row, 30 high, centred in it),
@@ -75,7 +77,7 @@ PORTHOLE = "Porthole"
 PORTHOLE_BEGIN = "# >>> tap on the Porthole"
 PORTHOLE_END = "# <<< tap on the Porthole"
 # The menu's first frame (the boot script loads it at frame 5), and the
-# first frame of its second visit (the input script loads it at frame 173)
+# first frame of its second visit (game over's Retry loads it at frame 172)
 # counted as the taps on Play need it: Play's release comes 31 frames on.
 MENU_FIRST_FRAME = 5
 MENU_SECOND_FRAME = 177
@@ -86,6 +88,10 @@ PLAY_BEGIN = "# >>> tap on Play"
 PLAY_END = "# <<< tap on Play"
 PLAY_AGAIN_BEGIN = "# >>> tap on Play again"
 PLAY_AGAIN_END = "# <<< tap on Play again"
+PLAY_RUN_BEGIN = "# >>> tap on Play for the run"
+PLAY_RUN_END = "# <<< tap on Play for the run"
+# A press on Play let go this far below its centre lands off the button.
+PLAY_SLIDE_OFF = 192
 # Game over's first frame (the input script loads it at frame 145, after the
 # second level's 40 frames).
 GAME_OVER_FIRST_FRAME = 146
@@ -130,6 +136,7 @@ CIRCLE_RADIUS = 0.5        # CircleCollider2D's default radius
 
 
 MENU_SCREENS_FRAME = 4349  # the input script loads the menu's canvas screens here
+MENU_LAST_FRAME = 4700  # the input script loads the menu for the last time here
 MENU_SCREENS_BEGIN = "# >>> the menu's canvas screens"
 MENU_SCREENS_END = "# <<< the menu's canvas screens"
 
@@ -555,30 +562,43 @@ def settings_taps(description):
     ]
 
 
-def play_tap(description, first, begin, end):
+def play_press_off(description, frame, begin, end, when):
+    """A press on Play held over a frame and let go off the button, then the
+    first level loaded by the script."""
     sx, sy, _ = canvas_point(description, PLAY)
     return [
         begin,
         f"# Written by Tools/place_sample_touches.py from game.json: the {PLAY} at ({sx}, {sy}),",
-        "# held over a frame (it shows the pressed tint), then released: the click, the",
-        "# menu panel's start button, sends the HUD to 2, on which the level loads.",
-        f"{first + 29} touch 0 began {sx} {sy}",
-        f"{first + 31} touch 0 ended {sx} {sy}",
+        f"# held over a frame {when} (it shows the pressed tint), then let go",
+        f"# {PLAY_SLIDE_OFF} pixels below, off the button: no click (Play starts the run); the",
+        "# script loads the first level (build index 2) on the next frame.",
+        f"{frame} touch 0 began {sx} {sy}",
+        f"{frame + 2} touch 0 ended {sx} {sy + PLAY_SLIDE_OFF}",
+        f"{frame + 3} load 2",
         end,
     ]
 
 
+def play_tap(description, first, begin, end):
+    return play_press_off(description, first + 29, begin, end, "on the first visit")
+
+
 def play_again_tap(description):
+    return play_press_off(description, PLAY_AGAIN_FRAME, PLAY_AGAIN_BEGIN, PLAY_AGAIN_END,
+                          "once the settings are played")
+
+
+def play_run_tap(description):
     sx, sy, _ = canvas_point(description, PLAY)
-    f = PLAY_AGAIN_FRAME
+    f = MENU_LAST_FRAME
     return [
-        PLAY_AGAIN_BEGIN,
-        f"# Written by Tools/place_sample_touches.py from game.json: the {PLAY} at ({sx}, {sy}),",
-        "# held over a frame (it shows the pressed tint), once the settings are played:",
-        "# the click sends the HUD to 2, on which the level loads.",
-        f"{f} touch 0 began {sx} {sy}",
-        f"{f + 2} touch 0 ended {sx} {sy}",
-        PLAY_AGAIN_END,
+        PLAY_RUN_BEGIN,
+        f"# Written by Tools/place_sample_touches.py from game.json: the {PLAY} at ({sx}, {sy})",
+        "# on the menu's last visit, held over a frame, then released: the click sends the",
+        "# HUD to 2, on which the menu flow starts the run (build index 7).",
+        f"{f + 29} touch 0 began {sx} {sy}",
+        f"{f + 31} touch 0 ended {sx} {sy}",
+        PLAY_RUN_END,
     ]
 
 
@@ -654,7 +674,7 @@ def retry_tap(description):
     return [
         RETRY_BEGIN,
         f"# Written by Tools/place_sample_touches.py from game.json: the {RETRY} at ({sx}, {sy});",
-        "# its click logs \"UI: Retry click\".",
+        "# its click logs \"UI: Retry click\" and goes back to the menu.",
         f"{GAME_OVER_FIRST_FRAME + 24} touch 0 began {sx} {sy}",
         f"{GAME_OVER_FIRST_FRAME + 26} touch 0 ended {sx} {sy}",
         RETRY_END,
@@ -759,6 +779,7 @@ def main(argv):
     placed = replace_block(placed, args[1], DIFFICULTY_BEGIN, DIFFICULTY_END, difficulty_taps(description))
     placed = replace_block(placed, args[1], PILOT_BEGIN, PILOT_END, pilot_taps(description))
     placed = replace_block(placed, args[1], PLAY_AGAIN_BEGIN, PLAY_AGAIN_END, play_again_tap(description))
+    placed = replace_block(placed, args[1], PLAY_RUN_BEGIN, PLAY_RUN_END, play_run_tap(description))
     placed = replace_block(placed, args[1], LEVELS_BEGIN, LEVELS_END, levels_drags(description))
     placed = replace_block(placed, args[1], MENU_SCREENS_BEGIN, MENU_SCREENS_END, menu_screens_taps(description))
     if check:

@@ -4,6 +4,10 @@
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/SceneManager.h"
 #include "Managed/DorodEngine/Time.h"
+#include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Levels/LevelController.h"
+#include "Managed/Game/ScoreHud.h"
+#include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Units/UnitRegistry.h"
 #include "Managed/Game/Menus/HudController.h"
 #include "Managed/Game/Services/GameLog.h"
@@ -53,7 +57,9 @@ void SampleLevelFlow_o::Start()
 
 void SampleLevelFlow_o::Update()
 {
-    if (m_Raised || Time_o::get_time() - m_StartTime < m_Seconds)
+    // A negative time leaves the end to the level itself: the listener only
+    // answers the game over that the run raises.
+    if (m_Raised || m_Seconds < 0.0f || Time_o::get_time() - m_StartTime < m_Seconds)
         return;
     m_Raised = true;
     UnitRegistry_o* registry = UnitRegistry_o::get_Current();
@@ -71,6 +77,19 @@ void SampleLevelFlow_o::OnHudState(int32_t previous, int32_t state)
     if (state != kSampleFlowGameOver || m_Loading)
         return;
     m_Loading = true;
+    if (m_EndsRun && Singleton<GameDirector_o>::get_Exists())
+    {
+        LevelController_o* level = Singleton<GameDirector_o>::get_Instance()->levelController;
+        if (Object_o::op_Implicit(level))
+        {
+            level->ClearCurrentLevel();
+            level->ScheduleLevel(level->switchLevel, level->switchMode, 0.0f);
+            level->set_IsPlaying(false);
+            const int32_t score = vo::NullCheck(level->get_StageState())->score;
+            GameLog_o::Log(vo::Concat("SampleLevelFlow: the run ended with score ", score));
+            ScoreHud_o::vo_GetStatics()->s_Score = score;
+        }
+    }
     SceneManager_o::LoadScene(m_GameOverScene, LoadSceneMode_Single);
 }
 } // namespace SpaceShooter

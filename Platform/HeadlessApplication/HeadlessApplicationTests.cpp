@@ -485,11 +485,11 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     EXPECT_EQ(again.status, 0) << again.output;
     EXPECT_EQ(result.output, again.output);
     // The boot scene's start-up script loads the menu once the director is
-    // ready; the input script loads the second level (build index 4), the
-    // game-over scene and the menu again; the menu's Play button, tapped on
-    // each visit, is the menu panel's start button: it sends the HUD to 2,
-    // on which the menu flow's stand-in loads the level (build index 2); at
-    // frame 600 the script loads the third level (build index 5) and quits at
+    // ready; the input script loads the first level (build index 2, Play
+    // pressed and let go off the button on the menu's first two visits), the
+    // second level (build index 4), on whose game over the game-over scene
+    // loads, whose Retry goes back to the menu; at
+    // frame 600 the script loads the third level (build index 5) and at
     // frame 1620, after the mothership's fight and its detonation, then the
     // players' ships (build index 6), whose run ends in game over: the
     // game-over scene loads once more (frame 2031); at frame 2050 the script
@@ -497,9 +497,12 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // catalogue's three levels one after the other, at frame 4019 (once the
     // result relay has scheduled the first level again) the showcase (build
     // index 8), at frame 4349 the menu's canvas screens (build index 9),
-    // whose level carousel starts the run (by name) at frame 4500, and quits
-    // at frame 4699. The run's start destroyed the pools, so that scene runs
-    // with its flow (the stage starter and the play scene flow), the stage
+    // whose level carousel starts the run (by name) at frame 4540, at frame
+    // 4700 the menu again, whose Play (the menu panel's start button: the
+    // HUD goes to 2) starts the run (build index 7) at frame 4731, and quits
+    // at frame 4850. The run's start destroyed the pools, so that scene runs
+    // with its flow (the stage starter, the play scene flow and its game-over
+    // listener), the stage
     // entrance, the first level and its waves, and the two ships (their
     // units, body relays, contact and rescue zone relays and models); the
     // director
@@ -508,7 +511,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // and the audio manager made by their singletons in the menu live on from
     // there, and the game's configuration, the built-in skin, the boss
     // progress and the ship prefabs' scripts count too.
-    EXPECT_NE(result.output.find("Played 4700 frames, 14 scenes loaded, "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Played 4851 frames, 16 scenes loaded, "), std::string::npos) << result.output;
     // The cloud-save bridge on its own object "CloudKitDorod" and the game
     // centre's reporter are two more, the menu's tick hub and audio manager
     // two others, the screen texture service made by its singleton in the
@@ -516,7 +519,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // one more. The rest are the first level's enemies: the
     // scripts of the enemy, shot, mine and piece prefabs it names, and the
     // pooled shots and pieces its first 200 frames made.
-    EXPECT_NE(result.output.find(" objects alive, 163 scripts running\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(" objects alive, 184 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
@@ -599,14 +602,8 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "UI: Levels (0.00, 1.37)",
         "UI: Levels (0.00, 1.12)",
         "UI: Levels (0.00, 1.02)",
-        // Play's click logs; the menu panel, ready, plays its sound, logs
-        // its analytics event and sends the HUD to 2, on which the stand-in
-        // loads the level.
-        "UI: Play click",
-        "GameAudio: preset sound 4",
-        "Analytics: tap_menu_start",
-        "HUD: 1 -> 2",
-        // The input script taps Asteroid 2, then drags across it and lets go
+        // Play, pressed and let go off the button, clicks nothing; the input
+        // script loads the level. The input script taps Asteroid 2, then drags across it and lets go
         // off it; its event trigger logs what the event system sends it.
         "UI: Asteroid 2 down",
         "UI: Asteroid 2 click",
@@ -636,7 +633,8 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         // The second level: the unit, and the two bosses it faces. Its clock
         // runs out: the unit registry's game over, which the result relay
         // reports (the director has no unit entries to report) and hands to
-        // the HUD, on which the flow's stand-in loads game over.
+        // the HUD (from the menu's state, 1), on which the flow's stand-in
+        // loads game over.
         "Player Unit: at (",
         "Orbiting Boss: at (",
         "Rammer Boss: at (",
@@ -644,7 +642,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "GameAudio: end flag True",
         "GameDirector: no HUD or no unit entries; the results are not reported",
         "ResultRelay: game over, results reported",
-        "HUD: 2 -> 8",
+        "HUD: 1 -> 8",
         // Game over reports the level: the end-of-play events, and the
         // score posted as it beats the stored best (20).
         "SampleResults: the level ended with score 35",
@@ -658,8 +656,8 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "GameCenter: progress spaceshooter.tally 0 reported: True",
         "GameCenter: progress spaceshooter.tally.hundreds 0 reported: True",
         "GameCenter: score spaceshooter.board.third 0 reported: True",
-        // Game over's Retry button, tapped, logs its click; the input script
-        // loads the menu, whose flow prepares and opens it again.
+        // Game over's Retry button, tapped, logs its click and goes back to
+        // the menu, whose flow prepares and opens it again.
         "UI: Retry click",
         "GameAudio: track 1",
         "HUD: 8 -> 11",
@@ -682,8 +680,6 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "UI: Difficulty 2",
         "UI: Pilot Rin O'hara",
         "UI: Pilot end Rin O'hara",
-        "UI: Play click",
-        "HUD: 1 -> 2",
         // The third level: the room zone round the centre, where the
         // listener is, sends its record to the master bus's room effect (its
         // box 6 by 6 by 4, its gain of -6 dB as 0.501); the boss music
@@ -725,6 +721,20 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "StageEntrance: entrance",
         "SampleRunSetup: slot 0 ship entering",
         "SampleRunSetup: slot 1 ship entering",
+        "SampleRunSetup: slot 0 ship in play",
+        "SampleRunSetup: slot 1 ship in play",
+        // The canvas screens' carousel starts the run; then the menu once
+        // more, whose Play is clicked at last: the menu panel's start button
+        // sends the HUD to 2, on which the menu flow starts the run; its
+        // ships enter.
+        "HudController: level 0 starts",
+        "HUD: 11 -> 1",
+        "UI: Play click",
+        "GameAudio: preset sound 4",
+        "Analytics: tap_menu_start",
+        "HUD: 1 -> 2",
+        "JoystickDetector: input for slot 0",
+        "StageEntrance: entrance",
         "SampleRunSetup: slot 0 ship in play",
         "SampleRunSetup: slot 1 ship in play",
     };

@@ -584,8 +584,8 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheFrameRateCounterAndTheScorePopu
 // The menu's social login button on the second visit of the sample run: its
 // label (189 x 40 at (0, -100) on the canvas, rows from 648 down) shows "Log
 // out" for the signed-in player (in frame 180, as the tap presses it: the
-// buttons come in with the menu panel's parts a few frames after the load of
-// frame 173), "Log in" once the tap of frames 180 and 181 has logged out, and
+// buttons come in with the menu panel's parts a few frames after game over's
+// Retry loads it at frame 172), "Log in" once the tap of frames 180 and 181 has logged out, and
 // "Log out" again once the tap of frames 190 and 191 has logged in.
 TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheLoginButtonsLabelChange)
 {

@@ -7,6 +7,8 @@
 #include "Managed/Game/Gameplay/GameDataService.h"
 #include "Managed/Game/Levels/TimedRingBouncer.h"
 #include "Managed/Game/Menus/HudController.h"
+#include "Managed/Game/SampleLevelFlow.h"
+#include "Managed/Game/ScoreHud.h"
 #include "Managed/Game/Services/GameConfig.h"
 #include "Managed/Game/Services/GameLog.h"
 #include "Managed/Game/Services/ResultRelay.h"
@@ -91,6 +93,51 @@ TEST_F(ResultRelayTest, GameOverReportsTheResultsInOrderThenSetsTheHudToEight)
     ASSERT_NE(relayed, std::string::npos) << log;
     EXPECT_LT(flag, report);
     EXPECT_LT(report, relayed);
+}
+
+// A run's end: its flow has no clock of its own (a negative time), so it
+// raises no game over as the run plays; the registry's game over, through the
+// relay's HUD 8, ends the run's level (no level plays on, or switches in,
+// behind the results) and has it load the results (the game-over scene),
+// which show the run's score, not the one the demo levels kept.
+TEST_F(ResultRelayTest, TheRunsGameOverEndsItsLevelAndLeadsToItsResultsWithTheRunsScore)
+{
+    MakeRelay();
+    SampleLevelFlow_o* flow = Add<SampleLevelFlow_o>(MakeObject("Run Flow"));
+    flow->m_Seconds = -1.0f;
+    flow->m_EndsRun = true;
+    LevelController_o* controller = director->levelController;
+    GameObject_o* playing = MakeObject("Playing Level");
+    controller->currentLevel = Add<Level_o>(playing);
+    controller->set_IsPlaying(true);
+    controller->ScheduleLevel(1, 0, 2.0f);
+    const int32_t kept = ScoreHud_o::vo_GetStatics()->s_Score;
+    ScoreHud_o::vo_GetStatics()->s_Score = 35;
+    director->levelController->get_StageState()->score = 4321;
+    for (int i = 0; i < 5; ++i)
+        Frame(0.1f);
+    EXPECT_EQ(director->unitRegistry->gameOverTime, 0.0f);
+    EXPECT_EQ(hud->state, 0);
+    EXPECT_FALSE(flow->m_Loading);
+    EXPECT_EQ(Console().find("time is up"), std::string::npos) << Console();
+
+    director->unitRegistry->OnUnitDied();
+    EXPECT_EQ(hud->state, 8);
+    EXPECT_TRUE(flow->m_Loading);
+    const std::string log = Console();
+    const size_t relayed = log.find("ResultRelay: game over, results reported");
+    ASSERT_NE(relayed, std::string::npos) << log;
+    EXPECT_NE(log.find("HUD: 0 -> 8", relayed), std::string::npos) << log;
+    EXPECT_NE(log.find("SampleLevelFlow: the run ended with score 4321", relayed), std::string::npos) << log;
+    EXPECT_EQ(ScoreHud_o::vo_GetStatics()->s_Score, 4321);
+    ScoreHud_o::vo_GetStatics()->s_Score = kept;
+    EXPECT_EQ(controller->currentLevel, nullptr);
+    EXPECT_FALSE(controller->get_IsPlaying());
+    EXPECT_FALSE(controller->switchDelay > 0.0f);
+    EXPECT_EQ(controller->pendingLevel, nullptr);
+    Frame(2.5f);
+    EXPECT_FALSE(Object_o::op_Implicit(playing));
+    EXPECT_EQ(controller->pendingLevel, nullptr) << "a switch fired after the run ended";
 }
 
 TEST_F(ResultRelayTest, DisabledItStopsListeningToWhatIsStillAlive)
