@@ -339,6 +339,7 @@
 #include "Managed/Game/Bosses/CoreBoss.h"
 #include "Managed/Game/Bosses/PatternTurret.h"
 #include "Managed/Game/Bosses/ProgressTracker.h"
+#include "Managed/Game/Bosses/TurretBoss.h"
 #include "Managed/Game/Hud/BossCallout.h"
 #include "Managed/Game/Hud/BossHealthBar.h"
 #include "Managed/Game/Bosses/SegmentBoss.h"
@@ -1644,6 +1645,7 @@ VO_DEFINE_TYPE(SpaceShooter::CoreLostListener_o);
 VO_DEFINE_TYPE(SpaceShooter::BossEye_o);
 VO_DEFINE_TYPE(SpaceShooter::BossCore_o);
 VO_DEFINE_TYPE(SpaceShooter::CoreBoss_o);
+VO_DEFINE_TYPE(SpaceShooter::TurretBoss_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainArmState_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainArmState1_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainArmState2_o);
