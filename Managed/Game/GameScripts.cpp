@@ -339,6 +339,7 @@
 #include "Managed/Game/Bosses/CoreBoss.h"
 #include "Managed/Game/Bosses/PatternTurret.h"
 #include "Managed/Game/Bosses/ProgressTracker.h"
+#include "Managed/Game/Bosses/SerpentBoss.h"
 #include "Managed/Game/Bosses/TurretBoss.h"
 #include "Managed/Game/Hud/BossCallout.h"
 #include "Managed/Game/Hud/BossHealthBar.h"
@@ -1646,6 +1647,7 @@ VO_DEFINE_TYPE(SpaceShooter::BossEye_o);
 VO_DEFINE_TYPE(SpaceShooter::BossCore_o);
 VO_DEFINE_TYPE(SpaceShooter::CoreBoss_o);
 VO_DEFINE_TYPE(SpaceShooter::TurretBoss_o);
+VO_DEFINE_TYPE(SpaceShooter::SerpentBoss_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainArmState_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainArmState1_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainArmState2_o);
