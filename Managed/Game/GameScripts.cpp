@@ -340,6 +340,7 @@
 #include "Managed/Game/Bosses/PatternTurret.h"
 #include "Managed/Game/Bosses/ProgressTracker.h"
 #include "Managed/Game/Bosses/SerpentBoss.h"
+#include "Managed/Game/Bosses/ThreeGunBoss.h"
 #include "Managed/Game/Bosses/TurretBoss.h"
 #include "Managed/Game/Hud/BossCallout.h"
 #include "Managed/Game/Hud/BossHealthBar.h"
@@ -1648,6 +1649,8 @@ VO_DEFINE_TYPE(SpaceShooter::BossCore_o);
 VO_DEFINE_TYPE(SpaceShooter::CoreBoss_o);
 VO_DEFINE_TYPE(SpaceShooter::TurretBoss_o);
 VO_DEFINE_TYPE(SpaceShooter::SerpentBoss_o);
+VO_DEFINE_TYPE(SpaceShooter::ThreeGunVolley_o);
+VO_DEFINE_TYPE(SpaceShooter::ThreeGunBoss_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainArmState_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainArmState1_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainArmState2_o);
