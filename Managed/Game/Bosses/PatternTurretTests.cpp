@@ -202,6 +202,10 @@ TEST_F(PatternTurretTest, AnUnknownPatternStopsFiringButStillSoundsAndStartsTheL
     EXPECT_TRUE(turret->loopSound->playing);
     turret->Stop();
     EXPECT_FALSE(turret->loopSound->playing);
+    // Destroyed while the audio manager lives, it gives its loop back.
+    GameSound_o* loop = turret->loopSound;
+    DorodEngine::Object_o::DestroyImmediate(turret->get_gameObject());
+    EXPECT_TRUE(loop->released);
 }
 
 class RingBurstTest : public PatternTurretTest

@@ -134,6 +134,10 @@ TEST_F(SerpentBossTest, TheApproachWarnsAtDepthSixAndStrikesTheRimAtMinusHalf)
     EXPECT_GE(strike, 10.1f);
     EXPECT_LT(strike, 10.1f + kSerpentDt);
     EXPECT_FLOAT_EQ(director->bossStartTime - start, warning);
+    // The body takes the head's turn; segments lie 2 depth units apart.
+    const float headZ = boss->segments->At(0)->eulerAngles().z;
+    for (int32_t i = 1; i < 10; ++i)
+        EXPECT_NEAR(boss->segments->At(i)->eulerAngles().z, headZ, 1e-3f) << i;
 }
 
 TEST_F(SerpentBossTest, SweepsAlternateAtSevenHundredFiftyASecondAndOnlyTheSecondOfThreeFires)
