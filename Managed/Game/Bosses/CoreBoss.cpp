@@ -13,6 +13,7 @@
 #include "Managed/Game/Entity/CollisionRelay.h"
 #include "Managed/Game/Entity/EntityCallbacks.h"
 #include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Services/GameLog.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Units/UnitRegistry.h"
 
@@ -32,14 +33,18 @@ float CoreBossDt()
     return DorodEngine::Time_o::get_deltaTime();
 }
 
+constexpr const char* kCoreBossStateNames[] = {"none", "arrival", "intro", "attack", "pause"};
+
 void CoreBossGo(CoreBoss_o* boss, StateMachine_v* machine, int32_t state, const char* enter, const char* update)
 {
     boss->state = state;
+    GameLog_o::Log(vo::Format("CoreBoss: {0}", kCoreBossStateNames[state]));
     machine->SetState(Action(boss, enter), Action(boss, update));
 }
 
 void CoreBossStampTime(bool started)
 {
+    GameLog_o::Log(vo::Format("CoreBoss: boss time {0} at {1}", started ? "starts" : "ends", Now()));
     if (Singleton<GameDirector_o>::get_Exists())
         Singleton<GameDirector_o>::get_Instance()->MarkBossTime(started);
 }

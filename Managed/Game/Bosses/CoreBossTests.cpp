@@ -4,7 +4,10 @@
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Bosses/CoreBoss.h"
 #include "Managed/Game/GameScripts.h"
+#include "Managed/DorodEngine/ScriptableObject.h"
 #include "Managed/Game/Levels/Testing/LevelsTestFixture.h"
+#include "Managed/Game/Services/GameConfig.h"
+#include "Runtime/Testing/LogCapture.h"
 #include "Managed/Game/Weapons/Testing/ShotCallWeapon.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +163,10 @@ TEST_F(CoreBossTest, ACoreTakesAtMostItsPointsHidesWhenSpentAndOnlyWhileTheBossC
 
 TEST_F(CoreBossTest, TheCycleRunsArrivalIntroThenEightSecondAttacksInPatternOrderWithPauses)
 {
+    GameConfig_o* config = DorodEngine::ScriptableObject_CreateInstanceOf<GameConfig_o>();
+    config->logEnabled = true;
+    GameConfig_o::vo_GetStatics()->s_Instance = config;
+    LogCapture log;
     CoreBoss_o* boss = MakeBoss(100);
     GameDirector_o* director = Singleton<GameDirector_o>::get_Instance();
     const float start = DorodEngine::Time_o::get_time();
@@ -227,8 +234,14 @@ TEST_F(CoreBossTest, TheCycleRunsArrivalIntroThenEightSecondAttacksInPatternOrde
         if (shot.gun == m_Turret)
             EXPECT_GE(shot.time - start, 9.5f);
 
+    // The log names each state as it begins, and the boss time.
+    for (const char* line : {"CoreBoss: arrival", "CoreBoss: intro", "CoreBoss: attack", "CoreBoss: pause",
+                             "CoreBoss: boss time starts at "})
+        EXPECT_TRUE(log.Contains(LogType_Log, line)) << line;
+
     // Death stops it all and ends the boss time.
     boss->OnDied(nullptr);
+    EXPECT_TRUE(log.Contains(LogType_Log, "CoreBoss: boss time ends at "));
     EXPECT_EQ(boss->state, 0);
     EXPECT_EQ(turret->pattern, 0);
     EXPECT_FLOAT_EQ(director->bossEndTime, DorodEngine::Time_o::get_time());

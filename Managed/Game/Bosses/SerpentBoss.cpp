@@ -34,14 +34,18 @@ float SerpentDt()
     return DorodEngine::Time_o::get_deltaTime();
 }
 
+constexpr const char* kSerpentBossStateNames[] = {"none", "approach", "descent", "rim strike", "dive", "sweep", "chase"};
+
 void SerpentGo(SerpentBoss_o* boss, StateMachine_v* machine, int32_t state, const char* enter, const char* update)
 {
     boss->state = state;
+    GameLog_o::Log(vo::Format("SerpentBoss: {0}", kSerpentBossStateNames[state]));
     machine->SetState(Action(boss, enter), Action(boss, update));
 }
 
 void SerpentStampTime(bool started)
 {
+    GameLog_o::Log(vo::Format("SerpentBoss: boss time {0} at {1}", started ? "starts" : "ends", Now()));
     if (Singleton<GameDirector_o>::get_Exists())
         Singleton<GameDirector_o>::get_Instance()->MarkBossTime(started);
 }

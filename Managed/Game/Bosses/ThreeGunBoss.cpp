@@ -12,6 +12,7 @@
 #include "Managed/Game/Entity/CollisionRelay.h"
 #include "Managed/Game/Entity/EntityCallbacks.h"
 #include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Services/GameLog.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Units/UnitRegistry.h"
 
@@ -31,14 +32,18 @@ float ThreeGunDt()
     return DorodEngine::Time_o::get_deltaTime();
 }
 
+constexpr const char* kThreeGunBossStateNames[] = {"none", "appear", "centre", "centre volley", "move out", "circle", "circle volley", "sweep", "return"};
+
 void ThreeGunGo(ThreeGunBoss_o* boss, StateMachine_v* machine, int32_t state, const char* enter, const char* update)
 {
     boss->state = state;
+    GameLog_o::Log(vo::Format("ThreeGunBoss: {0}", kThreeGunBossStateNames[state]));
     machine->SetState(Action(boss, enter), update != nullptr ? Action(boss, update) : nullptr);
 }
 
 void ThreeGunStampTime(bool started)
 {
+    GameLog_o::Log(vo::Format("ThreeGunBoss: boss time {0} at {1}", started ? "starts" : "ends", Now()));
     if (Singleton<GameDirector_o>::get_Exists())
         Singleton<GameDirector_o>::get_Instance()->MarkBossTime(started);
 }

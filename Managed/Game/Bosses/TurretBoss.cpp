@@ -9,6 +9,7 @@
 #include "Managed/Game/Enemies/EnemySound.h"
 #include "Managed/Game/Entity/EntityCallbacks.h"
 #include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Services/GameLog.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Weapons/IWeapon.h"
 
@@ -38,14 +39,18 @@ vo::Vo2ZozObject* TurretBossGun(DorodEngine::Transform_o* own, vo::Vo2ZozString*
     return DorodEngine::GameObject_GetComponentOf<IWeapon_o>(child->get_gameObject());
 }
 
+constexpr const char* kTurretBossStateNames[] = {"none", "approach", "hunt", "wind-up", "burst", "recover", "aimed shot", "barrage"};
+
 void TurretBossGo(TurretBoss_o* boss, StateMachine_v* machine, int32_t state, const char* enter, const char* update)
 {
     boss->state = state;
+    GameLog_o::Log(vo::Format("TurretBoss: {0}", kTurretBossStateNames[state]));
     machine->SetState(Action(boss, enter), Action(boss, update));
 }
 
 void TurretBossStampTime(bool started)
 {
+    GameLog_o::Log(vo::Format("TurretBoss: boss time {0} at {1}", started ? "starts" : "ends", Now()));
     if (Singleton<GameDirector_o>::get_Exists())
         Singleton<GameDirector_o>::get_Instance()->MarkBossTime(started);
 }
