@@ -134,9 +134,12 @@ TEST_F(CoreBossTest, ACoreTakesAtMostItsPointsHidesWhenSpentAndOnlyWhileTheBossC
     core->SetHitPoints(3);
     // Each core's hits come through a relay of its own (the suite opens no
     // 2D physics assembly, so its body and trigger circle are not made here).
-    EXPECT_NE(DorodEngine::GameObject_GetComponentOf<CollisionRelay_o>(m_Cores[2]), nullptr);
+    CollisionRelay_o* relay = DorodEngine::GameObject_GetComponentOf<CollisionRelay_o>(m_Cores[2]);
+    ASSERT_NE(relay, nullptr);
+    EXPECT_EQ(relay->amount, 1);
+    ASSERT_NE(relay->handlers, nullptr);
 
-    core->OnHit(m_Cores[2], nullptr, 5);
+    relay->handlers->Invoke(m_Cores[2], nullptr, 5); // as a contact delivers it
     EXPECT_EQ(m_Entity->hitPoints, 97);
     EXPECT_EQ(core->hitPoints, 0);
     EXPECT_FALSE(m_Cores[2]->get_activeSelf());
