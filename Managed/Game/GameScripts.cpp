@@ -336,7 +336,12 @@
 #include "Managed/Game/Bosses/ChainHitPoints.h"
 #include "Managed/Game/Bosses/ChainRowSpawner.h"
 #include "Managed/Game/Bosses/ChainSegment.h"
+#include "Managed/Game/Bosses/CoreBoss.h"
+#include "Managed/Game/Bosses/PatternTurret.h"
 #include "Managed/Game/Bosses/ProgressTracker.h"
+#include "Managed/Game/Bosses/SerpentBoss.h"
+#include "Managed/Game/Bosses/ThreeGunBoss.h"
+#include "Managed/Game/Bosses/TurretBoss.h"
 #include "Managed/Game/Hud/BossCallout.h"
 #include "Managed/Game/Hud/BossHealthBar.h"
 #include "Managed/Game/Bosses/SegmentBoss.h"
@@ -1636,6 +1641,16 @@ VO_DEFINE_TYPE(SpaceShooter::ChainHitPoints_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainArmDamaged_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainArm_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainArmBoss_o);
+VO_DEFINE_TYPE(SpaceShooter::PatternTurret_o);
+VO_DEFINE_TYPE(SpaceShooter::RingBurst_o);
+VO_DEFINE_TYPE(SpaceShooter::CoreLostListener_o);
+VO_DEFINE_TYPE(SpaceShooter::BossEye_o);
+VO_DEFINE_TYPE(SpaceShooter::BossCore_o);
+VO_DEFINE_TYPE(SpaceShooter::CoreBoss_o);
+VO_DEFINE_TYPE(SpaceShooter::TurretBoss_o);
+VO_DEFINE_TYPE(SpaceShooter::SerpentBoss_o);
+VO_DEFINE_TYPE(SpaceShooter::ThreeGunVolley_o);
+VO_DEFINE_TYPE(SpaceShooter::ThreeGunBoss_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainArmState_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainArmState1_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainArmState2_o);
