@@ -357,6 +357,7 @@
 #include "Managed/Game/Weapons/FlatShots.h"
 #include "Managed/Game/Weapons/BoomerangShot.h"
 #include "Managed/Game/Enemies/PathEnemies.h"
+#include "Managed/Game/Enemies/PathEntities.h"
 #include "Managed/Game/Weapons/WeaponAttachments.h"
 #include "Managed/Game/Weapons/WeaponTrigger.h"
 #include "Managed/Game/Entity/ShotRegistry.h"
@@ -1704,6 +1705,9 @@ VO_DEFINE_TYPE(SpaceShooter::BoomerangShot_o);
 VO_DEFINE_TYPE(SpaceShooter::BoomerangShotEmitter_o);
 VO_DEFINE_TYPE(SpaceShooter::BoomerangFireRequest_o);
 VO_DEFINE_TYPE(SpaceShooter::LoopPathEnemy_o);
+VO_DEFINE_TYPE(SpaceShooter::PathEntity_o);
+VO_DEFINE_TYPE(SpaceShooter::PathMover_o);
+VO_DEFINE_TYPE(SpaceShooter::TargetShooter_o);
 VO_DEFINE_TYPE(SpaceShooter::PathEnemy_o);
 VO_DEFINE_TYPE(SpaceShooter::ValueCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::TriggerCallback_o);
