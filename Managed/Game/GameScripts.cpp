@@ -358,6 +358,7 @@
 #include "Managed/Game/Weapons/BoomerangShot.h"
 #include "Managed/Game/Enemies/PathEnemies.h"
 #include "Managed/Game/Enemies/PathEntities.h"
+#include "Managed/Game/Entity/FormationSpawner.h"
 #include "Managed/Game/Weapons/WeaponAttachments.h"
 #include "Managed/Game/Weapons/WeaponTrigger.h"
 #include "Managed/Game/Entity/ShotRegistry.h"
@@ -1708,6 +1709,9 @@ VO_DEFINE_TYPE(SpaceShooter::LoopPathEnemy_o);
 VO_DEFINE_TYPE(SpaceShooter::PathEntity_o);
 VO_DEFINE_TYPE(SpaceShooter::PathMover_o);
 VO_DEFINE_TYPE(SpaceShooter::TargetShooter_o);
+VO_DEFINE_TYPE(SpaceShooter::FormationSpawner_o);
+VO_DEFINE_TYPE(SpaceShooter::PoolCountAction_o);
+VO_DEFINE_TYPE(SpaceShooter::PrefabList_o);
 VO_DEFINE_TYPE(SpaceShooter::PathEnemy_o);
 VO_DEFINE_TYPE(SpaceShooter::ValueCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::TriggerCallback_o);
