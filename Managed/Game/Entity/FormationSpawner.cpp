@@ -1,5 +1,6 @@
 #include "Managed/Game/Entity/FormationSpawner.h"
 
+#include "Managed/DorodEngine/Debug.h"
 #include "Managed/DorodEngine/Mathf.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/Game/Core/GameUtil.h"
@@ -69,6 +70,13 @@ void FormationSpawner_o::OnOpen()
 
 void FormationSpawner_o::Begin()
 {
+    // Without a member prefab (or with an empty prefab list) the formation
+    // spawns nothing and closes at once: said once a formation.
+    vo::Array<DorodEngine::GameObject_o*>* list = FormationList(prefabList);
+    if (!Alive(memberPrefab) || (list != nullptr && list->maxLength == 0))
+        DorodEngine::Debug::LogError(
+            vo::Format("FormationSpawner: {0} has no member prefab to spawn; it closes without members", get_name()),
+            this);
     AcquirePools();
     spawnedTotal = 0;
     linkedCount = 0;

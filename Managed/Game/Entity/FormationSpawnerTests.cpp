@@ -7,6 +7,7 @@
 #include "Managed/Game/Entity/FormationSpawner.h"
 #include "Managed/Game/Levels/Testing/LevelsTestFixture.h"
 #include "Managed/Game/Menus/PopupArgs.h"
+#include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,17 @@ TEST_F(FormationSpawnerTest, OneMemberLeavingCancelsTheBonus)
         EXPECT_EQ(formationtest::g_Bonuses, 0) << leaver;
         Frames(3, 0.05f);
     }
+}
+
+TEST_F(FormationSpawnerTest, FormationWithoutAMemberPrefabSaysSoAndCloses)
+{
+    LogCapture log;
+    FormationSpawner_o* spawner = Open(nullptr, 12, 0.0f);
+    GameObject_o* go = spawner->get_gameObject();
+    Frames(4, 0.05f);
+    EXPECT_TRUE(log.Contains(LogType_Error,
+                             "FormationSpawner: Formation has no member prefab to spawn; it closes without members"));
+    EXPECT_FALSE(DorodEngine::Object_o::op_Implicit(go) && go->get_activeSelf());
 }
 
 TEST_F(FormationSpawnerTest, RefillReplacesEndedMembersUntilStopped)
