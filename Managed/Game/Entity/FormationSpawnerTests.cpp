@@ -45,7 +45,7 @@ using namespace SpaceShooter;
 using DorodEngine::GameObject_o;
 using DorodEngine::Keyframe_v;
 
-DorodEngine::AnimationCurve_o* Linear()
+DorodEngine::AnimationCurve_o* FormationLinear()
 {
     auto* keys = vo::Array<Keyframe_v>::New(2);
     keys->At(0) = Keyframe_v{0.0f, 0.0f, 1.0f, 1.0f};
@@ -78,7 +78,7 @@ protected:
             s->memberPrefab = prefab;
             s->memberCount = count;
             s->spawnInterval = interval;
-            s->angleCurve = Linear();
+            s->angleCurve = FormationLinear();
         });
         PopupArgs_o* args = vo::New<PopupArgs_o>();
         args->speed = 5.0f;
