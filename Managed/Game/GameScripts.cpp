@@ -362,6 +362,9 @@
 #include "Managed/Game/Weapons/FlatShots.h"
 #include "Managed/Game/Weapons/BoomerangShot.h"
 #include "Managed/Game/Enemies/PathEnemies.h"
+#include "Managed/Game/Enemies/PathEntities.h"
+#include "Managed/Game/Entity/FormationSpawner.h"
+#include "Managed/Game/Entity/PooledTasks.h"
 #include "Managed/Game/Weapons/WeaponAttachments.h"
 #include "Managed/Game/Weapons/WeaponTrigger.h"
 #include "Managed/Game/Entity/ShotRegistry.h"
@@ -1719,6 +1722,16 @@ VO_DEFINE_TYPE(SpaceShooter::BoomerangShot_o);
 VO_DEFINE_TYPE(SpaceShooter::BoomerangShotEmitter_o);
 VO_DEFINE_TYPE(SpaceShooter::BoomerangFireRequest_o);
 VO_DEFINE_TYPE(SpaceShooter::LoopPathEnemy_o);
+VO_DEFINE_TYPE(SpaceShooter::PathEntity_o);
+VO_DEFINE_TYPE(SpaceShooter::PathMover_o);
+VO_DEFINE_TYPE(SpaceShooter::TargetShooter_o);
+VO_DEFINE_TYPE(SpaceShooter::FormationSpawner_o);
+VO_DEFINE_TYPE(SpaceShooter::PoolCountAction_o);
+VO_DEFINE_TYPE(SpaceShooter::PrefabList_o);
+VO_DEFINE_TYPE(SpaceShooter::ISpawnSetup_o);
+VO_DEFINE_TYPE(SpaceShooter::SpawnTask_o);
+VO_DEFINE_TYPE(SpaceShooter::ValuePopup_o);
+VO_DEFINE_TYPE(SpaceShooter::PanelHider_o);
 VO_DEFINE_TYPE(SpaceShooter::PathEnemy_o);
 VO_DEFINE_TYPE(SpaceShooter::ValueCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::TriggerCallback_o);

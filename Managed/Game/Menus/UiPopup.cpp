@@ -32,12 +32,54 @@ void UiPopup_o::Close()
 {
     UiPopupClosed_o* done = closed;
     closed = nullptr;
+    continued = nullptr;
+    begun = false;
     if (done != nullptr)
         done->Invoke(this);
     if (Singleton<ObjectPool_o>::get_Exists())
         Singleton<ObjectPool_o>::get_Instance()->Despawn(get_gameObject());
     else
         DorodEngine::Object_o::Destroy(get_gameObject());
+}
+
+void UiPopup_o::Begin()
+{
+}
+
+void UiPopup_o::Continue()
+{
+    if (continued != nullptr)
+        continued->Invoke(this);
+}
+
+void UiPopup_o::Start()
+{
+    BeginOnce();
+}
+
+void UiPopup_o::OnSpawned()
+{
+    BeginOnce();
+}
+
+void UiPopup_o::BeginOnce()
+{
+    if (begun)
+        return;
+    begun = true;
+    BeginVirtual();
+}
+
+void UiPopup_o::BeginVirtual()
+{
+    static const vo::MethodInfo* const s_Method = vo::FindMethod<void()>(UiPopup_o::vo_Class(), "Begin");
+    vo::CallVirtual<void()>(this, s_Method);
+}
+
+void UiPopup_o::ContinueVirtual()
+{
+    static const vo::MethodInfo* const s_Method = vo::FindMethod<void()>(UiPopup_o::vo_Class(), "Continue");
+    vo::CallVirtual<void()>(this, s_Method);
 }
 
 void UiPopup_o::OnSetupVirtual(vo::Vo2ZozObject* record)
