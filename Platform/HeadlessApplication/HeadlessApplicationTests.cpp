@@ -518,8 +518,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // first run one more, the shake target on the rig of the run's camera
     // one more. The rest are the first level's enemies: the
     // scripts of the enemy, shot, mine, piece and formation prefabs it names,
-    // and the pooled shots and pieces its first 200 frames made.
-    EXPECT_NE(result.output.find(" objects alive, 188 scripts running\n"), std::string::npos) << result.output;
+    // and the pooled shots, pieces and formation fliers its first 120 frames
+    // made.
+    EXPECT_NE(result.output.find(" objects alive, 246 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
