@@ -197,6 +197,9 @@ void ArcLine_o::Show(float r, float b, float c)
         line->get_transform()->set_localPosition(GameUtil_o::Vector3Of(0.0f, r, 0.0f));
         line->set_positionCount(kArcPointCount);
     }
+    // An arc shown before it woke (on an inactive object) has no points yet.
+    if (points == nullptr)
+        points = ArcPoints::New(kArcPointCount);
     for (int32_t i = 0; i < kArcPointCount; ++i)
     {
         const float angle = (c - b) / 60.0f * static_cast<float>(i) - 90.0f + b;
