@@ -9,9 +9,32 @@
 #include "Managed/Game/Core/ScriptHelpers.h"
 #include "Managed/Game/Levels/Testing/LevelsTestFixture.h"
 
+#include "Managed/DorodEngine/AnimationCurve.h"
+#include "Managed/Game/Weapons/Testing/ShotCallWeapon.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
+
+namespace arctest
+{
+int g_ArcShots = 0;
+
+// The weapon: counts its calls.
+VO_MANAGED_CLASS(CountingGun, DorodEngine::MonoBehaviour_o, SpaceShooter::kGameAssembly, "SpaceShooter.Tests",
+                 vo::kClassPublic,
+    INTERFACES(SpaceShooter::IWeapon_o),
+    DOROD_SHOT_CALL_WEAPON_METHODS,
+    CPP(bool Shoot(DorodEngine::GameObject_o* owner);));
+DOROD_SHOT_CALL_WEAPON_FORWARDS(CountingGun_o)
+bool CountingGun_o::Shoot(DorodEngine::GameObject_o*)
+{
+    ++g_ArcShots;
+    return true;
+}
+} // namespace arctest
+VO_DEFINE_TYPE(arctest::CountingGun_o);
 
 namespace
 {
@@ -161,5 +184,43 @@ TEST_F(FlyAwayAndArcsTest, FollowerTakesTheNamedObjectsForwardOrNothingWithoutIt
     const Vector3_v got = follower->get_transform()->forward();
     EXPECT_NEAR(got.x, want.x, 1e-4f);
     EXPECT_NEAR(got.z, want.z, 1e-4f);
+}
+TEST_F(FlyAwayAndArcsTest, CurveRunnerRunsItsPathOnTheRimFiringUntilItEnds)
+{
+    // One second: from the far end to the rim plane, a quarter turn on.
+    auto line = [](float from, float to) {
+        auto* keys = vo::Array<DorodEngine::Keyframe_v>::New(2);
+        keys->At(0) = DorodEngine::Keyframe_v{0.0f, from, to - from, to - from};
+        keys->At(1) = DorodEngine::Keyframe_v{1.0f, to, to - from, to - from};
+        return vo::New<DorodEngine::AnimationCurve_o>(keys);
+    };
+    CurveUtil_o* path = Keep(vo::New<CurveUtil_o>());
+    path->duration = 1.0f;
+    path->depthCurve = line(0.0f, 1.0f);
+    path->angleCurve = line(0.0f, 0.25f);
+    path->radiusCurve = vo::New<DorodEngine::AnimationCurve_o>(vo::Array<DorodEngine::Keyframe_v>::New(0));
+    GameObject_o* go = MakeObject("Runner", nullptr, false);
+    GameEntity_o* entity = AddEntity(go);
+    entity->maxHitPoints = entity->hitPoints = 5;
+    entity->position = TubeCoord_v{30.0f, 1.0f, 4.0f};
+    GameObject_o* gun = MakeObject("Gun", go);
+    Add<arctest::CountingGun_o>(gun);
+    CurveRunner_o* runner = Add<CurveRunner_o>(go);
+    runner->path = path;
+    runner->weaponObject = gun;
+    go->SetActive(true);
+    arctest::g_ArcShots = 0;
+    entity->Spawn();
+    EXPECT_FLOAT_EQ(entity->position.radius, 2.7f);
+    EXPECT_NEAR(entity->position.angle, 30.0f, 1e-3f);
+    EXPECT_NEAR(entity->position.depth, 16.964602f, 1e-3f);
+    Frames(16, kArcStep);
+    EXPECT_NEAR(entity->position.angle, 30.0f + 45.0f, 1e-2f);
+    EXPECT_NEAR(entity->position.depth, 16.964602f * 0.5f, 1e-3f);
+    Frames(20, kArcStep);
+    // Finished after 32 frames: it fired on each and stays at the path's end.
+    EXPECT_EQ(arctest::g_ArcShots, 32);
+    EXPECT_NEAR(entity->position.angle, 120.0f, 1e-2f);
+    EXPECT_NEAR(entity->position.depth, 0.0f, 1e-3f);
 }
 } // namespace
