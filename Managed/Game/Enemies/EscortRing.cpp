@@ -95,7 +95,7 @@ void EscortRing_o::Layout()
     if (h == 0)
     {
         // One escort or none has no two groups to lay out.
-        if (!layoutReported && escortCount > 0)
+        if (!layoutReported)
         {
             layoutReported = true;
             DorodEngine::Debug_o::LogWarning(

@@ -400,6 +400,16 @@ TEST_F(LinkChainTest, AHeadBuildsItsChainAndTrailsAnAnchorItMakesAtTheOrigin)
         EXPECT_NEAR(Distance(links[i], links[i - 1]), 0.3f, 1e-4f) << i;
 }
 
+TEST_F(LinkChainTest, AHeadWithoutALinkPrefabStaysAlone)
+{
+    GameObject_o* bare = MakeObject("Bare Link", nullptr, false);
+    Add<LinkChain_o>(bare);
+    LinkChain_o* head = DorodEngine::GameObject_GetComponentOf<LinkChain_o>(m_Pool->Spawn(bare));
+    EXPECT_EQ(head->Count(), 1);
+    EXPECT_EQ(head->next, nullptr);
+    EXPECT_TRUE(Alive(head->anchor));
+}
+
 TEST_F(LinkChainTest, ATurnPassesDownTheChainShrinkingByATenthPerLink)
 {
     // Three links in a row along -x, facing +x (towards the head's anchor);

@@ -79,15 +79,25 @@ void LinkChain_o::Grow(int32_t n)
         Append(this, n - count);
 }
 
+// One link at a time behind the tail, each set up by AppendStep before its
+// spawn message; a loop rather than a set-up that appends the next, so a
+// long chain does not nest its spawns, and a spawn that links nothing (no
+// prefab) ends it.
 void LinkChain_o::Append(LinkChain_o* link, int32_t k)
 {
     if (k <= 0 || !Alive(link))
         return;
     LinkChain_o* tail = link->GetTail();
-    tail->appendLeft = k;
-    vo::NullCheck(Singleton<ObjectPool_o>::get_Instance())
-        ->SpawnWithCallback(tail->linkPrefab,
-                            TaskCallback_o::New(tail, vo::ClassGetMethod(vo_Class(), "AppendStep", 1)));
+    for (int32_t j = 0; j < k; ++j)
+    {
+        LinkChain_o* before = tail->next;
+        vo::NullCheck(Singleton<ObjectPool_o>::get_Instance())
+            ->SpawnWithCallback(tail->linkPrefab,
+                                TaskCallback_o::New(tail, vo::ClassGetMethod(vo_Class(), "AppendStep", 1)));
+        if (!Alive(tail->next) || tail->next == before)
+            return;
+        tail = tail->next;
+    }
 }
 
 void LinkChain_o::AppendStep(DorodEngine::GameObject_o* clone)
@@ -109,7 +119,6 @@ void LinkChain_o::AppendStep(DorodEngine::GameObject_o* clone)
     t->set_position(GameUtil_o::Vector3Of(at.x - std::cos(z) * length, at.y - std::sin(z) * length, at.z));
     Place(own, added, length, 0.0f);
     SetDepthByIndex(added, added->index);
-    Append(added, appendLeft - 1);
 }
 
 void LinkChain_o::Remove()

@@ -11,9 +11,9 @@
 //   none. Start sends that message to a link at the top of a scene that has
 //   not had it (one placed in the scene, not spawned).
 // - Grow(n), Append(link, k): the missing links come from the object pool,
-//   each set up by AppendStep before its own spawn message (linked behind
-//   the tail, one length behind it along its facing, and the next appended
-//   behind it). A link spawned without that set-up is a new head: its links
+//   one after the other, each set up by AppendStep before its own spawn
+//   message (linked behind the tail, one length behind it along its
+//   facing). A link spawned without that set-up is a new head: its links
 //   of an earlier life are dropped, so a reused link never walks into
 //   another chain.
 // - Remove: the neighbours are joined, the link's own links cleared and the
@@ -45,8 +45,6 @@ VO_MANAGED_CLASS(LinkChain, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceS
     FIELD(Public | NonSerialized, LinkChain_o*, previous),
     FIELD(Public | NonSerialized, LinkChain_o*, next),
     FIELD(Public | NonSerialized, int32_t, index),
-    // Links still to append behind this one while its set-up runs.
-    FIELD(Private | NonSerialized, int32_t, appendLeft),
     // Set by AppendStep, read by the spawn message that follows it.
     FIELD(Private | NonSerialized, bool, setUpByChain),
     // Set by the first spawn message.
