@@ -515,9 +515,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // first run one more, the shake target on the rig of the run's camera
     // one more. The rest are the first level's enemies: the
     // scripts of the enemy, shot, mine and piece prefabs it names (the rising
-    // gunner's and diving raider's seven among them), and the pooled shots
-    // and pieces its first 200 frames made.
-    EXPECT_NE(result.output.find(" objects alive, 177 scripts running\n"), std::string::npos) << result.output;
+    // gunner's and diving raider's seven and the escort rings among them),
+    // and the pooled shots, pieces and escorts its first 200 frames made.
+    EXPECT_NE(result.output.find(" objects alive, 191 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
