@@ -185,6 +185,36 @@ TEST_F(FlyAwayAndArcsTest, FollowerTakesTheNamedObjectsForwardOrNothingWithoutIt
     EXPECT_NEAR(got.x, want.x, 1e-4f);
     EXPECT_NEAR(got.z, want.z, 1e-4f);
 }
+TEST_F(FlyAwayAndArcsTest, PeriodicBurstPlaysAfterItsFirstDelayThenEveryInterval)
+{
+    GameObject_o* spark = MakeObject("Spark", nullptr, false);
+    BurstSpawner_o* burst = Add<BurstSpawner_o>(MakeObject("Burst", nullptr, false));
+    burst->entries = vo::Array<BurstEntry_v>::New(1);
+    burst->entries->At(0) = BurstEntry_v{spark, 1};
+    GameObject_o* go = MakeObject("Periodic", nullptr, false);
+    PeriodicBurst_o* periodic = Add<PeriodicBurst_o>(go);
+    periodic->burst = burst;
+    go->SetActive(true);
+    // Quarter-second frames: played at 120 s, then every 30 s.
+    const float dt = 0.25f;
+    auto played = [&] { return m_Pool->GetTotalObjects(); };
+    Frames(479, dt);
+    EXPECT_EQ(played(), 0);
+    Frames(1, dt);
+    EXPECT_EQ(played(), 1);
+    Frames(119, dt);
+    EXPECT_EQ(played(), 1);
+    Frames(1, dt);
+    EXPECT_EQ(played(), 2);
+    // Switched off and on: the first delay again.
+    go->SetActive(false);
+    go->SetActive(true);
+    Frames(470, dt);
+    EXPECT_EQ(played(), 2);
+    Frames(11, dt);
+    EXPECT_EQ(played(), 3);
+}
+
 TEST_F(FlyAwayAndArcsTest, CurveRunnerRunsItsPathOnTheRimFiringUntilItEnds)
 {
     // One second: from the far end to the rim plane, a quarter turn on.
