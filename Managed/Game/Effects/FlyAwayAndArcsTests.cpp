@@ -6,6 +6,8 @@
 #include "Managed/Game/Effects/FlyAwayAndArcs.h"
 #include "Managed/Game/Effects/SmallBehaviours.h"
 #include "Managed/Game/Entity/CollisionRelay.h"
+#include "Managed/Game/Hud/CloudSyncDebugPanel.h"
+#include "Managed/Game/Services/GameConfig.h"
 #include "Managed/Game/Core/ScriptHelpers.h"
 #include "Managed/Game/Levels/Testing/LevelsTestFixture.h"
 
@@ -213,6 +215,31 @@ TEST_F(FlyAwayAndArcsTest, PeriodicBurstPlaysAfterItsFirstDelayThenEveryInterval
     EXPECT_EQ(played(), 2);
     Frames(11, dt);
     EXPECT_EQ(played(), 3);
+}
+
+TEST_F(FlyAwayAndArcsTest, DebugOnlyComponentEnablesThePanelOnlyWithADebugSwitchOn)
+{
+    // No configuration, one with every switch off, one with logging on.
+    const struct
+    {
+        bool config, logging, enabled;
+    } rows[] = {{false, false, false}, {true, false, false}, {true, true, true}};
+    for (const auto& row : rows)
+    {
+        GameConfig_o* config = nullptr;
+        if (row.config)
+        {
+            config = Keep(DorodEngine::ScriptableObject_CreateInstanceOf<GameConfig_o>());
+            config->logEnabled = row.logging;
+        }
+        GameConfig_o::vo_GetStatics()->s_Instance = config;
+        GameObject_o* go = MakeObject("Debug Panel", nullptr, false);
+        CloudSyncDebugPanel_o* panel = Add<CloudSyncDebugPanel_o>(go);
+        panel->set_enabled(!row.enabled);
+        Add<DebugOnlyComponent_o>(go);
+        go->SetActive(true);
+        EXPECT_EQ(panel->get_enabled(), row.enabled) << row.config << row.logging;
+    }
 }
 
 TEST_F(FlyAwayAndArcsTest, CurveRunnerRunsItsPathOnTheRimFiringUntilItEnds)
