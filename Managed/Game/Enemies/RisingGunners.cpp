@@ -63,7 +63,7 @@ template <class T> bool DoUpdateRise(T* self)
     return self->riseDuration <= elapsed;
 }
 
-template <class T> void DoFindTarget(T* self)
+template <class T> void RisingFindTarget(T* self)
 {
     if (Alive(self->target) && self->target->get_IsAlive())
         return;
@@ -88,7 +88,7 @@ template <class T> void DoTurnToTarget(T* self)
         if (DoUpdateRise(this))                                                                      \
             moverState.SetState(Action(this, "Enter" #Second), Action(this, "Update" #Second));      \
     }                                                                                                \
-    void Class##_o::FindTarget() { DoFindTarget(this); }                                             \
+    void Class##_o::FindTarget() { RisingFindTarget(this); }                                             \
     void Class##_o::TurnToTarget() { DoTurnToTarget(this); }
 
 DOROD_RISER_DEFINE(RisingGunner, Hunt)
