@@ -19,7 +19,7 @@
 #include "Managed/Game/Services/ObjectPool.h"
 #include "Managed/Game/Services/PoolHandle.h"
 #include "Managed/Game/Services/PrefabPool.h"
-#include "Managed/Game/Services/SampleHistory.h"
+#include "Managed/Game/Services/TimedHistory.h"
 #include "Managed/Game/Services/ScorePopup.h"
 #include "Managed/Game/Core/StateAction.h"
 #include "Managed/Game/Core/StateMachine.h"
@@ -347,7 +347,8 @@
 #include "Managed/Game/Entity/DamageKind.h"
 #include "Managed/Game/Entity/EnemyBase.h"
 #include "Managed/Game/Entity/EntityAddOns.h"
-#include "Managed/Game/Weapons/PoolDespawnTimer.h"
+#include "Managed/Game/Entity/PoolDespawnTimer.h"
+#include "Managed/Game/Entity/PositionSampler.h"
 #include "Managed/Game/Weapons/ReturningShot.h"
 #include "Managed/Game/Enemies/DiveShooters.h"
 #include "Managed/Game/Enemies/OrbitGunner.h"
@@ -1569,7 +1570,7 @@ VO_DEFINE_TYPE(SpaceShooter::TimerCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::TaskCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::FastRandom_o);
 VO_DEFINE_TYPE(SpaceShooter::LcgRandom_o);
-VO_DEFINE_TYPE(SpaceShooter::SampleHistory1_o);
+VO_DEFINE_TYPE(SpaceShooter::TimedHistory1_o);
 VO_DEFINE_TYPE(SpaceShooter::InputAxes_o);
 VO_DEFINE_TYPE(SpaceShooter::GameTimer_o);
 VO_DEFINE_TYPE(SpaceShooter::PrefabPool_o);
@@ -1623,6 +1624,7 @@ VO_DEFINE_TYPE(SpaceShooter::OffscreenDespawner_o);
 VO_DEFINE_TYPE(SpaceShooter::ChildShooter_o);
 VO_DEFINE_TYPE(SpaceShooter::PolarLoopMover_o);
 VO_DEFINE_TYPE(SpaceShooter::PoolDespawnTimer_o);
+VO_DEFINE_TYPE(SpaceShooter::PositionSampler_o);
 VO_DEFINE_TYPE(SpaceShooter::RingFormation_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainSegment_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainHitHandler_o);
