@@ -328,6 +328,7 @@
 #include "Managed/Game/Gameplay/OffscreenDespawner.h"
 #include "Managed/Game/Enemies/PolarLoopMover.h"
 #include "Managed/Game/Enemies/RingFormation.h"
+#include "Managed/Game/Enemies/RingMovers.h"
 #include "Managed/Game/Enemies/PlaySceneComponents.h"
 #include "Managed/Game/Bosses/AnimationStateCues.h"
 #include "Managed/Game/Bosses/ChainArm.h"
@@ -1626,6 +1627,12 @@ VO_DEFINE_TYPE(SpaceShooter::PolarLoopMover_o);
 VO_DEFINE_TYPE(SpaceShooter::PoolDespawnTimer_o);
 VO_DEFINE_TYPE(SpaceShooter::PositionSampler_o);
 VO_DEFINE_TYPE(SpaceShooter::RingFormation_o);
+VO_DEFINE_TYPE(SpaceShooter::ZigzagDiver_o);
+VO_DEFINE_TYPE(SpaceShooter::ChordShooter_o);
+VO_DEFINE_TYPE(SpaceShooter::TrackingShooter_o);
+VO_DEFINE_TYPE(SpaceShooter::RimShot_o);
+VO_DEFINE_TYPE(SpaceShooter::RimShotTwin_o);
+VO_DEFINE_TYPE(SpaceShooter::StarWanderer_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainSegment_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainHitHandler_o);
 VO_DEFINE_TYPE(SpaceShooter::SegmentAction_o);

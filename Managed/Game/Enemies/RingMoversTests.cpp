@@ -1,0 +1,198 @@
+// The ring movers on a 30-fps stepped clock against values worked out by
+// hand: the diver's retarget offsets and bounces, the chord shooter's star,
+// the rim shots' paths, and a shot placed by its shooter before its own
+// spawn message.
+#include "Managed/DorodEngine/Time.h"
+#include "Managed/Game/Enemies/RingMovers.h"
+#include "Managed/Game/Levels/Testing/LevelsTestFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using namespace SpaceShooter;
+using DorodEngine::GameObject_o;
+using DorodEngine::Vector3_v;
+
+constexpr float kFrame = 1.0f / 30.0f;
+constexpr float kRad = 0.017453292f;
+
+class RingMoversTest : public gametest::LevelsTest
+{
+protected:
+    ZigzagDiver_o* MakeDiver(int32_t maxBounces)
+    {
+        GameObject_o* go = MakeObject("Diver", nullptr, false);
+        AddEntity(go);
+        ZigzagDiver_o* diver = Add<ZigzagDiver_o>(go);
+        diver->maxBounces = maxBounces;
+        go->SetActive(true);
+        return diver;
+    }
+    template <class T> T* MakeShot(Vector3_v at, float z)
+    {
+        GameObject_o* go = MakeObject("Shot", nullptr, false);
+        AddEntity(go);
+        go->get_transform()->set_position(at);
+        go->get_transform()->set_eulerAngles({0.0f, 0.0f, z});
+        T* shot = Add<T>(go);
+        go->SetActive(true);
+        return shot;
+    }
+};
+
+TEST_F(RingMoversTest, DiverTurnsMostlyAwayFromThePlayerByItsRetargetCount)
+{
+    UseRegistry();
+    MakeUnit(0, 90.0f);
+    ZigzagDiver_o* diver = MakeDiver(0);
+    Frame(kFrame);
+    const float expected[] = {-60.0f, 60.0f, -60.0f, -60.0f, -60.0f, 60.0f, 60.0f, -60.0f};
+    diver->retargetCount = 0;
+    for (int32_t k = 0; k < 8; ++k)
+    {
+        diver->entity->position.angle = 0.0f;
+        diver->Retarget();
+        EXPECT_FLOAT_EQ(diver->targetAngle, expected[k]) << "retarget count " << k;
+    }
+    // The player on the other side flips every offset.
+    diver->entity->position.angle = 180.0f;
+    diver->retargetCount = 1;
+    diver->Retarget();
+    EXPECT_FLOAT_EQ(diver->targetAngle, 180.0f - 60.0f);
+}
+
+TEST_F(RingMoversTest, DiverBouncesAsOftenAsAllowedAndOnlyInItsRetargetBeat)
+{
+    for (const int32_t bounces : {0, 2})
+    {
+        ZigzagDiver_o* diver = MakeDiver(bounces);
+        Frame(kFrame);
+        EXPECT_FLOAT_EQ(diver->entity->position.depth, 25.446903f);
+        int32_t turnsAtRim = 0;
+        float previous = diver->direction;
+        float deepestAfterRim = 0.0f;
+        for (int32_t frame = 0; frame < 30 * 90; ++frame)
+        {
+            Frame(kFrame);
+            if (diver->direction > 0.0f && previous < 0.0f)
+            {
+                ++turnsAtRim;
+                EXPECT_LE(diver->entity->position.depth, 0.0f);
+            }
+            if (diver->direction < 0.0f && previous > 0.0f)
+                EXPECT_GE(diver->entity->position.depth, 3.3929203f);
+            previous = diver->direction;
+            deepestAfterRim = std::min(deepestAfterRim, diver->entity->position.depth);
+        }
+        EXPECT_EQ(turnsAtRim, bounces);
+        EXPECT_EQ(diver->bounceCount, bounces);
+        EXPECT_LT(deepestAfterRim, -10.0f) << bounces << ": it flies on out of the tube";
+        diver->get_gameObject()->SetActive(false);
+    }
+}
+
+TEST_F(RingMoversTest, ChordShooterDrawsANinePointedStarAndShootsEveryHalfSecond)
+{
+    ChordShooter_o* shooter = Woken<ChordShooter_o>("Chords");
+    Frame(kFrame);
+    EXPECT_NEAR(shooter->startPoint.x, 2.7f * std::cos(170.0f * kRad), 1e-4f);
+    EXPECT_NEAR(shooter->startPoint.y, 2.7f * std::sin(170.0f * kRad), 1e-4f);
+    EXPECT_NEAR(shooter->endPoint.x, 2.7f * std::cos(10.0f * kRad), 1e-4f);
+    EXPECT_NEAR(shooter->endPoint.y, 2.7f * std::sin(10.0f * kRad), 1e-4f);
+    int32_t chords = 0;
+    float centre = shooter->centreAngle;
+    for (int32_t frame = 0; frame < 30 * 60 && chords < 9; ++frame)
+    {
+        Frame(kFrame);
+        if (shooter->centreAngle != centre)
+        {
+            ++chords;
+            centre = shooter->centreAngle;
+            EXPECT_NEAR(frame * kFrame, chords * 2.0f * 2.7f * std::sin(80.0f * kRad), 0.1f) << chords;
+        }
+    }
+    ASSERT_EQ(chords, 9);
+    const float start = std::atan2(shooter->startPoint.y, shooter->startPoint.x) / kRad;
+    EXPECT_NEAR(start, 170.0f, 1e-2f) << "four turns later";
+}
+
+TEST_F(RingMoversTest, RimShotsFlyToTheFarSideOfTheRimThenLeave)
+{
+    struct Case
+    {
+        Vector3_v from;
+        Vector3_v end;
+    };
+    const Case cases[] = {
+        {{0.0f, 0.0f, 0.0f}, {2.7f, 0.0f, 0.0f}},
+        {{-1.0f, 3.0f, 0.0f}, {9.0f, 3.0f, 0.0f}},
+        {{0.0f, 3.0f, 0.0f}, {0.0f, 3.0f, 0.0f}},
+        {{-2.7f, 0.0f, 0.0f}, {2.7f, 0.0f, 0.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        const Vector3_v end = RimShot_o::PathEnd(c.from, 0.0f);
+        EXPECT_NEAR(end.x, c.end.x, 1e-5f) << c.from.x << "," << c.from.y;
+        EXPECT_NEAR(end.y, c.end.y, 1e-5f) << c.from.x << "," << c.from.y;
+    }
+    // Facing +y from (1, -2): m = 2, t = 1, the far crossing at y = sqrt(2.7^2 - 1).
+    EXPECT_NEAR(RimShot_o::PathEnd({1.0f, -2.0f, 0.0f}, 90.0f).y, std::sqrt(2.7f * 2.7f - 1.0f), 1e-5f);
+
+    RimShot_o* shot = MakeShot<RimShot_o>({0.0f, 0.0f, 0.0f}, 0.0f);
+    shot->entity->Spawn();
+    Frames(40, kFrame);
+    EXPECT_LT(shot->get_transform()->position().x, 2.7f) << "1.33 s: not there yet";
+    Frame(kFrame);
+    EXPECT_FLOAT_EQ(shot->get_transform()->position().x, 2.7f);
+    Frames(28, kFrame);
+    EXPECT_EQ(shot->entity->state, kEntityActive) << "lingering";
+    Frames(3, kFrame);
+    EXPECT_GE(shot->entity->state, kEntityFinished) << "left after about a second";
+
+    RimShotTwin_o* still = MakeShot<RimShotTwin_o>({0.0f, 3.0f, 0.0f}, 0.0f);
+    Frames(3, kFrame);
+    EXPECT_FLOAT_EQ(still->get_transform()->position().x, 0.0f);
+}
+
+TEST_F(RingMoversTest, AShooterPlacesItsShotBeforeTheShotWorksOutItsPath)
+{
+    GameObject_o* shotPrefab = MakeObject("Rim Shot", nullptr, false);
+    AddEntity(shotPrefab);
+    Add<RimShot_o>(shotPrefab);
+    GameObject_o* parent = MakeObject("Wave");
+    GameObject_o* go = MakeObject("Tracker", parent, false);
+    TrackingShooter_o* shooter = Add<TrackingShooter_o>(go);
+    shooter->shotPrefab = shotPrefab;
+    GameObject_o* muzzle = MakeObject("Muzzle", go);
+    muzzle->get_transform()->set_eulerAngles({0.0f, 0.0f, 180.0f});
+    shooter->muzzle = muzzle;
+    go->SetActive(true);
+    // No unit: it keeps its place at 170 degrees and still shoots every 0.5 s.
+    Frames(31, kFrame);
+    EXPECT_NEAR(go->get_transform()->position().x, 2.7f * std::cos(170.0f * kRad), 1e-4f);
+    EXPECT_EQ(m_Pool->GetActiveCount(shotPrefab), 2);
+    // The muzzle faces 180 degrees, so its shots head along 270: from the
+    // rim at 170 degrees straight down to the far crossing at y = -y0.
+    const Vector3_v at = go->get_transform()->position();
+    GameObject_o* shot = m_Pool->Spawn(shotPrefab);
+    m_Pool->Despawn(shot);
+    shooter->Shoot();
+    auto* rim = DorodEngine::GameObject_GetComponentOf<RimShot_o>(shot);
+    EXPECT_EQ(shot->get_transform()->get_parent(), parent->get_transform());
+    EXPECT_NEAR(rim->targetPoint.x, at.x, 1e-4f);
+    EXPECT_NEAR(rim->targetPoint.y, -at.y, 1e-4f);
+}
+
+TEST_F(RingMoversTest, StarWandererTurnsTowardsItsAimAndMovesItOn)
+{
+    StarWanderer_o* wanderer = Woken<StarWanderer_o>("Wanderer");
+    Frames(30 * 5, kFrame);
+    // From the axis facing +x at 1 unit/s it comes within 0.5 of (2.7, 0)
+    // after about 2.2 s and aims 170 degrees on.
+    EXPECT_FLOAT_EQ(wanderer->aimAngle, 170.0f);
+    EXPECT_NEAR(wanderer->aimPoint.x, 2.7f * std::cos(170.0f * kRad), 1e-4f);
+}
+} // namespace
