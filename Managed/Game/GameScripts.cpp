@@ -329,6 +329,8 @@
 #include "Managed/Game/Enemies/PolarLoopMover.h"
 #include "Managed/Game/Enemies/RingFormation.h"
 #include "Managed/Game/Enemies/RingMovers.h"
+#include "Managed/Game/Enemies/ItemDropper.h"
+#include "Managed/Game/Enemies/RingGunners.h"
 #include "Managed/Game/Enemies/PlaySceneComponents.h"
 #include "Managed/Game/Bosses/AnimationStateCues.h"
 #include "Managed/Game/Bosses/ChainArm.h"
@@ -1633,6 +1635,9 @@ VO_DEFINE_TYPE(SpaceShooter::TrackingShooter_o);
 VO_DEFINE_TYPE(SpaceShooter::RimShot_o);
 VO_DEFINE_TYPE(SpaceShooter::RimShotTwin_o);
 VO_DEFINE_TYPE(SpaceShooter::StarWanderer_o);
+VO_DEFINE_TYPE(SpaceShooter::ItemDropper_o);
+VO_DEFINE_TYPE(SpaceShooter::CirclingShooter_o);
+VO_DEFINE_TYPE(SpaceShooter::OrbitingGunner_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainSegment_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainHitHandler_o);
 VO_DEFINE_TYPE(SpaceShooter::SegmentAction_o);

@@ -16,8 +16,8 @@ using namespace SpaceShooter;
 using DorodEngine::GameObject_o;
 using DorodEngine::Vector3_v;
 
-constexpr float kFrame = 1.0f / 30.0f;
-constexpr float kRad = 0.017453292f;
+constexpr float kMoverFrame = 1.0f / 30.0f;
+constexpr float kMoverRad = 0.017453292f;
 
 class RingMoversTest : public gametest::LevelsTest
 {
@@ -48,7 +48,7 @@ TEST_F(RingMoversTest, DiverTurnsMostlyAwayFromThePlayerByItsRetargetCount)
     UseRegistry();
     MakeUnit(0, 90.0f);
     ZigzagDiver_o* diver = MakeDiver(0);
-    Frame(kFrame);
+    Frame(kMoverFrame);
     const float expected[] = {-60.0f, 60.0f, -60.0f, -60.0f, -60.0f, 60.0f, 60.0f, -60.0f};
     diver->retargetCount = 0;
     for (int32_t k = 0; k < 8; ++k)
@@ -69,14 +69,14 @@ TEST_F(RingMoversTest, DiverBouncesAsOftenAsAllowedAndOnlyInItsRetargetBeat)
     for (const int32_t bounces : {0, 2})
     {
         ZigzagDiver_o* diver = MakeDiver(bounces);
-        Frame(kFrame);
+        Frame(kMoverFrame);
         EXPECT_FLOAT_EQ(diver->entity->position.depth, 25.446903f);
         int32_t turnsAtRim = 0;
         float previous = diver->direction;
         float deepestAfterRim = 0.0f;
         for (int32_t frame = 0; frame < 30 * 90; ++frame)
         {
-            Frame(kFrame);
+            Frame(kMoverFrame);
             if (diver->direction > 0.0f && previous < 0.0f)
             {
                 ++turnsAtRim;
@@ -97,25 +97,25 @@ TEST_F(RingMoversTest, DiverBouncesAsOftenAsAllowedAndOnlyInItsRetargetBeat)
 TEST_F(RingMoversTest, ChordShooterDrawsANinePointedStarAndShootsEveryHalfSecond)
 {
     ChordShooter_o* shooter = Woken<ChordShooter_o>("Chords");
-    Frame(kFrame);
-    EXPECT_NEAR(shooter->startPoint.x, 2.7f * std::cos(170.0f * kRad), 1e-4f);
-    EXPECT_NEAR(shooter->startPoint.y, 2.7f * std::sin(170.0f * kRad), 1e-4f);
-    EXPECT_NEAR(shooter->endPoint.x, 2.7f * std::cos(10.0f * kRad), 1e-4f);
-    EXPECT_NEAR(shooter->endPoint.y, 2.7f * std::sin(10.0f * kRad), 1e-4f);
+    Frame(kMoverFrame);
+    EXPECT_NEAR(shooter->startPoint.x, 2.7f * std::cos(170.0f * kMoverRad), 1e-4f);
+    EXPECT_NEAR(shooter->startPoint.y, 2.7f * std::sin(170.0f * kMoverRad), 1e-4f);
+    EXPECT_NEAR(shooter->endPoint.x, 2.7f * std::cos(10.0f * kMoverRad), 1e-4f);
+    EXPECT_NEAR(shooter->endPoint.y, 2.7f * std::sin(10.0f * kMoverRad), 1e-4f);
     int32_t chords = 0;
     float centre = shooter->centreAngle;
     for (int32_t frame = 0; frame < 30 * 60 && chords < 9; ++frame)
     {
-        Frame(kFrame);
+        Frame(kMoverFrame);
         if (shooter->centreAngle != centre)
         {
             ++chords;
             centre = shooter->centreAngle;
-            EXPECT_NEAR(frame * kFrame, chords * 2.0f * 2.7f * std::sin(80.0f * kRad), 0.1f) << chords;
+            EXPECT_NEAR(frame * kMoverFrame, chords * 2.0f * 2.7f * std::sin(80.0f * kMoverRad), 0.1f) << chords;
         }
     }
     ASSERT_EQ(chords, 9);
-    const float start = std::atan2(shooter->startPoint.y, shooter->startPoint.x) / kRad;
+    const float start = std::atan2(shooter->startPoint.y, shooter->startPoint.x) / kMoverRad;
     EXPECT_NEAR(start, 170.0f, 1e-2f) << "four turns later";
 }
 
@@ -143,17 +143,17 @@ TEST_F(RingMoversTest, RimShotsFlyToTheFarSideOfTheRimThenLeave)
 
     RimShot_o* shot = MakeShot<RimShot_o>({0.0f, 0.0f, 0.0f}, 0.0f);
     shot->entity->Spawn();
-    Frames(40, kFrame);
+    Frames(40, kMoverFrame);
     EXPECT_LT(shot->get_transform()->position().x, 2.7f) << "1.33 s: not there yet";
-    Frame(kFrame);
+    Frame(kMoverFrame);
     EXPECT_FLOAT_EQ(shot->get_transform()->position().x, 2.7f);
-    Frames(28, kFrame);
+    Frames(28, kMoverFrame);
     EXPECT_EQ(shot->entity->state, kEntityActive) << "lingering";
-    Frames(3, kFrame);
+    Frames(3, kMoverFrame);
     EXPECT_GE(shot->entity->state, kEntityFinished) << "left after about a second";
 
     RimShotTwin_o* still = MakeShot<RimShotTwin_o>({0.0f, 3.0f, 0.0f}, 0.0f);
-    Frames(3, kFrame);
+    Frames(3, kMoverFrame);
     EXPECT_FLOAT_EQ(still->get_transform()->position().x, 0.0f);
 }
 
@@ -171,8 +171,8 @@ TEST_F(RingMoversTest, AShooterPlacesItsShotBeforeTheShotWorksOutItsPath)
     shooter->muzzle = muzzle;
     go->SetActive(true);
     // No unit: it keeps its place at 170 degrees and still shoots every 0.5 s.
-    Frames(31, kFrame);
-    EXPECT_NEAR(go->get_transform()->position().x, 2.7f * std::cos(170.0f * kRad), 1e-4f);
+    Frames(31, kMoverFrame);
+    EXPECT_NEAR(go->get_transform()->position().x, 2.7f * std::cos(170.0f * kMoverRad), 1e-4f);
     EXPECT_EQ(m_Pool->GetActiveCount(shotPrefab), 2);
     // The muzzle faces 180 degrees, so its shots head along 270: from the
     // rim at 170 degrees straight down to the far crossing at y = -y0.
@@ -189,10 +189,10 @@ TEST_F(RingMoversTest, AShooterPlacesItsShotBeforeTheShotWorksOutItsPath)
 TEST_F(RingMoversTest, StarWandererTurnsTowardsItsAimAndMovesItOn)
 {
     StarWanderer_o* wanderer = Woken<StarWanderer_o>("Wanderer");
-    Frames(30 * 5, kFrame);
+    Frames(30 * 5, kMoverFrame);
     // From the axis facing +x at 1 unit/s it comes within 0.5 of (2.7, 0)
     // after about 2.2 s and aims 170 degrees on.
     EXPECT_FLOAT_EQ(wanderer->aimAngle, 170.0f);
-    EXPECT_NEAR(wanderer->aimPoint.x, 2.7f * std::cos(170.0f * kRad), 1e-4f);
+    EXPECT_NEAR(wanderer->aimPoint.x, 2.7f * std::cos(170.0f * kMoverRad), 1e-4f);
 }
 } // namespace
