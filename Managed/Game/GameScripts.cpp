@@ -331,6 +331,7 @@
 #include "Managed/Game/Enemies/RingMovers.h"
 #include "Managed/Game/Enemies/ItemDropper.h"
 #include "Managed/Game/Enemies/RingGunners.h"
+#include "Managed/Game/Enemies/Hoppers.h"
 #include "Managed/Game/Enemies/PlaySceneComponents.h"
 #include "Managed/Game/Bosses/AnimationStateCues.h"
 #include "Managed/Game/Bosses/ChainArm.h"
@@ -1638,6 +1639,9 @@ VO_DEFINE_TYPE(SpaceShooter::StarWanderer_o);
 VO_DEFINE_TYPE(SpaceShooter::ItemDropper_o);
 VO_DEFINE_TYPE(SpaceShooter::CirclingShooter_o);
 VO_DEFINE_TYPE(SpaceShooter::OrbitingGunner_o);
+VO_DEFINE_TYPE(SpaceShooter::HoppingShooter_o);
+VO_DEFINE_TYPE(SpaceShooter::BurstFlier_o);
+VO_DEFINE_TYPE(SpaceShooter::RimHopper_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainSegment_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainHitHandler_o);
 VO_DEFINE_TYPE(SpaceShooter::SegmentAction_o);
