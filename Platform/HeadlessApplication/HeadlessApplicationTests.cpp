@@ -516,7 +516,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // one more. The rest are the first level's enemies: the
     // scripts of the enemy, shot, mine and piece prefabs it names, and the
     // pooled shots and pieces its first 200 frames made.
-    EXPECT_NE(result.output.find(" objects alive, 163 scripts running\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(" objects alive, 220 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;

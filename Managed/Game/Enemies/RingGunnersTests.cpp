@@ -6,6 +6,7 @@
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Enemies/RingGunners.h"
 #include "Managed/Game/Levels/Testing/LevelsTestFixture.h"
+#include "Managed/Game/Levels/WaveSequence.h"
 #include "Managed/Game/Weapons/Testing/ShotCallWeapon.h"
 
 #include <gtest/gtest.h>
@@ -205,5 +206,21 @@ TEST_F(RingGunnersTest, OrbitingGunnerAttacksEveryIntervalAndFiresOnDeath)
     ringgunnertest::g_RingShotTimes.clear();
     Frames(30 * 10, kGunnerFrame);
     EXPECT_TRUE(shots.empty());
+}
+TEST_F(RingGunnersTest, AWaveSpawnsItsCirclingShooterThroughTheShootersOwnSpawn)
+{
+    GameObject_o* prefab = MakeObject("Circler", nullptr, false);
+    CirclingShooter_o* own = Add<CirclingShooter_o>(prefab);
+    own->entityData = vo::New<EntityData_o>();
+    GameObject_o* wavePrefab = MakeObject("Wave", nullptr, false);
+    WaveSequence_o* wave = Add<WaveSequence_o>(wavePrefab);
+    wave->entries = WaveEntryArray::New(1);
+    wave->entries->At(0) = prefab;
+    wave->Prepare();
+    wavePrefab->SetActive(true);
+    auto* copy = DorodEngine::GameObject_GetComponentInChildrenOf<CirclingShooter_o>(wavePrefab);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->state, kEntityActive);
+    EXPECT_FLOAT_EQ(copy->position.radius, 1.35f) << "placed on its ring by its own spawn";
 }
 } // namespace
