@@ -2,7 +2,9 @@
 // hand: the diver's retarget offsets and bounces, the chord shooter's star,
 // the rim shots' paths, and a shot placed by its shooter before its own
 // spawn message.
+#include "Managed/DorodEngine/Mathf.h"
 #include "Managed/DorodEngine/Time.h"
+#include "Managed/Game/Units/GameUnit.h"
 #include "Managed/Game/Enemies/RingMovers.h"
 #include "Managed/Game/Levels/Testing/LevelsTestFixture.h"
 
@@ -194,5 +196,27 @@ TEST_F(RingMoversTest, StarWandererTurnsTowardsItsAimAndMovesItOn)
     // after about 2.2 s and aims 170 degrees on.
     EXPECT_FLOAT_EQ(wanderer->aimAngle, 170.0f);
     EXPECT_NEAR(wanderer->aimPoint.x, 2.7f * std::cos(170.0f * kMoverRad), 1e-4f);
+}
+TEST_F(RingMoversTest, TrackingShooterHeadsForTheUnitsPlaceAheadAndTurnsToWhereItIs)
+{
+    UseRegistry();
+    GameUnit_o* unit = MakeUnit(0, 90.0f);
+    TrackingShooter_o* shooter = Woken<TrackingShooter_o>("Tracker");
+    Frame(kMoverFrame);
+    // Off its layer: it keeps its place.
+    const Vector3_v start = shooter->get_transform()->position();
+    Frame(kMoverFrame);
+    EXPECT_EQ(shooter->get_transform()->position(), start);
+    unit->body = MakeObject("Body", unit->get_gameObject());
+    unit->normalLayer = unit->body->get_layer();
+    ASSERT_TRUE(unit->get_IsActiveOnLayer());
+    const Vector3_v ahead = unit->DirectionAt(1.5f);
+    const float before = Vector3_v::Distance(start, ahead);
+    Frame(kMoverFrame);
+    const Vector3_v at = shooter->get_transform()->position();
+    EXPECT_NEAR(before - Vector3_v::Distance(at, ahead), 3.0f * kMoverFrame, 1e-4f) << "3 units a second";
+    // Its z turn eases from 0 towards the unit's present place (up and to
+    // the right, about 40 degrees, plus 90 for the upright sprite).
+    EXPECT_GT(DorodEngine::Mathf_v::DeltaAngle(0.0f, shooter->get_transform()->localEulerAngles().z), 0.0f);
 }
 } // namespace
