@@ -45,6 +45,13 @@ bool FlyCurve(CurveUtil_o* curve, GameEntity_o* e, DorodEngine::Transform_o* t)
     e->position.ApplyTo(t, true);
     return curve->IsFinished();
 }
+// The action's own Run, through its virtual slot.
+void RunBurstAction(EntityAction_o* action, DorodEngine::GameObject_o* target)
+{
+    static const vo::MethodInfo* const s_Run =
+        vo::FindMethod<void(DorodEngine::GameObject_o*)>(EntityAction_o::vo_Class(), "Run");
+    vo::CallVirtual<void(DorodEngine::GameObject_o*)>(action, s_Run, target);
+}
 } // namespace
 
 #define DOROD_HOPPER_DEFINE(Class)           \
@@ -227,8 +234,8 @@ void BurstFlier_o::Update()
     begun = false;
     FireBurst();
     EntityData_o* data = entity->entityData;
-    if (data != nullptr && data->deathAction != nullptr)
-        data->deathAction->Run(get_gameObject());
+    if (data != nullptr && Alive(data->deathAction))
+        RunBurstAction(data->deathAction, get_gameObject());
     machine.Clear();
     entity->Leave();
 }

@@ -6,6 +6,7 @@
 #include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Core/ScriptHelpers.h"
 #include "Managed/Game/Enemies/Hoppers.h"
+#include "Managed/Game/Entity/EntityData.h"
 #include "Managed/Game/Levels/Testing/LevelsTestFixture.h"
 #include "Managed/Game/Weapons/Testing/ShotCallWeapon.h"
 
@@ -32,8 +33,19 @@ bool HopShotLog_o::Shoot(DorodEngine::GameObject_o*)
     g_HopShotTurns.push_back(get_transform()->localEulerAngles().z);
     return true;
 }
+
+int g_HopDeathActions = 0;
+
+VO_MANAGED_CLASS(HopDeathCount, SpaceShooter::EntityAction_o, SpaceShooter::kGameAssembly, "SpaceShooter.Tests",
+                 vo::kClassPublic,
+    METHOD(Public | Virtual, void, Run, (DorodEngine::GameObject_o * target)));
+void HopDeathCount_o::Run(DorodEngine::GameObject_o*)
+{
+    ++g_HopDeathActions;
+}
 } // namespace hoppertest
 VO_DEFINE_TYPE(hoppertest::HopShotLog_o);
+VO_DEFINE_TYPE(hoppertest::HopDeathCount_o);
 
 namespace
 {
@@ -126,14 +138,21 @@ TEST_F(HoppersTest, AnAttackFiresForAThirdOfASecondAfterOneAndAHalf)
 
 TEST_F(HoppersTest, BurstFlierFiresEightTurnsOnceItsLifetimeIsOutUnlessKilled)
 {
-    BurstFlier_o* flier = Make<BurstFlier_o>(true, [](BurstFlier_o* f) { f->lifetime = 1.0f; });
+    hoppertest::g_HopDeathActions = 0;
+    BurstFlier_o* flier = Make<BurstFlier_o>(true, [](BurstFlier_o* f) {
+        f->lifetime = 1.0f;
+        f->GetComponent<GameEntity_o>()->entityData->deathAction =
+            DorodEngine::ScriptableObject_CreateInstanceOf<hoppertest::HopDeathCount_o>();
+    });
     Frames(29, kHopFrame);
     EXPECT_TRUE(hoppertest::g_HopShotTimes.empty());
+    ASSERT_TRUE(Alive(flier->entity->entityData->deathAction));
     Frames(2, kHopFrame);
     ASSERT_EQ(hoppertest::g_HopShotTurns.size(), 8u);
     for (size_t k = 0; k < 8; ++k)
         EXPECT_NEAR(hoppertest::g_HopShotTurns[k], 45.0f * static_cast<float>(k), 1e-3f) << k;
     EXPECT_GE(flier->entity->state, kEntityFinished);
+    EXPECT_EQ(hoppertest::g_HopDeathActions, 1) << "its death action, once, without dying";
 
     hoppertest::g_HopShotTimes.clear();
     BurstFlier_o* killed = Make<BurstFlier_o>(true, [](BurstFlier_o* f) { f->lifetime = 1.0f; });

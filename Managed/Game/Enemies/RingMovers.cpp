@@ -76,6 +76,13 @@ void PlaceShot(DorodEngine::MonoBehaviour_o* shooter, DorodEngine::GameObject_o*
     else
         t->set_eulerAngles(from->eulerAngles() + RingVector(0.0f, 0.0f, extraTurn));
 }
+// The action's own Run, through its virtual slot.
+void RunRimShotAction(EntityAction_o* action, DorodEngine::GameObject_o* target)
+{
+    static const vo::MethodInfo* const s_Run =
+        vo::FindMethod<void(DorodEngine::GameObject_o*)>(EntityAction_o::vo_Class(), "Run");
+    vo::CallVirtual<void(DorodEngine::GameObject_o*)>(action, s_Run, target);
+}
 } // namespace
 
 // The begin-once-a-life messages: the pool's spawn message begins a life, a
@@ -297,8 +304,8 @@ template <class T> void UpdateRimShot(T* self)
     if (self->lingerTime > 0.0f || !Alive(self->entity))
         return;
     EntityData_o* data = self->entity->entityData;
-    if (data != nullptr && data->deathAction != nullptr)
-        data->deathAction->Run(self->get_gameObject());
+    if (data != nullptr && Alive(data->deathAction))
+        RunRimShotAction(data->deathAction, self->get_gameObject());
     self->entity->Leave();
 }
 } // namespace

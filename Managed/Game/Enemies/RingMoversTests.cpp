@@ -6,11 +6,26 @@
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Units/GameUnit.h"
 #include "Managed/Game/Enemies/RingMovers.h"
+#include "Managed/Game/Entity/EntityData.h"
 #include "Managed/Game/Levels/Testing/LevelsTestFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+namespace rimshottest
+{
+int g_RimShotActions = 0;
+
+VO_MANAGED_CLASS(RimShotActionCount, SpaceShooter::EntityAction_o, SpaceShooter::kGameAssembly, "SpaceShooter.Tests",
+                 vo::kClassPublic,
+    METHOD(Public | Virtual, void, Run, (DorodEngine::GameObject_o * target)));
+void RimShotActionCount_o::Run(DorodEngine::GameObject_o*)
+{
+    ++g_RimShotActions;
+}
+} // namespace rimshottest
+VO_DEFINE_TYPE(rimshottest::RimShotActionCount_o);
 
 namespace
 {
@@ -144,6 +159,9 @@ TEST_F(RingMoversTest, RimShotsFlyToTheFarSideOfTheRimThenLeave)
     EXPECT_NEAR(RimShot_o::PathEnd({1.0f, -2.0f, 0.0f}, 90.0f).y, std::sqrt(2.7f * 2.7f - 1.0f), 1e-5f);
 
     RimShot_o* shot = MakeShot<RimShot_o>({0.0f, 0.0f, 0.0f}, 0.0f);
+    rimshottest::g_RimShotActions = 0;
+    shot->entity->entityData->deathAction =
+        DorodEngine::ScriptableObject_CreateInstanceOf<rimshottest::RimShotActionCount_o>();
     shot->entity->Spawn();
     Frames(40, kMoverFrame);
     EXPECT_LT(shot->get_transform()->position().x, 2.7f) << "1.33 s: not there yet";
@@ -153,6 +171,7 @@ TEST_F(RingMoversTest, RimShotsFlyToTheFarSideOfTheRimThenLeave)
     EXPECT_EQ(shot->entity->state, kEntityActive) << "lingering";
     Frames(3, kMoverFrame);
     EXPECT_GE(shot->entity->state, kEntityFinished) << "left after about a second";
+    EXPECT_EQ(rimshottest::g_RimShotActions, 1) << "its death action as it leaves";
 
     RimShotTwin_o* still = MakeShot<RimShotTwin_o>({0.0f, 3.0f, 0.0f}, 0.0f);
     Frames(3, kMoverFrame);
