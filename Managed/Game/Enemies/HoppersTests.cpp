@@ -5,7 +5,9 @@
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Core/ScriptHelpers.h"
+#include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/Enemies/Hoppers.h"
+#include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Entity/EntityData.h"
 #include "Managed/Game/Levels/Testing/LevelsTestFixture.h"
 #include "Managed/Game/Weapons/Testing/ShotCallWeapon.h"
@@ -191,5 +193,36 @@ TEST_F(HoppersTest, RimHopperRisesThenMakesItsHopsTheLastOffTheScreen)
     const DorodEngine::Vector3_v end = hopper->get_transform()->position();
     Frames(30, kHopFrame);
     EXPECT_EQ(hopper->get_transform()->position(), end) << "it stays off the screen";
+}
+TEST_F(HoppersTest, OnlyTheChainHeadPlaysTheHopSoundAndKeepsTheEmitterAtItsDepth)
+{
+    ASSERT_NE(Singleton<GameAudio_o>::get_Instance(), nullptr);
+    GameAudio_o::ClearStartedSounds();
+    RimHopper_o* head = Make<RimHopper_o>(false, [](RimHopper_o* h) { h->hopSound = vo::StringNew("event:/hop"); });
+    GameObject_o* followerObject = MakeObject("Follower", head->get_transform()->get_parent()->get_gameObject(), false);
+    AddEntity(followerObject);
+    RimHopper_o* follower = Add<RimHopper_o>(followerObject);
+    follower->hopSound = vo::StringNew("event:/hop");
+    followerObject->SetActive(true);
+    head->entity->AppendToChain(follower->entity);
+    follower->entity->Spawn();
+    Frame(kHopFrame);
+    ASSERT_EQ(head->emitter, follower->emitter) << "one emitter on the wave";
+    ASSERT_NE(head->emitter, nullptr);
+    for (int32_t frame = 0; frame < 30 * 60 && head->hopCount < 3; ++frame)
+        Frame(kHopFrame);
+    ASSERT_GE(head->hopCount, 3);
+    EXPECT_EQ(head->emitter->playCount, head->hopCount + 1) << "one play a hop, the head's";
+    EXPECT_FLOAT_EQ(head->emitter->get_transform()->position().x, 0.0f);
+    EXPECT_FLOAT_EQ(head->emitter->get_transform()->position().z, head->get_transform()->position().z);
+
+    // Without a parent there is no emitter: it hops silently.
+    GameObject_o* alone = MakeObject("Alone", nullptr, false);
+    AddEntity(alone);
+    RimHopper_o* lone = Add<RimHopper_o>(alone);
+    lone->hopSound = vo::StringNew("event:/hop");
+    alone->SetActive(true);
+    Frame(kHopFrame);
+    EXPECT_EQ(lone->emitter, nullptr);
 }
 } // namespace
