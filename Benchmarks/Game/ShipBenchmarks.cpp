@@ -194,7 +194,7 @@ void BM_TwoShipsOrbitFramesVsPlainLoop(benchmark::State& state)
                     unit->UpdateOrbit();
                     unit->UpdateBob();
                     unit->UpdateBump();
-                    unit->angleHistory->Record(unit->orbit.angle);
+                    unit->angleHistory->Push(unit->orbit.angle);
                 }
             }
         },

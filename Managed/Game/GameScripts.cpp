@@ -19,7 +19,7 @@
 #include "Managed/Game/Services/ObjectPool.h"
 #include "Managed/Game/Services/PoolHandle.h"
 #include "Managed/Game/Services/PrefabPool.h"
-#include "Managed/Game/Services/SampleHistory.h"
+#include "Managed/Game/Services/TimedHistory.h"
 #include "Managed/Game/Services/ScorePopup.h"
 #include "Managed/Game/Core/StateAction.h"
 #include "Managed/Game/Core/StateMachine.h"
@@ -328,6 +328,10 @@
 #include "Managed/Game/Gameplay/OffscreenDespawner.h"
 #include "Managed/Game/Enemies/PolarLoopMover.h"
 #include "Managed/Game/Enemies/RingFormation.h"
+#include "Managed/Game/Enemies/RingMovers.h"
+#include "Managed/Game/Enemies/ItemDropper.h"
+#include "Managed/Game/Enemies/RingGunners.h"
+#include "Managed/Game/Enemies/Hoppers.h"
 #include "Managed/Game/Enemies/PlaySceneComponents.h"
 #include "Managed/Game/Bosses/AnimationStateCues.h"
 #include "Managed/Game/Bosses/ChainArm.h"
@@ -352,7 +356,8 @@
 #include "Managed/Game/Entity/DamageKind.h"
 #include "Managed/Game/Entity/EnemyBase.h"
 #include "Managed/Game/Entity/EntityAddOns.h"
-#include "Managed/Game/Weapons/PoolDespawnTimer.h"
+#include "Managed/Game/Entity/PoolDespawnTimer.h"
+#include "Managed/Game/Entity/PositionSampler.h"
 #include "Managed/Game/Weapons/ReturningShot.h"
 #include "Managed/Game/Enemies/DiveShooters.h"
 #include "Managed/Game/Enemies/OrbitGunner.h"
@@ -1577,7 +1582,7 @@ VO_DEFINE_TYPE(SpaceShooter::TimerCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::TaskCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::FastRandom_o);
 VO_DEFINE_TYPE(SpaceShooter::LcgRandom_o);
-VO_DEFINE_TYPE(SpaceShooter::SampleHistory1_o);
+VO_DEFINE_TYPE(SpaceShooter::TimedHistory1_o);
 VO_DEFINE_TYPE(SpaceShooter::InputAxes_o);
 VO_DEFINE_TYPE(SpaceShooter::GameTimer_o);
 VO_DEFINE_TYPE(SpaceShooter::PrefabPool_o);
@@ -1631,7 +1636,20 @@ VO_DEFINE_TYPE(SpaceShooter::OffscreenDespawner_o);
 VO_DEFINE_TYPE(SpaceShooter::ChildShooter_o);
 VO_DEFINE_TYPE(SpaceShooter::PolarLoopMover_o);
 VO_DEFINE_TYPE(SpaceShooter::PoolDespawnTimer_o);
+VO_DEFINE_TYPE(SpaceShooter::PositionSampler_o);
 VO_DEFINE_TYPE(SpaceShooter::RingFormation_o);
+VO_DEFINE_TYPE(SpaceShooter::ZigzagDiver_o);
+VO_DEFINE_TYPE(SpaceShooter::ChordShooter_o);
+VO_DEFINE_TYPE(SpaceShooter::TrackingShooter_o);
+VO_DEFINE_TYPE(SpaceShooter::RimShot_o);
+VO_DEFINE_TYPE(SpaceShooter::RimShotTwin_o);
+VO_DEFINE_TYPE(SpaceShooter::StarWanderer_o);
+VO_DEFINE_TYPE(SpaceShooter::ItemDropper_o);
+VO_DEFINE_TYPE(SpaceShooter::CirclingShooter_o);
+VO_DEFINE_TYPE(SpaceShooter::OrbitingGunner_o);
+VO_DEFINE_TYPE(SpaceShooter::HoppingShooter_o);
+VO_DEFINE_TYPE(SpaceShooter::BurstFlier_o);
+VO_DEFINE_TYPE(SpaceShooter::RimHopper_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainSegment_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainHitHandler_o);
 VO_DEFINE_TYPE(SpaceShooter::SegmentAction_o);

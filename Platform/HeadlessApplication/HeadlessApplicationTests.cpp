@@ -517,11 +517,11 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // two others, the screen texture service made by its singleton in the
     // first run one more, the shake target on the rig of the run's camera
     // one more. The rest are the first level's enemies: the
-    // scripts of the enemy, shot, mine, piece and formation prefabs it names (the rising gunner's,
-    // the diving raider's and the escort rings among them),
-    // and the pooled shots, pieces and formation fliers its first 120 frames
-    // made.
-    EXPECT_NE(result.output.find(" objects alive, 246 scripts running\n"), std::string::npos) << result.output;
+    // scripts of the enemy, shot, mine, piece and formation prefabs it
+    // names (the small movers, the rising gunner, the diving raider and the
+    // escort rings among them), and the pooled shots, pieces, escorts and
+    // formation fliers its first 120 frames made.
+    EXPECT_NE(result.output.find(" objects alive, 267 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;

@@ -7,7 +7,7 @@
 #include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Services/ObjectPool.h"
 #include "Managed/Game/Services/Singleton.h"
-#include "Managed/Game/Weapons/PoolDespawnTimer.h"
+#include "Managed/Game/Entity/PoolDespawnTimer.h"
 #include "Platform/ScriptingRuntime/VoText.h"
 
 #include <cmath>
@@ -163,7 +163,7 @@ void RingFormation_o::Release(bool launch)
                 const float delay = static_cast<float>(i) / static_cast<float>(rows) * 0.15f +
                                     static_cast<float>(j) / static_cast<float>(columns) * 0.4f;
                 if (DorodEngine::Object_o::op_Implicit(timer))
-                    timer->Schedule(j % 3 == 0, delay);
+                    timer->DespawnAfter(j % 3 == 0, delay);
             }
             pieces->At(k) = nullptr;
         }

@@ -5,7 +5,7 @@
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Enemies/RingFormation.h"
 #include "Managed/Game/Levels/Testing/LevelsTestFixture.h"
-#include "Managed/Game/Weapons/PoolDespawnTimer.h"
+#include "Managed/Game/Entity/PoolDespawnTimer.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -83,9 +83,9 @@ TEST_F(RingFormationTest, DeathLaunchesAndLeavingDespawns)
         for (int32_t j = 0; j < 6; ++j)
         {
             auto* timer = DorodEngine::GameObject_GetComponentOf<PoolDespawnTimer_o>(pieces[i * 6 + j]->get_gameObject());
-            EXPECT_TRUE(timer->scheduled);
-            EXPECT_EQ(timer->withEffect, j % 3 == 0) << j;
-            EXPECT_NEAR(timer->triggerTime - now, i / 4.0f * 0.15f + j / 6.0f * 0.4f, 1e-5f);
+            EXPECT_TRUE(timer->pending);
+            EXPECT_EQ(timer->notifyOnDespawn, j % 3 == 0) << j;
+            EXPECT_NEAR(timer->despawnTime - now, i / 4.0f * 0.15f + j / 6.0f * 0.4f, 1e-5f);
         }
     Frames(10, 0.1f);
     EXPECT_FALSE(pieces[23]->get_gameObject()->get_activeSelf()) << "the last timer ran";

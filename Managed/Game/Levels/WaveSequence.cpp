@@ -67,8 +67,9 @@ void WaveSequence_o::OnEnable()
             continue;
         member->SetActive(true);
         GameEntity_o* entity = DorodEngine::GameObject_GetComponentOf<GameEntity_o>(member);
+        // Through the virtual slot: an entity subclass's own spawn runs.
         if (DorodEngine::Object_o::op_Implicit(entity))
-            entity->Spawn();
+            entity->CallSpawn();
     }
 }
 

@@ -12,12 +12,12 @@
 #pragma once
 
 #include "Managed/Game/GameAssembly.h"
-#include "Managed/Game/Services/SampleHistory.h"
+#include "Managed/Game/Services/TimedHistory.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 namespace SpaceShooter
 {
-VO_MANAGED_CLASS(AngleHistory, SampleHistory<float>, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+VO_MANAGED_CLASS(AngleHistory, TimedHistory<float>, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     CTOR(Public, (int32_t slots, float period), (slots, period)),
     METHOD(Public, float, TravelOver, (float seconds)),
     METHOD(Public, float, AngleAt, (float seconds)));

@@ -33,7 +33,7 @@ namespace
 {
 const float kUnitOrbitRadius = 2.7f;
 
-SampleHistory<float>* UnitAngles(AngleHistory_o* history)
+TimedHistory<float>* UnitAngles(AngleHistory_o* history)
 {
     return history;
 }
@@ -56,7 +56,7 @@ void GameUnit_o::Awake()
     specialGauge->frontActiveChanged = SpecialGaugeHandler_o::Combine(
         specialGauge->frontActiveChanged,
         SpecialGaugeHandler_o::New(this, vo::ClassGetMethod(GameUnit_o::vo_Class(), "OnSpecialChanged", 1)));
-    UnitAngles(angleHistory)->Record(orbit.angle);
+    UnitAngles(angleHistory)->Push(orbit.angle);
     if (DorodEngine::Object_o::op_Implicit(weaponObject))
         weapon = DorodEngine::GameObject_GetComponentOf<IWeapon_o>(weaponObject);
     if (playerInput)
@@ -423,7 +423,7 @@ void GameUnit_o::Update()
     if (playerInput)
         ReadInput();
     UpdateOrbit();
-    UnitAngles(angleHistory)->Record(orbit.angle);
+    UnitAngles(angleHistory)->Push(orbit.angle);
     UpdateFiring();
 }
 
@@ -524,7 +524,7 @@ DorodEngine::Vector3_v GameUnit_o::DirectionAt(float t)
 
 float GameUnit_o::TurnRate(float seconds)
 {
-    SampleHistory<float>* history = UnitAngles(vo::NullCheck(angleHistory));
+    TimedHistory<float>* history = UnitAngles(vo::NullCheck(angleHistory));
     return DorodEngine::Mathf_v::DeltaAngle(history->GetSecondsAgo(seconds), history->Latest());
 }
 
@@ -851,7 +851,7 @@ void GameUnit_o::RunStateMachine()
     if (machine == nullptr || DorodEngine::Time_o::get_timeScale() == 0.0f)
         return;
     machine->Update();
-    UnitAngles(angleHistory)->Record(orbit.angle);
+    UnitAngles(angleHistory)->Push(orbit.angle);
     Refresh();
 }
 

@@ -135,7 +135,7 @@
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/Game/Menus/JoystickDetector.h"
 #include "Managed/Game/Services/AxisPairControl.h"
-#include "Managed/Game/Services/SampleHistory.h"
+#include "Managed/Game/Services/TimedHistory.h"
 #include "Managed/Game/Units/AngleHistory.h"
 #include "Managed/Game/Services/UnitStateMachine.h"
 #include "Managed/Game/Units/OptionSet.h"

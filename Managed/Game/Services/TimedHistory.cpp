@@ -1,10 +1,10 @@
-#include "Managed/Game/Services/SampleHistory.h"
+#include "Managed/Game/Services/TimedHistory.h"
 
 #include "Platform/ScriptingRuntime/VoApi.h"
 
 namespace SpaceShooter
 {
-void SampleHistory1_o::Constructor(int32_t slots, float period)
+void TimedHistory1_o::Constructor(int32_t slots, float period)
 {
     capacity = std::max(slots, 1);
     samples = vo::ArrayNew(vo_TypeArgument(0), capacity);
@@ -14,13 +14,13 @@ void SampleHistory1_o::Constructor(int32_t slots, float period)
     count = 0;
 }
 
-void SampleHistory1_o::Clear()
+void TimedHistory1_o::Clear()
 {
     head = capacity;
     count = 0;
 }
 
-bool SampleHistory1_o::Advance()
+bool TimedHistory1_o::Advance()
 {
     countdown -= DorodEngine::Time_o::get_deltaTime();
     if (countdown > 0.0f)
@@ -31,7 +31,7 @@ bool SampleHistory1_o::Advance()
     return true;
 }
 
-int32_t SampleHistory1_o::SlotOf(int32_t index)
+int32_t TimedHistory1_o::SlotOf(int32_t index)
 {
     // With nothing stored, min(i, count - 1) is -1: the slot before head,
     // which is in the ring for every head from 1 to capacity.
@@ -39,7 +39,7 @@ int32_t SampleHistory1_o::SlotOf(int32_t index)
     return slot < 0 ? slot + capacity : slot;
 }
 
-int32_t SampleHistory1_o::IndexOfSecondsAgo(float seconds)
+int32_t TimedHistory1_o::IndexOfSecondsAgo(float seconds)
 {
     return vo::ConvertToInt32(seconds / sampleInterval + 0.5f) - 1;
 }

@@ -1,17 +1,16 @@
-// SpaceShooter.SampleHistory`1: the recent history of a value its owner
+// SpaceShooter.TimedHistory`1: the recent history of a value its owner
 // reports every frame. It always keeps the latest value and, every
 // period / capacity seconds of scaled game time, stores a sample in a ring of
 // capacity slots written backwards: the newest sample is at head, older ones
 // follow at increasing slots (modulo capacity).
 //
-// Compiled code uses the typed SampleHistory<T> (TimedHistory<T> is the same
-// class under the name its position and angle owners use; Push is Record):
+// Compiled code uses the typed TimedHistory<T>:
 //
-//     SampleHistory<Vector3_v>* h = SampleHistory<Vector3_v>::New(8, 1.0f);
-//     h->Record(position);                 // once a frame
+//     TimedHistory<Vector3_v>* h = TimedHistory<Vector3_v>::New(8, 1.0f);
+//     h->Push(position);                   // once a frame
 //     h->GetSample(2); h->GetSecondsAgo(0.25f);
 //
-// - Record(value): latest = value; the countdown loses the frame's
+// - Push(value): latest = value; the countdown loses the frame's
 //   Time.deltaTime; once it is 0 or below it restarts at the interval plus
 //   the overshoot and the value is stored in the next slot (count at most
 //   capacity).
@@ -37,7 +36,7 @@
 
 namespace SpaceShooter
 {
-VO_MANAGED_GENERIC_CLASS(SampleHistory1, "SampleHistory`1", vo::Object_o, kGameAssembly, "SpaceShooter",
+VO_MANAGED_GENERIC_CLASS(TimedHistory1, "TimedHistory`1", vo::Object_o, kGameAssembly, "SpaceShooter",
                          vo::kClassPublic,
     FIELD(Private, vo::Vo2ZozArray*, samples),
     FIELD(Private, vo::Vo2ZozObject*, latest),
@@ -49,20 +48,20 @@ VO_MANAGED_GENERIC_CLASS(SampleHistory1, "SampleHistory`1", vo::Object_o, kGameA
     CTOR(Public, (int32_t slots, float period)),
     METHOD(Public, void, Clear, ()),
     // Whether the countdown ran out this frame (it then restarted), and the
-    // slot the new sample goes to: Record's step 2 to 4 without the value.
+    // slot the new sample goes to: Push's step 2 to 4 without the value.
     METHOD(Private, bool, Advance, ()),
     // The slot GetSample(i >= 0) reads.
     METHOD(Private, int32_t, SlotOf, (int32_t index)),
     // GetSecondsAgo's sample index.
     METHOD(Private, int32_t, IndexOfSecondsAgo, (float seconds)));
 
-template <class T> struct SampleHistory : SampleHistory1_o
+template <class T> struct TimedHistory : TimedHistory1_o
 {
-    static vo::ClassInfo* vo_Class() { return vo::GenericClassGet(SampleHistory1_o::vo_Class(), vo::ClassOf<T>()); }
-    static SampleHistory* New(int32_t slots, float period)
+    static vo::ClassInfo* vo_Class() { return vo::GenericClassGet(TimedHistory1_o::vo_Class(), vo::ClassOf<T>()); }
+    static TimedHistory* New(int32_t slots, float period)
     {
         auto* history =
-            static_cast<SampleHistory*>(vo::New<SampleHistory1_o>(vo::TypeArgs{vo::ClassOf<T>()}, slots, period));
+            static_cast<TimedHistory*>(vo::New<TimedHistory1_o>(vo::TypeArgs{vo::ClassOf<T>()}, slots, period));
         if constexpr (!vo::kIsManagedRef<T>)
         {
             const T zero{};
@@ -84,7 +83,7 @@ template <class T> struct SampleHistory : SampleHistory1_o
         }
     }
 
-    void Record(T value)
+    void Push(T value)
     {
         if constexpr (vo::kIsManagedRef<T>)
             latest = const_cast<vo::Vo2ZozObject*>(static_cast<const vo::Vo2ZozObject*>(value));
@@ -93,7 +92,6 @@ template <class T> struct SampleHistory : SampleHistory1_o
         if (Advance())
             Slots()[head] = value;
     }
-    void Push(T value) { Record(value); }
 
     T GetSample(int32_t index)
     {
@@ -103,6 +101,4 @@ template <class T> struct SampleHistory : SampleHistory1_o
     }
     T GetSecondsAgo(float seconds) { return GetSample(IndexOfSecondsAgo(seconds)); }
 };
-
-template <class T> using TimedHistory = SampleHistory<T>;
 } // namespace SpaceShooter
