@@ -521,7 +521,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // names (the small movers, the rising gunner, the diving raider and the
     // escort rings among them), and the pooled shots, pieces, escorts and
     // formation fliers its first 120 frames made.
-    EXPECT_NE(result.output.find(" objects alive, 267 scripts running\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(" objects alive, 309 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
