@@ -7,12 +7,17 @@
 // their fixed cross-fades, one-dimensional blend weights, the mixers' sums
 // with the defaults filling missing weight, and reversed clips.
 //
+// Both the builder's compile in memory and the controller the player loads
+// from a built Data folder are played.
+//
 // Tolerances: the engine keeps times and values in f32 and accumulates the
 // state times over some sixty frames; values agree within 2e-5, states
 // exactly (the scripted frames keep every exit point and threshold clear of
 // the frame boundaries by far more than that).
 #include "Tools/DataBuilder/AnimationClipAssets.h"
 #include "Tools/DataBuilder/AnimatorControllerAssets.h"
+#include "Tools/DataBuilder/DataFolderBuilder.h"
+#include "Tools/DataBuilder/GameDescription.h"
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationPlayable.h"
@@ -22,10 +27,13 @@
 #include "Runtime/Animation/Animus/MotionOutput.h"
 #include "Runtime/Animation/Animus/ValueArrayConstant.h"
 #include "Runtime/Animation/ClipBindingSet.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Director/DirectorScheduler.h"
 #include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/Crc32.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +41,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -41,6 +50,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -561,6 +572,8 @@ protected:
         made.insert(made.begin(), object);
         return object;
     }
+    // Plays run on controller, frame by frame beside the model of its files.
+    void Play(AnimatorController* controller, const ScriptedRun& run);
     AnimatorController* Compile(const ScriptedRun& run)
     {
         std::map<std::string, AnimationClip*> clips;
@@ -597,10 +610,9 @@ protected:
     ClipBindingSet* bindingSet = nullptr;
 };
 
-TEST_P(SampleControllerPlaybackTest, StatesAndPosesFollowTheModelFrameByFrame)
+void SampleControllerPlaybackTest::Play(AnimatorController* controller, const ScriptedRun& run)
 {
-    const ScriptedRun& run = GetParam();
-    AnimatorController* controller = Compile(run);
+    ASSERT_NE(controller, nullptr);
     ASSERT_NE(controller->GetControllerConstant(false), nullptr);
     ModelMachine model = ReadModelMachine(run.controller);
 
@@ -757,6 +769,61 @@ TEST_P(SampleControllerPlaybackTest, StatesAndPosesFollowTheModelFrameByFrame)
     }
     EXPECT_EQ(milestone, run.milestones.size());
     playable->DeallocateBindings();
+    PlayableGraph::Destroy(graph->GetHandle());
+    graph = nullptr;
+    ReleaseClipBindingSet(bindingSet, allocator);
+    bindingSet = nullptr;
+}
+
+TEST_P(SampleControllerPlaybackTest, StatesAndPosesFollowTheModelFrameByFrame)
+{
+    Play(Compile(GetParam()), GetParam());
+}
+
+// The same run over the controller the player loads: the built Data
+// folder's shared assets read back.
+TEST_P(SampleControllerPlaybackTest, TheControllerLoadedFromABuiltFolderPlaysAlike)
+{
+    const ScriptedRun& run = GetParam();
+    ASSERT_TRUE(databuilder::StartBuilderScripting());
+    if (GetFileSystem() == nullptr)
+        CreateFileSystem();
+    const std::string folder = testing::TempDir() + "sample_playback_" + std::to_string(getpid()) + "_" + run.controller;
+    std::string description = R"({"animationClips": [)";
+    for (const char* name : run.clips)
+        description += std::string(name == run.clips[0] ? "" : ", ") + R"({"name": ")" + name +
+                       R"(", "file": "Animations/)" + name + R"(.json"})";
+    description += std::string(R"(], "animatorControllers": [{"name": ")") + run.controller +
+                   R"(", "file": "Animations/)" + run.controller +
+                   R"(.controller.json"}], "scenes": [{"path": "Assets/Scenes/A.dorod"}]})";
+    databuilder::GameDescription game;
+    std::string error;
+    ASSERT_TRUE(databuilder::ParseGameDescription(description, "test.json", game, error)) << error;
+    const std::string sample = DOROD_SAMPLE_DESCRIPTION;
+    game.baseFolder = sample.substr(0, sample.rfind('/'));
+    ASSERT_TRUE(databuilder::BuildDataFolder(game, folder, error)) << error;
+
+    PersistentManager* previous = GetPersistentManagerPtr();
+    CreatePersistentManager();
+    EXPECT_FALSE(GetPersistentManager()->LoadFileCompletelyAndIntegrate((folder + "/sharedassets0.assets").c_str()));
+    dynamic_array<Object*> loaded(kMemTempAlloc);
+    FindObjectsOfTypeInRegistry(TypeOf<AnimatorController>(), loaded, false);
+    AnimatorController* controller = nullptr;
+    for (Object* object : loaded)
+        if (object->IsPersistent() && std::string(object->GetName()) == run.controller)
+            controller = static_cast<AnimatorController*>(object);
+    Play(controller, run);
+
+    // The loaded assets go with the test's persistent manager.
+    dynamic_array<Object*> remaining(kMemTempAlloc);
+    FindObjectsOfTypeInRegistry(TypeOf<Object>(), remaining, false);
+    for (Object* object : remaining)
+        if (object->IsPersistent() && !object->Is<GameManager>())
+            DestroySingleObject(object);
+    CleanupPersistentManager();
+    SetPersistentManager(previous);
+    std::error_code removed;
+    std::filesystem::remove_all(folder, removed);
 }
 
 // Every run at 25 frames a second.
