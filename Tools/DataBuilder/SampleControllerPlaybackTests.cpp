@@ -813,6 +813,10 @@ TEST_P(SampleControllerPlaybackTest, TheControllerLoadedFromABuiltFolderPlaysAli
         if (object->IsPersistent() && std::string(object->GetName()) == run.controller)
             controller = static_cast<AnimatorController*>(object);
     Play(controller, run);
+    // A run stopped early leaves its graph: it goes before its controller.
+    if (graph != nullptr)
+        PlayableGraph::Destroy(graph->GetHandle());
+    graph = nullptr;
 
     // The loaded assets go with the test's persistent manager.
     dynamic_array<Object*> remaining(kMemTempAlloc);
