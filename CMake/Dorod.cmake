@@ -470,6 +470,9 @@ list(APPEND DOROD_SINGLE_THREADED_TESTS AnimationPlayableTests)
 list(APPEND DOROD_SINGLE_THREADED_TESTS AnimusTests)
 # the animation assets over the engine's classes (batched deletion's thread)
 list(APPEND DOROD_THREADED_TESTS AnimationAssetTests)
+# the sample's controllers played over the engine's classes (batched
+# deletion's thread)
+list(APPEND DOROD_THREADED_TESTS SampleControllerPlaybackTests)
 # the 2D physics components and the polygon collider's builder over the
 # engine's classes (batched deletion's thread)
 list(APPEND DOROD_THREADED_TESTS Physics2DTests PolygonCollider2DBuildFuzzer)

@@ -545,7 +545,10 @@ private:
         if (node == nullptr)
             return nullptr;
         node->m_ClipID = uint32_t(index);
-        node->m_Duration = clip->GetDuration();
+        // The leaf's time scale is the inverse of this: 1 plays the clip at
+        // its own length (the state's duration weighs in the clip's length
+        // already).
+        node->m_Duration = 1.0f;
         loops = loops && clip->IsLoopTime();
         return node;
     }

@@ -124,7 +124,7 @@ typedef std::function<AnimationClip*(const std::string& name)> ControllerClipLoo
 // list in order of first use, the constant (IDs the CRC-32 of the names,
 // paths "Idle" and full paths "Base.Idle", every text in the name table;
 // parameters by kind with their defaults; leaves indexing the clip list,
-// with the clips' durations; one motion set a machine) and the bytes it
+// each with a time scale of 1; one motion set a machine) and the bytes it
 // takes. False with error on an unknown clip.
 bool BuildAnimatorController(const AnimatorControllerDescription& description, AnimatorController& controller,
                              const ControllerClipLookup& lookup, std::string& error);

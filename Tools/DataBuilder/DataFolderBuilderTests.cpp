@@ -3198,7 +3198,8 @@ TEST_F(DataFolderBuilderTest, GeneratedControllersReadBackAsTheirFilesDescribe)
                     AnimationClip* clip = controller->GetAnimationClips()[leaf.m_ClipID].Get();
                     ASSERT_NE(clip, nullptr);
                     EXPECT_EQ(std::string(clip->GetName()), clips[k]);
-                    EXPECT_EQ(leaf.m_Duration, clip->GetMuscleClip()->m_StopTime - clip->GetMuscleClip()->m_StartTime);
+                    // A time scale of 1: the clip at its own length.
+                    EXPECT_EQ(leaf.m_Duration, 1.0f);
                     loops = loops && clip->IsLoopTime();
                 }
                 EXPECT_EQ(state.m_Loop, loops);

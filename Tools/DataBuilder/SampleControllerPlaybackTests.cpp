@@ -1,0 +1,868 @@
+// The sample's animator controllers played frame by frame: each is compiled
+// from its JSON file over the clips it names, as the data builder compiles
+// them, played by a controller playable through a scripted run of parameter
+// changes, and checked against a double-precision model built here from
+// the same files: the clips' keys as cubic Hermite segments, the states'
+// normalized times and durations, exit-time and condition transitions with
+// their fixed cross-fades, one-dimensional blend weights, the mixers' sums
+// with the defaults filling missing weight, and reversed clips.
+//
+// Both the builder's compile in memory and the controller the player loads
+// from a built Data folder are played.
+//
+// Tolerances: the engine keeps times and values in f32 and accumulates the
+// state times over some sixty frames; values agree within 2e-5, states
+// exactly (the scripted frames keep every exit point and threshold clear of
+// the frame boundaries by far more than that).
+#include "Tools/DataBuilder/AnimationClipAssets.h"
+#include "Tools/DataBuilder/AnimatorControllerAssets.h"
+#include "Tools/DataBuilder/DataFolderBuilder.h"
+#include "Tools/DataBuilder/GameDescription.h"
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationPlayable.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Animus/ControllerMemory.h"
+#include "Runtime/Animation/Animus/MotionOutput.h"
+#include "Runtime/Animation/Animus/ValueArrayConstant.h"
+#include "Runtime/Animation/ClipBindingSet.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Director/DirectorScheduler.h"
+#include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Utilities/Crc32.h"
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace
+{
+std::string SamplePlaybackFolder()
+{
+    const std::string description = DOROD_SAMPLE_DESCRIPTION;
+    return description.substr(0, description.rfind('/')) + "/Animations/";
+}
+
+std::string SamplePlaybackRead(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+uint32_t SamplePlaybackID(const std::string& name)
+{
+    return ComputeCRC32(name.data(), name.size());
+}
+
+// ---- The model, in double precision, from the files alone. ----
+
+// One animated slot of the target: a position-free transform has its scale
+// (3 lanes), its rotation (4) and the renderer's alpha (1).
+enum SamplePlaybackSlot
+{
+    kSlotScale,
+    kSlotRotation,
+    kSlotAlpha,
+    kSlotCount
+};
+const int kSlotLanes[kSlotCount] = {3, 4, 1};
+
+struct SlotValue
+{
+    bool set = false;
+    double v[4] = {0, 0, 0, 0};
+    double weight = 0;
+};
+struct ModelPose
+{
+    SlotValue slots[kSlotCount];
+};
+
+struct ModelKey
+{
+    double time = 0;
+    double value[3] = {0, 0, 0}, in[3] = {0, 0, 0}, out[3] = {0, 0, 0};
+};
+struct ModelCurve
+{
+    int slot = kSlotScale;
+    bool euler = false;
+    std::vector<ModelKey> keys;
+};
+struct ModelClip
+{
+    double start = 0, stop = 0;
+    bool loop = false;
+    std::vector<ModelCurve> curves;
+};
+
+void ReadLanes(const rapidjson::Value& value, double* out)
+{
+    if (value.IsArray())
+        for (rapidjson::SizeType i = 0; i < value.Size() && i < 3; ++i)
+            out[i] = value[i].GetDouble();
+    else
+        out[0] = value.GetDouble();
+}
+
+ModelClip ReadModelClip(const std::string& name)
+{
+    rapidjson::Document file;
+    file.Parse(SamplePlaybackRead(SamplePlaybackFolder() + name + ".json").c_str());
+    ModelClip clip;
+    clip.loop = file["loopTime"].GetBool();
+    bool first = true;
+    for (const auto& curve : file["curves"].GetArray())
+    {
+        const std::string type = curve["type"].GetString();
+        ModelCurve model;
+        if (type == "scale")
+            model.slot = kSlotScale;
+        else if (type == "euler")
+        {
+            model.slot = kSlotRotation;
+            model.euler = true;
+        }
+        else if (type == "float" && std::string(curve["attribute"].GetString()) == "m_Color.a")
+            model.slot = kSlotAlpha;
+        else
+            continue;
+        for (const auto& key : curve["keys"].GetArray())
+        {
+            ModelKey k;
+            k.time = key["time"].GetDouble();
+            ReadLanes(key["value"], k.value);
+            ReadLanes(key["inSlope"], k.in);
+            ReadLanes(key["outSlope"], k.out);
+            model.keys.push_back(k);
+        }
+        clip.start = first ? model.keys.front().time : std::min(clip.start, model.keys.front().time);
+        clip.stop = first ? model.keys.back().time : std::max(clip.stop, model.keys.back().time);
+        first = false;
+        clip.curves.push_back(model);
+    }
+    return clip;
+}
+
+// A lane at time t: held before the first key and after the last, the
+// cubic Hermite of the two keys' values and facing slopes between.
+double HermiteLane(const std::vector<ModelKey>& keys, int lane, double t)
+{
+    if (t <= keys.front().time)
+        return keys.front().value[lane];
+    if (t >= keys.back().time)
+        return keys.back().value[lane];
+    for (size_t i = 0; i + 1 < keys.size(); ++i)
+    {
+        const ModelKey& a = keys[i];
+        const ModelKey& b = keys[i + 1];
+        if (t < a.time || t >= b.time)
+            continue;
+        const double h = b.time - a.time, s = (t - a.time) / h;
+        const double m0 = a.out[lane], m1 = b.in[lane];
+        if (std::isinf(m0) || std::isinf(m1))
+            return a.value[lane];
+        return (2 * s * s * s - 3 * s * s + 1) * a.value[lane] + (s * s * s - 2 * s * s + s) * h * m0 +
+               (-2 * s * s * s + 3 * s * s) * b.value[lane] + (s * s * s - s * s) * h * m1;
+    }
+    return keys.back().value[lane];
+}
+
+// The clip's values at a state's normalized time x, played at a speed of
+// the given sign: looping clips wrap, others clamp; a negative speed
+// mirrors the time within the clip.
+ModelPose SampleModelClip(const ModelClip& clip, double x, bool reversed)
+{
+    double t = std::clamp(x, 0.0, 1.0);
+    if (clip.loop)
+    {
+        t = x - std::trunc(x);
+        if (x < 0)
+            t += 1;
+    }
+    if (reversed)
+        t = 1 - t;
+    const double time = clip.start + (clip.stop - clip.start) * t;
+    ModelPose pose;
+    for (const ModelCurve& curve : clip.curves)
+    {
+        SlotValue& slot = pose.slots[curve.slot];
+        slot.set = true;
+        if (curve.euler)
+        {
+            // The sample's tilts lean about z alone.
+            EXPECT_EQ(HermiteLane(curve.keys, 0, time), 0.0);
+            EXPECT_EQ(HermiteLane(curve.keys, 1, time), 0.0);
+            const double half = HermiteLane(curve.keys, 2, time) * M_PI / 360.0;
+            slot.v[0] = 0;
+            slot.v[1] = 0;
+            slot.v[2] = std::sin(half);
+            slot.v[3] = std::cos(half);
+            continue;
+        }
+        for (int lane = 0; lane < kSlotLanes[curve.slot]; ++lane)
+            slot.v[lane] = HermiteLane(curve.keys, lane, time);
+    }
+    return pose;
+}
+
+void NormalizeQuaternion(double* q)
+{
+    const double length = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+    for (int i = 0; i < 4; ++i)
+        q[i] /= length;
+}
+
+// A mixer: each input of weight above 0 adds its weighted values (rotations
+// on the half-sphere of the sum so far), then slots of total weight below 1
+// take the defaults for the rest and rotations are normalized. No division
+// by the total weight.
+ModelPose MixModelPoses(const std::vector<std::pair<ModelPose, double>>& inputs, const ModelPose& defaults)
+{
+    ModelPose mixed;
+    for (const auto& [pose, w] : inputs)
+    {
+        if (!(w > 0))
+            continue;
+        for (int s = 0; s < kSlotCount; ++s)
+        {
+            if (!pose.slots[s].set)
+                continue;
+            SlotValue& dst = mixed.slots[s];
+            if (!dst.set)
+                dst = SlotValue{true, {0, 0, 0, 0}, 0};
+            double sign = 1;
+            if (s == kSlotRotation)
+            {
+                const double dot = dst.v[0] * pose.slots[s].v[0] + dst.v[1] * pose.slots[s].v[1] +
+                                   dst.v[2] * pose.slots[s].v[2] + dst.v[3] * pose.slots[s].v[3];
+                sign = std::signbit(dot) ? -1 : 1;
+            }
+            dst.weight += w;
+            for (int lane = 0; lane < kSlotLanes[s]; ++lane)
+                dst.v[lane] += w * sign * pose.slots[s].v[lane];
+        }
+    }
+    for (int s = 0; s < kSlotCount; ++s)
+    {
+        SlotValue& dst = mixed.slots[s];
+        if (!dst.set)
+            continue;
+        if (dst.weight < 1)
+        {
+            const double rest = 1 - dst.weight;
+            double sign = 1;
+            if (s == kSlotRotation)
+            {
+                const double dot = dst.v[0] * defaults.slots[s].v[0] * rest + dst.v[1] * defaults.slots[s].v[1] * rest +
+                                   dst.v[2] * defaults.slots[s].v[2] * rest + dst.v[3] * defaults.slots[s].v[3] * rest;
+                sign = std::signbit(dot) ? -1 : 1;
+            }
+            for (int lane = 0; lane < kSlotLanes[s]; ++lane)
+                dst.v[lane] += sign * rest * defaults.slots[s].v[lane];
+        }
+        if (s == kSlotRotation)
+            NormalizeQuaternion(dst.v);
+        dst.weight = 0;
+    }
+    return mixed;
+}
+
+struct ModelLeaf
+{
+    const ModelClip* clip = nullptr;
+    double threshold = 0;
+};
+struct ModelCondition
+{
+    std::string parameter;
+    bool ifSet = true;
+};
+struct ModelTransition
+{
+    int destination = 0;
+    bool hasExitTime = false;
+    double exitTime = 0, duration = 0;
+    std::vector<ModelCondition> conditions;
+};
+struct ModelState
+{
+    std::string name;
+    double speed = 1;
+    std::string blendParameter;
+    std::vector<ModelLeaf> leaves;
+    std::vector<ModelTransition> transitions;
+};
+
+// One layer's state machine over bool and float parameters, without
+// interruptions (the sample's transitions have none): states advance by the
+// frame's time over their duration, a transition fires on its exit point or
+// its conditions and completes after its duration in seconds.
+struct ModelMachine
+{
+    std::vector<ModelState> states;
+    std::map<std::string, ModelClip> clips;
+    std::map<std::string, double> floats;
+    std::map<std::string, bool> bools;
+    int current = 0, next = -1;
+    double currentTime = 0, nextTime = 0, transitionTime = 0, transitionDuration = 0;
+    bool inTransition = false;
+
+    // A 1D node's weights: the input clamped to the thresholds, each child
+    // rising from its lower neighbour's threshold and falling to its upper.
+    std::vector<double> Weights(const ModelState& state) const
+    {
+        if (state.blendParameter.empty())
+            return std::vector<double>(state.leaves.size(), 1.0);
+        const size_t n = state.leaves.size();
+        std::vector<double> w(n, 0.0);
+        const double x =
+            std::clamp(floats.at(state.blendParameter), state.leaves.front().threshold, state.leaves.back().threshold);
+        for (size_t i = 0; i < n; ++i)
+        {
+            const double t = state.leaves[i].threshold;
+            if (x >= t)
+                w[i] = i + 1 == n ? 1.0 : (x > state.leaves[i + 1].threshold ? 0.0 : (x - state.leaves[i + 1].threshold) /
+                                                                                        (t - state.leaves[i + 1].threshold));
+            else
+                w[i] = i == 0 ? 1.0 : (x < state.leaves[i - 1].threshold ? 0.0 : (x - state.leaves[i - 1].threshold) /
+                                                                                    (t - state.leaves[i - 1].threshold));
+        }
+        return w;
+    }
+    // The weighted length of the state's clips over their total weight, 1
+    // when that is 0; then over the speed's size.
+    double Duration(const ModelState& state) const
+    {
+        const std::vector<double> w = Weights(state);
+        double sum = 0, weights = 0;
+        for (size_t i = 0; i < w.size(); ++i)
+            if (w[i] > 0)
+            {
+                sum += std::fabs(state.leaves[i].clip->stop - state.leaves[i].clip->start) * w[i];
+                weights += w[i];
+            }
+        if (weights == 0)
+            sum = 1;
+        else if (weights < 1)
+            sum /= weights;
+        if (sum == 0)
+            sum = 1;
+        return sum / std::fabs(state.speed);
+    }
+    // The state's mixer: its weighted clips at the state's time, an empty
+    // pose for a state without motion.
+    ModelPose Pose(int s, double time, const ModelPose& defaults) const
+    {
+        const ModelState& state = states[size_t(s)];
+        const std::vector<double> w = Weights(state);
+        std::vector<std::pair<ModelPose, double>> inputs;
+        for (size_t i = 0; i < w.size(); ++i)
+            if (w[i] > 0)
+                inputs.push_back({SampleModelClip(*state.leaves[i].clip, time, state.speed < 0), w[i]});
+        return MixModelPoses(inputs, defaults);
+    }
+    bool Holds(const ModelTransition& transition) const
+    {
+        for (const ModelCondition& condition : transition.conditions)
+            if (bools.at(condition.parameter) != condition.ifSet)
+                return false;
+        return true;
+    }
+
+    void Advance(double dt)
+    {
+        const double previous = currentTime;
+        const double currentDuration = Duration(states[size_t(current)]);
+        currentTime += dt / currentDuration;
+        bool fired = false;
+        double overshoot = 0;
+        if (!inTransition)
+            for (const ModelTransition& transition : states[size_t(current)].transitions)
+            {
+                bool passes = !transition.conditions.empty();
+                overshoot = 0;
+                if (transition.hasExitTime)
+                {
+                    const double e = transition.exitTime, pi = std::trunc(previous), ni = std::trunc(currentTime);
+                    passes = false;
+                    if (e > 1)
+                    {
+                        passes = previous < e && e <= currentTime;
+                        overshoot = currentTime - e;
+                    }
+                    else if (previous - pi < e && e <= currentTime - pi)
+                    {
+                        passes = true;
+                        overshoot = currentTime - pi - e;
+                    }
+                    else if (pi != ni && previous - ni < e && e <= currentTime - ni)
+                    {
+                        passes = true;
+                        overshoot = currentTime - ni - e;
+                    }
+                }
+                if (passes && Holds(transition))
+                {
+                    fired = true;
+                    inTransition = true;
+                    next = transition.destination;
+                    transitionTime = 0;
+                    transitionDuration = transition.duration;
+                    // The destination starts at the time run past the exit point.
+                    nextTime = overshoot * currentDuration / Duration(states[size_t(next)]);
+                    break;
+                }
+            }
+        if (!inTransition)
+            return;
+        if (!fired)
+            nextTime += dt / Duration(states[size_t(next)]);
+        transitionTime += transitionDuration == 0 ? 1.0 : ((fired ? 0.0 : dt) + overshoot * currentDuration) / transitionDuration;
+    }
+    // The layer's pose: one state, or the two of a transition blended by its
+    // progress, a side without motion leaving the other at full weight.
+    ModelPose Pose(const ModelPose& defaults) const
+    {
+        const ModelPose currentPose = Pose(current, currentTime, defaults);
+        if (!inTransition)
+            return currentPose;
+        const ModelPose nextPose = Pose(next, nextTime, defaults);
+        auto moves = [](const ModelPose& pose) {
+            return pose.slots[kSlotScale].set || pose.slots[kSlotRotation].set || pose.slots[kSlotAlpha].set;
+        };
+        double blend = std::min(transitionTime, 1.0);
+        if (moves(nextPose) && !moves(currentPose))
+            blend = 1;
+        else if (moves(currentPose) && !moves(nextPose))
+            blend = 0;
+        return MixModelPoses({{currentPose, 1 - blend}, {nextPose, blend}}, defaults);
+    }
+    // A completed transition makes its destination current.
+    void Complete()
+    {
+        if (inTransition && transitionTime >= 1)
+        {
+            current = next;
+            currentTime = nextTime;
+            next = -1;
+            inTransition = false;
+        }
+    }
+};
+
+ModelMachine ReadModelMachine(const std::string& name)
+{
+    rapidjson::Document file;
+    file.Parse(SamplePlaybackRead(SamplePlaybackFolder() + name + ".controller.json").c_str());
+    ModelMachine machine;
+    if (file.HasMember("parameters"))
+        for (const auto& parameter : file["parameters"].GetArray())
+        {
+            const std::string type = parameter["type"].GetString();
+            if (type == "bool")
+                machine.bools[parameter["name"].GetString()] = parameter["default"].GetBool();
+            else
+                machine.floats[parameter["name"].GetString()] = parameter["default"].GetDouble();
+        }
+    const auto& layer = file["layers"][0];
+    std::map<std::string, int> indexOf;
+    for (const auto& state : layer["states"].GetArray())
+        indexOf[state["name"].GetString()] = int(indexOf.size());
+    auto clipOf = [&](const std::string& clip) {
+        if (!machine.clips.count(clip))
+            machine.clips[clip] = ReadModelClip(clip);
+        return &machine.clips[clip];
+    };
+    for (const auto& state : layer["states"].GetArray())
+    {
+        ModelState model;
+        model.name = state["name"].GetString();
+        if (state.HasMember("speed"))
+            model.speed = state["speed"].GetDouble();
+        if (state.HasMember("clip"))
+            model.leaves.push_back({clipOf(state["clip"].GetString()), 0});
+        if (state.HasMember("blendTree"))
+        {
+            model.blendParameter = state["blendTree"]["parameter"].GetString();
+            for (const auto& child : state["blendTree"]["children"].GetArray())
+                model.leaves.push_back({clipOf(child["clip"].GetString()), child["threshold"].GetDouble()});
+        }
+        if (state.HasMember("transitions"))
+            for (const auto& transition : state["transitions"].GetArray())
+            {
+                ModelTransition t;
+                t.destination = indexOf.at(transition["destination"].GetString());
+                t.hasExitTime = transition.HasMember("exitTime");
+                if (t.hasExitTime)
+                    t.exitTime = transition["exitTime"].GetDouble();
+                t.duration = transition["duration"].GetDouble();
+                if (transition.HasMember("conditions"))
+                    for (const auto& condition : transition["conditions"].GetArray())
+                        t.conditions.push_back(
+                            {condition["parameter"].GetString(), std::string(condition["mode"].GetString()) == "if"});
+                model.transitions.push_back(t);
+            }
+        machine.states.push_back(model);
+    }
+    if (layer.HasMember("defaultState"))
+        machine.current = indexOf.at(layer["defaultState"].GetString());
+    return machine;
+}
+
+// ---- The engine's side. ----
+
+// A parameter change before a frame.
+struct ScriptedChange
+{
+    int frame;
+    std::string parameter;
+    double value;
+};
+struct ScriptedRun
+{
+    const char* controller;
+    std::vector<const char*> clips;
+    double dt;
+    int frames;
+    std::vector<ScriptedChange> changes;
+    // States the run must pass through, in order of the frames given.
+    std::vector<std::pair<int, const char*>> milestones;
+};
+
+class SampleControllerPlaybackTest : public ::testing::TestWithParam<ScriptedRun>
+{
+protected:
+    static void SetUpTestSuite() { StartEngineClassesForTests(); }
+    void SetUp() override { InitializeDirector(); }
+    void TearDown() override
+    {
+        if (graph != nullptr)
+            PlayableGraph::Destroy(graph->GetHandle());
+        ReleaseClipBindingSet(bindingSet, allocator);
+        for (Object* object : made)
+            DestroySingleObject(object);
+        CleanupDirector();
+    }
+    template <class T>
+    T* NewObject()
+    {
+        auto* object =
+            static_cast<T*>(Object::Produce(TypeOf<T>(), TypeOf<T>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        made.insert(made.begin(), object);
+        return object;
+    }
+    // Plays run on controller, frame by frame beside the model of its files.
+    void Play(AnimatorController* controller, const ScriptedRun& run);
+    AnimatorController* Compile(const ScriptedRun& run)
+    {
+        std::map<std::string, AnimationClip*> clips;
+        for (const char* name : run.clips)
+        {
+            AnimationClipDescription description;
+            std::string error;
+            EXPECT_TRUE(ParseAnimationClipDescription(SamplePlaybackRead(SamplePlaybackFolder() + name + ".json"), name,
+                                                      description, error))
+                << error;
+            auto* clip = NewObject<AnimationClip>();
+            EXPECT_TRUE(BuildAnimationClip(description, *clip, [](const std::string&) { return nullptr; }, error)) << error;
+            // As the player's load wakes it.
+            clip->AwakeAfterLoad(0);
+            clips[name] = clip;
+        }
+        AnimatorControllerDescription description;
+        std::string error;
+        EXPECT_TRUE(ParseAnimatorControllerDescription(
+            SamplePlaybackRead(SamplePlaybackFolder() + run.controller + ".controller.json"), run.controller, description,
+            error))
+            << error;
+        auto* controller = NewObject<AnimatorController>();
+        EXPECT_TRUE(BuildAnimatorController(
+            description, *controller,
+            [&](const std::string& name) { return clips.count(name) ? clips[name] : nullptr; }, error))
+            << error;
+        return controller;
+    }
+
+    animus::memory::AnimusAllocator allocator{kMemAnimation};
+    std::vector<Object*> made;
+    PlayableGraph* graph = nullptr;
+    ClipBindingSet* bindingSet = nullptr;
+};
+
+void SampleControllerPlaybackTest::Play(AnimatorController* controller, const ScriptedRun& run)
+{
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(controller->GetControllerConstant(false), nullptr);
+    ModelMachine model = ReadModelMachine(run.controller);
+
+    graph = PlayableGraph::Create().Get();
+    auto* playable = new AnimatorControllerPlayable();
+    graph->AddPlayable(playable);
+    playable->SetAnimatorController(controller);
+    ASSERT_TRUE(playable->IsValid());
+
+    // The target's values: the controller's clips' bindings, with defaults
+    // unlike any clip's so that a weight left to them shows.
+    std::vector<AnimationClip*> clipList;
+    for (const PPtr<AnimationClip>& clip : controller->GetAnimationClips())
+        clipList.push_back(clip.Get());
+    bindingSet = BuildClipBindingSet(clipList.data(), uint32_t(clipList.size()), allocator);
+    ASSERT_NE(bindingSet, nullptr);
+    const animus::ValueArrayConstant* table = bindingSet->clipSet->valueTable;
+    ASSERT_NE(table, nullptr);
+    int32_t slotIndex[kSlotCount] = {-1, -1, -1};
+    for (const animus::ValueConstant& value : table->m_ValueArray)
+    {
+        if (value.m_Type == kClipBindingScale)
+            slotIndex[kSlotScale] = int32_t(value.m_Index);
+        else if (value.m_Type == kClipBindingRotation)
+            slotIndex[kSlotRotation] = int32_t(value.m_Index);
+        else if (value.m_Type == kClipBindingFloat && value.m_ID == SamplePlaybackID("m_Color.a"))
+            slotIndex[kSlotAlpha] = int32_t(value.m_Index);
+    }
+    ModelPose defaults;
+    const double defaultScale[3] = {1.25, 0.75, 1.5};
+    double defaultRotation[4] = {0.1, -0.2, 0.3, 0.9};
+    NormalizeQuaternion(defaultRotation);
+    std::copy(defaultScale, defaultScale + 3, defaults.slots[kSlotScale].v);
+    std::copy(defaultRotation, defaultRotation + 4, defaults.slots[kSlotRotation].v);
+    defaults.slots[kSlotAlpha].v[0] = 0.4;
+    std::unique_ptr<animus::ValueArray, std::function<void(animus::ValueArray*)>> defaultValues(
+        animus::CreateValueArray(table, allocator), [&](animus::ValueArray* v) { animus::DestroyValueArray(v, allocator); });
+    std::unique_ptr<animus::ValueArray, std::function<void(animus::ValueArray*)>> values(
+        animus::CreateValueArray(table, allocator), [&](animus::ValueArray* v) { animus::DestroyValueArray(v, allocator); });
+    std::unique_ptr<animus::ValueArrayMask, std::function<void(animus::ValueArrayMask*)>> mask(
+        animus::CreateValueArrayMask(table, allocator),
+        [&](animus::ValueArrayMask* m) { animus::DestroyValueArrayMask(m, allocator); });
+    if (slotIndex[kSlotScale] >= 0)
+        defaultValues->m_ScaleValues[slotIndex[kSlotScale]] =
+            animus::float3{float(defaultScale[0]), float(defaultScale[1]), float(defaultScale[2])};
+    if (slotIndex[kSlotRotation] >= 0)
+        defaultValues->m_QuaternionValues[slotIndex[kSlotRotation]] =
+            animus::float4{float(defaultRotation[0]), float(defaultRotation[1]), float(defaultRotation[2]),
+                           float(defaultRotation[3])};
+    if (slotIndex[kSlotAlpha] >= 0)
+        defaultValues->m_FloatValues[slotIndex[kSlotAlpha]] = 0.4f;
+
+    AnimationPlayableBindingContext binding;
+    binding.valueConstant = table;
+    binding.defaultValues = defaultValues.get();
+    binding.clipSet = bindingSet->clipSet;
+    std::function<void(Playable*)> bindBranch = [&](Playable* node) {
+        if (node == nullptr)
+            return;
+        if (auto* animation = dynamic_cast<AnimationPlayable*>(node))
+            if (animation->GetNeedsRebinding() || !animation->AreBindingsAllocated())
+            {
+                animation->DeallocateBindings();
+                animation->Bind(binding);
+            }
+        for (int32_t port = 0; port < node->GetInputCount(); ++port)
+            bindBranch(node->GetInput(port));
+    };
+    AnimationPlayableEvaluationContext evaluation;
+    evaluation.valueConstant = table;
+    evaluation.defaultValues = defaultValues.get();
+
+    size_t change = 0, milestone = 0;
+    for (int frame = 0; frame <= run.frames; ++frame)
+    {
+        SCOPED_TRACE(testing::Message() << run.controller << " frame " << frame);
+        for (; change < run.changes.size() && run.changes[change].frame == frame; ++change)
+        {
+            const ScriptedChange& c = run.changes[change];
+            if (model.bools.count(c.parameter))
+            {
+                model.bools[c.parameter] = c.value != 0;
+                ASSERT_EQ(playable->SetBool(SamplePlaybackID(c.parameter), c.value != 0), kParameterDone);
+            }
+            else
+            {
+                model.floats[c.parameter] = c.value;
+                ASSERT_EQ(playable->SetFloat(SamplePlaybackID(c.parameter), float(c.value)), kParameterDone);
+            }
+        }
+        // Frame 0 is the evaluation that binding the controller made.
+        if (frame > 0)
+        {
+            model.Advance(run.dt);
+            playable->UpdateGraph(float(run.dt));
+        }
+        // The pose of this frame's weights; a transition that completed in
+        // it leaves its destination current in the memory.
+        const ModelPose expected = model.Pose(defaults);
+        model.Complete();
+        const animus::statemachine::StateMachineMemory& machine =
+            *playable->GetMemory().memory->m_StateMachineMemory.Get()[0].Get();
+        ASSERT_EQ(machine.m_CurrentStateIndex, uint32_t(model.current));
+        ASSERT_EQ(machine.m_InTransition, model.inTransition);
+        if (model.inTransition)
+            ASSERT_EQ(machine.m_NextStateIndex, uint32_t(model.next));
+        if (milestone < run.milestones.size() && run.milestones[milestone].first == frame)
+        {
+            const int reached = model.inTransition ? model.next : model.current;
+            EXPECT_EQ(model.states[size_t(reached)].name, run.milestones[milestone].second);
+            ++milestone;
+        }
+
+        bindBranch(playable);
+        std::fill(mask->m_ScaleValues.begin(), mask->m_ScaleValues.end(), uint8_t(0));
+        std::fill(mask->m_QuaternionValues.begin(), mask->m_QuaternionValues.end(), uint8_t(0));
+        std::fill(mask->m_FloatValues.begin(), mask->m_FloatValues.end(), uint8_t(0));
+        AnimationPlayableEvaluationOutput output;
+        output.values = values.get();
+        output.mask = mask.get();
+        playable->EvaluateRootMotion(evaluation, AnimationPlayableEvaluationInput(), output);
+        playable->Evaluate(evaluation, AnimationPlayableEvaluationInput(), output);
+
+        for (int s = 0; s < kSlotCount; ++s)
+        {
+            SCOPED_TRACE(testing::Message() << "slot " << s);
+            if (slotIndex[s] < 0)
+            {
+                EXPECT_FALSE(expected.slots[s].set);
+                continue;
+            }
+            const int32_t i = slotIndex[s];
+            const bool flagged = s == kSlotScale      ? bool(mask->m_ScaleValues[i])
+                                 : s == kSlotRotation ? bool(mask->m_QuaternionValues[i])
+                                                      : bool(mask->m_FloatValues[i]);
+            ASSERT_EQ(flagged, expected.slots[s].set);
+            if (!flagged)
+                continue;
+            const float* got = s == kSlotScale      ? &values->m_ScaleValues[i].x
+                               : s == kSlotRotation ? &values->m_QuaternionValues[i].x
+                                                    : &values->m_FloatValues[i];
+            double sign = 1;
+            if (s == kSlotRotation)
+            {
+                // A rotation and its negation are one.
+                double dot = 0;
+                for (int lane = 0; lane < 4; ++lane)
+                    dot += got[lane] * expected.slots[s].v[lane];
+                sign = dot < 0 ? -1 : 1;
+            }
+            for (int lane = 0; lane < kSlotLanes[s]; ++lane)
+                EXPECT_NEAR(got[lane], sign * expected.slots[s].v[lane], 2e-5) << "lane " << lane;
+        }
+    }
+    EXPECT_EQ(milestone, run.milestones.size());
+    playable->DeallocateBindings();
+    PlayableGraph::Destroy(graph->GetHandle());
+    graph = nullptr;
+    ReleaseClipBindingSet(bindingSet, allocator);
+    bindingSet = nullptr;
+}
+
+TEST_P(SampleControllerPlaybackTest, StatesAndPosesFollowTheModelFrameByFrame)
+{
+    Play(Compile(GetParam()), GetParam());
+}
+
+// The same run over the controller the player loads: the built Data
+// folder's shared assets read back.
+TEST_P(SampleControllerPlaybackTest, TheControllerLoadedFromABuiltFolderPlaysAlike)
+{
+    const ScriptedRun& run = GetParam();
+    ASSERT_TRUE(databuilder::StartBuilderScripting());
+    if (GetFileSystem() == nullptr)
+        CreateFileSystem();
+    const std::string folder = testing::TempDir() + "sample_playback_" + std::to_string(getpid()) + "_" + run.controller;
+    std::string description = R"({"animationClips": [)";
+    for (const char* name : run.clips)
+        description += std::string(name == run.clips[0] ? "" : ", ") + R"({"name": ")" + name +
+                       R"(", "file": "Animations/)" + name + R"(.json"})";
+    description += std::string(R"(], "animatorControllers": [{"name": ")") + run.controller +
+                   R"(", "file": "Animations/)" + run.controller +
+                   R"(.controller.json"}], "scenes": [{"path": "Assets/Scenes/A.dorod"}]})";
+    databuilder::GameDescription game;
+    std::string error;
+    ASSERT_TRUE(databuilder::ParseGameDescription(description, "test.json", game, error)) << error;
+    const std::string sample = DOROD_SAMPLE_DESCRIPTION;
+    game.baseFolder = sample.substr(0, sample.rfind('/'));
+    ASSERT_TRUE(databuilder::BuildDataFolder(game, folder, error)) << error;
+
+    PersistentManager* previous = GetPersistentManagerPtr();
+    CreatePersistentManager();
+    EXPECT_FALSE(GetPersistentManager()->LoadFileCompletelyAndIntegrate((folder + "/sharedassets0.assets").c_str()));
+    dynamic_array<Object*> loaded(kMemTempAlloc);
+    FindObjectsOfTypeInRegistry(TypeOf<AnimatorController>(), loaded, false);
+    AnimatorController* controller = nullptr;
+    for (Object* object : loaded)
+        if (object->IsPersistent() && std::string(object->GetName()) == run.controller)
+            controller = static_cast<AnimatorController*>(object);
+    Play(controller, run);
+    // A run stopped early leaves its graph: it goes before its controller.
+    if (graph != nullptr)
+        PlayableGraph::Destroy(graph->GetHandle());
+    graph = nullptr;
+
+    // The loaded assets go with the test's persistent manager.
+    dynamic_array<Object*> remaining(kMemTempAlloc);
+    FindObjectsOfTypeInRegistry(TypeOf<Object>(), remaining, false);
+    for (Object* object : remaining)
+        if (object->IsPersistent() && !object->Is<GameManager>())
+            DestroySingleObject(object);
+    CleanupPersistentManager();
+    SetPersistentManager(previous);
+    std::error_code removed;
+    std::filesystem::remove_all(folder, removed);
+}
+
+// Every run at 25 frames a second.
+const ScriptedRun kSampleRuns[] = {
+    // The intro grows over its half second; the exit point at its end
+    // passes 0.04 into the thirteenth frame, and the pulse starts there and
+    // loops.
+    {"TitleLogo", {"TitleIntro", "TitlePulse"}, 0.04, 60, {}, {{12, "Intro"}, {13, "Idle"}, {60, "Idle"}}},
+    // Pressed: the held tree shows at once over the idle state's nothing
+    // and the press runs over its 0.1 s; the value tilts the stick right,
+    // then left, then past the last threshold (no scale at all). Released:
+    // the tree stays whole until the cross-fade ends; pressed again during
+    // it: ignored until the idle state is current again.
+    {"SteeringStick",
+     {"StickTiltLeft", "StickPress", "StickTiltRight"},
+     0.04,
+     30,
+     {{3, "Pressed", 1},
+      {8, "Value", 0.5},
+      {12, "Value", -0.25},
+      {16, "Value", 2.0},
+      {18, "Value", 0.3},
+      {20, "Pressed", 0},
+      {21, "Pressed", 1}},
+     {{2, "Idle"}, {3, "Held"}, {20, "Idle"}, {23, "Idle"}, {24, "Held"}}},
+    // Closed plays the opening backwards and holds its start; opening
+    // cross-fades the two over 0.1 s, closing back again.
+    {"MenuScreen",
+     {"MenuOpen"},
+     0.04,
+     30,
+     {{8, "Open", 1}, {18, "Open", 0}},
+     {{7, "Closed"}, {8, "Open"}, {11, "Open"}, {18, "Closed"}, {30, "Closed"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(SampleControllers, SampleControllerPlaybackTest, ::testing::ValuesIn(kSampleRuns),
+                         [](const ::testing::TestParamInfo<ScriptedRun>& info) { return info.param.controller; });
+} // namespace
