@@ -152,6 +152,10 @@
 #include "Managed/Game/Menus/StageNumberLabel.h"
 #include "Managed/Game/Menus/SceneLoadButton.h"
 #include "Managed/Game/Levels/TransitionCueSound.h"
+#include "Managed/Game/Tube/TunnelTransition.h"
+#include "Managed/Game/Tube/TubeWallSection.h"
+#include "Managed/Game/Tube/TunnelScroller.h"
+#include "Managed/Game/Tube/RimMarkers.h"
 #include "Managed/Game/Services/MenuSceneFlow.h"
 #include "Managed/Game/Entity/HideBehindOwner.h"
 #include "Managed/Game/Menus/CountdownPanel.h"
@@ -1617,7 +1621,18 @@ VO_DEFINE_TYPE(SpaceShooter::WaveSequence_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelEventHandler_o);
 VO_DEFINE_TYPE(SpaceShooter::Level_o);
 VO_DEFINE_TYPE(SpaceShooter::ScenerySwitcher_o);
-VO_DEFINE_TYPE(SpaceShooter::StageEntrance_o);
+VO_DEFINE_TYPE(SpaceShooter::TunnelTransition_o);
+VO_DEFINE_TYPE(SpaceShooter::TunnelSpeedHolder_o);
+VO_DEFINE_TYPE(SpaceShooter::TunnelBrightnessHolder_o);
+VO_DEFINE_TYPE(SpaceShooter::TransitionSounds_o);
+VO_DEFINE_TYPE(SpaceShooter::IRingSource_o);
+VO_DEFINE_TYPE(SpaceShooter::TubeWallSection_o);
+VO_DEFINE_TYPE(SpaceShooter::TubeTrack_o);
+VO_DEFINE_TYPE(SpaceShooter::TunnelScroller_o);
+VO_DEFINE_TYPE(SpaceShooter::TunnelTransitionListener_o);
+VO_DEFINE_TYPE(SpaceShooter::RimMarkers_o);
+VO_DEFINE_TYPE(SpaceShooter::MarkerCurves_o);
+VO_DEFINE_TYPE(SpaceShooter::RimMarkersTransitionListener_o);
 VO_DEFINE_TYPE(SpaceShooter::PlaySceneFlow_o);
 VO_DEFINE_TYPE(SpaceShooter::StageStarter_o);
 VO_DEFINE_TYPE(SpaceShooter::SoloOnlyObject_o);

@@ -720,7 +720,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         // on the first level's entrance, they enter and take their play.
         "SampleRunSetup: slot 0 ship waiting",
         "SampleRunSetup: slot 1 ship waiting",
-        "StageEntrance: entrance",
+        "TunnelTransition: arrival",
         "SampleRunSetup: slot 0 ship entering",
         "SampleRunSetup: slot 1 ship entering",
         "SampleRunSetup: slot 0 ship in play",
@@ -781,7 +781,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         size_t at = result.output.find("HUD: 1 -> 15");
         for (const char* line : {"HUD: 15 -> 1", "HUD: 1 -> 2", "PlayerSetupPanel: ships picked 1 and -1", "HUD: 2 -> 3",
                                  "LevelCarousel: level 0 chosen", "HudController: level 0 starts", "HUD: 3 -> 0",
-                                 "StageEntrance: entrance"})
+                                 "TunnelTransition: arrival"})
         {
             ASSERT_NE(at, std::string::npos) << line << "\n" << result.output;
             at = result.output.find(line, at);

@@ -1221,13 +1221,13 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughItsThreeLevelsWithItsHud)
     ASSERT_EQ(again.status, 0) << again.output;
     // Each completion saves before the exit plays.
     const char* const order[] = {
-        "StageEntrance: entrance",         "Analytics: stage_1_1_lost_multi", "Analytics: stage_1_2_lost_multi",
-        "SaveFile: saving",                "StageEntrance: exit",             "ResultRelay: level 1 next",
-        "GameAudio: music 2",              "StageEntrance: entrance",         "Analytics: stage_2_1_lost_multi",
+        "TunnelTransition: arrival",       "Analytics: stage_1_1_lost_multi", "Analytics: stage_1_2_lost_multi",
+        "SaveFile: saving",                "TunnelTransition: departure",     "ResultRelay: level 1 next",
+        "GameAudio: music 2",              "TunnelTransition: settle",        "Analytics: stage_2_1_lost_multi",
         "Analytics: stage_2_2_lost_multi", "Analytics: stage_2_3_lost_multi", "SaveFile: saving",
-        "StageEntrance: exit",             "ResultRelay: level 2 next",       "GameAudio: music 3",
-        "StageEntrance: entrance",         "Analytics: stage_3_1_lost_multi", "Analytics: stage_3_2_lost_multi",
-        "Analytics: stage_3_3_lost_multi", "SaveFile: saving",                "StageEntrance: exit",
+        "TunnelTransition: departure",     "ResultRelay: level 2 next",       "GameAudio: music 3",
+        "TunnelTransition: settle",        "Analytics: stage_3_1_lost_multi", "Analytics: stage_3_2_lost_multi",
+        "Analytics: stage_3_3_lost_multi", "SaveFile: saving",                "TunnelTransition: departure",
     };
     size_t at = 0;
     for (const char* line : order)
@@ -1272,9 +1272,11 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughItsThreeLevelsWithItsHud)
             EXPECT_EQ(frame.At(x, 980), i == 0 ? (std::vector<int>{200, 200, 200}) : (std::vector<int>{20, 40, 40}))
                 << name << " pip " << i;
         }
-        // The transition's beacon, flown in out of the depth, stays at the
-        // centre: the grey of its dot tinted (0.7, 0.9, 1).
-        EXPECT_EQ(frame.At(kScreenWidth / 2, kScreenHeight / 2), (std::vector<int>{140, 180, 200})) << name;
+        // The transition's beacon, flown in out of the depth by the first
+        // departure's wind-down, stays at the centre: the grey of its dot
+        // tinted (0.7, 0.9, 1). The first level's arrival hides it.
+        if (std::string(name) != "frame-000400.png")
+            EXPECT_EQ(frame.At(kScreenWidth / 2, kScreenHeight / 2), (std::vector<int>{140, 180, 200})) << name;
         // The tube's lights: light i of a row (from 0) at depth 0.32 i,
         // 1.02 degrees to alternate sides of 270 (below the centre) and 90
         // (above), drawn at the perspective scale F / (F - d) of the

@@ -22,7 +22,7 @@ namespace SpaceShooter
 {
 namespace
 {
-constexpr const char* kStageEntranceTag = "StageEntrance";
+constexpr const char* kTunnelTransitionTag = "TunnelTransition";
 constexpr const char* kRootPrefabPath = "GameRoot";
 
 GameDirector_o* Director()
@@ -147,7 +147,7 @@ int32_t LevelController_o::LevelCount()
 
 void LevelController_o::BeginRun(int32_t level, int32_t runMode)
 {
-    stageEntrance = FindStageEntrance();
+    tunnelTransition = FindTunnelTransition();
     firstEntrance = true;
     mode = runMode;
     vo::NullCheck(stageState)->Reset(runMode);
@@ -181,17 +181,22 @@ void LevelController_o::LoadLevel(int32_t level, int32_t argument)
 
 void LevelController_o::StartLevel()
 {
-    if (Alive(stageEntrance))
+    if (Alive(tunnelTransition))
     {
-        vo::EventAdd(Slot(&stageEntrance->moveFinished),
+        vo::EventAdd(Slot(&tunnelTransition->onFinished),
                      Handler<DorodEngine::DorodAction_o>(this, "OnEntranceFinished", 0));
         if (firstEntrance)
         {
+            // The run's first stage: the ships come out of the tunnel, the
+            // scenery's first extra shown.
             firstEntrance = false;
-            stageEntrance->PlayFirstEntrance();
+            auto* switcher = DorodEngine::Object_FindObjectOfTypeOf<ScenerySwitcher_o>();
+            if (Alive(switcher))
+                switcher->SetExtraActive1(true);
+            tunnelTransition->BeginArrival();
         }
         else
-            stageEntrance->PlayEntrance();
+            tunnelTransition->BeginSettle();
         vo::NullCheck(Singleton<GameAudio_o>::get_Instance())->ApplyValueToTarget(1);
     }
     else
@@ -251,15 +256,21 @@ void LevelController_o::AdvanceLevel(int32_t level, int32_t levelMode)
     StartLevel();
 }
 
+void LevelController_o::SetLevelObjectActive(bool flag)
+{
+    if (Alive(currentLevel))
+        currentLevel->get_gameObject()->SetActive(flag);
+}
+
 void LevelController_o::Unused()
 {
 }
 
-StageEntrance_o* LevelController_o::FindStageEntrance()
+TunnelTransition_o* LevelController_o::FindTunnelTransition()
 {
-    if (Alive(stageEntrance))
-        return stageEntrance;
-    DorodEngine::GameObject_o* found = DorodEngine::GameObject_o::FindGameObjectWithTag(vo::StringNew(kStageEntranceTag));
+    if (Alive(tunnelTransition))
+        return tunnelTransition;
+    DorodEngine::GameObject_o* found = DorodEngine::GameObject_o::FindGameObjectWithTag(vo::StringNew(kTunnelTransitionTag));
     if (!Alive(found))
     {
         LevelCatalogue_o* catalogue = DirectorCatalogue();
@@ -267,8 +278,8 @@ StageEntrance_o* LevelController_o::FindStageEntrance()
             found = vo::As<DorodEngine::GameObject_o>(DorodEngine::Object_o::Instantiate(catalogue->defaultEntrance));
     }
     if (Alive(found))
-        stageEntrance = DorodEngine::GameObject_GetComponentOf<StageEntrance_o>(found);
-    return stageEntrance;
+        tunnelTransition = DorodEngine::GameObject_GetComponentOf<TunnelTransition_o>(found);
+    return tunnelTransition;
 }
 
 Level_o* LevelController_o::InstantiateLevel(int32_t i)
@@ -376,10 +387,10 @@ void LevelController_o::CompleteLevel()
     reporter->ProcessQueue();
     data->SaveWithCloud();
     vo::NullCheck(Singleton<GameAudio_o>::get_Instance())->ApplyValueToTarget(0);
-    if (Alive(stageEntrance))
+    if (Alive(tunnelTransition))
     {
-        stageEntrance->PlayExit();
-        vo::EventAdd(Slot(&stageEntrance->moveStarted), Handler<DorodEngine::DorodAction_o>(this, "OnExitStarted", 0));
+        tunnelTransition->BeginDeparture();
+        vo::EventAdd(Slot(&tunnelTransition->onPhase3Begun), Handler<DorodEngine::DorodAction_o>(this, "OnExitStarted", 0));
     }
 }
 
@@ -394,16 +405,16 @@ void LevelController_o::UpdateScheduledSwitch()
 
 void LevelController_o::OnEntranceFinished()
 {
-    if (Alive(stageEntrance))
-        vo::EventRemove(Slot(&stageEntrance->moveFinished),
+    if (Alive(tunnelTransition))
+        vo::EventRemove(Slot(&tunnelTransition->onFinished),
                         Handler<DorodEngine::DorodAction_o>(this, "OnEntranceFinished", 0));
     SwitchToPendingLevel();
 }
 
 void LevelController_o::OnExitStarted()
 {
-    if (Alive(stageEntrance))
-        vo::EventRemove(Slot(&stageEntrance->moveStarted), Handler<DorodEngine::DorodAction_o>(this, "OnExitStarted", 0));
+    if (Alive(tunnelTransition))
+        vo::EventRemove(Slot(&tunnelTransition->onPhase3Begun), Handler<DorodEngine::DorodAction_o>(this, "OnExitStarted", 0));
 }
 
 LevelCatalogue_o* LevelController_o::LoadCatalogue()

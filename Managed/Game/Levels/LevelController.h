@@ -31,7 +31,7 @@
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/Game/Levels/Level.h"
 #include "Managed/Game/Levels/LevelCatalogue.h"
-#include "Managed/Game/Levels/StageEntrance.h"
+#include "Managed/Game/Tube/TunnelTransition.h"
 #include "Managed/Game/Levels/StageRecord.h"
 #include "Managed/Game/Levels/StageState.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
@@ -61,7 +61,7 @@ VO_MANAGED_CLASS(LevelController, DorodEngine::MonoBehaviour_o, kGameAssembly, "
     FIELD(Public | NonSerialized, int32_t, selectedLevel, -1),
     FIELD(Public | NonSerialized, Level_o*, pendingLevel),
     FIELD(Public | NonSerialized, Level_o*, currentLevel),
-    FIELD(Public | NonSerialized, StageEntrance_o*, stageEntrance),
+    FIELD(Public | NonSerialized, TunnelTransition_o*, tunnelTransition),
     FIELD(Public | NonSerialized, bool, firstEntrance, true),
     FIELD(Public | NonSerialized, LevelControllerHandler_o*, firstWaveStarted),
     FIELD(Public | NonSerialized, LevelControllerHandler_o*, levelCompleted),
@@ -102,6 +102,8 @@ VO_MANAGED_CLASS(LevelController, DorodEngine::MonoBehaviour_o, kGameAssembly, "
     METHOD(Public, void, BeginRun, (int32_t level, int32_t runMode)),
     METHOD(Public, void, LoadLevel, (int32_t level, int32_t argument)),
     METHOD(Public, void, StartLevel, ()),
+    // Shows or hides the current level's object, when there is one.
+    METHOD(Public, void, SetLevelObjectActive, (bool flag)),
     METHOD(Public, void, SwitchToPendingLevel, ()),
     METHOD(Public, void, SetProgress, (int32_t level, int32_t wave)),
     METHOD(Public, void, ResetProgress, ()),
@@ -110,7 +112,7 @@ VO_MANAGED_CLASS(LevelController, DorodEngine::MonoBehaviour_o, kGameAssembly, "
     METHOD(Public, int32_t, NextLevelIndex, ()),
     METHOD(Public, void, AdvanceLevel, (int32_t level, int32_t levelMode)),
     METHOD(Public, void, Unused, ()),
-    METHOD(Public, StageEntrance_o*, FindStageEntrance, ()),
+    METHOD(Public, TunnelTransition_o*, FindTunnelTransition, ()),
     METHOD(Public, Level_o*, InstantiateLevel, (int32_t i)),
     METHOD(Public, void, ActivateLevel, (Level_o * level)),
     METHOD(Public, void, AttachLevel, (Level_o * level)),

@@ -55,37 +55,36 @@ TEST_F(LevelFlowTest, ARunGoesFromLevelToLevelInOrder)
     Singleton<GameDataService_o>::get_Instance()->SetHighestLevel(-1);
 
     m_Controller->BeginRun(0, 0);
-    StageEntrance_o* entrance = m_Controller->stageEntrance;
+    TunnelTransition_o* entrance = m_Controller->tunnelTransition;
     ASSERT_TRUE(Object_o::op_Implicit(entrance)) << "made from the catalogue's default prefab";
     // The test's prefabs stay inactive; the copy is woken here.
     entrance->get_gameObject()->SetActive(true);
     m_Probe->ListenToEntrance(entrance);
     m_Controller->StartLevel();
-    EXPECT_EQ(Joined(), "loaded 0 1 | run starting | move started | music value 1 | starting");
+    EXPECT_EQ(Joined(), "loaded 0 1 | run starting | music value 1 | starting");
     EXPECT_FALSE(m_Controller->firstEntrance);
 
     g_Calls.clear();
-    ASSERT_TRUE(RunUntil([&] { return m_Controller->get_IsPlaying(); }, 3.0f));
-    EXPECT_EQ(Joined(), "move finished | progress 0 0 0 | first wave | wave started 0 | progress 0 0 0");
+    ASSERT_TRUE(RunUntil([&] { return m_Controller->get_IsPlaying(); }, 10.0f));
+    EXPECT_EQ(Joined(), "arrived | progress 0 0 0 | first wave | wave started 0 | progress 0 0 0");
     g_Calls.clear();
     ClearWave();
     ASSERT_TRUE(RunUntil([&] { return g_Calls.size() >= 4; }, 1.0f));
     EXPECT_EQ(Joined(), "wave result 0 0 | wave cleared 0 | progress 0 0 1 | wave started 1");
     g_Calls.clear();
     ClearWave();
-    EXPECT_EQ(Joined(), "wave result 0 1 | wave cleared 1 | best 0 0 0 | music value 0 saved | move started | completed 0");
+    EXPECT_EQ(Joined(), "wave result 0 1 | wave cleared 1 | best 0 0 0 | music value 0 saved | completed 0");
     EXPECT_FALSE(m_Controller->get_IsPlaying());
 
     // The result screen's switch: the next level after the delay, with the
     // later entrance.
     g_Calls.clear();
     m_Controller->ScheduleLevel(m_Controller->NextLevelIndex(), 0, 2.0f);
-    ASSERT_TRUE(RunUntil([&] { return !g_Calls.empty() && g_Calls.back() == "starting"; }, 5.0f));
-    EXPECT_EQ(Joined(), "move finished | loaded 1 1 | move started | music value 1 saved | starting");
-    EXPECT_EQ(entrance->plays, 3);
+    ASSERT_TRUE(RunUntil([&] { return !g_Calls.empty() && g_Calls.back() == "starting"; }, 12.0f));
+    EXPECT_EQ(Joined(), "loaded 1 1 | music value 1 saved | starting");
     g_Calls.clear();
-    ASSERT_TRUE(RunUntil([&] { return m_Controller->get_IsPlaying(); }, 3.0f));
-    EXPECT_EQ(Joined(), "move finished | progress 0 1 0 | first wave | wave started 0 | progress 0 1 0");
+    ASSERT_TRUE(RunUntil([&] { return m_Controller->get_IsPlaying(); }, 10.0f));
+    EXPECT_EQ(Joined(), "arrived | progress 0 1 0 | first wave | wave started 0 | progress 0 1 0");
     ClearWave();
     EXPECT_EQ(m_Controller->NextLevelIndex(), 0) << "after the last level";
 }
@@ -132,10 +131,10 @@ TEST_F(LevelFlowTest, CompletingALevelTakesItsEightStepsInOrder)
     data->AddLevelCount(1, 2);
     m_Registry->lives = 3;
     m_Controller->BeginRun(1, 1);
-    m_Controller->stageEntrance->get_gameObject()->SetActive(true);
-    m_Probe->ListenToEntrance(m_Controller->stageEntrance);
+    m_Controller->tunnelTransition->get_gameObject()->SetActive(true);
+    m_Probe->ListenToEntrance(m_Controller->tunnelTransition);
     m_Controller->StartLevel();
-    ASSERT_TRUE(RunUntil([&] { return m_Controller->get_IsPlaying(); }, 3.0f));
+    ASSERT_TRUE(RunUntil([&] { return m_Controller->get_IsPlaying(); }, 10.0f));
     Frames(11, 0.05f);
     m_Controller->get_StageState()->set_Lives(9);
     m_Director->get_TimeScaler()->SetStageFactor(0.5f);
@@ -158,7 +157,7 @@ TEST_F(LevelFlowTest, CompletingALevelTakesItsEightStepsInOrder)
               "wave cleared 0 | "
               "best 1 1 0 [stopped scale 1.0 lives 4 reached 1 highest 0 count 2 queued 0] | "
               "music value 0 saved [stopped scale 1.0 lives 4 reached 1 highest 1 count 3 queued 1] | "
-              "move started | completed 1");
+              "completed 1");
     // The queued report is the level's score, the count after the level's
     // own was added; it goes out after the wave's progress report.
     auto levelScores = [] { return gamekit::TheGameKit().Snapshot().scores["spaceshooter.board.level.2"]; };

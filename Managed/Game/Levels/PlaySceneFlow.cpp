@@ -63,7 +63,7 @@ void PlaySceneFlow_o::Start()
     units->RaiseWeaponLevels(WeaponStartBonus(controller->get_LevelIndex()));
     if (showcaseMode)
     {
-        vo::NullCheck(controller->FindStageEntrance())->PlayExit();
+        vo::NullCheck(controller->FindTunnelTransition())->BeginDeparture();
         return;
     }
     HudController_o* hud = FlowHud();

@@ -7,7 +7,7 @@ namespace SpaceShooter
 float TimeScaler_o::GetProduct()
 {
     return pauseFactor * panelFactor * fastForwardFactor * curveFactor * defeatFactor * spareFactor * stageFactor *
-           effectFactor;
+           effectFactor * transitionFactor;
 }
 
 void TimeScaler_o::SetEngineTimeScale(float x)
@@ -51,6 +51,11 @@ void TimeScaler_o::SetPanelFactor(float x)
 void TimeScaler_o::SetSpareFactor(float x)
 {
     Change(&spareFactor, x);
+}
+
+void TimeScaler_o::SetTransitionFactor(float x)
+{
+    Change(&transitionFactor, x);
 }
 
 void TimeScaler_o::SetStageFactor(float x)

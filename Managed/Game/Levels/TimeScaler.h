@@ -1,7 +1,7 @@
 // SpaceShooter.TimeScaler: one time-scale factor per feature (pause, panel,
-// fast-forward, slow-motion curve, defeat, spare, stage, effect), all 1 at
-// first; a setter that changes its factor sets the engine's time scale to the
-// product of the eight. The director owns the one instance.
+// fast-forward, slow-motion curve, defeat, spare, stage, effect, tunnel
+// transition), all 1 at first; a setter that changes its factor sets the
+// engine's time scale to the product of the nine. The director owns the one instance.
 #pragma once
 
 #include "Managed/Game/GameAssembly.h"
@@ -18,6 +18,7 @@ VO_MANAGED_CLASS(TimeScaler, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kC
     FIELD(Private, float, spareFactor, 1.0f),
     FIELD(Private, float, stageFactor, 1.0f),
     FIELD(Private, float, effectFactor, 1.0f),
+    FIELD(Private, float, transitionFactor, 1.0f),
     METHOD(Public, float, GetProduct, ()),
     STATIC_METHOD(Public, void, SetEngineTimeScale, (float x)),
     METHOD(Public, void, SetPauseFactor, (float x)),
@@ -28,5 +29,6 @@ VO_MANAGED_CLASS(TimeScaler, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kC
     METHOD(Public, void, SetSpareFactor, (float x)),
     METHOD(Public, void, SetStageFactor, (float x)),
     METHOD(Public, void, SetEffectFactor, (float x)),
+    METHOD(Public, void, SetTransitionFactor, (float x)),
     METHOD(Private, void, Change, (float* factor, float x)));
 } // namespace SpaceShooter

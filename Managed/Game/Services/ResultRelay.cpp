@@ -50,9 +50,9 @@ void ResultRelay_o::OnDisable()
 void ResultRelay_o::OnLevelComplete(LevelController_o* controller)
 {
     vo::NullCheck(HudController_o::get_Current())->SetState(kRelayHudLevelComplete);
-    StageEntrance_o* entrance = controller != nullptr ? controller->stageEntrance : nullptr;
-    if (Object_o::op_Implicit(entrance) && entrance->busy)
-        vo::EventAdd(reinterpret_cast<vo::Vo2ZozDelegate**>(&entrance->moveFinished),
+    TunnelTransition_o* entrance = controller != nullptr ? controller->tunnelTransition : nullptr;
+    if (Object_o::op_Implicit(entrance) && entrance->running)
+        vo::EventAdd(reinterpret_cast<vo::Vo2ZozDelegate**>(&entrance->onPhase3Begun),
                      DorodEngine::DorodAction_o::New(this, vo::ClassGetMethod(ResultRelay_o::vo_Class(), "OnExitFinished", 0)));
     else
         ScheduleNextLevel();
@@ -60,9 +60,9 @@ void ResultRelay_o::OnLevelComplete(LevelController_o* controller)
 
 void ResultRelay_o::OnExitFinished()
 {
-    StageEntrance_o* entrance = Object_o::op_Implicit(levelController) ? levelController->stageEntrance : nullptr;
+    TunnelTransition_o* entrance = Object_o::op_Implicit(levelController) ? levelController->tunnelTransition : nullptr;
     if (Object_o::op_Implicit(entrance))
-        vo::EventRemove(reinterpret_cast<vo::Vo2ZozDelegate**>(&entrance->moveFinished),
+        vo::EventRemove(reinterpret_cast<vo::Vo2ZozDelegate**>(&entrance->onPhase3Begun),
                         DorodEngine::DorodAction_o::New(this, vo::ClassGetMethod(ResultRelay_o::vo_Class(), "OnExitFinished", 0)));
     ScheduleNextLevel();
 }

@@ -507,6 +507,11 @@ void GameUnit_o::SetInput(bool pressed, float axis)
     SetModelSteer(pressed ? axis : 0.0f);
 }
 
+void GameUnit_o::SetWarpFlag(bool flag)
+{
+    warpFlag = flag;
+}
+
 void GameUnit_o::PlaceOnOrbit()
 {
     orbit.ApplyTo(get_Transform(), true);

@@ -162,6 +162,11 @@ VO_MANAGED_CLASS(GameUnit, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceSh
     FIELD(Public, int32_t, hitPoints, 3),
     FIELD(Public | NonSerialized, TubeCoord_v, orbit),
     FIELD(Public, float, startAngle, 270.0f),
+    // Set while the tunnel transition moves the unit; the warp flag marks
+    // the departure's last second of warp (SetWarpFlag stores it).
+    FIELD(Public | NonSerialized, bool, heldByTransition),
+    FIELD(Public | NonSerialized, bool, warpFlag),
+    METHOD(Public, void, SetWarpFlag, (bool flag)),
     FIELD(Public | NonSerialized, float, angularSpeed),
     FIELD(Public, float, maxAngularSpeed, 120.0f),
     FIELD(Public | NonSerialized, float, steerInput),

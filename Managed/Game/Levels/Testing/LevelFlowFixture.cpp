@@ -82,11 +82,11 @@ void LevelProbe_o::OnProgress(int32_t mode, int32_t level, int32_t wave)
 }
 void LevelProbe_o::OnMoveStarted()
 {
-    g_Calls.push_back("move started");
+    g_Calls.push_back("exit held");
 }
 void LevelProbe_o::OnMoveFinished()
 {
-    g_Calls.push_back("move finished");
+    g_Calls.push_back("arrived");
 }
 
 namespace
@@ -112,10 +112,10 @@ void LevelProbe_o::Listen(SpaceShooter::LevelController_o* c)
     Hook<ProgressHandler_o>(&c->progressChanged, this, "OnProgress", 3);
 }
 
-void LevelProbe_o::ListenToEntrance(SpaceShooter::StageEntrance_o* entrance)
+void LevelProbe_o::ListenToEntrance(SpaceShooter::TunnelTransition_o* entrance)
 {
-    Hook<DorodEngine::DorodAction_o>(&entrance->moveStarted, this, "OnMoveStarted", 0);
-    Hook<DorodEngine::DorodAction_o>(&entrance->moveFinished, this, "OnMoveFinished", 0);
+    Hook<DorodEngine::DorodAction_o>(&entrance->onPhase3Begun, this, "OnMoveStarted", 0);
+    Hook<DorodEngine::DorodAction_o>(&entrance->onFinished, this, "OnMoveFinished", 0);
 }
 
 void LevelFlowTest::SetUp()
@@ -132,7 +132,7 @@ void LevelFlowTest::SetUp()
     m_OldTags = GetGameManager(kTagManager);
     m_Tags = static_cast<TagManager*>(Object::Produce(TypeOf<TagManager>(), TypeOf<TagManager>(), kInstanceIDNone,
                                                       kMemManager, kCreateObjectDefault));
-    m_Tags->RegisterDefaultTag(TagManager::kFirstUserTag + 1, core::string("StageEntrance"));
+    m_Tags->RegisterDefaultTag(TagManager::kFirstUserTag + 1, core::string("TunnelTransition"));
     SetGameManager(kTagManager, m_Tags);
 
     using namespace SpaceShooter;
@@ -208,7 +208,7 @@ void LevelFlowTest::MakeCatalogue(const std::vector<std::string>& names, bool en
     if (entrance)
     {
         m_Catalogue->defaultEntrance = MakeObject("Entrance", nullptr, false);
-        Add<StageEntrance_o>(m_Catalogue->defaultEntrance);
+        Add<TunnelTransition_o>(m_Catalogue->defaultEntrance);
     }
     m_Director->levelPrefabs = m_Catalogue;
     DorodEngine::GameObject_o* root = MakeObject("GameRoot", nullptr, false);

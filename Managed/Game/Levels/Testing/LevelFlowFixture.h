@@ -58,7 +58,7 @@ VO_MANAGED_CLASS(LevelProbe, vo::Object_o, SpaceShooter::kGameAssembly, "SpaceSh
     METHOD(Public, void, OnMoveStarted, ()),
     METHOD(Public, void, OnMoveFinished, ()),
     METHOD(Public, void, Listen, (SpaceShooter::LevelController_o * c)),
-    METHOD(Public, void, ListenToEntrance, (SpaceShooter::StageEntrance_o * entrance)));
+    METHOD(Public, void, ListenToEntrance, (SpaceShooter::TunnelTransition_o * entrance)));
 
 class LevelFlowTest : public gametest::ArenaTest
 {
