@@ -4,9 +4,11 @@
 // against a brute-force count.
 #include "Managed/DorodEngine/AnimationCurve.h"
 #include "Managed/DorodEngine/Keyframe.h"
+#include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Entity/FormationSpawner.h"
 #include "Managed/Game/Levels/Testing/LevelsTestFixture.h"
 #include "Managed/Game/Menus/PopupArgs.h"
+#include "Platform/ScriptingRuntime/Testing/VoTestText.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
