@@ -736,7 +736,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "Analytics: tap_menu_start",
         "HUD: 1 -> 2",
         "JoystickDetector: input for slot 0",
-        "StageEntrance: entrance",
+        "TunnelTransition: arrival",
         "SampleRunSetup: slot 0 ship in play",
         "SampleRunSetup: slot 1 ship in play",
     };
