@@ -13,6 +13,30 @@ option(DOROD_TSAN "Build with ThreadSanitizer" OFF)
 # replay program, so one build serves the sanitizer suite and the fuzzing.
 option(DOROD_FUZZ "Instrumented build (clang): sanitizer suite and libFuzzer programs at once" OFF)
 
+# DOROD_SHARED_LIBRARIES builds the engine's libraries as shared libraries,
+# each linked once, instead of static ones that every test and fuzz program
+# links whole again (about 150 MB a program in the instrumented build). Every
+# object is then position-independent code, the precompiled headers too
+# (clang refuses a header built for another code model). Off by default:
+# measured cold, side by side, in the instrumented build, it took the same
+# CPU time to build (the links half their job seconds, the whole 3% less
+# wall time at two jobs) and its suite 8% more, for a tenth of the disk
+# (docs/Building.md); it suits a developer's build/ci where the disk is short
+# or one library is relinked often.
+option(DOROD_SHARED_LIBRARIES "Build the engine's libraries as shared libraries (a tenth of the disk of an instrumented build)" OFF)
+if(DOROD_SHARED_LIBRARIES)
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  set(_dorod_library_kind SHARED)
+  # The test mains, the thread counter and the test helpers' libraries (named
+  # …Testing) stay static, part of each program: the counter's
+  # pthread_create must be the program's own, found before the sanitizer's,
+  # which hands the call on to the next definition after the program, and
+  # the helpers link the test main.
+  set(DOROD_PROGRAM_LIBRARIES DorodTestMain DorodBenchmarkMain DorodFuzzSupport DorodFuzzReplayMain DorodThreadStartCount)
+else()
+  set(_dorod_library_kind STATIC)
+endif()
+
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
@@ -194,6 +218,12 @@ find_package(benchmark REQUIRED)
 # lock-free containers.
 set(DOROD_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter -Wno-missing-field-initializers)
 set(DOROD_CXX_FLAGS -mcx16 -fno-strict-aliasing ${DOROD_WARNINGS} ${_dorod_batch_flags})
+# With shared libraries the programs' own sources are compiled as the
+# libraries' are (-fPIC, not -fPIE), so that both read the same precompiled
+# headers.
+if(DOROD_SHARED_LIBRARIES)
+  list(APPEND DOROD_CXX_FLAGS -fPIC)
+endif()
 # The linker: mold when the system has it (Tools/packages.txt installs it),
 # else lld. Relinking every program of the instrumented build with mold took
 # half the job seconds of lld (58 against 113, side by side, cold).
@@ -797,8 +827,23 @@ set(DOROD_LAYER_player DorodEngine DorodBaseClassesTesting DorodHeadlessApplicat
 # dorod_library(Name SOURCES a.cpp ... [DEPS lib ...] [SYSTEM_DEPS lib ...])
 function(dorod_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SYSTEM_DEPS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  set(kind ${_dorod_library_kind})
+  if(name IN_LIST DOROD_PROGRAM_LIBRARIES OR name MATCHES "Testing$")
+    set(kind STATIC)
+  endif()
+  add_library(${name} ${kind} ${ARG_SOURCES})
   _dorod_common(${name})
+  if(kind STREQUAL "SHARED")
+    # One folder for all of them, so that a program's run path is one entry.
+    # A library calls its own functions (inline ones included), never the
+    # program's copies of them: the test sources are compiled unoptimised,
+    # and their copies would otherwise take the place of the library's
+    # (-Bsymbolic-functions; its data, the singletons and registries, stays
+    # one for the whole process). The program supplies the sanitizer
+    # runtimes; a library links without them.
+    set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/lib")
+    set_property(TARGET ${name} PROPERTY LINK_OPTIONS -fuse-ld=${DOROD_LINKER} "LINKER:-Bsymbolic-functions")
+  endif()
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_SYSTEM_DEPS} Threads::Threads)
   if(DOROD_BATCHED_BUILD AND DOROD_BATCHED_LIBRARIES AND NOT name IN_LIST DOROD_BATCH_SEPARATE_LIBRARIES)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DOROD_BATCH_SIZE})
