@@ -372,6 +372,12 @@
 #include "Managed/Game/Weapons/BoomerangShot.h"
 #include "Managed/Game/Enemies/PathEnemies.h"
 #include "Managed/Game/Enemies/PathEntities.h"
+#include "Managed/Game/Entity/LinkChain.h"
+#include "Managed/Game/Effects/FlyAwayAndArcs.h"
+#include "Managed/Game/Effects/SmallBehaviours.h"
+#include "Managed/Game/Enemies/EscortRing.h"
+#include "Managed/Game/Enemies/DivingRaider.h"
+#include "Managed/Game/Enemies/RisingGunners.h"
 #include "Managed/Game/Entity/FormationSpawner.h"
 #include "Managed/Game/Entity/PooledTasks.h"
 #include "Managed/Game/Weapons/WeaponAttachments.h"
@@ -2213,3 +2219,23 @@ VO_DEFINE_TYPE(SpaceShooter::ShipPlayState_o);
 VO_DEFINE_TYPE(SpaceShooter::ShipDownedState_o);
 VO_DEFINE_TYPE(SpaceShooter::ShipDeadState_o);
 VO_DEFINE_TYPE(SpaceShooter::ShipSuspendedState_o);
+VO_DEFINE_TYPE(SpaceShooter::LinkChainVisitor_o);
+VO_DEFINE_TYPE(SpaceShooter::LinkChain_o);
+VO_DEFINE_TYPE(SpaceShooter::FlyAwayEffect_o);
+VO_DEFINE_TYPE(SpaceShooter::CurveRunner_o);
+VO_DEFINE_TYPE(SpaceShooter::ArcLine_o);
+VO_DEFINE_TYPE(SpaceShooter::ArcShield_o);
+VO_DEFINE_TYPE(SpaceShooter::TransformFollower_o);
+VO_DEFINE_TYPE(SpaceShooter::PersistentObject_o);
+VO_DEFINE_TYPE(SpaceShooter::DepthApproach_o);
+VO_DEFINE_TYPE(SpaceShooter::DebugOnlyComponent_o);
+VO_DEFINE_TYPE(SpaceShooter::HookBehaviour_o);
+VO_DEFINE_TYPE(SpaceShooter::PeriodicBurst_o);
+VO_DEFINE_TYPE(SpaceShooter::SpriteSkinEntry_o);
+VO_DEFINE_TYPE(SpaceShooter::SpriteSkinBuilder_o);
+VO_DEFINE_TYPE(SpaceShooter::LocalDataFile_o);
+VO_DEFINE_TYPE(SpaceShooter::EscortRing_o);
+VO_DEFINE_TYPE(SpaceShooter::DivingRaider_o);
+VO_DEFINE_TYPE(SpaceShooter::RisingGunner_o);
+VO_DEFINE_TYPE(SpaceShooter::RisingCruiser_o);
+VO_DEFINE_TYPE(SpaceShooter::AngleZoneMarker_o);

@@ -83,6 +83,10 @@ void SampleLevelFlow_o::OnHudState(int32_t previous, int32_t state)
         if (Object_o::op_Implicit(level))
         {
             level->ClearCurrentLevel();
+            // A level loaded for the next switch goes with the run.
+            if (Object_o::op_Implicit(level->pendingLevel))
+                Object_o::Destroy(level->pendingLevel->get_gameObject());
+            level->pendingLevel = nullptr;
             level->ScheduleLevel(level->switchLevel, level->switchMode, 0.0f);
             level->set_IsPlaying(false);
             const int32_t score = vo::NullCheck(level->get_StageState())->score;

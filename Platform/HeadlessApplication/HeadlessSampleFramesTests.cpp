@@ -1276,7 +1276,9 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughItsThreeLevelsWithItsHud)
         // departure's wind-down, stays at the centre: the grey of its dot
         // tinted (0.7, 0.9, 1). The first level's arrival hides it.
         if (std::string(name) != "frame-000400.png")
+        {
             EXPECT_EQ(frame.At(kScreenWidth / 2, kScreenHeight / 2), (std::vector<int>{140, 180, 200})) << name;
+        }
         // The tube's lights: light i of a row (from 0) at depth 0.32 i,
         // 1.02 degrees to alternate sides of 270 (below the centre) and 90
         // (above), drawn at the perspective scale F / (F - d) of the

@@ -1,5 +1,7 @@
 #include "Runtime/Animation/AnimationLayerMixerPlayable.h"
 
+#include "Runtime/Animation/Animus/MotionOutput.h"
+#include "Runtime/Animation/Animus/MotionOutputBlend.h"
 #include "Runtime/Animation/Animus/ValueArrayBlend.h"
 #include "Runtime/Mono/ModuleScriptingClasses.h"
 

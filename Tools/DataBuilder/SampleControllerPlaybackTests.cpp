@@ -718,7 +718,9 @@ void SampleControllerPlaybackTest::Play(AnimatorController* controller, const Sc
         ASSERT_EQ(machine.m_CurrentStateIndex, uint32_t(model.current));
         ASSERT_EQ(machine.m_InTransition, model.inTransition);
         if (model.inTransition)
+        {
             ASSERT_EQ(machine.m_NextStateIndex, uint32_t(model.next));
+        }
         if (milestone < run.milestones.size() && run.milestones[milestone].first == frame)
         {
             const int reached = model.inTransition ? model.next : model.current;

@@ -193,11 +193,17 @@ TEST_F(CoreBossTest, TheCycleRunsArrivalIntroThenEightSecondAttacksInPatternOrde
         Frame(kCoreDt);
         const float t = DorodEngine::Time_o::get_time() - start;
         if (frame == 48)
+        {
             EXPECT_NEAR(m_Entity->position.depth, 25.446903f - 1.5f * 8.482301f, 1e-3f);
+        }
         if (frame == 96) // 3 s, but for the float steps' rounding
+        {
             EXPECT_NEAR(m_Entity->position.depth, 0.0f, 1e-4f);
+        }
         if (frame == 97)
+        {
             EXPECT_EQ(m_Entity->position.depth, 0.0f);
+        }
         if (boss->state != last)
         {
             changes.push_back(Change{t, boss->state, turret->pattern});
@@ -235,7 +241,9 @@ TEST_F(CoreBossTest, TheCycleRunsArrivalIntroThenEightSecondAttacksInPatternOrde
     // The turret is silent outside the attacks.
     for (const auto& shot : g_CoreShots)
         if (shot.gun == m_Turret)
+        {
             EXPECT_GE(shot.time - start, 9.5f);
+        }
 
     // The log names each state as it begins, and the boss time.
     for (const char* line : {"CoreBoss: arrival", "CoreBoss: intro", "CoreBoss: attack", "CoreBoss: pause",

@@ -106,7 +106,9 @@ TEST_F(PatternTurretTest, PatternTwoFiresTenShotsASecondFourDegreesApartForTheBo
         EXPECT_EQ(g_TurretShots[i].owner, m_Boss);
         EXPECT_NEAR(TurretAngleGap(g_TurretShots[i].z - g_TurretShots[i].spin, 270.0f), 0.0f, 1e-3f) << i;
         if (i > 0)
+        {
             EXPECT_NEAR(TurretWrap360(g_TurretShots[i].z - g_TurretShots[i - 1].z), 4.0f, 1e-3f) << i;
+        }
     }
     // The orbit follows the spin at radius 0.3.
     EXPECT_NEAR(turret->coord.angle, turret->spin, 1e-5f);

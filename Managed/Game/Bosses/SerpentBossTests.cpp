@@ -154,7 +154,9 @@ TEST_F(SerpentBossTest, SweepsAlternateAtSevenHundredFiftyASecondAndOnlyTheSecon
         const float before = boss->sweep;
         Frame(kSerpentDt);
         if (boss->state == 5 && last == 5 && boss->sweep != boss->sweepTarget)
+        {
             EXPECT_FLOAT_EQ(std::fabs(boss->sweep - before), 750.0f * kSerpentDt);
+        }
         if (last == 5 && boss->state != 5)
         {
             sweepEnds.push_back(boss->sweep);

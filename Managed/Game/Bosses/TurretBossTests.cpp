@@ -204,7 +204,9 @@ TEST_F(TurretBossTest, TheBarrageNeitherTravelsNorTurns)
         EXPECT_EQ(boss->baseAngle, baseAngle);
         EXPECT_EQ(boss->get_transform()->localEulerAngles().z, z);
         if (boss->state == 7)
+        {
             EXPECT_FALSE(boss->loopPlaying);
+        }
     }
     // 4 s in all, then the hunt again with its loop.
     EXPECT_EQ(boss->state, 7);

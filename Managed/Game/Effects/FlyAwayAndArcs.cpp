@@ -282,7 +282,3 @@ bool ArcShield_o::Trigger(DorodEngine::GameObject_o* owner)
     return true;
 }
 } // namespace SpaceShooter
-VO_DEFINE_TYPE(SpaceShooter::FlyAwayEffect_o);
-VO_DEFINE_TYPE(SpaceShooter::CurveRunner_o);
-VO_DEFINE_TYPE(SpaceShooter::ArcLine_o);
-VO_DEFINE_TYPE(SpaceShooter::ArcShield_o);

@@ -169,12 +169,3 @@ void LocalDataFile_o::Constructor()
     encrypted = false;
 }
 } // namespace SpaceShooter
-VO_DEFINE_TYPE(SpaceShooter::TransformFollower_o);
-VO_DEFINE_TYPE(SpaceShooter::PersistentObject_o);
-VO_DEFINE_TYPE(SpaceShooter::DepthApproach_o);
-VO_DEFINE_TYPE(SpaceShooter::DebugOnlyComponent_o);
-VO_DEFINE_TYPE(SpaceShooter::HookBehaviour_o);
-VO_DEFINE_TYPE(SpaceShooter::PeriodicBurst_o);
-VO_DEFINE_TYPE(SpaceShooter::SpriteSkinEntry_o);
-VO_DEFINE_TYPE(SpaceShooter::SpriteSkinBuilder_o);
-VO_DEFINE_TYPE(SpaceShooter::LocalDataFile_o);

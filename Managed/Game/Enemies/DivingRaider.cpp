@@ -33,10 +33,16 @@ void DivingRaider_o::Awake()
     // Each life of the entity begins a run.
     if (Alive(entity))
         vo::EventAdd(reinterpret_cast<vo::Vo2ZozDelegate**>(&entity->onSpawned),
-                     SpawnCallback_o::New(this, vo::ClassGetMethod(vo_Class(), "Begin", 0)));
+                     SpawnCallback_o::New(this, vo::ClassGetMethod(vo_Class(), "StartRun", 0)));
 }
 
+// The entity's spawn starts the run; the behaviour base's start hook is
+// left empty, so a raider run as a step of its entity's group starts once.
 void DivingRaider_o::Begin()
+{
+}
+
+void DivingRaider_o::StartRun()
 {
     if (Alive(animator))
         animator->SetTrigger(VO_LITERAL("Run"));
@@ -128,4 +134,3 @@ GameUnit_o* DivingRaider_o::PickTarget()
     return target;
 }
 } // namespace SpaceShooter
-VO_DEFINE_TYPE(SpaceShooter::DivingRaider_o);

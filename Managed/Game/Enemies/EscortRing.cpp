@@ -127,4 +127,3 @@ void EscortRing_o::PlaceEscort(DorodEngine::Transform_o* escort, float angle, fl
     c.ApplyTo(escort, true);
 }
 } // namespace SpaceShooter
-VO_DEFINE_TYPE(SpaceShooter::EscortRing_o);

@@ -97,7 +97,7 @@ TEST_F(RaidersAndRingsTest, RaiderKeepsItsNoseOnTheAxisWhileDeepThenHomesAndFire
     DivingRaider_o* raider =
         MakeMover<DivingRaider_o>(TubeCoord_v{0.0f, 1.0f, 20.0f}, [](DivingRaider_o* r, GameObject_o* g) { r->weaponObject = g; });
     MoveTo(raider, 1.0f, 0.0f, 20.0f);
-    raider->Begin();
+    raider->StartRun();
     // At angle 0 the nose towards the axis is 180 + 90.
     EXPECT_NEAR(DorodEngine::Mathf_v::DeltaAngle(ZAngle(raider), 270.0f), 0.0f, 1e-3f);
     // Deeper than 13.571681 (here just below it, 13.6) it never turns to the
@@ -131,7 +131,7 @@ TEST_F(RaidersAndRingsTest, RaiderWithoutUnitsKeepsItsNoseOnTheAxisWhileHoming)
     UseRegistry();
     DivingRaider_o* raider = MakeMover<DivingRaider_o>(TubeCoord_v{}, [](DivingRaider_o*, GameObject_o*) {});
     MoveTo(raider, 0.0f, 2.0f, 5.0f);
-    raider->Begin();
+    raider->StartRun();
     Frames(30, kRaiderStep);
     EXPECT_EQ(raider->target, nullptr);
     EXPECT_GT(raider->turnRate, 1.0f);
@@ -495,7 +495,9 @@ TEST_F(LinkChainTest, LinksReusedFromThePoolBelongToTheirNewChainOnly)
     for (LinkChain_o* l : other)
         for (size_t i = 0; i < links.size(); ++i)
             if (i != 5 && i != 9)
+            {
                 EXPECT_NE(l, links[i]);
+            }
     EXPECT_EQ(first->Count(), 8);
 }
 } // namespace

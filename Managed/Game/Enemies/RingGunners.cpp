@@ -162,8 +162,6 @@ void CirclingShooter_o::OnDamaged(vo::Vo2ZozObject*)
 void CirclingShooter_o::OnDied(vo::Vo2ZozObject*)
 {
     RingTrigger(animator, "Die");
-    // A dying shooter runs no more states: its death shot is its last.
-    machine.Clear();
     FireWeapon(nullptr);
     finishing = true;
 }

@@ -100,7 +100,9 @@ TEST_F(RingMoversTest, DiverBouncesAsOftenAsAllowedAndOnlyInItsRetargetBeat)
                 EXPECT_LE(diver->entity->position.depth, 0.0f);
             }
             if (diver->direction < 0.0f && previous > 0.0f)
+            {
                 EXPECT_GE(diver->entity->position.depth, 3.3929203f);
+            }
             previous = diver->direction;
             deepestAfterRim = std::min(deepestAfterRim, diver->entity->position.depth);
         }

@@ -198,6 +198,3 @@ void AngleZoneMarker_o::OnDisable()
     zoneId = -1;
 }
 } // namespace SpaceShooter
-VO_DEFINE_TYPE(SpaceShooter::RisingGunner_o);
-VO_DEFINE_TYPE(SpaceShooter::RisingCruiser_o);
-VO_DEFINE_TYPE(SpaceShooter::AngleZoneMarker_o);

@@ -13,7 +13,6 @@ namespace SpaceShooter
 {
 namespace
 {
-constexpr float kFormationRimRadius = 2.7f;
 constexpr float kFormationDepthSpan = 16.964602f;
 
 // A curve's value at t (0 for a missing curve or one without keys), turned
@@ -252,7 +251,7 @@ float FormationSpawner_o::AngleAt(float t)
 
 float FormationSpawner_o::RadiusAt(float t)
 {
-    return baseRadius + FormationOffset(radiusCurve, t, radiusSeed, &radiusRandom) * kFormationRimRadius;
+    return baseRadius + FormationOffset(radiusCurve, t, radiusSeed, &radiusRandom) * kRimRadius;
 }
 
 float FormationSpawner_o::DepthAt(float t)

@@ -197,5 +197,3 @@ void LinkChain_o::SetDepthByIndex(LinkChain_o* link, int32_t i)
     t->set_position(GameUtil_o::Vector3Of(at.x, at.y, static_cast<float>(i) * 0.1f));
 }
 } // namespace SpaceShooter
-VO_DEFINE_TYPE(SpaceShooter::LinkChainVisitor_o);
-VO_DEFINE_TYPE(SpaceShooter::LinkChain_o);

@@ -109,6 +109,9 @@ TEST_F(ResultRelayTest, TheRunsGameOverEndsItsLevelAndLeadsToItsResultsWithTheRu
     LevelController_o* controller = director->levelController;
     GameObject_o* playing = MakeObject("Playing Level");
     controller->currentLevel = Add<Level_o>(playing);
+    // The next level, loaded and waiting inactive for its switch.
+    GameObject_o* waiting = MakeObject("Waiting Level");
+    controller->pendingLevel = Add<Level_o>(waiting);
     controller->set_IsPlaying(true);
     controller->ScheduleLevel(1, 0, 2.0f);
     const int32_t kept = ScoreHud_o::vo_GetStatics()->s_Score;
@@ -134,10 +137,11 @@ TEST_F(ResultRelayTest, TheRunsGameOverEndsItsLevelAndLeadsToItsResultsWithTheRu
     EXPECT_EQ(controller->currentLevel, nullptr);
     EXPECT_FALSE(controller->get_IsPlaying());
     EXPECT_FALSE(controller->switchDelay > 0.0f);
-    EXPECT_EQ(controller->pendingLevel, nullptr);
+    EXPECT_EQ(controller->pendingLevel, nullptr) << "the waiting level goes with the run";
     Frame(2.5f);
     EXPECT_FALSE(Object_o::op_Implicit(playing));
-    EXPECT_EQ(controller->pendingLevel, nullptr) << "a switch fired after the run ended";
+    EXPECT_FALSE(Object_o::op_Implicit(waiting));
+    EXPECT_EQ(controller->currentLevel, nullptr) << "a switch fired after the run ended";
 }
 
 TEST_F(ResultRelayTest, DisabledItStopsListeningToWhatIsStillAlive)

@@ -191,7 +191,9 @@ Vector3_v TubeWallSection_o::GetVertex(int32_t index)
 {
     if (!DorodEngine::Object_o::op_Implicit(mesh))
         return Vector3_v{};
-    vo::Array<Vector3_v>* vertices = mesh->get_vertices();
+    // The section's own array is what it gave the mesh; reading the mesh
+    // back copies every vertex.
+    vo::Array<Vector3_v>* vertices = keptVertices != nullptr ? keptVertices : mesh->get_vertices();
     if (vertices == nullptr || index < 0 || index >= static_cast<int32_t>(vertices->maxLength))
         return Vector3_v{};
     return vertices->Data()[index];

@@ -172,7 +172,8 @@ void TunnelScroller_o::Update()
         const float left = limit + scrollOffset - kScrollerEndMargin;
         if (limit == -1.0f || left > kScrollerExitSpan)
         {
-            const float a = std::sqrt(DorodEngine::Mathf::Clamp01((here - focal) / 10.0f));
+            // The blend reads where the tunnel stood before this frame's move.
+            const float a = std::sqrt(DorodEngine::Mathf::Clamp01((z - focal) / 10.0f));
             fog = DorodEngine::Color_v::Lerp(insideColor, outsideColor, a);
             density = DorodEngine::Mathf::Lerp(fogDensity, kScrollerOuterFog, a);
         }

@@ -47,9 +47,15 @@ void TunnelRaise(DorodEngine::DorodAction_o* callback)
 void TunnelTransition_o::Start()
 {
     ownTransform = get_transform();
-    ResetPlacement();
-    GameUtil_o::SetChildrenActive(ownTransform, false);
-    levelController = DorodEngine::Object_FindObjectOfTypeOf<LevelController_o>();
+    // A sequence begun before this first frame (a transition made and begun
+    // by the level controller at once) keeps what it has shown.
+    if (!running)
+    {
+        ResetPlacement();
+        GameUtil_o::SetChildrenActive(ownTransform, false);
+    }
+    if (!Object_o::op_Implicit(levelController))
+        levelController = DorodEngine::Object_FindObjectOfTypeOf<LevelController_o>();
 }
 
 void TunnelTransition_o::Update()
@@ -98,6 +104,8 @@ void TunnelTransition_o::BeginDeparture()
 void TunnelTransition_o::Prepare()
 {
     GameUtil_o::SetChildrenActive(ownTransform != nullptr ? ownTransform : get_transform(), true);
+    if (!Object_o::op_Implicit(levelController))
+        levelController = DorodEngine::Object_FindObjectOfTypeOf<LevelController_o>();
     if (Object_o::op_Implicit(levelController))
         levelController->SetLevelObjectActive(true);
     UnitRegistry_o* registry = UnitRegistry_o::get_Current();
