@@ -1,4 +1,5 @@
 #include "Managed/Game/Enemies/PathEnemies.h"
+#include "Managed/Game/Enemies/PathHelpers.h"
 
 #include "Managed/DorodEngine/Component.h"
 #include "Managed/DorodEngine/Debug.h"
@@ -21,32 +22,11 @@ template <class T> EntityVisitor_o* Visitor(T* self, const char* name)
     return EntityVisitor_o::New(self, vo::ClassGetMethod(T::vo_Class(), name, 1));
 }
 
-// A path missing from the prefab's data: one error naming the object.
-void CheckPath(DorodEngine::MonoBehaviour_o* self, CurveUtil_o* path, const char* kind, const char* which)
-{
-    if (path == nullptr)
-        DorodEngine::Debug::LogError(vo::Format("{0}: {1} has no {2}; it is not flown", kind, self->get_name(), which),
-                                     self);
-}
-
 void Step(GameEntity_o* entity, DorodEngine::Transform_o* transform, CurveUtil_o* path)
 {
     if (path != nullptr)
         path->Apply(&entity->position);
     GameUtil_o::CopyPosition(entity->position, transform, true);
-}
-
-bool PathDone(CurveUtil_o* path)
-{
-    return path == nullptr || path->IsFinished();
-}
-
-template <class T> DorodEngine::GameObject_o* TargetOf(T* self)
-{
-    if (!self->aimAtPlayer || self->registry == nullptr)
-        return nullptr;
-    GameUnit_o* unit = self->registry->FindFirst();
-    return Alive(unit) ? unit->get_gameObject() : nullptr;
 }
 
 void FireFrom(FireSchedule_o* schedule, DorodEngine::GameObject_o* from, DorodEngine::GameObject_o* target)
@@ -65,7 +45,7 @@ template <class T> void FireAlone(T* self)
 {
     if (self->shooterLimit > 0 && self->entity->get_FollowerCount() >= self->shooterLimit)
         return;
-    FireFrom(self->firePattern, self->get_gameObject(), TargetOf(self));
+    FireFrom(self->firePattern, self->get_gameObject(), FirstUnitTarget(self->aimAtPlayer, self->registry));
 }
 } // namespace
 
@@ -98,7 +78,7 @@ void LoopPathEnemy_o::Launch()
 {
     if (!Alive(entity))
         return;
-    CheckPath(this, path, "LoopPathEnemy", "path");
+    CheckFlightPath(this, path, "LoopPathEnemy", "path");
     finished = false;
     entity->position.radius = kRimRadius;
     loopsLeft = loopCount;
@@ -150,7 +130,7 @@ void LoopPathEnemy_o::FlyPass()
         }
     }
     PathStep();
-    if (!PathDone(path))
+    if (!FlightPathDone(path))
         return;
     if (loopsLeft > 0 && --loopsLeft == 0)
         finished = true;
@@ -174,7 +154,7 @@ void LoopPathEnemy_o::FireFromMember(GameEntity_o* member)
 
 DorodEngine::GameObject_o* LoopPathEnemy_o::FindTarget()
 {
-    return TargetOf(this);
+    return FirstUnitTarget(aimAtPlayer, registry);
 }
 
 void LoopPathEnemy_o::OnEntityDeath(DorodEngine::GameObject_o*)
@@ -208,10 +188,10 @@ void PathEnemy_o::Launch()
 {
     if (!Alive(entity))
         return;
-    CheckPath(this, entryPath, "PathEnemy", "entry path");
-    CheckPath(this, exitPath, "PathEnemy", "exit path");
+    CheckFlightPath(this, entryPath, "PathEnemy", "entry path");
+    CheckFlightPath(this, exitPath, "PathEnemy", "exit path");
     if (loopCount != 0)
-        CheckPath(this, loopPath, "PathEnemy", "loop path");
+        CheckFlightPath(this, loopPath, "PathEnemy", "loop path");
     entity->position.radius = kRimRadius;
     finished = false;
     loopsDone = 0;
@@ -242,7 +222,7 @@ void PathEnemy_o::EnterEntry()
 void PathEnemy_o::TickEntry()
 {
     PathStep(entryPath);
-    if (!PathDone(entryPath))
+    if (!FlightPathDone(entryPath))
         return;
     if (loopCount != 0)
         machine.SetState(Action(this, "EnterLoop"), Action(this, "TickLoop"));
@@ -270,7 +250,7 @@ void PathEnemy_o::TickLoop()
                                   Visitor(this, "FireFromMember"));
     }
     PathStep(loopPath);
-    if (!PathDone(loopPath))
+    if (!FlightPathDone(loopPath))
         return;
     ++loopsDone;
     if (loopsDone == loopCount)
@@ -289,7 +269,7 @@ void PathEnemy_o::EnterExit()
 void PathEnemy_o::TickExit()
 {
     PathStep(exitPath);
-    if (PathDone(exitPath))
+    if (FlightPathDone(exitPath))
         finished = true;
 }
 
@@ -304,6 +284,6 @@ void PathEnemy_o::FireFromMember(GameEntity_o* member)
 
 DorodEngine::GameObject_o* PathEnemy_o::FindTarget()
 {
-    return TargetOf(this);
+    return FirstUnitTarget(aimAtPlayer, registry);
 }
 } // namespace SpaceShooter

@@ -1,4 +1,5 @@
 #include "Managed/Game/Enemies/PathEntities.h"
+#include "Managed/Game/Enemies/PathHelpers.h"
 
 #include "Managed/DorodEngine/Component.h"
 #include "Managed/DorodEngine/Debug.h"
@@ -25,26 +26,6 @@ void PathEntitiesBegin(GameEntity_o* entity, DorodEngine::Transform_o* transform
     if (path != nullptr)
         path->Begin(entity->position.angle);
     PathEntitiesStep(entity, transform, path);
-}
-
-bool PathEntitiesFinished(CurveUtil_o* path)
-{
-    return path == nullptr || path->IsFinished();
-}
-
-void PathEntitiesCheck(DorodEngine::MonoBehaviour_o* self, CurveUtil_o* path, const char* kind, const char* which)
-{
-    if (path == nullptr)
-        DorodEngine::Debug::LogError(vo::Format("{0}: {1} has no {2}; it is not flown", kind, self->get_name(), which),
-                                     self);
-}
-
-DorodEngine::GameObject_o* PathEntitiesTarget(bool aim, UnitRegistry_o* registry)
-{
-    if (!aim || !Alive(registry))
-        return nullptr;
-    GameUnit_o* unit = registry->FindFirst();
-    return Alive(unit) ? unit->get_gameObject() : nullptr;
 }
 
 // The fire step of a main-path frame, shared by both classes.
@@ -108,8 +89,8 @@ void PathEntity_o::Spawn()
     pathDone = false;
     finishRequested = false;
     position.radius = kRimRadius;
-    PathEntitiesCheck(this, entryPath, "PathEntity", "entry path");
-    PathEntitiesCheck(this, mainPath, "PathEntity", "main path");
+    CheckFlightPath(this, entryPath, "PathEntity", "entry path");
+    CheckFlightPath(this, mainPath, "PathEntity", "main path");
     machine.SetState(Action(this, "EnterEntry"), Action(this, "TickEntry"));
 }
 
@@ -141,7 +122,7 @@ void PathEntity_o::EnterEntry()
 void PathEntity_o::TickEntry()
 {
     PathEntitiesStep(this, get_CachedTransform(), entryPath);
-    if (PathEntitiesFinished(entryPath))
+    if (FlightPathDone(entryPath))
         machine.SetState(Action(this, "EnterMain"), Action(this, "TickMain"));
 }
 
@@ -156,7 +137,7 @@ void PathEntity_o::TickMain()
 {
     PathEntitiesFireStep(this, this);
     PathEntitiesStep(this, get_CachedTransform(), mainPath);
-    if (!PathEntitiesFinished(mainPath))
+    if (!FlightPathDone(mainPath))
         return;
     if (finishAfterPath)
         pathDone = true;
@@ -171,7 +152,7 @@ void PathEntity_o::FireMember(GameEntity_o* member)
 
 DorodEngine::GameObject_o* PathEntity_o::FindTarget()
 {
-    return PathEntitiesTarget(aimAtUnit, registry);
+    return FirstUnitTarget(aimAtUnit, registry);
 }
 
 // ---- PathMover
@@ -204,8 +185,8 @@ void PathMover_o::OnSpawn()
         return;
     }
     entity->position.radius = kRimRadius;
-    PathEntitiesCheck(this, entryPath, "PathMover", "entry path");
-    PathEntitiesCheck(this, mainPath, "PathMover", "main path");
+    CheckFlightPath(this, entryPath, "PathMover", "entry path");
+    CheckFlightPath(this, mainPath, "PathMover", "main path");
     machine.SetState(Action(this, "EnterEntry"), Action(this, "TickEntry"));
 }
 
@@ -228,7 +209,7 @@ void PathMover_o::EnterEntry()
 void PathMover_o::TickEntry()
 {
     PathEntitiesStep(entity, cachedTransform, entryPath);
-    if (PathEntitiesFinished(entryPath))
+    if (FlightPathDone(entryPath))
         machine.SetState(Action(this, "EnterMain"), Action(this, "TickMain"));
 }
 
@@ -243,7 +224,7 @@ void PathMover_o::TickMain()
 {
     PathEntitiesFireStep(this, entity);
     PathEntitiesStep(entity, cachedTransform, mainPath);
-    if (!PathEntitiesFinished(mainPath))
+    if (!FlightPathDone(mainPath))
         return;
     if (finishAfterPath)
         pathDone = true;
@@ -258,7 +239,7 @@ void PathMover_o::FireMember(GameEntity_o* member)
 
 DorodEngine::GameObject_o* PathMover_o::FindTarget()
 {
-    return PathEntitiesTarget(aimAtUnit, registry);
+    return FirstUnitTarget(aimAtUnit, registry);
 }
 
 // ---- TargetShooter
