@@ -23,6 +23,8 @@ VO_MANAGED_CLASS(Animator, Behaviour_o, kCoreModuleAssembly, "DorodEngine", vo::
     // A bool parameter set by name (the game's menus and panels).
     EXTERN(Public, void, SetBool, (vo::Vo2ZozString*, bool), "DorodEngine.Animator::SetBool(System.String,System.Boolean)"),
     EXTERN(Public, bool, GetBool, (vo::Vo2ZozString*), "DorodEngine.Animator::GetBool(System.String)"),
+    // A float parameter set by name (the steering stick's value).
+    EXTERN(Public, void, SetFloat, (vo::Vo2ZozString*, float), "DorodEngine.Animator::SetFloat(System.String,System.Single)"),
     // A parameter name's hash (CRC-32 of its UTF-8 text; 0 for null or "").
     STATIC_EXTERN(Public, int32_t, StringToHash, (vo::Vo2ZozString*), "DorodEngine.Animator::StringToHash(System.String)"),
     EXTERN_PROPERTY(Public, int32_t, layerCount, get("DorodEngine.Animator::get_layerCount()")),

@@ -313,6 +313,13 @@
 #include "Managed/Game/Input/TouchStickSource.h"
 #include "Managed/Game/Input/KeyStickSource.h"
 #include "Managed/Game/Input/SlotInput.h"
+#include "Managed/Game/Input/IPlayerControl.h"
+#include "Managed/Game/Input/TouchPicker.h"
+#include "Managed/Game/Input/TouchButtonSource.h"
+#include "Managed/Game/Input/MouseRegionSource.h"
+#include "Managed/Game/Input/SteeringStick.h"
+#include "Managed/Game/Input/ControlIndicator.h"
+#include "Managed/Game/Services/RemoteContent.h"
 #include "Managed/Game/Units/FrameTime.h"
 #include "Managed/Game/Units/ForceField.h"
 #include "Managed/Game/Units/Shockwave.h"
@@ -2192,6 +2199,14 @@ VO_DEFINE_TYPE(SpaceShooter::OptionSet_o);
 VO_DEFINE_TYPE(SpaceShooter::TouchStickSource_o);
 VO_DEFINE_TYPE(SpaceShooter::KeyStickSource_o);
 VO_DEFINE_TYPE(SpaceShooter::SlotInput_o);
+VO_DEFINE_TYPE(SpaceShooter::IPlayerControl_o);
+VO_DEFINE_TYPE(SpaceShooter::PlayerControlAction_o);
+VO_DEFINE_TYPE(SpaceShooter::RemoteContent_o);
+VO_DEFINE_TYPE(SpaceShooter::TouchPicker_o);
+VO_DEFINE_TYPE(SpaceShooter::TouchButtonSource_o);
+VO_DEFINE_TYPE(SpaceShooter::MouseRegionSource_o);
+VO_DEFINE_TYPE(SpaceShooter::SteeringStick_o);
+VO_DEFINE_TYPE(SpaceShooter::ControlIndicator_o);
 VO_DEFINE_TYPE(SpaceShooter::FrameTime_o);
 VO_DEFINE_TYPE(SpaceShooter::ForceField_v);
 VO_DEFINE_TYPE(SpaceShooter::UnitAction_o);

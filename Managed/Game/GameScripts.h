@@ -25,7 +25,7 @@
 #include "Managed/Game/Units/UnitRegistry.h"
 #include "Managed/Game/Levels/LevelCatalogue.h"
 #include "Managed/Game/Levels/LevelController.h"
-#include "Managed/Game/Menus/JoystickDetector.h"
+#include "Managed/Game/Input/JoystickDetector.h"
 #include "Managed/Game/Menus/RootPrefabs.h"
 #include "Managed/Game/Menus/UiRoot.h"
 #include "Managed/Game/Gameplay/ReadySignal.h"

@@ -43,7 +43,7 @@ void SampleShipRun_o::Start()
     for (int32_t slot = 0; slot < 2; ++slot)
     {
         if (JoystickDetector_o* detector = director->get_JoystickDetector(); Object_o::op_Implicit(detector))
-            detector->CreateSlotInput(slot, slot == 1);
+            detector->Create(slot, slot == 1);
         registry->Spawn(slot, ships->Data()[static_cast<uintptr_t>(slot) % ships->maxLength]);
     }
     registry->ReadyAll();

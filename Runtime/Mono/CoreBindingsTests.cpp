@@ -883,6 +883,10 @@ TEST_F(CoreBindingsTest, AnimatorsAnswerThatNoPlayablesAreBound)
     auto getBool =
         reinterpret_cast<GetBool>(vo::ResolveInternalCallOrRaise("DorodEngine.Animator::GetBool(System.String)"));
     EXPECT_EQ(0u, Raised([&] { getBool(nullptr, Str("Show")); }).rfind(kDeadReceiver, 0));
+    typedef void (*SetFloat)(vo::Vo2ZozObject*, vo::Vo2ZozString*, float);
+    auto setFloat = reinterpret_cast<SetFloat>(
+        vo::ResolveInternalCallOrRaise("DorodEngine.Animator::SetFloat(System.String,System.Single)"));
+    EXPECT_EQ(0u, Raised([&] { setFloat(nullptr, Str("Value"), 0.5f); }).rfind(kDeadReceiver, 0));
 }
 
 // Parameter names hash to the standard CRC-32 of their text (zlib's value
@@ -998,6 +1002,7 @@ TEST_F(CoreBindingsTest, EveryNativeIsRegisteredUnderItsName)
         "DorodEngine.Animator::ResetTrigger",
         "DorodEngine.Animator::SetBool",
         "DorodEngine.Animator::GetBool",
+        "DorodEngine.Animator::SetFloat",
         "DorodEngine.Animator::StringToHash",
         "DorodEngine.Animator::get_layerCount",
         "DorodEngine.Animator::GetLayerWeight",

@@ -102,6 +102,11 @@ void Animator_CUSTOM_SetBool(ScriptingObjectPtr self, ScriptingStringPtr, Script
     GetCachedPtrFromScriptingWrapperOrThrow(self);
 }
 
+void Animator_CUSTOM_SetFloat(ScriptingObjectPtr self, ScriptingStringPtr, float)
+{
+    GetCachedPtrFromScriptingWrapperOrThrow(self);
+}
+
 // Without a controller every bool parameter reads false.
 ScriptingBool Animator_CUSTOM_GetBool(ScriptingObjectPtr self, ScriptingStringPtr)
 {
@@ -172,6 +177,7 @@ const ScriptingInternalCallEntry s_PendingSubsystemBindingsEntries[] = {
     DOROD_ENTRY("DorodEngine.Animator::ResetTrigger", Animator_CUSTOM_ResetTrigger),
     DOROD_ENTRY("DorodEngine.Animator::SetBool", Animator_CUSTOM_SetBool),
     DOROD_ENTRY("DorodEngine.Animator::GetBool", Animator_CUSTOM_GetBool),
+    DOROD_ENTRY("DorodEngine.Animator::SetFloat", Animator_CUSTOM_SetFloat),
     DOROD_ENTRY("DorodEngine.Animator::StringToHash", Animator_CUSTOM_StringToHash),
     DOROD_ENTRY("DorodEngine.Animator::get_layerCount", Animator_CUSTOM_get_layerCount),
     DOROD_ENTRY("DorodEngine.Animator::GetLayerWeight", Animator_CUSTOM_GetLayerWeight),

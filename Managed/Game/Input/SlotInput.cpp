@@ -55,4 +55,29 @@ float SlotInput_o::get_Axis()
     const float x = stick->isDown ? stick->value.x : keys->value.x;
     return DorodEngine::Mathf_v::Clamp(x, -1.0f, 1.0f);
 }
+
+void SlotInput_o::SetDisabled(bool value)
+{
+    disabled = value;
+}
+
+bool SlotInput_o::IsActive()
+{
+    Poll();
+    return !disabled && get_SteeringActive();
+}
+
+bool SlotInput_o::IsPressed()
+{
+    Poll();
+    return !disabled && get_Pressed();
+}
+
+float SlotInput_o::get_Value()
+{
+    Poll();
+    return disabled ? 0.0f : get_Axis();
+}
+
+void SlotInput_o::DestroySelf() {}
 } // namespace SpaceShooter

@@ -8,9 +8,14 @@
 // The frame a stick or the steering keys are let go still counts as steering,
 // with the axis at 0, so that the ship stops turning.
 // Poll updates the chain once a frame however many ask.
+// As an IPlayerControl (the detector's control of a slot without a control
+// prefab): IsActive is the steering state, IsPressed fire, Value the axis,
+// each polling first; a disabled slot reports nothing; it has no game object
+// to destroy.
 #pragma once
 
 #include "Managed/Game/GameAssembly.h"
+#include "Managed/Game/Input/IPlayerControl.h"
 #include "Managed/Game/Input/KeyStickSource.h"
 #include "Managed/Game/Input/TouchStickSource.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
@@ -20,6 +25,7 @@
 namespace SpaceShooter
 {
 VO_MANAGED_CLASS(SlotInput, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    INTERFACES(IPlayerControl_o),
     FIELD(Public, int32_t, slot),
     FIELD(Public, TouchStickSource_o*, stick),
     FIELD(Public, KeyStickSource_o*, keys),
@@ -30,5 +36,11 @@ VO_MANAGED_CLASS(SlotInput, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kCl
     METHOD(Public, void, Poll, ()),
     METHOD(Public | SpecialName, bool, get_SteeringActive, ()),
     METHOD(Public | SpecialName, bool, get_Pressed, ()),
-    METHOD(Public | SpecialName, float, get_Axis, ()));
+    METHOD(Public | SpecialName, float, get_Axis, ()),
+    FIELD(Public, bool, disabled),
+    METHOD(Public, void, SetDisabled, (bool value)),
+    METHOD(Public, bool, IsActive, ()),
+    METHOD(Public, bool, IsPressed, ()),
+    METHOD(Public | SpecialName, float, get_Value, ()),
+    METHOD(Public, void, DestroySelf, ()));
 } // namespace SpaceShooter

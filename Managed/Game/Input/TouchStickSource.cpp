@@ -57,14 +57,14 @@ void TouchStickSource_o::Grab(DorodEngine::Touch_v touch)
     isDown = true;
     pressedNow = true;
     origin = touch.get_position();
-    ComputeStick(origin, value, touch.get_position(), stickParameters.x, stickParameters.y, stickParameters.z,
-                 stickParameters.w);
+    Track(origin, value, touch.get_position(), DorodEngine::Vector2_v{stickParameters.x, stickParameters.y},
+          DorodEngine::Vector2_v{stickParameters.z, stickParameters.w});
 }
 
 void TouchStickSource_o::Drag(DorodEngine::Touch_v touch)
 {
-    ComputeStick(origin, value, touch.get_position(), stickParameters.x, stickParameters.y, stickParameters.z,
-                 stickParameters.w);
+    Track(origin, value, touch.get_position(), DorodEngine::Vector2_v{stickParameters.x, stickParameters.y},
+          DorodEngine::Vector2_v{stickParameters.z, stickParameters.w});
 }
 
 void TouchStickSource_o::Release()

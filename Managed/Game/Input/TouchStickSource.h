@@ -7,7 +7,7 @@
 // control updates.
 //
 // stickParameters are the stick maths' (max x, max y, dead x, dead y) in
-// screen pixels (InputControl::ComputeStick). fingerId is -1 while no finger
+// screen pixels (InputControl::Track). fingerId is -1 while no finger
 // holds the stick.
 #pragma once
 

@@ -103,7 +103,7 @@ void PlaySceneFlow_o::SpawnPlayers()
             continue;
         }
         registry->Spawn(i, ships->At(static_cast<uintptr_t>(s)));
-        vo::NullCheck(joystickDetector)->CreateSlotInput(i, i == 1);
+        vo::NullCheck(joystickDetector)->Create(i, i == 1);
     }
 }
 

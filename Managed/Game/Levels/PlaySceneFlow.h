@@ -22,7 +22,7 @@
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/Game/Levels/LevelController.h"
-#include "Managed/Game/Menus/JoystickDetector.h"
+#include "Managed/Game/Input/JoystickDetector.h"
 #include "Managed/Game/Menus/RootPrefabs.h"
 #include "Managed/Game/Core/StateMachine.h"
 #include "Managed/Game/Units/UnitRegistry.h"

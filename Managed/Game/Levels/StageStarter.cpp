@@ -105,10 +105,10 @@ void StageStarter_o::SetupPlayer(int32_t slot, int32_t shipIndex, int32_t level,
     if (shared)
     {
         if (slot == 0)
-            vo::NullCheck(inputBinder)->CreateSlotInput(0, false);
+            vo::NullCheck(inputBinder)->Create(0, false);
         return;
     }
-    vo::NullCheck(inputBinder)->CreateSlotInput(slot, slot == 1);
+    vo::NullCheck(inputBinder)->Create(slot, slot == 1);
 }
 
 void StageStarter_o::ReportDebugValues()

@@ -13,7 +13,7 @@
 
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/Game/GameAssembly.h"
-#include "Managed/Game/Menus/JoystickDetector.h"
+#include "Managed/Game/Input/JoystickDetector.h"
 #include "Managed/Game/Menus/RootPrefabs.h"
 #include "Managed/Game/Units/UnitRegistry.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"

@@ -40,6 +40,30 @@ void InputControl_o::SetValue(DorodEngine::Vector2_v v)
 {
     value = v;
 }
+
+bool InputControl_o::IsActiveInChain()
+{
+    for (InputControl_o* c = this; c != nullptr; c = c->inner)
+        if (c->isDown)
+            return true;
+    return false;
+}
+
+bool InputControl_o::HasBegunInChain()
+{
+    for (InputControl_o* c = this; c != nullptr; c = c->inner)
+        if (c->pressedNow)
+            return true;
+    return false;
+}
+
+DorodEngine::Vector2_v InputControl_o::GetValueInChain()
+{
+    for (InputControl_o* c = this; c != nullptr; c = c->inner)
+        if (c->isDown)
+            return c->value;
+    return DorodEngine::Vector2_v{0.0f, 0.0f};
+}
 } // namespace SpaceShooter
 
 namespace SpaceShooter
@@ -61,9 +85,14 @@ float StickDeflection(float travel, float maxTravel, float deadTravel)
 }
 } // namespace
 
-void InputControl_o::ComputeStick(DorodEngine::Vector2_v& stickOrigin, DorodEngine::Vector2_v& stickValue,
-                                  DorodEngine::Vector2_v point, float maxX, float maxY, float deadX, float deadY)
+void InputControl_o::Track(DorodEngine::Vector2_v& stickOrigin, DorodEngine::Vector2_v& stickValue,
+                           DorodEngine::Vector2_v point, DorodEngine::Vector2_v maxTravel,
+                           DorodEngine::Vector2_v deadTravel)
 {
+    const float maxX = maxTravel.x;
+    const float maxY = maxTravel.y;
+    const float deadX = deadTravel.x;
+    const float deadY = deadTravel.y;
     const float sx = StickSign(point.x - stickOrigin.x);
     const float sy = StickSign(point.y - stickOrigin.y);
     if (std::fabs(point.x - stickOrigin.x) > maxX)

@@ -8,12 +8,15 @@
 // - Update() (virtual): the base updates the inner control when there is
 //   one; an override reads its own input first and then calls the base, so
 //   a chain updates from the outermost control inwards.
-// - ComputeStick(origin, value, point, max, dead): the stick maths of the
-//   touch and pointer sources, per axis in screen pixels: past max travel
-//   the origin is dragged along behind the point on x, and follows it on y;
-//   the travel a from the origin gives 0 up to dead, 1 from max on and
+// - IsActiveInChain() / HasBegunInChain(): this control or any inner one
+//   is down / was pressed now. GetValueInChain(): the value of the first
+//   down control from this one inwards, (0, 0) when none is.
+// - Track(origin, value, point, max, dead): the stick maths of the touch
+//   and pointer sources, per axis in screen pixels: past max travel the
+//   origin is dragged along behind the point on x, and follows it on y; the
+//   travel a from the origin gives 0 up to dead, 1 from max on and
 //   (a - dead) / (max - dead) between, signed as the point lies from the
-//   origin.
+//   origin (no sign, so 0, where they are equal).
 #pragma once
 
 #include "Managed/DorodEngine/Vector2.h"
@@ -38,6 +41,10 @@ VO_MANAGED_CLASS(InputControl, vo::Object_o, kGameAssembly, "SpaceShooter", vo::
     METHOD(Public, void, Press, (DorodEngine::Vector2_v v)),
     METHOD(Public, void, Release, ()),
     METHOD(Public, void, SetValue, (DorodEngine::Vector2_v v)),
-    CPP(static void ComputeStick(DorodEngine::Vector2_v& stickOrigin, DorodEngine::Vector2_v& stickValue,
-                                 DorodEngine::Vector2_v point, float maxX, float maxY, float deadX, float deadY);));
+    METHOD(Public, bool, IsActiveInChain, ()),
+    METHOD(Public, bool, HasBegunInChain, ()),
+    METHOD(Public, DorodEngine::Vector2_v, GetValueInChain, ()),
+    CPP(static void Track(DorodEngine::Vector2_v& stickOrigin, DorodEngine::Vector2_v& stickValue,
+                          DorodEngine::Vector2_v point, DorodEngine::Vector2_v maxTravel,
+                          DorodEngine::Vector2_v deadTravel);));
 } // namespace SpaceShooter

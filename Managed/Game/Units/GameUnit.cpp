@@ -7,6 +7,7 @@
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Units/UnitRegistry.h"
+#include "Managed/Game/Input/IPlayerControl.h"
 #include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Units/FrameTime.h"
 #include "Managed/Game/Units/ShipStates.h"
@@ -345,10 +346,8 @@ void GameUnit_o::ReadDeviceInput()
 {
     if (!DorodEngine::Object_o::op_Implicit(inputRouter))
         return;
-    SlotInput_o* device = inputRouter->GetDevice(deviceIndex);
-    if (device != nullptr)
-        device->Poll();
-    const bool steering = device != nullptr && device->get_SteeringActive();
+    vo::Vo2ZozObject* device = inputRouter->Get(deviceIndex);
+    const bool steering = device != nullptr && PlayerControl::IsActive(device);
     UnitRegistry_o* registry = UnitRegistry_o::get_Current();
     if (!steering && DorodEngine::Object_o::op_Implicit(registry) && registry->autoPlay)
     {
@@ -357,23 +356,22 @@ void GameUnit_o::ReadDeviceInput()
     }
     if (device == nullptr)
         return;
-    const bool pressed = device->get_Pressed();
+    const bool pressed = PlayerControl::IsPressed(device);
     if (!steering && pressed == firing)
         return;
-    SetInput(pressed, device->get_Axis());
+    SetInput(pressed, PlayerControl::Value(device));
 }
 
 void GameUnit_o::ReadRecoveryInput()
 {
     if (!DorodEngine::Object_o::op_Implicit(inputRouter))
         return;
-    SlotInput_o* device = inputRouter->GetDevice(deviceIndex);
+    vo::Vo2ZozObject* device = inputRouter->Get(deviceIndex);
     if (device != nullptr)
     {
-        device->Poll();
-        const bool pressed = device->get_Pressed();
-        const float axis = device->get_Axis();
-        if (device->get_SteeringActive())
+        const bool pressed = PlayerControl::IsPressed(device);
+        const float axis = PlayerControl::Value(device);
+        if (PlayerControl::IsActive(device))
         {
             if (pressed)
             {

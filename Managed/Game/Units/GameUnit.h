@@ -15,7 +15,7 @@
 //   the x of an AxisPairControl over the axes named from axisPrefix, firing
 //   held from a press of fireKey (a key code) until its release.
 // - A ship (below) reads its slot's device instead (inputRouter, the
-//   director's JoystickDetector, found on start; the device of deviceIndex,
+//   director's JoystickDetector, found on start; the IPlayerControl of deviceIndex,
 //   which the registry sets to the slot): with the registry's autoPlay and
 //   the steering not active it fires and turns at full speed; else nothing
 //   without a device, or while the steering is not active and pressed equals
@@ -133,7 +133,7 @@
 #include "Managed/Game/Entity/IEntityLink.h"
 #include "Managed/Game/Entity/TubeCoord.h"
 #include "Managed/Game/GameAssembly.h"
-#include "Managed/Game/Menus/JoystickDetector.h"
+#include "Managed/Game/Input/JoystickDetector.h"
 #include "Managed/Game/Services/AxisPairControl.h"
 #include "Managed/Game/Services/TimedHistory.h"
 #include "Managed/Game/Units/AngleHistory.h"

@@ -10,7 +10,7 @@
 #include "Managed/Game/Weapons/WeaponComponent.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/InputPlatform.h"
-#include "Managed/Game/Menus/JoystickDetector.h"
+#include "Managed/Game/Input/JoystickDetector.h"
 
 #include <gtest/gtest.h>
 
@@ -107,8 +107,8 @@ protected:
     JoystickDetector_o* MakeDetector()
     {
         JoystickDetector_o* detector = Add<JoystickDetector_o>(MakeObject("Joysticks"));
-        detector->CreateSlotInput(0, false);
-        detector->CreateSlotInput(1, true);
+        detector->Create(0, false);
+        detector->Create(1, true);
         return detector;
     }
     GameUnit_o* MakeShip(JoystickDetector_o* detector, int32_t device)
@@ -131,16 +131,16 @@ private:
 TEST_F(ShipDeviceTest, DevicesExistOnlyForMadeSlots)
 {
     JoystickDetector_o* fresh = Add<JoystickDetector_o>(MakeObject("Fresh"));
-    EXPECT_EQ(fresh->GetDevice(0), nullptr);
+    EXPECT_EQ(fresh->Get(0), nullptr);
     JoystickDetector_o* detector = MakeDetector();
-    EXPECT_NE(detector->GetDevice(0), nullptr);
-    EXPECT_NE(detector->GetDevice(1), nullptr);
-    EXPECT_EQ(detector->GetDevice(-1), nullptr);
-    EXPECT_EQ(detector->GetDevice(2), nullptr);
+    EXPECT_NE(detector->Get(0), nullptr);
+    EXPECT_NE(detector->Get(1), nullptr);
+    EXPECT_EQ(detector->Get(-1), nullptr);
+    EXPECT_EQ(detector->Get(2), nullptr);
     // Made again: a new device replaces the slot's.
-    SlotInput_o* first = detector->GetDevice(1);
-    detector->CreateSlotInput(1, true);
-    EXPECT_NE(detector->GetDevice(1), first);
+    vo::Vo2ZozObject* first = detector->Get(1);
+    detector->Create(1, true);
+    EXPECT_NE(detector->Get(1), first);
 }
 
 TEST_F(ShipDeviceTest, TheSecondSlotSteersWithADAndFiresWithW)
@@ -188,7 +188,7 @@ TEST_F(ShipDeviceTest, ATouchOnTheSlotsHalfSteersAndFires)
     JoystickDetector_o* detector = MakeDetector();
     GameUnit_o* unit = MakeShip(detector, 0);
     // The lower half of a 640 x 960 screen (the test's screen has no size).
-    detector->GetDevice(0)->stick->area = DorodEngine::Rect_v{0.0f, 0.0f, 640.0f, 480.0f};
+    vo::As<SlotInput_o>(detector->Get(0))->stick->area = DorodEngine::Rect_v{0.0f, 0.0f, 640.0f, 480.0f};
     const float x = 320.0f;
     const float y = 240.0f;
     Key("left", true);
