@@ -270,8 +270,10 @@ TEST_F(SteeringStickTest, TheMouseRegionsEdgesAndButtonEdges)
 TEST_F(SteeringStickTest, TheStickSetsItsAnimatorOnChangesAndRecentresTheKnobOnce)
 {
     SteeringStick_o* stick = MakeStick();
+    stick->get_transform()->set_position(Vector3_v{1.0f, 2.0f, 3.0f});
     Frame();
     EXPECT_TRUE(g_AnimatorCalls.empty());
+    EXPECT_EQ(stick->get_transform()->position().y, 2.0f) << "no main camera: left where it was";
     Mouse(300.0f, 100.0f);
     Button(true);
     Frame();
