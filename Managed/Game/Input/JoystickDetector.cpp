@@ -13,6 +13,7 @@ namespace SpaceShooter
 void JoystickDetector_o::SetPaused(bool value)
 {
     paused = value;
+    SetAllDisabled(value ? 1 : 0);
 }
 
 bool JoystickDetector_o::get_Paused()

@@ -15,7 +15,8 @@
 //   the order they were stored.
 // - LogJoystickNames(): one game log line per connected controller,
 //   numbered from 1.
-// - SetPaused / Paused: the pause state the director passes on.
+// - SetPaused / Paused: the pause state the director passes on; pausing
+//   disables every control and resuming enables them again.
 #pragma once
 
 #include "Managed/DorodEngine/GameObject.h"

@@ -417,6 +417,10 @@ TEST_F(SteeringStickTest, TheDetectorOwnsOneControlPerPlayer)
     EXPECT_FALSE(PlayerControl::IsActive(detector->Get(0)));
     detector->SetAllDisabled(0);
     EXPECT_TRUE(PlayerControl::IsActive(detector->Get(0)));
+    detector->SetPaused(true);
+    EXPECT_FALSE(bottom->IsActive()) << "pausing disables the controls";
+    detector->SetPaused(false);
+    EXPECT_TRUE(bottom->IsActive());
     Button(false);
     Frame();
 
