@@ -24,6 +24,7 @@
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/Game/Input/SlotInput.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
+#include "Platform/ScriptingRuntime/VoManagedDelegate.h"
 
 namespace SpaceShooter
 {
