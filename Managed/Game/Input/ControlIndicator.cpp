@@ -9,7 +9,7 @@ namespace SpaceShooter
 {
 void ControlIndicator_o::Awake()
 {
-    DorodEngine::Transform_o* child = get_transform()->Find(vo::StringNew(kSliderName));
+    DorodEngine::Transform_o* child = get_transform()->Find(VO_LITERAL(kSliderName));
     slider = DorodEngine::Object_o::op_Implicit(child) ? child->GetComponent<DorodEngine::RectTransform_o>() : nullptr;
     animator = GetComponent<DorodEngine::Animator_o>();
 }
@@ -41,7 +41,7 @@ void ControlIndicator_o::Update()
         slider->set_localPosition(DorodEngine::Vector3_v{PlayerControl::Value(control) * 90.0f, p.y, p.z});
     }
     if (DorodEngine::Object_o::op_Implicit(animator))
-        animator->SetBool(vo::StringNew(kPressedParameter), PlayerControl::IsActive(control));
+        animator->SetBool(VO_LITERAL(kPressedParameter), PlayerControl::IsActive(control));
 }
 
 vo::Vo2ZozObject* ControlIndicator_o::get_Control()

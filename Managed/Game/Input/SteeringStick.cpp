@@ -33,7 +33,7 @@ int32_t SteeringPlatform()
 void SteeringStick_o::Awake()
 {
     cachedTransform = get_transform();
-    knob = cachedTransform->Find(vo::StringNew(kKnobName));
+    knob = cachedTransform->Find(VO_LITERAL(kKnobName));
     animator = GetComponent<DorodEngine::Animator_o>();
 }
 
@@ -83,10 +83,10 @@ void SteeringStick_o::Update()
     const bool nowActive = IsActive();
     const bool hasAnimator = DorodEngine::Object_o::op_Implicit(animator);
     if (nowActive != wasActive && hasAnimator)
-        animator->SetBool(vo::StringNew(kPressedParameter), nowActive);
+        animator->SetBool(VO_LITERAL(kPressedParameter), nowActive);
     const float after = get_Value();
     if (after != before && hasAnimator)
-        animator->SetFloat(vo::StringNew(kValueParameter), after);
+        animator->SetFloat(VO_LITERAL(kValueParameter), after);
     // No main camera in this frame (a scene between cameras): the stick
     // stays where it was.
     DorodEngine::Camera_o* camera = DorodEngine::Camera_o::main();
