@@ -349,6 +349,7 @@
 #include "Managed/Game/Bosses/ProgressTracker.h"
 #include "Managed/Game/Bosses/SerpentBoss.h"
 #include "Managed/Game/Bosses/ThreeGunBoss.h"
+#include "Managed/Game/Bosses/WormBoss.h"
 #include "Managed/Game/Bosses/TurretBoss.h"
 #include "Managed/Game/Hud/BossCallout.h"
 #include "Managed/Game/Hud/BossHealthBar.h"
@@ -1693,6 +1694,15 @@ VO_DEFINE_TYPE(SpaceShooter::TurretBoss_o);
 VO_DEFINE_TYPE(SpaceShooter::SerpentBoss_o);
 VO_DEFINE_TYPE(SpaceShooter::ThreeGunVolley_o);
 VO_DEFINE_TYPE(SpaceShooter::ThreeGunBoss_o);
+VO_DEFINE_TYPE(SpaceShooter::WormStateId_o);
+VO_DEFINE_TYPE(SpaceShooter::WormTransition_o);
+VO_DEFINE_TYPE(SpaceShooter::WormSegment_o);
+VO_DEFINE_TYPE(SpaceShooter::WormBoss_o);
+VO_DEFINE_TYPE(SpaceShooter::WormState_o);
+VO_DEFINE_TYPE(SpaceShooter::WormIntroState_o);
+VO_DEFINE_TYPE(SpaceShooter::WormChaseState_o);
+VO_DEFINE_TYPE(SpaceShooter::WormCircleState_o);
+VO_DEFINE_TYPE(SpaceShooter::WormDeathState_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainArmState_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainArmState1_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainArmState2_o);
