@@ -350,6 +350,7 @@
 #include "Managed/Game/Bosses/SerpentBoss.h"
 #include "Managed/Game/Bosses/ThreeGunBoss.h"
 #include "Managed/Game/Bosses/WormBoss.h"
+#include "Managed/Game/Bosses/TwinTurretBoss.h"
 #include "Managed/Game/Bosses/TurretBoss.h"
 #include "Managed/Game/Hud/BossCallout.h"
 #include "Managed/Game/Hud/BossHealthBar.h"
@@ -1703,6 +1704,7 @@ VO_DEFINE_TYPE(SpaceShooter::WormIntroState_o);
 VO_DEFINE_TYPE(SpaceShooter::WormChaseState_o);
 VO_DEFINE_TYPE(SpaceShooter::WormCircleState_o);
 VO_DEFINE_TYPE(SpaceShooter::WormDeathState_o);
+VO_DEFINE_TYPE(SpaceShooter::TwinTurretBoss_o);
 VO_DEFINE_TYPE(SpaceShooter::ArmStateId_o);
 VO_DEFINE_TYPE(SpaceShooter::ArmTransition_o);
 VO_DEFINE_TYPE(SpaceShooter::ArmState_o);

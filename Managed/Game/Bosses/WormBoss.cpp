@@ -487,7 +487,7 @@ Vector3_v WormChaseState_o::NextTarget(int32_t c)
     {
         unit = Alive(registry) ? registry->FindFirst() : nullptr;
         if (Alive(unit))
-            return unit->TrendPositionAt(1.2f);
+            return unit->DirectionAt(1.2f);
     }
     else if (c % 3 == 0)
     {

@@ -164,7 +164,7 @@ TEST_F(WormBossTest, TheChaseTakesTheCentreEveryThirdStepAndTheRimQuartersWithou
     GameUnit_o* unit = MakeUnit(0, 270.0f);
     chase->registry = m_Registry;
     const Vector3_v at = unit->get_transform()->position();
-    const Vector3_v ahead = unit->TrendPositionAt(1.2f);
+    const Vector3_v ahead = unit->DirectionAt(1.2f);
     const Vector3_v rows[] = {Vector3_v{0.0f, 0.0f, 0.0f}, ahead, at, Vector3_v{0.0f, 0.0f, 0.0f}, at, at, ahead};
     for (int32_t c = 0; c < 7; ++c)
         EXPECT_LT(Vector3_v::Distance(chase->NextTarget(c), rows[c]), 1e-5f) << c;
