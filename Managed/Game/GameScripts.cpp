@@ -351,6 +351,7 @@
 #include "Managed/Game/Bosses/ThreeGunBoss.h"
 #include "Managed/Game/Bosses/WormBoss.h"
 #include "Managed/Game/Bosses/TwinTurretBoss.h"
+#include "Managed/Game/Bosses/DentedCore.h"
 #include "Managed/Game/Bosses/TurretBoss.h"
 #include "Managed/Game/Hud/BossCallout.h"
 #include "Managed/Game/Hud/BossHealthBar.h"
@@ -1705,6 +1706,7 @@ VO_DEFINE_TYPE(SpaceShooter::WormChaseState_o);
 VO_DEFINE_TYPE(SpaceShooter::WormCircleState_o);
 VO_DEFINE_TYPE(SpaceShooter::WormDeathState_o);
 VO_DEFINE_TYPE(SpaceShooter::TwinTurretBoss_o);
+VO_DEFINE_TYPE(SpaceShooter::DentedCore_o);
 VO_DEFINE_TYPE(SpaceShooter::ArmStateId_o);
 VO_DEFINE_TYPE(SpaceShooter::ArmTransition_o);
 VO_DEFINE_TYPE(SpaceShooter::ArmState_o);
