@@ -354,7 +354,7 @@
 #include "Managed/Game/Bosses/DentedCore.h"
 #include "Managed/Game/Bosses/TurretBoss.h"
 #include "Managed/Game/Hud/BossCallout.h"
-#include "Managed/Game/Hud/BossHealthBar.h"
+#include "Managed/Game/Hud/EntityHealthGauge.h"
 #include "Managed/Game/Bosses/SegmentBoss.h"
 #include "Managed/Game/Bosses/SegmentModels.h"
 #include "Managed/Game/Bosses/SegmentPoses.h"
@@ -1745,7 +1745,8 @@ VO_DEFINE_TYPE(SpaceShooter::TimedValueDelay_o);
 VO_DEFINE_TYPE(SpaceShooter::ProgressChanged_o);
 VO_DEFINE_TYPE(SpaceShooter::ProgressTracker_o);
 VO_DEFINE_TYPE(SpaceShooter::BossCallout_o);
-VO_DEFINE_TYPE(SpaceShooter::BossHealthBar_o);
+VO_DEFINE_TYPE(SpaceShooter::FadingGauge_o);
+VO_DEFINE_TYPE(SpaceShooter::EntityHealthGauge_o);
 VO_DEFINE_TYPE(SpaceShooter::TaggedAttractor_o);
 VO_DEFINE_TYPE(SpaceShooter::CurvePathAnimator_o);
 VO_DEFINE_TYPE(SpaceShooter::CentreFacingStretch_o);
