@@ -25,13 +25,35 @@ bool DentedFlat(GridMesh_o* grid)
     return Alive(grid) && grid->useFlatGrid;
 }
 
-// The uv of angle a (degrees) on ring fraction t.
-Vector2_v DentedUv(float a, float t)
+// The uv of direction d on ring fraction t.
+Vector2_v DentedUv(Vector2_v d, float t)
 {
-    const Vector2_v d = GameUtil_o::DirectionFromAngle(a);
     return Vector2_v{d.x * t * 0.5f + 0.5f, d.y * t * 0.5f + 0.5f};
 }
 } // namespace
+
+const Vector2_v* DentedCore_o::SectorDirections()
+{
+    if (sectorDirections == nullptr)
+    {
+        sectorDirections = vo::Array<Vector2_v>::New(kDentedSectors);
+        for (int32_t i = 0; i < kDentedSectors; ++i)
+            sectorDirections->Data()[i] = GameUtil_o::DirectionFromAngle(static_cast<float>(i) / 36.0f * 360.0f);
+    }
+    return sectorDirections->Data();
+}
+
+const Vector2_v* DentedCore_o::ColumnDirections(int32_t columns)
+{
+    if (columnDirections == nullptr || columnDirections->maxLength != static_cast<uintptr_t>(columns))
+    {
+        columnDirections = vo::Array<Vector2_v>::New(columns);
+        for (int32_t k = 0; k < columns; ++k)
+            columnDirections->Data()[k] =
+                GameUtil_o::DirectionFromAngle(static_cast<float>(k) / static_cast<float>(columns) * 360.0f);
+    }
+    return columnDirections->Data();
+}
 
 void DentedCore_o::Awake()
 {
@@ -47,7 +69,7 @@ void DentedCore_o::Awake()
         if (circle == nullptr)
             continue;
         circle->set_radius(0.1f);
-        const Vector2_v d = GameUtil_o::DirectionFromAngle(static_cast<float>(i) / 36.0f * 360.0f);
+        const Vector2_v d = SectorDirections()[i];
         circle->set_offset(Vector2_v{d.x * r[i], d.y * r[i]});
         colliders->Add(circle);
     }
@@ -112,6 +134,7 @@ void DentedCore_o::BuildDented(GridVertexArray* vertices, GridUvArray* uvs, int3
     float* r = radii->Data();
     const float dt = DorodEngine::Time_o::get_deltaTime();
     const int32_t count = colliders->Count();
+    const Vector2_v* sectors = SectorDirections();
     for (int32_t i = 0; i < kDentedSectors; ++i)
     {
         r[i] = DorodEngine::Mathf_v::MoveTowards(r[i], 1.0f, dt);
@@ -120,7 +143,7 @@ void DentedCore_o::BuildDented(GridVertexArray* vertices, GridUvArray* uvs, int3
         DorodEngine::CircleCollider2D_o* circle = colliders->At(i);
         if (!Alive(circle))
             continue;
-        const Vector2_v d = GameUtil_o::DirectionFromAngle(static_cast<float>(i) / 36.0f * 360.0f);
+        const Vector2_v d = sectors[i];
         const float at = r[i] - 0.25f;
         circle->set_offset(Vector2_v{d.x * at, d.y * at});
     }
@@ -131,6 +154,7 @@ void DentedCore_o::BuildDented(GridVertexArray* vertices, GridUvArray* uvs, int3
         return;
     Vector3_v* v = vertices->Data();
     Vector2_v* uv = uvs->Data();
+    const Vector2_v* directions = ColumnDirections(columns);
     for (int32_t j = 0; j <= rows; ++j)
     {
         const int32_t rowStart = j * (columns + 1);
@@ -144,12 +168,11 @@ void DentedCore_o::BuildDented(GridVertexArray* vertices, GridUvArray* uvs, int3
                 uv[index] = uv[rowStart];
                 continue;
             }
-            const float a = static_cast<float>(k) / static_cast<float>(columns) * 360.0f;
-            uv[index] = DentedUv(a, t);
+            const Vector2_v dir = directions[k];
+            uv[index] = DentedUv(dir, t);
             // A grid wider than the ring reads its last sector's factor.
             const float c = t * r[k < kDentedSectors ? k : kDentedSectors - 1];
-            const Vector3_v dir = GameUtil_o::AngleToVector(a);
-            v[index] = Vector3_v{dir.x * c * c, dir.y * c * c, dir.z * c * c};
+            v[index] = Vector3_v{dir.x * c * c, dir.y * c * c, 0.0f};
         }
     }
 }
@@ -166,6 +189,7 @@ void DentedCore_o::BuildWobble(GridVertexArray* vertices, GridUvArray* uvs, int3
         return;
     Vector3_v* v = vertices->Data();
     Vector2_v* uv = uvs->Data();
+    const Vector2_v* directions = ColumnDirections(columns);
     for (int32_t j = 0; j <= rows; ++j)
     {
         // The outermost ring in row 0, the centre in the last.
@@ -183,9 +207,9 @@ void DentedCore_o::BuildWobble(GridVertexArray* vertices, GridUvArray* uvs, int3
             const float a = static_cast<float>(k) / static_cast<float>(columns) * 360.0f;
             const float s = std::sin((3.0f * a + phaseA) * kDentedDegToRad) * 0.06f +
                             std::sin((5.0f * a + phaseB) * kDentedDegToRad) * 0.03f + 1.0f;
-            const Vector3_v dir = GameUtil_o::AngleToVector(a);
-            v[index] = Vector3_v{dir.x * t * s, dir.y * t * s, dir.z * t * s};
-            uv[index] = DentedUv(a, t);
+            const Vector2_v dir = directions[k];
+            v[index] = Vector3_v{dir.x * t * s, dir.y * t * s, 0.0f};
+            uv[index] = DentedUv(dir, t);
         }
     }
 }

@@ -9,6 +9,9 @@
 // A grid set to its flat layout switches all of this off: no colliders and
 // no generator.
 //
+// The sectors' and columns' directions are worked out once, so a refresh
+// costs no trigonometry.
+//
 // BuildWobble is a second generator (a rippling disc, outermost ring in row
 // 0), BuildFlat the flat unit layout scaled by 2.
 #pragma once
@@ -32,6 +35,10 @@ VO_MANAGED_CLASS(DentedCore, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     FIELD(Public | NonSerialized, float, phaseA),
     FIELD(Public | NonSerialized, float, phaseB),
     FIELD(Public | NonSerialized, vo::Array<float>*, radii, vo::Array<float>::New(36)),
+    // The directions of the 36 sectors and of the grid's columns, worked out
+    // once (the columns' again when their count changes).
+    FIELD(Private | NonSerialized, vo::Array<DorodEngine::Vector2_v>*, sectorDirections),
+    FIELD(Private | NonSerialized, vo::Array<DorodEngine::Vector2_v>*, columnDirections),
     METHOD(Private, void, Awake, ()),
     METHOD(Private, void, Start, ()),
     METHOD(Private, void, Update, ()),
@@ -45,6 +52,7 @@ VO_MANAGED_CLASS(DentedCore, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
            (GridVertexArray * vertices, GridUvArray* uvs, int32_t columns, int32_t rows)),
     METHOD(Public, void, BuildWobble,
            (GridVertexArray * vertices, GridUvArray* uvs, int32_t columns, int32_t rows)),
+    CPP(const DorodEngine::Vector2_v* SectorDirections(); const DorodEngine::Vector2_v* ColumnDirections(int32_t columns);),
     STATIC_METHOD(Public, void, BuildFlat,
                   (GridVertexArray * vertices, GridUvArray* uvs, int32_t columns, int32_t rows)));
 } // namespace SpaceShooter
