@@ -1,9 +1,12 @@
-// The dented core: its sectors before and after the first refresh, the
+// The dented core: its colliders before and after the first refresh, the
 // dents and their wrapped neighbours, the recovery's stop at 1, the disc's
 // squared profile and the flat grid that switches it off.
 #include "Managed/DorodEngine/Time.h"
+#include "Managed/DorodEngine/Physics2DModule/Physics2DModule.h"
 #include "Managed/Game/Bosses/DentedCore.h"
+#include "Managed/Game/GameAssembly.h"
 #include "Managed/Game/Levels/Testing/LevelsTestFixture.h"
+#include "Modules/Physics2D/Testing/Physics2DWorldTest.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +19,32 @@ using DorodEngine::GameObject_o;
 using DorodEngine::Vector2_v;
 using DorodEngine::Vector3_v;
 
-class DentedCoreTest : public gametest::LevelsTest
+class DentedCoreSuite : public gametest::LevelsTest
 {
 protected:
+    // The suite's runtime opens the 2D physics module's assembly too, so that
+    // the colliders the core adds answer as CircleCollider2D.
+    static void SetUpTestSuite()
+    {
+        StartManagedFrameSuite(kGameAssembly, &RegisterGameAssembly, {DorodEngine::kPhysics2DModuleAssembly});
+    }
+};
+
+class DentedCoreTest : public Physics2DWorldTestOn<DentedCoreSuite>
+{
+protected:
+    // Whether collider i (radius 0.1) is centred at o: o is inside it, and
+    // so are the points 0.095 from o along either axis, not those 0.105.
+    static bool Covers(DentedCore_o* core, int32_t i, Vector2_v o)
+    {
+        DorodEngine::CircleCollider2D_o* c = core->colliders->At(i);
+        bool inside = c->OverlapPoint(o);
+        for (float d : {0.095f, -0.095f})
+            inside = inside && c->OverlapPoint(Vector2_v{o.x + d, o.y}) && c->OverlapPoint(Vector2_v{o.x, o.y + d});
+        for (float d : {0.105f, -0.105f})
+            inside = inside && !c->OverlapPoint(Vector2_v{o.x + d, o.y}) && !c->OverlapPoint(Vector2_v{o.x, o.y + d});
+        return inside;
+    }
     DentedCore_o* MakeCore(bool flat = false)
     {
         GameObject_o* go = MakeObject("DentedCore", nullptr, false);
@@ -36,20 +62,26 @@ protected:
     GridMesh_o* m_Grid = nullptr;
 };
 
-// (The test program's scripting domain gives the engine's collider
-// wrappers no managed class of their own, so the colliders themselves are
-// not reached here; the sectors they follow are.)
-TEST_F(DentedCoreTest, TheSectorsStartAtATenthAndGrowAtOneASecond)
+TEST_F(DentedCoreTest, TheCollidersStartAtATenthAndFollowTheSectorsLessAQuarter)
 {
     DentedCore_o* core = MakeCore();
-    for (int32_t i : {0, 9, 35})
-        EXPECT_EQ(core->radii->Data()[i], 0.1f) << i;
-    // The first frame refreshes twice, from the start and the update.
+    ASSERT_EQ(core->colliders->Count(), 36);
+    for (float a : {0.0f, 90.0f, 250.0f})
+    {
+        const int32_t i = static_cast<int32_t>(a / 10.0f);
+        EXPECT_EQ(core->radii->Data()[i], 0.1f);
+        EXPECT_TRUE(Covers(core, i, Vector2_v{std::cos(a * 0.017453292f) * 0.1f, std::sin(a * 0.017453292f) * 0.1f}))
+            << a;
+    }
+    // The first frame refreshes twice, from the start and the update: 0.2,
+    // the collider at 0.2 - 0.25 = -0.05, on the far side.
     Frame(0.05f);
     for (int32_t i : {0, 9, 35})
         EXPECT_NEAR(core->radii->Data()[i], 0.2f, 1e-5f) << i;
+    EXPECT_TRUE(Covers(core, 9, Vector2_v{0.0f, -0.05f}));
     Frame(0.05f);
     EXPECT_NEAR(core->radii->Data()[9], 0.25f, 1e-5f);
+    EXPECT_TRUE(Covers(core, 0, Vector2_v{0.0f, 0.0f}));
 }
 
 TEST_F(DentedCoreTest, AHitDentsItsSectorAndFourWrappedNeighbours)
@@ -79,11 +111,16 @@ TEST_F(DentedCoreTest, AHitDentsItsSectorAndFourWrappedNeighbours)
             untouched += r[i] == 1.0f ? 1 : 0;
         EXPECT_EQ(untouched, 31) << row.angle;
     }
-    // A contact without a collider dents nothing.
+    // Through a contact: the other collider's object at 95 degrees; none
+    // dents nothing.
     Fill(core, 1.0f);
+    GameObject_o* shot = MakeObject("Shot");
+    shot->get_transform()->set_position(Vector3_v{std::cos(95.0f * 0.017453292f), std::sin(95.0f * 0.017453292f), 0.0f});
+    core->Dent(Add<DorodEngine::CircleCollider2D_o>(shot));
     core->Dent(nullptr);
-    for (int32_t i = 0; i < 36; ++i)
-        EXPECT_EQ(core->radii->Data()[i], 1.0f) << i;
+    EXPECT_FLOAT_EQ(core->radii->Data()[9], 0.92f);
+    EXPECT_FLOAT_EQ(core->radii->Data()[11], 0.94f);
+    EXPECT_FLOAT_EQ(core->radii->Data()[6], 1.0f);
 }
 
 TEST_F(DentedCoreTest, RecoveryStopsAtExactlyOne)
