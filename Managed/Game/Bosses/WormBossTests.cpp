@@ -6,6 +6,7 @@
 #include "Managed/Game/Bosses/WormBoss.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Levels/Testing/LevelsTestFixture.h"
+#include "Managed/Game/Menus/RootPrefabs.h"
 #include "Managed/Game/Weapons/Testing/ShotCallWeapon.h"
 
 #include <gtest/gtest.h>
@@ -263,8 +264,13 @@ TEST_F(WormBossTest, TheDeathExplodesFromTheTailAndSharesThePickupsAmongTheInsid
         int32_t inside;
         int32_t insidePickups, outsidePickups;
     } rows[] = {{12, 25, 0}, {0, 10, 10}};
+    GameDirector_o* director = Singleton<GameDirector_o>::get_Instance();
+    director->prefabRefs = Add<RootPrefabs_o>(MakeObject("Prefabs"));
+    GameObject_o* pickup = MakeObject("Pickup", nullptr, false);
+    director->prefabRefs->pickupPrefab = pickup;
     for (const auto& row : rows)
     {
+        const int32_t pickupsBefore = m_Pool->GetActiveCount(pickup);
         WormBoss_o* boss = MakeBoss();
         boss->scoreValue = 10;
         m_Entity->Spawn();
@@ -300,6 +306,7 @@ TEST_F(WormBossTest, TheDeathExplodesFromTheTailAndSharesThePickupsAmongTheInsid
         EXPECT_LT(headGone, 4.35f + kWormDt);
         EXPECT_GE(finished, 5.5f - 1e-4f);
         EXPECT_LT(finished, 5.5f + kWormDt);
+        EXPECT_EQ(m_Pool->GetActiveCount(pickup) - pickupsBefore, 300) << "the score's worth dropped";
     }
 }
 } // namespace
