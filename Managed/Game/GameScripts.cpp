@@ -356,9 +356,12 @@
 #include "Managed/Game/Bosses/ProgressTracker.h"
 #include "Managed/Game/Bosses/SerpentBoss.h"
 #include "Managed/Game/Bosses/ThreeGunBoss.h"
+#include "Managed/Game/Bosses/WormBoss.h"
+#include "Managed/Game/Bosses/TwinTurretBoss.h"
+#include "Managed/Game/Bosses/DentedCore.h"
 #include "Managed/Game/Bosses/TurretBoss.h"
 #include "Managed/Game/Hud/BossCallout.h"
-#include "Managed/Game/Hud/BossHealthBar.h"
+#include "Managed/Game/Hud/EntityHealthGauge.h"
 #include "Managed/Game/Bosses/SegmentBoss.h"
 #include "Managed/Game/Bosses/SegmentModels.h"
 #include "Managed/Game/Bosses/SegmentPoses.h"
@@ -1700,17 +1703,30 @@ VO_DEFINE_TYPE(SpaceShooter::TurretBoss_o);
 VO_DEFINE_TYPE(SpaceShooter::SerpentBoss_o);
 VO_DEFINE_TYPE(SpaceShooter::ThreeGunVolley_o);
 VO_DEFINE_TYPE(SpaceShooter::ThreeGunBoss_o);
-VO_DEFINE_TYPE(SpaceShooter::ChainArmState_o);
-VO_DEFINE_TYPE(SpaceShooter::ChainArmState1_o);
-VO_DEFINE_TYPE(SpaceShooter::ChainArmState2_o);
-VO_DEFINE_TYPE(SpaceShooter::ChainArmState4_o);
-VO_DEFINE_TYPE(SpaceShooter::ChainArmState5_o);
-VO_DEFINE_TYPE(SpaceShooter::ChainArmState6_o);
-VO_DEFINE_TYPE(SpaceShooter::ChainArmState7_o);
-VO_DEFINE_TYPE(SpaceShooter::ChainArmState8_o);
-VO_DEFINE_TYPE(SpaceShooter::ChainArmAttackState_o);
-VO_DEFINE_TYPE(SpaceShooter::ChainArmState10_o);
-VO_DEFINE_TYPE(SpaceShooter::ChainArmState11_o);
+VO_DEFINE_TYPE(SpaceShooter::WormStateId_o);
+VO_DEFINE_TYPE(SpaceShooter::WormTransition_o);
+VO_DEFINE_TYPE(SpaceShooter::WormSegment_o);
+VO_DEFINE_TYPE(SpaceShooter::WormBoss_o);
+VO_DEFINE_TYPE(SpaceShooter::WormState_o);
+VO_DEFINE_TYPE(SpaceShooter::WormIntroState_o);
+VO_DEFINE_TYPE(SpaceShooter::WormChaseState_o);
+VO_DEFINE_TYPE(SpaceShooter::WormCircleState_o);
+VO_DEFINE_TYPE(SpaceShooter::WormDeathState_o);
+VO_DEFINE_TYPE(SpaceShooter::TwinTurretBoss_o);
+VO_DEFINE_TYPE(SpaceShooter::DentedCore_o);
+VO_DEFINE_TYPE(SpaceShooter::ArmStateId_o);
+VO_DEFINE_TYPE(SpaceShooter::ArmTransition_o);
+VO_DEFINE_TYPE(SpaceShooter::ArmState_o);
+VO_DEFINE_TYPE(SpaceShooter::ArmIntroState_o);
+VO_DEFINE_TYPE(SpaceShooter::ArmIdleState_o);
+VO_DEFINE_TYPE(SpaceShooter::ArmSeveredState_o);
+VO_DEFINE_TYPE(SpaceShooter::ArmRegrowState_o);
+VO_DEFINE_TYPE(SpaceShooter::ArmWindUpState_o);
+VO_DEFINE_TYPE(SpaceShooter::ArmLashState_o);
+VO_DEFINE_TYPE(SpaceShooter::ArmChargeState_o);
+VO_DEFINE_TYPE(SpaceShooter::ArmAttackState_o);
+VO_DEFINE_TYPE(SpaceShooter::ArmStrikeState_o);
+VO_DEFINE_TYPE(SpaceShooter::ArmComboState_o);
 VO_DEFINE_TYPE(SpaceShooter::StateCue_v);
 VO_DEFINE_TYPE(SpaceShooter::AnimationStateCues_o);
 VO_DEFINE_TYPE(SpaceShooter::SegmentBoss_o);
@@ -1736,7 +1752,8 @@ VO_DEFINE_TYPE(SpaceShooter::TimedValueDelay_o);
 VO_DEFINE_TYPE(SpaceShooter::ProgressChanged_o);
 VO_DEFINE_TYPE(SpaceShooter::ProgressTracker_o);
 VO_DEFINE_TYPE(SpaceShooter::BossCallout_o);
-VO_DEFINE_TYPE(SpaceShooter::BossHealthBar_o);
+VO_DEFINE_TYPE(SpaceShooter::FadingGauge_o);
+VO_DEFINE_TYPE(SpaceShooter::EntityHealthGauge_o);
 VO_DEFINE_TYPE(SpaceShooter::TaggedAttractor_o);
 VO_DEFINE_TYPE(SpaceShooter::CurvePathAnimator_o);
 VO_DEFINE_TYPE(SpaceShooter::CentreFacingStretch_o);

@@ -516,12 +516,12 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // centre's reporter are two more, the menu's tick hub and audio manager
     // two others, the screen texture service made by its singleton in the
     // first run one more, the shake target on the rig of the run's camera
-    // one more. The rest are the first level's enemies: the
+    // one more, the boss gauge's fading gauge one more. The rest are the first level's enemies: the
     // scripts of the enemy, shot, mine, piece and formation prefabs it
     // names (the small movers, the rising gunner, the diving raider and the
     // escort rings among them), and the pooled shots, pieces, escorts and
     // formation fliers its first 120 frames made.
-    EXPECT_NE(result.output.find(" objects alive, 309 scripts running\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(" objects alive, 310 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;

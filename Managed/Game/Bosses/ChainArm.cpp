@@ -36,15 +36,15 @@ UnitState_o* NewArmState(int32_t id, ChainArm_o* arm)
 {
     switch (id)
     {
-    case 1: return vo::New<ChainArmState1_o>(arm);
-    case 2: return vo::New<ChainArmState2_o>(arm);
-    case 4: return vo::New<ChainArmState4_o>(arm);
-    case 5: return vo::New<ChainArmState5_o>(arm);
-    case 6: return vo::New<ChainArmState6_o>(arm);
-    case 7: return vo::New<ChainArmState7_o>(arm);
-    case 8: return vo::New<ChainArmState8_o>(arm);
-    case 10: return vo::New<ChainArmState10_o>(arm);
-    default: return vo::New<ChainArmState11_o>(arm);
+    case 1: return vo::New<ArmIntroState_o>(arm);
+    case 2: return vo::New<ArmIdleState_o>(arm);
+    case 4: return vo::New<ArmSeveredState_o>(arm);
+    case 5: return vo::New<ArmRegrowState_o>(arm);
+    case 6: return vo::New<ArmWindUpState_o>(arm);
+    case 7: return vo::New<ArmLashState_o>(arm);
+    case 8: return vo::New<ArmChargeState_o>(arm);
+    case 10: return vo::New<ArmStrikeState_o>(arm);
+    default: return vo::New<ArmComboState_o>(arm);
     }
 }
 } // namespace
@@ -335,17 +335,17 @@ enum ArmComboStep : int32_t
 };
 } // namespace
 
-void ChainArmState_o::Constructor(ChainArm_o* owner, int32_t id)
+void ArmState_o::Constructor(ChainArm_o* owner, int32_t id)
 {
     arm = owner;
     set_Id(id);
 }
 
-void ChainArmState_o::CheckTransitions() {}
+void ArmState_o::CheckTransitions() {}
 
-void ChainArmState_o::Tick() {}
+void ArmState_o::Tick() {}
 
-void ChainArmState_o::MakeSubSteps(vo::ClassInfo* klass, const char* const (*names)[2], int32_t count)
+void ArmState_o::MakeSubSteps(vo::ClassInfo* klass, const char* const (*names)[2], int32_t count)
 {
     subSteps = vo::Array<StateAction_o*>::New(2 * count);
     for (int32_t i = 0; i < 2 * count; ++i)
@@ -353,15 +353,15 @@ void ChainArmState_o::MakeSubSteps(vo::ClassInfo* klass, const char* const (*nam
             StateAction_o::vo_Class(), this, vo::ClassGetMethod(klass, names[i / 2][i % 2], 0)));
 }
 
-void ChainArmState_o::GoToSubStep(StateMachine_v& steps, int32_t step)
+void ArmState_o::GoToSubStep(StateMachine_v& steps, int32_t step)
 {
     steps.SetState(subSteps->At(static_cast<uintptr_t>(2 * step)), subSteps->At(static_cast<uintptr_t>(2 * step + 1)));
 }
 
 // 1: the intro.
-void ChainArmState1_o::Constructor(ChainArm_o*) {}
+void ArmIntroState_o::Constructor(ChainArm_o*) {}
 
-void ChainArmState1_o::OnEnter()
+void ArmIntroState_o::OnEnter()
 {
     arm->SetHitsEnabled(false);
     arm->acceptsCommands = false;
@@ -373,13 +373,13 @@ void ChainArmState1_o::OnEnter()
     nextPulse = 0.0f;
 }
 
-void ChainArmState1_o::OnLeave()
+void ArmIntroState_o::OnLeave()
 {
     arm->acceptsCommands = true;
     arm->ResetSegmentHitPoints();
 }
 
-void ChainArmState1_o::Tick()
+void ArmIntroState_o::Tick()
 {
     const float elapsed = Now() - enterTime;
     if (elapsed <= 6.0f)
@@ -401,9 +401,9 @@ void ChainArmState1_o::Tick()
 }
 
 // 2: idle.
-void ChainArmState2_o::Constructor(ChainArm_o*) {}
+void ArmIdleState_o::Constructor(ChainArm_o*) {}
 
-void ChainArmState2_o::OnEnter()
+void ArmIdleState_o::OnEnter()
 {
     ArmGrowOver(arm, 0.5f);
     arm->SetHitsEnabled(false);
@@ -412,24 +412,24 @@ void ChainArmState2_o::OnEnter()
 }
 
 // 4: severed.
-void ChainArmState4_o::Constructor(ChainArm_o*) {}
+void ArmSeveredState_o::Constructor(ChainArm_o*) {}
 
-void ChainArmState4_o::OnEnter()
+void ArmSeveredState_o::OnEnter()
 {
     arm->SetHitsEnabled(false);
     deadline = Now() + 3.0f;
 }
 
-void ChainArmState4_o::CheckTransitions()
+void ArmSeveredState_o::CheckTransitions()
 {
     if (Now() >= deadline)
         arm->PerformTransition(5);
 }
 
 // 5: regrowing.
-void ChainArmState5_o::Constructor(ChainArm_o*) {}
+void ArmRegrowState_o::Constructor(ChainArm_o*) {}
 
-void ChainArmState5_o::OnEnter()
+void ArmRegrowState_o::OnEnter()
 {
     arm->SetHitsEnabled(false);
     enterTime = Now();
@@ -439,21 +439,21 @@ void ChainArmState5_o::OnEnter()
     arm->SetSprite(arm->normalSprite);
 }
 
-void ChainArmState5_o::OnLeave()
+void ArmRegrowState_o::OnLeave()
 {
     arm->ResetSegmentHitPoints();
 }
 
-void ChainArmState5_o::CheckTransitions()
+void ArmRegrowState_o::CheckTransitions()
 {
     if (Now() - enterTime >= 2.0f)
         arm->PerformTransition(3);
 }
 
 // 6: winding up for the lash.
-void ChainArmState6_o::Constructor(ChainArm_o*) {}
+void ArmWindUpState_o::Constructor(ChainArm_o*) {}
 
-void ChainArmState6_o::OnEnter()
+void ArmWindUpState_o::OnEnter()
 {
     arm->SetHitsEnabled(false);
     enterTime = Now();
@@ -462,16 +462,16 @@ void ChainArmState6_o::OnEnter()
     ArmSpacing(arm, 0.5f, 0.7f);
 }
 
-void ChainArmState6_o::CheckTransitions()
+void ArmWindUpState_o::CheckTransitions()
 {
     if (Now() - enterTime >= 2.0f)
         arm->PerformTransition(3);
 }
 
 // 7: the lash.
-void ChainArmState7_o::Constructor(ChainArm_o*) {}
+void ArmLashState_o::Constructor(ChainArm_o*) {}
 
-void ChainArmState7_o::OnEnter()
+void ArmLashState_o::OnEnter()
 {
     arm->SetHitsEnabled(false);
     ArmSpacing(arm, 0.6f, 1.5f);
@@ -480,25 +480,25 @@ void ChainArmState7_o::OnEnter()
     arm->SetSprite(arm->strikeSprite);
 }
 
-void ChainArmState7_o::OnLeave()
+void ArmLashState_o::OnLeave()
 {
     ArmSpacing(arm, 1.0f, 1.0f);
 }
 
-void ChainArmState7_o::CheckTransitions()
+void ArmLashState_o::CheckTransitions()
 {
     if (Now() >= deadline)
         arm->PerformTransition(2);
 }
 
 // 8: the charge, open to hits.
-void ChainArmState8_o::Constructor(ChainArm_o*)
+void ArmChargeState_o::Constructor(ChainArm_o*)
 {
     MakeSubSteps(vo_Class(), kArmChargeSteps, 3);
     hitListener = ChainArmDamaged_o::New(this, vo::ClassGetMethod(vo_Class(), "OnHit", 0));
 }
 
-void ChainArmState8_o::OnEnter()
+void ArmChargeState_o::OnEnter()
 {
     done = false;
     ArmSwingRange(arm, 80.0f, 150.0f, 300.0f);
@@ -508,30 +508,30 @@ void ChainArmState8_o::OnEnter()
     GoToSubStep(steps, kArmDrain);
 }
 
-void ChainArmState8_o::OnLeave()
+void ArmChargeState_o::OnLeave()
 {
     arm->SetHitsEnabled(false);
     arm->damaged = ChainArmDamaged_o::Remove(arm->damaged, hitListener);
     steps.Clear();
 }
 
-void ChainArmState8_o::CheckTransitions()
+void ArmChargeState_o::CheckTransitions()
 {
     if (done)
         arm->PerformTransition(3);
 }
 
-void ChainArmState8_o::Tick()
+void ArmChargeState_o::Tick()
 {
     steps.Update();
 }
 
-void ChainArmState8_o::OnHit()
+void ArmChargeState_o::OnHit()
 {
     nextGrowth = Now() + 3.0f;
 }
 
-void ChainArmState8_o::SetHighlight(int32_t n, bool force)
+void ArmChargeState_o::SetHighlight(int32_t n, bool force)
 {
     if (n == lastHighlight && !force)
         return;
@@ -539,14 +539,14 @@ void ChainArmState8_o::SetHighlight(int32_t n, bool force)
     arm->SetSpriteRange(arm->strikeSprite, 0, n - 1, arm->exposedSprite);
 }
 
-void ChainArmState8_o::EnterDrain()
+void ArmChargeState_o::EnterDrain()
 {
     stepStart = Now();
     drainCount = 0;
     SetHighlight(ArmChainLength(arm), true);
 }
 
-void ChainArmState8_o::UpdateDrain()
+void ArmChargeState_o::UpdateDrain()
 {
     const int32_t length = ArmChainLength(arm);
     if (drainCount > length)
@@ -561,12 +561,12 @@ void ChainArmState8_o::UpdateDrain()
     SetHighlight(length - drainCount, true);
 }
 
-void ChainArmState8_o::EnterCharge()
+void ArmChargeState_o::EnterCharge()
 {
     stepStart = Now();
 }
 
-void ChainArmState8_o::UpdateCharge()
+void ArmChargeState_o::UpdateCharge()
 {
     const int32_t length = ArmChainLength(arm);
     const int32_t n = static_cast<int32_t>((Now() - stepStart) / 7.0f * static_cast<float>(length));
@@ -577,14 +577,14 @@ void ChainArmState8_o::UpdateCharge()
         done = true;
 }
 
-void ChainArmState8_o::EnterRegrow()
+void ArmChargeState_o::EnterRegrow()
 {
     stepStart = Now();
     nextGrowth = Now() + 0.5f;
     arm->SetSprite(arm->exposedSprite);
 }
 
-void ChainArmState8_o::UpdateRegrow()
+void ArmChargeState_o::UpdateRegrow()
 {
     if (Now() >= nextGrowth)
     {
@@ -596,25 +596,25 @@ void ChainArmState8_o::UpdateRegrow()
 }
 
 // The attack states.
-void ChainArmAttackState_o::Constructor(ChainArm_o*, int32_t) {}
+void ArmAttackState_o::Constructor(ChainArm_o*, int32_t) {}
 
-void ChainArmAttackState_o::OnLeave()
+void ArmAttackState_o::OnLeave()
 {
     steps.Clear();
 }
 
-void ChainArmAttackState_o::CheckTransitions()
+void ArmAttackState_o::CheckTransitions()
 {
     if (done)
         arm->PerformTransition(2);
 }
 
-void ChainArmAttackState_o::Tick()
+void ArmAttackState_o::Tick()
 {
     steps.Update();
 }
 
-void ChainArmAttackState_o::EnterRecovery()
+void ArmAttackState_o::EnterRecovery()
 {
     stepStart = Now();
     arm->SetSprite(arm->normalSprite);
@@ -624,7 +624,7 @@ void ChainArmAttackState_o::EnterRecovery()
     ArmStiffness(arm, 1.0f);
 }
 
-void ChainArmAttackState_o::UpdateRecovery()
+void ArmAttackState_o::UpdateRecovery()
 {
     if (Now() - stepStart < 1.0f)
         return;
@@ -633,19 +633,19 @@ void ChainArmAttackState_o::UpdateRecovery()
 }
 
 // 10: one strike at strikeAngle.
-void ChainArmState10_o::Constructor(ChainArm_o*)
+void ArmStrikeState_o::Constructor(ChainArm_o*)
 {
     MakeSubSteps(vo_Class(), kArmStrikeSteps, 3);
 }
 
-void ChainArmState10_o::OnEnter()
+void ArmStrikeState_o::OnEnter()
 {
     arm->SetHitsEnabled(false);
     done = false;
     GoToSubStep(steps, kArmWindUp);
 }
 
-void ChainArmState10_o::EnterWindUp()
+void ArmStrikeState_o::EnterWindUp()
 {
     stepStart = Now();
     arm->SetSprite(arm->strikeSprite);
@@ -656,13 +656,13 @@ void ChainArmState10_o::EnterWindUp()
     ArmGrowOver(arm, 0.5f);
 }
 
-void ChainArmState10_o::UpdateWindUp()
+void ArmStrikeState_o::UpdateWindUp()
 {
     if (Now() - stepStart >= arm->strikeHold)
         GoToSubStep(steps, kArmStrike);
 }
 
-void ChainArmState10_o::EnterStrike()
+void ArmStrikeState_o::EnterStrike()
 {
     stepStart = Now();
     shakeDone = false;
@@ -679,7 +679,7 @@ void ChainArmState10_o::EnterStrike()
     ArmStiffness(arm, slow ? 0.7f : 0.0f);
 }
 
-void ChainArmState10_o::UpdateStrike()
+void ArmStrikeState_o::UpdateStrike()
 {
     const float elapsed = Now() - stepStart;
     if (!shakeDone && elapsed >= arm->strikeWindup + 0.08f)
@@ -692,12 +692,12 @@ void ChainArmState10_o::UpdateStrike()
 }
 
 // 11: five strikes, each mirroring the one before.
-void ChainArmState11_o::Constructor(ChainArm_o*)
+void ArmComboState_o::Constructor(ChainArm_o*)
 {
     MakeSubSteps(vo_Class(), kArmComboSteps, 4);
 }
 
-void ChainArmState11_o::OnEnter()
+void ArmComboState_o::OnEnter()
 {
     arm->SetHitsEnabled(false);
     strikesLeft = 5;
@@ -705,7 +705,7 @@ void ChainArmState11_o::OnEnter()
     GoToSubStep(steps, kArmFirstWindUp);
 }
 
-void ChainArmState11_o::EnterFirstWindUp()
+void ArmComboState_o::EnterFirstWindUp()
 {
     stepStart = Now();
     arm->SetSprite(arm->strikeSprite);
@@ -716,13 +716,13 @@ void ChainArmState11_o::EnterFirstWindUp()
     ArmGrowOver(arm, 0.5f);
 }
 
-void ChainArmState11_o::UpdateFirstWindUp()
+void ArmComboState_o::UpdateFirstWindUp()
 {
     if (Now() - stepStart >= 2.0f)
         GoToSubStep(steps, kArmComboStrike);
 }
 
-void ChainArmState11_o::EnterStrike()
+void ArmComboState_o::EnterStrike()
 {
     stepStart = Now();
     shakeDone = false;
@@ -732,7 +732,7 @@ void ChainArmState11_o::EnterStrike()
     ArmStiffness(arm, 0.0f);
 }
 
-void ChainArmState11_o::UpdateStrike()
+void ArmComboState_o::UpdateStrike()
 {
     const float elapsed = Now() - stepStart;
     if (!shakeDone && elapsed >= 0.18f)
@@ -746,7 +746,7 @@ void ChainArmState11_o::UpdateStrike()
     GoToSubStep(steps, strikesLeft < 1 ? kArmComboRecovery : kArmOtherSide);
 }
 
-void ChainArmState11_o::EnterOtherSide()
+void ArmComboState_o::EnterOtherSide()
 {
     stepStart = Now();
     arm->strikeAngle = -arm->strikeAngle;
@@ -756,7 +756,7 @@ void ChainArmState11_o::EnterOtherSide()
     ArmStiffness(arm, 1.0f);
 }
 
-void ChainArmState11_o::UpdateOtherSide()
+void ArmComboState_o::UpdateOtherSide()
 {
     if (Now() - stepStart >= 1.3f)
         GoToSubStep(steps, kArmComboStrike);

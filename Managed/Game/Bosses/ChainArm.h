@@ -3,7 +3,8 @@
 // strips the chain's last segment each time a segment's points run out (no
 // excess carried; nothing while the relay takes no hits or no points are
 // left; losing the last segment fires transition 4), and runs a
-// UnitStateMachine of nine states, built once, that the boss commands:
+// UnitStateMachine of nine states (ArmIntroState to ArmComboState), built
+// once, that the boss commands:
 // return to idle, expose, agitate, strike (state 10) and sweep (state 11),
 // strikes only while the states accept commands. Every enable restarts the
 // arm in state 1 on the next frame; freezing suspends the machine and the
@@ -70,6 +71,30 @@ VO_MANAGED_CLASS(ChainArm, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceSh
     METHOD(Public, void, OnChainHit, (ChainBody_o * sender, int32_t amount)),
     METHOD(Public, void, BuildMachine, ()));
 
+// The arm's state ids (3 is named but no state uses it) and transition ids
+// (1 is named but unused); the arm's graph is listed in ChainArm.cpp.
+VO_MANAGED_CLASS(ArmStateId, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kClassPublic | vo::kClassAbstract,
+    STATIC_FIELD(Public, int32_t, Intro, 1),
+    STATIC_FIELD(Public, int32_t, Idle, 2),
+    STATIC_FIELD(Public, int32_t, Unused, 3),
+    STATIC_FIELD(Public, int32_t, Severed, 4),
+    STATIC_FIELD(Public, int32_t, Regrow, 5),
+    STATIC_FIELD(Public, int32_t, WindUp, 6),
+    STATIC_FIELD(Public, int32_t, Lash, 7),
+    STATIC_FIELD(Public, int32_t, Charge, 8),
+    STATIC_FIELD(Public, int32_t, Strike, 10),
+    STATIC_FIELD(Public, int32_t, Combo, 11));
+
+VO_MANAGED_CLASS(ArmTransition, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kClassPublic | vo::kClassAbstract,
+    STATIC_FIELD(Public, int32_t, Unused, 1),
+    STATIC_FIELD(Public, int32_t, ToIdle, 2),
+    STATIC_FIELD(Public, int32_t, Attack, 3),
+    STATIC_FIELD(Public, int32_t, Sever, 4),
+    STATIC_FIELD(Public, int32_t, Regrow, 5),
+    STATIC_FIELD(Public, int32_t, Charge, 6),
+    STATIC_FIELD(Public, int32_t, Strike, 10),
+    STATIC_FIELD(Public, int32_t, Combo, 11));
+
 // The arm's nine states. Spacing means the chain's distance scale (1 is its
 // designed spacing), stiffness its body profile blend, a swing a swing of
 // the head; "glow" is strikeSprite and "open" exposedSprite. The stored
@@ -101,7 +126,7 @@ VO_MANAGED_CLASS(ChainArm, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceSh
 // - 11 combo: five strikes, the first after a 2 s wind-up at angle + 100,
 //   each at angle + 15 x strikes left, the angle mirrored before each
 //   further one (a 1.3 s wind-up), then the same recovery.
-VO_MANAGED_CLASS(ChainArmState, UnitState_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+VO_MANAGED_CLASS(ArmState, UnitState_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, ChainArm_o*, arm),
     // The sub-steps' entry and per-frame actions, made once by the states
     // that have sub-steps.
@@ -112,7 +137,7 @@ VO_MANAGED_CLASS(ChainArmState, UnitState_o, kGameAssembly, "SpaceShooter", vo::
     CPP(void MakeSubSteps(vo::ClassInfo* klass, const char* const (*names)[2], int32_t count);
         void GoToSubStep(StateMachine_v& steps, int32_t step);));
 
-VO_MANAGED_CLASS(ChainArmState1, ChainArmState_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+VO_MANAGED_CLASS(ArmIntroState, ArmState_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, float, enterTime),
     FIELD(Public, int32_t, pulseCount),
     FIELD(Public, float, nextPulse),
@@ -121,37 +146,37 @@ VO_MANAGED_CLASS(ChainArmState1, ChainArmState_o, kGameAssembly, "SpaceShooter",
     METHOD(Public | Virtual, void, OnLeave, ()),
     METHOD(Public | Virtual, void, Tick, ()));
 
-VO_MANAGED_CLASS(ChainArmState2, ChainArmState_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+VO_MANAGED_CLASS(ArmIdleState, ArmState_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     CTOR(Public, (ChainArm_o * owner), (owner, 2)),
     METHOD(Public | Virtual, void, OnEnter, ()));
 
-VO_MANAGED_CLASS(ChainArmState4, ChainArmState_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+VO_MANAGED_CLASS(ArmSeveredState, ArmState_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, float, deadline),
     CTOR(Public, (ChainArm_o * owner), (owner, 4)),
     METHOD(Public | Virtual, void, OnEnter, ()),
     METHOD(Public | Virtual, void, CheckTransitions, ()));
 
-VO_MANAGED_CLASS(ChainArmState5, ChainArmState_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+VO_MANAGED_CLASS(ArmRegrowState, ArmState_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, float, enterTime),
     CTOR(Public, (ChainArm_o * owner), (owner, 5)),
     METHOD(Public | Virtual, void, OnEnter, ()),
     METHOD(Public | Virtual, void, OnLeave, ()),
     METHOD(Public | Virtual, void, CheckTransitions, ()));
 
-VO_MANAGED_CLASS(ChainArmState6, ChainArmState_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+VO_MANAGED_CLASS(ArmWindUpState, ArmState_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, float, enterTime),
     CTOR(Public, (ChainArm_o * owner), (owner, 6)),
     METHOD(Public | Virtual, void, OnEnter, ()),
     METHOD(Public | Virtual, void, CheckTransitions, ()));
 
-VO_MANAGED_CLASS(ChainArmState7, ChainArmState_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+VO_MANAGED_CLASS(ArmLashState, ArmState_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, float, deadline),
     CTOR(Public, (ChainArm_o * owner), (owner, 7)),
     METHOD(Public | Virtual, void, OnEnter, ()),
     METHOD(Public | Virtual, void, OnLeave, ()),
     METHOD(Public | Virtual, void, CheckTransitions, ()));
 
-VO_MANAGED_CLASS(ChainArmState8, ChainArmState_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+VO_MANAGED_CLASS(ArmChargeState, ArmState_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, StateMachine_v, steps),
     FIELD(Public, bool, done),
     FIELD(Public, int32_t, lastHighlight),
@@ -178,7 +203,7 @@ VO_MANAGED_CLASS(ChainArmState8, ChainArmState_o, kGameAssembly, "SpaceShooter",
 
 // The two attack states' common part: done, the sub-step machine and its
 // step start, the strike's shake flag and the recovery sub-step.
-VO_MANAGED_CLASS(ChainArmAttackState, ChainArmState_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+VO_MANAGED_CLASS(ArmAttackState, ArmState_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, bool, done),
     FIELD(Public, float, stepStart),
     FIELD(Public, StateMachine_v, steps),
@@ -190,7 +215,7 @@ VO_MANAGED_CLASS(ChainArmAttackState, ChainArmState_o, kGameAssembly, "SpaceShoo
     METHOD(Public, void, EnterRecovery, ()),
     METHOD(Public, void, UpdateRecovery, ()));
 
-VO_MANAGED_CLASS(ChainArmState10, ChainArmAttackState_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+VO_MANAGED_CLASS(ArmStrikeState, ArmAttackState_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     CTOR(Public, (ChainArm_o * owner), (owner, 10)),
     METHOD(Public | Virtual, void, OnEnter, ()),
     METHOD(Public, void, EnterWindUp, ()),
@@ -198,7 +223,7 @@ VO_MANAGED_CLASS(ChainArmState10, ChainArmAttackState_o, kGameAssembly, "SpaceSh
     METHOD(Public, void, EnterStrike, ()),
     METHOD(Public, void, UpdateStrike, ()));
 
-VO_MANAGED_CLASS(ChainArmState11, ChainArmAttackState_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+VO_MANAGED_CLASS(ArmComboState, ArmAttackState_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, int32_t, strikesLeft),
     CTOR(Public, (ChainArm_o * owner), (owner, 11)),
     METHOD(Public | Virtual, void, OnEnter, ()),

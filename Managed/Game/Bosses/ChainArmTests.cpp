@@ -260,7 +260,7 @@ TEST_F(ChainArmTest, TheChargeDrainsTheGlowThenLightsAWholeChainFromTheHead)
     arm->ExposeIfIdle();
     ASSERT_TRUE(arm->get_IsExposed());
     EXPECT_TRUE(arm->get_HitsEnabled());
-    auto* charge = static_cast<ChainArmState8_o*>(arm->machine->get_CurrentState());
+    auto* charge = static_cast<ArmChargeState_o*>(arm->machine->get_CurrentState());
     EXPECT_EQ(charge->lastHighlight, 10) << "all glow on entry";
     std::vector<int32_t> drained;
     int32_t firstLit = 0, allLit = 0, windUp = 0;
@@ -294,7 +294,7 @@ TEST_F(ChainArmTest, HitsWhileChargingHoldTheRegrowthBack)
     ChainArm_o* arm = Arm(10);
     arm->ReturnToIdle();
     arm->ExposeIfIdle();
-    auto* charge = static_cast<ChainArmState8_o*>(arm->machine->get_CurrentState());
+    auto* charge = static_cast<ArmChargeState_o*>(arm->machine->get_CurrentState());
     Frames(20, 0.035f);
     const int32_t lit = charge->lastHighlight;
     Hit(arm, 1);
@@ -332,7 +332,7 @@ TEST_F(ChainArmTest, HitsWhileChargingHoldTheRegrowthBack)
 TEST_F(ChainArmTest, TheIntroPulsesForSixSecondsThenEasesBack)
 {
     ChainArm_o* arm = Arm(3);
-    auto* intro = static_cast<ChainArmState1_o*>(arm->machine->get_CurrentState());
+    auto* intro = static_cast<ArmIntroState_o*>(arm->machine->get_CurrentState());
     ChainBody_o* body = arm->body;
     EXPECT_EQ(intro->pulseCount, 1);
     EXPECT_EQ(body->scaleTweenTo, 0.5f);

@@ -15,7 +15,7 @@
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Gameplay/CameraShake.h"
 #include "Managed/Game/Gameplay/GameDataService.h"
-#include "Managed/Game/Hud/BossHealthBar.h"
+#include "Managed/Game/Hud/EntityHealthGauge.h"
 #include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Models/ActionStep.h"
 #include "Managed/Game/Models/EaseInOutQuadStep.h"
@@ -225,9 +225,9 @@ void SegmentBoss_o::Leave()
 
 void SegmentBoss_o::FadeOutHealthBar()
 {
-    BossHealthBar_o* bar = GetComponent<BossHealthBar_o>();
+    EntityHealthGauge_o* bar = GetComponent<EntityHealthGauge_o>();
     if (Object_o::op_Implicit(bar))
-        bar->FadeOut();
+        bar->Hide();
 }
 
 void SegmentBoss_o::RecordEscape()
@@ -383,9 +383,9 @@ void SegmentPhase_o::Constructor(SegmentBoss_o* owner, int32_t id)
     // The entry keeps the HUD's bar empty until it ends.
     if (id == 2)
     {
-        BossHealthBar_o* bar = owner->GetComponent<BossHealthBar_o>();
+        EntityHealthGauge_o* bar = owner->GetComponent<EntityHealthGauge_o>();
         if (DorodEngine::Object_o::op_Implicit(bar))
-            bar->displayDelay = 9999.0f;
+            bar->fillDelay = 9999.0f;
     }
     if (id == 6)
         loopSound = vo::NullCheck(Singleton<GameAudio_o>::get_Instance())->CreateSound(owner->loopSound);
@@ -461,9 +461,9 @@ void SegmentPhase_o::OnLeave()
         direction = -direction;
     if (id == 2)
     {
-        BossHealthBar_o* bar = boss->GetComponent<BossHealthBar_o>();
+        EntityHealthGauge_o* bar = boss->GetComponent<EntityHealthGauge_o>();
         if (DorodEngine::Object_o::op_Implicit(bar))
-            bar->displayDelay = 0.0f;
+            bar->fillDelay = 0.0f;
     }
     if (id == 9)
     {

@@ -8,7 +8,7 @@
 #include "Runtime/Testing/LogCapture.h"
 #include "Platform/ScriptingRuntime/VoApi.h"
 #include "Managed/Game/Audio/GameAudio.h"
-#include "Managed/Game/Hud/BossHealthBar.h"
+#include "Managed/Game/Hud/EntityHealthGauge.h"
 #include "Platform/ScriptingRuntime/Testing/VoTestText.h"
 
 #include <gtest/gtest.h>
@@ -289,34 +289,15 @@ TEST_F(SegmentBossTest, AFrameOfTheFightAllocatesNothingAfterWarmUp)
     EXPECT_EQ(allocated.allocations, 0u);
 }
 
-TEST_F(SegmentBossTest, TheHealthBarWaitsFillsInEightTenthsAndFades)
+TEST_F(SegmentBossTest, TheEntryHoldsTheHealthGaugeAndLeavingHidesIt)
 {
-    GameObject_o* go = MakeObject("Barred", nullptr, false);
-    GameEntity_o* entity = Add<GameEntity_o>(go);
-    entity->maxHitPoints = 100;
-    entity->hitPoints = 80;
-    BossHealthBar_o* bar = Add<BossHealthBar_o>(go);
-    bar->displayDelay = 0.5f;
-    go->SetActive(true);
-    Frames(4, 0.1f);
-    EXPECT_EQ(bar->shown, 0.0f) << "empty through its delay";
-    Frames(2, 0.1f);
-    Frames(4, 0.1f);
-    EXPECT_NEAR(bar->shown, 80.0f * 0.5f, 10.0f) << "filling at 80 / 0.8 a second";
-    Frames(6, 0.1f);
-    EXPECT_FLOAT_EQ(bar->shown, 80.0f);
-    bar->FadeOut();
-    Frames(5, 0.1f);
-    EXPECT_NEAR(bar->level, 0.5f, 1e-3f);
-    Frames(10, 0.1f);
-    EXPECT_EQ(bar->level, 0.0f);
-
     // The segment boss's entry keeps its bar empty, its end lets it fill;
     // leaving fades it.
     SegmentBoss_o* boss = Boss();
     GameObject_o* bossObject = boss->get_gameObject();
     bossObject->SetActive(false);
-    BossHealthBar_o* bossBar = Add<BossHealthBar_o>(bossObject);
+    EntityHealthGauge_o* bossBar = Add<EntityHealthGauge_o>(bossObject);
+    bossBar->gauge = Add<FadingGauge_o>(MakeObject("Gauge"));
     DorodEngine::Object_o::DestroyImmediate(boss);
     boss = Add<SegmentBoss_o>(bossObject);
     boss->part1 = bossObject->get_transform()->Find(VO_LITERAL("Part1"));
@@ -324,11 +305,12 @@ TEST_F(SegmentBossTest, TheHealthBarWaitsFillsInEightTenthsAndFades)
     boss->part3 = bossObject->get_transform()->Find(VO_LITERAL("Part3"));
     bossObject->SetActive(true);
     Frame(0.02f);
-    EXPECT_EQ(bossBar->displayDelay, 9999.0f);
+    EXPECT_EQ(bossBar->fillDelay, 9999.0f);
     boss->phases->ChangeState(3);
-    EXPECT_EQ(bossBar->displayDelay, 0.0f);
+    EXPECT_EQ(bossBar->fillDelay, 0.0f);
     boss->FadeOutHealthBar();
-    EXPECT_TRUE(bossBar->fading);
+    EXPECT_TRUE(bossBar->gauge->fading);
+    EXPECT_EQ(bossBar->state, 0);
 }
 
 TEST_F(SegmentBossTest, ATriggerStepWaitsItsDelay)
