@@ -127,6 +127,8 @@
 #include "Managed/Game/Hud/ReplayRecorder.h"
 #include "Managed/Game/Menus/ReplayToggle.h"
 #include "Managed/Game/Hud/HudBlendPanel.h"
+#include "Managed/Game/Hud/PowerSlotPanel.h"
+#include "Managed/Game/Hud/PowerSlotView.h"
 #include "Managed/Game/Hud/NoticePanel.h"
 #include "Managed/Game/Hud/SoundList.h"
 #include "Managed/Game/Hud/ActionRelay.h"
@@ -2183,9 +2185,9 @@ VO_DEFINE_TYPE(SpaceShooter::TimedDespawn_o);
 VO_DEFINE_TYPE(SpaceShooter::RepeatingSlide_o);
 // (end of the clockwork)
 // The players' ships and what they own.
-VO_DEFINE_TYPE(SpaceShooter::SpecialGaugeHandler_o);
-VO_DEFINE_TYPE(SpaceShooter::SpecialGauge_o);
-VO_DEFINE_TYPE(SpaceShooter::SpecialGaugeSet_o);
+VO_DEFINE_TYPE(SpaceShooter::PowerSlotHandler_o);
+VO_DEFINE_TYPE(SpaceShooter::PowerSlot_o);
+VO_DEFINE_TYPE(SpaceShooter::PowerSlotList_o);
 VO_DEFINE_TYPE(SpaceShooter::AngleHistory_o);
 VO_DEFINE_TYPE(SpaceShooter::OptionSatellite_o);
 VO_DEFINE_TYPE(SpaceShooter::OptionSet_o);
@@ -2239,3 +2241,7 @@ VO_DEFINE_TYPE(SpaceShooter::DivingRaider_o);
 VO_DEFINE_TYPE(SpaceShooter::RisingGunner_o);
 VO_DEFINE_TYPE(SpaceShooter::RisingCruiser_o);
 VO_DEFINE_TYPE(SpaceShooter::AngleZoneMarker_o);
+// The HUD: power slots, small components, the stock button, the screens'
+// blends, the console and the developer panel.
+VO_DEFINE_TYPE(SpaceShooter::PowerSlotView_o);
+VO_DEFINE_TYPE(SpaceShooter::PowerSlotPanel_o);

@@ -45,6 +45,9 @@ VO_MANAGED_CLASS(GameConfig, DorodEngine::ScriptableObject_o, kGameAssembly, "Sp
     FIELD(Public, bool, altSaveFile),
     FIELD(Public, bool, setupOverride),
     FIELD(Public, bool, unitAlternative),
+    // The HUD's power button switches the first power slot on even when it
+    // is not full.
+    FIELD(Public, bool, freePower),
     FIELD(Public, vo::Vo2ZozString*, debugTitle, VO_LITERAL("Space Shooter")),
     // The save files' cipher key, 32 hexadecimal digits (kept in the
     // configuration, not in the program; without it saves are written
