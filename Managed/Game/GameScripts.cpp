@@ -129,6 +129,8 @@
 #include "Managed/Game/Hud/HudBlendPanel.h"
 #include "Managed/Game/Hud/PowerSlotPanel.h"
 #include "Managed/Game/Hud/PowerSlotView.h"
+#include "Managed/Game/Hud/SmallHudParts.h"
+#include "Managed/Game/Hud/SpecialStockButton.h"
 #include "Managed/Game/Hud/NoticePanel.h"
 #include "Managed/Game/Hud/SoundList.h"
 #include "Managed/Game/Hud/ActionRelay.h"
@@ -2245,3 +2247,8 @@ VO_DEFINE_TYPE(SpaceShooter::AngleZoneMarker_o);
 // blends, the console and the developer panel.
 VO_DEFINE_TYPE(SpaceShooter::PowerSlotView_o);
 VO_DEFINE_TYPE(SpaceShooter::PowerSlotPanel_o);
+VO_DEFINE_TYPE(SpaceShooter::SafeAreaResizer_o);
+VO_DEFINE_TYPE(SpaceShooter::UpsideDownToggle_o);
+VO_DEFINE_TYPE(SpaceShooter::VersionLabel_o);
+VO_DEFINE_TYPE(SpaceShooter::SimplePopup_o);
+VO_DEFINE_TYPE(SpaceShooter::SpecialStockButton_o);

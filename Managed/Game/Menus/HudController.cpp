@@ -1,6 +1,7 @@
 #include "Managed/Game/Menus/HudController.h"
 
 #include "Managed/DorodEngine/Object.h"
+#include "Managed/DorodEngine/Screen.h"
 #include "Managed/DorodEngine/Debug.h"
 #include "Managed/DorodEngine/SceneManager.h"
 #include "Managed/Game/Audio/GameAudio.h"
@@ -149,6 +150,12 @@ void HudController_o::OnPanelOpened()
 bool HudController_o::get_OverlayShown()
 {
     return overlayShown;
+}
+
+void HudController_o::SetUpsideDown(bool on)
+{
+    DorodEngine::Screen_o::set_orientation(on ? 2 : 1);
+    upsideDown = on;
 }
 
 void HudController_o::ConsoleLog(vo::Vo2ZozString*)

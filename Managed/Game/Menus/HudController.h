@@ -73,6 +73,10 @@ VO_MANAGED_CLASS(HudController, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     FIELD(Public, ReplayRecorder_o*, replayRecorder),
     FIELD(Public | NonSerialized, bool, replayEnabled),
     METHOD(Public, void, SetReplayEnabled, (bool enabled)),
+    // The display turned upside down (portrait upside down, 2) or back
+    // (portrait, 1); the flag kept for the settings switch.
+    FIELD(Public | NonSerialized, bool, upsideDown),
+    METHOD(Public, void, SetUpsideDown, (bool on)),
     // Pauses or resumes the game through the director.
     METHOD(Public, void, SetPaused, (bool paused)),
     METHOD(Public | SpecialName, bool, get_OverlayShown, ()),
