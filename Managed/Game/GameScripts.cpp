@@ -129,6 +129,8 @@
 #include "Managed/Game/Hud/HudBlendPanel.h"
 #include "Managed/Game/Hud/PowerSlotPanel.h"
 #include "Managed/Game/Hud/PowerSlotView.h"
+#include "Managed/Game/Hud/CounterPanel.h"
+#include "Managed/Game/Hud/ScreenBlendSources.h"
 #include "Managed/Game/Hud/SmallHudParts.h"
 #include "Managed/Game/Hud/SpecialStockButton.h"
 #include "Managed/Game/Hud/NoticePanel.h"
@@ -2252,3 +2254,8 @@ VO_DEFINE_TYPE(SpaceShooter::UpsideDownToggle_o);
 VO_DEFINE_TYPE(SpaceShooter::VersionLabel_o);
 VO_DEFINE_TYPE(SpaceShooter::SimplePopup_o);
 VO_DEFINE_TYPE(SpaceShooter::SpecialStockButton_o);
+VO_DEFINE_TYPE(SpaceShooter::CounterPanel_o);
+VO_DEFINE_TYPE(SpaceShooter::Screen14BlendSource_o);
+VO_DEFINE_TYPE(SpaceShooter::Screen12BlendSource_o);
+VO_DEFINE_TYPE(SpaceShooter::CounterValueToggle_o);
+VO_DEFINE_TYPE(SpaceShooter::ContentOptionToggle_o);

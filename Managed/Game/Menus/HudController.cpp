@@ -152,6 +152,11 @@ bool HudController_o::get_OverlayShown()
     return overlayShown;
 }
 
+CounterPanel_o* HudController_o::get_Counters()
+{
+    return counters;
+}
+
 void HudController_o::SetUpsideDown(bool on)
 {
     DorodEngine::Screen_o::set_orientation(on ? 2 : 1);

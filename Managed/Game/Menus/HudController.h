@@ -14,6 +14,7 @@
 #include "Managed/Game/Gameplay/NoticeSlots.h"
 #include "Managed/Game/Gameplay/ReplayButton.h"
 #include "Managed/Game/Gameplay/UnlockPanel.h"
+#include "Managed/Game/Hud/CounterPanel.h"
 #include "Managed/Game/Hud/HudOverlayFader.h"
 #include "Managed/Game/Hud/NoticePanel.h"
 #include "Managed/Game/Hud/ReplayRecorder.h"
@@ -109,6 +110,9 @@ VO_MANAGED_CLASS(HudController, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     // The menus' selection model, made with the HUD and handed out.
     FIELD(Private | NonSerialized, SelectionModel_o*, selectionModel, vo::New<SelectionModel_o>()),
     METHOD(Public | SpecialName, SelectionModel_o*, get_SelectionModel, ()),
+    // The counter panel, made with the HUD and handed out.
+    FIELD(Private | NonSerialized, CounterPanel_o*, counters, vo::New<CounterPanel_o>()),
+    METHOD(Public | SpecialName, CounterPanel_o*, get_Counters, ()),
     // The selection model back to its initial values and the selection flag
     // cleared.
     METHOD(Public, void, ResetSelection, ()),
