@@ -15,6 +15,7 @@
 #include "Managed/Game/Gameplay/ReplayButton.h"
 #include "Managed/Game/Gameplay/UnlockPanel.h"
 #include "Managed/Game/Hud/CounterPanel.h"
+#include "Managed/Game/Hud/DebugConsole.h"
 #include "Managed/Game/Hud/HudOverlayFader.h"
 #include "Managed/Game/Hud/NoticePanel.h"
 #include "Managed/Game/Hud/ReplayRecorder.h"
@@ -42,8 +43,11 @@ VO_MANAGED_CLASS(HudController, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     // The overlay of graphics that ShowOverlay shows at once (true) or
     // fades out (false), beside the overlay panel.
     FIELD(Public, HudOverlayFader_o*, overlayFader),
-    // The console widget (null until the HUD's console comes with the UI).
-    FIELD(Public, DorodEngine::Object_o*, console),
+    // The on-screen console (optional): the log's lines go there, and every
+    // frame it is told whether to show (the configuration's HUD debug
+    // switch).
+    FIELD(Public, DebugConsole_o*, console),
+    METHOD(Private, void, Update, ()),
     // Set while the HUD shows something that results must wait for; the
     // results flag is set when they have been shown.
     FIELD(Public | NonSerialized, bool, busy),
@@ -97,8 +101,8 @@ VO_MANAGED_CLASS(HudController, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     // that is new (1) is announced on the unlock panel as that ship,
     // flagged announced (2) and saved; nothing when none is new.
     METHOD(Public, void, OnPanelOpened, ()),
-    // A console line of each level, passed to the console widget when there
-    // is one.
+    // A console line of each level, passed to the console when there is
+    // one.
     METHOD(Public, void, ConsoleLog, (vo::Vo2ZozString* text)),
     METHOD(Public, void, ConsoleWarning, (vo::Vo2ZozString* text)),
     METHOD(Public, void, ConsoleError, (vo::Vo2ZozString* text)),
