@@ -4,12 +4,13 @@
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Transform.h"
-#include "Platform/ScriptingRuntime/VoStringBuilder.h"
+#include "Platform/ScriptingRuntime/VoApi.h"
 #include "Platform/ScriptingRuntime/VoText.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace SpaceShooter
 {
@@ -27,6 +28,35 @@ int ConsoleChannelByte(float channel)
     if (!(scaled > 0.0f)) // also NaN
         return 0;
     return scaled >= 255.0f ? 255 : static_cast<int>(scaled);
+}
+
+// "<prefix>n: text<suffix>\n" as one managed string; the prefix and suffix
+// are ASCII.
+vo::Vo2ZozString* ConsoleLineText(int32_t number, vo::Vo2ZozString* line, const char* prefix, const char* suffix)
+{
+    static std::u16string s_Line;
+    s_Line.clear();
+    for (const char* p = prefix; *p != 0; ++p)
+        s_Line.push_back(static_cast<char16_t>(*p));
+    char digits[16];
+    const int count = std::snprintf(digits, sizeof digits, "%d: ", number);
+    for (int i = 0; i < count; ++i)
+        s_Line.push_back(static_cast<char16_t>(digits[i]));
+    if (line != nullptr)
+        s_Line.append(vo::StringChars(line), static_cast<size_t>(vo::StringLength(line)));
+    for (const char* p = suffix; *p != 0; ++p)
+        s_Line.push_back(static_cast<char16_t>(*p));
+    s_Line.push_back(u'\n');
+    return vo::StringNewUTF16(s_Line.data(), static_cast<int32_t>(s_Line.size()));
+}
+
+// "#RRGGBBAA".
+std::string ConsoleColourHex(DorodEngine::Color_v colour)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "#%02X%02X%02X%02X", ConsoleChannelByte(colour.r),
+                  ConsoleChannelByte(colour.g), ConsoleChannelByte(colour.b), ConsoleChannelByte(colour.a));
+    return buffer;
 }
 
 float ConsoleViewportHeight(DorodEngine::RectTransform_o* viewport)
@@ -66,19 +96,21 @@ void DebugConsole_o::ResetLayout()
 void DebugConsole_o::Log(vo::Vo2ZozString* line)
 {
     ++lineNumber;
-    AddLine(vo::Format("{0}: {1}\n", lineNumber, line));
+    AddLine(ConsoleLineText(lineNumber, line, "", ""));
 }
 
 void DebugConsole_o::LogWarning(vo::Vo2ZozString* line)
 {
     ++lineNumber;
-    AddLine(vo::Format("<color={2}>{0}: {1}</color>\n", lineNumber, line, ColourText(kConsoleWarningColour)));
+    static const std::string s_Prefix = "<color=" + ConsoleColourHex(kConsoleWarningColour) + ">";
+    AddLine(ConsoleLineText(lineNumber, line, s_Prefix.c_str(), "</color>"));
 }
 
 void DebugConsole_o::LogError(vo::Vo2ZozString* line)
 {
     ++lineNumber;
-    AddLine(vo::Format("<color={2}>{0}: {1}</color>\n", lineNumber, line, ColourText(kConsoleErrorColour)));
+    static const std::string s_Prefix = "<color=" + ConsoleColourHex(kConsoleErrorColour) + ">";
+    AddLine(ConsoleLineText(lineNumber, line, s_Prefix.c_str(), "</color>"));
 }
 
 void DebugConsole_o::AddLine(vo::Vo2ZozString* line)
@@ -102,10 +134,16 @@ void DebugConsole_o::Refresh()
     }
     if (Object_o::op_Implicit(text))
     {
-        vo::StringBuilder_o* joined = vo::StringBuilderNew();
+        // Joined in a reused native buffer: one managed string a rebuild.
+        static std::u16string s_Joined;
+        s_Joined.clear();
         for (int32_t i = 0; i < lines->Count(); ++i)
-            vo::StringBuilder_AppendString(joined, lines->At(i));
-        text->set_text(vo::StringBuilder_ToString(joined));
+        {
+            vo::Vo2ZozString* line = lines->At(i);
+            if (line != nullptr)
+                s_Joined.append(vo::StringChars(line), static_cast<size_t>(vo::StringLength(line)));
+        }
+        text->set_text(vo::StringNewUTF16(s_Joined.data(), static_cast<int32_t>(s_Joined.size())));
     }
     pendingLayout = 2;
 }
@@ -143,10 +181,7 @@ void DebugConsole_o::SetVisible(bool visible)
 
 vo::Vo2ZozString* DebugConsole_o::ColourText(DorodEngine::Color_v colour)
 {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "#%02X%02X%02X%02X", ConsoleChannelByte(colour.r),
-                  ConsoleChannelByte(colour.g), ConsoleChannelByte(colour.b), ConsoleChannelByte(colour.a));
-    return vo::StringNew(buffer);
+    return vo::StringNew(ConsoleColourHex(colour).c_str());
 }
 
 int32_t DebugConsole_o::get_LineCount()
