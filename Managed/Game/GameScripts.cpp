@@ -131,6 +131,7 @@
 #include "Managed/Game/Hud/PowerSlotView.h"
 #include "Managed/Game/Hud/CounterPanel.h"
 #include "Managed/Game/Hud/DebugConsole.h"
+#include "Managed/Game/Hud/DeveloperPanel.h"
 #include "Managed/Game/Hud/ScreenBlendSources.h"
 #include "Managed/Game/Hud/SmallHudParts.h"
 #include "Managed/Game/Hud/SpecialStockButton.h"
@@ -2261,3 +2262,4 @@ VO_DEFINE_TYPE(SpaceShooter::Screen12BlendSource_o);
 VO_DEFINE_TYPE(SpaceShooter::CounterValueToggle_o);
 VO_DEFINE_TYPE(SpaceShooter::ContentOptionToggle_o);
 VO_DEFINE_TYPE(SpaceShooter::DebugConsole_o);
+VO_DEFINE_TYPE(SpaceShooter::DeveloperPanel_o);

@@ -19,7 +19,7 @@ using DorodEngine::Object_o;
 namespace
 {
 constexpr float kScreenBlendRate = 2.0f;
-constexpr int32_t kCounterScreen = 3;
+constexpr int32_t kToggleCounterScreen = 3;
 
 // What tells the two blend sources apart: their screen and their
 // animator's names.
@@ -148,7 +148,7 @@ void CounterValueToggle_o::OnDisable()
 
 void CounterValueToggle_o::OnScreenChanged(int32_t, int32_t next)
 {
-    if (next != kCounterScreen || !Object_o::op_Implicit(toggle))
+    if (next != kToggleCounterScreen || !Object_o::op_Implicit(toggle))
         return;
     HudController_o* hud = HudController_o::get_Current();
     CounterPanel_o* counters = Object_o::op_Implicit(hud) ? hud->get_Counters() : nullptr;
@@ -173,10 +173,9 @@ void ContentOptionToggle_o::Awake()
 
 void ContentOptionToggle_o::Start()
 {
-    if (!Singleton<GameDirector_o>::get_Exists())
-        return;
-    Singleton<GameDirector_o>::get_Instance()->WhenReady(
-        DorodEngine::DorodAction_o::New(this, vo::ClassGetMethod(vo_Class(), "OnReady", 0)));
+    GameDirector_o* director = Singleton<GameDirector_o>::get_Instance();
+    if (director != nullptr)
+        director->WhenReady(DorodEngine::DorodAction_o::New(this, vo::ClassGetMethod(vo_Class(), "OnReady", 0)));
 }
 
 void ContentOptionToggle_o::OnReady()
