@@ -3,6 +3,7 @@
 // popup's close guard and the special stock button's label and button.
 #include "Managed/DorodEngine/ScriptableObject.h"
 #include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Hud/PowerSlotPanel.h"
 #include "Managed/Game/Hud/SmallHudParts.h"
 #include "Managed/Game/Hud/SpecialStockButton.h"
 #include "Managed/Game/Services/GameConfig.h"
@@ -148,5 +149,40 @@ TEST_F(SmallHudPartsTest, TheStockButtonGreysAtNoStockAndShowsOnlyForAUnitItHas)
     DorodEngine::Object_o::DestroyImmediate(button->get_gameObject());
     m_Director->unitRegistry->AddBombs(1); // the destroyed button's handler is gone
     EXPECT_EQ(votesting::Utf8(secondLabel->get_text()), "3");
+}
+} // namespace
+
+namespace
+{
+using namespace SpaceShooter;
+
+// Without a registry (a HUD before play) the registry's widgets hide
+// themselves and their calls do nothing.
+class HudWithoutUnitsTest : public gametest::GameTest
+{
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        Add<GameDirector_o>(MakeObject("Director"));
+    }
+    void TearDown() override
+    {
+        Singleton<GameDirector_o>::ResetForTests();
+        GameTest::TearDown();
+    }
+};
+
+TEST_F(HudWithoutUnitsTest, TheStockButtonAndThePowerPanelHideAndIgnoreCalls)
+{
+    auto* stock = Add<SpecialStockButton_o>(MakeObject("Stock"));
+    auto* panel = Add<PowerSlotPanel_o>(MakeObject("Panel"));
+    Frame(0.02f);
+    EXPECT_FALSE(stock->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(panel->get_gameObject()->get_activeSelf());
+    panel->UsePower();
+    panel->Refresh(nullptr);
+    stock->OnPointerDown(nullptr);
+    EXPECT_EQ(panel->GetUnit(), nullptr);
 }
 } // namespace
