@@ -127,6 +127,14 @@
 #include "Managed/Game/Hud/ReplayRecorder.h"
 #include "Managed/Game/Menus/ReplayToggle.h"
 #include "Managed/Game/Hud/HudBlendPanel.h"
+#include "Managed/Game/Hud/PowerSlotPanel.h"
+#include "Managed/Game/Hud/PowerSlotView.h"
+#include "Managed/Game/Hud/CounterPanel.h"
+#include "Managed/Game/Hud/DebugConsole.h"
+#include "Managed/Game/Hud/DeveloperPanel.h"
+#include "Managed/Game/Hud/ScreenBlendSources.h"
+#include "Managed/Game/Hud/SmallHudParts.h"
+#include "Managed/Game/Hud/SpecialStockButton.h"
 #include "Managed/Game/Hud/NoticePanel.h"
 #include "Managed/Game/Hud/SoundList.h"
 #include "Managed/Game/Hud/ActionRelay.h"
@@ -2207,9 +2215,9 @@ VO_DEFINE_TYPE(SpaceShooter::TimedDespawn_o);
 VO_DEFINE_TYPE(SpaceShooter::RepeatingSlide_o);
 // (end of the clockwork)
 // The players' ships and what they own.
-VO_DEFINE_TYPE(SpaceShooter::SpecialGaugeHandler_o);
-VO_DEFINE_TYPE(SpaceShooter::SpecialGauge_o);
-VO_DEFINE_TYPE(SpaceShooter::SpecialGaugeSet_o);
+VO_DEFINE_TYPE(SpaceShooter::PowerSlotHandler_o);
+VO_DEFINE_TYPE(SpaceShooter::PowerSlot_o);
+VO_DEFINE_TYPE(SpaceShooter::PowerSlotList_o);
 VO_DEFINE_TYPE(SpaceShooter::AngleHistory_o);
 VO_DEFINE_TYPE(SpaceShooter::OptionSatellite_o);
 VO_DEFINE_TYPE(SpaceShooter::OptionSet_o);
@@ -2271,3 +2279,19 @@ VO_DEFINE_TYPE(SpaceShooter::DivingRaider_o);
 VO_DEFINE_TYPE(SpaceShooter::RisingGunner_o);
 VO_DEFINE_TYPE(SpaceShooter::RisingCruiser_o);
 VO_DEFINE_TYPE(SpaceShooter::AngleZoneMarker_o);
+// The HUD: power slots, small components, the stock button, the screens'
+// blends, the console and the developer panel.
+VO_DEFINE_TYPE(SpaceShooter::PowerSlotView_o);
+VO_DEFINE_TYPE(SpaceShooter::PowerSlotPanel_o);
+VO_DEFINE_TYPE(SpaceShooter::SafeAreaResizer_o);
+VO_DEFINE_TYPE(SpaceShooter::UpsideDownToggle_o);
+VO_DEFINE_TYPE(SpaceShooter::VersionLabel_o);
+VO_DEFINE_TYPE(SpaceShooter::SimplePopup_o);
+VO_DEFINE_TYPE(SpaceShooter::SpecialStockButton_o);
+VO_DEFINE_TYPE(SpaceShooter::CounterPanel_o);
+VO_DEFINE_TYPE(SpaceShooter::Screen14BlendSource_o);
+VO_DEFINE_TYPE(SpaceShooter::Screen12BlendSource_o);
+VO_DEFINE_TYPE(SpaceShooter::CounterValueToggle_o);
+VO_DEFINE_TYPE(SpaceShooter::ContentOptionToggle_o);
+VO_DEFINE_TYPE(SpaceShooter::DebugConsole_o);
+VO_DEFINE_TYPE(SpaceShooter::DeveloperPanel_o);

@@ -520,8 +520,10 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // scripts of the enemy, shot, mine, piece and formation prefabs it
     // names (the small movers, the rising gunner, the diving raider and the
     // escort rings among them), and the pooled shots, pieces, escorts and
-    // formation fliers its first 120 frames made.
-    EXPECT_NE(result.output.find(" objects alive, 310 scripts running\n"), std::string::npos) << result.output;
+    // formation fliers its first 120 frames made. The HUD's canvas adds ten:
+    // the safe area, version label and console with their two texts, in the
+    // HUD prefab and in its copy.
+    EXPECT_NE(result.output.find(" objects alive, 320 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
@@ -1117,8 +1119,9 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // and follower, the tick hub and the audio manager made by their
     // singletons, and the director's social service, and the game centre's
     // reporter (the boot script signs in), and the level catalogue's stage
-    // entrance prefab.
-    EXPECT_NE(out.find(" objects alive, 162 scripts running\n"), std::string::npos) << out;
+    // entrance prefab; and the HUD canvas's ten (the safe area, version label
+    // and console with their two texts, in the HUD prefab and its copy).
+    EXPECT_NE(out.find(" objects alive, 172 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with

@@ -46,6 +46,11 @@ void GameAudio_o::SetTargetFlagB(bool flag)
         vo::CallInterface<void(bool)>(target, IAudioTarget_o::vo_Class(), 3, flag);
 }
 
+void GameAudio_o::PlayPresetSound1()
+{
+    GameLog_o::Log(VO_LITERAL("GameAudio: preset sound 1"));
+}
+
 void GameAudio_o::PlayPresetSound2()
 {
     GameLog_o::Log(VO_LITERAL("GameAudio: preset sound 2"));

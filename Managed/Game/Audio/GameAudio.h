@@ -66,6 +66,7 @@ VO_MANAGED_CLASS(GameAudio, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceS
     FIELD(Public | NonSerialized, int32_t, currentTrack),
     FIELD(Private | NonSerialized, vo::Vo2ZozString*, lastSoundPath),
     FIELD(Private | NonSerialized, float, lastSoundTime),
+    METHOD(Public, void, PlayPresetSound1, ()),
     METHOD(Public, void, PlayPresetSound2, ()),
     METHOD(Public, void, PlayPresetSound3, ()),
     METHOD(Public, void, PlayPresetSound4, ()),

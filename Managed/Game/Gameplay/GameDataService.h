@@ -136,6 +136,8 @@ VO_MANAGED_CLASS(GameDataService, DorodEngine::MonoBehaviour_o, kGameAssembly, "
     METHOD(Public, void, SetSocialToken, (vo::Vo2ZozString * token)),
     // Starts the remote bundle request; nothing after the first.
     METHOD(Public, void, RequestBundle, ()),
+    // The remote content's option the settings chose (0 until chosen).
+    FIELD(Public | NonSerialized, int32_t, selectedOption),
     METHOD(Public | SpecialName, bool, get_BundleRequested, ()),
     METHOD(Public | SpecialName, bool, get_IsBusy, ()),
     // The menus' refresh: the bundle requested again once 60 s of unscaled

@@ -4,6 +4,11 @@
 
 namespace SpaceShooter
 {
+float TimeScaler_o::get_FastForwardFactor()
+{
+    return fastForwardFactor;
+}
+
 float TimeScaler_o::GetProduct()
 {
     return pauseFactor * panelFactor * fastForwardFactor * curveFactor * defeatFactor * spareFactor * stageFactor *

@@ -23,6 +23,7 @@ VO_MANAGED_CLASS(TimeScaler, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kC
     STATIC_METHOD(Public, void, SetEngineTimeScale, (float x)),
     METHOD(Public, void, SetPauseFactor, (float x)),
     METHOD(Public, void, SetFastForwardFactor, (float x)),
+    METHOD(Public | SpecialName, float, get_FastForwardFactor, ()),
     METHOD(Public, void, SetCurveFactor, (float x)),
     METHOD(Public, void, SetDefeatFactor, (float x)),
     METHOD(Public, void, SetPanelFactor, (float x)),

@@ -1,9 +1,11 @@
 #include "Managed/Game/Menus/HudController.h"
 
 #include "Managed/DorodEngine/Object.h"
+#include "Managed/DorodEngine/Screen.h"
 #include "Managed/DorodEngine/Debug.h"
 #include "Managed/DorodEngine/SceneManager.h"
 #include "Managed/Game/Audio/GameAudio.h"
+#include "Managed/Game/Services/GameConfig.h"
 #include "Managed/Game/Services/GameLog.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Gameplay/GameDataService.h"
@@ -151,16 +153,41 @@ bool HudController_o::get_OverlayShown()
     return overlayShown;
 }
 
-void HudController_o::ConsoleLog(vo::Vo2ZozString*)
+CounterPanel_o* HudController_o::get_Counters()
 {
+    return counters;
 }
 
-void HudController_o::ConsoleWarning(vo::Vo2ZozString*)
+void HudController_o::SetUpsideDown(bool on)
 {
+    DorodEngine::Screen_o::set_orientation(on ? 2 : 1);
+    upsideDown = on;
 }
 
-void HudController_o::ConsoleError(vo::Vo2ZozString*)
+void HudController_o::Update()
 {
+    if (!DorodEngine::Object_o::op_Implicit(console))
+        return;
+    GameConfig_o* config = GameConfig_o::get_Instance();
+    console->Tick(DorodEngine::Object_o::op_Implicit(config) && config->hudDebugVisible);
+}
+
+void HudController_o::ConsoleLog(vo::Vo2ZozString* text)
+{
+    if (DorodEngine::Object_o::op_Implicit(console))
+        console->Log(text);
+}
+
+void HudController_o::ConsoleWarning(vo::Vo2ZozString* text)
+{
+    if (DorodEngine::Object_o::op_Implicit(console))
+        console->LogWarning(text);
+}
+
+void HudController_o::ConsoleError(vo::Vo2ZozString* text)
+{
+    if (DorodEngine::Object_o::op_Implicit(console))
+        console->LogError(text);
 }
 
 void HudController_o::ShowNotice(vo::Vo2ZozString* text, int32_t, vo::Vo2ZozObject* callback)

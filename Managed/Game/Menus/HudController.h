@@ -14,6 +14,8 @@
 #include "Managed/Game/Gameplay/NoticeSlots.h"
 #include "Managed/Game/Gameplay/ReplayButton.h"
 #include "Managed/Game/Gameplay/UnlockPanel.h"
+#include "Managed/Game/Hud/CounterPanel.h"
+#include "Managed/Game/Hud/DebugConsole.h"
 #include "Managed/Game/Hud/HudOverlayFader.h"
 #include "Managed/Game/Hud/NoticePanel.h"
 #include "Managed/Game/Hud/ReplayRecorder.h"
@@ -41,8 +43,11 @@ VO_MANAGED_CLASS(HudController, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     // The overlay of graphics that ShowOverlay shows at once (true) or
     // fades out (false), beside the overlay panel.
     FIELD(Public, HudOverlayFader_o*, overlayFader),
-    // The console widget (null until the HUD's console comes with the UI).
-    FIELD(Public, DorodEngine::Object_o*, console),
+    // The on-screen console (optional): the log's lines go there, and every
+    // frame it is told whether to show (the configuration's HUD debug
+    // switch).
+    FIELD(Public, DebugConsole_o*, console),
+    METHOD(Private, void, Update, ()),
     // Set while the HUD shows something that results must wait for; the
     // results flag is set when they have been shown.
     FIELD(Public | NonSerialized, bool, busy),
@@ -73,6 +78,10 @@ VO_MANAGED_CLASS(HudController, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     FIELD(Public, ReplayRecorder_o*, replayRecorder),
     FIELD(Public | NonSerialized, bool, replayEnabled),
     METHOD(Public, void, SetReplayEnabled, (bool enabled)),
+    // The display turned upside down (portrait upside down, 2) or back
+    // (portrait, 1); the flag kept for the settings switch.
+    FIELD(Public | NonSerialized, bool, upsideDown),
+    METHOD(Public, void, SetUpsideDown, (bool on)),
     // Pauses or resumes the game through the director.
     METHOD(Public, void, SetPaused, (bool paused)),
     METHOD(Public | SpecialName, bool, get_OverlayShown, ()),
@@ -92,8 +101,8 @@ VO_MANAGED_CLASS(HudController, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     // that is new (1) is announced on the unlock panel as that ship,
     // flagged announced (2) and saved; nothing when none is new.
     METHOD(Public, void, OnPanelOpened, ()),
-    // A console line of each level, passed to the console widget when there
-    // is one.
+    // A console line of each level, passed to the console when there is
+    // one.
     METHOD(Public, void, ConsoleLog, (vo::Vo2ZozString* text)),
     METHOD(Public, void, ConsoleWarning, (vo::Vo2ZozString* text)),
     METHOD(Public, void, ConsoleError, (vo::Vo2ZozString* text)),
@@ -105,6 +114,9 @@ VO_MANAGED_CLASS(HudController, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     // The menus' selection model, made with the HUD and handed out.
     FIELD(Private | NonSerialized, SelectionModel_o*, selectionModel, vo::New<SelectionModel_o>()),
     METHOD(Public | SpecialName, SelectionModel_o*, get_SelectionModel, ()),
+    // The counter panel, made with the HUD and handed out.
+    FIELD(Private | NonSerialized, CounterPanel_o*, counters, vo::New<CounterPanel_o>()),
+    METHOD(Public | SpecialName, CounterPanel_o*, get_Counters, ()),
     // The selection model back to its initial values and the selection flag
     // cleared.
     METHOD(Public, void, ResetSelection, ()),

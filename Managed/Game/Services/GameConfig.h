@@ -45,6 +45,13 @@ VO_MANAGED_CLASS(GameConfig, DorodEngine::ScriptableObject_o, kGameAssembly, "Sp
     FIELD(Public, bool, altSaveFile),
     FIELD(Public, bool, setupOverride),
     FIELD(Public, bool, unitAlternative),
+    // The HUD's power button switches the first power slot on even when it
+    // is not full.
+    FIELD(Public, bool, freePower),
+    // The developer panel is offered (off: it hides itself at once), and the
+    // second developer switch the panel flips.
+    FIELD(Public, bool, developerPanel),
+    FIELD(Public, bool, developerSecond),
     FIELD(Public, vo::Vo2ZozString*, debugTitle, VO_LITERAL("Space Shooter")),
     // The save files' cipher key, 32 hexadecimal digits (kept in the
     // configuration, not in the program; without it saves are written

@@ -6,79 +6,79 @@
 
 namespace SpaceShooter
 {
-int32_t SpecialGauge_o::get_MaxCharge()
+int32_t PowerSlot_o::get_MaxCharge()
 {
     return 20;
 }
 
-float SpecialGauge_o::get_Duration()
+float PowerSlot_o::get_Duration()
 {
     return 3.0f;
 }
 
-int32_t SpecialGauge_o::get_Charge()
+int32_t PowerSlot_o::get_Charge()
 {
     return charge;
 }
 
-void SpecialGauge_o::set_Charge(int32_t value)
+void PowerSlot_o::set_Charge(int32_t value)
 {
     charge = value;
 }
 
-float SpecialGauge_o::get_Time()
+float PowerSlot_o::get_Time()
 {
     return time;
 }
 
-void SpecialGauge_o::set_Time(float value)
+void PowerSlot_o::set_Time(float value)
 {
     time = value;
 }
 
-bool SpecialGauge_o::get_Active()
+bool PowerSlot_o::get_Active()
 {
     return active;
 }
 
-void SpecialGauge_o::set_Active(bool value)
+void PowerSlot_o::set_Active(bool value)
 {
     active = value;
 }
 
-bool SpecialGauge_o::get_IsFull()
+bool PowerSlot_o::get_IsFull()
 {
     return charge >= get_MaxCharge();
 }
 
-float SpecialGauge_o::get_ChargePercent()
+float PowerSlot_o::get_ChargePercent()
 {
     return static_cast<float>(charge) / static_cast<float>(get_MaxCharge()) * 100.0f;
 }
 
-float SpecialGauge_o::get_TimePercent()
+float PowerSlot_o::get_TimePercent()
 {
     return time / get_Duration() * 100.0f;
 }
 
-void SpecialGauge_o::ClearCharge()
+void PowerSlot_o::ClearCharge()
 {
     charge = 0;
 }
 
-void SpecialGauge_o::AddListeners(SpecialGaugeHandler_o* activeHandler, SpecialGaugeHandler_o* valueHandler)
+void PowerSlot_o::AddListeners(PowerSlotHandler_o* activeHandler, PowerSlotHandler_o* valueHandler)
 {
-    activeChanged = SpecialGaugeHandler_o::Combine(activeChanged, activeHandler);
-    valueChanged = SpecialGaugeHandler_o::Combine(valueChanged, valueHandler);
+    activeChanged = PowerSlotHandler_o::Combine(activeChanged, activeHandler);
+    valueChanged = PowerSlotHandler_o::Combine(valueChanged, valueHandler);
 }
 
-void SpecialGauge_o::RemoveListeners(SpecialGaugeHandler_o* activeHandler, SpecialGaugeHandler_o* valueHandler)
+void PowerSlot_o::RemoveListeners(PowerSlotHandler_o* activeHandler, PowerSlotHandler_o* valueHandler)
 {
-    activeChanged = SpecialGaugeHandler_o::Remove(activeChanged, activeHandler);
-    valueChanged = SpecialGaugeHandler_o::Remove(valueChanged, valueHandler);
+    activeChanged = PowerSlotHandler_o::Remove(activeChanged, activeHandler);
+    valueChanged = PowerSlotHandler_o::Remove(valueChanged, valueHandler);
 }
 
-void SpecialGauge_o::SetActive(bool on)
+void PowerSlot_o::SetActive(bool on)
 {
     if (on == active)
         return;
@@ -87,7 +87,7 @@ void SpecialGauge_o::SetActive(bool on)
     RaiseActiveChanged();
 }
 
-int32_t SpecialGauge_o::Add(int32_t amount)
+int32_t PowerSlot_o::Add(int32_t amount)
 {
     const int32_t maxCharge = get_MaxCharge();
     if (active)
@@ -105,7 +105,7 @@ int32_t SpecialGauge_o::Add(int32_t amount)
     return overflow;
 }
 
-void SpecialGauge_o::Update()
+void PowerSlot_o::Update()
 {
     if (active && time > 0.0f)
     {
@@ -123,13 +123,13 @@ void SpecialGauge_o::Update()
     }
 }
 
-void SpecialGauge_o::RaiseActiveChanged()
+void PowerSlot_o::RaiseActiveChanged()
 {
     if (activeChanged != nullptr)
         activeChanged->Invoke(this);
 }
 
-void SpecialGauge_o::RaiseValueChanged()
+void PowerSlot_o::RaiseValueChanged()
 {
     if (valueChanged != nullptr)
         valueChanged->Invoke(this);

@@ -1,4 +1,4 @@
-// SpaceShooter.SpecialGauge: one gauge of a ship's special weapon. It fills
+// SpaceShooter.PowerSlot: one gauge of a ship's special weapon. It fills
 // with charge points up to MaxCharge (20); triggered, it empties and stays
 // active for Duration (3 s), during which the ship fires its special.
 //
@@ -21,17 +21,17 @@
 
 namespace SpaceShooter
 {
-struct SpecialGauge_o;
+struct PowerSlot_o;
 
 // A gauge's and a gauge set's notices: the gauge concerned.
-VO_MANAGED_DELEGATE(SpecialGaugeHandler, kGameAssembly, "SpaceShooter", vo::kClassPublic, void(SpecialGauge_o*));
+VO_MANAGED_DELEGATE(PowerSlotHandler, kGameAssembly, "SpaceShooter", vo::kClassPublic, void(PowerSlot_o*));
 
-VO_MANAGED_CLASS(SpecialGauge, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+VO_MANAGED_CLASS(PowerSlot, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Private, int32_t, charge),
     FIELD(Private, float, time),
     FIELD(Private, bool, active),
-    FIELD(Private, SpecialGaugeHandler_o*, activeChanged),
-    FIELD(Private, SpecialGaugeHandler_o*, valueChanged),
+    FIELD(Private, PowerSlotHandler_o*, activeChanged),
+    FIELD(Private, PowerSlotHandler_o*, valueChanged),
     STATIC_PROPERTY(Public, int32_t, MaxCharge, get),
     STATIC_PROPERTY(Public, float, Duration, get),
     PROPERTY(Public, int32_t, Charge, get, set),
@@ -41,8 +41,8 @@ VO_MANAGED_CLASS(SpecialGauge, vo::Object_o, kGameAssembly, "SpaceShooter", vo::
     PROPERTY(Public, float, ChargePercent, get),
     PROPERTY(Public, float, TimePercent, get),
     METHOD(Public, void, ClearCharge, ()),
-    METHOD(Public, void, AddListeners, (SpecialGaugeHandler_o* activeHandler, SpecialGaugeHandler_o* valueHandler)),
-    METHOD(Public, void, RemoveListeners, (SpecialGaugeHandler_o* activeHandler, SpecialGaugeHandler_o* valueHandler)),
+    METHOD(Public, void, AddListeners, (PowerSlotHandler_o* activeHandler, PowerSlotHandler_o* valueHandler)),
+    METHOD(Public, void, RemoveListeners, (PowerSlotHandler_o* activeHandler, PowerSlotHandler_o* valueHandler)),
     METHOD(Public, void, SetActive, (bool on)),
     METHOD(Public, int32_t, Add, (int32_t amount)),
     METHOD(Public, void, Update, ()),

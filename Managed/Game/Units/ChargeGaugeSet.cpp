@@ -6,55 +6,55 @@ namespace SpaceShooter
 {
 namespace
 {
-SpecialGaugeHandler_o* SpecialGaugeSetHandler(SpecialGaugeSet_o* set, const char* name)
+PowerSlotHandler_o* PowerSlotListHandler(PowerSlotList_o* set, const char* name)
 {
-    return SpecialGaugeHandler_o::New(set, vo::ClassGetMethod(SpecialGaugeSet_o::vo_Class(), name, 1));
+    return PowerSlotHandler_o::New(set, vo::ClassGetMethod(PowerSlotList_o::vo_Class(), name, 1));
 }
 
-void RaiseGaugeNotice(SpecialGaugeHandler_o* handler, SpecialGauge_o* gauge)
+void RaiseGaugeNotice(PowerSlotHandler_o* handler, PowerSlot_o* gauge)
 {
     if (handler != nullptr)
         handler->Invoke(gauge);
 }
 } // namespace
 
-void SpecialGaugeSet_o::Constructor(int32_t gaugeCount)
+void PowerSlotList_o::Constructor(int32_t gaugeCount)
 {
     count = gaugeCount;
     if (count <= 0)
         return;
-    gauges = vo::Array<SpecialGauge_o*>::New(count);
-    SpecialGaugeHandler_o* onActive = SpecialGaugeSetHandler(this, "OnGaugeActiveChanged");
-    SpecialGaugeHandler_o* onValue = SpecialGaugeSetHandler(this, "OnGaugeValueChanged");
+    gauges = vo::Array<PowerSlot_o*>::New(count);
+    PowerSlotHandler_o* onActive = PowerSlotListHandler(this, "OnGaugeActiveChanged");
+    PowerSlotHandler_o* onValue = PowerSlotListHandler(this, "OnGaugeValueChanged");
     for (int32_t i = 0; i < count; ++i)
     {
-        SpecialGauge_o* gauge = vo::New<SpecialGauge_o>();
+        PowerSlot_o* gauge = vo::New<PowerSlot_o>();
         gauge->AddListeners(onActive, onValue);
         gauges->Data()[i] = gauge;
     }
 }
 
-int32_t SpecialGaugeSet_o::get_Count()
+int32_t PowerSlotList_o::get_Count()
 {
     return count;
 }
 
-void SpecialGaugeSet_o::set_Count(int32_t value)
+void PowerSlotList_o::set_Count(int32_t value)
 {
     count = value;
 }
 
-int32_t SpecialGaugeSet_o::get_Offset()
+int32_t PowerSlotList_o::get_Offset()
 {
     return offset;
 }
 
-void SpecialGaugeSet_o::set_Offset(int32_t value)
+void PowerSlotList_o::set_Offset(int32_t value)
 {
     offset = value;
 }
 
-SpecialGauge_o* SpecialGaugeSet_o::GetGauge(int32_t index)
+PowerSlot_o* PowerSlotList_o::GetGauge(int32_t index)
 {
     // The count is a plain property: never index past the array made.
     if (gauges == nullptr || index < 0 || count <= 0 || index >= count)
@@ -65,62 +65,62 @@ SpecialGauge_o* SpecialGaugeSet_o::GetGauge(int32_t index)
     return slot < length ? gauges->Data()[slot] : nullptr;
 }
 
-bool SpecialGaugeSet_o::get_IsFrontActive()
+bool PowerSlotList_o::get_IsFrontActive()
 {
-    SpecialGauge_o* front = GetGauge(0);
+    PowerSlot_o* front = GetGauge(0);
     return front != nullptr && front->active;
 }
 
-void SpecialGaugeSet_o::UpdateAll()
+void PowerSlotList_o::UpdateAll()
 {
     for (int32_t i = 0; i < count; ++i)
     {
-        SpecialGauge_o* gauge = GetGauge(i);
+        PowerSlot_o* gauge = GetGauge(i);
         if (gauge != nullptr)
             gauge->Update();
     }
 }
 
-void SpecialGaugeSet_o::Add(int32_t amount)
+void PowerSlotList_o::Add(int32_t amount)
 {
     if (amount <= 0 || count <= 0)
         return;
     for (int32_t i = 0; i < count && amount > 0; ++i)
     {
-        SpecialGauge_o* gauge = GetGauge(i);
+        PowerSlot_o* gauge = GetGauge(i);
         if (gauge != nullptr)
             amount = gauge->Add(amount);
     }
 }
 
-void SpecialGaugeSet_o::Activate()
+void PowerSlotList_o::Activate()
 {
-    SpecialGauge_o* front = GetGauge(0);
+    PowerSlot_o* front = GetGauge(0);
     if (front == nullptr || front->active)
         return;
     front->active = true;
-    front->time = SpecialGauge_o::get_Duration();
+    front->time = PowerSlot_o::get_Duration();
     front->RaiseActiveChanged();
 }
 
-void SpecialGaugeSet_o::TryTrigger()
+void PowerSlotList_o::TryTrigger()
 {
-    SpecialGauge_o* front = GetGauge(0);
-    if (front == nullptr || front->active || front->charge < SpecialGauge_o::get_MaxCharge())
+    PowerSlot_o* front = GetGauge(0);
+    if (front == nullptr || front->active || front->charge < PowerSlot_o::get_MaxCharge())
         return;
     front->charge = 0;
-    front->time = SpecialGauge_o::get_Duration();
+    front->time = PowerSlot_o::get_Duration();
     front->active = true;
     front->RaiseActiveChanged();
 }
 
-void SpecialGaugeSet_o::Rotate()
+void PowerSlotList_o::Rotate()
 {
     offset = count != 0 ? (offset + 1) % count : offset + 1;
     RaiseGaugeNotice(frontChanged, GetGauge(0));
 }
 
-void SpecialGaugeSet_o::OnGaugeActiveChanged(SpecialGauge_o* gauge)
+void PowerSlotList_o::OnGaugeActiveChanged(PowerSlot_o* gauge)
 {
     if (gauge == nullptr || gauge != GetGauge(0))
         return;
@@ -129,7 +129,7 @@ void SpecialGaugeSet_o::OnGaugeActiveChanged(SpecialGauge_o* gauge)
         Rotate();
 }
 
-void SpecialGaugeSet_o::OnGaugeValueChanged(SpecialGauge_o* gauge)
+void PowerSlotList_o::OnGaugeValueChanged(PowerSlot_o* gauge)
 {
     if (gauge == nullptr || gauge != GetGauge(0))
         return;

@@ -1,4 +1,4 @@
-// SpaceShooter.SpecialGaugeSet: a ship's ring of special gauges. Only the
+// SpaceShooter.PowerSlotList: a ship's ring of special gauges. Only the
 // front gauge (index offset) triggers and reaches the set's listeners; when
 // it stops being active the ring turns to the next gauge.
 //
@@ -19,23 +19,23 @@
 
 namespace SpaceShooter
 {
-VO_MANAGED_CLASS(SpecialGaugeSet, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+VO_MANAGED_CLASS(PowerSlotList, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Private, int32_t, count),
     FIELD(Private, int32_t, offset),
-    FIELD(Private, vo::Array<SpecialGauge_o*>*, gauges),
-    FIELD(Public, SpecialGaugeHandler_o*, frontChanged),
-    FIELD(Public, SpecialGaugeHandler_o*, frontActiveChanged),
-    FIELD(Public, SpecialGaugeHandler_o*, frontValueChanged),
+    FIELD(Private, vo::Array<PowerSlot_o*>*, gauges),
+    FIELD(Public, PowerSlotHandler_o*, frontChanged),
+    FIELD(Public, PowerSlotHandler_o*, frontActiveChanged),
+    FIELD(Public, PowerSlotHandler_o*, frontValueChanged),
     CTOR(Public, (int32_t gaugeCount)),
     PROPERTY(Public, int32_t, Count, get, set),
     PROPERTY(Public, int32_t, Offset, get, set),
     PROPERTY(Public, bool, IsFrontActive, get),
-    METHOD(Public, SpecialGauge_o*, GetGauge, (int32_t index)),
+    METHOD(Public, PowerSlot_o*, GetGauge, (int32_t index)),
     METHOD(Public, void, UpdateAll, ()),
     METHOD(Public, void, Add, (int32_t amount)),
     METHOD(Public, void, Activate, ()),
     METHOD(Public, void, TryTrigger, ()),
     METHOD(Public, void, Rotate, ()),
-    METHOD(Private, void, OnGaugeActiveChanged, (SpecialGauge_o* gauge)),
-    METHOD(Private, void, OnGaugeValueChanged, (SpecialGauge_o* gauge)));
+    METHOD(Private, void, OnGaugeActiveChanged, (PowerSlot_o* gauge)),
+    METHOD(Private, void, OnGaugeValueChanged, (PowerSlot_o* gauge)));
 } // namespace SpaceShooter

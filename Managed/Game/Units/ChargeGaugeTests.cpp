@@ -12,18 +12,18 @@ namespace SpaceShooter
 {
 // Writes each notice it receives to the test's list, with the gauge's state.
 VO_MANAGED_CLASS(GaugeNoticeProbe, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
-    FIELD(Public, SpecialGauge_o*, watched),
-    METHOD(Public, void, OnFront, (SpecialGauge_o* gauge)),
-    METHOD(Public, void, OnActive, (SpecialGauge_o* gauge)),
-    METHOD(Public, void, OnValue, (SpecialGauge_o* gauge)),
-    CPP(SpecialGaugeHandler_o* Handler(const char* name);));
+    FIELD(Public, PowerSlot_o*, watched),
+    METHOD(Public, void, OnFront, (PowerSlot_o* gauge)),
+    METHOD(Public, void, OnActive, (PowerSlot_o* gauge)),
+    METHOD(Public, void, OnValue, (PowerSlot_o* gauge)),
+    CPP(PowerSlotHandler_o* Handler(const char* name);));
 } // namespace SpaceShooter
 
 namespace
 {
 std::vector<std::string> g_GaugeNotices;
 
-std::string GaugeNoticeText(const char* what, SpaceShooter::SpecialGauge_o* gauge, SpaceShooter::SpecialGauge_o* watched)
+std::string GaugeNoticeText(const char* what, SpaceShooter::PowerSlot_o* gauge, SpaceShooter::PowerSlot_o* watched)
 {
     std::string text = what;
     text += gauge == watched ? " watched" : " other";
@@ -35,21 +35,21 @@ std::string GaugeNoticeText(const char* what, SpaceShooter::SpecialGauge_o* gaug
 
 namespace SpaceShooter
 {
-void GaugeNoticeProbe_o::OnFront(SpecialGauge_o* gauge)
+void GaugeNoticeProbe_o::OnFront(PowerSlot_o* gauge)
 {
     g_GaugeNotices.push_back(GaugeNoticeText("front", gauge, watched));
 }
-void GaugeNoticeProbe_o::OnActive(SpecialGauge_o* gauge)
+void GaugeNoticeProbe_o::OnActive(PowerSlot_o* gauge)
 {
     g_GaugeNotices.push_back(GaugeNoticeText("active", gauge, watched));
 }
-void GaugeNoticeProbe_o::OnValue(SpecialGauge_o* gauge)
+void GaugeNoticeProbe_o::OnValue(PowerSlot_o* gauge)
 {
     g_GaugeNotices.push_back(GaugeNoticeText("value", gauge, watched));
 }
-SpecialGaugeHandler_o* GaugeNoticeProbe_o::Handler(const char* name)
+PowerSlotHandler_o* GaugeNoticeProbe_o::Handler(const char* name)
 {
-    return SpecialGaugeHandler_o::New(this, vo::ClassGetMethod(GaugeNoticeProbe_o::vo_Class(), name, 1));
+    return PowerSlotHandler_o::New(this, vo::ClassGetMethod(GaugeNoticeProbe_o::vo_Class(), name, 1));
 }
 VO_DEFINE_TYPE(SpaceShooter::GaugeNoticeProbe_o);
 } // namespace SpaceShooter
@@ -58,7 +58,7 @@ namespace
 {
 using namespace SpaceShooter;
 
-class SpecialGaugeTest : public servicestest::ServicesTest
+class PowerSlotTest : public servicestest::ServicesTest
 {
 protected:
     void SetUp() override
@@ -71,7 +71,7 @@ protected:
         g_GaugeNotices.clear();
         ServicesTest::TearDown();
     }
-    GaugeNoticeProbe_o* Listen(SpecialGaugeSet_o* set)
+    GaugeNoticeProbe_o* Listen(PowerSlotList_o* set)
     {
         auto* probe = Keep(vo::New<GaugeNoticeProbe_o>());
         probe->watched = set->GetGauge(0);
@@ -84,7 +84,7 @@ protected:
 
 // One gauge's Add: (charge, active, time before; amount) -> (charge, time
 // after; overflow). An active gauge turns points into 3/20 s each.
-TEST_F(SpecialGaugeTest, AddFillsChargeOrExtendsTheActiveTime)
+TEST_F(PowerSlotTest, AddFillsChargeOrExtendsTheActiveTime)
 {
     struct Case
     {
@@ -109,7 +109,7 @@ TEST_F(SpecialGaugeTest, AddFillsChargeOrExtendsTheActiveTime)
     };
     for (const Case& c : cases)
     {
-        auto* gauge = Keep(vo::New<SpecialGauge_o>());
+        auto* gauge = Keep(vo::New<PowerSlot_o>());
         gauge->set_Charge(c.charge);
         gauge->set_Active(c.active);
         gauge->set_Time(c.time);
@@ -121,9 +121,9 @@ TEST_F(SpecialGaugeTest, AddFillsChargeOrExtendsTheActiveTime)
 
 // 25 points over a ring of two fill the front gauge and put 5 into the next;
 // only the front gauge's notices reach the set's listeners.
-TEST_F(SpecialGaugeTest, ChargeGoesRoundTheRingAndOnlyTheFrontIsHeard)
+TEST_F(PowerSlotTest, ChargeGoesRoundTheRingAndOnlyTheFrontIsHeard)
 {
-    auto* set = Keep(vo::New<SpecialGaugeSet_o>(2));
+    auto* set = Keep(vo::New<PowerSlotList_o>(2));
     Listen(set);
     set->Add(25);
     EXPECT_EQ(set->GetGauge(0)->get_Charge(), 20);
@@ -137,9 +137,9 @@ TEST_F(SpecialGaugeTest, ChargeGoesRoundTheRingAndOnlyTheFrontIsHeard)
 
 // A trigger needs a full, inactive front gauge and empties it; Activate needs
 // no charge and keeps it.
-TEST_F(SpecialGaugeTest, TriggerNeedsAFullGaugeAndActivateNone)
+TEST_F(PowerSlotTest, TriggerNeedsAFullGaugeAndActivateNone)
 {
-    auto* set = Keep(vo::New<SpecialGaugeSet_o>(1));
+    auto* set = Keep(vo::New<PowerSlotList_o>(1));
     Listen(set);
     set->Add(19);
     set->TryTrigger();
@@ -147,13 +147,13 @@ TEST_F(SpecialGaugeTest, TriggerNeedsAFullGaugeAndActivateNone)
     set->Add(1);
     g_GaugeNotices.clear();
     set->TryTrigger();
-    SpecialGauge_o* front = set->GetGauge(0);
+    PowerSlot_o* front = set->GetGauge(0);
     EXPECT_TRUE(set->get_IsFrontActive());
     EXPECT_EQ(front->get_Charge(), 0);
     EXPECT_EQ(front->get_Time(), 3.0f);
     EXPECT_EQ(g_GaugeNotices, (std::vector<std::string>{"active watched on 3.00"}));
 
-    auto* other = Keep(vo::New<SpecialGaugeSet_o>(1));
+    auto* other = Keep(vo::New<PowerSlotList_o>(1));
     other->Add(7);
     other->Activate();
     EXPECT_TRUE(other->get_IsFrontActive());
@@ -164,9 +164,9 @@ TEST_F(SpecialGaugeTest, TriggerNeedsAFullGaugeAndActivateNone)
 // Frames of 0.25 s at time scale 1 (smoothed 0.25) run a triggered gauge down
 // in 12 frames: the frame reaching 0 raises the value notice, then the
 // deactivation, then the ring turns, with one gauge to the same gauge.
-TEST_F(SpecialGaugeTest, RunningDownEndsTheGaugeAndTurnsTheRing)
+TEST_F(PowerSlotTest, RunningDownEndsTheGaugeAndTurnsTheRing)
 {
-    auto* set = Keep(vo::New<SpecialGaugeSet_o>(1));
+    auto* set = Keep(vo::New<PowerSlotList_o>(1));
     Listen(set);
     set->Add(20);
     set->TryTrigger();
@@ -191,9 +191,9 @@ TEST_F(SpecialGaugeTest, RunningDownEndsTheGaugeAndTurnsTheRing)
 }
 
 // Paused, the smoothed frame time is 0: an active gauge keeps its time.
-TEST_F(SpecialGaugeTest, APausedGameKeepsTheTime)
+TEST_F(PowerSlotTest, APausedGameKeepsTheTime)
 {
-    auto* set = Keep(vo::New<SpecialGaugeSet_o>(2));
+    auto* set = Keep(vo::New<PowerSlotList_o>(2));
     set->Activate();
     SetTimeScale(0.0f);
     Frame(0.25f);
@@ -203,11 +203,11 @@ TEST_F(SpecialGaugeTest, APausedGameKeepsTheTime)
 }
 
 // With two gauges the end of the front one brings the second to the front.
-TEST_F(SpecialGaugeTest, TheNextGaugeComesToTheFront)
+TEST_F(PowerSlotTest, TheNextGaugeComesToTheFront)
 {
-    auto* set = Keep(vo::New<SpecialGaugeSet_o>(2));
+    auto* set = Keep(vo::New<PowerSlotList_o>(2));
     Listen(set);
-    SpecialGauge_o* second = set->GetGauge(1);
+    PowerSlot_o* second = set->GetGauge(1);
     set->Activate();
     set->GetGauge(0)->set_Time(0.1f);
     Frame(0.25f);
@@ -218,9 +218,9 @@ TEST_F(SpecialGaugeTest, TheNextGaugeComesToTheFront)
 }
 
 // A set without gauges answers nothing and takes no charge.
-TEST_F(SpecialGaugeTest, ASetWithoutGaugesIsInert)
+TEST_F(PowerSlotTest, ASetWithoutGaugesIsInert)
 {
-    auto* set = Keep(vo::New<SpecialGaugeSet_o>(0));
+    auto* set = Keep(vo::New<PowerSlotList_o>(0));
     set->Add(30);
     set->Activate();
     set->TryTrigger();

@@ -53,10 +53,10 @@ void GameUnit_o::Awake()
 {
     orbit = TubeCoord_v{startAngle, kUnitOrbitRadius, 0.0f};
     angleHistory = vo::New<AngleHistory_o>(40, 2.0f);
-    specialGauge = vo::New<SpecialGaugeSet_o>(1);
-    specialGauge->frontActiveChanged = SpecialGaugeHandler_o::Combine(
+    specialGauge = vo::New<PowerSlotList_o>(1);
+    specialGauge->frontActiveChanged = PowerSlotHandler_o::Combine(
         specialGauge->frontActiveChanged,
-        SpecialGaugeHandler_o::New(this, vo::ClassGetMethod(GameUnit_o::vo_Class(), "OnSpecialChanged", 1)));
+        PowerSlotHandler_o::New(this, vo::ClassGetMethod(GameUnit_o::vo_Class(), "OnSpecialChanged", 1)));
     UnitAngles(angleHistory)->Push(orbit.angle);
     if (DorodEngine::Object_o::op_Implicit(weaponObject))
         weapon = DorodEngine::GameObject_GetComponentOf<IWeapon_o>(weaponObject);
@@ -1002,7 +1002,7 @@ void GameUnit_o::TriggerSpecial()
         vo::NullCheck(specialGauge)->TryTrigger();
 }
 
-void GameUnit_o::OnSpecialChanged(SpecialGauge_o* gauge)
+void GameUnit_o::OnSpecialChanged(PowerSlot_o* gauge)
 {
     if (gauge == nullptr)
         return;

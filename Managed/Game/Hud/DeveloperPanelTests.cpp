@@ -1,0 +1,100 @@
+// The developer panel: hidden without the developer switch, its grid's
+// cells, the pause while open in play, and the speed toggle.
+#include "Managed/DorodEngine/ScriptableObject.h"
+#include "Managed/DorodEngine/Time.h"
+#include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Hud/DeveloperPanel.h"
+#include "Managed/Game/Levels/TimeScaler.h"
+#include "Managed/Game/Services/GameConfig.h"
+#include "Managed/Game/Services/Singleton.h"
+#include "Managed/Game/Testing/GameTestFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace SpaceShooter;
+using DorodEngine::GameObject_o;
+
+class DeveloperPanelTest : public gametest::GameTest
+{
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        m_Config = DorodEngine::ScriptableObject_CreateInstanceOf<GameConfig_o>();
+        m_Config->developerPanel = true;
+        GameConfig_o::vo_GetStatics()->s_Instance = m_Config;
+        m_Director = Add<GameDirector_o>(MakeObject("Director"));
+    }
+    void TearDown() override
+    {
+        m_Director->get_TimeScaler()->SetPauseFactor(1.0f);
+        m_Director->get_TimeScaler()->SetFastForwardFactor(1.0f);
+        Singleton<GameDirector_o>::ResetForTests();
+        GameConfig_o::vo_GetStatics()->s_Instance = nullptr;
+        GameTest::TearDown();
+    }
+    GameConfig_o* m_Config = nullptr;
+    GameDirector_o* m_Director = nullptr;
+};
+
+TEST_F(DeveloperPanelTest, CellsCountRowsUpFromTheBottomOfTheScreen)
+{
+    struct Case
+    {
+        int32_t column, row;
+        float x, y;
+    };
+    for (const Case& c : {Case{0, 1, 20, 976}, Case{1, 2, 160, 896}, Case{3, 9, 440, 336}})
+    {
+        DorodEngine::Rect_v cell = DeveloperPanel_o::CellRect(c.column, c.row, 1136.0f);
+        EXPECT_EQ(cell.get_x(), c.x) << c.column << ", " << c.row;
+        EXPECT_EQ(cell.get_y(), c.y) << c.column << ", " << c.row;
+        EXPECT_EQ(cell.get_width(), 120.0f);
+        EXPECT_EQ(cell.get_height(), 60.0f);
+    }
+}
+
+TEST_F(DeveloperPanelTest, WithoutTheDeveloperSwitchThePanelIsGoneFromTheStart)
+{
+    m_Config->developerPanel = false;
+    auto* panel = Add<DeveloperPanel_o>(MakeObject("Developer"));
+    EXPECT_FALSE(panel->get_gameObject()->get_activeSelf());
+}
+
+TEST_F(DeveloperPanelTest, OpenInPlayPausesTheGameAndClosingResumesIt)
+{
+    GameObject_o* go = MakeObject("Developer");
+    auto* panel = Add<DeveloperPanel_o>(go);
+    panel->panel = MakeObject("Backdrop", go);
+    panel->panel->SetActive(false);
+
+    panel->Toggle(); // out of play: no pause
+    EXPECT_TRUE(panel->get_IsOpen());
+    EXPECT_TRUE(panel->panel->get_activeSelf());
+    EXPECT_EQ(DorodEngine::Time_o::get_timeScale(), 1.0f);
+    panel->Toggle();
+    EXPECT_FALSE(panel->get_IsOpen());
+
+    m_Director->inGame = true;
+    panel->Toggle();
+    EXPECT_EQ(DorodEngine::Time_o::get_timeScale(), 0.0f);
+    panel->Toggle();
+    EXPECT_EQ(DorodEngine::Time_o::get_timeScale(), 1.0f);
+    EXPECT_FALSE(panel->panel->get_activeSelf());
+}
+
+TEST_F(DeveloperPanelTest, TheSpeedToggleAlternatesBetweenFiveAndOne)
+{
+    auto* panel = Add<DeveloperPanel_o>(MakeObject("Developer"));
+    TimeScaler_o* scaler = m_Director->get_TimeScaler();
+    panel->ToggleGameSpeed();
+    EXPECT_EQ(scaler->get_FastForwardFactor(), 5.0f);
+    panel->ToggleGameSpeed();
+    EXPECT_EQ(scaler->get_FastForwardFactor(), 1.0f);
+    scaler->SetFastForwardFactor(1.5f);
+    panel->ToggleGameSpeed();
+    EXPECT_EQ(scaler->get_FastForwardFactor(), 1.0f);
+}
+} // namespace

@@ -1,0 +1,168 @@
+#include "Managed/Game/Hud/SmallHudParts.h"
+
+#include "Managed/DorodEngine/Component.h"
+#include "Managed/DorodEngine/Object.h"
+#include "Managed/DorodEngine/Time.h"
+#include "Managed/Game/Audio/GameAudio.h"
+#include "Managed/Game/Core/GameUtil.h"
+#include "Managed/Game/Gameplay/GameDataService.h"
+#include "Managed/Game/Menus/HudController.h"
+#include "Managed/Game/Services/GameConfig.h"
+#include "Managed/Game/Services/Singleton.h"
+
+namespace SpaceShooter
+{
+using DorodEngine::Object_o;
+
+namespace
+{
+constexpr float kSafeAreaDesignHeight = 1136.0f;
+constexpr float kSafeAreaDesignWidth = 640.0f;
+constexpr float kVersionFadeTime = 0.1f;
+
+StateAction_o* VersionLabelAction(VersionLabel_o* label, const char* method)
+{
+    return StateAction_o::New(label, vo::ClassGetMethod(VersionLabel_o::vo_Class(), method, 0));
+}
+} // namespace
+
+void SafeAreaResizer_o::Start()
+{
+    canvas = DorodEngine::Component_GetComponentInParentOf<DorodEngine::Canvas_o>(this);
+    rect = DorodEngine::Component_GetComponentOf<DorodEngine::RectTransform_o>(this);
+    if (!Object_o::op_Implicit(canvas) || !Object_o::op_Implicit(rect))
+        return;
+    DorodEngine::Rect_v pixels = canvas->get_pixelRect();
+    if (NeedsRoom(pixels.get_width(), pixels.get_height(), margin))
+    {
+        DorodEngine::Vector2_v size = rect->get_sizeDelta();
+        size.y = -margin;
+        rect->set_sizeDelta(size);
+    }
+}
+
+bool SafeAreaResizer_o::NeedsRoom(float width, float height, float margin)
+{
+    return width > 0.0f && height / width > (margin + kSafeAreaDesignHeight) / kSafeAreaDesignWidth;
+}
+
+void UpsideDownToggle_o::Awake()
+{
+    toggle = DorodEngine::Component_GetComponentOf<DorodEngine::UI::Toggle_o>(this);
+}
+
+void UpsideDownToggle_o::Start()
+{
+    HudController_o* hud = HudController_o::get_Current();
+    if (Object_o::op_Implicit(toggle) && Object_o::op_Implicit(hud))
+        toggle->set_isOn(hud->upsideDown);
+    started = true;
+}
+
+void UpsideDownToggle_o::OnValueChanged(bool)
+{
+    if (started)
+        Singleton<GameAudio_o>::get_Instance()->PlayPresetSound2();
+    HudController_o* hud = HudController_o::get_Current();
+    if (Object_o::op_Implicit(hud) && Object_o::op_Implicit(toggle))
+        hud->SetUpsideDown(toggle->get_isOn());
+    if (started)
+    {
+        if (Singleton<GameDataService_o>::get_Exists())
+            Singleton<GameDataService_o>::get_Instance()->RequestBundle();
+    }
+}
+
+void VersionLabel_o::Awake()
+{
+    label = DorodEngine::Component_GetComponentOf<DorodEngine::UI::Text_o>(this);
+}
+
+void VersionLabel_o::Start()
+{
+    if (Object_o::op_Implicit(GameConfig_o::get_Instance()) && Object_o::op_Implicit(label))
+        label->set_text(GameConfig_o::GetShortVersionText());
+}
+
+void VersionLabel_o::Update()
+{
+    machine.Update();
+}
+
+void VersionLabel_o::SetAlpha(float alpha)
+{
+    if (Object_o::op_Implicit(label))
+        label->set_color(GameUtil_o::ColorWithAlpha(label->get_color(), alpha));
+}
+
+void VersionLabel_o::Hide()
+{
+    SetAlpha(0.0f);
+}
+
+void VersionLabel_o::FadeIn()
+{
+    machine.SetState(VersionLabelAction(this, "FadeInEnter"), VersionLabelAction(this, "FadeInTick"));
+}
+
+void VersionLabel_o::FadeOut()
+{
+    machine.SetState(VersionLabelAction(this, "FadeOutEnter"), VersionLabelAction(this, "FadeOutTick"));
+}
+
+void VersionLabel_o::FadeInEnter()
+{
+    fadeStart = DorodEngine::Time_o::get_time();
+    SetAlpha(0.0f);
+}
+
+void VersionLabel_o::FadeInTick()
+{
+    const float x = (DorodEngine::Time_o::get_time() - fadeStart) / kVersionFadeTime;
+    SetAlpha(x);
+    if (x >= 1.0f)
+        machine.Clear();
+}
+
+void VersionLabel_o::FadeOutEnter()
+{
+    fadeStart = DorodEngine::Time_o::get_time();
+    SetAlpha(1.0f);
+}
+
+void VersionLabel_o::FadeOutTick()
+{
+    const float x = (DorodEngine::Time_o::get_time() - fadeStart) / kVersionFadeTime;
+    SetAlpha(x < 1.0f ? 1.0f - x : 0.0f);
+    if (x >= 1.0f)
+        machine.Clear();
+}
+
+void SimplePopup_o::Open()
+{
+    open = true;
+    ShowStepVirtual();
+}
+
+void SimplePopup_o::AllowClose()
+{
+    closable = true;
+}
+
+void SimplePopup_o::CloseIfAllowed()
+{
+    if (!open || !closable)
+        return;
+    open = false;
+    CloseVirtual();
+}
+
+void SimplePopup_o::OnHook()
+{
+}
+
+bool SimplePopup_o::Blocks()
+{
+    return false;
+}
+} // namespace SpaceShooter
