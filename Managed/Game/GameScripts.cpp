@@ -232,6 +232,7 @@
 #include "Managed/Game/Hud/CloudSyncDebugPanel.h"
 #include "Managed/Game/Hud/HudOverlayFader.h"
 #include "Managed/Game/SampleTubeMouth.h"
+#include "Managed/Game/Weapons/BendingBeam.h"
 #include "Managed/Game/Weapons/BossBullet.h"
 #include "Managed/Game/Weapons/IWeapon.h"
 #include "Managed/Game/Weapons/ShotEmitter.h"
@@ -1775,6 +1776,8 @@ VO_DEFINE_TYPE(SpaceShooter::PathEnemy_o);
 VO_DEFINE_TYPE(SpaceShooter::ValueCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::TriggerCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::WeaponTrigger_o);
+VO_DEFINE_TYPE(SpaceShooter::BeamSegment_o);
+VO_DEFINE_TYPE(SpaceShooter::BendingBeam_o);
 VO_DEFINE_TYPE(SpaceShooter::WeaponSet_o);
 VO_DEFINE_TYPE(SpaceShooter::ShotRegistry_o);
 VO_DEFINE_TYPE(SpaceShooter::SoundParameterSetting_o);
