@@ -156,6 +156,7 @@
 #include "Managed/Game/Tube/TubeWallSection.h"
 #include "Managed/Game/Tube/TunnelScroller.h"
 #include "Managed/Game/Tube/RimMarkers.h"
+#include "Managed/Game/Tube/StreakField.h"
 #include "Managed/Game/Services/MenuSceneFlow.h"
 #include "Managed/Game/Entity/HideBehindOwner.h"
 #include "Managed/Game/Menus/CountdownPanel.h"
@@ -1638,6 +1639,8 @@ VO_DEFINE_TYPE(SpaceShooter::TubeTrack_o);
 VO_DEFINE_TYPE(SpaceShooter::TunnelScroller_o);
 VO_DEFINE_TYPE(SpaceShooter::TunnelTransitionListener_o);
 VO_DEFINE_TYPE(SpaceShooter::RimMarkers_o);
+VO_DEFINE_TYPE(SpaceShooter::StreakLine_o);
+VO_DEFINE_TYPE(SpaceShooter::StreakField_o);
 VO_DEFINE_TYPE(SpaceShooter::MarkerCurves_o);
 VO_DEFINE_TYPE(SpaceShooter::RimMarkersTransitionListener_o);
 VO_DEFINE_TYPE(SpaceShooter::PlaySceneFlow_o);
