@@ -235,6 +235,7 @@
 #include "Managed/Game/SampleTubeMouth.h"
 #include "Managed/Game/Weapons/BendingBeam.h"
 #include "Managed/Game/Weapons/BossBullet.h"
+#include "Managed/Game/Weapons/ConeBeam.h"
 #include "Managed/Game/Weapons/IWeapon.h"
 #include "Managed/Game/Weapons/ShotEmitter.h"
 #include "Managed/Game/Weapons/WeaponComponent.h"
@@ -1781,6 +1782,7 @@ VO_DEFINE_TYPE(SpaceShooter::TriggerCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::WeaponTrigger_o);
 VO_DEFINE_TYPE(SpaceShooter::BeamSegment_o);
 VO_DEFINE_TYPE(SpaceShooter::BendingBeam_o);
+VO_DEFINE_TYPE(SpaceShooter::ConeBeam_o);
 VO_DEFINE_TYPE(SpaceShooter::WeaponSet_o);
 VO_DEFINE_TYPE(SpaceShooter::ShotRegistry_o);
 VO_DEFINE_TYPE(SpaceShooter::SoundParameterSetting_o);
