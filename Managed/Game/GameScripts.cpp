@@ -226,7 +226,7 @@
 #include "Managed/Game/Effects/ShakePopup.h"
 #include "Managed/Game/Menus/PopupArgs.h"
 #include "Managed/Game/Effects/ScreenTextures.h"
-#include "Managed/Game/Effects/MaterialFlashSequence.h"
+#include "Managed/Game/Effects/ShaderPropertySequence.h"
 #include "Managed/Game/Effects/DeathShiver.h"
 #include "Managed/Game/Hud/ScreenMetrics.h"
 #include "Managed/Game/Hud/ElapsedTimeText.h"
@@ -1999,8 +1999,8 @@ VO_DEFINE_TYPE(SpaceShooter::ScreenTextureCamera_o);
 VO_DEFINE_TYPE(SpaceShooter::CaptureBackdrop_o);
 VO_DEFINE_TYPE(SpaceShooter::SoundEmitter_o);
 VO_DEFINE_TYPE(SpaceShooter::GroupTailSound_o);
-VO_DEFINE_TYPE(SpaceShooter::MaterialFlashStep_v);
-VO_DEFINE_TYPE(SpaceShooter::MaterialFlashSequence_o);
+VO_DEFINE_TYPE(SpaceShooter::ShaderStep_o);
+VO_DEFINE_TYPE(SpaceShooter::ShaderPropertySequence_o);
 VO_DEFINE_TYPE(SpaceShooter::DeathShiver_o);
 VO_DEFINE_TYPE(SpaceShooter::ScreenMetrics_o);
 VO_DEFINE_TYPE(SpaceShooter::ElapsedTimeText_o);
