@@ -26,10 +26,12 @@ void CurvePath_o::FitThroughPoints(CurvePointList* list, float tension)
     vo::NullCheck(list);
     points->Clear();
     const int32_t n = list->Count();
-    // With fewer than two points the path is left empty and the segment count
-    // as it was.
+    // With fewer than two points the path is left empty, with no segment.
     if (n < 2)
+    {
+        segmentCount = 0;
         return;
+    }
     const float s = tension;
     for (int32_t i = 0; i < n; ++i)
     {
@@ -161,6 +163,15 @@ CurvePointList* CurvePath_o::SampleSegment(int32_t segment)
 
 int32_t CurvePath_o::Refine(int32_t segment, float t0, float t1, CurvePointList* list, int32_t insertAt)
 {
+    return RefineAt(segment, t0, t1, list, insertAt, 0);
+}
+
+int32_t CurvePath_o::RefineAt(int32_t segment, float t0, float t1, CurvePointList* list, int32_t insertAt,
+                              int32_t depth)
+{
+    constexpr int32_t kMaxRefineDepth = 24;
+    if (depth >= kMaxRefineDepth)
+        return 0;
     const Vector3_v left = PointAt(segment, t0);
     const Vector3_v right = PointAt(segment, t1);
     if (Vector3_v::SqrMagnitude(left - right) < 0.01f)
@@ -170,9 +181,9 @@ int32_t CurvePath_o::Refine(int32_t segment, float t0, float t1, CurvePointList*
     const float bend = Vector3_v::Dot(Vector3_v::Normalize(left - mid), Vector3_v::Normalize(right - mid));
     if (!(bend > -0.99f) && !(std::fabs(tm - 0.5f) < 0.0001f))
         return 0;
-    const int32_t a = Refine(segment, t0, tm, list, insertAt);
+    const int32_t a = RefineAt(segment, t0, tm, list, insertAt, depth + 1);
     list->Insert(insertAt + a, mid);
-    const int32_t b = Refine(segment, tm, t1, list, insertAt + a + 1);
+    const int32_t b = RefineAt(segment, tm, t1, list, insertAt + a + 1, depth + 1);
     return a + 1 + b;
 }
 

@@ -56,10 +56,12 @@ TEST_F(CurvePathTest, FitsHandlesThroughPoints)
     EXPECT_EQ(path->SampleUniform()->Count(), 21);
     EXPECT_EQ(path->SampleUniformRaw()->Count(), 21);
 
-    // One point empties the path and keeps the segment count.
+    // One point empties the path, leaving no segment to sample.
     path->FitThroughPoints(Points({{1, 1, 1}}), 0.5f);
     EXPECT_EQ(path->ControlPointList()->Count(), 0);
-    EXPECT_EQ(path->get_SegmentCount(), 2);
+    EXPECT_EQ(path->get_SegmentCount(), 0);
+    EXPECT_EQ(path->SampleUniform()->Count(), 0);
+    EXPECT_EQ(path->SampleAdaptive()->Count(), 0);
     EXPECT_EQ(path->SampleUniformRaw()->Count(), 0);
 
     auto* empty = vo::New<CurvePath_o>();
@@ -69,6 +71,27 @@ TEST_F(CurvePathTest, FitsHandlesThroughPoints)
     EXPECT_NE(empty->ControlPointList(), given);
     EXPECT_EQ(empty->ControlPointList()->Count(), 5);
     EXPECT_EQ(empty->get_SegmentCount(), 1);
+}
+
+TEST_F(CurvePathTest, CubicMatchesTheBernsteinFormInDouble)
+{
+    const Vector3_v p[4] = {{0.3f, -2.0f, 7.0f}, {4.1f, 3.3f, -1.0f}, {-5.5f, 0.25f, 2.0f}, {9.0f, 1.0f, -3.75f}};
+    for (float t : {0.0f, 0.1f, 0.3333f, 0.5f, 0.77f, 1.0f})
+    {
+        const double u = 1.0 - t;
+        const double w[4] = {u * u * u, 3.0 * u * u * t, 3.0 * u * t * t, double(t) * t * t};
+        const Vector3_v got = CurvePath_o::Cubic(t, p[0], p[1], p[2], p[3]);
+        double x = 0, y = 0, z = 0;
+        for (int i = 0; i < 4; ++i)
+        {
+            x += w[i] * p[i].x;
+            y += w[i] * p[i].y;
+            z += w[i] * p[i].z;
+        }
+        EXPECT_NEAR(got.x, x, 1e-5) << t;
+        EXPECT_NEAR(got.y, y, 1e-5) << t;
+        EXPECT_NEAR(got.z, z, 1e-5) << t;
+    }
 }
 
 TEST_F(CurvePathTest, AdaptiveSamplingSplitsOnlyWhereItBends)
