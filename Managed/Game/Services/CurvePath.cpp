@@ -140,14 +140,63 @@ CurvePointList* CurvePath_o::SampleUniformRaw()
     return samples;
 }
 
+namespace
+{
+constexpr int32_t kMaxRefineDepth = 24;
+
+// One segment's four control points, read once.
+struct CurveSegmentPoints
+{
+    Vector3_v p0, p1, p2, p3;
+    Vector3_v At(float t) const { return CurvePath_o::Cubic(t, p0, p1, p2, p3); }
+};
+
+CurveSegmentPoints SegmentPoints(CurvePointList* points, int32_t segment)
+{
+    const int32_t first = 3 * segment;
+    return CurveSegmentPoints{points->At(first), points->At(first + 1), points->At(first + 2), points->At(first + 3)};
+}
+
+// The refinement of [t0, t1], whose end points are left and right: the
+// inserted points in parameter order go to out; returns their number. Each
+// half reuses its ends from the level above, which are the same values
+// PointAt gives there.
+int32_t CollectRefined(const CurveSegmentPoints& s, float t0, float t1, Vector3_v left, Vector3_v right,
+                       std::vector<Vector3_v>& out, int32_t depth)
+{
+    if (depth >= kMaxRefineDepth)
+        return 0;
+    if (Vector3_v::SqrMagnitude(left - right) < 0.01f)
+        return 0;
+    const float tm = (t0 + t1) * 0.5f;
+    const Vector3_v mid = s.At(tm);
+    const float bend = Vector3_v::Dot(Vector3_v::Normalize(left - mid), Vector3_v::Normalize(right - mid));
+    if (!(bend > -0.99f) && !(std::fabs(tm - 0.5f) < 0.0001f))
+        return 0;
+    const int32_t a = CollectRefined(s, t0, tm, left, mid, out, depth + 1);
+    out.push_back(mid);
+    const int32_t b = CollectRefined(s, tm, t1, mid, right, out, depth + 1);
+    return a + 1 + b;
+}
+} // namespace
+
 CurvePointList* CurvePath_o::SampleAdaptive()
 {
     CurvePointList* samples = CurvePointList::New();
+    std::vector<Vector3_v> inner;
     for (int32_t k = 0; k < segmentCount; ++k)
     {
-        CurvePointList* segment = SampleSegment(k);
-        for (int32_t i = k == 0 ? 0 : 1; i < segment->Count(); ++i)
-            samples->Add(segment->At(i));
+        const CurveSegmentPoints s = SegmentPoints(points, k);
+        const Vector3_v start = s.At(0.0f);
+        const Vector3_v end = s.At(1.0f);
+        inner.clear();
+        CollectRefined(s, 0.0f, 1.0f, start, end, inner, 0);
+        // From the second segment on, the first point repeats the last one.
+        if (k == 0)
+            samples->Add(start);
+        for (const Vector3_v& p : inner)
+            samples->Add(p);
+        samples->Add(end);
     }
     return samples;
 }
@@ -169,22 +218,12 @@ int32_t CurvePath_o::Refine(int32_t segment, float t0, float t1, CurvePointList*
 int32_t CurvePath_o::RefineAt(int32_t segment, float t0, float t1, CurvePointList* list, int32_t insertAt,
                               int32_t depth)
 {
-    constexpr int32_t kMaxRefineDepth = 24;
-    if (depth >= kMaxRefineDepth)
-        return 0;
-    const Vector3_v left = PointAt(segment, t0);
-    const Vector3_v right = PointAt(segment, t1);
-    if (Vector3_v::SqrMagnitude(left - right) < 0.01f)
-        return 0;
-    const float tm = (t0 + t1) * 0.5f;
-    const Vector3_v mid = PointAt(segment, tm);
-    const float bend = Vector3_v::Dot(Vector3_v::Normalize(left - mid), Vector3_v::Normalize(right - mid));
-    if (!(bend > -0.99f) && !(std::fabs(tm - 0.5f) < 0.0001f))
-        return 0;
-    const int32_t a = RefineAt(segment, t0, tm, list, insertAt, depth + 1);
-    list->Insert(insertAt + a, mid);
-    const int32_t b = RefineAt(segment, tm, t1, list, insertAt + a + 1, depth + 1);
-    return a + 1 + b;
+    const CurveSegmentPoints s = SegmentPoints(points, segment);
+    std::vector<Vector3_v> inner;
+    const int32_t n = CollectRefined(s, t0, t1, s.At(t0), s.At(t1), inner, depth);
+    for (int32_t i = 0; i < n; ++i)
+        list->Insert(insertAt + i, inner[static_cast<size_t>(i)]);
+    return n;
 }
 
 int32_t CurvePath_o::get_SegmentCount()
