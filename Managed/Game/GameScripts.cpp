@@ -227,6 +227,7 @@
 #include "Managed/Game/Menus/PopupArgs.h"
 #include "Managed/Game/Effects/ScreenTextures.h"
 #include "Managed/Game/Effects/ShaderPropertySequence.h"
+#include "Managed/Game/Effects/SpriteCluster.h"
 #include "Managed/Game/Effects/DeathShiver.h"
 #include "Managed/Game/Hud/ScreenMetrics.h"
 #include "Managed/Game/Hud/ElapsedTimeText.h"
@@ -2001,6 +2002,7 @@ VO_DEFINE_TYPE(SpaceShooter::SoundEmitter_o);
 VO_DEFINE_TYPE(SpaceShooter::GroupTailSound_o);
 VO_DEFINE_TYPE(SpaceShooter::ShaderStep_o);
 VO_DEFINE_TYPE(SpaceShooter::ShaderPropertySequence_o);
+VO_DEFINE_TYPE(SpaceShooter::SpriteCluster_o);
 VO_DEFINE_TYPE(SpaceShooter::DeathShiver_o);
 VO_DEFINE_TYPE(SpaceShooter::ScreenMetrics_o);
 VO_DEFINE_TYPE(SpaceShooter::ElapsedTimeText_o);
