@@ -228,6 +228,7 @@
 #include "Managed/Game/Effects/ScreenTextures.h"
 #include "Managed/Game/Effects/ShaderPropertySequence.h"
 #include "Managed/Game/Effects/SpriteCluster.h"
+#include "Managed/Game/Effects/ValuePopups.h"
 #include "Managed/Game/Effects/DeathShiver.h"
 #include "Managed/Game/Hud/ScreenMetrics.h"
 #include "Managed/Game/Hud/ElapsedTimeText.h"
@@ -2003,6 +2004,11 @@ VO_DEFINE_TYPE(SpaceShooter::GroupTailSound_o);
 VO_DEFINE_TYPE(SpaceShooter::ShaderStep_o);
 VO_DEFINE_TYPE(SpaceShooter::ShaderPropertySequence_o);
 VO_DEFINE_TYPE(SpaceShooter::SpriteCluster_o);
+VO_DEFINE_TYPE(SpaceShooter::PopupValue_o);
+VO_DEFINE_TYPE(SpaceShooter::AudioValuePopup_o);
+VO_DEFINE_TYPE(SpaceShooter::TunnelColorPopup_o);
+VO_DEFINE_TYPE(SpaceShooter::TunnelSpeedPopup_o);
+VO_DEFINE_TYPE(SpaceShooter::WaitReadyPopup_o);
 VO_DEFINE_TYPE(SpaceShooter::DeathShiver_o);
 VO_DEFINE_TYPE(SpaceShooter::ScreenMetrics_o);
 VO_DEFINE_TYPE(SpaceShooter::ElapsedTimeText_o);
