@@ -2,6 +2,8 @@
 // its stored colour, the fade with no tunnel, the ready wait, the audio
 // value's truncation and the flags of a reused popup.
 #include "Managed/DorodEngine/GameObject.h"
+#include "Managed/Game/Audio/GameAudio.h"
+#include "Managed/Game/Audio/IAudioTarget.h"
 #include "Managed/Game/Core/EventHub.h"
 #include "Managed/Game/Core/IEventHubListener.h"
 #include "Managed/Game/Effects/ValuePopups.h"
@@ -51,6 +53,30 @@ bool SpaceShooter::ReadyProbe_o::IsReadyToContinue()
     return ready;
 }
 VO_DEFINE_TYPE(SpaceShooter::ReadyProbe_o);
+
+namespace
+{
+int g_AudioValue = -1;
+} // namespace
+
+namespace SpaceShooter
+{
+// An audio target that keeps the value it is given.
+VO_MANAGED_CLASS(PopupAudioTarget, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter.Tests", vo::kClassPublic,
+    INTERFACES(IAudioTarget_o),
+    METHOD(Public, void, ApplyValue, (int32_t code)),
+    METHOD(Public, void, Signal, ()),
+    METHOD(Public, void, SetFlagA, (bool flag)),
+    METHOD(Public, void, SetFlagB, (bool flag)));
+void PopupAudioTarget_o::ApplyValue(int32_t code)
+{
+    g_AudioValue = code;
+}
+void PopupAudioTarget_o::Signal() {}
+void PopupAudioTarget_o::SetFlagA(bool) {}
+void PopupAudioTarget_o::SetFlagB(bool) {}
+} // namespace SpaceShooter
+VO_DEFINE_TYPE(SpaceShooter::PopupAudioTarget_o);
 
 namespace
 {
@@ -209,5 +235,31 @@ TEST_F(ValuePopupsTest, TheSpeedGoesToTheTaggedTunnelAndAReusedPopupStartsAfresh
     Frame(0.1f);
     EXPECT_TRUE(popup->active) << "a new start clears the last use's done flag";
     EXPECT_FALSE(popup->QueryFlag());
+}
+TEST_F(ValuePopupsTest, TheAudioValueIsTruncatedAndAFadeOfNoLengthIsOverAtOnce)
+{
+    g_AudioValue = -1;
+    Singleton<GameAudio_o>::get_Instance()->SetTarget(Add<PopupAudioTarget_o>(MakeObject("Audio Target")));
+    auto* audio = Open<AudioValuePopup_o>(2.9f);
+    Frame(0.1f);
+    EXPECT_EQ(g_AudioValue, 2);
+    EXPECT_EQ(g_Continued, 1);
+
+    TunnelScroller_o* tunnel = MakeTunnel();
+    Frame(0.1f);
+    tunnel->SetColor(1.0f, 0.0f, 0.0f, 1.0f);
+    auto* fade = Open<TunnelColorPopup_o>(0.0f);
+    fade->useStoredColor = true;
+    Frame(0.1f);
+    EXPECT_EQ(g_Continued, 2);
+    const Color_v c = tunnel->GetColor();
+    EXPECT_EQ(c.r, 0.5f) << "straight to the stored colour, no NaN";
+    EXPECT_EQ(c.g, 0.5f);
+    EXPECT_EQ(TunnelColorPopup_o::vo_GetStatics()->storedTunnelColor.r, 1.0f);
+    audio->RequestClose();
+    fade->RequestClose();
+    Frame(0.1f);
+    EXPECT_FALSE(audio->active);
+    EXPECT_FALSE(fade->active);
 }
 } // namespace
