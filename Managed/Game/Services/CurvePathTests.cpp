@@ -115,6 +115,17 @@ TEST_F(CurvePathTest, AdaptiveSamplingSplitsOnlyWhereItBends)
     EXPECT_EQ(arch->At(arch->Count() - 1).x, 3.0f);
     for (int32_t i = 1; i < arch->Count(); ++i)
         EXPECT_GT(arch->At(i).x, arch->At(i - 1).x) << i;
+    // Each point is PointAt of a halving's parameter, to the bit.
+    for (int32_t i = 0; i < arch->Count(); ++i)
+    {
+        bool found = false;
+        for (int j = 0; j <= 1024 && !found; ++j)
+        {
+            const Vector3_v q = path->PointAt(0, static_cast<float>(j) / 1024.0f);
+            found = q.x == arch->At(i).x && q.y == arch->At(i).y && q.z == arch->At(i).z;
+        }
+        EXPECT_TRUE(found) << i;
+    }
 }
 
 TEST_F(CurvePathTest, FitSampledRunsFromTheLastSampleToTheFirst)
