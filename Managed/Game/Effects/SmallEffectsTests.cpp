@@ -28,6 +28,7 @@
 #include "Platform/ScriptingRuntime/Testing/VoTestText.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 
 #include <gtest/gtest.h>
 
@@ -377,6 +378,41 @@ TEST_F(SmallEffectsTest, AShaderPropertySequenceStepsThroughItsStepsUntilItsRunT
     Frame(0.03f);
     flash->Update();
     EXPECT_EQ(FloatOf(material, amountId), 0.0f);
+}
+
+TEST_F(SmallEffectsTest, AShaderPropertySequenceKeepsOneSlotPerRendererForItsShaderOnly)
+{
+    ::Shader* flashShader = static_cast<::Shader*>(
+        Object::Produce(TypeOf<::Shader>(), TypeOf<::Shader>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    flashShader->SetName("Sprites/Flash");
+    ::Shader* otherShader = static_cast<::Shader*>(
+        Object::Produce(TypeOf<::Shader>(), TypeOf<::Shader>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    otherShader->SetName("Sprites/Default");
+    auto material = [](::Shader* shader) {
+        return static_cast<DorodEngine::Material_o*>(GetOrCreateScriptingWrapper(::Material::CreateMaterial(shader, 0)));
+    };
+    GameObject_o* root = MakeObject("Flashing");
+    auto* plain = Add<DorodEngine::MeshRenderer_o>(MakeObject("Plain", root));
+    plain->set_material(material(otherShader));
+    auto* flashing = Add<DorodEngine::MeshRenderer_o>(MakeObject("Flashing", root));
+    flashing->set_material(material(flashShader));
+
+    auto* flash = Keep(vo::New<ShaderPropertySequence_o>());
+    flash->AddStep(0.1f, 1.0f, 0.0f, 0.0f, 1.0f, 0.8f);
+    flash->Init(root);
+    ASSERT_EQ(flash->materials->maxLength, 2u);
+    EXPECT_EQ(flash->materials->At(0), nullptr) << "another shader: an empty slot";
+    ASSERT_NE(flash->materials->At(1), nullptr);
+    flash->Start(1.0f, 0.0f);
+    flash->Update();
+    const int32_t amountId = DorodEngine::Shader_o::PropertyToID(VO_LITERAL("_FlashAmount"));
+    auto* plainMaterial = vo::As<DorodEngine::Material_o>(plain->get_material());
+    auto* flashMaterial = vo::As<DorodEngine::Material_o>(flashing->get_material());
+    EXPECT_FLOAT_EQ(FloatOf(flashMaterial, amountId), 0.8f);
+    EXPECT_EQ(FloatOf(plainMaterial, amountId), 0.0f) << "left unchanged";
+    flash->Stop();
+    DestroySingleObject(flashShader);
+    DestroySingleObject(otherShader);
 }
 
 TEST_F(SmallEffectsTest, ADyingEntityShiversFasterAfterTwoSecondsAndStopsAtFive)
