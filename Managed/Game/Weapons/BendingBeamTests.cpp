@@ -1,7 +1,8 @@
-// The bending beam on a stepped clock: a still anchor gives a straight beam,
-// a jump of the anchor eases down the angle history, a touching segment cuts
-// the beam at its depth for that frame and shows the impact at the tip, and
-// a cut deeper than the full length reads only the oldest angle.
+// The bending beam on a stepped clock in a 2D world: a still anchor gives a
+// straight beam and collider, a jump of the anchor eases down the angle
+// history, a touching segment cuts the beam and its collider at its depth
+// for that frame and shows the impact at the tip, and a cut deeper than the
+// full length reads only the oldest angle.
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/MeshFilter.h"
 #include "Managed/DorodEngine/MeshRenderer.h"
@@ -9,6 +10,9 @@
 #include "Managed/Game/Levels/TubeProjection.h"
 #include "Managed/Game/Testing/GameTestFixture.h"
 #include "Managed/Game/Weapons/BendingBeam.h"
+#include "Managed/DorodEngine/Physics2DModule/Physics2DModule.h"
+#include "Managed/DorodEngine/Physics2DModule/PolygonCollider2D.h"
+#include "Modules/Physics2D/Testing/Physics2DWorldTest.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +26,20 @@ using DorodEngine::Vector3_v;
 
 constexpr float kRad = 0.017453292f;
 
-class BendingBeamTest : public gametest::GameTest
+// The game's suite with the 2D physics module's assembly and a 2D world, for
+// the beam's collider.
+class BendingBeamTest : public Physics2DWorldTestOn<gametest::GameTest>
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        StartManagedFrameSuite(SpaceShooter::kGameAssembly, &SpaceShooter::RegisterGameAssembly,
+                               {DorodEngine::kPhysics2DModuleAssembly});
+        StartPhysics2DWorld();
+    }
     void SetUp() override
     {
-        GameTest::SetUp();
+        Physics2DWorldTestOn<gametest::GameTest>::SetUp();
         m_Anchor = MakeObject("Ship");
         PutAnchorAt(0.0f, 0.0f);
 
@@ -40,6 +52,7 @@ protected:
         m_Beam = Add<BendingBeam_o>(go);
         m_Beam->segmentPrefab = segmentPrefab;
         m_Beam->impactPrefab = impactPrefab;
+        m_Beam->beamCollider = Add<DorodEngine::PolygonCollider2D_o>(go);
         m_Beam->tip = MakeObject("Tip", go)->get_transform();
         GameObject_o* core = MakeObject("Core", go, false);
         Add<DorodEngine::MeshFilter_o>(core);
@@ -90,6 +103,16 @@ TEST_F(BendingBeamTest, AStillAnchorGivesAStraightBeamAlongItsFullLength)
         EXPECT_NEAR(p.x, 0.0f, 1e-4f) << i;
         EXPECT_NEAR(p.z, i / 30.0f * m_Beam->maxLength, 1e-4f) << i;
     }
+    // The collider's two sides mirror each other about the beam's line.
+    ASSERT_NE(m_Beam->beamCollider, nullptr);
+    for (int i = 0; i < 10; ++i)
+    {
+        const auto a = m_Beam->colliderPoints->At(i);
+        const auto b = m_Beam->colliderPoints->At(19 - i);
+        EXPECT_NEAR(a.x + b.x, 0.0f, 1e-4f) << i;
+        EXPECT_LT(a.x, b.x) << i;
+        EXPECT_FLOAT_EQ(a.y, b.y) << i;
+    }
     EXPECT_FLOAT_EQ(m_Beam->length, m_Beam->maxLength);
     ASSERT_NE(m_Beam->impact, nullptr);
     EXPECT_FALSE(m_Beam->impact->get_gameObject()->get_activeSelf()) << "nothing blocks the beam";
@@ -132,6 +155,8 @@ TEST_F(BendingBeamTest, ATouchingSegmentCutsTheBeamForThatFrameAndShowsTheImpact
     EXPECT_TRUE(m_Beam->blocked);
     EXPECT_FLOAT_EQ(m_Beam->length, 4.0f) << "the first touching segment gives the depth";
     EXPECT_FLOAT_EQ(m_Beam->tip->get_localPosition().z, 4.0f);
+    EXPECT_NEAR(m_Beam->colliderPoints->At(9).y, -2.7f * TubeProjection_o::ScaleAt(4.0f) + 2.7f, 1e-4f)
+        << "the collider ends at the cut";
     ASSERT_NE(m_Beam->impact, nullptr);
     EXPECT_TRUE(m_Beam->impact->get_gameObject()->get_activeSelf());
     const Vector3_v at = m_Beam->impact->get_transform()->get_position();
