@@ -1,10 +1,13 @@
 // The cone beam: its mesh's widths along the beam, and its grow, hold and
-// fade on a stepped clock.
+// fade on a stepped clock with its collider live through the middle.
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/MeshFilter.h"
 #include "Managed/DorodEngine/MeshRenderer.h"
 #include "Managed/Game/Testing/GameTestFixture.h"
 #include "Managed/Game/Weapons/ConeBeam.h"
+#include "Managed/DorodEngine/Physics2DModule/Physics2DModule.h"
+#include "Managed/DorodEngine/Physics2DModule/PolygonCollider2D.h"
+#include "Modules/Physics2D/Testing/Physics2DWorldTest.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +17,24 @@ using namespace SpaceShooter;
 using DorodEngine::GameObject_o;
 using DorodEngine::Vector3_v;
 
-class ConeBeamTest : public gametest::GameTest
+// In a 2D world, for the beam's collider.
+class ConeBeamTest : public Physics2DWorldTestOn<gametest::GameTest>
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        StartManagedFrameSuite(SpaceShooter::kGameAssembly, &SpaceShooter::RegisterGameAssembly,
+                               {DorodEngine::kPhysics2DModuleAssembly});
+        StartPhysics2DWorld();
+    }
     void SetUp() override
     {
-        GameTest::SetUp();
+        Physics2DWorldTestOn<gametest::GameTest>::SetUp();
         GameObject_o* go = MakeObject("Cone", nullptr, false);
         Add<DorodEngine::MeshFilter_o>(go);
         Add<DorodEngine::MeshRenderer_o>(go);
         Add<GridMesh_o>(go);
+        Add<DorodEngine::PolygonCollider2D_o>(go);
         m_Beam = Add<ConeBeam_o>(go);
         m_Beam->growDuration = 1.0f;
         m_Beam->growCurve = Curve(0.0f, 1.0f);
@@ -70,9 +81,17 @@ TEST_F(ConeBeamTest, ItGrowsHoldsUntilStoppedAndFadesInRawSecondsWithoutWidening
     m_Beam->Fire(m_Target);
     EXPECT_TRUE(m_Beam->get_gameObject()->get_activeSelf());
     EXPECT_FLOAT_EQ(m_Beam->get_transform()->get_position().y, 2.0f) << "the pose is copied at once";
+    ASSERT_NE(m_Beam->beamCollider, nullptr);
+    EXPECT_FALSE(m_Beam->beamCollider->get_enabled()) << "off while it grows in";
     Frame(0.25f);  // Grow began with Fire
     EXPECT_NEAR(Width(), 0.25f, 1e-4f);
-    Frames(3, 0.25f);  // t = 1: into Hold
+    EXPECT_FALSE(m_Beam->beamCollider->get_enabled());
+    Frames(2, 0.25f);
+    EXPECT_TRUE(m_Beam->beamCollider->get_enabled()) << "on from half of the grow";
+    m_Beam->BuildMesh(GridVertexArray::New(5213), GridUvArray::New(5213), 400, 12);
+    EXPECT_FLOAT_EQ(m_Beam->colliderPoints->At(2).x, 20.0f);
+    EXPECT_FLOAT_EQ(m_Beam->colliderPoints->At(3).y, 3.6f);
+    Frame(0.25f);  // t = 1: into Hold
     Frames(8, 0.25f);
     EXPECT_FLOAT_EQ(Width(), 1.0f) << "hold does not end by itself";
     EXPECT_TRUE(m_Beam->get_gameObject()->get_activeSelf());
@@ -80,8 +99,10 @@ TEST_F(ConeBeamTest, ItGrowsHoldsUntilStoppedAndFadesInRawSecondsWithoutWidening
     m_Beam->Stop();  // Fade begins now
     Frame(0.25f);
     EXPECT_FLOAT_EQ(Width(), 0.875f) << "fade curve at 0.25 s";
+    EXPECT_TRUE(m_Beam->beamCollider->get_enabled());
     Frames(2, 0.25f);
     EXPECT_FLOAT_EQ(Width(), 0.875f) << "the rising fade curve never widens it";
+    EXPECT_FALSE(m_Beam->beamCollider->get_enabled()) << "off from half of the fade";
     EXPECT_TRUE(m_Beam->get_gameObject()->get_activeSelf());
     Frame(0.25f);  // one second after Stop
     EXPECT_FALSE(m_Beam->get_gameObject()->get_activeSelf());
