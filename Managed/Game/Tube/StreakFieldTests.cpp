@@ -1,6 +1,6 @@
 // The speed streaks: growth at the front to the common length, the still
 // field, the respawn of a streak past the viewer, the length scale by radius
-// and the strip's layout.
+// the strip's layout and the materials' pulse.
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/MeshFilter.h"
 #include "Managed/DorodEngine/MeshRenderer.h"
@@ -8,6 +8,8 @@
 #include "Managed/Game/Levels/TubeProjection.h"
 #include "Managed/Game/Testing/GameTestFixture.h"
 #include "Managed/Game/Tube/StreakField.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Shaders/Material.h"
 
 #include <gtest/gtest.h>
 
@@ -157,5 +159,30 @@ TEST_F(StreakFieldTest, TheStripIsAFoldedRibbonWithOneDrawPerBuild)
             const float u = uvs->At(i).x;
             EXPECT_TRUE(u == c * 0.5f || u == 0.5f + c * 0.5f) << i;
         }
+}
+TEST_F(StreakFieldTest, TheMaterialsPulseEvenlyOutOfPhaseAndRestAtHalfWhenStopped)
+{
+    auto newMaterial = [] {
+        return static_cast<DorodEngine::Material_o*>(GetOrCreateScriptingWrapper(::Material::CreateMaterial(nullptr, 0)));
+    };
+    DorodEngine::Material_o* a = newMaterial();
+    DorodEngine::Material_o* b = newMaterial();
+    m_Field->materials->Add(a);
+    m_Field->materials->Add(b);
+    m_Field->pulsing = true;
+    m_Field->get_gameObject()->SetActive(true);
+    Frame(0.25f);
+    Frame(0.25f);
+    // Phase 0.25 of a cycle: sin 90 = 1 for the first, sin 270 = -1 for the
+    // second, half a cycle on.
+    vo::Vo2ZozString* property = StreakField_o::vo_GetStatics()->colorProperty;
+    EXPECT_NEAR(a->GetColor(property).a, 0.6f, 1e-5f);
+    EXPECT_NEAR(b->GetColor(property).a, 0.2f, 1e-5f);
+    EXPECT_NEAR(a->GetColor(property).r, 0.5f, 1e-5f) << "grey";
+    m_Field->SetPulsing(false);
+    EXPECT_EQ(a->GetColor(property).a, 0.5f);
+    EXPECT_EQ(b->GetColor(property).a, 0.5f);
+    Frame(0.25f);
+    EXPECT_EQ(a->GetColor(property).a, 0.5f) << "stopped";
 }
 } // namespace
