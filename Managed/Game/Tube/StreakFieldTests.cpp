@@ -1,5 +1,5 @@
 // The speed streaks: growth at the front to the common length, the still
-// field, the respawn of a streak past the viewer, the length scale by radius
+// field, the respawn of a streak past the viewer, the length scale by radius,
 // the strip's layout and the materials' pulse.
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/MeshFilter.h"
