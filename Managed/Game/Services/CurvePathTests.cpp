@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <vector>
 
 namespace
 {
@@ -115,16 +116,31 @@ TEST_F(CurvePathTest, AdaptiveSamplingSplitsOnlyWhereItBends)
     EXPECT_EQ(arch->At(arch->Count() - 1).x, 3.0f);
     for (int32_t i = 1; i < arch->Count(); ++i)
         EXPECT_GT(arch->At(i).x, arch->At(i - 1).x) << i;
-    // Each point is PointAt of a halving's parameter, to the bit.
+    // Each point is PointAt of a halving's parameter, to the bit; and every
+    // span between neighbours is one the rule leaves whole: shorter than 0.1
+    // or straight within the 0.99 at its middle (brute force over a dense
+    // grid of parameters).
+    std::vector<float> params;
     for (int32_t i = 0; i < arch->Count(); ++i)
     {
-        bool found = false;
-        for (int j = 0; j <= 1024 && !found; ++j)
+        int found = -1;
+        for (int j = 0; j <= 1024 && found < 0; ++j)
         {
             const Vector3_v q = path->PointAt(0, static_cast<float>(j) / 1024.0f);
-            found = q.x == arch->At(i).x && q.y == arch->At(i).y && q.z == arch->At(i).z;
+            if (q.x == arch->At(i).x && q.y == arch->At(i).y && q.z == arch->At(i).z)
+                found = j;
         }
-        EXPECT_TRUE(found) << i;
+        ASSERT_GE(found, 0) << i;
+        params.push_back(static_cast<float>(found) / 1024.0f);
+    }
+    for (size_t i = 1; i < params.size(); ++i)
+    {
+        const Vector3_v a = path->PointAt(0, params[i - 1]);
+        const Vector3_v b = path->PointAt(0, params[i]);
+        const Vector3_v m = path->PointAt(0, (params[i - 1] + params[i]) * 0.5f);
+        const bool shortSpan = Vector3_v::SqrMagnitude(a - b) < 0.01f;
+        const bool straight = Vector3_v::Dot(Vector3_v::Normalize(a - m), Vector3_v::Normalize(b - m)) <= -0.99f;
+        EXPECT_TRUE(shortSpan || straight) << i;
     }
 }
 
