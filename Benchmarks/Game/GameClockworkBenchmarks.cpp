@@ -6,7 +6,11 @@
 //   std::vector (goal: within 3x);
 // - ChildCurvePath::PositionAt at 100,000 parameters against the same
 //   located cubic Bezier over a std::vector of control points (goal: within
-//   2x).
+//   2x);
+// - CurvePath::SampleAdaptive of a 20-segment path against SampleUniform of
+//   the same path, per point made (goal: within 2x per point; counters
+//   points_adaptive, points_uniform, engine_ns_per_point,
+//   baseline_ns_per_point and ratio_per_point).
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/BenchmarkScripting.h"
 #include "Managed/DorodEngine/GameObject.h"
@@ -17,6 +21,7 @@
 #include "Managed/Game/Gameplay/ChildCurvePath.h"
 #include "Managed/Game/Models/TaskSequence.h"
 #include "Managed/Game/Models/WaitStep.h"
+#include "Managed/Game/Services/CurvePath.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Misc/TimeManager.h"
@@ -280,6 +285,45 @@ void BM_ChildCurvePathPositionAtVsBezierLoop(benchmark::State& state)
         });
 }
 BENCHMARK(BM_ChildCurvePathPositionAtVsBezierLoop);
+
+void BM_CurvePathSampleAdaptiveVsUniform(benchmark::State& state)
+{
+    if (!StartClockworkScripting())
+    {
+        state.SkipWithError("the scripting runtime did not start");
+        return;
+    }
+    // 21 points on a wavy spiral, fitted into 20 segments.
+    CurvePointList* through = CurvePointList::New();
+    for (int i = 0; i <= 20; ++i)
+    {
+        const float a = static_cast<float>(i) * 0.9f;
+        through->Add(Vector3_v{std::cos(a) * (2.0f + 0.2f * i), std::sin(a) * 3.0f, 0.5f * i});
+    }
+    CurvePath_o* path = vo::New<CurvePath_o>();
+    path->FitThroughPoints(through, 0.3f);
+    const int32_t adaptivePoints = path->SampleAdaptive()->Count();
+    const int32_t uniformPoints = path->SampleUniform()->Count();
+    int64_t sink = 0;
+    BenchmarkRatio::Run(
+        state, 1,
+        [&] {
+            sink += path->SampleAdaptive()->Count();
+            benchmark::DoNotOptimize(sink);
+        },
+        [&] {
+            sink += path->SampleUniform()->Count();
+            benchmark::DoNotOptimize(sink);
+        });
+    const double engineNs = state.counters["engine_ns"];
+    const double baselineNs = state.counters["baseline_ns"];
+    state.counters["points_adaptive"] = adaptivePoints;
+    state.counters["points_uniform"] = uniformPoints;
+    state.counters["engine_ns_per_point"] = engineNs / adaptivePoints;
+    state.counters["baseline_ns_per_point"] = baselineNs / uniformPoints;
+    state.counters["ratio_per_point"] = (engineNs / adaptivePoints) / (baselineNs / uniformPoints);
+}
+BENCHMARK(BM_CurvePathSampleAdaptiveVsUniform);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -164,6 +164,7 @@
 #include "Managed/Game/Tube/TubeWallSection.h"
 #include "Managed/Game/Tube/TunnelScroller.h"
 #include "Managed/Game/Tube/RimMarkers.h"
+#include "Managed/Game/Tube/StreakField.h"
 #include "Managed/Game/Services/MenuSceneFlow.h"
 #include "Managed/Game/Entity/HideBehindOwner.h"
 #include "Managed/Game/Menus/CountdownPanel.h"
@@ -233,14 +234,18 @@
 #include "Managed/Game/Effects/ShakePopup.h"
 #include "Managed/Game/Menus/PopupArgs.h"
 #include "Managed/Game/Effects/ScreenTextures.h"
-#include "Managed/Game/Effects/MaterialFlashSequence.h"
+#include "Managed/Game/Effects/ShaderPropertySequence.h"
+#include "Managed/Game/Effects/SpriteCluster.h"
+#include "Managed/Game/Effects/ValuePopups.h"
 #include "Managed/Game/Effects/DeathShiver.h"
 #include "Managed/Game/Hud/ScreenMetrics.h"
 #include "Managed/Game/Hud/ElapsedTimeText.h"
 #include "Managed/Game/Hud/CloudSyncDebugPanel.h"
 #include "Managed/Game/Hud/HudOverlayFader.h"
 #include "Managed/Game/SampleTubeMouth.h"
+#include "Managed/Game/Weapons/BendingBeam.h"
 #include "Managed/Game/Weapons/BossBullet.h"
+#include "Managed/Game/Weapons/ConeBeam.h"
 #include "Managed/Game/Weapons/IWeapon.h"
 #include "Managed/Game/Weapons/ShotEmitter.h"
 #include "Managed/Game/Weapons/WeaponComponent.h"
@@ -1655,6 +1660,8 @@ VO_DEFINE_TYPE(SpaceShooter::TubeTrack_o);
 VO_DEFINE_TYPE(SpaceShooter::TunnelScroller_o);
 VO_DEFINE_TYPE(SpaceShooter::TunnelTransitionListener_o);
 VO_DEFINE_TYPE(SpaceShooter::RimMarkers_o);
+VO_DEFINE_TYPE(SpaceShooter::StreakLine_o);
+VO_DEFINE_TYPE(SpaceShooter::StreakField_o);
 VO_DEFINE_TYPE(SpaceShooter::MarkerCurves_o);
 VO_DEFINE_TYPE(SpaceShooter::RimMarkersTransitionListener_o);
 VO_DEFINE_TYPE(SpaceShooter::PlaySceneFlow_o);
@@ -1807,6 +1814,9 @@ VO_DEFINE_TYPE(SpaceShooter::PathEnemy_o);
 VO_DEFINE_TYPE(SpaceShooter::ValueCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::TriggerCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::WeaponTrigger_o);
+VO_DEFINE_TYPE(SpaceShooter::BeamSegment_o);
+VO_DEFINE_TYPE(SpaceShooter::BendingBeam_o);
+VO_DEFINE_TYPE(SpaceShooter::ConeBeam_o);
 VO_DEFINE_TYPE(SpaceShooter::WeaponSet_o);
 VO_DEFINE_TYPE(SpaceShooter::ShotRegistry_o);
 VO_DEFINE_TYPE(SpaceShooter::SoundParameterSetting_o);
@@ -2023,8 +2033,14 @@ VO_DEFINE_TYPE(SpaceShooter::ScreenTextureCamera_o);
 VO_DEFINE_TYPE(SpaceShooter::CaptureBackdrop_o);
 VO_DEFINE_TYPE(SpaceShooter::SoundEmitter_o);
 VO_DEFINE_TYPE(SpaceShooter::GroupTailSound_o);
-VO_DEFINE_TYPE(SpaceShooter::MaterialFlashStep_v);
-VO_DEFINE_TYPE(SpaceShooter::MaterialFlashSequence_o);
+VO_DEFINE_TYPE(SpaceShooter::ShaderStep_o);
+VO_DEFINE_TYPE(SpaceShooter::ShaderPropertySequence_o);
+VO_DEFINE_TYPE(SpaceShooter::SpriteCluster_o);
+VO_DEFINE_TYPE(SpaceShooter::PopupValue_o);
+VO_DEFINE_TYPE(SpaceShooter::AudioValuePopup_o);
+VO_DEFINE_TYPE(SpaceShooter::TunnelColorPopup_o);
+VO_DEFINE_TYPE(SpaceShooter::TunnelSpeedPopup_o);
+VO_DEFINE_TYPE(SpaceShooter::WaitReadyPopup_o);
 VO_DEFINE_TYPE(SpaceShooter::DeathShiver_o);
 VO_DEFINE_TYPE(SpaceShooter::ScreenMetrics_o);
 VO_DEFINE_TYPE(SpaceShooter::ElapsedTimeText_o);

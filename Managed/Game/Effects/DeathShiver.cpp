@@ -14,7 +14,7 @@ using DorodEngine::Vector3_v;
 
 namespace
 {
-void ShiverStep(MaterialFlashSequence_o* flash, float duration, int32_t r, int32_t g, int32_t b, float amount)
+void ShiverStep(ShaderPropertySequence_o* flash, float duration, int32_t r, int32_t g, int32_t b, float amount)
 {
     const DorodEngine::Color_v c = GameUtil_o::ColorFromBytes(r, g, b, 255);
     flash->AddStep(duration, c.r, c.g, c.b, c.a, amount);
@@ -28,7 +28,7 @@ void DeathShiver_o::Awake()
         entity->onDied = EntityCallback_o::Combine(entity->onDied,
                                                    EntityCallback_o::New(this, vo::ClassGetMethod(vo_Class(), "OnDeath", 1)));
     ownTransform = get_transform();
-    flash = vo::New<MaterialFlashSequence_o>();
+    flash = vo::New<ShaderPropertySequence_o>();
     ShiverStep(flash, 0.08f, 220, 32, 64, 0.8f);
     ShiverStep(flash, 0.05f, 255, 255, 255, 0.0f);
     ShiverStep(flash, 0.1f, 32, 0, 64, 0.8f);
@@ -51,7 +51,7 @@ void DeathShiver_o::Update()
 
 void DeathShiver_o::OnDeath(DorodEngine::GameObject_o*)
 {
-    flash->Attach(get_gameObject());
+    flash->Init(get_gameObject());
     state.SetState(Action(this, "EnterShiver"), Action(this, "UpdateShiver"));
 }
 
@@ -69,7 +69,7 @@ void DeathShiver_o::EnterShiver()
     startPosition = ownTransform->get_localPosition();
     amplitude = 0.0f;
     target = NextTarget();
-    flash->Play(4.9f, 0.0f);
+    flash->Start(4.9f, 0.0f);
 }
 
 void DeathShiver_o::UpdateShiver()

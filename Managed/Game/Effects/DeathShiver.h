@@ -11,7 +11,7 @@
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/Game/Core/StateMachine.h"
-#include "Managed/Game/Effects/MaterialFlashSequence.h"
+#include "Managed/Game/Effects/ShaderPropertySequence.h"
 #include "Managed/Game/Entity/GameEntity.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
@@ -22,7 +22,7 @@ VO_MANAGED_CLASS(DeathShiver, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spac
     FIELD(Private | NonSerialized, GameEntity_o*, entity),
     FIELD(Public | NonSerialized, StateMachine_v, state),
     FIELD(Private | NonSerialized, DorodEngine::Transform_o*, ownTransform),
-    FIELD(Public | NonSerialized, MaterialFlashSequence_o*, flash),
+    FIELD(Public | NonSerialized, ShaderPropertySequence_o*, flash),
     FIELD(Public | NonSerialized, float, startTime),
     FIELD(Public | NonSerialized, DorodEngine::Vector3_v, startPosition),
     FIELD(Public | NonSerialized, DorodEngine::Vector3_v, target),

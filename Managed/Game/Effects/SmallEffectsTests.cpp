@@ -14,7 +14,7 @@
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/Game/Effects/ColourFlasher.h"
 #include "Managed/Game/Effects/DeathShiver.h"
-#include "Managed/Game/Effects/MaterialFlashSequence.h"
+#include "Managed/Game/Effects/ShaderPropertySequence.h"
 #include "Managed/Game/Effects/MaterialGroup.h"
 #include "Managed/Game/Effects/RendererAdjusters.h"
 #include "Managed/Game/Effects/ScaleIn.h"
@@ -28,6 +28,7 @@
 #include "Platform/ScriptingRuntime/Testing/VoTestText.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 
 #include <gtest/gtest.h>
 
@@ -327,37 +328,91 @@ TEST_F(SmallEffectsTest, AnObstacleShrinksByItsContactsDamageAndGrowsBack)
     shrink->OnContactDamage(go, nullptr, -100);
     EXPECT_EQ(shrink->scale, 1.0f);
 }
-TEST_F(SmallEffectsTest, AFlashSequenceLoopsItsStepsUntilItsTotal)
+TEST_F(SmallEffectsTest, AShaderPropertySequenceStepsThroughItsStepsUntilItsRunTime)
 {
     DorodEngine::Material_o* material = NewMaterial();
     const int32_t colourId = DorodEngine::Shader_o::PropertyToID(VO_LITERAL("_FlashColor"));
     const int32_t amountId = DorodEngine::Shader_o::PropertyToID(VO_LITERAL("_FlashAmount"));
-    auto* flash = Keep(vo::New<MaterialFlashSequence_o>());
+    auto* flash = Keep(vo::New<ShaderPropertySequence_o>());
     EXPECT_EQ(flash->stepIndex, -1);
-    flash->AddStep(0.1f, 1.0f, 0.0f, 0.0f, 1.0f, 0.8f);
-    flash->AddStep(0.1f, 0.0f, 0.0f, 1.0f, 1.0f, 0.4f);
-    flash->materials->Add(material);
-    flash->Play(0.5f, 0.2f);
+    flash->Start(1.0f, 0.0f);
+    flash->Update();
+    EXPECT_EQ(flash->stepIndex, -1) << "without steps Start does nothing";
+    flash->Stop();
+    flash->AddStep(0.08f, 1.0f, 0.0f, 0.0f, 1.0f, 0.8f);
+    flash->AddStep(0.08f, 0.0f, 0.0f, 1.0f, 1.0f, 0.4f);
+    flash->materials = vo::Array<DorodEngine::Material_o*>::New(2);
+    flash->materials->At(1) = material;
+    flash->Stop();
+    EXPECT_EQ(FloatOf(material, amountId), 0.0f);
+    EXPECT_EQ(material->GetColor(colourId).g, 0.0f) << "a sequence that applied nothing touches nothing";
+
+    // Steps of 0.08 s on frames of 0.03 s: each step is applied on the first
+    // frame at or after 0.08 s from the step before it; a run of 0.29 s ends
+    // on the frame at 0.30 s.
+    flash->Start(0.29f, 0.1f);
+    Frames(3, 0.03f);
     flash->Update();
     EXPECT_EQ(flash->stepIndex, -1) << "nothing during the delay";
-    const float start = DorodEngine::Time_o::get_time();
-    auto at = [&](float t) {
-        while (DorodEngine::Time_o::get_time() - start < t - 1e-4f)
-            Frame(0.05f);
+    Frame(0.03f);
+    const int expected[] = {0, 0, 0, 1, 1, 1, 0, 0, 0, 1};
+    for (int k = 0; k < 10; ++k)
+    {
         flash->Update();
-    };
-    at(0.2f);
-    EXPECT_EQ(material->GetColor(colourId).r, 1.0f);
-    EXPECT_FLOAT_EQ(FloatOf(material, amountId), 0.8f);
-    at(0.3f);
-    EXPECT_EQ(material->GetColor(colourId).b, 1.0f);
-    EXPECT_FLOAT_EQ(FloatOf(material, amountId), 0.4f);
-    at(0.4f);
-    EXPECT_EQ(flash->stepIndex, 0) << "the steps loop";
-    at(0.75f);
-    EXPECT_FALSE(flash->playing) << "over once the total has passed";
+        EXPECT_EQ(flash->stepIndex, expected[k]) << k;
+        EXPECT_FLOAT_EQ(FloatOf(material, amountId), expected[k] == 0 ? 0.8f : 0.4f) << k;
+        EXPECT_EQ(material->GetColor(colourId).b, expected[k] == 0 ? 0.0f : 1.0f) << k;
+        Frame(0.03f);
+    }
+    flash->Update();
+    EXPECT_FALSE(flash->applied) << "over once the run time has passed";
     EXPECT_EQ(material->GetColor(colourId).g, 1.0f) << "stopped: white";
     EXPECT_EQ(FloatOf(material, amountId), 0.0f);
+
+    // Started again, it goes on after the step it stopped on; a run of 0
+    // applies that step and resets it on the next frame.
+    flash->Start(0.0f, 0.0f);
+    flash->Update();
+    EXPECT_EQ(flash->stepIndex, 0);
+    EXPECT_FLOAT_EQ(FloatOf(material, amountId), 0.8f);
+    Frame(0.03f);
+    flash->Update();
+    EXPECT_EQ(FloatOf(material, amountId), 0.0f);
+}
+
+TEST_F(SmallEffectsTest, AShaderPropertySequenceKeepsOneSlotPerRendererForItsShaderOnly)
+{
+    ::Shader* flashShader = static_cast<::Shader*>(
+        Object::Produce(TypeOf<::Shader>(), TypeOf<::Shader>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    flashShader->SetName("Sprites/Flash");
+    ::Shader* otherShader = static_cast<::Shader*>(
+        Object::Produce(TypeOf<::Shader>(), TypeOf<::Shader>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    otherShader->SetName("Sprites/Default");
+    auto material = [](::Shader* shader) {
+        return static_cast<DorodEngine::Material_o*>(GetOrCreateScriptingWrapper(::Material::CreateMaterial(shader, 0)));
+    };
+    GameObject_o* root = MakeObject("Flashing");
+    auto* plain = Add<DorodEngine::MeshRenderer_o>(MakeObject("Plain", root));
+    plain->set_material(material(otherShader));
+    auto* flashing = Add<DorodEngine::MeshRenderer_o>(MakeObject("Flashing", root));
+    flashing->set_material(material(flashShader));
+
+    auto* flash = Keep(vo::New<ShaderPropertySequence_o>());
+    flash->AddStep(0.1f, 1.0f, 0.0f, 0.0f, 1.0f, 0.8f);
+    flash->Init(root);
+    ASSERT_EQ(flash->materials->maxLength, 2u);
+    EXPECT_EQ(flash->materials->At(0), nullptr) << "another shader: an empty slot";
+    ASSERT_NE(flash->materials->At(1), nullptr);
+    flash->Start(1.0f, 0.0f);
+    flash->Update();
+    const int32_t amountId = DorodEngine::Shader_o::PropertyToID(VO_LITERAL("_FlashAmount"));
+    auto* plainMaterial = vo::As<DorodEngine::Material_o>(plain->get_material());
+    auto* flashMaterial = vo::As<DorodEngine::Material_o>(flashing->get_material());
+    EXPECT_FLOAT_EQ(FloatOf(flashMaterial, amountId), 0.8f);
+    EXPECT_EQ(FloatOf(plainMaterial, amountId), 0.0f) << "left unchanged";
+    flash->Stop();
+    DestroySingleObject(flashShader);
+    DestroySingleObject(otherShader);
 }
 
 TEST_F(SmallEffectsTest, ADyingEntityShiversFasterAfterTwoSecondsAndStopsAtFive)
@@ -368,8 +423,8 @@ TEST_F(SmallEffectsTest, ADyingEntityShiversFasterAfterTwoSecondsAndStopsAtFive)
     go->SetActive(true);
     EXPECT_NE(entity->onDied, nullptr) << "it listens to its entity's death";
     ASSERT_EQ(shiver->flash->steps->Count(), 6);
-    EXPECT_NEAR(shiver->flash->steps->At(0).colour.r, 220.0f / 255.0f, 1e-6f);
-    EXPECT_EQ(shiver->flash->steps->At(1).amount, 0.0f);
+    EXPECT_NEAR(shiver->flash->steps->At(0)->colour.r, 220.0f / 255.0f, 1e-6f);
+    EXPECT_EQ(shiver->flash->steps->At(1)->amount, 0.0f);
     go->get_transform()->set_localPosition(Vector3_v{1.0f, 2.0f, 3.0f});
     // Its targets are random: a fixed seed keeps the run the same whatever
     // ran before it. Frames of 0.02 s keep the slow speed's step (0.8 of the

@@ -26,10 +26,12 @@ void CurvePath_o::FitThroughPoints(CurvePointList* list, float tension)
     vo::NullCheck(list);
     points->Clear();
     const int32_t n = list->Count();
-    // With fewer than two points the path is left empty and the segment count
-    // as it was.
+    // With fewer than two points the path is left empty, with no segment.
     if (n < 2)
+    {
+        segmentCount = 0;
         return;
+    }
     const float s = tension;
     for (int32_t i = 0; i < n; ++i)
     {
@@ -138,14 +140,103 @@ CurvePointList* CurvePath_o::SampleUniformRaw()
     return samples;
 }
 
+namespace
+{
+constexpr int32_t kMaxRefineDepth = 24;
+
+// One segment's four control points, read once.
+struct CurveSegmentPoints
+{
+    Vector3_v p0, p1, p2, p3;
+    // Cubic's sum, term by term in the same order, without the calls.
+    Vector3_v At(float t) const
+    {
+        const float u = 1.0f - t;
+        const float wa = u * u * u;
+        const float wb = 3.0f * u * u * t;
+        const float wc = 3.0f * u * t * t;
+        const float wd = t * t * t;
+        return Vector3_v{wa * p0.x + wb * p1.x + wc * p2.x + wd * p3.x, wa * p0.y + wb * p1.y + wc * p2.y + wd * p3.y,
+                         wa * p0.z + wb * p1.z + wc * p2.z + wd * p3.z};
+    }
+};
+
+CurveSegmentPoints SegmentPoints(CurvePointList* points, int32_t segment)
+{
+    const int32_t first = 3 * segment;
+    return CurveSegmentPoints{points->At(first), points->At(first + 1), points->At(first + 2), points->At(first + 3)};
+}
+
+// |a - b|^2, as Vector3::SqrMagnitude of the difference.
+inline float CurveSqrDistance(Vector3_v a, Vector3_v b)
+{
+    const float x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
+    return x * x + y * y + z * z;
+}
+
+// Vector3::Normalize of a - origin: zero below a length of 1e-5.
+inline Vector3_v CurveDirection(Vector3_v a, Vector3_v origin)
+{
+    const float x = a.x - origin.x, y = a.y - origin.y, z = a.z - origin.z;
+    const float m = std::sqrt(x * x + y * y + z * z);
+    if (!(m > 9.99999975e-06f))
+        return Vector3_v{0.0f, 0.0f, 0.0f};
+    return Vector3_v{x / m, y / m, z / m};
+}
+
+// The dot product of the directions from mid to left and to right.
+inline float CurveUnitDot(Vector3_v left, Vector3_v right, Vector3_v mid)
+{
+    const Vector3_v a = CurveDirection(left, mid);
+    const Vector3_v b = CurveDirection(right, mid);
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+// Appends straight to a point list.
+struct CurveListSink
+{
+    CurvePointList* list;
+    void push_back(Vector3_v p) { list->Add(p); }
+};
+
+// The refinement of [t0, t1], whose end points are left and right: the
+// inserted points in parameter order go to out; returns their number. Each
+// half reuses its ends from the level above, which are the same values
+// PointAt gives there.
+template <class Sink>
+int32_t CollectRefined(const CurveSegmentPoints& s, float t0, float t1, Vector3_v left, Vector3_v right, Sink& out,
+                       int32_t depth)
+{
+    if (depth >= kMaxRefineDepth)
+        return 0;
+    if (CurveSqrDistance(left, right) < 0.01f)
+        return 0;
+    const float tm = (t0 + t1) * 0.5f;
+    const Vector3_v mid = s.At(tm);
+    const float bend = CurveUnitDot(left, right, mid);
+    if (!(bend > -0.99f) && !(std::fabs(tm - 0.5f) < 0.0001f))
+        return 0;
+    const int32_t a = CollectRefined(s, t0, tm, left, mid, out, depth + 1);
+    out.push_back(mid);
+    const int32_t b = CollectRefined(s, tm, t1, mid, right, out, depth + 1);
+    return a + 1 + b;
+}
+} // namespace
+
 CurvePointList* CurvePath_o::SampleAdaptive()
 {
     CurvePointList* samples = CurvePointList::New();
+    CurveListSink sink{samples};
     for (int32_t k = 0; k < segmentCount; ++k)
     {
-        CurvePointList* segment = SampleSegment(k);
-        for (int32_t i = k == 0 ? 0 : 1; i < segment->Count(); ++i)
-            samples->Add(segment->At(i));
+        const CurveSegmentPoints s = SegmentPoints(points, k);
+        const Vector3_v start = s.At(0.0f);
+        const Vector3_v end = s.At(1.0f);
+        // From the second segment on, the first point repeats the last one.
+        if (k == 0)
+            samples->Add(start);
+        CollectRefined(s, 0.0f, 1.0f, start, end, sink, 0);
+        samples->Add(end);
     }
     return samples;
 }
@@ -161,19 +252,18 @@ CurvePointList* CurvePath_o::SampleSegment(int32_t segment)
 
 int32_t CurvePath_o::Refine(int32_t segment, float t0, float t1, CurvePointList* list, int32_t insertAt)
 {
-    const Vector3_v left = PointAt(segment, t0);
-    const Vector3_v right = PointAt(segment, t1);
-    if (Vector3_v::SqrMagnitude(left - right) < 0.01f)
-        return 0;
-    const float tm = (t0 + t1) * 0.5f;
-    const Vector3_v mid = PointAt(segment, tm);
-    const float bend = Vector3_v::Dot(Vector3_v::Normalize(left - mid), Vector3_v::Normalize(right - mid));
-    if (!(bend > -0.99f) && !(std::fabs(tm - 0.5f) < 0.0001f))
-        return 0;
-    const int32_t a = Refine(segment, t0, tm, list, insertAt);
-    list->Insert(insertAt + a, mid);
-    const int32_t b = Refine(segment, tm, t1, list, insertAt + a + 1);
-    return a + 1 + b;
+    return RefineAt(segment, t0, t1, list, insertAt, 0);
+}
+
+int32_t CurvePath_o::RefineAt(int32_t segment, float t0, float t1, CurvePointList* list, int32_t insertAt,
+                              int32_t depth)
+{
+    const CurveSegmentPoints s = SegmentPoints(points, segment);
+    std::vector<Vector3_v> inner;
+    const int32_t n = CollectRefined(s, t0, t1, s.At(t0), s.At(t1), inner, depth);
+    for (int32_t i = 0; i < n; ++i)
+        list->Insert(insertAt + i, inner[static_cast<size_t>(i)]);
+    return n;
 }
 
 int32_t CurvePath_o::get_SegmentCount()

@@ -31,5 +31,9 @@ VO_MANAGED_CLASS(CurvePath, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kCl
     METHOD(Public, CurvePointList*, SampleAdaptive, ()),
     METHOD(Public, CurvePointList*, SampleSegment, (int32_t segment)),
     METHOD(Private, int32_t, Refine, (int32_t segment, float t0, float t1, CurvePointList* list, int32_t insertAt)),
+    // Refine below a given depth of halvings; none past the 24th, where the
+    // halves of a float parameter stop shrinking.
+    METHOD(Private, int32_t, RefineAt,
+           (int32_t segment, float t0, float t1, CurvePointList* list, int32_t insertAt, int32_t depth)),
     METHOD(Public | SpecialName, int32_t, get_SegmentCount, ()));
 } // namespace SpaceShooter

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <vector>
 
 namespace
 {
@@ -56,10 +57,12 @@ TEST_F(CurvePathTest, FitsHandlesThroughPoints)
     EXPECT_EQ(path->SampleUniform()->Count(), 21);
     EXPECT_EQ(path->SampleUniformRaw()->Count(), 21);
 
-    // One point empties the path and keeps the segment count.
+    // One point empties the path, leaving no segment to sample.
     path->FitThroughPoints(Points({{1, 1, 1}}), 0.5f);
     EXPECT_EQ(path->ControlPointList()->Count(), 0);
-    EXPECT_EQ(path->get_SegmentCount(), 2);
+    EXPECT_EQ(path->get_SegmentCount(), 0);
+    EXPECT_EQ(path->SampleUniform()->Count(), 0);
+    EXPECT_EQ(path->SampleAdaptive()->Count(), 0);
     EXPECT_EQ(path->SampleUniformRaw()->Count(), 0);
 
     auto* empty = vo::New<CurvePath_o>();
@@ -69,6 +72,27 @@ TEST_F(CurvePathTest, FitsHandlesThroughPoints)
     EXPECT_NE(empty->ControlPointList(), given);
     EXPECT_EQ(empty->ControlPointList()->Count(), 5);
     EXPECT_EQ(empty->get_SegmentCount(), 1);
+}
+
+TEST_F(CurvePathTest, CubicMatchesTheBernsteinFormInDouble)
+{
+    const Vector3_v p[4] = {{0.3f, -2.0f, 7.0f}, {4.1f, 3.3f, -1.0f}, {-5.5f, 0.25f, 2.0f}, {9.0f, 1.0f, -3.75f}};
+    for (float t : {0.0f, 0.1f, 0.3333f, 0.5f, 0.77f, 1.0f})
+    {
+        const double u = 1.0 - t;
+        const double w[4] = {u * u * u, 3.0 * u * u * t, 3.0 * u * t * t, double(t) * t * t};
+        const Vector3_v got = CurvePath_o::Cubic(t, p[0], p[1], p[2], p[3]);
+        double x = 0, y = 0, z = 0;
+        for (int i = 0; i < 4; ++i)
+        {
+            x += w[i] * p[i].x;
+            y += w[i] * p[i].y;
+            z += w[i] * p[i].z;
+        }
+        EXPECT_NEAR(got.x, x, 1e-5) << t;
+        EXPECT_NEAR(got.y, y, 1e-5) << t;
+        EXPECT_NEAR(got.z, z, 1e-5) << t;
+    }
 }
 
 TEST_F(CurvePathTest, AdaptiveSamplingSplitsOnlyWhereItBends)
@@ -92,6 +116,32 @@ TEST_F(CurvePathTest, AdaptiveSamplingSplitsOnlyWhereItBends)
     EXPECT_EQ(arch->At(arch->Count() - 1).x, 3.0f);
     for (int32_t i = 1; i < arch->Count(); ++i)
         EXPECT_GT(arch->At(i).x, arch->At(i - 1).x) << i;
+    // Each point is PointAt of a halving's parameter, to the bit; and every
+    // span between neighbours is one the rule leaves whole: shorter than 0.1
+    // or straight within the 0.99 at its middle (brute force over a dense
+    // grid of parameters).
+    std::vector<float> params;
+    for (int32_t i = 0; i < arch->Count(); ++i)
+    {
+        int found = -1;
+        for (int j = 0; j <= 1024 && found < 0; ++j)
+        {
+            const Vector3_v q = path->PointAt(0, static_cast<float>(j) / 1024.0f);
+            if (q.x == arch->At(i).x && q.y == arch->At(i).y && q.z == arch->At(i).z)
+                found = j;
+        }
+        ASSERT_GE(found, 0) << i;
+        params.push_back(static_cast<float>(found) / 1024.0f);
+    }
+    for (size_t i = 1; i < params.size(); ++i)
+    {
+        const Vector3_v a = path->PointAt(0, params[i - 1]);
+        const Vector3_v b = path->PointAt(0, params[i]);
+        const Vector3_v m = path->PointAt(0, (params[i - 1] + params[i]) * 0.5f);
+        const bool shortSpan = Vector3_v::SqrMagnitude(a - b) < 0.01f;
+        const bool straight = Vector3_v::Dot(Vector3_v::Normalize(a - m), Vector3_v::Normalize(b - m)) <= -0.99f;
+        EXPECT_TRUE(shortSpan || straight) << i;
+    }
 }
 
 TEST_F(CurvePathTest, FitSampledRunsFromTheLastSampleToTheFirst)
