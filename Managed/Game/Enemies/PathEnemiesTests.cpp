@@ -254,12 +254,13 @@ TEST_F(PathEnemiesTest, GroupFireComesFromTheCentredBlock)
     {
         int32_t members;
         int32_t limit;
-        std::vector<int> firing; // visiting order, head first
+        std::vector<int> firing; // chain indices in firing order: the walk goes from the tail back
     } rows[] = {
-        {5, 2, {1, 2}},
-        {5, 0, {0, 1, 2, 3, 4}},
-        {4, 1, {1}},  // k from (1 - 4) / 2 = -1
-        {5, 4, {0, 1, 2, 3}}, // (4 - 5) / 2 truncates to 0
+        {5, 2, {3, 2}},
+        {5, 0, {4, 3, 2, 1, 0}},  // each once: the other members do not fire themselves
+        {4, 1, {2}},  // k from (1 - 4) / 2 = -1: the extra one on the far side from the tail
+        {5, 4, {4, 3, 2, 1}}, // (4 - 5) / 2 truncates to 0
+        {6, 3, {4, 3, 2}},   // (3 - 6) / 2 = -1
     };
     for (const auto& row : rows)
     {

@@ -219,24 +219,15 @@ void OptionSatellite_o::EnterDrift()
 
 GameUnit_o* OptionSatellite_o::FindTaker()
 {
-    if (registry == nullptr)
+    if (!Alive(registry))
         return nullptr;
-    const Vector3_v at = get_CachedTransform()->position();
-    float best = kSearchLimit * 0.01f;
-    GameUnit_o* found = nullptr;
-    for (int32_t i = 0; i < 2; ++i)
-    {
-        GameUnit_o* unit = registry->GetAt(i);
-        if (!CanTake(unit) || !unit->get_IsAlive())
-            continue;
-        const float d = Vector3_v::Distance(at, unit->get_transform()->position());
-        if (d < best)
-        {
-            best = d;
-            found = unit;
-        }
-    }
-    return found;
+    return registry->NearestTo(UnitFilter_o::New(this, vo::ClassGetMethod(vo_Class(), "AcceptsTaker", 1)),
+                               get_CachedTransform()->position(), kSearchLimit);
+}
+
+bool OptionSatellite_o::AcceptsTaker(GameUnit_o* unit)
+{
+    return CanTake(unit);
 }
 
 void OptionSatellite_o::UpdateDrift()

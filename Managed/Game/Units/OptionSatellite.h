@@ -97,7 +97,9 @@ VO_MANAGED_CLASS(OptionSatellite, DorodEngine::MonoBehaviour_o, kGameAssembly, "
     METHOD(Public, void, EnterAttached, ()),
     METHOD(Public, void, UpdateAttached, ()),
     METHOD(Public, void, TakeHit, (DorodEngine::GameObject_o * a, DorodEngine::GameObject_o* b, int32_t amount)),
+    // The registry's nearest ship within 1 unit that CanTake accepts.
     METHOD(Public, GameUnit_o*, FindTaker, ()),
+    METHOD(Public, bool, AcceptsTaker, (GameUnit_o * unit)),
     // What an attach reports: 1 "full escort", 2 "fleet escort", from the
     // owner's options before and after, the registry's units and all their
     // options.
