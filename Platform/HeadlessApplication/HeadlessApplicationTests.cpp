@@ -520,8 +520,11 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // scripts of the enemy, shot, mine, piece and formation prefabs it
     // names (the small movers, the rising gunner, the diving raider and the
     // escort rings among them), and the pooled shots, pieces, escorts and
-    // formation fliers its first 120 frames made.
-    EXPECT_NE(result.output.find(" objects alive, 309 scripts running\n"), std::string::npos) << result.output;
+    // formation fliers its first 120 frames made. The ships' weapons add
+    // 56: the five weapon prefabs' scripts (8), each ship's copies of its
+    // straight gun, depth gun and special thrower (4 each) and the 20 pooled
+    // straight shots the ships' guns share (2 each).
+    EXPECT_NE(result.output.find(" objects alive, 365 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;

@@ -215,6 +215,7 @@ void OptionSatellite_o::EnterDrift()
     hits = 1;
     owner = nullptr;
     target = nullptr;
+    polarFromPlace = true;
 }
 
 GameUnit_o* OptionSatellite_o::FindTaker()
@@ -233,6 +234,12 @@ bool OptionSatellite_o::AcceptsTaker(GameUnit_o* unit)
 void OptionSatellite_o::UpdateDrift()
 {
     const float dt = DorodEngine::Time_o::get_deltaTime();
+    if (polarFromPlace)
+    {
+        polarFromPlace = false;
+        const Vector3_v p = get_CachedTransform()->position();
+        polar = TubeCoord_v{GameUtil_o::Angle360(p.x, p.y), std::sqrt(p.x * p.x + p.y * p.y), p.z};
+    }
     polar.radius = Mathf_v::MoveTowards(polar.radius, kDriftRadius, kDriftSpeed * dt);
     GameUtil_o::CopyPosition(polar, get_CachedTransform(), false);
     Spin(get_CachedTransform(), dt);
