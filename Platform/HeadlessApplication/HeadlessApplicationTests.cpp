@@ -523,8 +523,10 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // formation fliers its first 120 frames made. The ships' weapons add
     // 56: the five weapon prefabs' scripts (8), each ship's copies of its
     // straight gun, depth gun and special thrower (4 each) and the 20 pooled
-    // straight shots the ships' guns share (2 each).
-    EXPECT_NE(result.output.find(" objects alive, 365 scripts running\n"), std::string::npos) << result.output;
+    // straight shots the ships' guns share (2 each); the loop-path enemy's
+    // option drop 5 (the option satellite prefab's three and the drop's
+    // guns).
+    EXPECT_NE(result.output.find(" objects alive, 370 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
@@ -1089,7 +1091,8 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     EXPECT_NE(out.find("Played 120 frames, 2 scenes loaded, "), std::string::npos) << out;
     // The director with its persistent objects and the game data service
     // (both made through their singletons), the start-up prefab's scripts
-    // and the boss progress it names, the ship prefabs' eight,
+    // and the boss progress it names, the ship prefabs' eight, their
+    // weapon prefabs' eight and the depth shot's three their depth gun names,
     // the game's configuration (loaded by the director's wake),
     // the built-in GUI skin (a script object, loaded by the first repaint),
     // the HUD's notice slots,
@@ -1121,7 +1124,7 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // singletons, and the director's social service, and the game centre's
     // reporter (the boot script signs in), and the level catalogue's stage
     // entrance prefab.
-    EXPECT_NE(out.find(" objects alive, 162 scripts running\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" objects alive, 173 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with
