@@ -1780,6 +1780,7 @@ VO_DEFINE_TYPE(SpaceShooter::EntityStepRunner_o);
 VO_DEFINE_TYPE(SpaceShooter::EntitySpiral_o);
 VO_DEFINE_TYPE(SpaceShooter::SpawnSource_o);
 VO_DEFINE_TYPE(SpaceShooter::ReturningShot_o);
+VO_DEFINE_TYPE(SpaceShooter::ReturningShotThrower_o);
 VO_DEFINE_TYPE(SpaceShooter::RingShooter_o);
 VO_DEFINE_TYPE(SpaceShooter::DiveChaser_o);
 VO_DEFINE_TYPE(SpaceShooter::OrbitGunner_o);

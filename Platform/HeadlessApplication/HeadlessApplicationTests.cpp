@@ -522,8 +522,13 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // escort rings among them), and the pooled shots, pieces, escorts and
     // formation fliers its first 120 frames made. The HUD's canvas adds ten:
     // the safe area, version label and console with their two texts, in the
-    // HUD prefab and in its copy.
-    EXPECT_NE(result.output.find(" objects alive, 320 scripts running\n"), std::string::npos) << result.output;
+    // HUD prefab and in its copy. The ships' weapons add
+    // 56: the five weapon prefabs' scripts (8), each ship's copies of its
+    // straight gun, depth gun and special thrower (4 each) and the 20 pooled
+    // straight shots the ships' guns share (2 each); the loop-path enemy's
+    // option drop 5 (the option satellite prefab's three and the drop's
+    // guns).
+    EXPECT_NE(result.output.find(" objects alive, 381 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
@@ -1088,7 +1093,8 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     EXPECT_NE(out.find("Played 120 frames, 2 scenes loaded, "), std::string::npos) << out;
     // The director with its persistent objects and the game data service
     // (both made through their singletons), the start-up prefab's scripts
-    // and the boss progress it names, the ship prefabs' eight,
+    // and the boss progress it names, the ship prefabs' eight, their
+    // weapon prefabs' eight and the depth shot's three their depth gun names,
     // the game's configuration (loaded by the director's wake),
     // the built-in GUI skin (a script object, loaded by the first repaint),
     // the HUD's notice slots,
@@ -1119,9 +1125,10 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // and follower, the tick hub and the audio manager made by their
     // singletons, and the director's social service, and the game centre's
     // reporter (the boot script signs in), and the level catalogue's stage
-    // entrance prefab; and the HUD canvas's ten (the safe area, version label
-    // and console with their two texts, in the HUD prefab and its copy).
-    EXPECT_NE(out.find(" objects alive, 172 scripts running\n"), std::string::npos) << out;
+    // entrance prefab; the HUD canvas's ten (the safe area, version label
+    // and console with their two texts, in the HUD prefab and its copy);
+    // and eleven of the ships' weapon and option prefabs.
+    EXPECT_NE(out.find(" objects alive, 183 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with

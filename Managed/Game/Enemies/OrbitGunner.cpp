@@ -47,13 +47,15 @@ void PlaySound(vo::Vo2ZozString* path)
     vo::NullCheck(Singleton<GameAudio_o>::get_Instance())->PlaySound(path);
 }
 
-// A hit reverses the gunner; its death fires the weapon when armed.
+// A hit by a player reverses the gunner; its death fires the weapon when
+// armed.
 template <class T> void WakeGunner(T* self)
 {
     self->entity = self->template GetComponent<GameEntity_o>();
     if (GunnerAlive(self->entity))
     {
-        EntityHandler(self, &self->entity->onDamaged, "OnReverseEvent");
+        vo::EventAdd(reinterpret_cast<vo::Vo2ZozDelegate**>(&self->entity->onDamagedByUnit),
+                     UnitHitCallback_o::New(self, vo::ClassGetMethod(T::vo_Class(), "OnReverseEvent", 1)));
         EntityHandler(self, &self->entity->onDied, "FireIfArmed");
     }
     self->animator = DorodEngine::GameObject_GetComponentInChildrenOf<DorodEngine::Animator_o>(self->get_gameObject());
@@ -214,7 +216,7 @@ template <class T> void DoFireIfArmed(T* self)
     void Class##_o::Reverse() { DoReverse(this); }                                            \
     void Class##_o::Fire() { DoFire(this); }                                                  \
     void Class##_o::FireIfArmed(DorodEngine::GameObject_o*) { DoFireIfArmed(this); }          \
-    void Class##_o::OnReverseEvent(DorodEngine::GameObject_o*) { DoReverse(this); }
+    void Class##_o::OnReverseEvent(GameUnit_o*) { DoReverse(this); }
 
 DOROD_GUNNER_DEFINE(OrbitGunner)
 DOROD_GUNNER_DEFINE(OrbitGunnerWithSounds)

@@ -5,7 +5,7 @@
 // second against its direction, and every 3 s reverses on an even draw
 // (<= 49 of [0, 99)), at most once in 3 s. It cruises for cruiseDuration
 // seconds (0 or less: never attacks), then attacks: 1.5 s wind-up, the shot,
-// 0.5 s recovery, back to cruise. A hit reverses it; its death fires the
+// 0.5 s recovery, back to cruise. A hit by a player reverses it; its death fires the
 // weapon when armed.
 //
 // SpaceShooter.OrbitGunner: a 2 s intro first (straight to the attack for a
@@ -57,7 +57,7 @@
     METHOD(Public, void, Reverse, ()),                                           \
     METHOD(Public, void, Fire, ()),                                              \
     METHOD(Public, void, FireIfArmed, (DorodEngine::GameObject_o * source)),    \
-    METHOD(Public, void, OnReverseEvent, (DorodEngine::GameObject_o * source))
+    METHOD(Public, void, OnReverseEvent, (GameUnit_o * hitter))
 
 namespace SpaceShooter
 {

@@ -178,6 +178,8 @@ TEST_F(OrbitGunnerTest, AttackRhythms)
 
 TEST_F(OrbitGunnerTest, ReversesAtMostOnceInThreeSecondsAndOnAHit)
 {
+    UseRegistry();
+    GameUnit_o* ship = MakeUnit(0, 270.0f);
     OrbitGunner_o* gunner = MakeGunner<OrbitGunner_o>(0, true, true);
     gunner->nextReverseCheck = 1e9f; // no random draws
     gunner->reverseCooldownEnd = 0.0f;
@@ -185,12 +187,15 @@ TEST_F(OrbitGunnerTest, ReversesAtMostOnceInThreeSecondsAndOnAHit)
     gunner->Reverse();
     EXPECT_EQ(gunner->direction, -1.0f);
     gunner->Reverse();
+    gunner->nextReverseCheck = 1e9f; // a reverse schedules the next draw: held off again
     Frames(50, kDt);
-    gunner->entity->Damage(1, nullptr);
+    gunner->entity->Damage(1, ship->get_gameObject());
     EXPECT_EQ(gunner->direction, -1.0f) << "within 3 s";
     Frames(12, kDt);
     gunner->entity->Damage(1, nullptr);
-    EXPECT_EQ(gunner->direction, 1.0f) << "a hit after 3 s";
+    EXPECT_EQ(gunner->direction, -1.0f) << "a hit with no player behind it";
+    gunner->entity->Damage(1, ship->get_gameObject());
+    EXPECT_EQ(gunner->direction, 1.0f) << "a player's hit after 3 s";
     EXPECT_TRUE(gunnertest::g_ShotTimes.empty());
 }
 

@@ -126,7 +126,7 @@ void LoopPathEnemy_o::FlyPass()
             const int32_t s = entity->get_ChainLength();
             blockSize = shooterLimit > 0 ? shooterLimit : s;
             blockIndex = (blockSize - s) / 2;
-            entity->ForEachInChain(Visitor(this, "FireBlockMember"));
+            entity->ForEachMember(Visitor(this, "FireBlockMember"));
         }
     }
     PathStep();

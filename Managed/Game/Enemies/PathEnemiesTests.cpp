@@ -7,6 +7,9 @@
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Enemies/PathEnemies.h"
+#include "Managed/Game/Entity/CollisionRelay.h"
+#include "Managed/Game/Units/OptionSatellite.h"
+#include "Managed/Game/Weapons/WeaponComponent.h"
 #include "Managed/Game/Levels/Testing/LevelsTestFixture.h"
 #include "Managed/Game/Weapons/IWeapon.h"
 #include "Managed/Game/Weapons/Testing/ShotCallWeapon.h"
@@ -254,12 +257,13 @@ TEST_F(PathEnemiesTest, GroupFireComesFromTheCentredBlock)
     {
         int32_t members;
         int32_t limit;
-        std::vector<int> firing; // visiting order, head first
+        std::vector<int> firing; // chain indices in firing order: the walk goes from the tail back
     } rows[] = {
-        {5, 2, {1, 2}},
-        {5, 0, {0, 1, 2, 3, 4}},
-        {4, 1, {1}},  // k from (1 - 4) / 2 = -1
-        {5, 4, {0, 1, 2, 3}}, // (4 - 5) / 2 truncates to 0
+        {5, 2, {3, 2}},
+        {5, 0, {4, 3, 2, 1, 0}},  // each once: the other members do not fire themselves
+        {4, 1, {2}},  // k from (1 - 4) / 2 = -1: the extra one on the far side from the tail
+        {5, 4, {4, 3, 2, 1}}, // (4 - 5) / 2 truncates to 0
+        {6, 3, {4, 3, 2}},   // (3 - 6) / 2 = -1
     };
     for (const auto& row : rows)
     {
@@ -334,6 +338,50 @@ TEST_F(PathEnemiesTest, DropsFollowTheDrawAndPassesEndTheFlight)
         }
         DorodEngine::Object_o::DestroyImmediate(e->get_gameObject());
     }
+}
+
+// A looping enemy shot down over a ship leaves an option satellite, which
+// the ship collects into its first slot and which then fires with it.
+TEST_F(PathEnemiesTest, ADroppedOptionIsCollectedAndFiresWithItsShip)
+{
+    UseRegistry();
+    GameUnit_o* ship = MakeUnit(0, 270.0f);
+    GameObject_o* optionPrefab = MakeObject("Option", nullptr, false);
+    Add<CollisionRelay_o>(optionPrefab);
+    auto* prefabOption = Add<OptionSatellite_o>(optionPrefab);
+    prefabOption->weaponHolder = m_Gun;
+
+    LoopPathEnemy_o* e = Enemy<LoopPathEnemy_o>("Looper", [&](LoopPathEnemy_o* l) {
+        l->path = Path(10.0f);
+        GameEntity_o* entity = l->GetComponent<GameEntity_o>();
+        entity->entityData = vo::New<EntityData_o>();
+        entity->position.angle = 270.0f;
+        GameObject_o* drop = MakeObject("Drop", l->get_gameObject());
+        WeaponComponent_o* dropGun = Add<WeaponComponent_o>(drop);
+        dropGun->shotPrefab = optionPrefab;
+        dropGun->fireRate = 0.0f;
+        dropGun->shotSpeed = 0.0f;
+        l->dropSource = drop;
+    });
+    e->entity->Spawn();
+    Frame(0.05f);
+    e->entity->Kill();
+    OptionSatellite_o* option = DorodEngine::Object_FindObjectOfTypeOf<OptionSatellite_o>();
+    ASSERT_NE(option, nullptr) << "dropped at its death";
+    Frame(0.05f);
+    EXPECT_NEAR(option->polar.angle, 270.0f, 1.0f) << "where the enemy fell";
+    EXPECT_EQ(option->target, ship) << "the ship within a unit claims it";
+    option->Capture(nullptr, ship->get_gameObject(), 0); // the ship's contact
+    Frame(0.05f);
+    ASSERT_EQ(option->owner, ship);
+    EXPECT_EQ(ship->options->Get(0), option);
+    g_Shots.clear();
+    ship->firing = true;
+    Frame(0.05f);
+    ship->firing = false;
+    Frame(0.05f);
+    ASSERT_EQ(g_Shots.size(), 1u) << "once, while the ship fires";
+    EXPECT_EQ(g_Shots[0].owner, option->get_gameObject());
 }
 
 TEST_F(PathEnemiesTest, LoopCountTwoEndsAfterTwoPassesAndZeroFliesOn)

@@ -607,6 +607,23 @@ void GameEntity_o::ForEachInChain(EntityVisitor_o* visitor)
     }
 }
 
+void GameEntity_o::ForEachMember(EntityVisitor_o* visitor)
+{
+    GameEntity_o* tail = TailOf(this);
+    GameEntity_o* e = tail;
+    // Bad links could close a ring of previous that misses the tail: the
+    // walk stops as the head and tail searches do.
+    for (int32_t steps = 0; Alive(e) && steps < 100000; ++steps)
+    {
+        GameEntity_o* before = e->previous;
+        if (visitor != nullptr)
+            visitor->Invoke(e);
+        if (before == tail)
+            break;
+        e = before;
+    }
+}
+
 void GameEntity_o::PickFromChain(int32_t count, EntityVisitor_o* visitor)
 {
     int32_t left = get_ChainLength();

@@ -44,7 +44,8 @@
 //   the member without a next. A member stays in its chain, dying too,
 //   until it is recycled. ChainLength counts the members of the whole
 //   chain, FollowerCount the ones after it; ForEachInChain visits every
-//   member from the head on; PickFromChain visits n members drawn at
+//   member from the head on, ForEachMember from the tail back to the head
+//   (a ring closed by bad links is walked once); PickFromChain visits n members drawn at
 //   random in one pass (every member when n is at least the length).
 // - SpawnPrefabs(prefab, count, position): count copies through the object
 //   pool under the director's spawn root, each placed at the position, an
@@ -190,6 +191,7 @@ VO_MANAGED_CLASS(GameEntity, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     METHOD(Public | SpecialName, GameEntity_o*, get_ChainHead, ()),
     METHOD(Public | SpecialName, int32_t, get_ChainIndex, ()),
     METHOD(Public, void, ForEachInChain, (EntityVisitor_o * visitor)),
+    METHOD(Public, void, ForEachMember, (EntityVisitor_o * visitor)),
     METHOD(Public, void, PickFromChain, (int32_t count, EntityVisitor_o* visitor)),
     METHOD(Public, void, Tick, ()),
     STATIC_METHOD(Public, void, RegisterUpdate, (GameEntity_o * entity)),

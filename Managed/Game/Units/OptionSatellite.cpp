@@ -215,33 +215,31 @@ void OptionSatellite_o::EnterDrift()
     hits = 1;
     owner = nullptr;
     target = nullptr;
+    polarFromPlace = true;
 }
 
 GameUnit_o* OptionSatellite_o::FindTaker()
 {
-    if (registry == nullptr)
+    if (!Alive(registry))
         return nullptr;
-    const Vector3_v at = get_CachedTransform()->position();
-    float best = kSearchLimit * 0.01f;
-    GameUnit_o* found = nullptr;
-    for (int32_t i = 0; i < 2; ++i)
-    {
-        GameUnit_o* unit = registry->GetAt(i);
-        if (!CanTake(unit) || !unit->get_IsAlive())
-            continue;
-        const float d = Vector3_v::Distance(at, unit->get_transform()->position());
-        if (d < best)
-        {
-            best = d;
-            found = unit;
-        }
-    }
-    return found;
+    return registry->NearestTo(UnitFilter_o::New(this, vo::ClassGetMethod(vo_Class(), "AcceptsTaker", 1)),
+                               get_CachedTransform()->position(), kSearchLimit);
+}
+
+bool OptionSatellite_o::AcceptsTaker(GameUnit_o* unit)
+{
+    return CanTake(unit);
 }
 
 void OptionSatellite_o::UpdateDrift()
 {
     const float dt = DorodEngine::Time_o::get_deltaTime();
+    if (polarFromPlace)
+    {
+        polarFromPlace = false;
+        const Vector3_v p = get_CachedTransform()->position();
+        polar = TubeCoord_v{GameUtil_o::Angle360(p.x, p.y), std::sqrt(p.x * p.x + p.y * p.y), p.z};
+    }
     polar.radius = Mathf_v::MoveTowards(polar.radius, kDriftRadius, kDriftSpeed * dt);
     GameUtil_o::CopyPosition(polar, get_CachedTransform(), false);
     Spin(get_CachedTransform(), dt);

@@ -1,7 +1,8 @@
 // SpaceShooter.OptionSatellite: a pooled satellite a ship collects into its
 // option set (four formation slots).
 //
-// - Spawned (enabled), it drifts outward from where it appeared toward
+// - Spawned (enabled), it drifts outward from where it is on its first
+//   drifting frame (not from the polar place of its last life) toward
 //   radius 5.4 at 0.5 a second, spinning 160 degrees a second, and is given
 //   back unclaimed once there. A ship with a free slot within 1 unit
 //   (CanTake: alive, hit points left, its set not full) becomes its target:
@@ -61,6 +62,9 @@ VO_MANAGED_CLASS(OptionSatellite, DorodEngine::MonoBehaviour_o, kGameAssembly, "
     FIELD(Public | NonSerialized, float, followSpeed),
     FIELD(Public | NonSerialized, float, followWeight),
     FIELD(Public | NonSerialized, TubeCoord_v, polar),
+    // Set on entering the drift: its first frame takes polar from where the
+    // option is (a spawner places it after enabling it).
+    FIELD(Public | NonSerialized, bool, polarFromPlace),
     FIELD(Public | NonSerialized, DorodEngine::Transform_o*, cachedTransform),
     FIELD(Public | NonSerialized, CollisionRelay_o*, relay),
     FIELD(Public | NonSerialized, DorodEngine::Behaviour_o*, bodyBehaviour),
@@ -97,7 +101,9 @@ VO_MANAGED_CLASS(OptionSatellite, DorodEngine::MonoBehaviour_o, kGameAssembly, "
     METHOD(Public, void, EnterAttached, ()),
     METHOD(Public, void, UpdateAttached, ()),
     METHOD(Public, void, TakeHit, (DorodEngine::GameObject_o * a, DorodEngine::GameObject_o* b, int32_t amount)),
+    // The registry's nearest ship within 1 unit that CanTake accepts.
     METHOD(Public, GameUnit_o*, FindTaker, ()),
+    METHOD(Public, bool, AcceptsTaker, (GameUnit_o * unit)),
     // What an attach reports: 1 "full escort", 2 "fleet escort", from the
     // owner's options before and after, the registry's units and all their
     // options.

@@ -58,6 +58,16 @@ TEST_F(OptionSatelliteTest, DriftsOutwardSpinningAndGoesUnclaimed)
     EXPECT_TRUE(go->get_activeSelf());
     Frames(2, 0.1f);
     EXPECT_FALSE(go->get_activeSelf()) << "back to the pool at 5.4";
+
+    // Spawned again and placed where a dropper put it: it drifts from there,
+    // not from where its last life ended.
+    GameObject_o* again = m_Pool->Spawn(m_Prefab);
+    ASSERT_EQ(again, go) << "the pooled object reused";
+    again->get_transform()->set_position(DorodEngine::Vector3_v{0.0f, -1.0f, 0.0f});
+    Frame(0.1f);
+    EXPECT_NEAR(option->polar.angle, 270.0f, 1e-3f);
+    EXPECT_NEAR(option->polar.radius, 1.05f, 1e-4f);
+    EXPECT_NEAR(again->get_transform()->position().y, -1.05f, 1e-4f);
 }
 
 TEST_F(OptionSatelliteTest, SeeksAShipWithRoomAndAccelerates)

@@ -1,9 +1,14 @@
 #include "Managed/Game/Weapons/ReturningShot.h"
 
+#include "Managed/DorodEngine/Debug.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Core/GameUtil.h"
+#include "Managed/Game/Services/ObjectPool.h"
+#include "Managed/Game/Services/Singleton.h"
+#include "Managed/Game/Weapons/DepthShots.h"
 #include "Managed/Game/Weapons/SpawnSource.h"
+#include "Platform/ScriptingRuntime/VoText.h"
 
 #include <algorithm>
 
@@ -56,7 +61,8 @@ void ReturningShot_o::Update()
 
 void ReturningShot_o::CheckOwner()
 {
-    if (homing && vo::NullCheck(owner)->get_IsDead())
+    // A shot with no ship behind it (or whose ship is gone) flies straight.
+    if (homing && (!DorodEngine::Object_o::op_Implicit(owner) || owner->get_IsDead()))
         homing = false;
 }
 
@@ -94,9 +100,102 @@ void ReturningShot_o::CheckDone()
 {
     if (travelled < range)
         return;
-    const Vector3_v p = vo::NullCheck(owner)->get_transform()->position();
+    // Without a ship to come back to, the shot goes once its range is flown.
+    if (!DorodEngine::Object_o::op_Implicit(owner))
+    {
+        vo::NullCheck(pooled)->Release();
+        return;
+    }
+    const Vector3_v p = owner->get_transform()->position();
     if (Sub(p, ownTransform->position()).get_magnitude() >= 0.2f)
         return;
     vo::NullCheck(pooled)->Release();
+}
+
+// ---- ReturningShotThrower
+
+void ReturningShotThrower_o::Awake()
+{
+    source = GetComponent<SpawnSource_o>();
+}
+
+float ReturningShotThrower_o::get_LastShotTime()
+{
+    return lastFireTime;
+}
+
+void ReturningShotThrower_o::set_LastShotTime(float value)
+{
+    lastFireTime = value;
+}
+
+bool ReturningShotThrower_o::Fire(DorodEngine::GameObject_o* owner)
+{
+    return Throw(owner);
+}
+
+bool ReturningShotThrower_o::Fire(DorodEngine::GameObject_o* owner, float)
+{
+    return Throw(owner);
+}
+
+bool ReturningShotThrower_o::Fire(DorodEngine::GameObject_o* owner, DorodEngine::GameObject_o*)
+{
+    return Throw(owner);
+}
+
+bool ReturningShotThrower_o::Fire(DorodEngine::GameObject_o* owner, DorodEngine::GameObject_o*, float)
+{
+    return Throw(owner);
+}
+
+bool ReturningShotThrower_o::Fire(DorodEngine::GameObject_o* owner, Vector3_v)
+{
+    return Throw(owner);
+}
+
+bool ReturningShotThrower_o::Fire(DorodEngine::GameObject_o* owner, Vector3_v, float)
+{
+    return Throw(owner);
+}
+
+bool ReturningShotThrower_o::Throw(DorodEngine::GameObject_o* owner)
+{
+    using DorodEngine::Object_o;
+    if (!Object_o::op_Implicit(shotPrefab) || !Object_o::op_Implicit(source))
+    {
+        if (!errorLogged)
+        {
+            errorLogged = true;
+            DorodEngine::Debug::LogError(
+                vo::Format("ReturningShotThrower: {0} needs a shot prefab and a SpawnSource; it throws nothing",
+                           get_name()),
+                this);
+        }
+        return false;
+    }
+    const float now = DorodEngine::Time_o::get_time();
+    const float interval = fireRate > 0.0f ? 1.0f / fireRate : -1.0f;
+    if (now < lastFireTime + interval)
+        return false;
+    ObjectPool_o* pool = Singleton<ObjectPool_o>::get_Instance();
+    if (pool == nullptr)
+        return false;
+    if (!Object_o::op_Implicit(source->ownerObject) && Object_o::op_Implicit(owner))
+        source->ownerObject = owner;
+    DorodEngine::GameObject_o* shot = pool->Spawn(shotPrefab);
+    if (!Object_o::op_Implicit(shot))
+        return false;
+    lastFireTime = now;
+    ParentToSpawnRoot(shot);
+    if (PooledObject_o* pooledShot = DorodEngine::GameObject_GetComponentOf<PooledObject_o>(shot);
+        Object_o::op_Implicit(pooledShot))
+        pooledShot->spawner = source;
+    CopyShotOwner(owner, shot);
+    const Vector3_v at = get_transform()->position();
+    if (ReturningShot_o* returning = DorodEngine::GameObject_GetComponentOf<ReturningShot_o>(shot);
+        Object_o::op_Implicit(returning))
+        returning->Launch(at.x, at.y, at.z, GameUtil_o::Angle360(-at.x, -at.y), speed, range);
+    return true;
 }
 } // namespace SpaceShooter
