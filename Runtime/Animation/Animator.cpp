@@ -1,5 +1,7 @@
 #include "Runtime/Animation/Animator.h"
 
+#include "Runtime/Animation/AnimationEvent.h"
+#include "Runtime/Animation/AnimationPlayableOutput.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
@@ -7,9 +9,47 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Serialize/FieldRename.h"
+#include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+#include <algorithm>
 
 DOROD_IMPLEMENT_OBJECT(Animator)
+
+namespace
+{
+void AnimatorAttachOutput(Animator* animator, PlayableOutput* output)
+{
+    animator->AddBoundOutput(*output);
+}
+
+void AnimatorDetachOutput(Animator* animator, PlayableOutput* output)
+{
+    animator->RemoveBoundOutput(*output);
+}
+
+void AnimatorSourceChanged(Animator* animator, Playable*, int32_t)
+{
+    animator->CollectControllerPlayables();
+}
+
+int32_t AnimatorUpdateModeOf(const Animator* animator)
+{
+    return animator->GetUpdateMode();
+}
+
+// The first animation playable from source: through the playables of
+// other data kinds by the input of the output's port.
+AnimationPlayable* AnimatorRootAnimationPlayable(Playable* source, int32_t port)
+{
+    if (source == nullptr)
+        return nullptr;
+    if (source->GetDataKind() == kPlayableDataAnimation)
+        return static_cast<AnimationPlayable*>(source);
+    return AnimationPlayable::FirstAnimationInput(source, port);
+}
+} // namespace
 
 Animator::Animator(MemLabel label, ObjectCreationMode mode)
     : Super(label, mode)
@@ -23,10 +63,203 @@ void Animator::InitializeClass()
     RegisterFieldRename("AvatarConstant", "m_Skeleton", "m_AvatarSkeleton");
     RegisterFieldRename("AvatarConstant", "m_SkeletonPose", "m_AvatarSkeletonPose");
     RegisterStateMachineBehaviourMessages();
+    AnimatorPlayableHooks hooks;
+    hooks.attach = &AnimatorAttachOutput;
+    hooks.detach = &AnimatorDetachOutput;
+    hooks.sourceChanged = &AnimatorSourceChanged;
+    hooks.updateMode = &AnimatorUpdateModeOf;
+    SetAnimatorPlayableHooks(&hooks);
 }
 
 void Animator::CleanupClass()
 {
+    SetAnimatorPlayableHooks(nullptr);
+}
+
+void Animator::CleanupBeforeDestroy()
+{
+    // Every output that feeds this animator forgets it; each detaches and so
+    // leaves the array.
+    dynamic_array<BoundOutput> outputs(m_BoundOutputs);
+    for (const BoundOutput& bound : outputs)
+        if (PlayableOutput* output = bound.output.Get())
+            output->ReleaseReference(this);
+    m_BoundOutputs.clear();
+    m_ControllerPlayables.clear();
+    m_ControllerHandles.clear();
+    m_MaxLayerCount = 0;
+    Super::CleanupBeforeDestroy();
+}
+
+void Animator::AddBoundOutput(PlayableOutput& output)
+{
+    const PlayableOutputHandle handle = output.GetHandle();
+    for (const BoundOutput& bound : m_BoundOutputs)
+        if (bound.output.node == handle.node && bound.output.version == handle.version)
+            return;
+    Playable* source = output.GetUsableSource();
+    m_BoundOutputs.push_back({handle, source != nullptr ? source->GetHandle() : NullPlayableHandle(),
+                              output.GetSourcePort()});
+    PushCullingToPlayables();
+    CollectControllerPlayables();
+}
+
+void Animator::RemoveBoundOutput(PlayableOutput& output)
+{
+    const PlayableOutputHandle handle = output.GetHandle();
+    for (size_t i = 0; i < m_BoundOutputs.size(); ++i)
+        if (m_BoundOutputs[i].output.node == handle.node && m_BoundOutputs[i].output.version == handle.version)
+        {
+            m_BoundOutputs.erase(m_BoundOutputs.begin() + i);
+            CollectControllerPlayables();
+            return;
+        }
+}
+
+void Animator::DropStaleOutputs()
+{
+    bool changed = false;
+    for (size_t i = m_BoundOutputs.size(); i-- > 0;)
+        if (!m_BoundOutputs[i].output.IsValid())
+        {
+            m_BoundOutputs.erase(m_BoundOutputs.begin() + i);
+            changed = true;
+        }
+    for (const PlayableHandle& handle : m_ControllerHandles)
+        if (!handle.IsValid())
+            changed = true;
+    if (changed)
+        CollectControllerPlayables();
+}
+
+void Animator::CollectControllerPlayables()
+{
+    m_ControllerPlayables.clear();
+    m_ControllerHandles.clear();
+    AnimationPlayableArray found(kMemTempAlloc);
+    for (const BoundOutput& bound : m_BoundOutputs)
+    {
+        PlayableOutput* output = bound.output.Get();
+        AnimationPlayable* root =
+            output != nullptr ? AnimatorRootAnimationPlayable(output->GetUsableSource(), output->GetSourcePort()) : nullptr;
+        if (root != nullptr)
+            root->CollectControllerPlayables(found);
+    }
+    m_MaxLayerCount = 0;
+    for (AnimationPlayable* playable : found)
+    {
+        AnimatorControllerPlayable* controller = static_cast<AnimatorControllerPlayable*>(playable);
+        m_ControllerPlayables.push_back(controller);
+        m_ControllerHandles.push_back(controller->GetHandle());
+        m_MaxLayerCount = std::max(m_MaxLayerCount, controller->GetLayerCount());
+    }
+}
+
+void Animator::PushCullingToPlayables()
+{
+    DropStaleOutputs();
+    const int32_t state = !m_Visible && m_CullingMode == kCullCompletely ? 0 : 1;
+    for (const BoundOutput& bound : m_BoundOutputs)
+        if (Playable* source = bound.source.Get())
+            source->SetPlayState(state);
+}
+
+int32_t Animator::SetFloatID(uint32_t id, float value)
+{
+    DropStaleOutputs();
+    if (m_BoundOutputs.empty())
+        return kAnimatorParameterNoBoundOutput;
+    int32_t code = kAnimatorParameterNoControllerPlayable;
+    for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
+        code |= playable->SetFloat(id, value);
+    return code;
+}
+
+int32_t Animator::SetBoolID(uint32_t id, bool value)
+{
+    DropStaleOutputs();
+    if (m_BoundOutputs.empty())
+        return kAnimatorParameterNoBoundOutput;
+    int32_t code = kAnimatorParameterNoControllerPlayable;
+    for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
+        code |= playable->SetBool(id, value);
+    return code;
+}
+
+int32_t Animator::SetTriggerID(uint32_t id)
+{
+    DropStaleOutputs();
+    if (m_BoundOutputs.empty())
+        return kAnimatorParameterNoBoundOutput;
+    int32_t code = kAnimatorParameterNoControllerPlayable;
+    for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
+        code |= playable->SetTrigger(id);
+    return code;
+}
+
+int32_t Animator::ResetTriggerID(uint32_t id)
+{
+    DropStaleOutputs();
+    if (m_BoundOutputs.empty())
+        return kAnimatorParameterNoBoundOutput;
+    int32_t code = kAnimatorParameterNoControllerPlayable;
+    for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
+        code |= playable->ResetTrigger(id);
+    return code;
+}
+
+int32_t Animator::GetBoolID(uint32_t id, bool& value)
+{
+    value = false;
+    if (!CanQueryControllers())
+        return kAnimatorParameterNoBoundOutput;
+    return m_ControllerPlayables[0]->GetBool(id, value);
+}
+
+int32_t Animator::GetLayerCount()
+{
+    return CanQueryControllers() ? m_ControllerPlayables[0]->GetLayerCount() : 0;
+}
+
+float Animator::GetLayerWeight(int32_t layer)
+{
+    return CanQueryControllers() ? m_ControllerPlayables[0]->GetLayerWeight(layer) : -1.0f;
+}
+
+bool Animator::GetAnimatorStateInfo(int32_t layer, int32_t kind, AnimatorStateInfo& info)
+{
+    return CanQueryControllers() && m_ControllerPlayables[0]->GetAnimatorStateInfo(layer, kind, info);
+}
+
+bool Animator::GetAnimatorClipInfo(int32_t layer, bool current, dynamic_array<AnimatorClipInfo>& infos)
+{
+    return CanQueryControllers() && m_ControllerPlayables[0]->GetAnimatorClipInfo(layer, current, infos);
+}
+
+void Animator::Play(int32_t layer, uint32_t stateHash, float normalizedTime, float transitionDuration,
+                    float transitionTime)
+{
+    DropStaleOutputs();
+    if (m_Controller.GetInstanceID() == kInstanceIDNone || m_ControllerPlayables.empty())
+        return;
+    for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
+        playable->Play(layer, stateHash, normalizedTime, transitionDuration, transitionTime);
+}
+
+core::string Animator::ReportParameterError(const Animator&, int32_t code, const char* name)
+{
+    const char* text = name != nullptr ? name : "";
+    switch (code)
+    {
+        case kAnimatorParameterDrivenByCurve:
+            return Format("Parameter '%s' is controlled by a curve.", text);
+        case kAnimatorParameterMissing:
+            return Format("Parameter '%s' does not exist.", text);
+        case kAnimatorParameterTypeMismatch:
+            return Format("Parameter type '%s' does not match.", text);
+        default:
+            return core::string();
+    }
 }
 
 void Animator::AddToManager()
@@ -49,7 +282,11 @@ void Animator::Reset()
 template<class TransferFunction>
 void Animator::Transfer(TransferFunction& transfer)
 {
-    Super::Transfer(transfer);
+    // The JSON kinds see the enabled flag but no owner link.
+    if constexpr (kIsJSONTransfer<TransferFunction>)
+        transfer.Transfer(m_Enabled, "m_Enabled");
+    else
+        Super::Transfer(transfer);
     transfer.SetVersion(3);
     transfer.Transfer(m_Avatar, "m_Avatar");
     transfer.Transfer(m_Controller, "m_Controller");
@@ -80,6 +317,8 @@ void Animator::Transfer(TransferFunction& transfer)
     }
 }
 DOROD_IMPLEMENT_SERIALIZE(Animator)
+// Data builders give an animator's fields in JSON.
+template void Animator::Transfer(JSONObjectReader& transfer);
 
 void RegisterClass_Animator()
 {

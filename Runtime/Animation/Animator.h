@@ -6,11 +6,32 @@
 // GenericAnimationBindingCache.h) is built beside it.
 #pragma once
 
+#include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Director/PlayableHandle.h"
+#include "Runtime/Utilities/CoreString.h"
+#include "Runtime/Utilities/DynamicArray.h"
 
+#include <cstdint>
+
+class AnimatorControllerPlayable;
 class Avatar;
+class Playable;
+class PlayableOutput;
 class RuntimeAnimatorController;
+
+// Parameter call results, bit values ORed over the controller playables.
+enum AnimatorParameterCode : int32_t
+{
+    kAnimatorParameterNoControllerPlayable = 0,
+    kAnimatorParameterDone = 1,
+    kAnimatorParameterTypeMismatch = 2,
+    kAnimatorParameterMissing = 4,
+    kAnimatorParameterInvalidPlayable = 8,
+    kAnimatorParameterDrivenByCurve = 16,
+    kAnimatorParameterNoBoundOutput = 64,
+};
 
 class Animator : public Behaviour
 {
@@ -61,7 +82,82 @@ public:
     bool GetHasTransformHierarchy() const { return m_HasTransformHierarchy; }
     bool GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization; }
 
+    // ---- The animation outputs that feed this animator (its own and those
+    // of other graphs that name it as their target).
+    // Called by an output that gets a usable source and this target; an
+    // output already bound is ignored.
+    void AddBoundOutput(PlayableOutput& output);
+    void RemoveBoundOutput(PlayableOutput& output);
+    bool HasBoundPlayables()
+    {
+        DropStaleOutputs();
+        return !m_BoundOutputs.empty();
+    }
+    size_t GetBoundOutputCount()
+    {
+        DropStaleOutputs();
+        return m_BoundOutputs.size();
+    }
+    // Every controller playable reachable from the bound outputs, the own
+    // one first when its output was bound first.
+    void CollectControllerPlayables();
+    const dynamic_array<AnimatorControllerPlayable*>& GetControllerPlayables()
+    {
+        DropStaleOutputs();
+        return m_ControllerPlayables;
+    }
+    int32_t GetMaxLayerCount() const { return m_MaxLayerCount; }
+    // Pauses the sources of the bound outputs while the animator is
+    // invisible with culling mode 2, plays them otherwise.
+    void PushCullingToPlayables();
+    bool IsVisible() const { return m_Visible; }
+    void SetVisibleFlag(bool visible) { m_Visible = visible; }
+
+    // ---- Parameters by name hash: 64 without a bound output, 0 without a
+    // controller playable, else the OR of every controller playable's code.
+    int32_t SetFloatID(uint32_t id, float value);
+    int32_t SetBoolID(uint32_t id, bool value);
+    int32_t SetTriggerID(uint32_t id);
+    int32_t ResetTriggerID(uint32_t id);
+    // value starts false; the first controller playable answers.
+    int32_t GetBoolID(uint32_t id, bool& value);
+    // The first controller playable's answers; 0, -1.0, false and no clips
+    // without a bound output or a controller playable.
+    int32_t GetLayerCount();
+    float GetLayerWeight(int32_t layer);
+    bool GetAnimatorStateInfo(int32_t layer, int32_t kind, AnimatorStateInfo& info);
+    bool GetAnimatorClipInfo(int32_t layer, bool current, dynamic_array<AnimatorClipInfo>& infos);
+    // Every controller playable jumps to the state, when a controller is set
+    // and controller playables exist.
+    void Play(int32_t layer, uint32_t stateHash, float normalizedTime, float transitionDuration = 0.0f,
+              float transitionTime = 0.0f);
+    // The message of code for the parameter name (codes 16, 4 and 2; empty
+    // for every other value). The text is built and shown nowhere.
+    static core::string ReportParameterError(const Animator& animator, int32_t code, const char* name);
+
+    void CleanupBeforeDestroy() override;
+
 private:
+    struct BoundOutput
+    {
+        PlayableOutputHandle output;
+        PlayableHandle source;
+        int32_t sourcePort;
+    };
+    // Forgets the outputs and controller playables that were destroyed
+    // without telling the animator (a whole graph going away).
+    void DropStaleOutputs();
+    bool CanQueryControllers()
+    {
+        DropStaleOutputs();
+        return !m_BoundOutputs.empty() && !m_ControllerPlayables.empty();
+    }
+
+    dynamic_array<BoundOutput> m_BoundOutputs{kMemAnimation};
+    dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables{kMemAnimation};
+    dynamic_array<PlayableHandle> m_ControllerHandles{kMemAnimation};
+    int32_t m_MaxLayerCount = 0;
+    bool m_Visible = true;
     PPtr<Avatar> m_Avatar;
     PPtr<RuntimeAnimatorController> m_Controller;
     int32_t m_CullingMode = kCullAlwaysAnimate;

@@ -258,4 +258,23 @@ TEST_F(GenericAnimationBindingCacheTest, AnimatorCurvesAnswerFloatAndCustomCurve
     m_Cache.RegisterBinding(*TypeOf<SpriteRenderer>(), 31, &custom);
     EXPECT_EQ(m_Cache.GetCustomBinding(31), nullptr);
 }
+TEST_F(GenericAnimationBindingCacheTest, AnObjectOfAnotherClassLeavesAReferenceFieldAlone)
+{
+    // A script field holding a sprite renderer, bound by hand.
+    int sentinel = 0;
+    ScriptingObjectPtr field = reinterpret_cast<ScriptingObjectPtr>(&sentinel);
+    BoundCurve bound;
+    bound.kind = kBoundCurveObjectReference;
+    bound.targetPtr = &field;
+    bound.targetObject = m_Renderer;
+    bound.referencedType = TypeOf<SpriteRenderer>();
+    EXPECT_FALSE(GenericAnimationBindingCache::SetBoundObject(bound, m_Camera->GetInstanceID()));
+    EXPECT_FALSE(GenericAnimationBindingCache::SetBoundObject(bound, InstanceID(123456789)));
+    EXPECT_EQ(field, reinterpret_cast<ScriptingObjectPtr>(&sentinel));
+    // None clears it.
+    EXPECT_TRUE(GenericAnimationBindingCache::SetBoundObject(bound, kInstanceIDNone));
+    EXPECT_EQ(field, nullptr);
+    EXPECT_FALSE(GenericAnimationBindingCache::SetBoundObject(bound, kInstanceIDNone));
+    EXPECT_EQ(GenericAnimationBindingCache::GetBoundObject(bound), kInstanceIDNone);
+}
 } // namespace
