@@ -7,6 +7,9 @@
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Director/DirectorScheduler.h"
+#include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/Utilities/Crc32.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Serialize/FieldRename.h"
 #include "Runtime/Serialize/JSONObjectReader.h"
@@ -78,6 +81,18 @@ void Animator::CleanupClass()
 
 void Animator::CleanupBeforeDestroy()
 {
+    if (m_Graph.IsValid())
+    {
+        ReleaseControllerPlayable();
+        if (PlayableOutput* output = m_OwnOutput.Get())
+        {
+            output->SetSourcePlayable(nullptr);
+            output->ReleaseReference(this);
+        }
+        PlayableGraph::Destroy(m_Graph);
+        m_Graph = PlayableGraphHandle();
+        m_OwnOutput = PlayableOutputHandle();
+    }
     // Every output that feeds this animator forgets it; each detaches and so
     // leaves the array.
     dynamic_array<BoundOutput> outputs(m_BoundOutputs);
@@ -110,6 +125,11 @@ void Animator::RemoveBoundOutput(PlayableOutput& output)
     for (size_t i = 0; i < m_BoundOutputs.size(); ++i)
         if (m_BoundOutputs[i].output.node == handle.node && m_BoundOutputs[i].output.version == handle.version)
         {
+            // The own controller playable stops being this animator's once its
+            // output no longer feeds it.
+            if (output.GetRawSource() != nullptr && m_OwnControllerPlayable.IsValid() &&
+                output.GetRawSource() == m_OwnControllerPlayable.Get())
+                m_OwnControllerPlayable = PlayableHandle();
             m_BoundOutputs.erase(m_BoundOutputs.begin() + i);
             CollectControllerPlayables();
             return;
@@ -264,10 +284,79 @@ core::string Animator::ReportParameterError(const Animator&, int32_t code, const
 
 void Animator::AddToManager()
 {
+    CreateGraph();
+    CreateControllerPlayable();
+    if (PlayableGraph* graph = m_Graph.Get())
+        graph->Play();
 }
 
 void Animator::RemoveFromManager()
 {
+    if (PlayableGraph* graph = m_Graph.Get())
+        graph->Stop();
+}
+
+AnimatorControllerPlayable* Animator::GetOwnControllerPlayable() const
+{
+    return static_cast<AnimatorControllerPlayable*>(m_OwnControllerPlayable.Get());
+}
+
+void Animator::CreateGraph()
+{
+    // Graphs live in the director; without it there is nothing to play.
+    if (m_Graph.IsValid() || GetDirectorScheduler() == nullptr)
+        return;
+    m_Graph = PlayableGraph::Create();
+    PlayableGraph* graph = m_Graph.Get();
+    if (graph == nullptr)
+        return;
+    static const uint32_t kOwnOutputName = ComputeCRC32("AnimatorOuput", 13);
+    AnimationPlayableOutput* output = new AnimationPlayableOutput(graph, kOwnOutputName);
+    graph->AddOutput(output);
+    m_OwnOutput = output->GetHandle();
+    output->SetTarget(this);
+    if (AnimatorControllerPlayable* own = GetOwnControllerPlayable())
+        output->SetSourcePlayable(own);
+    graph->SetTimeUpdateMode(m_UpdateMode == kUpdateUnscaledTime ? 2 : 1);
+    ApplyUpdateModeToGraph();
+}
+
+void Animator::ApplyUpdateModeToGraph()
+{
+    PlayableGraph* graph = m_Graph.Get();
+    if (graph != nullptr && !graph->IsPlaying())
+        graph->SetUpdateStage(m_UpdateMode == kUpdateAnimatePhysics ? 0 : 3);
+}
+
+void Animator::CreateControllerPlayable()
+{
+    PlayableGraph* graph = m_Graph.Get();
+    if (graph == nullptr || m_OwnControllerPlayable.IsValid())
+        return;
+    RuntimeAnimatorController* controller = m_Controller.Get();
+    if (controller == nullptr)
+        return;
+    AnimatorControllerPlayable* playable = new AnimatorControllerPlayable();
+    graph->AddPlayable(playable);
+    playable->SetAnimatorController(controller);
+    m_OwnControllerPlayable = playable->GetHandle();
+    if (PlayableOutput* output = m_OwnOutput.Get())
+        output->SetSourcePlayable(playable);
+    if (IsAddedToManager())
+        graph->Play();
+}
+
+void Animator::ReleaseControllerPlayable()
+{
+    PlayableGraph* graph = m_Graph.Get();
+    const PlayableHandle own = m_OwnControllerPlayable;
+    m_OwnControllerPlayable = PlayableHandle();
+    if (graph != nullptr && own.IsValid())
+    {
+        if (PlayableOutput* output = m_OwnOutput.Get())
+            output->SetSourcePlayable(nullptr);
+        graph->DestroyPlayable(own);
+    }
 }
 
 void Animator::Reset()

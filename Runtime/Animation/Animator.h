@@ -18,6 +18,7 @@
 class AnimatorControllerPlayable;
 class Avatar;
 class Playable;
+class PlayableGraph;
 class PlayableOutput;
 class RuntimeAnimatorController;
 
@@ -137,6 +138,20 @@ public:
 
     void CleanupBeforeDestroy() override;
 
+    // ---- The animator's own graph: one output "AnimatorOuput" that plays
+    // the controller playable of m_Controller. Made when the animator is
+    // added to its manager (played then, stopped when removed), destroyed
+    // with the animator.
+    void CreateGraph();
+    void CreateControllerPlayable();
+    void ReleaseControllerPlayable();
+    // The graph's update stage: 0 for animate physics, 3 otherwise (only
+    // while the graph is stopped).
+    void ApplyUpdateModeToGraph();
+    PlayableGraph* GetGraph() const { return m_Graph.Get(); }
+    PlayableOutput* GetOwnOutput() const { return m_OwnOutput.Get(); }
+    AnimatorControllerPlayable* GetOwnControllerPlayable() const;
+
 private:
     struct BoundOutput
     {
@@ -158,6 +173,9 @@ private:
     dynamic_array<PlayableHandle> m_ControllerHandles{kMemAnimation};
     int32_t m_MaxLayerCount = 0;
     bool m_Visible = true;
+    PlayableGraphHandle m_Graph;
+    PlayableOutputHandle m_OwnOutput;
+    PlayableHandle m_OwnControllerPlayable;
     PPtr<Avatar> m_Avatar;
     PPtr<RuntimeAnimatorController> m_Controller;
     int32_t m_CullingMode = kCullAlwaysAnimate;

@@ -10,7 +10,9 @@
 #include "Runtime/Animation/Animus/ControllerConstant.h"
 #include "Runtime/Animation/Animus/ValueArray.h"
 #include "Runtime/Animation/Animus/ValueArrayConstant.h"
+#include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Director/DirectorScheduler.h"
@@ -192,6 +194,43 @@ TEST_F(AnimatorParameterTest, AnimatorDestructionReleasesItsOutputs)
     EXPECT_EQ(output->GetTarget(), nullptr);
     m_Animator = static_cast<Animator*>(
         Object::Produce(TypeOf<Animator>(), TypeOf<Animator>(), 0, kMemBaseObject, kCreateObjectDefault));
+}
+
+TEST_F(AnimatorParameterTest, AnEnabledAnimatorPlaysItsControllerInItsOwnGraph)
+{
+    GameObject& go = CreateGameObjectWithHideFlags("animated", false, 0, "Transform", "Animator", nullptr);
+    Animator* animator = go.QueryComponent<Animator>();
+    animator->SetControllerReference(PPtr<RuntimeAnimatorController>(m_First.controller));
+    go.Activate();
+    ASSERT_TRUE(animator->IsAddedToManager());
+    PlayableGraph* graph = animator->GetGraph();
+    ASSERT_NE(graph, nullptr);
+    EXPECT_TRUE(graph->IsPlaying());
+    EXPECT_EQ(graph->GetUpdateStage(), 3);
+    ASSERT_NE(animator->GetOwnOutput(), nullptr);
+    EXPECT_EQ(animator->GetOwnOutput()->GetNameHash(), 0x2e09c37cu);
+    AnimatorControllerPlayable* own = animator->GetOwnControllerPlayable();
+    ASSERT_NE(own, nullptr);
+    ASSERT_EQ(animator->GetControllerPlayables().size(), 1u);
+    EXPECT_EQ(animator->GetControllerPlayables()[0], own);
+    EXPECT_EQ(animator->SetBoolID(11, true), kAnimatorParameterDone);
+    bool value = false;
+    own->GetBool(11, value);
+    EXPECT_TRUE(value);
+
+    // Disabled: the graph stops; the controller playable released and the
+    // animator enabled again: a new one plays.
+    animator->SetEnabled(false);
+    EXPECT_FALSE(graph->IsPlaying());
+    animator->ReleaseControllerPlayable();
+    EXPECT_EQ(animator->GetOwnControllerPlayable(), nullptr);
+    EXPECT_EQ(animator->SetBoolID(11, true), kAnimatorParameterNoBoundOutput);
+    animator->SetEnabled(true);
+    EXPECT_TRUE(graph->IsPlaying());
+    ASSERT_NE(animator->GetOwnControllerPlayable(), nullptr);
+    EXPECT_EQ(animator->SetBoolID(11, true), kAnimatorParameterDone);
+    DestroyObjectHighLevel(&go);
+    GetDirectorScheduler()->ProcessCommands();
 }
 
 TEST(AnimatorParameterMessages, HashesAndMessages)
