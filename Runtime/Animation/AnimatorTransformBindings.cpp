@@ -19,6 +19,23 @@ const float kTransformBindingsDegreesPerRadian = 57.295776f;
 const uint32_t kTransformBindingsBoundBits = 3;
 const uint32_t kTransformBindingsScaleBit = 8;
 
+// The reflected CRC-32 table, for the one-byte step of the path separator.
+struct PathSeparatorCrcTable
+{
+    uint32_t entries[256];
+    constexpr PathSeparatorCrcTable() : entries()
+    {
+        for (uint32_t i = 0; i < 256; ++i)
+        {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1u) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            entries[i] = c;
+        }
+    }
+};
+constexpr PathSeparatorCrcTable kPathSeparatorCrcTable;
+
 int32_t FindSkeletonNodeOfHash(const animus::Skeleton* skeleton, uint32_t hash)
 {
     if (skeleton == nullptr || skeleton->m_ID.IsNull())
@@ -147,7 +164,7 @@ uint32_t ContinueTransformPathState(uint32_t parentState, bool parentIsRoot, con
     if (parentIsRoot)
         state = CRC32Begin();
     else
-        state = CRC32Update(state, "/", 1);
+        state = kPathSeparatorCrcTable.entries[(state ^ uint32_t('/')) & 0xFFu] ^ (state >> 8);
     return CRC32Update(state, childName, std::strlen(childName));
 }
 
