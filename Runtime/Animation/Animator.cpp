@@ -6,7 +6,14 @@
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 
+#include "Runtime/BaseClasses/BaseClassesMessages.h"
+#include "Runtime/BaseClasses/EventManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Director/DirectorScheduler.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Utilities/Crc32.h"
@@ -42,6 +49,23 @@ int32_t AnimatorUpdateModeOf(const Animator* animator)
     return animator->GetUpdateMode();
 }
 
+// A renderer added to the game object joins the watched ones.
+void AnimatorComponentAdded(Object* receiver, int, MessageData* data)
+{
+    Object* added = data != nullptr ? data->GetData<Object*>() : nullptr;
+    if (added != nullptr && added->Is<Renderer>())
+        static_cast<Animator*>(receiver)->SetupCulling();
+}
+
+void AnimatorCollectRenderers(Transform& transform, dynamic_array<Renderer*>& output)
+{
+    if (Renderer* renderer = transform.GetGameObject().QueryComponent<Renderer>())
+        output.push_back(renderer);
+    for (int i = 0; i < transform.GetChildrenCount(); ++i)
+        if (Transform* child = transform.GetChild(i))
+            AnimatorCollectRenderers(*child, output);
+}
+
 // The first animation playable from source: through the playables of
 // other data kinds by the input of the output's port.
 AnimationPlayable* AnimatorRootAnimationPlayable(Playable* source, int32_t port)
@@ -72,6 +96,8 @@ void Animator::InitializeClass()
     hooks.sourceChanged = &AnimatorSourceChanged;
     hooks.updateMode = &AnimatorUpdateModeOf;
     SetAnimatorPlayableHooks(&hooks);
+    GetMessageHandler().SetMessageCallback(TypeOf<Animator>(), kOnDidAddComponent, &AnimatorComponentAdded,
+                                           TypeOf<Dorod::Component>());
 }
 
 void Animator::CleanupClass()
@@ -79,8 +105,102 @@ void Animator::CleanupClass()
     SetAnimatorPlayableHooks(nullptr);
 }
 
+void Animator::AwakeAfterLoad(int awakeMode)
+{
+    Super::AwakeAfterLoad(awakeMode);
+    SetupCulling();
+}
+
+void Animator::Deactivate(int deactivateMode)
+{
+    Super::Deactivate(deactivateMode);
+    StopWatchingRenderers();
+}
+
+void Animator::StopWatchingRenderers()
+{
+    for (InstanceID id : m_VisibilityRenderers)
+        if (Object* renderer = FindObjectInRegistry(id))
+            GetEventManager().RemoveEvent(*renderer, &Animator::OnRendererEvent, this);
+    m_VisibilityRenderers.clear();
+}
+
+bool Animator::AnyWatchedRendererVisible() const
+{
+    for (InstanceID id : m_VisibilityRenderers)
+        if (Renderer* renderer = ObjectCast<Renderer>(FindObjectInRegistry(id)))
+            if (renderer->IsVisibleInScene())
+                return true;
+    return false;
+}
+
+void Animator::SetupCulling()
+{
+    if (GetGameObjectPtr() == nullptr || !GetGameObjectPtr()->IsActive())
+        return;
+    StopWatchingRenderers();
+    if (m_CullingMode == kCullAlwaysAnimate)
+    {
+        SetVisible(true);
+        return;
+    }
+    dynamic_array<Renderer*> renderers(kMemTempAlloc);
+    if (Transform* transform = GetGameObject().QueryComponent<Transform>())
+        AnimatorCollectRenderers(*transform, renderers);
+    for (Renderer* renderer : renderers)
+    {
+        m_VisibilityRenderers.push_back(renderer->GetInstanceID());
+        GetEventManager().AddEvent(*renderer, &Animator::OnRendererEvent, this);
+    }
+    SetVisible(AnyWatchedRendererVisible());
+}
+
+void Animator::OnRendererEvent(void* userData, Object* sender, int eventKind)
+{
+    Animator* animator = static_cast<Animator*>(userData);
+    switch (eventKind)
+    {
+        case 0:
+            animator->SetVisible(true);
+            break;
+        case 1:
+            animator->SetVisible(animator->AnyWatchedRendererVisible());
+            break;
+        case 2:
+        {
+            dynamic_array<InstanceID>& ids = animator->m_VisibilityRenderers;
+            const InstanceID gone = sender != nullptr ? sender->GetInstanceID() : kInstanceIDNone;
+            for (size_t i = 0; i < ids.size(); ++i)
+                if (ids[i] == gone)
+                {
+                    ids[i] = ids.back();
+                    ids.pop_back();
+                    break;
+                }
+            // The destroyed renderer no longer counts.
+            bool visible = false;
+            for (InstanceID id : ids)
+                if (Renderer* renderer = ObjectCast<Renderer>(FindObjectInRegistry(id)))
+                    if (renderer != sender && renderer->IsVisibleInScene())
+                        visible = true;
+            animator->SetVisible(visible);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void Animator::SetVisible(bool visible)
+{
+    m_Visible = visible;
+    if (IsAddedToManager())
+        PushCullingToPlayables();
+}
+
 void Animator::CleanupBeforeDestroy()
 {
+    StopWatchingRenderers();
     if (m_Graph.IsValid())
     {
         ReleaseControllerPlayable();

@@ -114,6 +114,21 @@ public:
     bool IsVisible() const { return m_Visible; }
     void SetVisibleFlag(bool visible) { m_Visible = visible; }
 
+    // ---- Culling over the renderers under the animator. Culling mode 0:
+    // always visible, no renderer watched. Otherwise every renderer of the
+    // game object and those below it is watched (became visible, became
+    // invisible, destroyed) and the animator is visible while any of them
+    // is visible in the renderer scene. At awake and when a renderer is
+    // added.
+    void SetupCulling();
+    // Stores visibility and, when added to the manager, pushes it to the
+    // playables.
+    void SetVisible(bool visible);
+    size_t GetWatchedRendererCount() const { return m_VisibilityRenderers.size(); }
+
+    void AwakeAfterLoad(int awakeMode) override;
+    void Deactivate(int deactivateMode) override;
+
     // ---- Parameters by name hash: 64 without a bound output, 0 without a
     // controller playable, else the OR of every controller playable's code.
     int32_t SetFloatID(uint32_t id, float value);
@@ -162,6 +177,9 @@ private:
     // Forgets the outputs and controller playables that were destroyed
     // without telling the animator (a whole graph going away).
     void DropStaleOutputs();
+    static void OnRendererEvent(void* userData, Object* sender, int eventKind);
+    void StopWatchingRenderers();
+    bool AnyWatchedRendererVisible() const;
     bool CanQueryControllers()
     {
         DropStaleOutputs();
@@ -173,6 +191,7 @@ private:
     dynamic_array<PlayableHandle> m_ControllerHandles{kMemAnimation};
     int32_t m_MaxLayerCount = 0;
     bool m_Visible = true;
+    dynamic_array<InstanceID> m_VisibilityRenderers{kMemAnimation};
     PlayableGraphHandle m_Graph;
     PlayableOutputHandle m_OwnOutput;
     PlayableHandle m_OwnControllerPlayable;

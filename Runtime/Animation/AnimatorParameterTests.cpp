@@ -12,10 +12,13 @@
 #include "Runtime/Animation/Animus/ValueArrayConstant.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/EventManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Director/DirectorScheduler.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Utilities/Crc32.h"
 
@@ -253,5 +256,54 @@ TEST(AnimatorParameterMessages, HashesAndMessages)
                  {64, ""}};
     for (const auto& c : cases)
         EXPECT_EQ(std::string(Animator::ReportParameterError(*none, c.code, "Run").c_str()), c.text) << c.code;
+}
+} // namespace
+
+namespace
+{
+// Culling over the renderers under an animator: mode 0 watches nothing, the
+// other modes watch every renderer below, a destroyed one leaves the list.
+class AnimatorCullingTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { StartEngineClassesForTests(); }
+};
+
+TEST_F(AnimatorCullingTest, RenderersBelowAreWatchedAndADestroyedOneLeaves)
+{
+    GameObject& root = CreateGameObjectWithHideFlags("root", false, 0, "Transform", "Animator", nullptr);
+    Animator* animator = root.QueryComponent<Animator>();
+    GameObject& a = CreateGameObject("a", "Transform", "SpriteRenderer", nullptr);
+    GameObject& b = CreateGameObject("b", "Transform", "SpriteRenderer", nullptr);
+    a.QueryComponent<Transform>()->SetParent(root.QueryComponent<Transform>());
+    b.QueryComponent<Transform>()->SetParent(a.QueryComponent<Transform>());
+    root.Activate();
+
+    // Mode 0: visible, nothing watched.
+    animator->SetupCulling();
+    EXPECT_EQ(animator->GetWatchedRendererCount(), 0u);
+    EXPECT_TRUE(animator->IsVisible());
+
+    animator->SetCullingMode(Animator::kCullCompletely);
+    animator->SetupCulling();
+    EXPECT_EQ(animator->GetWatchedRendererCount(), 2u);
+    // Headless, nothing is in a renderer scene's view: invisible.
+    EXPECT_FALSE(animator->IsVisible());
+    // A became-visible event makes it visible; became-invisible asks the
+    // renderers again.
+    GetEventManager().InvokeEvent(*a.QueryComponent<Renderer>(), 0);
+    EXPECT_TRUE(animator->IsVisible());
+    GetEventManager().InvokeEvent(*a.QueryComponent<Renderer>(), 1);
+    EXPECT_FALSE(animator->IsVisible());
+
+    DestroyObjectHighLevel(&b);
+    EXPECT_EQ(animator->GetWatchedRendererCount(), 1u);
+    // Deactivation stops watching.
+    root.Deactivate(0);
+    EXPECT_EQ(animator->GetWatchedRendererCount(), 0u);
+    animator->SetVisibleFlag(false);
+    GetEventManager().InvokeEvent(*a.QueryComponent<Renderer>(), 0);
+    EXPECT_FALSE(animator->IsVisible());
+    DestroyObjectHighLevel(&root);
 }
 } // namespace
