@@ -353,6 +353,41 @@ void WriteTransformValues(const ControllerBindings& bindings, const Vector3f* po
     }
 }
 
+namespace
+{
+template<class Write>
+void WriteBoundRuns(const dynamic_array<BoundCurve>& curves, Write write)
+{
+    bool changed = false;
+    for (size_t i = 0; i < curves.size(); ++i)
+    {
+        const BoundCurve& curve = curves[i];
+        if (curve.kind != kBoundCurveNone && write(curve, i))
+            changed = true;
+        Object* target = curve.targetObject;
+        const bool runEnds = i + 1 == curves.size() || curves[i + 1].targetObject != target;
+        if (runEnds)
+        {
+            if (changed && target != nullptr)
+                GenericAnimationBindingCache::NotifyAnimated(*target);
+            changed = false;
+        }
+    }
+}
+} // namespace
+
+void WriteBoundProperties(const ControllerBindings& bindings, const float* floats, const InstanceID* objects)
+{
+    if (floats != nullptr)
+        WriteBoundRuns(bindings.floatBindings, [floats](const BoundCurve& curve, size_t i) {
+            return GenericAnimationBindingCache::SetBoundFloat(curve, floats[i]);
+        });
+    if (objects != nullptr)
+        WriteBoundRuns(bindings.objectBindings, [objects](const BoundCurve& curve, size_t i) {
+            return GenericAnimationBindingCache::SetBoundObject(curve, objects[i]);
+        });
+}
+
 void ClearBoundObject(ControllerBindings& bindings, const Object* object)
 {
     for (TransformBindingRecord32& record : bindings.transformBindings)

@@ -126,6 +126,12 @@ void BuildControllerBindings(const ClipBindingSet& set, Transform& avatarRoot, G
 void WriteTransformValues(const ControllerBindings& bindings, const Vector3f* positions, const Quaternionf* rotations,
                           const Vector3f* scales, const Transform* excluded, uint64_t extraSystems);
 
+// Writes every bound float property from floats and every bound object
+// reference from objects (one value per binding, in order); each run of
+// consecutive bindings of one target whose values changed tells the target
+// once (NotifyAnimated). Unbound entries still take their value.
+void WriteBoundProperties(const ControllerBindings& bindings, const float* floats, const InstanceID* objects);
+
 // Clears every record and bound property that refers to object (a bound
 // object is going away).
 void ClearBoundObject(ControllerBindings& bindings, const Object* object);

@@ -10,7 +10,10 @@
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -24,6 +27,38 @@
 namespace
 {
 using namespace animation;
+
+// A component of two animatable floats that counts the animation notices.
+class AnimatedProbe : public Dorod::Component
+{
+    DOROD_DECLARE_OBJECT(AnimatedProbe, Dorod::Component)
+    DOROD_DECLARE_SERIALIZE(AnimatedProbe)
+public:
+    AnimatedProbe(MemLabel label, ObjectCreationMode mode) : Dorod::Component(label, mode) {}
+    void AwakeAfterLoad(int awakeMode) override
+    {
+        if (awakeMode == 16)
+            ++notices;
+    }
+    float first = 0.0f;
+    float second = 0.0f;
+    int notices = 0;
+};
+DOROD_IMPLEMENT_OBJECT(AnimatedProbe)
+template<class TransferFunction>
+void AnimatedProbe::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(first, "first");
+    transfer.Transfer(second, "second");
+}
+DOROD_IMPLEMENT_SERIALIZE(AnimatedProbe)
+
+void RegisterAnimatedProbeClass()
+{
+    RegisterEngineClass(MakeTypeRegistration<AnimatedProbe>(1933, "AnimatedProbe", ""));
+}
+const bool kAnimatedProbeClass = (AddTestClassRegistration(&RegisterAnimatedProbeClass), true);
 
 uint32_t PathHash(const char* text)
 {
@@ -263,5 +298,45 @@ TEST_F(AnimatorTransformBindingsTest, TheAvatarRootIsTheCandidateWithTheMostSkel
     EXPECT_EQ(&FindAvatarRootByNames(*m_Root, names, 3), m_Root);
     const uint32_t only[] = {PathHash("y")};
     EXPECT_EQ(&FindAvatarRootByNames(*m_Root, only, 1), x1);
+}
+TEST_F(AnimatorTransformBindingsTest, PropertyWritesTellEachTargetOncePerRunOfChanges)
+{
+    auto probe = [](Transform* transform) {
+        auto* p = static_cast<AnimatedProbe*>(Object::Produce(TypeOf<AnimatedProbe>(), TypeOf<AnimatedProbe>(), 0,
+                                                               kMemBaseObject, kCreateObjectDefault));
+        transform->GetGameObject().AddComponentInternal(p);
+        p->notices = 0;
+        return p;
+    };
+    AnimatedProbe* onA = probe(m_A);
+    AnimatedProbe* onC = probe(m_C);
+    GenericBinding binding;
+    binding.typeID = TypeOf<AnimatedProbe>()->classID;
+    SetFixture fixture;
+    for (const auto& [path, field] : {std::pair{"a", "first"}, {"a", "second"}, {"c", "first"}})
+    {
+        binding.path = PathHash(path);
+        binding.attribute = PathHash(field);
+        fixture.floats.push_back(binding);
+    }
+    GenericAnimationBindingCache cache;
+    ControllerBindings bindings;
+    BuildControllerBindings(fixture.Build(0), *m_Root, cache, false, bindings);
+    ASSERT_EQ(bindings.floatBindings[1].targetPtr, &onA->second);
+
+    const float values[] = {1.0f, 2.0f, 3.0f};
+    WriteBoundProperties(bindings, values, nullptr);
+    EXPECT_EQ(onA->first, 1.0f);
+    EXPECT_EQ(onA->second, 2.0f);
+    EXPECT_EQ(onC->first, 3.0f);
+    EXPECT_EQ(onA->notices, 1);
+    EXPECT_EQ(onC->notices, 1);
+    // The same values again change nothing and tell no one; one changed
+    // value tells only its target.
+    WriteBoundProperties(bindings, values, nullptr);
+    const float changed[] = {1.0f, 2.5f, 3.0f};
+    WriteBoundProperties(bindings, changed, nullptr);
+    EXPECT_EQ(onA->notices, 2);
+    EXPECT_EQ(onC->notices, 1);
 }
 } // namespace
