@@ -380,7 +380,8 @@ void Animator::Play(int32_t layer, uint32_t stateHash, float normalizedTime, flo
                     float transitionTime)
 {
     DropStaleOutputs();
-    if (m_Controller.GetInstanceID() == kInstanceIDNone || m_ControllerPlayables.empty())
+    if (m_Controller.GetInstanceID() == kInstanceIDNone || !m_OwnControllerPlayable.IsValid() ||
+        m_ControllerPlayables.empty())
         return;
     for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
         playable->Play(layer, stateHash, normalizedTime, transitionDuration, transitionTime);

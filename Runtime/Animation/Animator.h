@@ -144,7 +144,7 @@ public:
     bool GetAnimatorStateInfo(int32_t layer, int32_t kind, AnimatorStateInfo& info);
     bool GetAnimatorClipInfo(int32_t layer, bool current, dynamic_array<AnimatorClipInfo>& infos);
     // Every controller playable jumps to the state, when a controller is set
-    // and controller playables exist.
+    // and the own controller playable exists.
     void Play(int32_t layer, uint32_t stateHash, float normalizedTime, float transitionDuration = 0.0f,
               float transitionTime = 0.0f);
     // The message of code for the parameter name (codes 16, 4 and 2; empty
