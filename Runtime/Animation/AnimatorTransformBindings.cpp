@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Animus/AvatarConstant.h"
 #include "Runtime/Animation/ClipBindingSet.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
+#include "Runtime/BaseClasses/EventManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Crc32.h"
@@ -235,7 +236,18 @@ uint32_t ComputeKeptTransformBindingCount(const ClipBindingSet& set, Transform* 
 void BuildControllerBindings(const ClipBindingSet& set, Transform& avatarRoot, GenericAnimationBindingCache& cache,
                              bool optimizeConstantCurves, ControllerBindings& bindings)
 {
-    bindings = ControllerBindings();
+    StopWatchingBoundObjects(bindings);
+    bindings.transformBindings.clear();
+    bindings.rootPositionIndex = bindings.rootRotationIndex = bindings.rootScaleIndex = -1;
+    bindings.floatBindings.clear();
+    bindings.objectBindings.clear();
+    bindings.transformBits = 0;
+    bindings.constantCurvesSkipped = false;
+    bindings.defaultPositions.clear();
+    bindings.defaultRotations.clear();
+    bindings.defaultScales.clear();
+    bindings.defaultFloats.clear();
+    bindings.defaultObjects.clear();
     dynamic_array<PathTransform> transforms(kMemTempAlloc);
     CollectPathTransforms(avatarRoot, nullptr, transforms);
     auto transformOfPath = [&transforms](uint32_t hash) -> Transform* {
@@ -386,6 +398,61 @@ void WriteBoundProperties(const ControllerBindings& bindings, const float* float
         WriteBoundRuns(bindings.objectBindings, [objects](const BoundCurve& curve, size_t i) {
             return GenericAnimationBindingCache::SetBoundObject(curve, objects[i]);
         });
+}
+
+ControllerBindings::~ControllerBindings()
+{
+    StopWatchingBoundObjects(*this);
+}
+
+namespace
+{
+void OnBoundObjectEvent(void* userData, Object* sender, int eventKind)
+{
+    // Event kind 2: the object is being destroyed.
+    if (eventKind != 2 || sender == nullptr)
+        return;
+    ControllerBindings& bindings = *static_cast<ControllerBindings*>(userData);
+    ClearBoundObject(bindings, sender);
+    dynamic_array<InstanceID>& watched = bindings.watchedObjects;
+    for (size_t i = 0; i < watched.size(); ++i)
+        if (watched[i] == sender->GetInstanceID())
+        {
+            watched[i] = watched.back();
+            watched.pop_back();
+            break;
+        }
+}
+
+void WatchBoundObject(ControllerBindings& bindings, Object* object)
+{
+    if (object == nullptr)
+        return;
+    const InstanceID id = object->GetInstanceID();
+    for (InstanceID watched : bindings.watchedObjects)
+        if (watched == id)
+            return;
+    bindings.watchedObjects.push_back(id);
+    GetEventManager().AddEvent(*object, &OnBoundObjectEvent, &bindings);
+}
+} // namespace
+
+void WatchBoundObjects(ControllerBindings& bindings)
+{
+    for (const TransformBindingRecord32& record : bindings.transformBindings)
+        WatchBoundObject(bindings, record.transform);
+    for (const BoundCurve& curve : bindings.floatBindings)
+        WatchBoundObject(bindings, curve.targetObject);
+    for (const BoundCurve& curve : bindings.objectBindings)
+        WatchBoundObject(bindings, curve.targetObject);
+}
+
+void StopWatchingBoundObjects(ControllerBindings& bindings)
+{
+    for (InstanceID id : bindings.watchedObjects)
+        if (Object* object = FindObjectInRegistry(id))
+            GetEventManager().RemoveEvent(*object, &OnBoundObjectEvent, &bindings);
+    bindings.watchedObjects.clear();
 }
 
 void ClearBoundObject(ControllerBindings& bindings, const Object* object)

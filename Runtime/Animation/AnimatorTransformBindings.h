@@ -109,13 +109,23 @@ struct ControllerBindings
     dynamic_array<Vector3f> defaultScales{kMemAnimation};
     dynamic_array<float> defaultFloats{kMemAnimation};
     dynamic_array<InstanceID> defaultObjects{kMemAnimation};
+    // The bound objects whose destruction clears them from these bindings
+    // (WatchBoundObjects).
+    dynamic_array<InstanceID> watchedObjects{kMemAnimation};
+
+    ControllerBindings() = default;
+    // Stops watching: the watch refers to this record's address.
+    ~ControllerBindings();
+    ControllerBindings(const ControllerBindings&) = delete;
+    ControllerBindings& operator=(const ControllerBindings&) = delete;
 };
 
 // Builds bindings of set under avatarRoot: each transform binding takes the
 // first transform (depth first) of its path hash; float and object bindings
 // whose path names a transform bind through cache; with
 // optimizeConstantCurves the constant bindings that the transforms already
-// hold are dropped. Then the defaults are captured.
+// hold are dropped. Then the defaults are captured. What bindings held
+// before is released first (its watch included).
 void BuildControllerBindings(const ClipBindingSet& set, Transform& avatarRoot, GenericAnimationBindingCache& cache,
                              bool optimizeConstantCurves, ControllerBindings& bindings);
 
@@ -131,6 +141,12 @@ void WriteTransformValues(const ControllerBindings& bindings, const Vector3f* po
 // consecutive bindings of one target whose values changed tells the target
 // once (NotifyAnimated). Unbound entries still take their value.
 void WriteBoundProperties(const ControllerBindings& bindings, const float* floats, const InstanceID* objects);
+
+// Registers on every bound transform and property target a destruction
+// callback that clears it from bindings; the record must stay where it is
+// until StopWatchingBoundObjects (or its destructor).
+void WatchBoundObjects(ControllerBindings& bindings);
+void StopWatchingBoundObjects(ControllerBindings& bindings);
 
 // Clears every record and bound property that refers to object (a bound
 // object is going away).

@@ -240,10 +240,20 @@ TEST_F(AnimatorTransformBindingsTest, PropertyBindingsFollowTheirPathsAndCapture
     EXPECT_EQ(bindings.defaultFloats[0], 0.25f);
     EXPECT_EQ(bindings.transformBits, 0u);
 
-    // A destroyed target is cleared from the bindings.
-    ClearBoundObject(bindings, renderer);
+    // Destroyed bound objects are cleared from the bindings: the renderer,
+    // and a transform with a record.
+    fixture.records = {{PathHash("c"), kTransformBindingPosition}};
+    BuildControllerBindings(fixture.Build(1), *m_Root, cache, false, bindings);
+    ASSERT_EQ(bindings.transformBindings[0].transform, m_C);
+    WatchBoundObjects(bindings);
+    EXPECT_EQ(bindings.watchedObjects.size(), 2u);
+    DestroyObjectHighLevel(renderer);
     EXPECT_EQ(bindings.floatBindings[0].kind, kBoundCurveNone);
     EXPECT_EQ(bindings.floatBindings[0].targetObject, nullptr);
+    DestroyObjectHighLevel(&m_C->GetGameObject());
+    m_C = nullptr;
+    EXPECT_EQ(bindings.transformBindings[0].transform, nullptr);
+    EXPECT_TRUE(bindings.watchedObjects.empty());
 }
 
 TEST_F(AnimatorTransformBindingsTest, WritesTakeOneValuePerRecordAndSkipTheExcluded)
