@@ -500,6 +500,7 @@ list(APPEND DOROD_SINGLE_THREADED_TESTS AnimationPlayableTests)
 list(APPEND DOROD_SINGLE_THREADED_TESTS AnimusTests)
 # the animation assets over the engine's classes (batched deletion's thread)
 list(APPEND DOROD_THREADED_TESTS AnimationAssetTests)
+list(APPEND DOROD_THREADED_TESTS AnimatorTests)
 # the sample's controllers played over the engine's classes (batched
 # deletion's thread)
 list(APPEND DOROD_THREADED_TESTS SampleControllerPlaybackTests)

@@ -3,9 +3,10 @@
 // bound, and resetting and setting a trigger by name; and what the skeleton
 // animator translator reads: the layer count and weights, each layer's
 // current and next state and the clips of both; and a name's hash, as the
-// states' hashes are made. Until animators bind
-// controllers the engine answers that nothing is bound, no layers, zeroed
-// states and no clips, and the trigger calls change nothing.
+// states' hashes are made. The engine answers from the controller
+// playables of the outputs that feed the animator: without them nothing is
+// bound, no layers, zeroed states and no clips, and the parameter calls
+// change nothing.
 #pragma once
 
 #include "Managed/DorodEngine/AnimatorClipInfo.h"

@@ -1,12 +1,43 @@
-// Animator (ClassID 95): its registration and its place in the class tree; its
-// data and behaviour live with its subsystem.
+// Animator (ClassID 95): the component that animates a game object and its
+// children from a controller and an avatar. Its serialized record (version
+// 3: avatar, controller, culling and update modes, root-motion and
+// optimisation flags; older records' animate-physics flag becomes update
+// mode 1) and its registration; binding (AnimatorTransformBindings.h,
+// GenericAnimationBindingCache.h) is built beside it.
 #pragma once
 
+#include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Director/PlayableHandle.h"
+#include "Runtime/Utilities/CoreString.h"
+#include "Runtime/Utilities/DynamicArray.h"
+
+#include <cstdint>
+
+class AnimatorControllerPlayable;
+class Avatar;
+class Playable;
+class PlayableGraph;
+class PlayableOutput;
+class RuntimeAnimatorController;
+
+// Parameter call results, bit values ORed over the controller playables.
+enum AnimatorParameterCode : int32_t
+{
+    kAnimatorParameterNoControllerPlayable = 0,
+    kAnimatorParameterDone = 1,
+    kAnimatorParameterTypeMismatch = 2,
+    kAnimatorParameterMissing = 4,
+    kAnimatorParameterInvalidPlayable = 8,
+    kAnimatorParameterDrivenByCurve = 16,
+    kAnimatorParameterNoBoundOutput = 64,
+};
 
 class Animator : public Behaviour
 {
     DOROD_DECLARE_OBJECT(Animator, Behaviour)
+    DOROD_DECLARE_SERIALIZE(Animator)
 public:
     // Constructed by the class factory (or a subclass) under label; not
     // registered. Main thread, or the loading thread for mode 1.
@@ -19,4 +50,157 @@ public:
 
     void AddToManager() override;
     void RemoveFromManager() override;
+    // Culling and update modes 0, no root motion, a transform hierarchy;
+    // the other fields stay.
+    void Reset() override;
+
+    enum CullingMode
+    {
+        kCullAlwaysAnimate = 0,
+        // While invisible only the prepare pass runs.
+        kCullUpdateTransforms = 1,
+        // While invisible nothing runs.
+        kCullCompletely = 2,
+    };
+    enum UpdateMode
+    {
+        kUpdateNormal = 0,
+        kUpdateAnimatePhysics = 1,
+        kUpdateUnscaledTime = 2,
+    };
+
+    PPtr<Avatar> GetAvatarReference() const { return m_Avatar; }
+    void SetAvatarReference(PPtr<Avatar> avatar) { m_Avatar = avatar; }
+    PPtr<RuntimeAnimatorController> GetControllerReference() const { return m_Controller; }
+    void SetControllerReference(PPtr<RuntimeAnimatorController> controller) { m_Controller = controller; }
+    int32_t GetCullingMode() const { return m_CullingMode; }
+    void SetCullingMode(int32_t mode) { m_CullingMode = mode; }
+    int32_t GetUpdateMode() const { return m_UpdateMode; }
+    void SetUpdateMode(int32_t mode) { m_UpdateMode = mode; }
+    bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
+    void SetApplyRootMotion(bool apply) { m_ApplyRootMotion = apply; }
+    bool GetLinearVelocityBlending() const { return m_LinearVelocityBlending; }
+    bool GetHasTransformHierarchy() const { return m_HasTransformHierarchy; }
+    bool GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization; }
+
+    // ---- The animation outputs that feed this animator (its own and those
+    // of other graphs that name it as their target).
+    // Called by an output that gets a usable source and this target; an
+    // output already bound is ignored.
+    void AddBoundOutput(PlayableOutput& output);
+    void RemoveBoundOutput(PlayableOutput& output);
+    bool HasBoundPlayables()
+    {
+        DropStaleOutputs();
+        return !m_BoundOutputs.empty();
+    }
+    size_t GetBoundOutputCount()
+    {
+        DropStaleOutputs();
+        return m_BoundOutputs.size();
+    }
+    // Every controller playable reachable from the bound outputs, the own
+    // one first when its output was bound first.
+    void CollectControllerPlayables();
+    const dynamic_array<AnimatorControllerPlayable*>& GetControllerPlayables()
+    {
+        DropStaleOutputs();
+        return m_ControllerPlayables;
+    }
+    int32_t GetMaxLayerCount() const { return m_MaxLayerCount; }
+    // Pauses the sources of the bound outputs while the animator is
+    // invisible with culling mode 2, plays them otherwise.
+    void PushCullingToPlayables();
+    bool IsVisible() const { return m_Visible; }
+    void SetVisibleFlag(bool visible) { m_Visible = visible; }
+
+    // ---- Culling over the renderers under the animator. Culling mode 0:
+    // always visible, no renderer watched. Otherwise every renderer of the
+    // game object and those below it is watched (became visible, became
+    // invisible, destroyed) and the animator is visible while any of them
+    // is visible in the renderer scene. At awake and when a renderer is
+    // added.
+    void SetupCulling();
+    // Stores visibility and, when added to the manager, pushes it to the
+    // playables.
+    void SetVisible(bool visible);
+    size_t GetWatchedRendererCount() const { return m_VisibilityRenderers.size(); }
+
+    void AwakeAfterLoad(int awakeMode) override;
+    void Deactivate(int deactivateMode) override;
+
+    // ---- Parameters by name hash: 64 without a bound output, 0 without a
+    // controller playable, else the OR of every controller playable's code.
+    int32_t SetFloatID(uint32_t id, float value);
+    int32_t SetBoolID(uint32_t id, bool value);
+    int32_t SetTriggerID(uint32_t id);
+    int32_t ResetTriggerID(uint32_t id);
+    // value starts false; the first controller playable answers.
+    int32_t GetBoolID(uint32_t id, bool& value);
+    // The first controller playable's answers; 0, -1.0, false and no clips
+    // without a bound output or a controller playable.
+    int32_t GetLayerCount();
+    float GetLayerWeight(int32_t layer);
+    bool GetAnimatorStateInfo(int32_t layer, int32_t kind, AnimatorStateInfo& info);
+    bool GetAnimatorClipInfo(int32_t layer, bool current, dynamic_array<AnimatorClipInfo>& infos);
+    // Every controller playable jumps to the state, when a controller is set
+    // and the own controller playable exists.
+    void Play(int32_t layer, uint32_t stateHash, float normalizedTime, float transitionDuration = 0.0f,
+              float transitionTime = 0.0f);
+    // The message of code for the parameter name (codes 16, 4 and 2; empty
+    // for every other value). The text is built and shown nowhere.
+    static core::string ReportParameterError(const Animator& animator, int32_t code, const char* name);
+
+    void CleanupBeforeDestroy() override;
+
+    // ---- The animator's own graph: one output "AnimatorOuput" that plays
+    // the controller playable of m_Controller. Made when the animator is
+    // added to its manager (played then, stopped when removed), destroyed
+    // with the animator.
+    void CreateGraph();
+    void CreateControllerPlayable();
+    void ReleaseControllerPlayable();
+    // The graph's update stage: 0 for animate physics, 3 otherwise (only
+    // while the graph is stopped).
+    void ApplyUpdateModeToGraph();
+    PlayableGraph* GetGraph() const { return m_Graph.Get(); }
+    PlayableOutput* GetOwnOutput() const { return m_OwnOutput.Get(); }
+    AnimatorControllerPlayable* GetOwnControllerPlayable() const;
+
+private:
+    struct BoundOutput
+    {
+        PlayableOutputHandle output;
+        PlayableHandle source;
+        int32_t sourcePort;
+    };
+    // Forgets the outputs and controller playables that were destroyed
+    // without telling the animator (a whole graph going away).
+    void DropStaleOutputs();
+    static void OnRendererEvent(void* userData, Object* sender, int eventKind);
+    void StopWatchingRenderers();
+    bool AnyWatchedRendererVisible() const;
+    bool CanQueryControllers()
+    {
+        DropStaleOutputs();
+        return !m_BoundOutputs.empty() && !m_ControllerPlayables.empty();
+    }
+
+    dynamic_array<BoundOutput> m_BoundOutputs{kMemAnimation};
+    dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables{kMemAnimation};
+    dynamic_array<PlayableHandle> m_ControllerHandles{kMemAnimation};
+    int32_t m_MaxLayerCount = 0;
+    bool m_Visible = true;
+    dynamic_array<InstanceID> m_VisibilityRenderers{kMemAnimation};
+    PlayableGraphHandle m_Graph;
+    PlayableOutputHandle m_OwnOutput;
+    PlayableHandle m_OwnControllerPlayable;
+    PPtr<Avatar> m_Avatar;
+    PPtr<RuntimeAnimatorController> m_Controller;
+    int32_t m_CullingMode = kCullAlwaysAnimate;
+    int32_t m_UpdateMode = kUpdateNormal;
+    bool m_ApplyRootMotion = false;
+    bool m_LinearVelocityBlending = false;
+    bool m_HasTransformHierarchy = true;
+    bool m_AllowConstantClipSamplingOptimization = true;
 };

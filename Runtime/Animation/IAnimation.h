@@ -27,6 +27,16 @@ public:
     virtual void RegisterBinding(const TypeRecord& type, int32_t customBindingType, IAnimationBinding* binding) = 0;
 
     // ---- Skeletons, for skinning. A module without avatars answers false.
+    // The skeleton node of every bone path hash (count of them) of
+    // animator's avatar: false for an animator that keeps its transform
+    // hierarchy, without an avatar skeleton, or when a bone is missing (the
+    // search stops at the first -1, an error names the avatar); true for no
+    // bones.
+    virtual bool GetSkeletonBoneIndices(Object& animator, const uint32_t* boneHashes, uint32_t count,
+                                        int16_t* indices)
+    {
+        return false;
+    }
     // The node of animator's skeleton whose name hash is nameHash.
     virtual bool FindSkeletonNode(Object& animator, uint32_t nameHash, int32_t& node) { return false; }
     // One skeleton node per bone-name hash (count of each); false when any

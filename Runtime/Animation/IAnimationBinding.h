@@ -12,6 +12,7 @@
 
 class Object;
 struct TypeRecord;
+class IAnimationBinding;
 
 // What one animated property of a clip is (stored "GenericBinding", version
 // 2; its transfer is in AnimationClipBindingConstant.h).
@@ -37,14 +38,34 @@ struct GenericBinding
     void Transfer(TransferFunction& transfer);
 };
 
-// A binding resolved against an object: the object whose value the curve
-// reads or writes.
+// A binding resolved against an object: where the animated value lives and
+// how it is read and written (GenericAnimationBindingCache.h gives the
+// kinds). Filled by the binding cache, or by a custom binding's BindValue.
+enum BoundCurveKind : int32_t
+{
+    kBoundCurveNone = 0,
+    kBoundCurveFloat = 5,
+    kBoundCurveBool = 6,
+    kBoundCurveGameObjectActive = 7,
+    kBoundCurveObjectReference = 9,
+    // Any other value: the custom binding number whose implementation
+    // handles the value.
+};
+
 struct BoundCurve
 {
-    Object* targetObject = nullptr;
-    // The binding's own index of the bound property, set by BindValue; -1
-    // until then.
+    // The value's address for field kinds; unused by custom bindings.
+    void* targetPtr = nullptr;
+    int32_t kind = kBoundCurveNone;
+    // A custom binding's own index of the bound property, set by BindValue;
+    // -1 until then.
     int32_t propertyIndex = -1;
+    // The implementation of a custom binding; null for the other kinds.
+    const IAnimationBinding* customBinding = nullptr;
+    // The component, the script's behaviour or the game object.
+    Object* targetObject = nullptr;
+    // For object-reference fields: the engine class the field holds.
+    const TypeRecord* referencedType = nullptr;
 };
 
 class IAnimationBinding

@@ -12,6 +12,7 @@
     X(Transform)        \
     X(Scenes)           \
     X(PendingSubsystems) \
+    X(Animator)         \
     X(PropertyNames)    \
     X(Resources)        \
     X(AssetBundles)     \

@@ -6,6 +6,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Animation/AnimusAnimation.h"
 #include "Runtime/BaseClasses/BatchDelete.h"
 #include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -194,6 +195,7 @@ bool InitializeEngineNoGraphics()
         modules.staticRegistration.Register(RegisterPhysics2DModule);
         modules.staticRegistration.Register(RegisterIMGUIModule);
         modules.staticRegistration.Register(RegisterParticlesModule);
+        modules.staticRegistration.Register(RegisterAnimationModule);
     }
     ModuleLifecycleCallbacks::RunStaticRegistrationOnce();
     ModuleLifecycleCallbacks::Get().initialize.Invoke();

@@ -163,7 +163,12 @@ TEST_F(LightTest, AnimatedPropertiesFollowTheSetterRules)
     EXPECT_EQ(binding->GetPropertyCount(), 14u);
 
     Light* light = MakeLight();
-    auto bound = [&](int index) { return BoundCurve{light, index}; };
+    auto bound = [&](int index) {
+        BoundCurve curve;
+        curve.targetObject = light;
+        curve.propertyIndex = index;
+        return curve;
+    };
     // m_Color.g keeps the other channels.
     binding->SetFloatValue(bound(1), 0.25f);
     EXPECT_EQ(light->GetData().m_Color, ColorRGBAf(1, 0.25f, 1, 1));

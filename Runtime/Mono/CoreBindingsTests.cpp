@@ -861,8 +861,8 @@ TEST_F(CoreBindingsTest, PlayableHandlesAreCheckedBeforeUse)
               }));
 }
 
-// No animator binds playables yet; the trigger and bool calls still check
-// their receiver.
+// An animator without bound outputs has no bound playables; the trigger and
+// bool calls check their receiver.
 TEST_F(CoreBindingsTest, AnimatorsAnswerThatNoPlayablesAreBound)
 {
     typedef int32_t (*HasBound)(vo::Vo2ZozObject*);

@@ -78,82 +78,6 @@ void SpriteAtlasManager_CUSTOM_Register(ScriptingObjectPtr spriteAtlas)
         s_SpriteAtlasRegisterHandler(GetInstanceIDFromScriptingWrapper(spriteAtlas));
 }
 
-// DorodEngine.Animator: no animator binds a controller graph yet, so none
-// has bound playables and the trigger and bool parameter calls change
-// nothing. The receiver is still checked.
-ScriptingBool Animator_CUSTOM_get_hasBoundPlayables(ScriptingObjectPtr self)
-{
-    GetCachedPtrFromScriptingWrapperOrThrow(self);
-    return BoolToScriptingBool(false);
-}
-
-void Animator_CUSTOM_SetTrigger(ScriptingObjectPtr self, ScriptingStringPtr)
-{
-    GetCachedPtrFromScriptingWrapperOrThrow(self);
-}
-
-void Animator_CUSTOM_ResetTrigger(ScriptingObjectPtr self, ScriptingStringPtr)
-{
-    GetCachedPtrFromScriptingWrapperOrThrow(self);
-}
-
-void Animator_CUSTOM_SetBool(ScriptingObjectPtr self, ScriptingStringPtr, ScriptingBool)
-{
-    GetCachedPtrFromScriptingWrapperOrThrow(self);
-}
-
-void Animator_CUSTOM_SetFloat(ScriptingObjectPtr self, ScriptingStringPtr, float)
-{
-    GetCachedPtrFromScriptingWrapperOrThrow(self);
-}
-
-// Without a controller every bool parameter reads false.
-ScriptingBool Animator_CUSTOM_GetBool(ScriptingObjectPtr self, ScriptingStringPtr)
-{
-    GetCachedPtrFromScriptingWrapperOrThrow(self);
-    return false;
-}
-
-// What the skeleton animator translator reads of an animator: no layers, a
-// zeroed state (no state: full-path hash 0) and no clips for any layer, until
-// animators bind controllers. A clip's wrapper comes from its instance ID;
-// its length is 0 until clips carry curves.
-struct AnimatorStateInfoValue
-{
-    int32_t words[9];
-};
-
-int32_t Animator_CUSTOM_get_layerCount(ScriptingObjectPtr self)
-{
-    GetCachedPtrFromScriptingWrapperOrThrow(self);
-    return 0;
-}
-
-float Animator_CUSTOM_GetLayerWeight(ScriptingObjectPtr self, int32_t)
-{
-    GetCachedPtrFromScriptingWrapperOrThrow(self);
-    return 0.0f;
-}
-
-// A state or parameter name's hash: the checksum of its UTF-8 text.
-int32_t Animator_CUSTOM_StringToHash(ScriptingStringPtr name)
-{
-    return static_cast<int32_t>(ComputeCRC32OfScriptingString(name));
-}
-
-AnimatorStateInfoValue Animator_CUSTOM_GetAnimatorStateInfo(ScriptingObjectPtr self, int32_t)
-{
-    GetCachedPtrFromScriptingWrapperOrThrow(self);
-    return AnimatorStateInfoValue{};
-}
-
-ScriptingArrayPtr Animator_CUSTOM_GetAnimatorClipInfo(ScriptingObjectPtr self, int32_t)
-{
-    GetCachedPtrFromScriptingWrapperOrThrow(self);
-    ScriptingClassPtr klass = ScriptingFindClass("DorodEngine.CoreModule.dll", "DorodEngine", "AnimatorClipInfo");
-    return klass != nullptr ? ScriptingArrayNew(klass, 8, 0) : nullptr;
-}
-
 ScriptingObjectPtr AnimatorClipInfo_CUSTOM_ClipInstanceToScriptingObject(int32_t instanceID)
 {
     return ScriptingWrapperForInstanceID(InstanceID(instanceID));
@@ -172,19 +96,6 @@ const ScriptingInternalCallEntry s_PendingSubsystemBindingsEntries[] = {
     DOROD_ENTRY("DorodEngine.Playables.PlayableHandle::INTERNAL_CALL_GetPlayableTypeOf",
                 PlayableHandle_CUSTOM_INTERNAL_CALL_GetPlayableTypeOf),
     DOROD_ENTRY("DorodEngine.U2D.SpriteAtlasManager::Register", SpriteAtlasManager_CUSTOM_Register),
-    DOROD_ENTRY("DorodEngine.Animator::get_hasBoundPlayables", Animator_CUSTOM_get_hasBoundPlayables),
-    DOROD_ENTRY("DorodEngine.Animator::SetTrigger", Animator_CUSTOM_SetTrigger),
-    DOROD_ENTRY("DorodEngine.Animator::ResetTrigger", Animator_CUSTOM_ResetTrigger),
-    DOROD_ENTRY("DorodEngine.Animator::SetBool", Animator_CUSTOM_SetBool),
-    DOROD_ENTRY("DorodEngine.Animator::GetBool", Animator_CUSTOM_GetBool),
-    DOROD_ENTRY("DorodEngine.Animator::SetFloat", Animator_CUSTOM_SetFloat),
-    DOROD_ENTRY("DorodEngine.Animator::StringToHash", Animator_CUSTOM_StringToHash),
-    DOROD_ENTRY("DorodEngine.Animator::get_layerCount", Animator_CUSTOM_get_layerCount),
-    DOROD_ENTRY("DorodEngine.Animator::GetLayerWeight", Animator_CUSTOM_GetLayerWeight),
-    DOROD_ENTRY("DorodEngine.Animator::GetCurrentAnimatorStateInfo", Animator_CUSTOM_GetAnimatorStateInfo),
-    DOROD_ENTRY("DorodEngine.Animator::GetNextAnimatorStateInfo", Animator_CUSTOM_GetAnimatorStateInfo),
-    DOROD_ENTRY("DorodEngine.Animator::GetCurrentAnimatorClipInfo", Animator_CUSTOM_GetAnimatorClipInfo),
-    DOROD_ENTRY("DorodEngine.Animator::GetNextAnimatorClipInfo", Animator_CUSTOM_GetAnimatorClipInfo),
     DOROD_ENTRY("DorodEngine.AnimatorClipInfo::ClipInstanceToScriptingObject",
                 AnimatorClipInfo_CUSTOM_ClipInstanceToScriptingObject),
     DOROD_ENTRY("DorodEngine.AnimationClip::get_length", AnimationClip_CUSTOM_get_length),

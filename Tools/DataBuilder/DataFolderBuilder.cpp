@@ -8,6 +8,7 @@
 #include "Tools/DataBuilder/ScriptFieldSetter.h"
 #include "Tools/DataBuilder/SettingsFields.h"
 
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
@@ -138,6 +139,7 @@ const EngineComponentFieldReader kEngineComponentFieldReaders[] = {
     {"MeshRenderer", &ReadComponentFieldsThroughJSON<MeshRenderer>},
     {"ParticleSystem", &ReadComponentFieldsThroughJSON<ParticleSystem>},
     {"ParticleSystemRenderer", &ReadComponentFieldsThroughJSON<ParticleSystemRenderer>},
+    {"Animator", &ReadComponentFieldsThroughJSON<Animator>},
 };
 
 const EngineComponentFieldReader* FindEngineComponentFieldReader(const std::string& className)

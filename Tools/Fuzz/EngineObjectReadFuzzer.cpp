@@ -19,7 +19,8 @@
 // clamps with at most eight bursts, an animation clip's muscle clip arrays
 // bounded, its event passes ending and its writing without a constant
 // reserving nothing of the stored size, an animator controller's constant
-// passing its check or dropped, and written back). One class
+// passing its check or dropped, and written back, an animator's record read
+// and written back). One class
 // byte reads light-probe data instead: its arrays straight from the input, any
 // index in them, sampled at positions the input gives, reading nothing
 // outside the arrays and answering only samples inside them.
@@ -38,6 +39,7 @@
 #include "Modules/UI/CanvasGroup.h"
 #include "Modules/UI/CanvasRenderer.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Animus/AvatarConstant.h"
@@ -1062,6 +1064,30 @@ struct FuzzedAnimatorControllerHolder
     }
 };
 
+// An animator's record: whatever its modes and flags, it awakes without a
+// game object and writes back.
+struct FuzzedAnimatorHolder
+{
+    Animator animator{kMemBaseObject, kCreateObjectDefault};
+    const TypeRecord* GetType() const { return animator.GetType(); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        animator.Transfer(transfer);
+    }
+    size_t LargestContainer() { return 0; }
+    void CheckAwake()
+    {
+        animator.AwakeAfterLoad(0);
+        dynamic_array<uint8_t> bytes(kMemSerialization);
+        MemoryCacheWriter sink(bytes);
+        StreamedBinaryWriter writer(0);
+        writer.GetCachedWriter().InitWrite(sink);
+        animator.Transfer(writer);
+        writer.GetCachedWriter().CompleteWriting();
+    }
+};
+
 template<class T>
 void ReadBothWays(MemoryCacheReader& source, size_t size)
 {
@@ -1180,12 +1206,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // 242 the polygon collider and the two joints, 239 the light-probe data,
     // 238 the stored light-probe asset, 237 a light, 236 a particle system,
     // 235 an animation clip, 234 an animator controller, 233 a particle
-    // system renderer, 232 an avatar; the others keep the first thirteen
+    // system renderer, 232 an avatar, 231 an animator; the others keep the first thirteen
     // classes' places (of the line's, those from 128 on hold version-1 data).
     const int kind = data[0] == 235  ? 30
                      : data[0] == 234 ? 31
                      : data[0] == 233 ? 32
                      : data[0] == 232 ? 33
+                     : data[0] == 231 ? 34
                      : data[0] == 239 ? 26
                      : data[0] == 238 ? 27
                      : data[0] == 237 ? 28
@@ -1302,6 +1329,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 33:
             ReadBothWays<FuzzedAvatarHolder>(source, size - 1);
+            break;
+        case 34:
+            ReadBothWays<FuzzedAnimatorHolder>(source, size - 1);
             break;
     }
     return 0;

@@ -1,0 +1,471 @@
+#include "Runtime/Animation/AnimatorTransformBindings.h"
+
+#include "Runtime/Animation/Animus/AvatarConstant.h"
+#include "Runtime/Animation/ClipBindingSet.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
+#include "Runtime/BaseClasses/EventManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/Crc32.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace animation
+{
+namespace
+{
+const float kTransformBindingsConstantTolerance = 1e-5f;
+const float kTransformBindingsDegreesPerRadian = 57.295776f;
+const uint32_t kTransformBindingsBoundBits = 3;
+const uint32_t kTransformBindingsScaleBit = 8;
+
+// The reflected CRC-32 table, for the one-byte step of the path separator.
+struct PathSeparatorCrcTable
+{
+    uint32_t entries[256];
+    constexpr PathSeparatorCrcTable() : entries()
+    {
+        for (uint32_t i = 0; i < 256; ++i)
+        {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1u) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            entries[i] = c;
+        }
+    }
+};
+constexpr PathSeparatorCrcTable kPathSeparatorCrcTable;
+
+int32_t FindSkeletonNodeOfHash(const animus::Skeleton* skeleton, uint32_t hash)
+{
+    if (skeleton == nullptr || skeleton->m_ID.IsNull())
+        return -1;
+    for (uint32_t i = 0; i < skeleton->m_NodeCount; ++i)
+        if (skeleton->m_ID[i] == hash)
+            return int32_t(i);
+    return -1;
+}
+
+void CollectPathTransformsBelow(Transform& parent, uint32_t parentState, bool parentIsRoot,
+                                const animus::Skeleton* skeleton, dynamic_array<PathTransform>& output)
+{
+    for (int i = 0; i < parent.GetChildrenCount(); ++i)
+    {
+        Transform* child = parent.GetChild(i);
+        if (child == nullptr)
+            continue;
+        const uint32_t state = ContinueTransformPathState(parentState, parentIsRoot, child->GetName());
+        const uint32_t hash = CRC32End(state);
+        output.push_back({child, hash, FindSkeletonNodeOfHash(skeleton, hash)});
+        CollectPathTransformsBelow(*child, state, false, skeleton, output);
+    }
+}
+
+// The skeleton nodes found structurally under transform, which plays node.
+uint32_t ScoreSkeletonBelow(const animus::Skeleton& skeleton, int32_t node, Transform& transform, uint32_t state,
+                            bool isRoot)
+{
+    uint32_t matches = 0;
+    const int childCount = transform.GetChildrenCount();
+    if (childCount == 0)
+        return 0;
+    for (uint32_t j = 0; j < skeleton.m_NodeCount; ++j)
+    {
+        if (skeleton.m_Node[j].m_ParentId != node)
+            continue;
+        const int start = int(matches % uint32_t(childCount));
+        for (int k = 0; k < childCount; ++k)
+        {
+            Transform* child = transform.GetChild((start + k) % childCount);
+            if (child == nullptr)
+                continue;
+            const uint32_t childState = ContinueTransformPathState(state, isRoot, child->GetName());
+            if (CRC32End(childState) == skeleton.m_ID[j])
+            {
+                matches += 1 + ScoreSkeletonBelow(skeleton, int32_t(j), *child, childState, false);
+                break;
+            }
+        }
+    }
+    return matches;
+}
+
+void CollectCandidates(Transform& transform, dynamic_array<Transform*>& output)
+{
+    output.push_back(&transform);
+    for (int i = 0; i < transform.GetChildrenCount(); ++i)
+        if (Transform* child = transform.GetChild(i))
+            CollectCandidates(*child, output);
+}
+
+template<class Score>
+Transform& FindBestCandidate(Transform& animatorTransform, Score score)
+{
+    dynamic_array<Transform*> candidates(kMemTempAlloc);
+    CollectCandidates(animatorTransform, candidates);
+    Transform* best = &animatorTransform;
+    uint32_t bestScore = 0;
+    for (size_t i = 0; i < candidates.size(); ++i)
+    {
+        const uint32_t value = score(*candidates[i]);
+        if (value > bestScore)
+        {
+            bestScore = value;
+            best = candidates[i];
+        }
+        // No later candidate has enough transforms under it to do better.
+        if (bestScore >= candidates.size() - i - 1)
+            break;
+    }
+    return *best;
+}
+
+uint32_t TransformAttributeValueCount(uint32_t attribute)
+{
+    return attribute == kTransformBindingRotation ? 4u : 3u;
+}
+
+// The transform's current value of attribute (Euler in degrees).
+void ReadTransformAttribute(const Transform& transform, uint32_t attribute, float* values)
+{
+    switch (attribute)
+    {
+        case kTransformBindingPosition:
+        {
+            const Vector3f p = transform.GetLocalPosition();
+            values[0] = p.x, values[1] = p.y, values[2] = p.z;
+            break;
+        }
+        case kTransformBindingRotation:
+        {
+            const Quaternionf q = transform.GetLocalRotation();
+            values[0] = q.x, values[1] = q.y, values[2] = q.z, values[3] = q.w;
+            break;
+        }
+        case kTransformBindingScale:
+        {
+            const Vector3f s = transform.GetLocalScale();
+            values[0] = s.x, values[1] = s.y, values[2] = s.z;
+            break;
+        }
+        default:
+        {
+            const Vector3f e = QuaternionToEuler(transform.GetLocalRotation()) * kTransformBindingsDegreesPerRadian;
+            values[0] = e.x, values[1] = e.y, values[2] = e.z;
+            break;
+        }
+    }
+}
+} // namespace
+
+uint32_t ContinueTransformPathState(uint32_t parentState, bool parentIsRoot, const char* childName)
+{
+    uint32_t state = parentState;
+    if (parentIsRoot)
+        state = CRC32Begin();
+    else
+        state = kPathSeparatorCrcTable.entries[(state ^ uint32_t('/')) & 0xFFu] ^ (state >> 8);
+    return CRC32Update(state, childName, std::strlen(childName));
+}
+
+void CollectPathTransforms(Transform& root, const animus::Skeleton* skeleton, dynamic_array<PathTransform>& output)
+{
+    output.push_back({&root, 0u, FindSkeletonNodeOfHash(skeleton, 0u)});
+    CollectPathTransformsBelow(root, CRC32Begin(), true, skeleton, output);
+}
+
+Transform& FindAvatarRoot(Transform& animatorTransform, const animus::Skeleton* skeleton)
+{
+    if (skeleton == nullptr || skeleton->m_NodeCount == 0 || skeleton->m_Node.IsNull() || skeleton->m_ID.IsNull())
+        return animatorTransform;
+    return FindBestCandidate(animatorTransform, [skeleton](Transform& candidate) {
+        return ScoreSkeletonBelow(*skeleton, 0, candidate, CRC32Begin(), true);
+    });
+}
+
+Transform& FindAvatarRootByNames(Transform& animatorTransform, const uint32_t* nameIDs, uint32_t nameIDCount)
+{
+    if (nameIDs == nullptr || nameIDCount == 0)
+        return animatorTransform;
+    return FindBestCandidate(animatorTransform, [nameIDs, nameIDCount](Transform& candidate) {
+        uint32_t score = 0;
+        for (int i = 0; i < candidate.GetChildrenCount(); ++i)
+        {
+            Transform* child = candidate.GetChild(i);
+            if (child == nullptr)
+                continue;
+            const char* name = child->GetName();
+            const uint32_t hash = ComputeCRC32(name, std::strlen(name));
+            for (uint32_t k = 0; k < nameIDCount; ++k)
+                if (nameIDs[k] == hash)
+                    ++score;
+        }
+        return score;
+    });
+}
+
+uint32_t ComputeKeptTransformBindingCount(const ClipBindingSet& set, Transform* const* boundTransforms)
+{
+    const uint32_t first = set.animatedTransformCount;
+    uint32_t kept = first;
+    uint32_t valueIndex = 0;
+    for (uint32_t i = first; i < set.transformBindingCount; ++i)
+    {
+        const uint32_t attribute = set.transformBindings[i].attribute;
+        const uint32_t count = TransformAttributeValueCount(attribute);
+        if (valueIndex + count > set.constantValueCount)
+            break;
+        const float* constant = set.constantValues + valueIndex;
+        valueIndex += count;
+        const Transform* transform = boundTransforms[i];
+        if (transform == nullptr)
+            continue;
+        float current[4] = {};
+        ReadTransformAttribute(*transform, attribute, current);
+        for (uint32_t k = 0; k < count; ++k)
+            if (std::fabs(current[k] - constant[k]) > kTransformBindingsConstantTolerance)
+            {
+                kept = i + 1;
+                break;
+            }
+    }
+    return kept;
+}
+
+void BuildControllerBindings(const ClipBindingSet& set, Transform& avatarRoot, GenericAnimationBindingCache& cache,
+                             bool optimizeConstantCurves, ControllerBindings& bindings)
+{
+    StopWatchingBoundObjects(bindings);
+    bindings.transformBindings.clear();
+    bindings.rootPositionIndex = bindings.rootRotationIndex = bindings.rootScaleIndex = -1;
+    bindings.floatBindings.clear();
+    bindings.objectBindings.clear();
+    bindings.transformBits = 0;
+    bindings.constantCurvesSkipped = false;
+    bindings.defaultPositions.clear();
+    bindings.defaultRotations.clear();
+    bindings.defaultScales.clear();
+    bindings.defaultFloats.clear();
+    bindings.defaultObjects.clear();
+    dynamic_array<PathTransform> transforms(kMemTempAlloc);
+    CollectPathTransforms(avatarRoot, nullptr, transforms);
+    auto transformOfPath = [&transforms](uint32_t hash) -> Transform* {
+        for (const PathTransform& entry : transforms)
+            if (entry.pathHash == hash)
+                return entry.transform;
+        return nullptr;
+    };
+
+    dynamic_array<Transform*> bound(kMemTempAlloc);
+    for (uint32_t i = 0; i < set.transformBindingCount; ++i)
+        bound.push_back(transformOfPath(set.transformBindings[i].path));
+    const uint32_t kept = optimizeConstantCurves && set.transformBindingCount > 0
+                              ? ComputeKeptTransformBindingCount(set, bound.data())
+                              : set.transformBindingCount;
+
+    int32_t positions = 0, rotations = 0, scales = 0;
+    for (uint32_t i = 0; i < kept; ++i)
+    {
+        TransformBindingRecord32 record = {};
+        record.attribute = set.transformBindings[i].attribute;
+        record.transform = bound[i];
+        int32_t index = -1;
+        int32_t* rootIndex = nullptr;
+        switch (record.attribute)
+        {
+            case kTransformBindingPosition:
+                index = positions++;
+                rootIndex = &bindings.rootPositionIndex;
+                break;
+            case kTransformBindingRotation:
+            case kTransformBindingEuler:
+                index = rotations++;
+                rootIndex = &bindings.rootRotationIndex;
+                break;
+            case kTransformBindingScale:
+                index = scales++;
+                rootIndex = &bindings.rootScaleIndex;
+                break;
+            default:
+                break;
+        }
+        if (record.transform != nullptr)
+        {
+            bindings.transformBits |= kTransformBindingsBoundBits;
+            if (record.attribute == kTransformBindingScale)
+                bindings.transformBits |= kTransformBindingsScaleBit;
+            if (record.transform == &avatarRoot && rootIndex != nullptr)
+                *rootIndex = index;
+            if (record.attribute == kTransformBindingPosition)
+                bindings.defaultPositions.push_back(record.transform->GetLocalPosition());
+            else if (record.attribute == kTransformBindingScale)
+                bindings.defaultScales.push_back(record.transform->GetLocalScale());
+            else
+                bindings.defaultRotations.push_back(record.transform->GetLocalRotation());
+        }
+        else if (record.attribute == kTransformBindingPosition)
+            bindings.defaultPositions.push_back(Vector3f(0.0f, 0.0f, 0.0f));
+        else if (record.attribute == kTransformBindingScale)
+            bindings.defaultScales.push_back(Vector3f(1.0f, 1.0f, 1.0f));
+        else
+            bindings.defaultRotations.push_back(Quaternionf(0.0f, 0.0f, 0.0f, 1.0f));
+        bindings.transformBindings.push_back(record);
+    }
+    bindings.constantCurvesSkipped = optimizeConstantCurves && kept == set.animatedTransformCount;
+
+    for (uint32_t i = 0; i < set.floatBindingCount; ++i)
+    {
+        BoundCurve curve;
+        if (Transform* target = transformOfPath(set.floatBindings[i].path))
+            cache.BindFloatCurve(set.floatBindings[i], *target, curve);
+        bindings.floatBindings.push_back(curve);
+        bindings.defaultFloats.push_back(curve.kind != kBoundCurveNone ? GenericAnimationBindingCache::GetBoundFloat(curve)
+                                                                       : 0.0f);
+    }
+    for (uint32_t i = 0; i < set.objectBindingCount; ++i)
+    {
+        BoundCurve curve;
+        if (Transform* target = transformOfPath(set.objectBindings[i].path))
+            cache.BindObjectCurve(set.objectBindings[i], *target, curve);
+        bindings.objectBindings.push_back(curve);
+        bindings.defaultObjects.push_back(
+            curve.kind != kBoundCurveNone ? GenericAnimationBindingCache::GetBoundObject(curve) : kInstanceIDNone);
+    }
+}
+
+void WriteTransformValues(const ControllerBindings& bindings, const Vector3f* positions, const Quaternionf* rotations,
+                          const Vector3f* scales, const Transform* excluded, uint64_t extraSystems)
+{
+    size_t position = 0, rotation = 0, scale = 0;
+    for (const TransformBindingRecord32& record : bindings.transformBindings)
+    {
+        Transform* transform = record.transform != excluded ? record.transform : nullptr;
+        switch (record.attribute)
+        {
+            case kTransformBindingPosition:
+                if (transform != nullptr)
+                    transform->SetLocalPosition(positions[position], extraSystems);
+                ++position;
+                break;
+            case kTransformBindingRotation:
+            case kTransformBindingEuler:
+                if (transform != nullptr)
+                    transform->SetLocalRotation(rotations[rotation], extraSystems);
+                ++rotation;
+                break;
+            case kTransformBindingScale:
+                if (transform != nullptr)
+                    transform->SetLocalScale(scales[scale], extraSystems);
+                ++scale;
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+namespace
+{
+template<class Write>
+void WriteBoundRuns(const dynamic_array<BoundCurve>& curves, Write write)
+{
+    bool changed = false;
+    for (size_t i = 0; i < curves.size(); ++i)
+    {
+        const BoundCurve& curve = curves[i];
+        if (curve.kind != kBoundCurveNone && write(curve, i))
+            changed = true;
+        Object* target = curve.targetObject;
+        const bool runEnds = i + 1 == curves.size() || curves[i + 1].targetObject != target;
+        if (runEnds)
+        {
+            if (changed && target != nullptr)
+                GenericAnimationBindingCache::NotifyAnimated(*target);
+            changed = false;
+        }
+    }
+}
+} // namespace
+
+void WriteBoundProperties(const ControllerBindings& bindings, const float* floats, const InstanceID* objects)
+{
+    if (floats != nullptr)
+        WriteBoundRuns(bindings.floatBindings, [floats](const BoundCurve& curve, size_t i) {
+            return GenericAnimationBindingCache::SetBoundFloat(curve, floats[i]);
+        });
+    if (objects != nullptr)
+        WriteBoundRuns(bindings.objectBindings, [objects](const BoundCurve& curve, size_t i) {
+            return GenericAnimationBindingCache::SetBoundObject(curve, objects[i]);
+        });
+}
+
+ControllerBindings::~ControllerBindings()
+{
+    StopWatchingBoundObjects(*this);
+}
+
+namespace
+{
+void OnBoundObjectEvent(void* userData, Object* sender, int eventKind)
+{
+    // Event kind 2: the object is being destroyed.
+    if (eventKind != 2 || sender == nullptr)
+        return;
+    ControllerBindings& bindings = *static_cast<ControllerBindings*>(userData);
+    ClearBoundObject(bindings, sender);
+    dynamic_array<InstanceID>& watched = bindings.watchedObjects;
+    for (size_t i = 0; i < watched.size(); ++i)
+        if (watched[i] == sender->GetInstanceID())
+        {
+            watched[i] = watched.back();
+            watched.pop_back();
+            break;
+        }
+}
+
+void WatchBoundObject(ControllerBindings& bindings, Object* object)
+{
+    if (object == nullptr)
+        return;
+    const InstanceID id = object->GetInstanceID();
+    for (InstanceID watched : bindings.watchedObjects)
+        if (watched == id)
+            return;
+    bindings.watchedObjects.push_back(id);
+    GetEventManager().AddEvent(*object, &OnBoundObjectEvent, &bindings);
+}
+} // namespace
+
+void WatchBoundObjects(ControllerBindings& bindings)
+{
+    for (const TransformBindingRecord32& record : bindings.transformBindings)
+        WatchBoundObject(bindings, record.transform);
+    for (const BoundCurve& curve : bindings.floatBindings)
+        WatchBoundObject(bindings, curve.targetObject);
+    for (const BoundCurve& curve : bindings.objectBindings)
+        WatchBoundObject(bindings, curve.targetObject);
+}
+
+void StopWatchingBoundObjects(ControllerBindings& bindings)
+{
+    for (InstanceID id : bindings.watchedObjects)
+        if (Object* object = FindObjectInRegistry(id))
+            GetEventManager().RemoveEvent(*object, &OnBoundObjectEvent, &bindings);
+    bindings.watchedObjects.clear();
+}
+
+void ClearBoundObject(ControllerBindings& bindings, const Object* object)
+{
+    for (TransformBindingRecord32& record : bindings.transformBindings)
+        if (record.transform == object)
+            record.transform = nullptr;
+    auto clear = [object](dynamic_array<BoundCurve>& curves) {
+        for (BoundCurve& curve : curves)
+            if (curve.targetObject == object)
+                curve = BoundCurve();
+    };
+    clear(bindings.floatBindings);
+    clear(bindings.objectBindings);
+}
+} // namespace animation

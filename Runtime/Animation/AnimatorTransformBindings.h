@@ -1,0 +1,154 @@
+// How an animator links the bindings of its clips to the transforms and
+// properties under it: transform path hashes, the search for the transform
+// that plays the avatar's root, the controller bindings of a generic rig
+// with a transform hierarchy (transform records, root indices, bound
+// properties, captured defaults), the constant-curve optimisation and the
+// writes of transform values.
+//
+// A path below a search root is the "/"-joined names of the transforms under
+// the root (the root's own path is empty, hash 0), hashed with the standard
+// CRC-32: a child's hash continues its parent's running state with "/" and
+// its name, except directly under the root, where the state starts fresh.
+//
+// Main thread: binding resolves components and reads transforms. The built
+// records are read afterwards by the evaluation.
+#pragma once
+
+#include "Runtime/Animation/IAnimationBinding.h"
+#include "Runtime/Utilities/DynamicArray.h"
+#include "Runtime/Utilities/Math/Quaternionf.h"
+#include "Runtime/Utilities/Math/Vector3f.h"
+
+#include <cstdint>
+
+class Transform;
+struct ClipBindingSet;
+
+namespace animus
+{
+struct Skeleton;
+}
+
+namespace animation
+{
+class GenericAnimationBindingCache;
+
+// The running CRC state of child's path, from its parent's state; parentIsRoot
+// starts the state fresh. The path hash is the state's complement.
+uint32_t ContinueTransformPathState(uint32_t parentState, bool parentIsRoot, const char* childName);
+
+struct PathTransform
+{
+    Transform* transform;
+    uint32_t pathHash;
+    // The skeleton node of the path hash, -1 for none (or no skeleton).
+    int32_t skeletonNode;
+};
+
+// root and every transform below it, depth first in pre-order, with their
+// path hashes below root and, given a skeleton, their nodes.
+void CollectPathTransforms(Transform& root, const animus::Skeleton* skeleton, dynamic_array<PathTransform>& output);
+
+// The transform that plays the skeleton's root: of animatorTransform and
+// every transform below it, the one under which the most skeleton nodes are
+// found structurally (the earlier on ties). animatorTransform without a
+// skeleton or when no candidate scores above 0.
+Transform& FindAvatarRoot(Transform& animatorTransform, const animus::Skeleton* skeleton);
+// The same search for an avatar without transform hierarchy: a candidate
+// scores one per direct child whose name's CRC-32 is in nameIDs.
+Transform& FindAvatarRootByNames(Transform& animatorTransform, const uint32_t* nameIDs, uint32_t nameIDCount);
+
+// Transform binding attributes.
+enum TransformBindingAttribute : uint32_t
+{
+    kTransformBindingPosition = 1,
+    kTransformBindingRotation = 2,
+    kTransformBindingScale = 3,
+    kTransformBindingEuler = 4,
+};
+
+// The number of set's transform bindings to keep when the bindings that
+// only constant curves drive are dropped once the transforms already hold
+// their values: 1 + the index of the last constant binding whose bound
+// transform differs from its value by more than 1e-5 in a component (Euler
+// bindings compared in degrees), or the first constant index when none
+// differs. Bindings without a transform (null in boundTransforms, one per
+// transform binding) are skipped over.
+uint32_t ComputeKeptTransformBindingCount(const ClipBindingSet& set, Transform* const* boundTransforms);
+
+struct TransformBindingRecord32
+{
+    uint32_t attribute;
+    uint32_t reserved;
+    Transform* transform;
+    uint64_t reserved2[2];
+};
+static_assert(sizeof(TransformBindingRecord32) == 32, "one 32-byte record per transform binding");
+
+// What an animator binds of a controller's binding set, for a rig with a
+// transform hierarchy.
+struct ControllerBindings
+{
+    dynamic_array<TransformBindingRecord32> transformBindings{kMemAnimation};
+    // Indices of the avatar root's own values among those of their kind; -1
+    // when absent.
+    int32_t rootPositionIndex = -1;
+    int32_t rootRotationIndex = -1;
+    int32_t rootScaleIndex = -1;
+    dynamic_array<BoundCurve> floatBindings{kMemAnimation};
+    dynamic_array<BoundCurve> objectBindings{kMemAnimation};
+    // 3 when a transform binding is bound, plus 8 when a bound one is a
+    // scale binding.
+    uint32_t transformBits = 0;
+    // Every constant transform binding was dropped by the optimisation.
+    bool constantCurvesSkipped = false;
+    // The values the bound objects held when bound, per kept binding of
+    // each kind in order (rotations as quaternions, Euler bindings too).
+    dynamic_array<Vector3f> defaultPositions{kMemAnimation};
+    dynamic_array<Quaternionf> defaultRotations{kMemAnimation};
+    dynamic_array<Vector3f> defaultScales{kMemAnimation};
+    dynamic_array<float> defaultFloats{kMemAnimation};
+    dynamic_array<InstanceID> defaultObjects{kMemAnimation};
+    // The bound objects whose destruction clears them from these bindings
+    // (WatchBoundObjects).
+    dynamic_array<InstanceID> watchedObjects{kMemAnimation};
+
+    ControllerBindings() = default;
+    // Stops watching: the watch refers to this record's address.
+    ~ControllerBindings();
+    ControllerBindings(const ControllerBindings&) = delete;
+    ControllerBindings& operator=(const ControllerBindings&) = delete;
+};
+
+// Builds bindings of set under avatarRoot: each transform binding takes the
+// first transform (depth first) of its path hash; float and object bindings
+// whose path names a transform bind through cache; with
+// optimizeConstantCurves the constant bindings that the transforms already
+// hold are dropped. Then the defaults are captured. What bindings held
+// before is released first (its watch included).
+void BuildControllerBindings(const ClipBindingSet& set, Transform& avatarRoot, GenericAnimationBindingCache& cache,
+                             bool optimizeConstantCurves, ControllerBindings& bindings);
+
+// Writes transform values from per-kind value arrays: each record takes the
+// next value of its kind; a record without a transform, or whose transform
+// is excluded, still takes its value. extraSystems are the change bits to
+// pass on.
+void WriteTransformValues(const ControllerBindings& bindings, const Vector3f* positions, const Quaternionf* rotations,
+                          const Vector3f* scales, const Transform* excluded, uint64_t extraSystems);
+
+// Writes every bound float property from floats and every bound object
+// reference from objects (one value per binding, in order); each run of
+// consecutive bindings of one target whose values changed tells the target
+// once (NotifyAnimated). Unbound entries still take their value.
+void WriteBoundProperties(const ControllerBindings& bindings, const float* floats, const InstanceID* objects);
+
+// Registers on every bound transform and property target a destruction
+// callback that clears it from bindings; the record must stay where it is
+// until StopWatchingBoundObjects (or its destructor).
+void WatchBoundObjects(ControllerBindings& bindings);
+void StopWatchingBoundObjects(ControllerBindings& bindings);
+
+// Clears every record and bound property that refers to object (a bound
+// object is going away).
+void ClearBoundObject(ControllerBindings& bindings, const Object* object);
+} // namespace animation

@@ -1,0 +1,352 @@
+// The animator's transform bindings over a small hierarchy: path hashes
+// against zlib's crc32 of the joined path, the first of two transforms of
+// one path, a rename unbinding, the constant-curve optimisation at its
+// tolerance (Euler in degrees), the avatar-root search and the writes.
+#include "Runtime/Animation/AnimatorTransformBindings.h"
+
+#include "Runtime/Animation/Animus/AvatarConstant.h"
+#include "Runtime/Animation/ClipBindingSet.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Graphics/SpriteRenderer.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace animation;
+
+// A component of two animatable floats that counts the animation notices.
+class AnimatedProbe : public Dorod::Component
+{
+    DOROD_DECLARE_OBJECT(AnimatedProbe, Dorod::Component)
+    DOROD_DECLARE_SERIALIZE(AnimatedProbe)
+public:
+    AnimatedProbe(MemLabel label, ObjectCreationMode mode) : Dorod::Component(label, mode) {}
+    void AwakeAfterLoad(int awakeMode) override
+    {
+        if (awakeMode == 16)
+            ++notices;
+    }
+    float first = 0.0f;
+    float second = 0.0f;
+    int notices = 0;
+};
+DOROD_IMPLEMENT_OBJECT(AnimatedProbe)
+template<class TransferFunction>
+void AnimatedProbe::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(first, "first");
+    transfer.Transfer(second, "second");
+}
+DOROD_IMPLEMENT_SERIALIZE(AnimatedProbe)
+
+void RegisterAnimatedProbeClass()
+{
+    RegisterEngineClass(MakeTypeRegistration<AnimatedProbe>(1933, "AnimatedProbe", ""));
+}
+const bool kAnimatedProbeClass = (AddTestClassRegistration(&RegisterAnimatedProbeClass), true);
+
+uint32_t PathHash(const char* text)
+{
+    return static_cast<uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(text), static_cast<uInt>(std::strlen(text))));
+}
+
+class AnimatorTransformBindingsTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { StartEngineClassesForTests(); }
+    void SetUp() override
+    {
+        // root
+        //   a
+        //     b
+        //   a (a second transform of path "a")
+        //   c
+        m_Root = Make("root", nullptr);
+        m_A = Make("a", m_Root);
+        m_B = Make("b", m_A);
+        m_A2 = Make("a", m_Root);
+        m_C = Make("c", m_Root);
+    }
+    void TearDown() override { DestroyObjectHighLevel(&m_Root->GetGameObject()); }
+
+    static Transform* Make(const char* name, Transform* parent)
+    {
+        GameObject& go = CreateGameObject(name, "Transform", nullptr);
+        Transform* transform = go.QueryComponent<Transform>();
+        if (parent != nullptr)
+            transform->SetParent(parent);
+        return transform;
+    }
+
+    // A set of transform bindings, the first animated ones animated; the
+    // constants follow per constant binding.
+    struct SetFixture
+    {
+        std::vector<TransformBindingRecord> records;
+        std::vector<float> constants;
+        std::vector<GenericBinding> floats;
+        ClipBindingSet set;
+        ClipBindingSet& Build(uint32_t animated)
+        {
+            set.transformBindings = records.data();
+            set.transformBindingCount = uint32_t(records.size());
+            set.animatedTransformCount = animated;
+            set.constantValues = constants.data();
+            set.constantValueCount = uint32_t(constants.size());
+            set.floatBindings = floats.data();
+            set.floatBindingCount = uint32_t(floats.size());
+            return set;
+        }
+    };
+
+    Transform* m_Root = nullptr;
+    Transform* m_A = nullptr;
+    Transform* m_B = nullptr;
+    Transform* m_A2 = nullptr;
+    Transform* m_C = nullptr;
+};
+
+TEST_F(AnimatorTransformBindingsTest, PathsHashAsTheJoinedNamesAndTheFirstOfAPathWins)
+{
+    dynamic_array<PathTransform> transforms(kMemTempAlloc);
+    CollectPathTransforms(*m_Root, nullptr, transforms);
+    ASSERT_EQ(transforms.size(), 5u);
+    const struct
+    {
+        Transform* transform;
+        uint32_t hash;
+    } expected[] = {{m_Root, 0u}, {m_A, PathHash("a")}, {m_B, PathHash("a/b")}, {m_A2, PathHash("a")},
+                    {m_C, PathHash("c")}};
+    for (size_t i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(transforms[i].transform, expected[i].transform) << i;
+        EXPECT_EQ(transforms[i].pathHash, expected[i].hash) << i;
+        EXPECT_EQ(transforms[i].skeletonNode, -1);
+    }
+
+    SetFixture fixture;
+    fixture.records = {{PathHash("a"), kTransformBindingPosition}, {PathHash("a/b"), kTransformBindingScale},
+                       {0u, kTransformBindingRotation}, {PathHash("missing"), kTransformBindingPosition}};
+    GenericAnimationBindingCache cache;
+    ControllerBindings bindings;
+    BuildControllerBindings(fixture.Build(4), *m_Root, cache, false, bindings);
+    ASSERT_EQ(bindings.transformBindings.size(), 4u);
+    EXPECT_EQ(bindings.transformBindings[0].transform, m_A);
+    EXPECT_EQ(bindings.transformBindings[1].transform, m_B);
+    EXPECT_EQ(bindings.transformBindings[2].transform, m_Root);
+    EXPECT_EQ(bindings.transformBindings[3].transform, nullptr);
+    EXPECT_EQ(bindings.transformBits, 11u);
+    EXPECT_EQ(bindings.rootRotationIndex, 0);
+    EXPECT_EQ(bindings.rootPositionIndex, -1);
+    EXPECT_EQ(bindings.rootScaleIndex, -1);
+    EXPECT_EQ(bindings.defaultPositions.size(), 2u);
+
+    // After a rename the next rebind leaves the curve on b unbound.
+    m_B->GetGameObject().SetName("renamed");
+    BuildControllerBindings(fixture.set, *m_Root, cache, false, bindings);
+    EXPECT_EQ(bindings.transformBindings[1].transform, nullptr);
+    EXPECT_EQ(bindings.transformBits, 3u);
+}
+
+TEST_F(AnimatorTransformBindingsTest, ConstantCurvesHeldAlreadyAreDroppedWithinTheTolerance)
+{
+    m_A->SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    m_C->SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
+    // 90 degrees about z.
+    m_B->SetLocalRotation(Quaternionf(0.0f, 0.0f, std::sqrt(0.5f), std::sqrt(0.5f)));
+    const struct
+    {
+        float positionError;
+        float eulerZ;
+        uint32_t kept;
+    } cases[] = {
+        // Every constant held: only the animated binding stays.
+        {0.0f, 90.0f, 1u},
+        {1e-6f, 90.0f, 1u},
+        // The last constant differs by 2e-5: it and every one before it.
+        {0.0f, 90.0f + 2e-3f, 4u},
+        // The first constant differs: up to it.
+        {2e-5f, 90.0f, 2u},
+    };
+    for (const auto& c : cases)
+    {
+        SetFixture fixture;
+        fixture.records = {{PathHash("c"), kTransformBindingPosition},
+                           {PathHash("a"), kTransformBindingPosition},
+                           {PathHash("c"), kTransformBindingScale},
+                           {PathHash("a/b"), kTransformBindingEuler}};
+        fixture.constants = {1.0f + c.positionError, 2.0f, 3.0f, 2.0f, 2.0f, 2.0f, 0.0f, 0.0f, c.eulerZ};
+        ClipBindingSet& set = fixture.Build(1);
+        Transform* bound[] = {m_C, m_A, m_C, m_B};
+        EXPECT_EQ(ComputeKeptTransformBindingCount(set, bound), c.kept) << c.positionError << " " << c.eulerZ;
+
+        GenericAnimationBindingCache cache;
+        ControllerBindings bindings;
+        BuildControllerBindings(set, *m_Root, cache, true, bindings);
+        EXPECT_EQ(bindings.transformBindings.size(), c.kept);
+        EXPECT_EQ(bindings.constantCurvesSkipped, c.kept == 1u);
+    }
+
+    // A constant binding without a transform is skipped over, whatever its
+    // value.
+    SetFixture fixture;
+    fixture.records = {{PathHash("a"), kTransformBindingPosition}, {PathHash("gone"), kTransformBindingPosition}};
+    fixture.constants = {1.0f, 2.0f, 3.0f, 9.0f, 9.0f, 9.0f};
+    Transform* bound[] = {m_A, nullptr};
+    EXPECT_EQ(ComputeKeptTransformBindingCount(fixture.Build(0), bound), 0u);
+    // Euler constants are degrees: the same angle in radians differs.
+    fixture.records = {{PathHash("a/b"), kTransformBindingEuler}};
+    fixture.constants = {0.0f, 0.0f, 1.5707964f};
+    Transform* euler[] = {m_B};
+    EXPECT_EQ(ComputeKeptTransformBindingCount(fixture.Build(0), euler), 1u);
+}
+
+TEST_F(AnimatorTransformBindingsTest, PropertyBindingsFollowTheirPathsAndCaptureDefaults)
+{
+    SpriteRenderer* renderer = static_cast<SpriteRenderer*>(Object::Produce(
+        TypeOf<SpriteRenderer>(), TypeOf<SpriteRenderer>(), 0, kMemBaseObject, kCreateObjectDefault));
+    m_B->GetGameObject().AddComponentInternal(renderer);
+    renderer->Reset();
+    renderer->SetColor(ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f));
+    SetFixture fixture;
+    GenericBinding onB;
+    onB.path = PathHash("a/b");
+    onB.typeID = TypeOf<SpriteRenderer>()->classID;
+    onB.attribute = PathHash("m_Color.g");
+    GenericBinding onC = onB;
+    onC.path = PathHash("c");
+    fixture.floats = {onB, onC};
+    GenericAnimationBindingCache cache;
+    ControllerBindings bindings;
+    BuildControllerBindings(fixture.Build(0), *m_Root, cache, false, bindings);
+    ASSERT_EQ(bindings.floatBindings.size(), 2u);
+    EXPECT_EQ(bindings.floatBindings[0].targetObject, renderer);
+    EXPECT_EQ(bindings.floatBindings[1].kind, kBoundCurveNone);
+    EXPECT_EQ(bindings.defaultFloats[0], 0.25f);
+    EXPECT_EQ(bindings.transformBits, 0u);
+
+    // Destroyed bound objects are cleared from the bindings: the renderer,
+    // and a transform with a record.
+    fixture.records = {{PathHash("c"), kTransformBindingPosition}};
+    BuildControllerBindings(fixture.Build(1), *m_Root, cache, false, bindings);
+    ASSERT_EQ(bindings.transformBindings[0].transform, m_C);
+    WatchBoundObjects(bindings);
+    EXPECT_EQ(bindings.watchedObjects.size(), 2u);
+    DestroyObjectHighLevel(renderer);
+    EXPECT_EQ(bindings.floatBindings[0].kind, kBoundCurveNone);
+    EXPECT_EQ(bindings.floatBindings[0].targetObject, nullptr);
+    DestroyObjectHighLevel(&m_C->GetGameObject());
+    m_C = nullptr;
+    EXPECT_EQ(bindings.transformBindings[0].transform, nullptr);
+    EXPECT_TRUE(bindings.watchedObjects.empty());
+}
+
+TEST_F(AnimatorTransformBindingsTest, WritesTakeOneValuePerRecordAndSkipTheExcluded)
+{
+    SetFixture fixture;
+    fixture.records = {{0u, kTransformBindingPosition},
+                       {PathHash("missing"), kTransformBindingPosition},
+                       {PathHash("c"), kTransformBindingPosition},
+                       {PathHash("a"), kTransformBindingEuler}};
+    GenericAnimationBindingCache cache;
+    ControllerBindings bindings;
+    BuildControllerBindings(fixture.Build(4), *m_Root, cache, false, bindings);
+    const Vector3f positions[] = {Vector3f(1, 0, 0), Vector3f(2, 0, 0), Vector3f(3, 0, 0)};
+    const Quaternionf rotations[] = {Quaternionf(0.0f, 1.0f, 0.0f, 0.0f)};
+    WriteTransformValues(bindings, positions, rotations, nullptr, m_Root, 0);
+    EXPECT_EQ(m_Root->GetLocalPosition(), Vector3f(0, 0, 0));
+    EXPECT_EQ(m_C->GetLocalPosition(), Vector3f(3, 0, 0));
+    EXPECT_EQ(m_A->GetLocalRotation().y, 1.0f);
+}
+
+TEST_F(AnimatorTransformBindingsTest, TheAvatarRootIsTheCandidateWithTheMostSkeletonNodes)
+{
+    // A skeleton root -> "x" -> "x/y" found under a and under a2; a's is the
+    // earlier candidate.
+    Transform* x1 = Make("x", m_A);
+    Make("y", x1);
+    Transform* x2 = Make("x", m_A2);
+    Make("y", x2);
+    struct
+    {
+        animus::Skeleton skeleton;
+        animus::Node nodes[3];
+        uint32_t ids[3];
+    } block;
+    block.nodes[0].m_ParentId = -1;
+    block.nodes[1].m_ParentId = 0;
+    block.nodes[2].m_ParentId = 1;
+    block.ids[0] = 0;
+    block.ids[1] = PathHash("x");
+    block.ids[2] = PathHash("x/y");
+    block.skeleton.m_NodeCount = 3;
+    block.skeleton.m_Node = block.nodes;
+    block.skeleton.m_ID = block.ids;
+    EXPECT_EQ(&FindAvatarRoot(*m_Root, &block.skeleton), m_A);
+    // Without a skeleton, or without a match, the animator's own transform.
+    EXPECT_EQ(&FindAvatarRoot(*m_Root, nullptr), m_Root);
+    block.ids[1] = PathHash("nothing");
+    EXPECT_EQ(&FindAvatarRoot(*m_Root, &block.skeleton), m_Root);
+
+    // By names: the candidate with the most direct children named.
+    const uint32_t names[] = {PathHash("b"), PathHash("c"), PathHash("a")};
+    EXPECT_EQ(&FindAvatarRootByNames(*m_Root, names, 3), m_Root);
+    const uint32_t only[] = {PathHash("y")};
+    EXPECT_EQ(&FindAvatarRootByNames(*m_Root, only, 1), x1);
+}
+TEST_F(AnimatorTransformBindingsTest, PropertyWritesTellEachTargetOncePerRunOfChanges)
+{
+    auto probe = [](Transform* transform) {
+        auto* p = static_cast<AnimatedProbe*>(Object::Produce(TypeOf<AnimatedProbe>(), TypeOf<AnimatedProbe>(), 0,
+                                                               kMemBaseObject, kCreateObjectDefault));
+        transform->GetGameObject().AddComponentInternal(p);
+        p->notices = 0;
+        return p;
+    };
+    AnimatedProbe* onA = probe(m_A);
+    AnimatedProbe* onC = probe(m_C);
+    GenericBinding binding;
+    binding.typeID = TypeOf<AnimatedProbe>()->classID;
+    SetFixture fixture;
+    for (const auto& [path, field] : {std::pair{"a", "first"}, {"a", "second"}, {"c", "first"}})
+    {
+        binding.path = PathHash(path);
+        binding.attribute = PathHash(field);
+        fixture.floats.push_back(binding);
+    }
+    GenericAnimationBindingCache cache;
+    ControllerBindings bindings;
+    BuildControllerBindings(fixture.Build(0), *m_Root, cache, false, bindings);
+    ASSERT_EQ(bindings.floatBindings[1].targetPtr, &onA->second);
+
+    const float values[] = {1.0f, 2.0f, 3.0f};
+    WriteBoundProperties(bindings, values, nullptr);
+    EXPECT_EQ(onA->first, 1.0f);
+    EXPECT_EQ(onA->second, 2.0f);
+    EXPECT_EQ(onC->first, 3.0f);
+    EXPECT_EQ(onA->notices, 1);
+    EXPECT_EQ(onC->notices, 1);
+    // The same values again change nothing and tell no one; one changed
+    // value tells only its target.
+    WriteBoundProperties(bindings, values, nullptr);
+    const float changed[] = {1.0f, 2.5f, 3.0f};
+    WriteBoundProperties(bindings, changed, nullptr);
+    EXPECT_EQ(onA->notices, 2);
+    EXPECT_EQ(onC->notices, 1);
+}
+} // namespace
