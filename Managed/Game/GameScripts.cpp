@@ -65,7 +65,7 @@
 #include "Managed/Game/Audio/IAudioTarget.h"
 #include "Managed/Game/Menus/AchievementsButton.h"
 #include "Managed/Game/Levels/CameraDistance.h"
-#include "Managed/Game/Gameplay/CameraSizer.h"
+#include "Managed/Game/Gameplay/CameraFitting.h"
 #include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Core/SpringVector3.h"
 #include "Managed/Game/Gameplay/CloudSync.h"
@@ -1847,6 +1847,8 @@ VO_DEFINE_TYPE(SpaceShooter::WeaponOnFinish_o);
 VO_DEFINE_TYPE(SpaceShooter::WeaponOnDeath_o);
 VO_DEFINE_TYPE(SpaceShooter::EntitySound_o);
 VO_DEFINE_TYPE(SpaceShooter::CameraSizer_o);
+VO_DEFINE_TYPE(SpaceShooter::CameraDistanceFit_o);
+VO_DEFINE_TYPE(SpaceShooter::CameraTargetBinder_o);
 VO_DEFINE_TYPE(SpaceShooter::GameUtil_o);
 VO_DEFINE_TYPE(SpaceShooter::SpringVector3_v);
 VO_DEFINE_TYPE(SpaceShooter::ReadySignal_o);
@@ -1987,7 +1989,6 @@ VO_DEFINE_TYPE(SpaceShooter::ScreenTextureChanged_o);
 VO_DEFINE_TYPE(SpaceShooter::ScreenTextureService_o);
 VO_DEFINE_TYPE(SpaceShooter::ScreenTextureBackdrop_o);
 VO_DEFINE_TYPE(SpaceShooter::ScreenTextureImage_o);
-VO_DEFINE_TYPE(SpaceShooter::ScreenTextureCamera_o);
 VO_DEFINE_TYPE(SpaceShooter::CaptureBackdrop_o);
 VO_DEFINE_TYPE(SpaceShooter::SoundEmitter_o);
 VO_DEFINE_TYPE(SpaceShooter::GroupTailSound_o);
@@ -2025,6 +2026,7 @@ VO_DEFINE_TYPE(SpaceShooter::CameraBlender_BlendOffsetSource_o);
 VO_DEFINE_TYPE(SpaceShooter::PointerDragRelay_o);
 VO_DEFINE_TYPE(SpaceShooter::PointerDragRelay_DragHandler_o);
 VO_DEFINE_TYPE(SpaceShooter::PointerDragRelay_ReleaseHandler_o);
+VO_DEFINE_TYPE(SpaceShooter::PointerDragRelay_EntryForwarder_o);
 VO_DEFINE_TYPE(SpaceShooter::SnapPointSet_o);
 VO_DEFINE_TYPE(SpaceShooter::SnapScroller_o);
 VO_DEFINE_TYPE(SpaceShooter::SnapScroller_PositionChanged_o);

@@ -280,38 +280,6 @@ void ScreenTextureImage_o::Start()
         image->set_texture(Singleton<ScreenTextureService_o>::get_Instance()->GetTexture(kind));
 }
 
-// ---- the camera ----
-
-void ScreenTextureCamera_o::Target(RenderTexture_o* texture)
-{
-    auto* view = GetComponent<DorodEngine::Camera_o>();
-    if (!Object_o::op_Implicit(view))
-        return;
-    RenderTexture_o* previous = view->get_targetTexture();
-    if (Object_o::op_Implicit(previous) && Object_o::op_Inequality(previous, texture))
-        previous->Release();
-    view->set_targetTexture(texture);
-}
-
-void ScreenTextureCamera_o::OnEnable()
-{
-    ScreenTextureService_o* service = Singleton<ScreenTextureService_o>::get_Instance();
-    service->AddListener(ScreenTextureHandler(this, vo_Class()));
-    Target(service->GetTexture(kind));
-}
-
-void ScreenTextureCamera_o::OnDisable()
-{
-    if (Singleton<ScreenTextureService_o>::get_Exists())
-        Singleton<ScreenTextureService_o>::get_Instance()->RemoveListener(ScreenTextureHandler(this, vo_Class()));
-}
-
-void ScreenTextureCamera_o::OnTextureChanged(int32_t changedKind, RenderTexture_o* texture)
-{
-    if (changedKind == kind)
-        Target(texture);
-}
-
 // ---- the capture's backdrop ----
 
 void CaptureBackdrop_o::Start()

@@ -16,8 +16,8 @@
 // ScreenTextureBackdrop shows a kind's texture on its renderer, filling its
 // camera's view 10 units in front of it (ignoring a change to the texture
 // that camera renders into); ScreenTextureImage puts it on a raw image;
-// ScreenTextureCamera makes its camera render into it; CaptureBackdrop shows
-// the last capture. Main thread.
+// CaptureBackdrop shows the last capture (CameraTargetBinder, beside the
+// camera fitting, makes a camera render into one). Main thread.
 #pragma once
 
 #include "Managed/DorodEngine/Camera.h"
@@ -74,13 +74,6 @@ VO_MANAGED_CLASS(ScreenTextureBackdrop, DorodEngine::MonoBehaviour_o, kGameAssem
 VO_MANAGED_CLASS(ScreenTextureImage, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, int32_t, kind, 1),
     METHOD(Private, void, Start, ()));
-
-VO_MANAGED_CLASS(ScreenTextureCamera, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
-    FIELD(Public, int32_t, kind, 1),
-    METHOD(Private, void, OnEnable, ()),
-    METHOD(Private, void, OnDisable, ()),
-    METHOD(Public, void, OnTextureChanged, (int32_t changedKind, DorodEngine::RenderTexture_o* texture)),
-    METHOD(Private, void, Target, (DorodEngine::RenderTexture_o * texture)));
 
 VO_MANAGED_CLASS(CaptureBackdrop, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, DorodEngine::Renderer_o*, targetRenderer),
