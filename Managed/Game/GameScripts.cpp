@@ -186,6 +186,7 @@
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoText.h"
 #include "Managed/Game/Skeletons/SkeletonSampleDriver.h"
+#include "Managed/Game/Skeletons/SkeletonAttachers.h"
 // Units, entities and weapons in the arena.
 #include "Managed/Game/Audio/GameSound.h"
 #include "Managed/Game/Services/SingleParamSoundDriver.h"
@@ -1850,6 +1851,8 @@ VO_DEFINE_TYPE(SpaceShooter::CameraSizer_o);
 VO_DEFINE_TYPE(SpaceShooter::CameraDistanceFit_o);
 VO_DEFINE_TYPE(SpaceShooter::CameraTargetBinder_o);
 VO_DEFINE_TYPE(SpaceShooter::GameUtil_o);
+VO_DEFINE_TYPE(SpaceShooter::GameUtil_TextHandler_o);
+VO_DEFINE_TYPE(SpaceShooter::GameUtil_FeedbackRequest_o);
 VO_DEFINE_TYPE(SpaceShooter::SpringVector3_v);
 VO_DEFINE_TYPE(SpaceShooter::ReadySignal_o);
 VO_DEFINE_TYPE(SpaceShooter::SaveValues_o);
@@ -1946,6 +1949,10 @@ VO_DEFINE_TYPE(SpaceShooter::IAudioTarget_o);
 VO_DEFINE_TYPE(SpaceShooter::GameAudio_o);
 VO_DEFINE_TYPE(SpaceShooter::AchievementsButton_o);
 VO_DEFINE_TYPE(SpaceShooter::SkeletonSampleDriver_o);
+VO_DEFINE_TYPE(SpaceShooter::SlotRegionEntry_o);
+VO_DEFINE_TYPE(SpaceShooter::SlotRegionAttacher_o);
+VO_DEFINE_TYPE(SpaceShooter::BoneFollower_o);
+VO_DEFINE_TYPE(SpaceShooter::SlotColliderFollower_o);
 VO_DEFINE_TYPE(SpaceShooter::IEventHubListener_o);
 VO_DEFINE_TYPE(SpaceShooter::EventHub_o);
 VO_DEFINE_TYPE(SpaceShooter::CurvePath_o);

@@ -4,7 +4,7 @@
 
 namespace SpaceShooter
 {
-vo::Vo2ZozString* GameUtil_o::FormatGrouped(int32_t n)
+vo::Vo2ZozString* GameUtil_o::GroupThousands(int32_t n)
 {
     if (n <= 0)
         return vo::Format("{0}", n);
