@@ -13,6 +13,7 @@
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Testing/GameTestFixture.h"
 #include "Platform/ScriptingRuntime/Testing/VoTestText.h"
+#include "Runtime/Files/DataPaths.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +156,15 @@ TEST_F(GameUtilTextTest, TextFilesReadByTheirMarkAndFailuresEndInOneLogLine)
     EXPECT_NE(entries[0].message.find("System.Exception: Could not open file: "), std::string::npos) << entries[0].message;
     EXPECT_NE(entries[1].message.find("System.ArgumentNullException"), std::string::npos) << entries[1].message;
     EXPECT_NE(entries[2].message.find("System.NullReferenceException"), std::string::npos) << entries[2].message;
+}
+
+TEST_F(GameUtilTextTest, ADataPathTooShortToCutGivesTheNameInThePersistentFolder)
+{
+    // No file system here: the data path is empty.
+    ASSERT_TRUE(GetDataPath().empty());
+    SetPersistentDataPathOverride(core::string(m_Dir.string().c_str()));
+    EXPECT_EQ(Utf8(GameUtil_o::DocumentsPath(vo::StringNew("save.json"))), (m_Dir / "save.json").string());
+    SetPersistentDataPathOverride(core::string());
 }
 
 TEST_F(GameUtilTextTest, TheMailLinkEscapesSubjectAndBodyAsUtf8)
