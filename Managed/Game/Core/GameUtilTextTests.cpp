@@ -3,6 +3,7 @@
 // both UTF-16 orders (and one that is missing), the feedback mail's link
 // against Python's urllib.parse.quote of the same UTF-8 texts, and the
 // feedback body's placeholders.
+#include "Classes/Dorod/DorodShellServices.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/ScriptableObject.h"
 #include "Managed/Game/Core/GameUtil.h"
@@ -177,8 +178,31 @@ TEST_F(GameUtilTextTest, TheMailLinkEscapesSubjectAndBodyAsUtf8)
     EXPECT_EQ(Utf8(GameUtil_o::MailLink(nullptr, vo::StringNew(""))), "mailto:support@dorod-game.example?subject=&body=");
 }
 
+// Keeps the addresses handed to the system.
+class UrlShell : public DorodShellServices
+{
+public:
+    void OpenURL(const char* url) override { opened.push_back(url); }
+    std::vector<std::string> opened;
+};
+
 TEST_F(GameUtilTextTest, TheFeedbackBodyFillsEmptyTextsAndNoHudAsksNothing)
 {
+    DorodShellServices* old = &GetDorodShellServices();
+    UrlShell shell;
+    SetDorodShellServices(&shell);
+    // The player's yes sends the mail; no sends nothing.
+    auto* request = vo::New<GameUtil_FeedbackRequest_o>();
+    request->text1 = vo::StringNew("disk full");
+    request->OnAnswer(false);
+    EXPECT_TRUE(shell.opened.empty());
+    request->OnAnswer(true);
+    SetDorodShellServices(old);
+    ASSERT_EQ(shell.opened.size(), 1u);
+    EXPECT_EQ(shell.opened[0].rfind("mailto:support@dorod-game.example?subject=Dorod%20feedback&body=", 0), 0u)
+        << shell.opened[0];
+    EXPECT_NE(shell.opened[0].find("Detail%3A%20disk%20full%0A"), std::string::npos) << shell.opened[0];
+
     const std::string body = Utf8(GameUtil_o::FeedbackBody(vo::StringNew("disk full"), nullptr, vo::StringNew("")));
     EXPECT_NE(body.find("Detail: disk full\n"), std::string::npos) << body;
     EXPECT_NE(body.find("Where: -\n"), std::string::npos) << body;

@@ -215,6 +215,13 @@ TEST_F(SkeletonAttachersTest, ASlotGetsOneColliderPerBoxAndOnlyTheShownOneIsOn)
     EXPECT_FALSE(DorodEngine::Object_o::op_Implicit(a));
     EXPECT_EQ(DorodEngine::Component_GetComponentsOf<DorodEngine::PolygonCollider2D_o>(follower)->maxLength, 2u);
     EXPECT_TRUE(follower->ColliderAt(0)->get_enabled()) << "the rebuilt skeleton shows box-a again";
+
+    // Enabled again once set up, it builds its colliders at once.
+    DorodEngine::PolygonCollider2D_o* before = follower->ColliderAt(0);
+    hitArea->SetActive(false);
+    hitArea->SetActive(true);
+    ASSERT_EQ(follower->ColliderCount(), 2);
+    EXPECT_NE(follower->ColliderAt(0), before);
 }
 
 TEST_F(SkeletonAttachersTest, TheAttacherPutsRegionsIntoSlotsAndLogsAMissingOneOnce)
