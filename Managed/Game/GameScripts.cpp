@@ -228,7 +228,7 @@
 #include "Managed/Game/Effects/ScreenTextures.h"
 #include "Managed/Game/Effects/MaterialFlashSequence.h"
 #include "Managed/Game/Effects/DeathShiver.h"
-#include "Managed/Game/Hud/ScreenMetrics.h"
+#include "Managed/Game/Hud/ScreenDesign.h"
 #include "Managed/Game/Hud/ElapsedTimeText.h"
 #include "Managed/Game/Hud/CloudSyncDebugPanel.h"
 #include "Managed/Game/Hud/HudOverlayFader.h"
@@ -2002,7 +2002,7 @@ VO_DEFINE_TYPE(SpaceShooter::GroupTailSound_o);
 VO_DEFINE_TYPE(SpaceShooter::MaterialFlashStep_v);
 VO_DEFINE_TYPE(SpaceShooter::MaterialFlashSequence_o);
 VO_DEFINE_TYPE(SpaceShooter::DeathShiver_o);
-VO_DEFINE_TYPE(SpaceShooter::ScreenMetrics_o);
+VO_DEFINE_TYPE(SpaceShooter::ScreenDesign_o);
 VO_DEFINE_TYPE(SpaceShooter::ElapsedTimeText_o);
 VO_DEFINE_TYPE(SpaceShooter::CloudSyncDebugPanel_o);
 VO_DEFINE_TYPE(SpaceShooter::HudOverlayFader_o);

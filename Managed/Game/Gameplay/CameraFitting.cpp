@@ -6,7 +6,7 @@
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Effects/ScreenTextures.h"
-#include "Managed/Game/Hud/ScreenMetrics.h"
+#include "Managed/Game/Hud/ScreenDesign.h"
 #include "Managed/Game/Services/Singleton.h"
 
 #include <cmath>
@@ -36,7 +36,7 @@ void CameraSizer_o::Fit()
     if (!Object_o::op_Implicit(camera))
         camera = GetComponent<DorodEngine::Camera_o>();
     if (Object_o::op_Implicit(camera))
-        camera->set_orthographicSize(ScreenMetrics_o::GetCameraSize());
+        camera->set_orthographicSize(ScreenDesign_o::GetOrthographicSize());
 }
 
 void CameraDistanceFit_o::Start()
@@ -58,7 +58,7 @@ void CameraDistanceFit_o::Fit()
         camera = GetComponent<DorodEngine::Camera_o>();
     if (!Object_o::op_Implicit(camera))
         return;
-    const float size = ScreenMetrics_o::GetCameraSize();
+    const float size = ScreenDesign_o::GetOrthographicSize();
     distance = -size / static_cast<float>(std::tan(double(camera->get_fieldOfView() * 0.5f * 0.017453292f)));
     DorodEngine::Transform_o* transform = get_transform();
     transform->set_position(GameUtil_o::WithZ(transform->get_position(), distance));

@@ -1,7 +1,7 @@
 // The cameras fitted to the game's 640 x 960 design.
 //
 // SpaceShooter.CameraSizer sets its orthographic camera's size to the
-// design's half-height on this screen (ScreenMetrics::GetCameraSize) when
+// design's half-height on this screen (ScreenDesign::GetOrthographicSize) when
 // it starts and whenever Fit is called; it also holds the design's pixel
 // constants: a design pixel is 0.01 world units, 100 pixels a unit.
 //
