@@ -1993,7 +1993,7 @@ VO_DEFINE_TYPE(SpaceShooter::ColourFlasher_o);
 VO_DEFINE_TYPE(SpaceShooter::MaterialGroup_o);
 VO_DEFINE_TYPE(SpaceShooter::ShrinkOnContact_o);
 VO_DEFINE_TYPE(SpaceShooter::ScreenTextureChanged_o);
-VO_DEFINE_TYPE(SpaceShooter::ScreenTextureService_o);
+VO_DEFINE_TYPE(SpaceShooter::CaptureTextures_o);
 VO_DEFINE_TYPE(SpaceShooter::ScreenTextureBackdrop_o);
 VO_DEFINE_TYPE(SpaceShooter::ScreenTextureImage_o);
 VO_DEFINE_TYPE(SpaceShooter::CaptureBackdrop_o);

@@ -1,6 +1,6 @@
 // The screen texture service and the components that show its textures.
 //
-// ScreenTextureService (a Singleton<T>): the render targets into which game
+// CaptureTextures (a Singleton<T>): the render targets into which game
 // cameras draw the play field, by kind: 1 the full texture (the screen's
 // size times the scale factor: 1 below a height of 1200, 0.75 to 1999, 0.5
 // from 2000, each times baseScale), 2 the reduced one (a fifth of that);
@@ -40,7 +40,7 @@ inline constexpr int32_t kScreenTextureReduced = 2;
 VO_MANAGED_DELEGATE(ScreenTextureChanged, kGameAssembly, "SpaceShooter", vo::kClassPublic,
                     void(int32_t, DorodEngine::RenderTexture_o*));
 
-VO_MANAGED_CLASS(ScreenTextureService, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+VO_MANAGED_CLASS(CaptureTextures, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, float, baseScale, 1.0f),
     FIELD(Public | NonSerialized, float, currentScale, 1.0f),
     FIELD(Public | NonSerialized, DorodEngine::RenderTexture_o*, fullTexture),

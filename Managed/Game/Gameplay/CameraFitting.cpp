@@ -71,7 +71,7 @@ void CameraTargetBinder_o::Awake()
 
 void CameraTargetBinder_o::OnEnable()
 {
-    ScreenTextureService_o* service = Singleton<ScreenTextureService_o>::get_Instance();
+    CaptureTextures_o* service = Singleton<CaptureTextures_o>::get_Instance();
     if (!Object_o::op_Implicit(service))
         return;
     service->AddListener(ScreenTextureChanged_o::New(this, vo::ClassGetMethod(vo_Class(), "OnTextureChanged", 2)));
@@ -80,8 +80,8 @@ void CameraTargetBinder_o::OnEnable()
 
 void CameraTargetBinder_o::OnDisable()
 {
-    if (Singleton<ScreenTextureService_o>::get_Exists())
-        Singleton<ScreenTextureService_o>::get_Instance()->RemoveListener(
+    if (Singleton<CaptureTextures_o>::get_Exists())
+        Singleton<CaptureTextures_o>::get_Instance()->RemoveListener(
             ScreenTextureChanged_o::New(this, vo::ClassGetMethod(vo_Class(), "OnTextureChanged", 2)));
 }
 
@@ -89,7 +89,7 @@ void CameraTargetBinder_o::Apply(int32_t kind)
 {
     if (!Object_o::op_Implicit(camera))
         return;
-    ScreenTextureService_o* service = Singleton<ScreenTextureService_o>::get_Instance();
+    CaptureTextures_o* service = Singleton<CaptureTextures_o>::get_Instance();
     if (!Object_o::op_Implicit(service))
         return;
     RenderTexture_o* texture = service->GetTexture(kind);

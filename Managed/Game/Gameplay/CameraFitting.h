@@ -12,8 +12,8 @@
 // the view axis, as an orthographic camera does.
 //
 // SpaceShooter.CameraTargetBinder makes its camera render into the
-// capture texture of its kind and follows that texture when the screen
-// texture service re-creates it; the camera's previous target is released
+// capture texture of its kind and follows that texture when CaptureTextures
+// re-creates it; the camera's previous target is released
 // before the new one is set. Main thread.
 #pragma once
 

@@ -88,7 +88,7 @@ TEST_F(CameraFittingTest, TheBinderFollowsOnlyNewTexturesOfItsKind)
     if (m_GLES->Get() == nullptr)
         GTEST_SKIP() << "no OpenGL ES device";
     OnScreen(640, 960);
-    auto* service = Add<ScreenTextureService_o>(MakeObject("Screen Textures"));
+    auto* service = Add<CaptureTextures_o>(MakeObject("Screen Textures"));
     DorodEngine::GameObject_o* go = MakeObject("Capture Camera", nullptr, false);
     auto* camera = Add<DorodEngine::Camera_o>(go);
     auto* binder = Add<CameraTargetBinder_o>(go);
