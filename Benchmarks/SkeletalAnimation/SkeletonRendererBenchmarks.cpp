@@ -14,7 +14,7 @@
 #include "Managed/DorodEngine/MeshRenderer.h"
 #include "Managed/DorodEngine/ScriptableObject.h"
 #include "Managed/DorodEngine/Texture2D.h"
-#include "Managed/SkeletalAnimation/Components/AtlasAsset.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonAtlasAsset.h"
 #include "Managed/SkeletalAnimation/Components/SkeletonDataAsset.h"
 #include "Managed/SkeletalAnimation/Components/SkeletonRenderer.h"
 #include "Managed/SkeletalAnimation/SkeletalAnimationAssembly.h"
@@ -102,16 +102,16 @@ SkeletonRenderer_o* RendererOf(const char* name, const std::string& json, MeshFi
 {
     if (!StartBenchmarkScripting({kSkeletalAnimationAssembly}))
         return nullptr;
-    auto* atlas = ScriptableObject_CreateInstanceOf<AtlasAsset_o>();
+    auto* atlas = ScriptableObject_CreateInstanceOf<SkeletonAtlasAsset_o>();
     vo::GCHandleNew(atlas, vo::kGCHandleKindStrong);
-    atlas->atlasFile = NewBenchText("skeletons.atlas", ReadSampleFile("skeletons.atlas.txt"));
-    atlas->materials = vo::Array<Material_o*>::New(2);
-    atlas->materials->Data()[0] = NewBenchMaterial("skeletons");
-    atlas->materials->Data()[1] = NewBenchMaterial("skeletons2");
+    atlas->atlasText = NewBenchText("skeletons.atlas", ReadSampleFile("skeletons.atlas.txt"));
+    atlas->atlasMaterials = vo::Array<Material_o*>::New(2);
+    atlas->atlasMaterials->Data()[0] = NewBenchMaterial("skeletons");
+    atlas->atlasMaterials->Data()[1] = NewBenchMaterial("skeletons2");
     auto* data = ScriptableObject_CreateInstanceOf<SkeletonDataAsset_o>();
     vo::GCHandleNew(data, vo::kGCHandleKindStrong);
     data->skeletonFile = NewBenchText(name, json);
-    data->atlasAssets = vo::Array<AtlasAsset_o*>::New(1);
+    data->atlasAssets = vo::Array<SkeletonAtlasAsset_o*>::New(1);
     data->atlasAssets->Data()[0] = atlas;
     GameObject_o* go = NewGameObject(vo::StringNew(name));
     MeshFilter_o* meshFilter = GameObject_AddComponentOf<MeshFilter_o>(go);

@@ -10,7 +10,7 @@
 #include "Managed/DorodEngine/Quaternion.h"
 #include "Managed/DorodEngine/ScriptableObject.h"
 #include "Managed/DorodEngine/Texture2D.h"
-#include "Managed/SkeletalAnimation/Components/AtlasAsset.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonAtlasAsset.h"
 #include "Managed/SkeletalAnimation/Components/SkeletonDataAsset.h"
 #include "Managed/SkeletalAnimation/Components/SkeletonRenderer.h"
 #include "Managed/SkeletalAnimation/Components/SkeletonUtility.h"
@@ -69,16 +69,16 @@ SkeletonUtility_o* EnemyUtility()
 {
     if (!StartBenchmarkScripting({kSkeletalAnimationAssembly}))
         return nullptr;
-    auto* atlas = ScriptableObject_CreateInstanceOf<AtlasAsset_o>();
+    auto* atlas = ScriptableObject_CreateInstanceOf<SkeletonAtlasAsset_o>();
     vo::GCHandleNew(atlas, vo::kGCHandleKindStrong);
-    atlas->atlasFile = NewUtilityBenchText("skeletons.atlas", ReadUtilitySampleFile("skeletons.atlas.txt"));
-    atlas->materials = vo::Array<Material_o*>::New(2);
-    atlas->materials->Data()[0] = NewUtilityBenchMaterial("skeletons");
-    atlas->materials->Data()[1] = NewUtilityBenchMaterial("skeletons2");
+    atlas->atlasText = NewUtilityBenchText("skeletons.atlas", ReadUtilitySampleFile("skeletons.atlas.txt"));
+    atlas->atlasMaterials = vo::Array<Material_o*>::New(2);
+    atlas->atlasMaterials->Data()[0] = NewUtilityBenchMaterial("skeletons");
+    atlas->atlasMaterials->Data()[1] = NewUtilityBenchMaterial("skeletons2");
     auto* data = ScriptableObject_CreateInstanceOf<SkeletonDataAsset_o>();
     vo::GCHandleNew(data, vo::kGCHandleKindStrong);
     data->skeletonFile = NewUtilityBenchText("enemy", ReadUtilitySampleFile("enemy.json"));
-    data->atlasAssets = vo::Array<AtlasAsset_o*>::New(1);
+    data->atlasAssets = vo::Array<SkeletonAtlasAsset_o*>::New(1);
     data->atlasAssets->Data()[0] = atlas;
     GameObject_o* go = NewGameObject(vo::StringNew("Enemy"));
     GameObject_AddComponentOf<MeshFilter_o>(go);

@@ -246,4 +246,30 @@ void WWW_o::Dispose()
     _disposed = true;
     _bytes = nullptr;
 }
+vo::Vo2ZozString* WWW_o::EscapeURL(vo::Vo2ZozString* s)
+{
+    if (s == nullptr || s->length == 0)
+        return s;
+    std::string utf8(static_cast<size_t>(s->length) * 3, '\0');
+    utf8.resize(vo::UTF16ToUTF8(s->chars, static_cast<size_t>(s->length), utf8.data()));
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(utf8.size() * 3);
+    for (const char c : utf8)
+    {
+        const unsigned char b = static_cast<unsigned char>(c);
+        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' || b == '_' ||
+            b == '.' || b == '~')
+            out += c;
+        else if (b == ' ')
+            out += '+';
+        else
+        {
+            out += '%';
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+        }
+    }
+    return vo::StringNew(out.c_str());
+}
 } // namespace DorodEngine

@@ -71,6 +71,10 @@ VO_MANAGED_CLASS(WWW, CustomYieldInstruction_o, kCoreModuleAssembly, "DorodEngin
     METHOD(Public | SpecialName, int32_t, get_bytesDownloaded, ()),
     // Lets the downloaded bytes go; the object answers as empty afterwards.
     METHOD(Public, void, Dispose, ()),
+    // The text's UTF-8 bytes escaped for a URL: letters, digits and "-_.~"
+    // kept, a space as "+", every other byte as "%XX" (upper-case hex).
+    // Null stays null, the empty text empty.
+    STATIC_METHOD(Public, vo::Vo2ZozString*, EscapeURL, (vo::Vo2ZozString * s)),
     // The cached download of version (the hash whose words are 0, 0, 0 and
     // version) with the empty bundle name and CRC 0, or crc.
     STATIC_METHOD(Public, WWW_o*, LoadFromCacheOrDownload, (vo::Vo2ZozString * url, int32_t version)),

@@ -39,6 +39,27 @@ protected:
     std::filesystem::path m_Folder;
 };
 
+TEST_F(WWWTest, EscapeURLMatchesPythonsQuotePlusOnTheUtf8Bytes)
+{
+    // urllib.parse.quote_plus(text, safe='') for each text.
+    const struct
+    {
+        const char* text;
+        const char* escaped;
+    } cases[] = {
+        {"Save failed: 100% & more?", "Save+failed%3A+100%25+%26+more%3F"},
+        {"h\xC3\xA9llo w\xC3\xB6rld", "h%C3%A9llo+w%C3%B6rld"},
+        {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E+\xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9\xE3\x83\x88",
+         "%E6%97%A5%E6%9C%AC%E8%AA%9E%2B%E3%83%86%E3%82%AD%E3%82%B9%E3%83%88"},
+        {"a~b_c-d.e/f=g", "a~b_c-d.e%2Ff%3Dg"},
+        {"\xF0\x9F\x98\x80 line\nbreak", "%F0%9F%98%80+line%0Abreak"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Utf8(WWW_o::EscapeURL(vo::StringNew(c.text))), c.escaped) << c.text;
+    EXPECT_EQ(WWW_o::EscapeURL(nullptr), nullptr);
+}
+
 TEST_F(WWWTest, AFileAddressIsReadAtOnceWhateverTheSchemesCase)
 {
     const std::filesystem::path file = m_Folder / "picture.bin";

@@ -65,7 +65,7 @@
 #include "Managed/Game/Audio/IAudioTarget.h"
 #include "Managed/Game/Menus/AchievementsButton.h"
 #include "Managed/Game/Levels/CameraDistance.h"
-#include "Managed/Game/Gameplay/CameraSizer.h"
+#include "Managed/Game/Gameplay/CameraFitting.h"
 #include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Core/SpringVector3.h"
 #include "Managed/Game/Gameplay/CloudSync.h"
@@ -195,6 +195,7 @@
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoText.h"
 #include "Managed/Game/Skeletons/SkeletonSampleDriver.h"
+#include "Managed/Game/Skeletons/SkeletonAttachers.h"
 // Units, entities and weapons in the arena.
 #include "Managed/Game/Audio/GameSound.h"
 #include "Managed/Game/Services/SingleParamSoundDriver.h"
@@ -238,7 +239,7 @@
 #include "Managed/Game/Effects/SpriteCluster.h"
 #include "Managed/Game/Effects/ValuePopups.h"
 #include "Managed/Game/Effects/DeathShiver.h"
-#include "Managed/Game/Hud/ScreenMetrics.h"
+#include "Managed/Game/Hud/ScreenDesign.h"
 #include "Managed/Game/Hud/ElapsedTimeText.h"
 #include "Managed/Game/Hud/CloudSyncDebugPanel.h"
 #include "Managed/Game/Hud/HudOverlayFader.h"
@@ -1890,7 +1891,11 @@ VO_DEFINE_TYPE(SpaceShooter::WeaponOnFinish_o);
 VO_DEFINE_TYPE(SpaceShooter::WeaponOnDeath_o);
 VO_DEFINE_TYPE(SpaceShooter::EntitySound_o);
 VO_DEFINE_TYPE(SpaceShooter::CameraSizer_o);
+VO_DEFINE_TYPE(SpaceShooter::CameraDistanceFit_o);
+VO_DEFINE_TYPE(SpaceShooter::CameraTargetBinder_o);
 VO_DEFINE_TYPE(SpaceShooter::GameUtil_o);
+VO_DEFINE_TYPE(SpaceShooter::GameUtil_TextHandler_o);
+VO_DEFINE_TYPE(SpaceShooter::GameUtil_FeedbackRequest_o);
 VO_DEFINE_TYPE(SpaceShooter::SpringVector3_v);
 VO_DEFINE_TYPE(SpaceShooter::ReadySignal_o);
 VO_DEFINE_TYPE(SpaceShooter::SaveValues_o);
@@ -1987,6 +1992,10 @@ VO_DEFINE_TYPE(SpaceShooter::IAudioTarget_o);
 VO_DEFINE_TYPE(SpaceShooter::GameAudio_o);
 VO_DEFINE_TYPE(SpaceShooter::AchievementsButton_o);
 VO_DEFINE_TYPE(SpaceShooter::SkeletonSampleDriver_o);
+VO_DEFINE_TYPE(SpaceShooter::SlotRegionEntry_o);
+VO_DEFINE_TYPE(SpaceShooter::SlotRegionAttacher_o);
+VO_DEFINE_TYPE(SpaceShooter::BoneFollower_o);
+VO_DEFINE_TYPE(SpaceShooter::SlotColliderFollower_o);
 VO_DEFINE_TYPE(SpaceShooter::IEventHubListener_o);
 VO_DEFINE_TYPE(SpaceShooter::EventHub_o);
 VO_DEFINE_TYPE(SpaceShooter::CurvePath_o);
@@ -2027,10 +2036,9 @@ VO_DEFINE_TYPE(SpaceShooter::ColourFlasher_o);
 VO_DEFINE_TYPE(SpaceShooter::MaterialGroup_o);
 VO_DEFINE_TYPE(SpaceShooter::ShrinkOnContact_o);
 VO_DEFINE_TYPE(SpaceShooter::ScreenTextureChanged_o);
-VO_DEFINE_TYPE(SpaceShooter::ScreenTextureService_o);
+VO_DEFINE_TYPE(SpaceShooter::CaptureTextures_o);
 VO_DEFINE_TYPE(SpaceShooter::ScreenTextureBackdrop_o);
 VO_DEFINE_TYPE(SpaceShooter::ScreenTextureImage_o);
-VO_DEFINE_TYPE(SpaceShooter::ScreenTextureCamera_o);
 VO_DEFINE_TYPE(SpaceShooter::CaptureBackdrop_o);
 VO_DEFINE_TYPE(SpaceShooter::SoundEmitter_o);
 VO_DEFINE_TYPE(SpaceShooter::GroupTailSound_o);
@@ -2043,7 +2051,7 @@ VO_DEFINE_TYPE(SpaceShooter::TunnelColorPopup_o);
 VO_DEFINE_TYPE(SpaceShooter::TunnelSpeedPopup_o);
 VO_DEFINE_TYPE(SpaceShooter::WaitReadyPopup_o);
 VO_DEFINE_TYPE(SpaceShooter::DeathShiver_o);
-VO_DEFINE_TYPE(SpaceShooter::ScreenMetrics_o);
+VO_DEFINE_TYPE(SpaceShooter::ScreenDesign_o);
 VO_DEFINE_TYPE(SpaceShooter::ElapsedTimeText_o);
 VO_DEFINE_TYPE(SpaceShooter::CloudSyncDebugPanel_o);
 VO_DEFINE_TYPE(SpaceShooter::HudOverlayFader_o);
@@ -2074,6 +2082,7 @@ VO_DEFINE_TYPE(SpaceShooter::CameraBlender_BlendOffsetSource_o);
 VO_DEFINE_TYPE(SpaceShooter::PointerDragRelay_o);
 VO_DEFINE_TYPE(SpaceShooter::PointerDragRelay_DragHandler_o);
 VO_DEFINE_TYPE(SpaceShooter::PointerDragRelay_ReleaseHandler_o);
+VO_DEFINE_TYPE(SpaceShooter::PointerDragRelay_EntryForwarder_o);
 VO_DEFINE_TYPE(SpaceShooter::SnapPointSet_o);
 VO_DEFINE_TYPE(SpaceShooter::SnapScroller_o);
 VO_DEFINE_TYPE(SpaceShooter::SnapScroller_PositionChanged_o);

@@ -50,7 +50,7 @@
 #include "Managed/SkeletalAnimation/Core/TextureLoader.h"
 #include "Managed/SkeletalAnimation/Core/Timeline.h"
 #include "Managed/SkeletalAnimation/Core/WeightedMeshAttachment.h"
-#include "Managed/SkeletalAnimation/Components/AtlasAsset.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonAtlasAsset.h"
 #include "Managed/SkeletalAnimation/Components/AtlasMaterialLoader.h"
 #include "Managed/SkeletalAnimation/Components/SkeletonDataAsset.h"
 #include "Managed/SkeletalAnimation/Components/AddSubmeshArguments.h"
@@ -154,7 +154,7 @@ VO_DEFINE_TYPE(SkeletalAnimation::SkeletonJson_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SkeletonBinary_o);
 VO_DEFINE_TYPE(SkeletalAnimation::JsonSerializer_o);
 VO_DEFINE_TYPE(SkeletalAnimation::Spring1D_v);
-VO_DEFINE_TYPE(SkeletalAnimation::AtlasAsset_o);
+VO_DEFINE_TYPE(SkeletalAnimation::SkeletonAtlasAsset_o);
 VO_DEFINE_TYPE(SkeletalAnimation::AtlasMaterialLoader_o);
 VO_DEFINE_TYPE(SkeletalAnimation::SkeletonDataAsset_o);
 VO_DEFINE_TYPE(SkeletalAnimation::AddSubmeshArguments_v);

@@ -1437,7 +1437,7 @@ TEST_F(HeadlessPlayerTest, TheRunShowsTheTubesMouthItsStarsAndTheFrozenCapture)
     ASSERT_EQ(run.status, 0) << run.output;
     ChildProcessResult again = PlaySampleFrames(second, script, "80");
     ASSERT_EQ(again.status, 0) << again.output;
-    EXPECT_NE(run.output.find("ScreenTextureService: capturing the screen texture"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("CaptureTextures: capturing the screen texture"), std::string::npos) << run.output;
 
     SampleFrame frames[2];
     const char* const files[2] = {"frame-000040.png", "frame-000080.png"};

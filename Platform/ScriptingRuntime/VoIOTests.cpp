@@ -95,6 +95,37 @@ TEST_F(VoIOTest, StreamReaderSkipsTheByteOrderMarkOnlyAtTheStart)
 // Multi-byte characters and "\r\n" placed across the first and second
 // buffer edges at every offset: the reader gives what one decode of the
 // whole text gives, line by line and unit by unit.
+TEST_F(VoIOTest, StreamReaderReadsUtf16WhenItsMarkSaysSo)
+{
+    // "h\u00e9\U0001F600" and a line break, then enough "ab" lines to cross
+    // the buffer's edge, in both byte orders, against UTF-8 written out by hand.
+    std::string little = "\xFF\xFE";
+    std::string big = "\xFE\xFF";
+    const char16_t first[] = {u'h', u'\u00e9', 0xD83D, 0xDE00, u'\n'};
+    auto put = [&](char16_t u) {
+        little += static_cast<char>(u & 0xFF);
+        little += static_cast<char>(u >> 8);
+        big += static_cast<char>(u >> 8);
+        big += static_cast<char>(u & 0xFF);
+    };
+    for (char16_t u : first)
+        put(u);
+    Strings expected{"h\xC3\xA9\xF0\x9F\x98\x80"};
+    for (int i = 0; i < 1500; ++i)
+    {
+        put(u'a');
+        put(u'b');
+        put(u'\n');
+        expected.push_back("ab");
+    }
+    EXPECT_EQ(Lines(vo::New<vo::StreamReader_o>(vo::StringNew(Write("le", little).c_str()))), expected);
+    EXPECT_EQ(Lines(vo::New<vo::StreamReader_o>(vo::StringNew(Write("be", big).c_str()))), expected);
+    // An odd last byte is a replacement character; a mark alone is nothing.
+    EXPECT_EQ(Lines(vo::New<vo::StreamReader_o>(vo::StringNew(Write("odd", std::string("\xFF\xFEh\x00x", 5)).c_str()))),
+              (Strings{"h\xEF\xBF\xBD"}));
+    EXPECT_EQ(Lines(vo::New<vo::StreamReader_o>(vo::StringNew(Write("mark", "\xFE\xFF").c_str()))), Strings{});
+}
+
 TEST_F(VoIOTest, StreamReaderReadsAFileLargerThanItsBufferAcrossTheEdges)
 {
     const std::string pieces[] = {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\r\n", "\xFF"};

@@ -48,21 +48,25 @@ std::string ParseUtf8(Units t)
 }
 } // namespace
 
-int32_t Int32Parse(const char16_t* chars, int32_t length)
+namespace
 {
+// 0 parsed, 1 not a number, 2 beyond the range of Int32.
+int Int32ParseUnits(const char16_t* chars, int32_t length, int32_t* result)
+{
+    *result = 0;
     Units t = ParseTrim(Units(chars, length > 0 ? static_cast<size_t>(length) : 0));
     size_t i = 0;
     bool negative = false;
     if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
         negative = t[i++] == u'-';
     if (i == t.size())
-        RaiseParseFormat();
+        return 1;
     int64_t value = 0;
     bool overflow = false;
     for (; i < t.size(); ++i)
     {
         if (t[i] < u'0' || t[i] > u'9')
-            RaiseParseFormat();
+            return 1;
         if (!overflow)
         {
             value = value * 10 + (t[i] - u'0');
@@ -72,8 +76,32 @@ int32_t Int32Parse(const char16_t* chars, int32_t length)
     if (negative)
         value = -value;
     if (overflow || value > INT32_MAX || value < INT32_MIN)
+        return 2;
+    *result = static_cast<int32_t>(value);
+    return 0;
+}
+} // namespace
+
+int32_t Int32Parse(const char16_t* chars, int32_t length)
+{
+    int32_t value = 0;
+    const int status = Int32ParseUnits(chars, length, &value);
+    if (status == 1)
+        RaiseParseFormat();
+    if (status == 2)
         Raise(CreateException(corlib::OverflowException(), "Value was either too large or too small for an Int32."));
-    return static_cast<int32_t>(value);
+    return value;
+}
+
+bool Int32TryParse(const char16_t* chars, int32_t length, int32_t* value)
+{
+    return Int32ParseUnits(chars, length, value) == 0;
+}
+
+bool Int32TryParse(Vo2ZozString* s, int32_t* value)
+{
+    *value = 0;
+    return s != nullptr && Int32ParseUnits(s->chars, s->length, value) == 0;
 }
 
 int32_t Int32Parse(Vo2ZozString* s)

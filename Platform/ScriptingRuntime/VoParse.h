@@ -23,6 +23,10 @@ namespace vo
 // Int32.Parse: white space around, one leading sign, decimal digits.
 int32_t Int32Parse(const char16_t* chars, int32_t length);
 int32_t Int32Parse(Vo2ZozString* s);
+// Int32.TryParse in the invariant culture: the same text rules; false (and
+// 0) for null, no number or a value beyond Int32.
+bool Int32TryParse(const char16_t* chars, int32_t length, int32_t* value);
+bool Int32TryParse(Vo2ZozString* s, int32_t* value);
 
 // Single.TryParse / Single.Parse in the invariant culture: white space
 // around, one leading sign, digits with an optional point (digits on at

@@ -53,7 +53,13 @@ TEST_F(VoParseTest, Int32ParseTakesWhiteSpaceAndOneSignAndRefusesTheRest)
         int32_t value = 0;
         EXPECT_EQ(Raised([&] { value = vo::Int32Parse(S(c.text)); }), c.raised);
         EXPECT_EQ(value, c.value);
+        // TryParse accepts exactly what Parse does.
+        int32_t tried = -1;
+        EXPECT_EQ(vo::Int32TryParse(S(c.text), &tried), *c.raised == '\0');
+        EXPECT_EQ(tried, c.value);
     }
+    int32_t tried = -1;
+    EXPECT_FALSE(vo::Int32TryParse(nullptr, &tried));
     EXPECT_EQ(Raised([] { vo::Int32Parse(nullptr); }), "System.ArgumentNullException: Value cannot be null.\nParameter name: s");
 }
 

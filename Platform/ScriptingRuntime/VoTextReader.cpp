@@ -170,6 +170,39 @@ bool StreamReader_o::FillBuffer()
             started = true;
             if (total >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
                 start = 3;
+            else if (total >= 2 && b[0] == 0xFF && b[1] == 0xFE)
+                encoding = 1, start = 2;
+            else if (total >= 2 && b[0] == 0xFE && b[1] == 0xFF)
+                encoding = 2, start = 2;
+        }
+        if (encoding != 0)
+        {
+            // Whole units now; an odd byte waits, or ends the file as U+FFFD.
+            const int32_t pairs = (total - start) / 2;
+            char16_t* out = chars->Data();
+            for (int32_t i = 0; i < pairs; ++i)
+            {
+                const uint8_t lo = b[start + 2 * i + (encoding == 1 ? 0 : 1)];
+                const uint8_t hi = b[start + 2 * i + (encoding == 1 ? 1 : 0)];
+                out[i] = static_cast<char16_t>(lo | (hi << 8));
+            }
+            int32_t units = pairs;
+            const int32_t decoded = start + 2 * pairs;
+            carried = total - decoded;
+            if (carried > 0)
+                std::memmove(b, b + decoded, static_cast<size_t>(carried));
+            if (last)
+            {
+                if (carried > 0)
+                    out[units++] = u'\uFFFD';
+                Close();
+            }
+            if (units > 0)
+            {
+                SetCount(units);
+                return true;
+            }
+            continue;
         }
         // A sequence whose lead byte is among the last three and whose
         // continuation bytes are not all here waits for the next buffer.

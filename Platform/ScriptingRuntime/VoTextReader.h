@@ -1,6 +1,8 @@
 // System.IO.TextReader of the class library and its two readers:
-// StringReader over a string and StreamReader over a file (UTF-8, a leading
-// byte-order mark skipped, decoded through a 4096-byte buffer).
+// StringReader over a string and StreamReader over a file (UTF-8 unless a
+// leading byte-order mark says UTF-16 little or big endian; the mark is
+// skipped; decoded through a 4096-byte buffer; a UTF-16 file's odd last
+// byte reads as U+FFFD).
 //
 //     vo::TextReader_o* reader = vo::New<vo::StringReader_o>(vo::StringNew("a\nb"));
 //     vo::Vo2ZozString* line = reader->ReadLine();   // "a"
@@ -68,6 +70,8 @@ VO_MANAGED_CLASS(StreamReader, TextReader_o, "mscorlib.dll", "System.IO", kClass
     // Bytes of an incomplete UTF-8 sequence carried to the next buffer.
     FIELD(Private, int32_t, carried),
     FIELD(Private, bool, started),
+    // 0 UTF-8, 1 UTF-16 little endian, 2 UTF-16 big endian.
+    FIELD(Private, int32_t, encoding),
     CTOR(Public, (Vo2ZozString * path)),
     CPP(bool FillBuffer(); void Close();));
 

@@ -3,7 +3,7 @@
 #include "Tools/Fuzz/FuzzSupport.h"
 #include "Tools/Fuzz/ScriptingFuzzSupport.h"
 
-#include "Managed/SkeletalAnimation/Components/AtlasAsset.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonAtlasAsset.h"
 #include "Managed/SkeletalAnimation/Components/SkeletonAnimation.h"
 #include "Managed/SkeletalAnimation/Components/SkeletonAnimator.h"
 #include "Managed/SkeletalAnimation/Components/SkeletonDataAsset.h"
@@ -79,7 +79,7 @@ vo::ClassInfo* const* SkeletonScriptClasses()
     using namespace SkeletalAnimation;
     static vo::ClassInfo* const s_Classes[] = {
         SkeletonDataAsset_o::vo_Class(),
-        AtlasAsset_o::vo_Class(),
+        SkeletonAtlasAsset_o::vo_Class(),
         SkeletonRenderer_o::vo_Class(),
         SkeletonAnimation_o::vo_Class(),
         SkeletonAnimator_o::vo_Class(),

@@ -226,16 +226,18 @@ vo::Vo2ZozString* GameUtil_o::PersistentPath(vo::Vo2ZozString* fileName)
     return vo::Format("{0}/{1}", folder, fileName);
 }
 
-vo::Vo2ZozString* GameUtil_o::LegacyDocumentsPath(vo::Vo2ZozString* fileName)
+vo::Vo2ZozString* GameUtil_o::DocumentsPath(vo::Vo2ZozString* fileName)
 {
+    // A data path too short to hold the data folder's name has no folder
+    // around the bundle: the writable data folder stands in.
     vo::Vo2ZozString* data = DorodEngine::Application_o::get_dataPath();
     if (data == nullptr || data->length <= 5)
-        return VO_LITERAL("");
+        return PersistentPath(fileName);
     int32_t end = data->length - 5;
     while (end > 0 && data->chars[end - 1] != u'/')
         --end;
     if (end == 0)
-        return VO_LITERAL("");
+        return PersistentPath(fileName);
     return vo::Concat(vo::StringNewUTF16(data->chars, end), "Documents/", fileName);
 }
 } // namespace SpaceShooter

@@ -1,8 +1,9 @@
 // SpaceShooter.GameUtil: the game's small helpers: vector and colour
 // builders (plain return values), angles in degrees from +x towards +y and
 // their directions, the bounds clamp (its two bounds in either order, ordered
-// with Swap<T>) and the saturating product; the date parse with a default;
-// the error notice; the save files' two paths. Angles fed to sine and cosine
+// with Swap<T>) and the saturating product; the parses with a default;
+// the error notice; the save files' two paths; number and text formats,
+// reading a text file, the editor test and the feedback mail. Angles fed to sine and cosine
 // are scaled by 0.017453292 and atan2's results by 57.29578, in single
 // precision, the trigonometry itself evaluated in double and narrowed.
 // The children, UI and camera helpers walk the scene; an animator's state
@@ -20,11 +21,28 @@
 #include "Managed/Game/Entity/TubeCoord.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
+#include "Platform/ScriptingRuntime/VoManagedDelegate.h"
 
 #include <cstdint>
 
 namespace SpaceShooter
 {
+struct GameUtil_o;
+
+// GameUtil/TextHandler: bool (string text).
+void GameUtil_TextHandler_Hook(vo::ClassInfo* klass);
+VO_MANAGED_DELEGATE(GameUtil_TextHandler, kGameAssembly, "", vo::kClassNestedPublic, bool(vo::Vo2ZozString*),
+                    GameUtil_TextHandler_Hook);
+
+// GameUtil/FeedbackRequest: the three context texts kept between the
+// feedback question and the player's answer.
+VO_MANAGED_CLASS(GameUtil_FeedbackRequest, vo::Object_o, kGameAssembly, "", vo::kClassNestedPublic | vo::kClassSealed,
+    NESTED(GameUtil_o, "FeedbackRequest"),
+    FIELD(Public, vo::Vo2ZozString*, text1),
+    FIELD(Public, vo::Vo2ZozString*, text2),
+    FIELD(Public, vo::Vo2ZozString*, text3),
+    METHOD(Public, void, OnAnswer, (bool yes)));
+
 VO_MANAGED_CLASS(GameUtil, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     STATIC_METHOD(Public, DorodEngine::Vector2_v, Vector2Of, (float x, float y)),
     STATIC_METHOD(Public, DorodEngine::Vector2_v, Vector2WithX, (DorodEngine::Vector2_v v, float x)),
@@ -73,6 +91,9 @@ VO_MANAGED_CLASS(GameUtil, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kCla
     // The text as a time span ("[-][d.]hh:mm[:ss[.fffffff]]" or days), in
     // ticks; the default when it does not parse.
     STATIC_METHOD(Public, int64_t, ParseTimeSpanOrDefault, (vo::Vo2ZozString* text, int64_t defaultTicks)),
+    // The text as a 32-bit integer in the invariant culture (white space
+    // around and one sign allowed); the default when it does not parse.
+    STATIC_METHOD(Public, int32_t, ParseIntOrDefault, (vo::Vo2ZozString* text, int32_t defaultValue)),
     // Date-times and spans in ticks; a tie answers the first argument.
     STATIC_METHOD(Public, int64_t, EarlierOf, (int64_t a, int64_t b)),
     STATIC_METHOD(Public, int64_t, LaterOf, (int64_t a, int64_t b)),
@@ -85,20 +106,49 @@ VO_MANAGED_CLASS(GameUtil, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kCla
     // folder is unknown.
     STATIC_METHOD(Public, vo::Vo2ZozString*, PersistentPath, (vo::Vo2ZozString* fileName)),
     // Where older builds kept fileName: the data path without its last five
-    // characters, cut back to its last '/', then "Documents/" and the name
-    // (the empty text for a data path too short to cut).
-    STATIC_METHOD(Public, vo::Vo2ZozString*, LegacyDocumentsPath, (vo::Vo2ZozString* fileName)),
+    // characters, cut back to its last '/', then "Documents/" and the name;
+    // a data path too short to cut gives PersistentPath(fileName).
+    STATIC_METHOD(Public, vo::Vo2ZozString*, DocumentsPath, (vo::Vo2ZozString* fileName)),
+    // Text, files, platform and the feedback mail (GameUtilText.cpp).
+    // FormatNumber: n with thousands separators ("1,234").
+    STATIC_METHOD(Public, vo::Vo2ZozString*, FormatNumber, (int32_t n)),
+    // The UI root's text 28 (kind 0), 29 (kind 1) or 39 (any other kind)
+    // and the value, "<text> <value>"; wrapped as "[...]" when asked. With
+    // no UI root the text is empty.
+    STATIC_METHOD(Public, vo::Vo2ZozString*, FormatKindText, (int32_t kind, vo::Vo2ZozObject* value, bool wrap)),
+    // The file read as text (UTF-8 unless a byte-order mark says UTF-16)
+    // handed whole to handler; a file that cannot be read, or a handler
+    // that throws, ends in one game-log line and no (further) call.
+    STATIC_METHOD(Public, void, ReadTextFile, (vo::Vo2ZozString* path, GameUtil_TextHandler_o* handler)),
+    // The macOS (0) or Windows (7) editor.
+    STATIC_METHOD(Public, bool, IsEditorPlatform, ()),
+    // The feedback mail's recipient.
+    STATIC_FIELD(Public, vo::Vo2ZozString*, mailRecipient, VO_LITERAL("support@dorod-game.example")),
+    // mailto:<recipient>?subject=<subject>&body=<body>, both escaped as
+    // UTF-8 with spaces as "%20", handed to the system.
+    STATIC_METHOD(Public, void, SendMail, (vo::Vo2ZozString* subject, vo::Vo2ZozString* body)),
+    STATIC_METHOD(Public, vo::Vo2ZozString*, MailLink, (vo::Vo2ZozString* subject, vo::Vo2ZozString* body)),
+    // With a HUD, asks whether to send a feedback mail about the three
+    // texts, and sends it on yes; without one nothing.
+    STATIC_METHOD(Public, void, AskToSendFeedback,
+                  (vo::Vo2ZozString* text1, vo::Vo2ZozString* text2, vo::Vo2ZozString* text3)),
+    // The feedback mail's body: the header (version, device, system) and
+    // the three texts ("-" for a null or empty one).
+    STATIC_METHOD(Public, vo::Vo2ZozString*, FeedbackBody,
+                  (vo::Vo2ZozString* text1, vo::Vo2ZozString* text2, vo::Vo2ZozString* text3)),
+    STATIC_METHOD(Public, void, ComposeFeedbackMail,
+                  (vo::Vo2ZozString* text1, vo::Vo2ZozString* text2, vo::Vo2ZozString* text3)),
     // Placement in the tube (GameUtilPolar.cpp), over TubeProjection:
     // the perspective factor of a depth (0 when hidden).
     STATIC_METHOD(Public, float, DepthScale, (float depth)),
     // f / (f - d) with the projection's focal depth f; 0 when d < f + 0.3
     // (behind the perspective's near limit).
     STATIC_METHOD(Public, float, PerspectiveScale, (float d)),
-    // The HUD's numbers (GameUtilFormat.cpp): FormatGrouped(n) puts the
+    // The HUD's numbers (GameUtilFormat.cpp): GroupThousands(n) puts the
     // digit groups of three from the lowest up in front of the text built
     // so far ("1,234,567"; n <= 0 plainly); FormatInt(n) the score's fixed
     // seven-digit form.
-    STATIC_METHOD(Public, vo::Vo2ZozString*, FormatGrouped, (int32_t n)),
+    STATIC_METHOD(Public, vo::Vo2ZozString*, GroupThousands, (int32_t n)),
     STATIC_METHOD(Public, vo::Vo2ZozString*, FormatInt, (int32_t n)),
     // (r cos a x s, r sin a x s, depth) with s = DepthScale(depth).
     STATIC_METHOD(Public, DorodEngine::Vector3_v, ConvertVector3, (TubeCoord_v coord)),

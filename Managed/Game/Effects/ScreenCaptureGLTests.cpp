@@ -145,7 +145,7 @@ protected:
 
 TEST_F(ScreenCaptureGLTest, TheCaptureAndTheSavedPngHoldTheRenderTexturesPixels)
 {
-    ScreenTextureService_o* service = Add<ScreenTextureService_o>(MakeObject("Screen Textures"));
+    CaptureTextures_o* service = Add<CaptureTextures_o>(MakeObject("Screen Textures"));
     DorodEngine::RenderTexture_o* full = service->GetTexture(kScreenTextureFull);
     ASSERT_NE(full, nullptr);
     ASSERT_TRUE(full->IsCreated());
@@ -184,7 +184,7 @@ TEST_F(ScreenCaptureGLTest, TheCaptureAndTheSavedPngHoldTheRenderTexturesPixels)
 
 TEST_F(ScreenCaptureGLTest, AnEmptyNameSavesTheDefaultFileAndAMissingOneNothing)
 {
-    ScreenTextureService_o* service = Add<ScreenTextureService_o>(MakeObject("Screen Textures"));
+    CaptureTextures_o* service = Add<CaptureTextures_o>(MakeObject("Screen Textures"));
     ASSERT_NE(service->GetTexture(kScreenTextureFull), nullptr);
     vo::CoroutineEnumerator_o* none = service->SaveRoutine(nullptr).Object();
     EXPECT_FALSE(vo::CoroutineEnumerator_MoveNext(none));

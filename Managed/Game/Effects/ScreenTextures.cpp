@@ -53,13 +53,13 @@ ScreenTextureChanged_o* ScreenTextureHandler(vo::Vo2ZozObject* target, vo::Class
 
 // ---- the service ----
 
-void ScreenTextureService_o::Update()
+void CaptureTextures_o::Update()
 {
     if (DorodEngine::Input_o::GetKeyDown(kScreenTextureKeyO))
         StartCoroutine(VO_LITERAL("CaptureRoutine"));
 }
 
-float ScreenTextureService_o::ScaleForHeight(int32_t height)
+float CaptureTextures_o::ScaleForHeight(int32_t height)
 {
     if (height < 1200)
         return 1.0f;
@@ -68,21 +68,21 @@ float ScreenTextureService_o::ScaleForHeight(int32_t height)
     return 0.5f;
 }
 
-float ScreenTextureService_o::GetScaleFactor()
+float CaptureTextures_o::GetScaleFactor()
 {
     return baseScale * ScaleForHeight(DorodEngine::Screen_o::get_height());
 }
 
-RenderTexture_o* ScreenTextureService_o::MakeTexture(float scale)
+RenderTexture_o* CaptureTextures_o::MakeTexture(float scale)
 {
     const int32_t width = static_cast<int32_t>(scale * static_cast<float>(DorodEngine::Screen_o::get_width()));
     const int32_t height = static_cast<int32_t>(scale * static_cast<float>(DorodEngine::Screen_o::get_height()));
     return vo::New<RenderTexture_o>(width, height, int32_t{24});
 }
 
-RenderTexture_o* ScreenTextureService_o::GetTexture(int32_t kind)
+RenderTexture_o* CaptureTextures_o::GetTexture(int32_t kind)
 {
-    GameLog_o::Log(vo::Format("ScreenTextureService: texture of kind {0} asked for", kind));
+    GameLog_o::Log(vo::Format("CaptureTextures: texture of kind {0} asked for", kind));
     if (kind == kScreenTextureReduced)
     {
         if (!Object_o::op_Implicit(reducedTexture))
@@ -115,9 +115,9 @@ RenderTexture_o* ScreenTextureService_o::GetTexture(int32_t kind)
     return nullptr;
 }
 
-void ScreenTextureService_o::RebuildTexture(int32_t kind)
+void CaptureTextures_o::RebuildTexture(int32_t kind)
 {
-    GameLog_o::Log(vo::Format("ScreenTextureService: rebuilding the texture of kind {0}", kind));
+    GameLog_o::Log(vo::Format("CaptureTextures: rebuilding the texture of kind {0}", kind));
     if (kind != kScreenTextureFull)
         return;
     RenderTexture_o* old = fullTexture;
@@ -141,7 +141,7 @@ void ScreenTextureService_o::RebuildTexture(int32_t kind)
         textureChanged->Invoke(kScreenTextureFull, fullTexture);
 }
 
-DorodEngine::Texture2D_o* ScreenTextureService_o::ReadFullTexture()
+DorodEngine::Texture2D_o* CaptureTextures_o::ReadFullTexture()
 {
     RenderTexture_o* previous = RenderTexture_o::get_active();
     RenderTexture_o::set_active(fullTexture);
@@ -154,11 +154,11 @@ DorodEngine::Texture2D_o* ScreenTextureService_o::ReadFullTexture()
     return picture;
 }
 
-vo::Enumerator ScreenTextureService_o::CaptureRoutine()
+vo::Enumerator CaptureTextures_o::CaptureRoutine()
 {
     if (!Object_o::op_Implicit(fullTexture) || !fullTexture->IsCreated())
         co_return;
-    GameLog_o::Log(VO_LITERAL("ScreenTextureService: capturing the screen texture"));
+    GameLog_o::Log(VO_LITERAL("CaptureTextures: capturing the screen texture"));
     co_yield DorodEngine::NewWaitForEndOfFrame();
     if (!Object_o::op_Implicit(fullTexture))
         co_return;
@@ -170,11 +170,11 @@ vo::Enumerator ScreenTextureService_o::CaptureRoutine()
     co_yield ScreenTextureZero();
 }
 
-vo::Enumerator ScreenTextureService_o::SaveRoutine(vo::Vo2ZozString* fileName)
+vo::Enumerator CaptureTextures_o::SaveRoutine(vo::Vo2ZozString* fileName)
 {
     if (!Object_o::op_Implicit(fullTexture) || !fullTexture->IsCreated() || fileName == nullptr)
         co_return;
-    GameLog_o::Log(vo::Format("ScreenTextureService: saving the screen texture as \"{0}\"", fileName));
+    GameLog_o::Log(vo::Format("CaptureTextures: saving the screen texture as \"{0}\"", fileName));
     co_yield DorodEngine::NewWaitForEndOfFrame();
     if (!Object_o::op_Implicit(fullTexture))
         co_return;
@@ -190,22 +190,22 @@ vo::Enumerator ScreenTextureService_o::SaveRoutine(vo::Vo2ZozString* fileName)
         out.write(reinterpret_cast<const char*>(png->Data()), static_cast<std::streamsize>(png->maxLength));
     if (png == nullptr || !out)
     {
-        vo::Vo2ZozString* message = vo::Format("ScreenTextureService: could not write \"{0}\"", path);
+        vo::Vo2ZozString* message = vo::Format("CaptureTextures: could not write \"{0}\"", path);
         GameLog_o::LogError(message);
-        GameUtil_o::ShowErrorNotice(message, VO_LITERAL(""), VO_LITERAL("ScreenTextureService.SaveRoutine"));
+        GameUtil_o::ShowErrorNotice(message, VO_LITERAL(""), VO_LITERAL("CaptureTextures.SaveRoutine"));
         co_return;
     }
     out.close();
-    GameLog_o::Log(vo::Format("ScreenTextureService: saved \"{0}\"", path));
+    GameLog_o::Log(vo::Format("CaptureTextures: saved \"{0}\"", path));
     co_yield ScreenTextureZero();
 }
 
-void ScreenTextureService_o::AddListener(ScreenTextureChanged_o* listener)
+void CaptureTextures_o::AddListener(ScreenTextureChanged_o* listener)
 {
     textureChanged = ScreenTextureChanged_o::Combine(textureChanged, listener);
 }
 
-void ScreenTextureService_o::RemoveListener(ScreenTextureChanged_o* listener)
+void CaptureTextures_o::RemoveListener(ScreenTextureChanged_o* listener)
 {
     textureChanged = ScreenTextureChanged_o::Remove(textureChanged, listener);
 }
@@ -222,14 +222,14 @@ void ScreenTextureBackdrop_o::Awake()
 void ScreenTextureBackdrop_o::OnEnable()
 {
     viewCamera = GameUtil_o::CameraForLayer(get_gameObject()->get_layer());
-    Singleton<ScreenTextureService_o>::get_Instance()->AddListener(ScreenTextureHandler(this, vo_Class()));
+    Singleton<CaptureTextures_o>::get_Instance()->AddListener(ScreenTextureHandler(this, vo_Class()));
     Refresh();
 }
 
 void ScreenTextureBackdrop_o::OnDisable()
 {
-    if (Singleton<ScreenTextureService_o>::get_Exists())
-        Singleton<ScreenTextureService_o>::get_Instance()->RemoveListener(ScreenTextureHandler(this, vo_Class()));
+    if (Singleton<CaptureTextures_o>::get_Exists())
+        Singleton<CaptureTextures_o>::get_Instance()->RemoveListener(ScreenTextureHandler(this, vo_Class()));
 }
 
 void ScreenTextureBackdrop_o::ShowTexture(DorodEngine::Texture_o* texture)
@@ -245,7 +245,7 @@ void ScreenTextureBackdrop_o::ShowTexture(DorodEngine::Texture_o* texture)
 
 void ScreenTextureBackdrop_o::Refresh()
 {
-    ShowTexture(Singleton<ScreenTextureService_o>::get_Instance()->GetTexture(kind));
+    ShowTexture(Singleton<CaptureTextures_o>::get_Instance()->GetTexture(kind));
     if (!Object_o::op_Implicit(viewCamera))
         return;
     const DorodEngine::Vector3_v low = viewCamera->ScreenToWorldPoint(DorodEngine::Vector3_v{0.0f, 0.0f, 0.0f});
@@ -277,39 +277,7 @@ void ScreenTextureImage_o::Start()
         rect->set_sizeDelta(DorodEngine::Vector2_v{0.0f, 0.0f});
     auto* image = GetComponent<DorodEngine::UI::RawImage_o>();
     if (Object_o::op_Implicit(image))
-        image->set_texture(Singleton<ScreenTextureService_o>::get_Instance()->GetTexture(kind));
-}
-
-// ---- the camera ----
-
-void ScreenTextureCamera_o::Target(RenderTexture_o* texture)
-{
-    auto* view = GetComponent<DorodEngine::Camera_o>();
-    if (!Object_o::op_Implicit(view))
-        return;
-    RenderTexture_o* previous = view->get_targetTexture();
-    if (Object_o::op_Implicit(previous) && Object_o::op_Inequality(previous, texture))
-        previous->Release();
-    view->set_targetTexture(texture);
-}
-
-void ScreenTextureCamera_o::OnEnable()
-{
-    ScreenTextureService_o* service = Singleton<ScreenTextureService_o>::get_Instance();
-    service->AddListener(ScreenTextureHandler(this, vo_Class()));
-    Target(service->GetTexture(kind));
-}
-
-void ScreenTextureCamera_o::OnDisable()
-{
-    if (Singleton<ScreenTextureService_o>::get_Exists())
-        Singleton<ScreenTextureService_o>::get_Instance()->RemoveListener(ScreenTextureHandler(this, vo_Class()));
-}
-
-void ScreenTextureCamera_o::OnTextureChanged(int32_t changedKind, RenderTexture_o* texture)
-{
-    if (changedKind == kind)
-        Target(texture);
+        image->set_texture(Singleton<CaptureTextures_o>::get_Instance()->GetTexture(kind));
 }
 
 // ---- the capture's backdrop ----
@@ -322,6 +290,6 @@ void CaptureBackdrop_o::Start()
         return;
     auto* material = vo::As<DorodEngine::Material_o>(targetRenderer->get_material());
     if (Object_o::op_Implicit(material))
-        material->set_mainTexture(Singleton<ScreenTextureService_o>::get_Instance()->lastCapture);
+        material->set_mainTexture(Singleton<CaptureTextures_o>::get_Instance()->lastCapture);
 }
 } // namespace SpaceShooter

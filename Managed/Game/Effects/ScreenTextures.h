@@ -1,6 +1,6 @@
 // The screen texture service and the components that show its textures.
 //
-// ScreenTextureService (a Singleton<T>): the render targets into which game
+// CaptureTextures (a Singleton<T>): the render targets into which game
 // cameras draw the play field, by kind: 1 the full texture (the screen's
 // size times the scale factor: 1 below a height of 1200, 0.75 to 1999, 0.5
 // from 2000, each times baseScale), 2 the reduced one (a fifth of that);
@@ -16,8 +16,8 @@
 // ScreenTextureBackdrop shows a kind's texture on its renderer, filling its
 // camera's view 10 units in front of it (ignoring a change to the texture
 // that camera renders into); ScreenTextureImage puts it on a raw image;
-// ScreenTextureCamera makes its camera render into it; CaptureBackdrop shows
-// the last capture. Main thread.
+// CaptureBackdrop shows the last capture (CameraTargetBinder, beside the
+// camera fitting, makes a camera render into one). Main thread.
 #pragma once
 
 #include "Managed/DorodEngine/Camera.h"
@@ -40,7 +40,7 @@ inline constexpr int32_t kScreenTextureReduced = 2;
 VO_MANAGED_DELEGATE(ScreenTextureChanged, kGameAssembly, "SpaceShooter", vo::kClassPublic,
                     void(int32_t, DorodEngine::RenderTexture_o*));
 
-VO_MANAGED_CLASS(ScreenTextureService, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+VO_MANAGED_CLASS(CaptureTextures, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, float, baseScale, 1.0f),
     FIELD(Public | NonSerialized, float, currentScale, 1.0f),
     FIELD(Public | NonSerialized, DorodEngine::RenderTexture_o*, fullTexture),
@@ -74,13 +74,6 @@ VO_MANAGED_CLASS(ScreenTextureBackdrop, DorodEngine::MonoBehaviour_o, kGameAssem
 VO_MANAGED_CLASS(ScreenTextureImage, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, int32_t, kind, 1),
     METHOD(Private, void, Start, ()));
-
-VO_MANAGED_CLASS(ScreenTextureCamera, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
-    FIELD(Public, int32_t, kind, 1),
-    METHOD(Private, void, OnEnable, ()),
-    METHOD(Private, void, OnDisable, ()),
-    METHOD(Public, void, OnTextureChanged, (int32_t changedKind, DorodEngine::RenderTexture_o* texture)),
-    METHOD(Private, void, Target, (DorodEngine::RenderTexture_o * texture)));
 
 VO_MANAGED_CLASS(CaptureBackdrop, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, DorodEngine::Renderer_o*, targetRenderer),

@@ -57,13 +57,13 @@ protected:
         SetScreenManager(nullptr);
         delete m_Screen;
     }
-    ScreenTextureService_o* OnScreen(int width, int height)
+    CaptureTextures_o* OnScreen(int width, int height)
     {
         SetScreenManager(nullptr);
         delete m_Screen;
         m_Screen = new ScreenManager(width, height);
         SetScreenManager(m_Screen);
-        return Add<ScreenTextureService_o>(MakeObject("Screen Textures"));
+        return Add<CaptureTextures_o>(MakeObject("Screen Textures"));
     }
     ScreenManager* m_Screen = nullptr;
 };
@@ -76,8 +76,8 @@ TEST_F(ScreenTexturesTest, TheScaleStepsDownWithTheScreenHeight)
         float scale;
     } cases[] = {{960, 1.0f}, {1199, 1.0f}, {1200, 0.75f}, {1999, 0.75f}, {2000, 0.5f}, {2436, 0.5f}};
     for (const auto& c : cases)
-        EXPECT_EQ(ScreenTextureService_o::ScaleForHeight(c.height), c.scale) << c.height;
-    ScreenTextureService_o* service = OnScreen(1536, 2048);
+        EXPECT_EQ(CaptureTextures_o::ScaleForHeight(c.height), c.scale) << c.height;
+    CaptureTextures_o* service = OnScreen(1536, 2048);
     service->baseScale = 2.0f;
     EXPECT_EQ(service->GetScaleFactor(), 1.0f);
 }
@@ -90,7 +90,7 @@ TEST_F(ScreenTexturesTest, TextureSizesAreTruncated)
     } cases[] = {{1536, 2048, 768, 1024, 153, 204}, {2048, 1536, 1536, 1152, 307, 230}};
     for (const auto& c : cases)
     {
-        ScreenTextureService_o* service = OnScreen(c.width, c.height);
+        CaptureTextures_o* service = OnScreen(c.width, c.height);
         DorodEngine::RenderTexture_o* full = service->GetTexture(1);
         DorodEngine::RenderTexture_o* reduced = service->GetTexture(2);
         ASSERT_NE(full, nullptr);
@@ -108,7 +108,7 @@ TEST_F(ScreenTexturesTest, TextureSizesAreTruncated)
 
 TEST_F(ScreenTexturesTest, ARebuildTellsItsListenersOfTheFullTextureOnly)
 {
-    ScreenTextureService_o* service = OnScreen(640, 960);
+    CaptureTextures_o* service = OnScreen(640, 960);
     auto* probe = Keep(vo::New<ScreenTextureProbe_o>());
     service->AddListener(
         ScreenTextureChanged_o::New(probe, vo::ClassGetMethod(ScreenTextureProbe_o::vo_Class(), "OnTextureChanged", 2)));
@@ -127,7 +127,7 @@ TEST_F(ScreenTexturesTest, ARebuildTellsItsListenersOfTheFullTextureOnly)
 
 TEST_F(ScreenTexturesTest, ABackdropIgnoresWhatItsCameraRendersInto)
 {
-    ScreenTextureService_o* service = OnScreen(640, 960);
+    CaptureTextures_o* service = OnScreen(640, 960);
     auto* camera = Add<DorodEngine::Camera_o>(MakeObject("Backdrop Camera"));
     GameObject_o* go = MakeObject("Backdrop", nullptr, false);
     auto* renderer = Add<DorodEngine::MeshRenderer_o>(go);
@@ -155,7 +155,7 @@ TEST_F(ScreenTexturesTest, ABackdropIgnoresWhatItsCameraRendersInto)
 
 TEST_F(ScreenTexturesTest, ACaptureBackdropShowsTheLastCaptureOnItsRenderer)
 {
-    ScreenTextureService_o* service = OnScreen(640, 960);
+    CaptureTextures_o* service = OnScreen(640, 960);
     auto newMaterial = [] {
         return static_cast<DorodEngine::Material_o*>(GetOrCreateScriptingWrapper(::Material::CreateMaterial(nullptr, 0)));
     };

@@ -23,7 +23,7 @@
 #include "Managed/Game/Entity/GameEntity.h"
 #include "Managed/Game/Effects/WaveLine.h"
 #include "Managed/Game/Hud/ElapsedTimeText.h"
-#include "Managed/Game/Hud/ScreenMetrics.h"
+#include "Managed/Game/Hud/ScreenDesign.h"
 #include "Managed/Game/Testing/GameTestFixture.h"
 #include "Platform/ScriptingRuntime/Testing/VoTestText.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
@@ -149,22 +149,22 @@ TEST_F(SmallEffectsTest, TheScaleInWaitsForItsDelay)
     }
 }
 
-TEST_F(SmallEffectsTest, ScreenMetricsOnTwoScreens)
+TEST_F(SmallEffectsTest, ScreenDesignOnTwoScreens)
 {
-    EXPECT_NEAR(ScreenMetrics_o::CameraSizeOn(640.0f, 960.0f, 1125.0f, 2436.0f), 6.929067f, 1e-5f);
-    EXPECT_FLOAT_EQ(ScreenMetrics_o::CameraSizeOn(640.0f, 960.0f, 1536.0f, 2048.0f), 4.8f);
-    EXPECT_FLOAT_EQ(ScreenMetrics_o::CameraSizeOn(640.0f, 960.0f, 640.0f, 960.0f), 4.8f) << "equal aspects widen by 1";
-    EXPECT_EQ(ScreenMetrics_o::get_PixelsPerUnit(), 100.0f);
+    EXPECT_NEAR(ScreenDesign_o::CameraSizeOn(640.0f, 960.0f, 1125.0f, 2436.0f), 6.929067f, 1e-5f);
+    EXPECT_FLOAT_EQ(ScreenDesign_o::CameraSizeOn(640.0f, 960.0f, 1536.0f, 2048.0f), 4.8f);
+    EXPECT_FLOAT_EQ(ScreenDesign_o::CameraSizeOn(640.0f, 960.0f, 640.0f, 960.0f), 4.8f) << "equal aspects widen by 1";
+    EXPECT_EQ(ScreenDesign_o::get_PixelsPerUnit(), 100.0f);
 
     ScreenManager screen(1125, 2436);
     SetScreenManager(&screen);
-    EXPECT_NEAR(ScreenMetrics_o::GetCameraSize(), 6.929067f, 1e-5f);
-    const DorodEngine::Vector2_v narrow = ScreenMetrics_o::GetFittedSize();
+    EXPECT_NEAR(ScreenDesign_o::GetOrthographicSize(), 6.929067f, 1e-5f);
+    const DorodEngine::Vector2_v narrow = ScreenDesign_o::GetFittedSize();
     EXPECT_FLOAT_EQ(narrow.x, 1125.0f);
     EXPECT_FLOAT_EQ(narrow.y, 1687.5f);
     ScreenManager wide(2048, 1536);
     SetScreenManager(&wide);
-    const DorodEngine::Vector2_v fitted = ScreenMetrics_o::GetFittedSize();
+    const DorodEngine::Vector2_v fitted = ScreenDesign_o::GetFittedSize();
     EXPECT_FLOAT_EQ(fitted.x, 1024.0f);
     EXPECT_FLOAT_EQ(fitted.y, 1536.0f);
     SetScreenManager(nullptr);

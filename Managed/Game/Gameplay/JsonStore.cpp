@@ -11,6 +11,6 @@ vo::Vo2ZozString* JsonStore_o::get_Path()
 
 vo::Vo2ZozString* JsonStore_o::get_LegacyPath()
 {
-    return GameUtil_o::LegacyDocumentsPath(fileName);
+    return GameUtil_o::DocumentsPath(fileName);
 }
 } // namespace SpaceShooter

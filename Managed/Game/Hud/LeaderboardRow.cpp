@@ -107,7 +107,7 @@ void LeaderboardRow_o::SetRank(int32_t rank)
 {
     if (!Object_o::op_Implicit(rankText))
         return;
-    rankText->set_text(rank < 1 ? VO_LITERAL("-") : GameUtil_o::FormatGrouped(rank));
+    rankText->set_text(rank < 1 ? VO_LITERAL("-") : GameUtil_o::GroupThousands(rank));
 }
 
 void LeaderboardRow_o::SetName(bool hide, vo::Vo2ZozString* text)
@@ -123,7 +123,7 @@ void LeaderboardRow_o::SetScore(bool localStyle, int32_t score)
     SetActive(scoreTextSocial, !localStyle);
     DorodEngine::UI::Text_o* shown = localStyle ? scoreText : scoreTextSocial;
     if (Object_o::op_Implicit(shown))
-        shown->set_text(GameUtil_o::FormatGrouped(score));
+        shown->set_text(GameUtil_o::GroupThousands(score));
 }
 
 void LeaderboardRow_o::SetIcons(bool nativeSize, DorodEngine::Sprite_o* first, DorodEngine::Sprite_o* second)

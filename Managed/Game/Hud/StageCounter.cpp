@@ -80,7 +80,7 @@ void StageCounter_o::Awake()
 void StageCounter_o::Start()
 {
     shownValue = DisplayValueVirtual();
-    vo::NullCheck(text)->set_text(GameUtil_o::FormatGrouped(shownValue));
+    vo::NullCheck(text)->set_text(GameUtil_o::GroupThousands(shownValue));
 }
 
 void StageCounter_o::Update()
@@ -93,7 +93,7 @@ void StageCounter_o::Update()
             ticking = true;
         }
         shownValue = DisplayValueVirtual();
-        vo::NullCheck(text)->set_text(GameUtil_o::FormatGrouped(shownValue));
+        vo::NullCheck(text)->set_text(GameUtil_o::GroupThousands(shownValue));
         vo::NullCheck(pulse)->Trigger(get_transform());
     }
     else if (ticking)

@@ -4,7 +4,7 @@
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/Screen.h"
 #include "Managed/Game/Gameplay/CameraSizer.h"
-#include "Managed/Game/Hud/ScreenMetrics.h"
+#include "Managed/Game/Hud/ScreenDesign.h"
 #include "Managed/Game/Input/MouseRegionSource.h"
 #include "Managed/Game/Input/TouchButtonSource.h"
 #include "Managed/Game/Input/TouchStickSource.h"
@@ -51,7 +51,7 @@ void SteeringStick_o::Start()
         region = DorodEngine::Rect_v{0.0f, 0.0f, w, h / 2.0f};
         anchor = DorodEngine::Vector2_v{w * 0.5f, h * 0.12f};
     }
-    const float fitted = ScreenMetrics_o::GetFittedSize().x;
+    const float fitted = ScreenDesign_o::GetFittedSize().x;
     if (RemoteContent_o::GetControlMode() == 1)
         source = vo::New<TouchButtonSource_o>(flipped ? 1 : 0);
     else

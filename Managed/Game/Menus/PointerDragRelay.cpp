@@ -37,9 +37,43 @@ void PointerDragRelay_o::Awake()
     canvasScaler = DorodEngine::Component_GetComponentInParentOf<DorodEngine::UI::CanvasScaler_o>(this);
 }
 
-void PointerDragRelay_o::OnPointerDown(DorodEngine::UI::PointerEventData_o*)
+void PointerDragRelay_EntryForwarder_o::Forward(DorodEngine::UI::BaseEventData_o* data)
+{
+    auto* pointer = vo::As<DorodEngine::UI::PointerEventData_o>(data);
+    if (pointer == nullptr || target == nullptr)
+        return;
+    void* slots[] = {pointer};
+    target->InvokeWithSlots(slots);
+}
+
+DorodEngine::UI::EventTrigger_Entry_o* PointerDragRelay_o::MakeEntry(DorodEngine::UI::EventTriggerType type,
+                                                                     DorodEngine::DorodAction1_o* callback)
+{
+    auto* entry = vo::New<DorodEngine::UI::EventTrigger_Entry_o>();
+    entry->eventID = type;
+    auto* forwarder = vo::New<PointerDragRelay_EntryForwarder_o>();
+    forwarder->target = callback;
+    vo::ClassInfo* actionClass =
+        vo::GenericClassGet(DorodEngine::DorodAction1_o::vo_Class(), DorodEngine::UI::BaseEventData_o::vo_Class());
+    auto* forward = static_cast<DorodEngine::DorodAction1_o*>(vo::DelegateCreate(
+        actionClass, forwarder, vo::ClassGetMethod(PointerDragRelay_EntryForwarder_o::vo_Class(), "Forward", 1)));
+    entry->callback->AddListener(forward);
+    return entry;
+}
+
+void PointerDragRelay_o::SetDelta(Vector2_v value)
+{
+    delta = value;
+}
+
+void PointerDragRelay_o::OnPress(DorodEngine::UI::PointerEventData_o*)
 {
     Move(Vector2_v{0.0f, 0.0f});
+}
+
+void PointerDragRelay_o::OnPointerDown(DorodEngine::UI::PointerEventData_o* eventData)
+{
+    OnPress(eventData);
 }
 
 void PointerDragRelay_o::OnBeginDrag(DorodEngine::UI::PointerEventData_o*)
@@ -52,14 +86,14 @@ void PointerDragRelay_o::OnDrag(DorodEngine::UI::PointerEventData_o* eventData)
     Move(vo::NullCheck(eventData)->get_delta());
 }
 
-void PointerDragRelay_o::OnPointerUp(DorodEngine::UI::PointerEventData_o*)
+void PointerDragRelay_o::OnPointerUp(DorodEngine::UI::PointerEventData_o* eventData)
 {
-    Release();
+    OnRelease(eventData);
 }
 
-void PointerDragRelay_o::OnEndDrag(DorodEngine::UI::PointerEventData_o*)
+void PointerDragRelay_o::OnEndDrag(DorodEngine::UI::PointerEventData_o* eventData)
 {
-    Release();
+    OnRelease(eventData);
 }
 
 void PointerDragRelay_o::Move(Vector2_v v)
@@ -77,7 +111,7 @@ void PointerDragRelay_o::Move(Vector2_v v)
     flushPending = true;
 }
 
-void PointerDragRelay_o::Release()
+void PointerDragRelay_o::OnRelease(DorodEngine::UI::PointerEventData_o*)
 {
     if (!pointerDown)
         return;

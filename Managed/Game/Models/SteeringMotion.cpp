@@ -1,7 +1,7 @@
 #include "Managed/Game/Models/SteeringMotion.h"
 
 #include "Managed/DorodEngine/Time.h"
-#include "Managed/Game/Gameplay/CameraSizer.h"
+#include "Managed/Game/Gameplay/CameraFitting.h"
 
 #include <cmath>
 
@@ -28,7 +28,7 @@ void SteeringMotion_o::Constructor(float speedPercent, float accelerationPercent
 
 void SteeringMotion_o::SetSpeed(float value)
 {
-    speed = CameraSizer_o::get_Tolerance() * value;
+    speed = CameraSizer_o::get_UnitsPerPixel() * value;
 }
 
 void SteeringMotion_o::Turn(DorodEngine::Transform_o* transform, Vector3_v aim, bool turnSprite)

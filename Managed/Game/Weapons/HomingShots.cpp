@@ -3,7 +3,7 @@
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Core/ScriptHelpers.h"
-#include "Managed/Game/Gameplay/CameraSizer.h"
+#include "Managed/Game/Gameplay/CameraFitting.h"
 #include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Weapons/DepthShots.h"
 
@@ -71,7 +71,7 @@ void HomingProjectile_o::Launch(DorodEngine::GameObject_o* targetObject, bool in
                                 float shotAcceleration, float headingDegrees, float rate, float homingTime,
                                 float aimX, float aimY, float aimZ)
 {
-    const float scale = CameraSizer_o::get_Tolerance();
+    const float scale = CameraSizer_o::get_UnitsPerPixel();
     speed = shotSpeed * scale;
     acceleration = shotAcceleration * scale;
     heading = headingDegrees / kDegrees;

@@ -30,7 +30,7 @@ vo::Vo2ZozString* FileNameWithoutExtension(vo::Vo2ZozString* path)
     return vo::StringNewUTF16(path->chars + start, end - start);
 }
 
-void AtlasMaterialLoader_o::Constructor(AtlasAsset_o* asset)
+void AtlasMaterialLoader_o::Constructor(SkeletonAtlasAsset_o* asset)
 {
     atlasAsset = asset;
 }
@@ -38,7 +38,7 @@ void AtlasMaterialLoader_o::Constructor(AtlasAsset_o* asset)
 void AtlasMaterialLoader_o::Load(AtlasPage_o* page, vo::Vo2ZozString* path)
 {
     vo::Vo2ZozString* name = FileNameWithoutExtension(path);
-    vo::Array<Material_o*>* materials = vo::NullCheck(atlasAsset)->materials;
+    vo::Array<Material_o*>* materials = vo::NullCheck(atlasAsset)->atlasMaterials;
     Material_o* found = nullptr;
     Texture_o* texture = nullptr;
     const intptr_t count = materials != nullptr ? static_cast<intptr_t>(materials->maxLength) : 0;

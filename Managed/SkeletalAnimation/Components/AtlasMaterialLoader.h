@@ -6,7 +6,7 @@
 // unbound; a null material entry raises NullReferenceException.
 #pragma once
 
-#include "Managed/SkeletalAnimation/Components/AtlasAsset.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonAtlasAsset.h"
 #include "Managed/SkeletalAnimation/Core/AtlasPage.h"
 #include "Managed/SkeletalAnimation/Core/TextureLoader.h"
 
@@ -14,8 +14,8 @@ namespace SkeletalAnimation
 {
 VO_MANAGED_CLASS(AtlasMaterialLoader, vo::Object_o, kSkeletalAnimationAssembly, "SkeletalAnimation", vo::kClassPublic,
     INTERFACES(TextureLoader_o),
-    FIELD(Private, AtlasAsset_o*, atlasAsset),
-    CTOR(Public, (AtlasAsset_o * atlasAsset)),
+    FIELD(Private, SkeletonAtlasAsset_o*, atlasAsset),
+    CTOR(Public, (SkeletonAtlasAsset_o * atlasAsset)),
     METHOD(Public, void, Load, (AtlasPage_o * page, vo::Vo2ZozString* path)),
     METHOD(Public, void, Unload, (vo::Vo2ZozObject * texture)));
 

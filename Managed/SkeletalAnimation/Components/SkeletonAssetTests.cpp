@@ -65,7 +65,7 @@ TEST_F(SkeletonAssetTest, AtlasBindsPagesToMaterialsByTextureNameAndFlipsV)
     Material_o* m1 = NewMaterial("first", page1);
     Material_o* m2 = NewMaterial("second", NewTexture("skeletons2", 128, 128));
     // The materials in another order than the pages: matched by name.
-    AtlasAsset_o* asset = NewAtlasAsset("ships", NewText("skeletons.atlas", SampleFile("skeletons.atlas.txt")), {m2, m1});
+    SkeletonAtlasAsset_o* asset = NewAtlasAsset("ships", NewText("skeletons.atlas", SampleFile("skeletons.atlas.txt")), {m2, m1});
     LogCapture log;
     Atlas_o* atlas = asset->GetAtlas();
     ASSERT_NE(nullptr, atlas);
@@ -81,14 +81,72 @@ TEST_F(SkeletonAssetTest, AtlasBindsPagesToMaterialsByTextureNameAndFlipsV)
     EXPECT_EQ(0.25f, hull->u2);
     EXPECT_EQ(1.0f, hull->v);
     EXPECT_EQ(0.5f, hull->v2);
-    // Cached: the same atlas, the text not read again.
-    asset->atlasFile = nullptr;
+    // Kept: the same atlas until Clear, then read again.
     EXPECT_EQ(atlas, asset->GetAtlas());
+    asset->Clear();
+    Atlas_o* again = asset->GetAtlas();
+    ASSERT_NE(nullptr, again);
+    EXPECT_NE(atlas, again);
+    EXPECT_EQ(again, asset->GetAtlas());
+    // A text taken away afterwards is an error again, and drops the atlas.
+    asset->atlasText = nullptr;
+    EXPECT_EQ(nullptr, asset->GetAtlas());
+    EXPECT_EQ(1u, log.Count());
+}
+
+TEST_F(SkeletonAssetTest, RegionQuadsTurnARotatedRegionsCornersAQuarter)
+{
+    // Both regions cover x 0..16, y 0..32 of the 64 x 64 page; the turned one
+    // was packed rotated, so its own size is 32 x 16. Flipped, v runs from 1
+    // down to 0.5.
+    static const char kTwoRegions[] = "page.png\nsize: 64,64\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
+                                      "flat\n  rotate: false\n  xy: 0, 0\n  size: 16, 32\n  orig: 16, 32\n  offset: 0, 0\n  index: -1\n"
+                                      "turned\n  rotate: true\n  xy: 0, 0\n  size: 32, 16\n  orig: 32, 16\n  offset: 0, 0\n  index: -1\n";
+    Material_o* material = NewMaterial("m", NewTexture("page", 64, 64));
+    SkeletonAtlasAsset_o* asset = NewAtlasAsset("quads", NewText("quads", kTwoRegions), {material});
+    Material_o* out = material;
+    EXPECT_EQ(nullptr, asset->GenerateMesh(vo::StringNew("flat"), nullptr, &out, 1.0f)) << "not read yet";
+    EXPECT_EQ(nullptr, out);
+    ASSERT_NE(nullptr, asset->GetAtlas());
+    const struct
+    {
+        const char* name;
+        float x, y; // the last vertex, at scale 0.5
+        float uvs[8];
+    } quads[] = {{"flat", 4.0f, -8.0f, {0.0f, 0.5f, 0.0f, 1.0f, 0.25f, 1.0f, 0.25f, 0.5f}},
+                 {"turned", 8.0f, -4.0f, {0.25f, 0.5f, 0.0f, 0.5f, 0.0f, 1.0f, 0.25f, 1.0f}}};
+    for (const auto& q : quads)
+    {
+        SCOPED_TRACE(q.name);
+        out = nullptr;
+        Mesh_o* mesh = asset->GenerateMesh(vo::StringNew(q.name), nullptr, &out, 0.5f);
+        ASSERT_NE(nullptr, mesh);
+        OwnManaged(mesh);
+        EXPECT_EQ(material, out);
+        EXPECT_EQ(Text(mesh->get_name()), q.name);
+        vo::Array<Vector3_v>* vertices = mesh->get_vertices();
+        ASSERT_EQ(4u, vertices->maxLength);
+        EXPECT_EQ(-q.x, vertices->Data()[0].x);
+        EXPECT_EQ(-q.y, vertices->Data()[1].y);
+        EXPECT_EQ(q.x, vertices->Data()[3].x);
+        EXPECT_EQ(q.y, vertices->Data()[3].y);
+        vo::Array<Vector2_v>* uvs = mesh->get_uv();
+        ASSERT_EQ(4u, uvs->maxLength);
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(q.uvs[2 * i], uvs->Data()[i].x) << i;
+            EXPECT_EQ(q.uvs[2 * i + 1], uvs->Data()[i].y) << i;
+        }
+        EXPECT_EQ(6u, mesh->get_triangles()->maxLength);
+    }
+    out = material;
+    EXPECT_EQ(nullptr, asset->GenerateMesh(vo::StringNew("missing"), nullptr, &out, 1.0f));
+    EXPECT_EQ(nullptr, out);
 }
 
 TEST_F(SkeletonAssetTest, AtlasPageWithoutSizeTakesTheTextureSizeAndFolderAndExtensionAreIgnored)
 {
-    AtlasAsset_o* asset = NewAtlasAsset("one", NewText("one", kFolderAtlas), {NewMaterial("m", NewTexture("page", 32, 64))});
+    SkeletonAtlasAsset_o* asset = NewAtlasAsset("one", NewText("one", kFolderAtlas), {NewMaterial("m", NewTexture("page", 32, 64))});
     Atlas_o* atlas = asset->GetAtlas();
     ASSERT_NE(nullptr, atlas);
     AtlasPage_o* page = atlas->Pages()->Data()[0];
@@ -115,19 +173,19 @@ TEST_F(SkeletonAssetTest, AtlasErrorsAreLoggedWithTheAssetAndGiveNull)
     struct Case
     {
         const char* what;
-        AtlasAsset_o* asset;
+        SkeletonAtlasAsset_o* asset;
         const char* fragment;
         Object_o* context;
     };
-    AtlasAsset_o* noText = NewAtlasAsset("noText", nullptr, {good});
-    AtlasAsset_o* noMaterials = NewAtlasAsset("noMaterials", text, {});
-    AtlasAsset_o* nullMaterials = NewAtlasAsset("nullMaterials", text, {good});
-    nullMaterials->materials = nullptr;
-    AtlasAsset_o* badText = NewAtlasAsset("badText", NewText("bad", "page.png\nformat RGBA8888\n"), {good});
+    SkeletonAtlasAsset_o* noText = NewAtlasAsset("noText", nullptr, {good});
+    SkeletonAtlasAsset_o* noMaterials = NewAtlasAsset("noMaterials", text, {});
+    SkeletonAtlasAsset_o* nullMaterials = NewAtlasAsset("nullMaterials", text, {good});
+    nullMaterials->atlasMaterials = nullptr;
+    SkeletonAtlasAsset_o* badText = NewAtlasAsset("badText", NewText("bad", "page.png\nformat RGBA8888\n"), {good});
     // The page has no size and no material: the atlas refuses the page.
-    AtlasAsset_o* unmatched = NewAtlasAsset("unmatched", text, {NewMaterial("other", NewTexture("elsewhere", 8, 8))});
-    AtlasAsset_o* bareFirst = NewAtlasAsset("bareFirst", text, {bare, good});
-    AtlasAsset_o* nullEntry = NewAtlasAsset("nullEntry", text, {nullptr, good});
+    SkeletonAtlasAsset_o* unmatched = NewAtlasAsset("unmatched", text, {NewMaterial("other", NewTexture("elsewhere", 8, 8))});
+    SkeletonAtlasAsset_o* bareFirst = NewAtlasAsset("bareFirst", text, {bare, good});
+    SkeletonAtlasAsset_o* nullEntry = NewAtlasAsset("nullEntry", text, {nullptr, good});
     const Case cases[] = {
         {"no text", noText, "Atlas file not set for atlas asset: noText", noText},
         {"no materials", noMaterials, "Materials not set for atlas asset: noMaterials", noMaterials},
@@ -145,7 +203,7 @@ TEST_F(SkeletonAssetTest, AtlasErrorsAreLoggedWithTheAssetAndGiveNull)
         EXPECT_TRUE(LoggedOnce(log, LogType_Error, c.fragment, c.context)) << c.what;
     }
     // A page without a match stays unbound; a page with a size needs none.
-    AtlasAsset_o* loose = NewAtlasAsset("loose", NewText("sized", kSizedAtlas), {NewMaterial("o", NewTexture("x", 8, 8))});
+    SkeletonAtlasAsset_o* loose = NewAtlasAsset("loose", NewText("sized", kSizedAtlas), {NewMaterial("o", NewTexture("x", 8, 8))});
     LogCapture log;
     Atlas_o* atlas = loose->GetAtlas();
     ASSERT_NE(nullptr, atlas);
@@ -155,7 +213,7 @@ TEST_F(SkeletonAssetTest, AtlasErrorsAreLoggedWithTheAssetAndGiveNull)
 
 TEST_F(SkeletonAssetTest, DataAssetReadsJsonAndBinaryOnceAndAgainAfterClear)
 {
-    AtlasAsset_o* atlas = SampleAtlasAsset();
+    SkeletonAtlasAsset_o* atlas = SampleAtlasAsset();
     SkeletonDataAsset_o* json = NewDataAsset("enemy", NewText("enemy", SampleFile("enemy.json")), {atlas});
     // An upper-case marker still picks the binary reader.
     SkeletonDataAsset_o* binary =
@@ -194,7 +252,7 @@ TEST_F(SkeletonAssetTest, DataAssetReadsJsonAndBinaryOnceAndAgainAfterClear)
 
 TEST_F(SkeletonAssetTest, DataAssetFailuresLogUnlessQuietAndClearTheCaches)
 {
-    AtlasAsset_o* atlas = SampleAtlasAsset();
+    SkeletonAtlasAsset_o* atlas = SampleAtlasAsset();
     TextAsset_o* file = NewText("enemy", SampleFile("enemy.json"));
     struct Case
     {
@@ -207,7 +265,7 @@ TEST_F(SkeletonAssetTest, DataAssetFailuresLogUnlessQuietAndClearTheCaches)
          "Atlas not set for skeleton data asset: asset"},
         {"no file", [](SkeletonDataAsset_o* a) { a->skeletonFile = nullptr; },
          "Skeleton JSON file not set for skeleton data asset: asset"},
-        {"empty atlas array", [](SkeletonDataAsset_o* a) { a->atlasAssets = vo::Array<AtlasAsset_o*>::New(0); },
+        {"empty atlas array", [](SkeletonDataAsset_o* a) { a->atlasAssets = vo::Array<SkeletonAtlasAsset_o*>::New(0); },
          nullptr},
         {"null atlas asset", [](SkeletonDataAsset_o* a) { a->atlasAssets->Data()[0] = nullptr; }, nullptr},
     };
@@ -228,7 +286,7 @@ TEST_F(SkeletonAssetTest, DataAssetFailuresLogUnlessQuietAndClearTheCaches)
             // A null array became an empty one.
             ASSERT_NE(nullptr, asset->atlasAssets) << c.what;
             // The caches went with the failure: restored, the file is read anew.
-            asset->atlasAssets = vo::Array<AtlasAsset_o*>::New(1);
+            asset->atlasAssets = vo::Array<SkeletonAtlasAsset_o*>::New(1);
             asset->atlasAssets->Data()[0] = atlas;
             asset->skeletonFile = file;
             SkeletonData_o* second = asset->GetSkeletonData(true);
@@ -256,7 +314,7 @@ TEST_F(SkeletonAssetTest, DataAssetFailuresLogUnlessQuietAndClearTheCaches)
 
 TEST_F(SkeletonAssetTest, MixTableSkipsEmptyAndMissingNamesAndReadsUpToTheShortestArray)
 {
-    AtlasAsset_o* atlas = SampleAtlasAsset();
+    SkeletonAtlasAsset_o* atlas = SampleAtlasAsset();
     auto names = [](std::initializer_list<const char*> list) {
         auto* array = vo::Array<vo::Vo2ZozString*>::New(static_cast<intptr_t>(list.size()));
         intptr_t i = 0;

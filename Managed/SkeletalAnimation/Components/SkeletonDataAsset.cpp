@@ -19,7 +19,7 @@ using DorodEngine::Object_o;
 void SkeletonDataAsset_o::OnValidate()
 {
     if (atlasAssets == nullptr)
-        atlasAssets = vo::Array<AtlasAsset_o*>::New(0);
+        atlasAssets = vo::Array<SkeletonAtlasAsset_o*>::New(0);
 }
 
 void SkeletonDataAsset_o::Clear()
@@ -32,7 +32,7 @@ SkeletonData_o* SkeletonDataAsset_o::GetSkeletonData(bool quiet)
 {
     if (atlasAssets == nullptr)
     {
-        atlasAssets = vo::Array<AtlasAsset_o*>::New(0);
+        atlasAssets = vo::Array<SkeletonAtlasAsset_o*>::New(0);
         if (!quiet)
             Debug_o::LogError(vo::Concat(kAtlasAssetsMissing, get_name()), this);
         Clear();
@@ -54,7 +54,7 @@ SkeletonData_o* SkeletonDataAsset_o::GetSkeletonData(bool quiet)
     vo::Array<Atlas_o*>* atlases = vo::Array<Atlas_o*>::New(count);
     for (intptr_t i = 0; i < count; ++i)
     {
-        AtlasAsset_o* asset = atlasAssets->Data()[i];
+        SkeletonAtlasAsset_o* asset = atlasAssets->Data()[i];
         Atlas_o* atlas = asset != nullptr ? asset->GetAtlas() : nullptr;
         if (atlas == nullptr)
         {

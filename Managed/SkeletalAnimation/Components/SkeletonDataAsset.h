@@ -17,7 +17,7 @@
 
 #include "Managed/DorodEngine/ScriptableObject.h"
 #include "Managed/DorodEngine/TextAsset.h"
-#include "Managed/SkeletalAnimation/Components/AtlasAsset.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonAtlasAsset.h"
 #include "Managed/SkeletalAnimation/Core/AnimationStateData.h"
 #include "Managed/SkeletalAnimation/Core/SkeletonData.h"
 
@@ -25,7 +25,7 @@ namespace SkeletalAnimation
 {
 VO_MANAGED_CLASS(SkeletonDataAsset, DorodEngine::ScriptableObject_o, kSkeletalAnimationAssembly, "SkeletalAnimation",
                  vo::kClassPublic,
-    FIELD(Public, vo::Array<AtlasAsset_o*>*, atlasAssets),
+    FIELD(Public, vo::Array<SkeletonAtlasAsset_o*>*, atlasAssets),
     FIELD(Public, DorodEngine::TextAsset_o*, skeletonFile),
     FIELD(Public, float, scale, 1.0f),
     FIELD(Public, vo::Array<vo::Vo2ZozString*>*, mixFromNames),

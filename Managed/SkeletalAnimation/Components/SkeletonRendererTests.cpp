@@ -84,7 +84,7 @@ protected:
         SkeletonComponentTest::SetUp();
         m_M1 = NewMaterial("M1", NewTexture("p1", 16, 16));
         m_M2 = NewMaterial("M2", NewTexture("p2", 16, 16));
-        AtlasAsset_o* atlas = NewAtlasAsset("atlas", NewText("atlas", kTwoPages), {m_M1, m_M2});
+        SkeletonAtlasAsset_o* atlas = NewAtlasAsset("atlas", NewText("atlas", kTwoPages), {m_M1, m_M2});
         m_Data = NewDataAsset("split", NewText("split", kSplitSkeleton), {atlas});
     }
 

@@ -56,20 +56,20 @@ Material_o* SkeletonComponentTest::NewMaterial(const char* name, Texture_o* text
     return material;
 }
 
-AtlasAsset_o* SkeletonComponentTest::NewAtlasAsset(const char* name, TextAsset_o* atlasText,
+SkeletonAtlasAsset_o* SkeletonComponentTest::NewAtlasAsset(const char* name, TextAsset_o* atlasText,
                                                    std::initializer_list<Material_o*> materials)
 {
-    auto* asset = OwnManaged(ScriptableObject_CreateInstanceOf<AtlasAsset_o>());
+    auto* asset = OwnManaged(ScriptableObject_CreateInstanceOf<SkeletonAtlasAsset_o>());
     asset->set_name(vo::StringNew(name));
-    asset->atlasFile = atlasText;
-    asset->materials = vo::Array<Material_o*>::New(static_cast<intptr_t>(materials.size()));
+    asset->atlasText = atlasText;
+    asset->atlasMaterials = vo::Array<Material_o*>::New(static_cast<intptr_t>(materials.size()));
     intptr_t i = 0;
     for (Material_o* m : materials)
-        asset->materials->Data()[i++] = m;
+        asset->atlasMaterials->Data()[i++] = m;
     return asset;
 }
 
-AtlasAsset_o* SkeletonComponentTest::SampleAtlasAsset()
+SkeletonAtlasAsset_o* SkeletonComponentTest::SampleAtlasAsset()
 {
     return NewAtlasAsset("skeletons_Atlas", NewText("skeletons.atlas", SampleFile("skeletons.atlas.txt")),
                          {NewMaterial("page1", NewTexture("skeletons", 128, 128)),
@@ -77,14 +77,14 @@ AtlasAsset_o* SkeletonComponentTest::SampleAtlasAsset()
 }
 
 SkeletonDataAsset_o* SkeletonComponentTest::NewDataAsset(const char* name, TextAsset_o* file,
-                                                         std::initializer_list<AtlasAsset_o*> atlases)
+                                                         std::initializer_list<SkeletonAtlasAsset_o*> atlases)
 {
     auto* asset = OwnManaged(ScriptableObject_CreateInstanceOf<SkeletonDataAsset_o>());
     asset->set_name(vo::StringNew(name));
     asset->skeletonFile = file;
-    asset->atlasAssets = vo::Array<AtlasAsset_o*>::New(static_cast<intptr_t>(atlases.size()));
+    asset->atlasAssets = vo::Array<SkeletonAtlasAsset_o*>::New(static_cast<intptr_t>(atlases.size()));
     intptr_t i = 0;
-    for (AtlasAsset_o* a : atlases)
+    for (SkeletonAtlasAsset_o* a : atlases)
         asset->atlasAssets->Data()[i++] = a;
     return asset;
 }

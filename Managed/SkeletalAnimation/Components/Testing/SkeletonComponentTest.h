@@ -7,7 +7,7 @@
 #include "Managed/DorodEngine/Material.h"
 #include "Managed/DorodEngine/TextAsset.h"
 #include "Managed/DorodEngine/Texture2D.h"
-#include "Managed/SkeletalAnimation/Components/AtlasAsset.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonAtlasAsset.h"
 #include "Managed/SkeletalAnimation/Components/SkeletonDataAsset.h"
 #include "Runtime/Mono/Testing/ManagedFrameTest.h"
 
@@ -31,13 +31,13 @@ protected:
     // A material named name whose main texture is texture (none when null).
     DorodEngine::Material_o* NewMaterial(const char* name, DorodEngine::Texture_o* texture);
     // An atlas asset over the atlas text and these materials.
-    SkeletalAnimation::AtlasAsset_o* NewAtlasAsset(const char* name, DorodEngine::TextAsset_o* atlasText,
+    SkeletalAnimation::SkeletonAtlasAsset_o* NewAtlasAsset(const char* name, DorodEngine::TextAsset_o* atlasText,
                                                    std::initializer_list<DorodEngine::Material_o*> materials);
     // The sample's atlas with both page materials (textures of the pages' names).
-    SkeletalAnimation::AtlasAsset_o* SampleAtlasAsset();
+    SkeletalAnimation::SkeletonAtlasAsset_o* SampleAtlasAsset();
     // A skeleton data asset over the file and the atlas assets.
     SkeletalAnimation::SkeletonDataAsset_o* NewDataAsset(const char* name, DorodEngine::TextAsset_o* file,
-                                                         std::initializer_list<SkeletalAnimation::AtlasAsset_o*> atlases);
+                                                         std::initializer_list<SkeletalAnimation::SkeletonAtlasAsset_o*> atlases);
     // An engine object made here, destroyed after the test.
     template <class T> T* OwnManaged(T* object)
     {

@@ -1,24 +1,24 @@
-#include "Managed/Game/Hud/ScreenMetrics.h"
+#include "Managed/Game/Hud/ScreenDesign.h"
 
 #include "Managed/DorodEngine/Screen.h"
 
 namespace SpaceShooter
 {
-float ScreenMetrics_o::get_UnitsPerPixel() { return 0.01f; }
-float ScreenMetrics_o::get_PixelsPerUnit() { return 100.0f; }
+float ScreenDesign_o::get_UnitsPerPixel() { return 0.01f; }
+float ScreenDesign_o::get_PixelsPerUnit() { return 100.0f; }
 
-float ScreenMetrics_o::GetCameraSize()
+float ScreenDesign_o::GetOrthographicSize()
 {
     return CameraSizeFor(vo_GetStatics()->designSize.x, vo_GetStatics()->designSize.y);
 }
 
-float ScreenMetrics_o::CameraSizeFor(float w, float h)
+float ScreenDesign_o::CameraSizeFor(float w, float h)
 {
     return CameraSizeOn(w, h, static_cast<float>(DorodEngine::Screen_o::get_width()),
                         static_cast<float>(DorodEngine::Screen_o::get_height()));
 }
 
-float ScreenMetrics_o::CameraSizeOn(float w, float h, float screenWidth, float screenHeight)
+float ScreenDesign_o::CameraSizeOn(float w, float h, float screenWidth, float screenHeight)
 {
     const float a = w / h;
     const float s = screenWidth / screenHeight;
@@ -28,7 +28,7 @@ float ScreenMetrics_o::CameraSizeOn(float w, float h, float screenWidth, float s
     return size;
 }
 
-DorodEngine::Vector2_v ScreenMetrics_o::GetFittedSize()
+DorodEngine::Vector2_v ScreenDesign_o::GetFittedSize()
 {
     const float a = vo_GetStatics()->designSize.x / vo_GetStatics()->designSize.y;
     const float width = static_cast<float>(DorodEngine::Screen_o::get_width());
