@@ -3,7 +3,7 @@
 #include "Managed/DorodEngine/Camera.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/Screen.h"
-#include "Managed/Game/Gameplay/CameraSizer.h"
+#include "Managed/Game/Gameplay/CameraFitting.h"
 #include "Managed/Game/Hud/ScreenDesign.h"
 #include "Managed/Game/Input/MouseRegionSource.h"
 #include "Managed/Game/Input/TouchButtonSource.h"
@@ -99,7 +99,7 @@ void SteeringStick_o::Update()
     if ((nowActive || wasActive) && DorodEngine::Object_o::op_Implicit(knob))
     {
         const DorodEngine::Vector3_v p = knob->localPosition();
-        knob->set_localPosition(DorodEngine::Vector3_v{radius * get_Value() * CameraSizer_o::get_Tolerance(), p.y, p.z});
+        knob->set_localPosition(DorodEngine::Vector3_v{radius * get_Value() * CameraSizer_o::get_UnitsPerPixel(), p.y, p.z});
     }
 }
 
