@@ -303,6 +303,17 @@ void OptionSatellite_o::UpdateSeek()
 
 void OptionSatellite_o::EnterAttached()
 {
+    // Two free options can both be let in during one physics step; the one
+    // that finds the ship's set full when it attaches drifts on instead of
+    // following the ship outside its set.
+    OptionSet_o* set = owner->options;
+    const int32_t before = set->get_Count();
+    const int32_t slot = set->Add(this);
+    if (slot < 0)
+    {
+        machine.SetState(Action(this, "EnterDrift"), Action(this, "UpdateDrift"));
+        return;
+    }
     if (Alive(relay))
     {
         relay->ClearContacts();
@@ -315,18 +326,12 @@ void OptionSatellite_o::EnterAttached()
     const Vector3_v p = get_CachedTransform()->position();
     polar = TubeCoord_v{GameUtil_o::Angle360(p.x, p.y), std::sqrt(p.x * p.x + p.y * p.y), p.z};
     SetBlinking(!owner->get_IsActiveOnLayer());
-    OptionSet_o* set = owner->options;
-    const int32_t before = set->get_Count();
-    const int32_t slot = set->Add(this);
-    if (slot >= 0)
-    {
-        const int32_t pair = slot / 2;
-        angleOffset = (13.0f + 10.0f * static_cast<float>(pair)) * (slot % 2 == 1 ? -1.0f : 1.0f);
-        followSpeed = std::max(20.0f, 40.0f - 10.0f * static_cast<float>(pair));
-        if (GameDataService_o* data = Singleton<GameDataService_o>::get_Instance(); data != nullptr &&
-            data->get_Play() != nullptr)
-            data->AddTallyB(1);
-    }
+    const int32_t pair = slot / 2;
+    angleOffset = (13.0f + 10.0f * static_cast<float>(pair)) * (slot % 2 == 1 ? -1.0f : 1.0f);
+    followSpeed = std::max(20.0f, 40.0f - 10.0f * static_cast<float>(pair));
+    if (GameDataService_o* data = Singleton<GameDataService_o>::get_Instance(); data != nullptr &&
+        data->get_Play() != nullptr)
+        data->AddTallyB(1);
     int32_t units = 0;
     int32_t total = 0;
     if (before == 3 && registry != nullptr)

@@ -130,6 +130,31 @@ TEST_F(OptionSatelliteTest, SlotsAreTakenFirstFreeWithTheirOffsets)
     EXPECT_EQ(held[0]->GetState(), 2);
 }
 
+// Two free options let in during one physics step by a ship with one free
+// slot: the first to attach takes it, the other drifts on without an owner.
+TEST_F(OptionSatelliteTest, TheLaterOfTwoCapturesOfTheLastSlotDriftsOn)
+{
+    UseRegistry();
+    GameUnit_o* ship = MakeUnit(0, 270.0f);
+    for (int i = 0; i < 3; ++i)
+        Attached(ship);
+    OptionSatellite_o* first = Spawn(ship->orbit.angle, 3.5f);
+    OptionSatellite_o* second = Spawn(ship->orbit.angle, 3.5f);
+    first->Capture(nullptr, ship->get_gameObject(), 0);
+    second->Capture(nullptr, ship->get_gameObject(), 0);
+    Frame(0.02f);
+    EXPECT_EQ(ship->options->get_Count(), 4);
+    const bool firstIn = ship->options->Get(3) == first;
+    OptionSatellite_o* left = firstIn ? second : first;
+    EXPECT_TRUE(firstIn || ship->options->Get(3) == second);
+    EXPECT_EQ(left->owner, nullptr) << "not following the ship outside its set";
+    const float radius = left->polar.radius;
+    Frames(3, 0.1f);
+    EXPECT_EQ(left->owner, nullptr);
+    EXPECT_NEAR(left->polar.radius, radius + 0.15f, 1e-3f) << "drifting outward";
+    EXPECT_EQ(ship->options->get_Count(), 4);
+}
+
 TEST_F(OptionSatelliteTest, EscortReportsOnlyOnTheStepFromThreeToFour)
 {
     const struct

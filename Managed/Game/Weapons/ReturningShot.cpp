@@ -82,7 +82,9 @@ void ReturningShot_o::Steer()
     }
     else
     {
-        const float t = std::clamp((travelled - range) / range, 0.0f, 1.0f);
+        // A range of 0 from prefab data turns home at once (0 / 0 would
+        // carry NaN into the direction).
+        const float t = range > 0.0f ? std::clamp((travelled - range) / range, 0.0f, 1.0f) : 1.0f;
         const Vector3_v home = Scale(Scale(Sub(p, s), dt * 3.0f).get_normalized(), 1.5f);
         direction = Vector3_v::Lerp(direction, home, t);
     }

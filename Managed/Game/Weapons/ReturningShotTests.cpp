@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 using namespace SpaceShooter;
@@ -81,6 +83,25 @@ TEST_F(ReturningShotTest, ADeadOwnerLeavesTheShotFlyingStraight)
     shot->get_gameObject()->SetActive(false);
     Frames(5, 0.05f);
     EXPECT_FLOAT_EQ(shot->travelled, travelled);
+}
+// A range of 0 from prefab data: the shot turns home on its first frame
+// with a finite direction and is released at the ship.
+TEST_F(ReturningShotTest, ARangeOfZeroTurnsHomeAtOnce)
+{
+    UseRegistry();
+    GameUnit_o* unit = MakeUnit(0, 270.0f);
+    ReturningShot_o* shot = Fire(unit, 90.0f, 4.0f, 0.0f);
+    Frame(0.05f);
+    EXPECT_TRUE(std::isfinite(shot->direction.x) && std::isfinite(shot->direction.y)) << "no 0 / 0";
+    const Vector3_v p = shot->get_transform()->position();
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+    bool released = !shot->get_gameObject()->get_activeSelf();
+    for (int i = 0; i < 200 && !released; ++i)
+    {
+        Frame(0.05f);
+        released = !shot->get_gameObject()->get_activeSelf();
+    }
+    EXPECT_TRUE(released);
 }
 } // namespace
 
