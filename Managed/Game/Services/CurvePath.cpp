@@ -104,12 +104,24 @@ Vector3_v CurvePath_o::PointAt(int32_t segment, float t)
 
 Vector3_v CurvePath_o::Cubic(float t, Vector3_v p0, Vector3_v p1, Vector3_v p2, Vector3_v p3)
 {
+    // The Bernstein sum component by component, term by term in order; one
+    // term a statement, so that no two are fused into one rounding.
     const float u = 1.0f - t;
-    const Vector3_v a = u * u * u * p0;
-    const Vector3_v b = 3.0f * u * u * t * p1;
-    const Vector3_v c = 3.0f * u * t * t * p2;
-    const Vector3_v d = t * t * t * p3;
-    return a + b + c + d;
+    const float wa = u * u * u;
+    const float wb = 3.0f * u * u * t;
+    const float wc = 3.0f * u * t * t;
+    const float wd = t * t * t;
+    float x = wa * p0.x, y = wa * p0.y, z = wa * p0.z;
+    x += wb * p1.x;
+    y += wb * p1.y;
+    z += wb * p1.z;
+    x += wc * p2.x;
+    y += wc * p2.y;
+    z += wc * p2.z;
+    x += wd * p3.x;
+    y += wd * p3.y;
+    z += wd * p3.z;
+    return Vector3_v{x, y, z};
 }
 
 CurvePointList* CurvePath_o::SampleUniform()

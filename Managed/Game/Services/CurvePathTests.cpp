@@ -103,6 +103,13 @@ TEST_F(CurvePathTest, CubicMatchesTheBernsteinFormInDouble)
         EXPECT_NEAR(got.x, x, 1e-5) << t;
         EXPECT_NEAR(got.y, y, 1e-5) << t;
         EXPECT_NEAR(got.z, z, 1e-5) << t;
+        // And to the bit, the four terms added in order as vectors.
+        const float uf = 1.0f - t;
+        const Vector3_v sum = uf * uf * uf * p[0] + 3.0f * uf * uf * t * p[1] + 3.0f * uf * t * t * p[2] +
+                              t * t * t * p[3];
+        EXPECT_EQ(got.x, sum.x) << t;
+        EXPECT_EQ(got.y, sum.y) << t;
+        EXPECT_EQ(got.z, sum.z) << t;
     }
 }
 
