@@ -26,12 +26,10 @@ void CurvePath_o::FitThroughPoints(CurvePointList* list, float tension)
     vo::NullCheck(list);
     points->Clear();
     const int32_t n = list->Count();
-    // With fewer than two points the path is left empty, with no segment.
+    // With fewer than two points the path is left empty and the segment count
+    // as it was; sampling stops at the first segment whose points are missing.
     if (n < 2)
-    {
-        segmentCount = 0;
         return;
-    }
     const float s = tension;
     for (int32_t i = 0; i < n; ++i)
     {
@@ -97,23 +95,39 @@ void CurvePath_o::FitSampled(CurvePointList* list, float minSqrDistance, float m
 Vector3_v CurvePath_o::PointAt(int32_t segment, float t)
 {
     const int32_t first = 3 * segment;
+    // A segment whose points are not in the list (a count left from an
+    // earlier fit) is the origin.
+    if (first + 3 >= points->Count())
+        return Vector3_v{0.0f, 0.0f, 0.0f};
     return Cubic(t, points->At(first), points->At(first + 1), points->At(first + 2), points->At(first + 3));
 }
 
 Vector3_v CurvePath_o::Cubic(float t, Vector3_v p0, Vector3_v p1, Vector3_v p2, Vector3_v p3)
 {
+    // The Bernstein sum component by component, term by term in order; one
+    // term a statement, so that no two are fused into one rounding.
     const float u = 1.0f - t;
-    const Vector3_v a = u * u * u * p0;
-    const Vector3_v b = 3.0f * u * u * t * p1;
-    const Vector3_v c = 3.0f * u * t * t * p2;
-    const Vector3_v d = t * t * t * p3;
-    return a + b + c + d;
+    const float wa = u * u * u;
+    const float wb = 3.0f * u * u * t;
+    const float wc = 3.0f * u * t * t;
+    const float wd = t * t * t;
+    float x = wa * p0.x, y = wa * p0.y, z = wa * p0.z;
+    x += wb * p1.x;
+    y += wb * p1.y;
+    z += wb * p1.z;
+    x += wc * p2.x;
+    y += wc * p2.y;
+    z += wc * p2.z;
+    x += wd * p3.x;
+    y += wd * p3.y;
+    z += wd * p3.z;
+    return Vector3_v{x, y, z};
 }
 
 CurvePointList* CurvePath_o::SampleUniform()
 {
     CurvePointList* samples = CurvePointList::New();
-    for (int32_t k = 0; k < segmentCount; ++k)
+    for (int32_t k = 0; k < segmentCount && 3 * k + 3 < points->Count(); ++k)
     {
         if (k == 0)
             samples->Add(PointAt(0, 0.0f));
@@ -142,23 +156,14 @@ CurvePointList* CurvePath_o::SampleUniformRaw()
 
 namespace
 {
+// Stops a halving that no longer shortens the chord (huge coordinates) from recursing for ever.
 constexpr int32_t kMaxRefineDepth = 24;
 
 // One segment's four control points, read once.
 struct CurveSegmentPoints
 {
     Vector3_v p0, p1, p2, p3;
-    // Cubic's sum, term by term in the same order, without the calls.
-    Vector3_v At(float t) const
-    {
-        const float u = 1.0f - t;
-        const float wa = u * u * u;
-        const float wb = 3.0f * u * u * t;
-        const float wc = 3.0f * u * t * t;
-        const float wd = t * t * t;
-        return Vector3_v{wa * p0.x + wb * p1.x + wc * p2.x + wd * p3.x, wa * p0.y + wb * p1.y + wc * p2.y + wd * p3.y,
-                         wa * p0.z + wb * p1.z + wc * p2.z + wd * p3.z};
-    }
+    Vector3_v At(float t) const { return CurvePath_o::Cubic(t, p0, p1, p2, p3); }
 };
 
 CurveSegmentPoints SegmentPoints(CurvePointList* points, int32_t segment)
@@ -227,7 +232,7 @@ CurvePointList* CurvePath_o::SampleAdaptive()
 {
     CurvePointList* samples = CurvePointList::New();
     CurveListSink sink{samples};
-    for (int32_t k = 0; k < segmentCount; ++k)
+    for (int32_t k = 0; k < segmentCount && 3 * k + 3 < points->Count(); ++k)
     {
         const CurveSegmentPoints s = SegmentPoints(points, k);
         const Vector3_v start = s.At(0.0f);

@@ -57,13 +57,24 @@ TEST_F(CurvePathTest, FitsHandlesThroughPoints)
     EXPECT_EQ(path->SampleUniform()->Count(), 21);
     EXPECT_EQ(path->SampleUniformRaw()->Count(), 21);
 
-    // One point empties the path, leaving no segment to sample.
+    // One point empties the path but keeps the previous segment count;
+    // sampling stops where the points run out, reading none past the list.
     path->FitThroughPoints(Points({{1, 1, 1}}), 0.5f);
     EXPECT_EQ(path->ControlPointList()->Count(), 0);
-    EXPECT_EQ(path->get_SegmentCount(), 0);
+    EXPECT_EQ(path->get_SegmentCount(), 2);
     EXPECT_EQ(path->SampleUniform()->Count(), 0);
     EXPECT_EQ(path->SampleAdaptive()->Count(), 0);
     EXPECT_EQ(path->SampleUniformRaw()->Count(), 0);
+    const Vector3_v missing = path->PointAt(1, 0.5f);
+    EXPECT_EQ(missing.x, 0.0f);
+    EXPECT_EQ(missing.y, 0.0f);
+    EXPECT_EQ(missing.z, 0.0f);
+    // Only the first of the two counted segments has its points: it alone
+    // is sampled.
+    for (const Vector3_v& v : std::initializer_list<Vector3_v>{{0, 0, 0}, {1, 0, 0}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0}})
+        path->ControlPointList()->Add(v);
+    EXPECT_EQ(path->SampleUniform()->Count(), 11);
+    ExpectPoints(path->SampleAdaptive(), {{0, 0, 0}, {2, 0, 0}, {4, 0, 0}});
 
     auto* empty = vo::New<CurvePath_o>();
     EXPECT_EQ(empty->SampleUniform()->Count(), 0);
@@ -92,6 +103,13 @@ TEST_F(CurvePathTest, CubicMatchesTheBernsteinFormInDouble)
         EXPECT_NEAR(got.x, x, 1e-5) << t;
         EXPECT_NEAR(got.y, y, 1e-5) << t;
         EXPECT_NEAR(got.z, z, 1e-5) << t;
+        // And to the bit, the four terms added in order as vectors.
+        const float uf = 1.0f - t;
+        const Vector3_v sum = uf * uf * uf * p[0] + 3.0f * uf * uf * t * p[1] + 3.0f * uf * t * t * p[2] +
+                              t * t * t * p[3];
+        EXPECT_EQ(got.x, sum.x) << t;
+        EXPECT_EQ(got.y, sum.y) << t;
+        EXPECT_EQ(got.z, sum.z) << t;
     }
 }
 
