@@ -20,23 +20,6 @@ const float kTransformBindingsDegreesPerRadian = 57.295776f;
 const uint32_t kTransformBindingsBoundBits = 3;
 const uint32_t kTransformBindingsScaleBit = 8;
 
-// The reflected CRC-32 table, for the one-byte step of the path separator.
-struct PathSeparatorCrcTable
-{
-    uint32_t entries[256];
-    constexpr PathSeparatorCrcTable() : entries()
-    {
-        for (uint32_t i = 0; i < 256; ++i)
-        {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1u) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            entries[i] = c;
-        }
-    }
-};
-constexpr PathSeparatorCrcTable kPathSeparatorCrcTable;
-
 int32_t FindSkeletonNodeOfHash(const animus::Skeleton* skeleton, uint32_t hash)
 {
     if (skeleton == nullptr || skeleton->m_ID.IsNull())
@@ -67,6 +50,9 @@ uint32_t ScoreSkeletonBelow(const animus::Skeleton& skeleton, int32_t node, Tran
                             bool isRoot)
 {
     uint32_t matches = 0;
+    // The search for each node starts at the child whose index is the number
+    // of nodes matched so far at this level, not counting those further down.
+    uint32_t levelMatches = 0;
     const int childCount = transform.GetChildrenCount();
     if (childCount == 0)
         return 0;
@@ -74,7 +60,7 @@ uint32_t ScoreSkeletonBelow(const animus::Skeleton& skeleton, int32_t node, Tran
     {
         if (skeleton.m_Node[j].m_ParentId != node)
             continue;
-        const int start = int(matches % uint32_t(childCount));
+        const int start = int(levelMatches % uint32_t(childCount));
         for (int k = 0; k < childCount; ++k)
         {
             Transform* child = transform.GetChild((start + k) % childCount);
@@ -84,6 +70,7 @@ uint32_t ScoreSkeletonBelow(const animus::Skeleton& skeleton, int32_t node, Tran
             if (CRC32End(childState) == skeleton.m_ID[j])
             {
                 matches += 1 + ScoreSkeletonBelow(skeleton, int32_t(j), *child, childState, false);
+                ++levelMatches;
                 break;
             }
         }
@@ -165,7 +152,7 @@ uint32_t ContinueTransformPathState(uint32_t parentState, bool parentIsRoot, con
     if (parentIsRoot)
         state = CRC32Begin();
     else
-        state = kPathSeparatorCrcTable.entries[(state ^ uint32_t('/')) & 0xFFu] ^ (state >> 8);
+        state = CRC32Update(state, "/", 1);
     return CRC32Update(state, childName, std::strlen(childName));
 }
 
@@ -367,37 +354,42 @@ void WriteTransformValues(const ControllerBindings& bindings, const Vector3f* po
 
 namespace
 {
+// Tells a target once per run of consecutive changed values that belong to
+// it: when a changed value belongs to another object than the previous
+// changed one. Unchanged values between two of one target's changes do not
+// end its run. lastChanged carries over from one sequence to the next.
 template<class Write>
-void WriteBoundRuns(const dynamic_array<BoundCurve>& curves, Write write)
+void WriteBoundRuns(const dynamic_array<BoundCurve>& curves, Object*& lastChanged, Write write)
 {
-    bool changed = false;
     for (size_t i = 0; i < curves.size(); ++i)
     {
         const BoundCurve& curve = curves[i];
-        if (curve.kind != kBoundCurveNone && write(curve, i))
-            changed = true;
+        if (curve.kind == kBoundCurveNone || !write(curve, i))
+            continue;
         Object* target = curve.targetObject;
-        const bool runEnds = i + 1 == curves.size() || curves[i + 1].targetObject != target;
-        if (runEnds)
-        {
-            if (changed && target != nullptr)
-                GenericAnimationBindingCache::NotifyAnimated(*target);
-            changed = false;
-        }
+        if (target == nullptr)
+            continue;
+        if (lastChanged != nullptr && target != lastChanged)
+            GenericAnimationBindingCache::NotifyAnimated(*lastChanged);
+        lastChanged = target;
     }
 }
 } // namespace
 
 void WriteBoundProperties(const ControllerBindings& bindings, const float* floats, const InstanceID* objects)
 {
+    // The floats and then the object references, as one sequence.
+    Object* lastChanged = nullptr;
     if (floats != nullptr)
-        WriteBoundRuns(bindings.floatBindings, [floats](const BoundCurve& curve, size_t i) {
+        WriteBoundRuns(bindings.floatBindings, lastChanged, [floats](const BoundCurve& curve, size_t i) {
             return GenericAnimationBindingCache::SetBoundFloat(curve, floats[i]);
         });
     if (objects != nullptr)
-        WriteBoundRuns(bindings.objectBindings, [objects](const BoundCurve& curve, size_t i) {
+        WriteBoundRuns(bindings.objectBindings, lastChanged, [objects](const BoundCurve& curve, size_t i) {
             return GenericAnimationBindingCache::SetBoundObject(curve, objects[i]);
         });
+    if (lastChanged != nullptr)
+        GenericAnimationBindingCache::NotifyAnimated(*lastChanged);
 }
 
 ControllerBindings::~ControllerBindings()

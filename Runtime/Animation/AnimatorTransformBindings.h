@@ -137,9 +137,11 @@ void WriteTransformValues(const ControllerBindings& bindings, const Vector3f* po
                           const Vector3f* scales, const Transform* excluded, uint64_t extraSystems);
 
 // Writes every bound float property from floats and every bound object
-// reference from objects (one value per binding, in order); each run of
-// consecutive bindings of one target whose values changed tells the target
-// once (NotifyAnimated). Unbound entries still take their value.
+// reference from objects (one value per binding, in order); the floats and
+// then the references count as one sequence of changed values, and each run
+// of consecutive changed values of one target tells it once (NotifyAnimated),
+// unchanged values in between not ending the run. Unbound entries still take
+// their value.
 void WriteBoundProperties(const ControllerBindings& bindings, const float* floats, const InstanceID* objects);
 
 // Registers on every bound transform and property target a destruction

@@ -309,6 +309,42 @@ TEST_F(AnimatorTransformBindingsTest, TheAvatarRootIsTheCandidateWithTheMostSkel
     const uint32_t only[] = {PathHash("y")};
     EXPECT_EQ(&FindAvatarRootByNames(*m_Root, only, 1), x1);
 }
+TEST_F(AnimatorTransformBindingsTest, TheChildSearchStartsAtTheMatchesOfItsOwnLevel)
+{
+    // Skeleton: "p" with "p/q", then "r" with "r/s". Under x the second "r"
+    // has the "s"; under y the only "r" has it.
+    //   c
+    //     x: p(q) r r(s)
+    //     y: p(q) r(s)
+    Transform* x = Make("x", m_C);
+    Make("q", Make("p", x));
+    Make("r", x);
+    Make("s", Make("r", x));
+    Transform* y = Make("y", m_C);
+    Make("q", Make("p", y));
+    Make("s", Make("r", y));
+    struct
+    {
+        animus::Skeleton skeleton;
+        animus::Node nodes[5];
+        uint32_t ids[5];
+    } block;
+    const int32_t parents[] = {-1, 0, 1, 0, 3};
+    const char* paths[] = {"", "p", "p/q", "r", "r/s"};
+    for (int i = 0; i < 5; ++i)
+    {
+        block.nodes[i].m_ParentId = parents[i];
+        block.ids[i] = i == 0 ? 0u : PathHash(paths[i]);
+    }
+    block.skeleton.m_NodeCount = 5;
+    block.skeleton.m_Node = block.nodes;
+    block.skeleton.m_ID = block.ids;
+    // "r" is the second match at x's level, so its search starts at x's
+    // child 1, the "r" without "s": x scores 3, y all 4. Counting the "q"
+    // below "p" would start at child 2 and tie x with y.
+    EXPECT_EQ(&FindAvatarRoot(*m_C, &block.skeleton), y);
+}
+
 TEST_F(AnimatorTransformBindingsTest, PropertyWritesTellEachTargetOncePerRunOfChanges)
 {
     auto probe = [](Transform* transform) {
@@ -348,5 +384,24 @@ TEST_F(AnimatorTransformBindingsTest, PropertyWritesTellEachTargetOncePerRunOfCh
     WriteBoundProperties(bindings, changed, nullptr);
     EXPECT_EQ(onA->notices, 2);
     EXPECT_EQ(onC->notices, 1);
+
+    // An unchanged value of another target between two changes of a's does
+    // not end a's run; a changed one does.
+    SetFixture interleaved;
+    interleaved.floats = {fixture.floats[0], fixture.floats[2], fixture.floats[1]};
+    BuildControllerBindings(interleaved.Build(0), *m_Root, cache, false, bindings);
+    const struct
+    {
+        float values[3];
+        int aNotices;
+        int cNotices;
+    } writes[] = {{{5.0f, 3.0f, 6.0f}, 1, 0}, {{7.0f, 4.0f, 8.0f}, 2, 1}, {{7.0f, 4.0f, 9.0f}, 1, 0}};
+    for (const auto& w : writes)
+    {
+        onA->notices = onC->notices = 0;
+        WriteBoundProperties(bindings, w.values, nullptr);
+        EXPECT_EQ(onA->notices, w.aNotices) << w.values[0];
+        EXPECT_EQ(onC->notices, w.cNotices) << w.values[0];
+    }
 }
 } // namespace

@@ -14,7 +14,6 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Crc32.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
-#include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -223,10 +222,7 @@ void GenericAnimationBindingCache::RegisterBinding(const TypeRecord& type, int32
                                                    IAnimationBinding* binding)
 {
     if (customType < 0 || customType >= kCustomBindingCount)
-    {
-        LogString("Animation binding numbers run from 0 to 30.", __FILE__, __LINE__, kLogModeError);
         return;
-    }
     m_Registrations.push_back({&type, customType});
     m_CustomBindings[customType] = binding;
 }
@@ -405,8 +401,7 @@ bool GenericAnimationBindingCache::SetBoundFloat(const BoundCurve& bound, float 
         case kBoundCurveFloat:
         {
             float* field = static_cast<float*>(bound.targetPtr);
-            // Bitwise, so that a NaN written over a NaN counts as no change.
-            const bool changed = std::memcmp(field, &value, sizeof(float)) != 0;
+            const bool changed = *field != value;
             *field = value;
             return changed;
         }
@@ -450,11 +445,12 @@ bool GenericAnimationBindingCache::SetBoundObject(const BoundCurve& bound, Insta
     {
         ScriptingObjectPtr* field = static_cast<ScriptingObjectPtr*>(bound.targetPtr);
         ScriptingObjectPtr wrapper = nullptr;
-        if (id != kInstanceIDNone)
+        // An ID that no longer resolves (its object destroyed) clears the
+        // field like None does.
+        if (Object* object = id != kInstanceIDNone ? ResolveInstanceID(id) : nullptr)
         {
-            Object* object = ResolveInstanceID(id);
             // Only an object of the field's class may land in it.
-            if (object == nullptr || bound.referencedType == nullptr || !object->IsDerivedFrom(bound.referencedType))
+            if (bound.referencedType == nullptr || !object->IsDerivedFrom(bound.referencedType))
                 return false;
             wrapper = GetOrCreateScriptingWrapper(object);
             if (wrapper == nullptr)

@@ -80,10 +80,11 @@ public:
     static InstanceID GetBoundObject(const BoundCurve& bound);
     // Stores the object of id (its managed wrapper) in the field; true when
     // the stored reference changed. An object that is not of the field's
-    // class leaves the field as it is.
+    // class leaves the field as it is; an ID that no longer resolves stores
+    // null.
     static bool SetBoundObject(const BoundCurve& bound, InstanceID id);
     // Tells target that animation changed its values (AwakeAfterLoad, mode
-    // 16); once per run of curves of one target whose values changed.
+    // 16); once per run of consecutive changed values of one target.
     static void NotifyAnimated(Object& target);
 
     // True for a curve that drives a controller parameter: class Animator,

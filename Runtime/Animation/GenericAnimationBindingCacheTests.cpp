@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -163,6 +164,11 @@ TEST_F(GenericAnimationBindingCacheTest, WritesReportChangesAndBoolsTakeTheThres
     EXPECT_FALSE(GenericAnimationBindingCache::SetBoundFloat(alpha, 0.25f));
     EXPECT_EQ(m_Renderer->GetColor().a, 0.25f);
     EXPECT_EQ(GenericAnimationBindingCache::GetBoundFloat(alpha), 0.25f);
+    // Values compare as numbers: -0 equals 0, a NaN differs from itself.
+    EXPECT_TRUE(GenericAnimationBindingCache::SetBoundFloat(alpha, 0.0f));
+    EXPECT_FALSE(GenericAnimationBindingCache::SetBoundFloat(alpha, -0.0f));
+    EXPECT_TRUE(GenericAnimationBindingCache::SetBoundFloat(alpha, std::nanf("")));
+    EXPECT_TRUE(GenericAnimationBindingCache::SetBoundFloat(alpha, std::nanf("")));
 
     const struct
     {
@@ -258,7 +264,7 @@ TEST_F(GenericAnimationBindingCacheTest, AnimatorCurvesAnswerFloatAndCustomCurve
     m_Cache.RegisterBinding(*TypeOf<SpriteRenderer>(), 31, &custom);
     EXPECT_EQ(m_Cache.GetCustomBinding(31), nullptr);
 }
-TEST_F(GenericAnimationBindingCacheTest, AnObjectOfAnotherClassLeavesAReferenceFieldAlone)
+TEST_F(GenericAnimationBindingCacheTest, AReferenceFieldTakesItsClassOnlyAndLosesAVanishedObject)
 {
     // A script field holding a sprite renderer, bound by hand.
     int sentinel = 0;
@@ -268,10 +274,14 @@ TEST_F(GenericAnimationBindingCacheTest, AnObjectOfAnotherClassLeavesAReferenceF
     bound.targetPtr = &field;
     bound.targetObject = m_Renderer;
     bound.referencedType = TypeOf<SpriteRenderer>();
+    // An object of another class writes nothing.
     EXPECT_FALSE(GenericAnimationBindingCache::SetBoundObject(bound, m_Camera->GetInstanceID()));
-    EXPECT_FALSE(GenericAnimationBindingCache::SetBoundObject(bound, InstanceID(123456789)));
     EXPECT_EQ(field, reinterpret_cast<ScriptingObjectPtr>(&sentinel));
-    // None clears it.
+    // An ID whose object is gone clears the field, as None does.
+    EXPECT_TRUE(GenericAnimationBindingCache::SetBoundObject(bound, InstanceID(123456789)));
+    EXPECT_EQ(field, nullptr);
+    EXPECT_FALSE(GenericAnimationBindingCache::SetBoundObject(bound, InstanceID(123456789)));
+    field = reinterpret_cast<ScriptingObjectPtr>(&sentinel);
     EXPECT_TRUE(GenericAnimationBindingCache::SetBoundObject(bound, kInstanceIDNone));
     EXPECT_EQ(field, nullptr);
     EXPECT_FALSE(GenericAnimationBindingCache::SetBoundObject(bound, kInstanceIDNone));
