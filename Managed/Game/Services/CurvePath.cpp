@@ -26,10 +26,13 @@ void CurvePath_o::FitThroughPoints(CurvePointList* list, float tension)
     vo::NullCheck(list);
     points->Clear();
     const int32_t n = list->Count();
-    // With fewer than two points the path is left empty and the segment count
-    // as it was; sampling stops at the first segment whose points are missing.
+    // With fewer than two points the path is left empty, with no segments;
+    // sampling also stops at the first segment whose points are missing.
     if (n < 2)
+    {
+        segmentCount = 0;
         return;
+    }
     const float s = tension;
     for (int32_t i = 0; i < n; ++i)
     {

@@ -57,11 +57,10 @@ TEST_F(CurvePathTest, FitsHandlesThroughPoints)
     EXPECT_EQ(path->SampleUniform()->Count(), 21);
     EXPECT_EQ(path->SampleUniformRaw()->Count(), 21);
 
-    // One point empties the path but keeps the previous segment count;
-    // sampling stops where the points run out, reading none past the list.
+    // One point empties the path and leaves no segments to sample.
     path->FitThroughPoints(Points({{1, 1, 1}}), 0.5f);
     EXPECT_EQ(path->ControlPointList()->Count(), 0);
-    EXPECT_EQ(path->get_SegmentCount(), 2);
+    EXPECT_EQ(path->get_SegmentCount(), 0);
     EXPECT_EQ(path->SampleUniform()->Count(), 0);
     EXPECT_EQ(path->SampleAdaptive()->Count(), 0);
     EXPECT_EQ(path->SampleUniformRaw()->Count(), 0);
@@ -69,12 +68,6 @@ TEST_F(CurvePathTest, FitsHandlesThroughPoints)
     EXPECT_EQ(missing.x, 0.0f);
     EXPECT_EQ(missing.y, 0.0f);
     EXPECT_EQ(missing.z, 0.0f);
-    // Only the first of the two counted segments has its points: it alone
-    // is sampled.
-    for (const Vector3_v& v : std::initializer_list<Vector3_v>{{0, 0, 0}, {1, 0, 0}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0}})
-        path->ControlPointList()->Add(v);
-    EXPECT_EQ(path->SampleUniform()->Count(), 11);
-    ExpectPoints(path->SampleAdaptive(), {{0, 0, 0}, {2, 0, 0}, {4, 0, 0}});
 
     auto* empty = vo::New<CurvePath_o>();
     EXPECT_EQ(empty->SampleUniform()->Count(), 0);
