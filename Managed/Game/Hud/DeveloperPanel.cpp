@@ -14,6 +14,7 @@
 #include "Managed/Game/Services/GameLog.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Units/UnitRegistry.h"
+#include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 namespace SpaceShooter
 {
@@ -43,11 +44,6 @@ TimeScaler_o* PanelTimeScaler()
 {
     GameDirector_o* director = PanelDirector();
     return director != nullptr ? director->get_TimeScaler() : nullptr;
-}
-
-vo::Vo2ZozString* PanelText(const char* text)
-{
-    return vo::StringNew(text);
 }
 } // namespace
 
@@ -134,14 +130,14 @@ void DeveloperPanel_o::SetPage(const char* method)
 void DeveloperPanel_o::DrawHeader(bool withCommands)
 {
     GameConfig_o* config = GameConfig_o::get_Instance();
-    DrawLabel(Object_o::op_Implicit(config) ? config->GetVersionText() : PanelText(""), 0, 1);
+    DrawLabel(Object_o::op_Implicit(config) ? config->GetVersionText() : VO_LITERAL(""), 0, 1);
     if (!withCommands)
         return;
-    if (DrawButton(PanelText("Reload"), 0, 2))
+    if (DrawButton(VO_LITERAL("Reload"), 0, 2))
         ReloadScene();
-    if (DrawButton(PanelText("Close"), 0, 3))
+    if (DrawButton(VO_LITERAL("Close"), 0, 3))
         Close();
-    if (DrawButton(PanelText("Speed"), 0, 4))
+    if (DrawButton(VO_LITERAL("Speed"), 0, 4))
         ToggleGameSpeed();
 }
 
@@ -150,41 +146,41 @@ void DeveloperPanel_o::DrawMenuPage()
     DrawHeader(true);
     GameConfig_o* config = GameConfig_o::get_Instance();
     const bool second = Object_o::op_Implicit(config) && config->developerSecond;
-    if (DrawButton(PanelText(second ? "Dev 2: on" : "Dev 2: off"), 0, 5))
+    if (DrawButton(second ? VO_LITERAL("Dev 2: on") : VO_LITERAL("Dev 2: off"), 0, 5))
         ToggleConfigurationFlag();
-    if (DrawButton(PanelText("HUD debug"), 0, 6))
+    if (DrawButton(VO_LITERAL("HUD debug"), 0, 6))
         ToggleHudFlag();
     HudController_o* hud = HudController_o::get_Current();
     if (Object_o::op_Implicit(hud) && hud->get_ScreenState() == kPanelCounterScreen &&
-        DrawButton(PanelText("Items"), 0, 7))
+        DrawButton(VO_LITERAL("Items"), 0, 7))
         SetPage("DrawItemPage");
 }
 
 void DeveloperPanel_o::DrawGamePage()
 {
     DrawHeader(true);
-    if (DrawButton(PanelText("Upgrade"), 0, 5))
+    if (DrawButton(VO_LITERAL("Upgrade"), 0, 5))
         UpgradePlayers();
-    if (DrawButton(PanelText("Charge"), 0, 6))
+    if (DrawButton(VO_LITERAL("Charge"), 0, 6))
         ChargeAllUnits();
-    if (DrawButton(PanelText("Levels"), 0, 7))
+    if (DrawButton(VO_LITERAL("Levels"), 0, 7))
         SetPage("DrawLevelPage");
-    if (DrawButton(PanelText("Close"), 0, 8))
+    if (DrawButton(VO_LITERAL("Close"), 0, 8))
         Close();
     GameConfig_o* config = GameConfig_o::get_Instance();
     const bool hudFlag = Object_o::op_Implicit(config) && config->hudDebugVisible;
-    if (DrawButton(PanelText(hudFlag ? "Console: on" : "Console: off"), 1, 2))
+    if (DrawButton(hudFlag ? VO_LITERAL("Console: on") : VO_LITERAL("Console: off"), 1, 2))
         ToggleHudFlag();
     TimeScaler_o* scaler = PanelTimeScaler();
     const bool fast = scaler != nullptr && scaler->get_FastForwardFactor() > 1.0f;
-    if (DrawButton(PanelText(fast ? "Speed: x5" : "Speed: x1"), 1, 3))
+    if (DrawButton(fast ? VO_LITERAL("Speed: x5") : VO_LITERAL("Speed: x1"), 1, 3))
         ToggleGameSpeed();
 }
 
 void DeveloperPanel_o::DrawLevelPage()
 {
     DrawHeader(false);
-    if (DrawButton(PanelText("Back"), 0, 2))
+    if (DrawButton(VO_LITERAL("Back"), 0, 2))
     {
         SetPage("DrawGamePage");
         return;
@@ -207,7 +203,7 @@ void DeveloperPanel_o::DrawLevelPage()
 void DeveloperPanel_o::DrawItemPage()
 {
     DrawHeader(false);
-    if (DrawButton(PanelText("Back"), 0, 2))
+    if (DrawButton(VO_LITERAL("Back"), 0, 2))
     {
         SetPage("DrawMenuPage");
         return;
@@ -230,7 +226,7 @@ void DeveloperPanel_o::DrawItemPage()
 void DeveloperPanel_o::DrawFollowUpPage()
 {
     DrawHeader(false);
-    if (DrawButton(PanelText("Done"), 0, 2))
+    if (DrawButton(VO_LITERAL("Done"), 0, 2))
         Close();
 }
 

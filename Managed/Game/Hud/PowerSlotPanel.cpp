@@ -70,6 +70,9 @@ void PowerSlotPanel_o::WaitForUnit()
     if (!Object_o::op_Implicit(unit))
         return;
     SetUp();
+    // A unit without its slot list yet: keep waiting for it.
+    if (!setUpDone)
+        return;
     // Run: the panel lives on the slot list's change event from here.
     machine.SetState(nullptr, nullptr);
 }

@@ -160,4 +160,25 @@ TEST_F(PowerSlotPanelTest, APanelShowsTheViewsItsUnitHasSlotsForAndHidesWithoutA
     panel->UsePower();
     EXPECT_TRUE(unit->specialGauge->get_IsFrontActive());
 }
+
+TEST_F(PowerSlotPanelTest, APanelKeepsWaitingUntilItsUnitHasASlotList)
+{
+    GameUnit_o* unit = AddUnit(0);
+    PowerSlotList_o* list = unit->specialGauge;
+    unit->specialGauge = nullptr;
+    GameObject_o* go = MakeObject("Panel");
+    auto* panel = Add<PowerSlotPanel_o>(go);
+    panel->slotViews = PowerSlotViewList::New();
+    panel->slotViews->Add(MakeView(go));
+    Frame(0.05f);
+    Frame(0.05f);
+    EXPECT_EQ(panel->get_SlotCount(), 0);
+    EXPECT_FALSE(panel->slotViews->At(0)->get_gameObject()->get_activeSelf());
+
+    unit->specialGauge = list;
+    Frame(0.05f);
+    EXPECT_EQ(panel->get_SlotCount(), 1) << "set up once the list is there";
+    EXPECT_TRUE(panel->slotViews->At(0)->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(panel->slotViews->At(0)->get_Slot(), list->GetGauge(0));
+}
 } // namespace

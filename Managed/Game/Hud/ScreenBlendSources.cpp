@@ -11,6 +11,7 @@
 #include "Managed/Game/Hud/CounterPanel.h"
 #include "Managed/Game/Menus/PanelLinks.h"
 #include "Managed/Game/Services/Singleton.h"
+#include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 namespace SpaceShooter
 {
@@ -22,15 +23,17 @@ constexpr float kScreenBlendRate = 2.0f;
 constexpr int32_t kToggleCounterScreen = 3;
 
 // What tells the two blend sources apart: their screen and their
-// animator's names.
+// animator's names (each made once, on first use).
 struct ScreenBlendNames
 {
     int32_t screen;
-    const char* showParameter;
-    const char* hideState;
+    vo::Vo2ZozString* (*showParameter)();
+    vo::Vo2ZozString* (*hideState)();
 };
-constexpr ScreenBlendNames kScreen14Names{14, "Show14", "Hidden14"};
-constexpr ScreenBlendNames kScreen12Names{12, "Show12", "Hidden12"};
+constexpr ScreenBlendNames kScreen14Names{14, [] { return VO_LITERAL("Show14"); },
+                                          [] { return VO_LITERAL("Hidden14"); }};
+constexpr ScreenBlendNames kScreen12Names{12, [] { return VO_LITERAL("Show12"); },
+                                          [] { return VO_LITERAL("Hidden12"); }};
 
 template <class T> StateAction_o* BlendSourceAction(T* self, const char* method)
 {
@@ -85,14 +88,14 @@ template <class T> void BlendSourceShowTick(T* self, const ScreenBlendNames& nam
     if (self->weight != 1.0f)
         return;
     if (Object_o::op_Implicit(self->animator))
-        self->animator->SetBool(vo::StringNew(names.showParameter), true);
+        self->animator->SetBool(names.showParameter(), true);
     self->stateMachine.Clear();
 }
 
 template <class T> void BlendSourceHideEnter(T* self, const ScreenBlendNames& names)
 {
     if (Object_o::op_Implicit(self->animator))
-        self->animator->SetBool(vo::StringNew(names.showParameter), false);
+        self->animator->SetBool(names.showParameter(), false);
 }
 
 template <class T> void BlendSourceHideTick(T* self, const ScreenBlendNames& names)
@@ -103,7 +106,7 @@ template <class T> void BlendSourceHideTick(T* self, const ScreenBlendNames& nam
         return;
     // Without an animator there is no hide state to wait for.
     if (Object_o::op_Implicit(self->animator) &&
-        !GameUtil_o::IsAnimationFinished(self->animator, 0, vo::StringNew(names.hideState)))
+        !GameUtil_o::IsAnimationFinished(self->animator, 0, names.hideState()))
         return;
     if (Object_o::op_Implicit(self->panel))
         self->panel->SetActive(false);

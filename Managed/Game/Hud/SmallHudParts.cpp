@@ -80,8 +80,9 @@ void VersionLabel_o::Awake()
 
 void VersionLabel_o::Start()
 {
-    if (Object_o::op_Implicit(GameConfig_o::get_Instance()) && Object_o::op_Implicit(label))
-        label->set_text(GameConfig_o::GetShortVersionText());
+    GameConfig_o* config = GameConfig_o::get_Instance();
+    if (Object_o::op_Implicit(config) && Object_o::op_Implicit(label))
+        label->set_text(config->GetVersionText());
 }
 
 void VersionLabel_o::Update()

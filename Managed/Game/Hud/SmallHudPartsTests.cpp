@@ -1,5 +1,5 @@
 // The HUD's small parts: the safe-area margin on tall screens, the
-// upside-down switch's quiet start, the version label's fades, the simple
+// upside-down switch's quiet start, the version label's text and fades, the simple
 // popup's close guard and the special stock button's label and button.
 #include "Managed/DorodEngine/ScriptableObject.h"
 #include "Managed/Game/GameScripts.h"
@@ -82,12 +82,17 @@ TEST_F(SmallHudPartsTest, TheUpsideDownSwitchShowsTheStoredStateQuietlyThenSound
     EXPECT_TRUE(Logged("preset sound 2"));
 }
 
-TEST_F(SmallHudPartsTest, TheVersionLabelFadesInUnclampedRestartsAndFadesOutToZero)
+TEST_F(SmallHudPartsTest, TheVersionLabelShowsTheBuildFadesInUnclampedAndFadesOutToZero)
 {
     GameObject_o* go = MakeObject("Version");
     auto* text = Add<DorodEngine::UI::Text_o>(go);
+    GameConfig_o::get_Instance()->buildNumber = 7;
     auto* label = Add<VersionLabel_o>(go);
     Frame(0.02f);
+    // The label shows the long version, build number included.
+    const std::string shown = votesting::Utf8(text->get_text());
+    EXPECT_NE(shown.find(" (build 7)"), std::string::npos) << shown;
+    EXPECT_EQ(shown, votesting::Utf8(GameConfig_o::get_Instance()->GetVersionText()));
     label->FadeIn();
     EXPECT_EQ(text->get_color().a, 0.0f);
     Frame(0.05f);
