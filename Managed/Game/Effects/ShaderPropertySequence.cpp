@@ -4,6 +4,7 @@
 #include "Managed/DorodEngine/Renderer.h"
 #include "Managed/DorodEngine/Shader.h"
 #include "Managed/DorodEngine/Time.h"
+#include "Managed/Game/Core/ScriptHelpers.h"
 #include "Managed/Game/Core/StateAction.h"
 #include "Platform/ScriptingRuntime/VoText.h"
 
@@ -32,10 +33,6 @@ void ResolveSequenceProperties()
         s->amountId = DorodEngine::Shader_o::PropertyToID(VO_LITERAL("_FlashAmount"));
 }
 
-StateAction_o* SequenceAction(ShaderPropertySequence_o* self, const char* name)
-{
-    return StateAction_o::New(self, vo::ClassGetMethod(ShaderPropertySequence_o::vo_Class(), name, 0));
-}
 } // namespace
 
 void ShaderPropertySequence_o::Init(DorodEngine::GameObject_o* target)
@@ -71,7 +68,7 @@ void ShaderPropertySequence_o::Start(float run, float wait)
         return;
     runDuration = run;
     delay = wait;
-    sequenceState.SetState(SequenceAction(this, "EnterWaiting"), SequenceAction(this, "UpdateWaiting"));
+    sequenceState.SetState(Action(this, "EnterWaiting"), Action(this, "UpdateWaiting"));
 }
 
 void ShaderPropertySequence_o::Stop()
@@ -127,7 +124,7 @@ void ShaderPropertySequence_o::UpdateWaiting()
     if (now - stepStart >= delay)
     {
         runStart = now;
-        sequenceState.SetState(SequenceAction(this, "EnterStepping"), SequenceAction(this, "UpdateStepping"));
+        sequenceState.SetState(Action(this, "EnterStepping"), Action(this, "UpdateStepping"));
     }
 }
 
@@ -152,6 +149,6 @@ void ShaderPropertySequence_o::UpdateStepping()
     if (now - runStart >= runDuration)
         Stop();
     else if (now - stepStart >= stepDuration)
-        sequenceState.SetState(SequenceAction(this, "EnterStepping"), SequenceAction(this, "UpdateStepping"));
+        sequenceState.SetState(Action(this, "EnterStepping"), Action(this, "UpdateStepping"));
 }
 } // namespace SpaceShooter

@@ -5,6 +5,7 @@
 #include "Managed/DorodEngine/SceneManager.h"
 #include "Managed/DorodEngine/Screen.h"
 #include "Managed/Game/Audio/GameAudio.h"
+#include "Managed/Game/Core/ScriptHelpers.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Hud/CounterPanel.h"
 #include "Managed/Game/Levels/LevelController.h"
@@ -124,7 +125,7 @@ bool DeveloperPanel_o::DrawButton(vo::Vo2ZozString* text, int32_t column, int32_
 
 void DeveloperPanel_o::SetPage(const char* method)
 {
-    pages.SetState(nullptr, StateAction_o::New(this, vo::ClassGetMethod(vo_Class(), method, 0)));
+    pages.SetState(nullptr, Action(this, method));
 }
 
 void DeveloperPanel_o::DrawHeader(bool withCommands)

@@ -2,6 +2,7 @@
 
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/Object.h"
+#include "Managed/Game/Core/ScriptHelpers.h"
 #include "Managed/Game/Services/GameConfig.h"
 #include "Managed/Game/Units/UnitRegistry.h"
 
@@ -14,11 +15,6 @@ namespace
 constexpr float kPanelSlideTime = 0.5f;
 constexpr float kPanelAsideX = 40.0f;
 constexpr float kPanelAsideY = 75.0f;
-
-StateAction_o* SlotPanelAction(PowerSlotPanel_o* panel, const char* method)
-{
-    return StateAction_o::New(panel, vo::ClassGetMethod(PowerSlotPanel_o::vo_Class(), method, 0));
-}
 
 int32_t SlotPanelViewCount(PowerSlotViewList* views)
 {
@@ -46,7 +42,7 @@ void PowerSlotPanel_o::Begin()
             view->get_gameObject()->SetActive(false);
     }
     // Wait: nothing on entry, the unit looked for every frame.
-    machine.SetState(nullptr, SlotPanelAction(this, "WaitForUnit"));
+    machine.SetState(nullptr, Action(this, "WaitForUnit"));
 }
 
 void PowerSlotPanel_o::Update()

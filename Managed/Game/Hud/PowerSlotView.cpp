@@ -6,6 +6,7 @@
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Audio/GameAudio.h"
+#include "Managed/Game/Core/ScriptHelpers.h"
 #include "Managed/Game/Services/Singleton.h"
 
 namespace SpaceShooter
@@ -19,11 +20,6 @@ constexpr float kSlotFillRate = 100.0f;
 constexpr float kSlotSlideSpeed = 500.0f;
 constexpr float kSlotBarSpan = 104.0f;
 constexpr float kSlotBarBase = 36.0f;
-
-StateAction_o* SlotViewAction(PowerSlotView_o* view, const char* method)
-{
-    return StateAction_o::New(view, vo::ClassGetMethod(PowerSlotView_o::vo_Class(), method, 0));
-}
 
 // The image's material replaced by its own copy; the copy, or null without
 // a material.
@@ -56,7 +52,7 @@ void PowerSlotView_o::Start()
     iconBlinker = vo::New<MaterialFlasher_o>(OwnSlotMaterial(iconImage));
     barBlinker = vo::New<MaterialFlasher_o>(OwnSlotMaterial(barImage));
     targetValue = 0.0f;
-    tickMachine.SetState(nullptr, SlotViewAction(this, "Tick"));
+    tickMachine.SetState(nullptr, Action(this, "Tick"));
 }
 
 void PowerSlotView_o::Update()
@@ -131,7 +127,7 @@ void PowerSlotView_o::MoveTo(float duration, float x, float y)
     if (duration > 0.0f)
     {
         moveTarget = DorodEngine::Vector2_v{x, y};
-        moveMachine.SetState(nullptr, SlotViewAction(this, "MoveStep"));
+        moveMachine.SetState(nullptr, Action(this, "MoveStep"));
         return;
     }
     if (Object_o::op_Implicit(rect))

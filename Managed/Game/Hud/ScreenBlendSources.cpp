@@ -6,6 +6,7 @@
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/Core/GameUtil.h"
+#include "Managed/Game/Core/ScriptHelpers.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Gameplay/GameDataService.h"
 #include "Managed/Game/Hud/CounterPanel.h"
@@ -35,11 +36,6 @@ constexpr ScreenBlendNames kScreen14Names{14, [] { return VO_LITERAL("Show14"); 
 constexpr ScreenBlendNames kScreen12Names{12, [] { return VO_LITERAL("Show12"); },
                                           [] { return VO_LITERAL("Hidden12"); }};
 
-template <class T> StateAction_o* BlendSourceAction(T* self, const char* method)
-{
-    return StateAction_o::New(self, vo::ClassGetMethod(T::vo_Class(), method, 0));
-}
-
 template <class T> void BlendSourceEnable(T* self)
 {
     LinkPanelToHud(HudController_o::get_Current(), self->hudListener, self, T::vo_Class(), "OnScreenChanged");
@@ -58,12 +54,12 @@ template <class T> void BlendSourceScreenChanged(T* self, int32_t next, const Sc
     if (next == names.screen && !self->shown)
     {
         self->shown = true;
-        self->stateMachine.SetState(BlendSourceAction(self, "ShowEnter"), BlendSourceAction(self, "ShowTick"));
+        self->stateMachine.SetState(Action(self, "ShowEnter"), Action(self, "ShowTick"));
     }
     else if (next != names.screen && self->shown)
     {
         self->shown = false;
-        self->stateMachine.SetState(BlendSourceAction(self, "HideEnter"), BlendSourceAction(self, "HideTick"));
+        self->stateMachine.SetState(Action(self, "HideEnter"), Action(self, "HideTick"));
     }
 }
 

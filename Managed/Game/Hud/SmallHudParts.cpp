@@ -5,6 +5,7 @@
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/Core/GameUtil.h"
+#include "Managed/Game/Core/ScriptHelpers.h"
 #include "Managed/Game/Gameplay/GameDataService.h"
 #include "Managed/Game/Menus/HudController.h"
 #include "Managed/Game/Services/GameConfig.h"
@@ -20,10 +21,6 @@ constexpr float kSafeAreaDesignHeight = 1136.0f;
 constexpr float kSafeAreaDesignWidth = 640.0f;
 constexpr float kVersionFadeTime = 0.1f;
 
-StateAction_o* VersionLabelAction(VersionLabel_o* label, const char* method)
-{
-    return StateAction_o::New(label, vo::ClassGetMethod(VersionLabel_o::vo_Class(), method, 0));
-}
 } // namespace
 
 void SafeAreaResizer_o::Start()
@@ -103,12 +100,12 @@ void VersionLabel_o::Hide()
 
 void VersionLabel_o::FadeIn()
 {
-    machine.SetState(VersionLabelAction(this, "FadeInEnter"), VersionLabelAction(this, "FadeInTick"));
+    machine.SetState(Action(this, "FadeInEnter"), Action(this, "FadeInTick"));
 }
 
 void VersionLabel_o::FadeOut()
 {
-    machine.SetState(VersionLabelAction(this, "FadeOutEnter"), VersionLabelAction(this, "FadeOutTick"));
+    machine.SetState(Action(this, "FadeOutEnter"), Action(this, "FadeOutTick"));
 }
 
 void VersionLabel_o::FadeInEnter()

@@ -93,9 +93,7 @@ void BendingBeam_o::Attach(Transform_o* target)
         self->set_eulerAngles(anchor->get_eulerAngles());
     }
     get_gameObject()->SetActive(true);
-    machine.SetState(StateAction_o::New(this, vo::ClassGetMethod(vo_Class(), "Restart", 0)),
-                     StateAction_o::New(this, vo::ClassGetMethod(vo_Class(), "Refresh", 0)),
-                     StateAction_o::New(this, vo::ClassGetMethod(vo_Class(), "ApplyLength", 0)));
+    machine.SetState(Action(this, "Restart"), Action(this, "Refresh"), Action(this, "ApplyLength"));
 }
 
 void BendingBeam_o::Stop()

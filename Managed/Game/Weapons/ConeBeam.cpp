@@ -24,10 +24,6 @@ float ConeCurve(DorodEngine::AnimationCurve_o* curve, float t)
     return curve != nullptr ? curve->Evaluate(t) : 1.0f;
 }
 
-StateAction_o* ConeAction(ConeBeam_o* self, const char* name)
-{
-    return StateAction_o::New(self, vo::ClassGetMethod(ConeBeam_o::vo_Class(), name, 0));
-}
 } // namespace
 
 void ConeBeam_o::Awake()
@@ -56,12 +52,12 @@ void ConeBeam_o::Fire(Transform_o* followed)
     target = followed;
     FollowTarget();
     get_gameObject()->SetActive(true);
-    stateMachine.SetState(ConeAction(this, "EnterGrow"), ConeAction(this, "UpdateGrow"));
+    stateMachine.SetState(Action(this, "EnterGrow"), Action(this, "UpdateGrow"));
 }
 
 void ConeBeam_o::Stop()
 {
-    stateMachine.SetState(ConeAction(this, "EnterFade"), ConeAction(this, "UpdateFade"));
+    stateMachine.SetState(Action(this, "EnterFade"), Action(this, "UpdateFade"));
 }
 
 void ConeBeam_o::BuildMesh(GridVertexArray* vertexArray, GridUvArray* uvArray, int32_t columns, int32_t rows)
@@ -142,7 +138,7 @@ void ConeBeam_o::UpdateGrow()
     if (t >= 0.5f && Alive(beamCollider) && !beamCollider->get_enabled())
         SetColliderOn(true);
     if (t >= 1.0f)
-        stateMachine.SetState(ConeAction(this, "EnterHold"), ConeAction(this, "UpdateHold"));
+        stateMachine.SetState(Action(this, "EnterHold"), Action(this, "UpdateHold"));
 }
 
 void ConeBeam_o::EnterHold()
