@@ -144,7 +144,9 @@ TEST_F(WormBossTest, TheIntroLapVisitsEightWaypointsClockwiseFromTheTopThenChase
         EXPECT_NEAR(targets[i].x, expected[i][0], 2e-3f) << i;
         EXPECT_NEAR(targets[i].y, expected[i][1], 2e-3f) << i;
         if (i > 0)
+        {
             EXPECT_LE(times[i] - times[i - 1], 3.0f + 2.0f * kWormDt) << i;
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
 
 #include <gtest/gtest.h>
 
