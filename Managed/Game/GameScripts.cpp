@@ -761,27 +761,29 @@ void GameDirector_o::ReportResults()
         return;
     }
     LevelController_o* level = vo::NullCheck(levelController);
+    // The score is the run's, kept by the level controller's stage state.
+    const int32_t score = vo::NullCheck(level->get_StageState())->get_Score();
     SaveValues_o* record = vo::NullCheck(SavedRecord());
     const int32_t count = unitRegistry->count;
     const int32_t first = unitRegistry->entries->At(0);
     const int32_t second = count > 1 && unitRegistry->entries->Count() > 1 ? unitRegistry->entries->At(1) : -1;
     LevelResults_o* results = vo::New<LevelResults_o>();
     const int32_t values[] = {count,        first,        second, level->valueA, level->valueB, level->stage,
-                              level->score, record->resultValueA, record->resultValueB};
+                              score, record->resultValueA, record->resultValueB};
     for (uintptr_t i = 0; i < 9; ++i)
         results->values->At(i) = values[i];
     GameDataService_o* data = Singleton<GameDataService_o>::get_Instance();
     if (socialService != nullptr)
         ISocialService_LogPlayEndExtended(socialService, data->get_IsBusy(), record->eventValue, level->valueA,
-                                          level->valueB, level->stage, level->score, unitRegistry->valueA,
+                                          level->valueB, level->stage, score, unitRegistry->valueA,
                                           unitRegistry->valueB, unitRegistry->valueC);
     if (onResults != nullptr)
         onResults->Invoke(results);
-    if (level->score > 0)
+    if (score > 0)
     {
         shownOn->resultsShown = true;
-        record->RecordScore(level->score, first, second);
-        LeaderboardSources_o::ReportScore(level->score);
+        record->RecordScore(score, first, second);
+        LeaderboardSources_o::ReportScore(score);
     }
     data->RequestBundle();
 }
@@ -2061,6 +2063,7 @@ VO_DEFINE_TYPE(SpaceShooter::GameSound_o);
 VO_DEFINE_TYPE(SpaceShooter::GameUnit_o);
 VO_DEFINE_TYPE(SpaceShooter::GameOverCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::EntityCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::EntityEvent_o);
 VO_DEFINE_TYPE(SpaceShooter::SpawnCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::EntityVisitor_o);
 VO_DEFINE_TYPE(SpaceShooter::FireSchedule_o);

@@ -31,9 +31,9 @@ bool RecordingAction_o::Shoot(DorodEngine::GameObject_o*)
 }
 
 VO_MANAGED_CLASS(DiveProbe, vo::Object_o, SpaceShooter::kGameAssembly, "SpaceShooter.Tests", vo::kClassPublic,
-    METHOD(Public, void, OnLeft, (DorodEngine::GameObject_o * go)),
+    METHOD(Public, void, OnLeft, (SpaceShooter::GameEntity_o * entity)),
     METHOD(Public, void, OnTold, (DorodEngine::GameObject_o * go)));
-void DiveProbe_o::OnLeft(DorodEngine::GameObject_o*)
+void DiveProbe_o::OnLeft(SpaceShooter::GameEntity_o*)
 {
     // Told first, then left.
     g_Left += g_Told > g_Left ? 1 : 100;
@@ -92,7 +92,7 @@ TEST_F(DiveShootersTest, RingFiresDistinctAnglesAfterTheDiveAndLeaves)
         RingShooter_o* ring = MakeDiver<RingShooter_o>(0);
         ring->ringCount = row.count;
         auto* probe = vo::New<divetest::DiveProbe_o>();
-        ring->entity->onLeft = EntityCallback_o::New(probe, vo::ClassGetMethod(divetest::DiveProbe_o::vo_Class(), "OnLeft", 1));
+        ring->entity->onLeft = EntityEvent_o::New(probe, vo::ClassGetMethod(divetest::DiveProbe_o::vo_Class(), "OnLeft", 1));
         ring->entity->finishListener =
             EntityCallback_o::New(probe, vo::ClassGetMethod(divetest::DiveProbe_o::vo_Class(), "OnTold", 1));
         Frame(0.05f);

@@ -19,9 +19,9 @@ void EscortRing_o::Awake()
     if (Alive(owner))
     {
         vo::EventAdd(reinterpret_cast<vo::Vo2ZozDelegate**>(&owner->onLeft),
-                     EntityCallback_o::New(this, vo::ClassGetMethod(vo_Class(), "OnOwnerEnded", 1)));
+                     EntityEvent_o::New(this, vo::ClassGetMethod(vo_Class(), "OnOwnerEnded", 1)));
         vo::EventAdd(reinterpret_cast<vo::Vo2ZozDelegate**>(&owner->onFinished),
-                     EntityCallback_o::New(this, vo::ClassGetMethod(vo_Class(), "OnOwnerEnded", 1)));
+                     EntityEvent_o::New(this, vo::ClassGetMethod(vo_Class(), "OnOwnerEnded", 1)));
         vo::EventAdd(reinterpret_cast<vo::Vo2ZozDelegate**>(&owner->onSpawned),
                      SpawnCallback_o::New(this, vo::ClassGetMethod(vo_Class(), "SpawnAndLayout", 0)));
     }
@@ -43,7 +43,7 @@ void EscortRing_o::Update()
     Layout();
 }
 
-void EscortRing_o::OnOwnerEnded(DorodEngine::GameObject_o*)
+void EscortRing_o::OnOwnerEnded(GameEntity_o*)
 {
     DespawnAll();
 }

@@ -36,7 +36,7 @@ VO_MANAGED_CLASS(EscortRing, BasicBehaviour_o, kGameAssembly, "SpaceShooter", vo
     METHOD(Public | Virtual, void, Begin, ()),
     METHOD(Public | Virtual, void, Tick, ()),
     METHOD(Private, void, Update, ()),
-    METHOD(Public, void, OnOwnerEnded, (DorodEngine::GameObject_o * source)),
+    METHOD(Public, void, OnOwnerEnded, (GameEntity_o * source)),
     METHOD(Public, void, SpawnAndLayout, ()),
     METHOD(Public, void, SpawnMissing, ()),
     METHOD(Public, void, DespawnAll, ()),

@@ -65,13 +65,13 @@ bool AimedGun_o::Fire(DorodEngine::GameObject_o* owner, DorodEngine::GameObject_
 }
 
 VO_MANAGED_CLASS(EndProbe, vo::Object_o, SpaceShooter::kGameAssembly, "SpaceShooter.Tests", vo::kClassPublic,
-    METHOD(Public, void, Left, (DorodEngine::GameObject_o * own)),
-    METHOD(Public, void, Finished, (DorodEngine::GameObject_o * own)));
-void EndProbe_o::Left(DorodEngine::GameObject_o*)
+    METHOD(Public, void, Left, (SpaceShooter::GameEntity_o * own)),
+    METHOD(Public, void, Finished, (SpaceShooter::GameEntity_o * own)));
+void EndProbe_o::Left(SpaceShooter::GameEntity_o*)
 {
     g_EntityEnds.push_back("left");
 }
-void EndProbe_o::Finished(DorodEngine::GameObject_o*)
+void EndProbe_o::Finished(SpaceShooter::GameEntity_o*)
 {
     g_EntityEnds.push_back("finished");
 }
@@ -138,9 +138,9 @@ protected:
     void Watch(GameEntity_o* e)
     {
         auto* probe = vo::New<pathentitytest::EndProbe_o>();
-        e->onLeft = EntityCallback_o::New(probe, vo::ClassGetMethod(pathentitytest::EndProbe_o::vo_Class(), "Left", 1));
+        e->onLeft = EntityEvent_o::New(probe, vo::ClassGetMethod(pathentitytest::EndProbe_o::vo_Class(), "Left", 1));
         e->onFinished =
-            EntityCallback_o::New(probe, vo::ClassGetMethod(pathentitytest::EndProbe_o::vo_Class(), "Finished", 1));
+            EntityEvent_o::New(probe, vo::ClassGetMethod(pathentitytest::EndProbe_o::vo_Class(), "Finished", 1));
     }
     std::vector<int> Firing(const std::vector<GameObject_o*>& members)
     {

@@ -48,7 +48,7 @@ void RingFormation_o::Awake()
         vo::EventAdd(reinterpret_cast<vo::Vo2ZozDelegate**>(&entity->onDied),
                      FormationHandler<EntityCallback_o>(this, "OnReleaseLaunch"));
         vo::EventAdd(reinterpret_cast<vo::Vo2ZozDelegate**>(&entity->onLeft),
-                     FormationHandler<EntityCallback_o>(this, "OnReleaseDespawn"));
+                     FormationHandler<EntityEvent_o>(this, "OnReleaseDespawn"));
     }
     if (!GridFits(rows, columns))
     {
@@ -174,7 +174,7 @@ void RingFormation_o::OnReleaseLaunch(DorodEngine::GameObject_o*)
     Release(true);
 }
 
-void RingFormation_o::OnReleaseDespawn(DorodEngine::GameObject_o*)
+void RingFormation_o::OnReleaseDespawn(GameEntity_o*)
 {
     Release(false);
 }

@@ -53,17 +53,17 @@ VO_MANAGED_CLASS(StepTestGun, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spac
     METHOD(Public | SpecialName, float, get_LastShotTime, ()),
     METHOD(Public | SpecialName, void, set_LastShotTime, (float value)),
     DOROD_WEAPON_FIRE_METHODS,
-    // An entity callback: notes the object as a shot of value -1.
-    METHOD(Public, void, Note, (DorodEngine::GameObject_o * object)),
+    // An entity event: notes the entity's object as a shot of value -1.
+    METHOD(Public, void, Note, (GameEntity_o * entity)),
     CPP(bool Record(DorodEngine::GameObject_o* owner, DorodEngine::GameObject_o* target, float value);));
 bool StepTestGun_o::Record(DorodEngine::GameObject_o* owner, DorodEngine::GameObject_o* target, float value)
 {
     g_StepShots.push_back({DorodEngine::Time_o::get_time(), owner, target, value});
     return true;
 }
-void StepTestGun_o::Note(DorodEngine::GameObject_o* object)
+void StepTestGun_o::Note(GameEntity_o* entity)
 {
-    Record(object, nullptr, -1.0f);
+    Record(entity->get_gameObject(), nullptr, -1.0f);
 }
 float StepTestGun_o::get_LastShotTime() { return 0.0f; }
 void StepTestGun_o::set_LastShotTime(float) {}
@@ -302,8 +302,8 @@ TEST_F(BehaviourStepsTest, ALeaveStepEndsAtOnceWithOrWithoutAnEntity)
     LeaveStep_o* leave = StepOnEntity<LeaveStep_o>("Leaver");
     GameEntity_o* entity = leave->GetComponent<GameEntity_o>();
     StepTestGun_o* notes = Add<StepTestGun_o>(MakeObject("Notes"));
-    entity->onLeft = static_cast<EntityCallback_o*>(
-        vo::DelegateCreate(EntityCallback_o::vo_Class(), notes, vo::ClassGetMethod(StepTestGun_o::vo_Class(), "Note", 1)));
+    entity->onLeft = static_cast<EntityEvent_o*>(
+        vo::DelegateCreate(EntityEvent_o::vo_Class(), notes, vo::ClassGetMethod(StepTestGun_o::vo_Class(), "Note", 1)));
     EXPECT_EQ(RunStep(leave, 5), 1);
     ASSERT_EQ(g_StepShots.size(), 1u) << "the entity left play";
     EXPECT_EQ(g_StepShots[0].owner, leave->get_gameObject());

@@ -16,9 +16,9 @@ namespace
 // The grace an entity spawned off screen has to fly into view.
 constexpr float kAppearGrace = 3.0f;
 
-template <class T> EntityCallback_o* AddOnHandler(T* self, const char* name)
+template <class D = EntityCallback_o, class T> D* AddOnHandler(T* self, const char* name)
 {
-    return EntityCallback_o::New(self, vo::ClassGetMethod(T::vo_Class(), name, 1));
+    return D::New(self, vo::ClassGetMethod(T::vo_Class(), name, 1));
 }
 } // namespace
 
@@ -177,10 +177,10 @@ void WeaponOnFinish_o::Awake()
 void WeaponOnFinish_o::Start()
 {
     if (Alive(entity))
-        entity->onFinished = EntityCallback_o::Combine(entity->onFinished, AddOnHandler(this, "OnEntityFinished"));
+        entity->onFinished = EntityEvent_o::Combine(entity->onFinished, AddOnHandler<EntityEvent_o>(this, "OnEntityFinished"));
 }
 
-void WeaponOnFinish_o::OnEntityFinished(DorodEngine::GameObject_o*)
+void WeaponOnFinish_o::OnEntityFinished(GameEntity_o*)
 {
     const int32_t r = DorodEngine::Random_o::Range(0, 99);
     if (r < chance && weapon != nullptr)

@@ -80,7 +80,7 @@ VO_MANAGED_CLASS(WeaponOnFinish, DorodEngine::MonoBehaviour_o, kGameAssembly, "S
     FIELD(Public | NonSerialized, GameEntity_o*, entity),
     METHOD(Private, void, Awake, ()),
     METHOD(Private, void, Start, ()),
-    METHOD(Public, void, OnEntityFinished, (DorodEngine::GameObject_o * go)));
+    METHOD(Public, void, OnEntityFinished, (GameEntity_o * entity)));
 
 VO_MANAGED_CLASS(WeaponOnDeath, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, DorodEngine::GameObject_o*, weaponObject),

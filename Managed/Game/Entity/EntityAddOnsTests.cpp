@@ -27,13 +27,13 @@ bool AddOnGun_o::Shoot(DorodEngine::GameObject_o*)
 
 VO_MANAGED_CLASS(LeaveCounter, vo::Object_o, kGameAssembly, "SpaceShooter.Tests", vo::kClassPublic,
     FIELD(Public, int32_t, finishes),
-    METHOD(Public, void, OnLeft, (DorodEngine::GameObject_o * go)),
-    METHOD(Public, void, OnFinished, (DorodEngine::GameObject_o * go)));
-void LeaveCounter_o::OnLeft(DorodEngine::GameObject_o*)
+    METHOD(Public, void, OnLeft, (GameEntity_o * entity)),
+    METHOD(Public, void, OnFinished, (GameEntity_o * entity)));
+void LeaveCounter_o::OnLeft(GameEntity_o*)
 {
     ++g_AddOnLeaves;
 }
-void LeaveCounter_o::OnFinished(DorodEngine::GameObject_o*)
+void LeaveCounter_o::OnFinished(GameEntity_o*)
 {
     ++finishes;
 }
@@ -67,7 +67,7 @@ TEST_F(EntityAddOnsTest, DeadEntitiesFinishAndGoBackToTheirPoolOnce)
     Add<EnemyDeadTime_o>(prefab)->delay = 0.0f;
     auto* counter = Keep(vo::New<LeaveCounter_o>());
     auto finished = [&](GameEntity_o* e) {
-        e->onFinished = EntityCallback_o::New(counter, vo::ClassGetMethod(LeaveCounter_o::vo_Class(), "OnFinished", 1));
+        e->onFinished = EntityEvent_o::New(counter, vo::ClassGetMethod(LeaveCounter_o::vo_Class(), "OnFinished", 1));
     };
     GameObject_o* first = m_Pool->Spawn(prefab);
     GameEntity_o* entity = DorodEngine::GameObject_GetComponentOf<GameEntity_o>(first);
@@ -138,7 +138,7 @@ TEST_F(EntityAddOnsTest, AnEntityNeverSeenLeavesAfterTheGraceAndTheDelay)
     GameObject_o* go = m_Pool->Spawn(prefab);
     GameEntity_o* entity = DorodEngine::GameObject_GetComponentOf<GameEntity_o>(go);
     auto* counter = Keep(vo::New<LeaveCounter_o>());
-    entity->onLeft = EntityCallback_o::New(counter, vo::ClassGetMethod(LeaveCounter_o::vo_Class(), "OnLeft", 1));
+    entity->onLeft = EntityEvent_o::New(counter, vo::ClassGetMethod(LeaveCounter_o::vo_Class(), "OnLeft", 1));
     Frames(49, 0.1f);
     EXPECT_EQ(g_AddOnLeaves, 0) << "at 4.9 s";
     Frames(4, 0.1f);

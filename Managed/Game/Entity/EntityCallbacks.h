@@ -1,5 +1,6 @@
 // The game entity's delegate types: EntityCallback (the hitter or the
-// killer game object), SpawnCallback (no arguments), UnitKillCallback and
+// killer game object), EntityEvent (the entity that finished or left play),
+// SpawnCallback (no arguments), UnitKillCallback and
 // UnitHitCallback (the player unit behind a kill, a non-lethal hit) and
 // DeathCheck (whether a hit may take the last hit point; a multicast check
 // answers with its last member).
@@ -12,7 +13,9 @@
 
 namespace SpaceShooter
 {
+struct GameEntity_o;
 VO_MANAGED_DELEGATE(EntityCallback, kGameAssembly, "SpaceShooter", vo::kClassPublic, void(DorodEngine::GameObject_o*));
+VO_MANAGED_DELEGATE(EntityEvent, kGameAssembly, "SpaceShooter", vo::kClassPublic, void(GameEntity_o*));
 VO_MANAGED_DELEGATE(SpawnCallback, kGameAssembly, "SpaceShooter", vo::kClassPublic, void());
 VO_MANAGED_DELEGATE(UnitKillCallback, kGameAssembly, "SpaceShooter", vo::kClassPublic, void(GameUnit_o*));
 VO_MANAGED_DELEGATE(UnitHitCallback, kGameAssembly, "SpaceShooter", vo::kClassPublic, void(GameUnit_o*));

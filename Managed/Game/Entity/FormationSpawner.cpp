@@ -198,9 +198,9 @@ void FormationSpawner_o::OnMemberSpawned(DorodEngine::GameObject_o* member)
     {
         entity->chainSlot = k;
         vo::EventAdd(reinterpret_cast<vo::Vo2ZozDelegate**>(&entity->onFinished),
-                     EntityCallback_o::New(this, vo::ClassGetMethod(vo_Class(), "OnMemberFinished", 1)));
+                     EntityEvent_o::New(this, vo::ClassGetMethod(vo_Class(), "OnMemberFinished", 1)));
         vo::EventAdd(reinterpret_cast<vo::Vo2ZozDelegate**>(&entity->onLeft),
-                     EntityCallback_o::New(this, vo::ClassGetMethod(vo_Class(), "OnMemberLeft", 1)));
+                     EntityEvent_o::New(this, vo::ClassGetMethod(vo_Class(), "OnMemberLeft", 1)));
         entity->SetTubePosition(depth, radius, angle, angularSpeed + extraAngularSpeed);
         if (container->get_childCount() > 0)
         {
@@ -218,22 +218,22 @@ void FormationSpawner_o::Unhook(GameEntity_o* member)
     if (!Alive(member))
         return;
     vo::EventRemove(reinterpret_cast<vo::Vo2ZozDelegate**>(&member->onFinished),
-                    EntityCallback_o::New(this, vo::ClassGetMethod(vo_Class(), "OnMemberFinished", 1)));
+                    EntityEvent_o::New(this, vo::ClassGetMethod(vo_Class(), "OnMemberFinished", 1)));
     vo::EventRemove(reinterpret_cast<vo::Vo2ZozDelegate**>(&member->onLeft),
-                    EntityCallback_o::New(this, vo::ClassGetMethod(vo_Class(), "OnMemberLeft", 1)));
+                    EntityEvent_o::New(this, vo::ClassGetMethod(vo_Class(), "OnMemberLeft", 1)));
 }
 
-void FormationSpawner_o::OnMemberFinished(DorodEngine::GameObject_o* member)
+void FormationSpawner_o::OnMemberFinished(GameEntity_o* member)
 {
-    GameEntity_o* entity = Alive(member) ? DorodEngine::GameObject_GetComponentOf<GameEntity_o>(member) : nullptr;
+    GameEntity_o* entity = Alive(member) ? member : nullptr;
     Unhook(entity);
     endedCount += 1;
     CheckCleared(entity);
 }
 
-void FormationSpawner_o::OnMemberLeft(DorodEngine::GameObject_o* member)
+void FormationSpawner_o::OnMemberLeft(GameEntity_o* member)
 {
-    Unhook(Alive(member) ? DorodEngine::GameObject_GetComponentOf<GameEntity_o>(member) : nullptr);
+    Unhook(member);
     endedCount += 1;
     allKilled = false;
 }

@@ -442,7 +442,7 @@ void GameEntity_o::Finish()
     state = kEntityFinished;
     GiveBackLiveCount();
     if (onFinished != nullptr)
-        onFinished->Invoke(get_gameObject());
+        onFinished->Invoke(this);
 }
 
 void GameEntity_o::Leave()
@@ -451,19 +451,19 @@ void GameEntity_o::Leave()
     state = kEntityFinished;
     GiveBackLiveCount();
     if (onLeft != nullptr)
-        onLeft->Invoke(get_gameObject());
+        onLeft->Invoke(this);
 }
 
 void GameEntity_o::RaiseFinished()
 {
     if (onFinished != nullptr)
-        onFinished->Invoke(get_gameObject());
+        onFinished->Invoke(this);
 }
 
 void GameEntity_o::RaiseLeft()
 {
     if (onLeft != nullptr)
-        onLeft->Invoke(get_gameObject());
+        onLeft->Invoke(this);
 }
 
 void GameEntity_o::DisableCollisionOnce()

@@ -122,10 +122,10 @@ VO_MANAGED_CLASS(GameEntity, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     // The object's damage table, looked up at each spawn.
     FIELD(Public | NonSerialized, DamageTable_o*, damageTable),
     FIELD(Public | NonSerialized, DorodEngine::Transform_o*, cachedTransform),
-    // Raised with the entity's object when it finishes after dying, and
+    // Raised with the entity when it finishes after dying, and
     // when it leaves play without dying.
-    FIELD(Public | NonSerialized, EntityCallback_o*, onFinished),
-    FIELD(Public | NonSerialized, EntityCallback_o*, onLeft),
+    FIELD(Public | NonSerialized, EntityEvent_o*, onFinished),
+    FIELD(Public | NonSerialized, EntityEvent_o*, onLeft),
     FIELD(Public | NonSerialized, SpawnCallback_o*, onSpawned),
     FIELD(Public | NonSerialized, EntityCallback_o*, onDamaged),
     FIELD(Public | NonSerialized, EntityCallback_o*, onDied),
@@ -175,7 +175,7 @@ VO_MANAGED_CLASS(GameEntity, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     CPP(void GiveBackLiveCount();),
     METHOD(Public, void, Leave, ()),
     METHOD(Public, void, Finish, ()),
-    // Raise onFinished / onLeft with the entity's object and do nothing else.
+    // Raise onFinished / onLeft with the entity and do nothing else.
     METHOD(Public, void, RaiseFinished, ()),
     METHOD(Public, void, RaiseLeft, ()),
     METHOD(Private, void, LateUpdate, ()),

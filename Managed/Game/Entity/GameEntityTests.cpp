@@ -42,6 +42,7 @@ VO_MANAGED_CLASS(DeathGate, vo::Object_o, kGameAssembly, "SpaceShooter.Tests", v
     FIELD(Public, bool, answer),
     METHOD(Public, bool, Answer, ()),
     METHOD(Public, void, Damaged, (DorodEngine::GameObject_o * hitter)),
+    METHOD(Public, void, Ended, (GameEntity_o * entity)),
     METHOD(Public, void, HitByUnit, (GameUnit_o * unit)));
 bool DeathGate_o::Answer()
 {
@@ -49,6 +50,10 @@ bool DeathGate_o::Answer()
     return answer;
 }
 void DeathGate_o::Damaged(DorodEngine::GameObject_o*)
+{
+    ++g_DamagedRaised;
+}
+void DeathGate_o::Ended(GameEntity_o*)
 {
     ++g_DamagedRaised;
 }
@@ -84,7 +89,7 @@ VO_MANAGED_CLASS(TracedEntity, GameEntity_o, kGameAssembly, "SpaceShooter.Tests"
     METHOD(Public, void, Damaged, (DorodEngine::GameObject_o * hitter)),
     METHOD(Public, void, Died, (DorodEngine::GameObject_o * killer)),
     METHOD(Public, void, KilledByUnit, (GameUnit_o * unit)),
-    METHOD(Public, void, Left, (DorodEngine::GameObject_o * own)));
+    METHOD(Public, void, Left, (GameEntity_o * own)));
 void TracedEntity_o::OnSpawn()
 {
     g_Trace.push_back(std::string("OnSpawn table ") + (damageTable != nullptr ? "yes" : "no"));
@@ -129,9 +134,9 @@ void TracedEntity_o::KilledByUnit(GameUnit_o* unit)
 {
     g_Trace.push_back("onKilledByUnit " + NameOf(unit));
 }
-void TracedEntity_o::Left(DorodEngine::GameObject_o* own)
+void TracedEntity_o::Left(GameEntity_o* own)
 {
-    g_Trace.push_back("onLeft " + NameOf(own));
+    g_Trace.push_back("onLeft " + NameOf(own->get_gameObject()));
 }
 
 VO_MANAGED_CLASS(TraceAction, EntityAction_o, kGameAssembly, "SpaceShooter.Tests", vo::kClassPublic,
@@ -214,7 +219,7 @@ protected:
         entity->onDamaged = EntityCallback_o::New(entity, handler("Damaged", 1));
         entity->onDied = EntityCallback_o::New(entity, handler("Died", 1));
         entity->onKilledByUnit = UnitKillCallback_o::New(entity, handler("KilledByUnit", 1));
-        entity->onLeft = EntityCallback_o::New(entity, handler("Left", 1));
+        entity->onLeft = EntityEvent_o::New(entity, handler("Left", 1));
         return entity;
     }
     StageState_o* m_Stage = nullptr;
@@ -401,7 +406,7 @@ TEST_F(GameEntityScoreTest, UnitHitsAreToldAndTheRaiseOperationsOnlyRaise)
     EXPECT_EQ(g_HitByUnit, (std::vector<GameUnit_o*>{m_Unit, m_Unit}));
 
     const auto counter = [] {
-        return EntityCallback_o::New(vo::New<DeathGate_o>(), vo::ClassGetMethod(DeathGate_o::vo_Class(), "Damaged", 1));
+        return EntityEvent_o::New(vo::New<DeathGate_o>(), vo::ClassGetMethod(DeathGate_o::vo_Class(), "Ended", 1));
     };
     entity->onFinished = counter();
     entity->onLeft = counter();
@@ -578,7 +583,7 @@ TEST_F(GameEntityScoreTest, ALeaveGoesBackToThePoolAtTheNextLateStep)
     GameEntity_o* entity = DorodEngine::GameObject_GetComponentOf<GameEntity_o>(go);
     ASSERT_EQ(entity->state, kEntityActive);
     auto* counter = Keep(vo::New<DeathGate_o>());
-    entity->onLeft = EntityCallback_o::New(counter, vo::ClassGetMethod(DeathGate_o::vo_Class(), "Damaged", 1));
+    entity->onLeft = EntityEvent_o::New(counter, vo::ClassGetMethod(DeathGate_o::vo_Class(), "Ended", 1));
     g_DamagedRaised = 0;
     entity->Leave();
     entity->Leave();

@@ -22,8 +22,9 @@
 // - A catalogue name without a prefab logs an error and loads nothing
 //   (levelLoaded is not raised).
 //
-// The older members the director's results read (valueA, valueB, stage,
-// score), the stage record (get_Stage) and the menu's stage reset stay.
+// The older members the director's results read (valueA, valueB, stage),
+// the stage record (get_Stage) and the menu's stage reset stay; the results'
+// score is the stage state's.
 #pragma once
 
 #include "Managed/DorodEngine/DorodAction.h"
@@ -78,7 +79,6 @@ VO_MANAGED_CLASS(LevelController, DorodEngine::MonoBehaviour_o, kGameAssembly, "
     FIELD(Public | NonSerialized, int32_t, valueA),
     FIELD(Public | NonSerialized, int32_t, valueB),
     FIELD(Public | NonSerialized, int32_t, stage),
-    FIELD(Public | NonSerialized, int32_t, score),
     FIELD(Public | NonSerialized, StageRecord_o*, stageRecord, vo::New<StageRecord_o>()),
     FIELD(Public | NonSerialized, int32_t, runState),
     METHOD(Public | SpecialName, StageRecord_o*, get_Stage, ()),

@@ -293,7 +293,7 @@ TEST_F(DirectorStartupTest, AFinishedLevelsResultsAreReportedAndAScoreRecorded)
     level->valueA = 2;
     level->valueB = 3;
     level->stage = 4;
-    level->score = 0;
+    level->get_StageState()->Reset(0);
     Record()->resultValueA = 11;
     Record()->resultValueB = 12;
     // A score of 0: the listeners and the bundle request, no results flag,
@@ -307,12 +307,13 @@ TEST_F(DirectorStartupTest, AFinishedLevelsResultsAreReportedAndAScoreRecorded)
     EXPECT_TRUE(Singleton<GameDataService_o>::get_Instance()->get_BundleRequested());
     EXPECT_FALSE(director->get_Hud()->resultsShown);
     EXPECT_EQ(Record()->recordedScore, 0);
-    // Two units and a score.
+    // Two units and a score, kept by the run's stage state.
     units->count = 2;
-    level->score = 250;
+    level->get_StageState()->AddScore(250);
     director->ReportResults();
     EXPECT_EQ(probe->calls, 2);
     EXPECT_EQ(probe->last->values->At(2), 9);
+    EXPECT_EQ(probe->last->values->At(6), 250) << "the score is the stage state's";
     EXPECT_TRUE(director->get_Hud()->resultsShown);
     EXPECT_EQ(Record()->recordedScore, 250);
     EXPECT_EQ(Record()->recordedFirst, 7);
