@@ -236,14 +236,13 @@ TEST_F(AnimatorParameterTest, AnEnabledAnimatorPlaysItsControllerInItsOwnGraph)
     GetDirectorScheduler()->ProcessCommands();
 }
 
-TEST(AnimatorParameterMessages, HashesAndMessages)
+TEST_F(AnimatorParameterTest, HashesAndMessages)
 {
     EXPECT_EQ(ComputeCRC32OfScriptingString(nullptr), 0u);
     EXPECT_EQ(ComputeCRC32("", 0), 0u);
     EXPECT_EQ(ComputeCRC32("Base", 4), 0x6086515fu);
     EXPECT_EQ(ComputeCRC32("Base", 4), uint32_t(crc32(0L, reinterpret_cast<const Bytef*>("Base"), 4)));
 
-    const Animator* none = nullptr;
     const struct
     {
         int32_t code;
@@ -255,7 +254,7 @@ TEST(AnimatorParameterMessages, HashesAndMessages)
                  {1, ""},
                  {64, ""}};
     for (const auto& c : cases)
-        EXPECT_EQ(std::string(Animator::ReportParameterError(*none, c.code, "Run").c_str()), c.text) << c.code;
+        EXPECT_EQ(std::string(Animator::ReportParameterError(*m_Animator, c.code, "Run").c_str()), c.text) << c.code;
 }
 } // namespace
 
