@@ -1,4 +1,4 @@
-#include "Managed/Game/Hud/SmallHudParts.h"
+#include "Managed/Game/Hud/HudPieces.h"
 
 #include "Managed/DorodEngine/Component.h"
 #include "Managed/DorodEngine/Object.h"

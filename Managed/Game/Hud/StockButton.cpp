@@ -1,4 +1,4 @@
-#include "Managed/Game/Hud/SpecialStockButton.h"
+#include "Managed/Game/Hud/StockButton.h"
 
 #include "Managed/DorodEngine/Camera.h"
 #include "Managed/DorodEngine/Component.h"

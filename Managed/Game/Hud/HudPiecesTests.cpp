@@ -4,8 +4,8 @@
 #include "Managed/DorodEngine/ScriptableObject.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Hud/PowerSlotPanel.h"
-#include "Managed/Game/Hud/SmallHudParts.h"
-#include "Managed/Game/Hud/SpecialStockButton.h"
+#include "Managed/Game/Hud/HudPieces.h"
+#include "Managed/Game/Hud/StockButton.h"
 #include "Managed/Game/Services/GameConfig.h"
 #include "Managed/Game/Services/GameLog.h"
 #include "Managed/Game/Services/Singleton.h"
@@ -22,7 +22,7 @@ namespace
 using namespace SpaceShooter;
 using DorodEngine::GameObject_o;
 
-class SmallHudPartsTest : public gametest::GameTest
+class HudPiecesTest : public gametest::GameTest
 {
 protected:
     void SetUp() override
@@ -51,7 +51,7 @@ protected:
 };
 
 // The canvas's pixel rectangle is the screen's for an overlay canvas.
-TEST_F(SmallHudPartsTest, TheSafeAreaGivesUpItsMarginOnlyOnScreensTallerThanTheDesign)
+TEST_F(HudPiecesTest, TheSafeAreaGivesUpItsMarginOnlyOnScreensTallerThanTheDesign)
 {
     struct Case
     {
@@ -63,7 +63,7 @@ TEST_F(SmallHudPartsTest, TheSafeAreaGivesUpItsMarginOnlyOnScreensTallerThanTheD
         EXPECT_EQ(SafeAreaResizer_o::NeedsRoom(c.width, c.height, c.margin), c.shrinks) << c.width << " x " << c.height;
 }
 
-TEST_F(SmallHudPartsTest, TheUpsideDownSwitchShowsTheStoredStateQuietlyThenSoundsOnAUserSwitch)
+TEST_F(HudPiecesTest, TheUpsideDownSwitchShowsTheStoredStateQuietlyThenSoundsOnAUserSwitch)
 {
     m_Hud->upsideDown = true;
     GameObject_o* go = MakeObject("Switch");
@@ -82,7 +82,7 @@ TEST_F(SmallHudPartsTest, TheUpsideDownSwitchShowsTheStoredStateQuietlyThenSound
     EXPECT_TRUE(Logged("preset sound 2"));
 }
 
-TEST_F(SmallHudPartsTest, TheVersionLabelShowsTheBuildFadesInUnclampedAndFadesOutToZero)
+TEST_F(HudPiecesTest, TheVersionLabelShowsTheBuildFadesInUnclampedAndFadesOutToZero)
 {
     GameObject_o* go = MakeObject("Version");
     auto* text = Add<DorodEngine::UI::Text_o>(go);
@@ -112,7 +112,7 @@ TEST_F(SmallHudPartsTest, TheVersionLabelShowsTheBuildFadesInUnclampedAndFadesOu
     EXPECT_EQ(text->get_color().a, 0.0f);
 }
 
-TEST_F(SmallHudPartsTest, ASimplePopupClosesOnlyOnceOpenAndAllowed)
+TEST_F(HudPiecesTest, ASimplePopupClosesOnlyOnceOpenAndAllowed)
 {
     GameObject_o* go = MakeObject("Popup");
     auto* popup = Add<SimplePopup_o>(go);
@@ -125,7 +125,7 @@ TEST_F(SmallHudPartsTest, ASimplePopupClosesOnlyOnceOpenAndAllowed)
     EXPECT_FALSE(popup->Blocks());
 }
 
-TEST_F(SmallHudPartsTest, TheStockButtonGreysAtNoStockAndShowsOnlyForAUnitItHas)
+TEST_F(HudPiecesTest, TheStockButtonGreysAtNoStockAndShowsOnlyForAUnitItHas)
 {
     m_Director->unitRegistry->SetAt(0, Add<GameUnit_o>(MakeObject("Unit")));
     auto makeButton = [&](int32_t index) {
