@@ -30,6 +30,14 @@ Vector2_v DentedUv(Vector2_v d, float t)
 {
     return Vector2_v{d.x * t * 0.5f + 0.5f, d.y * t * 0.5f + 0.5f};
 }
+// Whether the grid's arrays hold (columns + 1) x (rows + 1) points.
+bool DentedGridFits(GridVertexArray* vertices, GridUvArray* uvs, int32_t columns, int32_t rows)
+{
+    if (vertices == nullptr || uvs == nullptr || columns < 1 || rows < 1)
+        return false;
+    const uintptr_t needed = static_cast<uintptr_t>(columns + 1) * static_cast<uintptr_t>(rows + 1);
+    return vertices->maxLength >= needed && uvs->maxLength >= needed;
+}
 } // namespace
 
 const Vector2_v* DentedCore_o::SectorDirections()
@@ -147,10 +155,7 @@ void DentedCore_o::BuildDented(GridVertexArray* vertices, GridUvArray* uvs, int3
         const float at = r[i] - 0.25f;
         circle->set_offset(Vector2_v{d.x * at, d.y * at});
     }
-    if (vertices == nullptr || uvs == nullptr || columns < 1 || rows < 1)
-        return;
-    const uintptr_t needed = static_cast<uintptr_t>(columns + 1) * static_cast<uintptr_t>(rows + 1);
-    if (vertices->maxLength < needed || uvs->maxLength < needed)
+    if (!DentedGridFits(vertices, uvs, columns, rows))
         return;
     Vector3_v* v = vertices->Data();
     Vector2_v* uv = uvs->Data();
@@ -182,10 +187,7 @@ void DentedCore_o::BuildWobble(GridVertexArray* vertices, GridUvArray* uvs, int3
     const float dt = DorodEngine::Time_o::get_deltaTime();
     phaseA += dt * -290.0f;
     phaseB += dt * 720.0f;
-    if (vertices == nullptr || uvs == nullptr || columns < 1 || rows < 1)
-        return;
-    const uintptr_t needed = static_cast<uintptr_t>(columns + 1) * static_cast<uintptr_t>(rows + 1);
-    if (vertices->maxLength < needed || uvs->maxLength < needed)
+    if (!DentedGridFits(vertices, uvs, columns, rows))
         return;
     Vector3_v* v = vertices->Data();
     Vector2_v* uv = uvs->Data();
@@ -216,10 +218,7 @@ void DentedCore_o::BuildWobble(GridVertexArray* vertices, GridUvArray* uvs, int3
 
 void DentedCore_o::BuildFlat(GridVertexArray* vertices, GridUvArray* uvs, int32_t columns, int32_t rows)
 {
-    if (vertices == nullptr || uvs == nullptr || columns < 1 || rows < 1)
-        return;
-    const uintptr_t needed = static_cast<uintptr_t>(columns + 1) * static_cast<uintptr_t>(rows + 1);
-    if (vertices->maxLength < needed || uvs->maxLength < needed)
+    if (!DentedGridFits(vertices, uvs, columns, rows))
         return;
     Vector3_v* v = vertices->Data();
     Vector2_v* uv = uvs->Data();
