@@ -2063,6 +2063,7 @@ VO_DEFINE_TYPE(SpaceShooter::GameSound_o);
 VO_DEFINE_TYPE(SpaceShooter::GameUnit_o);
 VO_DEFINE_TYPE(SpaceShooter::GameOverCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::EntityCallback_o);
+VO_DEFINE_TYPE(SpaceShooter::FinishCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::EntityEvent_o);
 VO_DEFINE_TYPE(SpaceShooter::SpawnCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::EntityVisitor_o);

@@ -47,7 +47,7 @@ void SampleBossStage_o::OnBossKilledBy(GameUnit_o* unit)
                               ", lives ", lives));
 }
 
-void SampleBossStage_o::OnBossDied(DorodEngine::GameObject_o* /*killer*/)
+void SampleBossStage_o::OnBossDied(IEntityLink_o* /*killer*/)
 {
     if (!DorodEngine::Object_o::op_Implicit(m_Boss))
         return;

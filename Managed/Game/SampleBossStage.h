@@ -31,6 +31,6 @@ VO_MANAGED_CLASS(SampleBossStage, DorodEngine::MonoBehaviour_o, kGameAssembly, "
     FIELD(Public, TripleParamSoundDriver_o*, m_Pulse),
     METHOD(Private, void, Start, ()),
     METHOD(Private, void, Update, ()),
-    METHOD(Public, void, OnBossDied, (DorodEngine::GameObject_o * killer)),
+    METHOD(Public, void, OnBossDied, (IEntityLink_o * killer)),
     METHOD(Public, void, OnBossKilledBy, (GameUnit_o * unit)));
 } // namespace SpaceShooter

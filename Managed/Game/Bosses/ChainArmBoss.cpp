@@ -106,7 +106,7 @@ void ChainArmBoss_o::Update()
     patterns.Update();
 }
 
-void ChainArmBoss_o::OnKilled(DorodEngine::GameObject_o*)
+void ChainArmBoss_o::OnKilled(IEntityLink_o*)
 {
     SetAllFrozen(true);
     if (Object_o::op_Implicit(companion))

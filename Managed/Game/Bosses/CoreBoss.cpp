@@ -220,7 +220,7 @@ void CoreBoss_o::SplitHitPoints()
     cores->At(0)->SetHitPoints(rest);
 }
 
-void CoreBoss_o::OnDied(DorodEngine::GameObject_o*)
+void CoreBoss_o::OnDied(IEntityLink_o*)
 {
     PlayEnemySound(deathSound);
     if (Alive(turret))

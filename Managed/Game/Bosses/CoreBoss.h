@@ -109,7 +109,7 @@ VO_MANAGED_CLASS(CoreBoss, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceSh
     METHOD(Private, void, Awake, ()),
     METHOD(Private, void, Update, ()),
     METHOD(Public, void, OnSpawned, ()),
-    METHOD(Public, void, OnDied, (DorodEngine::GameObject_o * killer)),
+    METHOD(Public, void, OnDied, (IEntityLink_o * killer)),
     METHOD(Public, void, SplitHitPoints, ()),
     METHOD(Public, void, OpenShell, ()),
     METHOD(Public, void, ForwardHit, (DorodEngine::GameObject_o * own, DorodEngine::GameObject_o* hitter, int32_t damage)),

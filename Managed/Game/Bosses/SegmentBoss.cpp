@@ -151,13 +151,13 @@ void SegmentBoss_o::Update()
 
 void SegmentBoss_o::OnSpawned() {}
 
-void SegmentBoss_o::OnHit(DorodEngine::GameObject_o*)
+void SegmentBoss_o::OnHit(IEntityLink_o*)
 {
     if (ProgressTracker_o* progress = SceneProgress())
         progress->SaveHealth(vo::NullCheck(entity)->get_HitPointPercent());
 }
 
-void SegmentBoss_o::OnKilled(DorodEngine::GameObject_o*)
+void SegmentBoss_o::OnKilled(IEntityLink_o*)
 {
     if (ProgressTracker_o* progress = SceneProgress())
         progress->RecordDefeat();

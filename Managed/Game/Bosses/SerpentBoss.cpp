@@ -131,7 +131,7 @@ void SerpentBoss_o::StartApproach()
     SerpentGo(this, &machine, 1, "EnterApproach", "UpdateApproach");
 }
 
-void SerpentBoss_o::OnKilled(DorodEngine::GameObject_o*)
+void SerpentBoss_o::OnKilled(IEntityLink_o*)
 {
     if (Alive(headHit))
         headHit->set_enabled(false);

@@ -76,7 +76,7 @@ VO_MANAGED_CLASS(SerpentBoss, BasicBehaviour_o, kGameAssembly, "SpaceShooter", v
     METHOD(Public, void, OnSpawned, ()),
     METHOD(Public, void, ResetForSpawn, ()),
     METHOD(Public, void, StartApproach, ()),
-    METHOD(Public, void, OnKilled, (DorodEngine::GameObject_o * killer)),
+    METHOD(Public, void, OnKilled, (IEntityLink_o * killer)),
     METHOD(Public, void, TrackTarget, ()),
     METHOD(Public, void, FindTarget, ()),
     STATIC_METHOD(Public, TubeCoord_v, SegmentCoord, (int32_t i, int32_t n, float d, float p, float s)),

@@ -150,7 +150,7 @@ void ThreeGunBoss_o::OnSpawned()
     ThreeGunGo(this, &machine, 1, "EnterAppear", "UpdateAppear");
 }
 
-void ThreeGunBoss_o::OnKilled(DorodEngine::GameObject_o*)
+void ThreeGunBoss_o::OnKilled(IEntityLink_o*)
 {
     if (Alive(animator))
         animator->set_enabled(false);

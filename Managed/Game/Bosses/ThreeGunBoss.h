@@ -84,7 +84,7 @@ VO_MANAGED_CLASS(ThreeGunBoss, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     METHOD(Private, void, Update, ()),
     METHOD(Private, void, OnDestroy, ()),
     METHOD(Public, void, OnSpawned, ()),
-    METHOD(Public, void, OnKilled, (DorodEngine::GameObject_o * killer)),
+    METHOD(Public, void, OnKilled, (IEntityLink_o * killer)),
     METHOD(Public, void, SetLoopSound, (bool on)),
     METHOD(Public, void, SetGunsBool, (bool value)),
     METHOD(Public, void, Spin, (float speed)),

@@ -105,12 +105,12 @@ void TurretBoss_o::OnDestroy()
         Singleton<GameAudio_o>::get_Instance()->ReleaseSound(loopSound);
 }
 
-void TurretBoss_o::OnDamaged(DorodEngine::GameObject_o*)
+void TurretBoss_o::OnDamaged(IEntityLink_o*)
 {
     TryReverse();
 }
 
-void TurretBoss_o::OnDied(DorodEngine::GameObject_o*)
+void TurretBoss_o::OnDied(IEntityLink_o*)
 {
     SetLoopSound(false);
     PlayEnemySound(deathSound);

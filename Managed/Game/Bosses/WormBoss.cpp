@@ -365,13 +365,13 @@ void WormBoss_o::StartStateMachine()
     machine->ChangeState(1);
 }
 
-void WormBoss_o::OnDamaged(DorodEngine::GameObject_o*)
+void WormBoss_o::OnDamaged(IEntityLink_o*)
 {
     if (hitFlash != nullptr)
         hitFlash->Flash();
 }
 
-void WormBoss_o::OnDied(DorodEngine::GameObject_o*)
+void WormBoss_o::OnDied(IEntityLink_o*)
 {
     PerformTransition(4);
     WormStampTime(false);

@@ -119,8 +119,8 @@ VO_MANAGED_CLASS(WormBoss, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceSh
     METHOD(Public, void, FireSpread, (int32_t n, float interval)),
     METHOD(Public, void, ExplodeSegments, (float interval)),
     METHOD(Public, void, StartStateMachine, ()),
-    METHOD(Public, void, OnDamaged, (DorodEngine::GameObject_o * hitter)),
-    METHOD(Public, void, OnDied, (DorodEngine::GameObject_o * killer)),
+    METHOD(Public, void, OnDamaged, (IEntityLink_o * hitter)),
+    METHOD(Public, void, OnDied, (IEntityLink_o * killer)),
     METHOD(Public, bool, CanDie, ()),
     METHOD(Public, void, PlaySound, (vo::Vo2ZozString * path)));
 

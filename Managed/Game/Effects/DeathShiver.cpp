@@ -49,7 +49,7 @@ void DeathShiver_o::Update()
     state.Update();
 }
 
-void DeathShiver_o::OnDeath(DorodEngine::GameObject_o*)
+void DeathShiver_o::OnDeath(IEntityLink_o*)
 {
     flash->Init(get_gameObject());
     state.SetState(Action(this, "EnterShiver"), Action(this, "UpdateShiver"));

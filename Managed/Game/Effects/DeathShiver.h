@@ -30,7 +30,7 @@ VO_MANAGED_CLASS(DeathShiver, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spac
     METHOD(Private, void, Awake, ()),
     METHOD(Private, void, OnDisable, ()),
     METHOD(Private, void, Update, ()),
-    METHOD(Public, void, OnDeath, (DorodEngine::GameObject_o * dead)),
+    METHOD(Public, void, OnDeath, (IEntityLink_o * killer)),
     METHOD(Public, void, EnterShiver, ()),
     METHOD(Public, void, UpdateShiver, ()),
     METHOD(Private, DorodEngine::Vector3_v, NextTarget, ()));

@@ -72,7 +72,7 @@ void DepthApproach_o::Awake()
                      EntityCallback_o::New(this, vo::ClassGetMethod(vo_Class(), "OnHit", 1)));
 }
 
-void DepthApproach_o::OnHit(DorodEngine::GameObject_o*)
+void DepthApproach_o::OnHit(IEntityLink_o*)
 {
     if (!Alive(entity))
         return;

@@ -54,7 +54,7 @@ VO_MANAGED_CLASS(DepthApproach, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     FIELD(Public | NonSerialized, GameEntity_o*, entity),
     METHOD(Private, void, Awake, ()),
     METHOD(Private, void, Update, ()),
-    METHOD(Public, void, OnHit, (DorodEngine::GameObject_o * source)),
+    METHOD(Public, void, OnHit, (IEntityLink_o * source)),
     METHOD(Public, void, Hop, ()));
 
 VO_MANAGED_CLASS(DebugOnlyComponent, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,

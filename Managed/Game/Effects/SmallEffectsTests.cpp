@@ -432,7 +432,7 @@ TEST_F(SmallEffectsTest, ADyingEntityShiversFasterAfterTwoSecondsAndStopsAtFive)
     // speed after two seconds shows in the steps.
     constexpr float kStep = 0.02f;
     DorodEngine::Random_o::InitState(4242);
-    shiver->OnDeath(go);
+    shiver->OnDeath(nullptr);
     Frame(0.05f);
     const float start = shiver->startTime;
     double slowest = 0.0;

@@ -79,7 +79,7 @@ void BossController_o::SetLoopSoundPlaying(bool on)
         loopSound->Stop();
 }
 
-void BossController_o::OnDefeated(DorodEngine::GameObject_o* /*killer*/)
+void BossController_o::OnDefeated(IEntityLink_o* /*killer*/)
 {
     stateMachine.Clear();
     phase = 0;

@@ -53,7 +53,7 @@ VO_MANAGED_CLASS(BossController, DorodEngine::MonoBehaviour_o, kGameAssembly, "S
     METHOD(Private, void, Update, ()),
     METHOD(Private, void, OnDestroy, ()),
     METHOD(Public, void, SetLoopSoundPlaying, (bool on)),
-    METHOD(Public, void, OnDefeated, (DorodEngine::GameObject_o * killer)),
+    METHOD(Public, void, OnDefeated, (IEntityLink_o * killer)),
     METHOD(Private, void, EnterIntro, ()),
     METHOD(Private, void, UpdateIntro, ()),
     METHOD(Private, void, EnterOpen, ()),

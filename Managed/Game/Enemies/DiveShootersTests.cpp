@@ -94,7 +94,7 @@ TEST_F(DiveShootersTest, RingFiresDistinctAnglesAfterTheDiveAndLeaves)
         auto* probe = vo::New<divetest::DiveProbe_o>();
         ring->entity->onLeft = EntityEvent_o::New(probe, vo::ClassGetMethod(divetest::DiveProbe_o::vo_Class(), "OnLeft", 1));
         ring->entity->finishListener =
-            EntityCallback_o::New(probe, vo::ClassGetMethod(divetest::DiveProbe_o::vo_Class(), "OnTold", 1));
+            FinishCallback_o::New(probe, vo::ClassGetMethod(divetest::DiveProbe_o::vo_Class(), "OnTold", 1));
         Frame(0.05f);
         EXPECT_NEAR(ring->entity->position.depth, 16.964602f, 0.4f);
         Frames(50, 0.05f);

@@ -59,8 +59,13 @@ void EscortDrone_o::Awake()
     cachedTransform = get_transform();
     entity = DorodEngine::GameObject_GetComponentOf<GameEntity_o>(get_gameObject());
     if (entity != nullptr)
+    {
+        entity->onKilledByUnit = UnitKillCallback_o::Combine(
+            entity->onKilledByUnit,
+            UnitKillCallback_o::New(this, vo::ClassGetMethod(EscortDrone_o::vo_Class(), "OnKilledByUnit", 1)));
         entity->onDied = EntityCallback_o::Combine(
             entity->onDied, EntityCallback_o::New(this, vo::ClassGetMethod(EscortDrone_o::vo_Class(), "OnDeath", 1)));
+    }
     enterLaunch = DroneAction(this, "EnterLaunch");
     updateLaunch = DroneAction(this, "UpdateLaunch");
     enterAttack = DroneAction(this, "EnterAttack");
@@ -86,12 +91,22 @@ void EscortDrone_o::Update()
     states.Update();
 }
 
-void EscortDrone_o::OnDeath(DorodEngine::GameObject_o* killer)
+void EscortDrone_o::OnKilledByUnit(GameUnit_o* unit)
 {
+    killerUnit = unit;
+}
+
+void EscortDrone_o::OnDeath(IEntityLink_o* killer)
+{
+    // The unit behind the killer's link, else the one the entity found
+    // behind the killer object (told with this same death, or by none).
+    GameUnit_o* unit = GameEntity_o::UnitOfLink(killer);
+    if (unit == nullptr)
+        unit = killerUnit;
+    killerUnit = nullptr;
     if (!DorodEngine::Object_o::op_Implicit(splitPrefab) || !DorodEngine::Object_o::op_Implicit(owner) ||
         owner->hitPoints <= 0)
         return;
-    GameUnit_o* unit = GameEntity_o::UnitOfShooter(killer);
     DorodEngine::Transform_o* here = cachedTransform;
     const float offsets[] = {0.0f, 120.0f, 240.0f};
     for (float offset : offsets)

@@ -14,7 +14,9 @@
 //   3 s otherwise.
 // - Death: while the owner lives (hit points above 0) and a split prefab is
 //   set, three drones at 0, 120 and 240 degrees that go for the unit behind
-//   the killer.
+//   the killer: the one behind its owner link, else the one the entity
+//   found for the kill (a unit's shot without a link); none (they patrol)
+//   when the killer has neither.
 #pragma once
 
 #include "Managed/DorodEngine/GameObject.h"
@@ -39,6 +41,8 @@ VO_MANAGED_CLASS(EscortDrone, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spac
     FIELD(Public | NonSerialized, GameUnit_o*, target),
     FIELD(Public | NonSerialized, float, outsideTime),
     FIELD(Public | NonSerialized, DorodEngine::Vector3_v, patrolOffset),
+    // The unit the entity told of its kill, just before its death is told.
+    FIELD(Private | NonSerialized, GameUnit_o*, killerUnit),
     // The drone's transform, fetched on awake.
     FIELD(Private | NonSerialized, DorodEngine::Transform_o*, cachedTransform),
     // The states' actions, made on awake.
@@ -58,7 +62,8 @@ VO_MANAGED_CLASS(EscortDrone, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spac
     METHOD(Private, void, OnSpawned, ()),
     METHOD(Public, void, Activate, ()),
     METHOD(Private, void, Update, ()),
-    METHOD(Public, void, OnDeath, (DorodEngine::GameObject_o * killer)),
+    METHOD(Public, void, OnKilledByUnit, (GameUnit_o * unit)),
+    METHOD(Public, void, OnDeath, (IEntityLink_o * killer)),
     METHOD(Public, DorodEngine::Vector3_v, Forward, ()),
     METHOD(Public, void, MoveForward, (float speed)),
     METHOD(Public, void, MoveToward, (float turnSpeed, float speed, DorodEngine::Vector3_v point)),

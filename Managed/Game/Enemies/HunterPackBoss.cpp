@@ -118,7 +118,7 @@ void HunterPackBoss_o::OnSpawned()
     HunterPackRelayAmount(get_gameObject(), data != nullptr ? data->contactDamage : 0);
 }
 
-void HunterPackBoss_o::OnDefeated(DorodEngine::GameObject_o* /*killer*/)
+void HunterPackBoss_o::OnDefeated(IEntityLink_o* /*killer*/)
 {
     HunterPackRelayAmount(get_gameObject(), 0);
     SetHuntersEnabled(false);

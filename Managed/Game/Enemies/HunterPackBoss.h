@@ -61,7 +61,7 @@ VO_MANAGED_CLASS(HunterPackBoss, DorodEngine::MonoBehaviour_o, kGameAssembly, "S
     METHOD(Private, void, Update, ()),
     METHOD(Public, void, Reset, ()),
     METHOD(Public, void, OnSpawned, ()),
-    METHOD(Public, void, OnDefeated, (DorodEngine::GameObject_o * killer)),
+    METHOD(Public, void, OnDefeated, (IEntityLink_o * killer)),
     METHOD(Public, float, Rate, ()),
     METHOD(Public, void, Spin, ()),
     METHOD(Public, void, PlayLoopSound, ()),

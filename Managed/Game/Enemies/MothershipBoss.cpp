@@ -81,7 +81,7 @@ void MothershipBoss_o::Begin()
     BossSwitchTo(this, "Intro", "EnterIntro", "UpdateIntro");
 }
 
-void MothershipBoss_o::OnDeath(DorodEngine::GameObject_o*)
+void MothershipBoss_o::OnDeath(IEntityLink_o*)
 {
     if (DorodEngine::Object_o::op_Implicit(bodyCollider))
         bodyCollider->set_enabled(false);

@@ -76,7 +76,7 @@ VO_MANAGED_CLASS(MothershipBoss, BasicBehaviour_o, kGameAssembly, "SpaceShooter"
     METHOD(Private, void, OnEnable, ()),
     METHOD(Private, void, Update, ()),
     METHOD(Public, void, Begin, ()),
-    METHOD(Public, void, OnDeath, (DorodEngine::GameObject_o * killer)),
+    METHOD(Public, void, OnDeath, (IEntityLink_o * killer)),
     METHOD(Public, void, AddDrone, (EscortDrone_o * drone)),
     METHOD(Public, bool, CanLaunchDrone, ()),
     METHOD(Public, void, CheckPhase, ()),

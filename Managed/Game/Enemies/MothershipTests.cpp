@@ -10,10 +10,12 @@
 #include "Managed/Game/Entity/GameEntity.h"
 #include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Testing/ArenaTestFixture.h"
+#include "Managed/Game/Weapons/BossBullet.h"
 #include "Platform/ScriptingRuntime/Testing/VoTestText.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -467,16 +469,63 @@ TEST_F(MothershipTest, ADeadDroneSplitsIntoThreeForItsKillerOnlyWhileTheOwnerLiv
     }
     EXPECT_EQ(angles, (std::vector<float>{10, 130, 250}));
 
+    // Killers without an owner link: a boss bullet the unit fired still
+    // sends the three new drones after that unit (the one the entity found
+    // for its kill); a plain object with no unit behind it leaves them
+    // without a target.
+    const auto newSplits = [&](const std::vector<EscortDrone_o*>& before) {
+        std::vector<EscortDrone_o*> found;
+        for (int32_t i = 0; i < boss->drones->members->Count(); ++i)
+        {
+            EscortDrone_o* d = boss->drones->members->At(i);
+            if (std::find(before.begin(), before.end(), d) == before.end() &&
+                votesting::Utf8(d->get_gameObject()->get_name()) == "Split(Clone)")
+                found.push_back(d);
+        }
+        return found;
+    };
+    const struct
+    {
+        const char* what;
+        bool unitsBullet;
+        GameUnit_o* target;
+    } killers[] = {
+        {"the unit's bullet", true, unit},
+        {"a plain object", false, nullptr},
+    };
+    int32_t splits = 3;
+    for (const auto& row : killers)
+    {
+        std::vector<EscortDrone_o*> before;
+        for (int32_t i = 0; i < boss->drones->members->Count(); ++i)
+            before.push_back(boss->drones->members->At(i));
+        EscortDrone_o* killed = SpawnDrone(boss, prefab, nullptr);
+        killed->splitPrefab = split;
+        before.push_back(killed);
+        Frames(10);
+        DorodEngine::GameObject_o* killer = MakeObject(row.what);
+        if (row.unitsBullet)
+            Add<BossBullet_o>(killer)->owner = unit->get_gameObject();
+        killed->get_Entity()->Damage(1, killer);
+        ASSERT_EQ(killed->get_Entity()->state, kEntityDying) << row.what;
+        splits += 3;
+        ASSERT_EQ(m_Pool->GetActiveCount(split), splits) << row.what;
+        const std::vector<EscortDrone_o*> made = newSplits(before);
+        ASSERT_EQ(made.size(), 3u) << row.what;
+        for (EscortDrone_o* d : made)
+            EXPECT_EQ(d->target, row.target) << row.what;
+    }
+
     // The boss's death kills the squad; a drone dying then does not split.
     EscortDrone_o* late = SpawnDrone(boss, prefab, nullptr);
     late->splitPrefab = split;
     boss->entity->Kill();
     EXPECT_EQ(boss->drones->members->Count(), 0);
     EXPECT_EQ(late->get_Entity()->state, kEntityDying);
-    EXPECT_EQ(m_Pool->GetActiveCount(split), 3);
+    EXPECT_EQ(m_Pool->GetActiveCount(split), splits);
     // Nor with a live owner at 0 hit points, or without a prefab.
     EscortDrone_o* other = SpawnDrone(boss, prefab, nullptr);
     other->get_Entity()->Damage(1, unit->get_gameObject());
-    EXPECT_EQ(m_Pool->GetActiveCount(split), 3);
+    EXPECT_EQ(m_Pool->GetActiveCount(split), splits);
 }
 } // namespace

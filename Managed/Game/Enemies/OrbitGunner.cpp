@@ -215,7 +215,7 @@ template <class T> void DoFireIfArmed(T* self)
     GameUnit_o* Class##_o::FindTarget() { return DoFindTarget(this); }                        \
     void Class##_o::Reverse() { DoReverse(this); }                                            \
     void Class##_o::Fire() { DoFire(this); }                                                  \
-    void Class##_o::FireIfArmed(DorodEngine::GameObject_o*) { DoFireIfArmed(this); }          \
+    void Class##_o::FireIfArmed(IEntityLink_o*) { DoFireIfArmed(this); }                      \
     void Class##_o::OnReverseEvent(GameUnit_o*) { DoReverse(this); }
 
 DOROD_GUNNER_DEFINE(OrbitGunner)

@@ -56,7 +56,7 @@
     METHOD(Public, GameUnit_o*, FindTarget, ()),                                 \
     METHOD(Public, void, Reverse, ()),                                           \
     METHOD(Public, void, Fire, ()),                                              \
-    METHOD(Public, void, FireIfArmed, (DorodEngine::GameObject_o * source)),    \
+    METHOD(Public, void, FireIfArmed, (IEntityLink_o * source)),                 \
     METHOD(Public, void, OnReverseEvent, (GameUnit_o * hitter))
 
 namespace SpaceShooter

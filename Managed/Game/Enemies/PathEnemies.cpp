@@ -157,7 +157,7 @@ DorodEngine::GameObject_o* LoopPathEnemy_o::FindTarget()
     return FirstUnitTarget(aimAtPlayer, registry);
 }
 
-void LoopPathEnemy_o::OnEntityDeath(DorodEngine::GameObject_o*)
+void LoopPathEnemy_o::OnEntityDeath(IEntityLink_o*)
 {
     machine.Clear();
     if (dropAction != nullptr && DorodEngine::Random_o::Range(0, 99) < dropChance)

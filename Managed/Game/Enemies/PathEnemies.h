@@ -63,7 +63,7 @@ VO_MANAGED_CLASS(LoopPathEnemy, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     METHOD(Public, void, PathStep, ()),
     METHOD(Public, void, FireBlockMember, (GameEntity_o * member)),
     METHOD(Public, void, FireFromMember, (GameEntity_o * member)),
-    METHOD(Public, void, OnEntityDeath, (DorodEngine::GameObject_o * killer)),
+    METHOD(Public, void, OnEntityDeath, (IEntityLink_o * killer)),
     METHOD(Public, DorodEngine::GameObject_o*, FindTarget, ()));
 
 VO_MANAGED_CLASS(PathEnemy, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,

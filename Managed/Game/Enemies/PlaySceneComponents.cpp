@@ -249,7 +249,7 @@ void EntitySpiral_o::Reset()
         GameUtil_o::CopyPosition(entity->position, entity->get_CachedTransform(), true);
 }
 
-void EntitySpiral_o::OnHit(DorodEngine::GameObject_o*)
+void EntitySpiral_o::OnHit(IEntityLink_o*)
 {
     if (Now() - lastHit < 0.2f)
         return;

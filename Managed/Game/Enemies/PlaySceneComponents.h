@@ -122,5 +122,5 @@ VO_MANAGED_CLASS(EntitySpiral, EmptyBehaviour_o, kGameAssembly, "SpaceShooter", 
     METHOD(Private, void, OnEnable, ()),
     METHOD(Private, void, Update, ()),
     METHOD(Public, void, Reset, ()),
-    METHOD(Public, void, OnHit, (DorodEngine::GameObject_o * hitter)));
+    METHOD(Public, void, OnHit, (IEntityLink_o * hitter)));
 } // namespace SpaceShooter

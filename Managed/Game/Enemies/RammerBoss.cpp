@@ -98,7 +98,7 @@ void RammerBoss_o::Update()
     machine.Update();
 }
 
-void RammerBoss_o::OnDied(DorodEngine::GameObject_o* /*killer*/)
+void RammerBoss_o::OnDied(IEntityLink_o* /*killer*/)
 {
     SetEngineSound(false);
     PlayEnemySound(deathSound);

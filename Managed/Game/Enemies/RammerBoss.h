@@ -62,7 +62,7 @@ VO_MANAGED_CLASS(RammerBoss, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     METHOD(Public, void, Begin, ()),
     METHOD(Public, void, Release, ()),
     METHOD(Private, void, Update, ()),
-    METHOD(Public, void, OnDied, (DorodEngine::GameObject_o * killer)),
+    METHOD(Public, void, OnDied, (IEntityLink_o * killer)),
     METHOD(Public, void, SetEngineSound, (bool on)),
     METHOD(Public, GameUnit_o*, PickTarget, ()),
     METHOD(Public, GameUnit_o*, ValidTarget, (GameUnit_o * unit)),

@@ -283,7 +283,7 @@ void OrbitingGunner_o::OnSpawned()
     RingSound(spawnSound);
 }
 
-void OrbitingGunner_o::OnDamaged(DorodEngine::GameObject_o*)
+void OrbitingGunner_o::OnDamaged(IEntityLink_o*)
 {
     TryReverse();
     if (!Alive(dropper) || dropsLeft <= 0 || !Alive(entity))
@@ -295,7 +295,7 @@ void OrbitingGunner_o::OnDamaged(DorodEngine::GameObject_o*)
     }
 }
 
-void OrbitingGunner_o::OnDied(DorodEngine::GameObject_o*)
+void OrbitingGunner_o::OnDied(IEntityLink_o*)
 {
     if (fireOnDeath && weapon != nullptr)
         FireWeaponAt(weapon, get_gameObject(), nullptr);

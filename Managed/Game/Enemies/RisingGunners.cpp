@@ -81,7 +81,7 @@ template <class T> void DoTurnToTarget(T* self)
 #define DOROD_RISER_DEFINE(Class, Second)                                                            \
     void Class##_o::Awake() { WakeRiser(this); }                                                     \
     void Class##_o::Update() { moverState.Update(); }                                                \
-    void Class##_o::OnDied(DorodEngine::GameObject_o*) { moverState.Clear(); }                       \
+    void Class##_o::OnDied(IEntityLink_o*) { moverState.Clear(); }                                   \
     void Class##_o::EnterRise() { DoEnterRise(this); }                                               \
     void Class##_o::UpdateRise()                                                                     \
     {                                                                                                \

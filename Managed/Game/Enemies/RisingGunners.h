@@ -36,7 +36,7 @@
     METHOD(Private, void, Awake, ()),                                            \
     METHOD(Private, void, Update, ()),                                           \
     METHOD(Public, void, Begin, ()),                                             \
-    METHOD(Public, void, OnDied, (DorodEngine::GameObject_o * source)),         \
+    METHOD(Public, void, OnDied, (IEntityLink_o * source)),                      \
     METHOD(Public, void, EnterRise, ()),                                         \
     METHOD(Public, void, UpdateRise, ()),                                        \
     METHOD(Public, void, FindTarget, ()),                                        \

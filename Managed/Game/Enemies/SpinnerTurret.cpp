@@ -69,7 +69,7 @@ void SpinnerTurret_o::Reverse()
     spinDirection = -spinDirection;
 }
 
-void SpinnerTurret_o::OnHit(DorodEngine::GameObject_o*)
+void SpinnerTurret_o::OnHit(IEntityLink_o*)
 {
     Reverse();
 }

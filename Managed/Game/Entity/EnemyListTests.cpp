@@ -16,8 +16,8 @@ namespace SpaceShooter
 VO_MANAGED_CLASS(ListThinner, vo::Object_o, kGameAssembly, "SpaceShooter.Tests", vo::kClassPublic,
     FIELD(Public, EnemyList_o*, list),
     FIELD(Public, int32_t, deaths),
-    METHOD(Public, void, OnDied, (DorodEngine::GameObject_o * killer)));
-void ListThinner_o::OnDied(DorodEngine::GameObject_o*)
+    METHOD(Public, void, OnDied, (IEntityLink_o * killer)));
+void ListThinner_o::OnDied(IEntityLink_o*)
 {
     ++deaths;
     for (int i = 0; i < 2 && list->enemies->Count() > 0; ++i)

@@ -39,7 +39,7 @@ void EnemyDeadTime_o::OnEnable()
         delay = 0.0001f;
 }
 
-void EnemyDeadTime_o::OnEntityDied(DorodEngine::GameObject_o*)
+void EnemyDeadTime_o::OnEntityDied(IEntityLink_o*)
 {
     if (!get_isActiveAndEnabled())
         return;
@@ -77,7 +77,7 @@ void EnemyHurtBlank_o::Update()
         flash->Update();
 }
 
-void EnemyHurtBlank_o::OnEntityDamaged(DorodEngine::GameObject_o*)
+void EnemyHurtBlank_o::OnEntityDamaged(IEntityLink_o*)
 {
     if (get_isActiveAndEnabled() && flash != nullptr)
         flash->Flash();
@@ -194,7 +194,7 @@ void WeaponOnDeath_o::Awake()
     weapon = WeaponOfObject(weaponObject);
 }
 
-void WeaponOnDeath_o::OnEntityDied(DorodEngine::GameObject_o*)
+void WeaponOnDeath_o::OnEntityDied(IEntityLink_o*)
 {
     if (weapon == nullptr)
         return;
@@ -231,7 +231,7 @@ void EntitySound_o::Update()
         sound->Play();
 }
 
-void EntitySound_o::OnEntityDied(DorodEngine::GameObject_o*)
+void EntitySound_o::OnEntityDied(IEntityLink_o*)
 {
     if (sound != nullptr)
         sound->StopImmediately();

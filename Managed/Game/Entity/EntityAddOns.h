@@ -42,7 +42,7 @@ VO_MANAGED_CLASS(EnemyDeadTime, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     FIELD(Public | NonSerialized, GameEntity_o*, entity),
     METHOD(Private, void, Awake, ()),
     METHOD(Private, void, OnEnable, ()),
-    METHOD(Public, void, OnEntityDied, (DorodEngine::GameObject_o * killer)),
+    METHOD(Public, void, OnEntityDied, (IEntityLink_o * killer)),
     METHOD(Private, void, Update, ()));
 
 VO_MANAGED_CLASS(EnemyHurtBlank, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
@@ -51,7 +51,7 @@ VO_MANAGED_CLASS(EnemyHurtBlank, DorodEngine::MonoBehaviour_o, kGameAssembly, "S
     METHOD(Private, void, Awake, ()),
     METHOD(Private, void, Start, ()),
     METHOD(Private, void, Update, ()),
-    METHOD(Public, void, OnEntityDamaged, (DorodEngine::GameObject_o * source)));
+    METHOD(Public, void, OnEntityDamaged, (IEntityLink_o * source)));
 
 VO_MANAGED_CLASS(EnemyLeftWhenOut, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, float, outDelay),
@@ -87,7 +87,7 @@ VO_MANAGED_CLASS(WeaponOnDeath, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     FIELD(Public, float, chance, 100.0f),
     FIELD(Public | NonSerialized, DorodEngine::Component_o*, weapon),
     METHOD(Private, void, Awake, ()),
-    METHOD(Public, void, OnEntityDied, (DorodEngine::GameObject_o * killer)));
+    METHOD(Public, void, OnEntityDied, (IEntityLink_o * killer)));
 
 VO_MANAGED_CLASS(EntitySound, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public | NonSerialized, GameEntity_o*, entity),
@@ -99,6 +99,6 @@ VO_MANAGED_CLASS(EntitySound, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spac
     METHOD(Private, void, Start, ()),
     METHOD(Private, void, OnEnable, ()),
     METHOD(Private, void, Update, ()),
-    METHOD(Public, void, OnEntityDied, (DorodEngine::GameObject_o * killer)),
+    METHOD(Public, void, OnEntityDied, (IEntityLink_o * killer)),
     METHOD(Private, void, OnDestroy, ()));
 } // namespace SpaceShooter

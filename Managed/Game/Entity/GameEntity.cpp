@@ -257,7 +257,7 @@ void GameEntity_o::OnHit(DorodEngine::GameObject_o* hitter, int32_t dealt)
             onDamagedByUnit->Invoke(unit);
     }
     if (onDamaged != nullptr)
-        onDamaged->Invoke(hitter);
+        onDamaged->Invoke(reinterpret_cast<IEntityLink_o*>(link));
     CallOnDamaged(link);
 }
 
@@ -344,7 +344,7 @@ void GameEntity_o::Die(DorodEngine::GameObject_o* killer)
         if (GameAudio_o* audio = Singleton<GameAudio_o>::get_Instance())
             audio->SetTargetFlagB(true);
     if (onDied != nullptr)
-        onDied->Invoke(killer);
+        onDied->Invoke(reinterpret_cast<IEntityLink_o*>(link));
     CallOnDied(link);
 }
 

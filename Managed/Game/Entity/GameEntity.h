@@ -28,14 +28,18 @@
 //   lives) and damage rate over the run's time, the hit sound, the share of
 //   the score trunc(dealt / maxHitPoints x score value + 0.5) (single
 //   precision, at most what is left) to the unit behind the hitter and
-//   onDamagedByUnit, then onDamaged and the OnDamaged hook.
+//   onDamagedByUnit, then onDamaged and the OnDamaged hook with the
+//   hitter's owner link (null without one). The unit behind a hitter or
+//   killer is its link's (UnitOfLink), else UnitOfShooter's, so a shot
+//   without a link still pays the unit that fired it.
 // - Die (Active only): Dying, the record's death action on the effect
 //   anchor (else the entity's object), the death effect at the anchor
 //   through the scheduler; with a unit behind the killer: its index kept
 //   (lastHitterIndex), the ship-kill achievement for a tracked entity
 //   killed by the ship itself, the rest of the score and the kill bonus
 //   (shown where the entity died), onKilledByUnit and OnKilledBy; then the
-//   audio's target flag when signalAudioOnDeath, onDied and OnDied.
+//   audio's target flag when signalAudioOnDeath, onDied and OnDied with
+//   the killer's owner link (null without one).
 // - AwardGroupBonus: the record's group bonus to the last killer, the
 //   group-clear effect and OnGroupCleared of that unit.
 // - Kill: with at least one point, points to 0 and death by its own object.
@@ -127,6 +131,9 @@ VO_MANAGED_CLASS(GameEntity, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     FIELD(Public | NonSerialized, EntityEvent_o*, onFinished),
     FIELD(Public | NonSerialized, EntityEvent_o*, onLeft),
     FIELD(Public | NonSerialized, SpawnCallback_o*, onSpawned),
+    // Raised on a non-lethal hit and on the death with the owner link on the
+    // hitter or killer (or its parents); null for one without a link (a
+    // plain object, a boss's bullet).
     FIELD(Public | NonSerialized, EntityCallback_o*, onDamaged),
     FIELD(Public | NonSerialized, EntityCallback_o*, onDied),
     // Raised on a non-lethal hit with the player unit behind the hitter.
@@ -143,7 +150,7 @@ VO_MANAGED_CLASS(GameEntity, DorodEngine::MonoBehaviour_o, kGameAssembly, "Space
     FIELD(Public | NonSerialized, DorodEngine::GameObject_o*, lastSource),
     // The optional listener told the entity's object when a behaviour
     // finishes it (before it leaves).
-    FIELD(Public | NonSerialized, EntityCallback_o*, finishListener),
+    FIELD(Public | NonSerialized, FinishCallback_o*, finishListener),
     FIELD(Public | NonSerialized, int32_t, ownHitPoints),
     FIELD(Public, FireSchedule_o*, fireSchedule),
     // The owner link: SetOwner ignores its argument, GetOwner is the entity,

@@ -13,6 +13,7 @@
 #include "Managed/Game/Testing/ArenaTestFixture.h"
 #include "Managed/Game/Services/DebugOverlay.h"
 #include "Managed/Game/Units/Testing/EntityLinkProbe.h"
+#include "Managed/Game/Weapons/BossBullet.h"
 #include "Platform/ScriptingRuntime/Testing/VoTestText.h"
 #include "Platform/ScriptingRuntime/VoText.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -41,7 +42,7 @@ int g_DamagedRaised = 0;
 VO_MANAGED_CLASS(DeathGate, vo::Object_o, kGameAssembly, "SpaceShooter.Tests", vo::kClassPublic,
     FIELD(Public, bool, answer),
     METHOD(Public, bool, Answer, ()),
-    METHOD(Public, void, Damaged, (DorodEngine::GameObject_o * hitter)),
+    METHOD(Public, void, Damaged, (IEntityLink_o * hitter)),
     METHOD(Public, void, Ended, (GameEntity_o * entity)),
     METHOD(Public, void, HitByUnit, (GameUnit_o * unit)));
 bool DeathGate_o::Answer()
@@ -49,7 +50,7 @@ bool DeathGate_o::Answer()
     ++g_DeathChecksAsked;
     return answer;
 }
-void DeathGate_o::Damaged(DorodEngine::GameObject_o*)
+void DeathGate_o::Damaged(IEntityLink_o*)
 {
     ++g_DamagedRaised;
 }
@@ -86,8 +87,8 @@ VO_MANAGED_CLASS(TracedEntity, GameEntity_o, kGameAssembly, "SpaceShooter.Tests"
     METHOD(Public | Virtual, void, OnTick, ()),
     // The callbacks' handlers.
     METHOD(Public, void, Spawned, ()),
-    METHOD(Public, void, Damaged, (DorodEngine::GameObject_o * hitter)),
-    METHOD(Public, void, Died, (DorodEngine::GameObject_o * killer)),
+    METHOD(Public, void, Damaged, (IEntityLink_o * hitter)),
+    METHOD(Public, void, Died, (IEntityLink_o * killer)),
     METHOD(Public, void, KilledByUnit, (GameUnit_o * unit)),
     METHOD(Public, void, Left, (GameEntity_o * own)));
 void TracedEntity_o::OnSpawn()
@@ -122,13 +123,17 @@ void TracedEntity_o::Spawned()
                       std::to_string(liveCountHeld) + " table " + (damageTable != nullptr ? "yes" : "no") +
                       (invulnerable ? " invulnerable" : ""));
 }
-void TracedEntity_o::Damaged(DorodEngine::GameObject_o* hitter)
+void TracedEntity_o::Damaged(IEntityLink_o* hitter)
 {
-    g_Trace.push_back("onDamaged " + NameOf(hitter));
+    g_Trace.push_back("onDamaged " + NameOfLink(hitter));
 }
-void TracedEntity_o::Died(DorodEngine::GameObject_o* killer)
+// The killer's link, and the object of its owner when that is another one.
+void TracedEntity_o::Died(IEntityLink_o* killer)
 {
-    g_Trace.push_back("onDied " + NameOf(killer));
+    std::string seen = "onDied " + NameOfLink(killer);
+    if (killer != nullptr && IEntityLink_GetOwner(killer) != killer)
+        seen += " of " + NameOfLink(IEntityLink_GetOwner(killer));
+    g_Trace.push_back(seen);
 }
 void TracedEntity_o::KilledByUnit(GameUnit_o* unit)
 {
@@ -481,7 +486,8 @@ TEST_F(GameEntityScoreTest, ASpawnRunsItsStepsInOrder)
 
 // A kill by the second unit through its shot: the death action on the
 // effect anchor, then the unit's kill (callback and hook), then the death
-// (callback with the killer, hook with its owner link); the killer's index
+// (callback and hook with the shot's owner link, whose owner is the unit
+// that fired it); the killer's index
 // is kept, and the group bonus goes to it. The relay still deals until the
 // next late step, then nothing; the dying entity takes no more hits.
 TEST_F(GameEntityScoreTest, ADeathRunsItsStepsInOrderAndTheGroupBonusGoesToTheKiller)
@@ -499,8 +505,8 @@ TEST_F(GameEntityScoreTest, ADeathRunsItsStepsInOrderAndTheGroupBonusGoesToTheKi
     entity->TakeHit(nullptr, shot, 3);
     entity->TakeHit(nullptr, shot, 9);
     EXPECT_EQ(g_Trace, (std::vector<std::string>{"onDamaged Shot", "OnDamaged Shot", "action Anchor",
-                                                 "onKilledByUnit Unit1", "OnKilledBy Unit1", "onDied Shot",
-                                                 "OnDied Shot"}));
+                                                 "onKilledByUnit Unit1", "OnKilledBy Unit1",
+                                                 "onDied Shot of Unit1", "OnDied Shot"}));
     EXPECT_EQ(entity->state, kEntityDying);
     EXPECT_EQ(entity->lastHitterIndex, 1);
     EXPECT_EQ(m_Stage->GetPlayerScore(1), 30 + 5) << "the score and the kill bonus";
@@ -534,6 +540,33 @@ TEST_F(GameEntityScoreTest, ADeathRunsItsStepsInOrderAndTheGroupBonusGoesToTheKi
     g_Trace.clear();
     bare->Kill();
     EXPECT_EQ(g_Trace, (std::vector<std::string>{"action Bare", "audio B1", "onDied Bare", "OnDied Bare"}));
+}
+
+// A boss bullet carries no owner link: its hits and its kill reach the
+// callbacks and hooks with none, and the unit whose object fired it is
+// still paid its shares and the rest of the score. A link-less object with
+// no unit behind it kills for nobody.
+TEST_F(GameEntityScoreTest, AHitterWithoutALinkIsToldAsNoneAndStillPaysItsUnit)
+{
+    TracedEntity_o* entity = Traced();
+    entity->Spawn();
+    GameObject_o* bullet = MakeObject("Bullet");
+    Add<BossBullet_o>(bullet)->owner = m_Unit->get_gameObject();
+    g_Trace.clear();
+    entity->TakeHit(nullptr, bullet, 3);
+    EXPECT_EQ(m_Stage->GetPlayerScore(0), 13) << "3 / 7 x 30 + 0.5";
+    entity->TakeHit(nullptr, bullet, 9);
+    EXPECT_EQ(g_Trace, (std::vector<std::string>{"onDamaged none", "OnDamaged none", "onKilledByUnit Unit0",
+                                                 "OnKilledBy Unit0", "onDied none", "OnDied none"}));
+    EXPECT_EQ(m_Stage->GetPlayerScore(0), 30);
+    EXPECT_EQ(entity->state, kEntityDying);
+
+    TracedEntity_o* other = Traced("Other");
+    other->Spawn();
+    g_Trace.clear();
+    other->TakeHit(nullptr, MakeObject("Rock"), 9);
+    EXPECT_EQ(g_Trace, (std::vector<std::string>{"onDied none", "OnDied none"}));
+    EXPECT_EQ(m_Stage->GetPlayerScore(0), 30);
 }
 
 // A tracked entity of weight 1 or more times its life on the stage timer:

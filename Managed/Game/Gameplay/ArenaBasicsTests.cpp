@@ -29,17 +29,22 @@ namespace SpaceShooter
 {
 // Records the entity's events as text.
 VO_MANAGED_CLASS(EntityEventProbe, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
-    METHOD(Public, void, OnDied, (DorodEngine::GameObject_o * killer)),
-    METHOD(Public, void, OnDamaged, (DorodEngine::GameObject_o * hitter)),
+    METHOD(Public, void, OnDied, (IEntityLink_o * killer)),
+    METHOD(Public, void, OnDamaged, (IEntityLink_o * hitter)),
     METHOD(Public, void, OnKilledByUnit, (GameUnit_o * unit)),
     METHOD(Public, void, OnGameOver, ()));
-void EntityEventProbe_o::OnDied(DorodEngine::GameObject_o* killer)
+// The hitter's and killer's owner links by their objects' names.
+std::string ProbedLinkName(IEntityLink_o* link)
 {
-    g_EntityEvents.push_back("died " + votesting::Utf8(killer->get_name()));
+    return link == nullptr ? "none" : votesting::Utf8(IEntityLink_GetGameObject(link)->get_name());
 }
-void EntityEventProbe_o::OnDamaged(DorodEngine::GameObject_o* hitter)
+void EntityEventProbe_o::OnDied(IEntityLink_o* killer)
 {
-    g_EntityEvents.push_back("hit " + votesting::Utf8(hitter->get_name()));
+    g_EntityEvents.push_back("died " + ProbedLinkName(killer));
+}
+void EntityEventProbe_o::OnDamaged(IEntityLink_o* hitter)
+{
+    g_EntityEvents.push_back("hit " + ProbedLinkName(hitter));
 }
 void EntityEventProbe_o::OnKilledByUnit(GameUnit_o* unit)
 {
@@ -219,8 +224,8 @@ TEST_F(ArenaBasicsTest, AnEntityTakesHitsDiesOnceAndNamesTheUnitBehindTheShot)
     entity->Damage(5, shot);
     EXPECT_EQ(entity->hitPoints, 0);
     EXPECT_EQ(entity->state, kEntityDying);
-    EXPECT_EQ(g_EntityEvents, (std::vector<std::string>{"hit Shot", "killed by Unit0", "died Shot"}))
-        << "the unit's kill is told before the death";
+    EXPECT_EQ(g_EntityEvents, (std::vector<std::string>{"hit none", "killed by Unit0", "died none"}))
+        << "the unit's kill is told before the death; the bullet carries no link";
     EXPECT_EQ(GameEntity_o::UnitOfShooter(unit->get_gameObject()), unit);
     EXPECT_EQ(GameEntity_o::UnitOfShooter(entity->get_gameObject()), nullptr);
     EXPECT_EQ(GameEntity_o::UnitOfShooter(nullptr), nullptr);
