@@ -1,0 +1,39 @@
+#include "Managed/Game/Bosses/BossBench.h"
+
+#include "Managed/Game/Core/ScriptHelpers.h"
+#include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Services/GameLog.h"
+#include "Managed/Game/Services/Singleton.h"
+#include "Managed/Game/Units/UnitRegistry.h"
+#include "Platform/ScriptingRuntime/VoText.h"
+
+namespace SpaceShooter
+{
+void BossBench_o::Start()
+{
+    if (!Alive(boss))
+    {
+        GameLog_o::LogError(VO_LITERAL("BossBench: no boss to spawn"));
+        return;
+    }
+    if (Alive(unit))
+    {
+        if (UnitRegistry_o* registry = Singleton<GameDirector_o>::get_Instance()->get_UnitRegistry();
+            Alive(registry))
+            registry->SetAt(0, unit);
+        else
+            GameLog_o::LogWarning(VO_LITERAL("BossBench: no unit registry; the boss has no unit to aim at"));
+    }
+    nextLog = Now() + logInterval;
+    boss->CallSpawn();
+}
+
+void BossBench_o::Update()
+{
+    if (!Alive(boss) || logInterval <= 0.0f || Now() < nextLog)
+        return;
+    nextLog += logInterval;
+    GameLog_o::Log(vo::Format("BossBench: {0} has {1} of {2} at {3}", boss->get_name(), boss->hitPoints,
+                              boss->maxHitPoints, Now()));
+}
+} // namespace SpaceShooter
