@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -31,6 +32,15 @@ struct BenchState
 {
     const char* name;
     double lo, hi;
+};
+
+// What the bench logs at a second: the boss's shots out of the pool and the
+// percent its gauge shows (-1: not checked).
+struct BenchReading
+{
+    double time;
+    int shots;
+    double gauge;
 };
 
 struct BenchBoss
@@ -155,6 +165,31 @@ const BenchBoss kBenchBosses[] = {
      nullptr,
      0},
 };
+
+// The core boss's bench logs every second. The gauge waits 1 s, then fills
+// to 100 in 0.8 s. The shots live 1 s: none before the first attack; a
+// pattern's timer is set back to 0 at each shot once it reaches 0.1 s, which
+// takes four frames of 1/32 s, so a shot leaves every 0.125 s: 4 in the
+// attack's first 0.5 s, then 8 out at a time for patterns 2, 1 and 5 (one
+// shot a tick) and 16 for patterns 3 and 4 (two a tick); each ring burst (4 s
+// into an attack and at its end) adds 8 for a second. Patterns 2, 1, 3, 4,
+// 5, 2 begin at 9.5, 18.5, 27.5, 36.5, 45.5 and 54.5 s.
+const BenchReading kCoreBenchReadings[] = {
+    {1.02, 0, 0},
+    {2.02, 0, 100},
+    {9.02, 0, 100},
+    {10.02, 4, -1},
+    {12.02, 8, -1},
+    {14.02, 16, -1},
+    {18.02, 12, -1},
+    {21.02, 8, -1},
+    {29.02, 16, -1},
+    {32.02, 24, -1},
+    {40.02, 16, -1},
+    {41.02, 24, -1},
+    {49.02, 8, -1},
+    {50.02, 16, -1},
+    {58.02, 8, 100}};
 
 ChildProcessResult RunBenchProgram(const std::vector<std::string>& arguments)
 {
@@ -281,6 +316,48 @@ TEST_P(BossBenchPlayTest, TheBossRunsItsCycleAtItsSecondsAndTwoRunsLogTheSame)
         ++first;
     ASSERT_LT(first, states.size()) << logged;
     EXPECT_DOUBLE_EQ(bossTimeStart, states[first].time) << logged;
+}
+
+// "BossBench: <boss> has h of m, <n> shots out, gauge <g> at <t>" at t.
+bool BenchReadingAt(const std::vector<std::string>& lines, double time, int* shots, double* gauge)
+{
+    for (const std::string& line : lines)
+    {
+        if (line.rfind("BossBench: ", 0) != 0)
+            continue;
+        const size_t at = line.rfind(" at ");
+        if (at == std::string::npos || std::abs(std::atof(line.c_str() + at + 4) - time) > 1e-3)
+            continue;
+        const size_t out = line.find(" shots out");
+        const size_t shown = line.find(", gauge ");
+        if (out == std::string::npos || shown == std::string::npos)
+            return false;
+        *shots = std::atoi(line.c_str() + line.rfind(", ", out) + 2);
+        *gauge = std::atof(line.c_str() + shown + 8);
+        return true;
+    }
+    return false;
+}
+
+TEST_F(HeadlessPlayerTest, TheCoreBossBenchSeesItsShotsAndGaugeAtTheirSeconds)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
+    const ChildProcessResult built = RunBenchProgram(
+        {DOROD_DATA_BUILDER_PROGRAM, std::string(DOROD_BOSS_SCENES) + "/core.json", m_Data});
+    ASSERT_EQ(built.status, 0) << built.output;
+    const ChildProcessResult played = RunBenchProgram(
+        {DOROD_PLAYER_PROGRAM, "-data-folder", m_Data, "-frames", kBenchFrames, "-fixed-step", "0.03125"});
+    ASSERT_EQ(played.status, 0) << played.output;
+    const std::vector<std::string> lines = BossLines(played.output, "CoreBoss");
+    for (const BenchReading& reading : kCoreBenchReadings)
+    {
+        int shots = -1;
+        double gauge = -1.0;
+        ASSERT_TRUE(BenchReadingAt(lines, reading.time, &shots, &gauge)) << reading.time;
+        EXPECT_EQ(shots, reading.shots) << "shots out at " << reading.time;
+        if (reading.gauge >= 0.0)
+            EXPECT_NEAR(gauge, reading.gauge, 1e-3) << "the gauge at " << reading.time;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Bosses, BossBenchPlayTest, ::testing::ValuesIn(kBenchBosses),
