@@ -363,7 +363,7 @@ set(DOROD_THREADED_TESTS
     # asset bundles (loading, the converter) and the cache's index thread
     AssetBundlesTests CachingTests AssetBundleFromMemoryFuzzer
     # the player loop's workers and the player's start-up
-    MiscTests HeadlessApplicationTests MouseEventsPlayerTests
+    MiscTests HeadlessApplicationTests GameBossPlayTests MouseEventsPlayerTests
     # shader keywords, tags and property names registered from racing threads
     ShaderLabTests ShaderPropertyNameTests
     # variants chosen and GPU programs created by racing drawing threads;

@@ -135,8 +135,8 @@ DESIGN_WIDTH, DESIGN_HEIGHT = 640.0, 960.0
 CIRCLE_RADIUS = 0.5        # CircleCollider2D's default radius
 
 
-MENU_SCREENS_FRAME = 4349  # the input script loads the menu's canvas screens here
-MENU_LAST_FRAME = 4700  # the input script loads the menu for the last time here
+MENU_SCREENS_FRAME = 5255  # the input script loads the menu's canvas screens here
+MENU_LAST_FRAME = 6059  # the input script loads the menu for the last time here
 MENU_SCREENS_BEGIN = "# >>> the menu's canvas screens"
 MENU_SCREENS_END = "# <<< the menu's canvas screens"
 

@@ -371,6 +371,7 @@
 #include "Managed/Game/Bosses/SerpentBoss.h"
 #include "Managed/Game/Bosses/ThreeGunBoss.h"
 #include "Managed/Game/Bosses/WormBoss.h"
+#include "Managed/Game/Bosses/BossBench.h"
 #include "Managed/Game/Bosses/TwinTurretBoss.h"
 #include "Managed/Game/Bosses/DentedCore.h"
 #include "Managed/Game/Bosses/TurretBoss.h"
@@ -1725,6 +1726,7 @@ VO_DEFINE_TYPE(SpaceShooter::WormStateId_o);
 VO_DEFINE_TYPE(SpaceShooter::WormTransition_o);
 VO_DEFINE_TYPE(SpaceShooter::WormSegment_o);
 VO_DEFINE_TYPE(SpaceShooter::WormBoss_o);
+VO_DEFINE_TYPE(SpaceShooter::BossBench_o);
 VO_DEFINE_TYPE(SpaceShooter::WormState_o);
 VO_DEFINE_TYPE(SpaceShooter::WormIntroState_o);
 VO_DEFINE_TYPE(SpaceShooter::WormChaseState_o);

@@ -494,13 +494,15 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // players' ships (build index 6), whose run ends in game over: the
     // game-over scene loads once more (frame 2031); at frame 2050 the script
     // loads a run (build index 7), whose play scene flow plays the
-    // catalogue's three levels one after the other, at frame 4019 (once the
+    // catalogue's three levels one after the other, at frame 4472 (once the
     // result relay has scheduled the first level again) the showcase (build
-    // index 8), at frame 4349 the menu's canvas screens (build index 9),
-    // whose level carousel starts the run (by name) at frame 4540, at frame
-    // 4700 the menu again, whose Play (the menu panel's start button: the
-    // HUD goes to 2) starts the run (build index 7) at frame 4731, and quits
-    // at frame 4850. The run's start destroyed the pools, so that scene runs
+    // index 8), at frame 5255 the menu's canvas screens (build index 9),
+    // whose level carousel starts the run (by name) at frame 5446, at frame
+    // 6059 the menu again, whose Play (the menu panel's start button: the
+    // HUD goes to 2) starts the run (build index 7) at frame 6090, and quits
+    // at frame 6209 (the first level's last wave, the core boss's, takes 453
+    // frames, and each of the level's three plays moves what follows by as
+    // much). The run's start destroyed the pools, so that scene runs
     // with its flow (the stage starter, the play scene flow and its game-over
     // listener), the stage
     // entrance, the first level and its waves, and the two ships (their
@@ -511,7 +513,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // and the audio manager made by their singletons in the menu live on from
     // there, and the game's configuration, the built-in skin, the boss
     // progress and the ship prefabs' scripts count too.
-    EXPECT_NE(result.output.find("Played 4851 frames, 16 scenes loaded, "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Played 6210 frames, 16 scenes loaded, "), std::string::npos) << result.output;
     // The cloud-save bridge on its own object "CloudKitDorod" and the game
     // centre's reporter are two more, the menu's tick hub and audio manager
     // two others, the screen texture service made by its singleton in the
@@ -527,8 +529,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // straight gun, depth gun and special thrower (4 each) and the 20 pooled
     // straight shots the ships' guns share (2 each); the loop-path enemy's
     // option drop 5 (the option satellite prefab's three and the drop's
-    // guns).
-    EXPECT_NE(result.output.find(" objects alive, 381 scripts running\n"), std::string::npos) << result.output;
+    // guns). The first level's boss wave, still running in the background
+    // after the last run's start, adds five.
+    EXPECT_NE(result.output.find(" objects alive, 386 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;

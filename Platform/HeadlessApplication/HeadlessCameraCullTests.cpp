@@ -67,8 +67,8 @@ TEST_F(HeadlessPlayerTest, EachScenesCameraCullsOncePerFrame)
     for (const auto& entry : cullsPerFrameAndCamera)
         EXPECT_EQ(entry.second, 1) << "frame " << entry.first.first << " camera " << entry.first.second;
     // The menu (twice), the level and the game-over scene each bring their
-    // own camera; one scene is loaded at a time. The run (loaded for the 1969
-    // frames from 2050 to the showcase, again for the 159 frames from the
+    // own camera; one scene is loaded at a time. The run (loaded for the 2422
+    // frames from 2050 to the showcase, again for the 612 frames from the
     // carousel's tap to the menu's last visit, and for the 119 frames from
     // that menu's Play to the end) also draws through its capture camera.
     EXPECT_GE(cameras.size(), 3u);
@@ -81,7 +81,7 @@ TEST_F(HeadlessPlayerTest, EachScenesCameraCullsOncePerFrame)
         EXPECT_LE(count, 2) << "frame " << frame;
         twoCameraFrames += count == 2 ? 1 : 0;
     }
-    EXPECT_EQ(twoCameraFrames, 1969u + 159u + 119u);
+    EXPECT_EQ(twoCameraFrames, 2422u + 612u + 119u);
     EXPECT_EQ(cullsPerFrameAndCamera.size(), frames.size() + twoCameraFrames);
     EXPECT_GE(frames.size(), 150u);
 }

@@ -38,7 +38,7 @@ constexpr const char* kCoreBossStateNames[] = {"none", "arrival", "intro", "atta
 void CoreBossGo(CoreBoss_o* boss, StateMachine_v* machine, int32_t state, const char* enter, const char* update)
 {
     boss->state = state;
-    GameLog_o::Log(vo::Format("CoreBoss: {0}", kCoreBossStateNames[state]));
+    GameLog_o::Log(vo::Format("CoreBoss: {0} at {1}", kCoreBossStateNames[state], Now()));
     machine->SetState(Action(boss, enter), Action(boss, update));
 }
 

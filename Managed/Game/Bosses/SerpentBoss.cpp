@@ -39,7 +39,7 @@ constexpr const char* kSerpentBossStateNames[] = {"none", "approach", "descent",
 void SerpentGo(SerpentBoss_o* boss, StateMachine_v* machine, int32_t state, const char* enter, const char* update)
 {
     boss->state = state;
-    GameLog_o::Log(vo::Format("SerpentBoss: {0}", kSerpentBossStateNames[state]));
+    GameLog_o::Log(vo::Format("SerpentBoss: {0} at {1}", kSerpentBossStateNames[state], Now()));
     machine->SetState(Action(boss, enter), Action(boss, update));
 }
 

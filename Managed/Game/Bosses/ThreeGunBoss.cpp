@@ -37,7 +37,7 @@ constexpr const char* kThreeGunBossStateNames[] = {"none", "appear", "centre", "
 void ThreeGunGo(ThreeGunBoss_o* boss, StateMachine_v* machine, int32_t state, const char* enter, const char* update)
 {
     boss->state = state;
-    GameLog_o::Log(vo::Format("ThreeGunBoss: {0}", kThreeGunBossStateNames[state]));
+    GameLog_o::Log(vo::Format("ThreeGunBoss: {0} at {1}", kThreeGunBossStateNames[state], Now()));
     machine->SetState(Action(boss, enter), update != nullptr ? Action(boss, update) : nullptr);
 }
 

@@ -44,7 +44,7 @@ constexpr const char* kTurretBossStateNames[] = {"none", "approach", "hunt", "wi
 void TurretBossGo(TurretBoss_o* boss, StateMachine_v* machine, int32_t state, const char* enter, const char* update)
 {
     boss->state = state;
-    GameLog_o::Log(vo::Format("TurretBoss: {0}", kTurretBossStateNames[state]));
+    GameLog_o::Log(vo::Format("TurretBoss: {0} at {1}", kTurretBossStateNames[state], Now()));
     machine->SetState(Action(boss, enter), Action(boss, update));
 }
 

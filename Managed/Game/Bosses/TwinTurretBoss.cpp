@@ -27,7 +27,7 @@ constexpr const char* kTwinStateNames[] = {"none", "rise", "arm", "track", "drop
 void TwinGo(TwinTurretBoss_o* boss, int32_t state, const char* enter, const char* update)
 {
     boss->state = state;
-    GameLog_o::Log(vo::Format("TwinTurretBoss: {0}", kTwinStateNames[state]));
+    GameLog_o::Log(vo::Format("TwinTurretBoss: {0} at {1}", kTwinStateNames[state], Now()));
     boss->bossState.SetState(Action(boss, enter), Action(boss, update));
 }
 

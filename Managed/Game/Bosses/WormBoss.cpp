@@ -37,7 +37,7 @@ void WormStampTime(bool started)
 
 void WormLogState(const char* name)
 {
-    GameLog_o::Log(vo::Format("WormBoss: {0}", name));
+    GameLog_o::Log(vo::Format("WormBoss: {0} at {1}", name, Now()));
 }
 
 Vector3_v WormOnRing(float degrees)
