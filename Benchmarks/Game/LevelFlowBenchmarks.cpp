@@ -129,7 +129,7 @@ void BM_LevelPrepareVsPlainInstantiate(benchmark::State& state)
     WaveSequence_o* wave = DorodEngine::GameObject_AddComponentOf<WaveSequence_o>(wavePrefab);
     wave->entries = WaveEntryArray::New(kEnemies);
     for (int32_t e = 0; e < kEnemies; ++e)
-        wave->entries->At(static_cast<uintptr_t>(e)) = enemy;
+        wave->entries->At(static_cast<uintptr_t>(e)).prefab = enemy;
     GameObject_o* levelPrefab = DorodEngine::NewGameObject(vo::StringNew("Bench Level"));
     levelPrefab->SetActive(false);
     Level_o* level = DorodEngine::GameObject_AddComponentOf<Level_o>(levelPrefab);
