@@ -4,7 +4,9 @@
 // std::vector<std::function> of the same listeners; a level of 10 waves of
 // 20 enemies instantiated, initialised and prepared by the level code beside
 // instantiating the same prefabs (root, waves under it, enemies under the
-// waves, each copy deactivated) with no level code.
+// waves, each copy deactivated) with no level code; a wave sequence of
+// 1,000 built members released (delay 0) and closed one by one beside a flat
+// loop making the same slot and counter updates.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/BenchmarkScripting.h"
 #include "Managed/DorodEngine/GameObject.h"
@@ -15,6 +17,7 @@
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Levels/Level.h"
 #include "Managed/Game/Levels/StageState.h"
+#include "Managed/Game/Levels/WaveSequence.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,8 +35,18 @@ void ScoreBenchListener_o::OnScore(StageState_o* state)
 {
     sink += state->score;
 }
+
+// A wave member whose close tells its listeners and stays where it is, so
+// that one set of members serves every round.
+VO_MANAGED_CLASS(BenchWaveMember, UiPopup_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    METHOD(Public | Virtual, void, Close, ()));
+void BenchWaveMember_o::Close()
+{
+    NotifyClosed();
+}
 } // namespace SpaceShooter
 VO_DEFINE_TYPE(SpaceShooter::ScoreBenchListener_o);
+VO_DEFINE_TYPE(SpaceShooter::BenchWaveMember_o);
 
 namespace
 {
@@ -43,7 +56,9 @@ using DorodEngine::Object_o;
 
 bool StartLevelBench(benchmark::State& state)
 {
-    if (StartBenchmarkScripting({}, [] { SpaceShooter::RegisterGameAssembly(); }))
+    // The game's assembly among the manager's, so that copies carry the
+    // fields of its structs (a wave's entries).
+    if (StartBenchmarkScripting({SpaceShooter::kGameAssembly}, [] { SpaceShooter::RegisterGameAssembly(); }))
         return true;
     state.SkipWithError("the scripting runtime did not start");
     return false;
@@ -175,6 +190,88 @@ void BM_LevelPrepareVsPlainInstantiate(benchmark::State& state)
     Object_o::DestroyImmediate(enemy);
 }
 BENCHMARK(BM_LevelPrepareVsPlainInstantiate);
+
+// The plain side of a wave: slot states and the sequence's counters.
+struct PlainWave
+{
+    std::vector<int32_t> states;
+    int32_t requiredPending = 0;
+    int32_t memberCount = 0;
+    int32_t releasedCount = 0;
+    int32_t requiredReleased = 0;
+    bool finishing = false;
+    bool done = false;
+};
+
+void BM_WaveReleaseAndCloseVsPlainCounters(benchmark::State& state)
+{
+    if (!StartLevelBench(state))
+        return;
+    constexpr int32_t kMembers = 1000;
+    GameObject_o* memberPrefab = DorodEngine::NewGameObject(vo::StringNew("Bench Member"));
+    memberPrefab->SetActive(false);
+    DorodEngine::GameObject_AddComponentOf<BenchWaveMember_o>(memberPrefab);
+    GameObject_o* waveObject = DorodEngine::NewGameObject(vo::StringNew("Bench Sequence"));
+    waveObject->SetActive(false);
+    WaveSequence_o* wave = DorodEngine::GameObject_AddComponentOf<WaveSequence_o>(waveObject);
+    wave->entries = WaveEntryArray::New(kMembers);
+    for (int32_t e = 0; e < kMembers; ++e)
+        wave->entries->At(static_cast<uintptr_t>(e)).prefab = memberPrefab;
+    wave->Build();
+    // The members stay active from the first release on: later releases
+    // activate an active object.
+    PlainWave plain;
+    plain.states.assign(kMembers, 1);
+    int32_t engineClosed = 0;
+    BenchmarkRatio::Run(
+        state, kMembers,
+        [&] {
+            // A fresh life of the same members: built and listened to.
+            for (int32_t i = 0; i < kMembers; ++i)
+            {
+                WaveSlot_o* slot = wave->slots->At(static_cast<uintptr_t>(i));
+                slot->state = 1;
+                slot->member->AddClosedListener(wave->ClosedHandler());
+            }
+            wave->requiredPending = wave->memberCount = kMembers;
+            wave->finishing = wave->done = false;
+            wave->Begin();
+            for (int32_t i = 0; i < kMembers; ++i)
+                wave->slots->At(static_cast<uintptr_t>(i))->member->CloseVirtual();
+            engineClosed = wave->done ? kMembers : 0;
+        },
+        [&] {
+            for (int32_t& s : plain.states)
+                s = 1;
+            plain.requiredPending = plain.memberCount = kMembers;
+            plain.finishing = plain.done = false;
+            plain.releasedCount = plain.requiredReleased = 0;
+            for (int32_t i = 0; i < kMembers; ++i)
+            {
+                plain.states[static_cast<size_t>(i)] = 2;
+                plain.releasedCount += 1;
+                plain.requiredReleased += 1;
+            }
+            for (int32_t i = 0; i < kMembers; ++i)
+            {
+                plain.states[static_cast<size_t>(i)] = 3;
+                plain.requiredReleased -= 1;
+                plain.requiredPending -= 1;
+                plain.memberCount -= 1;
+                plain.releasedCount -= 1;
+                if (plain.requiredPending == 0 && !plain.finishing)
+                    plain.finishing = true;
+                if (plain.memberCount == 0)
+                    plain.done = true;
+            }
+            benchmark::DoNotOptimize(plain.states.data());
+        });
+    if (engineClosed != kMembers || !plain.done)
+        state.SkipWithError("the wave did not close every member");
+    Object_o::DestroyImmediate(waveObject);
+    Object_o::DestroyImmediate(memberPrefab);
+}
+BENCHMARK(BM_WaveReleaseAndCloseVsPlainCounters);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -25,7 +25,9 @@ bool WaveAlive(vo::Vo2ZozObject* object)
 UiPopupClosed_o* WaveSequence_o::ClosedHandler()
 {
     static const vo::MethodInfo* const s_Method = vo::ClassGetMethod(WaveSequence_o::vo_Class(), "OnMemberClosed", 1);
-    return UiPopupClosed_o::New(this, s_Method);
+    if (closedHandler == nullptr)
+        closedHandler = UiPopupClosed_o::New(this, s_Method);
+    return closedHandler;
 }
 
 void WaveSequence_o::Start()
@@ -163,7 +165,9 @@ void WaveSequence_o::Advance()
         UiPopup_o* member = slot->member;
         if (WaveAlive(member))
         {
-            member->get_gameObject()->SetActive(true);
+            DorodEngine::GameObject_o* go = member->get_gameObject();
+            if (!go->get_activeSelf())
+                go->SetActive(true);
             member->ActivateVirtual();
         }
         releasedCount += 1;

@@ -86,6 +86,8 @@ VO_MANAGED_CLASS(WaveSequence, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     FIELD(Public | NonSerialized, WaveEntityList*, counted),
     FIELD(Public | NonSerialized, bool, entitiesReleased),
     FIELD(Public | NonSerialized, bool, lifeEnded),
+    // The one delegate of OnMemberClosed that every member is given.
+    FIELD(Private | NonSerialized, UiPopupClosed_o*, closedHandler),
     METHOD(Private, void, Start, ()),
     METHOD(Private, void, OnEnable, ()),
     METHOD(Private, void, Update, ()),
