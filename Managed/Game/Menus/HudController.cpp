@@ -4,6 +4,8 @@
 #include "Managed/DorodEngine/Screen.h"
 #include "Managed/DorodEngine/Debug.h"
 #include "Managed/DorodEngine/SceneManager.h"
+#include "Managed/DorodEngine/Time.h"
+#include "Managed/DorodEngine/YieldInstruction.h"
 #include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/Services/GameConfig.h"
 #include "Managed/Game/Services/GameLog.h"
@@ -166,10 +168,12 @@ void HudController_o::SetUpsideDown(bool on)
 
 void HudController_o::Update()
 {
-    if (!DorodEngine::Object_o::op_Implicit(console))
-        return;
-    GameConfig_o* config = GameConfig_o::get_Instance();
-    console->Tick(DorodEngine::Object_o::op_Implicit(config) && config->hudDebugVisible);
+    if (DorodEngine::Object_o::op_Implicit(console))
+    {
+        GameConfig_o* config = GameConfig_o::get_Instance();
+        console->Tick(DorodEngine::Object_o::op_Implicit(config) && config->hudDebugVisible);
+    }
+    stateMachine.Update();
 }
 
 void HudController_o::ConsoleLog(vo::Vo2ZozString* text)
@@ -234,5 +238,52 @@ void HudController_o::StartSelectedLevel()
         return;
     }
     DorodEngine::SceneManager_o::LoadScene(playScene, DorodEngine::LoadSceneMode_Single);
+}
+} // namespace SpaceShooter
+
+// The state's plain accessors, the counters and the scene load.
+namespace SpaceShooter
+{
+int32_t HudController_o::get_State()
+{
+    return state;
+}
+
+void HudController_o::set_State(int32_t value)
+{
+    state = value;
+}
+
+void HudController_o::set_Counters(CounterPanel_o* value)
+{
+    counters = value;
+}
+
+void HudController_o::MarkCounterValue()
+{
+    if (vo::NullCheck(counters)->get_Value() == 0)
+        counters->SetValue(1);
+}
+
+void HudController_o::StartSceneLoad()
+{
+    StartCoroutine(SceneLoadRoutine());
+}
+
+vo::Enumerator HudController_o::SceneLoadRoutine()
+{
+    loadStartTime = DorodEngine::Time_o::get_time();
+    loadOperation = DorodEngine::SceneManager_o::LoadSceneAsync(gameScene, DorodEngine::LoadSceneMode_Single);
+    vo::NullCheck(loadOperation)->set_allowSceneActivation(false);
+    // The fields, not locals: a later start's operation is the one watched.
+    while (!vo::NullCheck(loadOperation)->get_isDone())
+    {
+        if (loadOperation->get_progress() >= 0.9f && DorodEngine::Time_o::get_time() - loadStartTime >= 1.0f)
+            break;
+        co_yield vo::New<DorodEngine::WaitForSeconds_o>(0.5f);
+    }
+    loadOperation->set_allowSceneActivation(true);
+    while (!vo::NullCheck(loadOperation)->get_isDone())
+        co_yield vo::New<DorodEngine::WaitForSeconds_o>(0.5f);
 }
 } // namespace SpaceShooter

@@ -3,11 +3,15 @@
 // told of every change, the console lines the game log passes on, the flags
 // the menus and the director read, and the members the menus call on its
 // notice slots, overlay, menu animator, replay button and unlock panel (each
-// but the notice slots optional). The rest of the HUD (notices, counters,
-// result screens) comes with the menus.
+// but the notice slots optional), the plain state accessors, the counter
+// mark, the per-frame step of its timed transitions and the load of the game
+// scene. The rest of the HUD (notices, counters, result screens, the ends
+// of a run) comes with the menus.
 #pragma once
 
 #include "Managed/DorodEngine/Animator.h"
+#include "Managed/DorodEngine/AsyncOperation.h"
+#include "Managed/Game/Core/StateMachine.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/Game/Core/SelectionModel.h"
 #include "Managed/Game/GameAssembly.h"
@@ -22,6 +26,7 @@
 #include "Managed/Game/Levels/OverlayPanel.h"
 #include "Managed/Game/Menus/MenuAnimator.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
+#include "Platform/ScriptingRuntime/VoCoroutine.h"
 #include "Platform/ScriptingRuntime/VoManagedDelegate.h"
 
 namespace SpaceShooter
@@ -126,5 +131,23 @@ VO_MANAGED_CLASS(HudController, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     FIELD(Public, vo::Vo2ZozString*, playScene),
     // The second preset sound, the music value 0, the HUD on screen 0 and
     // the play scene loaded (logged and left when the HUD names none).
-    METHOD(Public, void, StartSelectedLevel, ()));
+    METHOD(Public, void, StartSelectedLevel, ()),
+    // The state read and written plainly (no listener told), the counters
+    // replaced.
+    METHOD(Public | SpecialName, int32_t, get_State, ()),
+    METHOD(Public | SpecialName, void, set_State, (int32_t value)),
+    METHOD(Public | SpecialName, void, set_Counters, (CounterPanel_o * value)),
+    // A counter value of 0 becomes 1; others stay.
+    METHOD(Public, void, MarkCounterValue, ()),
+    // The timed transitions (run one step a frame after the console), and
+    // the scene load: the game scene (gameScene) loaded whole with its
+    // activation held back, allowed once it has reached 0.9 and at least
+    // 1.0 s of game time has passed since the start, checked every 0.5 s of
+    // game time; a second start replaces the time and the operation.
+    FIELD(Private | NonSerialized, StateMachine_v, stateMachine),
+    FIELD(Public | NonSerialized, float, loadStartTime),
+    FIELD(Public | NonSerialized, DorodEngine::AsyncOperation_o*, loadOperation),
+    FIELD(Public, vo::Vo2ZozString*, gameScene, VO_LITERAL("Run")),
+    METHOD(Public, void, StartSceneLoad, ()),
+    METHOD(Public, vo::Enumerator, SceneLoadRoutine, ()));
 } // namespace SpaceShooter

@@ -1,7 +1,9 @@
-// The scene loader over stand-ins of the engine's held-back scene load: a
-// load that reaches 0.9 within 0.1 s is activated no earlier than 0.5 s of
-// waiting, the frame that sees 0.9 and 0.02 s behind the fade; a done
-// operation is not acted upon; the load routine yields its operation once.
+// The scene loader and the HUD's scene load over stand-ins of the engine's
+// held-back scene load: a load that reaches 0.9 within 0.1 s is activated no
+// earlier than 0.5 s of waiting, the frame that sees 0.9 and 0.02 s behind
+// the fade; a done operation is not acted upon; the load routine yields its
+// operation once. The HUD's load is allowed only after 1.0 s of game time,
+// and not while the clock stands still.
 #include "Managed/DorodEngine/AsyncOperation.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Gameplay/GameDataService.h"
@@ -13,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace sceneloadertest
 {
 // The load the stand-ins answer for.
@@ -20,6 +24,7 @@ struct FakeLoad
 {
     int loads = 0;
     int32_t buildIndex = -2;
+    std::string name;
     bool additive = true;
     float progress = 0.0f;
     bool done = false;
@@ -29,9 +34,10 @@ struct FakeLoad
 };
 FakeLoad g_Load;
 
-vo::Vo2ZozObject* FakeLoadScene(vo::Vo2ZozString*, int32_t buildIndex, int32_t additive, int32_t)
+vo::Vo2ZozObject* FakeLoadScene(vo::Vo2ZozString* name, int32_t buildIndex, int32_t additive, int32_t)
 {
     ++g_Load.loads;
+    g_Load.name = name != nullptr ? votesting::Utf8(name) : std::string();
     g_Load.buildIndex = buildIndex;
     g_Load.additive = additive != 0;
     g_Load.operation = vo::New<DorodEngine::AsyncOperation_o>();
@@ -166,5 +172,43 @@ TEST_F(SceneLoaderTest, TheLoadRoutineYieldsItsOperationOnceAndRefusesReset)
     EXPECT_EQ(g_Load.loads, 1);
     EXPECT_EQ(votesting::Raised([&] { vo::CoroutineEnumerator_Reset(routine); }).rfind("System.NotSupportedException", 0),
               0u);
+}
+
+TEST_F(SceneLoaderTest, TheHudsLoadWaitsASecondOfGameTimeAndNotWhileTheClockStands)
+{
+    g_Load.progress = 0.9f;
+    m_Hud->StartSceneLoad();
+    ASSERT_EQ(g_Load.loads, 1);
+    EXPECT_EQ(g_Load.name, "Run");
+    EXPECT_FALSE(g_Load.allowed);
+    const float start = m_Hud->loadStartTime;
+    SetTimeScale(0.0f);
+    Frames(100, 0.05f);
+    EXPECT_EQ(g_Load.allowCalls, 1) << "no game time passed";
+    SetTimeScale(1.0f);
+    float allowedAt = -1.0f;
+    for (int frame = 0; frame < 100 && allowedAt < 0.0f; ++frame)
+    {
+        Frame(0.05f);
+        if (g_Load.allowed)
+            allowedAt = DorodEngine::Time_o::get_time() - start;
+    }
+    ASSERT_GE(allowedAt, 0.0f);
+    EXPECT_GE(allowedAt, 1.0f - 1e-4f);
+    EXPECT_LE(allowedAt, 1.6f) << "checked every half second";
+    g_Load.done = true;
+    Frames(20, 0.05f);
+    EXPECT_EQ(g_Load.allowCalls, 2);
+}
+
+TEST_F(SceneLoaderTest, TheHudMarksOnlyACounterValueOfZero)
+{
+    m_Hud->MarkCounterValue();
+    EXPECT_EQ(m_Hud->get_Counters()->get_Value(), 1);
+    m_Hud->get_Counters()->SetValue(5);
+    m_Hud->MarkCounterValue();
+    EXPECT_EQ(m_Hud->get_Counters()->get_Value(), 5);
+    m_Hud->set_State(4);
+    EXPECT_EQ(m_Hud->get_State(), 4);
 }
 } // namespace
