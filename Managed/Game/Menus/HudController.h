@@ -149,5 +149,37 @@ VO_MANAGED_CLASS(HudController, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     FIELD(Public | NonSerialized, DorodEngine::AsyncOperation_o*, loadOperation),
     FIELD(Public, vo::Vo2ZozString*, gameScene, VO_LITERAL("Run")),
     METHOD(Public, void, StartSceneLoad, ()),
-    METHOD(Public, vo::Enumerator, SceneLoadRoutine, ()));
+    METHOD(Public, vo::Enumerator, SceneLoadRoutine, ()),
+    // Start-up: the counters anew and state 0 (Awake); then the director's
+    // pause and resume set states 6 and 0 (with the listeners told), the
+    // debug object shows by the configuration's flag, and the recording
+    // button is hidden without the choice being kept (Start). The
+    // subscriptions go on destruction while the director is there.
+    FIELD(Public, DorodEngine::GameObject_o*, debugObject),
+    METHOD(Private, void, Awake, ()),
+    METHOD(Private, void, Start, ()),
+    METHOD(Private, void, OnDestroy, ()),
+    METHOD(Public, void, SetState6, ()),
+    METHOD(Public, void, SetState0, ()),
+    // The recording button (replayRecorder), when there is one: hiding it
+    // stops and discards a recording first; shown or hidden, then placed by
+    // the replay corner. The public form keeps the choice.
+    FIELD(Public | NonSerialized, bool, recordButtonShown),
+    METHOD(Public, void, SetRecordButtonShown, (bool shown)),
+    METHOD(Public, void, ApplyRecordButtonShown, (bool shown)),
+    // The notice panel's animator flag cleared, when there is a panel.
+    METHOD(Public, void, HideNotice, ()),
+    // A numbered console line in plain, yellow or red, when there is a
+    // console.
+    METHOD(Public, void, Log, (vo::Vo2ZozObject * message)),
+    METHOD(Public, void, LogWarning, (vo::Vo2ZozObject * message)),
+    METHOD(Public, void, LogError, (vo::Vo2ZozObject * message)),
+    // The support link: linkFormat over the address and the two texts, each
+    // text escaped as a URL's UTF-8 and its "+" turned into "%20", opened
+    // through the application.
+    FIELD(Public, vo::Vo2ZozString*, linkFormat, VO_LITERAL("{0}?subject={1}&body={2}")),
+    FIELD(Public, vo::Vo2ZozString*, linkAddress, VO_LITERAL("mailto:support@example.com")),
+    FIELD(Public, vo::Vo2ZozString*, linkSubject, VO_LITERAL("Space Shooter")),
+    FIELD(Public, vo::Vo2ZozString*, linkBody, VO_LITERAL("Hello,")),
+    METHOD(Public, void, OpenLink, ()));
 } // namespace SpaceShooter
