@@ -2,6 +2,7 @@
 #include "Managed/Game/GUIOverlay.h"
 #include "Managed/Game/Menus/ImageHitThreshold.h"
 #include "Managed/Game/Menus/UIEventLog.h"
+#include "Managed/Game/Menus/MenuFlow.h"
 #include "Managed/Game/Menus/SceneLoader.h"
 #include "Managed/Game/Menus/SettingsPanel.h"
 #include "Managed/Game/PixelStars.h"
@@ -1633,6 +1634,7 @@ VO_DEFINE_TYPE(SpaceShooter::FpsCounter_o);
 VO_DEFINE_TYPE(SpaceShooter::HudListener_o);
 VO_DEFINE_TYPE(SpaceShooter::HudController_o);
 VO_DEFINE_TYPE(SpaceShooter::SceneLoader_o);
+VO_DEFINE_TYPE(SpaceShooter::MenuFlow_o);
 VO_DEFINE_TYPE(SpaceShooter::ScreenFit_o);
 VO_DEFINE_TYPE(SpaceShooter::StatusChanged_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelResults_o);
