@@ -6,7 +6,8 @@
 // instantiating the same prefabs (root, waves under it, enemies under the
 // waves, each copy deactivated) with no level code; a wave sequence of
 // 1,000 built members released (delay 0) and closed one by one beside a flat
-// loop making the same slot and counter updates.
+// loop making the same slot and counter updates; the HUD's SetState with 16
+// listeners beside a std::vector<std::function<void(int, int)>> of the same.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/BenchmarkScripting.h"
 #include "Managed/DorodEngine/GameObject.h"
@@ -18,6 +19,7 @@
 #include "Managed/Game/Levels/Level.h"
 #include "Managed/Game/Levels/StageState.h"
 #include "Managed/Game/Levels/WaveSequence.h"
+#include "Managed/Game/Menus/HudController.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,6 +49,19 @@ void BenchWaveMember_o::Close()
 } // namespace SpaceShooter
 VO_DEFINE_TYPE(SpaceShooter::ScoreBenchListener_o);
 VO_DEFINE_TYPE(SpaceShooter::BenchWaveMember_o);
+
+namespace SpaceShooter
+{
+// A HUD state listener: adds both numbers to its sink.
+VO_MANAGED_CLASS(HudBenchListener, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, int64_t, sink),
+    METHOD(Public, void, Changed, (int32_t previous, int32_t next)));
+void HudBenchListener_o::Changed(int32_t previous, int32_t next)
+{
+    sink += previous + next;
+}
+} // namespace SpaceShooter
+VO_DEFINE_TYPE(SpaceShooter::HudBenchListener_o);
 
 namespace
 {
@@ -272,6 +287,54 @@ void BM_WaveReleaseAndCloseVsPlainCounters(benchmark::State& state)
     Object_o::DestroyImmediate(memberPrefab);
 }
 BENCHMARK(BM_WaveReleaseAndCloseVsPlainCounters);
+
+void BM_HudSetStateVsFunctionVector(benchmark::State& state)
+{
+    if (!StartLevelBench(state))
+        return;
+    constexpr int32_t kListeners = 16;
+    constexpr int64_t kCalls = 100000;
+    GameObject_o* go = DorodEngine::NewGameObject(vo::StringNew("Bench HUD"));
+    go->SetActive(false);
+    HudController_o* hud = DorodEngine::GameObject_AddComponentOf<HudController_o>(go);
+    std::vector<HudBenchListener_o*> listeners;
+    for (int32_t i = 0; i < kListeners; ++i)
+    {
+        auto* listener = vo::New<HudBenchListener_o>();
+        listeners.push_back(listener);
+        vo::EventAdd(reinterpret_cast<vo::Vo2ZozDelegate**>(&hud->listener),
+                     HudListener_o::New(listener, vo::ClassGetMethod(HudBenchListener_o::vo_Class(), "Changed", 2)));
+    }
+    struct PlainHud
+    {
+        int32_t state = 0;
+        std::vector<std::function<void(int32_t, int32_t)>> listeners;
+    } plain;
+    std::vector<int64_t> sinks(kListeners, 0);
+    for (int32_t i = 0; i < kListeners; ++i)
+        plain.listeners.push_back(
+            [sink = &sinks[static_cast<size_t>(i)]](int32_t previous, int32_t next) { *sink += previous + next; });
+    BenchmarkRatio::Run(
+        state, kCalls,
+        [&] {
+            for (int64_t i = 0; i < kCalls; ++i)
+                hud->SetState(static_cast<int32_t>(i & 15));
+        },
+        [&] {
+            for (int64_t i = 0; i < kCalls; ++i)
+            {
+                const int32_t next = static_cast<int32_t>(i & 15);
+                for (auto& listener : plain.listeners)
+                    listener(plain.state, next);
+                plain.state = next;
+            }
+            benchmark::DoNotOptimize(sinks.data());
+        });
+    if (hud->state != plain.state || listeners[0]->sink == 0)
+        state.SkipWithError("the two sides disagree");
+    Object_o::DestroyImmediate(go);
+}
+BENCHMARK(BM_HudSetStateVsFunctionVector);
 } // namespace
 
 BENCHMARK_MAIN();
