@@ -418,6 +418,7 @@ set(DOROD_THREADED_TESTS
     GameTubeTests
     GameTubeLookTests
     GameLevelsTests
+    GameMenuFlowTests
     GameXmlFileTests
     GameSaveTests
     # the text assembly's event changed on several threads

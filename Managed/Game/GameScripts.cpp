@@ -2,6 +2,8 @@
 #include "Managed/Game/GUIOverlay.h"
 #include "Managed/Game/Menus/ImageHitThreshold.h"
 #include "Managed/Game/Menus/UIEventLog.h"
+#include "Managed/Game/Menus/MenuFlow.h"
+#include "Managed/Game/Menus/SceneLoader.h"
 #include "Managed/Game/Menus/SettingsPanel.h"
 #include "Managed/Game/PixelStars.h"
 #include "Managed/Game/SampleBoot.h"
@@ -1632,6 +1634,8 @@ VO_DEFINE_TYPE(SpaceShooter::DebugOverlay_o);
 VO_DEFINE_TYPE(SpaceShooter::FpsCounter_o);
 VO_DEFINE_TYPE(SpaceShooter::HudListener_o);
 VO_DEFINE_TYPE(SpaceShooter::HudController_o);
+VO_DEFINE_TYPE(SpaceShooter::SceneLoader_o);
+VO_DEFINE_TYPE(SpaceShooter::MenuFlow_o);
 VO_DEFINE_TYPE(SpaceShooter::ScreenFit_o);
 VO_DEFINE_TYPE(SpaceShooter::StatusChanged_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelResults_o);
@@ -1650,6 +1654,7 @@ VO_DEFINE_TYPE(SpaceShooter::WaveVisitor_o);
 VO_DEFINE_TYPE(SpaceShooter::ProgressHandler_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelLoadedHandler_o);
 VO_DEFINE_TYPE(SpaceShooter::WaveFinished_o);
+VO_DEFINE_TYPE(SpaceShooter::WaveSlot_o);
 VO_DEFINE_TYPE(SpaceShooter::WaveSequence_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelEventHandler_o);
 VO_DEFINE_TYPE(SpaceShooter::Level_o);
@@ -2113,6 +2118,7 @@ VO_DEFINE_TYPE(SpaceShooter::MarkerAsset_o);
 VO_DEFINE_TYPE(SpaceShooter::TripleSettings_o);
 VO_DEFINE_TYPE(SpaceShooter::UiPopup_o);
 VO_DEFINE_TYPE(SpaceShooter::UiPopupClosed_o);
+VO_DEFINE_TYPE(SpaceShooter::WaveEntry_v);
 VO_DEFINE_TYPE(SpaceShooter::SoundPopup_o);
 VO_DEFINE_TYPE(SpaceShooter::PopupArgs_o);
 VO_DEFINE_TYPE(SpaceShooter::ShakePopup_o);

@@ -64,6 +64,7 @@
 #include "Runtime/Mono/ScriptComponentHooks.h"
 #include "Managed/Game/Levels/CurveBeatSound.h"
 #include "Managed/Game/Levels/RepeatingSlide.h"
+#include "Managed/Game/Levels/WaveSequence.h"
 #include "Managed/Game/Services/GameConfig.h"
 #include "Managed/DorodEngine/IMGUIModule/GUISkin.h"
 #include "Runtime/IMGUI/GUIStyle.h"
@@ -1854,6 +1855,67 @@ TEST_F(DataFolderBuilderTest, ScriptCurveAndVectorFieldsLoadWithTheirValues)
         EXPECT_EQ(error, std::string("scene 'Assets/A.dorod' (build index 0), object 'Beat', script 'CurveBeatSound': ") +
                              c.message);
     }
+}
+
+// A struct whose first field is an object reference may be given as that
+// name alone (a wave entry as its prefab); any other struct may not.
+TEST_F(DataFolderBuilderTest, AStructLedByAReferenceTakesTheNameAlone)
+{
+    const char text[] = R"({
+        "scenes": [{"path": "Assets/A.dorod", "objects": [
+            {"name": "Wave", "components": [
+                {"assembly": "Assembly-CSharp.dll", "namespace": "SpaceShooter", "class": "WaveSequence",
+                 "fields": {"entries": ["Target", {"prefab": "Target", "delay": 2, "value1": 7, "barrier": true},
+                                        null]}}]},
+            {"name": "Target"}
+        ]}]})";
+    Build(text);
+    const char* const assets = "globalgamemanagers.assets";
+    m_Manager->SetPathRemap(assets, Path(assets).c_str());
+    const std::string managers = Path("globalgamemanagers");
+    ASSERT_EQ(LoadGlobalGameManagersFirstPhase(managers.c_str()), "");
+    ASSERT_EQ(LoadGlobalGameManagers(managers.c_str(), assets, kAllGlobalGameManagersMask), "");
+    for (int index = 0; index < kGlobalManagerCount; ++index)
+        if (GameManager* manager = GetGameManager(index))
+            m_Loaded.push_back(manager->GetInstanceID());
+    struct Hooks
+    {
+        Hooks() { InstallScriptComponentHooks(); }
+        ~Hooks() { RemoveScriptComponentHooks(); }
+    } hooks;
+    LogCapture log;
+    std::map<std::string, GameObject*> objects = LoadScene("level0");
+    ASSERT_EQ(objects.count("Wave"), 1u);
+    ASSERT_EQ(objects.count("Target"), 1u);
+    auto* behaviour = ObjectCast<MonoBehaviour>(objects["Wave"]->GetComponentAtIndex(1));
+    ASSERT_NE(behaviour, nullptr);
+    auto* wave = reinterpret_cast<SpaceShooter::WaveSequence_o*>(behaviour->GetInstance());
+    ASSERT_NE(wave, nullptr);
+    ASSERT_NE(wave->entries, nullptr);
+    ASSERT_EQ(wave->entries->maxLength, 3u);
+    const SpaceShooter::WaveEntry_v& first = wave->entries->At(0);
+    const SpaceShooter::WaveEntry_v& second = wave->entries->At(1);
+    EXPECT_EQ(GetCachedPtrFromScriptingWrapper(first.prefab), objects["Target"]);
+    EXPECT_EQ(first.delay, 0.0f);
+    EXPECT_FALSE(first.barrier);
+    EXPECT_EQ(GetCachedPtrFromScriptingWrapper(second.prefab), objects["Target"]);
+    EXPECT_EQ(second.delay, 2.0f);
+    EXPECT_EQ(second.value1, 7);
+    EXPECT_TRUE(second.barrier);
+    EXPECT_EQ(wave->entries->At(2).prefab, nullptr);
+    for (const CapturedLogEntry& entry : log.Entries())
+        ADD_FAILURE() << entry.message;
+
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(R"({"scenes": [{"path": "Assets/A.dorod", "objects": [
+        {"name": "Slide", "components": [{"assembly": "Assembly-CSharp.dll", "namespace": "SpaceShooter",
+         "class": "RepeatingSlide", "fields": {"from": "Slide"}}]}]}]})",
+                                     "test.json", d, error))
+        << error;
+    EXPECT_FALSE(BuildDataFolder(d, m_Folder, error));
+    EXPECT_EQ(error, "scene 'Assets/A.dorod' (build index 0), object 'Slide', script 'RepeatingSlide': fields.from: a "
+                     "text stands only for a struct whose first field is an engine object reference, not 'Vector3'");
 }
 
 TEST_F(DataFolderBuilderTest, FieldValuesThatDoNotSuitTheirFieldFailTheBuild)

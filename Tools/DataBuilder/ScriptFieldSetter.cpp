@@ -276,6 +276,35 @@ private:
         return true;
     }
 
+    // The first instance field of a struct when it is an engine object
+    // reference (such a struct may be given as that reference alone), else
+    // null.
+    static const vo::FieldInfo* LeadingReference(vo::ClassInfo* klass)
+    {
+        for (uint16_t i = 0; i < klass->fieldCount; ++i)
+        {
+            const vo::FieldInfo& field = klass->fields[i];
+            if ((field.flags & (vo::kFieldStatic | vo::kFieldLiteral)) != 0)
+                continue;
+            vo::ClassInfo* fieldClass = field.type != nullptr ? field.type->klass : nullptr;
+            return fieldClass != nullptr && IsEngineObjectClass(fieldClass) ? &field : nullptr;
+        }
+        return nullptr;
+    }
+
+    // A struct given as a name (or null): its leading reference set, the
+    // other fields keeping their zero values.
+    bool SetStructFromReference(vo::ClassInfo* klass, char* data, const ScriptFieldValue& value,
+                                const std::string& path)
+    {
+        const vo::FieldInfo* field = LeadingReference(klass);
+        if (field == nullptr)
+            return Fail(path, "a text stands only for a struct whose first field is an engine object reference, not '" +
+                                  std::string(klass->name) + "'");
+        return SetReference(field->type->klass, data + field->offset - static_cast<int32_t>(vo::kObjectHeaderSize),
+                            value, path + "." + field->name);
+    }
+
     // Elements of an array of elementClass (elementType describes one).
     bool SetElements(vo::ClassInfo* elementClass, const vo::TypeInfo* elementType, vo::Vo2ZozArray* array,
                      const ScriptFieldValue& value, const std::string& path)
@@ -326,6 +355,9 @@ private:
             {
                 if (value.kind == ScriptFieldValue::kArray)
                     return SetStructFromArray(klass, address, value, path);
+                if (value.kind == ScriptFieldValue::kString ||
+                    (value.kind == ScriptFieldValue::kNull && LeadingReference(klass) != nullptr))
+                    return SetStructFromReference(klass, address, value, path);
                 if (value.kind != ScriptFieldValue::kObject)
                     return Fail(path, "expected an object of field values or an array of numbers");
                 return SetMembers(klass, address, false, value.members, path);

@@ -215,8 +215,8 @@ TEST_F(RingGunnersTest, AWaveSpawnsItsCirclingShooterThroughTheShootersOwnSpawn)
     GameObject_o* wavePrefab = MakeObject("Wave", nullptr, false);
     WaveSequence_o* wave = Add<WaveSequence_o>(wavePrefab);
     wave->entries = WaveEntryArray::New(1);
-    wave->entries->At(0) = prefab;
-    wave->Prepare();
+    wave->entries->At(0).prefab = prefab;
+    wave->Build();
     wavePrefab->SetActive(true);
     auto* copy = DorodEngine::GameObject_GetComponentInChildrenOf<CirclingShooter_o>(wavePrefab);
     ASSERT_NE(copy, nullptr);

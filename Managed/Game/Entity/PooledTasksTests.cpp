@@ -88,7 +88,7 @@ TEST_F(PooledTasksTest, SpawnTaskSpawnsOnceAndClosesEveryTimeItIsTaken)
         pooledtasktest::g_Setups.clear();
         GameObject_o* task = SpawnOpened(taskPrefab);
         ASSERT_NE(task, nullptr);
-        EXPECT_EQ(DorodEngine::GameObject_GetComponentOf<SpawnTask_o>(task)->popupId, 4);
+        EXPECT_EQ(DorodEngine::GameObject_GetComponentOf<SpawnTask_o>(task)->index, 4);
         Frame(0.05f);
         ASSERT_EQ(pooledtasktest::g_Setups.size(), 1u) << "life " << life << ": spawned on its first frame";
         EXPECT_EQ(pooledtasktest::g_Setups[0].index, 0);

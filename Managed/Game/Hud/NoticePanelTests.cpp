@@ -145,11 +145,11 @@ TEST_F(NoticePanelTest, ASoundPopupPlaysOnOpeningAndClosesOnlyOnceAllowed)
     DorodEngine::GameObject_o* go = MakeObject("Popup", nullptr, false);
     auto* popup = Add<SoundPopup_o>(go);
     popup->openSoundPath = vo::StringNew("event:/ui/popup");
-    popup->closed = UiPopupClosed_o::New(m_Probe, vo::ClassGetMethod(NoticeProbe_o::vo_Class(), "OnClosed", 1));
+    popup->closedListeners = UiPopupClosed_o::New(m_Probe, vo::ClassGetMethod(NoticeProbe_o::vo_Class(), "OnClosed", 1));
     popup->Close(); // not open: nothing
     EXPECT_EQ(g_Answers, "");
     popup->Open(7, nullptr);
-    EXPECT_EQ(popup->popupId, 7);
+    EXPECT_EQ(popup->index, 7);
     EXPECT_TRUE(popup->get_IsOpen());
     EXPECT_TRUE(go->get_activeSelf()) << "the show step";
     EXPECT_NE(Logged().find("event:/ui/popup"), std::string::npos);
@@ -160,7 +160,7 @@ TEST_F(NoticePanelTest, ASoundPopupPlaysOnOpeningAndClosesOnlyOnceAllowed)
     popup->Close();
     EXPECT_FALSE(popup->get_IsOpen());
     EXPECT_EQ(g_Answers, " closed");
-    EXPECT_EQ(popup->closed, nullptr) << "the callback is cleared";
+    EXPECT_EQ(popup->closedListeners, nullptr) << "the callback is cleared";
 }
 TEST_F(NoticePanelTest, TheHudForwardsANoticeToItsPanel)
 {

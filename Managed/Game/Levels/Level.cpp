@@ -80,7 +80,7 @@ void Level_o::Release()
 {
     UnloadBanks();
     if (LevelAlive(currentWave))
-        vo::EventRemove(reinterpret_cast<vo::Vo2ZozDelegate**>(&currentWave->finished), LevelWaveHandler(this));
+        vo::EventRemove(reinterpret_cast<vo::Vo2ZozDelegate**>(&currentWave->onCompleted), LevelWaveHandler(this));
     DespawnCurrentWave();
 }
 
@@ -150,8 +150,8 @@ WaveSequence_o* Level_o::InstantiateWave(DorodEngine::GameObject_o* prefab)
         return nullptr;
     }
     wave->get_transform()->set_parent(get_transform());
-    vo::EventAdd(reinterpret_cast<vo::Vo2ZozDelegate**>(&wave->finished), LevelWaveHandler(this));
-    wave->Prepare();
+    vo::EventAdd(reinterpret_cast<vo::Vo2ZozDelegate**>(&wave->onCompleted), LevelWaveHandler(this));
+    wave->Build();
     return wave;
 }
 
@@ -206,7 +206,7 @@ void Level_o::Update()
 void Level_o::OnWaveFinished(WaveSequence_o* wave)
 {
     if (wave != nullptr)
-        vo::EventRemove(reinterpret_cast<vo::Vo2ZozDelegate**>(&wave->finished), LevelWaveHandler(this));
+        vo::EventRemove(reinterpret_cast<vo::Vo2ZozDelegate**>(&wave->onCompleted), LevelWaveHandler(this));
     RaiseEvent(waveCleared);
     if (waves != nullptr && nextWaveIndex < waves->Count())
         nextWaveTimer = 0.5f;

@@ -4,12 +4,19 @@
 #include "Managed/DorodEngine/Screen.h"
 #include "Managed/DorodEngine/Debug.h"
 #include "Managed/DorodEngine/SceneManager.h"
+#include "Managed/DorodEngine/Application.h"
+#include "Managed/DorodEngine/ManagedSupport.h"
+#include "Managed/DorodEngine/Time.h"
+#include "Managed/DorodEngine/WWW.h"
+#include "Managed/DorodEngine/YieldInstruction.h"
 #include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/Services/GameConfig.h"
 #include "Managed/Game/Services/GameLog.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Gameplay/GameDataService.h"
 #include "Managed/Game/Services/Singleton.h"
+
+#include <string>
 
 namespace SpaceShooter
 {
@@ -166,10 +173,12 @@ void HudController_o::SetUpsideDown(bool on)
 
 void HudController_o::Update()
 {
-    if (!DorodEngine::Object_o::op_Implicit(console))
-        return;
-    GameConfig_o* config = GameConfig_o::get_Instance();
-    console->Tick(DorodEngine::Object_o::op_Implicit(config) && config->hudDebugVisible);
+    if (DorodEngine::Object_o::op_Implicit(console))
+    {
+        GameConfig_o* config = GameConfig_o::get_Instance();
+        console->Tick(DorodEngine::Object_o::op_Implicit(config) && config->hudDebugVisible);
+    }
+    stateMachine.Update();
 }
 
 void HudController_o::ConsoleLog(vo::Vo2ZozString* text)
@@ -234,5 +243,167 @@ void HudController_o::StartSelectedLevel()
         return;
     }
     DorodEngine::SceneManager_o::LoadScene(playScene, DorodEngine::LoadSceneMode_Single);
+}
+} // namespace SpaceShooter
+
+// The state's plain accessors, the counters and the scene load.
+namespace SpaceShooter
+{
+int32_t HudController_o::get_State()
+{
+    return state;
+}
+
+void HudController_o::set_State(int32_t value)
+{
+    state = value;
+}
+
+void HudController_o::set_Counters(CounterPanel_o* value)
+{
+    counters = value;
+}
+
+void HudController_o::MarkCounterValue()
+{
+    if (vo::NullCheck(counters)->get_Value() == 0)
+        counters->SetValue(1);
+}
+
+void HudController_o::StartSceneLoad()
+{
+    StartCoroutine(SceneLoadRoutine());
+}
+
+vo::Enumerator HudController_o::SceneLoadRoutine()
+{
+    loadStartTime = DorodEngine::Time_o::get_time();
+    loadOperation = DorodEngine::SceneManager_o::LoadSceneAsync(gameScene, DorodEngine::LoadSceneMode_Single);
+    vo::NullCheck(loadOperation)->set_allowSceneActivation(false);
+    // The fields, not locals: a later start's operation is the one watched.
+    while (!vo::NullCheck(loadOperation)->get_isDone())
+    {
+        if (loadOperation->get_progress() >= 0.9f && DorodEngine::Time_o::get_time() - loadStartTime >= 1.0f)
+            break;
+        co_yield vo::New<DorodEngine::WaitForSeconds_o>(0.5f);
+    }
+    loadOperation->set_allowSceneActivation(true);
+    while (!vo::NullCheck(loadOperation)->get_isDone())
+        co_yield vo::New<DorodEngine::WaitForSeconds_o>(0.5f);
+}
+} // namespace SpaceShooter
+
+// Start-up, the recording button, notices, console lines and the link.
+namespace SpaceShooter
+{
+namespace
+{
+DorodEngine::DorodAction_o* HudStateAction(HudController_o* hud, const char* name)
+{
+    return DorodEngine::DorodAction_o::New(hud, vo::ClassGetMethod(HudController_o::vo_Class(), name, 0));
+}
+
+// Escaped as a URL's UTF-8, with the escape's "+" for a space made "%20".
+vo::Vo2ZozString* HudLinkText(vo::Vo2ZozString* text)
+{
+    vo::Vo2ZozString* escaped = vo::NullCheck(DorodEngine::WWW_o::EscapeURL(text));
+    std::u16string out;
+    for (int32_t i = 0; i < vo::StringLength(escaped); ++i)
+    {
+        const char16_t c = vo::StringChars(escaped)[i];
+        if (c == u'+')
+            out += u"%20";
+        else
+            out += c;
+    }
+    return vo::StringNewUTF16(out.data(), static_cast<int32_t>(out.size()));
+}
+} // namespace
+
+void HudController_o::Awake()
+{
+    counters = vo::New<CounterPanel_o>();
+    state = 0;
+}
+
+void HudController_o::Start()
+{
+    GameDirector_o* director = Singleton<GameDirector_o>::get_Instance();
+    if (DorodEngine::Object_o::op_Implicit(director))
+    {
+        vo::EventAdd(reinterpret_cast<vo::Vo2ZozDelegate**>(&director->onPaused), HudStateAction(this, "SetState6"));
+        vo::EventAdd(reinterpret_cast<vo::Vo2ZozDelegate**>(&director->onResumed), HudStateAction(this, "SetState0"));
+    }
+    if (DorodEngine::Object_o::op_Implicit(debugObject))
+    {
+        GameConfig_o* config = GameConfig_o::get_Instance();
+        debugObject->SetActive(DorodEngine::Object_o::op_Implicit(config) && config->debugObjectsVisible);
+    }
+    ApplyRecordButtonShown(false);
+}
+
+void HudController_o::OnDestroy()
+{
+    if (!Singleton<GameDirector_o>::get_Exists())
+        return;
+    GameDirector_o* director = Singleton<GameDirector_o>::get_Instance();
+    if (!DorodEngine::Object_o::op_Implicit(director))
+        return;
+    vo::EventRemove(reinterpret_cast<vo::Vo2ZozDelegate**>(&director->onPaused), HudStateAction(this, "SetState6"));
+    vo::EventRemove(reinterpret_cast<vo::Vo2ZozDelegate**>(&director->onResumed), HudStateAction(this, "SetState0"));
+}
+
+void HudController_o::SetState6()
+{
+    SetState(6);
+}
+
+void HudController_o::SetState0()
+{
+    SetState(0);
+}
+
+void HudController_o::SetRecordButtonShown(bool shown)
+{
+    ApplyRecordButtonShown(shown);
+    recordButtonShown = shown;
+}
+
+void HudController_o::ApplyRecordButtonShown(bool shown)
+{
+    if (!DorodEngine::Object_o::op_Implicit(replayRecorder))
+        return;
+    if (!shown)
+        replayRecorder->StopAndDiscard();
+    replayRecorder->get_gameObject()->SetActive(shown);
+    replayRecorder->SetInGameCorner(replayCorner);
+}
+
+void HudController_o::HideNotice()
+{
+    if (DorodEngine::Object_o::op_Implicit(noticePanel))
+        noticePanel->Hide();
+}
+
+void HudController_o::Log(vo::Vo2ZozObject* message)
+{
+    ConsoleLog(vo::Format("{0}", message));
+}
+
+void HudController_o::LogWarning(vo::Vo2ZozObject* message)
+{
+    ConsoleWarning(vo::Format("{0}", message));
+}
+
+void HudController_o::LogError(vo::Vo2ZozObject* message)
+{
+    ConsoleError(vo::Format("{0}", message));
+}
+
+void HudController_o::OpenLink()
+{
+    DorodEngine::Application_o::OpenURL(
+        vo::Format(DorodEngine::support::Utf8(vo::NullCheck(linkFormat)), linkAddress, HudLinkText(linkSubject),
+                   HudLinkText(linkBody)));
 }
 } // namespace SpaceShooter

@@ -3,11 +3,15 @@
 // told of every change, the console lines the game log passes on, the flags
 // the menus and the director read, and the members the menus call on its
 // notice slots, overlay, menu animator, replay button and unlock panel (each
-// but the notice slots optional). The rest of the HUD (notices, counters,
-// result screens) comes with the menus.
+// but the notice slots optional), the plain state accessors, the counter
+// mark, the per-frame step of its timed transitions and the load of the game
+// scene. The rest of the HUD (notices, counters, result screens, the ends
+// of a run) comes with the menus.
 #pragma once
 
 #include "Managed/DorodEngine/Animator.h"
+#include "Managed/DorodEngine/AsyncOperation.h"
+#include "Managed/Game/Core/StateMachine.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/Game/Core/SelectionModel.h"
 #include "Managed/Game/GameAssembly.h"
@@ -22,6 +26,7 @@
 #include "Managed/Game/Levels/OverlayPanel.h"
 #include "Managed/Game/Menus/MenuAnimator.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
+#include "Platform/ScriptingRuntime/VoCoroutine.h"
 #include "Platform/ScriptingRuntime/VoManagedDelegate.h"
 
 namespace SpaceShooter
@@ -126,5 +131,55 @@ VO_MANAGED_CLASS(HudController, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     FIELD(Public, vo::Vo2ZozString*, playScene),
     // The second preset sound, the music value 0, the HUD on screen 0 and
     // the play scene loaded (logged and left when the HUD names none).
-    METHOD(Public, void, StartSelectedLevel, ()));
+    METHOD(Public, void, StartSelectedLevel, ()),
+    // The state read and written plainly (no listener told), the counters
+    // replaced.
+    METHOD(Public | SpecialName, int32_t, get_State, ()),
+    METHOD(Public | SpecialName, void, set_State, (int32_t value)),
+    METHOD(Public | SpecialName, void, set_Counters, (CounterPanel_o * value)),
+    // A counter value of 0 becomes 1; others stay.
+    METHOD(Public, void, MarkCounterValue, ()),
+    // The timed transitions (run one step a frame after the console), and
+    // the scene load: the game scene (gameScene) loaded whole with its
+    // activation held back, allowed once it has reached 0.9 and at least
+    // 1.0 s of game time has passed since the start, checked every 0.5 s of
+    // game time; a second start replaces the time and the operation.
+    FIELD(Private | NonSerialized, StateMachine_v, stateMachine),
+    FIELD(Public | NonSerialized, float, loadStartTime),
+    FIELD(Public | NonSerialized, DorodEngine::AsyncOperation_o*, loadOperation),
+    FIELD(Public, vo::Vo2ZozString*, gameScene, VO_LITERAL("Run")),
+    METHOD(Public, void, StartSceneLoad, ()),
+    METHOD(Public, vo::Enumerator, SceneLoadRoutine, ()),
+    // Start-up: the counters anew and state 0 (Awake); then the director's
+    // pause and resume set states 6 and 0 (with the listeners told), the
+    // debug object shows by the configuration's flag, and the recording
+    // button is hidden without the choice being kept (Start). The
+    // subscriptions go on destruction while the director is there.
+    FIELD(Public, DorodEngine::GameObject_o*, debugObject),
+    METHOD(Private, void, Awake, ()),
+    METHOD(Private, void, Start, ()),
+    METHOD(Private, void, OnDestroy, ()),
+    METHOD(Public, void, SetState6, ()),
+    METHOD(Public, void, SetState0, ()),
+    // The recording button (replayRecorder), when there is one: hiding it
+    // stops and discards a recording first; shown or hidden, then placed by
+    // the replay corner. The public form keeps the choice.
+    FIELD(Public | NonSerialized, bool, recordButtonShown),
+    METHOD(Public, void, SetRecordButtonShown, (bool shown)),
+    METHOD(Public, void, ApplyRecordButtonShown, (bool shown)),
+    // The notice panel's animator flag cleared, when there is a panel.
+    METHOD(Public, void, HideNotice, ()),
+    // A numbered console line in plain, yellow or red, when there is a
+    // console.
+    METHOD(Public, void, Log, (vo::Vo2ZozObject * message)),
+    METHOD(Public, void, LogWarning, (vo::Vo2ZozObject * message)),
+    METHOD(Public, void, LogError, (vo::Vo2ZozObject * message)),
+    // The support link: linkFormat over the address and the two texts, each
+    // text escaped as a URL's UTF-8 and its "+" turned into "%20", opened
+    // through the application.
+    FIELD(Public, vo::Vo2ZozString*, linkFormat, VO_LITERAL("{0}?subject={1}&body={2}")),
+    FIELD(Public, vo::Vo2ZozString*, linkAddress, VO_LITERAL("mailto:support@example.com")),
+    FIELD(Public, vo::Vo2ZozString*, linkSubject, VO_LITERAL("Space Shooter")),
+    FIELD(Public, vo::Vo2ZozString*, linkBody, VO_LITERAL("Hello,")),
+    METHOD(Public, void, OpenLink, ()));
 } // namespace SpaceShooter

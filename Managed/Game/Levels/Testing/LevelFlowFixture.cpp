@@ -187,7 +187,7 @@ DorodEngine::GameObject_o* LevelFlowTest::MakeLevelPrefab(const char* name, cons
         {
             DorodEngine::GameObject_o* enemy = MakeObject("Enemy", nullptr, false);
             Add<GameEntity_o>(enemy)->maxHitPoints = 1;
-            wave->entries->At(static_cast<uintptr_t>(e)) = enemy;
+            wave->entries->At(static_cast<uintptr_t>(e)).prefab = enemy;
         }
     }
     std::string path = std::string("levels/") + name;
