@@ -527,8 +527,14 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // straight gun, depth gun and special thrower (4 each) and the 20 pooled
     // straight shots the ships' guns share (2 each); the loop-path enemy's
     // option drop 5 (the option satellite prefab's three and the drop's
-    // guns).
-    EXPECT_NE(result.output.find(" objects alive, 381 scripts running\n"), std::string::npos) << result.output;
+    // guns). The HUD's developer panel adds twelve (the canvas's raycaster,
+    // the panel, its veil's image, the Dev button's image, button and label,
+    // in the HUD prefab and its copy); the run's HUD nine (the first
+    // player's power slot panel and view with its three images, the stock
+    // button's image, button, script and label); and the panel's six
+    // frames of pause near the end leave 18 more alive when the script
+    // quits, the first level being six frames less far on.
+    EXPECT_NE(result.output.find(" objects alive, 420 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
@@ -1127,8 +1133,11 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // reporter (the boot script signs in), and the level catalogue's stage
     // entrance prefab; the HUD canvas's ten (the safe area, version label
     // and console with their two texts, in the HUD prefab and its copy);
-    // and eleven of the ships' weapon and option prefabs.
-    EXPECT_NE(out.find(" objects alive, 183 scripts running\n"), std::string::npos) << out;
+    // the HUD's developer panel's twelve (the canvas's raycaster, the panel,
+    // its veil's image, the Dev button's image, button and label, in the
+    // prefab and its copy); and eleven of the ships' weapon and option
+    // prefabs.
+    EXPECT_NE(out.find(" objects alive, 195 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with
