@@ -539,6 +539,10 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("is missing!"), std::string::npos) << result.output;
+    // The walking enemy's gun finds its claw bone and its hit area the
+    // bounding boxes of its hitbox slot.
+    EXPECT_EQ(result.output.find("BoneFollower: no bone"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("SlotColliderFollower: slot"), std::string::npos) << result.output;
 
     // The scripts' own lines, in the order the scene flow gives them: the
     // director once (it survives every load; made by the start-up script, it
