@@ -861,6 +861,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     EXPECT_NE(result.output.find("HitFlash: Enemy Spawner flashes", hit), std::string::npos) << result.output;
     EXPECT_EQ(count("Shot hit Enemy Spawner (attached body: Enemy Spawner)"), 6u);
     EXPECT_EQ(count("HitFlash: Enemy Spawner flashes"), 6u);
+    // The second shot meets the walking enemy's hit area (the trigger polygon
+    // of the body's outline riding the body bone) on each of its passes.
+    EXPECT_EQ(count("Enemy Hit Area: hit by Right Shot"), 6u);
     // The drag lets go off the asteroid: one click, the tap's.
     EXPECT_EQ(result.output.find("UI: Asteroid 2 click", result.output.find("UI: Asteroid 2 click") + 1),
               std::string::npos)
