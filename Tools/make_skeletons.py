@@ -18,7 +18,8 @@ bounding box; "idle" keys rotate, translate, scale and colour on linear,
 stepped and Bezier curves; "thrust" swaps the flame's attachment, deforms the
 canopy and fires an event.
 The enemy: a two-bone IK arm, a weighted mesh body over two bones, flip,
-draw-order and IK keys in "walk" and "attack", and a second skin "red".
+draw-order and IK keys in "walk" and "attack", a second skin "red", and a
+bounding box of the body's outline in both skins (its hit area).
 
 The atlas holds a rotated region (the wing), a stripped region with offsets
 (the flame), one with splits and pads (the shield) and one with splits only
@@ -257,6 +258,9 @@ def enemy():
     body_uvs = [0, 1, 0, 0, 0.5, 0, 1, 0, 1, 1, 0.5, 1]
     body_triangles = [0, 1, 2, 0, 2, 5, 2, 3, 5, 3, 4, 5]
     body_edges = [0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 0]
+    # The hit area: the body's outline at rest, counter-clockwise, in each
+    # skin (a bounding box on the body bone, drawn by no one).
+    body_outline = [-24, -20, 0, -24, 24, -20, 24, 20, 0, 24, -24, 20]
     return dict(
         skeleton=dict(hash='enemy-1', version='2.1.27', width=f32(140), height=f32(90), images='./images/'),
         bones=[
@@ -277,6 +281,7 @@ def enemy():
             slot('body', 'body', attachment='body'),
             slot('claw', 'claw', attachment='claw'),
             slot('eye', 'eye', colour='ffffffe6', attachment='eye', blend='screen'),
+            slot('hitbox', 'body', attachment='hitbox'),
         ],
         skins={
             DEFAULT_SKIN: {
@@ -285,11 +290,13 @@ def enemy():
                 'claw': {'claw': region(x=6, width=16, height=16, colour='ffff80ff')},
                 'body': {'body': weighted('body', body_uvs, body_triangles, body_vertices, 5, body_edges, 48, 48)},
                 'eye': {'eye': region(width=12, height=12)},
+                'hitbox': {'hitbox': box(body_outline)},
             },
             'red': {
                 'body': {'body': weighted('body-red', body_uvs, body_triangles, body_vertices, 5, body_edges, 48, 48,
                                           'ffd0d0ff')},
                 'eye': {'eye': region('eye-red', width=12, height=12)},
+                'hitbox': {'hitbox': box(body_outline)},
             },
         },
         events={'hit': dict(int=10, float=f32(0), string=None), 'step': dict(int=0, float=f32(1), string='left')},

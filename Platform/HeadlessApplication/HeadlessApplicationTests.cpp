@@ -530,12 +530,22 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // straight shots the ships' guns share (2 each); the loop-path enemy's
     // option drop 5 (the option satellite prefab's three and the drop's
     // guns). The first level's boss wave, still running in the background
-    // after the last run's start, adds five.
-    EXPECT_NE(result.output.find(" objects alive, 386 scripts running\n"), std::string::npos) << result.output;
+    // after the last run's start, adds five. The HUD's developer panel adds twelve (the canvas's raycaster,
+    // the panel, its veil's image, the Dev button's image, button and label,
+    // in the HUD prefab and its copy); the run's HUD nine (the first
+    // player's power slot panel and view with its three images, the stock
+    // button's image, button, script and label); and the panel's six
+    // frames of pause near the end leave more alive when the script
+    // quits, the first level being six frames less far on.
+    EXPECT_NE(result.output.find(" objects alive, 420 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("is missing!"), std::string::npos) << result.output;
+    // The walking enemy's gun finds its claw bone and its hit area the
+    // bounding boxes of its hitbox slot.
+    EXPECT_EQ(result.output.find("BoneFollower: no bone"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("SlotColliderFollower: slot"), std::string::npos) << result.output;
 
     // The scripts' own lines, in the order the scene flow gives them: the
     // director once (it survives every load; made by the start-up script, it
@@ -854,6 +864,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     EXPECT_NE(result.output.find("HitFlash: Enemy Spawner flashes", hit), std::string::npos) << result.output;
     EXPECT_EQ(count("Shot hit Enemy Spawner (attached body: Enemy Spawner)"), 6u);
     EXPECT_EQ(count("HitFlash: Enemy Spawner flashes"), 6u);
+    // The second shot meets the walking enemy's hit area (the trigger polygon
+    // of the body's outline riding the body bone) on each of its passes.
+    EXPECT_EQ(count("Enemy Hit Area: hit by Right Shot"), 6u);
     // The drag lets go off the asteroid: one click, the tap's.
     EXPECT_EQ(result.output.find("UI: Asteroid 2 click", result.output.find("UI: Asteroid 2 click") + 1),
               std::string::npos)
@@ -1130,8 +1143,11 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // reporter (the boot script signs in), and the level catalogue's stage
     // entrance prefab; the HUD canvas's ten (the safe area, version label
     // and console with their two texts, in the HUD prefab and its copy);
-    // and eleven of the ships' weapon and option prefabs.
-    EXPECT_NE(out.find(" objects alive, 183 scripts running\n"), std::string::npos) << out;
+    // the HUD's developer panel's twelve (the canvas's raycaster, the panel,
+    // its veil's image, the Dev button's image, button and label, in the
+    // prefab and its copy); and eleven of the ships' weapon and option
+    // prefabs.
+    EXPECT_NE(out.find(" objects alive, 195 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with

@@ -9,11 +9,13 @@
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Hud/CounterPanel.h"
 #include "Managed/Game/Levels/LevelController.h"
+#include "Managed/Game/Menus/RootPrefabs.h"
 #include "Managed/Game/Levels/TimeScaler.h"
 #include "Managed/Game/Menus/HudController.h"
 #include "Managed/Game/Services/GameConfig.h"
 #include "Managed/Game/Services/GameLog.h"
 #include "Managed/Game/Services/Singleton.h"
+#include "Managed/Game/Units/GameUnit.h"
 #include "Managed/Game/Units/UnitRegistry.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
@@ -35,6 +37,7 @@ constexpr int32_t kPanelCounterScreen = 3;
 constexpr int32_t kWeaponSteps = 20;
 constexpr int32_t kUpgradeSteps = kWeaponSteps / 3 + 1;
 constexpr int32_t kChargeBonus = 1;
+constexpr int32_t kPlayerSlots = 2;
 
 GameDirector_o* PanelDirector()
 {
@@ -136,10 +139,10 @@ void DeveloperPanel_o::DrawHeader(bool withCommands)
         return;
     if (DrawButton(VO_LITERAL("Reload"), 0, 2))
         ReloadScene();
-    if (DrawButton(VO_LITERAL("Close"), 0, 3))
-        Close();
-    if (DrawButton(VO_LITERAL("Speed"), 0, 4))
-        ToggleGameSpeed();
+    if (DrawButton(VO_LITERAL("Menu"), 0, 3))
+        LoadMenuScene();
+    if (DrawButton(VO_LITERAL("Save + review"), 0, 4))
+        SaveAndReview();
 }
 
 void DeveloperPanel_o::DrawMenuPage()
@@ -164,18 +167,29 @@ void DeveloperPanel_o::DrawGamePage()
         UpgradePlayers();
     if (DrawButton(VO_LITERAL("Charge"), 0, 6))
         ChargeAllUnits();
-    if (DrawButton(VO_LITERAL("Levels"), 0, 7))
+    if (DrawButton(VO_LITERAL("Life +1"), 0, 7))
+        RaiseLevel();
+    if (DrawButton(VO_LITERAL("Levels"), 0, 8))
+    {
         SetPage("DrawLevelPage");
-    if (DrawButton(VO_LITERAL("Close"), 0, 8))
-        Close();
-    GameConfig_o* config = GameConfig_o::get_Instance();
-    const bool hudFlag = Object_o::op_Implicit(config) && config->hudDebugVisible;
-    if (DrawButton(hudFlag ? VO_LITERAL("Console: on") : VO_LITERAL("Console: off"), 1, 2))
-        ToggleHudFlag();
+        return;
+    }
+    if (DrawButton(AnyPlayerCheat() ? VO_LITERAL("God: on") : VO_LITERAL("God: off"), 0, 9))
+        TogglePlayerCheat();
+    UnitRegistry_o* registry = UnitRegistry_o::get_Current();
+    const bool oneHit = Object_o::op_Implicit(registry) && registry->oneHitMode;
+    if (DrawButton(oneHit ? VO_LITERAL("One hit: on") : VO_LITERAL("One hit: off"), 1, 2))
+        ToggleRegistryCheat();
     TimeScaler_o* scaler = PanelTimeScaler();
     const bool fast = scaler != nullptr && scaler->get_FastForwardFactor() > 1.0f;
     if (DrawButton(fast ? VO_LITERAL("Speed: x5") : VO_LITERAL("Speed: x1"), 1, 3))
         ToggleGameSpeed();
+    if (DrawButton(VO_LITERAL("Overlay"), 1, 4))
+        ToggleDirectorOverlay();
+    if (DrawButton(VO_LITERAL("FPS"), 1, 5))
+        ToggleDirectorFps();
+    if (DrawButton(VO_LITERAL("Pick-up"), 1, 6))
+        SpawnDirectorObject();
 }
 
 void DeveloperPanel_o::DrawLevelPage()
@@ -278,6 +292,83 @@ void DeveloperPanel_o::ReloadScene()
     vo::Vo2ZozString* name = DorodEngine::SceneManager_o::GetActiveScene().get_name();
     if (name != nullptr)
         DorodEngine::SceneManager_o::LoadScene(name, 0);
+}
+
+void DeveloperPanel_o::LoadMenuScene()
+{
+    DorodEngine::SceneManager_o::LoadScene(VO_LITERAL("Menu"), 0);
+}
+
+void DeveloperPanel_o::RaiseLevel()
+{
+    UnitRegistry_o* registry = UnitRegistry_o::get_Current();
+    if (Object_o::op_Implicit(registry))
+        registry->AddLife();
+}
+
+void DeveloperPanel_o::SpawnDirectorObject()
+{
+    GameDirector_o* director = PanelDirector();
+    RootPrefabs_o* refs = director != nullptr ? director->get_SceneRefs() : nullptr;
+    if (!Object_o::op_Implicit(refs) || !Object_o::op_Implicit(refs->pickupPrefab))
+        return;
+    DorodEngine::Transform_o* root = director->get_SpawnRoot();
+    if (Object_o::op_Implicit(root))
+        Object_o::Instantiate(refs->pickupPrefab, root, false);
+    else
+        Object_o::Instantiate(refs->pickupPrefab);
+}
+
+bool DeveloperPanel_o::AnyPlayerCheat()
+{
+    UnitRegistry_o* registry = UnitRegistry_o::get_Current();
+    if (!Object_o::op_Implicit(registry))
+        return false;
+    for (int32_t i = 0; i < kPlayerSlots; ++i)
+    {
+        GameUnit_o* unit = registry->GetAt(i);
+        if (Object_o::op_Implicit(unit) && unit->invulnerable)
+            return true;
+    }
+    return false;
+}
+
+void DeveloperPanel_o::TogglePlayerCheat()
+{
+    UnitRegistry_o* registry = UnitRegistry_o::get_Current();
+    if (!Object_o::op_Implicit(registry))
+        return;
+    for (int32_t i = 0; i < kPlayerSlots; ++i)
+    {
+        GameUnit_o* unit = registry->GetAt(i);
+        if (Object_o::op_Implicit(unit))
+            unit->SetInvulnerable(!unit->invulnerable);
+    }
+}
+
+void DeveloperPanel_o::ToggleRegistryCheat()
+{
+    UnitRegistry_o* registry = UnitRegistry_o::get_Current();
+    if (Object_o::op_Implicit(registry))
+        registry->SetOneHitMode(!registry->oneHitMode);
+}
+
+void DeveloperPanel_o::ToggleDirectorOverlay()
+{
+    if (GameDirector_o* director = PanelDirector())
+        director->showOverlay = !director->showOverlay;
+}
+
+void DeveloperPanel_o::ToggleDirectorFps()
+{
+    if (GameDirector_o* director = PanelDirector())
+        director->showFps = !director->showFps;
+}
+
+void DeveloperPanel_o::SaveAndReview()
+{
+    if (GameDirector_o* director = PanelDirector())
+        director->PromptReview();
 }
 
 bool DeveloperPanel_o::get_IsOpen()

@@ -10,13 +10,16 @@
 // upwards. The header (both main pages, the level and item pages) is the
 // version with the build in cell (0, 1); the main pages add three command
 // buttons in (0, 2) to (0, 4).
-// Header commands: reload the scene, close, the speed toggle (5 <-> 1).
-// Pages: menu (column 0: the second developer switch, the console switch,
-// and the counters' item page while the HUD shows screen 3), game (column
-// 0: the players' weapons up 7 steps, a charge for every unit, the level
-// list, close; column 1: the console switch and the speed toggle), level
-// (back, the level controller's levels), item (back, the counter panel's
-// items), follow-up (done).
+// Header commands: reload the scene, load the menu scene, save and ask for
+// the store review. Pages: menu (column 0: the second developer switch,
+// the console switch, and the counters' item page while the HUD shows
+// screen 3), game (column 0: the players' weapons up 7 steps, a charge for
+// every unit, a life more up to the registry's limit, the level list, and
+// the players' invulnerability switch; column 1: the registry's one-hit
+// switch, the speed toggle, the director's overlay and frame-rate
+// switches, and a copy of the director's pick-up), level (back, the level
+// controller's levels), item (back, the counter panel's items), follow-up
+// (done). Every command does nothing without what it works on.
 #pragma once
 
 #include "Managed/DorodEngine/GameObject.h"
@@ -58,6 +61,15 @@ VO_MANAGED_CLASS(DeveloperPanel, DorodEngine::MonoBehaviour_o, kGameAssembly, "S
     METHOD(Public, void, ToggleConfigurationFlag, ()),
     METHOD(Public, void, ToggleHudFlag, ()),
     METHOD(Public, void, ReloadScene, ()),
+    METHOD(Public, void, LoadMenuScene, ()),
+    METHOD(Public, void, RaiseLevel, ()),
+    METHOD(Public, void, SpawnDirectorObject, ()),
+    METHOD(Public, void, TogglePlayerCheat, ()),
+    METHOD(Public, bool, AnyPlayerCheat, ()),
+    METHOD(Public, void, ToggleRegistryCheat, ()),
+    METHOD(Public, void, ToggleDirectorOverlay, ()),
+    METHOD(Public, void, ToggleDirectorFps, ()),
+    METHOD(Public, void, SaveAndReview, ()),
     METHOD(Public | SpecialName, bool, get_IsOpen, ()),
     CPP(void SetPage(const char* method);));
 } // namespace SpaceShooter

@@ -1,13 +1,17 @@
 // The developer panel: hidden without the developer switch, its grid's
-// cells, the pause while open in play, and the speed toggle.
+// cells, the pause while open in play, the speed toggle and the commands
+// on the units, the registry and the director.
 #include "Managed/DorodEngine/ScriptableObject.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Hud/DeveloperPanel.h"
 #include "Managed/Game/Levels/TimeScaler.h"
+#include "Managed/Game/Menus/RootPrefabs.h"
 #include "Managed/Game/Services/GameConfig.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Testing/GameTestFixture.h"
+#include "Managed/Game/Units/GameUnit.h"
+#include "Managed/Game/Units/UnitRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -96,5 +100,59 @@ TEST_F(DeveloperPanelTest, TheSpeedToggleAlternatesBetweenFiveAndOne)
     scaler->SetFastForwardFactor(1.5f);
     panel->ToggleGameSpeed();
     EXPECT_EQ(scaler->get_FastForwardFactor(), 1.0f);
+}
+
+// Slot 0 holds a unit, slot 1 none: the cheat flips the one there is, and
+// its label follows any player unit; the registry's switch, the lives up to
+// the limit and the director's two switches flip as their labels say.
+TEST_F(DeveloperPanelTest, TheCommandsWorkOnTheUnitsTheRegistryAndTheDirector)
+{
+    auto* panel = Add<DeveloperPanel_o>(MakeObject("Developer"));
+    // Nothing to work on yet: every command passes quietly.
+    panel->TogglePlayerCheat();
+    panel->ToggleRegistryCheat();
+    panel->RaiseLevel();
+    panel->SpawnDirectorObject();
+    EXPECT_FALSE(panel->AnyPlayerCheat());
+
+    auto* registry = Add<UnitRegistry_o>(MakeObject("Units"));
+    m_Director->unitRegistry = registry;
+    auto* unit = Add<GameUnit_o>(MakeObject("Unit0"));
+    registry->SetAt(0, unit);
+
+    panel->TogglePlayerCheat();
+    EXPECT_TRUE(unit->invulnerable);
+    EXPECT_TRUE(panel->AnyPlayerCheat());
+    panel->TogglePlayerCheat();
+    EXPECT_FALSE(unit->invulnerable);
+    EXPECT_FALSE(panel->AnyPlayerCheat());
+
+    panel->ToggleRegistryCheat();
+    EXPECT_TRUE(registry->oneHitMode);
+    panel->ToggleRegistryCheat();
+    EXPECT_FALSE(registry->oneHitMode);
+
+    registry->lives = registry->maxLives - 1;
+    panel->RaiseLevel();
+    EXPECT_EQ(registry->lives, registry->maxLives);
+    panel->RaiseLevel();
+    EXPECT_EQ(registry->lives, registry->maxLives);
+
+    const bool overlay = m_Director->showOverlay, fps = m_Director->showFps;
+    panel->ToggleDirectorOverlay();
+    panel->ToggleDirectorFps();
+    EXPECT_NE(m_Director->showOverlay, overlay);
+    EXPECT_NE(m_Director->showFps, fps);
+}
+
+TEST_F(DeveloperPanelTest, TheSpawnCommandCopiesTheDirectorsPickUp)
+{
+    auto* panel = Add<DeveloperPanel_o>(MakeObject("Developer"));
+    auto* refs = Add<RootPrefabs_o>(MakeObject("Refs"));
+    m_Director->prefabRefs = refs;
+    panel->SpawnDirectorObject(); // no pick-up set
+    refs->pickupPrefab = MakeObject("Pickup");
+    panel->SpawnDirectorObject();
+    EXPECT_NE(GameObject_o::Find(vo::StringLiteral("Pickup(Clone)")), nullptr);
 }
 } // namespace
