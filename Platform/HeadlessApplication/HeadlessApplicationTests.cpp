@@ -534,10 +534,8 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // the panel, its veil's image, the Dev button's image, button and label,
     // in the HUD prefab and its copy); the run's HUD nine (the first
     // player's power slot panel and view with its three images, the stock
-    // button's image, button, script and label); and the panel's six
-    // frames of pause near the end leave more alive when the script
-    // quits, the first level being six frames less far on.
-    EXPECT_NE(result.output.find(" objects alive, 420 scripts running\n"), std::string::npos) << result.output;
+    // button's image, button, script and label).
+    EXPECT_NE(result.output.find(" objects alive, 407 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
