@@ -95,6 +95,8 @@ void Animator::InitializeClass()
     hooks.detach = &AnimatorDetachOutput;
     hooks.sourceChanged = &AnimatorSourceChanged;
     hooks.updateMode = &AnimatorUpdateModeOf;
+    hooks.firstPass = &Animator::PreparePassCallback;
+    hooks.secondPass = &Animator::WritePassCallback;
     SetAnimatorPlayableHooks(&hooks);
     GetMessageHandler().SetMessageCallback(TypeOf<Animator>(), kOnDidAddComponent, &AnimatorComponentAdded,
                                            TypeOf<Dorod::Component>());
@@ -108,12 +110,16 @@ void Animator::CleanupClass()
 void Animator::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
+    if (m_WritingProperties)
+        return;
+    Rebind();
     SetupCulling();
 }
 
 void Animator::Deactivate(int deactivateMode)
 {
     Super::Deactivate(deactivateMode);
+    ClearBindings();
     StopWatchingRenderers();
 }
 
@@ -191,15 +197,10 @@ void Animator::OnRendererEvent(void* userData, Object* sender, int eventKind)
     }
 }
 
-void Animator::SetVisible(bool visible)
-{
-    m_Visible = visible;
-    if (IsAddedToManager())
-        PushCullingToPlayables();
-}
-
 void Animator::CleanupBeforeDestroy()
 {
+    m_WritingProperties = false;
+    ClearBindings();
     StopWatchingRenderers();
     if (m_Graph.IsValid())
     {

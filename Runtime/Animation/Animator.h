@@ -12,15 +12,21 @@
 #include "Runtime/Director/PlayableHandle.h"
 #include "Runtime/Utilities/CoreString.h"
 #include "Runtime/Utilities/DynamicArray.h"
+#include "Runtime/Utilities/Math/Vector3f.h"
 
 #include <cstdint>
 
 class AnimatorControllerPlayable;
 class Avatar;
+struct AnimatorBindingData;
 class Playable;
 class PlayableGraph;
 class PlayableOutput;
 class RuntimeAnimatorController;
+namespace animus
+{
+struct ValueArray;
+}
 
 // Parameter call results, bit values ORed over the controller playables.
 enum AnimatorParameterCode : int32_t
@@ -42,6 +48,7 @@ public:
     // Constructed by the class factory (or a subclass) under label; not
     // registered. Main thread, or the loading thread for mode 1.
     Animator(MemLabel label, ObjectCreationMode mode);
+    ~Animator() override;
 
     // Class callbacks, run by the type registry at engine start-up and
     // shutdown on the main thread.
@@ -153,6 +160,44 @@ public:
 
     void CleanupBeforeDestroy() override;
 
+    // ---- Binding (AnimatorEvaluation.cpp). The animator is initialized
+    // once its controller's clips are bound to the transforms and
+    // properties under it; evaluation rebinds an animator that is not.
+    bool IsInitialized() const;
+    // Clears, then binds the bound outputs' clips (the controller's own
+    // binding set when only the own output feeds the animator, else a set
+    // built from every bound output's clips) under the avatar root. Refused
+    // while properties are written, without a game object or when it is
+    // inactive; without an avatar and without a transform hierarchy the
+    // animator stays uninitialized.
+    void Rebind();
+    // Tells the animator's listeners (event kind 3), releases the bindings,
+    // unbinds the playables; stops the graph and releases the controller
+    // playable when the animator is not added to its manager. Refused while
+    // properties are written.
+    void ClearBindings();
+    // Every bound transform and property takes the value it held when bound.
+    void WriteDefaultValues();
+    bool IsWritingProperties() const { return m_WritingProperties; }
+
+    // ---- Evaluation (AnimatorEvaluation.cpp): the prepare pass advances
+    // and fires events, messages and root motion, the write pass writes
+    // the pose; both run their per-animator work in worker jobs. forced
+    // evaluates disabled animators too.
+    static void EvaluateBoundOutputs(PlayableOutput* const* outputs, int32_t count, bool prepare, bool write,
+                                     bool forced);
+    // The stage callbacks of the animation outputs.
+    static void PreparePassCallback(PlayableOutput* const* outputs, int32_t count, int32_t stage);
+    static void WritePassCallback(PlayableOutput* const* outputs, int32_t count, int32_t stage);
+    // The root motion of the last prepare pass, in world space.
+    Vector3f GetDeltaPosition() const;
+    Vector3f GetVelocity() const;
+    Vector3f GetAngularVelocity() const;
+    bool GetFirstEval() const;
+    // The values of the last evaluation (null when not initialized).
+    const animus::ValueArray* GetEvaluatedValues() const;
+    AnimatorBindingData* GetBindingData() const { return m_BindingData; }
+
     // ---- The animator's own graph: one output "AnimatorOuput" that plays
     // the controller playable of m_Controller. Made when the animator is
     // added to its manager (played then, stopped when removed), destroyed
@@ -168,6 +213,8 @@ public:
     AnimatorControllerPlayable* GetOwnControllerPlayable() const;
 
 private:
+    friend struct AnimatorBindingData;
+    friend struct AnimatorEvaluationPass;
     struct BoundOutput
     {
         PlayableOutputHandle output;
@@ -203,4 +250,8 @@ private:
     bool m_LinearVelocityBlending = false;
     bool m_HasTransformHierarchy = true;
     bool m_AllowConstantClipSamplingOptimization = true;
+    AnimatorBindingData* m_BindingData = nullptr;
+    bool m_WritingProperties = false;
+    bool m_EventPass = false;
+    bool m_RootMotionPass = false;
 };

@@ -21,13 +21,20 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationPlayable.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimusAnimation.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Animus/ControllerMemory.h"
 #include "Runtime/Animation/Animus/MotionOutput.h"
 #include "Runtime/Animation/Animus/ValueArrayConstant.h"
 #include "Runtime/Animation/ClipBindingSet.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/SpriteRenderer.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Director/DirectorScheduler.h"
@@ -830,6 +837,95 @@ TEST_P(SampleControllerPlaybackTest, TheControllerLoadedFromABuiltFolderPlaysAli
     SetPersistentManager(previous);
     std::error_code removed;
     std::filesystem::remove_all(folder, removed);
+}
+
+// The same runs through an Animator on a game object: the director's stages
+// advance its graph, the prepare pass writes the root's values (the clips
+// animate the animator's own transform) and the write pass the renderer's
+// alpha. The object's own values are the defaults the model fills in with.
+TEST_P(SampleControllerPlaybackTest, AnAnimatorWritesTheModelsPoseOntoItsObject)
+{
+    const ScriptedRun& run = GetParam();
+    AnimatorController* controller = Compile(run);
+    ASSERT_NE(controller, nullptr);
+    ModelMachine model = ReadModelMachine(run.controller);
+    // The module's binding cache binds the renderer's fields.
+    AnimusAnimation::Create();
+    GameObject& go =
+        CreateGameObjectWithHideFlags("animated", false, 0, "Transform", "SpriteRenderer", "Animator", nullptr);
+    Transform& transform = *go.QueryComponent<Transform>();
+    SpriteRenderer& renderer = *go.QueryComponent<SpriteRenderer>();
+    Animator& animator = *go.QueryComponent<Animator>();
+    ModelPose defaults;
+    const double defaultScale[3] = {1.25, 0.75, 1.5};
+    double defaultRotation[4] = {0.1, -0.2, 0.3, 0.9};
+    NormalizeQuaternion(defaultRotation);
+    std::copy(defaultScale, defaultScale + 3, defaults.slots[kSlotScale].v);
+    std::copy(defaultRotation, defaultRotation + 4, defaults.slots[kSlotRotation].v);
+    defaults.slots[kSlotAlpha].v[0] = 0.4;
+    transform.SetLocalScale(Vector3f(1.25f, 0.75f, 1.5f));
+    transform.SetLocalRotation(Quaternionf(float(defaultRotation[0]), float(defaultRotation[1]),
+                                           float(defaultRotation[2]), float(defaultRotation[3])));
+    renderer.SetColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 0.4f));
+    animator.SetControllerReference(PPtr<RuntimeAnimatorController>(controller));
+    go.Activate();
+    ASSERT_TRUE(animator.IsInitialized());
+
+    DirectorScheduler& director = *GetDirectorScheduler();
+    size_t change = 0;
+    for (int frame = 0; frame <= run.frames; ++frame)
+    {
+        SCOPED_TRACE(testing::Message() << run.controller << " frame " << frame);
+        for (; change < run.changes.size() && run.changes[change].frame == frame; ++change)
+        {
+            const ScriptedChange& c = run.changes[change];
+            const uint32_t id = SamplePlaybackID(c.parameter);
+            if (model.bools.count(c.parameter))
+            {
+                model.bools[c.parameter] = c.value != 0;
+                ASSERT_EQ(animator.SetBoolID(id, c.value != 0), kAnimatorParameterDone);
+            }
+            else
+            {
+                model.floats[c.parameter] = c.value;
+                ASSERT_EQ(animator.SetFloatID(id, float(c.value)), kAnimatorParameterDone);
+            }
+        }
+        if (frame > 0)
+        {
+            model.Advance(run.dt);
+            director.SampleTimeWith(1.0f, float(run.dt), float(run.dt), nullptr);
+            director.StepStage(3);
+            director.StepStage(4);
+        }
+        const ModelPose expected = model.Pose(defaults);
+        model.Complete();
+        if (frame == 0)
+            continue;
+        const Vector3f scale = transform.GetLocalScale();
+        const Quaternionf rotation = transform.GetLocalRotation();
+        const float got[kSlotCount][4] = {{scale.x, scale.y, scale.z, 0.0f},
+                                          {rotation.x, rotation.y, rotation.z, rotation.w},
+                                          {renderer.GetColor().a, 0.0f, 0.0f, 0.0f}};
+        for (int s = 0; s < kSlotCount; ++s)
+        {
+            SCOPED_TRACE(testing::Message() << "slot " << s);
+            // A slot no clip animates keeps the object's own value.
+            const SlotValue& want = expected.slots[s].set ? expected.slots[s] : defaults.slots[s];
+            double sign = 1;
+            if (s == kSlotRotation)
+            {
+                double dot = 0;
+                for (int lane = 0; lane < 4; ++lane)
+                    dot += got[s][lane] * want.v[lane];
+                sign = dot < 0 ? -1 : 1;
+            }
+            for (int lane = 0; lane < kSlotLanes[s]; ++lane)
+                EXPECT_NEAR(got[s][lane], sign * want.v[lane], 2e-5) << "lane " << lane;
+        }
+    }
+    DestroyObjectHighLevel(&go);
+    AnimusAnimation::Destroy();
 }
 
 // Every run at 25 frames a second.
