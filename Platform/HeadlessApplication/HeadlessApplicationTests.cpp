@@ -1121,14 +1121,15 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // tiles' images and labels, the scroll bar with its track and handle;
     // the buttons' vertical group; and the settings' two rows: their
     // horizontal groups and their labels' and controls' layout elements),
-    // the title's slide, the star ring's spinner and beat, the comet's path
+    // the title's slide and its logo's call log (the intro's end event), the
+    // star ring's spinner and beat, the comet's path
     // and follower, the tick hub and the audio manager made by their
     // singletons, and the director's social service, and the game centre's
     // reporter (the boot script signs in), and the level catalogue's stage
     // entrance prefab; the HUD canvas's ten (the safe area, version label
     // and console with their two texts, in the HUD prefab and its copy);
     // and eleven of the ships' weapon and option prefabs.
-    EXPECT_NE(out.find(" objects alive, 183 scripts running\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" objects alive, 184 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with

@@ -581,7 +581,7 @@ void AnimatorEvaluationPass::EvaluateInputs(AnimatorEvaluationJob& job, bool pre
         scratch.mask = data.scratchMask;
         scratch.motion = &data.scratchMotion;
         run(*playable, scratch);
-        animus::ValueArrayLayerBlend(prepare ? animus::ValueBlendSlots::Floats() : animus::ValueBlendSlots::All(),
+        animus::ValueArrayLayerBlend(animus::ValueBlendSlots::All(),
                                      data.defaults, *data.scratch, *data.scratchMask, false, *data.values, *data.mask,
                                      input.weight);
     }

@@ -41,6 +41,7 @@
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Utilities/Crc32.h"
 
 #include <gtest/gtest.h>
@@ -839,93 +840,204 @@ TEST_P(SampleControllerPlaybackTest, TheControllerLoadedFromABuiltFolderPlaysAli
     std::filesystem::remove_all(folder, removed);
 }
 
-// The same runs through an Animator on a game object: the director's stages
-// advance its graph, the prepare pass writes the root's values (the clips
+// The same runs through Animators on game objects: the director's stages
+// advance their graphs, the prepare pass writes the root's values (the clips
 // animate the animator's own transform) and the write pass the renderer's
-// alpha. The object's own values are the defaults the model fills in with.
-TEST_P(SampleControllerPlaybackTest, AnAnimatorWritesTheModelsPoseOntoItsObject)
+// alpha. The objects' own values are the defaults the model fills in with.
+struct AnimatorPlayCase
 {
-    const ScriptedRun& run = GetParam();
-    AnimatorController* controller = Compile(run);
-    ASSERT_NE(controller, nullptr);
-    ModelMachine model = ReadModelMachine(run.controller);
-    // The module's binding cache binds the renderer's fields.
-    AnimusAnimation::Create();
-    GameObject& go =
-        CreateGameObjectWithHideFlags("animated", false, 0, "Transform", "SpriteRenderer", "Animator", nullptr);
-    Transform& transform = *go.QueryComponent<Transform>();
-    SpriteRenderer& renderer = *go.QueryComponent<SpriteRenderer>();
-    Animator& animator = *go.QueryComponent<Animator>();
-    ModelPose defaults;
+    const char* label;
+    int32_t cullingMode = Animator::kCullAlwaysAnimate;
+    int32_t updateMode = Animator::kUpdateNormal;
+    float outputWeight = 1.0f;
+    // Time scale 0: the frames pass in real time only.
+    bool timeStopped = false;
+    // Animators on the worker threads: two in one hierarchy (parent and
+    // child) and the rest on objects of their own.
+    int animators = 1;
+};
+
+void AnimatorTestDefaults(ModelPose& defaults)
+{
     const double defaultScale[3] = {1.25, 0.75, 1.5};
     double defaultRotation[4] = {0.1, -0.2, 0.3, 0.9};
     NormalizeQuaternion(defaultRotation);
     std::copy(defaultScale, defaultScale + 3, defaults.slots[kSlotScale].v);
     std::copy(defaultRotation, defaultRotation + 4, defaults.slots[kSlotRotation].v);
     defaults.slots[kSlotAlpha].v[0] = 0.4;
-    transform.SetLocalScale(Vector3f(1.25f, 0.75f, 1.5f));
-    transform.SetLocalRotation(Quaternionf(float(defaultRotation[0]), float(defaultRotation[1]),
-                                           float(defaultRotation[2]), float(defaultRotation[3])));
-    renderer.SetColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 0.4f));
-    animator.SetControllerReference(PPtr<RuntimeAnimatorController>(controller));
-    go.Activate();
-    ASSERT_TRUE(animator.IsInitialized());
+}
+
+// pose weighted by w over defaults, slot by slot (rotations normalised
+// after the sign-aware sum).
+ModelPose AnimatorTestBlend(const ModelPose& defaults, const ModelPose& pose, double w)
+{
+    ModelPose blended;
+    for (int s = 0; s < kSlotCount; ++s)
+    {
+        blended.slots[s] = defaults.slots[s];
+        blended.slots[s].set = true;
+        if (!pose.slots[s].set)
+            continue;
+        double dot = 0;
+        for (int lane = 0; lane < 4; ++lane)
+            dot += defaults.slots[s].v[lane] * pose.slots[s].v[lane];
+        const double sign = s == kSlotRotation && dot < 0 ? -1 : 1;
+        for (int lane = 0; lane < kSlotLanes[s]; ++lane)
+            blended.slots[s].v[lane] = (1 - w) * defaults.slots[s].v[lane] + w * sign * pose.slots[s].v[lane];
+        if (s == kSlotRotation)
+            NormalizeQuaternion(blended.slots[s].v);
+    }
+    return blended;
+}
+
+class SampleAnimatorPlaybackTest : public SampleControllerPlaybackTest
+{
+protected:
+    void PlayAnimators(const ScriptedRun& run, const AnimatorPlayCase& c);
+};
+
+void SampleAnimatorPlaybackTest::PlayAnimators(const ScriptedRun& run, const AnimatorPlayCase& c)
+{
+    SCOPED_TRACE(c.label);
+    AnimatorController* controller = Compile(run);
+    ASSERT_NE(controller, nullptr);
+    ModelMachine model = ReadModelMachine(run.controller);
+    // The module's binding cache binds the renderer's fields.
+    AnimusAnimation::Create();
+    const bool workers = c.animators > 1;
+    if (workers)
+        InitializeJobSystem(4);
+    ModelPose defaults;
+    AnimatorTestDefaults(defaults);
+    std::vector<GameObject*> objects;
+    for (int k = 0; k < c.animators; ++k)
+    {
+        GameObject& go =
+            CreateGameObjectWithHideFlags("animated", false, 0, "Transform", "SpriteRenderer", "Animator", nullptr);
+        Transform& transform = *go.QueryComponent<Transform>();
+        // The second sits under the first: one hierarchy for both.
+        if (k == 1)
+            transform.SetParent(objects[0]->QueryComponent<Transform>());
+        transform.SetLocalScale(Vector3f(1.25f, 0.75f, 1.5f));
+        const double* q = defaults.slots[kSlotRotation].v;
+        transform.SetLocalRotation(Quaternionf(float(q[0]), float(q[1]), float(q[2]), float(q[3])));
+        go.QueryComponent<SpriteRenderer>()->SetColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 0.4f));
+        Animator& animator = *go.QueryComponent<Animator>();
+        animator.SetControllerReference(PPtr<RuntimeAnimatorController>(controller));
+        animator.SetCullingMode(c.cullingMode);
+        animator.SetUpdateMode(c.updateMode);
+        objects.push_back(&go);
+    }
+    for (GameObject* go : objects)
+        go->Activate();
+    for (GameObject* go : objects)
+    {
+        Animator& animator = *go->QueryComponent<Animator>();
+        ASSERT_TRUE(animator.IsInitialized());
+        // Headless, no renderer is in view.
+        EXPECT_EQ(animator.IsVisible(), c.cullingMode == Animator::kCullAlwaysAnimate);
+        if (c.outputWeight != 1.0f)
+            animator.GetOwnOutput()->SetWeight(c.outputWeight);
+    }
 
     DirectorScheduler& director = *GetDirectorScheduler();
+    // Culled completely, the graph is paused and the pose stays the first
+    // one; culled but updated, the machines advance and nothing is written
+    // in the write pass.
+    const bool advances = c.cullingMode != Animator::kCullCompletely;
+    const ModelPose first = model.Pose(defaults);
     size_t change = 0;
     for (int frame = 0; frame <= run.frames; ++frame)
     {
         SCOPED_TRACE(testing::Message() << run.controller << " frame " << frame);
         for (; change < run.changes.size() && run.changes[change].frame == frame; ++change)
         {
-            const ScriptedChange& c = run.changes[change];
-            const uint32_t id = SamplePlaybackID(c.parameter);
-            if (model.bools.count(c.parameter))
+            const ScriptedChange& ch = run.changes[change];
+            const uint32_t id = SamplePlaybackID(ch.parameter);
+            for (GameObject* go : objects)
             {
-                model.bools[c.parameter] = c.value != 0;
-                ASSERT_EQ(animator.SetBoolID(id, c.value != 0), kAnimatorParameterDone);
+                Animator& animator = *go->QueryComponent<Animator>();
+                if (model.bools.count(ch.parameter))
+                    ASSERT_EQ(animator.SetBoolID(id, ch.value != 0), kAnimatorParameterDone);
+                else
+                    ASSERT_EQ(animator.SetFloatID(id, float(ch.value)), kAnimatorParameterDone);
             }
+            if (model.bools.count(ch.parameter))
+                model.bools[ch.parameter] = ch.value != 0;
             else
-            {
-                model.floats[c.parameter] = c.value;
-                ASSERT_EQ(animator.SetFloatID(id, float(c.value)), kAnimatorParameterDone);
-            }
+                model.floats[ch.parameter] = ch.value;
         }
         if (frame > 0)
         {
-            model.Advance(run.dt);
-            director.SampleTimeWith(1.0f, float(run.dt), float(run.dt), nullptr);
-            director.StepStage(3);
-            director.StepStage(4);
+            if (advances)
+                model.Advance(run.dt);
+            const float dt = float(run.dt);
+            if (c.updateMode == Animator::kUpdateAnimatePhysics)
+            {
+                director.SampleFixedTimeWith(1.0f, dt, dt);
+                director.StepStage(0);
+                director.StepStage(1);
+            }
+            else
+            {
+                director.SampleTimeWith(c.timeStopped ? 0.0f : 1.0f, c.timeStopped ? 0.0f : dt, dt, nullptr);
+                director.StepStage(3);
+                director.StepStage(4);
+            }
         }
-        const ModelPose expected = model.Pose(defaults);
+        const ModelPose pose = advances ? model.Pose(defaults) : first;
         model.Complete();
         if (frame == 0)
             continue;
-        const Vector3f scale = transform.GetLocalScale();
-        const Quaternionf rotation = transform.GetLocalRotation();
-        const float got[kSlotCount][4] = {{scale.x, scale.y, scale.z, 0.0f},
-                                          {rotation.x, rotation.y, rotation.z, rotation.w},
-                                          {renderer.GetColor().a, 0.0f, 0.0f, 0.0f}};
-        for (int s = 0; s < kSlotCount; ++s)
+        const ModelPose expected = AnimatorTestBlend(defaults, pose, c.outputWeight);
+        for (GameObject* go : objects)
         {
-            SCOPED_TRACE(testing::Message() << "slot " << s);
-            // A slot no clip animates keeps the object's own value.
-            const SlotValue& want = expected.slots[s].set ? expected.slots[s] : defaults.slots[s];
-            double sign = 1;
-            if (s == kSlotRotation)
+            const Transform& transform = *go->QueryComponent<Transform>();
+            const Vector3f scale = transform.GetLocalScale();
+            const Quaternionf rotation = transform.GetLocalRotation();
+            const float got[kSlotCount][4] = {
+                {scale.x, scale.y, scale.z, 0.0f},
+                {rotation.x, rotation.y, rotation.z, rotation.w},
+                {go->QueryComponent<SpriteRenderer>()->GetColor().a, 0.0f, 0.0f, 0.0f}};
+            for (int s = 0; s < kSlotCount; ++s)
             {
+                SCOPED_TRACE(testing::Message() << "slot " << s);
+                // Properties wait for a visible renderer unless the animator
+                // always animates.
+                const SlotValue& want =
+                    s == kSlotAlpha && c.cullingMode != Animator::kCullAlwaysAnimate ? defaults.slots[s] : expected.slots[s];
                 double dot = 0;
                 for (int lane = 0; lane < 4; ++lane)
                     dot += got[s][lane] * want.v[lane];
-                sign = dot < 0 ? -1 : 1;
+                const double sign = s == kSlotRotation && dot < 0 ? -1 : 1;
+                for (int lane = 0; lane < kSlotLanes[s]; ++lane)
+                    EXPECT_NEAR(got[s][lane], sign * want.v[lane], 2e-5) << "lane " << lane;
             }
-            for (int lane = 0; lane < kSlotLanes[s]; ++lane)
-                EXPECT_NEAR(got[s][lane], sign * want.v[lane], 2e-5) << "lane " << lane;
         }
     }
-    DestroyObjectHighLevel(&go);
+    // The second goes with the first.
+    for (size_t k = 0; k < objects.size(); ++k)
+        if (k != 1)
+            DestroyObjectHighLevel(objects[k]);
+    if (workers)
+        DestroyJobSystem();
     AnimusAnimation::Destroy();
+}
+
+const AnimatorPlayCase kAnimatorPlayCases[] = {
+    {"always animated"},
+    {"animate physics, at stages 0 and 1", Animator::kCullAlwaysAnimate, Animator::kUpdateAnimatePhysics},
+    {"unscaled time at time scale 0", Animator::kCullAlwaysAnimate, Animator::kUpdateUnscaledTime, 1.0f, true},
+    {"an output of weight 0.5", Animator::kCullAlwaysAnimate, Animator::kUpdateNormal, 0.5f},
+    {"invisible, transforms updated", Animator::kCullUpdateTransforms},
+    {"invisible, culled completely", Animator::kCullCompletely},
+    {"six on four workers", Animator::kCullAlwaysAnimate, Animator::kUpdateNormal, 1.0f, false, 6},
+};
+
+TEST_P(SampleAnimatorPlaybackTest, AnimatorsWriteTheModelsPoseOntoTheirObjects)
+{
+    for (const AnimatorPlayCase& c : kAnimatorPlayCases)
+        PlayAnimators(GetParam(), c);
 }
 
 // Every run at 25 frames a second.
@@ -962,5 +1074,7 @@ const ScriptedRun kSampleRuns[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(SampleControllers, SampleControllerPlaybackTest, ::testing::ValuesIn(kSampleRuns),
+                         [](const ::testing::TestParamInfo<ScriptedRun>& info) { return info.param.controller; });
+INSTANTIATE_TEST_SUITE_P(SampleControllers, SampleAnimatorPlaybackTest, ::testing::ValuesIn(kSampleRuns),
                          [](const ::testing::TestParamInfo<ScriptedRun>& info) { return info.param.controller; });
 } // namespace
