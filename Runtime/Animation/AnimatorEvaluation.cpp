@@ -142,21 +142,11 @@ void EvaluationBindTree(Playable* playable, const AnimationPlayableBindingContex
         EvaluationBindTree(playable->GetInput(port), context, all);
 }
 
-bool EvaluationTreeNeedsRebinding(Playable* playable)
+// A change below marks the root's subtree flag, so the root answers for
+// its tree.
+bool EvaluationTreeNeedsRebinding(const AnimationPlayable& root)
 {
-    if (playable == nullptr)
-        return false;
-    if (playable->GetDataKind() == kPlayableDataAnimation)
-    {
-        AnimationPlayable* animation = static_cast<AnimationPlayable*>(playable);
-        if (animation->GetNeedsRebinding() || animation->GetSubtreeNeedsRebinding() ||
-            !animation->AreBindingsAllocated())
-            return true;
-    }
-    for (int32_t port = 0; port < playable->GetInputCount(); ++port)
-        if (EvaluationTreeNeedsRebinding(playable->GetInput(port)))
-            return true;
-    return false;
+    return root.GetNeedsRebinding() || root.GetSubtreeNeedsRebinding() || !root.AreBindingsAllocated();
 }
 
 Quaternionf EvaluationNormalizedOrIdentity(const Quaternionf& q)
@@ -553,7 +543,7 @@ void AnimatorEvaluationPass::EvaluateInputs(AnimatorEvaluationJob& job, bool pre
     auto ready = [prepare, &data](AnimationPlayable& playable) {
         if (prepare && playable.HaveInputsChanged())
             playable.SetPoseRecord(data.evaluationContext, nullptr);
-        if (EvaluationTreeNeedsRebinding(&playable))
+        if (EvaluationTreeNeedsRebinding(playable))
             EvaluationBindTree(&playable, data.bindingContext, false);
     };
     if (job.inputs.size() == 1 && job.inputs[0].weight == 1.0f)

@@ -1040,6 +1040,49 @@ TEST_P(SampleAnimatorPlaybackTest, AnimatorsWriteTheModelsPoseOntoTheirObjects)
         PlayAnimators(GetParam(), c);
 }
 
+// Written defaults put back what the objects held when bound; cleared
+// bindings are made again by the next frame's evaluation.
+TEST_F(SampleAnimatorPlaybackTest, DefaultsAreWrittenBackAndClearedBindingsAreRemadeLazily)
+{
+    ScriptedRun run{"SteeringStick", {"StickTiltLeft", "StickPress", "StickTiltRight"}, 0.04, 0, {}, {}};
+    AnimatorController* controller = Compile(run);
+    ASSERT_NE(controller, nullptr);
+    AnimusAnimation::Create();
+    GameObject& go = CreateGameObjectWithHideFlags("stick", false, 0, "Transform", "SpriteRenderer", "Animator", nullptr);
+    Transform& transform = *go.QueryComponent<Transform>();
+    SpriteRenderer& renderer = *go.QueryComponent<SpriteRenderer>();
+    Animator& animator = *go.QueryComponent<Animator>();
+    transform.SetLocalScale(Vector3f(1.25f, 0.75f, 1.5f));
+    renderer.SetColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 0.4f));
+    animator.SetControllerReference(PPtr<RuntimeAnimatorController>(controller));
+    go.Activate();
+    ASSERT_EQ(animator.SetBoolID(SamplePlaybackID("Pressed"), true), kAnimatorParameterDone);
+    DirectorScheduler& director = *GetDirectorScheduler();
+    auto frame = [&director] {
+        director.SampleTimeWith(1.0f, 0.04f, 0.04f, nullptr);
+        director.StepStage(3);
+        director.StepStage(4);
+    };
+    for (int i = 0; i < 5; ++i)
+        frame();
+    // Pressed in: the press clip's 0.9 and 0.8 by now.
+    EXPECT_NEAR(transform.GetLocalScale().x, 0.9f, 1e-5f);
+    EXPECT_NEAR(renderer.GetColor().a, 0.8f, 1e-5f);
+
+    animator.WriteDefaultValues();
+    EXPECT_EQ(transform.GetLocalScale(), Vector3f(1.25f, 0.75f, 1.5f));
+    EXPECT_FLOAT_EQ(renderer.GetColor().a, 0.4f);
+
+    animator.ClearBindings();
+    EXPECT_FALSE(animator.IsInitialized());
+    frame();
+    EXPECT_TRUE(animator.IsInitialized());
+    EXPECT_NEAR(transform.GetLocalScale().x, 0.9f, 1e-5f);
+    EXPECT_NEAR(renderer.GetColor().a, 0.8f, 1e-5f);
+    DestroyObjectHighLevel(&go);
+    AnimusAnimation::Destroy();
+}
+
 // Every run at 25 frames a second.
 const ScriptedRun kSampleRuns[] = {
     // The intro grows over its half second; the exit point at its end
