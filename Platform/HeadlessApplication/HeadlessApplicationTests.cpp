@@ -596,8 +596,11 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         // the Left-handed one off first), the Volume handle dragged from 0.5
         // by 18 and 36 of its 300 pixels, the Brightness bar held at 0.3 of
         // its length paged once by its handle's size (0.2, stepped to the
-        // quarter), which brings the handle under the press.
+        // quarter), which brings the handle under the press. Half a second
+        // in, the title logo's intro ends: its closing event reaches the
+        // logo's call log (frame 16 of the menu at the fixed step).
         "UI: Settings click",
+        "CallLog: Title Logo Log Title: intro done",
         "UI: Sound False",
         "UI: Hand Left False",
         "UI: Hand Right True",

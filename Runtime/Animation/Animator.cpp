@@ -236,6 +236,7 @@ void Animator::AddBoundOutput(PlayableOutput& output)
     Playable* source = output.GetUsableSource();
     m_BoundOutputs.push_back({handle, source != nullptr ? source->GetHandle() : NullPlayableHandle(),
                               output.GetSourcePort()});
+    ReleaseControllerBindings();
     PushCullingToPlayables();
     CollectControllerPlayables();
 }

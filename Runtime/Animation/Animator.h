@@ -176,6 +176,9 @@ public:
     // playable when the animator is not added to its manager. Refused while
     // properties are written.
     void ClearBindings();
+    // Frees the controller bindings alone (the bound outputs changed): the
+    // next evaluation binds again.
+    void ReleaseControllerBindings();
     // Every bound transform and property takes the value it held when bound.
     void WriteDefaultValues();
     bool IsWritingProperties() const { return m_WritingProperties; }

@@ -277,12 +277,8 @@ const animus::ValueArray* Animator::GetEvaluatedValues() const
     return m_BindingData != nullptr ? m_BindingData->values : nullptr;
 }
 
-void Animator::ClearBindings()
+void Animator::ReleaseControllerBindings()
 {
-    if (m_WritingProperties)
-        return;
-    // Whatever took something from the animator lets go of it first.
-    GetEventManager().InvokeEvent(*this, 3);
     if (m_BindingData != nullptr)
     {
         AnimatorBindingData* data = m_BindingData;
@@ -291,10 +287,19 @@ void Animator::ClearBindings()
     }
     if (AnimatorControllerPlayable* own = GetOwnControllerPlayable())
         EvaluationUnbindTree(own);
-    DropStaleOutputs();
     for (const BoundOutput& bound : m_BoundOutputs)
         if (PlayableOutput* output = bound.output.Get())
             EvaluationUnbindTree(EvaluationRootPlayable(output->GetUsableSource(), output->GetSourcePort()));
+}
+
+void Animator::ClearBindings()
+{
+    if (m_WritingProperties)
+        return;
+    // Whatever took something from the animator lets go of it first.
+    GetEventManager().InvokeEvent(*this, 3);
+    DropStaleOutputs();
+    ReleaseControllerBindings();
     if (!IsAddedToManager() && m_Graph.IsValid())
     {
         if (PlayableGraph* graph = m_Graph.Get())

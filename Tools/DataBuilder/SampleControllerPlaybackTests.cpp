@@ -21,6 +21,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationPlayable.h"
+#include "Runtime/Animation/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimusAnimation.h"
 #include "Runtime/Animation/AnimatorController.h"
@@ -31,6 +32,7 @@
 #include "Runtime/Animation/ClipBindingSet.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/EventManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
@@ -1073,12 +1075,85 @@ TEST_F(SampleAnimatorPlaybackTest, DefaultsAreWrittenBackAndClearedBindingsAreRe
     EXPECT_EQ(transform.GetLocalScale(), Vector3f(1.25f, 0.75f, 1.5f));
     EXPECT_FLOAT_EQ(renderer.GetColor().a, 0.4f);
 
+    // Clearing tells the animator's listeners first (event kind 3).
+    int cleared = 0;
+    EventCallback listener = [](void* count, Object*, int kind) { *static_cast<int*>(count) += kind == 3 ? 1 : 0; };
+    GetEventManager().AddEvent(animator, listener, &cleared);
     animator.ClearBindings();
+    EXPECT_EQ(cleared, 1);
+    GetEventManager().RemoveEvent(animator, listener, &cleared);
     EXPECT_FALSE(animator.IsInitialized());
     frame();
     EXPECT_TRUE(animator.IsInitialized());
     EXPECT_NEAR(transform.GetLocalScale().x, 0.9f, 1e-5f);
     EXPECT_NEAR(renderer.GetColor().a, 0.8f, 1e-5f);
+    DestroyObjectHighLevel(&go);
+    AnimusAnimation::Destroy();
+}
+
+// An output of another graph that targets the animator joins its job: the
+// own controller playable (the title's scale) first, then the other (the
+// stick held: scale and alpha) laid over it at the output's weight 0.5.
+// Binding is made again for the clips of both.
+TEST_F(SampleAnimatorPlaybackTest, TwoOutputsAreBlendedInOneJobTheOwnControllerFirst)
+{
+    ScriptedRun title{"TitleLogo", {"TitleIntro", "TitlePulse"}, 0.04, 0, {}, {}};
+    ScriptedRun stick{"SteeringStick", {"StickTiltLeft", "StickPress", "StickTiltRight"}, 0.04, 0, {}, {}};
+    AnimatorController* titleController = Compile(title);
+    AnimatorController* stickController = Compile(stick);
+    ASSERT_NE(titleController, nullptr);
+    ASSERT_NE(stickController, nullptr);
+    AnimusAnimation::Create();
+    GameObject& go = CreateGameObjectWithHideFlags("both", false, 0, "Transform", "SpriteRenderer", "Animator", nullptr);
+    Transform& transform = *go.QueryComponent<Transform>();
+    SpriteRenderer& renderer = *go.QueryComponent<SpriteRenderer>();
+    Animator& animator = *go.QueryComponent<Animator>();
+    transform.SetLocalScale(Vector3f(1.25f, 0.75f, 1.5f));
+    renderer.SetColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 0.4f));
+    animator.SetControllerReference(PPtr<RuntimeAnimatorController>(titleController));
+    go.Activate();
+    ASSERT_TRUE(animator.IsInitialized());
+
+    graph = PlayableGraph::Create().Get();
+    auto* playable = new AnimatorControllerPlayable();
+    graph->AddPlayable(playable);
+    playable->SetAnimatorController(stickController);
+    auto* output = new AnimationPlayableOutput(graph, 0);
+    graph->AddOutput(output);
+    output->SetSourcePlayable(playable);
+    output->SetWeight(0.5f);
+    output->SetTarget(&animator);
+    // Game time, advanced in stage 3 as the animator's own graph.
+    graph->SetTimeUpdateMode(1);
+    graph->SetUpdateStage(3);
+    graph->Play();
+    EXPECT_EQ(animator.GetBoundOutputCount(), 2u);
+    // The bound outputs changed: bound again at the next evaluation.
+    EXPECT_FALSE(animator.IsInitialized());
+    DirectorScheduler& director = *GetDirectorScheduler();
+    auto frame = [&director] {
+        director.SampleTimeWith(1.0f, 0.04f, 0.04f, nullptr);
+        director.StepStage(3);
+        director.StepStage(4);
+    };
+    // The title's controller has no "Pressed": done on one, missing on the
+    // other.
+    EXPECT_EQ(animator.SetBoolID(SamplePlaybackID("Pressed"), true),
+              kAnimatorParameterDone | kAnimatorParameterMissing);
+    for (int i = 0; i < 5; ++i)
+        frame();
+    // 0.2 s in: the intro's Hermite segment from 0.5 to 1 over h = 0.5 s
+    // with both slopes 1, at s = 0.4 (0.7); the press (0.1 s) is at 0.9
+    // (x and y).
+    const double u = 0.4, h = 0.5;
+    const double intro = 0.5 * (2 * u * u * u - 3 * u * u + 1) + (u * u * u - 2 * u * u + u) * h +
+                         (-2 * u * u * u + 3 * u * u) + (u * u * u - u * u) * h;
+    EXPECT_TRUE(animator.IsInitialized());
+    EXPECT_NEAR(transform.GetLocalScale().x, 0.5 * intro + 0.5 * 0.9, 1e-5);
+    EXPECT_NEAR(transform.GetLocalScale().z, 1.0, 1e-5);
+    // Alpha: the title does not animate it, so the stick's 0.8 lies over the
+    // default 0.4.
+    EXPECT_NEAR(renderer.GetColor().a, 0.5 * 0.4 + 0.5 * 0.8, 1e-5);
     DestroyObjectHighLevel(&go);
     AnimusAnimation::Destroy();
 }
