@@ -719,6 +719,12 @@ void AnimatorEvaluationPass::FireAnimationEvents(Animator& animator, AnimatorEva
 bool AnimatorEvaluationPass::SendBehaviourMessages(Animator& animator, uint32_t mask)
 {
     bool sent = false;
+    // Nothing without behaviours.
+    bool anyBehaviours = false;
+    for (AnimatorControllerPlayable* playable : animator.GetControllerPlayables())
+        anyBehaviours = anyBehaviours || playable->HasStateMachineBehaviours();
+    if (!anyBehaviours)
+        return false;
     const dynamic_array<AnimatorControllerPlayable*> playables(animator.GetControllerPlayables());
     dynamic_array<PlayableHandle> handles(kMemTempAlloc);
     for (AnimatorControllerPlayable* playable : playables)
@@ -877,9 +883,9 @@ void Animator::EvaluateBoundOutputs(PlayableOutput* const* outputs, int32_t coun
         for (AnimatorEvaluationJob& job : jobs)
         {
             Animator& animator = *job.animator;
-            for (AnimatorControllerPlayable* playable : dynamic_array<AnimatorControllerPlayable*>(
-                     animator.GetControllerPlayables()))
-                playable->AdvanceFirstEval();
+            const dynamic_array<AnimatorControllerPlayable*>& playables = animator.GetControllerPlayables();
+            for (size_t p = 0; p < playables.size(); ++p)
+                playables[p]->AdvanceFirstEval();
             if (animator.IsInitialized())
                 AnimatorEvaluationPass::ApplyRootMotion(animator);
             if (animator.IsInitialized() && !animator.IsVisible() &&
