@@ -179,7 +179,9 @@ public:
     // Frees the controller bindings alone (the bound outputs changed): the
     // next evaluation binds again.
     void ReleaseControllerBindings();
-    // Every bound transform and property takes the value it held when bound.
+    // Before bindings are rebuilt: every bound property takes the value last
+    // evaluated, every bound transform the value it held when bound (the
+    // animator's own transform left alone when root motion is applied).
     void WriteDefaultValues();
     bool IsWritingProperties() const { return m_WritingProperties; }
 

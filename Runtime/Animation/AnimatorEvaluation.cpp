@@ -450,12 +450,21 @@ void Animator::WriteDefaultValues()
     AnimatorBindingData* data = m_BindingData;
     if (data == nullptr)
         return;
-    const animation::ControllerBindings& bound = data->bindings;
-    animation::WriteTransformValues(bound, bound.defaultPositions.data(), bound.defaultRotations.data(),
-                                    bound.defaultScales.data(), nullptr, 0);
+    // The properties keep what was last evaluated; the transforms go back.
+    const animus::ValueArray& values = *data->values;
+    for (size_t i = 0; i < data->floats.size(); ++i)
+        data->floats[i] = values.m_FloatValues[i];
+    for (size_t i = 0; i < data->objects.size(); ++i)
+        data->objects[i] = InstanceID(values.m_IntValues[i]);
     m_WritingProperties = true;
-    animation::WriteBoundProperties(bound, bound.defaultFloats.data(), bound.defaultObjects.data());
+    animation::WriteBoundProperties(data->bindings, data->floats.data(), data->objects.data());
     m_WritingProperties = false;
+    if (m_BindingData == nullptr)
+        return;
+    const animation::ControllerBindings& bound = data->bindings;
+    const Transform* own = m_ApplyRootMotion ? GetGameObject().QueryComponent<Transform>() : nullptr;
+    animation::WriteTransformValues(bound, bound.defaultPositions.data(), bound.defaultRotations.data(),
+                                    bound.defaultScales.data(), own, 0);
 }
 
 float AnimatorEvaluationPass::PassTime(const Animator& animator, float graphTime)

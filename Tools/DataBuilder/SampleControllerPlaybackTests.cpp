@@ -1042,8 +1042,9 @@ TEST_P(SampleAnimatorPlaybackTest, AnimatorsWriteTheModelsPoseOntoTheirObjects)
         PlayAnimators(GetParam(), c);
 }
 
-// Written defaults put back what the objects held when bound; cleared
-// bindings are made again by the next frame's evaluation.
+// Written defaults put back what the transforms held when bound and the
+// properties' evaluated values; cleared bindings are made again by the next
+// frame's evaluation.
 TEST_F(SampleAnimatorPlaybackTest, DefaultsAreWrittenBackAndClearedBindingsAreRemadeLazily)
 {
     ScriptedRun run{"SteeringStick", {"StickTiltLeft", "StickPress", "StickTiltRight"}, 0.04, 0, {}, {}};
@@ -1071,9 +1072,12 @@ TEST_F(SampleAnimatorPlaybackTest, DefaultsAreWrittenBackAndClearedBindingsAreRe
     EXPECT_NEAR(transform.GetLocalScale().x, 0.9f, 1e-5f);
     EXPECT_NEAR(renderer.GetColor().a, 0.8f, 1e-5f);
 
+    // The transforms go back to their bound values, the properties keep the
+    // evaluated ones.
+    renderer.SetColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 0.1f));
     animator.WriteDefaultValues();
     EXPECT_EQ(transform.GetLocalScale(), Vector3f(1.25f, 0.75f, 1.5f));
-    EXPECT_FLOAT_EQ(renderer.GetColor().a, 0.4f);
+    EXPECT_NEAR(renderer.GetColor().a, 0.8f, 1e-5f);
 
     // Clearing tells the animator's listeners first (event kind 3).
     int cleared = 0;
