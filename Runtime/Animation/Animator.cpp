@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Animator.h"
 
 #include "Runtime/Animation/AnimationEvent.h"
+#include "Runtime/Animation/AnimationMessages.h"
 #include "Runtime/Animation/AnimationPlayableOutput.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Avatar.h"
@@ -100,6 +101,10 @@ void Animator::InitializeClass()
     SetAnimatorPlayableHooks(&hooks);
     GetMessageHandler().SetMessageCallback(TypeOf<Animator>(), kOnDidAddComponent, &AnimatorComponentAdded,
                                            TypeOf<Dorod::Component>());
+    GetMessageHandler().SetMessageCallback(TypeOf<Animator>(), kOnDidModifyAnimatorController,
+                                           &Animator::OnControllerModified, nullptr);
+    GetMessageHandler().SetMessageCallback(TypeOf<Animator>(), kOnDidModifyAvatar, &Animator::OnAvatarModified,
+                                           nullptr);
 }
 
 void Animator::CleanupClass()
@@ -463,6 +468,7 @@ void Animator::CreateControllerPlayable()
     graph->AddPlayable(playable);
     playable->SetAnimatorController(controller);
     m_OwnControllerPlayable = playable->GetHandle();
+    controller->GetUserList().AddUser(m_ControllerUser);
     if (PlayableOutput* output = m_OwnOutput.Get())
         output->SetSourcePlayable(playable);
     if (IsAddedToManager())
@@ -474,6 +480,7 @@ void Animator::ReleaseControllerPlayable()
     PlayableGraph* graph = m_Graph.Get();
     const PlayableHandle own = m_OwnControllerPlayable;
     m_OwnControllerPlayable = PlayableHandle();
+    m_ControllerUser.Unlink();
     if (graph != nullptr && own.IsValid())
     {
         if (PlayableOutput* output = m_OwnOutput.Get())

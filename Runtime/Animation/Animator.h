@@ -9,6 +9,7 @@
 #include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Director/ObjectUserList.h"
 #include "Runtime/Director/PlayableHandle.h"
 #include "Runtime/Utilities/CoreString.h"
 #include "Runtime/Utilities/DynamicArray.h"
@@ -192,6 +193,9 @@ public:
     static void EvaluateBoundOutputs(PlayableOutput* const* outputs, int32_t count, bool prepare, bool write,
                                      bool forced);
     // The stage callbacks of the animation outputs.
+    // The controller or avatar changed or is going away.
+    static void OnControllerModified(Object* receiver, int, MessageData*);
+    static void OnAvatarModified(Object* receiver, int, MessageData*);
     static void PreparePassCallback(PlayableOutput* const* outputs, int32_t count, int32_t stage);
     static void WritePassCallback(PlayableOutput* const* outputs, int32_t count, int32_t stage);
     // The root motion of the last prepare pass, in world space.
@@ -256,6 +260,10 @@ private:
     bool m_HasTransformHierarchy = true;
     bool m_AllowConstantClipSamplingOptimization = true;
     AnimatorBindingData* m_BindingData = nullptr;
+    // The animator's places in its controller's and avatar's user lists: a
+    // change (or the asset's destruction) clears the bindings.
+    ObjectUserNode m_ControllerUser{this};
+    ObjectUserNode m_AvatarUser{this};
     bool m_WritingProperties = false;
     bool m_EventPass = false;
     bool m_RootMotionPass = false;

@@ -306,6 +306,7 @@ void Animator::ClearBindings()
             graph->Stop();
         ReleaseControllerPlayable();
     }
+    m_AvatarUser.Unlink();
 }
 
 void Animator::Rebind()
@@ -315,6 +316,8 @@ void Animator::Rebind()
     ClearBindings();
     Avatar* avatar = m_Avatar.Get();
     const animus::AvatarConstant* avatarConstant = avatar != nullptr ? avatar->GetAsset() : nullptr;
+    if (avatar != nullptr)
+        avatar->GetUserList().AddUser(m_AvatarUser);
     // Without an avatar the animator's own hierarchy is the rig.
     if (avatarConstant == nullptr && !m_HasTransformHierarchy)
         return;
@@ -443,6 +446,18 @@ void Animator::Rebind()
                 EvaluationBindTree(root, binding, true);
                 root->SetPoseRecord(evaluation, nullptr);
             }
+}
+
+void Animator::OnControllerModified(Object* receiver, int, MessageData*)
+{
+    Animator& animator = *static_cast<Animator*>(receiver);
+    animator.ClearBindings();
+    animator.ReleaseControllerPlayable();
+}
+
+void Animator::OnAvatarModified(Object* receiver, int, MessageData*)
+{
+    static_cast<Animator*>(receiver)->ClearBindings();
 }
 
 void Animator::WriteDefaultValues()

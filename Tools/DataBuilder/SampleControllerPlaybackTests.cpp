@@ -20,6 +20,7 @@
 #include "Tools/DataBuilder/GameDescription.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationMessages.h"
 #include "Runtime/Animation/AnimationPlayable.h"
 #include "Runtime/Animation/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Animator.h"
@@ -1091,6 +1092,15 @@ TEST_F(SampleAnimatorPlaybackTest, DefaultsAreWrittenBackAndClearedBindingsAreRe
     EXPECT_TRUE(animator.IsInitialized());
     EXPECT_NEAR(transform.GetLocalScale().x, 0.9f, 1e-5f);
     EXPECT_NEAR(renderer.GetColor().a, 0.8f, 1e-5f);
+
+    // A change of the controller clears the bindings and releases its
+    // playable; the next frame makes both again.
+    controller->GetUserList().SendMessage(kOnDidModifyAnimatorController, nullptr);
+    EXPECT_FALSE(animator.IsInitialized());
+    EXPECT_EQ(animator.GetOwnControllerPlayable(), nullptr);
+    frame();
+    EXPECT_TRUE(animator.IsInitialized());
+    EXPECT_NE(animator.GetOwnControllerPlayable(), nullptr);
     DestroyObjectHighLevel(&go);
     AnimusAnimation::Destroy();
 }
