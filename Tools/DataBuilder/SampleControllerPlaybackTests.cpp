@@ -858,6 +858,9 @@ struct AnimatorPlayCase
     // Animators on the worker threads: two in one hierarchy (parent and
     // child) and the rest on objects of their own.
     int animators = 1;
+    // Root motion applied: the root's position and rotation belong to the
+    // motion (none in these clips, so they stay); its scale is written.
+    bool applyRootMotion = false;
 };
 
 void AnimatorTestDefaults(ModelPose& defaults)
@@ -929,6 +932,7 @@ void SampleAnimatorPlaybackTest::PlayAnimators(const ScriptedRun& run, const Ani
         animator.SetControllerReference(PPtr<RuntimeAnimatorController>(controller));
         animator.SetCullingMode(c.cullingMode);
         animator.SetUpdateMode(c.updateMode);
+        animator.SetApplyRootMotion(c.applyRootMotion);
         objects.push_back(&go);
     }
     for (GameObject* go : objects)
@@ -1007,8 +1011,9 @@ void SampleAnimatorPlaybackTest::PlayAnimators(const ScriptedRun& run, const Ani
                 SCOPED_TRACE(testing::Message() << "slot " << s);
                 // Properties wait for a visible renderer unless the animator
                 // always animates.
-                const SlotValue& want =
-                    s == kSlotAlpha && c.cullingMode != Animator::kCullAlwaysAnimate ? defaults.slots[s] : expected.slots[s];
+                const bool kept = (s == kSlotAlpha && c.cullingMode != Animator::kCullAlwaysAnimate) ||
+                                  (s == kSlotRotation && c.applyRootMotion);
+                const SlotValue& want = kept ? defaults.slots[s] : expected.slots[s];
                 double dot = 0;
                 for (int lane = 0; lane < 4; ++lane)
                     dot += got[s][lane] * want.v[lane];
@@ -1035,6 +1040,7 @@ const AnimatorPlayCase kAnimatorPlayCases[] = {
     {"invisible, transforms updated", Animator::kCullUpdateTransforms},
     {"invisible, culled completely", Animator::kCullCompletely},
     {"six on four workers", Animator::kCullAlwaysAnimate, Animator::kUpdateNormal, 1.0f, false, 6},
+    {"root motion applied", Animator::kCullAlwaysAnimate, Animator::kUpdateNormal, 1.0f, false, 1, true},
 };
 
 TEST_P(SampleAnimatorPlaybackTest, AnimatorsWriteTheModelsPoseOntoTheirObjects)
