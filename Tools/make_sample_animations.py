@@ -9,7 +9,8 @@ them into their runtime forms, Tools/DataBuilder/README.md):
                                              sprite renderer's alpha ("m_Color.a") from 1 to 0.8
   Animations/FlameFrames.json  FlameFrames   the ship's flame: the sprite renderer's sprite stepping through
                                              the frames "Flame" and "Ember" at 12 frames a second, looping
-  Animations/TitleIntro.json   TitleIntro    the title growing from 0.5 to 1 over half a second
+  Animations/TitleIntro.json   TitleIntro    the title growing from 0.5 to 1 over half a second, an event at its
+                                             end calling Log("Title: intro done") on the logo's scripts
   Animations/StickTiltLeft.json, Animations/StickTiltRight.json
                                StickTiltLeft, StickTiltRight  the stick leaning 15 degrees to either side
   Animations/MenuOpen.json     MenuOpen      a menu screen's scale from 0.9 to 1 over 0.2 s
@@ -91,6 +92,8 @@ def title_intro():
             key(0.0, [0.5, 0.5, 1.0], out_slope=[1.0, 1.0, 0.0]),
             key(0.5, [1.0, 1.0, 1.0], in_slope=[1.0, 1.0, 0.0]),
         ]}],
+        # At its end the intro tells the logo's CallLog.
+        "events": [{"time": 0.5, "function": "Log", "data": "Title: intro done"}],
     }
 
 

@@ -607,8 +607,11 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         // the Left-handed one off first), the Volume handle dragged from 0.5
         // by 18 and 36 of its 300 pixels, the Brightness bar held at 0.3 of
         // its length paged once by its handle's size (0.2, stepped to the
-        // quarter), which brings the handle under the press.
+        // quarter), which brings the handle under the press. Half a second
+        // in, the title logo's intro ends: its closing event reaches the
+        // logo's call log (frame 16 of the menu at the fixed step).
         "UI: Settings click",
+        "CallLog: Title Logo Log Title: intro done",
         "UI: Sound False",
         "UI: Hand Left False",
         "UI: Hand Right True",
@@ -1135,7 +1138,8 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // tiles' images and labels, the scroll bar with its track and handle;
     // the buttons' vertical group; and the settings' two rows: their
     // horizontal groups and their labels' and controls' layout elements),
-    // the title's slide, the star ring's spinner and beat, the comet's path
+    // the title's slide and its logo's call log (the intro's end event), the
+    // star ring's spinner and beat, the comet's path
     // and follower, the tick hub and the audio manager made by their
     // singletons, and the director's social service, and the game centre's
     // reporter (the boot script signs in), and the level catalogue's stage
@@ -1144,8 +1148,8 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // the HUD's developer panel's twelve (the canvas's raycaster, the panel,
     // its veil's image, the Dev button's image, button and label, in the
     // prefab and its copy); and eleven of the ships' weapon and option
-    // prefabs.
-    EXPECT_NE(out.find(" objects alive, 195 scripts running\n"), std::string::npos) << out;
+    // prefabs; and the title logo's call logger.
+    EXPECT_NE(out.find(" objects alive, 196 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with

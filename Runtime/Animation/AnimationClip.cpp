@@ -119,6 +119,9 @@ void AnimationClip::AwakeAfterLoad(int awakeMode)
     (void)awakeMode;
     NotifyUsers(kOnDidModifyMotion);
     m_CachedRange = std::make_pair(kInfinity, -kInfinity);
+    // Worked out here, on the main thread: the graphs that play the clip read
+    // it from several job workers at once.
+    GetRange();
 }
 
 void AnimationClip::SetName(const char* name)

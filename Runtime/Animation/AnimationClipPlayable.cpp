@@ -336,7 +336,7 @@ void AnimationClipPlayable::EvaluateRootMotion(const AnimationPlayableEvaluation
     // times wrapping as the current one's sign says.
     const bool motion = context.rootMotion || context.human;
     const ClipTimes times = GetClipTimes();
-    animus::memory::AnimusAllocator scratch(kMemTempJobAlloc);
+    animus::memory::AnimusAllocator scratch(kMemTempAlloc);
     const animus::Clip* curves = m_ClipConstant->m_Clip.Get();
     animus::ClipOutput* previous = nullptr;
     if (motion && curves != nullptr && m_ClipMemory != nullptr && m_ClipOutput != nullptr)
@@ -430,7 +430,7 @@ void AnimationClipPlayable::EvaluateTarget(const AnimationPlayableEvaluationCont
     if (curves == nullptr)
         return;
     // Sampled on copies, so that this frame's sampling state stays as it is.
-    animus::memory::AnimusAllocator scratch(kMemTempJobAlloc);
+    animus::memory::AnimusAllocator scratch(kMemTempAlloc);
     animus::ClipMemory* memory = animus::CopyClipMemory(*m_ClipMemory, scratch);
     animus::ClipOutput* sample = animus::CreateClipOutputForClip(*curves, scratch);
     if (memory != nullptr && sample != nullptr)
@@ -650,7 +650,7 @@ void AnimationClipPlayable::CorrectPose(const AnimationPlayableEvaluationContext
         return;
     animus::ValueArray& out = *output.values;
     const animus::ValueArrayMask& mask = *output.mask;
-    animus::memory::AnimusAllocator scratch(kMemTempJobAlloc);
+    animus::memory::AnimusAllocator scratch(kMemTempAlloc);
     if (removeRootMotion)
         animus::RemoveGenericRootMotion(*avatar, context.nodeValueMap, context.nodeValueMapCount,
                                         output.motion->m_MotionX, out, scratch);

@@ -271,7 +271,7 @@ void AnimationLayerMixerPlayable::Blend(bool rootMotionPass, const AnimationPlay
         animus::ResetMotionOutput(*output.motion);
     if (output.values == nullptr || output.mask == nullptr)
         return;
-    animus::memory::AnimusAllocator scratch(kMemTempJobAlloc);
+    animus::memory::AnimusAllocator scratch(kMemTempAlloc);
     animus::ValueArray* base = animus::CreateValueArray(context.valueConstant, scratch);
     if (base == nullptr)
         return;

@@ -49,7 +49,7 @@ void AnimationMixerPlayable::Blend(bool rootMotionPass, const AnimationPlayableE
                                    const AnimationPlayableEvaluationInput& input,
                                    AnimationPlayableEvaluationOutput& output)
 {
-    dynamic_array<MixerGathered> gathered(kMemTempJobAlloc);
+    dynamic_array<MixerGathered> gathered(kMemTempAlloc);
     for (int32_t port = 0; port < GetInputCount(); ++port)
     {
         const float weight = GetInputWeight(port);
@@ -105,7 +105,7 @@ void AnimationMixerPlayable::Blend(bool rootMotionPass, const AnimationPlayableE
         animus::MotionOutputClear(*output.motion);
     float totalWeight = 0.0f;
 
-    animus::memory::AnimusAllocator scratch(kMemTempJobAlloc);
+    animus::memory::AnimusAllocator scratch(kMemTempAlloc);
     animus::ValueArrayWeight* weights = animus::CreateValueArrayWeight(context.valueConstant, scratch);
     animus::ValueArray* values = animus::CreateValueArray(context.valueConstant, scratch);
     animus::ValueArrayMask* mask = animus::CreateValueArrayMask(context.valueConstant, scratch);

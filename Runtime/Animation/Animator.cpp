@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Animator.h"
 
 #include "Runtime/Animation/AnimationEvent.h"
+#include "Runtime/Animation/AnimationMessages.h"
 #include "Runtime/Animation/AnimationPlayableOutput.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Avatar.h"
@@ -95,9 +96,15 @@ void Animator::InitializeClass()
     hooks.detach = &AnimatorDetachOutput;
     hooks.sourceChanged = &AnimatorSourceChanged;
     hooks.updateMode = &AnimatorUpdateModeOf;
+    hooks.firstPass = &Animator::PreparePassCallback;
+    hooks.secondPass = &Animator::WritePassCallback;
     SetAnimatorPlayableHooks(&hooks);
     GetMessageHandler().SetMessageCallback(TypeOf<Animator>(), kOnDidAddComponent, &AnimatorComponentAdded,
                                            TypeOf<Dorod::Component>());
+    GetMessageHandler().SetMessageCallback(TypeOf<Animator>(), kOnDidModifyAnimatorController,
+                                           &Animator::OnControllerModified, nullptr);
+    GetMessageHandler().SetMessageCallback(TypeOf<Animator>(), kOnDidModifyAvatar, &Animator::OnAvatarModified,
+                                           nullptr);
 }
 
 void Animator::CleanupClass()
@@ -108,12 +115,16 @@ void Animator::CleanupClass()
 void Animator::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
+    if (m_WritingProperties)
+        return;
+    Rebind();
     SetupCulling();
 }
 
 void Animator::Deactivate(int deactivateMode)
 {
     Super::Deactivate(deactivateMode);
+    ClearBindings();
     StopWatchingRenderers();
 }
 
@@ -191,15 +202,10 @@ void Animator::OnRendererEvent(void* userData, Object* sender, int eventKind)
     }
 }
 
-void Animator::SetVisible(bool visible)
-{
-    m_Visible = visible;
-    if (IsAddedToManager())
-        PushCullingToPlayables();
-}
-
 void Animator::CleanupBeforeDestroy()
 {
+    m_WritingProperties = false;
+    ClearBindings();
     StopWatchingRenderers();
     if (m_Graph.IsValid())
     {
@@ -235,6 +241,7 @@ void Animator::AddBoundOutput(PlayableOutput& output)
     Playable* source = output.GetUsableSource();
     m_BoundOutputs.push_back({handle, source != nullptr ? source->GetHandle() : NullPlayableHandle(),
                               output.GetSourcePort()});
+    ReleaseControllerBindings();
     PushCullingToPlayables();
     CollectControllerPlayables();
 }
@@ -461,6 +468,7 @@ void Animator::CreateControllerPlayable()
     graph->AddPlayable(playable);
     playable->SetAnimatorController(controller);
     m_OwnControllerPlayable = playable->GetHandle();
+    controller->GetUserList().AddUser(m_ControllerUser);
     if (PlayableOutput* output = m_OwnOutput.Get())
         output->SetSourcePlayable(playable);
     if (IsAddedToManager())
@@ -472,6 +480,7 @@ void Animator::ReleaseControllerPlayable()
     PlayableGraph* graph = m_Graph.Get();
     const PlayableHandle own = m_OwnControllerPlayable;
     m_OwnControllerPlayable = PlayableHandle();
+    m_ControllerUser.Unlink();
     if (graph != nullptr && own.IsValid())
     {
         if (PlayableOutput* output = m_OwnOutput.Get())

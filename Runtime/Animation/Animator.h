@@ -9,18 +9,25 @@
 #include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Director/ObjectUserList.h"
 #include "Runtime/Director/PlayableHandle.h"
 #include "Runtime/Utilities/CoreString.h"
 #include "Runtime/Utilities/DynamicArray.h"
+#include "Runtime/Utilities/Math/Vector3f.h"
 
 #include <cstdint>
 
 class AnimatorControllerPlayable;
 class Avatar;
+struct AnimatorBindingData;
 class Playable;
 class PlayableGraph;
 class PlayableOutput;
 class RuntimeAnimatorController;
+namespace animus
+{
+struct ValueArray;
+}
 
 // Parameter call results, bit values ORed over the controller playables.
 enum AnimatorParameterCode : int32_t
@@ -42,6 +49,7 @@ public:
     // Constructed by the class factory (or a subclass) under label; not
     // registered. Main thread, or the loading thread for mode 1.
     Animator(MemLabel label, ObjectCreationMode mode);
+    ~Animator() override;
 
     // Class callbacks, run by the type registry at engine start-up and
     // shutdown on the main thread.
@@ -153,6 +161,52 @@ public:
 
     void CleanupBeforeDestroy() override;
 
+    // ---- Binding (AnimatorEvaluation.cpp). The animator is initialized
+    // once its controller's clips are bound to the transforms and
+    // properties under it; evaluation rebinds an animator that is not.
+    bool IsInitialized() const;
+    // Clears, then binds the bound outputs' clips (the controller's own
+    // binding set when only the own output feeds the animator, else a set
+    // built from every bound output's clips) under the avatar root. Refused
+    // while properties are written, without a game object or when it is
+    // inactive; without an avatar and without a transform hierarchy the
+    // animator stays uninitialized.
+    void Rebind();
+    // Tells the animator's listeners (event kind 3), releases the bindings,
+    // unbinds the playables; stops the graph and releases the controller
+    // playable when the animator is not added to its manager. Refused while
+    // properties are written.
+    void ClearBindings();
+    // Frees the controller bindings alone (the bound outputs changed): the
+    // next evaluation binds again.
+    void ReleaseControllerBindings();
+    // Before bindings are rebuilt: every bound property takes the value last
+    // evaluated, every bound transform the value it held when bound (the
+    // animator's own transform left alone when root motion is applied).
+    void WriteDefaultValues();
+    bool IsWritingProperties() const { return m_WritingProperties; }
+
+    // ---- Evaluation (AnimatorEvaluation.cpp): the prepare pass advances
+    // and fires events, messages and root motion, the write pass writes
+    // the pose; both run their per-animator work in worker jobs. forced
+    // evaluates disabled animators too.
+    static void EvaluateBoundOutputs(PlayableOutput* const* outputs, int32_t count, bool prepare, bool write,
+                                     bool forced);
+    // The stage callbacks of the animation outputs.
+    // The controller or avatar changed or is going away.
+    static void OnControllerModified(Object* receiver, int, MessageData*);
+    static void OnAvatarModified(Object* receiver, int, MessageData*);
+    static void PreparePassCallback(PlayableOutput* const* outputs, int32_t count, int32_t stage);
+    static void WritePassCallback(PlayableOutput* const* outputs, int32_t count, int32_t stage);
+    // The root motion of the last prepare pass, in world space.
+    Vector3f GetDeltaPosition() const;
+    Vector3f GetVelocity() const;
+    Vector3f GetAngularVelocity() const;
+    bool GetFirstEval() const;
+    // The values of the last evaluation (null when not initialized).
+    const animus::ValueArray* GetEvaluatedValues() const;
+    AnimatorBindingData* GetBindingData() const { return m_BindingData; }
+
     // ---- The animator's own graph: one output "AnimatorOuput" that plays
     // the controller playable of m_Controller. Made when the animator is
     // added to its manager (played then, stopped when removed), destroyed
@@ -168,6 +222,8 @@ public:
     AnimatorControllerPlayable* GetOwnControllerPlayable() const;
 
 private:
+    friend struct AnimatorBindingData;
+    friend struct AnimatorEvaluationPass;
     struct BoundOutput
     {
         PlayableOutputHandle output;
@@ -203,4 +259,12 @@ private:
     bool m_LinearVelocityBlending = false;
     bool m_HasTransformHierarchy = true;
     bool m_AllowConstantClipSamplingOptimization = true;
+    AnimatorBindingData* m_BindingData = nullptr;
+    // The animator's places in its controller's and avatar's user lists: a
+    // change (or the asset's destruction) clears the bindings.
+    ObjectUserNode m_ControllerUser{this};
+    ObjectUserNode m_AvatarUser{this};
+    bool m_WritingProperties = false;
+    bool m_EventPass = false;
+    bool m_RootMotionPass = false;
 };

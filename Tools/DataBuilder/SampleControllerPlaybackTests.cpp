@@ -20,20 +20,31 @@
 #include "Tools/DataBuilder/GameDescription.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationMessages.h"
 #include "Runtime/Animation/AnimationPlayable.h"
+#include "Runtime/Animation/AnimationPlayableOutput.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimusAnimation.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Animus/ControllerMemory.h"
 #include "Runtime/Animation/Animus/MotionOutput.h"
 #include "Runtime/Animation/Animus/ValueArrayConstant.h"
 #include "Runtime/Animation/ClipBindingSet.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/EventManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/SpriteRenderer.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Director/DirectorScheduler.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Utilities/Crc32.h"
 
 #include <gtest/gtest.h>
@@ -832,6 +843,341 @@ TEST_P(SampleControllerPlaybackTest, TheControllerLoadedFromABuiltFolderPlaysAli
     std::filesystem::remove_all(folder, removed);
 }
 
+// The same runs through Animators on game objects: the director's stages
+// advance their graphs, the prepare pass writes the root's values (the clips
+// animate the animator's own transform) and the write pass the renderer's
+// alpha. The objects' own values are the defaults the model fills in with.
+struct AnimatorPlayCase
+{
+    const char* label;
+    int32_t cullingMode = Animator::kCullAlwaysAnimate;
+    int32_t updateMode = Animator::kUpdateNormal;
+    float outputWeight = 1.0f;
+    // Time scale 0: the frames pass in real time only.
+    bool timeStopped = false;
+    // Animators on the worker threads: two in one hierarchy (parent and
+    // child) and the rest on objects of their own.
+    int animators = 1;
+    // Root motion applied: the root's position and rotation belong to the
+    // motion (none in these clips, so they stay); its scale is written.
+    bool applyRootMotion = false;
+};
+
+void AnimatorTestDefaults(ModelPose& defaults)
+{
+    const double defaultScale[3] = {1.25, 0.75, 1.5};
+    double defaultRotation[4] = {0.1, -0.2, 0.3, 0.9};
+    NormalizeQuaternion(defaultRotation);
+    std::copy(defaultScale, defaultScale + 3, defaults.slots[kSlotScale].v);
+    std::copy(defaultRotation, defaultRotation + 4, defaults.slots[kSlotRotation].v);
+    defaults.slots[kSlotAlpha].v[0] = 0.4;
+}
+
+// pose weighted by w over defaults, slot by slot (rotations normalised
+// after the sign-aware sum).
+ModelPose AnimatorTestBlend(const ModelPose& defaults, const ModelPose& pose, double w)
+{
+    ModelPose blended;
+    for (int s = 0; s < kSlotCount; ++s)
+    {
+        blended.slots[s] = defaults.slots[s];
+        blended.slots[s].set = true;
+        if (!pose.slots[s].set)
+            continue;
+        double dot = 0;
+        for (int lane = 0; lane < 4; ++lane)
+            dot += defaults.slots[s].v[lane] * pose.slots[s].v[lane];
+        const double sign = s == kSlotRotation && dot < 0 ? -1 : 1;
+        for (int lane = 0; lane < kSlotLanes[s]; ++lane)
+            blended.slots[s].v[lane] = (1 - w) * defaults.slots[s].v[lane] + w * sign * pose.slots[s].v[lane];
+        if (s == kSlotRotation)
+            NormalizeQuaternion(blended.slots[s].v);
+    }
+    return blended;
+}
+
+class SampleAnimatorPlaybackTest : public SampleControllerPlaybackTest
+{
+protected:
+    void PlayAnimators(const ScriptedRun& run, const AnimatorPlayCase& c);
+};
+
+void SampleAnimatorPlaybackTest::PlayAnimators(const ScriptedRun& run, const AnimatorPlayCase& c)
+{
+    SCOPED_TRACE(c.label);
+    AnimatorController* controller = Compile(run);
+    ASSERT_NE(controller, nullptr);
+    ModelMachine model = ReadModelMachine(run.controller);
+    // The module's binding cache binds the renderer's fields.
+    AnimusAnimation::Create();
+    const bool workers = c.animators > 1;
+    if (workers)
+        InitializeJobSystem(4);
+    ModelPose defaults;
+    AnimatorTestDefaults(defaults);
+    std::vector<GameObject*> objects;
+    for (int k = 0; k < c.animators; ++k)
+    {
+        GameObject& go =
+            CreateGameObjectWithHideFlags("animated", false, 0, "Transform", "SpriteRenderer", "Animator", nullptr);
+        Transform& transform = *go.QueryComponent<Transform>();
+        // The second sits under the first: one hierarchy for both.
+        if (k == 1)
+            transform.SetParent(objects[0]->QueryComponent<Transform>());
+        transform.SetLocalScale(Vector3f(1.25f, 0.75f, 1.5f));
+        const double* q = defaults.slots[kSlotRotation].v;
+        transform.SetLocalRotation(Quaternionf(float(q[0]), float(q[1]), float(q[2]), float(q[3])));
+        go.QueryComponent<SpriteRenderer>()->SetColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 0.4f));
+        Animator& animator = *go.QueryComponent<Animator>();
+        animator.SetControllerReference(PPtr<RuntimeAnimatorController>(controller));
+        animator.SetCullingMode(c.cullingMode);
+        animator.SetUpdateMode(c.updateMode);
+        animator.SetApplyRootMotion(c.applyRootMotion);
+        objects.push_back(&go);
+    }
+    for (GameObject* go : objects)
+        go->Activate();
+    for (GameObject* go : objects)
+    {
+        Animator& animator = *go->QueryComponent<Animator>();
+        ASSERT_TRUE(animator.IsInitialized());
+        // Headless, no renderer is in view.
+        EXPECT_EQ(animator.IsVisible(), c.cullingMode == Animator::kCullAlwaysAnimate);
+        if (c.outputWeight != 1.0f)
+            animator.GetOwnOutput()->SetWeight(c.outputWeight);
+    }
+
+    DirectorScheduler& director = *GetDirectorScheduler();
+    // Culled completely, the graph is paused and the pose stays the first
+    // one; culled but updated, the machines advance and nothing is written
+    // in the write pass.
+    const bool advances = c.cullingMode != Animator::kCullCompletely;
+    const ModelPose first = model.Pose(defaults);
+    size_t change = 0;
+    for (int frame = 0; frame <= run.frames; ++frame)
+    {
+        SCOPED_TRACE(testing::Message() << run.controller << " frame " << frame);
+        for (; change < run.changes.size() && run.changes[change].frame == frame; ++change)
+        {
+            const ScriptedChange& ch = run.changes[change];
+            const uint32_t id = SamplePlaybackID(ch.parameter);
+            for (GameObject* go : objects)
+            {
+                Animator& animator = *go->QueryComponent<Animator>();
+                if (model.bools.count(ch.parameter))
+                    ASSERT_EQ(animator.SetBoolID(id, ch.value != 0), kAnimatorParameterDone);
+                else
+                    ASSERT_EQ(animator.SetFloatID(id, float(ch.value)), kAnimatorParameterDone);
+            }
+            if (model.bools.count(ch.parameter))
+                model.bools[ch.parameter] = ch.value != 0;
+            else
+                model.floats[ch.parameter] = ch.value;
+        }
+        if (frame > 0)
+        {
+            if (advances)
+                model.Advance(run.dt);
+            const float dt = float(run.dt);
+            if (c.updateMode == Animator::kUpdateAnimatePhysics)
+            {
+                director.SampleFixedTimeWith(1.0f, dt, dt);
+                director.StepStage(0);
+                director.StepStage(1);
+            }
+            else
+            {
+                director.SampleTimeWith(c.timeStopped ? 0.0f : 1.0f, c.timeStopped ? 0.0f : dt, dt, nullptr);
+                director.StepStage(3);
+                director.StepStage(4);
+            }
+        }
+        const ModelPose pose = advances ? model.Pose(defaults) : first;
+        model.Complete();
+        if (frame == 0)
+            continue;
+        const ModelPose expected = AnimatorTestBlend(defaults, pose, c.outputWeight);
+        for (GameObject* go : objects)
+        {
+            const Transform& transform = *go->QueryComponent<Transform>();
+            const Vector3f scale = transform.GetLocalScale();
+            const Quaternionf rotation = transform.GetLocalRotation();
+            const float got[kSlotCount][4] = {
+                {scale.x, scale.y, scale.z, 0.0f},
+                {rotation.x, rotation.y, rotation.z, rotation.w},
+                {go->QueryComponent<SpriteRenderer>()->GetColor().a, 0.0f, 0.0f, 0.0f}};
+            for (int s = 0; s < kSlotCount; ++s)
+            {
+                SCOPED_TRACE(testing::Message() << "slot " << s);
+                // Properties wait for a visible renderer unless the animator
+                // always animates.
+                const bool kept = (s == kSlotAlpha && c.cullingMode != Animator::kCullAlwaysAnimate) ||
+                                  (s == kSlotRotation && c.applyRootMotion);
+                const SlotValue& want = kept ? defaults.slots[s] : expected.slots[s];
+                double dot = 0;
+                for (int lane = 0; lane < 4; ++lane)
+                    dot += got[s][lane] * want.v[lane];
+                const double sign = s == kSlotRotation && dot < 0 ? -1 : 1;
+                for (int lane = 0; lane < kSlotLanes[s]; ++lane)
+                    EXPECT_NEAR(got[s][lane], sign * want.v[lane], 2e-5) << "lane " << lane;
+            }
+        }
+    }
+    // The second goes with the first.
+    for (size_t k = 0; k < objects.size(); ++k)
+        if (k != 1)
+            DestroyObjectHighLevel(objects[k]);
+    if (workers)
+        DestroyJobSystem();
+    AnimusAnimation::Destroy();
+}
+
+const AnimatorPlayCase kAnimatorPlayCases[] = {
+    {"always animated"},
+    {"animate physics, at stages 0 and 1", Animator::kCullAlwaysAnimate, Animator::kUpdateAnimatePhysics},
+    {"unscaled time at time scale 0", Animator::kCullAlwaysAnimate, Animator::kUpdateUnscaledTime, 1.0f, true},
+    {"an output of weight 0.5", Animator::kCullAlwaysAnimate, Animator::kUpdateNormal, 0.5f},
+    {"invisible, transforms updated", Animator::kCullUpdateTransforms},
+    {"invisible, culled completely", Animator::kCullCompletely},
+    {"six on four workers", Animator::kCullAlwaysAnimate, Animator::kUpdateNormal, 1.0f, false, 6},
+    {"root motion applied", Animator::kCullAlwaysAnimate, Animator::kUpdateNormal, 1.0f, false, 1, true},
+};
+
+TEST_P(SampleAnimatorPlaybackTest, AnimatorsWriteTheModelsPoseOntoTheirObjects)
+{
+    for (const AnimatorPlayCase& c : kAnimatorPlayCases)
+        PlayAnimators(GetParam(), c);
+}
+
+// Written defaults put back what the transforms held when bound and the
+// properties' evaluated values; cleared bindings are made again by the next
+// frame's evaluation.
+TEST_F(SampleAnimatorPlaybackTest, DefaultsAreWrittenBackAndClearedBindingsAreRemadeLazily)
+{
+    ScriptedRun run{"SteeringStick", {"StickTiltLeft", "StickPress", "StickTiltRight"}, 0.04, 0, {}, {}};
+    AnimatorController* controller = Compile(run);
+    ASSERT_NE(controller, nullptr);
+    AnimusAnimation::Create();
+    GameObject& go = CreateGameObjectWithHideFlags("stick", false, 0, "Transform", "SpriteRenderer", "Animator", nullptr);
+    Transform& transform = *go.QueryComponent<Transform>();
+    SpriteRenderer& renderer = *go.QueryComponent<SpriteRenderer>();
+    Animator& animator = *go.QueryComponent<Animator>();
+    transform.SetLocalScale(Vector3f(1.25f, 0.75f, 1.5f));
+    renderer.SetColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 0.4f));
+    animator.SetControllerReference(PPtr<RuntimeAnimatorController>(controller));
+    go.Activate();
+    ASSERT_EQ(animator.SetBoolID(SamplePlaybackID("Pressed"), true), kAnimatorParameterDone);
+    DirectorScheduler& director = *GetDirectorScheduler();
+    auto frame = [&director] {
+        director.SampleTimeWith(1.0f, 0.04f, 0.04f, nullptr);
+        director.StepStage(3);
+        director.StepStage(4);
+    };
+    for (int i = 0; i < 5; ++i)
+        frame();
+    // Pressed in: the press clip's 0.9 and 0.8 by now.
+    EXPECT_NEAR(transform.GetLocalScale().x, 0.9f, 1e-5f);
+    EXPECT_NEAR(renderer.GetColor().a, 0.8f, 1e-5f);
+
+    // The transforms go back to their bound values, the properties keep the
+    // evaluated ones.
+    renderer.SetColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 0.1f));
+    animator.WriteDefaultValues();
+    EXPECT_EQ(transform.GetLocalScale(), Vector3f(1.25f, 0.75f, 1.5f));
+    EXPECT_NEAR(renderer.GetColor().a, 0.8f, 1e-5f);
+
+    // Clearing tells the animator's listeners first (event kind 3).
+    int cleared = 0;
+    EventCallback listener = [](void* count, Object*, int kind) { *static_cast<int*>(count) += kind == 3 ? 1 : 0; };
+    GetEventManager().AddEvent(animator, listener, &cleared);
+    animator.ClearBindings();
+    EXPECT_EQ(cleared, 1);
+    GetEventManager().RemoveEvent(animator, listener, &cleared);
+    EXPECT_FALSE(animator.IsInitialized());
+    frame();
+    EXPECT_TRUE(animator.IsInitialized());
+    EXPECT_NEAR(transform.GetLocalScale().x, 0.9f, 1e-5f);
+    EXPECT_NEAR(renderer.GetColor().a, 0.8f, 1e-5f);
+
+    // A change of the controller clears the bindings and releases its
+    // playable; the next frame makes both again.
+    controller->GetUserList().SendMessage(kOnDidModifyAnimatorController, nullptr);
+    EXPECT_FALSE(animator.IsInitialized());
+    EXPECT_EQ(animator.GetOwnControllerPlayable(), nullptr);
+    frame();
+    EXPECT_TRUE(animator.IsInitialized());
+    EXPECT_NE(animator.GetOwnControllerPlayable(), nullptr);
+    DestroyObjectHighLevel(&go);
+    AnimusAnimation::Destroy();
+}
+
+// An output of another graph that targets the animator joins its job: the
+// own controller playable (the title's scale) first, then the other (the
+// stick held: scale and alpha) laid over it at the output's weight 0.5.
+// Binding is made again for the clips of both.
+TEST_F(SampleAnimatorPlaybackTest, TwoOutputsAreBlendedInOneJobTheOwnControllerFirst)
+{
+    ScriptedRun title{"TitleLogo", {"TitleIntro", "TitlePulse"}, 0.04, 0, {}, {}};
+    ScriptedRun stick{"SteeringStick", {"StickTiltLeft", "StickPress", "StickTiltRight"}, 0.04, 0, {}, {}};
+    AnimatorController* titleController = Compile(title);
+    AnimatorController* stickController = Compile(stick);
+    ASSERT_NE(titleController, nullptr);
+    ASSERT_NE(stickController, nullptr);
+    AnimusAnimation::Create();
+    GameObject& go = CreateGameObjectWithHideFlags("both", false, 0, "Transform", "SpriteRenderer", "Animator", nullptr);
+    Transform& transform = *go.QueryComponent<Transform>();
+    SpriteRenderer& renderer = *go.QueryComponent<SpriteRenderer>();
+    Animator& animator = *go.QueryComponent<Animator>();
+    transform.SetLocalScale(Vector3f(1.25f, 0.75f, 1.5f));
+    renderer.SetColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 0.4f));
+    animator.SetControllerReference(PPtr<RuntimeAnimatorController>(titleController));
+    go.Activate();
+    ASSERT_TRUE(animator.IsInitialized());
+
+    graph = PlayableGraph::Create().Get();
+    auto* playable = new AnimatorControllerPlayable();
+    graph->AddPlayable(playable);
+    playable->SetAnimatorController(stickController);
+    auto* output = new AnimationPlayableOutput(graph, 0);
+    graph->AddOutput(output);
+    output->SetSourcePlayable(playable);
+    output->SetWeight(0.5f);
+    output->SetTarget(&animator);
+    // Game time, advanced in stage 3 as the animator's own graph.
+    graph->SetTimeUpdateMode(1);
+    graph->SetUpdateStage(3);
+    graph->Play();
+    EXPECT_EQ(animator.GetBoundOutputCount(), 2u);
+    // The bound outputs changed: bound again at the next evaluation.
+    EXPECT_FALSE(animator.IsInitialized());
+    DirectorScheduler& director = *GetDirectorScheduler();
+    auto frame = [&director] {
+        director.SampleTimeWith(1.0f, 0.04f, 0.04f, nullptr);
+        director.StepStage(3);
+        director.StepStage(4);
+    };
+    // The title's controller has no "Pressed": done on one, missing on the
+    // other.
+    EXPECT_EQ(animator.SetBoolID(SamplePlaybackID("Pressed"), true),
+              kAnimatorParameterDone | kAnimatorParameterMissing);
+    for (int i = 0; i < 5; ++i)
+        frame();
+    // 0.2 s in: the intro's Hermite segment from 0.5 to 1 over h = 0.5 s
+    // with both slopes 1, at s = 0.4 (0.7); the press (0.1 s) is at 0.9
+    // (x and y).
+    const double u = 0.4, h = 0.5;
+    const double intro = 0.5 * (2 * u * u * u - 3 * u * u + 1) + (u * u * u - 2 * u * u + u) * h +
+                         (-2 * u * u * u + 3 * u * u) + (u * u * u - u * u) * h;
+    EXPECT_TRUE(animator.IsInitialized());
+    EXPECT_NEAR(transform.GetLocalScale().x, 0.5 * intro + 0.5 * 0.9, 1e-5);
+    EXPECT_NEAR(transform.GetLocalScale().z, 1.0, 1e-5);
+    // Alpha: the title does not animate it, so the stick's 0.8 lies over the
+    // default 0.4.
+    EXPECT_NEAR(renderer.GetColor().a, 0.5 * 0.4 + 0.5 * 0.8, 1e-5);
+    DestroyObjectHighLevel(&go);
+    AnimusAnimation::Destroy();
+}
+
 // Every run at 25 frames a second.
 const ScriptedRun kSampleRuns[] = {
     // The intro grows over its half second; the exit point at its end
@@ -866,5 +1212,7 @@ const ScriptedRun kSampleRuns[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(SampleControllers, SampleControllerPlaybackTest, ::testing::ValuesIn(kSampleRuns),
+                         [](const ::testing::TestParamInfo<ScriptedRun>& info) { return info.param.controller; });
+INSTANTIATE_TEST_SUITE_P(SampleControllers, SampleAnimatorPlaybackTest, ::testing::ValuesIn(kSampleRuns),
                          [](const ::testing::TestParamInfo<ScriptedRun>& info) { return info.param.controller; });
 } // namespace

@@ -1,0 +1,972 @@
+// The animator's binding and its two evaluation passes.
+//
+// Binding (main thread): the clips of the bound outputs are bound under the
+// avatar root through the generic binding cache; the animator keeps the
+// binding set's value table, the defaults captured at binding, the arrays
+// each pass evaluates into and the avatar memory (the root's world pose, the
+// first-evaluation flag).
+//
+// A pass gathers one job per animator over the outputs of a director stage,
+// runs the per-animator work on the worker threads (one invocation per job)
+// and the script-facing steps (events, behaviour messages, root motion,
+// property writes) on the main thread between them. Transform writes run one
+// job per group of animators that share a transform hierarchy, so no two
+// jobs write one hierarchy.
+#include "Runtime/Animation/Animator.h"
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationMessages.h"
+#include "Runtime/Animation/AnimationPlayable.h"
+#include "Runtime/Animation/AnimationPlayableOutput.h"
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/AnimatorTransformBindings.h"
+#include "Runtime/Animation/Animus/AvatarConstant.h"
+#include "Runtime/Animation/Animus/ControllerMemory.h"
+#include "Runtime/Animation/Animus/ControllerConstant.h"
+#include "Runtime/Animation/Animus/MotionOutput.h"
+#include "Runtime/Animation/Animus/ValueArray.h"
+#include "Runtime/Animation/Animus/ValueArrayBlend.h"
+#include "Runtime/Animation/Animus/ValueArrayConstant.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/ClipBindingSet.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
+#include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/BaseClasses/EventManager.h"
+#include "Runtime/BaseClasses/ExecutionRestrictions.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/Director/DirectorScheduler.h"
+#include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Threads/JobSystem.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/Math/Quaternionf.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+// What an animator holds while initialized.
+struct AnimatorBindingData
+{
+    animus::memory::AnimusAllocator allocator{kMemAnimation};
+    // The set the bindings were made for; ownSet when the animator built it.
+    const ClipBindingSet* set = nullptr;
+    ClipBindingSet* ownSet = nullptr;
+    animation::ControllerBindings bindings;
+    Transform* avatarRoot = nullptr;
+    GenericBinding* valueBindings = nullptr;
+    animus::ValueArray* defaults = nullptr;
+    animus::ValueArray* values = nullptr;
+    animus::ValueArrayMask* mask = nullptr;
+    animus::ValueArray* scratch = nullptr;
+    animus::ValueArrayMask* scratchMask = nullptr;
+    animus::MotionOutput motion;
+    animus::MotionOutput scratchMotion;
+    AnimationPlayableBindingContext bindingContext;
+    AnimationPlayableEvaluationContext evaluationContext;
+    // The avatar input and memory.
+    float deltaTime = 0.0f;
+    bool linearVelocityBlending = false;
+    Vector3f avatarPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    Quaternionf avatarRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    Vector3f avatarScale = Vector3f(1.0f, 1.0f, 1.0f);
+    bool firstEval = true;
+    bool skeletonPoseOutputReady = false;
+    // The workspace flag: the write pass evaluated a pose to write.
+    bool transformsNeedWriting = false;
+    // The root motion of the prepare pass, in world space.
+    Vector3f deltaPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f velocity = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f angularVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+    // The values of each kind in the form the writers take.
+    dynamic_array<Vector3f> positions{kMemAnimation};
+    dynamic_array<Quaternionf> rotations{kMemAnimation};
+    dynamic_array<Vector3f> scales{kMemAnimation};
+    dynamic_array<float> floats{kMemAnimation};
+    dynamic_array<InstanceID> objects{kMemAnimation};
+
+    ~AnimatorBindingData()
+    {
+        animus::DestroyValueArrayMask(scratchMask, allocator);
+        animus::DestroyValueArray(scratch, allocator);
+        animus::DestroyValueArrayMask(mask, allocator);
+        animus::DestroyValueArray(values, allocator);
+        animus::DestroyValueArray(defaults, allocator);
+        if (valueBindings != nullptr)
+            allocator.Deallocate(valueBindings);
+        ReleaseClipBindingSet(ownSet, allocator);
+    }
+};
+
+namespace
+{
+// The first animation playable below source by the output's port.
+AnimationPlayable* EvaluationRootPlayable(Playable* source, int32_t port)
+{
+    if (source == nullptr)
+        return nullptr;
+    if (source->GetDataKind() == kPlayableDataAnimation)
+        return static_cast<AnimationPlayable*>(source);
+    return AnimationPlayable::FirstAnimationInput(source, port);
+}
+
+// Unbinds playable and every animation playable below it.
+void EvaluationUnbindTree(Playable* playable)
+{
+    if (playable == nullptr)
+        return;
+    if (playable->GetDataKind() == kPlayableDataAnimation)
+        static_cast<AnimationPlayable*>(playable)->DeallocateBindings();
+    for (int32_t port = 0; port < playable->GetInputCount(); ++port)
+        EvaluationUnbindTree(playable->GetInput(port));
+}
+
+// Binds playable and every animation playable below it; only those that
+// ask for it unless all.
+void EvaluationBindTree(Playable* playable, const AnimationPlayableBindingContext& context, bool all)
+{
+    if (playable == nullptr)
+        return;
+    if (playable->GetDataKind() == kPlayableDataAnimation)
+    {
+        AnimationPlayable* animation = static_cast<AnimationPlayable*>(playable);
+        if (all || animation->GetNeedsRebinding() || !animation->AreBindingsAllocated())
+        {
+            animation->DeallocateBindings();
+            animation->Bind(context);
+        }
+        animation->ClearSubtreeNeedsRebinding();
+    }
+    for (int32_t port = 0; port < playable->GetInputCount(); ++port)
+        EvaluationBindTree(playable->GetInput(port), context, all);
+}
+
+// A change below marks the root's subtree flag, so the root answers for
+// its tree.
+bool EvaluationTreeNeedsRebinding(const AnimationPlayable& root)
+{
+    return root.GetNeedsRebinding() || root.GetSubtreeNeedsRebinding() || !root.AreBindingsAllocated();
+}
+
+Quaternionf EvaluationNormalizedOrIdentity(const Quaternionf& q)
+{
+    const float lengthSquared = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    if (!(lengthSquared > 1e-30f))
+        return Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    const float inverse = 1.0f / std::sqrt(lengthSquared);
+    return Quaternionf(q.x * inverse, q.y * inverse, q.z * inverse, q.w * inverse);
+}
+
+Vector3f EvaluationRotate(const Quaternionf& q, const Vector3f& v)
+{
+    // v + 2w (u x v) + 2 u x (u x v), u the vector part.
+    const Vector3f u(q.x, q.y, q.z);
+    const Vector3f c(u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x);
+    const Vector3f cc(u.y * c.z - u.z * c.y, u.z * c.x - u.x * c.z, u.x * c.y - u.y * c.x);
+    return Vector3f(v.x + 2.0f * (q.w * c.x + cc.x), v.y + 2.0f * (q.w * c.y + cc.y), v.z + 2.0f * (q.w * c.z + cc.z));
+}
+
+// The 2D and 3D bodies read this record from "OnAnimatorMoveBuiltin".
+struct AnimatorBuiltinRootMotion
+{
+    Vector3f deltaPosition;
+    Quaternionf rotation;
+    float gravityWeight;
+    bool handled;
+};
+} // namespace
+
+// One animator's work in one pass.
+struct AnimatorEvaluationJob
+{
+    TransformHierarchy* hierarchy = nullptr;
+    uint32_t index = 0;
+    uint64_t extraChangeBits = 0;
+    Animator* animator = nullptr;
+    struct Input
+    {
+        float weight;
+        PlayableHandle root;
+    };
+    dynamic_array<Input> inputs{kMemTempJobAlloc};
+    dynamic_array<ClipEventWindow> events{kMemTempJobAlloc};
+};
+
+struct AnimatorEvaluationPass
+{
+    static void BuildJobList(PlayableOutput* const* outputs, int32_t count, bool prepare, bool forced,
+                             dynamic_array<AnimatorEvaluationJob>& jobs);
+    static void PrepareJob(void* userData, uint32_t index);
+    static void WritePoseJob(void* userData, uint32_t index);
+    static void WriteTransformsJob(void* userData, uint32_t index);
+    static void EvaluateInputs(AnimatorEvaluationJob& job, bool prepare);
+    static void StoreWorldPose(AnimatorEvaluationJob& job);
+    static void WriteTransforms(AnimatorEvaluationJob& job);
+    static void WriteProperties(Animator& animator, float passTime);
+    static void FireAnimationEvents(Animator& animator, AnimatorEvaluationJob& job);
+    static bool SendBehaviourMessages(Animator& animator, uint32_t mask);
+    static void ApplyRootMotion(Animator& animator);
+    static void ApplyBuiltinRootMotion(Animator& animator);
+    static float PassTime(const Animator& animator, float graphTime);
+};
+
+Animator::~Animator()
+{
+    // Destroyed without its clean-up (a failed load): the bindings go.
+    m_WritingProperties = false;
+    delete m_BindingData;
+    m_BindingData = nullptr;
+}
+
+void Animator::SetVisible(bool visible)
+{
+    const bool becameVisible = visible && !m_Visible;
+    m_Visible = visible;
+    if (!IsAddedToManager())
+        return;
+    // A newly visible animator shows its pose at once.
+    const DirectorScheduler* director = GetDirectorScheduler();
+    if (becameVisible && director != nullptr && director->GetFrameSample().deltaTime != 0.0f && m_Graph.IsValid())
+    {
+        if (!IsInitialized())
+            Rebind();
+        if (IsInitialized())
+        {
+            const bool prepare = m_CullingMode == kCullCompletely || GetFirstEval();
+            m_BindingData->firstEval = true;
+            m_BindingData->skeletonPoseOutputReady = false;
+            PlayableOutput* own = m_OwnOutput.Get();
+            if (own != nullptr && m_OwnControllerPlayable.IsValid())
+            {
+                PlayableOutput* outputs[1] = {own};
+                EvaluateBoundOutputs(outputs, 1, prepare, true, true);
+            }
+        }
+    }
+    PushCullingToPlayables();
+}
+
+bool Animator::IsInitialized() const
+{
+    return m_BindingData != nullptr;
+}
+
+Vector3f Animator::GetDeltaPosition() const
+{
+    return m_BindingData != nullptr ? m_BindingData->deltaPosition : Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+Vector3f Animator::GetVelocity() const
+{
+    return m_BindingData != nullptr ? m_BindingData->velocity : Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+Vector3f Animator::GetAngularVelocity() const
+{
+    return m_BindingData != nullptr ? m_BindingData->angularVelocity : Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+bool Animator::GetFirstEval() const
+{
+    return m_BindingData != nullptr && m_BindingData->firstEval;
+}
+
+const animus::ValueArray* Animator::GetEvaluatedValues() const
+{
+    return m_BindingData != nullptr ? m_BindingData->values : nullptr;
+}
+
+void Animator::ReleaseControllerBindings()
+{
+    if (m_BindingData != nullptr)
+    {
+        AnimatorBindingData* data = m_BindingData;
+        m_BindingData = nullptr;
+        delete data;
+    }
+    if (AnimatorControllerPlayable* own = GetOwnControllerPlayable())
+        EvaluationUnbindTree(own);
+    for (const BoundOutput& bound : m_BoundOutputs)
+        if (PlayableOutput* output = bound.output.Get())
+            EvaluationUnbindTree(EvaluationRootPlayable(output->GetUsableSource(), output->GetSourcePort()));
+}
+
+void Animator::ClearBindings()
+{
+    if (m_WritingProperties)
+        return;
+    // Whatever took something from the animator lets go of it first.
+    GetEventManager().InvokeEvent(*this, 3);
+    DropStaleOutputs();
+    ReleaseControllerBindings();
+    if (!IsAddedToManager() && m_Graph.IsValid())
+    {
+        if (PlayableGraph* graph = m_Graph.Get())
+            graph->Stop();
+        ReleaseControllerPlayable();
+    }
+    m_AvatarUser.Unlink();
+}
+
+void Animator::Rebind()
+{
+    if (m_WritingProperties || GetGameObjectPtr() == nullptr || !GetGameObjectPtr()->IsActive())
+        return;
+    ClearBindings();
+    Avatar* avatar = m_Avatar.Get();
+    const animus::AvatarConstant* avatarConstant = avatar != nullptr ? avatar->GetAsset() : nullptr;
+    if (avatar != nullptr)
+        avatar->GetUserList().AddUser(m_AvatarUser);
+    // Without an avatar the animator's own hierarchy is the rig.
+    if (avatarConstant == nullptr && !m_HasTransformHierarchy)
+        return;
+    Transform* transform = GetGameObject().QueryComponent<Transform>();
+    if (transform == nullptr)
+        return;
+    CreateGraph();
+    CreateControllerPlayable();
+    DropStaleOutputs();
+    animation::GenericAnimationBindingCache* cache = animation::GetGenericAnimationBindingCache();
+    if (cache == nullptr)
+        return;
+
+    AnimatorBindingData* data = new AnimatorBindingData();
+    // One bound output, the own one: the controller's set; otherwise one of
+    // every bound output's clips.
+    RuntimeAnimatorController* controller = m_Controller.Get();
+    if (m_BoundOutputs.size() == 1 && controller != nullptr && m_OwnControllerPlayable.IsValid() &&
+        m_BoundOutputs[0].output.node == m_OwnOutput.node)
+        data->set = controller->GetBindingSet();
+    if (data->set == nullptr)
+    {
+        AnimationClipVector clips(kMemTempAlloc);
+        for (const BoundOutput& bound : m_BoundOutputs)
+            if (PlayableOutput* output = bound.output.Get())
+                if (AnimationPlayable* root =
+                        EvaluationRootPlayable(output->GetUsableSource(), output->GetSourcePort()))
+                    root->CollectAnimationClips(clips);
+        dynamic_array<AnimationClip*> list(kMemTempAlloc);
+        for (const PPtr<AnimationClip>& clip : clips)
+            list.push_back(clip.Get());
+        data->ownSet = BuildClipBindingSet(list.data(), uint32_t(list.size()), data->allocator);
+        data->set = data->ownSet;
+    }
+    const animus::ClipSet* clipSet = data->set != nullptr ? data->set->clipSet : nullptr;
+    const animus::ValueArrayConstant* table = clipSet != nullptr ? clipSet->valueTable : nullptr;
+    if (table == nullptr)
+    {
+        delete data;
+        return;
+    }
+
+    const animus::Skeleton* skeleton = avatarConstant != nullptr ? avatarConstant->m_AvatarSkeleton.Get() : nullptr;
+    data->avatarRoot = &animation::FindAvatarRoot(*transform, skeleton);
+    animation::BuildControllerBindings(*data->set, *data->avatarRoot, *cache, m_AllowConstantClipSamplingOptimization,
+                                       data->bindings);
+    animation::WatchBoundObjects(data->bindings);
+
+    data->defaults = animus::CreateValueArray(table, data->allocator);
+    data->values = animus::CreateValueArray(table, data->allocator);
+    data->mask = animus::CreateValueArrayMask(table, data->allocator);
+    data->scratch = animus::CreateValueArray(table, data->allocator);
+    data->scratchMask = animus::CreateValueArrayMask(table, data->allocator);
+    if (data->defaults == nullptr || data->values == nullptr || data->mask == nullptr || data->scratch == nullptr ||
+        data->scratchMask == nullptr)
+    {
+        delete data;
+        return;
+    }
+    // The defaults are what the bound objects held.
+    animus::ValueArray& defaults = *data->defaults;
+    const animation::ControllerBindings& bound = data->bindings;
+    for (size_t i = 0; i < bound.defaultPositions.size() && i < defaults.m_PositionValues.count; ++i)
+        defaults.m_PositionValues[i] =
+            animus::float3{bound.defaultPositions[i].x, bound.defaultPositions[i].y, bound.defaultPositions[i].z, 0.0f};
+    for (size_t i = 0; i < bound.defaultRotations.size() && i < defaults.m_QuaternionValues.count; ++i)
+        defaults.m_QuaternionValues[i] = animus::float4{bound.defaultRotations[i].x, bound.defaultRotations[i].y,
+                                                        bound.defaultRotations[i].z, bound.defaultRotations[i].w};
+    for (size_t i = 0; i < bound.defaultScales.size() && i < defaults.m_ScaleValues.count; ++i)
+        defaults.m_ScaleValues[i] =
+            animus::float3{bound.defaultScales[i].x, bound.defaultScales[i].y, bound.defaultScales[i].z, 0.0f};
+    for (size_t i = 0; i < bound.defaultFloats.size() && i < defaults.m_FloatValues.count; ++i)
+        defaults.m_FloatValues[i] = bound.defaultFloats[i];
+    for (size_t i = 0; i < bound.defaultObjects.size() && i < defaults.m_IntValues.count; ++i)
+        defaults.m_IntValues[i] = int32_t(bound.defaultObjects[i]);
+    animus::ValueArrayCopy(defaults, *data->values);
+
+    // Per table entry, the binding it stands for (the floats, then the
+    // object references, then the transforms, as the set lays them out).
+    const uint32_t entries = table->m_ValueArray.count;
+    if (entries > 0)
+    {
+        data->valueBindings =
+            static_cast<GenericBinding*>(data->allocator.Allocate(sizeof(GenericBinding) * entries, alignof(GenericBinding)));
+        if (data->valueBindings != nullptr)
+        {
+            uint32_t k = 0;
+            for (uint32_t i = 0; i < data->set->floatBindingCount && k < entries; ++i)
+                new (&data->valueBindings[k++]) GenericBinding(data->set->floatBindings[i]);
+            for (uint32_t i = 0; i < data->set->objectBindingCount && k < entries; ++i)
+                new (&data->valueBindings[k++]) GenericBinding(data->set->objectBindings[i]);
+            while (k < entries)
+                new (&data->valueBindings[k++]) GenericBinding();
+        }
+    }
+    data->positions.resize_initialized(defaults.m_PositionValues.count, Vector3f(0.0f, 0.0f, 0.0f));
+    data->rotations.resize_initialized(defaults.m_QuaternionValues.count, Quaternionf(0.0f, 0.0f, 0.0f, 1.0f));
+    data->scales.resize_initialized(defaults.m_ScaleValues.count, Vector3f(1.0f, 1.0f, 1.0f));
+    data->floats.resize_initialized(defaults.m_FloatValues.count, 0.0f);
+    data->objects.resize_initialized(defaults.m_IntValues.count, kInstanceIDNone);
+
+    AnimationPlayableBindingContext& binding = data->bindingContext;
+    binding.valueConstant = table;
+    binding.defaultValues = data->defaults;
+    binding.clipSet = clipSet;
+    binding.animator = this;
+    binding.genericBindings = data->valueBindings;
+    binding.rootMotion = m_ApplyRootMotion && clipSet->rootMotion != 0;
+    AnimationPlayableEvaluationContext& evaluation = data->evaluationContext;
+    evaluation.valueConstant = table;
+    evaluation.defaultValues = data->defaults;
+    evaluation.avatarConstant = avatarConstant;
+    evaluation.rootPositionIndex = bound.rootPositionIndex;
+    evaluation.rootRotationIndex = bound.rootRotationIndex;
+    evaluation.rootScaleIndex = bound.rootScaleIndex;
+    evaluation.rootTransformBound =
+        bound.rootPositionIndex >= 0 || bound.rootRotationIndex >= 0 || bound.rootScaleIndex >= 0;
+    evaluation.rootMotion = binding.rootMotion;
+    m_BindingData = data;
+
+    // The playables' contexts.
+    for (const BoundOutput& boundOutput : m_BoundOutputs)
+        if (PlayableOutput* output = boundOutput.output.Get())
+            if (AnimationPlayable* root = EvaluationRootPlayable(output->GetUsableSource(), output->GetSourcePort()))
+            {
+                EvaluationBindTree(root, binding, true);
+                root->SetPoseRecord(evaluation, nullptr);
+            }
+}
+
+void Animator::OnControllerModified(Object* receiver, int, MessageData*)
+{
+    Animator& animator = *static_cast<Animator*>(receiver);
+    animator.ClearBindings();
+    animator.ReleaseControllerPlayable();
+}
+
+void Animator::OnAvatarModified(Object* receiver, int, MessageData*)
+{
+    static_cast<Animator*>(receiver)->ClearBindings();
+}
+
+void Animator::WriteDefaultValues()
+{
+    AnimatorBindingData* data = m_BindingData;
+    if (data == nullptr)
+        return;
+    // The properties keep what was last evaluated; the transforms go back.
+    const animus::ValueArray& values = *data->values;
+    for (size_t i = 0; i < data->floats.size(); ++i)
+        data->floats[i] = values.m_FloatValues[i];
+    for (size_t i = 0; i < data->objects.size(); ++i)
+        data->objects[i] = InstanceID(values.m_IntValues[i]);
+    m_WritingProperties = true;
+    animation::WriteBoundProperties(data->bindings, data->floats.data(), data->objects.data());
+    m_WritingProperties = false;
+    if (m_BindingData == nullptr)
+        return;
+    const animation::ControllerBindings& bound = data->bindings;
+    const Transform* own = m_ApplyRootMotion ? GetGameObject().QueryComponent<Transform>() : nullptr;
+    animation::WriteTransformValues(bound, bound.defaultPositions.data(), bound.defaultRotations.data(),
+                                    bound.defaultScales.data(), own, 0);
+}
+
+float AnimatorEvaluationPass::PassTime(const Animator& animator, float graphTime)
+{
+    if (animator.GetUpdateMode() == Animator::kUpdateUnscaledTime)
+        if (TimeManager* time = GetTimeManager())
+            return time->GetUnscaledDeltaTime();
+    return graphTime;
+}
+
+void AnimatorEvaluationPass::BuildJobList(PlayableOutput* const* outputs, int32_t count, bool prepare, bool forced,
+                                          dynamic_array<AnimatorEvaluationJob>& jobs)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        PlayableOutput* output = outputs[i];
+        if (output == nullptr || output->GetDataKind() != kPlayableDataAnimation)
+            continue;
+        Animator* animator = static_cast<AnimationPlayableOutput*>(output)->GetTarget();
+        Playable* source = output->GetUsableSource();
+        if (animator == nullptr || source == nullptr)
+            continue;
+        if (!forced && !(animator->GetEnabled() && animator->IsAddedToManager()))
+            continue;
+        if (!animator->IsInitialized())
+            animator->Rebind();
+        if (!animator->IsInitialized())
+            continue;
+        AnimatorBindingData& data = *animator->m_BindingData;
+        if (!animator->IsVisible())
+        {
+            if (prepare && animator->GetCullingMode() == Animator::kCullCompletely && !data.firstEval)
+                continue;
+            if (!prepare && animator->GetCullingMode() != Animator::kCullAlwaysAnimate)
+                continue;
+        }
+        AnimationPlayable* root = EvaluationRootPlayable(source, output->GetSourcePort());
+        if (root == nullptr)
+            continue;
+        const AnimatorEvaluationJob::Input input{output->GetWeight(), root->GetHandle()};
+        if (animator->GetBoundOutputCount() > 1)
+        {
+            AnimatorEvaluationJob* existing = nullptr;
+            for (AnimatorEvaluationJob& job : jobs)
+                if (job.animator == animator)
+                    existing = &job;
+            if (existing != nullptr)
+            {
+                if (root == static_cast<Playable*>(animator->GetOwnControllerPlayable()))
+                    existing->inputs.insert(existing->inputs.begin(), input);
+                else
+                    existing->inputs.push_back(input);
+                continue;
+            }
+        }
+        AnimatorEvaluationJob& job = jobs.emplace_back();
+        Transform* transform = animator->GetGameObject().QueryComponent<Transform>();
+        job.hierarchy = transform != nullptr ? transform->GetHierarchy() : nullptr;
+        job.index = transform != nullptr ? transform->GetNodeIndex() : 0;
+        job.animator = animator;
+        job.inputs.push_back(input);
+    }
+}
+
+void AnimatorEvaluationPass::StoreWorldPose(AnimatorEvaluationJob& job)
+{
+    AnimatorBindingData& data = *job.animator->m_BindingData;
+    Transform* transform = job.animator->GetGameObject().QueryComponent<Transform>();
+    if (transform == nullptr)
+        return;
+    data.avatarPosition = transform->GetPosition();
+    data.avatarRotation = transform->GetRotation();
+    data.avatarScale = transform->GetLossyScale();
+}
+
+void AnimatorEvaluationPass::EvaluateInputs(AnimatorEvaluationJob& job, bool prepare)
+{
+    AnimatorBindingData& data = *job.animator->m_BindingData;
+    const AnimationPlayableEvaluationContext& context = data.evaluationContext;
+    AnimationPlayableEvaluationOutput output;
+    output.values = data.values;
+    output.mask = data.mask;
+    output.motion = &data.motion;
+    auto run = [prepare, &context](AnimationPlayable& playable, AnimationPlayableEvaluationOutput& into) {
+        if (prepare)
+            playable.EvaluateRootMotion(context, AnimationPlayableEvaluationInput(), into);
+        else
+            playable.Evaluate(context, AnimationPlayableEvaluationInput(), into);
+    };
+    auto ready = [prepare, &data](AnimationPlayable& playable) {
+        if (prepare && playable.HaveInputsChanged())
+            playable.SetPoseRecord(data.evaluationContext, nullptr);
+        if (EvaluationTreeNeedsRebinding(playable))
+            EvaluationBindTree(&playable, data.bindingContext, false);
+    };
+    if (job.inputs.size() == 1 && job.inputs[0].weight == 1.0f)
+    {
+        if (AnimationPlayable* playable = static_cast<AnimationPlayable*>(job.inputs[0].root.Get()))
+        {
+            ready(*playable);
+            run(*playable, output);
+        }
+        return;
+    }
+    // Each input into the scratch pose, then laid over the output with its
+    // weight, in input order.
+    for (const AnimatorEvaluationJob::Input& input : job.inputs)
+    {
+        AnimationPlayable* playable = static_cast<AnimationPlayable*>(input.root.Get());
+        if (playable == nullptr)
+            continue;
+        ready(*playable);
+        animus::ValueArrayCopy(*data.defaults, *data.scratch);
+        animus::SetValueMask(*data.scratchMask, false);
+        animus::ResetMotionOutput(data.scratchMotion);
+        AnimationPlayableEvaluationOutput scratch;
+        scratch.values = data.scratch;
+        scratch.mask = data.scratchMask;
+        scratch.motion = &data.scratchMotion;
+        run(*playable, scratch);
+        animus::ValueArrayLayerBlend(animus::ValueBlendSlots::All(),
+                                     data.defaults, *data.scratch, *data.scratchMask, false, *data.values, *data.mask,
+                                     input.weight);
+    }
+}
+
+void AnimatorEvaluationPass::PrepareJob(void* userData, uint32_t index)
+{
+    AnimatorEvaluationJob& job = (*static_cast<dynamic_array<AnimatorEvaluationJob>*>(userData))[index];
+    if (!job.animator->IsInitialized())
+        return;
+    StoreWorldPose(job);
+    AnimatorBindingData& data = *job.animator->m_BindingData;
+    data.deltaPosition = data.velocity = data.angularVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+    animus::ValueArrayCopy(*data.defaults, *data.values);
+    animus::SetValueMask(*data.mask, false);
+    animus::ResetMotionOutput(data.motion);
+    EvaluateInputs(job, true);
+    if (data.evaluationContext.rootMotion)
+    {
+        animus::MotionOutput& motion = data.motion;
+        motion.m_DeltaTime = data.deltaTime;
+        const float dt = data.deltaTime;
+        const Vector3f translation(motion.m_MotionX.t.x, motion.m_MotionX.t.y, motion.m_MotionX.t.z);
+        Vector3f rootVelocity(0.0f, 0.0f, 0.0f);
+        if (data.linearVelocityBlending)
+            rootVelocity = Vector3f(motion.m_Velocity.x, motion.m_Velocity.y, motion.m_Velocity.z);
+        else if (dt != 0.0f)
+            rootVelocity = Vector3f(translation.x / dt, translation.y / dt, translation.z / dt);
+        const Vector3f& s = data.avatarScale;
+        data.deltaPosition =
+            EvaluationRotate(data.avatarRotation, Vector3f(translation.x * s.x, translation.y * s.y, translation.z * s.z));
+        data.velocity = EvaluationRotate(data.avatarRotation,
+                                         Vector3f(rootVelocity.x * s.x, rootVelocity.y * s.y, rootVelocity.z * s.z));
+        const Vector3f angular(motion.m_AngularVelocity.x, motion.m_AngularVelocity.y, motion.m_AngularVelocity.z);
+        data.angularVelocity = EvaluationRotate(data.avatarRotation, angular);
+        // The root moves by the motion in the avatar memory.
+        data.avatarPosition = Vector3f(data.avatarPosition.x + data.deltaPosition.x,
+                                       data.avatarPosition.y + data.deltaPosition.y,
+                                       data.avatarPosition.z + data.deltaPosition.z);
+        const Quaternionf& r = data.avatarRotation;
+        const animus::float4& m = motion.m_MotionX.q;
+        data.avatarRotation = EvaluationNormalizedOrIdentity(
+            Quaternionf(r.w * m.x + r.x * m.w + r.y * m.z - r.z * m.y, r.w * m.y - r.x * m.z + r.y * m.w + r.z * m.x,
+                        r.w * m.z + r.x * m.y - r.y * m.x + r.z * m.w, r.w * m.w - r.x * m.x - r.y * m.y - r.z * m.z));
+    }
+    if (!job.animator->m_EventPass)
+        for (const AnimatorEvaluationJob::Input& input : job.inputs)
+            if (AnimationPlayable* playable = static_cast<AnimationPlayable*>(input.root.Get()))
+                playable->CollectClipEventWindows(job.events, 1.0f);
+}
+
+void AnimatorEvaluationPass::WritePoseJob(void* userData, uint32_t index)
+{
+    AnimatorEvaluationJob& job = (*static_cast<dynamic_array<AnimatorEvaluationJob>*>(userData))[index];
+    if (!job.animator->IsInitialized())
+        return;
+    StoreWorldPose(job);
+    AnimatorBindingData& data = *job.animator->m_BindingData;
+    animus::ValueArrayCopy(*data.defaults, *data.values);
+    animus::SetValueMask(*data.mask, false);
+    EvaluateInputs(job, false);
+    data.transformsNeedWriting = true;
+}
+
+void AnimatorEvaluationPass::WriteTransforms(AnimatorEvaluationJob& job)
+{
+    Animator& animator = *job.animator;
+    if (!animator.IsInitialized())
+        return;
+    AnimatorBindingData& data = *animator.m_BindingData;
+    if (!data.transformsNeedWriting)
+        return;
+    data.transformsNeedWriting = false;
+    const animus::ValueArray& values = *data.values;
+    for (size_t i = 0; i < data.positions.size(); ++i)
+        data.positions[i] = Vector3f(values.m_PositionValues[i].x, values.m_PositionValues[i].y,
+                                     values.m_PositionValues[i].z);
+    for (size_t i = 0; i < data.rotations.size(); ++i)
+        data.rotations[i] = Quaternionf(values.m_QuaternionValues[i].x, values.m_QuaternionValues[i].y,
+                                        values.m_QuaternionValues[i].z, values.m_QuaternionValues[i].w);
+    for (size_t i = 0; i < data.scales.size(); ++i)
+        data.scales[i] = Vector3f(values.m_ScaleValues[i].x, values.m_ScaleValues[i].y, values.m_ScaleValues[i].z);
+    // The animator's own transform belongs to the root motion.
+    const Transform* own = animator.GetGameObject().QueryComponent<Transform>();
+    animation::WriteTransformValues(data.bindings, data.positions.data(), data.rotations.data(), data.scales.data(),
+                                    own, job.extraChangeBits);
+}
+
+namespace
+{
+struct AnimatorTransformGroups
+{
+    dynamic_array<AnimatorEvaluationJob>* jobs;
+    // Group g is jobs[order[starts[g]] .. order[starts[g + 1] - 1]].
+    dynamic_array<uint32_t> order{kMemTempAlloc};
+    dynamic_array<uint32_t> starts{kMemTempAlloc};
+};
+} // namespace
+
+void AnimatorEvaluationPass::WriteTransformsJob(void* userData, uint32_t index)
+{
+    AnimatorTransformGroups& groups = *static_cast<AnimatorTransformGroups*>(userData);
+    for (uint32_t k = groups.starts[index]; k < groups.starts[index + 1]; ++k)
+        WriteTransforms((*groups.jobs)[groups.order[k]]);
+}
+
+void AnimatorEvaluationPass::WriteProperties(Animator& animator, float passTime)
+{
+    if (!animator.IsInitialized() || !animator.GetGameObject().IsActive())
+        return;
+    AnimatorBindingData& data = *animator.m_BindingData;
+    const animus::ValueArray& values = *data.values;
+    for (size_t i = 0; i < data.floats.size(); ++i)
+        data.floats[i] = values.m_FloatValues[i];
+    for (size_t i = 0; i < data.objects.size(); ++i)
+        data.objects[i] = InstanceID(values.m_IntValues[i]);
+    animator.m_WritingProperties = true;
+    animation::WriteBoundProperties(data.bindings, data.floats.data(), data.objects.data());
+    animator.m_WritingProperties = false;
+    if (passTime != 0.0f)
+        data.firstEval = false;
+}
+
+void AnimatorEvaluationPass::FireAnimationEvents(Animator& animator, AnimatorEvaluationJob& job)
+{
+    if (animator.m_EventPass)
+        return;
+    animator.m_EventPass = true;
+    for (const ClipEventWindow& window : job.events)
+    {
+        if (!animator.IsInitialized())
+            break;
+        if (window.clip != nullptr)
+            window.clip->FireAnimationEvents(window, &animator);
+    }
+    animator.m_EventPass = false;
+    job.events.clear();
+}
+
+bool AnimatorEvaluationPass::SendBehaviourMessages(Animator& animator, uint32_t mask)
+{
+    bool sent = false;
+    // Nothing without behaviours.
+    bool anyBehaviours = false;
+    for (AnimatorControllerPlayable* playable : animator.GetControllerPlayables())
+        anyBehaviours = anyBehaviours || playable->HasStateMachineBehaviours();
+    if (!anyBehaviours)
+        return false;
+    const dynamic_array<AnimatorControllerPlayable*> playables(animator.GetControllerPlayables());
+    dynamic_array<PlayableHandle> handles(kMemTempAlloc);
+    for (AnimatorControllerPlayable* playable : playables)
+        handles.push_back(playable->GetHandle());
+    for (size_t p = 0; p < playables.size(); ++p)
+    {
+        if (!handles[p].IsValid() || !playables[p]->HasStateMachineBehaviours())
+            continue;
+        AnimatorControllerPlayable& playable = *playables[p];
+        const AnimatorControllerPlayable::Memory& memory = playable.GetMemory();
+        if (memory.memory == nullptr || memory.workspace == nullptr || memory.constant == nullptr)
+            continue;
+        const animus::ControllerConstant& constant = *memory.constant;
+        for (uint32_t layer = 0; layer < constant.m_LayerArray.count; ++layer)
+        {
+            if (!animator.IsInitialized() || !handles[p].IsValid())
+                return sent;
+            const uint32_t machine = constant.m_LayerArray[layer].Get()->m_StateMachineIndex;
+            if (machine >= constant.m_StateMachineArray.count)
+                continue;
+            const animus::statemachine::StateMachineOutput* output = memory.workspace->m_StateMachineOutput[machine];
+            if (output == nullptr)
+                continue;
+            const uint32_t sets[3] = {output->m_CurrentStateMessage, output->m_NextStateMessage,
+                                      output->m_InterruptedStateMessage};
+            // The current state (0), the next (1), the interrupted (3).
+            const int32_t kinds[3] = {0, 1, 3};
+            for (int k = 0; k < 3; ++k)
+            {
+                const uint32_t message = sets[k] & mask;
+                if (sets[k] == animus::statemachine::kNoStateMachineMessage || message == 0)
+                    continue;
+                AnimatorStateInfo info;
+                if (!playable.GetAnimatorStateInfo(int32_t(layer), kinds[k], info))
+                    continue;
+                if (!handles[p].IsValid() || !animator.IsInitialized())
+                    return sent;
+                sent |= playable.GetMessageSender().SendStateMessage(info, int32_t(layer), message);
+            }
+        }
+    }
+    return sent;
+}
+
+void AnimatorEvaluationPass::ApplyBuiltinRootMotion(Animator& animator)
+{
+    if (!animator.m_RootMotionPass || !animator.IsInitialized())
+        return;
+    AnimatorBindingData& data = *animator.m_BindingData;
+    AnimatorBuiltinRootMotion record{data.deltaPosition, EvaluationNormalizedOrIdentity(data.avatarRotation),
+                                     data.motion.m_GravityWeight, false};
+    MessageData message;
+    message.SetData<AnimatorBuiltinRootMotion*>(&record, &NonObjectTypes::s_RootMotionData);
+    animator.GetGameObject().SendMessageAny(kOnAnimatorMoveBuiltin, &message);
+    const Vector3f zero(0.0f, 0.0f, 0.0f);
+    if (record.handled || !animator.IsInitialized() ||
+        (data.velocity == zero && data.angularVelocity == zero))
+        return;
+    if (Transform* transform = animator.GetGameObject().QueryComponent<Transform>())
+        transform->SetPositionAndRotation(data.avatarPosition, EvaluationNormalizedOrIdentity(data.avatarRotation));
+}
+
+void AnimatorEvaluationPass::ApplyRootMotion(Animator& animator)
+{
+    animator.m_RootMotionPass = true;
+    bool scriptOwnsMotion = false;
+    if (animator.GetGameObject().WillHandleMessage(kOnAnimatorMove))
+    {
+        animator.GetGameObject().SendMessageAny(kOnAnimatorMove, nullptr);
+        scriptOwnsMotion = true;
+    }
+    const uint32_t restrictions = SetExecutionRestrictions(GetExecutionRestrictions() | kDisallowImmediateDestruction);
+    const bool behaviourMoved = SendBehaviourMessages(animator, 8);
+    SetExecutionRestrictions(restrictions);
+    if (animator.IsInitialized() && !scriptOwnsMotion && !behaviourMoved && animator.GetApplyRootMotion())
+        ApplyBuiltinRootMotion(animator);
+    // The root's own values: without root motion, as bound.
+    if (animator.IsInitialized() && !animator.GetApplyRootMotion())
+    {
+        AnimatorBindingData& data = *animator.m_BindingData;
+        Transform* transform = animator.GetGameObject().QueryComponent<Transform>();
+        const animation::ControllerBindings& bound = data.bindings;
+        const animus::ValueArray& values = *data.values;
+        if (transform != nullptr && data.avatarRoot == transform)
+        {
+            if (bound.rootPositionIndex >= 0 && uint32_t(bound.rootPositionIndex) < values.m_PositionValues.count)
+            {
+                const animus::float3& p = values.m_PositionValues[bound.rootPositionIndex];
+                transform->SetLocalPosition(Vector3f(p.x, p.y, p.z), 0);
+            }
+            if (bound.rootRotationIndex >= 0 && uint32_t(bound.rootRotationIndex) < values.m_QuaternionValues.count)
+            {
+                const animus::float4& q = values.m_QuaternionValues[bound.rootRotationIndex];
+                transform->SetLocalRotation(Quaternionf(q.x, q.y, q.z, q.w), 0);
+            }
+        }
+    }
+    if (animator.IsInitialized() && animator.m_BindingData->avatarRoot ==
+                                        animator.GetGameObject().QueryComponent<Transform>())
+    {
+        AnimatorBindingData& data = *animator.m_BindingData;
+        const animation::ControllerBindings& bound = data.bindings;
+        const animus::ValueArray& values = *data.values;
+        if (bound.rootScaleIndex >= 0 && uint32_t(bound.rootScaleIndex) < values.m_ScaleValues.count)
+        {
+            const animus::float3& s = values.m_ScaleValues[bound.rootScaleIndex];
+            data.avatarRoot->SetLocalScale(Vector3f(s.x, s.y, s.z), 0);
+        }
+    }
+    animator.m_RootMotionPass = false;
+}
+
+void Animator::EvaluateBoundOutputs(PlayableOutput* const* outputs, int32_t count, bool prepare, bool write,
+                                    bool forced)
+{
+    const float graphTime =
+        count > 0 && outputs[0] != nullptr && outputs[0]->GetGraph() != nullptr
+            ? float(outputs[0]->GetGraph()->GetLastDeltaTime())
+            : 0.0f;
+    if (prepare)
+    {
+        // Animators whose output has no source yet still bind.
+        for (int32_t i = 0; i < count; ++i)
+            if (outputs[i] != nullptr && outputs[i]->GetDataKind() == kPlayableDataAnimation &&
+                outputs[i]->GetUsableSource() == nullptr)
+                if (Animator* target = static_cast<AnimationPlayableOutput*>(outputs[i])->GetTarget())
+                    if (!target->IsInitialized())
+                        target->Rebind();
+        dynamic_array<AnimatorEvaluationJob> jobs(kMemTempAlloc);
+        AnimatorEvaluationPass::BuildJobList(outputs, count, true, forced, jobs);
+        for (AnimatorEvaluationJob& job : jobs)
+        {
+            AnimatorBindingData& data = *job.animator->m_BindingData;
+            data.deltaTime = AnimatorEvaluationPass::PassTime(*job.animator, graphTime);
+            data.linearVelocityBlending = job.animator->GetLinearVelocityBlending();
+            data.skeletonPoseOutputReady = false;
+        }
+        if (jobs.size() == 1)
+            AnimatorEvaluationPass::PrepareJob(&jobs, 0);
+        else if (!jobs.empty())
+        {
+            JobGroupHandle group;
+            ScheduleParallelJob(group, &AnimatorEvaluationPass::PrepareJob, &jobs, int32_t(jobs.size()), 0);
+            WaitForJobGroup(group);
+        }
+        const uint32_t restrictions =
+            SetExecutionRestrictions(GetExecutionRestrictions() | kDisallowImmediateDestruction);
+        for (AnimatorEvaluationJob& job : jobs)
+        {
+            if (job.animator->IsInitialized())
+                AnimatorEvaluationPass::FireAnimationEvents(*job.animator, job);
+            if (job.animator->IsInitialized())
+                AnimatorEvaluationPass::SendBehaviourMessages(*job.animator, 7);
+        }
+        SetExecutionRestrictions(restrictions);
+        for (AnimatorEvaluationJob& job : jobs)
+        {
+            Animator& animator = *job.animator;
+            const dynamic_array<AnimatorControllerPlayable*>& playables = animator.GetControllerPlayables();
+            for (size_t p = 0; p < playables.size(); ++p)
+                playables[p]->AdvanceFirstEval();
+            if (animator.IsInitialized())
+                AnimatorEvaluationPass::ApplyRootMotion(animator);
+            if (animator.IsInitialized() && !animator.IsVisible() &&
+                AnimatorEvaluationPass::PassTime(animator, graphTime) != 0.0f)
+                animator.m_BindingData->firstEval = false;
+        }
+    }
+    if (write)
+    {
+        dynamic_array<AnimatorEvaluationJob> jobs(kMemTempAlloc);
+        AnimatorEvaluationPass::BuildJobList(outputs, count, false, forced, jobs);
+        if (jobs.empty())
+            return;
+        if (jobs.size() == 1)
+            AnimatorEvaluationPass::WritePoseJob(&jobs, 0);
+        else
+        {
+            JobGroupHandle group;
+            ScheduleParallelJob(group, &AnimatorEvaluationPass::WritePoseJob, &jobs, int32_t(jobs.size()), 0);
+            WaitForJobGroup(group);
+        }
+        // Groups of the jobs of one hierarchy, in hierarchy address order.
+        AnimatorTransformGroups groups;
+        groups.jobs = &jobs;
+        for (uint32_t i = 0; i < jobs.size(); ++i)
+            groups.order.push_back(i);
+        std::stable_sort(groups.order.begin(), groups.order.end(), [&jobs](uint32_t a, uint32_t b) {
+            return reinterpret_cast<uintptr_t>(jobs[a].hierarchy) < reinterpret_cast<uintptr_t>(jobs[b].hierarchy);
+        });
+        for (uint32_t k = 0; k < groups.order.size(); ++k)
+            if (k == 0 || jobs[groups.order[k]].hierarchy != jobs[groups.order[k - 1]].hierarchy)
+                groups.starts.push_back(k);
+        const int32_t groupCount = int32_t(groups.starts.size());
+        groups.starts.push_back(uint32_t(groups.order.size()));
+        if (groupCount == 1)
+            AnimatorEvaluationPass::WriteTransformsJob(&groups, 0);
+        else
+        {
+            JobGroupHandle group;
+            ScheduleParallelJob(group, &AnimatorEvaluationPass::WriteTransformsJob, &groups, groupCount, 0);
+            WaitForJobGroup(group);
+        }
+        const uint32_t restrictions =
+            SetExecutionRestrictions(GetExecutionRestrictions() | kDisallowImmediateDestruction);
+        for (AnimatorEvaluationJob& job : jobs)
+            AnimatorEvaluationPass::WriteProperties(*job.animator,
+                                                    AnimatorEvaluationPass::PassTime(*job.animator, graphTime));
+        SetExecutionRestrictions(restrictions);
+    }
+}
+
+void Animator::PreparePassCallback(PlayableOutput* const* outputs, int32_t count, int32_t)
+{
+    EvaluateBoundOutputs(outputs, count, true, false, false);
+}
+
+void Animator::WritePassCallback(PlayableOutput* const* outputs, int32_t count, int32_t)
+{
+    EvaluateBoundOutputs(outputs, count, false, true, false);
+}
