@@ -527,8 +527,11 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // straight gun, depth gun and special thrower (4 each) and the 20 pooled
     // straight shots the ships' guns share (2 each); the loop-path enemy's
     // option drop 5 (the option satellite prefab's three and the drop's
-    // guns).
-    EXPECT_NE(result.output.find(" objects alive, 381 scripts running\n"), std::string::npos) << result.output;
+    // guns). The ships' straight guns, now triggers firing pooled tube
+    // shots, the first wave's pooled raiders and escort carriers with their
+    // formations, death sparks and collected options, and the path fliers'
+    // relays, death timers and kill loggers add 80.
+    EXPECT_NE(result.output.find(" objects alive, 461 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
@@ -1127,8 +1130,10 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // reporter (the boot script signs in), and the level catalogue's stage
     // entrance prefab; the HUD canvas's ten (the safe area, version label
     // and console with their two texts, in the HUD prefab and its copy);
-    // and eleven of the ships' weapon and option prefabs.
-    EXPECT_NE(out.find(" objects alive, 183 scripts running\n"), std::string::npos) << out;
+    // and seventeen of the ships' weapon, shot and option prefabs (the
+    // straight gun a weapon set over a barrel with its trigger, shot
+    // emitter, muzzle flash and shot sound, firing tube shots).
+    EXPECT_NE(out.find(" objects alive, 189 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with
