@@ -388,6 +388,7 @@
 #include "Managed/Game/Entity/DamageKind.h"
 #include "Managed/Game/Entity/EnemyBase.h"
 #include "Managed/Game/Entity/EntityAddOns.h"
+#include "Managed/Game/Entity/KillLogger.h"
 #include "Managed/Game/Entity/PoolDespawnTimer.h"
 #include "Managed/Game/Entity/PositionSampler.h"
 #include "Managed/Game/Weapons/ReturningShot.h"
@@ -1901,6 +1902,7 @@ VO_DEFINE_TYPE(SpaceShooter::EnemyLeftWhenOut_o);
 VO_DEFINE_TYPE(SpaceShooter::WeaponOnFinish_o);
 VO_DEFINE_TYPE(SpaceShooter::WeaponOnDeath_o);
 VO_DEFINE_TYPE(SpaceShooter::EntitySound_o);
+VO_DEFINE_TYPE(SpaceShooter::KillLogger_o);
 VO_DEFINE_TYPE(SpaceShooter::CameraSizer_o);
 VO_DEFINE_TYPE(SpaceShooter::CameraDistanceFit_o);
 VO_DEFINE_TYPE(SpaceShooter::CameraTargetBinder_o);

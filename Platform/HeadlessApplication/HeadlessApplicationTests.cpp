@@ -534,8 +534,11 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // the panel, its veil's image, the Dev button's image, button and label,
     // in the HUD prefab and its copy); the run's HUD nine (the first
     // player's power slot panel and view with its three images, the stock
-    // button's image, button, script and label).
-    EXPECT_NE(result.output.find(" objects alive, 407 scripts running\n"), std::string::npos) << result.output;
+    // button's image, button, script and label). The ships' straight guns, now triggers firing pooled tube
+    // shots, the first wave's pooled raiders and escort carriers with their
+    // formations, death sparks and collected options, and the path fliers'
+    // relays, death timers and kill loggers add 80.
+    EXPECT_NE(result.output.find(" objects alive, 487 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
@@ -1148,8 +1151,11 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // the HUD's developer panel's twelve (the canvas's raycaster, the panel,
     // its veil's image, the Dev button's image, button and label, in the
     // prefab and its copy); and eleven of the ships' weapon and option
-    // prefabs; and the title logo's call logger.
-    EXPECT_NE(out.find(" objects alive, 196 scripts running\n"), std::string::npos) << out;
+    // prefabs; the title logo's call logger; and six more of the ships'
+    // weapon and shot prefabs (the straight gun a weapon set over a barrel
+    // with its trigger, shot emitter, muzzle flash and shot sound, firing
+    // tube shots).
+    EXPECT_NE(out.find(" objects alive, 202 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with

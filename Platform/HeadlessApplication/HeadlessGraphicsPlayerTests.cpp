@@ -241,9 +241,13 @@ TEST_F(HeadlessPlayerTest, PlayScriptRunsTheSampleOnTheGLESDeviceAndWithGfxNullO
     EXPECT_EQ(null.output.find("OPENGL LOG"), std::string::npos) << null.output;
     EXPECT_EQ(null.output.find("Presented "), std::string::npos) << null.output;
 
+    // The run's kill lines carry the stage score at each kill, which
+    // follows the frames the tube's contacts land on; they are left out with
+    // the counts.
     auto counted = [](const std::string& line) {
         return line.compare(0, 10, "Unloading ") == 0 || line.compare(0, 7, "Played ") == 0 ||
-               line.compare(0, 18, "GUIOverlay: frame ") == 0;
+               line.compare(0, 18, "GUIOverlay: frame ") == 0 || line.compare(0, 12, "KillLogger: ") == 0 ||
+               line.compare(0, 24, "GameEntity: group bonus ") == 0;
     };
     // The sample bakes multithreaded rendering: the null device runs behind
     // the device client, whose creation notice is one of the device's lines.

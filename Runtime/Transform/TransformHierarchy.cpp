@@ -175,6 +175,7 @@ int32_t TransformHierarchy::CopyNodes(TransformHierarchy& destination, const Tra
     }
 
     const int32_t first = destination.freeHead;
+    uint64_t watched = 0;
     int32_t s = sourceFirst;
     int32_t d = first;
     int32_t last = -1;
@@ -193,6 +194,7 @@ int32_t TransformHierarchy::CopyNodes(TransformHierarchy& destination, const Tra
             destination.watchingSystems[d] = source.watchingSystems[s];
             destination.structureWatchers[d] = source.structureWatchers[s];
             destination.changedAny |= changed;
+            watched |= source.watchingSystems[s];
         }
         else
         {
@@ -203,6 +205,19 @@ int32_t TransformHierarchy::CopyNodes(TransformHierarchy& destination, const Tra
         last = d;
         s = source.nextNode[s];
         d = destination.nextNode[d];
+    }
+
+    // Nodes that bring a system's interest bring it to the destination's
+    // cached kind masks too, as setting the interest there would: a block
+    // whose masks went stale (a system unregistered and registered again
+    // while it lived, as across scene loads) would else never mark the moved
+    // nodes' changes for that system.
+    if (watched != 0)
+    {
+        const TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+        destination.positionSystems = dispatch.GetKindSystems(kTransformChangePosition);
+        destination.rotationSystems = dispatch.GetKindSystems(kTransformChangeRotation);
+        destination.scaleSystems = dispatch.GetKindSystems(kTransformChangeScale);
     }
 
     // The copied nodes keep the free chain's order and links among

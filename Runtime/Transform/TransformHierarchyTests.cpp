@@ -710,3 +710,38 @@ TEST_F(TransformHierarchyTest, HierarchyMessagesReachTheSubtreeAndTheParent)
     EXPECT_EQ(g_Received[2].flags, 0x200);
 }
 } // namespace
+
+TEST_F(TransformHierarchyTest, NodesMovedInBringTheirSystemsToABlockWhoseMasksWentStale)
+{
+    // A block that lived through a system unregistering and registering
+    // again (a scene reload's physics) has the bit out of its cached masks;
+    // a node that is interested in its own block and then moved in must still
+    // mark its changes for that system there.
+    Transform* keeper = NewTransform(nullptr);
+    Transform* source = NewTransform(nullptr);
+    Transform* moved = NewTransform(source);
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    ASSERT_TRUE(keeper->EnsureHierarchy());
+    ASSERT_TRUE(source->EnsureHierarchy());
+    // Room for the moved node, so that it moves into this very block.
+    keeper->ReserveHierarchyNodes(4);
+    TransformHierarchy* kept = keeper->GetHierarchy();
+    TransformChangeSystemHandle first = dispatch.RegisterSystem(uint64_t(1) << kTransformChangePosition);
+    dispatch.SetSystemInterested(*kept, keeper->GetNodeIndex(), first, true);
+    dispatch.UnregisterSystem(first);
+    m_Systems.push_back(dispatch.RegisterSystem(uint64_t(1) << kTransformChangePosition));
+    const uint64_t bit = uint64_t(1) << m_Systems.back();
+    ASSERT_EQ(kept->positionSystems & bit, 0u) << "the kept block's masks are stale";
+
+    dispatch.SetSystemInterested(*source->GetHierarchy(), moved->GetNodeIndex(), m_Systems.back(), true);
+    ASSERT_TRUE(moved->SetParent(keeper, Transform::kWorldPositionStays));
+    TransformHierarchy* h = keeper->GetHierarchy();
+    EXPECT_NE(h->positionSystems & bit, 0u);
+    dynamic_array<TransformNodeRef> nodes;
+    dispatch.GetChangedTransforms(m_Systems.back(), nodes);
+
+    moved->SetLocalPositionNotify(Vector3f(1, 2, 3));
+    EXPECT_NE(h->changedSystems[moved->GetNodeIndex()] & bit, 0u);
+    nodes.clear();
+    EXPECT_EQ(dispatch.GetChangedTransforms(m_Systems.back(), nodes), 1u);
+}

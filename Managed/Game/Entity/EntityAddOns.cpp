@@ -227,7 +227,12 @@ void EntitySound_o::Update()
     if (countdown < 0.0f)
         return;
     countdown -= DorodEngine::Time_o::get_deltaTime();
-    if (countdown <= 0.0f && eventPath != nullptr && vo::StringLength(eventPath) > 0 && sound != nullptr)
+    if (countdown > 0.0f)
+        return;
+    // Spent for this activation: a frame without time (a pause) would leave
+    // a delay of 0 at 0 and play the sound again on every frame.
+    countdown = -1.0f;
+    if (eventPath != nullptr && vo::StringLength(eventPath) > 0 && sound != nullptr)
         sound->Play();
 }
 

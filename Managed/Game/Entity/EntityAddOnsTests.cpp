@@ -221,4 +221,20 @@ TEST_F(EntityAddOnsTest, TheSoundCountsDownFromEachActivation)
     go->SetActive(true);
     EXPECT_FLOAT_EQ(sound->countdown, 0.25f);
 }
+
+// A delay of 0 over frames without time (a pause): the first frame spends
+// the activation's sound, the next ones play nothing more (the countdown
+// stayed at 0, due again on every frame).
+TEST_F(EntityAddOnsTest, ASoundWithoutDelayIsSpentOnItsFirstFrameEvenWhilePaused)
+{
+    GameObject_o* go = MakeObject("Spark", nullptr, false);
+    EntitySound_o* sound = Add<EntitySound_o>(go);
+    sound->delay = 0.0f;
+    go->SetActive(true);
+    Frame(0.0f);
+    EXPECT_LT(sound->countdown, 0.0f);
+    const float spent = sound->countdown;
+    Frames(3, 0.0f);
+    EXPECT_EQ(sound->countdown, spent);
+}
 } // namespace

@@ -19,6 +19,7 @@
 #include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Levels/TubeProjection.h"
 #include "Managed/Game/Services/ObjectPool.h"
+#include "Managed/Game/Services/GameLog.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/Game/GameScripts.h"
@@ -357,6 +358,8 @@ void GameEntity_o::AwardGroupBonus()
         {
             const DorodEngine::Vector3_v at = get_CachedTransform()->position();
             stage->AddPlayerScoreAt(entityData->groupBonus, lastHitterIndex, at.x, at.y, at.z);
+            GameLog_o::Log(vo::Concat("GameEntity: group bonus ", entityData->groupBonus, " to player ",
+                                      lastHitterIndex + 1, ", stage score ", stage->get_Score()));
         }
     if (DorodEngine::Object_o::op_Implicit(effectScheduler) &&
         DorodEngine::Object_o::op_Implicit(entityData->groupClearEffect))

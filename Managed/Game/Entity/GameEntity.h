@@ -40,8 +40,9 @@
 //   (shown where the entity died), onKilledByUnit and OnKilledBy; then the
 //   audio's target flag when signalAudioOnDeath, onDied and OnDied with
 //   the killer's owner link (null without one).
-// - AwardGroupBonus: the record's group bonus to the last killer, the
-//   group-clear effect and OnGroupCleared of that unit.
+// - AwardGroupBonus: the record's group bonus to the last killer (logged
+//   with the stage's score after it), the group-clear effect and
+//   OnGroupCleared of that unit.
 // - Kill: with at least one point, points to 0 and death by its own object.
 // - Release: Leave, then Recycle at once.
 // - its chain (a group flying together): previous and next, the tail being

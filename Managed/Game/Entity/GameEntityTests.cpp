@@ -8,6 +8,8 @@
 #include "Managed/Game/Entity/CollisionRelay.h"
 #include "Managed/Game/Entity/DamageKind.h"
 #include "Managed/Game/Entity/GameEntity.h"
+#include "Managed/Game/Entity/KillLogger.h"
+#include "Managed/Game/Services/GameConfig.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Levels/LevelController.h"
 #include "Managed/Game/Testing/ArenaTestFixture.h"
@@ -749,5 +751,43 @@ TEST_F(GameEntityChainTest, PickFromChainVisitsNDistinctMembersUniformly)
     g_Picked.clear();
     lone->PickFromChain(1, visit);
     EXPECT_EQ(g_Picked, (std::vector<GameEntity_o*>{lone}));
+}
+
+// A kill by a ship writes what it was worth and the stage's score after it
+// (shares and rest together: 30 + 70 of 100, with the kill bonus of 25 on
+// top); a death without a ship behind it, and an entity without the logger,
+// write nothing.
+TEST_F(GameEntityScoreTest, TheKillLoggerWritesEachKillByAShipWithTheStageScore)
+{
+    GameConfig_o* const kept = GameConfig_o::vo_GetStatics()->s_Instance;
+    GameConfig_o* config = DorodEngine::ScriptableObject_CreateInstanceOf<GameConfig_o>();
+    config->logEnabled = true;
+    GameConfig_o::vo_GetStatics()->s_Instance = config;
+    m_Unit->get_gameObject()->set_name(vo::StringNew("Ship 1"));
+    GameObject_o* go = MakeObject("Raider", nullptr, false);
+    GameEntity_o* entity = Add<GameEntity_o>(go);
+    Add<KillLogger_o>(go);
+    entity->entityData = vo::New<EntityData_o>();
+    entity->entityData->hitPoints = 10;
+    entity->entityData->scoreValue = 100;
+    entity->entityData->killBonus = 25;
+    go->SetActive(true);
+    entity->Spawn();
+    const int32_t before = m_Stage->get_Score();
+    LogCapture log;
+    entity->Damage(3, m_Unit->get_gameObject());
+    EXPECT_EQ(log.Count(), 0u) << "a hit it survives is no kill";
+    entity->Damage(7, m_Unit->get_gameObject());
+    const std::string line = "KillLogger: Raider shot down by Ship 1: 125 points, stage score " +
+                             std::to_string(before + 125);
+    EXPECT_EQ(log.Count(LogType_Log, line), 1u) << (log.Entries().empty() ? "" : log.Entries().back().message);
+
+    log.Clear();
+    entity->Spawn();
+    entity->Damage(10, go);
+    GameEntity_o* plain = Entity(1, 10);
+    plain->Damage(1, m_Unit->get_gameObject());
+    EXPECT_FALSE(log.Contains(LogType_Log, "KillLogger:"));
+    GameConfig_o::vo_GetStatics()->s_Instance = kept;
 }
 } // namespace
