@@ -527,8 +527,12 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // straight gun, depth gun and special thrower (4 each) and the 20 pooled
     // straight shots the ships' guns share (2 each); the loop-path enemy's
     // option drop 5 (the option satellite prefab's three and the drop's
-    // guns).
-    EXPECT_NE(result.output.find(" objects alive, 381 scripts running\n"), std::string::npos) << result.output;
+    // guns). The tunnel flight adds 99: its stand-in, the tunnel's scroller
+    // and listener, its first wall section and 10 copies, the streak field,
+    // the speed holder of the stage entrance and of its prefab, the streak
+    // and strip prefabs' two, and the 40 streaks with their strips' grid
+    // meshes (80), which the last run's departure makes.
+    EXPECT_NE(result.output.find(" objects alive, 480 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
@@ -1125,10 +1129,10 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // and follower, the tick hub and the audio manager made by their
     // singletons, and the director's social service, and the game centre's
     // reporter (the boot script signs in), and the level catalogue's stage
-    // entrance prefab; the HUD canvas's ten (the safe area, version label
+    // entrance prefab (its transition and speed holder); the HUD canvas's ten (the safe area, version label
     // and console with their two texts, in the HUD prefab and its copy);
     // and eleven of the ships' weapon and option prefabs.
-    EXPECT_NE(out.find(" objects alive, 183 scripts running\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" objects alive, 184 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with
