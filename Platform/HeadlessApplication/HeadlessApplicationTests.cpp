@@ -527,12 +527,13 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // straight gun, depth gun and special thrower (4 each) and the 20 pooled
     // straight shots the ships' guns share (2 each); the loop-path enemy's
     // option drop 5 (the option satellite prefab's three and the drop's
-    // guns). The tunnel flight adds 99: its stand-in, the tunnel's scroller
-    // and listener, its first wall section and 10 copies, the streak field,
+    // guns). The tunnel flight adds 101: its stand-in, the tunnel's scroller
+    // and listener, its first wall section and 10 copies, the rim markers
+    // and their transition listener, the streak field,
     // the speed holder of the stage entrance and of its prefab, the streak
     // and strip prefabs' two, and the 40 streaks with their strips' grid
     // meshes (80), which the last run's departure makes.
-    EXPECT_NE(result.output.find(" objects alive, 480 scripts running\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(" objects alive, 482 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
