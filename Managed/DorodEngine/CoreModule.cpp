@@ -439,6 +439,7 @@ VO_DEFINE_TYPE(DorodEngine::Plane_v);
 VO_DEFINE_TYPE(DorodEngine::Quaternion_v);
 VO_DEFINE_TYPE(DorodEngine::Ray_v);
 VO_DEFINE_TYPE(DorodEngine::RaycastHit_v);
+VO_DEFINE_TYPE(DorodEngine::Random_State_v);
 VO_DEFINE_TYPE(DorodEngine::Random_o);
 VO_DEFINE_TYPE(DorodEngine::IntegerRange_v);
 VO_DEFINE_TYPE(DorodEngine::Rect_v);

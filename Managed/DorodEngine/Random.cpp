@@ -10,6 +10,22 @@ void Random_o::InitState(int32_t seed)
     VO_INTERNAL_CALL(Native, "DorodEngine.Random::InitState(System.Int32)")(seed);
 }
 
+Random_State_v Random_o::get_state()
+{
+    typedef void (*Native)(void*);
+    Random_State_v state{};
+    VO_INTERNAL_CALL(Native, "DorodEngine.Random::INTERNAL_get_state(DorodEngine.Random/State&)")(
+        static_cast<void*>(&state));
+    return state;
+}
+
+void Random_o::set_state(Random_State_v value)
+{
+    typedef void (*Native)(void*);
+    VO_INTERNAL_CALL(Native, "DorodEngine.Random::INTERNAL_set_state(DorodEngine.Random/State&)")(
+        static_cast<void*>(&value));
+}
+
 float Random_o::get_value()
 {
     typedef float (*Native)();

@@ -247,6 +247,7 @@
 #include "Managed/Game/Hud/CloudSyncDebugPanel.h"
 #include "Managed/Game/Hud/HudOverlayFader.h"
 #include "Managed/Game/SampleTubeMouth.h"
+#include "Managed/Game/SampleTunnelFlight.h"
 #include "Managed/Game/Weapons/BendingBeam.h"
 #include "Managed/Game/Weapons/BossBullet.h"
 #include "Managed/Game/Weapons/ConeBeam.h"
@@ -2070,6 +2071,8 @@ VO_DEFINE_TYPE(SpaceShooter::CloudSyncDebugPanel_o);
 VO_DEFINE_TYPE(SpaceShooter::HudOverlayFader_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleTubeMouth_o);
 VO_DEFINE_TYPE(SpaceShooter::SamplePlanet_o);
+VO_DEFINE_TYPE(SpaceShooter::SampleTunnelFlight_o);
+VO_DEFINE_TYPE(SpaceShooter::SampleBeamGunner_o);
 VO_DEFINE_TYPE(SpaceShooter::GameSound_o);
 VO_DEFINE_TYPE(SpaceShooter::GameUnit_o);
 VO_DEFINE_TYPE(SpaceShooter::GameOverCallback_o);

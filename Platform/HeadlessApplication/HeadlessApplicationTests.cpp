@@ -537,8 +537,13 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // button's image, button, script and label). The ships' straight guns, now triggers firing pooled tube
     // shots, the first wave's pooled raiders and escort carriers with their
     // formations, death sparks and collected options, and the path fliers'
-    // relays, death timers and kill loggers add 80.
-    EXPECT_NE(result.output.find(" objects alive, 487 scripts running\n"), std::string::npos) << result.output;
+    // relays, death timers and kill loggers add 80. The tunnel flight adds 101: its stand-in, the tunnel's scroller
+    // and listener, its first wall section and 10 copies, the rim markers
+    // and their transition listener, the streak field,
+    // the speed holder of the stage entrance and of its prefab, the streak
+    // and strip prefabs' two, and the 40 streaks with their strips' grid
+    // meshes (80), which the last run's departure makes.
+    EXPECT_NE(result.output.find(" objects alive, 588 scripts running\n"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
@@ -1146,7 +1151,7 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // and follower, the tick hub and the audio manager made by their
     // singletons, and the director's social service, and the game centre's
     // reporter (the boot script signs in), and the level catalogue's stage
-    // entrance prefab; the HUD canvas's ten (the safe area, version label
+    // entrance prefab (its transition and speed holder); the HUD canvas's ten (the safe area, version label
     // and console with their two texts, in the HUD prefab and its copy);
     // the HUD's developer panel's twelve (the canvas's raycaster, the panel,
     // its veil's image, the Dev button's image, button and label, in the
@@ -1154,8 +1159,8 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // prefabs; the title logo's call logger; and six more of the ships'
     // weapon and shot prefabs (the straight gun a weapon set over a barrel
     // with its trigger, shot emitter, muzzle flash and shot sound, firing
-    // tube shots).
-    EXPECT_NE(out.find(" objects alive, 202 scripts running\n"), std::string::npos) << out;
+    // tube shots); and the stage entrance prefab's tunnel speed holder.
+    EXPECT_NE(out.find(" objects alive, 203 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with

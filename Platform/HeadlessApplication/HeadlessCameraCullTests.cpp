@@ -70,19 +70,20 @@ TEST_F(HeadlessPlayerTest, EachScenesCameraCullsOncePerFrame)
     // own camera; one scene is loaded at a time. The run (loaded for the 2422
     // frames from 2050 to the showcase, again for the 612 frames from the
     // carousel's tap to the menu's last visit, and for the 119 frames from
-    // that menu's Play to the end) also draws through its capture camera.
+    // that menu's Play to the end) also draws through its capture camera and
+    // its tunnel camera.
     EXPECT_GE(cameras.size(), 3u);
     std::map<int, int> camerasPerFrame;
     for (const auto& entry : cullsPerFrameAndCamera)
         ++camerasPerFrame[entry.first.first];
-    size_t twoCameraFrames = 0;
+    size_t threeCameraFrames = 0;
     for (const auto& [frame, count] : camerasPerFrame)
     {
-        EXPECT_LE(count, 2) << "frame " << frame;
-        twoCameraFrames += count == 2 ? 1 : 0;
+        EXPECT_TRUE(count == 1 || count == 3) << "frame " << frame << ": " << count;
+        threeCameraFrames += count == 3 ? 1 : 0;
     }
-    EXPECT_EQ(twoCameraFrames, 2422u + 612u + 119u);
-    EXPECT_EQ(cullsPerFrameAndCamera.size(), frames.size() + twoCameraFrames);
+    EXPECT_EQ(threeCameraFrames, 2422u + 612u + 119u);
+    EXPECT_EQ(cullsPerFrameAndCamera.size(), frames.size() + 2 * threeCameraFrames);
     EXPECT_GE(frames.size(), 150u);
 }
 } // namespace

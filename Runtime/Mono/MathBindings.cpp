@@ -154,6 +154,27 @@ void Random_CUSTOM_InitState(int32_t seed)
     GetGlobalRand().SetSeed(static_cast<uint32_t>(seed));
 }
 
+// The state as Random.State holds it: x, y, z and w of the generator.
+void Random_CUSTOM_INTERNAL_get_state(void* state)
+{
+    const Rand& rand = GetGlobalRand();
+    uint32_t* words = static_cast<uint32_t*>(state);
+    words[0] = rand.x;
+    words[1] = rand.y;
+    words[2] = rand.z;
+    words[3] = rand.w;
+}
+
+void Random_CUSTOM_INTERNAL_set_state(void* state)
+{
+    Rand& rand = GetGlobalRand();
+    const uint32_t* words = static_cast<const uint32_t*>(state);
+    rand.x = words[0];
+    rand.y = words[1];
+    rand.z = words[2];
+    rand.w = words[3];
+}
+
 // 0 and 1 both included: the low 23 bits over 2^23 - 1.
 float NextRandomFloat()
 {
@@ -442,6 +463,8 @@ const ScriptingInternalCallEntry s_MathBindingsEntries[] = {
     DOROD_ENTRY("DorodEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad",
                 Quaternion_CUSTOM_INTERNAL_CALL_Internal_FromEulerRad),
     DOROD_ENTRY("DorodEngine.Random::InitState", Random_CUSTOM_InitState),
+    DOROD_ENTRY("DorodEngine.Random::INTERNAL_get_state", Random_CUSTOM_INTERNAL_get_state),
+    DOROD_ENTRY("DorodEngine.Random::INTERNAL_set_state", Random_CUSTOM_INTERNAL_set_state),
     DOROD_ENTRY("DorodEngine.Random::get_value", Random_CUSTOM_get_value),
     DOROD_ENTRY("DorodEngine.Random::Range", Random_CUSTOM_Range),
     DOROD_ENTRY("DorodEngine.Random::RandomRangeInt", Random_CUSTOM_RandomRangeInt),

@@ -111,6 +111,26 @@ TEST_F(MathBindingsTest, RandomFollowsTheSeededXorshiftSequence)
     EXPECT_EQ(GetGlobalRand().w, 4076950273u);
 }
 
+TEST_F(MathBindingsTest, RandomStateReadsAndPutsBackTheGeneratorsFourWords)
+{
+    Random_o::InitState(0);
+    // Seed 0's words, as the sequence test gives them.
+    const Random_State_v seeded = Random_o::get_state();
+    EXPECT_EQ(seeded.s0, 0);
+    EXPECT_EQ(seeded.s1, 1);
+    EXPECT_EQ(seeded.s2, 1812433254);
+    EXPECT_EQ(static_cast<uint32_t>(seeded.s3), 1900727103u);
+    // Draws in between are undone: the sequence goes on as if they never
+    // happened.
+    const float first = Random_o::get_value();
+    Random_o::set_state(seeded);
+    for (int i = 0; i < 5; ++i)
+        Random_o::Range(0.0f, 1.0f);
+    Random_o::set_state(seeded);
+    EXPECT_EQ(Random_o::get_value(), first);
+    EXPECT_FLOAT_EQ(first, static_cast<float>(0x714ac516u & 0x7FFFFFu) / 8388607.0f);
+}
+
 TEST_F(MathBindingsTest, RandomValueReachesBothEndsAndRangeMixesThem)
 {
     struct Case

@@ -1085,7 +1085,7 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
                                      "Hidden/Internal-PrePassLighting", "Particles/Default", "Particles/Glow",
                                      "Skeleton/Ghost", "Skeleton/Skeleton", "Skybox/6 Sided", "Skybox/Gradient",
                                      "Sprites/Default", "Sprites/Flash", "Standard", "UI/Default",
-                                     "UI/DefaultETC1"};
+                                     "UI/DefaultETC1", "Unlit/Tunnel Fog"};
         for (int i = 0; i < int(std::size(extra)); ++i)
         {
             Shader* shader = LoadLogical("resources/dorod_builtin_extra", i + 1);
@@ -1267,7 +1267,9 @@ TEST_F(DataFolderBuilderTest, TheSampleGameBuildsAndItsScenesLoad)
                                                         {"Assets/Scenes/Showcase.dorod", 4.0f}};
             ASSERT_EQ(sizes.count(d.scenes[i].path), 1u);
             EXPECT_EQ(camera->GetOrthographicSize(), sizes.at(d.scenes[i].path));
-            EXPECT_EQ(camera->GetClearFlags(), gameOver ? 1u : 2u);
+            // The run's camera draws over what its tunnel camera cleared.
+            const bool run = d.scenes[i].path == "Assets/Scenes/Run.dorod";
+            EXPECT_EQ(camera->GetClearFlags(), gameOver ? 1u : run ? 3u : 2u);
             EXPECT_EQ(camera->GetRenderingPath(), gameOver ? 3 : -1);
             EXPECT_TRUE(camera->IsValidToRender());
         }
@@ -2545,9 +2547,9 @@ TEST_F(DataFolderBuilderTest, MaterialsAndTheBuiltinSpriteMaterialAreReadByThePl
         flip.Init("_Flip");
         EXPECT_TRUE(tinted->HasProperty(flip.index));
 
-        // The built-in sprite material follows the extra resources' 29
+        // The built-in sprite material follows the extra resources' 30
         // shaders.
-        auto* sprites = ObjectCast<Material>(Load("Resources/dorod_builtin_extra", 30));
+        auto* sprites = ObjectCast<Material>(Load("Resources/dorod_builtin_extra", 31));
         ASSERT_NE(sprites, nullptr);
         EXPECT_STREQ(sprites->GetName(), "Sprites-Default");
         ASSERT_NE(sprites->GetShader(), nullptr);
