@@ -542,8 +542,17 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // and their transition listener, the streak field,
     // the speed holder of the stage entrance and of its prefab, the streak
     // and strip prefabs' two, and the 40 streaks with their strips' grid
-    // meshes (80), which the last run's departure makes.
-    EXPECT_NE(result.output.find(" objects alive, 588 scripts running\n"), std::string::npos) << result.output;
+    // meshes (80), which a departure makes. Each figure is what its piece
+    // added when measured alone; together, with the boss wave lengthening
+    // the first level, the last run quits in that level's waves with 547.
+    EXPECT_NE(result.output.find(" objects alive, 547 scripts running\n"), std::string::npos) << result.output;
+    // The ships shoot the first level's pooled raiders and path fliers
+    // down (each kill logged with its points), both formations pay their
+    // group bonus, and the carriers' options fill the second ship's escort.
+    for (const char* line : {"KillLogger: Raider(Clone) shot down by Ship ", "KillLogger: Path Flier(Clone) shot down by Ship ",
+                             "GameEntity: group bonus 300 to player ", "GameEntity: group bonus 500 to player ",
+                             "GameCenter: progress spaceshooter.full.escort 100 reported: True"})
+        EXPECT_NE(result.output.find(line), std::string::npos) << line;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;

@@ -24,6 +24,7 @@
 #include "Runtime/Animation/Animus/ControllerMemory.h"
 #include "Runtime/Animation/Animus/ControllerConstant.h"
 #include "Runtime/Animation/Animus/MotionOutput.h"
+#include "Runtime/Animation/Animus/MotionOutputBlend.h"
 #include "Runtime/Animation/Animus/ValueArray.h"
 #include "Runtime/Animation/Animus/ValueArrayBlend.h"
 #include "Runtime/Animation/Animus/ValueArrayConstant.h"
@@ -227,8 +228,12 @@ void Animator::SetVisible(bool visible)
         return;
     // A newly visible animator shows its pose at once.
     const DirectorScheduler* director = GetDirectorScheduler();
-    if (becameVisible && director != nullptr && director->GetFrameSample().deltaTime != 0.0f && m_Graph.IsValid())
+    if (becameVisible)
     {
+        // A still frame or a graph gone: nothing to show, and the playables
+        // keep their culling.
+        if (director == nullptr || director->GetFrameSample().deltaTime == 0.0f || !m_Graph.IsValid())
+            return;
         if (!IsInitialized())
             Rebind();
         if (IsInitialized())
@@ -603,6 +608,11 @@ void AnimatorEvaluationPass::EvaluateInputs(AnimatorEvaluationJob& job, bool pre
         animus::ValueArrayLayerBlend(animus::ValueBlendSlots::All(),
                                      data.defaults, *data.scratch, *data.scratchMask, false, *data.values, *data.mask,
                                      input.weight);
+        // The prepare pass carries the root motion too, blended with the
+        // same weight.
+        if (prepare && context.rootMotion)
+            animus::MotionOutputLerp(data.motion, data.scratchMotion, true, false, animus::FullHumanPoseMask(),
+                                     input.weight);
     }
 }
 
@@ -634,7 +644,11 @@ void AnimatorEvaluationPass::PrepareJob(void* userData, uint32_t index)
             EvaluationRotate(data.avatarRotation, Vector3f(translation.x * s.x, translation.y * s.y, translation.z * s.z));
         data.velocity = EvaluationRotate(data.avatarRotation,
                                          Vector3f(rootVelocity.x * s.x, rootVelocity.y * s.y, rootVelocity.z * s.z));
-        const Vector3f angular(motion.m_AngularVelocity.x, motion.m_AngularVelocity.y, motion.m_AngularVelocity.z);
+        // The clips give the frame's turn; as the translation, it becomes a
+        // rate unless velocities are blended (0 for a still frame).
+        Vector3f angular(motion.m_AngularVelocity.x, motion.m_AngularVelocity.y, motion.m_AngularVelocity.z);
+        if (!data.linearVelocityBlending)
+            angular = dt != 0.0f ? Vector3f(angular.x / dt, angular.y / dt, angular.z / dt) : Vector3f(0.0f, 0.0f, 0.0f);
         data.angularVelocity = EvaluationRotate(data.avatarRotation, angular);
         // The root moves by the motion in the avatar memory.
         data.avatarPosition = Vector3f(data.avatarPosition.x + data.deltaPosition.x,
@@ -774,8 +788,12 @@ bool AnimatorEvaluationPass::SendBehaviourMessages(Animator& animator, uint32_t 
                 continue;
             const uint32_t sets[3] = {output->m_CurrentStateMessage, output->m_NextStateMessage,
                                       output->m_InterruptedStateMessage};
-            // The current state (0), the next (1), the interrupted (3).
-            const int32_t kinds[3] = {0, 1, 3};
+            // The current state (0), the next (1), the interrupted (3); a
+            // transition ended this frame swaps them: its first set (the
+            // exit) goes to the state it left (2), its second to the new
+            // current state.
+            const bool swapped = output->m_TransitionEnded;
+            const int32_t kinds[3] = {swapped ? 2 : 0, swapped ? 0 : 1, 3};
             for (int k = 0; k < 3; ++k)
             {
                 const uint32_t message = sets[k] & mask;

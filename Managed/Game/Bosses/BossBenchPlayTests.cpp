@@ -356,7 +356,9 @@ TEST_F(HeadlessPlayerTest, TheCoreBossBenchSeesItsShotsAndGaugeAtTheirSeconds)
         ASSERT_TRUE(BenchReadingAt(lines, reading.time, &shots, &gauge)) << reading.time;
         EXPECT_EQ(shots, reading.shots) << "shots out at " << reading.time;
         if (reading.gauge >= 0.0)
+        {
             EXPECT_NEAR(gauge, reading.gauge, 1e-3) << "the gauge at " << reading.time;
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "Managed/Game/Entity/KillLogger.h"
 
+#include <algorithm>
+
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/Game/Levels/StageState.h"
 #include "Managed/Game/Services/GameLog.h"
@@ -23,7 +25,7 @@ void KillLogger_o::OnKilledByUnit(GameUnit_o* unit)
         return;
     const EntityData_o* data = entity->entityData;
     // Shares, the rest and the bonus together: what the kill was worth.
-    const int64_t worth = data != nullptr ? static_cast<int64_t>(data->scoreValue) + data->killBonus : 0;
+    const int64_t worth = data != nullptr ? static_cast<int64_t>(data->scoreValue) + std::max(data->killBonus, 0) : 0;
     StageState_o* stage = GameEntity_o::CurrentStageState();
     const int32_t total = stage != nullptr ? stage->get_Score() : 0;
     GameLog_o::Log(vo::Concat("KillLogger: ", entity->get_name(), " shot down by ", unit->get_name(), ": ",
