@@ -118,8 +118,10 @@ void EntityHealthGauge_o::Start()
     }
     if (Alive(found))
         gauge = DorodEngine::GameObject_GetComponentOf<FadingGauge_o>(found);
+    // A scene without the HUD's gauge (a showcase, a test bench) plays the
+    // boss all the same: a warning, not an error.
     if (!Alive(gauge))
-        GameLog_o::LogError(vo::Format("EntityHealthGauge: no gauge tagged \"{0}\" with a FadingGauge; the health is not shown",
+        GameLog_o::LogWarning(vo::Format("EntityHealthGauge: no gauge tagged \"{0}\" with a FadingGauge; the health is not shown",
                                        vo::StringNew(kBossGaugeTag)));
     EnterWait();
 }
