@@ -56,20 +56,6 @@ bool LoadReferenceImage(const std::string& path, ReferenceImage& image)
     return !decoder.HasError();
 }
 
-ChildProcessResult RunProgram(const std::vector<std::string>& arguments)
-{
-    return RunInChildProcess(
-        [&] {
-            std::vector<char*> argv;
-            for (const std::string& argument : arguments)
-                argv.push_back(const_cast<char*>(argument.c_str()));
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            return 127;
-        },
-        false);
-}
-
 // The glass's pixels (24 x 24 units at (-16, 16)): columns and rows 36 to 59.
 bool InGlass(int x, int y)
 {
@@ -111,10 +97,10 @@ TEST_F(HeadlessPlayerTest, SpritesRenderedOnMesaMatchTheIndependentlyRasterisedR
     ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
     const std::string folder = DOROD_REFERENCE_IMAGE_FOLDER;
     const ChildProcessResult built =
-        RunProgram({DOROD_DATA_BUILDER_PROGRAM, folder + "/scene.json", m_Root + "/Data"});
+        RunProgramInChild({DOROD_DATA_BUILDER_PROGRAM, folder + "/scene.json", m_Root + "/Data"});
     ASSERT_EQ(built.status, 0) << built.output;
     const ChildProcessResult played =
-        RunProgram({DOROD_PLAYER_PROGRAM, "-data-folder", m_Root + "/Data", "-frames", "3", "-fixed-step", "0.02",
+        RunProgramInChild({DOROD_PLAYER_PROGRAM, "-data-folder", m_Root + "/Data", "-frames", "3", "-fixed-step", "0.02",
                     "-png-dir", m_Root + "/frames", "-png-every", "2"});
     ASSERT_EQ(played.status, 0) << played.output;
     EXPECT_EQ(played.output.find("requires material.SetPass"), std::string::npos) << played.output;
@@ -210,10 +196,10 @@ TEST_F(HeadlessPlayerTest, TheSplashScreenDrawsItsLogoThroughItsMaterialOnTheGLE
         out << text;
     }
     const ChildProcessResult built =
-        RunProgram({DOROD_DATA_BUILDER_PROGRAM, m_Root + "/scene/scene.json", m_Root + "/Data"});
+        RunProgramInChild({DOROD_DATA_BUILDER_PROGRAM, m_Root + "/scene/scene.json", m_Root + "/Data"});
     ASSERT_EQ(built.status, 0) << built.output;
     const ChildProcessResult played =
-        RunProgram({DOROD_PLAYER_PROGRAM, "-data-folder", m_Root + "/Data", "-frames", "60", "-fixed-step", "0.02",
+        RunProgramInChild({DOROD_PLAYER_PROGRAM, "-data-folder", m_Root + "/Data", "-frames", "60", "-fixed-step", "0.02",
                     "-png-dir", m_Root + "/frames", "-png-every", "60"});
     ASSERT_EQ(played.status, 0) << played.output;
     EXPECT_EQ(played.output.find("requires material.SetPass"), std::string::npos) << played.output;

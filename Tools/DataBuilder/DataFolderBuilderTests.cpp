@@ -250,6 +250,28 @@ protected:
         return objects;
     }
 
+    // The built folder's global managers, loaded as the player loads them
+    // (the files name each other as its data folder holds them) and
+    // destroyed with the test's objects.
+    void LoadBuiltGlobalManagers()
+    {
+        const char* const assets = "globalgamemanagers.assets";
+        m_Manager->SetPathRemap(assets, Path(assets).c_str());
+        const std::string managers = Path("globalgamemanagers");
+        ASSERT_EQ(LoadGlobalGameManagersFirstPhase(managers.c_str()), "");
+        ASSERT_EQ(LoadGlobalGameManagers(managers.c_str(), assets, kAllGlobalGameManagersMask), "");
+        for (int index = 0; index < kGlobalManagerCount; ++index)
+            if (GameManager* manager = GetGameManager(index))
+                m_Loaded.push_back(manager->GetInstanceID());
+    }
+
+    // The player's script-component hooks for a scope.
+    struct ScriptComponentHooks
+    {
+        ScriptComponentHooks() { InstallScriptComponentHooks(); }
+        ~ScriptComponentHooks() { RemoveScriptComponentHooks(); }
+    };
+
     PersistentManager* m_Previous = nullptr;
     PathNamePersistentManager* m_Manager = nullptr;
     std::string m_Folder;
@@ -1726,22 +1748,11 @@ TEST_F(DataFolderBuilderTest, ScriptReferencesToObjectsListedLaterLoadAsTheirTar
                 {"assembly": "Assembly-CSharp.dll", "namespace": "SpaceShooter", "class": "CallLog"}]}
         ]}]})";
     Build(text);
-    const char* const assets = "globalgamemanagers.assets";
-    m_Manager->SetPathRemap(assets, Path(assets).c_str());
-    const std::string managers = Path("globalgamemanagers");
-    ASSERT_EQ(LoadGlobalGameManagersFirstPhase(managers.c_str()), "");
-    ASSERT_EQ(LoadGlobalGameManagers(managers.c_str(), assets, kAllGlobalGameManagersMask), "");
-    for (int index = 0; index < kGlobalManagerCount; ++index)
-        if (GameManager* manager = GetGameManager(index))
-            m_Loaded.push_back(manager->GetInstanceID());
+    ASSERT_NO_FATAL_FAILURE(LoadBuiltGlobalManagers());
 
     // The player's loader binds a produced behaviour to its script, so a
     // behaviour not read yet already has its instance.
-    struct Hooks
-    {
-        Hooks() { InstallScriptComponentHooks(); }
-        ~Hooks() { RemoveScriptComponentHooks(); }
-    } hooks;
+    ScriptComponentHooks hooks;
     LogCapture log;
     std::map<std::string, GameObject*> objects = LoadScene("level0");
     ASSERT_EQ(objects.count("Holder"), 1u);
@@ -1787,19 +1798,8 @@ TEST_F(DataFolderBuilderTest, ScriptCurveAndVectorFieldsLoadWithTheirValues)
                  "fields": {"from": {"x": 1, "y": -2, "z": 0.5}, "to": {"x": 0, "y": 9.5, "z": 0}}}]}
         ]}]})";
     Build(text);
-    const char* const assets = "globalgamemanagers.assets";
-    m_Manager->SetPathRemap(assets, Path(assets).c_str());
-    const std::string managers = Path("globalgamemanagers");
-    ASSERT_EQ(LoadGlobalGameManagersFirstPhase(managers.c_str()), "");
-    ASSERT_EQ(LoadGlobalGameManagers(managers.c_str(), assets, kAllGlobalGameManagersMask), "");
-    for (int index = 0; index < kGlobalManagerCount; ++index)
-        if (GameManager* manager = GetGameManager(index))
-            m_Loaded.push_back(manager->GetInstanceID());
-    struct Hooks
-    {
-        Hooks() { InstallScriptComponentHooks(); }
-        ~Hooks() { RemoveScriptComponentHooks(); }
-    } hooks;
+    ASSERT_NO_FATAL_FAILURE(LoadBuiltGlobalManagers());
+    ScriptComponentHooks hooks;
     LogCapture log;
     std::map<std::string, GameObject*> objects = LoadScene("level0");
     ASSERT_EQ(objects.count("Beat"), 1u);
@@ -1872,19 +1872,8 @@ TEST_F(DataFolderBuilderTest, AStructLedByAReferenceTakesTheNameAlone)
             {"name": "Target"}
         ]}]})";
     Build(text);
-    const char* const assets = "globalgamemanagers.assets";
-    m_Manager->SetPathRemap(assets, Path(assets).c_str());
-    const std::string managers = Path("globalgamemanagers");
-    ASSERT_EQ(LoadGlobalGameManagersFirstPhase(managers.c_str()), "");
-    ASSERT_EQ(LoadGlobalGameManagers(managers.c_str(), assets, kAllGlobalGameManagersMask), "");
-    for (int index = 0; index < kGlobalManagerCount; ++index)
-        if (GameManager* manager = GetGameManager(index))
-            m_Loaded.push_back(manager->GetInstanceID());
-    struct Hooks
-    {
-        Hooks() { InstallScriptComponentHooks(); }
-        ~Hooks() { RemoveScriptComponentHooks(); }
-    } hooks;
+    ASSERT_NO_FATAL_FAILURE(LoadBuiltGlobalManagers());
+    ScriptComponentHooks hooks;
     LogCapture log;
     std::map<std::string, GameObject*> objects = LoadScene("level0");
     ASSERT_EQ(objects.count("Wave"), 1u);

@@ -191,20 +191,6 @@ const BenchReading kCoreBenchReadings[] = {
     {50.02, 16, -1},
     {58.02, 8, 100}};
 
-ChildProcessResult RunBenchProgram(const std::vector<std::string>& arguments)
-{
-    return RunInChildProcess(
-        [&] {
-            std::vector<char*> argv;
-            for (const std::string& argument : arguments)
-                argv.push_back(const_cast<char*>(argument.c_str()));
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            return 127;
-        },
-        false);
-}
-
 // The lines the boss and the bench logged, their source suffix cut off.
 std::vector<std::string> BossLines(const std::string& output, const std::string& prefix)
 {
@@ -261,7 +247,7 @@ TEST_P(BossBenchPlayTest, TheBossRunsItsCycleAtItsSecondsAndTwoRunsLogTheSame)
 {
     const BenchBoss& boss = GetParam();
     ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
-    const ChildProcessResult built = RunBenchProgram(
+    const ChildProcessResult built = RunProgramInChild(
         {DOROD_DATA_BUILDER_PROGRAM, std::string(DOROD_BOSS_SCENES) + "/" + boss.scene + ".json", m_Data});
     ASSERT_EQ(built.status, 0) << built.output;
 
@@ -270,7 +256,7 @@ TEST_P(BossBenchPlayTest, TheBossRunsItsCycleAtItsSecondsAndTwoRunsLogTheSame)
     {
         const std::string errors = m_Root + "/errors" + std::to_string(run) + ".txt";
         const ChildProcessResult played =
-            RunBenchProgram({DOROD_PLAYER_PROGRAM, "-data-folder", m_Data, "-frames", kBenchFrames, "-fixed-step",
+            RunProgramInChild({DOROD_PLAYER_PROGRAM, "-data-folder", m_Data, "-frames", kBenchFrames, "-fixed-step",
                              "0.03125", "-error-log", errors});
         ASSERT_EQ(played.status, 0) << played.output;
         EXPECT_NE(played.output.find("Played 1920 frames"), std::string::npos) << played.output;
@@ -342,10 +328,10 @@ bool BenchReadingAt(const std::vector<std::string>& lines, double time, int* sho
 TEST_F(HeadlessPlayerTest, TheCoreBossBenchSeesItsShotsAndGaugeAtTheirSeconds)
 {
     ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
-    const ChildProcessResult built = RunBenchProgram(
+    const ChildProcessResult built = RunProgramInChild(
         {DOROD_DATA_BUILDER_PROGRAM, std::string(DOROD_BOSS_SCENES) + "/core.json", m_Data});
     ASSERT_EQ(built.status, 0) << built.output;
-    const ChildProcessResult played = RunBenchProgram(
+    const ChildProcessResult played = RunProgramInChild(
         {DOROD_PLAYER_PROGRAM, "-data-folder", m_Data, "-frames", kBenchFrames, "-fixed-step", "0.03125"});
     ASSERT_EQ(played.status, 0) << played.output;
     const std::vector<std::string> lines = BossLines(played.output, "CoreBoss");

@@ -74,7 +74,7 @@ using DorodEngine::GameObject_o;
 using wavetest::g_Log;
 using wavetest::ProbeMember_o;
 
-struct EntrySpec
+struct EntryCase
 {
     float delay;
     bool optional;
@@ -92,28 +92,28 @@ protected:
         g_Log.clear();
     }
 
-    GameObject_o* MemberPrefab(const EntrySpec& spec)
+    GameObject_o* MemberPrefab(const EntryCase& entryCase)
     {
         GameObject_o* prefab = MakeObject("Member", nullptr, false);
         ProbeMember_o* member = Add<ProbeMember_o>(prefab);
-        member->optionalAnswer = spec.memberOptional;
-        member->closeOnFinish = spec.closeOnFinish;
+        member->optionalAnswer = entryCase.memberOptional;
+        member->closeOnFinish = entryCase.closeOnFinish;
         return prefab;
     }
 
     // An inactive sequence of the given entries (activate it to start it).
-    WaveSequence_o* Sequence(const std::vector<EntrySpec>& specs, GameObject_o** root = nullptr)
+    WaveSequence_o* Sequence(const std::vector<EntryCase>& cases, GameObject_o** root = nullptr)
     {
         GameObject_o* go = MakeObject("Wave", nullptr, false);
         WaveSequence_o* wave = Add<WaveSequence_o>(go);
-        wave->entries = WaveEntryArray::New(specs.size());
-        for (size_t i = 0; i < specs.size(); ++i)
+        wave->entries = WaveEntryArray::New(cases.size());
+        for (size_t i = 0; i < cases.size(); ++i)
         {
             WaveEntry_v& entry = wave->entries->At(i);
-            entry.prefab = MemberPrefab(specs[i]);
-            entry.delay = specs[i].delay;
-            entry.optional = specs[i].optional;
-            entry.barrier = specs[i].barrier;
+            entry.prefab = MemberPrefab(cases[i]);
+            entry.delay = cases[i].delay;
+            entry.optional = cases[i].optional;
+            entry.barrier = cases[i].barrier;
             entry.value1 = static_cast<int32_t>(10 + i);
         }
         m_Probe = vo::New<wavetest::CompletionProbe_o>();

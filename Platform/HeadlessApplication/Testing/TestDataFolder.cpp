@@ -220,6 +220,20 @@ bool WriteTestDataFolder(const std::string& folder, const TestDataFolderLayout& 
     return true;
 }
 
+ChildProcessResult RunProgramInChild(const std::vector<std::string>& arguments)
+{
+    return RunInChildProcess(
+        [&] {
+            std::vector<char*> argv;
+            for (const std::string& argument : arguments)
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            return 127;
+        },
+        false);
+}
+
 ChildProcessResult RunInChildProcess(const std::function<int()>& body, bool checkLeaks)
 {
     ChildProcessResult result;

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 struct TestDataFolderLayout
 {
@@ -51,6 +52,10 @@ struct ChildProcessResult
 // the output. Under the sanitizers the child looks for leaks before it exits
 // (a leak makes the status non-zero). The parent must have no other threads.
 ChildProcessResult RunInChildProcess(const std::function<int()>& body, bool checkLeaks = true);
+
+// Runs a program (arguments[0] its path) in a child process, its output
+// caught as RunInChildProcess's; 127 when it cannot be started.
+ChildProcessResult RunProgramInChild(const std::vector<std::string>& arguments);
 
 // Writes the folder in a child process; false when that failed.
 bool WriteTestDataFolderInChild(const std::string& folder, const TestDataFolderLayout& layout);
