@@ -113,8 +113,6 @@ void SampleTunnelFlight_o::Update()
     }
     if (!SampleFlightAlive(streaks) || !streaks->get_gameObject()->get_activeSelf())
         return;
-    if (!SampleFlightAlive(speedHolder))
-        speedHolder = DorodEngine::Object_FindObjectOfTypeOf<TunnelSpeedHolder_o>();
     if (SampleFlightAlive(speedHolder))
         streaks->speed = -speedHolder->velocity.z * streakSpeedScale;
     RunStreaks();
@@ -146,8 +144,13 @@ void SampleTunnelFlight_o::OnTransitionPhase3(bool, float) {}
 
 void SampleTunnelFlight_o::OnTransitionPhase4(bool begun, float)
 {
-    if (begun)
-        SetFlight(true, true);
+    if (!begun)
+        return;
+    // The warp's speed comes from the stage entrance's holder: found once a
+    // warp, not searched for every frame.
+    if (!SampleFlightAlive(speedHolder))
+        speedHolder = DorodEngine::Object_FindObjectOfTypeOf<TunnelSpeedHolder_o>();
+    SetFlight(true, true);
 }
 
 void SampleTunnelFlight_o::OnTransitionPhase5(bool, float) {}

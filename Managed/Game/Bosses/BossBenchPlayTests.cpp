@@ -239,6 +239,27 @@ std::vector<LoggedState> States(const std::vector<std::string>& lines, const std
     return states;
 }
 
+// "BossBench: <boss> has h of m, <n> shots out, gauge <g> at <t>" at t.
+bool BenchReadingAt(const std::vector<std::string>& lines, double time, int* shots, double* gauge)
+{
+    for (const std::string& line : lines)
+    {
+        if (line.rfind("BossBench: ", 0) != 0)
+            continue;
+        const size_t at = line.rfind(" at ");
+        if (at == std::string::npos || std::abs(std::atof(line.c_str() + at + 4) - time) > 1e-3)
+            continue;
+        const size_t out = line.find(" shots out");
+        const size_t shown = line.find(", gauge ");
+        if (out == std::string::npos || shown == std::string::npos)
+            return false;
+        *shots = std::atoi(line.c_str() + line.rfind(", ", out) + 2);
+        *gauge = std::atof(line.c_str() + shown + 8);
+        return true;
+    }
+    return false;
+}
+
 class BossBenchPlayTest : public HeadlessPlayerTest, public ::testing::WithParamInterface<BenchBoss>
 {
 };
@@ -267,6 +288,22 @@ TEST_P(BossBenchPlayTest, TheBossRunsItsCycleAtItsSecondsAndTwoRunsLogTheSame)
         runs[run] = BossLines(played.output, boss.logName);
     }
     EXPECT_EQ(runs[0], runs[1]) << "two runs differ";
+    // The core boss's bench also logs its shots out and its gauge each
+    // second.
+    if (std::string(boss.scene) == "core")
+    {
+        for (const BenchReading& reading : kCoreBenchReadings)
+        {
+            int shots = -1;
+            double gauge = -1.0;
+            ASSERT_TRUE(BenchReadingAt(runs[0], reading.time, &shots, &gauge)) << reading.time;
+            EXPECT_EQ(shots, reading.shots) << "shots out at " << reading.time;
+            if (reading.gauge >= 0.0)
+            {
+                EXPECT_NEAR(gauge, reading.gauge, 1e-3) << "the gauge at " << reading.time;
+            }
+        }
+    }
 
     double bossTimeStart = -1.0;
     const std::vector<LoggedState> states = States(runs[0], boss.logName, &bossTimeStart);
@@ -302,50 +339,6 @@ TEST_P(BossBenchPlayTest, TheBossRunsItsCycleAtItsSecondsAndTwoRunsLogTheSame)
         ++first;
     ASSERT_LT(first, states.size()) << logged;
     EXPECT_DOUBLE_EQ(bossTimeStart, states[first].time) << logged;
-}
-
-// "BossBench: <boss> has h of m, <n> shots out, gauge <g> at <t>" at t.
-bool BenchReadingAt(const std::vector<std::string>& lines, double time, int* shots, double* gauge)
-{
-    for (const std::string& line : lines)
-    {
-        if (line.rfind("BossBench: ", 0) != 0)
-            continue;
-        const size_t at = line.rfind(" at ");
-        if (at == std::string::npos || std::abs(std::atof(line.c_str() + at + 4) - time) > 1e-3)
-            continue;
-        const size_t out = line.find(" shots out");
-        const size_t shown = line.find(", gauge ");
-        if (out == std::string::npos || shown == std::string::npos)
-            return false;
-        *shots = std::atoi(line.c_str() + line.rfind(", ", out) + 2);
-        *gauge = std::atof(line.c_str() + shown + 8);
-        return true;
-    }
-    return false;
-}
-
-TEST_F(HeadlessPlayerTest, TheCoreBossBenchSeesItsShotsAndGaugeAtTheirSeconds)
-{
-    ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
-    const ChildProcessResult built = RunProgramInChild(
-        {DOROD_DATA_BUILDER_PROGRAM, std::string(DOROD_BOSS_SCENES) + "/core.json", m_Data});
-    ASSERT_EQ(built.status, 0) << built.output;
-    const ChildProcessResult played = RunProgramInChild(
-        {DOROD_PLAYER_PROGRAM, "-data-folder", m_Data, "-frames", kBenchFrames, "-fixed-step", "0.03125"});
-    ASSERT_EQ(played.status, 0) << played.output;
-    const std::vector<std::string> lines = BossLines(played.output, "CoreBoss");
-    for (const BenchReading& reading : kCoreBenchReadings)
-    {
-        int shots = -1;
-        double gauge = -1.0;
-        ASSERT_TRUE(BenchReadingAt(lines, reading.time, &shots, &gauge)) << reading.time;
-        EXPECT_EQ(shots, reading.shots) << "shots out at " << reading.time;
-        if (reading.gauge >= 0.0)
-        {
-            EXPECT_NEAR(gauge, reading.gauge, 1e-3) << "the gauge at " << reading.time;
-        }
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Bosses, BossBenchPlayTest, ::testing::ValuesIn(kBenchBosses),
