@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/RenderManager.h"
 
 #include "Classes/Dorod/DorodPlayerLoopServices.h"
@@ -109,6 +110,7 @@ CameraPixelRect RoundToPixelRect(const Rectf& rect)
 Camera::Camera(MemLabel label, ObjectCreationMode mode)
     : Super(label, mode)
     , m_RenderLoop(CreateRenderLoop(*this))
+    , m_ShadowMaps(new ShadowMapTable())
 {
     State& s = m_State;
     s.worldToCamera.SetIdentity();
@@ -167,6 +169,9 @@ Camera::~Camera()
     if (m_InAllCameras)
         LeaveAllCameras();
     DeleteRenderLoop(m_RenderLoop);
+    // Its entries never outlive a render: nothing is left to release.
+    m_ShadowMaps->Destroy();
+    delete m_ShadowMaps;
 }
 
 void Camera::LeaveAllCameras()

@@ -40,6 +40,7 @@ struct Plane;
 class GlobalShaderState;
 class RenderBufferManager;
 class RenderLoop;
+struct ShadowMapTable;
 class RenderTexture;
 class Scene;
 struct RenderSurfaceBase;
@@ -128,6 +129,8 @@ public:
 
     // The camera's own render loop, made with it and freed with it.
     RenderLoop& GetRenderLoop() const { return *m_RenderLoop; }
+    // The shadow maps of the current render, emptied when it ends.
+    ShadowMapTable* GetShadowMapCache() const { return m_ShadowMaps; }
     // A script component's OnRenderImage filter joins or leaves this
     // camera's chains (the render loop's ImageFilters): renderFunc runs
     // behaviour, ordered by behaviour's place among its game object's
@@ -484,6 +487,7 @@ private:
     // Set while this camera is listed in AllCameras.
     bool m_InAllCameras = false;
     RenderLoop* m_RenderLoop;
+    ShadowMapTable* m_ShadowMaps;
     uint8_t m_UseStoredNonJitteredProjection = 0;
     Matrix4x4f m_PreviousViewProjection;
     Matrix4x4f m_NonJitteredViewProjection;

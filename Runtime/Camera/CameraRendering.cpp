@@ -3,6 +3,7 @@
 // viewport, matrices, built-in values), clearing and the skybox on behalf of
 // the render loops, and the notifications of released render textures.
 #include "Runtime/Camera/CameraRendering.h"
+#include "Runtime/Camera/ForwardLights.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/BillboardParams.h"
@@ -229,8 +230,10 @@ void Camera::DefaultPerformRenderFunction::operator()(Camera& camera, int render
     replacement.shader = results.replacementShader;
     replacement.tag = results.replacementTag;
     camera.GetRenderLoop().SetReplacementShader(replacement);
-    RenderCameraScene(camera.GetRenderLoop(), renderingPath, results, nullptr, 0);
+    RenderCameraScene(camera.GetRenderLoop(), renderingPath, results, camera.GetShadowMapCache(), 0);
     RenderCameraGUILayer(camera, GetDefaultPassContext());
+    if (ShadowMapTable* shadowMaps = camera.GetShadowMapCache())
+        shadowMaps->Clear();
 }
 
 Camera::DefaultPerformRenderFunction& Camera::DefaultPerformRenderFunction::Instance()

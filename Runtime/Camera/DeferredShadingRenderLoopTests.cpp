@@ -387,7 +387,7 @@ TEST_F(DeferredLoopTest, LightRecordsReuseTheFramesShadowsOrScheduleJobsWithTheM
     ShadowMapCache cache;
     CachedShadowMap cached;
     cached.textureID = 55;
-    cache.Store(11, cached);
+    cache.Insert(11, cached);
     MinMaxAABB receivers(Vector3f(-1, -1, -1), Vector3f(1, 1, 1));
     RenderLoopContext& context = BindContext();
 

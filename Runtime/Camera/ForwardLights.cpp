@@ -3,6 +3,8 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/BaseRendererNode.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderBufferManager.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Camera/SceneCullingFilters.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Geometry/MinMaxAABB.h"
@@ -344,23 +346,40 @@ bool ObjectLightsBlocksEqual(const ObjectLightsBlock& a, const ObjectLightsBlock
 
 // ---- shadow maps
 
+namespace
+{
+template <class Entries>
+auto* LowerBoundShadowEntry(Entries& entries, InstanceID light)
+{
+    return std::lower_bound(entries.begin(), entries.end(), light,
+                            [](const auto& entry, InstanceID id) { return entry.light < id; });
+}
+} // namespace
+
 const CachedShadowMap* ShadowMapCache::Find(InstanceID light) const
 {
-    for (const Entry& entry : m_Entries)
-        if (entry.light == light)
-            return &entry.data;
-    return nullptr;
+    const Entry* it = LowerBoundShadowEntry(m_Entries, light);
+    return it != m_Entries.end() && it->light == light ? &it->data : nullptr;
 }
 
-void ShadowMapCache::Store(InstanceID light, const CachedShadowMap& data)
+bool ShadowMapCache::Insert(InstanceID light, const CachedShadowMap& data)
 {
-    for (Entry& entry : m_Entries)
-        if (entry.light == light)
-        {
-            entry.data = data;
-            return;
-        }
+    Entry* it = LowerBoundShadowEntry(m_Entries, light);
+    if (it != m_Entries.end() && it->light == light)
+        return false;
+    const size_t at = size_t(it - m_Entries.begin());
     m_Entries.push_back(Entry{light, data});
+    std::rotate(m_Entries.begin() + at, m_Entries.end() - 1, m_Entries.end());
+    return true;
+}
+
+void ShadowMapCache::Clear()
+{
+    RenderBufferManager* buffers = GetRenderBufferManager();
+    for (const Entry& entry : m_Entries)
+        if (entry.data.texture != nullptr && buffers != nullptr)
+            buffers->ReleaseTempBuffer(entry.data.texture);
+    m_Entries.clear();
 }
 
 // ---- shadow maps and shadow keywords
@@ -413,7 +432,8 @@ void ClearShadowKeywords(ShaderKeywordSet& keywords)
 
 bool SoftShadowsAllowed(bool hasShadows, bool hasSoftShadows, int qualityShadows, float shadowDistance)
 {
-    return hasShadows && hasSoftShadows && qualityShadows > 1 && shadowDistance > 0.0f;
+    return hasShadows && hasSoftShadows && !GetGraphicsCaps().forceHardShadows && qualityShadows > 1 &&
+           shadowDistance > 0.0f;
 }
 
 Vector4f CalculateLightShadowData(float farClip, float strength, float shadowDistance, float fadeEnd)
@@ -428,11 +448,11 @@ Vector4f CalculateLightShadowData(float farClip, float strength, float shadowDis
 ShadowFadeCenterAndType GetShadowFadeCenterAndType(const ShadowCullData& cullData)
 {
     ShadowFadeCenterAndType out;
-    const bool sphere = cullData.useSphereCulling != 0;
-    const Vector3f centre = sphere ? cullData.shadowSphereCenter : cullData.cameraPosition;
+    const bool sphere = cullData.isSphereFade;
+    const Vector3f centre = sphere ? cullData.fadeCenter : cullData.cameraPosition;
     out.centerAndType = Vector4f(centre.x, centre.y, centre.z, sphere ? 1.0f : 0.0f);
     out.shadowDistance = cullData.shadowDistance;
-    out.fadeEnd = sphere ? cullData.shadowSphereRadius : cullData.shadowDistance;
+    out.fadeEnd = sphere ? cullData.fadeDistance : cullData.shadowDistance;
     return out;
 }
 

@@ -117,7 +117,8 @@ bool ObjectLightsBlocksEqual(const ObjectLightsBlock& a, const ObjectLightsBlock
 
 // The shadow data of a light: its shadow texture (with the device id and
 // size the receivers sample it by), the world-to-shadow matrix of each
-// cascade and the cascade splits.
+// cascade, the cascade splits (split i spans distance i to i + 1) and split
+// spheres (centre and squared radius).
 struct CachedShadowMap
 {
     RenderTexture* texture = nullptr;
@@ -126,19 +127,29 @@ struct CachedShadowMap
     int32_t height = 0;
     Matrix4x4f worldToShadow[4];
     float splitDistances[5] = {0, 0, 0, 0, 0};
+    Vector4f splitSpheres[4] = {};
     int32_t cascadeCount = 1;
 };
 
-// One per camera: created, cleared and destroyed with it. Entries live for
-// one frame (Clear at its end); the textures belong to the render buffer
-// manager.
+// One per camera, created with it and emptied when each of its renders ends:
+// the shadow data each shadowed light got in this render, by light id
+// (ascending), so that later passes for the same light reuse the map. The
+// textures are temporary render textures of the render buffer manager.
 class ShadowMapCache
 {
 public:
     ShadowMapCache() : m_Entries(kMemRenderer) {}
+    ShadowMapCache(const ShadowMapCache&) = delete;
+    ShadowMapCache& operator=(const ShadowMapCache&) = delete;
     const CachedShadowMap* Find(InstanceID light) const;
-    void Store(InstanceID light, const CachedShadowMap& data);
-    void Clear() { m_Entries.clear(); }
+    // Copies data in under light; a light already present keeps its first
+    // record (the copy is dropped and false returned).
+    bool Insert(InstanceID light, const CachedShadowMap& data);
+    // Returns every entry's texture (in light order, null ones skipped) to
+    // the render buffer manager once, then empties the cache.
+    void Clear();
+    // Empties the cache without releasing any texture.
+    void Destroy() { m_Entries.clear(); }
     size_t GetCount() const { return m_Entries.size(); }
 
 private:
@@ -198,8 +209,9 @@ void SetShadowKeywords(ShaderKeywordSet& keywords, int lightType, int shadowType
                        bool screenSpace, bool softAllowed);
 // The six shadow keywords off.
 void ClearShadowKeywords(ShaderKeywordSet& keywords);
-// Soft shadows: the build has shadows and soft shadows, the quality level's
-// shadows value is above 1 and its shadow distance above 0.
+// Soft shadows: the build has shadows and soft shadows, the device does not
+// force hard shadows, the quality level's shadows value is above 1 and its
+// shadow distance above 0.
 bool SoftShadowsAllowed(bool hasShadows, bool hasSoftShadows, int qualityShadows, float shadowDistance);
 // The lighting shaders' shadow data: (1 - strength, far / shadow distance,
 // then the fade's scale and offset over the last fifth before fadeEnd); for

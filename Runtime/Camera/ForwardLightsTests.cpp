@@ -1,4 +1,5 @@
 #include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/Camera/RenderBufferManager.h"
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/BaseRendererNode.h"
@@ -6,6 +7,7 @@
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TransformState.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -277,21 +279,54 @@ TEST_F(ForwardLightsTest, BlocksCompareByTheirLightsAndFactorsAndRejectBadOffset
     EXPECT_EQ(GetObjectLightsBlock(m_Buffer, 4), nullptr);
 }
 
-TEST_F(ForwardLightsTest, ShadowMapCacheFindsWhatWasStoredThisFrame)
+// Counts the textures handed back, by pointer.
+class ShadowCacheReleaseCounter : public RenderBufferManager
 {
-    ShadowMapCache cache;
-    EXPECT_EQ(cache.Find(5), nullptr);
-    CachedShadowMap data;
-    data.cascadeCount = 2;
-    cache.Store(5, data);
-    data.cascadeCount = 4;
-    cache.Store(5, data);
-    cache.Store(6, CachedShadowMap());
-    ASSERT_NE(cache.Find(5), nullptr);
-    EXPECT_EQ(cache.Find(5)->cascadeCount, 4);
-    EXPECT_EQ(cache.GetCount(), 2u);
-    cache.Clear();
-    EXPECT_EQ(cache.Find(5), nullptr);
+public:
+    void ReleaseTempBuffer(RenderTexture* texture) override { released.push_back(texture); }
+    std::vector<RenderTexture*> released;
+};
+
+TEST_F(ForwardLightsTest, ShadowMapCacheKeepsTheFirstRecordAndReleasesEachMapOnce)
+{
+    ShadowCacheReleaseCounter pool;
+    RenderBufferManager* previous = GetRenderBufferManagerPtr();
+    SetRenderBufferManager(&pool);
+    // Stand-ins: the cache only hands the pointers back.
+    RenderTexture* first = reinterpret_cast<RenderTexture*>(uintptr_t(0x1000));
+    RenderTexture* second = reinterpret_cast<RenderTexture*>(uintptr_t(0x2000));
+    {
+        ShadowMapCache cache;
+        cache.Clear();
+        EXPECT_TRUE(pool.released.empty());
+        EXPECT_EQ(cache.Find(5), nullptr);
+        CachedShadowMap data;
+        data.cascadeCount = 2;
+        data.texture = first;
+        EXPECT_TRUE(cache.Insert(9, data));
+        EXPECT_TRUE(cache.Insert(5, data));
+        data.cascadeCount = 4;
+        data.texture = second;
+        EXPECT_FALSE(cache.Insert(5, data));
+        EXPECT_TRUE(cache.Insert(6, CachedShadowMap()));
+        EXPECT_TRUE(cache.Insert(-3, data));
+        ASSERT_NE(cache.Find(5), nullptr);
+        EXPECT_EQ(cache.Find(5)->cascadeCount, 2);
+        EXPECT_EQ(cache.Find(5)->texture, first);
+        ASSERT_NE(cache.Find(-3), nullptr);
+        EXPECT_EQ(cache.Find(-3)->texture, second);
+        EXPECT_EQ(cache.Find(7), nullptr);
+        EXPECT_EQ(cache.GetCount(), 4u);
+        cache.Clear();
+        // In light order -3, 5, 9; light 6 has no map.
+        EXPECT_EQ(pool.released, (std::vector<RenderTexture*>{second, first, first}));
+        EXPECT_EQ(cache.Find(5), nullptr);
+        EXPECT_EQ(cache.GetCount(), 0u);
+        cache.Insert(5, data);
+        cache.Destroy();
+        EXPECT_EQ(pool.released.size(), 3u);
+    }
+    SetRenderBufferManager(previous);
 }
 
 Vector4f VectorNamed(GfxDevice& device, const char* name)
@@ -776,3 +811,18 @@ TEST(AddLightToObjectSH, FoldsEachLightWithItsDistanceAndTheBoundsShare)
     }
 }
 } // namespace
+
+TEST(ForwardShadowKeywordsTest, SoftShadowsNeedTheBuildTheQualityAndADeviceThatAllowsThem)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool previous = caps.forceHardShadows;
+    caps.forceHardShadows = false;
+    EXPECT_TRUE(SoftShadowsAllowed(true, true, 2, 20.0f));
+    EXPECT_FALSE(SoftShadowsAllowed(true, false, 2, 20.0f));
+    EXPECT_FALSE(SoftShadowsAllowed(false, true, 2, 20.0f));
+    EXPECT_FALSE(SoftShadowsAllowed(true, true, 1, 20.0f));
+    EXPECT_FALSE(SoftShadowsAllowed(true, true, 2, 0.0f));
+    caps.forceHardShadows = true;
+    EXPECT_FALSE(SoftShadowsAllowed(true, true, 2, 20.0f));
+    caps.forceHardShadows = previous;
+}

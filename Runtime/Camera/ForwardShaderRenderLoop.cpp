@@ -954,7 +954,7 @@ void ForwardShaderRenderLoop::RenderLightShadowMap(ForwardShaderRenderLoop& loop
             passContext.keywords.Disable(k);
     }
     if (!reused && loop.context->shadowMaps != nullptr)
-        loop.context->shadowMaps->Store(data.lightInstanceID, record.shadows);
+        loop.context->shadowMaps->Insert(data.lightInstanceID, record.shadows);
 }
 
 void ForwardShaderRenderLoop::RenderShadowMaps(ForwardShaderRenderLoop& loop, bool softShadows,

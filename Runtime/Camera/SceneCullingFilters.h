@@ -68,6 +68,40 @@ struct ShadowCullData
     float shadowSphereRadius = 0.0f;
     float shadowSphereSqrInnerRadius = 0.0f;
     uint8_t useSphereCulling = 0;
+
+    // The camera as the shadow passes see it (PrepareShadowCullData of the
+    // lighting subsystem fills these).
+    Matrix4x4f cameraToWorld = Matrix4x4f::identity;
+    Matrix4x4f clipToWorld = Matrix4x4f::identity;
+    Matrix4x4f cullWorldToClip = Matrix4x4f::identity;
+    Matrix4x4f worldToClip = Matrix4x4f::identity;
+    Matrix4x4f standardProjection = Matrix4x4f::identity;
+    Matrix4x4f cullingMatrix = Matrix4x4f::identity;
+    uint32_t cullingMask = 0xFFFFFFFFu;
+    Vector3f viewForward = Vector3f(0, 0, 1);
+    float viewWidth = 0.0f;
+    float viewHeight = 0.0f;
+    bool isOrthographic = false;
+    float farPlaneOffset = 0.0f;
+    // Left, right, bottom, top, near, far; points inside are on the positive
+    // side.
+    Plane shadowCullPlanes[6] = {};
+    Plane cameraPlanes[6] = {};
+    // The shadows fade out towards the edge of this sphere (stable fit) or
+    // with the distance from the camera (fadeDistance 1e15).
+    Vector3f fadeCenter = Vector3f(0, 0, 0);
+    float fadeDistance = 0.0f;
+    float fadeDistanceSquared = 0.0f;
+    bool isSphereFade = false;
+    float projectionNear = 0.0f;
+    float projectionFar = 0.0f;
+    float nearClip = 0.0f;
+    float farClip = 0.0f;
+    float fieldOfView = 60.0f;
+    float shadowDistanceFraction = 0.0f;
+    const void* replacementShader = nullptr;
+    int32_t replacementTag = -1;
+    const SceneCullingParameters* sceneCullParameters = nullptr;
 };
 
 struct ShadowCasterCullParameters

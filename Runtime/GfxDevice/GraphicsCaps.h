@@ -150,6 +150,13 @@ struct GraphicsCaps
     bool hasNativeDepthTexture;
     bool hasStencilInDepthTexture;
     bool hasNativeShadowMap;
+    // Shadow maps: 2D maps in the native depth format (else colour-encoded),
+    // point-light cubes in ARGB32 (else a float format), soft shadows never
+    // (hard shadows forced) and whether soft filtering is offered.
+    bool useNativeShadowmapFormat = false;
+    bool pointShadowsUseARGB32 = false;
+    bool forceHardShadows = false;
+    bool softShadowFiltering = false;
     bool hasTransformFeedbackSkinning;
     // Bit n - 1 set when n components of a vertex component format work.
     int32_t vertexFormatSupport[kGraphicsCapsVertexFormatCount];

@@ -437,10 +437,14 @@ bool SetupDeferredLightShadows(DeferredFrame& frame, ShadowedLightData& record, 
     if (!reused && settings.keepShadowMaps && !(directional && !settings.cascaded) && frame.context != nullptr &&
         frame.context->shadowMaps != nullptr)
     {
-        frame.context->shadowMaps->Store(data.lightInstanceID, record.shadows);
-        auto kept = std::find(rendered.begin(), rendered.end(), record.shadows.texture);
-        if (kept != rendered.end())
-            rendered.erase(kept);
+        // A light already cached keeps its first map; this one is released
+        // with the others.
+        if (frame.context->shadowMaps->Insert(data.lightInstanceID, record.shadows))
+        {
+            auto kept = std::find(rendered.begin(), rendered.end(), record.shadows.texture);
+            if (kept != rendered.end())
+                rendered.erase(kept);
+        }
     }
     return true;
 }

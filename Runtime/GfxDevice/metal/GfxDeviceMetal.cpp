@@ -225,6 +225,9 @@ void GfxDeviceMetal::InitCaps(mtl::Device* device)
     // Textures and render textures of any size (full support).
     caps.npotSupport = metal.fixedPair[0];
     caps.npotRenderTextureSupport = metal.fixedPair[1];
+    // Depth shadow maps with comparison sampling, soft filtering.
+    caps.useNativeShadowmapFormat = true;
+    caps.softShadowFiltering = true;
     static const int32_t kVertexFormatSupport[kGraphicsCapsVertexFormatCount] = {15, 14, 14, 14, 14, 14, 14,
                                                                                  14, 14, 14, 14, 15, 15};
     std::memcpy(caps.vertexFormatSupport, kVertexFormatSupport, sizeof kVertexFormatSupport);

@@ -537,6 +537,10 @@ void InitGraphicsCapsGLES(CallWrapperGLES& api, GraphicsCaps& caps, int& level)
     gles.maxRenderbufferSize = GetIntegerCapsGLES(api, GL_MAX_RENDERBUFFER_SIZE);
     gles.hasShadowSamplers = ext.has("GL_EXT_shadow_samplers");
     gles.hasShadowSamplers2 = gles.hasShadowSamplers;
+    caps.useNativeShadowmapFormat = gles.hasShadowSamplers || !es2;
+    caps.softShadowFiltering = true;
+    caps.pointShadowsUseARGB32 = false;
+    caps.forceHardShadows = es2;
     for (int32_t& usage : caps.vertexFormatSupport)
         usage = 15;
     caps.vertexFormatSupport[1] = desktop || es3x || ext.opt("GL_OES_vertex_half_float") ? 15 : 0;
