@@ -52,10 +52,10 @@ void PrepareShadowCullData(const CameraCullingParameters& camera, float fieldOfV
     out.isOrthographic = orthographic;
     for (int i = 0; i < kPlaneFrustumCount; ++i)
     {
-        out.cameraPlanes[i] = camera.culling.cullingPlanes[i];
+        out.cameraPlanes[i] = camera.shadowCullingPlanes[i];
         out.shadowCullPlanes[i] = out.cameraPlanes[i];
     }
-    out.farPlaneOffset = out.cameraPlanes[kPlaneFrustumFar].distance - camera.farClipPlane;
+    out.farPlaneOffset = out.cameraPlanes[kPlaneFrustumFar].distance - shadowDistance;
     out.shadowDistance = shadowDistance;
     out.projectionNear = camera.projectionNear;
     out.projectionFar = camera.projectionFar;

@@ -31,7 +31,7 @@ bool CheckShadowsEnabled(bool requireDistance);
 // ---- the camera's shadow culling record
 
 // Fills the camera's part of out from its culling parameters: matrices,
-// planes, clip and projection distances, the view size, layer distances, the
+// planes (the shadow culling planes, far at the shadow distance), clip and projection distances, the view size, layer distances, the
 // replacement shader, and the fade sphere of shadowProjection 1 (stable fit:
 // centre d x shadowDistance ahead of the camera, radius (1 - d) x
 // shadowDistance, d = 0.4 x clamp(1 - fov / 180, 0, 1), 0.4 when

@@ -64,6 +64,9 @@ struct ShadowTestCamera
         parameters.aspect = aspect;
         parameters.pixelRect = Rectf(0, 0, 1136, 640);
         ExtractProjectionPlanes(parameters.worldToClip, parameters.culling.cullingPlanes);
+        const glm::mat4 shadowProjectionMatrix =
+            glm::perspective(glm::radians(fov), aspect, nearClip, std::min(farClip, shadowDistance));
+        ExtractProjectionPlanes(ToShadowMatrix(shadowProjectionMatrix * view), parameters.shadowCullingPlanes);
         PrepareShadowCullData(parameters, fov, false, nullptr, -1, nullptr, shadowProjection, shadowDistance, cull);
     }
 
@@ -261,7 +264,8 @@ TEST(ShadowSettingsTest, FadeSphereOfStableFit)
     EXPECT_NEAR(camera.cull.fadeDistance, (1.0f - d) * 20.0f, 1e-4f);
     EXPECT_NEAR(camera.cull.fadeDistanceSquared, camera.cull.fadeDistance * camera.cull.fadeDistance, 1e-2f);
     EXPECT_NEAR(camera.cull.shadowDistanceFraction, 20.0f / 50.0f, 1e-6f);
-    EXPECT_NEAR(camera.cull.farPlaneOffset + 50.0f, camera.cull.cameraPlanes[kPlaneFrustumFar].distance, 1e-3f);
+    // The far plane at the shadow distance: offset = dot(forward, position).
+    EXPECT_NEAR(camera.cull.farPlaneOffset, glm::dot(forward, camera.position), 1e-3f);
 
     camera.Build(0, 20.0f);
     EXPECT_FALSE(camera.cull.isSphereFade);
