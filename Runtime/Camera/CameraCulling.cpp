@@ -453,15 +453,16 @@ void Camera::CustomCull(const CameraCullRequest& request, CullResults& results, 
     data.offsets[2] = int32_t(rendererScene.GetRendererCount());
     data.buffers = results.sceneBuffers;
     data.results = &results;
-    const int workers = std::max(1, GetJobWorkerThreadCount() + 1);
     for (int s = 0; s < kRendererSourceCount; ++s)
     {
         const int32_t count = int32_t(counts[s]);
         if (count == 0)
             continue;
-        int32_t per = std::max(kCameraCullMinimumPerJob, (count + workers - 1) / workers);
-        for (int32_t begin = 0; begin < count; begin += per)
-            data.ranges.push_back(CullJobData::Range{s, begin, std::min(count, begin + per), 0});
+        // At least 256 nodes a range, at most twice the workers plus two.
+        JobRange split[kMaxJobRanges];
+        const int32_t n = SplitJobRanges(split, count, kCameraCullMinimumPerJob);
+        for (int32_t r = 0; r < n; ++r)
+            data.ranges.push_back(CullJobData::Range{s, split[r].start, split[r].start + split[r].count, 0});
     }
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
     for (int t = 0; t < int(kRendererTypeCount); ++t)
@@ -477,7 +478,8 @@ void Camera::CustomCull(const CameraCullRequest& request, CullResults& results, 
     }
 
     // Lights: the lighting subsystem's culling, whose jobs run beside the
-    // renderers'. No shadow caster culling runs here.
+    // renderers', and with them the shadow casters of the directional
+    // lights (the local lights' casters follow from the light-culling job).
     if (const LightCullingServices& lighting = GetLightCullingServices(); lighting.cullLights != nullptr)
         lighting.cullLights(results);
     else
@@ -512,6 +514,8 @@ void Camera::CustomCull(const CameraCullRequest& request, CullResults& results, 
     WaitForJobGroup(results.jobs[3]);
     WaitForJobGroup(results.jobs[2]);
     results.hasVisibleLights = results.visibleLights.total > 0 ? 1 : 0;
+    // The shadowed lights' records are all in place once light culling is.
+    results.hasShadowCasters = results.shadowCullingRecords.empty() ? 0 : 1;
 
     results.isValid = true;
     m_CullingGuard = false;

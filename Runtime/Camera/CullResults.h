@@ -53,6 +53,12 @@ struct ShadowCullingRecord
     // Set when the optional culling interface provided the fifth list.
     bool interfaceProvidedGeneralList = false;
     JobGroupHandle job;
+    // The light's index in the camera's culled lights, the bounds of its
+    // casters (inverted while none) and the scene parameters with the
+    // light's caster planes.
+    int32_t lightIndex = -1;
+    MinMaxAABB casterBounds;
+    SceneCullingParameters cullingParameters;
 };
 // The four source lists and, unless the interface provided it, a fifth one
 // for generalCount entries.

@@ -10,6 +10,8 @@
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/MinMaxAABB.h"
 #include "Runtime/GI/Light.h"
+#include "Runtime/GI/ShadowCasterCulling.h"
+#include "Runtime/GI/ShadowSettings.h"
 #include "Runtime/GI/SceneLightList.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Threads/JobSystem.h"
@@ -104,6 +106,10 @@ struct LightCullBlock
     Sphere shadowSphere = Sphere(Vector3f(0, 0, 0), 0.0f);
     bool assignShadowIndices = false;
     int32_t nextShadowIndex = 0;
+    // Where the local lights' shadow indices start, and the lists their
+    // casters are culled from.
+    int32_t firstLocalShadowIndex = 0;
+    ShadowCasterSources casterSources;
 
     JobRange ranges[kMaxJobRanges];
     int32_t rangeCount = 0;
@@ -552,7 +558,12 @@ void BuildLocalCulledLights(void* userData)
         }
     }
     if (block.assignShadowIndices)
+    {
         AssignShadowIndices(out, localStart, visibleEnd, block.nextShadowIndex);
+        // The spot and point lights' casters, now that they are known.
+        CullShadowCasterLights(block.firstLocalShadowIndex, block.nextShadowIndex, block.casterSources,
+                               *block.results);
+    }
     LightCullBlock::Destroy(&block);
 }
 
@@ -592,6 +603,15 @@ void CullLights(SceneLightList* list, CullResults& results)
     }
     const CameraCullingParameters& camera = results.cameraCullingParameters;
     const SceneCullingParameters& scene = results.sceneCullingParameters;
+    if (results.shadowsWanted != 0)
+    {
+        const QualitySettings* shadowQuality = GetQualitySettingsPtr();
+        PrepareShadowCullData(camera, camera.culling.lodParameters.fieldOfView,
+                              camera.culling.lodParameters.isOrthographic != 0, results.replacementShader,
+                              int32_t(results.replacementTag), &scene,
+                              shadowQuality != nullptr ? shadowQuality->GetCurrent().shadowProjection : 1,
+                              camera.shadowDistance, results.shadowCullData);
+    }
     const int eyeCount = results.stereo != 0 ? 2 : 1;
     const int32_t capacity = list != nullptr ? int32_t(list->GetCount()) : 0;
     LightCullBlock* block = LightCullBlock::Create(capacity, eyeCount);
@@ -629,6 +649,17 @@ void CullLights(SceneLightList* list, CullResults& results)
         AssignShadowIndices(out, 0, int32_t(out.lights.size()), block->nextShadowIndex);
     block->header.viewPlane = GetLightCullViewPlane(camera, layerMask);
     InvokeLightCullingCallbacks(*block, results);
+    if (block->assignShadowIndices)
+    {
+        // Every light that may get a shadow index has its record's place:
+        // the records do not move while their culling jobs run.
+        results.shadowCullingRecords.reserve(out.lights.size() + size_t(block->count) +
+                                             block->additional->lights.lights.size());
+        block->casterSources = GetSceneShadowCasterSources();
+        block->firstLocalShadowIndex = block->nextShadowIndex;
+        // The directional lights' casters, beside the renderers' culling.
+        CullShadowCasterLights(0, block->nextShadowIndex, block->casterSources, results);
+    }
     ScheduleLightCullJob(block, results);
 }
 

@@ -1,9 +1,15 @@
 #include "Runtime/GI/ShadowCasterCulling.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Geometry/FrustumGeometry.h"
+#include "Runtime/Threads/JobSystem.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <new>
 
 namespace
 {
@@ -11,6 +17,7 @@ namespace
 // clip-space direction of each.
 const Vector3f kCasterPlaneDirections[6] = {Vector3f(-1, 0, 0), Vector3f(1, 0, 0), Vector3f(0, -1, 0),
                                             Vector3f(0, 1, 0),  Vector3f(0, 0, -1), Vector3f(0, 0, 1)};
+const uint8_t kNoShadowCasterPlaneSkipped[6] = {0, 0, 0, 0, 0, 0};
 // The side planes going round the frustum: left, bottom, right, top.
 const int kCasterSideCycle[4] = {kPlaneFrustumLeft, kPlaneFrustumBottom, kPlaneFrustumRight, kPlaneFrustumTop};
 
@@ -263,5 +270,191 @@ void AssignCasterCascades(ShadowCaster* casters, int32_t casterCount, const Shad
                     }
             }
         caster.cascadeMask = mask;
+    }
+}
+
+// ---- the caster culling jobs
+
+namespace
+{
+struct CasterCullRange
+{
+    int32_t list;
+    int32_t start;
+    int32_t count;
+    int32_t kept;
+    MinMaxAABB bounds;
+};
+
+// One light's culling: its ranges over every list, freed by the combine.
+struct CasterCullJob
+{
+    const SceneCullingParameters* parameters;
+    ShadowCasterCullParameters filter;
+    Plane spotPlanes[kPlaneFrustumCount];
+    int32_t lightType;
+    ShadowCasterSources sources;
+    ShadowCullingRecord* record;
+    int32_t rangeCount;
+    CasterCullRange ranges[kShadowCasterSourceCount * kMaxJobRanges];
+};
+
+void CullShadowCasterRangeJob(void* userData, uint32_t index)
+{
+    CasterCullJob& job = *static_cast<CasterCullJob*>(userData);
+    CasterCullRange& range = job.ranges[index];
+    const SceneNode* nodes = job.sources.nodes[range.list];
+    const AABB* bounds = job.sources.bounds[range.list];
+    CullingIndexBuffer& buffer = job.record->buffers[range.list];
+    IndexList list(buffer.data + range.start, 0, range.count);
+    // Planes first, then visibility and layer distances, then the caster rules.
+    CullNodeRangeByPlanes(*job.parameters, bounds, range.start, range.start + range.count, list);
+    FilterVisibleAndNear(*job.parameters, nodes, bounds, list, false);
+    if (job.lightType == kShadowLightSpot)
+        FilterShadowCastersInSpotFrustum(job.filter, nodes, bounds, list);
+    else if (job.lightType == kShadowLightPoint)
+        FilterShadowCastersInSphere(job.filter, nodes, bounds, list);
+    else if (job.lightType == kShadowLightDirectional)
+        FilterShadowCasters(job.filter, nodes, bounds, list);
+    else
+        list.size = 0;
+    range.kept = list.size;
+    range.bounds = ComputeNodeListBounds(bounds, list);
+}
+
+void CombineShadowCasterRanges(void* userData)
+{
+    CasterCullJob* job = static_cast<CasterCullJob*>(userData);
+    ShadowCullingRecord& record = *job->record;
+    MinMaxAABB merged;
+    int32_t sizes[kShadowCasterSourceCount] = {};
+    for (int32_t r = 0; r < job->rangeCount; ++r)
+    {
+        const CasterCullRange& range = job->ranges[r];
+        CullingIndexBuffer& buffer = record.buffers[range.list];
+        // Ranges of a list come in order: move each behind the previous.
+        if (sizes[range.list] != range.start)
+            std::memmove(buffer.data + sizes[range.list], buffer.data + range.start,
+                         size_t(range.kept) * sizeof(int32_t));
+        sizes[range.list] += range.kept;
+        if (range.kept > 0)
+            merged.Encapsulate(range.bounds);
+    }
+    for (int l = 0; l < kShadowCasterSourceCount; ++l)
+        record.buffers[l].size = uint32_t(sizes[l]);
+    record.casterBounds = merged;
+    job->~CasterCullJob();
+    MemoryFree(job, kMemTempJobAlloc);
+}
+} // namespace
+
+ShadowCasterSources GetSceneShadowCasterSources()
+{
+    ShadowCasterSources sources;
+    RendererScene* scene = GetRendererScenePtr();
+    if (scene == nullptr)
+        return sources;
+    sources.nodes[0] = scene->GetStaticNodes();
+    sources.bounds[0] = scene->GetStaticBounds();
+    sources.counts[0] = int32_t(scene->GetStaticObjectCount());
+    sources.nodes[1] = scene->GetDynamicNodes();
+    sources.bounds[1] = scene->GetDynamicBounds();
+    sources.counts[1] = int32_t(scene->GetDynamicObjectCount());
+    sources.nodes[2] = scene->GetIntermediateNodes();
+    sources.bounds[2] = scene->GetIntermediateBounds();
+    sources.counts[2] = int32_t(scene->GetIntermediateCount());
+    return sources;
+}
+
+void SetupLightShadowCulling(const SharedLightData& light, const ShadowCullData& cullData,
+                             const SceneCullingParameters& scene, SceneCullingParameters& out)
+{
+    out = scene;
+    const bool directional = light.m_Type == kShadowLightDirectional;
+    const Vector3f lightVector = directional ? NormalizeSafe(light.GetDirection()) : light.GetPosition();
+    Plane planes[kMaxShadowCasterCullPlanes];
+    const int count = CalculateShadowCasterCullPlanes(cullData.isOrthographic, cullData.cameraPlanes,
+                                                      cullData.clipToWorld, cullData.cameraPosition, light.m_Type,
+                                                      lightVector, planes, kNoShadowCasterPlaneSkipped, 1.0f,
+                                                      cullData.shadowDistanceFraction);
+    out.cullingPlaneCount = count;
+    for (int i = 0; i < count; ++i)
+        out.cullingPlanes[i] = planes[i];
+    out.cullingMask = cullData.cullingMask;
+    out.lodParameters.cameraPosition = cullData.cameraPosition;
+}
+
+void CullShadowCasterLights(int32_t first, int32_t end, const ShadowCasterSources& sources, CullResults& results)
+{
+    if (first >= end || results.renderingPath == 0)
+        return;
+    bool anyNodes = false;
+    for (int l = 0; l < kShadowCasterSourceCount; ++l)
+        anyNodes |= sources.counts[l] > 0 && sources.nodes[l] != nullptr && sources.bounds[l] != nullptr;
+    if (!anyNodes)
+        return;
+    dynamic_array<ShadowCullingRecord>& records = results.shadowCullingRecords;
+    // Growing past the reserved capacity would move records that running
+    // jobs write.
+    const int32_t capacity = int32_t(records.capacity());
+    if (end > capacity)
+        end = capacity;
+    if (int32_t(records.size()) < end)
+        records.resize_initialized(size_t(end));
+    const CulledLightList& lights = results.visibleLights;
+    const bool shadowMaskMode = results.lightmapFlag != 0;
+    for (size_t i = 0; i < lights.lights.size(); ++i)
+    {
+        const CulledLight& culled = lights.lights[i];
+        if (culled.shadowIndex < first || culled.shadowIndex >= end || culled.light == nullptr)
+            continue;
+        const SharedLightData& light = *culled.light;
+        ShadowCullingRecord& record = records[size_t(culled.shadowIndex)];
+        record.lightIndex = int32_t(i);
+        record.casterBounds = MinMaxAABB();
+        SetupLightShadowCulling(light, results.shadowCullData, results.sceneCullingParameters,
+                                record.cullingParameters);
+
+        void* memory = MemoryAllocate(sizeof(CasterCullJob), 16, kMemTempJobAlloc, 0, __FILE__, __LINE__);
+        if (memory == nullptr)
+            continue;
+        CasterCullJob* job = new (memory) CasterCullJob();
+        job->parameters = &record.cullingParameters;
+        job->filter.shadowCullData = &results.shadowCullData;
+        job->filter.excludeLightmappedShadowCasters = ExcludesLightmappedCasters(light, shadowMaskMode);
+        job->filter.lightCullingMask = results.shadowCullData.cullingMask & light.m_CullingMask;
+        job->filter.lightBoundingSphere = Sphere(light.GetPosition(), light.m_Range);
+        job->lightType = light.m_Type;
+        if (light.m_Type == kShadowLightSpot)
+        {
+            Matrix4x4f projection, flip;
+            projection.SetPerspectiveCotan(light.spotCotangent, 0.0001f, light.m_Range);
+            flip.SetScale(Vector3f(1, 1, -1));
+            job->filter.spotProjectionWorldToLight = projection * flip * light.worldToLight;
+            ExtractProjectionPlanes(job->filter.spotProjectionWorldToLight, job->spotPlanes);
+            job->filter.lightCullingPlanes = job->spotPlanes;
+            job->filter.lightCullingPlaneCount = kPlaneFrustumCount;
+        }
+        job->sources = sources;
+        job->record = &record;
+        job->rangeCount = 0;
+        for (int l = 0; l < kShadowCasterSourceCount; ++l)
+        {
+            const int32_t count = sources.nodes[l] != nullptr && sources.bounds[l] != nullptr ? sources.counts[l] : 0;
+            if (count <= 0 || !AllocateCullingIndexBuffer(record.buffers[l], uint32_t(count)))
+                continue;
+            JobRange split[kMaxJobRanges];
+            const int32_t n = SplitJobRanges(split, count, kShadowCasterCullMinimumPerJob);
+            for (int32_t r = 0; r < n; ++r)
+                job->ranges[job->rangeCount++] = CasterCullRange{l, split[r].start, split[r].count, 0, MinMaxAABB()};
+        }
+        if (job->rangeCount == 0)
+        {
+            job->~CasterCullJob();
+            MemoryFree(job, kMemTempJobAlloc);
+            record.job = JobGroupHandle();
+            continue;
+        }
+        ScheduleParallelJob(record.job, &CullShadowCasterRangeJob, job, job->rangeCount, &CombineShadowCasterRanges);
     }
 }

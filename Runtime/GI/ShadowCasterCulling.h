@@ -59,3 +59,36 @@ bool CapsuleInsideSphere(const Vector3f& p0, const Vector3f& p1, float R, const 
 void AssignCasterCascades(ShadowCaster* casters, int32_t casterCount, const ShadowCascadeInfo* cascades,
                           int cascadeCount, const Vector3f& lightRight, const Vector3f& lightUp,
                           const Vector3f& lightForward, const ShadowCullData& cullData, int shadowProjection);
+
+// ---- the caster culling jobs
+
+class CullResults;
+struct CulledLight;
+struct ShadowCullingRecord;
+
+// The renderer lists casters are culled from (those of the camera's
+// culling): nodes, bounds and count of each.
+constexpr int kShadowCasterSourceCount = 5;
+struct ShadowCasterSources
+{
+    const SceneNode* nodes[kShadowCasterSourceCount] = {};
+    const AABB* bounds[kShadowCasterSourceCount] = {};
+    int32_t counts[kShadowCasterSourceCount] = {};
+};
+// The renderer scene's static, dynamic and intermediate lists.
+ShadowCasterSources GetSceneShadowCasterSources();
+
+// At least this many nodes per range of a light's caster culling.
+constexpr int32_t kShadowCasterCullMinimumPerJob = 4096;
+
+// The scene parameters with the light's caster planes in place of the
+// camera's.
+void SetupLightShadowCulling(const SharedLightData& light, const ShadowCullData& cullData,
+                             const SceneCullingParameters& scene, SceneCullingParameters& out);
+// Schedules the caster culling of the culled lights whose shadow index is in
+// first..end - 1 (end exclusive): per light one range job per share of each
+// non-empty list and a combine into its record (record.job). The records
+// live in results.shadowCullingRecords, grown to end within the capacity the
+// light culling reserved; lights past it get none. Nothing for a vertex-lit
+// camera or empty lists.
+void CullShadowCasterLights(int32_t first, int32_t end, const ShadowCasterSources& sources, CullResults& results);

@@ -1,6 +1,12 @@
 #include "Runtime/GI/ShadowCasterCulling.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Geometry/FrustumGeometry.h"
+#include "Runtime/Threads/JobSystem.h"
+#include "Runtime/Threads/ThreadSharedObject.h"
+#include "Runtime/Utilities/Math/Quaternionf.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +14,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -219,4 +227,224 @@ TEST(ShadowCasterCullingTest, CascadeMasksOfStableFit)
     AssignCasterCascades(casters + 2, 1, cascades, 1, Vector3f(1, 0, 0), Vector3f(0, 0, 1), Vector3f(0, -1, 0), cull,
                          0);
     EXPECT_EQ(casters[2].cascadeMask, 1);
+}
+
+namespace
+{
+// A scene list of boxes for the caster jobs: renderers are stand-ins (the
+// filters only test them for null), every node casts on layer 0 unless set.
+struct CasterTestScene
+{
+    std::vector<SceneNode> nodes;
+    std::vector<AABB> bounds;
+
+    void Add(const Vector3f& centre, float extent, uint32_t casting = kSceneNodeShadowsOn, int layer = 0)
+    {
+        SceneNode node;
+        node.renderer = reinterpret_cast<BaseRenderer*>(uintptr_t(0x100));
+        node.layer = layer;
+        node.flags = casting << kSceneNodeCastShadowsShift;
+        nodes.push_back(node);
+        bounds.push_back(AABB(centre, Vector3f(extent, extent, extent)));
+    }
+    ShadowCasterSources Sources() const
+    {
+        ShadowCasterSources sources;
+        sources.nodes[1] = nodes.data();
+        sources.bounds[1] = bounds.data();
+        sources.counts[1] = int32_t(nodes.size());
+        return sources;
+    }
+};
+
+// A camera at the origin looking down -z (60 degrees, near 0.3, far 50,
+// shadows to 20) and one culled light.
+struct CasterTestCull
+{
+    CullResults results;
+    SharedLightData* light = nullptr;
+    glm::mat4 worldToClip;
+
+    CasterTestCull(int lightType, const Vector3f& position, const Quaternionf& rotation, float range)
+    {
+        const glm::mat4 view = glm::lookAt(glm::vec3(0, 0, 0), glm::vec3(0, 0, -1), glm::vec3(0, 1, 0));
+        const glm::mat4 projection = glm::perspective(glm::radians(60.0f), 1.0f, 0.3f, 50.0f);
+        worldToClip = projection * view;
+        CameraCullingParameters& camera = results.cameraCullingParameters;
+        camera.worldToClip = Matrix4x4f(glm::value_ptr(worldToClip));
+        camera.cullingMatrix = camera.worldToClip;
+        camera.cullingMask = 0xFFFFFFFFu;
+        camera.forward = Vector3f(0, 0, -1);
+        camera.projectionNear = camera.nearClipPlane = 0.3f;
+        camera.projectionFar = camera.farClipPlane = 50.0f;
+        camera.aspect = 1.0f;
+        camera.shadowDistance = 20.0f;
+        const glm::mat4 shadowProjection = glm::perspective(glm::radians(60.0f), 1.0f, 0.3f, 20.0f);
+        ExtractProjectionPlanes(Matrix4x4f(glm::value_ptr(shadowProjection * view)), camera.shadowCullingPlanes);
+        PrepareShadowCullData(camera, 60.0f, false, nullptr, 0, &results.sceneCullingParameters, 1, 20.0f,
+                              results.shadowCullData);
+        results.sceneCullingParameters.cullingMask = 0xFFFFFFFFu;
+        results.renderingPath = 1;
+
+        light = NewSharedObject<SharedLightData>(kMemDefault);
+        light->m_Type = lightType;
+        light->m_Range = range;
+        light->m_CullingMask = 0xFFFFFFFFu & ~(1u << 5);
+        light->SetTransform(position, rotation);
+        light->Precalc();
+        CulledLight culled;
+        culled.light = light;
+        culled.type = lightType;
+        culled.shadowIndex = 0;
+        results.visibleLights.Append(lightType == kShadowLightDirectional ? kCulledLightsDirectional
+                                                                          : kCulledLightsPoint,
+                                     culled);
+        results.shadowCullingRecords.reserve(1);
+    }
+    ~CasterTestCull()
+    {
+        results.WaitForJobs();
+        light->ReleaseThreadSafe();
+    }
+
+    // The kept node indices of the list.
+    std::vector<int32_t> Cull(const CasterTestScene& scene)
+    {
+        CullShadowCasterLights(0, 1, scene.Sources(), results);
+        EXPECT_EQ(results.shadowCullingRecords.size(), 1u);
+        if (results.shadowCullingRecords.empty())
+            return {};
+        ShadowCullingRecord& record = results.shadowCullingRecords[0];
+        WaitForJobGroup(record.job);
+        return std::vector<int32_t>(record.buffers[1].data, record.buffers[1].data + record.buffers[1].size);
+    }
+
+    Vector3f InsideView(std::mt19937& random) const
+    {
+        std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+        const glm::mat4 toWorld = glm::inverse(worldToClip);
+        // Depths up to the shadow distance: z of 20 in clip terms.
+        const float zNdc = unit(random) * 0.5f + 0.4f;
+        glm::vec4 p = toWorld * glm::vec4(unit(random) * 0.95f, unit(random) * 0.95f, zNdc, 1.0f);
+        p /= p.w;
+        return Vector3f(p.x, p.y, p.z);
+    }
+};
+
+bool CasterListHas(const std::vector<int32_t>& kept, int32_t index)
+{
+    return std::find(kept.begin(), kept.end(), index) != kept.end();
+}
+} // namespace
+
+// Boxes on the way from points of the view towards a directional light are
+// kept however the list is split over the workers; boxes beside the view,
+// not casting or on a layer the light leaves out are dropped; the light's
+// caster bounds are the union of what was kept.
+TEST(ShadowCasterCullingTest, DirectionalLightKeepsEveryBoxThatShadowsTheView)
+{
+    const float s = std::sqrt(0.5f);
+    // Shining down (-y) and a little along -z.
+    const Quaternionf down = NormalizeSafe(Quaternionf(s, 0.1f, 0, s));
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> along(0.0f, 30.0f);
+    CasterTestScene scene;
+    std::vector<bool> mustKeep;
+    std::vector<bool> mustDrop;
+    for (int i = 0; i < 10000; ++i)
+    {
+        if (i % 10 == 9)
+        {
+            // Far beside the view and below it: nothing of them is seen.
+            scene.Add(Vector3f(200.0f + float(i % 7), -50.0f, float(i % 13)), 0.5f);
+            mustKeep.push_back(false);
+            mustDrop.push_back(true);
+            continue;
+        }
+        mustKeep.push_back(false);
+        mustDrop.push_back(false);
+        scene.Add(Vector3f(0, 0, 0), 0.1f);
+    }
+    CasterTestCull cull(kShadowLightDirectional, Vector3f(0, 0, 0), down, 10.0f);
+    const Vector3f L = NormalizeSafe(cull.light->GetDirection());
+    for (int i = 0; i < 10000; ++i)
+    {
+        if (mustDrop[size_t(i)])
+            continue;
+        const Vector3f p = cull.InsideView(random) - L * along(random);
+        scene.bounds[size_t(i)] = AABB(p, Vector3f(0.1f, 0.1f, 0.1f));
+        if (i % 10 == 3)
+            scene.nodes[size_t(i)].flags = 0; // casts no shadows
+        else if (i % 10 == 5)
+            scene.nodes[size_t(i)].layer = 5; // the light leaves layer 5 out
+        else
+            mustKeep[size_t(i)] = true;
+    }
+    for (int workers : {0, 3})
+    {
+        InitializeJobSystem(workers);
+        {
+            CasterTestCull run(kShadowLightDirectional, Vector3f(0, 0, 0), down, 10.0f);
+            const std::vector<int32_t> kept = run.Cull(scene);
+            MinMaxAABB expectedBounds;
+            for (int32_t index : kept)
+                expectedBounds.Encapsulate(MinMaxAABB(scene.bounds[size_t(index)]));
+            EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end())) << workers;
+            int keptCount = 0;
+            for (int i = 0; i < 10000; ++i)
+            {
+                const bool has = CasterListHas(kept, i);
+                keptCount += has ? 1 : 0;
+                if (mustKeep[size_t(i)])
+                    ASSERT_TRUE(has) << "node " << i << " workers " << workers;
+                else if (i % 10 == 3 || i % 10 == 5 || mustDrop[size_t(i)])
+                    ASSERT_FALSE(has) << "node " << i << " workers " << workers;
+            }
+            EXPECT_EQ(keptCount, int(kept.size()));
+            const MinMaxAABB& bounds = run.results.shadowCullingRecords[0].casterBounds;
+            EXPECT_TRUE(CompareApproximately(bounds.m_Min, expectedBounds.m_Min)) << workers;
+            EXPECT_TRUE(CompareApproximately(bounds.m_Max, expectedBounds.m_Max)) << workers;
+        }
+        DestroyJobSystem();
+    }
+}
+
+TEST(ShadowCasterCullingTest, PointLightKeepsCastersInItsRangeAndNothingForVertexLit)
+{
+    CasterTestScene scene;
+    scene.Add(Vector3f(0, 0, -6), 0.5f);   // in range, in view
+    scene.Add(Vector3f(0, 0, -16), 0.5f);  // in view, out of range
+    scene.Add(Vector3f(0, 2.5f, -5), 0.5f); // above the view, between light and view
+    CasterTestCull cull(kShadowLightPoint, Vector3f(0, 3, -5), Quaternionf::identity, 5.0f);
+    const std::vector<int32_t> kept = cull.Cull(scene);
+    EXPECT_EQ(kept, (std::vector<int32_t>{0, 2}));
+
+    CasterTestCull vertexLit(kShadowLightPoint, Vector3f(0, 3, -5), Quaternionf::identity, 5.0f);
+    vertexLit.results.renderingPath = 0;
+    CullShadowCasterLights(0, 1, scene.Sources(), vertexLit.results);
+    EXPECT_TRUE(vertexLit.results.shadowCullingRecords.empty());
+}
+
+TEST(ShadowCasterCullingTest, ListsSplitIntoRangesByWorkers)
+{
+    struct Case
+    {
+        int32_t workers, total, minimum;
+        std::vector<int32_t> counts;
+    };
+    const Case cases[] = {
+        {3, 10000, kShadowCasterCullMinimumPerJob, {3334, 3334, 3332}},
+        {3, 300, 256, {150, 150}},
+        {0, 10000, kShadowCasterCullMinimumPerJob, {10000}},
+        {0, 300, 256, {300}},
+    };
+    for (const Case& c : cases)
+    {
+        JobRange ranges[kMaxJobRanges];
+        const int32_t n = SplitJobRangesForWorkers(c.workers, ranges, c.total, c.minimum);
+        std::vector<int32_t> counts;
+        for (int32_t i = 0; i < n; ++i)
+            counts.push_back(ranges[i].count);
+        EXPECT_EQ(counts, c.counts) << c.workers << " " << c.total;
+    }
 }
