@@ -1,6 +1,12 @@
 #include "Runtime/GI/ShadowSettings.h"
 
+#include "Runtime/BaseClasses/BuildSettings.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Camera/CameraCullingParameters.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Geometry/FrustumGeometry.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
@@ -425,4 +431,45 @@ TEST(ShadowSettingsTest, PointFacesAndSpotView)
     // 45 degrees off the axis (cotangent 1) is the map's edge.
     const glm::vec4 edge = ApplyShadowMatrix(worldToShadow, glm::vec3(4, 0, 4));
     EXPECT_NEAR(edge.x / edge.w, 1.0f, 1e-5f);
+}
+
+TEST(ShadowSettingsTest, ShadowsNeedTheBuildTheQualityTheDistanceAndTheDevice)
+{
+    StartEngineClassesForTests();
+    BuildSettings* build = static_cast<BuildSettings*>(
+        Object::Produce(TypeOf<BuildSettings>(), TypeOf<BuildSettings>(), 0, kMemBaseObject, kCreateObjectDefault));
+    QualitySettings* quality = static_cast<QualitySettings*>(Object::Produce(
+        TypeOf<QualitySettings>(), TypeOf<QualitySettings>(), 0, kMemBaseObject, kCreateObjectDefault));
+    SetGameManager(kBuildSettingsManager, build);
+    SetGameManager(kQualitySettingsManager, quality);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps saved = caps;
+    caps.hasNativeShadowMap = true;
+    caps.npotRenderTextureSupport = 2;
+    build->SetShadowFeatures(true, true, false);
+    quality->GetCurrentWritable().shadows = 2;
+    quality->SetShadowDistance(20.0f);
+    EXPECT_TRUE(CheckShadowsEnabled(true));
+
+    quality->SetShadowDistance(0.0f);
+    EXPECT_FALSE(CheckShadowsEnabled(true));
+    EXPECT_TRUE(CheckShadowsEnabled(false));
+    quality->SetShadowDistance(20.0f);
+    quality->GetCurrentWritable().shadows = 0;
+    EXPECT_FALSE(CheckShadowsEnabled(true));
+    quality->GetCurrentWritable().shadows = 1;
+    caps.hasNativeShadowMap = false;
+    EXPECT_FALSE(CheckShadowsEnabled(true));
+    caps.hasNativeShadowMap = true;
+    caps.npotRenderTextureSupport = 0;
+    EXPECT_FALSE(CheckShadowsEnabled(true));
+    caps.npotRenderTextureSupport = 2;
+    build->SetShadowFeatures(false, false, false);
+    EXPECT_FALSE(CheckShadowsEnabled(true));
+
+    caps = saved;
+    SetGameManager(kBuildSettingsManager, nullptr);
+    SetGameManager(kQualitySettingsManager, nullptr);
+    DestroySingleObject(build);
+    DestroySingleObject(quality);
 }
