@@ -1,6 +1,7 @@
 #include "Runtime/GI/ShadowMapJob.h"
 
 #include "Runtime/BaseClasses/BuildSettings.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
@@ -9,7 +10,11 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TransformState.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderLabObjects.h"
+#include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Threads/ThreadSharedObject.h"
 
 #include <algorithm>
@@ -268,4 +273,99 @@ void SetupShadowConstants(const Matrix4x4f worldToShadow[4], int cascadeCount, c
         keywords.Enable(kKeywordShadowsSingleCascade);
     else
         keywords.Disable(kKeywordShadowsSingleCascade);
+}
+
+// ---- scheduling
+
+void RunShadowMapJob(void* userData)
+{
+    ShadowMapJobHeader& header = *static_cast<ShadowMapJobHeader*>(userData);
+    const Shader* replacement = static_cast<const Shader*>(header.cullData.replacementShader);
+    RenderNodeQueue& queue = header.nodeQueue;
+    for (size_t i = 0; i < queue.size(); ++i)
+    {
+        const BaseRendererNode& node = queue[i];
+        const int32_t firstPart = int32_t(header.parts.size());
+        for (int32_t j = 0; j < node.materialCount; ++j)
+        {
+            const SharedMaterialData* material = node.materials != nullptr ? node.materials[j].sharedData : nullptr;
+            const Shader* shader = replacement != nullptr ? replacement
+                                                          : (material != nullptr ? material->shader : nullptr);
+            if (shader == nullptr)
+                continue;
+            const ShaderLab::ParsedShader* form = shader->GetShaderLabShader();
+            const int subShader = form != nullptr ? form->activeSubShader : 0;
+            int passIndex = 0;
+            if (shader->GetShadowCasterPass(subShader, passIndex) == nullptr)
+                continue;
+            ShadowCasterPart part;
+            const int32_t subMeshCount = node.staticBatchSubMeshCount;
+            part.subMeshIndex = subMeshCount > 0 ? node.staticBatchFirstSubMesh + std::min(j, subMeshCount - 1) : j;
+            part.subShaderIndex = subShader;
+            part.shader = shader;
+            part.material = material;
+            header.parts.push_back(part);
+        }
+        if (int32_t(header.parts.size()) == firstPart)
+            continue;
+        ShadowCaster caster;
+        caster.bounds = &node.worldBounds;
+        caster.nodeIndex = int32_t(i);
+        caster.cascadeMask = 1;
+        caster.firstPart = firstPart;
+        caster.endPart = int32_t(header.parts.size());
+        header.casters.push_back(caster);
+    }
+    header.casterBounds = CalculateShadowCasterBounds(header);
+    CalculateShadowMapMatrices(header);
+}
+
+ShadowMapJobHeader* ScheduleShadowMapJob(CullResults& cullResults, const CulledLight& culledLight,
+                                         const MinMaxAABB& receiverBounds)
+{
+    if (!receiverBounds.IsValid() || culledLight.light == nullptr || culledLight.shadowIndex < 0 ||
+        size_t(culledLight.shadowIndex) >= cullResults.shadowCullingRecords.size())
+        return nullptr;
+    ShadowCullingRecord& record = cullResults.shadowCullingRecords[size_t(culledLight.shadowIndex)];
+    WaitForJobGroup(record.job);
+
+    Vector2f projected(culledLight.screenRect.width, culledLight.screenRect.height);
+    if (culledLight.hasSecondRect)
+        projected = Vector2f(std::max(projected.x, culledLight.secondScreenRect.width),
+                             std::max(projected.y, culledLight.secondScreenRect.height));
+    ShadowMapJobHeader* header = CreateShadowMapJobHeader(*culledLight.light, receiverBounds,
+                                                          cullResults.shadowCullData, projected,
+                                                          GetCurrentShadowMapSettings(), GetGraphicsCaps());
+    if (header == nullptr)
+        return nullptr;
+
+    const ShadowCasterSources sources = GetSceneShadowCasterSources();
+    RenderNodeVisibleList lists[kRenderNodeVisibleListCount];
+    for (int l = 0; l < kRenderNodeVisibleListCount && l < kShadowCasterSourceCount; ++l)
+    {
+        if (sources.nodes[l] == nullptr || record.buffers[l].data == nullptr)
+            continue;
+        lists[l].indices = record.buffers[l].data;
+        lists[l].count = int32_t(record.buffers[l].size);
+        lists[l].sceneNodes = sources.nodes[l];
+        if (cullResults.lodData.count > 0)
+        {
+            lists[l].lodData = &cullResults.lodData;
+            lists[l].lodDataCount = 1;
+        }
+    }
+    RenderNodeQueuePrepareContext* prepare = BeginPrepareRenderNodeQueue(header->nodeQueue, lists, 0);
+    if (prepare == nullptr)
+    {
+        header->Release();
+        return nullptr;
+    }
+    EndPrepareRenderNodeQueue(prepare);
+    if (header->nodeQueue.size() == 0)
+    {
+        header->Release();
+        return nullptr;
+    }
+    ScheduleJob(header->jobHandle, &RunShadowMapJob, header);
+    return header;
 }

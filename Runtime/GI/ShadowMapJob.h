@@ -164,3 +164,16 @@ Vector4f CalculateShadowCascadeScales(const Matrix4x4f worldToShadow[4]);
 // "SHADOWS_SINGLE_CASCADE" exactly for fewer than two cascades.
 void SetupShadowConstants(const Matrix4x4f worldToShadow[4], int cascadeCount, const float splitDistances[5],
                           const Vector4f splitSpheres[4], BuiltinShaderValues& builtins, ShaderKeywordSet& keywords);
+
+// ---- scheduling
+
+// The light's shadow-map job for receivers: waits for the light's caster
+// culling, prepares the render nodes of its casters and schedules
+// RunShadowMapJob on header->jobHandle. None for empty receivers, a light
+// without caster culling or casters, or no shadow-map format.
+ShadowMapJobHeader* ScheduleShadowMapJob(CullResults& cullResults, const CulledLight& culledLight,
+                                         const MinMaxAABB& receiverBounds);
+// The job body: each node's parts from its materials' shadow-caster passes
+// (of the camera's replacement shader when it has one), one caster per node
+// with parts, the caster bounds and CalculateShadowMapMatrices.
+void RunShadowMapJob(void* header);

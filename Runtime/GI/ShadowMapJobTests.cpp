@@ -1,6 +1,7 @@
 #include "Runtime/GI/ShadowMapJob.h"
 
 #include "Runtime/Camera/CameraCullingParameters.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Geometry/FrustumGeometry.h"
@@ -261,4 +262,24 @@ TEST(ShadowMapJobTest, PointAndSpotHeaders)
     EXPECT_NEAR(mid.x / mid.w, 0.5f, 1e-5f);
     EXPECT_NEAR(mid.y / mid.w, 0.5f, 1e-5f);
     single->Release();
+}
+
+TEST(ShadowMapJobTest, NoJobWithoutReceiversCullingOrCasters)
+{
+    ShadowJobTestLight sun(kShadowLightDirectional);
+    CullResults results;
+    results.shadowCullData = MakeShadowJobCull();
+    CulledLight light;
+    light.light = sun.light;
+    light.shadowIndex = 0;
+    const MinMaxAABB receivers(Vector3f(-1, -1, -1), Vector3f(1, 1, 1));
+    // No caster culling ran for the light.
+    EXPECT_EQ(ScheduleShadowMapJob(results, light, receivers), nullptr);
+    results.shadowCullingRecords.resize_initialized(1);
+    // Empty receivers, then culled lists without casters.
+    EXPECT_EQ(ScheduleShadowMapJob(results, light, MinMaxAABB()), nullptr);
+    EXPECT_EQ(ScheduleShadowMapJob(results, light, receivers), nullptr);
+    light.shadowIndex = -1;
+    EXPECT_EQ(ScheduleShadowMapJob(results, light, receivers), nullptr);
+    EXPECT_EQ(sun.light->GetRefCount(), 1);
 }
