@@ -1,0 +1,175 @@
+#include "Runtime/GI/ShadowMapRendering.h"
+
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Camera/CameraCullingParameters.h"
+#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Geometry/FrustumGeometry.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/RenderBufferPool.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Shaders/ShaderModuleAliases.h"
+#include "Runtime/Threads/ThreadSharedObject.h"
+#include "Runtime/Utilities/Math/Quaternionf.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+class ShadowMapRenderingTest : public ::testing::Test
+{
+protected:
+    ShadowMapRenderingTest() : m_Recording(m_Null)
+    {
+        StartEngineClassesForTests();
+        m_SavedCaps = GetGraphicsCaps();
+        GraphicsCaps& caps = GetGraphicsCaps();
+        std::fill(std::begin(caps.supportsRenderTextureFormat), std::end(caps.supportsRenderTextureFormat), true);
+        caps.npotRenderTextureSupport = 2;
+        caps.useNativeShadowmapFormat = true;
+        caps.videoMemoryMB = 1024;
+        caps.maxRenderTextureSize = 8192;
+        caps.maxCubeMapSize = 8192;
+        SetGfxDevice(&m_Recording);
+        m_PreviousPool = GetRenderBufferManagerPtr();
+        SetRenderBufferManager(&m_Pool);
+
+        CameraCullingParameters camera;
+        Matrix4x4f projection, shadowProjection;
+        projection.SetPerspective(60.0f, 1.5f, 0.3f, 50.0f);
+        shadowProjection.SetPerspective(60.0f, 1.5f, 0.3f, 20.0f);
+        camera.worldToClip = projection;
+        camera.cullingMatrix = projection;
+        camera.forward = Vector3f(0, 0, -1);
+        camera.projectionNear = camera.nearClipPlane = 0.3f;
+        camera.projectionFar = camera.farClipPlane = 50.0f;
+        camera.aspect = 1.5f;
+        camera.pixelRect = Rectf(0, 0, 240, 160);
+        ExtractProjectionPlanes(shadowProjection, camera.shadowCullingPlanes);
+        PrepareShadowCullData(camera, 60.0f, false, nullptr, 0, nullptr, 1, 20.0f, m_Cull);
+    }
+    ~ShadowMapRenderingTest() override
+    {
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        m_Pool.Cleanup();
+        SetRenderBufferManager(m_PreviousPool);
+        SetGfxDevice(nullptr);
+        GetGraphicsCaps() = m_SavedCaps;
+        for (SharedLightData* light : m_Lights)
+            light->ReleaseThreadSafe();
+    }
+
+    SharedLightData* MakeLight(int type)
+    {
+        SharedLightData* light = NewSharedObject<SharedLightData>(kMemDefault);
+        m_Lights.push_back(light);
+        light->m_Type = type;
+        light->m_Range = 6.0f;
+        light->m_Shadows.m_Type = 1;
+        const float s = std::sqrt(0.5f);
+        light->SetTransform(Vector3f(0, 3, -5), type == 1 ? Quaternionf(s, 0, 0, s) : Quaternionf::identity);
+        light->Precalc();
+        return light;
+    }
+
+    std::vector<std::string> Calls(const char* name) const
+    {
+        std::vector<std::string> out;
+        const std::string prefix = std::string(name) + "(";
+        for (const std::string& line : m_Recording.GetLog())
+            if (line.compare(0, prefix.size(), prefix) == 0)
+                out.push_back(line);
+        return out;
+    }
+    size_t IndexOf(const std::string& text, size_t from = 0) const
+    {
+        const std::vector<std::string>& log = m_Recording.GetLog();
+        for (size_t i = from; i < log.size(); ++i)
+            if (log[i] == text)
+                return i;
+        return log.size();
+    }
+
+    GfxDeviceNull m_Null;
+    GfxDeviceRecording m_Recording;
+    RenderBufferPool m_Pool;
+    RenderBufferManager* m_PreviousPool = nullptr;
+    GraphicsCaps m_SavedCaps;
+    ShadowCullData m_Cull;
+    std::vector<SharedLightData*> m_Lights;
+};
+} // namespace
+
+// A point light's map is a cube: each face is made the target, cleared and
+// drawn in turn, with back faces inverted around the six passes.
+TEST_F(ShadowMapRenderingTest, PointLightRendersSixFacesWithBackFacesInverted)
+{
+    ShadowMapSettings settings;
+    ShadowMapJobHeader* header =
+        CreateShadowMapJobHeader(*MakeLight(2), MinMaxAABB(Vector3f(-5, -1, -10), Vector3f(5, 1, -2)), m_Cull,
+                                 Vector2f(0.5f, 0.5f), settings, GetGraphicsCaps());
+    ASSERT_NE(header, nullptr);
+    const AABB box(Vector3f(0, 1, -5), Vector3f(0.5f, 0.5f, 0.5f));
+    ShadowCaster caster;
+    caster.bounds = &box;
+    header->casters.push_back(caster);
+    CalculateShadowMapMatrices(*header);
+    m_Recording.ClearLog();
+    RenderTexture* map = RenderShadowMap(*header, GetDefaultPassContext(), 0);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->GetDimension(), 4);
+    const std::vector<std::string> targets = Calls("SetRenderTargetsImpl");
+    std::vector<std::string> faces;
+    for (const std::string& target : targets)
+        faces.push_back(target.substr(target.find("face ")));
+    ASSERT_EQ(faces.size(), 6u) << m_Recording.GetLogText();
+    for (int f = 0; f < 6; ++f)
+        EXPECT_EQ(faces[size_t(f)].compare(0, 7, "face " + std::to_string(f) + ","), 0) << faces[size_t(f)];
+    EXPECT_EQ(Calls("Clear").size(), 6u);
+    const size_t inverted = IndexOf("SetUserBackfaceMode(true)");
+    const size_t firstTarget = IndexOf(targets.front());
+    const size_t restored = IndexOf("SetUserBackfaceMode(false)", inverted);
+    EXPECT_LT(inverted, firstTarget);
+    EXPECT_LT(IndexOf(targets.back()), restored);
+    EXPECT_LT(restored, m_Recording.GetLog().size());
+    m_Pool.ReleaseTempBuffer(map);
+    header->Release();
+}
+
+// One cascade: the pass draws inside a scissor one texel inside the map, so
+// that its outer ring keeps the clear value.
+TEST_F(ShadowMapRenderingTest, SingleCascadeDrawsOneTexelInside)
+{
+    ShadowMapSettings settings;
+    settings.useCascadedShadowMaps = false;
+    ShadowMapJobHeader* header =
+        CreateShadowMapJobHeader(*MakeLight(1), MinMaxAABB(Vector3f(-5, -1, -10), Vector3f(5, 1, -2)), m_Cull,
+                                 Vector2f(1, 1), settings, GetGraphicsCaps());
+    ASSERT_NE(header, nullptr);
+    const AABB box(Vector3f(0, 0.5f, -5), Vector3f(0.5f, 0.5f, 0.5f));
+    ShadowCaster caster;
+    caster.bounds = &box;
+    header->casters.push_back(caster);
+    header->casterBounds = CalculateShadowCasterBounds(*header);
+    CalculateShadowMapMatrices(*header);
+    ASSERT_TRUE(header->cascades[0].valid);
+    // 240 x 3.8 = 912 -> 1024.
+    ASSERT_EQ(header->width, 1024);
+    m_Recording.ClearLog();
+    RenderTexture* map = RenderShadowMap(*header, GetDefaultPassContext(), 0);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(Calls("Clear").size(), 1u);
+    const std::vector<std::string> viewports = Calls("SetViewport");
+    ASSERT_FALSE(viewports.empty());
+    EXPECT_EQ(viewports.back(), "SetViewport((0 0 1024 1024))");
+    EXPECT_EQ(Calls("SetScissorRect"), (std::vector<std::string>{"SetScissorRect((1 1 1022 1022))"}));
+    EXPECT_EQ(Calls("DisableScissor").size(), 1u);
+    EXPECT_EQ(Calls("SetUserBackfaceMode").size(), 0u);
+    m_Pool.ReleaseTempBuffer(map);
+    header->Release();
+}
