@@ -191,6 +191,9 @@ public:
     void SetAspect(float aspect);
     void ResetAspect();
     bool IsImplicitAspect() const { return m_State.implicitAspect != 0; }
+    // The projection follows the field of view or orthographic size (no
+    // custom matrix).
+    bool IsImplicitProjection() const { return m_State.implicitProjection != 0; }
     uint32_t GetClearFlags() const { return m_State.clearFlags; }
     void SetClearFlags(uint32_t flags) { m_State.clearFlags = flags; }
     const ColorRGBAf& GetBackgroundColor() const { return m_State.backgroundColor; }

@@ -173,8 +173,9 @@ class RenderLoopContext;
 // What the light manager does for shadowed lights: schedule a light's
 // shadow-map job for the bounds of its receivers, run it into the light's
 // shadow data, release it, and collect a directional light's shadows into
-// the screen-space mask ("Screenspace ShadowMap"). Unset entries answer as
-// absent: no job, no map, no mask.
+// the screen-space mask ("Screenspace ShadowMap"; a collection that gives a
+// mask has handed the light's map back to the render buffer manager). Unset
+// entries answer as absent: no job, no map, no mask.
 struct ShadowMapServices
 {
     void* (*scheduleShadowJob)(const CulledLight& light, const MinMaxAABB& receivers,

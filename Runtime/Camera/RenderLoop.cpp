@@ -477,6 +477,7 @@ void RenderCameraScene(RenderLoop& loop, int renderPath, CullResults& cullResult
     context->shadowCullData = cullResults.shadowCullData;
     context->cullingParameters = cullResults.sceneCullingParameters;
     context->shadowMaps = shadowMaps;
+    context->cullResults = &cullResults;
     context->renderPath = renderPath;
     bound.ScheduleLightLists(*context, renderPath);
 

@@ -221,6 +221,8 @@ public:
     ShadowCullData shadowCullData;
     CullingParameters cullingParameters;
     ShadowMapTable* shadowMaps = nullptr;
+    // The cull the camera renders from (its shadowed lights' casters).
+    CullResults* cullResults = nullptr;
     Matrix4x4f worldToCamera = Matrix4x4f::identity;
     float renderRect[4] = {0, 0, 0, 0};
     Vector3f cameraPosition = Vector3f(0, 0, 0);

@@ -1,4 +1,5 @@
 #include "Runtime/GI/SceneLightList.h"
+#include "Runtime/GI/ShadowMapRendering.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GI/Light.h"
@@ -133,6 +134,7 @@ void CreateSceneLightList()
     LightCullingServices culling;
     culling.cullLights = &CullSceneLights;
     SetLightCullingServices(&culling);
+    InstallShadowMapServices();
 }
 
 void DestroySceneLightList()
@@ -142,6 +144,7 @@ void DestroySceneLightList()
     if (GetLightManagerPtr() == s_SceneLightList)
         SetLightManager(nullptr);
     SetLightCullingServices(nullptr);
+    RemoveShadowMapServices();
     delete s_SceneLightList;
     s_SceneLightList = nullptr;
 }

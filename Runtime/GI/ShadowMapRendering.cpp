@@ -4,6 +4,8 @@
 // their shadow-caster passes in key order.
 #include "Runtime/GI/ShadowMapRendering.h"
 
+#include "Runtime/GI/ScreenSpaceShadows.h"
+
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/Camera/BaseRenderer.h"
@@ -11,6 +13,7 @@
 #include "Runtime/Camera/DeviceMatrixUtilities.h"
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderBufferManager.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderLoopJobs.h"
@@ -365,4 +368,105 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, GlobalShaderState& pa
         device->SetUserBackfaceMode(false);
     RunShadowLightEvent(header, 1, wholeMask, passContext);
     return map;
+}
+
+// ---- the render loops' services
+
+namespace
+{
+void* ScheduleShadowJobService(const CulledLight& light, const MinMaxAABB& receivers, RenderLoopContext& context)
+{
+    if (context.cullResults == nullptr)
+        return nullptr;
+    return ScheduleShadowMapJob(*context.cullResults, light, receivers);
+}
+
+bool RenderShadowMapJobService(void* job, const CulledLight& light, CachedShadowMap& out)
+{
+    (void)light;
+    GfxDevice* device = GetGfxDevice();
+    if (job == nullptr || device == nullptr)
+        return false;
+    ShadowMapJobHeader& header = *static_cast<ShadowMapJobHeader*>(job);
+    // The loop's target, viewport and matrices come back after the map.
+    RenderTexture* previousTarget = RenderTexture::GetActive(0);
+    const RectInt viewport = device->GetViewport();
+    GfxDeviceTransformState transforms;
+    device->SaveTransformState(transforms);
+    GlobalShaderState& passContext = GetDefaultPassContext();
+    RenderTexture* map = RenderShadowMap(header, passContext, 0);
+    RenderTexture::SetActive(previousTarget, 0, -1, 0, 0);
+    device->SetViewport(viewport);
+    device->RestoreTransformState(transforms);
+    if (map == nullptr)
+        return false;
+    out.texture = map;
+    out.textureID = map->GetTextureID().m_ID;
+    out.width = header.width;
+    out.height = header.height;
+    const ShadowCascadeSettings& s = header.cascadeSettings;
+    for (int k = 0; k < 4; ++k)
+    {
+        out.worldToShadow[k] = s.worldToShadow[k];
+        out.splitSpheres[k] = s.splitSpheres[k];
+    }
+    for (int i = 0; i < 5; ++i)
+        out.splitDistances[i] = s.splitDistances[i];
+    out.cascadeCount = s.cascadeCount;
+    SetupShadowConstants(s.worldToShadow, s.cascadeCount, s.splitDistances, s.splitSpheres,
+                         device->GetBuiltinParamValues(), passContext.keywords);
+    return true;
+}
+
+bool RenderScreenSpaceShadowMaskService(const CulledLight& light, const CachedShadowMap& shadows,
+                                        RenderLoopContext& context, CachedShadowMap& mask)
+{
+    GraphicsSettings* graphics = GetGraphicsSettings();
+    if (context.camera == nullptr || light.light == nullptr || shadows.texture == nullptr)
+        return false;
+    // Without the collection the loop keeps sampling the map itself.
+    if (graphics == nullptr || graphics->GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows).m_Mode == 0 ||
+        graphics->GetBuiltinShaderMaterial(kBuiltinShaderScreenSpaceShadows, 1) == nullptr)
+    {
+        ReportScreenSpaceShadowsDisabled();
+        return false;
+    }
+    const ShadowMapSettings settings = GetCurrentShadowMapSettings();
+    const int shadowType = light.light->m_Shadows.m_Type;
+    RenderTexture* collected =
+        RenderScreenSpaceShadowMap(*context.camera, *light.light, shadows.texture, shadowType,
+                                   settings.shadowProjection, GetDefaultPassContext(), 0);
+    if (collected == nullptr)
+        return false;
+    mask.texture = collected;
+    mask.textureID = collected->GetTextureID().m_ID;
+    mask.width = collected->GetWidth();
+    mask.height = collected->GetHeight();
+    return true;
+}
+
+void ReleaseShadowJobService(void* job)
+{
+    if (job == nullptr)
+        return;
+    ShadowMapJobHeader* header = static_cast<ShadowMapJobHeader*>(job);
+    WaitForJobGroup(header->jobHandle);
+    header->Release();
+}
+} // namespace
+
+void InstallShadowMapServices()
+{
+    ShadowMapServices services;
+    services.scheduleShadowJob = &ScheduleShadowJobService;
+    services.renderShadowMapJob = &RenderShadowMapJobService;
+    services.releaseShadowJob = &ReleaseShadowJobService;
+    services.renderScreenSpaceShadowMask = &RenderScreenSpaceShadowMaskService;
+    SetShadowMapServices(&services);
+}
+
+void RemoveShadowMapServices()
+{
+    SetShadowMapServices(nullptr);
+    CleanupScreenSpaceShadowMaterial();
 }

@@ -37,3 +37,8 @@ void ShadowMapDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratch, GfxDeviceAsync
 // buffer manager gives no texture or it cannot be created.
 RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, GlobalShaderState& passContext,
                                uint32_t renderTargetFlags);
+
+// Fills the render loops' shadow-map services (ForwardLights.h) with the
+// jobs and maps above, or empties them.
+void InstallShadowMapServices();
+void RemoveShadowMapServices();

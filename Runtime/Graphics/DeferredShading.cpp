@@ -412,6 +412,10 @@ bool SetupDeferredLightShadows(DeferredFrame& frame, ShadowedLightData& record, 
         if (services.renderScreenSpaceShadowMask != nullptr && frame.context != nullptr &&
             services.renderScreenSpaceShadowMask(light, record.shadows, *frame.context, mask))
         {
+            // The collection hands the map back itself.
+            auto collected = std::find(rendered.begin(), rendered.end(), record.shadows.texture);
+            if (collected != rendered.end())
+                rendered.erase(collected);
             record.shadows.texture = mask.texture;
             record.shadows.textureID = mask.textureID;
             record.shadows.width = mask.width;

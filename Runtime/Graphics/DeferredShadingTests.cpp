@@ -414,8 +414,10 @@ TEST_F(DeferredLightShadowsTest, APointLightSamplesItsCubeShadowMapKeptOnlyForSh
 TEST_F(DeferredLightShadowsTest, ADirectionalLightSamplesItsScreenSpaceMaskKeptOnlyWithCascades)
 {
     ShadowMapServices services = GetShadowMapServices();
-    services.renderScreenSpaceShadowMask = [](const CulledLight&, const CachedShadowMap&, RenderLoopContext&,
-                                              CachedShadowMap& mask) {
+    services.renderScreenSpaceShadowMask = [](const CulledLight&, const CachedShadowMap& shadows,
+                                              RenderLoopContext&, CachedShadowMap& mask) {
+        // The collection hands the map back.
+        GetRenderBufferManagerPtr()->ReleaseTempBuffer(shadows.texture);
         mask.texture = GetRenderBufferManagerPtr()->GetTempBuffer(16, 16, 0, 0, 0, 0, 1, 0);
         mask.textureID = mask.texture != nullptr ? mask.texture->GetTextureID().m_ID : 0;
         mask.width = mask.height = 16;
