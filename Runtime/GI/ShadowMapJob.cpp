@@ -4,6 +4,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Geometry/Intersection.h"
@@ -277,6 +278,39 @@ void SetupShadowConstants(const Matrix4x4f worldToShadow[4], int cascadeCount, c
 
 // ---- scheduling
 
+ShaderLab::Pass* FindShadowMapCasterPass(const Shader* shader, int subShader, int& passIndex)
+{
+    passIndex = 0;
+    const ShaderLab::ParsedShader* form = GetRenderShaderForm(shader);
+    if (form == nullptr || subShader < 0 || subShader >= form->GetSubShaderCount())
+        return nullptr;
+    const ShaderLab::SubShader& sub = form->GetSubShader(subShader);
+    if (!sub.castsShadows)
+        return nullptr;
+    if (sub.shadowCasterPass >= 0 && sub.shadowCasterPass < sub.GetPassCount())
+    {
+        passIndex = sub.shadowCasterPass;
+        return sub.GetPass(sub.shadowCasterPass);
+    }
+    return Shader::FindShadowCasterPass(form, passIndex);
+}
+
+namespace
+{
+// The shader a material draws with: the render loops' description of it,
+// else the record's own.
+const Shader* ShadowMapMaterialShader(const SharedMaterialData* material)
+{
+    if (material == nullptr)
+        return nullptr;
+    const RenderLoopServices& services = GetRenderLoopServices();
+    RenderMaterialInfo info;
+    if (services.describeMaterial != nullptr && services.describeMaterial(material, info) && info.shader != nullptr)
+        return info.shader;
+    return material->shader;
+}
+} // namespace
+
 void RunShadowMapJob(void* userData)
 {
     ShadowMapJobHeader& header = *static_cast<ShadowMapJobHeader*>(userData);
@@ -289,14 +323,13 @@ void RunShadowMapJob(void* userData)
         for (int32_t j = 0; j < node.materialCount; ++j)
         {
             const SharedMaterialData* material = node.materials != nullptr ? node.materials[j].sharedData : nullptr;
-            const Shader* shader = replacement != nullptr ? replacement
-                                                          : (material != nullptr ? material->shader : nullptr);
+            const Shader* shader = replacement != nullptr ? replacement : ShadowMapMaterialShader(material);
             if (shader == nullptr)
                 continue;
-            const ShaderLab::ParsedShader* form = shader->GetShaderLabShader();
+            const ShaderLab::ParsedShader* form = GetRenderShaderForm(shader);
             const int subShader = form != nullptr ? form->activeSubShader : 0;
             int passIndex = 0;
-            if (shader->GetShadowCasterPass(subShader, passIndex) == nullptr)
+            if (FindShadowMapCasterPass(shader, subShader, passIndex) == nullptr)
                 continue;
             ShadowCasterPart part;
             const int32_t subMeshCount = node.staticBatchSubMeshCount;

@@ -21,6 +21,10 @@ class SharedLightData;
 class SharedMaterialData;
 struct CulledLight;
 struct ShaderKeywordSet;
+namespace ShaderLab
+{
+class Pass;
+}
 
 // One drawable part of a caster: a sub-mesh drawn with a material's
 // shadow-caster pass.
@@ -177,3 +181,6 @@ ShadowMapJobHeader* ScheduleShadowMapJob(CullResults& cullResults, const CulledL
 // (of the camera's replacement shader when it has one), one caster per node
 // with parts, the caster bounds and CalculateShadowMapMatrices.
 void RunShadowMapJob(void* header);
+// The shadow-caster pass of a shader's sub-shader (its runtime form through
+// the render loops' services): null when the sub-shader casts no shadows.
+ShaderLab::Pass* FindShadowMapCasterPass(const Shader* shader, int subShader, int& passIndex);

@@ -161,9 +161,7 @@ void RenderShadowCasters(int pass, ShadowMapJobHeader& header, ShadowMapJobHeade
             }
             device.SetOddNegativeScale(scaleSign < 0);
             if (!haveBatch || materialKey != lastMaterialKey || biasFree != lastBiasFree)
-                casterPass = part.shader != nullptr ? part.shader->GetShadowCasterPass(part.subShaderIndex,
-                                                                                       casterPassIndex)
-                                                    : nullptr;
+                casterPass = FindShadowMapCasterPass(part.shader, part.subShaderIndex, casterPassIndex);
             haveBatch = true;
             lastMaterialKey = materialKey;
             lastBiasFree = biasFree;

@@ -1,0 +1,121 @@
+#include "Runtime/GI/ShadowMapRendering.h"
+
+#include "Runtime/Camera/CameraCullingParameters.h"
+#include "Runtime/Camera/RenderPassTestFixture.h"
+#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Geometry/FrustumGeometry.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderModuleAliases.h"
+#include "Runtime/Threads/ThreadSharedObject.h"
+
+namespace
+{
+// Casters drawn through their shadow-caster passes: one shader whose second
+// pass casts, three boxes in front of a camera at the origin looking down -z.
+class ShadowCasterDrawTest : public RenderPassTest
+{
+protected:
+    void SetUp() override
+    {
+        RenderPassTest::SetUp();
+        m_Light = NewSharedObject<SharedLightData>(kMemDefault);
+        m_Light->m_Type = 1;
+        m_Light->m_Shadows.m_Type = 1;
+        const float s = std::sqrt(0.5f);
+        m_Light->SetTransform(Vector3f(0, 5, 0), Quaternionf(s, 0, 0, s));
+        m_Light->Precalc();
+
+        CameraCullingParameters camera;
+        Matrix4x4f projection, shadowProjection;
+        projection.SetPerspective(60.0f, 1.0f, 0.3f, 50.0f);
+        shadowProjection.SetPerspective(60.0f, 1.0f, 0.3f, 20.0f);
+        camera.worldToClip = projection;
+        camera.cullingMatrix = projection;
+        camera.forward = Vector3f(0, 0, -1);
+        camera.projectionNear = camera.nearClipPlane = 0.3f;
+        camera.projectionFar = camera.farClipPlane = 50.0f;
+        camera.aspect = 1.0f;
+        camera.pixelRect = Rectf(0, 0, 200, 200);
+        ExtractProjectionPlanes(shadowProjection, camera.shadowCullingPlanes);
+        PrepareShadowCullData(camera, 60.0f, false, nullptr, 0, nullptr, 1, 20.0f, m_Cull);
+        GraphicsCaps caps = GetGraphicsCaps();
+        caps.useNativeShadowmapFormat = true;
+        ShadowMapSettings settings;
+        m_Header = CreateShadowMapJobHeader(*m_Light, MinMaxAABB(Vector3f(-5, -1, -12), Vector3f(5, 1, -1)), m_Cull,
+                                            Vector2f(1, 1), settings, caps);
+        ASSERT_NE(m_Header, nullptr);
+
+        Shader* shader = MakeShader("S", {{m_Opaque, 2, 1}});
+        Shader* noCaster = MakeShader("N", {{m_Opaque, 1, -1}});
+        SharedMaterialData* material = MakeMaterial(shader, 5);
+        SharedMaterialData* plain = MakeMaterial(noCaster, 6);
+        AddNode(-10.0f, {{material, 2000}});
+        AddNode(-3.0f, {{material, 2000}});
+        AddNode(-6.0f, {{material, 2000}, {plain, 2000}});
+        AddNode(-4.0f, {{plain, 2000}});
+        // The header's queue holds the nodes (their slots stay the fixture's).
+        for (size_t i = 0; i < m_Queue.size(); ++i)
+            m_Header->nodeQueue.GetNodes().push_back(m_Queue[i]);
+        m_Header->nodeQueue.nodeCount = int32_t(m_Queue.size());
+        RenderPassTestQueue() = &m_Header->nodeQueue;
+        RunShadowMapJob(m_Header);
+    }
+    void TearDown() override
+    {
+        if (m_Header != nullptr)
+        {
+            for (size_t i = 0; i < m_Header->nodeQueue.size(); ++i)
+            {
+                m_Header->nodeQueue[i].materialCount = 0;
+                m_Header->nodeQueue[i].materials = nullptr;
+            }
+            m_Header->nodeQueue.GetNodes().clear();
+            m_Header->Release();
+        }
+        m_Light->ReleaseThreadSafe();
+        RenderPassTest::TearDown();
+    }
+
+    std::vector<std::string> DrawPass(int pass, const uint8_t* faceFlags)
+    {
+        ShadowMapJobHeaderScratch scratch(kMemTempAlloc, GetDefaultPassContext());
+        scratch.casters.assign(m_Header->casters.begin(), m_Header->casters.end());
+        RenderPassTestLog().clear();
+        m_Device.ClearLog();
+        RenderShadowCasters(pass, *m_Header, scratch, faceFlags, m_Device);
+        return RenderPassTestLog();
+    }
+
+    SharedLightData* m_Light = nullptr;
+    ShadowCullData m_Cull;
+    ShadowMapJobHeader* m_Header = nullptr;
+};
+} // namespace
+
+TEST_F(ShadowCasterDrawTest, CastersDrawNearToFarWithTheirCasterPasses)
+{
+    // Node 3 has no caster pass; node 2's second material none either.
+    ASSERT_EQ(m_Header->casters.size(), 3u);
+    ASSERT_EQ(m_Header->parts.size(), 3u);
+    EXPECT_EQ(m_Header->casters[2].endPart - m_Header->casters[2].firstPart, 1);
+    const std::vector<std::string> log = DrawPass(0, nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"pass S0.1", "draw 1.0", "draw 2.0", "draw 0.0"}));
+    const std::string bias = "SetGlobalDepthBias(1, 1)";
+    const std::vector<std::string>& device = m_Device.GetLog();
+    EXPECT_NE(std::find(device.begin(), device.end(), bias), device.end());
+    EXPECT_EQ(device.back(), "SetOddNegativeScale(false)");
+    EXPECT_NE(std::find(device.begin(), device.end(), "SetGlobalDepthBias(0, 0)"), device.end());
+}
+
+TEST_F(ShadowCasterDrawTest, CascadeMasksAndFaceFlagsChooseTheCasters)
+{
+    m_Header->casters[1].cascadeMask = 2;
+    EXPECT_EQ(DrawPass(0, nullptr), (std::vector<std::string>{"pass S0.1", "draw 2.0", "draw 0.0"}));
+    EXPECT_EQ(DrawPass(1, nullptr), (std::vector<std::string>{"pass S0.1", "draw 1.0"}));
+    // A point light's face: only the flagged casters.
+    m_Header->lightType = 2;
+    const uint8_t flags[3] = {1, 0, 0};
+    EXPECT_EQ(DrawPass(0, flags), (std::vector<std::string>{"pass S0.1", "draw 0.0"}));
+    const uint8_t none[3] = {0, 0, 0};
+    EXPECT_TRUE(DrawPass(0, none).empty());
+}
