@@ -448,3 +448,64 @@ TEST(ShadowCasterCullingTest, ListsSplitIntoRangesByWorkers)
         EXPECT_EQ(counts, c.counts) << c.workers << " " << c.total;
     }
 }
+
+// Lights that move and change type every frame, their casters culled in
+// parallel jobs at once (one set per light): each frame's lists are those
+// of the same cull without workers.
+TEST(ShadowCasterCullingTest, MovingLightsCulledTogetherMatchTheSerialCull)
+{
+    CasterTestScene scene;
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> spread(-12.0f, 12.0f);
+    for (int i = 0; i < 9000; ++i)
+        scene.Add(Vector3f(spread(random), spread(random) * 0.2f, spread(random) - 10.0f), 0.3f);
+    const float s = std::sqrt(0.5f);
+    auto cullFrame = [&](int frame) {
+        std::vector<std::vector<int32_t>> lists;
+        CasterTestCull cull(kShadowLightDirectional, Vector3f(0, 0, 0),
+                            NormalizeSafe(Quaternionf(s, 0.05f * float(frame % 7), 0, s)), 10.0f);
+        // Three more lights, moving and changing type with the frame.
+        std::vector<SharedLightData*> extra;
+        for (int l = 0; l < 3; ++l)
+        {
+            SharedLightData* light = NewSharedObject<SharedLightData>(kMemDefault);
+            light->m_Type = (frame + l) % 2 == 0 ? kShadowLightPoint : kShadowLightDirectional;
+            light->m_Range = 4.0f + float(l);
+            light->m_CullingMask = 0xFFFFFFFFu;
+            light->SetTransform(Vector3f(float(l * 3 - 3), 2.0f, -6.0f - float(frame % 5)),
+                                NormalizeSafe(Quaternionf(s, 0.1f * float(l), 0.02f * float(frame), s)));
+            light->Precalc();
+            CulledLight culled;
+            culled.light = light;
+            culled.type = light->m_Type;
+            culled.shadowIndex = l + 1;
+            cull.results.visibleLights.Append(kCulledLightsPoint, culled);
+            extra.push_back(light);
+        }
+        cull.results.shadowCullingRecords.reserve(4);
+        CullShadowCasterLights(0, 4, scene.Sources(), cull.results);
+        cull.results.WaitForJobs();
+        for (const ShadowCullingRecord& record : cull.results.shadowCullingRecords)
+            lists.emplace_back(record.buffers[1].data, record.buffers[1].data + record.buffers[1].size);
+        for (SharedLightData* light : extra)
+            light->ReleaseThreadSafe();
+        return lists;
+    };
+    std::vector<std::vector<std::vector<int32_t>>> serial;
+    InitializeJobSystem(0);
+    for (int frame = 0; frame < 6; ++frame)
+        serial.push_back(cullFrame(frame));
+    DestroyJobSystem();
+    InitializeJobSystem(3);
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        const std::vector<std::vector<int32_t>> parallel = cullFrame(frame);
+        ASSERT_EQ(parallel.size(), 4u);
+        for (size_t l = 0; l < 4; ++l)
+            EXPECT_EQ(parallel[l], serial[size_t(frame)][l]) << "frame " << frame << " light " << l;
+    }
+    DestroyJobSystem();
+    // Something was culled and something kept.
+    EXPECT_GT(serial[0][0].size(), 0u);
+    EXPECT_LT(serial[0][0].size(), 9000u);
+}
