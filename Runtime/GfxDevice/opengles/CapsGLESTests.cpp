@@ -248,6 +248,12 @@ TEST_F(CapsGLESTest, AnES30RequestOnThisDriverRunsAtLevel2WithTheDriversLimits)
               HasExtensionByHandCapsGLES("GL_OES_geometry_shader") || HasExtensionByHandCapsGLES("GL_EXT_geometry_shader"));
     EXPECT_EQ(gles.hasClipDistance, HasExtensionByHandCapsGLES("GL_EXT_clip_cull_distance"));
     EXPECT_EQ(gles.hasShadowSamplers, HasExtensionByHandCapsGLES("GL_EXT_shadow_samplers"));
+    // An ES 3 context: depth shadow maps, soft filtering, float point cubes,
+    // soft shadows allowed.
+    EXPECT_TRUE(caps.useNativeShadowmapFormat);
+    EXPECT_TRUE(caps.softShadowFiltering);
+    EXPECT_FALSE(caps.pointShadowsUseARGB32);
+    EXPECT_FALSE(caps.forceHardShadows);
     EXPECT_TRUE(gles.hasFramebufferBlit);
     EXPECT_TRUE(gles.hasUniformBuffers);
     EXPECT_NE(caps.shaderCaps & 0x800, 0u);
