@@ -545,13 +545,22 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // meshes (80), which a departure makes. Each figure is what its piece
     // added when measured alone; together, with the boss wave lengthening
     // the first level, the last run quits in that level's waves with 547.
-    EXPECT_NE(result.output.find(" objects alive, 547 scripts running\n"), std::string::npos) << result.output;
+    // The ships' special adds 12 (the special prefab's beam weapon, bending
+    // beam and its two grid meshes, and each ship's copy of them), the axis
+    // manager the HUD's back input makes (its singleton, from the menu on)
+    // one: 560.
+    EXPECT_NE(result.output.find(" objects alive, 560 scripts running\n"), std::string::npos) << result.output;
     // The ships shoot the first level's pooled raiders and path fliers
     // down (each kill logged with its points), both formations pay their
     // group bonus, and the carriers' options fill the second ship's escort.
     for (const char* line : {"KillLogger: Raider(Clone) shot down by Ship ", "KillLogger: Path Flier(Clone) shot down by Ship ",
                              "GameEntity: group bonus 300 to player ", "GameEntity: group bonus 500 to player ",
                              "GameCenter: progress spaceshooter.full.escort 100 reported: True"})
+        EXPECT_NE(result.output.find(line), std::string::npos) << line;
+    // The players' ships are granted the special: each lets its bending beam
+    // out, and takes it back when the special ends.
+    for (const char* line : {"SampleBeamSpecial: beam on for Ship 1(Clone)", "SampleBeamSpecial: beam on for Ship 2(Clone)",
+                             "SampleBeamSpecial: beam off"})
         EXPECT_NE(result.output.find(line), std::string::npos) << line;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
@@ -1168,8 +1177,11 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // prefabs; the title logo's call logger; and six more of the ships'
     // weapon and shot prefabs (the straight gun a weapon set over a barrel
     // with its trigger, shot emitter, muzzle flash and shot sound, firing
-    // tube shots); and the stage entrance prefab's tunnel speed holder.
-    EXPECT_NE(out.find(" objects alive, 203 scripts running\n"), std::string::npos) << out;
+    // tube shots); and the stage entrance prefab's tunnel speed holder;
+    // the ships' special prefab's four (its beam weapon, bending beam and
+    // the beam's two grid meshes); and the axis manager the HUD's back
+    // input makes through its singleton.
+    EXPECT_NE(out.find(" objects alive, 208 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with
