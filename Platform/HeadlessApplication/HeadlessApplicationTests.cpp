@@ -499,8 +499,10 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // index 8), at frame 5255 the menu's canvas screens (build index 9),
     // whose level carousel starts the run (by name) at frame 5446, at frame
     // 6059 the menu again, whose Play (the menu panel's start button: the
-    // HUD goes to 2) starts the run (build index 7) at frame 6090, and quits
-    // at frame 6209 (the first level's last wave, the core boss's, takes 453
+    // HUD goes to 2) starts the run (build index 7) at frame 6090, whose
+    // developer panel goes back to the title at frame 6202 (the menu loads
+    // a second later), and quits there at frame 6259 (the first level's last
+    // wave, the core boss's, takes 453
     // frames, and each of the level's three plays moves what follows by as
     // much). The run's start destroyed the pools, so that scene runs
     // with its flow (the stage starter, the play scene flow and its game-over
@@ -513,7 +515,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // and the audio manager made by their singletons in the menu live on from
     // there, and the game's configuration, the built-in skin, the boss
     // progress and the ship prefabs' scripts count too.
-    EXPECT_NE(result.output.find("Played 6210 frames, 16 scenes loaded, "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Played 6260 frames, 17 scenes loaded, "), std::string::npos) << result.output;
     // The cloud-save bridge on its own object "CloudKitDorod" and the game
     // centre's reporter are two more, the menu's tick hub and audio manager
     // two others, the screen texture service made by its singleton in the
@@ -548,8 +550,17 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // The ships' special adds 12 (the special prefab's beam weapon, bending
     // beam and its two grid meshes, and each ship's copy of them), the axis
     // manager the HUD's back input makes (its singleton, from the menu on)
-    // one: 560.
-    EXPECT_NE(result.output.find(" objects alive, 560 scripts running\n"), std::string::npos) << result.output;
+    // one: 560 in the last run's first level. The developer panel's way back
+    // to the title then ends the run: the run scene's objects go with its
+    // unload, and the script quits on the menu's title with the menu's
+    // scripts and what lives on across loads (the director and its
+    // persistent objects, the singletons the runs made, the prefabs'
+    // scripts): 380, as measured.
+    EXPECT_NE(result.output.find(" objects alive, 380 scripts running\n"), std::string::npos) << result.output;
+    // The way back: every sound stopped, the menu's title shown again.
+    const size_t leaving = result.output.find("GameAudio: all sounds stopped");
+    ASSERT_NE(leaving, std::string::npos);
+    EXPECT_NE(result.output.find("HUD: 11 -> 1", leaving), std::string::npos) << "the title after the way back";
     // The ships shoot the first level's pooled raiders and path fliers
     // down (each kill logged with its points), both formations pay their
     // group bonus, and the carriers' options fill the second ship's escort.
