@@ -20,6 +20,7 @@
 #include "Managed/Game/Services/InputAxes.h"
 #include "Managed/Game/Services/LcgRandom.h"
 #include "Managed/Game/Services/ObjectPool.h"
+#include "Managed/Game/Services/ScreenFlowService.h"
 #include "Managed/Game/Services/PoolHandle.h"
 #include "Managed/Game/Services/PrefabPool.h"
 #include "Managed/Game/Services/TimedHistory.h"
@@ -248,6 +249,7 @@
 #include "Managed/Game/Hud/HudOverlayFader.h"
 #include "Managed/Game/SampleTubeMouth.h"
 #include "Managed/Game/SampleTunnelFlight.h"
+#include "Managed/Game/SampleBeamSpecial.h"
 #include "Managed/Game/Weapons/BendingBeam.h"
 #include "Managed/Game/Weapons/BossBullet.h"
 #include "Managed/Game/Weapons/ConeBeam.h"
@@ -596,6 +598,11 @@ LeaderboardSources_o* GameDirector_o::get_LeaderboardSources()
 LevelController_o* GameDirector_o::get_LevelController()
 {
     return levelController;
+}
+
+ScreenFlowService_o* GameDirector_o::get_ScreenController()
+{
+    return screenController;
 }
 
 UnitRegistry_o* GameDirector_o::get_UnitRegistry()
@@ -2073,6 +2080,7 @@ VO_DEFINE_TYPE(SpaceShooter::SampleTubeMouth_o);
 VO_DEFINE_TYPE(SpaceShooter::SamplePlanet_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleTunnelFlight_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleBeamGunner_o);
+VO_DEFINE_TYPE(SpaceShooter::SampleBeamSpecial_o);
 VO_DEFINE_TYPE(SpaceShooter::GameSound_o);
 VO_DEFINE_TYPE(SpaceShooter::GameUnit_o);
 VO_DEFINE_TYPE(SpaceShooter::GameOverCallback_o);
@@ -2334,6 +2342,8 @@ VO_DEFINE_TYPE(SpaceShooter::VersionLabel_o);
 VO_DEFINE_TYPE(SpaceShooter::SimplePopup_o);
 VO_DEFINE_TYPE(SpaceShooter::SpecialStockButton_o);
 VO_DEFINE_TYPE(SpaceShooter::CounterPanel_o);
+VO_DEFINE_TYPE(SpaceShooter::ScreenFlowService_o);
+VO_DEFINE_TYPE(SpaceShooter::ScreenEventHandler_o);
 VO_DEFINE_TYPE(SpaceShooter::Screen14BlendSource_o);
 VO_DEFINE_TYPE(SpaceShooter::Screen12BlendSource_o);
 VO_DEFINE_TYPE(SpaceShooter::CounterValueToggle_o);

@@ -31,6 +31,7 @@
 #include "Managed/Game/Gameplay/ReadySignal.h"
 #include "Managed/Game/Levels/TimeScaler.h"
 #include "Managed/Game/Menus/HudController.h"
+#include "Managed/Game/Services/ScreenFlowService.h"
 #include "Platform/ScriptingRuntime/VoCoroutine.h"
 
 namespace SpaceShooter
@@ -151,6 +152,9 @@ VO_MANAGED_CLASS(GameDirector, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     METHOD(Public | SpecialName, vo::Vo2ZozObject*, get_SocialService, ()),
     METHOD(Public | SpecialName, LeaderboardSources_o*, get_LeaderboardSources, ()),
     METHOD(Public | SpecialName, LevelController_o*, get_LevelController, ()),
+    // The screen-flow service the menus send their event names to.
+    FIELD(Private | NonSerialized, ScreenFlowService_o*, screenController, vo::New<ScreenFlowService_o>()),
+    METHOD(Public | SpecialName, ScreenFlowService_o*, get_ScreenController, ()),
     METHOD(Public | SpecialName, UnitRegistry_o*, get_UnitRegistry, ()),
     METHOD(Public | SpecialName, JoystickDetector_o*, get_JoystickDetector, ()),
     METHOD(Public | SpecialName, DorodEngine::Transform_o*, get_SpawnRoot, ()),

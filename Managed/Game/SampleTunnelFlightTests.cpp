@@ -3,10 +3,13 @@
 // tunnel its speed and end, and the flight is over once the tunnel has run
 // out; an arrival's settle flies the ships out of the tunnel without
 // streaks. The beam gunner sweeps the rim to and fro and fires its two beams
-// on its timings, and takes them away when it goes.
+// on its timings, and takes them away when it goes. The ships' special holds
+// the bending beam on the ship while it is fired, trailing as the ship
+// moves, and lets it go a frame after the calls stop.
 #include "Managed/DorodEngine/AnimationCurve.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/Game/Core/EventHub.h"
+#include "Managed/Game/SampleBeamSpecial.h"
 #include "Managed/Game/SampleTunnelFlight.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Testing/ArenaTestFixture.h"
@@ -166,5 +169,48 @@ TEST_F(SampleTunnelFlightTest, TheBeamGunnerSweepsTheRimAndFiresItsBeamsOnTime)
     go->SetActive(false);
     EXPECT_FALSE(beamObject->get_activeSelf());
     EXPECT_FALSE(coneObject->get_activeSelf());
+}
+
+TEST_F(SampleTunnelFlightTest, TheShipsSpecialHoldsTheBeamWhileFiredAndItTrailsTheShip)
+{
+    GameObject_o* special = MakeObject("Special");
+    GameObject_o* beamObject = MakeObject("Beam", special, false);
+    BendingBeam_o* beam = Add<BendingBeam_o>(beamObject);
+    SampleBeamSpecial_o* weapon = Add<SampleBeamSpecial_o>(special);
+    weapon->beam = beam;
+    GameObject_o* ship = MakeObject("Ship");
+    auto placeShip = [&](float degrees) {
+        const float a = degrees * 0.017453292f;
+        ship->get_transform()->set_position(Vector3_v{std::cos(a) * 2.7f, std::sin(a) * 2.7f, 0.0f});
+    };
+    placeShip(270.0f);
+
+    EXPECT_TRUE(weapon->Fire(ship)) << "the first call lets the beam out";
+    EXPECT_TRUE(beamObject->get_activeSelf());
+    EXPECT_EQ(beam->anchor, ship->get_transform());
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        Frame(0.1f);
+        EXPECT_FALSE(weapon->Fire(ship)) << "held, not fired again";
+    }
+    EXPECT_NEAR(beam->BendAt(1.0f), 0.0f, 1e-3f) << "a still ship: a straight beam";
+    // The ship runs 30 degrees along the rim: the newest history entry
+    // follows it at once, the beam's far end lags behind.
+    placeShip(300.0f);
+    Frame(0.1f);
+    weapon->Fire(ship);
+    Frame(0.1f);
+    weapon->Fire(ship);
+    EXPECT_NEAR(beam->angleHistory->At(0), 300.0f, 1e-3f);
+    EXPECT_LT(beam->angleHistory->At(4), 299.0f) << "the oldest angle lags";
+    EXPECT_TRUE(beamObject->get_activeSelf());
+    // No call for a whole frame: the beam goes.
+    Frame(0.1f);
+    EXPECT_TRUE(beamObject->get_activeSelf()) << "a frame without a call may be the ship's order";
+    Frame(0.1f);
+    EXPECT_FALSE(beamObject->get_activeSelf());
+    EXPECT_TRUE(weapon->Fire(ship)) << "fired again, the beam comes back";
+    special->SetActive(false);
+    EXPECT_FALSE(beamObject->get_activeSelf());
 }
 } // namespace

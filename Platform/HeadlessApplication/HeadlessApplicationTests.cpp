@@ -499,8 +499,10 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // index 8), at frame 5255 the menu's canvas screens (build index 9),
     // whose level carousel starts the run (by name) at frame 5446, at frame
     // 6059 the menu again, whose Play (the menu panel's start button: the
-    // HUD goes to 2) starts the run (build index 7) at frame 6090, and quits
-    // at frame 6209 (the first level's last wave, the core boss's, takes 453
+    // HUD goes to 2) starts the run (build index 7) at frame 6090, whose
+    // developer panel goes back to the title at frame 6202 (the menu loads
+    // a second later), and quits there at frame 6259 (the first level's last
+    // wave, the core boss's, takes 453
     // frames, and each of the level's three plays moves what follows by as
     // much). The run's start destroyed the pools, so that scene runs
     // with its flow (the stage starter, the play scene flow and its game-over
@@ -513,7 +515,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // and the audio manager made by their singletons in the menu live on from
     // there, and the game's configuration, the built-in skin, the boss
     // progress and the ship prefabs' scripts count too.
-    EXPECT_NE(result.output.find("Played 6210 frames, 16 scenes loaded, "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Played 6260 frames, 17 scenes loaded, "), std::string::npos) << result.output;
     // The cloud-save bridge on its own object "CloudKitDorod" and the game
     // centre's reporter are two more, the menu's tick hub and audio manager
     // two others, the screen texture service made by its singleton in the
@@ -545,13 +547,31 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // meshes (80), which a departure makes. Each figure is what its piece
     // added when measured alone; together, with the boss wave lengthening
     // the first level, the last run quits in that level's waves with 547.
-    EXPECT_NE(result.output.find(" objects alive, 547 scripts running\n"), std::string::npos) << result.output;
+    // The ships' special adds 12 (the special prefab's beam weapon, bending
+    // beam and its two grid meshes, and each ship's copy of them), the axis
+    // manager the HUD's back input makes (its singleton, from the menu on)
+    // one: 560 in the last run's first level. The developer panel's way back
+    // to the title then ends the run: the run scene's objects go with its
+    // unload, and the script quits on the menu's title with the menu's
+    // scripts and what lives on across loads (the director and its
+    // persistent objects, the singletons the runs made, the prefabs'
+    // scripts): 380, as measured.
+    EXPECT_NE(result.output.find(" objects alive, 380 scripts running\n"), std::string::npos) << result.output;
+    // The way back: every sound stopped, the menu's title shown again.
+    const size_t leaving = result.output.find("GameAudio: all sounds stopped");
+    ASSERT_NE(leaving, std::string::npos);
+    EXPECT_NE(result.output.find("HUD: 11 -> 1", leaving), std::string::npos) << "the title after the way back";
     // The ships shoot the first level's pooled raiders and path fliers
     // down (each kill logged with its points), both formations pay their
     // group bonus, and the carriers' options fill the second ship's escort.
     for (const char* line : {"KillLogger: Raider(Clone) shot down by Ship ", "KillLogger: Path Flier(Clone) shot down by Ship ",
                              "GameEntity: group bonus 300 to player ", "GameEntity: group bonus 500 to player ",
                              "GameCenter: progress spaceshooter.full.escort 100 reported: True"})
+        EXPECT_NE(result.output.find(line), std::string::npos) << line;
+    // The players' ships are granted the special: each lets its bending beam
+    // out, and takes it back when the special ends.
+    for (const char* line : {"SampleBeamSpecial: beam on for Ship 1(Clone)", "SampleBeamSpecial: beam on for Ship 2(Clone)",
+                             "SampleBeamSpecial: beam off"})
         EXPECT_NE(result.output.find(line), std::string::npos) << line;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
@@ -1168,8 +1188,11 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // prefabs; the title logo's call logger; and six more of the ships'
     // weapon and shot prefabs (the straight gun a weapon set over a barrel
     // with its trigger, shot emitter, muzzle flash and shot sound, firing
-    // tube shots); and the stage entrance prefab's tunnel speed holder.
-    EXPECT_NE(out.find(" objects alive, 203 scripts running\n"), std::string::npos) << out;
+    // tube shots); and the stage entrance prefab's tunnel speed holder;
+    // the ships' special prefab's four (its beam weapon, bending beam and
+    // the beam's two grid meshes); and the axis manager the HUD's back
+    // input makes through its singleton.
+    EXPECT_NE(out.find(" objects alive, 208 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with

@@ -69,9 +69,10 @@ TEST_F(HeadlessPlayerTest, EachScenesCameraCullsOncePerFrame)
     // The menu (twice), the level and the game-over scene each bring their
     // own camera; one scene is loaded at a time. The run (loaded for the 2422
     // frames from 2050 to the showcase, again for the 612 frames from the
-    // carousel's tap to the menu's last visit, and for the 119 frames from
-    // that menu's Play to the end) also draws through its capture camera and
-    // its tunnel camera.
+    // carousel's tap to the menu's last visit, and for the 143 frames from
+    // that menu's Play to the developer panel's way back to the title, a
+    // second after its click) also draws through its capture camera and its
+    // tunnel camera.
     EXPECT_GE(cameras.size(), 3u);
     std::map<int, int> camerasPerFrame;
     for (const auto& entry : cullsPerFrameAndCamera)
@@ -82,7 +83,7 @@ TEST_F(HeadlessPlayerTest, EachScenesCameraCullsOncePerFrame)
         EXPECT_TRUE(count == 1 || count == 3) << "frame " << frame << ": " << count;
         threeCameraFrames += count == 3 ? 1 : 0;
     }
-    EXPECT_EQ(threeCameraFrames, 2422u + 612u + 119u);
+    EXPECT_EQ(threeCameraFrames, 2422u + 612u + 143u);
     EXPECT_EQ(cullsPerFrameAndCamera.size(), frames.size() + 2 * threeCameraFrames);
     EXPECT_GE(frames.size(), 150u);
 }

@@ -127,6 +127,22 @@ void GameAudio_o::ReleaseSound(GameSound_o* sound)
     sound->released = true;
     GameLog_o::Log(vo::Concat("GameAudio: released ", sound->path));
 }
+
+void GameAudio_o::StopAll()
+{
+    if (!soundEnabled)
+        return;
+    for (int32_t i = sounds->Count() - 1; i >= 0; --i)
+    {
+        GameSound_o* sound = sounds->At(i);
+        if (sound == nullptr)
+            continue;
+        sound->Stop();
+        sound->released = true;
+    }
+    sounds->Clear();
+    GameLog_o::Log(VO_LITERAL("GameAudio: all sounds stopped"));
+}
 } // namespace SpaceShooter
 
 // One-shot sounds and the notes of started sounds.

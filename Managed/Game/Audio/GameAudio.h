@@ -57,6 +57,9 @@ VO_MANAGED_CLASS(GameAudio, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceS
     FIELD(Private | NonSerialized, GameSoundList*, sounds, GameSoundList::New()),
     METHOD(Public, GameSound_o*, CreateSound, (vo::Vo2ZozString * path)),
     METHOD(Public, void, ReleaseSound, (GameSound_o * sound)),
+    // Every listed sound stopped and released, from the last to the first,
+    // then the list emptied (one game log line).
+    METHOD(Public, void, StopAll, ()),
     // The menus' and results' calls; until the game's sound each writes one
     // game log line. PlaySound skips an empty path and the path it started
     // less than 0.01 s of unscaled time ago; PlayTrack (while the music

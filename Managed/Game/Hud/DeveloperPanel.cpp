@@ -190,6 +190,8 @@ void DeveloperPanel_o::DrawGamePage()
         ToggleDirectorFps();
     if (DrawButton(VO_LITERAL("Pick-up"), 1, 6))
         SpawnDirectorObject();
+    if (DrawButton(VO_LITERAL("Title"), 1, 7))
+        BackToTitle();
 }
 
 void DeveloperPanel_o::DrawLevelPage()
@@ -208,11 +210,21 @@ void DeveloperPanel_o::DrawLevelPage()
     {
         if (DrawButton(vo::Format("Level 1-{0}", i + 1), 1, 2 + i))
         {
-            levels->LoadLevel(i, 0);
-            Close();
+            ChooseLevel(i);
             return;
         }
     }
+}
+
+void DeveloperPanel_o::ChooseLevel(int32_t index)
+{
+    GameDirector_o* director = PanelDirector();
+    LevelController_o* levels = director != nullptr ? director->get_LevelController() : nullptr;
+    if (!Object_o::op_Implicit(levels))
+        return;
+    chosenObject = LevelController_o::TryLoadLevelPrefab(index);
+    levels->LoadLevel(index, 0);
+    Close();
 }
 
 void DeveloperPanel_o::DrawItemPage()
@@ -231,11 +243,34 @@ void DeveloperPanel_o::DrawItemPage()
     {
         if (DrawButton(vo::Format("Item {0}", n), 1, 1 + n))
         {
-            counters->SetValue(n);
-            SetPage("DrawFollowUpPage");
+            ChooseItem(n);
             return;
         }
     }
+}
+
+void DeveloperPanel_o::ChooseItem(int32_t item)
+{
+    HudController_o* hud = HudController_o::get_Current();
+    CounterPanel_o* counters = Object_o::op_Implicit(hud) ? hud->get_Counters() : nullptr;
+    if (counters == nullptr)
+        return;
+    counters->SetValue(item);
+    SetPage("DrawFollowUpPage");
+    if (!Object_o::op_Implicit(chosenObject))
+        return;
+    Object_o::Instantiate(chosenObject);
+    Close();
+}
+
+void DeveloperPanel_o::BackToTitle()
+{
+    HudController_o* hud = HudController_o::get_Current();
+    if (!Object_o::op_Implicit(hud))
+        return;
+    hud->busy = true;
+    hud->BeginTimedSceneLoad();
+    Close();
 }
 
 void DeveloperPanel_o::DrawFollowUpPage()

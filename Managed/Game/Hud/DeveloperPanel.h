@@ -17,8 +17,12 @@
 // every unit, a life more up to the registry's limit, the level list, and
 // the players' invulnerability switch; column 1: the registry's one-hit
 // switch, the speed toggle, the director's overlay and frame-rate
-// switches, and a copy of the director's pick-up), level (back, the level
-// controller's levels), item (back, the counter panel's items), follow-up
+// switches, a copy of the director's pick-up, and the way back to the
+// title: the HUD's leaving flag set and its timed load of the title), level
+// (back, the level controller's levels: a chosen level's prefab is kept as
+// the chosen object and the level loaded), item (back, the counter panel's
+// items: a chosen item sets the counter value and opens the follow-up; with
+// a chosen object a copy of it is made and the panel closes), follow-up
 // (done). Every command does nothing without what it works on.
 #pragma once
 
@@ -38,6 +42,7 @@ VO_MANAGED_CLASS(DeveloperPanel, DorodEngine::MonoBehaviour_o, kGameAssembly, "S
     FIELD(Public, DorodEngine::GameObject_o*, panel),
     FIELD(Private | NonSerialized, bool, isOpen),
     FIELD(Private | NonSerialized, StateMachine_v, pages),
+    FIELD(Public | NonSerialized, DorodEngine::GameObject_o*, chosenObject),
     METHOD(Private, void, Awake, ()),
     METHOD(Private, void, OnGUI, ()),
     METHOD(Public, void, Toggle, ()),
@@ -70,6 +75,9 @@ VO_MANAGED_CLASS(DeveloperPanel, DorodEngine::MonoBehaviour_o, kGameAssembly, "S
     METHOD(Public, void, ToggleDirectorOverlay, ()),
     METHOD(Public, void, ToggleDirectorFps, ()),
     METHOD(Public, void, SaveAndReview, ()),
+    METHOD(Public, void, BackToTitle, ()),
+    METHOD(Public, void, ChooseLevel, (int32_t index)),
+    METHOD(Public, void, ChooseItem, (int32_t item)),
     METHOD(Public | SpecialName, bool, get_IsOpen, ()),
     CPP(void SetPage(const char* method);));
 } // namespace SpaceShooter

@@ -1,11 +1,13 @@
 // The developer panel: hidden without the developer switch, its grid's
 // cells, the pause while open in play, the speed toggle and the commands
-// on the units, the registry and the director.
+// on the units, the registry and the director; the way back to the title
+// through the HUD and the item page's copy of the chosen object.
 #include "Managed/DorodEngine/ScriptableObject.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Hud/DeveloperPanel.h"
 #include "Managed/Game/Levels/TimeScaler.h"
+#include "Managed/Game/Menus/HudController.h"
 #include "Managed/Game/Menus/RootPrefabs.h"
 #include "Managed/Game/Services/GameConfig.h"
 #include "Managed/Game/Services/Singleton.h"
@@ -154,5 +156,38 @@ TEST_F(DeveloperPanelTest, TheSpawnCommandCopiesTheDirectorsPickUp)
     refs->pickupPrefab = MakeObject("Pickup");
     panel->SpawnDirectorObject();
     EXPECT_NE(GameObject_o::Find(vo::StringLiteral("Pickup(Clone)")), nullptr);
+}
+TEST_F(DeveloperPanelTest, BackToTitleSetsTheHudsLeavingFlagAndStartsItsTimedLoad)
+{
+    auto* panel = Add<DeveloperPanel_o>(MakeObject("Developer"));
+    panel->BackToTitle(); // no HUD: nothing
+    auto* hud = Add<HudController_o>(MakeObject("HUD"));
+    m_Director->set_Hud(hud);
+    m_Director->inGame = true;
+    panel->Open();
+    ASSERT_EQ(DorodEngine::Time_o::get_timeScale(), 0.0f);
+    panel->BackToTitle();
+    EXPECT_TRUE(hud->busy) << "the leaving flag";
+    EXPECT_TRUE(hud->coverShown) << "the timed load has begun";
+    EXPECT_FLOAT_EQ(hud->timer, 1.0f);
+    EXPECT_FALSE(panel->get_IsOpen());
+    EXPECT_EQ(DorodEngine::Time_o::get_timeScale(), 1.0f) << "closed, play resumes";
+}
+
+TEST_F(DeveloperPanelTest, AChosenItemCopiesTheChosenObjectAndCloses)
+{
+    auto* panel = Add<DeveloperPanel_o>(MakeObject("Developer"));
+    auto* hud = Add<HudController_o>(MakeObject("HUD"));
+    m_Director->set_Hud(hud);
+    hud->get_Counters()->itemCount = 3;
+    panel->Open();
+    panel->ChooseItem(2);
+    EXPECT_EQ(hud->get_Counters()->get_Value(), 2);
+    EXPECT_TRUE(panel->get_IsOpen()) << "nothing chosen: the follow-up page stays";
+    panel->chosenObject = MakeObject("Chosen");
+    panel->ChooseItem(3);
+    EXPECT_EQ(hud->get_Counters()->get_Value(), 3);
+    EXPECT_NE(GameObject_o::Find(vo::StringLiteral("Chosen(Clone)")), nullptr);
+    EXPECT_FALSE(panel->get_IsOpen());
 }
 } // namespace

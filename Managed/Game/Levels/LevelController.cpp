@@ -320,13 +320,20 @@ void LevelController_o::AttachLevel(Level_o* level)
     vo::EventAdd(Slot(&level->levelCleared), Handler<LevelEventHandler_o>(this, "OnLevelCleared", 1));
 }
 
-void LevelController_o::ClearLevel()
+void LevelController_o::DetachStageListeners()
 {
     if (!Alive(currentLevel))
         return;
     vo::EventRemove(Slot(&currentLevel->waveStarted), Handler<LevelEventHandler_o>(this, "OnWaveStarted", 1));
     vo::EventRemove(Slot(&currentLevel->waveCleared), Handler<LevelEventHandler_o>(this, "OnWaveCleared", 1));
     vo::EventRemove(Slot(&currentLevel->levelCleared), Handler<LevelEventHandler_o>(this, "OnLevelCleared", 1));
+}
+
+void LevelController_o::ClearLevel()
+{
+    if (!Alive(currentLevel))
+        return;
+    DetachStageListeners();
     DorodEngine::Object_o::Destroy(currentLevel->get_gameObject());
     currentLevel = nullptr;
     if (Singleton<ObjectPool_o>::get_Exists())

@@ -18,6 +18,8 @@
 //   reached; a new highest level reported and stored; the level counted and
 //   reported; the save with the cloud; the music value 0; the exit played.
 // - ScheduleLevel(level, mode, delay): a delay of 0 or less never switches.
+//   The HUD's next stage asks for NextLevelIndex with the run's counter
+//   value as the mode and a delay of 1.0.
 // - Loading over a pending level that was never activated destroys it.
 // - A catalogue name without a prefab logs an error and loads nothing
 //   (levelLoaded is not raised).
@@ -117,6 +119,9 @@ VO_MANAGED_CLASS(LevelController, DorodEngine::MonoBehaviour_o, kGameAssembly, "
     METHOD(Public, void, ActivateLevel, (Level_o * level)),
     METHOD(Public, void, AttachLevel, (Level_o * level)),
     METHOD(Public, void, ClearLevel, ()),
+    // The controller's handlers taken off the current level's three events
+    // (the level itself stays); nothing without a level.
+    METHOD(Public, void, DetachStageListeners, ()),
     METHOD(Public, void, CompleteLevel, ()),
     METHOD(Public, void, UpdateScheduledSwitch, ()),
     METHOD(Public, void, OnEntranceFinished, ()),

@@ -12,6 +12,7 @@
 #include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/Services/GameConfig.h"
 #include "Managed/Game/Services/GameLog.h"
+#include "Managed/Game/Services/InputAxes.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Gameplay/GameDataService.h"
 #include "Managed/Game/Services/Singleton.h"
@@ -173,6 +174,9 @@ void HudController_o::SetUpsideDown(bool on)
 
 void HudController_o::Update()
 {
+    InputAxes_o* axes = Singleton<InputAxes_o>::get_Instance();
+    if (DorodEngine::Object_o::op_Implicit(axes) && axes->WasPressed(backAxis) && backAction != nullptr)
+        backAction->Invoke();
     if (DorodEngine::Object_o::op_Implicit(console))
     {
         GameConfig_o* config = GameConfig_o::get_Instance();
@@ -405,5 +409,115 @@ void HudController_o::OpenLink()
     DorodEngine::Application_o::OpenURL(
         vo::Format(DorodEngine::support::Utf8(vo::NullCheck(linkFormat)), linkAddress, HudLinkText(linkSubject),
                    HudLinkText(linkBody)));
+}
+} // namespace SpaceShooter
+
+// The ends of a run.
+namespace SpaceShooter
+{
+namespace
+{
+StateAction_o* HudTimedAction(HudController_o* hud, const char* name)
+{
+    return StateAction_o::New(hud, vo::ClassGetMethod(HudController_o::vo_Class(), name, 0));
+}
+
+GameAudio_o* HudAudio()
+{
+    GameAudio_o* audio = Singleton<GameAudio_o>::get_Instance();
+    return DorodEngine::Object_o::op_Implicit(audio) ? audio : nullptr;
+}
+
+LevelController_o* HudLevelController()
+{
+    if (!Singleton<GameDirector_o>::get_Exists())
+        return nullptr;
+    LevelController_o* controller = Singleton<GameDirector_o>::get_Instance()->get_LevelController();
+    return DorodEngine::Object_o::op_Implicit(controller) ? controller : nullptr;
+}
+} // namespace
+
+void HudController_o::StoreResults()
+{
+    CounterPanel_o* panel = vo::NullCheck(counters);
+    if (LevelController_o* controller = HudLevelController())
+        controller->SetProgress(panel->secondValue, 0);
+    UnitRegistry_o* registry = UnitRegistry_o::get_Current();
+    if (!DorodEngine::Object_o::op_Implicit(registry))
+        return;
+    registry->count = panel->firstCount;
+    registry->StoreResultSlots(panel->GetSlot(0), panel->GetSlot(1));
+    registry->counterValue = panel->get_Value();
+}
+
+void HudController_o::AdvanceStage()
+{
+    if (Singleton<GameDirector_o>::get_Exists())
+        vo::NullCheck(Singleton<GameDirector_o>::get_Instance()->get_ScreenController())->SendEvent(nextStageEvent);
+    SetState(0);
+    LevelController_o* controller = HudLevelController();
+    const int32_t next = controller != nullptr ? controller->NextLevelIndex() : 0;
+    if (next == 0)
+        MarkCounterValue();
+    const int32_t value = vo::NullCheck(counters)->get_Value();
+    UnitRegistry_o* registry = UnitRegistry_o::get_Current();
+    if (DorodEngine::Object_o::op_Implicit(registry))
+        registry->ApplyCounterValue(value);
+    if (controller != nullptr)
+        controller->ScheduleLevel(next, value, 1.0f);
+}
+
+void HudController_o::BeginGameOver()
+{
+    if (GameAudio_o* audio = HudAudio())
+    {
+        audio->PlayPresetSound2();
+        audio->ApplyValueToTarget(0);
+    }
+    StoreResults();
+    SetState(0);
+    returnToResult = false;
+    stateMachine.SetState(HudTimedAction(this, "EnterTimedTransition"), HudTimedAction(this, "UpdateGameOverTimer"));
+}
+
+void HudController_o::BeginTimedSceneLoad()
+{
+    if (GameAudio_o* audio = HudAudio())
+    {
+        audio->ApplyValueToTarget(0);
+        audio->StopAll();
+    }
+    if (LevelController_o* controller = HudLevelController())
+        controller->DetachStageListeners();
+    stateMachine.SetState(HudTimedAction(this, "EnterTimedTransition"), HudTimedAction(this, "UpdateLeaveTimer"));
+}
+
+void HudController_o::EnterTimedTransition()
+{
+    timer = 1.0f;
+    SetCover(true, false);
+}
+
+void HudController_o::UpdateGameOverTimer()
+{
+    timer -= DorodEngine::Time_o::get_unscaledDeltaTime();
+    if (timer > 0.0f)
+        return;
+    StartSceneLoad();
+    stateMachine.Clear();
+}
+
+void HudController_o::UpdateLeaveTimer()
+{
+    timer -= DorodEngine::Time_o::get_unscaledDeltaTime();
+    if (timer > 0.0f)
+        return;
+    stateMachine.Clear();
+    if (leaveScene == nullptr || vo::StringLength(leaveScene) == 0)
+    {
+        DorodEngine::Debug::LogError(VO_LITERAL("HudController: no scene to leave to"), this);
+        return;
+    }
+    DorodEngine::SceneManager_o::LoadScene(leaveScene, DorodEngine::LoadSceneMode_Single);
 }
 } // namespace SpaceShooter

@@ -4,13 +4,14 @@
 // the menus and the director read, and the members the menus call on its
 // notice slots, overlay, menu animator, replay button and unlock panel (each
 // but the notice slots optional), the plain state accessors, the counter
-// mark, the per-frame step of its timed transitions and the load of the game
-// scene. The rest of the HUD (notices, counters, result screens, the ends
-// of a run) comes with the menus.
+// mark, the per-frame step (the back input, the console, the timed
+// transitions), the load of the game scene and the ends of a run (results
+// stored, next stage, game over, the way back to the title).
 #pragma once
 
 #include "Managed/DorodEngine/Animator.h"
 #include "Managed/DorodEngine/AsyncOperation.h"
+#include "Managed/DorodEngine/DorodAction.h"
 #include "Managed/Game/Core/StateMachine.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/Game/Core/SelectionModel.h"
@@ -36,12 +37,15 @@ VO_MANAGED_DELEGATE(HudListener, kGameAssembly, "SpaceShooter", vo::kClassPublic
 
 VO_MANAGED_CLASS(HudController, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public | NonSerialized, HudListener_o*, listener),
+    // Run when the back axis (backAxis) is newly pressed, when set.
+    FIELD(Public | NonSerialized, DorodEngine::DorodAction_o*, backAction),
     FIELD(Public | NonSerialized, int32_t, state),
     FIELD(Public, NoticeSlots_o*, noticeSlots),
     FIELD(Public | NonSerialized, bool, noticePending),
     FIELD(Public, OverlayPanel_o*, overlay),
     FIELD(Public, MenuAnimator_o*, menuAnimator),
     FIELD(Public, ReplayButton_o*, replayButton),
+    // Set while the menu is to open on the results; the game over clears it.
     FIELD(Public | NonSerialized, bool, returnToResult),
     FIELD(Public, UnlockPanel_o*, unlockPanel),
     FIELD(Public | NonSerialized, bool, overlayShown),
@@ -53,8 +57,10 @@ VO_MANAGED_CLASS(HudController, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     // switch).
     FIELD(Public, DebugConsole_o*, console),
     METHOD(Private, void, Update, ()),
-    // Set while the HUD shows something that results must wait for; the
-    // results flag is set when they have been shown.
+    // The run's game-over (leaving) flag: set by the scene flow when a run
+    // ends and by the developer panel's way back to the title; while it is
+    // set the director reports no results. The results flag is set when they
+    // have been shown.
     FIELD(Public | NonSerialized, bool, busy),
     FIELD(Public | NonSerialized, bool, resultsShown),
     // Set while records (game-centre reports) are not to be made.
@@ -181,5 +187,30 @@ VO_MANAGED_CLASS(HudController, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     FIELD(Public, vo::Vo2ZozString*, linkAddress, VO_LITERAL("mailto:support@example.com")),
     FIELD(Public, vo::Vo2ZozString*, linkSubject, VO_LITERAL("Space Shooter")),
     FIELD(Public, vo::Vo2ZozString*, linkBody, VO_LITERAL("Hello,")),
-    METHOD(Public, void, OpenLink, ()));
+    METHOD(Public, void, OpenLink, ()),
+    // The ends of a run.
+    // - StoreResults: the level controller's progress set to (second value,
+    //   0); the registry given the first count, the two slots and the
+    //   counter value. Either is skipped when missing.
+    // - AdvanceStage: nextStageEvent to the screen flow, state 0, the
+    //   counter value marked when the next stage wraps to 0, handed to every
+    //   unit, and the next stage asked for with it after 1.0 s.
+    // - BeginGameOver: preset sound 2, the music value 0, the results
+    //   stored, state 0, returnToResult cleared; then, 1.0 s of unscaled time
+    //   later (so also while paused), the game scene's load.
+    // - BeginTimedSceneLoad: the music value 0, every sound stopped, the
+    //   level controller's stage listeners detached; 1.0 s of unscaled time
+    //   later leaveScene loaded at once.
+    // Both timed ones show the cover (shown, not second) as they begin.
+    FIELD(Public, vo::Vo2ZozString*, leaveScene, VO_LITERAL("Menu")),
+    FIELD(Public, vo::Vo2ZozString*, backAxis, VO_LITERAL("Cancel")),
+    FIELD(Public, vo::Vo2ZozString*, nextStageEvent, VO_LITERAL("hud_next_stage")),
+    FIELD(Public | NonSerialized, float, timer),
+    METHOD(Public, void, StoreResults, ()),
+    METHOD(Public, void, AdvanceStage, ()),
+    METHOD(Public, void, BeginGameOver, ()),
+    METHOD(Public, void, BeginTimedSceneLoad, ()),
+    METHOD(Public, void, EnterTimedTransition, ()),
+    METHOD(Public, void, UpdateGameOverTimer, ()),
+    METHOD(Public, void, UpdateLeaveTimer, ()));
 } // namespace SpaceShooter

@@ -5,6 +5,9 @@
 #include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Menus/HudController.h"
+#include "Managed/Game/GameScripts.h"
+#include "Managed/DorodEngine/SceneManager.h"
+#include "Managed/Game/Services/GameLog.h"
 #include "Managed/Game/Services/Singleton.h"
 
 namespace SpaceShooter
@@ -21,6 +24,26 @@ GameAudio_o* MenuFlowAudio()
 {
     GameAudio_o* audio = Singleton<GameAudio_o>::get_Instance();
     return DorodEngine::Object_o::op_Implicit(audio) ? audio : nullptr;
+}
+
+void MenuFlowSound2()
+{
+    if (GameAudio_o* audio = MenuFlowAudio())
+        audio->PlayPresetSound2();
+}
+
+// The event name to the director's screen flow, when there is a director.
+void MenuFlowEvent(const char* name)
+{
+    if (!Singleton<GameDirector_o>::get_Exists())
+        return;
+    vo::NullCheck(Singleton<GameDirector_o>::get_Instance()->get_ScreenController())->SendEvent(vo::StringNew(name));
+}
+
+void MenuFlowEventThen(const char* name, int32_t state)
+{
+    MenuFlowEvent(name);
+    MenuFlow_o::SetHudState(state);
 }
 } // namespace
 
@@ -157,6 +180,81 @@ void MenuFlow_o::Pause()
 void MenuFlow_o::Resume()
 {
     vo::NullCheck(HudController_o::get_Current())->SetPaused(false);
+}
+
+void MenuFlow_o::EventThen12()
+{
+    MenuFlowEventThen("menu_screen_12", 12);
+}
+
+void MenuFlow_o::EventThen13()
+{
+    MenuFlowEventThen("menu_screen_13", 13);
+}
+
+void MenuFlow_o::EventThen14()
+{
+    MenuFlowEventThen("menu_screen_14", 14);
+}
+
+void MenuFlow_o::EventThen4()
+{
+    MenuFlowEventThen("menu_screen_4", 4);
+}
+
+void MenuFlow_o::EventThen5()
+{
+    MenuFlowEventThen("menu_screen_5", 5);
+}
+
+void MenuFlow_o::StoreResults()
+{
+    vo::NullCheck(HudController_o::get_Current())->StoreResults();
+}
+
+void MenuFlow_o::Continue()
+{
+    MenuFlowSound2();
+    UnitRegistry_o* registry = UnitRegistry_o::get_Current();
+    if (!DorodEngine::Object_o::op_Implicit(registry) || !registry->get_CanContinue())
+        return;
+    registry->Continue();
+    MenuFlowEvent("menu_continue");
+    SetHudState(0);
+    if (GameAudio_o* audio = MenuFlowAudio())
+        audio->ApplyEndFlagToTarget(false);
+}
+
+void MenuFlow_o::LeaveToSummary()
+{
+    MenuFlowSound2();
+    MenuFlowEvent("menu_summary");
+    vo::NullCheck(Singleton<GameDirector_o>::get_Instance())->ReportResults();
+    GameLog_o::Log(VO_LITERAL("MenuFlow: the run goes to its summary"));
+    SetHudState(8);
+}
+
+void MenuFlow_o::RestartScene()
+{
+    HudController_o* hud = vo::NullCheck(HudController_o::get_Current());
+    hud->StoreResults();
+    SetHudState(0);
+    DorodEngine::SceneManager_o::LoadScene(hud->gameScene, DorodEngine::LoadSceneMode_Single);
+}
+
+void MenuFlow_o::GiveUp()
+{
+    HudController_o* hud = vo::NullCheck(HudController_o::get_Current());
+    hud->SetPaused(false);
+    MenuFlowSound2();
+    MenuFlowEvent("menu_give_up");
+    hud->BeginTimedSceneLoad();
+}
+
+void MenuFlow_o::NextStage()
+{
+    MenuFlowSound2();
+    vo::NullCheck(HudController_o::get_Current())->AdvanceStage();
 }
 
 void MenuFlow_o::Nothing1()

@@ -12,7 +12,15 @@
 //   is an animator, and shown kept.
 // - SetHudState(n): the HUD's listeners told (current, n), then n stored.
 // - The buttons' actions: the click sounds 2 to 5, go to 1, 2, 3, 6, 8, 9
-//   and 15, pause and resume, and two that do nothing.
+//   and 15, pause and resume, and two that do nothing; an event name to the
+//   director's screen flow then 12, 13, 14, 4 or 5 ("menu_screen_<n>");
+//   the HUD's results stored; continue (sound 2, then with a continue left:
+//   one used, "menu_continue", state 0 and the audio target's end flag
+//   off); leave to summary (sound 2, "menu_summary", the run's results
+//   reported, a log line, state 8); restart (results stored, state 0, the
+//   HUD's game scene loaded at once); give up (resumed, sound 2,
+//   "menu_give_up", the HUD's timed load of the title); next stage (sound
+//   2, the HUD's AdvanceStage).
 #pragma once
 
 #include "Managed/DorodEngine/Animator.h"
@@ -52,6 +60,17 @@ VO_MANAGED_CLASS(MenuFlow, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceSh
     METHOD(Public, void, GoTo15, ()),
     METHOD(Public, void, Pause, ()),
     METHOD(Public, void, Resume, ()),
+    METHOD(Public, void, EventThen12, ()),
+    METHOD(Public, void, EventThen13, ()),
+    METHOD(Public, void, EventThen14, ()),
+    METHOD(Public, void, EventThen4, ()),
+    METHOD(Public, void, EventThen5, ()),
+    METHOD(Public, void, StoreResults, ()),
+    METHOD(Public, void, Continue, ()),
+    METHOD(Public, void, LeaveToSummary, ()),
+    METHOD(Public, void, RestartScene, ()),
+    METHOD(Public, void, GiveUp, ()),
+    METHOD(Public, void, NextStage, ()),
     METHOD(Public, void, Nothing1, ()),
     METHOD(Public, void, Nothing2, ()),
     CPP(void Broadcast(const char* message, bool value);));

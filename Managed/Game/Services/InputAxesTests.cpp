@@ -1,8 +1,23 @@
 // The axis tracker over the input manager's "Horizontal" axis, held and let
-// go by its keys between stepped frames.
+// go by its keys between stepped frames; the HUD's back input (escape, the
+// "Cancel" axis) runs its back action once a press.
+#include "Managed/DorodEngine/DorodAction.h"
+#include "Managed/Game/Menus/HudController.h"
 #include "Managed/Game/Services/InputAxes.h"
 #include "Managed/Game/Services/Testing/ServicesTestFixture.h"
 #include "Runtime/Input/InputManager.h"
+
+namespace inputaxestest
+{
+VO_MANAGED_CLASS(BackProbe, vo::Object_o, SpaceShooter::kGameAssembly, "SpaceShooter.Tests", vo::kClassPublic,
+    FIELD(Public, int32_t, backs),
+    METHOD(Public, void, Back, ()));
+void BackProbe_o::Back()
+{
+    ++backs;
+}
+} // namespace inputaxestest
+VO_DEFINE_TYPE(inputaxestest::BackProbe_o);
 
 namespace
 {
@@ -78,5 +93,24 @@ TEST_F(InputAxesTest, AnAxisNobodyAskedForNeverReportsARelease)
     Frames(2);
     EXPECT_FALSE(m_Axes->GetAxisUp(m_Horizontal));
     EXPECT_EQ(m_Axes->axisStates->Count(), 0);
+}
+
+TEST_F(InputAxesTest, TheHudsBackActionRunsOncePerPressOfTheBackInput)
+{
+    auto* hud = Add<HudController_o>(MakeObject("HUD"));
+    Frame(); // no action set: nothing
+    auto* probe = vo::New<inputaxestest::BackProbe_o>();
+    const uint32_t handle = vo::GCHandleNew(probe, vo::kGCHandleKindStrong);
+    hud->backAction =
+        DorodEngine::DorodAction_o::New(probe, vo::ClassGetMethod(inputaxestest::BackProbe_o::vo_Class(), "Back", 0));
+    Key("escape", true);
+    Frames(3);
+    EXPECT_EQ(probe->backs, 1) << "held: once";
+    Key("escape", false);
+    Frames(2);
+    Key("escape", true);
+    Frame();
+    EXPECT_EQ(probe->backs, 2);
+    vo::GCHandleFree(handle);
 }
 } // namespace

@@ -251,6 +251,8 @@ VO_MANAGED_CLASS(GameUnit, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceSh
     FIELD(Public | NonSerialized, bool, suspended),
     FIELD(Public | NonSerialized, bool, dropped),
     FIELD(Public | NonSerialized, int32_t, weaponLevel),
+    // The run's counter value the registry hands to every unit.
+    FIELD(Public | NonSerialized, int32_t, counterValue),
     FIELD(Public | NonSerialized, float, boost),
     FIELD(Public | NonSerialized, OptionSet_o*, options, vo::New<OptionSet_o>(4)),
     FIELD(Public | NonSerialized, UnitStateMachine_o*, machine),

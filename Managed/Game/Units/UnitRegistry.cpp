@@ -474,3 +474,26 @@ void UnitRegistry_o::DespawnAll()
     }
 }
 } // namespace SpaceShooter
+
+// The run's results.
+namespace SpaceShooter
+{
+void UnitRegistry_o::ApplyCounterValue(int32_t value)
+{
+    counterValue = value;
+    for (int32_t i = 0; i < kRegistrySlots; ++i)
+    {
+        GameUnit_o* unit = GetAt(i);
+        if (unit != nullptr)
+            unit->counterValue = value;
+    }
+}
+
+void UnitRegistry_o::StoreResultSlots(int32_t first, int32_t second)
+{
+    while (entries->Count() < 2)
+        entries->Add(-1);
+    entries->At(0) = first;
+    entries->At(1) = second;
+}
+} // namespace SpaceShooter

@@ -11,6 +11,10 @@
 //   r drawn in [0, 99). FindNearest(x, y, z, limit): the live unit whose
 //   transform is nearest the point and strictly closer than limit
 //   hundredths of a unit.
+// - The run's results the HUD stores (HudController::StoreResults): the
+//   first count in count, the two per-player slots as entries 0 and 1, the
+//   counter value in counterValue. ApplyCounterValue(v) stores v and hands
+//   it to every unit (GameUnit::counterValue).
 // - get_CanContinue: continues used below the continues allowed.
 // - OnUnitDied: with units alive or lives left, a camera shake of 0.1;
 //   otherwise, once (game-over time 0 or less), the director's defeat time
@@ -86,6 +90,9 @@ VO_MANAGED_CLASS(UnitRegistry, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     FIELD(Public | NonSerialized, int32_t, valueA),
     FIELD(Public | NonSerialized, int32_t, valueB),
     FIELD(Public | NonSerialized, int32_t, valueC),
+    FIELD(Public | NonSerialized, int32_t, counterValue),
+    METHOD(Public, void, ApplyCounterValue, (int32_t value)),
+    METHOD(Public, void, StoreResultSlots, (int32_t first, int32_t second)),
     FIELD(Public, int32_t, maxContinues),
     FIELD(Public | NonSerialized, int32_t, continuesUsed),
     FIELD(Public, int32_t, lives),
