@@ -419,6 +419,7 @@ set(DOROD_THREADED_TESTS
     GameTubeLookTests
     GameLevelsTests
     GameMenuFlowTests
+    GameTextTests
     GameXmlFileTests
     GameSaveTests
     # the text assembly's event changed on several threads

@@ -62,6 +62,7 @@
 #include "Managed/Game/Services/Social/SocialToken.h"
 #include "Managed/Game/Services/Social/StepSequence.h"
 #include "Managed/Game/Menus/LocalisedLabel.h"
+#include "Managed/Game/Json/JsonText.h"
 #include "Managed/Game/Menus/SocialLoginButton.h"
 #include "Managed/Game/Levels/AchievementReporter.h"
 #include "Managed/Game/Audio/GameAudio.h"
@@ -1999,6 +2000,9 @@ VO_DEFINE_TYPE(SpaceShooter::AnalyticsEvents_o);
 VO_DEFINE_TYPE(SpaceShooter::SocialServiceCall_o);
 VO_DEFINE_TYPE(SpaceShooter::SocialService_o);
 VO_DEFINE_TYPE(SpaceShooter::LocalisedLabel_o);
+VO_DEFINE_TYPE(SpaceShooter::JsonText_o);
+VO_DEFINE_TYPE(SpaceShooter::JsonTextReader_o);
+VO_DEFINE_TYPE(SpaceShooter::JsonTextWriter_o);
 VO_DEFINE_TYPE(SpaceShooter::SocialLoginButton_o);
 VO_DEFINE_TYPE(SpaceShooter::SignInChanged_o);
 VO_DEFINE_TYPE(SpaceShooter::AchievementReporter_o);
