@@ -63,6 +63,7 @@
 #include "Managed/Game/Services/Social/StepSequence.h"
 #include "Managed/Game/Menus/LocalisedLabel.h"
 #include "Managed/Game/Json/JsonText.h"
+#include "Managed/Game/Menus/LanguageToggle.h"
 #include "Managed/Game/Menus/SocialLoginButton.h"
 #include "Managed/Game/Levels/AchievementReporter.h"
 #include "Managed/Game/Audio/GameAudio.h"
@@ -1649,6 +1650,7 @@ VO_DEFINE_TYPE(SpaceShooter::CameraDistance_o);
 VO_DEFINE_TYPE(SpaceShooter::StageEntry_o);
 VO_DEFINE_TYPE(SpaceShooter::SceneSetup_o);
 VO_DEFINE_TYPE(SpaceShooter::RootPrefabs_o);
+VO_DEFINE_TYPE(SpaceShooter::FontSetting_o);
 VO_DEFINE_TYPE(SpaceShooter::UiRoot_o);
 VO_DEFINE_TYPE(SpaceShooter::JoystickDetector_o);
 VO_DEFINE_TYPE(SpaceShooter::UnitRegistry_o);
@@ -2003,6 +2005,7 @@ VO_DEFINE_TYPE(SpaceShooter::LocalisedLabel_o);
 VO_DEFINE_TYPE(SpaceShooter::JsonText_o);
 VO_DEFINE_TYPE(SpaceShooter::JsonTextReader_o);
 VO_DEFINE_TYPE(SpaceShooter::JsonTextWriter_o);
+VO_DEFINE_TYPE(SpaceShooter::LanguageToggle_o);
 VO_DEFINE_TYPE(SpaceShooter::SocialLoginButton_o);
 VO_DEFINE_TYPE(SpaceShooter::SignInChanged_o);
 VO_DEFINE_TYPE(SpaceShooter::AchievementReporter_o);
