@@ -64,6 +64,7 @@
 #include "Managed/Game/Menus/LocalisedLabel.h"
 #include "Managed/Game/Json/JsonText.h"
 #include "Managed/Game/Menus/LanguageToggle.h"
+#include "Managed/Game/Menus/RecordsList.h"
 #include "Managed/Game/Menus/SocialLoginButton.h"
 #include "Managed/Game/Levels/AchievementReporter.h"
 #include "Managed/Game/Audio/GameAudio.h"
@@ -2006,6 +2007,8 @@ VO_DEFINE_TYPE(SpaceShooter::JsonText_o);
 VO_DEFINE_TYPE(SpaceShooter::JsonTextReader_o);
 VO_DEFINE_TYPE(SpaceShooter::JsonTextWriter_o);
 VO_DEFINE_TYPE(SpaceShooter::LanguageToggle_o);
+VO_DEFINE_TYPE(SpaceShooter::RecordsPager_o);
+VO_DEFINE_TYPE(SpaceShooter::RecordsList_o);
 VO_DEFINE_TYPE(SpaceShooter::SocialLoginButton_o);
 VO_DEFINE_TYPE(SpaceShooter::SignInChanged_o);
 VO_DEFINE_TYPE(SpaceShooter::AchievementReporter_o);
