@@ -65,6 +65,7 @@
 #include "Managed/Game/Json/JsonText.h"
 #include "Managed/Game/Menus/LanguageToggle.h"
 #include "Managed/Game/Menus/RecordsList.h"
+#include "Managed/Game/Hud/StageWidgets.h"
 #include "Managed/Game/Menus/SocialLoginButton.h"
 #include "Managed/Game/Levels/AchievementReporter.h"
 #include "Managed/Game/Audio/GameAudio.h"
@@ -2009,6 +2010,14 @@ VO_DEFINE_TYPE(SpaceShooter::JsonTextWriter_o);
 VO_DEFINE_TYPE(SpaceShooter::LanguageToggle_o);
 VO_DEFINE_TYPE(SpaceShooter::RecordsPager_o);
 VO_DEFINE_TYPE(SpaceShooter::RecordsList_o);
+VO_DEFINE_TYPE(SpaceShooter::StageAnnounced_o);
+VO_DEFINE_TYPE(SpaceShooter::StageDescription_o);
+VO_DEFINE_TYPE(SpaceShooter::StageValueText_o);
+VO_DEFINE_TYPE(SpaceShooter::StageMessageText_o);
+VO_DEFINE_TYPE(SpaceShooter::StageCounterText_o);
+VO_DEFINE_TYPE(SpaceShooter::IconRow_o);
+VO_DEFINE_TYPE(SpaceShooter::StatusText_o);
+VO_DEFINE_TYPE(SpaceShooter::CoverPanel_o);
 VO_DEFINE_TYPE(SpaceShooter::SocialLoginButton_o);
 VO_DEFINE_TYPE(SpaceShooter::SignInChanged_o);
 VO_DEFINE_TYPE(SpaceShooter::AchievementReporter_o);
