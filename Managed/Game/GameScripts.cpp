@@ -67,6 +67,7 @@
 #include "Managed/Game/Menus/RecordsList.h"
 #include "Managed/Game/Hud/StageWidgets.h"
 #include "Managed/Game/Menus/MenuScreens.h"
+#include "Managed/Game/Menus/PathCurveFollower.h"
 #include "Managed/Game/Menus/SocialLoginButton.h"
 #include "Managed/Game/Levels/AchievementReporter.h"
 #include "Managed/Game/Audio/GameAudio.h"
@@ -2021,6 +2022,7 @@ VO_DEFINE_TYPE(SpaceShooter::StatusText_o);
 VO_DEFINE_TYPE(SpaceShooter::CoverPanel_o);
 VO_DEFINE_TYPE(SpaceShooter::UiScreen_o);
 VO_DEFINE_TYPE(SpaceShooter::RecordsScreen_o);
+VO_DEFINE_TYPE(SpaceShooter::PathCurveFollower_o);
 VO_DEFINE_TYPE(SpaceShooter::SocialLoginButton_o);
 VO_DEFINE_TYPE(SpaceShooter::SignInChanged_o);
 VO_DEFINE_TYPE(SpaceShooter::AchievementReporter_o);
