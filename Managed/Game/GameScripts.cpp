@@ -68,6 +68,7 @@
 #include "Managed/Game/Hud/StageWidgets.h"
 #include "Managed/Game/Menus/MenuScreens.h"
 #include "Managed/Game/Menus/PathCurveFollower.h"
+#include "Managed/Game/Effects/MaterialSet.h"
 #include "Managed/Game/Menus/SocialLoginButton.h"
 #include "Managed/Game/Levels/AchievementReporter.h"
 #include "Managed/Game/Audio/GameAudio.h"
@@ -2023,6 +2024,10 @@ VO_DEFINE_TYPE(SpaceShooter::CoverPanel_o);
 VO_DEFINE_TYPE(SpaceShooter::UiScreen_o);
 VO_DEFINE_TYPE(SpaceShooter::RecordsScreen_o);
 VO_DEFINE_TYPE(SpaceShooter::PathCurveFollower_o);
+VO_DEFINE_TYPE(SpaceShooter::MaterialHolder_o);
+VO_DEFINE_TYPE(SpaceShooter::MaterialInfo_o);
+VO_DEFINE_TYPE(SpaceShooter::MaterialSet_o);
+VO_DEFINE_TYPE(SpaceShooter::SortingLayerSetter_o);
 VO_DEFINE_TYPE(SpaceShooter::SocialLoginButton_o);
 VO_DEFINE_TYPE(SpaceShooter::SignInChanged_o);
 VO_DEFINE_TYPE(SpaceShooter::AchievementReporter_o);
