@@ -98,6 +98,11 @@ void CameraBlender_o::Blend(DorodEngine::Transform_o* view, float baseDepth)
     // One pose for the pass: a source that leaves it unwritten sees the last.
     Vector3_v point{};
     Vector3_v angles{};
+    // Each source moves the pose the one before it left; the transform is
+    // read once and written once (no source reads the view's own pose).
+    Vector3_v position{};
+    Quaternion_v rotation{};
+    bool moved = false;
     for (int32_t i = 0; i < offsets; ++i)
     {
         CameraBlender_BlendOffsetSource_o* source = offsetSources->At(i);
@@ -106,13 +111,21 @@ void CameraBlender_o::Blend(DorodEngine::Transform_o* view, float baseDepth)
         const float w = source->Invoke(&point, &angles);
         if (!(w > 0.0f))
             continue;
+        if (!moved)
+        {
+            position = view->position();
+            rotation = view->rotation();
+            moved = true;
+        }
         const float share = w / sum;
         const Vector3_v goal = Vector3_v::op_Addition(point, Vector3_v::op_Multiply(Vector3_v{0.0f, 0.0f, 1.0f}, baseDepth));
-        const Vector3_v position = view->position();
-        view->set_position(Vector3_v::op_Addition(
-            position, Vector3_v::op_Multiply(Vector3_v::op_Subtraction(goal, position), share)));
-        view->set_rotation(Quaternion_v::Slerp(view->rotation(), Quaternion_v::Euler(angles), share));
+        position = Vector3_v::op_Addition(position, Vector3_v::op_Multiply(Vector3_v::op_Subtraction(goal, position), share));
+        rotation = Quaternion_v::Slerp(rotation, Quaternion_v::Euler(angles), share);
     }
+    if (!moved)
+        return;
+    view->set_position(position);
+    view->set_rotation(rotation);
 }
 
 void CameraBlender_o::Start()
