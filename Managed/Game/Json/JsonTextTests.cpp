@@ -1,4 +1,4 @@
-// JsonText: RapidJSON as the oracle of valid documents (values, member order
+// JsonText: RapidJSON and Python's json as the oracles of valid documents (values, member order
 // and types: integers as long, reals as double), the lenient reader's answers
 // to malformed text, the writer's escapes and numbers, and the nesting bound.
 #include "Managed/Game/Entity/GameEntity.h"
@@ -12,6 +12,9 @@
 #include <rapidjson/document.h>
 
 #include <cstdio>
+#include <fstream>
+#include <unistd.h>
+#include <vector>
 #include <random>
 #include <string>
 
@@ -193,6 +196,59 @@ TEST_F(JsonTextTest, ValidDocumentsReadAsRapidJsonReadsThem)
         oracle.Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str());
         ASSERT_FALSE(oracle.HasParseError()) << text;
         ASSERT_EQ(ReadShown(text), Show(oracle)) << text;
+    }
+}
+
+TEST_F(JsonTextTest, ValidDocumentsReadAsPythonsJsonReadsThem)
+{
+    Generator generator{std::mt19937(4321u)};
+    std::vector<std::string> documents;
+    const std::string path = "/tmp/dorod-json-text-oracle-" + std::to_string(::getpid()) + ".txt";
+    {
+        std::ofstream out(path, std::ios::binary);
+        for (int32_t n = 0; n < 200; ++n)
+        {
+            documents.push_back(generator.Value(0));
+            // One document a line (the generator's line breaks sit between members).
+            std::string line = documents.back();
+            for (char& c : line)
+                if (c == '\n')
+                    c = ' ';
+            out << line << '\n';
+        }
+    }
+    const std::string script =
+        "import json,sys\n"
+        "def show(v):\n"
+        "  if v is None: return 'null'\n"
+        "  if isinstance(v,bool): return 'true' if v else 'false'\n"
+        "  if isinstance(v,int): return 'L%d' % v\n"
+        "  if isinstance(v,float): return 'D%.17g' % v\n"
+        "  if isinstance(v,str): return '\"'+v+'\"'\n"
+        "  if isinstance(v,list): return '['+','.join(show(x) for x in v)+']'\n"
+        "  return '{'+','.join('\"'+k+'\":'+show(x) for k,x in v.items())+'}'\n"
+        "for line in open(sys.argv[1],encoding='utf-8'):\n"
+        "  sys.stdout.buffer.write((show(json.loads(line))+'\\x1e').encode('utf-8'))\n";
+    const std::string command = "python3 -c \"$(cat <<'PYEOF'\n" + script + "PYEOF\n)\" " + path;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        GTEST_SKIP() << "no python3";
+    std::string output;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    std::remove(path.c_str());
+    if (status != 0)
+        GTEST_SKIP() << "python3 did not run";
+    size_t at = 0;
+    for (const std::string& document : documents)
+    {
+        // Each answer ends with a record separator (texts hold line breaks).
+        const size_t end = output.find('\x1e', at);
+        ASSERT_NE(end, std::string::npos);
+        ASSERT_EQ(ReadShown(document), output.substr(at, end - at)) << document;
+        at = end + 1;
     }
 }
 
