@@ -5,6 +5,7 @@
 #include "Managed/DorodEngine/RectTransform.h"
 #include "Managed/DorodEngine/Sprite.h"
 #include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Menus/HudController.h"
 #include "Managed/Game/Menus/LeaderboardSources.h"
 #include "Managed/Game/Menus/RecordsList.h"
 #include "Managed/Game/Menus/UiRoot.h"
@@ -78,6 +79,7 @@ namespace SpaceShooter::Testing
 namespace
 {
 using DorodEngine::GameObject_o;
+using DorodEngine::Object_o;
 using DorodEngine::RectTransform_o;
 using DorodEngine::Vector2_v;
 using votesting::Utf8;
@@ -306,6 +308,15 @@ TEST_F(RecordsListTest, TabsSignInAndLateAnswers)
     list->ShowTab2();
     list->OnSignedIn(false);
     EXPECT_FALSE(list->signInPrompt->get_activeSelf());
+
+    // Signing in where the build has no social features: a notice, when
+    // the HUD has a notice panel; without one it is dropped.
+    list->SignIn();
+    auto* hud = Add<HudController_o>(MakeObject("HUD"));
+    director->set_Hud(hud);
+    list->SignIn();
+    EXPECT_EQ(Utf8(hud->latestNotice), "Signing in is not available in this build");
+    EXPECT_FALSE(Object_o::op_Implicit(hud->noticePanel));
 }
 
 TEST_F(RecordsListTest, PicturesFillTheRowsThatStillLive)
