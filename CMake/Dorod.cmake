@@ -358,6 +358,7 @@ set(DOROD_THREADED_TESTS
     # the save text readers over the game assembly (the collector's threads)
     SaveTextFuzzer
     GameTextFuzzer
+    JsonTextFuzzer
     # the input field's text paths in a live scene (the collector's threads)
     InputFieldTextFuzzer
     # asset bundles (loading, the converter) and the cache's index thread
@@ -419,6 +420,7 @@ set(DOROD_THREADED_TESTS
     GameTubeLookTests
     GameLevelsTests
     GameMenuFlowTests
+    GameTextTests
     GameXmlFileTests
     GameSaveTests
     # the text assembly's event changed on several threads

@@ -63,6 +63,13 @@
 #include "Managed/Game/Services/Social/SocialToken.h"
 #include "Managed/Game/Services/Social/StepSequence.h"
 #include "Managed/Game/Menus/LocalisedLabel.h"
+#include "Managed/Game/Json/JsonText.h"
+#include "Managed/Game/Menus/LanguageToggle.h"
+#include "Managed/Game/Menus/RecordsList.h"
+#include "Managed/Game/Hud/StageWidgets.h"
+#include "Managed/Game/Menus/MenuScreens.h"
+#include "Managed/Game/Menus/PathCurveFollower.h"
+#include "Managed/Game/Effects/MaterialSet.h"
 #include "Managed/Game/Menus/SocialLoginButton.h"
 #include "Managed/Game/Levels/AchievementReporter.h"
 #include "Managed/Game/Audio/GameAudio.h"
@@ -1655,6 +1662,7 @@ VO_DEFINE_TYPE(SpaceShooter::CameraDistance_o);
 VO_DEFINE_TYPE(SpaceShooter::StageEntry_o);
 VO_DEFINE_TYPE(SpaceShooter::SceneSetup_o);
 VO_DEFINE_TYPE(SpaceShooter::RootPrefabs_o);
+VO_DEFINE_TYPE(SpaceShooter::FontSetting_o);
 VO_DEFINE_TYPE(SpaceShooter::UiRoot_o);
 VO_DEFINE_TYPE(SpaceShooter::JoystickDetector_o);
 VO_DEFINE_TYPE(SpaceShooter::UnitRegistry_o);
@@ -2006,6 +2014,27 @@ VO_DEFINE_TYPE(SpaceShooter::AnalyticsEvents_o);
 VO_DEFINE_TYPE(SpaceShooter::SocialServiceCall_o);
 VO_DEFINE_TYPE(SpaceShooter::SocialService_o);
 VO_DEFINE_TYPE(SpaceShooter::LocalisedLabel_o);
+VO_DEFINE_TYPE(SpaceShooter::JsonText_o);
+VO_DEFINE_TYPE(SpaceShooter::JsonTextReader_o);
+VO_DEFINE_TYPE(SpaceShooter::JsonTextWriter_o);
+VO_DEFINE_TYPE(SpaceShooter::LanguageToggle_o);
+VO_DEFINE_TYPE(SpaceShooter::RecordsPager_o);
+VO_DEFINE_TYPE(SpaceShooter::RecordsList_o);
+VO_DEFINE_TYPE(SpaceShooter::StageAnnounced_o);
+VO_DEFINE_TYPE(SpaceShooter::StageDescription_o);
+VO_DEFINE_TYPE(SpaceShooter::StageValueText_o);
+VO_DEFINE_TYPE(SpaceShooter::StageMessageText_o);
+VO_DEFINE_TYPE(SpaceShooter::StageCounterText_o);
+VO_DEFINE_TYPE(SpaceShooter::IconRow_o);
+VO_DEFINE_TYPE(SpaceShooter::StatusText_o);
+VO_DEFINE_TYPE(SpaceShooter::CoverPanel_o);
+VO_DEFINE_TYPE(SpaceShooter::UiScreen_o);
+VO_DEFINE_TYPE(SpaceShooter::RecordsScreen_o);
+VO_DEFINE_TYPE(SpaceShooter::PathCurveFollower_o);
+VO_DEFINE_TYPE(SpaceShooter::MaterialHolder_o);
+VO_DEFINE_TYPE(SpaceShooter::MaterialInfo_o);
+VO_DEFINE_TYPE(SpaceShooter::MaterialSet_o);
+VO_DEFINE_TYPE(SpaceShooter::SortingLayerSetter_o);
 VO_DEFINE_TYPE(SpaceShooter::SocialLoginButton_o);
 VO_DEFINE_TYPE(SpaceShooter::SignInChanged_o);
 VO_DEFINE_TYPE(SpaceShooter::AchievementReporter_o);

@@ -36,4 +36,14 @@ void ColorLayer_o::Reset()
     overlayAmount = 0.0f;
     MarkMixerDirty(mixer);
 }
+
+void ColorLayer_o::SetGlow(DorodEngine::Color_v color, float amount)
+{
+    SetOverlay(color, amount);
+}
+
+void ColorLayer_o::Clear()
+{
+    Reset();
+}
 } // namespace SpaceShooter

@@ -2,6 +2,7 @@
 
 #include "Managed/DorodEngine/Material.h"
 #include "Managed/DorodEngine/Object.h"
+#include "Platform/ScriptingRuntime/VoException.h"
 
 namespace SpaceShooter
 {
@@ -64,13 +65,111 @@ void ColorMixer_o::RemoveLayer(ColorLayer_o* layer)
 
 Color_v ColorMixer_o::GetBaseColor()
 {
+    // Collected as entries: the colour the first renderer shows now.
+    if (entries->Count() > 0)
+    {
+        MaterialGroup_o* first = entries->At(0);
+        MaterialGroupRenderers* renderers = first->get_Renderers();
+        DorodEngine::Renderer_o* renderer = renderers->Count() > 0 ? renderers->At(0) : nullptr;
+        auto* material = Object_o::op_Implicit(renderer) ? vo::As<DorodEngine::Material_o>(renderer->get_sharedMaterial())
+                                                          : nullptr;
+        return Object_o::op_Implicit(material) ? material->get_color() : kWhite;
+    }
     return baseColors->Count() > 0 ? baseColors->At(0) : Color_v{};
 }
 
 void ColorMixer_o::LateUpdate()
 {
-    if (dirty)
+    if (!dirty)
+        return;
+    if (entries->Count() > 0)
+        Apply();
+    if (targets->Count() > 0 || entries->Count() == 0)
         Recompute();
+    dirty = false;
+}
+
+void ColorMixer_o::AddObjects(vo::Array<DorodEngine::GameObject_o*>* objects)
+{
+    if (objects == nullptr)
+        return;
+    for (uintptr_t i = 0; i < objects->maxLength; ++i)
+        AddObject(objects->Data()[i]);
+}
+
+void ColorMixer_o::AddObject(DorodEngine::GameObject_o* target)
+{
+    if (!Object_o::op_Implicit(target))
+        return;
+    vo::Array<DorodEngine::Renderer_o*>* found =
+        DorodEngine::GameObject_GetComponentsInChildrenOf<DorodEngine::Renderer_o>(target);
+    if (found == nullptr)
+        return;
+    for (uintptr_t i = 0; i < found->maxLength; ++i)
+        AddRenderer(found->Data()[i]);
+}
+
+void ColorMixer_o::AddRenderer(DorodEngine::Renderer_o* renderer)
+{
+    if (!Object_o::op_Implicit(renderer))
+        return;
+    Object_o* shared = renderer->get_sharedMaterial();
+    for (int32_t i = 0; i < entries->Count(); ++i)
+        if (Object_o::op_Equality(entries->At(i)->get_SharedMaterial(), shared))
+        {
+            entries->At(i)->get_Renderers()->Add(renderer);
+            return;
+        }
+    entries->Add(vo::New<MaterialGroup_o>(renderer));
+}
+
+ColorLayer_o* ColorMixer_o::CreateModifier()
+{
+    return AddLayer();
+}
+
+void ColorMixer_o::RemoveModifier(ColorLayer_o* layer)
+{
+    RemoveLayer(layer);
+}
+
+void ColorMixer_o::Apply()
+{
+    dirty = false;
+    bool allIdle = true;
+    Color_v tint = kWhite, glow = kWhite;
+    float amount = 0.0f;
+    for (int32_t i = 0; i < layers->Count(); ++i)
+    {
+        ColorLayer_o* layer = layers->At(i);
+        allIdle = allIdle && layer->neutral;
+        tint = Multiply(tint, layer->tint);
+        glow = Multiply(glow, layer->overlayColor);
+        amount += layer->overlayAmount;
+    }
+    if (allIdle)
+    {
+        ResetAll();
+        return;
+    }
+    mixedTint = tint;
+    mixedOverlayColor = glow;
+    mixedOverlayAmount = amount;
+    for (int32_t i = 0; i < entries->Count(); ++i)
+        entries->At(i)->SetTint(tint);
+    for (int32_t i = 0; i < entries->Count(); ++i)
+        entries->At(i)->SetGlow(glow, amount);
+}
+
+void ColorMixer_o::ResetAll()
+{
+    for (int32_t i = 0; i < entries->Count(); ++i)
+        entries->At(i)->Restore();
+}
+
+ColorEntryList* ColorMixer_o::get_Entries()
+{
+    return entries;
 }
 
 void ColorMixer_o::Recompute()

@@ -35,14 +35,16 @@ void MaterialGroup_o::UseInstance()
 {
     const int32_t count = vo::NullCheck(renderers)->Count();
     for (int32_t i = 0; i < count; ++i)
-        vo::NullCheck(renderers->At(i))->set_material(instanceMaterial);
+        if (DorodEngine::Object_o::op_Implicit(renderers->At(i)))
+            renderers->At(i)->set_material(instanceMaterial);
 }
 
 void MaterialGroup_o::Restore()
 {
     const int32_t count = vo::NullCheck(renderers)->Count();
     for (int32_t i = 0; i < count; ++i)
-        vo::NullCheck(renderers->At(i))->set_material(sharedMaterial);
+        if (DorodEngine::Object_o::op_Implicit(renderers->At(i)))
+            renderers->At(i)->set_material(sharedMaterial);
 }
 
 void MaterialGroup_o::Reset() { Restore(); }
@@ -70,5 +72,17 @@ void MaterialGroup_o::SetFlash(float r, float g, float b, float a, float amount)
     instanceMaterial->SetVector(DorodEngine::Shader_o::PropertyToID(VO_LITERAL("_FlashColor")),
                                 DorodEngine::Vector4_v{r, g, b, a});
     instanceMaterial->SetFloat(DorodEngine::Shader_o::PropertyToID(VO_LITERAL("_FlashAmount")), amount);
+}
+
+void MaterialGroup_o::SetTint(DorodEngine::Color_v color)
+{
+    UseInstance();
+    if (DorodEngine::Object_o::op_Implicit(instanceMaterial))
+        instanceMaterial->set_color(color);
+}
+
+void MaterialGroup_o::SetGlow(DorodEngine::Color_v color, float amount)
+{
+    SetFlash(color.r, color.g, color.b, color.a, amount);
 }
 } // namespace SpaceShooter

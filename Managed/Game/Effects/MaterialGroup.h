@@ -4,7 +4,10 @@
 // shared material (engine object equality; no duplicate test); UseInstance
 // puts the copy on every member, Restore (or Reset) the shared material;
 // SetColour and SetFlash write the copy (the flash colour and amount of the
-// game's flash shader, their ids looked up on each call). Main thread.
+// game's flash shader, their ids looked up on each call). SetTint and
+// SetGlow are the tint stack's: the copy put on first, then its colour, or
+// its flash colour and amount. Renderers destroyed since they joined are
+// passed over. Main thread.
 #pragma once
 
 #include "Managed/DorodEngine/Material.h"
@@ -33,5 +36,7 @@ VO_MANAGED_CLASS(MaterialGroup, vo::Object_o, kGameAssembly, "SpaceShooter", vo:
     METHOD(Public, void, Reset, ()),
     METHOD(Public, DorodEngine::Color_v, GetColour, ()),
     METHOD(Public, void, SetColour, (float r, float g, float b, float a)),
-    METHOD(Public, void, SetFlash, (float r, float g, float b, float a, float amount)));
+    METHOD(Public, void, SetFlash, (float r, float g, float b, float a, float amount)),
+    METHOD(Public, void, SetTint, (DorodEngine::Color_v color)),
+    METHOD(Public, void, SetGlow, (DorodEngine::Color_v color, float amount)));
 } // namespace SpaceShooter

@@ -90,6 +90,9 @@ bool ChildCurvePath_o::Locate(float t, int32_t& segment, float& local)
     local = 0.0f;
     if (segmentCount <= 0)
         return false;
+    // A NaN fraction has no segment: it stands for the start.
+    if (t != t)
+        t = 0.0f;
     if (t == 1.0f)
     {
         segment = segmentCount - 1;
@@ -131,6 +134,16 @@ Vector3_v ChildCurvePath_o::RotationAt(float t)
     const Vector3_v b = rotations->At(segment + 1);
     return Vector3_v{DorodEngine::Mathf_v::LerpAngle(a.x, b.x, local), DorodEngine::Mathf_v::LerpAngle(a.y, b.y, local),
                      DorodEngine::Mathf_v::LerpAngle(a.z, b.z, local)};
+}
+
+Vector3_v ChildCurvePath_o::GetPosition(float t)
+{
+    return PositionAt(t);
+}
+
+Vector3_v ChildCurvePath_o::GetEuler(float t)
+{
+    return RotationAt(t);
 }
 
 void ChildCurvePath_o::Place(DorodEngine::Component_o* target, float forwardOffset, float t)

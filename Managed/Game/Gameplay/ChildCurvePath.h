@@ -10,7 +10,9 @@
 // PositionAt and RotationAt clamp t to [0, 1] and locate it on a segment:
 // the segment is t / (1 / segmentCount) held to the last segment (where t
 // just below 1 would land one past it), the local parameter its remainder,
-// held to [0, 1]; the zero vector without segments.
+// held to [0, 1]; the zero vector without segments; a NaN t is the start.
+// GetPosition and GetEuler are the same two samplings under the names the
+// weighted follow uses.
 #pragma once
 
 #include "Managed/DorodEngine/Component.h"
@@ -36,6 +38,8 @@ VO_MANAGED_CLASS(ChildCurvePath, DorodEngine::MonoBehaviour_o, kGameAssembly, "S
     METHOD(Public, void, Build, ()),
     METHOD(Public, DorodEngine::Vector3_v, PositionAt, (float t)),
     METHOD(Public, DorodEngine::Vector3_v, RotationAt, (float t)),
+    METHOD(Public, DorodEngine::Vector3_v, GetPosition, (float t)),
+    METHOD(Public, DorodEngine::Vector3_v, GetEuler, (float t)),
     METHOD(Public, void, Place, (DorodEngine::Component_o * target, float forwardOffset, float t)),
     METHOD(Public, void, DrawGizmos, ()),
     METHOD(Public | SpecialName, int32_t, get_SegmentCount, ()),

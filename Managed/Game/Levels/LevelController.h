@@ -32,6 +32,7 @@
 #include "Managed/DorodEngine/DorodAction.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/Game/GameAssembly.h"
+#include "Managed/Game/Levels/StageDescription.h"
 #include "Managed/Game/Levels/Level.h"
 #include "Managed/Game/Levels/LevelCatalogue.h"
 #include "Managed/Game/Tube/TunnelTransition.h"
@@ -83,6 +84,9 @@ VO_MANAGED_CLASS(LevelController, DorodEngine::MonoBehaviour_o, kGameAssembly, "
     FIELD(Public | NonSerialized, int32_t, stage),
     FIELD(Public | NonSerialized, StageRecord_o*, stageRecord, vo::New<StageRecord_o>()),
     FIELD(Public | NonSerialized, int32_t, runState),
+    // The stage announcements (Levels/StageDescription.h).
+    FIELD(Public | NonSerialized, StageAnnounced_o*, stageAnnounced),
+    FIELD(Public | NonSerialized, StageDescription_o*, stageDescription, vo::New<StageDescription_o>()),
     METHOD(Public | SpecialName, StageRecord_o*, get_Stage, ()),
     METHOD(Public, void, ResetStage, ()),
     // Properties.

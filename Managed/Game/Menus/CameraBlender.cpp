@@ -2,6 +2,7 @@
 
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Quaternion.h"
+#include "Managed/Game/Core/GameUtil.h"
 
 namespace SpaceShooter
 {
@@ -77,7 +78,12 @@ void CameraBlender_o::RemoveBlendSource(CameraBlender_BlendWeightSource_o* weigh
 
 void CameraBlender_o::Blend()
 {
-    if (weightCount < 1)
+    Blend(DorodEngine::Object_o::op_Implicit(target) ? target : get_transform(), depth);
+}
+
+void CameraBlender_o::Blend(DorodEngine::Transform_o* view, float baseDepth)
+{
+    if (weightCount < 1 || !DorodEngine::Object_o::op_Implicit(view))
         return;
     // The counts are those of the last registration change; a source that
     // went away since (a list changed behind them) is not read past its end.
@@ -88,30 +94,108 @@ void CameraBlender_o::Blend()
             sum += source->Invoke();
     if (!(sum > 0.0f))
         return;
-    DorodEngine::Transform_o* view = DorodEngine::Object_o::op_Implicit(target) ? target : get_transform();
     const int32_t offsets = offsetCount < offsetSources->Count() ? offsetCount : offsetSources->Count();
+    // One pose for the pass: a source that leaves it unwritten sees the last.
+    Vector3_v point{};
+    Vector3_v angles{};
+    // Each source moves the pose the one before it left; the transform is
+    // read once and written once (no source reads the view's own pose).
+    Vector3_v position{};
+    Quaternion_v rotation{};
+    bool moved = false;
     for (int32_t i = 0; i < offsets; ++i)
     {
         CameraBlender_BlendOffsetSource_o* source = offsetSources->At(i);
         if (source == nullptr)
             continue;
-        Vector3_v point{};
-        Vector3_v angles{};
         const float w = source->Invoke(&point, &angles);
         if (!(w > 0.0f))
             continue;
+        if (!moved)
+        {
+            position = view->position();
+            rotation = view->rotation();
+            moved = true;
+        }
         const float share = w / sum;
-        point = Vector3_v::op_Addition(point, Vector3_v::op_Multiply(Vector3_v{0.0f, 0.0f, 1.0f}, depth));
-        const Vector3_v position = view->position();
-        view->set_position(Vector3_v::op_Addition(
-            position, Vector3_v::op_Multiply(Vector3_v::op_Subtraction(point, position), share)));
-        view->set_rotation(Quaternion_v::Slerp(view->rotation(), Quaternion_v::Euler(angles), share));
+        const Vector3_v goal = Vector3_v::op_Addition(point, Vector3_v::op_Multiply(Vector3_v{0.0f, 0.0f, 1.0f}, baseDepth));
+        position = Vector3_v::op_Addition(position, Vector3_v::op_Multiply(Vector3_v::op_Subtraction(goal, position), share));
+        rotation = Quaternion_v::Slerp(rotation, Quaternion_v::Euler(angles), share);
     }
+    if (!moved)
+        return;
+    view->set_position(position);
+    view->set_rotation(rotation);
+}
+
+void CameraBlender_o::Start()
+{
+    if (DorodEngine::Object_o::op_Implicit(target))
+        depth = target->position().z;
 }
 
 void CameraBlender_o::Update()
 {
-    Blend();
+    Blend(DorodEngine::Object_o::op_Implicit(target) ? target : get_transform(), depth);
+}
+
+void CameraBlender_o::PlaceOnPathA(float t)
+{
+    lastTimeA = t;
+    PlaceAt(target, pathA, depth, t);
+}
+
+void CameraBlender_o::PlaceAt(DorodEngine::Transform_o* transform, ChildCurvePath_o* path, float baseDepth, float t)
+{
+    if (!DorodEngine::Object_o::op_Implicit(path) || !DorodEngine::Object_o::op_Implicit(transform))
+        return;
+    const float u = GameUtil_o::ClampBetween(t, 0.0f, 1.0f);
+    transform->set_position(Vector3_v::op_Addition(path->GetPosition(u), Vector3_v{0.0f, 0.0f, baseDepth}));
+    transform->set_eulerAngles(Vector3_v::op_Subtraction(path->GetEuler(u), path->get_transform()->localEulerAngles()));
+}
+
+namespace
+{
+float BlenderPathPose(ChildCurvePath_o* path, float t, float weight, Vector3_v* position, Vector3_v* angles)
+{
+    if (!DorodEngine::Object_o::op_Implicit(path))
+        return weight;
+    *position = path->GetPosition(t);
+    *angles = Vector3_v::op_Subtraction(path->GetEuler(t), path->get_transform()->localEulerAngles());
+    return weight;
+}
+} // namespace
+
+float CameraBlender_o::GetWeightA()
+{
+    return pathWeightA;
+}
+
+float CameraBlender_o::GetPoseA(Vector3_v* position, Vector3_v* angles)
+{
+    lastTimeA = pathTimeA;
+    return BlenderPathPose(pathA, pathTimeA, pathWeightA, position, angles);
+}
+
+float CameraBlender_o::GetWeightB()
+{
+    return pathWeightB;
+}
+
+float CameraBlender_o::GetPoseB(Vector3_v* position, Vector3_v* angles)
+{
+    lastTimeB = pathTimeB;
+    return BlenderPathPose(pathB, pathTimeB, pathWeightB, position, angles);
+}
+
+float CameraBlender_o::get_LastTimeA()
+{
+    return lastTimeA;
+}
+
+float CameraBlender_o::get_LastTimeB()
+{
+    return lastTimeB;
 }
 
 int32_t CameraBlender_o::get_WeightCount()

@@ -75,21 +75,21 @@ TEST_F(SocialButtonsTest, TheLabelFollowsALoginStartedElsewhere)
     WriteState(socialtest::kSocialState);
     MakeLoginButton(true);
     EXPECT_EQ(m_Label->textId, 28);
-    EXPECT_EQ(Utf8(m_Label->text), "Log in");
+    EXPECT_EQ(Utf8(m_Label->fullText), "Log in");
     Frame();
     m_Service->Login(nullptr);
     EXPECT_EQ(m_Label->textId, 29);
-    EXPECT_EQ(Utf8(m_Label->text), "Logging in");
+    EXPECT_EQ(Utf8(m_Label->fullText), "Logging in");
     // The UI text on the label's object shows each text.
     EXPECT_EQ(Utf8(m_Shown->get_text()), "Logging in");
     Frames(4);
     EXPECT_EQ(m_Label->textId, 30);
-    EXPECT_EQ(Utf8(m_Label->text), "Log out");
+    EXPECT_EQ(Utf8(m_Label->fullText), "Log out");
     EXPECT_EQ(Utf8(m_Shown->get_text()), "Log out");
     // A new text table reaches the label through the UI root's event.
     m_Root->texts->Data()[30] = vo::StringNew("Sign out");
-    m_Root->onTextRefresh->Invoke();
-    EXPECT_EQ(Utf8(m_Label->text), "Sign out");
+    m_Root->languageChanged->Invoke();
+    EXPECT_EQ(Utf8(m_Label->fullText), "Sign out");
     EXPECT_EQ(Utf8(m_Shown->get_text()), "Sign out");
 }
 

@@ -24,7 +24,7 @@ SocialChanged_o* LoginButtonChanged(SocialLoginButton_o* button)
     return SocialChanged_o::New(button, vo::ClassGetMethod(SocialLoginButton_o::vo_Class(), "Refresh", 0));
 }
 
-DorodEngine::DorodAction_o* LoginButtonTextRefresh(SocialLoginButton_o* button)
+DorodEngine::DorodAction_o* LoginButtlanguageChanged(SocialLoginButton_o* button)
 {
     return DorodEngine::DorodAction_o::New(button, vo::ClassGetMethod(SocialLoginButton_o::vo_Class(), "Refresh", 0));
 }
@@ -44,8 +44,8 @@ void SocialLoginButton_o::OnEnable()
         ISocialService_add_Changed(service, LoginButtonChanged(this));
     UiRoot_o* root = UiRoot_o::get_Current();
     if (Object_o::op_Implicit(root))
-        root->onTextRefresh = (
-            DorodEngine::DorodAction_o::Combine(root->onTextRefresh, LoginButtonTextRefresh(this)));
+        root->languageChanged = (
+            DorodEngine::DorodAction_o::Combine(root->languageChanged, LoginButtlanguageChanged(this)));
 }
 
 void SocialLoginButton_o::OnDisable()
@@ -57,8 +57,8 @@ void SocialLoginButton_o::OnDisable()
         ISocialService_remove_Changed(service, LoginButtonChanged(this));
     UiRoot_o* root = UiRoot_o::get_Current();
     if (Object_o::op_Implicit(root))
-        root->onTextRefresh = (
-            DorodEngine::DorodAction_o::Remove(root->onTextRefresh, LoginButtonTextRefresh(this)));
+        root->languageChanged = (
+            DorodEngine::DorodAction_o::Remove(root->languageChanged, LoginButtlanguageChanged(this)));
 }
 
 void SocialLoginButton_o::Refresh()
@@ -72,8 +72,7 @@ void SocialLoginButton_o::Refresh()
         id = 30;
     if (!Object_o::op_Implicit(label))
         return;
-    label->textId = id;
-    label->Apply();
+    label->SetTextId(id);
 }
 
 void SocialLoginButton_o::OnClick()
