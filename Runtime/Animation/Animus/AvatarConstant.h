@@ -9,6 +9,7 @@
 // The records' defaults are those of a new record.
 #pragma once
 
+#include "Runtime/Animation/Animus/AnimusAllocator.h"
 #include "Runtime/Animation/Animus/ClipMuscle.h"
 #include "Runtime/Utilities/CoreString.h"
 
@@ -144,6 +145,30 @@ struct alignas(16) AvatarConstant
 // For each node of from, the index of the node of to with the same ID (-1
 // when to has none); indices holds from's node count.
 void SkeletonBuildIndexArray(int32_t* indices, const Skeleton& from, const Skeleton& to);
+
+// A constant (alignment 16) linking the given records, any of which may be
+// null, with the index arrays it owns: with a human, the human skeleton's
+// map onto the avatar skeleton and its reverse; without one but with a
+// root-motion bone, the root-motion skeleton's map onto the avatar
+// skeleton. The name-ID array is left for the caller. Null without memory.
+AvatarConstant* CreateAvatarConstant(Skeleton* skeleton, SkeletonPose* pose, SkeletonPose* defaultPose, Human* human,
+                                     Skeleton* rootMotionSkeleton, int32_t rootMotionBoneIndex,
+                                     const xform& rootMotionBoneX, memory::Allocator& allocator);
+// Gives back the index arrays the constant owns, then the constant; the
+// linked records belong to their creator. Nothing for null.
+void DestroyAvatarConstant(AvatarConstant* constant, memory::Allocator& allocator);
+
+// The upgrades of a constant read from older stored versions (run by the
+// tolerant reader after the members are read). A version-1 constant with a
+// root-motion bone gets a root-motion skeleton and pose copied from the
+// avatar's, each node mapped onto itself; a constant up to version 2 with
+// a human of nodes gets the reverse index array. False when the memory for
+// them is not there.
+bool UpgradeAvatarRootMotion(AvatarConstant& constant, memory::Allocator& allocator);
+bool UpgradeAvatarReverseIndex(AvatarConstant& constant, memory::Allocator& allocator);
+// A human stored up to version 1 with 24 bone indices or fewer had no
+// "UpperChest": bones 9 to 23 move up by one and bone 9 becomes -1.
+void UpgradeHumanUpperChest(Human& human);
 
 // Checks every index of a constant read from a file: each skeleton's node
 // and ID arrays present together, parents below their own node (-1 for a

@@ -1,5 +1,7 @@
 #include "Runtime/Animation/Animus/ValueArrayBlend.h"
 
+#include "Runtime/Animation/Animus/AnimusMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -11,40 +13,32 @@ namespace
 {
 float4 BlendQuatScale(const float4& q, float w)
 {
-    return float4{q.x * w, q.y * w, q.z * w, q.w * w};
+    return Scale4(q, w);
 }
 
 float4 BlendQuatAdd(const float4& a, const float4& b)
 {
-    return float4{a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w};
+    return Add4(a, b);
 }
 
-float BlendQuatDot(const float4& a, const float4& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-}
-
-// b on a's half-sphere (a dot product of -0 negates too).
 float4 BlendQuatSigned(const float4& b, const float4& a)
 {
-    return std::signbit(BlendQuatDot(a, b)) ? BlendQuatScale(b, -1.0f) : b;
+    return QuatSigned(b, a);
 }
 
 float4 BlendQuatNormalize(const float4& q)
 {
-    return BlendQuatScale(q, 1.0f / std::sqrt(BlendQuatDot(q, q)));
+    return QuatNormalize(q);
 }
 
 float4 BlendQuatMultiply(const float4& a, const float4& b)
 {
-    return float4{a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-                  a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+    return QuatMul(a, b);
 }
 
-// A rotation scaled towards identity by w.
 float4 BlendQuatWeighted(const float4& q, float w)
 {
-    return BlendQuatNormalize(float4{w * q.x, w * q.y, w * q.z, q.w});
+    return QuatWeighted(q, w);
 }
 
 float3 BlendVectorScale(const float3& v, float w)
@@ -361,6 +355,112 @@ void ValueArrayLayerBlend(const ValueBlendSlots& slots, const ValueArray* defaul
         if (destinationMask.m_IntValues[i] == 0 && defaults != nullptr && i < defaults->m_IntValues.count)
             destination.m_IntValues[i] = defaults->m_IntValues[i];
         destinationMask.m_IntValues[i] = 0;
+    }
+}
+
+void ValueArraySubtractReference(const ValueBlendSlots& slots, const ValueArray& reference, const ValueArrayMask& mask,
+                                 ValueArray& values)
+{
+    auto vectors = [&](const BlobArray<float3>& ref, const BlobArray<uint8_t>& flags, BlobArray<float3>& dst,
+                       int32_t transformSlot) {
+        const uint32_t count = BlendCount(dst.count, flags.count, ref.count, dst.count);
+        EachBlendSlot(slots, transformSlot, false, count, [&](uint32_t i) {
+            if (flags[i] != 0)
+                dst[i] = float3{dst[i].x - ref[i].x, dst[i].y - ref[i].y, dst[i].z - ref[i].z, dst[i].unused};
+        });
+    };
+    vectors(reference.m_PositionValues, mask.m_PositionValues, values.m_PositionValues, slots.position);
+    vectors(reference.m_ScaleValues, mask.m_ScaleValues, values.m_ScaleValues, slots.scale);
+    {
+        const uint32_t count = BlendCount(values.m_QuaternionValues.count, mask.m_QuaternionValues.count,
+                                          reference.m_QuaternionValues.count, values.m_QuaternionValues.count);
+        EachBlendSlot(slots, slots.rotation, false, count, [&](uint32_t i) {
+            if (mask.m_QuaternionValues[i] != 0)
+                values.m_QuaternionValues[i] = QuatNormalize(
+                    QuatMul(QuatConjugate(reference.m_QuaternionValues[i]), values.m_QuaternionValues[i]));
+        });
+    }
+    if (slots.scope == ValueBlendSlots::kTransform)
+        return;
+    const uint32_t floats = BlendCount(values.m_FloatValues.count, mask.m_FloatValues.count,
+                                       reference.m_FloatValues.count, values.m_FloatValues.count);
+    for (uint32_t i = 0; i < floats; ++i)
+        if (mask.m_FloatValues[i] != 0)
+            values.m_FloatValues[i] -= reference.m_FloatValues[i];
+}
+
+void ValueArrayAddDelta(const ValueBlendSlots& slots, const ValueArray& a, const ValueArray& b,
+                        const ValueArrayMask& mask, ValueArray& destination, float w)
+{
+    auto vectors = [&](const BlobArray<float3>& av, const BlobArray<float3>& bv, const BlobArray<uint8_t>& flags,
+                       BlobArray<float3>& dst, int32_t transformSlot) {
+        const uint32_t count = BlendCount(dst.count, flags.count, av.count, bv.count);
+        EachBlendSlot(slots, transformSlot, false, count, [&](uint32_t i) {
+            if (flags[i] != 0)
+                dst[i] = float3{dst[i].x + w * (av[i].x - bv[i].x), dst[i].y + w * (av[i].y - bv[i].y),
+                                dst[i].z + w * (av[i].z - bv[i].z), dst[i].unused};
+        });
+    };
+    vectors(a.m_PositionValues, b.m_PositionValues, mask.m_PositionValues, destination.m_PositionValues,
+            slots.position);
+    vectors(a.m_ScaleValues, b.m_ScaleValues, mask.m_ScaleValues, destination.m_ScaleValues, slots.scale);
+    {
+        const uint32_t count = BlendCount(destination.m_QuaternionValues.count, mask.m_QuaternionValues.count,
+                                          a.m_QuaternionValues.count, b.m_QuaternionValues.count);
+        EachBlendSlot(slots, slots.rotation, false, count, [&](uint32_t i) {
+            if (mask.m_QuaternionValues[i] == 0)
+                return;
+            const float4 delta = QuatMul(QuatConjugate(b.m_QuaternionValues[i]), a.m_QuaternionValues[i]);
+            destination.m_QuaternionValues[i] =
+                QuatNormalize(QuatMul(destination.m_QuaternionValues[i], QuatWeighted(delta, w)));
+        });
+    }
+    if (slots.scope == ValueBlendSlots::kTransform)
+        return;
+    const uint32_t floats = BlendCount(destination.m_FloatValues.count, mask.m_FloatValues.count,
+                                       a.m_FloatValues.count, b.m_FloatValues.count);
+    for (uint32_t i = 0; i < floats; ++i)
+        if (mask.m_FloatValues[i] != 0)
+            destination.m_FloatValues[i] += w * (a.m_FloatValues[i] - b.m_FloatValues[i]);
+}
+
+void TransformValueSubtractReference(int32_t position, int32_t rotation, int32_t scale, const xform& reference,
+                                     ValueArray& values)
+{
+    if (position >= 0 && uint32_t(position) < values.m_PositionValues.count)
+    {
+        float3& t = values.m_PositionValues[uint32_t(position)];
+        t = float3{t.x - reference.t.x, t.y - reference.t.y, t.z - reference.t.z, t.unused};
+    }
+    if (rotation >= 0 && uint32_t(rotation) < values.m_QuaternionValues.count)
+    {
+        float4& q = values.m_QuaternionValues[uint32_t(rotation)];
+        q = QuatNormalize(QuatMul(QuatConjugate(reference.q), q));
+    }
+    if (scale >= 0 && uint32_t(scale) < values.m_ScaleValues.count)
+    {
+        float3& s = values.m_ScaleValues[uint32_t(scale)];
+        s = float3{s.x - reference.s.x, s.y - reference.s.y, s.z - reference.s.z, s.unused};
+    }
+}
+
+void TransformValueAddDelta(int32_t position, int32_t rotation, int32_t scale, const xform& a, const xform& b,
+                            ValueArray& destination, float w)
+{
+    if (position >= 0 && uint32_t(position) < destination.m_PositionValues.count)
+    {
+        float3& t = destination.m_PositionValues[uint32_t(position)];
+        t = float3{t.x + w * (a.t.x - b.t.x), t.y + w * (a.t.y - b.t.y), t.z + w * (a.t.z - b.t.z), t.unused};
+    }
+    if (rotation >= 0 && uint32_t(rotation) < destination.m_QuaternionValues.count)
+    {
+        float4& q = destination.m_QuaternionValues[uint32_t(rotation)];
+        q = QuatNormalize(QuatMul(q, QuatWeighted(QuatMul(QuatConjugate(b.q), a.q), w)));
+    }
+    if (scale >= 0 && uint32_t(scale) < destination.m_ScaleValues.count)
+    {
+        float3& s = destination.m_ScaleValues[uint32_t(scale)];
+        s = float3{s.x + w * (a.s.x - b.s.x), s.y + w * (a.s.y - b.s.y), s.z + w * (a.s.z - b.s.z), s.unused};
     }
 }
 } // namespace animus
