@@ -498,8 +498,8 @@ list(APPEND DOROD_SINGLE_THREADED_TESTS Physics2DSolverTests Physics2DShapeFuzze
 list(APPEND DOROD_THREADED_TESTS ParticleSystemTests)
 # The animation output over a director of its own, without workers.
 list(APPEND DOROD_SINGLE_THREADED_TESTS AnimationPlayableTests)
-# the animation runtime's allocators on one thread
-list(APPEND DOROD_SINGLE_THREADED_TESTS AnimusTests)
+# the animation runtime's generic names asked for by several threads at once
+list(APPEND DOROD_THREADED_TESTS AnimusTests)
 # the animation assets over the engine's classes (batched deletion's thread)
 list(APPEND DOROD_THREADED_TESTS AnimationAssetTests)
 list(APPEND DOROD_THREADED_TESTS AnimatorTests)
