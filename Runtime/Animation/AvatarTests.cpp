@@ -90,12 +90,18 @@ struct AvatarBytes
     int32_t hipsIndex = -1;
     Bytes humanIndices = Ints({});
     int32_t rootMotionBone = -1;
+    // Stored entries of the left hand's bone indices (15 fit).
+    uint32_t leftHandBones = 15;
 
     std::vector<uint8_t> Record() const
     {
         Bytes human;
         human.Append(IdentityTransformBytes()).Append(SkeletonBytes(humanNodes)).Append(PoseBytes(uint32_t(humanNodes.size())));
-        human.Append(Fixed(15, -1)).Append(Fixed(15, -1)).U32(0).U32(0);
+        Bytes leftHand;
+        leftHand.U32(leftHandBones);
+        for (uint32_t i = 0; i < leftHandBones; ++i)
+            leftHand.I32(i < humanNodes.size() ? int32_t(i) : -1);
+        human.Append(leftHand).Append(Fixed(15, -1)).U32(0).U32(0);
         human.U32(25).I32(hipsIndex);
         for (int i = 1; i < 25; ++i)
             human.I32(-1);
@@ -171,6 +177,30 @@ TEST_F(AvatarTest, AGenericAvatarReadsByBothReadersAndWritesBackItsBytes)
     // Read again, the constant is read into, not made anew.
     ReadObjectStreamed(*streamed, record);
     EXPECT_EQ(streamed->GetAsset(), constant);
+}
+
+TEST_F(AvatarTest, AFixedArrayStoredPastItsCapacityKeepsItsCapacityAndTheFieldsAfterIt)
+{
+    AvatarBytes bytes;
+    bytes.humanNodes = {{-1, -1, 11}, {0, -1, 22}};
+    bytes.hipsIndex = 1;
+    bytes.leftHandBones = 17;
+    for (const bool tolerant : {false, true})
+    {
+        SCOPED_TRACE(tolerant ? "tolerant" : "streamed");
+        Avatar* avatar = New<Avatar>();
+        if (tolerant)
+            ReadObjectTolerantly(*avatar, ObjectTypeTree(*New<Avatar>()), bytes.Record());
+        else
+            ReadObjectStreamed(*avatar, bytes.Record());
+        ASSERT_NE(avatar->GetAsset(), nullptr);
+        const animus::Human* human = avatar->GetAsset()->m_Human.Get();
+        EXPECT_EQ(human->m_LeftHand.Get()->m_HandBoneIndex[1], 1);
+        EXPECT_EQ(human->m_LeftHand.Get()->m_HandBoneIndex[14], -1);
+        EXPECT_EQ(human->m_HumanBoneIndex[0], 1);
+        EXPECT_EQ(human->m_HumanBoneMass[3], 0.04f);
+        EXPECT_EQ(std::string(avatar->GetTOS()[7].c_str()), "Hips");
+    }
 }
 
 TEST_F(AvatarTest, AHumanAvatarRebuildsItsHumanIndexArrayWhenItsCountDiffers)
