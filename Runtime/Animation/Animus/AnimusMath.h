@@ -136,14 +136,79 @@ inline xform XFormIdentity()
     return xform{float3{0.0f, 0.0f, 0.0f, 0.0f}, float4{0.0f, 0.0f, 0.0f, 1.0f}, float3{1.0f, 1.0f, 1.0f, 1.0f}};
 }
 
-// a * b (the fourth lanes of t and s come out 0): t = a.t + rotate(a.q, a.s b.t), q = a.q b.q, s = a.s b.s.
+namespace detail
+{
+inline __m128 Load4(const float3& v)
+{
+    return _mm_load_ps(&v.x);
+}
+inline __m128 Load4(const float4& v)
+{
+    return _mm_load_ps(&v.x);
+}
+template <int X, int Y, int Z, int W>
+inline __m128 Swizzle(__m128 v)
+{
+    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(W, Z, Y, X));
+}
+inline __m128 Splat(__m128 v, int lane)
+{
+    switch (lane)
+    {
+        case 0: return Swizzle<0, 0, 0, 0>(v);
+        case 1: return Swizzle<1, 1, 1, 1>(v);
+        case 2: return Swizzle<2, 2, 2, 2>(v);
+        default: return Swizzle<3, 3, 3, 3>(v);
+    }
+}
+// a.yzx b.zxy - a.zxy b.yzx, the scalar Cross3 lane by lane.
+inline __m128 Cross(__m128 a, __m128 b)
+{
+    return _mm_sub_ps(_mm_mul_ps(Swizzle<1, 2, 0, 3>(a), Swizzle<2, 0, 1, 3>(b)),
+                      _mm_mul_ps(Swizzle<2, 0, 1, 3>(a), Swizzle<1, 2, 0, 3>(b)));
+}
+// The Hamilton product with the scalar QuatMul's terms in its order.
+inline __m128 QuatMul(__m128 a, __m128 b)
+{
+    const __m128 t0 = _mm_mul_ps(Splat(a, 3), b);
+    const __m128 t1 = _mm_mul_ps(_mm_mul_ps(Splat(a, 0), Swizzle<3, 2, 1, 0>(b)), _mm_setr_ps(1, -1, 1, -1));
+    const __m128 t2 = _mm_mul_ps(_mm_mul_ps(Splat(a, 1), Swizzle<2, 3, 0, 1>(b)), _mm_setr_ps(1, 1, -1, -1));
+    const __m128 t3 = _mm_mul_ps(_mm_mul_ps(Splat(a, 2), Swizzle<1, 0, 3, 2>(b)), _mm_setr_ps(-1, 1, 1, -1));
+    return _mm_add_ps(_mm_add_ps(_mm_add_ps(t0, t1), t2), t3);
+}
+// rotate(q, v) as QuatRotate, lane by lane.
+inline __m128 Rotate(__m128 q, __m128 v)
+{
+    const __m128 u = _mm_and_ps(q, _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0)));
+    const __m128 uv = Cross(u, v);
+    const __m128 uuv = Cross(u, uv);
+    return _mm_add_ps(v, _mm_mul_ps(_mm_set1_ps(2.0f), _mm_add_ps(_mm_mul_ps(Splat(q, 3), uv), uuv)));
+}
+inline __m128 ZeroW(__m128 v)
+{
+    return _mm_and_ps(v, _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0)));
+}
+} // namespace detail
+
+// a * b (the fourth lanes of t and s come out 0): t = a.t + rotate(a.q,
+// a.s b.t), q = a.q b.q, s = a.s b.s. Four lanes at a time, with the
+// scalar helpers' operations in their order.
+inline void XFormMul(const xform& a, const xform& b, xform& result)
+{
+    const __m128 aq = detail::Load4(a.q);
+    const __m128 as = detail::Load4(a.s);
+    const __m128 moved = detail::Rotate(aq, _mm_mul_ps(as, detail::Load4(b.t)));
+    const __m128 t = detail::ZeroW(_mm_add_ps(detail::Load4(a.t), moved));
+    const __m128 q = detail::QuatMul(aq, detail::Load4(b.q));
+    const __m128 s = detail::ZeroW(_mm_mul_ps(as, detail::Load4(b.s)));
+    _mm_store_ps(&result.t.x, t);
+    _mm_store_ps(&result.q.x, q);
+    _mm_store_ps(&result.s.x, s);
+}
 inline xform XFormMul(const xform& a, const xform& b)
 {
-    const float3 moved = QuatRotate(a.q, Mul3(a.s, b.t));
     xform result;
-    result.t = float3{a.t.x + moved.x, a.t.y + moved.y, a.t.z + moved.z, 0.0f};
-    result.q = QuatMul(a.q, b.q);
-    result.s = float3{a.s.x * b.s.x, a.s.y * b.s.y, a.s.z * b.s.z, 0.0f};
+    XFormMul(a, b, result);
     return result;
 }
 

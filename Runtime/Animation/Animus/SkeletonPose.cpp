@@ -59,12 +59,17 @@ void SkeletonPoseLocalToGlobal(const Skeleton& skeleton, const SkeletonPose& loc
 {
     if (skeleton.m_NodeCount == 0 || !SkeletonPoseHolds(skeleton, local) || !SkeletonPoseHolds(skeleton, global))
         return;
-    global.m_X[0] = local.m_X[0];
+    const Node* nodes = skeleton.m_Node.Get();
+    const xform* in = local.m_X.begin();
+    xform* out = global.m_X.begin();
+    out[0] = in[0];
     for (uint32_t i = 1; i < skeleton.m_NodeCount; ++i)
     {
-        const int32_t parent = SkeletonParent(skeleton, int32_t(i));
-        global.m_X[i] = parent >= 0 && uint32_t(parent) < i ? XFormMul(global.m_X[uint32_t(parent)], local.m_X[i])
-                                                           : local.m_X[i];
+        const int32_t parent = nodes[i].m_ParentId;
+        if (parent >= 0 && uint32_t(parent) < i)
+            XFormMul(out[uint32_t(parent)], in[i], out[i]);
+        else
+            out[i] = in[i];
     }
 }
 
