@@ -89,6 +89,7 @@ struct AvatarBytes
     std::vector<NodeBytes> humanNodes;
     int32_t hipsIndex = -1;
     Bytes humanIndices = Ints({});
+    Bytes reverseIndices = Ints({});
     int32_t rootMotionBone = -1;
     // Stored entries of the left hand's bone indices (15 fit).
     uint32_t leftHandBones = 15;
@@ -116,7 +117,7 @@ struct AvatarBytes
         b.Append(SkeletonBytes(nodes, idCount)).Append(PoseBytes(poseCount)).Append(PoseBytes(poseCount));
         b.Append(Ints({11, 22}));
         b.Append(human);
-        b.Append(humanIndices).Append(Ints({}));
+        b.Append(humanIndices).Append(reverseIndices);
         b.I32(rootMotionBone).Append(IdentityTransformBytes());
         b.Append(SkeletonBytes({})).Append(PoseBytes(0)).Append(Ints({}));
         b.U32(1).U32(7).Str("Hips").Align();
@@ -234,7 +235,7 @@ TEST_F(AvatarTest, AConstantWhoseIndicesDoNotHoldIsDroppedWithItsField)
         AvatarBytes bytes;
         const char* field;
     };
-    std::vector<Case> cases(7);
+    std::vector<Case> cases(8);
     cases[0] = {"parent", {}, "m_AvatarSkeleton[1]: parent 1 is neither -1 nor below the node's own index"};
     cases[0].bytes.nodes[1].parent = 1;
     cases[1] = {"axes", {}, "m_AvatarSkeleton[0]: 0 is neither -1 nor below the axes count 0"};
@@ -249,6 +250,8 @@ TEST_F(AvatarTest, AConstantWhoseIndicesDoNotHoldIsDroppedWithItsField)
     cases[5].bytes.hipsIndex = 0;
     cases[6] = {"root", {}, "m_RootMotionBoneIndex: 2 is neither -1 nor below the avatar skeleton node count 2"};
     cases[6].bytes.rootMotionBone = 2;
+    cases[7] = {"reverse", {}, "m_HumanSkeletonReverseIndexArray: 1 entries for 2 avatar skeleton nodes"};
+    cases[7].bytes.reverseIndices = Ints({-1});
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);

@@ -284,8 +284,9 @@ void UpgradeHumanUpperChest(Human& human);
 // Checks every index of a constant read from a file: each skeleton's node
 // and ID arrays present together, parents below their own node (-1 for a
 // root), axes indices below the axes count, poses as long as their
-// skeletons, the index maps and the human's bone, hand and collider indices
-// inside the arrays they index. On the first fault, field names it and rule
+// skeletons, the reverse and root-motion maps empty or one entry a node of
+// the skeleton they map, the index maps and the human's bone, hand and
+// collider indices inside the arrays they index. On the first fault, field names it and rule
 // says what failed; true when all hold.
 bool ValidateAvatarConstant(const AvatarConstant& constant, core::string& field);
 } // namespace animus
