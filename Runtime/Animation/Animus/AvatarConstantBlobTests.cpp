@@ -165,7 +165,9 @@ void ExpectAligned(const SkeletonPose* p)
 
 TEST(AvatarConstantBlob, ACopyMovedAsRawBytesKeepsEveryLinkAndValue)
 {
-    memory::AnimusAllocator allocator{kMemAnimation};
+    // The records and the copy live in one chained allocator, as an asset's
+    // constant does, and go with it.
+    memory::ChainedAllocator allocator(4096, kMemAnimation);
     Skeleton* avatarSkeleton = CreateSkeleton(5, 2, allocator);
     Fill(*avatarSkeleton, 100);
     SkeletonPose* pose = CreateSkeletonPose(*avatarSkeleton, allocator);
