@@ -293,6 +293,38 @@ TEST(SkeletonPoseRules, ATinyParentScaleGivesZeroLanesAndMirroredAncestorsFlipTh
     DestroySkeleton(one, allocator);
 }
 
+TEST(SkeletonPoseRules, AChainDeeperThanSixtyFourNodesIsConvertedWhole)
+{
+    memory::AnimusAllocator allocator{kMemAnimation};
+    constexpr uint32_t kDepth = 100;
+    Skeleton* skeleton = CreateSkeleton(kDepth, 0, allocator);
+    SkeletonPose* local = CreateSkeletonPose(*skeleton, allocator);
+    SkeletonPose* whole = CreateSkeletonPose(*skeleton, allocator);
+    SkeletonPose* chain = CreateSkeletonPose(*skeleton, allocator);
+    const float h = std::sqrt(0.5f);
+    for (uint32_t i = 0; i < kDepth; ++i)
+    {
+        skeleton->m_Node.Get()[i].m_ParentId = int32_t(i) - 1;
+        local->m_X[i].t = float3{1.0f, 0.0f, 0.0f, 0.0f};
+        local->m_X[i].q = QuatNormalize(float4{0.0f, 0.0f, 0.05f, 1.0f});
+    }
+    local->m_X[0].q = float4{0.0f, h, 0.0f, h};
+    SkeletonPoseLocalToGlobal(*skeleton, *local, *whole);
+    SkeletonPoseLocalToGlobalPartial(*skeleton, *local, *chain, int32_t(kDepth - 1), 0);
+    SkeletonPoseLocalToGlobalRotationPartial(*skeleton, *local, *chain, int32_t(kDepth - 1), 0);
+    for (uint32_t i : {0u, 1u, 35u, 36u, 99u})
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(chain->m_X[i].t.x, whole->m_X[i].t.x);
+        EXPECT_EQ(chain->m_X[i].t.z, whole->m_X[i].t.z);
+        EXPECT_NEAR(chain->m_X[i].q.z, whole->m_X[i].q.z, 1e-5f);
+    }
+    DestroySkeletonPose(chain, allocator);
+    DestroySkeletonPose(whole, allocator);
+    DestroySkeletonPose(local, allocator);
+    DestroySkeleton(skeleton, allocator);
+}
+
 TEST(SkeletonPoseRules, RecordsMapsAndCopiesKeepTheirCounts)
 {
     memory::AnimusAllocator allocator{kMemAnimation};

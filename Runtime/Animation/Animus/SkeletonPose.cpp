@@ -18,6 +18,37 @@ int32_t SkeletonParent(const Skeleton& skeleton, int32_t index)
     return skeleton.m_Node.Get()[index].m_ParentId;
 }
 
+// Calls visit(node) along the chain from index up to the stop node or the
+// root (parents sit below their nodes, so the walk ends), from the top
+// down. Up to 64 nodes are kept on the stack; a node further up is found
+// again by walking from index.
+template <class F>
+void SkeletonEachChainNodeDown(const Skeleton& skeleton, int32_t index, int32_t stopIndex, F visit)
+{
+    int32_t chain[64];
+    int32_t depth = 0;
+    for (int32_t n = index;;)
+    {
+        if (depth < 64)
+            chain[depth] = n;
+        ++depth;
+        const int32_t parent = SkeletonParent(skeleton, n);
+        if (parent < 0 || parent >= n || n == stopIndex)
+            break;
+        n = parent;
+    }
+    for (int32_t k = depth; k-- > 0;)
+    {
+        int32_t node = index;
+        if (k < 64)
+            node = chain[k];
+        else
+            for (int32_t step = 0; step < k; ++step)
+                node = SkeletonParent(skeleton, node);
+        visit(node);
+    }
+}
+
 bool SkeletonPoseHolds(const Skeleton& skeleton, const SkeletonPose& pose)
 {
     return skeleton.m_Node.Get() != nullptr && pose.m_X.count >= skeleton.m_NodeCount;
@@ -79,29 +110,12 @@ void SkeletonPoseLocalToGlobalPartial(const Skeleton& skeleton, const SkeletonPo
     if (index < 0 || uint32_t(index) >= skeleton.m_NodeCount || !SkeletonPoseHolds(skeleton, local) ||
         !SkeletonPoseHolds(skeleton, global))
         return;
-    // The chain from index up to the stop node or the root, then down.
-    int32_t chain[64];
-    int32_t depth = 0;
-    int32_t n = index;
-    while (true)
-    {
-        const int32_t parent = SkeletonParent(skeleton, n);
-        if (depth == 64)
-            return;
-        chain[depth++] = n;
-        // Parents sit below their nodes: the walk ends.
-        if (parent < 0 || parent >= n || n == stopIndex)
-            break;
-        n = parent;
-    }
-    for (int32_t k = depth; k-- > 0;)
-    {
-        const int32_t node = chain[k];
+    SkeletonEachChainNodeDown(skeleton, index, stopIndex, [&](int32_t node) {
         const int32_t parent = SkeletonParent(skeleton, node);
         global.m_X[uint32_t(node)] = parent >= 0 && parent < node
                                          ? XFormMul(global.m_X[uint32_t(parent)], local.m_X[uint32_t(node)])
                                          : local.m_X[uint32_t(node)];
-    }
+    });
 }
 
 void SkeletonPoseGlobalToLocalPartial(const Skeleton& skeleton, const SkeletonPose& global, SkeletonPose& local,
@@ -407,29 +421,13 @@ void SkeletonPoseLocalToGlobalRotationPartial(const Skeleton& skeleton, const Sk
 {
     if (!SkeletonChainHolds(skeleton, local, global, index))
         return;
-    // The chain from index up to the stop node or the root, then down.
-    int32_t chain[64];
-    int32_t depth = 0;
-    int32_t n = index;
-    while (true)
-    {
-        if (depth == 64)
-            return;
-        chain[depth++] = n;
-        int32_t parent;
-        if (!SkeletonChainStep(skeleton, n, parent) || n == stopIndex)
-            break;
-        n = parent;
-    }
-    for (int32_t k = depth; k-- > 0;)
-    {
-        const int32_t node = chain[k];
+    SkeletonEachChainNodeDown(skeleton, index, stopIndex, [&](int32_t node) {
         int32_t parent;
         global.m_X[uint32_t(node)].q =
             SkeletonChainStep(skeleton, node, parent)
                 ? QuatNormalize(QuatMul(global.m_X[uint32_t(parent)].q, local.m_X[uint32_t(node)].q))
                 : local.m_X[uint32_t(node)].q;
-    }
+    });
 }
 
 void SkeletonPoseGlobalToLocalRotationPartial(const Skeleton& skeleton, const SkeletonPose& global,
