@@ -230,22 +230,42 @@ void ValueArrayAccumulate(const ValueBlendSlots& slots, const ValueArray& source
             float* __restrict dst = destination.m_FloatValues.begin();
             float* __restrict weight = weights.m_FloatValues.begin();
             uint32_t i = 0;
-            // Four slots at a time, the same selections lane by lane.
+            // Four slots at a time, the same selections lane by lane; sixteen
+            // slots that both masks claim whole are a plain weighted sum.
             const __m128 wide = _mm_set1_ps(w);
-            for (; i + 4 <= count; i += 4)
-            {
-                const __m128i srcBytes = BlendFlagBytes(srcFlags + i);
-                const __m128i dstBytes = BlendFlagBytes(dstFlags + i);
+            auto four = [&](uint32_t k) {
+                const __m128i srcBytes = BlendFlagBytes(srcFlags + k);
+                const __m128i dstBytes = BlendFlagBytes(dstFlags + k);
                 const __m128 contributes = BlendFlagLanes(srcBytes);
                 const __m128 claimed = BlendFlagLanes(dstBytes);
-                const __m128 d = _mm_loadu_ps(dst + i);
-                const __m128 wt = _mm_loadu_ps(weight + i);
+                const __m128 d = _mm_loadu_ps(dst + k);
+                const __m128 wt = _mm_loadu_ps(weight + k);
                 const __m128 sum = _mm_and_ps(claimed, d);
                 const __m128 total = _mm_and_ps(claimed, wt);
-                _mm_storeu_ps(dst + i, BlendSelect(d, _mm_add_ps(sum, _mm_mul_ps(wide, _mm_loadu_ps(src + i))), contributes));
-                _mm_storeu_ps(weight + i, BlendSelect(wt, _mm_add_ps(total, wide), contributes));
-                BlendStoreFlags(dstFlags + i, _mm_or_si128(srcBytes, dstBytes));
+                _mm_storeu_ps(dst + k, BlendSelect(d, _mm_add_ps(sum, _mm_mul_ps(wide, _mm_loadu_ps(src + k))), contributes));
+                _mm_storeu_ps(weight + k, BlendSelect(wt, _mm_add_ps(total, wide), contributes));
+                BlendStoreFlags(dstFlags + k, _mm_or_si128(srcBytes, dstBytes));
+            };
+            for (; i + 16 <= count; i += 16)
+            {
+                const __m128i zero = _mm_setzero_si128();
+                const __m128i srcAll = _mm_loadu_si128(reinterpret_cast<const __m128i*>(srcFlags + i));
+                const __m128i dstAll = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dstFlags + i));
+                const __m128i anyClear = _mm_or_si128(_mm_cmpeq_epi8(srcAll, zero), _mm_cmpeq_epi8(dstAll, zero));
+                if (_mm_movemask_epi8(anyClear) != 0)
+                {
+                    for (uint32_t k = i; k < i + 16; k += 4)
+                        four(k);
+                    continue;
+                }
+                for (uint32_t k = i; k < i + 16; k += 4)
+                {
+                    _mm_storeu_ps(dst + k, _mm_add_ps(_mm_loadu_ps(dst + k), _mm_mul_ps(wide, _mm_loadu_ps(src + k))));
+                    _mm_storeu_ps(weight + k, _mm_add_ps(_mm_loadu_ps(weight + k), wide));
+                }
             }
+            for (; i + 4 <= count; i += 4)
+                four(i);
             for (; i < count; ++i)
             {
                 const bool contributes = srcFlags[i] != 0;

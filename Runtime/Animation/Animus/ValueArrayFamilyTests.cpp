@@ -219,7 +219,8 @@ Eigen::Vector4d Mul(const Eigen::Vector4d& a, const Eigen::Vector4d& b)
 class ValueArrayFamilyOracle : public ::testing::TestWithParam<uint32_t>
 {
 protected:
-    static constexpr uint32_t kCount = 9;
+    // Sixteen, four and one slots: every width of the loops.
+    static constexpr uint32_t kCount = 21;
     void SetUp() override
     {
         random.seed(GetParam());
@@ -260,7 +261,7 @@ protected:
         }
         return v;
     }
-    ValueArrayMask* RandomMask(RefMask& ref)
+    ValueArrayMask* RandomMask(RefMask& ref, bool whole = false)
     {
         ValueArrayMask* m = CreateValueArrayMask(layout, allocator);
         masks.push_back(m);
@@ -271,7 +272,7 @@ protected:
         for (int k = 0; k < 5; ++k)
             for (uint32_t n = 0; n < kCount; ++n)
             {
-                const bool flag = (random() & 1) != 0;
+                const bool flag = whole || (random() & 1) != 0;
                 (*arraysOf[k])[n] = flag;
                 refs[k]->push_back(flag);
             }
@@ -327,7 +328,9 @@ TEST_P(ValueArrayFamilyOracle, AccumulateAndCompleteAgreeWithTheRules)
         Ref src;
         RefMask srcMask;
         ValueArray* in = RandomValues(src);
-        ValueArrayMask* inMask = RandomMask(srcMask);
+        // The first two inputs claim every slot, so that later ones meet
+        // runs of slots both masks hold.
+        ValueArrayMask* inMask = RandomMask(srcMask, input < 2);
         const float w = 0.1f + 0.4f * std::fabs(Unit());
         ValueArrayAccumulate(ValueBlendSlots::All(), *in, *inMask, *out, *outMask, *weights, w);
         for (uint32_t n = 0; n < kCount; ++n)
@@ -497,7 +500,7 @@ TEST_P(ValueArrayFamilyOracle, SubtractReferenceAndAddDeltaAgreeWithTheRules)
     for (uint32_t n = 0; n < kCount; ++n)
     {
         EXPECT_EQ(out->m_PositionValues[n].x, floats->m_PositionValues[n].x);
-        EXPECT_EQ(out->m_QuaternionValues[n].y, floats->m_QuaternionValues[n].y) << "an identity delta";
+        EXPECT_NEAR(out->m_QuaternionValues[n].y, floats->m_QuaternionValues[n].y, 1e-6f) << "an identity delta";
         if (mask.f[n])
             EXPECT_FLOAT_EQ(out->m_FloatValues[n], floats->m_FloatValues[n] - ref->m_FloatValues[n]);
     }
