@@ -344,6 +344,7 @@ set(DOROD_THREADED_TESTS
     FilesTests SerializeTests SerializedFileTests TransformTests GfxDeviceTests CameraTests GITests
     # batched deletion's thread, started with the engine's classes
     BaseClassesTests InputTests SerializedFileFuzzer EngineObjectReadFuzzer ControllerPlayableFuzzer
+    AvatarConstantReadFuzzer
     # fonts' faces read from arbitrary bytes (batched deletion)
     FontFaceLoadFuzzer TextLayoutFuzzer
     # the native immediate-mode GUI, on engine classes started for its device side
@@ -500,8 +501,8 @@ list(APPEND DOROD_SINGLE_THREADED_TESTS Physics2DSolverTests Physics2DShapeFuzze
 list(APPEND DOROD_THREADED_TESTS ParticleSystemTests)
 # The animation output over a director of its own, without workers.
 list(APPEND DOROD_SINGLE_THREADED_TESTS AnimationPlayableTests)
-# the animation runtime's allocators on one thread
-list(APPEND DOROD_SINGLE_THREADED_TESTS AnimusTests)
+# the animation runtime's generic names asked for by several threads at once
+list(APPEND DOROD_THREADED_TESTS AnimusTests)
 # the animation assets over the engine's classes (batched deletion's thread)
 list(APPEND DOROD_THREADED_TESTS AnimationAssetTests)
 list(APPEND DOROD_THREADED_TESTS AnimatorTests)

@@ -1,7 +1,9 @@
 // Value arrays of 300 floats and 60 rotations: a mixer's blend of two inputs
 // (accumulate both, complete with the defaults) beside a flat float4 loop of
 // the same weighted sums, sign alignment and normalization; and an override
-// layer at weight 0.4 beside glm::mix over the same values.
+// layer at weight 0.4 beside glm::mix over the same values; and a mixer of
+// four inputs beside a plain weighted-sum loop over the same floats and
+// rotation lanes (one normalization each, no masks, no sign alignment).
 #include "Runtime/Animation/Animus/ValueArrayBlend.h"
 #include "Runtime/Animation/Animus/ValueArrayConstant.h"
 
@@ -164,6 +166,51 @@ void BM_OverrideLayerBesideGlmMix(benchmark::State& state)
         });
 }
 BENCHMARK(BM_OverrideLayerBesideGlmMix);
+// Four inputs of weights summing to 0.8: the mixer's sums, completed with
+// the defaults.
+constexpr float kFourWeights[4] = {0.1f, 0.2f, 0.3f, 0.2f};
+
+[[gnu::noinline]] void PlainWeightedSum(BlendFixture& f)
+{
+    const std::vector<glm::vec4>* inputs[4] = {&f.fa, &f.fb, &f.fa, &f.fb};
+    const std::vector<glm::quat>* rotations[4] = {&f.qa, &f.qb, &f.qa, &f.qb};
+    for (uint32_t i = 0; i < kFloats / 4; ++i)
+    {
+        glm::vec4 sum = 0.2f * f.fd[i];
+        for (int k = 0; k < 4; ++k)
+            sum += kFourWeights[k] * (*inputs[k])[i];
+        f.fo[i] = sum;
+    }
+    for (uint32_t i = 0; i < kRotations; ++i)
+    {
+        glm::quat sum = 0.2f * f.qd[i];
+        for (int k = 0; k < 4; ++k)
+            sum = sum + kFourWeights[k] * (*rotations[k])[i];
+        f.qo[i] = glm::normalize(sum);
+    }
+}
+
+void BM_MixerFourInputsBesideWeightedSumLoop(benchmark::State& state)
+{
+    BlendFixture f;
+    ValueArray* inputs[4] = {f.a, f.b, f.a, f.b};
+    BenchmarkRatio::Run(
+        state, kFloats + kRotations,
+        [&] {
+            SetValueMask(*f.outMask, false);
+            for (int k = 0; k < 4; ++k)
+                ValueArrayAccumulate(ValueBlendSlots::All(), *inputs[k], *f.inputMask, *f.out, *f.outMask, *f.weights,
+                                     kFourWeights[k]);
+            ValueArrayCompleteWithDefaults(ValueBlendSlots::All(), f.defaults, *f.outMask, *f.weights, *f.out);
+            benchmark::DoNotOptimize(f.out->m_FloatValues.begin());
+        },
+        [&] {
+            PlainWeightedSum(f);
+            benchmark::DoNotOptimize(f.fo.data());
+            benchmark::DoNotOptimize(f.qo.data());
+        });
+}
+BENCHMARK(BM_MixerFourInputsBesideWeightedSumLoop);
 } // namespace
 
 DOROD_ENGINE_BENCHMARK_MAIN()

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -88,13 +89,20 @@ struct AvatarBytes
     std::vector<NodeBytes> humanNodes;
     int32_t hipsIndex = -1;
     Bytes humanIndices = Ints({});
+    Bytes reverseIndices = Ints({});
     int32_t rootMotionBone = -1;
+    // Stored entries of the left hand's bone indices (15 fit).
+    uint32_t leftHandBones = 15;
 
     std::vector<uint8_t> Record() const
     {
         Bytes human;
         human.Append(IdentityTransformBytes()).Append(SkeletonBytes(humanNodes)).Append(PoseBytes(uint32_t(humanNodes.size())));
-        human.Append(Fixed(15, -1)).Append(Fixed(15, -1)).U32(0).U32(0);
+        Bytes leftHand;
+        leftHand.U32(leftHandBones);
+        for (uint32_t i = 0; i < leftHandBones; ++i)
+            leftHand.I32(i < humanNodes.size() ? int32_t(i) : -1);
+        human.Append(leftHand).Append(Fixed(15, -1)).U32(0).U32(0);
         human.U32(25).I32(hipsIndex);
         for (int i = 1; i < 25; ++i)
             human.I32(-1);
@@ -109,7 +117,7 @@ struct AvatarBytes
         b.Append(SkeletonBytes(nodes, idCount)).Append(PoseBytes(poseCount)).Append(PoseBytes(poseCount));
         b.Append(Ints({11, 22}));
         b.Append(human);
-        b.Append(humanIndices).Append(Ints({}));
+        b.Append(humanIndices).Append(reverseIndices);
         b.I32(rootMotionBone).Append(IdentityTransformBytes());
         b.Append(SkeletonBytes({})).Append(PoseBytes(0)).Append(Ints({}));
         b.U32(1).U32(7).Str("Hips").Align();
@@ -172,6 +180,30 @@ TEST_F(AvatarTest, AGenericAvatarReadsByBothReadersAndWritesBackItsBytes)
     EXPECT_EQ(streamed->GetAsset(), constant);
 }
 
+TEST_F(AvatarTest, AFixedArrayStoredPastItsCapacityKeepsItsCapacityAndTheFieldsAfterIt)
+{
+    AvatarBytes bytes;
+    bytes.humanNodes = {{-1, -1, 11}, {0, -1, 22}};
+    bytes.hipsIndex = 1;
+    bytes.leftHandBones = 17;
+    for (const bool tolerant : {false, true})
+    {
+        SCOPED_TRACE(tolerant ? "tolerant" : "streamed");
+        Avatar* avatar = New<Avatar>();
+        if (tolerant)
+            ReadObjectTolerantly(*avatar, ObjectTypeTree(*New<Avatar>()), bytes.Record());
+        else
+            ReadObjectStreamed(*avatar, bytes.Record());
+        ASSERT_NE(avatar->GetAsset(), nullptr);
+        const animus::Human* human = avatar->GetAsset()->m_Human.Get();
+        EXPECT_EQ(human->m_LeftHand.Get()->m_HandBoneIndex[1], 1);
+        EXPECT_EQ(human->m_LeftHand.Get()->m_HandBoneIndex[14], -1);
+        EXPECT_EQ(human->m_HumanBoneIndex[0], 1);
+        EXPECT_EQ(human->m_HumanBoneMass[3], 0.04f);
+        EXPECT_EQ(std::string(avatar->GetTOS()[7].c_str()), "Hips");
+    }
+}
+
 TEST_F(AvatarTest, AHumanAvatarRebuildsItsHumanIndexArrayWhenItsCountDiffers)
 {
     AvatarBytes bytes;
@@ -203,7 +235,7 @@ TEST_F(AvatarTest, AConstantWhoseIndicesDoNotHoldIsDroppedWithItsField)
         AvatarBytes bytes;
         const char* field;
     };
-    std::vector<Case> cases(7);
+    std::vector<Case> cases(8);
     cases[0] = {"parent", {}, "m_AvatarSkeleton[1]: parent 1 is neither -1 nor below the node's own index"};
     cases[0].bytes.nodes[1].parent = 1;
     cases[1] = {"axes", {}, "m_AvatarSkeleton[0]: 0 is neither -1 nor below the axes count 0"};
@@ -218,6 +250,8 @@ TEST_F(AvatarTest, AConstantWhoseIndicesDoNotHoldIsDroppedWithItsField)
     cases[5].bytes.hipsIndex = 0;
     cases[6] = {"root", {}, "m_RootMotionBoneIndex: 2 is neither -1 nor below the avatar skeleton node count 2"};
     cases[6].bytes.rootMotionBone = 2;
+    cases[7] = {"reverse", {}, "m_HumanSkeletonReverseIndexArray: 1 entries for 2 avatar skeleton nodes"};
+    cases[7].bytes.reverseIndices = Ints({-1});
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -395,5 +429,227 @@ TEST_F(AvatarTest, TheTypeTreeFollowsTheRecordTables)
         return line.compare(0, 2, "1 ") == 0;
     });
     EXPECT_EQ(*lastField, "1 map m_TOS");
+}
+
+// An avatar stored at an older version: its constant (version constantVersion)
+// with an avatar skeleton of nodeCount nodes (a chain, IDs 100 + i) and its
+// pose, the root-motion bone, and unless without a human, a human (version
+// humanVersion) of humanNodes nodes with boneCount stored bone indices
+// (bone b holds node b) and its human index array.
+struct VersionedAvatar
+{
+    int constantVersion = 1;
+    int humanVersion = 2;
+    bool withHuman = true;
+    uint32_t nodeCount = 4;
+    int32_t rootMotionBone = -1;
+    uint32_t humanNodes = 0;
+    uint32_t boneCount = 25;
+
+    std::vector<animus::Node> nodes;
+    std::vector<uint32_t> ids;
+    std::vector<animus::xform> pose;
+    animus::Skeleton skeleton;
+    animus::SkeletonPose skeletonPose;
+    std::vector<animus::Node> humanNodeArray;
+    std::vector<uint32_t> humanIds;
+    animus::Skeleton humanSkeleton;
+
+    template <class T>
+    struct Pointer
+    {
+        T& target;
+        static const char* GetTypeString() { return "OffsetPtr"; }
+        template <class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(target, "data");
+        }
+    };
+    struct StoredHuman
+    {
+        VersionedAvatar& avatar;
+        static const char* GetTypeString() { return "Human"; }
+        template <class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(avatar.humanVersion);
+            Pointer<animus::Skeleton> skeletonField{avatar.humanSkeleton};
+            transfer.Transfer(skeletonField, "m_Skeleton");
+            animus::detail::StoredStaticVector<int32_t> bones;
+            for (uint32_t b = 0; b < avatar.boneCount; ++b)
+                bones.push_back(int32_t(b));
+            transfer.Transfer(bones, "m_HumanBoneIndex");
+        }
+    };
+    struct StoredConstant
+    {
+        VersionedAvatar& avatar;
+        static const char* GetTypeString() { return "AvatarConstant"; }
+        template <class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(avatar.constantVersion);
+            Pointer<animus::Skeleton> skeletonField{avatar.skeleton};
+            transfer.Transfer(skeletonField, "m_AvatarSkeleton");
+            Pointer<animus::SkeletonPose> poseField{avatar.skeletonPose};
+            transfer.Transfer(poseField, "m_AvatarSkeletonPose");
+            if (avatar.withHuman)
+            {
+                StoredHuman human{avatar};
+                Pointer<StoredHuman> humanField{human};
+                transfer.Transfer(humanField, "m_Human");
+                // Human node i names avatar node nodeCount - 1 - i.
+                std::vector<int32_t> indices;
+                for (uint32_t i = 0; i < avatar.humanNodes; ++i)
+                    indices.push_back(int32_t(avatar.nodeCount - 1 - i));
+                transfer.Transfer(indices, "m_HumanSkeletonIndexArray");
+            }
+            transfer.Transfer(avatar.rootMotionBone, "m_RootMotionBoneIndex");
+        }
+    };
+
+    static TypeRecord s_Record;
+    const TypeRecord* GetType() const { return &s_Record; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        core::string name = "V";
+        uint32_t size = 0;
+        transfer.Transfer(name, "m_Name");
+        transfer.Transfer(size, "m_AvatarSize");
+        StoredConstant constant{*this};
+        transfer.Transfer(constant, "m_Avatar");
+    }
+
+    void Build()
+    {
+        nodes.assign(nodeCount, animus::Node());
+        ids.clear();
+        pose.assign(nodeCount, animus::xform());
+        for (uint32_t i = 0; i < nodeCount; ++i)
+        {
+            nodes[i].m_ParentId = int32_t(i) - 1;
+            ids.push_back(100 + i);
+            pose[i].t.x = float(i);
+        }
+        skeleton.m_NodeCount = nodeCount;
+        skeleton.m_Node = nodes.data();
+        skeleton.m_ID = ids.data();
+        skeletonPose.m_X.count = nodeCount;
+        skeletonPose.m_X.data = pose.data();
+        humanNodeArray.assign(humanNodes, animus::Node());
+        humanIds.assign(humanNodes, 0);
+        for (uint32_t i = 0; i < humanNodes; ++i)
+        {
+            humanNodeArray[i].m_ParentId = int32_t(i) - 1;
+            humanIds[i] = 100 + nodeCount - 1 - i;
+        }
+        humanSkeleton.m_NodeCount = humanNodes;
+        humanSkeleton.m_Node = humanNodes != 0 ? humanNodeArray.data() : nullptr;
+        humanSkeleton.m_ID = humanNodes != 0 ? humanIds.data() : nullptr;
+    }
+};
+TypeRecord VersionedAvatar::s_Record;
+
+TEST_F(AvatarTest, OlderAvatarsAreUpgradedAsTheirVersionsAsk)
+{
+    VersionedAvatar::s_Record.className = "Avatar";
+    struct Case
+    {
+        const char* name;
+        VersionedAvatar stored;
+        std::function<void(const animus::AvatarConstant&)> check;
+    };
+    std::vector<Case> cases(5);
+    cases[0].name = "a version-1 generic rig with root-motion bone 3 and 40 nodes";
+    cases[0].stored.withHuman = false;
+    cases[0].stored.nodeCount = 40;
+    cases[0].stored.rootMotionBone = 3;
+    cases[0].check = [](const animus::AvatarConstant& c) {
+        const animus::Skeleton* copy = c.m_RootMotionSkeleton.Get();
+        ASSERT_NE(copy, nullptr);
+        ASSERT_EQ(copy->m_NodeCount, 40u);
+        EXPECT_NE(copy, c.m_AvatarSkeleton.Get());
+        for (uint32_t i = 0; i < 40; ++i)
+        {
+            EXPECT_EQ(copy->m_Node.Get()[i].m_ParentId, int32_t(i) - 1);
+            EXPECT_EQ(copy->m_ID.Get()[i], 100 + i);
+            EXPECT_EQ(c.m_RootMotionSkeletonPose.Get()->m_X[i].t.x, float(i));
+        }
+        ASSERT_EQ(c.m_RootMotionSkeletonIndexArray.count, 40u);
+        for (uint32_t i = 0; i < 40; ++i)
+            EXPECT_EQ(c.m_RootMotionSkeletonIndexArray[i], int32_t(i));
+        EXPECT_EQ(c.m_Human.Get(), nullptr) << "no m_Human member, no human";
+    };
+    cases[1].name = "a version-1 human of 24 stored bones gains the upper chest";
+    cases[1].stored.constantVersion = 3;
+    cases[1].stored.nodeCount = 30;
+    cases[1].stored.humanNodes = 25;
+    cases[1].stored.humanVersion = 1;
+    cases[1].stored.boneCount = 24;
+    cases[1].check = [](const animus::AvatarConstant& c) {
+        const animus::Human* human = c.m_Human.Get();
+        ASSERT_NE(human, nullptr);
+        EXPECT_EQ(human->m_HumanBoneIndex[8], 8);
+        EXPECT_EQ(human->m_HumanBoneIndex[9], -1);
+        EXPECT_EQ(human->m_HumanBoneIndex[10], 9);
+        EXPECT_EQ(human->m_HumanBoneIndex[24], 23);
+        EXPECT_TRUE(c.m_RootMotionSkeleton.IsNull()) << "version 3 copies no root-motion skeleton";
+    };
+    cases[2].name = "a version-2 human of 24 bones is left as read";
+    cases[2].stored.constantVersion = 3;
+    cases[2].stored.nodeCount = 30;
+    cases[2].stored.humanNodes = 25;
+    cases[2].stored.boneCount = 24;
+    cases[2].check = [](const animus::AvatarConstant& c) {
+        EXPECT_EQ(c.m_Human.Get()->m_HumanBoneIndex[9], 9);
+        EXPECT_EQ(c.m_Human.Get()->m_HumanBoneIndex[23], 23);
+        EXPECT_EQ(c.m_Human.Get()->m_HumanBoneIndex[24], -1);
+    };
+    cases[3].name = "a version-1 human of 25 bones keeps them";
+    cases[3].stored.constantVersion = 3;
+    cases[3].stored.nodeCount = 30;
+    cases[3].stored.humanNodes = 25;
+    cases[3].stored.humanVersion = 1;
+    cases[3].check = [](const animus::AvatarConstant& c) { EXPECT_EQ(c.m_Human.Get()->m_HumanBoneIndex[9], 9); };
+    cases[4].name = "a version-2 human gets the reverse index array";
+    cases[4].stored.constantVersion = 2;
+    cases[4].stored.humanNodes = 3;
+    cases[4].stored.boneCount = 0;
+    cases[4].check = [](const animus::AvatarConstant& c) {
+        const animus::BlobArray<int32_t>& reverse = c.m_HumanSkeletonReverseIndexArray;
+        ASSERT_EQ(reverse.count, 4u);
+        EXPECT_EQ(std::vector<int32_t>(reverse.begin(), reverse.end()), (std::vector<int32_t>{-1, 2, 1, 0}));
+    };
+    for (Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.stored.Build();
+        TypeTree tree;
+        TypeTreeGenerator generator(0, tree);
+        generator.TransferRoot(c.stored);
+        LogCapture log;
+        Avatar* avatar = New<Avatar>();
+        ReadObjectTolerantly(*avatar, tree, WriteStreamed(c.stored));
+        EXPECT_EQ(log.Count(), 0u) << (log.Count() != 0 ? log.Entries()[0].message : "");
+        ASSERT_NE(avatar->GetAsset(), nullptr);
+        c.check(*avatar->GetAsset());
+    }
+
+    // A version-3 constant with a human but no index arrays stays without a
+    // reverse array; streamed reads never upgrade.
+    VersionedAvatar current;
+    current.constantVersion = 3;
+    current.humanNodes = 2;
+    current.boneCount = 0;
+    current.Build();
+    TypeTree tree;
+    TypeTreeGenerator generator(0, tree);
+    generator.TransferRoot(current);
+    Avatar* avatar = New<Avatar>();
+    ReadObjectTolerantly(*avatar, tree, WriteStreamed(current));
+    ASSERT_NE(avatar->GetAsset(), nullptr);
+    EXPECT_EQ(avatar->GetAsset()->m_HumanSkeletonReverseIndexArray.count, 0u);
 }
 } // namespace

@@ -172,6 +172,9 @@ template <class TransferFunction>
 void SerializeTraits<animus::Human>::Transfer(animus::Human& data, TransferFunction& transfer)
 {
     transfer.SetVersion(2);
+    bool addUpperChest = false;
+    if constexpr (TransferFunction::IsSafeBinaryRead())
+        addUpperChest = transfer.IsVersionAtMost(1);
     transfer.Transfer(data.m_RootX, "m_RootX");
     animus::detail::TransferAvatarPointer(data.m_Skeleton, "m_Skeleton", transfer);
     animus::detail::TransferAvatarPointer(data.m_SkeletonPose, "m_SkeletonPose", transfer);
@@ -179,7 +182,7 @@ void SerializeTraits<animus::Human>::Transfer(animus::Human& data, TransferFunct
     animus::detail::TransferAvatarPointer(data.m_RightHand, "m_RightHand", transfer);
     animus::detail::TransferPlainArray(data.m_Handles, "m_Handles", transfer);
     animus::detail::TransferPlainArray(data.m_ColliderArray, "m_ColliderArray", transfer);
-    animus::detail::TransferStaticArray(data.m_HumanBoneIndex, "m_HumanBoneIndex", transfer);
+    const size_t storedBones = animus::detail::TransferStaticArray(data.m_HumanBoneIndex, "m_HumanBoneIndex", transfer);
     animus::detail::TransferStaticArray(data.m_HumanBoneMass, "m_HumanBoneMass", transfer);
     animus::detail::TransferStaticArray(data.m_ColliderIndex, "m_ColliderIndex", transfer);
     transfer.Transfer(data.m_Scale, "m_Scale");
@@ -193,12 +196,22 @@ void SerializeTraits<animus::Human>::Transfer(animus::Human& data, TransferFunct
     transfer.Transfer(data.m_HasLeftHand, "m_HasLeftHand");
     transfer.Transfer(data.m_HasRightHand, "m_HasRightHand");
     transfer.Transfer(data.m_HasTDoF, "m_HasTDoF", kAlignBytesFlag);
+    // An absent member keeps the capacity's worth of defaults: nothing to move.
+    if (addUpperChest && storedBones <= 24)
+        animus::UpgradeHumanUpperChest(data);
 }
 
 template <class TransferFunction>
 void SerializeTraits<animus::AvatarConstant>::Transfer(animus::AvatarConstant& data, TransferFunction& transfer)
 {
     transfer.SetVersion(3);
+    bool addRootMotion = false;
+    bool addReverseIndex = false;
+    if constexpr (TransferFunction::IsSafeBinaryRead())
+    {
+        addRootMotion = transfer.IsVersionAtMost(1);
+        addReverseIndex = transfer.IsVersionAtMost(2);
+    }
     animus::detail::TransferAvatarPointer(data.m_AvatarSkeleton, "m_AvatarSkeleton", transfer);
     animus::detail::TransferAvatarPointer(data.m_AvatarSkeletonPose, "m_AvatarSkeletonPose", transfer);
     animus::detail::TransferAvatarPointer(data.m_DefaultPose, "m_DefaultPose", transfer);
@@ -213,4 +226,16 @@ void SerializeTraits<animus::AvatarConstant>::Transfer(animus::AvatarConstant& d
     animus::detail::TransferAvatarPointer(data.m_RootMotionSkeletonPose, "m_RootMotionSkeletonPose", transfer);
     animus::detail::TransferPlainArray(data.m_RootMotionSkeletonIndexArray, "m_RootMotionSkeletonIndexArray", transfer,
                                        kAlignBytesFlag);
+    if constexpr (TransferFunction::IsSafeBinaryRead())
+    {
+        // Without the memory for them the older records stay as read; the
+        // check after reading decides whether they hold.
+        if (animus::memory::Allocator* allocator = transfer.GetAllocator())
+        {
+            if (addRootMotion)
+                animus::UpgradeAvatarRootMotion(data, *allocator);
+            if (addReverseIndex)
+                animus::UpgradeAvatarReverseIndex(data, *allocator);
+        }
+    }
 }

@@ -51,6 +51,13 @@ public:
         return Fail(where, -1, Format("%u transforms for %u skeleton nodes", pose->m_X.count, nodes).c_str());
     }
 
+    bool Length(const char* where, uint32_t count, uint32_t nodes, const char* what)
+    {
+        if (count == 0 || count == nodes)
+            return true;
+        return Fail(where, -1, Format("%u entries for %u %ss", count, nodes, what).c_str());
+    }
+
     template <class T>
     bool Indices(const char* where, const BlobArray<T>& array, uint32_t bound, const char* what)
     {
@@ -110,6 +117,12 @@ bool ValidateAvatarConstant(const AvatarConstant& constant, core::string& field)
         !check.Pose("m_DefaultPose", constant.m_DefaultPose.Get(), avatar) ||
         !check.Pose("m_RootMotionSkeletonPose", constant.m_RootMotionSkeletonPose.Get(), rootMotion) ||
         (human != nullptr && !check.Pose("m_Human.m_SkeletonPose", human->m_SkeletonPose.Get(), humanSkeleton)))
+        return false;
+    // The maps indexed by a skeleton's nodes are empty or cover them all.
+    if (!check.Length("m_HumanSkeletonReverseIndexArray", constant.m_HumanSkeletonReverseIndexArray.count, avatarNodes,
+                      "avatar skeleton node") ||
+        !check.Length("m_RootMotionSkeletonIndexArray", constant.m_RootMotionSkeletonIndexArray.count,
+                      NodeCount(rootMotion), "root-motion skeleton node"))
         return false;
     if (!check.Indices("m_HumanSkeletonIndexArray", constant.m_HumanSkeletonIndexArray, avatarNodes, "avatar skeleton node") ||
         !check.Indices("m_HumanSkeletonReverseIndexArray", constant.m_HumanSkeletonReverseIndexArray, humanNodes,

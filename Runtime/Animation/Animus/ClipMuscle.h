@@ -10,76 +10,14 @@
 #pragma once
 
 #include "Runtime/Animation/Animus/AnimusAllocator.h"
+#include "Runtime/Animation/Animus/BlobArray.h"
+#include "Runtime/Animation/Animus/HumanPose.h"
 #include "Runtime/Serialize/OffsetPtr.h"
 
 #include <cstdint>
 
 namespace animus
 {
-struct alignas(16) float3
-{
-    float x = 0.0f, y = 0.0f, z = 0.0f, unused = 0.0f;
-};
-struct alignas(16) float4
-{
-    float x = 0.0f, y = 0.0f, z = 0.0f, w = 0.0f;
-};
-static_assert(sizeof(float3) == 16, "a float3 takes a four-lane vector");
-
-// {count, pointer to the first element}; empty: 0 and null.
-template <class T>
-struct BlobArray
-{
-    uint32_t count = 0;
-    OffsetPtr<T> data;
-
-    T* begin() const { return data.Get(); }
-    T* end() const { return data.Get() + count; }
-    T& operator[](uint32_t index) const { return data.Get()[index]; }
-};
-
-struct xform
-{
-    float3 t;
-    float4 q{0.0f, 0.0f, 0.0f, 1.0f};
-    float3 s{1.0f, 1.0f, 1.0f, 0.0f};
-};
-
-struct HumanGoal
-{
-    xform m_X;
-    float m_WeightT = 0.0f;
-    float m_WeightR = 0.0f;
-    float3 m_HintT;
-    float m_HintWeightT = 0.0f;
-};
-
-struct HandPose
-{
-    static constexpr uint32_t kDoFCount = 20;
-    xform m_GrabX;
-    float m_DoFArray[kDoFCount] = {};
-    float m_Override = 0.0f;
-    float m_CloseOpen = 0.0f;
-    float m_InOut = 0.0f;
-    float m_Grab = 0.0f;
-};
-
-struct HumanPose
-{
-    static constexpr uint32_t kGoalCount = 4;
-    static constexpr uint32_t kDoFCount = 55;
-    static constexpr uint32_t kTDoFCount = 8;
-    xform m_RootX;
-    float3 m_LookAtPosition;
-    float4 m_LookAtWeight;
-    HumanGoal m_GoalArray[kGoalCount];
-    HandPose m_LeftHandPose;
-    HandPose m_RightHandPose;
-    float m_DoFArray[kDoFCount] = {};
-    float3 m_TDoFArray[kTDoFCount];
-};
-
 // What one curve value drives: the hash of the bound property or path, the
 // kind of value and its index within the kind.
 struct ValueConstant

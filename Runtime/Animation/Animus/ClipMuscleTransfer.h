@@ -52,14 +52,17 @@ namespace detail
 {
 constexpr TransferMetaFlags kVectorFlags = kTransformQuaternionOrVectorMask;
 
+// Answers the stored count when reading (N otherwise); every stored element
+// is consumed, those beyond the capacity dropped.
 template<class T, uint32_t N, class TransferFunction>
-void TransferStaticArray(T (&array)[N], const char* name, TransferFunction& transfer)
+size_t TransferStaticArray(T (&array)[N], const char* name, TransferFunction& transfer)
 {
     StoredStaticVector<T> stored;
     stored.assign(array, array + N);
     transfer.Transfer(stored, name);
     if constexpr (TransferFunction::IsReading())
         std::copy(stored.begin(), stored.begin() + std::min<size_t>(stored.size(), N), array);
+    return stored.size();
 }
 
 template<class T, class TransferFunction>

@@ -20,13 +20,6 @@
 
 namespace animus
 {
-struct HumanPoseMask
-{
-    uint32_t word0 = 0;
-    uint32_t word1 = 0;
-    uint32_t word2 = 0;
-};
-
 struct SkeletonMaskElement
 {
     uint32_t m_PathHash = 0;

@@ -91,18 +91,6 @@ void DestroyMotionOutput(MotionOutput* output, memory::Allocator& allocator)
     allocator.Deallocate(output);
 }
 
-bool HumanPoseMaskFlag(const HumanPoseMask& mask, uint32_t flag)
-{
-    const uint32_t word = flag / 32 == 0 ? mask.word0 : (flag / 32 == 1 ? mask.word1 : mask.word2);
-    return flag < 96 && ((word >> (flag % 32)) & 1u) != 0;
-}
-
-const HumanPoseMask& FullHumanPoseMask()
-{
-    static const HumanPoseMask full{0xFFFFFFFFu, 0xFFFFFFFFu, 63u};
-    return full;
-}
-
 void CopyMotionOutput(MotionOutput& dst, const MotionOutput& src, bool rootMotion, bool human,
                       const HumanPoseMask& mask)
 {

@@ -23,9 +23,6 @@ float4 MotionQuatNormalize(const float4& q);
 MotionOutput* CreateMotionOutput(memory::Allocator& allocator);
 void DestroyMotionOutput(MotionOutput* output, memory::Allocator& allocator);
 
-// Flag n is bit n % 32 of word n / 32.
-bool HumanPoseMaskFlag(const HumanPoseMask& mask, uint32_t flag);
-const HumanPoseMask& FullHumanPoseMask();
 
 // The groups the flags and the mask select, copied.
 void CopyMotionOutput(MotionOutput& dst, const MotionOutput& src, bool rootMotion, bool human,

@@ -137,6 +137,20 @@ ValueArray* CreateValueArray(const ValueArrayConstant* constant, memory::Allocat
     return values;
 }
 
+ValueArray* CreateFloatValueArray(const ValueArrayConstant* constant, memory::Allocator& allocator)
+{
+    const uint32_t floats = CountValueKinds(constant).floats;
+    const size_t size = AlignValueOffset(sizeof(ValueArray), 4) + sizeof(float) * floats;
+    char* block = static_cast<char*>(allocator.Allocate(size, 64));
+    if (block == nullptr)
+        return nullptr;
+    std::memset(block, 0, size);
+    ValueArray* values = new (block) ValueArray();
+    size_t offset = sizeof(ValueArray);
+    CarveValues(block, offset, values->m_FloatValues, floats, 4);
+    return values;
+}
+
 void DestroyValueArray(ValueArray* values, memory::Allocator& allocator)
 {
     if (values != nullptr)
@@ -188,6 +202,16 @@ void ValueArrayCopy(const ValueArray& source, ValueArray& destination)
     CopyPlainValues(source.m_FloatValues, destination.m_FloatValues);
     CopyPlainValues(source.m_IntValues, destination.m_IntValues);
     CopyPlainValues(source.m_BoolValues, destination.m_BoolValues);
+}
+
+void ValueArrayCopyFloats(const ValueArray& source, ValueArray& destination)
+{
+    CopyPlainValues(source.m_FloatValues, destination.m_FloatValues);
+}
+
+void ValueArrayMaskedCopyFloats(const ValueArray& source, ValueArray& destination, const ValueArrayMask& mask)
+{
+    MaskedCopyValues(source.m_FloatValues, destination.m_FloatValues, mask.m_FloatValues);
 }
 
 void ValueArrayMaskedCopy(const ValueArray& source, ValueArray& destination, const ValueArrayMask& mask)

@@ -45,6 +45,8 @@ struct ValueArrayMask
 // One block sized from constant: positions (0, 0, 0), rotations identity,
 // scales (1, 1, 1), the rest zero; null when the memory is not there.
 ValueArray* CreateValueArray(const ValueArrayConstant* constant, memory::Allocator& allocator);
+// Only the floats (zero), one per float entry; the other kinds empty.
+ValueArray* CreateFloatValueArray(const ValueArrayConstant* constant, memory::Allocator& allocator);
 void DestroyValueArray(ValueArray* values, memory::Allocator& allocator);
 // All flags clear.
 ValueArrayMask* CreateValueArrayMask(const ValueArrayConstant* constant, memory::Allocator& allocator);
@@ -52,6 +54,8 @@ void DestroyValueArrayMask(ValueArrayMask* mask, memory::Allocator& allocator);
 
 // Each kind: the smaller of the two counts.
 void ValueArrayCopy(const ValueArray& source, ValueArray& destination);
+void ValueArrayCopyFloats(const ValueArray& source, ValueArray& destination);
+void ValueArrayMaskedCopyFloats(const ValueArray& source, ValueArray& destination, const ValueArrayMask& mask);
 // Every slot below the destination's count whose flag is set (bools aside).
 void ValueArrayMaskedCopy(const ValueArray& source, ValueArray& destination, const ValueArrayMask& mask);
 // Entry i of the source constant onto entry map[i] of the destination's

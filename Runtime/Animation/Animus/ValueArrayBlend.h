@@ -77,4 +77,74 @@ void ValueArrayCompleteWithDefaults(const ValueBlendSlots& slots, const ValueArr
 void ValueArrayLayerBlend(const ValueBlendSlots& slots, const ValueArray* defaults, const ValueArray& source,
                           const ValueArrayMask& sourceMask, bool additive, ValueArray& destination,
                           ValueArrayMask& destinationMask, float w);
+
+// An additive clip's values as differences from a reference pose, where the
+// mask is set (over the values' counts): positions, scales and floats
+// minus the reference, rotations conjugate(reference) * value, normalized;
+// integers untouched.
+void ValueArraySubtractReference(const ValueBlendSlots& slots, const ValueArray& reference, const ValueArrayMask& mask,
+                                 ValueArray& values);
+// w times the difference a - b added onto destination where the mask is
+// set (over the destination's counts): rotations by the weighted
+// conjugate(b) * a, the product normalized; integers untouched.
+void ValueArrayAddDelta(const ValueBlendSlots& slots, const ValueArray& a, const ValueArray& b,
+                        const ValueArrayMask& mask, ValueArray& destination, float w);
+// The root transform's three slots (-1 skipped) against whole transforms;
+// no mask.
+void TransformValueSubtractReference(int32_t position, int32_t rotation, int32_t scale, const xform& reference,
+                                     ValueArray& values);
+void TransformValueAddDelta(int32_t position, int32_t rotation, int32_t scale, const xform& a, const xform& b,
+                            ValueArray& destination, float w);
+
+// The families by name: every value, the floats only, or the root
+// transform's three slots.
+inline void ValueArrayAccumulateFloats(const ValueArray& source, const ValueArrayMask& sourceMask,
+                                       ValueArray& destination, ValueArrayMask& destinationMask,
+                                       ValueArrayWeight& weights, float w)
+{
+    ValueArrayAccumulate(ValueBlendSlots::Floats(), source, sourceMask, destination, destinationMask, weights, w);
+}
+inline void TransformValueAccumulate(int32_t position, int32_t rotation, int32_t scale, const ValueArray& source,
+                                     const ValueArrayMask& sourceMask, ValueArray& destination,
+                                     ValueArrayMask& destinationMask, ValueArrayWeight& weights, float w)
+{
+    ValueArrayAccumulate(ValueBlendSlots::Transform(position, rotation, scale), source, sourceMask, destination,
+                         destinationMask, weights, w);
+}
+inline void ValueArrayCompleteWithDefaultsFloats(const ValueArray* defaults, const ValueArrayMask& destinationMask,
+                                                 const ValueArrayWeight& weights, ValueArray& destination)
+{
+    ValueArrayCompleteWithDefaults(ValueBlendSlots::Floats(), defaults, destinationMask, weights, destination);
+}
+inline void TransformValueCompleteWithDefaults(int32_t position, int32_t rotation, int32_t scale,
+                                               const ValueArray* defaults, const ValueArrayMask& destinationMask,
+                                               const ValueArrayWeight& weights, ValueArray& destination)
+{
+    ValueArrayCompleteWithDefaults(ValueBlendSlots::Transform(position, rotation, scale), defaults, destinationMask,
+                                   weights, destination);
+}
+inline void ValueArrayLayerBlendFloats(const ValueArray* defaults, const ValueArray& source,
+                                       const ValueArrayMask& sourceMask, bool additive, ValueArray& destination,
+                                       ValueArrayMask& destinationMask, float w)
+{
+    ValueArrayLayerBlend(ValueBlendSlots::Floats(), defaults, source, sourceMask, additive, destination,
+                         destinationMask, w);
+}
+inline void TransformValueLayerBlend(int32_t position, int32_t rotation, int32_t scale, const ValueArray* defaults,
+                                     const ValueArray& source, const ValueArrayMask& sourceMask, bool additive,
+                                     ValueArray& destination, ValueArrayMask& destinationMask, float w)
+{
+    ValueArrayLayerBlend(ValueBlendSlots::Transform(position, rotation, scale), defaults, source, sourceMask,
+                         additive, destination, destinationMask, w);
+}
+inline void ValueArraySubtractReferenceFloats(const ValueArray& reference, const ValueArrayMask& mask,
+                                              ValueArray& values)
+{
+    ValueArraySubtractReference(ValueBlendSlots::Floats(), reference, mask, values);
+}
+inline void ValueArrayAddDeltaFloats(const ValueArray& a, const ValueArray& b, const ValueArrayMask& mask,
+                                     ValueArray& destination, float w)
+{
+    ValueArrayAddDelta(ValueBlendSlots::Floats(), a, b, mask, destination, w);
+}
 } // namespace animus

@@ -25,6 +25,17 @@ ValueArrayConstant* CreateValueArrayConstant(uint32_t type, uint32_t count, memo
     return constant;
 }
 
+ValueArrayConstant* CloneValueArrayConstant(const ValueArrayConstant& source, uint32_t count,
+                                            memory::Allocator& allocator)
+{
+    ValueArrayConstant* constant = CreateValueArrayConstant(kLastValueType, count, allocator);
+    if (constant == nullptr)
+        return nullptr;
+    for (uint32_t i = 0; i < count; ++i)
+        constant->m_ValueArray[i] = i < source.m_ValueArray.count ? source.m_ValueArray[i] : ValueConstant{};
+    return constant;
+}
+
 void DestroyValueArrayConstant(ValueArrayConstant* constant, memory::Allocator& allocator)
 {
     if (constant == nullptr)
