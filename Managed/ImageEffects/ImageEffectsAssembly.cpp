@@ -1,0 +1,20 @@
+#include "Managed/ImageEffects/ImageEffectsAssembly.h"
+
+#include "Managed/ImageEffects/Antialiasing.h"
+#include "Managed/ImageEffects/Bloom.h"
+#include "Managed/ImageEffects/CameraEffectBase.h"
+#include "Managed/ImageEffects/SimpleEffectBase.h"
+
+// The assembly's classes, registered in this order.
+VO_DEFINE_TYPE(ImageEffects::CameraEffectBase_o);
+VO_DEFINE_TYPE(ImageEffects::SimpleEffectBase_o);
+VO_DEFINE_TYPE(ImageEffects::Bloom_o);
+VO_DEFINE_TYPE(ImageEffects::Antialiasing_o);
+
+namespace ImageEffects
+{
+vo::ImageInfo* RegisterImageEffectsClasses()
+{
+    return vo::RegisterAssemblyClasses(kImageEffectsAssembly);
+}
+} // namespace ImageEffects
