@@ -18,9 +18,6 @@ using DorodEngine::Material_o;
 using DorodEngine::RenderTexture_o;
 using DorodEngine::Vector4_v;
 
-// The most streak blur iterations one frame runs: scene data can hold any
-// count.
-constexpr int32_t kBloomStreakCap = 64;
 constexpr float kBloomTexel = 1.0f / 512.0f;
 
 vo::Vo2ZozArray* Bloom_Attributes()
@@ -189,15 +186,8 @@ void Bloom_o::OnRenderImage(RenderTexture_o* source, RenderTexture_o* destinatio
             q->DiscardContents();
             Graphics_o::Blit(r, q, blur, 1);
 
-            int32_t streaks = streakBlurIterations;
-            if (streaks > kBloomStreakCap)
-            {
-                if (!streakCapWarned)
-                    DorodEngine::Debug_o::LogWarning(vo::Concat("Bloom on ", ToString(), ": ", streaks,
-                                                                " streak blur iterations run as ", kBloomStreakCap));
-                streakCapWarned = true;
-                streaks = kBloomStreakCap;
-            }
+            const int32_t streaks = CapFrameIterations(streakBlurIterations, &streakCapWarned, this,
+                                                       "streak blur iterations");
             for (int32_t i = 0; i < streaks; ++i)
             {
                 const float u2 = streakWidth * 2.0f / ratio * kBloomTexel;

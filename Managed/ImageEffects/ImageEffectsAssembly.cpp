@@ -2,6 +2,10 @@
 
 #include "Managed/ImageEffects/Antialiasing.h"
 #include "Managed/ImageEffects/Bloom.h"
+#include "Managed/ImageEffects/BloomAndFlares35Deprecated.h"
+#include "Managed/ImageEffects/BloomOptimized.h"
+#include "Managed/ImageEffects/Blur.h"
+#include "Managed/ImageEffects/BlurOptimized.h"
 #include "Managed/ImageEffects/CameraEffectBase.h"
 #include "Managed/ImageEffects/SimpleEffectBase.h"
 
@@ -10,6 +14,10 @@ VO_DEFINE_TYPE(ImageEffects::CameraEffectBase_o);
 VO_DEFINE_TYPE(ImageEffects::SimpleEffectBase_o);
 VO_DEFINE_TYPE(ImageEffects::Bloom_o);
 VO_DEFINE_TYPE(ImageEffects::Antialiasing_o);
+VO_DEFINE_TYPE(ImageEffects::BloomAndFlares35Deprecated_o);
+VO_DEFINE_TYPE(ImageEffects::Blur_o);
+VO_DEFINE_TYPE(ImageEffects::BloomOptimized_o);
+VO_DEFINE_TYPE(ImageEffects::BlurOptimized_o);
 
 namespace ImageEffects
 {
