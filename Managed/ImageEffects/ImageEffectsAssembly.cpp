@@ -7,6 +7,7 @@
 #include "Managed/ImageEffects/Blur.h"
 #include "Managed/ImageEffects/BlurOptimized.h"
 #include "Managed/ImageEffects/CameraEffectBase.h"
+#include "Managed/ImageEffects/CameraMotionBlur.h"
 #include "Managed/ImageEffects/SimpleEffectBase.h"
 
 // The assembly's classes, registered in this order.
@@ -18,6 +19,7 @@ VO_DEFINE_TYPE(ImageEffects::BloomAndFlares35Deprecated_o);
 VO_DEFINE_TYPE(ImageEffects::Blur_o);
 VO_DEFINE_TYPE(ImageEffects::BloomOptimized_o);
 VO_DEFINE_TYPE(ImageEffects::BlurOptimized_o);
+VO_DEFINE_TYPE(ImageEffects::CameraMotionBlur_o);
 
 namespace ImageEffects
 {
