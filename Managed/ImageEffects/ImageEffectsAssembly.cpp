@@ -8,6 +8,9 @@
 #include "Managed/ImageEffects/BlurOptimized.h"
 #include "Managed/ImageEffects/CameraEffectBase.h"
 #include "Managed/ImageEffects/CameraMotionBlur.h"
+#include "Managed/ImageEffects/ColorCorrection3DLookupTexture.h"
+#include "Managed/ImageEffects/ColorCorrectionCurvesSaturation.h"
+#include "Managed/ImageEffects/ColorCorrectionRamp.h"
 #include "Managed/ImageEffects/SimpleEffectBase.h"
 
 // The assembly's classes, registered in this order.
@@ -20,6 +23,9 @@ VO_DEFINE_TYPE(ImageEffects::Blur_o);
 VO_DEFINE_TYPE(ImageEffects::BloomOptimized_o);
 VO_DEFINE_TYPE(ImageEffects::BlurOptimized_o);
 VO_DEFINE_TYPE(ImageEffects::CameraMotionBlur_o);
+VO_DEFINE_TYPE(ImageEffects::ColorCorrectionCurvesSaturation_o);
+VO_DEFINE_TYPE(ImageEffects::ColorCorrection3DLookupTexture_o);
+VO_DEFINE_TYPE(ImageEffects::ColorCorrectionRamp_o);
 
 namespace ImageEffects
 {

@@ -83,6 +83,7 @@ public:
     // The device's answers.
     bool supportsImageEffects = true;
     bool supportsComputeShaders = false;
+    bool supports3DTextures = true;
     int32_t shaderLevel = 30;
     std::set<int32_t> unsupportedFormats;
 
