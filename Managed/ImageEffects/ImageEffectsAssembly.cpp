@@ -11,6 +11,7 @@
 #include "Managed/ImageEffects/ColorCorrection3DLookupTexture.h"
 #include "Managed/ImageEffects/ColorCorrectionCurvesSaturation.h"
 #include "Managed/ImageEffects/ColorCorrectionRamp.h"
+#include "Managed/ImageEffects/ContrastStretch.h"
 #include "Managed/ImageEffects/SimpleEffectBase.h"
 
 // The assembly's classes, registered in this order.
@@ -26,6 +27,7 @@ VO_DEFINE_TYPE(ImageEffects::CameraMotionBlur_o);
 VO_DEFINE_TYPE(ImageEffects::ColorCorrectionCurvesSaturation_o);
 VO_DEFINE_TYPE(ImageEffects::ColorCorrection3DLookupTexture_o);
 VO_DEFINE_TYPE(ImageEffects::ColorCorrectionRamp_o);
+VO_DEFINE_TYPE(ImageEffects::ContrastStretch_o);
 
 namespace ImageEffects
 {
