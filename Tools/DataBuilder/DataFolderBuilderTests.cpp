@@ -1116,6 +1116,18 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
             EXPECT_TRUE(shader->IsSupported()) << extra[i];
             shaders.push_back(shader);
         }
+        // The camera image effects' shaders after the built-in sprite
+        // material (path ID 31), in the order of their description files.
+        const char* const effects[] = {"Hidden/ImageEffects/BloomOptimized", "Hidden/ImageEffects/BlurOptimized",
+                                       "Hidden/ImageEffects/ColorCorrectionCurves"};
+        for (int i = 0; i < int(std::size(effects)); ++i)
+        {
+            Shader* shader = LoadLogical("resources/dorod_builtin_extra", 32 + i);
+            ASSERT_NE(shader, nullptr) << effects[i];
+            EXPECT_STREQ(shader->GetName(), effects[i]);
+            EXPECT_TRUE(shader->IsSupported()) << effects[i];
+            shaders.push_back(shader);
+        }
         // The fonts' text shader at the built-in table's "Font.shader".
         Shader* text = LoadLogical("library/dorod default resources", 10101);
         ASSERT_NE(text, nullptr);
