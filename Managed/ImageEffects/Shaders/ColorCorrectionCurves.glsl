@@ -28,15 +28,15 @@ uniform lowp sampler2D _RgbTex;
 uniform highp float _Saturation;
 in highp vec2 vs_TEXCOORD0;
 layout(location = 0) out mediump vec4 SV_Target0;
-// Column c * 255 of a 256-wide curve row, at its texel centre.
-float Curve(float c, float row)
+// Column c * 255 of a curve row, read without filtering.
+float Curve(float c, int row)
 {
-    return texture(_RgbTex, vec2(c * (255.0 / 256.0) + 0.5 / 256.0, row)).r;
+    return texelFetch(_RgbTex, ivec2(int(clamp(c, 0.0, 1.0) * 255.0 + 0.5), row), 0).r;
 }
 void main()
 {
     vec4 color = texture(_MainTex, vs_TEXCOORD0);
-    vec3 mapped = vec3(Curve(color.r, 0.125), Curve(color.g, 0.375), Curve(color.b, 0.625));
+    vec3 mapped = vec3(Curve(color.r, 0), Curve(color.g, 1), Curve(color.b, 2));
     float luminance = dot(mapped, vec3(0.22, 0.707, 0.071));
     SV_Target0 = vec4(mix(vec3(luminance), mapped, _Saturation), color.a);
 }
