@@ -1538,6 +1538,8 @@ private:
                 auto* behaviour = static_cast<MonoBehaviour*>(produced);
                 behaviour->Reset();
                 gameObject.AppendComponentQuietly(behaviour);
+                if (!entry.enabled)
+                    behaviour->SetEnabled(false);
                 const std::string component = where + ", object '" + object.name + "', script '" + entry.className + "'";
                 if (ScriptingClassPtr klass = FindScriptClass(entry))
                 {

@@ -1567,7 +1567,8 @@ TEST_F(DataFolderBuilderTest, ScriptComponentsReferToOneScriptPerClassThatLoadsW
                 {"name": "Rock", "components": [{"assembly": "Assembly-CSharp.dll", "class": "Mover"}]}
             ]},
             {"path": "Assets/B.dorod", "objects": [
-                {"name": "Rock", "components": [{"assembly": "Assembly-CSharp.dll", "class": "Mover"}]}
+                {"name": "Rock", "components": [{"assembly": "Assembly-CSharp.dll", "class": "Mover"}]},
+                {"name": "Stopped", "components": [{"assembly": "Assembly-CSharp.dll", "class": "Mover", "enabled": false}]}
             ]}
         ]})";
     for (bool typeTrees : {false, true})
@@ -1635,6 +1636,14 @@ TEST_F(DataFolderBuilderTest, ScriptComponentsReferToOneScriptPerClassThatLoadsW
             ASSERT_NE(mover, nullptr);
             EXPECT_EQ(mover->GetScriptInstanceID(), scripts["Mover"]->GetInstanceID());
             EXPECT_TRUE(mover->GetEnabled());
+        }
+        // "enabled": false is stored as the component's state.
+        {
+            std::map<std::string, GameObject*> second = LoadScene("level1");
+            ASSERT_EQ(second.count("Stopped"), 1u);
+            MonoBehaviour* stopped = ObjectCast<MonoBehaviour>(second["Stopped"]->GetComponentAtIndex(1));
+            ASSERT_NE(stopped, nullptr);
+            EXPECT_FALSE(stopped->GetEnabled());
         }
         std::map<std::string, GameObject*> first = LoadScene("level0");
         GameObject* director = first["Director"];
