@@ -4,7 +4,8 @@ that bloom, blur and colour corrections each change something visible.
 
     make_effects_showcase.py [OUT.png]
 
-writes Samples/ImageEffects/Textures/picture.png (or OUT.png). picture()
+writes Samples/ImageEffects/Textures/picture.png (or OUT.png) and, beside
+it, strip.png, the lookup strip (256 x 16) of the "Lookup" scene. picture()
 gives the rows of (r, g, b) bytes, row 0 at the top of the image as the PNG
 stores it; Tools/image_effects_reference.py starts from the same rows.
 Standard library only.
@@ -54,6 +55,28 @@ def picture():
     return rows
 
 
+# The lookup strip: 16 slices of 16 x 16 side by side (256 x 16); slice k
+# is blue k / 15, within it the column red i / 15 and the row from the top
+# green j / 15, graded warm.
+STRIP_DIM = 16
+
+
+def grade(r, g, b):
+    return (min(1.0, r * 1.1 + 0.06), g * 0.95 + 0.02, b * 0.75)
+
+
+def strip():
+    rows = []
+    for j in range(STRIP_DIM):
+        row = []
+        for column in range(STRIP_DIM * STRIP_DIM):
+            k, i = divmod(column, STRIP_DIM)
+            colour = grade(i / 15.0, j / 15.0, k / 15.0)
+            row.append(tuple(int(round(c * 255.0)) for c in colour))
+        rows.append(row)
+    return rows
+
+
 def write_png(path, width, height, rows):
     raw = b"".join(b"\x00" + bytes(v for pixel in row for v in pixel) for row in rows)
 
@@ -72,6 +95,7 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "Samples", "ImageEffects", "Textures",
                                                              "picture.png")
     write_png(out, WIDTH, HEIGHT, picture())
+    write_png(os.path.join(os.path.dirname(out), "strip.png"), STRIP_DIM * STRIP_DIM, STRIP_DIM, strip())
     return 0
 
 

@@ -12,6 +12,7 @@
 #include "Managed/ImageEffects/ColorCorrectionCurvesSaturation.h"
 #include "Managed/ImageEffects/ColorCorrectionRamp.h"
 #include "Managed/ImageEffects/ContrastStretch.h"
+#include "Managed/ImageEffects/LookupStripLoader.h"
 #include "Managed/ImageEffects/SimpleEffectBase.h"
 
 // The assembly's classes, registered in this order.
@@ -28,6 +29,7 @@ VO_DEFINE_TYPE(ImageEffects::ColorCorrectionCurvesSaturation_o);
 VO_DEFINE_TYPE(ImageEffects::ColorCorrection3DLookupTexture_o);
 VO_DEFINE_TYPE(ImageEffects::ColorCorrectionRamp_o);
 VO_DEFINE_TYPE(ImageEffects::ContrastStretch_o);
+VO_DEFINE_TYPE(ImageEffects::LookupStripLoader_o);
 
 namespace ImageEffects
 {

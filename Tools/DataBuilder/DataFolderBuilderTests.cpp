@@ -1119,6 +1119,7 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
         // The camera image effects' shaders after the built-in sprite
         // material (path ID 31), in the order of their description files.
         const char* const effects[] = {"Hidden/ImageEffects/BloomOptimized", "Hidden/ImageEffects/BlurOptimized",
+                                       "Hidden/ImageEffects/ColorCorrection3DLookup",
                                        "Hidden/ImageEffects/ColorCorrectionCurves"};
         for (int i = 0; i < int(std::size(effects)); ++i)
         {
