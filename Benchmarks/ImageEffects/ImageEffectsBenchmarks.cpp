@@ -3,7 +3,8 @@
 // Graphics.Blit of the same size in the same program: the ratio is the
 // effect's cost in full-screen-pass equivalents. Goals: BloomOptimized
 // within 3, BlurOptimized (downsample 1, two iterations) within 2.5,
-// ColorCorrectionCurvesSaturation within 1.5. And the strip-to-cube
+// ColorCorrectionCurvesSaturation and the lookup cube (the identity) within
+// 1.5. And the strip-to-cube
 // conversion of a 32^3 strip (ConvertStripToLut, pixels read, cube made and
 // uploaded) beside a C++ triple loop of the same index formula over the same
 // colours: within 3x.
@@ -180,6 +181,23 @@ void BM_ColorCorrectionCurvesVsBlit(benchmark::State& state)
     Object_o::DestroyImmediate(frame.camera);
 }
 BENCHMARK(BM_ColorCorrectionCurvesVsBlit)->Unit(benchmark::kMicrosecond)->Iterations(20);
+
+void BM_LookupCubeVsBlit(benchmark::State& state)
+{
+    HeadlessGLESTestDevice gles;
+    EffectFrame frame;
+    if (gles.Get() == nullptr || !MakeFrame(frame))
+    {
+        state.SkipWithError("no OpenGL ES device or scripting runtime");
+        return;
+    }
+    auto* lut = GameObject_AddComponentOf<ColorCorrection3DLookupTexture_o>(frame.camera);
+    lut->lutShader = EffectShader(EffectShaderPath("Hidden-ImageEffects-ColorCorrection3DLookup.shader"),
+                                  "Hidden/ImageEffects/ColorCorrection3DLookup");
+    EffectVsBlit(state, frame, lut);
+    Object_o::DestroyImmediate(frame.camera);
+}
+BENCHMARK(BM_LookupCubeVsBlit)->Unit(benchmark::kMicrosecond)->Iterations(20);
 
 void BM_ConvertStripToLutVsTripleLoop(benchmark::State& state)
 {
