@@ -1118,9 +1118,16 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
         }
         // The camera image effects' shaders after the built-in sprite
         // material (path ID 31), in the order of their description files.
-        const char* const effects[] = {"Hidden/ImageEffects/BloomOptimized", "Hidden/ImageEffects/BlurOptimized",
+        const char* const effects[] = {"Hidden/ImageEffects/BloomOptimized",
+                                       "Hidden/ImageEffects/BlurCone",
+                                       "Hidden/ImageEffects/BlurOptimized",
                                        "Hidden/ImageEffects/ColorCorrection3DLookup",
-                                       "Hidden/ImageEffects/ColorCorrectionCurves"};
+                                       "Hidden/ImageEffects/ColorCorrectionCurves",
+                                       "Hidden/ImageEffects/ColorCorrectionRamp",
+                                       "Hidden/ImageEffects/ContrastStretchAdapt",
+                                       "Hidden/ImageEffects/ContrastStretchApply",
+                                       "Hidden/ImageEffects/ContrastStretchLuminance",
+                                       "Hidden/ImageEffects/ContrastStretchReduce"};
         for (int i = 0; i < int(std::size(effects)); ++i)
         {
             Shader* shader = LoadLogical("resources/dorod_builtin_extra", 32 + i);
