@@ -1118,7 +1118,11 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
         }
         // The camera image effects' shaders after the built-in sprite
         // material (path ID 31), in the order of their description files.
-        const char* const effects[] = {"Hidden/ImageEffects/BloomOptimized",
+        const char* const effects[] = {"Hidden/ImageEffects/BloomBrightPass",
+                                       "Hidden/ImageEffects/BloomComposite",
+                                       "Hidden/ImageEffects/BloomFlareBlur",
+                                       "Hidden/ImageEffects/BloomGhosts",
+                                       "Hidden/ImageEffects/BloomOptimized",
                                        "Hidden/ImageEffects/BlurCone",
                                        "Hidden/ImageEffects/BlurOptimized",
                                        "Hidden/ImageEffects/ColorCorrection3DLookup",
