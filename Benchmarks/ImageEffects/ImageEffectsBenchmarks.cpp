@@ -2,7 +2,7 @@
 // (LP_NUM_THREADS=0), CPU time per frame with glFinish, beside one plain
 // Graphics.Blit of the same size in the same program: the ratio is the
 // effect's cost in full-screen-pass equivalents. Goals: BloomOptimized
-// within 3, BlurOptimized (downsample 1, two iterations) within 2.5,
+// within 3, Bloom at high quality (no flares) within 8, BlurOptimized (downsample 1, two iterations) within 2.5,
 // ColorCorrectionCurvesSaturation and the lookup cube (the identity) within
 // 1.5. And the strip-to-cube
 // conversion of a 32^3 strip (ConvertStripToLut, pixels read, cube made and
@@ -16,6 +16,7 @@
 #include "Managed/DorodEngine/Graphics.h"
 #include "Managed/DorodEngine/RenderTexture.h"
 #include "Managed/DorodEngine/Texture2D.h"
+#include "Managed/ImageEffects/Bloom.h"
 #include "Managed/ImageEffects/BloomOptimized.h"
 #include "Managed/ImageEffects/BlurOptimized.h"
 #include "Managed/ImageEffects/ColorCorrection3DLookupTexture.h"
@@ -141,6 +142,30 @@ void BM_BloomOptimizedVsBlit(benchmark::State& state)
     Object_o::DestroyImmediate(frame.camera);
 }
 BENCHMARK(BM_BloomOptimizedVsBlit)->Unit(benchmark::kMicrosecond)->Iterations(20);
+
+void BM_BloomHighQualityVsBlit(benchmark::State& state)
+{
+    HeadlessGLESTestDevice gles;
+    EffectFrame frame;
+    if (gles.Get() == nullptr || !MakeFrame(frame))
+    {
+        state.SkipWithError("no OpenGL ES device or scripting runtime");
+        return;
+    }
+    auto* bloom = GameObject_AddComponentOf<Bloom_o>(frame.camera);
+    bloom->compositeShader = EffectShader(EffectShaderPath("Hidden-ImageEffects-BloomComposite.shader"),
+                                          "Hidden/ImageEffects/BloomComposite");
+    bloom->ghostShader = EffectShader(EffectShaderPath("Hidden-ImageEffects-BloomGhosts.shader"),
+                                      "Hidden/ImageEffects/BloomGhosts");
+    bloom->flareBlurShader = EffectShader(EffectShaderPath("Hidden-ImageEffects-BloomFlareBlur.shader"),
+                                          "Hidden/ImageEffects/BloomFlareBlur");
+    bloom->brightPassShader = EffectShader(EffectShaderPath("Hidden-ImageEffects-BloomBrightPass.shader"),
+                                           "Hidden/ImageEffects/BloomBrightPass");
+    bloom->quality = 1;
+    EffectVsBlit(state, frame, bloom);
+    Object_o::DestroyImmediate(frame.camera);
+}
+BENCHMARK(BM_BloomHighQualityVsBlit)->Unit(benchmark::kMicrosecond)->Iterations(20);
 
 void BM_BlurOptimizedVsBlit(benchmark::State& state)
 {
