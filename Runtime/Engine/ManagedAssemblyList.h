@@ -34,6 +34,6 @@
     X(DorodEngine::kAnimationModuleAssembly, &DorodEngine::RegisterAnimationModuleClasses) \
     X(SkeletalAnimation::kSkeletalAnimationAssembly, &SkeletalAnimation::RegisterSkeletalAnimationClasses) \
     X(DorodEngine::kUIModuleAssembly, &DorodEngine::RegisterUIModuleClasses)          \
-    X(DorodEngine::UI::kUIAssembly, &DorodEngine::UI::RegisterUIClasses)              \
     X(ImageEffects::kImageEffectsAssembly, &ImageEffects::RegisterImageEffectsClasses)  \
+    X(DorodEngine::UI::kUIAssembly, &DorodEngine::UI::RegisterUIClasses)              \
     X(SpaceShooter::kGameAssembly, &SpaceShooter::RegisterGameAssembly)

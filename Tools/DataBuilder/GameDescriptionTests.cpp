@@ -188,7 +188,7 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
          "\"DorodEngine.ScreenCaptureModule.dll\", \"DorodEngine.DorodConnectModule.dll\", "
          "\"DorodEngine.TextRenderingModule.dll\", \"DorodEngine.Physics2DModule.dll\", \"DorodEngine.IMGUIModule.dll\", "
          "\"DorodEngine.TilemapModule.dll\", \"DorodEngine.AnimationModule.dll\", \"SkeletalAnimation.dll\", "
-         "\"DorodEngine.UIModule.dll\", \"DorodEngine.UI.dll\", \"ImageEffects.dll\", "
+         "\"DorodEngine.UIModule.dll\", \"ImageEffects.dll\", \"DorodEngine.UI.dll\", "
          "\"Assembly-CSharp.dll\")"},
         {"script class with its namespace",
          SceneWithObjects(R"({"name": "a", "components": [{"assembly": "Assembly-CSharp.dll", "class": "Game.Mover"}]})"),
