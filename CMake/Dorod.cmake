@@ -555,6 +555,8 @@ list(APPEND DOROD_THREADED_TESTS SkeletalAnimationTests SkeletonComponentsTests)
 list(APPEND DOROD_THREADED_TESTS SkeletonAtlasFuzzer SkeletonJsonFuzzer SkeletonBinaryFuzzer)
 # The skeleton utility, its constraints and the ragdolls over the engine and its 2D physics.
 list(APPEND DOROD_THREADED_TESTS SkeletonUtilityTests)
+# The camera image effects over the scripting runtime (the collector's threads).
+list(APPEND DOROD_THREADED_TESTS ImageEffectsTests)
 # The least 3D physics natives over the scripting runtime (the collector's threads).
 list(APPEND DOROD_THREADED_TESTS PhysicsBindingsTests)
 # The XML record reader over the scripting runtime (the collector's threads).
@@ -821,6 +823,7 @@ list(APPEND DOROD_LAYER_managed DorodEngineAnimationModule)
 list(APPEND DOROD_LAYER_managed DorodEngineUIModule)
 list(APPEND DOROD_LAYER_managed DorodEngineUI)
 list(APPEND DOROD_LAYER_managed DorodSkeletalAnimation)
+list(APPEND DOROD_LAYER_managed DorodImageEffects)
 # The engine: the list that registers every engine class, linking every
 # subsystem (the player program will link it); the object-model test fixtures
 # start the engine's classes and so sit here too.

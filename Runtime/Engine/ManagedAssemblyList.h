@@ -16,6 +16,7 @@
 #include "Managed/DorodEngine/TextRenderingModule/TextRenderingModule.h"
 #include "Managed/DorodEngine/TilemapModule/TilemapModule.h"
 #include "Managed/Game/GameAssembly.h"
+#include "Managed/ImageEffects/ImageEffectsAssembly.h"
 #include "Managed/SkeletalAnimation/SkeletalAnimationAssembly.h"
 #include "Managed/UI/UIModule.h"
 #include "Managed/UI/UIModule/UIModule.h"
@@ -33,5 +34,6 @@
     X(DorodEngine::kAnimationModuleAssembly, &DorodEngine::RegisterAnimationModuleClasses) \
     X(SkeletalAnimation::kSkeletalAnimationAssembly, &SkeletalAnimation::RegisterSkeletalAnimationClasses) \
     X(DorodEngine::kUIModuleAssembly, &DorodEngine::RegisterUIModuleClasses)          \
+    X(ImageEffects::kImageEffectsAssembly, &ImageEffects::RegisterImageEffectsClasses)  \
     X(DorodEngine::UI::kUIAssembly, &DorodEngine::UI::RegisterUIClasses)              \
     X(SpaceShooter::kGameAssembly, &SpaceShooter::RegisterGameAssembly)

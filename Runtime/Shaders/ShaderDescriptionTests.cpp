@@ -150,6 +150,27 @@ TEST(ShaderDescription, MalformedSourcesAreRefusedNamingTheFile)
 
 // A setting in brackets names the property that supplies it: the pass keeps
 // the property's id and no constant; other settings stay constants.
+TEST(ShaderDescription, TexturePropertiesKeepTheirDimension)
+{
+    DescriptionFolder folder;
+    folder.Write("Good.glsl", kGoodGlsl);
+    W::ShaderDescription description;
+    ASSERT_TRUE(W::ReadShaderDescription(
+        folder.Write("Cube.shader", "Shader Cube\nProperty _MainTex Texture2D white\nProperty _ClutTex Texture3D gray\n"
+                                    "SubShader\nPass\nVariant Good.glsl\n"),
+        description));
+    SerializedShader shader;
+    W::BuildSerializedShader(description, shader);
+    ASSERT_EQ(shader.m_PropInfo.m_Props.size(), 2u);
+    EXPECT_EQ(shader.m_PropInfo.m_Props[0].m_DefTexture.m_TexDim, 2);
+    EXPECT_EQ(shader.m_PropInfo.m_Props[1].m_DefTexture.m_TexDim, 3);
+    EXPECT_EQ(shader.m_PropInfo.m_Props[1].m_DefTexture.m_DefaultName, "gray");
+    // A volume property takes a default name as a flat one does.
+    EXPECT_FALSE(W::ReadShaderDescription(
+        folder.Write("Bad.shader", "Shader Bad\nProperty _ClutTex Texture3D 1 1 1\nSubShader\nPass\nVariant Good.glsl\n"),
+        description));
+}
+
 TEST(ShaderDescription, RenderStateNamedByPropertyKeepsTheName)
 {
     DescriptionFolder folder;

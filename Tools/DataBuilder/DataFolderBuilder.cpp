@@ -253,6 +253,9 @@ struct BuiltinShaderSource
     std::string name;
     std::vector<uint8_t> bytes;
     std::map<std::string, std::string> properties;
+    // One of the camera image effects' shaders: stored after the built-in
+    // extra resources, so that their path IDs stay as they were.
+    bool imageEffect = false;
 };
 
 // Every description of the project's built-in shaders, read and built into
@@ -275,8 +278,12 @@ const BuiltinShaderSources& GetBuiltinShaderSources()
         const std::vector<std::string> paths = ShaderAssetWriter::ListShaderDescriptions(DOROD_BUILTIN_SHADER_FOLDER);
         if (paths.empty())
             sources.error = std::string("no built-in shader descriptions in '") + DOROD_BUILTIN_SHADER_FOLDER + "'";
-        for (const std::string& path : paths)
+        std::vector<std::string> all = paths;
+        const std::vector<std::string> effects = ShaderAssetWriter::ListShaderDescriptions(DOROD_EFFECT_SHADER_FOLDER);
+        all.insert(all.end(), effects.begin(), effects.end());
+        for (size_t index = 0; index < all.size() && !paths.empty(); ++index)
         {
+            const std::string& path = all[index];
             ShaderAssetWriter::ShaderDescription description;
             if (!ShaderAssetWriter::ReadShaderDescription(path, description, &sources.error))
             {
@@ -287,6 +294,7 @@ const BuiltinShaderSources& GetBuiltinShaderSources()
             shader.path = path;
             shader.name = description.name;
             shader.bytes = ShaderAssetWriter::BuildShaderObjectBytes(description);
+            shader.imageEffect = index >= paths.size();
             for (const ShaderAssetWriter::ShaderPropertyDescription& property : description.properties)
                 shader.properties[property.name] = property.type;
         }
@@ -440,6 +448,7 @@ public:
         PendingFile extraResources = BuiltinExtraResources();
         if (!BuiltinSpriteMaterial(extraResources))
             return false;
+        ImageEffectShaders(extraResources);
         // Text assets, script assets and prefabs follow (they may name the
         // assets above and each other), then the resource table names them.
         if (!TextAssets(firstShared) || !AnimationClips(firstShared) || !AnimatorControllers(firstShared) ||
@@ -545,6 +554,9 @@ private:
                 return Fail("cannot make the Shader object of '" + source.path + "'");
             object->SetName(source.name.c_str());
             m_Shaders.push_back(BuiltinShader{&source, static_cast<Shader*>(object)});
+            // Script fields name the image effects' shaders.
+            if (source.imageEffect)
+                m_Assets[source.name].push_back(object);
         }
         return true;
     }
@@ -567,6 +579,8 @@ private:
         int64_t pathID = 1;
         for (BuiltinShader& shader : m_Shaders)
         {
+            if (shader.source->imageEffect)
+                continue;
             bool inTable = shader.source->name == kBuiltinFontShader;
             for (const BuiltinResourceEntry& entry : table.GetEntries())
                 inTable = inTable || shader.source->name == entry.name;
@@ -1294,6 +1308,18 @@ private:
 
     // The built-in sprite material "Sprites-Default" of the shader
     // "Sprites/Default", after the shaders of the built-in extra resources.
+    // The camera image effects' shaders, after everything else of the
+    // built-in extra resources, in path order.
+    void ImageEffectShaders(PendingFile& file)
+    {
+        int64_t pathID = 1;
+        for (const FileItem& item : file.items)
+            pathID = std::max(pathID, item.pathID + 1);
+        for (BuiltinShader& shader : m_Shaders)
+            if (shader.source->imageEffect)
+                AddObject(file, shader.object, pathID++, shader.source->bytes);
+    }
+
     bool BuiltinSpriteMaterial(PendingFile& file)
     {
         MaterialDescription description;
@@ -1512,6 +1538,8 @@ private:
                 auto* behaviour = static_cast<MonoBehaviour*>(produced);
                 behaviour->Reset();
                 gameObject.AppendComponentQuietly(behaviour);
+                if (!entry.enabled)
+                    behaviour->SetEnabled(false);
                 const std::string component = where + ", object '" + object.name + "', script '" + entry.className + "'";
                 if (ScriptingClassPtr klass = FindScriptClass(entry))
                 {

@@ -1116,6 +1116,30 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
             EXPECT_TRUE(shader->IsSupported()) << extra[i];
             shaders.push_back(shader);
         }
+        // The camera image effects' shaders after the built-in sprite
+        // material (path ID 31), in the order of their description files.
+        const char* const effects[] = {"Hidden/ImageEffects/BloomBrightPass",
+                                       "Hidden/ImageEffects/BloomComposite",
+                                       "Hidden/ImageEffects/BloomFlareBlur",
+                                       "Hidden/ImageEffects/BloomGhosts",
+                                       "Hidden/ImageEffects/BloomOptimized",
+                                       "Hidden/ImageEffects/BlurCone",
+                                       "Hidden/ImageEffects/BlurOptimized",
+                                       "Hidden/ImageEffects/ColorCorrection3DLookup",
+                                       "Hidden/ImageEffects/ColorCorrectionCurves",
+                                       "Hidden/ImageEffects/ColorCorrectionRamp",
+                                       "Hidden/ImageEffects/ContrastStretchAdapt",
+                                       "Hidden/ImageEffects/ContrastStretchApply",
+                                       "Hidden/ImageEffects/ContrastStretchLuminance",
+                                       "Hidden/ImageEffects/ContrastStretchReduce"};
+        for (int i = 0; i < int(std::size(effects)); ++i)
+        {
+            Shader* shader = LoadLogical("resources/dorod_builtin_extra", 32 + i);
+            ASSERT_NE(shader, nullptr) << effects[i];
+            EXPECT_STREQ(shader->GetName(), effects[i]);
+            EXPECT_TRUE(shader->IsSupported()) << effects[i];
+            shaders.push_back(shader);
+        }
         // The fonts' text shader at the built-in table's "Font.shader".
         Shader* text = LoadLogical("library/dorod default resources", 10101);
         ASSERT_NE(text, nullptr);
@@ -1555,7 +1579,8 @@ TEST_F(DataFolderBuilderTest, ScriptComponentsReferToOneScriptPerClassThatLoadsW
                 {"name": "Rock", "components": [{"assembly": "Assembly-CSharp.dll", "class": "Mover"}]}
             ]},
             {"path": "Assets/B.dorod", "objects": [
-                {"name": "Rock", "components": [{"assembly": "Assembly-CSharp.dll", "class": "Mover"}]}
+                {"name": "Rock", "components": [{"assembly": "Assembly-CSharp.dll", "class": "Mover"}]},
+                {"name": "Stopped", "components": [{"assembly": "Assembly-CSharp.dll", "class": "Mover", "enabled": false}]}
             ]}
         ]})";
     for (bool typeTrees : {false, true})
@@ -1623,6 +1648,14 @@ TEST_F(DataFolderBuilderTest, ScriptComponentsReferToOneScriptPerClassThatLoadsW
             ASSERT_NE(mover, nullptr);
             EXPECT_EQ(mover->GetScriptInstanceID(), scripts["Mover"]->GetInstanceID());
             EXPECT_TRUE(mover->GetEnabled());
+        }
+        // "enabled": false is stored as the component's state.
+        {
+            std::map<std::string, GameObject*> second = LoadScene("level1");
+            ASSERT_EQ(second.count("Stopped"), 1u);
+            MonoBehaviour* stopped = ObjectCast<MonoBehaviour>(second["Stopped"]->GetComponentAtIndex(1));
+            ASSERT_NE(stopped, nullptr);
+            EXPECT_FALSE(stopped->GetEnabled());
         }
         std::map<std::string, GameObject*> first = LoadScene("level0");
         GameObject* director = first["Director"];

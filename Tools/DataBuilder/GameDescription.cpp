@@ -440,10 +440,16 @@ bool ParseScriptFieldMembers(Checker& c, const Value& object, const std::string&
 
 // { "assembly": "Assembly-CSharp.dll", "namespace": "Game", "class": "Mover" }:
 // the assembly one that the player compiles in, the namespace optional, the
-// class name without dots (a nested class follows its outer one after "/").
-bool ParseScriptComponent(Checker& c, const Value& object, const std::string& path, ScriptComponentDescription& out)
+// class name without dots (a nested class follows its outer one after "/");
+// "enabled" (a boolean, true when not given) the component's stored state.
+bool ParseScriptComponent(Checker& c, const Value& object, const std::string& path, ScriptComponentDescription& out,
+                          bool component = true)
 {
-    if (!c.CheckKeys(object, path, {"assembly", "namespace", "class", "fields"}))
+    if (component ? !c.CheckKeys(object, path, {"assembly", "namespace", "class", "fields", "enabled"})
+                  : !c.CheckKeys(object, path, {"assembly", "namespace", "class", "fields"}))
+        return false;
+    auto enabled = object.FindMember("enabled");
+    if (enabled != object.MemberEnd() && !c.GetBool(enabled->value, Checker::Join(path, "enabled"), out.enabled))
         return false;
     auto assembly = object.FindMember("assembly");
     if (assembly == object.MemberEnd())
@@ -1576,7 +1582,7 @@ bool ParseScriptAssets(Checker& c, const Value& root, GameDescription& out)
         for (auto it = object.MemberBegin(); it != object.MemberEnd(); ++it)
             if (std::string_view(it->name.GetString(), it->name.GetStringLength()) != "name")
                 script.AddMember(Value(it->name, allocator), Value(it->value, allocator), allocator);
-        if (!ParseScriptComponent(c, script, path, asset.script))
+        if (!ParseScriptComponent(c, script, path, asset.script, false))
             return false;
         if (!names.insert(asset.name).second)
             return c.Fail(Checker::Join(path, "name"), "the name '" + asset.name + "' is used by an earlier script asset");

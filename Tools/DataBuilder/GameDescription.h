@@ -90,6 +90,9 @@ struct ScriptComponentDescription
     std::string className;
     // By field name, in the given order.
     std::vector<ScriptFieldMember> fields;
+    // The component's enabled state as stored ("enabled", true when not
+    // given).
+    bool enabled = true;
 
     bool operator<(const ScriptComponentDescription& other) const
     {

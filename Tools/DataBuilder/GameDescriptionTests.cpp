@@ -188,18 +188,21 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
          "\"DorodEngine.ScreenCaptureModule.dll\", \"DorodEngine.DorodConnectModule.dll\", "
          "\"DorodEngine.TextRenderingModule.dll\", \"DorodEngine.Physics2DModule.dll\", \"DorodEngine.IMGUIModule.dll\", "
          "\"DorodEngine.TilemapModule.dll\", \"DorodEngine.AnimationModule.dll\", \"SkeletalAnimation.dll\", "
-         "\"DorodEngine.UIModule.dll\", \"DorodEngine.UI.dll\", "
+         "\"DorodEngine.UIModule.dll\", \"ImageEffects.dll\", \"DorodEngine.UI.dll\", "
          "\"Assembly-CSharp.dll\")"},
         {"script class with its namespace",
          SceneWithObjects(R"({"name": "a", "components": [{"assembly": "Assembly-CSharp.dll", "class": "Game.Mover"}]})"),
          ": scenes[0].objects[0].components[0].class: a class name holds no '.' (give the namespace under "
          "\"namespace\")"},
+        {"script enabled state not a boolean",
+         SceneWithObjects(R"({"name": "a", "components": [{"assembly": "Assembly-CSharp.dll", "class": "M", "enabled": 1}]})"),
+         ": scenes[0].objects[0].components[0].enabled: expected true or false"},
         {"script namespace a number",
          SceneWithObjects(R"({"name": "a", "components": [{"assembly": "Assembly-CSharp.dll", "namespace": 3, "class": "M"}]})"),
          ": scenes[0].objects[0].components[0].namespace: expected a string"},
         {"script entry with an unknown key",
          SceneWithObjects(R"({"name": "a", "components": [{"assembly": "Assembly-CSharp.dll", "class": "M", "script": "M"}]})"),
-         ": scenes[0].objects[0].components[0].script: unknown key (expected one of: assembly, namespace, class, fields)"},
+         ": scenes[0].objects[0].components[0].script: unknown key (expected one of: assembly, namespace, class, fields, enabled)"},
         {"script fields not an object",
          SceneWithObjects(R"({"name": "a", "components": [{"assembly": "Assembly-CSharp.dll", "class": "M", "fields": [1]}]})"),
          ": scenes[0].objects[0].components[0].fields: expected an object of field names and values"},

@@ -135,7 +135,7 @@ bool ValidProperty(const std::vector<std::string>& w)
     if (w.size() < 3)
         return false;
     const std::string& type = w[2];
-    if (type == "Texture2D")
+    if (type == "Texture2D" || type == "Texture3D")
         return w.size() == 4 && OneOf(w[3], {"white", "black", "gray", "bump"});
     size_t values = type == "Float" ? 1 : (type == "Color" || type == "Vector") ? 4 : 0;
     if (values == 0 || w.size() != 3 + values)
@@ -589,11 +589,11 @@ void BuildSerializedShader(const ShaderDescription& description, SerializedShade
         SerializedProperty& property = shader.m_PropInfo.m_Props.emplace_back();
         property.m_Name = p.name.c_str();
         property.m_Description = p.name.c_str();
-        if (p.type == "Texture2D")
+        if (p.type == "Texture2D" || p.type == "Texture3D")
         {
             property.m_Type = kSerializedPropertyTexture;
             property.m_DefTexture.m_DefaultName = p.defaults[0].c_str();
-            property.m_DefTexture.m_TexDim = 2;
+            property.m_DefTexture.m_TexDim = p.type == "Texture3D" ? 3 : 2;
         }
         else
         {

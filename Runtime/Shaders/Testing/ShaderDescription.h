@@ -6,7 +6,7 @@
 //
 // Description lines (blank lines and lines starting with '#' are skipped):
 //   Shader <name>                              first, once (the rest of the line)
-//   Property <name> <Texture2D|Color|Vector|Float> <default ...>
+//   Property <name> <Texture2D|Texture3D|Color|Vector|Float> <default ...>
 //   SubShader                                  starts a sub-shader
 //   Tag <key> <value>                          of the sub-shader before its
 //                                              first Pass, else of the pass

@@ -1,0 +1,268 @@
+// The camera image effects' OnRenderImage at 1280 x 720 on Mesa's OpenGL ES
+// (LP_NUM_THREADS=0), CPU time per frame with glFinish, beside one plain
+// Graphics.Blit of the same size in the same program: the ratio is the
+// effect's cost in full-screen-pass equivalents. Goals: BloomOptimized
+// within 3, Bloom at high quality (no flares) within 8, BlurOptimized (downsample 1, two iterations) within 2.5,
+// ColorCorrectionCurvesSaturation and the lookup cube (the identity) within
+// 1.5. And the strip-to-cube
+// conversion of a 32^3 strip (ConvertStripToLut, pixels read, cube made and
+// uploaded) beside a C++ triple loop of the same index formula over the same
+// colours: within 3x.
+#include "Benchmarks/BenchmarkMain.h"
+#include "Benchmarks/BenchmarkRatio.h"
+#include "Benchmarks/BenchmarkScripting.h"
+#include "Managed/DorodEngine/Camera.h"
+#include "Managed/DorodEngine/GameObject.h"
+#include "Managed/DorodEngine/Graphics.h"
+#include "Managed/DorodEngine/RenderTexture.h"
+#include "Managed/DorodEngine/Texture2D.h"
+#include "Managed/ImageEffects/Bloom.h"
+#include "Managed/ImageEffects/BloomOptimized.h"
+#include "Managed/ImageEffects/BlurOptimized.h"
+#include "Managed/ImageEffects/ColorCorrection3DLookupTexture.h"
+#include "Managed/ImageEffects/ColorCorrectionCurvesSaturation.h"
+#include "Managed/ImageEffects/ImageEffectsAssembly.h"
+#include "Platform/HeadlessApplication/Testing/HeadlessGLESTestDevice.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Camera/RenderBufferManager.h"
+#include "Runtime/Graphics/ImageFilters.h"
+#include "Runtime/Graphics/RenderBufferPool.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/Testing/ShaderDescription.h"
+
+#include <GLES3/gl3.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace DorodEngine;
+using namespace ImageEffects;
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+// The shaders by name, loaded once from their descriptions and named in the
+// script mapper (the plain blit's copy among them).
+Shader_o* EffectShader(const char* file, const char* name)
+{
+    static ScriptMapper* s_Mapper = nullptr;
+    if (s_Mapper == nullptr)
+    {
+        s_Mapper = static_cast<ScriptMapper*>(Object::Produce(TypeOf<ScriptMapper>(), TypeOf<ScriptMapper>(),
+                                                              kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        SetGameManager(kScriptMapper, s_Mapper);
+    }
+    auto* shader = static_cast<::Shader*>(
+        Object::Produce(TypeOf<::Shader>(), TypeOf<::Shader>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    if (!ShaderAssetWriter::LoadShaderFromDescription(file, *shader) || !shader->IsSupported())
+        return nullptr;
+    shader->SetName(name);
+    s_Mapper->AddShader(PPtr<::Shader>(shader), name);
+    ClearBlitMaterialCache();
+    return static_cast<Shader_o*>(GetOrCreateScriptingWrapper(shader));
+}
+
+struct EffectFrame
+{
+    RenderTexture_o* source = nullptr;
+    RenderTexture_o* destination = nullptr;
+    GameObject_o* camera = nullptr;
+};
+
+bool MakeFrame(EffectFrame& frame)
+{
+    if (!StartBenchmarkScripting({kImageEffectsAssembly}))
+        return false;
+    // The temporaries' pool, as the player has one.
+    static RenderBufferPool s_Pool;
+    SetRenderBufferManager(&s_Pool);
+    if (EffectShader(DOROD_BENCH_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders/Hidden-BlitCopy.shader",
+                     "Hidden/BlitCopy") == nullptr)
+        return false;
+    frame.source = vo::New<RenderTexture_o>(kWidth, kHeight, 0, 7);
+    frame.destination = vo::New<RenderTexture_o>(kWidth, kHeight, 0, 7);
+    vo::GCHandleNew(frame.source, vo::kGCHandleKindStrong);
+    vo::GCHandleNew(frame.destination, vo::kGCHandleKindStrong);
+    frame.source->Create();
+    frame.destination->Create();
+    frame.camera = vo::New<GameObject_o>(vo::StringNew("Effect Camera"));
+    GameObject_AddComponentOf<Camera_o>(frame.camera);
+    return true;
+}
+
+// The effect's frame beside one plain blit.
+template <class Effect> void EffectVsBlit(benchmark::State& state, const EffectFrame& frame, Effect* effect)
+{
+    if (effect == nullptr || !effect->get_enabled())
+    {
+        state.SkipWithError("the effect did not start");
+        return;
+    }
+    effect->OnRenderImage(frame.source, frame.destination);
+    glFinish();
+    BenchmarkRatio::Run(
+        state, 1,
+        [&] {
+            effect->OnRenderImage(frame.source, frame.destination);
+            glFinish();
+        },
+        [&] {
+            Graphics_o::Blit(frame.source, frame.destination);
+            glFinish();
+        });
+}
+
+const char* EffectShaderPath(const char* file)
+{
+    static std::string s_Path;
+    s_Path = std::string(DOROD_BENCH_SOURCE_ROOT "/Managed/ImageEffects/Shaders/") + file;
+    return s_Path.c_str();
+}
+
+void BM_BloomOptimizedVsBlit(benchmark::State& state)
+{
+    HeadlessGLESTestDevice gles;
+    EffectFrame frame;
+    if (gles.Get() == nullptr || !MakeFrame(frame))
+    {
+        state.SkipWithError("no OpenGL ES device or scripting runtime");
+        return;
+    }
+    auto* bloom = GameObject_AddComponentOf<BloomOptimized_o>(frame.camera);
+    bloom->bloomShader = EffectShader(EffectShaderPath("Hidden-ImageEffects-BloomOptimized.shader"),
+                                      "Hidden/ImageEffects/BloomOptimized");
+    EffectVsBlit(state, frame, bloom);
+    Object_o::DestroyImmediate(frame.camera);
+}
+BENCHMARK(BM_BloomOptimizedVsBlit)->Unit(benchmark::kMicrosecond)->Iterations(20);
+
+void BM_BloomHighQualityVsBlit(benchmark::State& state)
+{
+    HeadlessGLESTestDevice gles;
+    EffectFrame frame;
+    if (gles.Get() == nullptr || !MakeFrame(frame))
+    {
+        state.SkipWithError("no OpenGL ES device or scripting runtime");
+        return;
+    }
+    auto* bloom = GameObject_AddComponentOf<Bloom_o>(frame.camera);
+    bloom->compositeShader = EffectShader(EffectShaderPath("Hidden-ImageEffects-BloomComposite.shader"),
+                                          "Hidden/ImageEffects/BloomComposite");
+    bloom->ghostShader = EffectShader(EffectShaderPath("Hidden-ImageEffects-BloomGhosts.shader"),
+                                      "Hidden/ImageEffects/BloomGhosts");
+    bloom->flareBlurShader = EffectShader(EffectShaderPath("Hidden-ImageEffects-BloomFlareBlur.shader"),
+                                          "Hidden/ImageEffects/BloomFlareBlur");
+    bloom->brightPassShader = EffectShader(EffectShaderPath("Hidden-ImageEffects-BloomBrightPass.shader"),
+                                           "Hidden/ImageEffects/BloomBrightPass");
+    bloom->quality = 1;
+    EffectVsBlit(state, frame, bloom);
+    Object_o::DestroyImmediate(frame.camera);
+}
+BENCHMARK(BM_BloomHighQualityVsBlit)->Unit(benchmark::kMicrosecond)->Iterations(20);
+
+void BM_BlurOptimizedVsBlit(benchmark::State& state)
+{
+    HeadlessGLESTestDevice gles;
+    EffectFrame frame;
+    if (gles.Get() == nullptr || !MakeFrame(frame))
+    {
+        state.SkipWithError("no OpenGL ES device or scripting runtime");
+        return;
+    }
+    auto* blur = GameObject_AddComponentOf<BlurOptimized_o>(frame.camera);
+    blur->blurShader = EffectShader(EffectShaderPath("Hidden-ImageEffects-BlurOptimized.shader"),
+                                    "Hidden/ImageEffects/BlurOptimized");
+    blur->downsample = 1;
+    blur->blurIterations = 2;
+    EffectVsBlit(state, frame, blur);
+    Object_o::DestroyImmediate(frame.camera);
+}
+BENCHMARK(BM_BlurOptimizedVsBlit)->Unit(benchmark::kMicrosecond)->Iterations(20);
+
+void BM_ColorCorrectionCurvesVsBlit(benchmark::State& state)
+{
+    HeadlessGLESTestDevice gles;
+    EffectFrame frame;
+    if (gles.Get() == nullptr || !MakeFrame(frame))
+    {
+        state.SkipWithError("no OpenGL ES device or scripting runtime");
+        return;
+    }
+    auto* curves = GameObject_AddComponentOf<ColorCorrectionCurvesSaturation_o>(frame.camera);
+    Shader_o* shader = EffectShader(EffectShaderPath("Hidden-ImageEffects-ColorCorrectionCurves.shader"),
+                                    "Hidden/ImageEffects/ColorCorrectionCurves");
+    curves->simpleShader = shader;
+    curves->depthShader = shader;
+    curves->selectiveShader = shader;
+    curves->saturation = 0.5f;
+    EffectVsBlit(state, frame, curves);
+    Object_o::DestroyImmediate(frame.camera);
+}
+BENCHMARK(BM_ColorCorrectionCurvesVsBlit)->Unit(benchmark::kMicrosecond)->Iterations(20);
+
+void BM_LookupCubeVsBlit(benchmark::State& state)
+{
+    HeadlessGLESTestDevice gles;
+    EffectFrame frame;
+    if (gles.Get() == nullptr || !MakeFrame(frame))
+    {
+        state.SkipWithError("no OpenGL ES device or scripting runtime");
+        return;
+    }
+    auto* lut = GameObject_AddComponentOf<ColorCorrection3DLookupTexture_o>(frame.camera);
+    lut->lutShader = EffectShader(EffectShaderPath("Hidden-ImageEffects-ColorCorrection3DLookup.shader"),
+                                  "Hidden/ImageEffects/ColorCorrection3DLookup");
+    EffectVsBlit(state, frame, lut);
+    Object_o::DestroyImmediate(frame.camera);
+}
+BENCHMARK(BM_LookupCubeVsBlit)->Unit(benchmark::kMicrosecond)->Iterations(20);
+
+void BM_ConvertStripToLutVsTripleLoop(benchmark::State& state)
+{
+    constexpr int32_t dim = 32;
+    if (!StartBenchmarkScripting({kImageEffectsAssembly}))
+    {
+        state.SkipWithError("no scripting runtime");
+        return;
+    }
+    auto* strip = vo::New<Texture2D_o>(dim * dim, dim, 5, false);
+    vo::GCHandleNew(strip, vo::kGCHandleKindStrong);
+    GameObject_o* holder = vo::New<GameObject_o>(vo::StringNew("Lookup"));
+    GameObject_AddComponentOf<Camera_o>(holder);
+    auto* lut = GameObject_AddComponentOf<ColorCorrection3DLookupTexture_o>(holder);
+    if (lut == nullptr)
+    {
+        state.SkipWithError("the lookup effect was not added");
+        return;
+    }
+    std::vector<Color_v> old(size_t(dim) * dim * dim, Color_v{0.25f, 0.5f, 0.75f, 1.0f});
+    std::vector<Color_v> cube(old.size());
+    vo::Vo2ZozString* name = vo::StringNew("bench");
+    BenchmarkRatio::Run(
+        state, 1, [&] { lut->ConvertStripToLut(strip, name); },
+        [&] {
+            const int64_t d = dim;
+            for (int64_t i = 0; i < d; ++i)
+                for (int64_t j = 0; j < d; ++j)
+                    for (int64_t k = 0; k < d; ++k)
+                        cube[size_t(i + j * d + k * d * d)] = old[size_t(i + k * d + (d - 1 - j) * d * d)];
+            benchmark::DoNotOptimize(cube.data());
+        });
+    Object_o::DestroyImmediate(holder);
+}
+BENCHMARK(BM_ConvertStripToLutVsTripleLoop)->Unit(benchmark::kMicrosecond)->Iterations(50);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Mesa reads its thread count when the display opens.
+    setenv("LP_NUM_THREADS", "0", 1);
+    return RunEngineBenchmarks(argc, argv);
+}

@@ -1,0 +1,40 @@
+#include "Managed/ImageEffects/ImageEffectsAssembly.h"
+
+#include "Managed/ImageEffects/Antialiasing.h"
+#include "Managed/ImageEffects/Bloom.h"
+#include "Managed/ImageEffects/BloomAndFlares35Deprecated.h"
+#include "Managed/ImageEffects/BloomOptimized.h"
+#include "Managed/ImageEffects/Blur.h"
+#include "Managed/ImageEffects/BlurOptimized.h"
+#include "Managed/ImageEffects/CameraEffectBase.h"
+#include "Managed/ImageEffects/CameraMotionBlur.h"
+#include "Managed/ImageEffects/ColorCorrection3DLookupTexture.h"
+#include "Managed/ImageEffects/ColorCorrectionCurvesSaturation.h"
+#include "Managed/ImageEffects/ColorCorrectionRamp.h"
+#include "Managed/ImageEffects/ContrastStretch.h"
+#include "Managed/ImageEffects/LookupStripLoader.h"
+#include "Managed/ImageEffects/SimpleEffectBase.h"
+
+// The assembly's classes, registered in this order.
+VO_DEFINE_TYPE(ImageEffects::CameraEffectBase_o);
+VO_DEFINE_TYPE(ImageEffects::SimpleEffectBase_o);
+VO_DEFINE_TYPE(ImageEffects::Bloom_o);
+VO_DEFINE_TYPE(ImageEffects::Antialiasing_o);
+VO_DEFINE_TYPE(ImageEffects::BloomAndFlares35Deprecated_o);
+VO_DEFINE_TYPE(ImageEffects::Blur_o);
+VO_DEFINE_TYPE(ImageEffects::BloomOptimized_o);
+VO_DEFINE_TYPE(ImageEffects::BlurOptimized_o);
+VO_DEFINE_TYPE(ImageEffects::CameraMotionBlur_o);
+VO_DEFINE_TYPE(ImageEffects::ColorCorrectionCurvesSaturation_o);
+VO_DEFINE_TYPE(ImageEffects::ColorCorrection3DLookupTexture_o);
+VO_DEFINE_TYPE(ImageEffects::ColorCorrectionRamp_o);
+VO_DEFINE_TYPE(ImageEffects::ContrastStretch_o);
+VO_DEFINE_TYPE(ImageEffects::LookupStripLoader_o);
+
+namespace ImageEffects
+{
+vo::ImageInfo* RegisterImageEffectsClasses()
+{
+    return vo::RegisterAssemblyClasses(kImageEffectsAssembly);
+}
+} // namespace ImageEffects

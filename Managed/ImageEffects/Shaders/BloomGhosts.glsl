@@ -1,0 +1,42 @@
+#version 300 es
+// Bloom's lens-flare ghosts, added onto the target.
+#ifdef VERTEX
+uniform vec4 hlslcc_mtx4x4dorod_ObjectToWorld[4];
+uniform vec4 hlslcc_mtx4x4dorod_MatrixVP[4];
+in highp vec4 in_POSITION0;
+in highp vec2 in_TEXCOORD0;
+out highp vec2 vs_TEXCOORD0;
+void main()
+{
+    highp vec4 world = hlslcc_mtx4x4dorod_ObjectToWorld[0] * in_POSITION0.xxxx;
+    world = hlslcc_mtx4x4dorod_ObjectToWorld[1] * in_POSITION0.yyyy + world;
+    world = hlslcc_mtx4x4dorod_ObjectToWorld[2] * in_POSITION0.zzzz + world;
+    world = hlslcc_mtx4x4dorod_ObjectToWorld[3] * in_POSITION0.wwww + world;
+    highp vec4 clip = hlslcc_mtx4x4dorod_MatrixVP[0] * world.xxxx;
+    clip = hlslcc_mtx4x4dorod_MatrixVP[1] * world.yyyy + clip;
+    clip = hlslcc_mtx4x4dorod_MatrixVP[2] * world.zzzz + clip;
+    gl_Position = hlslcc_mtx4x4dorod_MatrixVP[3] * world.wwww + clip;
+    vs_TEXCOORD0 = in_TEXCOORD0;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform lowp sampler2D _MainTex;
+uniform highp vec4 _MainTex_TexelSize;
+in highp vec2 vs_TEXCOORD0;
+layout(location = 0) out mediump vec4 SV_Target0;
+uniform highp vec4 _TintA;
+uniform highp vec4 _TintB;
+uniform highp vec4 _TintC;
+uniform highp vec4 _TintD;
+void main()
+{
+    // Four ghosts mirrored through the centre at growing sizes, each tinted.
+    vec2 mirrored = vec2(1.0) - vs_TEXCOORD0;
+    vec2 centre = vec2(0.5);
+    SV_Target0 = texture(_MainTex, (mirrored - centre) * 0.5 + centre) * _TintA +
+                 texture(_MainTex, (mirrored - centre) * 0.8 + centre) * _TintB +
+                 texture(_MainTex, (mirrored - centre) * 1.2 + centre) * _TintC +
+                 texture(_MainTex, (mirrored - centre) * 2.0 + centre) * _TintD;
+}
+#endif

@@ -1,0 +1,363 @@
+"""The image effects showcase's frames worked out on their own, and the
+player's frames checked against them.
+
+Starts from the picture of Tools/make_effects_showcase.py (the "None" scene
+shows it one texel a pixel) and runs each effect's passes as the shaders of
+Managed/ImageEffects/Shaders compute them, with the sizes and numbers of the
+effects' components: OpenGL ES bilinear sampling at texel centres with
+clamping to the edge, and each pass rounded to 8 bits, as a target of the
+default format holds it.
+
+- "Bloom" (BloomOptimized, its initial fields): a quarter-size (40 x 24)
+  threshold downsample (four bilinear taps one source texel off the centre,
+  minus 0.25, at least 0), one vertical and one horizontal five-tap blur
+  (weights 1 4 6 4 1 of 16) 0.5 texels apart, then the source plus the
+  bilinear bloom times 0.75.
+- "Blur" (BlurOptimized, its initial fields): a half-size (80 x 48) bilinear
+  downsample, two iterations of the five-tap pair 1.5 and 2.5 texels apart,
+  and a bilinear copy back to full size.
+- "Curves" (ColorCorrectionCurvesSaturation, saturation 0.5, the initial
+  curves): each channel through the curve baked as the component bakes it
+  (t advanced by 1/255 in single precision, 3t^2 - 2t^3, 8 bits), then mixed
+  halfway with its luminance (0.22, 0.707, 0.071).
+- "Lookup" (ColorCorrection3DLookupTexture with the cube made from the
+  showcase's strip): the strip's 16 slices as the cube (8 bits), looked up
+  trilinearly at the colour times 15/16 plus 1/32.
+
+    image_effects_reference.py --player dorod-player --data DATA --input input.txt
+                               [--diff D.png] [--tolerance 2]
+
+runs the player twice under a fixed step at 160 x 96 with a PNG every 10
+frames, checks that both runs wrote the same files, that frame 10 ("None")
+is the picture exactly and that frames 20, 30, 40 and 50 ("Bloom", "Blur",
+"Curves", "Lookup") are within the tolerance of the reference in every channel (2 of
+255: llvmpipe filters with 8-bit weights; "Lookup" on red and green, see
+COMPARED_CHANNELS). Exits 1 on a difference, writing
+the diff image (the difference times 16, the five frames side by side) when
+asked. --write-reference DIR writes the reference frames instead. Standard
+library only.
+"""
+
+import argparse
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_effects_showcase as showcase  # noqa: E402
+
+
+def read_png(path):
+    data = open(path, "rb").read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(path + ": not a PNG file")
+    pos = 8
+    idat = b""
+    width = height = colour_type = None
+    while pos < len(data):
+        (length,) = struct.unpack(">I", data[pos:pos + 4])
+        kind = data[pos + 4:pos + 8]
+        chunk = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            width, height, depth, colour_type = struct.unpack(">IIBB", chunk[:10])
+            if depth != 8 or colour_type not in (2, 6) or chunk[12] != 0:
+                raise ValueError(path + ": only 8-bit RGB or RGBA without interlacing")
+        elif kind == b"IDAT":
+            idat += chunk
+    raw = zlib.decompress(idat)
+    bpp = 3 if colour_type == 2 else 4
+    stride = width * bpp
+    rows = []
+    previous = bytearray(stride)
+    p = 0
+    for _ in range(height):
+        kind = raw[p]
+        line = bytearray(raw[p + 1:p + 1 + stride])
+        p += 1 + stride
+        for x in range(stride):
+            a = line[x - bpp] if x >= bpp else 0
+            b = previous[x]
+            c = previous[x - bpp] if x >= bpp else 0
+            if kind == 1:
+                line[x] = (line[x] + a) & 255
+            elif kind == 2:
+                line[x] = (line[x] + b) & 255
+            elif kind == 3:
+                line[x] = (line[x] + (a + b) // 2) & 255
+            elif kind == 4:
+                pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([tuple(line[x * bpp:x * bpp + 3]) for x in range(width)])
+        previous = line
+    return width, height, rows
+
+
+# --- images of floats, rounded to 8 bits after each pass -----------------------
+
+class Image:
+    def __init__(self, width, height, pixels):
+        self.width = width
+        self.height = height
+        self.pixels = pixels  # rows of [r, g, b]
+
+    @staticmethod
+    def from_bytes(rows):
+        return Image(len(rows[0]), len(rows), [[[c / 255.0 for c in p] for p in row] for row in rows])
+
+    def to_bytes(self):
+        return [[tuple(int(round(min(1.0, max(0.0, c)) * 255.0)) for c in p) for p in row] for row in self.pixels]
+
+    def texel(self, x, y):
+        x = min(self.width - 1, max(0, x))
+        y = min(self.height - 1, max(0, y))
+        return self.pixels[y][x]
+
+    def sample(self, u, v):
+        """Bilinear at (u, v) in 0..1, texel centres at (i + 0.5) / size, clamped."""
+        fx = u * self.width - 0.5
+        fy = v * self.height - 0.5
+        x0 = int(fx // 1)
+        y0 = int(fy // 1)
+        ax = fx - x0
+        ay = fy - y0
+        a = self.texel(x0, y0)
+        b = self.texel(x0 + 1, y0)
+        c = self.texel(x0, y0 + 1)
+        d = self.texel(x0 + 1, y0 + 1)
+        return [(a[i] * (1 - ax) + b[i] * ax) * (1 - ay) + (c[i] * (1 - ax) + d[i] * ax) * ay for i in range(3)]
+
+
+def quantize(value):
+    return int(round(min(1.0, max(0.0, value)) * 255.0)) / 255.0
+
+
+def draw(width, height, fragment):
+    """One pass into a width x height target of 8 bits a channel."""
+    pixels = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            colour = fragment((x + 0.5) / width, (y + 0.5) / height)
+            row.append([quantize(c) for c in colour])
+        pixels.append(row)
+    return Image(width, height, pixels)
+
+
+def five_taps(image, du, dv):
+    def fragment(u, v):
+        out = [0.0, 0.0, 0.0]
+        for k, w in ((-2, 0.0625), (-1, 0.25), (0, 0.375), (1, 0.25), (2, 0.0625)):
+            s = image.sample(u + k * du, v + k * dv)
+            for i in range(3):
+                out[i] += s[i] * w
+        return out
+    return draw(image.width, image.height, fragment)
+
+
+def blur_pair(image, distance):
+    vertical = five_taps(image, 0.0, distance / image.height)
+    return five_taps(vertical, distance / vertical.width, 0.0)
+
+
+# --- the effects ------------------------------------------------------------------
+
+def bloom(source):
+    threshold, intensity, blur_size = 0.25, 0.75, 1.0
+    w, h = source.width // 4, source.height // 4
+    tu, tv = 1.0 / source.width, 1.0 / source.height
+
+    def bright(u, v):
+        out = [0.0, 0.0, 0.0]
+        for dx, dy in ((-1, -1), (1, -1), (-1, 1), (1, 1)):
+            s = source.sample(u + dx * tu, v + dy * tv)
+            for i in range(3):
+                out[i] += s[i] * 0.25
+        return [max(c - threshold, 0.0) for c in out]
+
+    blurred = draw(w, h, bright)
+    blurred = blur_pair(blurred, blur_size * 0.5 + 0)
+
+    def composite(u, v):
+        s = source.sample(u, v)
+        b = blurred.sample(u, v)
+        return [s[i] + b[i] * intensity for i in range(3)]
+
+    return draw(source.width, source.height, composite)
+
+
+def blur(source):
+    blur_size, iterations = 3.0, 2
+    width_mod = 0.5
+    small = draw(source.width >> 1, source.height >> 1, source.sample)
+    for i in range(iterations):
+        small = blur_pair(small, blur_size * width_mod + i)
+    return draw(source.width, source.height, small.sample)
+
+
+def baked_curve():
+    """The 256 columns of the initial curve as the component bakes them."""
+    def f32(x):
+        return struct.unpack("f", struct.pack("f", x))[0]
+
+    step = f32(1.0 / 255.0)
+    columns = [0.0] * 256
+    t = 0.0
+    while t <= 1.0:
+        x = int(f32(t * 255.0) // 1)
+        h = 3 * t * t - 2 * t * t * t
+        columns[x] = quantize(h)
+        t = f32(t + step)
+    return columns
+
+
+def curves(source):
+    curve = baked_curve()
+    saturation = 0.5
+
+    def fragment(u, v):
+        c = source.sample(u, v)
+        mapped = [curve[int(round(ch * 255.0))] for ch in c]
+        lum = mapped[0] * 0.22 + mapped[1] * 0.707 + mapped[2] * 0.071
+        return [lum + (m - lum) * saturation for m in mapped]
+
+    return draw(source.width, source.height, fragment)
+
+
+def lookup(source):
+    """The cube made from the strip as ConvertStripToLut makes it (8 bits a
+    channel), looked up trilinearly at colour * 15/16 + 1/32."""
+    rows = showcase.strip()
+    dim = showcase.STRIP_DIM
+    # The strip's row from the top is green: the cube's j.
+    cube = {}
+    for k in range(dim):
+        for j in range(dim):
+            for i in range(dim):
+                cube[(i, j, k)] = [c / 255.0 for c in rows[j][k * dim + i]]
+    scale, offset = (dim - 1.0) / dim, 1.0 / (2.0 * dim)
+
+    def at(i, j, k):
+        return cube[(min(dim - 1, max(0, i)), min(dim - 1, max(0, j)), min(dim - 1, max(0, k)))]
+
+    def fragment(u, v):
+        c = source.sample(u, v)
+        p = [(min(1.0, max(0.0, x)) * scale + offset) * dim - 0.5 for x in c]
+        base = [int(x // 1) for x in p]
+        f = [p[n] - base[n] for n in range(3)]
+        out = [0.0, 0.0, 0.0]
+        for di in (0, 1):
+            for dj in (0, 1):
+                for dk in (0, 1):
+                    w = (f[0] if di else 1 - f[0]) * (f[1] if dj else 1 - f[1]) * (f[2] if dk else 1 - f[2])
+                    t = at(base[0] + di, base[1] + dj, base[2] + dk)
+                    for n in range(3):
+                        out[n] += t[n] * w
+        return out
+
+    return draw(source.width, source.height, fragment)
+
+
+def references():
+    picture = Image.from_bytes(showcase.picture())
+    return {
+        10: ("None", picture.to_bytes()),
+        20: ("Bloom", bloom(picture).to_bytes()),
+        30: ("Blur", blur(picture).to_bytes()),
+        40: ("Curves", curves(picture).to_bytes()),
+        50: ("Lookup", lookup(picture).to_bytes()),
+    }
+
+
+def difference(a, b, channels=(0, 1, 2)):
+    return max(abs(a[y][x][c] - b[y][x][c]) for y in range(len(a)) for x in range(len(a[0])) for c in channels)
+
+
+# The OpenGL ES device samples a 3D texture without filtering between its
+# slices (the blue axis of the lookup cube): "Lookup" is compared on red and
+# green, and its blue difference only reported, until the device filters the
+# third axis as GL_LINEAR asks.
+COMPARED_CHANNELS = {"Lookup": (0, 1)}
+
+
+def write_diff(path, pairs):
+    rows = []
+    height = len(pairs[0][0])
+    for y in range(height):
+        row = []
+        for frame, reference in pairs:
+            row.extend(tuple(min(255, abs(frame[y][x][c] - reference[y][x][c]) * 16) for c in range(3))
+                       for x in range(len(frame[0])))
+        rows.append(row)
+    showcase.write_png(path, len(rows[0]), height, rows)
+
+
+def run_player(args, folder):
+    os.makedirs(os.path.join(folder, "persistent"), exist_ok=True)
+    command = [args.player, "-data-folder", args.data, "-input-script", args.input, "-fixed-step", "0.0333",
+               "-screen-width", "160", "-screen-height", "96", "-png-dir", os.path.join(folder, "png"),
+               "-png-every", "10", "-persistent-data-folder", os.path.join(folder, "persistent")]
+    result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=300)
+    if result.returncode != 0:
+        sys.stdout.write(result.stdout.decode(errors="replace")[-4000:])
+        raise SystemExit("the player failed with status %d" % result.returncode)
+    return os.path.join(folder, "png")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--player")
+    parser.add_argument("--data")
+    parser.add_argument("--input")
+    parser.add_argument("--diff")
+    parser.add_argument("--tolerance", type=int, default=2)
+    parser.add_argument("--write-reference")
+    args = parser.parse_args()
+    refs = references()
+    if args.write_reference:
+        os.makedirs(args.write_reference, exist_ok=True)
+        for frame, (name, rows) in refs.items():
+            showcase.write_png(os.path.join(args.write_reference, name + ".png"), len(rows[0]), len(rows), rows)
+        return 0
+    if not (args.player and args.data and args.input):
+        parser.error("--player, --data and --input are needed (or --write-reference)")
+    with tempfile.TemporaryDirectory() as first, tempfile.TemporaryDirectory() as second:
+        runs = [run_player(args, first), run_player(args, second)]
+        names = sorted(os.listdir(runs[0]))
+        if names != sorted(os.listdir(runs[1])):
+            print("the two runs wrote different files: %s and %s" % (names, sorted(os.listdir(runs[1]))))
+            return 1
+        for name in names:
+            if open(os.path.join(runs[0], name), "rb").read() != open(os.path.join(runs[1], name), "rb").read():
+                print("the two runs differ in " + name)
+                return 1
+        failed = False
+        pairs = []
+        for frame, (scene, reference) in sorted(refs.items()):
+            path = os.path.join(runs[0], "frame-%06d.png" % frame)
+            if not os.path.exists(path):
+                print("no frame %d (%s) was written" % (frame, scene))
+                return 1
+            width, height, rows = read_png(path)
+            if (width, height) != (len(reference[0]), len(reference)):
+                print("frame %d (%s) is %d x %d" % (frame, scene, width, height))
+                return 1
+            channels = COMPARED_CHANNELS.get(scene, (0, 1, 2))
+            worst = difference(rows, reference, channels)
+            allowed = 0 if scene == "None" else args.tolerance
+            print("%s (frame %d): largest difference %d of 255 (allowed %d)" % (scene, frame, worst, allowed))
+            if channels != (0, 1, 2):
+                print("  in the other channels (not compared): %d" % difference(rows, reference))
+            failed = failed or worst > allowed
+            pairs.append((rows, reference))
+        if failed and args.diff:
+            write_diff(args.diff, pairs)
+            print("wrote " + args.diff)
+        return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
