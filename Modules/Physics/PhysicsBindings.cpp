@@ -28,19 +28,19 @@ float Rigidbody_Get_Custom_PropMass(ScriptingObjectPtr self)
 void Rigidbody_Set_Custom_PropMass(ScriptingObjectPtr self, float mass)
 {
     if (Rigidbody* body = ScriptingReceiverOrThrow<Rigidbody>(self))
-        body->m_Mass = mass;
+        body->SetMass(mass);
 }
 
 void Rigidbody_Set_Custom_PropIsKinematic(ScriptingObjectPtr self, ScriptingBool value)
 {
     if (Rigidbody* body = ScriptingReceiverOrThrow<Rigidbody>(self))
-        body->m_IsKinematic = value != 0;
+        body->SetIsKinematic(value != 0);
 }
 
 void Rigidbody_Set_Custom_PropConstraints(ScriptingObjectPtr self, int32_t value)
 {
     if (Rigidbody* body = ScriptingReceiverOrThrow<Rigidbody>(self))
-        body->m_Constraints = value;
+        body->SetConstraints(value);
 }
 
 // Nothing moves a body yet: it stands where its transform is, at rest.
@@ -90,19 +90,19 @@ void BoxCollider_CUSTOM_INTERNAL_get_center(ScriptingObjectPtr self, Vector3f* v
 void BoxCollider_CUSTOM_INTERNAL_set_center(ScriptingObjectPtr self, const Vector3f* value)
 {
     if (BoxCollider* box = ScriptingReceiverOrThrow<BoxCollider>(self))
-        box->m_Center = *value;
+        box->SetCenter(*value);
 }
 
 void BoxCollider_CUSTOM_INTERNAL_set_size(ScriptingObjectPtr self, const Vector3f* value)
 {
     if (BoxCollider* box = ScriptingReceiverOrThrow<BoxCollider>(self))
-        box->m_Size = *value;
+        box->SetSize(*value);
 }
 
 void SphereCollider_Set_Custom_PropRadius(ScriptingObjectPtr self, float radius)
 {
     if (SphereCollider* sphere = ScriptingReceiverOrThrow<SphereCollider>(self))
-        sphere->m_Radius = radius;
+        sphere->SetRadius(radius);
 }
 
 ScriptingObjectPtr Joint_Get_Custom_PropConnectedBody(ScriptingObjectPtr self)
