@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Transform/Transform.h"
@@ -59,6 +60,7 @@ void BoxCollider::Transfer(TransferFunction& transfer)
     }
 }
 DOROD_IMPLEMENT_SERIALIZE(BoxCollider)
+template void BoxCollider::Transfer(JSONObjectReader& transfer);
 
 void BoxCollider::Reset()
 {

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Log.h"
@@ -76,7 +77,9 @@ uint32_t Collider::ContactReportBits(uint32_t mask)
 template<class TransferFunction>
 void Collider::Transfer(TransferFunction& transfer)
 {
-    Super::Transfer(transfer);
+    // The JSON kinds see the settings but no owner link.
+    if constexpr (!kIsJSONTransfer<TransferFunction>)
+        Super::Transfer(transfer);
     // No physics-material class exists: the reference is kept as a plain ID.
     if constexpr (!TransferFunction::IsRemapPPtrTransfer())
     {
@@ -87,6 +90,7 @@ void Collider::Transfer(TransferFunction& transfer)
     }
 }
 DOROD_IMPLEMENT_SERIALIZE(Collider)
+template void Collider::Transfer(JSONObjectReader& transfer);
 
 Rigidbody* Collider::GetAttachedRigidbody() const
 {

@@ -15,6 +15,7 @@
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Serialize/FieldRename.h"
+#include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/SerializeTraitsContainers.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -329,6 +330,7 @@ void PhysicsManager::Transfer(TransferFunction& transfer)
     }
 }
 DOROD_IMPLEMENT_SERIALIZE(PhysicsManager)
+template void PhysicsManager::Transfer(JSONObjectReader& transfer);
 
 // ---- Layer matrix and pair filter -----------------------------------------------
 

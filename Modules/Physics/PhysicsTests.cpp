@@ -5,6 +5,7 @@
 #include "Modules/Physics/Collider.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/PhysicsMessages.h"
+#include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Runtime/BaseClasses/AddComponent.h"
@@ -524,5 +525,54 @@ TEST_F(PhysicsTest, OldDataLoads)
     EXPECT_EQ(0x4u, m_Manager->m_LayerCollisionMatrix[2]);
     EXPECT_EQ(0xFFFFFFFFu, m_Manager->m_LayerCollisionMatrix[31]);
     EXPECT_TRUE(log.Contains(LogType_Warning, "layer collision matrix"));
+}
+} // namespace
+
+namespace
+{
+TEST_F(PhysicsTest, ModuleAnswersShapesChildrenAndSync)
+{
+    PhysicsModule module;
+    GameObject& root = Make("Root", "BoxCollider", Vector3f(1.0f, 2.0f, 3.0f), Vector3f(2.0f, 1.0f, 1.0f));
+    BoxCollider& box = *root.QueryComponent<BoxCollider>();
+    box.SetCenter(Vector3f(1.0f, 0.0f, 0.0f));
+    GameObject& child = Make("Child", "SphereCollider");
+    child.QueryTransform()->SetParent(root.QueryTransform());
+    GameObject& other = Make("Other", "SphereCollider");
+    other.QueryTransform()->SetParent(root.QueryTransform());
+    other.QueryComponent<SphereCollider>()->SetEnabled(false);
+
+    IPhysics::ColliderShape shape;
+    ASSERT_TRUE(module.GetColliderShape(&box, &shape));
+    EXPECT_EQ(uint32_t(IPhysics::kShapeBox), shape.kind);
+    EXPECT_EQ(Vector3f(3.0f, 2.0f, 3.0f), shape.position);
+    EXPECT_EQ(Vector3f(2.0f, 1.0f, 1.0f), shape.size);
+    ASSERT_TRUE(module.GetColliderShape(child.QueryComponent<SphereCollider>(), &shape));
+    EXPECT_EQ(uint32_t(IPhysics::kShapeSphere), shape.kind);
+    // Parented with its world scale kept: radius 0.5.
+    EXPECT_FLOAT_EQ(1.0f, shape.size.x);
+    EXPECT_FALSE(module.GetColliderShape(root.QueryTransform(), &shape));
+    EXPECT_FALSE(module.GetColliderShape(nullptr, &shape));
+
+    std::vector<Collider*> colliders;
+    module.GetCollidersInChildren(root, false, true, colliders);
+    EXPECT_EQ(3u, colliders.size());
+    module.GetCollidersInChildren(root, false, false, colliders);
+    ASSERT_EQ(2u, colliders.size());
+    for (Collider* c : colliders)
+        EXPECT_TRUE(c->GetEnabled());
+
+    EXPECT_TRUE(module.GetAutoSyncTransforms());
+    module.SetAutoSyncTransforms(false);
+    EXPECT_FALSE(module.GetAutoSyncTransforms());
+    // Moving a body's transform does not reach its actor until synced.
+    GameObject& ball = Make("Ball", "Rigidbody SphereCollider");
+    Rigidbody& body = *ball.QueryComponent<Rigidbody>();
+    ball.QueryTransform()->SetPosition(Vector3f(0.0f, 5.0f, 0.0f));
+    module.SyncTransformsIfAuto();
+    EXPECT_EQ(0.0f, body.GetPosition().y);
+    module.SetAutoSyncTransforms(true);
+    module.SyncTransformsIfAuto();
+    EXPECT_EQ(5.0f, body.GetPosition().y);
 }
 } // namespace

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Transform/Transform.h"
@@ -97,7 +98,9 @@ Rigidbody::Rigidbody(MemLabel label, ObjectCreationMode mode)
 template<class TransferFunction>
 void Rigidbody::Transfer(TransferFunction& transfer)
 {
-    Super::Transfer(transfer);
+    // The JSON kinds see the settings but no owner link.
+    if constexpr (!kIsJSONTransfer<TransferFunction>)
+        Super::Transfer(transfer);
     transfer.SetVersion(2);
     if constexpr (!TransferFunction::IsRemapPPtrTransfer())
     {
@@ -125,6 +128,7 @@ void Rigidbody::Transfer(TransferFunction& transfer)
     }
 }
 DOROD_IMPLEMENT_SERIALIZE(Rigidbody)
+template void Rigidbody::Transfer(JSONObjectReader& transfer);
 
 void Rigidbody::CheckConsistency()
 {

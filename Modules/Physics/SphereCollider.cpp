@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Transform/Transform.h"
@@ -32,6 +33,7 @@ void SphereCollider::Transfer(TransferFunction& transfer)
     }
 }
 DOROD_IMPLEMENT_SERIALIZE(SphereCollider)
+template void SphereCollider::Transfer(JSONObjectReader& transfer);
 
 void SphereCollider::Reset()
 {
