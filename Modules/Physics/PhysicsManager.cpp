@@ -37,6 +37,9 @@ TransformHierarchyChangeSystemHandle PhysicsManager::s_HierarchySystem = -1;
 namespace
 {
 Physics3D::DynamicsWorld3D* s_PhysicsScene = nullptr;
+// The manager whose step runs, read by the filter shader without a lookup;
+// null outside the step.
+const PhysicsManager* s_SteppingManager = nullptr;
 
 // The change kinds of the four transform systems: collider scale, collider
 // pose, body pose and scale, body animation.
@@ -397,9 +400,17 @@ void PhysicsManager::IgnoreCollision(Collider& collider1, Collider& collider2, b
 uint32_t PhysicsFilterShader(uint32_t attributes0, const Physics3D::FilterData& data0, uint32_t attributes1,
                              const Physics3D::FilterData& data1, uint32_t* pairFlags)
 {
-    const PhysicsManager* manager = GetPhysicsManagerPtr();
-    const bool layersIgnored =
-        manager != nullptr && manager->GetIgnoreLayerCollision(int(data0.word0 & 0xFF), int(data1.word0 & 0xFF));
+    const PhysicsManager* manager = s_SteppingManager != nullptr ? s_SteppingManager : GetPhysicsManagerPtr();
+    const uint32_t layer0 = data0.word0 & 0xFF, layer1 = data1.word0 & 0xFF;
+    bool layersIgnored = false;
+    if (manager != nullptr)
+    {
+        // The matrix always holds 32 rows (reading pads it).
+        if (layer0 < 32 && layer1 < 32 && manager->m_LayerCollisionMatrix.size() == 32)
+            layersIgnored = (manager->m_LayerCollisionMatrix[layer0] & (1u << layer1)) == 0;
+        else
+            layersIgnored = manager->GetIgnoreLayerCollision(int(layer0), int(layer1));
+    }
     if (layersIgnored || PhysicsManager::IsIgnoredPair(data0, data1) || (data0.word2 & 0x10) != 0 ||
         (data1.word2 & 0x10) != 0)
         return Physics3D::kFilterSuppress;
@@ -748,7 +759,9 @@ void PhysicsManager::Simulate(float step)
     const TimeManager* time = GetTimeManager();
     m_LastStepTime = time != nullptr ? time->GetFixedTime() : 0.0;
     m_LastStepLength = step;
+    s_SteppingManager = this;
     s_PhysicsScene->Step(step);
+    s_SteppingManager = nullptr;
     s_PhysicsScene->FetchResults();
 
     for (std::vector<Rigidbody*>& bucket : m_DepthBuckets)

@@ -133,33 +133,32 @@ struct DynamicsWorld3D::Impl
         return static_cast<ObjectOwner*>(object->getUserPointer());
     }
 
-    // The shapes a Bullet object carries: a body's simulating shapes, or the one shape.
-    static void ShapesOf(const btCollisionObject* object, std::vector<Shape*>& out)
+    // Calls visit for each shape a Bullet object carries, without allocating.
+    template<class Visit>
+    static bool AnyShape(const btCollisionObject* object, Visit visit)
     {
-        out.clear();
         const ObjectOwner* owner = OwnerOf(object);
         if (owner == nullptr)
-            return;
+            return false;
         if (owner->shape != nullptr)
-        {
-            out.push_back(owner->shape);
-            return;
-        }
+            return visit(owner->shape);
         for (Shape* shape : owner->actor->m_Shapes)
-            if (shape->SimulatesInCompound())
-                out.push_back(shape);
+            if (shape->SimulatesInCompound() && visit(shape))
+                return true;
+        return false;
     }
 
     static float OffsetSum(const btCollisionObject* a, const btCollisionObject* b)
     {
-        std::vector<Shape*> shapes;
         float best0 = 0.0f, best1 = 0.0f;
-        ShapesOf(a, shapes);
-        for (Shape* s : shapes)
+        AnyShape(a, [&best0](Shape* s) {
             best0 = std::max(best0, s->m_ContactOffset);
-        ShapesOf(b, shapes);
-        for (Shape* s : shapes)
+            return false;
+        });
+        AnyShape(b, [&best1](Shape* s) {
             best1 = std::max(best1, s->m_ContactOffset);
+            return false;
+        });
         return best0 + best1;
     }
 
@@ -197,20 +196,15 @@ struct DynamicsWorld3D::Impl
             return false;
         if (!actorA->m_Dynamic && !actorB->m_Dynamic)
             return false;
-        std::vector<Shape*> shapesA, shapesB;
-        ShapesOf(a, shapesA);
-        ShapesOf(b, shapesB);
-        for (Shape* sa : shapesA)
-            for (Shape* sb : shapesB)
-            {
+        return AnyShape(a, [this, b](Shape* sa) {
+            return AnyShape(b, [this, sa](Shape* sb) {
                 // Two triggers never meet.
                 if ((sa->m_Flags & kShapeTrigger) != 0 && (sb->m_Flags & kShapeTrigger) != 0)
-                    continue;
+                    return false;
                 uint32_t flags = 0;
-                if (FilterPair(sa, sb, &flags))
-                    return true;
-            }
-        return false;
+                return FilterPair(sa, sb, &flags);
+            });
+        });
     }
 
     // A shape's object (static shapes and triggers) joins or leaves Bullet's world.
@@ -261,6 +255,28 @@ struct DynamicsWorld3D::Impl
             }
             it = touching.erase(it);
         }
+    }
+
+    static constexpr uint32_t kReportFlags =
+        kPairNotifyTouchFound | kPairNotifyTouchPersists | kPairNotifyTouchLost | kPairNotifyContactPoints;
+
+    // The one shape of an object, null when it carries several (or none).
+    static Shape* SoleShape(const btCollisionObject* object)
+    {
+        const ObjectOwner* owner = OwnerOf(object);
+        if (owner == nullptr)
+            return nullptr;
+        if (owner->shape != nullptr)
+            return owner->shape;
+        Shape* found = nullptr;
+        for (Shape* shape : owner->actor->m_Shapes)
+            if (shape->SimulatesInCompound())
+            {
+                if (found != nullptr)
+                    return nullptr;
+                found = shape;
+            }
+        return found;
     }
 
     Shape* ShapeAt(const btCollisionObject* object, int childIndex) const
@@ -344,8 +360,7 @@ void Shape::SetGeometry(const Geometry& geometry)
             btVector3(SafeSize(geometry.size.x), SafeSize(geometry.size.y), SafeSize(geometry.size.z)));
     if (SimulatesInCompound())
         m_Actor->RebuildCompound();
-    else if (auto* object = static_cast<btCollisionObject*>(m_Object); object != nullptr && object->getBroadphaseHandle())
-        m_Actor->m_World->world.updateSingleAabb(object);
+    // Other objects' bounds follow at the next step (it updates every AABB).
 }
 
 void Shape::SetLocalPose(const Pose& pose)
@@ -396,22 +411,18 @@ void Actor::SetGlobalPose(const Pose& pose, bool wake)
         body->setInterpolationWorldTransform(t);
         if (wake && !m_Kinematic)
             body->activate(true);
-        if (body->getBroadphaseHandle() != nullptr)
-            m_World->world.updateSingleAabb(body);
     }
     PlaceTriggerObjects();
 }
 
 void Actor::PlaceTriggerObjects()
 {
+    if (std::none_of(m_Shapes.begin(), m_Shapes.end(), [](const Shape* shape) { return shape->m_Object != nullptr; }))
+        return;
     const btTransform actorPose = ToBt(GetGlobalPose());
     for (Shape* shape : m_Shapes)
         if (auto* object = static_cast<btCollisionObject*>(shape->m_Object))
-        {
             object->setWorldTransform(actorPose * ToBt(shape->m_LocalPose));
-            if (object->getBroadphaseHandle() != nullptr)
-                m_World->world.updateSingleAabb(object);
-        }
 }
 
 void Actor::RebuildCompound()
@@ -929,6 +940,18 @@ void DynamicsWorld3D::Impl::Gather()
         btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
         const btCollisionObject* object0 = manifold->getBody0();
         const btCollisionObject* object1 = manifold->getBody1();
+        if (manifold->getNumContacts() == 0)
+            continue;
+        // Two objects of one shape each whose pair asks for no report are
+        // left to the solver (the usual case: nobody listens).
+        {
+            Shape* only0 = SoleShape(object0);
+            Shape* only1 = SoleShape(object1);
+            uint32_t flags = 0;
+            if (only0 != nullptr && only1 != nullptr && FilterPair(only0, only1, &flags) &&
+                (flags & kReportFlags) == 0 && ((only0->m_Flags | only1->m_Flags) & kShapeTrigger) == 0)
+                continue;
+        }
         for (int p = 0; p < manifold->getNumContacts(); ++p)
         {
             const btManifoldPoint& point = manifold->getContactPoint(p);
