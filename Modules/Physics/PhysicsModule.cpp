@@ -6,9 +6,17 @@
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptMessages.h"
+#include "Runtime/Mono/ScriptingApi.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Utilities/ModuleLifecycleCallbacks.h"
+
+#include <cstring>
 
 #include <algorithm>
 
@@ -18,6 +26,33 @@ PhysicsModule* s_PhysicsModuleObject = nullptr;
 
 void PhysicsModuleSecondStage()
 {
+}
+
+template<class T>
+void WriteCollisionField(ScriptingObjectPtr object, ScriptingClassPtr klass, const char* name, const T& value)
+{
+    if (ScriptingFieldPtr field = ScriptingClassGetField(klass, name))
+        std::memcpy(reinterpret_cast<char*>(object) + ScriptingFieldGetOffset(field), &value, sizeof(T));
+}
+
+// The managed contact record, field for field.
+struct CollisionContactRecord
+{
+    Vector3f point;
+    Vector3f normal;
+    int32_t thisCollider;
+    int32_t otherCollider;
+    float separation;
+};
+static_assert(sizeof(CollisionContactRecord) == 36, "the managed contact record");
+
+ScriptingObjectPtr BuildScriptCollision(MessageData& data)
+{
+    if (data.type != &NonObjectTypes::s_Collision || data.GetData<PhysicsCollisionRecord*>() == nullptr)
+        return nullptr;
+    IPhysics* physics = GetPhysicsModule();
+    return physics != nullptr ? static_cast<ScriptingObjectPtr>(physics->CreateCollision(*data.GetData<PhysicsCollisionRecord*>()))
+                              : nullptr;
 }
 
 void CollectColliders(Transform& transform, bool includeInactive, std::vector<Collider*>& out)
@@ -115,6 +150,45 @@ void PhysicsModule::SetCapsuleHeight(Collider& collider, float height)
     (void)height;
 }
 
+void* PhysicsModule::CreateCollision(const PhysicsCollisionRecord& record)
+{
+    // The classes come with the 3D physics assembly; without it scripts get null.
+    ScriptingClassPtr klass = FindEngineClassByName("Collision");
+    ScriptingClassPtr pointClass = FindEngineClassByName("ContactPoint");
+    if (klass == nullptr || pointClass == nullptr)
+        return nullptr;
+    ScriptingObjectPtr object = ScriptingObjectNew(klass);
+    if (object == nullptr)
+        return nullptr;
+    const bool side1 = record.receiverSide == 1;
+    Rigidbody* body = side1 ? record.body0 : record.body1;
+    Collider* collider = side1 ? record.collider0 : record.collider1;
+    const Vector3f relative = side1 ? record.relativeVelocity : -record.relativeVelocity;
+    WriteCollisionField(object, klass, "m_Impulse", record.impulse);
+    WriteCollisionField(object, klass, "m_RelativeVelocity", relative);
+    WriteCollisionField(object, klass, "m_Rigidbody", GetOrCreateScriptingWrapper(body));
+    WriteCollisionField(object, klass, "m_Collider", GetOrCreateScriptingWrapper(collider));
+    ScriptingArrayPtr contacts = ScriptingArrayNew(pointClass, sizeof(CollisionContactRecord), record.points.size());
+    if (contacts != nullptr)
+    {
+        for (size_t i = 0; i < record.points.size(); ++i)
+        {
+            const PhysicsContactPoint& point = record.points[i];
+            CollisionContactRecord out;
+            out.point = point.position;
+            out.normal = side1 ? -point.normal : point.normal;
+            Collider* self = side1 ? point.collider1 : point.collider0;
+            Collider* other = side1 ? point.collider0 : point.collider1;
+            out.thisCollider = self != nullptr ? self->GetInstanceID() : 0;
+            out.otherCollider = other != nullptr ? other->GetInstanceID() : 0;
+            out.separation = point.separation;
+            std::memcpy(ScriptingArrayElementAddress(contacts, i, sizeof(out)), &out, sizeof(out));
+        }
+    }
+    WriteCollisionField(object, klass, "m_Contacts", contacts);
+    return object;
+}
+
 int32_t PhysicsModule::GetColliderMaterial(const Collider& collider)
 {
     return collider.GetMaterial();
@@ -144,12 +218,16 @@ void PhysicsModule::CreateModule()
         return;
     s_PhysicsModuleObject = new PhysicsModule();
     SetPhysicsModule(s_PhysicsModuleObject);
+    SetScriptCollisionArgumentBuilder(&BuildScriptCollision);
 }
 
 void PhysicsModule::DestroyModule()
 {
     if (GetPhysicsModule() == s_PhysicsModuleObject)
+    {
         SetPhysicsModule(nullptr);
+        SetScriptCollisionArgumentBuilder(nullptr);
+    }
     delete s_PhysicsModuleObject;
     s_PhysicsModuleObject = nullptr;
 }

@@ -21,6 +21,8 @@ public:
     bool GetRigidbodyIsKinematic(const Rigidbody& body) override;
     // No capsule collider exists: nothing to set.
     void SetCapsuleHeight(Collider& collider, float height) override;
+    // The managed Collision seen from the record's receiving side.
+    void* CreateCollision(const PhysicsCollisionRecord& record) override;
     int32_t GetColliderMaterial(const Collider& collider) override;
     void SyncTransformsIfAuto() override;
     bool GetAutoSyncTransforms() override;
