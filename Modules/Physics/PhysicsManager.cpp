@@ -15,6 +15,7 @@
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Serialize/FieldRename.h"
+#include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/SerializeTraitsContainers.h"
@@ -25,8 +26,11 @@
 #include "Runtime/Utilities/LogStringOnce.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <thread>
 
 DOROD_IMPLEMENT_OBJECT(PhysicsManager)
 
@@ -112,6 +116,33 @@ Quaternionf SlerpShortest(const Quaternionf& from, const Quaternionf& to, float 
     const float angle = std::acos(std::min(cosine, 1.0f));
     const float s = std::sin(angle);
     return from * (std::sin((1.0f - t) * angle) / s) + target * (std::sin(t * angle) / s);
+}
+
+// The world's step runs as one job of the job system; the main thread runs
+// other ready jobs until it has run (the step's completion).
+struct PhysicsStepTask
+{
+    const std::function<void()>* step = nullptr;
+    std::atomic<uint8_t> done{0};
+};
+
+void RunPhysicsStepTask(void* userData)
+{
+    auto* task = static_cast<PhysicsStepTask*>(userData);
+    (*task->step)();
+    task->done.store(1, std::memory_order_release);
+}
+
+void DispatchPhysicsStep(const std::function<void()>& step)
+{
+    PhysicsStepTask task;
+    task.step = &step;
+    JobGroupHandle handle;
+    ScheduleJob(handle, &RunPhysicsStepTask, &task, kJobScheduleReleaseNow);
+    while (task.done.load(std::memory_order_acquire) == 0)
+        if (!ExecuteOneJob())
+            std::this_thread::yield();
+    WaitForJobGroup(handle);
 }
 
 // The three player-loop steps and the scene-unload callback.
@@ -501,6 +532,7 @@ void PhysicsManager::CreateScene(bool adaptiveForce, bool pcm)
     (void)pcm;
     s_PhysicsScene = new Physics3D::DynamicsWorld3D();
     s_PhysicsScene->SetFilterShader(&PhysicsFilterShader);
+    s_PhysicsScene->SetDispatcher(&DispatchPhysicsStep);
     s_PhysicsScene->SetGravity(Physics3D::Vec3{0.0f, -9.81f, 0.0f});
     TransformChangeDispatch& changes = GetTransformChangeDispatch();
     for (int i = 0; i < 4; ++i)
