@@ -34,6 +34,7 @@ for frame in 000030 000060 000090 000120; do
   fi
 done
 grep -q 'Volume OnTriggerEnter Box 8' "$work/run1/probe.log" || { echo "the top box never entered the volume" >&2; exit 1; }
+grep -q 'Box 1 OnTriggerStay Volume' "$work/run1/probe.log" || { echo "the first box got no stay in the volume" >&2; exit 1; }
 grep -q 'Box 1 OnCollisionEnter Ground' "$work/run1/probe.log" || { echo "the first box never met the ground" >&2; exit 1; }
 grep -q 'Ball OnCollisionEnter Ground' "$work/run1/probe.log" || { echo "the ball never met the ground" >&2; exit 1; }
 echo "both runs: $(wc -l < "$work/run1/probe.log") probe lines, 4 frames, the same bytes"
