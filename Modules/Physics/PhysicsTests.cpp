@@ -576,3 +576,39 @@ TEST_F(PhysicsTest, ModuleAnswersShapesChildrenAndSync)
     EXPECT_EQ(5.0f, body.GetPosition().y);
 }
 } // namespace
+
+namespace
+{
+TEST_F(PhysicsTest, KinematicBodiesMoveToTheirTargetAtTheStep)
+{
+    GameObject& go = Make("Mover", "Rigidbody BoxCollider");
+    Rigidbody& body = *go.QueryComponent<Rigidbody>();
+    body.SetIsKinematic(true);
+    body.MovePosition(Vector3f(2.0f, 1.0f, 0.0f));
+    // Nothing moves before the step, and gravity never acts on it.
+    EXPECT_EQ(0.0f, go.QueryTransform()->GetPosition().x);
+    Step(1);
+    EXPECT_FLOAT_EQ(2.0f, go.QueryTransform()->GetPosition().x);
+    EXPECT_FLOAT_EQ(1.0f, go.QueryTransform()->GetPosition().y);
+    Step(5);
+    EXPECT_FLOAT_EQ(1.0f, go.QueryTransform()->GetPosition().y);
+}
+
+TEST_F(PhysicsTest, FrozenRotationKeepsATiltedDropUpright)
+{
+    Make("Ground", "BoxCollider", Vector3f(0.0f, -0.5f, 0.0f)).QueryComponent<BoxCollider>()->SetSize(Vector3f(10.0f, 1.0f, 10.0f));
+    GameObject& free = Make("Free", "Rigidbody BoxCollider", Vector3f(-3.0f, 2.0f, 0.0f));
+    GameObject& held = Make("Held", "Rigidbody BoxCollider", Vector3f(3.0f, 2.0f, 0.0f));
+    // Both spin about z as they fall; the held one may not turn.
+    free.QueryComponent<Rigidbody>()->SetAngularVelocity(Vector3f(0.0f, 0.0f, 3.0f));
+    held.QueryComponent<Rigidbody>()->SetConstraints(Rigidbody::kFreezeRotation);
+    held.QueryComponent<Rigidbody>()->SetAngularVelocity(Vector3f(0.0f, 0.0f, 3.0f));
+    Step(30);
+    const Quaternionf turned = free.QueryTransform()->GetRotation();
+    const Quaternionf upright = held.QueryTransform()->GetRotation();
+    EXPECT_GT(std::fabs(turned.z), 0.1f);
+    EXPECT_NEAR(0.0f, upright.z, 1e-5f);
+    EXPECT_NEAR(1.0f, std::fabs(upright.w), 1e-5f);
+    EXPECT_EQ(Vector3f(0.0f, 0.0f, 0.0f), held.QueryComponent<Rigidbody>()->GetAngularVelocity());
+}
+} // namespace
