@@ -431,25 +431,28 @@ void PhysicsManager::IgnoreCollision(Collider& collider1, Collider& collider2, b
 uint32_t PhysicsFilterShader(uint32_t attributes0, const Physics3D::FilterData& data0, uint32_t attributes1,
                              const Physics3D::FilterData& data1, uint32_t* pairFlags)
 {
+    // The cheap tests first: detection switched off, then the layer matrix,
+    // then the ignore lists (only when both words carry a collider).
+    if (((data0.word2 | data1.word2) & 0x10) != 0)
+        return Physics3D::kFilterSuppress;
     const PhysicsManager* manager = s_SteppingManager != nullptr ? s_SteppingManager : GetPhysicsManagerPtr();
-    const uint32_t layer0 = data0.word0 & 0xFF, layer1 = data1.word0 & 0xFF;
-    bool layersIgnored = false;
     if (manager != nullptr)
     {
+        const uint32_t layer0 = data0.word0 & 0xFF, layer1 = data1.word0 & 0xFF;
+        const std::vector<uint32_t>& matrix = manager->m_LayerCollisionMatrix;
         // The matrix always holds 32 rows (reading pads it).
-        if (layer0 < 32 && layer1 < 32 && manager->m_LayerCollisionMatrix.size() == 32)
-            layersIgnored = (manager->m_LayerCollisionMatrix[layer0] & (1u << layer1)) == 0;
-        else
-            layersIgnored = manager->GetIgnoreLayerCollision(int(layer0), int(layer1));
+        if (layer0 < 32 && layer1 < 32 && matrix.size() == 32)
+        {
+            if (((matrix[layer0] >> layer1) & 1u) == 0)
+                return Physics3D::kFilterSuppress;
+        }
+        else if (manager->GetIgnoreLayerCollision(int(layer0), int(layer1)))
+            return Physics3D::kFilterSuppress;
     }
-    if (layersIgnored || PhysicsManager::IsIgnoredPair(data0, data1) || (data0.word2 & 0x10) != 0 ||
-        (data1.word2 & 0x10) != 0)
+    if ((data0.word1 | data0.word3) != 0 && (data1.word1 | data1.word3) != 0 && PhysicsManager::IsIgnoredPair(data0, data1))
         return Physics3D::kFilterSuppress;
-    uint32_t flags = (data0.word0 | data1.word0) >> 8;
-    if (((attributes0 | attributes1) & Physics3D::kFilterAttributeTrigger) != 0)
-        flags |= 0x414;
-    else
-        flags |= 0x401;
+    uint32_t flags = ((data0.word0 | data1.word0) >> 8) |
+                     (((attributes0 | attributes1) & Physics3D::kFilterAttributeTrigger) != 0 ? 0x414u : 0x401u);
     if ((((data0.word2 & (data1.word2 >> 2)) | (data1.word2 & (data0.word2 >> 2))) & 0x3ff3) != 0)
         flags |= 0x801;
     *pairFlags = flags;

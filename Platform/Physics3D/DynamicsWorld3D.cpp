@@ -398,6 +398,8 @@ Pose Actor::GetGlobalPose() const
     if (m_Body == nullptr)
         return m_Pose;
     const auto* body = static_cast<btRigidBody*>(m_Body);
+    if (m_ComIdentity)
+        return FromBt(body->getWorldTransform());
     return FromBt(body->getWorldTransform() * ToBt(m_ComPose).inverse());
 }
 
@@ -406,7 +408,7 @@ void Actor::SetGlobalPose(const Pose& pose, bool wake)
     m_Pose = pose;
     if (auto* body = static_cast<btRigidBody*>(m_Body))
     {
-        const btTransform t = ToBt(pose) * ToBt(m_ComPose);
+        const btTransform t = m_ComIdentity ? ToBt(pose) : ToBt(pose) * ToBt(m_ComPose);
         body->setWorldTransform(t);
         body->setInterpolationWorldTransform(t);
         if (wake && !m_Kinematic)
@@ -517,13 +519,18 @@ void Actor::SetMassSpaceInertiaTensor(const Vec3& tensor)
 
 void Actor::SetCenterOfMassLocalPose(const Pose& pose)
 {
+    const bool identity = pose.position.x == 0.0f && pose.position.y == 0.0f && pose.position.z == 0.0f &&
+                          pose.rotation.x == 0.0f && pose.rotation.y == 0.0f && pose.rotation.z == 0.0f &&
+                          pose.rotation.w == 1.0f;
     if (m_Body == nullptr)
     {
         m_ComPose = pose;
+        m_ComIdentity = identity;
         return;
     }
     const Pose actorPose = GetGlobalPose();
     m_ComPose = pose;
+    m_ComIdentity = identity;
     SetGlobalPose(actorPose, false);
     RebuildCompound();
 }

@@ -249,6 +249,8 @@ private:
     float m_Mass = 1.0f;
     Vec3 m_Inertia{1.0f, 1.0f, 1.0f};
     Pose m_ComPose;
+    // The centre-of-mass pose is the identity (poses need no conversion).
+    bool m_ComIdentity = true;
     // The actor's pose while it has no Bullet body (static actors keep theirs here).
     Pose m_Pose;
     uint32_t m_PositionIterations = 4, m_VelocityIterations = 1;
