@@ -863,7 +863,7 @@ void PhysicsManager::OnTrigger(const Physics3D::TriggerPairReport* pairs, uint32
         event.status = pair.status;
         if (pair.triggerRemoved || pair.otherRemoved)
         {
-            const TriggerKey key(pair.triggerShape->GetSerial(), pair.otherShape->GetSerial());
+            const TriggerKey key(pair.triggerSerial, pair.otherSerial);
             bool found = false;
             for (auto* set : {&m_TriggerStay, &m_SilentTriggers})
             {

@@ -26,6 +26,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeGenerator.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +85,23 @@ void RecordMessage(Object* receiver, int messageID, MessageData* data)
 class PhysicsTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { StartEngineClassesForTests(); }
+    static void SetUpTestSuite()
+    {
+        StartEngineClassesForTests();
+        // The step runs as a job on a worker, as in the player.
+        if (GetJobScheduler() == nullptr)
+        {
+            InitializeJobSystem(2);
+            s_OwnsJobSystem = true;
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_OwnsJobSystem)
+            DestroyJobSystem();
+        s_OwnsJobSystem = false;
+    }
+    static inline bool s_OwnsJobSystem = false;
 
     void SetUp() override
     {

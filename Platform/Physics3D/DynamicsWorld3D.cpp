@@ -248,8 +248,14 @@ struct DynamicsWorld3D::Impl
                 report.triggerShape = firstIsTrigger ? record.shape0 : record.shape1;
                 report.otherShape = firstIsTrigger ? record.shape1 : record.shape0;
                 report.status = kPairNotifyTouchLost;
+                report.triggerSerial = report.triggerShape->m_Serial;
+                report.otherSerial = report.otherShape->m_Serial;
                 report.triggerRemoved = report.triggerShape == shape;
                 report.otherRemoved = report.otherShape == shape;
+                if (report.triggerRemoved)
+                    report.triggerShape = nullptr;
+                if (report.otherRemoved)
+                    report.otherShape = nullptr;
                 if ((record.pairFlags & kPairNotifyTouchLost) != 0)
                     pendingTriggers.push_back(report);
             }
@@ -840,6 +846,34 @@ void DynamicsWorld3D::ReleaseShape(Shape* shape)
         return;
     Actor* actor = shape->m_Actor;
     m_Impl->ClosePairsOf(shape);
+    // Reports not fetched yet lose their pointers to the shape.
+    for (TriggerPairReport& report : m_Impl->pendingTriggers)
+    {
+        if (report.triggerShape == shape)
+        {
+            report.triggerShape = nullptr;
+            report.triggerRemoved = true;
+        }
+        if (report.otherShape == shape)
+        {
+            report.otherShape = nullptr;
+            report.otherRemoved = true;
+        }
+    }
+    for (auto& entry : m_Impl->pendingContacts)
+    {
+        ContactPairReport& report = entry.second;
+        if (report.shape0 == shape)
+        {
+            report.shape0 = nullptr;
+            report.shape0Removed = true;
+        }
+        if (report.shape1 == shape)
+        {
+            report.shape1 = nullptr;
+            report.shape1Removed = true;
+        }
+    }
     m_Impl->RemoveShapeObject(shape);
     const bool wasCompound = shape->SimulatesInCompound();
     actor->m_Shapes.erase(std::find(actor->m_Shapes.begin(), actor->m_Shapes.end(), shape));
@@ -1006,6 +1040,8 @@ void DynamicsWorld3D::Impl::Gather()
             TriggerPairReport trigger;
             trigger.triggerShape = firstIsTrigger ? record.shape0 : record.shape1;
             trigger.otherShape = firstIsTrigger ? record.shape1 : record.shape0;
+            trigger.triggerSerial = trigger.triggerShape->m_Serial;
+            trigger.otherSerial = trigger.otherShape->m_Serial;
             trigger.status = event;
             pendingTriggers.push_back(trigger);
             return;
@@ -1055,7 +1091,10 @@ void DynamicsWorld3D::FetchResults()
     for (auto& entry : contacts)
     {
         ContactPairReport& report = entry.second;
-        impl.callback->OnContact(report.shape0->m_Actor, report.shape1->m_Actor, &report, 1);
+        // A pair whose shape is gone reports no actors (they may be gone too).
+        Actor* actor0 = report.shape0 != nullptr ? report.shape0->m_Actor : nullptr;
+        Actor* actor1 = report.shape1 != nullptr ? report.shape1->m_Actor : nullptr;
+        impl.callback->OnContact(actor0, actor1, &report, 1);
     }
 }
 

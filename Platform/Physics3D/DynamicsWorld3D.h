@@ -116,8 +116,11 @@ struct ContactPairReport
 
 struct TriggerPairReport
 {
+    // Null for a shape released before the report (its removed flag is set).
     Shape* triggerShape = nullptr;
     Shape* otherShape = nullptr;
+    // The two shapes' creation serials, kept when a shape is gone.
+    uint64_t triggerSerial = 0, otherSerial = 0;
     // kPairNotifyTouchFound or kPairNotifyTouchLost.
     uint32_t status = 0;
     bool triggerRemoved = false, otherRemoved = false;
