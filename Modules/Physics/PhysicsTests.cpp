@@ -629,3 +629,26 @@ TEST_F(PhysicsTest, FrozenRotationKeepsATiltedDropUpright)
     EXPECT_EQ(Vector3f(0.0f, 0.0f, 0.0f), held.QueryComponent<Rigidbody>()->GetAngularVelocity());
 }
 } // namespace
+
+namespace
+{
+TEST_F(PhysicsTest, UnloadRecreatesOnlyAnEmptyWorld)
+{
+    GameObject& go = Make("Left", "BoxCollider");
+    Physics3D::DynamicsWorld3D* before = GetPhysicsScene();
+    m_Manager->RecreateScene();
+    EXPECT_EQ(before, GetPhysicsScene());
+    DestroyObjectHighLevel(&go, true);
+    m_Objects.clear();
+    ASSERT_EQ(0, GetPhysicsScene()->GetShapeCount());
+    m_Manager->m_Gravity = Vector3f(0.0f, -2.0f, 0.0f);
+    m_Manager->RecreateScene();
+    ASSERT_NE(nullptr, GetPhysicsScene());
+    // The new world took the manager's settings.
+    EXPECT_EQ(-2.0f, GetPhysicsScene()->GetGravity().y);
+    // And it simulates.
+    GameObject& ball = Make("Ball", "Rigidbody SphereCollider", Vector3f(0.0f, 1.0f, 0.0f));
+    Step(1);
+    EXPECT_NEAR(1.0f - 2.0f * 0.02f * 0.02f, ball.QueryTransform()->GetPosition().y, 1e-5f);
+}
+} // namespace
