@@ -172,4 +172,17 @@ TEST_F(PhysicsBindingsTest, CollisionsAreSeenFromTheReceivingSide)
     EXPECT_EQ(1.0f, contact.get_point().x);
     EXPECT_EQ(record.collider1->GetInstanceID(), contact.m_ThisColliderInstanceID);
 }
+TEST_F(PhysicsBindingsTest, IgnoreCollisionReachesBothColliders)
+{
+    auto* boxA = Add<BoxCollider_o>(MakeObject("a"));
+    auto* boxB = Add<BoxCollider_o>(MakeObject("b"));
+    auto* a = static_cast<Collider*>(GetCachedPtrFromScriptingWrapper(boxA));
+    auto* b = static_cast<Collider*>(GetCachedPtrFromScriptingWrapper(boxB));
+    Physics_o::IgnoreCollision(boxA, boxB, true);
+    EXPECT_TRUE(a->IsIgnoring(*b));
+    EXPECT_TRUE(b->IsIgnoring(*a));
+    Physics_o::IgnoreCollision(boxA, boxB, false);
+    EXPECT_FALSE(a->IsIgnoring(*b));
+    Physics_o::IgnoreCollision(boxA, nullptr, true); // nothing to ignore
+}
 } // namespace
