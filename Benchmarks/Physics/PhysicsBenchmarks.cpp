@@ -78,6 +78,8 @@ void BM_PhysicsFilterShader(benchmark::State& state)
     for (uint32_t& a : attributes)
         a = random.Next() % 8 == 0 ? 0x20 : 0;
     const uint32_t* matrix = manager->m_LayerCollisionMatrix.data();
+    // As inside the step, which holds the manager for the filter.
+    PhysicsManager::FilterScope filtering(*manager);
     uint32_t sink = 0;
     BenchmarkRatio::Run(
         state, pairs,

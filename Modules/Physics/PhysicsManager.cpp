@@ -428,6 +428,17 @@ void PhysicsManager::IgnoreCollision(Collider& collider1, Collider& collider2, b
     collider2.SetIgnoreCollision(collider1, ignore);
 }
 
+PhysicsManager::FilterScope::FilterScope(const PhysicsManager& manager)
+    : m_Previous(s_SteppingManager)
+{
+    s_SteppingManager = &manager;
+}
+
+PhysicsManager::FilterScope::~FilterScope()
+{
+    s_SteppingManager = m_Previous;
+}
+
 uint32_t PhysicsFilterShader(uint32_t attributes0, const Physics3D::FilterData& data0, uint32_t attributes1,
                              const Physics3D::FilterData& data1, uint32_t* pairFlags)
 {
@@ -794,9 +805,10 @@ void PhysicsManager::Simulate(float step)
     const TimeManager* time = GetTimeManager();
     m_LastStepTime = time != nullptr ? time->GetFixedTime() : 0.0;
     m_LastStepLength = step;
-    s_SteppingManager = this;
-    s_PhysicsScene->Step(step);
-    s_SteppingManager = nullptr;
+    {
+        FilterScope filtering(*this);
+        s_PhysicsScene->Step(step);
+    }
     s_PhysicsScene->FetchResults();
 
     for (std::vector<Rigidbody*>& bucket : m_DepthBuckets)

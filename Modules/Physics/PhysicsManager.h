@@ -148,6 +148,20 @@ public:
 
     static constexpr int kDepthBuckets = 64;
 
+    // While it lives, the filter shader reads this manager's settings without
+    // looking the manager up (the step holds one around the world's step).
+    class FilterScope
+    {
+    public:
+        explicit FilterScope(const PhysicsManager& manager);
+        ~FilterScope();
+        FilterScope(const FilterScope&) = delete;
+        FilterScope& operator=(const FilterScope&) = delete;
+
+    private:
+        const PhysicsManager* m_Previous;
+    };
+
 private:
     void OnTrigger(const Physics3D::TriggerPairReport* pairs, uint32_t count) override;
     void OnContact(Physics3D::Actor* actor0, Physics3D::Actor* actor1, const Physics3D::ContactPairReport* pairs,
