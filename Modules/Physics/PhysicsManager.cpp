@@ -737,7 +737,7 @@ void PhysicsManager::SyncTransforms()
         if (transform == nullptr || transform->GetGameObjectPtr() == nullptr)
             continue;
         if (Rigidbody* body = transform->GetGameObject().QueryComponent<Rigidbody>())
-            body->SyncTransformToActor((masks[i] & bodyAnimation) == 0);
+            body->SyncTransformToActor((masks[i] & bodyAnimation) == 0, transform);
     }
     const uint64_t scale = uint64_t(1) << s_Systems[0];
     const uint64_t pose = uint64_t(1) << s_Systems[1];

@@ -716,11 +716,13 @@ void Rigidbody::PushTransformToActor()
     m_Actor->SetGlobalPose(pose, true);
 }
 
-void Rigidbody::SyncTransformToActor(bool alsoSetPose)
+void Rigidbody::SyncTransformToActor(bool alsoSetPose, Transform* transform)
 {
     if (m_Actor == nullptr || GetGameObjectPtr() == nullptr)
         return;
-    Transform* t = GetGameObject().QueryTransform();
+    Transform* t = transform != nullptr ? transform : GetGameObject().QueryTransform();
+    if (t == nullptr)
+        return;
     Vector3f position;
     Quaternionf rotation;
     t->GetPositionAndRotation(position, rotation);

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+class Transform;
+
 class Rigidbody final : public Dorod::Component
 {
     DOROD_DECLARE_OBJECT(Rigidbody, Dorod::Component)
@@ -76,7 +78,8 @@ public:
     bool IsSleeping() const;
     void WakeUp();
 
-    void SyncTransformToActor(bool alsoSetPose);
+    // transform: the body's own (null: looked up).
+    void SyncTransformToActor(bool alsoSetPose, Transform* transform = nullptr);
     void PushTransformToActor();
     void UpdateInterpolationRecord();
     // Root motion from an animator: delta position, target rotation, gravity weight.
