@@ -559,6 +559,8 @@ list(APPEND DOROD_THREADED_TESTS SkeletonUtilityTests)
 list(APPEND DOROD_THREADED_TESTS ImageEffectsTests)
 # The least 3D physics natives over the scripting runtime (the collector's threads).
 list(APPEND DOROD_THREADED_TESTS PhysicsBindingsTests)
+# The 3D bodies and colliders on the simulating world (the step runs on the job system).
+list(APPEND DOROD_THREADED_TESTS PhysicsTests)
 # The XML record reader over the scripting runtime (the collector's threads).
 list(APPEND DOROD_THREADED_TESTS XmlRecordReaderFuzzer)
 # the script-side pixel and mesh natives over the scripting runtime (its

@@ -16,4 +16,7 @@ public:
     // shutdown on the main thread.
     static void InitializeClass();
     static void CleanupClass();
+
+    // No mesh shapes yet: a mesh collider stays without a shape.
+    void CreateForClass(Rigidbody* ignore) override { (void)ignore; }
 };

@@ -4,6 +4,7 @@
 #include "Modules/Physics/Collider.h"
 #include "Modules/Physics/HingeJoint.h"
 #include "Modules/Physics/Joint.h"
+#include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/PhysicsScene3D.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
@@ -28,45 +29,48 @@ float Rigidbody_Get_Custom_PropMass(ScriptingObjectPtr self)
 void Rigidbody_Set_Custom_PropMass(ScriptingObjectPtr self, float mass)
 {
     if (Rigidbody* body = ScriptingReceiverOrThrow<Rigidbody>(self))
-        body->m_Mass = mass;
+        body->SetMass(mass);
 }
 
 void Rigidbody_Set_Custom_PropIsKinematic(ScriptingObjectPtr self, ScriptingBool value)
 {
     if (Rigidbody* body = ScriptingReceiverOrThrow<Rigidbody>(self))
-        body->m_IsKinematic = value != 0;
+        body->SetIsKinematic(value != 0);
 }
 
 void Rigidbody_Set_Custom_PropConstraints(ScriptingObjectPtr self, int32_t value)
 {
     if (Rigidbody* body = ScriptingReceiverOrThrow<Rigidbody>(self))
-        body->m_Constraints = value;
+        body->SetConstraints(value);
 }
 
-// Nothing moves a body yet: it stands where its transform is, at rest.
+// The body's pose and velocity in the simulating world (its transform's
+// position before it has an actor).
 void Rigidbody_CUSTOM_INTERNAL_get_position(ScriptingObjectPtr self, Vector3f* value)
 {
     Rigidbody* body = ScriptingReceiverOrThrow<Rigidbody>(self);
-    Transform* t = body != nullptr && body->GetGameObjectPtr() != nullptr ? body->GetGameObject().QueryTransform()
-                                                                           : nullptr;
-    *value = t != nullptr ? t->GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);
+    *value = body != nullptr ? body->GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);
 }
 
 void Rigidbody_CUSTOM_INTERNAL_get_velocity(ScriptingObjectPtr self, Vector3f* value)
 {
-    ScriptingReceiverOrThrow<Rigidbody>(self);
-    *value = Vector3f(0.0f, 0.0f, 0.0f);
+    Rigidbody* body = ScriptingReceiverOrThrow<Rigidbody>(self);
+    *value = body != nullptr ? body->GetVelocity() : Vector3f(0.0f, 0.0f, 0.0f);
 }
 
-// Kinematic moves are carried out by a simulation step, which there is none of.
-void Rigidbody_CUSTOM_INTERNAL_CALL_MovePosition(ScriptingObjectPtr self, const Vector3f*)
+// Kinematic moves reach their target at the next step.
+void Rigidbody_CUSTOM_INTERNAL_CALL_MovePosition(ScriptingObjectPtr self, const Vector3f* position)
 {
-    ScriptingReceiverOrThrow<Rigidbody>(self);
+    Rigidbody* body = ScriptingReceiverOrThrow<Rigidbody>(self);
+    if (body != nullptr && position != nullptr)
+        body->MovePosition(*position);
 }
 
-void Rigidbody_CUSTOM_INTERNAL_CALL_MoveRotation(ScriptingObjectPtr self, const void*)
+void Rigidbody_CUSTOM_INTERNAL_CALL_MoveRotation(ScriptingObjectPtr self, const void* rotation)
 {
-    ScriptingReceiverOrThrow<Rigidbody>(self);
+    Rigidbody* body = ScriptingReceiverOrThrow<Rigidbody>(self);
+    if (body != nullptr && rotation != nullptr)
+        body->MoveRotation(*static_cast<const Quaternionf*>(rotation));
 }
 
 // The body on the collider's object, else on its nearest ancestor.
@@ -90,19 +94,19 @@ void BoxCollider_CUSTOM_INTERNAL_get_center(ScriptingObjectPtr self, Vector3f* v
 void BoxCollider_CUSTOM_INTERNAL_set_center(ScriptingObjectPtr self, const Vector3f* value)
 {
     if (BoxCollider* box = ScriptingReceiverOrThrow<BoxCollider>(self))
-        box->m_Center = *value;
+        box->SetCenter(*value);
 }
 
 void BoxCollider_CUSTOM_INTERNAL_set_size(ScriptingObjectPtr self, const Vector3f* value)
 {
     if (BoxCollider* box = ScriptingReceiverOrThrow<BoxCollider>(self))
-        box->m_Size = *value;
+        box->SetSize(*value);
 }
 
 void SphereCollider_Set_Custom_PropRadius(ScriptingObjectPtr self, float radius)
 {
     if (SphereCollider* sphere = ScriptingReceiverOrThrow<SphereCollider>(self))
-        sphere->m_Radius = radius;
+        sphere->SetRadius(radius);
 }
 
 ScriptingObjectPtr Joint_Get_Custom_PropConnectedBody(ScriptingObjectPtr self)
@@ -199,8 +203,12 @@ ScriptingBool Physics_CUSTOM_INTERNAL_CALL_Internal_CapsuleCast(const Vector3f*,
     return BoolToScriptingBool(false);
 }
 
-void Physics_CUSTOM_IgnoreCollision(ScriptingObjectPtr, ScriptingObjectPtr, ScriptingBool)
+void Physics_CUSTOM_IgnoreCollision(ScriptingObjectPtr collider1, ScriptingObjectPtr collider2, ScriptingBool ignore)
 {
+    auto* a = dynamic_cast<Collider*>(GetCachedPtrFromScriptingWrapper(collider1));
+    auto* b = dynamic_cast<Collider*>(GetCachedPtrFromScriptingWrapper(collider2));
+    if (a != nullptr && b != nullptr)
+        PhysicsManager::IgnoreCollision(*a, *b, ignore != 0);
 }
 
 #define DOROD_P3D_ENTRY(NAME, FUNCTION) {NAME, reinterpret_cast<const void*>(&FUNCTION)}

@@ -5,10 +5,15 @@
 // transforms put them (the closest first, masked layers, inactive and
 // destroyed colliders left out), sphere casts miss without touching the hit.
 #include "Managed/DorodEngine/PhysicsModule/Collider.h"
+#include "Managed/DorodEngine/PhysicsModule/Collision.h"
 #include "Managed/DorodEngine/PhysicsModule/Joint.h"
 #include "Managed/DorodEngine/PhysicsModule/Physics.h"
 #include "Managed/DorodEngine/PhysicsModule/PhysicsModule.h"
 #include "Managed/DorodEngine/PhysicsModule/Rigidbody.h"
+#include "Modules/Physics/BoxCollider.h"
+#include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/PhysicsModule.h"
+#include "Modules/Physics/Rigidbody.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
@@ -116,5 +121,68 @@ TEST_F(PhysicsBindingsTest, SphereCastsMissAndIgnoringCollisionsDoesNothing)
     sphere->set_radius(2.0f);
     Physics_o::IgnoreCollision(sphere, sphere);
     EXPECT_EQ(nullptr, sphere->attachedRigidbody());
+}
+// The managed Collision of a record, seen from each side: the other side's
+// body and collider, the relative velocity and the normals turned towards
+// the receiver, the receiving collider first in each contact.
+TEST_F(PhysicsBindingsTest, CollisionsAreSeenFromTheReceivingSide)
+{
+    GameObject_o* a = MakeObject("a");
+    GameObject_o* b = MakeObject("b");
+    auto* bodyA = Add<Rigidbody_o>(a);
+    auto* boxA = Add<BoxCollider_o>(a);
+    auto* boxB = Add<BoxCollider_o>(b);
+    PhysicsCollisionRecord record;
+    record.body0 = static_cast<Rigidbody*>(GetCachedPtrFromScriptingWrapper(bodyA));
+    record.collider0 = static_cast<Collider*>(GetCachedPtrFromScriptingWrapper(boxA));
+    record.collider1 = static_cast<Collider*>(GetCachedPtrFromScriptingWrapper(boxB));
+    record.relativeVelocity = Vector3f(0.0f, -2.0f, 0.0f);
+    record.impulse = Vector3f(0.0f, 3.0f, 0.0f);
+    PhysicsContactPoint point;
+    point.collider0 = record.collider0;
+    point.collider1 = record.collider1;
+    point.position = Vector3f(1.0f, 0.0f, 0.0f);
+    point.normal = Vector3f(0.0f, 1.0f, 0.0f);
+    point.separation = -0.01f;
+    record.points.push_back(point);
+    PhysicsModule module;
+
+    record.receiverSide = 0;
+    auto* seenByA = static_cast<Collision_o*>(module.CreateCollision(record));
+    ASSERT_NE(nullptr, seenByA);
+    EXPECT_EQ(nullptr, seenByA->get_rigidbody());
+    EXPECT_EQ(boxB, seenByA->get_collider());
+    EXPECT_EQ(2.0f, seenByA->get_relativeVelocity().y);
+    EXPECT_EQ(3.0f, seenByA->get_impulse().y);
+    ASSERT_EQ(1u, seenByA->get_contacts()->maxLength);
+    ContactPoint_v contact = seenByA->get_contacts()->Data()[0];
+    EXPECT_EQ(1.0f, contact.get_normal().y);
+    EXPECT_EQ(-0.01f, contact.get_separation());
+    EXPECT_EQ(record.collider0->GetInstanceID(), contact.m_ThisColliderInstanceID);
+    EXPECT_EQ(record.collider1->GetInstanceID(), contact.m_OtherColliderInstanceID);
+
+    record.receiverSide = 1;
+    auto* seenByB = static_cast<Collision_o*>(module.CreateCollision(record));
+    ASSERT_NE(nullptr, seenByB);
+    EXPECT_EQ(bodyA, seenByB->get_rigidbody());
+    EXPECT_EQ(boxA, seenByB->get_collider());
+    EXPECT_EQ(-2.0f, seenByB->get_relativeVelocity().y);
+    contact = seenByB->get_contacts()->Data()[0];
+    EXPECT_EQ(-1.0f, contact.get_normal().y);
+    EXPECT_EQ(1.0f, contact.get_point().x);
+    EXPECT_EQ(record.collider1->GetInstanceID(), contact.m_ThisColliderInstanceID);
+}
+TEST_F(PhysicsBindingsTest, IgnoreCollisionReachesBothColliders)
+{
+    auto* boxA = Add<BoxCollider_o>(MakeObject("a"));
+    auto* boxB = Add<BoxCollider_o>(MakeObject("b"));
+    auto* a = static_cast<Collider*>(GetCachedPtrFromScriptingWrapper(boxA));
+    auto* b = static_cast<Collider*>(GetCachedPtrFromScriptingWrapper(boxB));
+    Physics_o::IgnoreCollision(boxA, boxB, true);
+    EXPECT_TRUE(a->IsIgnoring(*b));
+    EXPECT_TRUE(b->IsIgnoring(*a));
+    Physics_o::IgnoreCollision(boxA, boxB, false);
+    EXPECT_FALSE(a->IsIgnoring(*b));
+    Physics_o::IgnoreCollision(boxA, nullptr, true); // nothing to ignore
 }
 } // namespace

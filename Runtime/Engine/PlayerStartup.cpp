@@ -1,5 +1,6 @@
 #include "Runtime/Engine/PlayerStartup.h"
 #include "Modules/Terrain/TerrainModule.h"
+#include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
@@ -193,6 +194,7 @@ bool InitializeEngineNoGraphics()
         modules.staticRegistration.Register(TextRendering::RegisterTextRenderingModule);
         modules.staticRegistration.Register(RegisterTerrainModule);
         modules.staticRegistration.Register(RegisterPhysics2DModule);
+        modules.staticRegistration.Register(RegisterPhysicsModule);
         modules.staticRegistration.Register(RegisterIMGUIModule);
         modules.staticRegistration.Register(RegisterParticlesModule);
         modules.staticRegistration.Register(RegisterAnimationModule);

@@ -38,6 +38,10 @@
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Misc/TimeManager.h"
+#include "Modules/Physics/BoxCollider.h"
+#include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/Rigidbody.h"
+#include "Modules/Physics/SphereCollider.h"
 #include "Modules/Physics2D/BoxCollider2D.h"
 #include "Modules/Physics2D/CircleCollider2D.h"
 #include "Modules/Physics2D/DistanceJoint2D.h"
@@ -140,6 +144,9 @@ const EngineComponentFieldReader kEngineComponentFieldReaders[] = {
     {"ParticleSystem", &ReadComponentFieldsThroughJSON<ParticleSystem>},
     {"ParticleSystemRenderer", &ReadComponentFieldsThroughJSON<ParticleSystemRenderer>},
     {"Animator", &ReadComponentFieldsThroughJSON<Animator>},
+    {"Rigidbody", &ReadComponentFieldsThroughJSON<Rigidbody>},
+    {"BoxCollider", &ReadComponentFieldsThroughJSON<BoxCollider>},
+    {"SphereCollider", &ReadComponentFieldsThroughJSON<SphereCollider>},
 };
 
 const EngineComponentFieldReader* FindEngineComponentFieldReader(const std::string& className)
@@ -924,6 +931,13 @@ private:
                 ApplySettingsSection(*manager, "qualitySettings", m_Description.qualitySettingsJSON,
                                      [](Object& object, JSONObjectReader& reader) {
                                          static_cast<QualitySettings&>(object).Transfer(reader);
+                                     });
+            }
+            else if (index == kPhysicsManager && !m_Description.physicsSettingsJSON.empty())
+            {
+                ApplySettingsSection(*manager, "physicsSettings", m_Description.physicsSettingsJSON,
+                                     [](Object& object, JSONObjectReader& reader) {
+                                         static_cast<PhysicsManager&>(object).Transfer(reader);
                                      });
             }
             else if (index == kPhysics2DSettingsManager && !m_Description.physics2DSettingsJSON.empty())

@@ -6,6 +6,7 @@
 // tool's exit status and messages.
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 
+#include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics2D/BoxCollider2D.h"
 #include "Modules/Physics2D/CircleCollider2D.h"
 #include "Modules/Physics2D/DistanceJoint2D.h"
@@ -132,6 +133,8 @@ const char kDescription[] = R"({
                    {"name": "Music"}],
     "physics2DSettings": {"m_Gravity": {"x": 0.5, "y": -2}, "m_VelocityIterations": 6, "m_ChangeStopsCallbacks": true,
                           "m_LayerCollisionMatrix": [4294967294, 4294967295]},
+    "physicsSettings": {"m_Gravity": {"x": 0, "y": -3, "z": 0.5}, "m_DefaultContactOffset": 0.02,
+                        "m_AutoSyncTransforms": false},
     "scenes": [
         {"path": "Assets/Scenes/Boot.dorod", "objects": [
             {"name": "Director", "dontDestroyOnLoad": true},
@@ -522,6 +525,14 @@ TEST_F(DataFolderBuilderTest, ManagersLoadIntoTheirSlotsWithTheDescribedValues)
         ASSERT_EQ(physics2D->m_LayerCollisionMatrix.size(), 32u);
         EXPECT_TRUE(physics2D->GetIgnoreLayerCollision(0, 0));
         EXPECT_EQ(physics2D->m_LayerCollisionMatrix[31], 0xFFFFFFFFu);
+        // The 3D settings: the fields given, the others at their defaults.
+        PhysicsManager* physics = static_cast<PhysicsManager*>(GetGameManager(kPhysicsManager));
+        ASSERT_NE(physics, nullptr);
+        EXPECT_EQ(physics->m_Gravity, Vector3f(0.0f, -3.0f, 0.5f));
+        EXPECT_EQ(physics->m_DefaultContactOffset, 0.02f);
+        EXPECT_FALSE(physics->m_AutoSyncTransforms);
+        EXPECT_EQ(physics->m_BounceThreshold, 2.0f);
+        EXPECT_EQ(physics->m_LayerCollisionMatrix.size(), 32u);
 
         BuildSettings* build = static_cast<BuildSettings*>(GetGameManager(kBuildSettingsManager));
         ASSERT_EQ(build->GetScenes().size(), 2u);
@@ -2316,7 +2327,7 @@ TEST_F(DataFolderBuilderTest, EngineComponentFieldsAreReadThroughTheClassWithRef
          "the fields of a AudioListener cannot be given in a description (Camera, Light, SpriteRenderer, Canvas, "
          "CanvasGroup, CanvasRenderer, Rigidbody2D, BoxCollider2D, CircleCollider2D, EdgeCollider2D, "
          "PolygonCollider2D, DistanceJoint2D, HingeJoint2D, LineRenderer, MeshFilter, MeshRenderer, ParticleSystem, ParticleSystemRenderer, "
-         "Animator can)"},
+         "Animator, Rigidbody, BoxCollider, SphereCollider can)"},
         {R"({"class": "Animator", "fields": {"m_Controller": "Nobody"}})",
          "Animator.m_Controller: no RuntimeAnimatorController of the description is named 'Nobody'"},
     };

@@ -398,6 +398,7 @@ struct GameDescription
     // The "physics2DSettings" section: Physics2DSettings fields (gravity,
     // iterations, the switches, the layer collision matrix).
     std::string physics2DSettingsJSON;
+    std::string physicsSettingsJSON;
     // In build order: scene i becomes "level<i>" with "sharedassets<i>.assets".
     std::vector<SceneDescription> scenes;
     std::vector<TextureDescription> textures;

@@ -120,7 +120,7 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
          ": scenes: expected an array of at least one scene (the first is loaded at start-up)"},
         {"unknown top key", R"({"scenes": [{"path": "a"}], "scene": 1})",
          ": scene: unknown key (expected one of: playerSettings, time, bootConfig, audioBanks, tags, layers, typeTrees, "
-         "graphicsSettings, qualitySettings, physics2DSettings, textures, materials, sprites, fonts, meshes, textAssets, "
+         "graphicsSettings, qualitySettings, physics2DSettings, physicsSettings, textures, materials, sprites, fonts, meshes, textAssets, "
          "animationClips, animatorControllers, scriptAssets, prefabs, resources, scenes)"},
         {"key given twice", R"({"scenes": [{"path": "a", "path": "b"}]})", ": scenes[0].path: the key is given twice"},
         {"scene without path", R"({"scenes": [{}]})", ": scenes[0].path: the key is required"},
@@ -186,7 +186,7 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
          ": scenes[0].objects[0].components[0].assembly: the player compiles in no assembly named \"Other.dll\" "
          "(it has \"DorodEngine.dll\", \"DorodEngine.CoreModule.dll\", \"DorodEngine.ImageConversionModule.dll\", "
          "\"DorodEngine.ScreenCaptureModule.dll\", \"DorodEngine.DorodConnectModule.dll\", "
-         "\"DorodEngine.TextRenderingModule.dll\", \"DorodEngine.Physics2DModule.dll\", \"DorodEngine.IMGUIModule.dll\", "
+         "\"DorodEngine.TextRenderingModule.dll\", \"DorodEngine.Physics2DModule.dll\", \"DorodEngine.PhysicsModule.dll\", \"DorodEngine.IMGUIModule.dll\", "
          "\"DorodEngine.TilemapModule.dll\", \"DorodEngine.AnimationModule.dll\", \"SkeletalAnimation.dll\", "
          "\"DorodEngine.UIModule.dll\", \"ImageEffects.dll\", \"DorodEngine.UI.dll\", "
          "\"Assembly-CSharp.dll\")"},

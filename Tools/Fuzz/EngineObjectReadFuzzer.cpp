@@ -26,6 +26,10 @@
 // outside the arrays and answering only samples inside them.
 #include "Tools/Fuzz/FuzzSupport.h"
 
+#include "Modules/Physics/BoxCollider.h"
+#include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/Rigidbody.h"
+#include "Modules/Physics/SphereCollider.h"
 #include "Modules/Physics2D/BoxCollider2D.h"
 #include "Modules/Physics2D/CircleCollider2D.h"
 #include "Modules/Physics2D/DistanceJoint2D.h"
@@ -715,6 +719,42 @@ struct FuzzedPhysics2DSettings : Physics2DSettings
     }
 };
 
+// The 3D physics classes, read outside any game object and world: the
+// reading pads the layer matrix to 32 rows and clamps the solver counts; a
+// body's checks keep its mass in range (a NaN included).
+struct FuzzedPhysicsManager : PhysicsManager
+{
+    FuzzedPhysicsManager() : PhysicsManager(kMemDefault, kCreateObjectDefault) {}
+    size_t LargestContainer() { return 0; }
+    void CheckAwake()
+    {
+        DOROD_FUZZ_CHECK(m_LayerCollisionMatrix.size() == 32);
+        DOROD_FUZZ_CHECK(m_DefaultSolverIterations >= 1 && m_DefaultSolverIterations <= 255);
+        DOROD_FUZZ_CHECK(m_DefaultSolverVelocityIterations >= 1 && m_DefaultSolverVelocityIterations <= 255);
+        DOROD_FUZZ_CHECK(m_DefaultContactOffset > 0.0f);
+        (void)GetIgnoreLayerCollision(31, 31);
+    }
+};
+
+template<class Component3D>
+struct FuzzedPhysics3DComponent
+{
+    Component3D component{kMemBaseObject, kCreateObjectDefault};
+    const TypeRecord* GetType() const { return component.GetType(); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        component.Transfer(transfer);
+    }
+    size_t LargestContainer() { return 0; }
+    void CheckAwake()
+    {
+        component.CheckConsistency();
+        if constexpr (std::is_same_v<Component3D, Rigidbody>)
+            DOROD_FUZZ_CHECK(component.m_Mass >= 1e-7f);
+    }
+};
+
 struct FuzzedRigidbody2D
 {
     Rigidbody2D body{kMemBaseObject, kCreateObjectDefault};
@@ -1201,14 +1241,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dynamic_array<uint8_t> bytes(kMemSerialization);
     bytes.assign(data + 1, data + size);
     MemoryCacheReader source(bytes);
-    // Class bytes 250 and above pick the UI classes, 245 to 249 the 2D
+    // Class bytes 227 to 230 pick the 3D physics manager, body, box and
+    // sphere collider; 250 and above the UI classes, 245 to 249 the 2D
     // physics classes, 243 and 244 the mesh filter and mesh renderer, 240 to
     // 242 the polygon collider and the two joints, 239 the light-probe data,
     // 238 the stored light-probe asset, 237 a light, 236 a particle system,
     // 235 an animation clip, 234 an animator controller, 233 a particle
     // system renderer, 232 an avatar, 231 an animator; the others keep the first thirteen
     // classes' places (of the line's, those from 128 on hold version-1 data).
-    const int kind = data[0] == 235  ? 30
+    const int kind = data[0] >= 227 && data[0] <= 230 ? 35 + (data[0] - 227)
+                     : data[0] == 235  ? 30
                      : data[0] == 234 ? 31
                      : data[0] == 233 ? 32
                      : data[0] == 232 ? 33
@@ -1332,6 +1374,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 34:
             ReadBothWays<FuzzedAnimatorHolder>(source, size - 1);
+            break;
+        case 35:
+            ReadBothWays<FuzzedPhysicsManager>(source, size - 1);
+            break;
+        case 36:
+            ReadBothWays<FuzzedPhysics3DComponent<Rigidbody>>(source, size - 1);
+            break;
+        case 37:
+            ReadBothWays<FuzzedPhysics3DComponent<BoxCollider>>(source, size - 1);
+            break;
+        case 38:
+            ReadBothWays<FuzzedPhysics3DComponent<SphereCollider>>(source, size - 1);
             break;
     }
     return 0;

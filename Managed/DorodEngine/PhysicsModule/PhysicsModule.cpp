@@ -1,6 +1,7 @@
 #include "Managed/DorodEngine/PhysicsModule/PhysicsModule.h"
 
 #include "Managed/DorodEngine/PhysicsModule/Collider.h"
+#include "Managed/DorodEngine/PhysicsModule/Collision.h"
 #include "Managed/DorodEngine/PhysicsModule/Joint.h"
 #include "Managed/DorodEngine/PhysicsModule/Physics.h"
 #include "Managed/DorodEngine/PhysicsModule/PhysicsEnums.h"
@@ -25,3 +26,5 @@ VO_DEFINE_TYPE(DorodEngine::JointLimits_v);
 VO_DEFINE_TYPE(DorodEngine::Joint_o);
 VO_DEFINE_TYPE(DorodEngine::HingeJoint_o);
 VO_DEFINE_TYPE(DorodEngine::Physics_o);
+VO_DEFINE_TYPE(DorodEngine::ContactPoint_v);
+VO_DEFINE_TYPE(DorodEngine::Collision_o);

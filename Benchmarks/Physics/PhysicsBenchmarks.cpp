@@ -1,0 +1,235 @@
+// 3D physics, each beside its baseline in the same run: the pair filter over
+// a million pairs against the bare bit tests of the same words; the transform
+// sync of 1,000 moved bodies against a flat loop setting the same poses; a
+// step of 500 boxes through the layer against the same Bullet world stepped
+// directly. The ratio counter is engine / baseline.
+#include "Benchmarks/BenchmarkMain.h"
+#include "Benchmarks/BenchmarkRatio.h"
+
+#include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/Rigidbody.h"
+#include "Platform/Physics3D/DynamicsWorld3D.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+struct PhysicsBenchRandom
+{
+    uint64_t state;
+    explicit PhysicsBenchRandom(uint64_t seed) : state(seed) {}
+    uint32_t Next()
+    {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return uint32_t(state >> 33);
+    }
+};
+
+PhysicsManager* PhysicsBenchManager()
+{
+    static PhysicsManager* manager = [] {
+        StartEngineClassesForTests();
+        Object* object = Object::Produce(TypeOf<PhysicsManager>(), TypeOf<PhysicsManager>(), kInstanceIDNone,
+                                         kMemBaseObject, kCreateObjectDefault);
+        auto* m = static_cast<PhysicsManager*>(object);
+        m->Reset();
+        SetGameManager(kPhysicsManager, m);
+        m->SetIgnoreLayerCollision(3, 5, true);
+        return m;
+    }();
+    return manager;
+}
+
+// The filter's own decision written out as bit tests (no manager lookups,
+// no ignore lists).
+uint32_t PhysicsBenchBareFilter(uint32_t a0, const Physics3D::FilterData& d0, uint32_t a1,
+                                const Physics3D::FilterData& d1, const uint32_t* matrix, uint32_t* flags)
+{
+    if ((matrix[d0.word0 & 31] & (1u << (d1.word0 & 31))) == 0 || ((d0.word2 | d1.word2) & 0x10) != 0)
+        return 2;
+    uint32_t f = ((d0.word0 | d1.word0) >> 8) | (((a0 | a1) & 0x20) != 0 ? 0x414u : 0x401u);
+    if ((((d0.word2 & (d1.word2 >> 2)) | (d1.word2 & (d0.word2 >> 2))) & 0x3ff3) != 0)
+        f |= 0x801;
+    *flags = f;
+    return 0;
+}
+
+void BM_PhysicsFilterShader(benchmark::State& state)
+{
+    PhysicsManager* manager = PhysicsBenchManager();
+    const int pairs = 1000000;
+    PhysicsBenchRandom random(7);
+    std::vector<Physics3D::FilterData> data(size_t(pairs) * 2);
+    for (Physics3D::FilterData& d : data)
+    {
+        d.word0 = (random.Next() % 8) | (random.Next() % 2 ? 0x21c00 : 0);
+        d.word2 = 1 + random.Next() % 2 + (random.Next() % 3) * 4;
+    }
+    std::vector<uint32_t> attributes(size_t(pairs) * 2);
+    for (uint32_t& a : attributes)
+        a = random.Next() % 8 == 0 ? 0x20 : 0;
+    const uint32_t* matrix = manager->m_LayerCollisionMatrix.data();
+    // As inside the step, which holds the manager for the filter.
+    PhysicsManager::FilterScope filtering(*manager);
+    uint32_t sink = 0;
+    BenchmarkRatio::Run(
+        state, pairs,
+        [&] {
+            for (int i = 0; i < pairs; ++i)
+            {
+                uint32_t flags = 0;
+                sink += PhysicsFilterShader(attributes[2 * i], data[2 * i], attributes[2 * i + 1], data[2 * i + 1], &flags);
+                sink += flags;
+            }
+            benchmark::DoNotOptimize(sink);
+        },
+        [&] {
+            for (int i = 0; i < pairs; ++i)
+            {
+                uint32_t flags = 0;
+                sink += PhysicsBenchBareFilter(attributes[2 * i], data[2 * i], attributes[2 * i + 1], data[2 * i + 1],
+                                               matrix, &flags);
+                sink += flags;
+            }
+            benchmark::DoNotOptimize(sink);
+        });
+}
+BENCHMARK(BM_PhysicsFilterShader)->Unit(benchmark::kMillisecond);
+
+// 1,000 bodies whose transforms move every round: the engine pushes the
+// changes into the world (SyncTransforms) after setting them; the baseline
+// only sets the same poses.
+void BM_PhysicsSyncTransforms(benchmark::State& state)
+{
+    PhysicsManager* manager = PhysicsBenchManager();
+    const int count = 1000;
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < count; ++i)
+    {
+        GameObject& go = CreateGameObject("Body", "Transform", nullptr);
+        AddComponents(&go, "Rigidbody", nullptr);
+        objects.push_back(&go);
+    }
+    float offset = 0.0f;
+    BenchmarkRatio::Run(
+        state, count,
+        [&] {
+            offset += 0.01f;
+            for (int i = 0; i < count; ++i)
+                objects[size_t(i)]->QueryTransform()->SetPositionAndRotation(Vector3f(float(i), offset, 0.0f),
+                                                                              Quaternionf::identity);
+            manager->SyncTransforms();
+        },
+        [&] {
+            offset += 0.01f;
+            for (int i = 0; i < count; ++i)
+                objects[size_t(i)]->QueryTransform()->SetPositionAndRotation(Vector3f(float(i), offset, 0.0f),
+                                                                              Quaternionf::identity);
+        });
+    for (GameObject* go : objects)
+        DestroyObjectHighLevel(go, true);
+}
+BENCHMARK(BM_PhysicsSyncTransforms)->Unit(benchmark::kMicrosecond);
+
+// 500 unit boxes dropped in a 10 x 10 grid of columns onto a ground box.
+constexpr int kPhysicsBenchBoxes = 500;
+
+Physics3D::Vec3 PhysicsBenchBoxPosition(int i)
+{
+    return Physics3D::Vec3{float(i % 10) * 1.1f - 5.0f, 0.5f + float(i / 100) * 1.05f, float((i / 10) % 10) * 1.1f - 5.0f};
+}
+
+std::unique_ptr<Physics3D::DynamicsWorld3D> PhysicsBenchLayerWorld()
+{
+    auto world = std::make_unique<Physics3D::DynamicsWorld3D>();
+    Physics3D::Actor* ground = world->CreateStatic(Physics3D::Pose{Physics3D::Vec3{0, -0.5f, 0}, Physics3D::Quat{}});
+    world->CreateShape(ground, Physics3D::Geometry{Physics3D::GeometryKind::kBox, Physics3D::Vec3{20, 0.5f, 20}},
+                       Physics3D::kShapeSimulation);
+    world->AddActor(ground);
+    for (int i = 0; i < kPhysicsBenchBoxes; ++i)
+    {
+        Physics3D::Actor* body = world->CreateDynamic(Physics3D::Pose{PhysicsBenchBoxPosition(i), Physics3D::Quat{}});
+        world->CreateShape(body, Physics3D::Geometry{Physics3D::GeometryKind::kBox, Physics3D::Vec3{0.5f, 0.5f, 0.5f}},
+                           Physics3D::kShapeSimulation);
+        body->UpdateMassAndInertia(1.0f, nullptr);
+        world->AddActor(body);
+    }
+    return world;
+}
+
+struct PhysicsBenchBulletWorld
+{
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    btBoxShape groundShape{btVector3(20, 0.5f, 20)};
+    btBoxShape boxShape{btVector3(0.5f, 0.5f, 0.5f)};
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+
+    PhysicsBenchBulletWorld()
+    {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        groundShape.setMargin(0);
+        boxShape.setMargin(0);
+        // The layer's bodies keep 4 position iterations: 8 solver rounds.
+        world.getSolverInfo().m_numIterations = 8;
+        world.getDispatchInfo().m_deterministicOverlappingPairs = true;
+        auto ground = std::make_unique<btCollisionObject>();
+        ground->setCollisionShape(&groundShape);
+        ground->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+        world.addCollisionObject(ground.get());
+        objects.push_back(std::move(ground));
+        btVector3 inertia;
+        boxShape.calculateLocalInertia(1.0f, inertia);
+        for (int i = 0; i < kPhysicsBenchBoxes; ++i)
+        {
+            const Physics3D::Vec3 p = PhysicsBenchBoxPosition(i);
+            btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &boxShape, inertia);
+            info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z));
+            auto body = std::make_unique<btRigidBody>(info);
+            world.addRigidBody(body.get());
+            objects.push_back(std::move(body));
+        }
+    }
+    ~PhysicsBenchBulletWorld()
+    {
+        for (auto& object : objects)
+            world.removeCollisionObject(object.get());
+    }
+};
+
+void BM_Physics3DStep(benchmark::State& state)
+{
+    auto layer = PhysicsBenchLayerWorld();
+    auto bullet = std::make_unique<PhysicsBenchBulletWorld>();
+    // Let both piles settle into contact first: the measured steps solve
+    // resting stacks.
+    for (int i = 0; i < 30; ++i)
+    {
+        layer->Step(1.0f / 60.0f);
+        layer->FetchResults();
+        bullet->world.stepSimulation(1.0f / 60.0f, 0, 1.0f / 60.0f);
+    }
+    BenchmarkRatio::Run(
+        state, 1,
+        [&] {
+            layer->Step(1.0f / 60.0f);
+            layer->FetchResults();
+        },
+        [&] { bullet->world.stepSimulation(1.0f / 60.0f, 0, 1.0f / 60.0f); });
+}
+BENCHMARK(BM_Physics3DStep)->Unit(benchmark::kMillisecond);
+} // namespace
+
+DOROD_ENGINE_BENCHMARK_MAIN()

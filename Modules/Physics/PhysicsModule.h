@@ -1,0 +1,35 @@
+// PhysicsModule: the module object of 3D physics, the engine's IPhysics.
+// RegisterPhysicsModule adds its life-cycle callbacks: initialisation makes
+// the object and fills the slot, clean-up empties the slot and frees it.
+// Main thread.
+#pragma once
+
+#include "Modules/Physics/IPhysics.h"
+
+class ModuleLifecycleCallbacks;
+
+class PhysicsModule final : public IPhysics
+{
+public:
+    bool GetColliderShape(const Object* collider, ColliderShape* shape) override;
+    void GetCollidersInChildren(GameObject& gameObject, bool includeInactive, bool includeDisabled,
+                                std::vector<Collider*>& colliders) override;
+    void SetRigidbodyState(Rigidbody& body, const RigidbodyState& state) override;
+    void GetRigidbodyState(Rigidbody& body, RigidbodyState* state) override;
+    Vector3f GetRigidbodyVelocity(const Rigidbody& body) override;
+    Vector3f GetGravity() override;
+    bool GetRigidbodyIsKinematic(const Rigidbody& body) override;
+    // No capsule collider exists: nothing to set.
+    void SetCapsuleHeight(Collider& collider, float height) override;
+    // The managed Collision seen from the record's receiving side.
+    void* CreateCollision(const PhysicsCollisionRecord& record) override;
+    int32_t GetColliderMaterial(const Collider& collider) override;
+    void SyncTransformsIfAuto() override;
+    bool GetAutoSyncTransforms() override;
+    void SetAutoSyncTransforms(bool value) override;
+
+    static void CreateModule();
+    static void DestroyModule();
+};
+
+void RegisterPhysicsModule(ModuleLifecycleCallbacks& callbacks);

@@ -1,0 +1,654 @@
+// 3D physics on the real world: the pair filter by hand, collider sizes and
+// filter words, body settings and old data, free fall and frozen axes, and
+// trigger and collision messages delivered at the step.
+#include "Modules/Physics/BoxCollider.h"
+#include "Modules/Physics/Collider.h"
+#include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/PhysicsMessages.h"
+#include "Modules/Physics/PhysicsModule.h"
+#include "Modules/Physics/Rigidbody.h"
+#include "Modules/Physics/SphereCollider.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/BaseClassesMessages.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Serialize/MathSerializeTraits.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/SafeBinaryReader.h"
+#include "Runtime/Serialize/SerializeTraitsContainers.h"
+#include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeGenerator.h"
+#include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Threads/JobSystem.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace
+{
+template<class Stored, class Target>
+void ReadPhysicsTolerantly(Stored& stored, Target& into)
+{
+    TypeTree tree;
+    TypeTreeGenerator generator(0, tree);
+    generator.TransferRoot(stored);
+    const std::vector<uint8_t> written = WriteStreamed(stored);
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    bytes.assign(written.data(), written.data() + written.size());
+    MemoryCacheReader source(bytes);
+    SafeBinaryReader reader(0, kMemDefault);
+    reader.Init(tree, source, 0, bytes.size());
+    reader.TransferRoot(into);
+    reader.End();
+}
+
+// What the message callbacks saw: receiver's game object, message, argument's game object.
+struct Delivery
+{
+    std::string receiver;
+    std::string message;
+    std::string other;
+};
+std::vector<Delivery> g_Deliveries;
+
+void RecordMessage(Object* receiver, int messageID, MessageData* data)
+{
+    const char* name = "?";
+    for (const MessageIdentifier* m : {&kOnTriggerEnter, &kOnTriggerStay, &kOnTriggerExit, &kOnCollisionEnter,
+                                       &kOnCollisionStay, &kOnCollisionExit})
+        if (m->messageID == messageID)
+            name = m->messageName;
+    std::string other;
+    if (data != nullptr && data->type == TypeOf<Collider>())
+        other = static_cast<Collider*>(data->GetData<Object*>())->GetGameObject().GetName();
+    else if (data != nullptr)
+    {
+        auto* record = data->GetData<PhysicsCollisionRecord*>();
+        Collider* collider = record->receiverSide == 0 ? record->collider1 : record->collider0;
+        other = collider != nullptr ? collider->GetGameObject().GetName() : "";
+    }
+    g_Deliveries.push_back(Delivery{static_cast<Dorod::Component*>(receiver)->GetGameObject().GetName(), name, other});
+}
+
+class PhysicsTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        StartEngineClassesForTests();
+        // The step runs as a job on a worker, as in the player.
+        if (GetJobScheduler() == nullptr)
+        {
+            InitializeJobSystem(2);
+            s_OwnsJobSystem = true;
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_OwnsJobSystem)
+            DestroyJobSystem();
+        s_OwnsJobSystem = false;
+    }
+    static inline bool s_OwnsJobSystem = false;
+
+    void SetUp() override
+    {
+        ASSERT_NE(GetPhysicsScene(), nullptr);
+        m_Previous = GetGameManager(kPhysicsManager);
+        Object* object = Object::Produce(TypeOf<PhysicsManager>(), TypeOf<PhysicsManager>(), kInstanceIDNone,
+                                         kMemBaseObject, kCreateObjectDefault);
+        m_Manager = static_cast<PhysicsManager*>(object);
+        m_Manager->Reset();
+        ASSERT_TRUE(SetGameManager(kPhysicsManager, m_Manager));
+        m_Manager->AwakeAfterLoad(0);
+        g_Deliveries.clear();
+    }
+
+    void TearDown() override
+    {
+        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+            if (Object* object = ResolveInstanceID(*it))
+                DestroyObjectHighLevel(object, true);
+        m_Objects.clear();
+        SetGameManager(kPhysicsManager, m_Previous);
+        DestroyObjectHighLevel(m_Manager, true);
+        MessageHandler& handler = GetMessageHandler();
+        for (const MessageIdentifier* m : {&kOnTriggerEnter, &kOnTriggerStay, &kOnTriggerExit, &kOnCollisionEnter,
+                                           &kOnCollisionStay, &kOnCollisionExit})
+            handler.SetMessageCallback(TypeOf<Transform>(), *m, nullptr, nullptr);
+        handler.ResolveCallbacks();
+    }
+
+    void RecordMessages()
+    {
+        MessageHandler& handler = GetMessageHandler();
+        for (const MessageIdentifier* m : {&kOnTriggerEnter, &kOnTriggerStay, &kOnTriggerExit, &kOnCollisionEnter,
+                                           &kOnCollisionStay, &kOnCollisionExit})
+            handler.SetMessageCallback(TypeOf<Transform>(), *m, &RecordMessage, nullptr);
+        handler.ResolveCallbacks();
+    }
+
+    GameObject& Make(const char* name, const char* components, Vector3f position = Vector3f(0.0f, 0.0f, 0.0f),
+                     Vector3f scale = Vector3f(1.0f, 1.0f, 1.0f))
+    {
+        GameObject& go = CreateGameObject(name, "Transform", nullptr);
+        go.QueryTransform()->SetLocalScale(scale);
+        go.QueryTransform()->SetLocalPosition(position);
+        m_Objects.push_back(go.GetInstanceID());
+        // Names separated by blanks, added in order.
+        std::string names = components;
+        size_t start = 0;
+        while (start < names.size())
+        {
+            size_t end = names.find(' ', start);
+            if (end == std::string::npos)
+                end = names.size();
+            const std::string name = names.substr(start, end - start);
+            AddComponents(&go, name.c_str(), nullptr);
+            start = end + 1;
+        }
+        return go;
+    }
+
+    void Step(int count, float dt = 0.02f)
+    {
+        for (int i = 0; i < count; ++i)
+            m_Manager->Simulate(dt);
+    }
+
+    GameManager* m_Previous = nullptr;
+    PhysicsManager* m_Manager = nullptr;
+    std::vector<InstanceID> m_Objects;
+};
+
+Physics3D::FilterData Words(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3)
+{
+    Physics3D::FilterData d;
+    d.word0 = w0;
+    d.word1 = w1;
+    d.word2 = w2;
+    d.word3 = w3;
+    return d;
+}
+
+TEST_F(PhysicsTest, FilterShaderByHand)
+{
+    m_Manager->SetIgnoreLayerCollision(3, 5, true);
+    struct Case
+    {
+        const char* name;
+        uint32_t attributes0;
+        Physics3D::FilterData data0;
+        uint32_t attributes1;
+        Physics3D::FilterData data1;
+        uint32_t result;
+        uint32_t flags;
+    };
+    const Case cases[] = {
+        {"plain pair", 0, Words(0, 0, 2, 0), 0, Words(0, 0, 1, 0), 0, 0x401},
+        {"trigger pair with report bits", 0x20, Words(0x21c00, 0, 1, 0), 0, Words(0, 0, 2, 0), 0, 0x414 | 0x21c},
+        {"both words' report bits", 0, Words(0x21400 | 2, 0, 2, 0), 0, Words(0x21c00 | 7, 0, 2, 0), 0, 0x401 | 0x21c},
+        {"ignored layers", 0, Words(3, 0, 2, 0), 0, Words(5, 0, 2, 0), 2, 0},
+        {"ignored layers either way", 0, Words(5, 0, 2, 0), 0, Words(3, 0, 2, 0), 2, 0},
+        {"detection off", 0, Words(0, 0, 2 | 0x10, 0), 0, Words(0, 0, 1, 0), 2, 0},
+        {"continuous dynamic against dynamic", 0, Words(0, 0, 0xe, 0), 0, Words(0, 0, 2, 0), 0, 0xc01},
+        {"continuous against dynamic", 0, Words(0, 0, 0x6, 0), 0, Words(0, 0, 2, 0), 0, 0x401},
+        {"continuous against static", 0, Words(0, 0, 0x6, 0), 0, Words(0, 0, 1, 0), 0, 0xc01},
+    };
+    for (const Case& c : cases)
+    {
+        uint32_t flags = 0xdead;
+        EXPECT_EQ(c.result, PhysicsFilterShader(c.attributes0, c.data0, c.attributes1, c.data1, &flags)) << c.name;
+        EXPECT_EQ(c.result == 0 ? c.flags : 0xdeadu, flags) << c.name;
+    }
+}
+
+TEST_F(PhysicsTest, IgnoredCollidersAreSuppressedBothWays)
+{
+    BoxCollider& a = *Make("A", "BoxCollider").QueryComponent<BoxCollider>();
+    BoxCollider& b = *Make("B", "BoxCollider").QueryComponent<BoxCollider>();
+    PhysicsManager::IgnoreCollision(a, b, true);
+    PhysicsManager::IgnoreCollision(a, b, true);
+    a.SetIgnoreCollision(a, true);
+    EXPECT_TRUE(a.IsIgnoring(b));
+    EXPECT_TRUE(b.IsIgnoring(a));
+    EXPECT_FALSE(a.IsIgnoring(a));
+    ASSERT_NE(a.GetShape(), nullptr);
+    uint32_t flags = 0;
+    EXPECT_EQ(2u, PhysicsFilterShader(0, a.GetShape()->GetSimulationFilterData(), 0,
+                                      b.GetShape()->GetSimulationFilterData(), &flags));
+    // Destroying one leaves no pointer to it in the other's list.
+    DestroyObjectHighLevel(&b, true);
+    EXPECT_FALSE(PhysicsManager::IsIgnoredPair(a.GetShape()->GetSimulationFilterData(),
+                                               a.GetShape()->GetSimulationFilterData()));
+}
+
+TEST_F(PhysicsTest, LayerRangeError)
+{
+    LogCapture log;
+    EXPECT_FALSE(m_Manager->GetIgnoreLayerCollision(3, 40));
+    EXPECT_EQ(1u, log.Count(LogType_Error, "layer numbers must be between 0 and 31"));
+}
+
+TEST_F(PhysicsTest, ContactReportBitsFromMasks)
+{
+    const auto bit = [](const MessageIdentifier& m) { return 1u << (m.messageID % 32); };
+    EXPECT_EQ(0u, Collider::ContactReportBits(0));
+    EXPECT_EQ(0x21400u, Collider::ContactReportBits(bit(kOnCollisionEnter)));
+    EXPECT_EQ(0x21400u, Collider::ContactReportBits(bit(kOnCollisionExit)));
+    EXPECT_EQ(0x21c00u, Collider::ContactReportBits(bit(kOnCollisionStay)));
+    EXPECT_EQ(0x21c00u, Collider::ContactReportBits(bit(kOnCollisionStay) | bit(kOnCollisionEnter)));
+}
+
+TEST_F(PhysicsTest, LayerChangeRewritesTheLowByteOnly)
+{
+    GameObject& go = Make("Box", "BoxCollider");
+    BoxCollider& box = *go.QueryComponent<BoxCollider>();
+    ASSERT_NE(box.GetShape(), nullptr);
+    Physics3D::FilterData data = box.GetShape()->GetSimulationFilterData();
+    data.word0 = (data.word0 & 0xFF) | 0x21c00;
+    box.GetShape()->SetSimulationFilterData(data);
+    go.SetLayer(9);
+    box.UpdateLayerFilterData();
+    EXPECT_EQ(0x21c00u | 9u, box.GetShape()->GetSimulationFilterData().word0);
+    EXPECT_EQ(0x21c00u | 9u, box.GetShape()->GetQueryFilterData().word0);
+    EXPECT_EQ(1u, box.GetShape()->GetSimulationFilterData().word2);
+    EXPECT_EQ(0u, box.GetShape()->GetQueryFilterData().word2);
+}
+
+TEST_F(PhysicsTest, BoxAndSphereSizes)
+{
+    LogCapture log;
+    BoxCollider& mirrored = *Make("Mirrored", "BoxCollider", Vector3f(), Vector3f(-1.0f, 1.0f, 1.0f)).QueryComponent<BoxCollider>();
+    mirrored.SetSize(Vector3f(2.0f, 2.0f, 2.0f));
+    const Physics3D::Vec3 half = mirrored.GetShape()->GetGeometry().size;
+    EXPECT_FLOAT_EQ(1.0f, half.x);
+    EXPECT_FLOAT_EQ(1.0f, half.y);
+    EXPECT_FLOAT_EQ(1.0f, half.z);
+
+    BoxCollider& flat = *Make("Flat", "BoxCollider").QueryComponent<BoxCollider>();
+    flat.SetSize(Vector3f(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(1.1920929e-7f, flat.GetShape()->GetGeometry().size.x);
+    EXPECT_EQ(1.1920929e-7f, flat.GetShape()->GetGeometry().size.z);
+
+    BoxCollider& damaged = *Make("Damaged", "BoxCollider").QueryComponent<BoxCollider>();
+    damaged.SetSize(Vector3f(std::numeric_limits<float>::quiet_NaN(), 2.0f, std::numeric_limits<float>::infinity()));
+    EXPECT_EQ(1.1920929e-7f, damaged.GetShape()->GetGeometry().size.x);
+    EXPECT_FLOAT_EQ(1.0f, damaged.GetShape()->GetGeometry().size.y);
+    EXPECT_EQ(1.1920929e-7f, damaged.GetShape()->GetGeometry().size.z);
+
+    SphereCollider& sphere = *Make("Sphere", "SphereCollider", Vector3f(), Vector3f(1.0f, 3.0f, 2.0f)).QueryComponent<SphereCollider>();
+    EXPECT_FLOAT_EQ(1.5f, sphere.GetShape()->GetGeometry().size.x);
+    sphere.SetRadius(0.0f);
+    EXPECT_EQ(1e-5f, sphere.GetShape()->GetGeometry().size.x);
+
+    // The warnings wait for the next step and are logged there once.
+    EXPECT_FALSE(log.Contains(LogType_Warning, "BoxColliders does not support negative scale or size."));
+    Step(2);
+    size_t negative = 0, nonFinite = 0;
+    for (const CapturedLogEntry& entry : log.Entries())
+    {
+        negative += entry.message.find("BoxColliders does not support negative scale or size.") != std::string::npos;
+        nonFinite += entry.message.find("BoxCollider has a size or center that is not a finite number") != std::string::npos;
+    }
+    EXPECT_EQ(1u, negative);
+    EXPECT_EQ(1u, nonFinite);
+}
+
+TEST_F(PhysicsTest, BodySettingsAreClamped)
+{
+    Rigidbody& body = *Make("Body", "Rigidbody").QueryComponent<Rigidbody>();
+    const struct
+    {
+        float mass;
+        float stored;
+    } cases[] = {{0.0f, 1e-7f}, {2e9f, 1e9f}, {std::numeric_limits<float>::quiet_NaN(), 1e-7f}, {-5.0f, 1e-7f}, {3.0f, 3.0f}};
+    for (const auto& c : cases)
+    {
+        body.SetMass(c.mass);
+        EXPECT_EQ(c.stored, body.m_Mass) << c.mass;
+    }
+    LogCapture log;
+    const Quaternionf before = body.GetRotation();
+    body.MoveRotation(Quaternionf(0.0f, 0.0f, 0.0f, 1.02f));
+    body.SetRotation(Quaternionf(0.0f, 0.0f, 0.0f, 1.02f));
+    EXPECT_EQ(2u, log.Count(LogType_Error, "Rotation quaternions must be unit length."));
+    EXPECT_EQ(before, body.GetRotation());
+}
+
+TEST_F(PhysicsTest, FreeFallOverFixedSteps)
+{
+    GameObject& go = Make("Ball", "Rigidbody SphereCollider", Vector3f(0.0f, 10.0f, 0.0f));
+    Rigidbody& body = *go.QueryComponent<Rigidbody>();
+    ASSERT_NE(body.GetActor(), nullptr);
+    ASSERT_TRUE(body.IsInScene());
+    body.SetAngularDrag(0.0f);
+    const float dt = 0.02f;
+    for (int n = 1; n <= 40; ++n)
+    {
+        m_Manager->Simulate(dt);
+        const double expected = 10.0 - 9.81 * dt * dt * n * (n + 1) / 2.0;
+        ASSERT_NEAR(expected, go.QueryTransform()->GetPosition().y, 1e-4) << n;
+    }
+}
+
+TEST_F(PhysicsTest, FrozenPositionYKeepsYUnderGravity)
+{
+    GameObject& go = Make("Held", "Rigidbody BoxCollider", Vector3f(1.0f, 4.0f, 0.0f));
+    Rigidbody& body = *go.QueryComponent<Rigidbody>();
+    body.SetConstraints(Rigidbody::kFreezePositionY);
+    body.SetVelocity(Vector3f(1.0f, 3.0f, 0.0f));
+    for (int n = 0; n < 20; ++n)
+    {
+        m_Manager->Simulate(0.02f);
+        EXPECT_FLOAT_EQ(4.0f, go.QueryTransform()->GetPosition().y) << n;
+        EXPECT_EQ(0.0f, body.GetVelocity().y) << n;
+    }
+    EXPECT_GT(go.QueryTransform()->GetPosition().x, 1.3f);
+}
+
+TEST_F(PhysicsTest, StaticOnlySceneIsNotStepped)
+{
+    Make("Ground", "BoxCollider");
+    m_Manager->Simulate(0.02f);
+    EXPECT_EQ(0.0f, m_Manager->GetLastStepLength());
+}
+
+TEST_F(PhysicsTest, DepthBuckets)
+{
+    Rigidbody& body = *Make("Body", "Rigidbody").QueryComponent<Rigidbody>();
+    LogCapture log;
+    m_Manager->SetRigidbodyDepth(body, 62);
+    EXPECT_EQ(62, body.m_DepthBucket);
+    EXPECT_EQ(0u, log.Count());
+    m_Manager->SetRigidbodyDepth(body, 63);
+    m_Manager->SetRigidbodyDepth(body, 70);
+    EXPECT_EQ(63, body.m_DepthBucket);
+    EXPECT_EQ(2u, log.Count(LogType_Error, "Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange"));
+}
+
+TEST_F(PhysicsTest, BoxStackRestsAndReportsCollisionsOnBothSides)
+{
+    RecordMessages();
+    Make("Ground", "BoxCollider", Vector3f(0.0f, -0.5f, 0.0f)).QueryComponent<BoxCollider>()->SetSize(Vector3f(10.0f, 1.0f, 10.0f));
+    GameObject& box = Make("Box", "Rigidbody BoxCollider", Vector3f(0.0f, 0.6f, 0.0f));
+    Step(60);
+    EXPECT_NEAR(0.5f, box.QueryTransform()->GetPosition().y, 0.02f);
+    // Without handlers nothing asks for contact reports.
+    EXPECT_TRUE(g_Deliveries.empty());
+}
+
+TEST_F(PhysicsTest, TriggerEnterAndExitOnBothSidesInOrder)
+{
+    RecordMessages();
+    m_Manager->SetGravity(Vector3f(0.0f, 0.0f, 0.0f));
+    GameObject& zone = Make("Zone", "BoxCollider", Vector3f(0.0f, 0.0f, 0.0f));
+    zone.QueryComponent<BoxCollider>()->SetIsTrigger(true);
+    zone.QueryComponent<BoxCollider>()->SetSize(Vector3f(2.0f, 2.0f, 2.0f));
+    GameObject& ball = Make("Ball", "Rigidbody SphereCollider", Vector3f(-3.0f, 0.0f, 0.0f));
+    ball.QueryComponent<SphereCollider>()->SetRadius(0.25f);
+    ball.QueryComponent<Rigidbody>()->SetVelocity(Vector3f(5.0f, 0.0f, 0.0f));
+    Step(60);
+    ASSERT_EQ(4u, g_Deliveries.size());
+    EXPECT_EQ("Zone", g_Deliveries[0].receiver);
+    EXPECT_EQ("OnTriggerEnter", g_Deliveries[0].message);
+    EXPECT_EQ("Ball", g_Deliveries[0].other);
+    EXPECT_EQ("Ball", g_Deliveries[1].receiver);
+    EXPECT_EQ("OnTriggerEnter", g_Deliveries[1].message);
+    EXPECT_EQ("Zone", g_Deliveries[1].other);
+    EXPECT_EQ("Zone", g_Deliveries[2].receiver);
+    EXPECT_EQ("OnTriggerExit", g_Deliveries[2].message);
+    EXPECT_EQ("Ball", g_Deliveries[3].receiver);
+    EXPECT_EQ("OnTriggerExit", g_Deliveries[3].message);
+    // Nobody handles OnTriggerStay: the pair waited in the silent set.
+    EXPECT_EQ(0u, m_Manager->GetTriggerStayCount());
+    EXPECT_EQ(0u, m_Manager->GetSilentTriggerCount());
+}
+
+TEST_F(PhysicsTest, ColliderDestroyedInsideTriggerLeavesTheSets)
+{
+    RecordMessages();
+    m_Manager->SetGravity(Vector3f(0.0f, 0.0f, 0.0f));
+    GameObject& zone = Make("Zone", "BoxCollider");
+    zone.QueryComponent<BoxCollider>()->SetIsTrigger(true);
+    GameObject& ball = Make("Ball", "Rigidbody SphereCollider");
+    Step(1);
+    EXPECT_EQ(1u, m_Manager->GetSilentTriggerCount());
+    DestroyObjectHighLevel(ball.QueryComponent<SphereCollider>(), true);
+    g_Deliveries.clear();
+    Step(2);
+    EXPECT_EQ(0u, m_Manager->GetSilentTriggerCount());
+    for (const Delivery& d : g_Deliveries)
+        EXPECT_NE("OnTriggerStay", d.message);
+}
+
+TEST_F(PhysicsTest, DisablingTheBodysObjectMovesItsCollidersAwayAndBack)
+{
+    GameObject& parent = Make("Parent", "Rigidbody");
+    GameObject& child = Make("Child", "BoxCollider", Vector3f(0.0f, 1.0f, 0.0f));
+    child.QueryTransform()->SetParent(parent.QueryTransform());
+    BoxCollider& box = *child.QueryComponent<BoxCollider>();
+    box.Recreate();
+    Rigidbody& body = *parent.QueryComponent<Rigidbody>();
+    EXPECT_EQ(&body, box.GetAttachedRigidbody());
+    parent.Deactivate(0);
+    EXPECT_EQ(nullptr, box.GetAttachedRigidbody());
+    parent.Activate();
+    EXPECT_EQ(&body, box.GetAttachedRigidbody());
+}
+
+TEST_F(PhysicsTest, InterpolationQuarterIntoAStep)
+{
+    GameObject& a = Make("Interpolated", "Rigidbody SphereCollider");
+    GameObject& b = Make("Extrapolated", "Rigidbody SphereCollider", Vector3f(5.0f, 0.0f, 0.0f));
+    m_Manager->SetGravity(Vector3f(0.0f, 0.0f, 0.0f));
+    Rigidbody& ra = *a.QueryComponent<Rigidbody>();
+    Rigidbody& rb = *b.QueryComponent<Rigidbody>();
+    ra.SetInterpolation(1);
+    rb.SetInterpolation(2);
+    ra.SetVelocity(Vector3f(1.0f, 0.0f, 0.0f));
+    rb.SetVelocity(Vector3f(1.0f, 0.0f, 0.0f));
+    m_Manager->Simulate(0.1f);
+    // The step moved both 0.1; a frame a quarter of a step later:
+    const double stepTime = m_Manager->GetLastStepTime();
+    m_Manager->InterpolateAt(stepTime + 0.025);
+    EXPECT_NEAR(0.025f, a.QueryTransform()->GetPosition().x, 1e-5f);
+    EXPECT_NEAR(5.1f + 0.025f, b.QueryTransform()->GetPosition().x, 1e-5f);
+    // After a reset the step length is 0: no NaN, the body stands at its pose.
+    m_Manager->SetLastStep(stepTime, 0.0f);
+    m_Manager->InterpolateAt(stepTime + 0.025);
+    EXPECT_NEAR(0.1f, a.QueryTransform()->GetPosition().x, 1e-5f);
+}
+
+// Old data: version 1 bodies, version 1 boxes, old settings names.
+struct OldBody
+{
+    bool freeze = true;
+    const TypeRecord* GetType() const { return TypeOf<Rigidbody>(); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(freeze, "m_FreezeRotation");
+    }
+};
+
+struct OldBox
+{
+    Vector3f extents = Vector3f(0.5f, 1.0f, 2.0f);
+    const TypeRecord* GetType() const { return TypeOf<BoxCollider>(); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(extents, "m_Extents");
+    }
+};
+
+struct OldSettings
+{
+    int32_t iterations = 300;
+    int32_t velocityIterations = 0;
+    float offset = 0.0f;
+    bool raycastsHitTriggers = false;
+    std::vector<uint32_t> matrix = {0x1u, 0x2u, 0x4u};
+    const TypeRecord* GetType() const { return TypeOf<PhysicsManager>(); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(iterations, "m_SolverIterationCount");
+        transfer.Transfer(velocityIterations, "m_SolverVelocityIterationCount");
+        transfer.Transfer(offset, "m_DefaultContactOffset");
+        transfer.Transfer(raycastsHitTriggers, "m_RaycastsHitTriggers");
+        transfer.Align();
+        transfer.Transfer(matrix, "m_LayerCollisionMatrix");
+    }
+};
+
+TEST_F(PhysicsTest, OldDataLoads)
+{
+    OldBody oldBody;
+    Rigidbody& body = *Make("Body", "Rigidbody").QueryComponent<Rigidbody>();
+    ReadPhysicsTolerantly(oldBody, body);
+    EXPECT_EQ(112, body.m_Constraints);
+
+    OldBox oldBox;
+    BoxCollider& box = *Make("Box", "BoxCollider").QueryComponent<BoxCollider>();
+    ReadPhysicsTolerantly(oldBox, box);
+    EXPECT_EQ(Vector3f(1.0f, 2.0f, 4.0f), box.m_Size);
+
+    LogCapture log;
+    OldSettings old;
+    ReadPhysicsTolerantly(old, *m_Manager);
+    EXPECT_EQ(255u, m_Manager->m_DefaultSolverIterations);
+    EXPECT_EQ(1u, m_Manager->m_DefaultSolverVelocityIterations);
+    EXPECT_EQ(0.01f, m_Manager->m_DefaultContactOffset);
+    EXPECT_EQ(1u, log.Count(LogType_Error, "The default contact offset must be greater than zero"));
+    EXPECT_FALSE(m_Manager->m_QueriesHitTriggers);
+    ASSERT_EQ(32u, m_Manager->m_LayerCollisionMatrix.size());
+    EXPECT_EQ(0x4u, m_Manager->m_LayerCollisionMatrix[2]);
+    EXPECT_EQ(0xFFFFFFFFu, m_Manager->m_LayerCollisionMatrix[31]);
+    EXPECT_TRUE(log.Contains(LogType_Warning, "layer collision matrix"));
+}
+} // namespace
+
+namespace
+{
+TEST_F(PhysicsTest, ModuleAnswersShapesChildrenAndSync)
+{
+    PhysicsModule module;
+    GameObject& root = Make("Root", "BoxCollider", Vector3f(1.0f, 2.0f, 3.0f), Vector3f(2.0f, 1.0f, 1.0f));
+    BoxCollider& box = *root.QueryComponent<BoxCollider>();
+    box.SetCenter(Vector3f(1.0f, 0.0f, 0.0f));
+    GameObject& child = Make("Child", "SphereCollider");
+    child.QueryTransform()->SetParent(root.QueryTransform());
+    GameObject& other = Make("Other", "SphereCollider");
+    other.QueryTransform()->SetParent(root.QueryTransform());
+    other.QueryComponent<SphereCollider>()->SetEnabled(false);
+
+    IPhysics::ColliderShape shape;
+    ASSERT_TRUE(module.GetColliderShape(&box, &shape));
+    EXPECT_EQ(uint32_t(IPhysics::kShapeBox), shape.kind);
+    EXPECT_EQ(Vector3f(3.0f, 2.0f, 3.0f), shape.position);
+    EXPECT_EQ(Vector3f(2.0f, 1.0f, 1.0f), shape.size);
+    ASSERT_TRUE(module.GetColliderShape(child.QueryComponent<SphereCollider>(), &shape));
+    EXPECT_EQ(uint32_t(IPhysics::kShapeSphere), shape.kind);
+    // Parented with its world scale kept: radius 0.5.
+    EXPECT_FLOAT_EQ(1.0f, shape.size.x);
+    EXPECT_FALSE(module.GetColliderShape(root.QueryTransform(), &shape));
+    EXPECT_FALSE(module.GetColliderShape(nullptr, &shape));
+
+    std::vector<Collider*> colliders;
+    module.GetCollidersInChildren(root, false, true, colliders);
+    EXPECT_EQ(3u, colliders.size());
+    module.GetCollidersInChildren(root, false, false, colliders);
+    ASSERT_EQ(2u, colliders.size());
+    for (Collider* c : colliders)
+        EXPECT_TRUE(c->GetEnabled());
+
+    EXPECT_TRUE(module.GetAutoSyncTransforms());
+    module.SetAutoSyncTransforms(false);
+    EXPECT_FALSE(module.GetAutoSyncTransforms());
+    // Moving a body's transform does not reach its actor until synced.
+    GameObject& ball = Make("Ball", "Rigidbody SphereCollider");
+    Rigidbody& body = *ball.QueryComponent<Rigidbody>();
+    ball.QueryTransform()->SetPosition(Vector3f(0.0f, 5.0f, 0.0f));
+    module.SyncTransformsIfAuto();
+    EXPECT_EQ(0.0f, body.GetPosition().y);
+    module.SetAutoSyncTransforms(true);
+    module.SyncTransformsIfAuto();
+    EXPECT_EQ(5.0f, body.GetPosition().y);
+}
+} // namespace
+
+namespace
+{
+TEST_F(PhysicsTest, KinematicBodiesMoveToTheirTargetAtTheStep)
+{
+    GameObject& go = Make("Mover", "Rigidbody BoxCollider");
+    Rigidbody& body = *go.QueryComponent<Rigidbody>();
+    body.SetIsKinematic(true);
+    body.MovePosition(Vector3f(2.0f, 1.0f, 0.0f));
+    // Nothing moves before the step, and gravity never acts on it.
+    EXPECT_EQ(0.0f, go.QueryTransform()->GetPosition().x);
+    Step(1);
+    EXPECT_FLOAT_EQ(2.0f, go.QueryTransform()->GetPosition().x);
+    EXPECT_FLOAT_EQ(1.0f, go.QueryTransform()->GetPosition().y);
+    Step(5);
+    EXPECT_FLOAT_EQ(1.0f, go.QueryTransform()->GetPosition().y);
+}
+
+TEST_F(PhysicsTest, FrozenRotationKeepsATiltedDropUpright)
+{
+    Make("Ground", "BoxCollider", Vector3f(0.0f, -0.5f, 0.0f)).QueryComponent<BoxCollider>()->SetSize(Vector3f(10.0f, 1.0f, 10.0f));
+    GameObject& free = Make("Free", "Rigidbody BoxCollider", Vector3f(-3.0f, 2.0f, 0.0f));
+    GameObject& held = Make("Held", "Rigidbody BoxCollider", Vector3f(3.0f, 2.0f, 0.0f));
+    // Both spin about z as they fall; the held one may not turn.
+    free.QueryComponent<Rigidbody>()->SetAngularVelocity(Vector3f(0.0f, 0.0f, 3.0f));
+    held.QueryComponent<Rigidbody>()->SetConstraints(Rigidbody::kFreezeRotation);
+    held.QueryComponent<Rigidbody>()->SetAngularVelocity(Vector3f(0.0f, 0.0f, 3.0f));
+    Step(30);
+    const Quaternionf turned = free.QueryTransform()->GetRotation();
+    const Quaternionf upright = held.QueryTransform()->GetRotation();
+    EXPECT_GT(std::fabs(turned.z), 0.1f);
+    EXPECT_NEAR(0.0f, upright.z, 1e-5f);
+    EXPECT_NEAR(1.0f, std::fabs(upright.w), 1e-5f);
+    EXPECT_EQ(Vector3f(0.0f, 0.0f, 0.0f), held.QueryComponent<Rigidbody>()->GetAngularVelocity());
+}
+} // namespace
+
+namespace
+{
+TEST_F(PhysicsTest, UnloadRecreatesOnlyAnEmptyWorld)
+{
+    GameObject& go = Make("Left", "BoxCollider");
+    Physics3D::DynamicsWorld3D* before = GetPhysicsScene();
+    m_Manager->RecreateScene();
+    EXPECT_EQ(before, GetPhysicsScene());
+    DestroyObjectHighLevel(&go, true);
+    m_Objects.clear();
+    ASSERT_EQ(0, GetPhysicsScene()->GetShapeCount());
+    m_Manager->m_Gravity = Vector3f(0.0f, -2.0f, 0.0f);
+    m_Manager->RecreateScene();
+    ASSERT_NE(nullptr, GetPhysicsScene());
+    // The new world took the manager's settings.
+    EXPECT_EQ(-2.0f, GetPhysicsScene()->GetGravity().y);
+    // And it simulates.
+    GameObject& ball = Make("Ball", "Rigidbody SphereCollider", Vector3f(0.0f, 1.0f, 0.0f));
+    Step(1);
+    EXPECT_NEAR(1.0f - 2.0f * 0.02f * 0.02f, ball.QueryTransform()->GetPosition().y, 1e-5f);
+}
+} // namespace

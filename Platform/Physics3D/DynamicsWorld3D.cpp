@@ -1,0 +1,1105 @@
+#include "Platform/Physics3D/DynamicsWorld3D.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+namespace Physics3D
+{
+namespace
+{
+btVector3 ToBt(const Vec3& v)
+{
+    return btVector3(v.x, v.y, v.z);
+}
+
+Vec3 FromBt(const btVector3& v)
+{
+    return Vec3{float(v.x()), float(v.y()), float(v.z())};
+}
+
+btTransform ToBt(const Pose& pose)
+{
+    btQuaternion q(pose.rotation.x, pose.rotation.y, pose.rotation.z, pose.rotation.w);
+    if (q.length2() < 1e-12 || !std::isfinite(q.length2()))
+        q = btQuaternion::getIdentity();
+    return btTransform(q.normalized(), ToBt(pose.position));
+}
+
+Pose FromBt(const btTransform& t)
+{
+    const btQuaternion q = t.getRotation();
+    return Pose{FromBt(t.getOrigin()), Quat{float(q.x()), float(q.y()), float(q.z()), float(q.w())}};
+}
+
+float SafeSize(float v)
+{
+    return std::isfinite(v) && v > 0.0f ? v : 0.0f;
+}
+
+btCollisionShape* MakeGeometry(const Geometry& geometry)
+{
+    if (geometry.kind == GeometryKind::kSphere)
+        return new btSphereShape(SafeSize(geometry.size.x));
+    auto* box = new btBoxShape(btVector3(SafeSize(geometry.size.x), SafeSize(geometry.size.y), SafeSize(geometry.size.z)));
+    // Keep the box's faces where they are: a margin of 0 (Bullet would
+    // otherwise round the corners inside the given extents).
+    box->setMargin(0);
+    return box;
+}
+
+// What a Bullet object stands for: a dynamic actor's body (its compound of
+// simulating shapes), or one shape (a static or a trigger shape).
+struct ObjectOwner
+{
+    Actor* actor = nullptr;
+    Shape* shape = nullptr;
+};
+
+using PairKey = std::pair<uint64_t, uint64_t>;
+
+struct TouchRecord
+{
+    Shape* shape0 = nullptr;
+    Shape* shape1 = nullptr;
+    bool trigger = false;
+    uint32_t pairFlags = 0;
+};
+} // namespace
+
+struct DynamicsWorld3D::Impl
+{
+    struct Filter final : btOverlapFilterCallback
+    {
+        Impl* impl = nullptr;
+        bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override
+        {
+            auto* a = static_cast<btCollisionObject*>(proxy0->m_clientObject);
+            auto* b = static_cast<btCollisionObject*>(proxy1->m_clientObject);
+            return impl->ObjectsMeet(a, b);
+        }
+    };
+
+    struct Dispatcher final : btCollisionDispatcher
+    {
+        explicit Dispatcher(btCollisionConfiguration* configuration)
+            : btCollisionDispatcher(configuration)
+        {
+        }
+        btPersistentManifold* getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) override
+        {
+            btPersistentManifold* manifold = btCollisionDispatcher::getNewManifold(b0, b1);
+            manifold->setContactBreakingThreshold(btMax(manifold->getContactBreakingThreshold(), OffsetSum(b0, b1)));
+            return manifold;
+        }
+    };
+
+    btDefaultCollisionConfiguration configuration;
+    Dispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    Filter filter;
+    FilterShader shader = nullptr;
+    EventCallback* callback = nullptr;
+    StepDispatcher stepDispatcher;
+    uint64_t nextSerial = 1;
+    int32_t shapeCount = 0;
+    int32_t dynamicCount = 0;
+    int32_t staticCount = 0;
+    std::map<uint64_t, Actor*> actors;
+    std::map<PairKey, TouchRecord> touching;
+    std::vector<TriggerPairReport> pendingTriggers;
+    std::vector<std::pair<PairKey, ContactPairReport>> pendingContacts;
+
+    Impl()
+    {
+        filter.impl = this;
+        world.getPairCache()->setOverlapFilterCallback(&filter);
+        world.getDispatchInfo().m_deterministicOverlappingPairs = true;
+        // Spheres meet through the general convex test, which keeps points
+        // up to the manifold's threshold (the two contact offsets) apart.
+        dispatcher.registerCollisionCreateFunc(
+            SPHERE_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE,
+            configuration.getCollisionAlgorithmCreateFunc(CONVEX_SHAPE_PROXYTYPE, CONVEX_SHAPE_PROXYTYPE));
+        world.setGravity(btVector3(0, -9.81f, 0));
+    }
+
+    static ObjectOwner* OwnerOf(const btCollisionObject* object)
+    {
+        return static_cast<ObjectOwner*>(object->getUserPointer());
+    }
+
+    // Calls visit for each shape a Bullet object carries, without allocating.
+    template<class Visit>
+    static bool AnyShape(const btCollisionObject* object, Visit visit)
+    {
+        const ObjectOwner* owner = OwnerOf(object);
+        if (owner == nullptr)
+            return false;
+        if (owner->shape != nullptr)
+            return visit(owner->shape);
+        for (Shape* shape : owner->actor->m_Shapes)
+            if (shape->SimulatesInCompound() && visit(shape))
+                return true;
+        return false;
+    }
+
+    static float OffsetSum(const btCollisionObject* a, const btCollisionObject* b)
+    {
+        float best0 = 0.0f, best1 = 0.0f;
+        AnyShape(a, [&best0](Shape* s) {
+            best0 = std::max(best0, s->m_ContactOffset);
+            return false;
+        });
+        AnyShape(b, [&best1](Shape* s) {
+            best1 = std::max(best1, s->m_ContactOffset);
+            return false;
+        });
+        return best0 + best1;
+    }
+
+    static Actor* ActorOfObject(const btCollisionObject* object)
+    {
+        const ObjectOwner* owner = OwnerOf(object);
+        if (owner == nullptr)
+            return nullptr;
+        return owner->shape != nullptr ? owner->shape->m_Actor : owner->actor;
+    }
+
+    static uint32_t Attributes(const Shape* shape)
+    {
+        return (shape->m_Flags & kShapeTrigger) != 0 ? kFilterAttributeTrigger : 0u;
+    }
+
+    // The filter shader's answer for two shapes; false when suppressed.
+    bool FilterPair(const Shape* a, const Shape* b, uint32_t* pairFlags) const
+    {
+        *pairFlags = kPairSolveContact | kPairDetectDiscrete;
+        if (shader == nullptr)
+            return true;
+        uint32_t flags = 0;
+        if (shader(Attributes(a), a->m_SimulationFilter, Attributes(b), b->m_SimulationFilter, &flags) == kFilterSuppress)
+            return false;
+        *pairFlags = flags;
+        return true;
+    }
+
+    bool ObjectsMeet(const btCollisionObject* a, const btCollisionObject* b) const
+    {
+        Actor* actorA = ActorOfObject(a);
+        Actor* actorB = ActorOfObject(b);
+        if (actorA == nullptr || actorB == nullptr || actorA == actorB)
+            return false;
+        if (!actorA->m_Dynamic && !actorB->m_Dynamic)
+            return false;
+        return AnyShape(a, [this, b](Shape* sa) {
+            return AnyShape(b, [this, sa](Shape* sb) {
+                // Two triggers never meet.
+                if ((sa->m_Flags & kShapeTrigger) != 0 && (sb->m_Flags & kShapeTrigger) != 0)
+                    return false;
+                uint32_t flags = 0;
+                return FilterPair(sa, sb, &flags);
+            });
+        });
+    }
+
+    // A shape's object (static shapes and triggers) joins or leaves Bullet's world.
+    void AddShapeObject(Shape* shape)
+    {
+        auto* object = static_cast<btCollisionObject*>(shape->m_Object);
+        if (object == nullptr || object->getBroadphaseHandle() != nullptr)
+            return;
+        world.addCollisionObject(object, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    }
+
+    void RemoveShapeObject(Shape* shape)
+    {
+        auto* object = static_cast<btCollisionObject*>(shape->m_Object);
+        if (object != nullptr && object->getBroadphaseHandle() != nullptr)
+            world.removeCollisionObject(object);
+    }
+
+    void Refilter(btCollisionObject* object)
+    {
+        if (object != nullptr && object->getBroadphaseHandle() != nullptr)
+            world.getPairCache()->cleanProxyFromPairs(object->getBroadphaseHandle(), &dispatcher);
+    }
+
+    // Pairs of shape still touching are closed: triggers report a removed
+    // pair lost; contacts a lost touch with the removed flag (the receiver drops it).
+    void ClosePairsOf(const Shape* shape)
+    {
+        for (auto it = touching.begin(); it != touching.end();)
+        {
+            TouchRecord& record = it->second;
+            if (record.shape0 != shape && record.shape1 != shape)
+            {
+                ++it;
+                continue;
+            }
+            if (record.trigger)
+            {
+                const bool firstIsTrigger = (record.shape0->m_Flags & kShapeTrigger) != 0;
+                TriggerPairReport report;
+                report.triggerShape = firstIsTrigger ? record.shape0 : record.shape1;
+                report.otherShape = firstIsTrigger ? record.shape1 : record.shape0;
+                report.status = kPairNotifyTouchLost;
+                report.triggerSerial = report.triggerShape->m_Serial;
+                report.otherSerial = report.otherShape->m_Serial;
+                report.triggerRemoved = report.triggerShape == shape;
+                report.otherRemoved = report.otherShape == shape;
+                if (report.triggerRemoved)
+                    report.triggerShape = nullptr;
+                if (report.otherRemoved)
+                    report.otherShape = nullptr;
+                if ((record.pairFlags & kPairNotifyTouchLost) != 0)
+                    pendingTriggers.push_back(report);
+            }
+            it = touching.erase(it);
+        }
+    }
+
+    static constexpr uint32_t kReportFlags =
+        kPairNotifyTouchFound | kPairNotifyTouchPersists | kPairNotifyTouchLost | kPairNotifyContactPoints;
+
+    // The one shape of an object, null when it carries several (or none).
+    static Shape* SoleShape(const btCollisionObject* object)
+    {
+        const ObjectOwner* owner = OwnerOf(object);
+        if (owner == nullptr)
+            return nullptr;
+        if (owner->shape != nullptr)
+            return owner->shape;
+        Shape* found = nullptr;
+        for (Shape* shape : owner->actor->m_Shapes)
+            if (shape->SimulatesInCompound())
+            {
+                if (found != nullptr)
+                    return nullptr;
+                found = shape;
+            }
+        return found;
+    }
+
+    Shape* ShapeAt(const btCollisionObject* object, int childIndex) const
+    {
+        const ObjectOwner* owner = OwnerOf(object);
+        if (owner == nullptr)
+            return nullptr;
+        if (owner->shape != nullptr)
+            return owner->shape;
+        auto* compound = static_cast<btCompoundShape*>(owner->actor->m_Compound);
+        if (object->getCollisionShape() != compound || childIndex < 0 || childIndex >= compound->getNumChildShapes())
+        {
+            // A body with one simulating shape reports no child index.
+            for (Shape* shape : owner->actor->m_Shapes)
+                if (shape->SimulatesInCompound())
+                    return shape;
+            return nullptr;
+        }
+        return static_cast<Shape*>(compound->getChildShape(childIndex)->getUserPointer());
+    }
+
+    void Gather();
+};
+
+// ---- Shapes ------------------------------------------------------------------
+
+bool Shape::SimulatesInCompound() const
+{
+    return m_Actor != nullptr && m_Actor->m_Dynamic && (m_Flags & kShapeTrigger) == 0 && (m_Flags & kShapeSimulation) != 0;
+}
+
+void Shape::SetFlags(uint32_t flags)
+{
+    const bool wasCompound = SimulatesInCompound();
+    m_Flags = flags;
+    DynamicsWorld3D::Impl* impl = m_Actor->m_World;
+    auto* object = static_cast<btCollisionObject*>(m_Object);
+    const bool needsObject = !SimulatesInCompound();
+    if (needsObject && object == nullptr)
+    {
+        object = new btCollisionObject();
+        object->setCollisionShape(static_cast<btCollisionShape*>(m_Native));
+        object->setUserPointer(new ObjectOwner{nullptr, this});
+        m_Object = object;
+    }
+    if (object != nullptr)
+    {
+        int cf = object->getCollisionFlags() & ~(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_STATIC_OBJECT |
+                                                 btCollisionObject::CF_KINEMATIC_OBJECT);
+        if ((flags & kShapeTrigger) != 0 || (flags & kShapeSimulation) == 0)
+            cf |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        cf |= m_Actor->m_Dynamic ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+        object->setCollisionFlags(cf);
+        object->setActivationState(DISABLE_DEACTIVATION);
+    }
+    if (!needsObject && object != nullptr)
+    {
+        impl->RemoveShapeObject(this);
+        delete static_cast<ObjectOwner*>(object->getUserPointer());
+        delete object;
+        m_Object = nullptr;
+    }
+    if (wasCompound != SimulatesInCompound() && m_Actor->m_Dynamic)
+        m_Actor->RebuildCompound();
+    if (m_Actor->m_InWorld && m_Object != nullptr)
+    {
+        m_Actor->PlaceTriggerObjects();
+        impl->AddShapeObject(this);
+        impl->Refilter(static_cast<btCollisionObject*>(m_Object));
+    }
+}
+
+void Shape::SetGeometry(const Geometry& geometry)
+{
+    m_Geometry.size = geometry.size;
+    auto* native = static_cast<btCollisionShape*>(m_Native);
+    if (m_Geometry.kind == GeometryKind::kSphere)
+        static_cast<btSphereShape*>(native)->setUnscaledRadius(SafeSize(geometry.size.x));
+    else
+        static_cast<btBoxShape*>(native)->setImplicitShapeDimensions(
+            btVector3(SafeSize(geometry.size.x), SafeSize(geometry.size.y), SafeSize(geometry.size.z)));
+    if (SimulatesInCompound())
+        m_Actor->RebuildCompound();
+    // Other objects' bounds follow at the next step (it updates every AABB).
+}
+
+void Shape::SetLocalPose(const Pose& pose)
+{
+    m_LocalPose = pose;
+    if (SimulatesInCompound())
+        m_Actor->RebuildCompound();
+    else
+        m_Actor->PlaceTriggerObjects();
+}
+
+void Shape::SetSimulationFilterData(const FilterData& data)
+{
+    m_SimulationFilter = data;
+    DynamicsWorld3D::Impl* impl = m_Actor->m_World;
+    impl->Refilter(static_cast<btCollisionObject*>(m_Object));
+    if (SimulatesInCompound())
+        impl->Refilter(static_cast<btCollisionObject*>(m_Actor->m_Body));
+}
+
+Bounds Shape::GetWorldBounds(float inflation) const
+{
+    const btTransform world = ToBt(m_Actor->GetGlobalPose()) * ToBt(m_LocalPose);
+    btVector3 lo, hi;
+    static_cast<btCollisionShape*>(m_Native)->getAabb(world, lo, hi);
+    const btVector3 centre = (lo + hi) * 0.5f;
+    const btVector3 half = (hi - lo) * 0.5f * inflation;
+    return Bounds{FromBt(centre - half), FromBt(centre + half)};
+}
+
+// ---- Actors ------------------------------------------------------------------
+
+Pose Actor::GetGlobalPose() const
+{
+    if (m_Body == nullptr)
+        return m_Pose;
+    const auto* body = static_cast<btRigidBody*>(m_Body);
+    if (m_ComIdentity)
+        return FromBt(body->getWorldTransform());
+    return FromBt(body->getWorldTransform() * ToBt(m_ComPose).inverse());
+}
+
+void Actor::SetGlobalPose(const Pose& pose, bool wake)
+{
+    m_Pose = pose;
+    if (auto* body = static_cast<btRigidBody*>(m_Body))
+    {
+        const btTransform t = m_ComIdentity ? ToBt(pose) : ToBt(pose) * ToBt(m_ComPose);
+        body->setWorldTransform(t);
+        body->setInterpolationWorldTransform(t);
+        if (wake && !m_Kinematic)
+            body->activate(true);
+    }
+    PlaceTriggerObjects();
+}
+
+void Actor::PlaceTriggerObjects()
+{
+    if (std::none_of(m_Shapes.begin(), m_Shapes.end(), [](const Shape* shape) { return shape->m_Object != nullptr; }))
+        return;
+    const btTransform actorPose = ToBt(GetGlobalPose());
+    for (Shape* shape : m_Shapes)
+        if (auto* object = static_cast<btCollisionObject*>(shape->m_Object))
+            object->setWorldTransform(actorPose * ToBt(shape->m_LocalPose));
+}
+
+void Actor::RebuildCompound()
+{
+    auto* body = static_cast<btRigidBody*>(m_Body);
+    auto* compound = static_cast<btCompoundShape*>(m_Compound);
+    if (body == nullptr)
+        return;
+    while (compound->getNumChildShapes() > 0)
+        compound->removeChildShapeByIndex(compound->getNumChildShapes() - 1);
+    const btTransform toCom = ToBt(m_ComPose).inverse();
+    for (Shape* shape : m_Shapes)
+        if (shape->SimulatesInCompound())
+        {
+            auto* native = static_cast<btCollisionShape*>(shape->m_Native);
+            native->setUserPointer(shape);
+            compound->addChildShape(toCom * ToBt(shape->m_LocalPose), native);
+        }
+    compound->recalculateLocalAabb();
+    btCollisionShape* wanted = compound->getNumChildShapes() > 0 ? static_cast<btCollisionShape*>(compound)
+                                                                 : static_cast<btCollisionShape*>(m_Empty);
+    const bool inWorld = body->getBroadphaseHandle() != nullptr;
+    if (inWorld)
+        m_World->world.removeRigidBody(body);
+    body->setCollisionShape(wanted);
+    if (inWorld)
+        m_World->world.addRigidBody(body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+}
+
+void Actor::SetKinematic(bool kinematic)
+{
+    if (!m_Dynamic || m_Kinematic == kinematic)
+        return;
+    m_Kinematic = kinematic;
+    m_HasTarget = false;
+    auto* body = static_cast<btRigidBody*>(m_Body);
+    int cf = body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (kinematic)
+        cf |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    body->setCollisionFlags(cf);
+    const bool inWorld = body->getBroadphaseHandle() != nullptr;
+    if (inWorld)
+        m_World->world.removeRigidBody(body);
+    SetMass(m_Mass);
+    if (kinematic)
+    {
+        body->setLinearVelocity(btVector3(0, 0, 0));
+        body->setAngularVelocity(btVector3(0, 0, 0));
+        body->setActivationState(DISABLE_DEACTIVATION);
+    }
+    else
+        body->forceActivationState(ACTIVE_TAG);
+    if (inWorld)
+        m_World->world.addRigidBody(body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+}
+
+void Actor::SetKinematicTarget(const Pose& pose)
+{
+    if (!m_Kinematic)
+        return;
+    m_HasTarget = true;
+    m_Target = pose;
+}
+
+bool Actor::GetKinematicTarget(Pose* pose) const
+{
+    if (!m_HasTarget)
+        return false;
+    *pose = m_Target;
+    return true;
+}
+
+void Actor::SetMass(float mass)
+{
+    m_Mass = mass;
+    if (auto* body = static_cast<btRigidBody*>(m_Body))
+    {
+        const float invMass = m_Kinematic || !(mass > 0.0f) ? 0.0f : 1.0f / mass;
+        const btVector3 inertia = ToBt(m_Inertia);
+        body->setMassProps(m_Kinematic ? 0.0f : mass, m_Kinematic ? btVector3(0, 0, 0) : inertia);
+        (void)invMass;
+        body->setGravity(m_Gravity ? m_World->world.getGravity() : btVector3(0, 0, 0));
+        body->updateInertiaTensor();
+    }
+}
+
+void Actor::SetMassSpaceInertiaTensor(const Vec3& tensor)
+{
+    m_Inertia = tensor;
+    SetMass(m_Mass);
+}
+
+void Actor::SetCenterOfMassLocalPose(const Pose& pose)
+{
+    const bool identity = pose.position.x == 0.0f && pose.position.y == 0.0f && pose.position.z == 0.0f &&
+                          pose.rotation.x == 0.0f && pose.rotation.y == 0.0f && pose.rotation.z == 0.0f &&
+                          pose.rotation.w == 1.0f;
+    if (m_Body == nullptr)
+    {
+        m_ComPose = pose;
+        m_ComIdentity = identity;
+        return;
+    }
+    const Pose actorPose = GetGlobalPose();
+    m_ComPose = pose;
+    m_ComIdentity = identity;
+    SetGlobalPose(actorPose, false);
+    RebuildCompound();
+}
+
+void Actor::UpdateMassAndInertia(float mass, const Vec3* massCenter)
+{
+    std::vector<Shape*> shapes;
+    for (Shape* shape : m_Shapes)
+        if (shape->SimulatesInCompound())
+            shapes.push_back(shape);
+    if (shapes.empty())
+    {
+        m_Inertia = Vec3{1.0f, 1.0f, 1.0f};
+        SetMass(mass);
+        return;
+    }
+    // Uniform density: each shape's share of the mass follows its volume.
+    btCompoundShape local(false, int(shapes.size()));
+    btAlignedObjectArray<btScalar> masses;
+    double volume = 0.0;
+    std::vector<double> volumes;
+    for (Shape* shape : shapes)
+    {
+        const Vec3& s = shape->m_Geometry.size;
+        const double v = shape->m_Geometry.kind == GeometryKind::kSphere ? 4.0 / 3.0 * M_PI * s.x * s.x * s.x
+                                                                          : 8.0 * double(s.x) * s.y * s.z;
+        volumes.push_back(v);
+        volume += v;
+        local.addChildShape(ToBt(shape->m_LocalPose), static_cast<btCollisionShape*>(shape->m_Native));
+    }
+    for (size_t i = 0; i < shapes.size(); ++i)
+        masses.push_back(btScalar(volume > 0.0 ? mass * volumes[i] / volume : mass / double(shapes.size())));
+    btTransform principal;
+    btVector3 inertia;
+    local.calculatePrincipalAxisTransform(&masses[0], principal, inertia);
+    if (massCenter != nullptr)
+        principal.setOrigin(ToBt(*massCenter));
+    for (int axis = 0; axis < 3; ++axis)
+        if (!(inertia[axis] > 0) || !std::isfinite(inertia[axis]))
+            inertia[axis] = 1e-7f;
+    m_Inertia = FromBt(inertia);
+    SetCenterOfMassLocalPose(FromBt(principal));
+    SetMass(mass);
+}
+
+void Actor::SetLinearDamping(float damping)
+{
+    if (auto* body = static_cast<btRigidBody*>(m_Body))
+        body->setDamping(btClamped(damping, 0.0f, 1.0f), body->getAngularDamping());
+}
+
+void Actor::SetAngularDamping(float damping)
+{
+    if (auto* body = static_cast<btRigidBody*>(m_Body))
+        body->setDamping(body->getLinearDamping(), btClamped(damping, 0.0f, 1.0f));
+}
+
+void Actor::SetGravityEnabled(bool enabled)
+{
+    m_Gravity = enabled;
+    if (auto* body = static_cast<btRigidBody*>(m_Body))
+        body->setGravity(enabled ? m_World->world.getGravity() : btVector3(0, 0, 0));
+}
+
+void Actor::SetContinuous(bool continuous)
+{
+    if (auto* body = static_cast<btRigidBody*>(m_Body))
+    {
+        body->setCcdMotionThreshold(continuous ? 1e-4f : 0.0f);
+        body->setCcdSweptSphereRadius(continuous ? 0.05f : 0.0f);
+    }
+}
+
+void Actor::SetSolverIterations(uint32_t position, uint32_t velocity)
+{
+    m_PositionIterations = position;
+    m_VelocityIterations = velocity;
+}
+
+void Actor::SetSleepThreshold(float threshold)
+{
+    m_SleepThreshold = threshold;
+    if (auto* body = static_cast<btRigidBody*>(m_Body))
+    {
+        // Kinetic energy per unit mass against Bullet's speed thresholds.
+        const float speed = threshold > 0.0f ? std::sqrt(2.0f * threshold) : 0.0f;
+        body->setSleepingThresholds(speed, speed);
+    }
+}
+
+Vec3 Actor::GetLinearVelocity() const
+{
+    return m_Body != nullptr ? FromBt(static_cast<btRigidBody*>(m_Body)->getLinearVelocity()) : Vec3{};
+}
+
+Vec3 Actor::GetAngularVelocity() const
+{
+    return m_Body != nullptr ? FromBt(static_cast<btRigidBody*>(m_Body)->getAngularVelocity()) : Vec3{};
+}
+
+void Actor::SetLinearVelocity(const Vec3& v, bool wake)
+{
+    if (auto* body = static_cast<btRigidBody*>(m_Body))
+    {
+        body->setLinearVelocity(ToBt(v));
+        if (wake && !m_Kinematic)
+            body->activate(true);
+    }
+}
+
+void Actor::SetAngularVelocity(const Vec3& w, bool wake)
+{
+    if (auto* body = static_cast<btRigidBody*>(m_Body))
+    {
+        btVector3 value = ToBt(w);
+        if (m_MaxAngularVelocity > 0.0f && value.length() > m_MaxAngularVelocity)
+            value *= m_MaxAngularVelocity / value.length();
+        body->setAngularVelocity(value);
+        if (wake && !m_Kinematic)
+            body->activate(true);
+    }
+}
+
+void Actor::AddForce(const Vec3& force, ForceMode mode, bool wake)
+{
+    auto* body = static_cast<btRigidBody*>(m_Body);
+    if (body == nullptr || m_Kinematic)
+        return;
+    if (mode == kImpulse)
+        body->applyCentralImpulse(ToBt(force));
+    else
+        body->applyCentralForce(ToBt(force));
+    if (wake)
+        body->activate(true);
+}
+
+void Actor::WakeUp()
+{
+    if (auto* body = static_cast<btRigidBody*>(m_Body))
+        body->activate(true);
+}
+
+void Actor::PutToSleep()
+{
+    if (auto* body = static_cast<btRigidBody*>(m_Body); body != nullptr && !m_Kinematic)
+    {
+        body->setLinearVelocity(btVector3(0, 0, 0));
+        body->setAngularVelocity(btVector3(0, 0, 0));
+        body->setActivationState(ISLAND_SLEEPING);
+    }
+}
+
+bool Actor::IsSleeping() const
+{
+    const auto* body = static_cast<const btRigidBody*>(m_Body);
+    return body != nullptr && !m_Kinematic && body->getActivationState() == ISLAND_SLEEPING;
+}
+
+// ---- World -------------------------------------------------------------------
+
+DynamicsWorld3D::DynamicsWorld3D()
+    : m_Impl(std::make_unique<Impl>())
+{
+}
+
+DynamicsWorld3D::~DynamicsWorld3D()
+{
+    while (!m_Impl->actors.empty())
+        ReleaseActor(m_Impl->actors.begin()->second);
+}
+
+void DynamicsWorld3D::SetGravity(const Vec3& gravity)
+{
+    m_Impl->world.setGravity(ToBt(gravity));
+    for (auto& entry : m_Impl->actors)
+        if (entry.second->m_Body != nullptr)
+            entry.second->SetGravityEnabled(entry.second->m_Gravity);
+}
+
+Vec3 DynamicsWorld3D::GetGravity() const
+{
+    return FromBt(m_Impl->world.getGravity());
+}
+
+void DynamicsWorld3D::SetBounceThreshold(float velocity)
+{
+    m_Impl->world.getSolverInfo().m_restitutionVelocityThreshold = velocity;
+}
+
+void DynamicsWorld3D::SetFilterShader(FilterShader shader)
+{
+    m_Impl->shader = shader;
+}
+
+void DynamicsWorld3D::SetEventCallback(EventCallback* callback)
+{
+    m_Impl->callback = callback;
+}
+
+void DynamicsWorld3D::SetDispatcher(StepDispatcher dispatcher)
+{
+    m_Impl->stepDispatcher = std::move(dispatcher);
+}
+
+Actor* DynamicsWorld3D::CreateStatic(const Pose& pose)
+{
+    auto* actor = new Actor();
+    actor->m_World = m_Impl.get();
+    actor->m_Serial = m_Impl->nextSerial++;
+    actor->m_Pose = pose;
+    m_Impl->actors[actor->m_Serial] = actor;
+    return actor;
+}
+
+Actor* DynamicsWorld3D::CreateDynamic(const Pose& pose)
+{
+    Actor* actor = CreateStatic(pose);
+    actor->m_Dynamic = true;
+    auto* compound = new btCompoundShape(false);
+    auto* empty = new btEmptyShape();
+    btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, empty, btVector3(1, 1, 1));
+    auto* body = new btRigidBody(info);
+    body->setUserPointer(new ObjectOwner{actor, nullptr});
+    body->setFriction(0.6f);
+    body->setRestitution(0.0f);
+    body->setDamping(0.0f, 0.05f);
+    actor->m_Compound = compound;
+    actor->m_Empty = empty;
+    actor->m_Body = body;
+    actor->SetGlobalPose(pose, false);
+    actor->SetSleepThreshold(actor->m_SleepThreshold);
+    return actor;
+}
+
+void DynamicsWorld3D::AddActor(Actor* actor)
+{
+    if (actor == nullptr || actor->m_InWorld)
+        return;
+    actor->m_InWorld = true;
+    (actor->m_Dynamic ? m_Impl->dynamicCount : m_Impl->staticCount)++;
+    if (auto* body = static_cast<btRigidBody*>(actor->m_Body))
+    {
+        m_Impl->world.addRigidBody(body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        actor->SetGravityEnabled(actor->m_Gravity);
+    }
+    actor->PlaceTriggerObjects();
+    for (Shape* shape : actor->m_Shapes)
+        m_Impl->AddShapeObject(shape);
+}
+
+void DynamicsWorld3D::RemoveActor(Actor* actor)
+{
+    if (actor == nullptr || !actor->m_InWorld)
+        return;
+    actor->m_InWorld = false;
+    (actor->m_Dynamic ? m_Impl->dynamicCount : m_Impl->staticCount)--;
+    for (Shape* shape : actor->m_Shapes)
+    {
+        m_Impl->ClosePairsOf(shape);
+        m_Impl->RemoveShapeObject(shape);
+    }
+    if (auto* body = static_cast<btRigidBody*>(actor->m_Body))
+        m_Impl->world.removeRigidBody(body);
+}
+
+void DynamicsWorld3D::ReleaseActor(Actor* actor)
+{
+    if (actor == nullptr)
+        return;
+    RemoveActor(actor);
+    while (!actor->m_Shapes.empty())
+        ReleaseShape(actor->m_Shapes.back());
+    if (auto* body = static_cast<btRigidBody*>(actor->m_Body))
+    {
+        delete static_cast<ObjectOwner*>(body->getUserPointer());
+        delete body;
+    }
+    delete static_cast<btCompoundShape*>(actor->m_Compound);
+    delete static_cast<btEmptyShape*>(actor->m_Empty);
+    m_Impl->actors.erase(actor->m_Serial);
+    delete actor;
+}
+
+Shape* DynamicsWorld3D::CreateShape(Actor* actor, const Geometry& geometry, uint32_t flags)
+{
+    if (actor == nullptr)
+        return nullptr;
+    auto* shape = new Shape();
+    shape->m_Actor = actor;
+    shape->m_Serial = m_Impl->nextSerial++;
+    shape->m_Geometry = geometry;
+    shape->m_Native = MakeGeometry(geometry);
+    static_cast<btCollisionShape*>(shape->m_Native)->setUserPointer(shape);
+    actor->m_Shapes.push_back(shape);
+    ++m_Impl->shapeCount;
+    // The flags decide where the shape lives (compound or own object).
+    shape->m_Flags = 0;
+    shape->SetFlags(flags);
+    if (shape->SimulatesInCompound())
+        actor->RebuildCompound();
+    return shape;
+}
+
+void DynamicsWorld3D::ReleaseShape(Shape* shape)
+{
+    if (shape == nullptr)
+        return;
+    Actor* actor = shape->m_Actor;
+    m_Impl->ClosePairsOf(shape);
+    // Reports not fetched yet lose their pointers to the shape.
+    for (TriggerPairReport& report : m_Impl->pendingTriggers)
+    {
+        if (report.triggerShape == shape)
+        {
+            report.triggerShape = nullptr;
+            report.triggerRemoved = true;
+        }
+        if (report.otherShape == shape)
+        {
+            report.otherShape = nullptr;
+            report.otherRemoved = true;
+        }
+    }
+    for (auto& entry : m_Impl->pendingContacts)
+    {
+        ContactPairReport& report = entry.second;
+        if (report.shape0 == shape)
+        {
+            report.shape0 = nullptr;
+            report.shape0Removed = true;
+        }
+        if (report.shape1 == shape)
+        {
+            report.shape1 = nullptr;
+            report.shape1Removed = true;
+        }
+    }
+    m_Impl->RemoveShapeObject(shape);
+    const bool wasCompound = shape->SimulatesInCompound();
+    actor->m_Shapes.erase(std::find(actor->m_Shapes.begin(), actor->m_Shapes.end(), shape));
+    if (wasCompound)
+        actor->RebuildCompound();
+    if (auto* object = static_cast<btCollisionObject*>(shape->m_Object))
+    {
+        delete static_cast<ObjectOwner*>(object->getUserPointer());
+        delete object;
+    }
+    delete static_cast<btCollisionShape*>(shape->m_Native);
+    --m_Impl->shapeCount;
+    delete shape;
+}
+
+int32_t DynamicsWorld3D::GetShapeCount() const
+{
+    return m_Impl->shapeCount;
+}
+
+int32_t DynamicsWorld3D::GetDynamicActorCount() const
+{
+    return m_Impl->dynamicCount;
+}
+
+int32_t DynamicsWorld3D::GetStaticActorCount() const
+{
+    return m_Impl->staticCount;
+}
+
+void DynamicsWorld3D::Step(float seconds)
+{
+    Impl& impl = *m_Impl;
+    if (!(seconds > 0.0f))
+        return;
+    uint32_t iterations = 1;
+    for (auto& entry : impl.actors)
+    {
+        Actor* actor = entry.second;
+        if (!actor->m_InWorld || !actor->m_Dynamic)
+            continue;
+        iterations = std::max(iterations, actor->m_PositionIterations);
+        auto* body = static_cast<btRigidBody*>(actor->m_Body);
+        if (actor->m_Kinematic)
+        {
+            // A kinematic body moves to its target over the step with the
+            // velocity that takes it there.
+            if (actor->m_HasTarget)
+            {
+                const btTransform from = body->getWorldTransform();
+                const btTransform to = ToBt(actor->m_Target) * ToBt(actor->m_ComPose);
+                btVector3 linear, angular;
+                btTransformUtil::calculateVelocity(from, to, seconds, linear, angular);
+                body->setLinearVelocity(linear);
+                body->setAngularVelocity(angular);
+            }
+            else
+            {
+                body->setLinearVelocity(btVector3(0, 0, 0));
+                body->setAngularVelocity(btVector3(0, 0, 0));
+            }
+            body->setInterpolationWorldTransform(body->getWorldTransform());
+        }
+        actor->PlaceTriggerObjects();
+    }
+    impl.world.getSolverInfo().m_numIterations = int(std::min<uint32_t>(iterations * 2u, 255u));
+    const auto run = [&impl, seconds]() { impl.world.stepSimulation(seconds, 0, seconds); };
+    if (impl.stepDispatcher)
+        impl.stepDispatcher(run);
+    else
+        run();
+    for (auto& entry : impl.actors)
+    {
+        Actor* actor = entry.second;
+        if (!actor->m_InWorld || !actor->m_Dynamic)
+            continue;
+        auto* body = static_cast<btRigidBody*>(actor->m_Body);
+        if (actor->m_Kinematic)
+        {
+            if (actor->m_HasTarget)
+                body->setWorldTransform(ToBt(actor->m_Target) * ToBt(actor->m_ComPose));
+            actor->m_HasTarget = false;
+            body->setLinearVelocity(btVector3(0, 0, 0));
+            body->setAngularVelocity(btVector3(0, 0, 0));
+        }
+        else if (actor->m_MaxAngularVelocity > 0.0f && body->getAngularVelocity().length() > actor->m_MaxAngularVelocity)
+            body->setAngularVelocity(body->getAngularVelocity().normalized() * actor->m_MaxAngularVelocity);
+        actor->PlaceTriggerObjects();
+    }
+    impl.Gather();
+}
+
+void DynamicsWorld3D::Impl::Gather()
+{
+    // This step's touching shape pairs, keyed by creation serials.
+    struct Current
+    {
+        TouchRecord record;
+        ContactPairReport report;
+    };
+    std::map<PairKey, Current> current;
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int m = 0; m < manifolds; ++m)
+    {
+        btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+        const btCollisionObject* object0 = manifold->getBody0();
+        const btCollisionObject* object1 = manifold->getBody1();
+        if (manifold->getNumContacts() == 0)
+            continue;
+        // Two objects of one shape each whose pair asks for no report are
+        // left to the solver (the usual case: nobody listens).
+        {
+            Shape* only0 = SoleShape(object0);
+            Shape* only1 = SoleShape(object1);
+            uint32_t flags = 0;
+            if (only0 != nullptr && only1 != nullptr && FilterPair(only0, only1, &flags) &&
+                (flags & kReportFlags) == 0 && ((only0->m_Flags | only1->m_Flags) & kShapeTrigger) == 0)
+                continue;
+        }
+        for (int p = 0; p < manifold->getNumContacts(); ++p)
+        {
+            const btManifoldPoint& point = manifold->getContactPoint(p);
+            Shape* shape0 = ShapeAt(object0, point.m_index0);
+            Shape* shape1 = ShapeAt(object1, point.m_index1);
+            if (shape0 == nullptr || shape1 == nullptr || shape0->m_Actor == shape1->m_Actor)
+                continue;
+            if (point.getDistance() > shape0->m_ContactOffset + shape1->m_ContactOffset)
+                continue;
+            bool swap = shape0->m_Serial > shape1->m_Serial;
+            Shape* first = swap ? shape1 : shape0;
+            Shape* second = swap ? shape0 : shape1;
+            const PairKey key(first->m_Serial, second->m_Serial);
+            auto found = current.find(key);
+            if (found == current.end())
+            {
+                uint32_t flags = 0;
+                if (!FilterPair(first, second, &flags))
+                    continue;
+                Current entry;
+                entry.record = TouchRecord{first, second, ((first->m_Flags | second->m_Flags) & kShapeTrigger) != 0, flags};
+                entry.report.shape0 = first;
+                entry.report.shape1 = second;
+                found = current.emplace(key, std::move(entry)).first;
+            }
+            ContactPointReport report;
+            // Bullet's normal points from object 1 to object 0 on object 1's surface.
+            const btVector3 normal = swap ? -point.m_normalWorldOnB : point.m_normalWorldOnB;
+            report.position = FromBt((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
+            report.normal = FromBt(normal);
+            report.separation = float(point.getDistance());
+            report.impulse = FromBt(normal * point.getAppliedImpulse());
+            found->second.report.hasImpulses = true;
+            found->second.report.points.push_back(report);
+        }
+    }
+
+    std::vector<std::pair<PairKey, ContactPairReport>> contacts;
+    auto emit = [this, &contacts](const PairKey& key, const TouchRecord& record, uint32_t event, ContactPairReport* report) {
+        if (record.trigger)
+        {
+            if (event == kPairNotifyTouchPersists || (record.pairFlags & event) == 0)
+                return;
+            const bool firstIsTrigger = (record.shape0->m_Flags & kShapeTrigger) != 0;
+            TriggerPairReport trigger;
+            trigger.triggerShape = firstIsTrigger ? record.shape0 : record.shape1;
+            trigger.otherShape = firstIsTrigger ? record.shape1 : record.shape0;
+            trigger.triggerSerial = trigger.triggerShape->m_Serial;
+            trigger.otherSerial = trigger.otherShape->m_Serial;
+            trigger.status = event;
+            pendingTriggers.push_back(trigger);
+            return;
+        }
+        if ((record.pairFlags & event) == 0)
+            return;
+        ContactPairReport out;
+        out.shape0 = record.shape0;
+        out.shape1 = record.shape1;
+        out.events = event;
+        if (report != nullptr && (record.pairFlags & kPairNotifyContactPoints) != 0)
+        {
+            out.points = std::move(report->points);
+            out.hasImpulses = report->hasImpulses;
+        }
+        contacts.emplace_back(key, std::move(out));
+    };
+    for (auto& [key, entry] : current)
+    {
+        auto before = touching.find(key);
+        emit(key, entry.record, before == touching.end() ? kPairNotifyTouchFound : kPairNotifyTouchPersists, &entry.report);
+    }
+    for (auto& [key, record] : touching)
+        if (current.find(key) == current.end())
+            emit(key, record, kPairNotifyTouchLost, nullptr);
+    touching.clear();
+    for (auto& [key, entry] : current)
+        touching.emplace(key, entry.record);
+    // One record per pair, in key order.
+    std::stable_sort(contacts.begin(), contacts.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& contact : contacts)
+        pendingContacts.push_back(std::move(contact));
+}
+
+void DynamicsWorld3D::FetchResults()
+{
+    Impl& impl = *m_Impl;
+    std::vector<TriggerPairReport> triggers;
+    triggers.swap(impl.pendingTriggers);
+    std::vector<std::pair<PairKey, ContactPairReport>> contacts;
+    contacts.swap(impl.pendingContacts);
+    if (impl.callback == nullptr)
+        return;
+    if (!triggers.empty())
+        impl.callback->OnTrigger(triggers.data(), uint32_t(triggers.size()));
+    for (auto& entry : contacts)
+    {
+        ContactPairReport& report = entry.second;
+        // A pair whose shape is gone reports no actors (they may be gone too).
+        Actor* actor0 = report.shape0 != nullptr ? report.shape0->m_Actor : nullptr;
+        Actor* actor1 = report.shape1 != nullptr ? report.shape1->m_Actor : nullptr;
+        impl.callback->OnContact(actor0, actor1, &report, 1);
+    }
+}
+
+void* DynamicsWorld3D::GetNativeWorld() const
+{
+    return &m_Impl->world;
+}
+} // namespace Physics3D
