@@ -486,7 +486,7 @@ set(DOROD_SINGLE_THREADED_TESTS
     GeometryTests TLSFTests Physics3DTests UtilitiesTests FirstInstanceIDTests GfxDeviceStateTests VertexDataTests GraphicsTests ShadersTests ShellTests
     ShaderBinaryTests
     BlitterReferenceTests OpenEXRWriterTests
-    BootOptionsFuzzer ProvisioningProfileFuzzer UserDefaultsFuzzer CommandLineFuzzer VersionParsingFuzzer HexStringFuzzer GuidTextFuzzer ConvertUTFFuzzer
+    BootOptionsFuzzer ProvisioningProfileFuzzer UserDefaultsFuzzer DeviceProfileFuzzer CommandLineFuzzer VersionParsingFuzzer HexStringFuzzer GuidTextFuzzer ConvertUTFFuzzer
     PathNameUtilityFuzzer Lz4DecompressorFuzzer LzmaDecompressorFuzzer ArchiveStorageReaderFuzzer
     StoredTypeTreeFuzzer TransferReadFuzzer JSONReaderFuzzer GameDescriptionFuzzer PngImageFuzzer CacheInfoFuzzer
     ShaderSourceStagesFuzzer ASTCDecoderFuzzer TextureDecompressionFuzzer GlslSourcePatchingFuzzer

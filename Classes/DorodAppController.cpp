@@ -13,6 +13,14 @@
 #include <cstdlib>
 
 DorodAppController* SharedAppController = nullptr;
+bool gyroscopeFeatureEnabled = false;
+bool stylusFeatureEnabled = false;
+
+void DorodInitFeatureSwitches()
+{
+    gyroscopeFeatureEnabled = false;
+    stylusFeatureEnabled = false;
+}
 
 namespace
 {

@@ -44,6 +44,12 @@ struct DorodEngineStages
     int (*processorCount)() = nullptr;
 };
 
+// The build's feature switches, both false: gyroscope and device-motion
+// updates may be started; stylus altitude and azimuth are read from touches.
+extern bool gyroscopeFeatureEnabled;
+extern bool stylusFeatureEnabled;
+void DorodInitFeatureSwitches();
+
 // Copies stages (null: none). Main thread, before the application starts.
 void SetDorodEngineStages(const DorodEngineStages* stages);
 const DorodEngineStages& GetDorodEngineStages();

@@ -5,6 +5,7 @@
 
 #include "Classes/Dorod/ScreenManager.h"
 #include "Platform/HeadlessApplication/HeadlessClock.h"
+#include "Platform/HeadlessApplication/HeadlessDeviceProfile.h"
 #include "Platform/ScriptingRuntime/VoDateTime.h"
 #include "Platform/HeadlessApplication/HeadlessGLES.h"
 #include "Platform/HeadlessApplication/HeadlessInput.h"
@@ -290,6 +291,7 @@ bool ParseHeadlessApplicationOptions(HeadlessApplicationOptions& options)
     ok = ReadPathOption("application-folder", options.applicationFolder) && ok;
     ok = ReadPathOption("input-script", options.inputScript) && ok;
     ok = ReadPathOption("user-defaults", options.userDefaults) && ok;
+    ok = ReadPathOption("device-profile", options.deviceProfile) && ok;
     ok = ReadIntegerOption("frames", -1, INT64_MAX, options.frames) && ok;
     int64_t width = options.screenWidth, height = options.screenHeight;
     ok = ReadIntegerOption("screen-width", 1, 16384, width) && ok;
@@ -462,6 +464,7 @@ struct HeadlessPlayerSession::State
     bool captureFrames = false;
     bool logDurations = true;
     InputScript script;
+    HeadlessDeviceProfile deviceProfile;
     std::optional<HeadlessClock> clock;
     WallClock wallClock;
     SeedClock seedClock;
@@ -506,6 +509,11 @@ const InputScript& HeadlessPlayerSession::GetScript() const
     return m_State->script;
 }
 
+const HeadlessDeviceProfile& HeadlessPlayerSession::GetDeviceProfile() const
+{
+    return m_State->deviceProfile;
+}
+
 HeadlessClock* HeadlessPlayerSession::GetClock()
 {
     return m_State->clock ? &*m_State->clock : nullptr;
@@ -536,6 +544,8 @@ int HeadlessPlayerSession::Prepare()
     if (!options.errorLog.empty() && !st.errorLog.Open(MakeAbsolute(options.errorLog)))
         return 1;
     if (!options.wavFile.empty() && !st.audioOutput.OpenWav(MakeAbsolute(options.wavFile).c_str()))
+        return 1;
+    if (!options.deviceProfile.empty() && !st.deviceProfile.Load(options.deviceProfile.c_str()))
         return 1;
     // The engine's current directory becomes the data folder, so a relative
     // path is made absolute against the process's own directory first.
@@ -673,7 +683,7 @@ int HeadlessPlayerSession::InitEngineNoGraphics()
     // mono manager opens the game's assemblies as it loads.
     if (!PlayerInitializeScripting(st.dataFolder, st.argc, st.argv))
     {
-        ConsolePrintf("VO2ZOZ intialization failed\n");
+        ConsolePrintf("   %s\n", "VO2ZOZ intialization failed");
         ShutdownAfterFailure();
         return 1;
     }
@@ -681,7 +691,7 @@ int HeadlessPlayerSession::InitEngineNoGraphics()
     // thread is left running when the process ends.
     if (!PlayerInitEngineNoGraphics(st.dataFolder, st.applicationFolder))
     {
-        ConsolePrintf("engine intialization failed\n");
+        ConsolePrintf("   %s\n", "engine intialization failed");
         ShutdownAfterFailure();
         return 1;
     }
@@ -720,7 +730,7 @@ int HeadlessPlayerSession::InitEngineGraphics()
     SetWaitForGraphicsJobsFunction(&GfxDeviceWaitForOutstandingJobs);
     if (!PlayerInitEngineGraphics())
     {
-        ConsolePrintf("gfx intialization failed\n");
+        ConsolePrintf("   %s\n", "gfx intialization failed");
         ShutdownAfterFailure();
         return 1;
     }
@@ -761,13 +771,13 @@ bool HeadlessPlayerSession::HasFramesToRun() const
     return true;
 }
 
-void HeadlessPlayerSession::BeginFrame(bool stepClock)
+void HeadlessPlayerSession::BeginFrame(bool stepClock, int64_t scriptFrame)
 {
     State& st = *m_State;
     if (stepClock)
         st.clock->BeginFrame(GetTargetFrameRate());
-    const int64_t frame = st.frame;
-    if (frame <= INT32_MAX)
+    const int64_t frame = scriptFrame == -1 ? st.frame : scriptFrame;
+    if (frame >= 0 && frame <= INT32_MAX)
         st.script.GetEventsOfFrame(static_cast<int32_t>(frame), st.events);
     else
         st.events.clear();

@@ -22,6 +22,7 @@
 
 class HeadlessClock;
 class InputScript;
+struct HeadlessDeviceProfile;
 
 struct HeadlessApplicationOptions
 {
@@ -52,6 +53,10 @@ struct HeadlessApplicationOptions
     // shell's default screen when that is not a usable size).
     int screenWidth = 0;
     int screenHeight = 0;
+    // The device the shell pretends to be ("-device-profile", a file of
+    // "key=value" lines, HeadlessDeviceProfile.h); empty for the default
+    // phone.
+    core::string deviceProfile;
     // One line per frame in the log ("-log-frames").
     bool logFrames = false;
     // The log lines of measured durations (the engine's unload timings, the
@@ -144,7 +149,8 @@ public:
     HeadlessPlayerSession(const HeadlessPlayerSession&) = delete;
     HeadlessPlayerSession& operator=(const HeadlessPlayerSession&) = delete;
 
-    // The run's files and folders, the boot options, the runtime, the input
+    // The run's files and folders (a device profile that was asked for and
+    // cannot be read ends it), the boot options, the runtime, the input
     // script, the clock, the screen and the shell's services.
     int Prepare();
     // The scripting runtime and the engine without graphics.
@@ -157,10 +163,13 @@ public:
     // ended (without a frame count), or the quit flags were seen.
     bool HasFramesToRun() const;
     // One frame in its steps: the clock (when stepClock) and the input
-    // script's events of the frame; the first scene's activation behind the
+    // script's events of scriptFrame (-1: the session's frame count;
+    // kNoScriptEvents: none; the life events are left to the shell); the
+    // first scene's activation behind the
     // splash; the frame capture request; the player loop; the frame's end
     // (with checkQuitFlags the input manager's quit flags end the run).
-    void BeginFrame(bool stepClock);
+    void BeginFrame(bool stepClock, int64_t scriptFrame = -1);
+    static const int64_t kNoScriptEvents = -2;
     void CompleteFirstSceneLoad();
     void RequestFrameCapture();
     void RunPlayerLoop();
@@ -174,6 +183,7 @@ public:
     const HeadlessApplicationOptions& GetOptions() const;
     const core::string& GetApplicationFolder() const;
     const InputScript& GetScript() const;
+    const HeadlessDeviceProfile& GetDeviceProfile() const;
     HeadlessClock* GetClock();
     int64_t GetFrameCount() const;
 

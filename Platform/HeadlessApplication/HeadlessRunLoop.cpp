@@ -139,6 +139,8 @@ bool HeadlessRunLoop::RunOnePass()
 
     if (!m_Stopped)
         AcceptPendingInput();
+    if (!m_Stopped && m_PassObserver)
+        m_PassObserver();
     return worked && !m_Stopped;
 }
 
@@ -318,4 +320,9 @@ int HeadlessUIApplicationMain(int argc, char** argv, const char* principalClassN
     DispatchAsyncMain([&application]() { application.Activate(); });
     GetHeadlessMainRunLoop().Run();
     return 0;
+}
+
+void ReleaseHeadlessUIApplication()
+{
+    SharedApplication().reset();
 }

@@ -94,6 +94,9 @@ public:
     // Called at the end of each pass with the number of the coming frame
     // (the display-link callbacks made so far): delivers its pending input.
     void SetPendingInputSource(std::function<void(uint64_t frame)> source) { m_PendingInput = std::move(source); }
+    // Called at the end of every pass, after the pending input (a run-loop
+    // observer before waiting).
+    void SetPassObserver(std::function<void()> observer) { m_PassObserver = std::move(observer); }
     // acceptInputForMode:beforeDate: with a date in the past: delivers what
     // input is pending for the coming frame, without waiting.
     void AcceptPendingInput();
@@ -115,6 +118,7 @@ private:
     std::vector<std::function<void()>> m_Performs;
     std::vector<HeadlessDisplayLink*> m_Links;
     std::function<void(uint64_t)> m_PendingInput;
+    std::function<void()> m_PassObserver;
     uint64_t m_Frames = 0;
     uint64_t m_InputDeliveredFor = UINT64_MAX;
     bool m_Stopped = false;
@@ -240,3 +244,6 @@ private:
 // or launching fails. The principal class name must be null (the default
 // application class). The application object lives until the next call.
 int HeadlessUIApplicationMain(int argc, char** argv, const char* principalClassName, const char* delegateClassName);
+// Lets the application object and its delegate go (before the allocators
+// do). Main thread, after HeadlessUIApplicationMain.
+void ReleaseHeadlessUIApplication();

@@ -10,7 +10,9 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -95,6 +97,8 @@ int32_t HeadlessShellServices::GetSystemLanguage()
 bool HeadlessShellServices::LoadUserDefaults(const char* path)
 {
     m_UserDefaults.clear();
+    m_UserDefaultsPath.clear();
+    m_UserDefaultsChanged = false;
     std::string text;
     if (ReadSmallFile(path, kMaxUserDefaultsSize, text) != kSmallFileRead)
     {
@@ -125,6 +129,66 @@ bool HeadlessShellServices::LoadUserDefaults(const char* path)
         }
         m_UserDefaults[key] = TrimSpaces(line.substr(equals + 1));
     }
+    m_UserDefaultsPath = path;
+    return true;
+}
+
+bool HeadlessShellServices::GetUserDefaultString(const char* key, core::string& value)
+{
+    if (key == nullptr)
+        return false;
+    const auto found = m_UserDefaults.find(key);
+    if (found == m_UserDefaults.end())
+        return false;
+    value = found->second.c_str();
+    return true;
+}
+
+bool HeadlessShellServices::SetUserDefaultString(const char* key, const char* value)
+{
+    if (key == nullptr || value == nullptr)
+        return false;
+    const std::string keyText(key), valueText(value);
+    const bool keyFits = !keyText.empty() && keyText[0] != '#' && keyText.find_first_of("=\n\r") == std::string::npos &&
+                         TrimSpaces(keyText) == keyText;
+    const bool valueFits = valueText.find_first_of("\n\r") == std::string::npos && TrimSpaces(valueText) == valueText;
+    if (!keyFits || !valueFits)
+    {
+        LogString("A user default whose key or value cannot be kept as one \"key=value\" line is not stored.", __FILE__,
+                  __LINE__, kLogModeError);
+        return false;
+    }
+    auto found = m_UserDefaults.find(keyText);
+    if (found != m_UserDefaults.end() && found->second == valueText)
+        return true;
+    m_UserDefaults[keyText] = valueText;
+    m_UserDefaultsChanged = true;
+    return true;
+}
+
+bool HeadlessShellServices::SynchronizeUserDefaults()
+{
+    if (!m_UserDefaultsChanged || m_UserDefaultsPath.empty())
+        return true;
+    std::string text;
+    for (const auto& entry : m_UserDefaults)
+        text += entry.first + "=" + entry.second + "\n";
+    const std::string temporary = m_UserDefaultsPath + ".tmp";
+    FILE* file = std::fopen(temporary.c_str(), "wb");
+    bool written = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (file != nullptr)
+        written = std::fclose(file) == 0 && written;
+    if (written)
+        written = std::rename(temporary.c_str(), m_UserDefaultsPath.c_str()) == 0;
+    if (!written)
+    {
+        std::remove(temporary.c_str());
+        const core::string message =
+            Format("User defaults '%s' could not be written: %s.", m_UserDefaultsPath.c_str(), std::strerror(errno));
+        LogString(message.c_str(), __FILE__, __LINE__, kLogModeError);
+        return false;
+    }
+    m_UserDefaultsChanged = false;
     return true;
 }
 

@@ -43,6 +43,17 @@ public:
     bool LoadUserDefaults(const char* path);
     // The value under key when it is a whole decimal number within 32 bits.
     bool GetUserDefaultInt(const char* key, int32_t& value) override;
+    bool GetUserDefaultString(const char* key, core::string& value) override;
+    // A key that is empty or holds '=', '#' at its start, a line end or
+    // surrounding spaces, or a value that holds a line end or surrounding
+    // spaces, cannot be written back as a line: it is refused with an error.
+    bool SetUserDefaultString(const char* key, const char* value) override;
+    // Writes the defaults, when one changed since they were read or last
+    // written, back to the file they were read from: as a temporary file
+    // beside it, renamed over it once complete, so that a failed write
+    // leaves the old file whole. Without a file (none was read) nothing is
+    // written. False (logged) when the write failed.
+    bool SynchronizeUserDefaults() override;
     // The first entry of the comma-separated "AppleLanguages" list, trimmed;
     // empty without one.
     std::string GetPreferredLanguage() const;
@@ -98,4 +109,6 @@ private:
     std::vector<core::string> m_JoystickNames;
     std::vector<core::string> m_OpenedURLs;
     std::map<std::string, std::string, std::less<>> m_UserDefaults;
+    std::string m_UserDefaultsPath;
+    bool m_UserDefaultsChanged = false;
 };
