@@ -162,6 +162,7 @@ protected:
 
     void TearDown() override
     {
+        ReleaseHeadlessUIApplication();
         SetPlayerPause(kPlayerRunning, false);
         SetHeadlessAssertionHandler(m_Previous);
         UninstallDorodAppControllerHooks();

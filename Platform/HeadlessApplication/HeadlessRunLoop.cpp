@@ -42,10 +42,12 @@ struct HeadlessMainThreadState
     HeadlessRunLoop runLoop;
 };
 
+// Kept for the whole process (never destroyed at exit): a delegate or a
+// link owner let go late still reaches a run loop.
 std::unique_ptr<HeadlessMainThreadState>& MainThreadState()
 {
-    static std::unique_ptr<HeadlessMainThreadState> state = std::make_unique<HeadlessMainThreadState>();
-    return state;
+    static auto* state = new std::unique_ptr<HeadlessMainThreadState>(std::make_unique<HeadlessMainThreadState>());
+    return *state;
 }
 } // namespace
 
