@@ -659,6 +659,7 @@ int HeadlessPlayerSession::Prepare()
     st.shellServices.emplace();
     HeadlessShellServices& shellServices = *st.shellServices;
     shellServices.SetInternetReachability(static_cast<int32_t>(options.internetReachability));
+    shellServices.SetDeviceProfile(&st.deviceProfile);
     shellServices.Install();
     // User defaults that were asked for must be there, as the input script
     // (LoadUserDefaults has logged why).

@@ -2,6 +2,9 @@
 // that are refused (each logged with the file and the line, the value kept).
 #include "Platform/HeadlessApplication/HeadlessDeviceProfile.h"
 
+#include "Classes/Dorod/DorodShellServices.h"
+#include "Platform/HeadlessApplication/HeadlessShellServices.h"
+
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -54,4 +57,23 @@ TEST(HeadlessDeviceProfile, ValuesAreReadAndBadLinesSkipped)
     EXPECT_FALSE(profile.Load("/nonexistent/profile.txt"));
     EXPECT_TRUE(missing.Contains(LogType_Error, "could not be read"));
     EXPECT_EQ(profile.model, "iPhone10,6");
+}
+
+// The shell's services answer the device questions from the profile: the
+// default phone is generation 18.
+TEST(HeadlessDeviceProfile, TheServicesAnswerTheProfilesDevice)
+{
+    HeadlessDeviceProfile profile;
+    HeadlessShellServices services;
+    services.Install();
+    EXPECT_EQ(DorodGetDeviceModel(), "Headless");
+    services.SetDeviceProfile(&profile);
+    EXPECT_EQ(DorodGetDeviceModel(), "iPhone6,1");
+    EXPECT_EQ(DorodDeviceGeneration(), 18);
+    core::string version;
+    ASSERT_TRUE(DorodGetSystemVersion(version));
+    EXPECT_EQ(version, "11.2.1");
+    profile.model = "iPhone10,6";
+    EXPECT_EQ(DorodDeviceGeneration(), 39);
+    services.Uninstall();
 }

@@ -2,7 +2,9 @@
 
 #include "Platform/HeadlessApplication/SmallFile.h"
 
+#include "Classes/Dorod/DorodDeviceInfo.h"
 #include "Classes/Dorod/DorodSystemLanguage.h"
+#include "Platform/HeadlessApplication/HeadlessDeviceProfile.h"
 
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -218,10 +220,20 @@ std::string HeadlessShellServices::GetPreferredLanguage() const
     return TrimSpaces(found->second.substr(0, found->second.find(',')));
 }
 
+core::string HeadlessShellServices::GetDeviceModel()
+{
+    return core::string(m_DeviceProfile != nullptr ? m_DeviceProfile->model.c_str() : "Headless");
+}
+
 bool HeadlessShellServices::GetSystemVersion(core::string& version)
 {
-    version = "11.0";
+    version = m_DeviceProfile != nullptr ? m_DeviceProfile->systemVersion.c_str() : "11.0";
     return true;
+}
+
+int32_t HeadlessShellServices::GetDeviceGeneration()
+{
+    return m_DeviceProfile != nullptr ? DorodDeviceGenerationFromModel(m_DeviceProfile->model.c_str()) : 0;
 }
 
 void HeadlessShellServices::GetJoystickNames(dynamic_array<core::string>& names)

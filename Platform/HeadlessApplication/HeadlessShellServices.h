@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+struct HeadlessDeviceProfile;
+
 class HeadlessShellServices : public DorodShellServices
 {
 public:
@@ -30,8 +32,13 @@ public:
     // 0 (no network) unless the run says otherwise.
     int32_t GetInternetReachability() override { return m_InternetReachability; }
     void SetInternetReachability(int32_t reachability) { m_InternetReachability = reachability; }
-    core::string GetDeviceModel() override { return core::string("Headless"); }
+    // The device's model, system version and generation: the profile's when
+    // one is set (SetDeviceProfile), else "Headless", "11.0" and 0.
+    core::string GetDeviceModel() override;
     bool GetSystemVersion(core::string& version) override;
+    int32_t GetDeviceGeneration() override;
+    // The profile (not owned; it outlives the services) or null.
+    void SetDeviceProfile(const HeadlessDeviceProfile* profile) { m_DeviceProfile = profile; }
     void GetJoystickNames(dynamic_array<core::string>& names) override;
 
     // The user defaults: a text file of "key=value" lines (blank lines and
@@ -110,5 +117,6 @@ private:
     std::vector<core::string> m_OpenedURLs;
     std::map<std::string, std::string, std::less<>> m_UserDefaults;
     std::string m_UserDefaultsPath;
+    const HeadlessDeviceProfile* m_DeviceProfile = nullptr;
     bool m_UserDefaultsChanged = false;
 };
