@@ -146,18 +146,43 @@ void StagePlayerLoop()
     g_Session->EndFrame(false);
 }
 
+// Once the frames are running: a quit in the input script, the end of the
+// frame count (in display-link callbacks) or, without one, of the input
+// script ends the run.
+bool RunHasEnded()
+{
+    const HeadlessApplicationOptions& options = g_Session->GetOptions();
+    const int64_t callbacks = static_cast<int64_t>(GetHeadlessMainRunLoop().GetFrameCount());
+    return g_Session->IsQuitRequested() || (options.frames >= 0 && callbacks >= options.frames) ||
+           (options.frames < 0 && !options.inputScript.empty() && callbacks > g_Session->GetScript().GetLastFrame());
+}
+
+// After each pass: an ended run terminates the application.
+void EndOfPass()
+{
+    if (g_Status != 0 || g_CleanedUp || !GetDorodShellState().shellReady)
+        return;
+    if (RunHasEnded())
+        HeadlessUIApplication::Shared()->Terminate();
+}
+
 // Before each coming frame: the application's life events of the input
 // script, as the system would send them.
 void DeliverLifeEvents(uint64_t frame)
 {
+    // After the clean-up (a game's quit) the engine is gone: nothing more
+    // reaches it.
     HeadlessUIApplication* application = HeadlessUIApplication::Shared();
-    if (application == nullptr || frame > static_cast<uint64_t>(INT32_MAX))
+    if (application == nullptr || g_CleanedUp || frame > static_cast<uint64_t>(INT32_MAX))
+        return;
+    // The frame after the last one gets no life events: the run ends first.
+    if (GetDorodShellState().shellReady && RunHasEnded())
         return;
     std::vector<const InputScriptEvent*> events;
     g_Session->GetScript().GetEventsOfFrame(static_cast<int32_t>(frame), events);
     for (const InputScriptEvent* event : events)
     {
-        if (g_Status != 0 || application->IsTerminated())
+        if (g_Status != 0 || g_CleanedUp || application->IsTerminated())
             return;
         if (event->type == InputScriptEvent::kOpenURL)
             application->OpenURL(event->text.c_str(), event->hasSource ? event->source.c_str() : nullptr,
@@ -176,22 +201,6 @@ void DeliverLifeEvents(uint64_t frame)
     }
 }
 
-// After each pass, once the frames are running: a quit in the input script,
-// the end of the frame count (in display-link callbacks) or, without one, of
-// the input script terminates the application.
-void EndOfPass()
-{
-    if (g_Status != 0 || g_CleanedUp || !GetDorodShellState().shellReady)
-        return;
-    const HeadlessApplicationOptions& options = g_Session->GetOptions();
-    const int64_t callbacks = static_cast<int64_t>(GetHeadlessMainRunLoop().GetFrameCount());
-    const bool ended = g_Session->IsQuitRequested() || (options.frames >= 0 && callbacks >= options.frames) ||
-                       (options.frames < 0 && !options.inputScript.empty() &&
-                        callbacks > g_Session->GetScript().GetLastFrame());
-    if (ended)
-        HeadlessUIApplication::Shared()->Terminate();
-}
-
 int RunPlayer(const HeadlessApplicationOptions& options, int argc, char** argv)
 {
     auto session = std::make_unique<HeadlessPlayerSession>(options, argc, argv);
@@ -199,8 +208,8 @@ int RunPlayer(const HeadlessApplicationOptions& options, int argc, char** argv)
     int status = session->Prepare();
     if (status == 0)
     {
-        // The device's system version, processors and camera permission
-        // (its screen and model are still the headless services').
+        // The device's system version, processors and camera permission (the
+        // services answer its model; the screen is still the options').
         const HeadlessDeviceProfile& profile = session->GetDeviceProfile();
         DorodSetVersionFlags(profile.systemVersion.c_str());
         DorodSetAVCaptureAuthorizationStatus(profile.cameraPermission);
