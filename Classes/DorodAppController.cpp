@@ -1,6 +1,8 @@
 #include "Classes/DorodAppController.h"
 
 #include "Classes/Dorod/DorodPlayerLoopServices.h"
+#include "Classes/Dorod/DorodStartupOrientation.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/PlayerMessages.h"
@@ -89,6 +91,7 @@ bool DorodAppController::DidFinishLaunching()
     // activation.
     if (g_AppStages.initEngineNoGraphics)
         g_AppStages.initEngineNoGraphics(g_AppStages.bundlePath != nullptr ? g_AppStages.bundlePath : ".");
+    DorodSetUpScreenOrientations();
     // The window, the rendering view, the main display and the root
     // controller belong to the view layers; the hook for subclasses follows.
     preStartDorod();
@@ -235,6 +238,20 @@ bool DorodAppController::IsPaused() const
 void DorodAppController::SetPaused(bool paused)
 {
     DorodPause(paused ? 1 : 0);
+}
+
+void DorodSetUpScreenOrientations()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    if (settings == nullptr)
+        return;
+    DorodSetIsOrientationEnabled(1, settings->allowedAutorotateToPortrait);
+    DorodSetIsOrientationEnabled(2, settings->allowedAutorotateToPortraitUpsideDown);
+    DorodSetIsOrientationEnabled(8, settings->allowedAutorotateToLandscapeRight);
+    DorodSetIsOrientationEnabled(4, settings->allowedAutorotateToLandscapeLeft);
+    const int requested = DorodRequestedOrientationForSetting(settings->defaultScreenOrientation);
+    if (requested != 0)
+        DorodRequestScreenOrientation(requested);
 }
 
 void DorodCheckMainThread()

@@ -155,6 +155,11 @@ private:
     bool m_SnapshotShown = false;
 };
 
+// The screen orientations the player settings allow to rotate to, then the
+// orientation request of their default orientation (4: auto rotation); after
+// the engine without graphics. Nothing without player settings.
+void DorodSetUpScreenOrientations();
+
 // The engine state bridge.
 // Prints "Warning: Calling DorodPause functions should be done on the main
 // thread!" (no line end) off the main thread, then lets the caller go on.

@@ -16,7 +16,9 @@
 #include "Runtime/BaseClasses/PlayerPause.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/ParticleSystem/ParticleAnimator.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -458,6 +460,41 @@ TEST_F(AppControllerTest, SmallAnswersOfTheController)
         EXPECT_EQ(DorodGetAVCapturePermission(p.type), p.expected) << p.status << " " << p.type;
     }
     DorodSetAVCaptureAuthorizationStatus(0);
+}
+
+// After the engine without graphics: the enabled orientations and the
+// default orientation's request, landscape settings swapped (2 asks for 4).
+TEST_F(AppControllerTest, TheLaunchSetsUpTheScreensOrientationsFromThePlayerSettings)
+{
+    auto* settings = static_cast<PlayerSettings*>(Track(Object::Produce(
+        TypeOf<PlayerSettings>(), TypeOf<PlayerSettings>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault)));
+    SetGameManager(kPlayerSettingsManager, settings);
+    const struct
+    {
+        int32_t setting, requested;
+    } cases[] = {{0, 1}, {1, 2}, {2, 4}, {3, 3}, {4, 5}, {7, 0}};
+    for (const auto& c : cases)
+    {
+        ResetDorodScreenState();
+        settings->defaultScreenOrientation = c.setting;
+        settings->allowedAutorotateToPortrait = true;
+        settings->allowedAutorotateToPortraitUpsideDown = false;
+        settings->allowedAutorotateToLandscapeRight = true;
+        settings->allowedAutorotateToLandscapeLeft = false;
+        testing::internal::CaptureStdout();
+        {
+            RecordingAppController controller;
+            controller.DidFinishLaunching();
+        }
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(DorodHasOrientationRequest(), c.requested != 0) << c.setting;
+        EXPECT_EQ(DorodRequestedScreenOrientation(), c.requested) << c.setting;
+        EXPECT_TRUE(DorodIsOrientationEnabled(1));
+        EXPECT_FALSE(DorodIsOrientationEnabled(2));
+        EXPECT_FALSE(DorodIsOrientationEnabled(3));
+        EXPECT_TRUE(DorodIsOrientationEnabled(4));
+    }
+    ResetDorodScreenState();
 }
 
 // Off the main thread the pause functions warn and still act.
