@@ -18,6 +18,7 @@
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/ParticleSystem/ParticleAnimator.h"
 #include "Runtime/Transform/Transform.h"
@@ -495,6 +496,46 @@ TEST_F(AppControllerTest, TheLaunchSetsUpTheScreensOrientationsFromThePlayerSett
         EXPECT_TRUE(DorodIsOrientationEnabled(4));
     }
     ResetDorodScreenState();
+}
+
+// The display link's interval follows the target frame rate, also when the
+// engine announces it; the pump runs at interval 1 on more than one
+// processor only.
+TEST_F(AppControllerTest, TheFrameIntervalFollowsTheTargetFrameRate)
+{
+    static int processors = 4;
+    DorodEngineStages stages = RecordingStages();
+    stages.processorCount = []() { return processors; };
+    SetDorodEngineStages(&stages);
+    RecordingAppController controller;
+    controller.createDisplayLink();
+    HeadlessDisplayLink& link = *controller.dorodDisplayLink();
+    const struct
+    {
+        int processors, target, interval;
+        bool pump;
+    } cases[] = {
+        {4, 30, 2, false}, {4, 25, 2, false}, {4, 20, 3, false}, {4, 40, 1, true}, {4, 61, 1, true},
+        {4, 120, 1, true}, {1, 40, 1, false}, {1, 120, 1, false},
+    };
+    for (const auto& c : cases)
+    {
+        processors = c.processors;
+        controller.callbackFramerateChange(c.target);
+        EXPECT_EQ(link.GetFrameInterval(), c.interval) << c.target << " on " << c.processors;
+        EXPECT_EQ(GetDorodShellState().pumpRunLoop, c.pump) << c.target << " on " << c.processors;
+    }
+    // No target: the engine's, or 30 without one.
+    processors = 4;
+    SetTargetFrameRate(-1);
+    controller.callbackFramerateChange(-1);
+    EXPECT_EQ(link.GetFrameInterval(), 2);
+    EXPECT_FALSE(GetDorodShellState().pumpRunLoop);
+    // The engine's notice reaches the controller.
+    SetTargetFrameRate(20);
+    EXPECT_EQ(link.GetFrameInterval(), 3);
+    SetTargetFrameRate(-1);
+    EXPECT_EQ(link.GetFrameInterval(), 2);
 }
 
 // Off the main thread the pause functions warn and still act.
