@@ -670,6 +670,24 @@ int HeadlessPlayerSession::Prepare()
         st.shutDown = true;
         return 1;
     }
+    // Without a file of its own the run keeps its defaults where the device
+    // would: Library/Preferences under the persistent data folder, read when
+    // it is there (one that cannot be read is logged and leaves the defaults
+    // empty).
+    if (options.userDefaults.empty())
+    {
+        const core::string persistent = GetPersistentDataPath();
+        if (!persistent.empty())
+        {
+            const core::string folder = AppendPathName(AppendPathName(persistent, "Library"), "Preferences");
+            const core::string path = AppendPathName(folder, "defaults.txt");
+            // A file that cannot be read is not written over either.
+            struct stat info;
+            const bool present = stat(path.c_str(), &info) == 0;
+            if (!present || shellServices.LoadUserDefaults(path.c_str()))
+                shellServices.SetUserDefaultsFile(path.c_str(), folder.c_str());
+        }
+    }
     InstallLanguageFallbackFonts(shellServices.GetPreferredLanguage());
     CreateScreenManager(st.screen->GetWidth(), st.screen->GetHeight());
     st.screenManager = GetScreenManagerPtr();

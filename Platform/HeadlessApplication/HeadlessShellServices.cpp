@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace
 {
@@ -168,10 +169,22 @@ bool HeadlessShellServices::SetUserDefaultString(const char* key, const char* va
     return true;
 }
 
+void HeadlessShellServices::SetUserDefaultsFile(const char* path, const char* folder)
+{
+    m_UserDefaultsPath = path != nullptr ? path : "";
+    m_UserDefaultsFolder = folder != nullptr ? folder : "";
+}
+
 bool HeadlessShellServices::SynchronizeUserDefaults()
 {
     if (!m_UserDefaultsChanged || m_UserDefaultsPath.empty())
         return true;
+    // The folder and its missing parents.
+    for (size_t end = 1; !m_UserDefaultsFolder.empty() && end <= m_UserDefaultsFolder.size(); ++end)
+    {
+        if (end == m_UserDefaultsFolder.size() || m_UserDefaultsFolder[end] == '/')
+            mkdir(m_UserDefaultsFolder.substr(0, end).c_str(), 0777);
+    }
     std::string text;
     for (const auto& entry : m_UserDefaults)
         text += entry.first + "=" + entry.second + "\n";

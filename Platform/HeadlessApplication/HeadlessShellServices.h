@@ -58,9 +58,12 @@ public:
     // Writes the defaults, when one changed since they were read or last
     // written, back to the file they were read from: as a temporary file
     // beside it, renamed over it once complete, so that a failed write
-    // leaves the old file whole. Without a file (none was read) nothing is
-    // written. False (logged) when the write failed.
+    // leaves the old file whole. Without a file (none was read or set)
+    // nothing is written. False (logged) when the write failed.
     bool SynchronizeUserDefaults() override;
+    // Where the defaults are written when none was read: path, in folder,
+    // which the first write makes (with its parents) when missing.
+    void SetUserDefaultsFile(const char* path, const char* folder);
     // The first entry of the comma-separated "AppleLanguages" list, trimmed;
     // empty without one.
     std::string GetPreferredLanguage() const;
@@ -117,6 +120,7 @@ private:
     std::vector<core::string> m_OpenedURLs;
     std::map<std::string, std::string, std::less<>> m_UserDefaults;
     std::string m_UserDefaultsPath;
+    std::string m_UserDefaultsFolder;
     const HeadlessDeviceProfile* m_DeviceProfile = nullptr;
     bool m_UserDefaultsChanged = false;
 };

@@ -235,6 +235,22 @@ TEST(HeadlessShellUserDefaults, StringsAreKeptUnderTheMangledKeyAndSynchronisedW
         EXPECT_TRUE(log.Contains(LogType_Error, "could not be written"));
         services.Uninstall();
     }
+    {
+        // Without a file read, a set one is made, with its folders, at the
+        // first write.
+        HeadlessShellServices services;
+        services.Install();
+        const std::string preferences = folder + "/Library/Preferences";
+        services.SetUserDefaultsFile((preferences + "/defaults.txt").c_str(), preferences.c_str());
+        PlayerPrefsSync();
+        EXPECT_FALSE(std::ifstream(preferences + "/defaults.txt").good());
+        PlayerPrefsSetString("pilot", "Ace");
+        PlayerPrefsSync();
+        std::ifstream in(preferences + "/defaults.txt", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "pilot=Ace\n");
+        services.Uninstall();
+        ASSERT_EQ(system(("rm -rf '" + folder + "'").c_str()), 0);
+    }
 }
 
 TEST(HeadlessShellUserDefaults, FileGivesWholeNumbersAndSkipsBadLines)
