@@ -473,6 +473,8 @@ set(DOROD_THREADED_TESTS
     GfxDeviceThreadedTests ThreadedClientGLTests ThreadedClientMetalTests)
 # The half-float conversions' exhaustive checks split over threads of their own.
 list(APPEND DOROD_THREADED_TESTS MathTests)
+# The shell controller's main queue takes blocks from other threads.
+list(APPEND DOROD_THREADED_TESTS ShellAppTests)
 # Single-threaded: no thread is ever started (checked by running each: every
 # thread the program starts counts, however it was started).
 set(DOROD_SINGLE_THREADED_TESTS
@@ -487,7 +489,7 @@ set(DOROD_SINGLE_THREADED_TESTS
     GeometryTests TLSFTests Physics3DTests UtilitiesTests FirstInstanceIDTests GfxDeviceStateTests VertexDataTests GraphicsTests ShadersTests ShellTests
     ShaderBinaryTests
     BlitterReferenceTests OpenEXRWriterTests
-    BootOptionsFuzzer ProvisioningProfileFuzzer UserDefaultsFuzzer CommandLineFuzzer VersionParsingFuzzer HexStringFuzzer GuidTextFuzzer ConvertUTFFuzzer
+    BootOptionsFuzzer ProvisioningProfileFuzzer UserDefaultsFuzzer DeviceProfileFuzzer CommandLineFuzzer VersionParsingFuzzer HexStringFuzzer GuidTextFuzzer ConvertUTFFuzzer
     PathNameUtilityFuzzer Lz4DecompressorFuzzer LzmaDecompressorFuzzer ArchiveStorageReaderFuzzer
     StoredTypeTreeFuzzer TransferReadFuzzer JSONReaderFuzzer GameDescriptionFuzzer PngImageFuzzer CacheInfoFuzzer
     ShaderSourceStagesFuzzer ASTCDecoderFuzzer TextureDecompressionFuzzer GlslSourcePatchingFuzzer
@@ -832,7 +834,7 @@ list(APPEND DOROD_LAYER_managed DorodImageEffects)
 # The headless shell drives the player's start-up and frames, and the
 # Data-folder builder writes engine objects of every class: both sit on the
 # engine.
-set(DOROD_LAYER_player DorodEngine DorodBaseClassesTesting DorodHeadlessApplication DorodHeadlessApplicationTesting
+set(DOROD_LAYER_player DorodEngine DorodBaseClassesTesting DorodHeadlessApplication DorodHeadlessApplicationTesting DorodShellApp
     DorodDataBuilder DorodJSONSerializeTesting DorodMonoTesting)
 
 # dorod_library(Name SOURCES a.cpp ... [DEPS lib ...] [SYSTEM_DEPS lib ...])

@@ -263,3 +263,24 @@ int32_t PlayerPrefsGetInt(const char* key, int32_t defaultValue)
                            : GetDorodShellServices().GetUserDefaultInt(PlayerPrefsMangleKey(key).c_str(), value);
     return found ? value : defaultValue;
 }
+
+bool PlayerPrefsSetString(const char* key, const char* value)
+{
+    if (key == nullptr || value == nullptr)
+        return true;
+    GetDorodShellServices().SetUserDefaultString(PlayerPrefsMangleKey(key).c_str(), value);
+    return true;
+}
+
+core::string PlayerPrefsGetString(const char* key, const char* defaultValue)
+{
+    core::string value;
+    if (key != nullptr && GetDorodShellServices().GetUserDefaultString(PlayerPrefsMangleKey(key).c_str(), value))
+        return value;
+    return core::string(defaultValue != nullptr ? defaultValue : "");
+}
+
+void PlayerPrefsSync()
+{
+    GetDorodShellServices().SynchronizeUserDefaults();
+}

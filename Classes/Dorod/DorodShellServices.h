@@ -67,6 +67,23 @@ public:
         (void)value;
         return false;
     }
+    // The text stored under key; false when there is none.
+    virtual bool GetUserDefaultString(const char* key, core::string& value)
+    {
+        (void)key;
+        (void)value;
+        return false;
+    }
+    // Stores text under key (in memory until synchronised); false when the
+    // defaults cannot hold it.
+    virtual bool SetUserDefaultString(const char* key, const char* value)
+    {
+        (void)key;
+        (void)value;
+        return false;
+    }
+    // Writes the user defaults to their storage; false when that failed.
+    virtual bool SynchronizeUserDefaults() { return true; }
     // Appends one name per connected game controller.
     virtual void GetJoystickNames(dynamic_array<core::string>& names) { (void)names; }
 
@@ -132,6 +149,13 @@ core::string PlayerPrefsMangleKey(const char* key);
 // The user default under the mangled key when it is an integer number within
 // 32 bits, else defaultValue. A null key gives defaultValue.
 int32_t PlayerPrefsGetInt(const char* key, int32_t defaultValue);
+// Stores value under the mangled key; true (the store keeps it until the
+// next synchronisation). A null key or value stores nothing.
+bool PlayerPrefsSetString(const char* key, const char* value);
+// The text under the mangled key, else a copy of defaultValue (null: "").
+core::string PlayerPrefsGetString(const char* key, const char* defaultValue);
+// Writes the user defaults out: when the player pauses and at clean-up.
+void PlayerPrefsSync();
 int32_t DorodGetSystemLanguage();
 int32_t DorodGetInternetReachability();
 core::string DorodGetDeviceModel();

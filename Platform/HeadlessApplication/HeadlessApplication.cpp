@@ -5,6 +5,7 @@
 
 #include "Classes/Dorod/ScreenManager.h"
 #include "Platform/HeadlessApplication/HeadlessClock.h"
+#include "Platform/HeadlessApplication/HeadlessDeviceProfile.h"
 #include "Platform/ScriptingRuntime/VoDateTime.h"
 #include "Platform/HeadlessApplication/HeadlessGLES.h"
 #include "Platform/HeadlessApplication/HeadlessInput.h"
@@ -56,6 +57,7 @@
 #include <cstring>
 #include <sys/stat.h>
 #include <cstdlib>
+#include <optional>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -289,6 +291,7 @@ bool ParseHeadlessApplicationOptions(HeadlessApplicationOptions& options)
     ok = ReadPathOption("application-folder", options.applicationFolder) && ok;
     ok = ReadPathOption("input-script", options.inputScript) && ok;
     ok = ReadPathOption("user-defaults", options.userDefaults) && ok;
+    ok = ReadPathOption("device-profile", options.deviceProfile) && ok;
     ok = ReadIntegerOption("frames", -1, INT64_MAX, options.frames) && ok;
     int64_t width = options.screenWidth, height = options.screenHeight;
     ok = ReadIntegerOption("screen-width", 1, 16384, width) && ok;
@@ -409,15 +412,140 @@ void ApplyKeyboardEvent(HeadlessShellServices& services, const InputScriptEvent&
 }
 } // namespace
 
-int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, const char* const* argv,
-                           HeadlessRunSummary* summary)
+// One run's pieces, made as start-up reaches them and let go in the reverse
+// order.
+struct HeadlessPlayerSession::State
 {
-    const auto wallStart = std::chrono::steady_clock::now();
+    struct WallClock
+    {
+        const HeadlessClock* clock = nullptr;
+        int64_t start = 0;
+        bool installed = false;
+        ~WallClock()
+        {
+            if (installed)
+                vo::SetWallClockSource(nullptr, nullptr);
+        }
+    };
+    // New particle seeds come from a clock reading too: 0 on the stepped
+    // clock, so that two runs draw the same seeds.
+    struct SeedClock
+    {
+        bool fixed = false;
+        ~SeedClock()
+        {
+            if (fixed)
+                SetParticleSeedClock(nullptr);
+        }
+    };
+    struct ShellServicesGuard
+    {
+        HeadlessShellServices* services = nullptr;
+        ~ShellServicesGuard()
+        {
+            if (services == nullptr)
+                return;
+            DestroyScreenManager();
+            UninstallLanguageFallbackFonts();
+            services->Uninstall();
+        }
+    };
+
+    HeadlessApplicationOptions options;
+    int argc = 0;
+    const char* const* argv = nullptr;
+    std::chrono::steady_clock::time_point wallStart;
     ErrorLogFile errorLog;
-    if (!options.errorLog.empty() && !errorLog.Open(MakeAbsolute(options.errorLog)))
-        return 1;
     HeadlessAudioOutput audioOutput;
-    if (!options.wavFile.empty() && !audioOutput.OpenWav(MakeAbsolute(options.wavFile).c_str()))
+    core::string dataFolder;
+    core::string applicationFolder;
+    core::string documentsFolder;
+    bool graphics = false;
+    bool captureFrames = false;
+    bool logDurations = true;
+    InputScript script;
+    HeadlessDeviceProfile deviceProfile;
+    std::optional<HeadlessClock> clock;
+    WallClock wallClock;
+    SeedClock seedClock;
+    std::optional<HeadlessScreenManager> screen;
+    std::optional<HeadlessInput> input;
+    std::optional<HeadlessShellServices> shellServices;
+    ShellServicesGuard shellServicesGuard;
+    ScreenManager* screenManager = nullptr;
+    // Torn down already (a failed stage, or the run's end).
+    bool shutDown = false;
+    bool finished = false;
+    std::vector<const InputScriptEvent*> events;
+    HeadlessRunSummary result;
+    int64_t frame = 0;
+    bool quit = false;
+};
+
+HeadlessPlayerSession::HeadlessPlayerSession(const HeadlessApplicationOptions& options, int argc,
+                                             const char* const* argv)
+    : m_State(std::make_unique<State>())
+{
+    m_State->options = options;
+    m_State->argc = argc;
+    m_State->argv = argv;
+    m_State->wallStart = std::chrono::steady_clock::now();
+}
+
+HeadlessPlayerSession::~HeadlessPlayerSession() = default;
+
+const HeadlessApplicationOptions& HeadlessPlayerSession::GetOptions() const
+{
+    return m_State->options;
+}
+
+const core::string& HeadlessPlayerSession::GetApplicationFolder() const
+{
+    return m_State->applicationFolder;
+}
+
+const InputScript& HeadlessPlayerSession::GetScript() const
+{
+    return m_State->script;
+}
+
+const HeadlessDeviceProfile& HeadlessPlayerSession::GetDeviceProfile() const
+{
+    return m_State->deviceProfile;
+}
+
+HeadlessClock* HeadlessPlayerSession::GetClock()
+{
+    return m_State->clock ? &*m_State->clock : nullptr;
+}
+
+int64_t HeadlessPlayerSession::GetFrameCount() const
+{
+    return m_State->frame;
+}
+
+bool HeadlessPlayerSession::IsQuitRequested() const
+{
+    return m_State->quit;
+}
+
+void HeadlessPlayerSession::ShutdownAfterFailure()
+{
+    if (m_State->shutDown)
+        return;
+    m_State->shutDown = true;
+    Shutdown(m_State->graphics);
+}
+
+int HeadlessPlayerSession::Prepare()
+{
+    State& st = *m_State;
+    const HeadlessApplicationOptions& options = st.options;
+    if (!options.errorLog.empty() && !st.errorLog.Open(MakeAbsolute(options.errorLog)))
+        return 1;
+    if (!options.wavFile.empty() && !st.audioOutput.OpenWav(MakeAbsolute(options.wavFile).c_str()))
+        return 1;
+    if (!options.deviceProfile.empty() && !st.deviceProfile.Load(options.deviceProfile.c_str()))
         return 1;
     // The engine's current directory becomes the data folder, so a relative
     // path is made absolute against the process's own directory first.
@@ -432,19 +560,21 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
         if (applicationFolder.empty())
             applicationFolder = ".";
     }
+    st.dataFolder = dataFolder;
+    st.applicationFolder = applicationFolder;
 
     // The run's Documents folder and its frame captures, which only a
     // presented frame makes: a folder that cannot be written ends start-up
     // before the engine starts.
     const bool graphics = options.graphics;
-    const bool captureFrames = graphics && options.pngEvery > 0 && !options.pngFolder.empty();
-    core::string documentsFolder;
-    if (captureFrames)
-        documentsFolder = MakeAbsolute(options.pngFolder);
+    st.graphics = graphics;
+    st.captureFrames = graphics && options.pngEvery > 0 && !options.pngFolder.empty();
+    if (st.captureFrames)
+        st.documentsFolder = MakeAbsolute(options.pngFolder);
     else if (!options.documentsFolder.empty())
-        documentsFolder = MakeAbsolute(options.documentsFolder);
-    if (graphics && !documentsFolder.empty() &&
-        !PrepareWritableFolder(captureFrames ? "png-dir" : "documents-folder", documentsFolder))
+        st.documentsFolder = MakeAbsolute(options.documentsFolder);
+    if (graphics && !st.documentsFolder.empty() &&
+        !PrepareWritableFolder(st.captureFrames ? "png-dir" : "documents-folder", st.documentsFolder))
         return 1;
     // The persistent data folder, made now so that a folder that cannot be
     // written ends start-up before the engine starts.
@@ -459,10 +589,10 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
         LogString("No frame is presented without graphics: -png-dir and -png-every capture nothing.", __FILE__,
                   __LINE__, kLogModeWarning);
 
-    if (!BootOptions::ReadFileAndArguments(argv, argc, "%s/%s", dataFolder.c_str(), "boot.config"))
+    if (!BootOptions::ReadFileAndArguments(st.argv, st.argc, "%s/%s", dataFolder.c_str(), "boot.config"))
     {
         ConsolePrintf("no boot config - using default values\n");
-        BootOptions::AddArguments(argv, argc);
+        BootOptions::AddArguments(st.argv, st.argc);
     }
     PlayerInitializeRuntime();
     // The audio middleware's banks (its stand-in's), before the first scene's
@@ -470,19 +600,19 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
     LoadAudioBanks(dataFolder.c_str());
     // An input script that was asked for must be played: one that cannot be
     // read ends start-up (Load has logged why).
-    InputScript script;
-    if (!options.inputScript.empty() && !script.Load(options.inputScript.c_str()))
+    if (!options.inputScript.empty() && !st.script.Load(options.inputScript.c_str()))
     {
         PlayerCleanupRuntime();
+        st.shutDown = true;
         return 1;
     }
     ParseGfxThreadingOptions();
     // Durations measured on the system's clock differ from run to run: a
     // stepped run leaves them out unless asked for them.
-    const bool logDurations = options.fixedStep <= 0.0 || options.logTimings;
-    SetDurationLogLinesEnabled(logDurations);
+    st.logDurations = options.fixedStep <= 0.0 || options.logTimings;
+    SetDurationLogLinesEnabled(st.logDurations);
     // So do the addresses the graphics device would name its context by.
-    SetRepeatableContextHandleInLogGLES(!logDurations);
+    SetRepeatableContextHandleInLogGLES(!st.logDurations);
     // With graphics the shell selects its rendering API before the engine
     // starts; without, the player runs in batch mode, selects none and so
     // gets the null device.
@@ -496,49 +626,40 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
     SetSelectedRenderingAPI(graphics ? SelectHeadlessRenderingAPI() : 0);
     std::signal(SIGPIPE, SIG_IGN);
 
-    HeadlessClock clock(options.fixedStep);
+    st.clock.emplace(options.fixedStep);
+    HeadlessClock& clock = *st.clock;
     clock.Install();
     // The scripts' wall clock follows the stepped clock from its start, so
     // that every time stamp and seed repeats; the system's otherwise.
-    struct WallClock
-    {
-        const HeadlessClock* clock;
-        int64_t start;
-        ~WallClock() { vo::SetWallClockSource(nullptr, nullptr); }
-    } wallClock{&clock, options.wallClockStart};
+    st.wallClock.clock = &clock;
+    st.wallClock.start = options.wallClockStart;
     if (clock.IsFixed())
+    {
+        st.wallClock.installed = true;
         vo::SetWallClockSource(
             [](void* data) {
-                const WallClock& wall = *static_cast<const WallClock*>(data);
+                const State::WallClock& wall = *static_cast<const State::WallClock*>(data);
                 double ticks = std::floor(wall.clock->Now() * static_cast<double>(vo::kTicksPerSecond) + 0.5);
                 // Past the last date the clock stays there.
                 const double room = static_cast<double>(vo::kMaxDateTimeTicks - wall.start);
                 ticks = ticks > room ? room : ticks < 0.0 ? 0.0 : ticks;
                 return vo::WallClockReading{wall.start + static_cast<int64_t>(ticks), 0};
             },
-            &wallClock);
-    // New particle seeds come from a clock reading too: 0 on the stepped
-    // clock, so that two runs draw the same seeds.
-    struct SeedClock
+            &st.wallClock);
+    }
+    if (clock.IsFixed())
     {
-        bool fixed;
-        explicit SeedClock(bool isFixed) : fixed(isFixed)
-        {
-            if (fixed)
-                SetParticleSeedClock([]() -> uint32_t { return 0; });
-        }
-        ~SeedClock()
-        {
-            if (fixed)
-                SetParticleSeedClock(nullptr);
-        }
-    } seedClock(clock.IsFixed());
-    HeadlessScreenManager screen(options.screenWidth, options.screenHeight);
-    HeadlessInput input(static_cast<float>(screen.GetHeight()));
+        st.seedClock.fixed = true;
+        SetParticleSeedClock([]() -> uint32_t { return 0; });
+    }
+    st.screen.emplace(options.screenWidth, options.screenHeight);
+    st.input.emplace(static_cast<float>(st.screen->GetHeight()));
     // What the scripts' bindings ask of the shell: its services and the
     // screen's size. Both live for the run.
-    HeadlessShellServices shellServices;
+    st.shellServices.emplace();
+    HeadlessShellServices& shellServices = *st.shellServices;
     shellServices.SetInternetReachability(static_cast<int32_t>(options.internetReachability));
+    shellServices.SetDeviceProfile(&st.deviceProfile);
     shellServices.Install();
     // User defaults that were asked for must be there, as the input script
     // (LoadUserDefaults has logged why).
@@ -546,152 +667,220 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
     {
         shellServices.Uninstall();
         PlayerCleanupRuntime();
+        st.shutDown = true;
         return 1;
     }
-    InstallLanguageFallbackFonts(shellServices.GetPreferredLanguage());
-    CreateScreenManager(screen.GetWidth(), screen.GetHeight());
-    ScreenManager& screenManager = *GetScreenManagerPtr();
-    struct ShellServicesGuard
-    {
-        HeadlessShellServices& services;
-        ~ShellServicesGuard()
-        {
-            DestroyScreenManager();
-            UninstallLanguageFallbackFonts();
-            services.Uninstall();
-        }
-    } shellServicesGuard{shellServices};
-
-    // The engine starts after the scripting runtime: the global managers'
-    // mono manager opens the game's assemblies as it loads.
-    if (!PlayerInitializeScripting(dataFolder, argc, argv))
-    {
-        ConsolePrintf("VO2ZOZ intialization failed\n");
-        Shutdown(graphics);
-        return 1;
-    }
-    // A failed start-up still tears down what it made, so that no engine
-    // thread is left running when the process ends.
-    if (!PlayerInitEngineNoGraphics(dataFolder, applicationFolder))
-    {
-        ConsolePrintf("engine intialization failed\n");
-        Shutdown(graphics);
-        return 1;
-    }
-    ApplyDefaultScreenSize(options, screen, screenManager, input);
-    // The persistent data folder is known once the engine runs.
-    if (graphics && documentsFolder.empty())
+    // Without a file of its own the run keeps its defaults where the device
+    // would: Library/Preferences under the persistent data folder, read when
+    // it is there (one that cannot be read is logged and leaves the defaults
+    // empty).
+    if (options.userDefaults.empty())
     {
         const core::string persistent = GetPersistentDataPath();
         if (!persistent.empty())
         {
-            documentsFolder = AppendPathName(persistent, "Documents");
-            if (!PrepareWritableFolder("documents-folder", documentsFolder))
-                documentsFolder.clear();
+            const core::string folder = AppendPathName(AppendPathName(persistent, "Library"), "Preferences");
+            const core::string path = AppendPathName(folder, "defaults.txt");
+            // A file that cannot be read is not written over either.
+            struct stat info;
+            const bool present = stat(path.c_str(), &info) == 0;
+            if (!present || shellServices.LoadUserDefaults(path.c_str()))
+                shellServices.SetUserDefaultsFile(path.c_str(), folder.c_str());
         }
     }
-    SetScreenCaptureDocumentsPath(documentsFolder);
+    InstallLanguageFallbackFonts(shellServices.GetPreferredLanguage());
+    CreateScreenManager(st.screen->GetWidth(), st.screen->GetHeight());
+    st.screenManager = GetScreenManagerPtr();
+    st.shellServicesGuard.services = &shellServices;
+    return 0;
+}
+
+int HeadlessPlayerSession::InitEngineNoGraphics()
+{
+    State& st = *m_State;
+    // The engine starts after the scripting runtime: the global managers'
+    // mono manager opens the game's assemblies as it loads.
+    if (!PlayerInitializeScripting(st.dataFolder, st.argc, st.argv))
+    {
+        ConsolePrintf("   %s\n", "VO2ZOZ intialization failed");
+        ShutdownAfterFailure();
+        return 1;
+    }
+    // A failed start-up still tears down what it made, so that no engine
+    // thread is left running when the process ends.
+    if (!PlayerInitEngineNoGraphics(st.dataFolder, st.applicationFolder))
+    {
+        ConsolePrintf("   %s\n", "engine intialization failed");
+        ShutdownAfterFailure();
+        return 1;
+    }
+    ApplyDefaultScreenSize(st.options, *st.screen, *st.screenManager, *st.input);
+    return 0;
+}
+
+int HeadlessPlayerSession::InitEngineGraphics()
+{
+    State& st = *m_State;
+    const bool graphics = st.graphics;
+    // The persistent data folder is known once the engine runs.
+    if (graphics && st.documentsFolder.empty())
+    {
+        const core::string persistent = GetPersistentDataPath();
+        if (!persistent.empty())
+        {
+            st.documentsFolder = AppendPathName(persistent, "Documents");
+            if (!PrepareWritableFolder("documents-folder", st.documentsFolder))
+                st.documentsFolder.clear();
+        }
+    }
+    SetScreenCaptureDocumentsPath(st.documentsFolder);
     if (graphics)
-        InstallHeadlessGraphics(GetSelectedRenderingAPI(), screen.GetWidth(), screen.GetHeight());
+        InstallHeadlessGraphics(GetSelectedRenderingAPI(), st.screen->GetWidth(), st.screen->GetHeight());
     // Device creation reads the player settings and hands render events to
     // the plug-ins through the player.
     InstallGfxDevicePlayerHooks();
     if (CreateGfxDevice(0) == nullptr)
     {
         ConsolePrintf("   %s\n", "gfx device intialization failed");
-        Shutdown(graphics);
+        ShutdownAfterFailure();
         return 1;
     }
     // Scene teardown waits for the device's outstanding jobs from now on.
     SetWaitForGraphicsJobsFunction(&GfxDeviceWaitForOutstandingJobs);
     if (!PlayerInitEngineGraphics())
     {
-        ConsolePrintf("gfx intialization failed\n");
-        Shutdown(graphics);
+        ConsolePrintf("   %s\n", "gfx intialization failed");
+        ShutdownAfterFailure();
         return 1;
     }
+    return 0;
+}
+
+int HeadlessPlayerSession::LoadFirstScene()
+{
+    State& st = *m_State;
     // The engine splash screen, when the player settings ask for it, shows
     // from the first frame on; the first scene then loads in the background
     // and activates when the splash lets it. Without the splash, or without
     // graphics (no render step advances the splash there, so it would never
     // let the scene in), the scene loads before the first frame.
-    const bool holdFirstScene = StartEngineSplashScreenIfEnabled() && graphics;
+    const bool holdFirstScene = StartEngineSplashScreenIfEnabled() && st.graphics;
     if (!PlayerLoadFirstScene(holdFirstScene, holdFirstScene))
     {
         ConsolePrintf("first scene intialization failed\n");
-        Shutdown(graphics);
+        ShutdownAfterFailure();
         return 1;
     }
-
     // The studio mixes from the first frame on.
-    audioOutput.Install();
-    std::vector<const InputScriptEvent*> events;
-    HeadlessRunSummary result;
-    int64_t frame = 0;
-    bool quit = false;
-    while (!quit && (options.frames < 0 || frame < options.frames))
-    {
-        // Without a frame count and without anything left to play, a run on
-        // a script ends after its last frame.
-        if (options.frames < 0 && !options.inputScript.empty() && frame > script.GetLastFrame())
-            break;
-        clock.BeginFrame(GetTargetFrameRate());
-        if (frame <= INT32_MAX)
-            script.GetEventsOfFrame(static_cast<int32_t>(frame), events);
-        else
-            events.clear();
-        // Input (touches and the keyboard) is processed once the splash
-        // screen has finished; the script's scene loads and quit still run.
-        const bool inputAllowed = PlayerSplashAllowsInput();
-        if (inputAllowed)
-            input.BeginFrame(events, clock.Now());
-        else
-            input.BeginFrame({}, clock.Now());
-        for (const InputScriptEvent* event : events)
-        {
-            if (event->type == InputScriptEvent::kLoadScene)
-                PlayerRequestSceneLoad(event->sceneName.c_str(), event->buildIndex, event->additive);
-            else if (event->type == InputScriptEvent::kQuit)
-                quit = true;
-            else if (event->type == InputScriptEvent::kKeyboard && inputAllowed)
-                ApplyKeyboardEvent(shellServices, *event);
-        }
-        screen.ApplyPendingResolution();
-        if (AsyncOperation* firstSceneLoad = GetHeldFirstSceneLoad())
-        {
-            if (PlayerSplashUpdateSceneActivation(*firstSceneLoad))
-                ReleaseHeldFirstSceneLoad();
-        }
-        // The capture is taken as the frame is presented; a frame that does
-        // not present keeps the request for the next one, which asks again
-        // under its own number.
-        if (captureFrames)
-        {
-            const uint64_t number = NextCaptureNumber(frame);
-            if (number % static_cast<uint64_t>(options.pngEvery) == 0)
-                RequestScreenshot(Format("frame-%06llu.png", static_cast<unsigned long long>(number)), 0);
-        }
-        RunFrame(graphics);
-        if (frame == 0)
-            result.firstFrameMilliseconds =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
-        // The shell's frame wrapper: loads that finished are let go, and the
-        // input manager's quit flags end the run.
-        CompleteFinishedSceneLoads();
-        if (InputManager* inputManager = GetInputManagerPtr())
-            quit = quit || inputManager->GetQuitRequested() || inputManager->GetExitRequested();
-        if (options.logFrames)
-        {
-            const TimeManager* timeManager = GetTimeManager();
-            ConsolePrintf("Frame %lld: time %.4f, %u touches, %u scenes, %u objects\n", static_cast<long long>(frame),
-                          timeManager != nullptr ? timeManager->GetCurTime() : 0.0,
-                          static_cast<unsigned>(input.GetTouchCount()), static_cast<unsigned>(GetLoadedSceneCount()),
-                          static_cast<unsigned>(GetRegisteredObjectCount()));
-        }
-        ++frame;
-    }
+    st.audioOutput.Install();
+    return 0;
+}
 
-    result.frames = frame;
+bool HeadlessPlayerSession::HasFramesToRun() const
+{
+    const State& st = *m_State;
+    if (st.quit)
+        return false;
+    if (st.options.frames >= 0 && st.frame >= st.options.frames)
+        return false;
+    // Without a frame count and without anything left to play, a run on a
+    // script ends after its last frame.
+    if (st.options.frames < 0 && !st.options.inputScript.empty() && st.frame > st.script.GetLastFrame())
+        return false;
+    return true;
+}
+
+void HeadlessPlayerSession::BeginFrame(bool stepClock, int64_t scriptFrame)
+{
+    State& st = *m_State;
+    if (stepClock)
+        st.clock->BeginFrame(GetTargetFrameRate());
+    const int64_t frame = scriptFrame == -1 ? st.frame : scriptFrame;
+    if (frame >= 0 && frame <= INT32_MAX)
+        st.script.GetEventsOfFrame(static_cast<int32_t>(frame), st.events);
+    else
+        st.events.clear();
+    // Input (touches and the keyboard) is processed once the splash
+    // screen has finished; the script's scene loads and quit still run.
+    const bool inputAllowed = PlayerSplashAllowsInput();
+    if (inputAllowed)
+        st.input->BeginFrame(st.events, st.clock->Now());
+    else
+        st.input->BeginFrame({}, st.clock->Now());
+    for (const InputScriptEvent* event : st.events)
+    {
+        if (event->type == InputScriptEvent::kLoadScene)
+            PlayerRequestSceneLoad(event->sceneName.c_str(), event->buildIndex, event->additive);
+        else if (event->type == InputScriptEvent::kQuit)
+            st.quit = true;
+        else if (event->type == InputScriptEvent::kKeyboard && inputAllowed)
+            ApplyKeyboardEvent(*st.shellServices, *event);
+    }
+    st.screen->ApplyPendingResolution();
+}
+
+void HeadlessPlayerSession::CompleteFirstSceneLoad()
+{
+    if (AsyncOperation* firstSceneLoad = GetHeldFirstSceneLoad())
+    {
+        if (PlayerSplashUpdateSceneActivation(*firstSceneLoad))
+            ReleaseHeldFirstSceneLoad();
+    }
+}
+
+void HeadlessPlayerSession::RequestFrameCapture()
+{
+    State& st = *m_State;
+    // The capture is taken as the frame is presented; a frame that does
+    // not present keeps the request for the next one, which asks again
+    // under its own number.
+    if (st.captureFrames)
+    {
+        const uint64_t number = NextCaptureNumber(st.frame);
+        if (number % static_cast<uint64_t>(st.options.pngEvery) == 0)
+            RequestScreenshot(Format("frame-%06llu.png", static_cast<unsigned long long>(number)), 0);
+    }
+}
+
+void HeadlessPlayerSession::RunPlayerLoop()
+{
+    RunFrame(m_State->graphics);
+}
+
+void HeadlessPlayerSession::EndFrame(bool checkQuitFlags)
+{
+    State& st = *m_State;
+    if (st.frame == 0)
+        st.result.firstFrameMilliseconds =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - st.wallStart).count();
+    // The shell's frame wrapper: loads that finished are let go, and the
+    // input manager's quit flags end the run.
+    CompleteFinishedSceneLoads();
+    if (checkQuitFlags)
+    {
+        if (InputManager* inputManager = GetInputManagerPtr())
+            st.quit = st.quit || inputManager->GetQuitRequested() || inputManager->GetExitRequested();
+    }
+    if (st.options.logFrames)
+    {
+        const TimeManager* timeManager = GetTimeManager();
+        ConsolePrintf("Frame %lld: time %.4f, %u touches, %u scenes, %u objects\n", static_cast<long long>(st.frame),
+                      timeManager != nullptr ? timeManager->GetCurTime() : 0.0,
+                      static_cast<unsigned>(st.input->GetTouchCount()), static_cast<unsigned>(GetLoadedSceneCount()),
+                      static_cast<unsigned>(GetRegisteredObjectCount()));
+    }
+    ++st.frame;
+}
+
+int HeadlessPlayerSession::Finish(HeadlessRunSummary* summary)
+{
+    State& st = *m_State;
+    if (st.finished || st.shutDown)
+        return st.finished ? 0 : 1;
+    st.finished = true;
+    const bool graphics = st.graphics;
+    HeadlessRunSummary& result = st.result;
+    result.frames = st.frame;
     result.scenesLoaded = GetCompletedSceneLoadCount();
     result.objectsAlive = GetRegisteredObjectCount();
     result.scriptsRunning = CountRunningScripts();
@@ -720,17 +909,19 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
     }
     // The last capture's file is complete before the run ends.
     WaitForScreenshotWriter();
+    st.shutDown = true;
     Shutdown(graphics);
-    audioOutput.Uninstall();
+    st.audioOutput.Uninstall();
     SetScreenCaptureDocumentsPath(core::string());
-    clock.Uninstall();
+    st.clock->Uninstall();
     result.wallMilliseconds =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - st.wallStart).count();
     if (graphics)
         ConsolePrintf("Presented %llu frames in the %d x %d display\n",
                       static_cast<unsigned long long>(result.framesPresented), result.displayWidth,
                       result.displayHeight);
-    const core::string wallTime = logDurations ? Format(", %.1f ms wall time", result.wallMilliseconds) : core::string();
+    const core::string wallTime =
+        st.logDurations ? Format(", %.1f ms wall time", result.wallMilliseconds) : core::string();
     ConsolePrintf("Played %lld frames, %d scenes loaded, %u objects alive, %u scripts running%s\n",
                   static_cast<long long>(result.frames), result.scenesLoaded,
                   static_cast<unsigned>(result.objectsAlive), static_cast<unsigned>(result.scriptsRunning),
@@ -739,4 +930,28 @@ int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, 
     if (summary != nullptr)
         *summary = result;
     return 0;
+}
+
+int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, const char* const* argv,
+                           HeadlessRunSummary* summary)
+{
+    HeadlessPlayerSession session(options, argc, argv);
+    int status = session.Prepare();
+    if (status == 0)
+        status = session.InitEngineNoGraphics();
+    if (status == 0)
+        status = session.InitEngineGraphics();
+    if (status == 0)
+        status = session.LoadFirstScene();
+    if (status != 0)
+        return status;
+    while (session.HasFramesToRun())
+    {
+        session.BeginFrame(true);
+        session.CompleteFirstSceneLoad();
+        session.RequestFrameCapture();
+        session.RunPlayerLoop();
+        session.EndFrame(true);
+    }
+    return session.Finish(summary);
 }

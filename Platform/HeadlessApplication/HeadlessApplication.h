@@ -18,6 +18,11 @@
 #include "Runtime/Utilities/CoreString.h"
 
 #include <cstdint>
+#include <memory>
+
+class HeadlessClock;
+class InputScript;
+struct HeadlessDeviceProfile;
 
 struct HeadlessApplicationOptions
 {
@@ -48,6 +53,10 @@ struct HeadlessApplicationOptions
     // shell's default screen when that is not a usable size).
     int screenWidth = 0;
     int screenHeight = 0;
+    // The device the shell pretends to be ("-device-profile", a file of
+    // "key=value" lines, HeadlessDeviceProfile.h); empty for the default
+    // phone.
+    core::string deviceProfile;
     // One line per frame in the log ("-log-frames").
     bool logFrames = false;
     // The log lines of measured durations (the engine's unload timings, the
@@ -127,3 +136,60 @@ struct HeadlessRunSummary
 // Main thread, with the memory manager's main-thread allocators in place.
 int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, const char* const* argv,
                            HeadlessRunSummary* summary = nullptr);
+
+// A run taken in its stages, for a shell that drives them from its own life
+// callbacks (RunHeadlessApplication runs them in a plain loop). Each stage
+// answers 0, or 1 after its fatal line (the engine is torn down then). The
+// pieces go when the session does. Main thread, once per process.
+class HeadlessPlayerSession
+{
+public:
+    HeadlessPlayerSession(const HeadlessApplicationOptions& options, int argc, const char* const* argv);
+    ~HeadlessPlayerSession();
+    HeadlessPlayerSession(const HeadlessPlayerSession&) = delete;
+    HeadlessPlayerSession& operator=(const HeadlessPlayerSession&) = delete;
+
+    // The run's files and folders (a device profile that was asked for and
+    // cannot be read ends it), the boot options, the runtime, the input
+    // script, the clock, the screen and the shell's services.
+    int Prepare();
+    // The scripting runtime and the engine without graphics.
+    int InitEngineNoGraphics();
+    // The graphics device and the engine's graphics.
+    int InitEngineGraphics();
+    int LoadFirstScene();
+
+    // False once the frame count is reached, the input script has quit or
+    // ended (without a frame count), or the quit flags were seen.
+    bool HasFramesToRun() const;
+    // One frame in its steps: the clock (when stepClock) and the input
+    // script's events of scriptFrame (-1: the session's frame count;
+    // kNoScriptEvents: none; the life events are left to the shell); the
+    // first scene's activation behind the
+    // splash; the frame capture request; the player loop; the frame's end
+    // (with checkQuitFlags the input manager's quit flags end the run).
+    void BeginFrame(bool stepClock, int64_t scriptFrame = -1);
+    static const int64_t kNoScriptEvents = -2;
+    void CompleteFirstSceneLoad();
+    void RequestFrameCapture();
+    void RunPlayerLoop();
+    void EndFrame(bool checkQuitFlags);
+    bool IsQuitRequested() const;
+
+    // The summary lines and the engine's clean-up; 0, or 1 when a stage had
+    // failed. Once; later calls answer the same.
+    int Finish(HeadlessRunSummary* summary = nullptr);
+
+    const HeadlessApplicationOptions& GetOptions() const;
+    const core::string& GetApplicationFolder() const;
+    const InputScript& GetScript() const;
+    const HeadlessDeviceProfile& GetDeviceProfile() const;
+    HeadlessClock* GetClock();
+    int64_t GetFrameCount() const;
+
+private:
+    void ShutdownAfterFailure();
+
+    struct State;
+    std::unique_ptr<State> m_State;
+};

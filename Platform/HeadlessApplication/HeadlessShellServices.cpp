@@ -2,7 +2,9 @@
 
 #include "Platform/HeadlessApplication/SmallFile.h"
 
+#include "Classes/Dorod/DorodDeviceInfo.h"
 #include "Classes/Dorod/DorodSystemLanguage.h"
+#include "Platform/HeadlessApplication/HeadlessDeviceProfile.h"
 
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -10,7 +12,10 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace
 {
@@ -95,6 +100,8 @@ int32_t HeadlessShellServices::GetSystemLanguage()
 bool HeadlessShellServices::LoadUserDefaults(const char* path)
 {
     m_UserDefaults.clear();
+    m_UserDefaultsPath.clear();
+    m_UserDefaultsChanged = false;
     std::string text;
     if (ReadSmallFile(path, kMaxUserDefaultsSize, text) != kSmallFileRead)
     {
@@ -125,6 +132,78 @@ bool HeadlessShellServices::LoadUserDefaults(const char* path)
         }
         m_UserDefaults[key] = TrimSpaces(line.substr(equals + 1));
     }
+    m_UserDefaultsPath = path;
+    return true;
+}
+
+bool HeadlessShellServices::GetUserDefaultString(const char* key, core::string& value)
+{
+    if (key == nullptr)
+        return false;
+    const auto found = m_UserDefaults.find(key);
+    if (found == m_UserDefaults.end())
+        return false;
+    value = found->second.c_str();
+    return true;
+}
+
+bool HeadlessShellServices::SetUserDefaultString(const char* key, const char* value)
+{
+    if (key == nullptr || value == nullptr)
+        return false;
+    const std::string keyText(key), valueText(value);
+    const bool keyFits = !keyText.empty() && keyText[0] != '#' && keyText.find_first_of("=\n\r") == std::string::npos &&
+                         TrimSpaces(keyText) == keyText;
+    const bool valueFits = valueText.find_first_of("\n\r") == std::string::npos && TrimSpaces(valueText) == valueText;
+    if (!keyFits || !valueFits)
+    {
+        LogString("A user default whose key or value cannot be kept as one \"key=value\" line is not stored.", __FILE__,
+                  __LINE__, kLogModeError);
+        return false;
+    }
+    auto found = m_UserDefaults.find(keyText);
+    if (found != m_UserDefaults.end() && found->second == valueText)
+        return true;
+    m_UserDefaults[keyText] = valueText;
+    m_UserDefaultsChanged = true;
+    return true;
+}
+
+void HeadlessShellServices::SetUserDefaultsFile(const char* path, const char* folder)
+{
+    m_UserDefaultsPath = path != nullptr ? path : "";
+    m_UserDefaultsFolder = folder != nullptr ? folder : "";
+}
+
+bool HeadlessShellServices::SynchronizeUserDefaults()
+{
+    if (!m_UserDefaultsChanged || m_UserDefaultsPath.empty())
+        return true;
+    // The folder and its missing parents.
+    for (size_t end = 1; !m_UserDefaultsFolder.empty() && end <= m_UserDefaultsFolder.size(); ++end)
+    {
+        if (end == m_UserDefaultsFolder.size() || m_UserDefaultsFolder[end] == '/')
+            mkdir(m_UserDefaultsFolder.substr(0, end).c_str(), 0777);
+    }
+    std::string text;
+    for (const auto& entry : m_UserDefaults)
+        text += entry.first + "=" + entry.second + "\n";
+    const std::string temporary = m_UserDefaultsPath + ".tmp";
+    FILE* file = std::fopen(temporary.c_str(), "wb");
+    bool written = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (file != nullptr)
+        written = std::fclose(file) == 0 && written;
+    if (written)
+        written = std::rename(temporary.c_str(), m_UserDefaultsPath.c_str()) == 0;
+    if (!written)
+    {
+        std::remove(temporary.c_str());
+        const core::string message =
+            Format("User defaults '%s' could not be written: %s.", m_UserDefaultsPath.c_str(), std::strerror(errno));
+        LogString(message.c_str(), __FILE__, __LINE__, kLogModeError);
+        return false;
+    }
+    m_UserDefaultsChanged = false;
     return true;
 }
 
@@ -154,10 +233,20 @@ std::string HeadlessShellServices::GetPreferredLanguage() const
     return TrimSpaces(found->second.substr(0, found->second.find(',')));
 }
 
+core::string HeadlessShellServices::GetDeviceModel()
+{
+    return core::string(m_DeviceProfile != nullptr ? m_DeviceProfile->model.c_str() : "Headless");
+}
+
 bool HeadlessShellServices::GetSystemVersion(core::string& version)
 {
-    version = "11.0";
+    version = m_DeviceProfile != nullptr ? m_DeviceProfile->systemVersion.c_str() : "11.0";
     return true;
+}
+
+int32_t HeadlessShellServices::GetDeviceGeneration()
+{
+    return m_DeviceProfile != nullptr ? DorodDeviceGenerationFromModel(m_DeviceProfile->model.c_str()) : 0;
 }
 
 void HeadlessShellServices::GetJoystickNames(dynamic_array<core::string>& names)

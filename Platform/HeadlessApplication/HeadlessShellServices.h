@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+struct HeadlessDeviceProfile;
+
 class HeadlessShellServices : public DorodShellServices
 {
 public:
@@ -30,8 +32,13 @@ public:
     // 0 (no network) unless the run says otherwise.
     int32_t GetInternetReachability() override { return m_InternetReachability; }
     void SetInternetReachability(int32_t reachability) { m_InternetReachability = reachability; }
-    core::string GetDeviceModel() override { return core::string("Headless"); }
+    // The device's model, system version and generation: the profile's when
+    // one is set (SetDeviceProfile), else "Headless", "11.0" and 0.
+    core::string GetDeviceModel() override;
     bool GetSystemVersion(core::string& version) override;
+    int32_t GetDeviceGeneration() override;
+    // The profile (not owned; it outlives the services) or null.
+    void SetDeviceProfile(const HeadlessDeviceProfile* profile) { m_DeviceProfile = profile; }
     void GetJoystickNames(dynamic_array<core::string>& names) override;
 
     // The user defaults: a text file of "key=value" lines (blank lines and
@@ -43,6 +50,20 @@ public:
     bool LoadUserDefaults(const char* path);
     // The value under key when it is a whole decimal number within 32 bits.
     bool GetUserDefaultInt(const char* key, int32_t& value) override;
+    bool GetUserDefaultString(const char* key, core::string& value) override;
+    // A key that is empty or holds '=', '#' at its start, a line end or
+    // surrounding spaces, or a value that holds a line end or surrounding
+    // spaces, cannot be written back as a line: it is refused with an error.
+    bool SetUserDefaultString(const char* key, const char* value) override;
+    // Writes the defaults, when one changed since they were read or last
+    // written, back to the file they were read from: as a temporary file
+    // beside it, renamed over it once complete, so that a failed write
+    // leaves the old file whole. Without a file (none was read or set)
+    // nothing is written. False (logged) when the write failed.
+    bool SynchronizeUserDefaults() override;
+    // Where the defaults are written when none was read: path, in folder,
+    // which the first write makes (with its parents) when missing.
+    void SetUserDefaultsFile(const char* path, const char* folder);
     // The first entry of the comma-separated "AppleLanguages" list, trimmed;
     // empty without one.
     std::string GetPreferredLanguage() const;
@@ -98,4 +119,8 @@ private:
     std::vector<core::string> m_JoystickNames;
     std::vector<core::string> m_OpenedURLs;
     std::map<std::string, std::string, std::less<>> m_UserDefaults;
+    std::string m_UserDefaultsPath;
+    std::string m_UserDefaultsFolder;
+    const HeadlessDeviceProfile* m_DeviceProfile = nullptr;
+    bool m_UserDefaultsChanged = false;
 };

@@ -21,6 +21,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -178,6 +179,80 @@ TEST_F(HeadlessShellServicesTest, RecordingControllersAndLanguage)
 
 // The user-defaults file as the engine reads it: integers only, through the
 // installed services.
+// Text preferences are stored under the mangled key ("@" as "_", so "a@b"
+// and "a_b" are one preference) and reach the file only when synchronised:
+// the file is replaced whole, its old lines still read; a value that cannot
+// be one line is refused and a write that fails keeps the old file.
+TEST(HeadlessShellUserDefaults, StringsAreKeptUnderTheMangledKeyAndSynchronisedWholeToTheFile)
+{
+    const std::string folder = ::testing::TempDir() + std::to_string(getpid()) + "_headless_defaults_sync";
+    ASSERT_EQ(system(("rm -rf '" + folder + "' && mkdir -p '" + folder + "'").c_str()), 0);
+    const std::string path = folder + "/defaults.txt";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "DorodGraphicsQuality=3\nname=old\n";
+    }
+    auto readFile = [&path] {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    {
+        HeadlessShellServices services;
+        services.Install();
+        ASSERT_TRUE(services.LoadUserDefaults(path.c_str()));
+        EXPECT_EQ(PlayerPrefsGetString("name", "none"), "old");
+        EXPECT_TRUE(PlayerPrefsSetString("@pilot", "Ace"));
+        EXPECT_TRUE(PlayerPrefsSetString("a@b", "1"));
+        EXPECT_EQ(PlayerPrefsGetString("_pilot", "none"), "Ace");
+        EXPECT_EQ(PlayerPrefsGetString("a_b", "none"), "1");
+        EXPECT_EQ(PlayerPrefsGetString("absent", nullptr), "");
+        // Not written before the synchronisation.
+        EXPECT_EQ(readFile(), "DorodGraphicsQuality=3\nname=old\n");
+        {
+            LogCapture log;
+            EXPECT_TRUE(PlayerPrefsSetString("two", "lines\nhere"));
+            EXPECT_TRUE(PlayerPrefsSetString("k=v", "x"));
+            EXPECT_EQ(log.Count(), 2u);
+            EXPECT_EQ(PlayerPrefsGetString("two", "refused"), "refused");
+        }
+        PlayerPrefsSync();
+        EXPECT_EQ(readFile(), "DorodGraphicsQuality=3\n_pilot=Ace\na_b=1\nname=old\n");
+        services.Uninstall();
+    }
+    {
+        // The round trip: a new run reads what the last one wrote.
+        HeadlessShellServices services;
+        services.Install();
+        ASSERT_TRUE(services.LoadUserDefaults(path.c_str()));
+        EXPECT_EQ(PlayerPrefsGetString("@pilot", "none"), "Ace");
+        EXPECT_EQ(PlayerPrefsGetInt("DorodGraphicsQuality", 0), 3);
+        // A folder that is gone: the write fails, logged, and nothing else
+        // changes.
+        ASSERT_EQ(system(("rm -rf '" + folder + "'").c_str()), 0);
+        PlayerPrefsSetString("name", "new");
+        LogCapture log;
+        EXPECT_FALSE(services.SynchronizeUserDefaults());
+        EXPECT_TRUE(log.Contains(LogType_Error, "could not be written"));
+        services.Uninstall();
+    }
+    {
+        // Without a file read, a set one is made, with its folders, at the
+        // first write.
+        HeadlessShellServices services;
+        services.Install();
+        const std::string preferences = folder + "/Library/Preferences";
+        services.SetUserDefaultsFile((preferences + "/defaults.txt").c_str(), preferences.c_str());
+        PlayerPrefsSync();
+        EXPECT_FALSE(std::ifstream(preferences + "/defaults.txt").good());
+        PlayerPrefsSetString("pilot", "Ace");
+        PlayerPrefsSync();
+        std::ifstream in(preferences + "/defaults.txt", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "pilot=Ace\n");
+        services.Uninstall();
+        ASSERT_EQ(system(("rm -rf '" + folder + "'").c_str()), 0);
+    }
+}
+
 TEST(HeadlessShellUserDefaults, FileGivesWholeNumbersAndSkipsBadLines)
 {
     // The process's own file: suites of other builds run side by side.

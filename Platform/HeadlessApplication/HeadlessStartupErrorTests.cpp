@@ -85,6 +85,56 @@ TEST_F(HeadlessPlayerTest, EachDamagedFirstSceneFileEndsStartUpWithStatusOne)
     }
 }
 
+// The program itself: a fatal stage prints its line in the shell's form
+// after the life lines that came before it, and the process ends with status
+// 1 before any frame: without the global managers the launch stage fails
+// (the application never becomes active); without the first scene the
+// start after the first activation does.
+TEST_F(HeadlessPlayerTest, TheProgramsFatalStagesPrintTheirLineAndExitWithStatusOne)
+{
+    TestDataFolderLayout layout;
+    layout.sceneCount = 1;
+    ASSERT_TRUE(WriteTestDataFolderInChild(m_Data, layout));
+    ASSERT_EQ(unlink((m_Data + "/level0").c_str()), 0);
+    const std::string empty = m_Root + "/Empty/Data";
+    ASSERT_EQ(system(("mkdir -p '" + empty + "'").c_str()), 0);
+    const struct
+    {
+        std::string folder;
+        std::vector<std::string> lines; // in this order
+        bool activated;
+    } cases[] = {
+        {empty, {"-> applicationDidFinishLaunching()\n", "   engine intialization failed\n"}, false},
+        {m_Data,
+         {"-> applicationDidFinishLaunching()\n", "-> applicationDidBecomeActive()\n",
+          "first scene intialization failed\n"},
+         true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.folder);
+        const std::string folder = c.folder;
+        ChildProcessResult result = RunInChildProcess(
+            [&folder] {
+                execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-batchmode", "-data-folder", folder.c_str(),
+                      "-frames", "3", "-fixed-step", "0.02", static_cast<char*>(nullptr));
+                return 127;
+            },
+            false);
+        EXPECT_EQ(result.status, 1) << result.output;
+        size_t at = 0;
+        for (const std::string& line : c.lines)
+        {
+            const size_t found = result.output.find(line, at);
+            EXPECT_NE(found, std::string::npos) << line << result.output;
+            at = found == std::string::npos ? at : found + line.size();
+        }
+        EXPECT_EQ(result.output.find("-> applicationDidBecomeActive()") != std::string::npos, c.activated);
+        EXPECT_EQ(result.output.find("Played "), std::string::npos) << result.output;
+        EXPECT_EQ(result.output.find("-> applicationWillTerminate()"), std::string::npos) << result.output;
+    }
+}
+
 // -error-log copies the run's errors, and only them, into its file, emptied
 // first: the missing first scene's errors are there, the ordinary lines are
 // not. A file that cannot be written ends start-up before the engine starts.

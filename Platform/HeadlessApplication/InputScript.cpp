@@ -220,6 +220,48 @@ const char* ParseEvent(const std::vector<std::string>& words, InputScriptEvent& 
         }
         return "a keyboard event is: <frame> keyboard type <text>|submit|cancel";
     }
+    if (kind == "app")
+    {
+        event.type = InputScriptEvent::kApp;
+        static const struct
+        {
+            const char* name;
+            InputScriptEvent::AppAction action;
+        } kActions[] = {
+            {"resign", InputScriptEvent::kAppResign},
+            {"activate", InputScriptEvent::kAppActivate},
+            {"background", InputScriptEvent::kAppBackground},
+            {"foreground", InputScriptEvent::kAppForeground},
+            {"memory-warning", InputScriptEvent::kAppMemoryWarning},
+            {"terminate", InputScriptEvent::kAppTerminate},
+        };
+        if (words.size() == 3)
+        {
+            for (const auto& entry : kActions)
+            {
+                if (words[2] == entry.name)
+                {
+                    event.appAction = entry.action;
+                    return nullptr;
+                }
+            }
+        }
+        return "an application event is: <frame> app resign|activate|background|foreground|memory-warning|terminate";
+    }
+    if (kind == "open-url")
+    {
+        event.type = InputScriptEvent::kOpenURL;
+        if (words.size() < 3 || words.size() > 5 || words[2].empty())
+            return "a URL opening is: <frame> open-url <url> [source] [annotation]";
+        event.text = words[2];
+        event.hasSource = words.size() >= 4;
+        if (event.hasSource)
+            event.source = words[3];
+        event.hasAnnotation = words.size() == 5;
+        if (event.hasAnnotation)
+            event.annotation = words[4];
+        return nullptr;
+    }
     if (kind == "quit")
     {
         event.type = InputScriptEvent::kQuit;

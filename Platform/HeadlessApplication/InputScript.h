@@ -21,6 +21,18 @@ struct InputScriptEvent
         kQuit,
         kKeyboard,
         kMouse,
+        // The application's life, sent by the system between frames.
+        kApp,
+        kOpenURL,
+    };
+    enum AppAction
+    {
+        kAppResign,
+        kAppActivate,
+        kAppBackground,
+        kAppForeground,
+        kAppMemoryWarning,
+        kAppTerminate,
     };
     enum KeyboardAction
     {
@@ -45,6 +57,13 @@ struct InputScriptEvent
     // Keyboard events: the action, and the text typed.
     KeyboardAction keyboardAction = kKeyboardType;
     std::string text;
+    // Life events: the action. URL openings: the URL in text, then the
+    // source application and the annotation when given.
+    AppAction appAction = kAppResign;
+    bool hasSource = false;
+    std::string source;
+    bool hasAnnotation = false;
+    std::string annotation;
 };
 
 class InputScript

@@ -75,6 +75,36 @@ TEST(InputScript, KeyboardEventsTypeSubmitAndCancel)
     EXPECT_EQ(events[2].keyboardAction, InputScriptEvent::kKeyboardCancel);
 }
 
+TEST(InputScript, LifeEventsAndURLOpeningsKeepWhatIsGiven)
+{
+    InputScript script;
+    EXPECT_EQ(script.Parse("160 app resign\n164 app activate\n164 app memory-warning\n170 app background\n"
+                           "170 app foreground\n171 open-url dorod://a\n171 open-url dorod://b app \"a note\"\n"
+                           "172 app terminate\n",
+                           "script"),
+              0);
+    const std::vector<InputScriptEvent>& events = script.GetEvents();
+    ASSERT_EQ(events.size(), 8u);
+    const InputScriptEvent::AppAction actions[] = {
+        InputScriptEvent::kAppResign,     InputScriptEvent::kAppActivate,   InputScriptEvent::kAppMemoryWarning,
+        InputScriptEvent::kAppBackground, InputScriptEvent::kAppForeground,
+    };
+    for (size_t index = 0; index < 5; ++index)
+    {
+        EXPECT_EQ(events[index].type, InputScriptEvent::kApp);
+        EXPECT_EQ(events[index].appAction, actions[index]);
+    }
+    EXPECT_EQ(events[5].type, InputScriptEvent::kOpenURL);
+    EXPECT_EQ(events[5].text, "dorod://a");
+    EXPECT_FALSE(events[5].hasSource);
+    EXPECT_FALSE(events[5].hasAnnotation);
+    EXPECT_EQ(events[6].source, "app");
+    EXPECT_TRUE(events[6].hasAnnotation);
+    EXPECT_EQ(events[6].annotation, "a note");
+    EXPECT_EQ(events[7].appAction, InputScriptEvent::kAppTerminate);
+    EXPECT_EQ(script.GetLastFrame(), 172);
+}
+
 TEST(InputScript, BadLinesAreLoggedAndSkippedAndTheRestPlays)
 {
     struct Case
@@ -109,6 +139,12 @@ TEST(InputScript, BadLinesAreLoggedAndSkippedAndTheRestPlays)
         {"5 mouse 10", "a pointer event is: <frame> mouse <x> <y>"},
         {"5 mouse 10 20 30", "a pointer event is: <frame> mouse <x> <y>"},
         {"5 mouse inf 20", "a pointer position is not a finite number of pixels"},
+        {"5 app", "an application event is"},
+        {"5 app sleep", "an application event is"},
+        {"5 app resign now", "an application event is"},
+        {"5 open-url", "a URL opening is"},
+        {"5 open-url \"\"", "a URL opening is"},
+        {"5 open-url a b c d", "a URL opening is"},
     };
     for (const Case& c : cases)
     {

@@ -1,0 +1,189 @@
+#include "Classes/Dorod/ScreenManagerIPhone.h"
+
+namespace
+{
+struct ScreenIPhoneState
+{
+    int32_t viewWidth = 0;
+    int32_t viewHeight = 0;
+    int32_t screenWidth = 0;
+    int32_t screenHeight = 0;
+    DorodScreenRect safeArea = {0.0f, 0.0f, 0.0f, 0.0f};
+    int32_t currentOrientation = 0;
+    int32_t requestedScreenWidth = -1;
+    int32_t requestedScreenHeight = -1;
+    int32_t requestedScreenOrientation = 0;
+    bool orientationRequestPending = false;
+    bool autorotationRequested = false;
+    uint32_t enabledOrientations = 0;
+};
+
+ScreenIPhoneState g_ScreenIPhone;
+void (*g_ScreenForceAutorotateRefresh)() = nullptr;
+bool (*g_ScreenIdleTimerIsDisabled)() = nullptr;
+void (*g_ScreenSetIdleTimerDisabled)(bool) = nullptr;
+bool g_ScreenIdleTimerDisabledFallback = false;
+} // namespace
+
+void DorodAdjustRequestedResolution(int32_t orientation)
+{
+    ScreenIPhoneState& s = g_ScreenIPhone;
+    if (s.requestedScreenWidth <= 0 || s.requestedScreenHeight <= 0)
+        return;
+    const bool portrait = orientation == 1 || orientation == 2;
+    const bool landscape = orientation == 3 || orientation == 4;
+    if ((portrait && s.requestedScreenHeight < s.requestedScreenWidth) ||
+        (landscape && s.requestedScreenWidth < s.requestedScreenHeight))
+    {
+        const int32_t width = s.requestedScreenWidth;
+        s.requestedScreenWidth = s.requestedScreenHeight;
+        s.requestedScreenHeight = width;
+    }
+}
+
+int32_t DorodResizeView(int32_t width, int32_t height, int32_t orientation)
+{
+    ScreenIPhoneState& s = g_ScreenIPhone;
+    s.viewWidth = width;
+    s.viewHeight = height;
+    s.currentOrientation = orientation;
+    if (orientation == 0)
+        return 0;
+    // The sizes compare as unsigned, as the view reports them.
+    const uint32_t w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
+    int32_t corrected = orientation;
+    if (h < w && (orientation == 1 || orientation == 2))
+        corrected = orientation == 1 ? 3 : 4;
+    else if (w < h && (orientation == 3 || orientation == 4))
+        corrected = orientation == 3 ? 2 : 1;
+    s.currentOrientation = corrected;
+    DorodAdjustRequestedResolution(corrected);
+    s.screenWidth = s.requestedScreenWidth > 0 ? s.requestedScreenWidth : width;
+    s.screenHeight = s.requestedScreenHeight > 0 ? s.requestedScreenHeight : height;
+    return s.currentOrientation;
+}
+
+int32_t DorodReportResizeView(int32_t width, int32_t height, int32_t orientation)
+{
+    return DorodResizeView(width, height, orientation);
+}
+
+void DorodReportSafeAreaChange(float x, float y, float width, float height)
+{
+    g_ScreenIPhone.safeArea = DorodScreenRect{x, y, width, height};
+}
+
+void DorodResizeScreenTargets(int32_t width, int32_t height)
+{
+    g_ScreenIPhone.screenWidth = width;
+    g_ScreenIPhone.screenHeight = height;
+}
+
+void DorodRequestScreenResolution(int32_t width, int32_t height)
+{
+    ScreenIPhoneState& s = g_ScreenIPhone;
+    s.requestedScreenWidth = width;
+    s.requestedScreenHeight = height;
+    DorodAdjustRequestedResolution(s.orientationRequestPending ? s.requestedScreenOrientation : s.currentOrientation);
+}
+
+void DorodRequestScreenOrientation(int32_t orientation)
+{
+    ScreenIPhoneState& s = g_ScreenIPhone;
+    s.requestedScreenOrientation = orientation;
+    s.autorotationRequested = orientation == 5;
+    s.orientationRequestPending = true;
+    DorodAdjustRequestedResolution(orientation);
+}
+
+int32_t DorodRequestedScreenOrientation()
+{
+    const ScreenIPhoneState& s = g_ScreenIPhone;
+    return s.orientationRequestPending ? s.requestedScreenOrientation : s.currentOrientation;
+}
+
+bool DorodHasOrientationRequest()
+{
+    return g_ScreenIPhone.orientationRequestPending;
+}
+
+bool DorodShouldAutorotate()
+{
+    return g_ScreenIPhone.autorotationRequested;
+}
+
+void DorodOrientationRequestWasCommitted()
+{
+    g_ScreenIPhone.orientationRequestPending = false;
+    g_ScreenIPhone.requestedScreenOrientation = 0;
+}
+
+void DorodSetIsOrientationEnabled(uint32_t bits, bool enabled)
+{
+    if (enabled)
+        g_ScreenIPhone.enabledOrientations |= bits;
+    else
+        g_ScreenIPhone.enabledOrientations &= ~bits;
+    if (g_ScreenForceAutorotateRefresh != nullptr)
+        g_ScreenForceAutorotateRefresh();
+}
+
+bool DorodIsOrientationEnabled(int32_t orientation)
+{
+    if (orientation < 1 || orientation > 32)
+        return false;
+    return (g_ScreenIPhone.enabledOrientations >> (orientation - 1)) & 1u;
+}
+
+void SetDorodForceAutorotateRefresh(void (*refresh)())
+{
+    g_ScreenForceAutorotateRefresh = refresh;
+}
+
+int32_t DorodScreenWidth()
+{
+    return g_ScreenIPhone.screenWidth;
+}
+
+int32_t DorodScreenHeight()
+{
+    return g_ScreenIPhone.screenHeight;
+}
+
+int32_t DorodCurrentScreenOrientation()
+{
+    return g_ScreenIPhone.currentOrientation;
+}
+
+DorodScreenRect DorodScreenSafeArea()
+{
+    return g_ScreenIPhone.safeArea;
+}
+
+int32_t DorodGetSleepTimeout()
+{
+    const bool disabled =
+        g_ScreenIdleTimerIsDisabled != nullptr ? g_ScreenIdleTimerIsDisabled() : g_ScreenIdleTimerDisabledFallback;
+    return disabled ? -1 : 15;
+}
+
+void DorodSetSleepTimeout(int32_t timeout)
+{
+    const bool disable = timeout == -1;
+    if (g_ScreenSetIdleTimerDisabled != nullptr)
+        g_ScreenSetIdleTimerDisabled(disable);
+    else
+        g_ScreenIdleTimerDisabledFallback = disable;
+}
+
+void SetDorodIdleTimerHooks(bool (*isDisabled)(), void (*setDisabled)(bool disabled))
+{
+    g_ScreenIdleTimerIsDisabled = isDisabled;
+    g_ScreenSetIdleTimerDisabled = setDisabled;
+}
+
+void ResetDorodScreenState()
+{
+    g_ScreenIPhone = ScreenIPhoneState();
+    g_ScreenIdleTimerDisabledFallback = false;
+}

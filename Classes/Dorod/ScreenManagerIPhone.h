@@ -1,0 +1,74 @@
+// The device screen's state as the shell reports it and the engine asks for
+// it: the rendering view's pixel size and orientation, the safe area, the
+// screen size the engine reads, a requested resolution (always kept in the
+// orientation's shape) and a requested orientation that the application
+// controller applies before a frame and then commits. Process-wide, main
+// thread only.
+//
+// Screen orientations: 0 undefined, 1 portrait, 2 portrait upside down,
+// 3 landscape left, 4 landscape right, 5 auto rotation. The enabled mask has
+// bit (o - 1) for orientation o.
+#pragma once
+
+#include <cstdint>
+
+struct DorodScreenRect
+{
+    float x, y, width, height;
+};
+
+// The view's size and orientation, reported whenever its surface size
+// changes: an orientation that contradicts the size's shape is corrected (a
+// wide view in portrait becomes landscape left, upside down landscape right;
+// a tall view in landscape left becomes upside down, landscape right
+// portrait), the requested resolution takes the orientation's shape, and the
+// screen size becomes the requested one where given, else the view's. The
+// orientation kept (0, changing nothing else, for an undefined one).
+int32_t DorodResizeView(int32_t width, int32_t height, int32_t orientation);
+int32_t DorodReportResizeView(int32_t width, int32_t height, int32_t orientation);
+void DorodReportSafeAreaChange(float x, float y, float width, float height);
+// The screen size after the rendering surface was recreated.
+void DorodResizeScreenTargets(int32_t width, int32_t height);
+
+// Swaps the requested width and height when both are given and their shape
+// contradicts orientation.
+void DorodAdjustRequestedResolution(int32_t orientation);
+// The engine's resolution request (a value of 0 or below: none), shaped by
+// the pending orientation request, else the current orientation.
+void DorodRequestScreenResolution(int32_t width, int32_t height);
+// The engine's orientation request: pending until committed; 5 turns auto
+// rotation on until another orientation is requested.
+void DorodRequestScreenOrientation(int32_t orientation);
+
+// The requested orientation while a request is pending, else the current.
+int32_t DorodRequestedScreenOrientation();
+bool DorodHasOrientationRequest();
+bool DorodShouldAutorotate();
+// The controller applied the request.
+void DorodOrientationRequestWasCommitted();
+// Sets or clears bits in the enabled mask; then the rotating controller is
+// asked to refresh (DorodForceAutorotateRefresh, when installed).
+void DorodSetIsOrientationEnabled(uint32_t bits, bool enabled);
+bool DorodIsOrientationEnabled(int32_t orientation);
+void SetDorodForceAutorotateRefresh(void (*refresh)());
+
+int32_t DorodScreenWidth();
+int32_t DorodScreenHeight();
+int32_t DorodCurrentScreenOrientation();
+DorodScreenRect DorodScreenSafeArea();
+// The refresh rate the current resolution reports.
+inline int32_t DorodScreenRefreshRate()
+{
+    return 60;
+}
+
+// The sleep timeout over the application's idle timer: 15 while the timer
+// runs, -1 while it is disabled; setting -1 disables it, any other value
+// enables it. The idle timer is the shell's (SetDorodIdleTimerHooks); without
+// hooks it runs.
+int32_t DorodGetSleepTimeout();
+void DorodSetSleepTimeout(int32_t timeout);
+void SetDorodIdleTimerHooks(bool (*isDisabled)(), void (*setDisabled)(bool disabled));
+
+// Forgets everything reported and requested (tests).
+void ResetDorodScreenState();

@@ -1,0 +1,390 @@
+#include "Classes/DorodAppController.h"
+
+#include "Classes/Dorod/DorodPlayerLoopServices.h"
+#include "Classes/Dorod/DorodStartupOrientation.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/PlayerMessages.h"
+#include "Runtime/BaseClasses/PlayerPause.h"
+#include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Threads/Thread.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+DorodAppController* SharedAppController = nullptr;
+bool gyroscopeFeatureEnabled = false;
+bool stylusFeatureEnabled = false;
+
+void DorodInitFeatureSwitches()
+{
+    gyroscopeFeatureEnabled = false;
+    stylusFeatureEnabled = false;
+}
+
+namespace
+{
+DorodEngineStages g_AppStages;
+DorodShellState g_AppShellState;
+int g_AppCaptureAuthorizationStatus = 0;
+
+const char* const kAppControllerFile = "DorodAppController";
+
+void AppSendPauseMessage(bool paused)
+{
+    MessageData data;
+    data.SetData(paused, &NonObjectTypes::s_Bool);
+    SendMessageToActiveGameObjects(kOnApplicationPause, &data);
+}
+} // namespace
+
+void SetDorodEngineStages(const DorodEngineStages* stages)
+{
+    g_AppStages = stages != nullptr ? *stages : DorodEngineStages();
+}
+
+const DorodEngineStages& GetDorodEngineStages()
+{
+    return g_AppStages;
+}
+
+DorodShellState& GetDorodShellState()
+{
+    return g_AppShellState;
+}
+
+void ResetDorodShellState()
+{
+    g_AppShellState = DorodShellState();
+}
+
+DorodAppController::DorodAppController(uint32_t deprecatedOverrides)
+{
+    SharedAppController = this;
+    // Each is reported on its own: a subclass may carry several.
+    if (deprecatedOverrides & kOverridesCreateDorodViewImpl)
+        HeadlessHandleFailure("-[DorodAppController init]", kAppControllerFile, __LINE__,
+                              "createDorodViewImpl is deprecated and will not be called. Override createDorodView");
+    if (deprecatedOverrides & kOverridesCreateViewHierarchyImpl)
+        HeadlessHandleFailure(
+            "-[DorodAppController init]", kAppControllerFile, __LINE__,
+            "createViewHierarchyImpl is deprecated and will not be called. Override willStartWithViewController");
+    if (deprecatedOverrides & kOverridesCreateViewHierarchy)
+        HeadlessHandleFailure("-[DorodAppController init]", kAppControllerFile, __LINE__,
+                              "createViewHierarchy is deprecated and will not be implemented. Use createUI");
+}
+
+DorodAppController::~DorodAppController()
+{
+    if (m_DisplayLink != nullptr)
+        GetHeadlessMainRunLoop().RemoveDisplayLink(m_DisplayLink.get());
+    if (SharedAppController == this)
+        SharedAppController = nullptr;
+}
+
+bool DorodAppController::DidFinishLaunching()
+{
+    std::puts("-> applicationDidFinishLaunching()");
+    // The engine without graphics; its graphics wait for the first
+    // activation.
+    if (g_AppStages.initEngineNoGraphics)
+        g_AppStages.initEngineNoGraphics(g_AppStages.bundlePath != nullptr ? g_AppStages.bundlePath : ".");
+    DorodSetUpScreenOrientations();
+    // The window, the rendering view, the main display and the root
+    // controller belong to the view layers; the hook for subclasses follows.
+    preStartDorod();
+    return true;
+}
+
+void DorodAppController::DidBecomeActive()
+{
+    std::puts("-> applicationDidBecomeActive()");
+    removeSnapshotView();
+    DorodShellState& state = g_AppShellState;
+    if (state.shellReady)
+    {
+        if (DorodIsPaused() && !state.pausedBeforeResign)
+        {
+            DorodWillResume();
+            DorodPause(0);
+        }
+        DorodSetPlayerFocus(1);
+    }
+    else if (!state.startScheduled)
+    {
+        // The start runs on the next pass, after this callback returns.
+        state.startScheduled = true;
+        GetHeadlessMainRunLoop().PerformOnNextPass([this]() { startDorod(); });
+    }
+    state.framesHalted = false;
+}
+
+void DorodAppController::WillResignActive()
+{
+    std::puts("-> applicationWillResignActive()");
+    DorodShellState& state = g_AppShellState;
+    if (state.shellReady)
+    {
+        DorodSetPlayerFocus(0);
+        state.pausedBeforeResign = DorodIsPaused() != 0;
+        // Behaviours 0 and 1 pause; any other (2, -1 as unsigned) keeps the
+        // engine running while inactive.
+        const int32_t behaviour = g_AppStages.appBackgroundBehavior
+                                      ? g_AppStages.appBackgroundBehavior()
+                                      : (GetPlayerSettingsPtr() != nullptr
+                                             ? GetPlayerSettingsPtr()->iosAppInBackgroundBehavior
+                                             : 0);
+        if (!state.pausedBeforeResign && static_cast<uint32_t>(behaviour) <= 1u)
+        {
+            // The notice reaches the scripts inside a normal frame, then the
+            // engine pauses.
+            DorodWillPause();
+            repaint();
+            DorodPause(1);
+            DispatchAsyncMain([this]() {
+                if (g_AppShellState.framesHalted)
+                    m_SnapshotShown = createSnapshotView();
+            });
+        }
+    }
+    state.framesHalted = true;
+}
+
+void DorodAppController::DidEnterBackground()
+{
+    std::puts("-> applicationDidEnterBackground()");
+}
+
+void DorodAppController::WillEnterForeground()
+{
+    std::puts("-> applicationWillEnterForeground()");
+    if (g_AppShellState.shellReady)
+        recreateRenderingSurfaceIfNeeded();
+}
+
+void DorodAppController::DidReceiveMemoryWarning()
+{
+    std::puts("WARNING -> applicationDidReceiveMemoryWarning()");
+    DorodLowMemory();
+}
+
+void DorodAppController::WillTerminate()
+{
+    std::puts("-> applicationWillTerminate()");
+    if (g_AppStages.cleanupEngine)
+        g_AppStages.cleanupEngine();
+    if (g_AppStages.stopMotionSensors)
+        g_AppStages.stopMotionSensors();
+}
+
+bool DorodAppController::OpenURL(const char* url, const char* sourceApplication, const char* annotation)
+{
+    std::map<std::string, std::string> userInfo;
+    if (url != nullptr)
+        userInfo["url"] = url;
+    if (sourceApplication != nullptr)
+        userInfo["sourceApplication"] = sourceApplication;
+    if (annotation != nullptr)
+        userInfo["annotation"] = annotation;
+    DorodPostAppControllerNotification("kDorodOnOpenURL", userInfo);
+    return true;
+}
+
+uint32_t DorodAppController::SupportedInterfaceOrientationsForWindow()
+{
+    // With a root controller the view layers answer; without, every one.
+    return hasRootViewController() ? g_AppShellState.pendingStatusBarOrientationMask : 30u;
+}
+
+void DorodAppController::WillChangeStatusBarOrientation(int orientation)
+{
+    if (orientation >= 0 && orientation < 32)
+        g_AppShellState.pendingStatusBarOrientationMask = 1u << orientation;
+}
+
+void DorodAppController::startDorod()
+{
+    if (g_AppShellState.shellReady)
+        HeadlessHandleFailure("-[DorodAppController startDorod:]", kAppControllerFile, __LINE__,
+                              "[DorodAppController startDorod:] called after Dorod has been initialized");
+    if (g_AppStages.initEngineGraphics)
+        g_AppStages.initEngineGraphics();
+    if (g_AppStages.updateDisplayList)
+        g_AppStages.updateDisplayList();
+    if (g_AppStages.loadFirstScene)
+        g_AppStages.loadFirstScene();
+    showGameUI();
+    createDisplayLink();
+    DorodSetPlayerFocus(1);
+}
+
+void DorodAppController::showGameUI()
+{
+    g_AppShellState.shellReady = true;
+}
+
+void DorodAppController::removeSnapshotView()
+{
+    DispatchAsyncMain([this]() { m_SnapshotShown = false; });
+}
+
+bool DorodAppController::IsPaused() const
+{
+    return DorodIsPaused() != 0;
+}
+
+void DorodAppController::SetPaused(bool paused)
+{
+    DorodPause(paused ? 1 : 0);
+}
+
+void DorodSetUpScreenOrientations()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    if (settings == nullptr)
+        return;
+    DorodSetIsOrientationEnabled(1, settings->allowedAutorotateToPortrait);
+    DorodSetIsOrientationEnabled(2, settings->allowedAutorotateToPortraitUpsideDown);
+    DorodSetIsOrientationEnabled(8, settings->allowedAutorotateToLandscapeRight);
+    DorodSetIsOrientationEnabled(4, settings->allowedAutorotateToLandscapeLeft);
+    const int requested = DorodRequestedOrientationForSetting(settings->defaultScreenOrientation);
+    if (requested != 0)
+        DorodRequestScreenOrientation(requested);
+}
+
+void DorodCheckMainThread()
+{
+    if (!Thread::CurrentThreadIsMainThread())
+    {
+        std::printf("Warning: Calling DorodPause functions should be done on the main thread!");
+        std::fflush(stdout);
+    }
+}
+
+int DorodIsPaused()
+{
+    return GetPlayerPause() == kPlayerPaused ? 1 : 0;
+}
+
+void DorodPause(int pause)
+{
+    // Off the main thread the call still acts after its warning: callers
+    // that break the rule keep today's behaviour.
+    DorodCheckMainThread();
+    DorodShellState& state = g_AppShellState;
+    // A queued notice reaches the scripts in its frame instead.
+    if (!state.pauseNoticeQueued)
+        AppSendPauseMessage(pause == 1);
+    state.pauseNoticeQueued = 0;
+    SetPlayerPause(pause != 0 ? kPlayerPaused : kPlayerRunning, true);
+    if (g_AppStages.syncUserDefaults)
+        g_AppStages.syncUserDefaults();
+}
+
+void DorodWillPause()
+{
+    DorodCheckMainThread();
+    DorodShellState& state = g_AppShellState;
+    if (DorodIsPaused() || state.pendingResumeNotice)
+        return;
+    state.pauseNoticeQueued = 1;
+    state.pendingPauseNotice = 1;
+}
+
+void DorodWillResume()
+{
+    DorodCheckMainThread();
+    DorodShellState& state = g_AppShellState;
+    if (!DorodIsPaused() || state.pendingPauseNotice)
+        return;
+    state.pauseNoticeQueued = 1;
+    state.pendingResumeNotice = 1;
+}
+
+void DorodSetPlayerFocus(int focus)
+{
+    SetPlayerFocus(focus != 0);
+}
+
+void DorodLowMemory()
+{
+    NotifyLowMemory();
+}
+
+void DorodAppDeliverPlatformEvents()
+{
+    DorodShellState& state = g_AppShellState;
+    // Raised by the display manager's list updates, which send the list
+    // again themselves.
+    if (state.displayListChanged == 1)
+        state.displayListChanged = 0;
+    if (state.pendingPauseNotice == 1)
+    {
+        AppSendPauseMessage(true);
+        state.pendingPauseNotice = 0;
+    }
+    if (state.pendingResumeNotice == 1)
+    {
+        AppSendPauseMessage(false);
+        state.pendingResumeNotice = 0;
+    }
+}
+
+void DorodQuitApplication()
+{
+    g_AppShellState.framesHalted = true;
+    if (SharedAppController != nullptr && SharedAppController->GetQuitHandler())
+    {
+        // A copy: the handler may replace itself.
+        const std::function<void()> handler = SharedAppController->GetQuitHandler();
+        handler();
+        return;
+    }
+    std::exit(0);
+}
+
+void DorodPostAppControllerNotification(const char* name, const std::map<std::string, std::string>& userInfo)
+{
+    HeadlessNotification notification;
+    notification.name = name != nullptr ? name : "";
+    notification.object = SharedAppController;
+    notification.userInfo = userInfo;
+    GetHeadlessNotificationCenter().Post(notification);
+}
+
+void DorodSetAVCaptureAuthorizationStatus(int status)
+{
+    g_AppCaptureAuthorizationStatus = status;
+}
+
+int DorodGetAVCapturePermission(int type)
+{
+    if (type != 1 && type != 2)
+        return 2;
+    const int status = g_AppCaptureAuthorizationStatus;
+    return status == 0 ? 0 : status == 3 ? 1 : 2;
+}
+
+namespace
+{
+void AppFramerateChange(int targetFrameRate)
+{
+    if (SharedAppController != nullptr)
+        SharedAppController->callbackFramerateChange(targetFrameRate);
+}
+} // namespace
+
+void InstallDorodAppControllerHooks()
+{
+    DorodPlayerLoopHooks hooks;
+    hooks.deliverPlatformEvents = &DorodAppDeliverPlatformEvents;
+    hooks.framerateChange = &AppFramerateChange;
+    SetDorodPlayerLoopHooks(&hooks);
+}
+
+void UninstallDorodAppControllerHooks()
+{
+    SetDorodPlayerLoopHooks(nullptr);
+}

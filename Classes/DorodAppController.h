@@ -1,0 +1,207 @@
+// The application delegate: it brings the engine up when launching finishes
+// (without graphics) and on the first activation (with graphics and the first
+// scene), drives every frame from the display link, and turns the
+// application's life into engine focus, pause and quit. One instance per
+// process, reached by the shell's C entry points through SharedAppController.
+//
+// Each life callback writes its line to standard output. The engine's own
+// start-up steps are reached through DorodEngineStages, which the player fills
+// at start-up (tests fill them with recorders); the views, displays and
+// orientation are the later shell layers' hooks (virtual, nothing yet).
+//
+// Main thread only, apart from what the pause functions say.
+#pragma once
+
+#include "Platform/HeadlessApplication/HeadlessRunLoop.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+// The engine's start-up and frame steps the controller runs. A null entry is
+// skipped, except where its comment says what stands in.
+struct DorodEngineStages
+{
+    // The application folder (the bundle); null: ".".
+    const char* bundlePath = nullptr;
+    void (*initEngineNoGraphics)(const char* bundlePath) = nullptr;
+    void (*initEngineGraphics)() = nullptr;
+    // The display manager sends its display list to the engine.
+    void (*updateDisplayList)() = nullptr;
+    void (*loadFirstScene)() = nullptr;
+    void (*cleanupEngine)() = nullptr;
+    // The input step before the player loop (touches, sensors).
+    void (*inputProcess)() = nullptr;
+    // One player loop; null: the engine's PlayerLoop.
+    void (*playerLoop)() = nullptr;
+    // Writes the user defaults out (PlayerPrefsSync).
+    void (*syncUserDefaults)() = nullptr;
+    void (*stopMotionSensors)() = nullptr;
+    // The player setting iosAppInBackgroundBehavior; null: the loaded player
+    // settings' (0 without them).
+    int32_t (*appBackgroundBehavior)() = nullptr;
+    // The processor count; null: the system's.
+    int (*processorCount)() = nullptr;
+};
+
+// The build's feature switches, both false: gyroscope and device-motion
+// updates may be started; stylus altitude and azimuth are read from touches.
+extern bool gyroscopeFeatureEnabled;
+extern bool stylusFeatureEnabled;
+void DorodInitFeatureSwitches();
+
+// Copies stages (null: none). Main thread, before the application starts.
+void SetDorodEngineStages(const DorodEngineStages* stages);
+const DorodEngineStages& GetDorodEngineStages();
+
+// The shell's process-wide state. The notice flags are ints that the
+// platform-events step tests for 1.
+struct DorodShellState
+{
+    bool shellReady = false;
+    bool startScheduled = false;
+    bool pausedBeforeResign = false;
+    bool framesHalted = false;
+    uint32_t pendingStatusBarOrientationMask = 0;
+    int pauseNoticeQueued = 0;
+    int pendingPauseNotice = 0;
+    int pendingResumeNotice = 0;
+    int displayListChanged = 0;
+    // The frame loop lets the run loop take input every frame.
+    bool pumpRunLoop = false;
+};
+
+DorodShellState& GetDorodShellState();
+
+class DorodAppController;
+// The one controller; null before its construction and after its
+// destruction.
+extern DorodAppController* SharedAppController;
+
+class DorodAppController : public HeadlessApplicationDelegate
+{
+public:
+    // The deprecated hooks a subclass may still override; each one it names
+    // is reported through the assertion handler at construction.
+    enum DeprecatedOverride : uint32_t
+    {
+        kOverridesCreateDorodViewImpl = 1u << 0,
+        kOverridesCreateViewHierarchyImpl = 1u << 1,
+        kOverridesCreateViewHierarchy = 1u << 2,
+    };
+
+    DorodAppController() : DorodAppController(0) {}
+    ~DorodAppController() override;
+    DorodAppController(const DorodAppController&) = delete;
+    DorodAppController& operator=(const DorodAppController&) = delete;
+
+    // The application's life (HeadlessApplicationDelegate).
+    bool WillFinishLaunching() override { return true; }
+    bool DidFinishLaunching() override;
+    void DidBecomeActive() override;
+    void WillResignActive() override;
+    void DidEnterBackground() override;
+    void WillEnterForeground() override;
+    void DidReceiveMemoryWarning() override;
+    void WillTerminate() override;
+    // Posts "kDorodOnOpenURL" with the keys "url", "sourceApplication" and
+    // "annotation", each only when given; true.
+    bool OpenURL(const char* url, const char* sourceApplication, const char* annotation) override;
+    // 30 (all four interface orientations) without a root controller.
+    virtual uint32_t SupportedInterfaceOrientationsForWindow();
+    void WillChangeStatusBarOrientation(int orientation);
+
+    // The second start stage: graphics, display list, first scene, the game
+    // UI, the display link and focus. Runs once, on the run loop's pass after
+    // the first activation; a second call is reported and goes on.
+    void startDorod();
+    void removeSnapshotView();
+
+    // The frame loop.
+    void createDisplayLink();
+    void destroyDisplayLink();
+    void repaintDisplayLink();
+    void repaint();
+    void processTouchEvents();
+    void callbackFramerateChange(int targetFrameRate);
+
+    bool IsPaused() const;
+    void SetPaused(bool paused);
+    HeadlessDisplayLink* dorodDisplayLink() const { return m_DisplayLink.get(); }
+    bool IsSnapshotShown() const { return m_SnapshotShown; }
+
+    // Runs instead of exit(0) when the game asks to quit and exit.
+    void SetQuitHandler(std::function<void()> handler) { m_QuitHandler = std::move(handler); }
+    const std::function<void()>& GetQuitHandler() const { return m_QuitHandler; }
+
+protected:
+    explicit DorodAppController(uint32_t deprecatedOverrides);
+
+    // Hooks for subclasses; the base does nothing.
+    virtual void preStartDorod() {}
+    virtual void shouldAttachRenderDelegate() {}
+    // The view shown while the application is inactive; false for none.
+    virtual bool createSnapshotView() { return false; }
+    // The later shell layers: orientation requests, the rendering surface,
+    // the game UI (which makes the shell ready).
+    virtual void checkOrientationRequest() {}
+    virtual void recreateRenderingSurfaceIfNeeded() {}
+    virtual void showGameUI();
+    virtual bool hasRootViewController() const { return false; }
+
+private:
+    std::unique_ptr<HeadlessDisplayLink> m_DisplayLink;
+    std::function<void()> m_QuitHandler;
+    bool m_SnapshotShown = false;
+};
+
+// The screen orientations the player settings allow to rotate to, then the
+// orientation request of their default orientation (4: auto rotation); after
+// the engine without graphics. Nothing without player settings.
+void DorodSetUpScreenOrientations();
+
+// The engine state bridge.
+// Prints "Warning: Calling DorodPause functions should be done on the main
+// thread!" (no line end) off the main thread, then lets the caller go on.
+void DorodCheckMainThread();
+int DorodIsPaused();
+void DorodPause(int pause);
+void DorodWillPause();
+void DorodWillResume();
+void DorodSetPlayerFocus(int focus);
+void DorodLowMemory();
+// The player loop's platform-events step: the display list, then the queued
+// pause and resume notices.
+void DorodAppDeliverPlatformEvents();
+// Halts the frames, then runs the quit handler, or ends the process with
+// status 0 without one.
+void DorodQuitApplication();
+void DorodPostAppControllerNotification(const char* name, const std::map<std::string, std::string>& userInfo);
+// 0 not determined, 1 authorized, 2 otherwise (type 1 video, 2 audio).
+int DorodGetAVCapturePermission(int type);
+// The camera permission the device reports (AVAuthorizationStatus, 3
+// authorized); the device profile sets it.
+void DorodSetAVCaptureAuthorizationStatus(int status);
+
+// The frame loop's C entry points.
+int DorodGetTargetFPS();
+void DorodRunOneFrame();
+void DorodPlayerLoop();
+void DorodPlayerLoopImpl(bool pause);
+void DorodDeliverUIEvents();
+void DorodDestroyDisplayLink();
+// A run without a graphics device: every frame runs in batch mode and none
+// renders.
+void DorodSetBatchRun(bool batch);
+// The request flags DorodDeliverUIEvents takes (each cleared as it acts).
+void DorodRequestKeyboardShow();
+void DorodRequestHideHomeButtonChange();
+void DorodRequestDeferSystemGesturesChange();
+
+// Installs the controller's answers in the engine's shell hooks (the
+// platform-events step, the frame-rate notice), and takes them out.
+void InstallDorodAppControllerHooks();
+void UninstallDorodAppControllerHooks();
+
+// Forgets the shell state and the start (tests, between applications).
+void ResetDorodShellState();

@@ -1,0 +1,289 @@
+// dorod-player: the process entry. It prepares the process, reads the
+// player's options and boot options, then hands control to the application
+// object with DorodAppController as its delegate, which brings the engine up
+// in two stages and runs the frames from the display link. See docs/Player.md
+// for the options.
+#include "Classes/Dorod/DorodShellServices.h"
+#include "Classes/Dorod/DorodVersionFlags.h"
+#include "Classes/DorodAppController.h"
+#include "Platform/HeadlessApplication/HeadlessApplication.h"
+#include "Platform/HeadlessApplication/HeadlessDeviceProfile.h"
+#include "Platform/HeadlessApplication/HeadlessRunLoop.h"
+#include "Platform/HeadlessApplication/InputScript.h"
+#include "Platform/Metal/Metal.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/CommandLine.h"
+#include "Runtime/Utilities/TimeSinceStartup.h"
+
+#include <csignal>
+#include <cxxabi.h>
+#include <exception>
+#include <memory>
+#include <typeinfo>
+#include <vector>
+
+#if defined(DOROD_SANITIZE)
+#include <sanitizer/lsan_interface.h>
+
+// Dynamic thread-local blocks are not tracked, as in the test programs
+// (Runtime/Testing/TestMain.cpp): the GL driver's, loaded with the display,
+// left records behind that the leak check's tracer crashed on at exit. The
+// engine's own thread-locals are static ones, which the check still scans.
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+#endif
+
+namespace
+{
+// The run the controller's stages drive; null outside main.
+HeadlessPlayerSession* g_Session = nullptr;
+int g_Status = 0;
+bool g_CleanedUp = false;
+int g_ProcessorCount = 1;
+
+std::terminate_handler g_PreviousTerminate = nullptr;
+
+// An exception escaping the run loop is logged before the handler that was
+// there first sees it.
+[[noreturn]] void DorodLogUncaughtException()
+{
+    if (std::exception_ptr current = std::current_exception())
+    {
+        try
+        {
+            std::rethrow_exception(current);
+        }
+        catch (const std::exception& exception)
+        {
+            HeadlessNSLog("Uncaught exception: %s: %s\n%s", typeid(exception).name(), exception.what(), "");
+        }
+        catch (...)
+        {
+            const std::type_info* type = abi::__cxa_current_exception_type();
+            HeadlessNSLog("Uncaught exception: %s: %s\n%s", type != nullptr ? type->name() : "?", "", "");
+        }
+    }
+    if (g_PreviousTerminate != nullptr)
+        g_PreviousTerminate();
+    std::abort();
+}
+
+void DorodInstallUncaughtExceptionLogger()
+{
+    g_PreviousTerminate = std::set_terminate(&DorodLogUncaughtException);
+}
+
+void DorodInitStartupTime()
+{
+    // The start-up clock's zero is the process entry.
+    GetTimeSinceStartup();
+}
+
+void DorodInitShell()
+{
+    DorodInstallUncaughtExceptionLogger();
+}
+
+// A fatal stage: its line is printed and the engine torn down already; the
+// run loop ends and the process exits with status 1.
+void Fail()
+{
+    g_Status = 1;
+    GetHeadlessMainRunLoop().Stop();
+}
+
+void StageInitEngineNoGraphics(const char*)
+{
+    if (g_Status == 0 && g_Session->InitEngineNoGraphics() != 0)
+        Fail();
+}
+
+void StageInitEngineGraphics()
+{
+    if (g_Status == 0 && g_Session->InitEngineGraphics() != 0)
+        Fail();
+}
+
+void StageLoadFirstScene()
+{
+    if (g_Status == 0 && g_Session->LoadFirstScene() != 0)
+        Fail();
+}
+
+void StageCleanupEngine()
+{
+    if (g_CleanedUp)
+        return;
+    g_CleanedUp = true;
+    PlayerPrefsSync();
+    if (g_Session->Finish() != 0)
+        g_Status = 1;
+}
+
+// The script frame whose events the last frame took; a frame forced
+// between two callbacks (the resign's) takes none.
+int64_t g_LastScriptFrame = -1;
+
+// Until the input layer: the input script's events of the frame (numbered
+// by display-link callbacks, halted ones included) feed the headless input.
+void StageInputProcess()
+{
+    const int64_t callback = static_cast<int64_t>(GetHeadlessMainRunLoop().GetFrameCount()) - 1;
+    int64_t scriptFrame = HeadlessPlayerSession::kNoScriptEvents;
+    if (callback >= 0 && callback != g_LastScriptFrame)
+        scriptFrame = g_LastScriptFrame = callback;
+    g_Session->BeginFrame(false, scriptFrame);
+    g_Session->RequestFrameCapture();
+}
+
+void StagePlayerLoop()
+{
+    PlayerLoop();
+    g_Session->EndFrame(false);
+}
+
+// Once the frames are running: a quit in the input script, the end of the
+// frame count (in display-link callbacks) or, without one, of the input
+// script ends the run.
+bool RunHasEnded()
+{
+    const HeadlessApplicationOptions& options = g_Session->GetOptions();
+    const int64_t callbacks = static_cast<int64_t>(GetHeadlessMainRunLoop().GetFrameCount());
+    return g_Session->IsQuitRequested() || (options.frames >= 0 && callbacks >= options.frames) ||
+           (options.frames < 0 && !options.inputScript.empty() && callbacks > g_Session->GetScript().GetLastFrame());
+}
+
+// After each pass: an ended run terminates the application.
+void EndOfPass()
+{
+    if (g_Status != 0 || g_CleanedUp || !GetDorodShellState().shellReady)
+        return;
+    if (RunHasEnded())
+        HeadlessUIApplication::Shared()->Terminate();
+}
+
+// Before each coming frame: the application's life events of the input
+// script, as the system would send them.
+void DeliverLifeEvents(uint64_t frame)
+{
+    // After the clean-up (a game's quit) the engine is gone: nothing more
+    // reaches it.
+    HeadlessUIApplication* application = HeadlessUIApplication::Shared();
+    if (application == nullptr || g_CleanedUp || frame > static_cast<uint64_t>(INT32_MAX))
+        return;
+    // The frame after the last one gets no life events: the run ends first.
+    if (GetDorodShellState().shellReady && RunHasEnded())
+        return;
+    std::vector<const InputScriptEvent*> events;
+    g_Session->GetScript().GetEventsOfFrame(static_cast<int32_t>(frame), events);
+    for (const InputScriptEvent* event : events)
+    {
+        if (g_Status != 0 || g_CleanedUp || application->IsTerminated())
+            return;
+        if (event->type == InputScriptEvent::kOpenURL)
+            application->OpenURL(event->text.c_str(), event->hasSource ? event->source.c_str() : nullptr,
+                                 event->hasAnnotation ? event->annotation.c_str() : nullptr);
+        if (event->type != InputScriptEvent::kApp)
+            continue;
+        switch (event->appAction)
+        {
+        case InputScriptEvent::kAppResign: application->ResignActive(); break;
+        case InputScriptEvent::kAppActivate: application->Activate(); break;
+        case InputScriptEvent::kAppBackground: application->EnterBackground(); break;
+        case InputScriptEvent::kAppForeground: application->EnterForeground(); break;
+        case InputScriptEvent::kAppMemoryWarning: application->MemoryWarning(); break;
+        case InputScriptEvent::kAppTerminate: application->Terminate(); break;
+        }
+    }
+}
+
+int RunPlayer(const HeadlessApplicationOptions& options, int argc, char** argv)
+{
+    auto session = std::make_unique<HeadlessPlayerSession>(options, argc, argv);
+    g_Session = session.get();
+    int status = session->Prepare();
+    if (status == 0)
+    {
+        // The device's system version, processors and camera permission (the
+        // services answer its model; the screen is still the options').
+        const HeadlessDeviceProfile& profile = session->GetDeviceProfile();
+        DorodSetVersionFlags(profile.systemVersion.c_str());
+        DorodSetAVCaptureAuthorizationStatus(profile.cameraPermission);
+        g_ProcessorCount = profile.GetProcessorCount();
+        DorodInitFeatureSwitches();
+        std::signal(SIGPIPE, SIG_IGN);
+
+        DorodEngineStages stages;
+        const core::string bundle = session->GetApplicationFolder();
+        stages.bundlePath = bundle.c_str();
+        stages.initEngineNoGraphics = &StageInitEngineNoGraphics;
+        stages.initEngineGraphics = &StageInitEngineGraphics;
+        stages.loadFirstScene = &StageLoadFirstScene;
+        stages.cleanupEngine = &StageCleanupEngine;
+        stages.inputProcess = &StageInputProcess;
+        stages.playerLoop = &StagePlayerLoop;
+        stages.syncUserDefaults = &PlayerPrefsSync;
+        stages.processorCount = []() { return g_ProcessorCount; };
+        SetDorodEngineStages(&stages);
+        DorodSetBatchRun(!options.graphics);
+        InstallDorodAppControllerHooks();
+        HeadlessRunLoop& runLoop = GetHeadlessMainRunLoop();
+        runLoop.SetClock(session->GetClock());
+        runLoop.SetPendingInputSource(&DeliverLifeEvents);
+        runLoop.SetPassObserver(&EndOfPass);
+
+        RegisterHeadlessDelegateClass("DorodAppController", []() -> std::unique_ptr<HeadlessApplicationDelegate> {
+            auto controller = std::make_unique<DorodAppController>();
+            // A quit with exit ends the run loop; main then returns.
+            controller->SetQuitHandler([]() { GetHeadlessMainRunLoop().Stop(); });
+            return controller;
+        });
+        if (HeadlessUIApplicationMain(argc, argv, nullptr, "DorodAppController") != 0)
+            g_Status = 1;
+        // A run that ended without its clean-up (the run loop had nothing
+        // left) still cleans up.
+        if (g_Status == 0)
+            StageCleanupEngine();
+        status = g_Status;
+
+        ReleaseHeadlessUIApplication();
+        UninstallDorodAppControllerHooks();
+        SetDorodEngineStages(nullptr);
+        ResetHeadlessMainRunLoop();
+    }
+    g_Session = nullptr;
+    return status;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    DorodInitStartupTime();
+    SetupArgv(argc, argv);
+    Thread::SetCurrentThreadAsMainThread();
+    GetMemoryManager().InitializeMainThreadAllocators();
+
+    int status = 1;
+    {
+        // A pool over the whole run.
+        mtl::AutoreleasePool pool;
+        DorodInitShell();
+        // The options' strings go before the allocators do.
+        HeadlessApplicationOptions options;
+        if (ParseHeadlessApplicationOptions(options))
+            status = RunPlayer(options, argc, argv);
+    }
+#if defined(DOROD_SANITIZE)
+    // Leaks are looked for while the allocators and the GL driver still
+    // stand: frees of the allocators' blocks after their teardown are dropped
+    // on purpose, and the EGL display's exit handler unloads the driver,
+    // whose blocks the check at exit would then take for leaks.
+    __lsan_do_leak_check();
+#endif
+    GetMemoryManager().ThreadCleanup();
+    return status;
+}
