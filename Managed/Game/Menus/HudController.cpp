@@ -46,11 +46,8 @@ void HudController_o::SetCover(bool shown, bool second)
 {
     coverShown = shown;
     coverSecond = second;
-    if (DorodEngine::Object_o::op_Implicit(coverAnimator))
-    {
-        coverAnimator->SetBool(VO_LITERAL("Shown"), shown);
-        coverAnimator->SetBool(VO_LITERAL("Second"), second);
-    }
+    if (DorodEngine::Object_o::op_Implicit(cover))
+        cover->Set(shown, second);
 }
 
 void HudController_o::SetReplayCorner(bool inGame)

@@ -21,6 +21,7 @@
 #include "Managed/Game/Gameplay/UnlockPanel.h"
 #include "Managed/Game/Hud/CounterPanel.h"
 #include "Managed/Game/Hud/DebugConsole.h"
+#include "Managed/Game/Hud/StageWidgets.h"
 #include "Managed/Game/Hud/HudOverlayFader.h"
 #include "Managed/Game/Hud/NoticePanel.h"
 #include "Managed/Game/Hud/ReplayRecorder.h"
@@ -73,10 +74,10 @@ VO_MANAGED_CLASS(HudController, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     METHOD(Public, void, SetState, (int32_t newState)),
     METHOD(Public | SpecialName, int32_t, get_ScreenState, ()),
     // The play scene's: the selection flag (set while the play scene serves
-    // as the level selection), the cover (its animator's two bools, when
-    // it has one; the two values kept) and the replay corner kept.
+    // as the level selection), the cover (its `CoverPanel`, when it has
+    // one; the two values kept) and the replay corner kept.
     FIELD(Public | NonSerialized, bool, selectionFlag),
-    FIELD(Public, DorodEngine::Animator_o*, coverAnimator),
+    FIELD(Public, CoverPanel_o*, cover),
     FIELD(Public | NonSerialized, bool, coverShown),
     FIELD(Public | NonSerialized, bool, coverSecond),
     FIELD(Public | NonSerialized, bool, replayCorner),
