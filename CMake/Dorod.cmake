@@ -547,6 +547,8 @@ list(APPEND DOROD_THREADED_TESTS CanvasCameraBatchesTests)
 list(APPEND DOROD_THREADED_TESTS LineRasterGLTests)
 # particle billboards drawn beside Mesa's driver threads
 list(APPEND DOROD_THREADED_TESTS ParticleBillboardRasterGLTests)
+# a projector drawn by the forward loop beside Mesa's driver threads
+list(APPEND DOROD_THREADED_TESTS ProjectorGLTests)
 # The skeletal runtime's model over the scripting runtime (the collector's threads).
 list(APPEND DOROD_THREADED_TESTS SkeletalAnimationTests SkeletonComponentsTests)
 list(APPEND DOROD_THREADED_TESTS SkeletonAtlasFuzzer SkeletonJsonFuzzer SkeletonBinaryFuzzer)
