@@ -17,6 +17,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderLabObjects.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <cmath>
@@ -200,33 +201,29 @@ int32_t AppendProjectorNodeFor(Projector& projector, int32_t key, uint32_t culli
     Plane planes[6];
     ExtractProjectionPlanes(matrices.culling, planes);
 
-    // The nodes the frustum covers, outside the ignored layers.
-    int32_t covered = 0;
+    // The nodes the frustum covers, outside the ignored layers, in one pass
+    // over the queue; the list moves to the pages once its length is known.
+    const uint32_t ignored = uint32_t(projector.ignoreLayers);
     const int32_t existing = std::min<int32_t>(queue.nodeCount, nodeIndex);
+    dynamic_array<int32_t> found(kMemTempAlloc);
+    found.resize_uninitialized(size_t(std::max(existing, 0)));
+    int32_t* next = found.data();
     for (int32_t i = 0; i < existing; ++i)
     {
         const RenderNode& node = queue[size_t(i)];
-        if (node.layer < 32 && (uint32_t(projector.ignoreLayers) & (1u << node.layer)) != 0)
+        if (node.layer < 32 && (ignored & (1u << node.layer)) != 0)
             continue;
         if (IntersectAABBFrustum(node.worldBounds, planes))
-            ++covered;
+            *next++ = i;
     }
-    if (covered == 0)
+    const int32_t written = int32_t(next - found.data());
+    if (written == 0)
         return 0;
-
-    int32_t* indices = static_cast<int32_t*>(pages.Allocate(sizeof(int32_t) * size_t(covered)));
+    int32_t* indices = static_cast<int32_t*>(pages.Allocate(sizeof(int32_t) * size_t(written)));
     void* memory = pages.Allocate(sizeof(ProjectorDrawData));
     if (indices == nullptr || memory == nullptr)
         return 0;
-    int32_t written = 0;
-    for (int32_t i = 0; i < existing && written < covered; ++i)
-    {
-        const RenderNode& node = queue[size_t(i)];
-        if (node.layer < 32 && (uint32_t(projector.ignoreLayers) & (1u << node.layer)) != 0)
-            continue;
-        if (IntersectAABBFrustum(node.worldBounds, planes))
-            indices[written++] = i;
-    }
+    std::memcpy(indices, found.data(), sizeof(int32_t) * size_t(written));
 
     ProjectorDrawData* data = new (memory) ProjectorDrawData();
     data->sharedMaterial = material->AcquireSharedMaterialData();
