@@ -771,6 +771,8 @@ list(APPEND DOROD_LAYER_platform DorodSystemFonts)
 list(APPEND DOROD_LAYER_platform DorodPhysics3D)
 # Our polygon tessellator.
 list(APPEND DOROD_LAYER_platform DorodTessellator)
+# The realtime-GI kit's stand-in.
+list(APPEND DOROD_LAYER_platform DorodRealtimeGI)
 # The procedural-material engine and linker the glue calls (null and fake).
 list(APPEND DOROD_LAYER_platform DorodProceduralMaterialPlatform)
 # The social-network SDK stand-in.

@@ -1,0 +1,149 @@
+#include "Runtime/GI/Enlighten/GIDataFiles.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Files/FileAccessor.h"
+#include "Runtime/Files/FileEntryData.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/FileUtilities.h"
+#include "Runtime/GI/Enlighten/DorodGeoStream.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/StringFormat.h"
+#include "Runtime/Utilities/StringUtilities.h"
+
+#include <new>
+
+const char* GIDataPlatformSuffix(int32_t platform)
+{
+    switch (platform)
+    {
+    case -1:
+    case 5:
+        return "neo";
+    case 0:
+        return "ref";
+    case 1:
+        return "sse";
+    default:
+        return "nil";
+    }
+}
+
+core::string MakeGIDataRelativePath(const Hash128& hash, const core::string& extension)
+{
+    const core::string text = Hash128ToString(hash);
+    return AppendPathNameExtension(AppendPathName(text.substr(0, 2), text), extension);
+}
+
+core::string MakeGIDataAbsolutePath(const core::string& folder, const core::string& relative)
+{
+    const core::string joined = AppendPathName(folder, relative);
+    FileSystem* fileSystem = GetFileSystem();
+    if (fileSystem != nullptr && fileSystem->IsAbsolute(folder.c_str()))
+        return joined;
+    return ToAbsolutePath(joined);
+}
+
+bool OpenGIDataFile(FileAccessor& accessor, const core::string& folder, const core::string& relative, int32_t flags)
+{
+    core::string path = MakeGIDataAbsolutePath(folder, relative);
+    FileEntryData entry(path.c_str());
+    bool open = accessor.Open(entry, kFilePermissionRead) && accessor.IsOpen();
+    if (!open && BeginsWith(folder.c_str(), "archive:/"))
+    {
+        const core::string fallback =
+            AppendPathName(DeleteLastPathNameComponent(DeleteLastPathNameComponent(folder)), "Lightmaps");
+        path = MakeGIDataAbsolutePath(fallback, relative);
+        entry.SetPath(path.c_str());
+        open = accessor.Open(entry, kFilePermissionRead) && accessor.IsOpen();
+    }
+    if (!open && (flags & kGIDataQuiet) == 0)
+    {
+        const core::string message = Format("Failed opening GI file at relative path: '%s'. Absolute path: '%s'.\n",
+                                            relative.c_str(), path.c_str());
+        LogString(message.c_str(), __FILE__, __LINE__, kLogModeError);
+    }
+    return open;
+}
+
+ChartIndexMap* ChartIndexMap::Create(int32_t width, int32_t height)
+{
+    void* memory = MemoryAllocate(sizeof(ChartIndexMap), 16, kMemGI, kAllocateOptionReturnNullIfOutOfMemory,
+                                  __FILE__, __LINE__);
+    if (memory == nullptr)
+        return nullptr;
+    ChartIndexMap* map = new (memory) ChartIndexMap{nullptr, width, height};
+    const int64_t count = int64_t(width) * int64_t(height);
+    if (width > 0 && height > 0 && count > 0)
+    {
+        map->values = static_cast<int32_t*>(MemoryAllocate(size_t(count) * 4, 16, kMemGI,
+                                                           kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
+        if (map->values == nullptr)
+        {
+            MemoryFree(map, kMemGI);
+            return nullptr;
+        }
+    }
+    return map;
+}
+
+void ChartIndexMap::Destroy(ChartIndexMap* map)
+{
+    if (map == nullptr)
+        return;
+    if (map->values != nullptr)
+        MemoryFree(map->values, kMemGI);
+    MemoryFree(map, kMemGI);
+}
+
+bool ChartIndexMap::Read(ChartIndexMap& map, Geo::IGeoInputStream& stream, uint64_t bytesLeft)
+{
+    int32_t width = 0, height = 0;
+    if (stream.Read(&width, 4, 1) != 1 || stream.Read(&height, 4, 1) != 1)
+        return false;
+    map.width = width;
+    map.height = height;
+    // The product in 64 bits: two int32 cannot wrap it. A negative or zero
+    // product holds no values.
+    const int64_t count = int64_t(width) * int64_t(height);
+    if (width <= 0 || height <= 0 || count <= 0)
+        return true;
+    const uint64_t bytes = uint64_t(count) * 4;
+    if (bytesLeft < 8 || bytes > bytesLeft - 8)
+        return false;
+    if (map.values != nullptr)
+        MemoryFree(map.values, kMemGI);
+    map.values = static_cast<int32_t*>(
+        MemoryAllocate(size_t(bytes), 16, kMemGI, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
+    if (map.values == nullptr)
+        return false;
+    return stream.Read(map.values, 4, size_t(count)) == size_t(count);
+}
+
+bool LoadChartIndexMap(ChartIndexMap** out, const core::string& folder, const Hash128& hash, int32_t platform,
+                       int32_t flags)
+{
+    (void)platform;
+    const core::string relative = MakeGIDataRelativePath(hash, "ecm");
+    FileAccessor accessor;
+    if (!OpenGIDataFile(accessor, folder, relative, flags))
+        return false;
+    ChartIndexMap* map = nullptr;
+    {
+        DorodGeoStream stream(accessor);
+        map = ChartIndexMap::Create(0, 0);
+        if (map != nullptr && !ChartIndexMap::Read(*map, stream, accessor.Size()))
+        {
+            ChartIndexMap::Destroy(map);
+            map = nullptr;
+        }
+    }
+    *out = map;
+    if (map == nullptr && (flags & kGIDataQuiet) == 0)
+    {
+        const core::string message = Format("Failed reading from: '%s'.\n", relative.c_str());
+        LogString(message.c_str(), __FILE__, __LINE__, kLogModeError);
+        return false;
+    }
+    return true;
+}
