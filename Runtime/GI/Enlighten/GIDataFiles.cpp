@@ -6,6 +6,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/GI/Enlighten/DorodGeoStream.h"
+#include "Runtime/GI/Enlighten/ProbeSetPositions.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -120,30 +121,61 @@ bool ChartIndexMap::Read(ChartIndexMap& map, Geo::IGeoInputStream& stream, uint6
     return stream.Read(map.values, 4, size_t(count)) == size_t(count);
 }
 
-bool LoadChartIndexMap(ChartIndexMap** out, const core::string& folder, const Hash128& hash, int32_t platform,
-                       int32_t flags)
+namespace
 {
-    (void)platform;
-    const core::string relative = MakeGIDataRelativePath(hash, "ecm");
+// The loaders' shared steps: open F/hh/H.ext, read the object through a
+// stream (read answers it or null), store it, and report a failed read
+// unless quiet.
+template <class T, class ReadObject>
+bool LoadGIDataObject(T** out, const core::string& folder, const Hash128& hash, const char* extension,
+                      int32_t flags, ReadObject read)
+{
+    const core::string relative = MakeGIDataRelativePath(hash, extension);
     FileAccessor accessor;
     if (!OpenGIDataFile(accessor, folder, relative, flags))
         return false;
-    ChartIndexMap* map = nullptr;
+    T* object = nullptr;
     {
         DorodGeoStream stream(accessor);
-        map = ChartIndexMap::Create(0, 0);
-        if (map != nullptr && !ChartIndexMap::Read(*map, stream, accessor.Size()))
-        {
-            ChartIndexMap::Destroy(map);
-            map = nullptr;
-        }
+        object = read(stream, accessor.Size());
     }
-    *out = map;
-    if (map == nullptr && (flags & kGIDataQuiet) == 0)
+    *out = object;
+    if (object == nullptr && (flags & kGIDataQuiet) == 0)
     {
         const core::string message = Format("Failed reading from: '%s'.\n", relative.c_str());
         LogString(message.c_str(), __FILE__, __LINE__, kLogModeError);
         return false;
     }
     return true;
+}
+} // namespace
+
+bool LoadChartIndexMap(ChartIndexMap** out, const core::string& folder, const Hash128& hash, int32_t platform,
+                       int32_t flags)
+{
+    (void)platform;
+    return LoadGIDataObject(out, folder, hash, "ecm", flags, [](DorodGeoStream& stream, uint64_t size) {
+        ChartIndexMap* map = ChartIndexMap::Create(0, 0);
+        if (map != nullptr && !ChartIndexMap::Read(*map, stream, size))
+        {
+            ChartIndexMap::Destroy(map);
+            map = nullptr;
+        }
+        return map;
+    });
+}
+
+bool LoadProbeSetPositions(ProbeSetPositions** out, const core::string& folder, const Hash128& hash,
+                           int32_t platform, int32_t flags)
+{
+    (void)platform;
+    return LoadGIDataObject(out, folder, hash, "pos", flags, [](DorodGeoStream& stream, uint64_t size) {
+        ProbeSetPositions* positions = ProbeSetPositions::Create();
+        if (positions != nullptr && !positions->Read(stream, size))
+        {
+            ProbeSetPositions::Destroy(positions);
+            positions = nullptr;
+        }
+        return positions;
+    });
 }

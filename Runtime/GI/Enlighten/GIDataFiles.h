@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class FileAccessor;
+struct ProbeSetPositions;
 namespace Geo
 {
 class IGeoInputStream;
@@ -57,3 +58,7 @@ struct ChartIndexMap
 // '%s'.\n", out null). The caller owns *out.
 bool LoadChartIndexMap(ChartIndexMap** out, const core::string& folder, const Hash128& hash, int32_t platform,
                        int32_t flags);
+// The probe positions of a probe set ("pos"); the record is released with
+// ProbeSetPositions::Destroy.
+bool LoadProbeSetPositions(ProbeSetPositions** out, const core::string& folder, const Hash128& hash,
+                           int32_t platform, int32_t flags);

@@ -10,6 +10,8 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/Testing/TemporaryDirectory.h"
 #include "Runtime/GI/Enlighten/DorodGeoStream.h"
+#include "Runtime/GI/Enlighten/ProbeSetPositions.h"
+#include "Platform/RealtimeGI/GeoMemory.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -221,5 +223,57 @@ TEST_F(GIDataStreamTest, ChartIndexMapsFromHandWrittenFiles)
     LogCapture log;
     EXPECT_FALSE(LoadChartIndexMap(&untouched, folder, hash, -1, 0));
     EXPECT_EQ(untouched, reinterpret_cast<ChartIndexMap*>(uintptr_t(1)));
+}
+TEST_F(GIDataStreamTest, ProbePositionsFromHandWrittenFilesGiveTheKitsMemoryBack)
+{
+    const Hash128 hash = GIDataTestHash();
+    const core::string folder = (m_Temp / "GI/Level").c_str();
+    const std::string file = std::string(folder.c_str()) + "/" + MakeGIDataRelativePath(hash, "pos").c_str();
+    ASSERT_EQ(system(("mkdir -p '" + std::string(folder.c_str()) + "/0a'").c_str()), 0);
+    Geo::AnsiAllocator counting;
+    Geo::SetMemoryAllocator(&counting);
+    auto floats = [](std::initializer_list<float> values) {
+        std::string bytes;
+        for (float v : values)
+            bytes.append(reinterpret_cast<const char*>(&v), 4);
+        return bytes;
+    };
+    const std::string two = floats({1, 2, 3, 0, 4, 5, 6, 0});
+    struct PosCase
+    {
+        const char* name;
+        std::string bytes;
+        bool ok;
+        size_t count;
+    };
+    const PosCase cases[] = {
+        {"two probes", GIDataTestInts({2}) + two, true, 2},
+        {"none", GIDataTestInts({0}), true, 0},
+        {"three promised, two given", GIDataTestInts({3}) + two, false, 0},
+        {"a count beyond the file", GIDataTestInts({-1}) + two, false, 0},
+        {"no count", std::string("ab"), false, 0},
+    };
+    for (const PosCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteTestFile(file, c.bytes));
+        ProbeSetPositions* positions = nullptr;
+        LogCapture log;
+        EXPECT_EQ(LoadProbeSetPositions(&positions, folder, hash, -1, 0), c.ok);
+        EXPECT_EQ(log.Count(), c.ok ? 0u : 1u);
+        if (c.ok)
+        {
+            ASSERT_NE(positions, nullptr);
+            ASSERT_EQ(positions->positions.size(), c.count);
+            if (c.count == 2)
+                EXPECT_EQ(positions->positions[1].y, 5.0f);
+            EXPECT_EQ(counting.GetLiveAllocations(), 1) << "the record in the kit's memory";
+            ProbeSetPositions::Destroy(positions);
+        }
+        else
+            EXPECT_EQ(positions, nullptr);
+        EXPECT_EQ(counting.GetLiveBytes(), 0);
+    }
+    Geo::SetMemoryAllocator(nullptr);
 }
 } // namespace
