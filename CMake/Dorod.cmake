@@ -492,6 +492,8 @@ set(DOROD_SINGLE_THREADED_TESTS
     PackedBitVectorFuzzer CompressedAnimationCurveFuzzer
     # strips widened from arbitrary points on the calling thread
     LineGeometryFuzzer)
+# GI data files and their stream read on the calling thread
+list(APPEND DOROD_SINGLE_THREADED_TESTS GIDataFileFuzzer)
 # the 2D solver runs on the main thread only
 list(APPEND DOROD_SINGLE_THREADED_TESTS Physics2DSolverTests Physics2DShapeFuzzer)
 # the particle storage's reference count released from several threads
