@@ -34,6 +34,9 @@ public:
     virtual bool Seek(uint64_t position) = 0;
     virtual bool IsEof() = 0;
     virtual bool IsOk() = 0;
+    // The stream's length in bytes when it is known (a file's size), else
+    // the largest value: readers check what a count promises against it.
+    virtual uint64_t GetLength() { return UINT64_MAX; }
 };
 
 class IGeoStream : public IGeoInputStream

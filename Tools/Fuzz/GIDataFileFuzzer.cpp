@@ -1,6 +1,7 @@
-// Fuzzes the GI data files the engine reads itself and the stream under all
-// of them. The first byte picks the target: 0 the chart index map ("ecm"),
-// 1 the probe-set positions ("pos"), anything else DorodGeoStream reads at
+// Fuzzes the GI data files and the stream under all of them. The first byte
+// picks the target: 0 the chart index map ("ecm"), 1 the probe-set positions
+// ("pos"), 3 to 6 the kit's input workspace, cluster albedo data, system
+// core and probe-set core, anything else DorodGeoStream reads at
 // the offsets and sizes that the first 32 bytes after it give (pairs of
 // 16-bit offset and 16-bit size), over the whole input as the file. The rest
 // of the input is the file. Loaders answer either a consistent object or
@@ -10,6 +11,7 @@
 #include "Tools/Fuzz/FuzzSupport.h"
 
 #include "Platform/RealtimeGI/GeoMemory.h"
+#include "Platform/RealtimeGI/GeoPrecomputedData.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileEntryData.h"
 #include "Runtime/Files/FileSystem.h"
@@ -35,7 +37,7 @@ Hash128 GIFuzzHash();
 // Removes the run's files and folders when the program ends.
 void RemoveGIFuzzFolder()
 {
-    for (const char* extension : {"ecm", "pos", "vis"})
+    for (const char* extension : {"ecm", "pos", "vis", "iws.neo", "caw", "rsc.neo", "rpc.neo"})
         std::remove((s_GIFuzzRoot + "/GI/" + MakeGIDataRelativePath(GIFuzzHash(), extension).c_str()).c_str());
     rmdir((s_GIFuzzRoot + "/GI/0a").c_str());
     rmdir((s_GIFuzzRoot + "/GI").c_str());
@@ -127,6 +129,52 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 DOROD_FUZZ_CHECK(4 + count * 16 <= fileSize);
                 DOROD_FUZZ_CHECK(count == 0 || std::memcmp(positions->positions.data(), file + 4, count * 16) == 0);
                 ProbeSetPositions::Destroy(positions);
+            }
+        }
+    }
+    else if (target >= 3 && target <= 6)
+    {
+        static const char* const kExtensions[] = {"iws.neo", "caw", "rsc.neo", "rpc.neo"};
+        GIFuzzWrite(kExtensions[target - 3], file, fileSize);
+        for (int32_t flags : {0, kGIDataQuiet})
+        {
+            Enlighten::PrecomputedData* data = nullptr;
+            bool ok = false;
+            if (target == 3)
+            {
+                Enlighten::InputWorkspace* object = nullptr;
+                ok = LoadInputWorkspace(&object, folder, GIFuzzHash(), -1, flags);
+                data = object;
+            }
+            else if (target == 4)
+            {
+                Enlighten::ClusterAlbedoWorkspaceMaterialData* object = nullptr;
+                ok = LoadClusterAlbedoWorkspaceMaterialData(&object, folder, GIFuzzHash(), -1, flags);
+                data = object;
+            }
+            else if (target == 5)
+            {
+                Enlighten::RadSystemCore* object = nullptr;
+                ok = LoadRadSystemCore(&object, folder, GIFuzzHash(), -1, flags);
+                data = object;
+            }
+            else
+            {
+                Enlighten::RadProbeSetCore* object = nullptr;
+                ok = LoadRadProbeSetCore(&object, folder, GIFuzzHash(), -1, flags);
+                data = object;
+            }
+            DOROD_FUZZ_CHECK(ok == (data != nullptr) || flags == kGIDataQuiet);
+            if (data != nullptr)
+            {
+                uint64_t bytes = 8 + data->fixedLength;
+                for (int b = 0; b < data->blockCount; ++b)
+                {
+                    DOROD_FUZZ_CHECK(data->blocks[b].length >= 0);
+                    bytes += 8 + uint64_t(data->blocks[b].length);
+                }
+                DOROD_FUZZ_CHECK(bytes <= fileSize);
+                Enlighten::ReleasePrecomputedData(data);
             }
         }
     }

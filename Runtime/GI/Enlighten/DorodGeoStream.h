@@ -33,6 +33,7 @@ public:
     bool Seek(uint64_t position) override;
     bool IsEof() override { return m_End; }
     bool IsOk() override { return m_Ok; }
+    uint64_t GetLength() override { return m_FileSize; }
     size_t Write(const void* src, size_t size, size_t count) override;
 
 private:

@@ -5,6 +5,7 @@
 #include "Runtime/Files/FileEntryData.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
+#include "Platform/RealtimeGI/GeoPrecomputedData.h"
 #include "Runtime/GI/Enlighten/DorodGeoStream.h"
 #include "Runtime/GI/Enlighten/ProbeSetPositions.h"
 #include "Runtime/Utilities/Log.h"
@@ -126,10 +127,17 @@ namespace
 // The loaders' shared steps: open F/hh/H.ext, read the object through a
 // stream (read answers it or null), store it, and report a failed read
 // unless quiet.
+// The kit's own messages are the engine's errors.
+void ReportGeoErrorToLog(const char* message)
+{
+    LogString(message, __FILE__, __LINE__, kLogModeError);
+}
+
 template <class T, class ReadObject>
-bool LoadGIDataObject(T** out, const core::string& folder, const Hash128& hash, const char* extension,
+bool LoadGIDataObject(T** out, const core::string& folder, const Hash128& hash, const core::string& extension,
                       int32_t flags, ReadObject read)
 {
+    Geo::SetErrorReporter(&ReportGeoErrorToLog);
     const core::string relative = MakeGIDataRelativePath(hash, extension);
     FileAccessor accessor;
     if (!OpenGIDataFile(accessor, folder, relative, flags))
@@ -178,4 +186,48 @@ bool LoadProbeSetPositions(ProbeSetPositions** out, const core::string& folder, 
         }
         return positions;
     });
+}
+
+namespace
+{
+// "iws", "rsc" and "rpc" name their processor variant too, when the kit
+// asks for one.
+core::string GIDataKitExtension(const char* kind, int32_t platform)
+{
+    const char* kitSuffix = Enlighten::GetPrecomputedDataSuffix(nullptr);
+    if (kitSuffix == nullptr || kitSuffix[0] == '\0')
+        return kind;
+    return AppendPathNameExtension(kind, GIDataPlatformSuffix(platform));
+}
+} // namespace
+
+bool LoadInputWorkspace(Enlighten::InputWorkspace** out, const core::string& folder, const Hash128& hash,
+                        int32_t platform, int32_t flags)
+{
+    return LoadGIDataObject(out, folder, hash, GIDataKitExtension("iws", platform), flags,
+                            [](DorodGeoStream& stream, uint64_t) { return Enlighten::ReadInputWorkspace(stream, ~0u); });
+}
+
+bool LoadClusterAlbedoWorkspaceMaterialData(Enlighten::ClusterAlbedoWorkspaceMaterialData** out,
+                                            const core::string& folder, const Hash128& hash, int32_t platform,
+                                            int32_t flags)
+{
+    (void)platform;
+    return LoadGIDataObject(out, folder, hash, "caw", flags, [](DorodGeoStream& stream, uint64_t) {
+        return Enlighten::ReadClusterAlbedoWorkspaceMaterialData(stream);
+    });
+}
+
+bool LoadRadSystemCore(Enlighten::RadSystemCore** out, const core::string& folder, const Hash128& hash,
+                       int32_t platform, int32_t flags)
+{
+    return LoadGIDataObject(out, folder, hash, GIDataKitExtension("rsc", platform), flags,
+                            [](DorodGeoStream& stream, uint64_t) { return Enlighten::ReadRadSystemCore(stream, 4); });
+}
+
+bool LoadRadProbeSetCore(Enlighten::RadProbeSetCore** out, const core::string& folder, const Hash128& hash,
+                         int32_t platform, int32_t flags)
+{
+    return LoadGIDataObject(out, folder, hash, GIDataKitExtension("rpc", platform), flags,
+                            [](DorodGeoStream& stream, uint64_t) { return Enlighten::ReadRadProbeSetCore(stream, ~0u); });
 }

@@ -18,6 +18,13 @@ namespace Geo
 {
 class IGeoInputStream;
 }
+namespace Enlighten
+{
+struct InputWorkspace;
+struct ClusterAlbedoWorkspaceMaterialData;
+struct RadSystemCore;
+struct RadProbeSetCore;
+} // namespace Enlighten
 
 // Bit 0 of a loader's flags: no messages.
 constexpr int32_t kGIDataQuiet = 1;
@@ -62,3 +69,17 @@ bool LoadChartIndexMap(ChartIndexMap** out, const core::string& folder, const Ha
 // ProbeSetPositions::Destroy.
 bool LoadProbeSetPositions(ProbeSetPositions** out, const core::string& folder, const Hash128& hash,
                            int32_t platform, int32_t flags);
+
+// The kit's kinds: input workspace ("iws.neo", all sections), cluster albedo
+// workspace material data ("caw"), radiosity system core ("rsc.neo", the
+// section of bit 4 only) and probe-set core ("rpc.neo", all sections). The
+// caller releases them with Enlighten::ReleasePrecomputedData.
+bool LoadInputWorkspace(Enlighten::InputWorkspace** out, const core::string& folder, const Hash128& hash,
+                        int32_t platform, int32_t flags);
+bool LoadClusterAlbedoWorkspaceMaterialData(Enlighten::ClusterAlbedoWorkspaceMaterialData** out,
+                                            const core::string& folder, const Hash128& hash, int32_t platform,
+                                            int32_t flags);
+bool LoadRadSystemCore(Enlighten::RadSystemCore** out, const core::string& folder, const Hash128& hash,
+                       int32_t platform, int32_t flags);
+bool LoadRadProbeSetCore(Enlighten::RadProbeSetCore** out, const core::string& folder, const Hash128& hash,
+                         int32_t platform, int32_t flags);

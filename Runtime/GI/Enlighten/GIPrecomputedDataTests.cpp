@@ -1,0 +1,173 @@
+// The kit's four precomputed kinds read through their loaders from bytes
+// laid out by hand: each kind whole (optional blocks loaded or skipped by
+// its reader's mask), with a wrong signature, another version, a block
+// shorter than it says, a negative block length, and quietly; the kit's
+// memory all given back each time.
+#include "Runtime/GI/Enlighten/GIDataFiles.h"
+
+#include "Platform/RealtimeGI/GeoMemory.h"
+#include "Platform/RealtimeGI/GeoPrecomputedData.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/Testing/TemporaryDirectory.h"
+#include "Runtime/Testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct PrecomputedKind
+{
+    const char* name;
+    const char* extension;
+    const char* reader;
+    uint32_t version;
+    size_t fixed;
+    int blocks;
+    // Whether each block is loaded under the loader's mask.
+    std::vector<bool> loaded;
+    std::function<bool(Enlighten::PrecomputedData**, const core::string&, const Hash128&, int32_t)> load;
+};
+
+template <class T>
+std::function<bool(Enlighten::PrecomputedData**, const core::string&, const Hash128&, int32_t)> PrecomputedLoader(
+    bool (*load)(T**, const core::string&, const Hash128&, int32_t, int32_t))
+{
+    return [load](Enlighten::PrecomputedData** out, const core::string& folder, const Hash128& hash, int32_t flags) {
+        T* object = reinterpret_cast<T*>(*out);
+        const bool ok = load(&object, folder, hash, -1, flags);
+        *out = object;
+        return ok;
+    };
+}
+
+std::string PrecomputedBytes(uint32_t signature, uint32_t version, size_t fixed, const std::vector<int32_t>& lengths,
+                             size_t shortBy = 0)
+{
+    std::string bytes;
+    auto put = [&](const void* p, size_t n) { bytes.append(static_cast<const char*>(p), n); };
+    put(&signature, 4);
+    put(&version, 4);
+    for (size_t i = 0; i < fixed; ++i)
+        bytes.push_back(char(i + 1));
+    for (size_t b = 0; b < lengths.size(); ++b)
+    {
+        const uint16_t type = uint16_t(b + 1), flags = 0;
+        put(&type, 2);
+        put(&flags, 2);
+        put(&lengths[b], 4);
+        for (int32_t i = 0; i < lengths[b]; ++i)
+            bytes.push_back(char('a' + b));
+    }
+    bytes.resize(bytes.size() - shortBy);
+    return bytes;
+}
+
+TEST(GIPrecomputedData, EachKindFromHandWrittenBytes)
+{
+    if (GetFileSystem() == nullptr)
+        CreateFileSystem();
+    TemporaryDirectory temp;
+    const core::string folder = (temp / "GI").c_str();
+    ASSERT_EQ(system(("mkdir -p '" + std::string(folder.c_str()) + "/0a'").c_str()), 0);
+    Hash128 hash;
+    hash.hashData.bytes[0] = 0x0a;
+    Geo::AnsiAllocator counting;
+    Geo::SetMemoryAllocator(&counting);
+
+    const PrecomputedKind kinds[] = {
+        {"input workspace", "iws.neo", "ReadInputWorkspace", 17, 16, 4, {true, true, true, true},
+         PrecomputedLoader(&LoadInputWorkspace)},
+        {"cluster albedo", "caw", "ReadClusterAlbedoWorkspaceMaterialData", 12, 16, 2, {true, true},
+         PrecomputedLoader(&LoadClusterAlbedoWorkspaceMaterialData)},
+        {"system core", "rsc.neo", "ReadRadSystemCore", 37, 48, 4, {true, false, true, false},
+         PrecomputedLoader(&LoadRadSystemCore)},
+        {"probe-set core", "rpc.neo", "ReadRadProbeSetCore", 40, 192, 5, {true, true, true, true, true},
+         PrecomputedLoader(&LoadRadProbeSetCore)},
+    };
+    for (const PrecomputedKind& kind : kinds)
+    {
+        SCOPED_TRACE(kind.name);
+        const std::string path = std::string(folder.c_str()) + "/" + MakeGIDataRelativePath(hash, kind.extension).c_str();
+        std::vector<int32_t> lengths;
+        for (int b = 0; b < kind.blocks; ++b)
+            lengths.push_back(3 + 5 * b);
+        const std::string invalid = kind.reader + std::string(" failed : invalid data format");
+        const std::string corrupt = kind.reader + std::string(" failed : corrupt data");
+        const std::string failed = "Failed reading from: '" + std::string(MakeGIDataRelativePath(hash, kind.extension).c_str()) + "'.\n";
+        struct Case
+        {
+            const char* name;
+            std::string bytes;
+            std::vector<std::string> messages;
+        };
+        std::vector<int32_t> negative = lengths;
+        negative.back() = -4;
+        const Case cases[] = {
+            {"whole", PrecomputedBytes(Enlighten::kPrecomputedSignature, kind.version, kind.fixed, lengths), {}},
+            {"wrong signature", PrecomputedBytes(0x12345678, kind.version, kind.fixed, lengths), {invalid, failed}},
+            {"another version", PrecomputedBytes(Enlighten::kPrecomputedSignature, kind.version + 1, kind.fixed, lengths),
+             {failed}},
+            {"a short last block", PrecomputedBytes(Enlighten::kPrecomputedSignature, kind.version, kind.fixed, lengths, 2),
+             {corrupt, failed}},
+            {"a negative length", PrecomputedBytes(Enlighten::kPrecomputedSignature, kind.version, kind.fixed, negative),
+             {corrupt, failed}},
+            {"fixed fields cut", PrecomputedBytes(Enlighten::kPrecomputedSignature, kind.version, kind.fixed, {}).substr(0, 12),
+             {corrupt, failed}},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            ASSERT_TRUE(WriteTestFile(path, c.bytes));
+            Enlighten::PrecomputedData* data = nullptr;
+            {
+                LogCapture log;
+                EXPECT_EQ(kind.load(&data, folder, hash, 0), c.messages.empty());
+                std::vector<std::string> messages;
+                for (const CapturedLogEntry& entry : log.Entries())
+                    messages.push_back(entry.message);
+                EXPECT_EQ(messages, c.messages);
+            }
+            if (!c.messages.empty())
+            {
+                EXPECT_EQ(data, nullptr);
+                // Quietly: true with null; only the kit's own message.
+                Enlighten::PrecomputedData* quiet = nullptr;
+                LogCapture log;
+                EXPECT_TRUE(kind.load(&quiet, folder, hash, kGIDataQuiet));
+                EXPECT_EQ(quiet, nullptr);
+                EXPECT_EQ(log.Count(), c.messages.size() - 1);
+                EXPECT_EQ(counting.GetLiveBytes(), 0);
+                continue;
+            }
+            ASSERT_NE(data, nullptr);
+            EXPECT_EQ(data->version, kind.version);
+            EXPECT_EQ(data->fixed[0], 1);
+            EXPECT_EQ(data->fixed[kind.fixed - 1], uint8_t(kind.fixed));
+            ASSERT_EQ(data->blockCount, kind.blocks);
+            for (int b = 0; b < kind.blocks; ++b)
+            {
+                const Geo::GeoDataBlock& block = data->blocks[b];
+                EXPECT_EQ(block.type, b + 1);
+                EXPECT_EQ(block.length, lengths[size_t(b)]);
+                EXPECT_EQ(block.loaded, kind.loaded[size_t(b)]) << "block " << b;
+                if (kind.loaded[size_t(b)])
+                {
+                    ASSERT_NE(block.data, nullptr);
+                    EXPECT_EQ(reinterpret_cast<uintptr_t>(block.data) % 16, 0u);
+                    EXPECT_EQ(static_cast<const char*>(block.data)[block.length - 1], char('a' + b));
+                }
+                else
+                    EXPECT_EQ(block.data, nullptr);
+            }
+            Enlighten::ReleasePrecomputedData(data);
+            EXPECT_EQ(counting.GetLiveBytes(), 0);
+        }
+    }
+    Geo::SetMemoryAllocator(nullptr);
+}
+} // namespace
