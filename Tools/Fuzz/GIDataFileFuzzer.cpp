@@ -1,7 +1,8 @@
 // Fuzzes the GI data files and the stream under all of them. The first byte
 // picks the target: 0 the chart index map ("ecm"), 1 the probe-set positions
 // ("pos"), 3 to 6 the kit's input workspace, cluster albedo data, system
-// core and probe-set core, anything else DorodGeoStream reads at
+// core and probe-set core, 7 its visibility data ("vis"), 8 its texture
+// ("rgb"), anything else DorodGeoStream reads at
 // the offsets and sizes that the first 32 bytes after it give (pairs of
 // 16-bit offset and 16-bit size), over the whole input as the file. The rest
 // of the input is the file. Loaders answer either a consistent object or
@@ -12,6 +13,7 @@
 
 #include "Platform/RealtimeGI/GeoMemory.h"
 #include "Platform/RealtimeGI/GeoPrecomputedData.h"
+#include "Platform/RealtimeGI/GeoTextureData.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileEntryData.h"
 #include "Runtime/Files/FileSystem.h"
@@ -37,7 +39,7 @@ Hash128 GIFuzzHash();
 // Removes the run's files and folders when the program ends.
 void RemoveGIFuzzFolder()
 {
-    for (const char* extension : {"ecm", "pos", "vis", "iws.neo", "caw", "rsc.neo", "rpc.neo"})
+    for (const char* extension : {"ecm", "pos", "vis", "rgb", "iws.neo", "caw", "rsc.neo", "rpc.neo"})
         std::remove((s_GIFuzzRoot + "/GI/" + MakeGIDataRelativePath(GIFuzzHash(), extension).c_str()).c_str());
     rmdir((s_GIFuzzRoot + "/GI/0a").c_str());
     rmdir((s_GIFuzzRoot + "/GI").c_str());
@@ -176,6 +178,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 DOROD_FUZZ_CHECK(bytes <= fileSize);
                 Enlighten::ReleasePrecomputedData(data);
             }
+        }
+    }
+    else if (target == 7)
+    {
+        GIFuzzWrite("vis", file, fileSize);
+        Enlighten::VisibilityData* data = nullptr;
+        const bool ok = LoadVisibilityData(&data, folder, GIFuzzHash(), -1, 0);
+        DOROD_FUZZ_CHECK(ok == (data != nullptr));
+        if (data != nullptr)
+        {
+            DOROD_FUZZ_CHECK(4 + uint64_t(data->length) <= fileSize);
+            DOROD_FUZZ_CHECK(data->length == 0 || std::memcmp(data->data, file + 4, data->length) == 0);
+            Enlighten::ReleaseVisibilityData(data);
+        }
+    }
+    else if (target == 8)
+    {
+        GIFuzzWrite("rgb", file, fileSize);
+        Geo::GeoRGBXTexture* texture = nullptr;
+        const bool ok = LoadRGBXTexture(&texture, folder, GIFuzzHash(), -1, 0);
+        DOROD_FUZZ_CHECK(ok == (texture != nullptr));
+        if (texture != nullptr)
+        {
+            DOROD_FUZZ_CHECK(uint64_t(texture->GetWidth()) * texture->GetHeight() * 4 <= fileSize);
+            texture->Release();
         }
     }
     else

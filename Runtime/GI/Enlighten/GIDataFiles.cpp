@@ -6,6 +6,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Platform/RealtimeGI/GeoPrecomputedData.h"
+#include "Platform/RealtimeGI/GeoTextureData.h"
 #include "Runtime/GI/Enlighten/DorodGeoStream.h"
 #include "Runtime/GI/Enlighten/ProbeSetPositions.h"
 #include "Runtime/Utilities/Log.h"
@@ -230,4 +231,27 @@ bool LoadRadProbeSetCore(Enlighten::RadProbeSetCore** out, const core::string& f
 {
     return LoadGIDataObject(out, folder, hash, GIDataKitExtension("rpc", platform), flags,
                             [](DorodGeoStream& stream, uint64_t) { return Enlighten::ReadRadProbeSetCore(stream, ~0u); });
+}
+
+bool LoadVisibilityData(Enlighten::VisibilityData** out, const core::string& folder, const Hash128& hash,
+                        int32_t platform, int32_t flags)
+{
+    (void)platform;
+    return LoadGIDataObject(out, folder, hash, "vis", flags,
+                            [](DorodGeoStream& stream, uint64_t) { return Enlighten::ReadVisibilityData(stream); });
+}
+
+bool LoadRGBXTexture(Geo::GeoRGBXTexture** out, const core::string& folder, const Hash128& hash, int32_t platform,
+                     int32_t flags)
+{
+    (void)platform;
+    return LoadGIDataObject(out, folder, hash, "rgb", flags, [](DorodGeoStream& stream, uint64_t) {
+        Geo::GeoRGBXTexture* texture = Geo::GeoRGBXTexture::Create();
+        if (texture != nullptr && !texture->ReadFromStream(stream, -1))
+        {
+            texture->Release();
+            texture = nullptr;
+        }
+        return texture;
+    });
 }

@@ -17,6 +17,7 @@ struct ProbeSetPositions;
 namespace Geo
 {
 class IGeoInputStream;
+class GeoRGBXTexture;
 }
 namespace Enlighten
 {
@@ -24,6 +25,7 @@ struct InputWorkspace;
 struct ClusterAlbedoWorkspaceMaterialData;
 struct RadSystemCore;
 struct RadProbeSetCore;
+struct VisibilityData;
 } // namespace Enlighten
 
 // Bit 0 of a loader's flags: no messages.
@@ -83,3 +85,9 @@ bool LoadRadSystemCore(Enlighten::RadSystemCore** out, const core::string& folde
                        int32_t platform, int32_t flags);
 bool LoadRadProbeSetCore(Enlighten::RadProbeSetCore** out, const core::string& folder, const Hash128& hash,
                          int32_t platform, int32_t flags);
+// The system's visibility data ("vis"; Enlighten::ReleaseVisibilityData)
+// and its four-byte-per-texel texture ("rgb"; released through Release).
+bool LoadVisibilityData(Enlighten::VisibilityData** out, const core::string& folder, const Hash128& hash,
+                        int32_t platform, int32_t flags);
+bool LoadRGBXTexture(Geo::GeoRGBXTexture** out, const core::string& folder, const Hash128& hash, int32_t platform,
+                     int32_t flags);

@@ -7,6 +7,7 @@
 
 #include "Platform/RealtimeGI/GeoMemory.h"
 #include "Platform/RealtimeGI/GeoPrecomputedData.h"
+#include "Platform/RealtimeGI/GeoTextureData.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/Testing/TemporaryDirectory.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -167,6 +168,109 @@ TEST(GIPrecomputedData, EachKindFromHandWrittenBytes)
             Enlighten::ReleasePrecomputedData(data);
             EXPECT_EQ(counting.GetLiveBytes(), 0);
         }
+    }
+    Geo::SetMemoryAllocator(nullptr);
+}
+} // namespace
+
+namespace
+{
+std::string GITextureChunk(const char* tag, const std::string& bytes)
+{
+    const uint32_t length = uint32_t(bytes.size());
+    return std::string(tag, 4) + std::string(reinterpret_cast<const char*>(&length), 4) + bytes;
+}
+
+std::string GITextureForm(const std::string& chunks, int32_t lengthDelta = 0)
+{
+    const uint32_t length = uint32_t(int64_t(chunks.size()) + lengthDelta);
+    return std::string("RTEX") + std::string(reinterpret_cast<const char*>(&length), 4) + chunks;
+}
+
+std::string GITextureHead(uint32_t width, uint32_t height)
+{
+    const uint32_t words[2] = {width, height};
+    return GITextureChunk("HEAD", std::string(reinterpret_cast<const char*>(words), 8));
+}
+
+TEST(GIPrecomputedData, VisibilityAndTexturesFromHandWrittenBytes)
+{
+    if (GetFileSystem() == nullptr)
+        CreateFileSystem();
+    TemporaryDirectory temp;
+    const core::string folder = (temp / "GI").c_str();
+    ASSERT_EQ(system(("mkdir -p '" + std::string(folder.c_str()) + "/0a'").c_str()), 0);
+    Hash128 hash;
+    hash.hashData.bytes[0] = 0x0a;
+    Geo::AnsiAllocator counting;
+    Geo::SetMemoryAllocator(&counting);
+    const std::string visPath = std::string(folder.c_str()) + "/" + MakeGIDataRelativePath(hash, "vis").c_str();
+    const std::string rgbPath = std::string(folder.c_str()) + "/" + MakeGIDataRelativePath(hash, "rgb").c_str();
+
+    auto lengthOf = [](uint32_t n) { return std::string(reinterpret_cast<const char*>(&n), 4); };
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        bool ok;
+    } visCases[] = {
+        {"five bytes", lengthOf(5) + "abcde", true},
+        {"empty", lengthOf(0), true},
+        {"longer than the file", lengthOf(0xFFFFFFF0u) + "abc", false},
+        {"no length", "ab", false},
+    };
+    for (const auto& c : visCases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteTestFile(visPath, c.bytes));
+        Enlighten::VisibilityData* data = nullptr;
+        LogCapture log;
+        EXPECT_EQ(LoadVisibilityData(&data, folder, hash, -1, 0), c.ok);
+        EXPECT_EQ(data != nullptr, c.ok);
+        if (data != nullptr && data->length == 5)
+            EXPECT_EQ(std::string(static_cast<const char*>(data->data), 5), "abcde");
+        Enlighten::ReleaseVisibilityData(data);
+        EXPECT_EQ(counting.GetLiveBytes(), 0);
+    }
+
+    const std::string texels(2 * 3 * 4, 'x');
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        bool ok;
+        const char* kitMessage;
+    } rgbCases[] = {
+        {"two by three", GITextureForm(GITextureHead(2, 3) + GITextureChunk("NOTE", "skip") + GITextureChunk("BODY", texels)),
+         true, nullptr},
+        {"wrong form tag", "XTEX" + GITextureForm(GITextureHead(2, 3)).substr(4), false,
+         "GeoRGBXTexture failed : invalid data format"},
+        {"body not the head's size", GITextureForm(GITextureHead(2, 2) + GITextureChunk("BODY", texels)), false, nullptr},
+        {"a huge head", GITextureForm(GITextureHead(0xFFFFFFFFu, 0xFFFFFFFFu) + GITextureChunk("BODY", texels)), false,
+         nullptr},
+        {"form longer than the file", GITextureForm(GITextureHead(2, 3) + GITextureChunk("BODY", texels), 64), false,
+         nullptr},
+        {"no body", GITextureForm(GITextureHead(2, 3)), false, nullptr},
+        {"body before head", GITextureForm(GITextureChunk("BODY", texels) + GITextureHead(2, 3)), false, nullptr},
+    };
+    for (const auto& c : rgbCases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteTestFile(rgbPath, c.bytes));
+        Geo::GeoRGBXTexture* texture = nullptr;
+        LogCapture log;
+        EXPECT_EQ(LoadRGBXTexture(&texture, folder, hash, -1, 0), c.ok);
+        ASSERT_EQ(texture != nullptr, c.ok);
+        if (c.kitMessage != nullptr)
+            EXPECT_EQ(log.Count(LogType_Error, c.kitMessage), 1u);
+        if (texture != nullptr)
+        {
+            EXPECT_EQ(texture->GetWidth(), 2u);
+            EXPECT_EQ(texture->GetHeight(), 3u);
+            EXPECT_EQ(texture->GetTexels()[23], 'x');
+            texture->Release();
+        }
+        EXPECT_EQ(counting.GetLiveBytes(), 0);
     }
     Geo::SetMemoryAllocator(nullptr);
 }
