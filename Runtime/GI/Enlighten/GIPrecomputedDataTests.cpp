@@ -7,7 +7,9 @@
 
 #include "Platform/RealtimeGI/GeoMemory.h"
 #include "Platform/RealtimeGI/GeoPrecomputedData.h"
+#include "Platform/RealtimeGI/GeoMaterialData.h"
 #include "Platform/RealtimeGI/GeoTextureData.h"
+#include "Runtime/GI/Enlighten/RadiosityData.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/Testing/TemporaryDirectory.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -273,5 +275,158 @@ TEST(GIPrecomputedData, VisibilityAndTexturesFromHandWrittenBytes)
         EXPECT_EQ(counting.GetLiveBytes(), 0);
     }
     Geo::SetMemoryAllocator(nullptr);
+}
+} // namespace
+
+namespace
+{
+// A kit file: the header, the fixed bytes as given, then blocks of the given
+// contents.
+std::string RadiosityTestFile(uint32_t version, const std::string& fixed, const std::vector<std::string>& blocks)
+{
+    std::string bytes;
+    auto put = [&](const void* p, size_t n) { bytes.append(static_cast<const char*>(p), n); };
+    const uint32_t signature = Enlighten::kPrecomputedSignature;
+    put(&signature, 4);
+    put(&version, 4);
+    bytes += fixed;
+    for (size_t b = 0; b < blocks.size(); ++b)
+    {
+        const uint16_t type = uint16_t(b + 1), flags = 0;
+        const int32_t length = int32_t(blocks[b].size());
+        put(&type, 2);
+        put(&flags, 2);
+        put(&length, 4);
+        bytes += blocks[b];
+    }
+    return bytes;
+}
+
+std::string RadiosityTestWords(std::initializer_list<uint32_t> words)
+{
+    std::string bytes;
+    for (uint32_t w : words)
+        bytes.append(reinterpret_cast<const char*>(&w), 4);
+    return bytes;
+}
+
+class RadiosityDataTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (GetFileSystem() == nullptr)
+            CreateFileSystem();
+        m_Folder = (m_Temp / "GI").c_str();
+        ASSERT_EQ(system(("mkdir -p '" + std::string(m_Folder.c_str()) + "/0a'").c_str()), 0);
+        m_Hash.hashData.bytes[0] = 0x0a;
+        Geo::SetMemoryAllocator(&m_Counting);
+    }
+    void TearDown() override
+    {
+        Geo::SetMemoryAllocator(nullptr);
+        EXPECT_EQ(m_Counting.GetLiveBytes(), 0) << "everything given back";
+    }
+    void Write(const char* extension, const std::string& bytes)
+    {
+        ASSERT_TRUE(WriteTestFile(std::string(m_Folder.c_str()) + "/" + MakeGIDataRelativePath(m_Hash, extension).c_str(),
+                                  bytes));
+    }
+    // A system of three clusters whose output is width x height.
+    void WriteSystem(uint32_t width, uint32_t height, const std::string& workspaceBlock)
+    {
+        Write("iws.neo", RadiosityTestFile(17, std::string(16, 'g'), {workspaceBlock, "", "", ""}));
+        Write("caw", RadiosityTestFile(12, std::string(16, 'g'), {RadiosityTestWords({3}), "c"}));
+        Write("rsc.neo", RadiosityTestFile(37, std::string(16, 'g') + RadiosityTestWords({width, height}) +
+                                                   std::string(24, '\0'),
+                                           {"core", "", "", ""}));
+    }
+    void Load(RadiosityData& data)
+    {
+        ASSERT_TRUE(LoadInputWorkspace(&data.inputWorkspace, m_Folder, m_Hash, -1, 0));
+        ASSERT_TRUE(LoadClusterAlbedoWorkspaceMaterialData(&data.materialData, m_Folder, m_Hash, -1, 0));
+        ASSERT_TRUE(LoadRadSystemCore(&data.systemCore, m_Folder, m_Hash, -1, 0));
+    }
+
+    TemporaryDirectory m_Temp;
+    core::string m_Folder;
+    Hash128 m_Hash;
+    Geo::AnsiAllocator m_Counting;
+};
+
+TEST_F(RadiosityDataTest, BuffersAreMadeOnDemandAtHalfTheOutputSize)
+{
+    WriteSystem(9, 6, RadiosityTestWords({10, 3}));
+    RadiosityData data;
+    int32_t width = 7, height = 7;
+    EXPECT_FALSE(data.GetAlbedoTextureSize(width, height));
+    EXPECT_EQ(width, 7) << "untouched without a core";
+    EXPECT_FALSE(data.CreateBuffers());
+    EXPECT_EQ(data.GetAlbedoBuffer(), nullptr);
+    Load(data);
+    EXPECT_EQ(data.PeekAlbedoTextureData(), nullptr) << "peeking makes nothing";
+    ASSERT_NE(data.GetAlbedoTextureData(), nullptr);
+    ASSERT_TRUE(data.GetAlbedoTextureSize(width, height));
+    EXPECT_EQ(width, 4);
+    EXPECT_EQ(height, 3);
+    for (int i = 0; i < 4 * 3 * 4; ++i)
+        EXPECT_EQ(data.albedoTextureData[i], 0);
+    for (int i = 0; i < 4 * 3 * 8; ++i)
+        EXPECT_EQ(data.emissiveTextureData[i], 0);
+    ASSERT_NE(data.GetDynamicMaterialWorkspace(), nullptr);
+    EXPECT_EQ(data.GetDynamicMaterialWorkspace()->clusterCount, 3u);
+    EXPECT_EQ(data.GetEmissiveBuffer()->clusterCount, 3u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(data.albedoBuffer) % 16, 0u);
+    uint8_t* albedo = data.albedoTextureData;
+    EXPECT_EQ(data.GetAlbedoTextureData(), albedo) << "made once";
+    data.ReleaseBuffers();
+    EXPECT_EQ(data.albedoBuffer, nullptr);
+    EXPECT_EQ(data.PeekEmissiveTextureData(), nullptr);
+    data.Release();
+    EXPECT_EQ(data.systemCore, nullptr);
+
+    ProbeSetData probes;
+    Write("rpc.neo", RadiosityTestFile(40, std::string(192, 'p'), {"a", "b", "c", "d", "e"}));
+    Write("pos", RadiosityTestWords({1, 0, 0, 0, 0}));
+    ASSERT_TRUE(LoadRadProbeSetCore(&probes.probeSetCore, m_Folder, m_Hash, -1, 0));
+    ASSERT_TRUE(LoadProbeSetPositions(&probes.positions, m_Folder, m_Hash, -1, 0));
+    probes.Release();
+    EXPECT_EQ(probes.positions, nullptr);
+}
+
+TEST_F(RadiosityDataTest, RefusedSizesLeaveTheirBuffersNullAndKeepTheOthers)
+{
+    struct RefusedCase
+    {
+        const char* name;
+        uint32_t width, height;
+        std::string workspaceBlock;
+        bool texels, buffers;
+    };
+    const RefusedCase cases[] = {
+        {"no output size", 0, 6, RadiosityTestWords({10, 3}), false, true},
+        {"an output beyond the limit", 100000, 100000, RadiosityTestWords({10, 3}), false, true},
+        {"a workspace block without its cluster count", 8, 8, "ab", true, false},
+    };
+    for (const RefusedCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteSystem(c.width, c.height, c.workspaceBlock);
+        RadiosityData data;
+        Load(data);
+        EXPECT_FALSE(data.CreateBuffers());
+        EXPECT_EQ(data.albedoTextureData != nullptr, c.texels);
+        EXPECT_EQ(data.albedoBuffer != nullptr, c.buffers);
+        EXPECT_NE(data.dynamicMaterialWorkspace, nullptr) << "the material side is whole";
+        if (!c.texels)
+        {
+            int32_t width = 0, height = 0;
+            EXPECT_FALSE(data.GetAlbedoTextureSize(width, height));
+            EXPECT_EQ(width, -1);
+            EXPECT_EQ(height, -1);
+            EXPECT_EQ(data.GetAlbedoTextureData(), nullptr);
+        }
+        data.Release();
+    }
 }
 } // namespace
