@@ -9,10 +9,12 @@
 #include "Platform/RealtimeGI/GeoPrecomputedData.h"
 #include "Platform/RealtimeGI/GeoMaterialData.h"
 #include "Platform/RealtimeGI/GeoTextureData.h"
+#include "Runtime/GI/Enlighten/GIDataCache.h"
 #include "Runtime/GI/Enlighten/RadiosityData.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/Testing/TemporaryDirectory.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -428,5 +430,136 @@ TEST_F(RadiosityDataTest, RefusedSizesLeaveTheirBuffersNullAndKeepTheOthers)
         }
         data.Release();
     }
+}
+} // namespace
+
+namespace
+{
+class GIDataCacheTest : public RadiosityDataTest
+{
+protected:
+    Hash128 HashOf(uint8_t first, uint8_t last)
+    {
+        Hash128 hash;
+        hash.hashData.bytes[0] = first;
+        hash.hashData.bytes[15] = last;
+        return hash;
+    }
+    void WriteFor(const Hash128& hash, const char* extension, const std::string& bytes)
+    {
+        const std::string folder = std::string(m_Folder.c_str()) + "/" + Hash128ToString(hash).substr(0, 2).c_str();
+        ASSERT_EQ(system(("mkdir -p '" + folder + "'").c_str()), 0);
+        ASSERT_TRUE(WriteTestFile(std::string(m_Folder.c_str()) + "/" + MakeGIDataRelativePath(hash, extension).c_str(),
+                                  bytes));
+    }
+    // Every file of a system; skip names one left out.
+    void WriteWholeSystem(const Hash128& hash, const char* skip = "")
+    {
+        const std::string texture = "RTEX" + RadiosityTestWords({28}) + "HEAD" + RadiosityTestWords({8, 1, 1}) +
+                                    "BODY" + RadiosityTestWords({4}) + "rgbx";
+        const std::pair<const char*, std::string> files[] = {
+            {"iws.neo", RadiosityTestFile(17, std::string(16, 'g'), {RadiosityTestWords({10, 3}), "", "", ""})},
+            {"vis", RadiosityTestWords({2}) + "vv"},
+            {"rsc.neo", RadiosityTestFile(37, std::string(16, 'g') + RadiosityTestWords({8, 8}) + std::string(24, '\0'),
+                                          {"core", "", "", ""})},
+            {"caw", RadiosityTestFile(12, std::string(16, 'g'), {RadiosityTestWords({3}), "c"})},
+            {"rgb", texture},
+            {"ecm", RadiosityTestWords({1, 1, 7})},
+            {"rpc.neo", RadiosityTestFile(40, std::string(192, 'p'), {"a", "b", "c", "d", "e"})},
+            {"pos", RadiosityTestWords({1, 0, 0, 0, 0})},
+        };
+        for (const auto& file : files)
+            if (std::string(file.first) != skip)
+                WriteFor(hash, file.first, file.second);
+    }
+    bool LoadSystem(const Hash128& hash)
+    {
+        bool all = m_Cache.LoadSystemInputWorkspace(m_Folder, hash);
+        all = m_Cache.LoadSystemVisibility(m_Folder, hash) && all;
+        all = m_Cache.LoadSystemCore(m_Folder, hash) && all;
+        all = m_Cache.LoadSystemMaterialData(m_Folder, hash) && all;
+        return all;
+    }
+    void TearDown() override
+    {
+        m_Cache.PurgeUnusedSystems(nullptr, nullptr);
+        m_Cache.PurgeUnusedProbeSets(nullptr, nullptr);
+        RadiosityDataTest::TearDown();
+    }
+    GIDataCache m_Cache;
+};
+
+TEST_F(GIDataCacheTest, AMissingTextureDropsTheSystemAndAMissingMaterialKeepsIt)
+{
+    const Hash128 noTexture = HashOf(0x11, 1), noMaterial = HashOf(0x22, 2);
+    WriteWholeSystem(noTexture, "rgb");
+    WriteWholeSystem(noMaterial, "caw");
+    LogCapture log;
+    ASSERT_TRUE(m_Cache.LoadSystemInputWorkspace(m_Folder, noTexture));
+    ASSERT_TRUE(m_Cache.LoadSystemVisibility(m_Folder, noTexture));
+    EXPECT_FALSE(m_Cache.LoadSystemCore(m_Folder, noTexture));
+    EXPECT_EQ(m_Cache.FindRadiosityData(noTexture), nullptr) << "everything loaded for it released";
+    EXPECT_EQ(m_Cache.GetNewSystems().Find(noTexture), m_Cache.GetNewSystems().end());
+
+    EXPECT_FALSE(LoadSystem(noMaterial));
+    RadiosityData* kept = m_Cache.FindRadiosityData(noMaterial);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_NE(kept->inputWorkspace, nullptr);
+    EXPECT_NE(kept->visibilityData, nullptr);
+    EXPECT_NE(kept->systemCore, nullptr);
+    EXPECT_NE(kept->chartIndexMap, nullptr);
+    EXPECT_EQ(kept->materialData, nullptr);
+    EXPECT_NE(m_Cache.GetNewSystems().Find(noMaterial), m_Cache.GetNewSystems().end());
+    EXPECT_GE(log.Count(), 2u) << "each missing file reported";
+}
+
+TEST_F(GIDataCacheTest, CommitUnloadNotInAndPurge)
+{
+    const Hash128 a = HashOf(0x01, 1), b = HashOf(0x02, 2), c = HashOf(0x03, 3);
+    for (const Hash128& hash : {a, b, c})
+        WriteWholeSystem(hash);
+    ASSERT_TRUE(LoadSystem(a));
+    ASSERT_TRUE(LoadSystem(b));
+    m_Cache.CommitNew();
+    ASSERT_TRUE(LoadSystem(b)); // loaded again under a new load: one key after the commit
+    ASSERT_TRUE(LoadSystem(c));
+    m_Cache.CommitNew();
+    EXPECT_TRUE(m_Cache.GetNewSystems().empty());
+    m_Cache.GetCommittedSystems().Sort();
+    ASSERT_EQ(m_Cache.GetCommittedSystems().size(), 3u) << "the union, each hash once";
+    ASSERT_TRUE(m_Cache.LoadProbeSet(m_Folder, a));
+    m_Cache.CommitNew();
+    EXPECT_EQ(m_Cache.GetCommittedProbeSets().size(), 1u);
+
+    SortedHashKeyArray same;
+    const Hash128 all[] = {c, a, b};
+    same.Assign(all, 3);
+    m_Cache.UnloadSystemsNotIn(same);
+    EXPECT_EQ(m_Cache.GetRadiosityDataCount(), 3u);
+    SortedHashKeyArray onlyB;
+    onlyB.Assign(&b, 1);
+    m_Cache.UnloadSystemsNotIn(onlyB);
+    EXPECT_EQ(m_Cache.GetRadiosityDataCount(), 1u);
+    EXPECT_NE(m_Cache.FindRadiosityData(b), nullptr);
+    SortedHashKeyArray none;
+    m_Cache.UnloadProbeSetsNotIn(none);
+    EXPECT_EQ(m_Cache.GetProbeSetDataCount(), 0u);
+
+    // A record in no set (its core failed) goes with the purge too.
+    const Hash128 orphan = HashOf(0x04, 4);
+    WriteWholeSystem(orphan, "rsc.neo");
+    LogCapture log;
+    EXPECT_FALSE(LoadSystem(orphan));
+    ASSERT_NE(m_Cache.FindRadiosityData(orphan), nullptr);
+    std::vector<Hash128> asked;
+    m_Cache.PurgeUnusedSystems(
+        [](const Hash128& hash, void* user) {
+            static_cast<std::vector<Hash128>*>(user)->push_back(hash);
+            return false;
+        },
+        &asked);
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(m_Cache.GetRadiosityDataCount(), 0u);
+    EXPECT_TRUE(m_Cache.GetCommittedSystems().empty());
 }
 } // namespace
