@@ -302,6 +302,18 @@ TEST_F(HeadlessGLESDeviceTest, APluginsDeviceEventCallbackHearsInitialiseAndShut
     graphics->RemoveDeviceEventCallback(&PluginHearsDeviceEventGLES);
 }
 
+// Shared-exponent textures are core from OpenGL ES 3 on.
+TEST_F(HeadlessGLESDeviceTest, SharedExponentTexturesFollowTheContextLevel)
+{
+    StartDevice(3);
+    EXPECT_TRUE(GetGraphicsCaps().hasRGB9e5Textures);
+    DestroyDevice();
+    UninstallHeadlessGLES();
+    InstallShell(2);
+    ASSERT_NE(Create(kGfxRendererOpenGLES20), nullptr);
+    EXPECT_FALSE(GetGraphicsCaps().hasRGB9e5Textures);
+}
+
 TEST_F(HeadlessGLESDeviceTest, WithoutAContextCreationAnswersNullAndSendsNoEvent)
 {
     // No shell at all: the hooks answer no context.
