@@ -497,6 +497,8 @@ set(DOROD_SINGLE_THREADED_TESTS
     PackedBitVectorFuzzer CompressedAnimationCurveFuzzer
     # strips widened from arbitrary points on the calling thread
     LineGeometryFuzzer)
+# GI data files and their stream read on the calling thread
+list(APPEND DOROD_SINGLE_THREADED_TESTS GIDataFileFuzzer)
 # the 2D solver runs on the main thread only
 list(APPEND DOROD_SINGLE_THREADED_TESTS Physics2DSolverTests Physics2DShapeFuzzer)
 # the particle storage's reference count released from several threads
@@ -552,6 +554,8 @@ list(APPEND DOROD_THREADED_TESTS CanvasCameraBatchesTests)
 list(APPEND DOROD_THREADED_TESTS LineRasterGLTests)
 # particle billboards drawn beside Mesa's driver threads
 list(APPEND DOROD_THREADED_TESTS ParticleBillboardRasterGLTests)
+# a projector drawn by the forward loop beside Mesa's driver threads
+list(APPEND DOROD_THREADED_TESTS ProjectorGLTests)
 # The skeletal runtime's model over the scripting runtime (the collector's threads).
 list(APPEND DOROD_THREADED_TESTS SkeletalAnimationTests SkeletonComponentsTests)
 list(APPEND DOROD_THREADED_TESTS SkeletonAtlasFuzzer SkeletonJsonFuzzer SkeletonBinaryFuzzer)
@@ -778,6 +782,8 @@ list(APPEND DOROD_LAYER_platform DorodSystemFonts)
 list(APPEND DOROD_LAYER_platform DorodPhysics3D)
 # Our polygon tessellator.
 list(APPEND DOROD_LAYER_platform DorodTessellator)
+# The realtime-GI kit's stand-in.
+list(APPEND DOROD_LAYER_platform DorodRealtimeGI)
 # The procedural-material engine and linker the glue calls (null and fake).
 list(APPEND DOROD_LAYER_platform DorodProceduralMaterialPlatform)
 # The social-network SDK stand-in.

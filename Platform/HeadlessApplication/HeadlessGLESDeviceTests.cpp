@@ -21,6 +21,9 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GraphicsPluginInterface.h"
+#include "Runtime/GfxDevice/PluginInterfaceRegistry.h"
+#include "Runtime/Misc/PluginRegistry.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/opengles/Testing/ProgramTestingGLES.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -269,6 +272,46 @@ TEST_F(HeadlessGLESDeviceTest, EngineDeviceCreationInstallsTheDeviceOfTheShellsA
     ASSERT_EQ(m_Events.size(), 2u);
     EXPECT_EQ(m_Events[0].event, 0);
     EXPECT_EQ(m_Events[1].event, 1);
+}
+
+std::vector<int32_t> s_PluginHeardEventsGLES;
+void PluginHearsDeviceEventGLES(int32_t event)
+{
+    s_PluginHeardEventsGLES.push_back(event);
+}
+
+// A native plug-in that found the graphics interface through the registry
+// hears the device start and shut down, and sees its renderer meanwhile.
+TEST_F(HeadlessGLESDeviceTest, APluginsDeviceEventCallbackHearsInitialiseAndShutdown)
+{
+    RegisterGraphicsPluginInterface();
+    const GraphicsPluginInterface* graphics = static_cast<const GraphicsPluginInterface*>(
+        GetPluginInterfaceTable()->FindInterfaceByWords(0x7CBA0A9CA4DDB544ull, 0x8C5AD4926EB17B11ull));
+    ASSERT_NE(graphics, nullptr);
+    EXPECT_EQ(graphics->QueryRendererId(), int32_t(kGfxRendererNull));
+    SetGfxDeviceEventSender(&BroadcastGraphicsDeviceEvent);
+    s_PluginHeardEventsGLES.clear();
+    graphics->AddDeviceEventCallback(&PluginHearsDeviceEventGLES);
+    GfxDeviceGLES& device = StartDevice(3);
+    SetRealGfxDevice(&device);
+    EXPECT_EQ(graphics->QueryRendererId(), int32_t(kGfxRendererOpenGLES3x));
+    EXPECT_EQ(s_PluginHeardEventsGLES, (std::vector<int32_t>{0}));
+    SetRealGfxDevice(nullptr);
+    DestroyDevice();
+    EXPECT_EQ(s_PluginHeardEventsGLES, (std::vector<int32_t>{0, 1}));
+    graphics->RemoveDeviceEventCallback(&PluginHearsDeviceEventGLES);
+}
+
+// Shared-exponent textures are core from OpenGL ES 3 on.
+TEST_F(HeadlessGLESDeviceTest, SharedExponentTexturesFollowTheContextLevel)
+{
+    StartDevice(3);
+    EXPECT_TRUE(GetGraphicsCaps().hasRGB9e5Textures);
+    DestroyDevice();
+    UninstallHeadlessGLES();
+    InstallShell(2);
+    ASSERT_NE(Create(kGfxRendererOpenGLES20), nullptr);
+    EXPECT_FALSE(GetGraphicsCaps().hasRGB9e5Textures);
 }
 
 TEST_F(HeadlessGLESDeviceTest, WithoutAContextCreationAnswersNullAndSendsNoEvent)

@@ -734,6 +734,9 @@ void ForwardShaderRenderLoop::Render(ForwardShaderRenderLoop& loop, JobGroupHand
 
     loop.mainShadowLight = loop.shadows.main.light;
     ScheduleRenderJobs(loop, sortFence, opaque);
+    // Projectors draw over the opaque objects they cover.
+    if (opaque && device != nullptr && context.nodeQueue != nullptr)
+        DrawAppendedRenderNodes(*device, *context.nodeQueue);
 
     if (device != nullptr)
         device->SetViewMatrix(context.worldToCamera);

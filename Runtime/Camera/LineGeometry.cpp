@@ -237,7 +237,7 @@ void InvertLineMatrix3x3(const Matrix4x4f& m, Matrix4x4f& out)
 
 // ---- Scratch ----------------------------------------------------------------------------
 
-bool LineBuildScratch::Allocate(uint64_t slots)
+bool LineStripJob::Allocate(uint64_t slots)
 {
     Free();
     // Points 16 bytes, dist, ratio and time 4 each, normal and miter 8
@@ -248,7 +248,7 @@ bool LineBuildScratch::Allocate(uint64_t slots)
     uint8_t* p = m_Inline;
     if (slots > kInlineSlots)
     {
-        m_Memory = MemoryAllocate(size_t(slots * kBytesPerSlot), 16, kMemTempAlloc,
+        m_Memory = MemoryAllocate(size_t(slots * kBytesPerSlot), 16, kMemTempJobAlloc,
                                   kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
         if (m_Memory == nullptr)
             return false;
@@ -272,10 +272,10 @@ bool LineBuildScratch::Allocate(uint64_t slots)
     return true;
 }
 
-void LineBuildScratch::Free()
+void LineStripJob::Free()
 {
     if (m_Memory != nullptr)
-        MemoryFree(m_Memory, kMemTempAlloc);
+        MemoryFree(m_Memory, kMemTempJobAlloc);
     m_Memory = nullptr;
     points = nullptr;
     normal = miter = nullptr;
@@ -311,8 +311,8 @@ bool NormalizeLine2(float x, float y, float out[2])
 }
 } // namespace
 
-float ComputeLinePointFrames(LineBuildScratch& scratch, const Matrix4x4f& toAlignment, const Vector3f* points,
-                             float widthMultiplier)
+float4 PrepareLineStrip(LineStripJob& scratch, float& totalLength, const Matrix4x4f& toAlignment,
+                        const Vector3f* points, float widthMultiplier)
 {
     const uint64_t slots = scratch.slotCount;
     const bool loop = scratch.loop != 0;
@@ -449,15 +449,16 @@ float ComputeLinePointFrames(LineBuildScratch& scratch, const Matrix4x4f& toAlig
             miter[1] *= limit / length;
         }
     }
-    return std::max(total, 1e-6f);
+    totalLength = std::max(total, 1e-6f);
+    return float4(totalLength);
 }
 
 // ---- Vertices ---------------------------------------------------------------------------
 
-uint8_t* WriteLineVertex(uint8_t* out, const Matrix4x4f& fromAlignment, float x, float y, float z,
-                         ColorRGBA32 color, float u, float v)
+uint8_t* WriteLineVertex(uint8_t* out, const Matrix4x4f& fromStrip, float x, float y, float z, ColorRGBA32 color,
+                         float u, float v)
 {
-    const Vector3f p = fromAlignment.MultiplyPoint3(Vector3f(x, y, z));
+    const Vector3f p = fromStrip.MultiplyPoint3(Vector3f(x, y, z));
     const float position[3] = {p.x, p.y, p.z};
     const float uv[2] = {u, v};
     std::memcpy(out, position, 12);
@@ -466,12 +467,12 @@ uint8_t* WriteLineVertex(uint8_t* out, const Matrix4x4f& fromAlignment, float x,
     return out + kLineVertexStridePlain;
 }
 
-uint8_t* WriteLineVertexLit(uint8_t* out, const Matrix4x4f& fromAlignment, float x, float y, float z,
-                            ColorRGBA32 color, float u, float v, float tangentX, float tangentY)
+uint8_t* WriteLitLineVertex(uint8_t* out, const Matrix4x4f& fromStrip, float x, float y, float z,
+                            ColorRGBA32 color, float u, float tangentX, float tangentY, float v)
 {
-    const Vector3f p = fromAlignment.MultiplyPoint3(Vector3f(x, y, z));
-    const Vector3f n = fromAlignment.GetAxisZ();
-    const Vector3f t = fromAlignment.MultiplyVector3(Vector3f(tangentY, tangentX, 0.0f));
+    const Vector3f p = fromStrip.MultiplyPoint3(Vector3f(x, y, z));
+    const Vector3f n = fromStrip.GetAxisZ();
+    const Vector3f t = fromStrip.MultiplyVector3(Vector3f(tangentY, tangentX, 0.0f));
     const float position[3] = {p.x, p.y, p.z};
     const float normal[3] = {n.x, n.y, n.z};
     const float uv[2] = {u, v};
@@ -488,170 +489,177 @@ namespace
 {
 constexpr float kLinePi = 3.14159265358979f;
 
-// Writes the vertices of the slots in one layout.
-struct LineStripWriter
+inline uint8_t* WriteLineStripVertex(bool lit, uint8_t* out, const Matrix4x4f& fromStrip, float x, float y, float z,
+                                     ColorRGBA32 color, float u, float v, float tx, float ty)
 {
-    const LineBuildScratch& scratch;
-    const Matrix4x4f& toWorld;
-    bool lit;
-    uint8_t* out;
+    return lit ? WriteLitLineVertex(out, fromStrip, x, y, z, color, u, tx, ty, v)
+               : WriteLineVertex(out, fromStrip, x, y, z, color, u, v);
+}
 
-    void Vertex(float x, float y, float z, ColorRGBA32 color, float u, float v, float tx, float ty)
+uint8_t* EmitLinePointOfLayout(bool lit, uint64_t i, uint8_t* out, const Matrix4x4f& fromStrip,
+                               const LineStripJob& job, float width, float u, ColorRGBA32 color)
+{
+    const float h = width * 0.5f;
+    const float* p = job.points[i];
+    const uint64_t last = job.slotCount - 1;
+    if (i > 0 && i < last)
     {
-        out = lit ? WriteLineVertexLit(out, toWorld, x, y, z, color, u, v, tx, ty)
-                  : WriteLineVertex(out, toWorld, x, y, z, color, u, v);
+        if (job.cornerVertices > 0)
+            return EmitLineCorner(i, out, fromStrip, job, h, u, color, lit);
+        const float* m = job.miter[i - 1];
+        out = WriteLineStripVertex(lit, out, fromStrip, p[0] + h * m[0], p[1] + h * m[1], p[2], color, u, 1.0f, m[0],
+                                   m[1]);
+        return WriteLineStripVertex(lit, out, fromStrip, p[0] - h * m[0], p[1] - h * m[1], p[2], color, u, 0.0f,
+                                    m[0], m[1]);
     }
-
-    const float* LeavingNormal(uint64_t s) const
-    {
-        return scratch.normal[std::min<uint64_t>(s + 1, scratch.slotCount - 1)];
-    }
-
-    void Cap(uint64_t s, bool end, float h, float u, ColorRGBA32 color)
-    {
-        const float* p = scratch.points[s];
-        const float* n = LeavingNormal(s);
-        const int32_t k = scratch.capVertices;
-        const bool flip = end != (p[2] > 0.0f);
-        const float step = (flip ? -1.0f : 1.0f) * kLinePi / float(k + 1);
-        for (int32_t i = 0; i <= k + 1; ++i)
-        {
-            const float a = float(i) * step;
-            const float ca = std::cos(a), sa = std::sin(a);
-            const float ax = p[0] + h * (n[0] * ca - n[1] * sa);
-            const float ay = p[1] + h * (n[0] * sa + n[1] * ca);
-            const float v = float(i) / float(k + 1);
-            if (flip)
-            {
-                Vertex(p[0], p[1], p[2], color, u, 0.5f, n[0], n[1]);
-                Vertex(ax, ay, p[2], color, u, v, n[0], n[1]);
-            }
-            else
-            {
-                Vertex(ax, ay, p[2], color, u, v, n[0], n[1]);
-                Vertex(p[0], p[1], p[2], color, u, 0.5f, n[0], n[1]);
-            }
-        }
-    }
-
-    void Corner(uint64_t s, float h, float u, ColorRGBA32 color)
-    {
-        const float* p = scratch.points[s];
-        const float* nIn = scratch.normal[s];
-        const float* nOut = scratch.normal[s + 1];
-        const float* miter = scratch.miter[s - 1];
-        float delta = std::atan2(nOut[1], nOut[0]) - std::atan2(nIn[1], nIn[0]);
-        if (delta < -kLinePi)
-            delta += 2.0f * kLinePi;
-        if (delta > kLinePi)
-            delta -= 2.0f * kLinePi;
-        float sigma = std::signbit(delta) ? 1.0f : -1.0f;
-        if (p[2] > 0.0f)
-            sigma = -sigma;
-        const float px = p[0] + sigma * h * miter[0];
-        const float py = p[1] + sigma * h * miter[1];
-        const int32_t c = scratch.cornerVertices;
-        const int32_t first = (scratch.loop != 0 && s == 1) ? c : 0;
-        const float reach = sigma * 2.0f * h;
-        for (int32_t k = first; k <= c; ++k)
-        {
-            const float a = float(k) * delta / float(c);
-            const float ca = std::cos(a), sa = std::sin(a);
-            const float ox = px + reach * (nIn[0] * ca - nIn[1] * sa);
-            const float oy = py + reach * (nIn[0] * sa + nIn[1] * ca);
-            if (reach < 0.0f)
-            {
-                Vertex(ox, oy, p[2], color, u, 1.0f, px - ox, py - oy);
-                Vertex(px, py, p[2], color, u, 0.0f, px - ox, py - oy);
-            }
-            else
-            {
-                Vertex(px, py, p[2], color, u, 1.0f, ox - px, oy - py);
-                Vertex(ox, oy, p[2], color, u, 0.0f, ox - px, oy - py);
-            }
-        }
-    }
-
-    void Point(uint64_t s, float h, float u, ColorRGBA32 color)
-    {
-        const float* p = scratch.points[s];
-        const uint64_t last = scratch.slotCount - 1;
-        const float* n = LeavingNormal(s);
-        if (s > 0 && s < last)
-        {
-            if (scratch.cornerVertices >= 1)
-            {
-                Corner(s, h, u, color);
-                return;
-            }
-            const float* miter = scratch.miter[s - 1];
-            Vertex(p[0] + h * miter[0], p[1] + h * miter[1], p[2], color, u, 1.0f, n[0], n[1]);
-            Vertex(p[0] - h * miter[0], p[1] - h * miter[1], p[2], color, u, 0.0f, n[0], n[1]);
-            return;
-        }
-        const bool caps = scratch.capVertices >= 1;
-        if (caps && s == 0)
-            Cap(s, false, h, u, color);
-        Vertex(p[0] - h * n[0], p[1] - h * n[1], p[2], color, u, 1.0f, n[0], n[1]);
-        Vertex(p[0] + h * n[0], p[1] + h * n[1], p[2], color, u, 0.0f, n[0], n[1]);
-        if (caps && s == last)
-            Cap(s, true, h, u, color);
-    }
-};
+    const float* n = job.normal[std::min<uint64_t>(i + 1, last)];
+    const bool caps = job.capVertices > 0;
+    if (caps && i == 0)
+        out = EmitLineCap(i, out, fromStrip, job, h, p, color, u, 0, n, lit);
+    out = WriteLineStripVertex(lit, out, fromStrip, p[0] - h * n[0], p[1] - h * n[1], p[2], color, u, 1.0f, n[0], n[1]);
+    out = WriteLineStripVertex(lit, out, fromStrip, p[0] + h * n[0], p[1] + h * n[1], p[2], color, u, 0.0f, n[0], n[1]);
+    if (caps && i == last)
+        out = EmitLineCap(i, out, fromStrip, job, h, p, color, u, 1, n, lit);
+    return out;
+}
 } // namespace
 
-bool BuildLineGeometry(void* vertices, const LineParameters& parameters, const Matrix4x4f& toAlignment,
-                       const Matrix4x4f& fromAlignment, const Vector3f* points, int32_t strip, bool loop)
+uint8_t* EmitLineCap(uint64_t, uint8_t* out, const Matrix4x4f& fromStrip, const LineStripJob& job, float h,
+                     const float* p, ColorRGBA32 color, float u, int side, const float* n, bool lit)
 {
-    if (vertices == nullptr || points == nullptr || strip < 2 + (loop ? 1 : 0))
-        return false;
-    LineBuildScratch scratch;
-    scratch.cornerVertices = ClampLineRoundVertices(parameters.numCornerVertices);
-    scratch.capVertices = loop ? 0 : ClampLineRoundVertices(parameters.numCapVertices);
-    scratch.alignment = parameters.alignment;
-    scratch.loop = loop ? 1 : 0;
-    const uint64_t slots = uint64_t(strip) + (loop ? 2 : 0);
-    if (!scratch.Allocate(slots))
-        return false;
-    scratch.slotCount = slots;
-    const float total = ComputeLinePointFrames(scratch, toAlignment, points, parameters.widthMultiplier);
-
-    const int32_t mode = parameters.textureMode;
-    const bool perPoint = mode == 2 || mode == 3;
-    const float uScale = mode == 1 ? total : (mode == 3 ? float(slots - 1) : 1.0f);
-    const uint64_t begin = loop ? 1 : 0;
-    const uint64_t end = loop ? slots - 1 : slots;
-    float running = 0.0f;
-    for (uint64_t s = begin; s < end; ++s)
+    const int32_t k = job.capVertices;
+    const bool flip = (side != 0) != (p[2] > 0.0f);
+    const float step = (flip ? -1.0f : 1.0f) * kLinePi / float(k + 1);
+    for (int32_t i = 0; i <= k + 1; ++i)
     {
-        if (perPoint)
-            scratch.times[s] = float(s) / float(slots - 1);
+        const float a = float(i) * step;
+        const float ca = std::cos(a), sa = std::sin(a);
+        const float ax = p[0] + h * (n[0] * ca - n[1] * sa);
+        const float ay = p[1] + h * (n[0] * sa + n[1] * ca);
+        const float v = float(i) / float(k + 1);
+        if (flip)
+        {
+            out = WriteLineStripVertex(lit, out, fromStrip, p[0], p[1], p[2], color, u, 0.5f, n[0], n[1]);
+            out = WriteLineStripVertex(lit, out, fromStrip, ax, ay, p[2], color, u, v, n[0], n[1]);
+        }
         else
         {
-            running += scratch.dist[s];
-            scratch.times[s] = running / total;
+            out = WriteLineStripVertex(lit, out, fromStrip, ax, ay, p[2], color, u, v, n[0], n[1]);
+            out = WriteLineStripVertex(lit, out, fromStrip, p[0], p[1], p[2], color, u, 0.5f, n[0], n[1]);
         }
     }
-    for (uint64_t s = begin; s < end; s += 4)
+    return out;
+}
+
+uint8_t* EmitLineCorner(uint64_t s, uint8_t* out, const Matrix4x4f& fromStrip, const LineStripJob& job, float h,
+                        float u, ColorRGBA32 color, bool lit)
+{
+    const float* p = job.points[s];
+    const float* nIn = job.normal[s];
+    const float* nOut = job.normal[s + 1];
+    const float* miter = job.miter[s - 1];
+    float delta = std::atan2(nOut[1], nOut[0]) - std::atan2(nIn[1], nIn[0]);
+    if (delta < -kLinePi)
+        delta += 2.0f * kLinePi;
+    if (delta > kLinePi)
+        delta -= 2.0f * kLinePi;
+    float sigma = std::signbit(delta) ? 1.0f : -1.0f;
+    if (p[2] > 0.0f)
+        sigma = -sigma;
+    const float px = p[0] + sigma * h * miter[0];
+    const float py = p[1] + sigma * h * miter[1];
+    const int32_t c = job.cornerVertices;
+    const int32_t first = (job.loop != 0 && s == 1) ? c : 0;
+    const float reach = sigma * 2.0f * h;
+    for (int32_t k = first; k <= c; ++k)
+    {
+        const float a = float(k) * delta / float(c);
+        const float ca = std::cos(a), sa = std::sin(a);
+        const float ox = px + reach * (nIn[0] * ca - nIn[1] * sa);
+        const float oy = py + reach * (nIn[0] * sa + nIn[1] * ca);
+        if (reach < 0.0f)
+        {
+            out = WriteLineStripVertex(lit, out, fromStrip, ox, oy, p[2], color, u, 1.0f, px - ox, py - oy);
+            out = WriteLineStripVertex(lit, out, fromStrip, px, py, p[2], color, u, 0.0f, px - ox, py - oy);
+        }
+        else
+        {
+            out = WriteLineStripVertex(lit, out, fromStrip, px, py, p[2], color, u, 1.0f, ox - px, oy - py);
+            out = WriteLineStripVertex(lit, out, fromStrip, ox, oy, p[2], color, u, 0.0f, ox - px, oy - py);
+        }
+    }
+    return out;
+}
+
+uint8_t* EmitLinePoint(uint64_t i, uint8_t* out, const Matrix4x4f& fromStrip, const LineStripJob& job, float width,
+                       float u, ColorRGBA32 color)
+{
+    return EmitLinePointOfLayout(false, i, out, fromStrip, job, width, u, color);
+}
+
+uint8_t* EmitLitLinePoint(uint64_t i, uint8_t* out, const Matrix4x4f& fromStrip, const LineStripJob& job,
+                          float width, float u, ColorRGBA32 color)
+{
+    return EmitLinePointOfLayout(true, i, out, fromStrip, job, width, u, color);
+}
+
+bool BuildLineStrip(void* vertices, const LineParameters& parameters, const Matrix4x4f& toStrip,
+                    const Matrix4x4f& fromStrip, const Vector3f* points, int32_t pointCount, bool loop)
+{
+    // Fewer than two points have no segment: nothing is written (a closed
+    // line passes one more than its points).
+    if (vertices == nullptr || points == nullptr || pointCount < 2 + (loop ? 1 : 0))
+        return false;
+    LineStripJob job;
+    job.cornerVertices = ClampLineRoundVertices(parameters.numCornerVertices);
+    job.capVertices = loop ? 0 : ClampLineRoundVertices(parameters.numCapVertices);
+    job.alignment = parameters.alignment;
+    job.loop = loop ? 1 : 0;
+    const uint64_t count = uint64_t(pointCount) + (loop ? 2 : 0);
+    if (!job.Allocate(count))
+        return false;
+    float total = 0.0f;
+    PrepareLineStrip(job, total, toStrip, points, parameters.widthMultiplier);
+
+    // t goes along the length (modes 0 and 1) or the slots (2 and 3); u is t,
+    // the length so far (1) or the slot index (3). The divisors are never
+    // zero here (T >= 1e-6, count >= 2); the guard keeps it so.
+    const int32_t mode = parameters.textureMode;
+    const bool perPoint = mode == 2 || mode == 3;
+    const float inverseTotal = total > 0.0f ? 1.0f / total : 0.0f;
+    const float inverseSlots = count > 1 ? 1.0f / float(count - 1) : 0.0f;
+    const uint64_t begin = loop ? 1 : 0;
+    const uint64_t end = loop ? uint64_t(pointCount) + 1 : uint64_t(pointCount);
+    float running = 0.0f;
+    for (uint64_t i = begin; i < end; ++i)
+    {
+        running += job.dist[i];
+        job.times[i] = perPoint ? float(i) * inverseSlots : running * inverseTotal;
+    }
+    for (uint64_t i = begin; i < end; i += 4)
     {
         float t4[4];
         ColorRGBA32 c4[4];
-        for (uint64_t i = 0; i < 4; ++i)
-            t4[i] = std::clamp(scratch.times[std::min(s + i, end - 1)], 0.0f, 1.0f);
+        for (uint64_t k = 0; k < 4; ++k)
+            t4[k] = std::clamp(job.times[std::min(i + k, end - 1)], 0.0f, 1.0f);
         parameters.colorGradient.EvaluateColor32x4(t4, c4);
-        for (uint64_t i = 0; i < 4 && s + i < end; ++i)
-            scratch.colors[s + i] = c4[i];
+        for (uint64_t k = 0; k < 4 && i + k < end; ++k)
+            job.colors[i + k] = c4[k];
     }
 
-    LineStripWriter writer{scratch, fromAlignment, parameters.generateLightingData != 0,
-                           static_cast<uint8_t*>(vertices)};
-    for (uint64_t s = begin; s < end; ++s)
+    const bool lit = parameters.generateLightingData != 0;
+    uint8_t* out = static_cast<uint8_t*>(vertices);
+    running = 0.0f;
+    for (uint64_t i = begin; i < end; ++i)
     {
-        const float t = scratch.times[s];
-        const float tc = std::clamp(t, 0.0f, 1.0f);
-        const float width = parameters.widthCurve.EvaluateWithoutCache(tc) * parameters.widthMultiplier;
-        writer.Point(s, width * 0.5f, t * uScale, scratch.colors[s]);
+        running += job.dist[i];
+        const float t = job.times[i];
+        const float u = mode == 1 ? running : (mode == 3 ? float(i) : t);
+        const float width =
+            parameters.widthCurve.EvaluateWithoutCache(std::clamp(t, 0.0f, 1.0f)) * parameters.widthMultiplier;
+        out = lit ? EmitLitLinePoint(i, out, fromStrip, job, width, u, job.colors[i])
+                  : EmitLinePoint(i, out, fromStrip, job, width, u, job.colors[i]);
     }
-    scratch.Free();
+    job.Free();
     return true;
 }

@@ -11,6 +11,7 @@
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/Math/AnimationCurve.h"
 #include "Runtime/Utilities/Math/ColorRGBA32.h"
+#include "Runtime/Utilities/Math/Float4.h"
 #include "Runtime/Utilities/Math/Gradient.h"
 #include "Runtime/Utilities/Math/Matrix4x4f.h"
 #include "Runtime/Utilities/Math/Vector3f.h"
@@ -89,9 +90,13 @@ uint64_t CalculateLineVertexCount(size_t pointCount, bool loop, int32_t cornerVe
 // decomposition for a singular one, zero for a (near) zero matrix.
 void InvertLineMatrix3x3(const Matrix4x4f& m, Matrix4x4f& out);
 
-// One build's working arrays: E slots of alignment-space points, step
-// lengths, step ratios, normals and the miters of the interior slots.
-struct LineBuildScratch
+// The working record of one strip: count slots of strip-space points (w
+// from the matrix), the length of the segment ending at each slot (0 where
+// none is counted), its xy length over twice the width multiplier, the unit
+// widening normal in the xy plane, and the miters of the count - 2 inner
+// points. An open line of n points has n slots; a closed one n + 3: the last
+// point, the n points, then the first and second again.
+struct LineStripJob
 {
     int32_t cornerVertices = 0;
     int32_t capVertices = 0;
@@ -107,12 +112,12 @@ struct LineBuildScratch
     float* times = nullptr;
     ColorRGBA32* colors = nullptr;
 
-    // Room for slots slots in one temporary allocation; false (nothing held)
-    // when it cannot be had.
+    // Room for slots slots: one block of temporary job memory, or none for
+    // short strips, which live in the record's own storage. False (nothing
+    // held) when it cannot be had.
     bool Allocate(uint64_t slots);
     void Free();
 
-    // Lines of up to this many slots build in the scratch's own storage.
     static constexpr uint64_t kInlineSlots = 128;
 
 private:
@@ -120,23 +125,42 @@ private:
     alignas(16) uint8_t m_Inline[kInlineSlots * 48];
 };
 
-// The point pass: fills the scratch's points (M_in × each point; for a loop
-// the last point before and the first two after), step lengths, ratios,
-// normals and miters. Returns the total length (at least 1e-6). The
-// scratch's header (slot count, alignment, loop) must be set.
-float ComputeLinePointFrames(LineBuildScratch& scratch, const Matrix4x4f& toAlignment, const Vector3f* points,
-                             float widthMultiplier);
+// The point pass: fills the job's points (toStrip × each point; for a loop
+// the last point before and the first two after), segment lengths, ratios,
+// normals and miters. The job's header (slot count, alignment, loop) must be
+// set. The total length (at least 1e-6) goes to totalLength and is answered
+// in all four lanes.
+float4 PrepareLineStrip(LineStripJob& job, float& totalLength, const Matrix4x4f& toStrip, const Vector3f* points,
+                        float widthMultiplier);
 
-// One strip vertex at alignment-space point p, written as M_out × p. The
-// lit writer adds M_out's third column as normal and M_out × (b, a, 0, 0)
-// as tangent for the 2D vector (a, b). Returns the next write position.
-uint8_t* WriteLineVertex(uint8_t* out, const Matrix4x4f& fromAlignment, float x, float y, float z,
-                         ColorRGBA32 color, float u, float v);
-uint8_t* WriteLineVertexLit(uint8_t* out, const Matrix4x4f& fromAlignment, float x, float y, float z,
-                            ColorRGBA32 color, float u, float v, float tangentX, float tangentY);
+// One strip vertex at strip-space point p, written as fromStrip × p. The lit
+// writer adds fromStrip's third column as normal and first column × ty +
+// second column × tx as tangent (w 1) for the 2D direction (tx, ty). Return
+// the next write position.
+uint8_t* WriteLineVertex(uint8_t* out, const Matrix4x4f& fromStrip, float x, float y, float z, ColorRGBA32 color,
+                         float u, float v);
+uint8_t* WriteLitLineVertex(uint8_t* out, const Matrix4x4f& fromStrip, float x, float y, float z,
+                            ColorRGBA32 color, float u, float tangentX, float tangentY, float v);
+
+// The vertices of slot i of a prepared job at the given width: the miter pair
+// of an inner point (or its corner fan), the normal pair of an end point with
+// its cap before (start) or after (end). 24-byte and 52-byte forms; return
+// the next write position.
+uint8_t* EmitLinePoint(uint64_t i, uint8_t* out, const Matrix4x4f& fromStrip, const LineStripJob& job, float width,
+                       float u, ColorRGBA32 color);
+uint8_t* EmitLitLinePoint(uint64_t i, uint8_t* out, const Matrix4x4f& fromStrip, const LineStripJob& job,
+                          float width, float u, ColorRGBA32 color);
+// The corner fan of inner point i, and the cap of end point i (side 0 the
+// start, 1 the end) about its position turning the 2D normal n; halfWidth is
+// half the point's width.
+uint8_t* EmitLineCorner(uint64_t i, uint8_t* out, const Matrix4x4f& fromStrip, const LineStripJob& job,
+                        float halfWidth, float u, ColorRGBA32 color, bool lit);
+uint8_t* EmitLineCap(uint64_t i, uint8_t* out, const Matrix4x4f& fromStrip, const LineStripJob& job, float halfWidth,
+                     const float* position, ColorRGBA32 color, float u, int side, const float* n, bool lit);
 
 // Writes exactly CalculateLineVertexCount(S - loop, loop, ...) vertices of
-// parameters' layout from vertices on. strip is the point count plus 1 for a
-// loop. False (nothing written) when the scratch cannot be had.
-bool BuildLineGeometry(void* vertices, const LineParameters& parameters, const Matrix4x4f& toAlignment,
-                       const Matrix4x4f& fromAlignment, const Vector3f* points, int32_t strip, bool loop);
+// parameters' layout from vertices on. pointCount is the number of points
+// plus 1 for a loop. False (nothing written) for fewer than two points or
+// when the job's memory cannot be had.
+bool BuildLineStrip(void* vertices, const LineParameters& parameters, const Matrix4x4f& toStrip,
+                    const Matrix4x4f& fromStrip, const Vector3f* points, int32_t pointCount, bool loop);

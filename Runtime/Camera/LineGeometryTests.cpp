@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -55,7 +56,7 @@ std::vector<LineTestVertex> BuildLineForTest(const LineGeometryTestCase& c, bool
     constexpr size_t kGuard = 256;
     std::vector<uint8_t> buffer(size_t(count) * stride + kGuard, 0xCD);
     const Matrix4x4f identity = Matrix4x4f::identity;
-    EXPECT_TRUE(BuildLineGeometry(buffer.data(), parameters, identity, identity, c.points.data(),
+    EXPECT_TRUE(BuildLineStrip(buffer.data(), parameters, identity, identity, c.points.data(),
                                   int32_t(c.points.size()) + (c.loop ? 1 : 0), c.loop));
     for (size_t i = size_t(count) * stride; i < buffer.size(); ++i)
         if (buffer[i] != 0xCD)
@@ -126,14 +127,141 @@ TEST(LineGeometry, MitersOfARightAngleAndOfAHairpin)
     for (const MiterCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        LineBuildScratch scratch;
+        LineStripJob scratch;
         ASSERT_TRUE(scratch.Allocate(3));
         scratch.alignment = 1;
-        ComputeLinePointFrames(scratch, Matrix4x4f::identity, c.points.data(), 1.0f);
+        float total = 0.0f;
+        PrepareLineStrip(scratch, total, Matrix4x4f::identity, c.points.data(), 1.0f);
         EXPECT_NEAR(scratch.miter[0][0], c.miterX, 1e-3f);
         EXPECT_NEAR(scratch.miter[0][1], c.miterY, 1e-3f);
         scratch.Free();
     }
+}
+
+// The normals and miters the point pass leaves, worked out by hand (widths
+// 1, facing along z).
+TEST(LineGeometry, PointPassFallsBackAveragesShortSegmentsAndMitersParallelNeighbours)
+{
+    struct FrameCase
+    {
+        const char* name;
+        std::vector<Vector3f> points;
+        // Expected normals of slots 0..n-1, then the miters.
+        std::vector<std::array<float, 2>> normals, miters;
+    };
+    const FrameCase cases[] = {
+        // No direction anywhere: (1, 0, 0), whose normal is (0, -1).
+        {"coincident points", {Vector3f(1, 2, 0), Vector3f(1, 2, 0)}, {{0, -1}, {0, -1}}, {}},
+        // The last segment is 0.5 long (ratio 0.25): both its normals
+        // become their plain average, normalize((0, 1) + (-0.8, 0.6)).
+        {"ratio 0.25 averages",
+         {Vector3f(0, 0, 0), Vector3f(4, 0, 0), Vector3f(4.3f, 0.4f, 0)},
+         {{0, 1}, {-0.4472136f, 0.8944272f}, {-0.4472136f, 0.8944272f}},
+         {{0.0f, 0.0f}}},
+        // 1.5 long (ratio 0.75, f 0.5): each moves half way back from the
+        // average a = (-0.4, 0.8): normalize(-0.2, 0.9) and normalize(-0.6, 0.7).
+        {"ratio 0.75 pulls half way",
+         {Vector3f(0, 0, 0), Vector3f(4, 0, 0), Vector3f(4.9f, 1.2f, 0)},
+         {{0, 1}, {-0.2169305f, 0.9761871f}, {-0.6507914f, 0.7592566f}},
+         {{0.0f, 0.0f}}},
+        // Equal slopes: -nA.
+        {"collinear", {Vector3f(0, 0, 0), Vector3f(2, 0, 0), Vector3f(4, 0, 0)}, {{0, 1}, {0, 1}, {0, 1}}, {{0, -1}}},
+        // Vertical: both slopes clamp to the same bound, -nA again.
+        {"vertical", {Vector3f(0, 0, 0), Vector3f(0, 2, 0), Vector3f(0, 4, 0)}, {{-1, 0}, {-1, 0}, {-1, 0}}, {{1, 0}}},
+    };
+    for (const FrameCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LineStripJob job;
+        ASSERT_TRUE(job.Allocate(c.points.size()));
+        job.alignment = 1;
+        float total = -1.0f;
+        const float4 lanes = PrepareLineStrip(job, total, Matrix4x4f::identity, c.points.data(), 1.0f);
+        for (int lane = 0; lane < 4; ++lane)
+            EXPECT_EQ(lanes[lane], total);
+        EXPECT_GE(total, 1e-6f);
+        for (size_t i = 0; i < c.normals.size(); ++i)
+        {
+            EXPECT_NEAR(job.normal[i][0], c.normals[i][0], 1e-5f) << "normal " << i;
+            EXPECT_NEAR(job.normal[i][1], c.normals[i][1], 1e-5f) << "normal " << i;
+        }
+        // The averaged cases' miter is checked only for being finite.
+        for (size_t i = 0; i < c.miters.size(); ++i)
+        {
+            EXPECT_TRUE(std::isfinite(job.miter[i][0]) && std::isfinite(job.miter[i][1]));
+            if (c.miters[i][0] != 0.0f || c.miters[i][1] != 0.0f)
+            {
+                EXPECT_NEAR(job.miter[i][0], c.miters[i][0], 1e-5f) << "miter " << i;
+                EXPECT_NEAR(job.miter[i][1], c.miters[i][1], 1e-5f) << "miter " << i;
+            }
+        }
+        job.Free();
+    }
+}
+
+TEST(LineGeometry, AClosedLineRepeatsItsEndsAroundItsPoints)
+{
+    const std::vector<Vector3f> points = {Vector3f(0, 0, 0), Vector3f(3, 0, 0), Vector3f(3, 4, 0), Vector3f(0, 4, 0)};
+    LineStripJob job;
+    ASSERT_TRUE(job.Allocate(points.size() + 3));
+    job.alignment = 1;
+    job.loop = 1;
+    float total = 0.0f;
+    PrepareLineStrip(job, total, Matrix4x4f::identity, points.data(), 1.0f);
+    // Slots: last point, the four, first, second.
+    const size_t order[] = {3, 0, 1, 2, 3, 0, 1};
+    for (size_t s = 0; s < 7; ++s)
+    {
+        EXPECT_EQ(job.points[s][0], points[order[s]].x) << "slot " << s;
+        EXPECT_EQ(job.points[s][1], points[order[s]].y) << "slot " << s;
+        EXPECT_EQ(job.points[s][3], 1.0f);
+    }
+    // Lengths count from slot 2 to slot 5: the perimeter once.
+    const float lengths[] = {0, 0, 3, 4, 3, 4, 0};
+    for (size_t s = 0; s < 7; ++s)
+        EXPECT_NEAR(job.dist[s], lengths[s], 1e-6f) << "slot " << s;
+    EXPECT_NEAR(total, 14.0f, 1e-5f);
+    job.Free();
+}
+
+TEST(LineGeometry, ColoursAreClampedToBytesAndLitPairsFaceTheirOffset)
+{
+    LineParameters parameters(kMemTempAlloc);
+    const GradientColorKey colors[2] = {{ColorRGBAf(0.5f, -0.2f, 1.7f, 1), 0.0f}, {ColorRGBAf(0.5f, -0.2f, 1.7f, 1), 1.0f}};
+    const GradientAlphaKey alphas[2] = {{0.5f, 0.0f}, {0.5f, 1.0f}};
+    parameters.colorGradient.SetColorKeys(colors, 2);
+    parameters.colorGradient.SetAlphaKeys(alphas, 2);
+    parameters.alignment = 1;
+    parameters.generateLightingData = 1;
+    const Vector3f points[] = {Vector3f(0, 0, 0), Vector3f(2, 0, 0), Vector3f(2, 2, 0)};
+    std::vector<uint8_t> buffer(6 * kLineVertexStrideLighting);
+    ASSERT_TRUE(BuildLineStrip(buffer.data(), parameters, Matrix4x4f::identity, Matrix4x4f::identity, points, 3, false));
+    struct LitVertex
+    {
+        float position[3], normal[3];
+        uint8_t color[4];
+        float u, v, tangent[4];
+    };
+    static_assert(sizeof(LitVertex) == kLineVertexStrideLighting, "the lit layout");
+    LitVertex v[6];
+    std::memcpy(v, buffer.data(), sizeof(v));
+    for (const LitVertex& vertex : v)
+    {
+        EXPECT_EQ(vertex.color[0], 128);
+        EXPECT_EQ(vertex.color[1], 0);
+        EXPECT_EQ(vertex.color[2], 255);
+        EXPECT_EQ(vertex.color[3], 128);
+        EXPECT_EQ(vertex.normal[2], 1.0f);
+        EXPECT_EQ(vertex.tangent[3], 1.0f);
+    }
+    // The first pair is offset along n = (0, 1): tangent (n.y, n.x) = (1, 0).
+    EXPECT_NEAR(v[0].tangent[0], 1.0f, 1e-6f);
+    EXPECT_NEAR(v[0].tangent[1], 0.0f, 1e-6f);
+    // The corner pair along its miter m = (1, -1): tangent (m.y, m.x).
+    EXPECT_NEAR(v[2].position[0], 2.5f, 1e-5f);
+    EXPECT_NEAR(v[2].position[1], -0.5f, 1e-5f);
+    EXPECT_NEAR(v[2].tangent[0], -1.0f, 1e-4f);
+    EXPECT_NEAR(v[2].tangent[1], 1.0f, 1e-4f);
 }
 
 TEST(LineGeometry, VertexCountsOfCornersCapsAndLoops)
@@ -170,14 +298,18 @@ TEST(LineGeometry, TextureModes)
     c.points.clear();
     for (int i = 0; i < 6; ++i)
         c.points.push_back(Vector3f(float(i * i), 0, 0));
-    for (int mode : {2, 3})
-    {
-        SCOPED_TRACE(mode);
-        c.textureMode = mode;
-        v = BuildLineForTest(c);
-        for (int i = 0; i < 6; ++i)
-            EXPECT_NEAR(v[size_t(2 * i)].u, mode == 3 ? float(i) : 0.2f * float(i), 1e-5f);
-    }
+    for (size_t points : {5, 6})
+        for (int mode : {2, 3})
+        {
+            SCOPED_TRACE(testing::Message() << points << " points, mode " << mode);
+            c.points.clear();
+            for (size_t i = 0; i < points; ++i)
+                c.points.push_back(Vector3f(float(i * i), 0, 0));
+            c.textureMode = mode;
+            v = BuildLineForTest(c);
+            for (size_t i = 0; i < points; ++i)
+                EXPECT_NEAR(v[2 * i].u, mode == 3 ? float(i) : float(i) / float(points - 1), 1e-5f);
+        }
     c.textureMode = 7;
     v = BuildLineForTest(c);
     EXPECT_NEAR(v[2].u, 1.0f / 25.0f, 1e-5f);
@@ -570,7 +702,7 @@ TEST(LineGeometry, StripsLieOnTheOffsetLinesWithFansAndCapsOfTheirRadiiAndUAlong
         parameters.widthCurve.Assign(keys.data(), keys.data() + keys.size());
         const uint64_t count = CalculateLineVertexCount(c.points.size(), c.loop, c.corners, c.caps);
         std::vector<LineTestVertex> v(static_cast<size_t>(count));
-        ASSERT_TRUE(BuildLineGeometry(v.data(), parameters, Matrix4x4f::identity, Matrix4x4f::identity,
+        ASSERT_TRUE(BuildLineStrip(v.data(), parameters, Matrix4x4f::identity, Matrix4x4f::identity,
                                       c.points.data(), int32_t(c.points.size()) + (c.loop ? 1 : 0), c.loop));
         LineMeaningChecker(c, v).Check();
     }

@@ -52,7 +52,7 @@ std::vector<uint8_t> BuildLineRasterStrip(const LineRasterCase& c)
     const uint64_t count = CalculateLineVertexCount(points.size(), c.loop, c.corners, c.caps);
     EXPECT_EQ(count, uint64_t(c.vertexCount));
     std::vector<uint8_t> vertices(size_t(count) * kLineVertexStridePlain);
-    EXPECT_TRUE(BuildLineGeometry(vertices.data(), parameters, Matrix4x4f::identity, Matrix4x4f::identity,
+    EXPECT_TRUE(BuildLineStrip(vertices.data(), parameters, Matrix4x4f::identity, Matrix4x4f::identity,
                                   points.data(), c.pointCount + (c.loop ? 1 : 0), c.loop));
     return vertices;
 }

@@ -132,7 +132,7 @@ void LineGeometryJob(void* userData, uint32_t index)
     DynamicVBOGeometryJobInstruction& instruction = static_cast<DynamicVBOGeometryJobInstruction*>(userData)[index];
     LineGeometryJobData& job = *static_cast<LineGeometryJobData*>(instruction.userData);
     if (instruction.vertices != nullptr)
-        BuildLineGeometry(instruction.vertices, *job.parameters, job.toAlignment, job.fromAlignment,
+        BuildLineStrip(instruction.vertices, *job.parameters, job.toAlignment, job.fromAlignment,
                           job.positions->positions.data(), job.strip, job.loop != 0);
     job.positions->Release();
     job.parameters->Release();

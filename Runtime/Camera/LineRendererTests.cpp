@@ -601,7 +601,7 @@ TEST_F(LineRendererTest, AJobBuildsFromTheRecordsItHoldsWhileAScriptChangesTheLi
         bool consistent = true;
         std::thread job([&] {
             std::vector<LineTestVertexCopy> vertices(64);
-            BuildLineGeometry(vertices.data(), *parameters, Matrix4x4f::identity, Matrix4x4f::identity,
+            BuildLineStrip(vertices.data(), *parameters, Matrix4x4f::identity, Matrix4x4f::identity,
                               positions->positions.data(), 32, false);
             for (const LineTestVertexCopy& v : vertices)
                 consistent = consistent && std::fabs(v.x - expectedX) <= 0.5f + 1e-4f;

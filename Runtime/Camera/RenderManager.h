@@ -16,7 +16,9 @@
 #include "Runtime/BaseClasses/InstanceID.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <map>
 
 class Camera;
@@ -88,6 +90,17 @@ public:
     void AddProjector(int32_t key, void* projector) { m_Projectors[key] = projector; }
     void RemoveProjector(int32_t key) { m_Projectors.erase(key); }
     size_t GetProjectorCount() const { return m_Projectors.size(); }
+    // The projector at position index in key order and its key; null past
+    // the end.
+    void* GetProjectorAt(size_t index, int32_t* key) const
+    {
+        if (index >= m_Projectors.size())
+            return nullptr;
+        auto it = std::next(m_Projectors.begin(), std::ptrdiff_t(index));
+        if (key != nullptr)
+            *key = it->first;
+        return it->second;
+    }
 
     const dynamic_array<InstanceID>& GetOnscreenCameras() const { return m_OnscreenCameras; }
     const dynamic_array<InstanceID>& GetOffscreenCameras() const { return m_OffscreenCameras; }

@@ -13,6 +13,7 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -489,6 +490,13 @@ bool PrepareRenderNodeQueue(CullResults& cullResults, uint32_t flags, RenderNode
         }
     }
     return PrepareRenderNodeQueue(lists, flags, queue);
+}
+
+void DrawAppendedRenderNodes(GfxDevice& device, const RenderNodeQueue& queue)
+{
+    for (size_t i = size_t(std::max(queue.nodeCount, 0)); i < queue.size(); ++i)
+        if (RenderNodeDrawFunc* draw = queue[i].drawCallback)
+            draw(device, queue[i], 0);
 }
 
 void SetObjectMatrix(const BaseRendererNode& node, uint32_t transformType)

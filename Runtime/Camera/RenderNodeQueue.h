@@ -20,6 +20,7 @@
 #include <cstdint>
 
 class CullResults;
+class GfxDevice;
 struct SceneNode;
 struct RenderNodePrepareJob;
 struct RenderNodeQueuePrepareContext;
@@ -200,6 +201,11 @@ bool EndPrepareRenderNodeQueue(RenderNodeQueuePrepareContext* context);
 bool PrepareRenderNodeQueue(CullResults& cullResults, uint32_t flags, RenderNodeQueue& queue);
 bool PrepareRenderNodeQueue(const RenderNodeVisibleList lists[kRenderNodeVisibleListCount], uint32_t flags,
                             RenderNodeQueue& queue);
+
+// Draws the nodes appended after the prepared ones (projector nodes) through
+// their draw callbacks, in order. The forward loop runs it after its opaque
+// objects.
+void DrawAppendedRenderNodes(GfxDevice& device, const RenderNodeQueue& queue);
 
 // Sets the device's world matrix for drawing a node.
 void SetObjectMatrix(const BaseRendererNode& node, uint32_t transformType);

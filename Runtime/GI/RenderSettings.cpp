@@ -8,6 +8,8 @@
 #include "Runtime/GfxDevice/GfxDeviceAliases.h"
 #include "Runtime/GI/Light.h"
 #include "Runtime/GI/LightmapSettings.h"
+#include "Runtime/GI/OcclusionData.h"
+#include "Runtime/GI/ProjectorNodes.h"
 #include "Runtime/GI/SceneLightList.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
@@ -288,7 +290,7 @@ void RenderSettings::Apply()
         const TextureID whiteID = white != nullptr ? white->GetTextureID() : TextureID();
         sheet.SetTextureID(ShaderLab_Property("_LightTextureB0").index,
                            attenuation != nullptr ? attenuation->GetTextureID() : TextureID(), kTexDim2D);
-        sheet.SetTextureID(ShaderLab_Property("_LightTexture0").index, whiteID, kTexDim2D);
+        sheet.SetTextureID(GetLightTexture0PropertyName().index, whiteID, kTexDim2D);
         sheet.SetTextureID(ShaderLab_Property("_ShadowMapTexture").index, whiteID, kTexDim2D);
         sheet.SetFloat(ShaderLab_Property("_LightAsQuad").index, 0, 0.0f);
         const float position[4] = {0, 0, 0, 1};
@@ -450,6 +452,7 @@ void RenderSettings::InitializeClass()
     InstallLightmapSettingsSource(true);
     InstallSceneSkybox(true);
     SetDefaultReflectionSource(&SceneDefaultReflection);
+    InstallProjectorNodeSource();
 }
 
 void RenderSettings::PostInitializeClass()
@@ -460,6 +463,7 @@ void RenderSettings::PostInitializeClass()
 
 void RenderSettings::CleanupClass()
 {
+    RemoveProjectorNodeSource();
     SetRenderSettingsLightingStore(nullptr);
     SetRenderSettingsFogSetters(RenderSettingsFogSetters());
     InstallLightmapSettingsSource(false);

@@ -51,6 +51,9 @@ enum BuiltinShaderMatrixParam
     kShaderMatWorldToCamera = 4,
     kShaderMatCameraToWorld = 5,
     kShaderMatWorldToShadow0 = 6,
+    kShaderMatProjector = 11,
+    kShaderMatProjectorDistance = 12,
+    kShaderMatProjectorClip = 13,
     kShaderMatCameraProjection = 16,
     kShaderMatCameraInvProjection = 17
 };

@@ -198,6 +198,9 @@ struct GraphicsCaps
     // Whether the device's own clear may serve a viewport smaller than the
     // target (not on Metal), and whether every clear must draw a quad.
     bool hasClearPartialViewport = true;
+    // Whether shared-exponent (RGB9e5) textures can be sampled (core in
+    // OpenGL ES 3).
+    bool hasRGB9e5Textures = false;
     bool forceClearWithQuad = false;
     // The opaque-sorting flag: when set, cameras of the default opaque-sorting
     // mode (0) draw their opaque objects in state order, without the coarse

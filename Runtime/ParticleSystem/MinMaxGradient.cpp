@@ -36,7 +36,7 @@ uint8_t ParticleChannelToByte(float v)
 template <bool kFixed>
 void EvaluateGradient4(const Gradient& g, const float t[4], ColorRGBA32 out[4])
 {
-    const GradientColors4 c = kFixed ? Gradient::EvaluateFixed4(g, t) : Gradient::EvaluateBlend4(g, t);
+    const GradientColors4 c = kFixed ? Gradient::EvaluateFixed4(g, t) : Gradient::Evaluate4(g, t);
     for (int i = 0; i < 4; ++i)
         out[i] = ParticleColorToRGBA32(ColorRGBAf(c.r[i], c.g[i], c.b[i], c.a[i]));
 }

@@ -44,7 +44,7 @@ struct TrailVertexWriter
     void Write(const float* p, float ox, float oy, ColorRGBA32 color, float u, float v, const float* side)
     {
         if (lit)
-            out = WriteLineVertexLit(out, fromCamera, p[0] + ox, p[1] + oy, p[2], color, u, v, side[1], side[0]);
+            out = WriteLitLineVertex(out, fromCamera, p[0] + ox, p[1] + oy, p[2], color, u, side[1], side[0], v);
         else
             out = WriteLineVertex(out, fromCamera, p[0] + ox, p[1] + oy, p[2], color, u, v);
     }
@@ -84,7 +84,7 @@ uint8_t* BuildParticleTrails(uint8_t* vertices, const ParticleTrailJobData& job,
     points.reserve(ring + 1);
     std::vector<float> parameters;
     parameters.reserve(ring + 1);
-    LineBuildScratch scratch;
+    LineStripJob scratch;
     const size_t n = std::min(ps.count(), history.count.size());
     for (size_t i = 0; i < n; ++i)
     {
@@ -137,7 +137,8 @@ uint8_t* BuildParticleTrails(uint8_t* vertices, const ParticleTrailJobData& job,
         scratch.slotCount = slots;
         if (!scratch.Allocate(slots))
             return writer.out;
-        const float total = ComputeLinePointFrames(scratch, job.trailToCamera, points.data(), std::max(w, 1e-6f));
+        float total = 0.0f;
+        PrepareLineStrip(scratch, total, job.trailToCamera, points.data(), std::max(w, 1e-6f));
         float travelled = 0.0f;
         float stepSum = 0.0f;
         for (uint64_t j = 0; j < slots; ++j)

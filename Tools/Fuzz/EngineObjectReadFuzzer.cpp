@@ -301,7 +301,7 @@ struct FuzzedLineRendererHolder
             return;
         const size_t stride = p.generateLightingData != 0 ? kLineVertexStrideLighting : kLineVertexStridePlain;
         std::vector<uint8_t> vertices(size_t(count) * stride + 64, 0xCD);
-        BuildLineGeometry(vertices.data(), p, Matrix4x4f::identity, Matrix4x4f::identity, line.GetPositions(),
+        BuildLineStrip(vertices.data(), p, Matrix4x4f::identity, Matrix4x4f::identity, line.GetPositions(),
                           int32_t(line.GetPositionCount()) + (line.GetLoop() ? 1 : 0), line.GetLoop());
         for (size_t i = size_t(count) * stride; i < vertices.size(); ++i)
             DOROD_FUZZ_CHECK(vertices[i] == 0xCD);

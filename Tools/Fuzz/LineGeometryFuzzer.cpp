@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t bytes = size_t(count) * stride;
     std::vector<uint8_t> buffer(kGuardBytes + bytes + kGuardBytes, kGuard);
     uint8_t* vertices = buffer.data() + kGuardBytes;
-    const bool built = BuildLineGeometry(vertices, parameters, toAlignment, fromAlignment, points.data(),
+    const bool built = BuildLineStrip(vertices, parameters, toAlignment, fromAlignment, points.data(),
                                          int32_t(points.size()) + (loop ? 1 : 0), loop);
     DOROD_FUZZ_CHECK(built);
     for (size_t i = 0; i < kGuardBytes; ++i)

@@ -105,8 +105,8 @@ RegisterRuntimeInitializeAndCleanup s_MetalPluginInterfaceRegistration(&Register
 
 void RegisterMetalPluginInterface()
 {
-    GetPluginInterfaceRegistry()->RegisterInterfaceSplit(kMetalPluginInterfaceGUIDHigh, kMetalPluginInterfaceGUIDLow,
-                                                         const_cast<MetalPluginInterface*>(&s_MetalPluginInterface));
+    GetPluginInterfaceTable()->AddInterfaceByWords(kMetalPluginInterfaceGUIDHigh, kMetalPluginInterfaceGUIDLow,
+                                                   const_cast<MetalPluginInterface*>(&s_MetalPluginInterface));
 }
 
 const MetalPluginInterface& GetMetalPluginInterface()

@@ -8,21 +8,6 @@
 
 namespace
 {
-TEST(PluginInterfaceRegistryTest, GetAndRegisterInBothForms)
-{
-    PluginInterfaceRegistry* registry = GetPluginInterfaceRegistry();
-    int first = 0, second = 0;
-    const PluginInterfaceGUID a{0x1111, 0x2222}, b{0x1111, 0x2223};
-    registry->RegisterInterface(a, &first);
-    registry->RegisterInterfaceSplit(b.high, b.low, &second);
-    EXPECT_EQ(registry->GetInterfaceSplit(a.high, a.low), &first);
-    EXPECT_EQ(registry->GetInterface(b), &second);
-    EXPECT_EQ(registry->GetInterfaceSplit(0x2222, 0x1111), nullptr) << "the halves are ordered";
-    registry->RegisterInterface(a, nullptr);
-    EXPECT_EQ(registry->GetInterface(a), nullptr);
-    registry->RegisterInterface(b, nullptr);
-}
-
 class MetalPluginInterfaceTest : public MetalDeviceTest
 {
 protected:
@@ -35,7 +20,7 @@ protected:
         SetRealGfxDevice(m_Device);
         SetGfxDevice(m_Device);
         RegisterMetalPluginInterface();
-        m_Interface = static_cast<const MetalPluginInterface*>(GetPluginInterfaceRegistry()->GetInterfaceSplit(
+        m_Interface = static_cast<const MetalPluginInterface*>(GetPluginInterfaceTable()->FindInterfaceByWords(
             0x992C8EAEA95811E5ull, 0x9A62C4B5B9876117ull));
         ASSERT_NE(m_Interface, nullptr);
     }

@@ -600,6 +600,7 @@ void InitGraphicsCapsGLES(CallWrapperGLES& api, GraphicsCaps& caps, int& level)
     caps.hasIndependentBlending = InLevelsCapsGLES(level, kContextLevelGL40, kContextLevelGL45) ||
                                   (desktop && ext.has("GL_ARB_draw_buffers_blend"));
     caps.hasBlendMinMax = !es2 || ext.has("GL_EXT_blend_minmax");
+    caps.hasRGB9e5Textures = level >= kContextLevelES30;
     caps.hasBlendAdvanced = (level == kContextLevelES31AEP || !clamped) &&
                             ext.hasAny({"GL_KHR_blend_equation_advanced", "GL_NV_blend_equation_advanced"});
     caps.hasBlendAdvancedCoherent =

@@ -179,12 +179,20 @@ void Gradient::ValidateAlphaKeys()
 
 void Gradient::EvaluateColor32x4(const float times[4], ColorRGBA32 out[4]) const
 {
-    GradientColors4 c = m_Mode == kGradientModeBlend ? EvaluateBlend4(*this, times) : EvaluateFixed4(*this, times);
+    GradientColors4 c = m_Mode == kGradientModeBlend ? Evaluate4(*this, times) : EvaluateFixed4(*this, times);
     for (int i = 0; i < 4; ++i)
         out[i] = ColorRGBA32(ToByte(c.r[i]), ToByte(c.g[i]), ToByte(c.b[i]), ToByte(c.a[i]));
 }
 
-GradientColors4 Gradient::EvaluateBlend4(const Gradient& g, const float t[4])
+ColorRGBA32 Gradient::EvaluateColor32(const Gradient& g, float time)
+{
+    const float times[4] = {time, time, time, time};
+    ColorRGBA32 out[4];
+    g.EvaluateColor32x4(times, out);
+    return out[0];
+}
+
+GradientColors4 Gradient::Evaluate4(const Gradient& g, const float t[4])
 {
     GradientColors4 result;
     const int numColor = std::min<int>(g.m_NumColorKeys, kMaxKeys);

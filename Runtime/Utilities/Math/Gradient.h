@@ -78,10 +78,15 @@ public:
     // to [0, 1] (NaN gives 0) and stored as truncate(x · 255 + 0.5).
     void EvaluateColor32x4(const float times[4], ColorRGBA32 out[4]) const;
 
+    // The colour at one normalised time by the gradient's mode, as bytes the
+    // same way.
+    static ColorRGBA32 EvaluateColor32(const Gradient& g, float time);
+
     // Linear blend between the neighbouring keys of each list at four
     // normalised times (scaled by 65535 and clamped into the key range); a
-    // list with fewer than two keys leaves its channels at 1.
-    static GradientColors4 EvaluateBlend4(const Gradient& g, const float t[4]);
+    // list with fewer than two keys leaves its channels at 1, so a gradient
+    // of one colour key is white with its evaluated alpha.
+    static GradientColors4 Evaluate4(const Gradient& g, const float t[4]);
 
     // The first key at or after each time (key 0 before the first), without
     // interpolation; a list with fewer than two keys leaves its channels at 1.

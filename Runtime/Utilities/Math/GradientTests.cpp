@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <limits>
 
 namespace
@@ -106,7 +108,7 @@ TEST(Gradient, BlendEvaluationInterpolatesEachList)
 {
     Gradient g = RedToBlue();
     const float t[4] = {0.0f, 0.25f, 1.0f, 2.0f};
-    GradientColors4 c = Gradient::EvaluateBlend4(g, t);
+    GradientColors4 c = Gradient::Evaluate4(g, t);
     EXPECT_FLOAT_EQ(c.r[1], 0.75f);
     EXPECT_FLOAT_EQ(c.b[1], 0.25f);
     EXPECT_FLOAT_EQ(c.a[1], 0.25f);
@@ -121,7 +123,7 @@ TEST(Gradient, BlendEvaluationInterpolatesEachList)
     GradientColorKey keys[] = {ColorKey(1, 0, 0, 0.5f), ColorKey(0, 1, 0, 0.5f)};
     same.SetColorKeys(keys, 2);
     const float mid[4] = {0.0f, 0.5f, 0.7f, 1.0f};
-    GradientColors4 s = Gradient::EvaluateBlend4(same, mid);
+    GradientColors4 s = Gradient::Evaluate4(same, mid);
     for (int i = 0; i < 4; ++i)
     {
         EXPECT_TRUE(std::isfinite(s.r[i]));
@@ -162,4 +164,73 @@ TEST(Gradient, BytesAreClampedAndRounded)
     // A NaN time blends to NaN channels, which the byte conversion turns into
     // 0 rather than converting NaN to an integer.
     EXPECT_EQ(out[2].r, 0);
+}
+
+namespace
+{
+// The evaluation written out one time at a time from its definition: times
+// scaled by 65535 and clamped into the key range; blend between key k - 1 and
+// the first key k >= 1 at or after the time, or (fixed) the first key at or
+// after it; a list of fewer than two keys leaves 1.
+float GradientScalarChannel(const Gradient& g, bool alpha, int channel, float t, bool fixed)
+{
+    const int count = alpha ? g.GetNumAlphaKeys() : g.GetNumColorKeys();
+    if (count < 2)
+        return 1.0f;
+    auto timeOf = [&](int k) { return float(alpha ? g.GetAlphaTime(k) : g.GetColorTime(k)); };
+    auto valueOf = [&](int k) {
+        const ColorRGBAf& c = g.GetKey(k);
+        return alpha ? c.a : (channel == 0 ? c.r : (channel == 1 ? c.g : c.b));
+    };
+    const float time = std::min(std::max(t * 65535.0f, timeOf(0)), timeOf(count - 1));
+    if (fixed)
+    {
+        for (int k = 0; k < count; ++k)
+            if (timeOf(k) >= time)
+                return valueOf(k);
+        return valueOf(count - 1);
+    }
+    int k = 1;
+    while (k < count - 1 && timeOf(k) < time)
+        ++k;
+    const float f = std::min((time - timeOf(k - 1)) / std::max(timeOf(k) - timeOf(k - 1), 0.000001f), 1.0f);
+    return valueOf(k - 1) + f * (valueOf(k) - valueOf(k - 1));
+}
+} // namespace
+
+TEST(Gradient, FourWideEvaluationMatchesOneTimeAtATimeOverRandomGradients)
+{
+    std::mt19937 random(77);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::uniform_int_distribution<int> keyCount(1, 8);
+    for (int round = 0; round < 300; ++round)
+    {
+        Gradient g;
+        GradientColorKey colors[8];
+        GradientAlphaKey alphas[8];
+        const int nc = keyCount(random), na = keyCount(random);
+        for (int k = 0; k < 8; ++k)
+        {
+            colors[k] = ColorKey(unit(random), unit(random), unit(random), unit(random));
+            alphas[k] = {unit(random), unit(random)};
+        }
+        g.SetColorKeys(colors, unsigned(nc));
+        g.SetAlphaKeys(alphas, unsigned(na));
+        const bool fixed = (round & 1) != 0;
+        g.SetMode(fixed ? Gradient::kGradientModeFixed : Gradient::kGradientModeBlend);
+        const float t[4] = {unit(random) * 1.2f - 0.1f, unit(random), unit(random), float(round % 3) * 0.5f};
+        const GradientColors4 c = fixed ? Gradient::EvaluateFixed4(g, t) : Gradient::Evaluate4(g, t);
+        for (int i = 0; i < 4; ++i)
+        {
+            SCOPED_TRACE(testing::Message() << "round " << round << " lane " << i << " t " << t[i]);
+            EXPECT_NEAR(c.r[i], GradientScalarChannel(g, false, 0, t[i], fixed), 1e-5f);
+            EXPECT_NEAR(c.g[i], GradientScalarChannel(g, false, 1, t[i], fixed), 1e-5f);
+            EXPECT_NEAR(c.b[i], GradientScalarChannel(g, false, 2, t[i], fixed), 1e-5f);
+            EXPECT_NEAR(c.a[i], GradientScalarChannel(g, true, 0, t[i], fixed), 1e-5f);
+        }
+        const ColorRGBA32 one = Gradient::EvaluateColor32(g, t[1]);
+        ColorRGBA32 four[4];
+        g.EvaluateColor32x4(t, four);
+        EXPECT_EQ(one, four[1]);
+    }
 }
