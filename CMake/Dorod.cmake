@@ -552,8 +552,9 @@ list(APPEND DOROD_THREADED_TESTS SkeletalAnimationTests SkeletonComponentsTests)
 list(APPEND DOROD_THREADED_TESTS SkeletonAtlasFuzzer SkeletonJsonFuzzer SkeletonBinaryFuzzer)
 # The skeleton utility, its constraints and the ragdolls over the engine and its 2D physics.
 list(APPEND DOROD_THREADED_TESTS SkeletonUtilityTests)
-# The camera image effects over the scripting runtime (the collector's threads).
-list(APPEND DOROD_THREADED_TESTS ImageEffectsTests)
+# The camera image effects over the scripting runtime (the collector's threads); their
+# shaders on Mesa (batched deletion).
+list(APPEND DOROD_THREADED_TESTS ImageEffectsTests EffectShadersGLTests)
 # The least 3D physics natives over the scripting runtime (the collector's threads).
 list(APPEND DOROD_THREADED_TESTS PhysicsBindingsTests)
 # The XML record reader over the scripting runtime (the collector's threads).
