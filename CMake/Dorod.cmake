@@ -561,8 +561,9 @@ list(APPEND DOROD_THREADED_TESTS SkeletalAnimationTests SkeletonComponentsTests)
 list(APPEND DOROD_THREADED_TESTS SkeletonAtlasFuzzer SkeletonJsonFuzzer SkeletonBinaryFuzzer)
 # The skeleton utility, its constraints and the ragdolls over the engine and its 2D physics.
 list(APPEND DOROD_THREADED_TESTS SkeletonUtilityTests)
-# The camera image effects over the scripting runtime (the collector's threads).
-list(APPEND DOROD_THREADED_TESTS ImageEffectsTests)
+# The camera image effects over the scripting runtime (the collector's threads); their
+# shaders on Mesa (batched deletion).
+list(APPEND DOROD_THREADED_TESTS ImageEffectsTests EffectShadersGLTests)
 # The least 3D physics natives over the scripting runtime (the collector's threads).
 list(APPEND DOROD_THREADED_TESTS PhysicsBindingsTests)
 # The 3D bodies and colliders on the simulating world (the step runs on the job system).

@@ -1129,13 +1129,21 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
         }
         // The camera image effects' shaders after the built-in sprite
         // material (path ID 31), in the order of their description files.
-        const char* const effects[] = {"Hidden/ImageEffects/BloomBrightPass",
+        const char* const effects[] = {"Hidden/ImageEffects/AntialiasingFxaa",
+                                       "Hidden/ImageEffects/BloomAndFlaresAdd",
+                                       "Hidden/ImageEffects/BloomAndFlaresBrightPass",
+                                       "Hidden/ImageEffects/BloomAndFlaresSeparableBlur",
+                                       "Hidden/ImageEffects/BloomAndFlaresStreak",
+                                       "Hidden/ImageEffects/BloomAndFlaresVignette",
+                                       "Hidden/ImageEffects/BloomBrightPass",
                                        "Hidden/ImageEffects/BloomComposite",
                                        "Hidden/ImageEffects/BloomFlareBlur",
                                        "Hidden/ImageEffects/BloomGhosts",
                                        "Hidden/ImageEffects/BloomOptimized",
                                        "Hidden/ImageEffects/BlurCone",
                                        "Hidden/ImageEffects/BlurOptimized",
+                                       "Hidden/ImageEffects/CameraMotionBlur",
+                                       "Hidden/ImageEffects/CameraMotionBlurClear",
                                        "Hidden/ImageEffects/ColorCorrection3DLookup",
                                        "Hidden/ImageEffects/ColorCorrectionCurves",
                                        "Hidden/ImageEffects/ColorCorrectionRamp",

@@ -1,0 +1,243 @@
+// The image effects' shaders on the OpenGL ES device on Mesa, loaded from
+// their descriptions as the data builder stores them: every one compiles and
+// links, and the passes whose arithmetic is short draw the pixels worked out
+// by hand over a uniform 4 x 4 source.
+#include "Platform/HeadlessApplication/Testing/HeadlessGLESTestDevice.h"
+
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/GraphicsFormat.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/ImageFilters.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderLabObjects.h"
+#include "Runtime/Shaders/Testing/ShaderDescription.h"
+#include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Utilities/Math/ColorRGBA32.h"
+
+#include <GLES3/gl3.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kEffectSize = 4;
+
+class EffectShadersGLTest : public CameraTestBase
+{
+protected:
+    void SetUp() override
+    {
+        CameraTestBase::SetUp();
+        m_GLES = std::make_unique<HeadlessGLESTestDevice>();
+        m_Device = m_GLES->Get();
+        ASSERT_NE(m_Device, nullptr);
+    }
+    void TearDown() override
+    {
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+            DestroySingleObject(*it);
+        m_Objects.clear();
+        CameraTestBase::TearDown();
+        m_GLES.reset();
+    }
+    template <class T> T* Make()
+    {
+        T* object = static_cast<T*>(
+            Object::Produce(TypeOf<T>(), TypeOf<T>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        m_Objects.push_back(object);
+        return object;
+    }
+    // The effect shader of that name ("Hidden/ImageEffects/X" from
+    // Hidden-ImageEffects-X.shader).
+    Shader* EffectShader(const std::string& name)
+    {
+        std::string file = name;
+        for (char& c : file)
+            if (c == '/')
+                c = '-';
+        Shader* shader = Make<Shader>();
+        return ShaderAssetWriter::LoadShaderFromDescription(
+                   DOROD_EFFECT_SHADERS_ROOT "/" + file + ".shader", *shader)
+                   ? shader
+                   : nullptr;
+    }
+    Material* EffectMaterial(const std::string& name)
+    {
+        Shader* shader = EffectShader(name);
+        if (shader == nullptr || !shader->IsSupported())
+            return nullptr;
+        Material* material = Material::CreateMaterial(shader, 0);
+        m_Objects.push_back(material);
+        return material;
+    }
+    // A point-filtered source of one colour.
+    Texture2D* Uniform(const ColorRGBA32& color)
+    {
+        std::vector<ColorRGBA32> texels(kEffectSize * kEffectSize, color);
+        Texture2D* texture = Make<Texture2D>();
+        EXPECT_TRUE(texture->InitTexture(kEffectSize, kEffectSize, kTexFormatRGBA32, 0));
+        texture->SetFilterMode(0);
+        texture->SetPixels32(0, texels.data(), int(texels.size()));
+        texture->Apply(false, false);
+        return texture;
+    }
+    // The target's first pixel after the pass over source; the target first
+    // holds under when given (copied by copy's pass 0).
+    std::array<int, 4> Draw(Texture* source, Material* material, int pass, Texture* under = nullptr,
+                            Material* copy = nullptr)
+    {
+        RenderTexture* target = Make<RenderTexture>();
+        target->SetWidth(kEffectSize);
+        target->SetHeight(kEffectSize);
+        target->SetColorFormat(kRTFormatARGB32);
+        EXPECT_TRUE(target->Create());
+        const float scale[2] = {1.0f, 1.0f};
+        const float offset[2] = {0.0f, 0.0f};
+        if (under != nullptr && copy != nullptr)
+            BlitWithMaterial(m_Context, under, target, 0, copy, 0, kBlitBindDestination | kBlitSetMainTexture, -1,
+                             scale, offset);
+        BlitWithMaterial(m_Context, source, target, 0, material, pass, kBlitBindDestination | kBlitSetMainTexture, -1,
+                         scale, offset);
+        EXPECT_TRUE(RenderTexture::SetActive(target, 0, -1, 0, 0));
+        std::vector<uint8_t> pixels(kEffectSize * kEffectSize * 4, 0);
+        EXPECT_TRUE(m_Device->ReadbackImage(pixels.data(), kEffectSize * 4, 0, 0, kEffectSize, kEffectSize, 4));
+        return {pixels[0], pixels[1], pixels[2], pixels[3]};
+    }
+    static void ExpectNear(const std::array<int, 4>& got, const std::array<int, 4>& expected)
+    {
+        for (int c = 0; c < 4; ++c)
+            EXPECT_LE(std::abs(got[size_t(c)] - expected[size_t(c)]), 1)
+                << "channel " << c << ": " << got[size_t(c)] << " for " << expected[size_t(c)];
+    }
+    static void SetFloat(Material* material, const char* name, float value)
+    {
+        material->SetFloat(ShaderLab_Property(name).index, value);
+    }
+    static void SetVector(Material* material, const char* name, float x, float y, float z, float w)
+    {
+        const float value[4] = {x, y, z, w};
+        material->SetVector(ShaderLab_Property(name).index, value);
+    }
+
+    std::unique_ptr<HeadlessGLESTestDevice> m_GLES;
+    GfxDeviceGLES* m_Device = nullptr;
+    std::vector<Object*> m_Objects;
+    GlobalShaderState m_Context{kMemShader};
+};
+} // namespace
+
+TEST_F(EffectShadersGLTest, TheAntialiasingOlderBloomAndMotionBlurShadersCompileWithTheirPasses)
+{
+    struct Case
+    {
+        const char* name;
+        int passes;
+    };
+    const Case cases[] = {{"Hidden/ImageEffects/AntialiasingFxaa", 1},
+                          {"Hidden/ImageEffects/BloomAndFlaresAdd", 1},
+                          {"Hidden/ImageEffects/BloomAndFlaresBrightPass", 1},
+                          {"Hidden/ImageEffects/BloomAndFlaresSeparableBlur", 1},
+                          {"Hidden/ImageEffects/BloomAndFlaresStreak", 4},
+                          {"Hidden/ImageEffects/BloomAndFlaresVignette", 1},
+                          {"Hidden/ImageEffects/CameraMotionBlur", 8},
+                          {"Hidden/ImageEffects/CameraMotionBlurClear", 1}};
+    LogCapture log;
+    for (const Case& c : cases)
+    {
+        Shader* shader = EffectShader(c.name);
+        ASSERT_NE(shader, nullptr) << c.name;
+        EXPECT_TRUE(shader->IsSupported()) << c.name;
+        const ShaderLab::ParsedShader* form = shader->GetShaderLabShader();
+        ASSERT_NE(form, nullptr) << c.name;
+        EXPECT_EQ(int(form->GetSubShader(0).GetPassCount()), c.passes) << c.name;
+    }
+    EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+}
+
+TEST_F(EffectShadersGLTest, TheOlderBloomsPassesDrawTheirArithmetic)
+{
+    LogCapture log;
+    // 0.8 through threshold 0.5 rescaled by 2, masked by half the alpha 0.5:
+    // (0.8 - 0.5) x 2 x (1 - 0.5 x 0.5) = 0.45.
+    Texture2D* bright = Uniform({204, 102, 51, 128});
+    Material* brightPass = EffectMaterial("Hidden/ImageEffects/BloomAndFlaresBrightPass");
+    ASSERT_NE(brightPass, nullptr);
+    SetVector(brightPass, "_Threshold", 0.5f, 2.0f, 0.0f, 0.0f);
+    SetFloat(brightPass, "_AlphaMaskWeight", 0.5f);
+    const float mask = 1.0f - 0.5f * (1.0f - 128.0f / 255.0f);
+    const auto bytes = [](float v) { return int(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f)); };
+    ExpectNear(Draw(bright, brightPass, -1),
+               {bytes((0.8f - 0.5f) * 2.0f * mask), 0, 0, 255});
+
+    // A uniform image stays itself through the seven-tap blur.
+    Material* blur = EffectMaterial("Hidden/ImageEffects/BloomAndFlaresSeparableBlur");
+    ASSERT_NE(blur, nullptr);
+    SetVector(blur, "_Offsets", 0.25f, 0.0f, 0.0f, 0.0f);
+    ExpectNear(Draw(bright, blur, -1), {204, 102, 51, 128});
+
+    // The add scales by its intensity onto what the target held (a copy of
+    // 51s through the streak's pass 0).
+    Material* add = EffectMaterial("Hidden/ImageEffects/BloomAndFlaresAdd");
+    Material* copy = EffectMaterial("Hidden/ImageEffects/BloomAndFlaresStreak");
+    ASSERT_NE(add, nullptr);
+    ASSERT_NE(copy, nullptr);
+    SetFloat(add, "_Intensity", 0.5f);
+    ExpectNear(Draw(bright, add, -1, Uniform({51, 51, 51, 51}), copy), {102 + 51, 51 + 51, 26 + 51, 64 + 51});
+
+    // The vignette at a corner texel's centre (uv 1/8): d = -3/4 on both
+    // axes, 1 - (9/16 + 9/16) x 0.5 x amount 0.8 = 0.55.
+    Material* vignette = EffectMaterial("Hidden/ImageEffects/BloomAndFlaresVignette");
+    ASSERT_NE(vignette, nullptr);
+    SetFloat(vignette, "_Amount", 0.8f);
+    ExpectNear(Draw(bright, vignette, -1), {bytes(0.8f * 0.55f), bytes(0.4f * 0.55f), bytes(0.2f * 0.55f),
+                                            bytes(128.0f / 255.0f * 0.55f)});
+
+    // The streak's threshold pass tints what is above its threshold.
+    Material* streak = EffectMaterial("Hidden/ImageEffects/BloomAndFlaresStreak");
+    ASSERT_NE(streak, nullptr);
+    SetVector(streak, "_Threshold", 0.3f, 2.0f, 0.0f, 0.0f);
+    SetVector(streak, "_TintColor", 0.5f, 1.0f, 0.25f, 1.0f);
+    ExpectNear(Draw(bright, streak, 2), {bytes(0.5f * 2.0f * 0.5f), bytes(0.1f * 2.0f), 0, 255});
+    EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+}
+
+TEST_F(EffectShadersGLTest, MotionBlurWithoutMotionKeepsTheImage)
+{
+    LogCapture log;
+    Texture2D* image = Uniform({200, 100, 50, 255});
+    Material* motion = EffectMaterial("Hidden/ImageEffects/CameraMotionBlur");
+    ASSERT_NE(motion, nullptr);
+    // The previous view-projection equal to this one: no velocity.
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    motion->SetMatrix(ShaderLab_Property("_ToPrevViewProjCombined").index, identity);
+    ExpectNear(Draw(image, motion, 0), {0, 0, 0, 255});
+    // The camera-motion filter with no direction, and the reconstruction and
+    // disc filters over an empty neighbour maximum, copy the image.
+    SetVector(motion, "_BlurDirectionPixelCount", 0.0f, 0.0f, 0.0f, 0.0f);
+    for (int pass : {4, 6, 7})
+    {
+        SCOPED_TRACE(pass);
+        ExpectNear(Draw(image, motion, pass), {200, 100, 50, 255});
+    }
+    EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+}
+
+TEST_F(EffectShadersGLTest, AntialiasingLeavesAFlatImageAsItIs)
+{
+    LogCapture log;
+    Material* fxaa = EffectMaterial("Hidden/ImageEffects/AntialiasingFxaa");
+    ASSERT_NE(fxaa, nullptr);
+    ExpectNear(Draw(Uniform({90, 180, 30, 255}), fxaa, -1), {90, 180, 30, 255});
+    EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+}
