@@ -1,0 +1,388 @@
+#include "Runtime/GI/Enlighten/GIInputs.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/GI/Light.h"
+#include "Runtime/GI/LightmapSettings.h"
+#include "Runtime/GI/RenderSettings.h"
+#include "Runtime/GI/SceneLightList.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/SavedMaterialProperties.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/Math/ColorUtility.h"
+#include "Runtime/Utilities/SpookyHash.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+// A running hash: every Add continues from the words so far.
+struct GIInputHasher
+{
+    uint64_t h1 = 0;
+    uint64_t h2 = 0;
+
+    void Add(const void* data, size_t size) { SpookyHash::Hash128(data, size, &h1, &h2); }
+    template<class T>
+    void AddValue(const T& value)
+    {
+        Add(&value, sizeof(value));
+    }
+    void AddText(const char* text) { Add(text, text != nullptr ? std::strlen(text) : 0); }
+    void AddHash(const Hash128& hash) { Add(hash.hashData.bytes, 16); }
+    Hash128 Result() const
+    {
+        Hash128 result;
+        result.hashData.u64[0] = h1;
+        result.hashData.u64[1] = h2;
+        return result;
+    }
+};
+
+int32_t QuantizeGIInput(float value)
+{
+    return int32_t(value * 1000.0f + 0.5f);
+}
+
+float GIInputGammaToLinear(float x)
+{
+    return LightGammaToLinear(x);
+}
+
+ColorRGBAf LinearisedGIColor(const ColorRGBAf& c)
+{
+    return ColorRGBAf(GIInputGammaToLinear(c.r), GIInputGammaToLinear(c.g), GIInputGammaToLinear(c.b), c.a);
+}
+
+uint8_t GIColorByte(float channel)
+{
+    const float clamped = std::isnan(channel) ? 0.0f : std::min(std::max(channel, 0.0f), 1.0f);
+    return uint8_t(clamped * 255.0f + 0.5f);
+}
+
+Material* ResolvedSkyboxMaterial()
+{
+    RenderSettings* settings = GetRenderSettings();
+    if (settings == nullptr)
+        return nullptr;
+    return settings->GetSkyboxMaterial();
+}
+
+Vector3f GISunDirection()
+{
+    Vector3f direction(0.0f, 0.0f, -1.0f);
+    RenderSettings* settings = GetRenderSettings();
+    Light* sun = settings != nullptr ? settings->GetSun() : nullptr;
+    if (sun != nullptr && sun->GetGameObjectPtr() != nullptr)
+    {
+        if (Transform* transform = sun->GetGameObject().QueryTransform())
+            direction = transform->TransformDirection(direction);
+    }
+    return direction;
+}
+
+float GIAlbedoBoost()
+{
+    return GetGISettings().m_AlbedoBoost;
+}
+} // namespace
+
+void WriteGIEnvironmentFace(const GIEnvironmentFaceTarget& target, const ImageReference& image, int face,
+                            bool gammaFlag)
+{
+    const TextureFormat format = image.GetFormat();
+    if (target.data == nullptr || face < 0 || face >= kGIEnvironmentFaceCount || image.GetImageData() == nullptr ||
+        (format != kTexFormatARGB32 && format != kTexFormatARGBFloat))
+        return;
+    const int width = image.GetWidth();
+    const int height = image.GetHeight();
+    const float m = target.multiplier;
+    float* destination = target.data + size_t(face) * size_t(width) * size_t(height) * 4;
+    for (int y = 0; y < height; ++y)
+    {
+        const uint8_t* row = image.GetImageData() + size_t(y) * size_t(image.GetRowBytes());
+        for (int x = 0; x < width; ++x)
+        {
+            float channels[3];
+            if (format == kTexFormatARGB32)
+            {
+                for (int c = 0; c < 3; ++c)
+                    channels[c] = float(row[x * 4 + 1 + c]) * 0.003921569f;
+            }
+            else
+            {
+                float argb[4];
+                std::memcpy(argb, row + size_t(x) * 16, 16);
+                channels[0] = argb[1];
+                channels[1] = argb[2];
+                channels[2] = argb[3];
+            }
+            float* texel = destination + (size_t(y) * size_t(width) + size_t(x)) * 4;
+            for (int c = 0; c < 3; ++c)
+                texel[c] = gammaFlag ? GIInputGammaToLinear(m * channels[c])
+                                     : GIInputGammaToLinear(m * SharedLightLinearToGamma(channels[c]));
+            texel[3] = 1.0f;
+        }
+    }
+}
+
+bool CaptureGIEnvironment(int resolution, float* buffer)
+{
+    if (buffer == nullptr || resolution < 1)
+        return false;
+    const RenderSettingsLighting lighting = GetRenderSettingsLighting();
+    if (lighting.ambientMode == 0 && ResolvedSkyboxMaterial() != nullptr)
+    {
+        // Rendering the skybox into the faces comes with the GI runtime's
+        // device work; until then the environment cannot be captured.
+        return false;
+    }
+    const size_t faceTexels = size_t(resolution) * size_t(resolution);
+    if (lighting.ambientMode == 1)
+    {
+        const ColorRGBAf faces[kGIEnvironmentFaceCount] = {lighting.ambientEquator, lighting.ambientEquator,
+                                                            lighting.ambientSky,     lighting.ambientGround,
+                                                            lighting.ambientEquator, lighting.ambientEquator};
+        Image image(resolution, resolution, kTexFormatARGB32);
+        const GIEnvironmentFaceTarget target{buffer, 1.0f};
+        for (int face = 0; face < kGIEnvironmentFaceCount; ++face)
+        {
+            const ColorRGBAf& c = faces[face];
+            image.ClearImage(ColorRGBA32(GIColorByte(c.r), GIColorByte(c.g), GIColorByte(c.b), GIColorByte(c.a)));
+            WriteGIEnvironmentFace(target, image, face, true);
+        }
+        return true;
+    }
+    const ColorRGBAf flat = LinearisedGIColor(lighting.ambientSky);
+    for (size_t i = 0; i < faceTexels * kGIEnvironmentFaceCount; ++i)
+    {
+        buffer[i * 4 + 0] = flat.r;
+        buffer[i * 4 + 1] = flat.g;
+        buffer[i * 4 + 2] = flat.b;
+        buffer[i * 4 + 3] = flat.a;
+    }
+    return true;
+}
+
+Hash128 HashQuantizedDirection(const Vector3f& direction)
+{
+    const int32_t q[3] = {QuantizeGIInput(direction.x), QuantizeGIInput(direction.y), QuantizeGIInput(direction.z)};
+    GIInputHasher hasher;
+    hasher.Add(q, sizeof(q));
+    return hasher.Result();
+}
+
+Hash128 HashQuantizedMatrix(const Matrix4x4f& matrix)
+{
+    int32_t q[16];
+    for (int i = 0; i < 16; ++i)
+        q[i] = QuantizeGIInput(matrix.m_Data[i]);
+    GIInputHasher hasher;
+    hasher.Add(q, sizeof(q));
+    return hasher.Result();
+}
+
+Hash128 ComputeMaterialGIHash(const Material* material)
+{
+    if (material == nullptr)
+        return Hash128();
+    const DorodPropertySheet& saved = material->GetSavedProperties();
+    std::vector<Hash128> entries;
+    entries.reserve(saved.m_TexEnvs.size() + saved.m_Floats.size() + saved.m_Colors.size());
+    for (const auto& [id, texEnv] : saved.m_TexEnvs)
+    {
+        GIInputHasher entry;
+        entry.AddText(FastPropertyName::GetName(id));
+        entry.AddValue(texEnv.m_Scale.x);
+        entry.AddValue(texEnv.m_Scale.y);
+        entry.AddValue(texEnv.m_Offset.x);
+        entry.AddValue(texEnv.m_Offset.y);
+        if (const Texture* texture = ObjectCast<Texture>(ResolveInstanceID(texEnv.m_Texture.id)))
+        {
+            const GLTextureSettings& settings = texture->GetSettings();
+            entry.AddValue(settings.m_WrapU);
+            entry.AddValue(settings.m_WrapV);
+            entry.AddValue(settings.m_WrapW);
+            entry.AddValue(settings.m_FilterMode);
+        }
+        entries.push_back(entry.Result());
+    }
+    for (const auto& [id, value] : saved.m_Floats)
+    {
+        GIInputHasher entry;
+        entry.AddText(FastPropertyName::GetName(id));
+        entry.AddValue(value);
+        entries.push_back(entry.Result());
+    }
+    for (const auto& [id, color] : saved.m_Colors)
+    {
+        GIInputHasher entry;
+        entry.AddText(FastPropertyName::GetName(id));
+        const float rgba[4] = {color.r, color.g, color.b, color.a};
+        entry.Add(rgba, sizeof(rgba));
+        entries.push_back(entry.Result());
+    }
+    std::sort(entries.begin(), entries.end(), Hash128Less());
+
+    GIInputHasher hasher;
+    hasher.Add(entries.data(), entries.size() * sizeof(Hash128));
+    hasher.AddValue(material->GetLightmapFlags());
+    hasher.Add(material->GetShaderKeywords().c_str(), material->GetShaderKeywords().size());
+    hasher.AddValue(int32_t(GetActiveColorSpace()));
+    hasher.AddValue(GIAlbedoBoost());
+    return hasher.Result();
+}
+
+Hash128 ComputeSkyboxMaterialHash(const Material* material)
+{
+    const Vector3f direction = GISunDirection();
+    GIInputHasher hasher;
+    const Hash128 seeds = ComputeMaterialGIHash(material);
+    hasher.h1 = seeds.hashData.u64[0];
+    hasher.h2 = seeds.hashData.u64[1];
+    const uint8_t zeros[16] = {};
+    hasher.Add(zeros, sizeof(zeros));
+    hasher.AddHash(HashQuantizedDirection(direction));
+    return hasher.Result();
+}
+
+Hash128 ComputeGIEnvironmentHash()
+{
+    const RenderSettingsLighting lighting = GetRenderSettingsLighting();
+    const int32_t mode = lighting.ambientMode;
+    GIInputHasher hasher;
+    auto addColor = [&hasher](const ColorRGBAf& color) {
+        const ColorRGBAf linear = LinearisedGIColor(color);
+        const float rgba[4] = {linear.r, linear.g, linear.b, linear.a};
+        hasher.Add(rgba, sizeof(rgba));
+    };
+    Material* skybox = mode == 0 ? ResolvedSkyboxMaterial() : nullptr;
+    if (skybox != nullptr)
+    {
+        const Hash128 h = ComputeSkyboxMaterialHash(skybox);
+        hasher.h1 = h.hashData.u64[0];
+        hasher.h2 = h.hashData.u64[1];
+        hasher.AddValue(lighting.ambientIntensity);
+    }
+    else if (mode == 1)
+    {
+        addColor(lighting.ambientSky);
+        addColor(lighting.ambientEquator);
+        addColor(lighting.ambientGround);
+    }
+    else if (lighting.ambientSky.r != 0.0f || lighting.ambientSky.g != 0.0f || lighting.ambientSky.b != 0.0f)
+    {
+        addColor(lighting.ambientSky);
+    }
+    hasher.AddValue(mode);
+    hasher.AddValue(kGIEnvironmentHashVersion);
+    return hasher.Result();
+}
+
+int CollectGILights(dynamic_array<Light*>& out, uint32_t mask)
+{
+    SceneLightList* list = GetSceneLightList();
+    if (list == nullptr || mask == 0)
+        return 0;
+    int appended = 0;
+    list->ForEach([&](Light& light) {
+        if (light.IsPersistent() || !light.GetEnabled() || !light.IsActive())
+            return;
+        const SharedLightData& data = light.GetData();
+        if (!(data.m_Intensity > 0.0f))
+            return;
+        if ((mask & data.GetLightmappingMask()) == 0)
+            return;
+        out.push_back(&light);
+        ++appended;
+    });
+    return appended;
+}
+
+Hash128 ComputeGILightHash(Light& light)
+{
+    light.SyncTransform();
+    const SharedLightData& data = light.GetData();
+    GIInputHasher hasher;
+    hasher.AddValue(data.m_Type);
+    Matrix4x4f worldToLight = data.worldToLight;
+    if (data.m_Type == kLightDirectional)
+    {
+        worldToLight.m_Data[12] = 0.0f;
+        worldToLight.m_Data[13] = 0.0f;
+        worldToLight.m_Data[14] = 0.0f;
+        worldToLight.m_Data[15] = 1.0f;
+    }
+    hasher.AddHash(HashQuantizedMatrix(worldToLight));
+    hasher.AddValue(data.m_Type == kLightArea ? data.areaRange : data.m_Range);
+    hasher.AddValue(data.m_SpotAngle);
+    const float color[4] = {data.m_Color.r, data.m_Color.g, data.m_Color.b, data.m_Color.a};
+    hasher.Add(color, sizeof(color));
+    hasher.AddValue(data.m_Intensity);
+    hasher.AddValue(data.m_BounceIntensity);
+    hasher.AddValue(data.m_Shadows.m_Type);
+    hasher.AddValue(data.m_ColorTemperature);
+    const GraphicsSettings* graphics = GetGraphicsSettings();
+    const uint8_t linearIntensity = graphics != nullptr && graphics->GetLightsUseLinearIntensity() ? 1 : 0;
+    const uint8_t colorTemperature = graphics != nullptr && graphics->GetLightsUseColorTemperature() ? 1 : 0;
+    hasher.AddValue(linearIntensity);
+    hasher.AddValue(colorTemperature);
+    const uint8_t zeros[8] = {};
+    hasher.Add(zeros, 4);
+    hasher.Add(zeros, 4);
+    hasher.Add(zeros, 8);
+    return hasher.Result();
+}
+
+Light* FindLightByInstanceID(InstanceID id)
+{
+    Object* object = FindObjectInRegistry(id);
+    if (object == nullptr || object->GetType() != TypeOf<Light>())
+        return nullptr;
+    return static_cast<Light*>(object);
+}
+
+SharedLightData::DorodInputLightFalloffTable::~DorodInputLightFalloffTable()
+{
+    ReleaseData();
+}
+
+void SharedLightData::DorodInputLightFalloffTable::ReleaseData()
+{
+    if (m_Data != nullptr)
+        MemoryFree(m_Data, kMemGI);
+    m_Data = nullptr;
+}
+
+void SharedLightData::DorodInputLightFalloffTable::SetData(const float values[16])
+{
+    if (m_Data == nullptr)
+        m_Data = static_cast<float*>(MemoryAllocate(16 * sizeof(float), 16, kMemGI, 0, __FILE__, __LINE__));
+    std::memcpy(m_Data, values, 16 * sizeof(float));
+}
+
+int32_t SharedLightData::DorodInputLightFalloffTable::AddRef(DorodInputLightFalloffTable* table)
+{
+    return table->m_RefCount.fetch_add(1, std::memory_order_acq_rel) + 1;
+}
+
+int32_t SharedLightData::DorodInputLightFalloffTable::Release(DorodInputLightFalloffTable* table)
+{
+    const int32_t count = table->m_RefCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (count < 1)
+    {
+        delete table;
+        return 0;
+    }
+    return count;
+}
