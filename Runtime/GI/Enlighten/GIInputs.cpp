@@ -3,18 +3,30 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Camera/CameraRendering.h"
+#include "Runtime/Camera/DeviceMatrixUtilities.h"
 #include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/Camera/RenderBufferManager.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GI/Light.h"
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/GI/RenderSettings.h"
 #include "Runtime/GI/SceneLightList.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceAliases.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/SkyboxDrawing.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/SavedMaterialProperties.h"
+#include "Runtime/Shaders/ShaderLabObjects.h"
+#include "Runtime/Shaders/ShaderModuleAliases.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Math/ColorUtility.h"
 #include "Runtime/Utilities/SpookyHash.h"
@@ -91,6 +103,128 @@ Vector3f GISunDirection()
     return direction;
 }
 
+// The skybox rendered into each face through a temporary target, read back
+// and written with the ambient intensity as multiplier.
+// Moves each texel's last element (of 1 or 4 bytes) first: RGBA32 into
+// ARGB32, RGBAFloat into ARGBFloat, both images of one size.
+void ReorderRGBAToARGB(const ImageReference& source, const ImageReference& destination)
+{
+    const size_t element = source.GetFormat() == kTexFormatRGBAFloat ? 4 : 1;
+    for (int y = 0; y < source.GetHeight(); ++y)
+    {
+        const uint8_t* from = source.GetImageData() + size_t(y) * size_t(source.GetRowBytes());
+        uint8_t* to = destination.GetImageData() + size_t(y) * size_t(destination.GetRowBytes());
+        for (int x = 0; x < source.GetWidth(); ++x)
+        {
+            const uint8_t* texel = from + size_t(x) * 4 * element;
+            uint8_t* out = to + size_t(x) * 4 * element;
+            std::memcpy(out, texel + 3 * element, element);
+            std::memcpy(out + element, texel, 3 * element);
+        }
+    }
+}
+
+// Render-texture format 2: four half floats.
+const int32_t kGIEnvironmentHalfFormat = 2;
+
+bool CaptureGISkybox(Material& skybox, float multiplier, int resolution, float* buffer)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    RenderBufferManager* pool = GetRenderBufferManager();
+    if (device == nullptr || pool == nullptr)
+        return false;
+    const bool beganFrame = !device->IsInsideFrame();
+    if (beganFrame)
+        device->BeginFrame();
+    if (!device->IsValidState())
+    {
+        if (beganFrame)
+            device->EndFrame();
+        return false;
+    }
+
+    // Half floats where the device renders them, else 8-bit channels.
+    RenderTexture* target = nullptr;
+    TextureFormat imageFormat = kTexFormatARGBFloat;
+    RenderTextureDescriptor descriptor;
+    descriptor.width = resolution;
+    descriptor.height = resolution;
+    descriptor.depthFormat = 1;
+    descriptor.antiAliasing = 1;
+    if (GetGraphicsCaps().supportsRenderTextureFormat[kGIEnvironmentHalfFormat])
+    {
+        descriptor.colorFormat = kGIEnvironmentHalfFormat;
+        target = pool->GetTempBuffer(descriptor);
+    }
+    if (target == nullptr)
+    {
+        descriptor.width = resolution;
+        descriptor.height = resolution;
+        descriptor.colorFormat = 0;
+        imageFormat = kTexFormatARGB32;
+        target = pool->GetTempBuffer(descriptor);
+    }
+    if (target == nullptr)
+    {
+        if (beganFrame)
+            device->EndFrame();
+        return false;
+    }
+
+    // The device reads back in R, G, B, A order; the faces are written from
+    // A, R, G, B.
+    const TextureFormat readbackFormat = imageFormat == kTexFormatARGBFloat ? kTexFormatRGBAFloat : kTexFormatRGBA32;
+    Image readback(resolution, resolution, readbackFormat);
+    Image image(resolution, resolution, imageFormat);
+    {
+        CameraRenderStateScope saved(*device, GetDefaultPassContext());
+        RenderTexture::SetActive(target, 0, -1, 0u);
+        device->SetViewport(RectInt{0, 0, resolution, resolution});
+        const bool savedBackface = device->GetTransforms().GetFrameState().userBackfaceMode;
+        device->SetUserBackfaceMode(true);
+
+        Matrix4x4f projection;
+        projection.SetPerspective(90.0f, 1.0f, 0.1f, 10.0f);
+        device->SetProjectionMatrix(projection);
+        device->SetWorldMatrix(Matrix4x4f::identity);
+
+        const Vector3f sun = GISunDirection();
+        BuiltinShaderValues& builtins = device->GetBuiltinParamValues();
+        builtins.vectors[kShaderVecWorldSpaceLightPos0] = Vector4f(sun.x, sun.y, sun.z, 0.0f);
+        builtins.vectors[kShaderVecForwardLightColor0] = Vector4f(0, 0, 0, 0);
+        builtins.dirty = true;
+
+        const bool gammaFlag = target->UsesSRGBReadWrite() || GetActiveColorSpace() != kLinearColorSpace;
+        const ShaderLab::ParsedShader* form = GetRenderShaderForm(skybox.GetShader());
+        const ShaderLab::SubShader* sub = form != nullptr ? form->GetActiveSubShader() : nullptr;
+        const bool sixPasses = sub != nullptr && sub->GetPassCount() == 6;
+        // The skybox's passes are front, back, left, right, up, down.
+        static const int kSkyboxPassOfFace[kGIEnvironmentFaceCount] = {2, 3, 4, 5, 0, 1};
+        const GIEnvironmentFaceTarget faceTarget{buffer, multiplier};
+        for (int face = 0; face < kGIEnvironmentFaceCount; ++face)
+        {
+            device->SetViewMatrix(GetCubeFaceRotation(face));
+            device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+            if (sixPasses)
+                DrawSkyboxFace(skybox, kSkyboxPassOfFace[face]);
+            else
+                DrawSkyboxSphere(skybox);
+            if (!device->ReadbackImage(readback.GetImageData(), readback.GetRowBytes(), 0, 0, resolution,
+                                       resolution, readbackFormat))
+                continue;
+            ReorderRGBAToARGB(readback, image);
+            if (GetGraphicsCaps().usesOpenGLTextureCoords)
+                image.FlipImageY();
+            WriteGIEnvironmentFace(faceTarget, image, face, gammaFlag);
+        }
+        device->SetUserBackfaceMode(savedBackface);
+    }
+    pool->ReleaseTempBuffer(target);
+    if (beganFrame)
+        device->EndFrame();
+    return true;
+}
+
 float GIAlbedoBoost()
 {
     return GetGISettings().m_AlbedoBoost;
@@ -141,11 +275,10 @@ bool CaptureGIEnvironment(int resolution, float* buffer)
     if (buffer == nullptr || resolution < 1)
         return false;
     const RenderSettingsLighting lighting = GetRenderSettingsLighting();
-    if (lighting.ambientMode == 0 && ResolvedSkyboxMaterial() != nullptr)
+    if (lighting.ambientMode == 0)
     {
-        // Rendering the skybox into the faces comes with the GI runtime's
-        // device work; until then the environment cannot be captured.
-        return false;
+        if (Material* skybox = ResolvedSkyboxMaterial())
+            return CaptureGISkybox(*skybox, lighting.ambientIntensity, resolution, buffer);
     }
     const size_t faceTexels = size_t(resolution) * size_t(resolution);
     if (lighting.ambientMode == 1)
