@@ -198,6 +198,27 @@ TEST_F(GIInputsTest, EnvironmentHashesMatchTheirByteSequences)
               HashQuantizedDirection(Vector3f(0.5f, -0.25f, 1.0f)));
 }
 
+TEST_F(GIInputsTest, SkyboxEnvironmentHashFollowsTheMaterialTheIntensityAndTheSun)
+{
+    // A material with no saved properties: the hash of no entries, flags 4,
+    // no keywords, linear space and an albedo boost of 1; then 16 zero bytes
+    // and the sun direction (0, 0, -1), whose z quantises to -999.
+    Material* skybox = MakeMaterial();
+    ASSERT_TRUE(skybox->GetSavedProperties().IsEmpty());
+    const Hash128 expectedSkybox = ExpectedGIHash(0x160a0ce21f831b99ULL, 0xe85f72b2395154f6ULL);
+    EXPECT_EQ(ComputeSkyboxMaterialHash(skybox), expectedSkybox);
+
+    m_Settings->SetSkyboxMaterial(PPtr<Material>(skybox->GetInstanceID()));
+    Lighting().ambientMode = 0;
+    Lighting().ambientIntensity = 0.75f;
+    EXPECT_EQ(ComputeGIEnvironmentHash(), ExpectedGIHash(0x34de79c85005c0a4ULL, 0x92dcd4727af0da43ULL));
+
+    // The brightest directional light is the sun: turned, it moves the hash.
+    Light* sun = MakeLight(kLightDirectional, 1.0f);
+    sun->GetGameObject().QueryTransform()->SetRotation(Quaternionf(0.0f, std::sin(0.25f), 0.0f, std::cos(0.25f)));
+    EXPECT_NE(ComputeSkyboxMaterialHash(skybox), expectedSkybox);
+}
+
 TEST_F(GIInputsTest, MaterialHashIgnoresPropertyOrderAndFollowsTextureSettings)
 {
     // Interned in another order for the second material, so its maps hold
