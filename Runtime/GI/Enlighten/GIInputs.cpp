@@ -336,10 +336,10 @@ Hash128 ComputeMaterialGIHash(const Material* material)
     {
         GIInputHasher entry;
         entry.AddText(FastPropertyName::GetName(id));
-        entry.AddValue(texEnv.m_Scale.x);
-        entry.AddValue(texEnv.m_Scale.y);
-        entry.AddValue(texEnv.m_Offset.x);
-        entry.AddValue(texEnv.m_Offset.y);
+        const float scale[2] = {texEnv.m_Scale.x, texEnv.m_Scale.y};
+        const float offset[2] = {texEnv.m_Offset.x, texEnv.m_Offset.y};
+        entry.Add(scale, sizeof(scale));
+        entry.Add(offset, sizeof(offset));
         if (const Texture* texture = ObjectCast<Texture>(ResolveInstanceID(texEnv.m_Texture.id)))
         {
             const GLTextureSettings& settings = texture->GetSettings();

@@ -248,9 +248,18 @@ TEST_F(GIInputsTest, MaterialHashIgnoresPropertyOrderAndFollowsTextureSettings)
     m_Objects.push_back(texture);
     FastPropertyName mainTex;
     mainTex.Init("_GIOrderTex");
-    first->GetSavedProperties().GetTexEnv(mainTex.index).m_Texture.id = texture->GetInstanceID();
+    DorodTexEnv& texEnv = first->GetSavedProperties().GetTexEnv(mainTex.index);
+    texEnv.m_Texture.id = texture->GetInstanceID();
+    texEnv.m_Offset = Vector2f(0.25f, 0.0f);
+    // The entry: name, scale (1, 1) and offset (0.25, 0) as 8 bytes each,
+    // then wrap U, V, W 0 and filter 1.
+    const GLTextureSettings& settings = texture->GetSettings();
+    ASSERT_EQ(settings.m_WrapU, 0);
+    ASSERT_EQ(settings.m_WrapV, 0);
+    ASSERT_EQ(settings.m_WrapW, 0);
+    ASSERT_EQ(settings.m_FilterMode, 1);
     const Hash128 withTexture = ComputeMaterialGIHash(first);
-    EXPECT_NE(withTexture, expected);
+    EXPECT_EQ(withTexture, ExpectedGIHash(0x1c85912069647c3eULL, 0xf792c7a455c1fa4aULL));
     texture->GetSettingsForWriting().m_WrapV = 1;
     const Hash128 clamped = ComputeMaterialGIHash(first);
     EXPECT_NE(clamped, withTexture);
