@@ -82,7 +82,7 @@ uint8_t GIColorByte(float channel)
     return uint8_t(clamped * 255.0f + 0.5f);
 }
 
-Material* ResolvedSkyboxMaterial()
+Material* GIInputSkyboxMaterial()
 {
     RenderSettings* settings = GetRenderSettings();
     if (settings == nullptr)
@@ -107,7 +107,7 @@ Vector3f GISunDirection()
 // and written with the ambient intensity as multiplier.
 // Moves each texel's last element (of 1 or 4 bytes) first: RGBA32 into
 // ARGB32, RGBAFloat into ARGBFloat, both images of one size.
-void ReorderRGBAToARGB(const ImageReference& source, const ImageReference& destination)
+void GIInputReorderRGBAToARGB(const ImageReference& source, const ImageReference& destination)
 {
     const size_t element = source.GetFormat() == kTexFormatRGBAFloat ? 4 : 1;
     for (int y = 0; y < source.GetHeight(); ++y)
@@ -212,7 +212,7 @@ bool CaptureGISkybox(Material& skybox, float multiplier, int resolution, float* 
             if (!device->ReadbackImage(readback.GetImageData(), readback.GetRowBytes(), 0, 0, resolution,
                                        resolution, readbackFormat))
                 continue;
-            ReorderRGBAToARGB(readback, image);
+            GIInputReorderRGBAToARGB(readback, image);
             if (GetGraphicsCaps().usesOpenGLTextureCoords)
                 image.FlipImageY();
             WriteGIEnvironmentFace(faceTarget, image, face, gammaFlag);
@@ -277,7 +277,7 @@ bool CaptureGIEnvironment(int resolution, float* buffer)
     const RenderSettingsLighting lighting = GetRenderSettingsLighting();
     if (lighting.ambientMode == 0)
     {
-        if (Material* skybox = ResolvedSkyboxMaterial())
+        if (Material* skybox = GIInputSkyboxMaterial())
             return CaptureGISkybox(*skybox, lighting.ambientIntensity, resolution, buffer);
     }
     const size_t faceTexels = size_t(resolution) * size_t(resolution);
@@ -399,7 +399,7 @@ Hash128 ComputeGIEnvironmentHash()
         const float rgba[4] = {linear.r, linear.g, linear.b, linear.a};
         hasher.Add(rgba, sizeof(rgba));
     };
-    Material* skybox = mode == 0 ? ResolvedSkyboxMaterial() : nullptr;
+    Material* skybox = mode == 0 ? GIInputSkyboxMaterial() : nullptr;
     if (skybox != nullptr)
     {
         const Hash128 h = ComputeSkyboxMaterialHash(skybox);

@@ -326,11 +326,11 @@ TEST_F(GIInputsTest, CollectedLightsAreEnabledActiveLitAndMasked)
 }
 
 // Counts its destruction so the last release can be seen.
-class CountedFalloffTable final : public SharedLightData::DorodInputLightFalloffTable
+class GIInputsCountedFalloffTable final : public SharedLightData::DorodInputLightFalloffTable
 {
 public:
-    explicit CountedFalloffTable(int& destroyed) : m_Destroyed(destroyed) {}
-    ~CountedFalloffTable() override { ++m_Destroyed; }
+    explicit GIInputsCountedFalloffTable(int& destroyed) : m_Destroyed(destroyed) {}
+    ~GIInputsCountedFalloffTable() override { ++m_Destroyed; }
 
 private:
     int& m_Destroyed;
@@ -339,7 +339,7 @@ private:
 TEST(GIFalloffTableTest, LastReleaseDestroysTheTable)
 {
     int destroyed = 0;
-    auto* table = new CountedFalloffTable(destroyed);
+    auto* table = new GIInputsCountedFalloffTable(destroyed);
     const float values[16] = {1, 0.5f};
     table->SetData(values);
     EXPECT_EQ(table->GetData()[1], 0.5f);
