@@ -120,7 +120,13 @@ TEST_F(GIEnvironmentGLTest, SixSidedSkyboxFillsEachFaceWithItsColour)
 
     const int resolution = 4;
     std::vector<float> buffer(size_t(6) * resolution * resolution * 4, -1.0f);
+    GfxDevice& device = *s_GLES->Get();
+    device.SetViewport(RectInt{1, 2, 8, 9});
     ASSERT_TRUE(CaptureGIEnvironment(resolution, buffer.data()));
+    // The target, viewport and back-face mode are as they were.
+    EXPECT_EQ(RenderTexture::GetActive(0), nullptr);
+    EXPECT_EQ(device.GetViewport(), (RectInt{1, 2, 8, 9}));
+    EXPECT_FALSE(device.GetTransforms().GetFrameState().userBackfaceMode);
     for (int f = 0; f < 6; ++f)
     {
         SCOPED_TRACE(faces[f].texture);
