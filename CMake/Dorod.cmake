@@ -556,6 +556,8 @@ list(APPEND DOROD_THREADED_TESTS LineRasterGLTests)
 list(APPEND DOROD_THREADED_TESTS ParticleBillboardRasterGLTests)
 # a projector drawn by the forward loop beside Mesa's driver threads
 list(APPEND DOROD_THREADED_TESTS ProjectorGLTests)
+# the skybox captured into the GI environment beside Mesa's driver threads
+list(APPEND DOROD_THREADED_TESTS GIEnvironmentGLTests)
 # The skeletal runtime's model over the scripting runtime (the collector's threads).
 list(APPEND DOROD_THREADED_TESTS SkeletalAnimationTests SkeletonComponentsTests)
 list(APPEND DOROD_THREADED_TESTS SkeletonAtlasFuzzer SkeletonJsonFuzzer SkeletonBinaryFuzzer)

@@ -127,6 +127,9 @@ struct LightVertexParams
 class SharedLightData : public ThreadSharedObject<SharedLightData>
 {
 public:
+    // The GI runtime's light falloff table (Runtime/GI/Enlighten/GIInputs.h).
+    class DorodInputLightFalloffTable;
+
     // A record with the defaults, one reference held by the caller.
     explicit SharedLightData(MemLabel label);
     // A copy of source under label with one reference held by the caller:
