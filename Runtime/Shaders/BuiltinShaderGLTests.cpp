@@ -281,7 +281,7 @@ TEST_F(BuiltinShaderGLTest, TheLitMaterialEvaluatesItsEquations)
     W::ShaderDescription description;
     ASSERT_TRUE(W::ReadShaderDescription(folder + "/Standard.shader", description));
     ASSERT_EQ(description.subShaders.size(), 1u);
-    ASSERT_EQ(description.subShaders[0].passes.size(), 2u);
+    ASSERT_EQ(description.subShaders[0].passes.size(), 3u);
     auto variant = [&](int pass, std::vector<std::string> keywords) -> std::string {
         for (const auto& v : description.subShaders[0].passes[size_t(pass)].variants)
             if (v.keywords == keywords)
@@ -347,6 +347,26 @@ TEST_F(BuiltinShaderGLTest, TheLitMaterialEvaluatesItsEquations)
           {"_WorldSpaceLightPos0", {0, 0.8660254f, 0.5f, 0}},
           {"_LightColor0", {0.8f, 0.8f, 0.8f, 1}}},
          {51, 102, 102, 0}},
+        // A point light's caster 2 above: distance 2 x 1 / range 0.25 plus
+        // the bias 0.1.
+        {"point caster head on",
+         2,
+         {"SHADOWS_CUBE"},
+         {{"_WorldSpaceLightPos0", {0.25f, 0.25f, 2, 1}},
+          {"_LightPositionRange", {0.25f, 0.25f, 2, 0.25f}},
+          {"dorod_LightShadowBias", {0.1f, 0, 0, 0}}},
+         {153, 153, 153, 153}},
+        // The light 1 to the side in the quad's plane, at right angles to
+        // the normal at every corner: the normal bias 0.5 moves the whole
+        // quad to z = -0.5, so the distance is
+        // sqrt(1.25) x 0.25 + 0.1 = 0.3795.
+        {"point caster edge on",
+         2,
+         {"SHADOWS_CUBE"},
+         {{"_WorldSpaceLightPos0", {1.25f, 0.25f, 0, 1}},
+          {"_LightPositionRange", {1.25f, 0.25f, 0, 0.25f}},
+          {"dorod_LightShadowBias", {0.1f, 0, 0.5f, 0}}},
+         {97, 97, 97, 97}},
     };
     for (const auto& c : cases)
     {

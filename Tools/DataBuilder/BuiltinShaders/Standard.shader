@@ -19,6 +19,9 @@
 # dorod_FogParams.z + dorod_FogParams.w), FOG_EXP clamp(2^-(dorod_FogParams.y
 # z)), FOG_EXP2 clamp(2^-(dorod_FogParams.x z)^2), else 1; fog(c) = mix(
 # dorod_FogColor.rgb, c, f), fogToBlack(c) = c f. Alpha is 1 (base), 0 (add).
+# Pass 2 (ShadowCaster) draws the object into shadow maps and the camera's
+# depth texture (Standard-ShadowCaster.glsl): depth with the light's bias, or
+# with SHADOWS_CUBE the scaled distance to a point light.
 Shader Standard
 Property _Color Color 1 1 1 1
 Property _MainTex Texture2D white
@@ -59,3 +62,8 @@ Variant Standard.glsl DIRECTIONAL_COOKIE
 Variant Standard.glsl DIRECTIONAL_COOKIE FOG_LINEAR
 Variant Standard.glsl DIRECTIONAL_COOKIE FOG_EXP
 Variant Standard.glsl DIRECTIONAL_COOKIE FOG_EXP2
+Pass
+Tag LightMode ShadowCaster
+Variant Standard-ShadowCaster.glsl
+Variant Standard-ShadowCaster.glsl SHADOWS_DEPTH
+Variant Standard-ShadowCaster.glsl SHADOWS_CUBE
