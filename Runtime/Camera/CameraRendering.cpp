@@ -428,9 +428,18 @@ void Camera::RenderDepthTextures(CullResults& results, GlobalShaderState& contex
     const bool deferred = path == 2 || path == 3;
     if (deferred && soft)
         context.stateWord |= kPassContextSoftParticlesDepth;
-    // There are no shadows here, so screen-space shadows never ask for depth.
     const GraphicsCaps& caps = GetGraphicsCaps();
-    const uint32_t wanted = CameraWantedDepthTextures(m_State.depthTextureMode, deferred, caps.hasNativeDepthTexture);
+    uint32_t mode = m_State.depthTextureMode;
+    // The forward path collects cascaded directional shadows in screen space
+    // over the camera's depth.
+    const GraphicsSettings* graphics = GetGraphicsSettings();
+    if (!deferred && results.replacementShader == nullptr && results.hasShadowCasters != 0 && graphics != nullptr &&
+        graphics->GetTierSettings().useCascadedShadowMaps &&
+        graphics->GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows).m_Mode != 0 && quality != nullptr &&
+        caps.hasNativeShadowMap && caps.npotRenderTextureSupport != 0 && quality->GetCurrent().shadows != 0 &&
+        quality->GetCurrent().shadowDistance > 0.0f)
+        mode |= kCameraDepthTextureDepth;
+    const uint32_t wanted = CameraWantedDepthTextures(mode, deferred, caps.hasNativeDepthTexture);
     const bool depthTextures = caps.supportsRenderTextureFormat[1];
     if (wanted == 0 || !depthTextures || !IsValidToRender())
         return;

@@ -12,6 +12,7 @@
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderBufferManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
@@ -758,6 +759,79 @@ TEST_F(CameraRenderingTest, ExplicitRenderPutsBackTheActiveTextureAndTheDepthTex
         EXPECT_EQ(g_ActiveTexture, c.activeAfter) << c.flags;
         EXPECT_EQ(DepthTextureIDOfContext(), c.depthAfter) << c.flags;
     }
+}
+
+// The forward path renders the camera's depth for the screen-space shadow
+// collection only when cascaded maps are on, the collection's shader setting
+// is not off, the quality level draws shadows over a distance and the cull
+// found shadow casters; deferred paths have their own depth.
+TEST_F(CameraRenderingTest, ScreenSpaceShadowsAskForTheDepthTexture)
+{
+    CountingBufferPool pool;
+    RenderBufferManager* savedPool = GetRenderBufferManagerPtr();
+    SetRenderBufferManager(&pool);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool savedSupport = caps.supportsRenderTextureFormat[1];
+    const bool savedNative = caps.hasNativeShadowMap;
+    const int savedNpot = caps.npotRenderTextureSupport;
+    caps.supportsRenderTextureFormat[1] = true;
+    caps.hasNativeShadowMap = true;
+    caps.npotRenderTextureSupport = 2;
+    GraphicsSettings* savedSettings = GetGraphicsSettings();
+    GraphicsSettings& graphics = *static_cast<GraphicsSettings*>(
+        ObjectFactoryHelper<GraphicsSettings>::Create(kMemBaseObject, kCreateObjectDefault));
+    Object::AllocateInstanceIDAndRegister(&graphics);
+    ASSERT_TRUE(SetGameManager(kGraphicsSettingsManager, &graphics));
+    GameManager* savedQuality = GetGameManager(kQualitySettingsManager);
+    QualitySettings& quality = *static_cast<QualitySettings*>(
+        ObjectFactoryHelper<QualitySettings>::Create(kMemBaseObject, kCreateObjectDefault));
+    Object::AllocateInstanceIDAndRegister(&quality);
+    if (quality.GetLevelCount() == 0)
+        QualitySettings::InitializeDefaults(quality.GetLevelsWritable());
+    ASSERT_TRUE(SetGameManager(kQualitySettingsManager, &quality));
+
+    Camera* camera = MakeCamera();
+    const struct
+    {
+        int path;
+        bool cascaded;
+        int mode;
+        int shadows;
+        float distance;
+        uint8_t casters;
+        int requests;
+    } cases[] = {
+        {1, true, 1, 2, 20.0f, 1, 1}, {1, false, 1, 2, 20.0f, 1, 0}, {1, true, 0, 2, 20.0f, 1, 0},
+        {1, true, 1, 0, 20.0f, 1, 0}, {1, true, 1, 2, 0.0f, 1, 0},   {1, true, 1, 2, 20.0f, 0, 0},
+        {0, true, 1, 2, 20.0f, 1, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.path << c.cascaded << c.mode << c.shadows << c.distance << int(c.casters));
+        camera->SetRenderingPath(c.path);
+        for (int tier = 0; tier < 3; ++tier)
+            graphics.GetTierSettingsWritable(tier).useCascadedShadowMaps = c.cascaded;
+        graphics.GetBuiltinShaderSettingsWritable(kBuiltinShaderScreenSpaceShadows).m_Mode = c.mode;
+        quality.GetCurrentWritable().shadows = c.shadows;
+        quality.GetCurrentWritable().shadowDistance = c.distance;
+        pool.requests = 0;
+        CullResults results;
+        results.hasShadowCasters = c.casters;
+        camera->RenderCulled(results, m_Context, nullptr, kCameraRenderSetViewport,
+                             &Camera::DefaultPerformRenderFunction::Instance(), nullptr);
+        EXPECT_EQ(pool.requests, c.requests);
+        if (c.requests != 0)
+            EXPECT_EQ(pool.lastDescriptor.colorFormat, 1);
+    }
+
+    SetGameManager(kQualitySettingsManager, savedQuality);
+    DestroySingleObject(&quality);
+    SetGameManager(kGraphicsSettingsManager, savedSettings);
+    DestroySingleObject(&graphics);
+    caps.supportsRenderTextureFormat[1] = savedSupport;
+    caps.hasNativeShadowMap = savedNative;
+    caps.npotRenderTextureSupport = savedNpot;
+    SetRenderBufferManager(savedPool);
 }
 
 TEST_F(CameraRenderingTest, TheDepthNormalsTextureNeedsItsShaderAndLivesForOneRender)

@@ -281,7 +281,7 @@ TEST_F(BuiltinShaderGLTest, TheLitMaterialEvaluatesItsEquations)
     W::ShaderDescription description;
     ASSERT_TRUE(W::ReadShaderDescription(folder + "/Standard.shader", description));
     ASSERT_EQ(description.subShaders.size(), 1u);
-    ASSERT_EQ(description.subShaders[0].passes.size(), 2u);
+    ASSERT_EQ(description.subShaders[0].passes.size(), 3u);
     auto variant = [&](int pass, std::vector<std::string> keywords) -> std::string {
         for (const auto& v : description.subShaders[0].passes[size_t(pass)].variants)
             if (v.keywords == keywords)
@@ -314,6 +314,22 @@ TEST_F(BuiltinShaderGLTest, TheLitMaterialEvaluatesItsEquations)
           {"dorod_SHBb", {0, 0, 0.3f, 0}},
           {"dorod_SHC", {0.4f, 0.4f, 0.4f, 0}}},
          {90, 57, 108, 255}},
+        // The same under a screen-space shadow mask of 0.502 (the texel's
+        // red): only the main light's term is halved, (0.502 x (0.251 +
+        // 0.1) + 0.05, 0.5 x (0.1255 + 0.2), 1 x (0.0628 + 0.3)).
+        {"base in a screen-space shadow",
+         0,
+         {"SHADOWS_SCREEN"},
+         {{"_Color", {1, 0.5f, 1, 1}},
+          {"_EmissionColor", {0.05f, 0, 0, 1}},
+          {"_WorldSpaceLightPos0", {0, 0, 1, 0}},
+          {"_LightColor0", {0.5f, 0.25f, 0.125f, 1}},
+          {"_ScreenParams", {4, 4, 1.25f, 1.25f}},
+          {"dorod_SHAr", {0, 0, 0, 0.1f}},
+          {"dorod_SHAg", {0, 0, 0.2f, 0}},
+          {"dorod_SHBb", {0, 0, 0.3f, 0}},
+          {"dorod_SHC", {0.4f, 0.4f, 0.4f, 0}}},
+         {58, 42, 93, 255}},
         // One vertex light 2 above: n.d / |d| = 1, 1 / (1 + 4 x 0.25) = 0.5
         // of (0.4, 0.4, 0.4); linear fog (-0.5, 1) halfway to red:
         // (0.5 + 0.5 x 0.1004, 0.5 x 0.2, 0.5 x 0.2).
@@ -347,6 +363,26 @@ TEST_F(BuiltinShaderGLTest, TheLitMaterialEvaluatesItsEquations)
           {"_WorldSpaceLightPos0", {0, 0.8660254f, 0.5f, 0}},
           {"_LightColor0", {0.8f, 0.8f, 0.8f, 1}}},
          {51, 102, 102, 0}},
+        // A point light's caster 2 above: distance 2 x 1 / range 0.25 plus
+        // the bias 0.1.
+        {"point caster head on",
+         2,
+         {"SHADOWS_CUBE"},
+         {{"_WorldSpaceLightPos0", {0.25f, 0.25f, 2, 1}},
+          {"_LightPositionRange", {0.25f, 0.25f, 2, 0.25f}},
+          {"dorod_LightShadowBias", {0.1f, 0, 0, 0}}},
+         {153, 153, 153, 153}},
+        // The light 1 to the side in the quad's plane, at right angles to
+        // the normal at every corner: the normal bias 0.5 moves the whole
+        // quad to z = -0.5, so the distance is
+        // sqrt(1.25) x 0.25 + 0.1 = 0.3795.
+        {"point caster edge on",
+         2,
+         {"SHADOWS_CUBE"},
+         {{"_WorldSpaceLightPos0", {1.25f, 0.25f, 0, 1}},
+          {"_LightPositionRange", {1.25f, 0.25f, 0, 0.25f}},
+          {"dorod_LightShadowBias", {0.1f, 0, 0.5f, 0}}},
+         {97, 97, 97, 97}},
     };
     for (const auto& c : cases)
     {

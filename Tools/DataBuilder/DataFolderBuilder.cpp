@@ -914,6 +914,7 @@ private:
                     {kBuiltinShaderDeferred, "Hidden/Internal-DeferredShading"},
                     {kBuiltinShaderDeferredReflections, "Hidden/Internal-DeferredReflections"},
                     {kBuiltinShaderLegacyDeferred, "Hidden/Internal-PrePassLighting"},
+                    {kBuiltinShaderScreenSpaceShadows, "Hidden/Internal-ScreenSpaceShadows"},
                     {kBuiltinShaderDepthNormals, "Hidden/Internal-DepthNormalsTexture"},
                     {kBuiltinShaderMotionVectors, "Hidden/Internal-MotionVectors"}};
                 GraphicsSettings& graphics = *static_cast<GraphicsSettings*>(manager);

@@ -495,6 +495,7 @@ TEST_F(DataFolderBuilderTest, ManagersLoadIntoTheirSlotsWithTheDescribedValues)
         const std::pair<int, int64_t> builtinSlots[] = {{kBuiltinShaderDeferred, 15},
                                                         {kBuiltinShaderDeferredReflections, 14},
                                                         {kBuiltinShaderLegacyDeferred, 18},
+                                                        {kBuiltinShaderScreenSpaceShadows, 19},
                                                         {kBuiltinShaderDepthNormals, 16},
                                                         {kBuiltinShaderMotionVectors, 17}};
         for (const auto& [kind, pathID] : builtinSlots)
@@ -1115,7 +1116,8 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
                                      "Hidden/Internal-Halo", "Hidden/Internal-StencilWrite",
                                      "Hidden/Internal-DeferredReflections", "Hidden/Internal-DeferredShading",
                                      "Hidden/Internal-DepthNormalsTexture", "Hidden/Internal-MotionVectors",
-                                     "Hidden/Internal-PrePassLighting", "Particles/Default", "Particles/Glow",
+                                     "Hidden/Internal-PrePassLighting", "Hidden/Internal-ScreenSpaceShadows",
+                                     "Particles/Default", "Particles/Glow",
                                      "Skeleton/Ghost", "Skeleton/Skeleton", "Skybox/6 Sided", "Skybox/Gradient",
                                      "Sprites/Default", "Sprites/Flash", "Standard", "UI/Default",
                                      "UI/DefaultETC1", "Unlit/Tunnel Fog"};
@@ -2588,9 +2590,9 @@ TEST_F(DataFolderBuilderTest, MaterialsAndTheBuiltinSpriteMaterialAreReadByThePl
         flip.Init("_Flip");
         EXPECT_TRUE(tinted->HasProperty(flip.index));
 
-        // The built-in sprite material follows the extra resources' 30
+        // The built-in sprite material follows the extra resources' 31
         // shaders.
-        auto* sprites = ObjectCast<Material>(Load("Resources/dorod_builtin_extra", 31));
+        auto* sprites = ObjectCast<Material>(Load("Resources/dorod_builtin_extra", 32));
         ASSERT_NE(sprites, nullptr);
         EXPECT_STREQ(sprites->GetName(), "Sprites-Default");
         ASSERT_NE(sprites->GetShader(), nullptr);

@@ -909,7 +909,8 @@ void FillFormatUsageGLES(const CallWrapperGLES& api, GraphicsCaps& caps)
                 usage = when(caps.hasNativeDepthTexture, R);
                 break;
             case kFormatShadowMapRT:
-                usage = when(gles.hasShadowSamplers, R);
+                // Depth comparison samplers are core from ES 3 on.
+                usage = when(gles.hasShadowSamplers || nonES2, R);
                 break;
             default:
                 if (InLevelsCapsGLES(format, kFormatRGB_ETC2_SRGB, kFormatRG_EAC_SNorm))

@@ -254,6 +254,9 @@ TEST_F(CapsGLESTest, AnES30RequestOnThisDriverRunsAtLevel2WithTheDriversLimits)
     EXPECT_TRUE(caps.softShadowFiltering);
     EXPECT_FALSE(caps.pointShadowsUseARGB32);
     EXPECT_FALSE(caps.forceHardShadows);
+    // Shadow maps render without "GL_EXT_shadow_samplers": ES 3 compares
+    // depth in its samplers.
+    EXPECT_NE(caps.formatUsage[kFormatShadowMapRT], 0u);
     EXPECT_TRUE(gles.hasFramebufferBlit);
     EXPECT_TRUE(gles.hasUniformBuffers);
     EXPECT_NE(caps.shaderCaps & 0x800, 0u);

@@ -151,6 +151,10 @@ uniform vec4 dorod_LightColor1;
 uniform vec4 dorod_LightColor2;
 uniform vec4 dorod_LightColor3;
 #endif
+#ifdef SHADOWS_SCREEN
+uniform highp sampler2D _ShadowMapTexture;
+uniform highp vec4 _ScreenParams;
+#endif
 #ifdef FOG_LINEAR
 uniform vec4 dorod_FogParams;
 uniform vec4 dorod_FogColor;
@@ -175,6 +179,9 @@ void main()
     vec3 p = vs_TEXCOORD2;
     vec3 l = normalize(_WorldSpaceLightPos0.xyz - p * _WorldSpaceLightPos0.w);
     vec3 light = _LightColor0.rgb * max(0.0, dot(n, l));
+#ifdef SHADOWS_SCREEN
+    light *= texture(_ShadowMapTexture, gl_FragCoord.xy / _ScreenParams.xy).r;
+#endif
     vec4 n1 = vec4(n, 1.0);
     vec3 sh = vec3(dot(dorod_SHAr, n1), dot(dorod_SHAg, n1), dot(dorod_SHAb, n1));
     vec4 nb = n.xyzz * n.yzzx;

@@ -19,6 +19,12 @@
 # dorod_FogParams.z + dorod_FogParams.w), FOG_EXP clamp(2^-(dorod_FogParams.y
 # z)), FOG_EXP2 clamp(2^-(dorod_FogParams.x z)^2), else 1; fog(c) = mix(
 # dorod_FogColor.rgb, c, f), fogToBlack(c) = c f. Alpha is 1 (base), 0 (add).
+# With SHADOWS_SCREEN the main light's term L0 max(0, n.l0) is multiplied by
+# the screen-space shadow mask _ShadowMapTexture at the pixel
+# (gl_FragCoord.xy / _ScreenParams.xy).
+# Pass 2 (ShadowCaster) draws the object into shadow maps and the camera's
+# depth texture (Standard-ShadowCaster.glsl): depth with the light's bias, or
+# with SHADOWS_CUBE the scaled distance to a point light.
 Shader Standard
 Property _Color Color 1 1 1 1
 Property _MainTex Texture2D white
@@ -35,6 +41,14 @@ Variant Standard.glsl VERTEXLIGHT_ON
 Variant Standard.glsl VERTEXLIGHT_ON FOG_LINEAR
 Variant Standard.glsl VERTEXLIGHT_ON FOG_EXP
 Variant Standard.glsl VERTEXLIGHT_ON FOG_EXP2
+Variant Standard.glsl SHADOWS_SCREEN
+Variant Standard.glsl SHADOWS_SCREEN FOG_LINEAR
+Variant Standard.glsl SHADOWS_SCREEN FOG_EXP
+Variant Standard.glsl SHADOWS_SCREEN FOG_EXP2
+Variant Standard.glsl VERTEXLIGHT_ON SHADOWS_SCREEN
+Variant Standard.glsl VERTEXLIGHT_ON SHADOWS_SCREEN FOG_LINEAR
+Variant Standard.glsl VERTEXLIGHT_ON SHADOWS_SCREEN FOG_EXP
+Variant Standard.glsl VERTEXLIGHT_ON SHADOWS_SCREEN FOG_EXP2
 Pass
 Tag LightMode ForwardAdd
 ZWrite Off
@@ -59,3 +73,8 @@ Variant Standard.glsl DIRECTIONAL_COOKIE
 Variant Standard.glsl DIRECTIONAL_COOKIE FOG_LINEAR
 Variant Standard.glsl DIRECTIONAL_COOKIE FOG_EXP
 Variant Standard.glsl DIRECTIONAL_COOKIE FOG_EXP2
+Pass
+Tag LightMode ShadowCaster
+Variant Standard-ShadowCaster.glsl
+Variant Standard-ShadowCaster.glsl SHADOWS_DEPTH
+Variant Standard-ShadowCaster.glsl SHADOWS_CUBE
