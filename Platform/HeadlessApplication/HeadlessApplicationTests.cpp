@@ -555,8 +555,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // unload, and the script quits on the menu's title with the menu's
     // scripts and what lives on across loads (the director and its
     // persistent objects, the singletons the runs made, the prefabs'
-    // scripts): 380, as measured.
-    EXPECT_NE(result.output.find(" objects alive, 380 scripts running\n"), std::string::npos) << result.output;
+    // scripts): 382, as measured (the Play and Settings labels' localised
+    // labels among the menu's).
+    EXPECT_NE(result.output.find(" objects alive, 382 scripts running\n"), std::string::npos) << result.output;
     // The way back: every sound stopped, the menu's title shown again.
     const size_t leaving = result.output.find("GameAudio: all sounds stopped");
     ASSERT_NE(leaving, std::string::npos);
@@ -1160,7 +1161,8 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // scaler, the raycaster, the event system and its module, the raw images, the
     // masks, the images of the band, title, gauge, buttons and porthole,
     // the porthole's hit threshold, event log and trigger, the Play and
-    // Settings buttons with their event logs, the social login button (its
+    // Settings buttons with their event logs and their labels' localised
+    // labels, the social login button (its
     // image, script and button; its label's text, shadow and localised
     // label), the title's and the buttons'
     // texts with their outline and shadows, and the hidden settings panel's
@@ -1192,7 +1194,7 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // the ships' special prefab's four (its beam weapon, bending beam and
     // the beam's two grid meshes); and the axis manager the HUD's back
     // input makes through its singleton.
-    EXPECT_NE(out.find(" objects alive, 208 scripts running\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" objects alive, 210 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with

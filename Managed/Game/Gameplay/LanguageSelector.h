@@ -1,5 +1,6 @@
 // SpaceShooter.LanguageSelector: the save root's settings record: the two
-// volumes (percent), the audio flag and the language text. Its after-load
+// volumes (percent), the audio flag and the language code ("en" until the
+// player picks another; the UI root's table has one per code). Its after-load
 // and merge steps do nothing (after a merge the base record's settings win).
 #pragma once
 
@@ -15,7 +16,7 @@ VO_MANAGED_CLASS(LanguageSelector, vo::Object_o, kGameAssembly, "SpaceShooter",
     FIELD(Public, int32_t, firstVolume, 100),
     FIELD(Public, int32_t, secondVolume, 100),
     FIELD(Public, bool, audioFlag),
-    FIELD(Public, vo::Vo2ZozString*, language, VO_LITERAL("English")),
+    FIELD(Public, vo::Vo2ZozString*, language, VO_LITERAL("en")),
     METHOD(Public, void, AfterLoad, ()),
     METHOD(Public, void, Merge, (LanguageSelector_o* other)));
 } // namespace SpaceShooter

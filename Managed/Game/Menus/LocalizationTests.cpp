@@ -129,6 +129,11 @@ TEST_F(LocalizationTest, TablesLoadByLanguageAndFallBackToEnglish)
     EXPECT_EQ(Utf8(m_Root->GetText(12)), "Twelve again") << "\"012\" after \"12\" is the same number";
     EXPECT_EQ(m_Root->font, latin);
     EXPECT_FLOAT_EQ(m_Root->sizeFactor, 1.0f);
+
+    // The saved settings' language arriving localises the texts as well.
+    m_Root->set_Language(vo::StringNew("de"));
+    EXPECT_EQ(Utf8(m_Root->GetText(1)), "Spielen");
+    EXPECT_EQ(m_Root->font, german);
 }
 
 TEST_F(LocalizationTest, BrokenTablesAreLoggedAndKeepWhatWasRead)

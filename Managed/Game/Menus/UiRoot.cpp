@@ -143,6 +143,6 @@ vo::Vo2ZozString* UiRoot_o::GetStageLabel(int32_t kind)
 
 void UiRoot_o::set_Language(vo::Vo2ZozString* value)
 {
-    language = value;
+    SetLanguage(value);
 }
 } // namespace SpaceShooter

@@ -18,7 +18,8 @@
 //   array texts, by index) answer in its place.
 // - GetStageLabel(kind): the stage labels by kind code (0, 48 and 42; 42's a
 //   format text with one placeholder), the empty text for any other kind.
-// - set_Language stores the saved settings' language without loading.
+// - set_Language (the saved settings' language arriving) is SetLanguage: the
+//   interface is localised again in it.
 #pragma once
 
 #include "Managed/DorodEngine/DorodAction.h"
