@@ -1130,7 +1130,7 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
             shaders.push_back(shader);
         }
         // The camera image effects' shaders after the built-in sprite
-        // material (path ID 31), in the order of their description files.
+        // material (path ID 32), in the order of their description files.
         const char* const effects[] = {"Hidden/ImageEffects/AntialiasingFxaa",
                                        "Hidden/ImageEffects/BloomAndFlaresAdd",
                                        "Hidden/ImageEffects/BloomAndFlaresBrightPass",
@@ -1155,7 +1155,7 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
                                        "Hidden/ImageEffects/ContrastStretchReduce"};
         for (int i = 0; i < int(std::size(effects)); ++i)
         {
-            Shader* shader = LoadLogical("resources/dorod_builtin_extra", 32 + i);
+            Shader* shader = LoadLogical("resources/dorod_builtin_extra", 33 + i);
             ASSERT_NE(shader, nullptr) << effects[i];
             EXPECT_STREQ(shader->GetName(), effects[i]);
             EXPECT_TRUE(shader->IsSupported()) << effects[i];

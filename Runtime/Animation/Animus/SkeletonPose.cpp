@@ -294,9 +294,13 @@ void CopySkeleton(const Skeleton& source, Skeleton& destination)
         destination.m_ID.Get()[i] = source.m_ID.Get()[i];
     }
     destination.m_NodeCount = nodes;
-    const uint32_t axes = std::min(source.m_AxesArray.count, destination.m_AxesArray.count);
+    const Axes* sourceAxes = source.m_AxesArray.begin();
+    Axes* destinationAxes = destination.m_AxesArray.begin();
+    const uint32_t axes = sourceAxes == nullptr || destinationAxes == nullptr
+                              ? 0
+                              : std::min(source.m_AxesArray.count, destination.m_AxesArray.count);
     for (uint32_t i = 0; i < axes; ++i)
-        destination.m_AxesArray[i] = source.m_AxesArray[i];
+        destinationAxes[i] = sourceAxes[i];
     destination.m_AxesArray.count = axes;
 }
 
