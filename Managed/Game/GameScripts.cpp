@@ -257,7 +257,7 @@
 #include "Managed/Game/Hud/HudOverlayFader.h"
 #include "Managed/Game/SampleTubeMouth.h"
 #include "Managed/Game/SampleTunnelFlight.h"
-#include "Managed/Game/SampleBeamSpecial.h"
+#include "Managed/Game/SampleBeamPower.h"
 #include "Managed/Game/Weapons/BendingBeam.h"
 #include "Managed/Game/Weapons/BossBullet.h"
 #include "Managed/Game/Weapons/ConeBeam.h"
@@ -2111,7 +2111,7 @@ VO_DEFINE_TYPE(SpaceShooter::SampleTubeMouth_o);
 VO_DEFINE_TYPE(SpaceShooter::SamplePlanet_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleTunnelFlight_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleBeamGunner_o);
-VO_DEFINE_TYPE(SpaceShooter::SampleBeamSpecial_o);
+VO_DEFINE_TYPE(SpaceShooter::SampleBeamPower_o);
 VO_DEFINE_TYPE(SpaceShooter::GameSound_o);
 VO_DEFINE_TYPE(SpaceShooter::GameUnit_o);
 VO_DEFINE_TYPE(SpaceShooter::GameOverCallback_o);

@@ -9,7 +9,7 @@
 #include "Managed/DorodEngine/AnimationCurve.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/Game/Core/EventHub.h"
-#include "Managed/Game/SampleBeamSpecial.h"
+#include "Managed/Game/SampleBeamPower.h"
 #include "Managed/Game/SampleTunnelFlight.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Testing/ArenaTestFixture.h"
@@ -176,7 +176,7 @@ TEST_F(SampleTunnelFlightTest, TheShipsSpecialHoldsTheBeamWhileFiredAndItTrailsT
     GameObject_o* special = MakeObject("Special");
     GameObject_o* beamObject = MakeObject("Beam", special, false);
     BendingBeam_o* beam = Add<BendingBeam_o>(beamObject);
-    SampleBeamSpecial_o* weapon = Add<SampleBeamSpecial_o>(special);
+    SampleBeamPower_o* weapon = Add<SampleBeamPower_o>(special);
     weapon->beam = beam;
     GameObject_o* ship = MakeObject("Ship");
     auto placeShip = [&](float degrees) {

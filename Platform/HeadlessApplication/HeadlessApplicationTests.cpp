@@ -571,8 +571,8 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         EXPECT_NE(result.output.find(line), std::string::npos) << line;
     // The players' ships are granted the special: each lets its bending beam
     // out, and takes it back when the special ends.
-    for (const char* line : {"SampleBeamSpecial: beam on for Ship 1(Clone)", "SampleBeamSpecial: beam on for Ship 2(Clone)",
-                             "SampleBeamSpecial: beam off"})
+    for (const char* line : {"SampleBeamPower: beam on for Ship 1(Clone)", "SampleBeamPower: beam on for Ship 2(Clone)",
+                             "SampleBeamPower: beam off"})
         EXPECT_NE(result.output.find(line), std::string::npos) << line;
     EXPECT_EQ(result.output.find("The scripting runtime is not started"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;

@@ -1,4 +1,4 @@
-#include "Managed/Game/SampleBeamSpecial.h"
+#include "Managed/Game/SampleBeamPower.h"
 
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Time.h"
@@ -14,47 +14,47 @@ bool SampleBeamAlive(DorodEngine::Object_o* object)
 }
 } // namespace
 
-float SampleBeamSpecial_o::get_LastShotTime()
+float SampleBeamPower_o::get_LastShotTime()
 {
     return lastShotTime;
 }
 
-void SampleBeamSpecial_o::set_LastShotTime(float value)
+void SampleBeamPower_o::set_LastShotTime(float value)
 {
     lastShotTime = value;
 }
 
-bool SampleBeamSpecial_o::Fire(DorodEngine::GameObject_o* owner)
+bool SampleBeamPower_o::Fire(DorodEngine::GameObject_o* owner)
 {
     return FireFrom(owner);
 }
 
-bool SampleBeamSpecial_o::Fire(DorodEngine::GameObject_o* owner, float)
+bool SampleBeamPower_o::Fire(DorodEngine::GameObject_o* owner, float)
 {
     return FireFrom(owner);
 }
 
-bool SampleBeamSpecial_o::Fire(DorodEngine::GameObject_o* owner, DorodEngine::GameObject_o*)
+bool SampleBeamPower_o::Fire(DorodEngine::GameObject_o* owner, DorodEngine::GameObject_o*)
 {
     return FireFrom(owner);
 }
 
-bool SampleBeamSpecial_o::Fire(DorodEngine::GameObject_o* owner, DorodEngine::GameObject_o*, float)
+bool SampleBeamPower_o::Fire(DorodEngine::GameObject_o* owner, DorodEngine::GameObject_o*, float)
 {
     return FireFrom(owner);
 }
 
-bool SampleBeamSpecial_o::Fire(DorodEngine::GameObject_o* owner, DorodEngine::Vector3_v)
+bool SampleBeamPower_o::Fire(DorodEngine::GameObject_o* owner, DorodEngine::Vector3_v)
 {
     return FireFrom(owner);
 }
 
-bool SampleBeamSpecial_o::Fire(DorodEngine::GameObject_o* owner, DorodEngine::Vector3_v, float)
+bool SampleBeamPower_o::Fire(DorodEngine::GameObject_o* owner, DorodEngine::Vector3_v, float)
 {
     return FireFrom(owner);
 }
 
-bool SampleBeamSpecial_o::FireFrom(DorodEngine::GameObject_o* owner)
+bool SampleBeamPower_o::FireFrom(DorodEngine::GameObject_o* owner)
 {
     bool fired = false;
     if (SampleBeamAlive(beam) && SampleBeamAlive(owner))
@@ -65,7 +65,7 @@ bool SampleBeamSpecial_o::FireFrom(DorodEngine::GameObject_o* owner)
             beamOn = true;
             lastShotTime = DorodEngine::Time_o::get_time();
             beam->Attach(owner->get_transform());
-            GameLog_o::Log(vo::Concat("SampleBeamSpecial: beam on for ", owner->get_name()));
+            GameLog_o::Log(vo::Concat("SampleBeamPower: beam on for ", owner->get_name()));
             fired = true;
         }
     }
@@ -74,17 +74,17 @@ bool SampleBeamSpecial_o::FireFrom(DorodEngine::GameObject_o* owner)
     return fired;
 }
 
-void SampleBeamSpecial_o::ReleaseBeam()
+void SampleBeamPower_o::ReleaseBeam()
 {
     if (!beamOn)
         return;
     beamOn = false;
     if (SampleBeamAlive(beam))
         beam->Stop();
-    GameLog_o::Log(VO_LITERAL("SampleBeamSpecial: beam off"));
+    GameLog_o::Log(VO_LITERAL("SampleBeamPower: beam off"));
 }
 
-void SampleBeamSpecial_o::Update()
+void SampleBeamPower_o::Update()
 {
     // The ship fires in its own update, before or after this one: a whole
     // frame without a call ends the beam.
@@ -92,7 +92,7 @@ void SampleBeamSpecial_o::Update()
         ReleaseBeam();
 }
 
-void SampleBeamSpecial_o::OnDisable()
+void SampleBeamPower_o::OnDisable()
 {
     ReleaseBeam();
 }

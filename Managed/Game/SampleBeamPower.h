@@ -1,4 +1,4 @@
-// SpaceShooter.SampleBeamSpecial: the sample ships' special weapon. A ship
+// SpaceShooter.SampleBeamPower: the sample ships' special weapon. A ship
 // fires its special every frame while its front power slot runs; this weapon
 // then holds the bending beam on the ship (beam, a child that starts
 // inactive: attached to the firing object on the first frame, so it trails
@@ -21,7 +21,7 @@
 
 namespace SpaceShooter
 {
-VO_MANAGED_CLASS(SampleBeamSpecial, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+VO_MANAGED_CLASS(SampleBeamPower, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     INTERFACES(IWeapon_o),
     FIELD(Public, BendingBeam_o*, beam),
     FIELD(Public, ReturningShotThrower_o*, boomerangs),
