@@ -40,21 +40,29 @@ timings=()
 # waited for). It runs "times" in this shell itself, not in a subshell, whose
 # counts would start from zero.
 cpu_file="$(mktemp)"
-trap 'rm -f "$cpu_file"' EXIT
 cpu_now() {
   times > "$cpu_file"
   cpu=$(awk 'NR == 2 {
     split($1, u, /[ms]/); split($2, s, /[ms]/)
     printf "%d\n", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' "$cpu_file")
 }
+# Each step's output (standard output and error together) is also kept in a
+# file of its own, so that the end of the run can say again what failed: the
+# lines of a failed step that name a failure come last, where a reader of a
+# long CI log looks first.
+step_logs="$(mktemp -d)"
+trap 'rm -f "$cpu_file"; rm -rf "$step_logs"' EXIT
+failed_steps=()
 step() {  # step <name> <command ...>: runs it, notes its wall and CPU time, keeps going on failure
-  local name="$1" start=$SECONDS cpu_start failed=""
+  local name="$1" start=$SECONDS cpu_start failed="" log
+  log="$step_logs/${#timings[@]}.log"
   cpu_now
   cpu_start=$cpu
   shift
-  if ! "$@"; then
+  if ! "$@" 2>&1 | tee "$log"; then
     status=1
     failed=" (FAILED)"
+    failed_steps+=("$name	$log")
   fi
   cpu_now
   timings+=("$(printf '%6d s %8d CPU-s  %s%s' $((SECONDS - start)) $((cpu - cpu_start)) "$name" "$failed")")
@@ -171,6 +179,17 @@ if $ci; then
   bash Tools/ci-cost.sh --kinds "${built[@]}"
 fi
 if (( status != 0 )); then
+  for entry in "${failed_steps[@]}"; do
+    lines="$(grep -E 'FAILED|Failed|ERROR|SUMMARY|error:|deadly signal|timeout|out-of-memory|leak|artifact|Test unit written' \
+      "${entry#*	}" | tail -40 || true)"
+    if [[ -n "$lines" ]]; then
+      echo "test: what failed in step '${entry%%	*}' (its lines that name a failure, the last 40):" >&2
+    else
+      echo "test: what failed in step '${entry%%	*}' (none of its lines names a failure; its last 15):" >&2
+      lines="$(tail -15 "${entry#*	}")"
+    fi
+    printf '%s\n' "$lines" >&2
+  done
   echo "test: FAILED" >&2
 fi
 exit $status

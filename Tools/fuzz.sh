@@ -112,6 +112,7 @@ run_target() {
   work="$dir/FuzzCorpus/$name"
   artifacts="$dir/FuzzArtifacts/$name"
   mkdir -p "$work" "$artifacts"
+  touch "$artifacts/.started"
   # The work folder comes first: libFuzzer adds new inputs to the first folder only.
   if "$program" "$work" "$seeds" -max_total_time="$limit" "${fuzz_options[@]}" \
       -artifact_prefix="$artifacts/" -print_final_stats=1 >"$dir/FuzzArtifacts/$name.log" 2>&1; then
@@ -121,6 +122,15 @@ run_target() {
   else
     echo "fuzz: $name FAILED; the input is in $artifacts/, the log in $dir/FuzzArtifacts/$name.log" >&2
     tail -30 "$dir/FuzzArtifacts/$name.log" >&2
+    # A finding on a machine that is gone (CI's) can still be replayed here:
+    # a small input is printed whole.
+    local input
+    for input in "$artifacts"/*; do
+      [[ -f "$input" && "$input" -nt "$artifacts/.started" ]] || continue
+      if (( $(stat -c %s "$input") <= 4096 )); then
+        echo "fuzz: $name FAILED on $(basename "$input"), base64: $(base64 -w0 "$input")" >&2
+      fi
+    done
     return 1
   fi
 }
