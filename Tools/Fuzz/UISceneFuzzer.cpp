@@ -29,6 +29,7 @@
 // options.
 #include "Modules/TextRendering/DynamicTestFont.h"
 #include "Tools/Fuzz/FuzzSupport.h"
+#include "Platform/ScriptingRuntime/VoDateTime.h"
 
 #include "Classes/Dorod/ScreenManager.h"
 #include "Managed/DorodEngine/CoreModule.h"
@@ -539,5 +540,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     DorodEngine::Object_o::DestroyImmediate(root);
     StencilMaterial_o::ClearAll();
+    // The text generators of the destroyed controls keep their vertices in
+    // native memory until their finalisers run, which the managed heap's own
+    // growth does not set off: a long fuzzing run would otherwise count a
+    // thousand inputs' worth of them against its memory limit.
+    vo::GCCollect();
     return 0;
 }
