@@ -32,6 +32,77 @@ std::string TrimSpaces(const std::string& text)
     return text.substr(begin, end - begin);
 }
 
+// The file keeps one "key=value" line a default. Any text can be a key or a
+// value, as on the device, so what a line cannot hold raw is written as a
+// backslash escape: a backslash doubled, \n, \r, \t, \v and \f for the
+// control characters that would end or trim a line, \s for a space at
+// either end, \e for "=" in a key and \# for a key's leading "#"; the empty
+// key is \0. Reading, a backslash before any other character stays as it is
+// written, so a hand-written line with a lone backslash reads as typed.
+std::string EscapeUserDefaultText(const std::string& text, bool isKey)
+{
+    if (isKey && text.empty())
+        return "\\0";
+    std::string escaped;
+    escaped.reserve(text.size() + 2);
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        switch (c)
+        {
+            case '\\': escaped += "\\\\"; break;
+            case '\n': escaped += "\\n"; break;
+            case '\r': escaped += "\\r"; break;
+            case '\t': escaped += "\\t"; break;
+            case '\v': escaped += "\\v"; break;
+            case '\f': escaped += "\\f"; break;
+            case ' ': escaped += (i == 0 || i + 1 == text.size()) ? "\\s" : " "; break;
+            case '=': escaped += isKey ? "\\e" : "="; break;
+            case '#': escaped += (isKey && i == 0) ? "\\#" : "#"; break;
+            default: escaped.push_back(c); break;
+        }
+    }
+    return escaped;
+}
+
+std::string UnescapeUserDefaultText(const std::string& text, bool isKey)
+{
+    if (isKey && text == "\\0")
+        return std::string();
+    std::string plain;
+    plain.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] != '\\' || i + 1 == text.size())
+        {
+            plain.push_back(text[i]);
+            continue;
+        }
+        char c = 0;
+        switch (text[i + 1])
+        {
+            case '\\': c = '\\'; break;
+            case 'n': c = '\n'; break;
+            case 'r': c = '\r'; break;
+            case 't': c = '\t'; break;
+            case 'v': c = '\v'; break;
+            case 'f': c = '\f'; break;
+            case 's': c = ' '; break;
+            case 'e': c = '='; break;
+            case '#': c = '#'; break;
+            default: break;
+        }
+        if (c == 0)
+        {
+            plain.push_back('\\');
+            continue;
+        }
+        plain.push_back(c);
+        ++i;
+    }
+    return plain;
+}
+
 // A POSIX locale name ("fr_FR.UTF-8", "de_DE@euro") as a language code
 // ("fr-FR", "de-DE"): the language in lower case, '_' as '-', without the
 // encoding and modifier. Empty for null.
@@ -130,7 +201,8 @@ bool HeadlessShellServices::LoadUserDefaults(const char* path)
             LogString(message.c_str(), __FILE__, __LINE__, kLogModeError);
             continue;
         }
-        m_UserDefaults[key] = TrimSpaces(line.substr(equals + 1));
+        m_UserDefaults[UnescapeUserDefaultText(key, true)] =
+            UnescapeUserDefaultText(TrimSpaces(line.substr(equals + 1)), false);
     }
     m_UserDefaultsPath = path;
     return true;
@@ -151,16 +223,9 @@ bool HeadlessShellServices::SetUserDefaultString(const char* key, const char* va
 {
     if (key == nullptr || value == nullptr)
         return false;
+    // Any key and value can be kept: the file escapes what a line cannot
+    // hold raw.
     const std::string keyText(key), valueText(value);
-    const bool keyFits = !keyText.empty() && keyText[0] != '#' && keyText.find_first_of("=\n\r") == std::string::npos &&
-                         TrimSpaces(keyText) == keyText;
-    const bool valueFits = valueText.find_first_of("\n\r") == std::string::npos && TrimSpaces(valueText) == valueText;
-    if (!keyFits || !valueFits)
-    {
-        LogString("A user default whose key or value cannot be kept as one \"key=value\" line is not stored.", __FILE__,
-                  __LINE__, kLogModeError);
-        return false;
-    }
     auto found = m_UserDefaults.find(keyText);
     if (found != m_UserDefaults.end() && found->second == valueText)
         return true;
@@ -187,7 +252,7 @@ bool HeadlessShellServices::SynchronizeUserDefaults()
     }
     std::string text;
     for (const auto& entry : m_UserDefaults)
-        text += entry.first + "=" + entry.second + "\n";
+        text += EscapeUserDefaultText(entry.first, true) + "=" + EscapeUserDefaultText(entry.second, false) + "\n";
     const std::string temporary = m_UserDefaultsPath + ".tmp";
     FILE* file = std::fopen(temporary.c_str(), "wb");
     bool written = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();

@@ -51,9 +51,9 @@ public:
     // The value under key when it is a whole decimal number within 32 bits.
     bool GetUserDefaultInt(const char* key, int32_t& value) override;
     bool GetUserDefaultString(const char* key, core::string& value) override;
-    // A key that is empty or holds '=', '#' at its start, a line end or
-    // surrounding spaces, or a value that holds a line end or surrounding
-    // spaces, cannot be written back as a line: it is refused with an error.
+    // Any key and value are kept (false only for null): the file escapes
+    // what a "key=value" line cannot hold raw (line ends, surrounding
+    // spaces, '=' in a key), and reading it back gives the same texts.
     bool SetUserDefaultString(const char* key, const char* value) override;
     // Writes the defaults, when one changed since they were read or last
     // written, back to the file they were read from: as a temporary file

@@ -181,8 +181,9 @@ TEST_F(HeadlessShellServicesTest, RecordingControllersAndLanguage)
 // installed services.
 // Text preferences are stored under the mangled key ("@" as "_", so "a@b"
 // and "a_b" are one preference) and reach the file only when synchronised:
-// the file is replaced whole, its old lines still read; a value that cannot
-// be one line is refused and a write that fails keeps the old file.
+// the file is replaced whole, its old lines still read; any text is kept,
+// escaped in the file where a line cannot hold it raw, and a write that
+// fails keeps the old file.
 TEST(HeadlessShellUserDefaults, StringsAreKeptUnderTheMangledKeyAndSynchronisedWholeToTheFile)
 {
     const std::string folder = ::testing::TempDir() + std::to_string(getpid()) + "_headless_defaults_sync";
@@ -208,13 +209,6 @@ TEST(HeadlessShellUserDefaults, StringsAreKeptUnderTheMangledKeyAndSynchronisedW
         EXPECT_EQ(PlayerPrefsGetString("absent", nullptr), "");
         // Not written before the synchronisation.
         EXPECT_EQ(readFile(), "DorodGraphicsQuality=3\nname=old\n");
-        {
-            LogCapture log;
-            EXPECT_TRUE(PlayerPrefsSetString("two", "lines\nhere"));
-            EXPECT_TRUE(PlayerPrefsSetString("k=v", "x"));
-            EXPECT_EQ(log.Count(), 2u);
-            EXPECT_EQ(PlayerPrefsGetString("two", "refused"), "refused");
-        }
         PlayerPrefsSync();
         EXPECT_EQ(readFile(), "DorodGraphicsQuality=3\n_pilot=Ace\na_b=1\nname=old\n");
         services.Uninstall();
@@ -251,6 +245,67 @@ TEST(HeadlessShellUserDefaults, StringsAreKeptUnderTheMangledKeyAndSynchronisedW
         services.Uninstall();
         ASSERT_EQ(system(("rm -rf '" + folder + "'").c_str()), 0);
     }
+}
+
+// Texts a "key=value" line cannot hold raw are kept all the same: set,
+// read back at once, written escaped and read back whole by the next run.
+TEST(HeadlessShellUserDefaults, AnyTextSurvivesTheFile)
+{
+    const std::string folder = ::testing::TempDir() + std::to_string(getpid()) + "_headless_defaults_escapes";
+    ASSERT_EQ(system(("rm -rf '" + folder + "' && mkdir -p '" + folder + "'").c_str()), 0);
+    const std::string path = folder + "/defaults.txt";
+    {
+        std::ofstream out(path, std::ios::binary);
+        // Written by hand: a lone backslash and an unknown escape read as typed.
+        out << "path=C:\\games\\q\n";
+    }
+    struct Case
+    {
+        const char* key;
+        const char* value;
+        const char* line; // as the file holds it
+    };
+    const Case cases[] = {
+        {"two", "lines\nhere", "two=lines\\nhere"},
+        {"k=v", "x", "k\\ev=x"},
+        {"#tag", "# not a comment", "\\#tag=# not a comment"},
+        {" padded ", "  both ends  ", "\\spadded\\s=\\s both ends \\s"},
+        {"tabs", "\tin\tand\r\n", "tabs=\\tin\\tand\\r\\n"},
+        {"slash", "a\\n is not a line end", "slash=a\\\\n is not a line end"},
+        {"", "empty key", "\\0=empty key"},
+        {"empty", "", "empty="},
+        {"same = sign", "a=b=c", "same \\e sign=a=b=c"},
+    };
+    {
+        HeadlessShellServices services;
+        services.Install();
+        ASSERT_TRUE(services.LoadUserDefaults(path.c_str()));
+        EXPECT_EQ(PlayerPrefsGetString("path", ""), "C:\\games\\q");
+        for (const Case& c : cases)
+        {
+            EXPECT_TRUE(PlayerPrefsSetString(c.key, c.value)) << c.key;
+            EXPECT_EQ(PlayerPrefsGetString(c.key, "missing"), c.value) << c.key;
+        }
+        PlayerPrefsSync();
+        services.Uninstall();
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const Case& c : cases)
+        EXPECT_NE(file.find(std::string(c.line) + "\n"), std::string::npos) << c.line << " in\n" << file;
+    {
+        HeadlessShellServices services;
+        services.Install();
+        LogCapture log;
+        ASSERT_TRUE(services.LoadUserDefaults(path.c_str()));
+        EXPECT_EQ(log.Count(), 0u);
+        for (const Case& c : cases)
+            EXPECT_EQ(PlayerPrefsGetString(c.key, "missing"), c.value) << c.key;
+        // The lone backslashes of the hand-written line went out doubled.
+        EXPECT_EQ(PlayerPrefsGetString("path", ""), "C:\\games\\q");
+        services.Uninstall();
+    }
+    ASSERT_EQ(system(("rm -rf '" + folder + "'").c_str()), 0);
 }
 
 TEST(HeadlessShellUserDefaults, FileGivesWholeNumbersAndSkipsBadLines)
