@@ -307,6 +307,15 @@ TEST_F(HeadlessGLESSurfaceTest, HalfAndFloatTargetsReadIntoEachOthersImages)
     ASSERT_TRUE(m_Device->ReadbackImageGLES(floats, 1, 1, 2, 2, 0, 0));
     for (int c = 0; c < 4; ++c)
         EXPECT_EQ(reinterpret_cast<const float*>(floats.GetRowPtr(1))[4 + c], clear[c]) << c;
+    // ARGBFloat (TextureFormat 6) holds alpha first, as the engine's pixel
+    // code reads it: the same pixel, turned.
+    Image argbFloats(2, 2, 6);
+    ASSERT_TRUE(m_Device->ReadbackImageGLES(argbFloats, 1, 1, 2, 2, 0, 0));
+    const float* turned = reinterpret_cast<const float*>(argbFloats.GetRowPtr(1)) + 4;
+    EXPECT_EQ(turned[0], clear[3]);
+    EXPECT_EQ(turned[1], clear[0]);
+    EXPECT_EQ(turned[2], clear[1]);
+    EXPECT_EQ(turned[3], clear[2]);
 
     RenderSurfaceHandle full = Color(m_Device->CreateTextureID(), 4, 4, 11);
     Target(full);

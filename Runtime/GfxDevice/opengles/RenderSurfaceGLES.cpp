@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/TextureDecompression.h"
+#include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -584,6 +585,25 @@ bool GfxDeviceGLES::ReadbackImageGLES(const ImageReference& image, int x, int y,
         ok = ConvertImageFormat(static_cast<GraphicsFormat>(readFormat), pixels.data(), pixels.size(),
                                 static_cast<GraphicsFormat>(imageFormat), destination, image.GetRowBytes(), width,
                                 height, 1);
+    }
+
+    // ARGBFloat images hold alpha first, as the engine's pixel code reads
+    // them, while the graphics format they share with RGBAFloat (and so what
+    // was read) puts it last: each pixel of the rectangle turns once.
+    if (ok && image.GetFormat() == kTexFormatARGBFloat)
+    {
+        for (int line = 0; line < height; ++line)
+        {
+            float* pixel = reinterpret_cast<float*>(destination + static_cast<intptr_t>(line) * image.GetRowBytes());
+            for (int column = 0; column < width; ++column, pixel += 4)
+            {
+                const float alpha = pixel[3];
+                pixel[3] = pixel[2];
+                pixel[2] = pixel[1];
+                pixel[1] = pixel[0];
+                pixel[0] = alpha;
+            }
+        }
     }
 
     m_Api.BindFramebuffer(0, savedDraw);
