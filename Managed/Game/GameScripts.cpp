@@ -10,6 +10,7 @@
 #include "Managed/Game/SampleResults.h"
 #include "Managed/Game/SampleArena.h"
 #include "Managed/Game/SampleHitLogger.h"
+#include "Managed/Game/SampleStageAnnouncer.h"
 #include "Managed/Game/Samples/PhysicsProbe.h"
 #include "Managed/Game/SampleBossStage.h"
 #include "Managed/Game/SampleHitFlash.h"
@@ -1624,6 +1625,7 @@ VO_DEFINE_TYPE(SpaceShooter::SampleArena_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleBossStage_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleHitFlash_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleHitLogger_o);
+VO_DEFINE_TYPE(SpaceShooter::SampleStageAnnouncer_o);
 VO_DEFINE_TYPE(Samples::PhysicsProbe_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleLevelFlow_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleMenuFlow_o);

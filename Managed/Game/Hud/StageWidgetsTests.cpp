@@ -39,8 +39,8 @@ protected:
         director->unitRegistry = registry;
         auto* ui = Add<UiRoot_o>(MakeObject("UI"));
         ui->texts = vo::Array<vo::Vo2ZozString*>::New(40);
-        ui->texts->Data()[28] = vo::StringNew("Now entering");
-        ui->texts->Data()[29] = vo::StringNew("Cleared");
+        ui->texts->Data()[34] = vo::StringNew("Now entering");
+        ui->texts->Data()[35] = vo::StringNew("Cleared");
         ui->texts->Data()[39] = vo::StringNew("Stage");
         ui->texts->Data()[7] = vo::StringNew("the Belt");
         director->uiRoot = ui;
