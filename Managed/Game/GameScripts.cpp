@@ -168,6 +168,7 @@
 #include "Managed/Game/Menus/DepthRendererSwitch.h"
 #include "Managed/Game/Menus/CanvasGroupHider.h"
 #include "Managed/Game/Menus/SignalVisibility.h"
+#include "Managed/Game/Menus/AnimatorGroup.h"
 #include "Managed/Game/Gameplay/ObjectiveGroup.h"
 #include "Managed/Game/Levels/StageRecord.h"
 #include "Managed/Game/Menus/StageNumberLabel.h"
@@ -2201,6 +2202,7 @@ VO_DEFINE_TYPE(SpaceShooter::EmptyBehaviour_o);
 VO_DEFINE_TYPE(SpaceShooter::DepthRendererSwitch_o);
 VO_DEFINE_TYPE(SpaceShooter::CanvasGroupHider_o);
 VO_DEFINE_TYPE(SpaceShooter::SignalVisibility_o);
+VO_DEFINE_TYPE(SpaceShooter::AnimatorGroup_o);
 VO_DEFINE_TYPE(SpaceShooter::ObjectiveGroup_o);
 VO_DEFINE_TYPE(SpaceShooter::StageChanged_o);
 VO_DEFINE_TYPE(SpaceShooter::StageRecord_o);
