@@ -5,7 +5,8 @@ object of texts by decimal text number. The numbers are those the game's scripts
 
   1-8     the menu's titles and buttons         16, 18  the records screen's first two tab titles
   28-30   the login button's three states       32, 33  the game centre's sign-in notices
-  39      the stage announcement of other kinds 40-42   the HUD's stage, lives and status captions
+  34, 35  the stage announcements of kinds 0, 1  39     the stage announcement of other kinds
+  40-42   the HUD's stage, lives and status captions
 
 Every number has a text in both languages; the file is checked by reading it back with Python's json.
 
@@ -34,6 +35,8 @@ TEXTS = {
     30: ("Log out", "Abmelden"),
     32: ("Sign in to see your achievements", "Melde dich an, um deine Erfolge zu sehen"),
     33: ("Sign in to see the leaderboards", "Melde dich an, um die Bestenlisten zu sehen"),
+    34: ("Wave", "Welle"),
+    35: ("Cleared", "Geschafft"),
     39: ("Stage", "Stufe"),
     40: ("Stage", "Stufe"),
     41: ("Lives", "Leben"),

@@ -61,7 +61,10 @@ taps outside the list, on the porthole, where the list's blocker takes the
 tap. The block "# >>> the Pilot field" then taps the panel's Pilot field
 (which opens the on-screen keyboard), types a name on the keyboard and
 submits it. The second visit's tap on Play comes after them, at frames 230
-and 232.
+and 232. Between the Pilot field and Play, "# >>> the language switch" taps
+the German box of the panel's language row, then the English box. At the
+end, "# >>> the records screen" taps the title's Records button, the records
+screen's Back, and quits.
 """
 import json
 import math
@@ -126,6 +129,11 @@ PILOT_TAP_FRAME = 216
 PILOT_TYPE_FRAME = 219
 PILOT_SUBMIT_FRAME = 221
 PLAY_AGAIN_FRAME = 230
+LANGUAGE_BEGIN = "# >>> the language switch"
+LANGUAGE_END = "# <<< the language switch"
+# German once the Pilot field is submitted, English again before Play.
+GERMAN_FRAME = 222
+ENGLISH_FRAME = 226
 VOLUME_TARGET = 0.62
 BRIGHTNESS_PRESS = 0.3
 RIG_START_SIZE = 5.0       # CameraRig.m_StartSize's class default
@@ -669,6 +677,59 @@ def pilot_taps(description):
     ]
 
 
+def language_taps(description):
+    """The settings panel's language row on the second visit, after the
+    Pilot field: the German box (every localised label turns German), then
+    the English box (back to English) before Play is pressed again."""
+    gx, gy, _ = canvas_point(description, "German Box")
+    ex, ey, _ = canvas_point(description, "English Box")
+    if not (PILOT_SUBMIT_FRAME < GERMAN_FRAME < GERMAN_FRAME + 1 < ENGLISH_FRAME < ENGLISH_FRAME + 1 < PLAY_AGAIN_FRAME):
+        raise SystemExit("place_sample_touches: the language taps must come between the Pilot field and Play")
+    return [
+        LANGUAGE_BEGIN,
+        f"# Written by Tools/place_sample_touches.py from game.json: the German box at ({gx}, {gy})",
+        "# under the settings panel switches the menu's localised labels to German, the",
+        f"# English box at ({ex}, {ey}) back to English.",
+        f"{GERMAN_FRAME} touch 0 began {gx} {gy}",
+        f"{GERMAN_FRAME + 1} touch 0 ended {gx} {gy}",
+        f"{ENGLISH_FRAME} touch 0 began {ex} {ey}",
+        f"{ENGLISH_FRAME + 1} touch 0 ended {ex} {ey}",
+        LANGUAGE_END,
+    ]
+
+
+RECORDS_BEGIN = "# >>> the records screen"
+RECORDS_END = "# <<< the records screen"
+# The title's last visit: Records, Back once the screen has glided in and
+# shown its rows, and the script's quit once the camera is back.
+RECORDS_FRAME = 6262
+RECORDS_BACK_FRAME = 6300
+QUIT_FRAME = 6325
+
+
+def records_taps(description):
+    """The title's Records button (HUD 4: the records screen glides the
+    camera to its pose), then the screen's Back (HUD 1: back to the
+    title's), and the script's quit."""
+    rx, ry, _ = canvas_point(description, "Records Button")
+    bx, by, _ = canvas_point(description, "Records Back")
+    if not (RECORDS_FRAME + 1 < RECORDS_BACK_FRAME < RECORDS_BACK_FRAME + 1 < QUIT_FRAME):
+        raise SystemExit("place_sample_touches: the records screen's taps must come in order before the quit")
+    return [
+        RECORDS_BEGIN,
+        f"# Written by Tools/place_sample_touches.py from game.json: Records at ({rx}, {ry}) on the",
+        "# title: the records screen (HUD 4) glides in and lists its board; its Back at",
+        f"# ({bx}, {by}) takes the HUD back to the title, the camera gliding back; then the",
+        "# script quits.",
+        f"{RECORDS_FRAME} touch 0 began {rx} {ry}",
+        f"{RECORDS_FRAME + 1} touch 0 ended {rx} {ry}",
+        f"{RECORDS_BACK_FRAME} touch 0 began {bx} {by}",
+        f"{RECORDS_BACK_FRAME + 1} touch 0 ended {bx} {by}",
+        f"{QUIT_FRAME} quit",
+        RECORDS_END,
+    ]
+
+
 def retry_tap(description):
     sx, sy, _ = canvas_point(description, RETRY, "GameOver")
     return [
@@ -778,10 +839,12 @@ def main(argv):
     placed = replace_block(placed, args[1], PAUSE_BEGIN, PAUSE_END, pause_taps(description))
     placed = replace_block(placed, args[1], DIFFICULTY_BEGIN, DIFFICULTY_END, difficulty_taps(description))
     placed = replace_block(placed, args[1], PILOT_BEGIN, PILOT_END, pilot_taps(description))
+    placed = replace_block(placed, args[1], LANGUAGE_BEGIN, LANGUAGE_END, language_taps(description))
     placed = replace_block(placed, args[1], PLAY_AGAIN_BEGIN, PLAY_AGAIN_END, play_again_tap(description))
     placed = replace_block(placed, args[1], PLAY_RUN_BEGIN, PLAY_RUN_END, play_run_tap(description))
     placed = replace_block(placed, args[1], LEVELS_BEGIN, LEVELS_END, levels_drags(description))
     placed = replace_block(placed, args[1], MENU_SCREENS_BEGIN, MENU_SCREENS_END, menu_screens_taps(description))
+    placed = replace_block(placed, args[1], RECORDS_BEGIN, RECORDS_END, records_taps(description))
     if check:
         if placed != lines:
             print(f"place_sample_touches: {args[1]} is out of date; run Tools/place_sample_touches.py", file=sys.stderr)

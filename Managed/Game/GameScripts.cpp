@@ -10,6 +10,7 @@
 #include "Managed/Game/SampleResults.h"
 #include "Managed/Game/SampleArena.h"
 #include "Managed/Game/SampleHitLogger.h"
+#include "Managed/Game/SampleStageAnnouncer.h"
 #include "Managed/Game/Samples/PhysicsProbe.h"
 #include "Managed/Game/SampleBossStage.h"
 #include "Managed/Game/SampleHitFlash.h"
@@ -167,6 +168,7 @@
 #include "Managed/Game/Menus/DepthRendererSwitch.h"
 #include "Managed/Game/Menus/CanvasGroupHider.h"
 #include "Managed/Game/Menus/SignalVisibility.h"
+#include "Managed/Game/Menus/AnimatorGroup.h"
 #include "Managed/Game/Gameplay/ObjectiveGroup.h"
 #include "Managed/Game/Levels/StageRecord.h"
 #include "Managed/Game/Menus/StageNumberLabel.h"
@@ -1624,6 +1626,7 @@ VO_DEFINE_TYPE(SpaceShooter::SampleArena_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleBossStage_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleHitFlash_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleHitLogger_o);
+VO_DEFINE_TYPE(SpaceShooter::SampleStageAnnouncer_o);
 VO_DEFINE_TYPE(Samples::PhysicsProbe_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleLevelFlow_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleMenuFlow_o);
@@ -2199,6 +2202,7 @@ VO_DEFINE_TYPE(SpaceShooter::EmptyBehaviour_o);
 VO_DEFINE_TYPE(SpaceShooter::DepthRendererSwitch_o);
 VO_DEFINE_TYPE(SpaceShooter::CanvasGroupHider_o);
 VO_DEFINE_TYPE(SpaceShooter::SignalVisibility_o);
+VO_DEFINE_TYPE(SpaceShooter::AnimatorGroup_o);
 VO_DEFINE_TYPE(SpaceShooter::ObjectiveGroup_o);
 VO_DEFINE_TYPE(SpaceShooter::StageChanged_o);
 VO_DEFINE_TYPE(SpaceShooter::StageRecord_o);

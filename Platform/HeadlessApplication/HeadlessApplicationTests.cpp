@@ -501,7 +501,8 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // 6059 the menu again, whose Play (the menu panel's start button: the
     // HUD goes to 2) starts the run (build index 7) at frame 6090, whose
     // developer panel goes back to the title at frame 6202 (the menu loads
-    // a second later), and quits there at frame 6259 (the first level's last
+    // a second later), where the records screen glides in at frame 6263 and
+    // out at frame 6301, and quits there at frame 6325 (the first level's last
     // wave, the core boss's, takes 453
     // frames, and each of the level's three plays moves what follows by as
     // much). The run's start destroyed the pools, so that scene runs
@@ -515,7 +516,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // and the audio manager made by their singletons in the menu live on from
     // there, and the game's configuration, the built-in skin, the boss
     // progress and the ship prefabs' scripts count too.
-    EXPECT_NE(result.output.find("Played 6260 frames, 17 scenes loaded, "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Played 6326 frames, 17 scenes loaded, "), std::string::npos) << result.output;
     // The cloud-save bridge on its own object "CloudKitDorod" and the game
     // centre's reporter are two more, the menu's tick hub and audio manager
     // two others, the screen texture service made by its singleton in the
@@ -556,12 +557,23 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // scripts and what lives on across loads (the director and its
     // persistent objects, the singletons the runs made, the prefabs'
     // scripts): 382, as measured (the Play and Settings labels' localised
-    // labels among the menu's).
-    EXPECT_NE(result.output.find(" objects alive, 382 scripts running\n"), std::string::npos) << result.output;
+    // labels among the menu's), with the settings panel's language row (16)
+    // and the records screen (23, as in the splash test's count) 421, and the
+    // rows and paging rows its list made for the board it showed: 532, as
+    // measured.
+    EXPECT_NE(result.output.find(" objects alive, 532 scripts running\n"), std::string::npos) << result.output;
     // The way back: every sound stopped, the menu's title shown again.
     const size_t leaving = result.output.find("GameAudio: all sounds stopped");
     ASSERT_NE(leaving, std::string::npos);
-    EXPECT_NE(result.output.find("HUD: 11 -> 1", leaving), std::string::npos) << "the title after the way back";
+    const size_t title = result.output.find("HUD: 11 -> 1", leaving);
+    ASSERT_NE(title, std::string::npos) << "the title after the way back";
+    // There the records screen glides the camera in and, after Back, out.
+    size_t glide = title;
+    for (const char* line : {"HUD: 1 -> 4", "Main Camera: at (8, 0)", "HUD: 4 -> 1", "Main Camera: at (0, 0)"})
+    {
+        glide = result.output.find(line, glide);
+        ASSERT_NE(glide, std::string::npos) << line;
+    }
     // The ships shoot the first level's pooled raiders and path fliers
     // down (each kill logged with its points), both formations pay their
     // group bonus, and the carriers' options fill the second ship's escort.
@@ -1193,8 +1205,15 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // tube shots); and the stage entrance prefab's tunnel speed holder;
     // the ships' special prefab's four (its beam weapon, bending beam and
     // the beam's two grid meshes); and the axis manager the HUD's back
-    // input makes through its singleton.
-    EXPECT_NE(out.find(" objects alive, 210 scripts running\n"), std::string::npos) << out;
+    // input makes through its singleton; the settings panel's language row
+    // (16: its image and toggle group, and each toggle's box and check
+    // images, localised label and text, language toggle, event log and
+    // toggle); the records screen (23: the screen, its button's image,
+    // button, localised label and text, the panel's image, title, the list's
+    // mask and records list, Back's image, button, localised label and text,
+    // and the two prefabs the list makes rows of: the leaderboard row's six
+    // and the paging row's four).
+    EXPECT_NE(out.find(" objects alive, 249 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with

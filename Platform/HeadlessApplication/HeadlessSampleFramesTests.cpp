@@ -586,8 +586,11 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheFrameRateCounterAndTheScorePopu
 // out" for the signed-in player (in frame 180, as the tap presses it: the
 // buttons come in with the menu panel's parts a few frames after game over's
 // Retry loads it at frame 172), "Log in" once the tap of frames 180 and 181 has logged out, and
-// "Log out" again once the tap of frames 190 and 191 has logged in.
-TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheLoginButtonsLabelChange)
+// "Log out" again once the tap of frames 190 and 191 has logged in. The
+// settings panel's language row then switches the menu to German (the tap of
+// frames 222 and 223: Play's label reads "Spielen" in frame 225) and back to
+// English (frames 226 and 227: "Play" again in frame 230).
+TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheLoginButtonsLabelChangeAndTheLanguageSwitch)
 {
     const std::string folder = m_Root + "/login";
     // The social stand-in's state of the sample: a signed-in player.
@@ -598,7 +601,7 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheLoginButtonsLabelChange)
     const ChildProcessResult result = RunInChildProcess(
         [&] {
             execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames",
-                  "196", "-fixed-step", "0.0333", "-input-script", DOROD_SAMPLE_INPUT_SCRIPT, "-png-dir",
+                  "231", "-fixed-step", "0.0333", "-input-script", DOROD_SAMPLE_INPUT_SCRIPT, "-png-dir",
                   folder.c_str(), "-png-every", "5", "-persistent-data-folder", (folder + "/persistent").c_str(),
                   static_cast<char*>(nullptr));
             return 127;
@@ -632,6 +635,35 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheLoginButtonsLabelChange)
     EXPECT_GT(inked, 100) << "the label's text";
     EXPECT_GT(differing(in, ink(loggedOut)), inked / 3) << "the label after logging out";
     EXPECT_LT(differing(in, ink(again)), inked / 10) << "the label after logging in again";
+
+    // Play's label (the button's middle, rows 550 to 586) in English, German
+    // and English again; the log has the toggles' changes in that order.
+    SampleFrame english, german, back;
+    for (auto [name, frame] : {std::pair{"frame-000220.png", &english}, std::pair{"frame-000225.png", &german},
+                               std::pair{"frame-000230.png", &back}})
+        ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(folder + "/" + name), *frame)) << name;
+    auto playInk = [](const SampleFrame& frame) {
+        std::vector<bool> mask;
+        for (int y = 550; y < 586; ++y)
+            for (int x = 220; x < 420; ++x)
+            {
+                const uint8_t* p = frame.Bytes(x, y);
+                mask.push_back(p[0] >= 240 && p[1] >= 240 && p[2] >= 240);
+            }
+        return mask;
+    };
+    const std::vector<bool> play = playInk(english);
+    const int playInked = int(std::count(play.begin(), play.end(), true));
+    EXPECT_GT(playInked, 100) << "Play's label";
+    EXPECT_GT(differing(play, playInk(german)), playInked / 2) << "\"Spielen\" in place of \"Play\"";
+    EXPECT_EQ(differing(play, playInk(back)), 0) << "\"Play\" again";
+    // The group turns the other box off before the new one reports itself on.
+    size_t at = 0;
+    for (const char* line : {"UI: English False", "UI: German True", "UI: German False", "UI: English True"})
+    {
+        at = result.output.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << result.output;
+    }
 }
 
 // The walking enemy's ghost trail, frame by frame from the level's start at
@@ -1261,8 +1293,18 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughItsThreeLevelsWithItsHud)
         SampleFrame frame;
         ASSERT_TRUE(DecodeSampleFrame(bytes, frame)) << name;
         EXPECT_GT(WhitePixels(frame, kScreenWidth / 2 - 70, 54, kScreenWidth / 2 + 70, 82), 100) << name;
-        // Beside it, between the score and the players' labels: no ink.
-        EXPECT_EQ(WhitePixels(frame, kScreenWidth / 2 - 70, 150, kScreenWidth / 2 + 70, 170), 0) << name;
+        // Below it, between the score and the players' labels: the stage
+        // widget's "Stage <n>"; at the top right a life icon (the ship's blue
+        // hull, a quarter size) for the registry's one reserve life.
+        EXPECT_GT(WhitePixels(frame, kScreenWidth / 2 - 70, 140, kScreenWidth / 2 + 70, 170), 50) << name;
+        int hull = 0;
+        for (int y = 140; y < 166; ++y)
+            for (int x = 470; x < 500; ++x)
+            {
+                const uint8_t* p = frame.Bytes(x, y);
+                hull += p[2] > p[1] + 60 && p[2] > p[0] + 100 ? 1 : 0;
+            }
+        EXPECT_GT(hull, 10) << name << ": the life icon";
         EXPECT_TRUE(level.tinted(frame.At(510, 239))) << name;
         // The lives row, 2.9 below the centre, a pip each 0.8 from -1.6: the
         // registry's one reserve life lights the first (the grey (200, 200,
@@ -1561,4 +1603,37 @@ TEST_F(HeadlessPlayerTest, TheMenuScreensShowTheLeaderboardsTheSetUpAndTheCarous
     SampleFrame carousel;
     ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(m_Root + "/frames/frame-000220.png"), carousel));
     EXPECT_EQ(carousel.At(320, 328), clear);
+}
+
+// The title's records screen on the stepped 0.0125 s: Records (the tap of
+// frames 60 and 61) sends the HUD to 4, and the screen's weight rises over
+// half a second, so the camera blender glides the camera from the title's
+// pose to the screen's 8 units right; its panel lists the "All players"
+// board round the player's own rank (white rank and score texts in the
+// list's band, y down from 178 to 778). Back (frames 140 and 141) returns
+// the HUD to the title and the camera glides back.
+TEST_F(HeadlessPlayerTest, TheRecordsScreenGlidesInListsItsBoardAndGlidesBack)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "/records'").c_str()), 0);
+    const std::string script = m_Root + "/records.txt";
+    {
+        std::ofstream out(script);
+        out << "60 touch 0 began 550 396\n61 touch 0 ended 550 396\n"
+               "140 touch 0 began 320 304\n141 touch 0 ended 320 304\n";
+    }
+    ChildProcessResult run = PlaySampleFrames(m_Root + "/records", script, "220");
+    ASSERT_EQ(run.status, 0) << run.output;
+    size_t at = 0;
+    for (const char* line : {"HUD: 11 -> 1", "HUD: 1 -> 4", "Main Camera: at (8, 0)", "HUD: 4 -> 1",
+                             "Main Camera: at (0, 0)"})
+    {
+        at = run.output.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << run.output;
+    }
+    SampleFrame title, records;
+    ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(m_Root + "/records/frame-000040.png"), title));
+    ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(m_Root + "/records/frame-000120.png"), records));
+    EXPECT_GT(WhitePixels(records, 60, 190, 580, 770), 2000) << "the board's rows";
+    EXPECT_GT(WhitePixels(records, 120, 110, 520, 166), 300) << "the board's title";
+    EXPECT_LT(WhitePixels(title, 120, 110, 520, 166), 50) << "no title before";
 }

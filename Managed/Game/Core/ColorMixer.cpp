@@ -28,7 +28,10 @@ ColorMixer_o* ColorMixer_o::GetOrAdd(DorodEngine::GameObject_o* target)
         return found;
     ColorMixer_o* added = DorodEngine::GameObject_AddComponentOf<ColorMixer_o>(target);
     if (Object_o::op_Implicit(added))
-        added->AddRenderers(target);
+    {
+        added->AddObject(target);
+        added->ResetAll();
+    }
     return added;
 }
 

@@ -5,15 +5,16 @@
 // (glow) colours into one glow colour, their amounts add up.
 //
 // Two ways of collecting what is coloured:
-// - GetOrAdd and AddRenderers: targets, each renderer with the colour its
-//   material had; a target shows its colour times the tint, moved by the
-//   amount towards the overlay colour, or its own colour when every layer
-//   is neutral.
-// - AddObject(s) and AddRenderer: entries, one MaterialGroup (a private copy
-//   of the shared material) per distinct shared material; Apply gives every
-//   entry's copy the tint as its colour and the glow colour and amount as
-//   the flash shader's, or the shared materials back (ResetAll) when every
-//   layer is idle. Renderers destroyed since are passed over.
+// - GetOrAdd, AddObject(s) and AddRenderer: entries, one MaterialGroup (a
+//   private copy of the shared material) per distinct shared material;
+//   Apply gives every entry's copy the tint as its colour and the glow
+//   colour and amount as the flash shader's, or the shared materials back
+//   (ResetAll) when every layer is idle. Renderers destroyed since are
+//   passed over. GetOrAdd on an object without a mixer adds one, collects
+//   the object's renderers and gives them their shared materials.
+// - AddRenderers: targets, each renderer with the colour its material had;
+//   a target shows its colour times the tint, moved by the amount towards
+//   the overlay colour, or its own colour when every layer is neutral.
 #pragma once
 
 #include "Managed/DorodEngine/Color.h"

@@ -27,6 +27,11 @@
 
 namespace SpaceShooter
 {
+// The UI root's texts of the stage announcements by kind (FormatKindText).
+inline constexpr int32_t kStageKindText0 = 34;
+inline constexpr int32_t kStageKindText1 = 35;
+inline constexpr int32_t kStageKindTextOther = 39;
+
 struct GameUtil_o;
 
 // GameUtil/TextHandler: bool (string text).
@@ -112,8 +117,8 @@ VO_MANAGED_CLASS(GameUtil, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kCla
     // Text, files, platform and the feedback mail (GameUtilText.cpp).
     // FormatNumber: n with thousands separators ("1,234").
     STATIC_METHOD(Public, vo::Vo2ZozString*, FormatNumber, (int32_t n)),
-    // The UI root's text 28 (kind 0), 29 (kind 1) or 39 (any other kind)
-    // and the value, "<text> <value>"; wrapped as "[...]" when asked. With
+    // The UI root's text kStageKindText0 (kind 0), kStageKindText1 (kind 1)
+    // or kStageKindTextOther (any other kind) and the value, "<text> <value>"; wrapped as "[...]" when asked. With
     // no UI root the text is empty.
     STATIC_METHOD(Public, vo::Vo2ZozString*, FormatKindText, (int32_t kind, vo::Vo2ZozObject* value, bool wrap)),
     // The file read as text (UTF-8 unless a byte-order mark says UTF-16)

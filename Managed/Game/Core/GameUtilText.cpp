@@ -64,7 +64,9 @@ vo::Vo2ZozString* GameUtil_o::FormatNumber(int32_t n)
 
 vo::Vo2ZozString* GameUtil_o::FormatKindText(int32_t kind, vo::Vo2ZozObject* value, bool wrap)
 {
-    const int32_t id = kind == 0 ? 28 : kind == 1 ? 29 : 39;
+    // The login button's labels hold 28 to 30, so the first two kinds' texts
+    // sit at 34 and 35.
+    const int32_t id = kind == 0 ? kStageKindText0 : kind == 1 ? kStageKindText1 : kStageKindTextOther;
     UiRoot_o* root = UiRoot_o::get_Current();
     vo::Vo2ZozString* text = DorodEngine::Object_o::op_Implicit(root) ? root->GetText(id) : VO_LITERAL("");
     vo::Vo2ZozString* result = vo::Format("{0} {1}", text, value);

@@ -108,8 +108,11 @@ TEST_F(GameUtilTextTest, KindTextsComeFromTheUiRootsTable)
 
     auto* root = Add<UiRoot_o>(MakeObject("UI Root"));
     root->texts = vo::Array<vo::Vo2ZozString*>::New(40);
-    root->texts->Data()[28] = vo::StringNew("Saved");
-    root->texts->Data()[29] = vo::StringNew("Loaded");
+    // 28 to 30 are the login button's labels, which the announcements leave alone.
+    root->texts->Data()[28] = vo::StringNew("Log in");
+    root->texts->Data()[29] = vo::StringNew("Logging in");
+    root->texts->Data()[34] = vo::StringNew("Saved");
+    root->texts->Data()[35] = vo::StringNew("Loaded");
     root->texts->Data()[39] = vo::StringNew("Other");
     Add<GameDirector_o>(MakeObject("Director"));
     Singleton<GameDirector_o>::get_Instance()->uiRoot = root;

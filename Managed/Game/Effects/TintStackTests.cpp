@@ -4,10 +4,12 @@
 // of a material by its texture's bare file name.
 #include "Managed/DorodEngine/Material.h"
 #include "Managed/DorodEngine/MeshRenderer.h"
+#include "Managed/DorodEngine/Shader.h"
 #include "Managed/DorodEngine/ScriptableObject.h"
 #include "Managed/DorodEngine/Texture2D.h"
 #include "Managed/Game/Core/ColorMixer.h"
 #include "Managed/Game/Effects/MaterialSet.h"
+#include "Managed/Game/Services/HitFlash.h"
 #include "Managed/Game/Testing/GameTestFixture.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Shaders/Material.h"
@@ -99,6 +101,47 @@ TEST_F(TintStackTest, ModifiersMultiplyIntoOneCopyPerSharedMaterial)
     again->Clear();
     Frame();
     EXPECT_TRUE(Uses(left, hull));
+}
+
+// GetOrAdd collects the object's renderers as entries once, and a hit flash
+// on that stack reaches the flash shader's colour and amount of the copy
+// while it runs, the shared material afterwards.
+TEST_F(TintStackTest, GetOrAddCollectsOnceAndTheHitFlashShowsThroughTheCopy)
+{
+    Material_o* hull = Keep(NewMaterial());
+    GameObject_o* rock = MakeObject("Rock");
+    DorodEngine::Renderer_o* body = MakeRenderer(rock, hull);
+    DorodEngine::Renderer_o* shade = MakeRenderer(rock, hull);
+    ColorMixer_o* tint = ColorMixer_o::GetOrAdd(rock);
+    ASSERT_NE(tint, nullptr);
+    ASSERT_EQ(tint->get_Entries()->Count(), 1);
+    EXPECT_EQ(tint->get_Entries()->At(0)->get_Renderers()->Count(), 2);
+    EXPECT_TRUE(Uses(body, hull) && Uses(shade, hull));
+    EXPECT_EQ(ColorMixer_o::GetOrAdd(rock), tint);
+    EXPECT_EQ(tint->get_Entries()->At(0)->get_Renderers()->Count(), 2) << "not collected again";
+
+    HitFlash_o* flash = Keep(vo::New<HitFlash_o>(rock));
+    EXPECT_EQ(flash->get_Layer()->mixer, tint);
+    flash->Flash();
+    Frame(0.01f);
+    flash->Update(); // flashing
+    Frame(0.06f);
+    flash->Update(); // its first step: (220, 200, 100) at 0.7
+    Frame(0.0f);
+    Material_o* copy = tint->get_Entries()->At(0)->get_InstanceMaterial();
+    EXPECT_TRUE(Uses(body, copy) && Uses(shade, copy));
+    auto* native = dynamic_cast<::Material*>(GetCachedPtrFromScriptingWrapper(copy));
+    ASSERT_NE(native, nullptr);
+    EXPECT_FLOAT_EQ(native->GetFloat(DorodEngine::Shader_o::PropertyToID(VO_LITERAL("_FlashAmount"))), 0.7f);
+    EXPECT_FLOAT_EQ(native->GetColor(DorodEngine::Shader_o::PropertyToID(VO_LITERAL("_FlashColor"))).g, 200.0f / 255.0f);
+    for (int i = 0; i < 20 && flash->get_IsFlashing(); ++i)
+    {
+        Frame(0.05f);
+        flash->Update();
+    }
+    Frame(0.0f);
+    EXPECT_FALSE(flash->get_IsFlashing());
+    EXPECT_TRUE(Uses(body, hull) && Uses(shade, hull)) << "the flash over, the shared material back";
 }
 
 TEST_F(TintStackTest, MaterialsAreFoundByTheirTexturesBareName)

@@ -6,6 +6,8 @@
 #include "Managed/Game/Hud/StageWidgets.h"
 #include "Managed/Game/Levels/LevelController.h"
 #include "Managed/Game/Menus/UiRoot.h"
+#include "Managed/Game/SampleStageAnnouncer.h"
+#include "Managed/Game/Levels/Level.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Testing/GameTestFixture.h"
 #include "Managed/Game/Units/UnitRegistry.h"
@@ -39,8 +41,8 @@ protected:
         director->unitRegistry = registry;
         auto* ui = Add<UiRoot_o>(MakeObject("UI"));
         ui->texts = vo::Array<vo::Vo2ZozString*>::New(40);
-        ui->texts->Data()[28] = vo::StringNew("Now entering");
-        ui->texts->Data()[29] = vo::StringNew("Cleared");
+        ui->texts->Data()[34] = vo::StringNew("Now entering");
+        ui->texts->Data()[35] = vo::StringNew("Cleared");
         ui->texts->Data()[39] = vo::StringNew("Stage");
         ui->texts->Data()[7] = vo::StringNew("the Belt");
         director->uiRoot = ui;
@@ -125,6 +127,31 @@ TEST_F(StageWidgetsTest, AnnouncementsHideThreeSecondsAfterTheLatest)
     EXPECT_EQ(Utf8(label->get_text()), "[Stage Sector 9]");
     message->get_gameObject()->SetActive(false);
     EXPECT_EQ(levels->stageAnnounced, nullptr);
+}
+
+// The sample's announcer on the level controller's events: a wave's start
+// numbers the stage from the level's index and announces "<level>-<wave>",
+// a level's clear announces the level, wrapped; after the announcer's end
+// the events reach it no more.
+TEST_F(StageWidgetsTest, TheSamplesAnnouncerNumbersTheStageAndAnnouncesWavesAndClears)
+{
+    auto* stage = MakeWidget<StageValueText_o>();
+    auto* message = MakeWidget<StageMessageText_o>();
+    auto* announcer = Add<SampleStageAnnouncer_o>(MakeObject("Announcer"));
+    Frame();
+    Level_o* level = Add<Level_o>(MakeObject("Level"));
+    levels->set_LevelIndex(1);
+    level->nextWaveIndex = 2;
+    levels->waveStarted->Invoke(level);
+    EXPECT_EQ(Shown(stage), "Stage 2");
+    EXPECT_EQ(Shown(message), "Now entering 2-2");
+    levels->levelCompleted->Invoke(levels);
+    EXPECT_EQ(Shown(message), "[Cleared 2]");
+    Object_o::DestroyImmediate(announcer->get_gameObject());
+    EXPECT_EQ(levels->waveStarted, nullptr);
+    EXPECT_EQ(levels->levelCompleted, nullptr);
+    stage->get_gameObject()->SetActive(false);
+    message->get_gameObject()->SetActive(false);
 }
 
 TEST_F(StageWidgetsTest, IconRowsClampSpaceAndReuseTheirIcons)

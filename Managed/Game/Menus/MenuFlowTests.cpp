@@ -6,6 +6,9 @@
 #include "Managed/Game/Levels/Testing/LevelsTestFixture.h"
 #include "Managed/Game/Menus/HudController.h"
 #include "Managed/Game/Menus/MenuFlow.h"
+#include "Managed/Game/Menus/AnimatorGroup.h"
+#include "Managed/Game/Core/EventHub.h"
+#include "Managed/DorodEngine/Animator.h"
 
 #include <gtest/gtest.h>
 
@@ -133,5 +136,59 @@ TEST_F(MenuFlowTest, ListenersReadThePreviousNumberAndAGonePanelStopsListening)
     EXPECT_EQ(ListenerCount(), 1) << "only the panel's own binding went";
     MenuFlow_o::SetHudState(2);
     EXPECT_EQ(probe->seen, 1);
+}
+// The animator group: each enable appends the targets' animators again
+// (twice enabled, twice listed; a target without one adds nothing), and the
+// reactions send by their rules, seen in lastSent: the fraction from 0.82
+// (not 0.8199) only while the last send was false, the game-over reaction
+// only once the HUD's flag is set. As the hub's listener it lets a waiting
+// popup go on.
+TEST_F(MenuFlowTest, AnAnimatorGroupListsOnEachEnableAndSendsByItsRules)
+{
+    DorodEngine::GameObject_o* lit = MakeObject("Lit");
+    Add<DorodEngine::Animator_o>(lit);
+    DorodEngine::GameObject_o* plain = MakeObject("Plain");
+    DorodEngine::GameObject_o* go = MakeObject("Group", nullptr, false);
+    AnimatorGroup_o* group = Add<AnimatorGroup_o>(go);
+    group->targets = vo::Array<DorodEngine::GameObject_o*>::New(2);
+    group->targets->Data()[0] = lit;
+    group->targets->Data()[1] = plain;
+    group->parameterName = vo::StringNew("Lit");
+    EventHub_o* hub = PlainSingleton<EventHub_o>::get_Instance();
+    const int32_t before = hub->get_Count();
+    go->SetActive(true);
+    EXPECT_EQ(hub->get_Count(), before + 1);
+    EXPECT_EQ(group->animators->Count(), 1);
+    go->SetActive(false);
+    EXPECT_EQ(hub->get_Count(), before);
+    go->SetActive(true);
+    EXPECT_EQ(group->animators->Count(), 2) << "appended again, as written";
+    EXPECT_TRUE(hub->AllReadyToContinue());
+
+    struct Step
+    {
+        const char* what;
+        void (*react)(AnimatorGroup_o*);
+        bool lastSent;
+    };
+    const Step steps[] = {
+        {"0.8199", [](AnimatorGroup_o* g) { g->SendInverseFrom(0.8199f); }, false},
+        {"0.82", [](AnimatorGroup_o* g) { g->SendInverseFrom(0.82f); }, true},
+        {"a false flag", [](AnimatorGroup_o* g) { g->SendValueWhen(false); }, true},
+        {"a true flag", [](AnimatorGroup_o* g) { g->SendValueWhen(true); }, false},
+        {"no game over", [](AnimatorGroup_o* g) { g->SendInverseOnGameOver(); }, false},
+        {"the inverse", [](AnimatorGroup_o* g) { g->SendInverse(); }, true},
+        {"0.9 after a true send", [](AnimatorGroup_o* g) { g->value = true; g->SendInverseFrom(0.9f); }, true},
+    };
+    for (const Step& step : steps)
+    {
+        step.react(group);
+        EXPECT_EQ(group->lastSent, step.lastSent) << step.what;
+    }
+    group->value = true;
+    m_Hud->busy = true;
+    group->SendInverseOnGameOver();
+    EXPECT_FALSE(group->lastSent) << "the game over's inverse of value";
+    go->SetActive(false);
 }
 } // namespace

@@ -39,7 +39,7 @@ void HitFlash_o::Finalize()
 
 void HitFlash_o::AddRenderers(DorodEngine::GameObject_o* target)
 {
-    controller->AddRenderers(target);
+    controller->AddObject(target);
 }
 
 void HitFlash_o::AddRenderersOf(vo::Array<DorodEngine::GameObject_o*>* targets)
@@ -47,7 +47,7 @@ void HitFlash_o::AddRenderersOf(vo::Array<DorodEngine::GameObject_o*>* targets)
     if (targets == nullptr)
         return;
     for (uintptr_t i = 0; i < targets->maxLength; ++i)
-        controller->AddRenderers(targets->At(i));
+        controller->AddObject(targets->At(i));
 }
 
 void HitFlash_o::Update()

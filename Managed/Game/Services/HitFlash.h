@@ -1,5 +1,7 @@
 // SpaceShooter.HitFlash: the hit flash of one object, on a layer of its
-// colour mixer. Flash() runs it for 0.2 s of game time; while it runs the
+// tint stack (ColorMixer::GetOrAdd: the object's renderers by shared
+// material, so the colours reach each copy's flash colour and amount, which
+// the flash sprite shader shows). Flash() runs it for 0.2 s of game time; while it runs the
 // layer steps through six colours every 0.05 s of unscaled time (so a paused
 // game keeps cycling until game time passes the end). The step count is
 // never reset, so a new flash goes on where the last stopped; a flash
