@@ -84,7 +84,11 @@ protected:
     // A point-filtered source of one colour.
     Texture2D* Uniform(const ColorRGBA32& color)
     {
-        std::vector<ColorRGBA32> texels(kEffectSize * kEffectSize, color);
+        return Texels(std::vector<ColorRGBA32>(kEffectSize * kEffectSize, color));
+    }
+    // A point-filtered 4 x 4 source of these texels, bottom row first.
+    Texture2D* Texels(std::vector<ColorRGBA32> texels)
+    {
         Texture2D* texture = Make<Texture2D>();
         EXPECT_TRUE(texture->InitTexture(kEffectSize, kEffectSize, kTexFormatRGBA32, 0));
         texture->SetFilterMode(0);
@@ -120,6 +124,10 @@ protected:
             EXPECT_LE(std::abs(got[size_t(c)] - expected[size_t(c)]), 1)
                 << "channel " << c << ": " << got[size_t(c)] << " for " << expected[size_t(c)];
     }
+    static void SetTexture(Material* material, const char* name, Texture* texture)
+    {
+        material->SetTexture(ShaderLab_Property(name).index, texture->GetInstanceID());
+    }
     static void SetFloat(Material* material, const char* name, float value)
     {
         material->SetFloat(ShaderLab_Property(name).index, value);
@@ -137,7 +145,7 @@ protected:
 };
 } // namespace
 
-TEST_F(EffectShadersGLTest, TheAntialiasingOlderBloomAndMotionBlurShadersCompileWithTheirPasses)
+TEST_F(EffectShadersGLTest, TheEffectShadersCompileWithTheirPasses)
 {
     struct Case
     {
@@ -151,7 +159,12 @@ TEST_F(EffectShadersGLTest, TheAntialiasingOlderBloomAndMotionBlurShadersCompile
                           {"Hidden/ImageEffects/BloomAndFlaresStreak", 4},
                           {"Hidden/ImageEffects/BloomAndFlaresVignette", 1},
                           {"Hidden/ImageEffects/CameraMotionBlur", 8},
-                          {"Hidden/ImageEffects/CameraMotionBlurClear", 1}};
+                          {"Hidden/ImageEffects/CameraMotionBlurCompute", 3},
+                          {"Hidden/ImageEffects/CameraMotionBlurClear", 1},
+                          {"Hidden/ImageEffects/ContrastEnhanceComposite", 1},
+                          {"Hidden/ImageEffects/CreaseApply", 1},
+                          {"Hidden/ImageEffects/CreaseDepth", 1},
+                          {"Hidden/ImageEffects/SeparableBlur", 1}};
     LogCapture log;
     for (const Case& c : cases)
     {
@@ -239,5 +252,57 @@ TEST_F(EffectShadersGLTest, AntialiasingLeavesAFlatImageAsItIs)
     Material* fxaa = EffectMaterial("Hidden/ImageEffects/AntialiasingFxaa");
     ASSERT_NE(fxaa, nullptr);
     ExpectNear(Draw(Uniform({90, 180, 30, 255}), fxaa, -1), {90, 180, 30, 255});
+    EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+}
+
+TEST_F(EffectShadersGLTest, TheComputeLevelMotionBlurTakesItsTilesFromTheRadius)
+{
+    LogCapture log;
+    // One long velocity among short ones: a tile of 4 x 4 texels (the
+    // radius) finds it from its first pixel; a tile of 1 finds only its own.
+    std::vector<ColorRGBA32> texels(kEffectSize * kEffectSize, ColorRGBA32(100, 100, 0, 255));
+    texels[2 * kEffectSize + 3] = ColorRGBA32(200, 40, 0, 255);
+    Texture2D* velocity = Texels(texels);
+    Material* compute = EffectMaterial("Hidden/ImageEffects/CameraMotionBlurCompute");
+    ASSERT_NE(compute, nullptr);
+    SetFloat(compute, "_MaxRadius", 4.0f);
+    ExpectNear(Draw(velocity, compute, 0), {200, 40, 0, 255});
+    SetFloat(compute, "_MaxRadius", 1.0f);
+    ExpectNear(Draw(velocity, compute, 0), {100, 100, 0, 255});
+    // The neighbour maximum of a 3 x 3 around the first pixel misses texel
+    // (3, 2); the reconstruction over an empty neighbour maximum copies.
+    ExpectNear(Draw(velocity, compute, 1), {100, 100, 0, 255});
+    ExpectNear(Draw(Uniform({200, 100, 50, 255}), compute, 2), {200, 100, 50, 255});
+    EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+}
+
+TEST_F(EffectShadersGLTest, TheUnsharpMaskAndCreasesCompositeTheirInputs)
+{
+    LogCapture log;
+    // Differences of +0.2 and -0.2 from the blurred image, less the threshold
+    // 0.1 and rescaled over 0.9, added at half strength: 0.6 + 0.1 / 0.9 / 2
+    // and 0.4 - 0.1 / 0.9 / 2; equal channels stay.
+    Material* composite = EffectMaterial("Hidden/ImageEffects/ContrastEnhanceComposite");
+    ASSERT_NE(composite, nullptr);
+    SetTexture(composite, "_MainTexBlurred", Uniform({102, 153, 51, 255}));
+    SetFloat(composite, "_Intensity", 0.5f);
+    SetFloat(composite, "_Threshold", 0.1f);
+    const auto bytes = [](float v) { return int(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f)); };
+    ExpectNear(Draw(Uniform({153, 102, 51, 255}), composite, -1),
+               {bytes(0.6f + 0.1f / 0.9f * 0.5f), bytes(0.4f - 0.1f / 0.9f * 0.5f), 51, 255});
+
+    // The full-size depth 0.4 + (128 / 255) / 255 behind the blurred 0.4 by
+    // 0.0019685: at intensity 1 the image keeps 1 - 0.19685 of itself.
+    Material* apply = EffectMaterial("Hidden/ImageEffects/CreaseApply");
+    ASSERT_NE(apply, nullptr);
+    SetTexture(apply, "_HrDepthTex", Uniform({102, 128, 0, 255}));
+    SetTexture(apply, "_LrDepthTex", Uniform({102, 0, 0, 255}));
+    SetFloat(apply, "_Intensity", 1.0f);
+    const float keep = 1.0f - (128.0f / 255.0f / 255.0f) * 100.0f;
+    ExpectNear(Draw(Uniform({200, 100, 0, 255}), apply, -1),
+               {bytes(200.0f / 255.0f * keep), bytes(100.0f / 255.0f * keep), 0, bytes(keep)});
+    // A depth in front of its surroundings is no crease.
+    SetTexture(apply, "_HrDepthTex", Uniform({100, 0, 0, 255}));
+    ExpectNear(Draw(Uniform({200, 100, 0, 255}), apply, -1), {200, 100, 0, 255});
     EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
 }

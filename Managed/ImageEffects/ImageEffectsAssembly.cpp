@@ -11,7 +11,9 @@
 #include "Managed/ImageEffects/ColorCorrection3DLookupTexture.h"
 #include "Managed/ImageEffects/ColorCorrectionCurvesSaturation.h"
 #include "Managed/ImageEffects/ColorCorrectionRamp.h"
+#include "Managed/ImageEffects/ContrastEnhanceUnsharpMask.h"
 #include "Managed/ImageEffects/ContrastStretch.h"
+#include "Managed/ImageEffects/CreaseShading.h"
 #include "Managed/ImageEffects/LookupStripLoader.h"
 #include "Managed/ImageEffects/SimpleEffectBase.h"
 
@@ -30,6 +32,8 @@ VO_DEFINE_TYPE(ImageEffects::ColorCorrection3DLookupTexture_o);
 VO_DEFINE_TYPE(ImageEffects::ColorCorrectionRamp_o);
 VO_DEFINE_TYPE(ImageEffects::ContrastStretch_o);
 VO_DEFINE_TYPE(ImageEffects::LookupStripLoader_o);
+VO_DEFINE_TYPE(ImageEffects::ContrastEnhanceUnsharpMask_o);
+VO_DEFINE_TYPE(ImageEffects::CreaseShading_o);
 
 namespace ImageEffects
 {

@@ -53,7 +53,7 @@ TEST_F(ImageEffectsAssemblyTest, RegistersEveryEffectUnderItsName)
     for (const char* name : {"CameraEffectBase", "SimpleEffectBase", "Bloom", "Antialiasing",
                              "BloomAndFlares35Deprecated", "Blur", "BloomOptimized", "BlurOptimized",
                              "CameraMotionBlur", "ColorCorrectionCurvesSaturation", "ColorCorrection3DLookupTexture",
-                             "ColorCorrectionRamp", "ContrastStretch"})
+                             "ColorCorrectionRamp", "ContrastStretch", "ContrastEnhanceUnsharpMask", "CreaseShading"})
         EXPECT_NE(vo::ClassFromName(image, "ImageEffects", name), nullptr) << name;
 }
 
