@@ -164,6 +164,7 @@ TEST_F(EffectShadersGLTest, TheEffectShadersCompileWithTheirPasses)
                           {"Hidden/ImageEffects/ContrastEnhanceComposite", 1},
                           {"Hidden/ImageEffects/CreaseApply", 1},
                           {"Hidden/ImageEffects/CreaseDepth", 1},
+                          {"Hidden/ImageEffects/DepthOfFieldLensBlur", 22},
                           {"Hidden/ImageEffects/SeparableBlur", 1}};
     LogCapture log;
     for (const Case& c : cases)
@@ -304,5 +305,43 @@ TEST_F(EffectShadersGLTest, TheUnsharpMaskAndCreasesCompositeTheirInputs)
     // A depth in front of its surroundings is no crease.
     SetTexture(apply, "_HrDepthTex", Uniform({100, 0, 0, 255}));
     ExpectNear(Draw(Uniform({200, 100, 0, 255}), apply, -1), {200, 100, 0, 255});
+    EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+}
+
+TEST_F(EffectShadersGLTest, TheLensBlurMixesByTheCircleOfConfusionInAlpha)
+{
+    LogCapture log;
+    Material* dof = EffectMaterial("Hidden/ImageEffects/DepthOfFieldLensBlur");
+    ASSERT_NE(dof, nullptr);
+    SetTexture(dof, "_LowRez", Uniform({0, 0, 200, 255}));
+    SetTexture(dof, "_FgOverlap", Uniform({0, 0, 0, 0}));
+    const auto mixed = [](int sharp, int low, float t) { return int(std::lround(sharp + (low - sharp) * t)); };
+    // The compositions take the sharp image where the circle is 0, the low
+    // resolution one where it is 1, and mix in between (alpha kept).
+    for (int pass : {12, 18, 9})
+    {
+        SCOPED_TRACE(pass);
+        ExpectNear(Draw(Uniform({200, 100, 50, 0}), dof, pass), {200, 100, 50, 0});
+        ExpectNear(Draw(Uniform({200, 100, 50, 255}), dof, pass), {0, 0, 200, 255});
+        const float t = 128.0f / 255.0f;
+        ExpectNear(Draw(Uniform({200, 100, 50, 128}), dof, pass),
+                   {mixed(200, 0, t), mixed(100, 0, t), mixed(50, 200, t), 128});
+    }
+    // In the scatter path's composition a foreground overlap larger than the
+    // pixel's own circle wins.
+    SetTexture(dof, "_FgOverlap", Uniform({0, 0, 0, 255}));
+    ExpectNear(Draw(Uniform({200, 100, 50, 0}), dof, 9), {0, 0, 200, 0});
+    ExpectNear(Draw(Uniform({200, 100, 50, 0}), dof, 12), {200, 100, 50, 0});
+
+    // Disc and line blurs and the downsample keep a uniform image; the focus
+    // display shows a sharp image as it is and a blurred one half red.
+    SetVector(dof, "_Offsets", 0.0f, 2.0f, 0.1f, 2.0f);
+    for (int pass : {11, 17, 5, 19, 6})
+    {
+        SCOPED_TRACE(pass);
+        ExpectNear(Draw(Uniform({200, 100, 50, 255}), dof, pass), {200, 100, 50, 255});
+    }
+    ExpectNear(Draw(Uniform({200, 100, 50, 0}), dof, 16), {200, 100, 50, 255});
+    ExpectNear(Draw(Uniform({200, 100, 50, 255}), dof, 16), {mixed(200, 255, 0.5f), 50, 25, 255});
     EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
 }

@@ -14,6 +14,7 @@
 #include "Managed/ImageEffects/ContrastEnhanceUnsharpMask.h"
 #include "Managed/ImageEffects/ContrastStretch.h"
 #include "Managed/ImageEffects/CreaseShading.h"
+#include "Managed/ImageEffects/DepthOfFieldLensBlurScatterDX11.h"
 #include "Managed/ImageEffects/LookupStripLoader.h"
 #include "Managed/ImageEffects/SimpleEffectBase.h"
 
@@ -34,6 +35,7 @@ VO_DEFINE_TYPE(ImageEffects::ContrastStretch_o);
 VO_DEFINE_TYPE(ImageEffects::LookupStripLoader_o);
 VO_DEFINE_TYPE(ImageEffects::ContrastEnhanceUnsharpMask_o);
 VO_DEFINE_TYPE(ImageEffects::CreaseShading_o);
+VO_DEFINE_TYPE(ImageEffects::DepthOfFieldLensBlurScatterDX11_o);
 
 namespace ImageEffects
 {

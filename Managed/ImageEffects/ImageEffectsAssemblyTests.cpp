@@ -53,7 +53,8 @@ TEST_F(ImageEffectsAssemblyTest, RegistersEveryEffectUnderItsName)
     for (const char* name : {"CameraEffectBase", "SimpleEffectBase", "Bloom", "Antialiasing",
                              "BloomAndFlares35Deprecated", "Blur", "BloomOptimized", "BlurOptimized",
                              "CameraMotionBlur", "ColorCorrectionCurvesSaturation", "ColorCorrection3DLookupTexture",
-                             "ColorCorrectionRamp", "ContrastStretch", "ContrastEnhanceUnsharpMask", "CreaseShading"})
+                             "ColorCorrectionRamp", "ContrastStretch", "ContrastEnhanceUnsharpMask", "CreaseShading",
+                             "DepthOfFieldLensBlurScatterDX11"})
         EXPECT_NE(vo::ClassFromName(image, "ImageEffects", name), nullptr) << name;
 }
 

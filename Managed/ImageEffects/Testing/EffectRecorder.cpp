@@ -1,6 +1,7 @@
 #include "Managed/ImageEffects/Testing/EffectRecorder.h"
 
 #include "Managed/DorodEngine/Color.h"
+#include "Managed/DorodEngine/ComputeBuffer.h"
 #include "Managed/DorodEngine/RenderTextureDescriptor.h"
 #include "Managed/DorodEngine/Vector4.h"
 #include "Platform/ScriptingRuntime/VoApi.h"
@@ -331,6 +332,56 @@ int32_t RecSupportsFormat(int32_t format)
     return R().unsupportedFormats.count(format) != 0 ? 0 : 1;
 }
 
+// Compute buffers: named B1, B2, ... in the order they are made (their
+// native pointer is that number).
+int32_t g_RecBuffers = 0;
+std::string BufferName(vo::Vo2ZozObject* buffer)
+{
+    if (buffer == nullptr)
+        return "null";
+    const intptr_t ptr = static_cast<DorodEngine::ComputeBuffer_o*>(buffer)->m_Ptr;
+    return ptr == 0 ? std::string("released") : "B" + std::to_string(ptr);
+}
+void RecInitBuffer(vo::Vo2ZozObject* buffer, int32_t count, int32_t stride, int32_t type)
+{
+    static_cast<DorodEngine::ComputeBuffer_o*>(buffer)->m_Ptr = ++g_RecBuffers;
+    R().Log("buffer " + BufferName(buffer) + " " + std::to_string(count) + "x" + std::to_string(stride) + " t" +
+            std::to_string(type));
+}
+void RecSetBufferData(vo::Vo2ZozObject* buffer, vo::Vo2ZozArray* data, int32_t, int32_t, int32_t count,
+                      int32_t elemSize)
+{
+    std::string line = "data " + BufferName(buffer);
+    const auto* ints = reinterpret_cast<const int32_t*>(vo::ArrayData(data));
+    for (int32_t i = 0; elemSize == 4 && i < count; ++i)
+        line += " " + std::to_string(ints[i]);
+    R().Log(line);
+}
+void RecDestroyBuffer(vo::Vo2ZozObject* buffer)
+{
+    R().Log("release-buffer " + BufferName(buffer));
+}
+void RecCopyCount(vo::Vo2ZozObject* src, vo::Vo2ZozObject* dst, int32_t offset)
+{
+    R().Log("count " + BufferName(src) + ">" + BufferName(dst) + " @" + std::to_string(offset));
+}
+void RecRandomWrite(int32_t index, vo::Vo2ZozObject* buffer, int32_t)
+{
+    R().Log("uav " + std::to_string(index) + " " + BufferName(buffer));
+}
+void RecClearRandomWrite()
+{
+    R().Log("uav-clear");
+}
+void RecDrawIndirect(int32_t topology, vo::Vo2ZozObject* buffer, int32_t offset)
+{
+    R().Log("draw-indirect " + std::to_string(topology) + " " + BufferName(buffer) + " @" + std::to_string(offset));
+}
+void RecSetBuffer(vo::Vo2ZozObject* self, int32_t id, vo::Vo2ZozObject* buffer)
+{
+    R().Log("buf " + R().PropertyName(id) + " " + BufferName(buffer) + " " + NameOf(self));
+}
+
 struct RecEntry
 {
     const char* name;
@@ -381,6 +432,14 @@ const RecEntry kRecEntries[] = {
     REC_ENTRY("DorodEngine.Object::get_name", RecGetName),
     REC_ENTRY("DorodEngine.Object::Destroy", RecDestroy),
     REC_ENTRY("DorodEngine.Object::DestroyImmediate", RecDestroyImmediate),
+    REC_ENTRY("DorodEngine.ComputeBuffer::InitBuffer", RecInitBuffer),
+    REC_ENTRY("DorodEngine.ComputeBuffer::InternalSetData", RecSetBufferData),
+    REC_ENTRY("DorodEngine.ComputeBuffer::DestroyBuffer", RecDestroyBuffer),
+    REC_ENTRY("DorodEngine.ComputeBuffer::CopyCount", RecCopyCount),
+    REC_ENTRY("DorodEngine.Graphics::Internal_SetRandomWriteTargetBuffer", RecRandomWrite),
+    REC_ENTRY("DorodEngine.Graphics::ClearRandomWriteTargets", RecClearRandomWrite),
+    REC_ENTRY("DorodEngine.Graphics::DrawProceduralIndirect", RecDrawIndirect),
+    REC_ENTRY("DorodEngine.Material::SetBufferImpl", RecSetBuffer),
     REC_ENTRY("DorodEngine.SystemInfo::get_supportsImageEffects", RecImageEffects),
     REC_ENTRY("DorodEngine.SystemInfo::get_supportsComputeShaders", RecCompute),
     REC_ENTRY("DorodEngine.SystemInfo::get_graphicsShaderLevel", RecShaderLevel),
@@ -398,6 +457,7 @@ EffectRecorder* EffectRecorder::Current()
 void EffectRecorder::Install()
 {
     g_Recorder = this;
+    g_RecBuffers = 0;
     for (const RecEntry& e : kRecEntries)
     {
         m_Originals[e.name] = vo::ResolveInternalCall(e.name);

@@ -1,7 +1,8 @@
 // A recording stand-in for the engine's rendering natives, for the effects'
 // tests: blits, multi-tap blits, temporaries and their release, the discard
 // and restore-expected hints, the material setters and passes, the
-// immediate-mode calls, material creation and destruction, and the device's
+// immediate-mode calls, material creation and destruction, compute buffers,
+// random-write targets and indirect draws, and the device's
 // capabilities. Each is registered under its internal-call name over the
 // engine's own; calls on objects the recorder did not make go on to the
 // engine's.
