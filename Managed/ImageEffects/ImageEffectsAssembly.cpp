@@ -15,6 +15,9 @@
 #include "Managed/ImageEffects/ContrastStretch.h"
 #include "Managed/ImageEffects/CreaseShading.h"
 #include "Managed/ImageEffects/DepthOfFieldLensBlurScatterDX11.h"
+#include "Managed/ImageEffects/EffectDrawing.h"
+#include "Managed/ImageEffects/QuadMeshBatch.h"
+#include "Managed/ImageEffects/TriangleMeshBatch.h"
 #include "Managed/ImageEffects/LookupStripLoader.h"
 #include "Managed/ImageEffects/SimpleEffectBase.h"
 
@@ -36,6 +39,9 @@ VO_DEFINE_TYPE(ImageEffects::LookupStripLoader_o);
 VO_DEFINE_TYPE(ImageEffects::ContrastEnhanceUnsharpMask_o);
 VO_DEFINE_TYPE(ImageEffects::CreaseShading_o);
 VO_DEFINE_TYPE(ImageEffects::DepthOfFieldLensBlurScatterDX11_o);
+VO_DEFINE_TYPE(ImageEffects::EffectDrawing_o);
+VO_DEFINE_TYPE(ImageEffects::QuadMeshBatch_o);
+VO_DEFINE_TYPE(ImageEffects::TriangleMeshBatch_o);
 
 namespace ImageEffects
 {

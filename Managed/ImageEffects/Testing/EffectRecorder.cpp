@@ -155,6 +155,14 @@ void RecVertex3(float x, float y, float z)
 {
     R().Log("v " + Num(x) + " " + Num(y) + " " + Num(z));
 }
+void RecLoadIdentity()
+{
+    R().Log("identity");
+}
+void RecLoadProjection(const float* m)
+{
+    R().Log("projection " + Num(m[0]) + " " + Num(m[5]) + " " + Num(m[10]) + " " + Num(m[14]));
+}
 void RecTexCoord2(float x, float y)
 {
     R().Log("uv " + Num(x) + " " + Num(y));
@@ -432,6 +440,8 @@ const RecEntry kRecEntries[] = {
     REC_ENTRY("DorodEngine.Object::get_name", RecGetName),
     REC_ENTRY("DorodEngine.Object::Destroy", RecDestroy),
     REC_ENTRY("DorodEngine.Object::DestroyImmediate", RecDestroyImmediate),
+    REC_ENTRY("DorodEngine.GL::LoadIdentity", RecLoadIdentity),
+    REC_ENTRY("DorodEngine.GL::INTERNAL_CALL_LoadProjectionMatrix", RecLoadProjection),
     REC_ENTRY("DorodEngine.ComputeBuffer::InitBuffer", RecInitBuffer),
     REC_ENTRY("DorodEngine.ComputeBuffer::InternalSetData", RecSetBufferData),
     REC_ENTRY("DorodEngine.ComputeBuffer::DestroyBuffer", RecDestroyBuffer),
