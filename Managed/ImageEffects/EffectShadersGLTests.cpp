@@ -165,6 +165,9 @@ TEST_F(EffectShadersGLTest, TheEffectShadersCompileWithTheirPasses)
                           {"Hidden/ImageEffects/CreaseApply", 1},
                           {"Hidden/ImageEffects/CreaseDepth", 1},
                           {"Hidden/ImageEffects/DepthOfFieldLensBlur", 22},
+                          {"Hidden/ImageEffects/DepthOfFieldDeprecatedBlur", 5},
+                          {"Hidden/ImageEffects/DepthOfFieldDeprecatedBokeh", 1},
+                          {"Hidden/ImageEffects/DepthOfFieldDeprecatedFocus", 12},
                           {"Hidden/ImageEffects/SeparableBlur", 1}};
     LogCapture log;
     for (const Case& c : cases)
@@ -343,5 +346,49 @@ TEST_F(EffectShadersGLTest, TheLensBlurMixesByTheCircleOfConfusionInAlpha)
     }
     ExpectNear(Draw(Uniform({200, 100, 50, 0}), dof, 16), {200, 100, 50, 255});
     ExpectNear(Draw(Uniform({200, 100, 50, 255}), dof, 16), {mixed(200, 255, 0.5f), 50, 25, 255});
+    EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+}
+
+TEST_F(EffectShadersGLTest, TheOlderDepthOfFieldComposesByTheCircleInAlpha)
+{
+    LogCapture log;
+    Material* focus = EffectMaterial("Hidden/ImageEffects/DepthOfFieldDeprecatedFocus");
+    Material* blur = EffectMaterial("Hidden/ImageEffects/DepthOfFieldDeprecatedBlur");
+    ASSERT_NE(focus, nullptr);
+    ASSERT_NE(blur, nullptr);
+    Texture2D* low = Uniform({0, 0, 200, 0});
+    SetTexture(focus, "_TapLowBackground", low);
+    SetTexture(focus, "_TapLowForeground", low);
+    // The background composition takes the blur by the pixel's circle; the
+    // foreground's by the wider of its own and the blurred circle.
+    ExpectNear(Draw(Uniform({200, 100, 50, 0}), focus, 0), {200, 100, 50, 0});
+    ExpectNear(Draw(Uniform({200, 100, 50, 255}), focus, 0), {0, 0, 200, 255});
+    ExpectNear(Draw(Uniform({200, 100, 50, 255}), focus, 4), {0, 0, 200, 255});
+    SetTexture(focus, "_TapLowForeground", Uniform({0, 0, 200, 255}));
+    ExpectNear(Draw(Uniform({200, 100, 50, 0}), focus, 4), {0, 0, 200, 0});
+    ExpectNear(Draw(Uniform({200, 100, 50, 128}), focus, 6), {200, 100, 50, 128});
+
+    // Bokeh points: a flat image stands out from nothing; with a contrast
+    // threshold below 0 a bright out-of-focus pixel is kept, a dark one not.
+    SetVector(focus, "_ThresholdParams", 0.1f, 0.55f, 0.95f, 0.0f);
+    ExpectNear(Draw(Uniform({230, 230, 230, 255}), focus, 11), {0, 0, 0, 0});
+    SetVector(focus, "_ThresholdParams", -1.0f, 0.55f, 0.95f, 0.0f);
+    ExpectNear(Draw(Uniform({230, 230, 230, 255}), focus, 11), {230, 230, 230, 255});
+    ExpectNear(Draw(Uniform({50, 50, 50, 255}), focus, 11), {0, 0, 0, 0});
+
+    // The defocus mix: a medium circle of 0 keeps the medium blur, of 1 the
+    // low one; a flat image stays itself through the weighted blurs.
+    SetTexture(blur, "_TapLow", Uniform({0, 0, 200, 255}));
+    SetTexture(blur, "_TapMedium", Uniform({200, 100, 50, 0}));
+    ExpectNear(Draw(Uniform({0, 0, 0, 0}), blur, 3), {200, 100, 50, 0});
+    SetTexture(blur, "_TapMedium", Uniform({200, 100, 50, 255}));
+    ExpectNear(Draw(Uniform({0, 0, 0, 0}), blur, 3), {0, 0, 200, 255});
+    SetVector(blur, "_Offsets", 0.0f, 0.25f, 0.0f, 0.0f);
+    SetTexture(blur, "_TapHigh", Uniform({0, 0, 0, 0}));
+    for (int pass : {0, 1, 4})
+    {
+        SCOPED_TRACE(pass);
+        ExpectNear(Draw(Uniform({200, 100, 50, 128}), blur, pass), {200, 100, 50, 128});
+    }
     EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
 }

@@ -14,6 +14,7 @@
 #include "Managed/ImageEffects/ContrastEnhanceUnsharpMask.h"
 #include "Managed/ImageEffects/ContrastStretch.h"
 #include "Managed/ImageEffects/CreaseShading.h"
+#include "Managed/ImageEffects/DepthOfFieldDeprecated.h"
 #include "Managed/ImageEffects/DepthOfFieldLensBlurScatterDX11.h"
 #include "Managed/ImageEffects/EffectDrawing.h"
 #include "Managed/ImageEffects/QuadMeshBatch.h"
@@ -42,6 +43,7 @@ VO_DEFINE_TYPE(ImageEffects::DepthOfFieldLensBlurScatterDX11_o);
 VO_DEFINE_TYPE(ImageEffects::EffectDrawing_o);
 VO_DEFINE_TYPE(ImageEffects::QuadMeshBatch_o);
 VO_DEFINE_TYPE(ImageEffects::TriangleMeshBatch_o);
+VO_DEFINE_TYPE(ImageEffects::DepthOfFieldDeprecated_o);
 
 namespace ImageEffects
 {

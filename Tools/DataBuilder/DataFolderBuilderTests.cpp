@@ -1157,6 +1157,9 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
                                        "Hidden/ImageEffects/ContrastStretchReduce",
                                        "Hidden/ImageEffects/CreaseApply",
                                        "Hidden/ImageEffects/CreaseDepth",
+                                       "Hidden/ImageEffects/DepthOfFieldDeprecatedBlur",
+                                       "Hidden/ImageEffects/DepthOfFieldDeprecatedBokeh",
+                                       "Hidden/ImageEffects/DepthOfFieldDeprecatedFocus",
                                        "Hidden/ImageEffects/DepthOfFieldLensBlur",
                                        "Hidden/ImageEffects/SeparableBlur"};
         for (int i = 0; i < int(std::size(effects)); ++i)

@@ -155,6 +155,10 @@ void RecVertex3(float x, float y, float z)
 {
     R().Log("v " + Num(x) + " " + Num(y) + " " + Num(z));
 }
+void RecDrawMeshNow(vo::Vo2ZozObject*, int32_t, void*)
+{
+    R().Log("mesh-now");
+}
 void RecLoadIdentity()
 {
     R().Log("identity");
@@ -440,6 +444,7 @@ const RecEntry kRecEntries[] = {
     REC_ENTRY("DorodEngine.Object::get_name", RecGetName),
     REC_ENTRY("DorodEngine.Object::Destroy", RecDestroy),
     REC_ENTRY("DorodEngine.Object::DestroyImmediate", RecDestroyImmediate),
+    REC_ENTRY("DorodEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow2", RecDrawMeshNow),
     REC_ENTRY("DorodEngine.GL::LoadIdentity", RecLoadIdentity),
     REC_ENTRY("DorodEngine.GL::INTERNAL_CALL_LoadProjectionMatrix", RecLoadProjection),
     REC_ENTRY("DorodEngine.ComputeBuffer::InitBuffer", RecInitBuffer),
