@@ -128,6 +128,10 @@ protected:
     {
         material->SetTexture(ShaderLab_Property(name).index, texture->GetInstanceID());
     }
+    static void SetMatrix(Material* material, const char* name, const float (&columns)[16])
+    {
+        material->SetMatrix(ShaderLab_Property(name).index, columns);
+    }
     static void SetFloat(Material* material, const char* name, float value)
     {
         material->SetFloat(ShaderLab_Property(name).index, value);
@@ -165,6 +169,11 @@ TEST_F(EffectShadersGLTest, TheEffectShadersCompileWithTheirPasses)
                           {"Hidden/ImageEffects/CreaseApply", 1},
                           {"Hidden/ImageEffects/CreaseDepth", 1},
                           {"Hidden/ImageEffects/DepthOfFieldLensBlur", 22},
+                          {"Hidden/ImageEffects/EdgeDetection", 5},
+                          {"Hidden/ImageEffects/Fisheye", 1},
+                          {"Hidden/ImageEffects/GlobalFog", 3},
+                          {"Hidden/ImageEffects/Twirl", 1},
+                          {"Hidden/ImageEffects/Vortex", 1},
                           {"Hidden/ImageEffects/DepthOfFieldDeprecatedBlur", 5},
                           {"Hidden/ImageEffects/DepthOfFieldDeprecatedBokeh", 1},
                           {"Hidden/ImageEffects/DepthOfFieldDeprecatedFocus", 12},
@@ -390,5 +399,92 @@ TEST_F(EffectShadersGLTest, TheOlderDepthOfFieldComposesByTheCircleInAlpha)
         SCOPED_TRACE(pass);
         ExpectNear(Draw(Uniform({200, 100, 50, 128}), blur, pass), {200, 100, 50, 128});
     }
+    EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+}
+
+TEST_F(EffectShadersGLTest, TheDisplacementsMoveTheirSamplesAsWorkedOutByHand)
+{
+    LogCapture log;
+    // Sixteen texels told apart by red (x) and green (y).
+    std::vector<ColorRGBA32> texels;
+    for (int y = 0; y < kEffectSize; ++y)
+        for (int x = 0; x < kEffectSize; ++x)
+            texels.push_back(ColorRGBA32(uint8_t(40 + 60 * x), uint8_t(40 + 60 * y), 0, 255));
+    Texture2D* grid = Texels(texels);
+
+    // The twirl at pixel 0 (uv 1/8) about the centre with radius 1: the
+    // offset (-0.375, -0.375) lies 0.53033 out; turned 90 degrees it is
+    // (0.375, -0.375); mixed back by 0.53033 it is (-0.022748, -0.375), so
+    // the sample at (0.477, 0.125) is texel (1, 0).
+    Material* twirl = EffectMaterial("Hidden/ImageEffects/Twirl");
+    ASSERT_NE(twirl, nullptr);
+    SetVector(twirl, "_CenterRadius", 0.5f, 0.5f, 1.0f, 1.0f);
+    const float quarterTurn[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    SetMatrix(twirl, "_RotationMatrix", quarterTurn);
+    ExpectNear(Draw(grid, twirl, -1), {100, 40, 0, 255});
+    // The identity leaves it where it is; so does a radius it lies outside.
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    SetMatrix(twirl, "_RotationMatrix", identity);
+    ExpectNear(Draw(grid, twirl, -1), {40, 40, 0, 255});
+    SetMatrix(twirl, "_RotationMatrix", quarterTurn);
+    SetVector(twirl, "_CenterRadius", 0.5f, 0.5f, 0.5f, 0.5f);
+    ExpectNear(Draw(grid, twirl, -1), {40, 40, 0, 255});
+
+    // The vortex at pixel 0 with angle pi / 2: (1 - 0.53033)^2 x pi / 2 =
+    // 0.3465 radians turns (-0.375, -0.375) to (-0.22537, -0.48007), the
+    // sample at (0.2746, 0.0199): texel (1, 0).
+    Material* vortex = EffectMaterial("Hidden/ImageEffects/Vortex");
+    ASSERT_NE(vortex, nullptr);
+    SetVector(vortex, "_CenterRadius", 0.5f, 0.5f, 1.0f, 1.0f);
+    SetFloat(vortex, "_Angle", 0.0f);
+    ExpectNear(Draw(grid, vortex, -1), {40, 40, 0, 255});
+    SetFloat(vortex, "_Angle", 1.5707963f);
+    ExpectNear(Draw(grid, vortex, -1), {100, 40, 0, 255});
+
+    // The fisheye at pixel 0: coords (-0.75, -0.75), square length 1.125,
+    // intensity 0.2: the offset (-0.16875, -0.16875) reads from (0.29375,
+    // 0.29375), texel (1, 1).
+    Material* fisheye = EffectMaterial("Hidden/ImageEffects/Fisheye");
+    ASSERT_NE(fisheye, nullptr);
+    SetVector(fisheye, "_Intensity", 0.2f, 0.2f, 0.2f, 0.2f);
+    ExpectNear(Draw(grid, fisheye, -1), {100, 100, 0, 255});
+    EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+}
+
+TEST_F(EffectShadersGLTest, EdgesFadeAndDarkenAndFogMixByTheSceneFog)
+{
+    LogCapture log;
+    // A flat image has no colour edges: faded half-way to the background.
+    Material* edges = EffectMaterial("Hidden/ImageEffects/EdgeDetection");
+    ASSERT_NE(edges, nullptr);
+    SetVector(edges, "_BgColor", 1.0f, 1.0f, 1.0f, 1.0f);
+    SetFloat(edges, "_BgFade", 0.5f);
+    ExpectNear(Draw(Uniform({100, 50, 0, 255}), edges, 4), {178, 153, 128, 255});
+    // A white column beside black ones is an edge at full strength.
+    std::vector<ColorRGBA32> column(kEffectSize * kEffectSize, ColorRGBA32(0, 0, 0, 255));
+    for (int y = 0; y < kEffectSize; ++y)
+        column[size_t(y * kEffectSize + 1)] = ColorRGBA32(255, 255, 255, 255);
+    SetFloat(edges, "_BgFade", 0.0f);
+    SetFloat(edges, "_Threshold", 0.0f);
+    ExpectNear(Draw(Texels(column), edges, 4), {0, 0, 0, 255});
+
+    // Fog: every ray (0, 0, 100), linear depth 0.5 (a depth texture of any
+    // value through _ZBufferParams (0, 2)), linear fog from 0 to 100: half
+    // the fog colour at distance 50.
+    Material* fog = EffectMaterial("Hidden/ImageEffects/GlobalFog");
+    ASSERT_NE(fog, nullptr);
+    const float rays[16] = {0, 0, 0, 0, 0, 0, 0, 0, 100, 100, 100, 100, 0, 0, 0, 0};
+    SetMatrix(fog, "_FrustumCornersWS", rays);
+    SetTexture(fog, "_CameraDepthTexture", Uniform({128, 0, 0, 255}));
+    SetVector(fog, "_ZBufferParams", 0.0f, 2.0f, 0.0f, 0.0f);
+    SetVector(fog, "_SceneFogParams", 0.0f, 0.0f, -0.01f, 1.0f);
+    SetVector(fog, "_SceneFogMode", 1.0f, 0.0f, 0.0f, 0.0f);
+    SetVector(fog, "_DistanceParams", 0.0f, 1.0f, 0.0f, 0.0f);
+    SetVector(fog, "dorod_FogColor", 0.0f, 0.0f, 200.0f / 255.0f, 1.0f);
+    ExpectNear(Draw(Uniform({200, 100, 0, 255}), fog, 1), {100, 50, 100, 255});
+    // Height fog only, the camera and the point above the fog's top: none.
+    SetVector(fog, "_CameraWS", 0.0f, 5.0f, 0.0f, 0.0f);
+    SetVector(fog, "_HeightParams", 1.0f, 4.0f, 0.0f, 1.0f);
+    ExpectNear(Draw(Uniform({200, 100, 0, 255}), fog, 2), {200, 100, 0, 255});
     EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
 }

@@ -16,9 +16,15 @@
 #include "Managed/ImageEffects/CreaseShading.h"
 #include "Managed/ImageEffects/DepthOfFieldDeprecated.h"
 #include "Managed/ImageEffects/DepthOfFieldLensBlurScatterDX11.h"
+#include "Managed/ImageEffects/EdgeDetection.h"
+#include "Managed/ImageEffects/EffectBlits.h"
 #include "Managed/ImageEffects/EffectDrawing.h"
+#include "Managed/ImageEffects/Fisheye.h"
+#include "Managed/ImageEffects/GlobalFog.h"
 #include "Managed/ImageEffects/QuadMeshBatch.h"
 #include "Managed/ImageEffects/TriangleMeshBatch.h"
+#include "Managed/ImageEffects/Twirl.h"
+#include "Managed/ImageEffects/Vortex.h"
 #include "Managed/ImageEffects/LookupStripLoader.h"
 #include "Managed/ImageEffects/SimpleEffectBase.h"
 
@@ -44,6 +50,12 @@ VO_DEFINE_TYPE(ImageEffects::EffectDrawing_o);
 VO_DEFINE_TYPE(ImageEffects::QuadMeshBatch_o);
 VO_DEFINE_TYPE(ImageEffects::TriangleMeshBatch_o);
 VO_DEFINE_TYPE(ImageEffects::DepthOfFieldDeprecated_o);
+VO_DEFINE_TYPE(ImageEffects::EdgeDetection_o);
+VO_DEFINE_TYPE(ImageEffects::EffectBlits_o);
+VO_DEFINE_TYPE(ImageEffects::Fisheye_o);
+VO_DEFINE_TYPE(ImageEffects::Twirl_o);
+VO_DEFINE_TYPE(ImageEffects::Vortex_o);
+VO_DEFINE_TYPE(ImageEffects::GlobalFog_o);
 
 namespace ImageEffects
 {

@@ -1161,7 +1161,12 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
                                        "Hidden/ImageEffects/DepthOfFieldDeprecatedBokeh",
                                        "Hidden/ImageEffects/DepthOfFieldDeprecatedFocus",
                                        "Hidden/ImageEffects/DepthOfFieldLensBlur",
-                                       "Hidden/ImageEffects/SeparableBlur"};
+                                       "Hidden/ImageEffects/EdgeDetection",
+                                       "Hidden/ImageEffects/Fisheye",
+                                       "Hidden/ImageEffects/GlobalFog",
+                                       "Hidden/ImageEffects/SeparableBlur",
+                                       "Hidden/ImageEffects/Twirl",
+                                       "Hidden/ImageEffects/Vortex"};
         for (int i = 0; i < int(std::size(effects)); ++i)
         {
             Shader* shader = LoadLogical("resources/dorod_builtin_extra", 33 + i);

@@ -155,6 +155,32 @@ void RecVertex3(float x, float y, float z)
 {
     R().Log("v " + Num(x) + " " + Num(y) + " " + Num(z));
 }
+void RecTexelSize(vo::Vo2ZozObject* self, float* out)
+{
+    if (FakeNative* f = Fake(self))
+    {
+        out[0] = 1.0f / static_cast<float>(f->width);
+        out[1] = (f->flipped ? -1.0f : 1.0f) / static_cast<float>(f->height);
+        return;
+    }
+    Orig<void (*)(vo::Vo2ZozObject*, float*)>("DorodEngine.Texture::INTERNAL_get_texelSize")(self, out);
+}
+int32_t RecFogMode()
+{
+    return R().fogMode;
+}
+float RecFogDensity()
+{
+    return R().fogDensity;
+}
+float RecFogStart()
+{
+    return R().fogStart;
+}
+float RecFogEnd()
+{
+    return R().fogEnd;
+}
 void RecDrawMeshNow(vo::Vo2ZozObject*, int32_t, void*)
 {
     R().Log("mesh-now");
@@ -236,9 +262,10 @@ void RecSetColor(vo::Vo2ZozObject* self, int32_t id, DorodEngine::Color_v* c)
     R().Log("color " + R().PropertyName(id) + " " + Num(c->r) + " " + Num(c->g) + " " + Num(c->b) + " " + Num(c->a) +
             " " + NameOf(self));
 }
-void RecSetMatrix(vo::Vo2ZozObject* self, int32_t id, const float*)
+void RecSetMatrix(vo::Vo2ZozObject* self, int32_t id, const float* m)
 {
     R().Log("matrix " + R().PropertyName(id) + " " + NameOf(self));
+    R().matrices[R().PropertyName(id)] = std::vector<float>(m, m + 16);
 }
 int32_t RecPassCount(vo::Vo2ZozObject* self)
 {
@@ -445,6 +472,11 @@ const RecEntry kRecEntries[] = {
     REC_ENTRY("DorodEngine.Object::Destroy", RecDestroy),
     REC_ENTRY("DorodEngine.Object::DestroyImmediate", RecDestroyImmediate),
     REC_ENTRY("DorodEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow2", RecDrawMeshNow),
+    REC_ENTRY("DorodEngine.Texture::INTERNAL_get_texelSize", RecTexelSize),
+    REC_ENTRY("DorodEngine.RenderSettings::get_fogMode", RecFogMode),
+    REC_ENTRY("DorodEngine.RenderSettings::get_fogDensity", RecFogDensity),
+    REC_ENTRY("DorodEngine.RenderSettings::get_fogStartDistance", RecFogStart),
+    REC_ENTRY("DorodEngine.RenderSettings::get_fogEndDistance", RecFogEnd),
     REC_ENTRY("DorodEngine.GL::LoadIdentity", RecLoadIdentity),
     REC_ENTRY("DorodEngine.GL::INTERNAL_CALL_LoadProjectionMatrix", RecLoadProjection),
     REC_ENTRY("DorodEngine.ComputeBuffer::InitBuffer", RecInitBuffer),
