@@ -172,6 +172,9 @@ TEST_F(EffectShadersGLTest, TheEffectShadersCompileWithTheirPasses)
                           {"Hidden/ImageEffects/EdgeDetection", 5},
                           {"Hidden/ImageEffects/Fisheye", 1},
                           {"Hidden/ImageEffects/GlobalFog", 3},
+                          {"Hidden/ImageEffects/Grayscale", 1},
+                          {"Hidden/ImageEffects/ScreenOverlay", 5},
+                          {"Hidden/ImageEffects/SepiaTone", 1},
                           {"Hidden/ImageEffects/Twirl", 1},
                           {"Hidden/ImageEffects/Vortex", 1},
                           {"Hidden/ImageEffects/DepthOfFieldDeprecatedBlur", 5},
@@ -487,4 +490,62 @@ TEST_F(EffectShadersGLTest, EdgesFadeAndDarkenAndFogMixByTheSceneFog)
     SetVector(fog, "_HeightParams", 1.0f, 4.0f, 0.0f, 1.0f);
     ExpectNear(Draw(Uniform({200, 100, 0, 255}), fog, 2), {200, 100, 0, 255});
     EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+}
+
+TEST_F(EffectShadersGLTest, GrayscaleSepiaAndTheOverlayTintAsWorkedOutByHand)
+{
+    LogCapture log;
+    const auto bytes = [](float v) { return int(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f)); };
+    // (0.8, 0.4, 0.2): luminance 0.299 x 0.8 + 0.587 x 0.4 + 0.114 x 0.2 =
+    // 0.4944, less the offset 0.1 = 0.3944, on a white ramp.
+    Texture2D* pixel = Uniform({204, 102, 51, 255});
+    Material* gray = EffectMaterial("Hidden/ImageEffects/Grayscale");
+    ASSERT_NE(gray, nullptr);
+    SetTexture(gray, "_RampTex", Uniform({255, 255, 255, 255}));
+    SetFloat(gray, "_RampOffset", -0.1f);
+    const int l = bytes(0.4944f - 0.1f);
+    ExpectNear(Draw(pixel, gray, -1), {l, l, l, 255});
+    // A ramp of (1, 0.5, 0.25) tints it.
+    SetTexture(gray, "_RampTex", Uniform({255, 128, 64, 255}));
+    ExpectNear(Draw(pixel, gray, -1), {l, bytes(0.3944f * 128.0f / 255.0f), bytes(0.3944f * 64.0f / 255.0f), 255});
+
+    // Sepia of (0.8, 0.4, 0.2): 0.3144 + 0.3076 + 0.0378 = 0.6598 red,
+    // 0.2792 + 0.2744 + 0.0336 = 0.5872 green, 0.2176 + 0.2136 + 0.0262 =
+    // 0.4574 blue.
+    Material* sepia = EffectMaterial("Hidden/ImageEffects/SepiaTone");
+    ASSERT_NE(sepia, nullptr);
+    ExpectNear(Draw(pixel, sepia, -1), {bytes(0.6598f), bytes(0.5872f), bytes(0.4574f), 255});
+
+    // The overlay of (0.2, 0.6, 1) at intensity 1 over (0.8, 0.4, 0.2).
+    Material* overlay = EffectMaterial("Hidden/ImageEffects/ScreenOverlay");
+    ASSERT_NE(overlay, nullptr);
+    SetTexture(overlay, "_Overlay", Uniform({51, 153, 255, 128}));
+    SetVector(overlay, "_UV_Transform", 1.0f, 0.0f, 0.0f, 1.0f);
+    SetFloat(overlay, "_Intensity", 1.0f);
+    struct Mode
+    {
+        int pass;
+        std::array<float, 3> rgb;
+    } modes[] = {
+        {0, {1.0f, 1.0f, 1.0f}},                                      // added, clamped
+        {1, {1.0f - 0.2f * 0.8f, 1.0f - 0.6f * 0.4f, 1.0f}},           // screen
+        {2, {0.16f, 0.24f, 0.2f}},                                     // multiplied
+        {3, {1.0f - 2.0f * 0.2f * 0.8f, 2.0f * 0.4f * 0.6f, 0.4f}},    // overlay: screen above half
+        {4, {0.8f + (0.2f - 0.8f) * 0.502f, 0.4f + 0.2f * 0.502f, 0.2f + 0.8f * 0.502f}},  // by alpha
+    };
+    for (const Mode& m : modes)
+    {
+        SCOPED_TRACE(m.pass);
+        ExpectNear(Draw(pixel, overlay, m.pass), {bytes(m.rgb[0]), bytes(m.rgb[1]), bytes(m.rgb[2]), 255});
+    }
+    EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+
+    // A mode past the last pass is reported and draws nothing.
+    ExpectNear(Draw(pixel, overlay, 7, Uniform({10, 20, 30, 255}), sepia), {
+        bytes(std::fmin(1.0f, (10 * 0.393f + 20 * 0.769f + 30 * 0.189f) / 255.0f)),
+        bytes((10 * 0.349f + 20 * 0.686f + 30 * 0.168f) / 255.0f), bytes((10 * 0.272f + 20 * 0.534f + 30 * 0.131f) / 255.0f),
+        255});
+    EXPECT_EQ(log.Count(LogType_Error, "Invalid pass number (7) for Graphics.Blit (Material "
+                                       "\"Hidden/ImageEffects/ScreenOverlay\" with 5 passes)"),
+              1u);
 }

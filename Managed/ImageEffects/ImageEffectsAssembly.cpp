@@ -21,7 +21,10 @@
 #include "Managed/ImageEffects/EffectDrawing.h"
 #include "Managed/ImageEffects/Fisheye.h"
 #include "Managed/ImageEffects/GlobalFog.h"
+#include "Managed/ImageEffects/Grayscale.h"
 #include "Managed/ImageEffects/QuadMeshBatch.h"
+#include "Managed/ImageEffects/ScreenOverlay.h"
+#include "Managed/ImageEffects/SepiaTone.h"
 #include "Managed/ImageEffects/TriangleMeshBatch.h"
 #include "Managed/ImageEffects/Twirl.h"
 #include "Managed/ImageEffects/Vortex.h"
@@ -56,6 +59,9 @@ VO_DEFINE_TYPE(ImageEffects::Fisheye_o);
 VO_DEFINE_TYPE(ImageEffects::Twirl_o);
 VO_DEFINE_TYPE(ImageEffects::Vortex_o);
 VO_DEFINE_TYPE(ImageEffects::GlobalFog_o);
+VO_DEFINE_TYPE(ImageEffects::Grayscale_o);
+VO_DEFINE_TYPE(ImageEffects::SepiaTone_o);
+VO_DEFINE_TYPE(ImageEffects::ScreenOverlay_o);
 
 namespace ImageEffects
 {

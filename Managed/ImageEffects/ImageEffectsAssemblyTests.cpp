@@ -54,7 +54,9 @@ TEST_F(ImageEffectsAssemblyTest, RegistersEveryEffectUnderItsName)
                              "BloomAndFlares35Deprecated", "Blur", "BloomOptimized", "BlurOptimized",
                              "CameraMotionBlur", "ColorCorrectionCurvesSaturation", "ColorCorrection3DLookupTexture",
                              "ColorCorrectionRamp", "ContrastStretch", "ContrastEnhanceUnsharpMask", "CreaseShading",
-                             "DepthOfFieldLensBlurScatterDX11"})
+                             "DepthOfFieldLensBlurScatterDX11", "EffectDrawing", "QuadMeshBatch",
+                             "TriangleMeshBatch", "DepthOfFieldDeprecated", "EdgeDetection", "EffectBlits", "Fisheye",
+                             "Twirl", "Vortex", "GlobalFog", "Grayscale", "SepiaTone", "ScreenOverlay"})
         EXPECT_NE(vo::ClassFromName(image, "ImageEffects", name), nullptr) << name;
 }
 

@@ -1164,7 +1164,10 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
                                        "Hidden/ImageEffects/EdgeDetection",
                                        "Hidden/ImageEffects/Fisheye",
                                        "Hidden/ImageEffects/GlobalFog",
+                                       "Hidden/ImageEffects/Grayscale",
+                                       "Hidden/ImageEffects/ScreenOverlay",
                                        "Hidden/ImageEffects/SeparableBlur",
+                                       "Hidden/ImageEffects/SepiaTone",
                                        "Hidden/ImageEffects/Twirl",
                                        "Hidden/ImageEffects/Vortex"};
         for (int i = 0; i < int(std::size(effects)); ++i)
