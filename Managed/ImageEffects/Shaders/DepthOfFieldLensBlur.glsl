@@ -68,6 +68,16 @@ vec4 LineBlur(vec2 uv, vec2 direction, bool weighted)
     }
     return sum / total;
 }
+// The taps' directions: eight a ring, every 45 degrees, the rings turned by
+// 22.5 and 45 degrees.
+const vec2 kDiscDirections[16] = vec2[16](vec2(0.9238795, 0.3826834), vec2(0.3826834, 0.9238795),
+                                         vec2(-0.3826834, 0.9238795), vec2(-0.9238795, 0.3826834),
+                                         vec2(-0.9238795, -0.3826834), vec2(-0.3826834, -0.9238795),
+                                         vec2(0.3826834, -0.9238795), vec2(0.9238795, -0.3826834),
+                                         vec2(0.7071068, 0.7071068), vec2(0.0000000, 1.0000000),
+                                         vec2(-0.7071068, 0.7071068), vec2(-1.0000000, 0.0000000),
+                                         vec2(-0.7071068, -0.7071068), vec2(-0.0000000, -1.0000000),
+                                         vec2(0.7071068, -0.7071068), vec2(1.0000000, -0.0000000));
 // Taps on rings around the pixel, out to _Offsets.y source pixels times its
 // circle of confusion; a pixel below _Offsets.z copies. Each tap counts as
 // far as its own blur reaches the centre.
@@ -84,8 +94,7 @@ vec4 DiscBlur(vec2 uv, int rings)
         float r = radius * float(ring) / float(rings);
         for (int k = 0; k < 8; ++k)
         {
-            float angle = (float(k) + 0.5 * float(ring)) * 0.78539816;
-            vec2 at = uv + vec2(cos(angle), sin(angle)) * r * _MainTex_TexelSize.xy;
+            vec2 at = uv + kDiscDirections[(ring - 1) * 8 + k] * r * _MainTex_TexelSize.xy;
             vec4 tap = texture(_MainTex, at);
             float w = clamp(tap.a * _Offsets.y - r + 1.0, 0.0, 1.0);
             sum += tap.rgb * w;
