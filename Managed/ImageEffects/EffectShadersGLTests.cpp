@@ -98,8 +98,9 @@ protected:
     }
     // The target's first pixel after the pass over source; the target first
     // holds under when given (copied by copy's pass 0).
+    // (The pixel read back is the at-th, bottom row first.)
     std::array<int, 4> Draw(Texture* source, Material* material, int pass, Texture* under = nullptr,
-                            Material* copy = nullptr)
+                            Material* copy = nullptr, int at = 0)
     {
         RenderTexture* target = Make<RenderTexture>();
         target->SetWidth(kEffectSize);
@@ -116,7 +117,8 @@ protected:
         EXPECT_TRUE(RenderTexture::SetActive(target, 0, -1, 0, 0));
         std::vector<uint8_t> pixels(kEffectSize * kEffectSize * 4, 0);
         EXPECT_TRUE(m_Device->ReadbackImage(pixels.data(), kEffectSize * 4, 0, 0, kEffectSize, kEffectSize, 4));
-        return {pixels[0], pixels[1], pixels[2], pixels[3]};
+        const size_t p = size_t(at) * 4;
+        return {pixels[p], pixels[p + 1], pixels[p + 2], pixels[p + 3]};
     }
     static void ExpectNear(const std::array<int, 4>& got, const std::array<int, 4>& expected)
     {
@@ -548,4 +550,80 @@ TEST_F(EffectShadersGLTest, GrayscaleSepiaAndTheOverlayTintAsWorkedOutByHand)
     EXPECT_EQ(log.Count(LogType_Error, "Invalid pass number (7) for Graphics.Blit (Material "
                                        "\"Hidden/ImageEffects/ScreenOverlay\" with 5 passes)"),
               1u);
+}
+
+TEST_F(EffectShadersGLTest, TheDepthPassesReadTheDepthAsWorkedOutByHand)
+{
+    LogCapture log;
+    Material* copy = EffectMaterial("Hidden/ImageEffects/BloomAndFlaresStreak");
+    ASSERT_NE(copy, nullptr);
+    Texture2D* image = Uniform({200, 100, 50, 255});
+    // _ZBufferParams (0, 1 / 0.3): every depth reads as linear 0.3.
+    Texture2D* depth = Uniform({128, 0, 0, 255});
+    const float depth03 = 1.0f / 0.3f;
+
+    // Crease shading's copy: 0.3 as 76 / 255 in red, the rest (0.5) in green.
+    Material* creaseDepth = EffectMaterial("Hidden/ImageEffects/CreaseDepth");
+    ASSERT_NE(creaseDepth, nullptr);
+    SetTexture(creaseDepth, "_CameraDepthTexture", depth);
+    SetVector(creaseDepth, "_ZBufferParams", 0.0f, depth03, 0.0f, 0.0f);
+    ExpectNear(Draw(image, creaseDepth, -1), {76, 128, 0, 255});
+
+    // The lens blur's circle into alpha only: focal depth 0.5, size 0.1,
+    // aperture term 2: 2 x (0.2 - 0.05) / 0.5 = 0.6.
+    Material* lens = EffectMaterial("Hidden/ImageEffects/DepthOfFieldLensBlur");
+    ASSERT_NE(lens, nullptr);
+    SetTexture(lens, "_CameraDepthTexture", depth);
+    SetVector(lens, "_ZBufferParams", 0.0f, depth03, 0.0f, 0.0f);
+    SetVector(lens, "_CurveParams", 1.0f, 0.1f, 2.0f, 0.5f);
+    ExpectNear(Draw(image, lens, 0, image, copy), {200, 100, 50, 153});
+
+    // The older depth of field: behind the focal depth 0.1 (range 0.01) by
+    // 0.19, far curve 4: 0.76 into alpha; in front of it nothing.
+    Material* focus = EffectMaterial("Hidden/ImageEffects/DepthOfFieldDeprecatedFocus");
+    ASSERT_NE(focus, nullptr);
+    SetTexture(focus, "_CameraDepthTexture", depth);
+    SetVector(focus, "_ZBufferParams", 0.0f, depth03, 0.0f, 0.0f);
+    SetVector(focus, "_CurveParams", 2.0f, 4.0f, 0.01f, 0.1f);
+    ExpectNear(Draw(image, focus, 3, image, copy), {200, 100, 50, 194});
+    ExpectNear(Draw(image, focus, 5), {200, 100, 50, 0});
+
+    // Edges: depth 0.5 in the two left columns and 1 in the two right ones
+    // (_ZBufferParams (-1, 2) over 0 and 255). The Sobel filter of modes 2
+    // and 3 finds nothing at column 0 and the step at column 1.
+    std::vector<ColorRGBA32> step(kEffectSize * kEffectSize, ColorRGBA32(0, 0, 0, 255));
+    for (int y = 0; y < kEffectSize; ++y)
+        for (int x = 2; x < kEffectSize; ++x)
+            step[size_t(y * kEffectSize + x)] = ColorRGBA32(255, 0, 0, 255);
+    Material* edges = EffectMaterial("Hidden/ImageEffects/EdgeDetection");
+    ASSERT_NE(edges, nullptr);
+    // Clamped at the edges (1), as the camera's depth texture is.
+    Texture2D* stepTexture = Texels(step);
+    stepTexture->SetWrapMode(1);
+    SetTexture(edges, "_CameraDepthTexture", stepTexture);
+    SetVector(edges, "_ZBufferParams", -1.0f, 2.0f, 0.0f, 0.0f);
+    SetVector(edges, "_Sensitivity", 1.0f, 1.0f, 1.0f, 1.0f);
+    SetFloat(edges, "_SampleDistance", 1.0f);
+    SetFloat(edges, "_Threshold", 0.2f);
+    for (int mode : {2, 3})
+    {
+        SCOPED_TRACE(mode);
+        ExpectNear(Draw(image, edges, mode), {200, 100, 50, 255});
+        ExpectNear(Draw(image, edges, mode, nullptr, nullptr, 1), {0, 0, 0, 255});
+    }
+    // Modes 0 and 1 on depth and normals: the right half's normals differ.
+    std::vector<ColorRGBA32> normals(kEffectSize * kEffectSize, ColorRGBA32(128, 128, 128, 0));
+    for (int y = 0; y < kEffectSize; ++y)
+        for (int x = 2; x < kEffectSize; ++x)
+            normals[size_t(y * kEffectSize + x)] = ColorRGBA32(230, 128, 128, 0);
+    Texture2D* normalsTexture = Texels(normals);
+    normalsTexture->SetWrapMode(1);
+    SetTexture(edges, "_CameraDepthNormalsTexture", normalsTexture);
+    for (int mode : {0, 1})
+    {
+        SCOPED_TRACE(mode);
+        ExpectNear(Draw(image, edges, mode), {200, 100, 50, 255});
+        ExpectNear(Draw(image, edges, mode, nullptr, nullptr, 1), {0, 0, 0, 255});
+    }
+    EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
 }
