@@ -1,12 +1,11 @@
 // A recording stand-in for the engine's rendering natives, for the effects'
 // tests: blits, multi-tap blits, temporaries and their release, the discard
 // and restore-expected hints, the material setters and passes, the
-// immediate-mode calls, material creation and destruction, compute buffers,
-// random-write targets and indirect draws, texel sizes, the scene's fog and
-// the device's
-// capabilities. Each is registered under its internal-call name over the
-// engine's own; calls on objects the recorder did not make go on to the
-// engine's.
+// immediate-mode calls and immediate mesh draws, material creation and
+// destruction, compute buffers, random-write targets and indirect draws,
+// texel sizes, the scene's fog and the device's capabilities. Each is
+// registered under its internal-call name over the engine's own; calls on
+// objects the recorder did not make go on to the engine's.
 //
 // Every call on the recorder's objects appends one line to calls(), such as
 //     "take T1 256x192 d0 f7", "blit src>T1 composite#2", "plain T1>dst",
