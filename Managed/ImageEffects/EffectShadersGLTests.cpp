@@ -487,6 +487,21 @@ TEST_F(EffectShadersGLTest, EdgesFadeAndDarkenAndFogMixByTheSceneFog)
     SetVector(fog, "_DistanceParams", 0.0f, 1.0f, 0.0f, 0.0f);
     SetVector(fog, "dorod_FogColor", 0.0f, 0.0f, 200.0f / 255.0f, 1.0f);
     ExpectNear(Draw(Uniform({200, 100, 0, 255}), fog, 1), {100, 50, 100, 255});
+    // Exponential fog of density 0.02 and its square at distance 50 both
+    // keep exp(-1) of the image.
+    const float density = 0.02f;
+    const float keep = std::exp(-1.0f);
+    for (float mode : {2.0f, 3.0f})
+    {
+        SCOPED_TRACE(mode);
+        SetVector(fog, "_SceneFogParams", density * 1.2011224f, density * 1.442695f, 0.0f, 0.0f);
+        SetVector(fog, "_SceneFogMode", mode, 0.0f, 0.0f, 0.0f);
+        ExpectNear(Draw(Uniform({200, 100, 0, 255}), fog, 1),
+                   {int(std::lround(200 * keep)), int(std::lround(100 * keep)), int(std::lround(200 * (1 - keep))), 255});
+    }
+    // No fog mode keeps the image.
+    SetVector(fog, "_SceneFogMode", 0.0f, 0.0f, 0.0f, 0.0f);
+    ExpectNear(Draw(Uniform({200, 100, 0, 255}), fog, 1), {200, 100, 0, 255});
     // Height fog only, the camera and the point above the fog's top: none.
     SetVector(fog, "_CameraWS", 0.0f, 5.0f, 0.0f, 0.0f);
     SetVector(fog, "_HeightParams", 1.0f, 4.0f, 0.0f, 1.0f);

@@ -46,20 +46,16 @@ vec3 Corner(int i)
     return vec3(hlslcc_mtx4x4_FrustumCornersWS[0][i], hlslcc_mtx4x4_FrustumCornersWS[1][i],
                 hlslcc_mtx4x4_FrustumCornersWS[2][i]);
 }
-// The share of the fog left over a distance, by the scene's mode.
+// The share of the fog left over a distance, by the scene's mode (the same
+// for every pixel: chosen without branching).
 float SceneFog(float distance_)
 {
-    int mode = int(_SceneFogMode.x + 0.5);
-    if (mode == 1)
-        return clamp(distance_ * _SceneFogParams.z + _SceneFogParams.w, 0.0, 1.0);
-    if (mode == 2)
-        return clamp(exp2(-_SceneFogParams.y * distance_), 0.0, 1.0);
-    if (mode == 3)
-    {
-        float f = _SceneFogParams.x * distance_;
-        return clamp(exp2(-f * f), 0.0, 1.0);
-    }
-    return 1.0;
+    float mode = _SceneFogMode.x;
+    float linear_ = distance_ * _SceneFogParams.z + _SceneFogParams.w;
+    float f = mode > 2.5 ? _SceneFogParams.x * distance_ : 0.0;
+    float e = mode > 2.5 ? f * f : _SceneFogParams.y * distance_;
+    float keep = abs(mode - 1.0) < 0.5 ? linear_ : (mode > 1.5 && mode < 3.5 ? exp2(-e) : 1.0);
+    return clamp(keep, 0.0, 1.0);
 }
 void main()
 {
