@@ -23,22 +23,39 @@ default format holds it.
 - "Lookup" (ColorCorrection3DLookupTexture with the cube made from the
   showcase's strip): the strip's 16 slices as the cube (8 bits), looked up
   trilinearly at the colour times 15/16 plus 1/32.
+- "Grayscale" (the ramp of the showcase, offset 0.05): the luminance 0.299 r
+  + 0.587 g + 0.114 b plus the offset, clamped, times the ramp sampled
+  bilinearly at it.
+- "Sepia": the colour through the sepia rows (0.393 0.769 0.189, 0.349 0.686
+  0.168, 0.272 0.534 0.131).
+- "Twirl" (its initial fields: 50 degrees, radius 0.3 about the centre): the
+  offset from the centre in radius units turned by the angle and mixed back
+  to itself by its length, sampled bilinearly.
+- "Fisheye" (strengths 0.3): the sample moved in by the offset c from the
+  centre (-1..1) times |c|^2 times (0.3 x 160/96 x 80/512, 0.3 x 80/512).
+- "Overlay" (the picture over itself, mode 3, intensity 0.5): 2c^2 below
+  half, 1 - 2(1 - c)^2 above, mixed in halfway.
+- "Unsharp" (intensity 1, threshold 0): half and quarter bilinear copies,
+  seven-tap blurs (1 2 3 4 3 2 1 of 16) a quarter texel down and across,
+  and twice the image less the bilinear blur.
 
     image_effects_reference.py --player dorod-player --data DATA --input input.txt
                                [--diff D.png] [--tolerance 2]
 
 runs the player twice under a fixed step at 160 x 96 with a PNG every 10
 frames, checks that both runs wrote the same files, that frame 10 ("None")
-is the picture exactly and that frames 20, 30, 40 and 50 ("Bloom", "Blur",
-"Curves", "Lookup") are within the tolerance of the reference in every channel (2 of
+is the picture exactly and that frames 20 to 110 ("Bloom", "Blur",
+"Curves", "Lookup", "Grayscale", "Sepia", "Twirl", "Fisheye", "Overlay",
+"Unsharp") are within the tolerance of the reference in every channel (2 of
 255: llvmpipe filters with 8-bit weights; "Lookup" on red and green, see
 COMPARED_CHANNELS). Exits 1 on a difference, writing
-the diff image (the difference times 16, the five frames side by side) when
+the diff image (the difference times 16, the frames side by side) when
 asked. --write-reference DIR writes the reference frames instead. Standard
 library only.
 """
 
 import argparse
+import math
 import os
 import struct
 import subprocess
@@ -261,6 +278,96 @@ def lookup(source):
     return draw(source.width, source.height, fragment)
 
 
+def grayscale(source, ramp_image):
+    """The luminance plus the offset 0.05, times the ramp at it."""
+    def fragment(u, v):
+        c = source.sample(u, v)
+        l = min(1.0, max(0.0, 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2] + 0.05))
+        tint = ramp_image.sample(l, 0.5)
+        return [l * t for t in tint]
+    return draw(source.width, source.height, fragment)
+
+
+def sepia(source):
+    rows = ((0.393, 0.769, 0.189), (0.349, 0.686, 0.168), (0.272, 0.534, 0.131))
+
+    def fragment(u, v):
+        c = source.sample(u, v)
+        return [sum(r[i] * c[i] for i in range(3)) for r in rows]
+    return draw(source.width, source.height, fragment)
+
+
+def twirl(source, angle=50.0, centre=(0.5, 0.5), radius=(0.3, 0.3)):
+    """The offset from the centre in radius units, turned by the angle about
+    z and mixed back to itself by its length; worked in the image's own
+    coordinates, v up (the rows here go down)."""
+    a = math.radians(angle)
+    cos_a, sin_a = math.cos(a), math.sin(a)
+
+    def fragment(u, v):
+        gv = 1.0 - v
+        ox = (u - centre[0]) / radius[0]
+        oy = (gv - centre[1]) / radius[1]
+        d = min(1.0, math.hypot(ox, oy))
+        rx = cos_a * ox - sin_a * oy
+        ry = sin_a * ox + cos_a * oy
+        tx = rx + (ox - rx) * d
+        ty = ry + (oy - ry) * d
+        return source.sample(tx * radius[0] + centre[0], 1.0 - (ty * radius[1] + centre[1]))
+    return draw(source.width, source.height, fragment)
+
+
+def fisheye(source, strength=0.3):
+    k = 0.15625
+    ix = strength * (source.width / source.height) * k
+    iy = strength * k
+
+    def fragment(u, v):
+        cx, cy = (u - 0.5) * 2.0, (v - 0.5) * 2.0
+        q = cx * cx + cy * cy
+        return source.sample(u - cx * q * ix, v - cy * q * iy)
+    return draw(source.width, source.height, fragment)
+
+
+def overlay(source, intensity=0.5):
+    """Mode 3, the picture over itself: 2co below half, 1 - 2(1 - c)(1 - o)
+    above, mixed in by the intensity."""
+    def fragment(u, v):
+        c = source.sample(u, v)
+        out = []
+        for ch in c:
+            blended = 2.0 * ch * ch if ch < 0.5 else 1.0 - 2.0 * (1.0 - ch) * (1.0 - ch)
+            out.append(ch + (blended - ch) * intensity)
+        return out
+    return draw(source.width, source.height, fragment)
+
+
+def seven_taps(image, du, dv):
+    def fragment(u, v):
+        out = [0.0, 0.0, 0.0]
+        for k in range(-3, 4):
+            s = image.sample(u + k * du, v + k * dv)
+            for i in range(3):
+                out[i] += s[i] * (4 - abs(k)) / 16.0
+        return out
+    return draw(image.width, image.height, fragment)
+
+
+def unsharp(source, intensity=1.0, spread=1.0):
+    """Half, then quarter size, blurred down and across by spread over the
+    quarter's size; the difference from it added back (threshold 0)."""
+    half = draw(source.width // 2, source.height // 2, source.sample)
+    quarter = draw(source.width // 4, source.height // 4, half.sample)
+    blurred = seven_taps(quarter, 0.0, spread / quarter.height)
+    blurred = seven_taps(blurred, spread / quarter.width, 0.0)
+
+    def fragment(u, v):
+        c = source.sample(u, v)
+        b = blurred.sample(u, v)
+        return [c[i] + (c[i] - b[i]) * intensity for i in range(3)]
+    return draw(source.width, source.height, fragment)
+
+
 def references():
     picture = Image.from_bytes(showcase.picture())
     return {
@@ -269,6 +376,12 @@ def references():
         30: ("Blur", blur(picture).to_bytes()),
         40: ("Curves", curves(picture).to_bytes()),
         50: ("Lookup", lookup(picture).to_bytes()),
+        60: ("Grayscale", grayscale(picture, Image.from_bytes(showcase.ramp())).to_bytes()),
+        70: ("Sepia", sepia(picture).to_bytes()),
+        80: ("Twirl", twirl(picture).to_bytes()),
+        90: ("Fisheye", fisheye(picture).to_bytes()),
+        100: ("Overlay", overlay(picture).to_bytes()),
+        110: ("Unsharp", unsharp(picture).to_bytes()),
     }
 
 

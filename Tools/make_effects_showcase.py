@@ -5,7 +5,8 @@ that bloom, blur and colour corrections each change something visible.
     make_effects_showcase.py [OUT.png]
 
 writes Samples/ImageEffects/Textures/picture.png (or OUT.png) and, beside
-it, strip.png, the lookup strip (256 x 16) of the "Lookup" scene. picture()
+it, strip.png, the lookup strip (256 x 16) of the "Lookup" scene, and
+ramp.png, the ramp (256 x 1) of the "Grayscale" scene. picture()
 gives the rows of (r, g, b) bytes, row 0 at the top of the image as the PNG
 stores it; Tools/image_effects_reference.py starts from the same rows.
 Standard library only.
@@ -77,6 +78,19 @@ def strip():
     return rows
 
 
+# The grayscale ramp (256 x 1): a warm tint from black to white, the colour
+# at t being (min(1, 1.15 t), t, 0.8 t).
+RAMP_WIDTH = 256
+
+
+def ramp():
+    row = []
+    for x in range(RAMP_WIDTH):
+        t = x / (RAMP_WIDTH - 1.0)
+        row.append(tuple(int(round(c * 255.0)) for c in (min(1.0, 1.15 * t), t, 0.8 * t)))
+    return [row]
+
+
 def write_png(path, width, height, rows):
     raw = b"".join(b"\x00" + bytes(v for pixel in row for v in pixel) for row in rows)
 
@@ -96,6 +110,7 @@ def main():
                                                              "picture.png")
     write_png(out, WIDTH, HEIGHT, picture())
     write_png(os.path.join(os.path.dirname(out), "strip.png"), STRIP_DIM * STRIP_DIM, STRIP_DIM, strip())
+    write_png(os.path.join(os.path.dirname(out), "ramp.png"), RAMP_WIDTH, 1, ramp())
     return 0
 
 

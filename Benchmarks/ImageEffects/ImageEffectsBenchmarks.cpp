@@ -7,7 +7,11 @@
 // 1.5. And the strip-to-cube
 // conversion of a 32^3 strip (ConvertStripToLut, pixels read, cube made and
 // uploaded) beside a C++ triple loop of the same index formula over the same
-// colours: within 3x.
+// colours: within 3x. The depth effects beside the same blit: the older
+// depth of field without bokeh within 10, the lens blur's disc path at half
+// size within 4, GlobalFog within 1.5 and Fisheye within 1.3; and
+// QuadMeshBatch.MeshesFor of 20,000 cells (rebuilt each time) beside a C++
+// loop filling the same vertex and index arrays: within 3x.
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/BenchmarkScripting.h"
@@ -21,6 +25,11 @@
 #include "Managed/ImageEffects/BlurOptimized.h"
 #include "Managed/ImageEffects/ColorCorrection3DLookupTexture.h"
 #include "Managed/ImageEffects/ColorCorrectionCurvesSaturation.h"
+#include "Managed/ImageEffects/DepthOfFieldDeprecated.h"
+#include "Managed/ImageEffects/DepthOfFieldLensBlurScatterDX11.h"
+#include "Managed/ImageEffects/Fisheye.h"
+#include "Managed/ImageEffects/GlobalFog.h"
+#include "Managed/ImageEffects/QuadMeshBatch.h"
 #include "Managed/ImageEffects/ImageEffectsAssembly.h"
 #include "Platform/HeadlessApplication/Testing/HeadlessGLESTestDevice.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -36,6 +45,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -266,3 +276,118 @@ int main(int argc, char** argv)
     setenv("LP_NUM_THREADS", "0", 1);
     return RunEngineBenchmarks(argc, argv);
 }
+
+// One effect on the frame's camera with its shaders, beside the blit.
+template <class Effect, class Setup> void DepthEffectVsBlit(benchmark::State& state, Setup setup)
+{
+    HeadlessGLESTestDevice gles;
+    EffectFrame frame;
+    if (gles.Get() == nullptr || !MakeFrame(frame))
+    {
+        state.SkipWithError("no OpenGL ES device or scripting runtime");
+        return;
+    }
+    auto* effect = GameObject_AddComponentOf<Effect>(frame.camera);
+    setup(effect);
+    EffectVsBlit(state, frame, effect);
+    Object_o::DestroyImmediate(frame.camera);
+}
+
+void BM_DepthOfFieldDeprecatedVsBlit(benchmark::State& state)
+{
+    DepthEffectVsBlit<DepthOfFieldDeprecated_o>(state, [](DepthOfFieldDeprecated_o* dof) {
+        dof->blurShader = EffectShader(EffectShaderPath("Hidden-ImageEffects-DepthOfFieldDeprecatedBlur.shader"),
+                                       "Hidden/ImageEffects/DepthOfFieldDeprecatedBlur");
+        dof->focusShader = EffectShader(EffectShaderPath("Hidden-ImageEffects-DepthOfFieldDeprecatedFocus.shader"),
+                                        "Hidden/ImageEffects/DepthOfFieldDeprecatedFocus");
+    });
+}
+BENCHMARK(BM_DepthOfFieldDeprecatedVsBlit)->Unit(benchmark::kMicrosecond)->Iterations(20);
+
+void BM_LensBlurDiscHalfVsBlit(benchmark::State& state)
+{
+    DepthEffectVsBlit<DepthOfFieldLensBlurScatterDX11_o>(state, [](DepthOfFieldLensBlurScatterDX11_o* dof) {
+        dof->dofShader = EffectShader(EffectShaderPath("Hidden-ImageEffects-DepthOfFieldLensBlur.shader"),
+                                      "Hidden/ImageEffects/DepthOfFieldLensBlur");
+    });
+}
+BENCHMARK(BM_LensBlurDiscHalfVsBlit)->Unit(benchmark::kMicrosecond)->Iterations(20);
+
+void BM_GlobalFogVsBlit(benchmark::State& state)
+{
+    DepthEffectVsBlit<GlobalFog_o>(state, [](GlobalFog_o* fog) {
+        fog->fogShader = EffectShader(EffectShaderPath("Hidden-ImageEffects-GlobalFog.shader"),
+                                      "Hidden/ImageEffects/GlobalFog");
+    });
+}
+BENCHMARK(BM_GlobalFogVsBlit)->Unit(benchmark::kMicrosecond)->Iterations(20);
+
+void BM_FisheyeVsBlit(benchmark::State& state)
+{
+    DepthEffectVsBlit<Fisheye_o>(state, [](Fisheye_o* fisheye) {
+        fisheye->fisheyeShader = EffectShader(EffectShaderPath("Hidden-ImageEffects-Fisheye.shader"),
+                                              "Hidden/ImageEffects/Fisheye");
+    });
+}
+BENCHMARK(BM_FisheyeVsBlit)->Unit(benchmark::kMicrosecond)->Iterations(20);
+
+void BM_QuadMeshBatchVsLoop(benchmark::State& state)
+{
+    if (!StartBenchmarkScripting({kImageEffectsAssembly}))
+    {
+        state.SkipWithError("no scripting runtime");
+        return;
+    }
+    constexpr int32_t width = 200;
+    constexpr int32_t height = 100;
+    struct Corner
+    {
+        float x, y;
+    };
+    struct Position
+    {
+        float x, y, z;
+    };
+    std::vector<Position> positions;
+    std::vector<Corner> corners;
+    std::vector<Corner> places;
+    std::vector<int32_t> indices;
+    BenchmarkRatio::Run(
+        state, 1,
+        [&] {
+            QuadMeshBatch_o::ReleaseMeshes();
+            benchmark::DoNotOptimize(QuadMeshBatch_o::MeshesFor(width, height));
+        },
+        [&] {
+            // The same arrays for the same two meshes, filled in plain C++.
+            const int32_t cells = width * height;
+            for (int32_t first = 0; first < cells; first += kQuadBatchCells)
+            {
+                const int32_t count = std::min(kQuadBatchCells, cells - first);
+                positions.assign(size_t(count) * 4, Position{});
+                corners.assign(size_t(count) * 4, Corner{});
+                places.assign(size_t(count) * 4, Corner{});
+                indices.assign(size_t(count) * 6, 0);
+                static const Corner kCorners[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+                static const int32_t kIndices[6] = {0, 1, 2, 1, 2, 3};
+                for (int32_t k = 0; k < count; ++k)
+                {
+                    const int32_t n = first + k;
+                    const float x = float(n % width) / float(width);
+                    const float y = float(n / width) / float(height);
+                    for (int c = 0; c < 4; ++c)
+                    {
+                        positions[size_t(k * 4 + c)] = Position{2 * x - 1, 2 * y - 1, 1};
+                        corners[size_t(k * 4 + c)] = kCorners[c];
+                        places[size_t(k * 4 + c)] = Corner{x, y};
+                    }
+                    for (int i = 0; i < 6; ++i)
+                        indices[size_t(k * 6 + i)] = 4 * k + kIndices[i];
+                }
+                benchmark::DoNotOptimize(positions.data());
+                benchmark::DoNotOptimize(indices.data());
+            }
+        });
+    QuadMeshBatch_o::ReleaseMeshes();
+}
+BENCHMARK(BM_QuadMeshBatchVsLoop)->Unit(benchmark::kMicrosecond)->Iterations(20);

@@ -208,6 +208,11 @@ void CameraEffectBase_o::MarkUnsupported()
 
 void CameraEffectBase_o::DrawEdgeStrips(DorodEngine::RenderTexture_o* destination, Material_o* material)
 {
+    DrawEdgeStripsInto(destination, material);
+}
+
+void DrawEdgeStripsInto(DorodEngine::RenderTexture_o* destination, Material_o* material)
+{
     using DorodEngine::GL_o;
     DorodEngine::RenderTexture_o::set_active(destination);
     const float dx = 1.0f / static_cast<float>(vo::NullCheck(destination)->get_width());

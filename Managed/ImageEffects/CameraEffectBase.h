@@ -63,6 +63,10 @@ VO_MANAGED_CLASS(CameraEffectBase, DorodEngine::MonoBehaviour_o, kImageEffectsAs
 
 // EnsureResources through the receiver's override.
 bool CameraEffectBase_CallEnsureResources(CameraEffectBase_o* self);
+// DrawEdgeStrips' drawing, for the static drawing helpers: a quad a pixel
+// wide along each edge of destination (made the active target) with every
+// pass of material.
+void DrawEdgeStripsInto(DorodEngine::RenderTexture_o* destination, DorodEngine::Material_o* material);
 // Whether a managed engine object is alive (not null, not destroyed).
 bool EffectObjectAlive(DorodEngine::Object_o* o);
 } // namespace ImageEffects

@@ -84,7 +84,11 @@ protected:
     // A point-filtered source of one colour.
     Texture2D* Uniform(const ColorRGBA32& color)
     {
-        std::vector<ColorRGBA32> texels(kEffectSize * kEffectSize, color);
+        return Texels(std::vector<ColorRGBA32>(kEffectSize * kEffectSize, color));
+    }
+    // A point-filtered 4 x 4 source of these texels, bottom row first.
+    Texture2D* Texels(std::vector<ColorRGBA32> texels)
+    {
         Texture2D* texture = Make<Texture2D>();
         EXPECT_TRUE(texture->InitTexture(kEffectSize, kEffectSize, kTexFormatRGBA32, 0));
         texture->SetFilterMode(0);
@@ -94,8 +98,9 @@ protected:
     }
     // The target's first pixel after the pass over source; the target first
     // holds under when given (copied by copy's pass 0).
+    // (The pixel read back is the at-th, bottom row first.)
     std::array<int, 4> Draw(Texture* source, Material* material, int pass, Texture* under = nullptr,
-                            Material* copy = nullptr)
+                            Material* copy = nullptr, int at = 0)
     {
         RenderTexture* target = Make<RenderTexture>();
         target->SetWidth(kEffectSize);
@@ -112,13 +117,22 @@ protected:
         EXPECT_TRUE(RenderTexture::SetActive(target, 0, -1, 0, 0));
         std::vector<uint8_t> pixels(kEffectSize * kEffectSize * 4, 0);
         EXPECT_TRUE(m_Device->ReadbackImage(pixels.data(), kEffectSize * 4, 0, 0, kEffectSize, kEffectSize, 4));
-        return {pixels[0], pixels[1], pixels[2], pixels[3]};
+        const size_t p = size_t(at) * 4;
+        return {pixels[p], pixels[p + 1], pixels[p + 2], pixels[p + 3]};
     }
     static void ExpectNear(const std::array<int, 4>& got, const std::array<int, 4>& expected)
     {
         for (int c = 0; c < 4; ++c)
             EXPECT_LE(std::abs(got[size_t(c)] - expected[size_t(c)]), 1)
                 << "channel " << c << ": " << got[size_t(c)] << " for " << expected[size_t(c)];
+    }
+    static void SetTexture(Material* material, const char* name, Texture* texture)
+    {
+        material->SetTexture(ShaderLab_Property(name).index, texture->GetInstanceID());
+    }
+    static void SetMatrix(Material* material, const char* name, const float (&columns)[16])
+    {
+        material->SetMatrix(ShaderLab_Property(name).index, columns);
     }
     static void SetFloat(Material* material, const char* name, float value)
     {
@@ -137,7 +151,7 @@ protected:
 };
 } // namespace
 
-TEST_F(EffectShadersGLTest, TheAntialiasingOlderBloomAndMotionBlurShadersCompileWithTheirPasses)
+TEST_F(EffectShadersGLTest, TheEffectShadersCompileWithTheirPasses)
 {
     struct Case
     {
@@ -151,7 +165,24 @@ TEST_F(EffectShadersGLTest, TheAntialiasingOlderBloomAndMotionBlurShadersCompile
                           {"Hidden/ImageEffects/BloomAndFlaresStreak", 4},
                           {"Hidden/ImageEffects/BloomAndFlaresVignette", 1},
                           {"Hidden/ImageEffects/CameraMotionBlur", 8},
-                          {"Hidden/ImageEffects/CameraMotionBlurClear", 1}};
+                          {"Hidden/ImageEffects/CameraMotionBlurCompute", 3},
+                          {"Hidden/ImageEffects/CameraMotionBlurClear", 1},
+                          {"Hidden/ImageEffects/ContrastEnhanceComposite", 1},
+                          {"Hidden/ImageEffects/CreaseApply", 1},
+                          {"Hidden/ImageEffects/CreaseDepth", 1},
+                          {"Hidden/ImageEffects/DepthOfFieldLensBlur", 22},
+                          {"Hidden/ImageEffects/EdgeDetection", 5},
+                          {"Hidden/ImageEffects/Fisheye", 1},
+                          {"Hidden/ImageEffects/GlobalFog", 3},
+                          {"Hidden/ImageEffects/Grayscale", 1},
+                          {"Hidden/ImageEffects/ScreenOverlay", 5},
+                          {"Hidden/ImageEffects/SepiaTone", 1},
+                          {"Hidden/ImageEffects/Twirl", 1},
+                          {"Hidden/ImageEffects/Vortex", 1},
+                          {"Hidden/ImageEffects/DepthOfFieldDeprecatedBlur", 5},
+                          {"Hidden/ImageEffects/DepthOfFieldDeprecatedBokeh", 1},
+                          {"Hidden/ImageEffects/DepthOfFieldDeprecatedFocus", 12},
+                          {"Hidden/ImageEffects/SeparableBlur", 1}};
     LogCapture log;
     for (const Case& c : cases)
     {
@@ -239,5 +270,375 @@ TEST_F(EffectShadersGLTest, AntialiasingLeavesAFlatImageAsItIs)
     Material* fxaa = EffectMaterial("Hidden/ImageEffects/AntialiasingFxaa");
     ASSERT_NE(fxaa, nullptr);
     ExpectNear(Draw(Uniform({90, 180, 30, 255}), fxaa, -1), {90, 180, 30, 255});
+    EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+}
+
+TEST_F(EffectShadersGLTest, TheComputeLevelMotionBlurTakesItsTilesFromTheRadius)
+{
+    LogCapture log;
+    // One long velocity among short ones: a tile of 4 x 4 texels (the
+    // radius) finds it from its first pixel; a tile of 1 finds only its own.
+    std::vector<ColorRGBA32> texels(kEffectSize * kEffectSize, ColorRGBA32(100, 100, 0, 255));
+    texels[2 * kEffectSize + 3] = ColorRGBA32(200, 40, 0, 255);
+    Texture2D* velocity = Texels(texels);
+    Material* compute = EffectMaterial("Hidden/ImageEffects/CameraMotionBlurCompute");
+    ASSERT_NE(compute, nullptr);
+    SetFloat(compute, "_MaxRadius", 4.0f);
+    ExpectNear(Draw(velocity, compute, 0), {200, 40, 0, 255});
+    SetFloat(compute, "_MaxRadius", 1.0f);
+    ExpectNear(Draw(velocity, compute, 0), {100, 100, 0, 255});
+    // The neighbour maximum of a 3 x 3 around the first pixel misses texel
+    // (3, 2); the reconstruction over an empty neighbour maximum copies.
+    ExpectNear(Draw(velocity, compute, 1), {100, 100, 0, 255});
+    ExpectNear(Draw(Uniform({200, 100, 50, 255}), compute, 2), {200, 100, 50, 255});
+    EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+}
+
+TEST_F(EffectShadersGLTest, TheUnsharpMaskAndCreasesCompositeTheirInputs)
+{
+    LogCapture log;
+    // Differences of +0.2 and -0.2 from the blurred image, less the threshold
+    // 0.1 and rescaled over 0.9, added at half strength: 0.6 + 0.1 / 0.9 / 2
+    // and 0.4 - 0.1 / 0.9 / 2; equal channels stay.
+    Material* composite = EffectMaterial("Hidden/ImageEffects/ContrastEnhanceComposite");
+    ASSERT_NE(composite, nullptr);
+    SetTexture(composite, "_MainTexBlurred", Uniform({102, 153, 51, 255}));
+    SetFloat(composite, "_Intensity", 0.5f);
+    SetFloat(composite, "_Threshold", 0.1f);
+    const auto bytes = [](float v) { return int(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f)); };
+    ExpectNear(Draw(Uniform({153, 102, 51, 255}), composite, -1),
+               {bytes(0.6f + 0.1f / 0.9f * 0.5f), bytes(0.4f - 0.1f / 0.9f * 0.5f), 51, 255});
+
+    // The full-size depth 0.4 + (128 / 255) / 255 behind the blurred 0.4 by
+    // 0.0019685: at intensity 1 the image keeps 1 - 0.19685 of itself.
+    Material* apply = EffectMaterial("Hidden/ImageEffects/CreaseApply");
+    ASSERT_NE(apply, nullptr);
+    SetTexture(apply, "_HrDepthTex", Uniform({102, 128, 0, 255}));
+    SetTexture(apply, "_LrDepthTex", Uniform({102, 0, 0, 255}));
+    SetFloat(apply, "_Intensity", 1.0f);
+    const float keep = 1.0f - (128.0f / 255.0f / 255.0f) * 100.0f;
+    ExpectNear(Draw(Uniform({200, 100, 0, 255}), apply, -1),
+               {bytes(200.0f / 255.0f * keep), bytes(100.0f / 255.0f * keep), 0, bytes(keep)});
+    // A depth in front of its surroundings is no crease.
+    SetTexture(apply, "_HrDepthTex", Uniform({100, 0, 0, 255}));
+    ExpectNear(Draw(Uniform({200, 100, 0, 255}), apply, -1), {200, 100, 0, 255});
+    EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+}
+
+TEST_F(EffectShadersGLTest, TheLensBlurMixesByTheCircleOfConfusionInAlpha)
+{
+    LogCapture log;
+    Material* dof = EffectMaterial("Hidden/ImageEffects/DepthOfFieldLensBlur");
+    ASSERT_NE(dof, nullptr);
+    SetTexture(dof, "_LowRez", Uniform({0, 0, 200, 255}));
+    SetTexture(dof, "_FgOverlap", Uniform({0, 0, 0, 0}));
+    const auto mixed = [](int sharp, int low, float t) { return int(std::lround(sharp + (low - sharp) * t)); };
+    // The compositions take the sharp image where the circle is 0, the low
+    // resolution one where it is 1, and mix in between (alpha kept).
+    for (int pass : {12, 18, 9})
+    {
+        SCOPED_TRACE(pass);
+        ExpectNear(Draw(Uniform({200, 100, 50, 0}), dof, pass), {200, 100, 50, 0});
+        ExpectNear(Draw(Uniform({200, 100, 50, 255}), dof, pass), {0, 0, 200, 255});
+        const float t = 128.0f / 255.0f;
+        ExpectNear(Draw(Uniform({200, 100, 50, 128}), dof, pass),
+                   {mixed(200, 0, t), mixed(100, 0, t), mixed(50, 200, t), 128});
+    }
+    // In the scatter path's composition a foreground overlap larger than the
+    // pixel's own circle wins.
+    SetTexture(dof, "_FgOverlap", Uniform({0, 0, 0, 255}));
+    ExpectNear(Draw(Uniform({200, 100, 50, 0}), dof, 9), {0, 0, 200, 0});
+    ExpectNear(Draw(Uniform({200, 100, 50, 0}), dof, 12), {200, 100, 50, 0});
+
+    // Disc and line blurs and the downsample keep a uniform image; the focus
+    // display shows a sharp image as it is and a blurred one half red.
+    SetVector(dof, "_Offsets", 0.0f, 2.0f, 0.1f, 2.0f);
+    for (int pass : {11, 17, 5, 19, 6})
+    {
+        SCOPED_TRACE(pass);
+        ExpectNear(Draw(Uniform({200, 100, 50, 255}), dof, pass), {200, 100, 50, 255});
+    }
+    ExpectNear(Draw(Uniform({200, 100, 50, 0}), dof, 16), {200, 100, 50, 255});
+    ExpectNear(Draw(Uniform({200, 100, 50, 255}), dof, 16), {mixed(200, 255, 0.5f), 50, 25, 255});
+    EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+}
+
+TEST_F(EffectShadersGLTest, TheOlderDepthOfFieldComposesByTheCircleInAlpha)
+{
+    LogCapture log;
+    Material* focus = EffectMaterial("Hidden/ImageEffects/DepthOfFieldDeprecatedFocus");
+    Material* blur = EffectMaterial("Hidden/ImageEffects/DepthOfFieldDeprecatedBlur");
+    ASSERT_NE(focus, nullptr);
+    ASSERT_NE(blur, nullptr);
+    Texture2D* low = Uniform({0, 0, 200, 0});
+    SetTexture(focus, "_TapLowBackground", low);
+    SetTexture(focus, "_TapLowForeground", low);
+    // The background composition takes the blur by the pixel's circle; the
+    // foreground's by the wider of its own and the blurred circle.
+    ExpectNear(Draw(Uniform({200, 100, 50, 0}), focus, 0), {200, 100, 50, 0});
+    ExpectNear(Draw(Uniform({200, 100, 50, 255}), focus, 0), {0, 0, 200, 255});
+    ExpectNear(Draw(Uniform({200, 100, 50, 255}), focus, 4), {0, 0, 200, 255});
+    SetTexture(focus, "_TapLowForeground", Uniform({0, 0, 200, 255}));
+    ExpectNear(Draw(Uniform({200, 100, 50, 0}), focus, 4), {0, 0, 200, 0});
+    ExpectNear(Draw(Uniform({200, 100, 50, 128}), focus, 6), {200, 100, 50, 128});
+
+    // Bokeh points: a flat image stands out from nothing; with a contrast
+    // threshold below 0 a bright out-of-focus pixel is kept, a dark one not.
+    SetVector(focus, "_ThresholdParams", 0.1f, 0.55f, 0.95f, 0.0f);
+    ExpectNear(Draw(Uniform({230, 230, 230, 255}), focus, 11), {0, 0, 0, 0});
+    SetVector(focus, "_ThresholdParams", -1.0f, 0.55f, 0.95f, 0.0f);
+    ExpectNear(Draw(Uniform({230, 230, 230, 255}), focus, 11), {230, 230, 230, 255});
+    ExpectNear(Draw(Uniform({50, 50, 50, 255}), focus, 11), {0, 0, 0, 0});
+
+    // The defocus mix: a medium circle of 0 keeps the medium blur, of 1 the
+    // low one; a flat image stays itself through the weighted blurs.
+    SetTexture(blur, "_TapLow", Uniform({0, 0, 200, 255}));
+    SetTexture(blur, "_TapMedium", Uniform({200, 100, 50, 0}));
+    ExpectNear(Draw(Uniform({0, 0, 0, 0}), blur, 3), {200, 100, 50, 0});
+    SetTexture(blur, "_TapMedium", Uniform({200, 100, 50, 255}));
+    ExpectNear(Draw(Uniform({0, 0, 0, 0}), blur, 3), {0, 0, 200, 255});
+    SetVector(blur, "_Offsets", 0.0f, 0.25f, 0.0f, 0.0f);
+    SetTexture(blur, "_TapHigh", Uniform({0, 0, 0, 0}));
+    for (int pass : {0, 1, 4})
+    {
+        SCOPED_TRACE(pass);
+        ExpectNear(Draw(Uniform({200, 100, 50, 128}), blur, pass), {200, 100, 50, 128});
+    }
+    EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+}
+
+TEST_F(EffectShadersGLTest, TheDisplacementsMoveTheirSamplesAsWorkedOutByHand)
+{
+    LogCapture log;
+    // Sixteen texels told apart by red (x) and green (y).
+    std::vector<ColorRGBA32> texels;
+    for (int y = 0; y < kEffectSize; ++y)
+        for (int x = 0; x < kEffectSize; ++x)
+            texels.push_back(ColorRGBA32(uint8_t(40 + 60 * x), uint8_t(40 + 60 * y), 0, 255));
+    Texture2D* grid = Texels(texels);
+
+    // The twirl at pixel 0 (uv 1/8) about the centre with radius 1: the
+    // offset (-0.375, -0.375) lies 0.53033 out; turned 90 degrees it is
+    // (0.375, -0.375); mixed back by 0.53033 it is (-0.022748, -0.375), so
+    // the sample at (0.477, 0.125) is texel (1, 0).
+    Material* twirl = EffectMaterial("Hidden/ImageEffects/Twirl");
+    ASSERT_NE(twirl, nullptr);
+    SetVector(twirl, "_CenterRadius", 0.5f, 0.5f, 1.0f, 1.0f);
+    const float quarterTurn[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    SetMatrix(twirl, "_RotationMatrix", quarterTurn);
+    ExpectNear(Draw(grid, twirl, -1), {100, 40, 0, 255});
+    // The identity leaves it where it is; so does a radius it lies outside.
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    SetMatrix(twirl, "_RotationMatrix", identity);
+    ExpectNear(Draw(grid, twirl, -1), {40, 40, 0, 255});
+    SetMatrix(twirl, "_RotationMatrix", quarterTurn);
+    SetVector(twirl, "_CenterRadius", 0.5f, 0.5f, 0.5f, 0.5f);
+    ExpectNear(Draw(grid, twirl, -1), {40, 40, 0, 255});
+
+    // The vortex at pixel 0 with angle pi / 2: (1 - 0.53033)^2 x pi / 2 =
+    // 0.3465 radians turns (-0.375, -0.375) to (-0.22537, -0.48007), the
+    // sample at (0.2746, 0.0199): texel (1, 0).
+    Material* vortex = EffectMaterial("Hidden/ImageEffects/Vortex");
+    ASSERT_NE(vortex, nullptr);
+    SetVector(vortex, "_CenterRadius", 0.5f, 0.5f, 1.0f, 1.0f);
+    SetFloat(vortex, "_Angle", 0.0f);
+    ExpectNear(Draw(grid, vortex, -1), {40, 40, 0, 255});
+    SetFloat(vortex, "_Angle", 1.5707963f);
+    ExpectNear(Draw(grid, vortex, -1), {100, 40, 0, 255});
+
+    // The fisheye at pixel 0: coords (-0.75, -0.75), square length 1.125,
+    // intensity 0.2: the offset (-0.16875, -0.16875) reads from (0.29375,
+    // 0.29375), texel (1, 1).
+    Material* fisheye = EffectMaterial("Hidden/ImageEffects/Fisheye");
+    ASSERT_NE(fisheye, nullptr);
+    SetVector(fisheye, "_Intensity", 0.2f, 0.2f, 0.2f, 0.2f);
+    ExpectNear(Draw(grid, fisheye, -1), {100, 100, 0, 255});
+    EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+}
+
+TEST_F(EffectShadersGLTest, EdgesFadeAndDarkenAndFogMixByTheSceneFog)
+{
+    LogCapture log;
+    // A flat image has no colour edges: faded half-way to the background.
+    Material* edges = EffectMaterial("Hidden/ImageEffects/EdgeDetection");
+    ASSERT_NE(edges, nullptr);
+    SetVector(edges, "_BgColor", 1.0f, 1.0f, 1.0f, 1.0f);
+    SetFloat(edges, "_BgFade", 0.5f);
+    ExpectNear(Draw(Uniform({100, 50, 0, 255}), edges, 4), {178, 153, 128, 255});
+    // A white column beside black ones is an edge at full strength.
+    std::vector<ColorRGBA32> column(kEffectSize * kEffectSize, ColorRGBA32(0, 0, 0, 255));
+    for (int y = 0; y < kEffectSize; ++y)
+        column[size_t(y * kEffectSize + 1)] = ColorRGBA32(255, 255, 255, 255);
+    SetFloat(edges, "_BgFade", 0.0f);
+    SetFloat(edges, "_Threshold", 0.0f);
+    ExpectNear(Draw(Texels(column), edges, 4), {0, 0, 0, 255});
+
+    // Fog: every ray (0, 0, 100), linear depth 0.5 (a depth texture of any
+    // value through _ZBufferParams (0, 2)), linear fog from 0 to 100: half
+    // the fog colour at distance 50.
+    Material* fog = EffectMaterial("Hidden/ImageEffects/GlobalFog");
+    ASSERT_NE(fog, nullptr);
+    const float rays[16] = {0, 0, 0, 0, 0, 0, 0, 0, 100, 100, 100, 100, 0, 0, 0, 0};
+    SetMatrix(fog, "_FrustumCornersWS", rays);
+    SetTexture(fog, "_CameraDepthTexture", Uniform({128, 0, 0, 255}));
+    SetVector(fog, "_ZBufferParams", 0.0f, 2.0f, 0.0f, 0.0f);
+    SetVector(fog, "_SceneFogParams", 0.0f, 0.0f, -0.01f, 1.0f);
+    SetVector(fog, "_SceneFogMode", 1.0f, 0.0f, 0.0f, 0.0f);
+    SetVector(fog, "_DistanceParams", 0.0f, 1.0f, 0.0f, 0.0f);
+    SetVector(fog, "dorod_FogColor", 0.0f, 0.0f, 200.0f / 255.0f, 1.0f);
+    ExpectNear(Draw(Uniform({200, 100, 0, 255}), fog, 1), {100, 50, 100, 255});
+    // Exponential fog of density 0.02 and its square at distance 50 both
+    // keep exp(-1) of the image.
+    const float density = 0.02f;
+    const float keep = std::exp(-1.0f);
+    for (float mode : {2.0f, 3.0f})
+    {
+        SCOPED_TRACE(mode);
+        SetVector(fog, "_SceneFogParams", density * 1.2011224f, density * 1.442695f, 0.0f, 0.0f);
+        SetVector(fog, "_SceneFogMode", mode, 0.0f, 0.0f, 0.0f);
+        ExpectNear(Draw(Uniform({200, 100, 0, 255}), fog, 1),
+                   {int(std::lround(200 * keep)), int(std::lround(100 * keep)), int(std::lround(200 * (1 - keep))), 255});
+    }
+    // No fog mode keeps the image.
+    SetVector(fog, "_SceneFogMode", 0.0f, 0.0f, 0.0f, 0.0f);
+    ExpectNear(Draw(Uniform({200, 100, 0, 255}), fog, 1), {200, 100, 0, 255});
+    // Height fog only, the camera and the point above the fog's top: none.
+    SetVector(fog, "_CameraWS", 0.0f, 5.0f, 0.0f, 0.0f);
+    SetVector(fog, "_HeightParams", 1.0f, 4.0f, 0.0f, 1.0f);
+    ExpectNear(Draw(Uniform({200, 100, 0, 255}), fog, 2), {200, 100, 0, 255});
+    EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+}
+
+TEST_F(EffectShadersGLTest, GrayscaleSepiaAndTheOverlayTintAsWorkedOutByHand)
+{
+    LogCapture log;
+    const auto bytes = [](float v) { return int(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f)); };
+    // (0.8, 0.4, 0.2): luminance 0.299 x 0.8 + 0.587 x 0.4 + 0.114 x 0.2 =
+    // 0.4944, less the offset 0.1 = 0.3944, on a white ramp.
+    Texture2D* pixel = Uniform({204, 102, 51, 255});
+    Material* gray = EffectMaterial("Hidden/ImageEffects/Grayscale");
+    ASSERT_NE(gray, nullptr);
+    SetTexture(gray, "_RampTex", Uniform({255, 255, 255, 255}));
+    SetFloat(gray, "_RampOffset", -0.1f);
+    const int l = bytes(0.4944f - 0.1f);
+    ExpectNear(Draw(pixel, gray, -1), {l, l, l, 255});
+    // A ramp of (1, 0.5, 0.25) tints it.
+    SetTexture(gray, "_RampTex", Uniform({255, 128, 64, 255}));
+    ExpectNear(Draw(pixel, gray, -1), {l, bytes(0.3944f * 128.0f / 255.0f), bytes(0.3944f * 64.0f / 255.0f), 255});
+
+    // Sepia of (0.8, 0.4, 0.2): 0.3144 + 0.3076 + 0.0378 = 0.6598 red,
+    // 0.2792 + 0.2744 + 0.0336 = 0.5872 green, 0.2176 + 0.2136 + 0.0262 =
+    // 0.4574 blue.
+    Material* sepia = EffectMaterial("Hidden/ImageEffects/SepiaTone");
+    ASSERT_NE(sepia, nullptr);
+    ExpectNear(Draw(pixel, sepia, -1), {bytes(0.6598f), bytes(0.5872f), bytes(0.4574f), 255});
+
+    // The overlay of (0.2, 0.6, 1) at intensity 1 over (0.8, 0.4, 0.2).
+    Material* overlay = EffectMaterial("Hidden/ImageEffects/ScreenOverlay");
+    ASSERT_NE(overlay, nullptr);
+    SetTexture(overlay, "_Overlay", Uniform({51, 153, 255, 128}));
+    SetVector(overlay, "_UV_Transform", 1.0f, 0.0f, 0.0f, 1.0f);
+    SetFloat(overlay, "_Intensity", 1.0f);
+    struct Mode
+    {
+        int pass;
+        std::array<float, 3> rgb;
+    } modes[] = {
+        {0, {1.0f, 1.0f, 1.0f}},                                      // added, clamped
+        {1, {1.0f - 0.2f * 0.8f, 1.0f - 0.6f * 0.4f, 1.0f}},           // screen
+        {2, {0.16f, 0.24f, 0.2f}},                                     // multiplied
+        {3, {1.0f - 2.0f * 0.2f * 0.8f, 2.0f * 0.4f * 0.6f, 0.4f}},    // overlay: screen above half
+        {4, {0.8f + (0.2f - 0.8f) * 0.502f, 0.4f + 0.2f * 0.502f, 0.2f + 0.8f * 0.502f}},  // by alpha
+    };
+    for (const Mode& m : modes)
+    {
+        SCOPED_TRACE(m.pass);
+        ExpectNear(Draw(pixel, overlay, m.pass), {bytes(m.rgb[0]), bytes(m.rgb[1]), bytes(m.rgb[2]), 255});
+    }
+    EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+
+    // A mode past the last pass is reported and draws nothing.
+    ExpectNear(Draw(pixel, overlay, 7, Uniform({10, 20, 30, 255}), sepia), {
+        bytes(std::fmin(1.0f, (10 * 0.393f + 20 * 0.769f + 30 * 0.189f) / 255.0f)),
+        bytes((10 * 0.349f + 20 * 0.686f + 30 * 0.168f) / 255.0f), bytes((10 * 0.272f + 20 * 0.534f + 30 * 0.131f) / 255.0f),
+        255});
+    EXPECT_EQ(log.Count(LogType_Error, "Invalid pass number (7) for Graphics.Blit (Material "
+                                       "\"Hidden/ImageEffects/ScreenOverlay\" with 5 passes)"),
+              1u);
+}
+
+TEST_F(EffectShadersGLTest, TheDepthPassesReadTheDepthAsWorkedOutByHand)
+{
+    LogCapture log;
+    Material* copy = EffectMaterial("Hidden/ImageEffects/BloomAndFlaresStreak");
+    ASSERT_NE(copy, nullptr);
+    Texture2D* image = Uniform({200, 100, 50, 255});
+    // _ZBufferParams (0, 1 / 0.3): every depth reads as linear 0.3.
+    Texture2D* depth = Uniform({128, 0, 0, 255});
+    const float depth03 = 1.0f / 0.3f;
+
+    // Crease shading's copy: 0.3 as 76 / 255 in red, the rest (0.5) in green.
+    Material* creaseDepth = EffectMaterial("Hidden/ImageEffects/CreaseDepth");
+    ASSERT_NE(creaseDepth, nullptr);
+    SetTexture(creaseDepth, "_CameraDepthTexture", depth);
+    SetVector(creaseDepth, "_ZBufferParams", 0.0f, depth03, 0.0f, 0.0f);
+    ExpectNear(Draw(image, creaseDepth, -1), {76, 128, 0, 255});
+
+    // The lens blur's circle into alpha only: focal depth 0.5, size 0.1,
+    // aperture term 2: 2 x (0.2 - 0.05) / 0.5 = 0.6.
+    Material* lens = EffectMaterial("Hidden/ImageEffects/DepthOfFieldLensBlur");
+    ASSERT_NE(lens, nullptr);
+    SetTexture(lens, "_CameraDepthTexture", depth);
+    SetVector(lens, "_ZBufferParams", 0.0f, depth03, 0.0f, 0.0f);
+    SetVector(lens, "_CurveParams", 1.0f, 0.1f, 2.0f, 0.5f);
+    ExpectNear(Draw(image, lens, 0, image, copy), {200, 100, 50, 153});
+
+    // The older depth of field: behind the focal depth 0.1 (range 0.01) by
+    // 0.19, far curve 4: 0.76 into alpha; in front of it nothing.
+    Material* focus = EffectMaterial("Hidden/ImageEffects/DepthOfFieldDeprecatedFocus");
+    ASSERT_NE(focus, nullptr);
+    SetTexture(focus, "_CameraDepthTexture", depth);
+    SetVector(focus, "_ZBufferParams", 0.0f, depth03, 0.0f, 0.0f);
+    SetVector(focus, "_CurveParams", 2.0f, 4.0f, 0.01f, 0.1f);
+    ExpectNear(Draw(image, focus, 3, image, copy), {200, 100, 50, 194});
+    ExpectNear(Draw(image, focus, 5), {200, 100, 50, 0});
+
+    // Edges: depth 0.5 in the two left columns and 1 in the two right ones
+    // (_ZBufferParams (-1, 2) over 0 and 255). The Sobel filter of modes 2
+    // and 3 finds nothing at column 0 and the step at column 1.
+    std::vector<ColorRGBA32> step(kEffectSize * kEffectSize, ColorRGBA32(0, 0, 0, 255));
+    for (int y = 0; y < kEffectSize; ++y)
+        for (int x = 2; x < kEffectSize; ++x)
+            step[size_t(y * kEffectSize + x)] = ColorRGBA32(255, 0, 0, 255);
+    Material* edges = EffectMaterial("Hidden/ImageEffects/EdgeDetection");
+    ASSERT_NE(edges, nullptr);
+    // Clamped at the edges (1), as the camera's depth texture is.
+    Texture2D* stepTexture = Texels(step);
+    stepTexture->SetWrapMode(1);
+    SetTexture(edges, "_CameraDepthTexture", stepTexture);
+    SetVector(edges, "_ZBufferParams", -1.0f, 2.0f, 0.0f, 0.0f);
+    SetVector(edges, "_Sensitivity", 1.0f, 1.0f, 1.0f, 1.0f);
+    SetFloat(edges, "_SampleDistance", 1.0f);
+    SetFloat(edges, "_Threshold", 0.2f);
+    for (int mode : {2, 3})
+    {
+        SCOPED_TRACE(mode);
+        ExpectNear(Draw(image, edges, mode), {200, 100, 50, 255});
+        ExpectNear(Draw(image, edges, mode, nullptr, nullptr, 1), {0, 0, 0, 255});
+    }
+    // Modes 0 and 1 on depth and normals: the right half's normals differ.
+    std::vector<ColorRGBA32> normals(kEffectSize * kEffectSize, ColorRGBA32(128, 128, 128, 0));
+    for (int y = 0; y < kEffectSize; ++y)
+        for (int x = 2; x < kEffectSize; ++x)
+            normals[size_t(y * kEffectSize + x)] = ColorRGBA32(230, 128, 128, 0);
+    Texture2D* normalsTexture = Texels(normals);
+    normalsTexture->SetWrapMode(1);
+    SetTexture(edges, "_CameraDepthNormalsTexture", normalsTexture);
+    for (int mode : {0, 1})
+    {
+        SCOPED_TRACE(mode);
+        ExpectNear(Draw(image, edges, mode), {200, 100, 50, 255});
+        ExpectNear(Draw(image, edges, mode, nullptr, nullptr, 1), {0, 0, 0, 255});
+    }
     EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
 }

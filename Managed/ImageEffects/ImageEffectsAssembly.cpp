@@ -11,7 +11,23 @@
 #include "Managed/ImageEffects/ColorCorrection3DLookupTexture.h"
 #include "Managed/ImageEffects/ColorCorrectionCurvesSaturation.h"
 #include "Managed/ImageEffects/ColorCorrectionRamp.h"
+#include "Managed/ImageEffects/ContrastEnhanceUnsharpMask.h"
 #include "Managed/ImageEffects/ContrastStretch.h"
+#include "Managed/ImageEffects/CreaseShading.h"
+#include "Managed/ImageEffects/DepthOfFieldDeprecated.h"
+#include "Managed/ImageEffects/DepthOfFieldLensBlurScatterDX11.h"
+#include "Managed/ImageEffects/EdgeDetection.h"
+#include "Managed/ImageEffects/EffectBlits.h"
+#include "Managed/ImageEffects/EffectDrawing.h"
+#include "Managed/ImageEffects/Fisheye.h"
+#include "Managed/ImageEffects/GlobalFog.h"
+#include "Managed/ImageEffects/Grayscale.h"
+#include "Managed/ImageEffects/QuadMeshBatch.h"
+#include "Managed/ImageEffects/ScreenOverlay.h"
+#include "Managed/ImageEffects/SepiaTone.h"
+#include "Managed/ImageEffects/TriangleMeshBatch.h"
+#include "Managed/ImageEffects/Twirl.h"
+#include "Managed/ImageEffects/Vortex.h"
 #include "Managed/ImageEffects/LookupStripLoader.h"
 #include "Managed/ImageEffects/SimpleEffectBase.h"
 
@@ -30,6 +46,22 @@ VO_DEFINE_TYPE(ImageEffects::ColorCorrection3DLookupTexture_o);
 VO_DEFINE_TYPE(ImageEffects::ColorCorrectionRamp_o);
 VO_DEFINE_TYPE(ImageEffects::ContrastStretch_o);
 VO_DEFINE_TYPE(ImageEffects::LookupStripLoader_o);
+VO_DEFINE_TYPE(ImageEffects::ContrastEnhanceUnsharpMask_o);
+VO_DEFINE_TYPE(ImageEffects::CreaseShading_o);
+VO_DEFINE_TYPE(ImageEffects::DepthOfFieldLensBlurScatterDX11_o);
+VO_DEFINE_TYPE(ImageEffects::EffectDrawing_o);
+VO_DEFINE_TYPE(ImageEffects::QuadMeshBatch_o);
+VO_DEFINE_TYPE(ImageEffects::TriangleMeshBatch_o);
+VO_DEFINE_TYPE(ImageEffects::DepthOfFieldDeprecated_o);
+VO_DEFINE_TYPE(ImageEffects::EdgeDetection_o);
+VO_DEFINE_TYPE(ImageEffects::EffectBlits_o);
+VO_DEFINE_TYPE(ImageEffects::Fisheye_o);
+VO_DEFINE_TYPE(ImageEffects::Twirl_o);
+VO_DEFINE_TYPE(ImageEffects::Vortex_o);
+VO_DEFINE_TYPE(ImageEffects::GlobalFog_o);
+VO_DEFINE_TYPE(ImageEffects::Grayscale_o);
+VO_DEFINE_TYPE(ImageEffects::SepiaTone_o);
+VO_DEFINE_TYPE(ImageEffects::ScreenOverlay_o);
 
 namespace ImageEffects
 {

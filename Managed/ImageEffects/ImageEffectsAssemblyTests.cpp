@@ -5,6 +5,10 @@
 #include "Managed/DorodEngine/EngineAttributes.h"
 #include "Managed/ImageEffects/Blur.h"
 #include "Managed/ImageEffects/BloomOptimized.h"
+#include "Managed/ImageEffects/EdgeDetection.h"
+#include "Managed/ImageEffects/EffectBlits.h"
+#include "Managed/ImageEffects/GlobalFog.h"
+#include "Managed/ImageEffects/Twirl.h"
 #include "Managed/ImageEffects/SimpleEffectBase.h"
 #include "Managed/ImageEffects/Testing/EffectTest.h"
 #include "Platform/ScriptingRuntime/VoCustomAttributes.h"
@@ -53,7 +57,10 @@ TEST_F(ImageEffectsAssemblyTest, RegistersEveryEffectUnderItsName)
     for (const char* name : {"CameraEffectBase", "SimpleEffectBase", "Bloom", "Antialiasing",
                              "BloomAndFlares35Deprecated", "Blur", "BloomOptimized", "BlurOptimized",
                              "CameraMotionBlur", "ColorCorrectionCurvesSaturation", "ColorCorrection3DLookupTexture",
-                             "ColorCorrectionRamp", "ContrastStretch"})
+                             "ColorCorrectionRamp", "ContrastStretch", "ContrastEnhanceUnsharpMask", "CreaseShading",
+                             "DepthOfFieldLensBlurScatterDX11", "EffectDrawing", "QuadMeshBatch",
+                             "TriangleMeshBatch", "DepthOfFieldDeprecated", "EdgeDetection", "EffectBlits", "Fisheye",
+                             "Twirl", "Vortex", "GlobalFog", "Grayscale", "SepiaTone", "ScreenOverlay"})
         EXPECT_NE(vo::ClassFromName(image, "ImageEffects", name), nullptr) << name;
 }
 
@@ -70,6 +77,8 @@ TEST_F(ImageEffectsAssemblyTest, EffectsRequireACameraRunInEditModeAndNameTheirM
         {SimpleEffectBase_o::vo_Class(), true, ""},
         {BloomOptimized_o::vo_Class(), true, "Image Effects/Bloom and Glow/Bloom (Optimized)"},
         {Blur_o::vo_Class(), false, "Image Effects/Blur/Blur"},
+        {Twirl_o::vo_Class(), true, "Image Effects/Displacement/Twirl"},
+        {EffectBlits_o::vo_Class(), false, ""},
     };
     for (const Case& c : cases)
     {
@@ -91,5 +100,19 @@ TEST_F(ImageEffectsAssemblyTest, EffectsRequireACameraRunInEditModeAndNameTheirM
     vo::Vo2ZozArray* editMode = vo::ClassGetCustomAttributes(BloomOptimized_o::vo_Class(), EditModeAttribute_o::vo_Class(), false);
     ASSERT_NE(editMode, nullptr);
     EXPECT_EQ(editMode->maxLength, 1u);
+}
+
+TEST_F(ImageEffectsAssemblyTest, EdgesAndFogRunAfterOpaqueGeometry)
+{
+    using DorodEngine::ImageEffectOpaque_o;
+    for (vo::ClassInfo* klass : {EdgeDetection_o::vo_Class(), GlobalFog_o::vo_Class()})
+    {
+        vo::Vo2ZozArray* marks = vo::ClassGetCustomAttributes(klass, ImageEffectOpaque_o::vo_Class(), false);
+        ASSERT_NE(marks, nullptr);
+        EXPECT_EQ(marks->maxLength, 1u) << klass->name;
+    }
+    vo::Vo2ZozArray* none = vo::ClassGetCustomAttributes(Twirl_o::vo_Class(), ImageEffectOpaque_o::vo_Class(), false);
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->maxLength, 0u);
 }
 } // namespace

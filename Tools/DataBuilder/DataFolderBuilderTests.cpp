@@ -1146,13 +1146,30 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
                                        "Hidden/ImageEffects/BlurOptimized",
                                        "Hidden/ImageEffects/CameraMotionBlur",
                                        "Hidden/ImageEffects/CameraMotionBlurClear",
+                                       "Hidden/ImageEffects/CameraMotionBlurCompute",
                                        "Hidden/ImageEffects/ColorCorrection3DLookup",
                                        "Hidden/ImageEffects/ColorCorrectionCurves",
                                        "Hidden/ImageEffects/ColorCorrectionRamp",
+                                       "Hidden/ImageEffects/ContrastEnhanceComposite",
                                        "Hidden/ImageEffects/ContrastStretchAdapt",
                                        "Hidden/ImageEffects/ContrastStretchApply",
                                        "Hidden/ImageEffects/ContrastStretchLuminance",
-                                       "Hidden/ImageEffects/ContrastStretchReduce"};
+                                       "Hidden/ImageEffects/ContrastStretchReduce",
+                                       "Hidden/ImageEffects/CreaseApply",
+                                       "Hidden/ImageEffects/CreaseDepth",
+                                       "Hidden/ImageEffects/DepthOfFieldDeprecatedBlur",
+                                       "Hidden/ImageEffects/DepthOfFieldDeprecatedBokeh",
+                                       "Hidden/ImageEffects/DepthOfFieldDeprecatedFocus",
+                                       "Hidden/ImageEffects/DepthOfFieldLensBlur",
+                                       "Hidden/ImageEffects/EdgeDetection",
+                                       "Hidden/ImageEffects/Fisheye",
+                                       "Hidden/ImageEffects/GlobalFog",
+                                       "Hidden/ImageEffects/Grayscale",
+                                       "Hidden/ImageEffects/ScreenOverlay",
+                                       "Hidden/ImageEffects/SeparableBlur",
+                                       "Hidden/ImageEffects/SepiaTone",
+                                       "Hidden/ImageEffects/Twirl",
+                                       "Hidden/ImageEffects/Vortex"};
         for (int i = 0; i < int(std::size(effects)); ++i)
         {
             Shader* shader = LoadLogical("resources/dorod_builtin_extra", 33 + i);

@@ -120,6 +120,20 @@ void main()
 #elif defined(SHOW_VELOCITY)
     vec2 velocity = texture(_MainTex, uv).xy;
     SV_Target0 = vec4(abs(velocity) * _DisplayVelocityScale / max(_MaxVelocity, 1.0), 0.0, 1.0);
+#elif defined(TILE_MAX) && defined(WIDE_TILES)
+    // The compute-level filter's tiles: _MaxRadius texels a side, read
+    // exactly, up to 64 a side (its tile side is not held to 10).
+    ivec2 size = textureSize(_MainTex, 0);
+    int n = clamp(int(_MaxRadius), 1, 64);
+    ivec2 corner = ivec2(floor(uv * _MainTex_TexelSize.zw / float(n))) * n;
+    vec2 longest = vec2(0.0);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+        {
+            ivec2 at = min(corner + ivec2(x, y), size - 1);
+            longest = Longer(longest, texelFetch(_MainTex, at, 0).xy);
+        }
+    SV_Target0 = vec4(longest, 0.0, 1.0);
 #elif defined(TILE_MAX)
     // The longest velocity of the tile's n x n texels of the velocity buffer.
     vec2 texel = _MainTex_TexelSize.xy;

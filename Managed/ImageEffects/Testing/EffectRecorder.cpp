@@ -1,6 +1,7 @@
 #include "Managed/ImageEffects/Testing/EffectRecorder.h"
 
 #include "Managed/DorodEngine/Color.h"
+#include "Managed/DorodEngine/ComputeBuffer.h"
 #include "Managed/DorodEngine/RenderTextureDescriptor.h"
 #include "Managed/DorodEngine/Vector4.h"
 #include "Platform/ScriptingRuntime/VoApi.h"
@@ -154,6 +155,44 @@ void RecVertex3(float x, float y, float z)
 {
     R().Log("v " + Num(x) + " " + Num(y) + " " + Num(z));
 }
+void RecTexelSize(vo::Vo2ZozObject* self, float* out)
+{
+    if (FakeNative* f = Fake(self))
+    {
+        out[0] = 1.0f / static_cast<float>(f->width);
+        out[1] = (f->flipped ? -1.0f : 1.0f) / static_cast<float>(f->height);
+        return;
+    }
+    Orig<void (*)(vo::Vo2ZozObject*, float*)>("DorodEngine.Texture::INTERNAL_get_texelSize")(self, out);
+}
+int32_t RecFogMode()
+{
+    return R().fogMode;
+}
+float RecFogDensity()
+{
+    return R().fogDensity;
+}
+float RecFogStart()
+{
+    return R().fogStart;
+}
+float RecFogEnd()
+{
+    return R().fogEnd;
+}
+void RecDrawMeshNow(vo::Vo2ZozObject*, int32_t, void*)
+{
+    R().Log("mesh-now");
+}
+void RecLoadIdentity()
+{
+    R().Log("identity");
+}
+void RecLoadProjection(const float* m)
+{
+    R().Log("projection " + Num(m[0]) + " " + Num(m[5]) + " " + Num(m[10]) + " " + Num(m[14]));
+}
 void RecTexCoord2(float x, float y)
 {
     R().Log("uv " + Num(x) + " " + Num(y));
@@ -223,9 +262,10 @@ void RecSetColor(vo::Vo2ZozObject* self, int32_t id, DorodEngine::Color_v* c)
     R().Log("color " + R().PropertyName(id) + " " + Num(c->r) + " " + Num(c->g) + " " + Num(c->b) + " " + Num(c->a) +
             " " + NameOf(self));
 }
-void RecSetMatrix(vo::Vo2ZozObject* self, int32_t id, const float*)
+void RecSetMatrix(vo::Vo2ZozObject* self, int32_t id, const float* m)
 {
     R().Log("matrix " + R().PropertyName(id) + " " + NameOf(self));
+    R().matrices[R().PropertyName(id)] = std::vector<float>(m, m + 16);
 }
 int32_t RecPassCount(vo::Vo2ZozObject* self)
 {
@@ -331,6 +371,56 @@ int32_t RecSupportsFormat(int32_t format)
     return R().unsupportedFormats.count(format) != 0 ? 0 : 1;
 }
 
+// Compute buffers: named B1, B2, ... in the order they are made (their
+// native pointer is that number).
+int32_t g_RecBuffers = 0;
+std::string BufferName(vo::Vo2ZozObject* buffer)
+{
+    if (buffer == nullptr)
+        return "null";
+    const intptr_t ptr = static_cast<DorodEngine::ComputeBuffer_o*>(buffer)->m_Ptr;
+    return ptr == 0 ? std::string("released") : "B" + std::to_string(ptr);
+}
+void RecInitBuffer(vo::Vo2ZozObject* buffer, int32_t count, int32_t stride, int32_t type)
+{
+    static_cast<DorodEngine::ComputeBuffer_o*>(buffer)->m_Ptr = ++g_RecBuffers;
+    R().Log("buffer " + BufferName(buffer) + " " + std::to_string(count) + "x" + std::to_string(stride) + " t" +
+            std::to_string(type));
+}
+void RecSetBufferData(vo::Vo2ZozObject* buffer, vo::Vo2ZozArray* data, int32_t, int32_t, int32_t count,
+                      int32_t elemSize)
+{
+    std::string line = "data " + BufferName(buffer);
+    const auto* ints = reinterpret_cast<const int32_t*>(vo::ArrayData(data));
+    for (int32_t i = 0; elemSize == 4 && i < count; ++i)
+        line += " " + std::to_string(ints[i]);
+    R().Log(line);
+}
+void RecDestroyBuffer(vo::Vo2ZozObject* buffer)
+{
+    R().Log("release-buffer " + BufferName(buffer));
+}
+void RecCopyCount(vo::Vo2ZozObject* src, vo::Vo2ZozObject* dst, int32_t offset)
+{
+    R().Log("count " + BufferName(src) + ">" + BufferName(dst) + " @" + std::to_string(offset));
+}
+void RecRandomWrite(int32_t index, vo::Vo2ZozObject* buffer, int32_t)
+{
+    R().Log("uav " + std::to_string(index) + " " + BufferName(buffer));
+}
+void RecClearRandomWrite()
+{
+    R().Log("uav-clear");
+}
+void RecDrawIndirect(int32_t topology, vo::Vo2ZozObject* buffer, int32_t offset)
+{
+    R().Log("draw-indirect " + std::to_string(topology) + " " + BufferName(buffer) + " @" + std::to_string(offset));
+}
+void RecSetBuffer(vo::Vo2ZozObject* self, int32_t id, vo::Vo2ZozObject* buffer)
+{
+    R().Log("buf " + R().PropertyName(id) + " " + BufferName(buffer) + " " + NameOf(self));
+}
+
 struct RecEntry
 {
     const char* name;
@@ -381,6 +471,22 @@ const RecEntry kRecEntries[] = {
     REC_ENTRY("DorodEngine.Object::get_name", RecGetName),
     REC_ENTRY("DorodEngine.Object::Destroy", RecDestroy),
     REC_ENTRY("DorodEngine.Object::DestroyImmediate", RecDestroyImmediate),
+    REC_ENTRY("DorodEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow2", RecDrawMeshNow),
+    REC_ENTRY("DorodEngine.Texture::INTERNAL_get_texelSize", RecTexelSize),
+    REC_ENTRY("DorodEngine.RenderSettings::get_fogMode", RecFogMode),
+    REC_ENTRY("DorodEngine.RenderSettings::get_fogDensity", RecFogDensity),
+    REC_ENTRY("DorodEngine.RenderSettings::get_fogStartDistance", RecFogStart),
+    REC_ENTRY("DorodEngine.RenderSettings::get_fogEndDistance", RecFogEnd),
+    REC_ENTRY("DorodEngine.GL::LoadIdentity", RecLoadIdentity),
+    REC_ENTRY("DorodEngine.GL::INTERNAL_CALL_LoadProjectionMatrix", RecLoadProjection),
+    REC_ENTRY("DorodEngine.ComputeBuffer::InitBuffer", RecInitBuffer),
+    REC_ENTRY("DorodEngine.ComputeBuffer::InternalSetData", RecSetBufferData),
+    REC_ENTRY("DorodEngine.ComputeBuffer::DestroyBuffer", RecDestroyBuffer),
+    REC_ENTRY("DorodEngine.ComputeBuffer::CopyCount", RecCopyCount),
+    REC_ENTRY("DorodEngine.Graphics::Internal_SetRandomWriteTargetBuffer", RecRandomWrite),
+    REC_ENTRY("DorodEngine.Graphics::ClearRandomWriteTargets", RecClearRandomWrite),
+    REC_ENTRY("DorodEngine.Graphics::DrawProceduralIndirect", RecDrawIndirect),
+    REC_ENTRY("DorodEngine.Material::SetBufferImpl", RecSetBuffer),
     REC_ENTRY("DorodEngine.SystemInfo::get_supportsImageEffects", RecImageEffects),
     REC_ENTRY("DorodEngine.SystemInfo::get_supportsComputeShaders", RecCompute),
     REC_ENTRY("DorodEngine.SystemInfo::get_graphicsShaderLevel", RecShaderLevel),
@@ -398,6 +504,7 @@ EffectRecorder* EffectRecorder::Current()
 void EffectRecorder::Install()
 {
     g_Recorder = this;
+    g_RecBuffers = 0;
     for (const RecEntry& e : kRecEntries)
     {
         m_Originals[e.name] = vo::ResolveInternalCall(e.name);

@@ -1,10 +1,11 @@
 // A recording stand-in for the engine's rendering natives, for the effects'
 // tests: blits, multi-tap blits, temporaries and their release, the discard
 // and restore-expected hints, the material setters and passes, the
-// immediate-mode calls, material creation and destruction, and the device's
-// capabilities. Each is registered under its internal-call name over the
-// engine's own; calls on objects the recorder did not make go on to the
-// engine's.
+// immediate-mode calls and immediate mesh draws, material creation and
+// destruction, compute buffers, random-write targets and indirect draws,
+// texel sizes, the scene's fog and the device's capabilities. Each is
+// registered under its internal-call name over the engine's own; calls on
+// objects the recorder did not make go on to the engine's.
 //
 // Every call on the recorder's objects appends one line to calls(), such as
 //     "take T1 256x192 d0 f7", "blit src>T1 composite#2", "plain T1>dst",
@@ -46,6 +47,8 @@ struct FakeNative
     vo::Vo2ZozObject* shader = nullptr;
     int32_t hideFlags = 0;
     bool destroyed = false;
+    // A target stored upside down (negative texel height).
+    bool flipped = false;
 };
 
 class EffectRecorder
@@ -86,6 +89,13 @@ public:
     bool supports3DTextures = true;
     int32_t shaderLevel = 30;
     std::set<int32_t> unsupportedFormats;
+    // The last matrix set under each property name, column by column.
+    std::map<std::string, std::vector<float>> matrices;
+    // The scene's fog, as the render settings answer it.
+    int32_t fogMode = 1;
+    float fogDensity = 0.01f;
+    float fogStart = 0.0f;
+    float fogEnd = 300.0f;
 
     static EffectRecorder* Current();
     void Log(std::string line) { m_Calls.push_back(std::move(line)); }

@@ -1,0 +1,39 @@
+#version 300 es
+// The unsharp mask's composite: each channel's difference from the blurred
+// quarter image, less the threshold and rescaled to 0..1 above it, added
+// back by the intensity.
+#ifdef VERTEX
+uniform vec4 hlslcc_mtx4x4dorod_ObjectToWorld[4];
+uniform vec4 hlslcc_mtx4x4dorod_MatrixVP[4];
+in highp vec4 in_POSITION0;
+in highp vec2 in_TEXCOORD0;
+out highp vec2 vs_TEXCOORD0;
+void main()
+{
+    highp vec4 world = hlslcc_mtx4x4dorod_ObjectToWorld[0] * in_POSITION0.xxxx;
+    world = hlslcc_mtx4x4dorod_ObjectToWorld[1] * in_POSITION0.yyyy + world;
+    world = hlslcc_mtx4x4dorod_ObjectToWorld[2] * in_POSITION0.zzzz + world;
+    world = hlslcc_mtx4x4dorod_ObjectToWorld[3] * in_POSITION0.wwww + world;
+    highp vec4 clip = hlslcc_mtx4x4dorod_MatrixVP[0] * world.xxxx;
+    clip = hlslcc_mtx4x4dorod_MatrixVP[1] * world.yyyy + clip;
+    clip = hlslcc_mtx4x4dorod_MatrixVP[2] * world.zzzz + clip;
+    gl_Position = hlslcc_mtx4x4dorod_MatrixVP[3] * world.wwww + clip;
+    vs_TEXCOORD0 = in_TEXCOORD0;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform lowp sampler2D _MainTex;
+uniform lowp sampler2D _MainTexBlurred;
+uniform highp float _Intensity;
+uniform highp float _Threshold;
+in highp vec2 vs_TEXCOORD0;
+layout(location = 0) out mediump vec4 SV_Target0;
+void main()
+{
+    vec4 color = texture(_MainTex, vs_TEXCOORD0);
+    vec4 difference = color - texture(_MainTexBlurred, vs_TEXCOORD0);
+    vec4 enhanced = sign(difference) * max(abs(difference) - _Threshold, vec4(0.0)) / (1.0 - _Threshold);
+    SV_Target0 = color + enhanced * _Intensity;
+}
+#endif
