@@ -419,21 +419,34 @@ bool RenderShadowMapJobService(void* job, const CulledLight& light, CachedShadow
 bool RenderScreenSpaceShadowMaskService(const CulledLight& light, const CachedShadowMap& shadows,
                                         RenderLoopContext& context, CachedShadowMap& mask)
 {
-    GraphicsSettings* graphics = GetGraphicsSettings();
-    if (context.camera == nullptr || light.light == nullptr || shadows.texture == nullptr)
+    // The map goes back to the pool whether or not it is collected; a
+    // disabled collection reports itself and leaves the light unshadowed.
+    if (shadows.texture == nullptr)
         return false;
-    // Without the collection the loop keeps sampling the map itself.
-    if (graphics == nullptr || graphics->GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows).m_Mode == 0 ||
-        graphics->GetBuiltinShaderMaterial(kBuiltinShaderScreenSpaceShadows, 1) == nullptr)
+    if (context.camera == nullptr || light.light == nullptr)
     {
-        ReportScreenSpaceShadowsDisabled();
+        if (RenderBufferManager* buffers = GetRenderBufferManager())
+            buffers->ReleaseTempBuffer(shadows.texture);
         return false;
     }
     const ShadowMapSettings settings = GetCurrentShadowMapSettings();
     const int shadowType = light.light->m_Shadows.m_Type;
+    // The loop's target, viewport and matrices come back after the mask.
+    GfxDevice* device = GetGfxDevice();
+    RenderTexture* previousTarget = RenderTexture::GetActive(0);
+    const RectInt viewport = device != nullptr ? device->GetViewport() : RectInt{};
+    GfxDeviceTransformState transforms;
+    if (device != nullptr)
+        device->SaveTransformState(transforms);
     RenderTexture* collected =
         RenderScreenSpaceShadowMap(*context.camera, *light.light, shadows.texture, shadowType,
                                    settings.shadowProjection, GetDefaultPassContext(), 0);
+    RenderTexture::SetActive(previousTarget, 0, -1, 0, 0);
+    if (device != nullptr)
+    {
+        device->SetViewport(viewport);
+        device->RestoreTransformState(transforms);
+    }
     if (collected == nullptr)
         return false;
     mask.texture = collected;
