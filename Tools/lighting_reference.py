@@ -488,9 +488,11 @@ class Scene:
         return best
 
     def shade(self, p, n, shape, shape_index=None):
-        """The passes' colours at p and the lights that shadow p."""
+        """The passes' colours at p, the lights that shadow p and those of
+        them whose light would add at least VISIBLE a channel there."""
         albedo = shape["albedo"]
         hidden = []
+        seen = []
         depth = dot(sub(p, self.camera_position), self.forward)
         f = 1.0
         if self.fog:
@@ -501,9 +503,11 @@ class Scene:
             k = max(0.0, dot(n, l))
             if k > 0.0:
                 shadow, blocked = self.shadow_attenuation(p, shape_index, self.main)
-                k *= shadow
                 if blocked:
                     hidden.append(self.main["name"])
+                    if max(albedo[c] * self.main["colour"][c] * k for c in range(3)) * f >= VISIBLE:
+                        seen.append(self.main["name"])
+                k *= shadow
             light = [light[c] + self.main["colour"][c] * k for c in range(3)]
         base = [albedo[c] * light[c] + shape["emission"][c] for c in range(3)]
         base = [self.fog_colour[c] + (base[c] - self.fog_colour[c]) * f for c in range(3)]
@@ -523,11 +527,13 @@ class Scene:
             k = max(0.0, dot(n, l)) * atten * f
             if k > 0.0:
                 shadow, blocked = self.shadow_attenuation(p, shape_index, lamp)
-                k *= shadow
                 if blocked:
                     hidden.append(lamp["name"])
+                    if max(albedo[c] * lamp["colour"][c] * k for c in range(3)) >= VISIBLE:
+                        seen.append(lamp["name"])
+                k *= shadow
             passes.append([albedo[c] * lamp["colour"][c] * k for c in range(3)])
-        return passes, tuple(hidden)
+        return passes, tuple(hidden), tuple(seen)
 
     def render(self):
         """Rows of (colour, key, shadows): key names the face a pixel sees,
@@ -543,12 +549,12 @@ class Scene:
                 if found is None:
                     colour = [round(min(1.0, max(0.0, c)) * 255) for c in self.background]
                     key = None
-                    hidden = ()
+                    hidden = seen = ()
                 else:
                     t, index, face, n = found
                     shape = self.shapes[index]
                     p = add(self.camera_position, mul(direction, t))
-                    passes, hidden = self.shade(p, n, shape, index)
+                    passes, hidden, seen = self.shade(p, n, shape, index)
                     colour = [0, 0, 0]
                     for values in passes:
                         colour = [min(255, colour[c] + round(min(1.0, max(0.0, values[c])) * 255)) for c in range(3)]
@@ -561,7 +567,7 @@ class Scene:
                     miss = sub(to_lamp, mul(direction, along))
                     if dot(miss, miss) < (0.5 * lamp["range"] * 1.2) ** 2:
                         key = "skip"
-                row.append((tuple(colour), key, hidden))
+                row.append((tuple(colour), key, hidden, seen))
             rows.append(row)
         return rows
 
@@ -679,12 +685,15 @@ def check_probes(description, frame_path, tolerance):
 
 
 SHADOW_EDGE = 3
+# A light's shadow counts as seen at a pixel where the light would add at
+# least this much a channel.
+VISIBLE = 8 / 255.0
 
 
 def compare(reference, frame, tolerance):
     """Compares the flat faces' pixels more than SHADOW_EDGE pixels from a
-    shadow's edge; also counts, for each light, the compared pixels in its
-    shadow."""
+    shadow's edge; also counts, for each light, the compared pixels where its
+    shadow is seen."""
     height, width = len(reference), len(reference[0])
     compared = failed = 0
     worst = 0
@@ -706,7 +715,7 @@ def compare(reference, frame, tolerance):
             got = frame[y][x]
             d = max(abs(expected[c] - got[c]) for c in range(3))
             compared += 1
-            for name in hidden:
+            for name in reference[y][x][3]:
                 in_shadow[name] = in_shadow.get(name, 0) + 1
             worst = max(worst, d)
             if d > tolerance:
@@ -792,7 +801,7 @@ def check(args):
     # pixels, or its shadows would go unchecked.
     casters = [l["name"] for l in scene.lights if scene.shadows_on and l["shadows"] != 0 and not l["baked"]]
     for name in casters:
-        print("%s: %d compared pixels in its shadow" % (name, in_shadow.get(name, 0)))
+        print("%s: %d compared pixels in its visible shadow" % (name, in_shadow.get(name, 0)))
         if in_shadow.get(name, 0) == 0:
             failed += 1
     if failed and args.diff:
