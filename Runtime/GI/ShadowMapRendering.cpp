@@ -85,6 +85,13 @@ ShadowMapJobHeaderScratch::ShadowMapJobHeaderScratch(MemLabel label, const Globa
     passContext.CopyFrom(context);
 }
 
+namespace
+{
+// The raster state's "no culling" and the built-in "INSTANCING_ON" keyword.
+constexpr int kShadowCullOff = 0;
+constexpr int kShadowKeywordInstancingOn = 25;
+} // namespace
+
 void RenderShadowCasters(int pass, ShadowMapJobHeader& header, ShadowMapJobHeaderScratch& scratch,
                          const uint8_t* faceFlags, GfxDevice& device)
 {
@@ -134,6 +141,8 @@ void RenderShadowCasters(int pass, ShadowMapJobHeader& header, ShadowMapJobHeade
     bool haveBatch = false;
     uint64_t lastMaterialKey = 0;
     bool lastBiasFree = false;
+    bool lastTwoSided = false;
+    const int savedCullOverride = device.GetFrameFlags().cullModeOverride;
     int lastScaleSign = 0;
     ShaderLab::Pass* casterPass = nullptr;
     int casterPassIndex = 0;
@@ -160,6 +169,12 @@ void RenderShadowCasters(int pass, ShadowMapJobHeader& header, ShadowMapJobHeade
                 builtins.dirty = true;
             }
             device.SetOddNegativeScale(scaleSign < 0);
+            // Two-sided casters draw both faces; the others as their pass
+            // says.
+            const bool twoSided = (items[i].key >> 63) != 0;
+            if (!haveBatch || twoSided != lastTwoSided)
+                device.SetCullModeOverride(twoSided ? kShadowCullOff : -1);
+            lastTwoSided = twoSided;
             if (!haveBatch || materialKey != lastMaterialKey || biasFree != lastBiasFree)
                 casterPass = FindShadowMapCasterPass(part.shader, part.subShaderIndex, casterPassIndex);
             haveBatch = true;
@@ -182,6 +197,8 @@ void RenderShadowCasters(int pass, ShadowMapJobHeader& header, ShadowMapJobHeade
     device.RestoreTransformState(saved);
     device.SetGlobalDepthBias(0.0f, 0.0f);
     device.SetOddNegativeScale(false);
+    device.SetCullModeOverride(savedCullOverride);
+    passContext.keywords.Disable(kShadowKeywordInstancingOn);
 }
 
 void ShadowMapDrawJob(GfxDeviceAsyncCommand::ArgScratch* argScratch, GfxDeviceAsyncCommand::Arg* argument)
