@@ -7,7 +7,12 @@ Samples/LightingScene/game.json (the floor and the boxes as exact shapes, the
 sphere as an exact sphere), and evaluates there, in double precision, the
 equations that Tools/DataBuilder/BuiltinShaders/Standard.shader states: the
 main directional light and the ambient harmonics in the base pass with
-emission and fog, one added pass for each other light. The camera, the
+emission and fog, one added pass for each other light. A light that casts
+shadows leaves out the points whose way to it meets another shape (without
+end towards a directional light, up to a local light's position), its
+strength and, for the sun, the fade towards the quality level's shadow
+distance applied as the screen-space mask holds them (8 bits); the
+comparison leaves out pixels within 3 of a shadow's edge. The camera, the
 lights, the ambient and the fog come from the description; the ambient
 harmonics are accumulated with the engine's spherical-harmonics operations
 (a constant term for the equator colour, a directional light up for sky
@@ -39,8 +44,10 @@ checks that both runs wrote the same files and compares their frame 10 (and,
 when the description has scene "Probes", frame 30 as above). Either
 form writes the reference image when asked and compares the frame with it on the
 pixels of flat faces: silhouettes (a pixel whose 3 x 3 neighbourhood sees
-more than one face), the sphere and the red lamp's halo are left out. Exits
-1 when a compared pixel differs by more than the tolerance in a channel,
+more than one face), the sphere, the red lamp's halo and shadow edges are
+left out. Exits 1 when a compared pixel differs by more than the tolerance
+in a channel or when no compared pixel lies in the shadow of a light that
+casts one,
 writing the diff image (the difference times 16, compared pixels only) when
 asked. Standard library only.
 """
@@ -307,6 +314,12 @@ class Scene:
         primitives = {m["name"]: m["primitive"] for m in description["meshes"]}
         scene = next(s for s in description["scenes"] if os.path.basename(s["path"]).startswith(scene_name))
         rs = scene["renderSettings"]
+        quality = description.get("qualitySettings", {})
+        levels = quality.get("m_QualitySettings", [])
+        level = levels[quality.get("m_CurrentQuality", 0)] if levels else {}
+        self.shadows_on = level.get("shadows", 0) != 0 and level.get("shadowDistance", 15.0) > 0
+        self.shadow_distance = level.get("shadowDistance", 15.0)
+        self.stable_fit = level.get("shadowProjection", 1) == 1
         self.fog = rs.get("m_Fog", False) and rs.get("m_FogMode", 0) == 1
         self.fog_colour = colour_of(rs.get("m_FogColor", (0, 0, 0)))
         self.fog_start = rs.get("m_LinearFogStart", 0)
@@ -332,6 +345,7 @@ class Scene:
                 self.camera_position = position
                 self.camera_rotation = rotation
                 self.fov = cam["field of view"]
+                self.far = cam["far clip plane"]
                 self.background = colour_of(cam["m_BackGroundColor"])
                 continue
             fields = {}
@@ -351,7 +365,9 @@ class Scene:
                                     "baked": f.get("m_Lightmapping", 4) == 2,
                                     "position": position, "rotation": rotation,
                                     "range": f.get("m_Range", 10.0), "angle": f.get("m_SpotAngle", 30.0),
-                                    "halo": f.get("m_DrawHalo", False)})
+                                    "halo": f.get("m_DrawHalo", False),
+                                    "shadows": f.get("m_Shadows", {}).get("m_Type", 0),
+                                    "strength": f.get("m_Shadows", {}).get("m_Strength", 1.0)})
             if "MeshFilter" in fields:
                 material = materials[fields["MeshRenderer"]["m_Materials"][0]]
                 colours = material.get("colors", {})
@@ -366,6 +382,47 @@ class Scene:
         self.forward = mat_vec(self.camera_rotation, (0, 0, 1))
         self.up = mat_vec(self.camera_rotation, (0, 1, 0))
         self.right = mat_vec(self.camera_rotation, (1, 0, 0))
+        # The shadows' fade: with stable fit a sphere ahead of the camera,
+        # else the view depth; shadows end over the last fifth of the
+        # shadow distance (the distance taken no farther than the far
+        # plane).
+        self.shadow_distance = min(self.shadow_distance, self.far)
+        if self.stable_fit:
+            d = 0.4 * min(1.0, max(0.0, 1.0 - self.fov / 180.0))
+            self.fade_centre = add(self.camera_position, mul(self.forward, d * self.shadow_distance))
+            self.fade_end = (1.0 - d) * self.shadow_distance
+        else:
+            self.fade_centre = None
+            self.fade_end = self.shadow_distance
+        self.fade_start = self.fade_end - 0.2 * self.shadow_distance
+
+    def shadowed(self, p, shape_index, lamp):
+        """Whether the way from p to the light is blocked by another shape:
+        towards a directional light without end, to a local light's
+        position otherwise."""
+        if lamp["type"] == 1:
+            found = self.hit(p, mul(mat_vec(lamp["rotation"], (0, 0, 1)), -1), shape_index)
+            return found is not None
+        found = self.hit(p, sub(lamp["position"], p), shape_index)
+        return found is not None and found[0] < 1.0
+
+    def shadow_attenuation(self, p, shape_index, lamp):
+        """The light's shadow factor at p (1 unshadowed) and whether the
+        shadow test found p shadowed; a directional light's factor is
+        stored in the 8-bit screen-space mask."""
+        if not self.shadows_on or lamp["shadows"] == 0:
+            return 1.0, False
+        hidden = self.shadowed(p, shape_index, lamp)
+        if lamp["type"] != 1:
+            return (1.0 - lamp["strength"] if hidden else 1.0), hidden
+        if self.fade_centre is not None:
+            distance = math.sqrt(dot(sub(p, self.fade_centre), sub(p, self.fade_centre)))
+        else:
+            distance = dot(sub(p, self.camera_position), self.forward)
+        z = 1.0 / (self.fade_end - self.fade_start)
+        fade = min(1.0, max(0.0, distance * z - self.fade_start * z))
+        value = min(1.0, max(0.0, (1.0 - lamp["strength"] if hidden else 1.0) + fade))
+        return round(value * 255) / 255.0, hidden and fade < 1.0
 
     def ray(self, px, py):
         t = math.tan(math.radians(self.fov) / 2)
@@ -374,9 +431,11 @@ class Scene:
         y = (1.0 - 2.0 * (py + 0.5) / self.height) * t
         return normalize(add(self.forward, add(mul(self.right, x), mul(self.up, y))))
 
-    def hit(self, origin, direction):
+    def hit(self, origin, direction, skip=None):
         best = None
         for index, shape in enumerate(self.shapes):
+            if index == skip:
+                continue
             inverse = transpose(shape["rotation"])
             s = shape["scale"]
             o = mat_vec(inverse, sub(origin, shape["position"]))
@@ -428,8 +487,12 @@ class Scene:
                 best = (t_local, index, face, normalize(mat_vec(shape["rotation"], n)))
         return best
 
-    def shade(self, p, n, shape):
+    def shade(self, p, n, shape, shape_index=None):
+        """The passes' colours at p, the lights that shadow p and those of
+        them whose light would add at least VISIBLE a channel there."""
         albedo = shape["albedo"]
+        hidden = []
+        seen = []
         depth = dot(sub(p, self.camera_position), self.forward)
         f = 1.0
         if self.fog:
@@ -438,6 +501,13 @@ class Scene:
         if self.main is not None:
             l = mul(mat_vec(self.main["rotation"], (0, 0, 1)), -1)
             k = max(0.0, dot(n, l))
+            if k > 0.0:
+                shadow, blocked = self.shadow_attenuation(p, shape_index, self.main)
+                if blocked:
+                    hidden.append(self.main["name"])
+                    if max(albedo[c] * self.main["colour"][c] * k for c in range(3)) * f >= VISIBLE:
+                        seen.append(self.main["name"])
+                k *= shadow
             light = [light[c] + self.main["colour"][c] * k for c in range(3)]
         base = [albedo[c] * light[c] + shape["emission"][c] for c in range(3)]
         base = [self.fog_colour[c] + (base[c] - self.fog_colour[c]) * f for c in range(3)]
@@ -455,12 +525,20 @@ class Scene:
                 atten *= sample_cookie(q[0] / w + 0.5, q[1] / w + 0.5)
             l = normalize(sub(lamp["position"], p))
             k = max(0.0, dot(n, l)) * atten * f
+            if k > 0.0:
+                shadow, blocked = self.shadow_attenuation(p, shape_index, lamp)
+                if blocked:
+                    hidden.append(lamp["name"])
+                    if max(albedo[c] * lamp["colour"][c] * k for c in range(3)) >= VISIBLE:
+                        seen.append(lamp["name"])
+                k *= shadow
             passes.append([albedo[c] * lamp["colour"][c] * k for c in range(3)])
-        return passes
+        return passes, tuple(hidden), tuple(seen)
 
     def render(self):
-        """Rows of (colour, key): key names the face a pixel sees, None for
-        the background; "skip" for pixels never compared."""
+        """Rows of (colour, key, shadows): key names the face a pixel sees,
+        None for the background, "skip" for pixels never compared; shadows
+        names the lights whose shadow covers the pixel."""
         rows = []
         halos = [l for l in self.lights if l["halo"]]
         for py in range(self.height):
@@ -471,11 +549,12 @@ class Scene:
                 if found is None:
                     colour = [round(min(1.0, max(0.0, c)) * 255) for c in self.background]
                     key = None
+                    hidden = seen = ()
                 else:
                     t, index, face, n = found
                     shape = self.shapes[index]
                     p = add(self.camera_position, mul(direction, t))
-                    passes = self.shade(p, n, shape)
+                    passes, hidden, seen = self.shade(p, n, shape, index)
                     colour = [0, 0, 0]
                     for values in passes:
                         colour = [min(255, colour[c] + round(min(1.0, max(0.0, values[c])) * 255)) for c in range(3)]
@@ -488,7 +567,7 @@ class Scene:
                     miss = sub(to_lamp, mul(direction, along))
                     if dot(miss, miss) < (0.5 * lamp["range"] * 1.2) ** 2:
                         key = "skip"
-                row.append((tuple(colour), key))
+                row.append((tuple(colour), key, hidden, seen))
             rows.append(row)
         return rows
 
@@ -605,10 +684,20 @@ def check_probes(description, frame_path, tolerance):
     return 1 if failed or not colours else 0
 
 
+SHADOW_EDGE = 3
+# A light's shadow counts as seen at a pixel where the light would add at
+# least this much a channel.
+VISIBLE = 8 / 255.0
+
+
 def compare(reference, frame, tolerance):
+    """Compares the flat faces' pixels more than SHADOW_EDGE pixels from a
+    shadow's edge; also counts, for each light, the compared pixels where its
+    shadow is seen."""
     height, width = len(reference), len(reference[0])
     compared = failed = 0
     worst = 0
+    in_shadow = {}
     diff = [[(0, 0, 0)] * width for _ in range(height)]
     for y in range(height):
         for x in range(width):
@@ -617,15 +706,22 @@ def compare(reference, frame, tolerance):
                 continue
             if any(reference[y + j][x + i][1] != key for j in (-1, 0, 1) for i in (-1, 0, 1)):
                 continue
+            hidden = reference[y][x][2]
+            window = range(-SHADOW_EDGE, SHADOW_EDGE + 1)
+            if any(reference[min(max(y + j, 0), height - 1)][min(max(x + i, 0), width - 1)][2] != hidden
+                   for j in window for i in window):
+                continue
             expected = reference[y][x][0]
             got = frame[y][x]
             d = max(abs(expected[c] - got[c]) for c in range(3))
             compared += 1
+            for name in reference[y][x][3]:
+                in_shadow[name] = in_shadow.get(name, 0) + 1
             worst = max(worst, d)
             if d > tolerance:
                 failed += 1
             diff[y][x] = tuple(min(255, abs(expected[c] - got[c]) * 16) for c in range(3))
-    return compared, failed, worst, diff
+    return compared, failed, worst, diff, in_shadow
 
 
 def main():
@@ -692,15 +788,22 @@ def check(args):
     scene = Scene(description)
     reference = scene.render()
     if args.reference:
-        write_png(args.reference, scene.width, scene.height, [[c for c, _ in row] for row in reference])
+        write_png(args.reference, scene.width, scene.height, [[pixel[0] for pixel in row] for row in reference])
     if not args.frame:
         return probes_failed
     width, height, frame = read_png(args.frame)
     if (width, height) != (scene.width, scene.height):
         print("%s: %d x %d, expected %d x %d" % (args.frame, width, height, scene.width, scene.height))
         return 1
-    compared, failed, worst, diff = compare(reference, frame, args.tolerance)
+    compared, failed, worst, diff, in_shadow = compare(reference, frame, args.tolerance)
     print("%d pixels compared, %d beyond %d/255, largest difference %d/255" % (compared, failed, args.tolerance, worst))
+    # Every light that casts shadows must shadow some of the compared
+    # pixels, or its shadows would go unchecked.
+    casters = [l["name"] for l in scene.lights if scene.shadows_on and l["shadows"] != 0 and not l["baked"]]
+    for name in casters:
+        print("%s: %d compared pixels in its visible shadow" % (name, in_shadow.get(name, 0)))
+        if in_shadow.get(name, 0) == 0:
+            failed += 1
     if failed and args.diff:
         write_png(args.diff, width, height, diff)
     return 1 if failed or compared == 0 or probes_failed else 0

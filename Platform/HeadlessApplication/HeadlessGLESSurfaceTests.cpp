@@ -183,6 +183,17 @@ TEST_F(HeadlessGLESSurfaceTest, ColourAndDepthSurfacesTakeTheirFormatsSamplesAnd
         EXPECT_EQ(compare, flags != 0 ? GL_COMPARE_REF_TO_TEXTURE : GL_NONE);
         glBindTexture(GL_TEXTURE_2D, 0);
         m_Device->InvalidateState();
+        // New sampling parameters (a shadow map's bilinear filtering) keep
+        // the comparison as the surface was made.
+        GfxTextureSamplingParams bilinear;
+        bilinear.filterMode = 1;
+        m_Device->SetTextureParams(shadow.object->textureID, kTexDim2D, bilinear);
+        glBindTexture(GL_TEXTURE_2D, shadowRecord->name);
+        compare = -1;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, &compare);
+        EXPECT_EQ(compare, flags != 0 ? GL_COMPARE_REF_TO_TEXTURE : GL_NONE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        m_Device->InvalidateState();
         m_Device->DestroyRenderSurface(shadow);
     }
 

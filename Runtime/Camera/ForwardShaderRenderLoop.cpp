@@ -8,6 +8,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LightProbeSampling.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/RenderBufferManager.h"
 #include "Runtime/Camera/RenderNodeLighting.h"
 #include "Runtime/Camera/RenderLoopSort.h"
 #include "Runtime/Camera/RenderNodeBatcher.h"
@@ -804,6 +805,10 @@ void ReleaseShadowJob(ShadowedLightData& record)
     if (record.shadowJob != nullptr && GetShadowMapServices().releaseShadowJob != nullptr)
         GetShadowMapServices().releaseShadowJob(record.shadowJob);
     record.shadowJob = nullptr;
+    if (record.ownsShadowTexture && record.shadows.texture != nullptr)
+        if (RenderBufferManager* buffers = GetRenderBufferManager())
+            buffers->ReleaseTempBuffer(record.shadows.texture);
+    record.ownsShadowTexture = false;
 }
 } // namespace
 
@@ -896,8 +901,13 @@ bool ForwardShaderRenderLoop::CollectScreenSpaceShadows(ForwardShaderRenderLoop&
         LoadCameraMatrices(*loop.context->camera, false);
     SetShadowReceiverProperties(loop, *record.light, record.shadows, *device, passContext);
     const ShadowMapServices& services = GetShadowMapServices();
-    return services.renderScreenSpaceShadowMask != nullptr &&
-           services.renderScreenSpaceShadowMask(*record.light, record.shadows, *loop.context, mask);
+    if (services.renderScreenSpaceShadowMask != nullptr)
+        return services.renderScreenSpaceShadowMask(*record.light, record.shadows, *loop.context, mask);
+    // Nothing collects: the map goes back as a collection would return it.
+    if (record.shadows.texture != nullptr)
+        if (RenderBufferManager* buffers = GetRenderBufferManager())
+            buffers->ReleaseTempBuffer(record.shadows.texture);
+    return false;
 }
 
 void ForwardShaderRenderLoop::RenderLightShadowMap(ForwardShaderRenderLoop& loop, ShadowedLightData& record,
@@ -939,15 +949,22 @@ void ForwardShaderRenderLoop::RenderLightShadowMap(ForwardShaderRenderLoop& loop
         // already.
         if (!reused)
         {
+            // A failed collection has returned the map: the light stays
+            // unshadowed for this camera.
             CachedShadowMap mask;
-            if (CollectScreenSpaceShadows(loop, record, passContext, mask))
+            if (!CollectScreenSpaceShadows(loop, record, passContext, mask))
             {
-                record.shadows.texture = mask.texture;
-                record.shadows.textureID = mask.textureID;
-                record.shadows.width = mask.width;
-                record.shadows.height = mask.height;
-                record.shadowTexture = mask.texture;
+                record.hasShadowMap = false;
+                record.shadows = CachedShadowMap();
+                record.shadowTexture = nullptr;
+                ClearShadowKeywords(passContext.keywords);
+                return;
             }
+            record.shadows.texture = mask.texture;
+            record.shadows.textureID = mask.textureID;
+            record.shadows.width = mask.width;
+            record.shadows.height = mask.height;
+            record.shadowTexture = mask.texture;
         }
         record.screenSpace = true;
     }
@@ -956,8 +973,9 @@ void ForwardShaderRenderLoop::RenderLightShadowMap(ForwardShaderRenderLoop& loop
         for (int k = kLightKeywordSpot; k <= kLightKeywordPointCookie; ++k)
             passContext.keywords.Disable(k);
     }
-    if (!reused && loop.context->shadowMaps != nullptr)
-        loop.context->shadowMaps->Insert(data.lightInstanceID, record.shadows);
+    if (!reused)
+        record.ownsShadowTexture = loop.context->shadowMaps == nullptr ||
+                                   !loop.context->shadowMaps->Insert(data.lightInstanceID, record.shadows);
 }
 
 void ForwardShaderRenderLoop::RenderShadowMaps(ForwardShaderRenderLoop& loop, bool softShadows,

@@ -154,6 +154,9 @@ struct ShadowedLightData
     CachedShadowMap shadows;
     bool hasShadowMap = false;
     bool screenSpace = false;
+    // The rendered texture went into no cache (none, or another record
+    // of the light was stored first): the loop returns it when it ends.
+    bool ownsShadowTexture = false;
 };
 
 // The shadow receivers of one list: the main shadow light (the first main

@@ -2,6 +2,7 @@
 // per (node, material slot), the forward comparators and pass filter, and
 // whole scene renders on the recording device with the
 // order of draws, camera events and queued callbacks.
+#include "Runtime/Camera/RenderBufferManager.h"
 #include "Runtime/Camera/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoop.h"
 
@@ -1595,6 +1596,92 @@ TEST_F(ForwardShadowMapTest, CascadedDirectionalShadowsAreCollectedOnceIntoTheSc
     ASSERT_EQ(passes.size(), 1u);
     EXPECT_EQ(passes[0].substr(0, 14), "0 shadows 0000");
     EXPECT_EQ(m_Frame.GetCount(), 0u);
+}
+
+// Counts the temporary textures put back.
+class CountingBufferManager : public RenderBufferManager
+{
+public:
+    void ReleaseTempBuffer(RenderTexture* texture) override
+    {
+        if (texture != nullptr)
+            released.push_back(texture);
+    }
+    std::vector<RenderTexture*> released;
+};
+
+bool FailTestCollection(const CulledLight&, const CachedShadowMap&, RenderLoopContext&, CachedShadowMap&)
+{
+    ++gShadowCalls.collected;
+    return false;
+}
+
+// A map whose texture object the loop only hands back, never reads.
+RenderTexture* const kTestShadowTexture = reinterpret_cast<RenderTexture*>(uintptr_t(0x1000));
+
+bool RenderTestShadowJobWithTexture(void* job, const CulledLight& light, CachedShadowMap& out)
+{
+    const bool rendered = RenderTestShadowJob(job, light, out);
+    out.texture = kTestShadowTexture;
+    return rendered;
+}
+
+// A collection that fails has returned the map itself: the receivers draw
+// unshadowed rather than sample the map as a mask, nothing is cached and
+// the loop puts nothing back a second time.
+TEST_F(ForwardShadowMapTest, AFailedCollectionLeavesTheLightUnshadowed)
+{
+    for (int tier = 0; tier < 3; ++tier)
+        m_Graphics->GetTierSettingsWritable(tier).useCascadedShadowMaps = true;
+    ShadowMapServices services = GetShadowMapServices();
+    services.renderShadowMapJob = &RenderTestShadowJobWithTexture;
+    services.renderScreenSpaceShadowMask = &FailTestCollection;
+    SetShadowMapServices(&services);
+    CountingBufferManager buffers;
+    RenderBufferManager* previous = GetRenderBufferManagerPtr();
+    SetRenderBufferManager(&buffers);
+    RenderNodes({{0.0f, true}});
+    SetRenderBufferManager(previous);
+    EXPECT_EQ(gShadowCalls.collected, 1);
+    const std::vector<std::string> passes = BasePasses();
+    ASSERT_EQ(passes.size(), 1u);
+    EXPECT_EQ(passes[0].substr(0, 14), "0 shadows 0000");
+    EXPECT_EQ(m_Frame.GetCount(), 0u);
+    EXPECT_TRUE(buffers.released.empty());
+}
+
+// A map that no cache keeps goes back once when the loop ends; one the
+// frame's cache keeps stays for the cache to put back.
+TEST_F(ForwardShadowMapTest, AMapNoCacheKeepsIsPutBackWhenTheLoopEnds)
+{
+    ShadowMapServices services = GetShadowMapServices();
+    services.renderShadowMapJob = &RenderTestShadowJobWithTexture;
+    SetShadowMapServices(&services);
+    CountingBufferManager buffers;
+    RenderBufferManager* previous = GetRenderBufferManagerPtr();
+    SetRenderBufferManager(&buffers);
+    RenderNodes({{0.0f, true}});
+    EXPECT_TRUE(buffers.released.empty());
+    ASSERT_NE(m_Frame.Find(77), nullptr);
+
+    m_Lists = std::make_unique<NodeLightLists>();
+    m_Queue->GetNodes().clear();
+    RenderNode& node = AddNode(Vector3f(0, 0, -5), {{MakeMaterial(m_Shader, 1), -1}});
+    node.flags |= kRendererReceiveShadows;
+    m_Lists->offsets.push_back(0u);
+    m_Lists->entries.push_back(NodeLightEntry{0, 1001.0f});
+    m_Lists->offsets.push_back(1u);
+    RenderLoopContext& context = BindContext();
+    context.visibleLights = &m_Visible;
+    context.nodeLightLists = m_Lists.get();
+    CullResults results;
+    RenderCameraScene(m_Camera->GetRenderLoop(), 1, results, nullptr, 0);
+    RenderLoopContext::Release(m_Camera->GetRenderLoop());
+    SetRenderBufferManager(previous);
+    ASSERT_EQ(buffers.released.size(), 1u);
+    EXPECT_EQ(buffers.released[0], kTestShadowTexture);
+    // The frame's cache puts its own back to no manager.
+    m_Frame.Clear();
 }
 
 // The lightmap values each pass is applied with.

@@ -1,5 +1,6 @@
 #include "Runtime/GI/ShadowMapRendering.h"
 
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CameraCullingParameters.h"
 #include "Runtime/Camera/RenderPassTestFixture.h"
 #include "Runtime/Camera/SharedLightData.h"
@@ -103,8 +104,53 @@ TEST_F(ShadowCasterDrawTest, CastersDrawNearToFarWithTheirCasterPasses)
     const std::string bias = "SetGlobalDepthBias(1, 1)";
     const std::vector<std::string>& device = m_Device.GetLog();
     EXPECT_NE(std::find(device.begin(), device.end(), bias), device.end());
-    EXPECT_EQ(device.back(), "SetOddNegativeScale(false)");
+    EXPECT_EQ(device.back(), "SetCullModeOverride(-1)");
+    EXPECT_NE(std::find(device.begin(), device.end(), "SetOddNegativeScale(false)"), device.end());
     EXPECT_NE(std::find(device.begin(), device.end(), "SetGlobalDepthBias(0, 0)"), device.end());
+}
+
+namespace
+{
+class TwoSidedTestRenderer : public BaseRenderer
+{
+public:
+    explicit TwoSidedTestRenderer(uint32_t castShadows) : BaseRenderer(kRendererMesh)
+    {
+        SetFlagField(kRendererCastShadowsMask, kRendererCastShadowsShift, castShadows);
+    }
+    uint32_t GetLayer() const override { return 0; }
+    int GetMaterialCount() const override { return 0; }
+    InstanceID GetMaterialID(int) const override { return 0; }
+};
+} // namespace
+
+// A two-sided caster of the same material as one-sided ones draws after
+// them in a batch of its own with culling off; the pass's own culling comes
+// back for the others and once the casters are drawn, and "INSTANCING_ON"
+// is left off.
+TEST_F(ShadowCasterDrawTest, TwoSidedCastersDrawLastWithCullingOff)
+{
+    TwoSidedTestRenderer oneSided(1), twoSided(2);
+    m_Header->nodeQueue[0].renderer = &oneSided;
+    m_Header->nodeQueue[1].renderer = &twoSided;
+    m_Header->nodeQueue[2].renderer = &oneSided;
+    ShadowMapJobHeaderScratch scratch(kMemTempAlloc, GetDefaultPassContext());
+    scratch.casters.assign(m_Header->casters.begin(), m_Header->casters.end());
+    scratch.passContext.keywords.Enable(25);
+    RenderPassTestLog().clear();
+    m_Device.ClearLog();
+    RenderShadowCasters(0, *m_Header, scratch, nullptr, m_Device);
+    for (size_t i = 0; i < 3; ++i)
+        m_Header->nodeQueue[i].renderer = nullptr;
+    EXPECT_EQ(RenderPassTestLog(),
+              (std::vector<std::string>{"pass S0.1", "draw 2.0", "draw 0.0", "pass S0.1", "draw 1.0"}));
+    std::vector<std::string> culling;
+    for (const std::string& line : m_Device.GetLog())
+        if (line.rfind("SetCullModeOverride(", 0) == 0)
+            culling.push_back(line);
+    EXPECT_EQ(culling, (std::vector<std::string>{"SetCullModeOverride(-1)", "SetCullModeOverride(0)",
+                                                 "SetCullModeOverride(-1)"}));
+    EXPECT_FALSE(scratch.passContext.keywords.IsEnabled(25));
 }
 
 TEST_F(ShadowCasterDrawTest, CascadeMasksAndFaceFlagsChooseTheCasters)

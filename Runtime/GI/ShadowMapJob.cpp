@@ -1,11 +1,15 @@
 #include "Runtime/GI/ShadowMapJob.h"
 
 #include "Runtime/BaseClasses/BuildSettings.h"
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/CullingOutput.h"
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/RendererUpdateManager.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
@@ -17,6 +21,7 @@
 #include "Runtime/Shaders/ShaderLabObjects.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Threads/ThreadSharedObject.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -353,6 +358,61 @@ void RunShadowMapJob(void* userData)
     CalculateShadowMapMatrices(header);
 }
 
+void NotifyShadowCasterListeners(CullResults& cullResults, const ShadowCullingRecord& record,
+                                 const SharedLightData& light, const ShadowCasterSources& sources)
+{
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    CullingOutput output;
+    output.staticRenderers.indices = record.buffers[0].data;
+    output.staticRenderers.count = record.buffers[0].data != nullptr ? record.buffers[0].size : 0;
+    output.dynamicRenderers.indices = record.buffers[1].data;
+    output.dynamicRenderers.count = record.buffers[1].data != nullptr ? record.buffers[1].size : 0;
+    callbacks.afterCulling.Invoke(output);
+
+    // What the listeners moved is brought up to date. The update writes the
+    // scene's bounds, which the other lights' caster culling reads: those
+    // jobs finish first.
+    for (ShadowCullingRecord& other : cullResults.shadowCullingRecords)
+        WaitForJobGroup(other.job);
+    RendererScene& scene = GetRendererScene();
+    GetRendererUpdateManager().UpdateAll(scene);
+
+    bool anyType = false;
+    for (int type = 0; type < int(kRendererTypeCount); ++type)
+        anyType |= callbacks.rendererTypeCallbacks[type].GetNumRegistered() != 0;
+    if (!anyType)
+        return;
+    dynamic_array<BaseRenderer*> renderers(kMemTempAlloc);
+    // The renderers stay in place while the callbacks run.
+    scene.SetPreventAddRemoveRenderer(true);
+    for (int type = 0; type < int(kRendererTypeCount); ++type)
+    {
+        if (callbacks.rendererTypeCallbacks[type].GetNumRegistered() == 0)
+            continue;
+        renderers.clear();
+        for (int l = 0; l < kShadowCasterSourceCount && l < kCullingSourceCount; ++l)
+        {
+            const CullingIndexBuffer& buffer = record.buffers[l];
+            if (sources.nodes[l] == nullptr || buffer.data == nullptr)
+                continue;
+            for (uint32_t i = 0; i < buffer.size; ++i)
+            {
+                const int32_t index = buffer.data[i];
+                if (index < 0 || index >= sources.counts[l])
+                    continue;
+                const SceneNode& node = sources.nodes[l][index];
+                if (node.renderer != nullptr && (node.flags & kSceneNodePendingRemoval) == 0 &&
+                    int(node.renderer->GetRendererType()) == type)
+                    renderers.push_back(node.renderer);
+            }
+        }
+        if (!renderers.empty())
+            callbacks.rendererTypeCallbacks[type].Invoke(renderers.data(), int(renderers.size()),
+                                                         cullResults.cameraCullingParameters, light.worldToLight);
+    }
+    scene.SetPreventAddRemoveRenderer(false);
+}
+
 ShadowMapJobHeader* ScheduleShadowMapJob(CullResults& cullResults, const CulledLight& culledLight,
                                          const MinMaxAABB& receiverBounds)
 {
@@ -361,6 +421,7 @@ ShadowMapJobHeader* ScheduleShadowMapJob(CullResults& cullResults, const CulledL
         return nullptr;
     ShadowCullingRecord& record = cullResults.shadowCullingRecords[size_t(culledLight.shadowIndex)];
     WaitForJobGroup(record.job);
+    NotifyShadowCasterListeners(cullResults, record, *culledLight.light, GetSceneShadowCasterSources());
 
     Vector2f projected(culledLight.screenRect.width, culledLight.screenRect.height);
     if (culledLight.hasSecondRect)

@@ -16,6 +16,7 @@
 
 struct BuiltinShaderValues;
 class CullResults;
+struct ShadowCullingRecord;
 class Shader;
 class SharedLightData;
 class SharedMaterialData;
@@ -170,6 +171,14 @@ void SetupShadowConstants(const Matrix4x4f worldToShadow[4], int cascadeCount, c
                           const Vector4f splitSpheres[4], BuiltinShaderValues& builtins, ShaderKeywordSet& keywords);
 
 // ---- scheduling
+
+// Tells the culling listeners about the light's culled casters (the static
+// and dynamic lists), brings the renderers they moved up to date (after every
+// light's caster culling) and hands each renderer type's callbacks that
+// type's casters among sources with the camera's culling parameters and the
+// light's world-to-light matrix.
+void NotifyShadowCasterListeners(CullResults& cullResults, const ShadowCullingRecord& record,
+                                 const SharedLightData& light, const ShadowCasterSources& sources);
 
 // The light's shadow-map job for receivers: waits for the light's caster
 // culling, prepares the render nodes of its casters and schedules

@@ -1,6 +1,9 @@
 #include "Runtime/GI/ShadowMapJob.h"
 
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CameraCullingParameters.h"
+#include "Runtime/Camera/CullingOutput.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/SharedLightData.h"
@@ -9,6 +12,7 @@
 #include "Runtime/GfxDevice/TransformState.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Threads/ThreadSharedObject.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/Math/Quaternionf.h"
 
 #include <gtest/gtest.h>
@@ -282,4 +286,96 @@ TEST(ShadowMapJobTest, NoJobWithoutReceiversCullingOrCasters)
     light.shadowIndex = -1;
     EXPECT_EQ(ScheduleShadowMapJob(results, light, receivers), nullptr);
     EXPECT_EQ(sun.light->GetRefCount(), 1);
+}
+
+namespace
+{
+class CasterListenerTestRenderer : public BaseRenderer
+{
+public:
+    explicit CasterListenerTestRenderer(RendererType type) : BaseRenderer(type) {}
+    uint32_t GetLayer() const override { return 0; }
+    int GetMaterialCount() const override { return 0; }
+    InstanceID GetMaterialID(int) const override { return 0; }
+};
+
+struct CasterListenerCalls
+{
+    std::vector<size_t> culled;
+    std::vector<std::vector<BaseRenderer*>> meshes;
+    int sprites = 0;
+    const CameraCullingParameters* parameters = nullptr;
+    Matrix4x4f view;
+};
+CasterListenerCalls gCasterListenerCalls;
+
+void RecordCulledCasters(const CullingOutput& output)
+{
+    gCasterListenerCalls.culled.push_back(output.staticRenderers.count);
+    gCasterListenerCalls.culled.push_back(output.dynamicRenderers.count);
+}
+
+void RecordMeshCasters(BaseRenderer* const* renderers, int count, const CameraCullingParameters& parameters,
+                       const Matrix4x4f& view)
+{
+    gCasterListenerCalls.meshes.emplace_back(renderers, renderers + count);
+    gCasterListenerCalls.parameters = &parameters;
+    gCasterListenerCalls.view = view;
+}
+
+void RecordSpriteCasters(BaseRenderer* const*, int, const CameraCullingParameters&, const Matrix4x4f&)
+{
+    ++gCasterListenerCalls.sprites;
+}
+} // namespace
+
+// The culling listeners hear of the light's static and dynamic caster lists;
+// each renderer type's callbacks get that type's live casters of every list,
+// with the camera's culling parameters and the light's world-to-light
+// matrix; a type without casters is not called.
+TEST(ShadowMapJobTest, CullingListenersAndTypeCallbacksSeeTheLightsCasters)
+{
+    gCasterListenerCalls = CasterListenerCalls();
+    CasterListenerTestRenderer mesh0(kRendererMesh), particles(kRendererParticle), mesh1(kRendererMesh),
+        removed(kRendererMesh), mesh2(kRendererMesh);
+    SceneNode statics[2], dynamics[3];
+    statics[0].renderer = &mesh0;
+    statics[1].renderer = &particles;
+    dynamics[0].renderer = &removed;
+    dynamics[0].flags = kSceneNodePendingRemoval;
+    dynamics[1].renderer = &mesh1;
+    dynamics[2].renderer = &mesh2;
+    ShadowCasterSources sources;
+    sources.nodes[0] = statics;
+    sources.counts[0] = 2;
+    sources.nodes[1] = dynamics;
+    sources.counts[1] = 3;
+    // The dynamic list holds the removed node and an index past the list.
+    int32_t staticKept[] = {1, 0};
+    int32_t dynamicKept[] = {2, 0, 7, 1};
+    ShadowCullingRecord record;
+    record.buffers[0].data = staticKept;
+    record.buffers[0].size = 2;
+    record.buffers[1].data = dynamicKept;
+    record.buffers[1].size = 4;
+
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    callbacks.afterCulling.Register(&RecordCulledCasters);
+    callbacks.rendererTypeCallbacks[kRendererMesh].Register(&RecordMeshCasters);
+    callbacks.rendererTypeCallbacks[kRendererSprite].Register(&RecordSpriteCasters);
+    ShadowJobTestLight spot(kShadowLightSpot);
+    CullResults results;
+    NotifyShadowCasterListeners(results, record, *spot.light, sources);
+    callbacks.afterCulling.Unregister(&RecordCulledCasters);
+    callbacks.rendererTypeCallbacks[kRendererMesh].Unregister(&RecordMeshCasters);
+    callbacks.rendererTypeCallbacks[kRendererSprite].Unregister(&RecordSpriteCasters);
+
+    EXPECT_EQ(gCasterListenerCalls.culled, (std::vector<size_t>{2, 4}));
+    ASSERT_EQ(gCasterListenerCalls.meshes.size(), 1u);
+    EXPECT_EQ(gCasterListenerCalls.meshes[0], (std::vector<BaseRenderer*>{&mesh0, &mesh2, &mesh1}));
+    EXPECT_EQ(gCasterListenerCalls.parameters, &results.cameraCullingParameters);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(gCasterListenerCalls.view[i], spot.light->worldToLight[i]);
+    EXPECT_EQ(gCasterListenerCalls.sprites, 0);
+    EXPECT_FALSE(GetRendererScene().IsAddRemovePrevented());
 }

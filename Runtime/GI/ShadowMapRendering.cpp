@@ -85,6 +85,13 @@ ShadowMapJobHeaderScratch::ShadowMapJobHeaderScratch(MemLabel label, const Globa
     passContext.CopyFrom(context);
 }
 
+namespace
+{
+// The raster state's "no culling" and the built-in "INSTANCING_ON" keyword.
+constexpr int kShadowCullOff = 0;
+constexpr int kShadowKeywordInstancingOn = 25;
+} // namespace
+
 void RenderShadowCasters(int pass, ShadowMapJobHeader& header, ShadowMapJobHeaderScratch& scratch,
                          const uint8_t* faceFlags, GfxDevice& device)
 {
@@ -134,6 +141,8 @@ void RenderShadowCasters(int pass, ShadowMapJobHeader& header, ShadowMapJobHeade
     bool haveBatch = false;
     uint64_t lastMaterialKey = 0;
     bool lastBiasFree = false;
+    bool lastTwoSided = false;
+    const int savedCullOverride = device.GetFrameFlags().cullModeOverride;
     int lastScaleSign = 0;
     ShaderLab::Pass* casterPass = nullptr;
     int casterPassIndex = 0;
@@ -160,6 +169,12 @@ void RenderShadowCasters(int pass, ShadowMapJobHeader& header, ShadowMapJobHeade
                 builtins.dirty = true;
             }
             device.SetOddNegativeScale(scaleSign < 0);
+            // Two-sided casters draw both faces; the others as their pass
+            // says.
+            const bool twoSided = (items[i].key >> 63) != 0;
+            if (!haveBatch || twoSided != lastTwoSided)
+                device.SetCullModeOverride(twoSided ? kShadowCullOff : -1);
+            lastTwoSided = twoSided;
             if (!haveBatch || materialKey != lastMaterialKey || biasFree != lastBiasFree)
                 casterPass = FindShadowMapCasterPass(part.shader, part.subShaderIndex, casterPassIndex);
             haveBatch = true;
@@ -182,6 +197,8 @@ void RenderShadowCasters(int pass, ShadowMapJobHeader& header, ShadowMapJobHeade
     device.RestoreTransformState(saved);
     device.SetGlobalDepthBias(0.0f, 0.0f);
     device.SetOddNegativeScale(false);
+    device.SetCullModeOverride(savedCullOverride);
+    passContext.keywords.Disable(kShadowKeywordInstancingOn);
 }
 
 void ShadowMapDrawJob(GfxDeviceAsyncCommand::ArgScratch* argScratch, GfxDeviceAsyncCommand::Arg* argument)
@@ -419,21 +436,34 @@ bool RenderShadowMapJobService(void* job, const CulledLight& light, CachedShadow
 bool RenderScreenSpaceShadowMaskService(const CulledLight& light, const CachedShadowMap& shadows,
                                         RenderLoopContext& context, CachedShadowMap& mask)
 {
-    GraphicsSettings* graphics = GetGraphicsSettings();
-    if (context.camera == nullptr || light.light == nullptr || shadows.texture == nullptr)
+    // The map goes back to the pool whether or not it is collected; a
+    // disabled collection reports itself and leaves the light unshadowed.
+    if (shadows.texture == nullptr)
         return false;
-    // Without the collection the loop keeps sampling the map itself.
-    if (graphics == nullptr || graphics->GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows).m_Mode == 0 ||
-        graphics->GetBuiltinShaderMaterial(kBuiltinShaderScreenSpaceShadows, 1) == nullptr)
+    if (context.camera == nullptr || light.light == nullptr)
     {
-        ReportScreenSpaceShadowsDisabled();
+        if (RenderBufferManager* buffers = GetRenderBufferManager())
+            buffers->ReleaseTempBuffer(shadows.texture);
         return false;
     }
     const ShadowMapSettings settings = GetCurrentShadowMapSettings();
     const int shadowType = light.light->m_Shadows.m_Type;
+    // The loop's target, viewport and matrices come back after the mask.
+    GfxDevice* device = GetGfxDevice();
+    RenderTexture* previousTarget = RenderTexture::GetActive(0);
+    const RectInt viewport = device != nullptr ? device->GetViewport() : RectInt{};
+    GfxDeviceTransformState transforms;
+    if (device != nullptr)
+        device->SaveTransformState(transforms);
     RenderTexture* collected =
         RenderScreenSpaceShadowMap(*context.camera, *light.light, shadows.texture, shadowType,
                                    settings.shadowProjection, GetDefaultPassContext(), 0);
+    RenderTexture::SetActive(previousTarget, 0, -1, 0, 0);
+    if (device != nullptr)
+    {
+        device->SetViewport(viewport);
+        device->RestoreTransformState(transforms);
+    }
     if (collected == nullptr)
         return false;
     mask.texture = collected;

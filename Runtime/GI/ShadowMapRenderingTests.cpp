@@ -1,6 +1,18 @@
 #include "Runtime/GI/ShadowMapRendering.h"
 
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Camera/CameraCullingParameters.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Geometry/FrustumGeometry.h"
@@ -16,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -172,4 +186,84 @@ TEST_F(ShadowMapRenderingTest, SingleCascadeDrawsOneTexelInside)
     EXPECT_EQ(Calls("SetUserBackfaceMode").size(), 0u);
     m_Pool.ReleaseTempBuffer(map);
     header->Release();
+}
+
+// The screen-space collection draws into its own mask: the loop's target,
+// viewport and matrices are as they were when the collection returns.
+TEST_F(ShadowMapRenderingTest, TheCollectionGivesTheLoopItsTargetViewportAndMatricesBack)
+{
+    SetBuiltinShaderPassCountFunction([](const Shader&) { return 1; });
+    GraphicsSettings* graphics = static_cast<GraphicsSettings*>(
+        ObjectFactoryHelper<GraphicsSettings>::Create(kMemBaseObject, kCreateObjectDefault));
+    Object::AllocateInstanceIDAndRegister(graphics);
+    GraphicsSettings* savedGraphics = GetGraphicsSettings();
+    SetGameManager(kGraphicsSettingsManager, graphics);
+    Shader* shader = static_cast<Shader*>(
+        Object::Produce(TypeOf<Shader>(), TypeOf<Shader>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    BuiltinShaderSettings& slot = graphics->GetBuiltinShaderSettingsWritable(kBuiltinShaderScreenSpaceShadows);
+    slot.m_Mode = 1;
+    slot.m_Shader = PPtr<Shader>(shader->GetInstanceID());
+    GameObject& cameraObject = CreateGameObject("camera", "Transform", "Camera", nullptr);
+    Camera& camera = *cameraObject.QueryComponent<Camera>();
+    RenderNodeQueue queue(kMemTempAlloc);
+    RenderLoop& loop = camera.GetRenderLoop();
+    RenderLoopContext::Create(camera, nullptr, &queue, loop);
+
+    RenderTexture* map = m_Pool.GetTempBuffer(64, 64, 1, 3, 0, 0, 1, 0);
+    RenderTexture* target = m_Pool.GetTempBuffer(32, 32, 1, 0, 0, 0, 1, 0);
+    ASSERT_NE(map, nullptr);
+    ASSERT_NE(target, nullptr);
+    RenderTexture::SetActive(target, 0, -1, 0, 0);
+    const RectInt viewport{1, 2, 30, 28};
+    m_Recording.SetViewport(viewport);
+    Matrix4x4f view, projection;
+    view.SetTranslate(Vector3f(1, 2, 3));
+    projection.SetPerspective(50.0f, 1.0f, 0.5f, 30.0f);
+    m_Recording.SetViewMatrix(view);
+    m_Recording.SetProjectionMatrix(projection);
+
+    // The mask takes the current camera's size.
+    RenderManager* previousManager = GetRenderManagerPtr();
+    std::unique_ptr<RenderManager> manager(CreateRenderManager());
+    SetRenderManager(manager.get());
+    manager->SetCurrentCamera(&camera, nullptr);
+    InstallShadowMapServices();
+    CulledLight light;
+    light.light = MakeLight(1);
+    CachedShadowMap shadows;
+    shadows.texture = map;
+    CachedShadowMap mask;
+    m_Recording.ClearLog();
+    const bool collected =
+        GetShadowMapServices().renderScreenSpaceShadowMask(light, shadows, *loop.GetContext(), mask);
+    const std::vector<std::string> quads = Calls("ImmediateEnd");
+    const RectInt after = m_Recording.GetViewport();
+    const bool sameView = std::memcmp(m_Recording.GetViewMatrix().GetPtr(), view.GetPtr(), 64) == 0;
+    const bool sameProjection =
+        std::memcmp(m_Recording.GetProjectionMatrix().GetPtr(), projection.GetPtr(), 64) == 0;
+    RenderTexture* active = RenderTexture::GetActive(0);
+    RemoveShadowMapServices();
+    manager->SetCurrentCamera(nullptr, nullptr);
+    SetRenderManager(previousManager);
+
+    ASSERT_TRUE(collected);
+    EXPECT_EQ(quads.size(), 1u);
+    EXPECT_NE(mask.texture, nullptr);
+    EXPECT_EQ(active, target);
+    EXPECT_EQ(after.x, viewport.x);
+    EXPECT_EQ(after.y, viewport.y);
+    EXPECT_EQ(after.width, viewport.width);
+    EXPECT_EQ(after.height, viewport.height);
+    EXPECT_TRUE(sameView);
+    EXPECT_TRUE(sameProjection);
+
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    m_Pool.ReleaseTempBuffer(mask.texture);
+    m_Pool.ReleaseTempBuffer(target);
+    RenderLoopContext::Release(loop);
+    DestroyGameObjectHierarchy(&cameraObject);
+    SetGameManager(kGraphicsSettingsManager, savedGraphics);
+    DestroySingleObject(graphics);
+    DestroySingleObject(shader);
+    SetBuiltinShaderPassCountFunction(nullptr);
 }

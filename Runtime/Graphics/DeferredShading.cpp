@@ -409,13 +409,22 @@ bool SetupDeferredLightShadows(DeferredFrame& frame, ShadowedLightData& record, 
     if (directional && !reused)
     {
         CachedShadowMap mask;
-        if (services.renderScreenSpaceShadowMask != nullptr && frame.context != nullptr &&
-            services.renderScreenSpaceShadowMask(light, record.shadows, *frame.context, mask))
+        if (services.renderScreenSpaceShadowMask != nullptr && frame.context != nullptr)
         {
-            // The collection hands the map back itself.
-            auto collected = std::find(rendered.begin(), rendered.end(), record.shadows.texture);
-            if (collected != rendered.end())
-                rendered.erase(collected);
+            // The collection hands the map back itself, collected or not; a
+            // failed one leaves the light unshadowed.
+            const bool collected = services.renderScreenSpaceShadowMask(light, record.shadows, *frame.context, mask);
+            auto map = std::find(rendered.begin(), rendered.end(), record.shadows.texture);
+            if (map != rendered.end())
+                rendered.erase(map);
+            if (!collected)
+            {
+                record.hasShadowMap = false;
+                record.shadows = CachedShadowMap();
+                record.shadowTexture = nullptr;
+                ClearShadowKeywords(passContext.keywords);
+                return false;
+            }
             record.shadows.texture = mask.texture;
             record.shadows.textureID = mask.textureID;
             record.shadows.width = mask.width;

@@ -535,6 +535,8 @@ void InitGraphicsCapsGLES(CallWrapperGLES& api, GraphicsCaps& caps, int& level)
     gles.hasES2Compatibility =
         es || InLevelsCapsGLES(level, kContextLevelGL41, kContextLevelGL45) || ext.opt("GL_ARB_ES2_compatibility");
     gles.maxRenderbufferSize = GetIntegerCapsGLES(api, GL_MAX_RENDERBUFFER_SIZE);
+    // A render texture is a texture with a renderbuffer beside it.
+    caps.maxRenderTextureSize = std::min(caps.maxTextureSize, gles.maxRenderbufferSize);
     gles.hasShadowSamplers = ext.has("GL_EXT_shadow_samplers");
     gles.hasShadowSamplers2 = gles.hasShadowSamplers;
     caps.useNativeShadowmapFormat = gles.hasShadowSamplers || !es2;

@@ -257,6 +257,11 @@ TEST_F(CapsGLESTest, AnES30RequestOnThisDriverRunsAtLevel2WithTheDriversLimits)
     // Shadow maps render without "GL_EXT_shadow_samplers": ES 3 compares
     // depth in its samplers.
     EXPECT_NE(caps.formatUsage[kFormatShadowMapRT], 0u);
+    // Render textures are as large as both textures and renderbuffers go
+    // (shadow maps take their size limit from it).
+    EXPECT_EQ(caps.maxRenderTextureSize, std::min(ReadIntegerByHandCapsGLES(GL_MAX_TEXTURE_SIZE),
+                                                  ReadIntegerByHandCapsGLES(GL_MAX_RENDERBUFFER_SIZE)));
+    EXPECT_GE(caps.maxRenderTextureSize, 2048);
     EXPECT_TRUE(gles.hasFramebufferBlit);
     EXPECT_TRUE(gles.hasUniformBuffers);
     EXPECT_NE(caps.shaderCaps & 0x800, 0u);

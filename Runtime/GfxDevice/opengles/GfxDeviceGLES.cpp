@@ -1127,6 +1127,7 @@ bool GfxDeviceGLES::FindTexture(TextureID texture, TextureBindingGLES& binding)
     binding.name = record->name;
     binding.target = record->target;
     binding.hasMipmaps = record->hasMipmaps;
+    binding.shadowCompare = record->shadowCompare;
     // The write marks are the compute side's counter, and so are the
     // barriers they are compared with.
     const ComputeGLES* compute = GetCompute();
@@ -1149,6 +1150,7 @@ TextureBindingGLES GfxDeviceGLES::GetOrCreateTexture(TextureID texture, uint32_t
     binding.name = record->name;
     binding.target = record->target;
     binding.hasMipmaps = record->hasMipmaps;
+    binding.shadowCompare = record->shadowCompare;
     return binding;
 }
 

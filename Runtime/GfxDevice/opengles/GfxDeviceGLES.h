@@ -70,6 +70,8 @@ struct TextureRecordGLES
     // counters it is compared with.
     uint64_t lastWriteCounter = 0;
     bool hasMipmaps = false;
+    // A shadow map's depth texture: samplers compare against it.
+    bool shadowCompare = false;
 };
 
 // What a native plug-in's texture update exchanges with the device: the

@@ -714,7 +714,8 @@ void RenderStateCacheGLES::SetTextureParams(TextureID texture, TextureDimension 
     sampler.anisoLevel = params.anisoLevel;
     sampler.mipBias = params.mipBias;
     sampler.hasMipmaps = binding.hasMipmaps ? 1 : 0;
-    sampler.compareMode = 1;
+    // A shadow map keeps its depth comparison through filter changes.
+    sampler.compareMode = binding.shadowCompare ? 0 : 1;
     m_Api.ApplySamplerState(binding.target, sampler, 1);
 
     if (previous.name != binding.name)

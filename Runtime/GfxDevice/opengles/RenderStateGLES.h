@@ -109,6 +109,8 @@ struct TextureBindingGLES
     uint32_t name = 0;
     uint32_t target = 0;
     bool hasMipmaps = false;
+    // A shadow map: its sampler state keeps the depth comparison on.
+    bool shadowCompare = false;
     // Written by a random-write operation since the last texture-fetch
     // barrier.
     bool writtenSinceFetchBarrier = false;

@@ -194,6 +194,7 @@ bool GfxDeviceGLES::CreateSurfaceStorageGLES(RenderSurfaceGLES& surface)
         record->depth = dimension == kTexDimCUBE ? 6 : depth;
         record->mipCount = levels;
         record->hasMipmaps = levels > 1;
+        record->shadowCompare = false;
         if (dimension == kTexDim2D)
         {
             SamplerStateGLES sampler{};
@@ -242,10 +243,11 @@ bool GfxDeviceGLES::CreateDepthSurfaceGLES(RenderSurfaceGLES& surface, int graph
         return true;
     if (!CreateSurfaceStorageGLES(surface))
         return false;
-    const TextureRecordGLES* record = FindTextureRecord(surface.textureID);
+    TextureRecordGLES* record = FindTextureRecord(surface.textureID);
     if (record != nullptr && record->name != 0 && (surface.flags & kSurfaceShadowCompareGLES) != 0 &&
         surface.samples < 2)
     {
+        record->shadowCompare = true;
         m_Api.BindTexture(0, record->name, record->target);
         m_Api.gl.glTexParameteri(record->target, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
         m_Api.gl.glTexParameteri(record->target, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);

@@ -2,7 +2,7 @@
 // The lit material's shadow-caster pass (Standard.shader). The caster is
 // moved along its world normal n by dorod_LightShadowBias.z scaled by the
 // sine of the angle between n and the light direction l (normal bias), then
-// its clip depth by dorod_LightShadowBias.x in normalised device depth;
+// its clip depth by dorod_LightShadowBias.x / w;
 // with dorod_LightShadowBias.y = 1 (directional lights) casters in front of
 // the near plane are flattened onto it. Without SHADOWS_CUBE only depth is
 // written; with it (point lights) the colour holds the distance to the light
@@ -37,7 +37,11 @@ void main()
     clip = hlslcc_mtx4x4dorod_MatrixVP[2] * world.zzzz + clip;
     clip = hlslcc_mtx4x4dorod_MatrixVP[3] * world.wwww + clip;
 #ifndef SHADOWS_CUBE
-    clip.z += dorod_LightShadowBias.x * clip.w;
+    // The depth bias in clip space over w: a constant depth step for the
+    // orthographic maps of directional lights, a shrinking one with the
+    // distance for the perspective maps of spot lights (a constant step in
+    // normalised depth would push far casters past the far plane).
+    clip.z += dorod_LightShadowBias.x / max(clip.w, 1e-6);
     clip.z = mix(clip.z, max(clip.z, -clip.w), dorod_LightShadowBias.y);
 #endif
     gl_Position = clip;

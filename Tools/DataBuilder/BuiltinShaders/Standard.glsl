@@ -72,6 +72,22 @@ uniform highp sampler2D _LightTextureB0;
 #ifdef DIRECTIONAL_COOKIE
 uniform highp sampler2D _LightTexture0;
 #endif
+#ifdef SHADOWS_DEPTH
+uniform highp sampler2DShadow _ShadowMapTexture;
+uniform vec4 hlslcc_mtx4x4dorod_WorldToShadow0[4];
+uniform highp vec4 _LightShadowData;
+#ifdef SHADOWS_SOFT
+uniform highp vec4 _ShadowOffsets0;
+uniform highp vec4 _ShadowOffsets1;
+uniform highp vec4 _ShadowOffsets2;
+uniform highp vec4 _ShadowOffsets3;
+#endif
+#endif
+#ifdef SHADOWS_CUBE
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+uniform highp vec4 _LightShadowData;
+#endif
 #ifdef FOG_LINEAR
 uniform vec4 dorod_FogParams;
 #endif
@@ -111,6 +127,39 @@ void main()
 #endif
 #ifdef DIRECTIONAL_COOKIE
     atten = texture(_LightTexture0, q.xy).a;
+#endif
+#ifdef SHADOWS_DEPTH
+    // The device's clip depth runs from 0 to w, which the window maps to
+    // 0.5 .. 1: the map holds 0.5 + z / 2.
+    vec4 s = hlslcc_mtx4x4dorod_WorldToShadow0[0] * p.x + hlslcc_mtx4x4dorod_WorldToShadow0[1] * p.y +
+             hlslcc_mtx4x4dorod_WorldToShadow0[2] * p.z + hlslcc_mtx4x4dorod_WorldToShadow0[3];
+    vec3 coord = s.xyz / s.w;
+    coord.z = coord.z * 0.5 + 0.5;
+#ifdef SHADOWS_SOFT
+    float lit = 0.25 * (texture(_ShadowMapTexture, coord + vec3(_ShadowOffsets0.xy, 0.0)) +
+                        texture(_ShadowMapTexture, coord + vec3(_ShadowOffsets1.xy, 0.0)) +
+                        texture(_ShadowMapTexture, coord + vec3(_ShadowOffsets2.xy, 0.0)) +
+                        texture(_ShadowMapTexture, coord + vec3(_ShadowOffsets3.xy, 0.0)));
+#else
+    float lit = texture(_ShadowMapTexture, coord);
+#endif
+    atten *= mix(_LightShadowData.x, 1.0, lit);
+#endif
+#ifdef SHADOWS_CUBE
+    // The map holds the distance to the light over its range, the caster's
+    // bias added.
+    vec3 away = p - _LightPositionRange.xyz;
+    float distance01 = length(away) * _LightPositionRange.w;
+#ifdef SHADOWS_SOFT
+    const float k = 0.0078125;
+    float lit = 0.25 * (step(distance01, texture(_ShadowMapTexture, away + vec3(k, k, k)).r) +
+                        step(distance01, texture(_ShadowMapTexture, away + vec3(-k, -k, k)).r) +
+                        step(distance01, texture(_ShadowMapTexture, away + vec3(-k, k, -k)).r) +
+                        step(distance01, texture(_ShadowMapTexture, away + vec3(k, -k, -k)).r));
+#else
+    float lit = step(distance01, texture(_ShadowMapTexture, away).r);
+#endif
+    atten *= mix(_LightShadowData.x, 1.0, lit);
 #endif
     vec3 l = normalize(_WorldSpaceLightPos0.xyz - p * _WorldSpaceLightPos0.w);
     vec3 colour = albedo * _LightColor0.rgb * (max(0.0, dot(n, l)) * atten);

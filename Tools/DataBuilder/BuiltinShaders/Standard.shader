@@ -21,7 +21,12 @@
 # dorod_FogColor.rgb, c, f), fogToBlack(c) = c f. Alpha is 1 (base), 0 (add).
 # With SHADOWS_SCREEN the main light's term L0 max(0, n.l0) is multiplied by
 # the screen-space shadow mask _ShadowMapTexture at the pixel
-# (gl_FragCoord.xy / _ScreenParams.xy).
+# (gl_FragCoord.xy / _ScreenParams.xy). In the added pass atten is multiplied
+# by mix(_LightShadowData.x, 1, lit): SHADOWS_DEPTH (spot lights) compares
+# dorod_WorldToShadow0 (p, 1) against the shadow map _ShadowMapTexture (four
+# taps at _ShadowOffsets0..3 with SHADOWS_SOFT), SHADOWS_CUBE (point lights)
+# the distance to the light times _LightPositionRange.w against the cube map
+# (four taps with SHADOWS_SOFT).
 # Pass 2 (ShadowCaster) draws the object into shadow maps and the camera's
 # depth texture (Standard-ShadowCaster.glsl): depth with the light's bias, or
 # with SHADOWS_CUBE the scaled distance to a point light.
@@ -73,6 +78,30 @@ Variant Standard.glsl DIRECTIONAL_COOKIE
 Variant Standard.glsl DIRECTIONAL_COOKIE FOG_LINEAR
 Variant Standard.glsl DIRECTIONAL_COOKIE FOG_EXP
 Variant Standard.glsl DIRECTIONAL_COOKIE FOG_EXP2
+Variant Standard.glsl SPOT SHADOWS_DEPTH
+Variant Standard.glsl SPOT SHADOWS_DEPTH FOG_LINEAR
+Variant Standard.glsl SPOT SHADOWS_DEPTH FOG_EXP
+Variant Standard.glsl SPOT SHADOWS_DEPTH FOG_EXP2
+Variant Standard.glsl SPOT SHADOWS_DEPTH SHADOWS_SOFT
+Variant Standard.glsl SPOT SHADOWS_DEPTH SHADOWS_SOFT FOG_LINEAR
+Variant Standard.glsl SPOT SHADOWS_DEPTH SHADOWS_SOFT FOG_EXP
+Variant Standard.glsl SPOT SHADOWS_DEPTH SHADOWS_SOFT FOG_EXP2
+Variant Standard.glsl POINT SHADOWS_CUBE
+Variant Standard.glsl POINT SHADOWS_CUBE FOG_LINEAR
+Variant Standard.glsl POINT SHADOWS_CUBE FOG_EXP
+Variant Standard.glsl POINT SHADOWS_CUBE FOG_EXP2
+Variant Standard.glsl POINT SHADOWS_CUBE SHADOWS_SOFT
+Variant Standard.glsl POINT SHADOWS_CUBE SHADOWS_SOFT FOG_LINEAR
+Variant Standard.glsl POINT SHADOWS_CUBE SHADOWS_SOFT FOG_EXP
+Variant Standard.glsl POINT SHADOWS_CUBE SHADOWS_SOFT FOG_EXP2
+Variant Standard.glsl POINT_COOKIE SHADOWS_CUBE
+Variant Standard.glsl POINT_COOKIE SHADOWS_CUBE FOG_LINEAR
+Variant Standard.glsl POINT_COOKIE SHADOWS_CUBE FOG_EXP
+Variant Standard.glsl POINT_COOKIE SHADOWS_CUBE FOG_EXP2
+Variant Standard.glsl POINT_COOKIE SHADOWS_CUBE SHADOWS_SOFT
+Variant Standard.glsl POINT_COOKIE SHADOWS_CUBE SHADOWS_SOFT FOG_LINEAR
+Variant Standard.glsl POINT_COOKIE SHADOWS_CUBE SHADOWS_SOFT FOG_EXP
+Variant Standard.glsl POINT_COOKIE SHADOWS_CUBE SHADOWS_SOFT FOG_EXP2
 Pass
 Tag LightMode ShadowCaster
 Variant Standard-ShadowCaster.glsl
