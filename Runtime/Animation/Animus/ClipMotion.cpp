@@ -1,8 +1,10 @@
 #include "Runtime/Animation/Animus/ClipMotion.h"
 
+#include "Runtime/Animation/Animus/AnimusMath.h"
 #include "Runtime/Animation/Animus/ClipEvaluation.h"
 #include "Runtime/Animation/Animus/MotionOutput.h"
 #include "Runtime/Animation/Animus/MotionOutputBlend.h"
+#include "Runtime/Animation/Animus/HumanPose.h"
 #include "Runtime/Animation/Animus/SkeletonPose.h"
 
 #include <algorithm>
@@ -160,6 +162,68 @@ xform GetDeltaStopXForm(const ClipMuscleConstant& constant, uint32_t first)
     return MotionXFormFromSlots(constant, first, [&](int32_t c, float fallback) {
         return c >= 0 && uint32_t(c) < deltas.count ? deltas[uint32_t(c)].m_Stop : fallback;
     });
+}
+
+namespace
+{
+template <class Read>
+void MotionHumanPoseFromSlots(const ClipMuscleConstant& constant, HumanPose& pose, Read read)
+{
+    const int32_t* index = constant.m_IndexArray;
+    pose.m_RootX = MotionXFormFromSlots(constant, 7, read);
+    for (uint32_t g = 0; g < HumanPose::kGoalCount; ++g)
+    {
+        const xform goal = MotionXFormFromSlots(constant, 14 + 7 * g, read);
+        pose.m_GoalArray[g].m_X.t = goal.t;
+        pose.m_GoalArray[g].m_X.q = goal.q;
+    }
+    for (uint32_t i = 0; i < HumanPose::kDoFCount; ++i)
+        pose.m_DoFArray[i] = read(index[42 + i], 0.0f);
+    for (uint32_t i = 0; i < HandPose::kDoFCount; ++i)
+    {
+        pose.m_LeftHandPose.m_DoFArray[i] = read(index[97 + i], 0.0f);
+        pose.m_RightHandPose.m_DoFArray[i] = read(index[117 + i], 0.0f);
+    }
+    for (uint32_t i = 0; i < HumanPose::kTDoFCount; ++i)
+    {
+        const int32_t* slot = index + 137 + 3 * i;
+        pose.m_TDoFArray[i] = float3{read(slot[0], 0.0f), read(slot[1], 0.0f), read(slot[2], 0.0f), 0.0f};
+    }
+}
+} // namespace
+
+void GetHumanPoseFromValues(const ClipMuscleConstant& constant, const float* values, uint32_t count, HumanPose& pose)
+{
+    MotionHumanPoseFromSlots(constant, pose,
+                             [&](int32_t c, float fallback) { return MotionValue(values, count, c, fallback); });
+}
+
+void GetHumanPoseFromDeltaStart(const ClipMuscleConstant& constant, HumanPose& pose)
+{
+    const BlobArray<ValueDelta>& deltas = constant.m_ValueArrayDelta;
+    MotionHumanPoseFromSlots(constant, pose, [&](int32_t c, float fallback) {
+        return c >= 0 && uint32_t(c) < deltas.count ? deltas[uint32_t(c)].m_Start : fallback;
+    });
+}
+
+void EvaluateClipHumanPose(const ClipMuscleConstant& constant, const ClipMuscleInput& input, const float* values,
+                           uint32_t count, const MotionOutput& motion, HumanPose& pose)
+{
+    float t = 0.0f, cycle = 0.0f;
+    ComputeClipTime(constant.m_LoopTime, t, cycle, input.m_Time < 0.0f, input.m_Time, constant.m_StartTime,
+                    constant.m_StopTime, constant.m_CycleOffset + input.m_CycleOffset, input.m_Speed);
+    GetHumanPoseFromValues(constant, values, count, pose);
+    if (constant.m_LoopTime && constant.m_LoopBlend)
+    {
+        HumanPose loop;
+        HumanPoseWeight(loop, constant.m_DeltaPose, t);
+        HumanPoseAdd(pose, pose, loop);
+    }
+    if (constant.m_Mirror != input.m_Mirror)
+        HumanPoseMirror(pose);
+    pose.m_RootX = motion.m_RootX;
+    for (HumanGoal& goal : pose.m_GoalArray)
+        goal.m_X = XFormMul(motion.m_RootX, goal.m_X);
 }
 
 xform RepeatXForm(const xform& loop, int32_t count)

@@ -47,6 +47,21 @@ xform GetXFormFromValues(const ClipMuscleConstant& constant, const float* values
 xform GetDeltaStartXForm(const ClipMuscleConstant& constant, uint32_t first);
 xform GetDeltaStopXForm(const ClipMuscleConstant& constant, uint32_t first);
 
+// The humanoid pose of the muscle slots from values (count floats): the root
+// (slots 7 to 13), the four goals' transforms, the muscles, the fingers and
+// the translation degrees of freedom, each missing component neutral (0, 1
+// for a rotation's w). What the slots do not carry (look-at, the goals'
+// weights and hints, the hands' grab values) is left as it was.
+void GetHumanPoseFromValues(const ClipMuscleConstant& constant, const float* values, uint32_t count, HumanPose& pose);
+// The same from the start members of the clip's deltas.
+void GetHumanPoseFromDeltaStart(const ClipMuscleConstant& constant, HumanPose& pose);
+// The clip's humanoid pose at the input's time: the sampled pose, the loop
+// closed by the delta pose weighted by the cycle position (looping clips
+// with loop blend), mirrored when the clip's and the input's mirror flags
+// differ, the root placed at motion's root and the goals under it.
+void EvaluateClipHumanPose(const ClipMuscleConstant& constant, const ClipMuscleInput& input, const float* values,
+                           uint32_t count, const MotionOutput& motion, HumanPose& pose);
+
 // L composed count times (translation and rotation; scale 1); identity for
 // count <= 0.
 xform RepeatXForm(const xform& loop, int32_t count);

@@ -248,3 +248,73 @@ TEST(ClipMotionLoops, AddLoopCyclesMovesByWholeTurningLoops)
     EXPECT_EQ(RepeatXForm(stop, -3).q.w, 1.0f);
 }
 } // namespace
+
+// The humanoid pose read out of the sampled floats by the index table: the
+// root and a goal from their slots (missing parts neutral), a muscle, a
+// finger and a translation degree of freedom; then the clip's pose at a
+// time: the loop closed by the delta pose, mirrored only when exactly one of
+// the clip and the input asks, and placed under the motion's root.
+TEST(ClipHumanPose, SlotsFillThePoseAndTheClipPlacesItUnderTheMotionRoot)
+{
+    ClipMuscleConstant clip;
+    const float values[] = {1.0f, 2.0f, 0.5f, 0.25f, -0.75f, 0.3f, 4.0f};
+    clip.m_IndexArray[7] = 0;   // RootT.x
+    clip.m_IndexArray[13] = 6;  // RootQ.w only: the identity after normalizing
+    clip.m_IndexArray[14] = 1;  // LeftFootT.x
+    clip.m_IndexArray[42] = 2;  // Spine Front-Back
+    clip.m_IndexArray[42 + 21] = 3;  // Left Upper Leg Front-Back
+    clip.m_IndexArray[102] = 4; // LeftHand.Index.Spread
+    clip.m_IndexArray[137 + 3 + 1] = 5; // ChestTDOF.y
+    clip.m_IndexArray[150] = 99; // past the values: 0
+    HumanPose pose;
+    pose.m_LookAtWeight = float4{0.5f, 0.5f, 0.5f, 0.5f};
+    GetHumanPoseFromValues(clip, values, 7, pose);
+    EXPECT_EQ(pose.m_RootX.t.x, 1.0f);
+    EXPECT_EQ(pose.m_RootX.q.w, 1.0f);
+    EXPECT_EQ(pose.m_GoalArray[0].m_X.t.x, 2.0f);
+    EXPECT_EQ(pose.m_GoalArray[0].m_X.q.w, 1.0f);
+    EXPECT_EQ(pose.m_DoFArray[0], 0.5f);
+    EXPECT_EQ(pose.m_DoFArray[21], 0.25f);
+    EXPECT_EQ(pose.m_LeftHandPose.m_DoFArray[5], -0.75f);
+    EXPECT_EQ(pose.m_TDoFArray[1].y, 0.3f);
+    EXPECT_EQ(pose.m_TDoFArray[4].y, 0.0f);
+    EXPECT_EQ(pose.m_LookAtWeight.x, 0.5f);
+
+    // The start members of the deltas read the same way.
+    ValueDelta deltas[7] = {{3.0f, 9.0f}, {-1.0f, 9.0f}, {0.125f, 9.0f}};
+    clip.m_ValueArrayDelta.count = 7;
+    clip.m_ValueArrayDelta.data = deltas;
+    GetHumanPoseFromDeltaStart(clip, pose);
+    EXPECT_EQ(pose.m_RootX.t.x, 3.0f);
+    EXPECT_EQ(pose.m_GoalArray[0].m_X.t.x, -1.0f);
+    EXPECT_EQ(pose.m_DoFArray[0], 0.125f);
+
+    // Looping with loop blend at t = 0.25: the delta pose's Spine 2 adds 0.5.
+    clip.m_LoopTime = true;
+    clip.m_LoopBlend = true;
+    clip.m_DeltaPose.m_DoFArray[0] = 2.0f;
+    MotionOutput motion;
+    motion.m_RootX.t = float3{0.0f, 1.0f, 0.0f, 0.0f};
+    struct Case
+    {
+        bool clipMirror, inputMirror, mirrored;
+    };
+    for (const Case& c : {Case{false, false, false}, Case{true, false, true}, Case{false, true, true},
+                          Case{true, true, false}})
+    {
+        clip.m_Mirror = c.clipMirror;
+        ClipMuscleInput input;
+        input.m_Time = 1.25f;
+        input.m_Mirror = c.inputMirror;
+        EvaluateClipHumanPose(clip, input, values, 7, motion, pose);
+        EXPECT_FLOAT_EQ(pose.m_DoFArray[0], 1.0f);
+        // Mirroring exchanges the legs' muscles.
+        EXPECT_EQ(pose.m_DoFArray[21], c.mirrored ? 0.0f : 0.25f) << c.clipMirror << c.inputMirror;
+        EXPECT_EQ(pose.m_DoFArray[29], c.mirrored ? 0.25f : 0.0f);
+        EXPECT_EQ(pose.m_RootX.t.y, 1.0f);
+        // The left foot (or the right one, mirrored) at x = 2 under the root.
+        const xform& foot = pose.m_GoalArray[c.mirrored ? 1 : 0].m_X;
+        EXPECT_FLOAT_EQ(foot.t.x, c.mirrored ? -2.0f : 2.0f);
+        EXPECT_FLOAT_EQ(foot.t.y, 1.0f);
+    }
+}
