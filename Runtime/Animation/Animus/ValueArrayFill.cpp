@@ -40,6 +40,40 @@ uint32_t FillEulerOrder(const ClipValueBinding& binding, uint32_t i)
     return binding.eulerOrder != nullptr && i < binding.rotationCount ? uint32_t(uint16_t(binding.eulerOrder[i])) : 0;
 }
 
+void FillVector(const BlobArray<float3>& defaults, const float* v, uint32_t count, const int16_t* map,
+                uint32_t mapCount, BlobArray<float3>& out, BlobArray<uint8_t>& mask, uint8_t defaultFlag, uint32_t i)
+{
+    const int32_t c = FillCurve(map, mapCount, i, 3, count);
+    if (c >= 0)
+    {
+        out[i] = float3{v[c], v[c + 1], v[c + 2], 0.0f};
+        mask[i] = 1;
+        return;
+    }
+    if (i < defaults.count)
+        out[i] = defaults[i];
+    mask[i] = defaultFlag;
+}
+
+void FillQuaternion(const ValueArray& defaults, const float* v, uint32_t count, const ClipValueBinding& binding,
+                    ValueArray& out, ValueArrayMask& mask, uint8_t defaultFlag, uint32_t i)
+{
+    const int32_t q = FillCurve(binding.quaternion, binding.rotationCount, i, 4, count);
+    const int32_t e = FillCurve(binding.euler, binding.rotationCount, i, 3, count);
+    if (q >= 0)
+        out.m_QuaternionValues[i] = FillRotation(v, q);
+    else if (e >= 0)
+        out.m_QuaternionValues[i] = EulerToQuaternion(v[e], v[e + 1], v[e + 2], FillEulerOrder(binding, i));
+    else
+    {
+        if (i < defaults.m_QuaternionValues.count)
+            out.m_QuaternionValues[i] = defaults.m_QuaternionValues[i];
+        mask.m_QuaternionValues[i] = defaultFlag;
+        return;
+    }
+    mask.m_QuaternionValues[i] = 1;
+}
+
 // Positions or scales: the three curves of a slot, else its default.
 void FillVectors(const BlobArray<float3>& defaults, const float* v, uint32_t count, const int16_t* map,
                  uint32_t mapCount, BlobArray<float3>& out, BlobArray<uint8_t>& mask, uint8_t defaultFlag,
@@ -48,18 +82,8 @@ void FillVectors(const BlobArray<float3>& defaults, const float* v, uint32_t cou
     const uint32_t slots = std::min(out.count, mask.count);
     for (uint32_t i = 0; i < slots; ++i)
     {
-        if (!FillAllowed(filter, i))
-            continue;
-        const int32_t c = FillCurve(map, mapCount, i, 3, count);
-        if (c >= 0)
-        {
-            out[i] = float3{v[c], v[c + 1], v[c + 2], 0.0f};
-            mask[i] = 1;
-            continue;
-        }
-        if (i < defaults.count)
-            out[i] = defaults[i];
-        mask[i] = defaultFlag;
+        if (FillAllowed(filter, i))
+            FillVector(defaults, v, count, map, mapCount, out, mask, defaultFlag, i);
     }
 }
 
@@ -138,6 +162,64 @@ void DeltaFloats(const ClipMuscleConstant& constant, const ClipValueBinding& bin
 }
 } // namespace
 
+void WriteTransformValues(int32_t p, int32_t r, int32_t s, const ValueArray& defaults, const float* values,
+                          uint32_t valueCount, const ClipValueBinding& binding, ValueArray& out, ValueArrayMask& mask,
+                          bool defaultFlag)
+{
+    const uint32_t count = values != nullptr ? valueCount : 0;
+    const uint8_t flag = defaultFlag ? 1 : 0;
+    if (p >= 0 && uint32_t(p) < std::min(out.m_PositionValues.count, mask.m_PositionValues.count))
+        FillVector(defaults.m_PositionValues, values, count, binding.position, binding.positionCount,
+                   out.m_PositionValues, mask.m_PositionValues, flag, uint32_t(p));
+    if (r >= 0 && uint32_t(r) < std::min(out.m_QuaternionValues.count, mask.m_QuaternionValues.count))
+        FillQuaternion(defaults, values, count, binding, out, mask, flag, uint32_t(r));
+    if (s >= 0 && uint32_t(s) < std::min(out.m_ScaleValues.count, mask.m_ScaleValues.count))
+        FillVector(defaults.m_ScaleValues, values, count, binding.scale, binding.scaleCount, out.m_ScaleValues,
+                   mask.m_ScaleValues, flag, uint32_t(s));
+}
+
+void GetTransformStartStopReference(int32_t p, int32_t r, int32_t s, const ClipMuscleConstant& constant,
+                                    const ClipValueBinding& binding, const ValueArrayMask& mask, xform& start,
+                                    xform& stop, xform& reference)
+{
+    auto vectorPart = [&](int32_t slot, const BlobArray<uint8_t>& flags, const int16_t* map, uint32_t mapCount,
+                          float fallback, float3 xform::*part) {
+        float a[3], e[3], f[3];
+        if (slot >= 0 && uint32_t(slot) < flags.count && flags[uint32_t(slot)] != 0 &&
+            FillDelta(constant, FillCurve(map, mapCount, uint32_t(slot), 0, UINT32_MAX), 3, a, e, f))
+        {
+            start.*part = float3{a[0], a[1], a[2], 0.0f};
+            stop.*part = float3{e[0], e[1], e[2], 0.0f};
+            reference.*part = float3{f[0], f[1], f[2], 0.0f};
+            return;
+        }
+        // Translation (0, 0, 0, 0), scale (1, 1, 1, 1).
+        start.*part = stop.*part = reference.*part = float3{fallback, fallback, fallback, fallback};
+    };
+    vectorPart(p, mask.m_PositionValues, binding.position, binding.positionCount, 0.0f, &xform::t);
+    vectorPart(s, mask.m_ScaleValues, binding.scale, binding.scaleCount, 1.0f, &xform::s);
+
+    start.q = stop.q = reference.q = float4{0.0f, 0.0f, 0.0f, 1.0f};
+    if (r < 0 || uint32_t(r) >= mask.m_QuaternionValues.count || mask.m_QuaternionValues[uint32_t(r)] == 0)
+        return;
+    float a[4], e[4], f[4];
+    if (FillDelta(constant, FillCurve(binding.quaternion, binding.rotationCount, uint32_t(r), 0, UINT32_MAX), 4, a, e,
+                  f))
+    {
+        start.q = float4{a[0], a[1], a[2], a[3]};
+        stop.q = float4{e[0], e[1], e[2], e[3]};
+        reference.q = float4{f[0], f[1], f[2], f[3]};
+    }
+    else if (FillDelta(constant, FillCurve(binding.euler, binding.rotationCount, uint32_t(r), 0, UINT32_MAX), 3, a,
+                       e, f))
+    {
+        const uint32_t order = FillEulerOrder(binding, uint32_t(r));
+        start.q = EulerToQuaternion(a[0], a[1], a[2], order);
+        stop.q = EulerToQuaternion(e[0], e[1], e[2], order);
+        reference.q = EulerToQuaternion(f[0], f[1], f[2], order);
+    }
+}
+
 void WriteClipValues(const ValueArray& defaults, const float* values, uint32_t valueCount,
                      const ClipValueBinding& binding, uint32_t integerStride, ValueArray& out, ValueArrayMask& mask,
                      bool defaultFlag, const ValueArrayMask* filter)
@@ -150,23 +232,8 @@ void WriteClipValues(const ValueArray& defaults, const float* values, uint32_t v
     const uint32_t rotations = std::min(out.m_QuaternionValues.count, mask.m_QuaternionValues.count);
     for (uint32_t i = 0; i < rotations; ++i)
     {
-        if (!FillAllowed(filter != nullptr ? &filter->m_QuaternionValues : nullptr, i))
-            continue;
-        const int32_t q = FillCurve(binding.quaternion, binding.rotationCount, i, 4, count);
-        const int32_t e = FillCurve(binding.euler, binding.rotationCount, i, 3, count);
-        if (q >= 0)
-            out.m_QuaternionValues[i] = FillRotation(values, q);
-        else if (e >= 0)
-            out.m_QuaternionValues[i] =
-                EulerToQuaternion(values[e], values[e + 1], values[e + 2], FillEulerOrder(binding, i));
-        else
-        {
-            if (i < defaults.m_QuaternionValues.count)
-                out.m_QuaternionValues[i] = defaults.m_QuaternionValues[i];
-            mask.m_QuaternionValues[i] = flag;
-            continue;
-        }
-        mask.m_QuaternionValues[i] = 1;
+        if (FillAllowed(filter != nullptr ? &filter->m_QuaternionValues : nullptr, i))
+            FillQuaternion(defaults, values, count, binding, out, mask, flag, i);
     }
 
     FillVectors(defaults.m_ScaleValues, values, count, binding.scale, binding.scaleCount, out.m_ScaleValues,
@@ -263,6 +330,106 @@ void SkeletonPoseFromValues(const Skeleton& skeleton, const SkeletonPose& defaul
                   ? values.m_QuaternionValues[slots[1]]
                   : d.q;
         x.s = slots[2] >= 0 && uint32_t(slots[2]) < values.m_ScaleValues.count ? values.m_ScaleValues[slots[2]] : d.s;
+    }
+}
+namespace
+{
+// The nodes from a up to (not including) b or the root: k = 0 is a itself.
+// A walk never takes more steps than the skeleton has nodes, so that no
+// parent loop runs on.
+uint32_t FillChainLength(const Skeleton& skeleton, int32_t a, int32_t b)
+{
+    const Node* nodes = skeleton.m_Node.Get();
+    uint32_t length = 0;
+    for (int32_t n = a; n >= 0 && n != b && uint32_t(n) < skeleton.m_NodeCount && length < skeleton.m_NodeCount;
+         n = nodes[n].m_ParentId)
+        ++length;
+    return length;
+}
+
+int32_t FillChainNode(const Skeleton& skeleton, int32_t a, uint32_t k)
+{
+    int32_t n = a;
+    for (uint32_t step = 0; step < k; ++step)
+        n = skeleton.m_Node.Get()[n].m_ParentId;
+    return n;
+}
+
+const TransformValueSlots* FillNodeBinding(const TransformValueSlots* bindings, uint32_t bindingCount,
+                                           const int32_t* nodeToBinding, int32_t node, int32_t& c)
+{
+    c = nodeToBinding != nullptr ? nodeToBinding[node] : -1;
+    return bindings != nullptr && c >= 0 && uint32_t(c) < bindingCount ? &bindings[c] : nullptr;
+}
+
+template <class T>
+bool FillSlot(const BlobArray<T>& array, int32_t slot)
+{
+    return slot >= 0 && uint32_t(slot) < array.count;
+}
+} // namespace
+
+void SkeletonPoseChainFromValues(const Skeleton& skeleton, const SkeletonPose& defaults, const ValueArray& values,
+                                 const TransformValueSlots* bindings, uint32_t bindingCount,
+                                 const int32_t* nodeToBinding, SkeletonPose& pose, int32_t a, int32_t b)
+{
+    if (a == -1 || a == b || skeleton.m_Node.Get() == nullptr)
+        return;
+    // Root side first, without a list: each node found again from a.
+    for (uint32_t k = FillChainLength(skeleton, a, b); k-- > 0;)
+    {
+        const int32_t node = FillChainNode(skeleton, a, k);
+        int32_t c;
+        const TransformValueSlots* slots = FillNodeBinding(bindings, bindingCount, nodeToBinding, node, c);
+        if (slots == nullptr || uint32_t(node) >= pose.m_X.count || uint32_t(c) >= defaults.m_X.count)
+            continue;
+        xform& x = pose.m_X[uint32_t(node)];
+        const xform& d = defaults.m_X[uint32_t(c)];
+        x.t = FillSlot(values.m_PositionValues, slots->position) ? values.m_PositionValues[slots->position] : d.t;
+        x.q = FillSlot(values.m_QuaternionValues, slots->rotation) ? values.m_QuaternionValues[slots->rotation] : d.q;
+        x.s = FillSlot(values.m_ScaleValues, slots->scale) ? values.m_ScaleValues[slots->scale] : d.s;
+    }
+}
+
+void SkeletonPoseChainToValues(const Skeleton& skeleton, const SkeletonPose& pose,
+                               const TransformValueSlots* bindings, uint32_t bindingCount,
+                               const int32_t* nodeToBinding, ValueArray& values, int32_t a, int32_t b)
+{
+    if (a == -1 || a == b || skeleton.m_Node.Get() == nullptr)
+        return;
+    // Root side first, without a list: each node found again from a.
+    for (uint32_t k = FillChainLength(skeleton, a, b); k-- > 0;)
+    {
+        const int32_t node = FillChainNode(skeleton, a, k);
+        int32_t c;
+        const TransformValueSlots* slots = FillNodeBinding(bindings, bindingCount, nodeToBinding, node, c);
+        if (slots == nullptr || uint32_t(node) >= pose.m_X.count)
+            continue;
+        const xform& x = pose.m_X[uint32_t(node)];
+        if (FillSlot(values.m_PositionValues, slots->position))
+            values.m_PositionValues[slots->position] = x.t;
+        if (FillSlot(values.m_QuaternionValues, slots->rotation))
+            values.m_QuaternionValues[slots->rotation] = x.q;
+        if (FillSlot(values.m_ScaleValues, slots->scale))
+            values.m_ScaleValues[slots->scale] = x.s;
+    }
+}
+
+void SkeletonPoseToValues(uint32_t count, const SkeletonPose& pose, const TransformValueSlots* bindings,
+                          ValueArray& values)
+{
+    if (bindings == nullptr)
+        return;
+    const uint32_t n = std::min(count, pose.m_X.count);
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        const xform& x = pose.m_X[i];
+        if (FillSlot(values.m_PositionValues, bindings[i].position))
+            values.m_PositionValues[bindings[i].position] = x.t;
+        if (FillSlot(values.m_QuaternionValues, bindings[i].rotation))
+            values.m_QuaternionValues[bindings[i].rotation] = x.q;
+        if (FillSlot(values.m_ScaleValues, bindings[i].scale))
+            values.m_ScaleValues[bindings[i].scale] = x.s;
     }
 }
 } // namespace animus

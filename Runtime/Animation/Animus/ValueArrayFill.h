@@ -41,6 +41,19 @@ struct ClipValueBinding
     uint32_t integerTableCount = 0;
 };
 
+// One bound transform's slots of out (position p, rotation r, scale s; -1
+// skips the kind) from the sampled values, by WriteClipValues' rules.
+void WriteTransformValues(int32_t p, int32_t r, int32_t s, const ValueArray& defaults, const float* values,
+                          uint32_t valueCount, const ClipValueBinding& binding, ValueArray& out, ValueArrayMask& mask,
+                          bool defaultFlag);
+// The first-frame, last-frame and reference transform of one bound transform:
+// each part from the clip's deltas (the reference from its reference pose, or
+// the start) when its slot is set in mask and the clip animates it, else the
+// identity's part (translation 0, rotation identity, scale 1).
+void GetTransformStartStopReference(int32_t p, int32_t r, int32_t s, const ClipMuscleConstant& constant,
+                                    const ClipValueBinding& binding, const ValueArrayMask& mask, xform& start,
+                                    xform& stop, xform& reference);
+
 // Every position, quaternion, scale, integer and float slot of out from the
 // sampled values (valueCount floats): from its curve with the mask's flag
 // set, or the default with the flag set to defaultFlag. Under a filter only
@@ -72,4 +85,26 @@ void GetClipFloatDeltas(const ClipMuscleConstant& constant, const ClipValueBindi
 void SkeletonPoseFromValues(const Skeleton& skeleton, const SkeletonPose& defaults, const ValueArray& values,
                             const int32_t* nodeToValue, SkeletonPose& pose, const int32_t* humanReverse,
                             uint32_t firstNode);
+// A transform's value slots (-1 where the kind is not bound).
+struct TransformValueSlots
+{
+    int32_t position = -1;
+    int32_t rotation = -1;
+    int32_t scale = -1;
+};
+
+// Node a and its ancestors up to (not including) stop node b, root side
+// first: each part from the value slot of the node's binding
+// (nodeToBinding[node] indexes bindings), else from defaults at that
+// binding. Nothing when a is -1 or b; a node without a binding is skipped.
+void SkeletonPoseChainFromValues(const Skeleton& skeleton, const SkeletonPose& defaults, const ValueArray& values,
+                                 const TransformValueSlots* bindings, uint32_t bindingCount,
+                                 const int32_t* nodeToBinding, SkeletonPose& pose, int32_t a, int32_t b);
+// The same chain's pose parts written into their bound slots.
+void SkeletonPoseChainToValues(const Skeleton& skeleton, const SkeletonPose& pose,
+                               const TransformValueSlots* bindings, uint32_t bindingCount,
+                               const int32_t* nodeToBinding, ValueArray& values, int32_t a, int32_t b);
+// pose[i] into the bound slots of binding i, for every i below count.
+void SkeletonPoseToValues(uint32_t count, const SkeletonPose& pose, const TransformValueSlots* bindings,
+                          ValueArray& values);
 } // namespace animus

@@ -278,3 +278,101 @@ TEST(ValueArrayFill, EulerRotationOrdersComposeTheAxisRotations)
             EXPECT_NEAR(ours.w, sign * q.w(), 1e-6) << "order " << order;
         }
 }
+
+// One transform's slots by the same rules, and its start, stop and reference
+// parts: animated parts from the deltas (the reference the start without a
+// reference pose), the others and masked-off ones the identity's.
+TEST(ValueArrayFill, OneTransformWritesItsSlotsAndGivesItsEnds)
+{
+    FillArrays defaults;
+    defaults.rotations.assign(2, float4{0.0f, 1.0f, 0.0f, 0.0f});
+    const ClipValueBinding binding = FillBinding();
+    FillArrays out;
+    WriteTransformValues(1, 0, -1, defaults.values, kFillSamples, 17, binding, out.values, out.mask, true);
+    EXPECT_EQ(out.positions[1].x, -9.0f) << "the default array's own";
+    EXPECT_EQ(out.positionMask[1], 1);
+    EXPECT_EQ(out.rotations[0].w, 1.0f) << "a zero quaternion is the identity";
+    EXPECT_EQ(out.rotationMask[0], 1);
+    EXPECT_EQ(out.scales[0].x, -9.0f);
+    EXPECT_EQ(out.scaleMask[0], 7);
+    EXPECT_EQ(out.positions[0].x, -9.0f) << "another slot";
+
+    ClipMuscleConstant clip;
+    std::vector<ValueDelta> deltas(17);
+    for (uint32_t i = 0; i < 17; ++i)
+        deltas[i] = ValueDelta{float(i), float(i) + 100.0f};
+    FillPointAt(clip.m_ValueArrayDelta, deltas);
+    FillArrays mask;
+    mask.SetFilter(1);
+    xform start, stop, reference;
+    GetTransformStartStopReference(0, 0, 0, clip, binding, mask.mask, start, stop, reference);
+    EXPECT_EQ(start.t.z, 2.0f);
+    EXPECT_EQ(stop.t.x, 100.0f);
+    EXPECT_EQ(reference.t.y, 1.0f);
+    EXPECT_EQ(start.q.w, 6.0f) << "not normalized";
+    EXPECT_EQ(stop.s.x, 1.0f) << "no scale curve";
+    EXPECT_EQ(start.s.unused, 1.0f);
+    mask.rotationMask[1] = 0;
+    GetTransformStartStopReference(1, 1, 1, clip, binding, mask.mask, start, stop, reference);
+    EXPECT_EQ(start.t.x, 0.0f);
+    EXPECT_EQ(start.t.unused, 0.0f);
+    EXPECT_EQ(reference.q.w, 1.0f) << "the rotation's flag is clear";
+    EXPECT_EQ(stop.s.y, 111.0f);
+    GetTransformStartStopReference(-1, -1, -1, clip, binding, mask.mask, start, stop, reference);
+    EXPECT_EQ(stop.t.x, 0.0f);
+    EXPECT_EQ(stop.q.w, 1.0f);
+    EXPECT_EQ(stop.s.x, 1.0f);
+}
+
+// A chain 2 -> 1 -> 0 read from values root side first up to a stop node,
+// with unbound kinds from the default pose at the node's binding, and written
+// back; a whole pose into its bindings.
+TEST(ValueArrayFill, TransformChainsMoveBetweenPoseAndValues)
+{
+    std::vector<Node> nodes(3);
+    nodes[1].m_ParentId = 0;
+    nodes[2].m_ParentId = 1;
+    Skeleton skeleton;
+    skeleton.m_NodeCount = 3;
+    skeleton.m_Node = nodes.data();
+    std::vector<xform> defaultX(3), poseX(3);
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        defaultX[i].t = float3{10.0f + float(i), 0.0f, 0.0f, 0.0f};
+        poseX[i].t = float3{-1.0f, 0.0f, 0.0f, 0.0f};
+    }
+    SkeletonPose defaults, pose;
+    FillPointAt(defaults.m_X, defaultX);
+    FillPointAt(pose.m_X, poseX);
+    FillArrays values;
+    values.positions[0] = float3{1.0f, 0.0f, 0.0f, 0.0f};
+    values.positions[1] = float3{2.0f, 0.0f, 0.0f, 0.0f};
+    // Node n uses binding 2 - n; binding 2 (node 0) binds no position.
+    const TransformValueSlots bindings[] = {{0, 0, -1}, {1, -1, -1}, {-1, 1, 1}};
+    const int32_t nodeToBinding[] = {2, 1, 0};
+    SkeletonPoseChainFromValues(skeleton, defaults, values.values, bindings, 3, nodeToBinding, pose, 2, 0);
+    EXPECT_EQ(poseX[2].t.x, 1.0f);
+    EXPECT_EQ(poseX[2].q.x, -9.0f) << "rotation slot 0";
+    EXPECT_EQ(poseX[1].t.x, 2.0f);
+    EXPECT_EQ(poseX[1].q.w, 1.0f) << "the default at binding 1";
+    EXPECT_EQ(poseX[0].t.x, -1.0f) << "the stop node";
+    SkeletonPoseChainFromValues(skeleton, defaults, values.values, bindings, 3, nodeToBinding, pose, 2, -1);
+    EXPECT_EQ(poseX[0].t.x, 12.0f) << "the default at binding 2";
+    SkeletonPoseChainFromValues(skeleton, defaults, values.values, bindings, 3, nodeToBinding, pose, 1, 1);
+    EXPECT_EQ(poseX[1].t.x, 2.0f);
+
+    poseX[2].t.x = 5.0f;
+    poseX[0].q = float4{0.0f, 0.0f, 0.0f, -1.0f};
+    poseX[0].s = float3{1.0f, 1.0f, 1.0f, 0.0f};
+    SkeletonPoseChainToValues(skeleton, pose, bindings, 3, nodeToBinding, values.values, 2, -1);
+    EXPECT_EQ(values.positions[0].x, 5.0f);
+    EXPECT_EQ(values.rotations[1].w, -1.0f);
+    EXPECT_EQ(values.scales[1].x, 1.0f);
+
+    // Binding i takes pose[i] for i below the count.
+    FillArrays all;
+    SkeletonPoseToValues(2, pose, bindings, all.values);
+    EXPECT_EQ(all.positions[0].x, 12.0f);
+    EXPECT_EQ(all.positions[1].x, 2.0f);
+    EXPECT_EQ(all.rotations[1].w, -9.0f) << "binding 2 is past the count";
+}
