@@ -83,6 +83,19 @@ float4 MotionWeighted(const float4& q, float w)
     return MotionQuatNormalize(float4{w * q.x, w * q.y, w * q.z, q.w});
 }
 
+// The inverse of x's rotation and translation (scale 1).
+xform MotionInverseNoScale(const xform& x)
+{
+    const float4 c = MotionConjugate(x.q);
+    return xform{MotionRotate(c, MotionScale(x.t, -1.0f)), c, kMotionUnitScale};
+}
+
+// x scaled by w: translation times w, rotation weighted towards the identity.
+xform MotionScaled(const xform& x, float w)
+{
+    return xform{MotionScale(x.t, w), MotionWeighted(x.q, w), x.s};
+}
+
 // The heading of q: the shortest rotation taking q's up vector back to the
 // vertical, applied to q, leaves a turn about the vertical axis.
 float4 MotionYaw(const float4& q)
@@ -344,6 +357,15 @@ void ComputeClipMotion(const ClipMuscleConstant& cm, const ClipMuscleInput& inpu
 
     const xform rp = GetXFormFromValues(cm, previous, previousCount, 7);
     const xform rc = GetXFormFromValues(cm, current, currentCount, 7);
+    // The foot goals of a humanoid: left at slot 14, right at 21.
+    xform lfc = MotionIdentity(), rfc = MotionIdentity(), lfp = MotionIdentity(), rfp = MotionIdentity();
+    if (human)
+    {
+        lfc = GetXFormFromValues(cm, current, currentCount, 14);
+        rfc = GetXFormFromValues(cm, current, currentCount, 21);
+        lfp = GetXFormFromValues(cm, previous, previousCount, 14);
+        rfp = GetXFormFromValues(cm, previous, previousCount, 21);
+    }
 
     xform ms, me, mc, mp;
     if (hasMotion)
@@ -359,6 +381,24 @@ void ComputeClipMotion(const ClipMuscleConstant& cm, const ClipMuscleInput& inpu
         me = MotionHeading(GetDeltaStopXForm(cm, 7));
         mc = MotionHeading(rc);
         mp = MotionHeading(rp);
+
+        // A humanoid's motion never stands above its lower foot.
+        if (human && cm.m_HeightFromFeet)
+        {
+            const auto lowest = [](xform& m, const xform& root, const xform& left, const xform& right) {
+                m.t.y = std::min({m.t.y, XFormMul(root, left).t.y, XFormMul(root, right).t.y});
+            };
+            lowest(ms, cm.m_StartX, cm.m_LeftFootStartX, cm.m_RightFootStartX);
+            // The stop frame's feet: the start feet moved by one loop of their goals.
+            const auto loopEnd = [&](const xform& start, const xform& goal) {
+                return XFormMul(XFormMul(cm.m_StopX, start), MotionInverseNoScale(goal));
+            };
+            const xform stopLeft = loopEnd(cm.m_LeftFootStartX, cm.m_DeltaPose.m_GoalArray[0].m_X);
+            const xform stopRight = loopEnd(cm.m_RightFootStartX, cm.m_DeltaPose.m_GoalArray[1].m_X);
+            me.t.y = std::min({me.t.y, stopLeft.t.y, stopRight.t.y});
+            lowest(mc, rc, lfc, rfc);
+            lowest(mp, rp, lfp, rfp);
+        }
 
         float3 translation{0.0f, cm.m_Level, 0.0f, 0.0f};
         if (cm.m_KeepOriginalPositionY)
@@ -381,14 +421,36 @@ void ComputeClipMotion(const ClipMuscleConstant& cm, const ClipMuscleInput& inpu
     // The root relative to the motion; a blended loop closes it by the part
     // of the stop-to-start difference the cycle has reached.
     xform rrc = MotionInvMulNoScale(mc, rc);
+    xform rrp = MotionInvMulNoScale(mp, rp);
     if (cm.m_LoopTime && cm.m_LoopBlend)
     {
         const xform rrs = MotionInvMulNoScale(ms, cm.m_StartX);
         const xform rre = MotionInvMulNoScale(me, cm.m_StopX);
         const float4 ce = MotionConjugate(rre.q);
         const xform loop{MotionRotate(ce, MotionSub(rrs.t, rre.t)), MotionQuatMul(ce, rrs.q), kMotionUnitScale};
-        rrc.t = MotionAdd(rrc.t, MotionRotate(rrc.q, MotionScale(loop.t, t)));
-        rrc.q = MotionQuatMul(rrc.q, MotionWeighted(loop.q, t));
+        const auto close = [](xform& x, const xform& l, float w) {
+            x.t = MotionAdd(x.t, MotionRotate(x.q, MotionScale(l.t, w)));
+            x.q = MotionQuatMul(x.q, MotionWeighted(l.q, w));
+        };
+        close(rrc, loop, t);
+        close(rrp, loop, tp);
+        if (human)
+        {
+            const xform& leftLoop = cm.m_DeltaPose.m_GoalArray[0].m_X;
+            const xform& rightLoop = cm.m_DeltaPose.m_GoalArray[1].m_X;
+            lfc = XFormMul(lfc, MotionScaled(leftLoop, t));
+            rfc = XFormMul(rfc, MotionScaled(rightLoop, t));
+            lfp = XFormMul(lfp, MotionScaled(leftLoop, tp));
+            rfp = XFormMul(rfp, MotionScaled(rightLoop, tp));
+        }
+    }
+    // The feet relative to the motion.
+    if (human)
+    {
+        lfc = XFormMul(rrc, lfc);
+        rfc = XFormMul(rrc, rfc);
+        lfp = XFormMul(rrp, lfp);
+        rfp = XFormMul(rrp, rfp);
     }
 
     // The delta from the previous to the current motion transform.
@@ -420,6 +482,25 @@ void ComputeClipMotion(const ClipMuscleConstant& cm, const ClipMuscleInput& inpu
     if (input.m_AccumulateCycles && cm.m_LoopTime)
         mc = AddLoopCycles(mc, ms, me, MotionCycles(c), 0.0f);
 
+    // A mirrored humanoid: reflected in the x = 0 plane, the feet exchanged.
+    if (human && cm.m_Mirror != input.m_Mirror)
+    {
+        for (xform* x : {&mc, &ms, &me, &rrc, &delta})
+        {
+            x->t.x = -x->t.x;
+            x->q.y = -x->q.y;
+            x->q.z = -x->q.z;
+        }
+        std::swap(lfc, rfc);
+        std::swap(lfp, rfp);
+        for (xform* foot : {&lfc, &rfc, &lfp, &rfp})
+        {
+            foot->t.x = -foot->t.x;
+            foot->q = MotionQuatNormalize(
+                MotionQuatMul(float4{foot->q.x, -foot->q.y, -foot->q.z, foot->q.w}, float4{0.0f, 1.0f, 0.0f, 0.0f}));
+        }
+    }
+
     out.m_DeltaTime = input.m_Speed != 0.0f ? (input.m_Time - input.m_PreviousTime) *
                                                   (cm.m_StopTime - cm.m_StartTime) / std::fabs(input.m_Speed)
                                             : 0.0f;
@@ -428,6 +509,11 @@ void ComputeClipMotion(const ClipMuscleConstant& cm, const ClipMuscleInput& inpu
     VelocityFromDelta(out, delta);
 
     out.m_RootX = xform{rrc.t, rrc.q, kMotionUnitScale};
+    if (human)
+    {
+        out.m_LeftFootX = lfc;
+        out.m_RightFootX = rfc;
+    }
     if (input.m_RelativeToStart)
     {
         out.m_MotionX = XFormInvMul(ms, mc);
@@ -439,6 +525,22 @@ void ComputeClipMotion(const ClipMuscleConstant& cm, const ClipMuscleInput& inpu
         out.m_MotionX = mc;
         out.m_MotionStartX = ms;
         out.m_MotionStopX = me;
+    }
+
+    // How far and how fast each foot moved, in its previous frame.
+    if (human && out.m_DeltaTime != 0.0f)
+    {
+        const auto footSpeed = [&](const xform& previousFoot, const xform& currentFoot, xform& footDelta, float& speedT,
+                                   float& speedQ) {
+            footDelta = XFormInvMul(previousFoot, XFormMul(delta, currentFoot));
+            speedT = MotionLength(footDelta.t) / out.m_DeltaTime;
+            const float qw = std::fabs(footDelta.q.w) < 1e-6f ? 1e-6f : footDelta.q.w;
+            const float3 angles{2.0f * std::atan(footDelta.q.x / qw), 2.0f * std::atan(footDelta.q.y / qw),
+                                2.0f * std::atan(footDelta.q.z / qw), 0.0f};
+            speedQ = MotionLength(angles) / out.m_DeltaTime;
+        };
+        footSpeed(lfp, lfc, out.m_LeftFootDeltaX, out.m_LeftFootSpeedT, out.m_LeftFootSpeedQ);
+        footSpeed(rfp, rfc, out.m_RightFootDeltaX, out.m_RightFootSpeedT, out.m_RightFootSpeedQ);
     }
 }
 } // namespace animus

@@ -6,9 +6,11 @@
 //
 // The motion follows the clip's motion curves (muscle slots 0 to 6) when it
 // has them, else the root curves (7 to 13) projected onto the ground: the
-// root's translation with the heading of its rotation. Humanoid feet,
-// heights from the feet and mirroring belong to the humanoid rig and are
-// not computed here; a humanoid evaluation gets the root part only.
+// root's translation with the heading of its rotation. For a humanoid the
+// foot goals (muscle slots 14 and 21) are reported relative to the motion
+// with each foot's move and speeds over the frame, the motion may stand at
+// the lower foot (height from feet), and a mirrored evaluation reflects the
+// motion and exchanges the feet.
 //
 // Plain functions on the caller's records; nothing allocated, nothing kept.
 // Compiled without floating-point contraction.

@@ -318,3 +318,149 @@ TEST(ClipHumanPose, SlotsFillThePoseAndTheClipPlacesItUnderTheMotionRoot)
         EXPECT_FLOAT_EQ(foot.t.y, 1.0f);
     }
 }
+
+namespace
+{
+// A humanoid clip of one second whose root walks x from 0 to 2 (curve 0) and
+// whose foot goals, relative to the root, sit at curves 1 to 4 (left x, z,
+// right x, z) and 5, 6 (left and right y); root y at curve 7.
+struct HumanMotionClip
+{
+    ClipMuscleConstant clip;
+    ValueDelta deltas[8] = {{0.0f, 2.0f}};
+    HumanMotionClip()
+    {
+        clip.m_StopTime = 1.0f;
+        clip.m_KeepOriginalPositionY = false;
+        clip.m_IndexArray[7] = 0;
+        clip.m_IndexArray[8] = 7;
+        clip.m_IndexArray[14] = 1;
+        clip.m_IndexArray[16] = 2;
+        clip.m_IndexArray[21] = 3;
+        clip.m_IndexArray[23] = 4;
+        clip.m_IndexArray[15] = 5;
+        clip.m_IndexArray[22] = 6;
+        clip.m_ValueArrayDelta.count = 8;
+        clip.m_ValueArrayDelta.data = deltas;
+        clip.m_StopX.t = float3{2.0f, 0.0f, 0.0f, 0.0f};
+    }
+    MotionOutput Motion(const float* previous, const float* current, bool mirror = false)
+    {
+        ClipMuscleInput input;
+        input.m_PreviousTime = 0.25f;
+        input.m_Time = 0.75f;
+        input.m_Mirror = mirror;
+        MotionOutput out;
+        ComputeClipMotion(clip, input, previous, 8, current, 8, out, true);
+        return out;
+    }
+};
+} // namespace
+
+// From 0.25 to 0.75 (half a second) the root moves 1 along x; the left foot
+// steps 0.5 ahead (z) relative to the root, the right one stays. Each foot
+// reports its place relative to the motion and its move over the frame's
+// delta: the left one (1, 0, 0.5), speed sqrt(1.25) / 0.5, the right one 1,
+// speed 2. Mirrored, the right foot reports as the left: x negated, turned
+// half about y, its move (1, 0, 0) in that turned frame.
+TEST(ClipHumanMotion, FeetFollowTheMotionAndMirrorSwapsThem)
+{
+    HumanMotionClip h;
+    const float previous[8] = {0.5f, 0.1f, 0.3f, -0.2f, -0.4f, 0.0f, 0.0f, 0.0f};
+    const float current[8] = {1.5f, 0.1f, 0.8f, -0.2f, -0.4f, 0.0f, 0.0f, 0.0f};
+    MotionOutput out = h.Motion(previous, current);
+    EXPECT_FLOAT_EQ(out.m_Velocity.x, 2.0f);
+    EXPECT_FLOAT_EQ(out.m_LeftFootX.t.x, 0.1f);
+    EXPECT_FLOAT_EQ(out.m_LeftFootX.t.z, 0.8f);
+    EXPECT_FLOAT_EQ(out.m_RightFootX.t.x, -0.2f);
+    EXPECT_FLOAT_EQ(out.m_LeftFootDeltaX.t.x, 1.0f);
+    EXPECT_FLOAT_EQ(out.m_LeftFootDeltaX.t.z, 0.5f);
+    EXPECT_FLOAT_EQ(out.m_LeftFootSpeedT, std::sqrt(1.25f) / 0.5f);
+    EXPECT_FLOAT_EQ(out.m_RightFootSpeedT, 2.0f);
+    EXPECT_EQ(out.m_LeftFootSpeedQ, 0.0f);
+
+    out = h.Motion(previous, current, true);
+    EXPECT_FLOAT_EQ(out.m_Velocity.x, -2.0f);
+    EXPECT_FLOAT_EQ(out.m_LeftFootX.t.x, 0.2f);
+    EXPECT_FLOAT_EQ(out.m_LeftFootX.t.z, -0.4f);
+    EXPECT_NEAR(out.m_LeftFootX.q.y, 1.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(out.m_RightFootX.t.x, -0.1f);
+    EXPECT_FLOAT_EQ(out.m_LeftFootSpeedT, 2.0f);
+    EXPECT_FLOAT_EQ(out.m_RightFootSpeedT, std::sqrt(1.25f) / 0.5f);
+    // Both mirror flags set: not mirrored.
+    h.clip.m_Mirror = true;
+    out = h.Motion(previous, current, true);
+    EXPECT_FLOAT_EQ(out.m_LeftFootX.t.x, 0.1f);
+
+    // Speed 0: no delta time, no foot moves.
+    ClipMuscleInput still;
+    still.m_PreviousTime = 0.25f;
+    still.m_Time = 0.75f;
+    still.m_Speed = 0.0f;
+    ComputeClipMotion(h.clip, still, previous, 8, current, 8, out, true);
+    EXPECT_EQ(out.m_DeltaTime, 0.0f);
+    EXPECT_EQ(out.m_LeftFootSpeedT, 0.0f);
+    EXPECT_EQ(out.m_LeftFootDeltaX.t.x, 0.0f);
+}
+
+// With heights from the feet the motion stands at the lower foot: the root
+// at y 1, the feet 0.9 and 1.2 below it, so the motion is at -0.2 and the
+// root 1.2 above it; without the setting the motion keeps the root's height.
+TEST(ClipHumanMotion, HeightFromFeetPutsTheMotionAtTheLowerFoot)
+{
+    HumanMotionClip h;
+    const float values[8] = {0.5f, 0.0f, 0.0f, 0.0f, 0.0f, -0.9f, -1.2f, 1.0f};
+    h.clip.m_HeightFromFeet = true;
+    MotionOutput out = h.Motion(values, values);
+    EXPECT_FLOAT_EQ(out.m_MotionX.t.y, -0.2f);
+    EXPECT_FLOAT_EQ(out.m_RootX.t.y, 1.2f);
+    EXPECT_FLOAT_EQ(out.m_LeftFootX.t.y, 0.3f);
+    h.clip.m_HeightFromFeet = false;
+    out = h.Motion(values, values);
+    EXPECT_FLOAT_EQ(out.m_MotionX.t.y, 1.0f);
+    EXPECT_FLOAT_EQ(out.m_RootX.t.y, 0.0f);
+}
+
+// A looping clip whose motion curve runs linearly from 0 to 2 over its one
+// second, played frame by frame at several speeds: the per-frame moves sum
+// to the distance the normalized time covered (whole loops and the partial
+// one) times 2, backwards for a negative speed.
+TEST(ClipHumanMotion, PerFrameMovesSumToTheLoopsCovered)
+{
+    ClipMuscleConstant clip;
+    clip.m_StopTime = 1.0f;
+    clip.m_LoopTime = true;
+    clip.m_IndexArray[0] = 0;
+    ValueDelta delta{0.0f, 2.0f};
+    clip.m_ValueArrayDelta.count = 1;
+    clip.m_ValueArrayDelta.data = &delta;
+    for (float speed : {1.0f, 0.5f, 1.7f, -1.0f, -2.3f})
+    {
+        SCOPED_TRACE(speed);
+        const int frames = 400;
+        const float step = std::fabs(speed) / 60.0f;
+        double sum = 0.0;
+        float previousTime = 0.1f;
+        auto sample = [&](float time) {
+            float t = 0.0f, cycle = 0.0f;
+            ComputeClipTime(true, t, cycle, time < 0.0f, time, 0.0f, 1.0f, 0.0f, speed);
+            return 2.0f * t;
+        };
+        for (int k = 1; k <= frames; ++k)
+        {
+            const float time = 0.1f + float(k) * step;
+            ClipMuscleInput input;
+            input.m_PreviousTime = previousTime;
+            input.m_Time = time;
+            input.m_Speed = speed;
+            const float previous[1] = {sample(previousTime)};
+            const float current[1] = {sample(time)};
+            MotionOutput out;
+            ComputeClipMotion(clip, input, previous, 1, current, 1, out, false);
+            sum += GetDeltaPosition(out).x;
+            previousTime = time;
+        }
+        const double covered = double(0.1f + float(frames) * step) - 0.1;
+        EXPECT_NEAR(sum, (speed < 0.0f ? -2.0 : 2.0) * covered, 1e-4);
+    }
+}
