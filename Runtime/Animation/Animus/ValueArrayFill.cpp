@@ -20,11 +20,6 @@ int32_t FillCurve(const int16_t* map, uint32_t mapCount, uint32_t i, uint32_t wi
     return c >= 0 && uint32_t(c) + width <= count ? c : -1;
 }
 
-bool FillAllowed(const BlobArray<uint8_t>* filter, uint32_t i)
-{
-    return filter == nullptr || (i < filter->count && (*filter)[i] != 0);
-}
-
 float4 FillRotation(const float* v, int32_t q)
 {
     const float4 r{v[q], v[q + 1], v[q + 2], v[q + 3]};
@@ -75,15 +70,73 @@ void FillQuaternion(const ValueArray& defaults, const float* v, uint32_t count, 
 }
 
 // Positions or scales: the three curves of a slot, else its default.
+// Positions or scales: the three curves of a slot, else its default. The
+// loops over whole arrays work on local copies of every pointer and count:
+// the flags' byte stores may alias anything, and the fields would otherwise
+// be read again for each slot.
 void FillVectors(const BlobArray<float3>& defaults, const float* v, uint32_t count, const int16_t* map,
                  uint32_t mapCount, BlobArray<float3>& out, BlobArray<uint8_t>& mask, uint8_t defaultFlag,
                  const BlobArray<uint8_t>* filter)
 {
     const uint32_t slots = std::min(out.count, mask.count);
+    float3* const o = out.begin();
+    uint8_t* const m = mask.begin();
+    const float3* const d = defaults.begin();
+    const uint32_t defaultCount = d != nullptr ? defaults.count : 0;
+    const uint8_t* const f = filter != nullptr ? filter->begin() : nullptr;
+    const uint32_t filterCount = f != nullptr ? filter->count : 0;
+    const uint32_t mapped = map != nullptr ? mapCount : 0;
     for (uint32_t i = 0; i < slots; ++i)
     {
-        if (FillAllowed(filter, i))
-            FillVector(defaults, v, count, map, mapCount, out, mask, defaultFlag, i);
+        if (filter != nullptr && (i >= filterCount || f[i] == 0))
+            continue;
+        const int32_t c = i < mapped ? map[i] : -1;
+        if (c >= 0 && uint32_t(c) + 3 <= count)
+        {
+            o[i] = float3{v[c], v[c + 1], v[c + 2], 0.0f};
+            m[i] = 1;
+            continue;
+        }
+        if (i < defaultCount)
+            o[i] = d[i];
+        m[i] = defaultFlag;
+    }
+}
+
+void FillQuaternions(const ValueArray& defaults, const float* v, uint32_t count, const ClipValueBinding& binding,
+                     ValueArray& out, ValueArrayMask& mask, uint8_t defaultFlag, const ValueArrayMask* filter)
+{
+    const uint32_t slots = std::min(out.m_QuaternionValues.count, mask.m_QuaternionValues.count);
+    float4* const o = out.m_QuaternionValues.begin();
+    uint8_t* const m = mask.m_QuaternionValues.begin();
+    const float4* const d = defaults.m_QuaternionValues.begin();
+    const uint32_t defaultCount = d != nullptr ? defaults.m_QuaternionValues.count : 0;
+    const uint8_t* const f = filter != nullptr ? filter->m_QuaternionValues.begin() : nullptr;
+    const uint32_t filterCount = f != nullptr ? filter->m_QuaternionValues.count : 0;
+    const int16_t* const quaternions = binding.quaternion;
+    const int16_t* const eulers = binding.euler;
+    const uint32_t mapped = binding.rotationCount;
+    for (uint32_t i = 0; i < slots; ++i)
+    {
+        if (filter != nullptr && (i >= filterCount || f[i] == 0))
+            continue;
+        const int32_t q = quaternions != nullptr && i < mapped ? quaternions[i] : -1;
+        if (q >= 0 && uint32_t(q) + 4 <= count)
+        {
+            o[i] = FillRotation(v, q);
+            m[i] = 1;
+            continue;
+        }
+        const int32_t e = eulers != nullptr && i < mapped ? eulers[i] : -1;
+        if (e >= 0 && uint32_t(e) + 3 <= count)
+        {
+            o[i] = EulerToQuaternion(v[e], v[e + 1], v[e + 2], FillEulerOrder(binding, i));
+            m[i] = 1;
+            continue;
+        }
+        if (i < defaultCount)
+            o[i] = d[i];
+        m[i] = defaultFlag;
     }
 }
 
@@ -91,20 +144,28 @@ void FillFloats(const ValueArray& defaults, const float* v, uint32_t count, cons
                 ValueArray& out, ValueArrayMask& mask, uint8_t defaultFlag, const ValueArrayMask* filter)
 {
     const uint32_t slots = std::min(out.m_FloatValues.count, mask.m_FloatValues.count);
+    float* const o = out.m_FloatValues.begin();
+    uint8_t* const m = mask.m_FloatValues.begin();
+    const float* const d = defaults.m_FloatValues.begin();
+    const uint32_t defaultCount = d != nullptr ? defaults.m_FloatValues.count : 0;
+    const uint8_t* const f = filter != nullptr ? filter->m_FloatValues.begin() : nullptr;
+    const uint32_t filterCount = f != nullptr ? filter->m_FloatValues.count : 0;
+    const int16_t* const map = binding.floats;
+    const uint32_t mapped = map != nullptr ? binding.floatCount : 0;
     for (uint32_t i = 0; i < slots; ++i)
     {
-        if (!FillAllowed(filter != nullptr ? &filter->m_FloatValues : nullptr, i))
+        if (filter != nullptr && (i >= filterCount || f[i] == 0))
             continue;
-        const int32_t c = FillCurve(binding.floats, binding.floatCount, i, 1, count);
-        if (c >= 0)
+        const int32_t c = i < mapped ? map[i] : -1;
+        if (c >= 0 && uint32_t(c) < count)
         {
-            out.m_FloatValues[i] = v[c];
-            mask.m_FloatValues[i] = 1;
+            o[i] = v[c];
+            m[i] = 1;
             continue;
         }
-        if (i < defaults.m_FloatValues.count)
-            out.m_FloatValues[i] = defaults.m_FloatValues[i];
-        mask.m_FloatValues[i] = defaultFlag;
+        if (i < defaultCount)
+            o[i] = d[i];
+        m[i] = defaultFlag;
     }
 }
 
@@ -229,12 +290,7 @@ void WriteClipValues(const ValueArray& defaults, const float* values, uint32_t v
     FillVectors(defaults.m_PositionValues, values, count, binding.position, binding.positionCount,
                 out.m_PositionValues, mask.m_PositionValues, flag, filter != nullptr ? &filter->m_PositionValues : nullptr);
 
-    const uint32_t rotations = std::min(out.m_QuaternionValues.count, mask.m_QuaternionValues.count);
-    for (uint32_t i = 0; i < rotations; ++i)
-    {
-        if (FillAllowed(filter != nullptr ? &filter->m_QuaternionValues : nullptr, i))
-            FillQuaternion(defaults, values, count, binding, out, mask, flag, i);
-    }
+    FillQuaternions(defaults, values, count, binding, out, mask, flag, filter);
 
     FillVectors(defaults.m_ScaleValues, values, count, binding.scale, binding.scaleCount, out.m_ScaleValues,
                 mask.m_ScaleValues, flag, filter != nullptr ? &filter->m_ScaleValues : nullptr);
