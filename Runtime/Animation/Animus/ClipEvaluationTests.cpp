@@ -275,4 +275,8 @@ TEST(MuscleBindingNames, IdsAreTheCrcOfTheNamesAndFindTheirSlots)
         const uint32_t id = uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(c.name), uInt(std::strlen(c.name))));
         EXPECT_EQ(FindMuscleBindingIndex(id), c.slot) << c.name;
     }
+    // Freed at shut-down, built again by the next look-up.
+    CleanupMuscleBindingNames();
+    EXPECT_EQ(FindMuscleBindingIndex(uint32_t(crc32(0L, reinterpret_cast<const Bytef*>("RightFootQ.w"), 12))), 27);
+    EXPECT_STREQ(GetMuscleBindingName(102).c_str(), "LeftHand.Index.Spread");
 }
