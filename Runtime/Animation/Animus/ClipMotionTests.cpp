@@ -464,3 +464,53 @@ TEST(ClipHumanMotion, PerFrameMovesSumToTheLoopsCovered)
         EXPECT_NEAR(sum, (speed < 0.0f ? -2.0 : 2.0) * covered, 1e-4);
     }
 }
+
+// The rotation rate of a delta, and the frame's rotation back from it: a
+// quarter and a half turn about y over half a second, none, no time, and a
+// turn whose vector part rounds to a length above 1 (still finite: the half
+// angle's cosine is taken as 0, not the root of a negative).
+TEST(ClipMotionRates, AngularVelocityComesFromTheDeltaAndBack)
+{
+    struct Case
+    {
+        const char* what;
+        float4 delta;
+        float deltaTime;
+        float rateY;
+    } const cases[] = {
+        {"quarter turn", float4{0.0f, 0.70710678f, 0.0f, 0.70710678f}, 0.5f, 3.14159265f},
+        {"half turn", float4{0.0f, 1.0f, 0.0f, 0.0f}, 0.5f, 6.2831853f},
+        {"none", float4{0.0f, 0.0f, 0.0f, 1.0f}, 0.5f, 0.0f},
+        {"no time", float4{0.0f, 0.70710678f, 0.0f, 0.70710678f}, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MotionOutput out;
+        out.m_DeltaTime = c.deltaTime;
+        AngularVelocityFromDelta(out, c.delta);
+        EXPECT_TRUE(std::isfinite(out.m_AngularVelocity.y));
+        EXPECT_NEAR(out.m_AngularVelocity.y, c.rateY, 1e-5f);
+        EXPECT_EQ(out.m_AngularVelocity.x, 0.0f);
+        const float4 back = GetDeltaRotation(out);
+        if (c.deltaTime != 0.0f)
+            EXPECT_NEAR(std::fabs(back.y), std::fabs(c.delta.y) / std::sqrt(c.delta.y * c.delta.y + c.delta.w * c.delta.w),
+                        1e-5f);
+        else
+            EXPECT_EQ(back.w, 1.0f);
+    }
+    // A half turn whose normalized vector part has a length of 1.00000012 in
+    // floats: the rate is still 2 pi over the half second, along its axis.
+    MotionOutput out;
+    out.m_DeltaTime = 0.5f;
+    const float4 rounded{0.230804682f, 0.00401160587f, 0.460580885f, 0.0f};
+    AngularVelocityFromDelta(out, rounded);
+    const float length = std::sqrt(out.m_AngularVelocity.x * out.m_AngularVelocity.x +
+                                   out.m_AngularVelocity.y * out.m_AngularVelocity.y +
+                                   out.m_AngularVelocity.z * out.m_AngularVelocity.z);
+    EXPECT_NEAR(length, 2.0f * 3.14159265f, 1e-4f);
+    EXPECT_NEAR(out.m_AngularVelocity.z / length, 0.460580885f / std::sqrt(0.230804682f * 0.230804682f +
+                                                                           0.00401160587f * 0.00401160587f +
+                                                                           0.460580885f * 0.460580885f),
+                1e-5f);
+}
