@@ -140,6 +140,8 @@ void FillQuaternions(const ValueArray& defaults, const float* v, uint32_t count,
     }
 }
 
+// The float slots: without a filter, every slot of the mapped run takes
+// its curve in one tight loop and the rest their defaults.
 void FillFloats(const ValueArray& defaults, const float* v, uint32_t count, const ClipValueBinding& binding,
                 ValueArray& out, ValueArrayMask& mask, uint8_t defaultFlag, const ValueArrayMask* filter)
 {
@@ -152,21 +154,29 @@ void FillFloats(const ValueArray& defaults, const float* v, uint32_t count, cons
     const uint32_t filterCount = f != nullptr ? filter->m_FloatValues.count : 0;
     const int16_t* const map = binding.floats;
     const uint32_t mapped = map != nullptr ? binding.floatCount : 0;
-    for (uint32_t i = 0; i < slots; ++i)
-    {
-        if (filter != nullptr && (i >= filterCount || f[i] == 0))
-            continue;
-        const int32_t c = i < mapped ? map[i] : -1;
+    const auto fill = [&](uint32_t i, int32_t c) {
         if (c >= 0 && uint32_t(c) < count)
         {
             o[i] = v[c];
             m[i] = 1;
-            continue;
+            return;
         }
         if (i < defaultCount)
             o[i] = d[i];
         m[i] = defaultFlag;
+    };
+    if (filter == nullptr)
+    {
+        const uint32_t run = std::min(slots, mapped);
+        for (uint32_t i = 0; i < run; ++i)
+            fill(i, map[i]);
+        for (uint32_t i = run; i < slots; ++i)
+            fill(i, -1);
+        return;
     }
+    for (uint32_t i = 0; i < slots; ++i)
+        if (i < filterCount && f[i] != 0)
+            fill(i, i < mapped ? map[i] : -1);
 }
 
 // Start, stop and reference of curve c + k: the deltas' members and the
