@@ -549,6 +549,37 @@ void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
             LogString(message.c_str(), __FILE__, __LINE__, kLogModeError, GetInstanceID());
             m_MuscleClipSize = 0;
         }
+        else if (m_MuscleClip != nullptr && m_MuscleClipSize != 0)
+            CheckMuscleClip();
+    }
+}
+
+// The counts, offsets and indices of a read constant come from the file: an
+// index naming no curve is cleared, a dense table that does not fill its
+// frames is dropped, and a constant whose value tables do not cover its
+// curves is refused as a corrupt one is.
+void AnimationClip::CheckMuscleClip()
+{
+    const animus::ClipMuscleCheck check = animus::CheckClipMuscleConstant(*m_MuscleClip);
+    if (check.denseDropped)
+    {
+        const core::string message =
+            Format("Animation Clip %s: its dense curves do not fill their frames and were dropped", GetName());
+        LogString(message.c_str(), __FILE__, __LINE__, kLogModeError, GetInstanceID());
+    }
+    if (check.indicesCleared != 0)
+    {
+        const core::string message =
+            Format("Animation Clip %s: %u of its muscle indices name no curve and were cleared", GetName(),
+                   check.indicesCleared);
+        LogString(message.c_str(), __FILE__, __LINE__, kLogModeError, GetInstanceID());
+    }
+    if (!check.usable)
+    {
+        const core::string message =
+            Format("Animation Clip %s: its muscle clip was dropped: %s", GetName(), check.refusal);
+        LogString(message.c_str(), __FILE__, __LINE__, kLogModeError, GetInstanceID());
+        m_MuscleClipSize = 0;
     }
 }
 

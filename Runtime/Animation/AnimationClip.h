@@ -205,6 +205,7 @@ public:
 private:
     template<class TransferFunction>
     void TransferMuscleClip(TransferFunction& transfer);
+    void CheckMuscleClip();
     // "MotionT.x" ... "MotionQ.w" of Animator curves become "RootT.x" ...
     void RenameMotionCurvesToRoot();
 

@@ -8,6 +8,7 @@
 #include "Runtime/Animation/Animus/SkeletonPose.h"
 #include "Runtime/Animation/Animus/StateConstant.h"
 #include "Runtime/Animation/Animus/ValueArray.h"
+#include "Runtime/Animation/Animus/ValueArrayFill.h"
 #include "Runtime/Animation/ClipBindingSet.h"
 #include "Runtime/Mono/ModuleScriptingClasses.h"
 
@@ -191,99 +192,32 @@ void AnimationClipPlayable::WriteValues(const AnimationPlayableEvaluationContext
     animus::ValueArrayMask& mask = *output.mask;
     const float* v = m_ClipOutput->m_Values;
     const uint32_t sampled = v != nullptr ? m_ClipOutput->m_Count : 0;
-    const uint8_t unanimated = m_LeaveUnanimated ? 0 : 1;
+    const bool unanimated = !m_LeaveUnanimated;
     const animus::ClipCurveMap& map = *m_CurveMap;
-
-    // Slot i of a kind, or only the root's slot of that kind.
-    auto eachSlot = [&](int32_t rootSlot, uint32_t mapCount, uint32_t outCount, uint32_t maskCount, auto write) {
-        const uint32_t count = std::min({mapCount, outCount, maskCount});
-        if (rootOnly)
-        {
-            if (rootSlot >= 0 && uint32_t(rootSlot) < count)
-                write(uint32_t(rootSlot));
-            return;
-        }
-        for (uint32_t i = 0; i < count; ++i)
-            write(i);
-    };
-    const bool rootOrAll = rootOnly ? context.rootTransformBound : true;
-    if (rootOrAll)
-    {
-        eachSlot(context.rootPositionIndex, m_ClipSet->positionCount, out.m_PositionValues.count,
-                 mask.m_PositionValues.count, [&](uint32_t i) {
-                     const int32_t c = map.positionMap != nullptr ? map.positionMap[i] : -1;
-                     if (ClipCurvesInRange(c, 3, sampled))
-                     {
-                         out.m_PositionValues[i] = animus::float3{v[c], v[c + 1], v[c + 2], 0.0f};
-                         mask.m_PositionValues[i] = 1;
-                         return;
-                     }
-                     if (defaults != nullptr && i < defaults->m_PositionValues.count)
-                         out.m_PositionValues[i] = defaults->m_PositionValues[i];
-                     mask.m_PositionValues[i] = unanimated;
-                 });
-        eachSlot(context.rootRotationIndex, m_ClipSet->rotationCount, out.m_QuaternionValues.count,
-                 mask.m_QuaternionValues.count, [&](uint32_t i) {
-                     const int32_t q = map.quaternionMap != nullptr ? map.quaternionMap[i] : -1;
-                     const int32_t e = map.eulerMap != nullptr ? map.eulerMap[i] : -1;
-                     if (ClipCurvesInRange(q, 4, sampled))
-                     {
-                         animus::float4 r{v[q], v[q + 1], v[q + 2], v[q + 3]};
-                         const float length2 = r.x * r.x + r.y * r.y + r.z * r.z + r.w * r.w;
-                         if (length2 > 1e-30f)
-                         {
-                             const float inverse = 1.0f / std::sqrt(length2);
-                             r = animus::float4{r.x * inverse, r.y * inverse, r.z * inverse, r.w * inverse};
-                         }
-                         else
-                             r = animus::float4{0.0f, 0.0f, 0.0f, 1.0f};
-                         out.m_QuaternionValues[i] = r;
-                         mask.m_QuaternionValues[i] = 1;
-                         return;
-                     }
-                     if (ClipCurvesInRange(e, 3, sampled))
-                     {
-                         const uint32_t order = map.eulerOrderMap != nullptr ? uint32_t(map.eulerOrderMap[i]) : 0;
-                         out.m_QuaternionValues[i] = animus::EulerToQuaternion(v[e], v[e + 1], v[e + 2], order);
-                         mask.m_QuaternionValues[i] = 1;
-                         return;
-                     }
-                     if (defaults != nullptr && i < defaults->m_QuaternionValues.count)
-                         out.m_QuaternionValues[i] = defaults->m_QuaternionValues[i];
-                     mask.m_QuaternionValues[i] = unanimated;
-                 });
-        eachSlot(context.rootScaleIndex, m_ClipSet->scaleCount, out.m_ScaleValues.count, mask.m_ScaleValues.count,
-                 [&](uint32_t i) {
-                     const int32_t c = map.scaleMap != nullptr ? map.scaleMap[i] : -1;
-                     if (ClipCurvesInRange(c, 3, sampled))
-                     {
-                         out.m_ScaleValues[i] = animus::float3{v[c], v[c + 1], v[c + 2], 0.0f};
-                         mask.m_ScaleValues[i] = 1;
-                         return;
-                     }
-                     if (defaults != nullptr && i < defaults->m_ScaleValues.count)
-                         out.m_ScaleValues[i] = defaults->m_ScaleValues[i];
-                     mask.m_ScaleValues[i] = unanimated;
-                 });
-    }
-    if (!floats)
-        return;
-    const uint32_t floatCount = std::min({m_ClipSet->floatCount, out.m_FloatValues.count, mask.m_FloatValues.count});
-    for (uint32_t i = 0; i < floatCount; ++i)
-    {
-        const int32_t c = map.floatMap != nullptr ? map.floatMap[i] : -1;
-        if (ClipCurvesInRange(c, 1, sampled))
-        {
-            out.m_FloatValues[i] = v[c];
-            mask.m_FloatValues[i] = 1;
-            continue;
-        }
-        if (defaults != nullptr && i < defaults->m_FloatValues.count)
-            out.m_FloatValues[i] = defaults->m_FloatValues[i];
-        mask.m_FloatValues[i] = unanimated;
-    }
+    const animus::ValueArray none;
+    const animus::ValueArray& base = defaults != nullptr ? *defaults : none;
+    // The object curves are written below, as the index of their object.
+    animus::ClipValueBinding binding;
+    binding.position = map.positionMap;
+    binding.quaternion = map.quaternionMap;
+    binding.euler = map.eulerMap;
+    binding.eulerOrder = map.eulerOrderMap;
+    binding.scale = map.scaleMap;
+    binding.floats = map.floatMap;
+    binding.positionCount = m_ClipSet->positionCount;
+    binding.rotationCount = m_ClipSet->rotationCount;
+    binding.scaleCount = m_ClipSet->scaleCount;
+    binding.floatCount = m_ClipSet->floatCount;
     if (rootOnly)
+    {
+        if (context.rootTransformBound)
+            animus::WriteTransformValues(context.rootPositionIndex, context.rootRotationIndex, context.rootScaleIndex,
+                                         base, v, sampled, binding, out, mask, unanimated);
+        if (floats)
+            animus::WriteClipFloatValues(base, v, sampled, binding, out, mask, unanimated, nullptr);
         return;
+    }
+    animus::WriteClipValues(base, v, sampled, binding, 0, out, mask, unanimated, nullptr);
     // Object curves sample the index of their object.
     const uint32_t intCount = std::min({m_ClipSet->objectCount, out.m_IntValues.count, mask.m_IntValues.count});
     for (uint32_t i = 0; i < intCount; ++i)

@@ -27,10 +27,20 @@ Bytes Identity()
     return Bytes().Floats({0, 0, 0, 0, 0, 0, 1, 1, 1, 1});
 }
 
+// What a hostile file may change in the muscle clip below.
+struct MuscleClipFaults
+{
+    int32_t denseFrames = 2;
+    int32_t firstIndex = 3;
+    uint32_t deltaCount = 5;
+    uint32_t referenceCount = 5;
+};
+
 // A default muscle clip but for the times, the loop flag, two index slots
 // and its Clip: 2 streamed words over 1 curve, a dense clip of 1 curve and
-// 2 frames, 3 constants and one binding value.
-Bytes MuscleClip(float start, float stop, bool loop)
+// 2 frames, 3 constants and one binding value; start and stop values and a
+// reference pose for its 5 curves.
+Bytes MuscleClip(float start, float stop, bool loop, const MuscleClipFaults& faults = {})
 {
     Bytes b;
     Bytes hand = Identity().I32(20);
@@ -50,21 +60,25 @@ Bytes MuscleClip(float start, float stop, bool loop)
         b.Append(Identity());
     b.Floats({0.5f, 0, 0});                      // m_AverageSpeed
     b.I32(2).U32(0xdeadbeef).U32(7).U32(1);       // streamed data, curveCount
-    b.I32(2).U32(1).F32(30).F32(0.25f).I32(2).Floats({1, 2}); // dense
+    b.I32(faults.denseFrames).U32(1).F32(30).F32(0.25f).I32(2).Floats({1, 2}); // dense
     b.I32(3).Floats({1, 2, 3});                    // constants
     b.I32(1).U32(99).U32(6).U32(0);                // m_Binding
     b.Floats({start, stop, 0, 0, 0, 0.75f});
     b.I32(161);
     for (int i = 0; i < 161; ++i)
-        b.I32(i == 0 ? 3 : i == 160 ? 4 : -1);
-    b.I32(1).Floats({0.5f, 1.5f}); // m_ValueArrayDelta
-    b.I32(2).Floats({4, 5});       // m_ValueArrayReferencePose
+        b.I32(i == 0 ? faults.firstIndex : i == 160 ? 4 : -1);
+    b.I32(int32_t(faults.deltaCount)); // m_ValueArrayDelta
+    for (uint32_t i = 0; i < faults.deltaCount; ++i)
+        b.Floats({i == 0 ? 0.5f : 0.0f, i == 0 ? 1.5f : 0.0f});
+    b.I32(int32_t(faults.referenceCount)); // m_ValueArrayReferencePose
+    for (uint32_t i = 0; i < faults.referenceCount; ++i)
+        b.F32(float(4 + i));
     for (bool flag : {false, loop, false, false, false, false, true, false, true, false, false})
         b.U8(flag ? 1 : 0);
     return b.Align();
 }
 
-Bytes VersionSixClip(uint32_t muscleClipSize)
+Bytes VersionSixClip(uint32_t muscleClipSize, const MuscleClipFaults& faults = {})
 {
     Bytes b;
     b.Str("Flame").U8(0).U8(0).U8(1).Align();
@@ -82,7 +96,7 @@ Bytes VersionSixClip(uint32_t muscleClipSize)
     // m_PPtrCurves: one 16-byte key (time, reference).
     b.I32(1).I32(1).F32(2).Reference(0).Align().Str("m_Sprite").Str("").I32(kSpriteRendererID).Reference(0);
     b.F32(30).I32(0).Floats({0, 0, 0, 1, 1, 1});
-    b.U32(muscleClipSize).Append(MuscleClip(0, 1, true));
+    b.U32(muscleClipSize).Append(MuscleClip(0, 1, true, faults));
     // m_ClipBindingConstant: one binding, no objects.
     b.I32(1).U32(0).U32(0x11).Reference(0).I32(kSpriteRendererID).U8(0).U8(0).Align().I32(0);
     // m_Events: one.
@@ -189,6 +203,65 @@ TEST_F(AnimationClipTransferTest, AMuscleClipCutShortIsDroppedWithAnError)
     EXPECT_EQ(clip->GetMuscleClip(), nullptr);
     EXPECT_EQ(log.Count(LogType_Error, "Animation Clip Flame: its muscle clip is corrupt and was dropped"), 1u);
     EXPECT_EQ(clip->GetDuration(), clip->GetMuscleClipConstant()->m_StopTime - clip->GetMuscleClipConstant()->m_StartTime);
+}
+
+// Counts and indices that do not match the clip's 5 curves: an index naming
+// no curve is cleared, dense samples that do not fill the frames are dropped
+// (the curve keeps its place), and value tables shorter than the curves
+// refuse the whole constant; each with an error naming the clip.
+TEST_F(AnimationClipTransferTest, AMuscleClipWhoseCountsDoNotMatchItsCurvesIsMendedOrRefused)
+{
+    struct Case
+    {
+        const char* what;
+        MuscleClipFaults faults;
+        bool kept;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"sound", {}, true, nullptr},
+        {"index past the curves", {2, 5, 5, 5}, true, "Animation Clip Flame: 1 of its muscle indices name no curve and were cleared"},
+        {"negative index", {2, -7, 5, 5}, true, "Animation Clip Flame: 1 of its muscle indices name no curve and were cleared"},
+        {"dense frames past the samples", {3, 3, 5, 5}, true, "Animation Clip Flame: its dense curves do not fill their frames and were dropped"},
+        {"negative dense frames", {-1, 3, 5, 5}, true, "Animation Clip Flame: its dense curves do not fill their frames and were dropped"},
+        {"short deltas", {2, 3, 4, 5}, false, "Animation Clip Flame: its muscle clip was dropped: its start and stop values do not cover its curves"},
+        {"short reference pose", {2, 3, 5, 2}, false, "Animation Clip Flame: its muscle clip was dropped: its reference pose does not cover its curves"},
+    };
+    const auto errors = [](const LogCapture& log) {
+        size_t count = 0;
+        for (const CapturedLogEntry& entry : log.Entries())
+            count += entry.type == LogType_Error;
+        return count;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        AnimationClip* clip = NewClip();
+        ReadObjectStreamed(*clip, VersionSixClip(uint32_t(sizeof(animus::ClipMuscleConstant)) + 256, c.faults).data);
+        const animus::ClipMuscleConstant* muscle = clip->GetMuscleClip();
+        EXPECT_EQ(muscle != nullptr, c.kept);
+        if (c.error == nullptr)
+        {
+            EXPECT_EQ(errors(log), 0u);
+            ASSERT_NE(muscle, nullptr);
+            EXPECT_EQ(muscle->m_IndexArray[0], 3);
+            EXPECT_EQ(muscle->m_Clip->m_DenseClip.m_FrameCount, 2);
+            continue;
+        }
+        EXPECT_EQ(log.Count(LogType_Error, c.error), 1u);
+        EXPECT_EQ(errors(log), 1u);
+        if (muscle == nullptr)
+            continue;
+        EXPECT_EQ(muscle->m_IndexArray[160], 4);
+        if (c.faults.firstIndex != 3)
+            EXPECT_EQ(muscle->m_IndexArray[0], -1);
+        if (c.faults.denseFrames != 2)
+        {
+            EXPECT_EQ(muscle->m_Clip->m_DenseClip.m_SampleArray.count, 0u);
+            EXPECT_EQ(muscle->m_Clip->GetCurveCount(), 5u);
+        }
+    }
 }
 
 // The capacity of every block of the clip's allocator together.
@@ -325,8 +398,43 @@ struct OldClip
     }
 };
 
-// A muscle clip of version 1 or 2: times, an index array of the stored
-// length and the loop flags.
+// The clip of an old muscle clip: constant curves alone, enough of them
+// for every index the tests store.
+struct OldConstantCurves
+{
+    std::vector<float> data = std::vector<float>(2000, 0.0f);
+    static const char* GetTypeString() { return "ConstantClip"; }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.Transfer(data, "data");
+    }
+};
+
+struct OldCurves
+{
+    OldConstantCurves constants;
+    static const char* GetTypeString() { return "Clip"; }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.Transfer(constants, "m_ConstantClip");
+    }
+};
+
+struct OldCurvesPointer
+{
+    OldCurves data;
+    static const char* GetTypeString() { return "OffsetPtr"; }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.Transfer(data, "data");
+    }
+};
+
+// A muscle clip of version 1 or 2: its curves, times, an index array of the
+// stored length, the curves' start and stop values and the loop flags.
 struct OldMuscleClip
 {
     int version = 2;
@@ -337,11 +445,15 @@ struct OldMuscleClip
     void Transfer(T& transfer)
     {
         transfer.SetVersion(version);
+        OldCurvesPointer curves;
+        transfer.Transfer(curves, "m_Clip");
         float stop = 2.0f;
         transfer.Transfer(stop, "m_StopTime");
         animus::detail::StoredStaticVector<int32_t> stored;
         stored.assign(indices.begin(), indices.end());
         transfer.Transfer(stored, "m_IndexArray");
+        std::vector<animus::ValueDelta> deltas(curves.data.constants.data.size());
+        transfer.Transfer(deltas, "m_ValueArrayDelta");
         if (version > 1)
             transfer.Transfer(loopTime, "m_LoopTime");
         transfer.Transfer(loopBlend, "m_LoopBlend", kAlignBytesFlag);

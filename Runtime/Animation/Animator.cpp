@@ -1,4 +1,5 @@
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/Animus/MuscleBindingNames.h"
 
 #include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/AnimationMessages.h"
@@ -91,6 +92,7 @@ void Animator::InitializeClass()
     RegisterFieldRename("AvatarConstant", "m_Skeleton", "m_AvatarSkeleton");
     RegisterFieldRename("AvatarConstant", "m_SkeletonPose", "m_AvatarSkeletonPose");
     RegisterStateMachineBehaviourMessages();
+    animus::InitializeMuscleBindingNames();
     AnimatorPlayableHooks hooks;
     hooks.attach = &AnimatorAttachOutput;
     hooks.detach = &AnimatorDetachOutput;
@@ -110,6 +112,7 @@ void Animator::InitializeClass()
 void Animator::CleanupClass()
 {
     SetAnimatorPlayableHooks(nullptr);
+    animus::CleanupMuscleBindingNames();
 }
 
 void Animator::AwakeAfterLoad(int awakeMode)

@@ -17,8 +17,9 @@
 // asset whose counts and indices hold or that keeps no probes, a light's
 // values in range, a particle system's main block and modules inside their
 // clamps with at most eight bursts, an animation clip's muscle clip arrays
-// bounded, its event passes ending and its writing without a constant
-// reserving nothing of the stored size, an animator controller's constant
+// bounded and sampled at a few times with its motion, its event passes
+// ending and its writing without a constant reserving nothing of the stored
+// size, an animator controller's constant
 // passing its check or dropped, and written back, an animator's record read
 // and written back). One class
 // byte reads light-probe data instead: its arrays straight from the input, any
@@ -43,6 +44,9 @@
 #include "Modules/UI/CanvasGroup.h"
 #include "Modules/UI/CanvasRenderer.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animus/ClipEvaluation.h"
+#include "Runtime/Animation/Animus/ClipMotion.h"
+#include "Runtime/Animation/Animus/MotionOutput.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Avatar.h"
@@ -1003,11 +1007,47 @@ struct FuzzedAnimationClipHolder
         clip.FireAnimationEvents(window, nullptr, &IgnoreEvent);
         std::swap(window.previousTime, window.currentTime);
         clip.FireAnimationEvents(window, nullptr, &IgnoreEvent);
+        SampleMuscleClip();
         WriteBack();
         // Without its constant (as one refused), keeping the stored size:
         // an empty constant is written, none of that size reserved.
         clip.SetMuscleClip(nullptr, clip.GetMuscleClipSize());
         WriteBack();
+    }
+    // The constant the clip kept, sampled forward, back and past its ends,
+    // and its motion between two of the samples: whatever streams, dense
+    // tables and indices the file held reach the samplers.
+    void SampleMuscleClip()
+    {
+        const animus::ClipMuscleConstant* muscle = clip.GetMuscleClip();
+        if (muscle == nullptr || muscle->m_Clip.Get() == nullptr)
+            return;
+        const animus::Clip& runtime = *muscle->m_Clip;
+        // A claimed curve count the memory cannot hold is skipped, as a
+        // playable whose output cannot be made binds nothing.
+        const uint32_t curves = animus::GetClipCurveCount(runtime);
+        if (curves > (1u << 20) || uint64_t(runtime.m_StreamedClip.curveCount) > (1u << 20))
+            return;
+        animus::memory::AnimusAllocator allocator(kMemAnimation);
+        animus::ClipMemory* memory = animus::CreateClipMemory(runtime, curves, allocator);
+        animus::ClipOutput* previous = animus::CreateClipOutputForClip(runtime, allocator);
+        animus::ClipOutput* current = animus::CreateClipOutputForClip(runtime, allocator);
+        if (memory != nullptr && previous != nullptr && current != nullptr)
+        {
+            const float times[] = {-1.0f, 0.0f, 0.4f, 2.5f, 1e30f, 0.1f};
+            for (float time : times)
+                animus::EvaluateClip(runtime, muscle->m_StartTime + time, *memory, *previous);
+            animus::EvaluateClip(runtime, muscle->m_StopTime, *memory, *current);
+            animus::ClipMuscleInput input;
+            input.m_PreviousTime = 0.1f;
+            input.m_Time = 1.3f;
+            animus::MotionOutput motion;
+            animus::ComputeClipMotion(*muscle, input, previous->m_Values, previous->m_Count, current->m_Values,
+                                      current->m_Count, motion, true);
+        }
+        animus::DestroyClipOutput(current, allocator);
+        animus::DestroyClipOutput(previous, allocator);
+        animus::DestroyClipMemory(memory, allocator);
     }
     void WriteBack()
     {

@@ -2,8 +2,10 @@
 // clip of two curves in three frames, a dense clip of three rows, and the
 // normalized-time cases of looping, clamping and reversal.
 #include "Runtime/Animation/Animus/ClipEvaluation.h"
+#include "Runtime/Animation/Animus/MuscleBindingNames.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <cstring>
@@ -247,3 +249,34 @@ TEST_F(ClipEvaluationTest, AClipSamplesItsThreeKindsInOrder)
     DestroyClipOutput(output, allocator);
 }
 } // namespace
+
+// The slots' names hash to their ids by zlib's CRC-32, and the look-up by
+// id answers the slot the name was built for.
+TEST(MuscleBindingNames, IdsAreTheCrcOfTheNamesAndFindTheirSlots)
+{
+    for (uint32_t slot = 0; slot < kMuscleBindingCount; ++slot)
+    {
+        const core::string& name = GetMuscleBindingName(slot);
+        const uint32_t id = uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(name.c_str()), uInt(name.size())));
+        EXPECT_EQ(FindMuscleBindingIndex(id), int32_t(slot)) << name.c_str();
+    }
+    struct Case
+    {
+        const char* name;
+        int32_t slot;
+    };
+    const Case cases[] = {{"MotionT.x", 0}, {"RootQ.w", 13}, {"LeftFootT.x", 14}, {"RightFootQ.w", 27},
+                          {"RightHandQ.w", 41}, {"Spine Front-Back", 42}, {"Right Hand In-Out", 96},
+                          {"LeftHand.Thumb.1 Stretched", 97}, {"LeftHand.Thumb.Spread", 98},
+                          {"LeftHand.Index.Spread", 102}, {"RightHand.Little.3 Stretched", 136},
+                          {"SpineTDOF.x", 137}, {"RightShoulderTDOF.z", 160}, {"RightFoot.Q.w", -1}, {"", -1}};
+    for (const Case& c : cases)
+    {
+        const uint32_t id = uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(c.name), uInt(std::strlen(c.name))));
+        EXPECT_EQ(FindMuscleBindingIndex(id), c.slot) << c.name;
+    }
+    // Freed at shut-down, built again by the next look-up.
+    CleanupMuscleBindingNames();
+    EXPECT_EQ(FindMuscleBindingIndex(uint32_t(crc32(0L, reinterpret_cast<const Bytef*>("RightFootQ.w"), 12))), 27);
+    EXPECT_STREQ(GetMuscleBindingName(102).c_str(), "LeftHand.Index.Spread");
+}

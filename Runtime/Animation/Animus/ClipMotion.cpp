@@ -1,8 +1,10 @@
 #include "Runtime/Animation/Animus/ClipMotion.h"
 
+#include "Runtime/Animation/Animus/AnimusMath.h"
 #include "Runtime/Animation/Animus/ClipEvaluation.h"
 #include "Runtime/Animation/Animus/MotionOutput.h"
 #include "Runtime/Animation/Animus/MotionOutputBlend.h"
+#include "Runtime/Animation/Animus/HumanPose.h"
 #include "Runtime/Animation/Animus/SkeletonPose.h"
 
 #include <algorithm>
@@ -79,6 +81,19 @@ xform MotionInvMulNoScale(const xform& a, const xform& b)
 float4 MotionWeighted(const float4& q, float w)
 {
     return MotionQuatNormalize(float4{w * q.x, w * q.y, w * q.z, q.w});
+}
+
+// The inverse of x's rotation and translation (scale 1).
+xform MotionInverseNoScale(const xform& x)
+{
+    const float4 c = MotionConjugate(x.q);
+    return xform{MotionRotate(c, MotionScale(x.t, -1.0f)), c, kMotionUnitScale};
+}
+
+// x scaled by w: translation times w, rotation weighted towards the identity.
+xform MotionScaled(const xform& x, float w)
+{
+    return xform{MotionScale(x.t, w), MotionWeighted(x.q, w), x.s};
 }
 
 // The heading of q: the shortest rotation taking q's up vector back to the
@@ -160,6 +175,68 @@ xform GetDeltaStopXForm(const ClipMuscleConstant& constant, uint32_t first)
     return MotionXFormFromSlots(constant, first, [&](int32_t c, float fallback) {
         return c >= 0 && uint32_t(c) < deltas.count ? deltas[uint32_t(c)].m_Stop : fallback;
     });
+}
+
+namespace
+{
+template <class Read>
+void MotionHumanPoseFromSlots(const ClipMuscleConstant& constant, HumanPose& pose, Read read)
+{
+    const int32_t* index = constant.m_IndexArray;
+    pose.m_RootX = MotionXFormFromSlots(constant, 7, read);
+    for (uint32_t g = 0; g < HumanPose::kGoalCount; ++g)
+    {
+        const xform goal = MotionXFormFromSlots(constant, 14 + 7 * g, read);
+        pose.m_GoalArray[g].m_X.t = goal.t;
+        pose.m_GoalArray[g].m_X.q = goal.q;
+    }
+    for (uint32_t i = 0; i < HumanPose::kDoFCount; ++i)
+        pose.m_DoFArray[i] = read(index[42 + i], 0.0f);
+    for (uint32_t i = 0; i < HandPose::kDoFCount; ++i)
+    {
+        pose.m_LeftHandPose.m_DoFArray[i] = read(index[97 + i], 0.0f);
+        pose.m_RightHandPose.m_DoFArray[i] = read(index[117 + i], 0.0f);
+    }
+    for (uint32_t i = 0; i < HumanPose::kTDoFCount; ++i)
+    {
+        const int32_t* slot = index + 137 + 3 * i;
+        pose.m_TDoFArray[i] = float3{read(slot[0], 0.0f), read(slot[1], 0.0f), read(slot[2], 0.0f), 0.0f};
+    }
+}
+} // namespace
+
+void GetHumanPoseFromValues(const ClipMuscleConstant& constant, const float* values, uint32_t count, HumanPose& pose)
+{
+    MotionHumanPoseFromSlots(constant, pose,
+                             [&](int32_t c, float fallback) { return MotionValue(values, count, c, fallback); });
+}
+
+void GetHumanPoseFromDeltaStart(const ClipMuscleConstant& constant, HumanPose& pose)
+{
+    const BlobArray<ValueDelta>& deltas = constant.m_ValueArrayDelta;
+    MotionHumanPoseFromSlots(constant, pose, [&](int32_t c, float fallback) {
+        return c >= 0 && uint32_t(c) < deltas.count ? deltas[uint32_t(c)].m_Start : fallback;
+    });
+}
+
+void EvaluateClipHumanPose(const ClipMuscleConstant& constant, const ClipMuscleInput& input, const float* values,
+                           uint32_t count, const MotionOutput& motion, HumanPose& pose)
+{
+    float t = 0.0f, cycle = 0.0f;
+    ComputeClipTime(constant.m_LoopTime, t, cycle, input.m_Time < 0.0f, input.m_Time, constant.m_StartTime,
+                    constant.m_StopTime, constant.m_CycleOffset + input.m_CycleOffset, input.m_Speed);
+    GetHumanPoseFromValues(constant, values, count, pose);
+    if (constant.m_LoopTime && constant.m_LoopBlend)
+    {
+        HumanPose loop;
+        HumanPoseWeight(loop, constant.m_DeltaPose, t);
+        HumanPoseAdd(pose, pose, loop);
+    }
+    if (constant.m_Mirror != input.m_Mirror)
+        HumanPoseMirror(pose);
+    pose.m_RootX = motion.m_RootX;
+    for (HumanGoal& goal : pose.m_GoalArray)
+        goal.m_X = XFormMul(motion.m_RootX, goal.m_X);
 }
 
 xform RepeatXForm(const xform& loop, int32_t count)
@@ -280,6 +357,15 @@ void ComputeClipMotion(const ClipMuscleConstant& cm, const ClipMuscleInput& inpu
 
     const xform rp = GetXFormFromValues(cm, previous, previousCount, 7);
     const xform rc = GetXFormFromValues(cm, current, currentCount, 7);
+    // The foot goals of a humanoid: left at slot 14, right at 21.
+    xform lfc = MotionIdentity(), rfc = MotionIdentity(), lfp = MotionIdentity(), rfp = MotionIdentity();
+    if (human)
+    {
+        lfc = GetXFormFromValues(cm, current, currentCount, 14);
+        rfc = GetXFormFromValues(cm, current, currentCount, 21);
+        lfp = GetXFormFromValues(cm, previous, previousCount, 14);
+        rfp = GetXFormFromValues(cm, previous, previousCount, 21);
+    }
 
     xform ms, me, mc, mp;
     if (hasMotion)
@@ -295,6 +381,24 @@ void ComputeClipMotion(const ClipMuscleConstant& cm, const ClipMuscleInput& inpu
         me = MotionHeading(GetDeltaStopXForm(cm, 7));
         mc = MotionHeading(rc);
         mp = MotionHeading(rp);
+
+        // A humanoid's motion never stands above its lower foot.
+        if (human && cm.m_HeightFromFeet)
+        {
+            const auto lowest = [](xform& m, const xform& root, const xform& left, const xform& right) {
+                m.t.y = std::min({m.t.y, XFormMul(root, left).t.y, XFormMul(root, right).t.y});
+            };
+            lowest(ms, cm.m_StartX, cm.m_LeftFootStartX, cm.m_RightFootStartX);
+            // The stop frame's feet: the start feet moved by one loop of their goals.
+            const auto loopEnd = [&](const xform& start, const xform& goal) {
+                return XFormMul(XFormMul(cm.m_StopX, start), MotionInverseNoScale(goal));
+            };
+            const xform stopLeft = loopEnd(cm.m_LeftFootStartX, cm.m_DeltaPose.m_GoalArray[0].m_X);
+            const xform stopRight = loopEnd(cm.m_RightFootStartX, cm.m_DeltaPose.m_GoalArray[1].m_X);
+            me.t.y = std::min({me.t.y, stopLeft.t.y, stopRight.t.y});
+            lowest(mc, rc, lfc, rfc);
+            lowest(mp, rp, lfp, rfp);
+        }
 
         float3 translation{0.0f, cm.m_Level, 0.0f, 0.0f};
         if (cm.m_KeepOriginalPositionY)
@@ -317,14 +421,36 @@ void ComputeClipMotion(const ClipMuscleConstant& cm, const ClipMuscleInput& inpu
     // The root relative to the motion; a blended loop closes it by the part
     // of the stop-to-start difference the cycle has reached.
     xform rrc = MotionInvMulNoScale(mc, rc);
+    xform rrp = MotionInvMulNoScale(mp, rp);
     if (cm.m_LoopTime && cm.m_LoopBlend)
     {
         const xform rrs = MotionInvMulNoScale(ms, cm.m_StartX);
         const xform rre = MotionInvMulNoScale(me, cm.m_StopX);
         const float4 ce = MotionConjugate(rre.q);
         const xform loop{MotionRotate(ce, MotionSub(rrs.t, rre.t)), MotionQuatMul(ce, rrs.q), kMotionUnitScale};
-        rrc.t = MotionAdd(rrc.t, MotionRotate(rrc.q, MotionScale(loop.t, t)));
-        rrc.q = MotionQuatMul(rrc.q, MotionWeighted(loop.q, t));
+        const auto close = [](xform& x, const xform& l, float w) {
+            x.t = MotionAdd(x.t, MotionRotate(x.q, MotionScale(l.t, w)));
+            x.q = MotionQuatMul(x.q, MotionWeighted(l.q, w));
+        };
+        close(rrc, loop, t);
+        close(rrp, loop, tp);
+        if (human)
+        {
+            const xform& leftLoop = cm.m_DeltaPose.m_GoalArray[0].m_X;
+            const xform& rightLoop = cm.m_DeltaPose.m_GoalArray[1].m_X;
+            lfc = XFormMul(lfc, MotionScaled(leftLoop, t));
+            rfc = XFormMul(rfc, MotionScaled(rightLoop, t));
+            lfp = XFormMul(lfp, MotionScaled(leftLoop, tp));
+            rfp = XFormMul(rfp, MotionScaled(rightLoop, tp));
+        }
+    }
+    // The feet relative to the motion.
+    if (human)
+    {
+        lfc = XFormMul(rrc, lfc);
+        rfc = XFormMul(rrc, rfc);
+        lfp = XFormMul(rrp, lfp);
+        rfp = XFormMul(rrp, rfp);
     }
 
     // The delta from the previous to the current motion transform.
@@ -356,6 +482,25 @@ void ComputeClipMotion(const ClipMuscleConstant& cm, const ClipMuscleInput& inpu
     if (input.m_AccumulateCycles && cm.m_LoopTime)
         mc = AddLoopCycles(mc, ms, me, MotionCycles(c), 0.0f);
 
+    // A mirrored humanoid: reflected in the x = 0 plane, the feet exchanged.
+    if (human && cm.m_Mirror != input.m_Mirror)
+    {
+        for (xform* x : {&mc, &ms, &me, &rrc, &delta})
+        {
+            x->t.x = -x->t.x;
+            x->q.y = -x->q.y;
+            x->q.z = -x->q.z;
+        }
+        std::swap(lfc, rfc);
+        std::swap(lfp, rfp);
+        for (xform* foot : {&lfc, &rfc, &lfp, &rfp})
+        {
+            foot->t.x = -foot->t.x;
+            foot->q = MotionQuatNormalize(
+                MotionQuatMul(float4{foot->q.x, -foot->q.y, -foot->q.z, foot->q.w}, float4{0.0f, 1.0f, 0.0f, 0.0f}));
+        }
+    }
+
     out.m_DeltaTime = input.m_Speed != 0.0f ? (input.m_Time - input.m_PreviousTime) *
                                                   (cm.m_StopTime - cm.m_StartTime) / std::fabs(input.m_Speed)
                                             : 0.0f;
@@ -364,6 +509,11 @@ void ComputeClipMotion(const ClipMuscleConstant& cm, const ClipMuscleInput& inpu
     VelocityFromDelta(out, delta);
 
     out.m_RootX = xform{rrc.t, rrc.q, kMotionUnitScale};
+    if (human)
+    {
+        out.m_LeftFootX = lfc;
+        out.m_RightFootX = rfc;
+    }
     if (input.m_RelativeToStart)
     {
         out.m_MotionX = XFormInvMul(ms, mc);
@@ -375,6 +525,22 @@ void ComputeClipMotion(const ClipMuscleConstant& cm, const ClipMuscleInput& inpu
         out.m_MotionX = mc;
         out.m_MotionStartX = ms;
         out.m_MotionStopX = me;
+    }
+
+    // How far and how fast each foot moved, in its previous frame.
+    if (human && out.m_DeltaTime != 0.0f)
+    {
+        const auto footSpeed = [&](const xform& previousFoot, const xform& currentFoot, xform& footDelta, float& speedT,
+                                   float& speedQ) {
+            footDelta = XFormInvMul(previousFoot, XFormMul(delta, currentFoot));
+            speedT = MotionLength(footDelta.t) / out.m_DeltaTime;
+            const float qw = std::fabs(footDelta.q.w) < 1e-6f ? 1e-6f : footDelta.q.w;
+            const float3 angles{2.0f * std::atan(footDelta.q.x / qw), 2.0f * std::atan(footDelta.q.y / qw),
+                                2.0f * std::atan(footDelta.q.z / qw), 0.0f};
+            speedQ = MotionLength(angles) / out.m_DeltaTime;
+        };
+        footSpeed(lfp, lfc, out.m_LeftFootDeltaX, out.m_LeftFootSpeedT, out.m_LeftFootSpeedQ);
+        footSpeed(rfp, rfc, out.m_RightFootDeltaX, out.m_RightFootSpeedT, out.m_RightFootSpeedQ);
     }
 }
 } // namespace animus

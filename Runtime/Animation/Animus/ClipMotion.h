@@ -6,9 +6,11 @@
 //
 // The motion follows the clip's motion curves (muscle slots 0 to 6) when it
 // has them, else the root curves (7 to 13) projected onto the ground: the
-// root's translation with the heading of its rotation. Humanoid feet,
-// heights from the feet and mirroring belong to the humanoid rig and are
-// not computed here; a humanoid evaluation gets the root part only.
+// root's translation with the heading of its rotation. For a humanoid the
+// foot goals (muscle slots 14 and 21) are reported relative to the motion
+// with each foot's move and speeds over the frame, the motion may stand at
+// the lower foot (height from feet), and a mirrored evaluation reflects the
+// motion and exchanges the feet.
 //
 // Plain functions on the caller's records; nothing allocated, nothing kept.
 // Compiled without floating-point contraction.
@@ -46,6 +48,21 @@ xform GetXFormFromValues(const ClipMuscleConstant& constant, const float* values
 // The same from the start or stop member of the clip's deltas.
 xform GetDeltaStartXForm(const ClipMuscleConstant& constant, uint32_t first);
 xform GetDeltaStopXForm(const ClipMuscleConstant& constant, uint32_t first);
+
+// The humanoid pose of the muscle slots from values (count floats): the root
+// (slots 7 to 13), the four goals' transforms, the muscles, the fingers and
+// the translation degrees of freedom, each missing component neutral (0, 1
+// for a rotation's w). What the slots do not carry (look-at, the goals'
+// weights and hints, the hands' grab values) is left as it was.
+void GetHumanPoseFromValues(const ClipMuscleConstant& constant, const float* values, uint32_t count, HumanPose& pose);
+// The same from the start members of the clip's deltas.
+void GetHumanPoseFromDeltaStart(const ClipMuscleConstant& constant, HumanPose& pose);
+// The clip's humanoid pose at the input's time: the sampled pose, the loop
+// closed by the delta pose weighted by the cycle position (looping clips
+// with loop blend), mirrored when the clip's and the input's mirror flags
+// differ, the root placed at motion's root and the goals under it.
+void EvaluateClipHumanPose(const ClipMuscleConstant& constant, const ClipMuscleInput& input, const float* values,
+                           uint32_t count, const MotionOutput& motion, HumanPose& pose);
 
 // L composed count times (translation and rotation; scale 1); identity for
 // count <= 0.

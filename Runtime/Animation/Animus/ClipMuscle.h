@@ -120,6 +120,20 @@ struct ClipMuscleConstant
     bool HasRootMotionCurves() const { return HasMotionCurves() || HasRootCurves(); }
 };
 
+// What the load check of a constant read from a file found. Index entries
+// naming no curve were cleared to -1 and a dense table that does not fill its
+// frames was dropped (the dense curves keep their places and sample nothing);
+// a constant that is not usable must be refused: its curve counts overflow,
+// or its start-and-stop values or its reference pose do not cover its curves.
+struct ClipMuscleCheck
+{
+    bool usable = true;
+    const char* refusal = nullptr;
+    bool denseDropped = false;
+    uint32_t indicesCleared = 0;
+};
+ClipMuscleCheck CheckClipMuscleConstant(ClipMuscleConstant& constant);
+
 // A default constant at 16-byte alignment in allocator, or null.
 ClipMuscleConstant* CreateClipMuscleConstant(memory::Allocator& allocator);
 // A zeroed Clip at 8-byte alignment, or null.

@@ -4,6 +4,7 @@
 #include "Runtime/Utilities/Crc32.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 namespace animus
@@ -77,19 +78,35 @@ MuscleBindingTables& Tables()
     return tables;
 }
 
-std::once_flag s_Built;
+std::mutex s_BuildLock;
+std::atomic<bool> s_Built{false};
 } // namespace
 
 void InitializeMuscleBindingNames()
 {
-    std::call_once(s_Built, [] {
-        MuscleBindingTables& tables = Tables();
-        BuildNames(tables.names);
-        for (uint32_t slot = 0; slot < kMuscleBindingCount; ++slot)
-            tables.byID[slot] = {slot, ComputeCRC32(tables.names[slot].c_str(), tables.names[slot].size())};
-        std::sort(tables.byID, tables.byID + kMuscleBindingCount,
-                  [](const SlotByID& a, const SlotByID& b) { return a.id < b.id; });
-    });
+    if (s_Built.load(std::memory_order_acquire))
+        return;
+    std::lock_guard<std::mutex> lock(s_BuildLock);
+    if (s_Built.load(std::memory_order_relaxed))
+        return;
+    MuscleBindingTables& tables = Tables();
+    BuildNames(tables.names);
+    for (uint32_t slot = 0; slot < kMuscleBindingCount; ++slot)
+        tables.byID[slot] = {slot, ComputeCRC32(tables.names[slot].c_str(), tables.names[slot].size())};
+    std::sort(tables.byID, tables.byID + kMuscleBindingCount,
+              [](const SlotByID& a, const SlotByID& b) { return a.id < b.id; });
+    s_Built.store(true, std::memory_order_release);
+}
+
+void CleanupMuscleBindingNames()
+{
+    std::lock_guard<std::mutex> lock(s_BuildLock);
+    if (!s_Built.load(std::memory_order_relaxed))
+        return;
+    s_Built.store(false, std::memory_order_release);
+    MuscleBindingTables& tables = Tables();
+    for (core::string& name : tables.names)
+        core::string().swap(name);
 }
 
 const core::string& GetMuscleBindingName(uint32_t slot)
