@@ -829,6 +829,8 @@ list(APPEND DOROD_LAYER_subsystems DorodModuleRemnants)
 # The playable graph core and the director's stages: above the object model
 # and the scripting bridge, below the animation library that builds on it.
 list(APPEND DOROD_LAYER_subsystems DorodDirector)
+# Web requests over the background worker and the shell's web connection.
+list(APPEND DOROD_LAYER_subsystems DorodWebRequest)
 set(DOROD_LAYER_managed DorodEngineCoreModule DorodGameAssembly)
 list(APPEND DOROD_LAYER_managed DorodEngineImageConversionModule DorodEngineScreenCaptureModule DorodEngineDorodConnectModule)
 list(APPEND DOROD_LAYER_managed DorodEngineTextRenderingModule)
