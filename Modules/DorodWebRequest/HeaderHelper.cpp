@@ -20,16 +20,33 @@ bool HeaderIsBlank(char c)
 }
 } // namespace
 
+namespace
+{
+// The bytes a header name may hold: 0x21..0x7E less the 17 separators.
+struct HeaderNameTable
+{
+    bool allowed[256] = {};
+    HeaderNameTable()
+    {
+        for (int c = 0x21; c <= 0x7E; ++c)
+            allowed[c] = std::strchr("()<>[]{}@,;:\\\"/?=", c) == nullptr;
+    }
+};
+const HeaderNameTable kHeaderNameTable;
+
+// Names equal without regard to ASCII case; the lengths first, since most
+// names of a list differ in length or share a long prefix.
+bool HeaderNamesEqual(const core::string& a, const char* b, size_t bLength)
+{
+    return a.size() == bLength && StrNICmp(a.c_str(), b, bLength) == 0;
+}
+} // namespace
+
 bool HeaderHelper::IsValidHeaderName(const core::string& name)
 {
     for (size_t i = 0; i < name.size(); ++i)
-    {
-        const unsigned char c = static_cast<unsigned char>(name[i]);
-        if (c < 0x21 || c > 0x7E)
+        if (!kHeaderNameTable.allowed[static_cast<unsigned char>(name[i])])
             return false;
-        if (std::strchr("()<>[]{}@,;:\\\"/?=", c) != nullptr)
-            return false;
-    }
     return true;
 }
 
@@ -112,7 +129,7 @@ void HeaderHelper::Set(const core::string& name, const core::string& value, bool
 {
     for (HeaderPair& pair : m_Headers)
     {
-        if (StrICmp(pair.name.c_str(), name.c_str()) != 0)
+        if (!HeaderNamesEqual(pair.name, name.c_str(), name.size()))
             continue;
         if (replace)
         {
@@ -125,6 +142,8 @@ void HeaderHelper::Set(const core::string& name, const core::string& value, bool
         }
         return;
     }
+    if (m_Headers.capacity() == 0)
+        m_Headers.reserve(8);
     HeaderPair& pair = m_Headers.emplace_back();
     pair.name = core::string(name.c_str(), name.size(), kMemWebRequest);
     pair.value = core::string(value.c_str(), value.size(), kMemWebRequest);
@@ -132,8 +151,9 @@ void HeaderHelper::Set(const core::string& name, const core::string& value, bool
 
 const core::string* HeaderHelper::Find(const char* name) const
 {
+    const size_t length = std::strlen(name);
     for (const HeaderPair& pair : m_Headers)
-        if (StrICmp(pair.name.c_str(), name) == 0)
+        if (HeaderNamesEqual(pair.name, name, length))
             return &pair.value;
     return nullptr;
 }
