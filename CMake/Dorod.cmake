@@ -476,7 +476,7 @@ list(APPEND DOROD_THREADED_TESTS MathTests)
 # The shell controller's main queue takes blocks from other threads.
 list(APPEND DOROD_THREADED_TESTS ShellAppTests)
 # The web tests' loopback server thread and the background worker's requests.
-list(APPEND DOROD_THREADED_TESTS WebConnectionTests DorodWebRequestTests)
+list(APPEND DOROD_THREADED_TESTS WebConnectionTests DorodWebRequestTests DorodWebRequestAssetBundleTests)
 # Single-threaded: no thread is ever started (checked by running each: every
 # thread the program starts counts, however it was started).
 set(DOROD_SINGLE_THREADED_TESTS
