@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -560,6 +561,63 @@ TEST_F(WebRequestTest, FileUrlsReadLocalFiles)
     std::remove((base + "/data.bin").c_str());
     std::remove((base + "/empty.bin").c_str());
     rmdir(folder);
+}
+
+// The main thread reads progress and copies of the body while the server
+// streams: progress never falls, every copy is a prefix of the body.
+TEST_F(WebRequestTest, ReadsWhileStreamingSeeAPrefixOfTheBody)
+{
+    std::string body(4 << 20, 'x');
+    for (size_t i = 0; i < body.size(); ++i)
+        body[i] = static_cast<char>(i * 31 % 251);
+    LoopbackHttpServer server([&body](const LoopbackHttpRequest&, LoopbackHttpWriter& writer) {
+        writer.Write("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n");
+        for (size_t at = 0; at < body.size(); at += 65536)
+        {
+            writer.Write(body.substr(at, 65536));
+            writer.Stall(0.0005);
+        }
+    });
+    DorodWebRequest* request = Make(server.Url("/stream"));
+    DownloadHandlerBuffer* buffer = static_cast<DownloadHandlerBuffer*>(request->GetDownloadHandler());
+    request->Begin();
+    float last = 0.0f;
+    dynamic_array<uint8_t> copy;
+    for (int i = 0; i < 20000 && !request->IsDone(); ++i)
+    {
+        const float progress = request->GetDownloadProgress();
+        EXPECT_GE(progress, last);
+        last = progress;
+        buffer->CopyData(copy);
+        ASSERT_LE(copy.size(), body.size());
+        EXPECT_EQ(std::memcmp(copy.data(), body.data(), copy.size()), 0);
+        GetBackgroundWorker()->RunMainThreadCallbacks();
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    ASSERT_TRUE(Wait(request));
+    EXPECT_EQ(request->GetResult(), kWebErrorOK);
+    EXPECT_TRUE(Body(request) == body);
+    request->Release();
+}
+
+// Shutting the module down aborts what is still sending.
+TEST_F(WebRequestTest, ShutdownAbortsSendingRequests)
+{
+    LoopbackHttpServer server([](const LoopbackHttpRequest&, LoopbackHttpWriter& writer) {
+        writer.Write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nsome");
+        writer.Stall(20);
+    });
+    DorodWebRequest* request = Make(server.Url("/stall"));
+    request->Begin();
+    for (int i = 0; i < 5000 && request->GetDownloadedBytes() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(request->GetState(), kWebRequestStateSending);
+    CleanupDorodWebRequestModule();
+    ASSERT_TRUE(Wait(request));
+    EXPECT_EQ(request->GetResult(), kWebErrorAborted);
+    EXPECT_EQ(request->GetState(), kWebRequestStateError);
+    request->Release();
+    InitializeDorodWebRequestModule();
 }
 
 TEST_F(WebRequestTest, ManagerRefusesRequestsWhenNotInitialised)
