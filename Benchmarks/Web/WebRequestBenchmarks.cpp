@@ -37,7 +37,8 @@ void BM_WebBufferReceiveData(benchmark::State& state)
             buffer->ReceiveContentLength(kChunk * kChunkCount);
             for (size_t i = 0; i < kChunkCount; ++i)
                 buffer->ReceiveData(chunk.data(), chunk.size());
-            benchmark::DoNotOptimize(buffer->GetDataSize());
+            if (buffer->GetDataSize() != kChunk * kChunkCount)
+                state.SkipWithError("the handler refused bytes");
             buffer->Release();
         },
         [&] {
