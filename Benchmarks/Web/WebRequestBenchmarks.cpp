@@ -8,10 +8,7 @@
 #include "Runtime/Threads/BackgroundWorker.h"
 #include "Runtime/Threads/JobSystem.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <curl/curl.h>
 
 #include <chrono>
 #include <cstring>
@@ -82,32 +79,24 @@ void BM_WebSetValidatedHeaders(benchmark::State& state)
 }
 BENCHMARK(BM_WebSetValidatedHeaders);
 
-// The whole response read from a blocking socket into a vector, no parsing.
-size_t BareSocketGet(int port)
+size_t CurlAppend(char* bytes, size_t size, size_t count, void* userData)
 {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
-    {
-        close(fd);
-        return 0;
-    }
-    const std::string request = "GET /big HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
-    send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    std::vector<uint8_t>* body = static_cast<std::vector<uint8_t>*>(userData);
+    body->insert(body->end(), reinterpret_cast<uint8_t*>(bytes), reinterpret_cast<uint8_t*>(bytes) + size * count);
+    return size * count;
+}
+
+// The same GET as one libcurl easy transfer into memory.
+size_t CurlGet(const std::string& url)
+{
     std::vector<uint8_t> body;
-    body.reserve(65 << 20);
-    uint8_t buffer[65536];
-    for (;;)
-    {
-        const ssize_t got = recv(fd, buffer, sizeof(buffer), 0);
-        if (got <= 0)
-            break;
-        body.insert(body.end(), buffer, buffer + got);
-    }
-    close(fd);
+    body.reserve(65u << 20);
+    CURL* curl = curl_easy_init();
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CurlAppend);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
     return body.size();
 }
 
@@ -132,10 +121,11 @@ void BM_WebLoopbackGet64MiB(benchmark::State& state)
                 GetBackgroundWorker()->RunMainThreadCallbacks();
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
-            benchmark::DoNotOptimize(request->GetDownloadedBytes());
+            if (request->GetDownloadedBytes() != body.size())
+                state.SkipWithError("the request did not receive the whole body");
             request->Release();
         },
-        [&] { benchmark::DoNotOptimize(BareSocketGet(server.Port())); });
+        [&] { benchmark::DoNotOptimize(CurlGet(url)); });
 }
 BENCHMARK(BM_WebLoopbackGet64MiB)->Unit(benchmark::kMillisecond)->Iterations(8);
 } // namespace
