@@ -470,6 +470,18 @@ TEST_F(WebRequestTest, FailuresEndAsResultCodes)
     EXPECT_EQ(aborted->Begin(), kWebErrorAlreadySent);
     aborted->Release();
 
+    // A hostile answer ends as an error with the reason in the log.
+    LoopbackHttpServer hostile([](const LoopbackHttpRequest&, LoopbackHttpWriter& writer) {
+        writer.Write("HTTP/1.1 OK\r\nContent-Length: -1\r\n\r\n");
+    });
+    DorodWebRequest* malformed = Make(hostile.Url("/"));
+    malformed->Begin();
+    ASSERT_TRUE(Wait(malformed));
+    EXPECT_EQ(malformed->GetResult(), kWebErrorUnknown);
+    EXPECT_EQ(malformed->GetState(), kWebRequestStateError);
+    EXPECT_TRUE(log.Contains(LogType_Error, "Web request failed: malformed status line"));
+    malformed->Release();
+
     // The request's own timeout.
     DorodWebRequest* slow = Make(server.Url("/slow"));
     slow->SetTimeoutMs(1000);
