@@ -159,11 +159,46 @@ TEST(WebErrors, TextsAndPlatformCodes)
     EXPECT_EQ(GetDorodWebRequestErrorString(0), nullptr);
     EXPECT_EQ(GetDorodWebRequestErrorString(1), nullptr);
     EXPECT_EQ(GetDorodWebRequestErrorString(39), nullptr);
-    EXPECT_STREQ(GetDorodWebRequestErrorString(2), "Unknown Error");
-    EXPECT_STREQ(GetDorodWebRequestErrorString(10), "Generic/unknown HTTP error");
-    EXPECT_STREQ(GetDorodWebRequestErrorString(17), "Request aborted");
-    EXPECT_STREQ(GetDorodWebRequestErrorString(30), "Encountered invalid redirect (missing Location header?)");
-    EXPECT_STREQ(GetDorodWebRequestErrorString(38), "No Internet Connection");
+    const std::pair<int32_t, const char*> texts[] = {
+        {2, "Unknown Error"},
+        {3, "Backend Initialization Error"},
+        {4, "Unsupported Protocol"},
+        {5, "Malformed URL"},
+        {6, "Cannot resolve proxy"},
+        {7, "Cannot resolve destination host"},
+        {8, "Cannot connect to destination host"},
+        {9, "Access denied"},
+        {10, "Generic/unknown HTTP error"},
+        {11, "Unable to write data"},
+        {12, "Unable to read data"},
+        {13, "Out of memory"},
+        {14, "Request timeout"},
+        {15, "Error during HTTP POST transmission"},
+        {16, "Unable to complete SSL connection"},
+        {17, "Request aborted"},
+        {18, "Redirect limit exceeded"},
+        {19, "Received no data in response"},
+        {20, "Destination host does not support SSL"},
+        {21, "Failed to transmit data"},
+        {22, "Failed to receive data"},
+        {23, "Destination host has an erroneous SSL certificate"},
+        {24, "Unable to load SSL Cipher for verification"},
+        {25, "SSL CA certificate error"},
+        {26, "Unrecognized content-encoding"},
+        {27, "Login failed"},
+        {28, "SSL shutdown failed"},
+        {29, "Redirect limit is invalid"},
+        {30, "Encountered invalid redirect (missing Location header?)"},
+        {31, "Cannot modify request at this time"},
+        {32, "Header name contains invalid characters"},
+        {33, "Header value contains invalid characters"},
+        {34, "Cannot override system-specified headers"},
+        {35, "Request already transmitted"},
+        {36, "Invalid HTTP Method"},
+        {37, "Not implemented"},
+        {38, "No Internet Connection"}};
+    for (const auto& text : texts)
+        EXPECT_STREQ(GetDorodWebRequestErrorString(text.first), text.second) << text.first;
     const std::pair<int32_t, int32_t> rows[] = {
         {-1016, 26}, {-1015, 26}, {-1010, 30}, {-1009, 38}, {-1007, 18}, {-1004, 8},  {-1003, 7},
         {-1001, 14}, {-999, 17},  {-1206, 23}, {-1203, 23}, {-1201, 23}, {-1200, 16}, {-1102, 12},
