@@ -357,7 +357,9 @@ TEST_F(WebRequestTest, GetWithAndWithoutALengthDeliversTheBody)
         EXPECT_TRUE(operation->IsDone());
         EXPECT_EQ(operation->GetProgress(), 1.0f);
         if (std::string(path) == "/length")
+        {
             EXPECT_STREQ(request->GetDownloadHandler()->GetContentType().c_str(), "text/plain");
+        }
         operation->Release();
         request->Release();
     }
@@ -602,7 +604,9 @@ TEST_F(WebRequestTest, FileUrlsReadLocalFiles)
         EXPECT_EQ(request->GetResponseCode(), c.status);
         EXPECT_EQ(request->GetDownloadedBytes(), c.bytes);
         if (c.bytes == content.size())
+        {
             EXPECT_TRUE(Body(request) == content);
+        }
         request->Release();
     }
     std::remove((base + "/data.bin").c_str());
