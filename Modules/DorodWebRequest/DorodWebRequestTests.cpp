@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -272,6 +273,24 @@ TEST(WebHandlers, BufferReservesBoundedAheadOfAHugeAnnouncedLength)
     EXPECT_EQ(buffer->GetDataSize(), 2u);
     EXPECT_LT(buffer->GetProgress(), 1e-6f);
     buffer->Release();
+
+    // The length repeated with every piece, as the HTTP transport does: the
+    // block moves a few times, not once a piece.
+    DownloadHandlerBuffer* repeated = WebRequestNew<DownloadHandlerBuffer>();
+    std::vector<uint8_t> piece(65536, 7);
+    size_t moves = 0;
+    size_t capacity = 0;
+    for (int i = 0; i < 1200; ++i)
+    {
+        repeated->ReceiveContentLength(uint64_t(1) << 30);
+        ASSERT_EQ(repeated->ReceiveData(piece.data(), piece.size()), piece.size());
+        if (repeated->GetCapacity() != capacity)
+            ++moves;
+        capacity = repeated->GetCapacity();
+    }
+    EXPECT_EQ(repeated->GetDataSize(), 1200u * 65536u);
+    EXPECT_LE(moves, 4u);
+    repeated->Release();
 }
 
 // ---------------------------------------------------------------- requests

@@ -63,8 +63,12 @@ void DownloadHandlerBuffer::ReceiveContentLength(uint64_t expectedLength)
     if (m_OutOfMemory || expectedLength <= m_Capacity)
         return;
     const uint64_t ahead = m_Size + kMaxReserveAhead;
-    const uint64_t wanted = expectedLength < ahead ? expectedLength : ahead;
-    if (wanted > SIZE_MAX)
+    const bool capped = expectedLength > ahead;
+    const uint64_t wanted = capped ? ahead : expectedLength;
+    // The transport repeats the length with every piece: a capped
+    // reservation that would not at least double the block is left to the
+    // growth of ReceiveData, so that the block moves only a few times.
+    if (wanted > SIZE_MAX || (capped && wanted < 2 * uint64_t(m_Capacity)))
         return;
     // A refused reservation is no failure yet: the data may still fit as it comes.
     ReserveLocked(static_cast<size_t>(wanted));

@@ -14,7 +14,7 @@
 class DownloadHandlerBuffer : public DownloadHandler
 {
 public:
-    static constexpr uint64_t kMaxReserveAhead = 64ull * 1024 * 1024;
+    static constexpr uint64_t kMaxReserveAhead = 32ull * 1024 * 1024;
 
     DownloadHandlerBuffer() = default;
     ~DownloadHandlerBuffer() override;
