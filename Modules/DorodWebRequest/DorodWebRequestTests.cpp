@@ -59,6 +59,7 @@ TEST(WebHeaders, SetValidatedChecksNameValueAndSystemHeaders)
         {"X-Test", "(a (nested) comment)", kWebErrorOK},
         {"X-Test", "\"(in quotes\"", kWebErrorOK},
         {"X-Test", "del\x7F", kWebErrorHeaderValueContainsInvalidCharacters},
+        {"X-Test", "a\tb", kWebErrorHeaderValueContainsInvalidCharacters},
         {"X-Test", "", kWebErrorOK},
         {"accept-encoding", "gzip (comment)", kWebErrorHeaderValueContainsInvalidCharacters},
         {"Accept-Language", "en (comment)", kWebErrorHeaderValueContainsInvalidCharacters},

@@ -97,7 +97,7 @@ bool HeaderHelper::IsValidHeaderValue(const core::string& value, bool allowComme
                 return false;
             continue;
         }
-        if ((c < 0x20 && c != '\t') || c >= 0x7F)
+        if (c < 0x20 || c >= 0x7F)
             return false;
     }
     return depth == 0 && !inQuote;

@@ -43,7 +43,7 @@ bool ReferenceHeaderValue(const uint8_t* value, size_t size, bool comments)
             if (--depth < 0)
                 return false;
         }
-        else if ((c < 0x20 && c != '\t') || c >= 0x7F)
+        else if (c < 0x20 || c >= 0x7F)
             return false;
     }
     return depth == 0 && !quoted;
