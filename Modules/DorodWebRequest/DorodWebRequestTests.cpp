@@ -661,7 +661,7 @@ TEST_F(WebRequestTest, ReadsWhileStreamingSeeAPrefixOfTheBody)
         last = progress;
         buffer->CopyData(copy);
         ASSERT_LE(copy.size(), body.size());
-        EXPECT_EQ(std::memcmp(copy.data(), body.data(), copy.size()), 0);
+        EXPECT_TRUE(copy.size() == 0 || std::memcmp(copy.data(), body.data(), copy.size()) == 0);
         GetBackgroundWorker()->RunMainThreadCallbacks();
         std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
