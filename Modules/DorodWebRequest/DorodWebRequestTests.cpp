@@ -6,11 +6,14 @@
 #include "Modules/DorodWebRequest/UploadHandlerRaw.h"
 #include "Platform/WebConnection/Testing/LoopbackHttpServer.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Mono/ScriptingGCHandle.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Threads/BackgroundWorker.h"
 #include "Runtime/Threads/JobSystem.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include <chrono>
 #include <cstdio>
@@ -292,6 +295,66 @@ TEST(WebHandlers, BufferReservesBoundedAheadOfAHugeAnnouncedLength)
     EXPECT_EQ(repeated->GetDataSize(), 1200u * 65536u);
     EXPECT_LE(moves, 4u);
     repeated->Release();
+}
+
+// A handle back end of the test's own: handles count up, the log records
+// what the handler asked for.
+std::vector<std::string> g_HandleLog;
+std::map<uint32_t, ScriptingObjectPtr> g_HandleTargets;
+uint32_t g_NextHandle = 1;
+
+uint32_t FakeNewHandle(ScriptingObjectPtr object, ScriptingGCHandleWeakness weakness)
+{
+    g_HandleTargets[g_NextHandle] = object;
+    g_HandleLog.push_back("new " + std::to_string(g_NextHandle) + (weakness == kGCHandleStrong ? " strong" : " weak"));
+    return g_NextHandle++;
+}
+void FakeFreeHandle(uint32_t handle)
+{
+    g_HandleTargets.erase(handle);
+    g_HandleLog.push_back("free " + std::to_string(handle));
+}
+ScriptingObjectPtr FakeGetTarget(uint32_t handle)
+{
+    auto found = g_HandleTargets.find(handle);
+    return found != g_HandleTargets.end() ? found->second : nullptr;
+}
+void FakeClearCachedPtr(ScriptingObjectPtr) {}
+
+class BindingSpyHandler : public DownloadHandlerBuffer
+{
+public:
+    void OnBindScriptingObject(ScriptingObjectPtr object) override { g_HandleLog.push_back(Name("bind", object)); }
+    void OnUnbindScriptingObject(ScriptingObjectPtr object) override { g_HandleLog.push_back(Name("unbind", object)); }
+    static ScriptingObjectPtr Object(int index) { return reinterpret_cast<ScriptingObjectPtr>(&s_Objects[index]); }
+
+private:
+    static std::string Name(const char* what, ScriptingObjectPtr object)
+    {
+        return std::string(what) + (object == Object(0) ? " A" : object == Object(1) ? " B" : " ?");
+    }
+    static int64_t s_Objects[2];
+};
+int64_t BindingSpyHandler::s_Objects[2];
+
+TEST(WebHandlers, BindingReplacesTheManagedLink)
+{
+    static const ScriptingGCHandleBackend backend = {FakeNewHandle, FakeFreeHandle, FakeGetTarget, FakeClearCachedPtr};
+    const ScriptingGCHandleBackend* previous = GetScriptingGCHandleBackend();
+    SetScriptingGCHandleBackend(&backend);
+    g_HandleLog.clear();
+    BindingSpyHandler* handler = WebRequestNew<BindingSpyHandler>();
+    handler->BindScriptingObject(BindingSpyHandler::Object(0));
+    EXPECT_EQ(handler->GetManagedLink().GetCachedObject(), BindingSpyHandler::Object(0));
+    handler->BindScriptingObject(BindingSpyHandler::Object(1));
+    handler->BindScriptingObject(nullptr);
+    EXPECT_FALSE(handler->GetManagedLink().HasTarget());
+    handler->BindScriptingObject(BindingSpyHandler::Object(0));
+    handler->Release();
+    EXPECT_EQ(g_HandleLog, (std::vector<std::string>{"new 1 strong", "bind A", "unbind A", "free 1", "new 2 strong",
+                                                     "bind B", "unbind B", "free 2", "new 3 strong", "bind A",
+                                                     "free 3"}));
+    SetScriptingGCHandleBackend(previous);
 }
 
 // ---------------------------------------------------------------- requests

@@ -40,3 +40,16 @@ void DownloadHandler::SetContentType(const core::string& type)
     ScopedMutexLock lock(m_ContentTypeLock);
     m_ContentType = type;
 }
+
+void DownloadHandler::BindScriptingObject(ScriptingObjectPtr object)
+{
+    if (m_ManagedLink.HasTarget())
+    {
+        OnUnbindScriptingObject(m_ManagedLink.Resolve());
+        m_ManagedLink.ReleaseAndClear();
+    }
+    if (object == nullptr)
+        return;
+    m_ManagedLink.AcquireStrong(object);
+    OnBindScriptingObject(object);
+}

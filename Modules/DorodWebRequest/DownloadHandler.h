@@ -7,6 +7,7 @@
 
 #include "Modules/DorodWebRequest/DorodWebRequestError.h"
 #include "Runtime/Threads/Mutex.h"
+#include "Runtime/Mono/ScriptingGCHandle.h"
 #include "Runtime/Utilities/CoreString.h"
 
 #include <atomic>
@@ -17,9 +18,15 @@ class DownloadHandler
 {
 public:
     DownloadHandler() : m_ContentType(kMemWebRequest) {}
-    virtual ~DownloadHandler() = default;
+    // Releases the managed link.
+    virtual ~DownloadHandler() { m_ManagedLink.ReleaseAndClear(); }
     DownloadHandler(const DownloadHandler&) = delete;
     DownloadHandler& operator=(const DownloadHandler&) = delete;
+
+    // Called when the managed wrapper is unbound from, or bound to, the
+    // handler. Main thread.
+    virtual void OnUnbindScriptingObject(ScriptingObjectPtr object) { (void)object; }
+    virtual void OnBindScriptingObject(ScriptingObjectPtr object) { (void)object; }
 
     // Answers the bytes accepted.
     virtual size_t ReceiveData(const void* bytes, size_t length) = 0;
@@ -41,6 +48,12 @@ public:
     // received count is 0.
     virtual double GetTimeRemaining() const;
 
+    // Links the handler to its managed wrapper: an existing link is unbound
+    // and released first; a non-null object then gets a strong link and is
+    // bound. Main thread.
+    void BindScriptingObject(ScriptingObjectPtr object);
+    const ScriptingGCHandle& GetManagedLink() const { return m_ManagedLink; }
+
     void Retain() { m_RefCount.fetch_add(1, std::memory_order_seq_cst); }
     void Release();
     int32_t GetRefCount() const { return m_RefCount.load(); }
@@ -59,6 +72,7 @@ protected:
     void SetExpectedLength(uint64_t length) { m_ExpectedLength.store(length); }
 
 private:
+    ScriptingGCHandle m_ManagedLink;
     std::atomic<bool> m_HeadersReceived{false};
     std::atomic<bool> m_Done{false};
     std::atomic<int32_t> m_RefCount{1};

@@ -3,6 +3,7 @@
 // the last release destroys it. Counts change atomically with full barriers.
 #pragma once
 
+#include "Runtime/Mono/ScriptingGCHandle.h"
 #include "Runtime/Utilities/CoreString.h"
 
 #include <atomic>
@@ -17,9 +18,15 @@ public:
     static constexpr size_t kReadFailed = 0xFFFFFFFFu;
 
     UploadHandler() : m_ContentType(kMemWebRequest) {}
-    virtual ~UploadHandler() = default;
+    // Releases the managed link.
+    virtual ~UploadHandler() { m_ManagedLink.ReleaseAndClear(); }
     UploadHandler(const UploadHandler&) = delete;
     UploadHandler& operator=(const UploadHandler&) = delete;
+
+    // Called when the managed wrapper is unbound from, or bound to, the
+    // handler. Main thread.
+    virtual void OnUnbindScriptingObject(ScriptingObjectPtr object) { (void)object; }
+    virtual void OnBindScriptingObject(ScriptingObjectPtr object) { (void)object; }
 
     virtual void Rewind() = 0;
     // Copies up to size x count bytes to destination; answers the number
@@ -31,6 +38,12 @@ public:
     virtual float GetProgress() const = 0;
     virtual void OnBytesSent(uint64_t totalSent) { (void)totalSent; }
 
+    // Links the handler to its managed wrapper: an existing link is unbound
+    // and released first; a non-null object then gets a strong link and is
+    // bound. Main thread.
+    void BindScriptingObject(ScriptingObjectPtr object);
+    const ScriptingGCHandle& GetManagedLink() const { return m_ManagedLink; }
+
     void Retain() { m_RefCount.fetch_add(1, std::memory_order_seq_cst); }
     // The last release destroys and frees the handler.
     void Release();
@@ -41,5 +54,6 @@ public:
 
 private:
     std::atomic<int32_t> m_RefCount{1};
+    ScriptingGCHandle m_ManagedLink;
     core::string m_ContentType;
 };
