@@ -475,6 +475,8 @@ set(DOROD_THREADED_TESTS
 list(APPEND DOROD_THREADED_TESTS MathTests)
 # The shell controller's main queue takes blocks from other threads.
 list(APPEND DOROD_THREADED_TESTS ShellAppTests)
+# The web tests' loopback server thread and the background worker's requests.
+list(APPEND DOROD_THREADED_TESTS WebConnectionTests DorodWebRequestTests DorodWebRequestAssetBundleTests)
 # Single-threaded: no thread is ever started (checked by running each: every
 # thread the program starts counts, however it was started).
 set(DOROD_SINGLE_THREADED_TESTS
@@ -489,7 +491,7 @@ set(DOROD_SINGLE_THREADED_TESTS
     GeometryTests TLSFTests Physics3DTests UtilitiesTests FirstInstanceIDTests GfxDeviceStateTests VertexDataTests GraphicsTests ShadersTests ShellTests
     ShaderBinaryTests
     BlitterReferenceTests OpenEXRWriterTests
-    BootOptionsFuzzer ProvisioningProfileFuzzer UserDefaultsFuzzer DeviceProfileFuzzer CommandLineFuzzer VersionParsingFuzzer HexStringFuzzer GuidTextFuzzer ConvertUTFFuzzer
+    BootOptionsFuzzer ProvisioningProfileFuzzer UserDefaultsFuzzer DeviceProfileFuzzer CommandLineFuzzer VersionParsingFuzzer HexStringFuzzer HttpResponseParserFuzzer WebHeaderBlockFuzzer WebDownloadHandlerFuzzer GuidTextFuzzer ConvertUTFFuzzer
     PathNameUtilityFuzzer Lz4DecompressorFuzzer LzmaDecompressorFuzzer ArchiveStorageReaderFuzzer
     StoredTypeTreeFuzzer TransferReadFuzzer JSONReaderFuzzer GameDescriptionFuzzer PngImageFuzzer CacheInfoFuzzer
     ShaderSourceStagesFuzzer ASTCDecoderFuzzer TextureDecompressionFuzzer GlslSourcePatchingFuzzer
@@ -785,6 +787,8 @@ list(APPEND DOROD_LAYER_platform DorodSystemFonts)
 list(APPEND DOROD_LAYER_platform DorodPhysics3D)
 # Our polygon tessellator.
 list(APPEND DOROD_LAYER_platform DorodTessellator)
+# The shell's web connection over plain sockets and its loopback test server.
+list(APPEND DOROD_LAYER_platform DorodWebConnection DorodWebConnectionTesting)
 # The realtime-GI kit's stand-in.
 list(APPEND DOROD_LAYER_platform DorodRealtimeGI)
 # The procedural-material engine and linker the glue calls (null and fake).
@@ -825,6 +829,8 @@ list(APPEND DOROD_LAYER_subsystems DorodModuleRemnants)
 # The playable graph core and the director's stages: above the object model
 # and the scripting bridge, below the animation library that builds on it.
 list(APPEND DOROD_LAYER_subsystems DorodDirector)
+# Web requests over the background worker and the shell's web connection.
+list(APPEND DOROD_LAYER_subsystems DorodWebRequest)
 set(DOROD_LAYER_managed DorodEngineCoreModule DorodGameAssembly)
 list(APPEND DOROD_LAYER_managed DorodEngineImageConversionModule DorodEngineScreenCaptureModule DorodEngineDorodConnectModule)
 list(APPEND DOROD_LAYER_managed DorodEngineTextRenderingModule)

@@ -37,6 +37,11 @@ inline core::string GetCacheFolderName(const core::string& url, const core::stri
 {
     return GetCachedBundleFolderName(url, name, hash);
 }
+// The cache path of a downloaded bundle, as the web download handler names it.
+inline core::string GetCachedAssetBundlePath(const core::string& url, const core::string& name, const Hash128& hash)
+{
+    return GetCachedBundleFolderName(url, name, hash);
+}
 inline core::string GetLegacyCacheFolderName(const core::string& url, const Hash128& hash)
 {
     return GetLegacyCachedBundleFolderName(url, hash);

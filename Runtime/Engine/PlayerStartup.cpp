@@ -3,6 +3,7 @@
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
+#include "Modules/DorodWebRequest/DorodWebRequestManager.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 
@@ -195,6 +196,7 @@ bool InitializeEngineNoGraphics()
         modules.staticRegistration.Register(RegisterTerrainModule);
         modules.staticRegistration.Register(RegisterPhysics2DModule);
         modules.staticRegistration.Register(RegisterPhysicsModule);
+        modules.staticRegistration.Register(RegisterDorodWebRequestModule);
         modules.staticRegistration.Register(RegisterIMGUIModule);
         modules.staticRegistration.Register(RegisterParticlesModule);
         modules.staticRegistration.Register(RegisterAnimationModule);
