@@ -13,6 +13,7 @@
 #include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/Utilities/StringUtilities.h"
 
+#include <cctype>
 #include <string>
 
 namespace
@@ -29,6 +30,39 @@ core::string ResolveRedirectNatively(const core::string& url, const core::string
 }
 
 std::atomic<WebRequestRedirectResolver> g_RedirectResolver{&ResolveRedirectNatively};
+
+// "scheme://host:port" of an absolute URL, lower case, without user
+// information, with http's port 80 written out; empty when the URL has no
+// scheme. Two URLs with one origin talk to the same server.
+std::string WebRequestOrigin(const core::string& url)
+{
+    const std::string text(url.c_str(), url.size());
+    const size_t colon = text.find("://");
+    if (colon == std::string::npos || colon == 0)
+        return std::string();
+    const size_t start = colon + 3;
+    size_t end = text.find_first_of("/?#", start);
+    if (end == std::string::npos)
+        end = text.size();
+    std::string authority = text.substr(start, end - start);
+    const size_t at = authority.rfind('@');
+    if (at != std::string::npos)
+        authority.erase(0, at + 1);
+    std::string origin = text.substr(0, colon) + "://" + authority;
+    for (char& c : origin)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const size_t bracket = origin.rfind(']');
+    const size_t portColon = origin.rfind(':');
+    const bool hasPort = portColon > colon + 2 && (bracket == std::string::npos || portColon > bracket);
+    if (!hasPort && origin.compare(0, 7, "http://") == 0)
+        origin += ":80";
+    return origin;
+}
+
+// What a script sets to prove who it is goes to the server it was meant for
+// only: a redirect to another origin drops it, as browsers and HTTP
+// libraries do.
+const char* const kCredentialHeaders[] = {"Authorization", "Proxy-Authorization", "Cookie"};
 } // namespace
 
 void SetWebRequestRedirectResolver(WebRequestRedirectResolver resolver)
@@ -359,6 +393,13 @@ void DorodWebRequest::ResolveRedirectOnMainThread(void* selfPointer)
         const core::string message = Format("DorodWebRequest redirect failed: cannot resolve \"%s\"", location.c_str());
         LogString(message.c_str(), __FILE__, __LINE__, kLogModeException | kLogModeDontExtractStacktrace);
         resolved.clear();
+    }
+    // The exchange is paused until Schedule below, so the headers are ours
+    // to change here.
+    if (!resolved.empty() && WebRequestOrigin(resolved) != WebRequestOrigin(url))
+    {
+        for (const char* name : kCredentialHeaders)
+            self.m_Headers.Remove(name);
     }
     {
         ScopedMutexLock lock(self.m_ResponseLock);

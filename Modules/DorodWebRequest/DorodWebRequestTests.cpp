@@ -524,6 +524,49 @@ TEST_F(WebRequestTest, RedirectChainsFollowTheirRules)
     }
 }
 
+// Credentials the script set go to the server it named only: a redirect to
+// another origin (here another port) drops them, one within the origin keeps
+// them, and other headers go along either way.
+TEST_F(WebRequestTest, RedirectsToAnotherOriginDropTheCredentials)
+{
+    LoopbackHttpServer other([](const LoopbackHttpRequest&, LoopbackHttpWriter& writer) {
+        writer.Write(LoopbackHttpServer::Response(200, "OK", "", "elsewhere"));
+    });
+    const std::string otherUrl = other.Url("/landed");
+    LoopbackHttpServer server([&otherUrl](const LoopbackHttpRequest& request, LoopbackHttpWriter& writer) {
+        if (request.target == "/cross")
+            writer.Write(LoopbackHttpServer::Response(302, "Found", "Location: " + otherUrl + "\r\n", ""));
+        else if (request.target == "/same")
+            writer.Write(LoopbackHttpServer::Response(302, "Found", "Location: /landed\r\n", ""));
+        else
+            writer.Write(LoopbackHttpServer::Response(200, "OK", "", "here"));
+    });
+    for (const char* path : {"/cross", "/same"})
+    {
+        SCOPED_TRACE(path);
+        DorodWebRequest* request = Make(server.Url(path));
+        ASSERT_EQ(request->SetRequestHeader("Authorization", "Bearer secret"), kWebErrorOK);
+        ASSERT_EQ(request->SetRequestHeader("Cookie", "session=1"), kWebErrorOK);
+        ASSERT_EQ(request->SetRequestHeader("X-Game", "kept"), kWebErrorOK);
+        request->Begin();
+        ASSERT_TRUE(Wait(request));
+        EXPECT_EQ(request->GetResult(), kWebErrorOK);
+        request->Release();
+    }
+    const std::vector<LoopbackHttpRequest> elsewhere = other.Requests();
+    ASSERT_EQ(elsewhere.size(), 1u);
+    EXPECT_EQ(elsewhere[0].Find("Authorization"), nullptr);
+    EXPECT_EQ(elsewhere[0].Find("Cookie"), nullptr);
+    ASSERT_NE(elsewhere[0].Find("X-Game"), nullptr);
+    EXPECT_EQ(*elsewhere[0].Find("X-Game"), "kept");
+    const std::vector<LoopbackHttpRequest> here = server.Requests();
+    ASSERT_EQ(here.size(), 3u); // /cross, /same, /landed
+    EXPECT_EQ(here[2].target, "/landed");
+    ASSERT_NE(here[2].Find("Authorization"), nullptr);
+    EXPECT_EQ(*here[2].Find("Authorization"), "Bearer secret");
+    EXPECT_NE(here[2].Find("Cookie"), nullptr);
+}
+
 TEST_F(WebRequestTest, PostRedirectsKeepOrDropMethodAndBody)
 {
     LoopbackHttpServer server([](const LoopbackHttpRequest& request, LoopbackHttpWriter& writer) {

@@ -158,6 +158,20 @@ const core::string* HeaderHelper::Find(const char* name) const
     return nullptr;
 }
 
+bool HeaderHelper::Remove(const char* name)
+{
+    const size_t length = std::strlen(name);
+    for (size_t i = 0; i < m_Headers.size(); ++i)
+    {
+        if (HeaderNamesEqual(m_Headers[i].name, name, length))
+        {
+            m_Headers.erase(m_Headers.begin() + i);
+            return true;
+        }
+    }
+    return false;
+}
+
 void HeaderHelper::ParseHeaderBlock(const char* text, size_t length)
 {
     if (text == nullptr)

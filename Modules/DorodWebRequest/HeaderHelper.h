@@ -27,6 +27,8 @@ public:
     void Set(const core::string& name, const core::string& value, bool replace);
     // The value of the named header, or null.
     const core::string* Find(const char* name) const;
+    // Takes the named header out; whether it was there.
+    bool Remove(const char* name);
     // Reads a response header block (see the README) into the list.
     void ParseHeaderBlock(const char* text, size_t length);
 
