@@ -132,10 +132,16 @@ void ApplySheet(const ParticleGeometryJobData& r, const ParticleSystemModules& m
     // The frame value stays below 1 but its random part can reach it: held
     // at the last frame; sets 1 to 3 show the next one.
     const int i = std::clamp(int(frame * r.sheetFrameCount), 0, frames - 1) + (set > 0 ? 1 : 0);
-    // Sprite rectangles are not kept yet: a sprite sheet shows the whole
-    // texture.
     if (modules.uv.mode == 1)
+    {
+        // The sprite's rectangle; without a table the whole texture shows.
+        if (r.sheetSprites == nullptr || r.sheetSpriteCount == 0)
+            return;
+        const ParticleSheetSprite& e = r.sheetSprites[std::min(uint32_t(i), r.sheetSpriteCount - 1)];
+        u = e.uMin + (e.uMax - e.uMin) * u;
+        v = e.vMin + (e.vMax - e.vMin) * v;
         return;
+    }
     const int column = i % tilesX, row = i / tilesX;
     u = (u + float(column)) * r.invTilesX;
     v = v * r.invTilesY + 1.0f - float(row + 1) * r.invTilesY;

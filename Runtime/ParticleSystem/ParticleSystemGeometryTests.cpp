@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -107,7 +108,7 @@ protected:
         scratch.padded = (scratch.count + 3) & ~size_t(3);
         m_Colors.assign(std::max<size_t>(scratch.padded, 4), ColorRGBA32{0, 0, 0, 0});
         scratch.colors = m_Colors.data();
-        if (m_Modules->uv.enabled && (m_Modules->uv.tilesX > 1 || m_Modules->uv.tilesY > 1))
+        if (m_Modules->uv.enabled && (m_Modules->uv.tilesX > 1 || m_Modules->uv.tilesY > 1 || m_Modules->uv.mode == 1))
         {
             m_Frames.assign(std::max<size_t>(scratch.padded, 4), -1.0f);
             scratch.frames = m_Frames.data();
@@ -329,6 +330,79 @@ TEST_F(BillboardFixture, PivotAndSheetAndFlips)
         UV(out, 0, k, uv);
         EXPECT_FLOAT_EQ(uv[0], expected[k][0]) << k;
         EXPECT_FLOAT_EQ(uv[1], expected[k][1]) << k;
+    }
+}
+
+// Sprite sheets: two sprites, the second half as wide and a quarter as tall
+// as the first, its pivot on its left edge. A particle of size 2 at (1, 2, 3)
+// seen by the identity camera shows its frame's sprite at the sprite's size
+// and pivot, with the sprite's rectangle on the first set and the next
+// sprite's (the first after the last) on the second. A frame value that
+// rounds up to 1 stays on the last sprite.
+TEST_F(BillboardFixture, SpriteSheetsTakeTheSpritesRectangleSizeAndPivot)
+{
+    SetCamera(Matrix4x4f::identity);
+    m_Modules->uv.enabled = true;
+    m_Modules->uv.mode = 1;
+    m_Modules->uv.frameOverTime.Reset(kMMCScalar, 0.0f);
+    ParticleSheetSprite sprites[2] = {{0.0f, 0.0f, 0.5f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f},
+                                      {0.5f, 0.5f, 1.0f, 1.0f, 0.5f, 0.0f, 0.5f, 0.25f}};
+    m_Record.sheetSprites = sprites;
+    m_Record.sheetSpriteCount = 2;
+    m_Record.sheetFrameCount = 2.0f;
+    // Position, then a record of UV0 and UV1: 28-byte vertices.
+    m_Record.settings.useCustomVertexStreams = true;
+    const uint8_t streams[] = {kParticleStreamPosition, kParticleStreamUV0, kParticleStreamUV1, kParticleStreamListEnd};
+    std::memcpy(m_Record.settings.activeStreams, streams, sizeof(streams));
+    const ParticleVertexLayout layout = CalculateParticleVertexLayout(m_Record.settings.activeStreams);
+    ASSERT_EQ(layout.stride, 28u);
+    AddParticle(Vector3f(1, 2, 3), Vector3f(0, 0, 0), 2.0f, 0.0f);
+    const struct
+    {
+        float startFrame;
+        V3 corners[4];
+        float uv0[4][2];
+        float uv1[4][2];
+    } cases[] = {
+        {0.2f,
+         {{0, 3, 3}, {2, 3, 3}, {2, 1, 3}, {0, 1, 3}},
+         {{0, 1}, {0.5f, 1}, {0.5f, 0}, {0, 0}},
+         {{0.5f, 1}, {1, 1}, {1, 0.5f}, {0.5f, 0.5f}}},
+        {0.6f,
+         {{1, 2.25, 3}, {2, 2.25, 3}, {2, 1.75, 3}, {1, 1.75, 3}},
+         {{0.5f, 1}, {1, 1}, {1, 0.5f}, {0.5f, 0.5f}},
+         {{0, 1}, {0.5f, 1}, {0.5f, 0}, {0, 0}}},
+        // -1e-9 - floor(-1e-9) is 1.0f.
+        {-1e-9f,
+         {{1, 2.25, 3}, {2, 2.25, 3}, {2, 1.75, 3}, {1, 1.75, 3}},
+         {{0.5f, 1}, {1, 1}, {1, 0.5f}, {0.5f, 0.5f}},
+         {{0, 1}, {0.5f, 1}, {0.5f, 0}, {0, 0}}},
+    };
+    for (const auto& c : cases)
+    {
+        m_Modules->uv.startFrame.Reset(kMMCScalar, c.startFrame);
+        ParticleGeometryScratch scratch;
+        scratch.count = 1;
+        scratch.padded = 4;
+        std::vector<ColorRGBA32> colors(4);
+        std::vector<float> frames(4, -1.0f);
+        scratch.colors = colors.data();
+        scratch.frames = frames.data();
+        ParticleGeometryJobData record = m_Record;
+        SetupParticleGeometryJob(record, scratch);
+        EXPECT_TRUE(UsesParticlePivotBuild(record));
+        std::vector<float> out(4 * 4 * 7, -12345.0f);
+        BuildBillboardQuads(reinterpret_cast<uint8_t*>(out.data()), record, scratch);
+        for (int k = 0; k < 4; ++k)
+        {
+            const float* v = out.data() + size_t(k) * 7;
+            const std::string what = "frame " + std::to_string(c.startFrame) + " corner " + std::to_string(k);
+            ExpectNear({v[0], v[1], v[2]}, c.corners[k], 1e-6, what.c_str());
+            EXPECT_FLOAT_EQ(v[3], c.uv0[k][0]) << what;
+            EXPECT_FLOAT_EQ(v[4], c.uv0[k][1]) << what;
+            EXPECT_FLOAT_EQ(v[5], c.uv1[k][0]) << what;
+            EXPECT_FLOAT_EQ(v[6], c.uv1[k][1]) << what;
+        }
     }
 }
 

@@ -158,6 +158,9 @@ void BuildBillboards(uint8_t* out, const ParticleGeometryJobData& r, const Parti
                             ps.hasCurrentSize ? ps.currentSize[1].data() : ps.startSize[1].data(),
                             ps.hasCurrentSize ? ps.currentSize[2].data() : ps.startSize[2].data()};
     const bool size3D = ps.has3DSize;
+    // Sprite sheets: each particle shows its frame's sprite, at the sprite's
+    // size ratios and with the sprite's pivot on the particle.
+    const bool spriteSheet = sheet && modules.uv.mode == 1 && r.sheetSprites != nullptr && r.sheetSpriteCount > 0;
 
     for (size_t slot = 0; slot < padded; ++slot)
     {
@@ -166,8 +169,20 @@ void BuildBillboards(uint8_t* out, const ParticleGeometryJobData& r, const Parti
         const Vector3f p(ps.position[0][i], ps.position[1][i], ps.position[2][i]);
         const Vector3f c = r.simulationToWorld.MultiplyPoint3(p);
         const float d = r.viewDepthRow[0] * p.x + r.viewDepthRow[1] * p.y + r.viewDepthRow[2] * p.z + r.viewDepthRow[3];
-        const float sx = size[0][i];
-        const float sy = size3D ? size[1][i] : sx;
+        const float sx0 = size[0][i];
+        const float sy0 = size3D ? size[1][i] : sx0;
+        // The frame's sprite; the frame value may reach 1 through its random
+        // part, so the index is held at the last sprite.
+        const ParticleSheetSprite* sprite = nullptr;
+        uint32_t spriteIndex = 0;
+        if (spriteSheet)
+        {
+            const float x = std::floor(scratch.frames[i] * r.sheetFrameCount);
+            spriteIndex = x > 0.0f ? std::min(uint32_t(std::min(x, 4294967040.0f)), r.sheetSpriteCount - 1) : 0u;
+            sprite = &r.sheetSprites[spriteIndex];
+        }
+        const float sx = sprite != nullptr ? sx0 * sprite->widthRatio : sx0;
+        const float sy = sprite != nullptr ? sy0 * sprite->heightRatio : sy0;
 
         // Size limits on screen.
         const float mm = std::max(std::max(sx, sy), 1e-6f);
@@ -182,9 +197,16 @@ void BuildBillboards(uint8_t* out, const ParticleGeometryJobData& r, const Parti
         float px = 0.0f, py = 0.0f, pz = 0.0f;
         if constexpr (kPivot)
         {
-            px = s.pivot.x * sx;
-            py = s.pivot.y * sy;
-            pz = s.pivot.z * sx;
+            // The renderer's pivot in the particle's own size, the sprite's
+            // in the sprite's.
+            px = s.pivot.x * sx0;
+            py = s.pivot.y * sy0;
+            pz = s.pivot.z * sx0;
+            if (sprite != nullptr)
+            {
+                px += sprite->pivotX * sx;
+                py += sprite->pivotY * sy;
+            }
         }
 
         CornerSet corners;
@@ -323,7 +345,19 @@ void BuildBillboards(uint8_t* out, const ParticleGeometryJobData& r, const Parti
         float first[4][2], second[4][2];
         std::memcpy(first, kDefaultUV, sizeof(first));
         std::memcpy(second, kDefaultUV, sizeof(second));
-        if (sheet && modules.uv.mode == 0)
+        if (sprite != nullptr)
+        {
+            auto rect = [](const ParticleSheetSprite& e, float (*uv)[2]) {
+                const float quad[4][2] = {{e.uMin, e.vMax}, {e.uMax, e.vMax}, {e.uMax, e.vMin}, {e.uMin, e.vMin}};
+                std::memcpy(uv, quad, sizeof(quad));
+            };
+            if ((r.sheetFlags & (1u << kParticleSheetUVChannelShift)) != 0)
+                rect(*sprite, first);
+            // The next sprite, the first again after the last.
+            if ((r.sheetFlags & (2u << kParticleSheetUVChannelShift)) != 0)
+                rect(r.sheetSprites[spriteIndex + 1 < r.sheetSpriteCount ? spriteIndex + 1 : 0], second);
+        }
+        else if (sheet && modules.uv.mode == 0)
         {
             // Grid sheets; frame values stay below 1, the random factor can
             // reach 1 exactly, so F is held below the frame count.
