@@ -8,6 +8,8 @@
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/ParticleSystem/PolynomialCurve.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -43,6 +45,27 @@ inline Vector3f Rotate(const Matrix4x4f& m, const Vector3f& v)
     return m.MultiplyVector3(v);
 }
 
+// Cosines and sines of four angles (radians) without the library: the angle
+// in turns, reduced to a quarter turn t, through an odd polynomial of
+// sin(2πt). Angles of 2^22 turns and more (and NaN) count as whole turns.
+inline void SinCos4(const float* angle, float* cosines, float* sines)
+{
+    for (int k = 0; k < 4; ++k)
+    {
+        const float g = angle[k] * 0.15915494f;
+        const float gs = g - 0.25f;
+        // g + 1.5 × 2^23 − 1.5 × 2^23 rounds to the nearest integer.
+        float dc = g - ((g + 12582912.0f) - 12582912.0f);
+        float ds = gs - ((gs + 12582912.0f) - 12582912.0f);
+        dc = std::fabs(g) < 4194304.0f ? dc : 0.0f;
+        ds = std::fabs(gs) < 4194304.0f ? ds : 0.0f;
+        const float tc = 0.25f - std::fabs(dc), ts = 0.25f - std::fabs(ds);
+        const float tc2 = tc * tc, ts2 = ts * ts;
+        cosines[k] = tc * (6.283185f + tc2 * (-41.34166f + tc2 * (81.60182f + tc2 * (-76.56862f + tc2 * 39.657032f))));
+        sines[k] = ts * (6.283185f + ts2 * (-41.34166f + ts2 * (81.60182f + ts2 * (-76.56862f + ts2 * 39.657032f))));
+    }
+}
+
 // Where the streams of the custom layout go in a vertex.
 struct CustomLayoutPlaces
 {
@@ -52,10 +75,12 @@ struct CustomLayoutPlaces
     size_t recordSize = 0;
 };
 
+// A quad's four corners, component by component, so that the corner loops
+// run four lanes at once.
 struct CornerSet
 {
-    Vector3f position[4];
-    Vector3f normal[4];
+    float px[4], py[4], pz[4];
+    float nx[4], ny[4], nz[4];
     float uv[4][2];
     float uv2[4][2];
 };
@@ -65,15 +90,16 @@ inline void WriteFloats(uint8_t* at, const float* values, size_t count)
     std::memcpy(at, values, count * sizeof(float));
 }
 
-inline void WriteDefaultVertices(uint8_t* out, const CornerSet& corners, ColorRGBA32 color)
+inline void WriteDefaultVertices(uint8_t* out, const CornerSet& corners, ColorRGBA32 color, const float (*uv)[2])
 {
     for (int k = 0; k < 4; ++k)
     {
         uint8_t* v = out + size_t(k) * 36;
-        WriteFloats(v, &corners.position[k].x, 3);
-        WriteFloats(v + 12, &corners.normal[k].x, 3);
+        const float values[6] = {corners.px[k], corners.py[k], corners.pz[k],
+                                 corners.nx[k], corners.ny[k], corners.nz[k]};
+        WriteFloats(v, values, 6);
         std::memcpy(v + 24, &color, 4);
-        WriteFloats(v + 28, corners.uv[k], 2);
+        WriteFloats(v + 28, uv[k], 2);
     }
 }
 
@@ -84,9 +110,13 @@ inline void WriteCustomVertices(uint8_t* out, const CornerSet& corners, ColorRGB
     for (int k = 0; k < 4; ++k)
     {
         uint8_t* v = out + size_t(k) * layout.stride;
-        WriteFloats(v, &corners.position[k].x, 3);
+        const float position[3] = {corners.px[k], corners.py[k], corners.pz[k]};
+        WriteFloats(v, position, 3);
         if (layout.hasNormal)
-            WriteFloats(v + layout.normalOffset, &corners.normal[k].x, 3);
+        {
+            const float normal[3] = {corners.nx[k], corners.ny[k], corners.nz[k]};
+            WriteFloats(v + layout.normalOffset, normal, 3);
+        }
         if (layout.hasColor)
             std::memcpy(v + layout.colorOffset, &color, 4);
         if (places.recordSize != 0)
@@ -112,7 +142,9 @@ inline void WriteCustomVertices(uint8_t* out, const CornerSet& corners, ColorRGB
         }
         if (layout.hasTangent)
         {
-            const Vector3f t = NormalizeOr(corners.position[1] - corners.position[0], Vector3f(0.0f, 0.0f, 0.0f));
+            const Vector3f t = NormalizeOr(Vector3f(corners.px[1] - corners.px[0], corners.py[1] - corners.py[0],
+                                                    corners.pz[1] - corners.pz[0]),
+                                           Vector3f(0.0f, 0.0f, 0.0f));
             const float tangent[4] = {t.x, t.y, t.z, -1.0f};
             WriteFloats(v + layout.tangentOffset, tangent, 4);
         }
@@ -162,12 +194,51 @@ void BuildBillboards(uint8_t* out, const ParticleGeometryJobData& r, const Parti
     // size ratios and with the sprite's pivot on the particle.
     const bool spriteSheet = sheet && modules.uv.mode == 1 && r.sheetSprites != nullptr && r.sheetSpriteCount > 0;
 
+    // Columns of the simulation-to-world matrix, and the normal bend in
+    // four lanes.
+    float sw[16];
+    for (int e = 0; e < 16; ++e)
+        sw[e] = r.simulationToWorld.Get(e & 3, e >> 2);
+    [[maybe_unused]] const __m128 bend = _mm_set1_ps(r.bendCosine), degenerate = _mm_set1_ps(kDegenerate),
+                                  forwardX = _mm_set1_ps(r.bendForward.x), forwardY = _mm_set1_ps(r.bendForward.y),
+                                  forwardZ = _mm_set1_ps(r.bendForward.z), halves = _mm_set1_ps(0.5f),
+                                  threes = _mm_set1_ps(3.0f);
+    // The group's angles and their cosines and sines: z (or the flat
+    // billboards' φ = z + 45°), then x and y for 3D rotation.
+    float groupAngles[3][4], groupCos[3][4], groupSin[3][4];
+    auto particleAt = [&](size_t slot) {
+        const size_t i = scratch.sortPairs != nullptr ? scratch.sortPairs[std::min(slot, count - 1)].index : slot;
+        return std::min(i, count - 1);
+    };
     for (size_t slot = 0; slot < padded; ++slot)
     {
-        size_t i = scratch.sortPairs != nullptr ? scratch.sortPairs[std::min(slot, count - 1)].index : slot;
-        i = std::min(i, count - 1);
+        const size_t lane = slot & 3;
+        if (lane == 0 && kKind != kKindStretched)
+        {
+            for (size_t k = 0; k < 4; ++k)
+            {
+                const size_t j = particleAt(slot + k);
+                groupAngles[0][k] = kKind == kKindFlat ? ps.rotation[2][j] + 0.7853982f : ps.rotation[2][j];
+                if constexpr (kRotation3D)
+                {
+                    groupAngles[1][k] = -ps.rotation[0][j];
+                    groupAngles[2][k] = -ps.rotation[1][j];
+                }
+            }
+            SinCos4(groupAngles[0], groupCos[0], groupSin[0]);
+            if constexpr (kRotation3D)
+            {
+                SinCos4(groupAngles[1], groupCos[1], groupSin[1]);
+                SinCos4(groupAngles[2], groupCos[2], groupSin[2]);
+            }
+        }
+        const size_t i = particleAt(slot);
         const Vector3f p(ps.position[0][i], ps.position[1][i], ps.position[2][i]);
-        const Vector3f c = r.simulationToWorld.MultiplyPoint3(p);
+        const Vector3f c(sw[0] * p.x + sw[4] * p.y + sw[8] * p.z + sw[12],
+                         sw[1] * p.x + sw[5] * p.y + sw[9] * p.z + sw[13],
+                         sw[2] * p.x + sw[6] * p.y + sw[10] * p.z + sw[14]);
+        [[maybe_unused]] const __m128 centerX = _mm_set1_ps(c.x), centerY = _mm_set1_ps(c.y),
+                                      centerZ = _mm_set1_ps(c.z);
         const float d = r.viewDepthRow[0] * p.x + r.viewDepthRow[1] * p.y + r.viewDepthRow[2] * p.z + r.viewDepthRow[3];
         const float sx0 = size[0][i];
         const float sy0 = size3D ? size[1][i] : sx0;
@@ -218,28 +289,37 @@ void BuildBillboards(uint8_t* out, const ParticleGeometryJobData& r, const Parti
             velocityWorld = Rotate(r.simulationToWorld, v);
         const float theta = ps.rotation[2][i];
 
+        // The corners' offsets from the center; the normals follow them.
+        [[maybe_unused]] float ox[4], oy[4], oz[4];
         if constexpr (kKind == kKindBillboard)
         {
-            Vector3f local[4] = {Vector3f(px - hx, py + hy, pz), Vector3f(px + hx, py + hy, pz),
-                                 Vector3f(px + hx, py - hy, pz), Vector3f(px - hx, py - hy, pz)};
+            float lx[4] = {px - hx, px + hx, px + hx, px - hx};
+            float ly[4] = {py + hy, py + hy, py - hy, py - hy};
+            float lz[4] = {pz, pz, pz, pz};
             if constexpr (kRotation3D)
             {
-                const float ax = -ps.rotation[0][i], ay = -ps.rotation[1][i], az = -theta;
-                const float cx = std::cos(ax), snx = std::sin(ax), cy = std::cos(ay), sny = std::sin(ay),
-                            cz = std::cos(az), snz = std::sin(az);
-                for (Vector3f& q : local)
+                // Angles negated: cos(−z) = cos z, sin(−z) = −sin z. About
+                // z first, then x, then y.
+                const float cx = groupCos[1][lane], snx = groupSin[1][lane], cy = groupCos[2][lane],
+                            sny = groupSin[2][lane], cz = groupCos[0][lane], snz = -groupSin[0][lane];
+                for (int q = 0; q < 4; ++q)
                 {
-                    // About z first, then x, then y.
-                    Vector3f a(q.x * cz - q.y * snz, q.x * snz + q.y * cz, q.z);
-                    Vector3f b(a.x, a.y * cx - a.z * snx, a.y * snx + a.z * cx);
-                    q = Vector3f(b.x * cy + b.z * sny, b.y, -b.x * sny + b.z * cy);
+                    const float ax = lx[q] * cz - ly[q] * snz, ay = lx[q] * snz + ly[q] * cz, az = lz[q];
+                    const float by = ay * cx - az * snx, bz = ay * snx + az * cx;
+                    lx[q] = ax * cy + bz * sny;
+                    ly[q] = by;
+                    lz[q] = -ax * sny + bz * cy;
                 }
             }
             else
             {
-                const float ct = std::cos(theta), st = std::sin(theta);
-                for (Vector3f& q : local)
-                    q = Vector3f(q.x * ct + q.y * st, -q.x * st + q.y * ct, q.z);
+                const float ct = groupCos[0][lane], st = groupSin[0][lane];
+                for (int q = 0; q < 4; ++q)
+                {
+                    const float x = lx[q] * ct + ly[q] * st, y = -lx[q] * st + ly[q] * ct;
+                    lx[q] = x;
+                    ly[q] = y;
+                }
             }
             Vector3f X = axis[0], Y = axis[1], Z = axis[2];
             if constexpr (kAlign == kAlignFacing)
@@ -262,17 +342,21 @@ void BuildBillboards(uint8_t* out, const ParticleGeometryJobData& r, const Parti
             }
             for (int q = 0; q < 4; ++q)
             {
+                ox[q] = X.x * lx[q] + Y.x * ly[q];
+                oy[q] = X.y * lx[q] + Y.y * ly[q];
+                oz[q] = X.z * lx[q] + Y.z * ly[q];
                 // Flat quads of the plain 2D build have no depth.
                 if constexpr (kPivot || kRotation3D)
-                    corners.position[q] = c + X * local[q].x + Y * local[q].y + Z * local[q].z;
-                else
-                    corners.position[q] = c + X * local[q].x + Y * local[q].y;
+                {
+                    ox[q] += Z.x * lz[q];
+                    oy[q] += Z.y * lz[q];
+                    oz[q] += Z.z * lz[q];
+                }
             }
         }
         else if constexpr (kKind == kKindFlat)
         {
-            const float phi = theta + 0.7853982f;
-            const float cp = std::cos(phi), sp = std::sin(phi);
+            const float cp = groupCos[0][lane], sp = groupSin[0][lane];
             const Vector3f o1 = r.axisA * (hx * cp) + r.axisB * (hy * sp);
             const Vector3f o2 = r.axisB * (hy * cp) - r.axisA * (hx * sp);
             auto apply = [&](const Vector3f& o) { return axis[0] * o.x + axis[1] * o.y + axis[2] * o.z; };
@@ -283,10 +367,13 @@ void BuildBillboards(uint8_t* out, const ParticleGeometryJobData& r, const Parti
                 const float ct = std::cos(theta), st = std::sin(theta);
                 offset = apply(Vector3f(px, pz * ct - py * st, py * ct + pz * st));
             }
-            corners.position[0] = c + w1 + offset;
-            corners.position[1] = c + w2 + offset;
-            corners.position[2] = c - w1 + offset;
-            corners.position[3] = c - w2 + offset;
+            const Vector3f o[4] = {w1 + offset, w2 + offset, offset - w1, offset - w2};
+            for (int q = 0; q < 4; ++q)
+            {
+                ox[q] = o[q].x;
+                oy[q] = o[q].y;
+                oz[q] = o[q].z;
+            }
         }
         else
         {
@@ -313,26 +400,48 @@ void BuildBillboards(uint8_t* out, const ParticleGeometryJobData& r, const Parti
             }
             const Vector3f T = r.cameraToWorld.MultiplyPoint3(t);
             const Vector3f ww = axis[0] * w.x + axis[1] * w.y + axis[2] * w.z;
-            corners.position[0] = center + ww;
-            corners.position[1] = T + ww;
-            corners.position[2] = T - ww;
-            corners.position[3] = center - ww;
+            const Vector3f at[4] = {center + ww, T + ww, T - ww, center - ww};
             const Vector3f side = NormalizeOr(ww, Vector3f(0.0f, 0.0f, 0.0f));
             for (int q = 0; q < 4; ++q)
-                corners.normal[q] = (q < 2 ? side : -side) * r.bendCosine + r.bendForward;
+            {
+                corners.px[q] = at[q].x;
+                corners.py[q] = at[q].y;
+                corners.pz[q] = at[q].z;
+                const Vector3f n = (q < 2 ? side : -side) * r.bendCosine + r.bendForward;
+                corners.nx[q] = n.x;
+                corners.ny[q] = n.y;
+                corners.nz[q] = n.z;
+            }
         }
 
         if constexpr (kKind != kKindStretched)
-            for (int q = 0; q < 4; ++q)
-            {
-                const Vector3f offset = corners.position[q] - c;
-                const float sq = Dot(offset, offset);
-                corners.normal[q] = sq > kDegenerate ? offset / std::sqrt(sq) * r.bendCosine + r.bendForward
-                                                     : r.bendForward;
-            }
+        {
+            // The four corners at once; a degenerate offset leaves the bend's
+            // forward vector alone.
+            const __m128 x = _mm_loadu_ps(ox), y = _mm_loadu_ps(oy), z = _mm_loadu_ps(oz);
+            const __m128 sq = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z));
+            // 1 / |offset|: the estimate and two Newton steps.
+            __m128 inv = _mm_rsqrt_ps(sq);
+            inv = _mm_mul_ps(_mm_mul_ps(halves, inv), _mm_sub_ps(threes, _mm_mul_ps(_mm_mul_ps(sq, inv), inv)));
+            inv = _mm_mul_ps(_mm_mul_ps(halves, inv), _mm_sub_ps(threes, _mm_mul_ps(_mm_mul_ps(sq, inv), inv)));
+            const __m128 f = _mm_and_ps(_mm_cmpgt_ps(sq, degenerate), _mm_mul_ps(bend, inv));
+            _mm_storeu_ps(corners.px, _mm_add_ps(centerX, x));
+            _mm_storeu_ps(corners.py, _mm_add_ps(centerY, y));
+            _mm_storeu_ps(corners.pz, _mm_add_ps(centerZ, z));
+            _mm_storeu_ps(corners.nx, _mm_add_ps(_mm_mul_ps(x, f), forwardX));
+            _mm_storeu_ps(corners.ny, _mm_add_ps(_mm_mul_ps(y, f), forwardY));
+            _mm_storeu_ps(corners.nz, _mm_add_ps(_mm_mul_ps(z, f), forwardZ));
+        }
 
+        const ColorRGBA32 color = scratch.colors != nullptr ? scratch.colors[i] : ColorRGBA32{255, 255, 255, 255};
         // Texture coordinates: the default corners, flipped per particle.
         static constexpr float kDefaultUV[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        if (custom == nullptr && !flips && sprite == nullptr && !(sheet && modules.uv.mode == 0))
+        {
+            WriteDefaultVertices(out, corners, color, kDefaultUV);
+            out += 4 * 36;
+            continue;
+        }
         int flip = 0;
         if (flips)
         {
@@ -384,10 +493,9 @@ void BuildBillboards(uint8_t* out, const ParticleGeometryJobData& r, const Parti
             corners.uv2[q][1] = second[q][1];
         }
 
-        const ColorRGBA32 color = scratch.colors != nullptr ? scratch.colors[i] : ColorRGBA32{255, 255, 255, 255};
         if (custom == nullptr)
         {
-            WriteDefaultVertices(out, corners, color);
+            WriteDefaultVertices(out, corners, color, corners.uv);
             out += 4 * 36;
         }
         else
