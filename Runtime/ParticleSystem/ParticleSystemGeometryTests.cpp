@@ -406,6 +406,47 @@ TEST_F(BillboardFixture, SpriteSheetsTakeTheSpritesRectangleSizeAndPivot)
     }
 }
 
+// Sort modes: by depth (the farthest first) and by remaining lifetime (the
+// longest first in mode 2, the shortest in mode 3); each quad is its
+// particle's, the padding repeats the last one drawn.
+TEST_F(BillboardFixture, SortModesOrderTheQuads)
+{
+    SetCamera(Matrix4x4f::identity);
+    m_Record.settings.renderAlignment = kParticleAlignWorld;
+    AddParticle(Vector3f(0, 0, -1), Vector3f(0, 0, 0), 1.0f, 0.0f, 10.0f);
+    AddParticle(Vector3f(1, 0, -5), Vector3f(0, 0, 0), 1.0f, 0.0f, 50.0f);
+    AddParticle(Vector3f(2, 0, -3), Vector3f(0, 0, 0), 1.0f, 0.0f, 90.0f);
+    const struct
+    {
+        uint16_t mode;
+        int order[4];
+    } cases[] = {{1, {1, 2, 0, 0}}, {2, {0, 1, 2, 2}}, {3, {2, 1, 0, 0}}};
+    for (const auto& c : cases)
+    {
+        m_Record.settings.sortMode = c.mode;
+        ParticleGeometryScratch scratch;
+        scratch.count = 3;
+        scratch.padded = 4;
+        std::vector<ColorRGBA32> colors(4);
+        std::vector<ParticleSortPair> pairs(4);
+        scratch.colors = colors.data();
+        scratch.sortPairs = pairs.data();
+        ParticleGeometryJobData record = m_Record;
+        SetupParticleGeometryJob(record, scratch);
+        std::vector<float> out(4 * 4 * 9, -12345.0f);
+        BuildBillboardQuads(reinterpret_cast<uint8_t*>(out.data()), record, scratch);
+        for (size_t q = 0; q < 4; ++q)
+        {
+            V3 center{0, 0, 0};
+            for (int k = 0; k < 4; ++k)
+                center = center + Corner(out, q, k) * 0.25;
+            const Vector3f p(m_Particles->position[0][c.order[q]], m_Particles->position[1][c.order[q]],
+                             m_Particles->position[2][c.order[q]]);
+            ExpectNear(center, {p.x, p.y, p.z}, 1e-6, "mode " + std::to_string(c.mode) + " quad " + std::to_string(q));
+        }
+    }
+}
+
 // The sheet module picks each particle's frame from its age: a 4 × 2 grid
 // with the default frame curve (0 to 0.9999 over life); frame f sits at
 // column f mod 4, row f / 4 counted from the top.

@@ -134,6 +134,147 @@ inline void WriteCustomVertices(uint8_t* out, const CornerSet& corners, ColorRGB
 // Which corner takes the first UV set's coordinates of corner k, by flips.
 inline constexpr int kFlipCornerMap[4][4] = {{0, 1, 2, 3}, {1, 0, 3, 2}, {3, 2, 1, 0}, {2, 3, 0, 1}};
 
+// The plain view-, world- or local-aligned billboards with 2D rotation in
+// the default layout, without sheet or flips: four particles a step, one
+// particle a lane. Corners (−h, h), (h, h), (h, −h), (−h, −h) rotated by θ
+// are (−b, a), (a, b), (b, −a), (−a, −b) with a = h (cos θ + sin θ) and
+// b = h (cos θ − sin θ).
+inline void BuildPlainBillboards4(uint8_t* out, const ParticleGeometryJobData& r, const ParticleGeometryScratch& scratch,
+                                  const Vector3f (&axis)[3])
+{
+    const ParticleSystemParticles& ps = *r.particles;
+    const size_t count = ps.count();
+    const size_t padded = (count + 3) & ~size_t(3);
+    const float* size = ps.hasCurrentSize ? ps.currentSize[0].data() : ps.startSize[0].data();
+    const Matrix4x4f& w = r.simulationToWorld;
+    auto splat = [](float v) { return _mm_set1_ps(v); };
+    const __m128 m00 = splat(w.Get(0, 0)), m01 = splat(w.Get(0, 1)), m02 = splat(w.Get(0, 2)), m03 = splat(w.Get(0, 3));
+    const __m128 m10 = splat(w.Get(1, 0)), m11 = splat(w.Get(1, 1)), m12 = splat(w.Get(1, 2)), m13 = splat(w.Get(1, 3));
+    const __m128 m20 = splat(w.Get(2, 0)), m21 = splat(w.Get(2, 1)), m22 = splat(w.Get(2, 2)), m23 = splat(w.Get(2, 3));
+    const __m128 d0 = splat(r.viewDepthRow[0]), d1 = splat(r.viewDepthRow[1]), d2 = splat(r.viewDepthRow[2]),
+                 d3 = splat(r.viewDepthRow[3]);
+    const __m128 byDepthMin = splat(r.sizeLimits[0]), byDepthMax = splat(r.sizeLimits[1]),
+                 orthographicMin = splat(r.sizeLimits[2]), orthographicMax = splat(r.sizeLimits[3]);
+    const __m128 Xx = splat(axis[0].x), Xy = splat(axis[0].y), Xz = splat(axis[0].z);
+    const __m128 Yx = splat(axis[1].x), Yy = splat(axis[1].y), Yz = splat(axis[1].z);
+    const __m128 bend = splat(r.bendCosine), fx = splat(r.bendForward.x), fy = splat(r.bendForward.y),
+                 fz = splat(r.bendForward.z);
+    const __m128 zero = _mm_setzero_ps(), halves = splat(0.5f), threes = splat(3.0f), tiny = splat(1e-6f),
+                 degenerate = splat(kDegenerate), hundred = splat(100.0f);
+    static constexpr float kUV[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    static const ColorRGBA32 kWhite = {255, 255, 255, 255};
+    for (size_t slot = 0; slot < padded; slot += 4)
+    {
+        size_t index[4];
+        alignas(16) float x[4], y[4], z[4], s[4], theta[4], age[4];
+        __m128 px, py, pz, sx, rotation, ages;
+        // A whole group in storage order loads its lanes straight; otherwise
+        // they are gathered (the last group repeats the last particle).
+        const bool straight = scratch.sortPairs == nullptr && slot + 4 <= count;
+        if (straight)
+        {
+            for (size_t k = 0; k < 4; ++k)
+                index[k] = slot + k;
+            px = _mm_loadu_ps(&ps.position[0][slot]);
+            py = _mm_loadu_ps(&ps.position[1][slot]);
+            pz = _mm_loadu_ps(&ps.position[2][slot]);
+            sx = _mm_loadu_ps(&size[slot]);
+            rotation = _mm_loadu_ps(&ps.rotation[2][slot]);
+            ages = _mm_loadu_ps(&ps.agePercent[slot]);
+        }
+        else
+        {
+            for (size_t k = 0; k < 4; ++k)
+            {
+                size_t i = scratch.sortPairs != nullptr ? scratch.sortPairs[std::min(slot + k, count - 1)].index
+                                                        : slot + k;
+                i = std::min(i, count - 1);
+                index[k] = i;
+                x[k] = ps.position[0][i];
+                y[k] = ps.position[1][i];
+                z[k] = ps.position[2][i];
+                s[k] = size[i];
+                theta[k] = ps.rotation[2][i];
+                age[k] = ps.agePercent[i];
+            }
+            px = _mm_load_ps(x);
+            py = _mm_load_ps(y);
+            pz = _mm_load_ps(z);
+            sx = _mm_load_ps(s);
+            rotation = _mm_load_ps(theta);
+            ages = _mm_load_ps(age);
+        }
+        const __m128 cx = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(m00, px), _mm_mul_ps(m01, py)), _mm_mul_ps(m02, pz)), m03);
+        const __m128 cy = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(m10, px), _mm_mul_ps(m11, py)), _mm_mul_ps(m12, pz)), m13);
+        const __m128 cz = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(m20, px), _mm_mul_ps(m21, py)), _mm_mul_ps(m22, pz)), m23);
+        const __m128 d = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(d0, px), _mm_mul_ps(d1, py)), _mm_mul_ps(d2, pz)), d3);
+        // Size limits on screen.
+        const __m128 mm = _mm_max_ps(sx, tiny);
+        const __m128 lo = _mm_add_ps(orthographicMin, _mm_mul_ps(byDepthMin, d));
+        const __m128 hi = _mm_add_ps(orthographicMax, _mm_mul_ps(byDepthMax, d));
+        const __m128 half = _mm_and_ps(_mm_cmpge_ps(lo, zero), _mm_mul_ps(_mm_max_ps(mm, lo), halves));
+        const __m128 useHi = _mm_cmpge_ps(hi, zero);
+        const __m128 capped = _mm_or_ps(_mm_and_ps(useHi, _mm_min_ps(half, _mm_mul_ps(hi, halves))),
+                                        _mm_andnot_ps(useHi, half));
+        const __m128 alive = _mm_cmplt_ps(ages, hundred);
+        const __m128 h = _mm_and_ps(alive, _mm_mul_ps(sx, _mm_div_ps(capped, mm)));
+        __m128 ct, st;
+        SinCos4(rotation, ct, st);
+        const __m128 a = _mm_mul_ps(h, _mm_add_ps(ct, st)), b = _mm_mul_ps(h, _mm_sub_ps(ct, st));
+        const __m128 nb = _mm_sub_ps(zero, b);
+        const __m128 qx[2] = {nb, a}, qy[2] = {a, b};
+        // The four particles' colours as lanes of raw bits.
+        alignas(16) ColorRGBA32 colors[4];
+        if (straight && scratch.colors != nullptr)
+            std::memcpy(colors, scratch.colors + slot, sizeof(colors));
+        else
+            for (size_t k = 0; k < 4; ++k)
+                colors[k] = scratch.colors != nullptr ? scratch.colors[index[k]] : kWhite;
+        const __m128 colorBits = _mm_load_ps(reinterpret_cast<const float*>(colors));
+        // Corners 2 and 3 lie opposite 0 and 1: two lengths serve all four.
+        __m128 offsets[4][3], factors[4];
+        for (int q = 0; q < 2; ++q)
+        {
+            const __m128 ox = _mm_add_ps(_mm_mul_ps(Xx, qx[q]), _mm_mul_ps(Yx, qy[q]));
+            const __m128 oy = _mm_add_ps(_mm_mul_ps(Xy, qx[q]), _mm_mul_ps(Yy, qy[q]));
+            const __m128 oz = _mm_add_ps(_mm_mul_ps(Xz, qx[q]), _mm_mul_ps(Yz, qy[q]));
+            const __m128 sq = _mm_add_ps(_mm_add_ps(_mm_mul_ps(ox, ox), _mm_mul_ps(oy, oy)), _mm_mul_ps(oz, oz));
+            __m128 inv = _mm_rsqrt_ps(sq);
+            inv = _mm_mul_ps(_mm_mul_ps(halves, inv), _mm_sub_ps(threes, _mm_mul_ps(_mm_mul_ps(sq, inv), inv)));
+            inv = _mm_mul_ps(_mm_mul_ps(halves, inv), _mm_sub_ps(threes, _mm_mul_ps(_mm_mul_ps(sq, inv), inv)));
+            factors[q] = factors[q + 2] = _mm_and_ps(_mm_cmpgt_ps(sq, degenerate), _mm_mul_ps(bend, inv));
+            offsets[q][0] = ox;
+            offsets[q][1] = oy;
+            offsets[q][2] = oz;
+            offsets[q + 2][0] = _mm_sub_ps(zero, ox);
+            offsets[q + 2][1] = _mm_sub_ps(zero, oy);
+            offsets[q + 2][2] = _mm_sub_ps(zero, oz);
+        }
+        for (int q = 0; q < 4; ++q)
+        {
+            const __m128 ox = offsets[q][0], oy = offsets[q][1], oz = offsets[q][2], f = factors[q];
+            // Lanes to vertices: (x, y, z, nx) and (ny, nz, colour, u) of
+            // each particle, then v.
+            __m128 first0 = _mm_add_ps(cx, ox), first1 = _mm_add_ps(cy, oy), first2 = _mm_add_ps(cz, oz),
+                   first3 = _mm_add_ps(_mm_mul_ps(ox, f), fx);
+            __m128 second0 = _mm_add_ps(_mm_mul_ps(oy, f), fy), second1 = _mm_add_ps(_mm_mul_ps(oz, f), fz),
+                   second2 = colorBits, second3 = splat(kUV[q][0]);
+            _MM_TRANSPOSE4_PS(first0, first1, first2, first3);
+            _MM_TRANSPOSE4_PS(second0, second1, second2, second3);
+            const __m128 firsts[4] = {first0, first1, first2, first3};
+            const __m128 seconds[4] = {second0, second1, second2, second3};
+            for (int k = 0; k < 4; ++k)
+            {
+                uint8_t* vertex = out + (size_t(k) * 4 + size_t(q)) * 36;
+                _mm_storeu_ps(reinterpret_cast<float*>(vertex), firsts[k]);
+                _mm_storeu_ps(reinterpret_cast<float*>(vertex + 16), seconds[k]);
+                std::memcpy(vertex + 32, &kUV[q][1], 4);
+            }
+        }
+        out += 4 * 4 * 36;
+    }
+}
+
 template <int kKind, int kAlign, bool kRotation3D, bool kPivot>
 void BuildBillboards(uint8_t* out, const ParticleGeometryJobData& r, const ParticleGeometryScratch& scratch,
                      const CustomLayoutPlaces* custom)
@@ -173,6 +314,12 @@ void BuildBillboards(uint8_t* out, const ParticleGeometryJobData& r, const Parti
     // Sprite sheets: each particle shows its frame's sprite, at the sprite's
     // size ratios and with the sprite's pivot on the particle.
     const bool spriteSheet = sheet && modules.uv.mode == 1 && r.sheetSprites != nullptr && r.sheetSpriteCount > 0;
+    if constexpr (kKind == kKindBillboard && kAlign == kAlignMatrix && !kRotation3D && !kPivot)
+        if (custom == nullptr && !flips && !sheet)
+        {
+            BuildPlainBillboards4(out, r, scratch, axis);
+            return;
+        }
 
     // Columns of the simulation-to-world matrix, and the normal bend in
     // four lanes.
