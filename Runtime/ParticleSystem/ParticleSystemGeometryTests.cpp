@@ -217,6 +217,14 @@ TEST_F(BillboardFixture, RandomParticlesMatchTheReferenceForEveryAlignmentAndRot
                     0.2f + std::fabs(u(random)), u(random));
     m_Record.emitterScale = Vector3f(1.0f, 2.0f, 0.5f);
     m_Record.systemRotation.SetTRS(Vector3f(0, 0, 0), Quaternionf(0.3f, 0.0f, 0.1f, 0.9487f), Vector3f(1, 1, 1));
+    // Normals bent part of the way: bend × the corner's direction from the
+    // centre + the camera's forward axis × sin(0.6 × 90°), bend =
+    // cos(0.6 × 90°) × 0.70710678.
+    m_Record.settings.normalDirection = 0.6f;
+    const double angle = 0.6 * 1.5707963267948966;
+    const double bend = std::cos(angle) * 0.7071067811865476;
+    const V3 forward = Col(m_Record.cameraToWorld, 2) * std::sin(angle);
+    const double kUV[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     for (bool rotation3D : {false, true})
     {
         m_Particles->SetUses3DRotation(rotation3D);
@@ -233,10 +241,19 @@ TEST_F(BillboardFixture, RandomParticlesMatchTheReferenceForEveryAlignmentAndRot
             for (size_t i = 0; i < m_Particles->count(); ++i)
             {
                 const std::vector<V3> expected = ReferenceBillboard(i, alignment, rotation3D);
+                const V3 c{m_Particles->position[0][i], m_Particles->position[1][i], m_Particles->position[2][i]};
                 for (int k = 0; k < 4; ++k)
-                    ExpectNear(Corner(out, i, k), expected[size_t(k)], 1e-4,
-                               "alignment " + std::to_string(alignment) + " 3D " + std::to_string(rotation3D) +
-                                   " particle " + std::to_string(i) + " corner " + std::to_string(k));
+                {
+                    const std::string what = "alignment " + std::to_string(alignment) + " 3D " +
+                                             std::to_string(rotation3D) + " particle " + std::to_string(i) +
+                                             " corner " + std::to_string(k);
+                    ExpectNear(Corner(out, i, k), expected[size_t(k)], 1e-4, what);
+                    const float* v = out.data() + (i * 4 + size_t(k)) * 9;
+                    const V3 normal = NormD(expected[size_t(k)] - c, {0, 0, 0}) * bend + forward;
+                    ExpectNear({v[3], v[4], v[5]}, normal, 1e-4, what + " normal");
+                    EXPECT_EQ(v[7], kUV[k][0]) << what;
+                    EXPECT_EQ(v[8], kUV[k][1]) << what;
+                }
             }
         }
     }
