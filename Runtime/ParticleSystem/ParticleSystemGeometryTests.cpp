@@ -133,7 +133,7 @@ protected:
 
     // The reference corners of billboard mode 0 (2D or 3D rotation), by
     // alignment, in double precision.
-    std::vector<V3> ReferenceBillboard(size_t i, int alignment, bool rotation3D) const
+    std::vector<V3> ReferenceBillboard(size_t i, int alignment, bool rotation3D, V3 pivot = {0, 0, 0}) const
     {
         const ParticleSystemParticles& ps = *m_Particles;
         const V3 p{ps.position[0][i], ps.position[1][i], ps.position[2][i]};
@@ -175,7 +175,11 @@ protected:
             Y = cols[1];
             Z = cols[2];
         }
-        const V3 local[4] = {{-h, h, 0}, {h, h, 0}, {h, -h, 0}, {-h, -h, 0}};
+        // The pivot in the particle's size, before the rotation.
+        const double size = ps.startSize[0][i];
+        const V3 o{pivot.x * size, pivot.y * size, pivot.z * size};
+        const V3 local[4] = {
+            {o.x - h, o.y + h, o.z}, {o.x + h, o.y + h, o.z}, {o.x + h, o.y - h, o.z}, {o.x - h, o.y - h, o.z}};
         std::vector<V3> out;
         for (V3 q : local)
         {
@@ -208,7 +212,7 @@ void ExpectNear(V3 a, V3 b, double tolerance, const std::string& what)
     EXPECT_NEAR(a.z, b.z, tolerance * scale) << what;
 }
 
-TEST_F(BillboardFixture, RandomParticlesMatchTheReferenceForEveryAlignmentAndRotationKind)
+TEST_F(BillboardFixture, RandomParticlesMatchTheReferenceForEveryAlignmentRotationKindAndBuild)
 {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> u(-3.0f, 3.0f);
@@ -234,19 +238,22 @@ TEST_F(BillboardFixture, RandomParticlesMatchTheReferenceForEveryAlignmentAndRot
                 m_Particles->rotation[0][i] = 0.1f * float(i);
                 m_Particles->rotation[1][i] = -0.07f * float(i);
             }
+        for (const V3 pivot : {V3{0, 0, 0}, V3{0.3, -0.2, 0.1}})
         for (int alignment = 0; alignment <= 4; ++alignment)
         {
             m_Record.settings.renderAlignment = alignment;
+            m_Record.settings.pivot = Vector3f(float(pivot.x), float(pivot.y), float(pivot.z));
+            ASSERT_EQ(UsesParticlePivotBuild(m_Record), pivot.x != 0.0);
             const std::vector<float> out = Build();
             for (size_t i = 0; i < m_Particles->count(); ++i)
             {
-                const std::vector<V3> expected = ReferenceBillboard(i, alignment, rotation3D);
+                const std::vector<V3> expected = ReferenceBillboard(i, alignment, rotation3D, pivot);
                 const V3 c{m_Particles->position[0][i], m_Particles->position[1][i], m_Particles->position[2][i]};
                 for (int k = 0; k < 4; ++k)
                 {
                     const std::string what = "alignment " + std::to_string(alignment) + " 3D " +
-                                             std::to_string(rotation3D) + " particle " + std::to_string(i) +
-                                             " corner " + std::to_string(k);
+                                             std::to_string(rotation3D) + " pivot " + std::to_string(pivot.x) +
+                                             " particle " + std::to_string(i) + " corner " + std::to_string(k);
                     ExpectNear(Corner(out, i, k), expected[size_t(k)], 1e-4, what);
                     const float* v = out.data() + (i * 4 + size_t(k)) * 9;
                     const V3 normal = NormD(expected[size_t(k)] - c, {0, 0, 0}) * bend + forward;
