@@ -266,6 +266,80 @@ TEST_F(BillboardFixture, RandomParticlesMatchTheReferenceForEveryAlignmentRotati
     }
 }
 
+// Horizontal, vertical and stretched billboards of random particles under a
+// turned camera and an uneven emitter scale, against their corner rules in
+// double precision: R' is the camera's rotation with its rows scaled by the
+// scale's x, z and y; flat quads put their corners at ±R'(A hx cos φ + B hy
+// sin φ) and ±R'(B hy cos φ − A hx sin φ) with φ = θ + 45°; stretched quads
+// run from the head c to the tail T = camera-to-world × (h − v s).
+TEST_F(BillboardFixture, RandomFlatAndStretchedBillboardsMatchTheReference)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> u(-3.0f, 3.0f);
+    for (int i = 0; i < 13; ++i)
+        AddParticle(Vector3f(u(random), u(random), u(random)), Vector3f(u(random), u(random), u(random)),
+                    0.2f + std::fabs(u(random)), u(random));
+    m_Record.emitterScale = Vector3f(1.5f, 2.0f, 0.5f);
+    m_Record.settings.velocityScale = 0.3f;
+    m_Record.settings.lengthScale = 1.5f;
+    const V3 s{1.5, 2.0, 0.5};
+    V3 R[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        const V3 col = Col(m_Record.cameraToWorld, k);
+        R[k] = {col.x * s.x, col.y * s.z, col.z * s.y};
+    }
+    auto applyR = [&](V3 o) { return R[0] * o.x + R[1] * o.y + R[2] * o.z; };
+    const Matrix4x4f& view = m_Record.worldToCamera;
+    for (uint16_t mode : {kParticleRenderStretched, kParticleRenderHorizontal, kParticleRenderVertical})
+    {
+        m_Record.settings.renderMode = mode;
+        const std::vector<float> out = Build();
+        V3 A = MulVector(view, {-1, 0, 0}), B = MulVector(view, {0, 0, 1});
+        if (mode == kParticleRenderVertical)
+        {
+            A = MulVector(view, NormD({view.Get(2, 2), 0, -view.Get(0, 2)}, {1, 0, 0}));
+            B = MulVector(view, {0, 1, 0});
+        }
+        for (size_t i = 0; i < m_Particles->count(); ++i)
+        {
+            const ParticleSystemParticles& ps = *m_Particles;
+            const V3 c{ps.position[0][i], ps.position[1][i], ps.position[2][i]};
+            const double h = 0.5 * ps.startSize[0][i];
+            V3 expected[4];
+            if (mode == kParticleRenderStretched)
+            {
+                const V3 head = MulPoint(m_Record.simulationToCamera, c);
+                const V3 v = MulVector(m_Record.simulationToCamera, {ps.velocity[0][i], ps.velocity[1][i], ps.velocity[2][i]});
+                const double stretch = 0.3 + 1.5 * s.x * ps.startSize[0][i] / std::sqrt(DotD(v, v));
+                const V3 tail = head - v * stretch;
+                const V3 cross = CrossD(tail, head);
+                const V3 w = NormD({cross.x, cross.y, 0}, {0, 0, 0}) * h;
+                const V3 T = MulPoint(m_Record.cameraToWorld, tail);
+                const V3 side = applyR(w);
+                expected[0] = c + side;
+                expected[1] = T + side;
+                expected[2] = T - side;
+                expected[3] = c - side;
+            }
+            else
+            {
+                const double phi = double(ps.rotation[2][i]) + 0.7853981633974483;
+                const V3 o1 = applyR(A * (h * std::cos(phi)) + B * (h * std::sin(phi)));
+                const V3 o2 = applyR(B * (h * std::cos(phi)) - A * (h * std::sin(phi)));
+                expected[0] = c + o1;
+                expected[1] = c + o2;
+                expected[2] = c - o1;
+                expected[3] = c - o2;
+            }
+            for (int k = 0; k < 4; ++k)
+                ExpectNear(Corner(out, i, k), expected[k], 1e-4,
+                           "mode " + std::to_string(mode) + " particle " + std::to_string(i) + " corner " +
+                               std::to_string(k));
+        }
+    }
+}
+
 TEST_F(BillboardFixture, CasesOfTheRenderModes)
 {
     const float h = 0.5f;
