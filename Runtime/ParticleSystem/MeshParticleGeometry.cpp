@@ -2,7 +2,9 @@
 // four meshes, in 16-bit vertex batches of the shared chunk.
 #include "Runtime/ParticleSystem/ParticleSystemGeometry.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/SharedMeshData.h"
+#include "Runtime/ParticleSystem/Internal/ParticleTrigonometry.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/ParticleSystem/ParticleVertexStreams.h"
@@ -41,9 +43,12 @@ Basis BasisOfQuaternion(float x, float y, float z, float w)
 // q(y) · q(x) · q(z): z is applied first, then x, then y.
 Basis EulerBasis(float ax, float ay, float az)
 {
-    const float sx = std::sin(ax * 0.5f), cx = std::cos(ax * 0.5f);
-    const float sy = std::sin(ay * 0.5f), cy = std::cos(ay * 0.5f);
-    const float sz = std::sin(az * 0.5f), cz = std::cos(az * 0.5f);
+    const float halves[4] = {ax * 0.5f, ay * 0.5f, az * 0.5f, 0.0f};
+    float cosines[4], sines[4];
+    particle_geometry::SinCos4(halves, cosines, sines);
+    const float sx = sines[0], cx = cosines[0];
+    const float sy = sines[1], cy = cosines[1];
+    const float sz = sines[2], cz = cosines[2];
     // q(y) · q(x), then times q(z).
     const float ax_ = cy * sx, ay_ = sy * cx, az_ = -sy * sx, aw_ = cy * cx;
     const float qx = ax_ * cz + ay_ * sz;
@@ -123,22 +128,65 @@ struct MeshChannels
     bool hasColor = false;
 };
 
-// A grid or sprite cell of the sheet applied to (u, v).
-void ApplySheet(const ParticleGeometryJobData& r, const ParticleSystemModules& modules, float frame, int set,
-                float& u, float& v)
+// A mesh vertex as the particle loop reads it: every channel the layout can
+// ask for, zeros where the mesh has none.
+struct DecodedMeshVertex
 {
+    float position[3];
+    float normal[3];
+    float tangent[4];
+    float uv[4][2];
+    ColorRGBA32 color;
+};
+
+void DecodeMeshVertices(const ParticleMeshSource& mesh, const MeshChannels& mc, DecodedMeshVertex* out)
+{
+    const BatchVertexSource& src = mesh.data->vertices;
+    for (uint32_t v = 0; v < mesh.vertexCount; ++v)
+    {
+        DecodedMeshVertex& d = out[v];
+        Read<3>(mc.position, src, kShaderChannelVertex, v, d.position);
+        Read<3>(mc.normal, src, kShaderChannelNormal, v, d.normal);
+        Read<4>(mc.tangent, src, kShaderChannelTangent, v, d.tangent);
+        for (int set = 0; set < 4; ++set)
+            Read<2>(mc.uv[set], src, kShaderChannelTexCoord0 + set, v, d.uv[set]);
+        d.color = mc.hasColor ? ReadColor(src, v) : ColorRGBA32{255, 255, 255, 255};
+    }
+}
+
+// The sheet cell of a set as u' = u × scale + offset (and the same for v).
+struct SheetMap
+{
+    float uScale = 1.0f, uOffset = 0.0f, vScale = 1.0f, vOffset = 0.0f;
+};
+
+// A grid or sprite cell of the sheet applied to (u, v).
+SheetMap SheetCell(const ParticleGeometryJobData& r, const ParticleSystemModules& modules, float frame, int set)
+{
+    SheetMap m;
     const int frames = std::max(1, int(r.sheetFrameCount));
     const int tilesX = std::max(1, int(r.sheetFlags & kParticleSheetTilesXMask));
     // The frame value stays below 1 but its random part can reach it: held
     // at the last frame; sets 1 to 3 show the next one.
     const int i = std::clamp(int(frame * r.sheetFrameCount), 0, frames - 1) + (set > 0 ? 1 : 0);
-    // Sprite rectangles are not kept yet: a sprite sheet shows the whole
-    // texture.
     if (modules.uv.mode == 1)
-        return;
+    {
+        // The sprite's rectangle; without a table the whole texture shows.
+        if (r.sheetSprites == nullptr || r.sheetSpriteCount == 0)
+            return m;
+        const ParticleSheetSprite& e = r.sheetSprites[std::min(uint32_t(i), r.sheetSpriteCount - 1)];
+        m.uScale = e.uMax - e.uMin;
+        m.uOffset = e.uMin;
+        m.vScale = e.vMax - e.vMin;
+        m.vOffset = e.vMin;
+        return m;
+    }
     const int column = i % tilesX, row = i / tilesX;
-    u = (u + float(column)) * r.invTilesX;
-    v = v * r.invTilesY + 1.0f - float(row + 1) * r.invTilesY;
+    m.uScale = r.invTilesX;
+    m.uOffset = float(column) * r.invTilesX;
+    m.vScale = r.invTilesY;
+    m.vOffset = 1.0f - float(row + 1) * r.invTilesY;
+    return m;
 }
 } // namespace
 
@@ -235,6 +283,52 @@ void BuildMeshParticles(uint8_t* vertices, uint16_t* indices, const ParticleGeom
             channels[m].hasColor = src.HasChannel(kShaderChannelColor);
         }
 
+    // Every mesh's vertices decoded once for all its particles.
+    // Their indices too, each held inside its mesh.
+    size_t decodedCount = 0, indexTotal = 0;
+    size_t decodedStart[kMaxParticleMeshes] = {}, indexStart[kMaxParticleMeshes] = {};
+    for (uint32_t m = 0; m < r.meshCount && m < kMaxParticleMeshes; ++m)
+    {
+        decodedStart[m] = decodedCount;
+        indexStart[m] = indexTotal;
+        if (r.meshes[m].data != nullptr)
+        {
+            decodedCount += r.meshes[m].vertexCount;
+            indexTotal += r.meshes[m].indexCount;
+        }
+    }
+    const size_t vertexBytes = std::max<size_t>(decodedCount, 1) * sizeof(DecodedMeshVertex);
+    auto* decoded = static_cast<DecodedMeshVertex*>(
+        MemoryAllocate(vertexBytes + indexTotal * sizeof(uint16_t), alignof(DecodedMeshVertex), kMemTempJobAlloc,
+                       kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
+    if (decoded == nullptr)
+    {
+        // Nothing to copy from: every triangle collapses onto vertex 0.
+        std::memset(vertices, 0, size_t(r.meshVertexCount) * r.meshLayout.stride);
+        std::memset(indices, 0, size_t(r.meshIndexCount) * sizeof(uint16_t));
+        return;
+    }
+    auto* meshIndices = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(decoded) + vertexBytes);
+    for (uint32_t m = 0; m < r.meshCount && m < kMaxParticleMeshes; ++m)
+        if (const ParticleMeshSource& mesh = r.meshes[m]; mesh.data != nullptr)
+        {
+            DecodeMeshVertices(mesh, channels[m], decoded + decodedStart[m]);
+            for (uint32_t k = 0; k < mesh.indexCount; ++k)
+                meshIndices[indexStart[m] + k] = uint16_t(std::min<uint32_t>(mesh.indices[k], mesh.vertexCount - 1));
+        }
+    // The layout's texture-coordinate sets, read once: the byte writes below
+    // could alias anything read through a reference.
+    const ParticleVertexLayout l = r.meshLayout;
+    int sets[4], setCount = 0;
+    uint8_t components[4];
+    for (int set = 0; set < 4; ++set)
+        if (l.texCoordComponents[set] != 0)
+        {
+            sets[setCount] = set;
+            components[setCount] = l.texCoordComponents[set];
+            ++setCount;
+        }
+
     uint32_t batch = 0;
     uint32_t batchVertices = 0;
     uint32_t writtenVertices = 0, writtenIndices = 0;
@@ -246,7 +340,6 @@ void BuildMeshParticles(uint8_t* vertices, uint16_t* indices, const ParticleGeom
         i = std::min(i, count - 1);
         const uint32_t meshIndex = ChooseParticleMesh(ps.randomSeed[i], r.meshCount);
         const ParticleMeshSource& mesh = r.meshes[meshIndex];
-        const MeshChannels mc = channels[meshIndex];
         if (mesh.data == nullptr)
             continue;
         // A sort order can group the meshes differently from the plan: the
@@ -301,9 +394,11 @@ void BuildMeshParticles(uint8_t* vertices, uint16_t* indices, const ParticleGeom
                 if (Magnitude(a) >= 1e-5f)
                     axis = a;
             }
-            const float h = ps.rotation[2][i] * 0.5f;
-            const Vector3f q = axis * std::sin(h);
-            rotation = BasisOfQuaternion(q.x, q.y, q.z, std::cos(h));
+            const float h[4] = {ps.rotation[2][i] * 0.5f, 0.0f, 0.0f, 0.0f};
+            float cosines[4], sines[4];
+            particle_geometry::SinCos4(h, cosines, sines);
+            const Vector3f q = axis * sines[0];
+            rotation = BasisOfQuaternion(q.x, q.y, q.z, cosines[0]);
         }
         const Basis orientation = frame * rotation;
         const Vector3f scaled[3] = {orientation.c[0] * (sx * r.emitterScale.x), orientation.c[1] * (sy * r.emitterScale.y),
@@ -312,44 +407,39 @@ void BuildMeshParticles(uint8_t* vertices, uint16_t* indices, const ParticleGeom
         const ColorRGBA32 pc = scratch.colors[i];
         const float sheetFrame = sheet ? scratch.frames[i] : 0.0f;
 
-        const BatchVertexSource& src = mesh.data->vertices;
-        // Local copies: the byte writes below could alias anything read through a reference.
-        const ParticleVertexLayout l = r.meshLayout;
-        int sets[4], setCount = 0;
-        uint8_t components[4];
+        const bool meshColors = channels[meshIndex].hasColor;
+        SheetMap maps[4];
         bool applies[4];
-        for (int set = 0; set < 4; ++set)
-            if (l.texCoordComponents[set] != 0)
-            {
-                sets[setCount] = set;
-                components[setCount] = l.texCoordComponents[set];
-                applies[setCount] = sheet && (channelMask & (1u << set)) != 0;
-                ++setCount;
-            }
+        for (int k = 0; k < setCount; ++k)
+        {
+            applies[k] = sheet && (channelMask & (1u << sets[k])) != 0;
+            if (applies[k])
+                maps[k] = SheetCell(r, modules, sheetFrame, sets[k]);
+        }
         static const float kNoSheet[2] = {0.0f, 0.0f};
         const float sheetX = sheetFrame * r.sheetFrameCount;
         const float sheetExtra[2] = {sheetX - std::trunc(sheetX), sheetX};
-        for (uint32_t v = 0; v < mesh.vertexCount; ++v)
+        // The pivot is scaled with the vertex: it joins the center once.
+        const Vector3f origin = scaled[0] * pivot.x + scaled[1] * pivot.y + scaled[2] * pivot.z + c;
+        const DecodedMeshVertex* mv = decoded + decodedStart[meshIndex];
+        for (uint32_t v = 0; v < mesh.vertexCount; ++v, ++mv)
         {
-            float pos[3];
-            Read<3>(mc.position, src, kShaderChannelVertex, v, pos);
-            const Vector3f mp = Vector3f(pos[0], pos[1], pos[2]) + pivot;
-            const Vector3f wp = scaled[0] * mp.x + scaled[1] * mp.y + scaled[2] * mp.z + c;
+            const Vector3f wp = scaled[0] * mv->position[0] + scaled[1] * mv->position[1] +
+                                scaled[2] * mv->position[2] + origin;
             std::memcpy(out, &wp, 12);
             if (l.hasNormal)
             {
-                float n[3];
-                Read<3>(mc.normal, src, kShaderChannelNormal, v, n);
-                const Vector3f wn = orientation * Vector3f(n[0], n[1], n[2]);
+                const Vector3f wn = orientation.c[0] * mv->normal[0] + orientation.c[1] * mv->normal[1] +
+                                    orientation.c[2] * mv->normal[2];
                 std::memcpy(out + l.normalOffset, &wn, 12);
             }
             if (l.hasColor)
             {
                 auto mul = [](uint8_t a, uint8_t b) { return uint8_t((uint32_t(a) * (uint32_t(b) + 1u)) >> 8); };
                 ColorRGBA32 vc = pc;
-                if (mc.hasColor)
+                if (meshColors)
                 {
-                    const ColorRGBA32 m = ReadColor(src, v);
+                    const ColorRGBA32 m = mv->color;
                     vc = ColorRGBA32{mul(pc.r, m.r), mul(pc.g, m.g), mul(pc.b, m.b), mul(pc.a, m.a)};
                 }
                 std::memcpy(out + l.colorOffset, &vc, 4);
@@ -357,30 +447,36 @@ void BuildMeshParticles(uint8_t* vertices, uint16_t* indices, const ParticleGeom
             uint8_t* uvAt = out + l.customOffset;
             for (int k = 0; k < setCount; ++k)
             {
-                const int set = sets[k];
-                float uv[2];
-                Read<2>(mc.uv[set], src, kShaderChannelTexCoord0 + set, v, uv);
+                const float* from = mv->uv[sets[k]];
                 if (applies[k])
-                    ApplySheet(r, modules, sheetFrame, set, uv[0], uv[1]);
-                std::memcpy(uvAt, uv, 8);
+                {
+                    const float uv[2] = {from[0] * maps[k].uScale + maps[k].uOffset,
+                                         from[1] * maps[k].vScale + maps[k].vOffset};
+                    std::memcpy(uvAt, uv, 8);
+                }
+                else
+                    std::memcpy(uvAt, from, 8);
                 if (components[k] == 4)
                     std::memcpy(uvAt + 8, applies[k] ? sheetExtra : kNoSheet, 8);
                 uvAt += size_t(components[k]) * 4;
             }
             if (l.hasTangent)
             {
-                float t[4];
-                Read<4>(mc.tangent, src, kShaderChannelTangent, v, t);
-                const Vector3f wt = orientation * Vector3f(t[0], t[1], t[2]);
-                const float packed[4] = {wt.x, wt.y, wt.z, t[3]};
+                const Vector3f wt = orientation.c[0] * mv->tangent[0] + orientation.c[1] * mv->tangent[1] +
+                                    orientation.c[2] * mv->tangent[2];
+                const float packed[4] = {wt.x, wt.y, wt.z, mv->tangent[3]};
                 std::memcpy(out + l.tangentOffset, packed, 16);
             }
             out += l.stride;
         }
+        const uint16_t* from = meshIndices + indexStart[meshIndex];
+        const uint16_t base = uint16_t(batchVertices);
         for (uint32_t k = 0; k < mesh.indexCount; ++k)
-            *outIndex++ = uint16_t(std::min<uint32_t>(mesh.indices[k], mesh.vertexCount - 1) + batchVertices);
+            outIndex[k] = uint16_t(from[k] + base);
+        outIndex += mesh.indexCount;
         batchVertices += mesh.vertexCount;
         writtenVertices += mesh.vertexCount;
         writtenIndices += mesh.indexCount;
     }
+    MemoryFree(decoded, kMemTempJobAlloc);
 }

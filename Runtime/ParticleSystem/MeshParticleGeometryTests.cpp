@@ -275,6 +275,44 @@ TEST_F(MeshParticleFixture, SheetFramesOnTwoCoordinateSets)
     }
 }
 
+// A sprite sheet of two sprites at 30 % of the life (X = 0.6): set 0 maps
+// the mesh's coordinates into sprite 0's rectangle, set 1 shows the next
+// sprite.
+TEST_F(MeshParticleFixture, SpriteSheetsMapIntoTheSpritesRectangles)
+{
+    TestMesh quad(kQuad, {0, 1, 2, 0, 2, 3});
+    m_Record.meshCount = 1;
+    m_Record.meshes[0] = quad.Source();
+    m_Record.meshLayout = CalculateMeshParticleVertexLayout(true, false, 2);
+    m_Modules->uv.enabled = true;
+    m_Modules->uv.mode = 1;
+    ParticleSheetSprite sprites[2] = {{0.0f, 0.0f, 0.5f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f},
+                                      {0.5f, 0.5f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f}};
+    m_Record.sheetSprites = sprites;
+    m_Record.sheetSpriteCount = 2;
+    m_Record.sheetFlags = 1u | (1u << kParticleSheetTilesYShift) | (3u << kParticleSheetUVChannelShift) |
+                          kParticleSheetAnimated;
+    m_Record.sheetFrameCount = 2.0f;
+    m_Record.invTilesX = 1.0f;
+    m_Record.invTilesY = 1.0f;
+    AddParticle(Vector3f(0, 0, 0), 1.0f, Vector3f(0, 0, 0), ColorRGBA32{255, 255, 255, 255}, 30.0f);
+    std::vector<uint8_t> vertices;
+    std::vector<uint16_t> indices;
+    Build(vertices, indices);
+    m_Record.sheetSprites = nullptr;
+    m_Record.sheetSpriteCount = 0;
+    for (int v = 0; v < 4; ++v)
+    {
+        float uv[4];
+        std::memcpy(uv, vertices.data() + size_t(v) * 52 + 28, sizeof(uv));
+        const float* mv = kQuad.data() + v * 8;
+        EXPECT_NEAR(uv[0], 0.5f * mv[6], 1e-6) << v;
+        EXPECT_NEAR(uv[1], mv[7], 1e-6) << v;
+        EXPECT_NEAR(uv[2], 0.5f, 1e-6) << v;
+        EXPECT_NEAR(uv[3], 0.5f, 1e-6) << v;
+    }
+}
+
 // Every particle byte against every mesh byte: floor(p × (m + 1) / 256).
 TEST_F(MeshParticleFixture, ColourProductOverAllBytePairs)
 {

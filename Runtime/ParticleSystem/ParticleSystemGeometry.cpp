@@ -4,6 +4,9 @@
 #include "Runtime/Camera/CameraCullingParameters.h"
 #include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/SharedMeshData.h"
+#include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Graphics/SpriteRenderData.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/ParticleSystem/Internal/BillboardGeometry.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
@@ -127,6 +130,24 @@ void PrepareParticleGeometryJobData(const ParticleSystemRenderer& renderer, Part
     r.sheetFrameCount = float(tilesX * tilesY);
     r.invTilesX = 1.0f / float(tilesX);
     r.invTilesY = 1.0f / float(tilesY);
+    r.sheetSprites = nullptr;
+    r.sheetSpriteCount = 0;
+    if (modules.uv.enabled && modules.uv.mode == 1)
+    {
+        // The job reads the sprites through its own copy: the objects may
+        // change on the main thread while it runs.
+        dynamic_array<ParticleSheetSprite> sprites(kMemTempAlloc);
+        FillParticleSheetSprites(modules.uv, sprites);
+        r.sheetSprites = static_cast<ParticleSheetSprite*>(
+            MemoryAllocate(sprites.size() * sizeof(ParticleSheetSprite), alignof(ParticleSheetSprite), kMemTempJobAlloc,
+                           kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
+        if (r.sheetSprites != nullptr)
+        {
+            std::copy(sprites.begin(), sprites.end(), r.sheetSprites);
+            r.sheetSpriteCount = uint32_t(sprites.size());
+        }
+        r.sheetFrameCount = float(std::max<size_t>(sprites.size(), 1));
+    }
     r.emitterScale = st.emitterScale;
     r.meshCount = 0;
     for (ParticleMeshSource& mesh : r.meshes)
@@ -139,6 +160,31 @@ void PrepareParticleGeometryJobData(const ParticleSystemRenderer& renderer, Part
         r.settings.renderAlignment = kParticleAlignLocal;
     r.particles = &system.GetParticles();
     r.modules = &system.GetModules();
+}
+
+void FillParticleSheetSprites(const UVModule& uv, dynamic_array<ParticleSheetSprite>& out)
+{
+    out.clear();
+    float firstWidth = 0.0f;
+    for (const SpriteData& entry : uv.sprites)
+    {
+        const Sprite* sprite = ObjectCast<Sprite>(FindObjectInRegistry(entry.sprite));
+        const Texture2D* texture = sprite != nullptr ? sprite->GetRenderData().GetTexture() : nullptr;
+        if (texture == nullptr || texture->GetDataWidth() <= 0 || texture->GetDataHeight() <= 0)
+            continue;
+        const Rectf& rect = sprite->GetRenderData().textureRect;
+        const float tw = float(texture->GetDataWidth()), th = float(texture->GetDataHeight());
+        const Rectf& size = sprite->GetRect();
+        if (out.empty())
+            firstWidth = size.width;
+        const float ratio = firstWidth > 0.0f ? 1.0f / firstWidth : 0.0f;
+        const Vector2f& pivot = sprite->GetPivot();
+        out.push_back(ParticleSheetSprite{rect.x / tw, rect.y / th, (rect.x + rect.width) / tw,
+                                          (rect.y + rect.height) / th, 0.5f - pivot.x, 0.5f - pivot.y,
+                                          size.width * ratio, size.height * ratio});
+    }
+    if (out.empty())
+        out.push_back(ParticleSheetSprite{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f});
 }
 
 void FillParticleColorsAndFrames(const ParticleSystemModules& modules, const ParticleSystemParticles& ps,
@@ -312,6 +358,10 @@ void BuildBillboardQuads(uint8_t* vertices, const ParticleGeometryJobData& r, co
 
 void ReleaseParticleGeometryJobData(ParticleGeometryJobData& r)
 {
+    if (r.sheetSprites != nullptr)
+        MemoryFree(r.sheetSprites, kMemTempJobAlloc);
+    r.sheetSprites = nullptr;
+    r.sheetSpriteCount = 0;
     // The meshes first, then the storage.
     for (uint32_t m = 0; m < kMaxParticleMeshes; ++m)
         if (r.meshes[m].data != nullptr)

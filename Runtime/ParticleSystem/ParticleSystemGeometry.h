@@ -9,6 +9,7 @@
 
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/ParticleVertexStreams.h"
+#include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/Math/ColorRGBA32.h"
 #include "Runtime/Utilities/Math/Matrix4x4f.h"
 #include "Runtime/Utilities/Math/Vector3f.h"
@@ -38,6 +39,18 @@ struct ParticleSortPair
 };
 
 class SharedMeshData;
+class UVModule;
+
+// One sprite of a sprite-mode texture sheet as the geometry reads it: its
+// rectangle in the texture's coordinates, the shift that puts its pivot on
+// the particle (0.5 minus the normalized pivot) and its size over the first
+// sprite's width.
+struct ParticleSheetSprite
+{
+    float uMin, vMin, uMax, vMax;
+    float pivotX, pivotY;
+    float widthRatio, heightRatio;
+};
 
 // Mesh-mode limits: a batch addresses its vertices with 16-bit indices.
 inline constexpr uint32_t kParticleMeshBatchVertexLimit = 65534;
@@ -77,6 +90,11 @@ struct ParticleGeometryJobData
     float sheetFrameCount;
     float invTilesX;
     float invTilesY;
+    // Sprite mode: one entry per usable sprite (a single empty one when none
+    // is), in job-temporary memory that the record's release frees; null in
+    // grid mode.
+    ParticleSheetSprite* sheetSprites;
+    uint32_t sheetSpriteCount;
     Vector3f axisA;
     Vector3f axisB;
     float bendCosine;
@@ -112,6 +130,11 @@ struct ParticleGeometryScratch
 void PrepareParticleGeometryJobData(const ParticleSystemRenderer& renderer, ParticleSystem& system,
                                     const CameraCullingParameters& culling, const Matrix4x4f& worldToCamera,
                                     ParticleGeometryJobData& record);
+
+// The sheet module's sprite table (main thread): every usable sprite (one
+// with a texture of some size) in list order; a single entry with an empty
+// rectangle and size ratios 1 when none is usable.
+void FillParticleSheetSprites(const UVModule& uv, dynamic_array<ParticleSheetSprite>& sprites);
 
 // The job's set-up inside the job: the camera velocity into camera space,
 // colours, frames and the sort order, the sheet counts, the axes of the

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -107,7 +108,7 @@ protected:
         scratch.padded = (scratch.count + 3) & ~size_t(3);
         m_Colors.assign(std::max<size_t>(scratch.padded, 4), ColorRGBA32{0, 0, 0, 0});
         scratch.colors = m_Colors.data();
-        if (m_Modules->uv.enabled && (m_Modules->uv.tilesX > 1 || m_Modules->uv.tilesY > 1))
+        if (m_Modules->uv.enabled && (m_Modules->uv.tilesX > 1 || m_Modules->uv.tilesY > 1 || m_Modules->uv.mode == 1))
         {
             m_Frames.assign(std::max<size_t>(scratch.padded, 4), -1.0f);
             scratch.frames = m_Frames.data();
@@ -132,7 +133,7 @@ protected:
 
     // The reference corners of billboard mode 0 (2D or 3D rotation), by
     // alignment, in double precision.
-    std::vector<V3> ReferenceBillboard(size_t i, int alignment, bool rotation3D) const
+    std::vector<V3> ReferenceBillboard(size_t i, int alignment, bool rotation3D, V3 pivot = {0, 0, 0}) const
     {
         const ParticleSystemParticles& ps = *m_Particles;
         const V3 p{ps.position[0][i], ps.position[1][i], ps.position[2][i]};
@@ -174,7 +175,11 @@ protected:
             Y = cols[1];
             Z = cols[2];
         }
-        const V3 local[4] = {{-h, h, 0}, {h, h, 0}, {h, -h, 0}, {-h, -h, 0}};
+        // The pivot in the particle's size, before the rotation.
+        const double size = ps.startSize[0][i];
+        const V3 o{pivot.x * size, pivot.y * size, pivot.z * size};
+        const V3 local[4] = {
+            {o.x - h, o.y + h, o.z}, {o.x + h, o.y + h, o.z}, {o.x + h, o.y - h, o.z}, {o.x - h, o.y - h, o.z}};
         std::vector<V3> out;
         for (V3 q : local)
         {
@@ -207,7 +212,7 @@ void ExpectNear(V3 a, V3 b, double tolerance, const std::string& what)
     EXPECT_NEAR(a.z, b.z, tolerance * scale) << what;
 }
 
-TEST_F(BillboardFixture, RandomParticlesMatchTheReferenceForEveryAlignmentAndRotationKind)
+TEST_F(BillboardFixture, RandomParticlesMatchTheReferenceForEveryAlignmentRotationKindAndBuild)
 {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> u(-3.0f, 3.0f);
@@ -216,6 +221,14 @@ TEST_F(BillboardFixture, RandomParticlesMatchTheReferenceForEveryAlignmentAndRot
                     0.2f + std::fabs(u(random)), u(random));
     m_Record.emitterScale = Vector3f(1.0f, 2.0f, 0.5f);
     m_Record.systemRotation.SetTRS(Vector3f(0, 0, 0), Quaternionf(0.3f, 0.0f, 0.1f, 0.9487f), Vector3f(1, 1, 1));
+    // Normals bent part of the way: bend × the corner's direction from the
+    // centre + the camera's forward axis × sin(0.6 × 90°), bend =
+    // cos(0.6 × 90°) × 0.70710678.
+    m_Record.settings.normalDirection = 0.6f;
+    const double angle = 0.6 * 1.5707963267948966;
+    const double bend = std::cos(angle) * 0.7071067811865476;
+    const V3 forward = Col(m_Record.cameraToWorld, 2) * std::sin(angle);
+    const double kUV[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     for (bool rotation3D : {false, true})
     {
         m_Particles->SetUses3DRotation(rotation3D);
@@ -225,18 +238,104 @@ TEST_F(BillboardFixture, RandomParticlesMatchTheReferenceForEveryAlignmentAndRot
                 m_Particles->rotation[0][i] = 0.1f * float(i);
                 m_Particles->rotation[1][i] = -0.07f * float(i);
             }
+        for (const V3 pivot : {V3{0, 0, 0}, V3{0.3, -0.2, 0.1}})
         for (int alignment = 0; alignment <= 4; ++alignment)
         {
             m_Record.settings.renderAlignment = alignment;
+            m_Record.settings.pivot = Vector3f(float(pivot.x), float(pivot.y), float(pivot.z));
+            ASSERT_EQ(UsesParticlePivotBuild(m_Record), pivot.x != 0.0);
             const std::vector<float> out = Build();
             for (size_t i = 0; i < m_Particles->count(); ++i)
             {
-                const std::vector<V3> expected = ReferenceBillboard(i, alignment, rotation3D);
+                const std::vector<V3> expected = ReferenceBillboard(i, alignment, rotation3D, pivot);
+                const V3 c{m_Particles->position[0][i], m_Particles->position[1][i], m_Particles->position[2][i]};
                 for (int k = 0; k < 4; ++k)
-                    ExpectNear(Corner(out, i, k), expected[size_t(k)], 1e-4,
-                               "alignment " + std::to_string(alignment) + " 3D " + std::to_string(rotation3D) +
-                                   " particle " + std::to_string(i) + " corner " + std::to_string(k));
+                {
+                    const std::string what = "alignment " + std::to_string(alignment) + " 3D " +
+                                             std::to_string(rotation3D) + " pivot " + std::to_string(pivot.x) +
+                                             " particle " + std::to_string(i) + " corner " + std::to_string(k);
+                    ExpectNear(Corner(out, i, k), expected[size_t(k)], 1e-4, what);
+                    const float* v = out.data() + (i * 4 + size_t(k)) * 9;
+                    const V3 normal = NormD(expected[size_t(k)] - c, {0, 0, 0}) * bend + forward;
+                    ExpectNear({v[3], v[4], v[5]}, normal, 1e-4, what + " normal");
+                    EXPECT_EQ(v[7], kUV[k][0]) << what;
+                    EXPECT_EQ(v[8], kUV[k][1]) << what;
+                }
             }
+        }
+    }
+}
+
+// Horizontal, vertical and stretched billboards of random particles under a
+// turned camera and an uneven emitter scale, against their corner rules in
+// double precision: R' is the camera's rotation with its rows scaled by the
+// scale's x, z and y; flat quads put their corners at ±R'(A hx cos φ + B hy
+// sin φ) and ±R'(B hy cos φ − A hx sin φ) with φ = θ + 45°; stretched quads
+// run from the head c to the tail T = camera-to-world × (h − v s).
+TEST_F(BillboardFixture, RandomFlatAndStretchedBillboardsMatchTheReference)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> u(-3.0f, 3.0f);
+    for (int i = 0; i < 13; ++i)
+        AddParticle(Vector3f(u(random), u(random), u(random)), Vector3f(u(random), u(random), u(random)),
+                    0.2f + std::fabs(u(random)), u(random));
+    m_Record.emitterScale = Vector3f(1.5f, 2.0f, 0.5f);
+    m_Record.settings.velocityScale = 0.3f;
+    m_Record.settings.lengthScale = 1.5f;
+    const V3 s{1.5, 2.0, 0.5};
+    V3 R[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        const V3 col = Col(m_Record.cameraToWorld, k);
+        R[k] = {col.x * s.x, col.y * s.z, col.z * s.y};
+    }
+    auto applyR = [&](V3 o) { return R[0] * o.x + R[1] * o.y + R[2] * o.z; };
+    const Matrix4x4f& view = m_Record.worldToCamera;
+    for (uint16_t mode : {kParticleRenderStretched, kParticleRenderHorizontal, kParticleRenderVertical})
+    {
+        m_Record.settings.renderMode = mode;
+        const std::vector<float> out = Build();
+        V3 A = MulVector(view, {-1, 0, 0}), B = MulVector(view, {0, 0, 1});
+        if (mode == kParticleRenderVertical)
+        {
+            A = MulVector(view, NormD({view.Get(2, 2), 0, -view.Get(0, 2)}, {1, 0, 0}));
+            B = MulVector(view, {0, 1, 0});
+        }
+        for (size_t i = 0; i < m_Particles->count(); ++i)
+        {
+            const ParticleSystemParticles& ps = *m_Particles;
+            const V3 c{ps.position[0][i], ps.position[1][i], ps.position[2][i]};
+            const double h = 0.5 * ps.startSize[0][i];
+            V3 expected[4];
+            if (mode == kParticleRenderStretched)
+            {
+                const V3 head = MulPoint(m_Record.simulationToCamera, c);
+                const V3 v = MulVector(m_Record.simulationToCamera, {ps.velocity[0][i], ps.velocity[1][i], ps.velocity[2][i]});
+                const double stretch = 0.3 + 1.5 * s.x * ps.startSize[0][i] / std::sqrt(DotD(v, v));
+                const V3 tail = head - v * stretch;
+                const V3 cross = CrossD(tail, head);
+                const V3 w = NormD({cross.x, cross.y, 0}, {0, 0, 0}) * h;
+                const V3 T = MulPoint(m_Record.cameraToWorld, tail);
+                const V3 side = applyR(w);
+                expected[0] = c + side;
+                expected[1] = T + side;
+                expected[2] = T - side;
+                expected[3] = c - side;
+            }
+            else
+            {
+                const double phi = double(ps.rotation[2][i]) + 0.7853981633974483;
+                const V3 o1 = applyR(A * (h * std::cos(phi)) + B * (h * std::sin(phi)));
+                const V3 o2 = applyR(B * (h * std::cos(phi)) - A * (h * std::sin(phi)));
+                expected[0] = c + o1;
+                expected[1] = c + o2;
+                expected[2] = c - o1;
+                expected[3] = c - o2;
+            }
+            for (int k = 0; k < 4; ++k)
+                ExpectNear(Corner(out, i, k), expected[k], 1e-4,
+                           "mode " + std::to_string(mode) + " particle " + std::to_string(i) + " corner " +
+                               std::to_string(k));
         }
     }
 }
@@ -329,6 +428,120 @@ TEST_F(BillboardFixture, PivotAndSheetAndFlips)
         UV(out, 0, k, uv);
         EXPECT_FLOAT_EQ(uv[0], expected[k][0]) << k;
         EXPECT_FLOAT_EQ(uv[1], expected[k][1]) << k;
+    }
+}
+
+// Sprite sheets: two sprites, the second half as wide and a quarter as tall
+// as the first, its pivot on its left edge. A particle of size 2 at (1, 2, 3)
+// seen by the identity camera shows its frame's sprite at the sprite's size
+// and pivot, with the sprite's rectangle on the first set and the next
+// sprite's (the first after the last) on the second. A frame value that
+// rounds up to 1 stays on the last sprite.
+TEST_F(BillboardFixture, SpriteSheetsTakeTheSpritesRectangleSizeAndPivot)
+{
+    SetCamera(Matrix4x4f::identity);
+    m_Modules->uv.enabled = true;
+    m_Modules->uv.mode = 1;
+    m_Modules->uv.frameOverTime.Reset(kMMCScalar, 0.0f);
+    ParticleSheetSprite sprites[2] = {{0.0f, 0.0f, 0.5f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f},
+                                      {0.5f, 0.5f, 1.0f, 1.0f, 0.5f, 0.0f, 0.5f, 0.25f}};
+    m_Record.sheetSprites = sprites;
+    m_Record.sheetSpriteCount = 2;
+    m_Record.sheetFrameCount = 2.0f;
+    // Position, then a record of UV0 and UV1: 28-byte vertices.
+    m_Record.settings.useCustomVertexStreams = true;
+    const uint8_t streams[] = {kParticleStreamPosition, kParticleStreamUV0, kParticleStreamUV1, kParticleStreamListEnd};
+    std::memcpy(m_Record.settings.activeStreams, streams, sizeof(streams));
+    const ParticleVertexLayout layout = CalculateParticleVertexLayout(m_Record.settings.activeStreams);
+    ASSERT_EQ(layout.stride, 28u);
+    AddParticle(Vector3f(1, 2, 3), Vector3f(0, 0, 0), 2.0f, 0.0f);
+    const struct
+    {
+        float startFrame;
+        V3 corners[4];
+        float uv0[4][2];
+        float uv1[4][2];
+    } cases[] = {
+        {0.2f,
+         {{0, 3, 3}, {2, 3, 3}, {2, 1, 3}, {0, 1, 3}},
+         {{0, 1}, {0.5f, 1}, {0.5f, 0}, {0, 0}},
+         {{0.5f, 1}, {1, 1}, {1, 0.5f}, {0.5f, 0.5f}}},
+        {0.6f,
+         {{1, 2.25, 3}, {2, 2.25, 3}, {2, 1.75, 3}, {1, 1.75, 3}},
+         {{0.5f, 1}, {1, 1}, {1, 0.5f}, {0.5f, 0.5f}},
+         {{0, 1}, {0.5f, 1}, {0.5f, 0}, {0, 0}}},
+        // -1e-9 - floor(-1e-9) is 1.0f.
+        {-1e-9f,
+         {{1, 2.25, 3}, {2, 2.25, 3}, {2, 1.75, 3}, {1, 1.75, 3}},
+         {{0.5f, 1}, {1, 1}, {1, 0.5f}, {0.5f, 0.5f}},
+         {{0, 1}, {0.5f, 1}, {0.5f, 0}, {0, 0}}},
+    };
+    for (const auto& c : cases)
+    {
+        m_Modules->uv.startFrame.Reset(kMMCScalar, c.startFrame);
+        ParticleGeometryScratch scratch;
+        scratch.count = 1;
+        scratch.padded = 4;
+        std::vector<ColorRGBA32> colors(4);
+        std::vector<float> frames(4, -1.0f);
+        scratch.colors = colors.data();
+        scratch.frames = frames.data();
+        ParticleGeometryJobData record = m_Record;
+        SetupParticleGeometryJob(record, scratch);
+        EXPECT_TRUE(UsesParticlePivotBuild(record));
+        std::vector<float> out(4 * 4 * 7, -12345.0f);
+        BuildBillboardQuads(reinterpret_cast<uint8_t*>(out.data()), record, scratch);
+        for (int k = 0; k < 4; ++k)
+        {
+            const float* v = out.data() + size_t(k) * 7;
+            const std::string what = "frame " + std::to_string(c.startFrame) + " corner " + std::to_string(k);
+            ExpectNear({v[0], v[1], v[2]}, c.corners[k], 1e-6, what.c_str());
+            EXPECT_FLOAT_EQ(v[3], c.uv0[k][0]) << what;
+            EXPECT_FLOAT_EQ(v[4], c.uv0[k][1]) << what;
+            EXPECT_FLOAT_EQ(v[5], c.uv1[k][0]) << what;
+            EXPECT_FLOAT_EQ(v[6], c.uv1[k][1]) << what;
+        }
+    }
+}
+
+// Sort modes: by depth (the farthest first) and by remaining lifetime (the
+// longest first in mode 2, the shortest in mode 3); each quad is its
+// particle's, the padding repeats the last one drawn.
+TEST_F(BillboardFixture, SortModesOrderTheQuads)
+{
+    SetCamera(Matrix4x4f::identity);
+    m_Record.settings.renderAlignment = kParticleAlignWorld;
+    AddParticle(Vector3f(0, 0, -1), Vector3f(0, 0, 0), 1.0f, 0.0f, 10.0f);
+    AddParticle(Vector3f(1, 0, -5), Vector3f(0, 0, 0), 1.0f, 0.0f, 50.0f);
+    AddParticle(Vector3f(2, 0, -3), Vector3f(0, 0, 0), 1.0f, 0.0f, 90.0f);
+    const struct
+    {
+        uint16_t mode;
+        int order[4];
+    } cases[] = {{1, {1, 2, 0, 0}}, {2, {0, 1, 2, 2}}, {3, {2, 1, 0, 0}}};
+    for (const auto& c : cases)
+    {
+        m_Record.settings.sortMode = c.mode;
+        ParticleGeometryScratch scratch;
+        scratch.count = 3;
+        scratch.padded = 4;
+        std::vector<ColorRGBA32> colors(4);
+        std::vector<ParticleSortPair> pairs(4);
+        scratch.colors = colors.data();
+        scratch.sortPairs = pairs.data();
+        ParticleGeometryJobData record = m_Record;
+        SetupParticleGeometryJob(record, scratch);
+        std::vector<float> out(4 * 4 * 9, -12345.0f);
+        BuildBillboardQuads(reinterpret_cast<uint8_t*>(out.data()), record, scratch);
+        for (size_t q = 0; q < 4; ++q)
+        {
+            V3 center{0, 0, 0};
+            for (int k = 0; k < 4; ++k)
+                center = center + Corner(out, q, k) * 0.25;
+            const Vector3f p(m_Particles->position[0][c.order[q]], m_Particles->position[1][c.order[q]],
+                             m_Particles->position[2][c.order[q]]);
+            ExpectNear(center, {p.x, p.y, p.z}, 1e-6, "mode " + std::to_string(c.mode) + " quad " + std::to_string(q));
+        }
     }
 }
 

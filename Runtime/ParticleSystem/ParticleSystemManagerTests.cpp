@@ -9,7 +9,11 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/BaseClasses/GenericPropertyBinding.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Camera/CameraCullingParameters.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -19,6 +23,7 @@
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
+#include "Runtime/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 
 #include <gtest/gtest.h>
@@ -369,22 +374,36 @@ TEST_F(ParticleSystemFrameTest, EndFrameEndsFinishedPlaybacksAndKeepsItsPlaceWhe
     EXPECT_TRUE(done2.GetGameObject().IsActive());
 }
 
+// Fifty systems, every fifth a root with four sub-emitters, updated on the
+// workers and drawn each frame; the main thread writes particles, a start
+// speed and an animated property while the update jobs run, and again while
+// the frame's geometry jobs still read the storage (as the next frame's
+// scripts would). Run under ThreadSanitizer, a write that did not wait
+// reports a race.
 TEST_F(ParticleSystemFrameTest, ManySystemsWithSubEmittersUpdateWhileTheMainThreadWritesThem)
 {
+    GfxDeviceNull inner;
+    GfxDeviceRecording device(inner);
+    GfxDevice* previous = GetGfxDevicePtr();
+    SetGfxDevice(&device);
+    device.GetDynamicVBO();
     std::vector<ParticleSystem*> systems;
+    std::vector<BaseRenderer*> renderers;
     for (int i = 0; i < 50; ++i)
     {
         ParticleSystem& system = MakePlaying(200.0f);
         systems.push_back(&system);
+        ParticleSystemRenderer* renderer = system.GetGameObject().QueryComponent<ParticleSystemRenderer>();
+        ASSERT_NE(renderer, nullptr);
+        renderer->RendererBecameVisible();
+        renderers.push_back(renderer);
         if (i % 5 != 0)
             AddSub(*systems[size_t(i - i % 5)], system);
     }
-    ParticleSystemManager& manager = GetParticleSystemManager();
-    for (int frame = 0; frame < 30; ++frame)
-    {
-        m_Time->Update();
-        manager.BeginFrame();
-        // Mid-frame writes go through the system's synchronisation.
+    ParticleSystemPropertyBinding binding;
+    GenericBinding rate;
+    ASSERT_TRUE(binding.GenerateBinding(core::string("EmissionModule.rateOverTime.scalar"), false, rate));
+    auto write = [&](int frame) {
         for (size_t i = 0; i < systems.size(); i += 7)
         {
             ParticleSystem& system = *systems[i];
@@ -392,11 +411,39 @@ TEST_F(ParticleSystemFrameTest, ManySystemsWithSubEmittersUpdateWhileTheMainThre
             ParticleSystemParticleRecord records[3] = {};
             const int32_t n = system.GetParticlesForScripts(records, 3);
             system.SetParticlesForScripts(records, 3, n);
+            BoundCurve bound;
+            bound.targetObject = &system;
+            if (binding.BindValue(system, rate, bound) != nullptr)
+                binding.SetFloatValue(bound, 200.0f + float(frame % 3));
         }
+    };
+    ParticleSystemManager& manager = GetParticleSystemManager();
+    CameraCullingParameters culling;
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        m_Time->Update();
+        manager.BeginFrame();
+        write(frame);
         manager.EndFrame();
+        ParticleSystemManager::PrepareRendererBatches(renderers.data(), int(renderers.size()), culling,
+                                                      Matrix4x4f::identity);
+        write(frame);
+        device.FinishPendingDynamicChunk();
     }
-    for (ParticleSystem* system : systems)
-        EXPECT_FALSE(system->IsJobPending());
+    manager.WaitForGeometry();
+    for (size_t i = 0; i < systems.size(); ++i)
+    {
+        ParticleSystem& system = *systems[i];
+        EXPECT_FALSE(system.IsJobPending());
+        EXPECT_EQ(system.GetParticles().referenceCount.load(), 1) << "every geometry job let its storage go";
+        // The roots emit (their sub-emitters only on request) and were drawn.
+        if (i % 5 == 0)
+        {
+            EXPECT_GT(system.GetParticleCount(), 0u) << i;
+            EXPECT_TRUE(static_cast<ParticleSystemRenderer*>(renderers[i])->GetDrawData().chunk.IsValid()) << i;
+        }
+    }
+    SetGfxDevice(previous);
 }
 
 namespace

@@ -10,6 +10,8 @@
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemGeometry.h"
@@ -359,3 +361,53 @@ TEST_F(ParticleSystemBatchTest, TrailsGoToAChunkOfTheirOwnInTheirModulesVertexSi
     EXPECT_EQ(lit.GetParticleSystem()->GetParticles().referenceCount.load(), 1);
 }
 } // namespace
+
+// The sheet's sprite table from the module's sprites on a 128 × 64 texture:
+// a 64 × 32 sprite at (32, 16) with its pivot at (0.25, 0.5) and a 32 × 64
+// one at the origin; an empty entry between them is skipped, and a module
+// without a usable sprite gets one empty entry of ratio 1.
+TEST_F(ParticleSystemBatchTest, SheetSpritesComeFromTheirTextureRectanglesAndPivots)
+{
+    auto produce = [](const TypeRecord* type) {
+        return Object::Produce(type, type, kInstanceIDNone, kMemBaseObject, kCreateObjectDefault);
+    };
+    auto* texture = static_cast<Texture2D*>(produce(TypeOf<Texture2D>()));
+    texture->Reset();
+    ASSERT_TRUE(texture->InitTexture(128, 64, kTexFormatRGBA32, 0));
+    auto makeSprite = [&](const Rectf& rect, const Vector2f& pivot) {
+        auto* sprite = static_cast<Sprite*>(produce(TypeOf<Sprite>()));
+        sprite->Reset();
+        sprite->AwakeAfterLoad(4);
+        sprite->Initialize(texture, rect, pivot, 0, kSpriteMeshTypeFullRect, Vector4f(0, 0, 0, 0), false, 32.0f, -1.0f);
+        return sprite;
+    };
+    Sprite* wide = makeSprite(Rectf(32, 16, 64, 32), Vector2f(0.25f, 0.5f));
+    Sprite* tall = makeSprite(Rectf(0, 0, 32, 64), Vector2f(0.5f, 0.5f));
+    UVModule uv;
+    uv.sprites.clear();
+    uv.sprites.push_back(SpriteData{wide->GetInstanceID()});
+    uv.sprites.push_back(SpriteData{kInstanceIDNone});
+    uv.sprites.push_back(SpriteData{tall->GetInstanceID()});
+    dynamic_array<ParticleSheetSprite> table(kMemTempAlloc);
+    FillParticleSheetSprites(uv, table);
+    ASSERT_EQ(table.size(), 2u);
+    const float expected[2][8] = {{0.25f, 0.25f, 0.75f, 0.75f, 0.25f, 0.0f, 1.0f, 0.5f},
+                                  {0.0f, 0.0f, 0.25f, 1.0f, 0.0f, 0.0f, 0.5f, 1.0f}};
+    for (size_t s = 0; s < 2; ++s)
+    {
+        const ParticleSheetSprite& e = table[s];
+        const float got[8] = {e.uMin, e.vMin, e.uMax, e.vMax, e.pivotX, e.pivotY, e.widthRatio, e.heightRatio};
+        for (int k = 0; k < 8; ++k)
+            EXPECT_FLOAT_EQ(got[k], expected[s][k]) << "sprite " << s << " value " << k;
+    }
+    uv.sprites.clear();
+    uv.sprites.push_back(SpriteData{kInstanceIDNone});
+    FillParticleSheetSprites(uv, table);
+    ASSERT_EQ(table.size(), 1u);
+    EXPECT_EQ(table[0].uMax, 0.0f);
+    EXPECT_EQ(table[0].widthRatio, 1.0f);
+    EXPECT_EQ(table[0].heightRatio, 1.0f);
+    DestroySingleObject(tall);
+    DestroySingleObject(wide);
+    DestroySingleObject(texture);
+}

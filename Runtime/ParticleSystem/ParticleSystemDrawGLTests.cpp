@@ -1,0 +1,189 @@
+// A particle system drawn by a camera on Mesa's OpenGL ES, the whole way the
+// player takes: four particles placed with SetParticles, the camera's cull,
+// the renderer's batch step and geometry jobs, its render node and the
+// built-in "Particles/Default" shader (texture times vertex colour, alpha
+// blended) over the white texture. The orthographic camera sees 64 × 64
+// units on a 64 × 64 target, one unit a pixel, so each particle covers the
+// pixels whose centres lie inside its square: there its colour blended over
+// the clear colour in 8 bits (within 1), everywhere else the clear colour.
+#include "Platform/HeadlessApplication/Testing/HeadlessGLESTestDevice.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRendering.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemManager.h"
+#include "Runtime/ParticleSystem/ParticleSystemParticles.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/Testing/ShaderDescription.h"
+#include "Runtime/Threads/JobSystem.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr int kDrawSize = 64;
+
+struct DrawnParticle
+{
+    float x, y, size;
+    ColorRGBA32 color;
+};
+
+// Whole-unit edges; the last one half transparent over the clear colour
+// and over the green one.
+const DrawnParticle kDrawnParticles[4] = {{-16, -16, 8, {255, 0, 0, 255}},
+                                          {10, -12, 10, {0, 255, 0, 255}},
+                                          {-10, 14, 6, {0, 0, 255, 255}},
+                                          {14, -6, 12, {255, 255, 255, 128}}};
+const uint8_t kDrawClear[3] = {51, 102, 153};
+
+class ParticleSystemDrawGLTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { StartEngineClassesForTests(); }
+    void SetUp() override
+    {
+        m_GLES = std::make_unique<HeadlessGLESTestDevice>();
+        m_Device = m_GLES->Get();
+        ASSERT_NE(m_Device, nullptr);
+        if (GetJobWorkerThreadCount() == 0)
+        {
+            InitializeJobSystem(2);
+            m_StartedJobs = true;
+        }
+        SetRenderTextureActivator(&ActivateRenderTextureOnDevice);
+        CreateBuiltinTextures();
+        m_Target = Make<RenderTexture>();
+        m_Target->SetWidth(kDrawSize);
+        m_Target->SetHeight(kDrawSize);
+        m_Target->SetColorFormat(0);
+        m_Target->SetDepthFormat(2);
+        ASSERT_TRUE(m_Target->Create());
+    }
+    void TearDown() override
+    {
+        GetParticleSystemManager().WaitForGeometry();
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+            DestroyObjectHighLevel(*it);
+        SetRenderTextureActivator(nullptr);
+        if (m_StartedJobs)
+            DestroyJobSystem();
+        m_GLES.reset();
+    }
+
+    template <class T>
+    T* Make()
+    {
+        T* object = static_cast<T*>(
+            Object::Produce(TypeOf<T>(), TypeOf<T>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        m_Objects.push_back(object);
+        return object;
+    }
+
+    std::unique_ptr<HeadlessGLESTestDevice> m_GLES;
+    GfxDeviceGLES* m_Device = nullptr;
+    RenderTexture* m_Target = nullptr;
+    std::vector<Object*> m_Objects;
+    bool m_StartedJobs = false;
+};
+
+TEST_F(ParticleSystemDrawGLTest, FourParticlesPlacedByScriptCoverTheirSquaresInTheirColours)
+{
+    Shader* shader = Make<Shader>();
+    ASSERT_TRUE(ShaderAssetWriter::LoadShaderFromDescription(
+        DOROD_PARTICLES_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders/Particles-Default.shader", *shader));
+    ASSERT_TRUE(shader->IsSupported());
+    Material* material = Material::CreateMaterial(shader, 0);
+    m_Objects.push_back(material);
+    material->SetTexture(ShaderLab_Property("_MainTex").index, GetBuiltinWhiteTexture()->GetInstanceID());
+
+    GameObject& holder = CreateGameObject("camera", "Transform", "Camera", nullptr);
+    m_Objects.push_back(&holder);
+    Camera* camera = holder.QueryComponent<Camera>();
+    holder.QueryTransform()->SetPosition(Vector3f(0.0f, 0.0f, -10.0f));
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(kDrawSize * 0.5f);
+    camera->SetNear(0.3f);
+    camera->SetFar(100.0f);
+    camera->SetClearFlags(kCameraClearSolidColor);
+    camera->SetBackgroundColor(ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f));
+    camera->SetTargetTexture(m_Target->GetInstanceID());
+
+    GameObject& go = CreateGameObject("particles", "Transform", "ParticleSystem", nullptr);
+    m_Objects.push_back(&go);
+    ParticleSystem& system = *go.QueryComponent<ParticleSystem>();
+    ParticleSystemRenderer& renderer = *go.QueryComponent<ParticleSystemRenderer>();
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterial(material->GetInstanceID(), 0);
+    system.GetMainSettings().moveWithTransform = kSimulationSpaceWorld;
+    ParticleSystemParticleRecord records[4] = {};
+    for (int i = 0; i < 4; ++i)
+    {
+        const DrawnParticle& p = kDrawnParticles[i];
+        records[i].position[0] = p.x;
+        records[i].position[1] = p.y;
+        records[i].startSize[0] = records[i].startSize[1] = records[i].startSize[2] = p.size;
+        std::memcpy(&records[i].color, &p.color, 4);
+        records[i].randomSeed = uint32_t(i + 1);
+        records[i].startLifetime = 10.0f;
+        records[i].remainingLifetime = 5.0f;
+    }
+    system.SetParticlesForScripts(records, 4, 4);
+    ASSERT_EQ(system.GetParticleCount(), 4u);
+    // What the frame's post-update does for a system with a renderer.
+    system.PostUpdate();
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->UpdateAllRenderers();
+
+    camera->Render(kCameraRenderSetViewport, kInstanceIDNone, nullptr);
+    GetParticleSystemManager().WaitForGeometry();
+    ASSERT_TRUE(RenderTexture::SetActive(m_Target, 0, -1, 0, 0));
+    std::vector<uint8_t> pixels(size_t(kDrawSize) * kDrawSize * 4, 0);
+    ASSERT_TRUE(m_Device->ReadbackImage(pixels.data(), kDrawSize * 4, 0, 0, kDrawSize, kDrawSize, 4));
+    EXPECT_EQ(renderer.GetDrawData().particleCount, 4);
+
+    // The oracle: each pixel's centre (x + 0.5 − 32, y + 0.5 − 32), bottom
+    // row first, blended in drawing order in 8 bits.
+    int wrong = 0;
+    for (int y = 0; y < kDrawSize; ++y)
+        for (int x = 0; x < kDrawSize; ++x)
+        {
+            double expected[3] = {double(kDrawClear[0]), double(kDrawClear[1]), double(kDrawClear[2])};
+            const double cx = x + 0.5 - kDrawSize / 2, cy = y + 0.5 - kDrawSize / 2;
+            for (const DrawnParticle& p : kDrawnParticles)
+            {
+                const double h = p.size / 2;
+                if (std::fabs(cx - p.x) >= h || std::fabs(cy - p.y) >= h)
+                    continue;
+                const double a = p.color.a / 255.0;
+                const uint8_t c[3] = {p.color.r, p.color.g, p.color.b};
+                for (int k = 0; k < 3; ++k)
+                    expected[k] = std::round(c[k] * a + expected[k] * (1.0 - a));
+            }
+            const uint8_t* got = &pixels[(size_t(y) * kDrawSize + x) * 4];
+            for (int k = 0; k < 3; ++k)
+                if (std::fabs(double(got[k]) - expected[k]) > 1.0 && ++wrong <= 10)
+                    ADD_FAILURE() << "pixel " << x << ", " << y << " channel " << k << ": " << int(got[k])
+                                  << ", expected " << expected[k];
+        }
+    EXPECT_EQ(wrong, 0);
+}
+} // namespace
