@@ -3,6 +3,8 @@
 
     place_sample_touches.py <game.json> <input.txt>          rewrites the block
     place_sample_touches.py --check <game.json> <input.txt>  fails when it differs
+    place_sample_touches.py --shift N <game.json> <input.txt> moves the lines
+        outside the blocks by N frames, then rewrites the blocks
 
 The input script's block between the lines "# >>> touches on Asteroid 2" and
 "# <<< touches on Asteroid 2" is written from the game description: a tap on
@@ -71,19 +73,24 @@ import math
 import re
 import sys
 
+# The frames the boot scene's scene loader takes before the menu comes (its
+# half-second wait on the stepped clock, the load's frame and the fade's):
+# every frame below is counted from the boot as it was without them, plus
+# these. "--shift N" moves the script's other lines when they change by N.
+BOOT_FRAMES = 15
 TARGET = "Asteroid 2"
 BEGIN = "# >>> touches on Asteroid 2"
 END = "# <<< touches on Asteroid 2"
 # The level's first frame of the sample run; the menu's Play loads it.
-LEVEL_FIRST_FRAME = 41
+LEVEL_FIRST_FRAME = BOOT_FRAMES + 41
 PORTHOLE = "Porthole"
 PORTHOLE_BEGIN = "# >>> tap on the Porthole"
 PORTHOLE_END = "# <<< tap on the Porthole"
 # The menu's first frame (the boot script loads it at frame 5), and the
 # first frame of its second visit (game over's Retry loads it at frame 172)
 # counted as the taps on Play need it: Play's release comes 31 frames on.
-MENU_FIRST_FRAME = 5
-MENU_SECOND_FRAME = 177
+MENU_FIRST_FRAME = BOOT_FRAMES + 5
+MENU_SECOND_FRAME = BOOT_FRAMES + 177
 PLAY = "Play Button"
 SETTINGS_BEGIN = "# >>> the settings panel"
 SETTINGS_END = "# <<< the settings panel"
@@ -97,11 +104,11 @@ PLAY_RUN_END = "# <<< tap on Play for the run"
 PLAY_SLIDE_OFF = 192
 # Game over's first frame (the input script loads it at frame 145, after the
 # second level's 40 frames).
-GAME_OVER_FIRST_FRAME = 146
+GAME_OVER_FIRST_FRAME = BOOT_FRAMES + 146
 RETRY = "Retry Button"
 RETRY_BEGIN = "# >>> tap on Retry"
 RETRY_END = "# <<< tap on Retry"
-RUN_FIRST_FRAME = 2050
+RUN_FIRST_FRAME = BOOT_FRAMES + 2050
 PAUSE = "Pause Button"
 RESUME = "Resume Button"
 PAUSE_BEGIN = "# >>> taps on Pause and Resume"
@@ -124,16 +131,16 @@ PILOT_NAME = "rin o'hara"
 # The frames of the second visit's settings tap (the drop-down's block), the
 # Pilot tap, typing and submitting; Play again then comes at 230 and the run
 # quits at 236.
-SECOND_SETTINGS_FRAME = 192
-PILOT_TAP_FRAME = 216
-PILOT_TYPE_FRAME = 219
-PILOT_SUBMIT_FRAME = 221
-PLAY_AGAIN_FRAME = 230
+SECOND_SETTINGS_FRAME = BOOT_FRAMES + 192
+PILOT_TAP_FRAME = BOOT_FRAMES + 216
+PILOT_TYPE_FRAME = BOOT_FRAMES + 219
+PILOT_SUBMIT_FRAME = BOOT_FRAMES + 221
+PLAY_AGAIN_FRAME = BOOT_FRAMES + 230
 LANGUAGE_BEGIN = "# >>> the language switch"
 LANGUAGE_END = "# <<< the language switch"
 # German once the Pilot field is submitted, English again before Play.
-GERMAN_FRAME = 222
-ENGLISH_FRAME = 226
+GERMAN_FRAME = BOOT_FRAMES + 222
+ENGLISH_FRAME = BOOT_FRAMES + 226
 VOLUME_TARGET = 0.62
 BRIGHTNESS_PRESS = 0.3
 RIG_START_SIZE = 5.0       # CameraRig.m_StartSize's class default
@@ -143,8 +150,8 @@ DESIGN_WIDTH, DESIGN_HEIGHT = 640.0, 960.0
 CIRCLE_RADIUS = 0.5        # CircleCollider2D's default radius
 
 
-MENU_SCREENS_FRAME = 5255  # the input script loads the menu's canvas screens here
-MENU_LAST_FRAME = 6059  # the input script loads the menu for the last time here
+MENU_SCREENS_FRAME = BOOT_FRAMES + 5255  # the input script loads the menu's canvas screens here
+MENU_LAST_FRAME = BOOT_FRAMES + 6059  # the input script loads the menu for the last time here
 MENU_SCREENS_BEGIN = "# >>> the menu's canvas screens"
 MENU_SCREENS_END = "# <<< the menu's canvas screens"
 
@@ -702,9 +709,9 @@ RECORDS_BEGIN = "# >>> the records screen"
 RECORDS_END = "# <<< the records screen"
 # The title's last visit: Records, Back once the screen has glided in and
 # shown its rows, and the script's quit once the camera is back.
-RECORDS_FRAME = 6262
-RECORDS_BACK_FRAME = 6300
-QUIT_FRAME = 6325
+RECORDS_FRAME = BOOT_FRAMES + 6262
+RECORDS_BACK_FRAME = BOOT_FRAMES + 6300
+QUIT_FRAME = BOOT_FRAMES + 6325
 
 
 def records_taps(description):
@@ -819,15 +826,49 @@ def levels_drags(description):
     ]
 
 
+def shift_outside_blocks(lines, by, begins):
+    """The lines with a frame number outside the blocks this script writes
+    (those starting with a line of `begins`), moved by `by` frames (when what
+    comes before them, the boot, takes longer)."""
+    moved, inside = [], False
+    for line in lines:
+        if line in begins:
+            inside = True
+        elif inside and line.startswith("# <<< "):
+            inside = False
+        else:
+            match = re.match(r"(\d+)( .*)$", line)
+            if match and not inside:
+                frame = int(match.group(1)) + by
+                if frame < 0:
+                    raise SystemExit(f"place_sample_touches: '{line}' would move before frame 0")
+                line = f"{frame}{match.group(2)}"
+        moved.append(line)
+    return moved
+
+
 def main(argv):
     check = len(argv) > 1 and argv[1] == "--check"
+    shift = 0
     args = argv[2:] if check else argv[1:]
+    if len(args) == 4 and args[0] == "--shift":
+        try:
+            shift = int(args[1])
+        except ValueError:
+            print(f"place_sample_touches: --shift needs a whole number, not '{args[1]}'", file=sys.stderr)
+            return 2
+        args = args[2:]
     if len(args) != 2:
         print(__doc__.strip().splitlines()[2].strip(), file=sys.stderr)
         return 2
     description = read_description(args[0])
     with open(args[1], encoding="utf-8") as f:
         lines = f.read().splitlines()
+    if shift:
+        lines = shift_outside_blocks(lines, shift, {BEGIN, PORTHOLE_BEGIN, OUTSIDE_BEGIN, SETTINGS_BEGIN, PLAY_BEGIN,
+                                                    RETRY_BEGIN, LOGIN_BEGIN, PAUSE_BEGIN, DIFFICULTY_BEGIN,
+                                                    PILOT_BEGIN, LANGUAGE_BEGIN, PLAY_AGAIN_BEGIN, PLAY_RUN_BEGIN,
+                                                    LEVELS_BEGIN, MENU_SCREENS_BEGIN, RECORDS_BEGIN})
     placed = replace_block(lines, args[1], BEGIN, END, touches(description))
     placed = replace_block(placed, args[1], PORTHOLE_BEGIN, PORTHOLE_END, porthole_tap(description))
     placed = replace_block(placed, args[1], OUTSIDE_BEGIN, OUTSIDE_END, porthole_corner_tap(description))

@@ -1,6 +1,5 @@
 #include "Managed/Game/SampleBoot.h"
 #include "Managed/DorodEngine/Debug.h"
-#include "Managed/DorodEngine/SceneManager.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Levels/AchievementReporter.h"
 #include "Managed/Game/Services/GameConfig.h"
@@ -27,13 +26,16 @@ void SampleBoot_o::Start()
     GameDirector_o* director = Singleton<GameDirector_o>::get_Instance();
     if (DorodEngine::Object_o::op_Equality(director, nullptr))
         return;
+    // The game's data starts loading at once, so that a scene loaded
+    // straight from the boot (as an input script may) finds the director
+    // ready; the scene loader's own request half a second later then finds
+    // it ready or under way.
     director->BeginLoading();
     director->WhenReady(DorodAction_o::New(this, vo::ClassGetMethod(SampleBoot_o::vo_Class(), "OnDirectorReady", 0)));
 }
 
 void SampleBoot_o::OnDirectorReady()
 {
-    m_Ready = true;
     // The social session of an earlier run goes on (its friends' scores
     // fetched) once the SDK is initialised, which may answer after this
     // scene has gone: the service itself is called back. Nothing without
@@ -54,12 +56,4 @@ void SampleBoot_o::OnDirectorReady()
                                   nullptr);
 }
 
-void SampleBoot_o::Update()
-{
-    if (!m_Ready || m_Loaded)
-        return;
-    m_Loaded = true;
-    Debug::Log(vo::Concat("SampleBoot: the director is ready, loading scene ", m_MenuScene), this);
-    SceneManager_o::LoadScene(m_MenuScene, LoadSceneMode_Single);
-}
 } // namespace SpaceShooter

@@ -30,6 +30,7 @@
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Serialize/PreloadManager.h"
 #include "Platform/EAGL/EAGLDrawable.h"
 #include "Platform/ScriptingRuntime/VoApi.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -613,6 +614,9 @@ int HeadlessPlayerSession::Prepare()
     SetDurationLogLinesEnabled(st.logDurations);
     // So do the addresses the graphics device would name its context by.
     SetRepeatableContextHandleInLogGLES(!st.logDurations);
+    // A load's progress reaches the scripts on the same frame of every
+    // stepped run, however fast the loading thread happens to be.
+    PreloadManager::SetWaitsForLoadingThreadEachFrame(options.fixedStep > 0.0);
     // With graphics the shell selects its rendering API before the engine
     // starts; without, the player runs in batch mode, selects none and so
     // gets the null device.

@@ -484,25 +484,25 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(again.status, 0) << again.output;
     EXPECT_EQ(result.output, again.output);
-    // The boot scene's start-up script loads the menu once the director is
-    // ready; the input script loads the first level (build index 2, Play
+    // The boot scene's scene loader lets the menu in 15 frames later than
+    // a load at once would (half a second's wait, the load, the fade); the input script loads the first level (build index 2, Play
     // pressed and let go off the button on the menu's first two visits), the
     // second level (build index 4), on whose game over the game-over scene
     // loads, whose Retry goes back to the menu; at
-    // frame 600 the script loads the third level (build index 5) and at
-    // frame 1620, after the mothership's fight and its detonation, then the
+    // frame 615 the script loads the third level (build index 5) and at
+    // frame 1635, after the mothership's fight and its detonation, then the
     // players' ships (build index 6), whose run ends in game over: the
-    // game-over scene loads once more (frame 2031); at frame 2050 the script
+    // game-over scene loads once more (frame 2046); at frame 2065 the script
     // loads a run (build index 7), whose play scene flow plays the
-    // catalogue's three levels one after the other, at frame 4472 (once the
+    // catalogue's three levels one after the other, at frame 4487 (once the
     // result relay has scheduled the first level again) the showcase (build
-    // index 8), at frame 5255 the menu's canvas screens (build index 9),
-    // whose level carousel starts the run (by name) at frame 5446, at frame
-    // 6059 the menu again, whose Play (the menu panel's start button: the
-    // HUD goes to 2) starts the run (build index 7) at frame 6090, whose
-    // developer panel goes back to the title at frame 6202 (the menu loads
-    // a second later), where the records screen glides in at frame 6263 and
-    // out at frame 6301, and quits there at frame 6325 (the first level's last
+    // index 8), at frame 5270 the menu's canvas screens (build index 9),
+    // whose level carousel starts the run (by name) at frame 5461, at frame
+    // 6074 the menu again, whose Play (the menu panel's start button: the
+    // HUD goes to 2) starts the run (build index 7) at frame 6105, whose
+    // developer panel goes back to the title at frame 6217 (the menu loads
+    // a second later), where the records screen glides in at frame 6278 and
+    // out at frame 6316, and quits there at frame 6340 (the first level's last
     // wave, the core boss's, takes 453
     // frames, and each of the level's three plays moves what follows by as
     // much). The run's start destroyed the pools, so that scene runs
@@ -516,7 +516,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // and the audio manager made by their singletons in the menu live on from
     // there, and the game's configuration, the built-in skin, the boss
     // progress and the ship prefabs' scripts count too.
-    EXPECT_NE(result.output.find("Played 6326 frames, 17 scenes loaded, "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Played 6341 frames, 17 scenes loaded, "), std::string::npos) << result.output;
     // The cloud-save bridge on its own object "CloudKitDorod" and the game
     // centre's reporter are two more, the menu's tick hub and audio manager
     // two others, the screen texture service made by its singleton in the
@@ -627,25 +627,25 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "GameDirector: game data ready",
         // The boot script signs in to the game centre (the stand-in's player
         // is signed in on the device) and its resume fetches the friends'
-        // scores, the player's own among them.
+        // scores, the player's own among them, while the boot's scene loader
+        // waits out its half second.
         "GameCenter: signing in",
-        "SampleBoot: the director is ready, loading scene 1",
         "Social: fetching the scores of p1",
         "GameCenter: signed in as Player One",
-        // The menu's flow starts: its menu music, and the social session
-        // resumed (the scores fetched again).
+        // The loader lets the menu in: the menu's flow starts (its menu
+        // music, and the social session resumed: the scores fetched again).
         "GameAudio: track 1",
-        "Social: score f1 Vega 150",
-        "Social: score f2 Rigel 35",
-        "SocialService: logged in as p1",
         // The menu's ring of stars beats at the keys of its curve, each beat
         // a sound started through the audio manager.
         "GameAudio: play event:/menu/beat",
         "sound event:/menu/beat",
-        // The flow's first frame sets the HUD to 11 (preparing); the
+        "HUD: 0 -> 11",
+        "Social: score f1 Vega 150",
+        "Social: score f2 Rigel 35",
+        "SocialService: logged in as p1",
+        // The flow's first frame set the HUD to 11 (preparing); the
         // director is ready, so the next opens the menu (1), on which the
         // menu panel sweeps the view in. The flow's stand-in logs each.
-        "HUD: 0 -> 11",
         "HUD: 11 -> 1",
         // The menu's first visit: the input script taps its porthole, which
         // the canvas's graphic raycaster finds under the touch (through the
@@ -1127,7 +1127,7 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
         return RunInChildProcess(
             [&data, graphics] {
                 std::vector<const char*> arguments = {DOROD_PLAYER_PROGRAM, "-data-folder", data.c_str(), "-frames",
-                                                      "120", "-fixed-step", "0.02", "-log-frames"};
+                                                      "150", "-fixed-step", "0.02", "-log-frames"};
                 if (!graphics)
                     arguments.push_back("-batchmode");
                 arguments.push_back(nullptr);
@@ -1155,9 +1155,9 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     const size_t fading = out.find("Frame 110: ");
     ASSERT_NE(fading, std::string::npos) << out;
     EXPECT_LT(awake, fading) << out;
-    // Once the director is ready the boot scene's start-up script loads the
-    // menu.
-    EXPECT_NE(out.find("Played 120 frames, 2 scenes loaded, "), std::string::npos) << out;
+    // Half a second after the activation the boot scene's scene loader
+    // lets the menu in.
+    EXPECT_NE(out.find("Played 150 frames, 2 scenes loaded, "), std::string::npos) << out;
     // The director with its persistent objects and the game data service
     // (both made through their singletons), the start-up prefab's scripts
     // and the boss progress it names, the ship prefabs' eight, their

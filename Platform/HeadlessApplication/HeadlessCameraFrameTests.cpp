@@ -125,10 +125,10 @@ ChildProcessResult PlayTheSampleRecorded(int frames)
 // the engine itself.
 TEST_F(HeadlessPlayerTest, AFrameOfTheLevelRendersItsCameraInOrder)
 {
-    ChildProcessResult result = PlayTheSampleRecorded(50);
+    ChildProcessResult result = PlayTheSampleRecorded(65);
     ASSERT_EQ(result.status, 0) << result.output;
-    // Frame 50 is in the level: the menu's timer loaded it and its shield
-    // ring was made; the input script leaves it at frame 105.
+    // Frame 65 is in the level: the input script loaded it at frame 52 and
+    // its shield ring was made; the script leaves it at frame 120.
     ASSERT_NE(result.output.find("ShieldRing: ring of"), std::string::npos) << result.output;
     std::vector<std::string> calls;
     for (size_t at = result.output.find("call: "); at != std::string::npos; at = result.output.find("call: ", at))
@@ -182,7 +182,7 @@ TEST_F(HeadlessPlayerTest, AFrameOfTheLevelRendersItsCameraInOrder)
 // shader.
 TEST_F(HeadlessPlayerTest, TheMenuCanvasIsAnOverlayOverTheDisplayDrawnAfterTheCamera)
 {
-    ChildProcessResult result = PlayTheSampleRecorded(20);
+    ChildProcessResult result = PlayTheSampleRecorded(35);
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_NE(result.output.find("ui material: UI/Default\n"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("canvas: Menu Canvas mode 0 size 320 568 scale 2 at 320 568\n"), std::string::npos)

@@ -148,7 +148,7 @@ void LookAtTheDrawableAtQuit()
     texture->GetBytes(g_MetalRunSeen.pixel, 4, region, 0);
 }
 
-// The level at frame 50 (the menu's timer loaded it) clears with its purple
+// The level at frame 65 (the input script loads it at frame 52) clears with its purple
 // background (0.2, 0, 0.4): in BGRA8, 0.4 * 255 = 102 and 0.2 * 255 = 51.
 TEST_F(HeadlessPlayerTest, OnMetalTheLevelsClearColourReachesTheDrawableDirectAndBehindTheRenderThread)
 {
@@ -167,7 +167,7 @@ TEST_F(HeadlessPlayerTest, OnMetalTheLevelsClearColourReachesTheDrawableDirectAn
         options.fixedStep = 0.0333;
         options.graphics = true;
         options.metal = true;
-        options.frames = 50;
+        options.frames = 65;
         ChildProcessResult result = RunInChildProcess([options, row] {
             const char* argv[] = {"dorod-player", row.threading};
             SetupArgv(2, argv);
@@ -240,7 +240,7 @@ TEST_F(HeadlessPlayerTest, PlayScriptRunsTheSampleToItsEndOnTheMetalDevice)
         fclose(file);
     }
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-    EXPECT_NE(output.find("Played 6326 frames, 17 scenes loaded, "), std::string::npos) << output;
+    EXPECT_NE(output.find("Played 6341 frames, 17 scenes loaded, "), std::string::npos) << output;
     EXPECT_NE(output.find("Initializing Metal device caps: Apple A9 GPU\n"), std::string::npos) << output;
     EXPECT_NE(output.find("GfxDevice: creating device client; threaded=1\n"), std::string::npos) << output;
     EXPECT_NE(output.find(" frames in the 640 x 1136 display\n"), std::string::npos) << output;

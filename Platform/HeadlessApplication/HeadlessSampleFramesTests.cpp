@@ -548,7 +548,7 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheFrameRateCounterAndTheScorePopu
         const ChildProcessResult result = RunInChildProcess(
             [&] {
                 execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames",
-                      "86", "-fixed-step", "0.0333", "-input-script", DOROD_SAMPLE_INPUT_SCRIPT, "-png-dir",
+                      "101", "-fixed-step", "0.0333", "-input-script", DOROD_SAMPLE_INPUT_SCRIPT, "-png-dir",
                       folder.c_str(), "-png-every", "5", static_cast<char*>(nullptr));
                 return 127;
             },
@@ -557,8 +557,8 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheFrameRateCounterAndTheScorePopu
         ASSERT_NE(result.output.find("Asteroid 2: OnCollisionEnter2D"), std::string::npos) << result.output;
     }
     SampleFrame menu, held, before, after;
-    for (auto [name, frame] : {std::pair{"frame-000030.png", &menu}, std::pair{"frame-000035.png", &held},
-                               std::pair{"frame-000060.png", &before}, std::pair{"frame-000085.png", &after}})
+    for (auto [name, frame] : {std::pair{"frame-000045.png", &menu}, std::pair{"frame-000050.png", &held},
+                               std::pair{"frame-000075.png", &before}, std::pair{"frame-000100.png", &after}})
     {
         const std::vector<uint8_t> bytes = ReadSampleFrameFile(folders[0] + "/" + name);
         ASSERT_FALSE(bytes.empty()) << name;
@@ -568,9 +568,9 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheFrameRateCounterAndTheScorePopu
     // The counter's label text in both frames.
     EXPECT_GT(CountWhitePixels(before, 570, 2, 640, 44, 220), 20);
     EXPECT_GT(CountWhitePixels(after, 570, 2, 640, 44, 220), 20);
-    // Play is held in frame 35 (pressed from frame 34 to 36): its face,
+    // Play is held in frame 50 (pressed from frame 49 to 51): its face,
     // left of the label at the screen's middle row, shows the pressed tint
-    // at once, 0.6 of the colours it has in frame 30.
+    // at once, 0.6 of the colours it has in frame 45.
     const std::vector<int> face = menu.At(210, 568);
     const std::vector<int> pressed = held.At(210, 568);
     EXPECT_GT(face[0] + face[1] + face[2], 150) << "the Play button's face";
@@ -583,13 +583,13 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheFrameRateCounterAndTheScorePopu
 
 // The menu's social login button on the second visit of the sample run: its
 // label (189 x 40 at (0, -100) on the canvas, rows from 648 down) shows "Log
-// out" for the signed-in player (in frame 180, as the tap presses it: the
+// out" for the signed-in player (in frame 195, as the tap presses it: the
 // buttons come in with the menu panel's parts a few frames after game over's
-// Retry loads it at frame 172), "Log in" once the tap of frames 180 and 181 has logged out, and
-// "Log out" again once the tap of frames 190 and 191 has logged in. The
+// Retry loads it at frame 187), "Log in" once the tap of frames 195 and 196 has logged out, and
+// "Log out" again once the tap of frames 205 and 206 has logged in. The
 // settings panel's language row then switches the menu to German (the tap of
-// frames 222 and 223: Play's label reads "Spielen" in frame 225) and back to
-// English (frames 226 and 227: "Play" again in frame 230).
+// frames 237 and 238: Play's label reads "Spielen" in frame 240) and back to
+// English (frames 241 and 242: "Play" again in frame 245).
 TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheLoginButtonsLabelChangeAndTheLanguageSwitch)
 {
     const std::string folder = m_Root + "/login";
@@ -601,7 +601,7 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheLoginButtonsLabelChangeAndTheLa
     const ChildProcessResult result = RunInChildProcess(
         [&] {
             execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames",
-                  "231", "-fixed-step", "0.0333", "-input-script", DOROD_SAMPLE_INPUT_SCRIPT, "-png-dir",
+                  "246", "-fixed-step", "0.0333", "-input-script", DOROD_SAMPLE_INPUT_SCRIPT, "-png-dir",
                   folder.c_str(), "-png-every", "5", "-persistent-data-folder", (folder + "/persistent").c_str(),
                   static_cast<char*>(nullptr));
             return 127;
@@ -609,8 +609,8 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheLoginButtonsLabelChangeAndTheLa
         false);
     ASSERT_EQ(result.status, 0) << result.output;
     SampleFrame loggedIn, loggedOut, again;
-    for (auto [name, frame] : {std::pair{"frame-000180.png", &loggedIn}, std::pair{"frame-000185.png", &loggedOut},
-                               std::pair{"frame-000195.png", &again}})
+    for (auto [name, frame] : {std::pair{"frame-000195.png", &loggedIn}, std::pair{"frame-000200.png", &loggedOut},
+                               std::pair{"frame-000210.png", &again}})
         ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(folder + "/" + name), *frame)) << name;
     // The label's white ink as a mask (the button's face is tinted while it
     // stays selected, the text is not), compared pixel by pixel.
@@ -639,8 +639,8 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheLoginButtonsLabelChangeAndTheLa
     // Play's label (the button's middle, rows 550 to 586) in English, German
     // and English again; the log has the toggles' changes in that order.
     SampleFrame english, german, back;
-    for (auto [name, frame] : {std::pair{"frame-000220.png", &english}, std::pair{"frame-000225.png", &german},
-                               std::pair{"frame-000230.png", &back}})
+    for (auto [name, frame] : {std::pair{"frame-000235.png", &english}, std::pair{"frame-000240.png", &german},
+                               std::pair{"frame-000245.png", &back}})
         ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(folder + "/" + name), *frame)) << name;
     auto playInk = [](const SampleFrame& frame) {
         std::vector<bool> mask;
@@ -1606,11 +1606,11 @@ TEST_F(HeadlessPlayerTest, TheMenuScreensShowTheLeaderboardsTheSetUpAndTheCarous
 }
 
 // The title's records screen on the stepped 0.0125 s: Records (the tap of
-// frames 60 and 61) sends the HUD to 4, and the screen's weight rises over
+// frames 100 and 101) sends the HUD to 4, and the screen's weight rises over
 // half a second, so the camera blender glides the camera from the title's
 // pose to the screen's 8 units right; its panel lists the "All players"
 // board round the player's own rank (white rank and score texts in the
-// list's band, y down from 178 to 778). Back (frames 140 and 141) returns
+// list's band, y down from 178 to 778). Back (frames 180 and 181) returns
 // the HUD to the title and the camera glides back.
 TEST_F(HeadlessPlayerTest, TheRecordsScreenGlidesInListsItsBoardAndGlidesBack)
 {
@@ -1618,10 +1618,11 @@ TEST_F(HeadlessPlayerTest, TheRecordsScreenGlidesInListsItsBoardAndGlidesBack)
     const std::string script = m_Root + "/records.txt";
     {
         std::ofstream out(script);
-        out << "60 touch 0 began 550 396\n61 touch 0 ended 550 396\n"
-               "140 touch 0 began 320 304\n141 touch 0 ended 320 304\n";
+        // The boot's scene loader lets the menu in at frame 43 of this step.
+        out << "100 touch 0 began 550 396\n101 touch 0 ended 550 396\n"
+               "180 touch 0 began 320 304\n181 touch 0 ended 320 304\n";
     }
-    ChildProcessResult run = PlaySampleFrames(m_Root + "/records", script, "220");
+    ChildProcessResult run = PlaySampleFrames(m_Root + "/records", script, "260");
     ASSERT_EQ(run.status, 0) << run.output;
     size_t at = 0;
     for (const char* line : {"HUD: 11 -> 1", "HUD: 1 -> 4", "Main Camera: at (8, 0)", "HUD: 4 -> 1",
@@ -1631,8 +1632,8 @@ TEST_F(HeadlessPlayerTest, TheRecordsScreenGlidesInListsItsBoardAndGlidesBack)
         ASSERT_NE(at, std::string::npos) << line << "\n" << run.output;
     }
     SampleFrame title, records;
-    ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(m_Root + "/records/frame-000040.png"), title));
-    ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(m_Root + "/records/frame-000120.png"), records));
+    ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(m_Root + "/records/frame-000080.png"), title));
+    ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(m_Root + "/records/frame-000160.png"), records));
     EXPECT_GT(WhitePixels(records, 60, 190, 580, 770), 2000) << "the board's rows";
     EXPECT_GT(WhitePixels(records, 120, 110, 520, 166), 300) << "the board's title";
     EXPECT_LT(WhitePixels(title, 120, 110, 520, 166), 50) << "no title before";

@@ -1,7 +1,7 @@
 // The sample's particle systems in its frames, as ./play.sh --fixed-step
-// 0.0333 --png-every 30 writes them with the sample's input script: the
+// 0.0333 --png-every 15 writes them with the sample's input script: the
 // level's engine flame under the ship and the explosion's sparks in flight
-// up on the left in frame 90, and no sparks there in frame 60, before the
+// up on the left in frame 105, and no sparks there in frame 75, before the
 // explosion's delay has run out.
 //
 // Both systems draw the soft white spark with "Particles/Glow", which adds
@@ -148,15 +148,15 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheEngineFlameAndTheExplosionsSpar
         const ChildProcessResult result = RunInChildProcess(
             [&] {
                 execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames",
-                      "90", "-fixed-step", "0.0333", "-input-script", DOROD_SAMPLE_INPUT_SCRIPT, "-png-dir",
-                      folder.c_str(), "-png-every", "30", static_cast<char*>(nullptr));
+                      "105", "-fixed-step", "0.0333", "-input-script", DOROD_SAMPLE_INPUT_SCRIPT, "-png-dir",
+                      folder.c_str(), "-png-every", "15", static_cast<char*>(nullptr));
                 return 127;
             },
             false);
         ASSERT_EQ(result.status, 0) << result.output;
     }
     ParticleFrame before, during;
-    for (auto [name, frame] : {std::pair{"frame-000060.png", &before}, std::pair{"frame-000090.png", &during}})
+    for (auto [name, frame] : {std::pair{"frame-000075.png", &before}, std::pair{"frame-000105.png", &during}})
     {
         std::vector<uint8_t> bytes, again;
         ParticleFrame second;
@@ -176,7 +176,7 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheEngineFlameAndTheExplosionsSpar
     // the emitter, and none beside the cone's reach.
     for (const ParticleFrame* frame : {&before, &during})
     {
-        const char* name = frame == &before ? "frame 60" : "frame 90";
+        const char* name = frame == &before ? "frame 75" : "frame 105";
         double meanY = 0.0;
         const int flame = CountSparkPixels(*frame, kFlameColours, {-0.65, -5.8, 0.65, -4.55 + 0.3}, &meanY);
         EXPECT_GT(flame, 400) << name << ": the flame's pixels under the ship";
@@ -188,7 +188,7 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheEngineFlameAndTheExplosionsSpar
     // The explosion at (-2.2, 1.2): one burst of 40 sparks (0.3 to 0.5
     // across, 0.7 to 1.1 s of life) from a sphere of radius 0.2 at 2 to 5
     // units a second, 1.5 s after the level starts. The level starts after
-    // the Play button's press of frame 34, so in frame 90 the sparks have
+    // the Play button's press of frame 49, so in frame 105 the sparks have
     // flown at most 56 x 0.0333 - 1.5 = 0.365 s: they lie within 0.2 + 5 x
     // 0.365 + 0.25 = 2.28 of the centre. Newborn sparks cover at most 0.45
     // round it; many pixels beyond 0.6 show sparks that have flown out.

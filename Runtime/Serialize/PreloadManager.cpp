@@ -25,6 +25,7 @@ PreloadScriptingHooks s_ScriptingHooks;
 PreloadIntegrationServices s_IntegrationServices;
 
 PreloadManager* s_PreloadManager = nullptr;
+bool s_WaitsForLoadingThreadEachFrame = false;
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -315,6 +316,40 @@ bool PreloadManager::IntegrateNextOperation(uint32_t flags, int32_t budgetMs)
     return true;
 }
 
+void PreloadManager::SetWaitsForLoadingThreadEachFrame(bool wait)
+{
+    s_WaitsForLoadingThreadEachFrame = wait;
+}
+
+void PreloadManager::WaitUntilLoadingThreadIdle()
+{
+    StartLoadingThread(0);
+    if (!m_Thread.IsRunning())
+        return;
+    const uint64_t start = GetHostTicks();
+    for (;;)
+    {
+        bool busy = false;
+        {
+            ScopedMutexLock lock(m_QueueMutex);
+            bool held = false;
+            for (PreloadManagerOperation* operation : m_InProgress)
+            {
+                const PreloadManagerOperation::Status status = operation->GetStatus();
+                if (status == PreloadManagerOperation::kStatusQueued)
+                    busy = true;
+                else if (status == PreloadManagerOperation::kStatusPerformed && !operation->AllowsLoadingAhead())
+                    held = true;
+            }
+            if (!m_Queue.empty() && !held)
+                busy = true;
+        }
+        if (!busy || TicksToWholeMilliseconds(GetHostTicks() - start) > 10000)
+            return;
+        Thread::Sleep(0.0002);
+    }
+}
+
 void PreloadManager::IntegrateWithinBudget()
 {
     bool mustComplete = false;
@@ -328,6 +363,16 @@ void PreloadManager::IntegrateWithinBudget()
     if (mustComplete)
     {
         WaitForAll();
+        return;
+    }
+    if (s_WaitsForLoadingThreadEachFrame)
+    {
+        // The frame does what is ready, whatever the time it takes: what
+        // a wall-clock budget would cut differs from run to run.
+        WaitUntilLoadingThreadIdle();
+        while (IntegrateNextOperation(0, INT_MAX / 2))
+            WaitUntilLoadingThreadIdle();
+        GlobalCallbacks::Get().loadingProgressTick.Invoke(false);
         return;
     }
 

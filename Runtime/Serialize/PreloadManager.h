@@ -143,6 +143,17 @@ public:
     static int32_t GetIntegrationBudgetMs(int32_t priority);
 
     bool IsLoadingThreadRunning() const { return m_Thread.IsRunning(); }
+    // Off by default. On (a run on a stepped clock), each per-frame step
+    // waits until the loading thread has nothing left it could perform now,
+    // before it starts and after each integration, and integrates all that
+    // is ready without a time budget, so that what a load reports (its
+    // progress) and what it integrates reach the scripts on the same frame
+    // of every run, however fast the thread and the machine are.
+    static void SetWaitsForLoadingThreadEachFrame(bool wait);
+    // Main thread: waits while an operation taken up is still being
+    // performed, or work is queued that the thread would take up (no
+    // operation holding it for its integration). Gives up after ten seconds.
+    void WaitUntilLoadingThreadIdle();
     // Counts, under the queue mutex (tests and tools). Any thread.
     size_t GetQueuedCount();
     size_t GetInProgressCount();

@@ -224,6 +224,7 @@ protected:
         // A failed test must not leave the loading thread stuck in a gate.
         m_Gate.Open();
         DestroyPreloadManager();
+        PreloadManager::SetWaitsForLoadingThreadEachFrame(false);
         SetHostTickSource(nullptr, nullptr, 0, 0);
         SetPreloadIntegrationServices(PreloadIntegrationServices());
     }
@@ -480,6 +481,39 @@ TEST_F(PreloadManagerTest, WaitingForAllGetsThroughOperationsForbiddingLoadingAh
     EXPECT_TRUE(second->IsDone());
     EXPECT_EQ(m_Journal.Events(), (std::vector<std::string>{"perform scene", "perform first", "integrate scene",
                                                             "integrate first", "perform second", "integrate second"}));
+}
+
+// A stepped run's frames wait for the loading thread, so that what a held
+// back load reports reaches the next frame however slow the thread is; an
+// operation holding the thread for its integration does not keep the frame
+// waiting for the work queued behind it.
+TEST_F(PreloadManagerTest, WaitingForTheLoadingThreadEachFrameSeesItsWorkPerformed)
+{
+    PreloadManager::SetWaitsForLoadingThreadEachFrame(true);
+    OperationRef scene = Queue({.name = "scene", .allowActivation = false, .performGate = &m_Gate});
+    std::thread opener([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        m_Gate.Open();
+    });
+    Frame();
+    opener.join();
+    EXPECT_EQ(scene->GetStatus(), PreloadManagerOperation::kStatusPerformed);
+    EXPECT_FLOAT_EQ(scene->GetProgress(), 0.9f);
+    EXPECT_FALSE(scene->IsDone());
+
+    OperationRef unload = Queue({.name = "unload", .loadAhead = false});
+    OperationRef next = Queue({.name = "next"});
+    // The scene holds everything behind it back; the unload, performed,
+    // waits for its integration, and the frame does not wait for "next".
+    Frame();
+    EXPECT_EQ(unload->GetStatus(), PreloadManagerOperation::kStatusPerformed);
+    EXPECT_EQ(next->GetStatus(), PreloadManagerOperation::kStatusQueued);
+    scene->SetAllowSceneActivation(true);
+    ASSERT_TRUE(WaitUntil([&] {
+        Frame();
+        return next->IsDone();
+    }));
+    PreloadManager::SetWaitsForLoadingThreadEachFrame(false);
 }
 
 TEST_F(PreloadManagerTest, TheThreadStartsOnTheFirstStepThatFindsWork)
