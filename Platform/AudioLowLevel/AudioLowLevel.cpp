@@ -1338,16 +1338,13 @@ Result System::init(int maxChannels, uint32_t flags, void* extraDriverData)
     if (maxChannels < 0 || maxChannels > 4095)
         return kErrInvalidParam;
     OutputDevice& device = OutputDevice::Get();
-    if (m_Output != kOutputNoSound)
+    if (device.failingInits > 0)
     {
-        if (device.failingInits > 0)
-        {
-            --device.failingInits;
-            return kErrOutputInit;
-        }
-        if (device.drivers.empty())
-            return kErrOutputInit;
+        --device.failingInits;
+        return kErrOutputInit;
     }
+    if (m_Output != kOutputNoSound && device.drivers.empty())
+        return kErrOutputInit;
     m_MaxChannels = maxChannels;
     m_SeenListChanges = device.ListChangeCount();
 

@@ -96,7 +96,8 @@ public:
     static OutputDevice& Get();
 
     std::vector<DriverInfo> drivers;
-    // Inits left to fail with kErrOutputInit (counted down by each).
+    // Inits left to fail with kErrOutputInit (counted down by each, the
+    // no-sound output's too).
     int failingInits = 0;
     // Selecting a driver through setDriver fails with kErrOutputInit while set.
     bool failDriverSelection = false;
