@@ -434,6 +434,50 @@ Result DSP::getUserData(void** data) const
     return kOk;
 }
 
+Result DSP::setParameter(int index, float value)
+{
+    if (index < 0 || index >= m_Description.numParameters)
+        return kErrInvalidParam;
+    if (!m_Description.setParameter)
+        return kErrUnsupported;
+    m_State.instance = this;
+    return m_Description.setParameter(&m_State, index, value);
+}
+
+Result DSP::getParameter(int index, float* value, char* valueText, int valueTextSize)
+{
+    if (index < 0 || index >= m_Description.numParameters)
+        return kErrInvalidParam;
+    if (!m_Description.getParameter)
+        return kErrUnsupported;
+    char text[32] = {};
+    m_State.instance = this;
+    const Result result = m_Description.getParameter(&m_State, index, value, text);
+    text[sizeof(text) - 1] = '\0';
+    if (valueText && valueTextSize > 0)
+    {
+        std::strncpy(valueText, text, static_cast<size_t>(valueTextSize - 1));
+        valueText[valueTextSize - 1] = '\0';
+    }
+    return result;
+}
+
+Result DSP::getNumParameters(int* count) const
+{
+    if (!count)
+        return kErrInvalidParam;
+    *count = m_Description.numParameters;
+    return kOk;
+}
+
+Result DSP::reset()
+{
+    if (!m_Description.reset)
+        return kOk;
+    m_State.instance = this;
+    return m_Description.reset(&m_State);
+}
+
 Result DSP::remove()
 {
     if (m_Kind == 2 || m_Kind == 3 || m_Kind == 4)
@@ -1522,6 +1566,9 @@ Result System::createDSP(const DSPDescription* description, DSP** dsp)
     made->m_Kind = 0;
     made->m_State.instance = made;
     made->m_State.pluginData = description->userData;
+    made->m_UserData = description->userData;
+    if (made->m_Description.numParameters < 0 || (made->m_Description.numParameters > 0 && !made->m_Description.paramDesc))
+        made->m_Description.numParameters = 0;
     m_DSPs.push_back(made);
     if (made->m_Description.create)
     {

@@ -157,7 +157,23 @@ struct DSPState
 using DSPReadCallback = Result (*)(DSPState* state, float* inBuffer, float* outBuffer, unsigned int length, int inChannels, int outChannels);
 using DSPCreateCallback = Result (*)(DSPState* state);
 using DSPReleaseCallback = Result (*)(DSPState* state);
+using DSPResetCallback = Result (*)(DSPState* state);
+using DSPSetPositionCallback = Result (*)(DSPState* state, unsigned int position);
+using DSPSetParamCallback = Result (*)(DSPState* state, int index, float value);
+using DSPGetParamCallback = Result (*)(DSPState* state, int index, float* value, char* valueText);
 
+struct DSPParameterDesc
+{
+    float min = 0.0f;
+    float max = 0.0f;
+    float defaultValue = 0.0f;
+    char name[16] = {};
+    char label[16] = {};
+    const char* description = nullptr;
+};
+
+// A custom unit. userData becomes the unit's user data (getUserData) and
+// the state's plug-in data.
 struct DSPDescription
 {
     char name[32] = {};
@@ -165,7 +181,13 @@ struct DSPDescription
     int channels = 0;
     DSPCreateCallback create = nullptr;
     DSPReleaseCallback release = nullptr;
+    DSPResetCallback reset = nullptr;
     DSPReadCallback read = nullptr;
+    DSPSetPositionCallback setPosition = nullptr;
+    int numParameters = 0;
+    const DSPParameterDesc* paramDesc = nullptr;
+    DSPSetParamCallback setParameter = nullptr;
+    DSPGetParamCallback getParameter = nullptr;
     void* userData = nullptr;
 };
 
@@ -268,6 +290,10 @@ public:
     Result getActive(bool* active) const;
     Result setUserData(void* data);
     Result getUserData(void** data) const;
+    Result setParameter(int index, float value);
+    Result getParameter(int index, float* value, char* valueText, int valueTextSize);
+    Result getNumParameters(int* count) const;
+    Result reset();
     Result remove();
     Result release();
 

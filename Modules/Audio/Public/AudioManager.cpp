@@ -1,5 +1,6 @@
 #include "Modules/Audio/Public/AudioManager.h"
 
+#include "Modules/Audio/Public/AudioPluginEffects.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
@@ -49,14 +50,13 @@ float AudioManagerClampFloat(float value, float lo, float hi)
 }
 
 // The master DSP copies its block and counts the samples mixed.
-Result AudioManagerMasterDSPRead(DSPState* state, float* in, float* out, unsigned int length, int inChannels, int outChannels)
+int AudioManagerMasterProcess(AudioEffectState* state, float* in, float* out, unsigned int length, int inChannels, int outChannels)
 {
     const int channels = std::min(inChannels, outChannels);
     std::memcpy(out, in, sizeof(float) * static_cast<size_t>(length) * static_cast<size_t>(channels));
-    auto* shared = static_cast<AudioSharedState*>(state->pluginData);
-    if (shared)
+    if (auto* shared = static_cast<AudioSharedState*>(state->hostState))
         shared->currentDSPTick.fetch_add(length, std::memory_order_relaxed);
-    return kOk;
+    return 0;
 }
 
 // The low-level layer reads files through the engine's file system.
@@ -345,11 +345,17 @@ bool AudioManager::InitFMOD(bool allowDevice)
     m_SharedState.dspBufferSize = bufferLength;
     m_SharedState.currentDSPTick.store(GetDSPClock(), std::memory_order_relaxed);
 
-    DSPDescription master;
+    AudioEffectDefinition master;
+    std::memset(&master, 0, sizeof(master));
+    master.structSize = sizeof(AudioEffectDefinition);
+    master.paramStructSize = sizeof(AudioEffectParameterDefinition);
     std::strncpy(master.name, "MasterDSP", sizeof(master.name) - 1);
-    master.read = AudioManagerMasterDSPRead;
-    master.userData = &m_SharedState;
-    if (DOROD_AUDIO_CHECK(kAudioManagerFile, m_FMODSystem->createDSP(&master, &m_MasterDSP)))
+    master.process = AudioManagerMasterProcess;
+    AudioEffectDefinitionHolder holder;
+    holder.definition = AudioPluginEffects::ConvertDefinition(master);
+    m_MasterDSP = AudioPluginEffects::CreateDSP(holder, m_FMODSystem, nullptr, nullptr, 0, nullptr, nullptr);
+    AudioPluginEffects::ReleaseDefinition(holder.definition);
+    if (m_MasterDSP)
         DOROD_AUDIO_CHECK(kAudioManagerFile, m_ChannelGroup_FMODMaster->addDSP(m_MasterDSP));
 
     if (!CheckFMODInitStep(m_FMODSystem->createChannelGroup("FX_IgnoreVol", &m_ChannelGroup_FX_IgnoreVolume), groupStep) ||
@@ -524,6 +530,7 @@ void AudioManager::CleanupBeforeDestroy()
         m_FMODSystem->release();
         m_FMODSystem = nullptr;
     }
+    AudioPluginEffects::ClearDefinitions();
     Super::CleanupBeforeDestroy();
 }
 
