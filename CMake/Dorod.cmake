@@ -543,7 +543,9 @@ list(APPEND DOROD_SINGLE_THREADED_TESTS CloudRecordFuzzer GameKitStateFuzzer)
 # The audio studio's bank files, instances and mixer, and the fuzzers of its
 # bank reader and sample decoders.
 list(APPEND DOROD_SINGLE_THREADED_TESTS AudioStudioTests AudioBankFuzzer AudioSampleFuzzer)
-list(APPEND DOROD_SINGLE_THREADED_TESTS AudioLowLevelTests AudioTests)
+list(APPEND DOROD_SINGLE_THREADED_TESTS AudioLowLevelTests)
+# The engine audio system over it (the engine start-up runs its own threads).
+list(APPEND DOROD_THREADED_TESTS AudioTests)
 list(APPEND DOROD_THREADED_TESTS GameSocialTests)
 # The mothership fight and its neighbours over the game assembly (the collector's threads).
 list(APPEND DOROD_THREADED_TESTS GameFightTests)

@@ -809,9 +809,14 @@ Result Sound::release()
         sub->release();
     }
     m_SubSounds.clear();
+    // Its channels end: their end callbacks come with the next update.
     for (Channel* channel : system.m_Channels)
-        if (channel->m_Sound == this)
-            MixerAccess::Retire(*channel);
+    {
+        if (channel->m_Sound != this)
+            continue;
+        MixerAccess::Finish(*channel);
+        channel->m_Sound = nullptr;
+    }
     auto& sounds = system.m_Sounds;
     auto it = std::find(sounds.begin(), sounds.end(), this);
     if (it != sounds.end())
@@ -824,6 +829,8 @@ Result Sound::release()
 
 #define DOROD_LOWLEVEL_LIVE_CHANNEL() \
     do { if (!m_Unit) return kErrInvalidHandle; } while (0)
+#define DOROD_LOWLEVEL_CHANNEL_SOUND() \
+    do { if (!m_Unit || !m_Sound) return kErrInvalidHandle; } while (0)
 
 Result Channel::stop()
 {
@@ -916,7 +923,7 @@ Result Channel::setPriority(int priority)
 
 Result Channel::setPosition(unsigned int position, uint32_t unit)
 {
-    DOROD_LOWLEVEL_LIVE_CHANNEL();
+    DOROD_LOWLEVEL_CHANNEL_SOUND();
     const uint64_t frame = LowLevelToFrames(position, unit, m_Sound, m_Sound->m_Rate);
     if (frame >= m_Sound->m_Frames.size() / static_cast<size_t>(m_Sound->m_Channels))
         return kErrInvalidParam;
@@ -926,7 +933,7 @@ Result Channel::setPosition(unsigned int position, uint32_t unit)
 
 Result Channel::getPosition(unsigned int* position, uint32_t unit) const
 {
-    DOROD_LOWLEVEL_LIVE_CHANNEL();
+    DOROD_LOWLEVEL_CHANNEL_SOUND();
     if (!position)
         return kErrInvalidParam;
     const uint64_t frame = static_cast<uint64_t>(m_Position);
@@ -955,7 +962,7 @@ Result Channel::setLoopCount(int count)
 
 Result Channel::setLoopPoints(unsigned int start, uint32_t startUnit, unsigned int end, uint32_t endUnit)
 {
-    DOROD_LOWLEVEL_LIVE_CHANNEL();
+    DOROD_LOWLEVEL_CHANNEL_SOUND();
     const uint64_t s = LowLevelToFrames(start, startUnit, m_Sound, m_Sound->m_Rate);
     const uint64_t e = LowLevelToFrames(end, endUnit, m_Sound, m_Sound->m_Rate);
     if (s >= e || e >= m_Sound->m_Frames.size() / static_cast<size_t>(m_Sound->m_Channels))
@@ -1109,6 +1116,7 @@ Result Channel::getDSPHead(DSP** dsp) const
 }
 
 #undef DOROD_LOWLEVEL_LIVE_CHANNEL
+#undef DOROD_LOWLEVEL_CHANNEL_SOUND
 
 // --- The system --------------------------------------------------------------
 
@@ -1672,6 +1680,8 @@ Result System::DecodeInto(const uint8_t* bytes, size_t size, uint32_t mode, cons
         sound.m_Type = kSoundTypeRaw;
         return kOk;
     }
+    if (info && info->suggestedSoundType == kSoundTypeContainer)
+        return kErrFormat; // no sample-bank container here: the caller retries without the suggestion
     if (size >= 4 && std::memcmp(bytes, "RIFF", 4) == 0)
     {
         if (!audiostudio::DecodeWav(bytes, size, decoded, error))

@@ -1,6 +1,7 @@
 #include "Modules/Audio/Public/AudioManager.h"
 
 #include "Modules/Audio/Public/AudioPluginEffects.h"
+#include "Modules/Audio/Public/sound/SoundChannel.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
@@ -105,12 +106,6 @@ Result AudioManagerFileSeek(void* handle, unsigned int pos, void*)
     return static_cast<FileAccessor*>(handle)->Seek(pos, kFileOriginBegin) ? kOk : kErrFileBad;
 }
 
-float AudioManagerRolloff(Channel*, float)
-{
-    // Distance attenuation is the sources' own (their rolloff curves); a
-    // channel without one plays at full level.
-    return 1.0f;
-}
 } // namespace
 
 bool CheckFMODResult(int result, const char* file, int line, const char* call)
@@ -321,7 +316,7 @@ bool AudioManager::InitFMOD(bool allowDevice)
         return false;
     if (!CheckFMODInitStep(m_FMODSystem->setCallback(&AudioManager::DeviceCallback), "FMOD failed to setup system callbacks ... "))
         return false;
-    if (!CheckFMODInitStep(m_FMODSystem->set3DRolloffCallback(AudioManagerRolloff), "FMOD failed to setup channel callbacks ... "))
+    if (!CheckFMODInitStep(m_FMODSystem->set3DRolloffCallback(FMODRolloffCallback), "FMOD failed to setup channel callbacks ... "))
         return false;
 
     if (!InitOutput(allowDevice))
@@ -376,7 +371,7 @@ bool AudioManager::InitFMOD(bool allowDevice)
     m_ConfigState.virtualVoiceCount = m_VirtualVoiceCount;
     m_ConfigState.realVoiceCount = m_RealVoiceCount;
 
-    m_SoundManager = new SoundManager();
+    m_SoundManager = new SoundManager(m_FMODSystem);
     return true;
 }
 

@@ -10,6 +10,22 @@ SampleClip::SampleClip(MemLabel label, ObjectCreationMode mode)
 {
 }
 
+SampleClip::~SampleClip()
+{
+    if (m_WeakBlock)
+    {
+        m_WeakBlock->object = nullptr;
+        m_WeakBlock->Release();
+    }
+}
+
+SampleClipWeakBlock* SampleClip::GetWeakBlock()
+{
+    if (m_WeakBlock == nullptr)
+        m_WeakBlock = NewSharedObject<SampleClipWeakBlock>(kMemAudio, this);
+    return m_WeakBlock;
+}
+
 void SampleClip::InitializeClass()
 {
 }
