@@ -1680,8 +1680,49 @@ Result System::DecodeInto(const uint8_t* bytes, size_t size, uint32_t mode, cons
         sound.m_Type = kSoundTypeRaw;
         return kOk;
     }
-    if (info && info->suggestedSoundType == kSoundTypeContainer)
-        return kErrFormat; // no sample-bank container here: the caller retries without the suggestion
+    const bool containerMagic = size >= 4 && std::memcmp(bytes, "DSBK", 4) == 0;
+    if ((info && info->suggestedSoundType == kSoundTypeContainer) || containerMagic)
+    {
+        // Anything but a container answers the format error, so that the
+        // caller can retry without the suggestion.
+        std::vector<SampleBankEntry> entries;
+        if (!ReadSampleBankContainer(bytes, size, entries, error))
+            return kErrFormat;
+        sound.m_Type = kSoundTypeContainer;
+        sound.m_Channels = 1;
+        for (const SampleBankEntry& entry : entries)
+        {
+            Sound* sub = new Sound();
+            sub->m_System = this;
+            sub->m_Mode = mode;
+            sub->m_Parent = &sound;
+            CreateSoundExInfo raw;
+            raw.numChannels = static_cast<int>(entry.channels);
+            raw.defaultFrequency = static_cast<int>(entry.rate);
+            const uint32_t subMode = entry.codec == kSoundTypeRaw ? (mode | kModeOpenRaw) : (mode & ~kModeOpenRaw);
+            Result result = kErrFormat;
+            if (entry.codec == kSoundTypeWav || entry.codec == kSoundTypeOggVorbis || entry.codec == kSoundTypeRaw)
+                result = DecodeInto(bytes + entry.offset, entry.size, subMode, &raw, *sub);
+            if (result == kOk && (sub->m_Type != static_cast<int>(entry.codec) ||
+                                  (entry.codec != kSoundTypeRaw && (sub->m_Channels != static_cast<int>(entry.channels) ||
+                                                                     sub->m_Rate != static_cast<int>(entry.rate)))))
+                result = kErrFormat; // the table and the data disagree
+            if (result != kOk)
+            {
+                delete sub;
+                for (Sound* made : sound.m_SubSounds)
+                    delete made;
+                sound.m_SubSounds.clear();
+                return result;
+            }
+            const size_t frames = sub->m_Frames.size() / static_cast<size_t>(sub->m_Channels);
+            sub->m_LoopEnd = frames ? static_cast<unsigned int>(frames - 1) : 0u;
+            sound.m_SubSounds.push_back(sub);
+        }
+        for (Sound* sub : sound.m_SubSounds)
+            m_Sounds.push_back(sub);
+        return kOk;
+    }
     if (size >= 4 && std::memcmp(bytes, "RIFF", 4) == 0)
     {
         if (!audiostudio::DecodeWav(bytes, size, decoded, error))
@@ -1800,6 +1841,102 @@ Result System::getUserData(void** data) const
         return kErrInvalidParam;
     *data = m_UserData;
     return kOk;
+}
+
+namespace
+{
+uint32_t LowLevelReadU32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+}
+
+void LowLevelPutU32(std::vector<uint8_t>& out, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+const size_t kSampleBankHeaderSize = 12;
+const size_t kSampleBankEntrySize = 20;
+} // namespace
+
+bool ReadSampleBankContainer(const uint8_t* bytes, size_t size, std::vector<SampleBankEntry>& entries, std::string& error)
+{
+    entries.clear();
+    if (bytes == nullptr || size < kSampleBankHeaderSize || std::memcmp(bytes, "DSBK", 4) != 0)
+    {
+        error = "not a sample-bank container";
+        return false;
+    }
+    const uint32_t version = LowLevelReadU32(bytes + 4);
+    if (version != kSampleBankVersion)
+    {
+        error = "unsupported sample-bank version " + std::to_string(version);
+        return false;
+    }
+    const uint32_t count = LowLevelReadU32(bytes + 8);
+    if (count == 0 || count > kSampleBankMaxEntries)
+    {
+        error = "sample-bank sub-sound count " + std::to_string(count) + " outside 1 to 256";
+        return false;
+    }
+    const size_t tableEnd = kSampleBankHeaderSize + static_cast<size_t>(count) * kSampleBankEntrySize;
+    if (tableEnd > size)
+    {
+        error = "sample-bank table runs past the end of the data";
+        return false;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint8_t* p = bytes + kSampleBankHeaderSize + static_cast<size_t>(i) * kSampleBankEntrySize;
+        SampleBankEntry entry;
+        entry.codec = LowLevelReadU32(p);
+        entry.channels = LowLevelReadU32(p + 4);
+        entry.rate = LowLevelReadU32(p + 8);
+        entry.offset = LowLevelReadU32(p + 12);
+        entry.size = LowLevelReadU32(p + 16);
+        const std::string which = "sample-bank sub-sound " + std::to_string(i) + ": ";
+        if (entry.codec != kSoundTypeWav && entry.codec != kSoundTypeOggVorbis && entry.codec != kSoundTypeRaw)
+        {
+            error = which + "unknown codec " + std::to_string(entry.codec);
+            return false;
+        }
+        if (entry.channels < 1 || entry.channels > static_cast<uint32_t>(kMaxInputChannels) || entry.rate < 1 || entry.rate > 384000)
+        {
+            error = which + "channels or rate out of range";
+            return false;
+        }
+        if (entry.offset < tableEnd || entry.offset > size || entry.size == 0 || entry.size > size - entry.offset)
+        {
+            error = which + "data outside the container";
+            return false;
+        }
+        entries.push_back(entry);
+    }
+    return true;
+}
+
+std::vector<uint8_t> WriteSampleBankContainer(const std::vector<SampleBankEntry>& entries, const std::vector<std::vector<uint8_t>>& payloads)
+{
+    std::vector<uint8_t> out;
+    out.insert(out.end(), {'D', 'S', 'B', 'K'});
+    LowLevelPutU32(out, kSampleBankVersion);
+    LowLevelPutU32(out, static_cast<uint32_t>(entries.size()));
+    size_t offset = kSampleBankHeaderSize + entries.size() * kSampleBankEntrySize;
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        const size_t length = i < payloads.size() ? payloads[i].size() : 0;
+        LowLevelPutU32(out, entries[i].codec);
+        LowLevelPutU32(out, entries[i].channels);
+        LowLevelPutU32(out, entries[i].rate);
+        LowLevelPutU32(out, static_cast<uint32_t>(offset));
+        LowLevelPutU32(out, static_cast<uint32_t>(length));
+        offset += length;
+    }
+    for (size_t i = 0; i < entries.size() && i < payloads.size(); ++i)
+        out.insert(out.end(), payloads[i].begin(), payloads[i].end());
+    return out;
 }
 
 #undef DOROD_LOWLEVEL_BEFORE_INIT

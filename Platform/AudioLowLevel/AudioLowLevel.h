@@ -213,13 +213,22 @@ enum Mode : uint32_t
     kModeOpenMemory = 0x00000800,
     kModeOpenRaw = 0x00001000,
     kModeOpenOnly = 0x00002000,
+    kModeHardware = 0x00000020,
+    kModeSoftware = 0x00000040,
+    kModeAccurateTime = 0x00004000,
+    kModeMpegSearch = 0x00008000,
     kModeNonBlocking = 0x00010000,
+    kModeIgnoreTags = 0x02000000,
 };
 
 enum SoundType : int
 {
     kSoundTypeUnknown = 0,
+    kSoundTypeIt = 10,
+    kSoundTypeMod = 12,
     kSoundTypeMpeg = 13,
+    kSoundTypeS3m = 17,
+    kSoundTypeXm = 21,
     kSoundTypeOggVorbis = 14,
     kSoundTypeRaw = 16,
     kSoundTypeWav = 20,
@@ -589,4 +598,26 @@ private:
 
 // Makes a system (not yet initialised; its output is the headless device).
 Result System_Create(System** system);
+
+// The sample-bank container a clip's resource holds: "DSBK", version 1, a
+// count of 1 to 256 sub-sounds, then per sub-sound its codec (20 WAV,
+// 14 Ogg Vorbis, 16 raw 16-bit PCM), channels (1 to 8), rate (1 to
+// 384,000 Hz), offset and size of its bytes from the container's start,
+// every field a little-endian u32 and every range after the table and inside
+// the container. Opened under the container suggestion (kSoundTypeContainer).
+struct SampleBankEntry
+{
+    uint32_t codec = kSoundTypeWav;
+    uint32_t channels = 1;
+    uint32_t rate = 48000;
+    uint32_t offset = 0;
+    uint32_t size = 0;
+};
+const uint32_t kSampleBankVersion = 1;
+const uint32_t kSampleBankMaxEntries = 256;
+// The table; false with the reason for anything not a sound container.
+bool ReadSampleBankContainer(const uint8_t* bytes, size_t size, std::vector<SampleBankEntry>& entries, std::string& error);
+// A container of the given sub-sounds' bytes (codec, channels and rate as
+// given; offsets and sizes filled in).
+std::vector<uint8_t> WriteSampleBankContainer(const std::vector<SampleBankEntry>& entries, const std::vector<std::vector<uint8_t>>& payloads);
 } // namespace audiolowlevel

@@ -261,3 +261,87 @@ TEST(LowLevelSystem, StartUpRulesAndErrorTexts)
     EXPECT_STREQ(ErrorString(-1), "Unknown error.");
 }
 } // namespace
+
+namespace
+{
+TEST(LowLevelContainer, SubSoundsOpenFromTheTableAndBadTablesAreRefused)
+{
+    OutputDevice::Get().ResetToDefaults();
+    System* system = nullptr;
+    System_Create(&system);
+    ASSERT_EQ(system->init(8, 0, nullptr), kOk);
+    const std::vector<uint8_t> wav = LowLevelTestWav(std::vector<float>(100, 0.25f), 22050);
+    const std::vector<uint8_t> raw = {0x00, 0x40, 0x00, 0xc0}; // 0.5, -0.5
+    SampleBankEntry a;
+    a.codec = kSoundTypeWav;
+    a.rate = 22050;
+    SampleBankEntry b;
+    b.codec = kSoundTypeRaw;
+    b.rate = 8000;
+    std::vector<uint8_t> bank = WriteSampleBankContainer({a, b}, {wav, raw});
+
+    CreateSoundExInfo info;
+    info.length = static_cast<unsigned int>(bank.size());
+    info.suggestedSoundType = kSoundTypeContainer;
+    Sound* container = nullptr;
+    ASSERT_EQ(system->createSound(reinterpret_cast<const char*>(bank.data()), kModeOpenMemory, &info, &container), kOk);
+    int count = 0;
+    container->getNumSubSounds(&count);
+    ASSERT_EQ(count, 2);
+    Sound* sub = nullptr;
+    container->getSubSound(1, &sub);
+    unsigned int length = 0;
+    sub->getLength(&length, kTimeUnitPcm);
+    EXPECT_EQ(length, 2u);
+    EXPECT_NEAR(sub->frames()[0], 0.5f, 1e-4);
+    float frequency = 0.0f;
+    sub->getDefaults(&frequency, nullptr);
+    EXPECT_EQ(frequency, 8000.0f);
+    container->release();
+
+    // A bare WAV under the suggestion answers the format error.
+    Sound* sound = nullptr;
+    info.length = static_cast<unsigned int>(wav.size());
+    EXPECT_EQ(system->createSound(reinterpret_cast<const char*>(wav.data()), kModeOpenMemory, &info, &sound), kErrFormat);
+
+    auto patched = [&](size_t at, uint32_t value) {
+        std::vector<uint8_t> copy = bank;
+        for (int i = 0; i < 4; ++i)
+            copy[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
+        return copy;
+    };
+    struct BadCase
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    };
+    const BadCase cases[] = {
+        {"version", patched(4, 2), "version"},
+        {"no entries", patched(8, 0), "count"},
+        {"too many entries", patched(8, 257), "count"},
+        {"table past end", patched(8, 200), "table"},
+        {"codec", patched(12, 13), "codec"},
+        {"channels", patched(16, 9), "range"},
+        {"rate", patched(20, 0), "range"},
+        {"offset in table", patched(24, 4), "outside"},
+        {"size past end", patched(28, 0xfffffff0u), "outside"},
+        {"table disagrees with data", patched(16, 2), ""},
+        {"cut short", std::vector<uint8_t>(bank.begin(), bank.begin() + 20), "table"},
+    };
+    for (const BadCase& c : cases)
+    {
+        std::vector<SampleBankEntry> entries;
+        std::string error;
+        const bool read = ReadSampleBankContainer(c.bytes.data(), c.bytes.size(), entries, error);
+        if (*c.reason)
+        {
+            EXPECT_FALSE(read) << c.what;
+            EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+        }
+        info.length = static_cast<unsigned int>(c.bytes.size());
+        EXPECT_EQ(system->createSound(reinterpret_cast<const char*>(c.bytes.data()), kModeOpenMemory, &info, &sound), kErrFormat) << c.what;
+    }
+    system->release();
+}
+} // namespace
