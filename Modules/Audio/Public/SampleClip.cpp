@@ -1,5 +1,6 @@
 #include "Modules/Audio/Public/SampleClip.h"
 
+#include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 
@@ -17,6 +18,15 @@ SampleClip::~SampleClip()
         m_WeakBlock->object = nullptr;
         m_WeakBlock->Release();
     }
+}
+
+void SampleClip::CleanupBeforeDestroy()
+{
+    if (SoundManager* sounds = GetSoundManager())
+        sounds->ForgetModifiedClip(this);
+    if (m_WeakBlock)
+        m_WeakBlock->object = nullptr;
+    Super::CleanupBeforeDestroy();
 }
 
 SampleClipWeakBlock* SampleClip::GetWeakBlock()

@@ -24,6 +24,8 @@ public:
     // registered. Main thread, or the loading thread for mode 1.
     SampleClip(MemLabel label, ObjectCreationMode mode);
     ~SampleClip() override;
+    // Sounds made for the clip see it as gone from here on.
+    void CleanupBeforeDestroy() override;
 
     // The clip's weak block, made on first use (the clip holds one
     // reference). Main thread.

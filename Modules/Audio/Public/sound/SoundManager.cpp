@@ -335,6 +335,11 @@ void SoundManager::RegisterModifiedClip(SampleClip* clip)
     m_ModifiedClips.push_back(clip);
 }
 
+void SoundManager::ForgetModifiedClip(SampleClip* clip)
+{
+    SoundManagerErase(m_ModifiedClips, clip);
+}
+
 void SoundManager::OnExitPlayMode()
 {
     // The player never leaves play mode; the modified clips are forgotten.

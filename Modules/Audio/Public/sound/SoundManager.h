@@ -47,6 +47,7 @@ public:
     void FlushDisposedSounds();
     void UnloadClip(SampleClip* clip);
     void RegisterModifiedClip(SampleClip* clip);
+    void ForgetModifiedClip(SampleClip* clip);
     void OnExitPlayMode();
     static void OnExitPlayModeStatic();
 
