@@ -170,10 +170,19 @@ struct MixerAccess
             return out;
 
         // Inputs may be added by a callback further down: iterate on a copy.
-        const std::vector<DSP::Connection> inputs = unit->m_Inputs;
-        for (const DSP::Connection& connection : inputs)
+        // A callback further down may change the inputs: index, re-checked.
+        for (size_t n = 0; n < unit->m_Inputs.size(); ++n)
         {
-            const float* in = Read(connection.unit, block, length, channels);
+            const DSP::Connection connection = unit->m_Inputs[n];
+            DSP* input = connection.unit;
+            if (input->m_Kind == 3 && connection.mix == 1.0f && input->m_Outputs.size() == 1 && input->m_MixedBlock != block)
+            {
+                // A channel feeding only this unit adds itself in place.
+                input->m_MixedBlock = block;
+                RenderChannel(*input->m_Channel, out, length, channels);
+                continue;
+            }
+            const float* in = Read(input, block, length, channels);
             for (size_t i = 0; i < count; ++i)
                 out[i] += in[i] * connection.mix;
         }
@@ -243,11 +252,12 @@ struct MixerAccess
         const bool looping = ((channel.m_Mode & kModeLoopNormal) != 0 || ((sound->m_Mode & kModeLoopNormal) != 0 && (channel.m_Mode & kModeLoopOff) == 0)) && channel.m_LoopCount != 0;
         const uint64_t loopStart = std::min<uint64_t>(channel.m_LoopStart, frameCount - 1);
         const uint64_t loopEnd = std::clamp<uint64_t>(channel.m_LoopEnd, loopStart, frameCount - 1);
-        for (unsigned int i = 0; i < length; ++i)
+        const unsigned int first = channel.m_StartClock > blockStart
+                                       ? static_cast<unsigned int>(std::min<uint64_t>(channel.m_StartClock - blockStart, length))
+                                       : 0u;
+        for (unsigned int i = first; i < length; ++i)
         {
             const uint64_t clock = blockStart + i;
-            if (clock < channel.m_StartClock)
-                continue;
             if (channel.m_EndClock != 0 && clock >= channel.m_EndClock)
             {
                 Finish(channel);
@@ -266,9 +276,31 @@ struct MixerAccess
                     channel.m_Position = static_cast<double>(loopStart);
                 if (channel.m_LoopCount > 0)
                     --channel.m_LoopCount;
+                --i; // this output frame plays the loop's start
                 continue;
             }
             const double fraction = channel.m_Position - static_cast<double>(index);
+            // Fast run: a mono sound at the output's own rate on a whole
+            // frame plays straight through to the next boundary.
+            if (step == 1.0 && fraction == 0.0 && sourceChannels == 1 && channels == 2)
+            {
+                uint64_t run = (looping ? loopEnd : frameCount - 1) - index + 1;
+                run = std::min<uint64_t>(run, length - i);
+                if (channel.m_EndClock != 0)
+                    run = std::min<uint64_t>(run, channel.m_EndClock - clock);
+                const float* in = frames.data() + index;
+                float* frame = out + static_cast<size_t>(i) * 2u;
+                const float l = gain * left;
+                const float r = gain * right;
+                for (uint64_t k = 0; k < run; ++k)
+                {
+                    frame[2 * k] += in[k] * l;
+                    frame[2 * k + 1] += in[k] * r;
+                }
+                channel.m_Position += static_cast<double>(run);
+                i += static_cast<unsigned int>(run) - 1u;
+                continue;
+            }
             uint64_t next = index + 1;
             if (next > (looping ? loopEnd : frameCount - 1))
                 next = looping ? loopStart : index;
@@ -855,28 +887,12 @@ Result Channel::getPaused(bool* paused) const
     return kOk;
 }
 
-Result Channel::setVolume(float volume)
-{
-    DOROD_LOWLEVEL_LIVE_CHANNEL();
-    m_Volume = volume >= 0.0f ? volume : 0.0f;
-    return kOk;
-}
-
 Result Channel::getVolume(float* volume) const
 {
     DOROD_LOWLEVEL_LIVE_CHANNEL();
     if (!volume)
         return kErrInvalidParam;
     *volume = m_Volume;
-    return kOk;
-}
-
-Result Channel::setFrequency(float frequency)
-{
-    DOROD_LOWLEVEL_LIVE_CHANNEL();
-    if (!(frequency >= 0.0f) || frequency > 1.0e6f)
-        return kErrInvalidParam;
-    m_Frequency = frequency;
     return kOk;
 }
 
@@ -998,16 +1014,6 @@ Result Channel::getDelay(int type, unsigned int* hi, unsigned int* lo) const
         *hi = static_cast<unsigned int>(clock >> 32);
     if (lo)
         *lo = static_cast<unsigned int>(clock & 0xffffffffu);
-    return kOk;
-}
-
-Result Channel::set3DAttributes(const Vector* position, const Vector* velocity)
-{
-    DOROD_LOWLEVEL_LIVE_CHANNEL();
-    if (position)
-        m_Position3D = *position;
-    if (velocity)
-        m_Velocity3D = *velocity;
     return kOk;
 }
 
@@ -1371,6 +1377,21 @@ Result System::set3DListenerAttributes(int listener, const Vector* position, con
         m_ListenerForward = *forward;
     if (up)
         m_ListenerUp = *up;
+    return kOk;
+}
+
+Result System::get3DListenerAttributes(int listener, Vector* position, Vector* velocity, Vector* forward, Vector* up) const
+{
+    if (listener != 0)
+        return kErrInvalidParam;
+    if (position)
+        *position = m_ListenerPosition;
+    if (velocity)
+        *velocity = m_ListenerVelocity;
+    if (forward)
+        *forward = m_ListenerForward;
+    if (up)
+        *up = m_ListenerUp;
     return kOk;
 }
 

@@ -519,6 +519,7 @@ public:
     Result set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale);
     Result get3DSettings(float* dopplerScale, float* distanceFactor, float* rolloffScale) const;
     Result set3DListenerAttributes(int listener, const Vector* position, const Vector* velocity, const Vector* forward, const Vector* up);
+    Result get3DListenerAttributes(int listener, Vector* position, Vector* velocity, Vector* forward, Vector* up) const;
     Result getVersion(uint32_t* version) const;
     Result init(int maxChannels, uint32_t flags, void* extraDriverData);
     Result close();
@@ -595,6 +596,36 @@ private:
     std::vector<Channel*> m_Channels;
     std::vector<Channel*> m_EndedChannels;
 };
+
+// The setters called for every channel every frame, inline.
+inline Result Channel::setVolume(float volume)
+{
+    if (!m_Unit)
+        return kErrInvalidHandle;
+    m_Volume = volume >= 0.0f ? volume : 0.0f;
+    return kOk;
+}
+
+inline Result Channel::setFrequency(float frequency)
+{
+    if (!m_Unit)
+        return kErrInvalidHandle;
+    if (!(frequency >= 0.0f) || frequency > 1.0e6f)
+        return kErrInvalidParam;
+    m_Frequency = frequency;
+    return kOk;
+}
+
+inline Result Channel::set3DAttributes(const Vector* position, const Vector* velocity)
+{
+    if (!m_Unit)
+        return kErrInvalidHandle;
+    if (position)
+        m_Position3D = *position;
+    if (velocity)
+        m_Velocity3D = *velocity;
+    return kOk;
+}
 
 // Makes a system (not yet initialised; its output is the headless device).
 Result System_Create(System** system);

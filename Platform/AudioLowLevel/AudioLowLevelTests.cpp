@@ -345,3 +345,21 @@ TEST(LowLevelContainer, SubSoundsOpenFromTheTableAndBadTablesAreRefused)
     system->release();
 }
 } // namespace
+
+namespace
+{
+TEST_F(LowLevelFixture, LoopingSoundWrapsWithoutAGap)
+{
+    std::vector<float> ramp(100);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = 0.25f + 0.005f * static_cast<float>(i);
+    Sound* sound = MakeSound(ramp);
+    sound->setMode(kModeLoopNormal);
+    Channel* channel = nullptr;
+    system->playSound(-1, sound, false, &channel);
+    channel->setPan(-1.0f);
+    system->mixBlocks(1);
+    for (size_t i = 0; i < 1024; ++i)
+        ASSERT_NEAR(output[2 * i], ramp[i % 100], 1e-4) << i;
+}
+} // namespace

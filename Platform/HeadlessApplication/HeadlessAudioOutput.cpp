@@ -15,12 +15,16 @@ void LogAudioStudioError(const std::string& message)
 // The unscaled time (since start-up, in double precision) the studio has
 // mixed up to.
 double s_AudioStudioMixedUpTo = 0.0;
+// The engine's own audio step, which the studio's runs first.
+PlayerLoopStep s_EngineAudioUpdate = nullptr;
 
 // The audio slot: the studio mixes the frame's unscaled time, taken from the
 // unscaled time at the frame's start in double precision (the delta time's
 // float would lose a frame in a few seconds).
 void PlayerLoopAudioStudioUpdate()
 {
+    if (s_EngineAudioUpdate)
+        s_EngineAudioUpdate();
     const TimeManager* time = GetTimeManager();
     if (time == nullptr)
         return;
@@ -60,7 +64,10 @@ void HeadlessAudioOutput::Install()
     if (m_Wav.IsOpen())
         audiostudio::System::Get().SetOutputSink([this](const float* stereo, uint32_t frames) { m_Wav.Append(stereo, frames); });
     s_AudioStudioMixedUpTo = 0.0;
-    GetPlayerLoopCallbacks().audioUpdate = &PlayerLoopAudioStudioUpdate;
+    PlayerLoopStep& slot = GetPlayerLoopCallbacks().audioUpdate;
+    if (slot != &PlayerLoopAudioStudioUpdate)
+        s_EngineAudioUpdate = slot;
+    slot = &PlayerLoopAudioStudioUpdate;
     m_Installed = true;
 }
 
@@ -69,7 +76,8 @@ void HeadlessAudioOutput::Uninstall()
     if (m_Installed)
     {
         if (GetPlayerLoopCallbacks().audioUpdate == &PlayerLoopAudioStudioUpdate)
-            GetPlayerLoopCallbacks().audioUpdate = nullptr;
+            GetPlayerLoopCallbacks().audioUpdate = s_EngineAudioUpdate;
+        s_EngineAudioUpdate = nullptr;
         audiostudio::System::Get().SetOutputSink(nullptr);
         m_Installed = false;
     }

@@ -182,14 +182,6 @@ void ScriptingInvokeOnAudioManagerUpdate(ScriptingExceptionPtr* exception)
     InvokeTyped(call, exception);
 }
 
-void ScriptingInvokeOnAudioConfigurationChanged(bool deviceWasChanged, ScriptingExceptionPtr* exception)
-{
-    ClearCell(exception);
-    ScriptingMethodCall call(GetAudioScriptingClasses().audioSettingsInvokeOnAudioConfigurationChanged);
-    call.Arguments().AddBoolean(deviceWasChanged ? 1 : 0);
-    InvokeTyped(call, exception);
-}
-
 void ScriptingInvokeOnAudioSourcePlay(ScriptingObjectPtr source, ScriptingExceptionPtr* exception)
 {
     ClearCell(exception);

@@ -246,8 +246,6 @@ void ScriptingInvokeGUIUtilityTakeCapture(ScriptingExceptionPtr* exception = nul
 // DorodConnect: AnalyticsSessionInfo.CallSessionStateChanged.
 void ScriptingInvokeAnalyticsSessionStateChanged(int32_t sessionState, int64_t sessionId, int64_t sessionElapsedTime,
                                                  bool sessionChanged, ScriptingExceptionPtr* exception = nullptr);
-// Audio: AudioSettings.InvokeOnAudioManagerUpdate, InvokeOnAudioConfigurationChanged and
-// InvokeOnAudioSourcePlay.
+// Audio: AudioSettings.InvokeOnAudioManagerUpdate and InvokeOnAudioSourcePlay.
 void ScriptingInvokeOnAudioManagerUpdate(ScriptingExceptionPtr* exception = nullptr);
-void ScriptingInvokeOnAudioConfigurationChanged(bool deviceWasChanged, ScriptingExceptionPtr* exception = nullptr);
 void ScriptingInvokeOnAudioSourcePlay(ScriptingObjectPtr source, ScriptingExceptionPtr* exception = nullptr);

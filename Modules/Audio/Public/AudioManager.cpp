@@ -1,5 +1,6 @@
 #include "Modules/Audio/Public/AudioManager.h"
 
+#include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioPluginEffects.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
@@ -8,7 +9,8 @@
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/TimeManager.h"
-#include "Runtime/Mono/ModuleScriptingClasses.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
@@ -106,6 +108,20 @@ Result AudioManagerFileSeek(void* handle, unsigned int pos, void*)
     return static_cast<FileAccessor*>(handle)->Seek(pos, kFileOriginBegin) ? kOk : kErrFileBad;
 }
 
+// A static method of the managed AudioSettings, when the loaded audio
+// assembly has it (a missing one is no error: scripts need not hook audio).
+void AudioManagerInvokeSettings(const char* method, const bool* argument)
+{
+    ScriptingMethodPtr found = ScriptingFindMethod("DorodEngine.AudioModule.dll", "DorodEngine", "AudioSettings", method);
+    if (found == nullptr)
+        return;
+    ScriptingMethodCall call(found);
+    if (argument)
+        call.Arguments().AddBoolean(*argument ? 1 : 0);
+    call.SetLogExceptions(true);
+    ScriptingExceptionPtr exception = nullptr;
+    call.Invoke(&exception);
+}
 } // namespace
 
 bool CheckFMODResult(int result, const char* file, int line, const char* call)
@@ -469,7 +485,7 @@ void AudioManager::ProcessConfigurationChange()
         const bool outer = m_NotifyingDeviceChange;
         m_NotifyingDeviceChange = deviceWasChanged;
         GlobalCallbacks::Get().audioConfigurationChanged.Invoke();
-        ScriptingInvokeOnAudioConfigurationChanged(deviceWasChanged);
+        AudioManagerInvokeSettings("InvokeOnAudioConfigurationChanged", &deviceWasChanged);
         m_NotifyingDeviceChange = outer;
     }
     else
@@ -534,12 +550,22 @@ void AudioManager::Update()
     if (m_FMODSystem == nullptr)
         return;
     StartScheduledSources();
+    for (AudioListener* listener : std::vector<AudioListener*>(m_Listeners))
+        listener->Update();
     m_SharedState.sampleRate = static_cast<uint32_t>(GetOutputSampleRate());
     m_SharedState.flags = 1u | (IsPaused(false) ? 2u : 0u);
     // The mix follows the frame's unscaled time, so fixed-step runs mix
     // the same samples.
     if (const TimeManager* time = GetTimeManager())
-        m_FMODSystem->advanceTime(time->GetUnscaledDeltaTime());
+    {
+        // The unscaled time since start-up in double precision: a float
+        // delta would drift from the frames' clock within minutes.
+        const double now = time->GetTimeSinceStartup();
+        if (m_MixedUpTo < 0.0 || now < m_MixedUpTo)
+            m_MixedUpTo = now;
+        m_FMODSystem->advanceTime(now - m_MixedUpTo);
+        m_MixedUpTo = now;
+    }
     DOROD_AUDIO_CHECK(kAudioManagerFile, m_FMODSystem->update());
     if (m_ResetPending)
     {
@@ -547,13 +573,15 @@ void AudioManager::Update()
         ReloadFMODSounds(true);
     }
     ProcessConfigurationChange();
-    ScriptingInvokeOnAudioManagerUpdate();
+    AudioManagerInvokeSettings("InvokeOnAudioManagerUpdate", nullptr);
 }
 
 void AudioManager::FixedUpdate()
 {
     if (m_FMODSystem == nullptr)
         return;
+    for (AudioListener* listener : std::vector<AudioListener*>(m_Listeners))
+        listener->FixedUpdate();
 }
 
 uint64_t AudioManager::ScheduledStartClock(double time) const

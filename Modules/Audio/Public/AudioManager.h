@@ -211,6 +211,7 @@ private:
     audiolowlevel::Guid m_PreferredOutputDeviceGuid;
     audiolowlevel::Guid m_OutputDeviceGuid;
     SoundManager* m_SoundManager = nullptr;
+    double m_MixedUpTo = -1.0; // the unscaled time the mix has reached
 
     std::vector<AudioSource*> m_ActiveSources;
     struct ScheduledSource
