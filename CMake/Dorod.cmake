@@ -545,7 +545,7 @@ list(APPEND DOROD_SINGLE_THREADED_TESTS CloudRecordFuzzer GameKitStateFuzzer)
 list(APPEND DOROD_SINGLE_THREADED_TESTS AudioStudioTests AudioBankFuzzer AudioSampleFuzzer)
 list(APPEND DOROD_SINGLE_THREADED_TESTS AudioLowLevelTests)
 # The engine audio system over it (the engine start-up runs its own threads).
-list(APPEND DOROD_THREADED_TESTS AudioTests)
+list(APPEND DOROD_THREADED_TESTS AudioTests AudioFilterTests)
 list(APPEND DOROD_THREADED_TESTS GameSocialTests)
 # The mothership fight and its neighbours over the game assembly (the collector's threads).
 list(APPEND DOROD_THREADED_TESTS GameFightTests)

@@ -1,12 +1,15 @@
 #include "Modules/Audio/Public/AudioListener.h"
 
+#include "Modules/Audio/Public/AudioCustomFilter.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/Log.h"
 
 DOROD_IMPLEMENT_OBJECT(AudioListener)
 
@@ -88,6 +91,36 @@ void AudioListener::DoUpdate()
     m_PreviousPosition = position;
 }
 
+void AudioListener::ApplyFilters()
+{
+    AudioManager* manager = GetAudioManager();
+    if (manager == nullptr || manager->GetChannelGroup_FX_IgnoreVolume() == nullptr || GetGameObjectPtr() == nullptr)
+        return;
+    GameObject& object = GetGameObject();
+    for (int i = 0; i < object.GetComponentCount(); ++i)
+    {
+        MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(object.GetComponentAtIndex(i));
+        if (behaviour == nullptr)
+            continue;
+        audiolowlevel::DSP* dsp = behaviour->GetOrCreateAudioCustomFilterDSP();
+        AudioCustomFilter* filter = behaviour->GetAudioCustomFilter();
+        if (dsp == nullptr || filter == nullptr)
+            continue;
+        if (filter->GetPlayingSource() != nullptr)
+        {
+            LogString("GameObject has both an AudioSource and an AudioListener attached. While built-in filters like lowpass are "
+                      "instantiated separately, the custom script DSP filter components may only be used by either the AudioSource "
+                      "or AudioListener at a time. In this case it was attached to the AudioListener first, so it remains "
+                      "connected to this.",
+                      kAudioListenerFile, __LINE__, kLogModeWarning, GetInstanceID());
+            continue;
+        }
+        filter->SetListener(this);
+        DOROD_AUDIO_CHECK(kAudioListenerFile, dsp->remove());
+        DOROD_AUDIO_CHECK(kAudioListenerFile, manager->GetChannelGroup_FX_IgnoreVolume()->addDSP(dsp));
+    }
+}
+
 int AudioListener::ReadExtensionName(int index) const
 {
     return index >= 0 && static_cast<size_t>(index) < m_ExtensionProperties.size() ? m_ExtensionProperties[static_cast<size_t>(index)].nameID : 0;
@@ -131,6 +164,7 @@ void AudioListener::AddToManager()
         m_PreviousPosition = transform->GetPosition();
     if (AudioManager* manager = GetAudioManager())
         manager->AddAudioListener(this);
+    ApplyFilters();
     DoUpdate();
 }
 

@@ -38,6 +38,9 @@ public:
     void Update() override;
     void FixedUpdate() override;
     void DoUpdate();
+    // Puts the script filters of the listener's game object, in component
+    // order, at the head of "FX_IgnoreVol" (each taken from wherever it was).
+    void ApplyFilters();
     int GetUpdateMode() const { return m_UpdateMode; }
     const Vector3f& GetVelocity() const { return m_Velocity; }
 

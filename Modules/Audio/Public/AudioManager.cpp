@@ -1,5 +1,6 @@
 #include "Modules/Audio/Public/AudioManager.h"
 
+#include "Modules/Audio/Public/AudioCustomFilter.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioPluginEffects.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
@@ -444,8 +445,9 @@ void AudioManager::ShutdownFMOD()
 {
     if (m_FMODSystem == nullptr)
         return;
-    // The sources, listeners and mixers let go of their objects here once
-    // they hold any; the clips' sounds go with the sound manager.
+    // The script filters let go of their DSPs (keeping their bypass); the
+    // clips' sounds go with the sound manager.
+    AudioCustomFilter::ReleaseAllDSPs();
     ReleaseGroups();
     if (m_MasterDSP)
         DOROD_AUDIO_CHECK(kAudioManagerFile, m_MasterDSP->release());
@@ -462,6 +464,12 @@ void AudioManager::ReloadFMODSounds(bool allowDevice)
         return;
     ShutdownFMOD();
     InitFMOD(allowDevice);
+    if (m_FMODSystem != nullptr)
+    {
+        AudioCustomFilter::RestoreAllDSPs();
+        for (AudioListener* listener : std::vector<AudioListener*>(m_Listeners))
+            listener->ApplyFilters();
+    }
     MarkConfigurationChanged(false);
     ProcessConfigurationChange();
 }

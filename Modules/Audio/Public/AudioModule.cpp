@@ -1,6 +1,7 @@
 #include "Modules/Audio/Public/AudioModule.h"
 
 #include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioCustomFilter.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
@@ -133,6 +134,32 @@ bool AudioModule::IsAudioDisabled() const
 {
     const AudioManager* manager = GetAudioManager();
     return manager == nullptr || manager->IsAudioDisabled();
+}
+
+AudioCustomFilter* AudioModule::CreateAudioCustomFilter(MonoBehaviour* behaviour)
+{
+    return behaviour ? new AudioCustomFilter(behaviour) : nullptr;
+}
+
+void AudioModule::DestroyAudioCustomFilter(AudioCustomFilter* filter)
+{
+    delete filter;
+}
+
+audiolowlevel::DSP* AudioModule::GetOrCreateFilterDSP(AudioCustomFilter* filter)
+{
+    return filter ? filter->GetOrCreateDSP() : nullptr;
+}
+
+audiolowlevel::DSP* AudioModule::GetFilterDSP(AudioCustomFilter* filter) const
+{
+    return filter ? filter->GetDSP() : nullptr;
+}
+
+void AudioModule::SetFilterDSPBypass(audiolowlevel::DSP* dsp, bool bypass)
+{
+    if (dsp)
+        DOROD_AUDIO_CHECK("Modules/Audio/Public/AudioModule", dsp->setBypass(bypass));
 }
 
 void AudioModule::Create()

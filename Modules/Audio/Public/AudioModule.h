@@ -25,6 +25,11 @@ public:
     void SetPreferredOutputDevice(const uint32_t* guid) override;
     int GetNumOutputDrivers() const override;
     bool IsAudioDisabled() const override;
+    AudioCustomFilter* CreateAudioCustomFilter(MonoBehaviour* behaviour) override;
+    void DestroyAudioCustomFilter(AudioCustomFilter* filter) override;
+    audiolowlevel::DSP* GetOrCreateFilterDSP(AudioCustomFilter* filter) override;
+    audiolowlevel::DSP* GetFilterDSP(AudioCustomFilter* filter) const override;
+    void SetFilterDSPBypass(audiolowlevel::DSP* dsp, bool bypass) override;
 
     // Module start-up and clean-up: the module object, its slot and the
     // three steps.

@@ -6,6 +6,13 @@
 
 #include <cstdint>
 
+class AudioCustomFilter;
+class MonoBehaviour;
+namespace audiolowlevel
+{
+class DSP;
+}
+
 class IAudio
 {
 public:
@@ -51,4 +58,13 @@ public:
     virtual void SetPreferredOutputDevice(const uint32_t* guid) { (void)guid; }
     virtual int GetNumOutputDrivers() const { return 0; }
     virtual bool IsAudioDisabled() const { return true; }
+
+    // Script filters: a filter for a behaviour whose script has
+    // OnAudioFilterRead, its DSP (made on first use, bypassed until the
+    // behaviour is enabled), and the bypass the behaviour's enabling sets.
+    virtual AudioCustomFilter* CreateAudioCustomFilter(MonoBehaviour* behaviour) { (void)behaviour; return nullptr; }
+    virtual void DestroyAudioCustomFilter(AudioCustomFilter* filter) { (void)filter; }
+    virtual audiolowlevel::DSP* GetOrCreateFilterDSP(AudioCustomFilter* filter) { (void)filter; return nullptr; }
+    virtual audiolowlevel::DSP* GetFilterDSP(AudioCustomFilter* filter) const { (void)filter; return nullptr; }
+    virtual void SetFilterDSPBypass(audiolowlevel::DSP* dsp, bool bypass) { (void)dsp; (void)bypass; }
 };
