@@ -1,6 +1,7 @@
 #include "Modules/Audio/Public/AudioCustomFilter.h"
 
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/ScriptSampleBuffers.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
@@ -18,8 +19,6 @@ using namespace audiolowlevel;
 namespace
 {
 const char* const kAudioCustomFilterFile = "Modules/Audio/Public/AudioCustomFilter";
-// The script filters' lock: one filter call at a time.
-std::mutex s_AudioScriptFilterLock;
 std::vector<AudioCustomFilter*> s_AudioCustomFilters;
 } // namespace
 
@@ -111,9 +110,12 @@ Result AudioCustomFilter::ReadCallback(DSPState* state, float* in, float* out, u
     const bool attach = !Thread::CurrentThreadIsMainThread();
     if (attach)
         AttachScriptingThread(ScriptingDomainGet());
+    AudioManager* manager = GetAudioManager();
+    if (manager != nullptr)
     {
-        std::lock_guard<std::mutex> guard(s_AudioScriptFilterLock);
-        ScriptingArrayPtr array = ScriptingArrayNew(single, sizeof(float), count);
+        ScriptSampleBuffers& buffers = manager->GetScriptSampleBuffers();
+        std::lock_guard<std::mutex> guard(buffers.GetLock());
+        ScriptingArrayPtr array = buffers.GetArray(count);
         if (array != nullptr)
         {
             std::memcpy(ScriptingArrayElementAddress(array, 0, sizeof(float)), in, count * sizeof(float));

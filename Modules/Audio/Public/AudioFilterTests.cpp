@@ -6,6 +6,8 @@
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioModule.h"
+#include "Modules/Audio/Public/ScriptSampleBuffers.h"
+#include "Runtime/Mono/ScriptingApi.h"
 
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <mutex>
 #include <vector>
 
 namespace
@@ -199,5 +202,37 @@ TEST_F(AudioFilterTest, FiltersSurviveARestart)
     EXPECT_EQ(manager->GetDSPBufferLength(), 512u);
     PlayConstant();
     EXPECT_NEAR(MixOne(), 0.25f, 1e-4);
+}
+} // namespace
+
+namespace
+{
+TEST_F(AudioFilterTest, SampleArrayOfAnotherLengthCopiesWhatFits)
+{
+    ScriptSampleBuffers& buffers = manager->GetScriptSampleBuffers();
+    std::lock_guard<std::mutex> guard(buffers.GetLock());
+    buffers.Reset(8);
+    ScriptingArrayPtr cached = buffers.GetArray(8);
+    ASSERT_NE(cached, nullptr);
+    float* values = static_cast<float*>(ScriptingArrayElementAddress(cached, 0, sizeof(float)));
+    for (int i = 0; i < 8; ++i)
+        values[i] = static_cast<float>(i + 1);
+    EXPECT_EQ(buffers.GetArray(8), cached);
+
+    struct LengthCase
+    {
+        size_t length, copied;
+    };
+    for (const LengthCase& c : {LengthCase{4, 4}, LengthCase{12, 8}})
+    {
+        ScriptingArrayPtr other = buffers.GetArray(c.length);
+        ASSERT_NE(other, nullptr);
+        EXPECT_NE(other, cached);
+        EXPECT_EQ(ScriptingArrayLength(other), c.length);
+        const float* copy = static_cast<const float*>(ScriptingArrayElementAddress(other, 0, sizeof(float)));
+        for (size_t i = 0; i < c.length; ++i)
+            EXPECT_EQ(copy[i], i < c.copied ? static_cast<float>(i + 1) : 0.0f) << c.length << " " << i;
+    }
+    EXPECT_EQ(buffers.GetCachedLength(), 8u); // the cache keeps its own
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "Modules/Audio/Public/AudioCustomFilter.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioPluginEffects.h"
+#include "Modules/Audio/Public/ScriptSampleBuffers.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 DOROD_IMPLEMENT_OBJECT(AudioManager)
 
@@ -125,6 +127,12 @@ void AudioManagerInvokeSettings(const char* method, const bool* argument)
 }
 } // namespace
 
+void AudioManagerResetSampleBuffers()
+{
+    if (AudioManager* manager = GetAudioManager())
+        manager->ResetScriptSampleBuffers();
+}
+
 bool CheckFMODResult(int result, const char* file, int line, const char* call)
 {
     if (result == kOk)
@@ -158,6 +166,27 @@ AudioManager::AudioManager(MemLabel label, ObjectCreationMode mode)
     m_RealVoiceCount = 32;
     m_DisableAudio = false;
     m_VirtualizeEffects = true;
+    SimpleCallbackArray& list = GlobalCallbacks::Get().scriptAssembliesLoaded;
+    if (!list.IsRegistered(&AudioManagerResetSampleBuffers))
+        list.Register(&AudioManagerResetSampleBuffers);
+}
+
+ScriptSampleBuffers& AudioManager::GetScriptSampleBuffers()
+{
+    if (m_ScriptSampleBuffers == nullptr)
+        m_ScriptSampleBuffers = new ScriptSampleBuffers();
+    return *m_ScriptSampleBuffers;
+}
+
+void AudioManager::ResetScriptSampleBuffers()
+{
+    if (m_DisableAudio || m_FMODSystem == nullptr)
+        return;
+    int outputChannels = 0, inputChannels = 0;
+    m_FMODSystem->getSoftwareFormat(nullptr, nullptr, &outputChannels, &inputChannels, nullptr, nullptr);
+    ScriptSampleBuffers& buffers = GetScriptSampleBuffers();
+    std::lock_guard<std::mutex> guard(buffers.GetLock());
+    buffers.Reset(static_cast<size_t>(GetDSPBufferLength()) * static_cast<size_t>(std::max(outputChannels, inputChannels)));
 }
 
 void AudioManager::Reset()
@@ -550,6 +579,8 @@ void AudioManager::CleanupBeforeDestroy()
         m_FMODSystem = nullptr;
     }
     AudioPluginEffects::ClearDefinitions();
+    delete m_ScriptSampleBuffers;
+    m_ScriptSampleBuffers = nullptr;
     Super::CleanupBeforeDestroy();
 }
 

@@ -15,6 +15,7 @@
 
 class AudioListener;
 class AudioSource;
+class ScriptSampleBuffers;
 class SoundManager;
 
 // The low-level call check: a result other than OK logs one error
@@ -126,6 +127,11 @@ public:
     audiolowlevel::DSP* GetMasterDSP() const { return m_MasterDSP; }
     AudioSharedState& GetSharedState() { return m_SharedState; }
     SoundManager* GetSoundManager() const { return m_SoundManager; }
+    // The script filters' sample array, made on first use.
+    ScriptSampleBuffers& GetScriptSampleBuffers();
+    // Its reset (audio enabled only): one DSP block of the widest channel
+    // count. Run by the engine's list for scripting's initialisation.
+    void ResetScriptSampleBuffers();
 
     const core::string& GetLastErrorString() const { return m_LastErrorString; }
     int GetLastFMODErrorResult() const { return m_LastFMODErrorResult; }
@@ -212,6 +218,7 @@ private:
     audiolowlevel::Guid m_OutputDeviceGuid;
     SoundManager* m_SoundManager = nullptr;
     double m_MixedUpTo = -1.0; // the unscaled time the mix has reached
+    ScriptSampleBuffers* m_ScriptSampleBuffers = nullptr;
 
     std::vector<AudioSource*> m_ActiveSources;
     struct ScheduledSource
