@@ -39,6 +39,7 @@
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Modules/Physics/BoxCollider.h"
+#include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
@@ -939,6 +940,13 @@ private:
                 ApplySettingsSection(*manager, "physicsSettings", m_Description.physicsSettingsJSON,
                                      [](Object& object, JSONObjectReader& reader) {
                                          static_cast<PhysicsManager&>(object).Transfer(reader);
+                                     });
+            }
+            else if (index == kAudioManager && !m_Description.audioSettingsJSON.empty())
+            {
+                ApplySettingsSection(*manager, "audioSettings", m_Description.audioSettingsJSON,
+                                     [](Object& object, JSONObjectReader& reader) {
+                                         static_cast<AudioManager&>(object).Transfer(reader);
                                      });
             }
             else if (index == kPhysics2DSettingsManager && !m_Description.physics2DSettingsJSON.empty())

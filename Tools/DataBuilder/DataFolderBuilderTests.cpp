@@ -95,6 +95,8 @@
 
 #include "Runtime/GI/Light.h"
 
+#include "Modules/Audio/Public/AudioManager.h"
+
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <zlib.h>
@@ -123,6 +125,7 @@ const char kDescription[] = R"({
     "playerSettings": {"productName": "Builder Test", "companyName": "Dorod", "defaultScreenWidth": 320,
                        "defaultScreenHeight": 480, "bundleVersion": "2.5", "runInBackground": true},
     "time": {"fixedDeltaTime": 0.025, "maximumDeltaTime": 0.2},
+    "audioSettings": {"m_Volume": 0.75, "m_DSPBufferSize": 512, "m_DisableAudio": true},
     "graphicsSettings": {"m_TransparencySortMode": 2, "m_TransparencySortAxis": {"x": 0, "y": 1, "z": 0},
                          "m_LightsUseLinearIntensity": true, "m_Deferred": {"m_Mode": 0}},
     "qualitySettings": {"m_CurrentQuality": 1, "m_QualitySettings": [
@@ -293,6 +296,7 @@ TEST_F(DataFolderBuilderTest, SettingsSectionsRefuseFieldsTheClassDoesNotSeriali
          "qualitySettings.m_CurrentQualty: no serialized field of that name in QualitySettings"},
         {R"("qualitySettings": {"m_CurrentQuality": "high"})",
          "qualitySettings.m_CurrentQuality: expected a value of type int"},
+        {R"("audioSettings": {"m_DisableAudio": 1})", "audioSettings.m_DisableAudio: expected a value of type bool"},
         {R"("graphicsSettings": {"m_LightsUseLinearIntensity": 1})",
          "graphicsSettings.m_LightsUseLinearIntensity: expected a value of type bool"},
         {R"("graphicsSettings": {"m_TierSettings_Tier1": []})",
@@ -483,6 +487,12 @@ TEST_F(DataFolderBuilderTest, ManagersLoadIntoTheirSlotsWithTheDescribedValues)
         TimeManager* time = static_cast<TimeManager*>(GetGameManager(kTimeManager));
         EXPECT_EQ(time->GetFixedDeltaTime(), 0.025f);
         EXPECT_EQ(time->GetMaximumTimestep(), 0.2f);
+
+        AudioManager* audio = static_cast<AudioManager*>(GetGameManager(kAudioManager));
+        ASSERT_NE(audio, nullptr);
+        EXPECT_EQ(audio->GetVolume(), 0.75f);
+        EXPECT_EQ(audio->GetDSPBufferSize(), 512);
+        EXPECT_TRUE(audio->IsAudioDisabled());
 
         GraphicsSettings* graphics = static_cast<GraphicsSettings*>(GetGameManager(kGraphicsSettingsManager));
         EXPECT_EQ(graphics->GetTransparencySortMode(), 2);

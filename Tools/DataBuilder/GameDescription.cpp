@@ -1697,7 +1697,7 @@ bool ParseDocument(Checker& c, const Value& root, GameDescription& out)
         return c.Fail("(document)", "expected an object at the top");
     if (!c.CheckKeys(root, "",
                      {"playerSettings", "time", "bootConfig", "audioBanks", "tags", "layers", "typeTrees", "graphicsSettings", "qualitySettings",
-                      "physics2DSettings", "physicsSettings", "textures", "materials", "sprites", "fonts", "meshes", "textAssets",
+                      "physics2DSettings", "physicsSettings", "audioSettings", "textures", "materials", "sprites", "fonts", "meshes", "textAssets",
                       "animationClips", "animatorControllers", "scriptAssets", "prefabs", "resources", "scenes"}))
         return false;
     // The two settings sections are kept as text: the builder checks their
@@ -1705,7 +1705,8 @@ bool ParseDocument(Checker& c, const Value& root, GameDescription& out)
     const std::pair<const char*, std::string*> sections[] = {{"graphicsSettings", &out.graphicsSettingsJSON},
                                                              {"qualitySettings", &out.qualitySettingsJSON},
                                                              {"physics2DSettings", &out.physics2DSettingsJSON},
-                                                             {"physicsSettings", &out.physicsSettingsJSON}};
+                                                             {"physicsSettings", &out.physicsSettingsJSON},
+                                                             {"audioSettings", &out.audioSettingsJSON}};
     for (const auto& [section, text] : sections)
     {
         auto found = root.FindMember(section);

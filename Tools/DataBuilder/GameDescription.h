@@ -399,6 +399,9 @@ struct GameDescription
     // iterations, the switches, the layer collision matrix).
     std::string physics2DSettingsJSON;
     std::string physicsSettingsJSON;
+    // The "audioSettings" section: AudioManager fields under their stored
+    // names ("m_Volume", "Default Speaker Mode", "m_DSPBufferSize", ...).
+    std::string audioSettingsJSON;
     // In build order: scene i becomes "level<i>" with "sharedassets<i>.assets".
     std::vector<SceneDescription> scenes;
     std::vector<TextureDescription> textures;
@@ -424,7 +427,7 @@ struct GameDescription
 // (sourceName), and either the line, column and byte offset of a syntax error
 // with the parser's own text, or the path of the offending key
 // ("scenes[1].objects[0].parent: ..."). Top-level keys: "playerSettings",
-// "time", "bootConfig", "audioBanks", "tags", "layers", "typeTrees", "graphicsSettings",
+// "time", "bootConfig", "audioBanks", "tags", "layers", "typeTrees", "graphicsSettings", "audioSettings",
 // "qualitySettings", "textures", "materials", "sprites", "scenes" (required,
 // at least one scene). A sprite is {"name", "texture", "rect": [x, y, width,
 // height] (pixels), "pivot": [x, y], "pixelsPerUnit", "border": [left,
