@@ -10,6 +10,7 @@
 #include "Managed/Game/SampleResults.h"
 #include "Managed/Game/SampleArena.h"
 #include "Managed/Game/SampleHitLogger.h"
+#include "Managed/Game/Samples/ListenerHum.h"
 #include "Managed/Game/Samples/PhysicsProbe.h"
 #include "Managed/Game/SampleBossStage.h"
 #include "Managed/Game/SampleHitFlash.h"
@@ -1625,6 +1626,7 @@ VO_DEFINE_TYPE(SpaceShooter::SampleBossStage_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleHitFlash_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleHitLogger_o);
 VO_DEFINE_TYPE(Samples::PhysicsProbe_o);
+VO_DEFINE_TYPE(Samples::ListenerHum_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleLevelFlow_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleMenuFlow_o);
 VO_DEFINE_TYPE(SpaceShooter::PixelStars_o);
