@@ -192,6 +192,15 @@ TEST_F(AudioFilterTest, ThrowingScriptLeavesItsBlockAndRunsAgain)
 
 namespace
 {
+TEST_F(AudioFilterTest, AFilterAddedAfterTheListenerIsApplied)
+{
+    GameObject& go = *Own(&CreateGameObject("Ear", "Transform", nullptr));
+    AddComponents(&go, "AudioListener", nullptr);
+    ASSERT_NE(AddFilter<HalvingFilter_o>(go), nullptr);
+    PlayConstant();
+    EXPECT_NEAR(MixOne(), 0.25f, 1e-4);
+}
+
 TEST_F(AudioFilterTest, FiltersSurviveARestart)
 {
     GameObject& go = *Own(&CreateGameObject("Ear", "Transform", nullptr));

@@ -3,7 +3,10 @@
 #include "Modules/Audio/Public/AudioCustomFilter.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/BaseClasses/BaseClassesMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
@@ -16,6 +19,14 @@ DOROD_IMPLEMENT_OBJECT(AudioListener)
 namespace
 {
 const char* const kAudioListenerFile = "Modules/Audio/Public/AudioListener";
+
+// A component added to the listener's game object may be a script filter.
+void AudioListenerComponentAdded(Object* receiver, int, MessageData*)
+{
+    AudioListener& listener = *static_cast<AudioListener*>(receiver);
+    if (listener.IsAddedToManager())
+        listener.ApplyFilters();
+}
 
 Vector3f AudioListenerDirection(Transform& transform, const Vector3f& axis)
 {
@@ -152,6 +163,8 @@ void AudioListener::ClearExtensionProperties(int nameID)
 
 void AudioListener::InitializeClass()
 {
+    GetMessageHandler().SetMessageCallback(TypeOf<AudioListener>(), kOnDidAddComponent, &AudioListenerComponentAdded,
+                                           TypeOf<Dorod::Component>());
 }
 
 void AudioListener::CleanupClass()
