@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Files/FileAccessor.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -71,7 +72,11 @@ Result AudioManagerFileOpen(const char* name, int, unsigned int* fileSize, void*
     FileAccessor* accessor = new (std::nothrow) FileAccessor();
     if (!accessor)
         return kErrMemory;
-    FileEntryData entry(name);
+    // Resource paths are the Data folder's: made absolute by the file
+    // system, which keeps an absolute one as it is.
+    FileSystem* fileSystem = GetFileSystem();
+    const core::string path = fileSystem != nullptr ? fileSystem->ToAbsolutePath(core::string(name)) : core::string(name);
+    FileEntryData entry(path.c_str());
     if (!accessor->Open(entry, kFilePermissionRead) || !accessor->IsOpen())
     {
         delete accessor;
