@@ -87,3 +87,23 @@ TEST_F(AudioListenerFixture, ExtensionPropertiesByIndexAndName)
     EXPECT_FLOAT_EQ(listener->ReadExtensionPropertyValue(1), 0.25f);
 }
 } // namespace
+
+namespace
+{
+TEST_F(AudioListenerFixture, ListenerUnderABodyMovesAtTheFixedStepOnly)
+{
+    GameObject& body = CreateGameObject("Body", "Transform", "Rigidbody", nullptr);
+    object->QueryTransform()->SetParent(body.QueryTransform());
+    AudioListener* listener = object->QueryComponent<AudioListener>();
+    // The mode is found once, at the next update.
+    body.QueryTransform()->SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    manager->Update();
+    EXPECT_EQ(listener->GetUpdateMode(), AudioListener::kUpdateModeFixed);
+    EXPECT_NE(ListenerPosition().x, 1.0f);
+    manager->FixedUpdate();
+    EXPECT_EQ(ListenerPosition().x, 1.0f);
+    EXPECT_EQ(ListenerPosition().z, 3.0f);
+    object->QueryTransform()->SetParent(nullptr);
+    DestroyObjectHighLevel(&body, true);
+}
+} // namespace
