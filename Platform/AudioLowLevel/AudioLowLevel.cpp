@@ -113,6 +113,7 @@ void OutputDevice::ResetToDefaults()
     failingInits = 0;
     failDriverSelection = false;
     refusedRates.clear();
+    notReadyPositions = 0;
 }
 
 // --- DSP units ---------------------------------------------------------------
@@ -940,6 +941,12 @@ Result Channel::setPriority(int priority)
 Result Channel::setPosition(unsigned int position, uint32_t unit)
 {
     DOROD_LOWLEVEL_CHANNEL_SOUND();
+    OutputDevice& device = OutputDevice::Get();
+    if (device.notReadyPositions > 0)
+    {
+        --device.notReadyPositions;
+        return kErrNotReady;
+    }
     const uint64_t frame = LowLevelToFrames(position, unit, m_Sound, m_Sound->m_Rate);
     if (frame >= m_Sound->m_Frames.size() / static_cast<size_t>(m_Sound->m_Channels))
         return kErrInvalidParam;

@@ -104,6 +104,9 @@ public:
     // Rates setSoftwareFormat refuses with kErrInvalidParam (besides the
     // ones outside 8,000 to 192,000 Hz).
     std::vector<int> refusedRates;
+    // Channel positions left to refuse with kErrNotReady (a stream that is
+    // not ready to seek), counted down by each.
+    int notReadyPositions = 0;
     // Set by the tests: each system's next update delivers the device-list
     // callback once.
     void AnnounceDeviceListChange() { ++m_ListChanges; }

@@ -184,6 +184,24 @@ TEST_F(SoundManagerFixture, ChannelOfALoadingSoundStartsWithItsBufferedParameter
     EXPECT_NEAR(output[1], 0.0f, 1e-6);
 }
 
+TEST_F(SoundManagerFixture, RefusedPositionIsRetriedByEachUpdate)
+{
+    SoundHandle handle = GetSoundManager()->GetHandle(resource, -1, kModeCreateSample, 0, nullptr, false);
+    SoundChannel channel = handle.CreateChannel(true);
+    ASSERT_NE(channel->GetFMODChannel(), nullptr);
+    OutputDevice::Get().notReadyPositions = 2;
+    EXPECT_EQ(channel->SetPositionPCM(100), kErrNotReady);
+    EXPECT_NE(channel->GetPendingBits() & SoundChannelInstance::kPendingPositionPCM, 0u);
+    unsigned int position = 1;
+    GetSoundManager()->Update(); // refused once more
+    channel->GetFMODChannel()->getPosition(&position, kTimeUnitPcm);
+    EXPECT_EQ(position, 0u);
+    GetSoundManager()->Update();
+    channel->GetFMODChannel()->getPosition(&position, kTimeUnitPcm);
+    EXPECT_EQ(position, 100u);
+    EXPECT_EQ(channel->GetPendingBits() & SoundChannelInstance::kPendingPositionPCM, 0u);
+}
+
 TEST_F(SoundManagerFixture, StoppingBeforeAnyChannelEndsItAtOnce)
 {
     SoundHandle handle = GetSoundManager()->GetHandle(resource, -1, kModeCreateSample | kModeNonBlocking, 0, nullptr, false);
