@@ -114,6 +114,7 @@ void OutputDevice::ResetToDefaults()
     failDriverSelection = false;
     refusedRates.clear();
     notReadyPositions = 0;
+    stallNonBlockingOpens = false;
 }
 
 // --- DSP units ---------------------------------------------------------------
@@ -815,7 +816,8 @@ Result Sound::getOpenState(int* state) const
 {
     if (!state)
         return kErrInvalidParam;
-    *state = kOpenStateReady;
+    // Every open completes at once, unless a test stalls the non-blocking ones.
+    *state = (m_Mode & kModeNonBlocking) && OutputDevice::Get().stallNonBlockingOpens ? kOpenStateLoading : kOpenStateReady;
     return kOk;
 }
 

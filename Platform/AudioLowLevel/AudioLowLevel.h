@@ -107,6 +107,8 @@ public:
     // Channel positions left to refuse with kErrNotReady (a stream that is
     // not ready to seek), counted down by each.
     int notReadyPositions = 0;
+    // Non-blocking opens stay loading for ever while set.
+    bool stallNonBlockingOpens = false;
     // Set by the tests: each system's next update delivers the device-list
     // callback once.
     void AnnounceDeviceListChange() { ++m_ListChanges; }

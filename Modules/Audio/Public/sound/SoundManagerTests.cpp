@@ -202,6 +202,22 @@ TEST_F(SoundManagerFixture, RefusedPositionIsRetriedByEachUpdate)
     EXPECT_EQ(channel->GetPendingBits() & SoundChannelInstance::kPendingPositionPCM, 0u);
 }
 
+TEST_F(SoundManagerFixture, FlushingALoadThatNeverEndsGivesUpAfterFiveSeconds)
+{
+    SoundManager& sounds = *GetSoundManager();
+    OutputDevice::Get().stallNonBlockingOpens = true;
+    SoundHandle handle = sounds.GetHandle(resource, -1, kModeCreateSample | kModeNonBlocking, 0, nullptr, false);
+    ASSERT_TRUE(handle.IsValid());
+    sounds.Update();
+    EXPECT_EQ(handle.GetLoadState(), SoundHandle::kLoadOpeningContainer);
+    LogCapture log;
+    handle->Dispose();
+    sounds.FlushDisposedSounds(); // returns, after five seconds
+    EXPECT_EQ(sounds.GetDisposalCount(), 0u);
+    EXPECT_EQ(sounds.GetLoadingCount(), 0u);
+    EXPECT_TRUE(log.Contains(LogType_Warning, "A sound still loading after 5 seconds was released"));
+}
+
 TEST_F(SoundManagerFixture, StoppingBeforeAnyChannelEndsItAtOnce)
 {
     SoundHandle handle = GetSoundManager()->GetHandle(resource, -1, kModeCreateSample | kModeNonBlocking, 0, nullptr, false);
