@@ -163,7 +163,7 @@ struct MixerAccess
 
         if (unit->m_Kind == 3)
         {
-            RenderChannel(*unit->m_Channel, out, length, channels);
+            RenderOrSkip(*unit->m_Channel, out, length, channels);
             return out;
         }
         if (unit->m_Kind == 2 && unit->m_Group->m_Paused)
@@ -181,7 +181,7 @@ struct MixerAccess
             {
                 // A channel feeding only this unit adds itself in place.
                 input->m_MixedBlock = block;
-                RenderChannel(*input->m_Channel, out, length, channels);
+                RenderOrSkip(*input->m_Channel, out, length, channels);
                 continue;
             }
             const float* in = Read(input, block, length, channels);
@@ -205,6 +205,51 @@ struct MixerAccess
             unit->m_Description.read(&unit->m_State, in.data(), out, length, channels, channels);
         }
         return out;
+    }
+
+    // A virtual channel runs on (position, loops, end) without being heard.
+    static void RenderOrSkip(Channel& channel, float* out, unsigned int length, int channels)
+    {
+        if (!channel.m_Virtual)
+        {
+            RenderChannel(channel, out, length, channels);
+            return;
+        }
+        std::vector<float>& scratch = channel.m_System->m_VirtualScratch;
+        scratch.assign(static_cast<size_t>(length) * static_cast<size_t>(channels), 0.0f);
+        RenderChannel(channel, scratch.data(), length, channels);
+    }
+
+    // Real voices go to the channels of highest priority (lowest number),
+    // then the most audible; the others are virtual for this block.
+    static void AssignVoices(System& system)
+    {
+        std::vector<Channel*> live;
+        for (Channel* channel : system.m_Channels)
+        {
+            channel->m_Virtual = false;
+            if (channel->m_Unit && channel->m_Playing && !channel->m_Paused)
+                live.push_back(channel);
+        }
+        if (live.size() <= static_cast<size_t>(system.m_SoftwareChannels))
+            return;
+        auto audibility = [](const Channel* channel) {
+            float factor = channel->m_Mute ? 0.0f : channel->m_Volume;
+            if (channel->m_Group)
+            {
+                float group = 1.0f;
+                channel->m_Group->getAudibilityFactor(&group);
+                factor *= group;
+            }
+            return factor;
+        };
+        std::stable_sort(live.begin(), live.end(), [&](const Channel* a, const Channel* b) {
+            if (a->m_Priority != b->m_Priority)
+                return a->m_Priority < b->m_Priority;
+            return audibility(a) > audibility(b);
+        });
+        for (size_t i = static_cast<size_t>(system.m_SoftwareChannels); i < live.size(); ++i)
+            live[i]->m_Virtual = true;
     }
 
     static void RenderChannel(Channel& channel, float* out, unsigned int length, int channels)
@@ -1108,7 +1153,7 @@ Result Channel::isVirtual(bool* isVirtual) const
     DOROD_LOWLEVEL_LIVE_CHANNEL();
     if (!isVirtual)
         return kErrInvalidParam;
-    *isVirtual = false;
+    *isVirtual = m_Virtual;
     return kOk;
 }
 
@@ -1501,6 +1546,7 @@ void System::advanceTime(double seconds)
 
 void System::MixOneBlock()
 {
+    MixerAccess::AssignVoices(*this);
     const int channels = SpeakerModeChannels(m_SpeakerMode);
     const float* out = MixerAccess::Read(m_OutputUnit, m_BlocksMixed, m_BufferLength, channels);
     if (m_Output != kOutputNoSound)

@@ -491,6 +491,7 @@ private:
     bool m_Mute = false;
     bool m_Playing = true;
     bool m_Ended = false;
+    bool m_Virtual = false; // beyond the real voices in the last block
     ChannelCallback m_Callback = nullptr;
     void* m_UserData = nullptr;
 };
@@ -600,6 +601,7 @@ private:
     std::vector<Sound*> m_Sounds;
     std::vector<Channel*> m_Channels;
     std::vector<Channel*> m_EndedChannels;
+    std::vector<float> m_VirtualScratch;
 };
 
 // The setters called for every channel every frame, inline.

@@ -363,3 +363,54 @@ TEST_F(LowLevelFixture, LoopingSoundWrapsWithoutAGap)
         ASSERT_NEAR(output[2 * i], ramp[i % 100], 1e-4) << i;
 }
 } // namespace
+
+namespace
+{
+TEST(LowLevelVoices, ChannelsBeyondTheRealVoicesAreVirtualByPriorityThenAudibility)
+{
+    OutputDevice::Get().ResetToDefaults();
+    std::vector<float> output;
+    OutputDevice::Get().sink = [&](const float* frames, uint32_t count, int channels, int) {
+        output.assign(frames, frames + count * static_cast<uint32_t>(channels));
+    };
+    System* system = nullptr;
+    System_Create(&system);
+    system->setSoftwareChannels(2);
+    ASSERT_EQ(system->init(16, 0, nullptr), kOk);
+    std::vector<uint8_t> wav = LowLevelTestWav(std::vector<float>(4096, 0.1f));
+    CreateSoundExInfo info;
+    info.length = static_cast<unsigned int>(wav.size());
+    Sound* sound = nullptr;
+    system->createSound(reinterpret_cast<const char*>(wav.data()), kModeOpenMemory, &info, &sound);
+    struct VoiceCase
+    {
+        int priority;
+        float volume;
+        bool virtualExpected;
+    };
+    const VoiceCase cases[] = {{10, 1.0f, false}, {128, 0.5f, true}, {128, 1.0f, false}, {200, 1.0f, true}};
+    std::vector<Channel*> channels;
+    for (const VoiceCase& c : cases)
+    {
+        Channel* channel = nullptr;
+        system->playSound(-1, sound, false, &channel);
+        channel->setPriority(c.priority);
+        channel->setVolume(c.volume);
+        channel->setPan(-1.0f);
+        channels.push_back(channel);
+    }
+    system->mixBlocks(1);
+    for (size_t i = 0; i < channels.size(); ++i)
+    {
+        bool isVirtual = !cases[i].virtualExpected;
+        channels[i]->isVirtual(&isVirtual);
+        EXPECT_EQ(isVirtual, cases[i].virtualExpected) << i;
+        unsigned int position = 0;
+        channels[i]->getPosition(&position, kTimeUnitPcm);
+        EXPECT_EQ(position, 1024u) << i; // virtual ones run on too
+    }
+    EXPECT_NEAR(output[0], 0.2f, 1e-4); // only the two real voices are heard
+    system->release();
+    OutputDevice::Get().sink = nullptr;
+}
+} // namespace
