@@ -57,6 +57,11 @@ public:
     int GetSoundCompressionFormat() const override { return m_CompressionFormat; }
     float GetSoundLengthSeconds() const override { return m_Length; }
     int GetSoundFrequency() const override { return m_Frequency; }
+    void OnStreamChannelEnded(const void* soundInstance) override
+    {
+        if (m_Sound.Get() == soundInstance)
+            m_Sound.Release();
+    }
 
     // The serialized header.
     int m_LoadType = kDecompressOnLoad;

@@ -180,6 +180,29 @@ TEST_F(AudioClipFixture, ClipsOfOneResourceShareASoundAndUnloadTogether)
     EXPECT_TRUE(b->CreateChannel(false).IsValid()); // loads again on demand
 }
 
+TEST_F(AudioClipFixture, AStreamedClipOpensAFreshStreamAfterItsChannelEnds)
+{
+    const std::string wav = folder + "/tone.wav";
+    ASSERT_EQ(std::system(("sox -n -r 48000 -c 1 -b 16 " + wav + " synth 0.05 sine 440 2>/dev/null").c_str()), 0);
+    AudioClip* clip = MakeClip();
+    clip->m_Channels = 1;
+    clip->m_Frequency = 48000;
+    clip->m_Length = 1.0f; // long enough to stay a stream
+    clip->m_LoadType = AudioClip::kStreaming;
+    clip->m_Resource = MakeResource(wav, kSoundTypeWav, 1, 48000);
+    SoundChannel channel = clip->CreateChannel(false);
+    ASSERT_TRUE(channel.IsValid());
+    channel->SetLoop(false); // clips open looping; their player says otherwise
+    ASSERT_NE(clip->GetSound().Get(), nullptr);
+    manager->GetFMODSystem()->mixBlocks(4); // 2,400 frames: the stream ends
+    manager->GetFMODSystem()->update();
+    EXPECT_FALSE(channel.IsValid());
+    EXPECT_FALSE(clip->GetSound().IsValid()); // the clip let go of the stream
+    GetSoundManager()->Update();
+    EXPECT_EQ(GetSoundManager()->GetLoadedCount(), 0u);
+    EXPECT_TRUE(clip->CreateChannel(false).IsValid());
+}
+
 TEST_F(AudioClipFixture, MixedLevelIsSoxRmsTimesBothVolumes)
 {
     const std::string wav = folder + "/tone.wav";

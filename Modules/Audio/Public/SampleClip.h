@@ -36,6 +36,10 @@ public:
     virtual int GetSoundCompressionFormat() const { return -1; }
     virtual float GetSoundLengthSeconds() const { return 0.0f; }
     virtual int GetSoundFrequency() const { return 0; }
+    // A channel of a stream made for this clip ended: a clip that still holds
+    // that very sound (the sound instance given) lets go of it, so that the
+    // next play opens a fresh stream.
+    virtual void OnStreamChannelEnded(const void* soundInstance) { (void)soundInstance; }
 
     // Class callbacks, run by the type registry at engine start-up and
     // shutdown on the main thread.

@@ -95,6 +95,12 @@ SoundChannelInstance::SoundChannelInstance(const SoundHandle& sound, bool paused
 
 SoundChannelInstance::~SoundChannelInstance()
 {
+    // A stream from a resource plays once per instance: its clip lets go of
+    // it when it is still the clip's sound.
+    if (SoundHandle::Instance* instance = m_Sound.Get())
+        if ((instance->GetMode() & kModeCreateStream) && instance->GetResource().m_Size != 0)
+            if (SampleClip* clip = instance->GetClip())
+                clip->OnStreamChannelEnded(instance);
     DetachFromSound();
     if (SoundManager* manager = GetSoundManager())
         SoundChannelErase(manager->m_Channels, this);
