@@ -545,6 +545,9 @@ list(APPEND DOROD_SINGLE_THREADED_TESTS CloudRecordFuzzer GameKitStateFuzzer)
 # The audio studio's bank files, instances and mixer, and the fuzzers of its
 # bank reader and sample decoders.
 list(APPEND DOROD_SINGLE_THREADED_TESTS AudioStudioTests AudioBankFuzzer AudioSampleFuzzer)
+list(APPEND DOROD_SINGLE_THREADED_TESTS AudioLowLevelTests)
+# The engine audio system over it (the engine start-up runs its own threads).
+list(APPEND DOROD_THREADED_TESTS AudioTests AudioFilterTests)
 list(APPEND DOROD_THREADED_TESTS GameSocialTests)
 # The mothership fight and its neighbours over the game assembly (the collector's threads).
 list(APPEND DOROD_THREADED_TESTS GameFightTests)
@@ -797,6 +800,7 @@ list(APPEND DOROD_LAYER_platform DorodProceduralMaterialPlatform)
 list(APPEND DOROD_LAYER_platform DorodSocialSdk)
 # The audio middleware's studio stand-in.
 list(APPEND DOROD_LAYER_platform DorodAudioStudio)
+list(APPEND DOROD_LAYER_platform DorodAudioLowLevel)
 # The private cloud database's stand-in and the game's cloud-save plug-in.
 list(APPEND DOROD_LAYER_platform DorodCloudKit DorodCloudKitPlugin)
 # The game-centre service's and the store-review controller's stand-ins.

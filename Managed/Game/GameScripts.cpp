@@ -11,6 +11,7 @@
 #include "Managed/Game/SampleArena.h"
 #include "Managed/Game/SampleHitLogger.h"
 #include "Managed/Game/SampleStageAnnouncer.h"
+#include "Managed/Game/Samples/ListenerHum.h"
 #include "Managed/Game/Samples/PhysicsProbe.h"
 #include "Managed/Game/SampleBossStage.h"
 #include "Managed/Game/SampleHitFlash.h"
@@ -1628,6 +1629,7 @@ VO_DEFINE_TYPE(SpaceShooter::SampleHitFlash_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleHitLogger_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleStageAnnouncer_o);
 VO_DEFINE_TYPE(Samples::PhysicsProbe_o);
+VO_DEFINE_TYPE(Samples::ListenerHum_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleLevelFlow_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleMenuFlow_o);
 VO_DEFINE_TYPE(SpaceShooter::PixelStars_o);

@@ -4,6 +4,7 @@
 
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -78,6 +79,15 @@ bool DecodeOgg(const uint8_t* bytes, size_t size, DecodedSample& sample, std::st
     DecodedSample decoded;
     decoded.channels = static_cast<uint32_t>(info->channels);
     decoded.rate = static_cast<uint32_t>(info->rate);
+    // The stated length is a hint only (bounded by the limit and by what
+    // the input's size could hold), so a false one costs nothing.
+    const ogg_int64_t total = ov_pcm_total(&file, -1);
+    if (total > 0)
+    {
+        uint64_t hint = std::min<uint64_t>(static_cast<uint64_t>(total), kMaxOggFrames);
+        hint = std::min<uint64_t>(hint, static_cast<uint64_t>(size) * 256u);
+        decoded.frames.reserve(static_cast<size_t>(hint) * decoded.channels);
+    }
     int link = 0;
     for (;;)
     {
@@ -93,11 +103,14 @@ bool DecodeOgg(const uint8_t* bytes, size_t size, DecodedSample& sample, std::st
             return OggFail(error, "the Ogg Vorbis stream's links differ in channels or rate");
         if (decoded.FrameCount() + static_cast<uint64_t>(frames) > kMaxOggFrames)
             return OggFail(error, "the Ogg Vorbis stream is longer than " + std::to_string(kMaxOggFrames) + " frames");
+        const size_t at = decoded.frames.size();
+        decoded.frames.resize(at + static_cast<size_t>(frames) * decoded.channels);
+        float* out = decoded.frames.data() + at;
         for (long i = 0; i < frames; ++i)
             for (uint32_t c = 0; c < decoded.channels; ++c)
             {
                 const float value = pcm[c][i];
-                decoded.frames.push_back(std::isfinite(value) ? value : 0.0f);
+                *out++ = std::isfinite(value) ? value : 0.0f;
             }
     }
     sample = std::move(decoded);

@@ -43,7 +43,7 @@ void SetPlayerPause(PlayerPause pause, bool notify)
 
     const bool paused = pause != kPlayerRunning;
     if (IAudio* audio = GetAudioModule())
-        audio->SetPlayerPaused(paused);
+        audio->SetPause(paused);
     // The build settings arrive with the early managers, the time manager only
     // with the full set: a pause in between has no clock to mark yet.
     if (TimeManager* timeManager = GetTimeManager())

@@ -65,7 +65,7 @@ std::string Observed()
 class RecordingAudio : public IAudio
 {
 public:
-    void SetPlayerPaused(bool paused) override { Record("audio " + YesNo(paused) + Observed()); }
+    void SetPause(bool paused) override { Record("audio " + YesNo(paused) + Observed()); }
 };
 
 void PauseCallback(bool paused)

@@ -1,5 +1,6 @@
 #include "Runtime/Engine/PlayerStartup.h"
 #include "Modules/Terrain/TerrainModule.h"
+#include "Modules/Audio/Public/AudioModule.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
@@ -197,6 +198,7 @@ bool InitializeEngineNoGraphics()
         modules.staticRegistration.Register(RegisterPhysics2DModule);
         modules.staticRegistration.Register(RegisterPhysicsModule);
         modules.staticRegistration.Register(RegisterDorodWebRequestModule);
+        modules.staticRegistration.Register(RegisterAudioModule);
         modules.staticRegistration.Register(RegisterIMGUIModule);
         modules.staticRegistration.Register(RegisterParticlesModule);
         modules.staticRegistration.Register(RegisterAnimationModule);

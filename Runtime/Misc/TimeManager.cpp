@@ -219,6 +219,9 @@ bool TimeManager::StepFixedTime()
         m_FixedTime.m_RealtimeStartOfFrame = unscaled;
     }
 
+    // Inside the fixed-update group the inverse delta is the fixed step's,
+    // even after the step was changed since the last load.
+    m_FixedTime.m_InvDeltaTime = m_FixedTime.m_DeltaTime > 0.0f ? 1.0f / m_FixedTime.m_DeltaTime : 0.0f;
     m_ActiveTime = m_FixedTime;
     m_IsInsideFixedStep = true;
     m_FirstFixedStepPending = false;

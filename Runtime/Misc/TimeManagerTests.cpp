@@ -362,6 +362,19 @@ TEST_F(TimeManagerTest, FixedClockUnscaledTimeAndActiveCopies)
     EXPECT_EQ(m_Time->GetDeltaTime(), m_Time->GetFrameClock().m_DeltaTime);
 }
 
+TEST_F(TimeManagerTest, FixedStepsSeeTheInverseOfTheirOwnStep)
+{
+    Frame(10.1);
+    Frame(10.2);
+    m_Time->SetFixedDeltaTime(0.05f);
+    g_Now = 10.5;
+    m_Time->Update();
+    ASSERT_TRUE(m_Time->StepFixedTime());
+    EXPECT_FLOAT_EQ(m_Time->GetInvDeltaTime(), 20.0f);
+    while (m_Time->StepFixedTime())
+        EXPECT_FLOAT_EQ(m_Time->GetInvDeltaTime(), 20.0f);
+}
+
 TEST_F(TimeManagerTest, SceneLoadRepeatsTheTwoFramePattern)
 {
     Frame(10.1);

@@ -1,4 +1,6 @@
 #include "Runtime/Mono/MonoBehaviour.h"
+
+#include "Modules/Audio/Public/IAudio.h"
 #include "Runtime/Mono/ScriptMessages.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -103,6 +105,12 @@ void MonoBehaviour::CleanupClass()
 void MonoBehaviour::CleanupBeforeDestroy()
 {
     LeaveListsAndStopCoroutines();
+    if (m_AudioCustomFilter != nullptr)
+    {
+        if (IAudio* audio = GetAudioModule())
+            audio->DestroyAudioCustomFilter(m_AudioCustomFilter);
+        m_AudioCustomFilter = nullptr;
+    }
     // The control IDs the GUI kept for this behaviour go with it.
     if (IIMGUI* gui = GetIMGUIModule())
         gui->ForgetBehaviourObjectState(GetInstanceID());

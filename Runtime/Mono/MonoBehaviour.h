@@ -15,6 +15,11 @@ class Coroutine;
 class MonoScript;
 struct MessageData;
 struct MonoScriptCache;
+class AudioCustomFilter;
+namespace audiolowlevel
+{
+class DSP;
+}
 
 class MonoBehaviour final : public Behaviour
 {
@@ -49,6 +54,15 @@ public:
     // script code, then lets go of the managed instance and the cache. Main
     // thread.
     void CleanupBeforeDestroy() override;
+
+    // The audio filter of a script with OnAudioFilterRead: its DSP, the
+    // filter made through the audio module on first need (while the game
+    // object is active); null without audio or such a method. Enabling and
+    // disabling the behaviour lift and set the DSP's bypass; destruction
+    // destroys the filter. Main thread.
+    audiolowlevel::DSP* GetOrCreateAudioCustomFilterDSP();
+    audiolowlevel::DSP* GetAudioCustomFilterDSP() const;
+    AudioCustomFilter* GetAudioCustomFilter() const { return m_AudioCustomFilter; }
 
     // Runs Main and then Start once, before the first per-frame call (or at
     // the deferred-start call, whichever comes first).
@@ -259,6 +273,7 @@ private:
     bool m_IsDestroying = false;
     // Set once the destroy notification (OnDisable / OnDestroy) has begun.
     bool m_DestroyNotified = false;
+    AudioCustomFilter* m_AudioCustomFilter = nullptr;
 };
 
 // The execution order of the object of id (loaded when needed): its cache's

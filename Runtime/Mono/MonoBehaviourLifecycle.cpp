@@ -7,6 +7,7 @@
 // touches the behaviour again.
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Modules/Audio/Public/IAudio.h"
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/IMGUI/IIMGUI.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
@@ -220,6 +221,9 @@ void MonoBehaviour::AddToManager()
             ConsolePrintf("%s", "OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.\n");
     }
     AddImageEffectToCamera();
+    if (IAudio* audio = GetAudioModule())
+        if (audiolowlevel::DSP* dsp = GetAudioCustomFilterDSP())
+            audio->SetFilterDSPBypass(dsp, false);
 
     if (!m_DidAwake)
     {
@@ -242,6 +246,9 @@ void MonoBehaviour::RemoveFromManager()
     m_GUINode.RemoveFromList();
     m_RenderObjectNode.RemoveFromList();
     RemoveImageEffectFromCamera();
+    if (IAudio* audio = GetAudioModule())
+        if (audiolowlevel::DSP* dsp = GetAudioCustomFilterDSP())
+            audio->SetFilterDSPBypass(dsp, true);
 
     ScriptingObjectPtr instance = GetInstance();
     if (instance == nullptr)
@@ -391,6 +398,32 @@ void MonoBehaviour::CallRenderObject()
     ScriptingMethodPtr method = GetMethod(kScriptSlotOnRenderObject);
     if (method != nullptr && IsGameObjectActive())
         InvokeMessageMethodOn(instance, method);
+}
+
+audiolowlevel::DSP* MonoBehaviour::GetOrCreateAudioCustomFilterDSP()
+{
+    IAudio* audio = GetAudioModule();
+    if (audio == nullptr)
+        return nullptr;
+    if (m_AudioCustomFilter == nullptr)
+    {
+        if (GetMethod(kScriptSlotOnAudioFilterRead) == nullptr || !IsGameObjectActive())
+            return nullptr;
+        m_AudioCustomFilter = audio->CreateAudioCustomFilter(this);
+        // Made bypassed: a behaviour already enabled lifts it here, since
+        // its enabling has passed.
+        audiolowlevel::DSP* dsp = audio->GetOrCreateFilterDSP(m_AudioCustomFilter);
+        if (dsp != nullptr && GetEnabled() && IsAddedToManager())
+            audio->SetFilterDSPBypass(dsp, false);
+        return dsp;
+    }
+    return audio->GetOrCreateFilterDSP(m_AudioCustomFilter);
+}
+
+audiolowlevel::DSP* MonoBehaviour::GetAudioCustomFilterDSP() const
+{
+    IAudio* audio = GetAudioModule();
+    return audio != nullptr && m_AudioCustomFilter != nullptr ? audio->GetFilterDSP(m_AudioCustomFilter) : nullptr;
 }
 
 void MonoBehaviour::AddImageEffectToCamera()

@@ -39,6 +39,10 @@
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Modules/Physics/BoxCollider.h"
+#include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Platform/AudioLowLevel/AudioLowLevel.h"
+#include "Platform/AudioStudio/BankFile.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
@@ -458,7 +462,7 @@ public:
         ImageEffectShaders(extraResources);
         // Text assets, script assets and prefabs follow (they may name the
         // assets above and each other), then the resource table names them.
-        if (!TextAssets(firstShared) || !AnimationClips(firstShared) || !AnimatorControllers(firstShared) ||
+        if (!TextAssets(firstShared) || !AudioClips(firstShared) || !AnimationClips(firstShared) || !AnimatorControllers(firstShared) ||
             !ScriptAssets(firstShared) ||
             !Prefabs(firstShared) ||
             !ScriptAssetFields() || !PrefabFields() || !Resources())
@@ -491,6 +495,8 @@ public:
             if (!WriteFile(file))
                 return false;
         }
+        if (!WriteAudioResource())
+            return false;
         if (!WriteTextureResource())
             return false;
         return WriteBootConfig() && WriteAudioBanks();
@@ -939,6 +945,13 @@ private:
                 ApplySettingsSection(*manager, "physicsSettings", m_Description.physicsSettingsJSON,
                                      [](Object& object, JSONObjectReader& reader) {
                                          static_cast<PhysicsManager&>(object).Transfer(reader);
+                                     });
+            }
+            else if (index == kAudioManager && !m_Description.audioSettingsJSON.empty())
+            {
+                ApplySettingsSection(*manager, "audioSettings", m_Description.audioSettingsJSON,
+                                     [](Object& object, JSONObjectReader& reader) {
+                                         static_cast<AudioManager&>(object).Transfer(reader);
                                      });
             }
             else if (index == kPhysics2DSettingsManager && !m_Description.physics2DSettingsJSON.empty())
@@ -1766,6 +1779,76 @@ private:
         return true;
     }
 
+    // The resource file of the audio clips' containers.
+    static std::string AudioResourceName() { return "sharedassets0.resource"; }
+
+    // The described audio clips into file (the first scene's shared assets):
+    // each clip's file, checked by decoding it, goes into a one-sound
+    // container in the audio resource file, which the clip names.
+    bool AudioClips(PendingFile& file)
+    {
+        for (const AudioClipDescription& clip : m_Description.audioClips)
+        {
+            const std::string where = "audio clip '" + clip.name + "'";
+            std::string bytes;
+            if (!ReadDescribedFile(where, clip.file, bytes))
+                return false;
+            const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
+            audiostudio::DecodedSample sample;
+            std::string error;
+            audiolowlevel::SampleBankEntry entry;
+            const bool ogg = bytes.size() >= 4 && std::memcmp(data, "OggS", 4) == 0;
+            entry.codec = ogg ? audiolowlevel::kSoundTypeOggVorbis : audiolowlevel::kSoundTypeWav;
+            if (!(ogg ? audiostudio::DecodeOgg(data, bytes.size(), sample, error) : audiostudio::DecodeWav(data, bytes.size(), sample, error)))
+                return Fail(where + ": " + error);
+            entry.channels = sample.channels;
+            entry.rate = sample.rate;
+            const std::vector<uint8_t> bank =
+                audiolowlevel::WriteSampleBankContainer({entry}, {std::vector<uint8_t>(bytes.begin(), bytes.end())});
+            const uint64_t offset = (m_AudioResource.size() + 15u) & ~uint64_t(15);
+            m_AudioResource.resize(static_cast<size_t>(offset));
+            m_AudioResource.insert(m_AudioResource.end(), bank.begin(), bank.end());
+
+            auto* object = static_cast<AudioClip*>(Produce(TypeOf<AudioClip>()));
+            if (object == nullptr)
+                return Fail(where + ": cannot make the AudioClip object");
+            object->SetName(clip.name.c_str());
+            object->m_LoadType = clip.loadType;
+            object->m_Channels = static_cast<int>(sample.channels);
+            object->m_Frequency = static_cast<int>(sample.rate);
+            object->m_BitsPerSample = 16;
+            object->m_Length = static_cast<float>(static_cast<double>(sample.FrameCount()) / static_cast<double>(sample.rate));
+            object->m_SubsoundIndex = 0;
+            object->m_PreloadAudioData = clip.preload;
+            object->m_LoadInBackground = clip.background;
+            object->m_Legacy3D = clip.legacy3D;
+            object->m_Resource.m_Source = AudioResourceName().c_str();
+            object->m_Resource.m_Offset = offset;
+            object->m_Resource.m_Size = bank.size();
+            object->m_CompressionFormat = ogg ? 1 : 0;
+            AddObject(file, object, NextPathID(file));
+            Preload(file, object);
+            m_Assets[clip.name].push_back(object);
+        }
+        return true;
+    }
+
+    // Writes the audio clips' resource file; without clips one of an
+    // earlier build is removed.
+    bool WriteAudioResource()
+    {
+        const std::string path = m_Folder + "/" + AudioResourceName();
+        if (m_AudioResource.empty())
+        {
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);
+            return true;
+        }
+        if (!WriteBytesToFile(path, m_AudioResource))
+            return Fail("cannot write '" + path + "'");
+        return true;
+    }
+
     // The described script assets into file: each a behaviour without game
     // object, bound to its script, with a managed instance of its class. The
     // fields are set by ScriptAssetFields once every asset and prefab exists.
@@ -2398,6 +2481,7 @@ private:
     static constexpr const char* kBuiltinFontShader = "GUI/Text";
     std::vector<BuiltinShader> m_Shaders;
     std::vector<uint8_t> m_TextureResource;
+    std::vector<uint8_t> m_AudioResource;
     // The splash logo's texture, for its sprite in the same file.
     Texture2D* m_SplashLogoTexture = nullptr;
     // The built-in skin's script (in "globalgamemanagers.assets") and

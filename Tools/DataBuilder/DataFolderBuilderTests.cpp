@@ -95,6 +95,10 @@
 
 #include "Runtime/GI/Light.h"
 
+#include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Platform/AudioLowLevel/AudioLowLevel.h"
+
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <zlib.h>
@@ -123,6 +127,7 @@ const char kDescription[] = R"({
     "playerSettings": {"productName": "Builder Test", "companyName": "Dorod", "defaultScreenWidth": 320,
                        "defaultScreenHeight": 480, "bundleVersion": "2.5", "runInBackground": true},
     "time": {"fixedDeltaTime": 0.025, "maximumDeltaTime": 0.2},
+    "audioSettings": {"m_Volume": 0.75, "m_DSPBufferSize": 512, "m_DisableAudio": true},
     "graphicsSettings": {"m_TransparencySortMode": 2, "m_TransparencySortAxis": {"x": 0, "y": 1, "z": 0},
                          "m_LightsUseLinearIntensity": true, "m_Deferred": {"m_Mode": 0}},
     "qualitySettings": {"m_CurrentQuality": 1, "m_QualitySettings": [
@@ -293,6 +298,7 @@ TEST_F(DataFolderBuilderTest, SettingsSectionsRefuseFieldsTheClassDoesNotSeriali
          "qualitySettings.m_CurrentQualty: no serialized field of that name in QualitySettings"},
         {R"("qualitySettings": {"m_CurrentQuality": "high"})",
          "qualitySettings.m_CurrentQuality: expected a value of type int"},
+        {R"("audioSettings": {"m_DisableAudio": 1})", "audioSettings.m_DisableAudio: expected a value of type bool"},
         {R"("graphicsSettings": {"m_LightsUseLinearIntensity": 1})",
          "graphicsSettings.m_LightsUseLinearIntensity: expected a value of type bool"},
         {R"("graphicsSettings": {"m_TierSettings_Tier1": []})",
@@ -483,6 +489,12 @@ TEST_F(DataFolderBuilderTest, ManagersLoadIntoTheirSlotsWithTheDescribedValues)
         TimeManager* time = static_cast<TimeManager*>(GetGameManager(kTimeManager));
         EXPECT_EQ(time->GetFixedDeltaTime(), 0.025f);
         EXPECT_EQ(time->GetMaximumTimestep(), 0.2f);
+
+        AudioManager* audio = static_cast<AudioManager*>(GetGameManager(kAudioManager));
+        ASSERT_NE(audio, nullptr);
+        EXPECT_EQ(audio->GetVolume(), 0.75f);
+        EXPECT_EQ(audio->GetDSPBufferSize(), 512);
+        EXPECT_TRUE(audio->IsAudioDisabled());
 
         GraphicsSettings* graphics = static_cast<GraphicsSettings*>(GetGameManager(kGraphicsSettingsManager));
         EXPECT_EQ(graphics->GetTransparencySortMode(), 2);
@@ -2772,6 +2784,82 @@ TEST_F(DataFolderBuilderTest, AScriptAssetsOwnReferencesLoadWithTheSceneThatName
     ASSERT_NE(preload, nullptr);
     // The script asset and its text asset.
     EXPECT_EQ(preload->GetAssets().size(), 2u);
+}
+
+TEST_F(DataFolderBuilderTest, AudioClipsNameTheirContainersInTheAudioResourceFile)
+{
+    const std::string art = m_Folder + "_audio";
+    MakeTestFolder(art);
+    // A mono 16-bit WAV at 22,050 Hz of 2,205 frames (0.1 s).
+    std::vector<uint8_t> wav;
+    auto put = [&](uint32_t value, int count) {
+        for (int i = 0; i < count; ++i)
+            wav.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    };
+    auto tag = [&](const char* t) { wav.insert(wav.end(), t, t + 4); };
+    tag("RIFF");
+    put(36 + 2205 * 2, 4);
+    tag("WAVE");
+    tag("fmt ");
+    put(16, 4);
+    put(1, 2);
+    put(1, 2);
+    put(22050, 4);
+    put(44100, 4);
+    put(2, 2);
+    put(16, 2);
+    tag("data");
+    put(2205 * 2, 4);
+    for (int i = 0; i < 2205; ++i)
+        put(static_cast<uint16_t>(i * 7), 2);
+    WriteTestFile(art + "/beep.wav", wav);
+    WriteTestFile(art + "/bad.wav", std::vector<uint8_t>{'R', 'I', 'F', 'F', 1, 2, 3});
+    const std::string text = R"({
+        "audioClips": [{"name": "Beep", "file": "beep.wav", "loadType": 1, "preload": false, "legacy3D": true}],
+        "resources": {"Beep": "Beep"},
+        "scenes": [{"path": "Assets/A.dorod", "objects": []}]})";
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(text, art + "/game.json", d, error)) << error;
+    d.baseFolder = art;
+    ASSERT_TRUE(BuildDataFolder(d, m_Folder, error)) << error;
+
+    CreatePersistentManager();
+    m_Manager = GetPersistentManager();
+    for (const char* file : {"globalgamemanagers.assets", "sharedassets0.assets"})
+        m_Manager->SetPathRemap(file, Path(file).c_str());
+    const std::string managers = Path("globalgamemanagers");
+    ASSERT_EQ(LoadGlobalGameManagersFirstPhase(managers.c_str()), "");
+    ASSERT_EQ(LoadGlobalGameManagers(managers.c_str(), "globalgamemanagers.assets", kAllGlobalGameManagersMask), "");
+    for (int index = 0; index < kGlobalManagerCount; ++index)
+        if (GameManager* manager = GetGameManager(index))
+            m_Loaded.push_back(manager->GetInstanceID());
+    auto* clip = ObjectCast<AudioClip>(GetResourceManager()->FindResource("Beep", TypeOf<AudioClip>()));
+    ASSERT_NE(clip, nullptr);
+    m_Loaded.push_back(clip->GetInstanceID());
+    EXPECT_EQ(clip->m_LoadType, 1);
+    EXPECT_EQ(clip->m_Channels, 1);
+    EXPECT_EQ(clip->m_Frequency, 22050);
+    EXPECT_FLOAT_EQ(clip->m_Length, 0.1f);
+    EXPECT_FALSE(clip->m_PreloadAudioData);
+    EXPECT_TRUE(clip->m_Legacy3D);
+    EXPECT_EQ(clip->m_Resource.m_Source, core::string("sharedassets0.resource"));
+
+    const std::string resourceText = ReadText(Path("sharedassets0.resource"));
+    const std::vector<uint8_t> resource(resourceText.begin(), resourceText.end());
+    ASSERT_GE(resource.size(), clip->m_Resource.m_Offset + clip->m_Resource.m_Size);
+    std::vector<audiolowlevel::SampleBankEntry> entries;
+    ASSERT_TRUE(audiolowlevel::ReadSampleBankContainer(resource.data() + clip->m_Resource.m_Offset,
+                                                       static_cast<size_t>(clip->m_Resource.m_Size), entries, error)) << error;
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].codec, uint32_t(audiolowlevel::kSoundTypeWav));
+    EXPECT_EQ(entries[0].rate, 22050u);
+    EXPECT_EQ(entries[0].size, wav.size());
+
+    // A file that is no sound stops the build with the clip named.
+    d.audioClips[0].file = "bad.wav";
+    EXPECT_FALSE(BuildDataFolder(d, m_Folder + "_bad", error));
+    EXPECT_NE(error.find("audio clip 'Beep': "), std::string::npos) << error;
 }
 
 TEST_F(DataFolderBuilderTest, TextAssetsScriptAssetsAndPrefabsLoadThroughTheResourceTable)

@@ -1546,11 +1546,62 @@ bool ParseFileAssets(Checker& c, const Value& root, const char* key, const char*
     return true;
 }
 
+bool ParseAudioClips(Checker& c, const Value& root, GameDescription& out);
+
 bool ParseTextAssets(Checker& c, const Value& root, GameDescription& out)
 {
-    return ParseFileAssets(c, root, "textAssets", "text asset", out.textAssets) &&
+    return ParseFileAssets(c, root, "textAssets", "text asset", out.textAssets) && ParseAudioClips(c, root, out) &&
            ParseFileAssets(c, root, "animationClips", "animation clip", out.animationClips) &&
            ParseFileAssets(c, root, "animatorControllers", "animator controller", out.animatorControllers);
+}
+
+// The audio clips: a name, unique, a file and the load options.
+bool ParseAudioClips(Checker& c, const Value& root, GameDescription& out)
+{
+    auto list = root.FindMember("audioClips");
+    if (list == root.MemberEnd())
+        return true;
+    if (!list->value.IsArray())
+        return c.Fail("audioClips", "expected an array of audio clips");
+    std::set<std::string> names;
+    for (rapidjson::SizeType i = 0; i < list->value.Size(); ++i)
+    {
+        const Value& object = list->value[i];
+        const std::string path = Checker::Index("audioClips", i);
+        if (!object.IsObject())
+            return c.Fail(path, "expected an object");
+        if (!c.CheckKeys(object, path, {"name", "file", "loadType", "preload", "background", "legacy3D"}))
+            return false;
+        for (const char* required : {"name", "file"})
+            if (!object.HasMember(required))
+                return c.Fail(Checker::Join(path, required), "the key is required");
+        AudioClipDescription& clip = out.audioClips.emplace_back();
+        if (!c.GetString(object["name"], Checker::Join(path, "name"), clip.name, false) ||
+            !c.GetString(object["file"], Checker::Join(path, "file"), clip.file, false))
+            return false;
+        if (!IsPlainRelativePath(clip.file))
+            return c.Fail(Checker::Join(path, "file"), "expected a path relative to the description's folder, without \"..\"");
+        if (!names.insert(clip.name).second)
+            return c.Fail(Checker::Join(path, "name"), "the name '" + clip.name + "' is used by an earlier audio clip");
+        auto loadType = object.FindMember("loadType");
+        if (loadType != object.MemberEnd())
+        {
+            if (!loadType->value.IsInt() || loadType->value.GetInt() < 0 || loadType->value.GetInt() > 2)
+                return c.Fail(Checker::Join(path, "loadType"), "expected 0 (decompress on load), 1 (compressed in memory) or 2 (streaming)");
+            clip.loadType = loadType->value.GetInt();
+        }
+        const std::pair<const char*, bool*> flags[] = {{"preload", &clip.preload}, {"background", &clip.background}, {"legacy3D", &clip.legacy3D}};
+        for (const auto& [key, flag] : flags)
+        {
+            auto found = object.FindMember(key);
+            if (found == object.MemberEnd())
+                continue;
+            if (!found->value.IsBool())
+                return c.Fail(Checker::Join(path, key), "expected true or false");
+            *flag = found->value.GetBool();
+        }
+    }
+    return true;
 }
 
 // The script assets: a name, unique, and the script class with its fields.
@@ -1661,6 +1712,8 @@ bool ParseResources(Checker& c, const Value& root, GameDescription& out)
         known.insert(asset.name);
     for (const TextAssetDescription& asset : out.textAssets)
         known.insert(asset.name);
+    for (const AudioClipDescription& asset : out.audioClips)
+        known.insert(asset.name);
     for (const AnimationClipAssetDescription& asset : out.animationClips)
         known.insert(asset.name);
     for (const AnimationClipAssetDescription& asset : out.animatorControllers)
@@ -1697,7 +1750,7 @@ bool ParseDocument(Checker& c, const Value& root, GameDescription& out)
         return c.Fail("(document)", "expected an object at the top");
     if (!c.CheckKeys(root, "",
                      {"playerSettings", "time", "bootConfig", "audioBanks", "tags", "layers", "typeTrees", "graphicsSettings", "qualitySettings",
-                      "physics2DSettings", "physicsSettings", "textures", "materials", "sprites", "fonts", "meshes", "textAssets",
+                      "physics2DSettings", "physicsSettings", "audioSettings", "audioClips", "textures", "materials", "sprites", "fonts", "meshes", "textAssets",
                       "animationClips", "animatorControllers", "scriptAssets", "prefabs", "resources", "scenes"}))
         return false;
     // The two settings sections are kept as text: the builder checks their
@@ -1705,7 +1758,8 @@ bool ParseDocument(Checker& c, const Value& root, GameDescription& out)
     const std::pair<const char*, std::string*> sections[] = {{"graphicsSettings", &out.graphicsSettingsJSON},
                                                              {"qualitySettings", &out.qualitySettingsJSON},
                                                              {"physics2DSettings", &out.physics2DSettingsJSON},
-                                                             {"physicsSettings", &out.physicsSettingsJSON}};
+                                                             {"physicsSettings", &out.physicsSettingsJSON},
+                                                             {"audioSettings", &out.audioSettingsJSON}};
     for (const auto& [section, text] : sections)
     {
         auto found = root.FindMember(section);

@@ -322,6 +322,20 @@ struct TextAssetDescription
     std::string file;
 };
 
+// An audio clip: a WAV or Ogg Vorbis file, relative to the description's
+// folder, stored in a sample-bank container in "sharedassets0.resource".
+// loadType 0 decompresses on load, 1 keeps it compressed in memory, 2
+// streams it.
+struct AudioClipDescription
+{
+    std::string name;
+    std::string file;
+    int32_t loadType = 0;
+    bool preload = true;
+    bool background = false;
+    bool legacy3D = false;
+};
+
 // An animation clip: its own JSON file (AnimationClipAssets.h).
 struct AnimationClipAssetDescription
 {
@@ -399,6 +413,9 @@ struct GameDescription
     // iterations, the switches, the layer collision matrix).
     std::string physics2DSettingsJSON;
     std::string physicsSettingsJSON;
+    // The "audioSettings" section: AudioManager fields under their stored
+    // names ("m_Volume", "Default Speaker Mode", "m_DSPBufferSize", ...).
+    std::string audioSettingsJSON;
     // In build order: scene i becomes "level<i>" with "sharedassets<i>.assets".
     std::vector<SceneDescription> scenes;
     std::vector<TextureDescription> textures;
@@ -407,6 +424,7 @@ struct GameDescription
     std::vector<FontDescription> fonts;
     std::vector<MeshDescription> meshes;
     std::vector<TextAssetDescription> textAssets;
+    std::vector<AudioClipDescription> audioClips;
     std::vector<AnimationClipAssetDescription> animationClips;
     // Each its own JSON file too (AnimatorControllerAssets.h), after the clips.
     std::vector<AnimationClipAssetDescription> animatorControllers;
@@ -424,7 +442,7 @@ struct GameDescription
 // (sourceName), and either the line, column and byte offset of a syntax error
 // with the parser's own text, or the path of the offending key
 // ("scenes[1].objects[0].parent: ..."). Top-level keys: "playerSettings",
-// "time", "bootConfig", "audioBanks", "tags", "layers", "typeTrees", "graphicsSettings",
+// "time", "bootConfig", "audioBanks", "tags", "layers", "typeTrees", "graphicsSettings", "audioSettings", "audioClips",
 // "qualitySettings", "textures", "materials", "sprites", "scenes" (required,
 // at least one scene). A sprite is {"name", "texture", "rect": [x, y, width,
 // height] (pixels), "pivot": [x, y], "pixelsPerUnit", "border": [left,

@@ -120,9 +120,13 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
          ": scenes: expected an array of at least one scene (the first is loaded at start-up)"},
         {"unknown top key", R"({"scenes": [{"path": "a"}], "scene": 1})",
          ": scene: unknown key (expected one of: playerSettings, time, bootConfig, audioBanks, tags, layers, typeTrees, "
-         "graphicsSettings, qualitySettings, physics2DSettings, physicsSettings, textures, materials, sprites, fonts, meshes, textAssets, "
+         "graphicsSettings, qualitySettings, physics2DSettings, physicsSettings, audioSettings, audioClips, textures, materials, sprites, fonts, meshes, textAssets, "
          "animationClips, animatorControllers, scriptAssets, prefabs, resources, scenes)"},
         {"key given twice", R"({"scenes": [{"path": "a", "path": "b"}]})", ": scenes[0].path: the key is given twice"},
+        {"audio clip load type", R"({"scenes": [{"path": "a"}], "audioClips": [{"name": "a", "file": "a.wav", "loadType": 3}]})",
+         ": audioClips[0].loadType: expected 0 (decompress on load), 1 (compressed in memory) or 2 (streaming)"},
+        {"audio clip outside the folder", R"({"scenes": [{"path": "a"}], "audioClips": [{"name": "a", "file": "../a.wav"}]})",
+         ": audioClips[0].file: expected a path relative to the description's folder, without \"..\""},
         {"scene without path", R"({"scenes": [{}]})", ": scenes[0].path: the key is required"},
         {"empty scene path", R"({"scenes": [{"path": ""}]})", ": scenes[0].path: expected a non-empty string"},
         {"scene listed twice", R"({"scenes": [{"path": "a"}, {"path": "a"}]})",

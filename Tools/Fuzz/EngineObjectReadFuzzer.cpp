@@ -27,6 +27,8 @@
 // outside the arrays and answering only samples inside them.
 #include "Tools/Fuzz/FuzzSupport.h"
 
+#include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
@@ -740,6 +742,41 @@ struct FuzzedPhysicsManager : PhysicsManager
     }
 };
 
+// The audio settings and a clip's header, read outside any running audio:
+// the settings' checks bring every value into its range, and a clip's mode
+// is one of the three creation kinds whatever its header says.
+struct FuzzedAudioManager : AudioManager
+{
+    FuzzedAudioManager() : AudioManager(kMemDefault, kCreateObjectDefault) {}
+    size_t LargestContainer() { return GetSpatializerPlugin().size() + GetAmbisonicDecoderPlugin().size(); }
+    void CheckAwake()
+    {
+        CheckConsistency();
+        DOROD_FUZZ_CHECK(GetVolume() >= 0.0f && GetVolume() <= 1.0f);
+        DOROD_FUZZ_CHECK(GetSpeakerMode() >= 1 && GetSpeakerMode() <= 7);
+        DOROD_FUZZ_CHECK(GetSampleRate() >= 0 && GetSampleRate() <= 96000);
+        DOROD_FUZZ_CHECK(GetDSPBufferSize() >= 0 && GetDSPBufferSize() <= 8192);
+        DOROD_FUZZ_CHECK(GetVirtualVoiceCount() >= 1 && GetVirtualVoiceCount() <= 4095);
+        DOROD_FUZZ_CHECK(GetRealVoiceCount() >= 1 && GetRealVoiceCount() <= 255);
+    }
+};
+
+struct FuzzedAudioClip : AudioClip
+{
+    FuzzedAudioClip() : AudioClip(kMemDefault, kCreateObjectDefault) {}
+    size_t LargestContainer() { return m_Resource.m_Source.size() + std::strlen(GetName()); }
+    void CheckAwake()
+    {
+        m_LoadInBackground = m_LoadInBackground && !m_IsTrackerFormat; // the tracker case only logs
+        const uint32_t mode = CalculateFMODMode();
+        const uint32_t kinds = mode & (audiolowlevel::kModeCreateSample | audiolowlevel::kModeCreateCompressedSample |
+                                       audiolowlevel::kModeCreateStream);
+        DOROD_FUZZ_CHECK(kinds == audiolowlevel::kModeCreateSample || kinds == audiolowlevel::kModeCreateCompressedSample ||
+                         kinds == audiolowlevel::kModeCreateStream);
+        DOROD_FUZZ_CHECK((GetUniqueFlags() != 0) == (kinds == audiolowlevel::kModeCreateStream || (m_IsTrackerFormat && m_LoadType == kCompressedInMemory)));
+    }
+};
+
 template<class Component3D>
 struct FuzzedPhysics3DComponent
 {
@@ -1281,7 +1318,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dynamic_array<uint8_t> bytes(kMemSerialization);
     bytes.assign(data + 1, data + size);
     MemoryCacheReader source(bytes);
-    // Class bytes 227 to 230 pick the 3D physics manager, body, box and
+    // Class bytes 225 and 226 pick the audio settings and an audio clip,
+    // 227 to 230 the 3D physics manager, body, box and
     // sphere collider; 250 and above the UI classes, 245 to 249 the 2D
     // physics classes, 243 and 244 the mesh filter and mesh renderer, 240 to
     // 242 the polygon collider and the two joints, 239 the light-probe data,
@@ -1290,6 +1328,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // system renderer, 232 an avatar, 231 an animator; the others keep the first thirteen
     // classes' places (of the line's, those from 128 on hold version-1 data).
     const int kind = data[0] >= 227 && data[0] <= 230 ? 35 + (data[0] - 227)
+                     : data[0] == 225 ? 39
+                     : data[0] == 226 ? 40
                      : data[0] == 235  ? 30
                      : data[0] == 234 ? 31
                      : data[0] == 233 ? 32
@@ -1426,6 +1466,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 38:
             ReadBothWays<FuzzedPhysics3DComponent<SphereCollider>>(source, size - 1);
+            break;
+        case 39:
+            ReadBothWays<FuzzedAudioManager>(source, size - 1);
+            break;
+        case 40:
+            ReadBothWays<FuzzedAudioClip>(source, size - 1);
             break;
     }
     return 0;

@@ -1,16 +1,55 @@
-// AudioListener (ClassID 81): its registration and its place in the class
-// tree; its data and behaviour live with its subsystem.
+// AudioListener (ClassID 81): the ear. Every frame, or every fixed step when
+// it rides on a rigid body (on its game object or an ancestor's), it hands its
+// position, velocity and orientation to the low-level layer as listener 0.
+// Main thread.
 #pragma once
 
 #include "Modules/Audio/Public/AudioBehaviour.h"
+#include "Runtime/Utilities/Math/Matrix4x4f.h"
+#include "Runtime/Utilities/Math/Vector3f.h"
+
+#include <cstdint>
+#include <vector>
 
 class AudioListener : public AudioBehaviour
 {
     DOROD_DECLARE_OBJECT(AudioListener, AudioBehaviour)
 public:
+    enum UpdateMode
+    {
+        kUpdateModeUnknown = 0,
+        kUpdateModeFixed = 1,
+        kUpdateModeFrame = 2,
+    };
+    struct ExtensionProperty
+    {
+        int nameID;
+        int propertyID;
+        float value;
+    };
+
     // Constructed by the class factory (or a subclass) under label; not
     // registered. Main thread, or the loading thread for mode 1.
     AudioListener(MemLabel label, ObjectCreationMode mode);
+
+    void Reset() override;
+    // The per-frame and fixed-step updates (from the audio manager): each
+    // moves the listener only in its own update mode.
+    void Update() override;
+    void FixedUpdate() override;
+    void DoUpdate();
+    // Puts the script filters of the listener's game object, in component
+    // order, at the head of "FX_IgnoreVol" (each taken from wherever it was).
+    void ApplyFilters();
+    int GetUpdateMode() const { return m_UpdateMode; }
+    const Vector3f& GetVelocity() const { return m_Velocity; }
+
+    size_t GetNumExtensionProperties() const { return m_ExtensionProperties.size(); }
+    int ReadExtensionName(int index) const;
+    int ReadExtensionPropertyName(int index) const;
+    float ReadExtensionPropertyValue(int index) const;
+    void ClearExtensionProperties(int nameID);
+    void AddExtensionProperty(int nameID, int propertyID, float value) { m_ExtensionProperties.push_back({nameID, propertyID, value}); }
 
     // Class callbacks, run by the type registry at engine start-up and
     // shutdown on the main thread.
@@ -19,4 +58,13 @@ public:
 
     void AddToManager() override;
     void RemoveFromManager() override;
+
+private:
+    void DetermineUpdateMode();
+
+    Vector3f m_PreviousPosition;
+    Vector3f m_Velocity;
+    int m_UpdateMode = kUpdateModeUnknown;
+    Matrix4x4f m_WorldToLocal;
+    std::vector<ExtensionProperty> m_ExtensionProperties;
 };

@@ -1,13 +1,846 @@
 #include "Modules/Audio/Public/AudioManager.h"
 
+#include "Modules/Audio/Public/AudioCustomFilter.h"
+#include "Modules/Audio/Public/AudioListener.h"
+#include "Modules/Audio/Public/AudioPluginEffects.h"
+#include "Modules/Audio/Public/ScriptSampleBuffers.h"
+#include "Modules/Audio/Public/sound/SoundChannel.h"
+#include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/Files/FileAccessor.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Serialize/JSONObjectReader.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
 
 DOROD_IMPLEMENT_OBJECT(AudioManager)
+
+using namespace audiolowlevel;
+
+namespace
+{
+const char* const kAudioManagerFile = "Modules/Audio/Public/AudioManager";
+const char* const kAudioConfigurationRecursionError =
+    "It appears that OnAudioConfigurationChanged is being called recursively and therefore the calls have been aborted "
+    "after two recursions. Use the deviceWasChanged argument to only call AudioSettings.SetConfiguration in response "
+    "to device changes.";
+
+// The driver data the output start is handed (the iOS audio session's
+// category and options, from the player settings).
+struct AudioManagerDriverData
+{
+    int category = 1;
+    bool forceSpeakerOutput = false;
+    bool mixWithOthers = true;
+};
+
+int AudioManagerClampInt(int value, int lo, int hi)
+{
+    return std::min(std::max(value, lo), hi);
+}
+
+float AudioManagerClampFloat(float value, float lo, float hi)
+{
+    return value == value ? std::min(std::max(value, lo), hi) : lo;
+}
+
+// The master DSP copies its block and counts the samples mixed.
+int AudioManagerMasterProcess(AudioEffectState* state, float* in, float* out, unsigned int length, int inChannels, int outChannels)
+{
+    const int channels = std::min(inChannels, outChannels);
+    std::memcpy(out, in, sizeof(float) * static_cast<size_t>(length) * static_cast<size_t>(channels));
+    if (auto* shared = static_cast<AudioSharedState*>(state->hostState))
+        shared->currentDSPTick.fetch_add(length, std::memory_order_relaxed);
+    return 0;
+}
+
+// The low-level layer reads files through the engine's file system.
+Result AudioManagerFileOpen(const char* name, int, unsigned int* fileSize, void** handle, void**)
+{
+    FileAccessor* accessor = new (std::nothrow) FileAccessor();
+    if (!accessor)
+        return kErrMemory;
+    // Resource paths are the Data folder's: made absolute by the file
+    // system, which keeps an absolute one as it is.
+    FileSystem* fileSystem = GetFileSystem();
+    const core::string path = fileSystem != nullptr ? fileSystem->ToAbsolutePath(core::string(name)) : core::string(name);
+    FileEntryData entry(path.c_str());
+    if (!accessor->Open(entry, kFilePermissionRead) || !accessor->IsOpen())
+    {
+        delete accessor;
+        return kErrFileNotFound;
+    }
+    const uint64_t size = accessor->Size();
+    *fileSize = size > 0xffffffffu ? 0xffffffffu : static_cast<unsigned int>(size);
+    *handle = accessor;
+    return kOk;
+}
+
+Result AudioManagerFileClose(void* handle, void*)
+{
+    if (!handle)
+        return kErrFileBad;
+    FileAccessor* accessor = static_cast<FileAccessor*>(handle);
+    const bool closed = accessor->Close();
+    delete accessor;
+    return closed ? kOk : kErrFileBad;
+}
+
+Result AudioManagerFileRead(void* handle, void* buffer, unsigned int sizeBytes, unsigned int* bytesRead, void*)
+{
+    if (!handle)
+        return kErrInternal;
+    uint64_t read = 0;
+    if (!static_cast<FileAccessor*>(handle)->Read(sizeBytes, buffer, read))
+        return kErrFileBad;
+    *bytesRead = static_cast<unsigned int>(read);
+    return read < sizeBytes ? kErrFileEof : kOk;
+}
+
+Result AudioManagerFileSeek(void* handle, unsigned int pos, void*)
+{
+    if (!handle)
+        return kErrInternal;
+    return static_cast<FileAccessor*>(handle)->Seek(pos, kFileOriginBegin) ? kOk : kErrFileBad;
+}
+
+// A static method of the managed AudioSettings, when the loaded audio
+// assembly has it (a missing one is no error: scripts need not hook audio).
+void AudioManagerInvokeSettings(const char* method, const bool* argument)
+{
+    ScriptingMethodPtr found = ScriptingFindMethod("DorodEngine.AudioModule.dll", "DorodEngine", "AudioSettings", method);
+    if (found == nullptr)
+        return;
+    ScriptingMethodCall call(found);
+    if (argument)
+        call.Arguments().AddBoolean(*argument ? 1 : 0);
+    call.SetLogExceptions(true);
+    ScriptingExceptionPtr exception = nullptr;
+    call.Invoke(&exception);
+}
+} // namespace
+
+void AudioManagerResetSampleBuffers()
+{
+    if (AudioManager* manager = GetAudioManager())
+        manager->ResetScriptSampleBuffers();
+}
+
+bool CheckFMODResult(int result, const char* file, int line, const char* call)
+{
+    if (result == kOk)
+        return true;
+    const core::string message = Format("%s(%d) : Error executing %s (%s)", file, line, call, ErrorString(result));
+    LogStringToConsole(message.c_str(), 0, file, line, kLogModeError, 0, 0, nullptr);
+    return false;
+}
+
+AudioManager* GetAudioManager()
+{
+    return static_cast<AudioManager*>(GetGameManager(kAudioManager));
+}
+
+audiolowlevel::System* GetFMODSystem()
+{
+    AudioManager* manager = GetAudioManager();
+    return manager ? manager->GetFMODSystem() : nullptr;
+}
 
 AudioManager::AudioManager(MemLabel label, ObjectCreationMode mode)
     : Super(label, mode)
 {
+    m_Volume = 1.0f;
+    m_RolloffScale = 1.0f;
+    m_DopplerFactor = 1.0f;
+    m_DefaultSpeakerMode = kSpeakerModeStereo;
+    m_SampleRate = 0;
+    m_DSPBufferSize = 0;
+    m_VirtualVoiceCount = 512;
+    m_RealVoiceCount = 32;
+    m_DisableAudio = false;
+    m_VirtualizeEffects = true;
+    SimpleCallbackArray& list = GlobalCallbacks::Get().scriptAssembliesLoaded;
+    if (!list.IsRegistered(&AudioManagerResetSampleBuffers))
+        list.Register(&AudioManagerResetSampleBuffers);
+}
+
+ScriptSampleBuffers& AudioManager::GetScriptSampleBuffers()
+{
+    if (m_ScriptSampleBuffers == nullptr)
+        m_ScriptSampleBuffers = new ScriptSampleBuffers();
+    return *m_ScriptSampleBuffers;
+}
+
+void AudioManager::ResetScriptSampleBuffers()
+{
+    if (m_DisableAudio || m_FMODSystem == nullptr)
+        return;
+    int outputChannels = 0, inputChannels = 0;
+    m_FMODSystem->getSoftwareFormat(nullptr, nullptr, &outputChannels, &inputChannels, nullptr, nullptr);
+    ScriptSampleBuffers& buffers = GetScriptSampleBuffers();
+    std::lock_guard<std::mutex> guard(buffers.GetLock());
+    buffers.Reset(static_cast<size_t>(GetDSPBufferLength()) * static_cast<size_t>(std::max(outputChannels, inputChannels)));
+}
+
+void AudioManager::Reset()
+{
+    Super::Reset();
+    m_Volume = 1.0f;
+    m_RolloffScale = 1.0f;
+    m_DopplerFactor = 1.0f;
+    m_DefaultSpeakerMode = kSpeakerModeStereo;
+    m_SampleRate = 0;
+    m_DSPBufferSize = 0;
+    m_VirtualVoiceCount = 512;
+    m_RealVoiceCount = 32;
+    m_SpatializerPlugin.clear();
+    m_AmbisonicDecoderPlugin.clear();
+    m_DisableAudio = false;
+    m_VirtualizeEffects = true;
+    m_PreferredOutputDeviceGuid = Guid();
+    m_OutputDeviceGuid = Guid();
+}
+
+void AudioManager::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_Volume = AudioManagerClampFloat(m_Volume, 0.0f, 1.0f);
+    m_RolloffScale = AudioManagerClampFloat(m_RolloffScale, 0.0f, 10.0f);
+    m_DopplerFactor = AudioManagerClampFloat(m_DopplerFactor, 0.0f, 10.0f);
+    m_DefaultSpeakerMode = AudioManagerClampInt(m_DefaultSpeakerMode, 1, 7);
+    m_SampleRate = AudioManagerClampInt(m_SampleRate, 0, 96000);
+    m_DSPBufferSize = AudioManagerClampInt(m_DSPBufferSize, 0, 8192);
+    m_VirtualVoiceCount = AudioManagerClampInt(m_VirtualVoiceCount, 1, 4095);
+    m_RealVoiceCount = AudioManagerClampInt(m_RealVoiceCount, 1, 255);
+}
+
+template<class TransferFunction>
+void AudioManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    if constexpr (!TransferFunction::IsRemapPPtrTransfer())
+    {
+        transfer.Transfer(m_Volume, "m_Volume");
+        transfer.Transfer(m_RolloffScale, "Rolloff Scale");
+        transfer.Transfer(m_DopplerFactor, "Doppler Factor");
+        transfer.Transfer(m_DefaultSpeakerMode, "Default Speaker Mode");
+        transfer.Transfer(m_SampleRate, "m_SampleRate");
+        transfer.Transfer(m_DSPBufferSize, "m_DSPBufferSize");
+        transfer.Transfer(m_VirtualVoiceCount, "m_VirtualVoiceCount");
+        transfer.Transfer(m_RealVoiceCount, "m_RealVoiceCount");
+        transfer.Transfer(m_SpatializerPlugin, "m_SpatializerPlugin");
+        transfer.Align();
+        transfer.Transfer(m_AmbisonicDecoderPlugin, "m_AmbisonicDecoderPlugin");
+        transfer.Align();
+        transfer.Transfer(m_DisableAudio, "m_DisableAudio");
+        transfer.Transfer(m_VirtualizeEffects, "m_VirtualizeEffects");
+        transfer.Align();
+    }
+}
+DOROD_IMPLEMENT_SERIALIZE(AudioManager)
+template void AudioManager::Transfer(JSONObjectReader& transfer);
+
+bool AudioManager::CheckFMODInitStep(int result, const char* message)
+{
+    if (result == kOk)
+        return true;
+    m_LastErrorString = ErrorString(result);
+    m_LastFMODErrorResult = result;
+    const core::string text = core::string(message) + ErrorString(result);
+    LogString(text.c_str(), kAudioManagerFile, __LINE__, kLogModeError);
+    return false;
+}
+
+bool AudioManager::InitOutput(bool allowDevice)
+{
+    CheckConsistency();
+
+    int numDrivers = 0;
+    const Result driverCount = m_FMODSystem->getNumDrivers(&numDrivers);
+    if (driverCount != kOk)
+        CheckFMODResult(driverCount, kAudioManagerFile, __LINE__, "FMOD failed to get number of drivers ... ");
+    if (driverCount != kOk || !allowDevice || numDrivers == 0 || m_DisableAudio)
+    {
+        if (!CheckFMODInitStep(m_FMODSystem->setOutput(kOutputNoSound), "FMOD failed to initialize nosound device ... "))
+            return false;
+    }
+
+    int driver = 0;
+    m_FMODSystem->getDriver(&driver);
+    if (!CheckFMODInitStep(m_FMODSystem->getDriverCaps(driver, &m_DriverCaps, nullptr, nullptr, &m_DriverSpeakerMode),
+                           "FMOD failed to get driver capabilities ... "))
+        return false;
+
+    m_ConfigState.speakerMode = m_DefaultSpeakerMode;
+    m_ConfigState.sampleRate = m_SampleRate;
+    m_ConfigState.dspBufferSize = m_DSPBufferSize;
+    m_ConfigState.virtualVoiceCount = m_VirtualVoiceCount;
+    m_ConfigState.realVoiceCount = m_RealVoiceCount;
+    int speakerMode = m_DefaultSpeakerMode;
+    if (m_DriverSpeakerMode < speakerMode && speakerMode != kSpeakerModeSrs51Matrix)
+        speakerMode = m_DriverSpeakerMode;
+
+    AudioManagerDriverData driverData;
+    if (const PlayerSettings* settings = GetPlayerSettingsPtr())
+    {
+        driverData.category = settings->prepareIOSForRecording ? 4 : settings->muteOtherAudioSources ? 2 : 1;
+        driverData.forceSpeakerOutput = settings->forceIOSSpeakersWhenRecording;
+        driverData.mixWithOthers = !settings->muteOtherAudioSources;
+    }
+
+    if (m_FMODSystem->setSpeakerMode(speakerMode) != kOk)
+    {
+        LogString("FMOD could not set speaker mode to the one specified in the project settings. Falling back to stereo.",
+                  kAudioManagerFile, __LINE__, kLogModeWarning);
+        if (!CheckFMODInitStep(m_FMODSystem->setSpeakerMode(kSpeakerModeStereo), "FMOD failed to set speaker mode ... "))
+            return false;
+    }
+
+    unsigned int bufferLength = 0;
+    int bufferCount = 0;
+    if (m_DefaultDSPBufferSize == 0)
+    {
+        m_FMODSystem->getDSPBufferSize(&bufferLength, nullptr);
+        m_DefaultDSPBufferSize = bufferLength;
+    }
+    if (!CheckFMODInitStep(m_FMODSystem->getDSPBufferSize(&bufferLength, &bufferCount), "FMOD failed to get number of DSP buffers"))
+        return false;
+    const unsigned int wantedLength = m_DSPBufferSize != 0 ? static_cast<unsigned int>(m_DSPBufferSize) : m_DefaultDSPBufferSize;
+    if (!CheckFMODInitStep(m_FMODSystem->setDSPBufferSize(wantedLength, bufferCount), "FMOD failed to set DSP Buffer size ... "))
+        return false;
+
+    int rate = 0, format = 0, resampler = 0;
+    if (!CheckFMODInitStep(m_FMODSystem->getSoftwareFormat(&rate, &format, nullptr, nullptr, &resampler, nullptr),
+                           "FMOD failed to get driver capabilities ... "))
+        return false;
+    Result formatResult = m_FMODSystem->setSoftwareFormat(m_SampleRate != 0 ? m_SampleRate : rate, format, 0, kMaxInputChannels, resampler);
+    if (formatResult == kErrInvalidParam)
+        formatResult = m_FMODSystem->setSoftwareFormat(rate, format, 0, kMaxInputChannels, resampler);
+    if (!CheckFMODInitStep(formatResult, "FMOD failed to get driver capabilities ... "))
+        return false;
+
+    if (!CheckFMODInitStep(m_FMODSystem->setSoftwareChannels(m_RealVoiceCount), "FMOD failed to set software channel count ... "))
+        return false;
+
+    Result init = m_FMODSystem->init(m_VirtualVoiceCount, 0, &driverData);
+    if (init != kOk)
+    {
+        LogString("FMOD failed to initialize the output device, attempting to initialize the null output.", kAudioManagerFile,
+                  __LINE__, kLogModeError);
+        m_FMODSystem->setOutput(kOutputNoSound);
+        init = m_FMODSystem->init(m_VirtualVoiceCount, 0, &driverData);
+    }
+    return CheckFMODInitStep(init, "FMOD failed to initialize ... ");
+}
+
+bool AudioManager::InitFMOD(bool allowDevice)
+{
+    if (m_DisableAudio)
+        return false;
+
+    if (m_FMODSystem == nullptr)
+    {
+        // The layer allocates through the process's allocator (it takes no
+        // memory callbacks); files come through the engine's file system.
+        System* system = nullptr;
+        if (!CheckFMODInitStep(System_Create(&system), "FMOD failed to initialize ... "))
+            return false;
+        m_FMODSystem = system;
+        DOROD_AUDIO_CHECK(kAudioManagerFile, m_FMODSystem->setFileSystem(AudioManagerFileOpen, AudioManagerFileClose, AudioManagerFileRead, AudioManagerFileSeek, -1));
+    }
+
+    uint32_t version = 0;
+    DOROD_AUDIO_CHECK(kAudioManagerFile, m_FMODSystem->getVersion(&version));
+    if (!CheckFMODInitStep(m_FMODSystem->setStreamBufferSize(64000, kTimeUnitRawBytes), "FMOD failed to initialize ... "))
+        return false;
+    if (!CheckFMODInitStep(m_FMODSystem->setCallback(&AudioManager::DeviceCallback), "FMOD failed to setup system callbacks ... "))
+        return false;
+    if (!CheckFMODInitStep(m_FMODSystem->set3DRolloffCallback(FMODRolloffCallback), "FMOD failed to setup channel callbacks ... "))
+        return false;
+
+    if (!InitOutput(allowDevice))
+    {
+        ShutdownFMOD();
+        m_FMODSystem->release();
+        m_FMODSystem = nullptr;
+        m_DisableAudio = true;
+        return false;
+    }
+
+    const char* const groupStep = "FMOD failed to setup channel groups ... ";
+    if (!CheckFMODInitStep(m_FMODSystem->getMasterChannelGroup(&m_ChannelGroup_FMODMaster), groupStep))
+        return false;
+
+    int rate = 0;
+    m_FMODSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
+    unsigned int bufferLength = 0;
+    m_FMODSystem->getDSPBufferSize(&bufferLength, nullptr);
+    m_SharedState.sampleRate = static_cast<uint32_t>(rate);
+    m_SharedState.dspBufferSize = bufferLength;
+    m_SharedState.currentDSPTick.store(GetDSPClock(), std::memory_order_relaxed);
+
+    AudioEffectDefinition master;
+    std::memset(&master, 0, sizeof(master));
+    master.structSize = sizeof(AudioEffectDefinition);
+    master.paramStructSize = sizeof(AudioEffectParameterDefinition);
+    std::strncpy(master.name, "MasterDSP", sizeof(master.name) - 1);
+    master.process = AudioManagerMasterProcess;
+    AudioEffectDefinitionHolder holder;
+    holder.definition = AudioPluginEffects::ConvertDefinition(master);
+    m_MasterDSP = AudioPluginEffects::CreateDSP(holder, m_FMODSystem, nullptr, nullptr, 0, nullptr, nullptr);
+    AudioPluginEffects::ReleaseDefinition(holder.definition);
+    if (m_MasterDSP)
+        DOROD_AUDIO_CHECK(kAudioManagerFile, m_ChannelGroup_FMODMaster->addDSP(m_MasterDSP));
+
+    if (!CheckFMODInitStep(m_FMODSystem->createChannelGroup("FX_IgnoreVol", &m_ChannelGroup_FX_IgnoreVolume), groupStep) ||
+        !CheckFMODInitStep(m_FMODSystem->createChannelGroup("FX_UseVol", &m_ChannelGroup_FX_UseVolume), groupStep) ||
+        !CheckFMODInitStep(m_FMODSystem->createChannelGroup("NoFX_IgnoreVol", &m_ChannelGroup_NoFX_IgnoreVolume), groupStep) ||
+        !CheckFMODInitStep(m_FMODSystem->createChannelGroup("NoFX_UseVol", &m_ChannelGroup_NoFX_UseVolume), groupStep) ||
+        !CheckFMODInitStep(m_ChannelGroup_FMODMaster->addGroup(m_ChannelGroup_FX_IgnoreVolume), groupStep) ||
+        !CheckFMODInitStep(m_ChannelGroup_FX_IgnoreVolume->addGroup(m_ChannelGroup_FX_UseVolume), groupStep) ||
+        !CheckFMODInitStep(m_ChannelGroup_FMODMaster->addGroup(m_ChannelGroup_NoFX_IgnoreVolume), groupStep) ||
+        !CheckFMODInitStep(m_ChannelGroup_NoFX_IgnoreVolume->addGroup(m_ChannelGroup_NoFX_UseVolume), groupStep))
+        return false;
+
+    RerouteReverb();
+
+    m_ConfigState.speakerMode = m_DefaultSpeakerMode;
+    m_ConfigState.sampleRate = m_SampleRate;
+    m_ConfigState.dspBufferSize = m_DSPBufferSize;
+    m_ConfigState.virtualVoiceCount = m_VirtualVoiceCount;
+    m_ConfigState.realVoiceCount = m_RealVoiceCount;
+
+    m_SoundManager = new SoundManager(m_FMODSystem);
+    return true;
+}
+
+void AudioManager::RerouteReverb()
+{
+    DSP* head = nullptr;
+    if (!DOROD_AUDIO_CHECK(kAudioManagerFile, m_ChannelGroup_FMODMaster->getDSPHead(&head)))
+        return;
+    DSP* parent = nullptr;
+    DSP* target = nullptr;
+    int count = 0;
+    head->getNumOutputs(&count);
+    if (count == 0 || !DOROD_AUDIO_CHECK(kAudioManagerFile, head->getOutput(0, &parent)))
+        return;
+    head->getNumInputs(&count);
+    if (count == 0 || !DOROD_AUDIO_CHECK(kAudioManagerFile, head->getInput(0, &target)))
+        return;
+    DSP* targetInput = nullptr;
+    target->getNumInputs(&count);
+    if (count == 0 || !DOROD_AUDIO_CHECK(kAudioManagerFile, target->getInput(0, &targetInput)))
+        return;
+    int inputs = 0;
+    if (!DOROD_AUDIO_CHECK(kAudioManagerFile, parent->getNumInputs(&inputs)))
+        return;
+    for (int i = 0; i < inputs; ++i)
+    {
+        DSP* input = nullptr;
+        if (!DOROD_AUDIO_CHECK(kAudioManagerFile, parent->getInput(i, &input)))
+            return;
+        char name[32] = {};
+        DOROD_AUDIO_CHECK(kAudioManagerFile, input->getInfo(name, sizeof(name)));
+        if (std::strcmp(name, "SFX Reverb") != 0)
+            continue;
+        DOROD_AUDIO_CHECK(kAudioManagerFile, input->disconnectAll(true, true));
+        DOROD_AUDIO_CHECK(kAudioManagerFile, target->addInput(input));
+        --i;
+        --inputs;
+    }
+}
+
+void AudioManager::ReleaseGroups()
+{
+    audiolowlevel::ChannelGroup** groups[] = {&m_ChannelGroup_FX_IgnoreVolume, &m_ChannelGroup_NoFX_IgnoreVolume,
+                                              &m_ChannelGroup_FX_UseVolume, &m_ChannelGroup_NoFX_UseVolume};
+    for (audiolowlevel::ChannelGroup** group : groups)
+    {
+        if (*group)
+            DOROD_AUDIO_CHECK(kAudioManagerFile, (*group)->release());
+        *group = nullptr;
+    }
+}
+
+void AudioManager::ShutdownFMOD()
+{
+    if (m_FMODSystem == nullptr)
+        return;
+    // The script filters let go of their DSPs (keeping their bypass); the
+    // clips' sounds go with the sound manager.
+    AudioCustomFilter::ReleaseAllDSPs();
+    ReleaseGroups();
+    if (m_MasterDSP)
+        DOROD_AUDIO_CHECK(kAudioManagerFile, m_MasterDSP->release());
+    m_MasterDSP = nullptr;
+    m_ChannelGroup_FMODMaster = nullptr;
+    delete m_SoundManager;
+    m_SoundManager = nullptr;
+    DOROD_AUDIO_CHECK(kAudioManagerFile, m_FMODSystem->close());
+}
+
+void AudioManager::ReloadFMODSounds(bool allowDevice)
+{
+    if (m_FMODSystem == nullptr)
+        return;
+    ShutdownFMOD();
+    InitFMOD(allowDevice);
+    if (m_FMODSystem != nullptr)
+    {
+        AudioCustomFilter::RestoreAllDSPs();
+        for (AudioListener* listener : std::vector<AudioListener*>(m_Listeners))
+            listener->ApplyFilters();
+    }
+    MarkConfigurationChanged(false);
+    ProcessConfigurationChange();
+}
+
+void AudioManager::MarkConfigurationChanged(bool deviceWasChanged)
+{
+    m_ConfigurationChanged = true;
+    m_DeviceWasChanged = m_DeviceWasChanged || deviceWasChanged;
+}
+
+void AudioManager::ProcessConfigurationChange()
+{
+    if (!m_ConfigurationChanged)
+        return;
+    const bool deviceWasChanged = m_DeviceWasChanged;
+    m_ConfigurationChanged = false;
+    m_DeviceWasChanged = false;
+    ++m_ConfigurationChangeDepth;
+    if (m_ConfigurationChangeDepth <= 2)
+    {
+        const bool outer = m_NotifyingDeviceChange;
+        m_NotifyingDeviceChange = deviceWasChanged;
+        GlobalCallbacks::Get().audioConfigurationChanged.Invoke();
+        AudioManagerInvokeSettings("InvokeOnAudioConfigurationChanged", &deviceWasChanged);
+        m_NotifyingDeviceChange = outer;
+    }
+    else
+        LogString(kAudioConfigurationRecursionError, kAudioManagerFile, __LINE__, kLogModeError);
+    --m_ConfigurationChangeDepth;
+}
+
+void AudioManager::AwakeAfterLoad(int awakeMode)
+{
+    Super::AwakeAfterLoad(awakeMode);
+    if (m_DisableAudio)
+        return;
+    if (m_FMODSystem == nullptr)
+    {
+        InitFMOD(true);
+        m_ListenerPause = false;
+        if (m_FMODSystem == nullptr)
+            return;
+    }
+    if (m_ConfigState.speakerMode != m_DefaultSpeakerMode || m_ConfigState.sampleRate != m_SampleRate ||
+        m_ConfigState.dspBufferSize != m_DSPBufferSize || m_ConfigState.virtualVoiceCount != m_VirtualVoiceCount ||
+        m_ConfigState.realVoiceCount != m_RealVoiceCount)
+    {
+        ReloadFMODSounds(true);
+        if (m_FMODSystem == nullptr || m_ChannelGroup_FX_UseVolume == nullptr)
+            return;
+    }
+    if (m_ChannelGroup_FX_UseVolume)
+        DOROD_AUDIO_CHECK(kAudioManagerFile, m_ChannelGroup_FX_UseVolume->setVolume(m_Volume));
+    if (m_ChannelGroup_NoFX_UseVolume)
+        DOROD_AUDIO_CHECK(kAudioManagerFile, m_ChannelGroup_NoFX_UseVolume->setVolume(m_Volume));
+    // The layer's own doppler stays off: the sources compute doppler pitch.
+    DOROD_AUDIO_CHECK(kAudioManagerFile, m_FMODSystem->set3DSettings(0.0f, 1.0f, m_RolloffScale));
+}
+
+void AudioManager::SetVolume(float volume)
+{
+    m_Volume = AudioManagerClampFloat(volume, 0.0f, 1.0f);
+    if (m_ChannelGroup_FX_UseVolume)
+        DOROD_AUDIO_CHECK(kAudioManagerFile, m_ChannelGroup_FX_UseVolume->setVolume(m_Volume));
+    if (m_ChannelGroup_NoFX_UseVolume)
+        DOROD_AUDIO_CHECK(kAudioManagerFile, m_ChannelGroup_NoFX_UseVolume->setVolume(m_Volume));
+}
+
+void AudioManager::CleanupBeforeDestroy()
+{
+    m_ActiveSources.clear();
+    m_ScheduledSources.clear();
+    m_Listeners.clear();
+    if (m_FMODSystem)
+    {
+        ShutdownFMOD();
+        m_FMODSystem->release();
+        m_FMODSystem = nullptr;
+    }
+    AudioPluginEffects::ClearDefinitions();
+    delete m_ScriptSampleBuffers;
+    m_ScriptSampleBuffers = nullptr;
+    Super::CleanupBeforeDestroy();
+}
+
+void AudioManager::Update()
+{
+    if (m_FMODSystem == nullptr)
+        return;
+    StartScheduledSources();
+    for (AudioListener* listener : std::vector<AudioListener*>(m_Listeners))
+        listener->Update();
+    m_SharedState.sampleRate = static_cast<uint32_t>(GetOutputSampleRate());
+    m_SharedState.flags = 1u | (IsPaused(false) ? 2u : 0u);
+    // The mix follows the frame's unscaled time, so fixed-step runs mix
+    // the same samples.
+    if (const TimeManager* time = GetTimeManager())
+    {
+        // The unscaled time since start-up in double precision: a float
+        // delta would drift from the frames' clock within minutes.
+        const double now = time->GetTimeSinceStartup();
+        if (m_MixedUpTo < 0.0 || now < m_MixedUpTo)
+            m_MixedUpTo = now;
+        m_FMODSystem->advanceTime(now - m_MixedUpTo);
+        m_MixedUpTo = now;
+    }
+    DOROD_AUDIO_CHECK(kAudioManagerFile, m_FMODSystem->update());
+    if (m_ResetPending)
+    {
+        m_ResetPending = false;
+        ReloadFMODSounds(true);
+    }
+    ProcessConfigurationChange();
+    AudioManagerInvokeSettings("InvokeOnAudioManagerUpdate", nullptr);
+}
+
+void AudioManager::FixedUpdate()
+{
+    if (m_FMODSystem == nullptr)
+        return;
+    for (AudioListener* listener : std::vector<AudioListener*>(m_Listeners))
+        listener->FixedUpdate();
+}
+
+uint64_t AudioManager::ScheduledStartClock(double time) const
+{
+    const double rate = static_cast<double>(GetOutputSampleRate());
+    if (time > 0.0)
+        return static_cast<uint64_t>(time * rate) + m_PausedDSPTime;
+    return GetDSPClock() + static_cast<uint64_t>(std::fabs(time) * rate);
+}
+
+void AudioManager::StartScheduledSources()
+{
+    // The sources take their start clocks once they play channels; the list
+    // empties every frame.
+    for (const ScheduledSource& scheduled : m_ScheduledSources)
+    {
+        (void)ScheduledStartClock(scheduled.time);
+        AddActiveSource(scheduled.source);
+    }
+    m_ScheduledSources.clear();
+}
+
+void AudioManager::ScheduleSource(AudioSource* source, double time)
+{
+    RemoveSource(source);
+    m_ScheduledSources.push_back({source, time});
+}
+
+void AudioManager::AddActiveSource(AudioSource* source)
+{
+    RemoveSource(source);
+    m_ActiveSources.push_back(source);
+}
+
+void AudioManager::RemoveSource(AudioSource* source)
+{
+    m_ScheduledSources.erase(std::remove_if(m_ScheduledSources.begin(), m_ScheduledSources.end(),
+                                            [source](const ScheduledSource& s) { return s.source == source; }),
+                             m_ScheduledSources.end());
+    m_ActiveSources.erase(std::remove(m_ActiveSources.begin(), m_ActiveSources.end(), source), m_ActiveSources.end());
+}
+
+bool AudioManager::IsSourceScheduled(const AudioSource* source) const
+{
+    return std::any_of(m_ScheduledSources.begin(), m_ScheduledSources.end(),
+                       [source](const ScheduledSource& s) { return s.source == source; });
+}
+
+bool AudioManager::IsSourceActive(const AudioSource* source) const
+{
+    return std::find(m_ActiveSources.begin(), m_ActiveSources.end(), source) != m_ActiveSources.end();
+}
+
+void AudioManager::AddAudioListener(AudioListener* listener)
+{
+    RemoveAudioListener(listener);
+    m_Listeners.push_back(listener);
+}
+
+void AudioManager::RemoveAudioListener(AudioListener* listener)
+{
+    m_Listeners.erase(std::remove(m_Listeners.begin(), m_Listeners.end(), listener), m_Listeners.end());
+}
+
+void AudioManager::SetPause(bool paused)
+{
+    if (m_ApplicationPause == paused)
+        return;
+    m_ApplicationPause = paused;
+    UpdatePauseState();
+}
+
+void AudioManager::SetListenerPause(bool paused)
+{
+    if (m_ListenerPause == paused)
+        return;
+    m_ListenerPause = paused;
+    UpdatePauseState();
+}
+
+bool AudioManager::IsPaused(bool ignoreListenerPause) const
+{
+    return m_ApplicationPause || (m_ListenerPause && !ignoreListenerPause);
+}
+
+void AudioManager::UpdatePauseState()
+{
+    if (m_FMODSystem == nullptr)
+        return;
+    const uint64_t clock = GetDSPClock();
+    const bool paused = m_ApplicationPause || m_ListenerPause;
+    if (paused && m_PauseStartTicks == 0)
+        m_PauseStartTicks = clock;
+    else if (!paused && m_PauseStartTicks != 0)
+    {
+        m_PausedDSPTime += clock - m_PauseStartTicks;
+        m_PauseStartTicks = 0;
+    }
+}
+
+uint64_t AudioManager::GetDSPClock() const
+{
+    if (m_FMODSystem == nullptr)
+        return 0;
+    unsigned int hi = 0, lo = 0;
+    DOROD_AUDIO_CHECK(kAudioManagerFile, m_FMODSystem->getDSPClock(&hi, &lo));
+    return (static_cast<uint64_t>(hi) << 32) | lo;
+}
+
+int AudioManager::GetOutputSampleRate() const
+{
+    if (m_FMODSystem == nullptr)
+        return 0;
+    int rate = 0;
+    DOROD_AUDIO_CHECK(kAudioManagerFile, m_FMODSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr));
+    return rate;
+}
+
+uint32_t AudioManager::GetDSPBufferLength() const
+{
+    if (m_FMODSystem == nullptr)
+        return 0;
+    unsigned int length = 0;
+    int count = 0;
+    DOROD_AUDIO_CHECK(kAudioManagerFile, m_FMODSystem->getDSPBufferSize(&length, &count));
+    return length;
+}
+
+int AudioManager::GetNumOutputDrivers() const
+{
+    if (m_FMODSystem == nullptr)
+        return 0;
+    int count = 0;
+    DOROD_AUDIO_CHECK(kAudioManagerFile, m_FMODSystem->getNumDrivers(&count));
+    return count;
+}
+
+int AudioManager::GetOutputChannelCount() const
+{
+    if (m_FMODSystem == nullptr)
+        return 2;
+    int mode = 0;
+    m_FMODSystem->getSpeakerMode(&mode);
+    return SpeakerModeChannels(mode);
+}
+
+bool AudioManager::SetOutputDevice(const Guid* guid)
+{
+    if (m_FMODSystem == nullptr)
+        return false;
+    if (guid == nullptr || guid->IsZero())
+    {
+        m_OutputDeviceGuid = Guid();
+        return DOROD_AUDIO_CHECK(kAudioManagerFile, m_FMODSystem->setDriver(0));
+    }
+    int numDrivers = 0;
+    int current = 0;
+    DOROD_AUDIO_CHECK(kAudioManagerFile, m_FMODSystem->getNumDrivers(&numDrivers));
+    DOROD_AUDIO_CHECK(kAudioManagerFile, m_FMODSystem->getDriver(&current));
+    char name[64];
+    Guid currentGuid;
+    if (m_FMODSystem->getDriverInfo(current, name, sizeof(name), &currentGuid) == kOk && currentGuid == *guid)
+        return true;
+    for (int i = 0; i < numDrivers; ++i)
+    {
+        Guid driverGuid;
+        if (m_FMODSystem->getDriverInfo(i, name, sizeof(name), &driverGuid) != kOk || !(driverGuid == *guid))
+            continue;
+        const Result result = m_FMODSystem->setDriver(i);
+        if (result == kOk)
+        {
+            MarkConfigurationChanged(true);
+            m_OutputDeviceGuid = *guid;
+            return true;
+        }
+        if (result == kErrOutputInit)
+        {
+            m_FMODSystem->setDriver(current);
+            return false;
+        }
+    }
+    return false;
+}
+
+void AudioManager::SetPreferredOutputDevice(const Guid* guid)
+{
+    m_PreferredOutputDeviceGuid = guid ? *guid : Guid();
+}
+
+Result AudioManager::DeviceCallback(System* system, int type, void* commandData1, void* commandData2)
+{
+    (void)commandData1;
+    if (type == 7)
+        return commandData2 != nullptr ? kErrInvalidParam : kOk;
+    if (type != kSystemCallbackDeviceListChanged)
+        return kOk;
+    int numDrivers = 0;
+    const Result count = system->getNumDrivers(&numDrivers);
+    if (count != kOk || numDrivers == 0)
+        return count;
+    AudioManager* manager = GetAudioManager();
+    if (manager == nullptr)
+        return kOk;
+    const Guid guid = manager->m_OutputDeviceGuid;
+    if (manager->SetOutputDevice(&guid))
+        manager->MarkConfigurationChanged(true);
+    else
+    {
+        const core::string message = Format(
+            "Default audio device was changed, but the audio system failed to initialize it (%s). Attempting to reset sound system.",
+            ErrorString(kOk));
+        LogString(message.c_str(), kAudioManagerFile, __LINE__, kLogModeWarning);
+        manager->m_ResetPending = true;
+    }
+    return kOk;
 }
 
 void AudioManager::InitializeClass()

@@ -1,0 +1,266 @@
+// Audio clips over a running audio manager: the load-type rule, clips
+// sharing a resource, loading and unloading, and the mixed level of a clip
+// against sox's RMS; an Ogg clip against oggdec's samples.
+#include "Modules/Audio/Public/AudioClip.h"
+
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/sound/SoundManager.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+#include <unistd.h>
+
+namespace
+{
+using namespace audiolowlevel;
+
+std::vector<uint8_t> ClipTestRead(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::string ClipTestRun(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        char buffer[256];
+        while (fgets(buffer, sizeof(buffer), pipe))
+            out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
+
+struct AudioClipFixture : ::testing::Test
+{
+    AudioManager* manager = nullptr;
+    GameManager* previous = nullptr;
+    std::vector<float> output;
+    std::vector<AudioClip*> clips;
+    std::string folder;
+
+    static void SetUpTestSuite()
+    {
+        StartEngineClassesForTests();
+        if (GetFileSystem() == nullptr)
+            CreateFileSystem();
+    }
+    void SetUp() override
+    {
+        OutputDevice::Get().ResetToDefaults();
+        OutputDevice::Get().sink = [this](const float* frames, uint32_t count, int channels, int) {
+            output.insert(output.end(), frames, frames + count * static_cast<uint32_t>(channels));
+        };
+        previous = GetGameManager(kAudioManager);
+        manager = static_cast<AudioManager*>(
+            Object::Produce(TypeOf<AudioManager>(), TypeOf<AudioManager>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        manager->Reset();
+        ASSERT_TRUE(SetGameManager(kAudioManager, manager));
+        manager->AwakeAfterLoad(0);
+        folder = "/tmp/dorod-clip-test-" + std::to_string(getpid());
+        std::system(("mkdir -p " + folder).c_str());
+    }
+    void TearDown() override
+    {
+        for (AudioClip* clip : clips)
+            DestroyObjectHighLevel(clip, true);
+        SetGameManager(kAudioManager, previous);
+        DestroyObjectHighLevel(manager, true);
+        OutputDevice::Get().sink = nullptr;
+        std::system(("rm -rf " + folder).c_str());
+    }
+    AudioClip* MakeClip()
+    {
+        AudioClip* clip = static_cast<AudioClip*>(
+            Object::Produce(TypeOf<AudioClip>(), TypeOf<AudioClip>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        clips.push_back(clip);
+        return clip;
+    }
+    // A resource file with 8 bytes ahead of a container of the given file.
+    StreamedResource MakeResource(const std::string& soundPath, uint32_t codec, uint32_t channels, uint32_t rate)
+    {
+        SampleBankEntry entry;
+        entry.codec = codec;
+        entry.channels = channels;
+        entry.rate = rate;
+        const std::vector<uint8_t> bank = WriteSampleBankContainer({entry}, {ClipTestRead(soundPath)});
+        const std::string path = folder + "/sharedassets0.resource";
+        std::ofstream file(path, std::ios::binary);
+        file.write("DOROD\0\0\0", 8);
+        file.write(reinterpret_cast<const char*>(bank.data()), static_cast<std::streamsize>(bank.size()));
+        StreamedResource resource;
+        resource.m_Source = path.c_str();
+        resource.m_Offset = 8;
+        resource.m_Size = bank.size();
+        return resource;
+    }
+};
+
+TEST_F(AudioClipFixture, LoadTypeRuleWithItsExceptions)
+{
+    struct ModeCase
+    {
+        const char* what;
+        int channels, loadType;
+        float length;
+        int compression;
+        bool tracker, background;
+        uint32_t create, extra;
+    };
+    const ModeCase cases[] = {
+        {"short mono stream", 1, 2, 0.3f, 1, false, false, kModeCreateCompressedSample, kModeSoftware},
+        {"long mono stream", 1, 2, 0.6f, 1, false, false, kModeCreateStream, kModeSoftware},
+        {"six channels compressed", 6, 1, 5.0f, 1, false, false, kModeCreateStream, kModeSoftware},
+        {"six channels PCM", 6, 1, 5.0f, 0, false, false, kModeCreateCompressedSample, kModeSoftware},
+        {"decompressed, hardware format", 2, 0, 1.0f, 4, false, false, kModeCreateSample, kModeHardware},
+        {"background", 2, 0, 1.0f, 1, false, true, kModeCreateSample, kModeNonBlocking},
+        {"tracker in background", 2, 0, 1.0f, 1, true, true, kModeCreateSample, kModeAccurateTime},
+    };
+    for (const ModeCase& c : cases)
+    {
+        AudioClip* clip = MakeClip();
+        clip->m_Channels = c.channels;
+        clip->m_LoadType = c.loadType;
+        clip->m_Length = c.length;
+        clip->m_CompressionFormat = c.compression;
+        clip->m_IsTrackerFormat = c.tracker;
+        clip->m_LoadInBackground = c.background;
+        LogCapture log;
+        const uint32_t mode = clip->CalculateFMODMode();
+        const uint32_t creation = mode & (kModeCreateSample | kModeCreateCompressedSample | kModeCreateStream);
+        EXPECT_EQ(creation, c.create) << c.what;
+        EXPECT_NE(mode & c.extra, 0u) << c.what;
+        EXPECT_NE(mode & kMode3D, 0u) << c.what;
+        EXPECT_NE(mode & kModeLoopNormal, 0u) << c.what;
+        EXPECT_EQ(log.Contains(LogType_Error, "At present background loading of tracked music files is not supported"), c.tracker) << c.what;
+        if (c.tracker)
+            EXPECT_EQ(mode & kModeNonBlocking, 0u) << c.what;
+        EXPECT_EQ(clip->GetUniqueFlags() != 0, creation == kModeCreateStream) << c.what;
+    }
+}
+
+TEST_F(AudioClipFixture, ClipsOfOneResourceShareASoundAndUnloadTogether)
+{
+    const std::string wav = folder + "/tone.wav";
+    ASSERT_EQ(std::system(("sox -n -r 48000 -c 1 -b 16 " + wav + " synth 0.2 sine 440 2>/dev/null").c_str()), 0);
+    const StreamedResource resource = MakeResource(wav, kSoundTypeWav, 1, 48000);
+    AudioClip* a = MakeClip();
+    AudioClip* b = MakeClip();
+    for (AudioClip* clip : {a, b})
+    {
+        clip->m_Channels = 1;
+        clip->m_Frequency = 48000;
+        clip->m_Length = 0.2f;
+        clip->m_Resource = resource;
+        clip->AwakeAfterLoad(0);
+    }
+    ASSERT_EQ(a->GetLoadState(), SoundHandle::kLoadLoaded);
+    EXPECT_EQ(a->GetSound().Get(), b->GetSound().Get());
+    EXPECT_TRUE(a->ReadyToPlay());
+
+    LogCapture log;
+    EXPECT_TRUE(a->UnloadAudioData());
+    EXPECT_EQ(a->GetLoadState(), SoundHandle::kLoadNothing);
+    EXPECT_FALSE(b->GetSound().IsValid()); // the clip's instances went
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_TRUE(b->CreateChannel(false).IsValid()); // loads again on demand
+}
+
+TEST_F(AudioClipFixture, AStreamedClipOpensAFreshStreamAfterItsChannelEnds)
+{
+    const std::string wav = folder + "/tone.wav";
+    ASSERT_EQ(std::system(("sox -n -r 48000 -c 1 -b 16 " + wav + " synth 0.05 sine 440 2>/dev/null").c_str()), 0);
+    AudioClip* clip = MakeClip();
+    clip->m_Channels = 1;
+    clip->m_Frequency = 48000;
+    clip->m_Length = 1.0f; // long enough to stay a stream
+    clip->m_LoadType = AudioClip::kStreaming;
+    clip->m_Resource = MakeResource(wav, kSoundTypeWav, 1, 48000);
+    SoundChannel channel = clip->CreateChannel(false);
+    ASSERT_TRUE(channel.IsValid());
+    channel->SetLoop(false); // clips open looping; their player says otherwise
+    ASSERT_NE(clip->GetSound().Get(), nullptr);
+    manager->GetFMODSystem()->mixBlocks(4); // 2,400 frames: the stream ends
+    manager->GetFMODSystem()->update();
+    EXPECT_FALSE(channel.IsValid());
+    EXPECT_FALSE(clip->GetSound().IsValid()); // the clip let go of the stream
+    GetSoundManager()->Update();
+    EXPECT_EQ(GetSoundManager()->GetLoadedCount(), 0u);
+    EXPECT_TRUE(clip->CreateChannel(false).IsValid());
+}
+
+TEST_F(AudioClipFixture, MixedLevelIsSoxRmsTimesBothVolumes)
+{
+    const std::string wav = folder + "/tone.wav";
+    ASSERT_EQ(std::system(("sox -n -r 48000 -c 1 -b 16 " + wav + " synth 1 sine 440 gain -3 2>/dev/null").c_str()), 0);
+    const std::string stat = ClipTestRun("sox " + wav + " -n stat 2>&1");
+    const size_t at = stat.find("RMS     amplitude:");
+    ASSERT_NE(at, std::string::npos) << stat;
+    const double soxRms = std::atof(stat.c_str() + at + std::strlen("RMS     amplitude:"));
+
+    AudioClip* clip = MakeClip();
+    clip->m_Channels = 1;
+    clip->m_Frequency = 48000;
+    clip->m_Length = 1.0f;
+    clip->m_Resource = MakeResource(wav, kSoundTypeWav, 1, 48000);
+    manager->SetVolume(0.5f); // "FX_UseVol"
+    SoundChannel channel = clip->CreateChannel(true);
+    ASSERT_TRUE(channel.IsValid());
+    channel->setChannelGroup(manager->GetChannelGroup_FX_UseVolume());
+    channel->SetVolume(0.5f);
+    channel->UpdateVolume();
+    channel->SetPaused(false);
+    channel->UpdatePauseState();
+    manager->GetFMODSystem()->mixBlocks(40); // 40,960 of the 48,000 frames
+    double power = 0.0;
+    for (float value : output)
+        power += static_cast<double>(value) * value; // both sides: constant power
+    const double rms = std::sqrt(power / static_cast<double>(output.size() / 2));
+    EXPECT_NEAR(rms, soxRms * 0.25, 1e-3);
+}
+
+TEST_F(AudioClipFixture, OggClipDecodesToOggdecSamples)
+{
+    const std::string wav = folder + "/tone.wav";
+    const std::string ogg = folder + "/tone.ogg";
+    const std::string decoded = folder + "/decoded.wav";
+    ASSERT_EQ(std::system(("sox -n -r 48000 -c 1 -b 16 " + wav + " synth 0.25 sine 330 gain -6 2>/dev/null").c_str()), 0);
+    ASSERT_EQ(std::system(("oggenc -Q -o " + ogg + " " + wav + " && oggdec -Q -o " + decoded + " " + ogg).c_str()), 0);
+    AudioClip* clip = MakeClip();
+    clip->m_Channels = 1;
+    clip->m_Frequency = 48000;
+    clip->m_Length = 0.25f;
+    clip->m_Resource = MakeResource(ogg, kSoundTypeOggVorbis, 1, 48000);
+    clip->LoadAudioData();
+    ASSERT_EQ(clip->GetLoadState(), SoundHandle::kLoadLoaded);
+    const std::vector<float>& ours = clip->GetSound()->GetSound()->frames();
+    const std::vector<uint8_t> reference = ClipTestRead(decoded);
+    // oggdec writes a 44-byte header and 16-bit samples.
+    ASSERT_GT(reference.size(), 44u);
+    const size_t count = (reference.size() - 44) / 2;
+    ASSERT_EQ(ours.size(), count);
+    size_t worst = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const int16_t value = static_cast<int16_t>(reference[44 + 2 * i] | (reference[45 + 2 * i] << 8));
+        const double difference = std::fabs(ours[i] * 32768.0 - value);
+        if (difference > 1.0)
+            ++worst;
+    }
+    EXPECT_EQ(worst, 0u);
+}
+} // namespace

@@ -1,0 +1,247 @@
+// Script filters on a listener: a script's OnAudioFilterRead processes the
+// mix of "FX_IgnoreVol"; a disabled behaviour's filter is bypassed, a throwing
+// one leaves its block as it was and runs again for the next, and applying
+// the filters twice keeps one instance in the group.
+#include "Modules/Audio/Public/AudioCustomFilter.h"
+#include "Modules/Audio/Public/AudioListener.h"
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioModule.h"
+#include "Modules/Audio/Public/ScriptSampleBuffers.h"
+#include "Runtime/Mono/ScriptingApi.h"
+
+#include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Platform/ScriptingRuntime/VoCorlib.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
+#include "Runtime/Testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <mutex>
+#include <vector>
+
+namespace
+{
+using DorodEngine::MonoBehaviour_o;
+
+int g_FilterCalls = 0;
+
+struct HalvingFilter_o : MonoBehaviour_o
+{
+    VO_CLASS();
+};
+void HalvingFilter_OnAudioFilterRead(HalvingFilter_o*, vo::Array<float>* data, int32_t channels)
+{
+    (void)channels;
+    ++g_FilterCalls;
+    for (intptr_t i = 0; i < static_cast<intptr_t>(vo::ArrayLength(data)); ++i)
+        data->At(static_cast<uintptr_t>(i)) *= 0.5f;
+}
+#define HALVINGFILTER_METHODS(METHOD) METHOD(OnAudioFilterRead, HalvingFilter_OnAudioFilterRead, vo::kMethodPrivate)
+VO_DEFINE_CLASS(HalvingFilter_o, vo::NoStatics, "AudioFilterTests.dll", "AudioFilterTests", "HalvingFilter", MonoBehaviour_o,
+                vo::kClassPublic, VO_NO_FIELDS, HALVINGFILTER_METHODS, nullptr)
+
+struct ThrowingFilter_o : MonoBehaviour_o
+{
+    VO_CLASS();
+};
+void ThrowingFilter_OnAudioFilterRead(ThrowingFilter_o*, vo::Array<float>* data, int32_t)
+{
+    ++g_FilterCalls;
+    data->At(0) = 99.0f;
+    vo::Raise(vo::CreateException(vo::corlib::InvalidOperationException(), "filter broke"));
+}
+#define THROWINGFILTER_METHODS(METHOD) METHOD(OnAudioFilterRead, ThrowingFilter_OnAudioFilterRead, vo::kMethodPrivate)
+VO_DEFINE_CLASS(ThrowingFilter_o, vo::NoStatics, "AudioFilterTests.dll", "AudioFilterTests", "ThrowingFilter", MonoBehaviour_o,
+                vo::kClassPublic, VO_NO_FIELDS, THROWINGFILTER_METHODS, nullptr)
+
+ScriptingAssemblyPtr RegisterAudioFilterAssembly()
+{
+    vo::RegisterClass(HalvingFilter_o::vo_Class());
+    vo::RegisterClass(ThrowingFilter_o::vo_Class());
+    return HalvingFilter_o::vo_Class()->image;
+}
+
+class AudioFilterTest : public EngineScriptingTest
+{
+protected:
+    static void SetUpTestSuite() { StartEngineScripting("AudioFilterTests.dll", &RegisterAudioFilterAssembly); }
+
+    AudioManager* manager = nullptr;
+    GameManager* previousManager = nullptr;
+    IAudio* previousModule = nullptr;
+    AudioModule module;
+    std::vector<float> output;
+
+    void SetUp() override
+    {
+        ASSERT_NE(nullptr, s_Manager);
+        audiolowlevel::OutputDevice::Get().ResetToDefaults();
+        audiolowlevel::OutputDevice::Get().sink = [this](const float* frames, uint32_t count, int channels, int) {
+            output.insert(output.end(), frames, frames + count * static_cast<uint32_t>(channels));
+        };
+        previousModule = GetAudioModule();
+        SetAudioModule(&module);
+        previousManager = GetGameManager(kAudioManager);
+        manager = static_cast<AudioManager*>(
+            Object::Produce(TypeOf<AudioManager>(), TypeOf<AudioManager>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        manager->Reset();
+        ASSERT_TRUE(SetGameManager(kAudioManager, manager));
+        manager->AwakeAfterLoad(0);
+        g_FilterCalls = 0;
+    }
+    void TearDown() override
+    {
+        EngineScriptingTest::TearDown();
+        SetGameManager(kAudioManager, previousManager);
+        DestroyObjectHighLevel(manager, true);
+        SetAudioModule(previousModule);
+        audiolowlevel::OutputDevice::Get().sink = nullptr;
+    }
+
+    template <class T> MonoBehaviour* AddFilter(GameObject& go)
+    {
+        core::string error;
+        MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(AddComponentByType(go, TypeOf<MonoBehaviour>(), T::vo_Class(), &error));
+        EXPECT_NE(nullptr, behaviour) << error.c_str();
+        return behaviour;
+    }
+    // A constant 0.5 playing into "FX_UseVol", all to the left.
+    void PlayConstant()
+    {
+        std::vector<uint8_t> wav;
+        auto put = [&](uint32_t value, int count) {
+            for (int i = 0; i < count; ++i)
+                wav.push_back(static_cast<uint8_t>(value >> (8 * i)));
+        };
+        auto text = [&](const char* t) { wav.insert(wav.end(), t, t + 4); };
+        const uint32_t frames = 48000;
+        text("RIFF");
+        put(36 + frames * 2, 4);
+        text("WAVE");
+        text("fmt ");
+        put(16, 4);
+        put(1, 2);
+        put(1, 2);
+        put(48000, 4);
+        put(96000, 4);
+        put(2, 2);
+        put(16, 2);
+        text("data");
+        put(frames * 2, 4);
+        for (uint32_t i = 0; i < frames; ++i)
+            put(16384, 2);
+        audiolowlevel::CreateSoundExInfo info;
+        info.length = static_cast<unsigned int>(wav.size());
+        audiolowlevel::Sound* sound = nullptr;
+        ASSERT_EQ(manager->GetFMODSystem()->createSound(reinterpret_cast<const char*>(wav.data()), audiolowlevel::kModeOpenMemory, &info, &sound),
+                  audiolowlevel::kOk);
+        audiolowlevel::Channel* channel = nullptr;
+        manager->GetFMODSystem()->playSound(-1, sound, false, &channel);
+        channel->setChannelGroup(manager->GetChannelGroup_FX_UseVolume());
+        channel->setPan(-1.0f);
+    }
+    float MixOne()
+    {
+        output.clear();
+        manager->GetFMODSystem()->mixBlocks(1);
+        return output.empty() ? -1.0f : output[0];
+    }
+};
+
+TEST_F(AudioFilterTest, HalvingScriptHalvesTheMixAndDisablingBypassesIt)
+{
+    GameObject& go = *Own(&CreateGameObject("Ear", "Transform", nullptr));
+    MonoBehaviour* filter = AddFilter<HalvingFilter_o>(go);
+    ASSERT_NE(filter, nullptr);
+    AddComponents(&go, "AudioListener", nullptr);
+    PlayConstant();
+    EXPECT_NEAR(MixOne(), 0.25f, 1e-4);
+    EXPECT_EQ(g_FilterCalls, 1);
+
+    go.QueryComponent<AudioListener>()->ApplyFilters(); // again: still one instance
+    EXPECT_NEAR(MixOne(), 0.25f, 1e-4);
+    EXPECT_EQ(g_FilterCalls, 2);
+
+    filter->SetEnabled(false);
+    EXPECT_NEAR(MixOne(), 0.5f, 1e-4);
+    EXPECT_EQ(g_FilterCalls, 2);
+    filter->SetEnabled(true);
+    EXPECT_NEAR(MixOne(), 0.25f, 1e-4);
+}
+
+TEST_F(AudioFilterTest, ThrowingScriptLeavesItsBlockAndRunsAgain)
+{
+    GameObject& go = *Own(&CreateGameObject("Ear", "Transform", nullptr));
+    ASSERT_NE(AddFilter<ThrowingFilter_o>(go), nullptr);
+    AddComponents(&go, "AudioListener", nullptr);
+    PlayConstant();
+    LogCapture log;
+    EXPECT_NEAR(MixOne(), 0.5f, 1e-4);
+    EXPECT_NEAR(MixOne(), 0.5f, 1e-4);
+    EXPECT_EQ(g_FilterCalls, 2);
+    EXPECT_TRUE(log.Contains(LogType_Exception, "filter broke"));
+}
+} // namespace
+
+namespace
+{
+TEST_F(AudioFilterTest, AFilterAddedAfterTheListenerIsApplied)
+{
+    GameObject& go = *Own(&CreateGameObject("Ear", "Transform", nullptr));
+    AddComponents(&go, "AudioListener", nullptr);
+    ASSERT_NE(AddFilter<HalvingFilter_o>(go), nullptr);
+    PlayConstant();
+    EXPECT_NEAR(MixOne(), 0.25f, 1e-4);
+}
+
+TEST_F(AudioFilterTest, FiltersSurviveARestart)
+{
+    GameObject& go = *Own(&CreateGameObject("Ear", "Transform", nullptr));
+    ASSERT_NE(AddFilter<HalvingFilter_o>(go), nullptr);
+    AddComponents(&go, "AudioListener", nullptr);
+    manager->SetDSPBufferSize(512);
+    manager->AwakeAfterLoad(0); // a changed configuration restarts the system
+    EXPECT_EQ(manager->GetDSPBufferLength(), 512u);
+    PlayConstant();
+    EXPECT_NEAR(MixOne(), 0.25f, 1e-4);
+}
+} // namespace
+
+namespace
+{
+TEST_F(AudioFilterTest, SampleArrayOfAnotherLengthCopiesWhatFits)
+{
+    ScriptSampleBuffers& buffers = manager->GetScriptSampleBuffers();
+    std::lock_guard<std::mutex> guard(buffers.GetLock());
+    buffers.Reset(8);
+    ScriptingArrayPtr cached = buffers.GetArray(8);
+    ASSERT_NE(cached, nullptr);
+    float* values = static_cast<float*>(ScriptingArrayElementAddress(cached, 0, sizeof(float)));
+    for (int i = 0; i < 8; ++i)
+        values[i] = static_cast<float>(i + 1);
+    EXPECT_EQ(buffers.GetArray(8), cached);
+
+    struct LengthCase
+    {
+        size_t length, copied;
+    };
+    for (const LengthCase& c : {LengthCase{4, 4}, LengthCase{12, 8}})
+    {
+        ScriptingArrayPtr other = buffers.GetArray(c.length);
+        ASSERT_NE(other, nullptr);
+        EXPECT_NE(other, cached);
+        EXPECT_EQ(ScriptingArrayLength(other), c.length);
+        const float* copy = static_cast<const float*>(ScriptingArrayElementAddress(other, 0, sizeof(float)));
+        for (size_t i = 0; i < c.length; ++i)
+            EXPECT_EQ(copy[i], i < c.copied ? static_cast<float>(i + 1) : 0.0f) << c.length << " " << i;
+    }
+    EXPECT_EQ(buffers.GetCachedLength(), 8u); // the cache keeps its own
+}
+} // namespace

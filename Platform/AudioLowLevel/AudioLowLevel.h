@@ -1,0 +1,661 @@
+// The low-level audio layer the engine's audio system runs on: a system with
+// its output device, channel groups, DSP units and their connections, sounds
+// and the channels that play them, mixed in software into 32-bit float
+// blocks. Calls return a Result; its codes are the ones the engine's audio
+// code checks (see ErrorString).
+//
+// Threads: a system and everything it made are used from one thread (the
+// engine's main thread); DSP read callbacks, the only code of the caller run
+// inside a mix, are called from the thread that calls System::update.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace audiolowlevel
+{
+enum Result : int
+{
+    kOk = 0,
+    kErrChannelAlloc = 10,
+    kErrFileBad = 19,
+    kErrFileEof = 22,
+    kErrFileNotFound = 23,
+    kErrFormat = 25,
+    kErrInitialized = 32,
+    kErrInternal = 33,
+    kErrInvalidHandle = 36,
+    kErrInvalidParam = 37,
+    kErrMemory = 43,
+    kErrNotReady = 54,
+    kErrOutputInit = 60,
+    kErrUninitialized = 79,
+    kErrUnsupported = 80,
+};
+
+// The text of a result code: 0 to 95 each have one, anything above
+// "Unknown error.".
+const char* ErrorString(int result);
+
+struct Guid
+{
+    uint32_t data[4] = {0, 0, 0, 0};
+    bool IsZero() const { return (data[0] | data[1] | data[2] | data[3]) == 0; }
+    bool operator==(const Guid& other) const
+    {
+        return data[0] == other.data[0] && data[1] == other.data[1] && data[2] == other.data[2] && data[3] == other.data[3];
+    }
+};
+
+// Speaker modes 1 (mono) to 7 (stereo-encoded surround); the number of
+// output channels each mixes to.
+enum SpeakerMode : int
+{
+    kSpeakerModeRaw = 0,
+    kSpeakerModeMono = 1,
+    kSpeakerModeStereo = 2,
+    kSpeakerModeQuad = 3,
+    kSpeakerModeSurround = 4,
+    kSpeakerMode5Point1 = 5,
+    kSpeakerMode7Point1 = 6,
+    kSpeakerModeSrs51Matrix = 7,
+};
+int SpeakerModeChannels(int mode);
+
+enum OutputType : int
+{
+    kOutputAutoDetect = 0,
+    kOutputNoSound = 2,
+};
+
+const uint32_t kVersion = 0x00044400;
+const uint32_t kDefaultBufferLength = 1024;
+const int kDefaultBufferCount = 4;
+const int kDefaultSampleRate = 48000;
+const int kMaxInputChannels = 8;
+
+// One output driver the headless device offers.
+struct DriverInfo
+{
+    std::string name;
+    Guid guid;
+    int speakerMode = kSpeakerModeStereo;
+    uint32_t caps = 0;
+};
+
+// The one headless output device every system plays into. Tests replace
+// its driver list, make the next inits fail, refuse rates and announce a
+// changed device list (delivered to each system's callback in its update).
+class OutputDevice
+{
+public:
+    static OutputDevice& Get();
+
+    std::vector<DriverInfo> drivers;
+    // Inits left to fail with kErrOutputInit (counted down by each, the
+    // no-sound output's too).
+    int failingInits = 0;
+    // Selecting a driver through setDriver fails with kErrOutputInit while set.
+    bool failDriverSelection = false;
+    // Rates setSoftwareFormat refuses with kErrInvalidParam (besides the
+    // ones outside 8,000 to 192,000 Hz).
+    std::vector<int> refusedRates;
+    // Channel positions left to refuse with kErrNotReady (a stream that is
+    // not ready to seek), counted down by each.
+    int notReadyPositions = 0;
+    // Non-blocking opens stay loading for ever while set.
+    bool stallNonBlockingOpens = false;
+    // Set by the tests: each system's next update delivers the device-list
+    // callback once.
+    void AnnounceDeviceListChange() { ++m_ListChanges; }
+    uint64_t ListChangeCount() const { return m_ListChanges; }
+
+    // Where the mixed output goes: interleaved float frames of the given
+    // channel count at the given rate, summed over every playing system by
+    // the sink (null drops the output).
+    std::function<void(const float* frames, uint32_t frameCount, int channels, int rate)> sink;
+
+    // Back to one driver ("Headless output", its fixed GUID), no failures.
+    void ResetToDefaults();
+
+private:
+    OutputDevice();
+    uint64_t m_ListChanges = 0;
+};
+
+class System;
+class ChannelGroup;
+class Channel;
+class Sound;
+class DSP;
+
+// Callbacks.
+enum SystemCallbackType : int
+{
+    kSystemCallbackDeviceListChanged = 0,
+};
+using SystemCallback = Result (*)(System* system, int type, void* commandData1, void* commandData2);
+// Attenuation of a 3D channel at distance (the layer itself applies none).
+using RolloffCallback = float (*)(Channel* channel, float distance);
+using ChannelCallback = Result (*)(Channel* channel, int type, void* commandData1, void* commandData2);
+enum ChannelCallbackType : int
+{
+    kChannelCallbackEnd = 0,
+};
+
+// File access for sounds opened by name.
+using FileOpenCallback = Result (*)(const char* name, int unicode, unsigned int* fileSize, void** handle, void** userData);
+using FileCloseCallback = Result (*)(void* handle, void* userData);
+using FileReadCallback = Result (*)(void* handle, void* buffer, unsigned int sizeBytes, unsigned int* bytesRead, void* userData);
+using FileSeekCallback = Result (*)(void* handle, unsigned int pos, void* userData);
+
+// The state handed to a DSP's read callback.
+struct DSPState
+{
+    DSP* instance = nullptr;
+    void* pluginData = nullptr;
+};
+using DSPReadCallback = Result (*)(DSPState* state, float* inBuffer, float* outBuffer, unsigned int length, int inChannels, int outChannels);
+using DSPCreateCallback = Result (*)(DSPState* state);
+using DSPReleaseCallback = Result (*)(DSPState* state);
+using DSPResetCallback = Result (*)(DSPState* state);
+using DSPSetPositionCallback = Result (*)(DSPState* state, unsigned int position);
+using DSPSetParamCallback = Result (*)(DSPState* state, int index, float value);
+using DSPGetParamCallback = Result (*)(DSPState* state, int index, float* value, char* valueText);
+
+struct DSPParameterDesc
+{
+    float min = 0.0f;
+    float max = 0.0f;
+    float defaultValue = 0.0f;
+    char name[16] = {};
+    char label[16] = {};
+    const char* description = nullptr;
+};
+
+// A custom unit. userData becomes the unit's user data (getUserData) and
+// the state's plug-in data.
+struct DSPDescription
+{
+    char name[32] = {};
+    uint32_t version = 0;
+    int channels = 0;
+    DSPCreateCallback create = nullptr;
+    DSPReleaseCallback release = nullptr;
+    DSPResetCallback reset = nullptr;
+    DSPReadCallback read = nullptr;
+    DSPSetPositionCallback setPosition = nullptr;
+    int numParameters = 0;
+    const DSPParameterDesc* paramDesc = nullptr;
+    DSPSetParamCallback setParameter = nullptr;
+    DSPGetParamCallback getParameter = nullptr;
+    void* userData = nullptr;
+};
+
+enum DSPType : int
+{
+    kDSPTypeUnknown = 0,
+    kDSPTypeMixer = 1,
+};
+
+// Sound modes (combinable bits).
+enum Mode : uint32_t
+{
+    kModeDefault = 0x00000000,
+    kModeLoopOff = 0x00000001,
+    kModeLoopNormal = 0x00000002,
+    kModeLoopBidi = 0x00000004,
+    kMode2D = 0x00000008,
+    kMode3D = 0x00000010,
+    kModeCreateStream = 0x00000080,
+    kModeCreateSample = 0x00000100,
+    kModeCreateCompressedSample = 0x00000200,
+    kModeOpenUser = 0x00000400,
+    kModeOpenMemory = 0x00000800,
+    kModeOpenRaw = 0x00001000,
+    kModeOpenOnly = 0x00002000,
+    kModeHardware = 0x00000020,
+    kModeSoftware = 0x00000040,
+    kModeAccurateTime = 0x00004000,
+    kModeMpegSearch = 0x00008000,
+    kModeNonBlocking = 0x00010000,
+    kModeIgnoreTags = 0x02000000,
+};
+
+enum SoundType : int
+{
+    kSoundTypeUnknown = 0,
+    kSoundTypeIt = 10,
+    kSoundTypeMod = 12,
+    kSoundTypeMpeg = 13,
+    kSoundTypeS3m = 17,
+    kSoundTypeXm = 21,
+    kSoundTypeOggVorbis = 14,
+    kSoundTypeRaw = 16,
+    kSoundTypeWav = 20,
+    kSoundTypeContainer = 8,
+};
+
+enum OpenState : int
+{
+    kOpenStateReady = 0,
+    kOpenStateLoading = 1,
+    kOpenStateError = 2,
+};
+
+enum TimeUnit : uint32_t
+{
+    kTimeUnitMs = 1,
+    kTimeUnitPcm = 2,
+    kTimeUnitPcmBytes = 4,
+    kTimeUnitRawBytes = 8,
+};
+
+enum DelayType : int
+{
+    kDelayEndMs = 0,
+    kDelayDSPClockStart = 1,
+    kDelayDSPClockEnd = 2,
+    kDelayDSPClockPause = 3,
+};
+
+// Extra facts for createSound (only the fields the engine sets).
+struct CreateSoundExInfo
+{
+    int cbsize = 216;
+    unsigned int length = 0;       // bytes of memory, or of the file slice
+    unsigned int fileOffset = 0;   // where the slice starts in the file
+    int numChannels = 0;           // raw PCM
+    int defaultFrequency = 0;      // raw PCM
+    int format = 0;                // raw PCM: 2 = 16-bit
+    int suggestedSoundType = kSoundTypeUnknown;
+    int subsound = -1;             // which sub-sound of a container to open
+    FileOpenCallback userOpen = nullptr;
+    FileCloseCallback userClose = nullptr;
+    FileReadCallback userRead = nullptr;
+    FileSeekCallback userSeek = nullptr;
+    void* fileUserData = nullptr;
+};
+
+struct Vector
+{
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+};
+
+class DSP
+{
+public:
+    Result getNumInputs(int* count) const;
+    Result getNumOutputs(int* count) const;
+    Result getInput(int index, DSP** input) const;
+    Result getOutput(int index, DSP** output) const;
+    // Connects input into this unit with the given mix level.
+    Result addInput(DSP* input, float mix = 1.0f);
+    Result disconnectFrom(DSP* other);
+    Result disconnectAll(bool inputs, bool outputs);
+    Result getInfo(char* name, int nameSize) const;
+    Result setBypass(bool bypass);
+    Result getBypass(bool* bypass) const;
+    Result setActive(bool active);
+    Result getActive(bool* active) const;
+    Result setUserData(void* data);
+    Result getUserData(void** data) const;
+    Result setParameter(int index, float value);
+    Result getParameter(int index, float* value, char* valueText, int valueTextSize);
+    Result getNumParameters(int* count) const;
+    Result reset();
+    Result remove();
+    Result release();
+
+private:
+    friend class System;
+    friend class ChannelGroup;
+    friend class Channel;
+    friend struct MixerAccess;
+    DSP() = default;
+    ~DSP() = default;
+    struct Connection
+    {
+        DSP* unit;
+        float mix;
+    };
+    System* m_System = nullptr;
+    std::string m_Name;
+    DSPDescription m_Description;
+    DSPState m_State;
+    int m_Kind = 0; // 0 custom, 1 mixer, 2 group fader, 3 channel, 4 output
+    ChannelGroup* m_Group = nullptr;
+    Channel* m_Channel = nullptr;
+    std::vector<Connection> m_Inputs;
+    std::vector<DSP*> m_Outputs;
+    std::vector<float> m_Buffer;
+    uint64_t m_MixedBlock = ~0ull;
+    bool m_Bypass = false;
+    bool m_Active = true;
+    void* m_UserData = nullptr;
+};
+
+class ChannelGroup
+{
+public:
+    // Makes group a child of this one (leaving its old parent).
+    Result addGroup(ChannelGroup* group);
+    // Inserts dsp above the group's head: it becomes the head.
+    Result addDSP(DSP* dsp);
+    Result getDSPHead(DSP** dsp) const;
+    Result setVolume(float volume);
+    Result getVolume(float* volume) const;
+    Result setPitch(float pitch);
+    Result getPitch(float* pitch) const;
+    Result setMute(bool mute);
+    Result getMute(bool* mute) const;
+    Result setPaused(bool paused);
+    Result getPaused(bool* paused) const;
+    // The product of the volumes (and mutes) of this group and its parents.
+    Result getAudibilityFactor(float* factor) const;
+    Result getName(char* name, int size) const;
+    Result getNumGroups(int* count) const;
+    Result getParentGroup(ChannelGroup** parent) const;
+    Result release();
+
+private:
+    friend class System;
+    friend class Channel;
+    friend class DSP;
+    friend struct MixerAccess;
+    ChannelGroup() = default;
+    ~ChannelGroup() = default;
+    System* m_System = nullptr;
+    std::string m_Name;
+    DSP* m_Fader = nullptr; // the group's own unit: sums its inputs
+    DSP* m_Head = nullptr;  // top of its chain
+    ChannelGroup* m_Parent = nullptr;
+    std::vector<ChannelGroup*> m_Children;
+    float m_Volume = 1.0f;
+    float m_Pitch = 1.0f;
+    bool m_Mute = false;
+    bool m_Paused = false;
+    bool m_IsMaster = false;
+};
+
+class Sound
+{
+public:
+    Result getLength(unsigned int* length, uint32_t unit) const;
+    Result getFormat(int* type, int* channels) const;
+    Result getDefaults(float* frequency, int* priority) const;
+    Result getMode(uint32_t* mode) const;
+    Result setMode(uint32_t mode);
+    Result setLoopPoints(unsigned int start, uint32_t startUnit, unsigned int end, uint32_t endUnit);
+    Result getLoopPoints(unsigned int* start, uint32_t startUnit, unsigned int* end, uint32_t endUnit) const;
+    Result getNumSubSounds(int* count) const;
+    Result getSubSound(int index, Sound** sub);
+    Result getOpenState(int* state) const;
+    Result setUserData(void* data);
+    Result getUserData(void** data) const;
+    Result release();
+
+    // Samples of the sound: interleaved float frames.
+    const std::vector<float>& frames() const { return m_Frames; }
+    int channelCount() const { return m_Channels; }
+
+private:
+    friend class System;
+    friend class Channel;
+    friend struct MixerAccess;
+    Sound() = default;
+    ~Sound() = default;
+    System* m_System = nullptr;
+    std::vector<float> m_Frames;
+    int m_Channels = 1;
+    int m_Rate = kDefaultSampleRate;
+    int m_Type = kSoundTypeUnknown;
+    uint32_t m_Mode = 0;
+    unsigned int m_LoopStart = 0;
+    unsigned int m_LoopEnd = 0;
+    void* m_UserData = nullptr;
+    std::vector<Sound*> m_SubSounds;
+    Sound* m_Parent = nullptr;
+    int m_PlayingChannels = 0;
+};
+
+class Channel
+{
+public:
+    Result stop();
+    Result setPaused(bool paused);
+    Result getPaused(bool* paused) const;
+    Result setVolume(float volume);
+    Result getVolume(float* volume) const;
+    Result setFrequency(float frequency);
+    Result getFrequency(float* frequency) const;
+    // -1 left to 1 right, constant power.
+    Result setPan(float pan);
+    Result getPan(float* pan) const;
+    Result setMute(bool mute);
+    Result setPriority(int priority);
+    Result setPosition(unsigned int position, uint32_t unit);
+    Result getPosition(unsigned int* position, uint32_t unit) const;
+    Result setMode(uint32_t mode);
+    Result setLoopCount(int count);
+    Result setLoopPoints(unsigned int start, uint32_t startUnit, unsigned int end, uint32_t endUnit);
+    Result setDelay(int type, unsigned int hi, unsigned int lo);
+    Result getDelay(int type, unsigned int* hi, unsigned int* lo) const;
+    Result set3DAttributes(const Vector* position, const Vector* velocity);
+    Result set3DMinMaxDistance(float minDistance, float maxDistance);
+    Result set3DPanLevel(float level);
+    Result set3DSpread(float angle);
+    Result setChannelGroup(ChannelGroup* group);
+    Result getChannelGroup(ChannelGroup** group) const;
+    Result setCallback(ChannelCallback callback);
+    Result setUserData(void* data);
+    Result getUserData(void** data) const;
+    Result isPlaying(bool* playing) const;
+    Result isVirtual(bool* isVirtual) const;
+    Result getCurrentSound(Sound** sound) const;
+    Result getDSPHead(DSP** dsp) const;
+
+private:
+    friend class System;
+    friend class ChannelGroup;
+    friend class Sound;
+    friend struct MixerAccess;
+    Channel() = default;
+    ~Channel() = default;
+    System* m_System = nullptr;
+    Sound* m_Sound = nullptr;
+    ChannelGroup* m_Group = nullptr;
+    DSP* m_Unit = nullptr;
+    double m_Position = 0.0; // frames into the sound
+    float m_Volume = 1.0f;
+    float m_Frequency = 48000.0f;
+    float m_Pan = 0.0f;
+    float m_PanLevel3D = 1.0f;
+    float m_Spread = 0.0f;
+    float m_MinDistance = 1.0f;
+    float m_MaxDistance = 10000.0f;
+    Vector m_Position3D;
+    Vector m_Velocity3D;
+    int m_Priority = 128;
+    int m_LoopCount = -1;
+    uint32_t m_Mode = 0;
+    unsigned int m_LoopStart = 0;
+    unsigned int m_LoopEnd = 0;
+    uint64_t m_StartClock = 0;
+    uint64_t m_EndClock = 0;
+    bool m_Paused = false;
+    bool m_Mute = false;
+    bool m_Playing = true;
+    bool m_Ended = false;
+    bool m_Virtual = false; // beyond the real voices in the last block
+    ChannelCallback m_Callback = nullptr;
+    void* m_UserData = nullptr;
+};
+
+class System
+{
+public:
+    ~System();
+    System(const System&) = delete;
+    System& operator=(const System&) = delete;
+
+    Result setOutput(int type);
+    Result getOutput(int* type) const;
+    Result getNumDrivers(int* count) const;
+    Result getDriver(int* driver) const;
+    Result setDriver(int driver);
+    Result getDriverInfo(int driver, char* name, int nameSize, Guid* guid) const;
+    Result getDriverCaps(int driver, uint32_t* caps, int* minFrequency, int* maxFrequency, int* speakerMode) const;
+    Result setSpeakerMode(int mode);
+    Result getSpeakerMode(int* mode) const;
+    Result setDSPBufferSize(unsigned int length, int count);
+    Result getDSPBufferSize(unsigned int* length, int* count) const;
+    Result setSoftwareFormat(int rate, int format, int outputChannels, int maxInputChannels, int resampler);
+    Result getSoftwareFormat(int* rate, int* format, int* outputChannels, int* maxInputChannels, int* resampler, int* bits) const;
+    Result setSoftwareChannels(int count);
+    Result getSoftwareChannels(int* count) const;
+    Result setStreamBufferSize(unsigned int size, uint32_t unit);
+    Result setFileSystem(FileOpenCallback open, FileCloseCallback close, FileReadCallback read, FileSeekCallback seek, int blockAlign);
+    Result setCallback(SystemCallback callback);
+    Result set3DRolloffCallback(RolloffCallback callback);
+    Result set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale);
+    Result get3DSettings(float* dopplerScale, float* distanceFactor, float* rolloffScale) const;
+    Result set3DListenerAttributes(int listener, const Vector* position, const Vector* velocity, const Vector* forward, const Vector* up);
+    Result get3DListenerAttributes(int listener, Vector* position, Vector* velocity, Vector* forward, Vector* up) const;
+    Result getVersion(uint32_t* version) const;
+    Result init(int maxChannels, uint32_t flags, void* extraDriverData);
+    Result close();
+    Result release();
+    // Mixes the blocks that the time advanced since the last update makes
+    // due (see advanceTime), delivers the pending callbacks and frees
+    // finished channels.
+    Result update();
+    // Makes seconds of output due, carried in whole blocks (the fraction
+    // waits for the next call).
+    void advanceTime(double seconds);
+    // Mixes count blocks at once (whatever time says).
+    Result mixBlocks(int count);
+    Result getDSPClock(unsigned int* hi, unsigned int* lo) const;
+    Result getMasterChannelGroup(ChannelGroup** group);
+    Result createChannelGroup(const char* name, ChannelGroup** group);
+    Result createDSP(const DSPDescription* description, DSP** dsp);
+    Result createDSPByType(int type, DSP** dsp);
+    // name is a path, or the bytes in memory with kModeOpenMemory (length
+    // in info).
+    Result createSound(const char* nameOrData, uint32_t mode, CreateSoundExInfo* info, Sound** sound);
+    Result createStream(const char* nameOrData, uint32_t mode, CreateSoundExInfo* info, Sound** sound);
+    Result playSound(int channelId, Sound* sound, bool paused, Channel** channel);
+    Result getChannelsPlaying(int* count) const;
+    Result setUserData(void* data);
+    Result getUserData(void** data) const;
+
+    bool IsInitialized() const { return m_Initialized; }
+
+private:
+    friend Result System_Create(System** system);
+    friend class DSP;
+    friend class ChannelGroup;
+    friend class Channel;
+    friend class Sound;
+    friend struct MixerAccess;
+    System();
+    void MixOneBlock();
+    void FreeObjects();
+    Result ReadFileBytes(const char* name, const CreateSoundExInfo* info, std::vector<uint8_t>& bytes);
+    Result DecodeInto(const uint8_t* bytes, size_t size, uint32_t mode, const CreateSoundExInfo* info, Sound& sound);
+
+    int m_Output = kOutputAutoDetect;
+    int m_Driver = 0;
+    int m_SpeakerMode = kSpeakerModeStereo;
+    unsigned int m_BufferLength = kDefaultBufferLength;
+    int m_BufferCount = kDefaultBufferCount;
+    int m_Rate = kDefaultSampleRate;
+    int m_MaxInputChannels = 6;
+    int m_SoftwareChannels = 64;
+    int m_MaxChannels = 0;
+    unsigned int m_StreamBufferSize = 16384;
+    bool m_Initialized = false;
+    SystemCallback m_Callback = nullptr;
+    RolloffCallback m_Rolloff = nullptr;
+    FileOpenCallback m_FileOpen = nullptr;
+    FileCloseCallback m_FileClose = nullptr;
+    FileReadCallback m_FileRead = nullptr;
+    FileSeekCallback m_FileSeek = nullptr;
+    float m_DopplerScale = 1.0f;
+    float m_DistanceFactor = 1.0f;
+    float m_RolloffScale = 1.0f;
+    Vector m_ListenerPosition, m_ListenerVelocity, m_ListenerForward{0, 0, 1}, m_ListenerUp{0, 1, 0};
+    uint64_t m_Clock = 0;
+    uint64_t m_BlocksMixed = 0;
+    double m_DueSeconds = 0.0;
+    uint64_t m_SeenListChanges = 0;
+    void* m_UserData = nullptr;
+    ChannelGroup* m_Master = nullptr;
+    DSP* m_OutputUnit = nullptr;
+    std::vector<ChannelGroup*> m_Groups;
+    std::vector<DSP*> m_DSPs;
+    std::vector<Sound*> m_Sounds;
+    std::vector<Channel*> m_Channels;
+    std::vector<Channel*> m_EndedChannels;
+    std::vector<float> m_VirtualScratch;
+};
+
+// The setters called for every channel every frame, inline.
+inline Result Channel::setVolume(float volume)
+{
+    if (!m_Unit)
+        return kErrInvalidHandle;
+    m_Volume = volume >= 0.0f ? volume : 0.0f;
+    return kOk;
+}
+
+inline Result Channel::setFrequency(float frequency)
+{
+    if (!m_Unit)
+        return kErrInvalidHandle;
+    if (!(frequency >= 0.0f) || frequency > 1.0e6f)
+        return kErrInvalidParam;
+    m_Frequency = frequency;
+    return kOk;
+}
+
+inline Result Channel::set3DAttributes(const Vector* position, const Vector* velocity)
+{
+    if (!m_Unit)
+        return kErrInvalidHandle;
+    if (position)
+        m_Position3D = *position;
+    if (velocity)
+        m_Velocity3D = *velocity;
+    return kOk;
+}
+
+// Makes a system (not yet initialised; its output is the headless device).
+Result System_Create(System** system);
+
+// The sample-bank container a clip's resource holds: "DSBK", version 1, a
+// count of 1 to 256 sub-sounds, then per sub-sound its codec (20 WAV,
+// 14 Ogg Vorbis, 16 raw 16-bit PCM), channels (1 to 8), rate (1 to
+// 384,000 Hz), offset and size of its bytes from the container's start,
+// every field a little-endian u32 and every range after the table and inside
+// the container. Opened under the container suggestion (kSoundTypeContainer).
+struct SampleBankEntry
+{
+    uint32_t codec = kSoundTypeWav;
+    uint32_t channels = 1;
+    uint32_t rate = 48000;
+    uint32_t offset = 0;
+    uint32_t size = 0;
+};
+const uint32_t kSampleBankVersion = 1;
+const uint32_t kSampleBankMaxEntries = 256;
+// The table; false with the reason for anything not a sound container.
+bool ReadSampleBankContainer(const uint8_t* bytes, size_t size, std::vector<SampleBankEntry>& entries, std::string& error);
+// A container of the given sub-sounds' bytes (codec, channels and rate as
+// given; offsets and sizes filled in).
+std::vector<uint8_t> WriteSampleBankContainer(const std::vector<SampleBankEntry>& entries, const std::vector<std::vector<uint8_t>>& payloads);
+} // namespace audiolowlevel

@@ -1,0 +1,416 @@
+// The low-level layer's mix, checked against values worked out by hand: a
+// 1 kHz sine at gain 0.5, the constant-power pan law's two gains, a
+// sample-accurate scheduled start, the group tree's volumes, DSP read
+// callbacks, the carried time fraction and the end callback.
+#include "Platform/AudioLowLevel/AudioLowLevel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+using namespace audiolowlevel;
+
+std::vector<uint8_t> LowLevelTestWav(const std::vector<float>& values, uint32_t rate = 48000)
+{
+    std::vector<uint8_t> bytes;
+    auto put = [&](uint32_t value, int count) {
+        for (int i = 0; i < count; ++i)
+            bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    };
+    auto text = [&](const char* t) { bytes.insert(bytes.end(), t, t + 4); };
+    const uint32_t dataSize = static_cast<uint32_t>(values.size() * 2);
+    text("RIFF");
+    put(36 + dataSize, 4);
+    text("WAVE");
+    text("fmt ");
+    put(16, 4);
+    put(1, 2);
+    put(1, 2);
+    put(rate, 4);
+    put(rate * 2, 4);
+    put(2, 2);
+    put(16, 2);
+    text("data");
+    put(dataSize, 4);
+    for (float v : values)
+        put(static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 32767.0f))), 2);
+    return bytes;
+}
+
+struct LowLevelFixture : ::testing::Test
+{
+    System* system = nullptr;
+    std::vector<float> output; // interleaved stereo
+
+    void SetUp() override
+    {
+        OutputDevice::Get().ResetToDefaults();
+        OutputDevice::Get().sink = [this](const float* frames, uint32_t count, int channels, int) {
+            output.insert(output.end(), frames, frames + count * static_cast<uint32_t>(channels));
+        };
+        ASSERT_EQ(System_Create(&system), kOk);
+        ASSERT_EQ(system->init(32, 0, nullptr), kOk);
+    }
+    void TearDown() override
+    {
+        system->release();
+        OutputDevice::Get().sink = nullptr;
+        OutputDevice::Get().ResetToDefaults();
+    }
+    Sound* MakeSound(const std::vector<float>& values)
+    {
+        std::vector<uint8_t> wav = LowLevelTestWav(values);
+        CreateSoundExInfo info;
+        info.length = static_cast<unsigned int>(wav.size());
+        Sound* sound = nullptr;
+        EXPECT_EQ(system->createSound(reinterpret_cast<const char*>(wav.data()), kModeOpenMemory | kModeCreateSample, &info, &sound), kOk);
+        return sound;
+    }
+};
+
+TEST_F(LowLevelFixture, SineThroughAGroupAtHalfGainHasHalfTheLevelPannedAtConstantPower)
+{
+    // 1 kHz at 48 kHz: 48 samples a period, amplitude 0.8, so RMS 0.8/sqrt(2).
+    std::vector<float> sine(4800);
+    for (size_t i = 0; i < sine.size(); ++i)
+        sine[i] = 0.8f * static_cast<float>(std::sin(2.0 * M_PI * 1000.0 * static_cast<double>(i) / 48000.0));
+    Sound* sound = MakeSound(sine);
+    ChannelGroup* group = nullptr;
+    ASSERT_EQ(system->createChannelGroup("music", &group), kOk);
+    ASSERT_EQ(group->setVolume(0.5f), kOk);
+
+    struct PanCase
+    {
+        float pan;
+        double left, right; // gains by hand: cos and sin of (pan + 1) * pi / 4
+    };
+    const PanCase cases[] = {
+        {0.0f, std::sqrt(0.5), std::sqrt(0.5)},
+        {-1.0f, 1.0, 0.0},
+        {0.5f, std::cos(1.5 * M_PI / 4.0), std::sin(1.5 * M_PI / 4.0)},
+    };
+    for (const PanCase& c : cases)
+    {
+        output.clear();
+        Channel* channel = nullptr;
+        ASSERT_EQ(system->playSound(-1, sound, true, &channel), kOk);
+        ASSERT_EQ(channel->setChannelGroup(group), kOk);
+        ASSERT_EQ(channel->setPan(c.pan), kOk);
+        ASSERT_EQ(channel->setPaused(false), kOk);
+        ASSERT_EQ(system->mixBlocks(4), kOk); // 4096 frames of the 4800
+        double sumL = 0.0, sumR = 0.0;
+        const size_t frames = output.size() / 2;
+        ASSERT_EQ(frames, 4096u);
+        for (size_t i = 0; i < 4080; ++i) // whole periods: 85 × 48
+        {
+            sumL += output[2 * i] * output[2 * i];
+            sumR += output[2 * i + 1] * output[2 * i + 1];
+        }
+        const double rms = 0.8 / std::sqrt(2.0) * 0.5;
+        EXPECT_NEAR(std::sqrt(sumL / 4080.0), rms * c.left, 1e-3) << c.pan;
+        EXPECT_NEAR(std::sqrt(sumR / 4080.0), rms * c.right, 1e-3) << c.pan;
+        channel->stop();
+        system->update();
+    }
+}
+
+TEST_F(LowLevelFixture, ScheduledStartIsSampleAccurateAndEndCallbackComesInUpdate)
+{
+    Sound* sound = MakeSound(std::vector<float>(100, 0.5f));
+    Channel* channel = nullptr;
+    ASSERT_EQ(system->playSound(-1, sound, true, &channel), kOk);
+    static int ends = 0;
+    ends = 0;
+    channel->setCallback([](Channel*, int type, void*, void*) {
+        if (type == kChannelCallbackEnd)
+            ++ends;
+        return kOk;
+    });
+    // Starts at clock 1500: inside the second block, at frame 476.
+    ASSERT_EQ(channel->setDelay(kDelayDSPClockStart, 0, 1500), kOk);
+    channel->setPan(-1.0f);
+    channel->setPaused(false);
+    system->mixBlocks(2);
+    ASSERT_EQ(output.size(), 2u * 2048u);
+    EXPECT_EQ(output[2 * 1499], 0.0f);
+    EXPECT_NEAR(output[2 * 1500], 0.5f, 1e-4);
+    EXPECT_NEAR(output[2 * 1599], 0.5f, 1e-4);
+    EXPECT_EQ(output[2 * 1600], 0.0f);
+    bool playing = true;
+    EXPECT_EQ(channel->isPlaying(&playing), kOk);
+    EXPECT_FALSE(playing);
+    EXPECT_EQ(ends, 0); // delivered by update only
+    system->update();
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(channel->isPlaying(&playing), kErrInvalidHandle);
+}
+
+TEST_F(LowLevelFixture, TimeIsMixedInWholeBlocksWithTheFractionCarried)
+{
+    unsigned int hi = 0, lo = 0;
+    // 1024 frames at 48 kHz are 21.33 ms: 15 ms mixes nothing, 30 ms one
+    // block, 45 ms two in all.
+    const double steps[] = {0.015, 0.015, 0.015};
+    const unsigned int clocks[] = {0, 1024, 2048};
+    for (int i = 0; i < 3; ++i)
+    {
+        system->advanceTime(steps[i]);
+        system->update();
+        system->getDSPClock(&hi, &lo);
+        EXPECT_EQ(lo, clocks[i]) << i;
+    }
+}
+
+TEST_F(LowLevelFixture, DSPReadCallbacksProcessTheGroupAndRemovalRestoresIt)
+{
+    Sound* sound = MakeSound(std::vector<float>(2048, 0.25f));
+    ChannelGroup* master = nullptr;
+    system->getMasterChannelGroup(&master);
+    DSPDescription description;
+    std::strcpy(description.name, "Doubler");
+    description.read = [](DSPState*, float* in, float* out, unsigned int length, int inChannels, int) {
+        for (unsigned int i = 0; i < length * static_cast<unsigned int>(inChannels); ++i)
+            out[i] = in[i] * 2.0f;
+        return kOk;
+    };
+    DSP* dsp = nullptr;
+    ASSERT_EQ(system->createDSP(&description, &dsp), kOk);
+    ASSERT_EQ(master->addDSP(dsp), kOk);
+    DSP* head = nullptr;
+    master->getDSPHead(&head);
+    EXPECT_EQ(head, dsp);
+    char name[32] = {};
+    head->getInfo(name, sizeof(name));
+    EXPECT_STREQ(name, "Doubler");
+
+    Channel* channel = nullptr;
+    system->playSound(-1, sound, false, &channel);
+    channel->setPan(-1.0f);
+    system->mixBlocks(1);
+    EXPECT_NEAR(output[0], 0.5f, 1e-4);
+    dsp->setBypass(true);
+    system->mixBlocks(1);
+    EXPECT_NEAR(output[2048], 0.25f, 1e-4);
+    dsp->setBypass(false);
+    ASSERT_EQ(dsp->release(), kOk);
+    master->getDSPHead(&head);
+    EXPECT_NE(head, nullptr);
+    EXPECT_EQ(system->mixBlocks(0), kOk);
+}
+
+TEST_F(LowLevelFixture, GroupTreeVolumesMultiplyAndPausedGroupsHoldTheirChannels)
+{
+    ChannelGroup* outer = nullptr;
+    ChannelGroup* inner = nullptr;
+    system->createChannelGroup("outer", &outer);
+    system->createChannelGroup("inner", &inner);
+    ASSERT_EQ(outer->addGroup(inner), kOk);
+    EXPECT_EQ(inner->addGroup(outer), kErrInvalidParam); // no cycles
+    outer->setVolume(0.5f);
+    inner->setVolume(0.5f);
+    float factor = 0.0f;
+    inner->getAudibilityFactor(&factor);
+    EXPECT_FLOAT_EQ(factor, 0.25f);
+
+    Sound* sound = MakeSound(std::vector<float>(4096, 1.0f));
+    Channel* channel = nullptr;
+    system->playSound(-1, sound, false, &channel);
+    channel->setChannelGroup(inner);
+    channel->setPan(-1.0f);
+    inner->setPaused(true);
+    system->mixBlocks(1);
+    unsigned int position = 1;
+    channel->getPosition(&position, kTimeUnitPcm);
+    EXPECT_EQ(position, 0u);
+    EXPECT_EQ(output[0], 0.0f);
+    inner->setPaused(false);
+    system->mixBlocks(1);
+    EXPECT_NEAR(output[2048], 0.25f, 1e-4);
+    ASSERT_EQ(inner->release(), kOk); // its channel moves to the master group
+    system->mixBlocks(1);
+    EXPECT_NEAR(output[4096], 1.0f, 1e-4);
+}
+
+TEST(LowLevelSystem, StartUpRulesAndErrorTexts)
+{
+    OutputDevice::Get().ResetToDefaults();
+    System* system = nullptr;
+    System_Create(&system);
+    EXPECT_EQ(system->setSoftwareFormat(200000, 0, 0, 8, 0), kErrInvalidParam);
+    EXPECT_EQ(system->setSoftwareFormat(44100, 0, 0, 9, 0), kErrInvalidParam);
+    EXPECT_EQ(system->setSpeakerMode(9), kErrInvalidParam);
+    OutputDevice::Get().failingInits = 1;
+    EXPECT_EQ(system->init(16, 0, nullptr), kErrOutputInit);
+    EXPECT_EQ(system->init(16, 0, nullptr), kOk);
+    EXPECT_EQ(system->setDSPBufferSize(512, 4), kErrInitialized);
+    Sound* sound = nullptr;
+    CreateSoundExInfo info;
+    const char junk[] = "not a sound file";
+    info.length = sizeof(junk);
+    EXPECT_EQ(system->createSound(junk, kModeOpenMemory, &info, &sound), kErrFormat);
+    EXPECT_EQ(system->createSound("/nonexistent/file.wav", 0, nullptr, &sound), kErrFileNotFound);
+    system->release();
+
+    EXPECT_STREQ(ErrorString(0), "No errors.");
+    EXPECT_STREQ(ErrorString(60), "Error initializing output device. ");
+    EXPECT_STREQ(ErrorString(96), "Unknown error.");
+    EXPECT_STREQ(ErrorString(-1), "Unknown error.");
+}
+} // namespace
+
+namespace
+{
+TEST(LowLevelContainer, SubSoundsOpenFromTheTableAndBadTablesAreRefused)
+{
+    OutputDevice::Get().ResetToDefaults();
+    System* system = nullptr;
+    System_Create(&system);
+    ASSERT_EQ(system->init(8, 0, nullptr), kOk);
+    const std::vector<uint8_t> wav = LowLevelTestWav(std::vector<float>(100, 0.25f), 22050);
+    const std::vector<uint8_t> raw = {0x00, 0x40, 0x00, 0xc0}; // 0.5, -0.5
+    SampleBankEntry a;
+    a.codec = kSoundTypeWav;
+    a.rate = 22050;
+    SampleBankEntry b;
+    b.codec = kSoundTypeRaw;
+    b.rate = 8000;
+    std::vector<uint8_t> bank = WriteSampleBankContainer({a, b}, {wav, raw});
+
+    CreateSoundExInfo info;
+    info.length = static_cast<unsigned int>(bank.size());
+    info.suggestedSoundType = kSoundTypeContainer;
+    Sound* container = nullptr;
+    ASSERT_EQ(system->createSound(reinterpret_cast<const char*>(bank.data()), kModeOpenMemory, &info, &container), kOk);
+    int count = 0;
+    container->getNumSubSounds(&count);
+    ASSERT_EQ(count, 2);
+    Sound* sub = nullptr;
+    container->getSubSound(1, &sub);
+    unsigned int length = 0;
+    sub->getLength(&length, kTimeUnitPcm);
+    EXPECT_EQ(length, 2u);
+    EXPECT_NEAR(sub->frames()[0], 0.5f, 1e-4);
+    float frequency = 0.0f;
+    sub->getDefaults(&frequency, nullptr);
+    EXPECT_EQ(frequency, 8000.0f);
+    container->release();
+
+    // A bare WAV under the suggestion answers the format error.
+    Sound* sound = nullptr;
+    info.length = static_cast<unsigned int>(wav.size());
+    EXPECT_EQ(system->createSound(reinterpret_cast<const char*>(wav.data()), kModeOpenMemory, &info, &sound), kErrFormat);
+
+    auto patched = [&](size_t at, uint32_t value) {
+        std::vector<uint8_t> copy = bank;
+        for (int i = 0; i < 4; ++i)
+            copy[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
+        return copy;
+    };
+    struct BadCase
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    };
+    const BadCase cases[] = {
+        {"version", patched(4, 2), "version"},
+        {"no entries", patched(8, 0), "count"},
+        {"too many entries", patched(8, 257), "count"},
+        {"table past end", patched(8, 200), "table"},
+        {"codec", patched(12, 13), "codec"},
+        {"channels", patched(16, 9), "range"},
+        {"rate", patched(20, 0), "range"},
+        {"offset in table", patched(24, 4), "outside"},
+        {"size past end", patched(28, 0xfffffff0u), "outside"},
+        {"table disagrees with data", patched(16, 2), ""},
+        {"cut short", std::vector<uint8_t>(bank.begin(), bank.begin() + 20), "table"},
+    };
+    for (const BadCase& c : cases)
+    {
+        std::vector<SampleBankEntry> entries;
+        std::string error;
+        const bool read = ReadSampleBankContainer(c.bytes.data(), c.bytes.size(), entries, error);
+        if (*c.reason)
+        {
+            EXPECT_FALSE(read) << c.what;
+            EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+        }
+        info.length = static_cast<unsigned int>(c.bytes.size());
+        EXPECT_EQ(system->createSound(reinterpret_cast<const char*>(c.bytes.data()), kModeOpenMemory, &info, &sound), kErrFormat) << c.what;
+    }
+    system->release();
+}
+} // namespace
+
+namespace
+{
+TEST_F(LowLevelFixture, LoopingSoundWrapsWithoutAGap)
+{
+    std::vector<float> ramp(100);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = 0.25f + 0.005f * static_cast<float>(i);
+    Sound* sound = MakeSound(ramp);
+    sound->setMode(kModeLoopNormal);
+    Channel* channel = nullptr;
+    system->playSound(-1, sound, false, &channel);
+    channel->setPan(-1.0f);
+    system->mixBlocks(1);
+    for (size_t i = 0; i < 1024; ++i)
+        ASSERT_NEAR(output[2 * i], ramp[i % 100], 1e-4) << i;
+}
+} // namespace
+
+namespace
+{
+TEST(LowLevelVoices, ChannelsBeyondTheRealVoicesAreVirtualByPriorityThenAudibility)
+{
+    OutputDevice::Get().ResetToDefaults();
+    std::vector<float> output;
+    OutputDevice::Get().sink = [&](const float* frames, uint32_t count, int channels, int) {
+        output.assign(frames, frames + count * static_cast<uint32_t>(channels));
+    };
+    System* system = nullptr;
+    System_Create(&system);
+    system->setSoftwareChannels(2);
+    ASSERT_EQ(system->init(16, 0, nullptr), kOk);
+    std::vector<uint8_t> wav = LowLevelTestWav(std::vector<float>(4096, 0.1f));
+    CreateSoundExInfo info;
+    info.length = static_cast<unsigned int>(wav.size());
+    Sound* sound = nullptr;
+    system->createSound(reinterpret_cast<const char*>(wav.data()), kModeOpenMemory, &info, &sound);
+    struct VoiceCase
+    {
+        int priority;
+        float volume;
+        bool virtualExpected;
+    };
+    const VoiceCase cases[] = {{10, 1.0f, false}, {128, 0.5f, true}, {128, 1.0f, false}, {200, 1.0f, true}};
+    std::vector<Channel*> channels;
+    for (const VoiceCase& c : cases)
+    {
+        Channel* channel = nullptr;
+        system->playSound(-1, sound, false, &channel);
+        channel->setPriority(c.priority);
+        channel->setVolume(c.volume);
+        channel->setPan(-1.0f);
+        channels.push_back(channel);
+    }
+    system->mixBlocks(1);
+    for (size_t i = 0; i < channels.size(); ++i)
+    {
+        bool isVirtual = !cases[i].virtualExpected;
+        channels[i]->isVirtual(&isVirtual);
+        EXPECT_EQ(isVirtual, cases[i].virtualExpected) << i;
+        unsigned int position = 0;
+        channels[i]->getPosition(&position, kTimeUnitPcm);
+        EXPECT_EQ(position, 1024u) << i; // virtual ones run on too
+    }
+    EXPECT_NEAR(output[0], 0.2f, 1e-4); // only the two real voices are heard
+    system->release();
+    OutputDevice::Get().sink = nullptr;
+}
+} // namespace
