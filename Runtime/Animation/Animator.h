@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Runtime/Animation/AnimationEvent.h"
+#include "Runtime/Animation/AvatarPlayback.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Director/ObjectUserList.h"
@@ -220,6 +221,8 @@ public:
     PlayableGraph* GetGraph() const { return m_Graph.Get(); }
     PlayableOutput* GetOwnOutput() const { return m_OwnOutput.Get(); }
     AnimatorControllerPlayable* GetOwnControllerPlayable() const;
+    // The recorder buffer (not prepared until something records).
+    AvatarPlayback& GetRecorderBuffer() { return m_RecorderBuffer; }
 
 private:
     friend struct AnimatorBindingData;
@@ -267,4 +270,5 @@ private:
     bool m_WritingProperties = false;
     bool m_EventPass = false;
     bool m_RootMotionPass = false;
+    AvatarPlayback m_RecorderBuffer{kMemAnimation};
 };
