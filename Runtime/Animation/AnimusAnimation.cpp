@@ -1,16 +1,45 @@
 #include "Runtime/Animation/AnimusAnimation.h"
 
+#include "Runtime/Animation/AnimatedPropertyEvaluator.h"
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorSkinning.h"
 #include "Runtime/Animation/Animus/AvatarConstant.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
+#include "Runtime/Graphics/SkinnedMeshRenderer.h"
+#include "Runtime/Mono/ModuleScriptingClasses.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/ModuleLifecycleCallbacks.h"
 #include "Runtime/Utilities/StringFormat.h"
 
+#include <map>
+
 namespace
 {
 AnimusAnimation* g_AnimusAnimation = nullptr;
+std::map<ScriptingClassPtr, uint8_t>* g_ScriptClassFlags = nullptr;
+
+void DestroyModuleEvaluator(IAnimatedPropertyEvaluator** evaluator)
+{
+    if (evaluator == nullptr)
+        return;
+    delete *evaluator;
+    *evaluator = nullptr;
+}
+
+// The avatar skeleton of an animator that does not keep its transform
+// hierarchy; null otherwise.
+const animus::Skeleton* OptimizedSkeleton(Object& object)
+{
+    Animator* animator = ObjectCast<Animator>(&object);
+    if (animator == nullptr || animator->GetHasTransformHierarchy())
+        return nullptr;
+    Avatar* avatar = animator->GetAvatarReference().Get();
+    const animus::AvatarConstant* constant = avatar != nullptr ? avatar->GetAsset() : nullptr;
+    return constant != nullptr ? constant->m_AvatarSkeleton.Get() : nullptr;
+}
 
 void AnimusAnimationReserved()
 {
@@ -59,19 +88,122 @@ bool AnimusAnimation::GetSkeletonBoneIndices(Object& object, const uint32_t* bon
     return found;
 }
 
+void* AnimusAnimation::GetAnimatorJobFence(Object& object)
+{
+    Animator* animator = ObjectCast<Animator>(&object);
+    return animator != nullptr ? animator->GetJobFence() : nullptr;
+}
+
+IAnimatedPropertyEvaluator* AnimusAnimation::CreateAnimatedPropertyEvaluator(const FloatCurve* curves, size_t count,
+                                                                             ScriptingObjectPtr object)
+{
+    return AnimatedPropertyEvaluator::Create(curves, count, object);
+}
+
+void AnimusAnimation::DestroyAnimatedPropertyEvaluator(IAnimatedPropertyEvaluator** evaluator)
+{
+    DestroyModuleEvaluator(evaluator);
+}
+
+bool AnimusAnimation::FindSkeletonNode(Object& animator, uint32_t nameHash, int32_t& node)
+{
+    const animus::Skeleton* skeleton = OptimizedSkeleton(animator);
+    if (skeleton == nullptr || skeleton->m_ID.IsNull())
+        return false;
+    for (uint32_t k = 0; k < skeleton->m_NodeCount && k < 0x8000u; ++k)
+        if (skeleton->m_ID[k] == nameHash)
+        {
+            node = int32_t(k);
+            return true;
+        }
+    return false;
+}
+
+bool AnimusAnimation::FindSkeletonNodes(Object& animator, const uint32_t* nameHashes, int32_t* nodes, uint32_t count)
+{
+    dynamic_array<int16_t> indices(kMemTempAlloc);
+    indices.resize_initialized(count, int16_t(-1));
+    const bool found = GetSkeletonBoneIndices(animator, nameHashes, count, indices.data());
+    for (uint32_t i = 0; i < count; ++i)
+        nodes[i] = indices[i];
+    return found;
+}
+
+bool AnimusAnimation::HasSkeletonEvaluation() const
+{
+    return GetSkinningJobFunction() != nullptr;
+}
+
+bool AnimusAnimation::EvaluateSkinMatrices(const AnimatorSkinJobData& job)
+{
+    SkinningJobFunction run = GetSkinningJobFunction();
+    if (run == nullptr || job.boneCount < 0 || job.outputMatrices == nullptr)
+        return false;
+    // The renderer keeps its bone nodes as int32: one outside int16 has no
+    // node.
+    dynamic_array<int16_t> indices(kMemTempJobAlloc);
+    indices.resize_initialized(size_t(job.boneCount), int16_t(-1));
+    for (int32_t i = 0; i < job.boneCount && job.boneToSkeleton != nullptr; ++i)
+        if (job.boneToSkeleton[i] >= 0 && job.boneToSkeleton[i] < 0x8000)
+            indices[i] = int16_t(job.boneToSkeleton[i]);
+    SkinningJobRecord record;
+    record.animator = job.animator;
+    record.boneIndices = indices.data();
+    record.rootIndex = job.skeletonNode;
+    record.boneCount = job.boneCount;
+    record.rawGlobalMatrices = job.root;
+    record.hierarchy = job.hierarchy;
+    record.transformIndex = job.hierarchyIndex;
+    record.output = job.outputMatrices;
+    run(record);
+    return true;
+}
+
+uint8_t AnimusAnimation::GetScriptClassFlags(ScriptingClassPtr klass)
+{
+    if (g_ScriptClassFlags == nullptr)
+        return 0;
+    auto it = g_ScriptClassFlags->find(klass);
+    return it != g_ScriptClassFlags->end() ? it->second : 0;
+}
+
+void AnimusAnimation::OnScriptCacheCreated(MonoScriptCache* cache)
+{
+    if (cache == nullptr || cache->GetClass() == nullptr || g_ScriptClassFlags == nullptr)
+        return;
+    ScriptingClassPtr klass = cache->GetClass();
+    const AnimationScriptingClasses& classes = GetAnimationScriptingClasses();
+    uint8_t flags = 0;
+    if (classes.stateMachineBehaviour != nullptr && ScriptingClassIsSubclassOf(klass, classes.stateMachineBehaviour))
+        flags |= kScriptClassStateMachineBehaviour;
+    if (classes.sharedBetweenAnimatorsAttribute != nullptr &&
+        ScriptingClassHasAttribute(klass, classes.sharedBetweenAnimatorsAttribute))
+        flags |= kScriptClassSharedBetweenAnimators;
+    (*g_ScriptClassFlags)[klass] = flags;
+}
+
 void AnimusAnimation::Create()
 {
     if (g_AnimusAnimation != nullptr)
         return;
+    SetSkinningJobFunction(&animation::RunSkinningJob);
+    SetAnimatedPropertyEvaluatorDestroyer(&DestroyModuleEvaluator);
     animation::CreateGenericAnimationBindingCache();
     g_AnimusAnimation = new AnimusAnimation();
     SetIAnimation(g_AnimusAnimation);
+    g_ScriptClassFlags = new std::map<ScriptingClassPtr, uint8_t>();
+    GetScriptCacheCreatedCallbacks().Register(&AnimusAnimation::OnScriptCacheCreated);
 }
 
 void AnimusAnimation::Destroy()
 {
     if (g_AnimusAnimation == nullptr)
         return;
+    GetScriptCacheCreatedCallbacks().Unregister(&AnimusAnimation::OnScriptCacheCreated);
+    delete g_ScriptClassFlags;
+    g_ScriptClassFlags = nullptr;
+    SetSkinningJobFunction(nullptr);
+    SetAnimatedPropertyEvaluatorDestroyer(nullptr);
     SetIAnimation(nullptr);
     delete g_AnimusAnimation;
     g_AnimusAnimation = nullptr;

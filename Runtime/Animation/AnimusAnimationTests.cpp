@@ -26,6 +26,8 @@ TEST(AnimusAnimationTest, TheModuleStartPublishesItAndItsStopClearsIt)
     ASSERT_NE(animation, nullptr);
     animation::GenericAnimationBindingCache* cache = animation::GetGenericAnimationBindingCache();
     ASSERT_NE(cache, nullptr);
+    EXPECT_NE(GetSkinningJobFunction(), nullptr);
+    EXPECT_TRUE(animation->HasSkeletonEvaluation());
 
     // A class initialising now registers into the cache.
     SpriteRenderer::InitializeClass();
@@ -37,11 +39,15 @@ TEST(AnimusAnimationTest, TheModuleStartPublishesItAndItsStopClearsIt)
     int16_t indices[] = {7, 7};
     EXPECT_FALSE(animation->GetSkeletonBoneIndices(*animator, bones, 2, indices));
     EXPECT_EQ(indices[0], 7);
+    int32_t nodes[] = {7, 7};
+    EXPECT_FALSE(animation->FindSkeletonNodes(*animator, bones, nodes, 2));
+    EXPECT_EQ(animation->GetAnimatorJobFence(*animator), animator->GetJobFence());
     DestroySingleObject(animator);
 
     SpriteRenderer::CleanupClass();
     callbacks.cleanup.Invoke();
     EXPECT_EQ(GetIAnimation(), nullptr);
+    EXPECT_EQ(GetSkinningJobFunction(), nullptr);
     EXPECT_EQ(animation::GetGenericAnimationBindingCache(), nullptr);
     SpriteRenderer::InitializeClass();
 }
