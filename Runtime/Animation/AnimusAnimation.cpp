@@ -7,7 +7,7 @@
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
-#include "Runtime/Mono/ModuleScriptingClasses.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Utilities/Log.h"
@@ -172,12 +172,19 @@ void AnimusAnimation::OnScriptCacheCreated(MonoScriptCache* cache)
     if (cache == nullptr || cache->GetClass() == nullptr || g_ScriptClassFlags == nullptr)
         return;
     ScriptingClassPtr klass = cache->GetClass();
-    const AnimationScriptingClasses& classes = GetAnimationScriptingClasses();
+    // Looked up quietly: a player without the animation assembly describes
+    // its scripts too. The behaviours' base is the animation assembly's, or
+    // the core module's where it still lives.
+    ScriptingClassPtr behaviourBase =
+        ScriptingFindClass("DorodEngine.AnimationModule.dll", "DorodEngine", "StateMachineBehaviour");
+    if (behaviourBase == nullptr)
+        behaviourBase = ScriptingFindClass("DorodEngine.CoreModule.dll", "DorodEngine", "StateMachineBehaviour");
+    ScriptingClassPtr shared =
+        ScriptingFindClass("DorodEngine.AnimationModule.dll", "DorodEngine", "SharedBetweenAnimatorsAttribute");
     uint8_t flags = 0;
-    if (classes.stateMachineBehaviour != nullptr && ScriptingClassIsSubclassOf(klass, classes.stateMachineBehaviour))
+    if (behaviourBase != nullptr && ScriptingClassIsSubclassOf(klass, behaviourBase))
         flags |= kScriptClassStateMachineBehaviour;
-    if (classes.sharedBetweenAnimatorsAttribute != nullptr &&
-        ScriptingClassHasAttribute(klass, classes.sharedBetweenAnimatorsAttribute))
+    if (shared != nullptr && ScriptingClassHasAttribute(klass, shared))
         flags |= kScriptClassSharedBetweenAnimators;
     (*g_ScriptClassFlags)[klass] = flags;
 }
