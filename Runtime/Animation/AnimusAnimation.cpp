@@ -6,6 +6,7 @@
 #include "Runtime/Animation/Animus/AvatarConstant.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
+#include "Runtime/BaseClasses/EventManager.h"
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
@@ -15,11 +16,33 @@
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace
 {
 AnimusAnimation* g_AnimusAnimation = nullptr;
 std::map<ScriptingClassPtr, uint8_t>* g_ScriptClassFlags = nullptr;
+
+// A skinned renderer's watch of its animator.
+struct AnimatorWatch
+{
+    InstanceID animator;
+    void (*callback)(void*);
+    void* userData;
+};
+std::vector<std::unique_ptr<AnimatorWatch>>* g_AnimatorWatches = nullptr;
+
+void OnWatchedAnimatorEvent(void* userData, Object*, int eventKind)
+{
+    if (eventKind != kEventWillDestroy && eventKind != kEventAnimatorClearBoundState)
+        return;
+    // The callback usually removes its watch: nothing of it is read after.
+    const AnimatorWatch* watch = static_cast<const AnimatorWatch*>(userData);
+    void (*callback)(void*) = watch->callback;
+    void* target = watch->userData;
+    callback(target);
+}
 
 void DestroyModuleEvaluator(IAnimatedPropertyEvaluator** evaluator)
 {
@@ -159,6 +182,33 @@ bool AnimusAnimation::EvaluateSkinMatrices(const AnimatorSkinJobData& job)
     return true;
 }
 
+void AnimusAnimation::AddAnimatorDestroyCallback(Object& animator, void (*callback)(void*), void* userData)
+{
+    if (callback == nullptr || g_AnimatorWatches == nullptr)
+        return;
+    for (const std::unique_ptr<AnimatorWatch>& watch : *g_AnimatorWatches)
+        if (watch->animator == animator.GetInstanceID() && watch->callback == callback && watch->userData == userData)
+            return;
+    g_AnimatorWatches->push_back(std::make_unique<AnimatorWatch>(AnimatorWatch{animator.GetInstanceID(), callback, userData}));
+    GetEventManager().AddEvent(animator, &OnWatchedAnimatorEvent, g_AnimatorWatches->back().get());
+}
+
+void AnimusAnimation::RemoveAnimatorDestroyCallback(Object& animator, void (*callback)(void*), void* userData)
+{
+    if (g_AnimatorWatches == nullptr)
+        return;
+    for (size_t i = 0; i < g_AnimatorWatches->size(); ++i)
+    {
+        AnimatorWatch* watch = (*g_AnimatorWatches)[i].get();
+        if (watch->animator == animator.GetInstanceID() && watch->callback == callback && watch->userData == userData)
+        {
+            GetEventManager().RemoveEvent(animator, &OnWatchedAnimatorEvent, watch);
+            g_AnimatorWatches->erase(g_AnimatorWatches->begin() + ptrdiff_t(i));
+            return;
+        }
+    }
+}
+
 uint8_t AnimusAnimation::GetScriptClassFlags(ScriptingClassPtr klass)
 {
     if (g_ScriptClassFlags == nullptr)
@@ -199,6 +249,7 @@ void AnimusAnimation::Create()
     g_AnimusAnimation = new AnimusAnimation();
     SetIAnimation(g_AnimusAnimation);
     g_ScriptClassFlags = new std::map<ScriptingClassPtr, uint8_t>();
+    g_AnimatorWatches = new std::vector<std::unique_ptr<AnimatorWatch>>();
     GetScriptCacheCreatedCallbacks().Register(&AnimusAnimation::OnScriptCacheCreated);
 }
 
@@ -209,6 +260,11 @@ void AnimusAnimation::Destroy()
     GetScriptCacheCreatedCallbacks().Unregister(&AnimusAnimation::OnScriptCacheCreated);
     delete g_ScriptClassFlags;
     g_ScriptClassFlags = nullptr;
+    for (const std::unique_ptr<AnimatorWatch>& watch : *g_AnimatorWatches)
+        if (Object* animator = FindObjectInRegistry(watch->animator))
+            GetEventManager().RemoveEvent(*animator, &OnWatchedAnimatorEvent, watch.get());
+    delete g_AnimatorWatches;
+    g_AnimatorWatches = nullptr;
     SetSkinningJobFunction(nullptr);
     SetAnimatedPropertyEvaluatorDestroyer(nullptr);
     SetIAnimation(nullptr);

@@ -34,6 +34,10 @@ public:
     bool FindSkeletonNodes(Object& animator, const uint32_t* nameHashes, int32_t* nodes, uint32_t count) override;
     bool HasSkeletonEvaluation() const override;
     bool EvaluateSkinMatrices(const AnimatorSkinJobData& job) override;
+    // callback(userData) when the animator is destroyed or clears its bound
+    // state (the animator's event list, kinds 2 and 3); one pair once.
+    void AddAnimatorDestroyCallback(Object& animator, void (*callback)(void*), void* userData) override;
+    void RemoveAnimatorDestroyCallback(Object& animator, void (*callback)(void*), void* userData) override;
 
     // What the script-class callback recorded of klass: bit 0 a state
     // machine behaviour, bit 1 shared between animators; 0 for a class not

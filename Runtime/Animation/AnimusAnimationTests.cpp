@@ -6,6 +6,7 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/EventManager.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
@@ -15,6 +16,12 @@
 
 namespace
 {
+int s_AnimatorNotices = 0;
+void CountAnimatorNotice(void* counter)
+{
+    ++*static_cast<int*>(counter);
+}
+
 TEST(AnimusAnimationTest, TheModuleStartPublishesItAndItsStopClearsIt)
 {
     StartEngineClassesForTests();
@@ -42,7 +49,21 @@ TEST(AnimusAnimationTest, TheModuleStartPublishesItAndItsStopClearsIt)
     int32_t nodes[] = {7, 7};
     EXPECT_FALSE(animation->FindSkeletonNodes(*animator, bones, nodes, 2));
     EXPECT_EQ(animation->GetAnimatorJobFence(*animator), animator->GetJobFence());
+
+    // A watch hears the animator clear its bound state and its destruction,
+    // once per pair, until it is removed.
+    s_AnimatorNotices = 0;
+    animation->AddAnimatorDestroyCallback(*animator, &CountAnimatorNotice, &s_AnimatorNotices);
+    animation->AddAnimatorDestroyCallback(*animator, &CountAnimatorNotice, &s_AnimatorNotices);
+    GetEventManager().InvokeEvent(*animator, kEventAnimatorClearBoundState);
+    GetEventManager().InvokeEvent(*animator, kEventRendererBecameVisible);
+    EXPECT_EQ(s_AnimatorNotices, 1);
+    animation->RemoveAnimatorDestroyCallback(*animator, &CountAnimatorNotice, &s_AnimatorNotices);
+    GetEventManager().InvokeEvent(*animator, kEventAnimatorClearBoundState);
+    EXPECT_EQ(s_AnimatorNotices, 1);
+    animation->AddAnimatorDestroyCallback(*animator, &CountAnimatorNotice, &s_AnimatorNotices);
     DestroySingleObject(animator);
+    EXPECT_EQ(s_AnimatorNotices, 2);
 
     SpriteRenderer::CleanupClass();
     callbacks.cleanup.Invoke();
