@@ -142,16 +142,6 @@ bool AnimusAnimation::FindSkeletonNode(Object& animator, uint32_t nameHash, int3
     return false;
 }
 
-bool AnimusAnimation::FindSkeletonNodes(Object& animator, const uint32_t* nameHashes, int32_t* nodes, uint32_t count)
-{
-    dynamic_array<int16_t> indices(kMemTempAlloc);
-    indices.resize_initialized(count, int16_t(-1));
-    const bool found = GetSkeletonBoneIndices(animator, nameHashes, count, indices.data());
-    for (uint32_t i = 0; i < count; ++i)
-        nodes[i] = indices[i];
-    return found;
-}
-
 bool AnimusAnimation::HasSkeletonEvaluation() const
 {
     return GetSkinningJobFunction() != nullptr;
@@ -162,16 +152,9 @@ bool AnimusAnimation::EvaluateSkinMatrices(const AnimatorSkinJobData& job)
     SkinningJobFunction run = GetSkinningJobFunction();
     if (run == nullptr || job.boneCount < 0 || job.outputMatrices == nullptr)
         return false;
-    // The renderer keeps its bone nodes as int32: one outside int16 has no
-    // node.
-    dynamic_array<int16_t> indices(kMemTempJobAlloc);
-    indices.resize_initialized(size_t(job.boneCount), int16_t(-1));
-    for (int32_t i = 0; i < job.boneCount && job.boneToSkeleton != nullptr; ++i)
-        if (job.boneToSkeleton[i] >= 0 && job.boneToSkeleton[i] < 0x8000)
-            indices[i] = int16_t(job.boneToSkeleton[i]);
     SkinningJobRecord record;
     record.animator = job.animator;
-    record.boneIndices = indices.data();
+    record.boneIndices = job.boneToSkeleton;
     record.rootIndex = job.skeletonNode;
     record.boneCount = job.boneCount;
     record.rawGlobalMatrices = job.root;

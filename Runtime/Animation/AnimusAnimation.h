@@ -28,10 +28,9 @@ public:
                                                                 ScriptingObjectPtr object) override;
     void DestroyAnimatedPropertyEvaluator(IAnimatedPropertyEvaluator** evaluator) override;
 
-    // The skinned mesh renderer's skeleton calls, over the bone lookup and
-    // the skinning job.
+    // The skinned mesh renderer's root-bone lookup and skinning, over the
+    // skeleton and the skinning job.
     bool FindSkeletonNode(Object& animator, uint32_t nameHash, int32_t& node) override;
-    bool FindSkeletonNodes(Object& animator, const uint32_t* nameHashes, int32_t* nodes, uint32_t count) override;
     bool HasSkeletonEvaluation() const override;
     bool EvaluateSkinMatrices(const AnimatorSkinJobData& job) override;
     // callback(userData) when the animator is destroyed or clears its bound

@@ -46,8 +46,6 @@ TEST(AnimusAnimationTest, TheModuleStartPublishesItAndItsStopClearsIt)
     int16_t indices[] = {7, 7};
     EXPECT_FALSE(animation->GetSkeletonBoneIndices(*animator, bones, 2, indices));
     EXPECT_EQ(indices[0], 7);
-    int32_t nodes[] = {7, 7};
-    EXPECT_FALSE(animation->FindSkeletonNodes(*animator, bones, nodes, 2));
     EXPECT_EQ(animation->GetAnimatorJobFence(*animator), animator->GetJobFence());
 
     // A watch hears the animator clear its bound state and its destruction,

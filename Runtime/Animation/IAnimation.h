@@ -84,12 +84,6 @@ public:
     }
     // The node of animator's skeleton whose name hash is nameHash.
     virtual bool FindSkeletonNode(Object& animator, uint32_t nameHash, int32_t& node) { return false; }
-    // One skeleton node per bone-name hash (count of each); false when any
-    // is missing.
-    virtual bool FindSkeletonNodes(Object& animator, const uint32_t* nameHashes, int32_t* nodes, uint32_t count)
-    {
-        return false;
-    }
     // Whether EvaluateSkinMatrices can run (the skeleton evaluation
     // callback is installed).
     virtual bool HasSkeletonEvaluation() const { return false; }
