@@ -1,1 +1,9 @@
 #include "Managed/DorodEngine/AnimationClip.h"
+
+namespace DorodEngine
+{
+void AnimationClip_o::Constructor()
+{
+    Internal_CreateAnimationClip(this);
+}
+} // namespace DorodEngine

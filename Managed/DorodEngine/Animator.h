@@ -19,13 +19,26 @@ namespace DorodEngine
 VO_MANAGED_CLASS(Animator, Behaviour_o, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
     CTOR(Public, ()),
     EXTERN_PROPERTY(Public, bool, hasBoundPlayables, get("DorodEngine.Animator::get_hasBoundPlayables()")),
-    EXTERN(Public, void, SetTrigger, (vo::Vo2ZozString*), "DorodEngine.Animator::SetTrigger(System.String)"),
-    EXTERN(Public, void, ResetTrigger, (vo::Vo2ZozString*), "DorodEngine.Animator::ResetTrigger(System.String)"),
+    // The parameter calls by name pass the name on unchanged (null too).
+    METHOD(Public, void, SetFloat, (vo::Vo2ZozString* name, float value)),
+    METHOD(Public, bool, GetBool, (vo::Vo2ZozString* name)),
     // A bool parameter set by name (the game's menus and panels).
-    EXTERN(Public, void, SetBool, (vo::Vo2ZozString*, bool), "DorodEngine.Animator::SetBool(System.String,System.Boolean)"),
-    EXTERN(Public, bool, GetBool, (vo::Vo2ZozString*), "DorodEngine.Animator::GetBool(System.String)"),
-    // A float parameter set by name (the steering stick's value).
-    EXTERN(Public, void, SetFloat, (vo::Vo2ZozString*, float), "DorodEngine.Animator::SetFloat(System.String,System.Single)"),
+    METHOD(Public, void, SetBool, (vo::Vo2ZozString* name, bool value)),
+    METHOD(Public, void, SetTrigger, (vo::Vo2ZozString* name)),
+    METHOD(Public, void, ResetTrigger, (vo::Vo2ZozString* name)),
+    EXTERN(Private, void, SetFloatString, (vo::Vo2ZozString*, float),
+           "DorodEngine.Animator::SetFloatString(System.String,System.Single)"),
+    EXTERN(Private, bool, GetBoolString, (vo::Vo2ZozString*), "DorodEngine.Animator::GetBoolString(System.String)"),
+    EXTERN(Private, void, SetBoolString, (vo::Vo2ZozString*, bool),
+           "DorodEngine.Animator::SetBoolString(System.String,System.Boolean)"),
+    EXTERN(Private, void, SetTriggerString, (vo::Vo2ZozString*), "DorodEngine.Animator::SetTriggerString(System.String)"),
+    EXTERN(Private, void, ResetTriggerString, (vo::Vo2ZozString*),
+           "DorodEngine.Animator::ResetTriggerString(System.String)"),
+    // A state by name: every layer (-1) and the state's own time (negative
+    // infinity), or the given layer and normalized time.
+    METHOD(Public, void, Play, (vo::Vo2ZozString* stateName)),
+    METHOD(Public, void, Play, (vo::Vo2ZozString* stateName, int32_t layer, float normalizedTime)),
+    EXTERN(Public, void, Play, (int32_t, int32_t, float), "DorodEngine.Animator::Play(System.Int32,System.Int32,System.Single)"),
     // A parameter name's hash (CRC-32 of its UTF-8 text; 0 for null or "").
     STATIC_EXTERN(Public, int32_t, StringToHash, (vo::Vo2ZozString*), "DorodEngine.Animator::StringToHash(System.String)"),
     EXTERN_PROPERTY(Public, int32_t, layerCount, get("DorodEngine.Animator::get_layerCount()")),

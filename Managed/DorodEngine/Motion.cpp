@@ -1,1 +1,8 @@
 #include "Managed/DorodEngine/Motion.h"
+
+namespace DorodEngine
+{
+void Motion_o::Constructor()
+{
+}
+} // namespace DorodEngine

@@ -6,5 +6,6 @@
 
 namespace DorodEngine
 {
-VO_MANAGED_CLASS(Motion, Object_o, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic);
+VO_MANAGED_CLASS(Motion, Object_o, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic,
+    CTOR(Public, ()));
 } // namespace DorodEngine

@@ -7,10 +7,12 @@
 #pragma once
 
 #include "Runtime/Animation/AnimationEvent.h"
+#include "Runtime/Animation/AvatarPlayback.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Director/ObjectUserList.h"
 #include "Runtime/Director/PlayableHandle.h"
+#include "Runtime/Threads/JobGroupHandle.h"
 #include "Runtime/Utilities/CoreString.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/Math/Vector3f.h"
@@ -27,6 +29,10 @@ class RuntimeAnimatorController;
 namespace animus
 {
 struct ValueArray;
+}
+namespace animation
+{
+struct SkinningPose;
 }
 
 // Parameter call results, bit values ORed over the controller playables.
@@ -220,6 +226,14 @@ public:
     PlayableGraph* GetGraph() const { return m_Graph.Get(); }
     PlayableOutput* GetOwnOutput() const { return m_OwnOutput.Get(); }
     AnimatorControllerPlayable* GetOwnControllerPlayable() const;
+    // The skeleton pose a skinning job reads (AnimatorSkinning.cpp): false
+    // while the animator keeps no evaluated skeleton pose of its own, which
+    // only an animator without transform hierarchy would.
+    bool GetSkeletonPoseForSkinning(int32_t rootIndex, animation::SkinningPose& pose) const;
+    // What jobs reading the animator's pose are grouped under.
+    JobGroupHandle* GetJobFence() { return &m_JobFence; }
+    // The recorder buffer (not prepared until something records).
+    AvatarPlayback& GetRecorderBuffer() { return m_RecorderBuffer; }
 
 private:
     friend struct AnimatorBindingData;
@@ -267,4 +281,6 @@ private:
     bool m_WritingProperties = false;
     bool m_EventPass = false;
     bool m_RootMotionPass = false;
+    AvatarPlayback m_RecorderBuffer{kMemAnimation};
+    JobGroupHandle m_JobFence;
 };

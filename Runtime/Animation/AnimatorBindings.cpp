@@ -1,6 +1,9 @@
 #include "Runtime/Animation/AnimatorBindings.h"
 
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Mono/BindingReceivers.h"
+#include "Runtime/Mono/ScriptCreatedObjects.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/InternalCallsMarshalling.h"
 #include "Runtime/Mono/ScriptingApi.h"
@@ -130,14 +133,38 @@ ScriptingArrayPtr Animator_CUSTOM_GetNextAnimatorClipInfo(ScriptingObjectPtr sel
     return AnimatorClipInfoArray(AnimatorReceiver(self), layer, false);
 }
 
+// Play by state name hash; layer -1 looks in every layer, a normalized time
+// of negative infinity keeps the state's own.
+void Animator_CUSTOM_Play(ScriptingObjectPtr self, int32_t stateNameHash, int32_t layer, float normalizedTime)
+{
+    AnimatorReceiver(self).Play(layer, uint32_t(stateNameHash), normalizedTime);
+}
+
+// new AnimationClip(): an empty engine clip bound to the managed object.
+void AnimationClip_CUSTOM_Internal_CreateAnimationClip(ScriptingObjectPtr self)
+{
+    CreateEngineObjectFromScript<AnimationClip>(self);
+}
+
+// The clip's length in seconds (its stop time).
+float AnimationClip_CUSTOM_get_length(ScriptingObjectPtr self)
+{
+    AnimationClip* clip = ScriptingReceiverOrThrow<AnimationClip>(self);
+    return clip != nullptr ? clip->GetLength() : 0.0f;
+}
+
 #define DOROD_ANIMATOR_ENTRY(NAME, FUNCTION) {NAME, reinterpret_cast<const void*>(&FUNCTION)}
 const ScriptingInternalCallEntry s_AnimatorBindingsEntries[] = {
     DOROD_ANIMATOR_ENTRY("DorodEngine.Animator::get_hasBoundPlayables", Animator_CUSTOM_get_hasBoundPlayables),
-    DOROD_ANIMATOR_ENTRY("DorodEngine.Animator::SetTrigger", Animator_CUSTOM_SetTrigger),
-    DOROD_ANIMATOR_ENTRY("DorodEngine.Animator::ResetTrigger", Animator_CUSTOM_ResetTrigger),
-    DOROD_ANIMATOR_ENTRY("DorodEngine.Animator::SetBool", Animator_CUSTOM_SetBool),
-    DOROD_ANIMATOR_ENTRY("DorodEngine.Animator::GetBool", Animator_CUSTOM_GetBool),
-    DOROD_ANIMATOR_ENTRY("DorodEngine.Animator::SetFloat", Animator_CUSTOM_SetFloat),
+    DOROD_ANIMATOR_ENTRY("DorodEngine.Animator::SetTriggerString", Animator_CUSTOM_SetTrigger),
+    DOROD_ANIMATOR_ENTRY("DorodEngine.Animator::ResetTriggerString", Animator_CUSTOM_ResetTrigger),
+    DOROD_ANIMATOR_ENTRY("DorodEngine.Animator::SetBoolString", Animator_CUSTOM_SetBool),
+    DOROD_ANIMATOR_ENTRY("DorodEngine.Animator::GetBoolString", Animator_CUSTOM_GetBool),
+    DOROD_ANIMATOR_ENTRY("DorodEngine.Animator::SetFloatString", Animator_CUSTOM_SetFloat),
+    DOROD_ANIMATOR_ENTRY("DorodEngine.Animator::Play", Animator_CUSTOM_Play),
+    DOROD_ANIMATOR_ENTRY("DorodEngine.AnimationClip::Internal_CreateAnimationClip",
+                         AnimationClip_CUSTOM_Internal_CreateAnimationClip),
+    DOROD_ANIMATOR_ENTRY("DorodEngine.AnimationClip::get_length", AnimationClip_CUSTOM_get_length),
     DOROD_ANIMATOR_ENTRY("DorodEngine.Animator::StringToHash", Animator_CUSTOM_StringToHash),
     DOROD_ANIMATOR_ENTRY("DorodEngine.Animator::get_layerCount", Animator_CUSTOM_get_layerCount),
     DOROD_ANIMATOR_ENTRY("DorodEngine.Animator::GetLayerWeight", Animator_CUSTOM_GetLayerWeight),

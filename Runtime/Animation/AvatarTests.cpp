@@ -7,6 +7,9 @@
 #include "Runtime/Animation/AnimationMessages.h"
 #include "Runtime/Animation/AnimationTestBytes.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimusAnimation.h"
+#include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Animation/Animus/AvatarConstantTransfer.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -178,6 +181,45 @@ TEST_F(AvatarTest, AGenericAvatarReadsByBothReadersAndWritesBackItsBytes)
     // Read again, the constant is read into, not made anew.
     ReadObjectStreamed(*streamed, record);
     EXPECT_EQ(streamed->GetAsset(), constant);
+}
+
+TEST_F(AvatarTest, BoneLookupsOfAnOptimisedAnimatorGoToItsAvatarSkeletonAndStopAtTheFirstMissingBone)
+{
+    Avatar* avatar = New<Avatar>();
+    ReadObjectStreamed(*avatar, AvatarBytes().Record());
+    Animator* animator = New<Animator>();
+    const char json[] = "{\"m_HasTransformHierarchy\": false}";
+    JSONObjectReader reader(json, sizeof(json) - 1, 0, false);
+    animator->Transfer(reader);
+    ASSERT_FALSE(animator->GetHasTransformHierarchy());
+    AnimusAnimation animation;
+    LogCapture log;
+
+    // No avatar: false without a message.
+    const uint32_t found[] = {22, 11};
+    int16_t indices[] = {7, 7, 7};
+    EXPECT_FALSE(animation.GetSkeletonBoneIndices(*animator, found, 2, indices));
+    animator->SetAvatarReference(PPtr<Avatar>(avatar));
+    EXPECT_TRUE(animation.GetSkeletonBoneIndices(*animator, found, 0, indices));
+    EXPECT_TRUE(animation.GetSkeletonBoneIndices(*animator, found, 2, indices));
+    EXPECT_EQ(indices[0], 1);
+    EXPECT_EQ(indices[1], 0);
+    EXPECT_EQ(log.Count(), 0u);
+
+    const uint32_t missing[] = {22, 99, 5};
+    int16_t out[] = {7, 7, 7};
+    EXPECT_FALSE(animation.GetSkeletonBoneIndices(*animator, missing, 3, out));
+    EXPECT_EQ(out[0], 1);
+    EXPECT_EQ(out[1], -1);
+    EXPECT_EQ(out[2], 7);
+    ASSERT_EQ(log.Count(LogType_Error, "The input bones do not match the skeleton of the Avatar(A).\nPlease check if the "
+                                       "Avatar is generated in optimized mode, or if the Avatar is valid for the "
+                                       "attached SkinnedMeshRenderer."),
+              1u);
+    EXPECT_EQ(log.Entries()[0].instanceID, avatar->GetInstanceID());
+    int32_t node = -1;
+    EXPECT_TRUE(animation.FindSkeletonNode(*animator, 22, node));
+    EXPECT_EQ(node, 1);
 }
 
 TEST_F(AvatarTest, AFixedArrayStoredPastItsCapacityKeepsItsCapacityAndTheFieldsAfterIt)

@@ -4,13 +4,45 @@
 // null as "module absent".
 #pragma once
 
+#include "Runtime/Mono/ScriptingTypes.h"
+#include <cstddef>
+
 #include <cstdint>
 
+class IAnimatedPropertyEvaluator;
 class IAnimationBinding;
 class Matrix4x4f;
 class Object;
+struct TransformHierarchy;
 struct AnimatorSkinJobData;
+struct FloatCurve;
 struct TypeRecord;
+
+// One skinning job: the skin matrices of boneCount bones from the evaluated
+// skeleton of an animator that does not keep its transform hierarchy. The
+// caller owns the record and what it points to.
+struct SkinningJobRecord
+{
+    Object* animator = nullptr;
+    // The skeleton node of every bone (GetSkeletonBoneIndices).
+    const int16_t* boneIndices = nullptr;
+    // The skeleton node of the mesh's root bone.
+    int32_t rootIndex = 0;
+    int32_t boneCount = 0;
+    // One per bone, applied on the right; null for none.
+    const Matrix4x4f* bindPoses = nullptr;
+    // Set: the outputs are the bones' global matrices unchanged.
+    uint8_t rawGlobalMatrices = 0;
+    TransformHierarchy* hierarchy = nullptr;
+    int32_t transformIndex = -1;
+    // boneCount matrices, 16-byte aligned.
+    Matrix4x4f* output = nullptr;
+};
+typedef void (*SkinningJobFunction)(const SkinningJobRecord& record);
+// Null until the animation module starts. The skinning job may run on a
+// worker thread.
+SkinningJobFunction GetSkinningJobFunction();
+void SetSkinningJobFunction(SkinningJobFunction function);
 
 class IAnimation
 {
@@ -26,6 +58,19 @@ public:
     // thread, during start-up.
     virtual void RegisterBinding(const TypeRecord& type, int32_t customBindingType, IAnimationBinding* binding) = 0;
 
+    // The address of the animator's job fence (null for an object that is
+    // not an animator).
+    virtual void* GetAnimatorJobFence(Object& animator) { return nullptr; }
+    // An evaluator driving fields of object from the count curves at curves
+    // (null when curves is null); destroyed through DestroyAnimatedPropertyEvaluator, which
+    // clears the holder's pointer.
+    virtual IAnimatedPropertyEvaluator* CreateAnimatedPropertyEvaluator(const FloatCurve* curves, size_t count,
+                                                                        ScriptingObjectPtr object)
+    {
+        return nullptr;
+    }
+    virtual void DestroyAnimatedPropertyEvaluator(IAnimatedPropertyEvaluator** evaluator) {}
+
     // ---- Skeletons, for skinning. A module without avatars answers false.
     // The skeleton node of every bone path hash (count of them) of
     // animator's avatar: false for an animator that keeps its transform
@@ -39,12 +84,6 @@ public:
     }
     // The node of animator's skeleton whose name hash is nameHash.
     virtual bool FindSkeletonNode(Object& animator, uint32_t nameHash, int32_t& node) { return false; }
-    // One skeleton node per bone-name hash (count of each); false when any
-    // is missing.
-    virtual bool FindSkeletonNodes(Object& animator, const uint32_t* nameHashes, int32_t* nodes, uint32_t count)
-    {
-        return false;
-    }
     // Whether EvaluateSkinMatrices can run (the skeleton evaluation
     // callback is installed).
     virtual bool HasSkeletonEvaluation() const { return false; }

@@ -431,8 +431,8 @@ void SkinnedMeshRenderer::BindToAnimator()
             return;
     }
     const dynamic_array<uint32_t>& hashes = mesh->GetBoneNameHashes();
-    m_BoneToSkeleton.resize_initialized(hashes.size(), -1);
-    if (!animation->FindSkeletonNodes(*animator, hashes.data(), m_BoneToSkeleton.data(), uint32_t(hashes.size())))
+    m_BoneToSkeleton.resize_initialized(hashes.size(), int16_t(-1));
+    if (!animation->GetSkeletonBoneIndices(*animator, hashes.data(), uint32_t(hashes.size()), m_BoneToSkeleton.data()))
         m_BoneToSkeleton.clear();
     m_SkeletonNode = node;
     m_BoundAnimator = animator;

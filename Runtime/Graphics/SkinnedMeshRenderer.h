@@ -57,7 +57,7 @@ struct SkinJobData
 struct AnimatorSkinJobData
 {
     Object* animator;
-    const int32_t* boneToSkeleton;
+    const int16_t* boneToSkeleton;
     int32_t skeletonNode;
     int32_t boneCount;
     MeshSharedData* sharedData;
@@ -141,7 +141,7 @@ public:
     int32_t m_Quality = 0;
     Object* m_BoundAnimator = nullptr;
     int32_t m_SkeletonNode = -1;
-    dynamic_array<int32_t> m_BoneToSkeleton{kMemDefault};
+    dynamic_array<int16_t> m_BoneToSkeleton{kMemDefault};
     int32_t m_SkinningIndex = -1;
 
     // "m_Mesh" resolved.

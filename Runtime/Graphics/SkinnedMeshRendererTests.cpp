@@ -35,10 +35,10 @@ public:
         node = 5;
         return true;
     }
-    bool FindSkeletonNodes(Object&, const uint32_t* nameHashes, int32_t* nodes, uint32_t count) override
+    bool GetSkeletonBoneIndices(Object&, const uint32_t* nameHashes, uint32_t count, int16_t* nodes) override
     {
         for (uint32_t i = 0; i < count; ++i)
-            nodes[i] = int32_t(nameHashes[i] % 100);
+            nodes[i] = int16_t(nameHashes[i] % 100);
         return true;
     }
     bool HasSkeletonEvaluation() const override { return true; }

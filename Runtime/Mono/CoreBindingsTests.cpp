@@ -869,23 +869,23 @@ TEST_F(CoreBindingsTest, AnimatorsAnswerThatNoPlayablesAreBound)
     typedef void (*Trigger)(vo::Vo2ZozObject*, vo::Vo2ZozString*);
     auto hasBound = reinterpret_cast<HasBound>(
         vo::ResolveInternalCallOrRaise("DorodEngine.Animator::get_hasBoundPlayables()"));
-    auto set = reinterpret_cast<Trigger>(vo::ResolveInternalCallOrRaise("DorodEngine.Animator::SetTrigger(System.String)"));
+    auto set = reinterpret_cast<Trigger>(vo::ResolveInternalCallOrRaise("DorodEngine.Animator::SetTriggerString(System.String)"));
     auto reset =
-        reinterpret_cast<Trigger>(vo::ResolveInternalCallOrRaise("DorodEngine.Animator::ResetTrigger(System.String)"));
+        reinterpret_cast<Trigger>(vo::ResolveInternalCallOrRaise("DorodEngine.Animator::ResetTriggerString(System.String)"));
     EXPECT_EQ(0u, Raised([&] { hasBound(nullptr); }).rfind(kDeadReceiver, 0));
     EXPECT_EQ(0u, Raised([&] { set(nullptr, Str("Pressed")); }).rfind(kDeadReceiver, 0));
     EXPECT_EQ(0u, Raised([&] { reset(nullptr, Str("Pressed")); }).rfind(kDeadReceiver, 0));
     typedef void (*SetBool)(vo::Vo2ZozObject*, vo::Vo2ZozString*, bool);
     auto setBool = reinterpret_cast<SetBool>(
-        vo::ResolveInternalCallOrRaise("DorodEngine.Animator::SetBool(System.String,System.Boolean)"));
+        vo::ResolveInternalCallOrRaise("DorodEngine.Animator::SetBoolString(System.String,System.Boolean)"));
     EXPECT_EQ(0u, Raised([&] { setBool(nullptr, Str("Show"), true); }).rfind(kDeadReceiver, 0));
     typedef int32_t (*GetBool)(vo::Vo2ZozObject*, vo::Vo2ZozString*);
     auto getBool =
-        reinterpret_cast<GetBool>(vo::ResolveInternalCallOrRaise("DorodEngine.Animator::GetBool(System.String)"));
+        reinterpret_cast<GetBool>(vo::ResolveInternalCallOrRaise("DorodEngine.Animator::GetBoolString(System.String)"));
     EXPECT_EQ(0u, Raised([&] { getBool(nullptr, Str("Show")); }).rfind(kDeadReceiver, 0));
     typedef void (*SetFloat)(vo::Vo2ZozObject*, vo::Vo2ZozString*, float);
     auto setFloat = reinterpret_cast<SetFloat>(
-        vo::ResolveInternalCallOrRaise("DorodEngine.Animator::SetFloat(System.String,System.Single)"));
+        vo::ResolveInternalCallOrRaise("DorodEngine.Animator::SetFloatString(System.String,System.Single)"));
     EXPECT_EQ(0u, Raised([&] { setFloat(nullptr, Str("Value"), 0.5f); }).rfind(kDeadReceiver, 0));
 }
 
@@ -998,12 +998,13 @@ TEST_F(CoreBindingsTest, EveryNativeIsRegisteredUnderItsName)
         "DorodEngine.Playables.PlayableHandle::INTERNAL_CALL_GetPlayableTypeOf",
         "DorodEngine.U2D.SpriteAtlasManager::Register",
         "DorodEngine.Animator::get_hasBoundPlayables",
-        "DorodEngine.Animator::SetTrigger",
-        "DorodEngine.Animator::ResetTrigger",
-        "DorodEngine.Animator::SetBool",
-        "DorodEngine.Animator::GetBool",
-        "DorodEngine.Animator::SetFloat",
+        "DorodEngine.Animator::SetTriggerString",
+        "DorodEngine.Animator::ResetTriggerString",
+        "DorodEngine.Animator::SetBoolString",
+        "DorodEngine.Animator::GetBoolString",
+        "DorodEngine.Animator::SetFloatString",
         "DorodEngine.Animator::StringToHash",
+        "DorodEngine.Animator::Play",
         "DorodEngine.Animator::get_layerCount",
         "DorodEngine.Animator::GetLayerWeight",
         "DorodEngine.Animator::GetCurrentAnimatorStateInfo",

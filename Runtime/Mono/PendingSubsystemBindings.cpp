@@ -83,12 +83,6 @@ ScriptingObjectPtr AnimatorClipInfo_CUSTOM_ClipInstanceToScriptingObject(int32_t
     return ScriptingWrapperForInstanceID(InstanceID(instanceID));
 }
 
-float AnimationClip_CUSTOM_get_length(ScriptingObjectPtr self)
-{
-    GetCachedPtrFromScriptingWrapperOrThrow(self);
-    return 0.0f;
-}
-
 #define DOROD_ENTRY(NAME, FUNCTION) {NAME, reinterpret_cast<const void*>(&FUNCTION)}
 const ScriptingInternalCallEntry s_PendingSubsystemBindingsEntries[] = {
     DOROD_ENTRY("DorodEngine.Playables.PlayableHandle::INTERNAL_CALL_IsValidInternal",
@@ -98,7 +92,6 @@ const ScriptingInternalCallEntry s_PendingSubsystemBindingsEntries[] = {
     DOROD_ENTRY("DorodEngine.U2D.SpriteAtlasManager::Register", SpriteAtlasManager_CUSTOM_Register),
     DOROD_ENTRY("DorodEngine.AnimatorClipInfo::ClipInstanceToScriptingObject",
                 AnimatorClipInfo_CUSTOM_ClipInstanceToScriptingObject),
-    DOROD_ENTRY("DorodEngine.AnimationClip::get_length", AnimationClip_CUSTOM_get_length),
 };
 #undef DOROD_ENTRY
 } // namespace

@@ -15,6 +15,7 @@
 #include "Managed/DorodEngine/StateMachineBehaviour.h"
 #include "Platform/ScriptingRuntime/VoMetadataHooks.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimusAnimation.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Animus/ValueArray.h"
 #include "Runtime/Animation/Animus/ValueArrayConstant.h"
@@ -22,6 +23,8 @@
 #include "Runtime/Director/DirectorScheduler.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Utilities/ModuleLifecycleCallbacks.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
@@ -416,5 +419,40 @@ TEST_F(StateMachineBehaviourTest, AResetDuringACopysAwakeDropsTheInstancesAndThe
                              "behaviour"));
     EXPECT_FALSE(playable->IsValid());
     EXPECT_TRUE(playable->GetStateMachineBehaviours().empty());
+}
+TEST_F(StateMachineBehaviourTest, TheModuleRecordsWhichDescribedClassesAreBehavioursAndWhichAreShared)
+{
+    const bool started = GetIAnimation() == nullptr;
+    ModuleLifecycleCallbacks callbacks;
+    RegisterAnimationModule(callbacks);
+    if (started)
+        callbacks.initialize.Invoke();
+    struct Case
+    {
+        vo::ClassInfo* klass;
+        uint8_t flags;
+    };
+    const Case cases[] = {
+        {BehaviourTests::FourArgs_o::vo_Class(), AnimusAnimation::kScriptClassStateMachineBehaviour},
+        {BehaviourTests::SharedOne_o::vo_Class(),
+         AnimusAnimation::kScriptClassStateMachineBehaviour | AnimusAnimation::kScriptClassSharedBetweenAnimators},
+        {DorodEngine::ScriptableObject_o::vo_Class(), 0},
+    };
+    LogCapture log;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(vo::ClassGetFullName(c.klass));
+        MonoScriptCache cache;
+        cache.klass = c.klass;
+        GetScriptCacheCreatedCallbacks().Invoke(&cache);
+        EXPECT_EQ(AnimusAnimation::GetScriptClassFlags(c.klass), c.flags);
+    }
+    // Describing classes looks nothing up loudly.
+    EXPECT_EQ(log.Count(), 0u);
+    if (started)
+    {
+        callbacks.cleanup.Invoke();
+        EXPECT_EQ(AnimusAnimation::GetScriptClassFlags(BehaviourTests::FourArgs_o::vo_Class()), 0);
+    }
 }
 } // namespace

@@ -75,8 +75,8 @@ using steeringsticktest::g_AnimatorCalls;
 using steeringsticktest::g_Platform;
 using steeringsticktest::SourceDriver_o;
 
-constexpr const char* kSetBoolCall = "DorodEngine.Animator::SetBool";
-constexpr const char* kSetFloatCall = "DorodEngine.Animator::SetFloat";
+constexpr const char* kSetBoolCall = "DorodEngine.Animator::SetBoolString";
+constexpr const char* kSetFloatCall = "DorodEngine.Animator::SetFloatString";
 constexpr const char* kPlatformCall = "DorodEngine.Application::get_platform";
 
 class SteeringStickTest : public servicestest::ServicesTest
@@ -85,8 +85,8 @@ protected:
     void SetUp() override
     {
         ServicesTest::SetUp();
-        m_OldSetBool = vo::ResolveInternalCall("DorodEngine.Animator::SetBool(System.String,System.Boolean)");
-        m_OldSetFloat = vo::ResolveInternalCall("DorodEngine.Animator::SetFloat(System.String,System.Single)");
+        m_OldSetBool = vo::ResolveInternalCall("DorodEngine.Animator::SetBoolString(System.String,System.Boolean)");
+        m_OldSetFloat = vo::ResolveInternalCall("DorodEngine.Animator::SetFloatString(System.String,System.Single)");
         m_OldPlatform = vo::ResolveInternalCall("DorodEngine.Application::get_platform()");
         vo::RegisterInternalCall(kSetBoolCall, reinterpret_cast<void*>(&steeringsticktest::RecordSetBool));
         vo::RegisterInternalCall(kSetFloatCall, reinterpret_cast<void*>(&steeringsticktest::RecordSetFloat));
