@@ -182,7 +182,10 @@ TEST_F(EffectShadersGLTest, TheEffectShadersCompileWithTheirPasses)
                           {"Hidden/ImageEffects/DepthOfFieldDeprecatedBlur", 5},
                           {"Hidden/ImageEffects/DepthOfFieldDeprecatedBokeh", 1},
                           {"Hidden/ImageEffects/DepthOfFieldDeprecatedFocus", 12},
-                          {"Hidden/ImageEffects/SeparableBlur", 1}};
+                          {"Hidden/ImageEffects/SeparableBlur", 1},
+                          {"Hidden/ImageEffects/MotionBlurColorAccumulation", 2},
+                          {"Hidden/ImageEffects/NoiseAndScratchesMono", 1},
+                          {"Hidden/ImageEffects/NoiseAndScratchesColor", 1}};
     LogCapture log;
     for (const Case& c : cases)
     {
@@ -640,5 +643,45 @@ TEST_F(EffectShadersGLTest, TheDepthPassesReadTheDepthAsWorkedOutByHand)
         ExpectNear(Draw(image, edges, mode), {200, 100, 50, 255});
         ExpectNear(Draw(image, edges, mode, nullptr, nullptr, 1), {0, 0, 0, 255});
     }
+    EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+}
+
+TEST_F(EffectShadersGLTest, AccumulationAndNoiseMixAsWorkedOutByHand)
+{
+    LogCapture log;
+    const auto bytes = [](float v) { return int(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f)); };
+    // The frame (0.8, 0.4, 0.2, 0.5) at a quarter over an accumulation of
+    // (0.2, 0.4, 0.6, 1): 0.8/4 + 0.2 x 3/4 = 0.35, 0.4, 0.2/4 + 0.6 x 3/4 =
+    // 0.5, and the frame's alpha.
+    Material* accumulate = EffectMaterial("Hidden/ImageEffects/MotionBlurColorAccumulation");
+    Material* copy = EffectMaterial("Hidden/ImageEffects/BloomAndFlaresStreak");
+    ASSERT_NE(accumulate, nullptr);
+    ASSERT_NE(copy, nullptr);
+    SetFloat(accumulate, "_AccumOrig", 0.25f);
+    ExpectNear(Draw(Uniform({204, 102, 51, 128}), accumulate, -1, Uniform({51, 102, 153, 255}), copy),
+               {bytes(0.35f), 102, bytes(0.5f), 128});
+
+    // Grain of 191 (0.498 once centred) at 0.2 and a scratch of 128
+    // (0.0039) at 0.5 over 0.4 grey; the scales and offsets only move where
+    // the uniform textures are read.
+    const float grain = (191.0f / 255.0f * 2.0f - 1.0f) * 0.2f;
+    const float scratch = (128.0f / 255.0f * 2.0f - 1.0f) * 0.5f;
+    Material* mono = EffectMaterial("Hidden/ImageEffects/NoiseAndScratchesMono");
+    Material* color = EffectMaterial("Hidden/ImageEffects/NoiseAndScratchesColor");
+    ASSERT_NE(mono, nullptr);
+    ASSERT_NE(color, nullptr);
+    for (Material* m : {mono, color})
+    {
+        SetTexture(m, "_GrainTex", Uniform({191, 0, 255, 255}));
+        SetTexture(m, "_ScratchTex", Uniform({128, 128, 128, 255}));
+        SetVector(m, "_GrainOffsetScale", 0.3f, 0.7f, 5.0f, 2.5f);
+        SetVector(m, "_ScratchOffsetScale", 0.1f, 0.2f, 2.0f, 1.0f);
+        SetVector(m, "_Intensity", 0.2f, 0.5f, 0.0f, 0.0f);
+    }
+    const int g = bytes(0.4f + grain + scratch);
+    ExpectNear(Draw(Uniform({102, 102, 102, 200}), mono, -1), {g, g, g, 200});
+    // In colour each channel takes its own grain: -1 and +1 once centred.
+    ExpectNear(Draw(Uniform({102, 102, 102, 200}), color, -1),
+               {g, bytes(0.4f - 0.2f + scratch), bytes(0.4f + 0.2f + scratch), 200});
     EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
 }

@@ -29,6 +29,8 @@
 #include "Managed/ImageEffects/Twirl.h"
 #include "Managed/ImageEffects/Vortex.h"
 #include "Managed/ImageEffects/LookupStripLoader.h"
+#include "Managed/ImageEffects/MotionBlurColorAccumulation.h"
+#include "Managed/ImageEffects/NoiseAndScratches.h"
 #include "Managed/ImageEffects/SimpleEffectBase.h"
 
 // The assembly's classes, registered in this order.
@@ -62,6 +64,8 @@ VO_DEFINE_TYPE(ImageEffects::GlobalFog_o);
 VO_DEFINE_TYPE(ImageEffects::Grayscale_o);
 VO_DEFINE_TYPE(ImageEffects::SepiaTone_o);
 VO_DEFINE_TYPE(ImageEffects::ScreenOverlay_o);
+VO_DEFINE_TYPE(ImageEffects::MotionBlurColorAccumulation_o);
+VO_DEFINE_TYPE(ImageEffects::NoiseAndScratches_o);
 
 namespace ImageEffects
 {

@@ -60,7 +60,8 @@ TEST_F(ImageEffectsAssemblyTest, RegistersEveryEffectUnderItsName)
                              "ColorCorrectionRamp", "ContrastStretch", "ContrastEnhanceUnsharpMask", "CreaseShading",
                              "DepthOfFieldLensBlurScatterDX11", "EffectDrawing", "QuadMeshBatch",
                              "TriangleMeshBatch", "DepthOfFieldDeprecated", "EdgeDetection", "EffectBlits", "Fisheye",
-                             "Twirl", "Vortex", "GlobalFog", "Grayscale", "SepiaTone", "ScreenOverlay"})
+                             "Twirl", "Vortex", "GlobalFog", "Grayscale", "SepiaTone", "ScreenOverlay",
+                             "MotionBlurColorAccumulation", "NoiseAndScratches"})
         EXPECT_NE(vo::ClassFromName(image, "ImageEffects", name), nullptr) << name;
 }
 

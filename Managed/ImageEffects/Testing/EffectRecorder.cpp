@@ -421,6 +421,49 @@ void RecSetBuffer(vo::Vo2ZozObject* self, int32_t id, vo::Vo2ZozObject* buffer)
     R().Log("buf " + R().PropertyName(id) + " " + BufferName(buffer) + " " + NameOf(self));
 }
 
+// Render textures made by script: the recorder's own, named A1, A2, ...
+void RecCreateRenderTexture(vo::Vo2ZozObject* rt)
+{
+    R().AdoptMadeTarget(rt);
+}
+void RecRTSetWidth(vo::Vo2ZozObject* rt, int32_t width)
+{
+    if (FakeNative* f = Fake(rt))
+        f->width = width;
+    else
+        Orig<void (*)(vo::Vo2ZozObject*, int32_t)>("DorodEngine.RenderTexture::Internal_SetWidth")(rt, width);
+}
+void RecRTSetHeight(vo::Vo2ZozObject* rt, int32_t height)
+{
+    if (FakeNative* f = Fake(rt))
+        f->height = height;
+    else
+        Orig<void (*)(vo::Vo2ZozObject*, int32_t)>("DorodEngine.RenderTexture::Internal_SetHeight")(rt, height);
+}
+void RecRTSetDepth(vo::Vo2ZozObject* rt, int32_t depth)
+{
+    if (FakeNative* f = Fake(rt))
+        f->depth = depth;
+    else
+        Orig<void (*)(vo::Vo2ZozObject*, int32_t)>("DorodEngine.RenderTexture::set_depth")(rt, depth);
+}
+void RecRTSetFormat(vo::Vo2ZozObject* rt, int32_t format)
+{
+    if (FakeNative* f = Fake(rt))
+    {
+        f->format = format;
+        R().Log("new " + f->name + " " + std::to_string(f->width) + "x" + std::to_string(f->height) + " d" +
+                std::to_string(f->depth) + " f" + std::to_string(format));
+    }
+    else
+        Orig<void (*)(vo::Vo2ZozObject*, int32_t)>("DorodEngine.RenderTexture::set_format")(rt, format);
+}
+void RecRTSetSRGB(vo::Vo2ZozObject* rt, int32_t sRGB)
+{
+    if (Fake(rt) == nullptr)
+        Orig<void (*)(vo::Vo2ZozObject*, int32_t)>("DorodEngine.RenderTexture::Internal_SetSRGBReadWrite")(rt, sRGB);
+}
+
 struct RecEntry
 {
     const char* name;
@@ -440,6 +483,12 @@ const RecEntry kRecEntries[] = {
     REC_ENTRY("DorodEngine.Texture::Internal_GetWidth", RecTexWidth),
     REC_ENTRY("DorodEngine.Texture::Internal_GetHeight", RecTexHeight),
     REC_ENTRY("DorodEngine.RenderTexture::get_format", RecRTFormat),
+    REC_ENTRY("DorodEngine.RenderTexture::Internal_CreateRenderTexture", RecCreateRenderTexture),
+    REC_ENTRY("DorodEngine.RenderTexture::Internal_SetWidth", RecRTSetWidth),
+    REC_ENTRY("DorodEngine.RenderTexture::Internal_SetHeight", RecRTSetHeight),
+    REC_ENTRY("DorodEngine.RenderTexture::set_depth", RecRTSetDepth),
+    REC_ENTRY("DorodEngine.RenderTexture::set_format", RecRTSetFormat),
+    REC_ENTRY("DorodEngine.RenderTexture::Internal_SetSRGBReadWrite", RecRTSetSRGB),
     REC_ENTRY("DorodEngine.RenderTexture::set_active", RecSetActive),
     REC_ENTRY("DorodEngine.Texture::set_anisoLevel", RecAnisoLevel),
     REC_ENTRY("DorodEngine.Texture::set_filterMode", RecFilterMode),
@@ -553,6 +602,15 @@ vo::Vo2ZozObject* EffectRecorder::NewTemporary(int32_t width, int32_t height, in
     Log("take " + n.name + " " + std::to_string(width) + "x" + std::to_string(height) + " d" + std::to_string(depth) +
         " f" + std::to_string(format));
     return NewObject(DorodEngine::RenderTexture_o::vo_Class(), std::move(n));
+}
+
+void EffectRecorder::AdoptMadeTarget(vo::Vo2ZozObject* rt)
+{
+    m_Natives.push_back(FakeNative{});
+    FakeNative& n = m_Natives.back();
+    n.name = "A" + std::to_string(++m_MadeTargets);
+    static_cast<DorodEngine::Object_o*>(rt)->m_CachedPtr = &n;
+    m_Handles.push_back(vo::GCHandleNew(rt, vo::kGCHandleKindStrong));
 }
 
 DorodEngine::RenderTexture_o* EffectRecorder::Target(const char* name, int32_t width, int32_t height, int32_t format)
