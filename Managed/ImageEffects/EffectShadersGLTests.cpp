@@ -185,7 +185,9 @@ TEST_F(EffectShadersGLTest, TheEffectShadersCompileWithTheirPasses)
                           {"Hidden/ImageEffects/SeparableBlur", 1},
                           {"Hidden/ImageEffects/MotionBlurColorAccumulation", 2},
                           {"Hidden/ImageEffects/NoiseAndScratchesMono", 1},
-                          {"Hidden/ImageEffects/NoiseAndScratchesColor", 1}};
+                          {"Hidden/ImageEffects/NoiseAndScratchesColor", 1},
+                          {"Hidden/ImageEffects/NoiseAndGrain", 3},
+                          {"Hidden/ImageEffects/NoiseAndGrainAnimated", 5}};
     LogCapture log;
     for (const Case& c : cases)
     {
@@ -683,5 +685,54 @@ TEST_F(EffectShadersGLTest, AccumulationAndNoiseMixAsWorkedOutByHand)
     // In colour each channel takes its own grain: -1 and +1 once centred.
     ExpectNear(Draw(Uniform({102, 102, 102, 200}), color, -1),
                {g, bytes(0.4f - 0.2f + scratch), bytes(0.4f + 0.2f + scratch), 200});
+    EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+}
+
+TEST_F(EffectShadersGLTest, FilmicGrainWeighsItsStrengthByTheLuminance)
+{
+    LogCapture log;
+    const auto bytes = [](float v) { return int(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f)); };
+    // Mid grey 0.2 and amounts (0.125, 0.25, 0.25) as the effect sends them
+    // by default. Over 0.4 grey (luminance 0.3992): white (0.3992 - 0.2) x
+    // 1.25 = 0.249, black 0, mid 0.751, strength 0.15613. Over 0.1 grey
+    // (0.0998): white 0, black 1 - 0.499 = 0.501, mid 0.499, strength
+    // 0.18763. The noise (191, 0, 255) centres to (0.498, -1, 1).
+    const float centred[3] = {191.0f / 255.0f * 2.0f - 1.0f, -1.0f, 1.0f};
+    struct Case
+    {
+        const char* shader;
+        int pass;
+        bool mono;
+    } cases[] = {{"Hidden/ImageEffects/NoiseAndGrain", 0, false},
+                 {"Hidden/ImageEffects/NoiseAndGrain", 1, false},
+                 {"Hidden/ImageEffects/NoiseAndGrainAnimated", 0, false},
+                 {"Hidden/ImageEffects/NoiseAndGrainAnimated", 1, true},
+                 {"Hidden/ImageEffects/NoiseAndGrainAnimated", 4, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.shader) + " " + std::to_string(c.pass));
+        Material* grain = EffectMaterial(c.shader);
+        ASSERT_NE(grain, nullptr);
+        SetTexture(grain, "_NoiseTex", Uniform({191, 0, 255, 255}));
+        SetVector(grain, "_NoisePerChannel", 1.0f, 1.0f, 1.0f, 0.0f);
+        SetVector(grain, "_MidGrey", 0.2f, 1.25f, -5.0f, 0.0f);
+        SetVector(grain, "_NoiseAmount", 0.125f, 0.25f, 0.25f, 0.0f);
+        SetFloat(grain, "_NoiseTime", 7.0f);
+        for (const auto& [grey, strength] : {std::pair<float, float>{0.4f, 0.15613f}, {0.1f, 0.18763f}})
+        {
+            std::array<int, 4> expected{};
+            for (int ch = 0; ch < 3; ++ch)
+                expected[size_t(ch)] = bytes(grey + (c.mono ? centred[0] : centred[ch]) * strength);
+            expected[3] = 200;
+            const uint8_t g = uint8_t(std::lround(grey * 255.0f));
+            ExpectNear(Draw(Uniform({g, g, g, 200}), grain, c.pass), expected);
+        }
+    }
+    // The grain alone, for the soft target.
+    Material* alone = EffectMaterial("Hidden/ImageEffects/NoiseAndGrainAnimated");
+    ASSERT_NE(alone, nullptr);
+    SetTexture(alone, "_NoiseTex", Uniform({191, 0, 255, 255}));
+    ExpectNear(Draw(Uniform({0, 0, 0, 0}), alone, 2), {191, 0, 255, 255});
+    ExpectNear(Draw(Uniform({0, 0, 0, 0}), alone, 3), {191, 191, 191, 255});
     EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
 }

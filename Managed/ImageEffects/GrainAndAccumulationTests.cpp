@@ -1,15 +1,17 @@
-// The colour-accumulation motion blur and noise with scratches over the
-// recording stand-in.
+// The colour-accumulation motion blur, noise with scratches and the filmic
+// grain over the recording stand-in.
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/DorodEngine/Screen.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/ImageEffects/MotionBlurColorAccumulation.h"
+#include "Managed/ImageEffects/NoiseAndGrainFilmic.h"
 #include "Managed/ImageEffects/NoiseAndScratches.h"
 #include "Managed/ImageEffects/Testing/EffectTest.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 
 namespace
@@ -38,6 +40,14 @@ protected:
         auto* blur = AddEffect<MotionBlurColorAccumulation_o>();
         blur->shader = m_Recorder.Shader("accum");
         return blur;
+    }
+    NoiseAndGrainFilmic_o* NewGrain()
+    {
+        auto* grain = AddEffect<NoiseAndGrainFilmic_o>();
+        grain->grainShader = m_Recorder.Shader("grain", true, 3);
+        grain->computeGrainShader = m_Recorder.Shader("animated", true, 5);
+        grain->noiseTexture = m_Recorder.Texture2D("noise", 64, 64);
+        return grain;
     }
     NoiseAndScratches_o* NewNoise()
     {
@@ -221,5 +231,122 @@ TEST_F(GrainAndAccumulationTest, AMissingNoiseTextureWarnsOnceAndCopiesThrough)
     noise->scratchTexture = m_Recorder.Texture("scratch", 64, 64);
     Render(noise);
     EXPECT_EQ(m_Recorder.Only({"blit"}), std::vector<std::string>{"blit src>dst mono#all"});
+}
+
+TEST_F(GrainAndAccumulationTest, TheGrainGridCoversTheImageInQuadsOf64PixelsWithRandomTiles)
+{
+    using DorodEngine::Random_o;
+    auto* grain = NewGrain();
+    Random_o::InitState(42);
+    const float tx = std::floor(Random_o::Range(0.0f, 1.0f) * 64.0f) / 64.0f;
+    const float ty = std::floor(Random_o::Range(0.0f, 1.0f) * 64.0f) / 64.0f;
+    Random_o::InitState(42);
+    Render(grain, 1280, 720);
+    const std::vector<std::string> vertices = m_Recorder.Only({"v "});
+    // 20 columns of 0.05 and 12 rows of 0.0889 (the last past the top).
+    ASSERT_EQ(vertices.size(), 20u * 12u * 4u);
+    EXPECT_EQ(vertices[4], "v 0 0.0888889 0.1") << "the second quad is the next row up";
+    EXPECT_EQ(vertices.back(), "v 0.95 1.06667 0.1");
+    const std::vector<std::string> calls = m_Recorder.Calls();
+    const std::vector<std::string> drawn = effecttest::From(calls, "active");
+    ASSERT_GE(drawn.size(), 11u);
+    const std::vector<std::string> head(drawn.begin(), drawn.begin() + 11);
+    const std::string t = " " + GrainNum(tx) + " " + GrainNum(ty);
+    const std::string t1 = " " + GrainNum(tx + 1.0f / 64.0f);
+    const std::string u1 = " " + GrainNum(ty + 1.0f / 64.0f);
+    EXPECT_EQ(head,
+              (std::vector<std::string>{"active dst", "tex _MainTex src grain", "push", "ortho", "pass 0 grain",
+                                        "begin 7", "uv0" + t, "uv1 0 0", "v 0 0 0.1",
+                                        "uv0" + t1 + " " + GrainNum(ty), "uv1 1 0"}));
+    EXPECT_EQ(effecttest::From(calls, "uv0 " + GrainNum(tx) + u1).front(), "uv0 " + GrainNum(tx) + u1);
+    EXPECT_EQ(calls.back(), "pop");
+}
+
+TEST_F(GrainAndAccumulationTest, TheGrainSendsItsVectorsAndPicksItsMaterialAndPasses)
+{
+    struct Case
+    {
+        bool compute, monochrome;
+        float softness;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {false, false, 0.0f,
+         {"wrap noise 0", "filter noise 1", "tex _NoiseTex noise grain", "vec _NoisePerChannel 0.5 1 2 0 grain",
+          "vec _NoiseTilingPerChannel 32 64 128 0 grain", "vec _MidGrey 0.2 1.25 -5 0 grain",
+          "vec _NoiseAmount 0.125 0.25 0.25 0 grain", "pass 0 grain"}},
+        // Monochrome: one for every channel's strength, the tiling three
+        // times over.
+        {false, true, 0.0f,
+         {"wrap noise 0", "filter noise 1", "tex _NoiseTex noise grain", "vec _NoisePerChannel 1 1 1 0 grain",
+          "vec _NoiseTilingPerChannel 16 16 16 0 grain", "vec _MidGrey 0.2 1.25 -5 0 grain",
+          "vec _NoiseAmount 0.125 0.25 0.25 0 grain", "pass 0 grain"}},
+        // Softness 1 is kept at 0.99: a target of 1% of the source.
+        {false, false, 1.0f,
+         {"wrap noise 0", "filter noise 1", "tex _NoiseTex noise grain", "vec _NoisePerChannel 0.5 1 2 0 grain",
+          "vec _NoiseTilingPerChannel 32 64 128 0 grain", "vec _MidGrey 0.2 1.25 -5 0 grain",
+          "vec _NoiseAmount 0.125 0.25 0.25 0 grain", "take T1 12x7 d0 f7", "pass 2 grain",
+          "tex _NoiseTex T1 grain", "blit src>dst grain#1", "release T1"}},
+        // The animated material: the frame number, no tiling.
+        {true, true, 0.0f,
+         {"float _NoiseTime FRAME animated", "tex _NoiseTex noise animated", "vec _NoisePerChannel 1 1 1 0 animated",
+          "vec _MidGrey 0.2 1.25 -5 0 animated", "vec _NoiseAmount 0.125 0.25 0.25 0 animated", "pass 1 animated"}},
+        {true, false, 0.5f,
+         {"float _NoiseTime FRAME animated", "tex _NoiseTex noise animated",
+          "vec _NoisePerChannel 0.5 1 2 0 animated", "vec _MidGrey 0.2 1.25 -5 0 animated",
+          "vec _NoiseAmount 0.125 0.25 0.25 0 animated", "take T1 640x360 d0 f7", "pass 2 animated",
+          "tex _NoiseTex T1 animated", "blit src>dst animated#4", "release T1"}},
+    };
+    m_Recorder.supportsComputeShaders = true;
+    m_Recorder.shaderLevel = 50;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(&c - cases);
+        auto* grain = NewGrain();
+        grain->computeGrain = c.compute;
+        grain->monochrome = c.monochrome;
+        grain->softness = c.softness;
+        grain->channelIntensities = DorodEngine::Vector3_v{0.5f, 1.0f, 2.0f};
+        grain->channelTiling = DorodEngine::Vector3_v{32.0f, 64.0f, 128.0f};
+        grain->monochromeTiling = 16.0f;
+        Render(grain, 1280, 720);
+        std::vector<std::string> expected = c.expected;
+        for (std::string& line : expected)
+            if (line.find("FRAME") != std::string::npos)
+                line.replace(line.find("FRAME"), 5,
+                             GrainNum(static_cast<float>(DorodEngine::Time_o::get_frameCount())));
+        EXPECT_EQ(m_Recorder.Only({"wrap", "filter", "tex _Noise", "vec", "float", "take", "pass", "blit", "release"}),
+                  expected);
+        EXPECT_EQ(m_Recorder.LiveTemporaries(), 0);
+    }
+}
+
+TEST_F(GrainAndAccumulationTest, GrainMidGreyAtItsEndsKeepsTheReciprocalsFinite)
+{
+    auto* grain = NewGrain();
+    for (float grey : {0.0f, 1.0f})
+    {
+        grain->midGrey = grey;
+        Render(grain);
+        const std::vector<std::string> sent = m_Recorder.Only({"vec _MidGrey"});
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].find("inf"), std::string::npos) << sent[0];
+        EXPECT_EQ(sent[0].find("nan"), std::string::npos) << sent[0];
+        EXPECT_EQ(grain->midGrey, grey) << "the field keeps its value";
+    }
+}
+
+TEST_F(GrainAndAccumulationTest, AGrainWithoutItsNoiseCopiesThroughAndWarnsEveryFrame)
+{
+    auto* grain = NewGrain();
+    grain->noiseTexture = nullptr;
+    LogCapture log;
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        Render(grain);
+        EXPECT_EQ(m_Recorder.Only({"plain", "blit", "begin"}), std::vector<std::string>{"plain src>dst"});
+    }
+    ASSERT_EQ(log.Count(), 2u);
+    EXPECT_EQ(log.Entries()[1].type, LogType_Warning);
+    EXPECT_EQ(log.Entries()[1].instanceID, m_CameraObject->get_transform()->GetInstanceID());
 }
 } // namespace

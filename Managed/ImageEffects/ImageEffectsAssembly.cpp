@@ -30,6 +30,7 @@
 #include "Managed/ImageEffects/Vortex.h"
 #include "Managed/ImageEffects/LookupStripLoader.h"
 #include "Managed/ImageEffects/MotionBlurColorAccumulation.h"
+#include "Managed/ImageEffects/NoiseAndGrainFilmic.h"
 #include "Managed/ImageEffects/NoiseAndScratches.h"
 #include "Managed/ImageEffects/SimpleEffectBase.h"
 
@@ -66,6 +67,7 @@ VO_DEFINE_TYPE(ImageEffects::SepiaTone_o);
 VO_DEFINE_TYPE(ImageEffects::ScreenOverlay_o);
 VO_DEFINE_TYPE(ImageEffects::MotionBlurColorAccumulation_o);
 VO_DEFINE_TYPE(ImageEffects::NoiseAndScratches_o);
+VO_DEFINE_TYPE(ImageEffects::NoiseAndGrainFilmic_o);
 
 namespace ImageEffects
 {

@@ -61,7 +61,7 @@ TEST_F(ImageEffectsAssemblyTest, RegistersEveryEffectUnderItsName)
                              "DepthOfFieldLensBlurScatterDX11", "EffectDrawing", "QuadMeshBatch",
                              "TriangleMeshBatch", "DepthOfFieldDeprecated", "EdgeDetection", "EffectBlits", "Fisheye",
                              "Twirl", "Vortex", "GlobalFog", "Grayscale", "SepiaTone", "ScreenOverlay",
-                             "MotionBlurColorAccumulation", "NoiseAndScratches"})
+                             "MotionBlurColorAccumulation", "NoiseAndScratches", "NoiseAndGrainFilmic"})
         EXPECT_NE(vo::ClassFromName(image, "ImageEffects", name), nullptr) << name;
 }
 

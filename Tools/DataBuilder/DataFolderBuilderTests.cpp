@@ -1166,6 +1166,8 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
                                        "Hidden/ImageEffects/GlobalFog",
                                        "Hidden/ImageEffects/Grayscale",
                                        "Hidden/ImageEffects/MotionBlurColorAccumulation",
+                                       "Hidden/ImageEffects/NoiseAndGrain",
+                                       "Hidden/ImageEffects/NoiseAndGrainAnimated",
                                        "Hidden/ImageEffects/NoiseAndScratchesColor",
                                        "Hidden/ImageEffects/NoiseAndScratchesMono",
                                        "Hidden/ImageEffects/ScreenOverlay",

@@ -197,6 +197,10 @@ void RecTexCoord2(float x, float y)
 {
     R().Log("uv " + Num(x) + " " + Num(y));
 }
+void RecMultiTexCoord2(int32_t unit, float x, float y)
+{
+    R().Log("uv" + std::to_string(unit) + " " + Num(x) + " " + Num(y));
+}
 void RecBegin(int32_t mode)
 {
     R().Log("begin " + std::to_string(mode));
@@ -495,6 +499,7 @@ const RecEntry kRecEntries[] = {
     REC_ENTRY("DorodEngine.Texture::set_wrapMode", RecWrapMode),
     REC_ENTRY("DorodEngine.GL::Vertex3", RecVertex3),
     REC_ENTRY("DorodEngine.GL::TexCoord2", RecTexCoord2),
+    REC_ENTRY("DorodEngine.GL::MultiTexCoord2", RecMultiTexCoord2),
     REC_ENTRY("DorodEngine.GL::BeginInternal", RecBegin),
     REC_ENTRY("DorodEngine.GL::End", RecEnd),
     REC_ENTRY("DorodEngine.GL::PushMatrix", RecPush),
@@ -631,6 +636,16 @@ DorodEngine::Texture_o* EffectRecorder::Texture(const char* name, int32_t width,
     n.width = width;
     n.height = height;
     return static_cast<DorodEngine::Texture_o*>(NewObject(DorodEngine::Texture_o::vo_Class(), n));
+}
+
+DorodEngine::Texture2D_o* EffectRecorder::Texture2D(const char* name, int32_t width, int32_t height)
+{
+    FakeNative n;
+    n.kind = FakeNative::kTexture;
+    n.name = name;
+    n.width = width;
+    n.height = height;
+    return static_cast<DorodEngine::Texture2D_o*>(NewObject(DorodEngine::Texture2D_o::vo_Class(), n));
 }
 
 DorodEngine::Shader_o* EffectRecorder::Shader(const char* name, bool supported, int32_t passCount)

@@ -10,7 +10,8 @@
 // Every call on the recorder's objects appends one line to calls(), such as
 //     "take T1 256x192 d0 f7", "new A1 64x64 d0 f7", "blit src>T1 composite#2",
 //     "plain T1>dst",
-//     "vec _Offsets 0 0.0048828 0 0 blur", "aniso src 4", "release T1".
+//     "vec _Offsets 0 0.0048828 0 0 blur", "aniso src 4", "release T1",
+//     "uv1 0 1" (a coordinate of set 1).
 // Render textures a script constructs are named A1, A2, ...
 // Temporaries are named T1, T2, ... in the order they are taken; a released
 // temporary keeps its name.
@@ -20,6 +21,7 @@
 #include "Managed/DorodEngine/RenderTexture.h"
 #include "Managed/DorodEngine/Shader.h"
 #include "Managed/DorodEngine/Texture.h"
+#include "Managed/DorodEngine/Texture2D.h"
 
 #include <deque>
 #include <map>
@@ -66,6 +68,7 @@ public:
     DorodEngine::RenderTexture_o* Target(const char* name, int32_t width, int32_t height, int32_t format = 7);
     // A plain texture.
     DorodEngine::Texture_o* Texture(const char* name, int32_t width, int32_t height);
+    DorodEngine::Texture2D_o* Texture2D(const char* name, int32_t width, int32_t height);
     // A shader; its materials have passCount passes.
     DorodEngine::Shader_o* Shader(const char* name, bool supported = true, int32_t passCount = 1);
 
