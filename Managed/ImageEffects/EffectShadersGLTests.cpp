@@ -187,7 +187,9 @@ TEST_F(EffectShadersGLTest, TheEffectShadersCompileWithTheirPasses)
                           {"Hidden/ImageEffects/NoiseAndScratchesMono", 1},
                           {"Hidden/ImageEffects/NoiseAndScratchesColor", 1},
                           {"Hidden/ImageEffects/NoiseAndGrain", 3},
-                          {"Hidden/ImageEffects/NoiseAndGrainAnimated", 5}};
+                          {"Hidden/ImageEffects/NoiseAndGrainAnimated", 5},
+                          {"Hidden/ImageEffects/AmbientObscurance", 5},
+                          {"Hidden/ImageEffects/AmbientOcclusion", 5}};
     LogCapture log;
     for (const Case& c : cases)
     {
@@ -734,5 +736,54 @@ TEST_F(EffectShadersGLTest, FilmicGrainWeighsItsStrengthByTheLuminance)
     SetTexture(alone, "_NoiseTex", Uniform({191, 0, 255, 255}));
     ExpectNear(Draw(Uniform({0, 0, 0, 0}), alone, 2), {191, 0, 255, 255});
     ExpectNear(Draw(Uniform({0, 0, 0, 0}), alone, 3), {191, 191, 191, 255});
+    EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+}
+
+TEST_F(EffectShadersGLTest, AmbientObscuranceAndOcclusionLeaveAFlatSurfaceLitAndComposeByHand)
+{
+    LogCapture log;
+    const auto bytes = [](float v) { return int(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f)); };
+    // A wall facing the camera at one depth (hand-made depth and
+    // depth-normals textures): nothing is obscured or occluded.
+    Material* sao = EffectMaterial("Hidden/ImageEffects/AmbientObscurance");
+    ASSERT_NE(sao, nullptr);
+    SetTexture(sao, "_CameraDepthTexture", Uniform({128, 0, 0, 255}));
+    SetTexture(sao, "_Rand", Uniform({77, 77, 77, 255}));
+    SetVector(sao, "_ZBufferParams", 0.0f, 0.0f, 0.0f, 0.2f);
+    SetVector(sao, "_ProjInfo", -2.0f, -2.0f, 1.0f, 1.0f);
+    SetFloat(sao, "_Radius", 0.5f);
+    SetFloat(sao, "_Radius2", 0.25f);
+    SetFloat(sao, "_Intensity", 3.0f);
+    ExpectNear(Draw(Uniform({0, 0, 0, 255}), sao, 0), {255, 255, 255, 255});
+    // The blur keeps a uniform obscurance; the composition multiplies it
+    // in (0.5 x (0.8, 0.4, 0.2)); the upsample copies.
+    SetFloat(sao, "_BlurFilterDistance", 2.0f);
+    SetVector(sao, "_Axis", 1.0f, 0.0f, 0.0f, 0.0f);
+    ExpectNear(Draw(Uniform({128, 128, 128, 255}), sao, 1), {128, 128, 128, 255});
+    SetTexture(sao, "_AOTex", Uniform({128, 128, 128, 255}));
+    const float half = 128.0f / 255.0f;
+    ExpectNear(Draw(Uniform({204, 102, 51, 200}), sao, 2),
+               {bytes(0.8f * half), bytes(0.4f * half), bytes(0.2f * half), 200});
+    ExpectNear(Draw(Uniform({204, 102, 51, 200}), sao, 4), {204, 102, 51, 200});
+
+    // Depth 0.5 with the normal (0, 0, 1) (.xy of 0.5) at every quality.
+    Material* ssao = EffectMaterial("Hidden/ImageEffects/AmbientOcclusion");
+    ASSERT_NE(ssao, nullptr);
+    SetTexture(ssao, "_CameraDepthNormalsTexture", Uniform({128, 128, 128, 0}));
+    SetTexture(ssao, "_RandomTexture", Uniform({200, 60, 128, 255}));
+    SetVector(ssao, "_FarCorner", 1.0f, 1.0f, 100.0f, 0.0f);
+    SetVector(ssao, "_NoiseScale", 1.0f, 1.0f, 0.0f, 0.0f);
+    SetVector(ssao, "_Params", 0.4f, 0.01f, 1.0f, 2.0f);
+    for (int pass : {0, 1, 2})
+    {
+        SCOPED_TRACE(pass);
+        ExpectNear(Draw(Uniform({0, 0, 0, 255}), ssao, pass), {255, 255, 255, 255});
+    }
+    SetVector(ssao, "_TexelOffsetScale", 0.25f, 0.0f, 0.0f, 0.0f);
+    SetTexture(ssao, "_SSAO", Uniform({128, 128, 128, 255}));
+    ExpectNear(Draw(Uniform({0, 0, 0, 255}), ssao, 3), {128, 128, 128, 255});
+    // The composition raises the occlusion to the intensity 2: x 0.252.
+    ExpectNear(Draw(Uniform({204, 102, 51, 200}), ssao, 4),
+               {bytes(0.8f * half * half), bytes(0.4f * half * half), bytes(0.2f * half * half), 200});
     EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
 }

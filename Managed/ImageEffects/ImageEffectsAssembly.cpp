@@ -24,6 +24,8 @@
 #include "Managed/ImageEffects/Grayscale.h"
 #include "Managed/ImageEffects/QuadMeshBatch.h"
 #include "Managed/ImageEffects/ScreenOverlay.h"
+#include "Managed/ImageEffects/ScreenSpaceAmbientObscurance.h"
+#include "Managed/ImageEffects/ScreenSpaceAmbientOcclusion.h"
 #include "Managed/ImageEffects/SepiaTone.h"
 #include "Managed/ImageEffects/TriangleMeshBatch.h"
 #include "Managed/ImageEffects/Twirl.h"
@@ -68,6 +70,8 @@ VO_DEFINE_TYPE(ImageEffects::ScreenOverlay_o);
 VO_DEFINE_TYPE(ImageEffects::MotionBlurColorAccumulation_o);
 VO_DEFINE_TYPE(ImageEffects::NoiseAndScratches_o);
 VO_DEFINE_TYPE(ImageEffects::NoiseAndGrainFilmic_o);
+VO_DEFINE_TYPE(ImageEffects::ScreenSpaceAmbientObscurance_o);
+VO_DEFINE_TYPE(ImageEffects::ScreenSpaceAmbientOcclusion_o);
 
 namespace ImageEffects
 {

@@ -1131,7 +1131,9 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
         }
         // The camera image effects' shaders after the built-in sprite
         // material (path ID 32), in the order of their description files.
-        const char* const effects[] = {"Hidden/ImageEffects/AntialiasingFxaa",
+        const char* const effects[] = {"Hidden/ImageEffects/AmbientObscurance",
+                                       "Hidden/ImageEffects/AmbientOcclusion",
+                                       "Hidden/ImageEffects/AntialiasingFxaa",
                                        "Hidden/ImageEffects/BloomAndFlaresAdd",
                                        "Hidden/ImageEffects/BloomAndFlaresBrightPass",
                                        "Hidden/ImageEffects/BloomAndFlaresSeparableBlur",
