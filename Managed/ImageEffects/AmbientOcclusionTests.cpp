@@ -1,7 +1,8 @@
-// The screen-space ambient obscurance and occlusion over the recording
-// stand-in.
+// The screen-space ambient obscurance and occlusion and the sun shafts over
+// the recording stand-in.
 #include "Managed/ImageEffects/ScreenSpaceAmbientObscurance.h"
 #include "Managed/ImageEffects/ScreenSpaceAmbientOcclusion.h"
+#include "Managed/ImageEffects/SunShafts.h"
 #include "Managed/ImageEffects/Testing/EffectTest.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,13 @@ protected:
         auto* sao = AddEffect<ScreenSpaceAmbientObscurance_o>();
         sao->obscuranceShader = m_Recorder.Shader("sao", true, 5);
         return sao;
+    }
+    SunShafts_o* NewShafts()
+    {
+        auto* shafts = AddEffect<SunShafts_o>();
+        shafts->shaftsShader = m_Recorder.Shader("shafts", true, 5);
+        shafts->clearShader = m_Recorder.Shader("clear");
+        return shafts;
     }
     ScreenSpaceAmbientOcclusion_o* NewOcclusion(int32_t passes = 5)
     {
@@ -185,5 +193,77 @@ TEST_F(AmbientOcclusionTest, OcclusionWithoutBlurReadsTheSourceAndWithoutNoiseSc
     m_Recorder.Clear();
     ssao->set_enabled(false);
     EXPECT_EQ(m_Recorder.Only({"destroy"}), std::vector<std::string>{"destroy-now ssao"});
+}
+
+TEST_F(AmbientOcclusionTest, SunShaftsBlurRadiallyWithGrowingRadiiAtTheWorkSize)
+{
+    auto* shafts = NewShafts();
+    Render(shafts, 1280, 720);
+    EXPECT_EQ(m_Recorder.Only({"take", "blit", "release", "vec _BlurRadius4", "vec _SunColor", "tex _ColorBuffer"}),
+              (std::vector<std::string>{
+                  "take T1 640x360 d0 f7", "vec _BlurRadius4 2.5 2.5 0 0 shafts", "blit src>T1 shafts#2",
+                  "vec _BlurRadius4 0.00325521 0.00325521 0 0 shafts", "take T2 640x360 d0 f7", "blit T1>T2 shafts#1",
+                  "release T1", "vec _BlurRadius4 0.0195312 0.0195312 0 0 shafts", "take T3 640x360 d0 f7",
+                  "blit T2>T3 shafts#1", "release T2", "vec _BlurRadius4 0.0390625 0.0390625 0 0 shafts",
+                  "take T4 640x360 d0 f7", "blit T3>T4 shafts#1", "release T3",
+                  "vec _BlurRadius4 0.0585938 0.0585938 0 0 shafts", "take T5 640x360 d0 f7", "blit T4>T5 shafts#1",
+                  "release T4", "vec _BlurRadius4 0.078125 0.078125 0 0 shafts",
+                  "vec _SunColor 1.15 1.15 1.15 1.15 shafts", "tex _ColorBuffer T5 shafts", "blit src>dst shafts#0",
+                  "release T5"}));
+    // Without a sun, the centre at depth 0; the border of the work image
+    // cleared after the extraction.
+    EXPECT_EQ(m_Recorder.Only({"vec _SunPosition"}).front(), "vec _SunPosition 0.5 0.5 0 0.75 shafts");
+    EXPECT_EQ(effecttest::From(m_Recorder.Calls(), "blit src>T1").at(1), "active T1");
+    EXPECT_EQ(m_Camera->depthTextureMode().value__ & 1, 1);
+}
+
+TEST_F(AmbientOcclusionTest, SunShaftsSizesIterationsSunAndSkyTable)
+{
+    struct Case
+    {
+        int32_t resolution, iterations, blend;
+        float sunZ;  // 0: no sun transform
+        bool depth;
+        const char* work;
+        int32_t stored;
+        const char* color;
+        int32_t finalPass;
+    } cases[] = {
+        {0, 0, 0, 0.0f, true, "take T1 320x180 d0 f7", 1, "vec _SunColor 1.15 1.15 1.15 1.15 shafts", 0},
+        {5, 9, 3, 0.0f, true, "take T1 320x180 d0 f7", 4, "vec _SunColor 1.15 1.15 1.15 1.15 shafts", 4},
+        {2, 1, 0, -10.0f, true, "take T1 1280x720 d0 f7", 1, "vec _SunColor 0 0 0 0 shafts", 0},
+        {1, 1, 0, 10.0f, false, "take T1 640x360 d0 f7", 1, "vec _SunColor 1.15 1.15 1.15 1.15 shafts", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(&c - cases);
+        auto* shafts = NewShafts();
+        shafts->shaftResolution = c.resolution;
+        shafts->radialBlurIterations = c.iterations;
+        shafts->shaftBlendMode = c.blend;
+        shafts->useDepthTexture = c.depth;
+        if (c.sunZ != 0.0f)
+        {
+            DorodEngine::GameObject_o* sun = MakeObject("Sun");
+            sun->get_transform()->set_position(DorodEngine::Vector3_v{0.0f, 0.0f, c.sunZ});
+            shafts->sunTransform = sun->get_transform();
+        }
+        Render(shafts, 1280, 720);
+        EXPECT_EQ(m_Recorder.Only({"take"}).front(), c.work);
+        EXPECT_EQ(shafts->radialBlurIterations, c.stored);
+        EXPECT_EQ(m_Recorder.Only({"vec _SunColor"}), std::vector<std::string>{c.color});
+        EXPECT_EQ(m_Recorder.Only({"blit"}).back(), "blit src>dst shafts#" + std::to_string(c.finalPass));
+        if (!c.depth)
+        {
+            // The sky rendered into a full-size temporary (in the HDR format
+            // for an HDR camera) and read by pass 3.
+            const std::vector<std::string> sky = effecttest::From(m_Recorder.Calls(), "take T2");
+            ASSERT_GE(sky.size(), 5u);
+            EXPECT_EQ(std::vector<std::string>(sky.begin(), sky.begin() + 5),
+                      (std::vector<std::string>{std::string("take T2 1280x720 d0 f") + (m_Camera->hdr() ? "9" : "7"), "active T2", "skybox 0",
+                                                "tex _Skybox T2 shafts", "blit src>T1 shafts#3"}));
+        }
+        EXPECT_EQ(m_Recorder.LiveTemporaries(), 0);
+    }
 }
 } // namespace

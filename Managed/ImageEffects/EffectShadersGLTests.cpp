@@ -189,7 +189,9 @@ TEST_F(EffectShadersGLTest, TheEffectShadersCompileWithTheirPasses)
                           {"Hidden/ImageEffects/NoiseAndGrain", 3},
                           {"Hidden/ImageEffects/NoiseAndGrainAnimated", 5},
                           {"Hidden/ImageEffects/AmbientObscurance", 5},
-                          {"Hidden/ImageEffects/AmbientOcclusion", 5}};
+                          {"Hidden/ImageEffects/AmbientOcclusion", 5},
+                          {"Hidden/ImageEffects/SunShafts", 5},
+                          {"Hidden/ImageEffects/SunShaftsClear", 1}};
     LogCapture log;
     for (const Case& c : cases)
     {
@@ -785,5 +787,49 @@ TEST_F(EffectShadersGLTest, AmbientObscuranceAndOcclusionLeaveAFlatSurfaceLitAnd
     // The composition raises the occlusion to the intensity 2: x 0.252.
     ExpectNear(Draw(Uniform({204, 102, 51, 200}), ssao, 4),
                {bytes(0.8f * half * half), bytes(0.4f * half * half), bytes(0.2f * half * half), 200});
+    EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+}
+
+TEST_F(EffectShadersGLTest, SunShaftsTakeTheSkyByDepthAndScreenOrAddTheShafts)
+{
+    LogCapture log;
+    const auto bytes = [](float v) { return int(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f)); };
+    Material* shafts = EffectMaterial("Hidden/ImageEffects/SunShafts");
+    ASSERT_NE(shafts, nullptr);
+    // The sun on the first texel's centre (1/8, 1/8) with the falloff 0.75:
+    // (0.949, 0.8, 0.702) over the threshold (0.87, 0.74, 0.65) by 0.0788 +
+    // 0.06 + 0.0518 = 0.1906, times 0.75 = 0.143. A linear depth of 1 is
+    // sky (hand-made depth texture, _ZBufferParams (0, 1)); 0.5 is not.
+    SetVector(shafts, "_SunPosition", 0.125f, 0.125f, 0.0f, 0.75f);
+    SetVector(shafts, "_SunThreshold", 0.87f, 0.74f, 0.65f, 1.0f);
+    SetTexture(shafts, "_CameraDepthTexture", Uniform({128, 0, 0, 255}));
+    Texture2D* sky = Uniform({242, 204, 179, 255});
+    const float over = (242.0f / 255.0f - 0.87f) + (204.0f / 255.0f - 0.74f) + (179.0f / 255.0f - 0.65f);
+    const int b = bytes(over * 0.75f);
+    SetVector(shafts, "_ZBufferParams", 0.0f, 1.0f, 0.0f, 0.0f);
+    ExpectNear(Draw(sky, shafts, 2), {b, b, b, b});
+    SetVector(shafts, "_ZBufferParams", 0.0f, 2.0f, 0.0f, 0.0f);
+    ExpectNear(Draw(sky, shafts, 2), {0, 0, 0, 0});
+    // From a skybox render the same, with no depth test.
+    SetTexture(shafts, "_Skybox", sky);
+    ExpectNear(Draw(Uniform({0, 0, 0, 255}), shafts, 3), {b, b, b, b});
+    // A uniform image stays itself through the radial blur.
+    SetVector(shafts, "_BlurRadius4", 0.1f, 0.1f, 0.0f, 0.0f);
+    ExpectNear(Draw(Uniform({90, 60, 30, 255}), shafts, 1), {90, 60, 30, 255});
+    // Shafts of 0.4 at sun colour 1.15 (0.46): screened over (0.8, 0.4, 0.2)
+    // 1 - 0.2 x 0.54 = 0.892, 1 - 0.6 x 0.54 = 0.676, 1 - 0.8 x 0.54 = 0.568;
+    // added 1, 0.86, 0.66.
+    SetTexture(shafts, "_ColorBuffer", Uniform({102, 102, 102, 102}));
+    SetVector(shafts, "_SunColor", 1.15f, 1.15f, 1.15f, 1.15f);
+    const float s = 0.4f * 1.15f;
+    ExpectNear(Draw(Uniform({204, 102, 51, 200}), shafts, 0),
+               {bytes(1.0f - 0.2f * (1.0f - s)), bytes(1.0f - 0.6f * (1.0f - s)), bytes(1.0f - 0.8f * (1.0f - s)), 200});
+    ExpectNear(Draw(Uniform({204, 102, 51, 200}), shafts, 4), {255, bytes(0.4f + s), bytes(0.2f + s), 200});
+    // A sun behind the camera sends a zero colour: the image is kept.
+    SetVector(shafts, "_SunColor", 0.0f, 0.0f, 0.0f, 0.0f);
+    ExpectNear(Draw(Uniform({204, 102, 51, 200}), shafts, 0), {204, 102, 51, 200});
+    Material* clear = EffectMaterial("Hidden/ImageEffects/SunShaftsClear");
+    ASSERT_NE(clear, nullptr);
+    ExpectNear(Draw(Uniform({204, 102, 51, 200}), clear, 0), {0, 0, 0, 0});
     EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
 }

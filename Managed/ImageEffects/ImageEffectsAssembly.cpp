@@ -27,6 +27,7 @@
 #include "Managed/ImageEffects/ScreenSpaceAmbientObscurance.h"
 #include "Managed/ImageEffects/ScreenSpaceAmbientOcclusion.h"
 #include "Managed/ImageEffects/SepiaTone.h"
+#include "Managed/ImageEffects/SunShafts.h"
 #include "Managed/ImageEffects/TriangleMeshBatch.h"
 #include "Managed/ImageEffects/Twirl.h"
 #include "Managed/ImageEffects/Vortex.h"
@@ -72,6 +73,7 @@ VO_DEFINE_TYPE(ImageEffects::NoiseAndScratches_o);
 VO_DEFINE_TYPE(ImageEffects::NoiseAndGrainFilmic_o);
 VO_DEFINE_TYPE(ImageEffects::ScreenSpaceAmbientObscurance_o);
 VO_DEFINE_TYPE(ImageEffects::ScreenSpaceAmbientOcclusion_o);
+VO_DEFINE_TYPE(ImageEffects::SunShafts_o);
 
 namespace ImageEffects
 {

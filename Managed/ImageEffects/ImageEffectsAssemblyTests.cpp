@@ -64,7 +64,8 @@ TEST_F(ImageEffectsAssemblyTest, RegistersEveryEffectUnderItsName)
                              "TriangleMeshBatch", "DepthOfFieldDeprecated", "EdgeDetection", "EffectBlits", "Fisheye",
                              "Twirl", "Vortex", "GlobalFog", "Grayscale", "SepiaTone", "ScreenOverlay",
                              "MotionBlurColorAccumulation", "NoiseAndScratches", "NoiseAndGrainFilmic",
-                             "ScreenSpaceAmbientObscurance", "ScreenSpaceAmbientOcclusion"})
+                             "ScreenSpaceAmbientObscurance", "ScreenSpaceAmbientOcclusion",
+                             "SunShafts"})
         EXPECT_NE(vo::ClassFromName(image, "ImageEffects", name), nullptr) << name;
 }
 

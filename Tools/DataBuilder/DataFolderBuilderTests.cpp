@@ -1175,6 +1175,8 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
                                        "Hidden/ImageEffects/ScreenOverlay",
                                        "Hidden/ImageEffects/SeparableBlur",
                                        "Hidden/ImageEffects/SepiaTone",
+                                       "Hidden/ImageEffects/SunShafts",
+                                       "Hidden/ImageEffects/SunShaftsClear",
                                        "Hidden/ImageEffects/Twirl",
                                        "Hidden/ImageEffects/Vortex"};
         for (int i = 0; i < int(std::size(effects)); ++i)

@@ -197,6 +197,10 @@ void RecTexCoord2(float x, float y)
 {
     R().Log("uv " + Num(x) + " " + Num(y));
 }
+void RecClearWithSkybox(int32_t clearDepth, vo::Vo2ZozObject* camera)
+{
+    R().Log("skybox " + std::to_string(clearDepth));
+}
 void RecMultiTexCoord2(int32_t unit, float x, float y)
 {
     R().Log("uv" + std::to_string(unit) + " " + Num(x) + " " + Num(y));
@@ -500,6 +504,7 @@ const RecEntry kRecEntries[] = {
     REC_ENTRY("DorodEngine.GL::Vertex3", RecVertex3),
     REC_ENTRY("DorodEngine.GL::TexCoord2", RecTexCoord2),
     REC_ENTRY("DorodEngine.GL::MultiTexCoord2", RecMultiTexCoord2),
+    REC_ENTRY("DorodEngine.GL::ClearWithSkybox", RecClearWithSkybox),
     REC_ENTRY("DorodEngine.GL::BeginInternal", RecBegin),
     REC_ENTRY("DorodEngine.GL::End", RecEnd),
     REC_ENTRY("DorodEngine.GL::PushMatrix", RecPush),
