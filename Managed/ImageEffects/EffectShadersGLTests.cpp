@@ -191,7 +191,10 @@ TEST_F(EffectShadersGLTest, TheEffectShadersCompileWithTheirPasses)
                           {"Hidden/ImageEffects/AmbientObscurance", 5},
                           {"Hidden/ImageEffects/AmbientOcclusion", 5},
                           {"Hidden/ImageEffects/SunShafts", 5},
-                          {"Hidden/ImageEffects/SunShaftsClear", 1}};
+                          {"Hidden/ImageEffects/SunShaftsClear", 1},
+                          {"Hidden/ImageEffects/TiltShift", 9},
+                          {"Hidden/ImageEffects/Vignette", 1},
+                          {"Hidden/ImageEffects/ChromaticAberration", 3}};
     LogCapture log;
     for (const Case& c : cases)
     {
@@ -831,5 +834,56 @@ TEST_F(EffectShadersGLTest, SunShaftsTakeTheSkyByDepthAndScreenOrAddTheShafts)
     Material* clear = EffectMaterial("Hidden/ImageEffects/SunShaftsClear");
     ASSERT_NE(clear, nullptr);
     ExpectNear(Draw(Uniform({204, 102, 51, 200}), clear, 0), {0, 0, 0, 0});
+    EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+}
+
+TEST_F(EffectShadersGLTest, TheVignetteDarkensTheCornersAndTiltShiftBlursAwayFromTheBand)
+{
+    LogCapture log;
+    const auto bytes = [](float v) { return int(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f)); };
+    // The corner texel's centre (1/8, 1/8): c = (-3/4, -3/4), d = 9/8. An
+    // intensity of 1 (the field at 0.5) divides by 1 + 9/8; a blur of 0.5
+    // first mixes 9/16 of the blurred image in.
+    Material* vignette = EffectMaterial("Hidden/ImageEffects/Vignette");
+    ASSERT_NE(vignette, nullptr);
+    SetFloat(vignette, "_Intensity", 1.0f);
+    SetFloat(vignette, "_Blur", 0.0f);
+    const float dark = 1.0f / (1.0f + 1.125f);
+    ExpectNear(Draw(Uniform({204, 102, 51, 200}), vignette, 0),
+               {bytes(0.8f * dark), bytes(0.4f * dark), bytes(0.2f * dark), 200});
+    SetFloat(vignette, "_Blur", 0.5f);
+    SetTexture(vignette, "_VignetteTex", Uniform({0, 204, 0, 200}));
+    const float t = 0.5625f;
+    ExpectNear(Draw(Uniform({204, 102, 51, 200}), vignette, 0),
+               {bytes(0.8f * (1.0f - t) * dark), bytes((0.4f * (1.0f - t) + 0.8f * t) * dark),
+                bytes(0.2f * (1.0f - t) * dark), 200});
+    // The aberrations move samples only: a uniform image stays itself.
+    Material* aberration = EffectMaterial("Hidden/ImageEffects/ChromaticAberration");
+    ASSERT_NE(aberration, nullptr);
+    SetFloat(aberration, "_ChromaticAberration", 4.0f);
+    SetVector(aberration, "_BlurDistance", -2.5f, 2.5f, 0.0f, 0.0f);
+    for (int pass : {0, 1, 2})
+    {
+        SCOPED_TRACE(pass);
+        ExpectNear(Draw(Uniform({204, 102, 51, 200}), aberration, pass), {204, 102, 51, 200});
+    }
+
+    // Tilt shift: a uniform image through every blur; the composition at
+    // v = 1/8 is 3/4 of the way to the blurred image (area 1), all of it at
+    // area 2.
+    Material* tilt = EffectMaterial("Hidden/ImageEffects/TiltShift");
+    ASSERT_NE(tilt, nullptr);
+    SetFloat(tilt, "_BlurSize", 5.0f);
+    SetFloat(tilt, "_BlurArea", 1.0f);
+    for (int pass = 0; pass < 6; ++pass)
+    {
+        SCOPED_TRACE(pass);
+        ExpectNear(Draw(Uniform({204, 102, 51, 200}), tilt, pass), {204, 102, 51, 200});
+    }
+    SetTexture(tilt, "_Blurred", Uniform({0, 0, 255, 0}));
+    ExpectNear(Draw(Uniform({204, 102, 51, 200}), tilt, 8),
+               {bytes(0.8f * 0.25f), bytes(0.4f * 0.25f), bytes(0.2f * 0.25f + 0.75f), bytes(200.0f / 255.0f * 0.25f)});
+    SetFloat(tilt, "_BlurArea", 2.0f);
+    ExpectNear(Draw(Uniform({204, 102, 51, 200}), tilt, 8), {0, 0, 255, 0});
     EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
 }

@@ -28,6 +28,8 @@
 #include "Managed/ImageEffects/ScreenSpaceAmbientOcclusion.h"
 #include "Managed/ImageEffects/SepiaTone.h"
 #include "Managed/ImageEffects/SunShafts.h"
+#include "Managed/ImageEffects/TiltShiftLensBlur.h"
+#include "Managed/ImageEffects/VignetteAndChromaticAberration.h"
 #include "Managed/ImageEffects/TriangleMeshBatch.h"
 #include "Managed/ImageEffects/Twirl.h"
 #include "Managed/ImageEffects/Vortex.h"
@@ -74,6 +76,8 @@ VO_DEFINE_TYPE(ImageEffects::NoiseAndGrainFilmic_o);
 VO_DEFINE_TYPE(ImageEffects::ScreenSpaceAmbientObscurance_o);
 VO_DEFINE_TYPE(ImageEffects::ScreenSpaceAmbientOcclusion_o);
 VO_DEFINE_TYPE(ImageEffects::SunShafts_o);
+VO_DEFINE_TYPE(ImageEffects::TiltShiftLensBlur_o);
+VO_DEFINE_TYPE(ImageEffects::VignetteAndChromaticAberration_o);
 
 namespace ImageEffects
 {

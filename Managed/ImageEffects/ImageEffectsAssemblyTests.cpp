@@ -65,7 +65,7 @@ TEST_F(ImageEffectsAssemblyTest, RegistersEveryEffectUnderItsName)
                              "Twirl", "Vortex", "GlobalFog", "Grayscale", "SepiaTone", "ScreenOverlay",
                              "MotionBlurColorAccumulation", "NoiseAndScratches", "NoiseAndGrainFilmic",
                              "ScreenSpaceAmbientObscurance", "ScreenSpaceAmbientOcclusion",
-                             "SunShafts"})
+                             "SunShafts", "TiltShiftLensBlur", "VignetteAndChromaticAberration"})
         EXPECT_NE(vo::ClassFromName(image, "ImageEffects", name), nullptr) << name;
 }
 

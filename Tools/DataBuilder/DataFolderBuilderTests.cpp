@@ -1149,6 +1149,7 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
                                        "Hidden/ImageEffects/CameraMotionBlur",
                                        "Hidden/ImageEffects/CameraMotionBlurClear",
                                        "Hidden/ImageEffects/CameraMotionBlurCompute",
+                                       "Hidden/ImageEffects/ChromaticAberration",
                                        "Hidden/ImageEffects/ColorCorrection3DLookup",
                                        "Hidden/ImageEffects/ColorCorrectionCurves",
                                        "Hidden/ImageEffects/ColorCorrectionRamp",
@@ -1177,7 +1178,9 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
                                        "Hidden/ImageEffects/SepiaTone",
                                        "Hidden/ImageEffects/SunShafts",
                                        "Hidden/ImageEffects/SunShaftsClear",
+                                       "Hidden/ImageEffects/TiltShift",
                                        "Hidden/ImageEffects/Twirl",
+                                       "Hidden/ImageEffects/Vignette",
                                        "Hidden/ImageEffects/Vortex"};
         for (int i = 0; i < int(std::size(effects)); ++i)
         {
