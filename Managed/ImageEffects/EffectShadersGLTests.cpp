@@ -194,7 +194,8 @@ TEST_F(EffectShadersGLTest, TheEffectShadersCompileWithTheirPasses)
                           {"Hidden/ImageEffects/SunShaftsClear", 1},
                           {"Hidden/ImageEffects/TiltShift", 9},
                           {"Hidden/ImageEffects/Vignette", 1},
-                          {"Hidden/ImageEffects/ChromaticAberration", 3}};
+                          {"Hidden/ImageEffects/ChromaticAberration", 3},
+                          {"Hidden/ImageEffects/Tonemapping", 11}};
     LogCapture log;
     for (const Case& c : cases)
     {
@@ -885,5 +886,52 @@ TEST_F(EffectShadersGLTest, TheVignetteDarkensTheCornersAndTiltShiftBlursAwayFro
                {bytes(0.8f * 0.25f), bytes(0.4f * 0.25f), bytes(0.2f * 0.25f + 0.75f), bytes(200.0f / 255.0f * 0.25f)});
     SetFloat(tilt, "_BlurArea", 2.0f);
     ExpectNear(Draw(Uniform({204, 102, 51, 200}), tilt, 8), {0, 0, 255, 0});
+    EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+}
+
+TEST_F(EffectShadersGLTest, TheTonemappingCurvesMapAsWorkedOutByHand)
+{
+    LogCapture log;
+    const auto bytes = [](float v) { return int(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f)); };
+    Material* tone = EffectMaterial("Hidden/ImageEffects/Tonemapping");
+    ASSERT_NE(tone, nullptr);
+    Texture2D* pixel = Uniform({204, 102, 51, 200});
+    const float c[3] = {0.8f, 0.4f, 0.2f};
+    struct Curve
+    {
+        int pass;
+        float exposure;
+        float (*map)(float x, float e);
+    } curves[] = {
+        {8, 1.5f, [](float x, float e) { return 1.0f - std::exp(-x * e); }},  // photographic
+        {6, 1.5f, [](float x, float e) { return x * e / (1.0f + x * e); }},   // Reinhard
+        {7, 0.75f,
+         [](float x, float e) {
+             const float y = std::fmax(x * e - 0.004f, 0.0f);
+             return y * (6.2f * y + 0.5f) / (y * (6.2f * y + 1.7f) + 0.06f);
+         }},
+    };
+    for (const Curve& k : curves)
+    {
+        SCOPED_TRACE(k.pass);
+        SetFloat(tone, "_ExposureAdjustment", k.exposure);
+        ExpectNear(Draw(pixel, tone, k.pass),
+                   {bytes(k.map(c[0], k.exposure)), bytes(k.map(c[1], k.exposure)), bytes(k.map(c[2], k.exposure)),
+                    200});
+    }
+    // The adaptive operators over an adapted mean of exp(0) = 1, grey 0.4,
+    // white 2: L = 0.4706, s = 0.18824, s (1 + s / 4) / (1 + s) = 0.16587,
+    // so c x 0.35247; and 1 - exp(-0.4 c).
+    SetTexture(tone, "_SmallTex", Uniform({0, 0, 0, 255}));
+    SetVector(tone, "_HdrParams", 0.4f, 0.4f, 0.4f, 4.0f);
+    const float l = 0.2126f * 0.8f + 0.7152f * 0.4f + 0.0722f * 0.2f;
+    const float s = 0.4f * l;
+    const float k = s * (1.0f + s / 4.0f) / (1.0f + s) / l;
+    ExpectNear(Draw(pixel, tone, 0), {bytes(0.8f * k), bytes(0.4f * k), bytes(0.2f * k), 200});
+    ExpectNear(Draw(pixel, tone, 10), {bytes(1.0f - std::exp(-0.32f)), bytes(1.0f - std::exp(-0.16f)),
+                                       bytes(1.0f - std::exp(-0.08f)), 200});
+    // The chain's first step holds the luminance in green (the log in red
+    // is negative and clamps in an 8-bit target).
+    ExpectNear(Draw(pixel, tone, 1), {0, bytes(l), 0, 255});
     EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
 }

@@ -29,6 +29,7 @@
 #include "Managed/ImageEffects/SepiaTone.h"
 #include "Managed/ImageEffects/SunShafts.h"
 #include "Managed/ImageEffects/TiltShiftLensBlur.h"
+#include "Managed/ImageEffects/Tonemapping.h"
 #include "Managed/ImageEffects/VignetteAndChromaticAberration.h"
 #include "Managed/ImageEffects/TriangleMeshBatch.h"
 #include "Managed/ImageEffects/Twirl.h"
@@ -78,6 +79,7 @@ VO_DEFINE_TYPE(ImageEffects::ScreenSpaceAmbientOcclusion_o);
 VO_DEFINE_TYPE(ImageEffects::SunShafts_o);
 VO_DEFINE_TYPE(ImageEffects::TiltShiftLensBlur_o);
 VO_DEFINE_TYPE(ImageEffects::VignetteAndChromaticAberration_o);
+VO_DEFINE_TYPE(ImageEffects::Tonemapping_o);
 
 namespace ImageEffects
 {

@@ -65,7 +65,8 @@ TEST_F(ImageEffectsAssemblyTest, RegistersEveryEffectUnderItsName)
                              "Twirl", "Vortex", "GlobalFog", "Grayscale", "SepiaTone", "ScreenOverlay",
                              "MotionBlurColorAccumulation", "NoiseAndScratches", "NoiseAndGrainFilmic",
                              "ScreenSpaceAmbientObscurance", "ScreenSpaceAmbientOcclusion",
-                             "SunShafts", "TiltShiftLensBlur", "VignetteAndChromaticAberration"})
+                             "SunShafts", "TiltShiftLensBlur", "VignetteAndChromaticAberration",
+                             "Tonemapping"})
         EXPECT_NE(vo::ClassFromName(image, "ImageEffects", name), nullptr) << name;
 }
 

@@ -1179,6 +1179,7 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
                                        "Hidden/ImageEffects/SunShafts",
                                        "Hidden/ImageEffects/SunShaftsClear",
                                        "Hidden/ImageEffects/TiltShift",
+                                       "Hidden/ImageEffects/Tonemapping",
                                        "Hidden/ImageEffects/Twirl",
                                        "Hidden/ImageEffects/Vignette",
                                        "Hidden/ImageEffects/Vortex"};

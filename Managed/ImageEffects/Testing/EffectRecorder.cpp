@@ -365,6 +365,10 @@ int32_t RecCompute()
     R().Log("ask compute");
     return R().supportsComputeShaders ? 1 : 0;
 }
+int32_t RecMaxTextureSize()
+{
+    return R().maxTextureSize;
+}
 int32_t RecSupports3D()
 {
     return R().supports3DTextures ? 1 : 0;
@@ -550,6 +554,7 @@ const RecEntry kRecEntries[] = {
     REC_ENTRY("DorodEngine.SystemInfo::get_supportsComputeShaders", RecCompute),
     REC_ENTRY("DorodEngine.SystemInfo::get_graphicsShaderLevel", RecShaderLevel),
     REC_ENTRY("DorodEngine.SystemInfo::get_supports3DTextures", RecSupports3D),
+    REC_ENTRY("DorodEngine.SystemInfo::get_maxTextureSize", RecMaxTextureSize),
     REC_ENTRY("DorodEngine.SystemInfo::SupportsRenderTextureFormat", RecSupportsFormat),
 };
 #undef REC_ENTRY

@@ -93,6 +93,7 @@ public:
     bool supportsImageEffects = true;
     bool supportsComputeShaders = false;
     bool supports3DTextures = true;
+    int32_t maxTextureSize = 8192;
     int32_t shaderLevel = 30;
     std::set<int32_t> unsupportedFormats;
     // The last matrix set under each property name, column by column.
