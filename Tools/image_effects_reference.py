@@ -40,15 +40,17 @@ default format holds it.
   and twice the image less the bilinear blur.
 - "Vignette" (intensity 0.3, blur 0.5, the advanced aberration): see
   vignette() below.
+- "TiltShift" (its initial fields: tilt shift at high quality, blur size 5,
+  area 1): see tilt_shift() below.
 
     image_effects_reference.py --player dorod-player --data DATA --input input.txt
                                [--diff D.png] [--tolerance 2]
 
 runs the player twice under a fixed step at 160 x 96 with a PNG every 10
 frames, checks that both runs wrote the same files, that frame 10 ("None")
-is the picture exactly and that frames 20 to 120 ("Bloom", "Blur",
+is the picture exactly and that frames 20 to 130 ("Bloom", "Blur",
 "Curves", "Lookup", "Grayscale", "Sepia", "Twirl", "Fisheye", "Overlay",
-"Unsharp", "Vignette") are within the tolerance of the reference in every channel (2 of
+"Unsharp", "Vignette", "TiltShift") are within the tolerance of the reference in every channel (2 of
 255: llvmpipe filters with 8-bit weights; "Lookup" on red and green, see
 COMPARED_CHANNELS). Exits 1 on a difference, writing
 the diff image (the difference times 16, the frames side by side) when
@@ -412,6 +414,24 @@ def vignette(source, intensity=0.3, blur_amount=0.5, spread=0.75, axial=0.5, dis
     return draw(source.width, source.height, aberrated)
 
 
+def tilt_shift(source, blur_size=5.0, area=1.0):
+    """Tilt shift at high quality: the pixel and twelve taps on a disc (even
+    ones at the full reach, odd ones at half) of blur_size x clamp(|2v - 1|
+    area) texels, averaged; bilinear."""
+    def fragment(u, v):
+        reach = blur_size * min(1.0, max(0.0, abs(v * 2.0 - 1.0) * area))
+        out = list(source.sample(u, v))
+        for i in range(12):
+            angle = f32(i * f32(6.2831853) / 12.0)
+            ring = 1.0 if i % 2 == 0 else 0.5
+            s = source.sample(u + math.cos(angle) * ring * reach / source.width,
+                              v + math.sin(angle) * ring * reach / source.height)
+            for c in range(3):
+                out[c] += s[c]
+        return [c / 13.0 for c in out]
+    return draw(source.width, source.height, fragment)
+
+
 def references():
     picture = Image.from_bytes(showcase.picture())
     return {
@@ -427,6 +447,7 @@ def references():
         100: ("Overlay", overlay(picture).to_bytes()),
         110: ("Unsharp", unsharp(picture).to_bytes()),
         120: ("Vignette", vignette(picture).to_bytes()),
+        130: ("TiltShift", tilt_shift(picture).to_bytes()),
     }
 
 
