@@ -18,6 +18,7 @@
 #include "Runtime/Shaders/Testing/ShaderDescription.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/Math/ColorRGBA32.h"
+#include "Runtime/Utilities/Math/ColorRGBAf.h"
 
 #include <GLES3/gl3.h>
 
@@ -933,5 +934,40 @@ TEST_F(EffectShadersGLTest, TheTonemappingCurvesMapAsWorkedOutByHand)
     // The chain's first step holds the luminance in green (the log in red
     // is negative and clamps in an 8-bit target).
     ExpectNear(Draw(pixel, tone, 1), {0, bytes(l), 0, 255});
+    EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+}
+
+TEST_F(EffectShadersGLTest, TonemappingMapsHalfFloatValuesAboveOneIntoRange)
+{
+    LogCapture log;
+    const auto bytes = [](float v) { return int(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f)); };
+    // A half-float source of (2, 1, 0.5) and (6, 3, 1.5) (both exact in
+    // binary16), point filtered.
+    Texture2D* hdr = Make<Texture2D>();
+    ASSERT_TRUE(hdr->InitTexture(kEffectSize, kEffectSize, kTexFormatRGBAHalf, 0));
+    hdr->SetFilterMode(0);
+    std::vector<ColorRGBAf> texels(kEffectSize * kEffectSize, ColorRGBAf(2.0f, 1.0f, 0.5f, 1.0f));
+    texels[1] = ColorRGBAf(6.0f, 3.0f, 1.5f, 1.0f);
+    hdr->SetPixels(0, 0, kEffectSize, kEffectSize, int64_t(texels.size()), texels.data());
+    hdr->Apply(false, false);
+    Material* tone = EffectMaterial("Hidden/ImageEffects/Tonemapping");
+    ASSERT_NE(tone, nullptr);
+    // Photographic at exposure 1.5: 1 - exp(-3), 1 - exp(-1.5), 1 - exp(-0.75).
+    SetFloat(tone, "_ExposureAdjustment", 1.5f);
+    ExpectNear(Draw(hdr, tone, 8), {bytes(1.0f - std::exp(-3.0f)), bytes(1.0f - std::exp(-1.5f)),
+                                    bytes(1.0f - std::exp(-0.75f)), 255});
+    ExpectNear(Draw(hdr, tone, 8, nullptr, nullptr, 1),
+               {bytes(1.0f - std::exp(-9.0f)), bytes(1.0f - std::exp(-4.5f)), bytes(1.0f - std::exp(-2.25f)), 255});
+    // Reinhard at 1.5: 3/4, 1.5/2.5, 0.75/1.75.
+    ExpectNear(Draw(hdr, tone, 6), {bytes(0.75f), bytes(0.6f), bytes(0.75f / 1.75f), 255});
+    // The adaptive Reinhard over a mean of 1 (grey 0.4, white 2): L = 1.1774
+    // for (2, 1, 0.5), s = 0.47096, s (1 + s / 4) / (1 + s) = 0.35786, so
+    // c x 0.30394.
+    SetTexture(tone, "_SmallTex", Uniform({0, 0, 0, 255}));
+    SetVector(tone, "_HdrParams", 0.4f, 0.4f, 0.4f, 4.0f);
+    const float l = 0.2126f * 2.0f + 0.7152f * 1.0f + 0.0722f * 0.5f;
+    const float s = 0.4f * l;
+    const float k = s * (1.0f + s / 4.0f) / (1.0f + s) / l;
+    ExpectNear(Draw(hdr, tone, 0), {bytes(2.0f * k), bytes(1.0f * k), bytes(0.5f * k), 255});
     EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
 }
