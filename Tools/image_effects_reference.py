@@ -38,15 +38,19 @@ default format holds it.
 - "Unsharp" (intensity 1, threshold 0): half and quarter bilinear copies,
   seven-tap blurs (1 2 3 4 3 2 1 of 16) a quarter texel down and across,
   and twice the image less the bilinear blur.
+- "Vignette" (intensity 0.3, blur 0.5, the advanced aberration): see
+  vignette() below.
+- "TiltShift" (its initial fields: tilt shift at high quality, blur size 5,
+  area 1): see tilt_shift() below.
 
     image_effects_reference.py --player dorod-player --data DATA --input input.txt
                                [--diff D.png] [--tolerance 2]
 
 runs the player twice under a fixed step at 160 x 96 with a PNG every 10
 frames, checks that both runs wrote the same files, that frame 10 ("None")
-is the picture exactly and that frames 20 to 110 ("Bloom", "Blur",
+is the picture exactly and that frames 20 to 130 ("Bloom", "Blur",
 "Curves", "Lookup", "Grayscale", "Sepia", "Twirl", "Fisheye", "Overlay",
-"Unsharp") are within the tolerance of the reference in every channel (2 of
+"Unsharp", "Vignette", "TiltShift") are within the tolerance of the reference in every channel (2 of
 255: llvmpipe filters with 8-bit weights; "Lookup" on red and green, see
 COMPARED_CHANNELS). Exits 1 on a difference, writing
 the diff image (the difference times 16, the frames side by side) when
@@ -368,6 +372,66 @@ def unsharp(source, intensity=1.0, spread=1.0):
     return draw(source.width, source.height, fragment)
 
 
+def f32(x):
+    return struct.unpack("f", struct.pack("f", x))[0]
+
+
+def vignette(source, intensity=0.3, blur_amount=0.5, spread=0.75, axial=0.5, distance=2.5, dependency=0.25):
+    """Half-size copy blurred twice down then across (seven taps spread / 512
+    apart, across over the aspect), the image mixed towards it by
+    clamp(blur d) and divided by 1 + intensity d (d = c.c, c = 2uv - 1,
+    strengths 1 / (1 - v) - 1), then the advanced aberration: each channel
+    mixed with taps distance texels out (red), out and in (green) or in
+    (blue) along c by clamp(axial d / (1 + luminance / dependency))."""
+    aspect = source.width / source.height
+    half = draw(source.width // 2, source.height // 2, source.sample)
+    for _ in range(2):
+        t = seven_taps(half, 0.0, f32(spread / 512.0))
+        half = seven_taps(t, f32(spread / 512.0 / aspect), 0.0)
+    strength = f32(1.0 / (1.0 - f32(intensity)) - 1.0)
+    blur_strength = f32(1.0 / (1.0 - f32(blur_amount)) - 1.0)
+
+    def vignetted(u, v):
+        cx, cy = u * 2.0 - 1.0, v * 2.0 - 1.0
+        d = cx * cx + cy * cy
+        c = source.sample(u, v)
+        b = half.sample(u, v)
+        t = min(1.0, max(0.0, blur_strength * d))
+        return [(c[i] * (1.0 - t) + b[i] * t) / (1.0 + strength * d) for i in range(3)]
+    color = draw(source.width, source.height, vignetted)
+    luminance = 1.0 / dependency
+
+    def aberrated(u, v):
+        cx, cy = u * 2.0 - 1.0, v * 2.0 - 1.0
+        d = cx * cx + cy * cy
+        sx, sy = cx / color.width, cy / color.height
+        c = color.sample(u, v)
+        out1 = color.sample(u + sx * distance, v + sy * distance)
+        in1 = color.sample(u - sx * distance, v - sy * distance)
+        lum = 0.22 * c[0] + 0.707 * c[1] + 0.071 * c[2]
+        t = min(1.0, max(0.0, axial * d / (1.0 + lum * luminance)))
+        return [c[0] + (out1[0] - c[0]) * t, c[1] + ((out1[1] + in1[1]) * 0.5 - c[1]) * t, c[2] + (in1[2] - c[2]) * t]
+    return draw(source.width, source.height, aberrated)
+
+
+def tilt_shift(source, blur_size=5.0, area=1.0):
+    """Tilt shift at high quality: the pixel and twelve taps on a disc (even
+    ones at the full reach, odd ones at half) of blur_size x clamp(|2v - 1|
+    area) texels, averaged; bilinear."""
+    def fragment(u, v):
+        reach = blur_size * min(1.0, max(0.0, abs(v * 2.0 - 1.0) * area))
+        out = list(source.sample(u, v))
+        for i in range(12):
+            angle = f32(i * f32(6.2831853) / 12.0)
+            ring = 1.0 if i % 2 == 0 else 0.5
+            s = source.sample(u + math.cos(angle) * ring * reach / source.width,
+                              v + math.sin(angle) * ring * reach / source.height)
+            for c in range(3):
+                out[c] += s[c]
+        return [c / 13.0 for c in out]
+    return draw(source.width, source.height, fragment)
+
+
 def references():
     picture = Image.from_bytes(showcase.picture())
     return {
@@ -382,6 +446,8 @@ def references():
         90: ("Fisheye", fisheye(picture).to_bytes()),
         100: ("Overlay", overlay(picture).to_bytes()),
         110: ("Unsharp", unsharp(picture).to_bytes()),
+        120: ("Vignette", vignette(picture).to_bytes()),
+        130: ("TiltShift", tilt_shift(picture).to_bytes()),
     }
 
 

@@ -11,7 +11,11 @@
 // depth of field without bokeh within 10, the lens blur's disc path at half
 // size within 4, GlobalFog within 1.5 and Fisheye within 1.3; and
 // QuadMeshBatch.MeshesFor of 20,000 cells (rebuilt each time) beside a C++
-// loop filling the same vertex and index arrays: within 3x.
+// loop filling the same vertex and index arrays: within 3x. The lens and
+// grain effects beside the same blit: the vignette with blur within 4,
+// fixed tonemapping within 1.5, adaptive tonemapping (256) within 3,
+// occlusion (downsampling 2, blur 2) within 5, the filmic grain's quad grid
+// within 3, noise and scratches within 1.5.
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/BenchmarkScripting.h"
@@ -29,7 +33,12 @@
 #include "Managed/ImageEffects/DepthOfFieldLensBlurScatterDX11.h"
 #include "Managed/ImageEffects/Fisheye.h"
 #include "Managed/ImageEffects/GlobalFog.h"
+#include "Managed/ImageEffects/NoiseAndGrainFilmic.h"
+#include "Managed/ImageEffects/NoiseAndScratches.h"
 #include "Managed/ImageEffects/QuadMeshBatch.h"
+#include "Managed/ImageEffects/ScreenSpaceAmbientOcclusion.h"
+#include "Managed/ImageEffects/Tonemapping.h"
+#include "Managed/ImageEffects/VignetteAndChromaticAberration.h"
 #include "Managed/ImageEffects/ImageEffectsAssembly.h"
 #include "Platform/HeadlessApplication/Testing/HeadlessGLESTestDevice.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -391,3 +400,78 @@ void BM_QuadMeshBatchVsLoop(benchmark::State& state)
     QuadMeshBatch_o::ReleaseMeshes();
 }
 BENCHMARK(BM_QuadMeshBatchVsLoop)->Unit(benchmark::kMicrosecond)->Iterations(20);
+
+// A 64 x 64 tiling texture for the grain effects.
+Texture2D_o* GrainBenchTexture()
+{
+    auto* texture = vo::New<Texture2D_o>(64, 64);
+    vo::GCHandleNew(texture, vo::kGCHandleKindStrong);
+    texture->Apply();
+    return texture;
+}
+
+void BM_VignetteWithBlurVsBlit(benchmark::State& state)
+{
+    DepthEffectVsBlit<VignetteAndChromaticAberration_o>(state, [](VignetteAndChromaticAberration_o* v) {
+        v->vignetteShader =
+            EffectShader(EffectShaderPath("Hidden-ImageEffects-Vignette.shader"), "Hidden/ImageEffects/Vignette");
+        v->separableBlurShader = EffectShader(EffectShaderPath("Hidden-ImageEffects-SeparableBlur.shader"),
+                                              "Hidden/ImageEffects/SeparableBlur");
+        v->aberrationShader = EffectShader(EffectShaderPath("Hidden-ImageEffects-ChromaticAberration.shader"),
+                                           "Hidden/ImageEffects/ChromaticAberration");
+        v->vignetteBlur = 0.5f;
+        v->aberrationMode = 1;
+    });
+}
+BENCHMARK(BM_VignetteWithBlurVsBlit)->Unit(benchmark::kMicrosecond)->Iterations(20);
+
+template <int Operator> void BM_TonemappingVsBlit(benchmark::State& state)
+{
+    DepthEffectVsBlit<Tonemapping_o>(state, [](Tonemapping_o* t) {
+        t->tonemapShader =
+            EffectShader(EffectShaderPath("Hidden-ImageEffects-Tonemapping.shader"), "Hidden/ImageEffects/Tonemapping");
+        t->tonemapperType = Operator;
+        t->adaptiveTextureSize = 256;
+    });
+}
+BENCHMARK(BM_TonemappingVsBlit<3>)->Name("BM_TonemappingFixedVsBlit")->Unit(benchmark::kMicrosecond)->Iterations(20);
+BENCHMARK(BM_TonemappingVsBlit<6>)
+    ->Name("BM_TonemappingAdaptive256VsBlit")
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(20);
+
+void BM_AmbientOcclusionVsBlit(benchmark::State& state)
+{
+    DepthEffectVsBlit<ScreenSpaceAmbientOcclusion_o>(state, [](ScreenSpaceAmbientOcclusion_o* ssao) {
+        ssao->occlusionShader = EffectShader(EffectShaderPath("Hidden-ImageEffects-AmbientOcclusion.shader"),
+                                             "Hidden/ImageEffects/AmbientOcclusion");
+        ssao->occlusionNoise = GrainBenchTexture();
+        ssao->occlusionDownsampling = 2;
+        ssao->occlusionBlur = 2;
+        ssao->Start();
+    });
+}
+BENCHMARK(BM_AmbientOcclusionVsBlit)->Unit(benchmark::kMicrosecond)->Iterations(20);
+
+void BM_FilmicGrainGridVsBlit(benchmark::State& state)
+{
+    DepthEffectVsBlit<NoiseAndGrainFilmic_o>(state, [](NoiseAndGrainFilmic_o* grain) {
+        grain->grainShader = EffectShader(EffectShaderPath("Hidden-ImageEffects-NoiseAndGrain.shader"),
+                                          "Hidden/ImageEffects/NoiseAndGrain");
+        grain->noiseTexture = GrainBenchTexture();
+    });
+}
+BENCHMARK(BM_FilmicGrainGridVsBlit)->Unit(benchmark::kMicrosecond)->Iterations(20);
+
+void BM_NoiseAndScratchesVsBlit(benchmark::State& state)
+{
+    DepthEffectVsBlit<NoiseAndScratches_o>(state, [](NoiseAndScratches_o* noise) {
+        noise->monoShader = EffectShader(EffectShaderPath("Hidden-ImageEffects-NoiseAndScratchesMono.shader"),
+                                         "Hidden/ImageEffects/NoiseAndScratchesMono");
+        noise->colorShader = EffectShader(EffectShaderPath("Hidden-ImageEffects-NoiseAndScratchesColor.shader"),
+                                          "Hidden/ImageEffects/NoiseAndScratchesColor");
+        noise->grainTexture = GrainBenchTexture();
+        noise->scratchTexture = GrainBenchTexture();
+    });
+}
+BENCHMARK(BM_NoiseAndScratchesVsBlit)->Unit(benchmark::kMicrosecond)->Iterations(20);

@@ -29,6 +29,12 @@ bool SystemInfo_o::get_supports3DTextures()
     return FromInternalBool(VO_INTERNAL_CALL(Native, "DorodEngine.SystemInfo::get_supports3DTextures()")());
 }
 
+int32_t SystemInfo_o::get_maxTextureSize()
+{
+    typedef int32_t (*Native)();
+    return VO_INTERNAL_CALL(Native, "DorodEngine.SystemInfo::get_maxTextureSize()")();
+}
+
 bool SystemInfo_o::get_supportsComputeShaders()
 {
     typedef int32_t (*Native)();

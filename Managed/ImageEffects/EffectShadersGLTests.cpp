@@ -18,6 +18,7 @@
 #include "Runtime/Shaders/Testing/ShaderDescription.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/Math/ColorRGBA32.h"
+#include "Runtime/Utilities/Math/ColorRGBAf.h"
 
 #include <GLES3/gl3.h>
 
@@ -182,7 +183,20 @@ TEST_F(EffectShadersGLTest, TheEffectShadersCompileWithTheirPasses)
                           {"Hidden/ImageEffects/DepthOfFieldDeprecatedBlur", 5},
                           {"Hidden/ImageEffects/DepthOfFieldDeprecatedBokeh", 1},
                           {"Hidden/ImageEffects/DepthOfFieldDeprecatedFocus", 12},
-                          {"Hidden/ImageEffects/SeparableBlur", 1}};
+                          {"Hidden/ImageEffects/SeparableBlur", 1},
+                          {"Hidden/ImageEffects/MotionBlurColorAccumulation", 2},
+                          {"Hidden/ImageEffects/NoiseAndScratchesMono", 1},
+                          {"Hidden/ImageEffects/NoiseAndScratchesColor", 1},
+                          {"Hidden/ImageEffects/NoiseAndGrain", 3},
+                          {"Hidden/ImageEffects/NoiseAndGrainAnimated", 5},
+                          {"Hidden/ImageEffects/AmbientObscurance", 5},
+                          {"Hidden/ImageEffects/AmbientOcclusion", 5},
+                          {"Hidden/ImageEffects/SunShafts", 5},
+                          {"Hidden/ImageEffects/SunShaftsClear", 1},
+                          {"Hidden/ImageEffects/TiltShift", 9},
+                          {"Hidden/ImageEffects/Vignette", 1},
+                          {"Hidden/ImageEffects/ChromaticAberration", 3},
+                          {"Hidden/ImageEffects/Tonemapping", 11}};
     LogCapture log;
     for (const Case& c : cases)
     {
@@ -640,5 +654,320 @@ TEST_F(EffectShadersGLTest, TheDepthPassesReadTheDepthAsWorkedOutByHand)
         ExpectNear(Draw(image, edges, mode), {200, 100, 50, 255});
         ExpectNear(Draw(image, edges, mode, nullptr, nullptr, 1), {0, 0, 0, 255});
     }
+    EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+}
+
+TEST_F(EffectShadersGLTest, AccumulationAndNoiseMixAsWorkedOutByHand)
+{
+    LogCapture log;
+    const auto bytes = [](float v) { return int(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f)); };
+    // The frame (0.8, 0.4, 0.2, 0.5) at a quarter over an accumulation of
+    // (0.2, 0.4, 0.6, 1): 0.8/4 + 0.2 x 3/4 = 0.35, 0.4, 0.2/4 + 0.6 x 3/4 =
+    // 0.5, and the frame's alpha.
+    Material* accumulate = EffectMaterial("Hidden/ImageEffects/MotionBlurColorAccumulation");
+    Material* copy = EffectMaterial("Hidden/ImageEffects/BloomAndFlaresStreak");
+    ASSERT_NE(accumulate, nullptr);
+    ASSERT_NE(copy, nullptr);
+    SetFloat(accumulate, "_AccumOrig", 0.25f);
+    ExpectNear(Draw(Uniform({204, 102, 51, 128}), accumulate, -1, Uniform({51, 102, 153, 255}), copy),
+               {bytes(0.35f), 102, bytes(0.5f), 128});
+
+    // Grain of 191 (0.498 once centred) at 0.2 and a scratch of 128
+    // (0.0039) at 0.5 over 0.4 grey; the scales and offsets only move where
+    // the uniform textures are read.
+    const float grain = (191.0f / 255.0f * 2.0f - 1.0f) * 0.2f;
+    const float scratch = (128.0f / 255.0f * 2.0f - 1.0f) * 0.5f;
+    Material* mono = EffectMaterial("Hidden/ImageEffects/NoiseAndScratchesMono");
+    Material* color = EffectMaterial("Hidden/ImageEffects/NoiseAndScratchesColor");
+    ASSERT_NE(mono, nullptr);
+    ASSERT_NE(color, nullptr);
+    for (Material* m : {mono, color})
+    {
+        SetTexture(m, "_GrainTex", Uniform({191, 0, 255, 255}));
+        SetTexture(m, "_ScratchTex", Uniform({128, 128, 128, 255}));
+        SetVector(m, "_GrainOffsetScale", 0.3f, 0.7f, 5.0f, 2.5f);
+        SetVector(m, "_ScratchOffsetScale", 0.1f, 0.2f, 2.0f, 1.0f);
+        SetVector(m, "_Intensity", 0.2f, 0.5f, 0.0f, 0.0f);
+    }
+    const int g = bytes(0.4f + grain + scratch);
+    ExpectNear(Draw(Uniform({102, 102, 102, 200}), mono, -1), {g, g, g, 200});
+    // In colour each channel takes its own grain: -1 and +1 once centred.
+    ExpectNear(Draw(Uniform({102, 102, 102, 200}), color, -1),
+               {g, bytes(0.4f - 0.2f + scratch), bytes(0.4f + 0.2f + scratch), 200});
+    EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+}
+
+TEST_F(EffectShadersGLTest, FilmicGrainWeighsItsStrengthByTheLuminance)
+{
+    LogCapture log;
+    const auto bytes = [](float v) { return int(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f)); };
+    // Mid grey 0.2 and amounts (0.125, 0.25, 0.25) as the effect sends them
+    // by default. Over 0.4 grey (luminance 0.3992): white (0.3992 - 0.2) x
+    // 1.25 = 0.249, black 0, mid 0.751, strength 0.15613. Over 0.1 grey
+    // (0.0998): white 0, black 1 - 0.499 = 0.501, mid 0.499, strength
+    // 0.18763. The noise (191, 0, 255) centres to (0.498, -1, 1).
+    const float centred[3] = {191.0f / 255.0f * 2.0f - 1.0f, -1.0f, 1.0f};
+    struct Case
+    {
+        const char* shader;
+        int pass;
+        bool mono;
+    } cases[] = {{"Hidden/ImageEffects/NoiseAndGrain", 0, false},
+                 {"Hidden/ImageEffects/NoiseAndGrain", 1, false},
+                 {"Hidden/ImageEffects/NoiseAndGrainAnimated", 0, false},
+                 {"Hidden/ImageEffects/NoiseAndGrainAnimated", 1, true},
+                 {"Hidden/ImageEffects/NoiseAndGrainAnimated", 4, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.shader) + " " + std::to_string(c.pass));
+        Material* grain = EffectMaterial(c.shader);
+        ASSERT_NE(grain, nullptr);
+        SetTexture(grain, "_NoiseTex", Uniform({191, 0, 255, 255}));
+        SetVector(grain, "_NoisePerChannel", 1.0f, 1.0f, 1.0f, 0.0f);
+        SetVector(grain, "_MidGrey", 0.2f, 1.25f, -5.0f, 0.0f);
+        SetVector(grain, "_NoiseAmount", 0.125f, 0.25f, 0.25f, 0.0f);
+        SetFloat(grain, "_NoiseTime", 7.0f);
+        for (const auto& [grey, strength] : {std::pair<float, float>{0.4f, 0.15613f}, {0.1f, 0.18763f}})
+        {
+            std::array<int, 4> expected{};
+            for (int ch = 0; ch < 3; ++ch)
+                expected[size_t(ch)] = bytes(grey + (c.mono ? centred[0] : centred[ch]) * strength);
+            expected[3] = 200;
+            const uint8_t g = uint8_t(std::lround(grey * 255.0f));
+            ExpectNear(Draw(Uniform({g, g, g, 200}), grain, c.pass), expected);
+        }
+    }
+    // The grain alone, for the soft target.
+    Material* alone = EffectMaterial("Hidden/ImageEffects/NoiseAndGrainAnimated");
+    ASSERT_NE(alone, nullptr);
+    SetTexture(alone, "_NoiseTex", Uniform({191, 0, 255, 255}));
+    ExpectNear(Draw(Uniform({0, 0, 0, 0}), alone, 2), {191, 0, 255, 255});
+    ExpectNear(Draw(Uniform({0, 0, 0, 0}), alone, 3), {191, 191, 191, 255});
+    EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+}
+
+TEST_F(EffectShadersGLTest, AmbientObscuranceAndOcclusionLeaveAFlatSurfaceLitAndComposeByHand)
+{
+    LogCapture log;
+    const auto bytes = [](float v) { return int(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f)); };
+    // A wall facing the camera at one depth (hand-made depth and
+    // depth-normals textures): nothing is obscured or occluded.
+    Material* sao = EffectMaterial("Hidden/ImageEffects/AmbientObscurance");
+    ASSERT_NE(sao, nullptr);
+    SetTexture(sao, "_CameraDepthTexture", Uniform({128, 0, 0, 255}));
+    SetTexture(sao, "_Rand", Uniform({77, 77, 77, 255}));
+    SetVector(sao, "_ZBufferParams", 0.0f, 0.0f, 0.0f, 0.2f);
+    SetVector(sao, "_ProjInfo", -2.0f, -2.0f, 1.0f, 1.0f);
+    SetFloat(sao, "_Radius", 0.5f);
+    SetFloat(sao, "_Radius2", 0.25f);
+    SetFloat(sao, "_Intensity", 3.0f);
+    ExpectNear(Draw(Uniform({0, 0, 0, 255}), sao, 0), {255, 255, 255, 255});
+    // The blur keeps a uniform obscurance; the composition multiplies it
+    // in (0.5 x (0.8, 0.4, 0.2)); the upsample copies.
+    SetFloat(sao, "_BlurFilterDistance", 2.0f);
+    SetVector(sao, "_Axis", 1.0f, 0.0f, 0.0f, 0.0f);
+    ExpectNear(Draw(Uniform({128, 128, 128, 255}), sao, 1), {128, 128, 128, 255});
+    SetTexture(sao, "_AOTex", Uniform({128, 128, 128, 255}));
+    const float half = 128.0f / 255.0f;
+    ExpectNear(Draw(Uniform({204, 102, 51, 200}), sao, 2),
+               {bytes(0.8f * half), bytes(0.4f * half), bytes(0.2f * half), 200});
+    ExpectNear(Draw(Uniform({204, 102, 51, 200}), sao, 4), {204, 102, 51, 200});
+
+    // Depth 0.5 with the normal (0, 0, 1) (.xy of 0.5) at every quality.
+    Material* ssao = EffectMaterial("Hidden/ImageEffects/AmbientOcclusion");
+    ASSERT_NE(ssao, nullptr);
+    SetTexture(ssao, "_CameraDepthNormalsTexture", Uniform({128, 128, 128, 0}));
+    SetTexture(ssao, "_RandomTexture", Uniform({200, 60, 128, 255}));
+    SetVector(ssao, "_FarCorner", 1.0f, 1.0f, 100.0f, 0.0f);
+    SetVector(ssao, "_NoiseScale", 1.0f, 1.0f, 0.0f, 0.0f);
+    SetVector(ssao, "_Params", 0.4f, 0.01f, 1.0f, 2.0f);
+    for (int pass : {0, 1, 2})
+    {
+        SCOPED_TRACE(pass);
+        ExpectNear(Draw(Uniform({0, 0, 0, 255}), ssao, pass), {255, 255, 255, 255});
+    }
+    SetVector(ssao, "_TexelOffsetScale", 0.25f, 0.0f, 0.0f, 0.0f);
+    SetTexture(ssao, "_SSAO", Uniform({128, 128, 128, 255}));
+    ExpectNear(Draw(Uniform({0, 0, 0, 255}), ssao, 3), {128, 128, 128, 255});
+    // The composition raises the occlusion to the intensity 2: x 0.252.
+    ExpectNear(Draw(Uniform({204, 102, 51, 200}), ssao, 4),
+               {bytes(0.8f * half * half), bytes(0.4f * half * half), bytes(0.2f * half * half), 200});
+    EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+}
+
+TEST_F(EffectShadersGLTest, SunShaftsTakeTheSkyByDepthAndScreenOrAddTheShafts)
+{
+    LogCapture log;
+    const auto bytes = [](float v) { return int(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f)); };
+    Material* shafts = EffectMaterial("Hidden/ImageEffects/SunShafts");
+    ASSERT_NE(shafts, nullptr);
+    // The sun on the first texel's centre (1/8, 1/8) with the falloff 0.75:
+    // (0.949, 0.8, 0.702) over the threshold (0.87, 0.74, 0.65) by 0.0788 +
+    // 0.06 + 0.0518 = 0.1906, times 0.75 = 0.143. A linear depth of 1 is
+    // sky (hand-made depth texture, _ZBufferParams (0, 1)); 0.5 is not.
+    SetVector(shafts, "_SunPosition", 0.125f, 0.125f, 0.0f, 0.75f);
+    SetVector(shafts, "_SunThreshold", 0.87f, 0.74f, 0.65f, 1.0f);
+    SetTexture(shafts, "_CameraDepthTexture", Uniform({128, 0, 0, 255}));
+    Texture2D* sky = Uniform({242, 204, 179, 255});
+    const float over = (242.0f / 255.0f - 0.87f) + (204.0f / 255.0f - 0.74f) + (179.0f / 255.0f - 0.65f);
+    const int b = bytes(over * 0.75f);
+    SetVector(shafts, "_ZBufferParams", 0.0f, 1.0f, 0.0f, 0.0f);
+    ExpectNear(Draw(sky, shafts, 2), {b, b, b, b});
+    SetVector(shafts, "_ZBufferParams", 0.0f, 2.0f, 0.0f, 0.0f);
+    ExpectNear(Draw(sky, shafts, 2), {0, 0, 0, 0});
+    // From a skybox render the same, with no depth test.
+    SetTexture(shafts, "_Skybox", sky);
+    ExpectNear(Draw(Uniform({0, 0, 0, 255}), shafts, 3), {b, b, b, b});
+    // A uniform image stays itself through the radial blur.
+    SetVector(shafts, "_BlurRadius4", 0.1f, 0.1f, 0.0f, 0.0f);
+    ExpectNear(Draw(Uniform({90, 60, 30, 255}), shafts, 1), {90, 60, 30, 255});
+    // Shafts of 0.4 at sun colour 1.15 (0.46): screened over (0.8, 0.4, 0.2)
+    // 1 - 0.2 x 0.54 = 0.892, 1 - 0.6 x 0.54 = 0.676, 1 - 0.8 x 0.54 = 0.568;
+    // added 1, 0.86, 0.66.
+    SetTexture(shafts, "_ColorBuffer", Uniform({102, 102, 102, 102}));
+    SetVector(shafts, "_SunColor", 1.15f, 1.15f, 1.15f, 1.15f);
+    const float s = 0.4f * 1.15f;
+    ExpectNear(Draw(Uniform({204, 102, 51, 200}), shafts, 0),
+               {bytes(1.0f - 0.2f * (1.0f - s)), bytes(1.0f - 0.6f * (1.0f - s)), bytes(1.0f - 0.8f * (1.0f - s)), 200});
+    ExpectNear(Draw(Uniform({204, 102, 51, 200}), shafts, 4), {255, bytes(0.4f + s), bytes(0.2f + s), 200});
+    // A sun behind the camera sends a zero colour: the image is kept.
+    SetVector(shafts, "_SunColor", 0.0f, 0.0f, 0.0f, 0.0f);
+    ExpectNear(Draw(Uniform({204, 102, 51, 200}), shafts, 0), {204, 102, 51, 200});
+    Material* clear = EffectMaterial("Hidden/ImageEffects/SunShaftsClear");
+    ASSERT_NE(clear, nullptr);
+    ExpectNear(Draw(Uniform({204, 102, 51, 200}), clear, 0), {0, 0, 0, 0});
+    EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+}
+
+TEST_F(EffectShadersGLTest, TheVignetteDarkensTheCornersAndTiltShiftBlursAwayFromTheBand)
+{
+    LogCapture log;
+    const auto bytes = [](float v) { return int(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f)); };
+    // The corner texel's centre (1/8, 1/8): c = (-3/4, -3/4), d = 9/8. An
+    // intensity of 1 (the field at 0.5) divides by 1 + 9/8; a blur of 0.5
+    // first mixes 9/16 of the blurred image in.
+    Material* vignette = EffectMaterial("Hidden/ImageEffects/Vignette");
+    ASSERT_NE(vignette, nullptr);
+    SetFloat(vignette, "_Intensity", 1.0f);
+    SetFloat(vignette, "_Blur", 0.0f);
+    const float dark = 1.0f / (1.0f + 1.125f);
+    ExpectNear(Draw(Uniform({204, 102, 51, 200}), vignette, 0),
+               {bytes(0.8f * dark), bytes(0.4f * dark), bytes(0.2f * dark), 200});
+    SetFloat(vignette, "_Blur", 0.5f);
+    SetTexture(vignette, "_VignetteTex", Uniform({0, 204, 0, 200}));
+    const float t = 0.5625f;
+    ExpectNear(Draw(Uniform({204, 102, 51, 200}), vignette, 0),
+               {bytes(0.8f * (1.0f - t) * dark), bytes((0.4f * (1.0f - t) + 0.8f * t) * dark),
+                bytes(0.2f * (1.0f - t) * dark), 200});
+    // The aberrations move samples only: a uniform image stays itself.
+    Material* aberration = EffectMaterial("Hidden/ImageEffects/ChromaticAberration");
+    ASSERT_NE(aberration, nullptr);
+    SetFloat(aberration, "_ChromaticAberration", 4.0f);
+    SetVector(aberration, "_BlurDistance", -2.5f, 2.5f, 0.0f, 0.0f);
+    for (int pass : {0, 1, 2})
+    {
+        SCOPED_TRACE(pass);
+        ExpectNear(Draw(Uniform({204, 102, 51, 200}), aberration, pass), {204, 102, 51, 200});
+    }
+
+    // Tilt shift: a uniform image through every blur; the composition at
+    // v = 1/8 is 3/4 of the way to the blurred image (area 1), all of it at
+    // area 2.
+    Material* tilt = EffectMaterial("Hidden/ImageEffects/TiltShift");
+    ASSERT_NE(tilt, nullptr);
+    SetFloat(tilt, "_BlurSize", 5.0f);
+    SetFloat(tilt, "_BlurArea", 1.0f);
+    for (int pass = 0; pass < 6; ++pass)
+    {
+        SCOPED_TRACE(pass);
+        ExpectNear(Draw(Uniform({204, 102, 51, 200}), tilt, pass), {204, 102, 51, 200});
+    }
+    SetTexture(tilt, "_Blurred", Uniform({0, 0, 255, 0}));
+    ExpectNear(Draw(Uniform({204, 102, 51, 200}), tilt, 8),
+               {bytes(0.8f * 0.25f), bytes(0.4f * 0.25f), bytes(0.2f * 0.25f + 0.75f), bytes(200.0f / 255.0f * 0.25f)});
+    SetFloat(tilt, "_BlurArea", 2.0f);
+    ExpectNear(Draw(Uniform({204, 102, 51, 200}), tilt, 8), {0, 0, 255, 0});
+    EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+}
+
+TEST_F(EffectShadersGLTest, TheTonemappingCurvesMapAsWorkedOutByHand)
+{
+    LogCapture log;
+    const auto bytes = [](float v) { return int(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f)); };
+    Material* tone = EffectMaterial("Hidden/ImageEffects/Tonemapping");
+    ASSERT_NE(tone, nullptr);
+    Texture2D* pixel = Uniform({204, 102, 51, 200});
+    const float c[3] = {0.8f, 0.4f, 0.2f};
+    struct Curve
+    {
+        int pass;
+        float exposure;
+        float (*map)(float x, float e);
+    } curves[] = {
+        {8, 1.5f, [](float x, float e) { return 1.0f - std::exp(-x * e); }},  // photographic
+        {6, 1.5f, [](float x, float e) { return x * e / (1.0f + x * e); }},   // Reinhard
+        {7, 0.75f,
+         [](float x, float e) {
+             const float y = std::fmax(x * e - 0.004f, 0.0f);
+             return y * (6.2f * y + 0.5f) / (y * (6.2f * y + 1.7f) + 0.06f);
+         }},
+    };
+    for (const Curve& k : curves)
+    {
+        SCOPED_TRACE(k.pass);
+        SetFloat(tone, "_ExposureAdjustment", k.exposure);
+        ExpectNear(Draw(pixel, tone, k.pass),
+                   {bytes(k.map(c[0], k.exposure)), bytes(k.map(c[1], k.exposure)), bytes(k.map(c[2], k.exposure)),
+                    200});
+    }
+    // The adaptive operators over an adapted mean of exp(0) = 1, grey 0.4,
+    // white 2: L = 0.4706, s = 0.18824, s (1 + s / 4) / (1 + s) = 0.16587,
+    // so c x 0.35247; and 1 - exp(-0.4 c).
+    SetTexture(tone, "_SmallTex", Uniform({0, 0, 0, 255}));
+    SetVector(tone, "_HdrParams", 0.4f, 0.4f, 0.4f, 4.0f);
+    const float l = 0.2126f * 0.8f + 0.7152f * 0.4f + 0.0722f * 0.2f;
+    const float s = 0.4f * l;
+    const float k = s * (1.0f + s / 4.0f) / (1.0f + s) / l;
+    ExpectNear(Draw(pixel, tone, 0), {bytes(0.8f * k), bytes(0.4f * k), bytes(0.2f * k), 200});
+    ExpectNear(Draw(pixel, tone, 10), {bytes(1.0f - std::exp(-0.32f)), bytes(1.0f - std::exp(-0.16f)),
+                                       bytes(1.0f - std::exp(-0.08f)), 200});
+    // The chain's first step holds the luminance in green (the log in red
+    // is negative and clamps in an 8-bit target).
+    ExpectNear(Draw(pixel, tone, 1), {0, bytes(l), 0, 255});
+    EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+}
+
+TEST_F(EffectShadersGLTest, TonemappingMapsHalfFloatValuesAboveOneIntoRange)
+{
+    LogCapture log;
+    const auto bytes = [](float v) { return int(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f)); };
+    // A half-float source of (2, 1, 0.5) and (6, 3, 1.5) (both exact in
+    // binary16), point filtered.
+    Texture2D* hdr = Make<Texture2D>();
+    ASSERT_TRUE(hdr->InitTexture(kEffectSize, kEffectSize, kTexFormatRGBAHalf, 0));
+    hdr->SetFilterMode(0);
+    std::vector<ColorRGBAf> texels(kEffectSize * kEffectSize, ColorRGBAf(2.0f, 1.0f, 0.5f, 1.0f));
+    texels[1] = ColorRGBAf(6.0f, 3.0f, 1.5f, 1.0f);
+    hdr->SetPixels(0, 0, kEffectSize, kEffectSize, int64_t(texels.size()), texels.data());
+    hdr->Apply(false, false);
+    Material* tone = EffectMaterial("Hidden/ImageEffects/Tonemapping");
+    ASSERT_NE(tone, nullptr);
+    // Photographic at exposure 1.5: 1 - exp(-3), 1 - exp(-1.5), 1 - exp(-0.75).
+    SetFloat(tone, "_ExposureAdjustment", 1.5f);
+    ExpectNear(Draw(hdr, tone, 8), {bytes(1.0f - std::exp(-3.0f)), bytes(1.0f - std::exp(-1.5f)),
+                                    bytes(1.0f - std::exp(-0.75f)), 255});
+    ExpectNear(Draw(hdr, tone, 8, nullptr, nullptr, 1),
+               {bytes(1.0f - std::exp(-9.0f)), bytes(1.0f - std::exp(-4.5f)), bytes(1.0f - std::exp(-2.25f)), 255});
+    // Reinhard at 1.5: 3/4, 1.5/2.5, 0.75/1.75.
+    ExpectNear(Draw(hdr, tone, 6), {bytes(0.75f), bytes(0.6f), bytes(0.75f / 1.75f), 255});
+    // The adaptive Reinhard over a mean of 1 (grey 0.4, white 2): L = 1.1774
+    // for (2, 1, 0.5), s = 0.47096, s (1 + s / 4) / (1 + s) = 0.35786, so
+    // c x 0.30394.
+    SetTexture(tone, "_SmallTex", Uniform({0, 0, 0, 255}));
+    SetVector(tone, "_HdrParams", 0.4f, 0.4f, 0.4f, 4.0f);
+    const float l = 0.2126f * 2.0f + 0.7152f * 1.0f + 0.0722f * 0.5f;
+    const float s = 0.4f * l;
+    const float k = s * (1.0f + s / 4.0f) / (1.0f + s) / l;
+    ExpectNear(Draw(hdr, tone, 0), {bytes(2.0f * k), bytes(1.0f * k), bytes(0.5f * k), 255});
     EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
 }

@@ -24,11 +24,20 @@
 #include "Managed/ImageEffects/Grayscale.h"
 #include "Managed/ImageEffects/QuadMeshBatch.h"
 #include "Managed/ImageEffects/ScreenOverlay.h"
+#include "Managed/ImageEffects/ScreenSpaceAmbientObscurance.h"
+#include "Managed/ImageEffects/ScreenSpaceAmbientOcclusion.h"
 #include "Managed/ImageEffects/SepiaTone.h"
+#include "Managed/ImageEffects/SunShafts.h"
+#include "Managed/ImageEffects/TiltShiftLensBlur.h"
+#include "Managed/ImageEffects/Tonemapping.h"
+#include "Managed/ImageEffects/VignetteAndChromaticAberration.h"
 #include "Managed/ImageEffects/TriangleMeshBatch.h"
 #include "Managed/ImageEffects/Twirl.h"
 #include "Managed/ImageEffects/Vortex.h"
 #include "Managed/ImageEffects/LookupStripLoader.h"
+#include "Managed/ImageEffects/MotionBlurColorAccumulation.h"
+#include "Managed/ImageEffects/NoiseAndGrainFilmic.h"
+#include "Managed/ImageEffects/NoiseAndScratches.h"
 #include "Managed/ImageEffects/SimpleEffectBase.h"
 
 // The assembly's classes, registered in this order.
@@ -62,6 +71,15 @@ VO_DEFINE_TYPE(ImageEffects::GlobalFog_o);
 VO_DEFINE_TYPE(ImageEffects::Grayscale_o);
 VO_DEFINE_TYPE(ImageEffects::SepiaTone_o);
 VO_DEFINE_TYPE(ImageEffects::ScreenOverlay_o);
+VO_DEFINE_TYPE(ImageEffects::MotionBlurColorAccumulation_o);
+VO_DEFINE_TYPE(ImageEffects::NoiseAndScratches_o);
+VO_DEFINE_TYPE(ImageEffects::NoiseAndGrainFilmic_o);
+VO_DEFINE_TYPE(ImageEffects::ScreenSpaceAmbientObscurance_o);
+VO_DEFINE_TYPE(ImageEffects::ScreenSpaceAmbientOcclusion_o);
+VO_DEFINE_TYPE(ImageEffects::SunShafts_o);
+VO_DEFINE_TYPE(ImageEffects::TiltShiftLensBlur_o);
+VO_DEFINE_TYPE(ImageEffects::VignetteAndChromaticAberration_o);
+VO_DEFINE_TYPE(ImageEffects::Tonemapping_o);
 
 namespace ImageEffects
 {

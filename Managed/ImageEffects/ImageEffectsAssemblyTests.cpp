@@ -8,6 +8,8 @@
 #include "Managed/ImageEffects/EdgeDetection.h"
 #include "Managed/ImageEffects/EffectBlits.h"
 #include "Managed/ImageEffects/GlobalFog.h"
+#include "Managed/ImageEffects/ScreenSpaceAmbientObscurance.h"
+#include "Managed/ImageEffects/ScreenSpaceAmbientOcclusion.h"
 #include "Managed/ImageEffects/Twirl.h"
 #include "Managed/ImageEffects/SimpleEffectBase.h"
 #include "Managed/ImageEffects/Testing/EffectTest.h"
@@ -60,7 +62,11 @@ TEST_F(ImageEffectsAssemblyTest, RegistersEveryEffectUnderItsName)
                              "ColorCorrectionRamp", "ContrastStretch", "ContrastEnhanceUnsharpMask", "CreaseShading",
                              "DepthOfFieldLensBlurScatterDX11", "EffectDrawing", "QuadMeshBatch",
                              "TriangleMeshBatch", "DepthOfFieldDeprecated", "EdgeDetection", "EffectBlits", "Fisheye",
-                             "Twirl", "Vortex", "GlobalFog", "Grayscale", "SepiaTone", "ScreenOverlay"})
+                             "Twirl", "Vortex", "GlobalFog", "Grayscale", "SepiaTone", "ScreenOverlay",
+                             "MotionBlurColorAccumulation", "NoiseAndScratches", "NoiseAndGrainFilmic",
+                             "ScreenSpaceAmbientObscurance", "ScreenSpaceAmbientOcclusion",
+                             "SunShafts", "TiltShiftLensBlur", "VignetteAndChromaticAberration",
+                             "Tonemapping"})
         EXPECT_NE(vo::ClassFromName(image, "ImageEffects", name), nullptr) << name;
 }
 
@@ -105,7 +111,8 @@ TEST_F(ImageEffectsAssemblyTest, EffectsRequireACameraRunInEditModeAndNameTheirM
 TEST_F(ImageEffectsAssemblyTest, EdgesAndFogRunAfterOpaqueGeometry)
 {
     using DorodEngine::ImageEffectOpaque_o;
-    for (vo::ClassInfo* klass : {EdgeDetection_o::vo_Class(), GlobalFog_o::vo_Class()})
+    for (vo::ClassInfo* klass : {EdgeDetection_o::vo_Class(), GlobalFog_o::vo_Class(),
+                                 ScreenSpaceAmbientObscurance_o::vo_Class(), ScreenSpaceAmbientOcclusion_o::vo_Class()})
     {
         vo::Vo2ZozArray* marks = vo::ClassGetCustomAttributes(klass, ImageEffectOpaque_o::vo_Class(), false);
         ASSERT_NE(marks, nullptr);

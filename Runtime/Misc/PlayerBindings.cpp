@@ -178,6 +178,11 @@ ScriptingBool SystemInfo_CUSTOM_get_supports3DTextures()
     return BoolToScriptingBool(GetGraphicsCaps().has3DTexture);
 }
 
+int SystemInfo_CUSTOM_get_maxTextureSize()
+{
+    return GetGraphicsCaps().maxTextureSize;
+}
+
 ScriptingBool SystemInfo_CUSTOM_get_supportsComputeShaders()
 {
     return BoolToScriptingBool((GetGraphicsCaps().shaderCaps & (1u << 14)) != 0);
@@ -523,6 +528,7 @@ const ScriptingInternalCallEntry s_PlayerBindingsEntries[] = {
     DOROD_ENTRY("DorodEngine.SystemInfo::get_graphicsShaderLevel", SystemInfo_CUSTOM_get_graphicsShaderLevel),
     DOROD_ENTRY("DorodEngine.SystemInfo::get_supportsImageEffects", SystemInfo_CUSTOM_get_supportsImageEffects),
     DOROD_ENTRY("DorodEngine.SystemInfo::get_supports3DTextures", SystemInfo_CUSTOM_get_supports3DTextures),
+    DOROD_ENTRY("DorodEngine.SystemInfo::get_maxTextureSize", SystemInfo_CUSTOM_get_maxTextureSize),
     DOROD_ENTRY("DorodEngine.SystemInfo::get_supportsComputeShaders", SystemInfo_CUSTOM_get_supportsComputeShaders),
     DOROD_ENTRY("DorodEngine.SystemInfo::SupportsRenderTextureFormat", SystemInfo_CUSTOM_SupportsRenderTextureFormat),
     DOROD_ENTRY("DorodEngine.SystemInfo::get_deviceModel", SystemInfo_CUSTOM_get_deviceModel),

@@ -216,6 +216,8 @@ TEST_F(PlayerBindingsTest, SystemInfoReadsTheGraphicsCapabilities)
     EXPECT_TRUE(SystemInfo_o::get_supportsComputeShaders());
     EXPECT_EQ(SystemInfo_o::get_graphicsShaderLevel(), 45);
     EXPECT_TRUE(SystemInfo_o::get_supports3DTextures());
+    caps.maxTextureSize = 8192;
+    EXPECT_EQ(SystemInfo_o::get_maxTextureSize(), 8192);
     EXPECT_FALSE(SystemInfo_o::get_supportsImageEffects());
     caps.npotRenderTextureSupport = 1;
     caps.shaderCaps = 0;

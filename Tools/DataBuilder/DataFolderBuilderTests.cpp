@@ -1143,7 +1143,9 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
         }
         // The camera image effects' shaders after the built-in sprite
         // material (path ID 32), in the order of their description files.
-        const char* const effects[] = {"Hidden/ImageEffects/AntialiasingFxaa",
+        const char* const effects[] = {"Hidden/ImageEffects/AmbientObscurance",
+                                       "Hidden/ImageEffects/AmbientOcclusion",
+                                       "Hidden/ImageEffects/AntialiasingFxaa",
                                        "Hidden/ImageEffects/BloomAndFlaresAdd",
                                        "Hidden/ImageEffects/BloomAndFlaresBrightPass",
                                        "Hidden/ImageEffects/BloomAndFlaresSeparableBlur",
@@ -1159,6 +1161,7 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
                                        "Hidden/ImageEffects/CameraMotionBlur",
                                        "Hidden/ImageEffects/CameraMotionBlurClear",
                                        "Hidden/ImageEffects/CameraMotionBlurCompute",
+                                       "Hidden/ImageEffects/ChromaticAberration",
                                        "Hidden/ImageEffects/ColorCorrection3DLookup",
                                        "Hidden/ImageEffects/ColorCorrectionCurves",
                                        "Hidden/ImageEffects/ColorCorrectionRamp",
@@ -1177,10 +1180,20 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
                                        "Hidden/ImageEffects/Fisheye",
                                        "Hidden/ImageEffects/GlobalFog",
                                        "Hidden/ImageEffects/Grayscale",
+                                       "Hidden/ImageEffects/MotionBlurColorAccumulation",
+                                       "Hidden/ImageEffects/NoiseAndGrain",
+                                       "Hidden/ImageEffects/NoiseAndGrainAnimated",
+                                       "Hidden/ImageEffects/NoiseAndScratchesColor",
+                                       "Hidden/ImageEffects/NoiseAndScratchesMono",
                                        "Hidden/ImageEffects/ScreenOverlay",
                                        "Hidden/ImageEffects/SeparableBlur",
                                        "Hidden/ImageEffects/SepiaTone",
+                                       "Hidden/ImageEffects/SunShafts",
+                                       "Hidden/ImageEffects/SunShaftsClear",
+                                       "Hidden/ImageEffects/TiltShift",
+                                       "Hidden/ImageEffects/Tonemapping",
                                        "Hidden/ImageEffects/Twirl",
+                                       "Hidden/ImageEffects/Vignette",
                                        "Hidden/ImageEffects/Vortex"};
         for (int i = 0; i < int(std::size(effects)); ++i)
         {

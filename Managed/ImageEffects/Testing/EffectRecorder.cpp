@@ -197,6 +197,14 @@ void RecTexCoord2(float x, float y)
 {
     R().Log("uv " + Num(x) + " " + Num(y));
 }
+void RecClearWithSkybox(int32_t clearDepth, vo::Vo2ZozObject* camera)
+{
+    R().Log("skybox " + std::to_string(clearDepth));
+}
+void RecMultiTexCoord2(int32_t unit, float x, float y)
+{
+    R().Log("uv" + std::to_string(unit) + " " + Num(x) + " " + Num(y));
+}
 void RecBegin(int32_t mode)
 {
     R().Log("begin " + std::to_string(mode));
@@ -357,6 +365,10 @@ int32_t RecCompute()
     R().Log("ask compute");
     return R().supportsComputeShaders ? 1 : 0;
 }
+int32_t RecMaxTextureSize()
+{
+    return R().maxTextureSize;
+}
 int32_t RecSupports3D()
 {
     return R().supports3DTextures ? 1 : 0;
@@ -421,6 +433,49 @@ void RecSetBuffer(vo::Vo2ZozObject* self, int32_t id, vo::Vo2ZozObject* buffer)
     R().Log("buf " + R().PropertyName(id) + " " + BufferName(buffer) + " " + NameOf(self));
 }
 
+// Render textures made by script: the recorder's own, named A1, A2, ...
+void RecCreateRenderTexture(vo::Vo2ZozObject* rt)
+{
+    R().AdoptMadeTarget(rt);
+}
+void RecRTSetWidth(vo::Vo2ZozObject* rt, int32_t width)
+{
+    if (FakeNative* f = Fake(rt))
+        f->width = width;
+    else
+        Orig<void (*)(vo::Vo2ZozObject*, int32_t)>("DorodEngine.RenderTexture::Internal_SetWidth")(rt, width);
+}
+void RecRTSetHeight(vo::Vo2ZozObject* rt, int32_t height)
+{
+    if (FakeNative* f = Fake(rt))
+        f->height = height;
+    else
+        Orig<void (*)(vo::Vo2ZozObject*, int32_t)>("DorodEngine.RenderTexture::Internal_SetHeight")(rt, height);
+}
+void RecRTSetDepth(vo::Vo2ZozObject* rt, int32_t depth)
+{
+    if (FakeNative* f = Fake(rt))
+        f->depth = depth;
+    else
+        Orig<void (*)(vo::Vo2ZozObject*, int32_t)>("DorodEngine.RenderTexture::set_depth")(rt, depth);
+}
+void RecRTSetFormat(vo::Vo2ZozObject* rt, int32_t format)
+{
+    if (FakeNative* f = Fake(rt))
+    {
+        f->format = format;
+        R().Log("new " + f->name + " " + std::to_string(f->width) + "x" + std::to_string(f->height) + " d" +
+                std::to_string(f->depth) + " f" + std::to_string(format));
+    }
+    else
+        Orig<void (*)(vo::Vo2ZozObject*, int32_t)>("DorodEngine.RenderTexture::set_format")(rt, format);
+}
+void RecRTSetSRGB(vo::Vo2ZozObject* rt, int32_t sRGB)
+{
+    if (Fake(rt) == nullptr)
+        Orig<void (*)(vo::Vo2ZozObject*, int32_t)>("DorodEngine.RenderTexture::Internal_SetSRGBReadWrite")(rt, sRGB);
+}
+
 struct RecEntry
 {
     const char* name;
@@ -440,12 +495,20 @@ const RecEntry kRecEntries[] = {
     REC_ENTRY("DorodEngine.Texture::Internal_GetWidth", RecTexWidth),
     REC_ENTRY("DorodEngine.Texture::Internal_GetHeight", RecTexHeight),
     REC_ENTRY("DorodEngine.RenderTexture::get_format", RecRTFormat),
+    REC_ENTRY("DorodEngine.RenderTexture::Internal_CreateRenderTexture", RecCreateRenderTexture),
+    REC_ENTRY("DorodEngine.RenderTexture::Internal_SetWidth", RecRTSetWidth),
+    REC_ENTRY("DorodEngine.RenderTexture::Internal_SetHeight", RecRTSetHeight),
+    REC_ENTRY("DorodEngine.RenderTexture::set_depth", RecRTSetDepth),
+    REC_ENTRY("DorodEngine.RenderTexture::set_format", RecRTSetFormat),
+    REC_ENTRY("DorodEngine.RenderTexture::Internal_SetSRGBReadWrite", RecRTSetSRGB),
     REC_ENTRY("DorodEngine.RenderTexture::set_active", RecSetActive),
     REC_ENTRY("DorodEngine.Texture::set_anisoLevel", RecAnisoLevel),
     REC_ENTRY("DorodEngine.Texture::set_filterMode", RecFilterMode),
     REC_ENTRY("DorodEngine.Texture::set_wrapMode", RecWrapMode),
     REC_ENTRY("DorodEngine.GL::Vertex3", RecVertex3),
     REC_ENTRY("DorodEngine.GL::TexCoord2", RecTexCoord2),
+    REC_ENTRY("DorodEngine.GL::MultiTexCoord2", RecMultiTexCoord2),
+    REC_ENTRY("DorodEngine.GL::ClearWithSkybox", RecClearWithSkybox),
     REC_ENTRY("DorodEngine.GL::BeginInternal", RecBegin),
     REC_ENTRY("DorodEngine.GL::End", RecEnd),
     REC_ENTRY("DorodEngine.GL::PushMatrix", RecPush),
@@ -491,6 +554,7 @@ const RecEntry kRecEntries[] = {
     REC_ENTRY("DorodEngine.SystemInfo::get_supportsComputeShaders", RecCompute),
     REC_ENTRY("DorodEngine.SystemInfo::get_graphicsShaderLevel", RecShaderLevel),
     REC_ENTRY("DorodEngine.SystemInfo::get_supports3DTextures", RecSupports3D),
+    REC_ENTRY("DorodEngine.SystemInfo::get_maxTextureSize", RecMaxTextureSize),
     REC_ENTRY("DorodEngine.SystemInfo::SupportsRenderTextureFormat", RecSupportsFormat),
 };
 #undef REC_ENTRY
@@ -555,6 +619,15 @@ vo::Vo2ZozObject* EffectRecorder::NewTemporary(int32_t width, int32_t height, in
     return NewObject(DorodEngine::RenderTexture_o::vo_Class(), std::move(n));
 }
 
+void EffectRecorder::AdoptMadeTarget(vo::Vo2ZozObject* rt)
+{
+    m_Natives.push_back(FakeNative{});
+    FakeNative& n = m_Natives.back();
+    n.name = "A" + std::to_string(++m_MadeTargets);
+    static_cast<DorodEngine::Object_o*>(rt)->m_CachedPtr = &n;
+    m_Handles.push_back(vo::GCHandleNew(rt, vo::kGCHandleKindStrong));
+}
+
 DorodEngine::RenderTexture_o* EffectRecorder::Target(const char* name, int32_t width, int32_t height, int32_t format)
 {
     FakeNative n;
@@ -573,6 +646,16 @@ DorodEngine::Texture_o* EffectRecorder::Texture(const char* name, int32_t width,
     n.width = width;
     n.height = height;
     return static_cast<DorodEngine::Texture_o*>(NewObject(DorodEngine::Texture_o::vo_Class(), n));
+}
+
+DorodEngine::Texture2D_o* EffectRecorder::Texture2D(const char* name, int32_t width, int32_t height)
+{
+    FakeNative n;
+    n.kind = FakeNative::kTexture;
+    n.name = name;
+    n.width = width;
+    n.height = height;
+    return static_cast<DorodEngine::Texture2D_o*>(NewObject(DorodEngine::Texture2D_o::vo_Class(), n));
 }
 
 DorodEngine::Shader_o* EffectRecorder::Shader(const char* name, bool supported, int32_t passCount)

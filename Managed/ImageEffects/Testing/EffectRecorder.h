@@ -8,8 +8,11 @@
 // objects the recorder did not make go on to the engine's.
 //
 // Every call on the recorder's objects appends one line to calls(), such as
-//     "take T1 256x192 d0 f7", "blit src>T1 composite#2", "plain T1>dst",
-//     "vec _Offsets 0 0.0048828 0 0 blur", "aniso src 4", "release T1".
+//     "take T1 256x192 d0 f7", "new A1 64x64 d0 f7", "blit src>T1 composite#2",
+//     "plain T1>dst",
+//     "vec _Offsets 0 0.0048828 0 0 blur", "aniso src 4", "release T1",
+//     "uv1 0 1" (a coordinate of set 1).
+// Render textures a script constructs are named A1, A2, ...
 // Temporaries are named T1, T2, ... in the order they are taken; a released
 // temporary keeps its name.
 #pragma once
@@ -18,6 +21,7 @@
 #include "Managed/DorodEngine/RenderTexture.h"
 #include "Managed/DorodEngine/Shader.h"
 #include "Managed/DorodEngine/Texture.h"
+#include "Managed/DorodEngine/Texture2D.h"
 
 #include <deque>
 #include <map>
@@ -41,6 +45,7 @@ struct FakeNative
     int32_t width = 0;
     int32_t height = 0;
     int32_t format = 7;
+    int32_t depth = 0;
     bool released = false;
     bool supported = true;
     int32_t passCount = 1;
@@ -63,6 +68,7 @@ public:
     DorodEngine::RenderTexture_o* Target(const char* name, int32_t width, int32_t height, int32_t format = 7);
     // A plain texture.
     DorodEngine::Texture_o* Texture(const char* name, int32_t width, int32_t height);
+    DorodEngine::Texture2D_o* Texture2D(const char* name, int32_t width, int32_t height);
     // A shader; its materials have passCount passes.
     DorodEngine::Shader_o* Shader(const char* name, bool supported = true, int32_t passCount = 1);
 
@@ -87,6 +93,7 @@ public:
     bool supportsImageEffects = true;
     bool supportsComputeShaders = false;
     bool supports3DTextures = true;
+    int32_t maxTextureSize = 8192;
     int32_t shaderLevel = 30;
     std::set<int32_t> unsupportedFormats;
     // The last matrix set under each property name, column by column.
@@ -102,6 +109,9 @@ public:
     vo::Vo2ZozObject* NewObject(vo::ClassInfo* klass, FakeNative native);
     vo::Vo2ZozObject* NewTemporary(int32_t width, int32_t height, int32_t depth, int32_t format);
     std::string Name(vo::Vo2ZozObject* object) const;
+    // Binds a render texture a script constructs to a new target A1, A2, ...;
+    // its "new" line is logged once its format is set.
+    void AdoptMadeTarget(vo::Vo2ZozObject* rt);
     void BindMaterial(vo::Vo2ZozObject* material, vo::Vo2ZozObject* shader);
     int32_t PropertyId(const std::string& name);
     std::string PropertyName(int32_t id) const;
@@ -115,5 +125,6 @@ private:
     std::map<std::string, int32_t> m_PropertyIds;
     int m_Temporaries = 0;
     int m_MaterialsMade = 0;
+    int m_MadeTargets = 0;
 };
 } // namespace effecttest
