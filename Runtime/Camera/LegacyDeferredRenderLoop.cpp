@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/LightProbeSampling.h"
 #include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/Camera/RenderNodeLighting.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -22,11 +24,20 @@ bool IsLegacyPassDisabled(const SharedMaterialData* material, int kind)
     return services.isPassDisabled != nullptr && services.isPassDisabled(material, gShaderLightModeTags[kind]);
 }
 
+// The harmonics the final passes light objects with: each probe-lit node's
+// blend of the scene's probes, the others the ambient probe.
+struct LegacyProbeHarmonics
+{
+    const LightProbeData* probes;
+    const SphericalHarmonicsL2* ambient;
+};
+
 // Draws every pass of kind of the objects' pre-pass sub-shaders; the base
 // passes set their stencil reference after the pass.
 template <class PerObject>
 void DrawLegacyPasses(RenderLoopContext& context, const RenderObjectDataList& objects, int kind,
-                      DeviceStencilState* stencil, PerObject perObject)
+                      DeviceStencilState* stencil, PerObject perObject,
+                      const LegacyProbeHarmonics* harmonics = nullptr)
 {
     GfxDevice* device = GetGfxDevice();
     if (device == nullptr || context.nodeQueue == nullptr)
@@ -36,6 +47,10 @@ void DrawLegacyPasses(RenderLoopContext& context, const RenderObjectDataList& ob
     RenderNodeBatcher batcher(*device, nullptr, queue, false, true, device->GetRenderJobCount() > 1);
     LODFadeTracker lodFade;
     lodFade.Reset(batcher);
+    SHTracker sh;
+    SphericalHarmonicsL2 lastHarmonics = ZeroSphericalHarmonics();
+    if (harmonics != nullptr)
+        sh.Reset(batcher, *harmonics->ambient);
     const SharedMaterialData* lastMaterial = nullptr;
     const ShaderLab::Pass* lastPass = nullptr;
     uint32_t lastState = 0, lastReference = 0;
@@ -59,6 +74,17 @@ void DrawLegacyPasses(RenderLoopContext& context, const RenderObjectDataList& ob
                                ((uint32_t(node.transformType) & kLegacyOddNegativeScaleBit) != 0 ? 1u << 15 : 0u) |
                                (node.lodFade != 0.0f ? 1u << 16 : 0u) | (node.lodFade < 0.0f ? 1u << 17 : 0u);
         lodFade.Set(node.lodFade);
+        if (harmonics != nullptr && harmonics->probes != nullptr)
+        {
+            LightProbeSample sample;
+            std::memcpy(&sample, node.lightProbeSample, sizeof(sample));
+            // Without the scene's probes every node takes the ambient probe.
+            const LightProbeData& probes = *harmonics->probes;
+            const bool probeLit = IsNodeLitByProbes(node, probes.HasPositions(), probes.HasTetrahedra());
+            if (SelectNodeProbeSH(probes, sample, (node.flags & kRendererLightProbesFromHint) != 0, probeLit,
+                                  *harmonics->ambient, lastHarmonics))
+                sh.Apply(lastHarmonics);
+        }
         for (int p = 0; p < sub.GetPassCount(); ++p)
         {
             ShaderLab::Pass* pass = sub.GetPass(p);
@@ -142,10 +168,13 @@ void DrawLegacyBasePasses(RenderLoopContext& context, const RenderObjectDataList
                      });
 }
 
-void DrawLegacyFinalPasses(RenderLoopContext& context, const RenderObjectDataList& objects)
+void DrawLegacyFinalPasses(RenderLoopContext& context, const RenderObjectDataList& objects,
+                           const LightProbeData* probes, const SphericalHarmonicsL2& ambient)
 {
-    DrawLegacyPasses(context, objects, kPassLightModePrePassFinal, nullptr,
-                     [](const RenderObjectData&, const RenderNode&, uint32_t&) { return true; });
+    const LegacyProbeHarmonics harmonics{probes, &ambient};
+    DrawLegacyPasses(
+        context, objects, kPassLightModePrePassFinal, nullptr,
+        [](const RenderObjectData&, const RenderNode&, uint32_t&) { return true; }, &harmonics);
 }
 
 void DrawLegacyBasePassDepth(RenderLoopContext& context, const RenderObjectDataList& objects)

@@ -7,6 +7,9 @@
 #pragma once
 
 #include "Runtime/Camera/DeferredShadingRenderLoop.h"
+#include "Runtime/Utilities/Math/SphericalHarmonicsL2.h"
+
+struct LightProbeData;
 
 // The opaque order of the path: as the deferred shading order, with the
 // canvas-batch order descending last; coarse compares the distance bucket.
@@ -26,8 +29,11 @@ int32_t GetLegacyDeferredSubShader(const RenderObjectData& object);
 void DrawLegacyBasePasses(RenderLoopContext& context, const RenderObjectDataList& objects,
                           const LightLayerStencilTable& table, RenderObjectDataList& leftovers, bool& receiverFlag,
                           MinMaxAABB& receiverBounds);
-// Draws the final passes of the objects that have a pre-pass sub-shader.
-void DrawLegacyFinalPasses(RenderLoopContext& context, const RenderObjectDataList& objects);
+// Draws the final passes of the objects that have a pre-pass sub-shader,
+// each lit by its probes' harmonics (probe-lit nodes, when probes is set)
+// or the ambient probe.
+void DrawLegacyFinalPasses(RenderLoopContext& context, const RenderObjectDataList& objects,
+                           const LightProbeData* probes, const SphericalHarmonicsL2& ambient);
 // Draws the base passes of the objects that have a pre-pass sub-shader once
 // more, each node on its own, into the active target (the base-pass depth
 // texture of OpenGL ES 2 devices): no stencil, no batching.

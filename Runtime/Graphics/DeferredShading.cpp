@@ -818,7 +818,8 @@ void CopyDeferredDepth(DeferredFrame& frame, DeferredPathOutputs& outputs)
     if (copy == nullptr)
         return;
     copy->SetName("Deferred Depth");
-    frame.device->ResolveDepthIntoTexture(copy->GetColorSurfaceHandle(), RenderSurfaceHandle(frame.depth));
+    // The active target's depth goes into the copy's own depth surface.
+    frame.device->ResolveDepthIntoTexture(copy->GetColorSurfaceHandle(), copy->GetDepthSurfaceHandle());
     outputs.depthTexture = copy;
     outputs.depthTextureAlone = true;
 }
@@ -1168,7 +1169,9 @@ void RenderLegacyDeferredPath(RenderLoopContext& context, CullResults& cullResul
         }
     }
     RunDeferredCameraEvent(camera, 8);
-    DrawLegacyFinalPasses(context, objects);
+    const SceneLightingData sceneLighting = GetSceneLightingData();
+    const LightProbeData& probes = sceneLighting.probes;
+    DrawLegacyFinalPasses(context, objects, &probes, GetRenderSettingsLighting().renderingAmbientProbe);
     RunDeferredCameraEvent(camera, 9);
 
     if ((camera.GetDepthTextureMode() & kCameraDepthTextureDepthNormals) != 0)

@@ -5,7 +5,8 @@
 // same image within 1 per channel. The deferred path composes with the
 // project's built-in deferred shading shader. The camera's depth texture:
 // read back as 24-bit numbers, its depths are those the camera's
-// projection gives the quads. The six-sided skybox: a camera looking along
+// projection gives the quads, which the camera's _ZBufferParams turn back
+// into their distances. The six-sided skybox: a camera looking along
 // each axis sees that face's colour at the screen's centre.
 #include "Platform/HeadlessApplication/Testing/HeadlessGLESTestDevice.h"
 
@@ -307,6 +308,20 @@ TEST_F(DeferredShadingGLTest, TheDepthTextureHoldsTheDepthsOfTheCamerasProjectio
     // Nothing above the far quad: the cleared depth.
     EXPECT_EQ(at(24, 1), 1.0f);
     EXPECT_GT(expected(10.0f), expected(5.0f) + 0.05f);
+
+    // Worked out by hand for near 1 and far 20: GL's clip depth of -w .. w
+    // over the window's 0 .. 1 stores f (D - n) / ((f - n) D) at distance D,
+    // 80 / 95 at 5 and 180 / 190 at 10, and the camera's _ZBufferParams
+    // (z = (1 - f / n) / f, w = 1 / n) turn those back into 5 and 10.
+    EXPECT_TRUE(GetGraphicsCaps().usesOpenGLDepth);
+    EXPECT_NEAR(at(8, 16), 80.0f / 95.0f, 1e-4f);
+    EXPECT_NEAR(at(24, 16), 180.0f / 190.0f, 1e-4f);
+    const Vector4f zBuffer = CameraZBufferParams(1.0f, 20.0f, GetGraphicsCaps().usesReversedDepth);
+    EXPECT_FLOAT_EQ(zBuffer.z, -0.95f);
+    EXPECT_FLOAT_EQ(zBuffer.w, 1.0f);
+    const auto eyeDepth = [&](float d) { return 1.0f / (zBuffer.z * d + zBuffer.w); };
+    EXPECT_NEAR(eyeDepth(at(8, 16)), 5.0f, 2e-3f);
+    EXPECT_NEAR(eyeDepth(at(24, 16)), 10.0f, 5e-3f);
 }
 
 TEST_F(DeferredShadingGLTest, ASixSidedSkyboxShowsTheFaceACameraLooksAtAtTheScreensCentre)

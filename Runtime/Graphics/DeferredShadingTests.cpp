@@ -3,6 +3,8 @@
 // with its stencil volume mark, the final composition, and the objects
 // without a deferred pass drawn forward after it; an HDR camera lights into
 // its own target and composes nothing.
+#include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/Camera/ShaderStateTrackers.h"
 #include "Runtime/Camera/DeferredShadingRenderLoop.h"
 
 #include "Runtime/Camera/BlitTestShaders.h"
@@ -657,4 +659,92 @@ TEST_F(LegacyDeferredPathTest, OpenGLES2DrawsTheBasePassesAgainIntoADepthTexture
         RenderLoopContext::Release(m_Camera->GetRenderLoop());
     }
     m_Device.SetRendererKind(inner);
+}
+
+TEST_F(LegacyDeferredPathTest, OpenGLES3CopiesTheTargetsDepthIntoDeferredDepthForTheLights)
+{
+    UseLegacyMaterial();
+    AddLegacyObjects();
+    GetGraphicsCaps().hasStencilInDepthTexture = true;
+    const GfxDeviceRenderer inner = m_Device.GetRenderer();
+    m_Device.SetRendererKind(kGfxRendererOpenGLES3x);
+    BindContext();
+    m_Camera->SetClearFlags(kCameraClearSolidColor);
+    SingleCameraStackScope scope(*m_Camera);
+    m_State = &scope.GetState();
+    m_Device.ClearLog();
+    RenderCameraScene(m_Camera->GetRenderLoop(), 2, m_Results, nullptr, 0);
+    RenderTexture* copy = m_State->GetBuiltinTexture(5);
+    m_State = nullptr;
+    ASSERT_NE(copy, nullptr);
+    EXPECT_STREQ(copy->GetName(), "Deferred Depth");
+    EXPECT_EQ(GlobalTextureID("_CameraDepthTexture"), copy->GetTextureID());
+    // The copy's two surfaces as the device names them when they are made:
+    // the target's depth is resolved into the copy's own depth surface, not
+    // back into the target's.
+    const std::vector<std::string>& log = m_Device.GetLog();
+    const std::string colorLine = "CreateRenderColorSurface(tex " + std::to_string(copy->GetTextureID().m_ID) + ",";
+    auto color = std::find_if(log.begin(), log.end(),
+                              [&](const std::string& line) { return line.rfind(colorLine, 0) == 0; });
+    ASSERT_NE(color, log.end());
+    auto depth = std::find_if(color, log.end(), [](const std::string& line) {
+        return line.rfind("CreateRenderDepthSurface(", 0) == 0;
+    });
+    ASSERT_NE(depth, log.end());
+    const auto surfaceOf = [](const std::string& line) {
+        const size_t at = line.find("-> ");
+        return at == std::string::npos ? std::string() : line.substr(at + 3, line.find(')', at) - at - 3);
+    };
+    const std::string expected = "ResolveDepthIntoTexture(" + surfaceOf(*color) + ", " + surfaceOf(*depth) + ")";
+    EXPECT_EQ(std::count(log.begin(), log.end(), expected), 1) << expected;
+    RenderLoopContext::Release(m_Camera->GetRenderLoop());
+    m_Device.SetRendererKind(inner);
+}
+
+namespace
+{
+RenderSettingsLighting g_LegacyAmbient;
+// dorod_SHAr in each sheet of values the device is given.
+std::vector<Vector4f> g_LegacyDrawSH;
+void RecordLegacySH(const ShaderPropertySheet& sheet)
+{
+    const int at = sheet.FindPropertyIndex(int32_t(uint32_t(kBuiltinShaderVectorTag) | uint32_t(kBuiltinVectorSHAr)), kShaderPropVector);
+    if (at < 0)
+        return;
+    const float* v = reinterpret_cast<const float*>(sheet.GetValueData(at));
+    g_LegacyDrawSH.push_back(Vector4f(v[0], v[1], v[2], v[3]));
+}
+} // namespace
+
+// The final passes light objects with the ambient harmonics, as the forward
+// base pass does: an object without probes sees the rendering ambient probe.
+TEST_F(LegacyDeferredPathTest, TheFinalPassesTakeTheRenderingAmbientProbe)
+{
+    UseLegacyMaterial();
+    m_Results.visibleLights.Clear();
+    Shader* legacy = MakeShader("l", {{0, 2, -1}});
+    ShaderLab::ParsedShader* form = RenderPassTestForms()[legacy];
+    form->subShaders[0]->passes[0]->lightMode = kPassLightModePrePassBase;
+    form->subShaders[0]->passes[1]->lightMode = kPassLightModePrePassFinal;
+    form->pathSubShader[ShaderLab::kRenderPathPrePass] = 0;
+    AddNode(-5, {{MakeMaterial(legacy, 2), -1}});
+    g_LegacyDrawSH.clear();
+    m_Device.shaderProperties = &RecordLegacySH;
+    g_LegacyAmbient = RenderSettingsLighting();
+    for (int k = 0; k < SphericalHarmonicsL2::kFloatCount; ++k)
+        g_LegacyAmbient.renderingAmbientProbe.sh[k] = 2.0f + float(k) / 100.0f;
+    SetRenderSettingsLightingStore([]() -> RenderSettingsLighting* { return &g_LegacyAmbient; });
+    RenderPath2(false);
+    SetRenderSettingsLightingStore(nullptr);
+    m_Device.shaderProperties = nullptr;
+    // The final pass's draw carries them: dorod_SHAr packs the red channel's
+    // linear terms (coefficients 3, 1, 2) with its constant less
+    // coefficient 6.
+    ASSERT_EQ(g_LegacyDrawSH.size(), 1u);
+    const Vector4f shar = g_LegacyDrawSH[0];
+    EXPECT_NEAR(shar.x, 2.03f, 1e-5f);
+    EXPECT_NEAR(shar.y, 2.01f, 1e-5f);
+    EXPECT_NEAR(shar.z, 2.02f, 1e-5f);
+    EXPECT_NEAR(shar.w, 2.00f - 2.06f, 1e-5f);
+    RenderLoopContext::Release(m_Camera->GetRenderLoop());
 }

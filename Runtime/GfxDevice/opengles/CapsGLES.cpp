@@ -543,6 +543,9 @@ void InitGraphicsCapsGLES(CallWrapperGLES& api, GraphicsCaps& caps, int& level)
     caps.softShadowFiltering = true;
     caps.pointShadowsUseARGB32 = false;
     caps.forceHardShadows = es2;
+    // GL clips depth from -w to w and keeps projections as they come; the
+    // window maps that range to the whole of 0 .. 1.
+    caps.usesOpenGLDepth = true;
     for (int32_t& usage : caps.vertexFormatSupport)
         usage = 15;
     caps.vertexFormatSupport[1] = desktop || es3x || ext.opt("GL_OES_vertex_half_float") ? 15 : 0;

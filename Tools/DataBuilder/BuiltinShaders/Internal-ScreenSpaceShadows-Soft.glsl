@@ -67,9 +67,7 @@ vec3 ShadowCoord(vec4 m[4], vec3 p)
 }
 void main()
 {
-    // The device draws with clip depth from 0 to w, which the window maps
-    // to 0.5 .. 1: the depth texture and the shadow map hold 0.5 + z / 2.
-    float depth = texture(_CameraDepthTexture, vs_TEXCOORD0).r * 2.0 - 1.0;
+    float depth = texture(_CameraDepthTexture, vs_TEXCOORD0).r;
     float linear01 = 1.0 / (_ZBufferParams.x * depth + _ZBufferParams.y);
     vec3 view = vs_TEXCOORD1 * linear01;
     float eyeDepth = vs_TEXCOORD1.z * linear01;
@@ -96,7 +94,6 @@ void main()
     coord += ShadowCoord(hlslcc_mtx4x4dorod_WorldToShadow2, world) * weights.z;
     coord += ShadowCoord(hlslcc_mtx4x4dorod_WorldToShadow3, world) * weights.w;
 #endif
-    coord.z = coord.z * 0.5 + 0.5;
     float lit = 1.0;
     if (dot(weights, vec4(1.0)) > 0.0)
     {

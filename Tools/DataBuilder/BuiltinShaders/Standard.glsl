@@ -129,12 +129,9 @@ void main()
     atten = texture(_LightTexture0, q.xy).a;
 #endif
 #ifdef SHADOWS_DEPTH
-    // The device's clip depth runs from 0 to w, which the window maps to
-    // 0.5 .. 1: the map holds 0.5 + z / 2.
     vec4 s = hlslcc_mtx4x4dorod_WorldToShadow0[0] * p.x + hlslcc_mtx4x4dorod_WorldToShadow0[1] * p.y +
              hlslcc_mtx4x4dorod_WorldToShadow0[2] * p.z + hlslcc_mtx4x4dorod_WorldToShadow0[3];
     vec3 coord = s.xyz / s.w;
-    coord.z = coord.z * 0.5 + 0.5;
 #ifdef SHADOWS_SOFT
     float lit = 0.25 * (texture(_ShadowMapTexture, coord + vec3(_ShadowOffsets0.xy, 0.0)) +
                         texture(_ShadowMapTexture, coord + vec3(_ShadowOffsets1.xy, 0.0)) +
