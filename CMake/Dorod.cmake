@@ -486,7 +486,7 @@ set(DOROD_SINGLE_THREADED_TESTS
     TessellatorTests TessellatorFuzzer
     # compute buffers and shaders on the recording device
     ComputeShaderTests ComputeBindingsTests
-    GeometryTests TLSFTests Physics3DTests UtilitiesTests FirstInstanceIDTests GfxDeviceStateTests VertexDataTests GraphicsTests ShadersTests ShellTests
+    GeometryTests TLSFTests UtilitiesTests FirstInstanceIDTests GfxDeviceStateTests VertexDataTests GraphicsTests ShadersTests ShellTests
     ShaderBinaryTests
     BlitterReferenceTests OpenEXRWriterTests
     BootOptionsFuzzer ProvisioningProfileFuzzer UserDefaultsFuzzer DeviceProfileFuzzer CommandLineFuzzer VersionParsingFuzzer HexStringFuzzer GuidTextFuzzer ConvertUTFFuzzer
@@ -570,6 +570,7 @@ list(APPEND DOROD_THREADED_TESTS ImageEffectsTests EffectShadersGLTests)
 list(APPEND DOROD_THREADED_TESTS PhysicsBindingsTests)
 # The 3D bodies and colliders on the simulating world (the step runs on the job system).
 list(APPEND DOROD_THREADED_TESTS PhysicsTests)
+list(APPEND DOROD_THREADED_TESTS Physics3DTests)
 # The XML record reader over the scripting runtime (the collector's threads).
 list(APPEND DOROD_THREADED_TESTS XmlRecordReaderFuzzer)
 # the script-side pixel and mesh natives over the scripting runtime (its

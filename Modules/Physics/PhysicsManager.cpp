@@ -4,6 +4,7 @@
 #include "Modules/Physics/IRaycast.h"
 #include "Modules/Physics/PhysicsMessages.h"
 #include "Modules/Physics/PhysicsScene3D.h"
+#include "Modules/Physics/PhysicsSetup.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Runtime/BaseClasses/ExecutionRestrictions.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -116,33 +117,6 @@ Quaternionf SlerpShortest(const Quaternionf& from, const Quaternionf& to, float 
     const float angle = std::acos(std::min(cosine, 1.0f));
     const float s = std::sin(angle);
     return from * (std::sin((1.0f - t) * angle) / s) + target * (std::sin(t * angle) / s);
-}
-
-// The world's step runs as one job of the job system; the main thread runs
-// other ready jobs until it has run (the step's completion).
-struct PhysicsStepTask
-{
-    const std::function<void()>* step = nullptr;
-    std::atomic<uint8_t> done{0};
-};
-
-void RunPhysicsStepTask(void* userData)
-{
-    auto* task = static_cast<PhysicsStepTask*>(userData);
-    (*task->step)();
-    task->done.store(1, std::memory_order_release);
-}
-
-void DispatchPhysicsStep(const std::function<void()>& step)
-{
-    PhysicsStepTask task;
-    task.step = &step;
-    JobGroupHandle handle;
-    ScheduleJob(handle, &RunPhysicsStepTask, &task, kJobScheduleReleaseNow);
-    while (task.done.load(std::memory_order_acquire) == 0)
-        if (!ExecuteOneJob())
-            std::this_thread::yield();
-    WaitForJobGroup(handle);
 }
 
 // The three player-loop steps and the scene-unload callback.
@@ -544,9 +518,11 @@ void PhysicsManager::CreateScene(bool adaptiveForce, bool pcm)
 {
     (void)adaptiveForce;
     (void)pcm;
+    if (GetPhysicsSDK() == nullptr)
+        return;
     s_PhysicsScene = new Physics3D::DynamicsWorld3D();
     s_PhysicsScene->SetFilterShader(&PhysicsFilterShader);
-    s_PhysicsScene->SetDispatcher(&DispatchPhysicsStep);
+    s_PhysicsScene->SetCpuDispatcher(&GetPhysicsDispatcher());
     s_PhysicsScene->SetGravity(Physics3D::Vec3{0.0f, -9.81f, 0.0f});
     TransformChangeDispatch& changes = GetTransformChangeDispatch();
     for (int i = 0; i < 4; ++i)
@@ -594,6 +570,8 @@ void PhysicsManager::InitializeClass()
     RegisterFieldRename("PhysicsManager", "m_SolverVelocityIterationCount", "m_DefaultSolverVelocityIterations");
     RegisterFieldRename("PhysicsManager", "m_SolverVelocityIterations", "m_DefaultSolverVelocityIterations");
     SetRaycastInterface(&g_SceneRaycast3D);
+    if (!InitializePhysicsSdk())
+        return;
     if (s_PhysicsScene == nullptr)
         CreateScene(false, true);
     PlayerLoopCallbacks& steps = GetPlayerLoopCallbacks();
@@ -620,6 +598,7 @@ void PhysicsManager::CleanupClass()
     }
     if (GetRaycastInterface() == &g_SceneRaycast3D)
         SetRaycastInterface(nullptr);
+    CleanupPhysicsSdk();
     UnregisterFieldRenames("PhysicsManager");
 }
 
@@ -807,7 +786,11 @@ void PhysicsManager::Simulate(float step)
     m_LastStepLength = step;
     {
         FilterScope filtering(*this);
-        s_PhysicsScene->Step(step);
+        CompletionTask& completion = GetPhysicsCompletionTask();
+        completion.Prepare(*s_PhysicsScene);
+        s_PhysicsScene->Simulate(step, &completion);
+        completion.removeReference();
+        completion.WaitForCompletion();
     }
     s_PhysicsScene->FetchResults();
 

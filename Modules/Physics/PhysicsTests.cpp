@@ -6,6 +6,7 @@
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/PhysicsMessages.h"
 #include "Modules/Physics/PhysicsModule.h"
+#include "Modules/Physics/PhysicsSetup.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Runtime/BaseClasses/AddComponent.h"
@@ -650,5 +651,119 @@ TEST_F(PhysicsTest, UnloadRecreatesOnlyAnEmptyWorld)
     GameObject& ball = Make("Ball", "Rigidbody SphereCollider", Vector3f(0.0f, 1.0f, 0.0f));
     Step(1);
     EXPECT_NEAR(1.0f - 2.0f * 0.02f * 0.02f, ball.QueryTransform()->GetPosition().y, 1e-5f);
+}
+} // namespace
+
+namespace
+{
+TEST(PhysicsSetup, ErrorStreamDropsWarningsAndCutsLongText)
+{
+    ErrorStream& stream = GetPhysicsErrorStream();
+    struct Case
+    {
+        int32_t code;
+        size_t entries;
+        LogType type;
+    } const cases[] = {
+        {Physics3D::kErrorDebugWarning, 0, LogType_Log},
+        {Physics3D::kErrorPerformanceWarning, 0, LogType_Log},
+        {Physics3D::kErrorDebugInfo, 1, LogType_Log},
+        {Physics3D::kErrorInvalidParameter, 1, LogType_Error},
+        {Physics3D::kErrorInternal, 1, LogType_Error},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        stream.reportError(c.code, "shape out of range", "layer.cpp", 77);
+        ASSERT_EQ(c.entries, log.Count()) << c.code;
+        if (c.entries == 0)
+            continue;
+        const CapturedLogEntry entry = log.Entries()[0];
+        EXPECT_EQ(c.type, entry.type) << c.code;
+        EXPECT_EQ("[Physics.PhysX] shape out of range", entry.message);
+        EXPECT_EQ(c.type == LogType_Error ? 77 : 0, entry.line);
+    }
+    LogCapture log;
+    stream.reportError(Physics3D::kErrorInvalidOperation, std::string(10300, 'x').c_str(), "layer.cpp", 1);
+    ASSERT_EQ(1u, log.Count());
+    const std::string text = log.Entries()[0].message;
+    EXPECT_EQ(10239u, text.size());
+    EXPECT_EQ(0u, text.find("[Physics.PhysX] xxx"));
+}
+
+TEST(PhysicsSetup, MemoryStreamGrowsAndReadsWhatIsLeft)
+{
+    const std::vector<uint8_t> bytes(10000, 7);
+    struct Case
+    {
+        std::vector<uint32_t> writes;
+        uint32_t capacity;
+    } const cases[] = {
+        {{10}, 4096},
+        {{5000}, 10000},
+        // Exactly filling what is left grows too.
+        {{4000, 96}, 8192},
+        {{4000, 95}, 4096},
+        {{4096}, 4096},
+        {{4096, 1}, 8192},
+    };
+    for (const Case& c : cases)
+    {
+        MemoryStream stream(kMemPhysics);
+        uint32_t size = 0;
+        for (uint32_t n : c.writes)
+        {
+            EXPECT_EQ(n, stream.write(bytes.data(), n));
+            size += n;
+        }
+        EXPECT_EQ(c.capacity, stream.GetCapacity()) << c.writes.size() << " " << c.writes[0];
+        EXPECT_EQ(size, stream.GetSize());
+        EXPECT_EQ(7, stream.GetBuffer()[size - 1]);
+    }
+    uint8_t out[100] = {};
+    MemoryStream reader(kMemPhysics, bytes.data(), 40);
+    EXPECT_EQ(40u, reader.read(out, 100));
+    EXPECT_EQ(40u, reader.GetReadPosition());
+    EXPECT_EQ(0u, reader.read(out, 100));
+    EXPECT_EQ(7, out[39]);
+    EXPECT_EQ(0, out[40]);
+    // Borrowed bytes are never written over.
+    LogCapture log;
+    EXPECT_EQ(0u, reader.write(bytes.data(), 1));
+    EXPECT_EQ(1u, log.Count());
+    MemoryStream owned(kMemPhysics, 64u);
+    EXPECT_TRUE(owned.OwnsBuffer());
+    EXPECT_EQ(64u, owned.GetCapacity());
+}
+
+TEST_F(PhysicsTest, SdkStartsOnceAndStaysAwayWhenTheFoundationCannotBeMade)
+{
+    ASSERT_NE(nullptr, GetPhysicsSDK());
+    ASSERT_NE(nullptr, GetPhysicsCooking());
+    EXPECT_EQ(0.025f, GetPhysicsCooking()->getParams().skinWidth);
+    EXPECT_EQ(uint32_t(GetJobWorkerThreadCount()) + 1u, GetPhysicsDispatcher().getWorkerCount());
+    CleanupPhysicsSdk();
+    EXPECT_EQ(nullptr, GetPhysicsSDK());
+    // Someone else holds the one foundation: physics stays unavailable.
+    struct : Physics3D::AllocatorCallback
+    {
+        void* allocate(size_t size, const char*, const char*, int) override { return ::operator new(size, std::align_val_t(16)); }
+        void deallocate(void* p) override { ::operator delete(p, std::align_val_t(16)); }
+    } static allocator;
+    Physics3D::Foundation* other = Physics3D::CreateFoundation(Physics3D::kSdkVersion, allocator, GetPhysicsErrorStream());
+    ASSERT_NE(nullptr, other);
+    {
+        LogCapture log;
+        EXPECT_FALSE(InitializePhysicsSdk());
+        EXPECT_EQ(1u, log.Count(LogType_Error, "Couldn't load physics"));
+        EXPECT_EQ(nullptr, GetPhysicsSDK());
+    }
+    other->release();
+    EXPECT_TRUE(InitializePhysicsSdk());
+    EXPECT_NE(nullptr, GetPhysicsSDK());
+    // The world still steps after the restart.
+    GameObject& ball = Make("Ball", "Rigidbody SphereCollider", Vector3f(0.0f, 1.0f, 0.0f));
+    Step(1);
+    EXPECT_LT(ball.QueryTransform()->GetPosition().y, 1.0f);
 }
 } // namespace

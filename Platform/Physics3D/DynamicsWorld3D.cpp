@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <atomic>
 #include <map>
+#include <new>
+#include <thread>
 #include <utility>
 
 namespace Physics3D
@@ -40,10 +43,27 @@ float SafeSize(float v)
     return std::isfinite(v) && v > 0.0f ? v : 0.0f;
 }
 
+// A capsule along x whose size can change in place (Bullet keeps the radius
+// as the collision margin too).
+struct ResizableCapsule final : btCapsuleShapeX
+{
+    ResizableCapsule(float radius, float halfHeight)
+        : btCapsuleShapeX(radius, 2.0f * halfHeight)
+    {
+    }
+    void Resize(float radius, float halfHeight)
+    {
+        m_implicitShapeDimensions = btVector3(halfHeight, radius, radius) * m_localScaling;
+        m_collisionMargin = radius * m_localScaling.y();
+    }
+};
+
 btCollisionShape* MakeGeometry(const Geometry& geometry)
 {
     if (geometry.kind == GeometryKind::kSphere)
         return new btSphereShape(SafeSize(geometry.size.x));
+    if (geometry.kind == GeometryKind::kCapsule)
+        return new ResizableCapsule(SafeSize(geometry.size.x), SafeSize(geometry.size.y));
     auto* box = new btBoxShape(btVector3(SafeSize(geometry.size.x), SafeSize(geometry.size.y), SafeSize(geometry.size.z)));
     // Keep the box's faces where they are: a margin of 0 (Bullet would
     // otherwise round the corners inside the given extents).
@@ -105,7 +125,26 @@ struct DynamicsWorld3D::Impl
     Filter filter;
     FilterShader shader = nullptr;
     EventCallback* callback = nullptr;
-    StepDispatcher stepDispatcher;
+    TaskManager taskManager;
+    // The step as one task: Bullet's step of the given length.
+    struct StepTask final : LightCpuTask
+    {
+        Impl* impl = nullptr;
+        float seconds = 0.0f;
+        std::atomic<uint8_t> done{0};
+        void run() override { impl->world.stepSimulation(seconds, 0, seconds); }
+        // Done once released (the continuation's reference is gone), so that
+        // nothing of the task is touched after the owner sees it done.
+        void release() override
+        {
+            LightCpuTask::release();
+            done.store(1, std::memory_order_release);
+        }
+        const char* getName() const override { return "DynamicsWorld3D.Step"; }
+    };
+    StepTask stepTask;
+    bool stepPending = false;
+    void FinishStep();
     uint64_t nextSerial = 1;
     int32_t shapeCount = 0;
     int32_t dynamicCount = 0;
@@ -355,12 +394,38 @@ void Shape::SetFlags(uint32_t flags)
     }
 }
 
+void* Actor::operator new(size_t size)
+{
+    if (void* block = LayerAllocate(size, "Actor"))
+        return block;
+    throw std::bad_alloc();
+}
+
+void Actor::operator delete(void* ptr)
+{
+    LayerFree(ptr);
+}
+
+void* Shape::operator new(size_t size)
+{
+    if (void* block = LayerAllocate(size, "Shape"))
+        return block;
+    throw std::bad_alloc();
+}
+
+void Shape::operator delete(void* ptr)
+{
+    LayerFree(ptr);
+}
+
 void Shape::SetGeometry(const Geometry& geometry)
 {
     m_Geometry.size = geometry.size;
     auto* native = static_cast<btCollisionShape*>(m_Native);
     if (m_Geometry.kind == GeometryKind::kSphere)
         static_cast<btSphereShape*>(native)->setUnscaledRadius(SafeSize(geometry.size.x));
+    else if (m_Geometry.kind == GeometryKind::kCapsule)
+        static_cast<ResizableCapsule*>(native)->Resize(SafeSize(geometry.size.x), SafeSize(geometry.size.y));
     else
         static_cast<btBoxShape*>(native)->setImplicitShapeDimensions(
             btVector3(SafeSize(geometry.size.x), SafeSize(geometry.size.y), SafeSize(geometry.size.z)));
@@ -561,8 +626,11 @@ void Actor::UpdateMassAndInertia(float mass, const Vec3* massCenter)
     for (Shape* shape : shapes)
     {
         const Vec3& s = shape->m_Geometry.size;
-        const double v = shape->m_Geometry.kind == GeometryKind::kSphere ? 4.0 / 3.0 * M_PI * s.x * s.x * s.x
-                                                                          : 8.0 * double(s.x) * s.y * s.z;
+        double v = 8.0 * double(s.x) * s.y * s.z;
+        if (shape->m_Geometry.kind == GeometryKind::kSphere)
+            v = 4.0 / 3.0 * M_PI * s.x * s.x * s.x;
+        else if (shape->m_Geometry.kind == GeometryKind::kCapsule)
+            v = 4.0 / 3.0 * M_PI * s.x * s.x * s.x + M_PI * s.x * s.x * 2.0 * s.y;
         volumes.push_back(v);
         volume += v;
         local.addChildShape(ToBt(shape->m_LocalPose), static_cast<btCollisionShape*>(shape->m_Native));
@@ -736,9 +804,14 @@ void DynamicsWorld3D::SetEventCallback(EventCallback* callback)
     m_Impl->callback = callback;
 }
 
-void DynamicsWorld3D::SetDispatcher(StepDispatcher dispatcher)
+void DynamicsWorld3D::SetCpuDispatcher(CpuDispatcher* dispatcher)
 {
-    m_Impl->stepDispatcher = std::move(dispatcher);
+    m_Impl->taskManager.setCpuDispatcher(dispatcher);
+}
+
+TaskManager& DynamicsWorld3D::GetTaskManager()
+{
+    return m_Impl->taskManager;
 }
 
 Actor* DynamicsWorld3D::CreateStatic(const Pose& pose)
@@ -907,8 +980,37 @@ int32_t DynamicsWorld3D::GetStaticActorCount() const
 void DynamicsWorld3D::Step(float seconds)
 {
     Impl& impl = *m_Impl;
-    if (!(seconds > 0.0f))
+    CpuDispatcher* dispatcher = impl.taskManager.getCpuDispatcher();
+    impl.taskManager.setCpuDispatcher(nullptr);
+    Simulate(seconds, nullptr);
+    impl.taskManager.setCpuDispatcher(dispatcher);
+    impl.FinishStep();
+}
+
+bool DynamicsWorld3D::CheckResults() const
+{
+    return !m_Impl->stepPending || m_Impl->stepTask.done.load(std::memory_order_acquire) != 0;
+}
+
+void DynamicsWorld3D::Simulate(float seconds, LightCpuTask* completion)
+{
+    Impl& impl = *m_Impl;
+    if (impl.stepPending)
+    {
+        // The previous step's results are finished first (kept for FetchResults).
+        DOROD_PHYSICS3D_REPORT(kErrorInvalidOperation, "DynamicsWorld3D::Simulate: the previous step is not fetched.");
+        impl.FinishStep();
+    }
+    if (!(seconds > 0.0f) || !std::isfinite(seconds))
+    {
+        // Nothing to step; the completion still runs once its owner lets it.
+        if (completion != nullptr)
+        {
+            impl.stepTask.setContinuation(impl.taskManager, completion);
+            impl.stepTask.LightCpuTask::release();
+        }
         return;
+    }
     uint32_t iterations = 1;
     for (auto& entry : impl.actors)
     {
@@ -940,11 +1042,22 @@ void DynamicsWorld3D::Step(float seconds)
         actor->PlaceTriggerObjects();
     }
     impl.world.getSolverInfo().m_numIterations = int(std::min<uint32_t>(iterations * 2u, 255u));
-    const auto run = [&impl, seconds]() { impl.world.stepSimulation(seconds, 0, seconds); };
-    if (impl.stepDispatcher)
-        impl.stepDispatcher(run);
-    else
-        run();
+    impl.stepTask.impl = &impl;
+    impl.stepTask.seconds = seconds;
+    impl.stepTask.done.store(0, std::memory_order_relaxed);
+    impl.stepTask.setContinuation(impl.taskManager, completion);
+    impl.stepPending = true;
+    impl.stepTask.removeReference();
+}
+
+void DynamicsWorld3D::Impl::FinishStep()
+{
+    Impl& impl = *this;
+    if (!impl.stepPending)
+        return;
+    while (impl.stepTask.done.load(std::memory_order_acquire) == 0)
+        std::this_thread::yield();
+    impl.stepPending = false;
     for (auto& entry : impl.actors)
     {
         Actor* actor = entry.second;
@@ -1080,6 +1193,7 @@ void DynamicsWorld3D::Impl::Gather()
 void DynamicsWorld3D::FetchResults()
 {
     Impl& impl = *m_Impl;
+    impl.FinishStep();
     std::vector<TriggerPairReport> triggers;
     triggers.swap(impl.pendingTriggers);
     std::vector<std::pair<PairKey, ContactPairReport>> contacts;

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "Platform/Physics3D/CollisionWorld3D.h"
+#include "Platform/Physics3D/PhysicsFoundation.h"
 
 #include <cstdint>
 #include <functional>
@@ -71,13 +72,15 @@ enum ForceMode : int32_t
 enum class GeometryKind : int32_t
 {
     kSphere = 0,
+    kCapsule = 2,
     kBox = 3
 };
 
 struct Geometry
 {
     GeometryKind kind = GeometryKind::kBox;
-    // Box half extents, or the sphere's radius in x.
+    // Box half extents; the sphere's radius in x; the capsule's radius in x
+    // and half height in y (its axis is the shape's local x axis).
     Vec3 size{0.5f, 0.5f, 0.5f};
 };
 
@@ -135,9 +138,6 @@ public:
     virtual void OnContact(Actor* actor0, Actor* actor1, const ContactPairReport* pairs, uint32_t count) = 0;
 };
 
-// Runs one task (the whole Bullet step) and returns when it has run.
-using StepDispatcher = std::function<void(const std::function<void()>& task)>;
-
 class DynamicsWorld3D
 {
 public:
@@ -154,7 +154,9 @@ public:
     void SetBounceThreshold(float velocity);
     void SetFilterShader(FilterShader shader);
     void SetEventCallback(EventCallback* callback);
-    void SetDispatcher(StepDispatcher dispatcher);
+    // The step's task goes to this dispatcher (null: the calling thread).
+    void SetCpuDispatcher(CpuDispatcher* dispatcher);
+    TaskManager& GetTaskManager();
 
     Actor* CreateStatic(const Pose& pose);
     Actor* CreateDynamic(const Pose& pose);
@@ -171,8 +173,19 @@ public:
     int32_t GetDynamicActorCount() const;
     int32_t GetStaticActorCount() const;
 
-    // One step of length seconds, then the reports of it through the callback.
+    // Starts one step of length seconds: the whole Bullet step is one task,
+    // submitted through the task manager's dispatcher, whose continuation is
+    // completion (when given). The step is over once completion has run (or,
+    // without one, once the task has run); until then the world must not be
+    // touched. Without a dispatcher the step runs before this returns.
+    void Simulate(float seconds, LightCpuTask* completion);
+    // True once the started step has run.
+    bool CheckResults() const;
+    // Simulate and run: the step on the calling thread (no task).
     void Step(float seconds);
+    // Finishes the step (kinematic targets, velocity maxima, the touching
+    // pairs) and delivers its reports through the callback; waits by
+    // spinning if the step's task has not run yet.
     void FetchResults();
 
     void* GetNativeWorld() const;
@@ -238,6 +251,9 @@ private:
     friend class DynamicsWorld3D;
     friend class Shape;
     Actor() = default;
+    // Through the foundation's allocator.
+    static void* operator new(size_t size);
+    static void operator delete(void* ptr);
     void RebuildCompound();
     void PlaceTriggerObjects();
 
@@ -298,6 +314,8 @@ private:
     friend class DynamicsWorld3D;
     friend class Actor;
     Shape() = default;
+    static void* operator new(size_t size);
+    static void operator delete(void* ptr);
     bool SimulatesInCompound() const;
 
     Actor* m_Actor = nullptr;
