@@ -58,8 +58,48 @@ struct ResizableCapsule final : btCapsuleShapeX
     }
 };
 
+Vec3 SafeScale(const Vec3& s)
+{
+    const auto one = [](float v) { return std::isfinite(v) && v != 0.0f ? v : 1.0f; };
+    return Vec3{one(s.x), one(s.y), one(s.z)};
+}
+
+void AcquireMesh(const Geometry& geometry)
+{
+    if (geometry.kind == GeometryKind::kConvexMesh && geometry.convexMesh != nullptr)
+        geometry.convexMesh->acquireReference();
+    if (geometry.kind == GeometryKind::kTriangleMesh && geometry.triangleMesh != nullptr)
+        geometry.triangleMesh->acquireReference();
+}
+
+void ReleaseMesh(const Geometry& geometry)
+{
+    if (geometry.kind == GeometryKind::kConvexMesh && geometry.convexMesh != nullptr)
+        geometry.convexMesh->release();
+    if (geometry.kind == GeometryKind::kTriangleMesh && geometry.triangleMesh != nullptr)
+        geometry.triangleMesh->release();
+}
+
 btCollisionShape* MakeGeometry(const Geometry& geometry)
 {
+    if (geometry.kind == GeometryKind::kConvexMesh || geometry.kind == GeometryKind::kTriangleMesh)
+    {
+        const Vec3 scale = SafeScale(geometry.size);
+        if (geometry.kind == GeometryKind::kConvexMesh && geometry.convexMesh != nullptr)
+        {
+            const ConvexMesh& mesh = *geometry.convexMesh;
+            auto* hull = new btConvexHullShape(&mesh.getVertices()[0].x, int(mesh.getNbVertices()), int(sizeof(Vec3)));
+            hull->setLocalScaling(btVector3(std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)));
+            hull->setMargin(mesh.getInflation());
+            return hull;
+        }
+        if (geometry.kind == GeometryKind::kTriangleMesh && geometry.triangleMesh != nullptr)
+            return new btScaledBvhTriangleMeshShape(
+                static_cast<btBvhTriangleMeshShape*>(geometry.triangleMesh->GetNativeShape()),
+                btVector3(scale.x, scale.y, scale.z));
+        // No mesh: a shape that touches nothing.
+        return new btEmptyShape();
+    }
     if (geometry.kind == GeometryKind::kSphere)
         return new btSphereShape(SafeSize(geometry.size.x));
     if (geometry.kind == GeometryKind::kCapsule)
@@ -420,6 +460,25 @@ void Shape::operator delete(void* ptr)
 
 void Shape::SetGeometry(const Geometry& geometry)
 {
+    if (m_Geometry.kind == GeometryKind::kConvexMesh || m_Geometry.kind == GeometryKind::kTriangleMesh)
+    {
+        // A new Bullet shape over the (maybe new) mesh replaces the old one.
+        Geometry next = geometry;
+        next.kind = m_Geometry.kind;
+        AcquireMesh(next);
+        btCollisionShape* fresh = MakeGeometry(next);
+        fresh->setUserPointer(this);
+        auto* old = static_cast<btCollisionShape*>(m_Native);
+        m_Native = fresh;
+        if (auto* object = static_cast<btCollisionObject*>(m_Object))
+            object->setCollisionShape(fresh);
+        if (SimulatesInCompound())
+            m_Actor->RebuildCompound();
+        delete old;
+        ReleaseMesh(m_Geometry);
+        m_Geometry = next;
+        return;
+    }
     m_Geometry.size = geometry.size;
     auto* native = static_cast<btCollisionShape*>(m_Native);
     if (m_Geometry.kind == GeometryKind::kSphere)
@@ -627,6 +686,13 @@ void Actor::UpdateMassAndInertia(float mass, const Vec3* massCenter)
     {
         const Vec3& s = shape->m_Geometry.size;
         double v = 8.0 * double(s.x) * s.y * s.z;
+        if (shape->m_Geometry.kind == GeometryKind::kConvexMesh || shape->m_Geometry.kind == GeometryKind::kTriangleMesh)
+        {
+            // Meshes weigh by their bounds.
+            btVector3 lo, hi;
+            static_cast<btCollisionShape*>(shape->m_Native)->getAabb(btTransform::getIdentity(), lo, hi);
+            v = double(hi.x() - lo.x()) * double(hi.y() - lo.y()) * double(hi.z() - lo.z());
+        }
         if (shape->m_Geometry.kind == GeometryKind::kSphere)
             v = 4.0 / 3.0 * M_PI * s.x * s.x * s.x;
         else if (shape->m_Geometry.kind == GeometryKind::kCapsule)
@@ -901,6 +967,7 @@ Shape* DynamicsWorld3D::CreateShape(Actor* actor, const Geometry& geometry, uint
     shape->m_Actor = actor;
     shape->m_Serial = m_Impl->nextSerial++;
     shape->m_Geometry = geometry;
+    AcquireMesh(geometry);
     shape->m_Native = MakeGeometry(geometry);
     static_cast<btCollisionShape*>(shape->m_Native)->setUserPointer(shape);
     actor->m_Shapes.push_back(shape);
@@ -958,6 +1025,7 @@ void DynamicsWorld3D::ReleaseShape(Shape* shape)
         delete object;
     }
     delete static_cast<btCollisionShape*>(shape->m_Native);
+    ReleaseMesh(shape->m_Geometry);
     --m_Impl->shapeCount;
     delete shape;
 }

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "Platform/Physics3D/CollisionWorld3D.h"
+#include "Platform/Physics3D/CookedMesh.h"
 #include "Platform/Physics3D/PhysicsFoundation.h"
 
 #include <cstdint>
@@ -73,15 +74,23 @@ enum class GeometryKind : int32_t
 {
     kSphere = 0,
     kCapsule = 2,
-    kBox = 3
+    kBox = 3,
+    kConvexMesh = 4,
+    kTriangleMesh = 5
 };
 
 struct Geometry
 {
     GeometryKind kind = GeometryKind::kBox;
     // Box half extents; the sphere's radius in x; the capsule's radius in x
-    // and half height in y (its axis is the shape's local x axis).
+    // and half height in y (its axis is the shape's local x axis); a mesh's
+    // scale.
     Vec3 size{0.5f, 0.5f, 0.5f};
+    // The mesh of kConvexMesh or kTriangleMesh; a shape holds a reference
+    // while it uses it. Triangle meshes collide only on static and
+    // kinematic actors.
+    ConvexMesh* convexMesh = nullptr;
+    TriangleMesh* triangleMesh = nullptr;
 };
 
 struct Bounds
@@ -292,7 +301,8 @@ public:
     uint32_t GetFlags() const { return m_Flags; }
     void SetFlags(uint32_t flags);
     const Geometry& GetGeometry() const { return m_Geometry; }
-    // Replaces the geometry in place (the kind stays).
+    // Replaces the geometry in place (the kind stays; a mesh kind may take
+    // another mesh).
     void SetGeometry(const Geometry& geometry);
     Pose GetLocalPose() const { return m_LocalPose; }
     void SetLocalPose(const Pose& pose);

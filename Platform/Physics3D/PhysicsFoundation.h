@@ -56,6 +56,12 @@ class PhysicsSdk;
 class Cooking;
 struct ToleranceScale;
 struct CookingParams;
+struct TriangleMeshDesc;
+struct ConvexMeshDesc;
+class OutputStream;
+class InputStream;
+class TriangleMesh;
+class ConvexMesh;
 
 class Foundation
 {
@@ -133,6 +139,11 @@ public:
     const ToleranceScale& getTolerancesScale() const { return m_Scale; }
     bool heightFieldsRegistered() const { return m_HeightFields; }
     bool extensionsInitialised() const { return m_Extensions; }
+    // Meshes from cooked bytes (CookedMesh.h); null for a bad stream.
+    TriangleMesh* createTriangleMesh(InputStream& stream);
+    ConvexMesh* createConvexMesh(InputStream& stream);
+    // Height fields are not offered: always null.
+    void* createHeightField(const void* descriptor) { (void)descriptor; return nullptr; }
     void release();
 
 private:
@@ -178,6 +189,9 @@ public:
     Cooking& operator=(const Cooking&) = delete;
     const CookingParams& getParams() const { return m_Params; }
     void setParams(const CookingParams& params) { m_Params = params; }
+    // Cooks with the current parameters (CookedMesh.h).
+    bool cookTriangleMesh(const TriangleMeshDesc& desc, OutputStream& stream) const;
+    bool cookConvexMesh(const ConvexMeshDesc& desc, OutputStream& stream) const;
     void release();
 
 private:
