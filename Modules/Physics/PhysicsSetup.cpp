@@ -101,8 +101,11 @@ MemoryStream::MemoryStream(MemLabel label, uint32_t count)
     : m_OwnsBuffer(true), m_Label(label), m_Capacity(count)
 {
     m_Buffer = static_cast<uint8_t*>(MemoryAllocateAligned(count, label, 16, __FILE__, __LINE__));
+    // Zeroed: the stream is readable at once.
     if (m_Buffer == nullptr)
         m_Capacity = 0;
+    else if (count > 0)
+        std::memset(m_Buffer, 0, count);
 }
 
 MemoryStream::~MemoryStream()

@@ -10,6 +10,7 @@
 // nothing without it.
 #pragma once
 
+#include "Platform/Physics3D/CookedMesh.h"
 #include "Platform/Physics3D/PhysicsFoundation.h"
 #include "Runtime/Allocator/MemLabel.h"
 
@@ -64,7 +65,7 @@ private:
 };
 
 // A growable write stream, or a read stream over bytes (borrowed or owned).
-class MemoryStream
+class MemoryStream final : public Physics3D::OutputStream, public Physics3D::InputStream
 {
 public:
     // A write stream: an owned empty buffer.
@@ -74,16 +75,16 @@ public:
     // A read stream over a new owned buffer of count bytes; Valid() is false
     // when it could not be allocated.
     MemoryStream(MemLabel label, uint32_t count);
-    ~MemoryStream();
+    ~MemoryStream() override;
     MemoryStream(const MemoryStream&) = delete;
     MemoryStream& operator=(const MemoryStream&) = delete;
 
     // Appends count bytes, growing by 4096 bytes (by 2 x count above 4096)
     // when they do not fit below the capacity. Answers count, or 0 when the
     // stream would pass 4 GiB or the buffer could not grow (nothing written).
-    uint32_t write(const void* source, uint32_t count);
+    uint32_t write(const void* source, uint32_t count) override;
     // Reads up to count bytes from the read position; answers how many.
-    uint32_t read(void* destination, uint32_t count);
+    uint32_t read(void* destination, uint32_t count) override;
 
     bool Valid() const { return m_Buffer != nullptr || m_Capacity == 0; }
     bool OwnsBuffer() const { return m_OwnsBuffer; }

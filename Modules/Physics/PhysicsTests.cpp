@@ -7,6 +7,9 @@
 #include "Modules/Physics/PhysicsMessages.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/PhysicsSetup.h"
+#include "Modules/Physics/CollisionMeshCooking.h"
+#include "Runtime/Graphics/Mesh.h"
+#include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Runtime/BaseClasses/AddComponent.h"
@@ -34,6 +37,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -765,5 +769,167 @@ TEST_F(PhysicsTest, SdkStartsOnceAndStaysAwayWhenTheFoundationCannotBeMade)
     GameObject& ball = Make("Ball", "Rigidbody SphereCollider", Vector3f(0.0f, 1.0f, 0.0f));
     Step(1);
     EXPECT_LT(ball.QueryTransform()->GetPosition().y, 1.0f);
+}
+} // namespace
+
+namespace
+{
+class CookingTest : public PhysicsTest
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsTest::SetUp();
+        if (GetPhysicsModule() == nullptr)
+        {
+            PhysicsModule::CreateModule();
+            m_OwnsModule = true;
+        }
+    }
+    void TearDown() override
+    {
+        // The meshes give their cooked meshes back through the module.
+        PhysicsTest::TearDown();
+        if (m_OwnsModule)
+            PhysicsModule::DestroyModule();
+    }
+    bool m_OwnsModule = false;
+    Mesh* NewMesh(const std::vector<Vector3f>& positions)
+    {
+        auto* mesh = static_cast<Mesh*>(
+            Object::Produce(TypeOf<Mesh>(), TypeOf<Mesh>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        mesh->SetName("probe");
+        m_Objects.push_back(mesh->GetInstanceID());
+        EXPECT_TRUE(mesh->SetVertices(positions.data(), uint32_t(positions.size())));
+        return mesh;
+    }
+    // A unit cube's eight corners.
+    static std::vector<Vector3f> Cube()
+    {
+        std::vector<Vector3f> p;
+        for (int i = 0; i < 8; ++i)
+            p.push_back(Vector3f(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f));
+        return p;
+    }
+};
+
+TEST_F(CookingTest, ExtractionUnrollsStripsWeldsAndRefusesOtherTopologies)
+{
+    // Vertex 5 repeats vertex 0's position (another normal in a real mesh).
+    Mesh* mesh = NewMesh({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(1, 1, 0),
+                          Vector3f(2, 1, 0), Vector3f(0, 0, 0)});
+    mesh->SetSubMeshCount(2);
+    const uint16_t strip[6] = {0, 1, 2, 2, 3, 4};
+    const uint16_t list[3] = {5, 1, 3};
+    ASSERT_TRUE(mesh->SetIndices(0, strip, 6, kPrimitiveTriangleStrip, false));
+    ASSERT_TRUE(mesh->SetIndices(1, list, 3, kPrimitiveTriangles, false));
+    std::vector<Vector3f> positions;
+    std::vector<uint16_t> indices;
+    std::vector<uint32_t> remap;
+    ASSERT_TRUE(ExtractCollisionMesh(*mesh, positions, indices, remap));
+    EXPECT_EQ(5u, positions.size());
+    EXPECT_EQ((std::vector<uint32_t>{0, 1, 2, 3, 4, 0}), remap);
+    // The strip's two real triangles (the degenerate ones dropped), then the
+    // list's with vertex 5 welded onto 0.
+    ASSERT_EQ(9u, indices.size());
+    EXPECT_EQ((std::multiset<uint16_t>{0, 1, 2}), std::multiset<uint16_t>(indices.begin(), indices.begin() + 3));
+    EXPECT_EQ((std::multiset<uint16_t>{2, 3, 4}), std::multiset<uint16_t>(indices.begin() + 3, indices.begin() + 6));
+    EXPECT_EQ((std::vector<uint16_t>{0, 1, 3}), std::vector<uint16_t>(indices.begin() + 6, indices.end()));
+
+    struct Case
+    {
+        MeshTopology topology;
+        const char* fragment;
+        bool quadsSentence;
+    } const cases[] = {
+        {kPrimitiveLines, "Submesh 1 uses unsupported primitive type \"Lines\". Please use either \"TriangleStrip\" or "
+                          "\"Triangles\".",
+         false},
+        {kPrimitiveQuads, "Submesh 1 uses unsupported primitive type \"Quads\".", true},
+        {kPrimitivePoints, "unsupported primitive type \"Points\"", false},
+    };
+    const uint16_t quad[4] = {0, 1, 3, 2};
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(mesh->SetIndices(1, quad, c.topology == kPrimitiveLines ? 4 : c.topology == kPrimitiveQuads ? 4 : 3,
+                                     c.topology, false));
+        LogCapture log;
+        EXPECT_FALSE(ExtractCollisionMesh(*mesh, positions, indices, remap));
+        ASSERT_EQ(1u, log.Count());
+        const CapturedLogEntry entry = log.Entries()[0];
+        EXPECT_EQ(LogType_Error, entry.type);
+        EXPECT_NE(std::string::npos, entry.message.find(c.fragment)) << entry.message;
+        EXPECT_EQ(c.quadsSentence, entry.message.find("\"Keep Quads\"") != std::string::npos);
+        EXPECT_NE(std::string::npos, entry.message.find("Mesh name \"probe\""));
+        EXPECT_EQ(mesh->GetInstanceID(), entry.instanceID);
+    }
+
+    Mesh* bad = NewMesh({Vector3f(0, 0, 0), Vector3f(1, std::numeric_limits<float>::quiet_NaN(), 0), Vector3f(0, 1, 0)});
+    LogCapture log;
+    EXPECT_FALSE(ExtractCollisionMesh(*bad, positions, indices, remap));
+    EXPECT_TRUE(log.Contains(LogType_Error, "vertex at index 1 contains a non-finite value"));
+    Mesh* empty = NewMesh({});
+    EXPECT_FALSE(ExtractCollisionMesh(*empty, positions, indices, remap));
+    Mesh* noIndices = NewMesh(Cube());
+    EXPECT_FALSE(ExtractCollisionMesh(*noIndices, positions, indices, remap));
+    EXPECT_TRUE(log.Contains(LogType_Error, "Failed getting triangles. Submesh 0 has no indices."));
+}
+
+TEST_F(CookingTest, SharedMeshesCookOnceAndSkinWidthHoldsForOneCook)
+{
+    Mesh* mesh = NewMesh(Cube());
+    const uint16_t triangles[36] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                    2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+    ASSERT_TRUE(mesh->SetIndices(0, triangles, 36, kPrimitiveTriangles, false));
+    IPhysics* physics = GetPhysicsModule();
+    ASSERT_NE(nullptr, physics);
+
+    CollisionMeshData& data = mesh->GetCollisionData();
+    void* first = data.GetTriangleMesh(*mesh);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(first, data.GetTriangleMesh(*mesh));
+    EXPECT_EQ(12u, static_cast<Physics3D::TriangleMesh*>(first)->getNbTriangles());
+
+    const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    auto* inflated = static_cast<Physics3D::ConvexMesh*>(physics->CookAndCreateMesh(mesh, true, true, identity, 0, 0.3f));
+    ASSERT_NE(nullptr, inflated);
+    EXPECT_EQ(0.3f, inflated->getInflation());
+    EXPECT_EQ(8u, inflated->getNbVertices());
+    EXPECT_EQ(0.025f, GetPhysicsCooking()->getParams().skinWidth);
+    physics->ReleaseConvexMesh(inflated);
+
+    // A scale matrix applied to the positions (scale flags set).
+    const float doubled[9] = {2, 0, 0, 0, 1, 0, 0, 0, 1};
+    auto* wide = static_cast<Physics3D::ConvexMesh*>(physics->CookAndCreateMesh(mesh, true, false, doubled, 2, 0.0f));
+    ASSERT_NE(nullptr, wide);
+    float maxX = 0.0f;
+    for (uint32_t i = 0; i < wide->getNbVertices(); ++i)
+        maxX = std::max(maxX, wide->getVertices()[i].x);
+    EXPECT_EQ(1.0f, maxX);
+    physics->ReleaseConvexMesh(wide);
+
+    // Cooked bytes give the same mesh back; damaged ones give none and one error.
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(physics->CookMeshToBytes(mesh, false, false, bytes));
+    auto* loaded = static_cast<Physics3D::TriangleMesh*>(physics->CreateMeshFromBytes(false, bytes.data(), bytes.size()));
+    ASSERT_NE(nullptr, loaded);
+    const auto* cooked = static_cast<Physics3D::TriangleMesh*>(first);
+    EXPECT_EQ(std::vector<uint32_t>(cooked->getTriangles(), cooked->getTriangles() + 36),
+              std::vector<uint32_t>(loaded->getTriangles(), loaded->getTriangles() + 36));
+    physics->ReleaseTriangleMesh(loaded);
+    bytes[28 + 12 * 8 + 5 * 4] = 200;
+    {
+        LogCapture log;
+        EXPECT_EQ(nullptr, physics->CreateMeshFromBytes(false, bytes.data(), bytes.size()));
+        EXPECT_EQ(nullptr, physics->CreateMeshFromBytes(true, nullptr, 64));
+        EXPECT_EQ(2u, log.Count());
+        EXPECT_TRUE(log.Contains(LogType_Error, "[Physics.PhysX] CreateTriangleMesh: triangle 1 names vertex 200"));
+    }
+    EXPECT_EQ(nullptr, physics->CreateHeightField(nullptr));
+
+    // The mesh changes: the cached meshes are marked, not re-cooked.
+    data.MarkDirty();
+    EXPECT_TRUE(data.IsDirty());
+    EXPECT_EQ(first, data.GetTriangleMesh(*mesh));
 }
 } // namespace
