@@ -500,7 +500,7 @@ set(DOROD_SINGLE_THREADED_TESTS
 # GI data files and their stream read on the calling thread
 list(APPEND DOROD_SINGLE_THREADED_TESTS GIDataFileFuzzer)
 # the 2D solver runs on the main thread only
-list(APPEND DOROD_SINGLE_THREADED_TESTS Physics2DSolverTests Physics2DShapeFuzzer)
+list(APPEND DOROD_SINGLE_THREADED_TESTS Physics2DSolverTests Physics2DShapeFuzzer CookedMeshFuzzer)
 # the particle storage's reference count released from several threads
 list(APPEND DOROD_THREADED_TESTS ParticleSystemTests)
 # The animation output over a director of its own, without workers.

@@ -2,6 +2,7 @@
 
 #include "Modules/Physics/Collider.h"
 #include "Modules/Physics/IRaycast.h"
+#include "Modules/Physics/MeshCollider.h"
 #include "Modules/Physics/PhysicsMessages.h"
 #include "Modules/Physics/PhysicsScene3D.h"
 #include "Modules/Physics/PhysicsSetup.h"
@@ -679,6 +680,9 @@ void PhysicsManager::LogDeferredWarnings()
                 }
                 text += " Scene hierarchy path \"" + path + "\"";
             }
+            if (auto* meshCollider = dynamic_cast<MeshCollider*>(warning->object))
+                if (Mesh* mesh = meshCollider->GetSharedMesh())
+                    text += std::string(", Mesh name \"") + mesh->GetName() + "\"";
         }
         LogStringOnce(text.c_str(), warning->warning ? kLogModeWarning : kLogModeError, id);
     }

@@ -2,6 +2,7 @@
 
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/CollisionMeshCooking.h"
+#include "Modules/Physics/MeshCollider.h"
 #include "Modules/Physics/PhysicsSetup.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Modules/Physics/Collider.h"
@@ -93,8 +94,27 @@ bool PhysicsModule::GetColliderShape(const Object* object, ColliderShape* shape)
         shape->size = Vector3f(diameter, diameter, diameter);
         return true;
     }
-    // Mesh colliders have no mesh shapes yet; capsules have no class.
+    if (auto* meshCollider = dynamic_cast<MeshCollider*>(collider))
+    {
+        Mesh* mesh = meshCollider->GetSharedMesh();
+        Transform* transform = collider->GetGameObject().QueryTransform();
+        if (mesh == nullptr || transform == nullptr)
+            return false;
+        shape->kind = kShapeMesh;
+        transform->GetPositionAndRotation(shape->position, shape->rotation);
+        const Matrix3x3f scale = transform->GetWorldScaleMatrix();
+        shape->size = Vector3f(scale.Get(0, 0), scale.Get(1, 1), scale.Get(2, 2));
+        shape->mesh = mesh;
+        return true;
+    }
+    // Capsules have no class.
     return false;
+}
+
+int32_t PhysicsModule::GetMeshColliderMesh(const Collider& collider)
+{
+    const auto* meshCollider = dynamic_cast<const MeshCollider*>(&collider);
+    return meshCollider != nullptr ? meshCollider->GetSharedMeshID() : 0;
 }
 
 void* PhysicsModule::CookAndCreateMesh(Object* object, bool convex, bool inflate, const float* matrix, int flags,

@@ -24,6 +24,7 @@ public:
     // The managed Collision seen from the record's receiving side.
     void* CreateCollision(const PhysicsCollisionRecord& record) override;
     int32_t GetColliderMaterial(const Collider& collider) override;
+    int32_t GetMeshColliderMesh(const Collider& collider) override;
     // Cooking and the cooked meshes (Physics3D::TriangleMesh and ConvexMesh
     // behind the opaque pointers); matrix is a 3x3 column-major scale matrix.
     void* CookAndCreateMesh(Object* mesh, bool convex, bool inflate, const float* matrix, int flags, float skin) override;

@@ -8,6 +8,7 @@
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/PhysicsSetup.h"
 #include "Modules/Physics/CollisionMeshCooking.h"
+#include "Modules/Physics/MeshCollider.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Modules/Physics/Rigidbody.h"
@@ -931,5 +932,133 @@ TEST_F(CookingTest, SharedMeshesCookOnceAndSkinWidthHoldsForOneCook)
     data.MarkDirty();
     EXPECT_TRUE(data.IsDirty());
     EXPECT_EQ(first, data.GetTriangleMesh(*mesh));
+}
+} // namespace
+
+namespace
+{
+class MeshColliderTest : public CookingTest
+{
+protected:
+    // A unit cube mesh (12 triangles).
+    Mesh* CubeMesh()
+    {
+        Mesh* mesh = NewMesh(Cube());
+        const uint16_t triangles[36] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                        2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+        EXPECT_TRUE(mesh->SetIndices(0, triangles, 36, kPrimitiveTriangles, false));
+        return mesh;
+    }
+    MeshCollider& WithMesh(GameObject& go, Mesh* mesh, bool convex = false)
+    {
+        MeshCollider& collider = *go.QueryComponent<MeshCollider>();
+        if (convex)
+            collider.SetConvex(true);
+        collider.SetSharedMesh(mesh->GetInstanceID());
+        return collider;
+    }
+};
+
+TEST_F(MeshColliderTest, BoxRestsOnAMeshFloorAndAConvexBodyOnABox)
+{
+    Mesh* cube = CubeMesh();
+    GameObject& floor = Make("Floor", "MeshCollider", Vector3f(0.0f, -0.5f, 0.0f), Vector3f(10.0f, 1.0f, 10.0f));
+    MeshCollider& floorCollider = WithMesh(floor, cube);
+    ASSERT_NE(nullptr, floorCollider.GetShape());
+    EXPECT_TRUE(floorCollider.UsesSharedMesh());
+    const Physics3D::Vec3 size = floorCollider.GetShape()->GetGeometry().size;
+    EXPECT_EQ(10.0f, size.x);
+    EXPECT_EQ(1.0f, size.y);
+    GameObject& box = Make("Box", "Rigidbody BoxCollider", Vector3f(0.0f, 2.0f, 0.0f));
+    GameObject& hull = Make("Hull", "Rigidbody MeshCollider", Vector3f(3.0f, 2.0f, 0.0f), Vector3f(1.0f, 2.0f, 1.0f));
+    MeshCollider& hullCollider = WithMesh(hull, cube, true);
+    ASSERT_NE(nullptr, hullCollider.GetShape());
+    Step(150);
+    EXPECT_NEAR(0.5f, box.QueryTransform()->GetPosition().y, 0.03f);
+    EXPECT_NEAR(1.0f, hull.QueryTransform()->GetPosition().y, 0.03f);
+
+    IPhysics::ColliderShape shape;
+    ASSERT_TRUE(GetPhysicsModule()->GetColliderShape(&floorCollider, &shape));
+    EXPECT_EQ(uint32_t(IPhysics::kShapeMesh), shape.kind);
+    EXPECT_EQ(cube, shape.mesh);
+    EXPECT_EQ(10.0f, shape.size.x);
+    EXPECT_EQ(cube->GetInstanceID(), GetPhysicsModule()->GetMeshColliderMesh(floorCollider));
+}
+
+TEST_F(MeshColliderTest, NonConvexOnAMovingBodyWaitsForKinematic)
+{
+    Mesh* cube = CubeMesh();
+    GameObject& go = Make("Moving", "Rigidbody MeshCollider", Vector3f(0.0f, 5.0f, 0.0f));
+    MeshCollider& collider = WithMesh(go, cube);
+    EXPECT_EQ(nullptr, collider.GetShape());
+    {
+        LogCapture log;
+        Step(1);
+        ASSERT_EQ(1u, log.Count());
+        EXPECT_EQ(LogType_Error, log.Entries()[0].type);
+        EXPECT_EQ(0u, log.Entries()[0].message.find("Non-convex MeshCollider with non-kinematic Rigidbody is no longer "
+                                                    "supported in Dorod 5.\nIf you want to use a non-convex mesh either "
+                                                    "make the Rigidbody kinematic or remove the Rigidbody component."));
+        EXPECT_NE(std::string::npos, log.Entries()[0].message.find(", Mesh name \"probe\""));
+    }
+    go.QueryComponent<Rigidbody>()->SetIsKinematic(true);
+    ASSERT_NE(nullptr, collider.GetShape());
+    EXPECT_EQ(Physics3D::GeometryKind::kTriangleMesh, collider.GetShape()->GetGeometry().kind);
+    // Non-convex colliders are never triggers.
+    LogCapture log;
+    collider.SetIsTrigger(true);
+    EXPECT_FALSE(collider.GetIsTrigger());
+    EXPECT_EQ(1u, log.Count(LogType_Error, "Triggers on concave MeshColliders are not supported"));
+}
+
+TEST_F(MeshColliderTest, SkewAndChangedMeshesBakeTheirOwnMesh)
+{
+    Mesh* cube = CubeMesh();
+    // A parent scaled (2, 1, 1) above a child turned 45 degrees: skewed.
+    GameObject& parent = Make("Parent", "", Vector3f(0.0f, 0.0f, 0.0f), Vector3f(2.0f, 1.0f, 1.0f));
+    GameObject& child = Make("Child", "MeshCollider");
+    child.QueryTransform()->SetParent(parent.QueryTransform());
+    child.QueryTransform()->SetLocalRotation(Quaternionf(0.0f, 0.0f, 0.38268343f, 0.92387953f));
+    EXPECT_TRUE(MeshCollider::NeedsBakedTransform(child.QueryTransform()->GetScaleFlags(),
+                                                  child.QueryTransform()->GetWorldScaleMatrix()));
+    MeshCollider& collider = WithMesh(child, cube, true);
+    ASSERT_NE(nullptr, collider.GetShape());
+    EXPECT_FALSE(collider.UsesSharedMesh());
+    EXPECT_EQ(1.0f, collider.GetShape()->GetGeometry().size.x);
+
+    // Unreadable: no shape, one error.
+    Mesh* locked = CubeMesh();
+    locked->SetIsReadable(false);
+    GameObject& other = Make("Other", "MeshCollider");
+    other.QueryTransform()->SetParent(parent.QueryTransform());
+    other.QueryTransform()->SetLocalRotation(Quaternionf(0.0f, 0.0f, 0.38268343f, 0.92387953f));
+    {
+        LogCapture log;
+        MeshCollider& lockedCollider = WithMesh(other, locked, true);
+        EXPECT_EQ(nullptr, lockedCollider.GetShape());
+        EXPECT_EQ(1u, log.Count(LogType_Error, "This MeshCollider requires the mesh to be marked as readable in order to "
+                                               "be usable with the given transform."));
+    }
+
+    // An unskewed collider shares; once the mesh changed, setting it again
+    // rebuilds with a baked mesh.
+    GameObject& plain = Make("Plain", "MeshCollider");
+    MeshCollider& shared = WithMesh(plain, cube);
+    ASSERT_TRUE(shared.UsesSharedMesh());
+    Physics3D::Shape* before = shared.GetShape();
+    shared.SetSharedMesh(cube->GetInstanceID());
+    EXPECT_EQ(before, shared.GetShape());
+    std::vector<Vector3f> moved = Cube();
+    moved[0] = Vector3f(-1.0f, -1.0f, -1.0f);
+    ASSERT_TRUE(cube->SetVertices(moved.data(), 8));
+    EXPECT_TRUE(cube->GetCollisionData().IsDirty());
+    shared.SetSharedMesh(cube->GetInstanceID());
+    ASSERT_NE(nullptr, shared.GetShape());
+    EXPECT_FALSE(shared.UsesSharedMesh());
+
+    // Deleting the mesh takes the shapes away.
+    DestroyObjectHighLevel(cube, true);
+    EXPECT_EQ(nullptr, shared.GetShape());
+    EXPECT_EQ(nullptr, collider.GetShape());
 }
 } // namespace
