@@ -1,5 +1,10 @@
 #include "Platform/Physics3D/DynamicsWorld3D.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -1283,5 +1288,477 @@ void DynamicsWorld3D::FetchResults()
 void* DynamicsWorld3D::GetNativeWorld() const
 {
     return &m_Impl->world;
+}
+} // namespace Physics3D
+
+// ---- Scene queries ---------------------------------------------------------------
+
+namespace Physics3D
+{
+namespace
+{
+// Rays and sweeps handed to Bullet are cut here (Bullet's casts work on the
+// segment's end point).
+constexpr float kQueryBulletReach = 1e7f;
+
+btTransform QueryShapeWorld(const Shape& shape)
+{
+    return ToBt(shape.GetActor()->GetGlobalPose()) * ToBt(shape.GetLocalPose());
+}
+
+// The slab test in the box's frame; a ray starting inside hits at 0.
+bool QueryRayBox(const btVector3& origin, const btVector3& dir, float reach, const btVector3& half,
+                 const btTransform& world, QueryHit* hit)
+{
+    const btTransform inverse = world.inverse();
+    const btVector3 o = inverse * origin;
+    const btVector3 d = inverse.getBasis() * dir;
+    double enter = -1e300, leave = 1e300;
+    int axis = -1;
+    double sign = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+        if (std::fabs(d[i]) < 1e-12)
+        {
+            if (o[i] < -half[i] || o[i] > half[i])
+                return false;
+            continue;
+        }
+        double t0 = (-half[i] - o[i]) / d[i], t1 = (half[i] - o[i]) / d[i];
+        double s = -1;
+        if (t0 > t1)
+        {
+            std::swap(t0, t1);
+            s = 1;
+        }
+        if (t0 > enter)
+        {
+            enter = t0;
+            axis = i;
+            sign = s;
+        }
+        leave = std::min(leave, t1);
+    }
+    if (enter > leave || leave < 0 || enter > reach)
+        return false;
+    if (enter <= 0 || axis < 0)
+    {
+        hit->distance = 0.0f;
+        hit->position = FromBt(origin);
+        hit->normal = FromBt(-dir);
+        return true;
+    }
+    btVector3 n(0, 0, 0);
+    n[axis] = btScalar(sign);
+    hit->distance = float(enter);
+    hit->position = FromBt(origin + dir * btScalar(enter));
+    hit->normal = FromBt(world.getBasis() * n);
+    return true;
+}
+
+bool QueryRaySphere(const btVector3& origin, const btVector3& dir, float reach, float radius, const btVector3& centre,
+                    QueryHit* hit)
+{
+    const btVector3 m = origin - centre;
+    const double b = m.dot(dir);
+    const double c = double(m.length2()) - double(radius) * radius;
+    if (c <= 0)
+    {
+        hit->distance = 0.0f;
+        hit->position = FromBt(origin);
+        hit->normal = FromBt(-dir);
+        return true;
+    }
+    const double disc = b * b - c;
+    if (b > 0 || disc < 0)
+        return false;
+    const double t = -b - std::sqrt(disc);
+    if (t > reach)
+        return false;
+    const btVector3 p = origin + dir * btScalar(t);
+    hit->distance = float(t);
+    hit->position = FromBt(p);
+    hit->normal = FromBt((p - centre).normalized());
+    return true;
+}
+
+struct QueryRayResult final : btCollisionWorld::RayResultCallback
+{
+    btVector3 normal;
+    int triangle = -1;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
+    {
+        m_closestHitFraction = result.m_hitFraction;
+        m_collisionObject = result.m_collisionObject;
+        normal = result.m_hitNormalLocal;
+        if (!normalInWorldSpace)
+            normal = m_collisionObject->getWorldTransform().getBasis() * normal;
+        triangle = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
+        return result.m_hitFraction;
+    }
+};
+
+bool QueryRayBullet(const Shape& shape, const btVector3& origin, const btVector3& dir, float reach, uint32_t hitFlags,
+                    QueryHit* hit)
+{
+    const float length = std::min(reach, kQueryBulletReach);
+    btCollisionObject object;
+    const btTransform world = QueryShapeWorld(shape);
+    object.setWorldTransform(world);
+    auto* native = static_cast<btCollisionShape*>(shape.GetNativeShape());
+    object.setCollisionShape(native);
+    QueryRayResult result;
+    if ((hitFlags & kHitMeshBothSides) == 0)
+        result.m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
+    btTransform from = btTransform::getIdentity(), to = btTransform::getIdentity();
+    from.setOrigin(origin);
+    to.setOrigin(origin + dir * length);
+    btCollisionWorld::rayTestSingle(from, to, &object, native, world, result);
+    if (!result.hasHit())
+        return false;
+    hit->distance = result.m_closestHitFraction * length;
+    hit->position = FromBt(origin + dir * hit->distance);
+    hit->normal = FromBt(result.normal.normalized());
+    if (shape.GetGeometry().kind == GeometryKind::kTriangleMesh && result.triangle >= 0)
+        hit->faceIndex = uint32_t(result.triangle);
+    return true;
+}
+
+// A sphere or capsule of the query as a Bullet shape (on the stack).
+struct QueryCastShape
+{
+    btSphereShape sphere{0.5f};
+    btCapsuleShapeX capsule{0.5f, 1.0f};
+    btBoxShape box{btVector3(0.5f, 0.5f, 0.5f)};
+    btConvexShape* shape = nullptr;
+    explicit QueryCastShape(const Geometry& g)
+    {
+        if (g.kind == GeometryKind::kSphere)
+        {
+            sphere.setUnscaledRadius(std::max(SafeSize(g.size.x), 1e-6f));
+            shape = &sphere;
+        }
+        else if (g.kind == GeometryKind::kCapsule)
+        {
+            capsule = btCapsuleShapeX(std::max(SafeSize(g.size.x), 1e-6f), 2.0f * SafeSize(g.size.y));
+            shape = &capsule;
+        }
+        else if (g.kind == GeometryKind::kBox)
+        {
+            box = btBoxShape(btVector3(SafeSize(g.size.x), SafeSize(g.size.y), SafeSize(g.size.z)));
+            box.setMargin(0);
+            shape = &box;
+        }
+    }
+};
+
+struct QueryContactResult final : btCollisionWorld::ContactResultCallback
+{
+    bool touching = false;
+    btVector3 normal{0, 0, 0};
+    float depth = 0.0f;
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override
+    {
+        if (point.getDistance() <= 0)
+        {
+            if (!touching || -point.getDistance() > depth)
+            {
+                depth = -point.getDistance();
+                normal = point.m_normalWorldOnB;
+            }
+            touching = true;
+        }
+        return 0;
+    }
+};
+
+// Whether the query shape at pose overlaps the shape; the deepest contact's
+// normal (pointing from the shape towards the query) and depth.
+bool QueryOverlapShape(const Shape& shape, btConvexShape& query, const btTransform& pose, btVector3* normal,
+                       float* depth)
+{
+    btCollisionObject a, b;
+    a.setCollisionShape(&query);
+    a.setWorldTransform(pose);
+    b.setCollisionShape(static_cast<btCollisionShape*>(shape.GetNativeShape()));
+    b.setWorldTransform(QueryShapeWorld(shape));
+    static btDefaultCollisionConfiguration configuration;
+    static btCollisionDispatcher dispatcher(&configuration);
+    static btDbvtBroadphase broadphase;
+    static btCollisionWorld world(&dispatcher, &broadphase, &configuration);
+    QueryContactResult result;
+    world.contactPairTest(&a, &b, result);
+    if (normal != nullptr)
+        *normal = result.normal;
+    if (depth != nullptr)
+        *depth = result.depth;
+    return result.touching;
+}
+
+struct QuerySweepResult final : btCollisionWorld::ConvexResultCallback
+{
+    btVector3 normal, point;
+    int triangle = -1;
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override
+    {
+        m_closestHitFraction = result.m_hitFraction;
+        normal = result.m_hitNormalLocal;
+        if (!normalInWorldSpace)
+            normal = result.m_hitCollisionObject->getWorldTransform().getBasis() * normal;
+        point = result.m_hitPointLocal;
+        triangle = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
+        return result.m_hitFraction;
+    }
+};
+
+// Keeps the hit as the query's block or one of its touches.
+struct QueryCollector
+{
+    QueryHitCallback& hits;
+    bool anyHit;
+    bool stopped = false;
+    bool any = false;
+    void Add(const QueryHit& hit, uint32_t type)
+    {
+        if (type == kQueryHitBlock)
+        {
+            if (!hits.hasBlock || hit.distance < hits.block.distance)
+            {
+                hits.block = hit;
+                hits.hasBlock = true;
+            }
+            any = true;
+            if (anyHit)
+                stopped = true;
+            return;
+        }
+        if (type != kQueryHitTouch || hits.touches == nullptr || hits.maxNbTouches == 0)
+            return;
+        any = true;
+        hits.touches[hits.nbTouches++] = hit;
+        if (hits.nbTouches == hits.maxNbTouches)
+        {
+            const bool more = hits.processTouches(hits.touches, hits.nbTouches);
+            hits.nbTouches = 0;
+            if (!more)
+                stopped = true;
+        }
+    }
+    void Finish()
+    {
+        // Touches beyond the block do not count.
+        if (hits.hasBlock && hits.touches != nullptr)
+        {
+            uint32_t kept = 0;
+            for (uint32_t i = 0; i < hits.nbTouches; ++i)
+                if (hits.touches[i].distance <= hits.block.distance)
+                    hits.touches[kept++] = hits.touches[i];
+            hits.nbTouches = kept;
+        }
+        if (hits.nbTouches > 0)
+        {
+            hits.processTouches(hits.touches, hits.nbTouches);
+            hits.nbTouches = 0;
+        }
+    }
+};
+
+template<class Meet>
+bool QueryEachShape(const std::map<uint64_t, Actor*>& actors, QueryHitCallback& hits, uint32_t hitFlags,
+                    const QueryFilterData& filter, QueryFilterCallback* callback, Meet meet)
+{
+    hits.hasBlock = false;
+    hits.nbTouches = 0;
+    QueryCollector collector{hits, (filter.flags & kQueryAnyHit) != 0};
+    for (const auto& entry : actors)
+    {
+        Actor* actor = entry.second;
+        if (!actor->IsInWorld())
+            continue;
+        const bool dynamic = actor->IsDynamic();
+        if ((dynamic && (filter.flags & kQueryDynamic) == 0) || (!dynamic && (filter.flags & kQueryStatic) == 0))
+            continue;
+        for (Shape* shape : actor->GetShapes())
+        {
+            if ((shape->GetFlags() & kShapeSceneQuery) == 0)
+                continue;
+            uint32_t type = kQueryHitBlock;
+            uint32_t flags = hitFlags;
+            if ((filter.flags & kQueryPrefilter) != 0 && callback != nullptr)
+                type = callback->preFilter(filter.data, shape, actor, flags);
+            if (type == kQueryHitNone)
+                continue;
+            QueryHit hit;
+            hit.shape = shape;
+            hit.actor = actor;
+            if (!meet(*shape, flags, &hit))
+                continue;
+            if ((filter.flags & kQueryPostfilter) != 0 && callback != nullptr)
+                type = callback->postFilter(filter.data, hit);
+            if (type == kQueryHitNone)
+                continue;
+            collector.Add(hit, type);
+            if (collector.stopped)
+            {
+                collector.Finish();
+                return true;
+            }
+        }
+    }
+    collector.Finish();
+    return collector.any;
+}
+
+bool QueryReachOk(float distance)
+{
+    return distance > 0.0f && !std::isnan(distance);
+}
+} // namespace
+
+bool DynamicsWorld3D::Raycast(const Vec3& origin, const Vec3& direction, float distance, QueryHitCallback& hits,
+                              uint32_t hitFlags, const QueryFilterData& filter, QueryFilterCallback* callback) const
+{
+    hits.hasBlock = false;
+    hits.nbTouches = 0;
+    const btVector3 o = ToBt(origin), d = ToBt(direction);
+    if (!QueryReachOk(distance) || !std::isfinite(o.length2()) || !(std::fabs(d.length2() - 1) < 1e-3f))
+        return false;
+    return QueryEachShape(m_Impl->actors, hits, hitFlags, filter, callback,
+                          [&](const Shape& shape, uint32_t flags, QueryHit* hit) {
+                              const Geometry& g = shape.GetGeometry();
+                              if (g.kind == GeometryKind::kBox)
+                                  return QueryRayBox(o, d, distance, ToBt(g.size), QueryShapeWorld(shape), hit);
+                              if (g.kind == GeometryKind::kSphere)
+                                  return QueryRaySphere(o, d, distance, SafeSize(g.size.x),
+                                                        QueryShapeWorld(shape).getOrigin(), hit);
+                              return QueryRayBullet(shape, o, d, distance, flags, hit);
+                          });
+}
+
+// The distance between two convex shapes (negative inside, with EPA's depth);
+// the normal points from b towards a, the point lies on b.
+static bool QueryConvexDistance(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb,
+                         btPointCollector* out)
+{
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver epa;
+    btGjkPairDetector gjk(&a, &b, &simplex, &epa);
+    btDiscreteCollisionDetectorInterface::ClosestPointInput input;
+    input.m_transformA = ta;
+    input.m_transformB = tb;
+    gjk.getClosestPoints(input, *out, nullptr);
+    return out->m_hasResult;
+}
+
+bool DynamicsWorld3D::SweepShape(const Shape& shape, const Geometry& geometry, const Pose& pose, const Vec3& direction,
+                                 float distance, uint32_t hitFlags, QueryHit* hit)
+{
+    QueryCastShape cast(geometry);
+    if (cast.shape == nullptr || !QueryReachOk(distance))
+        return false;
+    const btTransform from = ToBt(pose);
+    const btVector3 d = ToBt(direction);
+    const btTransform world = QueryShapeWorld(shape);
+    auto* native = static_cast<btCollisionShape*>(shape.GetNativeShape());
+    if (native->isConvex())
+    {
+        // Conservative advancement: the distance between convex shapes is
+        // convex in the travel, so Newton steps from the start never pass
+        // the first touch.
+        const auto& target = *static_cast<const btConvexShape*>(native);
+        const double reach = std::min(distance, 3.4e37f);
+        double t = 0.0;
+        for (int iteration = 0; iteration < 64; ++iteration)
+        {
+            btTransform at = from;
+            at.setOrigin(from.getOrigin() + d * btScalar(t));
+            btPointCollector closest;
+            if (!QueryConvexDistance(*cast.shape, at, target, world, &closest))
+                return false;
+            const btScalar gap = closest.m_distance;
+            if (gap <= 1e-5f)
+            {
+                hit->position = FromBt(closest.m_pointInWorld);
+                if (t == 0.0 && gap < 0)
+                {
+                    // Starting inside: distance 0 against the direction, or
+                    // with kHitMTD the depth (negative) along the way out.
+                    const bool mtd = (hitFlags & kHitMTD) != 0;
+                    hit->normal = FromBt(mtd ? closest.m_normalOnBInWorld : -d);
+                    hit->distance = mtd ? float(gap) : 0.0f;
+                    return true;
+                }
+                hit->normal = FromBt(closest.m_normalOnBInWorld);
+                hit->distance = float(t);
+                return true;
+            }
+            const double closing = -double(d.dot(closest.m_normalOnBInWorld));
+            if (closing <= 1e-9)
+                return false;
+            t += double(gap) / closing;
+            if (t > reach)
+                return false;
+        }
+        return false;
+    }
+    // Triangle meshes: an overlap at the start, else Bullet's convex cast.
+    btVector3 normal;
+    float depth = 0.0f;
+    if (QueryOverlapShape(shape, *cast.shape, from, &normal, &depth))
+    {
+        hit->position = FromBt(from.getOrigin());
+        const bool mtd = (hitFlags & kHitMTD) != 0 && normal.length2() > 0;
+        hit->normal = FromBt(mtd ? normal.normalized() : -d);
+        hit->distance = mtd ? -depth : 0.0f;
+        return true;
+    }
+    const float length = std::min(distance, kQueryBulletReach);
+    btTransform to = from;
+    to.setOrigin(from.getOrigin() + d * length);
+    btCollisionObject object;
+    object.setWorldTransform(world);
+    object.setCollisionShape(native);
+    QuerySweepResult result;
+    btCollisionWorld::objectQuerySingle(cast.shape, from, to, &object, native, world, result, 0);
+    if (!result.hasHit())
+        return false;
+    hit->distance = result.m_closestHitFraction * length;
+    hit->position = FromBt(result.point);
+    hit->normal = FromBt(result.normal.normalized());
+    if (shape.GetGeometry().kind == GeometryKind::kTriangleMesh && result.triangle >= 0)
+        hit->faceIndex = uint32_t(result.triangle);
+    return true;
+}
+
+bool DynamicsWorld3D::Sweep(const Geometry& geometry, const Pose& pose, const Vec3& direction, float distance,
+                            QueryHitCallback& hits, uint32_t hitFlags, const QueryFilterData& filter,
+                            QueryFilterCallback* callback) const
+{
+    hits.hasBlock = false;
+    hits.nbTouches = 0;
+    if (!QueryReachOk(distance) || !(std::fabs(ToBt(direction).length2() - 1) < 1e-3f))
+        return false;
+    return QueryEachShape(m_Impl->actors, hits, hitFlags, filter, callback,
+                          [&](const Shape& shape, uint32_t flags, QueryHit* hit) {
+                              return SweepShape(shape, geometry, pose, direction, distance, flags, hit);
+                          });
+}
+
+bool DynamicsWorld3D::Overlap(const Geometry& geometry, const Pose& pose, QueryHitCallback& hits,
+                              const QueryFilterData& filter, QueryFilterCallback* callback) const
+{
+    QueryCastShape cast(geometry);
+    if (cast.shape == nullptr)
+        return false;
+    const btTransform at = ToBt(pose);
+    return QueryEachShape(m_Impl->actors, hits, 0, filter, callback,
+                          [&](const Shape& shape, uint32_t, QueryHit* hit) {
+                              if (!QueryOverlapShape(shape, *cast.shape, at, nullptr, nullptr))
+                                  return false;
+                              hit->position = FromBt(at.getOrigin());
+                              hit->distance = 0.0f;
+                              return true;
+                          });
 }
 } // namespace Physics3D

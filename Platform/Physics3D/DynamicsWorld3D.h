@@ -101,6 +101,89 @@ struct Bounds
 class Actor;
 class Shape;
 
+// ---- Scene queries ---------------------------------------------------------------
+
+enum QueryFlag : uint32_t
+{
+    kQueryStatic = 1,
+    kQueryDynamic = 2,
+    kQueryPrefilter = 4,
+    kQueryPostfilter = 8,
+    kQueryAnyHit = 16
+};
+
+enum HitFlag : uint32_t
+{
+    kHitPosition = 1,
+    kHitNormal = 2,
+    kHitDistance = 4,
+    kHitUV = 8,
+    kHitMeshBothSides = 0x80,
+    kHitMTD = 0x200
+};
+
+// What a filter makes of a shape or a hit.
+enum QueryHitType : uint32_t
+{
+    kQueryHitNone = 0,
+    kQueryHitTouch = 1,
+    kQueryHitBlock = 2
+};
+
+struct QueryHit
+{
+    Shape* shape = nullptr;
+    Actor* actor = nullptr;
+    Vec3 position;
+    Vec3 normal;
+    // 0 for a query that starts inside the shape (the normal then opposes
+    // the direction; sweeps with kHitMTD give the penetration depth as a
+    // negative distance and its direction as the normal).
+    float distance = 0.0f;
+    // The cooked triangle of a triangle-mesh hit, else 0xFFFFFFFF.
+    uint32_t faceIndex = 0xFFFFFFFFu;
+    float u = 0.0f, v = 0.0f;
+};
+
+class QueryFilterCallback
+{
+public:
+    virtual ~QueryFilterCallback() = default;
+    virtual uint32_t preFilter(const FilterData& filterData, const Shape* shape, const Actor* actor,
+                               uint32_t& hitFlags) = 0;
+    virtual uint32_t postFilter(const FilterData& filterData, const QueryHit& hit) = 0;
+};
+
+// The hits of a query: the closest block, and the touches closer than it in
+// the caller's buffer; a full buffer is handed to processTouches (answer
+// false to stop), and so are the touches left at the end.
+class QueryHitCallback
+{
+public:
+    QueryHitCallback(QueryHit* touchBuffer, uint32_t touchCount)
+        : touches(touchBuffer), maxNbTouches(touchCount)
+    {
+    }
+    virtual ~QueryHitCallback() = default;
+    virtual bool processTouches(const QueryHit* buffer, uint32_t count)
+    {
+        (void)buffer;
+        (void)count;
+        return false;
+    }
+    bool hasBlock = false;
+    QueryHit block;
+    QueryHit* touches = nullptr;
+    uint32_t maxNbTouches = 0;
+    uint32_t nbTouches = 0;
+};
+
+struct QueryFilterData
+{
+    FilterData data;
+    uint32_t flags = kQueryStatic | kQueryDynamic;
+};
+
 // Answers kFilterDefault or kFilterSuppress; on default it sets pairFlags.
 using FilterShader = uint32_t (*)(uint32_t attributes0, const FilterData& data0, uint32_t attributes1,
                                   const FilterData& data1, uint32_t* pairFlags);
@@ -198,6 +281,24 @@ public:
     void FetchResults();
 
     void* GetNativeWorld() const;
+
+    // Scene queries over the shapes with kShapeSceneQuery, in creation order:
+    // each passes the pre-filter (kQueryPrefilter; without it every shape
+    // blocks), is met exactly, then passes the post-filter (kQueryPostfilter).
+    // True when there was a block or a touch. direction must be unit length;
+    // a distance not above 0 or not finite (but +infinity) meets nothing.
+    bool Raycast(const Vec3& origin, const Vec3& direction, float distance, QueryHitCallback& hits, uint32_t hitFlags,
+                 const QueryFilterData& filter, QueryFilterCallback* callback) const;
+    // A sphere or capsule swept from pose along direction.
+    bool Sweep(const Geometry& geometry, const Pose& pose, const Vec3& direction, float distance,
+               QueryHitCallback& hits, uint32_t hitFlags, const QueryFilterData& filter,
+               QueryFilterCallback* callback) const;
+    // Shapes overlapping a box, sphere or capsule at pose (distance 0 hits).
+    bool Overlap(const Geometry& geometry, const Pose& pose, QueryHitCallback& hits, const QueryFilterData& filter,
+                 QueryFilterCallback* callback) const;
+    // One shape against a sphere or capsule swept from pose; false for no hit.
+    static bool SweepShape(const Shape& shape, const Geometry& geometry, const Pose& pose, const Vec3& direction,
+                           float distance, uint32_t hitFlags, QueryHit* hit);
 
 private:
     friend class Actor;
@@ -319,6 +420,8 @@ public:
     void SetMaterial(int32_t material) { m_Material = material; }
     int32_t GetMaterial() const { return m_Material; }
     Bounds GetWorldBounds(float inflation = 1.0f) const;
+    // Bullet's shape (the layer's).
+    void* GetNativeShape() const { return m_Native; }
 
 private:
     friend class DynamicsWorld3D;
