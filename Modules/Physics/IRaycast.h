@@ -4,12 +4,14 @@
 // empty slot as an absent module.
 #pragma once
 
+#include "Modules/Physics/RaycastHit.h"
 #include "Runtime/ParticleSystem/ParticleColliderForce.h"
 #include "Runtime/Utilities/Math/Vector3f.h"
 
 #include <cstddef>
 
 #include <cstdint>
+#include <vector>
 
 class GameObject;
 
@@ -27,6 +29,28 @@ public:
         (void)direction;
         (void)distance;
         (void)layerMask;
+        return nullptr;
+    }
+    // The closest blocking hit of the ray (unit direction) within
+    // maxDistance on the layers of layerMask with the trigger interaction (0
+    // the settings', 1 ignore triggers, 2 report them); false for none.
+    virtual bool Raycast(const Vector3f& origin, const Vector3f& direction, uint32_t layerMask,
+                         int32_t triggerInteraction, RaycastHit* hit, float maxDistance)
+    {
+        (void)origin, (void)direction, (void)layerMask, (void)triggerInteraction, (void)hit, (void)maxDistance;
+        return false;
+    }
+    // Every hit along the ray, appended to hits.
+    virtual void RaycastAll(const Vector3f& origin, const Vector3f& direction, uint32_t layerMask,
+                            int32_t triggerInteraction, std::vector<RaycastHit>& hits, float maxDistance)
+    {
+        (void)origin, (void)direction, (void)layerMask, (void)triggerInteraction, (void)hits, (void)maxDistance;
+    }
+    // The hit collider's body's game object, else the collider's; null
+    // without a collider.
+    virtual GameObject* GetHitGameObject(const RaycastHit& hit)
+    {
+        (void)hit;
         return nullptr;
     }
     // The collider forces of the particle systems that collide in 3D, after

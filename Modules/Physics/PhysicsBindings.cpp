@@ -15,6 +15,7 @@
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -175,32 +176,69 @@ struct ManagedRaycastHit3D
 };
 static_assert(sizeof(ManagedRaycastHit3D) == 48, "the managed RaycastHit");
 
-// The closest box or sphere collider of the scene on the ray; a miss leaves
-// the hit as the caller zeroed it. Triggers are not told apart yet.
-ScriptingBool Physics_CUSTOM_INTERNAL_CALL_Internal_Raycast(const Vector3f* origin, const Vector3f* direction,
-                                                            void* hitInfo, float maxDistance, int32_t layerMask, int32_t)
+namespace
 {
-    if (origin == nullptr || direction == nullptr)
+// A direction not above 1e-5 answers no hit without querying; others are
+// made unit length.
+bool PhysicsBindingDirection(const Vector3f* direction, Vector3f* unit)
+{
+    if (direction == nullptr)
+        return false;
+    const float length = std::sqrt(direction->x * direction->x + direction->y * direction->y + direction->z * direction->z);
+    if (!(length > 1e-5f))
+        return false;
+    *unit = *direction / length;
+    return true;
+}
+
+void PhysicsBindingWriteHit(const RaycastHit& hit, void* hitInfo)
+{
+    if (hitInfo == nullptr)
+        return;
+    ManagedRaycastHit3D out{};
+    out.point = hit.point;
+    out.normal = hit.normal;
+    out.faceId = hit.faceID;
+    out.distance = hit.distance;
+    out.uv[0] = hit.u;
+    out.uv[1] = hit.v;
+    out.collider = GetOrCreateScriptingWrapper(hit.collider);
+    std::memcpy(hitInfo, &out, sizeof(out));
+}
+} // namespace
+
+// The closest blocking collider of the scene on the ray; a miss leaves the
+// hit as the caller zeroed it.
+ScriptingBool Physics_CUSTOM_INTERNAL_CALL_Internal_Raycast(const Vector3f* origin, const Vector3f* direction,
+                                                            void* hitInfo, float maxDistance, int32_t layerMask,
+                                                            int32_t queryTriggerInteraction)
+{
+    Vector3f unit;
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (origin == nullptr || manager == nullptr || !PhysicsBindingDirection(direction, &unit))
         return BoolToScriptingBool(false);
-    Physics3D::RayHit hit;
-    if (!PhysicsScene3D::Raycast(*origin, *direction, maxDistance, static_cast<uint32_t>(layerMask), &hit))
+    RaycastHit hit;
+    if (!manager->Raycast(*origin, unit, &hit, static_cast<uint32_t>(layerMask), queryTriggerInteraction, maxDistance))
         return BoolToScriptingBool(false);
-    if (hitInfo != nullptr)
-    {
-        ManagedRaycastHit3D out{};
-        out.point = Vector3f(hit.point.x, hit.point.y, hit.point.z);
-        out.normal = Vector3f(hit.normal.x, hit.normal.y, hit.normal.z);
-        out.distance = hit.distance;
-        out.collider = GetOrCreateScriptingWrapper(static_cast<Collider*>(hit.owner));
-        std::memcpy(hitInfo, &out, sizeof(out));
-    }
+    PhysicsBindingWriteHit(hit, hitInfo);
     return BoolToScriptingBool(true);
 }
 
-ScriptingBool Physics_CUSTOM_INTERNAL_CALL_Internal_CapsuleCast(const Vector3f*, const Vector3f*, float,
-                                                                const Vector3f*, void*, float, int32_t, int32_t)
+ScriptingBool Physics_CUSTOM_INTERNAL_CALL_Internal_CapsuleCast(const Vector3f* point1, const Vector3f* point2,
+                                                                float radius, const Vector3f* direction, void* hitInfo,
+                                                                float maxDistance, int32_t layerMask,
+                                                                int32_t queryTriggerInteraction)
 {
-    return BoolToScriptingBool(false);
+    Vector3f unit;
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (point1 == nullptr || point2 == nullptr || manager == nullptr || !PhysicsBindingDirection(direction, &unit))
+        return BoolToScriptingBool(false);
+    RaycastHit hit;
+    if (!manager->CapsuleCast(*point1, *point2, radius, unit, &hit, static_cast<uint32_t>(layerMask),
+                              queryTriggerInteraction, maxDistance))
+        return BoolToScriptingBool(false);
+    PhysicsBindingWriteHit(hit, hitInfo);
+    return BoolToScriptingBool(true);
 }
 
 void Physics_CUSTOM_IgnoreCollision(ScriptingObjectPtr collider1, ScriptingObjectPtr collider2, ScriptingBool ignore)

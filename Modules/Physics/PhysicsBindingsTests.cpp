@@ -12,6 +12,7 @@
 #include "Managed/DorodEngine/PhysicsModule/Rigidbody.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/PhysicsManager.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
@@ -34,6 +35,25 @@ protected:
         StartManagedFrameSuite(kPhysicsModuleAssembly, &RegisterPhysicsModuleClasses);
     }
     static void TearDownTestSuite() { StopEngineScripting(); }
+    // The queries go through the physics manager, as in the player.
+    void SetUp() override
+    {
+        ManagedFrameTest::SetUp();
+        m_Previous = GetGameManager(kPhysicsManager);
+        m_Manager = static_cast<PhysicsManager*>(Object::Produce(TypeOf<PhysicsManager>(), TypeOf<PhysicsManager>(),
+                                                                 kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        m_Manager->Reset();
+        SetGameManager(kPhysicsManager, m_Manager);
+        m_Manager->AwakeAfterLoad(0);
+    }
+    void TearDown() override
+    {
+        ManagedFrameTest::TearDown();
+        SetGameManager(kPhysicsManager, m_Previous);
+        DestroyObjectHighLevel(m_Manager, true);
+    }
+    GameManager* m_Previous = nullptr;
+    PhysicsManager* m_Manager = nullptr;
 };
 
 TEST_F(PhysicsBindingsTest, BodiesCollidersAndJointsKeepWhatIsSet)

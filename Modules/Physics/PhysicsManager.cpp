@@ -153,17 +153,62 @@ void PhysicsRecreateSceneAfterUnload()
         manager->RecreateScene();
 }
 
-// The camera's mouse events ask this for the collider under the pointer.
+// The raycast service: cameras' mouse events and the particle systems ask
+// the simulating world through it.
 class SceneRaycast3D final : public IRaycast
 {
 public:
     GameObject* RaycastTry(const Vector3f& origin, const Vector3f& direction, float distance,
                            uint32_t layerMask) override
     {
-        Physics3D::RayHit hit;
-        if (!PhysicsScene3D::Raycast(origin, direction, distance, layerMask, &hit) || hit.owner == nullptr)
+        RaycastHit hit;
+        const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
+        if (!(length > 1e-5f))
             return nullptr;
-        return static_cast<Collider*>(hit.owner)->GetGameObjectPtr();
+        if (!Raycast(origin, direction / length, layerMask, kQueryTriggerUseGlobal, &hit, distance))
+            return nullptr;
+        return GetHitGameObject(hit);
+    }
+    bool Raycast(const Vector3f& origin, const Vector3f& direction, uint32_t layerMask, int32_t triggerInteraction,
+                 RaycastHit* hit, float maxDistance) override
+    {
+        PhysicsManager* manager = GetPhysicsManagerPtr();
+        return manager != nullptr && manager->Raycast(origin, direction, hit, layerMask, triggerInteraction, maxDistance);
+    }
+    void RaycastAll(const Vector3f& origin, const Vector3f& direction, uint32_t layerMask, int32_t triggerInteraction,
+                    std::vector<RaycastHit>& hits, float maxDistance) override
+    {
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        {
+            const std::vector<RaycastHit>& all = manager->RaycastAll(origin, direction, layerMask, triggerInteraction,
+                                                                     maxDistance);
+            hits.insert(hits.end(), all.begin(), all.end());
+        }
+    }
+    // Each record's force at its point on its body, when the body is in the
+    // world, not kinematic and the force is not zero (waking the body).
+    void ApplyColliderForces(const ParticleColliderForce* records, size_t count) override
+    {
+        for (size_t i = 0; records != nullptr && i < count; ++i)
+        {
+            const ParticleColliderForce& record = records[i];
+            auto* body = dynamic_cast<Rigidbody*>(ResolveInstanceID(record.rigidbody));
+            Physics3D::Actor* actor = body != nullptr ? body->GetActor() : nullptr;
+            if (actor == nullptr || !actor->IsInWorld() || actor->IsKinematic() ||
+                (record.force.x == 0.0f && record.force.y == 0.0f && record.force.z == 0.0f))
+                continue;
+            actor->AddForceAtPosition(Physics3D::Vec3{record.force.x, record.force.y, record.force.z},
+                                      Physics3D::Vec3{record.point.x, record.point.y, record.point.z},
+                                      Physics3D::kForce, true);
+        }
+    }
+    GameObject* GetHitGameObject(const RaycastHit& hit) override
+    {
+        if (hit.collider == nullptr)
+            return nullptr;
+        if (Rigidbody* body = hit.collider->GetAttachedRigidbody())
+            return body->GetGameObjectPtr();
+        return hit.collider->GetGameObjectPtr();
     }
 };
 

@@ -9,6 +9,8 @@
 #include "Modules/Physics/PhysicsSetup.h"
 #include "Modules/Physics/CollisionMeshCooking.h"
 #include "Modules/Physics/MeshCollider.h"
+#include "Modules/Physics/IRaycast.h"
+#include "Modules/Physics/PhysicsQueries.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Modules/Physics/Rigidbody.h"
@@ -1060,5 +1062,124 @@ TEST_F(MeshColliderTest, SkewAndChangedMeshesBakeTheirOwnMesh)
     DestroyObjectHighLevel(cube, true);
     EXPECT_EQ(nullptr, shared.GetShape());
     EXPECT_EQ(nullptr, collider.GetShape());
+}
+} // namespace
+
+namespace
+{
+class QueryTest : public MeshColliderTest
+{
+};
+
+TEST_F(QueryTest, TriggerPoliciesAndStartingInside)
+{
+    GameObject& trigger = Make("Trigger", "BoxCollider", Vector3f(0.0f, 0.0f, 5.0f));
+    trigger.QueryComponent<BoxCollider>()->SetIsTrigger(true);
+    GameObject& wall = Make("Wall", "BoxCollider", Vector3f(0.0f, 0.0f, 10.0f));
+    m_Manager->m_QueriesHitTriggers = false;
+    struct Case
+    {
+        int32_t interaction;
+        bool settingsHit;
+        const GameObject* expected;
+    } const cases[] = {
+        {kQueryTriggerUseGlobal, false, &wall}, {kQueryTriggerUseGlobal, true, &trigger},
+        {kQueryTriggerIgnore, true, &wall},     {kQueryTriggerCollide, false, &trigger},
+    };
+    for (const Case& c : cases)
+    {
+        m_Manager->m_QueriesHitTriggers = c.settingsHit;
+        RaycastHit hit;
+        ASSERT_TRUE(m_Manager->Raycast(Vector3f(0, 0, 0), Vector3f(0, 0, 1), &hit, ~0u, c.interaction, kQueryInfinity));
+        EXPECT_EQ(c.expected, hit.collider->GetGameObjectPtr()) << c.interaction << " " << c.settingsHit;
+        EXPECT_EQ(0xFFFFFFFFu, hit.faceID);
+    }
+    // From inside the wall: the wall is not reported.
+    RaycastHit hit;
+    EXPECT_FALSE(m_Manager->Raycast(Vector3f(0, 0, 10), Vector3f(0, 0, 1), &hit, ~0u, kQueryTriggerIgnore, 100.0f));
+    EXPECT_FALSE(m_Manager->RaycastTest(Vector3f(0, 0, 10), Vector3f(0, 0, 1), ~0u, kQueryTriggerIgnore, 100.0f));
+    EXPECT_TRUE(m_Manager->RaycastTest(Vector3f(0, 0, 0), Vector3f(0, 0, 1), ~0u, kQueryTriggerIgnore, 100.0f));
+}
+
+TEST_F(QueryTest, MeshHitsNameTheSourceTriangleAndAllHitsComeBack)
+{
+    // Two triangles of a unit square at y = 0 after a degenerate one.
+    Mesh* square = NewMesh({Vector3f(-1, 0, -1), Vector3f(1, 0, -1), Vector3f(1, 0, 1), Vector3f(-1, 0, 1)});
+    const uint16_t triangles[9] = {0, 0, 1, 0, 2, 1, 0, 3, 2};
+    ASSERT_TRUE(square->SetIndices(0, triangles, 9, kPrimitiveTriangles, false));
+    GameObject& floor = Make("Floor", "MeshCollider");
+    WithMesh(floor, square);
+    RaycastHit hit;
+    ASSERT_TRUE(m_Manager->Raycast(Vector3f(0.5f, 3, -0.5f), Vector3f(0, -1, 0), &hit, ~0u, 0, kQueryInfinity));
+    EXPECT_EQ(1u, hit.faceID);
+    ASSERT_TRUE(m_Manager->Raycast(Vector3f(-0.5f, 3, 0.5f), Vector3f(0, -1, 0), &hit, ~0u, 0, kQueryInfinity));
+    EXPECT_EQ(2u, hit.faceID);
+    EXPECT_NEAR(3.0f, hit.distance, 1e-5f);
+
+    for (int i = 0; i < 300; ++i)
+        Make("Box", "BoxCollider", Vector3f(float(i) * 2.0f, 10.0f, 0.0f));
+    const std::vector<RaycastHit>& all =
+        m_Manager->RaycastAll(Vector3f(-5, 10, 0), Vector3f(1, 0, 0), ~0u, 0, kQueryInfinity);
+    EXPECT_EQ(300u, all.size());
+
+    // The service answers the body's object for a collider under a body.
+    GameObject& body = Make("Body", "Rigidbody");
+    GameObject& part = Make("Part", "BoxCollider", Vector3f(0, 20, 0));
+    part.QueryTransform()->SetParent(body.QueryTransform());
+    IRaycast* service = GetRaycastInterface();
+    ASSERT_NE(nullptr, service);
+    ASSERT_TRUE(service->Raycast(Vector3f(0, 25, 0), Vector3f(0, -1, 0), ~0u, 0, &hit, 100.0f));
+    EXPECT_EQ(&body, service->GetHitGameObject(hit));
+    EXPECT_EQ(&body, service->RaycastTry(Vector3f(0, 25, 0), Vector3f(0, -2, 0), 100.0f, ~0u));
+    RaycastHit none;
+    EXPECT_EQ(nullptr, service->GetHitGameObject(none));
+
+    // A particle's force at a point off the centre pushes and turns its body:
+    // v = F dt / m = 10 x 0.02 / 1.
+    GameObject& pushed = Make("Pushed", "Rigidbody SphereCollider", Vector3f(50, 0, 0));
+    Rigidbody& pushedBody = *pushed.QueryComponent<Rigidbody>();
+    pushedBody.SetUseGravity(false);
+    const ParticleColliderForce forces[2] = {{Vector3f(0, 0, 10), Vector3f(50.5f, 0, 0), pushedBody.GetInstanceID()},
+                                             {Vector3f(0, 0, 0), Vector3f(50, 0, 0), pushedBody.GetInstanceID()}};
+    service->ApplyColliderForces(forces, 2);
+    Step(1);
+    EXPECT_NEAR(0.2f, pushedBody.GetVelocity().z, 1e-5f);
+    EXPECT_LT(pushedBody.GetAngularVelocity().y, -0.1f);
+}
+
+TEST_F(QueryTest, CapsuleCastsAndBoxOverlaps)
+{
+    const Quaternionf same = CapsuleCastRotation(Vector3f(1, 1, 1), Vector3f(1, 1, 1));
+    EXPECT_EQ(0.0f, same.x);
+    EXPECT_EQ(1.0f, same.z);
+    EXPECT_EQ(0.0f, same.w);
+    const Quaternionf up = CapsuleCastRotation(Vector3f(0, 0, 0), Vector3f(0, 2, 0));
+    EXPECT_NEAR(0.70710678f, up.z, 1e-6f);
+    EXPECT_NEAR(0.70710678f, up.w, 1e-6f);
+
+    Make("Ground", "BoxCollider", Vector3f(0, -0.5f, 0), Vector3f(10, 1, 10));
+    // A capsule lying along x from (-1, 5, 0) to (1, 5, 0), radius 0.5,
+    // dropped: its underside meets the ground's top after 4.5.
+    RaycastHit hit;
+    ASSERT_TRUE(m_Manager->CapsuleCast(Vector3f(-1, 5, 0), Vector3f(1, 5, 0), 0.5f, Vector3f(0, -1, 0), &hit, ~0u, 0,
+                                       kQueryInfinity));
+    EXPECT_NEAR(4.5f, hit.distance, 1e-4f);
+    EXPECT_NEAR(1.0f, hit.normal.y, 1e-4f);
+    EXPECT_EQ(0.0f, hit.u);
+    // Equal points: a sphere.
+    ASSERT_TRUE(m_Manager->CapsuleCast(Vector3f(3, 5, 0), Vector3f(3, 5, 0), 1.0f, Vector3f(0, -1, 0), &hit, ~0u, 0,
+                                       kQueryInfinity));
+    EXPECT_NEAR(4.0f, hit.distance, 1e-4f);
+
+    struct Collect final : OverlapCallback
+    {
+        std::vector<Collider*> seen;
+        void OnOverlap(Collider& collider) override { seen.push_back(&collider); }
+    } collect;
+    GameObject& a = Make("A", "SphereCollider", Vector3f(20, 0, 0));
+    Make("B", "SphereCollider", Vector3f(30, 0, 0));
+    m_Manager->OverlapBoxWithCallback(Vector3f(20, 0, 0), Vector3f(1, 1, 1), Quaternionf(0, 0, 0, 1), ~0u, 0, &collect);
+    ASSERT_EQ(1u, collect.seen.size());
+    EXPECT_EQ(a.QueryComponent<SphereCollider>(), collect.seen[0]);
 }
 } // namespace

@@ -812,6 +812,21 @@ void Actor::AddForce(const Vec3& force, ForceMode mode, bool wake)
         body->activate(true);
 }
 
+void Actor::AddForceAtPosition(const Vec3& force, const Vec3& position, ForceMode mode, bool wake)
+{
+    auto* body = static_cast<btRigidBody*>(m_Body);
+    if (body == nullptr || m_Kinematic)
+        return;
+    // Bullet's body frame is the centre of mass.
+    const btVector3 offset = ToBt(position) - body->getCenterOfMassPosition();
+    if (mode == kImpulse)
+        body->applyImpulse(ToBt(force), offset);
+    else
+        body->applyForce(ToBt(force), offset);
+    if (wake)
+        body->activate(true);
+}
+
 void Actor::WakeUp()
 {
     if (auto* body = static_cast<btRigidBody*>(m_Body))

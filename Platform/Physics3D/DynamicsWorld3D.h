@@ -353,6 +353,8 @@ public:
     void SetLinearVelocity(const Vec3& v, bool wake = true);
     void SetAngularVelocity(const Vec3& w, bool wake = true);
     void AddForce(const Vec3& force, ForceMode mode, bool wake = true);
+    // At a world position: the force and its torque about the centre of mass.
+    void AddForceAtPosition(const Vec3& force, const Vec3& position, ForceMode mode, bool wake = true);
     void WakeUp();
     void PutToSleep();
     bool IsSleeping() const;
