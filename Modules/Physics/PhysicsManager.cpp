@@ -1,5 +1,6 @@
 #include "Modules/Physics/PhysicsManager.h"
 
+#include "Modules/Physics/CharacterControllerSupport.h"
 #include "Modules/Physics/Collider.h"
 #include "Modules/Physics/IRaycast.h"
 #include "Modules/Physics/MeshCollider.h"
@@ -574,6 +575,7 @@ void PhysicsManager::CreateScene(bool adaptiveForce, bool pcm)
     for (int i = 0; i < 4; ++i)
         s_Systems[i] = changes.RegisterSystem(kPhysicsSystemKinds[i]);
     s_HierarchySystem = GetTransformHierarchyChangeDispatch().RegisterSystem(kHierarchyChangeReparented, &OnHierarchyChanged);
+    RecreateControllerManager();
 }
 
 void PhysicsManager::ReleaseScene()
@@ -620,6 +622,7 @@ void PhysicsManager::InitializeClass()
         return;
     if (s_PhysicsScene == nullptr)
         CreateScene(false, true);
+    CreateControllerManager();
     PlayerLoopCallbacks& steps = GetPlayerLoopCallbacks();
     steps.physicsPreStep = &PhysicsPreStep;
     steps.physicsFixedStep = &PhysicsFixedStep;
@@ -637,6 +640,7 @@ void PhysicsManager::CleanupClass()
         steps.physicsFixedStep = nullptr;
     if (steps.physicsInterpolation == &PhysicsInterpolationStep)
         steps.physicsInterpolation = nullptr;
+    ReleaseControllerManager();
     if (s_PhysicsScene != nullptr)
     {
         s_PhysicsScene->SetEventCallback(nullptr);

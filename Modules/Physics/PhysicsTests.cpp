@@ -9,6 +9,7 @@
 #include "Modules/Physics/PhysicsSetup.h"
 #include "Modules/Physics/CollisionMeshCooking.h"
 #include "Modules/Physics/MeshCollider.h"
+#include "Modules/Physics/CharacterControllerSupport.h"
 #include "Modules/Physics/IRaycast.h"
 #include "Modules/Physics/PhysicsQueries.h"
 #include "Runtime/Graphics/Mesh.h"
@@ -652,8 +653,11 @@ TEST_F(PhysicsTest, UnloadRecreatesOnlyAnEmptyWorld)
     m_Manager->m_Gravity = Vector3f(0.0f, -2.0f, 0.0f);
     m_Manager->RecreateScene();
     ASSERT_NE(nullptr, GetPhysicsScene());
-    // The new world took the manager's settings.
+    // The new world took the manager's settings, and the controller manager
+    // follows it.
     EXPECT_EQ(-2.0f, GetPhysicsScene()->GetGravity().y);
+    ASSERT_NE(nullptr, GetControllerManager());
+    EXPECT_EQ(GetPhysicsScene(), &GetControllerManager()->getScene());
     // And it simulates.
     GameObject& ball = Make("Ball", "Rigidbody SphereCollider", Vector3f(0.0f, 1.0f, 0.0f));
     Step(1);
@@ -1181,5 +1185,73 @@ TEST_F(QueryTest, CapsuleCastsAndBoxOverlaps)
     m_Manager->OverlapBoxWithCallback(Vector3f(20, 0, 0), Vector3f(1, 1, 1), Quaternionf(0, 0, 0, 1), ~0u, 0, &collect);
     ASSERT_EQ(1u, collect.seen.size());
     EXPECT_EQ(a.QueryComponent<SphereCollider>(), collect.seen[0]);
+}
+} // namespace
+
+namespace
+{
+struct FakeController final : Physics3D::Controller
+{
+    Physics3D::Actor* actor = nullptr;
+    Physics3D::Actor* getActor() const override { return actor; }
+};
+
+TEST_F(PhysicsTest, ControllersFilterByLayersAndIgnoreListsAndReportHandledHits)
+{
+    ASSERT_NE(nullptr, GetControllerManager());
+    EXPECT_EQ(GetPhysicsScene(), &GetControllerManager()->getScene());
+    GameObject& a = Make("A", "BoxCollider");
+    GameObject& b = Make("B", "BoxCollider", Vector3f(5.0f, 0.0f, 0.0f));
+    BoxCollider& colliderA = *a.QueryComponent<BoxCollider>();
+    BoxCollider& colliderB = *b.QueryComponent<BoxCollider>();
+    FakeController ca, cb;
+    ca.userData = static_cast<Dorod::Component*>(&colliderA);
+    ca.actor = colliderA.GetShape()->GetActor();
+    cb.userData = static_cast<Dorod::Component*>(&colliderB);
+    cb.actor = colliderB.GetShape()->GetActor();
+    ControllerFilterCallback& filter = GetControllerFilterCallback();
+    EXPECT_TRUE(filter.filter(ca, cb));
+    b.SetLayer(3);
+    m_Manager->SetIgnoreLayerCollision(0, 3, true);
+    EXPECT_FALSE(filter.filter(ca, cb));
+    EXPECT_FALSE(filter.filter(cb, ca));
+    m_Manager->SetIgnoreLayerCollision(0, 3, false);
+    EXPECT_TRUE(filter.filter(ca, cb));
+    PhysicsManager::IgnoreCollision(colliderA, colliderB, true);
+    EXPECT_FALSE(filter.filter(ca, cb));
+
+    ControllerHitReport& report = GetControllerHitReport();
+    report.ClearRecords();
+    Physics3D::ControllerShapeHit hit;
+    hit.controller = &ca;
+    hit.shape = colliderB.GetShape();
+    hit.worldPos[0] = 1.5;
+    hit.worldPos[1] = 2.0;
+    hit.worldPos[2] = 3.0;
+    hit.worldNormal = Physics3D::Vec3{0, 1, 0};
+    hit.dir = Physics3D::Vec3{1, 0, 0};
+    hit.length = 0.25f;
+    // Nobody on A handles "OnControllerColliderHit": nothing recorded.
+    report.onShapeHit(hit);
+    EXPECT_TRUE(report.GetRecords().empty());
+    MessageHandler& handler = GetMessageHandler();
+    handler.SetMessageCallback(TypeOf<Transform>(), kOnControllerColliderHit, &RecordMessage, nullptr);
+    handler.ResolveCallbacks();
+    report.onShapeHit(hit);
+    Physics3D::ControllersHit other;
+    other.controller = &ca;
+    other.other = &cb;
+    report.onControllerHit(other);
+    handler.SetMessageCallback(TypeOf<Transform>(), kOnControllerColliderHit, nullptr, nullptr);
+    handler.ResolveCallbacks();
+    ASSERT_EQ(2u, report.GetRecords().size());
+    const ControllerHitRecord& first = report.GetRecords()[0];
+    EXPECT_EQ(static_cast<void*>(&colliderB), first.other);
+    EXPECT_EQ(1.5f, first.point.x);
+    EXPECT_EQ(3.0f, first.point.z);
+    EXPECT_EQ(1.0f, first.normal.y);
+    EXPECT_EQ(0.25f, first.moveLength);
+    EXPECT_EQ(cb.userData, report.GetRecords()[1].other);
+    report.ClearRecords();
 }
 } // namespace
