@@ -189,6 +189,8 @@ struct DynamicsWorld3D::Impl
     };
     StepTask stepTask;
     bool stepPending = false;
+    std::map<uint64_t, Joint*> joints;
+    std::vector<uint64_t> brokenJoints;
     void FinishStep();
     uint64_t nextSerial = 1;
     int32_t shapeCount = 0;
@@ -858,6 +860,8 @@ DynamicsWorld3D::DynamicsWorld3D()
 
 DynamicsWorld3D::~DynamicsWorld3D()
 {
+    while (!m_Impl->joints.empty())
+        ReleaseJoint(m_Impl->joints.begin()->second);
     while (!m_Impl->actors.empty())
         ReleaseActor(m_Impl->actors.begin()->second);
 }
@@ -966,6 +970,18 @@ void DynamicsWorld3D::ReleaseActor(Actor* actor)
     if (actor == nullptr)
         return;
     RemoveActor(actor);
+    for (auto& entry : m_Impl->joints)
+    {
+        Joint* joint = entry.second;
+        if (joint->m_Actors[0] == actor || joint->m_Actors[1] == actor)
+        {
+            joint->DestroyNative();
+            if (joint->m_Actors[0] == actor)
+                joint->m_Actors[0] = nullptr;
+            if (joint->m_Actors[1] == actor)
+                joint->m_Actors[1] = nullptr;
+        }
+    }
     while (!actor->m_Shapes.empty())
         ReleaseShape(actor->m_Shapes.back());
     if (auto* body = static_cast<btRigidBody*>(actor->m_Body))
@@ -1130,6 +1146,8 @@ void DynamicsWorld3D::Simulate(float seconds, LightCpuTask* completion)
         actor->PlaceTriggerObjects();
     }
     impl.world.getSolverInfo().m_numIterations = int(std::min<uint32_t>(iterations * 2u, 255u));
+    for (auto& entry : impl.joints)
+        entry.second->Apply(seconds);
     impl.stepTask.impl = &impl;
     impl.stepTask.seconds = seconds;
     impl.stepTask.done.store(0, std::memory_order_relaxed);
@@ -1163,6 +1181,16 @@ void DynamicsWorld3D::Impl::FinishStep()
         else if (actor->m_MaxAngularVelocity > 0.0f && body->getAngularVelocity().length() > actor->m_MaxAngularVelocity)
             body->setAngularVelocity(body->getAngularVelocity().normalized() * actor->m_MaxAngularVelocity);
         actor->PlaceTriggerObjects();
+    }
+    for (auto& entry : impl.joints)
+    {
+        Joint* joint = entry.second;
+        auto* constraint = static_cast<btTypedConstraint*>(joint->m_Native);
+        if (constraint != nullptr && !joint->isBroken() && !constraint->isEnabled())
+        {
+            joint->m_Flags |= kConstraintBroken;
+            impl.brokenJoints.push_back(entry.first);
+        }
     }
     impl.Gather();
 }
@@ -1282,6 +1310,16 @@ void DynamicsWorld3D::FetchResults()
 {
     Impl& impl = *m_Impl;
     impl.FinishStep();
+    if (!impl.brokenJoints.empty())
+    {
+        std::vector<Joint*> broken;
+        for (uint64_t serial : impl.brokenJoints)
+            if (auto it = impl.joints.find(serial); it != impl.joints.end())
+                broken.push_back(it->second);
+        impl.brokenJoints.clear();
+        if (impl.callback != nullptr && !broken.empty())
+            impl.callback->OnConstraintBreak(broken.data(), uint32_t(broken.size()));
+    }
     std::vector<TriggerPairReport> triggers;
     triggers.swap(impl.pendingTriggers);
     std::vector<std::pair<PairKey, ContactPairReport>> contacts;
@@ -1775,5 +1813,251 @@ bool DynamicsWorld3D::Overlap(const Geometry& geometry, const Pose& pose, QueryH
                               hit->distance = 0.0f;
                               return true;
                           });
+}
+} // namespace Physics3D
+
+// ---- Joints ------------------------------------------------------------------------
+
+namespace Physics3D
+{
+namespace
+{
+// Bullet's hinge turns about its frames' z axes; ours about x.
+btTransform JointHingeFrame(const Pose& frame)
+{
+    return ToBt(frame) * btTransform(btQuaternion(btVector3(0, 1, 0), btScalar(M_PI / 2)));
+}
+
+float JointAngleAboutX(const Quat& q)
+{
+    return 2.0f * std::atan2(q.x, q.w);
+}
+} // namespace
+
+Joint* DynamicsWorld3D::CreateRevoluteJoint(Actor* actor0, const Pose& frame0, Actor* actor1, const Pose& frame1)
+{
+    if (actor0 == nullptr || !actor0->IsDynamic() || (actor1 != nullptr && !actor1->IsDynamic()) || actor0 == actor1)
+    {
+        DOROD_PHYSICS3D_REPORT(kErrorInvalidParameter, "CreateRevoluteJoint: a joint needs a dynamic actor and another "
+                                                       "dynamic actor or the world.");
+        return nullptr;
+    }
+    auto* joint = new Joint();
+    joint->m_World = m_Impl.get();
+    joint->m_Serial = m_Impl->nextSerial++;
+    joint->m_Actors[0] = actor0;
+    joint->m_Actors[1] = actor1;
+    joint->m_Frames[0] = frame0;
+    joint->m_Frames[1] = frame1;
+    m_Impl->joints[joint->m_Serial] = joint;
+    joint->Rebuild();
+    return joint;
+}
+
+Joint* DynamicsWorld3D::CreateD6Joint(Actor* actor0, const Pose& frame0, Actor* actor1, const Pose& frame1)
+{
+    Joint* joint = CreateRevoluteJoint(actor0, frame0, actor1, frame1);
+    if (joint != nullptr)
+    {
+        joint->m_D6 = true;
+        joint->Rebuild();
+    }
+    return joint;
+}
+
+void DynamicsWorld3D::ReleaseJoint(Joint* joint)
+{
+    if (joint == nullptr)
+        return;
+    joint->DestroyNative();
+    m_Impl->joints.erase(joint->m_Serial);
+    m_Impl->brokenJoints.erase(std::remove(m_Impl->brokenJoints.begin(), m_Impl->brokenJoints.end(), joint->m_Serial),
+                               m_Impl->brokenJoints.end());
+    delete joint;
+}
+
+void Joint::DestroyNative()
+{
+    if (auto* constraint = static_cast<btTypedConstraint*>(m_Native))
+    {
+        m_World->world.removeConstraint(constraint);
+        delete constraint;
+    }
+    delete static_cast<btJointFeedback*>(m_Feedback);
+    m_Native = nullptr;
+    m_Feedback = nullptr;
+}
+
+void Joint::Rebuild()
+{
+    DestroyNative();
+    if (isBroken() || m_Actors[0] == nullptr || m_Actors[0]->m_Body == nullptr ||
+        (m_Actors[1] != nullptr && m_Actors[1]->m_Body == nullptr))
+        return;
+    auto* body0 = static_cast<btRigidBody*>(m_Actors[0]->m_Body);
+    btRigidBody& body1 = m_Actors[1] != nullptr ? *static_cast<btRigidBody*>(m_Actors[1]->m_Body)
+                                                : btTypedConstraint::getFixedBody();
+    // Frames relative to the bodies' centres of mass.
+    const btTransform com0 = ToBt(m_Actors[0]->m_ComPose).inverse();
+    const btTransform com1 = m_Actors[1] != nullptr ? ToBt(m_Actors[1]->m_ComPose).inverse() : btTransform::getIdentity();
+    btTypedConstraint* constraint = nullptr;
+    if (m_D6)
+    {
+        auto* d6 = new btGeneric6DofSpring2Constraint(*body0, body1, com0 * ToBt(m_Frames[0]), com1 * ToBt(m_Frames[1]));
+        d6->setLinearLowerLimit(btVector3(0, 0, 0));
+        d6->setLinearUpperLimit(btVector3(0, 0, 0));
+        constraint = d6;
+    }
+    else
+        constraint = new btHingeConstraint(*body0, body1, com0 * JointHingeFrame(m_Frames[0]),
+                                           com1 * JointHingeFrame(m_Frames[1]));
+    auto* feedback = new btJointFeedback();
+    constraint->setJointFeedback(feedback);
+    constraint->enableFeedback(true);
+    constraint->setUserConstraintPtr(this);
+    m_Native = constraint;
+    m_Feedback = feedback;
+    m_World->world.addConstraint(constraint, (m_Flags & kConstraintCollisionEnabled) == 0);
+    Apply(1.0f / 60.0f);
+}
+
+void Joint::Apply(float seconds)
+{
+    auto* constraint = static_cast<btTypedConstraint*>(m_Native);
+    if (constraint == nullptr || isBroken())
+        return;
+    const float threshold = std::min(m_BreakForce, m_BreakTorque);
+    constraint->setBreakingImpulseThreshold(threshold >= 3.4e38f ? SIMD_INFINITY : threshold * seconds);
+    if (m_D6)
+    {
+        auto* d6 = static_cast<btGeneric6DofSpring2Constraint*>(constraint);
+        // Swings locked; the twist (x) by its motion.
+        d6->setLimit(4, 0, 0);
+        d6->setLimit(5, 0, 0);
+        if (m_TwistMotion == kD6Locked)
+            d6->setLimit(3, 0, 0);
+        else if (m_TwistMotion == kD6Limited)
+            d6->setLimit(3, m_Limit.lower, m_Limit.upper);
+        else
+            d6->setLimit(3, 1, -1);
+        const bool spring = m_TwistDrive.stiffness > 0.0f || m_TwistDrive.damping > 0.0f;
+        d6->enableSpring(3, spring);
+        if (spring)
+        {
+            d6->setStiffness(3, m_TwistDrive.stiffness);
+            d6->setDamping(3, m_TwistDrive.damping);
+            d6->setEquilibriumPoint(3, JointAngleAboutX(m_DrivePose.rotation));
+        }
+        return;
+    }
+    auto* hinge = static_cast<btHingeConstraint*>(constraint);
+    if ((m_RevoluteFlags & kRevoluteLimitEnabled) != 0)
+        hinge->setLimit(m_Limit.lower, m_Limit.upper);
+    else
+        hinge->setLimit(1, -1);
+    if ((m_RevoluteFlags & kRevoluteDriveEnabled) != 0)
+        hinge->enableAngularMotor(true, m_DriveVelocity, std::min(m_DriveForceLimit, 1e30f) * seconds);
+    else
+        hinge->enableMotor(false);
+}
+
+void Joint::getActors(Actor** actor0, Actor** actor1) const
+{
+    *actor0 = m_Actors[0];
+    *actor1 = m_Actors[1];
+}
+
+void Joint::setActors(Actor* actor0, Actor* actor1)
+{
+    m_Actors[0] = actor0;
+    m_Actors[1] = actor1;
+    Rebuild();
+}
+
+void Joint::setLocalPose(int index, const Pose& pose)
+{
+    m_Frames[index & 1] = pose;
+    if (m_Native != nullptr)
+        Rebuild();
+}
+
+void Joint::setBreakForce(float force, float torque)
+{
+    m_BreakForce = force;
+    m_BreakTorque = torque;
+}
+
+void Joint::getBreakForce(float* force, float* torque) const
+{
+    *force = m_BreakForce;
+    *torque = m_BreakTorque;
+}
+
+void Joint::setConstraintFlag(uint32_t flag, bool value)
+{
+    const uint32_t before = m_Flags;
+    m_Flags = value ? (m_Flags | flag) : (m_Flags & ~flag);
+    if (((before ^ m_Flags) & kConstraintCollisionEnabled) != 0 && m_Native != nullptr)
+        Rebuild();
+}
+
+void Joint::getConstraintForce(Vec3* force, Vec3* torque) const
+{
+    const auto* feedback = static_cast<const btJointFeedback*>(m_Feedback);
+    *force = feedback != nullptr ? FromBt(feedback->m_appliedForceBodyA) : Vec3{};
+    *torque = feedback != nullptr ? FromBt(feedback->m_appliedTorqueBodyA) : Vec3{};
+}
+
+void Joint::setLimit(const JointAngularLimitPair& limit)
+{
+    m_Limit = limit;
+    Apply(1.0f / 60.0f);
+}
+
+void Joint::setRevoluteJointFlag(uint32_t flag, bool value)
+{
+    m_RevoluteFlags = value ? (m_RevoluteFlags | flag) : (m_RevoluteFlags & ~flag);
+    Apply(1.0f / 60.0f);
+}
+
+void Joint::setDriveVelocity(float velocity)
+{
+    m_DriveVelocity = velocity;
+}
+
+void Joint::setDriveForceLimit(float limit)
+{
+    m_DriveForceLimit = limit;
+}
+
+float Joint::getAngle() const
+{
+    if (auto* hinge = dynamic_cast<btHingeConstraint*>(static_cast<btTypedConstraint*>(m_Native)))
+        return hinge->getHingeAngle();
+    return 0.0f;
+}
+
+void Joint::setTwistMotion(D6Motion motion)
+{
+    m_TwistMotion = motion;
+    Apply(1.0f / 60.0f);
+}
+
+void Joint::setTwistLimit(const JointAngularLimitPair& limit)
+{
+    m_Limit = limit;
+    Apply(1.0f / 60.0f);
+}
+
+void Joint::setTwistDrive(const D6JointDrive& drive)
+{
+    m_TwistDrive = drive;
+    Apply(1.0f / 60.0f);
+}
+
+void Joint::setDrivePosition(const Pose& pose)
+{
+    m_DrivePose = pose;
+    Apply(1.0f / 60.0f);
 }
 } // namespace Physics3D

@@ -221,10 +221,18 @@ struct TriggerPairReport
     bool triggerRemoved = false, otherRemoved = false;
 };
 
+class Joint;
+
 class EventCallback
 {
 public:
     virtual ~EventCallback() = default;
+    // Joints that broke in the step (still alive; their broken flag set).
+    virtual void OnConstraintBreak(Joint* const* joints, uint32_t count)
+    {
+        (void)joints;
+        (void)count;
+    }
     virtual void OnTrigger(const TriggerPairReport* pairs, uint32_t count) = 0;
     // actor0 and actor1 are null when the actor was released before the report.
     virtual void OnContact(Actor* actor0, Actor* actor1, const ContactPairReport* pairs, uint32_t count) = 0;
@@ -282,6 +290,15 @@ public:
 
     void* GetNativeWorld() const;
 
+    // Joints between a dynamic actor and another dynamic actor or the world
+    // (actor1 null); frames are the joints' local frames on each actor (the
+    // world frame for a null actor). A revolute joint turns about its frames'
+    // x axes; a D6 joint has its linear axes and swings locked and its twist
+    // (about x) free until set otherwise.
+    Joint* CreateRevoluteJoint(Actor* actor0, const Pose& frame0, Actor* actor1, const Pose& frame1);
+    Joint* CreateD6Joint(Actor* actor0, const Pose& frame0, Actor* actor1, const Pose& frame1);
+    void ReleaseJoint(Joint* joint);
+
     // Scene queries over the shapes with kShapeSceneQuery, in creation order:
     // each passes the pre-filter (kQueryPrefilter; without it every shape
     // blocks), is met exactly, then passes the post-filter (kQueryPostfilter).
@@ -303,6 +320,7 @@ public:
 private:
     friend class Actor;
     friend class Shape;
+    friend class Joint;
     struct Impl;
     std::unique_ptr<Impl> m_Impl;
 };
@@ -362,6 +380,7 @@ public:
 private:
     friend class DynamicsWorld3D;
     friend class Shape;
+    friend class Joint;
     Actor() = default;
     // Through the foundation's allocator.
     static void* operator new(size_t size);
@@ -393,6 +412,116 @@ private:
     void* m_Body = nullptr;
     void* m_Compound = nullptr;
     void* m_Empty = nullptr;
+};
+
+enum ConstraintFlag : uint32_t
+{
+    kConstraintBroken = 1,
+    kConstraintCollisionEnabled = 8,
+    kConstraintVisualization = 32,
+    kConstraintDisablePreprocessing = 0x200
+};
+
+enum RevoluteFlag : uint32_t
+{
+    kRevoluteLimitEnabled = 1,
+    kRevoluteDriveEnabled = 2,
+    kRevoluteDriveFreeSpin = 4
+};
+
+enum D6Motion : int32_t
+{
+    kD6Locked = 0,
+    kD6Limited = 1,
+    kD6Free = 2
+};
+
+struct JointAngularLimitPair
+{
+    float lower = -1.5707964f, upper = 1.5707964f;
+    float restitution = 0.0f, bounceThreshold = 0.0f, contactDistance = 0.1f;
+    float stiffness = 0.0f, damping = 0.0f;
+};
+
+struct D6JointDrive
+{
+    float stiffness = 0.0f, damping = 0.0f, forceLimit = 3.4028235e38f;
+};
+
+// A joint of the world. Bullet solves it as a hinge (revolute) or a
+// six-degree spring constraint (D6); a break threshold turns into Bullet's
+// impulse threshold each step. Settings Bullet has no use for (mass and
+// inertia scales, response threshold, restitution and contact distance of
+// the limit) are kept and answered. Main thread.
+class Joint
+{
+public:
+    bool IsD6() const { return m_D6; }
+    void* userData = nullptr;
+    void getActors(Actor** actor0, Actor** actor1) const;
+    void setActors(Actor* actor0, Actor* actor1);
+    Pose getLocalPose(int index) const { return m_Frames[index & 1]; }
+    void setLocalPose(int index, const Pose& pose);
+    void setBreakForce(float force, float torque);
+    void getBreakForce(float* force, float* torque) const;
+    uint32_t getConstraintFlags() const { return m_Flags; }
+    void setConstraintFlag(uint32_t flag, bool value);
+    bool isBroken() const { return (m_Flags & kConstraintBroken) != 0; }
+    void setMinResponseThreshold(float threshold) { m_MinResponse = threshold; }
+    float getMinResponseThreshold() const { return m_MinResponse; }
+    void setInvMassScale(int index, float scale) { m_InvMassScale[index & 1] = scale; }
+    float getInvMassScale(int index) const { return m_InvMassScale[index & 1]; }
+    void setInvInertiaScale(int index, float scale) { m_InvInertiaScale[index & 1] = scale; }
+    float getInvInertiaScale(int index) const { return m_InvInertiaScale[index & 1]; }
+    // The force and torque the joint applied on actor 0 in the last step.
+    void getConstraintForce(Vec3* force, Vec3* torque) const;
+
+    // Revolute joints.
+    void setLimit(const JointAngularLimitPair& limit);
+    const JointAngularLimitPair& getLimit() const { return m_Limit; }
+    void setRevoluteJointFlag(uint32_t flag, bool value);
+    uint32_t getRevoluteJointFlags() const { return m_RevoluteFlags; }
+    void setDriveVelocity(float velocity);
+    float getDriveVelocity() const { return m_DriveVelocity; }
+    void setDriveForceLimit(float limit);
+    float getDriveForceLimit() const { return m_DriveForceLimit; }
+    // The hinge angle of actor 1's frame against actor 0's, about x.
+    float getAngle() const;
+
+    // D6 joints (the twist is axis 3).
+    void setTwistMotion(D6Motion motion);
+    D6Motion getTwistMotion() const { return m_TwistMotion; }
+    void setTwistLimit(const JointAngularLimitPair& limit);
+    void setTwistDrive(const D6JointDrive& drive);
+    const D6JointDrive& getTwistDrive() const { return m_TwistDrive; }
+    void setDrivePosition(const Pose& pose);
+    Pose getDrivePosition() const { return m_DrivePose; }
+
+private:
+    friend class DynamicsWorld3D;
+    Joint() = default;
+    void Rebuild();
+    void Apply(float seconds);
+    void DestroyNative();
+
+    DynamicsWorld3D::Impl* m_World = nullptr;
+    uint64_t m_Serial = 0;
+    bool m_D6 = false;
+    Actor* m_Actors[2] = {nullptr, nullptr};
+    Pose m_Frames[2];
+    uint32_t m_Flags = kConstraintVisualization;
+    float m_BreakForce = 3.4028235e38f, m_BreakTorque = 3.4028235e38f;
+    float m_MinResponse = 0.0f;
+    float m_InvMassScale[2] = {1.0f, 1.0f}, m_InvInertiaScale[2] = {1.0f, 1.0f};
+    JointAngularLimitPair m_Limit;
+    uint32_t m_RevoluteFlags = 0;
+    float m_DriveVelocity = 0.0f, m_DriveForceLimit = 3.4028235e38f;
+    D6Motion m_TwistMotion = kD6Free;
+    D6JointDrive m_TwistDrive;
+    Pose m_DrivePose;
+    // Bullet's constraint and its feedback record.
+    void* m_Native = nullptr;
+    void* m_Feedback = nullptr;
 };
 
 class Shape

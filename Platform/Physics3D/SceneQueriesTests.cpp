@@ -382,3 +382,59 @@ TEST(SceneQueries, OverlapsAndFiltersPickTheirShapes)
     EXPECT_NEAR(7.0f, hit.block.distance, 1e-5f);
 }
 } // namespace
+
+namespace
+{
+using namespace Physics3D;
+
+// A bob of mass 1 (its inertia negligible) hanging on a hinge about z at
+// length L: the small-angle period is 2 pi sqrt(L / g).
+double PendulumPeriod(bool d6)
+{
+    DynamicsWorld3D world;
+    const float L = 2.0f, angle = 0.05f;
+    Actor* bob = world.CreateDynamic(Pose{Vec3{L * std::sin(angle), -L * std::cos(angle), 0}, Quat{}});
+    world.CreateShape(bob, Geometry{GeometryKind::kSphere, Vec3{0.05f, 0, 0}}, kShapeSimulation);
+    bob->SetMass(1.0f);
+    bob->SetMassSpaceInertiaTensor(Vec3{1e-5f, 1e-5f, 1e-5f});
+    bob->SetAngularDamping(0.0f);
+    bob->SetLinearDamping(0.0f);
+    bob->SetSleepThreshold(0.0f);
+    world.AddActor(bob);
+    const float h = std::sqrt(0.5f);
+    const Quat xOntoZ{0, -h, 0, h};
+    // The pivot in the bob's frame: straight up its string.
+    const Vec3 local{-L * std::sin(angle), L * std::cos(angle), 0};
+    Joint* joint = d6 ? world.CreateD6Joint(bob, Pose{local, xOntoZ}, nullptr, Pose{Vec3{}, xOntoZ})
+                      : world.CreateRevoluteJoint(bob, Pose{local, xOntoZ}, nullptr, Pose{Vec3{}, xOntoZ});
+    EXPECT_NE(nullptr, joint);
+    const float dt = 1.0f / 600.0f;
+    double previous = bob->GetGlobalPose().position.x, firstCrossing = -1;
+    int crossings = 0;
+    for (int i = 1; i < 600 * 16; ++i)
+    {
+        world.Step(dt);
+        world.FetchResults();
+        const double x = bob->GetGlobalPose().position.x;
+        if ((previous > 0) != (x > 0))
+        {
+            // The crossing time by linear interpolation.
+            const double t = (i - 1 + previous / (previous - x)) * dt;
+            if (crossings == 0)
+                firstCrossing = t;
+            ++crossings;
+            if (crossings == 9)
+                return (t - firstCrossing) / 4.0;
+        }
+        previous = x;
+    }
+    return -1;
+}
+
+TEST(Joints, APendulumSwingsWithItsSmallAnglePeriod)
+{
+    const double expected = 2.0 * M_PI * std::sqrt(2.0 / 9.81);
+    EXPECT_NEAR(expected, PendulumPeriod(false), 0.02 * expected);
+    EXPECT_NEAR(expected, PendulumPeriod(true), 0.02 * expected);
+}
+} // namespace
