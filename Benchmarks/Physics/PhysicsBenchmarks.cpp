@@ -6,7 +6,9 @@
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
 
+#include "Modules/Physics/IRaycast.h"
 #include "Modules/Physics/PhysicsManager.h"
+#include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Platform/Physics3D/DynamicsWorld3D.h"
 #include "Runtime/BaseClasses/AddComponent.h"
@@ -230,6 +232,74 @@ void BM_Physics3DStep(benchmark::State& state)
         [&] { bullet->world.stepSimulation(1.0f / 60.0f, 0, 1.0f / 60.0f); });
 }
 BENCHMARK(BM_Physics3DStep)->Unit(benchmark::kMillisecond);
+// 10,000 rays through the raycast service over 100 box colliders in a
+// 10 x 10 grid, against Bullet's rayTest on a collision world of the same
+// boxes.
+void BM_Physics3DRaycasts(benchmark::State& state)
+{
+    PhysicsBenchManager();
+    IRaycast* service = GetRaycastInterface();
+    std::vector<GameObject*> objects;
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher(&configuration);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world(&dispatcher, &broadphase, &configuration);
+    btBoxShape box(btVector3(0.5f, 0.5f, 0.5f));
+    box.setMargin(0);
+    std::vector<std::unique_ptr<btCollisionObject>> boxes;
+    for (int i = 0; i < 100; ++i)
+    {
+        const Vector3f p(float(i % 10) * 3.0f, 0.0f, float(i / 10) * 3.0f);
+        GameObject& go = CreateGameObject("Box", "Transform", nullptr);
+        go.QueryTransform()->SetPosition(p);
+        AddComponents(&go, "BoxCollider", nullptr);
+        objects.push_back(&go);
+        auto object = std::make_unique<btCollisionObject>();
+        object->setCollisionShape(&box);
+        object->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+        world.addCollisionObject(object.get());
+        boxes.push_back(std::move(object));
+    }
+    world.updateAabbs();
+    struct Ray
+    {
+        Vector3f origin, direction;
+    };
+    std::vector<Ray> rays;
+    PhysicsBenchRandom random(10000);
+    for (int i = 0; i < 10000; ++i)
+    {
+        const float x = float(random.Next() % 2800) / 100.0f, z = float(random.Next() % 2800) / 100.0f;
+        rays.push_back(Ray{Vector3f(x, 10.0f, z), Vector3f(0.0f, -1.0f, 0.0f)});
+    }
+    int engineHits = 0, baselineHits = 0;
+    BenchmarkRatio::Run(
+        state, int64_t(rays.size()),
+        [&] {
+            for (const Ray& ray : rays)
+            {
+                RaycastHit hit;
+                engineHits += service->Raycast(ray.origin, ray.direction, ~0u, 0, &hit, 20.0f) ? 1 : 0;
+            }
+        },
+        [&] {
+            for (const Ray& ray : rays)
+            {
+                const btVector3 from(ray.origin.x, ray.origin.y, ray.origin.z);
+                const btVector3 to = from + btVector3(ray.direction.x, ray.direction.y, ray.direction.z) * 20.0f;
+                btCollisionWorld::ClosestRayResultCallback result(from, to);
+                world.rayTest(from, to, result);
+                baselineHits += result.hasHit() ? 1 : 0;
+            }
+        });
+    benchmark::DoNotOptimize(engineHits);
+    benchmark::DoNotOptimize(baselineHits);
+    for (auto& object : boxes)
+        world.removeCollisionObject(object.get());
+    for (GameObject* go : objects)
+        DestroyObjectHighLevel(go, true);
+}
+BENCHMARK(BM_Physics3DRaycasts)->Unit(benchmark::kMillisecond);
 } // namespace
 
 DOROD_ENGINE_BENCHMARK_MAIN()

@@ -115,7 +115,7 @@ ScriptingObjectPtr Joint_Get_Custom_PropConnectedBody(ScriptingObjectPtr self)
     Dorod::Joint* joint = ScriptingReceiverOrThrow<Dorod::Joint>(self);
     if (joint == nullptr)
         return nullptr;
-    return GetOrCreateScriptingWrapper(ObjectCast<Rigidbody>(FindObjectInRegistry(joint->m_ConnectedBody)));
+    return GetOrCreateScriptingWrapper(ObjectCast<Rigidbody>(FindObjectInRegistry(joint->GetConnectedBodyID())));
 }
 
 void Joint_Set_Custom_PropConnectedBody(ScriptingObjectPtr self, ScriptingObjectPtr body)
@@ -124,13 +124,13 @@ void Joint_Set_Custom_PropConnectedBody(ScriptingObjectPtr self, ScriptingObject
     if (joint == nullptr)
         return;
     Rigidbody* connected = ObjectCast<Rigidbody>(body != nullptr ? GetCachedPtrFromScriptingWrapper(body) : nullptr);
-    joint->m_ConnectedBody = connected != nullptr ? connected->GetInstanceID() : kInstanceIDNone;
+    joint->SetConnectedBody(connected != nullptr ? connected->GetInstanceID() : kInstanceIDNone);
 }
 
 void Joint_CUSTOM_INTERNAL_set_axis(ScriptingObjectPtr self, const Vector3f* value)
 {
     if (Dorod::Joint* joint = ScriptingReceiverOrThrow<Dorod::Joint>(self))
-        joint->m_Axis = *value;
+        joint->SetAxis(*value);
 }
 
 void Joint_CUSTOM_INTERNAL_get_connectedAnchor(ScriptingObjectPtr self, Vector3f* value)
@@ -142,25 +142,29 @@ void Joint_CUSTOM_INTERNAL_get_connectedAnchor(ScriptingObjectPtr self, Vector3f
 void Joint_CUSTOM_INTERNAL_set_connectedAnchor(ScriptingObjectPtr self, const Vector3f* value)
 {
     if (Dorod::Joint* joint = ScriptingReceiverOrThrow<Dorod::Joint>(self))
-        joint->m_ConnectedAnchor = *value;
+        joint->SetConnectedAnchor(*value);
 }
 
 void Joint_Set_Custom_PropEnableCollision(ScriptingObjectPtr self, ScriptingBool value)
 {
     if (Dorod::Joint* joint = ScriptingReceiverOrThrow<Dorod::Joint>(self))
-        joint->m_EnableCollision = value != 0;
+        joint->SetEnableCollision(value != 0);
 }
 
 void HingeJoint_CUSTOM_INTERNAL_set_limits(ScriptingObjectPtr self, const float* limits)
 {
     if (Dorod::HingeJoint* hinge = ScriptingReceiverOrThrow<Dorod::HingeJoint>(self))
-        std::memcpy(hinge->m_Limits, limits, sizeof(hinge->m_Limits));
+    {
+        JointLimits value;
+        std::memcpy(&value, limits, sizeof(value));
+        hinge->SetLimits(value);
+    }
 }
 
 void HingeJoint_Set_Custom_PropUseLimits(ScriptingObjectPtr self, ScriptingBool value)
 {
     if (Dorod::HingeJoint* hinge = ScriptingReceiverOrThrow<Dorod::HingeJoint>(self))
-        hinge->m_UseLimits = value != 0;
+        hinge->SetUseLimits(value != 0);
 }
 
 // The managed RaycastHit as the query writes it: point, normal, face index,

@@ -84,7 +84,9 @@ TEST_F(PhysicsBindingsTest, BodiesCollidersAndJointsKeepWhatIsSet)
     hinge->set_connectedBody(body);
     hinge->set_connectedAnchor(Vector3_v{4.0f, 5.0f, 6.0f});
     EXPECT_EQ(body, hinge->connectedBody());
-    EXPECT_EQ(5.0f, hinge->connectedAnchor().y);
+    // The connected anchor configures itself: the child's anchor (its origin,
+    // at the parent's) in the parent's space.
+    EXPECT_EQ(0.0f, hinge->connectedAnchor().y);
     JointLimits_v limits{};
     limits.set_min(-20.0f);
     limits.set_max(20.0f);

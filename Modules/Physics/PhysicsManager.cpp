@@ -3,6 +3,8 @@
 #include "Modules/Physics/CharacterControllerSupport.h"
 #include "Modules/Physics/Collider.h"
 #include "Modules/Physics/IRaycast.h"
+#include "Modules/Physics/Joint.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Modules/Physics/MeshCollider.h"
 #include "Modules/Physics/PhysicsMessages.h"
 #include "Modules/Physics/PhysicsScene3D.h"
@@ -887,6 +889,7 @@ void PhysicsManager::Simulate(float step)
     ProcessCollisions();
     SetExecutionRestrictions(previous);
     EraseRemovedTriggerPairs();
+    ProcessJointBreaks();
     m_InSimulation = false;
 }
 
@@ -900,6 +903,48 @@ void PhysicsManager::MarkRemoved(std::map<TriggerKey, TriggerEntry>& set, std::v
         return;
     found->second.removed = true;
     queue.push_back(key);
+}
+
+void PhysicsManager::OnConstraintBreak(Physics3D::Joint* const* joints, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        if (auto* joint = static_cast<Dorod::Joint*>(joints[i]->userData))
+            if (ResolveInstanceID(joint->GetInstanceID()) != nullptr)
+                m_BrokenJoints.push_back(joint->GetInstanceID());
+}
+
+void PhysicsManager::ProcessJointBreaks()
+{
+    if (m_BrokenJoints.empty())
+        return;
+    std::vector<InstanceID> broken;
+    broken.swap(m_BrokenJoints);
+    std::vector<float> forces(broken.size(), 0.0f);
+    for (size_t i = 0; i < broken.size(); ++i)
+    {
+        auto* joint = dynamic_cast<Dorod::Joint*>(ResolveInstanceID(broken[i]));
+        if (joint != nullptr && joint->GetGameObjectPtr() != nullptr && joint->GetGameObject().IsActive())
+        {
+            Vector3f force, torque;
+            joint->GetConstraintForce(&force, &torque);
+            forces[i] = Magnitude(force);
+        }
+    }
+    for (size_t i = 0; i < broken.size(); ++i)
+    {
+        auto* joint = dynamic_cast<Dorod::Joint*>(ResolveInstanceID(broken[i]));
+        if (joint != nullptr && joint->GetGameObjectPtr() != nullptr && joint->GetGameObject().IsActive())
+        {
+            const uint32_t previous = SetExecutionRestrictions(GetExecutionRestrictions() | kDisallowImmediateDestruction);
+            MessageData data;
+            data.SetData<float>(forces[i], &NonObjectTypes::s_Float);
+            joint->GetGameObject().SendMessageAny(kOnJointBreak, &data);
+            SetExecutionRestrictions(previous);
+        }
+        joint = dynamic_cast<Dorod::Joint*>(ResolveInstanceID(broken[i]));
+        if (joint != nullptr && joint->GetGameObjectPtr() != nullptr)
+            DestroyObjectHighLevel(joint, true);
+    }
 }
 
 void PhysicsManager::OnTrigger(const Physics3D::TriggerPairReport* pairs, uint32_t count)

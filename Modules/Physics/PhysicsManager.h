@@ -183,6 +183,11 @@ public:
 
 private:
     void OnTrigger(const Physics3D::TriggerPairReport* pairs, uint32_t count) override;
+    void OnConstraintBreak(Physics3D::Joint* const* joints, uint32_t count) override;
+    // "OnJointBreak" (with the joint's linear force) to each broken joint's
+    // active game object, then the joint destroyed.
+    void ProcessJointBreaks();
+    std::vector<InstanceID> m_BrokenJoints;
     void OnContact(Physics3D::Actor* actor0, Physics3D::Actor* actor1, const Physics3D::ContactPairReport* pairs,
                    uint32_t count) override;
     void ApplyDefaultMaterial();

@@ -9,6 +9,7 @@
 #include "Modules/Physics/PhysicsSetup.h"
 #include "Modules/Physics/CollisionMeshCooking.h"
 #include "Modules/Physics/MeshCollider.h"
+#include "Modules/Physics/HingeJoint.h"
 #include "Modules/Physics/CharacterControllerSupport.h"
 #include "Modules/Physics/IRaycast.h"
 #include "Modules/Physics/PhysicsQueries.h"
@@ -1254,4 +1255,114 @@ TEST_F(PhysicsTest, ControllersFilterByLayersAndIgnoreListsAndReportHandledHits)
     EXPECT_EQ(cb.userData, report.GetRecords()[1].other);
     report.ClearRecords();
 }
+} // namespace
+
+namespace
+{
+std::vector<float> g_JointBreakForces;
+void RecordJointBreak(Object*, int, MessageData* data)
+{
+    g_JointBreakForces.push_back(data != nullptr ? data->GetData<float>() : -1.0f);
+}
+
+TEST_F(PhysicsTest, HingeLimitsFramesAndChoiceOfJoint)
+{
+    GameObject& go = Make("Door", "Rigidbody HingeJoint");
+    go.QueryComponent<Rigidbody>()->SetUseGravity(false);
+    auto& hinge = *go.QueryComponent<Dorod::HingeJoint>();
+    JointLimits limits;
+    limits.min = 30.0f;
+    limits.max = -30.0f;
+    hinge.SetLimits(limits);
+    EXPECT_EQ(-30.0f, hinge.m_Limits.min);
+    EXPECT_EQ(30.0f, hinge.m_Limits.max);
+
+    struct Case
+    {
+        float min, max, bounciness, contactDistance;
+        float lower, upper, contact;
+    } const cases[] = {
+        // +-200 act as +-177; the pair is negated (lower = -max, upper = -min).
+        {-200.0f, 200.0f, 0.0f, 0.0f, -3.0892327f, 3.0892327f, 0.2f},
+        {-30.0f, 60.0f, 0.0f, 0.0f, -1.0471976f, 0.5235988f, 0.2f},
+        {-30.0f, 60.0f, 0.5f, 0.0f, -1.0471976f, 0.5235988f, 1e-5f},
+        // 20 degrees of contact distance, within the range and above 0.2.
+        {-30.0f, 60.0f, 0.0f, 20.0f, -1.0471976f, 0.5235988f, 0.34906585f},
+    };
+    for (const Case& c : cases)
+    {
+        JointLimits l;
+        l.min = c.min;
+        l.max = c.max;
+        l.bounciness = c.bounciness;
+        l.contactDistance = c.contactDistance;
+        hinge.SetLimits(l);
+        const Physics3D::JointAngularLimitPair pair = hinge.ComputeLimitPair();
+        EXPECT_NEAR(c.lower, pair.lower, 1e-6f) << c.min << " " << c.max;
+        EXPECT_NEAR(c.upper, pair.upper, 1e-6f);
+        EXPECT_NEAR(c.contact, pair.contactDistance, 1e-6f) << c.bounciness << " " << c.contactDistance;
+    }
+
+    // A spring without a motor is a D6 joint; with the motor, revolute.
+    ASSERT_NE(nullptr, hinge.GetNativeJoint());
+    EXPECT_FALSE(hinge.GetNativeJoint()->IsD6());
+    hinge.SetUseSpring(true);
+    hinge.Create();
+    EXPECT_TRUE(hinge.UsesD6());
+    ASSERT_NE(nullptr, hinge.GetNativeJoint());
+    EXPECT_TRUE(hinge.GetNativeJoint()->IsD6());
+    hinge.SetUseMotor(true);
+    hinge.Create();
+    EXPECT_FALSE(hinge.GetNativeJoint()->IsD6());
+
+    // A zero axis is the x axis.
+    hinge.SetAxis(Vector3f(0.0f, 0.0f, 0.0f));
+    Vector3f anchor, axis, normal;
+    hinge.GetWorldFrame(&anchor, &axis, &normal);
+    EXPECT_EQ(Vector3f(1.0f, 0.0f, 0.0f), axis);
+    EXPECT_NEAR(0.0f, Dot(axis, normal), 1e-6f);
+
+    // The auto connected anchor: the anchor in the connected body's space;
+    // connecting the body to itself is refused.
+    GameObject& frame = Make("Frame", "Rigidbody", Vector3f(2.0f, 0.0f, 0.0f));
+    frame.QueryComponent<Rigidbody>()->SetIsKinematic(true);
+    hinge.SetAnchor(Vector3f(0.0f, 1.0f, 0.0f));
+    hinge.SetConnectedBody(frame.QueryComponent<Rigidbody>()->GetInstanceID());
+    EXPECT_EQ(Vector3f(-2.0f, 1.0f, 0.0f), hinge.m_ConnectedAnchor);
+    LogCapture log;
+    hinge.SetConnectedBody(go.QueryComponent<Rigidbody>()->GetInstanceID());
+    EXPECT_EQ(1u, log.Count(LogType_Error, "A joint can't connect the body to itself."));
+    EXPECT_EQ(frame.QueryComponent<Rigidbody>()->GetInstanceID(), hinge.GetConnectedBodyID());
+}
+
+TEST_F(PhysicsTest, AHingeBreaksOnceTheWeightPassesItsBreakForce)
+{
+    MessageHandler& handler = GetMessageHandler();
+    handler.SetMessageCallback(TypeOf<Transform>(), kOnJointBreak, &RecordJointBreak, nullptr);
+    handler.ResolveCallbacks();
+    g_JointBreakForces.clear();
+    // Two weights of 2 on hinges at their centres: m g = 19.62 against break
+    // forces of 100 (holds) and 10 (breaks).
+    GameObject& strong = Make("Strong", "Rigidbody SphereCollider HingeJoint");
+    GameObject& weak = Make("Weak", "Rigidbody SphereCollider HingeJoint", Vector3f(5.0f, 0.0f, 0.0f));
+    for (GameObject* go : {&strong, &weak})
+    {
+        go->QueryComponent<Rigidbody>()->SetMass(2.0f);
+        auto& hinge = *go->QueryComponent<Dorod::HingeJoint>();
+        hinge.SetBreakForce(go == &strong ? 100.0f : 10.0f);
+        hinge.Create();
+    }
+    Step(10);
+    handler.SetMessageCallback(TypeOf<Transform>(), kOnJointBreak, nullptr, nullptr);
+    handler.ResolveCallbacks();
+    ASSERT_EQ(1u, g_JointBreakForces.size());
+    // Bullet stops a breaking joint's impulse at its threshold, so the force
+    // reported is the break force the weight passed, not the whole m g.
+    EXPECT_NEAR(10.0f, g_JointBreakForces[0], 0.5f);
+    EXPECT_EQ(nullptr, weak.QueryComponent<Dorod::HingeJoint>());
+    EXPECT_NE(nullptr, strong.QueryComponent<Dorod::HingeJoint>());
+    EXPECT_NEAR(0.0f, strong.QueryTransform()->GetPosition().y, 1e-3f);
+    EXPECT_LT(weak.QueryTransform()->GetPosition().y, -0.01f);
+}
+
 } // namespace

@@ -42,6 +42,8 @@
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
+#include "Modules/Physics/MeshCollider.h"
+#include "Modules/Physics/HingeJoint.h"
 #include "Modules/Physics2D/BoxCollider2D.h"
 #include "Modules/Physics2D/CircleCollider2D.h"
 #include "Modules/Physics2D/DistanceJoint2D.h"
@@ -147,6 +149,8 @@ const EngineComponentFieldReader kEngineComponentFieldReaders[] = {
     {"Rigidbody", &ReadComponentFieldsThroughJSON<Rigidbody>},
     {"BoxCollider", &ReadComponentFieldsThroughJSON<BoxCollider>},
     {"SphereCollider", &ReadComponentFieldsThroughJSON<SphereCollider>},
+    {"MeshCollider", &ReadComponentFieldsThroughJSON<MeshCollider>},
+    {"HingeJoint", &ReadComponentFieldsThroughJSON<Dorod::HingeJoint>},
 };
 
 const EngineComponentFieldReader* FindEngineComponentFieldReader(const std::string& className)

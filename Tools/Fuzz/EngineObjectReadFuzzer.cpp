@@ -29,6 +29,7 @@
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
+#include "Modules/Physics/HingeJoint.h"
 #include "Modules/Physics/MeshCollider.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Modules/Physics2D/BoxCollider2D.h"
@@ -753,6 +754,9 @@ struct FuzzedPhysics3DComponent
         component.CheckConsistency();
         if constexpr (std::is_same_v<Component3D, Rigidbody>)
             DOROD_FUZZ_CHECK(component.m_Mass >= 1e-7f);
+        if constexpr (std::is_same_v<Component3D, Dorod::HingeJoint>)
+            DOROD_FUZZ_CHECK(component.m_Limits.min <= component.m_Limits.max && component.m_MassScale >= 0.0f &&
+                             component.m_Spring.targetPosition >= -180.0f && component.m_Spring.targetPosition <= 180.0f);
         if constexpr (std::is_same_v<Component3D, MeshCollider>)
             DOROD_FUZZ_CHECK(component.GetSkinWidth() >= 1e-20f && component.GetSkinWidth() <= 3.4028233e38f);
     }
@@ -1245,7 +1249,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bytes.assign(data + 1, data + size);
     MemoryCacheReader source(bytes);
     // Class bytes 227 to 230 pick the 3D physics manager, body, box and
-    // sphere collider, 226 the mesh collider; 250 and above the UI classes, 245 to 249 the 2D
+    // sphere collider, 226 the mesh collider, 225 the hinge joint; 250 and above the UI classes, 245 to 249 the 2D
     // physics classes, 243 and 244 the mesh filter and mesh renderer, 240 to
     // 242 the polygon collider and the two joints, 239 the light-probe data,
     // 238 the stored light-probe asset, 237 a light, 236 a particle system,
@@ -1254,6 +1258,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // classes' places (of the line's, those from 128 on hold version-1 data).
     const int kind = data[0] >= 227 && data[0] <= 230 ? 35 + (data[0] - 227)
                      : data[0] == 226 ? 39
+                     : data[0] == 225 ? 40
                      : data[0] == 235  ? 30
                      : data[0] == 234 ? 31
                      : data[0] == 233 ? 32
@@ -1393,6 +1398,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 39:
             ReadBothWays<FuzzedPhysics3DComponent<MeshCollider>>(source, size - 1);
+            break;
+        case 40:
+            ReadBothWays<FuzzedPhysics3DComponent<Dorod::HingeJoint>>(source, size - 1);
             break;
     }
     return 0;
