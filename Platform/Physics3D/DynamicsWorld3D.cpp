@@ -467,6 +467,7 @@ void Shape::operator delete(void* ptr)
 
 void Shape::SetGeometry(const Geometry& geometry)
 {
+    m_QueryValid = false;
     if (m_Geometry.kind == GeometryKind::kConvexMesh || m_Geometry.kind == GeometryKind::kTriangleMesh)
     {
         // A new Bullet shape over the (maybe new) mesh replaces the old one.
@@ -503,6 +504,7 @@ void Shape::SetGeometry(const Geometry& geometry)
 void Shape::SetLocalPose(const Pose& pose)
 {
     m_LocalPose = pose;
+    m_QueryValid = false;
     if (SimulatesInCompound())
         m_Actor->RebuildCompound();
     else
@@ -543,6 +545,8 @@ Pose Actor::GetGlobalPose() const
 void Actor::SetGlobalPose(const Pose& pose, bool wake)
 {
     m_Pose = pose;
+    for (Shape* shape : m_Shapes)
+        shape->m_QueryValid = false;
     if (auto* body = static_cast<btRigidBody*>(m_Body))
     {
         const btTransform t = m_ComIdentity ? ToBt(pose) : ToBt(pose) * ToBt(m_ComPose);
@@ -1358,6 +1362,41 @@ btTransform QueryShapeWorld(const Shape& shape)
 {
     return ToBt(shape.GetActor()->GetGlobalPose()) * ToBt(shape.GetLocalPose());
 }
+} // namespace
+
+struct QueryShapeAccess
+{
+    // The shape's world bounds, cached for static actors with its frame.
+    static void Bounds(const Shape& shape, btVector3* lo, btVector3* hi)
+    {
+        if (!shape.m_QueryValid || shape.GetActor()->IsDynamic())
+        {
+            const btTransform world = QueryShapeWorld(shape);
+            // The basis takes twelve floats (rows padded), the origin three.
+            world.getBasis().getOpenGLSubMatrix(shape.m_QueryFrame);
+            shape.m_QueryFrame[12] = world.getOrigin().x();
+            shape.m_QueryFrame[13] = world.getOrigin().y();
+            shape.m_QueryFrame[14] = world.getOrigin().z();
+            btVector3 a, b;
+            static_cast<const btCollisionShape*>(shape.GetNativeShape())->getAabb(world, a, b);
+            shape.m_QueryLo = FromBt(a);
+            shape.m_QueryHi = FromBt(b);
+            shape.m_QueryValid = true;
+        }
+        *lo = ToBt(shape.m_QueryLo);
+        *hi = ToBt(shape.m_QueryHi);
+    }
+    // The frame of the last Bounds call.
+    static btTransform Frame(const Shape& shape)
+    {
+        btMatrix3x3 basis;
+        basis.setFromOpenGLSubMatrix(shape.m_QueryFrame);
+        return btTransform(basis, btVector3(shape.m_QueryFrame[12], shape.m_QueryFrame[13], shape.m_QueryFrame[14]));
+    }
+};
+
+namespace
+{
 
 // The slab test in the box's frame; a ray starting inside hits at 0.
 bool QueryRayBox(const btVector3& origin, const btVector3& dir, float reach, const btVector3& half,
@@ -1679,12 +1718,32 @@ bool DynamicsWorld3D::Raycast(const Vec3& origin, const Vec3& direction, float d
         return false;
     return QueryEachShape(m_Impl->actors, hits, hitFlags, filter, callback,
                           [&](const Shape& shape, uint32_t flags, QueryHit* hit) {
+                              btVector3 lo, hi;
+                              QueryShapeAccess::Bounds(shape, &lo, &hi);
+                              // The bounds first: most shapes are far off the ray.
+                              btScalar enter = 0, leave = btScalar(std::min(distance, 3.4e38f));
+                              for (int i = 0; i < 3; ++i)
+                              {
+                                  if (std::fabs(d[i]) < 1e-12f)
+                                  {
+                                      if (o[i] < lo[i] || o[i] > hi[i])
+                                          return false;
+                                      continue;
+                                  }
+                                  btScalar t0 = (lo[i] - o[i]) / d[i], t1 = (hi[i] - o[i]) / d[i];
+                                  if (t0 > t1)
+                                      std::swap(t0, t1);
+                                  enter = std::max(enter, t0);
+                                  leave = std::min(leave, t1);
+                                  if (enter > leave)
+                                      return false;
+                              }
                               const Geometry& g = shape.GetGeometry();
+                              const btTransform world = QueryShapeAccess::Frame(shape);
                               if (g.kind == GeometryKind::kBox)
-                                  return QueryRayBox(o, d, distance, ToBt(g.size), QueryShapeWorld(shape), hit);
+                                  return QueryRayBox(o, d, distance, ToBt(g.size), world, hit);
                               if (g.kind == GeometryKind::kSphere)
-                                  return QueryRaySphere(o, d, distance, SafeSize(g.size.x),
-                                                        QueryShapeWorld(shape).getOrigin(), hit);
+                                  return QueryRaySphere(o, d, distance, SafeSize(g.size.x), world.getOrigin(), hit);
                               return QueryRayBullet(shape, o, d, distance, flags, hit);
                           });
 }

@@ -560,6 +560,12 @@ private:
     Shape() = default;
     static void* operator new(size_t size);
     static void operator delete(void* ptr);
+    friend struct QueryShapeAccess;
+    // The world frame and bounds the queries last used (static actors keep
+    // them until the shape or its actor moves).
+    mutable float m_QueryFrame[15] = {};
+    mutable Vec3 m_QueryLo, m_QueryHi;
+    mutable bool m_QueryValid = false;
     bool SimulatesInCompound() const;
 
     Actor* m_Actor = nullptr;
