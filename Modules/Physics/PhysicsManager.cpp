@@ -188,6 +188,19 @@ public:
             hits.insert(hits.end(), all.begin(), all.end());
         }
     }
+    void CollideParticles(float timeStep, const ParticleBlock4* blocks, size_t particleCount,
+                          const ParticleCollisionSettings& settings, std::vector<ParticleCollisionRecord>& collisions,
+                          std::vector<ParticleColliderForce>& forces) override
+    {
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+            manager->SyncTransformsIfAuto();
+        CollideParticlesWithWorld(timeStep, blocks, particleCount, settings, collisions, forces);
+    }
+    void TestParticlesAgainstColliders(ParticleTriggerBlock4* blocks, size_t particleCount, Collider* const* colliders,
+                                       size_t colliderCount) override
+    {
+        TestParticlesAgainstCollidersInWorld(blocks, particleCount, colliders, colliderCount);
+    }
     // Each record's force at its point on its body, when the body is in the
     // world, not kinematic and the force is not zero (waking the body).
     void ApplyColliderForces(const ParticleColliderForce* records, size_t count) override

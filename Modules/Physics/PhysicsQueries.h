@@ -6,6 +6,7 @@
 // run them over the simulating world. Main thread.
 #pragma once
 
+#include "Modules/Physics/IRaycast.h"
 #include "Modules/Physics/RaycastHit.h"
 #include "Platform/Physics3D/DynamicsWorld3D.h"
 #include "Runtime/Utilities/Math/Quaternionf.h"
@@ -83,6 +84,14 @@ public:
 private:
     std::vector<RaycastHit>& m_Results;
 };
+
+// The particle queries of the raycast service (ParticleQueries.cpp).
+void CollideParticlesWithWorld(float timeStep, const ParticleBlock4* blocks, size_t particleCount,
+                               const ParticleCollisionSettings& settings,
+                               std::vector<ParticleCollisionRecord>& collisions,
+                               std::vector<ParticleColliderForce>& forces);
+void TestParticlesAgainstCollidersInWorld(ParticleTriggerBlock4* blocks, size_t particleCount,
+                                          Collider* const* colliders, size_t colliderCount);
 
 // The layer's hit as the engine's record (the face through the cooked
 // mesh's remap).

@@ -1366,3 +1366,88 @@ TEST_F(PhysicsTest, AHingeBreaksOnceTheWeightPassesItsBreakForce)
 }
 
 } // namespace
+
+namespace
+{
+ParticleBlock4 OneParticle(const Vector3f& from, const Vector3f& to, float radius)
+{
+    ParticleBlock4 block{};
+    for (int k = 0; k < 4; ++k)
+        block.index[k] = 0xFFFFFFFFu;
+    block.index[0] = 0;
+    block.oldX[0] = from.x, block.oldY[0] = from.y, block.oldZ[0] = from.z;
+    block.newX[0] = to.x, block.newY[0] = to.y, block.newZ[0] = to.z;
+    block.radius[0] = radius;
+    return block;
+}
+
+TEST_F(PhysicsTest, ParticlesCollideWithTheWorldAndPushBodies)
+{
+    GameObject& boxObject = Make("Box", "BoxCollider", Vector3f(0, 0, 0), Vector3f(2, 2, 2));
+    IRaycast* service = GetRaycastInterface();
+    ParticleCollisionSettings settings;
+    settings.maxColliderCount = 8;
+    std::vector<ParticleCollisionRecord> collisions;
+    std::vector<ParticleColliderForce> forces;
+    // Falling onto the top face at y = 1: met r above it, the normal up.
+    const ParticleBlock4 falling = OneParticle(Vector3f(0, 5, 0), Vector3f(0, 0.5f, 0), 0.1f);
+    service->CollideParticles(0.1f, &falling, 1, settings, collisions, forces);
+    ASSERT_EQ(1u, collisions.size());
+    EXPECT_NEAR(1.0f, collisions[0].normal.y, 1e-4f);
+    EXPECT_NEAR(1.0f, collisions[0].point.y, 1e-3f);
+    EXPECT_NEAR(-1.0f, collisions[0].direction.y, 1e-6f);
+    EXPECT_EQ(collisions[0].collider, collisions[0].rigidbody);
+    EXPECT_TRUE(forces.empty());
+
+    // Starting inside, 0.1 below the top: the penetration normal flipped,
+    // the point old - n (d - 0.151 r) with d = -(0.849 r + 0.1).
+    collisions.clear();
+    const ParticleBlock4 inside = OneParticle(Vector3f(0, 0.9f, 0), Vector3f(0.1f, 0.9f, 0), 0.1f);
+    service->CollideParticles(0.1f, &inside, 1, settings, collisions, forces);
+    ASSERT_EQ(1u, collisions.size());
+    EXPECT_NEAR(-1.0f, collisions[0].normal.y, 1e-3f);
+    EXPECT_NEAR(1.1f, collisions[0].point.y, 2e-3f);
+
+    // No colliders asked for: nothing.
+    collisions.clear();
+    settings.maxColliderCount = 0;
+    service->CollideParticles(0.1f, &falling, 1, settings, collisions, forces);
+    EXPECT_TRUE(collisions.empty());
+
+    // The force on a body by speed, angle and size: speed 45, straight in.
+    GameObject& ball = Make("Ball", "Rigidbody SphereCollider", Vector3f(10, 0, 0));
+    ball.QueryComponent<Rigidbody>()->SetUseGravity(false);
+    settings.maxColliderCount = 8;
+    settings.colliderForce = 2.0f;
+    struct Case
+    {
+        uint8_t angle, speed, size;
+        float magnitude;
+    } const cases[] = {{0, 0, 0, 2.0f}, {1, 0, 0, 2.0f}, {0, 1, 0, 90.0f}, {1, 1, 1, 90.0f * 4.1887903e-3f}};
+    const ParticleBlock4 onBall = OneParticle(Vector3f(10, 5, 0), Vector3f(10, 0.5f, 0), 0.1f);
+    for (const Case& c : cases)
+    {
+        settings.multiplyByAngle = c.angle;
+        settings.multiplyBySpeed = c.speed;
+        settings.multiplyBySize = c.size;
+        collisions.clear();
+        forces.clear();
+        service->CollideParticles(0.1f, &onBall, 1, settings, collisions, forces);
+        ASSERT_EQ(1u, forces.size());
+        EXPECT_NEAR(-c.magnitude, forces[0].force.y, 1e-3f * c.magnitude);
+        EXPECT_EQ(ball.QueryComponent<Rigidbody>()->GetInstanceID(), forces[0].rigidbody);
+    }
+
+    // The trigger test: one lane through the box, one beside it.
+    ParticleTriggerBlock4 lanes{};
+    lanes.particles = OneParticle(Vector3f(-3, 0, 0), Vector3f(3, 0, 0), 0.1f);
+    lanes.particles.index[1] = 1;
+    lanes.particles.oldX[1] = -3, lanes.particles.oldY[1] = 5, lanes.particles.oldZ[1] = 0;
+    lanes.particles.newX[1] = 3, lanes.particles.newY[1] = 5, lanes.particles.newZ[1] = 0;
+    lanes.particles.radius[1] = 0.1f;
+    Collider* box = boxObject.QueryComponent<BoxCollider>();
+    service->TestParticlesAgainstColliders(&lanes, 2, &box, 1);
+    EXPECT_EQ(1u, lanes.result[0]);
+    EXPECT_EQ(0u, lanes.result[1]);
+}
+} // namespace
