@@ -11,6 +11,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/BindingReceivers.h"
 #include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Mono/InternalCallsMarshalling.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Transform/Transform.h"
@@ -221,6 +223,8 @@ ScriptingBool Physics_CUSTOM_INTERNAL_CALL_Internal_Raycast(const Vector3f* orig
     PhysicsManager* manager = GetPhysicsManagerPtr();
     if (origin == nullptr || manager == nullptr || !PhysicsBindingDirection(direction, &unit))
         return BoolToScriptingBool(false);
+    if (hitInfo != nullptr)
+        static_cast<ManagedRaycastHit3D*>(hitInfo)->collider = nullptr;
     RaycastHit hit;
     if (!manager->Raycast(*origin, unit, &hit, static_cast<uint32_t>(layerMask), queryTriggerInteraction, maxDistance))
         return BoolToScriptingBool(false);
@@ -237,6 +241,8 @@ ScriptingBool Physics_CUSTOM_INTERNAL_CALL_Internal_CapsuleCast(const Vector3f* 
     PhysicsManager* manager = GetPhysicsManagerPtr();
     if (point1 == nullptr || point2 == nullptr || manager == nullptr || !PhysicsBindingDirection(direction, &unit))
         return BoolToScriptingBool(false);
+    if (hitInfo != nullptr)
+        static_cast<ManagedRaycastHit3D*>(hitInfo)->collider = nullptr;
     RaycastHit hit;
     if (!manager->CapsuleCast(*point1, *point2, radius, unit, &hit, static_cast<uint32_t>(layerMask),
                               queryTriggerInteraction, maxDistance))
@@ -245,10 +251,52 @@ ScriptingBool Physics_CUSTOM_INTERNAL_CALL_Internal_CapsuleCast(const Vector3f* 
     return BoolToScriptingBool(true);
 }
 
+ScriptingBool Physics_CUSTOM_INTERNAL_CALL_Internal_RaycastTest(const Vector3f* origin, const Vector3f* direction,
+                                                                float maxDistance, int32_t layerMask,
+                                                                int32_t queryTriggerInteraction)
+{
+    Vector3f unit;
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (origin == nullptr || manager == nullptr || !PhysicsBindingDirection(direction, &unit))
+        return BoolToScriptingBool(false);
+    return BoolToScriptingBool(manager->RaycastTest(*origin, unit, static_cast<uint32_t>(layerMask),
+                                                    queryTriggerInteraction, maxDistance));
+}
+
+// Every hit along the ray as a new managed RaycastHit array (empty, never
+// null, for a too-short direction).
+ScriptingArrayPtr Physics_CUSTOM_INTERNAL_CALL_RaycastAll(const Vector3f* origin, const Vector3f* direction,
+                                                          float maxDistance, int32_t layerMask,
+                                                          int32_t queryTriggerInteraction)
+{
+    ScriptingClassPtr klass = ScriptingFindClass("DorodEngine.CoreModule.dll", "DorodEngine", "RaycastHit");
+    if (klass == nullptr)
+        return nullptr;
+    Vector3f unit;
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (origin == nullptr || manager == nullptr || !PhysicsBindingDirection(direction, &unit))
+        return ScriptingArrayNew(klass, sizeof(ManagedRaycastHit3D), 0);
+    const std::vector<RaycastHit> hits =
+        manager->RaycastAll(*origin, unit, static_cast<uint32_t>(layerMask), queryTriggerInteraction, maxDistance);
+    ScriptingArrayPtr array = ScriptingArrayNew(klass, sizeof(ManagedRaycastHit3D), hits.size());
+    if (array == nullptr)
+        return nullptr;
+    for (size_t i = 0; i < hits.size(); ++i)
+        PhysicsBindingWriteHit(hits[i], ScriptingArrayElementAddress(array, i, sizeof(ManagedRaycastHit3D)));
+    return array;
+}
+
 void Physics_CUSTOM_IgnoreCollision(ScriptingObjectPtr collider1, ScriptingObjectPtr collider2, ScriptingBool ignore)
 {
-    auto* a = dynamic_cast<Collider*>(GetCachedPtrFromScriptingWrapper(collider1));
-    auto* b = dynamic_cast<Collider*>(GetCachedPtrFromScriptingWrapper(collider2));
+    // A null or destroyed collider raises the null-reference exception.
+    Object* first = GetCachedPtrFromScriptingWrapperOrThrow(collider1);
+    if (first == nullptr)
+        return;
+    Object* second = GetCachedPtrFromScriptingWrapperOrThrow(collider2);
+    if (second == nullptr)
+        return;
+    auto* a = dynamic_cast<Collider*>(first);
+    auto* b = dynamic_cast<Collider*>(second);
     if (a != nullptr && b != nullptr)
         PhysicsManager::IgnoreCollision(*a, *b, ignore != 0);
 }
@@ -277,6 +325,9 @@ const ScriptingInternalCallEntry s_PhysicsBindingEntries[] = {
     DOROD_P3D_ENTRY("DorodEngine.HingeJoint::INTERNAL_set_limits", HingeJoint_CUSTOM_INTERNAL_set_limits),
     DOROD_P3D_ENTRY("DorodEngine.HingeJoint::set_useLimits", HingeJoint_Set_Custom_PropUseLimits),
     DOROD_P3D_ENTRY("DorodEngine.Physics::INTERNAL_CALL_Internal_Raycast", Physics_CUSTOM_INTERNAL_CALL_Internal_Raycast),
+    DOROD_P3D_ENTRY("DorodEngine.Physics::INTERNAL_CALL_Internal_RaycastTest",
+                    Physics_CUSTOM_INTERNAL_CALL_Internal_RaycastTest),
+    DOROD_P3D_ENTRY("DorodEngine.Physics::INTERNAL_CALL_RaycastAll", Physics_CUSTOM_INTERNAL_CALL_RaycastAll),
     DOROD_P3D_ENTRY("DorodEngine.Physics::INTERNAL_CALL_Internal_CapsuleCast",
                     Physics_CUSTOM_INTERNAL_CALL_Internal_CapsuleCast),
     DOROD_P3D_ENTRY("DorodEngine.Physics::IgnoreCollision", Physics_CUSTOM_IgnoreCollision),

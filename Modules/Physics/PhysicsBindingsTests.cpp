@@ -22,6 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
 namespace
 {
 using namespace DorodEngine;
@@ -205,6 +209,70 @@ TEST_F(PhysicsBindingsTest, IgnoreCollisionReachesBothColliders)
     EXPECT_TRUE(b->IsIgnoring(*a));
     Physics_o::IgnoreCollision(boxA, boxB, false);
     EXPECT_FALSE(a->IsIgnoring(*b));
-    Physics_o::IgnoreCollision(boxA, nullptr, true); // nothing to ignore
+    // A null collider raises the null-reference exception.
+    try
+    {
+        Physics_o::IgnoreCollision(boxA, nullptr, true);
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const vo::ManagedException& e)
+    {
+        EXPECT_EQ("System.NullReferenceException", std::string(vo::ClassGetFullName(e.GetException()->klass)));
+    }
+    EXPECT_FALSE(a->IsIgnoring(*b));
+}
+} // namespace
+
+namespace
+{
+template <class Fn> std::string PhysicsRaisedClass(Fn fn)
+{
+    try
+    {
+        fn();
+    }
+    catch (const vo::ManagedException& e)
+    {
+        return vo::ClassGetFullName(e.GetException()->klass);
+    }
+    return "";
+}
+
+TEST_F(PhysicsBindingsTest, AllHitsMissesAndDestroyedColliders)
+{
+    std::vector<BoxCollider_o*> boxes;
+    for (int i = 0; i < 3; ++i)
+    {
+        GameObject_o* go = MakeObject("box");
+        go->get_transform()->set_position(Vector3_v{0.0f, 0.0f, 5.0f + 3.0f * float(i)});
+        boxes.push_back(Add<BoxCollider_o>(go));
+    }
+    vo::Array<RaycastHit_v>* all =
+        Physics_o::RaycastAll(MakeRay(Vector3_v{0.0f, 0.0f, 0.0f}, Vector3_v{0.0f, 0.0f, 1.0f}), 100.0f, -1);
+    ASSERT_NE(nullptr, all);
+    ASSERT_EQ(3u, size_t(vo::ArrayLength(all)));
+    std::set<const void*> seen;
+    for (int i = 0; i < 3; ++i)
+        seen.insert(static_cast<const void*>(all->At(uintptr_t(i)).get_collider()));
+    EXPECT_EQ(3u, seen.size());
+    // A zero direction: an empty array, not null.
+    vo::Array<RaycastHit_v>* none = Physics_o::RaycastAll(Vector3_v{0.0f, 0.0f, 0.0f}, Vector3_v{0.0f, 0.0f, 0.0f},
+                                                          100.0f, -1, DorodEngine::QueryTriggerInteraction::UseGlobal);
+    ASSERT_NE(nullptr, none);
+    EXPECT_EQ(0, int(vo::ArrayLength(none)));
+    EXPECT_TRUE(Physics_o::Raycast(Vector3_v{0.0f, 0.0f, 0.0f}, Vector3_v{0.0f, 0.0f, 1.0f}));
+    EXPECT_FALSE(Physics_o::Raycast(Vector3_v{0.0f, 0.0f, 0.0f}, Vector3_v{0.0f, 0.0f, 1.0f}, 2.0f));
+
+    // A miss leaves the hit's collider null.
+    RaycastHit_v hit{};
+    ASSERT_TRUE(Physics_o::Raycast(Vector3_v{0.0f, 0.0f, 0.0f}, Vector3_v{0.0f, 0.0f, 1.0f}, &hit, 100.0f, -1));
+    EXPECT_NE(nullptr, hit.get_collider());
+    EXPECT_FALSE(Physics_o::Raycast(Vector3_v{0.0f, 0.0f, 0.0f}, Vector3_v{0.0f, 0.0f, -1.0f}, &hit, 100.0f, -1));
+    EXPECT_EQ(nullptr, hit.get_collider());
+
+    // A destroyed collider raises the null-reference exception.
+    DestroyObjectHighLevel(GetCachedPtrFromScriptingWrapper(boxes[0]), true);
+    EXPECT_EQ("System.NullReferenceException",
+              PhysicsRaisedClass([&] { Physics_o::IgnoreCollision(boxes[0], boxes[1], true); }));
 }
 } // namespace

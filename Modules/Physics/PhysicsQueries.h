@@ -19,7 +19,7 @@ class Collider;
 
 // QueryTriggerInteraction: 0 the manager's m_QueriesHitTriggers, 1 ignore,
 // 2 report.
-enum QueryTriggerInteraction : int32_t
+enum QueryTriggerInteractionMode : int32_t
 {
     kQueryTriggerUseGlobal = 0,
     kQueryTriggerIgnore = 1,
