@@ -1287,6 +1287,7 @@ private:
             mesh->RecalculateBounds();
             mesh->SetMeshCompression(static_cast<uint8_t>(d.compression));
             mesh->SetIsReadable(d.readable);
+            mesh->SetMeshUsageFlags(d.usageFlags);
             AddObject(file, mesh, pathID++);
             m_Assets[mesh->GetName()].push_back(mesh);
             if (preload != nullptr)
