@@ -7,6 +7,7 @@
 #include "Benchmarks/BenchmarkRatio.h"
 
 #include "Modules/Physics/IRaycast.h"
+#include "Runtime/Geometry/WeldVertices.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Modules/Physics/Rigidbody.h"
@@ -20,7 +21,10 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -300,6 +304,119 @@ void BM_Physics3DRaycasts(benchmark::State& state)
         DestroyObjectHighLevel(go, true);
 }
 BENCHMARK(BM_Physics3DRaycasts)->Unit(benchmark::kMillisecond);
+// RaycastAll through 300 box colliders in a row, against a brute-force slab
+// test over the same boxes (axis-aligned, so the slabs are exact).
+void BM_Physics3DRaycastAll(benchmark::State& state)
+{
+    PhysicsManager* manager = PhysicsBenchManager();
+    std::vector<GameObject*> objects;
+    std::vector<Vector3f> centres;
+    for (int i = 0; i < 300; ++i)
+    {
+        const Vector3f p(float(i) * 2.0f, 100.0f, 0.0f);
+        GameObject& go = CreateGameObject("Box", "Transform", nullptr);
+        go.QueryTransform()->SetPosition(p);
+        AddComponents(&go, "BoxCollider", nullptr);
+        objects.push_back(&go);
+        centres.push_back(p);
+    }
+    const Vector3f origin(-5.0f, 100.0f, 0.1f), direction(1.0f, 0.0f, 0.0f);
+    size_t engineHits = 0, baselineHits = 0;
+    std::vector<float> distances;
+    BenchmarkRatio::Run(
+        state, 1,
+        [&] { engineHits += manager->RaycastAll(origin, direction, ~0u, 0, 3.4028235e38f).size(); },
+        [&] {
+            distances.clear();
+            for (const Vector3f& c : centres)
+            {
+                float enter = 0.0f, leave = 3.4028235e38f;
+                bool hit = true;
+                for (int axis = 0; axis < 3 && hit; ++axis)
+                {
+                    const float o = origin[axis], d = direction[axis], lo = c[axis] - 0.5f, hi = c[axis] + 0.5f;
+                    if (d == 0.0f)
+                    {
+                        hit = o >= lo && o <= hi;
+                        continue;
+                    }
+                    float t0 = (lo - o) / d, t1 = (hi - o) / d;
+                    if (t0 > t1)
+                        std::swap(t0, t1);
+                    enter = std::max(enter, t0);
+                    leave = std::min(leave, t1);
+                    hit = enter <= leave;
+                }
+                if (hit && enter > 0.0f)
+                    distances.push_back(enter);
+            }
+            baselineHits += distances.size();
+        });
+    benchmark::DoNotOptimize(engineHits);
+    benchmark::DoNotOptimize(baselineHits);
+    for (GameObject* go : objects)
+        DestroyObjectHighLevel(go, true);
+}
+BENCHMARK(BM_Physics3DRaycastAll)->Unit(benchmark::kMicrosecond);
+
+// Welding 65,535 positions (a quarter of them repeats) against a
+// std::unordered_map dedupe of the same positions.
+void BM_PhysicsWeldVertices(benchmark::State& state)
+{
+    const size_t count = 65535;
+    std::vector<Vector3f> source(count);
+    std::vector<uint16_t> indices(count);
+    PhysicsBenchRandom random(65535);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const uint32_t k = random.Next() % 49152;
+        source[i] = Vector3f(float(k % 64), float(k / 64 % 32), float(k / 2048));
+        indices[i] = uint16_t(i);
+    }
+    struct Key
+    {
+        uint32_t x, y, z;
+        bool operator==(const Key& o) const { return x == o.x && y == o.y && z == o.z; }
+    };
+    struct KeyHash
+    {
+        size_t operator()(const Key& k) const { return k.x + 11u * k.y - 17u * k.z; }
+    };
+    std::vector<Vector3f> positions;
+    std::vector<uint16_t> rewritten;
+    std::vector<uint32_t> remap;
+    size_t kept = 0;
+    BenchmarkRatio::Run(
+        state, int64_t(count),
+        [&] {
+            positions = source;
+            rewritten = indices;
+            WeldVertices(positions, rewritten, remap);
+            kept += positions.size();
+        },
+        [&] {
+            std::unordered_map<Key, uint32_t, KeyHash> first;
+            first.reserve(count);
+            std::vector<Vector3f> out;
+            out.reserve(count);
+            remap.resize(count);
+            for (size_t i = 0; i < count; ++i)
+            {
+                Key key;
+                std::memcpy(&key, &source[i], sizeof(key));
+                auto found = first.emplace(key, uint32_t(out.size()));
+                if (found.second)
+                    out.push_back(source[i]);
+                remap[i] = found.first->second;
+            }
+            rewritten = indices;
+            for (uint16_t& index : rewritten)
+                index = uint16_t(remap[index]);
+            kept += out.size();
+        });
+    benchmark::DoNotOptimize(kept);
+}
+BENCHMARK(BM_PhysicsWeldVertices)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 DOROD_ENGINE_BENCHMARK_MAIN()

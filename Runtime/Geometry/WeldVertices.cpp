@@ -25,9 +25,17 @@ bool WeldVertices(std::vector<Vector3f>& positions, std::vector<uint16_t>& indic
     if (count == 0)
         return false;
     size_t tableSize = 1;
+    int bits = 0;
     while (tableSize < count)
+    {
         tableSize <<= 1;
+        ++bits;
+    }
     const uint32_t mask = uint32_t(tableSize - 1);
+    // The hash's low bits are the coordinates' low mantissa bits, all zero
+    // for whole or simple numbers: the slot comes from its high bits after a
+    // multiplicative mix, so that grids do not pile into one run of slots.
+    const auto slotOf = [bits](uint32_t hash) { return bits == 0 ? 0u : (hash * 0x9E3779B1u) >> (32 - bits); };
     constexpr uint32_t kEmpty = 0xFFFFFFFFu;
     // Each slot holds a new index; probing is linear.
     std::vector<uint32_t> table(tableSize, kEmpty);
@@ -36,7 +44,7 @@ bool WeldVertices(std::vector<Vector3f>& positions, std::vector<uint16_t>& indic
     for (size_t i = 0; i < count; ++i)
     {
         const Vector3f p = positions[i];
-        uint32_t slot = WeldHash(p) & mask;
+        uint32_t slot = slotOf(WeldHash(p));
         while (table[slot] != kEmpty && !WeldSameBits(positions[table[slot]], p))
             slot = (slot + 1) & mask;
         if (table[slot] == kEmpty)
