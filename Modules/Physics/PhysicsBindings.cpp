@@ -221,12 +221,13 @@ ScriptingBool Physics_CUSTOM_INTERNAL_CALL_Internal_Raycast(const Vector3f* orig
 {
     Vector3f unit;
     PhysicsManager* manager = GetPhysicsManagerPtr();
-    if (origin == nullptr || manager == nullptr || !PhysicsBindingDirection(direction, &unit))
-        return BoolToScriptingBool(false);
     if (hitInfo != nullptr)
         static_cast<ManagedRaycastHit3D*>(hitInfo)->collider = nullptr;
+    if (origin == nullptr || !PhysicsBindingDirection(direction, &unit))
+        return BoolToScriptingBool(false);
     RaycastHit hit;
-    if (!manager->Raycast(*origin, unit, &hit, static_cast<uint32_t>(layerMask), queryTriggerInteraction, maxDistance))
+    if (!SceneRaycast(manager, *origin, unit, &hit, static_cast<uint32_t>(layerMask), queryTriggerInteraction,
+                      maxDistance))
         return BoolToScriptingBool(false);
     PhysicsBindingWriteHit(hit, hitInfo);
     return BoolToScriptingBool(true);
@@ -239,13 +240,13 @@ ScriptingBool Physics_CUSTOM_INTERNAL_CALL_Internal_CapsuleCast(const Vector3f* 
 {
     Vector3f unit;
     PhysicsManager* manager = GetPhysicsManagerPtr();
-    if (point1 == nullptr || point2 == nullptr || manager == nullptr || !PhysicsBindingDirection(direction, &unit))
-        return BoolToScriptingBool(false);
     if (hitInfo != nullptr)
         static_cast<ManagedRaycastHit3D*>(hitInfo)->collider = nullptr;
+    if (point1 == nullptr || point2 == nullptr || !PhysicsBindingDirection(direction, &unit))
+        return BoolToScriptingBool(false);
     RaycastHit hit;
-    if (!manager->CapsuleCast(*point1, *point2, radius, unit, &hit, static_cast<uint32_t>(layerMask),
-                              queryTriggerInteraction, maxDistance))
+    if (!SceneCapsuleCast(manager, *point1, *point2, radius, unit, &hit, static_cast<uint32_t>(layerMask),
+                          queryTriggerInteraction, maxDistance))
         return BoolToScriptingBool(false);
     PhysicsBindingWriteHit(hit, hitInfo);
     return BoolToScriptingBool(true);
@@ -256,11 +257,10 @@ ScriptingBool Physics_CUSTOM_INTERNAL_CALL_Internal_RaycastTest(const Vector3f* 
                                                                 int32_t queryTriggerInteraction)
 {
     Vector3f unit;
-    PhysicsManager* manager = GetPhysicsManagerPtr();
-    if (origin == nullptr || manager == nullptr || !PhysicsBindingDirection(direction, &unit))
+    if (origin == nullptr || !PhysicsBindingDirection(direction, &unit))
         return BoolToScriptingBool(false);
-    return BoolToScriptingBool(manager->RaycastTest(*origin, unit, static_cast<uint32_t>(layerMask),
-                                                    queryTriggerInteraction, maxDistance));
+    return BoolToScriptingBool(SceneRaycastTest(GetPhysicsManagerPtr(), *origin, unit, static_cast<uint32_t>(layerMask),
+                                                queryTriggerInteraction, maxDistance));
 }
 
 // Every hit along the ray as a new managed RaycastHit array (empty, never
@@ -273,11 +273,11 @@ ScriptingArrayPtr Physics_CUSTOM_INTERNAL_CALL_RaycastAll(const Vector3f* origin
     if (klass == nullptr)
         return nullptr;
     Vector3f unit;
-    PhysicsManager* manager = GetPhysicsManagerPtr();
-    if (origin == nullptr || manager == nullptr || !PhysicsBindingDirection(direction, &unit))
+    if (origin == nullptr || !PhysicsBindingDirection(direction, &unit))
         return ScriptingArrayNew(klass, sizeof(ManagedRaycastHit3D), 0);
-    const std::vector<RaycastHit> hits =
-        manager->RaycastAll(*origin, unit, static_cast<uint32_t>(layerMask), queryTriggerInteraction, maxDistance);
+    const std::vector<RaycastHit> hits = SceneRaycastAll(GetPhysicsManagerPtr(), *origin, unit,
+                                                         static_cast<uint32_t>(layerMask), queryTriggerInteraction,
+                                                         maxDistance);
     ScriptingArrayPtr array = ScriptingArrayNew(klass, sizeof(ManagedRaycastHit3D), hits.size());
     if (array == nullptr)
         return nullptr;

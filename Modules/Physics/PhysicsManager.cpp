@@ -175,18 +175,14 @@ public:
     bool Raycast(const Vector3f& origin, const Vector3f& direction, uint32_t layerMask, int32_t triggerInteraction,
                  RaycastHit* hit, float maxDistance) override
     {
-        PhysicsManager* manager = GetPhysicsManagerPtr();
-        return manager != nullptr && manager->Raycast(origin, direction, hit, layerMask, triggerInteraction, maxDistance);
+        return SceneRaycast(GetPhysicsManagerPtr(), origin, direction, hit, layerMask, triggerInteraction, maxDistance);
     }
     void RaycastAll(const Vector3f& origin, const Vector3f& direction, uint32_t layerMask, int32_t triggerInteraction,
                     std::vector<RaycastHit>& hits, float maxDistance) override
     {
-        if (PhysicsManager* manager = GetPhysicsManagerPtr())
-        {
-            const std::vector<RaycastHit>& all = manager->RaycastAll(origin, direction, layerMask, triggerInteraction,
-                                                                     maxDistance);
-            hits.insert(hits.end(), all.begin(), all.end());
-        }
+        const std::vector<RaycastHit>& all =
+            SceneRaycastAll(GetPhysicsManagerPtr(), origin, direction, layerMask, triggerInteraction, maxDistance);
+        hits.insert(hits.end(), all.begin(), all.end());
     }
     void CollideParticles(float timeStep, const ParticleBlock4* blocks, size_t particleCount,
                           const ParticleCollisionSettings& settings, std::vector<ParticleCollisionRecord>& collisions,

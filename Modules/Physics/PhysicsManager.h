@@ -230,6 +230,8 @@ private:
     std::vector<Rigidbody*> m_DepthBuckets[kDepthBuckets];
     std::vector<DeferredPhysicsWarning*> m_Warnings;
     // The query buffers: 128 touches and the all-hits result array.
+    friend const std::vector<RaycastHit>& SceneRaycastAll(PhysicsManager*, const Vector3f&, const Vector3f&, uint32_t,
+                                                          int32_t, float);
     std::vector<Physics3D::QueryHit> m_QueryTouches = std::vector<Physics3D::QueryHit>(128);
     std::vector<RaycastHit> m_QueryResults;
     std::unordered_map<InstanceID, int32_t> m_ColliderCounts;

@@ -107,18 +107,47 @@ bool PhysicsManager::QueriesHitTriggers(int32_t triggerInteraction) const
     return m_QueriesHitTriggers;
 }
 
+namespace
+{
+// The settings a query reads: the manager's, or the defaults without one
+// (queries then still meet the world's shapes).
+bool QueryHitsTriggers(const PhysicsManager* manager, int32_t triggerInteraction)
+{
+    if (manager != nullptr)
+        return manager->QueriesHitTriggers(triggerInteraction);
+    return triggerInteraction != kQueryTriggerIgnore;
+}
+
+uint32_t QueryHitFlags(const PhysicsManager* manager)
+{
+    return 15u | (manager != nullptr && manager->m_QueriesHitBackfaces ? Physics3D::kHitMeshBothSides : 0u);
+}
+
+void QuerySync(PhysicsManager* manager)
+{
+    if (manager != nullptr)
+        manager->SyncTransformsIfAuto();
+}
+} // namespace
+
 bool PhysicsManager::Raycast(const Vector3f& origin, const Vector3f& direction, RaycastHit* hit, uint32_t layerMask,
                              int32_t triggerInteraction, float maxDistance)
+{
+    return SceneRaycast(this, origin, direction, hit, layerMask, triggerInteraction, maxDistance);
+}
+
+bool SceneRaycast(PhysicsManager* manager, const Vector3f& origin, const Vector3f& direction, RaycastHit* hit,
+                  uint32_t layerMask, int32_t triggerInteraction, float maxDistance)
 {
     Physics3D::DynamicsWorld3D* scene = GetPhysicsScene();
     if (scene == nullptr)
         return false;
-    SyncTransformsIfAuto();
-    CastFilter filter(Physics3D::kQueryHitBlock, nullptr, layerMask, QueriesHitTriggers(triggerInteraction));
+    QuerySync(manager);
+    CastFilter filter(Physics3D::kQueryHitBlock, nullptr, layerMask, QueryHitsTriggers(manager, triggerInteraction));
     Physics3D::QueryFilterData data;
     data.flags = kQueryFlagsCast;
     SingleQueryHit result;
-    const uint32_t hitFlags = 15u | (m_QueriesHitBackfaces ? Physics3D::kHitMeshBothSides : 0u);
+    const uint32_t hitFlags = QueryHitFlags(manager);
     scene->Raycast(QueryVec(origin), QueryVec(direction), maxDistance, result, hitFlags, data, &filter);
     if (!result.hasBlock)
         return false;
@@ -130,11 +159,17 @@ bool PhysicsManager::Raycast(const Vector3f& origin, const Vector3f& direction, 
 bool PhysicsManager::RaycastTest(const Vector3f& origin, const Vector3f& direction, uint32_t layerMask,
                                  int32_t triggerInteraction, float maxDistance)
 {
+    return SceneRaycastTest(this, origin, direction, layerMask, triggerInteraction, maxDistance);
+}
+
+bool SceneRaycastTest(PhysicsManager* manager, const Vector3f& origin, const Vector3f& direction, uint32_t layerMask,
+                      int32_t triggerInteraction, float maxDistance)
+{
     Physics3D::DynamicsWorld3D* scene = GetPhysicsScene();
     if (scene == nullptr)
         return false;
-    SyncTransformsIfAuto();
-    CastFilter filter(Physics3D::kQueryHitBlock, nullptr, layerMask, QueriesHitTriggers(triggerInteraction));
+    QuerySync(manager);
+    CastFilter filter(Physics3D::kQueryHitBlock, nullptr, layerMask, QueryHitsTriggers(manager, triggerInteraction));
     Physics3D::QueryFilterData data;
     data.flags = kQueryFlagsCast | Physics3D::kQueryAnyHit;
     SingleQueryHit result;
@@ -146,29 +181,47 @@ const std::vector<RaycastHit>& PhysicsManager::RaycastAll(const Vector3f& origin
                                                           uint32_t layerMask, int32_t triggerInteraction,
                                                           float maxDistance)
 {
-    m_QueryResults.clear();
+    return SceneRaycastAll(this, origin, direction, layerMask, triggerInteraction, maxDistance);
+}
+
+const std::vector<RaycastHit>& SceneRaycastAll(PhysicsManager* manager, const Vector3f& origin,
+                                               const Vector3f& direction, uint32_t layerMask,
+                                               int32_t triggerInteraction, float maxDistance)
+{
+    // Without a manager the buffers are these (main thread only).
+    static std::vector<Physics3D::QueryHit> s_Touches(128);
+    static std::vector<RaycastHit> s_Results;
+    std::vector<Physics3D::QueryHit>& touches = manager != nullptr ? manager->m_QueryTouches : s_Touches;
+    std::vector<RaycastHit>& results = manager != nullptr ? manager->m_QueryResults : s_Results;
+    results.clear();
     Physics3D::DynamicsWorld3D* scene = GetPhysicsScene();
     if (scene == nullptr)
-        return m_QueryResults;
-    SyncTransformsIfAuto();
-    CastFilter filter(Physics3D::kQueryHitTouch, nullptr, layerMask, QueriesHitTriggers(triggerInteraction));
+        return results;
+    QuerySync(manager);
+    CastFilter filter(Physics3D::kQueryHitTouch, nullptr, layerMask, QueryHitsTriggers(manager, triggerInteraction));
     Physics3D::QueryFilterData data;
     data.flags = kQueryFlagsCast;
-    RaycastCallback result(m_QueryTouches.data(), uint32_t(m_QueryTouches.size()), m_QueryResults);
-    const uint32_t hitFlags = 15u | (m_QueriesHitBackfaces ? Physics3D::kHitMeshBothSides : 0u);
-    scene->Raycast(QueryVec(origin), QueryVec(direction), maxDistance, result, hitFlags, data, &filter);
-    return m_QueryResults;
+    RaycastCallback result(touches.data(), uint32_t(touches.size()), results);
+    scene->Raycast(QueryVec(origin), QueryVec(direction), maxDistance, result, QueryHitFlags(manager), data, &filter);
+    return results;
 }
 
 bool PhysicsManager::CapsuleCast(const Vector3f& point1, const Vector3f& point2, float radius,
                                  const Vector3f& direction, RaycastHit* hit, uint32_t layerMask,
                                  int32_t triggerInteraction, float maxDistance)
 {
+    return SceneCapsuleCast(this, point1, point2, radius, direction, hit, layerMask, triggerInteraction, maxDistance);
+}
+
+bool SceneCapsuleCast(PhysicsManager* manager, const Vector3f& point1, const Vector3f& point2, float radius,
+                      const Vector3f& direction, RaycastHit* hit, uint32_t layerMask, int32_t triggerInteraction,
+                      float maxDistance)
+{
     Physics3D::DynamicsWorld3D* scene = GetPhysicsScene();
     if (scene == nullptr)
         return false;
-    SyncTransformsIfAuto();
-    CastFilter filter(Physics3D::kQueryHitBlock, nullptr, layerMask, QueriesHitTriggers(triggerInteraction));
+    QuerySync(manager);
+    CastFilter filter(Physics3D::kQueryHitBlock, nullptr, layerMask, QueryHitsTriggers(manager, triggerInteraction));
     Physics3D::QueryFilterData data;
     data.flags = kQueryFlagsCast;
     const Vector3f d = point2 - point1;
@@ -177,7 +230,7 @@ bool PhysicsManager::CapsuleCast(const Vector3f& point1, const Vector3f& point2,
     const Quaternionf q = CapsuleCastRotation(point1, point2);
     Physics3D::Geometry capsule{Physics3D::GeometryKind::kCapsule, Physics3D::Vec3{radius, halfHeight, 0.0f}};
     SingleQueryHit result;
-    const uint32_t hitFlags = 15u | (m_QueriesHitBackfaces ? Physics3D::kHitMeshBothSides : 0u);
+    const uint32_t hitFlags = QueryHitFlags(manager);
     scene->Sweep(capsule, Physics3D::Pose{QueryVec(centre), Physics3D::Quat{q.x, q.y, q.z, q.w}}, QueryVec(direction),
                  maxDistance, result, hitFlags, data, &filter);
     if (!result.hasBlock)

@@ -85,6 +85,23 @@ private:
     std::vector<RaycastHit>& m_Results;
 };
 
+class PhysicsManager;
+
+// The queries with a manager's settings, transform sync and buffers, or with
+// the defaults (triggers hit unless ignored, front faces only) when there is
+// none. PhysicsManager's Raycast, RaycastTest, RaycastAll and CapsuleCast
+// call these with themselves.
+bool SceneRaycast(PhysicsManager* manager, const Vector3f& origin, const Vector3f& direction, RaycastHit* hit,
+                  uint32_t layerMask, int32_t triggerInteraction, float maxDistance);
+bool SceneRaycastTest(PhysicsManager* manager, const Vector3f& origin, const Vector3f& direction, uint32_t layerMask,
+                      int32_t triggerInteraction, float maxDistance);
+const std::vector<RaycastHit>& SceneRaycastAll(PhysicsManager* manager, const Vector3f& origin,
+                                               const Vector3f& direction, uint32_t layerMask,
+                                               int32_t triggerInteraction, float maxDistance);
+bool SceneCapsuleCast(PhysicsManager* manager, const Vector3f& point1, const Vector3f& point2, float radius,
+                      const Vector3f& direction, RaycastHit* hit, uint32_t layerMask, int32_t triggerInteraction,
+                      float maxDistance);
+
 // The particle queries of the raycast service (ParticleQueries.cpp).
 void CollideParticlesWithWorld(float timeStep, const ParticleBlock4* blocks, size_t particleCount,
                                const ParticleCollisionSettings& settings,
