@@ -488,7 +488,7 @@ set(DOROD_SINGLE_THREADED_TESTS
     TessellatorTests TessellatorFuzzer
     # compute buffers and shaders on the recording device
     ComputeShaderTests ComputeBindingsTests
-    GeometryTests TLSFTests Physics3DTests UtilitiesTests FirstInstanceIDTests GfxDeviceStateTests VertexDataTests GraphicsTests ShadersTests ShellTests
+    GeometryTests TLSFTests UtilitiesTests FirstInstanceIDTests GfxDeviceStateTests VertexDataTests GraphicsTests ShadersTests ShellTests
     ShaderBinaryTests
     BlitterReferenceTests OpenEXRWriterTests
     BootOptionsFuzzer ProvisioningProfileFuzzer UserDefaultsFuzzer DeviceProfileFuzzer CommandLineFuzzer VersionParsingFuzzer HexStringFuzzer HttpResponseParserFuzzer WebHeaderBlockFuzzer WebDownloadHandlerFuzzer GuidTextFuzzer ConvertUTFFuzzer
@@ -502,7 +502,7 @@ set(DOROD_SINGLE_THREADED_TESTS
 # GI data files and their stream read on the calling thread
 list(APPEND DOROD_SINGLE_THREADED_TESTS GIDataFileFuzzer)
 # the 2D solver runs on the main thread only
-list(APPEND DOROD_SINGLE_THREADED_TESTS Physics2DSolverTests Physics2DShapeFuzzer)
+list(APPEND DOROD_SINGLE_THREADED_TESTS Physics2DSolverTests Physics2DShapeFuzzer CookedMeshFuzzer)
 # the particle storage's reference count released from several threads
 list(APPEND DOROD_THREADED_TESTS ParticleSystemTests)
 # The animation output over a director of its own, without workers.
@@ -575,6 +575,7 @@ list(APPEND DOROD_THREADED_TESTS ImageEffectsTests EffectShadersGLTests)
 list(APPEND DOROD_THREADED_TESTS PhysicsBindingsTests)
 # The 3D bodies and colliders on the simulating world (the step runs on the job system).
 list(APPEND DOROD_THREADED_TESTS PhysicsTests)
+list(APPEND DOROD_THREADED_TESTS Physics3DTests)
 # The XML record reader over the scripting runtime (the collector's threads).
 list(APPEND DOROD_THREADED_TESTS XmlRecordReaderFuzzer)
 # the script-side pixel and mesh natives over the scripting runtime (its

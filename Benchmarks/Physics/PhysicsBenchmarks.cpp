@@ -6,7 +6,10 @@
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
 
+#include "Modules/Physics/IRaycast.h"
+#include "Runtime/Geometry/WeldVertices.h"
 #include "Modules/Physics/PhysicsManager.h"
+#include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Platform/Physics3D/DynamicsWorld3D.h"
 #include "Runtime/BaseClasses/AddComponent.h"
@@ -18,7 +21,10 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -230,6 +236,187 @@ void BM_Physics3DStep(benchmark::State& state)
         [&] { bullet->world.stepSimulation(1.0f / 60.0f, 0, 1.0f / 60.0f); });
 }
 BENCHMARK(BM_Physics3DStep)->Unit(benchmark::kMillisecond);
+// 10,000 rays through the raycast service over 100 box colliders in a
+// 10 x 10 grid, against Bullet's rayTest on a collision world of the same
+// boxes.
+void BM_Physics3DRaycasts(benchmark::State& state)
+{
+    PhysicsBenchManager();
+    IRaycast* service = GetRaycastInterface();
+    std::vector<GameObject*> objects;
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher(&configuration);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world(&dispatcher, &broadphase, &configuration);
+    btBoxShape box(btVector3(0.5f, 0.5f, 0.5f));
+    box.setMargin(0);
+    std::vector<std::unique_ptr<btCollisionObject>> boxes;
+    for (int i = 0; i < 100; ++i)
+    {
+        const Vector3f p(float(i % 10) * 3.0f, 0.0f, float(i / 10) * 3.0f);
+        GameObject& go = CreateGameObject("Box", "Transform", nullptr);
+        go.QueryTransform()->SetPosition(p);
+        AddComponents(&go, "BoxCollider", nullptr);
+        objects.push_back(&go);
+        auto object = std::make_unique<btCollisionObject>();
+        object->setCollisionShape(&box);
+        object->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+        world.addCollisionObject(object.get());
+        boxes.push_back(std::move(object));
+    }
+    world.updateAabbs();
+    struct Ray
+    {
+        Vector3f origin, direction;
+    };
+    std::vector<Ray> rays;
+    PhysicsBenchRandom random(10000);
+    for (int i = 0; i < 10000; ++i)
+    {
+        const float x = float(random.Next() % 2800) / 100.0f, z = float(random.Next() % 2800) / 100.0f;
+        rays.push_back(Ray{Vector3f(x, 10.0f, z), Vector3f(0.0f, -1.0f, 0.0f)});
+    }
+    int engineHits = 0, baselineHits = 0;
+    BenchmarkRatio::Run(
+        state, int64_t(rays.size()),
+        [&] {
+            for (const Ray& ray : rays)
+            {
+                RaycastHit hit;
+                engineHits += service->Raycast(ray.origin, ray.direction, ~0u, 0, &hit, 20.0f) ? 1 : 0;
+            }
+        },
+        [&] {
+            for (const Ray& ray : rays)
+            {
+                const btVector3 from(ray.origin.x, ray.origin.y, ray.origin.z);
+                const btVector3 to = from + btVector3(ray.direction.x, ray.direction.y, ray.direction.z) * 20.0f;
+                btCollisionWorld::ClosestRayResultCallback result(from, to);
+                world.rayTest(from, to, result);
+                baselineHits += result.hasHit() ? 1 : 0;
+            }
+        });
+    benchmark::DoNotOptimize(engineHits);
+    benchmark::DoNotOptimize(baselineHits);
+    for (auto& object : boxes)
+        world.removeCollisionObject(object.get());
+    for (GameObject* go : objects)
+        DestroyObjectHighLevel(go, true);
+}
+BENCHMARK(BM_Physics3DRaycasts)->Unit(benchmark::kMillisecond);
+// RaycastAll through 300 box colliders in a row, against a brute-force slab
+// test over the same boxes (axis-aligned, so the slabs are exact).
+void BM_Physics3DRaycastAll(benchmark::State& state)
+{
+    PhysicsManager* manager = PhysicsBenchManager();
+    std::vector<GameObject*> objects;
+    std::vector<Vector3f> centres;
+    for (int i = 0; i < 300; ++i)
+    {
+        const Vector3f p(float(i) * 2.0f, 100.0f, 0.0f);
+        GameObject& go = CreateGameObject("Box", "Transform", nullptr);
+        go.QueryTransform()->SetPosition(p);
+        AddComponents(&go, "BoxCollider", nullptr);
+        objects.push_back(&go);
+        centres.push_back(p);
+    }
+    const Vector3f origin(-5.0f, 100.0f, 0.1f), direction(1.0f, 0.0f, 0.0f);
+    size_t engineHits = 0, baselineHits = 0;
+    std::vector<float> distances;
+    BenchmarkRatio::Run(
+        state, 1,
+        [&] { engineHits += manager->RaycastAll(origin, direction, ~0u, 0, 3.4028235e38f).size(); },
+        [&] {
+            distances.clear();
+            for (const Vector3f& c : centres)
+            {
+                float enter = 0.0f, leave = 3.4028235e38f;
+                bool hit = true;
+                for (int axis = 0; axis < 3 && hit; ++axis)
+                {
+                    const float o = origin[axis], d = direction[axis], lo = c[axis] - 0.5f, hi = c[axis] + 0.5f;
+                    if (d == 0.0f)
+                    {
+                        hit = o >= lo && o <= hi;
+                        continue;
+                    }
+                    float t0 = (lo - o) / d, t1 = (hi - o) / d;
+                    if (t0 > t1)
+                        std::swap(t0, t1);
+                    enter = std::max(enter, t0);
+                    leave = std::min(leave, t1);
+                    hit = enter <= leave;
+                }
+                if (hit && enter > 0.0f)
+                    distances.push_back(enter);
+            }
+            baselineHits += distances.size();
+        });
+    benchmark::DoNotOptimize(engineHits);
+    benchmark::DoNotOptimize(baselineHits);
+    for (GameObject* go : objects)
+        DestroyObjectHighLevel(go, true);
+}
+BENCHMARK(BM_Physics3DRaycastAll)->Unit(benchmark::kMicrosecond);
+
+// Welding 65,535 positions (a quarter of them repeats) against a
+// std::unordered_map dedupe of the same positions.
+void BM_PhysicsWeldVertices(benchmark::State& state)
+{
+    const size_t count = 65535;
+    std::vector<Vector3f> source(count);
+    std::vector<uint16_t> indices(count);
+    PhysicsBenchRandom random(65535);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const uint32_t k = random.Next() % 49152;
+        source[i] = Vector3f(float(k % 64), float(k / 64 % 32), float(k / 2048));
+        indices[i] = uint16_t(i);
+    }
+    struct Key
+    {
+        uint32_t x, y, z;
+        bool operator==(const Key& o) const { return x == o.x && y == o.y && z == o.z; }
+    };
+    struct KeyHash
+    {
+        size_t operator()(const Key& k) const { return k.x + 11u * k.y - 17u * k.z; }
+    };
+    std::vector<Vector3f> positions;
+    std::vector<uint16_t> rewritten;
+    std::vector<uint32_t> remap;
+    size_t kept = 0;
+    BenchmarkRatio::Run(
+        state, int64_t(count),
+        [&] {
+            positions = source;
+            rewritten = indices;
+            WeldVertices(positions, rewritten, remap);
+            kept += positions.size();
+        },
+        [&] {
+            std::unordered_map<Key, uint32_t, KeyHash> first;
+            first.reserve(count);
+            std::vector<Vector3f> out;
+            out.reserve(count);
+            remap.resize(count);
+            for (size_t i = 0; i < count; ++i)
+            {
+                Key key;
+                std::memcpy(&key, &source[i], sizeof(key));
+                auto found = first.emplace(key, uint32_t(out.size()));
+                if (found.second)
+                    out.push_back(source[i]);
+                remap[i] = found.first->second;
+            }
+            rewritten = indices;
+            for (uint16_t& index : rewritten)
+                index = uint16_t(remap[index]);
+            kept += out.size();
+        });
+    benchmark::DoNotOptimize(kept);
+}
+BENCHMARK(BM_PhysicsWeldVertices)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 DOROD_ENGINE_BENCHMARK_MAIN()

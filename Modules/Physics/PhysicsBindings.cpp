@@ -11,10 +11,13 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/BindingReceivers.h"
 #include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Mono/InternalCallsMarshalling.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -114,7 +117,7 @@ ScriptingObjectPtr Joint_Get_Custom_PropConnectedBody(ScriptingObjectPtr self)
     Dorod::Joint* joint = ScriptingReceiverOrThrow<Dorod::Joint>(self);
     if (joint == nullptr)
         return nullptr;
-    return GetOrCreateScriptingWrapper(ObjectCast<Rigidbody>(FindObjectInRegistry(joint->m_ConnectedBody)));
+    return GetOrCreateScriptingWrapper(ObjectCast<Rigidbody>(FindObjectInRegistry(joint->GetConnectedBodyID())));
 }
 
 void Joint_Set_Custom_PropConnectedBody(ScriptingObjectPtr self, ScriptingObjectPtr body)
@@ -123,13 +126,13 @@ void Joint_Set_Custom_PropConnectedBody(ScriptingObjectPtr self, ScriptingObject
     if (joint == nullptr)
         return;
     Rigidbody* connected = ObjectCast<Rigidbody>(body != nullptr ? GetCachedPtrFromScriptingWrapper(body) : nullptr);
-    joint->m_ConnectedBody = connected != nullptr ? connected->GetInstanceID() : kInstanceIDNone;
+    joint->SetConnectedBody(connected != nullptr ? connected->GetInstanceID() : kInstanceIDNone);
 }
 
 void Joint_CUSTOM_INTERNAL_set_axis(ScriptingObjectPtr self, const Vector3f* value)
 {
     if (Dorod::Joint* joint = ScriptingReceiverOrThrow<Dorod::Joint>(self))
-        joint->m_Axis = *value;
+        joint->SetAxis(*value);
 }
 
 void Joint_CUSTOM_INTERNAL_get_connectedAnchor(ScriptingObjectPtr self, Vector3f* value)
@@ -141,25 +144,29 @@ void Joint_CUSTOM_INTERNAL_get_connectedAnchor(ScriptingObjectPtr self, Vector3f
 void Joint_CUSTOM_INTERNAL_set_connectedAnchor(ScriptingObjectPtr self, const Vector3f* value)
 {
     if (Dorod::Joint* joint = ScriptingReceiverOrThrow<Dorod::Joint>(self))
-        joint->m_ConnectedAnchor = *value;
+        joint->SetConnectedAnchor(*value);
 }
 
 void Joint_Set_Custom_PropEnableCollision(ScriptingObjectPtr self, ScriptingBool value)
 {
     if (Dorod::Joint* joint = ScriptingReceiverOrThrow<Dorod::Joint>(self))
-        joint->m_EnableCollision = value != 0;
+        joint->SetEnableCollision(value != 0);
 }
 
 void HingeJoint_CUSTOM_INTERNAL_set_limits(ScriptingObjectPtr self, const float* limits)
 {
     if (Dorod::HingeJoint* hinge = ScriptingReceiverOrThrow<Dorod::HingeJoint>(self))
-        std::memcpy(hinge->m_Limits, limits, sizeof(hinge->m_Limits));
+    {
+        JointLimits value;
+        std::memcpy(&value, limits, sizeof(value));
+        hinge->SetLimits(value);
+    }
 }
 
 void HingeJoint_Set_Custom_PropUseLimits(ScriptingObjectPtr self, ScriptingBool value)
 {
     if (Dorod::HingeJoint* hinge = ScriptingReceiverOrThrow<Dorod::HingeJoint>(self))
-        hinge->m_UseLimits = value != 0;
+        hinge->SetUseLimits(value != 0);
 }
 
 // The managed RaycastHit as the query writes it: point, normal, face index,
@@ -175,38 +182,121 @@ struct ManagedRaycastHit3D
 };
 static_assert(sizeof(ManagedRaycastHit3D) == 48, "the managed RaycastHit");
 
-// The closest box or sphere collider of the scene on the ray; a miss leaves
-// the hit as the caller zeroed it. Triggers are not told apart yet.
-ScriptingBool Physics_CUSTOM_INTERNAL_CALL_Internal_Raycast(const Vector3f* origin, const Vector3f* direction,
-                                                            void* hitInfo, float maxDistance, int32_t layerMask, int32_t)
+namespace
 {
-    if (origin == nullptr || direction == nullptr)
-        return BoolToScriptingBool(false);
-    Physics3D::RayHit hit;
-    if (!PhysicsScene3D::Raycast(*origin, *direction, maxDistance, static_cast<uint32_t>(layerMask), &hit))
-        return BoolToScriptingBool(false);
+// A direction not above 1e-5 answers no hit without querying; others are
+// made unit length.
+bool PhysicsBindingDirection(const Vector3f* direction, Vector3f* unit)
+{
+    if (direction == nullptr)
+        return false;
+    const float length = std::sqrt(direction->x * direction->x + direction->y * direction->y + direction->z * direction->z);
+    if (!(length > 1e-5f))
+        return false;
+    *unit = *direction / length;
+    return true;
+}
+
+void PhysicsBindingWriteHit(const RaycastHit& hit, void* hitInfo)
+{
+    if (hitInfo == nullptr)
+        return;
+    ManagedRaycastHit3D out{};
+    out.point = hit.point;
+    out.normal = hit.normal;
+    out.faceId = hit.faceID;
+    out.distance = hit.distance;
+    out.uv[0] = hit.u;
+    out.uv[1] = hit.v;
+    out.collider = GetOrCreateScriptingWrapper(hit.collider);
+    std::memcpy(hitInfo, &out, sizeof(out));
+}
+} // namespace
+
+// The closest blocking collider of the scene on the ray; a miss leaves the
+// hit as the caller zeroed it.
+ScriptingBool Physics_CUSTOM_INTERNAL_CALL_Internal_Raycast(const Vector3f* origin, const Vector3f* direction,
+                                                            void* hitInfo, float maxDistance, int32_t layerMask,
+                                                            int32_t queryTriggerInteraction)
+{
+    Vector3f unit;
+    PhysicsManager* manager = GetPhysicsManagerPtr();
     if (hitInfo != nullptr)
-    {
-        ManagedRaycastHit3D out{};
-        out.point = Vector3f(hit.point.x, hit.point.y, hit.point.z);
-        out.normal = Vector3f(hit.normal.x, hit.normal.y, hit.normal.z);
-        out.distance = hit.distance;
-        out.collider = GetOrCreateScriptingWrapper(static_cast<Collider*>(hit.owner));
-        std::memcpy(hitInfo, &out, sizeof(out));
-    }
+        static_cast<ManagedRaycastHit3D*>(hitInfo)->collider = nullptr;
+    if (origin == nullptr || !PhysicsBindingDirection(direction, &unit))
+        return BoolToScriptingBool(false);
+    RaycastHit hit;
+    if (!SceneRaycast(manager, *origin, unit, &hit, static_cast<uint32_t>(layerMask), queryTriggerInteraction,
+                      maxDistance))
+        return BoolToScriptingBool(false);
+    PhysicsBindingWriteHit(hit, hitInfo);
     return BoolToScriptingBool(true);
 }
 
-ScriptingBool Physics_CUSTOM_INTERNAL_CALL_Internal_CapsuleCast(const Vector3f*, const Vector3f*, float,
-                                                                const Vector3f*, void*, float, int32_t, int32_t)
+ScriptingBool Physics_CUSTOM_INTERNAL_CALL_Internal_CapsuleCast(const Vector3f* point1, const Vector3f* point2,
+                                                                float radius, const Vector3f* direction, void* hitInfo,
+                                                                float maxDistance, int32_t layerMask,
+                                                                int32_t queryTriggerInteraction)
 {
-    return BoolToScriptingBool(false);
+    Vector3f unit;
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (hitInfo != nullptr)
+        static_cast<ManagedRaycastHit3D*>(hitInfo)->collider = nullptr;
+    if (point1 == nullptr || point2 == nullptr || !PhysicsBindingDirection(direction, &unit))
+        return BoolToScriptingBool(false);
+    RaycastHit hit;
+    if (!SceneCapsuleCast(manager, *point1, *point2, radius, unit, &hit, static_cast<uint32_t>(layerMask),
+                          queryTriggerInteraction, maxDistance))
+        return BoolToScriptingBool(false);
+    PhysicsBindingWriteHit(hit, hitInfo);
+    return BoolToScriptingBool(true);
+}
+
+ScriptingBool Physics_CUSTOM_INTERNAL_CALL_Internal_RaycastTest(const Vector3f* origin, const Vector3f* direction,
+                                                                float maxDistance, int32_t layerMask,
+                                                                int32_t queryTriggerInteraction)
+{
+    Vector3f unit;
+    if (origin == nullptr || !PhysicsBindingDirection(direction, &unit))
+        return BoolToScriptingBool(false);
+    return BoolToScriptingBool(SceneRaycastTest(GetPhysicsManagerPtr(), *origin, unit, static_cast<uint32_t>(layerMask),
+                                                queryTriggerInteraction, maxDistance));
+}
+
+// Every hit along the ray as a new managed RaycastHit array (empty, never
+// null, for a too-short direction).
+ScriptingArrayPtr Physics_CUSTOM_INTERNAL_CALL_RaycastAll(const Vector3f* origin, const Vector3f* direction,
+                                                          float maxDistance, int32_t layerMask,
+                                                          int32_t queryTriggerInteraction)
+{
+    ScriptingClassPtr klass = ScriptingFindClass("DorodEngine.CoreModule.dll", "DorodEngine", "RaycastHit");
+    if (klass == nullptr)
+        return nullptr;
+    Vector3f unit;
+    if (origin == nullptr || !PhysicsBindingDirection(direction, &unit))
+        return ScriptingArrayNew(klass, sizeof(ManagedRaycastHit3D), 0);
+    const std::vector<RaycastHit> hits = SceneRaycastAll(GetPhysicsManagerPtr(), *origin, unit,
+                                                         static_cast<uint32_t>(layerMask), queryTriggerInteraction,
+                                                         maxDistance);
+    ScriptingArrayPtr array = ScriptingArrayNew(klass, sizeof(ManagedRaycastHit3D), hits.size());
+    if (array == nullptr)
+        return nullptr;
+    for (size_t i = 0; i < hits.size(); ++i)
+        PhysicsBindingWriteHit(hits[i], ScriptingArrayElementAddress(array, i, sizeof(ManagedRaycastHit3D)));
+    return array;
 }
 
 void Physics_CUSTOM_IgnoreCollision(ScriptingObjectPtr collider1, ScriptingObjectPtr collider2, ScriptingBool ignore)
 {
-    auto* a = dynamic_cast<Collider*>(GetCachedPtrFromScriptingWrapper(collider1));
-    auto* b = dynamic_cast<Collider*>(GetCachedPtrFromScriptingWrapper(collider2));
+    // A null or destroyed collider raises the null-reference exception.
+    Object* first = GetCachedPtrFromScriptingWrapperOrThrow(collider1);
+    if (first == nullptr)
+        return;
+    Object* second = GetCachedPtrFromScriptingWrapperOrThrow(collider2);
+    if (second == nullptr)
+        return;
+    auto* a = dynamic_cast<Collider*>(first);
+    auto* b = dynamic_cast<Collider*>(second);
     if (a != nullptr && b != nullptr)
         PhysicsManager::IgnoreCollision(*a, *b, ignore != 0);
 }
@@ -235,6 +325,9 @@ const ScriptingInternalCallEntry s_PhysicsBindingEntries[] = {
     DOROD_P3D_ENTRY("DorodEngine.HingeJoint::INTERNAL_set_limits", HingeJoint_CUSTOM_INTERNAL_set_limits),
     DOROD_P3D_ENTRY("DorodEngine.HingeJoint::set_useLimits", HingeJoint_Set_Custom_PropUseLimits),
     DOROD_P3D_ENTRY("DorodEngine.Physics::INTERNAL_CALL_Internal_Raycast", Physics_CUSTOM_INTERNAL_CALL_Internal_Raycast),
+    DOROD_P3D_ENTRY("DorodEngine.Physics::INTERNAL_CALL_Internal_RaycastTest",
+                    Physics_CUSTOM_INTERNAL_CALL_Internal_RaycastTest),
+    DOROD_P3D_ENTRY("DorodEngine.Physics::INTERNAL_CALL_RaycastAll", Physics_CUSTOM_INTERNAL_CALL_RaycastAll),
     DOROD_P3D_ENTRY("DorodEngine.Physics::INTERNAL_CALL_Internal_CapsuleCast",
                     Physics_CUSTOM_INTERNAL_CALL_Internal_CapsuleCast),
     DOROD_P3D_ENTRY("DorodEngine.Physics::IgnoreCollision", Physics_CUSTOM_IgnoreCollision),

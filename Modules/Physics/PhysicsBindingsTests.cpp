@@ -12,6 +12,7 @@
 #include "Managed/DorodEngine/PhysicsModule/Rigidbody.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/PhysicsManager.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
@@ -20,6 +21,10 @@
 #include "Runtime/Mono/Testing/ManagedFrameTest.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -34,6 +39,25 @@ protected:
         StartManagedFrameSuite(kPhysicsModuleAssembly, &RegisterPhysicsModuleClasses);
     }
     static void TearDownTestSuite() { StopEngineScripting(); }
+    // The queries go through the physics manager, as in the player.
+    void SetUp() override
+    {
+        ManagedFrameTest::SetUp();
+        m_Previous = GetGameManager(kPhysicsManager);
+        m_Manager = static_cast<PhysicsManager*>(Object::Produce(TypeOf<PhysicsManager>(), TypeOf<PhysicsManager>(),
+                                                                 kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        m_Manager->Reset();
+        SetGameManager(kPhysicsManager, m_Manager);
+        m_Manager->AwakeAfterLoad(0);
+    }
+    void TearDown() override
+    {
+        ManagedFrameTest::TearDown();
+        SetGameManager(kPhysicsManager, m_Previous);
+        DestroyObjectHighLevel(m_Manager, true);
+    }
+    GameManager* m_Previous = nullptr;
+    PhysicsManager* m_Manager = nullptr;
 };
 
 TEST_F(PhysicsBindingsTest, BodiesCollidersAndJointsKeepWhatIsSet)
@@ -64,7 +88,9 @@ TEST_F(PhysicsBindingsTest, BodiesCollidersAndJointsKeepWhatIsSet)
     hinge->set_connectedBody(body);
     hinge->set_connectedAnchor(Vector3_v{4.0f, 5.0f, 6.0f});
     EXPECT_EQ(body, hinge->connectedBody());
-    EXPECT_EQ(5.0f, hinge->connectedAnchor().y);
+    // The connected anchor configures itself: the child's anchor (its origin,
+    // at the parent's) in the parent's space.
+    EXPECT_EQ(0.0f, hinge->connectedAnchor().y);
     JointLimits_v limits{};
     limits.set_min(-20.0f);
     limits.set_max(20.0f);
@@ -183,6 +209,70 @@ TEST_F(PhysicsBindingsTest, IgnoreCollisionReachesBothColliders)
     EXPECT_TRUE(b->IsIgnoring(*a));
     Physics_o::IgnoreCollision(boxA, boxB, false);
     EXPECT_FALSE(a->IsIgnoring(*b));
-    Physics_o::IgnoreCollision(boxA, nullptr, true); // nothing to ignore
+    // A null collider raises the null-reference exception.
+    try
+    {
+        Physics_o::IgnoreCollision(boxA, nullptr, true);
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const vo::ManagedException& e)
+    {
+        EXPECT_EQ("System.NullReferenceException", std::string(vo::ClassGetFullName(e.GetException()->klass)));
+    }
+    EXPECT_FALSE(a->IsIgnoring(*b));
+}
+} // namespace
+
+namespace
+{
+template <class Fn> std::string PhysicsRaisedClass(Fn fn)
+{
+    try
+    {
+        fn();
+    }
+    catch (const vo::ManagedException& e)
+    {
+        return vo::ClassGetFullName(e.GetException()->klass);
+    }
+    return "";
+}
+
+TEST_F(PhysicsBindingsTest, AllHitsMissesAndDestroyedColliders)
+{
+    std::vector<BoxCollider_o*> boxes;
+    for (int i = 0; i < 3; ++i)
+    {
+        GameObject_o* go = MakeObject("box");
+        go->get_transform()->set_position(Vector3_v{0.0f, 0.0f, 5.0f + 3.0f * float(i)});
+        boxes.push_back(Add<BoxCollider_o>(go));
+    }
+    vo::Array<RaycastHit_v>* all =
+        Physics_o::RaycastAll(MakeRay(Vector3_v{0.0f, 0.0f, 0.0f}, Vector3_v{0.0f, 0.0f, 1.0f}), 100.0f, -1);
+    ASSERT_NE(nullptr, all);
+    ASSERT_EQ(3u, size_t(vo::ArrayLength(all)));
+    std::set<const void*> seen;
+    for (int i = 0; i < 3; ++i)
+        seen.insert(static_cast<const void*>(all->At(uintptr_t(i)).get_collider()));
+    EXPECT_EQ(3u, seen.size());
+    // A zero direction: an empty array, not null.
+    vo::Array<RaycastHit_v>* none = Physics_o::RaycastAll(Vector3_v{0.0f, 0.0f, 0.0f}, Vector3_v{0.0f, 0.0f, 0.0f},
+                                                          100.0f, -1, DorodEngine::QueryTriggerInteraction::UseGlobal);
+    ASSERT_NE(nullptr, none);
+    EXPECT_EQ(0, int(vo::ArrayLength(none)));
+    EXPECT_TRUE(Physics_o::Raycast(Vector3_v{0.0f, 0.0f, 0.0f}, Vector3_v{0.0f, 0.0f, 1.0f}));
+    EXPECT_FALSE(Physics_o::Raycast(Vector3_v{0.0f, 0.0f, 0.0f}, Vector3_v{0.0f, 0.0f, 1.0f}, 2.0f));
+
+    // A miss leaves the hit's collider null.
+    RaycastHit_v hit{};
+    ASSERT_TRUE(Physics_o::Raycast(Vector3_v{0.0f, 0.0f, 0.0f}, Vector3_v{0.0f, 0.0f, 1.0f}, &hit, 100.0f, -1));
+    EXPECT_NE(nullptr, hit.get_collider());
+    EXPECT_FALSE(Physics_o::Raycast(Vector3_v{0.0f, 0.0f, 0.0f}, Vector3_v{0.0f, 0.0f, -1.0f}, &hit, 100.0f, -1));
+    EXPECT_EQ(nullptr, hit.get_collider());
+
+    // A destroyed collider raises the null-reference exception.
+    DestroyObjectHighLevel(GetCachedPtrFromScriptingWrapper(boxes[0]), true);
+    EXPECT_EQ("System.NullReferenceException",
+              PhysicsRaisedClass([&] { Physics_o::IgnoreCollision(boxes[0], boxes[1], true); }));
 }
 } // namespace

@@ -1,9 +1,14 @@
 #include "Modules/Physics/PhysicsManager.h"
 
+#include "Modules/Physics/CharacterControllerSupport.h"
 #include "Modules/Physics/Collider.h"
 #include "Modules/Physics/IRaycast.h"
+#include "Modules/Physics/Joint.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Modules/Physics/MeshCollider.h"
 #include "Modules/Physics/PhysicsMessages.h"
 #include "Modules/Physics/PhysicsScene3D.h"
+#include "Modules/Physics/PhysicsSetup.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Runtime/BaseClasses/ExecutionRestrictions.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -118,33 +123,6 @@ Quaternionf SlerpShortest(const Quaternionf& from, const Quaternionf& to, float 
     return from * (std::sin((1.0f - t) * angle) / s) + target * (std::sin(t * angle) / s);
 }
 
-// The world's step runs as one job of the job system; the main thread runs
-// other ready jobs until it has run (the step's completion).
-struct PhysicsStepTask
-{
-    const std::function<void()>* step = nullptr;
-    std::atomic<uint8_t> done{0};
-};
-
-void RunPhysicsStepTask(void* userData)
-{
-    auto* task = static_cast<PhysicsStepTask*>(userData);
-    (*task->step)();
-    task->done.store(1, std::memory_order_release);
-}
-
-void DispatchPhysicsStep(const std::function<void()>& step)
-{
-    PhysicsStepTask task;
-    task.step = &step;
-    JobGroupHandle handle;
-    ScheduleJob(handle, &RunPhysicsStepTask, &task, kJobScheduleReleaseNow);
-    while (task.done.load(std::memory_order_acquire) == 0)
-        if (!ExecuteOneJob())
-            std::this_thread::yield();
-    WaitForJobGroup(handle);
-}
-
 // The three player-loop steps and the scene-unload callback.
 void PhysicsPreStep()
 {
@@ -178,17 +156,71 @@ void PhysicsRecreateSceneAfterUnload()
         manager->RecreateScene();
 }
 
-// The camera's mouse events ask this for the collider under the pointer.
+// The raycast service: cameras' mouse events and the particle systems ask
+// the simulating world through it.
 class SceneRaycast3D final : public IRaycast
 {
 public:
     GameObject* RaycastTry(const Vector3f& origin, const Vector3f& direction, float distance,
                            uint32_t layerMask) override
     {
-        Physics3D::RayHit hit;
-        if (!PhysicsScene3D::Raycast(origin, direction, distance, layerMask, &hit) || hit.owner == nullptr)
+        RaycastHit hit;
+        const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
+        if (!(length > 1e-5f))
             return nullptr;
-        return static_cast<Collider*>(hit.owner)->GetGameObjectPtr();
+        if (!Raycast(origin, direction / length, layerMask, kQueryTriggerUseGlobal, &hit, distance))
+            return nullptr;
+        return GetHitGameObject(hit);
+    }
+    bool Raycast(const Vector3f& origin, const Vector3f& direction, uint32_t layerMask, int32_t triggerInteraction,
+                 RaycastHit* hit, float maxDistance) override
+    {
+        return SceneRaycast(GetPhysicsManagerPtr(), origin, direction, hit, layerMask, triggerInteraction, maxDistance);
+    }
+    void RaycastAll(const Vector3f& origin, const Vector3f& direction, uint32_t layerMask, int32_t triggerInteraction,
+                    std::vector<RaycastHit>& hits, float maxDistance) override
+    {
+        const std::vector<RaycastHit>& all =
+            SceneRaycastAll(GetPhysicsManagerPtr(), origin, direction, layerMask, triggerInteraction, maxDistance);
+        hits.insert(hits.end(), all.begin(), all.end());
+    }
+    void CollideParticles(float timeStep, const ParticleBlock4* blocks, size_t particleCount,
+                          const ParticleCollisionSettings& settings, std::vector<ParticleCollisionRecord>& collisions,
+                          std::vector<ParticleColliderForce>& forces) override
+    {
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+            manager->SyncTransformsIfAuto();
+        CollideParticlesWithWorld(timeStep, blocks, particleCount, settings, collisions, forces);
+    }
+    void TestParticlesAgainstColliders(ParticleTriggerBlock4* blocks, size_t particleCount, Collider* const* colliders,
+                                       size_t colliderCount) override
+    {
+        TestParticlesAgainstCollidersInWorld(blocks, particleCount, colliders, colliderCount);
+    }
+    // Each record's force at its point on its body, when the body is in the
+    // world, not kinematic and the force is not zero (waking the body).
+    void ApplyColliderForces(const ParticleColliderForce* records, size_t count) override
+    {
+        for (size_t i = 0; records != nullptr && i < count; ++i)
+        {
+            const ParticleColliderForce& record = records[i];
+            auto* body = dynamic_cast<Rigidbody*>(ResolveInstanceID(record.rigidbody));
+            Physics3D::Actor* actor = body != nullptr ? body->GetActor() : nullptr;
+            if (actor == nullptr || !actor->IsInWorld() || actor->IsKinematic() ||
+                (record.force.x == 0.0f && record.force.y == 0.0f && record.force.z == 0.0f))
+                continue;
+            actor->AddForceAtPosition(Physics3D::Vec3{record.force.x, record.force.y, record.force.z},
+                                      Physics3D::Vec3{record.point.x, record.point.y, record.point.z},
+                                      Physics3D::kForce, true);
+        }
+    }
+    GameObject* GetHitGameObject(const RaycastHit& hit) override
+    {
+        if (hit.collider == nullptr)
+            return nullptr;
+        if (Rigidbody* body = hit.collider->GetAttachedRigidbody())
+            return body->GetGameObjectPtr();
+        return hit.collider->GetGameObjectPtr();
     }
 };
 
@@ -544,14 +576,17 @@ void PhysicsManager::CreateScene(bool adaptiveForce, bool pcm)
 {
     (void)adaptiveForce;
     (void)pcm;
+    if (GetPhysicsSDK() == nullptr)
+        return;
     s_PhysicsScene = new Physics3D::DynamicsWorld3D();
     s_PhysicsScene->SetFilterShader(&PhysicsFilterShader);
-    s_PhysicsScene->SetDispatcher(&DispatchPhysicsStep);
+    s_PhysicsScene->SetCpuDispatcher(&GetPhysicsDispatcher());
     s_PhysicsScene->SetGravity(Physics3D::Vec3{0.0f, -9.81f, 0.0f});
     TransformChangeDispatch& changes = GetTransformChangeDispatch();
     for (int i = 0; i < 4; ++i)
         s_Systems[i] = changes.RegisterSystem(kPhysicsSystemKinds[i]);
     s_HierarchySystem = GetTransformHierarchyChangeDispatch().RegisterSystem(kHierarchyChangeReparented, &OnHierarchyChanged);
+    RecreateControllerManager();
 }
 
 void PhysicsManager::ReleaseScene()
@@ -594,8 +629,11 @@ void PhysicsManager::InitializeClass()
     RegisterFieldRename("PhysicsManager", "m_SolverVelocityIterationCount", "m_DefaultSolverVelocityIterations");
     RegisterFieldRename("PhysicsManager", "m_SolverVelocityIterations", "m_DefaultSolverVelocityIterations");
     SetRaycastInterface(&g_SceneRaycast3D);
+    if (!InitializePhysicsSdk())
+        return;
     if (s_PhysicsScene == nullptr)
         CreateScene(false, true);
+    CreateControllerManager();
     PlayerLoopCallbacks& steps = GetPlayerLoopCallbacks();
     steps.physicsPreStep = &PhysicsPreStep;
     steps.physicsFixedStep = &PhysicsFixedStep;
@@ -613,6 +651,7 @@ void PhysicsManager::CleanupClass()
         steps.physicsFixedStep = nullptr;
     if (steps.physicsInterpolation == &PhysicsInterpolationStep)
         steps.physicsInterpolation = nullptr;
+    ReleaseControllerManager();
     if (s_PhysicsScene != nullptr)
     {
         s_PhysicsScene->SetEventCallback(nullptr);
@@ -620,6 +659,7 @@ void PhysicsManager::CleanupClass()
     }
     if (GetRaycastInterface() == &g_SceneRaycast3D)
         SetRaycastInterface(nullptr);
+    CleanupPhysicsSdk();
     UnregisterFieldRenames("PhysicsManager");
 }
 
@@ -700,6 +740,9 @@ void PhysicsManager::LogDeferredWarnings()
                 }
                 text += " Scene hierarchy path \"" + path + "\"";
             }
+            if (auto* meshCollider = dynamic_cast<MeshCollider*>(warning->object))
+                if (Mesh* mesh = meshCollider->GetSharedMesh())
+                    text += std::string(", Mesh name \"") + mesh->GetName() + "\"";
         }
         LogStringOnce(text.c_str(), warning->warning ? kLogModeWarning : kLogModeError, id);
     }
@@ -807,7 +850,11 @@ void PhysicsManager::Simulate(float step)
     m_LastStepLength = step;
     {
         FilterScope filtering(*this);
-        s_PhysicsScene->Step(step);
+        CompletionTask& completion = GetPhysicsCompletionTask();
+        completion.Prepare(*s_PhysicsScene);
+        s_PhysicsScene->Simulate(step, &completion);
+        completion.removeReference();
+        completion.WaitForCompletion();
     }
     s_PhysicsScene->FetchResults();
 
@@ -851,6 +898,7 @@ void PhysicsManager::Simulate(float step)
     ProcessCollisions();
     SetExecutionRestrictions(previous);
     EraseRemovedTriggerPairs();
+    ProcessJointBreaks();
     m_InSimulation = false;
 }
 
@@ -864,6 +912,48 @@ void PhysicsManager::MarkRemoved(std::map<TriggerKey, TriggerEntry>& set, std::v
         return;
     found->second.removed = true;
     queue.push_back(key);
+}
+
+void PhysicsManager::OnConstraintBreak(Physics3D::Joint* const* joints, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        if (auto* joint = static_cast<Dorod::Joint*>(joints[i]->userData))
+            if (ResolveInstanceID(joint->GetInstanceID()) != nullptr)
+                m_BrokenJoints.push_back(joint->GetInstanceID());
+}
+
+void PhysicsManager::ProcessJointBreaks()
+{
+    if (m_BrokenJoints.empty())
+        return;
+    std::vector<InstanceID> broken;
+    broken.swap(m_BrokenJoints);
+    std::vector<float> forces(broken.size(), 0.0f);
+    for (size_t i = 0; i < broken.size(); ++i)
+    {
+        auto* joint = dynamic_cast<Dorod::Joint*>(ResolveInstanceID(broken[i]));
+        if (joint != nullptr && joint->GetGameObjectPtr() != nullptr && joint->GetGameObject().IsActive())
+        {
+            Vector3f force, torque;
+            joint->GetConstraintForce(&force, &torque);
+            forces[i] = Magnitude(force);
+        }
+    }
+    for (size_t i = 0; i < broken.size(); ++i)
+    {
+        auto* joint = dynamic_cast<Dorod::Joint*>(ResolveInstanceID(broken[i]));
+        if (joint != nullptr && joint->GetGameObjectPtr() != nullptr && joint->GetGameObject().IsActive())
+        {
+            const uint32_t previous = SetExecutionRestrictions(GetExecutionRestrictions() | kDisallowImmediateDestruction);
+            MessageData data;
+            data.SetData<float>(forces[i], &NonObjectTypes::s_Float);
+            joint->GetGameObject().SendMessageAny(kOnJointBreak, &data);
+            SetExecutionRestrictions(previous);
+        }
+        joint = dynamic_cast<Dorod::Joint*>(ResolveInstanceID(broken[i]));
+        if (joint != nullptr && joint->GetGameObjectPtr() != nullptr)
+            DestroyObjectHighLevel(joint, true);
+    }
 }
 
 void PhysicsManager::OnTrigger(const Physics3D::TriggerPairReport* pairs, uint32_t count)

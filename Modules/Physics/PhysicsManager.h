@@ -8,6 +8,8 @@
 // except PhysicsFilterShader, which runs wherever the step runs.
 #pragma once
 
+#include "Modules/Physics/PhysicsQueries.h"
+
 #include "Platform/Physics3D/DynamicsWorld3D.h"
 #include "Runtime/BaseClasses/GlobalGameManager.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
@@ -115,6 +117,23 @@ public:
     void ResetInterpolation();
     void RecreateScene();
 
+    // Scene queries (PhysicsQueries.cpp). direction must be unit length;
+    // maxDistance +infinity reaches as far as the world does.
+    bool Raycast(const Vector3f& origin, const Vector3f& direction, RaycastHit* hit, uint32_t layerMask,
+                 int32_t triggerInteraction, float maxDistance);
+    bool RaycastTest(const Vector3f& origin, const Vector3f& direction, uint32_t layerMask, int32_t triggerInteraction,
+                     float maxDistance);
+    // Every hit along the ray, in the order met; the array is the manager's
+    // and the next call overwrites it.
+    const std::vector<RaycastHit>& RaycastAll(const Vector3f& origin, const Vector3f& direction, uint32_t layerMask,
+                                              int32_t triggerInteraction, float maxDistance);
+    bool CapsuleCast(const Vector3f& point1, const Vector3f& point2, float radius, const Vector3f& direction,
+                     RaycastHit* hit, uint32_t layerMask, int32_t triggerInteraction, float maxDistance);
+    void OverlapBoxWithCallback(const Vector3f& center, const Vector3f& halfExtents, const Quaternionf& rotation,
+                                uint32_t layerMask, int32_t triggerInteraction, OverlapCallback* callback);
+    // The trigger policy of a query's trigger interaction.
+    bool QueriesHitTriggers(int32_t triggerInteraction) const;
+
     void SetRigidbodyDepth(Rigidbody& body, int depth);
     void RemoveRigidbodyDepth(Rigidbody& body);
     void AddInterpolation(Rigidbody& body);
@@ -164,6 +183,11 @@ public:
 
 private:
     void OnTrigger(const Physics3D::TriggerPairReport* pairs, uint32_t count) override;
+    void OnConstraintBreak(Physics3D::Joint* const* joints, uint32_t count) override;
+    // "OnJointBreak" (with the joint's linear force) to each broken joint's
+    // active game object, then the joint destroyed.
+    void ProcessJointBreaks();
+    std::vector<InstanceID> m_BrokenJoints;
     void OnContact(Physics3D::Actor* actor0, Physics3D::Actor* actor1, const Physics3D::ContactPairReport* pairs,
                    uint32_t count) override;
     void ApplyDefaultMaterial();
@@ -205,6 +229,11 @@ private:
     std::vector<Rigidbody*> m_Interpolation;
     std::vector<Rigidbody*> m_DepthBuckets[kDepthBuckets];
     std::vector<DeferredPhysicsWarning*> m_Warnings;
+    // The query buffers: 128 touches and the all-hits result array.
+    friend const std::vector<RaycastHit>& SceneRaycastAll(PhysicsManager*, const Vector3f&, const Vector3f&, uint32_t,
+                                                          int32_t, float);
+    std::vector<Physics3D::QueryHit> m_QueryTouches = std::vector<Physics3D::QueryHit>(128);
+    std::vector<RaycastHit> m_QueryResults;
     std::unordered_map<InstanceID, int32_t> m_ColliderCounts;
     bool m_InterpolationEnabled = true;
     double m_LastStepTime = 0.0;

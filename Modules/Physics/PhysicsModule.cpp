@@ -1,6 +1,10 @@
 #include "Modules/Physics/PhysicsModule.h"
 
 #include "Modules/Physics/BoxCollider.h"
+#include "Modules/Physics/CollisionMeshCooking.h"
+#include "Modules/Physics/MeshCollider.h"
+#include "Modules/Physics/PhysicsSetup.h"
+#include "Runtime/Graphics/Mesh.h"
 #include "Modules/Physics/Collider.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
@@ -90,8 +94,85 @@ bool PhysicsModule::GetColliderShape(const Object* object, ColliderShape* shape)
         shape->size = Vector3f(diameter, diameter, diameter);
         return true;
     }
-    // Mesh colliders have no mesh shapes yet; capsules have no class.
+    if (auto* meshCollider = dynamic_cast<MeshCollider*>(collider))
+    {
+        Mesh* mesh = meshCollider->GetSharedMesh();
+        Transform* transform = collider->GetGameObject().QueryTransform();
+        if (mesh == nullptr || transform == nullptr)
+            return false;
+        shape->kind = kShapeMesh;
+        transform->GetPositionAndRotation(shape->position, shape->rotation);
+        const Matrix3x3f scale = transform->GetWorldScaleMatrix();
+        shape->size = Vector3f(scale.Get(0, 0), scale.Get(1, 1), scale.Get(2, 2));
+        shape->mesh = mesh;
+        return true;
+    }
+    // Capsules have no class.
     return false;
+}
+
+int32_t PhysicsModule::GetMeshColliderMesh(const Collider& collider)
+{
+    const auto* meshCollider = dynamic_cast<const MeshCollider*>(&collider);
+    return meshCollider != nullptr ? meshCollider->GetSharedMeshID() : 0;
+}
+
+void* PhysicsModule::CookAndCreateMesh(Object* object, bool convex, bool inflate, const float* matrix, int flags,
+                                       float skin)
+{
+    auto* mesh = dynamic_cast<Mesh*>(object);
+    if (mesh == nullptr)
+        return nullptr;
+    Matrix3x3f scale(1, 0, 0, 0, 1, 0, 0, 0, 1);
+    if (matrix != nullptr)
+        for (int i = 0; i < 9; ++i)
+            scale[i] = matrix[i];
+    return ::CookAndCreateMesh(*mesh, convex, inflate, scale, flags, skin);
+}
+
+bool PhysicsModule::CookMeshToBytes(Object* object, bool convex, bool inflate, std::vector<uint8_t>& bytes)
+{
+    auto* mesh = dynamic_cast<Mesh*>(object);
+    if (mesh == nullptr)
+    {
+        bytes.clear();
+        return false;
+    }
+    return ::CookMeshToBytes(*mesh, convex, inflate, false, bytes);
+}
+
+void PhysicsModule::ReleaseTriangleMesh(void* mesh)
+{
+    if (mesh != nullptr)
+        static_cast<Physics3D::TriangleMesh*>(mesh)->release();
+}
+
+void PhysicsModule::ReleaseConvexMesh(void* mesh)
+{
+    if (mesh != nullptr)
+        static_cast<Physics3D::ConvexMesh*>(mesh)->release();
+}
+
+void* PhysicsModule::CreateMeshFromBytes(bool convex, const void* bytes, size_t count)
+{
+    return CreateMeshFromCookedBytes(convex, bytes, count);
+}
+
+void PhysicsModule::FreeBuffer(void* pointer)
+{
+    if (pointer != nullptr)
+        ::operator delete(pointer);
+}
+
+void* PhysicsModule::CreateHeightField(const void* descriptor)
+{
+    Physics3D::PhysicsSdk* sdk = GetPhysicsSDK();
+    return sdk != nullptr ? sdk->createHeightField(descriptor) : nullptr;
+}
+
+void PhysicsModule::ReleaseHeightField(void* heightField)
+{
+    (void)heightField;
 }
 
 void PhysicsModule::GetCollidersInChildren(GameObject& gameObject, bool includeInactive, bool includeDisabled,

@@ -24,6 +24,18 @@ public:
     // The managed Collision seen from the record's receiving side.
     void* CreateCollision(const PhysicsCollisionRecord& record) override;
     int32_t GetColliderMaterial(const Collider& collider) override;
+    int32_t GetMeshColliderMesh(const Collider& collider) override;
+    // Cooking and the cooked meshes (Physics3D::TriangleMesh and ConvexMesh
+    // behind the opaque pointers); matrix is a 3x3 column-major scale matrix.
+    void* CookAndCreateMesh(Object* mesh, bool convex, bool inflate, const float* matrix, int flags, float skin) override;
+    bool CookMeshToBytes(Object* mesh, bool convex, bool inflate, std::vector<uint8_t>& bytes) override;
+    void ReleaseTriangleMesh(void* mesh) override;
+    void ReleaseConvexMesh(void* mesh) override;
+    void* CreateMeshFromBytes(bool convex, const void* bytes, size_t count) override;
+    void FreeBuffer(void* pointer) override;
+    // Height fields are not offered: nothing in the system makes one.
+    void* CreateHeightField(const void* descriptor) override;
+    void ReleaseHeightField(void* heightField) override;
     void SyncTransformsIfAuto() override;
     bool GetAutoSyncTransforms() override;
     void SetAutoSyncTransforms(bool value) override;

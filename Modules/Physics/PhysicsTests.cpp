@@ -6,6 +6,15 @@
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/PhysicsMessages.h"
 #include "Modules/Physics/PhysicsModule.h"
+#include "Modules/Physics/PhysicsSetup.h"
+#include "Modules/Physics/CollisionMeshCooking.h"
+#include "Modules/Physics/MeshCollider.h"
+#include "Modules/Physics/HingeJoint.h"
+#include "Modules/Physics/CharacterControllerSupport.h"
+#include "Modules/Physics/IRaycast.h"
+#include "Modules/Physics/PhysicsQueries.h"
+#include "Runtime/Graphics/Mesh.h"
+#include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Runtime/BaseClasses/AddComponent.h"
@@ -33,6 +42,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -644,11 +654,800 @@ TEST_F(PhysicsTest, UnloadRecreatesOnlyAnEmptyWorld)
     m_Manager->m_Gravity = Vector3f(0.0f, -2.0f, 0.0f);
     m_Manager->RecreateScene();
     ASSERT_NE(nullptr, GetPhysicsScene());
-    // The new world took the manager's settings.
+    // The new world took the manager's settings, and the controller manager
+    // follows it.
     EXPECT_EQ(-2.0f, GetPhysicsScene()->GetGravity().y);
+    ASSERT_NE(nullptr, GetControllerManager());
+    EXPECT_EQ(GetPhysicsScene(), &GetControllerManager()->getScene());
     // And it simulates.
     GameObject& ball = Make("Ball", "Rigidbody SphereCollider", Vector3f(0.0f, 1.0f, 0.0f));
     Step(1);
     EXPECT_NEAR(1.0f - 2.0f * 0.02f * 0.02f, ball.QueryTransform()->GetPosition().y, 1e-5f);
+}
+} // namespace
+
+namespace
+{
+TEST(PhysicsSetup, ErrorStreamDropsWarningsAndCutsLongText)
+{
+    ErrorStream& stream = GetPhysicsErrorStream();
+    struct Case
+    {
+        int32_t code;
+        size_t entries;
+        LogType type;
+    } const cases[] = {
+        {Physics3D::kErrorDebugWarning, 0, LogType_Log},
+        {Physics3D::kErrorPerformanceWarning, 0, LogType_Log},
+        {Physics3D::kErrorDebugInfo, 1, LogType_Log},
+        {Physics3D::kErrorInvalidParameter, 1, LogType_Error},
+        {Physics3D::kErrorInternal, 1, LogType_Error},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        stream.reportError(c.code, "shape out of range", "layer.cpp", 77);
+        ASSERT_EQ(c.entries, log.Count()) << c.code;
+        if (c.entries == 0)
+            continue;
+        const CapturedLogEntry entry = log.Entries()[0];
+        EXPECT_EQ(c.type, entry.type) << c.code;
+        EXPECT_EQ("[Physics.PhysX] shape out of range", entry.message);
+        EXPECT_EQ(c.type == LogType_Error ? 77 : 0, entry.line);
+    }
+    LogCapture log;
+    stream.reportError(Physics3D::kErrorInvalidOperation, std::string(10300, 'x').c_str(), "layer.cpp", 1);
+    ASSERT_EQ(1u, log.Count());
+    const std::string text = log.Entries()[0].message;
+    EXPECT_EQ(10239u, text.size());
+    EXPECT_EQ(0u, text.find("[Physics.PhysX] xxx"));
+}
+
+TEST(PhysicsSetup, MemoryStreamGrowsAndReadsWhatIsLeft)
+{
+    const std::vector<uint8_t> bytes(10000, 7);
+    struct Case
+    {
+        std::vector<uint32_t> writes;
+        uint32_t capacity;
+    } const cases[] = {
+        {{10}, 4096},
+        {{5000}, 10000},
+        // Exactly filling what is left grows too.
+        {{4000, 96}, 8192},
+        {{4000, 95}, 4096},
+        {{4096}, 4096},
+        {{4096, 1}, 8192},
+    };
+    for (const Case& c : cases)
+    {
+        MemoryStream stream(kMemPhysics);
+        uint32_t size = 0;
+        for (uint32_t n : c.writes)
+        {
+            EXPECT_EQ(n, stream.write(bytes.data(), n));
+            size += n;
+        }
+        EXPECT_EQ(c.capacity, stream.GetCapacity()) << c.writes.size() << " " << c.writes[0];
+        EXPECT_EQ(size, stream.GetSize());
+        EXPECT_EQ(7, stream.GetBuffer()[size - 1]);
+    }
+    uint8_t out[100] = {};
+    MemoryStream reader(kMemPhysics, bytes.data(), 40);
+    EXPECT_EQ(40u, reader.read(out, 100));
+    EXPECT_EQ(40u, reader.GetReadPosition());
+    EXPECT_EQ(0u, reader.read(out, 100));
+    EXPECT_EQ(7, out[39]);
+    EXPECT_EQ(0, out[40]);
+    // Borrowed bytes are never written over.
+    LogCapture log;
+    EXPECT_EQ(0u, reader.write(bytes.data(), 1));
+    EXPECT_EQ(1u, log.Count());
+    MemoryStream owned(kMemPhysics, 64u);
+    EXPECT_TRUE(owned.OwnsBuffer());
+    EXPECT_EQ(64u, owned.GetCapacity());
+}
+
+TEST_F(PhysicsTest, SdkStartsOnceAndStaysAwayWhenTheFoundationCannotBeMade)
+{
+    ASSERT_NE(nullptr, GetPhysicsSDK());
+    ASSERT_NE(nullptr, GetPhysicsCooking());
+    EXPECT_EQ(0.025f, GetPhysicsCooking()->getParams().skinWidth);
+    EXPECT_EQ(uint32_t(GetJobWorkerThreadCount()) + 1u, GetPhysicsDispatcher().getWorkerCount());
+    CleanupPhysicsSdk();
+    EXPECT_EQ(nullptr, GetPhysicsSDK());
+    // Someone else holds the one foundation: physics stays unavailable.
+    struct : Physics3D::AllocatorCallback
+    {
+        void* allocate(size_t size, const char*, const char*, int) override { return ::operator new(size, std::align_val_t(16)); }
+        void deallocate(void* p) override { ::operator delete(p, std::align_val_t(16)); }
+    } static allocator;
+    Physics3D::Foundation* other = Physics3D::CreateFoundation(Physics3D::kSdkVersion, allocator, GetPhysicsErrorStream());
+    ASSERT_NE(nullptr, other);
+    {
+        LogCapture log;
+        EXPECT_FALSE(InitializePhysicsSdk());
+        EXPECT_EQ(1u, log.Count(LogType_Error, "Couldn't load physics"));
+        EXPECT_EQ(nullptr, GetPhysicsSDK());
+    }
+    other->release();
+    EXPECT_TRUE(InitializePhysicsSdk());
+    EXPECT_NE(nullptr, GetPhysicsSDK());
+    // The world still steps after the restart.
+    GameObject& ball = Make("Ball", "Rigidbody SphereCollider", Vector3f(0.0f, 1.0f, 0.0f));
+    Step(1);
+    EXPECT_LT(ball.QueryTransform()->GetPosition().y, 1.0f);
+}
+} // namespace
+
+namespace
+{
+class CookingTest : public PhysicsTest
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsTest::SetUp();
+        if (GetPhysicsModule() == nullptr)
+        {
+            PhysicsModule::CreateModule();
+            m_OwnsModule = true;
+        }
+    }
+    void TearDown() override
+    {
+        // The meshes give their cooked meshes back through the module.
+        PhysicsTest::TearDown();
+        if (m_OwnsModule)
+            PhysicsModule::DestroyModule();
+    }
+    bool m_OwnsModule = false;
+    Mesh* NewMesh(const std::vector<Vector3f>& positions)
+    {
+        auto* mesh = static_cast<Mesh*>(
+            Object::Produce(TypeOf<Mesh>(), TypeOf<Mesh>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        mesh->SetName("probe");
+        m_Objects.push_back(mesh->GetInstanceID());
+        EXPECT_TRUE(mesh->SetVertices(positions.data(), uint32_t(positions.size())));
+        return mesh;
+    }
+    // A unit cube's eight corners.
+    static std::vector<Vector3f> Cube()
+    {
+        std::vector<Vector3f> p;
+        for (int i = 0; i < 8; ++i)
+            p.push_back(Vector3f(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f));
+        return p;
+    }
+};
+
+TEST_F(CookingTest, ExtractionUnrollsStripsWeldsAndRefusesOtherTopologies)
+{
+    // Vertex 5 repeats vertex 0's position (another normal in a real mesh).
+    Mesh* mesh = NewMesh({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(1, 1, 0),
+                          Vector3f(2, 1, 0), Vector3f(0, 0, 0)});
+    mesh->SetSubMeshCount(2);
+    const uint16_t strip[6] = {0, 1, 2, 2, 3, 4};
+    const uint16_t list[3] = {5, 1, 3};
+    ASSERT_TRUE(mesh->SetIndices(0, strip, 6, kPrimitiveTriangleStrip, false));
+    ASSERT_TRUE(mesh->SetIndices(1, list, 3, kPrimitiveTriangles, false));
+    std::vector<Vector3f> positions;
+    std::vector<uint16_t> indices;
+    std::vector<uint32_t> remap;
+    ASSERT_TRUE(ExtractCollisionMesh(*mesh, positions, indices, remap));
+    EXPECT_EQ(5u, positions.size());
+    EXPECT_EQ((std::vector<uint32_t>{0, 1, 2, 3, 4, 0}), remap);
+    // The strip's two real triangles (the degenerate ones dropped), then the
+    // list's with vertex 5 welded onto 0.
+    ASSERT_EQ(9u, indices.size());
+    EXPECT_EQ((std::multiset<uint16_t>{0, 1, 2}), std::multiset<uint16_t>(indices.begin(), indices.begin() + 3));
+    EXPECT_EQ((std::multiset<uint16_t>{2, 3, 4}), std::multiset<uint16_t>(indices.begin() + 3, indices.begin() + 6));
+    EXPECT_EQ((std::vector<uint16_t>{0, 1, 3}), std::vector<uint16_t>(indices.begin() + 6, indices.end()));
+
+    struct Case
+    {
+        MeshTopology topology;
+        const char* fragment;
+        bool quadsSentence;
+    } const cases[] = {
+        {kPrimitiveLines, "Submesh 1 uses unsupported primitive type \"Lines\". Please use either \"TriangleStrip\" or "
+                          "\"Triangles\".",
+         false},
+        {kPrimitiveQuads, "Submesh 1 uses unsupported primitive type \"Quads\".", true},
+        {kPrimitivePoints, "unsupported primitive type \"Points\"", false},
+    };
+    const uint16_t quad[4] = {0, 1, 3, 2};
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(mesh->SetIndices(1, quad, c.topology == kPrimitiveLines ? 4 : c.topology == kPrimitiveQuads ? 4 : 3,
+                                     c.topology, false));
+        LogCapture log;
+        EXPECT_FALSE(ExtractCollisionMesh(*mesh, positions, indices, remap));
+        ASSERT_EQ(1u, log.Count());
+        const CapturedLogEntry entry = log.Entries()[0];
+        EXPECT_EQ(LogType_Error, entry.type);
+        EXPECT_NE(std::string::npos, entry.message.find(c.fragment)) << entry.message;
+        EXPECT_EQ(c.quadsSentence, entry.message.find("\"Keep Quads\"") != std::string::npos);
+        EXPECT_NE(std::string::npos, entry.message.find("Mesh name \"probe\""));
+        EXPECT_EQ(mesh->GetInstanceID(), entry.instanceID);
+    }
+
+    Mesh* bad = NewMesh({Vector3f(0, 0, 0), Vector3f(1, std::numeric_limits<float>::quiet_NaN(), 0), Vector3f(0, 1, 0)});
+    LogCapture log;
+    EXPECT_FALSE(ExtractCollisionMesh(*bad, positions, indices, remap));
+    EXPECT_TRUE(log.Contains(LogType_Error, "vertex at index 1 contains a non-finite value"));
+    Mesh* empty = NewMesh({});
+    EXPECT_FALSE(ExtractCollisionMesh(*empty, positions, indices, remap));
+    Mesh* noIndices = NewMesh(Cube());
+    EXPECT_FALSE(ExtractCollisionMesh(*noIndices, positions, indices, remap));
+    EXPECT_TRUE(log.Contains(LogType_Error, "Failed getting triangles. Submesh 0 has no indices."));
+}
+
+TEST_F(CookingTest, SharedMeshesCookOnceAndSkinWidthHoldsForOneCook)
+{
+    Mesh* mesh = NewMesh(Cube());
+    const uint16_t triangles[36] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                    2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+    ASSERT_TRUE(mesh->SetIndices(0, triangles, 36, kPrimitiveTriangles, false));
+    IPhysics* physics = GetPhysicsModule();
+    ASSERT_NE(nullptr, physics);
+
+    CollisionMeshData& data = mesh->GetCollisionData();
+    void* first = data.GetTriangleMesh(*mesh);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(first, data.GetTriangleMesh(*mesh));
+    EXPECT_EQ(12u, static_cast<Physics3D::TriangleMesh*>(first)->getNbTriangles());
+
+    const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    auto* inflated = static_cast<Physics3D::ConvexMesh*>(physics->CookAndCreateMesh(mesh, true, true, identity, 0, 0.3f));
+    ASSERT_NE(nullptr, inflated);
+    EXPECT_EQ(0.3f, inflated->getInflation());
+    EXPECT_EQ(8u, inflated->getNbVertices());
+    EXPECT_EQ(0.025f, GetPhysicsCooking()->getParams().skinWidth);
+    physics->ReleaseConvexMesh(inflated);
+
+    // A scale matrix applied to the positions (scale flags set).
+    const float doubled[9] = {2, 0, 0, 0, 1, 0, 0, 0, 1};
+    auto* wide = static_cast<Physics3D::ConvexMesh*>(physics->CookAndCreateMesh(mesh, true, false, doubled, 2, 0.0f));
+    ASSERT_NE(nullptr, wide);
+    float maxX = 0.0f;
+    for (uint32_t i = 0; i < wide->getNbVertices(); ++i)
+        maxX = std::max(maxX, wide->getVertices()[i].x);
+    EXPECT_EQ(1.0f, maxX);
+    physics->ReleaseConvexMesh(wide);
+
+    // Cooked bytes give the same mesh back; damaged ones give none and one error.
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(physics->CookMeshToBytes(mesh, false, false, bytes));
+    auto* loaded = static_cast<Physics3D::TriangleMesh*>(physics->CreateMeshFromBytes(false, bytes.data(), bytes.size()));
+    ASSERT_NE(nullptr, loaded);
+    const auto* cooked = static_cast<Physics3D::TriangleMesh*>(first);
+    EXPECT_EQ(std::vector<uint32_t>(cooked->getTriangles(), cooked->getTriangles() + 36),
+              std::vector<uint32_t>(loaded->getTriangles(), loaded->getTriangles() + 36));
+    physics->ReleaseTriangleMesh(loaded);
+    bytes[28 + 12 * 8 + 5 * 4] = 200;
+    {
+        LogCapture log;
+        EXPECT_EQ(nullptr, physics->CreateMeshFromBytes(false, bytes.data(), bytes.size()));
+        EXPECT_EQ(nullptr, physics->CreateMeshFromBytes(true, nullptr, 64));
+        EXPECT_EQ(2u, log.Count());
+        EXPECT_TRUE(log.Contains(LogType_Error, "[Physics.PhysX] CreateTriangleMesh: triangle 1 names vertex 200"));
+    }
+    EXPECT_EQ(nullptr, physics->CreateHeightField(nullptr));
+
+    // The mesh changes: the cached meshes are marked, not re-cooked.
+    data.MarkDirty();
+    EXPECT_TRUE(data.IsDirty());
+    EXPECT_EQ(first, data.GetTriangleMesh(*mesh));
+}
+} // namespace
+
+namespace
+{
+class MeshColliderTest : public CookingTest
+{
+protected:
+    // A unit cube mesh (12 triangles).
+    Mesh* CubeMesh()
+    {
+        Mesh* mesh = NewMesh(Cube());
+        const uint16_t triangles[36] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                        2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+        EXPECT_TRUE(mesh->SetIndices(0, triangles, 36, kPrimitiveTriangles, false));
+        return mesh;
+    }
+    MeshCollider& WithMesh(GameObject& go, Mesh* mesh, bool convex = false)
+    {
+        MeshCollider& collider = *go.QueryComponent<MeshCollider>();
+        if (convex)
+            collider.SetConvex(true);
+        collider.SetSharedMesh(mesh->GetInstanceID());
+        return collider;
+    }
+};
+
+TEST_F(MeshColliderTest, BoxRestsOnAMeshFloorAndAConvexBodyOnABox)
+{
+    Mesh* cube = CubeMesh();
+    GameObject& floor = Make("Floor", "MeshCollider", Vector3f(0.0f, -0.5f, 0.0f), Vector3f(10.0f, 1.0f, 10.0f));
+    MeshCollider& floorCollider = WithMesh(floor, cube);
+    ASSERT_NE(nullptr, floorCollider.GetShape());
+    EXPECT_TRUE(floorCollider.UsesSharedMesh());
+    const Physics3D::Vec3 size = floorCollider.GetShape()->GetGeometry().size;
+    EXPECT_EQ(10.0f, size.x);
+    EXPECT_EQ(1.0f, size.y);
+    GameObject& box = Make("Box", "Rigidbody BoxCollider", Vector3f(0.0f, 2.0f, 0.0f));
+    GameObject& hull = Make("Hull", "Rigidbody MeshCollider", Vector3f(3.0f, 2.0f, 0.0f), Vector3f(1.0f, 2.0f, 1.0f));
+    MeshCollider& hullCollider = WithMesh(hull, cube, true);
+    ASSERT_NE(nullptr, hullCollider.GetShape());
+    Step(150);
+    EXPECT_NEAR(0.5f, box.QueryTransform()->GetPosition().y, 0.03f);
+    EXPECT_NEAR(1.0f, hull.QueryTransform()->GetPosition().y, 0.03f);
+
+    IPhysics::ColliderShape shape;
+    ASSERT_TRUE(GetPhysicsModule()->GetColliderShape(&floorCollider, &shape));
+    EXPECT_EQ(uint32_t(IPhysics::kShapeMesh), shape.kind);
+    EXPECT_EQ(cube, shape.mesh);
+    EXPECT_EQ(10.0f, shape.size.x);
+    EXPECT_EQ(cube->GetInstanceID(), GetPhysicsModule()->GetMeshColliderMesh(floorCollider));
+}
+
+TEST_F(MeshColliderTest, NonConvexOnAMovingBodyWaitsForKinematic)
+{
+    Mesh* cube = CubeMesh();
+    GameObject& go = Make("Moving", "Rigidbody MeshCollider", Vector3f(0.0f, 5.0f, 0.0f));
+    MeshCollider& collider = WithMesh(go, cube);
+    EXPECT_EQ(nullptr, collider.GetShape());
+    {
+        LogCapture log;
+        Step(1);
+        ASSERT_EQ(1u, log.Count());
+        EXPECT_EQ(LogType_Error, log.Entries()[0].type);
+        EXPECT_EQ(0u, log.Entries()[0].message.find("Non-convex MeshCollider with non-kinematic Rigidbody is no longer "
+                                                    "supported in Dorod 5.\nIf you want to use a non-convex mesh either "
+                                                    "make the Rigidbody kinematic or remove the Rigidbody component."));
+        EXPECT_NE(std::string::npos, log.Entries()[0].message.find(", Mesh name \"probe\""));
+    }
+    go.QueryComponent<Rigidbody>()->SetIsKinematic(true);
+    ASSERT_NE(nullptr, collider.GetShape());
+    EXPECT_EQ(Physics3D::GeometryKind::kTriangleMesh, collider.GetShape()->GetGeometry().kind);
+    // Non-convex colliders are never triggers.
+    LogCapture log;
+    collider.SetIsTrigger(true);
+    EXPECT_FALSE(collider.GetIsTrigger());
+    EXPECT_EQ(1u, log.Count(LogType_Error, "Triggers on concave MeshColliders are not supported"));
+}
+
+TEST_F(MeshColliderTest, SkewAndChangedMeshesBakeTheirOwnMesh)
+{
+    Mesh* cube = CubeMesh();
+    // A parent scaled (2, 1, 1) above a child turned 45 degrees: skewed.
+    GameObject& parent = Make("Parent", "", Vector3f(0.0f, 0.0f, 0.0f), Vector3f(2.0f, 1.0f, 1.0f));
+    GameObject& child = Make("Child", "MeshCollider");
+    child.QueryTransform()->SetParent(parent.QueryTransform());
+    child.QueryTransform()->SetLocalRotation(Quaternionf(0.0f, 0.0f, 0.38268343f, 0.92387953f));
+    EXPECT_TRUE(MeshCollider::NeedsBakedTransform(child.QueryTransform()->GetScaleFlags(),
+                                                  child.QueryTransform()->GetWorldScaleMatrix()));
+    MeshCollider& collider = WithMesh(child, cube, true);
+    ASSERT_NE(nullptr, collider.GetShape());
+    EXPECT_FALSE(collider.UsesSharedMesh());
+    EXPECT_EQ(1.0f, collider.GetShape()->GetGeometry().size.x);
+
+    // Unreadable: no shape, one error.
+    Mesh* locked = CubeMesh();
+    locked->SetIsReadable(false);
+    GameObject& other = Make("Other", "MeshCollider");
+    other.QueryTransform()->SetParent(parent.QueryTransform());
+    other.QueryTransform()->SetLocalRotation(Quaternionf(0.0f, 0.0f, 0.38268343f, 0.92387953f));
+    {
+        LogCapture log;
+        MeshCollider& lockedCollider = WithMesh(other, locked, true);
+        EXPECT_EQ(nullptr, lockedCollider.GetShape());
+        EXPECT_EQ(1u, log.Count(LogType_Error, "This MeshCollider requires the mesh to be marked as readable in order to "
+                                               "be usable with the given transform."));
+    }
+
+    // An unskewed collider shares; once the mesh changed, setting it again
+    // rebuilds with a baked mesh.
+    GameObject& plain = Make("Plain", "MeshCollider");
+    MeshCollider& shared = WithMesh(plain, cube);
+    ASSERT_TRUE(shared.UsesSharedMesh());
+    Physics3D::Shape* before = shared.GetShape();
+    shared.SetSharedMesh(cube->GetInstanceID());
+    EXPECT_EQ(before, shared.GetShape());
+    std::vector<Vector3f> moved = Cube();
+    moved[0] = Vector3f(-1.0f, -1.0f, -1.0f);
+    ASSERT_TRUE(cube->SetVertices(moved.data(), 8));
+    EXPECT_TRUE(cube->GetCollisionData().IsDirty());
+    shared.SetSharedMesh(cube->GetInstanceID());
+    ASSERT_NE(nullptr, shared.GetShape());
+    EXPECT_FALSE(shared.UsesSharedMesh());
+
+    // Deleting the mesh takes the shapes away.
+    DestroyObjectHighLevel(cube, true);
+    EXPECT_EQ(nullptr, shared.GetShape());
+    EXPECT_EQ(nullptr, collider.GetShape());
+}
+} // namespace
+
+namespace
+{
+class QueryTest : public MeshColliderTest
+{
+};
+
+TEST_F(QueryTest, TriggerPoliciesAndStartingInside)
+{
+    GameObject& trigger = Make("Trigger", "BoxCollider", Vector3f(0.0f, 0.0f, 5.0f));
+    trigger.QueryComponent<BoxCollider>()->SetIsTrigger(true);
+    GameObject& wall = Make("Wall", "BoxCollider", Vector3f(0.0f, 0.0f, 10.0f));
+    m_Manager->m_QueriesHitTriggers = false;
+    struct Case
+    {
+        int32_t interaction;
+        bool settingsHit;
+        const GameObject* expected;
+    } const cases[] = {
+        {kQueryTriggerUseGlobal, false, &wall}, {kQueryTriggerUseGlobal, true, &trigger},
+        {kQueryTriggerIgnore, true, &wall},     {kQueryTriggerCollide, false, &trigger},
+    };
+    for (const Case& c : cases)
+    {
+        m_Manager->m_QueriesHitTriggers = c.settingsHit;
+        RaycastHit hit;
+        ASSERT_TRUE(m_Manager->Raycast(Vector3f(0, 0, 0), Vector3f(0, 0, 1), &hit, ~0u, c.interaction, kQueryInfinity));
+        EXPECT_EQ(c.expected, hit.collider->GetGameObjectPtr()) << c.interaction << " " << c.settingsHit;
+        EXPECT_EQ(0xFFFFFFFFu, hit.faceID);
+    }
+    // From inside the wall: the wall is not reported.
+    RaycastHit hit;
+    EXPECT_FALSE(m_Manager->Raycast(Vector3f(0, 0, 10), Vector3f(0, 0, 1), &hit, ~0u, kQueryTriggerIgnore, 100.0f));
+    EXPECT_FALSE(m_Manager->RaycastTest(Vector3f(0, 0, 10), Vector3f(0, 0, 1), ~0u, kQueryTriggerIgnore, 100.0f));
+    EXPECT_TRUE(m_Manager->RaycastTest(Vector3f(0, 0, 0), Vector3f(0, 0, 1), ~0u, kQueryTriggerIgnore, 100.0f));
+}
+
+TEST_F(QueryTest, MeshHitsNameTheSourceTriangleAndAllHitsComeBack)
+{
+    // Two triangles of a unit square at y = 0 after a degenerate one.
+    Mesh* square = NewMesh({Vector3f(-1, 0, -1), Vector3f(1, 0, -1), Vector3f(1, 0, 1), Vector3f(-1, 0, 1)});
+    const uint16_t triangles[9] = {0, 0, 1, 0, 2, 1, 0, 3, 2};
+    ASSERT_TRUE(square->SetIndices(0, triangles, 9, kPrimitiveTriangles, false));
+    GameObject& floor = Make("Floor", "MeshCollider");
+    WithMesh(floor, square);
+    RaycastHit hit;
+    ASSERT_TRUE(m_Manager->Raycast(Vector3f(0.5f, 3, -0.5f), Vector3f(0, -1, 0), &hit, ~0u, 0, kQueryInfinity));
+    EXPECT_EQ(1u, hit.faceID);
+    ASSERT_TRUE(m_Manager->Raycast(Vector3f(-0.5f, 3, 0.5f), Vector3f(0, -1, 0), &hit, ~0u, 0, kQueryInfinity));
+    EXPECT_EQ(2u, hit.faceID);
+    EXPECT_NEAR(3.0f, hit.distance, 1e-5f);
+
+    for (int i = 0; i < 300; ++i)
+        Make("Box", "BoxCollider", Vector3f(float(i) * 2.0f, 10.0f, 0.0f));
+    const std::vector<RaycastHit>& all =
+        m_Manager->RaycastAll(Vector3f(-5, 10, 0), Vector3f(1, 0, 0), ~0u, 0, kQueryInfinity);
+    EXPECT_EQ(300u, all.size());
+
+    // The service answers the body's object for a collider under a body.
+    GameObject& body = Make("Body", "Rigidbody");
+    GameObject& part = Make("Part", "BoxCollider", Vector3f(0, 20, 0));
+    part.QueryTransform()->SetParent(body.QueryTransform());
+    IRaycast* service = GetRaycastInterface();
+    ASSERT_NE(nullptr, service);
+    ASSERT_TRUE(service->Raycast(Vector3f(0, 25, 0), Vector3f(0, -1, 0), ~0u, 0, &hit, 100.0f));
+    EXPECT_EQ(&body, service->GetHitGameObject(hit));
+    EXPECT_EQ(&body, service->RaycastTry(Vector3f(0, 25, 0), Vector3f(0, -2, 0), 100.0f, ~0u));
+    RaycastHit none;
+    EXPECT_EQ(nullptr, service->GetHitGameObject(none));
+
+    // A particle's force at a point off the centre pushes and turns its body:
+    // v = F dt / m = 10 x 0.02 / 1.
+    GameObject& pushed = Make("Pushed", "Rigidbody SphereCollider", Vector3f(50, 0, 0));
+    Rigidbody& pushedBody = *pushed.QueryComponent<Rigidbody>();
+    pushedBody.SetUseGravity(false);
+    const ParticleColliderForce forces[2] = {{Vector3f(0, 0, 10), Vector3f(50.5f, 0, 0), pushedBody.GetInstanceID()},
+                                             {Vector3f(0, 0, 0), Vector3f(50, 0, 0), pushedBody.GetInstanceID()}};
+    service->ApplyColliderForces(forces, 2);
+    Step(1);
+    EXPECT_NEAR(0.2f, pushedBody.GetVelocity().z, 1e-5f);
+    EXPECT_LT(pushedBody.GetAngularVelocity().y, -0.1f);
+}
+
+TEST_F(QueryTest, CapsuleCastsAndBoxOverlaps)
+{
+    const Quaternionf same = CapsuleCastRotation(Vector3f(1, 1, 1), Vector3f(1, 1, 1));
+    EXPECT_EQ(0.0f, same.x);
+    EXPECT_EQ(1.0f, same.z);
+    EXPECT_EQ(0.0f, same.w);
+    const Quaternionf up = CapsuleCastRotation(Vector3f(0, 0, 0), Vector3f(0, 2, 0));
+    EXPECT_NEAR(0.70710678f, up.z, 1e-6f);
+    EXPECT_NEAR(0.70710678f, up.w, 1e-6f);
+
+    Make("Ground", "BoxCollider", Vector3f(0, -0.5f, 0), Vector3f(10, 1, 10));
+    // A capsule lying along x from (-1, 5, 0) to (1, 5, 0), radius 0.5,
+    // dropped: its underside meets the ground's top after 4.5.
+    RaycastHit hit;
+    ASSERT_TRUE(m_Manager->CapsuleCast(Vector3f(-1, 5, 0), Vector3f(1, 5, 0), 0.5f, Vector3f(0, -1, 0), &hit, ~0u, 0,
+                                       kQueryInfinity));
+    EXPECT_NEAR(4.5f, hit.distance, 1e-4f);
+    EXPECT_NEAR(1.0f, hit.normal.y, 1e-4f);
+    EXPECT_EQ(0.0f, hit.u);
+    // Equal points: a sphere.
+    ASSERT_TRUE(m_Manager->CapsuleCast(Vector3f(3, 5, 0), Vector3f(3, 5, 0), 1.0f, Vector3f(0, -1, 0), &hit, ~0u, 0,
+                                       kQueryInfinity));
+    EXPECT_NEAR(4.0f, hit.distance, 1e-4f);
+
+    struct Collect final : OverlapCallback
+    {
+        std::vector<Collider*> seen;
+        void OnOverlap(Collider& collider) override { seen.push_back(&collider); }
+    } collect;
+    GameObject& a = Make("A", "SphereCollider", Vector3f(20, 0, 0));
+    Make("B", "SphereCollider", Vector3f(30, 0, 0));
+    m_Manager->OverlapBoxWithCallback(Vector3f(20, 0, 0), Vector3f(1, 1, 1), Quaternionf(0, 0, 0, 1), ~0u, 0, &collect);
+    ASSERT_EQ(1u, collect.seen.size());
+    EXPECT_EQ(a.QueryComponent<SphereCollider>(), collect.seen[0]);
+}
+} // namespace
+
+namespace
+{
+struct FakeController final : Physics3D::Controller
+{
+    Physics3D::Actor* actor = nullptr;
+    Physics3D::Actor* getActor() const override { return actor; }
+};
+
+TEST_F(PhysicsTest, ControllersFilterByLayersAndIgnoreListsAndReportHandledHits)
+{
+    ASSERT_NE(nullptr, GetControllerManager());
+    EXPECT_EQ(GetPhysicsScene(), &GetControllerManager()->getScene());
+    GameObject& a = Make("A", "BoxCollider");
+    GameObject& b = Make("B", "BoxCollider", Vector3f(5.0f, 0.0f, 0.0f));
+    BoxCollider& colliderA = *a.QueryComponent<BoxCollider>();
+    BoxCollider& colliderB = *b.QueryComponent<BoxCollider>();
+    FakeController ca, cb;
+    ca.userData = static_cast<Dorod::Component*>(&colliderA);
+    ca.actor = colliderA.GetShape()->GetActor();
+    cb.userData = static_cast<Dorod::Component*>(&colliderB);
+    cb.actor = colliderB.GetShape()->GetActor();
+    ControllerFilterCallback& filter = GetControllerFilterCallback();
+    EXPECT_TRUE(filter.filter(ca, cb));
+    b.SetLayer(3);
+    m_Manager->SetIgnoreLayerCollision(0, 3, true);
+    EXPECT_FALSE(filter.filter(ca, cb));
+    EXPECT_FALSE(filter.filter(cb, ca));
+    m_Manager->SetIgnoreLayerCollision(0, 3, false);
+    EXPECT_TRUE(filter.filter(ca, cb));
+    PhysicsManager::IgnoreCollision(colliderA, colliderB, true);
+    EXPECT_FALSE(filter.filter(ca, cb));
+
+    ControllerHitReport& report = GetControllerHitReport();
+    report.ClearRecords();
+    Physics3D::ControllerShapeHit hit;
+    hit.controller = &ca;
+    hit.shape = colliderB.GetShape();
+    hit.worldPos[0] = 1.5;
+    hit.worldPos[1] = 2.0;
+    hit.worldPos[2] = 3.0;
+    hit.worldNormal = Physics3D::Vec3{0, 1, 0};
+    hit.dir = Physics3D::Vec3{1, 0, 0};
+    hit.length = 0.25f;
+    // Nobody on A handles "OnControllerColliderHit": nothing recorded.
+    report.onShapeHit(hit);
+    EXPECT_TRUE(report.GetRecords().empty());
+    MessageHandler& handler = GetMessageHandler();
+    handler.SetMessageCallback(TypeOf<Transform>(), kOnControllerColliderHit, &RecordMessage, nullptr);
+    handler.ResolveCallbacks();
+    report.onShapeHit(hit);
+    Physics3D::ControllersHit other;
+    other.controller = &ca;
+    other.other = &cb;
+    report.onControllerHit(other);
+    handler.SetMessageCallback(TypeOf<Transform>(), kOnControllerColliderHit, nullptr, nullptr);
+    handler.ResolveCallbacks();
+    ASSERT_EQ(2u, report.GetRecords().size());
+    const ControllerHitRecord& first = report.GetRecords()[0];
+    EXPECT_EQ(static_cast<void*>(&colliderB), first.other);
+    EXPECT_EQ(1.5f, first.point.x);
+    EXPECT_EQ(3.0f, first.point.z);
+    EXPECT_EQ(1.0f, first.normal.y);
+    EXPECT_EQ(0.25f, first.moveLength);
+    EXPECT_EQ(cb.userData, report.GetRecords()[1].other);
+    report.ClearRecords();
+}
+} // namespace
+
+namespace
+{
+std::vector<float> g_JointBreakForces;
+void RecordJointBreak(Object*, int, MessageData* data)
+{
+    g_JointBreakForces.push_back(data != nullptr ? data->GetData<float>() : -1.0f);
+}
+
+TEST_F(PhysicsTest, HingeLimitsFramesAndChoiceOfJoint)
+{
+    GameObject& go = Make("Door", "Rigidbody HingeJoint");
+    go.QueryComponent<Rigidbody>()->SetUseGravity(false);
+    auto& hinge = *go.QueryComponent<Dorod::HingeJoint>();
+    JointLimits limits;
+    limits.min = 30.0f;
+    limits.max = -30.0f;
+    hinge.SetLimits(limits);
+    EXPECT_EQ(-30.0f, hinge.m_Limits.min);
+    EXPECT_EQ(30.0f, hinge.m_Limits.max);
+
+    struct Case
+    {
+        float min, max, bounciness, contactDistance;
+        float lower, upper, contact;
+    } const cases[] = {
+        // +-200 act as +-177; the pair is negated (lower = -max, upper = -min).
+        {-200.0f, 200.0f, 0.0f, 0.0f, -3.0892327f, 3.0892327f, 0.2f},
+        {-30.0f, 60.0f, 0.0f, 0.0f, -1.0471976f, 0.5235988f, 0.2f},
+        {-30.0f, 60.0f, 0.5f, 0.0f, -1.0471976f, 0.5235988f, 1e-5f},
+        // 20 degrees of contact distance, within the range and above 0.2.
+        {-30.0f, 60.0f, 0.0f, 20.0f, -1.0471976f, 0.5235988f, 0.34906585f},
+    };
+    for (const Case& c : cases)
+    {
+        JointLimits l;
+        l.min = c.min;
+        l.max = c.max;
+        l.bounciness = c.bounciness;
+        l.contactDistance = c.contactDistance;
+        hinge.SetLimits(l);
+        const Physics3D::JointAngularLimitPair pair = hinge.ComputeLimitPair();
+        EXPECT_NEAR(c.lower, pair.lower, 1e-6f) << c.min << " " << c.max;
+        EXPECT_NEAR(c.upper, pair.upper, 1e-6f);
+        EXPECT_NEAR(c.contact, pair.contactDistance, 1e-6f) << c.bounciness << " " << c.contactDistance;
+    }
+
+    // A spring without a motor is a D6 joint; with the motor, revolute.
+    ASSERT_NE(nullptr, hinge.GetNativeJoint());
+    EXPECT_FALSE(hinge.GetNativeJoint()->IsD6());
+    hinge.SetUseSpring(true);
+    hinge.Create();
+    EXPECT_TRUE(hinge.UsesD6());
+    ASSERT_NE(nullptr, hinge.GetNativeJoint());
+    EXPECT_TRUE(hinge.GetNativeJoint()->IsD6());
+    hinge.SetUseMotor(true);
+    hinge.Create();
+    EXPECT_FALSE(hinge.GetNativeJoint()->IsD6());
+
+    // A zero axis is the x axis.
+    hinge.SetAxis(Vector3f(0.0f, 0.0f, 0.0f));
+    Vector3f anchor, axis, normal;
+    hinge.GetWorldFrame(&anchor, &axis, &normal);
+    EXPECT_EQ(Vector3f(1.0f, 0.0f, 0.0f), axis);
+    EXPECT_NEAR(0.0f, Dot(axis, normal), 1e-6f);
+
+    // The auto connected anchor: the anchor in the connected body's space;
+    // connecting the body to itself is refused.
+    GameObject& frame = Make("Frame", "Rigidbody", Vector3f(2.0f, 0.0f, 0.0f));
+    frame.QueryComponent<Rigidbody>()->SetIsKinematic(true);
+    hinge.SetAnchor(Vector3f(0.0f, 1.0f, 0.0f));
+    hinge.SetConnectedBody(frame.QueryComponent<Rigidbody>()->GetInstanceID());
+    EXPECT_EQ(Vector3f(-2.0f, 1.0f, 0.0f), hinge.m_ConnectedAnchor);
+    LogCapture log;
+    hinge.SetConnectedBody(go.QueryComponent<Rigidbody>()->GetInstanceID());
+    EXPECT_EQ(1u, log.Count(LogType_Error, "A joint can't connect the body to itself."));
+    EXPECT_EQ(frame.QueryComponent<Rigidbody>()->GetInstanceID(), hinge.GetConnectedBodyID());
+}
+
+TEST_F(PhysicsTest, AHingeBreaksOnceTheWeightPassesItsBreakForce)
+{
+    MessageHandler& handler = GetMessageHandler();
+    handler.SetMessageCallback(TypeOf<Transform>(), kOnJointBreak, &RecordJointBreak, nullptr);
+    handler.ResolveCallbacks();
+    g_JointBreakForces.clear();
+    // Two weights of 2 on hinges at their centres: m g = 19.62 against break
+    // forces of 100 (holds) and 10 (breaks).
+    GameObject& strong = Make("Strong", "Rigidbody SphereCollider HingeJoint");
+    GameObject& weak = Make("Weak", "Rigidbody SphereCollider HingeJoint", Vector3f(5.0f, 0.0f, 0.0f));
+    for (GameObject* go : {&strong, &weak})
+    {
+        go->QueryComponent<Rigidbody>()->SetMass(2.0f);
+        auto& hinge = *go->QueryComponent<Dorod::HingeJoint>();
+        hinge.SetBreakForce(go == &strong ? 100.0f : 10.0f);
+        hinge.Create();
+    }
+    Step(10);
+    handler.SetMessageCallback(TypeOf<Transform>(), kOnJointBreak, nullptr, nullptr);
+    handler.ResolveCallbacks();
+    ASSERT_EQ(1u, g_JointBreakForces.size());
+    // Bullet stops a breaking joint's impulse at its threshold, so the force
+    // reported is the break force the weight passed, not the whole m g.
+    EXPECT_NEAR(10.0f, g_JointBreakForces[0], 0.5f);
+    EXPECT_EQ(nullptr, weak.QueryComponent<Dorod::HingeJoint>());
+    EXPECT_NE(nullptr, strong.QueryComponent<Dorod::HingeJoint>());
+    EXPECT_NEAR(0.0f, strong.QueryTransform()->GetPosition().y, 1e-3f);
+    EXPECT_LT(weak.QueryTransform()->GetPosition().y, -0.01f);
+}
+
+} // namespace
+
+namespace
+{
+ParticleBlock4 OneParticle(const Vector3f& from, const Vector3f& to, float radius)
+{
+    ParticleBlock4 block{};
+    for (int k = 0; k < 4; ++k)
+        block.index[k] = 0xFFFFFFFFu;
+    block.index[0] = 0;
+    block.oldX[0] = from.x, block.oldY[0] = from.y, block.oldZ[0] = from.z;
+    block.newX[0] = to.x, block.newY[0] = to.y, block.newZ[0] = to.z;
+    block.radius[0] = radius;
+    return block;
+}
+
+TEST_F(PhysicsTest, ParticlesCollideWithTheWorldAndPushBodies)
+{
+    GameObject& boxObject = Make("Box", "BoxCollider", Vector3f(0, 0, 0), Vector3f(2, 2, 2));
+    IRaycast* service = GetRaycastInterface();
+    ParticleCollisionSettings settings;
+    settings.maxColliderCount = 8;
+    std::vector<ParticleCollisionRecord> collisions;
+    std::vector<ParticleColliderForce> forces;
+    // Falling onto the top face at y = 1: met r above it, the normal up.
+    const ParticleBlock4 falling = OneParticle(Vector3f(0, 5, 0), Vector3f(0, 0.5f, 0), 0.1f);
+    service->CollideParticles(0.1f, &falling, 1, settings, collisions, forces);
+    ASSERT_EQ(1u, collisions.size());
+    EXPECT_NEAR(1.0f, collisions[0].normal.y, 1e-4f);
+    EXPECT_NEAR(1.0f, collisions[0].point.y, 1e-3f);
+    EXPECT_NEAR(-1.0f, collisions[0].direction.y, 1e-6f);
+    EXPECT_EQ(collisions[0].collider, collisions[0].rigidbody);
+    EXPECT_TRUE(forces.empty());
+
+    // Starting inside, 0.1 below the top: the penetration normal flipped,
+    // the point old - n (d - 0.151 r) with d = -(0.849 r + 0.1).
+    collisions.clear();
+    const ParticleBlock4 inside = OneParticle(Vector3f(0, 0.9f, 0), Vector3f(0.1f, 0.9f, 0), 0.1f);
+    service->CollideParticles(0.1f, &inside, 1, settings, collisions, forces);
+    ASSERT_EQ(1u, collisions.size());
+    EXPECT_NEAR(-1.0f, collisions[0].normal.y, 1e-3f);
+    EXPECT_NEAR(1.1f, collisions[0].point.y, 2e-3f);
+
+    // No colliders asked for: nothing.
+    collisions.clear();
+    settings.maxColliderCount = 0;
+    service->CollideParticles(0.1f, &falling, 1, settings, collisions, forces);
+    EXPECT_TRUE(collisions.empty());
+
+    // The force on a body by speed, angle and size: speed 45, straight in.
+    GameObject& ball = Make("Ball", "Rigidbody SphereCollider", Vector3f(10, 0, 0));
+    ball.QueryComponent<Rigidbody>()->SetUseGravity(false);
+    settings.maxColliderCount = 8;
+    settings.colliderForce = 2.0f;
+    struct Case
+    {
+        uint8_t angle, speed, size;
+        float magnitude;
+    } const cases[] = {{0, 0, 0, 2.0f}, {1, 0, 0, 2.0f}, {0, 1, 0, 90.0f}, {1, 1, 1, 90.0f * 4.1887903e-3f}};
+    const ParticleBlock4 onBall = OneParticle(Vector3f(10, 5, 0), Vector3f(10, 0.5f, 0), 0.1f);
+    for (const Case& c : cases)
+    {
+        settings.multiplyByAngle = c.angle;
+        settings.multiplyBySpeed = c.speed;
+        settings.multiplyBySize = c.size;
+        collisions.clear();
+        forces.clear();
+        service->CollideParticles(0.1f, &onBall, 1, settings, collisions, forces);
+        ASSERT_EQ(1u, forces.size());
+        EXPECT_NEAR(-c.magnitude, forces[0].force.y, 1e-3f * c.magnitude);
+        EXPECT_EQ(ball.QueryComponent<Rigidbody>()->GetInstanceID(), forces[0].rigidbody);
+    }
+
+    // The trigger test: one lane through the box, one beside it.
+    ParticleTriggerBlock4 lanes{};
+    lanes.particles = OneParticle(Vector3f(-3, 0, 0), Vector3f(3, 0, 0), 0.1f);
+    lanes.particles.index[1] = 1;
+    lanes.particles.oldX[1] = -3, lanes.particles.oldY[1] = 5, lanes.particles.oldZ[1] = 0;
+    lanes.particles.newX[1] = 3, lanes.particles.newY[1] = 5, lanes.particles.newZ[1] = 0;
+    lanes.particles.radius[1] = 0.1f;
+    Collider* box = boxObject.QueryComponent<BoxCollider>();
+    service->TestParticlesAgainstColliders(&lanes, 2, &box, 1);
+    EXPECT_EQ(1u, lanes.result[0]);
+    EXPECT_EQ(0u, lanes.result[1]);
 }
 } // namespace

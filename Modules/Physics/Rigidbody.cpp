@@ -1,5 +1,7 @@
 #include "Modules/Physics/Rigidbody.h"
 
+#include "Modules/Physics/MeshCollider.h"
+
 #include "Modules/Physics/Collider.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/PhysicsMessages.h"
@@ -428,6 +430,22 @@ void Rigidbody::SetIsKinematic(bool kinematic)
     m_KinematicPosePushed = false;
     if (!m_IsKinematic)
         WakeUp();
+    // Copy: each rebuild relinks its collider.
+    const std::vector<MeshCollider*> colliders = m_NonConvexColliders;
+    for (MeshCollider* collider : colliders)
+        collider->CreateForClass(nullptr);
+}
+
+void Rigidbody::AddNonConvexMeshCollider(MeshCollider& collider)
+{
+    if (std::find(m_NonConvexColliders.begin(), m_NonConvexColliders.end(), &collider) == m_NonConvexColliders.end())
+        m_NonConvexColliders.push_back(&collider);
+}
+
+void Rigidbody::RemoveNonConvexMeshCollider(MeshCollider& collider)
+{
+    m_NonConvexColliders.erase(std::remove(m_NonConvexColliders.begin(), m_NonConvexColliders.end(), &collider),
+                               m_NonConvexColliders.end());
 }
 
 void Rigidbody::SetUseGravity(bool gravity)
@@ -861,6 +879,9 @@ void Rigidbody::Deactivate(int deactivateMode)
 
 void Rigidbody::CleanupBeforeDestroy()
 {
+    for (MeshCollider* collider : m_NonConvexColliders)
+        collider->m_NonConvexBody = nullptr;
+    m_NonConvexColliders.clear();
     ReleaseActor(false);
     Super::CleanupBeforeDestroy();
 }

@@ -6,6 +6,8 @@
 // Main thread.
 #pragma once
 
+#include <vector>
+
 #include "Platform/Physics3D/DynamicsWorld3D.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Utilities/Math/Quaternionf.h"
@@ -14,6 +16,7 @@
 #include <cstdint>
 
 class Transform;
+class MeshCollider;
 
 class Rigidbody final : public Dorod::Component
 {
@@ -53,7 +56,12 @@ public:
     void SetDrag(float drag);
     void SetAngularDrag(float drag);
     void SetConstraints(int32_t constraints);
+    // Switching rebuilds the non-convex mesh colliders that depend on it.
     void SetIsKinematic(bool kinematic);
+    // The non-convex mesh colliders whose shape depends on this body being
+    // kinematic.
+    void AddNonConvexMeshCollider(MeshCollider& collider);
+    void RemoveNonConvexMeshCollider(MeshCollider& collider);
     bool GetIsKinematic() const { return m_IsKinematic; }
     void SetUseGravity(bool gravity);
     void SetCollisionDetectionMode(int32_t mode);
@@ -110,6 +118,7 @@ public:
     int32_t m_CollisionDetection = 0;
 
 private:
+    std::vector<MeshCollider*> m_NonConvexColliders;
     Physics3D::Actor* m_Actor = nullptr;
     bool m_InScene = false;
     bool m_ImplicitTensor = true;

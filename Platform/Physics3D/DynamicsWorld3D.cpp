@@ -1,10 +1,18 @@
 #include "Platform/Physics3D/DynamicsWorld3D.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cmath>
+#include <atomic>
 #include <map>
+#include <new>
+#include <thread>
 #include <utility>
 
 namespace Physics3D
@@ -40,10 +48,67 @@ float SafeSize(float v)
     return std::isfinite(v) && v > 0.0f ? v : 0.0f;
 }
 
+// A capsule along x whose size can change in place (Bullet keeps the radius
+// as the collision margin too).
+struct ResizableCapsule final : btCapsuleShapeX
+{
+    ResizableCapsule(float radius, float halfHeight)
+        : btCapsuleShapeX(radius, 2.0f * halfHeight)
+    {
+    }
+    void Resize(float radius, float halfHeight)
+    {
+        m_implicitShapeDimensions = btVector3(halfHeight, radius, radius) * m_localScaling;
+        m_collisionMargin = radius * m_localScaling.y();
+    }
+};
+
+Vec3 SafeScale(const Vec3& s)
+{
+    const auto one = [](float v) { return std::isfinite(v) && v != 0.0f ? v : 1.0f; };
+    return Vec3{one(s.x), one(s.y), one(s.z)};
+}
+
+void AcquireMesh(const Geometry& geometry)
+{
+    if (geometry.kind == GeometryKind::kConvexMesh && geometry.convexMesh != nullptr)
+        geometry.convexMesh->acquireReference();
+    if (geometry.kind == GeometryKind::kTriangleMesh && geometry.triangleMesh != nullptr)
+        geometry.triangleMesh->acquireReference();
+}
+
+void ReleaseMesh(const Geometry& geometry)
+{
+    if (geometry.kind == GeometryKind::kConvexMesh && geometry.convexMesh != nullptr)
+        geometry.convexMesh->release();
+    if (geometry.kind == GeometryKind::kTriangleMesh && geometry.triangleMesh != nullptr)
+        geometry.triangleMesh->release();
+}
+
 btCollisionShape* MakeGeometry(const Geometry& geometry)
 {
+    if (geometry.kind == GeometryKind::kConvexMesh || geometry.kind == GeometryKind::kTriangleMesh)
+    {
+        const Vec3 scale = SafeScale(geometry.size);
+        if (geometry.kind == GeometryKind::kConvexMesh && geometry.convexMesh != nullptr)
+        {
+            const ConvexMesh& mesh = *geometry.convexMesh;
+            auto* hull = new btConvexHullShape(&mesh.getVertices()[0].x, int(mesh.getNbVertices()), int(sizeof(Vec3)));
+            hull->setLocalScaling(btVector3(std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)));
+            hull->setMargin(mesh.getInflation());
+            return hull;
+        }
+        if (geometry.kind == GeometryKind::kTriangleMesh && geometry.triangleMesh != nullptr)
+            return new btScaledBvhTriangleMeshShape(
+                static_cast<btBvhTriangleMeshShape*>(geometry.triangleMesh->GetNativeShape()),
+                btVector3(scale.x, scale.y, scale.z));
+        // No mesh: a shape that touches nothing.
+        return new btEmptyShape();
+    }
     if (geometry.kind == GeometryKind::kSphere)
         return new btSphereShape(SafeSize(geometry.size.x));
+    if (geometry.kind == GeometryKind::kCapsule)
+        return new ResizableCapsule(SafeSize(geometry.size.x), SafeSize(geometry.size.y));
     auto* box = new btBoxShape(btVector3(SafeSize(geometry.size.x), SafeSize(geometry.size.y), SafeSize(geometry.size.z)));
     // Keep the box's faces where they are: a margin of 0 (Bullet would
     // otherwise round the corners inside the given extents).
@@ -105,7 +170,28 @@ struct DynamicsWorld3D::Impl
     Filter filter;
     FilterShader shader = nullptr;
     EventCallback* callback = nullptr;
-    StepDispatcher stepDispatcher;
+    TaskManager taskManager;
+    // The step as one task: Bullet's step of the given length.
+    struct StepTask final : LightCpuTask
+    {
+        Impl* impl = nullptr;
+        float seconds = 0.0f;
+        std::atomic<uint8_t> done{0};
+        void run() override { impl->world.stepSimulation(seconds, 0, seconds); }
+        // Done once released (the continuation's reference is gone), so that
+        // nothing of the task is touched after the owner sees it done.
+        void release() override
+        {
+            LightCpuTask::release();
+            done.store(1, std::memory_order_release);
+        }
+        const char* getName() const override { return "DynamicsWorld3D.Step"; }
+    };
+    StepTask stepTask;
+    bool stepPending = false;
+    std::map<uint64_t, Joint*> joints;
+    std::vector<uint64_t> brokenJoints;
+    void FinishStep();
     uint64_t nextSerial = 1;
     int32_t shapeCount = 0;
     int32_t dynamicCount = 0;
@@ -355,12 +441,58 @@ void Shape::SetFlags(uint32_t flags)
     }
 }
 
+void* Actor::operator new(size_t size)
+{
+    if (void* block = LayerAllocate(size, "Actor"))
+        return block;
+    throw std::bad_alloc();
+}
+
+void Actor::operator delete(void* ptr)
+{
+    LayerFree(ptr);
+}
+
+void* Shape::operator new(size_t size)
+{
+    if (void* block = LayerAllocate(size, "Shape"))
+        return block;
+    throw std::bad_alloc();
+}
+
+void Shape::operator delete(void* ptr)
+{
+    LayerFree(ptr);
+}
+
 void Shape::SetGeometry(const Geometry& geometry)
 {
+    m_QueryValid = false;
+    if (m_Geometry.kind == GeometryKind::kConvexMesh || m_Geometry.kind == GeometryKind::kTriangleMesh)
+    {
+        // A new Bullet shape over the (maybe new) mesh replaces the old one.
+        Geometry next = geometry;
+        next.kind = m_Geometry.kind;
+        AcquireMesh(next);
+        btCollisionShape* fresh = MakeGeometry(next);
+        fresh->setUserPointer(this);
+        auto* old = static_cast<btCollisionShape*>(m_Native);
+        m_Native = fresh;
+        if (auto* object = static_cast<btCollisionObject*>(m_Object))
+            object->setCollisionShape(fresh);
+        if (SimulatesInCompound())
+            m_Actor->RebuildCompound();
+        delete old;
+        ReleaseMesh(m_Geometry);
+        m_Geometry = next;
+        return;
+    }
     m_Geometry.size = geometry.size;
     auto* native = static_cast<btCollisionShape*>(m_Native);
     if (m_Geometry.kind == GeometryKind::kSphere)
         static_cast<btSphereShape*>(native)->setUnscaledRadius(SafeSize(geometry.size.x));
+    else if (m_Geometry.kind == GeometryKind::kCapsule)
+        static_cast<ResizableCapsule*>(native)->Resize(SafeSize(geometry.size.x), SafeSize(geometry.size.y));
     else
         static_cast<btBoxShape*>(native)->setImplicitShapeDimensions(
             btVector3(SafeSize(geometry.size.x), SafeSize(geometry.size.y), SafeSize(geometry.size.z)));
@@ -372,6 +504,7 @@ void Shape::SetGeometry(const Geometry& geometry)
 void Shape::SetLocalPose(const Pose& pose)
 {
     m_LocalPose = pose;
+    m_QueryValid = false;
     if (SimulatesInCompound())
         m_Actor->RebuildCompound();
     else
@@ -412,6 +545,8 @@ Pose Actor::GetGlobalPose() const
 void Actor::SetGlobalPose(const Pose& pose, bool wake)
 {
     m_Pose = pose;
+    for (Shape* shape : m_Shapes)
+        shape->m_QueryValid = false;
     if (auto* body = static_cast<btRigidBody*>(m_Body))
     {
         const btTransform t = m_ComIdentity ? ToBt(pose) : ToBt(pose) * ToBt(m_ComPose);
@@ -561,8 +696,18 @@ void Actor::UpdateMassAndInertia(float mass, const Vec3* massCenter)
     for (Shape* shape : shapes)
     {
         const Vec3& s = shape->m_Geometry.size;
-        const double v = shape->m_Geometry.kind == GeometryKind::kSphere ? 4.0 / 3.0 * M_PI * s.x * s.x * s.x
-                                                                          : 8.0 * double(s.x) * s.y * s.z;
+        double v = 8.0 * double(s.x) * s.y * s.z;
+        if (shape->m_Geometry.kind == GeometryKind::kConvexMesh || shape->m_Geometry.kind == GeometryKind::kTriangleMesh)
+        {
+            // Meshes weigh by their bounds.
+            btVector3 lo, hi;
+            static_cast<btCollisionShape*>(shape->m_Native)->getAabb(btTransform::getIdentity(), lo, hi);
+            v = double(hi.x() - lo.x()) * double(hi.y() - lo.y()) * double(hi.z() - lo.z());
+        }
+        if (shape->m_Geometry.kind == GeometryKind::kSphere)
+            v = 4.0 / 3.0 * M_PI * s.x * s.x * s.x;
+        else if (shape->m_Geometry.kind == GeometryKind::kCapsule)
+            v = 4.0 / 3.0 * M_PI * s.x * s.x * s.x + M_PI * s.x * s.x * 2.0 * s.y;
         volumes.push_back(v);
         volume += v;
         local.addChildShape(ToBt(shape->m_LocalPose), static_cast<btCollisionShape*>(shape->m_Native));
@@ -673,6 +818,21 @@ void Actor::AddForce(const Vec3& force, ForceMode mode, bool wake)
         body->activate(true);
 }
 
+void Actor::AddForceAtPosition(const Vec3& force, const Vec3& position, ForceMode mode, bool wake)
+{
+    auto* body = static_cast<btRigidBody*>(m_Body);
+    if (body == nullptr || m_Kinematic)
+        return;
+    // Bullet's body frame is the centre of mass.
+    const btVector3 offset = ToBt(position) - body->getCenterOfMassPosition();
+    if (mode == kImpulse)
+        body->applyImpulse(ToBt(force), offset);
+    else
+        body->applyForce(ToBt(force), offset);
+    if (wake)
+        body->activate(true);
+}
+
 void Actor::WakeUp()
 {
     if (auto* body = static_cast<btRigidBody*>(m_Body))
@@ -704,6 +864,8 @@ DynamicsWorld3D::DynamicsWorld3D()
 
 DynamicsWorld3D::~DynamicsWorld3D()
 {
+    while (!m_Impl->joints.empty())
+        ReleaseJoint(m_Impl->joints.begin()->second);
     while (!m_Impl->actors.empty())
         ReleaseActor(m_Impl->actors.begin()->second);
 }
@@ -736,9 +898,14 @@ void DynamicsWorld3D::SetEventCallback(EventCallback* callback)
     m_Impl->callback = callback;
 }
 
-void DynamicsWorld3D::SetDispatcher(StepDispatcher dispatcher)
+void DynamicsWorld3D::SetCpuDispatcher(CpuDispatcher* dispatcher)
 {
-    m_Impl->stepDispatcher = std::move(dispatcher);
+    m_Impl->taskManager.setCpuDispatcher(dispatcher);
+}
+
+TaskManager& DynamicsWorld3D::GetTaskManager()
+{
+    return m_Impl->taskManager;
 }
 
 Actor* DynamicsWorld3D::CreateStatic(const Pose& pose)
@@ -807,6 +974,18 @@ void DynamicsWorld3D::ReleaseActor(Actor* actor)
     if (actor == nullptr)
         return;
     RemoveActor(actor);
+    for (auto& entry : m_Impl->joints)
+    {
+        Joint* joint = entry.second;
+        if (joint->m_Actors[0] == actor || joint->m_Actors[1] == actor)
+        {
+            joint->DestroyNative();
+            if (joint->m_Actors[0] == actor)
+                joint->m_Actors[0] = nullptr;
+            if (joint->m_Actors[1] == actor)
+                joint->m_Actors[1] = nullptr;
+        }
+    }
     while (!actor->m_Shapes.empty())
         ReleaseShape(actor->m_Shapes.back());
     if (auto* body = static_cast<btRigidBody*>(actor->m_Body))
@@ -828,6 +1007,7 @@ Shape* DynamicsWorld3D::CreateShape(Actor* actor, const Geometry& geometry, uint
     shape->m_Actor = actor;
     shape->m_Serial = m_Impl->nextSerial++;
     shape->m_Geometry = geometry;
+    AcquireMesh(geometry);
     shape->m_Native = MakeGeometry(geometry);
     static_cast<btCollisionShape*>(shape->m_Native)->setUserPointer(shape);
     actor->m_Shapes.push_back(shape);
@@ -885,6 +1065,7 @@ void DynamicsWorld3D::ReleaseShape(Shape* shape)
         delete object;
     }
     delete static_cast<btCollisionShape*>(shape->m_Native);
+    ReleaseMesh(shape->m_Geometry);
     --m_Impl->shapeCount;
     delete shape;
 }
@@ -907,8 +1088,37 @@ int32_t DynamicsWorld3D::GetStaticActorCount() const
 void DynamicsWorld3D::Step(float seconds)
 {
     Impl& impl = *m_Impl;
-    if (!(seconds > 0.0f))
+    CpuDispatcher* dispatcher = impl.taskManager.getCpuDispatcher();
+    impl.taskManager.setCpuDispatcher(nullptr);
+    Simulate(seconds, nullptr);
+    impl.taskManager.setCpuDispatcher(dispatcher);
+    impl.FinishStep();
+}
+
+bool DynamicsWorld3D::CheckResults() const
+{
+    return !m_Impl->stepPending || m_Impl->stepTask.done.load(std::memory_order_acquire) != 0;
+}
+
+void DynamicsWorld3D::Simulate(float seconds, LightCpuTask* completion)
+{
+    Impl& impl = *m_Impl;
+    if (impl.stepPending)
+    {
+        // The previous step's results are finished first (kept for FetchResults).
+        DOROD_PHYSICS3D_REPORT(kErrorInvalidOperation, "DynamicsWorld3D::Simulate: the previous step is not fetched.");
+        impl.FinishStep();
+    }
+    if (!(seconds > 0.0f) || !std::isfinite(seconds))
+    {
+        // Nothing to step; the completion still runs once its owner lets it.
+        if (completion != nullptr)
+        {
+            impl.stepTask.setContinuation(impl.taskManager, completion);
+            impl.stepTask.LightCpuTask::release();
+        }
         return;
+    }
     uint32_t iterations = 1;
     for (auto& entry : impl.actors)
     {
@@ -940,11 +1150,24 @@ void DynamicsWorld3D::Step(float seconds)
         actor->PlaceTriggerObjects();
     }
     impl.world.getSolverInfo().m_numIterations = int(std::min<uint32_t>(iterations * 2u, 255u));
-    const auto run = [&impl, seconds]() { impl.world.stepSimulation(seconds, 0, seconds); };
-    if (impl.stepDispatcher)
-        impl.stepDispatcher(run);
-    else
-        run();
+    for (auto& entry : impl.joints)
+        entry.second->Apply(seconds);
+    impl.stepTask.impl = &impl;
+    impl.stepTask.seconds = seconds;
+    impl.stepTask.done.store(0, std::memory_order_relaxed);
+    impl.stepTask.setContinuation(impl.taskManager, completion);
+    impl.stepPending = true;
+    impl.stepTask.removeReference();
+}
+
+void DynamicsWorld3D::Impl::FinishStep()
+{
+    Impl& impl = *this;
+    if (!impl.stepPending)
+        return;
+    while (impl.stepTask.done.load(std::memory_order_acquire) == 0)
+        std::this_thread::yield();
+    impl.stepPending = false;
     for (auto& entry : impl.actors)
     {
         Actor* actor = entry.second;
@@ -962,6 +1185,16 @@ void DynamicsWorld3D::Step(float seconds)
         else if (actor->m_MaxAngularVelocity > 0.0f && body->getAngularVelocity().length() > actor->m_MaxAngularVelocity)
             body->setAngularVelocity(body->getAngularVelocity().normalized() * actor->m_MaxAngularVelocity);
         actor->PlaceTriggerObjects();
+    }
+    for (auto& entry : impl.joints)
+    {
+        Joint* joint = entry.second;
+        auto* constraint = static_cast<btTypedConstraint*>(joint->m_Native);
+        if (constraint != nullptr && !joint->isBroken() && !constraint->isEnabled())
+        {
+            joint->m_Flags |= kConstraintBroken;
+            impl.brokenJoints.push_back(entry.first);
+        }
     }
     impl.Gather();
 }
@@ -1080,6 +1313,17 @@ void DynamicsWorld3D::Impl::Gather()
 void DynamicsWorld3D::FetchResults()
 {
     Impl& impl = *m_Impl;
+    impl.FinishStep();
+    if (!impl.brokenJoints.empty())
+    {
+        std::vector<Joint*> broken;
+        for (uint64_t serial : impl.brokenJoints)
+            if (auto it = impl.joints.find(serial); it != impl.joints.end())
+                broken.push_back(it->second);
+        impl.brokenJoints.clear();
+        if (impl.callback != nullptr && !broken.empty())
+            impl.callback->OnConstraintBreak(broken.data(), uint32_t(broken.size()));
+    }
     std::vector<TriggerPairReport> triggers;
     triggers.swap(impl.pendingTriggers);
     std::vector<std::pair<PairKey, ContactPairReport>> contacts;
@@ -1101,5 +1345,778 @@ void DynamicsWorld3D::FetchResults()
 void* DynamicsWorld3D::GetNativeWorld() const
 {
     return &m_Impl->world;
+}
+} // namespace Physics3D
+
+// ---- Scene queries ---------------------------------------------------------------
+
+namespace Physics3D
+{
+namespace
+{
+// Rays and sweeps handed to Bullet are cut here (Bullet's casts work on the
+// segment's end point).
+constexpr float kQueryBulletReach = 1e7f;
+
+btTransform QueryShapeWorld(const Shape& shape)
+{
+    return ToBt(shape.GetActor()->GetGlobalPose()) * ToBt(shape.GetLocalPose());
+}
+} // namespace
+
+struct QueryShapeAccess
+{
+    // The shape's world bounds, cached for static actors with its frame.
+    static void Bounds(const Shape& shape, btVector3* lo, btVector3* hi)
+    {
+        if (!shape.m_QueryValid || shape.GetActor()->IsDynamic())
+        {
+            const btTransform world = QueryShapeWorld(shape);
+            // The basis takes twelve floats (rows padded), the origin three.
+            world.getBasis().getOpenGLSubMatrix(shape.m_QueryFrame);
+            shape.m_QueryFrame[12] = world.getOrigin().x();
+            shape.m_QueryFrame[13] = world.getOrigin().y();
+            shape.m_QueryFrame[14] = world.getOrigin().z();
+            btVector3 a, b;
+            static_cast<const btCollisionShape*>(shape.GetNativeShape())->getAabb(world, a, b);
+            shape.m_QueryLo = FromBt(a);
+            shape.m_QueryHi = FromBt(b);
+            shape.m_QueryValid = true;
+        }
+        *lo = ToBt(shape.m_QueryLo);
+        *hi = ToBt(shape.m_QueryHi);
+    }
+    // The frame of the last Bounds call.
+    static btTransform Frame(const Shape& shape)
+    {
+        btMatrix3x3 basis;
+        basis.setFromOpenGLSubMatrix(shape.m_QueryFrame);
+        return btTransform(basis, btVector3(shape.m_QueryFrame[12], shape.m_QueryFrame[13], shape.m_QueryFrame[14]));
+    }
+};
+
+namespace
+{
+
+// The slab test in the box's frame; a ray starting inside hits at 0.
+bool QueryRayBox(const btVector3& origin, const btVector3& dir, float reach, const btVector3& half,
+                 const btTransform& world, QueryHit* hit)
+{
+    const btTransform inverse = world.inverse();
+    const btVector3 o = inverse * origin;
+    const btVector3 d = inverse.getBasis() * dir;
+    double enter = -1e300, leave = 1e300;
+    int axis = -1;
+    double sign = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+        if (std::fabs(d[i]) < 1e-12)
+        {
+            if (o[i] < -half[i] || o[i] > half[i])
+                return false;
+            continue;
+        }
+        double t0 = (-half[i] - o[i]) / d[i], t1 = (half[i] - o[i]) / d[i];
+        double s = -1;
+        if (t0 > t1)
+        {
+            std::swap(t0, t1);
+            s = 1;
+        }
+        if (t0 > enter)
+        {
+            enter = t0;
+            axis = i;
+            sign = s;
+        }
+        leave = std::min(leave, t1);
+    }
+    if (enter > leave || leave < 0 || enter > reach)
+        return false;
+    if (enter <= 0 || axis < 0)
+    {
+        hit->distance = 0.0f;
+        hit->position = FromBt(origin);
+        hit->normal = FromBt(-dir);
+        return true;
+    }
+    btVector3 n(0, 0, 0);
+    n[axis] = btScalar(sign);
+    hit->distance = float(enter);
+    hit->position = FromBt(origin + dir * btScalar(enter));
+    hit->normal = FromBt(world.getBasis() * n);
+    return true;
+}
+
+bool QueryRaySphere(const btVector3& origin, const btVector3& dir, float reach, float radius, const btVector3& centre,
+                    QueryHit* hit)
+{
+    const btVector3 m = origin - centre;
+    const double b = m.dot(dir);
+    const double c = double(m.length2()) - double(radius) * radius;
+    if (c <= 0)
+    {
+        hit->distance = 0.0f;
+        hit->position = FromBt(origin);
+        hit->normal = FromBt(-dir);
+        return true;
+    }
+    const double disc = b * b - c;
+    if (b > 0 || disc < 0)
+        return false;
+    const double t = -b - std::sqrt(disc);
+    if (t > reach)
+        return false;
+    const btVector3 p = origin + dir * btScalar(t);
+    hit->distance = float(t);
+    hit->position = FromBt(p);
+    hit->normal = FromBt((p - centre).normalized());
+    return true;
+}
+
+struct QueryRayResult final : btCollisionWorld::RayResultCallback
+{
+    btVector3 normal;
+    int triangle = -1;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
+    {
+        m_closestHitFraction = result.m_hitFraction;
+        m_collisionObject = result.m_collisionObject;
+        normal = result.m_hitNormalLocal;
+        if (!normalInWorldSpace)
+            normal = m_collisionObject->getWorldTransform().getBasis() * normal;
+        triangle = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
+        return result.m_hitFraction;
+    }
+};
+
+bool QueryRayBullet(const Shape& shape, const btVector3& origin, const btVector3& dir, float reach, uint32_t hitFlags,
+                    QueryHit* hit)
+{
+    const float length = std::min(reach, kQueryBulletReach);
+    btCollisionObject object;
+    const btTransform world = QueryShapeWorld(shape);
+    object.setWorldTransform(world);
+    auto* native = static_cast<btCollisionShape*>(shape.GetNativeShape());
+    object.setCollisionShape(native);
+    QueryRayResult result;
+    if ((hitFlags & kHitMeshBothSides) == 0)
+        result.m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
+    btTransform from = btTransform::getIdentity(), to = btTransform::getIdentity();
+    from.setOrigin(origin);
+    to.setOrigin(origin + dir * length);
+    btCollisionWorld::rayTestSingle(from, to, &object, native, world, result);
+    if (!result.hasHit())
+        return false;
+    hit->distance = result.m_closestHitFraction * length;
+    hit->position = FromBt(origin + dir * hit->distance);
+    hit->normal = FromBt(result.normal.normalized());
+    if (shape.GetGeometry().kind == GeometryKind::kTriangleMesh && result.triangle >= 0)
+        hit->faceIndex = uint32_t(result.triangle);
+    return true;
+}
+
+// A sphere or capsule of the query as a Bullet shape (on the stack).
+struct QueryCastShape
+{
+    btSphereShape sphere{0.5f};
+    btCapsuleShapeX capsule{0.5f, 1.0f};
+    btBoxShape box{btVector3(0.5f, 0.5f, 0.5f)};
+    btConvexShape* shape = nullptr;
+    explicit QueryCastShape(const Geometry& g)
+    {
+        if (g.kind == GeometryKind::kSphere)
+        {
+            sphere.setUnscaledRadius(std::max(SafeSize(g.size.x), 1e-6f));
+            shape = &sphere;
+        }
+        else if (g.kind == GeometryKind::kCapsule)
+        {
+            capsule = btCapsuleShapeX(std::max(SafeSize(g.size.x), 1e-6f), 2.0f * SafeSize(g.size.y));
+            shape = &capsule;
+        }
+        else if (g.kind == GeometryKind::kBox)
+        {
+            box = btBoxShape(btVector3(SafeSize(g.size.x), SafeSize(g.size.y), SafeSize(g.size.z)));
+            box.setMargin(0);
+            shape = &box;
+        }
+    }
+};
+
+struct QueryContactResult final : btCollisionWorld::ContactResultCallback
+{
+    bool touching = false;
+    btVector3 normal{0, 0, 0};
+    float depth = 0.0f;
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override
+    {
+        if (point.getDistance() <= 0)
+        {
+            if (!touching || -point.getDistance() > depth)
+            {
+                depth = -point.getDistance();
+                normal = point.m_normalWorldOnB;
+            }
+            touching = true;
+        }
+        return 0;
+    }
+};
+
+// Whether the query shape at pose overlaps the shape; the deepest contact's
+// normal (pointing from the shape towards the query) and depth.
+bool QueryOverlapShape(const Shape& shape, btConvexShape& query, const btTransform& pose, btVector3* normal,
+                       float* depth)
+{
+    btCollisionObject a, b;
+    a.setCollisionShape(&query);
+    a.setWorldTransform(pose);
+    b.setCollisionShape(static_cast<btCollisionShape*>(shape.GetNativeShape()));
+    b.setWorldTransform(QueryShapeWorld(shape));
+    static btDefaultCollisionConfiguration configuration;
+    static btCollisionDispatcher dispatcher(&configuration);
+    static btDbvtBroadphase broadphase;
+    static btCollisionWorld world(&dispatcher, &broadphase, &configuration);
+    QueryContactResult result;
+    world.contactPairTest(&a, &b, result);
+    if (normal != nullptr)
+        *normal = result.normal;
+    if (depth != nullptr)
+        *depth = result.depth;
+    return result.touching;
+}
+
+struct QuerySweepResult final : btCollisionWorld::ConvexResultCallback
+{
+    btVector3 normal, point;
+    int triangle = -1;
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override
+    {
+        m_closestHitFraction = result.m_hitFraction;
+        normal = result.m_hitNormalLocal;
+        if (!normalInWorldSpace)
+            normal = result.m_hitCollisionObject->getWorldTransform().getBasis() * normal;
+        point = result.m_hitPointLocal;
+        triangle = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
+        return result.m_hitFraction;
+    }
+};
+
+// Keeps the hit as the query's block or one of its touches.
+struct QueryCollector
+{
+    QueryHitCallback& hits;
+    bool anyHit;
+    bool stopped = false;
+    bool any = false;
+    void Add(const QueryHit& hit, uint32_t type)
+    {
+        if (type == kQueryHitBlock)
+        {
+            if (!hits.hasBlock || hit.distance < hits.block.distance)
+            {
+                hits.block = hit;
+                hits.hasBlock = true;
+            }
+            any = true;
+            if (anyHit)
+                stopped = true;
+            return;
+        }
+        if (type != kQueryHitTouch || hits.touches == nullptr || hits.maxNbTouches == 0)
+            return;
+        any = true;
+        hits.touches[hits.nbTouches++] = hit;
+        if (hits.nbTouches == hits.maxNbTouches)
+        {
+            const bool more = hits.processTouches(hits.touches, hits.nbTouches);
+            hits.nbTouches = 0;
+            if (!more)
+                stopped = true;
+        }
+    }
+    void Finish()
+    {
+        // Touches beyond the block do not count.
+        if (hits.hasBlock && hits.touches != nullptr)
+        {
+            uint32_t kept = 0;
+            for (uint32_t i = 0; i < hits.nbTouches; ++i)
+                if (hits.touches[i].distance <= hits.block.distance)
+                    hits.touches[kept++] = hits.touches[i];
+            hits.nbTouches = kept;
+        }
+        if (hits.nbTouches > 0)
+        {
+            hits.processTouches(hits.touches, hits.nbTouches);
+            hits.nbTouches = 0;
+        }
+    }
+};
+
+template<class Meet>
+bool QueryEachShape(const std::map<uint64_t, Actor*>& actors, QueryHitCallback& hits, uint32_t hitFlags,
+                    const QueryFilterData& filter, QueryFilterCallback* callback, Meet meet)
+{
+    hits.hasBlock = false;
+    hits.nbTouches = 0;
+    QueryCollector collector{hits, (filter.flags & kQueryAnyHit) != 0};
+    for (const auto& entry : actors)
+    {
+        Actor* actor = entry.second;
+        if (!actor->IsInWorld())
+            continue;
+        const bool dynamic = actor->IsDynamic();
+        if ((dynamic && (filter.flags & kQueryDynamic) == 0) || (!dynamic && (filter.flags & kQueryStatic) == 0))
+            continue;
+        for (Shape* shape : actor->GetShapes())
+        {
+            if ((shape->GetFlags() & kShapeSceneQuery) == 0)
+                continue;
+            uint32_t type = kQueryHitBlock;
+            uint32_t flags = hitFlags;
+            if ((filter.flags & kQueryPrefilter) != 0 && callback != nullptr)
+                type = callback->preFilter(filter.data, shape, actor, flags);
+            if (type == kQueryHitNone)
+                continue;
+            QueryHit hit;
+            hit.shape = shape;
+            hit.actor = actor;
+            if (!meet(*shape, flags, &hit))
+                continue;
+            if ((filter.flags & kQueryPostfilter) != 0 && callback != nullptr)
+                type = callback->postFilter(filter.data, hit);
+            if (type == kQueryHitNone)
+                continue;
+            collector.Add(hit, type);
+            if (collector.stopped)
+            {
+                collector.Finish();
+                return true;
+            }
+        }
+    }
+    collector.Finish();
+    return collector.any;
+}
+
+bool QueryReachOk(float distance)
+{
+    return distance > 0.0f && !std::isnan(distance);
+}
+} // namespace
+
+bool DynamicsWorld3D::Raycast(const Vec3& origin, const Vec3& direction, float distance, QueryHitCallback& hits,
+                              uint32_t hitFlags, const QueryFilterData& filter, QueryFilterCallback* callback) const
+{
+    hits.hasBlock = false;
+    hits.nbTouches = 0;
+    const btVector3 o = ToBt(origin), d = ToBt(direction);
+    if (!QueryReachOk(distance) || !std::isfinite(o.length2()) || !(std::fabs(d.length2() - 1) < 1e-3f))
+        return false;
+    return QueryEachShape(m_Impl->actors, hits, hitFlags, filter, callback,
+                          [&](const Shape& shape, uint32_t flags, QueryHit* hit) {
+                              btVector3 lo, hi;
+                              QueryShapeAccess::Bounds(shape, &lo, &hi);
+                              // The bounds first: most shapes are far off the ray.
+                              btScalar enter = 0, leave = btScalar(std::min(distance, 3.4e38f));
+                              for (int i = 0; i < 3; ++i)
+                              {
+                                  if (std::fabs(d[i]) < 1e-12f)
+                                  {
+                                      if (o[i] < lo[i] || o[i] > hi[i])
+                                          return false;
+                                      continue;
+                                  }
+                                  btScalar t0 = (lo[i] - o[i]) / d[i], t1 = (hi[i] - o[i]) / d[i];
+                                  if (t0 > t1)
+                                      std::swap(t0, t1);
+                                  enter = std::max(enter, t0);
+                                  leave = std::min(leave, t1);
+                                  if (enter > leave)
+                                      return false;
+                              }
+                              const Geometry& g = shape.GetGeometry();
+                              const btTransform world = QueryShapeAccess::Frame(shape);
+                              if (g.kind == GeometryKind::kBox)
+                                  return QueryRayBox(o, d, distance, ToBt(g.size), world, hit);
+                              if (g.kind == GeometryKind::kSphere)
+                                  return QueryRaySphere(o, d, distance, SafeSize(g.size.x), world.getOrigin(), hit);
+                              return QueryRayBullet(shape, o, d, distance, flags, hit);
+                          });
+}
+
+// The distance between two convex shapes (negative inside, with EPA's depth);
+// the normal points from b towards a, the point lies on b.
+static bool QueryConvexDistance(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb,
+                         btPointCollector* out)
+{
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver epa;
+    btGjkPairDetector gjk(&a, &b, &simplex, &epa);
+    btDiscreteCollisionDetectorInterface::ClosestPointInput input;
+    input.m_transformA = ta;
+    input.m_transformB = tb;
+    gjk.getClosestPoints(input, *out, nullptr);
+    return out->m_hasResult;
+}
+
+bool DynamicsWorld3D::SweepShape(const Shape& shape, const Geometry& geometry, const Pose& pose, const Vec3& direction,
+                                 float distance, uint32_t hitFlags, QueryHit* hit)
+{
+    QueryCastShape cast(geometry);
+    if (cast.shape == nullptr || !QueryReachOk(distance))
+        return false;
+    const btTransform from = ToBt(pose);
+    const btVector3 d = ToBt(direction);
+    const btTransform world = QueryShapeWorld(shape);
+    auto* native = static_cast<btCollisionShape*>(shape.GetNativeShape());
+    if (native->isConvex())
+    {
+        // Conservative advancement: the distance between convex shapes is
+        // convex in the travel, so Newton steps from the start never pass
+        // the first touch.
+        const auto& target = *static_cast<const btConvexShape*>(native);
+        const double reach = std::min(distance, 3.4e37f);
+        double t = 0.0;
+        for (int iteration = 0; iteration < 64; ++iteration)
+        {
+            btTransform at = from;
+            at.setOrigin(from.getOrigin() + d * btScalar(t));
+            btPointCollector closest;
+            if (!QueryConvexDistance(*cast.shape, at, target, world, &closest))
+                return false;
+            const btScalar gap = closest.m_distance;
+            if (gap <= 1e-5f)
+            {
+                hit->position = FromBt(closest.m_pointInWorld);
+                if (t == 0.0 && gap < 0)
+                {
+                    // Starting inside: distance 0 against the direction, or
+                    // with kHitMTD the depth (negative) along the way out.
+                    const bool mtd = (hitFlags & kHitMTD) != 0;
+                    hit->normal = FromBt(mtd ? closest.m_normalOnBInWorld : -d);
+                    hit->distance = mtd ? float(gap) : 0.0f;
+                    return true;
+                }
+                hit->normal = FromBt(closest.m_normalOnBInWorld);
+                hit->distance = float(t);
+                return true;
+            }
+            const double closing = -double(d.dot(closest.m_normalOnBInWorld));
+            if (closing <= 1e-9)
+                return false;
+            t += double(gap) / closing;
+            if (t > reach)
+                return false;
+        }
+        return false;
+    }
+    // Triangle meshes: an overlap at the start, else Bullet's convex cast.
+    btVector3 normal;
+    float depth = 0.0f;
+    if (QueryOverlapShape(shape, *cast.shape, from, &normal, &depth))
+    {
+        hit->position = FromBt(from.getOrigin());
+        const bool mtd = (hitFlags & kHitMTD) != 0 && normal.length2() > 0;
+        hit->normal = FromBt(mtd ? normal.normalized() : -d);
+        hit->distance = mtd ? -depth : 0.0f;
+        return true;
+    }
+    const float length = std::min(distance, kQueryBulletReach);
+    btTransform to = from;
+    to.setOrigin(from.getOrigin() + d * length);
+    btCollisionObject object;
+    object.setWorldTransform(world);
+    object.setCollisionShape(native);
+    QuerySweepResult result;
+    btCollisionWorld::objectQuerySingle(cast.shape, from, to, &object, native, world, result, 0);
+    if (!result.hasHit())
+        return false;
+    hit->distance = result.m_closestHitFraction * length;
+    hit->position = FromBt(result.point);
+    hit->normal = FromBt(result.normal.normalized());
+    if (shape.GetGeometry().kind == GeometryKind::kTriangleMesh && result.triangle >= 0)
+        hit->faceIndex = uint32_t(result.triangle);
+    return true;
+}
+
+bool DynamicsWorld3D::Sweep(const Geometry& geometry, const Pose& pose, const Vec3& direction, float distance,
+                            QueryHitCallback& hits, uint32_t hitFlags, const QueryFilterData& filter,
+                            QueryFilterCallback* callback) const
+{
+    hits.hasBlock = false;
+    hits.nbTouches = 0;
+    if (!QueryReachOk(distance) || !(std::fabs(ToBt(direction).length2() - 1) < 1e-3f))
+        return false;
+    return QueryEachShape(m_Impl->actors, hits, hitFlags, filter, callback,
+                          [&](const Shape& shape, uint32_t flags, QueryHit* hit) {
+                              return SweepShape(shape, geometry, pose, direction, distance, flags, hit);
+                          });
+}
+
+bool DynamicsWorld3D::Overlap(const Geometry& geometry, const Pose& pose, QueryHitCallback& hits,
+                              const QueryFilterData& filter, QueryFilterCallback* callback) const
+{
+    QueryCastShape cast(geometry);
+    if (cast.shape == nullptr)
+        return false;
+    const btTransform at = ToBt(pose);
+    return QueryEachShape(m_Impl->actors, hits, 0, filter, callback,
+                          [&](const Shape& shape, uint32_t, QueryHit* hit) {
+                              if (!QueryOverlapShape(shape, *cast.shape, at, nullptr, nullptr))
+                                  return false;
+                              hit->position = FromBt(at.getOrigin());
+                              hit->distance = 0.0f;
+                              return true;
+                          });
+}
+} // namespace Physics3D
+
+// ---- Joints ------------------------------------------------------------------------
+
+namespace Physics3D
+{
+namespace
+{
+// Bullet's hinge turns about its frames' z axes; ours about x.
+btTransform JointHingeFrame(const Pose& frame)
+{
+    return ToBt(frame) * btTransform(btQuaternion(btVector3(0, 1, 0), btScalar(M_PI / 2)));
+}
+
+float JointAngleAboutX(const Quat& q)
+{
+    return 2.0f * std::atan2(q.x, q.w);
+}
+} // namespace
+
+Joint* DynamicsWorld3D::CreateRevoluteJoint(Actor* actor0, const Pose& frame0, Actor* actor1, const Pose& frame1)
+{
+    if (actor0 == nullptr || !actor0->IsDynamic() || (actor1 != nullptr && !actor1->IsDynamic()) || actor0 == actor1)
+    {
+        DOROD_PHYSICS3D_REPORT(kErrorInvalidParameter, "CreateRevoluteJoint: a joint needs a dynamic actor and another "
+                                                       "dynamic actor or the world.");
+        return nullptr;
+    }
+    auto* joint = new Joint();
+    joint->m_World = m_Impl.get();
+    joint->m_Serial = m_Impl->nextSerial++;
+    joint->m_Actors[0] = actor0;
+    joint->m_Actors[1] = actor1;
+    joint->m_Frames[0] = frame0;
+    joint->m_Frames[1] = frame1;
+    m_Impl->joints[joint->m_Serial] = joint;
+    joint->Rebuild();
+    return joint;
+}
+
+Joint* DynamicsWorld3D::CreateD6Joint(Actor* actor0, const Pose& frame0, Actor* actor1, const Pose& frame1)
+{
+    Joint* joint = CreateRevoluteJoint(actor0, frame0, actor1, frame1);
+    if (joint != nullptr)
+    {
+        joint->m_D6 = true;
+        joint->Rebuild();
+    }
+    return joint;
+}
+
+void DynamicsWorld3D::ReleaseJoint(Joint* joint)
+{
+    if (joint == nullptr)
+        return;
+    joint->DestroyNative();
+    m_Impl->joints.erase(joint->m_Serial);
+    m_Impl->brokenJoints.erase(std::remove(m_Impl->brokenJoints.begin(), m_Impl->brokenJoints.end(), joint->m_Serial),
+                               m_Impl->brokenJoints.end());
+    delete joint;
+}
+
+void Joint::DestroyNative()
+{
+    if (auto* constraint = static_cast<btTypedConstraint*>(m_Native))
+    {
+        m_World->world.removeConstraint(constraint);
+        delete constraint;
+    }
+    delete static_cast<btJointFeedback*>(m_Feedback);
+    m_Native = nullptr;
+    m_Feedback = nullptr;
+}
+
+void Joint::Rebuild()
+{
+    DestroyNative();
+    if (isBroken() || m_Actors[0] == nullptr || m_Actors[0]->m_Body == nullptr ||
+        (m_Actors[1] != nullptr && m_Actors[1]->m_Body == nullptr))
+        return;
+    auto* body0 = static_cast<btRigidBody*>(m_Actors[0]->m_Body);
+    btRigidBody& body1 = m_Actors[1] != nullptr ? *static_cast<btRigidBody*>(m_Actors[1]->m_Body)
+                                                : btTypedConstraint::getFixedBody();
+    // Frames relative to the bodies' centres of mass.
+    const btTransform com0 = ToBt(m_Actors[0]->m_ComPose).inverse();
+    const btTransform com1 = m_Actors[1] != nullptr ? ToBt(m_Actors[1]->m_ComPose).inverse() : btTransform::getIdentity();
+    btTypedConstraint* constraint = nullptr;
+    if (m_D6)
+    {
+        auto* d6 = new btGeneric6DofSpring2Constraint(*body0, body1, com0 * ToBt(m_Frames[0]), com1 * ToBt(m_Frames[1]));
+        d6->setLinearLowerLimit(btVector3(0, 0, 0));
+        d6->setLinearUpperLimit(btVector3(0, 0, 0));
+        constraint = d6;
+    }
+    else
+        constraint = new btHingeConstraint(*body0, body1, com0 * JointHingeFrame(m_Frames[0]),
+                                           com1 * JointHingeFrame(m_Frames[1]));
+    auto* feedback = new btJointFeedback();
+    constraint->setJointFeedback(feedback);
+    constraint->enableFeedback(true);
+    constraint->setUserConstraintPtr(this);
+    m_Native = constraint;
+    m_Feedback = feedback;
+    m_World->world.addConstraint(constraint, (m_Flags & kConstraintCollisionEnabled) == 0);
+    Apply(1.0f / 60.0f);
+}
+
+void Joint::Apply(float seconds)
+{
+    auto* constraint = static_cast<btTypedConstraint*>(m_Native);
+    if (constraint == nullptr || isBroken())
+        return;
+    const float threshold = std::min(m_BreakForce, m_BreakTorque);
+    constraint->setBreakingImpulseThreshold(threshold >= 3.4e38f ? SIMD_INFINITY : threshold * seconds);
+    if (m_D6)
+    {
+        auto* d6 = static_cast<btGeneric6DofSpring2Constraint*>(constraint);
+        // Swings locked; the twist (x) by its motion.
+        d6->setLimit(4, 0, 0);
+        d6->setLimit(5, 0, 0);
+        if (m_TwistMotion == kD6Locked)
+            d6->setLimit(3, 0, 0);
+        else if (m_TwistMotion == kD6Limited)
+            d6->setLimit(3, m_Limit.lower, m_Limit.upper);
+        else
+            d6->setLimit(3, 1, -1);
+        const bool spring = m_TwistDrive.stiffness > 0.0f || m_TwistDrive.damping > 0.0f;
+        d6->enableSpring(3, spring);
+        if (spring)
+        {
+            d6->setStiffness(3, m_TwistDrive.stiffness);
+            d6->setDamping(3, m_TwistDrive.damping);
+            d6->setEquilibriumPoint(3, JointAngleAboutX(m_DrivePose.rotation));
+        }
+        return;
+    }
+    auto* hinge = static_cast<btHingeConstraint*>(constraint);
+    if ((m_RevoluteFlags & kRevoluteLimitEnabled) != 0)
+        hinge->setLimit(m_Limit.lower, m_Limit.upper);
+    else
+        hinge->setLimit(1, -1);
+    if ((m_RevoluteFlags & kRevoluteDriveEnabled) != 0)
+        hinge->enableAngularMotor(true, m_DriveVelocity, std::min(m_DriveForceLimit, 1e30f) * seconds);
+    else
+        hinge->enableMotor(false);
+}
+
+void Joint::getActors(Actor** actor0, Actor** actor1) const
+{
+    *actor0 = m_Actors[0];
+    *actor1 = m_Actors[1];
+}
+
+void Joint::setActors(Actor* actor0, Actor* actor1)
+{
+    m_Actors[0] = actor0;
+    m_Actors[1] = actor1;
+    Rebuild();
+}
+
+void Joint::setLocalPose(int index, const Pose& pose)
+{
+    m_Frames[index & 1] = pose;
+    if (m_Native != nullptr)
+        Rebuild();
+}
+
+void Joint::setBreakForce(float force, float torque)
+{
+    m_BreakForce = force;
+    m_BreakTorque = torque;
+}
+
+void Joint::getBreakForce(float* force, float* torque) const
+{
+    *force = m_BreakForce;
+    *torque = m_BreakTorque;
+}
+
+void Joint::setConstraintFlag(uint32_t flag, bool value)
+{
+    const uint32_t before = m_Flags;
+    m_Flags = value ? (m_Flags | flag) : (m_Flags & ~flag);
+    if (((before ^ m_Flags) & kConstraintCollisionEnabled) != 0 && m_Native != nullptr)
+        Rebuild();
+}
+
+void Joint::getConstraintForce(Vec3* force, Vec3* torque) const
+{
+    const auto* feedback = static_cast<const btJointFeedback*>(m_Feedback);
+    *force = feedback != nullptr ? FromBt(feedback->m_appliedForceBodyA) : Vec3{};
+    *torque = feedback != nullptr ? FromBt(feedback->m_appliedTorqueBodyA) : Vec3{};
+}
+
+void Joint::setLimit(const JointAngularLimitPair& limit)
+{
+    m_Limit = limit;
+    Apply(1.0f / 60.0f);
+}
+
+void Joint::setRevoluteJointFlag(uint32_t flag, bool value)
+{
+    m_RevoluteFlags = value ? (m_RevoluteFlags | flag) : (m_RevoluteFlags & ~flag);
+    Apply(1.0f / 60.0f);
+}
+
+void Joint::setDriveVelocity(float velocity)
+{
+    m_DriveVelocity = velocity;
+}
+
+void Joint::setDriveForceLimit(float limit)
+{
+    m_DriveForceLimit = limit;
+}
+
+float Joint::getAngle() const
+{
+    if (auto* hinge = dynamic_cast<btHingeConstraint*>(static_cast<btTypedConstraint*>(m_Native)))
+        return hinge->getHingeAngle();
+    return 0.0f;
+}
+
+void Joint::setTwistMotion(D6Motion motion)
+{
+    m_TwistMotion = motion;
+    Apply(1.0f / 60.0f);
+}
+
+void Joint::setTwistLimit(const JointAngularLimitPair& limit)
+{
+    m_Limit = limit;
+    Apply(1.0f / 60.0f);
+}
+
+void Joint::setTwistDrive(const D6JointDrive& drive)
+{
+    m_TwistDrive = drive;
+    Apply(1.0f / 60.0f);
+}
+
+void Joint::setDrivePosition(const Pose& pose)
+{
+    m_DrivePose = pose;
+    Apply(1.0f / 60.0f);
 }
 } // namespace Physics3D

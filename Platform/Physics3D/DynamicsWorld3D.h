@@ -15,6 +15,8 @@
 #pragma once
 
 #include "Platform/Physics3D/CollisionWorld3D.h"
+#include "Platform/Physics3D/CookedMesh.h"
+#include "Platform/Physics3D/PhysicsFoundation.h"
 
 #include <cstdint>
 #include <functional>
@@ -71,14 +73,24 @@ enum ForceMode : int32_t
 enum class GeometryKind : int32_t
 {
     kSphere = 0,
-    kBox = 3
+    kCapsule = 2,
+    kBox = 3,
+    kConvexMesh = 4,
+    kTriangleMesh = 5
 };
 
 struct Geometry
 {
     GeometryKind kind = GeometryKind::kBox;
-    // Box half extents, or the sphere's radius in x.
+    // Box half extents; the sphere's radius in x; the capsule's radius in x
+    // and half height in y (its axis is the shape's local x axis); a mesh's
+    // scale.
     Vec3 size{0.5f, 0.5f, 0.5f};
+    // The mesh of kConvexMesh or kTriangleMesh; a shape holds a reference
+    // while it uses it. Triangle meshes collide only on static and
+    // kinematic actors.
+    ConvexMesh* convexMesh = nullptr;
+    TriangleMesh* triangleMesh = nullptr;
 };
 
 struct Bounds
@@ -88,6 +100,89 @@ struct Bounds
 
 class Actor;
 class Shape;
+
+// ---- Scene queries ---------------------------------------------------------------
+
+enum QueryFlag : uint32_t
+{
+    kQueryStatic = 1,
+    kQueryDynamic = 2,
+    kQueryPrefilter = 4,
+    kQueryPostfilter = 8,
+    kQueryAnyHit = 16
+};
+
+enum HitFlag : uint32_t
+{
+    kHitPosition = 1,
+    kHitNormal = 2,
+    kHitDistance = 4,
+    kHitUV = 8,
+    kHitMeshBothSides = 0x80,
+    kHitMTD = 0x200
+};
+
+// What a filter makes of a shape or a hit.
+enum QueryHitType : uint32_t
+{
+    kQueryHitNone = 0,
+    kQueryHitTouch = 1,
+    kQueryHitBlock = 2
+};
+
+struct QueryHit
+{
+    Shape* shape = nullptr;
+    Actor* actor = nullptr;
+    Vec3 position;
+    Vec3 normal;
+    // 0 for a query that starts inside the shape (the normal then opposes
+    // the direction; sweeps with kHitMTD give the penetration depth as a
+    // negative distance and its direction as the normal).
+    float distance = 0.0f;
+    // The cooked triangle of a triangle-mesh hit, else 0xFFFFFFFF.
+    uint32_t faceIndex = 0xFFFFFFFFu;
+    float u = 0.0f, v = 0.0f;
+};
+
+class QueryFilterCallback
+{
+public:
+    virtual ~QueryFilterCallback() = default;
+    virtual uint32_t preFilter(const FilterData& filterData, const Shape* shape, const Actor* actor,
+                               uint32_t& hitFlags) = 0;
+    virtual uint32_t postFilter(const FilterData& filterData, const QueryHit& hit) = 0;
+};
+
+// The hits of a query: the closest block, and the touches closer than it in
+// the caller's buffer; a full buffer is handed to processTouches (answer
+// false to stop), and so are the touches left at the end.
+class QueryHitCallback
+{
+public:
+    QueryHitCallback(QueryHit* touchBuffer, uint32_t touchCount)
+        : touches(touchBuffer), maxNbTouches(touchCount)
+    {
+    }
+    virtual ~QueryHitCallback() = default;
+    virtual bool processTouches(const QueryHit* buffer, uint32_t count)
+    {
+        (void)buffer;
+        (void)count;
+        return false;
+    }
+    bool hasBlock = false;
+    QueryHit block;
+    QueryHit* touches = nullptr;
+    uint32_t maxNbTouches = 0;
+    uint32_t nbTouches = 0;
+};
+
+struct QueryFilterData
+{
+    FilterData data;
+    uint32_t flags = kQueryStatic | kQueryDynamic;
+};
 
 // Answers kFilterDefault or kFilterSuppress; on default it sets pairFlags.
 using FilterShader = uint32_t (*)(uint32_t attributes0, const FilterData& data0, uint32_t attributes1,
@@ -126,17 +221,22 @@ struct TriggerPairReport
     bool triggerRemoved = false, otherRemoved = false;
 };
 
+class Joint;
+
 class EventCallback
 {
 public:
     virtual ~EventCallback() = default;
+    // Joints that broke in the step (still alive; their broken flag set).
+    virtual void OnConstraintBreak(Joint* const* joints, uint32_t count)
+    {
+        (void)joints;
+        (void)count;
+    }
     virtual void OnTrigger(const TriggerPairReport* pairs, uint32_t count) = 0;
     // actor0 and actor1 are null when the actor was released before the report.
     virtual void OnContact(Actor* actor0, Actor* actor1, const ContactPairReport* pairs, uint32_t count) = 0;
 };
-
-// Runs one task (the whole Bullet step) and returns when it has run.
-using StepDispatcher = std::function<void(const std::function<void()>& task)>;
 
 class DynamicsWorld3D
 {
@@ -154,7 +254,9 @@ public:
     void SetBounceThreshold(float velocity);
     void SetFilterShader(FilterShader shader);
     void SetEventCallback(EventCallback* callback);
-    void SetDispatcher(StepDispatcher dispatcher);
+    // The step's task goes to this dispatcher (null: the calling thread).
+    void SetCpuDispatcher(CpuDispatcher* dispatcher);
+    TaskManager& GetTaskManager();
 
     Actor* CreateStatic(const Pose& pose);
     Actor* CreateDynamic(const Pose& pose);
@@ -171,15 +273,54 @@ public:
     int32_t GetDynamicActorCount() const;
     int32_t GetStaticActorCount() const;
 
-    // One step of length seconds, then the reports of it through the callback.
+    // Starts one step of length seconds: the whole Bullet step is one task,
+    // submitted through the task manager's dispatcher, whose continuation is
+    // completion (when given). The step is over once completion has run (or,
+    // without one, once the task has run); until then the world must not be
+    // touched. Without a dispatcher the step runs before this returns.
+    void Simulate(float seconds, LightCpuTask* completion);
+    // True once the started step has run.
+    bool CheckResults() const;
+    // Simulate and run: the step on the calling thread (no task).
     void Step(float seconds);
+    // Finishes the step (kinematic targets, velocity maxima, the touching
+    // pairs) and delivers its reports through the callback; waits by
+    // spinning if the step's task has not run yet.
     void FetchResults();
 
     void* GetNativeWorld() const;
 
+    // Joints between a dynamic actor and another dynamic actor or the world
+    // (actor1 null); frames are the joints' local frames on each actor (the
+    // world frame for a null actor). A revolute joint turns about its frames'
+    // x axes; a D6 joint has its linear axes and swings locked and its twist
+    // (about x) free until set otherwise.
+    Joint* CreateRevoluteJoint(Actor* actor0, const Pose& frame0, Actor* actor1, const Pose& frame1);
+    Joint* CreateD6Joint(Actor* actor0, const Pose& frame0, Actor* actor1, const Pose& frame1);
+    void ReleaseJoint(Joint* joint);
+
+    // Scene queries over the shapes with kShapeSceneQuery, in creation order:
+    // each passes the pre-filter (kQueryPrefilter; without it every shape
+    // blocks), is met exactly, then passes the post-filter (kQueryPostfilter).
+    // True when there was a block or a touch. direction must be unit length;
+    // a distance not above 0 or not finite (but +infinity) meets nothing.
+    bool Raycast(const Vec3& origin, const Vec3& direction, float distance, QueryHitCallback& hits, uint32_t hitFlags,
+                 const QueryFilterData& filter, QueryFilterCallback* callback) const;
+    // A sphere or capsule swept from pose along direction.
+    bool Sweep(const Geometry& geometry, const Pose& pose, const Vec3& direction, float distance,
+               QueryHitCallback& hits, uint32_t hitFlags, const QueryFilterData& filter,
+               QueryFilterCallback* callback) const;
+    // Shapes overlapping a box, sphere or capsule at pose (distance 0 hits).
+    bool Overlap(const Geometry& geometry, const Pose& pose, QueryHitCallback& hits, const QueryFilterData& filter,
+                 QueryFilterCallback* callback) const;
+    // One shape against a sphere or capsule swept from pose; false for no hit.
+    static bool SweepShape(const Shape& shape, const Geometry& geometry, const Pose& pose, const Vec3& direction,
+                           float distance, uint32_t hitFlags, QueryHit* hit);
+
 private:
     friend class Actor;
     friend class Shape;
+    friend class Joint;
     struct Impl;
     std::unique_ptr<Impl> m_Impl;
 };
@@ -230,6 +371,8 @@ public:
     void SetLinearVelocity(const Vec3& v, bool wake = true);
     void SetAngularVelocity(const Vec3& w, bool wake = true);
     void AddForce(const Vec3& force, ForceMode mode, bool wake = true);
+    // At a world position: the force and its torque about the centre of mass.
+    void AddForceAtPosition(const Vec3& force, const Vec3& position, ForceMode mode, bool wake = true);
     void WakeUp();
     void PutToSleep();
     bool IsSleeping() const;
@@ -237,7 +380,11 @@ public:
 private:
     friend class DynamicsWorld3D;
     friend class Shape;
+    friend class Joint;
     Actor() = default;
+    // Through the foundation's allocator.
+    static void* operator new(size_t size);
+    static void operator delete(void* ptr);
     void RebuildCompound();
     void PlaceTriggerObjects();
 
@@ -267,6 +414,116 @@ private:
     void* m_Empty = nullptr;
 };
 
+enum ConstraintFlag : uint32_t
+{
+    kConstraintBroken = 1,
+    kConstraintCollisionEnabled = 8,
+    kConstraintVisualization = 32,
+    kConstraintDisablePreprocessing = 0x200
+};
+
+enum RevoluteFlag : uint32_t
+{
+    kRevoluteLimitEnabled = 1,
+    kRevoluteDriveEnabled = 2,
+    kRevoluteDriveFreeSpin = 4
+};
+
+enum D6Motion : int32_t
+{
+    kD6Locked = 0,
+    kD6Limited = 1,
+    kD6Free = 2
+};
+
+struct JointAngularLimitPair
+{
+    float lower = -1.5707964f, upper = 1.5707964f;
+    float restitution = 0.0f, bounceThreshold = 0.0f, contactDistance = 0.1f;
+    float stiffness = 0.0f, damping = 0.0f;
+};
+
+struct D6JointDrive
+{
+    float stiffness = 0.0f, damping = 0.0f, forceLimit = 3.4028235e38f;
+};
+
+// A joint of the world. Bullet solves it as a hinge (revolute) or a
+// six-degree spring constraint (D6); a break threshold turns into Bullet's
+// impulse threshold each step. Settings Bullet has no use for (mass and
+// inertia scales, response threshold, restitution and contact distance of
+// the limit) are kept and answered. Main thread.
+class Joint
+{
+public:
+    bool IsD6() const { return m_D6; }
+    void* userData = nullptr;
+    void getActors(Actor** actor0, Actor** actor1) const;
+    void setActors(Actor* actor0, Actor* actor1);
+    Pose getLocalPose(int index) const { return m_Frames[index & 1]; }
+    void setLocalPose(int index, const Pose& pose);
+    void setBreakForce(float force, float torque);
+    void getBreakForce(float* force, float* torque) const;
+    uint32_t getConstraintFlags() const { return m_Flags; }
+    void setConstraintFlag(uint32_t flag, bool value);
+    bool isBroken() const { return (m_Flags & kConstraintBroken) != 0; }
+    void setMinResponseThreshold(float threshold) { m_MinResponse = threshold; }
+    float getMinResponseThreshold() const { return m_MinResponse; }
+    void setInvMassScale(int index, float scale) { m_InvMassScale[index & 1] = scale; }
+    float getInvMassScale(int index) const { return m_InvMassScale[index & 1]; }
+    void setInvInertiaScale(int index, float scale) { m_InvInertiaScale[index & 1] = scale; }
+    float getInvInertiaScale(int index) const { return m_InvInertiaScale[index & 1]; }
+    // The force and torque the joint applied on actor 0 in the last step.
+    void getConstraintForce(Vec3* force, Vec3* torque) const;
+
+    // Revolute joints.
+    void setLimit(const JointAngularLimitPair& limit);
+    const JointAngularLimitPair& getLimit() const { return m_Limit; }
+    void setRevoluteJointFlag(uint32_t flag, bool value);
+    uint32_t getRevoluteJointFlags() const { return m_RevoluteFlags; }
+    void setDriveVelocity(float velocity);
+    float getDriveVelocity() const { return m_DriveVelocity; }
+    void setDriveForceLimit(float limit);
+    float getDriveForceLimit() const { return m_DriveForceLimit; }
+    // The hinge angle of actor 1's frame against actor 0's, about x.
+    float getAngle() const;
+
+    // D6 joints (the twist is axis 3).
+    void setTwistMotion(D6Motion motion);
+    D6Motion getTwistMotion() const { return m_TwistMotion; }
+    void setTwistLimit(const JointAngularLimitPair& limit);
+    void setTwistDrive(const D6JointDrive& drive);
+    const D6JointDrive& getTwistDrive() const { return m_TwistDrive; }
+    void setDrivePosition(const Pose& pose);
+    Pose getDrivePosition() const { return m_DrivePose; }
+
+private:
+    friend class DynamicsWorld3D;
+    Joint() = default;
+    void Rebuild();
+    void Apply(float seconds);
+    void DestroyNative();
+
+    DynamicsWorld3D::Impl* m_World = nullptr;
+    uint64_t m_Serial = 0;
+    bool m_D6 = false;
+    Actor* m_Actors[2] = {nullptr, nullptr};
+    Pose m_Frames[2];
+    uint32_t m_Flags = kConstraintVisualization;
+    float m_BreakForce = 3.4028235e38f, m_BreakTorque = 3.4028235e38f;
+    float m_MinResponse = 0.0f;
+    float m_InvMassScale[2] = {1.0f, 1.0f}, m_InvInertiaScale[2] = {1.0f, 1.0f};
+    JointAngularLimitPair m_Limit;
+    uint32_t m_RevoluteFlags = 0;
+    float m_DriveVelocity = 0.0f, m_DriveForceLimit = 3.4028235e38f;
+    D6Motion m_TwistMotion = kD6Free;
+    D6JointDrive m_TwistDrive;
+    Pose m_DrivePose;
+    // Bullet's constraint and its feedback record.
+    void* m_Native = nullptr;
+    void* m_Feedback = nullptr;
+};
+
 class Shape
 {
 public:
@@ -276,7 +533,8 @@ public:
     uint32_t GetFlags() const { return m_Flags; }
     void SetFlags(uint32_t flags);
     const Geometry& GetGeometry() const { return m_Geometry; }
-    // Replaces the geometry in place (the kind stays).
+    // Replaces the geometry in place (the kind stays; a mesh kind may take
+    // another mesh).
     void SetGeometry(const Geometry& geometry);
     Pose GetLocalPose() const { return m_LocalPose; }
     void SetLocalPose(const Pose& pose);
@@ -293,11 +551,21 @@ public:
     void SetMaterial(int32_t material) { m_Material = material; }
     int32_t GetMaterial() const { return m_Material; }
     Bounds GetWorldBounds(float inflation = 1.0f) const;
+    // Bullet's shape (the layer's).
+    void* GetNativeShape() const { return m_Native; }
 
 private:
     friend class DynamicsWorld3D;
     friend class Actor;
     Shape() = default;
+    static void* operator new(size_t size);
+    static void operator delete(void* ptr);
+    friend struct QueryShapeAccess;
+    // The world frame and bounds the queries last used (static actors keep
+    // them until the shape or its actor moves).
+    mutable float m_QueryFrame[15] = {};
+    mutable Vec3 m_QueryLo, m_QueryHi;
+    mutable bool m_QueryValid = false;
     bool SimulatesInCompound() const;
 
     Actor* m_Actor = nullptr;

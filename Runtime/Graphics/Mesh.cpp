@@ -173,7 +173,7 @@ void Mesh::AwakeAfterLoad(int awakeMode)
 void Mesh::AwakeOnLoadingThread()
 {
     Super::AwakeOnLoadingThread();
-    m_CollisionData.Prebake(m_MeshUsageFlags);
+    m_CollisionData.Prebake(*this);
 }
 
 void Mesh::CleanupBeforeDestroy()

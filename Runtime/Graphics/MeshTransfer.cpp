@@ -265,11 +265,14 @@ void Mesh::Transfer(TransferFunction& transfer)
 
     transfer.Transfer(m_LocalAABB, "m_LocalAABB", kMeshField);
     transfer.Transfer(m_MeshUsageFlags, "m_MeshUsageFlags", kMeshField);
-    // Cooked collision bytes go to the 3D physics module, which this player
-    // does not have: they are read and dropped, and none are written.
+    // Cooked collision bytes become the collision meshes through the 3D
+    // physics module (which checks them); none are written.
     dynamic_array<uint8_t> bakedConvex(kMemTempAlloc), bakedTriangles(kMemTempAlloc);
     transfer.Transfer(bakedConvex, "m_BakedConvexCollisionMesh", kMeshAlignedField);
     transfer.Transfer(bakedTriangles, "m_BakedTriangleCollisionMesh", kMeshAlignedField);
+    if constexpr (TransferFunction::IsReading())
+        m_CollisionData.CreateFromBytes(bakedConvex.data(), bakedConvex.size(), bakedTriangles.data(),
+                                        bakedTriangles.size());
 
     if constexpr (TransferFunction::IsReading())
     {

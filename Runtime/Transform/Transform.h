@@ -237,6 +237,16 @@ public:
     // The inverse world rotation times the product of the rotation-scale
     // matrices from the root down.
     Matrix3x3f GetWorldScaleMatrix();
+    // The scale kind of the whole parent chain: kScaleUniform while every
+    // local scale is uniform, else kScaleNonUniform; kScaleOddNegative for an
+    // odd number of negative scale axes.
+    enum ScaleFlags : int
+    {
+        kScaleUniform = 0x1,
+        kScaleNonUniform = 0x2,
+        kScaleOddNegative = 0x4
+    };
+    int GetScaleFlags() const;
     Matrix4x4f GetLocalToWorldMatrix();
     void GetLocalToWorldMatrix(Matrix4x4f& out);
     // Inverse scales of magnitude below 1e-9 count as 0, never infinity.

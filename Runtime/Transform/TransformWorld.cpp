@@ -84,6 +84,22 @@ Vector3f Transform::GetLossyScale()
     return TransformWorldMath::GetLossyScale(w.Hierarchy(), w.Node());
 }
 
+int Transform::GetScaleFlags() const
+{
+    int negatives = 0;
+    bool uniform = true;
+    for (const Transform* t = this; t != nullptr; t = t->GetParent())
+    {
+        const Vector3f s = t->GetLocalScale();
+        negatives += (s.x < 0.0f) + (s.y < 0.0f) + (s.z < 0.0f);
+        const float ax = std::fabs(s.x), ay = std::fabs(s.y), az = std::fabs(s.z);
+        const float tolerance = 1e-6f * std::max(ax, std::max(ay, az));
+        if (std::fabs(ax - ay) > tolerance || std::fabs(ax - az) > tolerance)
+            uniform = false;
+    }
+    return (uniform ? kScaleUniform : kScaleNonUniform) | ((negatives & 1) != 0 ? kScaleOddNegative : 0);
+}
+
 Matrix3x3f Transform::GetWorldScaleMatrix()
 {
     WorldNode w = NodeOf(*this);

@@ -46,6 +46,8 @@
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
+#include "Modules/Physics/MeshCollider.h"
+#include "Modules/Physics/HingeJoint.h"
 #include "Modules/Physics2D/BoxCollider2D.h"
 #include "Modules/Physics2D/CircleCollider2D.h"
 #include "Modules/Physics2D/DistanceJoint2D.h"
@@ -151,6 +153,8 @@ const EngineComponentFieldReader kEngineComponentFieldReaders[] = {
     {"Rigidbody", &ReadComponentFieldsThroughJSON<Rigidbody>},
     {"BoxCollider", &ReadComponentFieldsThroughJSON<BoxCollider>},
     {"SphereCollider", &ReadComponentFieldsThroughJSON<SphereCollider>},
+    {"MeshCollider", &ReadComponentFieldsThroughJSON<MeshCollider>},
+    {"HingeJoint", &ReadComponentFieldsThroughJSON<Dorod::HingeJoint>},
 };
 
 const EngineComponentFieldReader* FindEngineComponentFieldReader(const std::string& className)
@@ -1296,6 +1300,7 @@ private:
             mesh->RecalculateBounds();
             mesh->SetMeshCompression(static_cast<uint8_t>(d.compression));
             mesh->SetIsReadable(d.readable);
+            mesh->SetMeshUsageFlags(d.usageFlags);
             AddObject(file, mesh, pathID++);
             m_Assets[mesh->GetName()].push_back(mesh);
             if (preload != nullptr)

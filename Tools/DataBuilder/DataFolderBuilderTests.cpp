@@ -2379,7 +2379,7 @@ TEST_F(DataFolderBuilderTest, EngineComponentFieldsAreReadThroughTheClassWithRef
          "the fields of a AudioListener cannot be given in a description (Camera, Light, SpriteRenderer, Canvas, "
          "CanvasGroup, CanvasRenderer, Rigidbody2D, BoxCollider2D, CircleCollider2D, EdgeCollider2D, "
          "PolygonCollider2D, DistanceJoint2D, HingeJoint2D, LineRenderer, MeshFilter, MeshRenderer, ParticleSystem, ParticleSystemRenderer, "
-         "Animator, Rigidbody, BoxCollider, SphereCollider can)"},
+         "Animator, Rigidbody, BoxCollider, SphereCollider, MeshCollider, HingeJoint can)"},
         {R"({"class": "Animator", "fields": {"m_Controller": "Nobody"}})",
          "Animator.m_Controller: no RuntimeAnimatorController of the description is named 'Nobody'"},
     };

@@ -1380,7 +1380,7 @@ bool ParseMesh(Checker& c, const Value& object, const std::string& path, MeshDes
         return c.Fail(path, "expected an object");
     if (!c.CheckKeys(object, path,
                      {"name", "primitive", "positions", "normals", "uv", "colors", "subMeshes", "compression",
-                      "readable"}))
+                      "readable", "cookCollision"}))
         return false;
     auto primitive = object.FindMember("primitive");
     if (primitive != object.MemberEnd())
@@ -1410,6 +1410,21 @@ bool ParseMesh(Checker& c, const Value& object, const std::string& path, MeshDes
     auto readable = object.FindMember("readable");
     if (readable != object.MemberEnd() && !c.GetBool(readable->value, Checker::Join(path, "readable"), out.readable))
         return false;
+    auto cook = object.FindMember("cookCollision");
+    if (cook != object.MemberEnd())
+    {
+        const std::string cookPath = Checker::Join(path, "cookCollision");
+        if (!cook->value.IsArray())
+            return c.Fail(cookPath, "expected an array");
+        for (rapidjson::SizeType i = 0; i < cook->value.Size(); ++i)
+        {
+            int32_t flag = 0;
+            if (!GetNamedValue(c, cook->value[i], cookPath + "[" + std::to_string(i) + "]",
+                               {{"Convex", 0x2}, {"Triangles", 0x4}}, flag))
+                return false;
+            out.usageFlags |= flag;
+        }
+    }
     return true;
 }
 

@@ -310,6 +310,9 @@ struct MeshDescription
     int32_t compression = 0;
     // Readable meshes keep their vertices in memory after the upload.
     bool readable = true;
+    // The mesh usage flags: "cookCollision" names "Convex" (0x2) and
+    // "Triangles" (0x4), the collision meshes 3D physics cooks at load.
+    int32_t usageFlags = 0;
 };
 
 // A text asset of the build: the bytes of a file, stored whole in a

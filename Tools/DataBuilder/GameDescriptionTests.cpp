@@ -342,6 +342,9 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
         {"mesh of an unknown topology",
          R"({"meshes": [{"name": "m", "positions": [[0, 0, 0]], "subMeshes": [{"topology": "Strip", "indices": []}]}], "scenes": [{"path": "a"}]})",
          ": meshes[0].subMeshes[0].topology: unknown value 'Strip' (expected one of: Triangles, Quads, Lines, LineStrip, Points)"},
+        {"mesh cooking an unknown collision mesh",
+         R"({"meshes": [{"name": "m", "positions": [[0, 0, 0]], "cookCollision": ["Convex", "Hull"]}], "scenes": [{"path": "a"}]})",
+         ": meshes[0].cookCollision[1]: unknown value 'Hull' (expected one of: Convex, Triangles)"},
         {"mesh compression above 3",
          R"({"meshes": [{"name": "m", "positions": [[0, 0, 0]], "compression": 4}], "scenes": [{"path": "a"}]})",
          ": meshes[0].compression: the value 4 is outside 0 to 3"},
@@ -512,7 +515,8 @@ TEST(GameDescription, FilesThatCannotBeReadNameTheirPath)
 // do not overlap.
 TEST(GameDescription, PrimitiveMeshesFaceOutwardsWithSeparateSecondCoordinates)
 {
-    const char* const text = R"({"meshes": [{"name": "p", "primitive": "plane"}, {"name": "b", "primitive": "box"},
+    const char* const text = R"({"meshes": [{"name": "p", "primitive": "plane"}, {"name": "b", "primitive": "box",
+                                              "cookCollision": ["Convex", "Triangles"]},
                                              {"name": "s", "primitive": "sphere", "compression": 1}],
                                 "scenes": [{"path": "a"}]})";
     GameDescription d;
@@ -585,4 +589,6 @@ TEST(GameDescription, PrimitiveMeshesFaceOutwardsWithSeparateSecondCoordinates)
             EXPECT_TRUE(aMaxX <= bMinX || bMaxX <= aMinX || aMaxY <= bMinY || bMaxY <= aMinY) << a << " " << b;
         }
     EXPECT_EQ(d.meshes[2].compression, 1);
+    EXPECT_EQ(d.meshes[1].usageFlags, 6);
+    EXPECT_EQ(d.meshes[0].usageFlags, 0);
 }

@@ -32,6 +32,8 @@
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
+#include "Modules/Physics/HingeJoint.h"
+#include "Modules/Physics/MeshCollider.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Modules/Physics2D/BoxCollider2D.h"
 #include "Modules/Physics2D/CircleCollider2D.h"
@@ -793,6 +795,11 @@ struct FuzzedPhysics3DComponent
         component.CheckConsistency();
         if constexpr (std::is_same_v<Component3D, Rigidbody>)
             DOROD_FUZZ_CHECK(component.m_Mass >= 1e-7f);
+        if constexpr (std::is_same_v<Component3D, Dorod::HingeJoint>)
+            DOROD_FUZZ_CHECK(component.m_Limits.min <= component.m_Limits.max && component.m_MassScale >= 0.0f &&
+                             component.m_Spring.targetPosition >= -180.0f && component.m_Spring.targetPosition <= 180.0f);
+        if constexpr (std::is_same_v<Component3D, MeshCollider>)
+            DOROD_FUZZ_CHECK(component.GetSkinWidth() >= 1e-20f && component.GetSkinWidth() <= 3.4028233e38f);
     }
 };
 
@@ -1319,8 +1326,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bytes.assign(data + 1, data + size);
     MemoryCacheReader source(bytes);
     // Class bytes 225 and 226 pick the audio settings and an audio clip,
-    // 227 to 230 the 3D physics manager, body, box and
-    // sphere collider; 250 and above the UI classes, 245 to 249 the 2D
+    // 227 to 230 the 3D physics manager, body, box and sphere collider, 224
+    // the mesh collider, 223 the hinge joint; 250 and above the UI classes, 245 to 249 the 2D
     // physics classes, 243 and 244 the mesh filter and mesh renderer, 240 to
     // 242 the polygon collider and the two joints, 239 the light-probe data,
     // 238 the stored light-probe asset, 237 a light, 236 a particle system,
@@ -1330,6 +1337,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int kind = data[0] >= 227 && data[0] <= 230 ? 35 + (data[0] - 227)
                      : data[0] == 225 ? 39
                      : data[0] == 226 ? 40
+                     : data[0] == 224 ? 41
+                     : data[0] == 223 ? 42
                      : data[0] == 235  ? 30
                      : data[0] == 234 ? 31
                      : data[0] == 233 ? 32
@@ -1472,6 +1481,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 40:
             ReadBothWays<FuzzedAudioClip>(source, size - 1);
+            break;
+        case 41:
+            ReadBothWays<FuzzedPhysics3DComponent<MeshCollider>>(source, size - 1);
+            break;
+        case 42:
+            ReadBothWays<FuzzedPhysics3DComponent<Dorod::HingeJoint>>(source, size - 1);
             break;
     }
     return 0;

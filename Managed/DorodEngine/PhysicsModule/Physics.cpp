@@ -6,6 +6,57 @@
 
 namespace DorodEngine
 {
+namespace
+{
+// Every layer but "Ignore Raycast" (2).
+constexpr int32_t kPhysicsDefaultRaycastLayers = -5;
+constexpr float kPhysicsInfinity = 3.4028235e38f;
+} // namespace
+
+bool Physics_o::Raycast(Vector3_v origin, Vector3_v direction)
+{
+    return Raycast(origin, direction, kPhysicsInfinity, kPhysicsDefaultRaycastLayers, QueryTriggerInteraction::UseGlobal);
+}
+
+bool Physics_o::Raycast(Vector3_v origin, Vector3_v direction, float maxDistance)
+{
+    return Raycast(origin, direction, maxDistance, kPhysicsDefaultRaycastLayers, QueryTriggerInteraction::UseGlobal);
+}
+
+bool Physics_o::Raycast(Vector3_v origin, Vector3_v direction, float maxDistance, int32_t layerMask,
+                        QueryTriggerInteraction queryTriggerInteraction)
+{
+    typedef int32_t (*Native)(Vector3_v*, Vector3_v*, float, int32_t, int32_t);
+    return FromInternalBool(VO_INTERNAL_CALL(
+        Native, "DorodEngine.Physics::INTERNAL_CALL_Internal_RaycastTest(DorodEngine.Vector3&,DorodEngine.Vector3&,"
+                "System.Single,System.Int32,DorodEngine.QueryTriggerInteraction)")(
+        &origin, &direction, maxDistance, layerMask, static_cast<int32_t>(queryTriggerInteraction)));
+}
+
+bool Physics_o::Raycast(Ray_v ray, RaycastHit_v* hitInfo, float maxDistance, int32_t layerMask)
+{
+    return Raycast(ray.get_origin(), ray.get_direction(), hitInfo, maxDistance, layerMask);
+}
+
+vo::Array<RaycastHit_v>* Physics_o::RaycastAll(Vector3_v origin, Vector3_v direction, float maxDistance,
+                                               int32_t layerMask, QueryTriggerInteraction queryTriggerInteraction)
+{
+    typedef vo::Array<RaycastHit_v>* (*Native)(Vector3_v*, Vector3_v*, float, int32_t, int32_t);
+    return VO_INTERNAL_CALL(Native, "DorodEngine.Physics::INTERNAL_CALL_RaycastAll(DorodEngine.Vector3&,"
+                                    "DorodEngine.Vector3&,System.Single,System.Int32,DorodEngine.QueryTriggerInteraction)")(
+        &origin, &direction, maxDistance, layerMask, static_cast<int32_t>(queryTriggerInteraction));
+}
+
+vo::Array<RaycastHit_v>* Physics_o::RaycastAll(Ray_v ray, float maxDistance, int32_t layerMask)
+{
+    return RaycastAll(ray.get_origin(), ray.get_direction(), maxDistance, layerMask, QueryTriggerInteraction::UseGlobal);
+}
+
+vo::Array<RaycastHit_v>* Physics_o::RaycastAll(Ray_v ray, float maxDistance)
+{
+    return RaycastAll(ray, maxDistance, kPhysicsDefaultRaycastLayers);
+}
+
 bool Physics_o::Raycast(Vector3_v origin, Vector3_v direction, RaycastHit_v* hitInfo, float maxDistance,
                         int32_t layerMask)
 {

@@ -6,6 +6,7 @@
 #include "Managed/DorodEngine/PhysicsModule/Collider.h"
 #include "Managed/DorodEngine/PhysicsModule/PhysicsEnums.h"
 #include "Managed/DorodEngine/RaycastHit.h"
+#include "Managed/DorodEngine/Ray.h"
 #include "Managed/DorodEngine/Vector3.h"
 
 #include <cstdint>
@@ -13,6 +14,20 @@
 namespace DorodEngine
 {
 VO_MANAGED_CLASS(Physics, vo::Object_o, kPhysicsModuleAssembly, "DorodEngine", vo::kClassPublic,
+    // Whether anything blocks the ray (the defaults: every layer but "Ignore
+    // Raycast", +infinity, the settings' trigger mode).
+    STATIC_METHOD(Public, bool, Raycast, (Vector3_v origin, Vector3_v direction)),
+    STATIC_METHOD(Public, bool, Raycast, (Vector3_v origin, Vector3_v direction, float maxDistance)),
+    STATIC_METHOD(Public, bool, Raycast,
+                  (Vector3_v origin, Vector3_v direction, float maxDistance, int32_t layerMask,
+                   QueryTriggerInteraction queryTriggerInteraction)),
+    STATIC_METHOD(Public, bool, Raycast, (Ray_v ray, RaycastHit_v* hitInfo, float maxDistance, int32_t layerMask)),
+    // Every hit along the ray, in the order met (an empty array, never null).
+    STATIC_METHOD(Public, vo::Array<RaycastHit_v>*, RaycastAll,
+                  (Vector3_v origin, Vector3_v direction, float maxDistance, int32_t layerMask,
+                   QueryTriggerInteraction queryTriggerInteraction)),
+    STATIC_METHOD(Public, vo::Array<RaycastHit_v>*, RaycastAll, (Ray_v ray, float maxDistance, int32_t layerMask)),
+    STATIC_METHOD(Public, vo::Array<RaycastHit_v>*, RaycastAll, (Ray_v ray, float maxDistance)),
     STATIC_METHOD(Public, bool, Raycast,
                   (Vector3_v origin, Vector3_v direction, RaycastHit_v* hitInfo, float maxDistance, int32_t layerMask)),
     STATIC_METHOD(Public, bool, Raycast,
