@@ -1,0 +1,18 @@
+#include "Managed/DorodEngine/DorodWebRequestModule/DorodWebRequestModule.h"
+
+#include "Managed/DorodEngine/DorodWebRequestModule/WWWForm.h"
+#include "Managed/DorodEngine/DorodWebRequestModule/WWWTranscoder.h"
+
+namespace DorodEngine
+{
+vo::ImageInfo* RegisterDorodWebRequestModuleClasses()
+{
+    vo::RegisterClass(WWWForm_o::vo_Class());
+    vo::RegisterClass(WWWTranscoder_o::vo_Class());
+    return vo::ImageGetOrCreate(kDorodWebRequestModuleAssembly);
+}
+} // namespace DorodEngine
+
+// The metadata of the classes of this module's headers, built here once.
+VO_DEFINE_TYPE(DorodEngine::WWWForm_o);
+VO_DEFINE_TYPE(DorodEngine::WWWTranscoder_o);
