@@ -3,6 +3,7 @@
 
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoException.h"
+#include "Platform/ScriptingRuntime/VoUri.h"
 
 #include <cstring>
 #include <vector>
@@ -285,6 +286,7 @@ void RegisterConsoleClasses()
     RegisterClass(ASCIIEncoding_o::vo_Class());
     RegisterClass(UnicodeEncoding_o::vo_Class());
     RegisterClass(Latin1Encoding_o::vo_Class());
+    RegisterUriClasses();
     RegisterClass(Console_o::vo_Class());
 }
 } // namespace vo

@@ -2,6 +2,7 @@
 
 #include "Managed/DorodEngine/DorodWebRequestModule/WWWForm.h"
 #include "Managed/DorodEngine/DorodWebRequestModule/WWWTranscoder.h"
+#include "Managed/DorodEngine/DorodWebRequestModule/WebRequestUtils.h"
 
 namespace DorodEngine
 {
@@ -9,6 +10,7 @@ vo::ImageInfo* RegisterDorodWebRequestModuleClasses()
 {
     vo::RegisterClass(WWWForm_o::vo_Class());
     vo::RegisterClass(WWWTranscoder_o::vo_Class());
+    vo::RegisterClass(WebRequestUtils_o::vo_Class());
     return vo::ImageGetOrCreate(kDorodWebRequestModuleAssembly);
 }
 } // namespace DorodEngine
@@ -16,3 +18,4 @@ vo::ImageInfo* RegisterDorodWebRequestModuleClasses()
 // The metadata of the classes of this module's headers, built here once.
 VO_DEFINE_TYPE(DorodEngine::WWWForm_o);
 VO_DEFINE_TYPE(DorodEngine::WWWTranscoder_o);
+VO_DEFINE_TYPE(DorodEngine::WebRequestUtils_o);

@@ -1,5 +1,6 @@
 // The web request assembly of the managed engine API,
-// "DorodEngine.DorodWebRequestModule.dll": WWWForm and WWWTranscoder.
+// "DorodEngine.DorodWebRequestModule.dll": WWWForm, WWWTranscoder and
+// WebRequestUtils.
 #pragma once
 
 #include "Platform/ScriptingRuntime/VoApi.h"

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -24,18 +25,18 @@ protected:
     void SetUp() override { ASSERT_NE(s_Manager, nullptr); }
 };
 
-std::string Utf8(vo::Vo2ZozString* s)
+std::string FormText(vo::Vo2ZozString* s)
 {
     vo::Array<uint8_t>* bytes = vo::Encoding_GetBytes(vo::EncodingGetUTF8(), s);
     return std::string(reinterpret_cast<const char*>(bytes->Data()), bytes->maxLength);
 }
 
-std::string Bytes(vo::Array<uint8_t>* a)
+std::string FormBytes(vo::Array<uint8_t>* a)
 {
     return std::string(reinterpret_cast<const char*>(a->Data()), a->maxLength);
 }
 
-vo::Array<uint8_t>* Array(const std::string& s)
+vo::Array<uint8_t>* FormArray(const std::string& s)
 {
     vo::Array<uint8_t>* a = vo::Array<uint8_t>::New(static_cast<intptr_t>(s.size()));
     if (!s.empty())
@@ -43,7 +44,7 @@ vo::Array<uint8_t>* Array(const std::string& s)
     return a;
 }
 
-vo::Vo2ZozString* S(const char* utf8)
+vo::Vo2ZozString* FS(const char* utf8)
 {
     return vo::StringNew(utf8);
 }
@@ -66,12 +67,12 @@ TEST_F(WWWFormTest, EncodersEscapeWithTheirOwnDigitsSpacesAndSets)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(Utf8(WWWTranscoder_o::URLEncode(S(c.text), utf8)), c.url);
-        EXPECT_EQ(Utf8(WWWTranscoder_o::QPEncode(S(c.text), utf8)), c.quoted);
-        EXPECT_EQ(Bytes(WWWTranscoder_o::DataEncode(Array(c.text))), c.url);
+        EXPECT_EQ(FormText(WWWTranscoder_o::URLEncode(FS(c.text), utf8)), c.url);
+        EXPECT_EQ(FormText(WWWTranscoder_o::QPEncode(FS(c.text), utf8)), c.quoted);
+        EXPECT_EQ(FormBytes(WWWTranscoder_o::DataEncode(FormArray(c.text))), c.url);
     }
     // Under US-ASCII a character it lacks is "?", escaped in turn.
-    EXPECT_EQ(Utf8(WWWTranscoder_o::URLEncode(S("é"), vo::EncodingGetASCII())), "%3f");
+    EXPECT_EQ(FormText(WWWTranscoder_o::URLEncode(FS("é"), vo::EncodingGetASCII())), "%3f");
 }
 
 TEST_F(WWWFormTest, URLDecodeUndoesEscapesAndKeepsWhatItCannotRead)
@@ -94,7 +95,7 @@ TEST_F(WWWFormTest, URLDecodeUndoesEscapesAndKeepsWhatItCannotRead)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(Utf8(WWWTranscoder_o::URLDecode(S(c.text), vo::EncodingGetUTF8())), c.decoded);
+        EXPECT_EQ(FormText(WWWTranscoder_o::URLDecode(FS(c.text), vo::EncodingGetUTF8())), c.decoded);
     }
     EXPECT_EQ(WWWTranscoder_o::Hex2Byte('G', '0'), '?');
     EXPECT_EQ(WWWTranscoder_o::Hex2Byte('f', 'F'), 0xFF);
@@ -102,20 +103,20 @@ TEST_F(WWWFormTest, URLDecodeUndoesEscapesAndKeepsWhatItCannotRead)
     std::string all;
     for (int b = 1; b < 128; ++b)
         all.push_back(static_cast<char>(b));
-    vo::Vo2ZozString* text = S(all.c_str());
-    EXPECT_EQ(Utf8(WWWTranscoder_o::URLDecode(WWWTranscoder_o::URLEncode(text, vo::EncodingGetUTF8()),
+    vo::Vo2ZozString* text = FS(all.c_str());
+    EXPECT_EQ(FormText(WWWTranscoder_o::URLDecode(WWWTranscoder_o::URLEncode(text, vo::EncodingGetUTF8()),
                                               vo::EncodingGetUTF8())),
               all);
 }
 
 TEST_F(WWWFormTest, SevenBitCleanIsPrintableAsciiInTheEncoding)
 {
-    EXPECT_TRUE(WWWTranscoder_o::SevenBitClean(S("plain ~ text"), vo::EncodingGetUTF8()));
-    EXPECT_TRUE(WWWTranscoder_o::SevenBitClean(S(""), vo::EncodingGetUTF8()));
-    EXPECT_FALSE(WWWTranscoder_o::SevenBitClean(S("tab\there"), vo::EncodingGetUTF8()));
-    EXPECT_FALSE(WWWTranscoder_o::SevenBitClean(S("é"), vo::EncodingGetUTF8()));
+    EXPECT_TRUE(WWWTranscoder_o::SevenBitClean(FS("plain ~ text"), vo::EncodingGetUTF8()));
+    EXPECT_TRUE(WWWTranscoder_o::SevenBitClean(FS(""), vo::EncodingGetUTF8()));
+    EXPECT_FALSE(WWWTranscoder_o::SevenBitClean(FS("tab\there"), vo::EncodingGetUTF8()));
+    EXPECT_FALSE(WWWTranscoder_o::SevenBitClean(FS("é"), vo::EncodingGetUTF8()));
     // "é" is "?" under US-ASCII, which is clean.
-    EXPECT_TRUE(WWWTranscoder_o::SevenBitClean(S("é"), vo::EncodingGetASCII()));
+    EXPECT_TRUE(WWWTranscoder_o::SevenBitClean(FS("é"), vo::EncodingGetASCII()));
 }
 
 TEST_F(WWWFormTest, BoundariesAreFortyLettersOrDigitsAndDiffer)
@@ -125,7 +126,7 @@ TEST_F(WWWFormTest, BoundariesAreFortyLettersOrDigitsAndDiffer)
     for (int i = 0; i < 50; ++i)
     {
         WWWForm_o* form = vo::New<WWWForm_o>();
-        std::string boundary = Bytes(form->boundary);
+        std::string boundary = FormBytes(form->boundary);
         ASSERT_EQ(boundary.size(), 40u);
         for (char c : boundary)
         {
@@ -143,15 +144,15 @@ TEST_F(WWWFormTest, BoundariesAreFortyLettersOrDigitsAndDiffer)
 TEST_F(WWWFormTest, FieldsMakeAUrlEncodedBody)
 {
     WWWForm_o* form = vo::New<WWWForm_o>();
-    EXPECT_EQ(Bytes(form->get_data()), "");
-    EXPECT_EQ(Utf8(form->get_headers()->Get(S("Content-Type"))), "application/x-www-form-urlencoded");
+    EXPECT_EQ(FormBytes(form->get_data()), "");
+    EXPECT_EQ(FormText(form->get_headers()->Get(FS("Content-Type"))), "application/x-www-form-urlencoded");
 
-    form->AddField(S("name"), S("Zoë & co"));
-    form->AddField(S("a=b"), S("x y"), vo::EncodingGetASCII());
-    form->AddField(S("w"), S("é"), vo::EncodingGetLatin1());
-    EXPECT_EQ(Bytes(form->get_data()), "name=Zo%c3%ab+%26+co&a%3db=x+y&w=%e9");
-    EXPECT_EQ(Utf8(form->types->At(0)), "text/plain; charset=\"utf-8\"");
-    EXPECT_EQ(Utf8(form->types->At(1)), "text/plain; charset=\"us-ascii\"");
+    form->AddField(FS("name"), FS("Zoë & co"));
+    form->AddField(FS("a=b"), FS("x y"), vo::EncodingGetASCII());
+    form->AddField(FS("w"), FS("é"), vo::EncodingGetLatin1());
+    EXPECT_EQ(FormBytes(form->get_data()), "name=Zo%c3%ab+%26+co&a%3db=x+y&w=%e9");
+    EXPECT_EQ(FormText(form->types->At(0)), "text/plain; charset=\"utf-8\"");
+    EXPECT_EQ(FormText(form->types->At(1)), "text/plain; charset=\"us-ascii\"");
     EXPECT_EQ(form->fileNames->At(0), nullptr);
     EXPECT_FALSE(form->containsFiles);
     EXPECT_EQ(WWWForm_o::get_DefaultEncoding(), vo::EncodingGetASCII());
@@ -160,19 +161,19 @@ TEST_F(WWWFormTest, FieldsMakeAUrlEncodedBody)
 TEST_F(WWWFormTest, FilesMakeAMultipartBodyWithEncodedNames)
 {
     WWWForm_o* form = vo::New<WWWForm_o>();
-    std::string boundary = Bytes(form->boundary);
-    form->AddField(S("title"), S("a b"));
+    std::string boundary = FormBytes(form->boundary);
+    form->AddField(FS("title"), FS("a b"));
     // Nine bytes opening with the PNG signature are an image; exactly the
     // eight signature bytes are not.
     std::string png("\x89PNG\r\n\x1a\n!", 9);
-    vo::Array<uint8_t>* pngBytes = Array(png);
-    form->AddBinaryData(S("shot"), pngBytes, nullptr);
-    form->AddBinaryData(S("sig"), Array(png.substr(0, 8)), nullptr);
-    form->AddBinaryData(S("=?plain"), Array("raw"), S("Grüße.txt"), S("text/x-own"));
+    vo::Array<uint8_t>* pngBytes = FormArray(png);
+    form->AddBinaryData(FS("shot"), pngBytes, nullptr);
+    form->AddBinaryData(FS("sig"), FormArray(png.substr(0, 8)), nullptr);
+    form->AddBinaryData(FS("=?plain"), FormArray("raw"), FS("Grüße.txt"), FS("text/x-own"));
 
     EXPECT_TRUE(form->containsFiles);
     EXPECT_EQ(form->formData->At(1), pngBytes);
-    EXPECT_EQ(Utf8(form->get_headers()->Get(S("Content-Type"))), "multipart/form-data; boundary=\"" + boundary + "\"");
+    EXPECT_EQ(FormText(form->get_headers()->Get(FS("Content-Type"))), "multipart/form-data; boundary=\"" + boundary + "\"");
 
     std::string sep = "\r\n--" + boundary + "\r\n";
     std::string expected = sep + "Content-Type: text/plain; charset=\"utf-8\"\r\n"
@@ -186,7 +187,7 @@ TEST_F(WWWFormTest, FilesMakeAMultipartBodyWithEncodedNames)
                            "Content-Disposition: form-data; name=\"=?utf-8?Q?=3D=3Fplain?=\"; "
                            "filename=\"=?utf-8?Q?Gr=C3=BC=C3=9Fe=2Etxt?=\"\r\n\r\nraw"
                            "\r\n--" + boundary + "--\r\n";
-    EXPECT_EQ(Bytes(form->get_data()), expected);
+    EXPECT_EQ(FormBytes(form->get_data()), expected);
 }
 
 TEST_F(WWWFormTest, EncodingsByName)
@@ -206,16 +207,16 @@ TEST_F(WWWFormTest, EncodingsByName)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(vo::Encoding_GetEncoding(S(c.name)), c.encoding);
-        EXPECT_EQ(Utf8(vo::Encoding_get_WebName(c.encoding)), c.webName);
+        EXPECT_EQ(vo::Encoding_GetEncoding(FS(c.name)), c.encoding);
+        EXPECT_EQ(FormText(vo::Encoding_get_WebName(c.encoding)), c.webName);
     }
-    EXPECT_THROW(vo::Encoding_GetEncoding(S("klingon")), vo::ManagedException);
+    EXPECT_THROW(vo::Encoding_GetEncoding(FS("klingon")), vo::ManagedException);
     EXPECT_THROW(vo::Encoding_GetEncoding(nullptr), vo::ManagedException);
 
-    EXPECT_EQ(Bytes(vo::Encoding_GetBytes(vo::EncodingGetUnicode(), S("aé"))), std::string("a\0\xe9\0", 4));
-    EXPECT_EQ(Utf8(vo::Encoding_GetString(vo::EncodingGetUnicode(), Array(std::string("a\0\xe9\0", 4)))), "aé");
-    EXPECT_EQ(Utf8(vo::Encoding_GetString(vo::EncodingGetLatin1(), Array("\xe9"))), "é");
-    EXPECT_EQ(Utf8(vo::Encoding_GetString(vo::EncodingGetASCII(), Array("a\xe9"))), "a?");
-    EXPECT_EQ(Utf8(vo::Encoding_GetString(vo::EncodingGetUnicode(), Array("a"))), "\xEF\xBF\xBD");
+    EXPECT_EQ(FormBytes(vo::Encoding_GetBytes(vo::EncodingGetUnicode(), FS("aé"))), std::string("a\0\xe9\0", 4));
+    EXPECT_EQ(FormText(vo::Encoding_GetString(vo::EncodingGetUnicode(), FormArray(std::string("a\0\xe9\0", 4)))), "aé");
+    EXPECT_EQ(FormText(vo::Encoding_GetString(vo::EncodingGetLatin1(), FormArray("\xe9"))), "é");
+    EXPECT_EQ(FormText(vo::Encoding_GetString(vo::EncodingGetASCII(), FormArray("a\xe9"))), "a?");
+    EXPECT_EQ(FormText(vo::Encoding_GetString(vo::EncodingGetUnicode(), FormArray("a"))), "\xEF\xBF\xBD");
 }
 } // namespace
