@@ -201,9 +201,9 @@ bool UriTryParse(std::string_view text, UriKind kind, Uri& out, const char** err
             std::string port = out.authority.substr(portColon + 1);
             for (char c : port)
                 if (!UriIsDigit(c))
-                    return fail("Invalid port specified.");
+                    return fail("The port is invalid.");
             if (port.size() > 5 || (!port.empty() && std::stol(port) > 65535))
-                return fail("Invalid port specified.");
+                return fail("The port is invalid.");
         }
     }
     (void)reason;
