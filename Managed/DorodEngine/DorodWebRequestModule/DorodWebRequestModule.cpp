@@ -1,5 +1,6 @@
 #include "Managed/DorodEngine/DorodWebRequestModule/DorodWebRequestModule.h"
 
+#include "Managed/DorodEngine/DorodWebRequestModule/DownloadHandler.h"
 #include "Managed/DorodEngine/DorodWebRequestModule/WWWForm.h"
 #include "Managed/DorodEngine/DorodWebRequestModule/WWWTranscoder.h"
 #include "Managed/DorodEngine/DorodWebRequestModule/WebRequestUtils.h"
@@ -11,6 +12,10 @@ vo::ImageInfo* RegisterDorodWebRequestModuleClasses()
     vo::RegisterClass(WWWForm_o::vo_Class());
     vo::RegisterClass(WWWTranscoder_o::vo_Class());
     vo::RegisterClass(WebRequestUtils_o::vo_Class());
+    vo::RegisterClass(DownloadHandler_o::vo_Class());
+    vo::RegisterClass(DownloadHandlerBuffer_o::vo_Class());
+    vo::RegisterClass(UploadHandler_o::vo_Class());
+    vo::RegisterClass(UploadHandlerRaw_o::vo_Class());
     return vo::ImageGetOrCreate(kDorodWebRequestModuleAssembly);
 }
 } // namespace DorodEngine
@@ -19,3 +24,7 @@ vo::ImageInfo* RegisterDorodWebRequestModuleClasses()
 VO_DEFINE_TYPE(DorodEngine::WWWForm_o);
 VO_DEFINE_TYPE(DorodEngine::WWWTranscoder_o);
 VO_DEFINE_TYPE(DorodEngine::WebRequestUtils_o);
+VO_DEFINE_TYPE(DorodEngine::DownloadHandler_o);
+VO_DEFINE_TYPE(DorodEngine::DownloadHandlerBuffer_o);
+VO_DEFINE_TYPE(DorodEngine::UploadHandler_o);
+VO_DEFINE_TYPE(DorodEngine::UploadHandlerRaw_o);

@@ -3,6 +3,9 @@
 #include "Managed/DorodEngine/DorodWebRequestModule/WebRequestUtils.h"
 
 #include "Managed/DorodEngine/DorodWebRequestModule/DorodWebRequestModule.h"
+#include "Modules/DorodWebRequest/DorodWebRequestBindings.h"
+#include "Runtime/Mono/ModuleScriptingClasses.h"
+#include "Runtime/Testing/LogCapture.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoException.h"
 #include "Platform/ScriptingRuntime/VoUri.h"
@@ -127,5 +130,25 @@ TEST_F(WebRequestUtilsTest, BareDomains)
         EXPECT_TRUE(WebRequestUtils_o::IsBareDomain(yes)) << yes;
     for (const char* no : {"localhost", "-a.org", "a-.org", "a..org", "a.org:", "a.org?x", "http://a.org", ".a.org", ""})
         EXPECT_FALSE(WebRequestUtils_o::IsBareDomain(no)) << no;
+}
+} // namespace
+
+namespace
+{
+using namespace DorodEngine;
+
+TEST_F(WebRequestUtilsTest, TheEngineResolvesRedirectsThroughTheAssembly)
+{
+    ASSERT_NE(GetDorodWebRequestScriptingClasses().webRequestUtilsRedirectTo, nullptr);
+    bool failed = true;
+    core::string resolved = ResolveRedirectThroughScripting(core::string("http://a/b/c/d;p?q"), core::string("../g"), failed);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(std::string(resolved.c_str()), "http://a/b/g");
+
+    // An exception is logged after the fixed text and leaves an empty URL.
+    LogCapture log;
+    resolved = ResolveRedirectThroughScripting(core::string("no base"), core::string("g"), failed);
+    EXPECT_TRUE(resolved.empty());
+    EXPECT_TRUE(log.Contains(LogType_Exception, "DorodWebRequest redirect failed: "));
 }
 } // namespace
