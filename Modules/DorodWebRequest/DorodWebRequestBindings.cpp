@@ -1,6 +1,11 @@
 #include "Modules/DorodWebRequest/DorodWebRequestBindings.h"
 
 #include "Modules/DorodWebRequest/DorodWebRequest.h"
+#include "Modules/DorodWebRequest/DorodWebRequestAsyncOperation.h"
+#include "Modules/DorodWebRequest/DorodWebRequestManager.h"
+#include "Runtime/Mono/AsyncOperationBindings.h"
+#include "Runtime/Threads/ThreadSharedObject.h"
+#include "Runtime/Utilities/Log.h"
 #include "Modules/DorodWebRequest/DownloadHandlerBuffer.h"
 #include "Modules/DorodWebRequest/Internal/WebRequestAllocation.h"
 #include "Modules/DorodWebRequest/UploadHandlerRaw.h"
@@ -120,6 +125,243 @@ void UploadHandlerRaw_CUSTOM_InternalSetContentType(ScriptingObjectPtr self, Scr
     handler->SetContentType(ScriptingStringToCppString(contentType));
 }
 
+// The request of a wrapper; raises the destroyed error for none.
+DorodWebRequest* WebBindingRequest(ScriptingObjectPtr self)
+{
+    DorodWebRequest* request = WebBindingNative<DorodWebRequest>(self);
+    if (request == nullptr)
+        RaiseNullReferenceException("DorodWebRequest has already been destroyed");
+    return request;
+}
+
+// The "already been sent" refusal of a setter: a request that is not idle
+// or already begun.
+bool WebBindingRefuseSent(DorodWebRequest* request, const char* message)
+{
+    if (request->IsIdle())
+        return false;
+    RaiseInvalidOperationException("%s", message);
+    return true;
+}
+
+// The second look after the arguments were converted.
+bool WebBindingRefuseChanged(DorodWebRequest* request)
+{
+    if (request->IsIdle())
+        return false;
+    RaiseInvalidOperationException("%s", "Cannot modify request at this time");
+    return true;
+}
+
+void DorodWebRequest_CUSTOM_InternalCreate(ScriptingObjectPtr self)
+{
+    if (self == nullptr)
+        return RaiseNullReferenceExceptionForWrapper(self);
+    DorodWebRequest* request = GetDorodWebRequestManager().CreateRequest();
+    if (request == nullptr)
+        LogString("Unable to initialize DorodWebRequest", __FILE__, __LINE__, kLogModeError);
+    *WebBindingSlot<DorodWebRequest>(self) = request;
+}
+
+void DorodWebRequest_CUSTOM_InternalDestroy(ScriptingObjectPtr self)
+{
+    DorodWebRequest* request = WebBindingNative<DorodWebRequest>(self);
+    if (request == nullptr)
+        return;
+    *WebBindingSlot<DorodWebRequest>(self) = nullptr;
+    request->Abort();
+    request->Release();
+}
+
+ScriptingObjectPtr DorodWebRequest_CUSTOM_InternalBegin(ScriptingObjectPtr self)
+{
+    DorodWebRequest* request = WebBindingRequest(self);
+    if (request == nullptr)
+        return nullptr;
+    if (request->IsBegun() || !request->IsIdle())
+    {
+        RaiseInvalidOperationException("DorodWebRequest has already been sent; cannot begin sending the request again");
+        return nullptr;
+    }
+    DorodWebRequestAsyncOperation* operation = NewSharedObject<DorodWebRequestAsyncOperation>(kMemWebRequest, request);
+    request->SetAsyncOperation(operation);
+    const DorodWebRequestError error = request->Begin();
+    if (error > kWebErrorOKCached)
+    {
+        request->SetAsyncOperation(nullptr);
+        operation->Release();
+        RaiseInvalidOperationException("%s", GetDorodWebRequestErrorString(error));
+        return nullptr;
+    }
+    ScriptingObjectPtr wrapper =
+        CreateScriptingAsyncOperationOfClass(operation, GetDorodWebRequestScriptingClasses().dorodWebRequestAsyncOperation);
+    operation->Release();
+    return wrapper;
+}
+
+void DorodWebRequest_CUSTOM_InternalSetMethod(ScriptingObjectPtr self, int32_t method)
+{
+    DorodWebRequest* request = WebBindingRequest(self);
+    if (request == nullptr ||
+        WebBindingRefuseSent(request, "DorodWebRequest has already been sent and its request method can no longer be altered"))
+        return;
+    request->SetCustomMethod(core::string(kMemWebRequest));
+    request->SetMethod(method);
+}
+
+void DorodWebRequest_CUSTOM_InternalSetCustomMethod(ScriptingObjectPtr self, ScriptingStringPtr method)
+{
+    DorodWebRequest* request = WebBindingRequest(self);
+    if (request == nullptr ||
+        WebBindingRefuseSent(request, "DorodWebRequest has already been sent and its request method can no longer be altered"))
+        return;
+    const core::string text = ScriptingStringToCppString(method);
+    if (WebBindingRefuseChanged(request))
+        return;
+    request->SetCustomMethod(text);
+    request->SetMethod(kWebRequestMethodCustom);
+}
+
+ScriptingStringPtr DorodWebRequest_CUSTOM_get_error(ScriptingObjectPtr self)
+{
+    DorodWebRequest* request = WebBindingRequest(self);
+    if (request == nullptr)
+        return nullptr;
+    const DorodWebRequestState state = request->GetState();
+    if (state != kWebRequestStateError && state != kWebRequestStateHttpError)
+        return nullptr;
+    return ScriptingStringNew(GetDorodWebRequestErrorString(request->GetResult()));
+}
+
+ScriptingStringPtr DorodWebRequest_CUSTOM_InternalGetUrl(ScriptingObjectPtr self)
+{
+    DorodWebRequest* request = WebBindingRequest(self);
+    return request != nullptr ? ScriptingStringNew(request->GetUrl().c_str()) : nullptr;
+}
+
+void DorodWebRequest_CUSTOM_InternalSetUrl(ScriptingObjectPtr self, ScriptingStringPtr url)
+{
+    DorodWebRequest* request = WebBindingRequest(self);
+    if (request == nullptr || WebBindingRefuseSent(request, "DorodWebRequest has already been sent and its URL cannot be altered"))
+        return;
+    const core::string text = ScriptingStringToCppString(url);
+    if (WebBindingRefuseChanged(request))
+        return;
+    request->SetUrl(text);
+}
+
+int64_t DorodWebRequest_CUSTOM_get_responseCode(ScriptingObjectPtr self)
+{
+    DorodWebRequest* request = WebBindingRequest(self);
+    return request != nullptr ? request->GetResponseCode() : 0;
+}
+
+int32_t DorodWebRequest_CUSTOM_get_isDone(ScriptingObjectPtr self)
+{
+    DorodWebRequest* request = WebBindingRequest(self);
+    return request != nullptr && request->IsDone() ? 1 : 0;
+}
+
+int32_t DorodWebRequest_CUSTOM_get_isNetworkError(ScriptingObjectPtr self)
+{
+    DorodWebRequest* request = WebBindingRequest(self);
+    return request != nullptr && request->GetState() == kWebRequestStateError ? 1 : 0;
+}
+
+uint64_t DorodWebRequest_CUSTOM_get_downloadedBytes(ScriptingObjectPtr self)
+{
+    DorodWebRequest* request = WebBindingRequest(self);
+    return request != nullptr ? request->GetDownloadedBytes() : 0;
+}
+
+void DorodWebRequest_CUSTOM_InternalSetRequestHeader(ScriptingObjectPtr self, ScriptingStringPtr name,
+                                                     ScriptingStringPtr value)
+{
+    DorodWebRequest* request = WebBindingRequest(self);
+    if (request == nullptr ||
+        WebBindingRefuseSent(request, "DorodWebRequest has already been sent and its request headers cannot be altered"))
+        return;
+    const core::string headerName = ScriptingStringToCppString(name);
+    const core::string headerValue = ScriptingStringToCppString(value);
+    if (WebBindingRefuseChanged(request))
+        return;
+    const DorodWebRequestError error = request->SetRequestHeader(headerName, headerValue, true);
+    if (error != kWebErrorOK)
+        RaiseInvalidOperationException("%s", GetDorodWebRequestErrorString(error));
+}
+
+// The wrapper a handler links back to; the destroyed error when the link is
+// gone.
+template <class T> ScriptingObjectPtr WebBindingWrapper(T* handler, const char* destroyed)
+{
+    if (handler == nullptr)
+        return nullptr;
+    ScriptingObjectPtr wrapper = handler->GetManagedLink().HasTarget() ? handler->GetManagedLink().Resolve() : nullptr;
+    if (wrapper == nullptr)
+        RaiseNullReferenceException("%s", destroyed);
+    return wrapper;
+}
+
+ScriptingObjectPtr DorodWebRequest_CUSTOM_GetUploadHandler(ScriptingObjectPtr self)
+{
+    DorodWebRequest* request = WebBindingRequest(self);
+    return request != nullptr ? WebBindingWrapper(request->GetUploadHandler(), "UploadHandler has already been destroyed")
+                              : nullptr;
+}
+
+ScriptingObjectPtr DorodWebRequest_CUSTOM_GetDownloadHandler(ScriptingObjectPtr self)
+{
+    DorodWebRequest* request = WebBindingRequest(self);
+    return request != nullptr
+               ? WebBindingWrapper(request->GetDownloadHandler(), "DownloadHandler has already been destroyed")
+               : nullptr;
+}
+
+void DorodWebRequest_CUSTOM_set_uploadHandler(ScriptingObjectPtr self, ScriptingObjectPtr handler)
+{
+    DorodWebRequest* request = WebBindingRequest(self);
+    if (request == nullptr ||
+        WebBindingRefuseSent(request, "DorodWebRequest has already been sent; cannot modify the upload handler"))
+        return;
+    const DorodWebRequestError error = request->SetUploadHandler(WebBindingNative<UploadHandler>(handler));
+    if (error != kWebErrorOK)
+        RaiseInvalidOperationException("%s", GetDorodWebRequestErrorString(error));
+}
+
+void DorodWebRequest_CUSTOM_set_downloadHandler(ScriptingObjectPtr self, ScriptingObjectPtr handler)
+{
+    DorodWebRequest* request = WebBindingRequest(self);
+    if (request == nullptr ||
+        WebBindingRefuseSent(request, "DorodWebRequest has already been sent; cannot modify the download handler"))
+        return;
+    const DorodWebRequestError error = request->SetDownloadHandler(WebBindingNative<DownloadHandler>(handler));
+    if (error != kWebErrorOK)
+        RaiseInvalidOperationException("%s", GetDorodWebRequestErrorString(error));
+}
+
+#define WEB_BINDING(name, function) {"DorodEngine.Networking.DorodWebRequest::" name, reinterpret_cast<const void*>(&function)},
+const ScriptingInternalCallEntry s_WebRequestBindingsRequestEntries[] = {
+    WEB_BINDING("InternalCreate", DorodWebRequest_CUSTOM_InternalCreate)
+    WEB_BINDING("InternalDestroy", DorodWebRequest_CUSTOM_InternalDestroy)
+    WEB_BINDING("InternalBegin", DorodWebRequest_CUSTOM_InternalBegin)
+    WEB_BINDING("InternalSetMethod", DorodWebRequest_CUSTOM_InternalSetMethod)
+    WEB_BINDING("InternalSetCustomMethod", DorodWebRequest_CUSTOM_InternalSetCustomMethod)
+    WEB_BINDING("get_error", DorodWebRequest_CUSTOM_get_error)
+    WEB_BINDING("InternalGetUrl", DorodWebRequest_CUSTOM_InternalGetUrl)
+    WEB_BINDING("InternalSetUrl", DorodWebRequest_CUSTOM_InternalSetUrl)
+    WEB_BINDING("get_responseCode", DorodWebRequest_CUSTOM_get_responseCode)
+    WEB_BINDING("get_isDone", DorodWebRequest_CUSTOM_get_isDone)
+    WEB_BINDING("get_isNetworkError", DorodWebRequest_CUSTOM_get_isNetworkError)
+    WEB_BINDING("get_downloadedBytes", DorodWebRequest_CUSTOM_get_downloadedBytes)
+    WEB_BINDING("InternalSetRequestHeader", DorodWebRequest_CUSTOM_InternalSetRequestHeader)
+    WEB_BINDING("GetUploadHandler", DorodWebRequest_CUSTOM_GetUploadHandler)
+    WEB_BINDING("set_uploadHandler", DorodWebRequest_CUSTOM_set_uploadHandler)
+    WEB_BINDING("GetDownloadHandler", DorodWebRequest_CUSTOM_GetDownloadHandler)
+    WEB_BINDING("get_downloadHandler", DorodWebRequest_CUSTOM_GetDownloadHandler)
+    WEB_BINDING("set_downloadHandler", DorodWebRequest_CUSTOM_set_downloadHandler)
+};
+#undef WEB_BINDING
+
 const ScriptingInternalCallEntry s_WebRequestBindingsEntries[] = {
     {"DorodEngine.Networking.DownloadHandler::InternalCreateBuffer",
      reinterpret_cast<const void*>(&DownloadHandler_CUSTOM_InternalCreateBuffer)},
@@ -164,5 +406,7 @@ void RegisterInternalCalls_DorodWebRequest()
 {
     ScriptingAddInternalCalls(s_WebRequestBindingsEntries,
                               sizeof(s_WebRequestBindingsEntries) / sizeof(s_WebRequestBindingsEntries[0]));
+    ScriptingAddInternalCalls(s_WebRequestBindingsRequestEntries,
+                              sizeof(s_WebRequestBindingsRequestEntries) / sizeof(s_WebRequestBindingsRequestEntries[0]));
     SetWebRequestRedirectResolver(&ResolveRedirectThroughScripting);
 }

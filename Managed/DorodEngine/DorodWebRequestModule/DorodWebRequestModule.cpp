@@ -1,5 +1,6 @@
 #include "Managed/DorodEngine/DorodWebRequestModule/DorodWebRequestModule.h"
 
+#include "Managed/DorodEngine/DorodWebRequestModule/DorodWebRequest.h"
 #include "Managed/DorodEngine/DorodWebRequestModule/DownloadHandler.h"
 #include "Managed/DorodEngine/DorodWebRequestModule/WWWForm.h"
 #include "Managed/DorodEngine/DorodWebRequestModule/WWWTranscoder.h"
@@ -16,6 +17,8 @@ vo::ImageInfo* RegisterDorodWebRequestModuleClasses()
     vo::RegisterClass(DownloadHandlerBuffer_o::vo_Class());
     vo::RegisterClass(UploadHandler_o::vo_Class());
     vo::RegisterClass(UploadHandlerRaw_o::vo_Class());
+    vo::RegisterClass(DorodWebRequestAsyncOperation_o::vo_Class());
+    vo::RegisterClass(DorodWebRequest_o::vo_Class());
     return vo::ImageGetOrCreate(kDorodWebRequestModuleAssembly);
 }
 } // namespace DorodEngine
@@ -28,3 +31,5 @@ VO_DEFINE_TYPE(DorodEngine::DownloadHandler_o);
 VO_DEFINE_TYPE(DorodEngine::DownloadHandlerBuffer_o);
 VO_DEFINE_TYPE(DorodEngine::UploadHandler_o);
 VO_DEFINE_TYPE(DorodEngine::UploadHandlerRaw_o);
+VO_DEFINE_TYPE(DorodEngine::DorodWebRequestAsyncOperation_o);
+VO_DEFINE_TYPE(DorodEngine::DorodWebRequest_o);
