@@ -6,6 +6,8 @@
 #include "Runtime/Mono/AsyncOperationBindings.h"
 #include "Runtime/Threads/ThreadSharedObject.h"
 #include "Runtime/Utilities/Log.h"
+#include "Modules/DorodWebRequest/DownloadHandlerAssetBundle.h"
+#include "Runtime/AssetBundles/AssetBundle.h"
 #include "Modules/DorodWebRequest/DownloadHandlerBuffer.h"
 #include "Modules/DorodWebRequest/Internal/WebRequestAllocation.h"
 #include "Modules/DorodWebRequest/UploadHandlerRaw.h"
@@ -15,6 +17,7 @@
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
 
 #include <cstring>
 
@@ -66,6 +69,29 @@ void DownloadHandler_CUSTOM_InternalCreateBuffer(ScriptingObjectPtr self)
         return RaiseNullReferenceExceptionForWrapper(self);
     DownloadHandler* handler = WebRequestNew<DownloadHandlerBuffer>();
     WebBindingAttach(self, handler);
+}
+
+void DownloadHandler_CUSTOM_INTERNAL_CALL_InternalCreateAssetBundleCached(ScriptingObjectPtr self, ScriptingStringPtr url,
+                                                                         ScriptingStringPtr name, const Hash128* hash,
+                                                                         uint32_t crc)
+{
+    if (self == nullptr || hash == nullptr)
+        return RaiseNullReferenceExceptionForWrapper(self);
+    DownloadHandler* handler = WebRequestNew<DownloadHandlerAssetBundle>(ScriptingStringToCppString(url),
+                                                                         ScriptingStringToCppString(name), *hash, crc);
+    WebBindingAttach(self, handler);
+}
+
+ScriptingObjectPtr DownloadHandlerAssetBundle_CUSTOM_get_assetBundle(ScriptingObjectPtr self)
+{
+    DownloadHandler* handler = WebBindingNative<DownloadHandler>(self);
+    if (handler == nullptr)
+    {
+        RaiseNullReferenceException("DownloadHandlerAssetBundle has already been destroyed");
+        return nullptr;
+    }
+    AssetBundle* bundle = static_cast<DownloadHandlerAssetBundle*>(handler)->GetAssetBundle();
+    return bundle != nullptr ? GetOrCreateScriptingWrapper(bundle) : nullptr;
 }
 
 void DownloadHandler_CUSTOM_InternalDestroy(ScriptingObjectPtr self)
@@ -365,6 +391,10 @@ const ScriptingInternalCallEntry s_WebRequestBindingsRequestEntries[] = {
 const ScriptingInternalCallEntry s_WebRequestBindingsEntries[] = {
     {"DorodEngine.Networking.DownloadHandler::InternalCreateBuffer",
      reinterpret_cast<const void*>(&DownloadHandler_CUSTOM_InternalCreateBuffer)},
+    {"DorodEngine.Networking.DownloadHandler::INTERNAL_CALL_InternalCreateAssetBundleCached",
+     reinterpret_cast<const void*>(&DownloadHandler_CUSTOM_INTERNAL_CALL_InternalCreateAssetBundleCached)},
+    {"DorodEngine.Networking.DownloadHandlerAssetBundle::get_assetBundle",
+     reinterpret_cast<const void*>(&DownloadHandlerAssetBundle_CUSTOM_get_assetBundle)},
     {"DorodEngine.Networking.DownloadHandler::InternalDestroy",
      reinterpret_cast<const void*>(&DownloadHandler_CUSTOM_InternalDestroy)},
     {"DorodEngine.Networking.DownloadHandler::GetContentType",

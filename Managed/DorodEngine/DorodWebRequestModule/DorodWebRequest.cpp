@@ -162,6 +162,13 @@ DorodWebRequest_o* DorodWebRequest_o::Post(vo::Vo2ZozString* uri, WWWForm_o* for
     return request;
 }
 
+DorodWebRequest_o* DorodWebRequest_o::GetAssetBundle(vo::Vo2ZozString* uri, CachedAssetBundle_v cachedAssetBundle, uint32_t crc)
+{
+    DownloadHandler_o* handler =
+        vo::New<DownloadHandlerAssetBundle_o>(uri, cachedAssetBundle.get_name(), cachedAssetBundle.get_hash(), crc);
+    return vo::New<DorodWebRequest_o>(uri, VO_LITERAL("GET"), handler, static_cast<UploadHandler_o*>(nullptr));
+}
+
 #define REQUEST_CALL(Result, name, signature) \
     VO_INTERNAL_CALL(Result, "DorodEngine.Networking.DorodWebRequest::" name signature)
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "Managed/DorodEngine/AsyncOperation.h"
+#include "Managed/DorodEngine/CachedAssetBundle.h"
 #include "Managed/DorodEngine/DorodWebRequestModule/DorodWebRequestModule.h"
 #include "Managed/DorodEngine/DorodWebRequestModule/DownloadHandler.h"
 #include "Managed/DorodEngine/DorodWebRequestModule/WWWForm.h"
@@ -57,6 +58,9 @@ VO_MANAGED_CLASS(DorodWebRequest, vo::Object_o, kDorodWebRequestModuleAssembly, 
     // POST of the form's body (none for a null or empty form) through an
     // UploadHandlerRaw, a DownloadHandlerBuffer, and the form's headers.
     STATIC_METHOD(Public, DorodWebRequest_o*, Post, (vo::Vo2ZozString * uri, WWWForm_o* formData)),
+    // GET into a DownloadHandlerAssetBundle of that cached version.
+    STATIC_METHOD(Public, DorodWebRequest_o*, GetAssetBundle,
+                  (vo::Vo2ZozString * uri, CachedAssetBundle_v cachedAssetBundle, uint32_t crc)),
     METHOD(Private, void, InternalCreate, ()),
     METHOD(Private, void, InternalDestroy, ()),
     METHOD(Private, DorodWebRequestAsyncOperation_o*, InternalBegin, ()),

@@ -15,6 +15,7 @@ vo::ImageInfo* RegisterDorodWebRequestModuleClasses()
     vo::RegisterClass(WebRequestUtils_o::vo_Class());
     vo::RegisterClass(DownloadHandler_o::vo_Class());
     vo::RegisterClass(DownloadHandlerBuffer_o::vo_Class());
+    vo::RegisterClass(DownloadHandlerAssetBundle_o::vo_Class());
     vo::RegisterClass(UploadHandler_o::vo_Class());
     vo::RegisterClass(UploadHandlerRaw_o::vo_Class());
     vo::RegisterClass(DorodWebRequestAsyncOperation_o::vo_Class());
@@ -29,6 +30,7 @@ VO_DEFINE_TYPE(DorodEngine::WWWTranscoder_o);
 VO_DEFINE_TYPE(DorodEngine::WebRequestUtils_o);
 VO_DEFINE_TYPE(DorodEngine::DownloadHandler_o);
 VO_DEFINE_TYPE(DorodEngine::DownloadHandlerBuffer_o);
+VO_DEFINE_TYPE(DorodEngine::DownloadHandlerAssetBundle_o);
 VO_DEFINE_TYPE(DorodEngine::UploadHandler_o);
 VO_DEFINE_TYPE(DorodEngine::UploadHandlerRaw_o);
 VO_DEFINE_TYPE(DorodEngine::DorodWebRequestAsyncOperation_o);

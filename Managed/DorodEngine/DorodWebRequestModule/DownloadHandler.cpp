@@ -54,6 +54,15 @@ void DownloadHandler_o::InternalDestroy()
     VO_INTERNAL_CALL(Native, "DorodEngine.Networking.DownloadHandler::InternalDestroy()")(this);
 }
 
+void DownloadHandler_o::InternalCreateAssetBundle(vo::Vo2ZozString* url, vo::Vo2ZozString* name, Hash128_v hash,
+                                                  uint32_t crc)
+{
+    typedef void (*Native)(vo::Vo2ZozObject*, vo::Vo2ZozString*, vo::Vo2ZozString*, Hash128_v*, uint32_t);
+    VO_INTERNAL_CALL(Native, "DorodEngine.Networking.DownloadHandler::INTERNAL_CALL_InternalCreateAssetBundleCached("
+                             "DorodEngine.Networking.DownloadHandler,System.String,System.String,DorodEngine.Hash128&,"
+                             "System.UInt32)")(this, url, name, &hash, crc);
+}
+
 void DownloadHandler_o::Finalize()
 {
     FinalizeWithNativeRelease(
@@ -147,6 +156,27 @@ vo::Array<uint8_t>* DownloadHandlerBuffer_o::InternalGetData()
 {
     typedef vo::Array<uint8_t>* (*Native)(vo::Vo2ZozObject*);
     return VO_INTERNAL_CALL(Native, "DorodEngine.Networking.DownloadHandlerBuffer::InternalGetData()")(this);
+}
+
+void DownloadHandlerAssetBundle_o::Constructor(vo::Vo2ZozString* url, vo::Vo2ZozString* name, Hash128_v hash, uint32_t crc)
+{
+    InternalCreateAssetBundle(url, name, hash, crc);
+}
+
+vo::Array<uint8_t>* DownloadHandlerAssetBundle_o::GetData()
+{
+    vo::Raise(vo::CreateException(vo::corlib::NotSupportedException(), "Raw data access is not supported for asset bundles"));
+}
+
+vo::Vo2ZozString* DownloadHandlerAssetBundle_o::GetText()
+{
+    vo::Raise(vo::CreateException(vo::corlib::NotSupportedException(), "String access is not supported for asset bundles"));
+}
+
+AssetBundle_o* DownloadHandlerAssetBundle_o::get_assetBundle()
+{
+    typedef AssetBundle_o* (*Native)(vo::Vo2ZozObject*);
+    return VO_INTERNAL_CALL(Native, "DorodEngine.Networking.DownloadHandlerAssetBundle::get_assetBundle()")(this);
 }
 
 void UploadHandler_o::Constructor()

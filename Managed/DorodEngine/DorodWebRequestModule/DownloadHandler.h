@@ -8,7 +8,9 @@
 // and falls back to UTF-8).
 #pragma once
 
+#include "Managed/DorodEngine/AssetBundle.h"
 #include "Managed/DorodEngine/DorodWebRequestModule/DorodWebRequestModule.h"
+#include "Managed/DorodEngine/Hash128.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 #include "Platform/ScriptingRuntime/VoConsole.h"
 
@@ -22,6 +24,7 @@ VO_MANAGED_CLASS(DownloadHandler, vo::Object_o, kDorodWebRequestModuleAssembly, 
     CTOR(Protected, ()),
     METHOD(Private, void, InternalCreateBuffer, ()),
     METHOD(Private, void, InternalDestroy, ()),
+    METHOD(Protected, void, InternalCreateAssetBundle, (vo::Vo2ZozString * url, vo::Vo2ZozString* name, Hash128_v hash, uint32_t crc)),
     METHOD(Protected | Virtual, void, Finalize, ()),
     METHOD(Public, void, Dispose, ()),
     METHOD(Public | SpecialName, vo::Array<uint8_t>*, get_data, ()),
@@ -32,7 +35,8 @@ VO_MANAGED_CLASS(DownloadHandler, vo::Object_o, kDorodWebRequestModuleAssembly, 
     METHOD(Private, vo::Vo2ZozString*, GetContentType, ()),
     CPP(// The encoding the charset parameter of contentType names.
         static vo::Encoding_o* TextEncoding(vo::Vo2ZozString* contentType);
-        friend struct DownloadHandlerBuffer_o;));
+        friend struct DownloadHandlerBuffer_o;
+        friend struct DownloadHandlerAssetBundle_o;));
 
 VO_MANAGED_CLASS(DownloadHandlerBuffer, DownloadHandler_o, kDorodWebRequestModuleAssembly, "DorodEngine.Networking",
                  vo::kClassPublic | vo::kClassSealed,
@@ -40,6 +44,17 @@ VO_MANAGED_CLASS(DownloadHandlerBuffer, DownloadHandler_o, kDorodWebRequestModul
     CTOR(Public, ()),
     METHOD(Protected | Virtual, vo::Array<uint8_t>*, GetData, ()),
     METHOD(Private, vo::Array<uint8_t>*, InternalGetData, ()));
+
+// The body streamed into the engine's cached bundle load of (url, name,
+// hash, crc); its raw data and text are not kept.
+VO_MANAGED_CLASS(DownloadHandlerAssetBundle, DownloadHandler_o, kDorodWebRequestModuleAssembly, "DorodEngine.Networking",
+                 vo::kClassPublic | vo::kClassSealed,
+    CTOR(Public, (vo::Vo2ZozString * url, vo::Vo2ZozString* name, Hash128_v hash, uint32_t crc)),
+    // NotSupportedException.
+    METHOD(Protected | Virtual, vo::Array<uint8_t>*, GetData, ()),
+    METHOD(Protected | Virtual, vo::Vo2ZozString*, GetText, ()),
+    // The loaded bundle, null when it failed (the engine logs why).
+    METHOD(Public | SpecialName, AssetBundle_o*, get_assetBundle, ()));
 
 VO_MANAGED_CLASS(UploadHandler, vo::Object_o, kDorodWebRequestModuleAssembly, "DorodEngine.Networking",
                  vo::kClassPublic,

@@ -160,6 +160,23 @@ TEST_F(ScriptRequestTest, DisposalKeepsAHandlerItWasToldToKeep)
     EXPECT_EQ(owned->m_Ptr, 0);
 }
 
+TEST_F(ScriptRequestTest, BundleRequestsKeepNoRawData)
+{
+    Hash128_v hash{};
+    CachedAssetBundle_v cached;
+    cached.Constructor(RS("level"), hash);
+    DorodWebRequest_o* request = DorodWebRequest_o::GetAssetBundle(RS("http://127.0.0.1:9/level.bundle"), cached, 0);
+    ::DorodWebRequest* native = NativeRequest(request);
+    EXPECT_EQ(native->GetMethod(), 0);
+    DownloadHandler_o* handler = request->get_downloadHandler();
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(handler->klass, DownloadHandlerAssetBundle_o::vo_Class());
+    RequestRaised([handler] { handler->get_data(); }, vo::corlib::NotSupportedException());
+    RequestRaised([handler] { handler->get_text(); }, vo::corlib::NotSupportedException());
+    request->Dispose();
+    EXPECT_EQ(handler->m_Ptr, 0);
+}
+
 TEST_F(ScriptRequestTest, FileDownloadsRunToTheirResult)
 {
     char directory[] = "/tmp/dorod-script-request-XXXXXX";
