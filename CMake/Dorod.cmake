@@ -359,7 +359,7 @@ set(DOROD_THREADED_TESTS
     # the save text readers over the game assembly (the collector's threads)
     SaveTextFuzzer
     GameTextFuzzer
-    JsonTextFuzzer
+    JsonTextFuzzer WebFormTextFuzzer
     # the input field's text paths in a live scene (the collector's threads)
     InputFieldTextFuzzer
     # asset bundles (loading, the converter) and the cache's index thread
