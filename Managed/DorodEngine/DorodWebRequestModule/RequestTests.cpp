@@ -6,6 +6,7 @@
 #include "Modules/DorodWebRequest/DorodWebRequest.h"
 #include "Modules/DorodWebRequest/DorodWebRequestManager.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
+#include "Platform/WebConnection/Testing/LoopbackHttpServer.h"
 #include "Platform/ScriptingRuntime/VoException.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
@@ -175,6 +176,36 @@ TEST_F(ScriptRequestTest, BundleRequestsKeepNoRawData)
     RequestRaised([handler] { handler->get_text(); }, vo::corlib::NotSupportedException());
     request->Dispose();
     EXPECT_EQ(handler->m_Ptr, 0);
+}
+
+TEST_F(ScriptRequestTest, HttpRedirectsResolveThroughTheAssembly)
+{
+    LoopbackHttpServer server([](const LoopbackHttpRequest& request, LoopbackHttpWriter& writer) {
+        if (request.target == "/dir/start")
+            writer.Write(LoopbackHttpServer::Response(302, "Found", "Location: ../landed/./here?q=1\r\n", ""));
+        else if (request.target == "/landed/here?q=1")
+            writer.Write(LoopbackHttpServer::Response(200, "OK", "Content-Type: text/plain; charset=iso-8859-1\r\n",
+                                                      "caf\xe9"));
+        else
+            writer.Write(LoopbackHttpServer::Response(404, "Not Found", "", "nothing here"));
+    });
+    DorodWebRequest_o* request = DorodWebRequest_o::Get(RS(server.Url("/dir/start").c_str()));
+    request->SendWebRequest();
+    ASSERT_TRUE(Wait(request));
+    EXPECT_EQ(request->get_error(), nullptr);
+    EXPECT_EQ(request->get_responseCode(), 200);
+    EXPECT_EQ(RequestText(request->get_url()), server.Url("/landed/here?q=1"));
+    EXPECT_EQ(RequestText(request->get_downloadHandler()->get_text()), "café");
+    request->Dispose();
+
+    DorodWebRequest_o* missing = DorodWebRequest_o::Get(RS(server.Url("/none").c_str()));
+    missing->SendWebRequest();
+    ASSERT_TRUE(Wait(missing));
+    EXPECT_EQ(missing->get_responseCode(), 404);
+    EXPECT_FALSE(missing->get_isNetworkError());
+    EXPECT_EQ(RequestText(missing->get_error()), "Generic/unknown HTTP error");
+    EXPECT_EQ(RequestText(missing->get_downloadHandler()->get_text()), "nothing here");
+    missing->Dispose();
 }
 
 TEST_F(ScriptRequestTest, FileDownloadsRunToTheirResult)
