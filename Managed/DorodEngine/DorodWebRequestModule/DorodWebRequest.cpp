@@ -54,18 +54,36 @@ void DorodWebRequest_o::Constructor(vo::Vo2ZozString* url, vo::Vo2ZozString* met
     set_uploadHandler(uploadHandler);
 }
 
+namespace
+{
+// A handler whose wrapper was disposed already answers the destroyed error:
+// there is nothing left to dispose, and the request must still go.
+template <class F> void RequestDisposeHandler(F dispose)
+{
+    try
+    {
+        dispose();
+    }
+    catch (const vo::ManagedException& raised)
+    {
+        if (raised.GetException()->klass != vo::corlib::NullReferenceException())
+            throw;
+    }
+}
+} // namespace
+
 void DorodWebRequest_o::DisposeHandlers()
 {
     if (disposeDownloadHandlerOnDispose)
-    {
-        if (DownloadHandler_o* download = GetDownloadHandler())
-            download->Dispose();
-    }
+        RequestDisposeHandler([this] {
+            if (DownloadHandler_o* download = GetDownloadHandler())
+                download->Dispose();
+        });
     if (disposeUploadHandlerOnDispose)
-    {
-        if (UploadHandler_o* upload = GetUploadHandler())
-            upload->Dispose();
-    }
+        RequestDisposeHandler([this] {
+            if (UploadHandler_o* upload = GetUploadHandler())
+                upload->Dispose();
+        });
 }
 
 void DorodWebRequest_o::Finalize()

@@ -157,8 +157,23 @@ TEST_F(ScriptRequestTest, DisposalKeepsAHandlerItWasToldToKeep)
 
     DorodWebRequest_o* other = DorodWebRequest_o::Get(RS("http://127.0.0.1:9/"));
     DownloadHandler_o* owned = other->get_downloadHandler();
+    other->set_downloadHandler(owned);
+    EXPECT_EQ(other->get_downloadHandler(), owned);
     other->Dispose();
     EXPECT_EQ(owned->m_Ptr, 0);
+
+    // A handler disposed while a request holds it lives on in the request,
+    // which reports its wrapper gone and still disposes.
+    DorodWebRequest_o* third = DorodWebRequest_o::Get(RS("http://127.0.0.1:9/"));
+    DownloadHandler_o* early = third->get_downloadHandler();
+    early->Dispose();
+    ::DownloadHandler* kept = NativeRequest(third)->GetDownloadHandler();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->GetRefCount(), 1);
+    EXPECT_EQ(RequestRaised([third] { third->get_downloadHandler(); }, vo::corlib::NullReferenceException()),
+              "DownloadHandler has already been destroyed");
+    third->Dispose();
+    EXPECT_EQ(third->m_Ptr, 0);
 }
 
 TEST_F(ScriptRequestTest, BundleRequestsKeepNoRawData)
