@@ -10,6 +10,7 @@
 #include "Platform/ScriptingRuntime/VoException.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
+#include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Threads/BackgroundWorker.h"
 #include "Runtime/Threads/JobSystem.h"
 
@@ -121,6 +122,19 @@ TEST_F(ScriptRequestTest, MethodsAndHeaders)
     EXPECT_EQ(request->m_Ptr, 0);
     EXPECT_EQ(RequestRaised([request] { request->get_responseCode(); }, vo::corlib::NullReferenceException()),
               "DorodWebRequest has already been destroyed");
+}
+
+TEST_F(ScriptRequestTest, ARequestMadeBeforeTheSystemStartsIsDestroyedFromTheStart)
+{
+    CleanupDorodWebRequestModule();
+    LogCapture log;
+    DorodWebRequest_o* request = nullptr;
+    // The constructor's url setter is the first call to find no request.
+    EXPECT_EQ(RequestRaised([&request] { request = vo::New<DorodWebRequest_o>(RS("/x"), RS("GET")); },
+                            vo::corlib::NullReferenceException()),
+              "DorodWebRequest has already been destroyed");
+    EXPECT_TRUE(log.Contains(LogType_Error, "Unable to initialize DorodWebRequest"));
+    InitializeDorodWebRequestModule();
 }
 
 TEST_F(ScriptRequestTest, PostSendsTheFormWithItsContentType)
