@@ -359,7 +359,7 @@ set(DOROD_THREADED_TESTS
     # the save text readers over the game assembly (the collector's threads)
     SaveTextFuzzer
     GameTextFuzzer
-    JsonTextFuzzer
+    JsonTextFuzzer WebFormTextFuzzer
     # the input field's text paths in a live scene (the collector's threads)
     InputFieldTextFuzzer
     # asset bundles (loading, the converter) and the cache's index thread
@@ -405,7 +405,7 @@ set(DOROD_THREADED_TESTS
     ScreenCaptureTests ScreenCaptureGLTests
     # the managed module assemblies over the engine's start-up (batched deletion, the collector's threads)
     ImageConversionModuleTests ScreenCaptureModuleTests DorodConnectModuleTests Physics2DModuleTests
-    AnimationModuleTests
+    AnimationModuleTests DorodWebRequestModuleTests
     # the OnGUI pass and the GUI assembly over the scripting runtime (the collector's threads)
     IMGUIModuleTests IMGUIModuleAssemblyTests UIAssemblyTests UIModuleAssemblyTests
     # the input field over the UI assembly (the collector's threads)
@@ -843,6 +843,7 @@ list(APPEND DOROD_LAYER_managed DorodEnginePhysics2DModule)
 list(APPEND DOROD_LAYER_managed DorodEnginePhysicsModule)
 list(APPEND DOROD_LAYER_managed DorodEngineIMGUIModule)
 list(APPEND DOROD_LAYER_managed DorodEngineTilemapModule)
+list(APPEND DOROD_LAYER_managed DorodEngineDorodWebRequestModule)
 list(APPEND DOROD_LAYER_managed DorodEngineAnimationModule)
 list(APPEND DOROD_LAYER_managed DorodEngineUIModule)
 list(APPEND DOROD_LAYER_managed DorodEngineUI)

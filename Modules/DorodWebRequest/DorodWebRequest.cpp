@@ -65,6 +65,11 @@ std::string WebRequestOrigin(const core::string& url)
 const char* const kCredentialHeaders[] = {"Authorization", "Proxy-Authorization", "Cookie"};
 } // namespace
 
+core::string ResolveWebRequestRedirectNatively(const core::string& url, const core::string& location, bool& failed)
+{
+    return ResolveRedirectNatively(url, location, failed);
+}
+
 void SetWebRequestRedirectResolver(WebRequestRedirectResolver resolver)
 {
     g_RedirectResolver.store(resolver != nullptr ? resolver : &ResolveRedirectNatively);

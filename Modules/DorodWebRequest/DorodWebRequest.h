@@ -41,6 +41,8 @@ class DorodWebRequestiPhone : public DorodWebRequestDefaultBase<TransportiPhone>
 // used.
 typedef core::string (*WebRequestRedirectResolver)(const core::string& url, const core::string& location, bool& failed);
 void SetWebRequestRedirectResolver(WebRequestRedirectResolver resolver);
+// The engine's own resolution (RFC 3986), the resolver without scripts.
+core::string ResolveWebRequestRedirectNatively(const core::string& url, const core::string& location, bool& failed);
 
 class DorodWebRequest : public DorodWebRequestiPhone
 {

@@ -39,4 +39,5 @@
     X(Physics2D)        \
     X(Physics)          \
     X(UI)               \
-    X(IMGUI)
+    X(IMGUI)            \
+    X(DorodWebRequest)

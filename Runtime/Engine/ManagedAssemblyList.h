@@ -8,6 +8,7 @@
 #include "Managed/DorodEngine/AnimationModule/AnimationModule.h"
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/DorodConnectModule/DorodConnectModule.h"
+#include "Managed/DorodEngine/DorodWebRequestModule/DorodWebRequestModule.h"
 #include "Managed/DorodEngine/EngineAssembly.h"
 #include "Managed/DorodEngine/IMGUIModule/IMGUIModule.h"
 #include "Managed/DorodEngine/ImageConversionModule/ImageConversionModule.h"
@@ -33,6 +34,7 @@
     X(DorodEngine::kPhysicsModuleAssembly, &DorodEngine::RegisterPhysicsModuleClasses) \
     X(DorodEngine::kIMGUIModuleAssembly, &DorodEngine::RegisterIMGUIModuleClasses) \
     X(DorodEngine::kTilemapModuleAssembly, &DorodEngine::RegisterTilemapModuleClasses) \
+    X(DorodEngine::kDorodWebRequestModuleAssembly, &DorodEngine::RegisterDorodWebRequestModuleClasses) \
     X(DorodEngine::kAnimationModuleAssembly, &DorodEngine::RegisterAnimationModuleClasses) \
     X(SkeletalAnimation::kSkeletalAnimationAssembly, &SkeletalAnimation::RegisterSkeletalAnimationClasses) \
     X(DorodEngine::kUIModuleAssembly, &DorodEngine::RegisterUIModuleClasses)          \

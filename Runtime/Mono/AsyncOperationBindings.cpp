@@ -83,7 +83,11 @@ const ScriptingInternalCallEntry s_AsyncOperationBindingsEntries[] = {
 
 ScriptingObjectPtr CreateScriptingAsyncOperation(AsyncOperation* operation)
 {
-    ScriptingClassPtr klass = GetCoreScriptingClasses().asyncOperation;
+    return CreateScriptingAsyncOperationOfClass(operation, GetCoreScriptingClasses().asyncOperation);
+}
+
+ScriptingObjectPtr CreateScriptingAsyncOperationOfClass(AsyncOperation* operation, ScriptingClassPtr klass)
+{
     if (operation == nullptr || klass == nullptr)
         return nullptr;
     ScriptingObjectPtr object = ScriptingObjectNew(klass);

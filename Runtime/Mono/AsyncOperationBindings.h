@@ -12,6 +12,9 @@ class AsyncOperation;
 // handle until it completes (so its completion event reaches scripts).
 // Main thread.
 ScriptingObjectPtr CreateScriptingAsyncOperation(AsyncOperation* operation);
+// The same with a class derived from the managed AsyncOperation (its
+// constructor is not run).
+ScriptingObjectPtr CreateScriptingAsyncOperationOfClass(AsyncOperation* operation, ScriptingClassPtr klass);
 // The engine operation behind a managed AsyncOperation; null for none.
 AsyncOperation* GetAsyncOperationFromScripting(ScriptingObjectPtr object);
 // Releases the references still held by managed wrappers, emptying their
