@@ -1491,17 +1491,9 @@ Result System::init(int maxChannels, uint32_t flags, void* extraDriverData)
 
 void System::FreeObjects()
 {
-    for (Channel* channel : m_Channels)
-    {
-        if (channel->m_Unit)
-            delete channel->m_Unit;
-        delete channel;
-    }
-    m_Channels.clear();
-    m_EndedChannels.clear();
-    for (Sound* sound : m_Sounds)
-        delete sound;
-    m_Sounds.clear();
+    // The units first: a channel's own unit (kind 3) is in the unit list
+    // too, and goes with its channel below, so no unit is read after the
+    // channel loop has freed it.
     for (DSP* dsp : m_DSPs)
     {
         if (dsp->m_Kind == 3)
@@ -1514,6 +1506,17 @@ void System::FreeObjects()
         delete dsp;
     }
     m_DSPs.clear();
+    for (Channel* channel : m_Channels)
+    {
+        if (channel->m_Unit)
+            delete channel->m_Unit;
+        delete channel;
+    }
+    m_Channels.clear();
+    m_EndedChannels.clear();
+    for (Sound* sound : m_Sounds)
+        delete sound;
+    m_Sounds.clear();
     for (ChannelGroup* group : m_Groups)
         delete group;
     m_Groups.clear();
