@@ -707,31 +707,45 @@ def language_taps(description):
 
 RECORDS_BEGIN = "# >>> the records screen"
 RECORDS_END = "# <<< the records screen"
-# The title's last visit: Records, Back once the screen has glided in and
-# shown its rows, and the script's quit once the camera is back.
+# The title's last visit: Records (the scores screen), All players once the
+# camera has glided to it, Back once the records screen has glided in and
+# shown its rows, the scores screen's Back once the camera is back there, and
+# the script's quit once it is on the title again.
 RECORDS_FRAME = BOOT_FRAMES + 6262
-RECORDS_BACK_FRAME = BOOT_FRAMES + 6300
-QUIT_FRAME = BOOT_FRAMES + 6325
+RECORDS_ALL_FRAME = BOOT_FRAMES + 6286
+RECORDS_BACK_FRAME = BOOT_FRAMES + 6318
+SCORES_BACK_FRAME = BOOT_FRAMES + 6342
+QUIT_FRAME = BOOT_FRAMES + 6367
 
 
 def records_taps(description):
-    """The title's Records button (HUD 4: the records screen glides the
-    camera to its pose), then the screen's Back (HUD 1: back to the
-    title's), and the script's quit."""
+    """The title's Records button (HUD 13: the scores screen glides the
+    camera to its pose), its All players (HUD 4: the records screen glides
+    the camera on from there), the records screen's Back (HUD 13: back to
+    the scores screen's pose), the scores screen's Back (HUD 1: the title's)
+    and the script's quit."""
     rx, ry, _ = canvas_point(description, "Records Button")
+    ax, ay, _ = canvas_point(description, "Scores All")
     bx, by, _ = canvas_point(description, "Records Back")
-    if not (RECORDS_FRAME + 1 < RECORDS_BACK_FRAME < RECORDS_BACK_FRAME + 1 < QUIT_FRAME):
+    sx, sy, _ = canvas_point(description, "Scores Back")
+    frames = [RECORDS_FRAME, RECORDS_ALL_FRAME, RECORDS_BACK_FRAME, SCORES_BACK_FRAME, QUIT_FRAME]
+    if any(later <= earlier + 1 for earlier, later in zip(frames, frames[1:])):
         raise SystemExit("place_sample_touches: the records screen's taps must come in order before the quit")
     return [
         RECORDS_BEGIN,
         f"# Written by Tools/place_sample_touches.py from game.json: Records at ({rx}, {ry}) on the",
-        "# title: the records screen (HUD 4) glides in and lists its board; its Back at",
-        f"# ({bx}, {by}) takes the HUD back to the title, the camera gliding back; then the",
-        "# script quits.",
+        f"# title: the scores screen (HUD 13) glides in; its All players at ({ax}, {ay}): the",
+        "# records screen (HUD 4) glides in from there and lists its board; its Back at",
+        f"# ({bx}, {by}) takes the HUD back to the scores screen, the camera gliding back, whose",
+        f"# Back at ({sx}, {sy}) returns to the title; then the script quits.",
         f"{RECORDS_FRAME} touch 0 began {rx} {ry}",
         f"{RECORDS_FRAME + 1} touch 0 ended {rx} {ry}",
+        f"{RECORDS_ALL_FRAME} touch 0 began {ax} {ay}",
+        f"{RECORDS_ALL_FRAME + 1} touch 0 ended {ax} {ay}",
         f"{RECORDS_BACK_FRAME} touch 0 began {bx} {by}",
         f"{RECORDS_BACK_FRAME + 1} touch 0 ended {bx} {by}",
+        f"{SCORES_BACK_FRAME} touch 0 began {sx} {sy}",
+        f"{SCORES_BACK_FRAME + 1} touch 0 ended {sx} {sy}",
         f"{QUIT_FRAME} quit",
         RECORDS_END,
     ]

@@ -501,8 +501,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // 6074 the menu again, whose Play (the menu panel's start button: the
     // HUD goes to 2) starts the run (build index 7) at frame 6105, whose
     // developer panel goes back to the title at frame 6217 (the menu loads
-    // a second later), where the records screen glides in at frame 6278 and
-    // out at frame 6316, and quits there at frame 6340 (the first level's last
+    // a second later), where the scores screen glides in at frame 6278, the
+    // records screen from it at frame 6302 and back at frame 6334, the title
+    // at frame 6358, and quits there at frame 6382 (the first level's last
     // wave, the core boss's, takes 453
     // frames, and each of the level's three plays moves what follows by as
     // much). The run's start destroyed the pools, so that scene runs
@@ -516,7 +517,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // and the audio manager made by their singletons in the menu live on from
     // there, and the game's configuration, the built-in skin, the boss
     // progress and the ship prefabs' scripts count too.
-    EXPECT_NE(result.output.find("Played 6341 frames, 17 scenes loaded, "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Played 6383 frames, 17 scenes loaded, "), std::string::npos) << result.output;
     // The cloud-save bridge on its own object "CloudKitDorod" and the game
     // centre's reporter are two more, the menu's tick hub and audio manager
     // two others, the screen texture service made by its singleton in the
@@ -560,16 +561,20 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // labels among the menu's), with the settings panel's language row (16)
     // and the records screen (23, as in the splash test's count) 421, and the
     // rows and paging rows its list made for the board it showed: 532, as
-    // measured.
-    EXPECT_NE(result.output.find(" objects alive, 532 scripts running\n"), std::string::npos) << result.output;
+    // measured; the scores screen's nine (as in the splash test's count) and
+    // the quit 42 frames later on the title: 536, as measured.
+    EXPECT_NE(result.output.find(" objects alive, 536 scripts running\n"), std::string::npos) << result.output;
     // The way back: every sound stopped, the menu's title shown again.
     const size_t leaving = result.output.find("GameAudio: all sounds stopped");
     ASSERT_NE(leaving, std::string::npos);
     const size_t title = result.output.find("HUD: 11 -> 1", leaving);
     ASSERT_NE(title, std::string::npos) << "the title after the way back";
-    // There the records screen glides the camera in and, after Back, out.
+    // There the scores screen glides the camera to its pose, the records
+    // screen on from it and, after Back, back to it, and the scores
+    // screen's Back to the title's.
     size_t glide = title;
-    for (const char* line : {"HUD: 1 -> 4", "Main Camera: at (8, 0)", "HUD: 4 -> 1", "Main Camera: at (0, 0)"})
+    for (const char* line : {"HUD: 1 -> 13", "Main Camera: at (-8, 0)", "HUD: 13 -> 4", "Main Camera: at (8, 0)",
+                             "HUD: 4 -> 13", "Main Camera: at (-8, 0)", "HUD: 13 -> 1", "Main Camera: at (0, 0)"})
     {
         glide = result.output.find(line, glide);
         ASSERT_NE(glide, std::string::npos) << line;
@@ -1212,8 +1217,10 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // button, localised label and text, the panel's image, title, the list's
     // mask and records list, Back's image, button, localised label and text,
     // and the two prefabs the list makes rows of: the leaderboard row's six
-    // and the paging row's four).
-    EXPECT_NE(out.find(" objects alive, 249 scripts running\n"), std::string::npos) << out;
+    // and the paging row's four); the scores screen (9: the screen, its
+    // panel's image, All players' image, button and text, Back's image,
+    // button, localised label and text).
+    EXPECT_NE(out.find(" objects alive, 258 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with

@@ -1612,29 +1612,41 @@ TEST_F(HeadlessPlayerTest, TheMenuScreensShowTheLeaderboardsTheSetUpAndTheCarous
 // board round the player's own rank (white rank and score texts in the
 // list's band, y down from 178 to 778). Back (frames 180 and 181) returns
 // the HUD to the title and the camera glides back.
-TEST_F(HeadlessPlayerTest, TheRecordsScreenGlidesInListsItsBoardAndGlidesBack)
+TEST_F(HeadlessPlayerTest, TheRecordsScreenGlidesInFromTheScoresScreenListsItsBoardAndGlidesBack)
 {
     ASSERT_EQ(system(("mkdir -p '" + m_Root + "/records'").c_str()), 0);
     const std::string script = m_Root + "/records.txt";
     {
         std::ofstream out(script);
         // The boot's scene loader lets the menu in at frame 43 of this step.
+        // Records (the scores screen), its All players, the records
+        // screen's Back, then the scores screen's Back.
         out << "100 touch 0 began 550 396\n101 touch 0 ended 550 396\n"
-               "180 touch 0 began 320 304\n181 touch 0 ended 320 304\n";
+               "150 touch 0 began 320 608\n151 touch 0 ended 320 608\n"
+               "220 touch 0 began 320 304\n221 touch 0 ended 320 304\n"
+               "270 touch 0 began 320 528\n271 touch 0 ended 320 528\n";
     }
-    ChildProcessResult run = PlaySampleFrames(m_Root + "/records", script, "260");
+    ChildProcessResult run = PlaySampleFrames(m_Root + "/records", script, "340");
     ASSERT_EQ(run.status, 0) << run.output;
+    // Each screen's pose: the title's at the origin, the scores screen's 8
+    // units left, the records screen's 8 right; the camera rests on each
+    // before the next glide, and the records screen's glide passes the
+    // title's x on its way from the scores screen.
     size_t at = 0;
-    for (const char* line : {"HUD: 11 -> 1", "HUD: 1 -> 4", "Main Camera: at (8, 0)", "HUD: 4 -> 1",
+    for (const char* line : {"HUD: 11 -> 1", "HUD: 1 -> 13", "Main Camera: at (-8, 0)", "HUD: 13 -> 4",
+                             "Main Camera: at (8, 0)", "HUD: 4 -> 13", "Main Camera: at (-8, 0)", "HUD: 13 -> 1",
                              "Main Camera: at (0, 0)"})
     {
         at = run.output.find(line, at);
         ASSERT_NE(at, std::string::npos) << line << "\n" << run.output;
     }
-    SampleFrame title, records;
+    SampleFrame title, scores, records;
     ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(m_Root + "/records/frame-000080.png"), title));
-    ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(m_Root + "/records/frame-000160.png"), records));
+    ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(m_Root + "/records/frame-000140.png"), scores));
+    ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(m_Root + "/records/frame-000200.png"), records));
     EXPECT_GT(WhitePixels(records, 60, 190, 580, 770), 2000) << "the board's rows";
     EXPECT_GT(WhitePixels(records, 120, 110, 520, 166), 300) << "the board's title";
     EXPECT_LT(WhitePixels(title, 120, 110, 520, 166), 50) << "no title before";
+    EXPECT_GT(WhitePixels(scores, 250, 512, 390, 542), 100) << "the scores screen's All players";
+    EXPECT_LT(WhitePixels(title, 250, 512, 390, 542), 20) << "not on the title";
 }
