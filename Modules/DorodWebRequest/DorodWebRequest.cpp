@@ -205,6 +205,10 @@ uint64_t DorodWebRequest::GetUploadedBytes() const
 
 void DorodWebRequest::Abort()
 {
+    // Marked before the transport is told, so that an exchange the cancel
+    // cuts short can never come back to the steps as a success.
+    if (m_Begun)
+        m_AbortRequested.store(true);
     {
         ScopedMutexLock lock(m_TransportLock);
         if (m_Transport != nullptr)
@@ -330,7 +334,9 @@ void DorodWebRequest::SendStep(DorodWebRequestProtoBase& base)
     request.downloadHandler = self.m_DownloadHandler;
     request.responseLock = &self.m_ResponseLock;
     DorodWebRequestError result = self.m_Transport->Perform(request);
-    if (result == kWebErrorOK || result == kWebErrorOKCached)
+    if (self.m_AbortRequested.load())
+        result = kWebErrorAborted;
+    else if (result == kWebErrorOK || result == kWebErrorOKCached)
     {
         if (self.m_Transport->IsComplete())
             result = self.FollowRedirect();
@@ -357,7 +363,10 @@ DorodWebRequestError DorodWebRequest::FollowRedirect()
             last->SetStatusCode(status);
     }
     if (!StatusHelper::IsRedirectStatus(status))
-        return m_Transport->GetResult();
+    {
+        const DorodWebRequestError result = m_Transport->GetResult();
+        return m_AbortRequested.load() ? kWebErrorAborted : result;
+    }
     if (m_Redirect.CountRedirect(status) != kWebErrorOK)
         return kWebErrorTooManyRedirects;
     {
@@ -426,12 +435,15 @@ void DorodWebRequest::RedirectFixupStep(DorodWebRequestProtoBase& base)
             LogString(message.c_str(), __FILE__, __LINE__, kLogModeWarning);
         }
     }
-    self.m_Result.store(self.m_Transport->GetResult());
+    const DorodWebRequestError result = self.m_Transport->GetResult();
+    self.m_Result.store(self.m_AbortRequested.load() ? kWebErrorAborted : result);
 }
 
 void DorodWebRequest::FinishStep(DorodWebRequestProtoBase& base)
 {
     DorodWebRequest& self = Self(base);
+    if (self.m_AbortRequested.load())
+        self.m_Result.store(kWebErrorAborted);
     const int32_t result = self.m_Result.load();
     const bool succeeded = result == kWebErrorOK || result == kWebErrorOKCached;
     {

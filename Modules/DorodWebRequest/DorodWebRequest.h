@@ -18,6 +18,8 @@
 #include "Modules/DorodWebRequest/ResponseHelper.h"
 #include "Modules/DorodWebRequest/UploadHandler.h"
 
+#include <atomic>
+
 class DorodWebRequestAsyncOperation;
 
 typedef DorodWebRequestProto<DorodWebRequestTransport, AtomicRefCounter, RedirectHelper, ResponseHelper,
@@ -55,7 +57,9 @@ public:
 
     // 35 unless idle and not begun; else 0 and the steps are scheduled.
     DorodWebRequestError Begin();
-    // Asks the transport (if any) and the download handler to stop. Never waits.
+    // Asks the transport (if any) and the download handler to stop. Never
+    // waits. Once begun, the request then ends with 17 (aborted) unless its
+    // finish step had already started.
     void Abort();
     float GetDownloadProgress() const;
     uint64_t GetDownloadedBytes() const;
@@ -122,4 +126,6 @@ private:
     static void InvokeCompletionOnMainThread(void* operation);
     void Complete();
     bool m_Completed = false;
+    // Set by Abort once begun; from then on no step may report success.
+    std::atomic<bool> m_AbortRequested{false};
 };

@@ -797,6 +797,57 @@ TEST_F(WebRequestTest, ShutdownAbortsSendingRequests)
     InitializeDorodWebRequestModule();
 }
 
+// An upload handler that aborts its request from inside the send step: at
+// the rewind (no connection yet) or at the read of the body (the connection
+// exists). The abort then lands at a known point of the exchange.
+class AbortingUploadHandler : public UploadHandlerRaw
+{
+public:
+    AbortingUploadHandler(bool atRead) : UploadHandlerRaw("body", 4), m_AtRead(atRead) {}
+    void Rewind() override
+    {
+        UploadHandlerRaw::Rewind();
+        // The first rewind is the prepare step's, the second the send step's.
+        if (!m_AtRead && ++m_Rewinds == 2)
+            m_Request->Abort();
+    }
+    size_t ReadData(void* destination, size_t size, size_t count) override
+    {
+        if (m_AtRead && m_Request != nullptr)
+        {
+            m_Request->Abort();
+            m_Request = nullptr;
+        }
+        return UploadHandlerRaw::ReadData(destination, size, count);
+    }
+    DorodWebRequest* m_Request = nullptr;
+
+private:
+    bool m_AtRead;
+    int m_Rewinds = 0;
+};
+
+TEST_F(WebRequestTest, AbortDuringTheSendStepEndsAsAborted)
+{
+    LoopbackHttpServer server([](const LoopbackHttpRequest&, LoopbackHttpWriter& writer) {
+        writer.Write(LoopbackHttpServer::Response(200, "OK", "", "fine"));
+    });
+    for (bool atRead : {false, true})
+    {
+        DorodWebRequest* request = Make(server.Url("/post"));
+        request->SetMethod(kWebRequestMethodPost);
+        AbortingUploadHandler* upload = WebRequestNew<AbortingUploadHandler>(atRead);
+        upload->m_Request = request;
+        request->SetUploadHandler(upload);
+        upload->Release();
+        ASSERT_EQ(request->Begin(), kWebErrorOK);
+        ASSERT_TRUE(Wait(request)) << atRead;
+        EXPECT_EQ(request->GetResult(), kWebErrorAborted) << atRead;
+        EXPECT_EQ(request->GetState(), kWebRequestStateError) << atRead;
+        request->Release();
+    }
+}
+
 TEST_F(WebRequestTest, ManagerRefusesRequestsWhenNotInitialised)
 {
     CleanupDorodWebRequestModule();

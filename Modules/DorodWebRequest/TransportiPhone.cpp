@@ -57,15 +57,14 @@ TransportiPhone::~TransportiPhone()
 
 void TransportiPhone::Abort()
 {
-    {
-        ScopedMutexLock lock(m_ConnectionLock);
-        if (m_Connection != nullptr)
-        {
-            m_Aborted.store(true);
-            DorodCancelWWWConnection(m_Connection);
-        }
-    }
+    // Flag and result come before the cancel: the exchange may return as
+    // soon as it sees the cancel, and Perform answers with the result. An
+    // abort before the connection exists is kept for Perform to find.
+    m_Aborted.store(true);
     m_Result.store(kWebErrorAborted);
+    ScopedMutexLock lock(m_ConnectionLock);
+    if (m_Connection != nullptr)
+        DorodCancelWWWConnection(m_Connection);
 }
 
 void TransportiPhone::Cleanup()
@@ -192,6 +191,10 @@ DorodWebRequestError TransportiPhone::Perform(const TransportRequest& request)
 
     const int timeoutSeconds = static_cast<int>(request.timeoutMs / 1000);
     DorodStartWWWConnection(connection, body.data(), body.size(), true, timeoutSeconds);
+    // A cancelled exchange ends without a report: an abort that came after
+    // the result was reset above must not come back as a success.
+    if (m_Aborted.load() && m_Result.load() == kWebErrorOK)
+        m_Result.store(kWebErrorAborted);
     return static_cast<DorodWebRequestError>(m_Result.load());
 }
 
