@@ -317,7 +317,10 @@ void ParticleSystem::UpdateModules(ParticleSystemUpdateContext& context, size_t 
     // Each place runs its module's update; the modules other than the initial
     // one compute nothing yet.
     if (regularStep && m.shape.enabled)
+    {
+        m_Modules->shape.AdvanceLoops(uniformDt, m_State.cycleTime / m_Settings.lengthInSec);
         ReportPlace(1, regularStep, uniformDt);
+    }
     if (from >= to)
         return;
     ReportPlace(2, regularStep, uniformDt);
@@ -391,7 +394,8 @@ void ParticleSystem::InitializeNewParticles(ParticleSystemUpdateContext& context
     ParticleSystemParticles& ps = *m_Particles;
     m_Modules->initial.InitializeNewParticles(ps, frame, first, normalizedTime);
     if (m_Modules->shape.enabled)
-        m_Modules->shape.Emit(ps, first, frame, m_State.shapeScale, ps.count() - first);
+        m_Modules->shape.Emit(ps, first, frame, m_State.shapeScale, ps.count() - first, m_State.emission.interval,
+                              m_State.emission.accumulator, true);
     ApplyStartSpeed(first, m_State.emitterVelocity, normalizedTime);
     const size_t end = ps.count();
     const float A = m_State.emission.interval;

@@ -591,15 +591,328 @@ TEST(ParticleSystemModulesTests, ConeShapeOpensByItsAngleAndSpreadsABurstEvenlyO
 
 TEST(ParticleSystemModulesTests, ShapeTypesWithoutPlacementKeepTheInitialModulesParticles)
 {
+    // A legacy value at emission time, and a mesh shape without a mesh.
+    for (int32_t type : {int32_t(kShapeSphereShell), int32_t(kShapeConeShell), int32_t(kShapeMesh), int32_t(18)})
+    {
+        SCOPED_TRACE(type);
+        ShapeModule shape;
+        shape.type = type;
+        shape.ResetSeed(1);
+        ParticleSystemParticles ps;
+        AddShapeTestParticles(ps, 3, Vector3f(1.0f, 2.0f, 3.0f));
+        shape.Emit(ps, 0, Matrix4x4f::identity, Vector3f(1.0f, 1.0f, 1.0f), 3);
+        for (size_t i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(ShapeTestPosition(ps, i).x, 1.0f);
+            EXPECT_EQ(ShapeTestPosition(ps, i).y, 2.0f);
+            EXPECT_EQ(ShapeTestVelocity(ps, i).z, 1.0f);
+        }
+    }
+}
+
+namespace
+{
+float ShapeTestDegrees(const Vector3f& p)
+{
+    float a = std::atan2(p.y, p.x) * 57.29577951f;
+    if (a < -1e-3f)
+        a += 360.0f;
+    return a;
+}
+} // namespace
+
+TEST(ParticleSystemModulesTests, CircleArcModesPlaceParticlesAtTheirAngles)
+{
+    // A rim circle of radius 1; every angle worked out by hand.
+    struct Case
+    {
+        const char* name;
+        int32_t mode;
+        float arc;
+        float spread;
+        float loop, previous; // arc loop positions in turns
+        size_t batch;
+        std::vector<float> degrees;
+    } cases[] = {
+        {"burst of 4 over 360", 3, 360.0f, 0.0f, 0.0f, 0.0f, 4, {0.0f, 90.0f, 180.0f, 270.0f}},
+        {"burst of 3 over 180", 3, 180.0f, 0.0f, 0.0f, 0.0f, 3, {0.0f, 90.0f, 180.0f}},
+        {"burst of 1 over 180", 3, 180.0f, 0.0f, 0.0f, 0.0f, 1, {0.0f}},
+        {"loop at a quarter turn", 1, 360.0f, 0.0f, 0.25f, 0.0f, 1, {90.0f}},
+        {"loop wraps past the arc", 1, 90.0f, 0.0f, 0.3f, 0.0f, 1, {18.0f}},
+        // 72° snaps down to 67.5° (steps of 22.5°); 108° snaps to 90°, which wraps to 0°.
+        {"loop snaps to the spread", 1, 90.0f, 0.25f, 0.2f, 0.0f, 1, {67.5f}},
+        {"loop snaps then wraps", 1, 90.0f, 0.25f, 0.3f, 0.0f, 1, {0.0f}},
+        {"ping-pong on the way back", 2, 90.0f, 0.0f, 0.375f, 0.375f, 1, {44.99991f}},
+        {"loop over an empty arc", 1, 0.0f, 0.0f, 0.3f, 0.1f, 1, {0.0f}},
+        {"ping-pong over an empty arc", 2, 0.0f, 0.0f, 0.3f, 0.1f, 1, {0.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ShapeModule shape;
+        shape.type = kShapeCircle;
+        shape.radiusThickness = 0.0f;
+        shape.arc.mode = c.mode;
+        shape.arc.value = c.arc;
+        shape.arc.spread = c.spread;
+        shape.ResetSeed(9);
+        shape.arcLoop = c.loop;
+        shape.arcLoopPrevious = c.previous;
+        ParticleSystemParticles ps;
+        AddShapeTestParticles(ps, c.batch, Vector3f(0.0f, 0.0f, 0.0f));
+        shape.Emit(ps, 0, Matrix4x4f::identity, Vector3f(1.0f, 1.0f, 1.0f), c.batch);
+        for (size_t i = 0; i < c.batch; ++i)
+        {
+            const Vector3f p = ShapeTestPosition(ps, i);
+            ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+            EXPECT_NEAR(Dot(p, p), 1.0f, 1e-5f);
+            EXPECT_NEAR(ShapeTestDegrees(p), c.degrees[i], 1e-3f) << i;
+        }
+    }
+}
+
+TEST(ParticleSystemModulesTests, ArcLoopsAdvanceBySpeedAndSpreadNewbornsOverTheStep)
+{
+    // A quarter turn a second: after one step of 1 s the loop is at 90°; a
+    // particle that lived half the step sits half way back, at 45°.
+    ShapeModule shape;
+    shape.type = kShapeCircle;
+    shape.radiusThickness = 0.0f;
+    shape.arc.mode = 1;
+    shape.arc.speed.Reset(kMMCScalar, 0.25f);
+    shape.ResetSeed(3);
+    shape.AdvanceLoops(1.0f, 0.0f);
+    EXPECT_FLOAT_EQ(shape.arcLoop, 0.25f);
+    EXPECT_FLOAT_EQ(shape.arcLoopPrevious, 0.0f);
+    ParticleSystemParticles ps;
+    AddShapeTestParticles(ps, 2, Vector3f(0.0f, 0.0f, 0.0f));
+    // Fractions clamp(0.5 * (0 + k)): 0 and 0.5.
+    shape.Emit(ps, 0, Matrix4x4f::identity, Vector3f(1.0f, 1.0f, 1.0f), 2, 0.5f, 0.0f);
+    EXPECT_NEAR(ShapeTestDegrees(ShapeTestPosition(ps, 0)), 90.0f, 1e-3f);
+    EXPECT_NEAR(ShapeTestDegrees(ShapeTestPosition(ps, 1)), 45.0f, 1e-3f);
+    shape.ResetSeed(3);
+    EXPECT_EQ(shape.arcLoop, 0.0f);
+}
+
+TEST(ParticleSystemModulesTests, RandomArcWithSpreadOnlyHitsItsSteps)
+{
+    ShapeModule shape;
+    shape.type = kShapeCircle;
+    shape.radiusThickness = 0.0f;
+    shape.arc.value = 90.0f;
+    shape.arc.spread = 0.5f;
+    shape.ResetSeed(21);
+    ParticleSystemParticles ps;
+    AddShapeTestParticles(ps, 400, Vector3f(0.0f, 0.0f, 0.0f));
+    shape.Emit(ps, 0, Matrix4x4f::identity, Vector3f(1.0f, 1.0f, 1.0f), 400);
+    int seen[2] = {0, 0};
+    for (size_t i = 0; i < ps.count(); ++i)
+    {
+        const float a = ShapeTestDegrees(ShapeTestPosition(ps, i));
+        const bool zero = std::abs(a) < 1e-3f, half = std::abs(a - 45.0f) < 1e-3f, full = std::abs(a - 90.0f) < 1e-3f;
+        EXPECT_TRUE(zero || half || full) << a;
+        seen[0] += zero;
+        seen[1] += half;
+    }
+    EXPECT_GT(seen[0], 100);
+    EXPECT_GT(seen[1], 100);
+}
+
+TEST(ParticleSystemModulesTests, EdgeBoxAndDonutShapesPlaceParticlesByTheirRules)
+{
+    const Vector3f one(1.0f, 1.0f, 1.0f);
+    {
+        // An edge of half length 2, a burst of 5: x = -2, -1, 0, 1, 2, moving along y.
+        ShapeModule shape;
+        shape.type = kShapeEdge;
+        shape.radius.value = 2.0f;
+        shape.radius.mode = 3;
+        shape.ResetSeed(4);
+        ParticleSystemParticles ps;
+        AddShapeTestParticles(ps, 5, Vector3f(0.0f, 0.0f, 0.0f));
+        shape.Emit(ps, 0, Matrix4x4f::identity, one, 5);
+        for (size_t i = 0; i < 5; ++i)
+        {
+            EXPECT_NEAR(ShapeTestPosition(ps, i).x, -2.0f + static_cast<float>(i), 1e-5f);
+            EXPECT_EQ(ShapeTestPosition(ps, i).y, 0.0f);
+            EXPECT_NEAR(ShapeTestVelocity(ps, i).y, 1.0f, 1e-6f);
+        }
+    }
+    {
+        // A box scaled (2, 1, 1): x spans -1..1 and every direction is z.
+        ShapeModule shape;
+        shape.type = kShapeBox;
+        shape.m_Scale = Vector3f(2.0f, 1.0f, 1.0f);
+        shape.ResetSeed(4);
+        ParticleSystemParticles ps;
+        AddShapeTestParticles(ps, 500, Vector3f(0.0f, 0.0f, 0.0f));
+        shape.Emit(ps, 0, Matrix4x4f::identity, one, 500);
+        float lo = 10.0f, hi = -10.0f;
+        for (size_t i = 0; i < ps.count(); ++i)
+        {
+            const Vector3f p = ShapeTestPosition(ps, i);
+            lo = std::min(lo, p.x);
+            hi = std::max(hi, p.x);
+            EXPECT_LE(std::abs(p.y), 0.5f);
+            EXPECT_NEAR(ShapeTestVelocity(ps, i).z, 1.0f, 1e-6f);
+        }
+        EXPECT_GE(lo, -1.0f);
+        EXPECT_LE(hi, 1.0f);
+        EXPECT_LT(lo, -0.98f);
+        EXPECT_GT(hi, 0.98f);
+    }
+    // Box shell and box edge without thickness: one coordinate (shell) or two
+    // (edge) sit on the cube's faces.
+    for (int32_t type : {int32_t(kShapeBoxShell), int32_t(kShapeBoxEdge)})
+    {
+        SCOPED_TRACE(type);
+        ShapeModule shape;
+        shape.type = type;
+        shape.ResetSeed(8);
+        ParticleSystemParticles ps;
+        AddShapeTestParticles(ps, 300, Vector3f(0.0f, 0.0f, 0.0f));
+        shape.Emit(ps, 0, Matrix4x4f::identity, one, 300);
+        int axisCount[3] = {0, 0, 0};
+        for (size_t i = 0; i < ps.count(); ++i)
+        {
+            const Vector3f p = ShapeTestPosition(ps, i);
+            const float c[3] = {p.x, p.y, p.z};
+            int onFace = 0, inner = -1;
+            for (int j = 0; j < 3; ++j)
+            {
+                EXPECT_LE(std::abs(c[j]), 0.5f);
+                if (std::abs(c[j]) == 0.5f)
+                    ++onFace;
+                else
+                    inner = j;
+            }
+            if (type == kShapeBoxShell)
+            {
+                EXPECT_GE(onFace, 1);
+            }
+            else
+            {
+                EXPECT_GE(onFace, 2);
+                if (inner >= 0)
+                    ++axisCount[inner];
+            }
+        }
+        if (type == kShapeBoxEdge)
+            for (int j = 0; j < 3; ++j)
+                EXPECT_GT(axisCount[j], 60) << j;
+    }
+    {
+        // A thin donut: every particle lies donutRadius from the ring of radius 1.
+        ShapeModule shape;
+        shape.type = kShapeDonut;
+        shape.donutRadius = 0.25f;
+        shape.radiusThickness = 0.0f;
+        shape.ResetSeed(6);
+        ParticleSystemParticles ps;
+        AddShapeTestParticles(ps, 200, Vector3f(0.0f, 0.0f, 0.0f));
+        shape.Emit(ps, 0, Matrix4x4f::identity, one, 200);
+        for (size_t i = 0; i < ps.count(); ++i)
+        {
+            const Vector3f p = ShapeTestPosition(ps, i);
+            const float ring = std::sqrt(p.x * p.x + p.y * p.y);
+            const Vector3f fromRing(p.x - p.x / ring, p.y - p.y / ring, p.z);
+            EXPECT_NEAR(std::sqrt(Dot(fromRing, fromRing)), 0.25f, 1e-5f);
+            EXPECT_NEAR(Dot(ShapeTestVelocity(ps, i), fromRing / 0.25f), 1.0f, 1e-4f);
+        }
+    }
+    {
+        // A cone volume of angle 0 is a cylinder of the cone's length.
+        ShapeModule shape;
+        shape.type = kShapeConeVolume;
+        shape.angle = 0.0f;
+        shape.length = 3.0f;
+        shape.ResetSeed(6);
+        ParticleSystemParticles ps;
+        AddShapeTestParticles(ps, 200, Vector3f(0.0f, 0.0f, 0.0f));
+        shape.Emit(ps, 0, Matrix4x4f::identity, one, 200);
+        float top = 0.0f;
+        for (size_t i = 0; i < ps.count(); ++i)
+        {
+            const Vector3f p = ShapeTestPosition(ps, i);
+            EXPECT_LE(p.x * p.x + p.y * p.y, 1.0f + 1e-5f);
+            EXPECT_GE(p.z, 0.0f);
+            EXPECT_LE(p.z, 3.0f + 1e-5f);
+            top = std::max(top, p.z);
+        }
+        EXPECT_GT(top, 2.9f);
+    }
+}
+
+TEST(ParticleSystemModulesTests, ShapeDrawsForWholeGroupsOfFourInItsOrder)
+{
+    // The number of four-lane draws per group, spare lanes included: a batch
+    // of 5 is two groups.
+    struct Case
+    {
+        int32_t type;
+        float randomDirection;
+        int32_t arcMode;
+        int drawsPerGroup;
+    } cases[] = {
+        {kShapeSphere, 0.0f, 0, 3},     {kShapeBox, 0.0f, 0, 3},       {kShapeBoxShell, 0.0f, 0, 7},
+        {kShapeCone, 0.0f, 0, 2},       {kShapeCone, 0.5f, 0, 4},      {kShapeCone, 0.5f, 3, 3},
+        {kShapeConeVolume, 0.0f, 0, 3}, {kShapeCircle, 0.0f, 1, 1},    {kShapeCircle, 0.5f, 0, 4},
+        {kShapeEdge, 0.0f, 0, 1},       {kShapeEdge, 0.0f, 3, 0},      {kShapeDonut, 0.0f, 0, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.type * 100 + c.arcMode * 10 + (c.randomDirection > 0.0f));
+        ShapeModule shape;
+        shape.type = c.type;
+        shape.randomDirectionAmount = c.randomDirection;
+        shape.arc.mode = c.arcMode;
+        shape.radius.mode = c.arcMode;
+        shape.ResetSeed(12);
+        Rand4 expected = shape.random;
+        uint32_t scratch[4];
+        for (int i = 0; i < 2 * c.drawsPerGroup; ++i)
+            expected.Get(scratch);
+        ParticleSystemParticles ps;
+        AddShapeTestParticles(ps, 5, Vector3f(0.0f, 0.0f, 0.0f));
+        shape.Emit(ps, 0, Matrix4x4f::identity, Vector3f(1.0f, 1.0f, 1.0f), 5);
+        uint32_t a[4], b[4];
+        expected.Get(a);
+        shape.random.Get(b);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(a[i], b[i]);
+    }
+}
+
+TEST(ParticleSystemModulesTests, ShapeAlignsRotationAndAssignsAxesFromTheStartDirection)
+{
+    // A box moves along (0, 0, 1): the rotation gains 0 about x and π about y.
     ShapeModule shape;
     shape.type = kShapeBox;
-    shape.ResetSeed(1);
+    shape.alignToDirection = true;
+    shape.ResetSeed(2);
     ParticleSystemParticles ps;
-    AddShapeTestParticles(ps, 3, Vector3f(1.0f, 2.0f, 3.0f));
-    shape.Emit(ps, 0, Matrix4x4f::identity, Vector3f(1.0f, 1.0f, 1.0f), 3);
+    ps.SetUses3DRotation(true);
+    ps.SetUsesRotationAxis();
+    AddShapeTestParticles(ps, 3, Vector3f(0.0f, 0.0f, 0.0f));
+    for (size_t i = 0; i < 3; ++i)
+        ps.rotation[0][i] = ps.rotation[1][i] = 0.0f;
+    shape.Emit(ps, 0, Matrix4x4f::identity, Vector3f(1.0f, 1.0f, 1.0f), 3, 0.0f, 0.0f, true);
     for (size_t i = 0; i < 3; ++i)
     {
-        EXPECT_EQ(ShapeTestPosition(ps, i).y, 2.0f);
-        EXPECT_EQ(ShapeTestVelocity(ps, i).z, 1.0f);
+        EXPECT_NEAR(ps.rotation[0][i], 0.0f, 1e-6f);
+        EXPECT_NEAR(ps.rotation[1][i], 3.14159265f, 1e-6f);
+        // The direction is the z axis, so the axis falls back to z × position
+        // (normalized) or, near the centre, to y.
+        const Vector3f p = ShapeTestPosition(ps, i);
+        const Vector3f axis(ps.rotationAxis[0][i], ps.rotationAxis[1][i], ps.rotationAxis[2][i]);
+        if (p.x * p.x + p.y * p.y > 0.01f)
+        {
+            EXPECT_NEAR(axis.x, -p.y / std::sqrt(p.x * p.x + p.y * p.y), 1e-5f);
+            EXPECT_NEAR(axis.y, p.x / std::sqrt(p.x * p.x + p.y * p.y), 1e-5f);
+        }
+        else
+        {
+            EXPECT_EQ(axis.y, 1.0f);
+        }
     }
 }

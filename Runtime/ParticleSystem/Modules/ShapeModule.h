@@ -65,14 +65,25 @@ public:
     // Places the new particles from `first` to the end of `ps` on the shape
     // and gives them their start directions: positions gain the shape offset
     // through `frame`'s 3x3 part (the identity in local space, the emitter's
-    // basis otherwise), velocities become the unit start direction. The
-    // sphere, hemisphere and cone place particles; other types leave what
-    // the initial module set. `batchCount` is the number of particles of this
-    // emission call (the burst spread of the arc).
+    // basis otherwise), velocities become the unit start direction. Mesh
+    // shapes, legacy types and unknown types leave what the initial module
+    // set. `batchCount` is the number of particles of this emission call (the
+    // burst spread of the arc); new particle k has lived the fraction
+    // clamp(birthStep * (birthOffset + k), 0, 1) of the step when it ends,
+    // which places it between the previous and the current loop positions.
+    // With `assignAxes` the particles' rotation axes follow their directions.
     void Emit(ParticleSystemParticles& ps, size_t first, const Matrix4x4f& frame, const Vector3f& shapeScale,
-              size_t batchCount);
-    // The generator restarts from the system's seed with every playback.
-    void ResetSeed(uint32_t seed) { random.SetSeed(seed); }
+              size_t batchCount, float birthStep = 0.0f, float birthOffset = 0.0f, bool assignAxes = false);
+    // Moves the radius and arc loop positions on by their speed curves at
+    // the playback's normalized time; once per simulation step.
+    void AdvanceLoops(float dt, float normalizedTime);
+    // The generator restarts from the system's seed with every playback, and
+    // the loops from their start.
+    void ResetSeed(uint32_t seed)
+    {
+        random.SetSeed(seed);
+        radiusLoop = radiusLoopPrevious = arcLoop = arcLoopPrevious = 0.0f;
+    }
 
     static const char* GetTypeString() { return "ShapeModule"; }
     // Version 5; the tolerant reader upgrades versions 2 to 4.
@@ -103,6 +114,11 @@ public:
     bool m_UseMeshMaterialIndex;
     bool m_UseMeshColors;
     Rand4 random;
+    // Loop positions: the radius's in distance units, the arc's in turns.
+    float radiusLoop = 0.0f;
+    float radiusLoopPrevious = 0.0f;
+    float arcLoop = 0.0f;
+    float arcLoopPrevious = 0.0f;
 
 private:
     template <class TransferFunction>
