@@ -916,3 +916,69 @@ TEST(ParticleSystemModulesTests, ShapeAlignsRotationAndAssignsAxesFromTheStartDi
         }
     }
 }
+
+TEST(ParticleSystemModulesTests, BurstCountsStayFiniteOnHostileValues)
+{
+    // Counts between two constants: truncated ends, every value between them.
+    ParticleSystemEmissionBurst burst;
+    burst.countCurve.Reset(kMMCTwoConstants, 7.9f);
+    burst.countCurve.minScalar = 2.7f;
+    Rand random(5);
+    int seen[8] = {};
+    for (int i = 0; i < 6000; ++i)
+    {
+        const int64_t n = burst.GetCount(random, 0.0f);
+        ASSERT_GE(n, 2);
+        ASSERT_LE(n, 7);
+        ++seen[n];
+    }
+    for (int n = 2; n <= 7; ++n)
+        EXPECT_NEAR(seen[n], 1000, 150) << n;
+
+    // Values the bindings may store: huge, negative, infinite and NaN.
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        float lo, hi;
+        int64_t atMost;
+    } cases[] = {{1e10f, 1e10f, 2147483647}, {-1.0f, -1.0f, 0}, {nan, nan, 0},  {inf, inf, 2147483647},
+                 {0.0f, 1e10f, 2147483647},  {-inf, inf, 2147483647},  {nan, 3.0f, 3}};
+    for (const Case& c : cases)
+        for (MinMaxCurveState state : {kMMCScalar, kMMCTwoConstants})
+        {
+            SCOPED_TRACE(c.hi);
+            ParticleSystemEmissionBurst hostile;
+            hostile.countCurve.Reset(state, c.hi);
+            hostile.countCurve.minScalar = c.lo;
+            for (int i = 0; i < 20; ++i)
+            {
+                const int64_t n = hostile.GetCount(random, 0.0f);
+                EXPECT_GE(n, 0);
+                EXPECT_LE(n, c.atMost);
+            }
+        }
+
+    // A repeat interval of 0 written through a binding repeats every 0.01 s.
+    EmissionModule emission;
+    emission.SetBurstCount(1);
+    emission.m_Bursts[0].time = 0.0f;
+    emission.m_Bursts[0].countCurve.Reset(kMMCScalar, 3.0f);
+    emission.m_Bursts[0].cycleCount = 0;
+    emission.m_Bursts[0].repeatInterval = 0.0f;
+    EXPECT_EQ(emission.AccumulateBursts(random, true, 5.0f, 0.5f, 0.515f), 3);
+    emission.m_Bursts[0].repeatInterval = nan;
+    EXPECT_EQ(emission.AccumulateBursts(random, true, 5.0f, 0.5f, 0.515f), 3);
+
+    // Infinite and NaN rates give finite counts and leave a sane accumulator.
+    for (float rate : {inf, 1e30f, nan})
+    {
+        EmissionModule over;
+        over.rateOverTime.Reset(kMMCScalar, rate);
+        ParticleSystemEmissionState state;
+        state.Clear(1);
+        uint64_t rateCount = 0;
+        const uint64_t total = over.EmitOverTime(state, rateCount, 0.0f, 1.0f, 5.0f);
+        EXPECT_LE(total, 2147483647U);
+        EXPECT_TRUE(state.accumulator >= 0.0f && state.accumulator < 1.0f);
+    }
+}
