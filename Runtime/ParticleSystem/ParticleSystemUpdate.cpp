@@ -764,6 +764,11 @@ void ParticleSystem::UpdateBounds()
         const auto speed = m.initial.startSpeed.GetRange();
         lo = Vector3f(0.0f, 0.0f, std::min(0.0f, speed.first * maxLifetime));
         hi = Vector3f(0.0f, 0.0f, std::max(0.0f, speed.second * maxLifetime));
+        if (m.shape.enabled)
+        {
+            float travel[2] = {speed.first * maxLifetime, speed.second * maxLifetime};
+            m.shape.EstimateBounds(lo, hi, st.shapeScale, travel);
+        }
         Vector3f g = m.initial.GetGravity() * (maxLifetime * maxLifetime * 0.5f * m.initial.gravityModifier.scalar);
         if (!IsWorld(m_Settings))
             g = st.simulationWorldToLocal.MultiplyVector3(g);

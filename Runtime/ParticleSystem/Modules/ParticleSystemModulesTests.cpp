@@ -982,3 +982,53 @@ TEST(ParticleSystemModulesTests, BurstCountsStayFiniteOnHostileValues)
         EXPECT_TRUE(state.accumulator >= 0.0f && state.accumulator < 1.0f);
     }
 }
+
+TEST(ParticleSystemModulesTests, ShapeWidensTheEstimatedBoundsByItsBoxAndTravel)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t type;
+        float radius, angle, randomDirection;
+        Vector3f scale;
+        float travel[2];
+        Vector3f lo, hi;
+        float travelAfter[2];
+    } cases[] = {
+        {"sphere", kShapeSphere, 2.0f, 25.0f, 0.0f, {1, 1, 1}, {0, 10}, {-12, -12, -12}, {12, 12, 12}, {0, 10}},
+        {"cone", kShapeCone, 1.0f, 30.0f, 0.0f, {1, 1, 1}, {0, 10}, {-6, -6, 0}, {6, 6, 10}, {0, 10}},
+        {"box", kShapeBox, 1.0f, 25.0f, 0.0f, {4, 2, 2}, {0, 5}, {-2, -1, -1}, {2, 1, 6}, {0, 5}},
+        {"edge", kShapeEdge, 3.0f, 25.0f, 0.0f, {1, 1, 1}, {-2, 4}, {-3, -2, -0.1f}, {3, 4.1f, 0.1f}, {-2, 4}},
+        // max(R + 2, 3) = 4 on every axis.
+        {"random sphere", kShapeSphere, 2.0f, 25.0f, 0.5f, {1, 1, 1}, {-3, 2}, {-4, -4, -4}, {4, 4, 4}, {3, 2}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ShapeModule shape;
+        shape.type = c.type;
+        shape.radius.value = c.radius;
+        shape.angle = c.angle;
+        shape.randomDirectionAmount = c.randomDirection;
+        shape.m_Scale = c.scale;
+        Vector3f lo(0, 0, 0), hi(0, 0, 0);
+        float travel[2] = {c.travel[0], c.travel[1]};
+        shape.EstimateBounds(lo, hi, Vector3f(1.0f, 1.0f, 1.0f), travel);
+        EXPECT_NEAR(lo.x, c.lo.x, 1e-5f);
+        EXPECT_NEAR(lo.y, c.lo.y, 1e-5f);
+        EXPECT_NEAR(lo.z, c.lo.z, 1e-5f);
+        EXPECT_NEAR(hi.x, c.hi.x, 1e-5f);
+        EXPECT_NEAR(hi.y, c.hi.y, 1e-5f);
+        EXPECT_NEAR(hi.z, c.hi.z, 1e-5f);
+        EXPECT_EQ(travel[0], c.travelAfter[0]);
+        EXPECT_EQ(travel[1], c.travelAfter[1]);
+    }
+    // A legacy type keeps the caller's box; the emitter's shape scale applies.
+    ShapeModule legacy;
+    legacy.type = kShapeConeShell;
+    Vector3f lo(-1, -2, -3), hi(1, 2, 3);
+    float travel[2] = {0.0f, 7.0f};
+    legacy.EstimateBounds(lo, hi, Vector3f(2.0f, 1.0f, 1.0f), travel);
+    EXPECT_EQ(lo.x, -2.0f);
+    EXPECT_EQ(hi.z, 3.0f);
+}

@@ -74,6 +74,14 @@ public:
     // With `assignAxes` the particles' rotation axes follow their directions.
     void Emit(ParticleSystemParticles& ps, size_t first, const Matrix4x4f& frame, const Vector3f& shapeScale,
               size_t batchCount, float birthStep = 0.0f, float birthOffset = 0.0f, bool assignAxes = false);
+    // Widens a bounds estimate from the settings (not from the particles)
+    // by the shape's start positions and the travel along the start
+    // directions, in the shape's scaled space: the box comes in with the
+    // caller's value, kept for types without a box of their own; travel[0]
+    // is the smallest distance a particle moves along its start direction,
+    // travel[1] the largest. With a random direction both become absolute,
+    // for the caller too.
+    void EstimateBounds(Vector3f& boxMin, Vector3f& boxMax, const Vector3f& shapeScale, float travel[2]) const;
     // Moves the radius and arc loop positions on by their speed curves at
     // the playback's normalized time; once per simulation step.
     void AdvanceLoops(float dt, float normalizedTime);
@@ -114,6 +122,9 @@ public:
     bool m_UseMeshMaterialIndex;
     bool m_UseMeshColors;
     Rand4 random;
+    // Local bounds of the mesh the mesh shapes emit from; zero without one.
+    Vector3f meshBoundsCenter = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f meshBoundsExtent = Vector3f(0.0f, 0.0f, 0.0f);
     // Loop positions: the radius's in distance units, the arc's in turns.
     float radiusLoop = 0.0f;
     float radiusLoopPrevious = 0.0f;
