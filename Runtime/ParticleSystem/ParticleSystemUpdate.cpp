@@ -331,7 +331,11 @@ void ParticleSystem::UpdateModules(ParticleSystemUpdateContext& context, size_t 
                              m.clampVelocity.enabled,   m.rotationBySpeed.enabled, m.customData.enabled};
     for (int i = 0; i < 9; ++i)
         if (enabled[i])
+        {
+            if (i == 3)
+                m.inheritVelocity.Update(IsWorld(m_Settings), m_State.emitterVelocity, *m_Particles, from, to);
             ReportPlace(3 + i, regularStep, uniformDt);
+        }
 }
 
 void ParticleSystem::PostStep(ParticleSystemUpdateContext& context, size_t from)

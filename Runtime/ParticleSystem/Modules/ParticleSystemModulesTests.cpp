@@ -1032,3 +1032,74 @@ TEST(ParticleSystemModulesTests, ShapeWidensTheEstimatedBoundsByItsBoxAndTravel)
     EXPECT_EQ(lo.x, -2.0f);
     EXPECT_EQ(hi.z, 3.0f);
 }
+
+TEST(ParticleSystemModulesTests, InheritVelocityAddsTheEmittersShareByModeAndSpace)
+{
+    auto make = [](ParticleSystemParticles& ps) {
+        ps.SetUsesBirthEmitterVelocity();
+        AddShapeTestParticles(ps, 3, Vector3f(0.0f, 0.0f, 0.0f));
+        const float ages[3] = {0.0f, 50.0f, 100.0f};
+        for (size_t i = 0; i < 3; ++i)
+        {
+            ps.agePercent[i] = ages[i];
+            ps.randomSeed[i] = static_cast<uint32_t>(i * 7919U);
+            for (int a = 0; a < 3; ++a)
+            {
+                ps.animatedVelocity[a][i] = 0.0f;
+                ps.birthEmitterVelocity[a][i] = a == 0 ? 10.0f : 0.0f;
+            }
+        }
+    };
+    const Vector3f moving(0.0f, 2.0f, 0.0f);
+    {
+        // Current, constant 1: the emitter's velocity of this frame, in world space only.
+        InheritVelocityModule inherit;
+        inherit.enabled = true;
+        inherit.m_Mode = 1;
+        inherit.m_Curve.Reset(kMMCScalar, 1.0f);
+        for (bool world : {false, true})
+        {
+            ParticleSystemParticles ps;
+            make(ps);
+            inherit.Update(world, moving, ps, 0, ps.count());
+            for (size_t i = 0; i < 3; ++i)
+            {
+                EXPECT_EQ(ps.animatedVelocity[1][i], world ? 2.0f : 0.0f);
+                EXPECT_EQ(ps.animatedVelocity[0][i], 0.0f);
+            }
+        }
+    }
+    {
+        // Initial with a constant: the birth step added it; nothing per frame.
+        InheritVelocityModule inherit;
+        inherit.enabled = true;
+        inherit.m_Curve.Reset(kMMCScalar, 0.5f);
+        ParticleSystemParticles ps;
+        make(ps);
+        inherit.Update(true, moving, ps, 0, ps.count());
+        EXPECT_EQ(ps.animatedVelocity[0][1], 0.0f);
+        EXPECT_EQ(ps.animatedVelocity[1][1], 0.0f);
+    }
+    {
+        // Initial with a curve from 1 to 0: the birth velocity (10, 0, 0) fades with age.
+        InheritVelocityModule inherit;
+        inherit.enabled = true;
+        inherit.m_Curve.Reset(kMMCCurve, 1.0f);
+        Keyframe keys[2];
+        keys[0].time = 0.0f;
+        keys[0].value = 1.0f;
+        keys[1].time = 1.0f;
+        keys[1].value = 0.0f;
+        for (Keyframe& k : keys)
+            k.inSlope = k.outSlope = -1.0f;
+        inherit.m_Curve.GetMaxCurve().editorCurve.Assign(keys, keys + 2);
+        RebuildCurve(inherit.m_Curve);
+        ParticleSystemParticles ps;
+        make(ps);
+        inherit.Update(true, moving, ps, 0, ps.count());
+        EXPECT_NEAR(ps.animatedVelocity[0][0], 10.0f, 1e-4f);
+        EXPECT_NEAR(ps.animatedVelocity[0][1], 5.0f, 1e-3f);
+        EXPECT_NEAR(ps.animatedVelocity[0][2], 0.0f, 1e-4f);
+        EXPECT_EQ(ps.animatedVelocity[1][1], 0.0f);
+    }
+}
