@@ -1,7 +1,7 @@
 // Where new particles start on the primitive shapes, and the finishing step
 // every shape shares: direction blending, the shape transform, alignment and
 // rotation axes.
-#include "Runtime/ParticleSystem/Modules/ShapeModule.h"
+#include "Runtime/ParticleSystem/Modules/ShapeEmitCommon.h"
 
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/Utilities/Math/Matrix4x4f.h"
@@ -12,35 +12,8 @@
 
 namespace
 {
-constexpr float kPrimTwoPi = 6.2831853071795864f;
 
-// One draw of the four lanes as uniform numbers in 0..1, both ends included.
-struct PrimLaneDraw
-{
-    float u[4];
-    uint32_t raw[4];
-    void Next(Rand4& random)
-    {
-        random.Get(raw);
-        for (int i = 0; i < 4; ++i)
-            u[i] = static_cast<float>(raw[i] & 0x7FFFFFU) / 8388607.0f;
-    }
-};
-
-Vector3f PrimNormalizedOr(const Vector3f& v, const Vector3f& fallback)
-{
-    const float lengthSq = Dot(v, v);
-    return lengthSq > 1e-30f ? v / std::sqrt(lengthSq) : fallback;
-}
-
-// A random unit vector from two uniform numbers.
-Vector3f PrimRandomUnit(float u1, float u2)
-{
-    const float z = 1.0f - 2.0f * u1;
-    const float psi = kPrimTwoPi * (1.0f - u2);
-    const float s = std::sqrt(std::max(0.0f, 1.0f - z * z));
-    return Vector3f(s * std::cos(psi), s * std::sin(psi), z);
-}
+constexpr float kPrimTwoPi = ShapeEmit::kTwoPi;
 
 float PrimLerp(float a, float b, float u)
 {
@@ -156,14 +129,6 @@ void ShapeModule::Emit(ParticleSystemParticles& ps, size_t first, const Matrix4x
     if (first >= end || !PrimIsPrimitive(type))
         return;
 
-    const float degToRad = 0.017453292f;
-    Matrix4x4f shape;
-    shape.SetTRS(m_Position, EulerToQuaternion(m_Rotation * degToRad),
-                 Vector3f(m_Scale.x * shapeScale.x, m_Scale.y * shapeScale.y, m_Scale.z * shapeScale.z));
-    const Vector3f b0 = frame.GetAxisX();
-    const Vector3f b1 = frame.GetAxisY();
-    const Vector3f b2 = frame.GetAxisZ();
-
     const float R = radius.value;
     const float T = radiusThickness;
     const float A = angle / 360.0f * kPrimTwoPi;
@@ -188,9 +153,8 @@ void ShapeModule::Emit(ParticleSystemParticles& ps, size_t first, const Matrix4x
 
     // The cone blends its own random direction; the finishing step gets 0.
     const float coneRandom = type == kShapeCone ? randomDirectionAmount : 0.0f;
-    const float finishRandom = type == kShapeCone ? 0.0f : randomDirectionAmount;
-    const bool alignRotation = ps.has3DRotation && alignToDirection;
-    const bool writeAxes = assignAxes && ps.hasRotationAxis;
+    const ShapeEmit::Frame emitFrame(*this, ps, frame, shapeScale, type == kShapeCone ? 0.0f : randomDirectionAmount,
+                                     assignAxes);
 
     for (size_t q = first; q < end; q += 4)
     {
@@ -207,7 +171,7 @@ void ShapeModule::Emit(ParticleSystemParticles& ps, size_t first, const Matrix4x
         }
         // The arc (or edge) position, with its draw in Random mode.
         auto ranged = [&](const PrimRangeSampler& sampler, float out[4]) {
-            PrimLaneDraw u;
+            ShapeEmit::LaneDraw u;
             if (sampler.Draws())
                 u.Next(random);
             for (int i = 0; i < 4; ++i)
@@ -220,7 +184,7 @@ void ShapeModule::Emit(ParticleSystemParticles& ps, size_t first, const Matrix4x
         case kShapeSphere:
         case kShapeHemisphere:
         {
-            PrimLaneDraw u1, u2, u3;
+            ShapeEmit::LaneDraw u1, u2, u3;
             u1.Next(random);
             u2.Next(random);
             u3.Next(random);
@@ -243,7 +207,7 @@ void ShapeModule::Emit(ParticleSystemParticles& ps, size_t first, const Matrix4x
         {
             float theta[4];
             ranged(arcSampler, theta);
-            PrimLaneDraw u1, u2, u3;
+            ShapeEmit::LaneDraw u1, u2, u3;
             u1.Next(random);
             const bool volume = type == kShapeConeVolume;
             if (volume || coneRandom > 0.0f)
@@ -273,7 +237,7 @@ void ShapeModule::Emit(ParticleSystemParticles& ps, size_t first, const Matrix4x
         }
         case kShapeBox:
         {
-            PrimLaneDraw u1, u2, u3;
+            ShapeEmit::LaneDraw u1, u2, u3;
             u1.Next(random);
             u2.Next(random);
             u3.Next(random);
@@ -287,7 +251,7 @@ void ShapeModule::Emit(ParticleSystemParticles& ps, size_t first, const Matrix4x
         case kShapeBoxShell:
         case kShapeBoxEdge:
         {
-            PrimLaneDraw u1, u2, u3, v;
+            ShapeEmit::LaneDraw u1, u2, u3, v;
             u1.Next(random);
             u2.Next(random);
             u3.Next(random);
@@ -303,7 +267,7 @@ void ShapeModule::Emit(ParticleSystemParticles& ps, size_t first, const Matrix4x
             float out[3][4];
             for (int j = 0; j < 3; ++j)
             {
-                PrimLaneDraw uj;
+                ShapeEmit::LaneDraw uj;
                 uj.Next(random);
                 for (int i = 0; i < 4; ++i)
                 {
@@ -324,7 +288,7 @@ void ShapeModule::Emit(ParticleSystemParticles& ps, size_t first, const Matrix4x
         {
             float theta[4];
             ranged(arcSampler, theta);
-            PrimLaneDraw u1;
+            ShapeEmit::LaneDraw u1;
             u1.Next(random);
             for (int i = 0; i < 4; ++i)
             {
@@ -349,7 +313,7 @@ void ShapeModule::Emit(ParticleSystemParticles& ps, size_t first, const Matrix4x
         {
             float theta[4];
             ranged(arcSampler, theta);
-            PrimLaneDraw u1, u2;
+            ShapeEmit::LaneDraw u1, u2;
             u1.Next(random);
             u2.Next(random);
             const float D = donutRadius;
@@ -366,64 +330,6 @@ void ShapeModule::Emit(ParticleSystemParticles& ps, size_t first, const Matrix4x
         }
         }
 
-        // The finishing step every shape shares.
-        for (int i = 0; i < 4; ++i)
-            d[i] = PrimNormalizedOr(d[i], Vector3f(0.0f, 0.0f, 1.0f));
-        if (finishRandom > 0.0f)
-        {
-            PrimLaneDraw u1, u2;
-            u1.Next(random);
-            u2.Next(random);
-            for (int i = 0; i < 4; ++i)
-                d[i] = d[i] + (PrimRandomUnit(u1.u[i], u2.u[i]) - d[i]) * finishRandom;
-        }
-        if (sphericalDirectionAmount > 0.0f)
-            for (int i = 0; i < 4; ++i)
-            {
-                const Vector3f n = PrimNormalizedOr(p[i], Vector3f(0.0f, 0.0f, 1.0f));
-                d[i] = d[i] + (n - d[i]) * sphericalDirectionAmount;
-            }
-        if (randomPositionAmount > 0.0f)
-        {
-            PrimLaneDraw u1, u2;
-            u1.Next(random);
-            u2.Next(random);
-            for (int i = 0; i < 4; ++i)
-                p[i] = p[i] + PrimRandomUnit(u1.u[i], u2.u[i]) * randomPositionAmount;
-        }
-        for (size_t i = 0; i < lanes; ++i)
-        {
-            const size_t k = q + i;
-            const Vector3f local = shape.MultiplyPoint3(p[i]);
-            const Vector3f P = b0 * local.x + b1 * local.y + b2 * local.z;
-            const Vector3f dl = PrimNormalizedOr(shape.MultiplyVector3(d[i]), Vector3f(0.0f, 0.0f, 1.0f));
-            const Vector3f D = b0 * dl.x + b1 * dl.y + b2 * dl.z;
-            ps.position[0][k] += P.x;
-            ps.position[1][k] += P.y;
-            ps.position[2][k] += P.z;
-            ps.velocity[0][k] = D.x;
-            ps.velocity[1][k] = D.y;
-            ps.velocity[2][k] = D.z;
-            const Vector3f& s = d[i];
-            if (alignRotation)
-            {
-                const float h = std::sqrt(s.x * s.x + s.z * s.z);
-                ps.rotation[0][k] += std::atan2(-s.y, h);
-                ps.rotation[1][k] += h * h > 1e-30f ? std::atan2(s.x, -s.z) : (-s.y < 0.0f ? -1.5707964f : 1.5707964f);
-            }
-            if (writeAxes)
-            {
-                Vector3f axis(-s.y, s.x, 0.0f);
-                if (Dot(axis, axis) <= 0.01f)
-                    axis = Vector3f(-P.y, P.x, 0.0f);
-                if (Dot(axis, axis) <= 0.01f)
-                    axis = Vector3f(0.0f, 1.0f, 0.0f);
-                else
-                    axis = axis / std::sqrt(Dot(axis, axis));
-                ps.rotationAxis[0][k] = axis.x;
-                ps.rotationAxis[1][k] = axis.y;
-                ps.rotationAxis[2][k] = axis.z;
-            }
-        }
+        ShapeEmit::FinishGroup(emitFrame, random, ps, q, lanes, p, d);
     }
 }
