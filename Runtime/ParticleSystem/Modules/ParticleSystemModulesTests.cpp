@@ -474,7 +474,7 @@ namespace
 void AddShapeTestParticles(ParticleSystemParticles& ps, size_t n, const Vector3f& at)
 {
     size_t requested = n, oldCount = 0;
-    const size_t writeIndex = AddParticles(ps, 1000, requested, oldCount);
+    const size_t writeIndex = AddParticles(ps, 100000, requested, oldCount);
     for (size_t i = writeIndex; i < writeIndex + requested; ++i)
     {
         ps.position[0][i] = at.x;
@@ -1101,5 +1101,211 @@ TEST(ParticleSystemModulesTests, InheritVelocityAddsTheEmittersShareByModeAndSpa
         EXPECT_NEAR(ps.animatedVelocity[0][1], 5.0f, 1e-3f);
         EXPECT_NEAR(ps.animatedVelocity[0][2], 0.0f, 1e-4f);
         EXPECT_EQ(ps.animatedVelocity[1][1], 0.0f);
+    }
+}
+
+namespace
+{
+// A flat mesh in the xy plane from corner positions and triangle lists, its
+// normals along z and its vertex colours as bytes.
+struct ShapeTestMesh
+{
+    std::vector<float> positions, normals;
+    std::vector<uint8_t> colors;
+    std::vector<std::vector<uint32_t>> lists;
+    std::vector<int> topologies;
+    ShapeModule::MeshView View(bool withNormals = true, bool withColors = false) const
+    {
+        ShapeModule::MeshView v;
+        v.positions = reinterpret_cast<const uint8_t*>(positions.data());
+        v.positionStride = 12;
+        if (withNormals)
+        {
+            v.normals = reinterpret_cast<const uint8_t*>(normals.data());
+            v.normalStride = 12;
+        }
+        if (withColors)
+        {
+            v.colors = colors.data();
+            v.colorStride = 4;
+        }
+        v.vertexCount = static_cast<uint32_t>(positions.size() / 3);
+        for (size_t s = 0; s < lists.size(); ++s)
+            v.subMeshes.push_back({topologies.empty() ? 0 : topologies[s], lists[s].data(), lists[s].size()});
+        return v;
+    }
+    void AddVertex(float x, float y)
+    {
+        positions.insert(positions.end(), {x, y, 0.0f});
+        normals.insert(normals.end(), {0.0f, 0.0f, 1.0f});
+        colors.insert(colors.end(), {255, 255, 255, 255});
+    }
+};
+
+// Triangles of areas 2 (x < 0) and 1 (x > 0) sharing no vertex.
+ShapeTestMesh ShapeTestTwoTriangles()
+{
+    ShapeTestMesh m;
+    m.AddVertex(-2.0f, 0.0f);
+    m.AddVertex(0.0f, 0.0f);
+    m.AddVertex(-2.0f, 2.0f);
+    m.AddVertex(1.0f, 0.0f);
+    m.AddVertex(2.0f, 0.0f);
+    m.AddVertex(1.0f, 2.0f);
+    m.lists.push_back({0, 1, 2, 3, 4, 5});
+    return m;
+}
+} // namespace
+
+TEST(ParticleSystemModulesTests, MeshTriangleTableSortsByAreaAndBuildsItsLookup)
+{
+    for (size_t triangles : {size_t(200), size_t(10)})
+    {
+        ShapeTestMesh m;
+        m.lists.emplace_back();
+        for (size_t t = 0; t < triangles; ++t)
+        {
+            const float s = 1.0f + static_cast<float>(t % 7);
+            const uint32_t base = static_cast<uint32_t>(m.positions.size() / 3);
+            m.AddVertex(0.0f, 0.0f);
+            m.AddVertex(s, 0.0f);
+            m.AddVertex(0.0f, 1.0f);
+            m.lists[0].insert(m.lists[0].end(), {base, base + 1, base + 2});
+        }
+        ShapeModule shape;
+        shape.placementMode = 2;
+        ASSERT_TRUE(shape.BuildTriangleTable(m.View()));
+        EXPECT_EQ(shape.meshTriangles.size(), triangles);
+        EXPECT_EQ(shape.meshLookup.size(), std::min<size_t>(triangles, 50));
+        for (size_t i = 1; i < shape.meshTriangles.size(); ++i)
+            EXPECT_GE(shape.meshTriangles[i - 1].area, shape.meshTriangles[i].area);
+    }
+    // A strip of four indices is two triangles, a degenerate one is skipped;
+    // lines drop the mesh; an index past the vertices drops it too.
+    ShapeTestMesh strip = ShapeTestTwoTriangles();
+    strip.lists[0] = {0, 1, 2, 2, 5, 4};
+    strip.topologies = {1};
+    ShapeModule shape;
+    ASSERT_TRUE(shape.BuildTriangleTable(strip.View()));
+    EXPECT_EQ(shape.meshTriangles.size(), 2u);
+    strip.topologies = {3};
+    EXPECT_FALSE(shape.BuildTriangleTable(strip.View()));
+    EXPECT_TRUE(shape.meshTriangles.empty());
+    ShapeTestMesh outside = ShapeTestTwoTriangles();
+    outside.lists[0][4] = 6;
+    EXPECT_FALSE(shape.BuildTriangleTable(outside.View()));
+    EXPECT_TRUE(shape.meshTriangles.empty());
+
+    // Every area zero: the lookup stays inside the table and the search
+    // finds an entry.
+    ShapeTestMesh flat;
+    for (int i = 0; i < 9; ++i)
+        flat.AddVertex(0.0f, 0.0f);
+    flat.lists.push_back({0, 1, 2, 3, 4, 5, 6, 7, 8});
+    ShapeModule zero;
+    zero.placementMode = 2;
+    ASSERT_TRUE(zero.BuildTriangleTable(flat.View()));
+    for (const ShapeModule::MeshAreaLookup& e : zero.meshLookup)
+        EXPECT_LT(static_cast<size_t>(e.start), zero.meshTriangles.size());
+    EXPECT_LT(zero.FindTriangleByArea(0.0f, 1.0f), 3u);
+}
+
+TEST(ParticleSystemModulesTests, MeshPlacementsFollowAreasCornersAndEdges)
+{
+    const ShapeTestMesh m = ShapeTestTwoTriangles();
+    constexpr size_t n = 30000;
+    struct Case
+    {
+        int32_t placement;
+        double largerShare; // of particles on the triangle of area 2
+    } cases[] = {{2, 2.0 / 3.0}, {0, 0.5}, {1, 2.0 / 3.0}}; // edges: by area, then any edge of the triangle
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.placement);
+        ShapeModule shape;
+        shape.type = kShapeMesh;
+        shape.placementMode = c.placement;
+        shape.ResetSeed(31);
+        ASSERT_TRUE(shape.BuildTriangleTable(m.View()));
+        ParticleSystemParticles ps;
+        AddShapeTestParticles(ps, n, Vector3f(0.0f, 0.0f, 0.0f));
+        for (size_t i = 0; i < n; ++i)
+            ps.color[i] = ColorRGBA32(255, 255, 255, 255);
+        shape.EmitFromMesh(ps, 0, Matrix4x4f::identity, Vector3f(1.0f, 1.0f, 1.0f), m.View(), false);
+        size_t larger = 0, onEdge = 0, corners[3] = {0, 0, 0}, edges[3] = {0, 0, 0};
+        for (size_t i = 0; i < n; ++i)
+        {
+            const Vector3f p = ShapeTestPosition(ps, i);
+            larger += p.x < 0.5f;
+            EXPECT_NEAR(ShapeTestVelocity(ps, i).z, 1.0f, 1e-6f);
+            if (p.x > 0.5f)
+            {
+                // The smaller triangle (1, 0), (2, 0), (1, 2): on an edge
+                // when on y = 0, x = 1 or 2x + y = 4.
+                const float ex = p.x - 1.0f;
+                const bool bottom = std::abs(p.y) < 1e-5f, left = std::abs(ex) < 1e-5f;
+                const bool slope = std::abs(2.0f * ex + p.y - 2.0f) < 1e-4f;
+                onEdge += bottom || left || slope;
+                if (c.placement == 1)
+                    edges[bottom ? 0 : (left ? 1 : 2)]++;
+                if (c.placement == 0)
+                    corners[p.y > 1.0f ? 2 : (p.x > 1.5f ? 1 : 0)]++;
+            }
+        }
+        EXPECT_NEAR(static_cast<double>(larger) / n, c.largerShare, 0.01);
+        if (c.placement == 1)
+        {
+            EXPECT_EQ(onEdge, n - larger);
+            // Every edge equally likely, whatever its length.
+            for (size_t k : edges)
+                EXPECT_NEAR(static_cast<double>(k) / (n - larger), 1.0 / 3.0, 0.02);
+        }
+        if (c.placement == 0)
+            for (size_t k : corners)
+                EXPECT_NEAR(static_cast<double>(k) / (n - larger), 1.0 / 3.0, 0.02);
+    }
+}
+
+TEST(ParticleSystemModulesTests, MeshShapeOffsetsAlongNormalsAndTintsByVertexColours)
+{
+    ShapeTestMesh m = ShapeTestTwoTriangles();
+    for (size_t v = 0; v < 6; ++v)
+    {
+        m.colors[4 * v + 0] = 128; // half red everywhere
+        m.colors[4 * v + 1] = 255;
+    }
+    ShapeModule shape;
+    shape.type = kShapeMesh;
+    shape.placementMode = 2;
+    shape.m_MeshNormalOffset = 0.5f;
+    shape.ResetSeed(3);
+    ASSERT_TRUE(shape.BuildTriangleTable(m.View()));
+    ParticleSystemParticles ps;
+    AddShapeTestParticles(ps, 8, Vector3f(0.0f, 0.0f, 0.0f));
+    for (size_t i = 0; i < 8; ++i)
+        ps.color[i] = ColorRGBA32(200, 100, 255, 255);
+    shape.EmitFromMesh(ps, 0, Matrix4x4f::identity, Vector3f(1.0f, 1.0f, 1.0f), m.View(true, true), false);
+    for (size_t i = 0; i < 8; ++i)
+    {
+        EXPECT_NEAR(ShapeTestPosition(ps, i).z, 0.5f, 1e-6f);
+        // 200 × ~128 / 255 ≈ 100 (the weighted corner sum rounds per corner).
+        EXPECT_NEAR(ps.color[i].r, 100, 2);
+        EXPECT_NEAR(ps.color[i].g, 100, 2);
+    }
+    // Without normals every direction is the shape's z and the offset does nothing;
+    // with mesh colours off the colour stays.
+    shape.m_UseMeshColors = false;
+    ParticleSystemParticles plain;
+    AddShapeTestParticles(plain, 8, Vector3f(0.0f, 0.0f, 0.0f));
+    for (size_t i = 0; i < 8; ++i)
+        plain.color[i] = ColorRGBA32(200, 100, 255, 255);
+    ASSERT_TRUE(shape.BuildTriangleTable(m.View(false, true)));
+    shape.EmitFromMesh(plain, 0, Matrix4x4f::identity, Vector3f(1.0f, 1.0f, 1.0f), m.View(false, true), false);
+    for (size_t i = 0; i < 8; ++i)
+    {
+        EXPECT_EQ(ShapeTestPosition(plain, i).z, 0.0f);
+        EXPECT_NEAR(ShapeTestVelocity(plain, i).z, 1.0f, 1e-6f);
+        EXPECT_EQ(plain.color[i].r, 200);
+        EXPECT_EQ(plain.color[i].g, 100);
     }
 }

@@ -2,9 +2,11 @@
 #pragma once
 
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
+#include "Runtime/Utilities/Math/ColorRGBA32.h"
 #include "Runtime/Utilities/Math/Vector3f.h"
 
 #include <cstddef>
+#include <vector>
 
 class Matrix4x4f;
 class ParticleSystemParticles;
@@ -130,6 +132,64 @@ public:
     float radiusLoopPrevious = 0.0f;
     float arcLoop = 0.0f;
     float arcLoopPrevious = 0.0f;
+
+    // ---- Mesh shapes: the triangle table of the used sub-meshes ------------
+    // One triangle of the used sub-meshes: its area, corners and the
+    // position of its sub-mesh among the used ones.
+    struct MeshTriangle
+    {
+        float area;
+        uint16_t index[3];
+        uint16_t slot;
+    };
+    // A start point of the area-weighted search: the summed area of the
+    // triangles before `start`.
+    struct MeshAreaLookup
+    {
+        float cumulative;
+        int32_t start;
+    };
+    // What the triangle table and the samplers read of a mesh: positions,
+    // normals and colours through their strides (null when the mesh has no
+    // such channel; colours as bytes or as four floats), and the index lists
+    // of the used sub-meshes with their topology (0 list, 1 strip).
+    struct MeshView
+    {
+        const uint8_t* positions = nullptr;
+        size_t positionStride = 0;
+        const uint8_t* normals = nullptr;
+        size_t normalStride = 0;
+        const uint8_t* colors = nullptr;
+        size_t colorStride = 0;
+        bool floatColors = false;
+        uint32_t vertexCount = 0;
+        struct SubMesh
+        {
+            int topology;
+            const uint32_t* indices;
+            size_t count;
+        };
+        std::vector<SubMesh> subMeshes;
+    };
+    // Rebuilds the table from the view, largest triangle first, with up to
+    // 50 search start points for the edge and triangle placements. Returns
+    // false, with the tables emptied, for a sub-mesh that is neither a list
+    // nor a strip, or an index that lies outside the vertices.
+    bool BuildTriangleTable(const MeshView& view);
+    // The placement entry whose cumulative area range holds x (from a drawn
+    // u1 that also picks the start point).
+    size_t FindTriangleByArea(float x, float u1) const;
+    // Places the new particles from `first` on the mesh of `view` by the
+    // placement mode, with its normals as directions, the normal offset, the
+    // finishing step and the colour multiply.
+    void EmitFromMesh(ParticleSystemParticles& ps, size_t first, const Matrix4x4f& frame, const Vector3f& shapeScale,
+                      const MeshView& view, bool assignAxes);
+    void ClearTriangleTable();
+
+    std::vector<MeshTriangle> meshTriangles;
+    std::vector<MeshAreaLookup> meshLookup;
+    std::vector<ColorRGBA32> subMeshColors;
+    float meshTotalArea = 0.0f;
 
 private:
     template <class TransferFunction>
