@@ -829,3 +829,112 @@ BENCHMARK(BM_ShapeEmitVsScalarLoop)
     ->Arg(kShapeBoxEdge)
     ->Arg(kShapeDonut);
 } // namespace
+
+namespace
+{
+// A grid mesh of 10,000 (or 30,000) triangles of varied areas for the mesh
+// shape's table and triangle placement.
+struct BenchMesh
+{
+    std::vector<float> positions;
+    std::vector<uint32_t> indices;
+    explicit BenchMesh(size_t triangles)
+    {
+        std::mt19937 rng(11);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        for (size_t t = 0; t < triangles; ++t)
+        {
+            const uint32_t base = uint32_t((positions.size() / 3) % 65000);
+            if (positions.size() / 3 < 65000)
+                for (int c = 0; c < 3; ++c)
+                    positions.insert(positions.end(), {unit(rng) * 10.0f, unit(rng) * 10.0f, 0.0f});
+            indices.insert(indices.end(), {base % 64998, base % 64998 + 1, base % 64998 + 2});
+        }
+    }
+    ShapeModule::MeshView View() const
+    {
+        ShapeModule::MeshView v;
+        v.positions = reinterpret_cast<const uint8_t*>(positions.data());
+        v.positionStride = 12;
+        v.vertexCount = uint32_t(positions.size() / 3);
+        v.subMeshes.push_back({0, indices.data(), indices.size()});
+        return v;
+    }
+};
+
+std::vector<float> BenchAreas(const BenchMesh& m)
+{
+    std::vector<float> areas(m.indices.size() / 3);
+    for (size_t t = 0; t < areas.size(); ++t)
+    {
+        const float* a = &m.positions[3 * m.indices[3 * t]];
+        const float* b = &m.positions[3 * m.indices[3 * t + 1]];
+        const float* c = &m.positions[3 * m.indices[3 * t + 2]];
+        const glm::vec3 e1(b[0] - a[0], b[1] - a[1], b[2] - a[2]), e2(c[0] - a[0], c[1] - a[1], c[2] - a[2]);
+        areas[t] = 0.5f * glm::length(glm::cross(e1, e2));
+    }
+    return areas;
+}
+
+void BM_BuildTriangleTableVsSort(benchmark::State& state)
+{
+    const BenchMesh mesh(30000);
+    const ShapeModule::MeshView view = mesh.View();
+    ShapeModule shape;
+    shape.placementMode = 2;
+    std::vector<float> areas;
+    BenchmarkRatio::Run(
+        state, 30000,
+        [&] {
+            shape.BuildTriangleTable(view);
+            benchmark::DoNotOptimize(shape.meshTriangles.data());
+        },
+        [&] {
+            areas = BenchAreas(mesh);
+            std::sort(areas.begin(), areas.end(), std::greater<float>());
+            benchmark::DoNotOptimize(areas.data());
+        });
+}
+BENCHMARK(BM_BuildTriangleTableVsSort);
+
+void BM_TrianglePlacementVsDiscreteDistribution(benchmark::State& state)
+{
+    constexpr size_t n = 10000;
+    const BenchMesh mesh(10000);
+    const ShapeModule::MeshView view = mesh.View();
+    ShapeModule shape;
+    shape.type = kShapeMesh;
+    shape.placementMode = 2;
+    shape.ResetSeed(3);
+    shape.BuildTriangleTable(view);
+    ParticleSystemParticles ps;
+    FillParticles(ps, n);
+    const std::vector<float> areas = BenchAreas(mesh);
+    std::discrete_distribution<size_t> pick(areas.begin(), areas.end());
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<float> out(3 * n);
+    BenchmarkRatio::Run(
+        state, n,
+        [&] {
+            shape.EmitFromMesh(ps, 0, Matrix4x4f::identity, Vector3f(1.0f, 1.0f, 1.0f), view, false);
+            benchmark::DoNotOptimize(ps.position[0].data());
+        },
+        [&] {
+            for (size_t i = 0; i < n; ++i)
+            {
+                const size_t t = pick(rng);
+                float u = unit(rng), v = unit(rng);
+                if (u + v > 1.0f)
+                    u = 1.0f - u, v = 1.0f - v;
+                const float* a = &mesh.positions[3 * mesh.indices[3 * t]];
+                const float* b = &mesh.positions[3 * mesh.indices[3 * t + 1]];
+                const float* c = &mesh.positions[3 * mesh.indices[3 * t + 2]];
+                for (int k = 0; k < 3; ++k)
+                    out[3 * i + k] = a[k] * u + b[k] * v + c[k] * (1.0f - u - v);
+            }
+            benchmark::DoNotOptimize(out.data());
+        });
+}
+BENCHMARK(BM_TrianglePlacementVsDiscreteDistribution);
+} // namespace
