@@ -154,6 +154,7 @@ void ParticleSystem::PrepareUpdate(ParticleSystemUpdateContext& context)
     RefreshRenderSettings();
     UpdateRigidbodyVelocity();
     context.system = this;
+    m_Modules->shape.PrepareMeshSource(m_ShapeMeshUser);
     if (m_Modules->sub.enabled)
         FillSubEmitters(*this, context);
 }
@@ -397,7 +398,8 @@ void ParticleSystem::InitializeNewParticles(ParticleSystemUpdateContext& context
 {
     ParticleSystemParticles& ps = *m_Particles;
     m_Modules->initial.InitializeNewParticles(ps, frame, first, normalizedTime);
-    if (m_Modules->shape.enabled)
+    if (m_Modules->shape.enabled &&
+        !m_Modules->shape.EmitOnHeldMesh(ps, first, frame, m_State.shapeScale, true))
         m_Modules->shape.Emit(ps, first, frame, m_State.shapeScale, ps.count() - first, m_State.emission.interval,
                               m_State.emission.accumulator, true);
     ApplyStartSpeed(first, m_State.emitterVelocity, normalizedTime);

@@ -77,6 +77,7 @@ void ShapeModule::ClearTriangleTable()
     meshLookup.clear();
     subMeshColors.clear();
     meshTotalArea = 0.0f;
+    meshTableVertexCount = 0;
 }
 
 bool ShapeModule::BuildTriangleTable(const MeshView& view)
@@ -142,6 +143,7 @@ bool ShapeModule::BuildTriangleTable(const MeshView& view)
         }
     }
     meshTotalArea = static_cast<float>(area);
+    meshTableVertexCount = view.vertexCount;
     subMeshColors.assign(view.subMeshes.size(), ColorRGBA32(255, 255, 255, 255));
     std::sort(meshTriangles.begin(), meshTriangles.end(),
               [](const MeshTriangle& a, const MeshTriangle& b) { return a.area > b.area; });
@@ -316,4 +318,155 @@ void ShapeModule::EmitFromMesh(ParticleSystemParticles& ps, size_t first, const 
             c.a = static_cast<uint8_t>(MeshScaleByte(c.a, tint[i].a));
         }
     }
+}
+
+// ---- The mesh source ------------------------------------------------------
+
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/MeshRenderer.h"
+
+namespace
+{
+Mesh* ShapeSourceMesh(const ShapeModule& shape)
+{
+    InstanceID id = shape.m_Mesh;
+    if (shape.type == kShapeMeshRenderer)
+    {
+        MeshRenderer* renderer = dynamic_cast<MeshRenderer*>(FindObjectInRegistry(shape.m_MeshRenderer));
+        id = renderer != nullptr ? renderer->GetSharedMeshID() : kInstanceIDNone;
+    }
+    else if (shape.type == kShapeSkinnedMeshRenderer)
+        return nullptr;
+    return dynamic_cast<Mesh*>(FindObjectInRegistry(id));
+}
+
+// The view of a mesh's data for the used sub-meshes; the indices are copied
+// into `indices` (one list a sub-mesh) and checked against the vertices.
+bool ShapeMeshViewOf(const ShapeModule& shape, const MeshSharedData& data, ShapeModule::MeshView& view,
+                     std::vector<std::vector<uint32_t>>& indices, bool withIndices = true)
+{
+    const VertexData& vertices = data.GetVertexData();
+    if (data.GetVertexCount() == 0 || vertices.GetDataPtr() == nullptr)
+        return false;
+    const ChannelInfo& position = vertices.GetChannel(kShaderChannelPosition);
+    if (!position.IsValid() || position.format != kVertexFormatFloat || position.dimension < 3)
+        return false;
+    uint32_t stride = 0;
+    view.positions = vertices.GetChannelDataAndStride(kShaderChannelPosition, 0, stride);
+    view.positionStride = stride;
+    const ChannelInfo& normal = vertices.GetChannel(kShaderChannelNormal);
+    if (normal.IsValid() && normal.format == kVertexFormatFloat && normal.dimension >= 3)
+    {
+        view.normals = vertices.GetChannelDataAndStride(kShaderChannelNormal, 0, stride);
+        view.normalStride = stride;
+    }
+    const ChannelInfo& color = vertices.GetChannel(kShaderChannelColor);
+    if (color.IsValid() && color.dimension == 4 &&
+        (color.format == kVertexFormatFloat || color.format == kVertexFormatUNorm8))
+    {
+        view.colors = vertices.GetChannelDataAndStride(kShaderChannelColor, 0, stride);
+        view.colorStride = stride;
+        view.floatColors = color.format == kVertexFormatFloat;
+    }
+    view.vertexCount = data.GetVertexCount();
+    indices.clear();
+    if (!withIndices)
+        return true;
+    for (size_t s = 0; s < data.subMeshes.size(); ++s)
+    {
+        if (shape.m_UseMeshMaterialIndex && static_cast<int32_t>(s) != shape.m_MeshMaterialIndex)
+            continue;
+        const SubMeshRange& sub = data.subMeshes[s];
+        const size_t first = sub.firstIndexByte / 2;
+        if (first > data.indices.size() || sub.indexCount > data.indices.size() - first)
+            return false;
+        std::vector<uint32_t> list(sub.indexCount);
+        for (size_t i = 0; i < list.size(); ++i)
+            list[i] = static_cast<uint32_t>(data.indices[first + i]) + sub.baseVertex;
+        indices.push_back(std::move(list));
+        const int topology = sub.topology == kPrimitiveTriangles ? 0 : (sub.topology == kPrimitiveTriangleStrip ? 1 : 2);
+        view.subMeshes.push_back({topology, nullptr, 0});
+    }
+    for (size_t s = 0; s < indices.size(); ++s)
+    {
+        view.subMeshes[s].indices = indices[s].data();
+        view.subMeshes[s].count = indices[s].size();
+    }
+    return true;
+}
+} // namespace
+
+void ShapeModule::RefreshMeshCache(MeshUserListNode<Object>& user)
+{
+    Mesh* mesh = ShapeSourceMesh(*this);
+    cachedMesh = mesh != nullptr ? mesh->GetInstanceID() : kInstanceIDNone;
+    meshBoundsCenter = meshBoundsExtent = Vector3f(0.0f, 0.0f, 0.0f);
+    if (mesh != nullptr)
+    {
+        mesh->AddObjectUser(user);
+        const int32_t subMeshes = static_cast<int32_t>(mesh->GetSubMeshCount());
+        // Without sub-meshes the index stays at 0 and selects nothing.
+        m_MeshMaterialIndex = subMeshes > 0 ? std::clamp(m_MeshMaterialIndex, 0, subMeshes - 1) : 0;
+        meshBoundsCenter = mesh->GetBounds().GetCenter();
+        meshBoundsExtent = mesh->GetBounds().GetExtent();
+    }
+    OnMeshModified();
+}
+
+void ShapeModule::OnMeshModified()
+{
+    Mesh* mesh = dynamic_cast<Mesh*>(FindObjectInRegistry(cachedMesh));
+    MeshView view;
+    std::vector<std::vector<uint32_t>> indices;
+    if (mesh == nullptr || !ShapeMeshViewOf(*this, mesh->GetSharedData(), view, indices) || !BuildTriangleTable(view))
+    {
+        // A mesh that cannot be emitted from is dropped without a message.
+        if (mesh != nullptr)
+            cachedMesh = kInstanceIDNone;
+        ClearTriangleTable();
+    }
+}
+
+void ShapeModule::OnMeshDeleted()
+{
+    cachedMesh = kInstanceIDNone;
+    ClearTriangleTable();
+}
+
+void ShapeModule::PrepareMeshSource(MeshUserListNode<Object>& user)
+{
+    if (!enabled || heldMeshData != nullptr ||
+        (type != kShapeMesh && type != kShapeMeshRenderer && type != kShapeSkinnedMeshRenderer))
+        return;
+    Mesh* source = ShapeSourceMesh(*this);
+    const InstanceID sourceID = source != nullptr ? source->GetInstanceID() : kInstanceIDNone;
+    if (sourceID != cachedMesh || (cachedMesh == kInstanceIDNone && source != nullptr))
+        RefreshMeshCache(user);
+    Mesh* mesh = dynamic_cast<Mesh*>(FindObjectInRegistry(cachedMesh));
+    if (mesh == nullptr)
+        return;
+    heldMeshData = const_cast<MeshSharedData*>(&mesh->GetSharedData());
+    heldMeshData->Acquire();
+}
+
+void ShapeModule::ReleaseMeshData()
+{
+    if (heldMeshData != nullptr)
+        heldMeshData->Release();
+    heldMeshData = nullptr;
+}
+
+bool ShapeModule::EmitOnHeldMesh(ParticleSystemParticles& ps, size_t first, const Matrix4x4f& frame,
+                                 const Vector3f& shapeScale, bool assignAxes)
+{
+    if (heldMeshData == nullptr || meshTriangles.empty())
+        return false;
+    MeshView view;
+    std::vector<std::vector<uint32_t>> indices;
+    // The table's corners must still lie inside the held vertices.
+    if (!ShapeMeshViewOf(*this, *heldMeshData, view, indices, false) || view.vertexCount < meshTableVertexCount)
+        return false;
+    EmitFromMesh(ps, first, frame, shapeScale, view, assignAxes);
+    return true;
 }

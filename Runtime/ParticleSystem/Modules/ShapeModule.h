@@ -9,7 +9,11 @@
 #include <vector>
 
 class Matrix4x4f;
+class MeshSharedData;
+class Object;
 class ParticleSystemParticles;
+template <class T>
+class MeshUserListNode;
 
 enum ParticleSystemShapeType : int32_t
 {
@@ -186,10 +190,31 @@ public:
                       const MeshView& view, bool assignAxes);
     void ClearTriangleTable();
 
+    // ---- The mesh the mesh shapes emit from ---------------------------------
+    // Resolves the source by type (the mesh renderer's mesh for 13, the
+    // skinned renderer's for 14, m_Mesh otherwise), joins its user list
+    // through `user`, clamps the material index and rebuilds the table.
+    void RefreshMeshCache(MeshUserListNode<Object>& user);
+    // Before an update: refreshes the cache when its source changed and
+    // holds a counted reference to the mesh's data for the update job.
+    void PrepareMeshSource(MeshUserListNode<Object>& user);
+    // After the update: lets go of the held data.
+    void ReleaseMeshData();
+    // The mesh is going away: nothing to emit from until the next refresh.
+    void OnMeshDeleted();
+    // The mesh changed: the table follows it.
+    void OnMeshModified();
+    // Places new particles on the held mesh; false when there is none.
+    bool EmitOnHeldMesh(ParticleSystemParticles& ps, size_t first, const Matrix4x4f& frame, const Vector3f& shapeScale,
+                        bool assignAxes);
+    InstanceID cachedMesh = kInstanceIDNone;
+    MeshSharedData* heldMeshData = nullptr;
+
     std::vector<MeshTriangle> meshTriangles;
     std::vector<MeshAreaLookup> meshLookup;
     std::vector<ColorRGBA32> subMeshColors;
     float meshTotalArea = 0.0f;
+    uint32_t meshTableVertexCount = 0;
 
 private:
     template <class TransferFunction>
