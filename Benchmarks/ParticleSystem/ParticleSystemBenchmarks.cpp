@@ -707,3 +707,234 @@ void BM_MeshParticlesVsGlmLoop(benchmark::State& state)
 BENCHMARK(BM_MeshParticlesVsGlmLoop);
 
 DOROD_ENGINE_BENCHMARK_MAIN()
+
+namespace
+{
+// Primitive shape emission of 10,000 newborns against a scalar loop of the
+// same formulas with std::sin, std::cos and std::cbrt and one xorshift
+// generator: the position and the unit direction of every particle.
+struct ScalarShapeRandom
+{
+    uint32_t x = 1, y = 2, z = 3, w = 4;
+    float Next()
+    {
+        const uint32_t t = x ^ (x << 11);
+        x = y;
+        y = z;
+        z = w;
+        w = w ^ (w >> 19) ^ t ^ (t >> 8);
+        return float(w & 0x7FFFFFU) / 8388607.0f;
+    }
+};
+
+void ScalarShapeLoop(int32_t type, ScalarShapeRandom& r, float* px, float* py, float* pz, float* dx, float* dy, float* dz,
+                     size_t n)
+{
+    const float twoPi = 6.2831853f, R = 1.0f, A = 25.0f / 360.0f * twoPi;
+    for (size_t i = 0; i < n; ++i)
+    {
+        float p[3] = {0, 0, 0}, d[3] = {0, 0, 1};
+        switch (type)
+        {
+        case kShapeSphere:
+        case kShapeHemisphere:
+        {
+            const float c = 1.0f - 2.0f * r.Next(), phi = twoPi * (1.0f - r.Next());
+            const float s = std::sqrt(std::max(0.0f, 1.0f - c * c));
+            const float rr = R * std::cbrt(1.0f + (0.01f - 1.0f) * r.Next());
+            p[0] = rr * s * std::cos(phi);
+            p[1] = rr * s * std::sin(phi);
+            p[2] = type == kShapeHemisphere ? std::abs(rr * c) : rr * c;
+            d[0] = p[0], d[1] = p[1], d[2] = p[2];
+            break;
+        }
+        case kShapeCone:
+        case kShapeConeVolume:
+        case kShapeCircle:
+        case kShapeDonut:
+        {
+            const float theta = twoPi * (1.0f - r.Next());
+            const float u = r.Next();
+            const float rr = type == kShapeCircle ? R : std::sqrt(1.0f + (0.01f - 1.0f) * u);
+            p[0] = R * rr * std::cos(theta);
+            p[1] = R * rr * std::sin(theta);
+            d[0] = std::sin(A) * rr * std::cos(theta);
+            d[1] = std::sin(A) * rr * std::sin(theta);
+            d[2] = std::cos(A);
+            if (type != kShapeCone)
+            {
+                const float v = r.Next();
+                p[2] = v;
+            }
+            break;
+        }
+        case kShapeEdge:
+            p[0] = 2.0f * R * (1.0f - r.Next()) - R;
+            d[0] = 0, d[1] = 1, d[2] = 0;
+            break;
+        default: // boxes
+            p[0] = 0.5f - r.Next();
+            p[1] = 0.5f - r.Next();
+            p[2] = 0.5f - r.Next();
+            if (type != kShapeBox)
+            {
+                const int k = int(r.Next() * 3.0f) % 3;
+                p[k] = std::copysign(0.5f, p[k]) * (1.0f - 0.0f * r.Next());
+                r.Next();
+                r.Next();
+            }
+            break;
+        }
+        const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        px[i] += p[0];
+        py[i] += p[1];
+        pz[i] += p[2];
+        dx[i] = d[0] / len;
+        dy[i] = d[1] / len;
+        dz[i] = d[2] / len;
+    }
+}
+
+void BM_ShapeEmitVsScalarLoop(benchmark::State& state)
+{
+    constexpr size_t n = 10000;
+    const int32_t type = int32_t(state.range(0));
+    ParticleSystemParticles ps;
+    FillParticles(ps, n);
+    ShapeModule shape;
+    shape.type = type;
+    shape.ResetSeed(7);
+    std::vector<float> px(n), py(n), pz(n), dx(n), dy(n), dz(n);
+    ScalarShapeRandom random;
+    BenchmarkRatio::Run(
+        state, n,
+        [&] {
+            shape.Emit(ps, 0, Matrix4x4f::identity, Vector3f(1.0f, 1.0f, 1.0f), n);
+            benchmark::DoNotOptimize(ps.position[0].data());
+        },
+        [&] {
+            ScalarShapeLoop(type, random, px.data(), py.data(), pz.data(), dx.data(), dy.data(), dz.data(), n);
+            benchmark::DoNotOptimize(px.data());
+        });
+}
+BENCHMARK(BM_ShapeEmitVsScalarLoop)
+    ->Arg(kShapeSphere)
+    ->Arg(kShapeHemisphere)
+    ->Arg(kShapeCone)
+    ->Arg(kShapeBox)
+    ->Arg(kShapeConeVolume)
+    ->Arg(kShapeCircle)
+    ->Arg(kShapeEdge)
+    ->Arg(kShapeBoxShell)
+    ->Arg(kShapeBoxEdge)
+    ->Arg(kShapeDonut);
+} // namespace
+
+namespace
+{
+// A grid mesh of 10,000 (or 30,000) triangles of varied areas for the mesh
+// shape's table and triangle placement.
+struct BenchMesh
+{
+    std::vector<float> positions;
+    std::vector<uint32_t> indices;
+    explicit BenchMesh(size_t triangles)
+    {
+        std::mt19937 rng(11);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        for (size_t t = 0; t < triangles; ++t)
+        {
+            const uint32_t base = uint32_t((positions.size() / 3) % 65000);
+            if (positions.size() / 3 < 65000)
+                for (int c = 0; c < 3; ++c)
+                    positions.insert(positions.end(), {unit(rng) * 10.0f, unit(rng) * 10.0f, 0.0f});
+            indices.insert(indices.end(), {base % 64998, base % 64998 + 1, base % 64998 + 2});
+        }
+    }
+    ShapeModule::MeshView View() const
+    {
+        ShapeModule::MeshView v;
+        v.positions = reinterpret_cast<const uint8_t*>(positions.data());
+        v.positionStride = 12;
+        v.vertexCount = uint32_t(positions.size() / 3);
+        v.subMeshes.push_back({0, indices.data(), indices.size()});
+        return v;
+    }
+};
+
+std::vector<float> BenchAreas(const BenchMesh& m)
+{
+    std::vector<float> areas(m.indices.size() / 3);
+    for (size_t t = 0; t < areas.size(); ++t)
+    {
+        const float* a = &m.positions[3 * m.indices[3 * t]];
+        const float* b = &m.positions[3 * m.indices[3 * t + 1]];
+        const float* c = &m.positions[3 * m.indices[3 * t + 2]];
+        const glm::vec3 e1(b[0] - a[0], b[1] - a[1], b[2] - a[2]), e2(c[0] - a[0], c[1] - a[1], c[2] - a[2]);
+        areas[t] = 0.5f * glm::length(glm::cross(e1, e2));
+    }
+    return areas;
+}
+
+void BM_BuildTriangleTableVsSort(benchmark::State& state)
+{
+    const BenchMesh mesh(30000);
+    const ShapeModule::MeshView view = mesh.View();
+    ShapeModule shape;
+    shape.placementMode = 2;
+    std::vector<float> areas;
+    BenchmarkRatio::Run(
+        state, 30000,
+        [&] {
+            shape.BuildTriangleTable(view);
+            benchmark::DoNotOptimize(shape.meshTriangles.data());
+        },
+        [&] {
+            areas = BenchAreas(mesh);
+            std::sort(areas.begin(), areas.end(), std::greater<float>());
+            benchmark::DoNotOptimize(areas.data());
+        });
+}
+BENCHMARK(BM_BuildTriangleTableVsSort);
+
+void BM_TrianglePlacementVsDiscreteDistribution(benchmark::State& state)
+{
+    constexpr size_t n = 10000;
+    const BenchMesh mesh(10000);
+    const ShapeModule::MeshView view = mesh.View();
+    ShapeModule shape;
+    shape.type = kShapeMesh;
+    shape.placementMode = 2;
+    shape.ResetSeed(3);
+    shape.BuildTriangleTable(view);
+    ParticleSystemParticles ps;
+    FillParticles(ps, n);
+    const std::vector<float> areas = BenchAreas(mesh);
+    std::discrete_distribution<size_t> pick(areas.begin(), areas.end());
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<float> out(3 * n);
+    BenchmarkRatio::Run(
+        state, n,
+        [&] {
+            shape.EmitFromMesh(ps, 0, Matrix4x4f::identity, Vector3f(1.0f, 1.0f, 1.0f), view, false);
+            benchmark::DoNotOptimize(ps.position[0].data());
+        },
+        [&] {
+            for (size_t i = 0; i < n; ++i)
+            {
+                const size_t t = pick(rng);
+                float u = unit(rng), v = unit(rng);
+                if (u + v > 1.0f)
+                    u = 1.0f - u, v = 1.0f - v;
+                const float* a = &mesh.positions[3 * mesh.indices[3 * t]];
+                const float* b = &mesh.positions[3 * mesh.indices[3 * t + 1]];
+                const float* c = &mesh.positions[3 * mesh.indices[3 * t + 2]];
+                for (int k = 0; k < 3; ++k)
+                    out[3 * i + k] = a[k] * u + b[k] * v + c[k] * (1.0f - u - v);
+            }
+            benchmark::DoNotOptimize(out.data());
+        });
+}
+BENCHMARK(BM_TrianglePlacementVsDiscreteDistribution);
+} // namespace

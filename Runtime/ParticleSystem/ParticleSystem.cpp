@@ -4,6 +4,8 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ExecutionRestrictions.h"
 #include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Graphics/GraphicsMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
@@ -55,6 +57,7 @@ ParticleSystem::ParticleSystem(MemLabel label, ObjectCreationMode mode)
     , m_RaycastBudget(0)
     , m_ManagerIndex(-1)
     , m_JobPending(false)
+    , m_ShapeMeshUser(this)
     , m_TransformInterest(false)
     , m_StateChanged(false)
     , m_ScalingModeChanged(false)
@@ -69,8 +72,31 @@ ParticleSystem::~ParticleSystem()
     ReleaseParticleSystemData(m_Modules, m_Particles);
 }
 
+namespace
+{
+// The shape's mesh changed: the update job must not read the tables while
+// they are rebuilt.
+void ParticleSystemOnShapeMeshModified(Object* receiver, int, MessageData*)
+{
+    ParticleSystem* system = static_cast<ParticleSystem*>(receiver);
+    system->SyncJobs(false);
+    system->GetModules().shape.OnMeshModified();
+}
+
+void ParticleSystemOnShapeMeshDeleted(Object* receiver, int, MessageData*)
+{
+    ParticleSystem* system = static_cast<ParticleSystem*>(receiver);
+    system->SyncJobs(false);
+    system->GetModules().shape.OnMeshDeleted();
+}
+} // namespace
+
 void ParticleSystem::InitializeClass()
 {
+    MessageHandler& handler = GetMessageHandler();
+    handler.SetMessageCallback(TypeOf<ParticleSystem>(), kOnDidModifyMesh, &ParticleSystemOnShapeMeshModified, nullptr);
+    handler.SetMessageCallback(TypeOf<ParticleSystem>(), kOnDidModifyMeshDelete, &ParticleSystemOnShapeMeshDeleted,
+                               TypeOf<Mesh>());
     RegisterFieldRename("ParticleSystem", "speed", "simulationSpeed");
     InitializeParticleSystemPropertyBinding();
     InitializeParticleSystemManager();
@@ -91,6 +117,8 @@ void ParticleSystem::CleanupBeforeDestroy()
         JobScheduler::WaitForJobGroup(m_UpdateJob);
     }
     GetParticleSystemManager().RemoveSystem(*this);
+    m_Modules->shape.ReleaseMeshData();
+    m_ShapeMeshUser.Unlink();
     Super::CleanupBeforeDestroy();
 }
 
@@ -131,6 +159,8 @@ void ParticleSystem::AwakeAfterLoad(int awakeMode)
     if (awakeMode == 16 || awakeMode == 0 || GetGameObjectPtr() == nullptr || !IsActive())
         return;
     RefreshPerPlayback();
+    m_ShapeMeshUser.Unlink();
+    m_Modules->shape.RefreshMeshCache(m_ShapeMeshUser);
     m_State.maxParticleSize = 0.0f;
     m_State.proceduralBlocked = false;
     m_State.force3DRotation = false;
@@ -605,6 +635,7 @@ void ParticleSystem::SyncJobs(bool withGeometry)
 
 void ParticleSystem::PostUpdate()
 {
+    m_Modules->shape.ReleaseMeshData();
     ParticleSystemParticles& ps = *m_Particles;
     GameObject* self = GetGameObjectPtr();
     const uint32_t restrictions = SetExecutionRestrictions(GetExecutionRestrictions() | kDisallowImmediateDestruction);

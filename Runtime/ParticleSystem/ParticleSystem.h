@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/Graphics/Mesh.h"
 #include "Runtime/ParticleSystem/Modules/EmissionModule.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemMainSettings.h"
 #include "Runtime/ParticleSystem/ParticleColliderForce.h"
@@ -310,6 +311,9 @@ private:
     JobGroupHandle m_UpdateJob;
     ParticleSystemRenderSettings m_RenderSettings;
     bool m_JobPending;
+    // Membership of the shape module's mesh in its list of users, so that
+    // the mesh's changes and deletion reach this system.
+    MeshUserListNode<Object> m_ShapeMeshUser;
     bool m_TransformInterest;
     bool m_StateChanged;
     bool m_ScalingModeChanged;

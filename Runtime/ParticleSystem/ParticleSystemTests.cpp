@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
+#include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/SafeBinaryReader.h"
 #include "Runtime/Serialize/Testing/ObjectTransferTestHelpers.h"
@@ -496,4 +497,64 @@ TEST_F(ParticleSystemTransferTest, StoredBurstCountsOutsideTheSlotsAreRefused)
     }
     EXPECT_EQ(read->GetModules().emission.m_BurstCount, 8);
     EXPECT_EQ(read->GetModules().emission.m_Bursts[0].countCurve.scalar, 3.0f);
+}
+
+TEST_F(ParticleSystemTransferTest, MeshShapeFollowsItsMeshThroughChangesAndDeletion)
+{
+    ParticleSystem* system = MakeSystem();
+    ShapeModule& shape = system->GetModules().shape;
+    Mesh* mesh = static_cast<Mesh*>(
+        Object::Produce(TypeOf<Mesh>(), TypeOf<Mesh>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    // One triangle of area 2 in the xy plane, 2 units up along z.
+    ASSERT_TRUE(mesh->ResizeVertices(3, 1u << kShaderChannelPosition, 0));
+    uint32_t stride = 0;
+    uint8_t* p = mesh->GetVertexDataForWriting().GetChannelDataAndStride(kShaderChannelPosition, 0, stride);
+    const float corners[3][3] = {{0, 0, 2}, {2, 0, 2}, {0, 2, 2}};
+    for (uint32_t i = 0; i < 3; ++i)
+        std::memcpy(p + i * stride, corners[i], sizeof(corners[i]));
+    const uint16_t triangle[3] = {0, 1, 2};
+    ASSERT_TRUE(mesh->SetIndices(0, triangle, 3, kPrimitiveTriangles));
+
+    shape.type = kShapeMesh;
+    shape.placementMode = 2;
+    shape.m_Mesh = mesh->GetInstanceID();
+    MeshUserListNode<Object> user(system);
+    shape.RefreshMeshCache(user);
+    ASSERT_EQ(shape.meshTriangles.size(), 1u);
+    EXPECT_FLOAT_EQ(shape.meshTotalArea, 2.0f);
+
+    // A second triangle: the change message rebuilds the table.
+    const uint16_t two[6] = {0, 1, 2, 2, 1, 0};
+    ASSERT_TRUE(mesh->SetIndices(0, two, 6, kPrimitiveTriangles));
+    EXPECT_EQ(shape.meshTriangles.size(), 2u);
+
+    shape.PrepareMeshSource(user);
+    ASSERT_NE(shape.heldMeshData, nullptr);
+    ParticleSystemParticles ps;
+    size_t requested = 4, oldCount = 0;
+    const size_t at = AddParticles(ps, 100, requested, oldCount);
+    for (size_t i = at; i < at + requested; ++i)
+    {
+        ps.position[0][i] = ps.position[1][i] = ps.position[2][i] = 0.0f;
+        ps.color[i] = ColorRGBA32(255, 255, 255, 255);
+    }
+    CompactAfterAdd(ps, at, oldCount, requested);
+    ASSERT_TRUE(shape.EmitOnHeldMesh(ps, 0, Matrix4x4f::identity, Vector3f(1.0f, 1.0f, 1.0f), false));
+    for (size_t i = 0; i < ps.count(); ++i)
+    {
+        EXPECT_FLOAT_EQ(ps.position[2][i], 2.0f);
+        EXPECT_LE(ps.position[0][i] + ps.position[1][i], 2.0f + 1e-5f);
+    }
+    shape.ReleaseMeshData();
+    EXPECT_EQ(shape.heldMeshData, nullptr);
+
+    // Deleting the mesh stops emission without an error.
+    LogCapture log;
+    DestroySingleObject(mesh);
+    EXPECT_EQ(shape.cachedMesh, kInstanceIDNone);
+    EXPECT_TRUE(shape.meshTriangles.empty());
+    shape.PrepareMeshSource(user);
+    EXPECT_EQ(shape.heldMeshData, nullptr);
+    EXPECT_FALSE(shape.EmitOnHeldMesh(ps, 0, Matrix4x4f::identity, Vector3f(1.0f, 1.0f, 1.0f), false));
+    EXPECT_EQ(log.Count(), 0u);
 }

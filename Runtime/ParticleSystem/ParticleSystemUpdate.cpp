@@ -154,6 +154,7 @@ void ParticleSystem::PrepareUpdate(ParticleSystemUpdateContext& context)
     RefreshRenderSettings();
     UpdateRigidbodyVelocity();
     context.system = this;
+    m_Modules->shape.PrepareMeshSource(m_ShapeMeshUser);
     if (m_Modules->sub.enabled)
         FillSubEmitters(*this, context);
 }
@@ -317,7 +318,10 @@ void ParticleSystem::UpdateModules(ParticleSystemUpdateContext& context, size_t 
     // Each place runs its module's update; the modules other than the initial
     // one compute nothing yet.
     if (regularStep && m.shape.enabled)
+    {
+        m_Modules->shape.AdvanceLoops(uniformDt, m_State.cycleTime / m_Settings.lengthInSec);
         ReportPlace(1, regularStep, uniformDt);
+    }
     if (from >= to)
         return;
     ReportPlace(2, regularStep, uniformDt);
@@ -328,7 +332,11 @@ void ParticleSystem::UpdateModules(ParticleSystemUpdateContext& context, size_t 
                              m.clampVelocity.enabled,   m.rotationBySpeed.enabled, m.customData.enabled};
     for (int i = 0; i < 9; ++i)
         if (enabled[i])
+        {
+            if (i == 3)
+                m.inheritVelocity.Update(IsWorld(m_Settings), m_State.emitterVelocity, *m_Particles, from, to);
             ReportPlace(3 + i, regularStep, uniformDt);
+        }
 }
 
 void ParticleSystem::PostStep(ParticleSystemUpdateContext& context, size_t from)
@@ -390,8 +398,10 @@ void ParticleSystem::InitializeNewParticles(ParticleSystemUpdateContext& context
 {
     ParticleSystemParticles& ps = *m_Particles;
     m_Modules->initial.InitializeNewParticles(ps, frame, first, normalizedTime);
-    if (m_Modules->shape.enabled)
-        m_Modules->shape.Emit(ps, first, frame, m_State.shapeScale, ps.count() - first);
+    if (m_Modules->shape.enabled &&
+        !m_Modules->shape.EmitOnHeldMesh(ps, first, frame, m_State.shapeScale, true))
+        m_Modules->shape.Emit(ps, first, frame, m_State.shapeScale, ps.count() - first, m_State.emission.interval,
+                              m_State.emission.accumulator, true);
     ApplyStartSpeed(first, m_State.emitterVelocity, normalizedTime);
     const size_t end = ps.count();
     const float A = m_State.emission.interval;
@@ -760,6 +770,11 @@ void ParticleSystem::UpdateBounds()
         const auto speed = m.initial.startSpeed.GetRange();
         lo = Vector3f(0.0f, 0.0f, std::min(0.0f, speed.first * maxLifetime));
         hi = Vector3f(0.0f, 0.0f, std::max(0.0f, speed.second * maxLifetime));
+        if (m.shape.enabled)
+        {
+            float travel[2] = {speed.first * maxLifetime, speed.second * maxLifetime};
+            m.shape.EstimateBounds(lo, hi, st.shapeScale, travel);
+        }
         Vector3f g = m.initial.GetGravity() * (maxLifetime * maxLifetime * 0.5f * m.initial.gravityModifier.scalar);
         if (!IsWorld(m_Settings))
             g = st.simulationWorldToLocal.MultiplyVector3(g);

@@ -16,7 +16,8 @@
 // body's type known, the 2D layer matrix 32 entries long, a light-probe
 // asset whose counts and indices hold or that keeps no probes, a light's
 // values in range, a particle system's main block and modules inside their
-// clamps with at most eight bursts, an animation clip's muscle clip arrays
+// clamps with at most eight bursts and its shape's sizes finite, born on every
+// primitive shape, an animation clip's muscle clip arrays
 // bounded and sampled at a few times with its motion, its event passes
 // ending and its writing without a constant reserving nothing of the stored
 // size, an animator controller's constant
@@ -924,6 +925,15 @@ struct FuzzedParticleSystemHolder
         DOROD_FUZZ_CHECK(m.initial.startLifetime.scalar >= 0.05f && m.initial.startLifetime.scalar <= 100000.0f);
         DOROD_FUZZ_CHECK(m.initial.maxNumParticles >= 0);
         DOROD_FUZZ_CHECK(m.shape.type >= 0 && m.shape.type <= kShapeDonut);
+        DOROD_FUZZ_CHECK(m.shape.radius.value >= 0.01f && std::isfinite(m.shape.radius.value));
+        DOROD_FUZZ_CHECK(m.shape.donutRadius >= 0.01f && std::isfinite(m.shape.donutRadius));
+        DOROD_FUZZ_CHECK(m.shape.arc.value >= 0.0f && m.shape.arc.value <= 360.0f);
+        DOROD_FUZZ_CHECK(m.shape.angle >= 0.0f && m.shape.angle <= 90.0f);
+        DOROD_FUZZ_CHECK(m.shape.length >= 0.0f && std::isfinite(m.shape.length));
+        DOROD_FUZZ_CHECK(m.shape.radiusThickness >= 0.0f && m.shape.radiusThickness <= 1.0f);
+        DOROD_FUZZ_CHECK(m.shape.arc.spread >= 0.0f && m.shape.arc.spread <= 1.0f);
+        DOROD_FUZZ_CHECK(m.shape.radius.spread >= 0.0f && m.shape.radius.spread <= 1.0f);
+        DOROD_FUZZ_CHECK(m.shape.placementMode >= 0 && m.shape.placementMode <= 2);
         DOROD_FUZZ_CHECK(m.emission.m_BurstCount >= 0 && m.emission.m_BurstCount <= EmissionModule::kMaxNumBursts);
         for (int i = 0; i < m.emission.m_BurstCount; ++i)
             DOROD_FUZZ_CHECK(m.emission.m_Bursts[i].time >= 0.0f && m.emission.m_Bursts[i].time <= s.lengthInSec);
@@ -960,6 +970,15 @@ struct FuzzedParticleSystemHolder
         system.MaterializeProceduralBatches();
         system.Simulate(kStepUseFixedTimeStep, 0.1f);
         DOROD_FUZZ_CHECK(system.GetParticleCount() <= 4096);
+        // A few births on every primitive shape with the settings as read,
+        // the loop modes included.
+        for (int32_t type : {int32_t(kShapeBox), int32_t(kShapeBoxEdge), int32_t(kShapeCircle), int32_t(kShapeEdge),
+                             int32_t(kShapeDonut), int32_t(kShapeConeVolume)})
+        {
+            modules.shape.type = type;
+            modules.shape.enabled = true;
+            system.Simulate(0, 0.05f);
+        }
         system.ClearParticles();
     }
 };

@@ -68,12 +68,20 @@ inline float EmissionRandom(uint32_t raw)
 }
 
 // A count of particles from a float sum: truncated, 0 for NaN and negative,
-// at most 2^40 so that hostile rates cannot overflow the counters.
+// at most 2^31 - 1 so that hostile counts and rates (the bindings store them
+// unclamped) cannot overflow the counters.
 inline uint64_t TruncateCount(float v)
 {
     if (!(v > 0.0f))
         return 0;
-    return v >= 1099511627776.0f ? 1099511627776ULL : static_cast<uint64_t>(v);
+    return v >= 2147483648.0f ? 2147483647ULL : static_cast<uint64_t>(v);
+}
+
+// The bindings store the repeat interval unclamped; repeats never come closer
+// than the stored form allows.
+inline float RepeatIntervalOf(const ParticleSystemEmissionBurst& burst)
+{
+    return burst.repeatInterval >= 0.01f ? burst.repeatInterval : 0.01f;
 }
 } // namespace
 
@@ -107,12 +115,13 @@ int64_t EmissionModule::AccumulateBursts(Rand& random, bool includeRepeats, floa
         const ParticleSystemEmissionBurst& burst = m_Bursts[i];
         if (fromTime <= burst.time && burst.time < toTime)
             sum += burst.GetCount(random, t);
-        else if (includeRepeats && burst.time < fromTime && burst.cycleCount != 1 && burst.repeatInterval > 0.0f)
+        else if (includeRepeats && burst.time < fromTime && burst.cycleCount != 1)
         {
-            const float k0 = (fromTime - burst.time) / burst.repeatInterval;
+            const float interval = RepeatIntervalOf(burst);
+            const float k0 = (fromTime - burst.time) / interval;
             if (burst.cycleCount != 0 && k0 >= static_cast<float>(burst.cycleCount) - 1.0f)
                 continue;
-            if (std::trunc((toTime - burst.time) / burst.repeatInterval) > std::trunc(k0))
+            if (std::trunc((toTime - burst.time) / interval) > std::trunc(k0))
                 sum += burst.GetCount(random, t);
         }
     }

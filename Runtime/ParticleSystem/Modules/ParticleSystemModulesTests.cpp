@@ -474,7 +474,7 @@ namespace
 void AddShapeTestParticles(ParticleSystemParticles& ps, size_t n, const Vector3f& at)
 {
     size_t requested = n, oldCount = 0;
-    const size_t writeIndex = AddParticles(ps, 1000, requested, oldCount);
+    const size_t writeIndex = AddParticles(ps, 100000, requested, oldCount);
     for (size_t i = writeIndex; i < writeIndex + requested; ++i)
     {
         ps.position[0][i] = at.x;
@@ -591,15 +591,721 @@ TEST(ParticleSystemModulesTests, ConeShapeOpensByItsAngleAndSpreadsABurstEvenlyO
 
 TEST(ParticleSystemModulesTests, ShapeTypesWithoutPlacementKeepTheInitialModulesParticles)
 {
+    // A legacy value at emission time, and a mesh shape without a mesh.
+    for (int32_t type : {int32_t(kShapeSphereShell), int32_t(kShapeConeShell), int32_t(kShapeMesh), int32_t(18)})
+    {
+        SCOPED_TRACE(type);
+        ShapeModule shape;
+        shape.type = type;
+        shape.ResetSeed(1);
+        ParticleSystemParticles ps;
+        AddShapeTestParticles(ps, 3, Vector3f(1.0f, 2.0f, 3.0f));
+        shape.Emit(ps, 0, Matrix4x4f::identity, Vector3f(1.0f, 1.0f, 1.0f), 3);
+        for (size_t i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(ShapeTestPosition(ps, i).x, 1.0f);
+            EXPECT_EQ(ShapeTestPosition(ps, i).y, 2.0f);
+            EXPECT_EQ(ShapeTestVelocity(ps, i).z, 1.0f);
+        }
+    }
+}
+
+namespace
+{
+float ShapeTestDegrees(const Vector3f& p)
+{
+    float a = std::atan2(p.y, p.x) * 57.29577951f;
+    if (a < -1e-3f)
+        a += 360.0f;
+    return a;
+}
+} // namespace
+
+TEST(ParticleSystemModulesTests, CircleArcModesPlaceParticlesAtTheirAngles)
+{
+    // A rim circle of radius 1; every angle worked out by hand.
+    struct Case
+    {
+        const char* name;
+        int32_t mode;
+        float arc;
+        float spread;
+        float loop, previous; // arc loop positions in turns
+        size_t batch;
+        std::vector<float> degrees;
+    } cases[] = {
+        {"burst of 4 over 360", 3, 360.0f, 0.0f, 0.0f, 0.0f, 4, {0.0f, 90.0f, 180.0f, 270.0f}},
+        {"burst of 3 over 180", 3, 180.0f, 0.0f, 0.0f, 0.0f, 3, {0.0f, 90.0f, 180.0f}},
+        {"burst of 1 over 180", 3, 180.0f, 0.0f, 0.0f, 0.0f, 1, {0.0f}},
+        {"loop at a quarter turn", 1, 360.0f, 0.0f, 0.25f, 0.0f, 1, {90.0f}},
+        {"loop wraps past the arc", 1, 90.0f, 0.0f, 0.3f, 0.0f, 1, {18.0f}},
+        // 72° snaps down to 67.5° (steps of 22.5°); 108° snaps to 90°, which wraps to 0°.
+        {"loop snaps to the spread", 1, 90.0f, 0.25f, 0.2f, 0.0f, 1, {67.5f}},
+        {"loop snaps then wraps", 1, 90.0f, 0.25f, 0.3f, 0.0f, 1, {0.0f}},
+        {"ping-pong on the way back", 2, 90.0f, 0.0f, 0.375f, 0.375f, 1, {44.99991f}},
+        {"loop over an empty arc", 1, 0.0f, 0.0f, 0.3f, 0.1f, 1, {0.0f}},
+        {"ping-pong over an empty arc", 2, 0.0f, 0.0f, 0.3f, 0.1f, 1, {0.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ShapeModule shape;
+        shape.type = kShapeCircle;
+        shape.radiusThickness = 0.0f;
+        shape.arc.mode = c.mode;
+        shape.arc.value = c.arc;
+        shape.arc.spread = c.spread;
+        shape.ResetSeed(9);
+        shape.arcLoop = c.loop;
+        shape.arcLoopPrevious = c.previous;
+        ParticleSystemParticles ps;
+        AddShapeTestParticles(ps, c.batch, Vector3f(0.0f, 0.0f, 0.0f));
+        shape.Emit(ps, 0, Matrix4x4f::identity, Vector3f(1.0f, 1.0f, 1.0f), c.batch);
+        for (size_t i = 0; i < c.batch; ++i)
+        {
+            const Vector3f p = ShapeTestPosition(ps, i);
+            ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+            EXPECT_NEAR(Dot(p, p), 1.0f, 1e-5f);
+            EXPECT_NEAR(ShapeTestDegrees(p), c.degrees[i], 1e-3f) << i;
+        }
+    }
+}
+
+TEST(ParticleSystemModulesTests, ArcLoopsAdvanceBySpeedAndSpreadNewbornsOverTheStep)
+{
+    // A quarter turn a second: after one step of 1 s the loop is at 90°; a
+    // particle that lived half the step sits half way back, at 45°.
+    ShapeModule shape;
+    shape.type = kShapeCircle;
+    shape.radiusThickness = 0.0f;
+    shape.arc.mode = 1;
+    shape.arc.speed.Reset(kMMCScalar, 0.25f);
+    shape.ResetSeed(3);
+    shape.AdvanceLoops(1.0f, 0.0f);
+    EXPECT_FLOAT_EQ(shape.arcLoop, 0.25f);
+    EXPECT_FLOAT_EQ(shape.arcLoopPrevious, 0.0f);
+    ParticleSystemParticles ps;
+    AddShapeTestParticles(ps, 2, Vector3f(0.0f, 0.0f, 0.0f));
+    // Fractions clamp(0.5 * (0 + k)): 0 and 0.5.
+    shape.Emit(ps, 0, Matrix4x4f::identity, Vector3f(1.0f, 1.0f, 1.0f), 2, 0.5f, 0.0f);
+    EXPECT_NEAR(ShapeTestDegrees(ShapeTestPosition(ps, 0)), 90.0f, 1e-3f);
+    EXPECT_NEAR(ShapeTestDegrees(ShapeTestPosition(ps, 1)), 45.0f, 1e-3f);
+    shape.ResetSeed(3);
+    EXPECT_EQ(shape.arcLoop, 0.0f);
+}
+
+TEST(ParticleSystemModulesTests, RandomArcWithSpreadOnlyHitsItsSteps)
+{
+    ShapeModule shape;
+    shape.type = kShapeCircle;
+    shape.radiusThickness = 0.0f;
+    shape.arc.value = 90.0f;
+    shape.arc.spread = 0.5f;
+    shape.ResetSeed(21);
+    ParticleSystemParticles ps;
+    AddShapeTestParticles(ps, 400, Vector3f(0.0f, 0.0f, 0.0f));
+    shape.Emit(ps, 0, Matrix4x4f::identity, Vector3f(1.0f, 1.0f, 1.0f), 400);
+    int seen[2] = {0, 0};
+    for (size_t i = 0; i < ps.count(); ++i)
+    {
+        const float a = ShapeTestDegrees(ShapeTestPosition(ps, i));
+        const bool zero = std::abs(a) < 1e-3f, half = std::abs(a - 45.0f) < 1e-3f, full = std::abs(a - 90.0f) < 1e-3f;
+        EXPECT_TRUE(zero || half || full) << a;
+        seen[0] += zero;
+        seen[1] += half;
+    }
+    EXPECT_GT(seen[0], 100);
+    EXPECT_GT(seen[1], 100);
+}
+
+TEST(ParticleSystemModulesTests, EdgeBoxAndDonutShapesPlaceParticlesByTheirRules)
+{
+    const Vector3f one(1.0f, 1.0f, 1.0f);
+    {
+        // An edge of half length 2, a burst of 5: x = -2, -1, 0, 1, 2, moving along y.
+        ShapeModule shape;
+        shape.type = kShapeEdge;
+        shape.radius.value = 2.0f;
+        shape.radius.mode = 3;
+        shape.ResetSeed(4);
+        ParticleSystemParticles ps;
+        AddShapeTestParticles(ps, 5, Vector3f(0.0f, 0.0f, 0.0f));
+        shape.Emit(ps, 0, Matrix4x4f::identity, one, 5);
+        for (size_t i = 0; i < 5; ++i)
+        {
+            EXPECT_NEAR(ShapeTestPosition(ps, i).x, -2.0f + static_cast<float>(i), 1e-5f);
+            EXPECT_EQ(ShapeTestPosition(ps, i).y, 0.0f);
+            EXPECT_NEAR(ShapeTestVelocity(ps, i).y, 1.0f, 1e-6f);
+        }
+    }
+    {
+        // A box scaled (2, 1, 1): x spans -1..1 and every direction is z.
+        ShapeModule shape;
+        shape.type = kShapeBox;
+        shape.m_Scale = Vector3f(2.0f, 1.0f, 1.0f);
+        shape.ResetSeed(4);
+        ParticleSystemParticles ps;
+        AddShapeTestParticles(ps, 500, Vector3f(0.0f, 0.0f, 0.0f));
+        shape.Emit(ps, 0, Matrix4x4f::identity, one, 500);
+        float lo = 10.0f, hi = -10.0f;
+        for (size_t i = 0; i < ps.count(); ++i)
+        {
+            const Vector3f p = ShapeTestPosition(ps, i);
+            lo = std::min(lo, p.x);
+            hi = std::max(hi, p.x);
+            EXPECT_LE(std::abs(p.y), 0.5f);
+            EXPECT_NEAR(ShapeTestVelocity(ps, i).z, 1.0f, 1e-6f);
+        }
+        EXPECT_GE(lo, -1.0f);
+        EXPECT_LE(hi, 1.0f);
+        EXPECT_LT(lo, -0.98f);
+        EXPECT_GT(hi, 0.98f);
+    }
+    // Box shell and box edge without thickness: one coordinate (shell) or two
+    // (edge) sit on the cube's faces.
+    for (int32_t type : {int32_t(kShapeBoxShell), int32_t(kShapeBoxEdge)})
+    {
+        SCOPED_TRACE(type);
+        ShapeModule shape;
+        shape.type = type;
+        shape.ResetSeed(8);
+        ParticleSystemParticles ps;
+        AddShapeTestParticles(ps, 300, Vector3f(0.0f, 0.0f, 0.0f));
+        shape.Emit(ps, 0, Matrix4x4f::identity, one, 300);
+        int axisCount[3] = {0, 0, 0};
+        for (size_t i = 0; i < ps.count(); ++i)
+        {
+            const Vector3f p = ShapeTestPosition(ps, i);
+            const float c[3] = {p.x, p.y, p.z};
+            int onFace = 0, inner = -1;
+            for (int j = 0; j < 3; ++j)
+            {
+                EXPECT_LE(std::abs(c[j]), 0.5f);
+                if (std::abs(c[j]) == 0.5f)
+                    ++onFace;
+                else
+                    inner = j;
+            }
+            if (type == kShapeBoxShell)
+            {
+                EXPECT_GE(onFace, 1);
+            }
+            else
+            {
+                EXPECT_GE(onFace, 2);
+                if (inner >= 0)
+                    ++axisCount[inner];
+            }
+        }
+        if (type == kShapeBoxEdge)
+            for (int j = 0; j < 3; ++j)
+                EXPECT_GT(axisCount[j], 60) << j;
+    }
+    {
+        // A thin donut: every particle lies donutRadius from the ring of radius 1.
+        ShapeModule shape;
+        shape.type = kShapeDonut;
+        shape.donutRadius = 0.25f;
+        shape.radiusThickness = 0.0f;
+        shape.ResetSeed(6);
+        ParticleSystemParticles ps;
+        AddShapeTestParticles(ps, 200, Vector3f(0.0f, 0.0f, 0.0f));
+        shape.Emit(ps, 0, Matrix4x4f::identity, one, 200);
+        for (size_t i = 0; i < ps.count(); ++i)
+        {
+            const Vector3f p = ShapeTestPosition(ps, i);
+            const float ring = std::sqrt(p.x * p.x + p.y * p.y);
+            const Vector3f fromRing(p.x - p.x / ring, p.y - p.y / ring, p.z);
+            EXPECT_NEAR(std::sqrt(Dot(fromRing, fromRing)), 0.25f, 1e-5f);
+            EXPECT_NEAR(Dot(ShapeTestVelocity(ps, i), fromRing / 0.25f), 1.0f, 1e-4f);
+        }
+    }
+    {
+        // A cone volume of angle 0 is a cylinder of the cone's length.
+        ShapeModule shape;
+        shape.type = kShapeConeVolume;
+        shape.angle = 0.0f;
+        shape.length = 3.0f;
+        shape.ResetSeed(6);
+        ParticleSystemParticles ps;
+        AddShapeTestParticles(ps, 200, Vector3f(0.0f, 0.0f, 0.0f));
+        shape.Emit(ps, 0, Matrix4x4f::identity, one, 200);
+        float top = 0.0f;
+        for (size_t i = 0; i < ps.count(); ++i)
+        {
+            const Vector3f p = ShapeTestPosition(ps, i);
+            EXPECT_LE(p.x * p.x + p.y * p.y, 1.0f + 1e-5f);
+            EXPECT_GE(p.z, 0.0f);
+            EXPECT_LE(p.z, 3.0f + 1e-5f);
+            top = std::max(top, p.z);
+        }
+        EXPECT_GT(top, 2.9f);
+    }
+}
+
+TEST(ParticleSystemModulesTests, ShapeDrawsForWholeGroupsOfFourInItsOrder)
+{
+    // The number of four-lane draws per group, spare lanes included: a batch
+    // of 5 is two groups.
+    struct Case
+    {
+        int32_t type;
+        float randomDirection;
+        int32_t arcMode;
+        int drawsPerGroup;
+    } cases[] = {
+        {kShapeSphere, 0.0f, 0, 3},     {kShapeBox, 0.0f, 0, 3},       {kShapeBoxShell, 0.0f, 0, 7},
+        {kShapeCone, 0.0f, 0, 2},       {kShapeCone, 0.5f, 0, 4},      {kShapeCone, 0.5f, 3, 3},
+        {kShapeConeVolume, 0.0f, 0, 3}, {kShapeCircle, 0.0f, 1, 1},    {kShapeCircle, 0.5f, 0, 4},
+        {kShapeEdge, 0.0f, 0, 1},       {kShapeEdge, 0.0f, 3, 0},      {kShapeDonut, 0.0f, 0, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.type * 100 + c.arcMode * 10 + (c.randomDirection > 0.0f));
+        ShapeModule shape;
+        shape.type = c.type;
+        shape.randomDirectionAmount = c.randomDirection;
+        shape.arc.mode = c.arcMode;
+        shape.radius.mode = c.arcMode;
+        shape.ResetSeed(12);
+        Rand4 expected = shape.random;
+        uint32_t scratch[4];
+        for (int i = 0; i < 2 * c.drawsPerGroup; ++i)
+            expected.Get(scratch);
+        ParticleSystemParticles ps;
+        AddShapeTestParticles(ps, 5, Vector3f(0.0f, 0.0f, 0.0f));
+        shape.Emit(ps, 0, Matrix4x4f::identity, Vector3f(1.0f, 1.0f, 1.0f), 5);
+        uint32_t a[4], b[4];
+        expected.Get(a);
+        shape.random.Get(b);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(a[i], b[i]);
+    }
+}
+
+TEST(ParticleSystemModulesTests, ShapeAlignsRotationAndAssignsAxesFromTheStartDirection)
+{
+    // A box moves along (0, 0, 1): the rotation gains 0 about x and π about y.
     ShapeModule shape;
     shape.type = kShapeBox;
-    shape.ResetSeed(1);
+    shape.alignToDirection = true;
+    shape.ResetSeed(2);
     ParticleSystemParticles ps;
-    AddShapeTestParticles(ps, 3, Vector3f(1.0f, 2.0f, 3.0f));
-    shape.Emit(ps, 0, Matrix4x4f::identity, Vector3f(1.0f, 1.0f, 1.0f), 3);
+    ps.SetUses3DRotation(true);
+    ps.SetUsesRotationAxis();
+    AddShapeTestParticles(ps, 3, Vector3f(0.0f, 0.0f, 0.0f));
+    for (size_t i = 0; i < 3; ++i)
+        ps.rotation[0][i] = ps.rotation[1][i] = 0.0f;
+    shape.Emit(ps, 0, Matrix4x4f::identity, Vector3f(1.0f, 1.0f, 1.0f), 3, 0.0f, 0.0f, true);
     for (size_t i = 0; i < 3; ++i)
     {
-        EXPECT_EQ(ShapeTestPosition(ps, i).y, 2.0f);
-        EXPECT_EQ(ShapeTestVelocity(ps, i).z, 1.0f);
+        EXPECT_NEAR(ps.rotation[0][i], 0.0f, 1e-6f);
+        EXPECT_NEAR(ps.rotation[1][i], 3.14159265f, 1e-6f);
+        // The direction is the z axis, so the axis falls back to z × position
+        // (normalized) or, near the centre, to y.
+        const Vector3f p = ShapeTestPosition(ps, i);
+        const Vector3f axis(ps.rotationAxis[0][i], ps.rotationAxis[1][i], ps.rotationAxis[2][i]);
+        if (p.x * p.x + p.y * p.y > 0.01f)
+        {
+            EXPECT_NEAR(axis.x, -p.y / std::sqrt(p.x * p.x + p.y * p.y), 1e-5f);
+            EXPECT_NEAR(axis.y, p.x / std::sqrt(p.x * p.x + p.y * p.y), 1e-5f);
+        }
+        else
+        {
+            EXPECT_EQ(axis.y, 1.0f);
+        }
+    }
+}
+
+TEST(ParticleSystemModulesTests, BurstCountsStayFiniteOnHostileValues)
+{
+    // Counts between two constants: truncated ends, every value between them.
+    ParticleSystemEmissionBurst burst;
+    burst.countCurve.Reset(kMMCTwoConstants, 7.9f);
+    burst.countCurve.minScalar = 2.7f;
+    Rand random(5);
+    int seen[8] = {};
+    for (int i = 0; i < 6000; ++i)
+    {
+        const int64_t n = burst.GetCount(random, 0.0f);
+        ASSERT_GE(n, 2);
+        ASSERT_LE(n, 7);
+        ++seen[n];
+    }
+    for (int n = 2; n <= 7; ++n)
+        EXPECT_NEAR(seen[n], 1000, 150) << n;
+
+    // Values the bindings may store: huge, negative, infinite and NaN.
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        float lo, hi;
+        int64_t atMost;
+    } cases[] = {{1e10f, 1e10f, 2147483647}, {-1.0f, -1.0f, 0}, {nan, nan, 0},  {inf, inf, 2147483647},
+                 {0.0f, 1e10f, 2147483647},  {-inf, inf, 2147483647},  {nan, 3.0f, 3}};
+    for (const Case& c : cases)
+        for (MinMaxCurveState state : {kMMCScalar, kMMCTwoConstants})
+        {
+            SCOPED_TRACE(c.hi);
+            ParticleSystemEmissionBurst hostile;
+            hostile.countCurve.Reset(state, c.hi);
+            hostile.countCurve.minScalar = c.lo;
+            for (int i = 0; i < 20; ++i)
+            {
+                const int64_t n = hostile.GetCount(random, 0.0f);
+                EXPECT_GE(n, 0);
+                EXPECT_LE(n, c.atMost);
+            }
+        }
+
+    // A repeat interval of 0 written through a binding repeats every 0.01 s.
+    EmissionModule emission;
+    emission.SetBurstCount(1);
+    emission.m_Bursts[0].time = 0.0f;
+    emission.m_Bursts[0].countCurve.Reset(kMMCScalar, 3.0f);
+    emission.m_Bursts[0].cycleCount = 0;
+    emission.m_Bursts[0].repeatInterval = 0.0f;
+    EXPECT_EQ(emission.AccumulateBursts(random, true, 5.0f, 0.5f, 0.515f), 3);
+    emission.m_Bursts[0].repeatInterval = nan;
+    EXPECT_EQ(emission.AccumulateBursts(random, true, 5.0f, 0.5f, 0.515f), 3);
+
+    // Infinite and NaN rates give finite counts and leave a sane accumulator.
+    for (float rate : {inf, 1e30f, nan})
+    {
+        EmissionModule over;
+        over.rateOverTime.Reset(kMMCScalar, rate);
+        ParticleSystemEmissionState state;
+        state.Clear(1);
+        uint64_t rateCount = 0;
+        const uint64_t total = over.EmitOverTime(state, rateCount, 0.0f, 1.0f, 5.0f);
+        EXPECT_LE(total, 2147483647U);
+        EXPECT_TRUE(state.accumulator >= 0.0f && state.accumulator < 1.0f);
+    }
+}
+
+TEST(ParticleSystemModulesTests, ShapeWidensTheEstimatedBoundsByItsBoxAndTravel)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t type;
+        float radius, angle, randomDirection;
+        Vector3f scale;
+        float travel[2];
+        Vector3f lo, hi;
+        float travelAfter[2];
+    } cases[] = {
+        {"sphere", kShapeSphere, 2.0f, 25.0f, 0.0f, {1, 1, 1}, {0, 10}, {-12, -12, -12}, {12, 12, 12}, {0, 10}},
+        {"cone", kShapeCone, 1.0f, 30.0f, 0.0f, {1, 1, 1}, {0, 10}, {-6, -6, 0}, {6, 6, 10}, {0, 10}},
+        {"box", kShapeBox, 1.0f, 25.0f, 0.0f, {4, 2, 2}, {0, 5}, {-2, -1, -1}, {2, 1, 6}, {0, 5}},
+        {"edge", kShapeEdge, 3.0f, 25.0f, 0.0f, {1, 1, 1}, {-2, 4}, {-3, -2, -0.1f}, {3, 4.1f, 0.1f}, {-2, 4}},
+        // max(R + 2, 3) = 4 on every axis.
+        {"random sphere", kShapeSphere, 2.0f, 25.0f, 0.5f, {1, 1, 1}, {-3, 2}, {-4, -4, -4}, {4, 4, 4}, {3, 2}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ShapeModule shape;
+        shape.type = c.type;
+        shape.radius.value = c.radius;
+        shape.angle = c.angle;
+        shape.randomDirectionAmount = c.randomDirection;
+        shape.m_Scale = c.scale;
+        Vector3f lo(0, 0, 0), hi(0, 0, 0);
+        float travel[2] = {c.travel[0], c.travel[1]};
+        shape.EstimateBounds(lo, hi, Vector3f(1.0f, 1.0f, 1.0f), travel);
+        EXPECT_NEAR(lo.x, c.lo.x, 1e-5f);
+        EXPECT_NEAR(lo.y, c.lo.y, 1e-5f);
+        EXPECT_NEAR(lo.z, c.lo.z, 1e-5f);
+        EXPECT_NEAR(hi.x, c.hi.x, 1e-5f);
+        EXPECT_NEAR(hi.y, c.hi.y, 1e-5f);
+        EXPECT_NEAR(hi.z, c.hi.z, 1e-5f);
+        EXPECT_EQ(travel[0], c.travelAfter[0]);
+        EXPECT_EQ(travel[1], c.travelAfter[1]);
+    }
+    // A legacy type keeps the caller's box; the emitter's shape scale applies.
+    ShapeModule legacy;
+    legacy.type = kShapeConeShell;
+    Vector3f lo(-1, -2, -3), hi(1, 2, 3);
+    float travel[2] = {0.0f, 7.0f};
+    legacy.EstimateBounds(lo, hi, Vector3f(2.0f, 1.0f, 1.0f), travel);
+    EXPECT_EQ(lo.x, -2.0f);
+    EXPECT_EQ(hi.z, 3.0f);
+}
+
+TEST(ParticleSystemModulesTests, InheritVelocityAddsTheEmittersShareByModeAndSpace)
+{
+    auto make = [](ParticleSystemParticles& ps) {
+        ps.SetUsesBirthEmitterVelocity();
+        AddShapeTestParticles(ps, 3, Vector3f(0.0f, 0.0f, 0.0f));
+        const float ages[3] = {0.0f, 50.0f, 100.0f};
+        for (size_t i = 0; i < 3; ++i)
+        {
+            ps.agePercent[i] = ages[i];
+            ps.randomSeed[i] = static_cast<uint32_t>(i * 7919U);
+            for (int a = 0; a < 3; ++a)
+            {
+                ps.animatedVelocity[a][i] = 0.0f;
+                ps.birthEmitterVelocity[a][i] = a == 0 ? 10.0f : 0.0f;
+            }
+        }
+    };
+    const Vector3f moving(0.0f, 2.0f, 0.0f);
+    {
+        // Current, constant 1: the emitter's velocity of this frame, in world space only.
+        InheritVelocityModule inherit;
+        inherit.enabled = true;
+        inherit.m_Mode = 1;
+        inherit.m_Curve.Reset(kMMCScalar, 1.0f);
+        for (bool world : {false, true})
+        {
+            ParticleSystemParticles ps;
+            make(ps);
+            inherit.Update(world, moving, ps, 0, ps.count());
+            for (size_t i = 0; i < 3; ++i)
+            {
+                EXPECT_EQ(ps.animatedVelocity[1][i], world ? 2.0f : 0.0f);
+                EXPECT_EQ(ps.animatedVelocity[0][i], 0.0f);
+            }
+        }
+    }
+    {
+        // Initial with a constant: the birth step added it; nothing per frame.
+        InheritVelocityModule inherit;
+        inherit.enabled = true;
+        inherit.m_Curve.Reset(kMMCScalar, 0.5f);
+        ParticleSystemParticles ps;
+        make(ps);
+        inherit.Update(true, moving, ps, 0, ps.count());
+        EXPECT_EQ(ps.animatedVelocity[0][1], 0.0f);
+        EXPECT_EQ(ps.animatedVelocity[1][1], 0.0f);
+    }
+    {
+        // Initial with a curve from 1 to 0: the birth velocity (10, 0, 0) fades with age.
+        InheritVelocityModule inherit;
+        inherit.enabled = true;
+        inherit.m_Curve.Reset(kMMCCurve, 1.0f);
+        Keyframe keys[2];
+        keys[0].time = 0.0f;
+        keys[0].value = 1.0f;
+        keys[1].time = 1.0f;
+        keys[1].value = 0.0f;
+        for (Keyframe& k : keys)
+            k.inSlope = k.outSlope = -1.0f;
+        inherit.m_Curve.GetMaxCurve().editorCurve.Assign(keys, keys + 2);
+        RebuildCurve(inherit.m_Curve);
+        ParticleSystemParticles ps;
+        make(ps);
+        inherit.Update(true, moving, ps, 0, ps.count());
+        EXPECT_NEAR(ps.animatedVelocity[0][0], 10.0f, 1e-4f);
+        EXPECT_NEAR(ps.animatedVelocity[0][1], 5.0f, 1e-3f);
+        EXPECT_NEAR(ps.animatedVelocity[0][2], 0.0f, 1e-4f);
+        EXPECT_EQ(ps.animatedVelocity[1][1], 0.0f);
+    }
+}
+
+namespace
+{
+// A flat mesh in the xy plane from corner positions and triangle lists, its
+// normals along z and its vertex colours as bytes.
+struct ShapeTestMesh
+{
+    std::vector<float> positions, normals;
+    std::vector<uint8_t> colors;
+    std::vector<std::vector<uint32_t>> lists;
+    std::vector<int> topologies;
+    ShapeModule::MeshView View(bool withNormals = true, bool withColors = false) const
+    {
+        ShapeModule::MeshView v;
+        v.positions = reinterpret_cast<const uint8_t*>(positions.data());
+        v.positionStride = 12;
+        if (withNormals)
+        {
+            v.normals = reinterpret_cast<const uint8_t*>(normals.data());
+            v.normalStride = 12;
+        }
+        if (withColors)
+        {
+            v.colors = colors.data();
+            v.colorStride = 4;
+        }
+        v.vertexCount = static_cast<uint32_t>(positions.size() / 3);
+        for (size_t s = 0; s < lists.size(); ++s)
+            v.subMeshes.push_back({topologies.empty() ? 0 : topologies[s], lists[s].data(), lists[s].size()});
+        return v;
+    }
+    void AddVertex(float x, float y)
+    {
+        positions.insert(positions.end(), {x, y, 0.0f});
+        normals.insert(normals.end(), {0.0f, 0.0f, 1.0f});
+        colors.insert(colors.end(), {255, 255, 255, 255});
+    }
+};
+
+// Triangles of areas 2 (x < 0) and 1 (x > 0) sharing no vertex.
+ShapeTestMesh ShapeTestTwoTriangles()
+{
+    ShapeTestMesh m;
+    m.AddVertex(-2.0f, 0.0f);
+    m.AddVertex(0.0f, 0.0f);
+    m.AddVertex(-2.0f, 2.0f);
+    m.AddVertex(1.0f, 0.0f);
+    m.AddVertex(2.0f, 0.0f);
+    m.AddVertex(1.0f, 2.0f);
+    m.lists.push_back({0, 1, 2, 3, 4, 5});
+    return m;
+}
+} // namespace
+
+TEST(ParticleSystemModulesTests, MeshTriangleTableSortsByAreaAndBuildsItsLookup)
+{
+    for (size_t triangles : {size_t(200), size_t(10)})
+    {
+        ShapeTestMesh m;
+        m.lists.emplace_back();
+        for (size_t t = 0; t < triangles; ++t)
+        {
+            const float s = 1.0f + static_cast<float>(t % 7);
+            const uint32_t base = static_cast<uint32_t>(m.positions.size() / 3);
+            m.AddVertex(0.0f, 0.0f);
+            m.AddVertex(s, 0.0f);
+            m.AddVertex(0.0f, 1.0f);
+            m.lists[0].insert(m.lists[0].end(), {base, base + 1, base + 2});
+        }
+        ShapeModule shape;
+        shape.placementMode = 2;
+        ASSERT_TRUE(shape.BuildTriangleTable(m.View()));
+        EXPECT_EQ(shape.meshTriangles.size(), triangles);
+        EXPECT_EQ(shape.meshLookup.size(), std::min<size_t>(triangles, 50));
+        for (size_t i = 1; i < shape.meshTriangles.size(); ++i)
+            EXPECT_GE(shape.meshTriangles[i - 1].area, shape.meshTriangles[i].area);
+    }
+    // A strip of four indices is two triangles, a degenerate one is skipped;
+    // lines drop the mesh; an index past the vertices drops it too.
+    ShapeTestMesh strip = ShapeTestTwoTriangles();
+    strip.lists[0] = {0, 1, 2, 2, 5, 4};
+    strip.topologies = {1};
+    ShapeModule shape;
+    ASSERT_TRUE(shape.BuildTriangleTable(strip.View()));
+    EXPECT_EQ(shape.meshTriangles.size(), 2u);
+    strip.topologies = {3};
+    EXPECT_FALSE(shape.BuildTriangleTable(strip.View()));
+    EXPECT_TRUE(shape.meshTriangles.empty());
+    ShapeTestMesh outside = ShapeTestTwoTriangles();
+    outside.lists[0][4] = 6;
+    EXPECT_FALSE(shape.BuildTriangleTable(outside.View()));
+    EXPECT_TRUE(shape.meshTriangles.empty());
+
+    // Every area zero: the lookup stays inside the table and the search
+    // finds an entry.
+    ShapeTestMesh flat;
+    for (int i = 0; i < 9; ++i)
+        flat.AddVertex(0.0f, 0.0f);
+    flat.lists.push_back({0, 1, 2, 3, 4, 5, 6, 7, 8});
+    ShapeModule zero;
+    zero.placementMode = 2;
+    ASSERT_TRUE(zero.BuildTriangleTable(flat.View()));
+    for (const ShapeModule::MeshAreaLookup& e : zero.meshLookup)
+        EXPECT_LT(static_cast<size_t>(e.start), zero.meshTriangles.size());
+    EXPECT_LT(zero.FindTriangleByArea(0.0f, 1.0f), 3u);
+}
+
+TEST(ParticleSystemModulesTests, MeshPlacementsFollowAreasCornersAndEdges)
+{
+    const ShapeTestMesh m = ShapeTestTwoTriangles();
+    constexpr size_t n = 30000;
+    struct Case
+    {
+        int32_t placement;
+        double largerShare; // of particles on the triangle of area 2
+    } cases[] = {{2, 2.0 / 3.0}, {0, 0.5}, {1, 2.0 / 3.0}}; // edges: by area, then any edge of the triangle
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.placement);
+        ShapeModule shape;
+        shape.type = kShapeMesh;
+        shape.placementMode = c.placement;
+        shape.ResetSeed(31);
+        ASSERT_TRUE(shape.BuildTriangleTable(m.View()));
+        ParticleSystemParticles ps;
+        AddShapeTestParticles(ps, n, Vector3f(0.0f, 0.0f, 0.0f));
+        for (size_t i = 0; i < n; ++i)
+            ps.color[i] = ColorRGBA32(255, 255, 255, 255);
+        shape.EmitFromMesh(ps, 0, Matrix4x4f::identity, Vector3f(1.0f, 1.0f, 1.0f), m.View(), false);
+        size_t larger = 0, onEdge = 0, corners[3] = {0, 0, 0}, edges[3] = {0, 0, 0};
+        for (size_t i = 0; i < n; ++i)
+        {
+            const Vector3f p = ShapeTestPosition(ps, i);
+            larger += p.x < 0.5f;
+            EXPECT_NEAR(ShapeTestVelocity(ps, i).z, 1.0f, 1e-6f);
+            if (p.x > 0.5f)
+            {
+                // The smaller triangle (1, 0), (2, 0), (1, 2): on an edge
+                // when on y = 0, x = 1 or 2x + y = 4.
+                const float ex = p.x - 1.0f;
+                const bool bottom = std::abs(p.y) < 1e-5f, left = std::abs(ex) < 1e-5f;
+                const bool slope = std::abs(2.0f * ex + p.y - 2.0f) < 1e-4f;
+                onEdge += bottom || left || slope;
+                if (c.placement == 1)
+                    edges[bottom ? 0 : (left ? 1 : 2)]++;
+                if (c.placement == 0)
+                    corners[p.y > 1.0f ? 2 : (p.x > 1.5f ? 1 : 0)]++;
+            }
+        }
+        EXPECT_NEAR(static_cast<double>(larger) / n, c.largerShare, 0.01);
+        if (c.placement == 1)
+        {
+            EXPECT_EQ(onEdge, n - larger);
+            // Every edge equally likely, whatever its length.
+            for (size_t k : edges)
+                EXPECT_NEAR(static_cast<double>(k) / (n - larger), 1.0 / 3.0, 0.02);
+        }
+        if (c.placement == 0)
+            for (size_t k : corners)
+                EXPECT_NEAR(static_cast<double>(k) / (n - larger), 1.0 / 3.0, 0.02);
+    }
+}
+
+TEST(ParticleSystemModulesTests, MeshShapeOffsetsAlongNormalsAndTintsByVertexColours)
+{
+    ShapeTestMesh m = ShapeTestTwoTriangles();
+    for (size_t v = 0; v < 6; ++v)
+    {
+        m.colors[4 * v + 0] = 128; // half red everywhere
+        m.colors[4 * v + 1] = 255;
+    }
+    ShapeModule shape;
+    shape.type = kShapeMesh;
+    shape.placementMode = 2;
+    shape.m_MeshNormalOffset = 0.5f;
+    shape.ResetSeed(3);
+    ASSERT_TRUE(shape.BuildTriangleTable(m.View()));
+    ParticleSystemParticles ps;
+    AddShapeTestParticles(ps, 8, Vector3f(0.0f, 0.0f, 0.0f));
+    for (size_t i = 0; i < 8; ++i)
+        ps.color[i] = ColorRGBA32(200, 100, 255, 255);
+    shape.EmitFromMesh(ps, 0, Matrix4x4f::identity, Vector3f(1.0f, 1.0f, 1.0f), m.View(true, true), false);
+    for (size_t i = 0; i < 8; ++i)
+    {
+        EXPECT_NEAR(ShapeTestPosition(ps, i).z, 0.5f, 1e-6f);
+        // 200 × ~128 / 255 ≈ 100 (the weighted corner sum rounds per corner).
+        EXPECT_NEAR(ps.color[i].r, 100, 2);
+        EXPECT_NEAR(ps.color[i].g, 100, 2);
+    }
+    // Without normals every direction is the shape's z and the offset does nothing;
+    // with mesh colours off the colour stays.
+    shape.m_UseMeshColors = false;
+    ParticleSystemParticles plain;
+    AddShapeTestParticles(plain, 8, Vector3f(0.0f, 0.0f, 0.0f));
+    for (size_t i = 0; i < 8; ++i)
+        plain.color[i] = ColorRGBA32(200, 100, 255, 255);
+    ASSERT_TRUE(shape.BuildTriangleTable(m.View(false, true)));
+    shape.EmitFromMesh(plain, 0, Matrix4x4f::identity, Vector3f(1.0f, 1.0f, 1.0f), m.View(false, true), false);
+    for (size_t i = 0; i < 8; ++i)
+    {
+        EXPECT_EQ(ShapeTestPosition(plain, i).z, 0.0f);
+        EXPECT_NEAR(ShapeTestVelocity(plain, i).z, 1.0f, 1e-6f);
+        EXPECT_EQ(plain.color[i].r, 200);
+        EXPECT_EQ(plain.color[i].g, 100);
     }
 }

@@ -3,6 +3,11 @@
 #pragma once
 
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
+#include "Runtime/Utilities/Math/Vector3f.h"
+
+#include <cstddef>
+
+class ParticleSystemParticles;
 
 class VelocityModule : public ParticleSystemModule
 {
@@ -46,6 +51,14 @@ public:
         m_Curve.Reset(kMMCScalar, 0.0f);
     }
     void CheckConsistency() { ClampCurveScalar(m_Curve, -100000.0f, 100000.0f, 0.0f); }
+
+    // Adds the inherited share of the emitter's velocity to the animated
+    // velocity of particles [first, end), in world simulation space only:
+    // in mode Current the emitter's velocity of this frame, in mode Initial
+    // (with curves; constants were added at birth) the velocity each
+    // particle's emitter had at its birth, by the factor at its age.
+    void Update(bool worldSpace, const Vector3f& emitterVelocity, ParticleSystemParticles& ps, size_t first,
+                size_t end) const;
 
     static const char* GetTypeString() { return "InheritVelocityModule"; }
     template <class TransferFunction>
