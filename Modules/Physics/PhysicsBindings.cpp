@@ -157,8 +157,13 @@ void HingeJoint_CUSTOM_INTERNAL_set_limits(ScriptingObjectPtr self, const float*
 {
     if (Dorod::HingeJoint* hinge = ScriptingReceiverOrThrow<Dorod::HingeJoint>(self))
     {
+        // The managed struct's five floats, in the native one's order.
         JointLimits value;
-        std::memcpy(&value, limits, sizeof(value));
+        value.min = limits[0];
+        value.max = limits[1];
+        value.bounciness = limits[2];
+        value.bounceMinVelocity = limits[3];
+        value.contactDistance = limits[4];
         hinge->SetLimits(value);
     }
 }

@@ -1998,8 +1998,14 @@ bool ReadSampleBankContainer(const uint8_t* bytes, size_t size, std::vector<Samp
 
 std::vector<uint8_t> WriteSampleBankContainer(const std::vector<SampleBankEntry>& entries, const std::vector<std::vector<uint8_t>>& payloads)
 {
+    // Sized once up front: the header, the table and every payload.
+    size_t total = kSampleBankHeaderSize + entries.size() * kSampleBankEntrySize;
+    for (size_t i = 0; i < entries.size() && i < payloads.size(); ++i)
+        total += payloads[i].size();
     std::vector<uint8_t> out;
-    out.insert(out.end(), {'D', 'S', 'B', 'K'});
+    out.reserve(total);
+    for (const char c : {'D', 'S', 'B', 'K'})
+        out.push_back(static_cast<uint8_t>(c));
     LowLevelPutU32(out, kSampleBankVersion);
     LowLevelPutU32(out, static_cast<uint32_t>(entries.size()));
     size_t offset = kSampleBankHeaderSize + entries.size() * kSampleBankEntrySize;

@@ -84,7 +84,9 @@ SoundChannelInstance::SoundChannelInstance(const SoundHandle& sound, bool paused
     : m_Sound(sound)
     , m_Paused(paused)
 {
-    std::memset(&m_Buffer, 0, sizeof(m_Buffer));
+    // Every byte of the parameter buffer starts at zero, the reverb
+    // properties' own defaults included, as the layer's buffer is kept.
+    std::memset(static_cast<void*>(&m_Buffer), 0, sizeof(m_Buffer));
     m_UserData.tag = SoundChannelUserDataTag();
     m_UserData.owner = this;
     m_UserData.text = kSoundChannelUserDataString;
