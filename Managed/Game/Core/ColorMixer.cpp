@@ -17,6 +17,24 @@ Color_v Multiply(Color_v a, Color_v b)
 {
     return Color_v{a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
+
+// The layers' tints and overlay colours multiplied and their amounts summed;
+// whether every layer is idle.
+bool MixColorLayers(const SpaceShooter::ColorMixer_o& mixer, Color_v& tint, Color_v& overlay, float& amount)
+{
+    bool allIdle = true;
+    tint = overlay = kWhite;
+    amount = 0.0f;
+    for (int32_t i = 0; i < mixer.layers->Count(); ++i)
+    {
+        SpaceShooter::ColorLayer_o* layer = mixer.layers->At(i);
+        allIdle = allIdle && layer->neutral;
+        tint = Multiply(tint, layer->tint);
+        overlay = Multiply(overlay, layer->overlayColor);
+        amount += layer->overlayAmount;
+    }
+    return allIdle;
+}
 } // namespace
 
 ColorMixer_o* ColorMixer_o::GetOrAdd(DorodEngine::GameObject_o* target)
@@ -139,18 +157,9 @@ void ColorMixer_o::RemoveModifier(ColorLayer_o* layer)
 void ColorMixer_o::Apply()
 {
     dirty = false;
-    bool allIdle = true;
-    Color_v tint = kWhite, glow = kWhite;
-    float amount = 0.0f;
-    for (int32_t i = 0; i < layers->Count(); ++i)
-    {
-        ColorLayer_o* layer = layers->At(i);
-        allIdle = allIdle && layer->neutral;
-        tint = Multiply(tint, layer->tint);
-        glow = Multiply(glow, layer->overlayColor);
-        amount += layer->overlayAmount;
-    }
-    if (allIdle)
+    Color_v tint, glow;
+    float amount;
+    if (MixColorLayers(*this, tint, glow, amount))
     {
         ResetAll();
         return;
@@ -178,17 +187,9 @@ ColorEntryList* ColorMixer_o::get_Entries()
 void ColorMixer_o::Recompute()
 {
     dirty = false;
-    bool allNeutral = true;
-    Color_v tint = kWhite, overlay = kWhite;
-    float amount = 0.0f;
-    for (int32_t i = 0; i < layers->Count(); ++i)
-    {
-        ColorLayer_o* layer = layers->At(i);
-        allNeutral = allNeutral && layer->neutral;
-        tint = Multiply(tint, layer->tint);
-        overlay = Multiply(overlay, layer->overlayColor);
-        amount += layer->overlayAmount;
-    }
+    Color_v tint, overlay;
+    float amount;
+    const bool allNeutral = MixColorLayers(*this, tint, overlay, amount);
     if (allNeutral)
     {
         tint = overlay = kWhite;
