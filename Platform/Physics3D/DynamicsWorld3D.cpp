@@ -178,12 +178,16 @@ struct DynamicsWorld3D::Impl
         float seconds = 0.0f;
         std::atomic<uint8_t> done{0};
         void run() override { impl->world.stepSimulation(seconds, 0, seconds); }
-        // Done once released (the continuation's reference is gone), so that
-        // nothing of the task is touched after the owner sees it done.
+        // Done before the continuation's reference goes, so that whoever the
+        // continuation wakes already sees the results ready; after the flag
+        // nothing of the task is touched, only the continuation held aside.
         void release() override
         {
-            LightCpuTask::release();
+            LightCpuTask* continuation = m_Continuation;
+            m_Continuation = nullptr;
             done.store(1, std::memory_order_release);
+            if (continuation != nullptr)
+                continuation->removeReference();
         }
         const char* getName() const override { return "DynamicsWorld3D.Step"; }
     };

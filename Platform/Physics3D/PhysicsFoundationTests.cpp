@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -110,14 +112,17 @@ TEST(PhysicsFoundation, ErrorLevelFiltersReportsAndActorsUseTheAllocator)
     EXPECT_EQ(3, allocator.total);
 }
 
-// Runs each task on a thread of its own, then releases it.
+// Runs each task on a thread of its own, then releases it. A task's release
+// can submit its continuation from that thread while the test submits too.
 struct ThreadDispatcher final : CpuDispatcher
 {
+    std::mutex mutex;
     std::vector<std::thread> threads;
-    int submitted = 0;
+    std::atomic<int> submitted{0};
     void submitTask(BaseTask& task) override
     {
         ++submitted;
+        std::lock_guard<std::mutex> lock(mutex);
         threads.emplace_back([&task] {
             task.run();
             task.release();
@@ -126,8 +131,18 @@ struct ThreadDispatcher final : CpuDispatcher
     uint32_t getWorkerCount() const override { return 1; }
     ~ThreadDispatcher() override
     {
-        for (std::thread& t : threads)
-            t.join();
+        // Threads may still be added by the ones joined first.
+        for (size_t i = 0;; ++i)
+        {
+            std::thread thread;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (i == threads.size())
+                    break;
+                thread = std::move(threads[i]);
+            }
+            thread.join();
+        }
     }
 };
 
@@ -158,7 +173,7 @@ TEST(PhysicsFoundation, StepRunsAsOneTaskBeforeItsCompletion)
         std::this_thread::yield();
     EXPECT_TRUE(world.CheckResults());
     world.FetchResults();
-    EXPECT_EQ(2, dispatcher.submitted);
+    EXPECT_EQ(2, dispatcher.submitted.load());
     EXPECT_NEAR(10.0f - 9.81f * 0.02f * 0.02f, body->GetGlobalPose().position.y, 1e-5f);
 
     // A step of no length still lets the completion run.
