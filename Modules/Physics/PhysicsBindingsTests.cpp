@@ -11,6 +11,7 @@
 #include "Managed/DorodEngine/PhysicsModule/PhysicsModule.h"
 #include "Managed/DorodEngine/PhysicsModule/Rigidbody.h"
 #include "Modules/Physics/BoxCollider.h"
+#include "Modules/Physics/Joint.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Modules/Physics/PhysicsModule.h"
@@ -274,5 +275,183 @@ TEST_F(PhysicsBindingsTest, AllHitsMissesAndDestroyedColliders)
     DestroyObjectHighLevel(GetCachedPtrFromScriptingWrapper(boxes[0]), true);
     EXPECT_EQ("System.NullReferenceException",
               PhysicsRaisedClass([&] { Physics_o::IgnoreCollision(boxes[0], boxes[1], true); }));
+}
+} // namespace
+
+namespace
+{
+// The ladder of Physics' overloads: each shorter form fills in every layer
+// but layer 2, +infinity and trigger mode 0. The scene along +z: a trigger
+// at 10 (its face at 9.5), a box on layer 2 at 20 (19.5) and a far box at
+// 5000 (4999.5); the settings' trigger mode leaves triggers out.
+class PhysicsLadderTest : public PhysicsBindingsTest
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsBindingsTest::SetUp();
+        m_Manager->m_QueriesHitTriggers = false;
+        GameObject_o* trigger = MakeObject("trigger");
+        trigger->get_transform()->set_position(Vector3_v{0.0f, 0.0f, 10.0f});
+        static_cast<Collider*>(GetCachedPtrFromScriptingWrapper(Add<BoxCollider_o>(trigger)))->SetIsTrigger(true);
+        GameObject_o* masked = MakeObject("masked");
+        masked->get_transform()->set_position(Vector3_v{0.0f, 0.0f, 20.0f});
+        masked->set_layer(2);
+        Add<BoxCollider_o>(masked);
+        GameObject_o* far = MakeObject("far");
+        far->get_transform()->set_position(Vector3_v{0.0f, 0.0f, 5000.0f});
+        Add<BoxCollider_o>(far);
+    }
+
+public:
+    static constexpr QueryTriggerInteraction kCollide = QueryTriggerInteraction::Collide;
+    const Vector3_v o{0.0f, 0.0f, 0.0f};
+    const Vector3_v d{0.0f, 0.0f, 1.0f};
+};
+
+TEST_F(PhysicsLadderTest, RayTestsFillInTheDefaults)
+{
+    const Ray_v ray = MakeRay(o, d);
+    // A distance of 15 reaches the trigger only: a form that met triggers by
+    // default would answer true.
+    const struct
+    {
+        const char* form;
+        bool (*test)(PhysicsLadderTest&, Ray_v);
+        bool expected;
+    } cases[] = {
+        {"origin, direction, 15, -1, collide", [](PhysicsLadderTest& t, Ray_v) { return Physics_o::Raycast(t.o, t.d, 15.0f, -1, kCollide); }, true},
+        {"origin, direction, 15, -1", [](PhysicsLadderTest& t, Ray_v) { return Physics_o::Raycast(t.o, t.d, 15.0f, -1); }, false},
+        {"origin, direction, 100", [](PhysicsLadderTest& t, Ray_v) { return Physics_o::Raycast(t.o, t.d, 100.0f); }, false},
+        {"origin, direction, 100, -1", [](PhysicsLadderTest& t, Ray_v) { return Physics_o::Raycast(t.o, t.d, 100.0f, -1); }, true},
+        {"origin, direction", [](PhysicsLadderTest& t, Ray_v) { return Physics_o::Raycast(t.o, t.d); }, true},
+        {"ray, 15, -1, collide", [](PhysicsLadderTest&, Ray_v r) { return Physics_o::Raycast(r, 15.0f, -1, kCollide); }, true},
+        {"ray, 15, -1", [](PhysicsLadderTest&, Ray_v r) { return Physics_o::Raycast(r, 15.0f, -1); }, false},
+        {"ray, 100", [](PhysicsLadderTest&, Ray_v r) { return Physics_o::Raycast(r, 100.0f); }, false},
+        {"ray", [](PhysicsLadderTest&, Ray_v r) { return Physics_o::Raycast(r); }, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, c.test(*this, ray)) << c.form;
+    // Beyond every collider, and a too-short direction, nothing is met.
+    EXPECT_FALSE(Physics_o::Raycast(Vector3_v{0.0f, 0.0f, 6000.0f}, d));
+    EXPECT_FALSE(Physics_o::Raycast(o, Vector3_v{0.0f, 0.0f, 1e-6f}, 100.0f, -1, kCollide));
+}
+
+TEST_F(PhysicsLadderTest, RaysWithAHitFillInTheDefaults)
+{
+    const Ray_v ray = MakeRay(o, d);
+    const struct
+    {
+        const char* form;
+        bool (*cast)(PhysicsLadderTest&, Ray_v, RaycastHit_v*);
+        float distance; // 0: no hit
+    } cases[] = {
+        {"origin, direction, hit, 10000, -1, collide", [](PhysicsLadderTest& t, Ray_v, RaycastHit_v* h) { return Physics_o::Raycast(t.o, t.d, h, 10000.0f, -1, kCollide); }, 9.5f},
+        {"origin, direction, hit, 10000, -1", [](PhysicsLadderTest& t, Ray_v, RaycastHit_v* h) { return Physics_o::Raycast(t.o, t.d, h, 10000.0f, -1); }, 19.5f},
+        {"origin, direction, hit, 10000", [](PhysicsLadderTest& t, Ray_v, RaycastHit_v* h) { return Physics_o::Raycast(t.o, t.d, h, 10000.0f); }, 4999.5f},
+        {"origin, direction, hit, 100", [](PhysicsLadderTest& t, Ray_v, RaycastHit_v* h) { return Physics_o::Raycast(t.o, t.d, h, 100.0f); }, 0.0f},
+        {"origin, direction, hit", [](PhysicsLadderTest& t, Ray_v, RaycastHit_v* h) { return Physics_o::Raycast(t.o, t.d, h); }, 4999.5f},
+        {"ray, hit, 10000, -1, collide", [](PhysicsLadderTest&, Ray_v r, RaycastHit_v* h) { return Physics_o::Raycast(r, h, 10000.0f, -1, kCollide); }, 9.5f},
+        {"ray, hit, 10000, -1", [](PhysicsLadderTest&, Ray_v r, RaycastHit_v* h) { return Physics_o::Raycast(r, h, 10000.0f, -1); }, 19.5f},
+        {"ray, hit, 100", [](PhysicsLadderTest&, Ray_v r, RaycastHit_v* h) { return Physics_o::Raycast(r, h, 100.0f); }, 0.0f},
+        {"ray, hit", [](PhysicsLadderTest&, Ray_v r, RaycastHit_v* h) { return Physics_o::Raycast(r, h); }, 4999.5f},
+    };
+    for (const auto& c : cases)
+    {
+        RaycastHit_v hit{};
+        const bool met = c.cast(*this, ray, &hit);
+        EXPECT_EQ(c.distance != 0.0f, met) << c.form;
+        EXPECT_EQ(c.distance != 0.0f, hit.get_collider() != nullptr) << c.form;
+        if (met)
+            EXPECT_NEAR(c.distance, hit.get_distance(), 1e-2f) << c.form;
+    }
+}
+
+TEST_F(PhysicsLadderTest, AllHitsFillInTheDefaults)
+{
+    const Ray_v ray = MakeRay(o, d);
+    const struct
+    {
+        const char* form;
+        vo::Array<RaycastHit_v>* (*cast)(PhysicsLadderTest&, Ray_v);
+        size_t count;
+    } cases[] = {
+        {"origin, direction, 10000, -1, collide", [](PhysicsLadderTest& t, Ray_v) { return Physics_o::RaycastAll(t.o, t.d, 10000.0f, -1, kCollide); }, 3},
+        {"origin, direction, 10000, -1", [](PhysicsLadderTest& t, Ray_v) { return Physics_o::RaycastAll(t.o, t.d, 10000.0f, -1); }, 2},
+        {"origin, direction, 10000", [](PhysicsLadderTest& t, Ray_v) { return Physics_o::RaycastAll(t.o, t.d, 10000.0f); }, 1},
+        {"origin, direction, 100", [](PhysicsLadderTest& t, Ray_v) { return Physics_o::RaycastAll(t.o, t.d, 100.0f); }, 0},
+        {"origin, direction", [](PhysicsLadderTest& t, Ray_v) { return Physics_o::RaycastAll(t.o, t.d); }, 1},
+        {"ray, 10000, -1, collide", [](PhysicsLadderTest&, Ray_v r) { return Physics_o::RaycastAll(r, 10000.0f, -1, kCollide); }, 3},
+        {"ray, 10000, -1", [](PhysicsLadderTest&, Ray_v r) { return Physics_o::RaycastAll(r, 10000.0f, -1); }, 2},
+        {"ray, 100", [](PhysicsLadderTest&, Ray_v r) { return Physics_o::RaycastAll(r, 100.0f); }, 0},
+        {"ray", [](PhysicsLadderTest&, Ray_v r) { return Physics_o::RaycastAll(r); }, 1},
+    };
+    for (const auto& c : cases)
+    {
+        vo::Array<RaycastHit_v>* all = c.cast(*this, ray);
+        ASSERT_NE(nullptr, all) << c.form;
+        EXPECT_EQ(c.count, size_t(vo::ArrayLength(all))) << c.form;
+    }
+}
+
+// A sphere cast sweeps a sphere from the origin (both capsule ends there):
+// it stops a radius short of the face.
+TEST_F(PhysicsLadderTest, SphereCastsStopARadiusShort)
+{
+    RaycastHit_v hit{};
+    ASSERT_TRUE(Physics_o::SphereCast(o, 0.5f, d, &hit, 10000.0f, -1, kCollide));
+    EXPECT_NEAR(9.0f, hit.get_distance(), 1e-2f);
+    ASSERT_TRUE(Physics_o::SphereCast(o, 0.5f, d, &hit, 10000.0f, -5));
+    EXPECT_NEAR(4999.0f, hit.get_distance(), 0.05f);
+    EXPECT_FALSE(Physics_o::SphereCast(o, 0.5f, Vector3_v{0.0f, 0.0f, -1.0f}, &hit, 10000.0f, -1));
+    EXPECT_EQ(nullptr, hit.get_collider());
+}
+
+// A hit's body is the collider's attached one; its transform the body's when
+// there is one, else the collider's; an empty or destroyed hit has neither.
+TEST_F(PhysicsBindingsTest, HitsFindTheirBodyAndTransform)
+{
+    GameObject_o* parent = MakeObject("body");
+    parent->get_transform()->set_position(Vector3_v{0.0f, 0.0f, 10.0f});
+    auto* body = Add<Rigidbody_o>(parent);
+    body->set_isKinematic(true);
+    GameObject_o* child = MakeObject("child", parent);
+    child->get_transform()->set_localPosition(Vector3_v{0.0f, 0.0f, -5.0f});
+    Add<BoxCollider_o>(child);
+    GameObject_o* loose = MakeObject("loose");
+    loose->get_transform()->set_position(Vector3_v{0.0f, 0.0f, -10.0f});
+    auto* looseBox = Add<BoxCollider_o>(loose);
+
+    RaycastHit_v hit{};
+    EXPECT_EQ(nullptr, hit.get_rigidbody());
+    EXPECT_EQ(nullptr, hit.get_transform());
+    ASSERT_TRUE(Physics_o::Raycast(Vector3_v{0.0f, 0.0f, 0.0f}, Vector3_v{0.0f, 0.0f, 1.0f}, &hit));
+    EXPECT_NEAR(4.5f, hit.get_distance(), 1e-3f);
+    EXPECT_EQ(static_cast<Component_o*>(body), hit.get_rigidbody());
+    EXPECT_EQ(parent->get_transform(), hit.get_transform());
+
+    ASSERT_TRUE(Physics_o::Raycast(Vector3_v{0.0f, 0.0f, 0.0f}, Vector3_v{0.0f, 0.0f, -1.0f}, &hit));
+    EXPECT_EQ(nullptr, hit.get_rigidbody());
+    EXPECT_EQ(loose->get_transform(), hit.get_transform());
+    DestroyObjectHighLevel(GetCachedPtrFromScriptingWrapper(looseBox), true);
+    EXPECT_EQ(nullptr, hit.get_rigidbody());
+    EXPECT_EQ(nullptr, hit.get_transform());
+}
+
+// A null connected body connects the joint to the world.
+TEST_F(PhysicsBindingsTest, ANullConnectedBodyIsTheWorld)
+{
+    GameObject_o* a = MakeObject("a");
+    auto* body = Add<Rigidbody_o>(a);
+    GameObject_o* b = MakeObject("b");
+    auto* other = Add<Rigidbody_o>(b);
+    auto* hinge = Add<HingeJoint_o>(a);
+    ASSERT_NE(nullptr, body);
+    hinge->set_connectedBody(other);
+    EXPECT_EQ(other, hinge->connectedBody());
+    hinge->set_connectedBody(nullptr);
+    EXPECT_EQ(nullptr, hinge->connectedBody());
+    auto* joint = static_cast<Dorod::Joint*>(GetCachedPtrFromScriptingWrapper(hinge));
+    EXPECT_EQ(kInstanceIDNone, joint->GetConnectedBodyID());
 }
 } // namespace

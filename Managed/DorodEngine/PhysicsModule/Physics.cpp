@@ -13,16 +13,7 @@ constexpr int32_t kPhysicsDefaultRaycastLayers = -5;
 constexpr float kPhysicsInfinity = 3.4028235e38f;
 } // namespace
 
-bool Physics_o::Raycast(Vector3_v origin, Vector3_v direction)
-{
-    return Raycast(origin, direction, kPhysicsInfinity, kPhysicsDefaultRaycastLayers, QueryTriggerInteraction::UseGlobal);
-}
-
-bool Physics_o::Raycast(Vector3_v origin, Vector3_v direction, float maxDistance)
-{
-    return Raycast(origin, direction, maxDistance, kPhysicsDefaultRaycastLayers, QueryTriggerInteraction::UseGlobal);
-}
-
+// Ray tests.
 bool Physics_o::Raycast(Vector3_v origin, Vector3_v direction, float maxDistance, int32_t layerMask,
                         QueryTriggerInteraction queryTriggerInteraction)
 {
@@ -33,36 +24,22 @@ bool Physics_o::Raycast(Vector3_v origin, Vector3_v direction, float maxDistance
         &origin, &direction, maxDistance, layerMask, static_cast<int32_t>(queryTriggerInteraction)));
 }
 
-bool Physics_o::Raycast(Ray_v ray, RaycastHit_v* hitInfo, float maxDistance, int32_t layerMask)
+bool Physics_o::Raycast(Vector3_v origin, Vector3_v direction, float maxDistance, int32_t layerMask)
 {
-    return Raycast(ray.get_origin(), ray.get_direction(), hitInfo, maxDistance, layerMask);
+    return Raycast(origin, direction, maxDistance, layerMask, QueryTriggerInteraction::UseGlobal);
 }
 
-vo::Array<RaycastHit_v>* Physics_o::RaycastAll(Vector3_v origin, Vector3_v direction, float maxDistance,
-                                               int32_t layerMask, QueryTriggerInteraction queryTriggerInteraction)
+bool Physics_o::Raycast(Vector3_v origin, Vector3_v direction, float maxDistance)
 {
-    typedef vo::Array<RaycastHit_v>* (*Native)(Vector3_v*, Vector3_v*, float, int32_t, int32_t);
-    return VO_INTERNAL_CALL(Native, "DorodEngine.Physics::INTERNAL_CALL_RaycastAll(DorodEngine.Vector3&,"
-                                    "DorodEngine.Vector3&,System.Single,System.Int32,DorodEngine.QueryTriggerInteraction)")(
-        &origin, &direction, maxDistance, layerMask, static_cast<int32_t>(queryTriggerInteraction));
+    return Raycast(origin, direction, maxDistance, kPhysicsDefaultRaycastLayers, QueryTriggerInteraction::UseGlobal);
 }
 
-vo::Array<RaycastHit_v>* Physics_o::RaycastAll(Ray_v ray, float maxDistance, int32_t layerMask)
+bool Physics_o::Raycast(Vector3_v origin, Vector3_v direction)
 {
-    return RaycastAll(ray.get_origin(), ray.get_direction(), maxDistance, layerMask, QueryTriggerInteraction::UseGlobal);
+    return Raycast(origin, direction, kPhysicsInfinity, kPhysicsDefaultRaycastLayers, QueryTriggerInteraction::UseGlobal);
 }
 
-vo::Array<RaycastHit_v>* Physics_o::RaycastAll(Ray_v ray, float maxDistance)
-{
-    return RaycastAll(ray, maxDistance, kPhysicsDefaultRaycastLayers);
-}
-
-bool Physics_o::Raycast(Vector3_v origin, Vector3_v direction, RaycastHit_v* hitInfo, float maxDistance,
-                        int32_t layerMask)
-{
-    return Raycast(origin, direction, hitInfo, maxDistance, layerMask, QueryTriggerInteraction::UseGlobal);
-}
-
+// Rays with a hit.
 bool Physics_o::Raycast(Vector3_v origin, Vector3_v direction, RaycastHit_v* hitInfo, float maxDistance,
                         int32_t layerMask, QueryTriggerInteraction queryTriggerInteraction)
 {
@@ -73,6 +50,123 @@ bool Physics_o::Raycast(Vector3_v origin, Vector3_v direction, RaycastHit_v* hit
         &origin, &direction, hitInfo, maxDistance, layerMask, static_cast<int32_t>(queryTriggerInteraction)));
 }
 
+bool Physics_o::Raycast(Vector3_v origin, Vector3_v direction, RaycastHit_v* hitInfo, float maxDistance,
+                        int32_t layerMask)
+{
+    return Raycast(origin, direction, hitInfo, maxDistance, layerMask, QueryTriggerInteraction::UseGlobal);
+}
+
+bool Physics_o::Raycast(Vector3_v origin, Vector3_v direction, RaycastHit_v* hitInfo, float maxDistance)
+{
+    return Raycast(origin, direction, hitInfo, maxDistance, kPhysicsDefaultRaycastLayers,
+                   QueryTriggerInteraction::UseGlobal);
+}
+
+bool Physics_o::Raycast(Vector3_v origin, Vector3_v direction, RaycastHit_v* hitInfo)
+{
+    return Raycast(origin, direction, hitInfo, kPhysicsInfinity, kPhysicsDefaultRaycastLayers,
+                   QueryTriggerInteraction::UseGlobal);
+}
+
+// The same along a Ray: its origin and direction.
+bool Physics_o::Raycast(Ray_v ray, float maxDistance, int32_t layerMask,
+                        QueryTriggerInteraction queryTriggerInteraction)
+{
+    return Raycast(ray.get_origin(), ray.get_direction(), maxDistance, layerMask, queryTriggerInteraction);
+}
+
+bool Physics_o::Raycast(Ray_v ray, float maxDistance, int32_t layerMask)
+{
+    return Raycast(ray.get_origin(), ray.get_direction(), maxDistance, layerMask, QueryTriggerInteraction::UseGlobal);
+}
+
+bool Physics_o::Raycast(Ray_v ray, float maxDistance)
+{
+    return Raycast(ray.get_origin(), ray.get_direction(), maxDistance, kPhysicsDefaultRaycastLayers,
+                   QueryTriggerInteraction::UseGlobal);
+}
+
+bool Physics_o::Raycast(Ray_v ray)
+{
+    return Raycast(ray.get_origin(), ray.get_direction(), kPhysicsInfinity, kPhysicsDefaultRaycastLayers,
+                   QueryTriggerInteraction::UseGlobal);
+}
+
+bool Physics_o::Raycast(Ray_v ray, RaycastHit_v* hitInfo, float maxDistance, int32_t layerMask,
+                        QueryTriggerInteraction queryTriggerInteraction)
+{
+    return Raycast(ray.get_origin(), ray.get_direction(), hitInfo, maxDistance, layerMask, queryTriggerInteraction);
+}
+
+bool Physics_o::Raycast(Ray_v ray, RaycastHit_v* hitInfo, float maxDistance, int32_t layerMask)
+{
+    return Raycast(ray.get_origin(), ray.get_direction(), hitInfo, maxDistance, layerMask,
+                   QueryTriggerInteraction::UseGlobal);
+}
+
+bool Physics_o::Raycast(Ray_v ray, RaycastHit_v* hitInfo, float maxDistance)
+{
+    return Raycast(ray.get_origin(), ray.get_direction(), hitInfo, maxDistance, kPhysicsDefaultRaycastLayers,
+                   QueryTriggerInteraction::UseGlobal);
+}
+
+bool Physics_o::Raycast(Ray_v ray, RaycastHit_v* hitInfo)
+{
+    return Raycast(ray.get_origin(), ray.get_direction(), hitInfo, kPhysicsInfinity, kPhysicsDefaultRaycastLayers,
+                   QueryTriggerInteraction::UseGlobal);
+}
+
+// All hits.
+vo::Array<RaycastHit_v>* Physics_o::RaycastAll(Vector3_v origin, Vector3_v direction, float maxDistance,
+                                               int32_t layerMask, QueryTriggerInteraction queryTriggerInteraction)
+{
+    typedef vo::Array<RaycastHit_v>* (*Native)(Vector3_v*, Vector3_v*, float, int32_t, int32_t);
+    return VO_INTERNAL_CALL(Native, "DorodEngine.Physics::INTERNAL_CALL_RaycastAll(DorodEngine.Vector3&,"
+                                    "DorodEngine.Vector3&,System.Single,System.Int32,DorodEngine.QueryTriggerInteraction)")(
+        &origin, &direction, maxDistance, layerMask, static_cast<int32_t>(queryTriggerInteraction));
+}
+
+vo::Array<RaycastHit_v>* Physics_o::RaycastAll(Vector3_v origin, Vector3_v direction, float maxDistance,
+                                               int32_t layerMask)
+{
+    return RaycastAll(origin, direction, maxDistance, layerMask, QueryTriggerInteraction::UseGlobal);
+}
+
+vo::Array<RaycastHit_v>* Physics_o::RaycastAll(Vector3_v origin, Vector3_v direction, float maxDistance)
+{
+    return RaycastAll(origin, direction, maxDistance, kPhysicsDefaultRaycastLayers, QueryTriggerInteraction::UseGlobal);
+}
+
+vo::Array<RaycastHit_v>* Physics_o::RaycastAll(Vector3_v origin, Vector3_v direction)
+{
+    return RaycastAll(origin, direction, kPhysicsInfinity, kPhysicsDefaultRaycastLayers,
+                      QueryTriggerInteraction::UseGlobal);
+}
+
+vo::Array<RaycastHit_v>* Physics_o::RaycastAll(Ray_v ray, float maxDistance, int32_t layerMask,
+                                               QueryTriggerInteraction queryTriggerInteraction)
+{
+    return RaycastAll(ray.get_origin(), ray.get_direction(), maxDistance, layerMask, queryTriggerInteraction);
+}
+
+vo::Array<RaycastHit_v>* Physics_o::RaycastAll(Ray_v ray, float maxDistance, int32_t layerMask)
+{
+    return RaycastAll(ray.get_origin(), ray.get_direction(), maxDistance, layerMask, QueryTriggerInteraction::UseGlobal);
+}
+
+vo::Array<RaycastHit_v>* Physics_o::RaycastAll(Ray_v ray, float maxDistance)
+{
+    return RaycastAll(ray.get_origin(), ray.get_direction(), maxDistance, kPhysicsDefaultRaycastLayers,
+                      QueryTriggerInteraction::UseGlobal);
+}
+
+vo::Array<RaycastHit_v>* Physics_o::RaycastAll(Ray_v ray)
+{
+    return RaycastAll(ray.get_origin(), ray.get_direction(), kPhysicsInfinity, kPhysicsDefaultRaycastLayers,
+                      QueryTriggerInteraction::UseGlobal);
+}
+
+// Sphere casts.
 bool Physics_o::SphereCast(Vector3_v origin, float radius, Vector3_v direction, RaycastHit_v* hitInfo,
                            float maxDistance, int32_t layerMask)
 {

@@ -1,10 +1,7 @@
 // The 3D physics assembly of the managed engine API,
 // "DorodEngine.PhysicsModule.dll": bodies, colliders, joints and the Physics
-// queries over their internal calls. Only the members the skeletal
-// runtime's ragdoll, ground constraint and kinematic shadow call are here,
-// over the least natives of Modules/Physics/PhysicsBindings.cpp until the 3D
-// physics subsystem simulates (what is set is kept, nothing moves, every
-// query misses). One header a class beside this one.
+// queries over their internal calls (Modules/Physics/PhysicsBindings.cpp).
+// One header a class beside this one.
 #pragma once
 
 #include "Platform/ScriptingRuntime/VoApi.h"
