@@ -12,6 +12,7 @@
 #include "Managed/Game/SampleHitLogger.h"
 #include "Managed/Game/SampleStageAnnouncer.h"
 #include "Managed/Game/Samples/ListenerHum.h"
+#include "Managed/Game/Samples/PhysicsPicker.h"
 #include "Managed/Game/Samples/PhysicsProbe.h"
 #include "Managed/Game/SampleBossStage.h"
 #include "Managed/Game/SampleHitFlash.h"
@@ -1629,6 +1630,7 @@ VO_DEFINE_TYPE(SpaceShooter::SampleHitFlash_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleHitLogger_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleStageAnnouncer_o);
 VO_DEFINE_TYPE(Samples::PhysicsProbe_o);
+VO_DEFINE_TYPE(Samples::PhysicsPicker_o);
 VO_DEFINE_TYPE(Samples::ListenerHum_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleLevelFlow_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleMenuFlow_o);

@@ -44,4 +44,9 @@ void PhysicsProbe_o::OnCollisionExit(DorodEngine::Collision_o* collision)
 {
     Report("OnCollisionExit", collision != nullptr ? collision->get_collider() : nullptr);
 }
+
+void PhysicsProbe_o::OnMousePressed()
+{
+    Report("OnMousePressed", nullptr);
+}
 } // namespace Samples
