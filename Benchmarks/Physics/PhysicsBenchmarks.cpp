@@ -2,7 +2,9 @@
 // a million pairs against the bare bit tests of the same words; the transform
 // sync of 1,000 moved bodies against a flat loop setting the same poses; a
 // step of 500 boxes through the layer against the same Bullet world stepped
-// directly. The ratio counter is engine / baseline.
+// directly; rays, all hits and particle sweeps through the service against
+// Bullet or brute force; vertex welding against an unordered_map. The ratio
+// counter is engine / baseline.
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
 
@@ -358,6 +360,91 @@ void BM_Physics3DRaycastAll(benchmark::State& state)
         DestroyObjectHighLevel(go, true);
 }
 BENCHMARK(BM_Physics3DRaycastAll)->Unit(benchmark::kMicrosecond);
+
+// 10,000 particles falling through a 10 x 10 grid of box colliders, each
+// one's swept sphere through the raycast service's CollideParticles, against
+// a scalar loop sweeping each particle directly in Bullet (a closest convex
+// sweep of the same sphere over a collision world of the same boxes).
+void BM_Physics3DCollideParticles(benchmark::State& state)
+{
+    PhysicsBenchManager();
+    IRaycast* service = GetRaycastInterface();
+    std::vector<GameObject*> objects;
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher(&configuration);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world(&dispatcher, &broadphase, &configuration);
+    btBoxShape box(btVector3(0.5f, 0.5f, 0.5f));
+    box.setMargin(0);
+    std::vector<std::unique_ptr<btCollisionObject>> boxes;
+    for (int i = 0; i < 100; ++i)
+    {
+        const Vector3f p(float(i % 10) * 3.0f, 0.0f, float(i / 10) * 3.0f);
+        GameObject& go = CreateGameObject("Box", "Transform", nullptr);
+        go.QueryTransform()->SetPosition(p);
+        AddComponents(&go, "BoxCollider", nullptr);
+        objects.push_back(&go);
+        auto object = std::make_unique<btCollisionObject>();
+        object->setCollisionShape(&box);
+        object->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+        world.addCollisionObject(object.get());
+        boxes.push_back(std::move(object));
+    }
+    world.updateAabbs();
+    const size_t count = 10000;
+    const float radius = 0.1f;
+    std::vector<ParticleBlock4> blocks((count + 3) / 4);
+    PhysicsBenchRandom random(4096);
+    for (size_t i = 0; i < count; ++i)
+    {
+        ParticleBlock4& block = blocks[i / 4];
+        const size_t k = i % 4;
+        const float x = float(random.Next() % 2800) / 100.0f, z = float(random.Next() % 2800) / 100.0f;
+        const float y = 0.6f + float(random.Next() % 40) / 100.0f;
+        block.index[k] = uint32_t(i);
+        block.oldX[k] = x, block.oldY[k] = y, block.oldZ[k] = z;
+        block.newX[k] = x + 0.05f, block.newY[k] = y - 0.3f, block.newZ[k] = z;
+        block.radius[k] = radius;
+    }
+    ParticleCollisionSettings settings;
+    settings.maxColliderCount = 4096;
+    std::vector<ParticleCollisionRecord> collisions;
+    std::vector<ParticleColliderForce> forces;
+    btSphereShape sphere(radius);
+    size_t engineHits = 0, baselineHits = 0;
+    BenchmarkRatio::Run(
+        state, int64_t(count),
+        [&] {
+            collisions.clear();
+            forces.clear();
+            service->CollideParticles(0.02f, blocks.data(), count, settings, collisions, forces);
+            engineHits += collisions.size();
+        },
+        [&] {
+            baselineHits = 0;
+            for (size_t i = 0; i < count; ++i)
+            {
+                const ParticleBlock4& block = blocks[i / 4];
+                const size_t k = i % 4;
+                const btVector3 from(block.oldX[k], block.oldY[k], block.oldZ[k]);
+                const btVector3 to(block.newX[k], block.newY[k], block.newZ[k]);
+                btCollisionWorld::ClosestConvexResultCallback result(from, to);
+                world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                                      btTransform(btQuaternion::getIdentity(), to), result);
+                baselineHits += result.hasHit() ? 1 : 0;
+            }
+        });
+    // The same particles meet a collider on both sides.
+    state.counters["engine_hits"] = double(collisions.size());
+    state.counters["baseline_hits"] = double(baselineHits);
+    benchmark::DoNotOptimize(engineHits);
+    benchmark::DoNotOptimize(baselineHits);
+    for (auto& object : boxes)
+        world.removeCollisionObject(object.get());
+    for (GameObject* go : objects)
+        DestroyObjectHighLevel(go, true);
+}
+BENCHMARK(BM_Physics3DCollideParticles)->Unit(benchmark::kMillisecond);
 
 // Welding 65,535 positions (a quarter of them repeats) against a
 // std::unordered_map dedupe of the same positions.
