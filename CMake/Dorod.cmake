@@ -344,7 +344,7 @@ set(DOROD_THREADED_TESTS
     FilesTests SerializeTests SerializedFileTests TransformTests GfxDeviceTests CameraTests GITests
     # batched deletion's thread, started with the engine's classes
     BaseClassesTests InputTests SerializedFileFuzzer EngineObjectReadFuzzer ControllerPlayableFuzzer
-    AvatarConstantReadFuzzer
+    AvatarConstantReadFuzzer ExtractCollisionMeshFuzzer
     # fonts' faces read from arbitrary bytes (batched deletion)
     FontFaceLoadFuzzer TextLayoutFuzzer
     # the native immediate-mode GUI, on engine classes started for its device side

@@ -1365,6 +1365,45 @@ TEST_F(PhysicsTest, AHingeBreaksOnceTheWeightPassesItsBreakForce)
     EXPECT_LT(weak.QueryTransform()->GetPosition().y, -0.01f);
 }
 
+// Two hinges that break in the same step: the first one's OnJointBreak
+// handler deactivates the other's object, which then gets no message but
+// loses its joint all the same.
+std::vector<GameObject*> g_BreakingPair;
+void DeactivateTheOtherOnBreak(Object* receiver, int, MessageData*)
+{
+    g_JointBreakForces.push_back(0.0f);
+    GameObject& go = static_cast<Transform*>(receiver)->GetGameObject();
+    for (GameObject* other : g_BreakingPair)
+        if (other != &go)
+            other->SetActive(false);
+}
+
+TEST_F(PhysicsTest, AnInactiveBrokenJointIsDestroyedWithoutItsMessage)
+{
+    MessageHandler& handler = GetMessageHandler();
+    handler.SetMessageCallback(TypeOf<Transform>(), kOnJointBreak, &DeactivateTheOtherOnBreak, nullptr);
+    handler.ResolveCallbacks();
+    g_JointBreakForces.clear();
+    GameObject& a = Make("A", "Rigidbody SphereCollider HingeJoint");
+    GameObject& b = Make("B", "Rigidbody SphereCollider HingeJoint", Vector3f(5.0f, 0.0f, 0.0f));
+    g_BreakingPair = {&a, &b};
+    for (GameObject* go : g_BreakingPair)
+    {
+        go->QueryComponent<Rigidbody>()->SetMass(2.0f);
+        auto& hinge = *go->QueryComponent<Dorod::HingeJoint>();
+        hinge.SetBreakForce(10.0f);
+        hinge.Create();
+    }
+    Step(10);
+    handler.SetMessageCallback(TypeOf<Transform>(), kOnJointBreak, nullptr, nullptr);
+    handler.ResolveCallbacks();
+    g_BreakingPair.clear();
+    EXPECT_EQ(1u, g_JointBreakForces.size()) << "the deactivated one is told nothing";
+    EXPECT_EQ(nullptr, a.QueryComponent<Dorod::HingeJoint>());
+    EXPECT_EQ(nullptr, b.QueryComponent<Dorod::HingeJoint>());
+    EXPECT_NE(a.IsActive(), b.IsActive());
+}
+
 } // namespace
 
 namespace
