@@ -62,17 +62,6 @@ class IRaycast
 public:
     IRaycast() = default;
     virtual ~IRaycast() {}
-    // The game object whose collider the 3D physics meets first along the camera
-    // ray (origin, direction) within distance, on the layers of layerMask;
-    // null for none. The mouse-event dispatch asks it for each camera.
-    virtual GameObject* RaycastTry(const Vector3f& origin, const Vector3f& direction, float distance, uint32_t layerMask)
-    {
-        (void)origin;
-        (void)direction;
-        (void)distance;
-        (void)layerMask;
-        return nullptr;
-    }
     // The closest blocking hit of the ray (unit direction) within
     // maxDistance on the layers of layerMask with the trigger interaction (0
     // the settings', 1 ignore triggers, 2 report them); false for none.
@@ -89,7 +78,8 @@ public:
         (void)origin, (void)direction, (void)layerMask, (void)triggerInteraction, (void)hits, (void)maxDistance;
     }
     // The hit collider's body's game object, else the collider's; null
-    // without a collider.
+    // without a collider. The cameras' mouse hit test asks Raycast (triggers
+    // ignored) and then this.
     virtual GameObject* GetHitGameObject(const RaycastHit& hit)
     {
         (void)hit;

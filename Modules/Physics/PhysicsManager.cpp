@@ -161,17 +161,6 @@ void PhysicsRecreateSceneAfterUnload()
 class SceneRaycast3D final : public IRaycast
 {
 public:
-    GameObject* RaycastTry(const Vector3f& origin, const Vector3f& direction, float distance,
-                           uint32_t layerMask) override
-    {
-        RaycastHit hit;
-        const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
-        if (!(length > 1e-5f))
-            return nullptr;
-        if (!Raycast(origin, direction / length, layerMask, kQueryTriggerUseGlobal, &hit, distance))
-            return nullptr;
-        return GetHitGameObject(hit);
-    }
     bool Raycast(const Vector3f& origin, const Vector3f& direction, uint32_t layerMask, int32_t triggerInteraction,
                  RaycastHit* hit, float maxDistance) override
     {

@@ -1135,7 +1135,6 @@ TEST_F(QueryTest, MeshHitsNameTheSourceTriangleAndAllHitsComeBack)
     ASSERT_NE(nullptr, service);
     ASSERT_TRUE(service->Raycast(Vector3f(0, 25, 0), Vector3f(0, -1, 0), ~0u, 0, &hit, 100.0f));
     EXPECT_EQ(&body, service->GetHitGameObject(hit));
-    EXPECT_EQ(&body, service->RaycastTry(Vector3f(0, 25, 0), Vector3f(0, -2, 0), 100.0f, ~0u));
     RaycastHit none;
     EXPECT_EQ(nullptr, service->GetHitGameObject(none));
 

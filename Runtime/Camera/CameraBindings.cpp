@@ -200,7 +200,11 @@ ScriptingObjectPtr Camera_CUSTOM_INTERNAL_CALL_RaycastTry(ScriptingObjectPtr sel
     uint32_t mask = 0;
     if (physics == nullptr || !CameraHitTestRay(*camera, ray, distance, normalized, mask))
         return nullptr;
-    return GetOrCreateScriptingWrapper(physics->RaycastTry(normalized.origin, normalized.direction, distance, mask));
+    // Triggers are not hit (trigger interaction 1, ignore).
+    RaycastHit hit;
+    if (!physics->Raycast(normalized.origin, normalized.direction, mask, 1, &hit, distance))
+        return nullptr;
+    return GetOrCreateScriptingWrapper(physics->GetHitGameObject(hit));
 }
 
 ScriptingObjectPtr Camera_CUSTOM_INTERNAL_CALL_RaycastTry2D(ScriptingObjectPtr self, void* ray, float distance,

@@ -182,10 +182,14 @@ template <class Interface> struct CameraRaycastStandIn : Interface
 };
 struct CameraRaycast3DStandIn : CameraRaycastStandIn<IRaycast>
 {
-    GameObject* RaycastTry(const Vector3f& o, const Vector3f& d, float length, uint32_t layerMask) override
+    int32_t triggerInteraction = -1;
+    bool Raycast(const Vector3f& o, const Vector3f& d, uint32_t layerMask, int32_t triggers, RaycastHit*,
+                 float length) override
     {
-        return Answer(o, d, length, layerMask);
+        triggerInteraction = triggers;
+        return Answer(o, d, length, layerMask) != nullptr;
     }
+    GameObject* GetHitGameObject(const RaycastHit&) override { return answer; }
 };
 struct CameraRaycast2DStandIn : CameraRaycastStandIn<IPhysics2D>
 {
@@ -219,6 +223,11 @@ TEST_F(CameraBindingsTest, RaycastsGoThroughThePhysicsSlotsAndAnswerNullWithoutT
     SetPhysicsManager2D(&physics2D);
     EXPECT_EQ(raycast3D(self, &ray, 5.0f, 0x0C), nullptr);
     EXPECT_EQ(physics3D.mask, 0xFFFFFFFBu);
+    EXPECT_EQ(physics3D.triggerInteraction, 1) << "the mouse hit test meets no trigger";
+    physics3D.answer = &target;
+    EXPECT_EQ(raycast3D(self, &ray, 5.0f, -1), GetOrCreateScriptingWrapper(&target));
+    EXPECT_EQ(physics3D.distance, 5.0f);
+    physics3D.answer = nullptr;
     EXPECT_EQ(raycast2D(self, &ray, 7.5f, -1), GetOrCreateScriptingWrapper(&target));
     EXPECT_EQ(physics2D.origin, ray.origin);
     EXPECT_EQ(physics2D.direction, ray.direction);

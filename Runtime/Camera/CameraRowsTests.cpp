@@ -174,15 +174,16 @@ struct CameraRowRaycastProbe : IRaycast
     Vector3f direction;
     uint32_t mask = 0;
     GameObject* answer = nullptr;
-    GameObject* RaycastTry(const Vector3f&, const Vector3f& d, float, uint32_t layerMask) override
+    bool Raycast(const Vector3f&, const Vector3f& d, uint32_t layerMask, int32_t, RaycastHit*, float) override
     {
         ++queries;
         direction = d;
         mask = layerMask;
         // Layer 2 objects are never in the mask; the probe answers only
         // when its object's layer is.
-        return answer != nullptr && (layerMask & (1u << answer->GetLayer())) != 0 ? answer : nullptr;
+        return answer != nullptr && (layerMask & (1u << answer->GetLayer())) != 0;
     }
+    GameObject* GetHitGameObject(const RaycastHit&) override { return answer; }
 };
 
 TEST_F(CameraRowsTest, HitTestsNormalizeTheRayAndMaskOutLayerTwo)
