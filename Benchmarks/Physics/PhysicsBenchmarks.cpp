@@ -3,11 +3,13 @@
 // sync of 1,000 moved bodies against a flat loop setting the same poses; a
 // step of 500 boxes through the layer against the same Bullet world stepped
 // directly; rays, all hits and particle sweeps through the service against
-// Bullet or brute force; vertex welding against an unordered_map. The ratio
+// Bullet or brute force; vertex welding and the whole collision-mesh
+// extraction against an unordered_map. The ratio
 // counter is engine / baseline.
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
 
+#include "Modules/Physics/CollisionMeshCooking.h"
 #include "Modules/Physics/IRaycast.h"
 #include "Runtime/Geometry/WeldVertices.h"
 #include "Modules/Physics/PhysicsManager.h"
@@ -19,6 +21,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -504,6 +507,75 @@ void BM_PhysicsWeldVertices(benchmark::State& state)
     benchmark::DoNotOptimize(kept);
 }
 BENCHMARK(BM_PhysicsWeldVertices)->Unit(benchmark::kMicrosecond);
+
+// The whole extraction of a mesh of 65,535 vertices in one triangle list (a
+// quarter of the positions repeated): reading the positions and the
+// sub-mesh's indices, checking them and welding, against reading the same
+// and a std::unordered_map dedupe.
+void BM_PhysicsExtractCollisionMesh(benchmark::State& state)
+{
+    PhysicsBenchManager();
+    const size_t count = 65535;
+    std::vector<Vector3f> source(count);
+    std::vector<uint16_t> indices(count);
+    PhysicsBenchRandom random(65535);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const uint32_t k = random.Next() % 49152;
+        source[i] = Vector3f(float(k % 64), float(k / 64 % 32), float(k / 2048));
+        indices[i] = uint16_t(i);
+    }
+    auto* mesh = static_cast<Mesh*>(
+        Object::Produce(TypeOf<Mesh>(), TypeOf<Mesh>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    mesh->SetVertices(source.data(), uint32_t(count));
+    mesh->SetSubMeshCount(1);
+    mesh->SetIndices(0, indices.data(), uint32_t(count), kPrimitiveTriangles);
+    struct Key
+    {
+        uint32_t x, y, z;
+        bool operator==(const Key& o) const { return x == o.x && y == o.y && z == o.z; }
+    };
+    struct KeyHash
+    {
+        size_t operator()(const Key& k) const { return k.x + 11u * k.y - 17u * k.z; }
+    };
+    std::vector<Vector3f> positions;
+    std::vector<uint16_t> extracted;
+    std::vector<uint32_t> remap;
+    size_t kept = 0;
+    BenchmarkRatio::Run(
+        state, int64_t(count),
+        [&] {
+            ExtractCollisionMesh(*mesh, positions, extracted, remap);
+            kept += positions.size();
+        },
+        [&] {
+            std::vector<Vector3f> read(count);
+            mesh->GetVertices(read.data());
+            const uint16_t* first = mesh->GetSubMeshIndices(0);
+            std::vector<uint16_t> rewritten(first, first + mesh->GetSubMesh(0).indexCount);
+            std::unordered_map<Key, uint32_t, KeyHash> seen;
+            seen.reserve(count);
+            std::vector<Vector3f> out;
+            out.reserve(count);
+            remap.resize(count);
+            for (size_t i = 0; i < count; ++i)
+            {
+                Key key;
+                std::memcpy(&key, &read[i], sizeof(key));
+                auto found = seen.emplace(key, uint32_t(out.size()));
+                if (found.second)
+                    out.push_back(read[i]);
+                remap[i] = found.first->second;
+            }
+            for (uint16_t& index : rewritten)
+                index = uint16_t(remap[index]);
+            kept += out.size();
+        });
+    benchmark::DoNotOptimize(kept);
+    DestroyObjectHighLevel(mesh, true);
+}
+BENCHMARK(BM_PhysicsExtractCollisionMesh)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 DOROD_ENGINE_BENCHMARK_MAIN()
