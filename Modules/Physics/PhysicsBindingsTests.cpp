@@ -12,6 +12,9 @@
 #include "Managed/DorodEngine/PhysicsModule/Rigidbody.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/Joint.h"
+#include "Modules/Physics/MeshCollider.h"
+#include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
+#include "Runtime/Graphics/Mesh.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Modules/Physics/PhysicsModule.h"
@@ -453,5 +456,45 @@ TEST_F(PhysicsBindingsTest, ANullConnectedBodyIsTheWorld)
     EXPECT_EQ(nullptr, hinge->connectedBody());
     auto* joint = static_cast<Dorod::Joint*>(GetCachedPtrFromScriptingWrapper(hinge));
     EXPECT_EQ(kInstanceIDNone, joint->GetConnectedBodyID());
+}
+} // namespace
+
+namespace
+{
+// A mesh collider is a MeshCollider to scripts: added by its class, and the
+// collider of the hits on it.
+TEST_F(PhysicsBindingsTest, MeshCollidersCarryTheirOwnClass)
+{
+    // Meshes are cooked through the module, as in the player.
+    const bool ownsModule = GetPhysicsModule() == nullptr;
+    if (ownsModule)
+        PhysicsModule::CreateModule();
+    GameObject_o* go = MakeObject("mesh");
+    go->get_transform()->set_position(Vector3_v{0.0f, 0.0f, 10.0f});
+    auto* collider = Add<MeshCollider_o>(go);
+    ASSERT_NE(nullptr, collider);
+    auto* native = dynamic_cast<MeshCollider*>(static_cast<Object*>(GetCachedPtrFromScriptingWrapper(collider)));
+    ASSERT_NE(nullptr, native);
+    auto* mesh = static_cast<Mesh*>(
+        Object::Produce(TypeOf<Mesh>(), TypeOf<Mesh>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    std::vector<Vector3f> corners;
+    for (int i = 0; i < 8; ++i)
+        corners.push_back(Vector3f(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f));
+    ASSERT_TRUE(mesh->SetVertices(corners.data(), 8));
+    const uint16_t triangles[36] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                    2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+    ASSERT_TRUE(mesh->SetIndices(0, triangles, 36, kPrimitiveTriangles, false));
+    native->SetSharedMesh(mesh->GetInstanceID());
+
+    RaycastHit_v hit{};
+    ASSERT_TRUE(Physics_o::Raycast(Vector3_v{0.0f, 0.0f, 0.0f}, Vector3_v{0.0f, 0.0f, 1.0f}, &hit));
+    EXPECT_NEAR(9.5f, hit.get_distance(), 1e-3f);
+    EXPECT_EQ(static_cast<Component_o*>(collider), hit.get_collider());
+    EXPECT_EQ(MeshCollider_o::vo_Class(), hit.get_collider()->klass);
+    EXPECT_EQ(go->get_transform(), hit.get_transform());
+    DestroyObjectHighLevel(GetCachedPtrFromScriptingWrapper(collider), true);
+    DestroyObjectHighLevel(mesh, true);
+    if (ownsModule)
+        PhysicsModule::DestroyModule();
 }
 } // namespace

@@ -1,6 +1,7 @@
-// DorodEngine.Collider: the base of the 3D colliders, and the two kinds the
-// skeletal runtime makes: DorodEngine.BoxCollider (centre and size) and
-// DorodEngine.SphereCollider (radius).
+// DorodEngine.Collider: the base of the 3D colliders, its kinds
+// DorodEngine.BoxCollider (centre and size), DorodEngine.SphereCollider
+// (radius), DorodEngine.MeshCollider and DorodEngine.CapsuleCollider, and
+// DorodEngine.ControllerColliderHit.
 #pragma once
 
 #include "Managed/DorodEngine/Component.h"
@@ -21,4 +22,14 @@ VO_MANAGED_CLASS(BoxCollider, Collider_o, kPhysicsModuleAssembly, "DorodEngine",
 VO_MANAGED_CLASS(SphereCollider, Collider_o, kPhysicsModuleAssembly, "DorodEngine",
                  vo::kClassPublic | vo::kClassSealed,
     EXTERN_PROPERTY(Public, float, radius, set("DorodEngine.SphereCollider::set_radius(System.Single)")));
+
+// The other two kinds the engine knows by name: their wrappers carry their
+// own classes (no members of their own here).
+VO_MANAGED_CLASS(MeshCollider, Collider_o, kPhysicsModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed);
+VO_MANAGED_CLASS(CapsuleCollider, Collider_o, kPhysicsModuleAssembly, "DorodEngine",
+                 vo::kClassPublic | vo::kClassSealed);
+
+// What a moving character controller hit, as the engine hands it to
+// OnControllerColliderHit (no members of its own here).
+VO_MANAGED_CLASS(ControllerColliderHit, vo::Object_o, kPhysicsModuleAssembly, "DorodEngine", vo::kClassPublic);
 } // namespace DorodEngine
