@@ -366,7 +366,9 @@ TEST_F(PhysicsLadderTest, RaysWithAHitFillInTheDefaults)
         EXPECT_EQ(c.distance != 0.0f, met) << c.form;
         EXPECT_EQ(c.distance != 0.0f, hit.get_collider() != nullptr) << c.form;
         if (met)
+        {
             EXPECT_NEAR(c.distance, hit.get_distance(), 1e-2f) << c.form;
+        }
     }
 }
 
