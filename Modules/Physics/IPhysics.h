@@ -52,7 +52,8 @@ public:
     IPhysics(const IPhysics&) = delete;
     IPhysics& operator=(const IPhysics&) = delete;
 
-    // Box overlaps come with the scene queries: nothing overlaps here.
+    // The box overlap (callback: the module's callback object, which takes
+    // each overlapping collider); nothing overlaps here.
     virtual void OverlapBoxWithCallback(const Vector3f&, const Vector3f&, const Quaternionf&, uint32_t, int, void*) {}
     virtual bool GetColliderShape(const Object* collider, ColliderShape* shape) { (void)collider; (void)shape; return false; }
     virtual void GetCollidersInChildren(GameObject& gameObject, bool includeInactive, bool includeDisabled,

@@ -72,6 +72,17 @@ void CollectColliders(Transform& transform, bool includeInactive, std::vector<Co
 }
 } // namespace
 
+void PhysicsModule::OverlapBoxWithCallback(const Vector3f& center, const Vector3f& halfExtents,
+                                           const Quaternionf& rotation, uint32_t layerMask, int triggerInteraction,
+                                           void* callback)
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (manager == nullptr || callback == nullptr)
+        return;
+    manager->OverlapBoxWithCallback(center, halfExtents, rotation, layerMask, triggerInteraction,
+                                    static_cast<OverlapCallback*>(callback));
+}
+
 bool PhysicsModule::GetColliderShape(const Object* object, ColliderShape* shape)
 {
     auto* collider = dynamic_cast<Collider*>(const_cast<Object*>(object));

@@ -11,6 +11,10 @@ class ModuleLifecycleCallbacks;
 class PhysicsModule final : public IPhysics
 {
 public:
+    // The scene's box overlap through the physics manager; callback is the
+    // OverlapCallback (PhysicsQueries.h) that takes each overlapping collider.
+    void OverlapBoxWithCallback(const Vector3f& center, const Vector3f& halfExtents, const Quaternionf& rotation,
+                                uint32_t layerMask, int triggerInteraction, void* callback) override;
     bool GetColliderShape(const Object* collider, ColliderShape* shape) override;
     void GetCollidersInChildren(GameObject& gameObject, bool includeInactive, bool includeDisabled,
                                 std::vector<Collider*>& colliders) override;

@@ -1185,6 +1185,13 @@ TEST_F(QueryTest, CapsuleCastsAndBoxOverlaps)
     m_Manager->OverlapBoxWithCallback(Vector3f(20, 0, 0), Vector3f(1, 1, 1), Quaternionf(0, 0, 0, 1), ~0u, 0, &collect);
     ASSERT_EQ(1u, collect.seen.size());
     EXPECT_EQ(a.QueryComponent<SphereCollider>(), collect.seen[0]);
+    // The same through the engine's physics module.
+    PhysicsModule module;
+    collect.seen.clear();
+    module.OverlapBoxWithCallback(Vector3f(30, 0, 0), Vector3f(1, 1, 1), Quaternionf(0, 0, 0, 1), ~0u, 0, &collect);
+    ASSERT_EQ(1u, collect.seen.size());
+    EXPECT_EQ(std::string("B"), collect.seen[0]->GetGameObject().GetName());
+    module.OverlapBoxWithCallback(Vector3f(30, 0, 0), Vector3f(1, 1, 1), Quaternionf(0, 0, 0, 1), ~0u, 0, nullptr);
 }
 } // namespace
 
