@@ -9,6 +9,7 @@
 #include "Runtime/Threads/ThreadSharedObject.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/ModuleLifecycleCallbacks.h"
 #include "Modules/DorodWebRequest/DownloadHandlerAssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Modules/DorodWebRequest/DownloadHandlerBuffer.h"
@@ -423,6 +424,24 @@ const ScriptingInternalCallEntry s_WebRequestBindingsEntries[] = {
     {"DorodEngine.WWW::InternalWaitStep", reinterpret_cast<const void*>(&WWW_CUSTOM_InternalWaitStep)},
 };
 } // namespace
+
+namespace
+{
+void WebRequestScriptingModuleNothing() {}
+void WebRequestAudioScriptingModuleNothing() {}
+void WebRequestWWWScriptingModuleNothing() {}
+} // namespace
+
+void RegisterDorodWebRequestScriptingModules(ModuleLifecycleCallbacks& callbacks)
+{
+    for (ModuleCallbackArray::CallbackFunction nothing :
+         {&WebRequestScriptingModuleNothing, &WebRequestAudioScriptingModuleNothing, &WebRequestWWWScriptingModuleNothing})
+    {
+        callbacks.initialize.Register(nothing);
+        callbacks.reserved.Register(nothing);
+        callbacks.cleanup.Register(nothing);
+    }
+}
 
 core::string ResolveRedirectThroughScripting(const core::string& url, const core::string& location, bool& failed)
 {

@@ -31,14 +31,8 @@ namespace DorodEngine
 {
 using WWWHeaders = vo::Dictionary<vo::Vo2ZozString*, vo::Vo2ZozString*>;
 
-// System.IDisposable as INTERFACES names it.
-struct WWWDisposable_o : vo::Vo2ZozObject
-{
-    static vo::ClassInfo* vo_Class() { return vo::corlib::IDisposable(); }
-};
-
 VO_MANAGED_CLASS(WWW, CustomYieldInstruction_o, kDorodWebRequestModuleAssembly, "DorodEngine", vo::kClassPublic,
-    INTERFACES(WWWDisposable_o),
+    INTERFACES(WebRequestDisposable_o),
     FIELD(Private | InitOnly, DorodWebRequest_o*, _uwr),
     FIELD(Private, AssetBundle_o*, _assetBundle),
     // GET into a buffer.
