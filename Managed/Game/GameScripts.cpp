@@ -13,6 +13,7 @@
 #include "Managed/Game/SampleStageAnnouncer.h"
 #include "Managed/Game/Samples/ListenerHum.h"
 #include "Managed/Game/Samples/PhysicsProbe.h"
+#include "Managed/Game/Samples/WebProbe.h"
 #include "Managed/Game/SampleBossStage.h"
 #include "Managed/Game/SampleHitFlash.h"
 #include "Managed/Game/SampleLevelFlow.h"
@@ -1630,6 +1631,7 @@ VO_DEFINE_TYPE(SpaceShooter::SampleHitLogger_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleStageAnnouncer_o);
 VO_DEFINE_TYPE(Samples::PhysicsProbe_o);
 VO_DEFINE_TYPE(Samples::ListenerHum_o);
+VO_DEFINE_TYPE(Samples::WebProbe_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleLevelFlow_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleMenuFlow_o);
 VO_DEFINE_TYPE(SpaceShooter::PixelStars_o);
