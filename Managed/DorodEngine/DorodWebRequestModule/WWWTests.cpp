@@ -269,6 +269,7 @@ vo::Vo2ZozObject* WWWFakeLoadFromMemory(vo::Vo2ZozArray*, uint32_t crc)
 TEST_F(WWWTest, APlainDownloadsBundleIsMadeOnceWhileItLives)
 {
     vo::RegisterInternalCall("DorodEngine.AssetBundle::LoadFromMemory", reinterpret_cast<void*>(&WWWFakeLoadFromMemory));
+    g_WWWMemoryLoads = 0;
     WWW_o* www = vo::New<WWW_o>(WS("file://" + WriteFile("level.bundle", "bundle bytes")));
     AssetBundle_o* bundle = www->get_assetBundle();
     ASSERT_NE(bundle, nullptr);
