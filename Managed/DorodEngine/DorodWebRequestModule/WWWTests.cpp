@@ -11,6 +11,7 @@
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoException.h"
 #include "Platform/WebConnection/Testing/LoopbackHttpServer.h"
+#include "Runtime/AssetBundles/CachingManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -21,6 +22,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -282,6 +284,30 @@ TEST_F(WWWTest, APlainDownloadsBundleIsMadeOnceWhileItLives)
     EXPECT_EQ(g_WWWMemoryLoads, 2);
     again->m_CachedPtr = nullptr;
     www->Dispose();
+
+    // A bundle request's bundle is its handler's: never loaded from bytes
+    // (here no bundle: the file is missing). The bundle cache is one of the
+    // test's own.
+    const char* oldHome = std::getenv("XDG_DATA_HOME");
+    const std::string keptHome = oldHome != nullptr ? oldHome : "";
+    setenv("XDG_DATA_HOME", (m_Folder / "home").c_str(), 1);
+    DestroyCachingManager();
+    WWW_o* cached = WWW_o::LoadFromCacheOrDownload(WS("file://" + (m_Folder / "none.bundle").string()), 7);
+    DownloadHandler_o* handler = cached->_uwr->get_downloadHandler();
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(handler->klass, DownloadHandlerAssetBundle_o::vo_Class());
+    {
+        LogCapture log;
+        EXPECT_EQ(cached->get_assetBundle(), nullptr);
+    }
+    EXPECT_EQ(WWWText(cached->get_error()), "404 Not Found");
+    EXPECT_EQ(g_WWWMemoryLoads, 2);
+    cached->Dispose();
+    DestroyCachingManager();
+    if (oldHome != nullptr)
+        setenv("XDG_DATA_HOME", keptHome.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(WWWTest, EscapingAndTheAudioClip)
