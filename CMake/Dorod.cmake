@@ -477,6 +477,8 @@ list(APPEND DOROD_THREADED_TESTS MathTests)
 list(APPEND DOROD_THREADED_TESTS ShellAppTests)
 # The web tests' loopback server thread and the background worker's requests.
 list(APPEND DOROD_THREADED_TESTS WebConnectionTests DorodWebRequestTests DorodWebRequestAssetBundleTests)
+# The web request sample's test: its loopback server thread beside the player.
+list(APPEND DOROD_THREADED_TESTS WebProbeSampleTests)
 # Single-threaded: no thread is ever started (checked by running each: every
 # thread the program starts counts, however it was started).
 set(DOROD_SINGLE_THREADED_TESTS

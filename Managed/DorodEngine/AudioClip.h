@@ -1,5 +1,5 @@
-// DorodEngine.AudioClip in its least form, and DorodEngine.WWWAudioExtensions,
-// the audio clip of a download.
+// DorodEngine.AudioClip in its least form (the web request assembly's
+// WWWAudioExtensions makes one of a download).
 //
 // The engine's audio clips are not bound to managed code yet, so a clip here
 // is managed only: it is bound to no engine clip and holds no samples. The
@@ -10,7 +10,6 @@
 
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/Object.h"
-#include "Managed/DorodEngine/WWW.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 #include <cstdint>
@@ -29,13 +28,4 @@ VO_MANAGED_CLASS(AudioClip, Object_o, kCoreModuleAssembly, "DorodEngine", vo::kC
     // 0 unloaded, 1 loading, 2 loaded, 3 failed.
     METHOD(Public | SpecialName, int32_t, get_loadState, ()));
 
-VO_MANAGED_CLASS(WWWAudioExtensions, vo::Object_o, kCoreModuleAssembly, "DorodEngine",
-                 vo::kClassPublic | vo::kClassAbstract | vo::kClassSealed,
-    NO_CTOR(),
-    // The clip of the download (threeD is ignored; so is stream here): a new
-    // clip each call, failed (state 3) in this build. A null www raises
-    // NullReferenceException.
-    STATIC_METHOD(Public, AudioClip_o*, GetAudioClip, (WWW_o * www, bool threeD, bool stream)),
-    // The same with an audio type (0: from the address).
-    STATIC_METHOD(Public, AudioClip_o*, GetAudioClip, (WWW_o * www, bool threeD, bool stream, int32_t audioType)));
 } // namespace DorodEngine

@@ -14,6 +14,7 @@
 #include "Managed/Game/Samples/ListenerHum.h"
 #include "Managed/Game/Samples/PhysicsPicker.h"
 #include "Managed/Game/Samples/PhysicsProbe.h"
+#include "Managed/Game/Samples/WebProbe.h"
 #include "Managed/Game/SampleBossStage.h"
 #include "Managed/Game/SampleHitFlash.h"
 #include "Managed/Game/SampleLevelFlow.h"
@@ -1632,6 +1633,7 @@ VO_DEFINE_TYPE(SpaceShooter::SampleStageAnnouncer_o);
 VO_DEFINE_TYPE(Samples::PhysicsProbe_o);
 VO_DEFINE_TYPE(Samples::PhysicsPicker_o);
 VO_DEFINE_TYPE(Samples::ListenerHum_o);
+VO_DEFINE_TYPE(Samples::WebProbe_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleLevelFlow_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleMenuFlow_o);
 VO_DEFINE_TYPE(SpaceShooter::PixelStars_o);

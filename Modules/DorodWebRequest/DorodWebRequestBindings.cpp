@@ -4,8 +4,12 @@
 #include "Modules/DorodWebRequest/DorodWebRequestAsyncOperation.h"
 #include "Modules/DorodWebRequest/DorodWebRequestManager.h"
 #include "Runtime/Mono/AsyncOperationBindings.h"
+#include "Runtime/Threads/BackgroundWorker.h"
+#include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Threads/ThreadSharedObject.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/ModuleLifecycleCallbacks.h"
 #include "Modules/DorodWebRequest/DownloadHandlerAssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Modules/DorodWebRequest/DownloadHandlerBuffer.h"
@@ -365,6 +369,16 @@ void DorodWebRequest_CUSTOM_set_downloadHandler(ScriptingObjectPtr self, Scripti
         RaiseInvalidOperationException("%s", GetDorodWebRequestErrorString(error));
 }
 
+// One step of WWW's wait for a local file: the background worker's
+// main-thread queue (which runs the jobs themselves when the worker has no
+// threads), then 1 ms.
+void WWW_CUSTOM_InternalWaitStep()
+{
+    if (BackgroundWorker* worker = GetBackgroundWorker())
+        worker->RunMainThreadCallbacks();
+    Thread::Sleep(0.001);
+}
+
 #define WEB_BINDING(name, function) {"DorodEngine.Networking.DorodWebRequest::" name, reinterpret_cast<const void*>(&function)},
 const ScriptingInternalCallEntry s_WebRequestBindingsRequestEntries[] = {
     WEB_BINDING("InternalCreate", DorodWebRequest_CUSTOM_InternalCreate)
@@ -407,8 +421,27 @@ const ScriptingInternalCallEntry s_WebRequestBindingsEntries[] = {
      reinterpret_cast<const void*>(&UploadHandler_CUSTOM_InternalDestroy)},
     {"DorodEngine.Networking.UploadHandlerRaw::InternalSetContentType",
      reinterpret_cast<const void*>(&UploadHandlerRaw_CUSTOM_InternalSetContentType)},
+    {"DorodEngine.WWW::InternalWaitStep", reinterpret_cast<const void*>(&WWW_CUSTOM_InternalWaitStep)},
 };
 } // namespace
+
+namespace
+{
+void WebRequestScriptingModuleNothing() {}
+void WebRequestAudioScriptingModuleNothing() {}
+void WebRequestWWWScriptingModuleNothing() {}
+} // namespace
+
+void RegisterDorodWebRequestScriptingModules(ModuleLifecycleCallbacks& callbacks)
+{
+    for (ModuleCallbackArray::CallbackFunction nothing :
+         {&WebRequestScriptingModuleNothing, &WebRequestAudioScriptingModuleNothing, &WebRequestWWWScriptingModuleNothing})
+    {
+        callbacks.initialize.Register(nothing);
+        callbacks.reserved.Register(nothing);
+        callbacks.cleanup.Register(nothing);
+    }
+}
 
 core::string ResolveRedirectThroughScripting(const core::string& url, const core::string& location, bool& failed)
 {

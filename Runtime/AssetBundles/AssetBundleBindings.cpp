@@ -31,30 +31,6 @@ ScriptingObjectPtr AssetBundle_CUSTOM_LoadFromMemory(ScriptingArrayPtr binary, u
     return GetOrCreateScriptingWrapper(LoadAssetBundleFromMemory(bytes != nullptr ? bytes : "", length, crc));
 }
 
-// The cached bundle download of DorodEngine.WWW (LoadCachedAssetBundle): data
-// null asks the cache only, and *wantsData tells the caller to fetch the
-// bytes and call again with them.
-ScriptingObjectPtr WWW_CUSTOM_INTERNAL_CALL_LoadCachedAssetBundle(ScriptingStringPtr url, ScriptingStringPtr name,
-                                                                 const Hash128* hash, uint32_t crc,
-                                                                 ScriptingArrayPtr data, bool* wantsData)
-{
-    if (wantsData != nullptr)
-        *wantsData = false;
-    if (data != nullptr && ScriptingArrayClassElementSize(ScriptingObjectGetClass(data)) != 1)
-    {
-        RaiseArgumentException("The asset bundle's data must be a byte array.");
-        return nullptr;
-    }
-    const core::string urlText = url != nullptr ? ScriptingStringToCppString(url) : core::string();
-    const core::string nameText = name != nullptr ? ScriptingStringToCppString(name) : core::string();
-    const size_t length = data != nullptr ? ScriptingArrayLength(data) : 0;
-    const void* bytes = nullptr;
-    if (data != nullptr)
-        bytes = length != 0 ? ScriptingArrayElementAddress(data, 0, 1) : "";
-    return GetOrCreateScriptingWrapper(LoadCachedAssetBundle(urlText, nameText, hash != nullptr ? *hash : Hash128(),
-                                                             crc, bytes, length, wantsData));
-}
-
 ScriptingObjectPtr AssetBundle_CUSTOM_get_mainAsset(ScriptingObjectPtr self)
 {
     AssetBundle* bundle = ScriptingReceiverOrThrow<AssetBundle>(self);
@@ -67,7 +43,6 @@ ScriptingObjectPtr AssetBundle_CUSTOM_get_mainAsset(ScriptingObjectPtr self)
 const ScriptingInternalCallEntry s_AssetBundleBindingsEntries[] = {
     DOROD_ENTRY("DorodEngine.AssetBundle::LoadFromMemory", AssetBundle_CUSTOM_LoadFromMemory),
     DOROD_ENTRY("DorodEngine.AssetBundle::get_mainAsset", AssetBundle_CUSTOM_get_mainAsset),
-    DOROD_ENTRY("DorodEngine.WWW::INTERNAL_CALL_LoadCachedAssetBundle", WWW_CUSTOM_INTERNAL_CALL_LoadCachedAssetBundle),
 };
 #undef DOROD_ENTRY
 } // namespace

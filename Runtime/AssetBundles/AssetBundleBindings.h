@@ -1,5 +1,5 @@
 // The natives of DorodEngine.AssetBundle: loading a bundle from bytes and
-// its main asset; and the cached bundle download of DorodEngine.WWW.
+// its main asset.
 #pragma once
 
 // Registers each of them once under its internal-call name. Main thread,

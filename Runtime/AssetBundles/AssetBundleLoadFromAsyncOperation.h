@@ -222,7 +222,7 @@ public:
 // given) receives the operation's result code. Main thread.
 AssetBundle* LoadAssetBundleFromMemory(const void* bytes, size_t size, uint32_t crc, int32_t* result = nullptr);
 
-// The cached download of the simple download object (WWW), done at once: the
+// A cached bundle download done at once: the
 // bundle of (url, bundleName, hash) from the bundle cache when it holds a
 // copy that opens and passes the CRC test (data is then not wanted);
 // otherwise, with data, the bytes are converted, tested against crc (0: no

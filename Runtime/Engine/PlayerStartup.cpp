@@ -4,6 +4,7 @@
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
+#include "Modules/DorodWebRequest/DorodWebRequestBindings.h"
 #include "Modules/DorodWebRequest/DorodWebRequestManager.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
@@ -198,6 +199,7 @@ bool InitializeEngineNoGraphics()
         modules.staticRegistration.Register(RegisterPhysics2DModule);
         modules.staticRegistration.Register(RegisterPhysicsModule);
         modules.staticRegistration.Register(RegisterDorodWebRequestModule);
+        modules.staticRegistration.Register(RegisterDorodWebRequestScriptingModules);
         modules.staticRegistration.Register(RegisterAudioModule);
         modules.staticRegistration.Register(RegisterIMGUIModule);
         modules.staticRegistration.Register(RegisterParticlesModule);

@@ -5,6 +5,7 @@
 #include "Managed/DorodEngine/DorodWebRequestModule/WWWForm.h"
 #include "Managed/DorodEngine/DorodWebRequestModule/WWWTranscoder.h"
 #include "Managed/DorodEngine/DorodWebRequestModule/WebRequestUtils.h"
+#include "Managed/DorodEngine/DorodWebRequestModule/WWW.h"
 
 namespace DorodEngine
 {
@@ -20,6 +21,8 @@ vo::ImageInfo* RegisterDorodWebRequestModuleClasses()
     vo::RegisterClass(UploadHandlerRaw_o::vo_Class());
     vo::RegisterClass(DorodWebRequestAsyncOperation_o::vo_Class());
     vo::RegisterClass(DorodWebRequest_o::vo_Class());
+    vo::RegisterClass(WWW_o::vo_Class());
+    vo::RegisterClass(WWWAudioExtensions_o::vo_Class());
     return vo::ImageGetOrCreate(kDorodWebRequestModuleAssembly);
 }
 } // namespace DorodEngine
@@ -35,3 +38,5 @@ VO_DEFINE_TYPE(DorodEngine::UploadHandler_o);
 VO_DEFINE_TYPE(DorodEngine::UploadHandlerRaw_o);
 VO_DEFINE_TYPE(DorodEngine::DorodWebRequestAsyncOperation_o);
 VO_DEFINE_TYPE(DorodEngine::DorodWebRequest_o);
+VO_DEFINE_TYPE(DorodEngine::WWW_o);
+VO_DEFINE_TYPE(DorodEngine::WWWAudioExtensions_o);

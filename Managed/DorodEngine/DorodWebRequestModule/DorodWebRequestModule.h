@@ -1,6 +1,6 @@
 // The web request assembly of the managed engine API,
-// "DorodEngine.DorodWebRequestModule.dll": WWWForm, WWWTranscoder and
-// WebRequestUtils.
+// "DorodEngine.DorodWebRequestModule.dll": WWWForm, WWWTranscoder,
+// WebRequestUtils, the script requests and their handlers, and WWW.
 #pragma once
 
 #include "Platform/ScriptingRuntime/VoApi.h"

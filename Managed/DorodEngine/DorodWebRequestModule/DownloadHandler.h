@@ -13,20 +13,29 @@
 #include "Managed/DorodEngine/Hash128.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 #include "Platform/ScriptingRuntime/VoConsole.h"
+#include "Platform/ScriptingRuntime/VoCorlib.h"
 
 #include <cstdint>
 
 namespace DorodEngine
 {
+// System.IDisposable as INTERFACES names it: the requests, both handler
+// bases and WWW are disposable.
+struct WebRequestDisposable_o : vo::Vo2ZozObject
+{
+    static vo::ClassInfo* vo_Class() { return vo::corlib::IDisposable(); }
+};
+
 VO_MANAGED_CLASS(DownloadHandler, vo::Object_o, kDorodWebRequestModuleAssembly, "DorodEngine.Networking",
                  vo::kClassPublic,
+    INTERFACES(WebRequestDisposable_o),
     FIELD(Private, intptr_t, m_Ptr),
     CTOR(Protected, ()),
     METHOD(Private, void, InternalCreateBuffer, ()),
     METHOD(Private, void, InternalDestroy, ()),
     METHOD(Protected, void, InternalCreateAssetBundle, (vo::Vo2ZozString * url, vo::Vo2ZozString* name, Hash128_v hash, uint32_t crc)),
     METHOD(Protected | Virtual, void, Finalize, ()),
-    METHOD(Public, void, Dispose, ()),
+    METHOD(Public | Virtual | Final | NewSlot, void, Dispose, ()),
     METHOD(Public | SpecialName, vo::Array<uint8_t>*, get_data, ()),
     METHOD(Public | SpecialName, vo::Vo2ZozString*, get_text, ()),
     // Null in the base.
@@ -58,12 +67,13 @@ VO_MANAGED_CLASS(DownloadHandlerAssetBundle, DownloadHandler_o, kDorodWebRequest
 
 VO_MANAGED_CLASS(UploadHandler, vo::Object_o, kDorodWebRequestModuleAssembly, "DorodEngine.Networking",
                  vo::kClassPublic,
+    INTERFACES(WebRequestDisposable_o),
     FIELD(Private, intptr_t, m_Ptr),
     CTOR(Protected, ()),
     METHOD(Private, void, InternalCreateRaw, (vo::Array<uint8_t> * data)),
     METHOD(Private, void, InternalDestroy, ()),
     METHOD(Protected | Virtual, void, Finalize, ()),
-    METHOD(Public, void, Dispose, ()),
+    METHOD(Public | Virtual | Final | NewSlot, void, Dispose, ()),
     METHOD(Public | SpecialName, void, set_contentType, (vo::Vo2ZozString * value)),
     // Nothing in the base.
     METHOD(Protected | Virtual, void, SetContentType, (vo::Vo2ZozString * newContentType)),

@@ -3,6 +3,9 @@
 #include "Managed/DorodEngine/DorodWebRequestModule/DorodWebRequest.h"
 
 #include "Managed/DorodEngine/DorodWebRequestModule/DorodWebRequestModule.h"
+#include "Managed/DorodEngine/DorodWebRequestModule/WWW.h"
+#include "Modules/DorodWebRequest/DorodWebRequestBindings.h"
+#include "Runtime/Utilities/ModuleLifecycleCallbacks.h"
 #include "Modules/DorodWebRequest/DorodWebRequest.h"
 #include "Modules/DorodWebRequest/DorodWebRequestManager.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
@@ -18,6 +21,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -273,5 +277,49 @@ TEST_F(ScriptRequestTest, FileDownloadsRunToTheirResult)
 
     std::remove(path.c_str());
     rmdir(directory);
+}
+
+// A script's using statement disposes through IDisposable: the request with
+// its handlers, a handler on its own, and WWW with its request.
+TEST_F(ScriptRequestTest, RequestsHandlersAndWWWAreDisposable)
+{
+    DorodWebRequest_o* request = DorodWebRequest_o::Post(RS("http://127.0.0.1:9/form"), static_cast<WWWForm_o*>(nullptr));
+    DownloadHandler_o* download = request->get_downloadHandler();
+    ASSERT_NE(download, nullptr);
+    for (vo::Vo2ZozObject* object : std::initializer_list<vo::Vo2ZozObject*>{request, download})
+        EXPECT_TRUE(vo::ClassIsAssignableFrom(vo::corlib::IDisposable(), object->klass));
+    EXPECT_TRUE(vo::ClassIsAssignableFrom(vo::corlib::IDisposable(), UploadHandlerRaw_o::vo_Class()));
+    vo::CallInterface<void()>(request, vo::corlib::IDisposable(), 0);
+    EXPECT_EQ(request->m_Ptr, 0);
+    EXPECT_EQ(download->m_Ptr, 0);
+
+    DownloadHandlerBuffer_o* alone = vo::New<DownloadHandlerBuffer_o>();
+    vo::CallInterface<void()>(alone, vo::corlib::IDisposable(), 0);
+    EXPECT_EQ(alone->m_Ptr, 0);
+    auto* raw = vo::New<UploadHandlerRaw_o>(static_cast<vo::Array<uint8_t>*>(nullptr));
+    vo::CallInterface<void()>(raw, vo::corlib::IDisposable(), 0);
+    EXPECT_EQ(raw->m_Ptr, 0);
+
+    WWW_o* www = vo::New<WWW_o>(RS("http://127.0.0.1:9/www"));
+    vo::CallInterface<void()>(www, vo::corlib::IDisposable(), 0);
+    EXPECT_EQ(www->_uwr->m_Ptr, 0);
+}
+
+// The family's scripting modules leave an entry that does nothing in each of
+// the three lists; running them changes nothing of the requests' module.
+TEST_F(ScriptRequestTest, TheFamilysScriptingModulesRegisterEmptyLifecycleEntries)
+{
+    ModuleLifecycleCallbacks callbacks;
+    RegisterDorodWebRequestScriptingModules(callbacks);
+    EXPECT_EQ(callbacks.initialize.GetNumRegistered(), 3u);
+    EXPECT_EQ(callbacks.reserved.GetNumRegistered(), 3u);
+    EXPECT_EQ(callbacks.cleanup.GetNumRegistered(), 3u);
+    EXPECT_EQ(callbacks.staticRegistration.GetNumRegistered(), 0u);
+    const size_t live = GetDorodWebRequestManager().GetLiveRequestCount();
+    callbacks.initialize.Invoke();
+    callbacks.reserved.Invoke();
+    callbacks.cleanup.Invoke();
+    EXPECT_TRUE(GetDorodWebRequestManager().IsInitialized());
+    EXPECT_EQ(GetDorodWebRequestManager().GetLiveRequestCount(), live);
 }
 } // namespace

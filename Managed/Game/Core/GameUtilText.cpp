@@ -5,7 +5,7 @@
 #include "Managed/DorodEngine/Application.h"
 #include "Managed/DorodEngine/Device.h"
 #include "Managed/DorodEngine/Object.h"
-#include "Managed/DorodEngine/WWW.h"
+#include "Managed/DorodEngine/DorodWebRequestModule/WWW.h"
 #include "Managed/Game/Hud/NoticePanel.h"
 #include "Managed/Game/Menus/HudController.h"
 #include "Managed/Game/Menus/UiRoot.h"

@@ -173,11 +173,12 @@ TEST_F(GameUtilTextTest, ADataPathTooShortToCutGivesTheNameInThePersistentFolder
 
 TEST_F(GameUtilTextTest, TheMailLinkEscapesSubjectAndBodyAsUtf8)
 {
-    // urllib.parse.quote(text, safe='') of each text.
+    // urllib.parse.quote(text, safe='') of each text, its hex digits in lower
+    // case as EscapeURL writes them.
     EXPECT_EQ(Utf8(GameUtil_o::MailLink(vo::StringNew("Save failed: 100% & more?"),
                                         vo::StringNew("Line 1\nLine 2 + \xC3\xA9"))),
-              "mailto:support@dorod-game.example?subject=Save%20failed%3A%20100%25%20%26%20more%3F"
-              "&body=Line%201%0ALine%202%20%2B%20%C3%A9");
+              "mailto:support@dorod-game.example?subject=Save%20failed%3a%20100%25%20%26%20more%3f"
+              "&body=Line%201%0aLine%202%20%2b%20%c3%a9");
     EXPECT_EQ(Utf8(GameUtil_o::MailLink(nullptr, vo::StringNew(""))), "mailto:support@dorod-game.example?subject=&body=");
 }
 
@@ -204,7 +205,7 @@ TEST_F(GameUtilTextTest, TheFeedbackBodyFillsEmptyTextsAndNoHudAsksNothing)
     ASSERT_EQ(shell.opened.size(), 1u);
     EXPECT_EQ(shell.opened[0].rfind("mailto:support@dorod-game.example?subject=Dorod%20feedback&body=", 0), 0u)
         << shell.opened[0];
-    EXPECT_NE(shell.opened[0].find("Detail%3A%20disk%20full%0A"), std::string::npos) << shell.opened[0];
+    EXPECT_NE(shell.opened[0].find("Detail%3a%20disk%20full%0a"), std::string::npos) << shell.opened[0];
 
     const std::string body = Utf8(GameUtil_o::FeedbackBody(vo::StringNew("disk full"), nullptr, vo::StringNew("")));
     EXPECT_NE(body.find("Detail: disk full\n"), std::string::npos) << body;

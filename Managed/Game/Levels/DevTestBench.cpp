@@ -5,7 +5,7 @@
 #include "Managed/DorodEngine/AudioClip.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Time.h"
-#include "Managed/DorodEngine/WWW.h"
+#include "Managed/DorodEngine/DorodWebRequestModule/WWW.h"
 #include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Gameplay/CameraShake.h"

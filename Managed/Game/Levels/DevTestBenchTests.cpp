@@ -4,7 +4,7 @@
 // they log.
 #include "Managed/DorodEngine/Application.h"
 #include "Managed/DorodEngine/ScriptableObject.h"
-#include "Managed/DorodEngine/WWW.h"
+#include "Managed/DorodEngine/DorodWebRequestModule/WWW.h"
 #include "Managed/Game/Gameplay/CameraShake.h"
 #include "Managed/Game/Levels/DevTestBench.h"
 #include "Managed/Game/Services/GameConfig.h"
@@ -19,6 +19,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -34,30 +35,23 @@ vo::WallClockReading SteppedClock(void*)
     return {g_BenchTicks, 0};
 }
 
-// The addresses the bench asked for; a WAV name answers 12 bytes, anything
-// else is missing.
-std::vector<std::string> g_BenchAddresses;
-DorodEngine::WWWResponse BenchFiles(const std::string& url)
-{
-    g_BenchAddresses.push_back(url);
-    DorodEngine::WWWResponse response;
-    if (url.size() > 4 && url.compare(url.size() - 4, 4, ".wav") == 0)
-    {
-        response.responseCode = 200;
-        response.bytes.assign(12, 'w');
-    }
-    else
-        response.networkError = "Cannot read " + url + ": no such file";
-    return response;
-}
-
 class DevTestBenchTest : public gametest::ArenaTest
 {
 protected:
+    // The downloads are web requests.
+    static void SetUpTestSuite()
+    {
+        ArenaTest::SetUpTestSuite();
+        StartWebRequests();
+    }
+    static void TearDownTestSuite()
+    {
+        StopWebRequests();
+        ArenaTest::TearDownTestSuite();
+    }
     void TearDown() override
     {
         vo::SetWallClockSource(nullptr, nullptr);
-        DorodEngine::WWW_o::Transport() = DorodEngine::WWW_o::FileTransport();
         ArenaTest::TearDown();
     }
 };
@@ -101,9 +95,9 @@ TEST_F(DevTestBenchTest, WorkloadIsTimedOnTheWallClockAndTheDownloadReadsTheData
 }
 
 // The two downloads read the Data folder's bench files: the clip's state 3 is
-// logged after the byte count; the bundle's missing file logs the error and
-// nothing of a bundle. The bundle's version goes to the bundle cache, here
-// one of the test's own.
+// logged after the byte count; the bundle's missing file (the file
+// download's 404) logs the error and nothing of a bundle. The bundle's
+// version goes to the bundle cache, here one of the test's own.
 TEST_F(DevTestBenchTest, DownloadsReadTheDataFolderAndLogWhatCame)
 {
     const std::filesystem::path home =
@@ -117,32 +111,38 @@ TEST_F(DevTestBenchTest, DownloadsReadTheDataFolderAndLogWhatCame)
     GameConfig_o* config = DorodEngine::ScriptableObject_CreateInstanceOf<GameConfig_o>();
     config->logEnabled = true;
     GameConfig_o::vo_GetStatics()->s_Instance = config;
-    DorodEngine::WWW_o::Transport() = &BenchFiles;
-    g_BenchAddresses.clear();
-    const std::string data = votesting::Utf8(DorodEngine::Application_o::get_dataPath());
+    const std::filesystem::path data = votesting::Utf8(DorodEngine::Application_o::get_dataPath());
+    ASSERT_FALSE(data.empty());
+    const bool madeData = !std::filesystem::exists(data);
+    std::filesystem::create_directories(data);
+    const std::filesystem::path wav = data / ("bench-" + std::to_string(getpid()) + ".wav");
+    std::ofstream(wav, std::ios::binary) << std::string(12, 'w');
 
     DevTestBench_o* bench = Add<DevTestBench_o>(MakeObject("Bench"));
     {
         LogCapture log;
-        bench->downloadAudio = true;
-        Frames(3);
+        bench->StartCoroutine(bench->DownloadAudio(vo::StringNew(wav.filename().c_str())));
+        for (int i = 0; i < 100 && !log.Contains(LogType_Log, "DevTestBench: the audio clip"); ++i)
+            Frame();
         EXPECT_TRUE(log.Contains(LogType_Log, "DevTestBench: 12 bytes downloaded"));
         EXPECT_TRUE(log.Contains(LogType_Log, "DevTestBench: the audio clip did not load (state 3)"));
     }
     {
         LogCapture log;
         bench->downloadBundle = true;
-        Frames(3);
-        const std::string url = "file://" + data + "/bench.bundle";
+        for (int i = 0; i < 100 && !log.Contains(LogType_Log, "404"); ++i)
+            Frame();
+        Frames(2);
         EXPECT_TRUE(log.Contains(LogType_Log, "DevTestBench: downloading the bench bundle"));
-        EXPECT_TRUE(log.Contains(LogType_Log, "Cannot read " + url + ": no such file"));
+        EXPECT_EQ(log.Count(LogType_Log, "404 Not Found"), 1u);
         EXPECT_FALSE(log.Contains(LogType_Log, "DevTestBench: bundle"));
         for (const CapturedLogEntry& entry : log.Entries())
             EXPECT_NE(entry.type, LogType_Error) << entry.message;
     }
-    EXPECT_EQ(g_BenchAddresses, (std::vector<std::string>{"file://" + data + "/bench.wav",
-                                                          "file://" + data + "/bench.bundle"}));
 
+    std::filesystem::remove(wav);
+    if (madeData)
+        std::filesystem::remove(data);
     DestroyCachingManager();
     if (oldHome != nullptr)
         setenv("XDG_DATA_HOME", kept.c_str(), 1);

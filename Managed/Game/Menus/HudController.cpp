@@ -7,7 +7,7 @@
 #include "Managed/DorodEngine/Application.h"
 #include "Managed/DorodEngine/ManagedSupport.h"
 #include "Managed/DorodEngine/Time.h"
-#include "Managed/DorodEngine/WWW.h"
+#include "Managed/DorodEngine/DorodWebRequestModule/WWW.h"
 #include "Managed/DorodEngine/YieldInstruction.h"
 #include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/Services/GameConfig.h"

@@ -1,7 +1,8 @@
 // The HUD controller's start-up and small members: the director's pause and
 // resume as states 6 and 0 told to the listeners (an unchanged number too),
 // the recording button hidden without its choice kept, and the support link
-// escaped (Python's quote_plus, with "+" made "%20", as the oracle).
+// escaped (Python's quote_plus, with "+" made "%20" and the hex digits in
+// lower case as EscapeURL writes them, as the oracle).
 #include "Managed/DorodEngine/Application.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Levels/Testing/LevelsTestFixture.h"
@@ -105,6 +106,6 @@ TEST_F(HudControllerFlowTest, TheSupportLinkEscapesItsTextsAsUtf8WithSpacesAsPer
     m_Hud->OpenLink();
     vo::RegisterInternalCall(kOpenUrlCall, old);
     ASSERT_EQ(hudflowtest::g_Urls.size(), 1u);
-    EXPECT_EQ(hudflowtest::g_Urls[0], "mailto:help@example.org?subject=Space%20Shooter%20%C3%A9&body=Hello%2C%20world");
+    EXPECT_EQ(hudflowtest::g_Urls[0], "mailto:help@example.org?subject=Space%20Shooter%20%c3%a9&body=Hello%2c%20world");
 }
 } // namespace

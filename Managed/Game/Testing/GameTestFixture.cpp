@@ -4,9 +4,13 @@
 #include "Managed/Game/Levels/TubeProjection.h"
 #include "Managed/Game/Services/GameLog.h"
 #include "Managed/Game/Services/Singleton.h"
+#include "Modules/DorodWebRequest/DorodWebRequestManager.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Threads/BackgroundWorker.h"
+#include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace gametest
@@ -20,6 +24,44 @@ void GameTest::TearDownTestSuite()
 {
     SpaceShooter::ResetAllSingletonsForTests();
     StopEngineScripting();
+}
+
+namespace
+{
+// What StartWebRequests made, and so StopWebRequests takes down.
+bool s_GameTestMadeFileSystem = false;
+bool s_GameTestMadeJobSystem = false;
+} // namespace
+
+void GameTest::StartWebRequests()
+{
+    s_GameTestMadeFileSystem = GetFileSystem() == nullptr;
+    if (s_GameTestMadeFileSystem)
+        CreateFileSystem();
+    s_GameTestMadeJobSystem = GetJobScheduler() == nullptr;
+    if (s_GameTestMadeJobSystem)
+        InitializeJobSystem(0);
+    InitializeDorodWebRequestModule();
+}
+
+void GameTest::StopWebRequests()
+{
+    CleanupDorodWebRequestModule();
+    if (s_GameTestMadeJobSystem)
+    {
+        ShutdownJobSystem();
+        DestroyJobSystem();
+    }
+    if (s_GameTestMadeFileSystem)
+        DestroyFileSystem();
+    s_GameTestMadeJobSystem = false;
+    s_GameTestMadeFileSystem = false;
+}
+
+void GameTest::OnFrameStart(float)
+{
+    if (BackgroundWorker* worker = GetBackgroundWorker())
+        worker->RunMainThreadCallbacks();
 }
 
 void GameTest::SetUp()

@@ -45,6 +45,17 @@ protected:
     // The instance IDs of every live game object.
     static std::set<InstanceID> LiveGameObjects();
 
+    // For the suites whose scripts download (WWW, DorodWebRequest): the file
+    // system, a background worker without threads (its jobs run when its
+    // main-thread queue does, so downloads finish in a known frame) and the
+    // web request module, started in a suite's SetUpTestSuite after
+    // GameTest's and stopped before its TearDownTestSuite.
+    static void StartWebRequests();
+    static void StopWebRequests();
+    // The worker's main-thread queue, as the player loop runs it each frame
+    // (nothing without the worker).
+    void OnFrameStart(float deltaTime) override;
+
 private:
     std::set<InstanceID> m_Before;
 };

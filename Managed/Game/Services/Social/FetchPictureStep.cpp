@@ -3,7 +3,7 @@
 #include "Managed/DorodEngine/ImageConversionModule/ImageConversion.h"
 #include "Managed/DorodEngine/ManagedSupport.h"
 #include "Managed/DorodEngine/Texture2D.h"
-#include "Managed/DorodEngine/WWW.h"
+#include "Managed/DorodEngine/DorodWebRequestModule/WWW.h"
 #include "Managed/Game/Services/GameLog.h"
 #include "Managed/Game/Services/Social/SocialCast.h"
 #include "Managed/Game/Services/Social/SocialService.h"

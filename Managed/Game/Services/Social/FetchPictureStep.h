@@ -4,7 +4,7 @@
 // nothing.
 //
 // The download is a DorodEngine.WWW of the address: the SDK stand-in's
-// pictures are "file://" addresses, and tests fake the WWW's transport.
+// pictures are "file://" addresses (the web request module's file transport).
 #pragma once
 
 #include "Managed/Game/GameAssembly.h"

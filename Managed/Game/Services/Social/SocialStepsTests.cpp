@@ -1,7 +1,6 @@
 // The social score data, the steps and their sequences over the SDK
 // stand-in.
 #include "Managed/DorodEngine/ImageConversionModule/ImageConversion.h"
-#include "Managed/DorodEngine/WWW.h"
 #include "Managed/Game/Services/Social/FetchFriendScoresStep.h"
 #include "Managed/Game/Services/Social/FetchPictureStep.h"
 #include "Managed/Game/Services/Social/LoginPublishStep.h"
@@ -29,6 +28,12 @@ protected:
     bool Called(const std::string& call) const
     {
         return std::find(SdkCalls().begin(), SdkCalls().end(), call) != SdkCalls().end();
+    }
+    // Frames until the step is done (the download's frames), at most 100.
+    void FramesUntilDone(SocialProbe_o* probe)
+    {
+        for (int i = 0; i < 100 && probe->doneCalls == 0; ++i)
+            Frame();
     }
     // Logged in as Ann with the given permissions.
     void LogInWith(const char* permissions)
@@ -285,50 +290,35 @@ TEST_F(SocialStepsTest, RestoringASessionRefreshesTheLoggedInToken)
     EXPECT_FALSE(probe->lastOk);
 }
 
-DorodEngine::WWWResponse SmallPng(const std::string&)
+std::string SmallPng()
 {
     auto* texture = vo::New<DorodEngine::Texture2D_o>(2, 2);
     vo::Array<uint8_t>* png = DorodEngine::ImageConversion_o::EncodeToPNG(texture);
-    return {200, std::vector<uint8_t>(png->Data(), png->Data() + png->maxLength), ""};
-}
-
-DorodEngine::WWWResponse NotFound(const std::string& url)
-{
-    // A server's error page carries a body: it must not become the picture.
-    DorodEngine::WWWResponse answer = SmallPng(url);
-    answer.responseCode = 404;
-    return answer;
-}
-
-DorodEngine::WWWResponse FailedDownload(const std::string&)
-{
-    return {0, {}, "Cannot connect to destination host"};
-}
-
-DorodEngine::WWWResponse NotAnImage(const std::string&)
-{
-    return {200, {1, 2, 3}, ""};
+    return std::string(reinterpret_cast<const char*>(png->Data()), static_cast<size_t>(png->maxLength));
 }
 
 TEST_F(SocialStepsTest, APictureIsStoredOnlyWhenItsDownloadSucceeds)
 {
     LogInWith(R"("public_profile","user_friends")");
     auto* service = Add<SocialService_o>(MakeObject("Social"));
-    struct Case
+    // The stand-in's picture of Bo is its file u2.png: missing (the file
+    // download's 404), not an image, then an image.
+    const struct
     {
-        DorodEngine::WWWTransport download;
+        bool write;
+        std::string bytes;
         bool ok;
-    };
-    const Case cases[] = {{&FailedDownload, false}, {&NotFound, false}, {&NotAnImage, false}, {&SmallPng, true}};
-    for (const Case& c : cases)
+    } cases[] = {{false, "", false}, {true, std::string("\x01\x02\x03", 3), false}, {true, SmallPng(), true}};
+    for (const auto& c : cases)
     {
-        DorodEngine::WWW_o::Transport() = c.download;
+        if (c.write)
+            std::ofstream(m_Folder / "social" / "u2.png", std::ios::binary) << c.bytes;
         auto* step = vo::New<FetchPictureStep_o>();
         step->service = service;
         step->userId = Text("u2");
         SocialProbe_o* probe = Probe();
         step->Start(probe->AsStepDone());
-        Frames(3);
+        FramesUntilDone(probe);
         EXPECT_EQ(probe->doneCalls, 1);
         EXPECT_EQ(probe->lastOk, c.ok);
         EXPECT_EQ(service->get_Data()->TryGetPicture(Text("u2")) != nullptr, c.ok);
@@ -357,7 +347,7 @@ TEST_F(SocialStepsTest, TheStandInsOwnPictureFileIsRead)
     step->userId = Text("u2");
     SocialProbe_o* probe = Probe();
     step->Start(probe->AsStepDone());
-    Frames(3);
+    FramesUntilDone(probe);
     EXPECT_TRUE(probe->lastOk);
     DorodEngine::Texture2D_o* picture = service->get_Data()->TryGetPicture(Text("u2"));
     ASSERT_NE(picture, nullptr);

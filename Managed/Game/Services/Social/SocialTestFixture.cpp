@@ -2,7 +2,6 @@
 
 
 #include "Managed/DorodEngine/ScriptableObject.h"
-#include "Managed/DorodEngine/WWW.h"
 #include "Managed/Game/Services/GameConfig.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Services/Social/FetchPictureStep.h"
@@ -102,7 +101,6 @@ void SocialTest::SetUp()
 void SocialTest::TearDown()
 {
     SocialSdk_o::ResetForTests(nullptr);
-    DorodEngine::WWW_o::Transport() = DorodEngine::WWW_o::FileTransport();
     Singleton<GameDirector_o>::ResetForTests();
     GameConfig_o::vo_GetStatics()->s_Instance = nullptr;
     std::filesystem::remove_all(m_Folder);

@@ -60,6 +60,17 @@ extern const char kSocialState[];
 class SocialTest : public gametest::GameTest
 {
 protected:
+    // The game's suite with web requests (the pictures are downloads).
+    static void SetUpTestSuite()
+    {
+        GameTest::SetUpTestSuite();
+        StartWebRequests();
+    }
+    static void TearDownTestSuite()
+    {
+        StopWebRequests();
+        GameTest::TearDownTestSuite();
+    }
     void SetUp() override;
     void TearDown() override;
     void WriteState(const std::string& text);
