@@ -78,13 +78,15 @@ protected:
         ASSERT_EQ(built, 0) << WebProbeRead(m_Root / "build.log");
     }
     // Plays the built sample and answers its output; the error log must stay
-    // empty. The frames run on the system clock (about two seconds): a
-    // stepped frame takes a fraction of a millisecond, too little for the
-    // background worker's answer to be sure to arrive within the run.
+    // empty. The frames run on the system clock (about five seconds, so
+    // that a loaded machine under a sanitizer still sees the answer, which
+    // arrives within the first frames): a stepped frame takes a fraction of
+    // a millisecond, too little for the background worker's answer to be
+    // sure to arrive within the run.
     std::string Play()
     {
         const std::string errors = (m_Root / "errors.log").string();
-        const int played = WebProbeRun({DOROD_PLAYER_PROGRAM, "-data-folder", Data().string(), "-frames", "60",
+        const int played = WebProbeRun({DOROD_PLAYER_PROGRAM, "-data-folder", Data().string(), "-frames", "150",
                                         "-error-log", errors},
                                        (m_Root / "play.log").string());
         const std::string output = WebProbeRead(m_Root / "play.log");
