@@ -935,6 +935,96 @@ TEST_F(HeadlessPlayerTest, TheShipSkeletonsHullIsDrawnWhereTheModelPutsIt)
 
 namespace
 {
+// The start-to-stop move along x and the length of the drift clip's
+// "MotionT.x" curve, as the clip tool's own Hermite evaluation of the clip's
+// keys gives them (its first and last key).
+bool DriftClipMove(double& move, double& length)
+{
+    const std::string command =
+        "/usr/bin/python3 -c \"import json, sys; sys.path.insert(0, '" DOROD_SKELETON_TOOLS "'); "
+        "import make_sample_animations as m; "
+        "clip = json.load(open('" DOROD_SAMPLE_FOLDER "/Animations/DriftLoop.json')); "
+        "c = [c for c in clip['curves'] if c.get('attribute') == 'MotionT.x'][0]; "
+        "t0, t1 = c['keys'][0]['time'], c['keys'][-1]['time']; "
+        "print(repr(m.evaluate(c, t1)[0] - m.evaluate(c, t0)[0]), repr(t1 - t0))\"";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return false;
+    const int read = std::fscanf(pipe, "%lf %lf", &move, &length);
+    return pclose(pipe) == 0 && read == 2 && length > 0.0;
+}
+} // namespace
+
+// The level's drift buoy moves by its animator's root motion only (its
+// looping DriftLoop clip has motion curves and nothing else): every 80
+// frames of the stepped 0.0125 s, one second, it has crossed whole loops of
+// the clip and moved by loops x the clip's start-to-stop move along x,
+// steadily from loop to loop; its light shows in the frames where it logs
+// itself, and a loop back has left that place.
+TEST_F(HeadlessPlayerTest, TheDriftBuoyMovesByWholeLoopsOfItsClipsRootMotion)
+{
+    double move = 0.0, length = 0.0;
+    ASSERT_TRUE(DriftClipMove(move, length));
+    ASSERT_GT(move, 0.0);
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "/drift-persistent'").c_str()), 0);
+    const std::string script = m_Root + "/drift.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 2\n";
+    }
+    const std::string folder = m_Root + "/drift";
+    const std::string persistent = m_Root + "/drift-persistent";
+    const ChildProcessResult result = RunInChildProcess(
+        [&] {
+            execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames", "330",
+                  "-fixed-step", "0.0125", "-input-script", script.c_str(), "-png-dir", folder.c_str(), "-png-every",
+                  "80", "-persistent-data-folder", persistent.c_str(), static_cast<char*>(nullptr));
+            return 127;
+        },
+        false);
+    ASSERT_EQ(result.status, 0) << result.output;
+    const double loops = 80 * 0.0125 / length;
+    double firstX = 0.0;
+    for (int k = 1; k <= 4; ++k)
+    {
+        SCOPED_TRACE(k);
+        // Its line of that frame: "Drift Buoy: at (x, y) after n frames".
+        const std::string marker = "Drift Buoy: at (";
+        double x = 0.0, y = 0.0;
+        bool found = false;
+        for (size_t at = result.output.find(marker); at != std::string::npos && !found;
+             at = result.output.find(marker, at + 1))
+        {
+            char* end = nullptr;
+            x = std::strtod(result.output.c_str() + at + marker.size(), &end);
+            y = std::strtod(end + 1, &end);
+            const std::string tail = ") after " + std::to_string(80 * k) + " frames";
+            found = std::strncmp(end, tail.c_str(), tail.size()) == 0;
+        }
+        ASSERT_TRUE(found) << result.output;
+        EXPECT_NEAR(y, -5.0, 1e-6);
+        if (k == 1)
+            firstX = x;
+        else
+            EXPECT_NEAR(x - firstX, (k - 1) * loops * move, 1e-4);
+
+        char name[32];
+        std::snprintf(name, sizeof(name), "/frame-%06d.png", 80 * k);
+        const std::vector<uint8_t> bytes = ReadSampleFrameFile(folder + name);
+        SampleFrame frame;
+        ASSERT_TRUE(DecodeSampleFrame(bytes, frame)) << name;
+        // The level's camera: 100 pixels a unit about the screen's centre.
+        const double pixelsPerUnit = kScreenHeight / (2.0 * 5.68);
+        const int column = int(std::floor(kScreenWidth / 2.0 + x * pixelsPerUnit));
+        const int row = int(std::floor(kScreenHeight / 2.0 - y * pixelsPerUnit));
+        const int back = int(std::floor(kScreenWidth / 2.0 + (x - loops * move) * pixelsPerUnit));
+        EXPECT_EQ(frame.At(column, row), (std::vector<int>{200, 200, 200})) << name << " at " << column;
+        EXPECT_NE(frame.At(back, row), (std::vector<int>{200, 200, 200})) << name << " at " << back;
+    }
+}
+
+namespace
+{
 // The white ink (every channel at 240 or more) of game over's countdown
 // label, 200 x 100 at (0, -260) on its canvas of one pixel a unit (rows 778
 // to 878 from the top), as a mask, with the columns it spans.

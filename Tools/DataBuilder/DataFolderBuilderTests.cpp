@@ -3571,6 +3571,44 @@ TEST_F(DataFolderBuilderTest, ClipsKeepConstantAndDenseCurvesAndTheirEvents)
     EXPECT_EQ(clip->GetEvents()[0].intParameter, 3);
 }
 
+// The Animator's float curves named after muscle-clip slots are muscle
+// curves: bound as such (no value of the animator) and placed in the index
+// array by their place among the curves; any other Animator float is a
+// parameter's curve.
+TEST_F(DataFolderBuilderTest, AnimatorCurvesNamedAfterMuscleSlotsFillTheIndexArray)
+{
+    const char* const text = R"({"name": "Drift", "loopTime": true,
+        "curves": [{"type": "float", "class": "Animator", "attribute": "MotionT.y", "keys": [{"time": 0, "value": 0}]},
+                   {"type": "float", "class": "Animator", "attribute": "MotionT.x",
+                    "keys": [{"time": 0, "value": 0, "outSlope": 1}, {"time": 1, "value": 1, "inSlope": 1}]},
+                   {"type": "float", "class": "Animator", "attribute": "Speed",
+                    "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 2}]}]})";
+    AnimationClipDescription description;
+    std::string error;
+    ASSERT_TRUE(ParseAnimationClipDescription(text, "drift.json", description, error)) << error;
+    auto* clip = static_cast<AnimationClip*>(
+        Object::Produce(TypeOf<AnimationClip>(), TypeOf<AnimationClip>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    m_Loaded.push_back(clip->GetInstanceID());
+    ASSERT_TRUE(BuildAnimationClip(description, *clip, nullptr, error)) << error;
+    const animus::ClipMuscleConstant* constant = clip->GetMuscleClip();
+    ASSERT_NE(constant, nullptr);
+    // Streamed MotionT.x (curve 0) and Speed (1), then the constant MotionT.y (2).
+    EXPECT_EQ(constant->m_IndexArray[0], 0);
+    EXPECT_EQ(constant->m_IndexArray[1], 2);
+    for (int32_t slot = 2; slot < int32_t(animus::ClipMuscleConstant::kIndexCount); ++slot)
+        EXPECT_EQ(constant->m_IndexArray[slot], -1) << slot;
+    EXPECT_TRUE(constant->HasMotionCurves());
+    EXPECT_FALSE(constant->HasRootCurves());
+    const AnimationClipBindingConstant& bindings = clip->GetBindingConstant();
+    ASSERT_EQ(bindings.genericBindings.size(), 3u);
+    EXPECT_EQ(bindings.genericBindings[0].attribute, TextCrc("MotionT.x"));
+    EXPECT_EQ(bindings.genericBindings[0].customType, kAnimationBindingAnimator);
+    EXPECT_EQ(bindings.genericBindings[1].attribute, TextCrc("Speed"));
+    EXPECT_EQ(bindings.genericBindings[1].customType, 0);
+    EXPECT_EQ(bindings.genericBindings[2].customType, kAnimationBindingAnimator);
+    EXPECT_EQ(constant->m_ValueArrayDelta[0].m_Stop, 1.0f);
+}
+
 TEST_F(DataFolderBuilderTest, MalformedClipsAreRefusedWithTheirKey)
 {
     struct Case
