@@ -933,6 +933,62 @@ TEST_F(HeadlessPlayerTest, TheShipSkeletonsHullIsDrawnWhereTheModelPutsIt)
     }
 }
 
+// The touch-steered segment (build index 10) as ./play.sh steps it (0.0333
+// s): slot 0's control there is the Steering Stick, laid out over the
+// screen's lower half with its anchor at 0.12 of the height (136 pixels up),
+// 80 pixels of travel and 20 dead. A drag from the anchor to 370 reads
+// (50 - 20) / (80 - 20) = 0.5, past the travel 1 (the origin following to
+// 380), back to 320 -(60 - 20) / 60 and past the travel left -1; letting go
+// gives 0. Each frame the stick reads the touch of its frame, then the pilot
+// moves by value x 3 units a second: 4 frames at 0.5, 6 at 1, 4 at -2/3 and
+// 4 at -1. Frame 18 shows the knob slid a full 0.8 units right of the stick
+// tilted 15 degrees by its animator; frame 36, after the release, the knob
+// back at the centre.
+TEST_F(HeadlessPlayerTest, TheStickSegmentSteersItsPilotByTouch)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "/stick-persistent'").c_str()), 0);
+    const std::string script = m_Root + "/stick.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 10\n9 touch 0 began 320 136\n11 touch 0 moved 370 136\n15 touch 0 moved 460 136\n"
+               "21 touch 0 moved 320 136\n25 touch 0 moved 240 136\n29 touch 0 ended 240 136\n";
+    }
+    const std::string folder = m_Root + "/stick";
+    const std::string persistent = m_Root + "/stick-persistent";
+    const ChildProcessResult result = RunInChildProcess(
+        [&] {
+            execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames", "41",
+                  "-fixed-step", "0.0333", "-input-script", script.c_str(), "-png-dir", folder.c_str(), "-png-every",
+                  "18", "-persistent-data-folder", persistent.c_str(), static_cast<char*>(nullptr));
+            return 127;
+        },
+        false);
+    ASSERT_EQ(result.status, 0) << result.output;
+    size_t at = 0;
+    for (const char* line : {"SampleStickRun: steering 0.50", "SampleStickRun: steering 1.00",
+                             "SampleStickRun: steering -0.67", "SampleStickRun: steering -1.00",
+                             "SampleStickRun: steering 0.00", "SampleStickRun: let go at x "})
+    {
+        at = result.output.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << result.output;
+    }
+    const double x = std::strtod(result.output.c_str() + at + std::strlen("SampleStickRun: let go at x "), nullptr);
+    const double step = 3.0 * 0.0333;
+    EXPECT_NEAR(x, step * (4 * 0.5 + 6 * 1.0 - 4 * (40.0 / 60.0) - 4 * 1.0), 1e-3);
+    EXPECT_EQ(result.output.find("SampleStickRun: no director"), std::string::npos);
+
+    const std::vector<int> knob = {200, 200, 200};
+    SampleFrame held, released;
+    ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(folder + "/frame-000018.png"), held));
+    ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(folder + "/frame-000036.png"), released));
+    // The stick's centre at (320, 1000) from the top; the knob 80 pixels
+    // along the tilted stick: (80 cos 15, 80 sin 15) = (77, 21) down right.
+    EXPECT_TRUE(held.Is(397, 1021, knob)) << "the knob slid right";
+    EXPECT_FALSE(held.Is(320, 1000, knob)) << "not at the centre while held";
+    EXPECT_TRUE(released.Is(320, 1000, knob)) << "the knob back at the centre";
+    EXPECT_FALSE(released.Is(397, 1021, knob));
+}
+
 namespace
 {
 // The start-to-stop move along x and the length of the drift clip's
@@ -1699,9 +1755,14 @@ TEST_F(HeadlessPlayerTest, TheMenuScreensShowTheLeaderboardsTheSetUpAndTheCarous
 // frames 100 and 101) sends the HUD to 4, and the screen's weight rises over
 // half a second, so the camera blender glides the camera from the title's
 // pose to the screen's 8 units right; its panel lists the "All players"
-// board round the player's own rank (white rank and score texts in the
-// list's band, y down from 178 to 778). Back (frames 180 and 181) returns
-// the HUD to the title and the camera glides back.
+// board round the player's own rank, 125 of 142 (white rank and score texts
+// in the list's band, y down from 98 to 978: 22 rows of 40 pixels, the
+// window's 20 between its two paging rows). The down pager (frames 202 and
+// 203) grows the window to the board's end, so rank 135 takes the down
+// pager's place by frame 220; the up pager (frames 222 and 223) moves the
+// window 20 ranks up, the rows shifted by as much, so rank 114 stands in the
+// up pager's place by frame 240 and the down pager is back. Back (frames 250
+// and 251) returns the HUD to the scores screen and the camera glides back.
 TEST_F(HeadlessPlayerTest, TheRecordsScreenGlidesInFromTheScoresScreenListsItsBoardAndGlidesBack)
 {
     ASSERT_EQ(system(("mkdir -p '" + m_Root + "/records'").c_str()), 0);
@@ -1709,14 +1770,17 @@ TEST_F(HeadlessPlayerTest, TheRecordsScreenGlidesInFromTheScoresScreenListsItsBo
     {
         std::ofstream out(script);
         // The boot's scene loader lets the menu in at frame 43 of this step.
-        // Records (the scores screen), its All players, the records
-        // screen's Back, then the scores screen's Back.
+        // Records (the scores screen), its All players, the list's down and
+        // up pagers, the records screen's Back, then the scores screen's
+        // Back (touch rows from the screen's bottom).
         out << "100 touch 0 began 550 396\n101 touch 0 ended 550 396\n"
                "150 touch 0 began 320 608\n151 touch 0 ended 320 608\n"
-               "220 touch 0 began 320 304\n221 touch 0 ended 320 304\n"
-               "270 touch 0 began 320 528\n271 touch 0 ended 320 528\n";
+               "202 touch 0 began 320 178\n203 touch 0 ended 320 178\n"
+               "222 touch 0 began 320 1018\n223 touch 0 ended 320 1018\n"
+               "250 touch 0 began 320 98\n251 touch 0 ended 320 98\n"
+               "300 touch 0 began 320 528\n301 touch 0 ended 320 528\n";
     }
-    ChildProcessResult run = PlaySampleFrames(m_Root + "/records", script, "340");
+    ChildProcessResult run = PlaySampleFrames(m_Root + "/records", script, "380");
     ASSERT_EQ(run.status, 0) << run.output;
     // Each screen's pose: the title's at the origin, the scores screen's 8
     // units left, the records screen's 8 right; the camera rests on each
@@ -1734,9 +1798,28 @@ TEST_F(HeadlessPlayerTest, TheRecordsScreenGlidesInFromTheScoresScreenListsItsBo
     ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(m_Root + "/records/frame-000080.png"), title));
     ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(m_Root + "/records/frame-000140.png"), scores));
     ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(m_Root + "/records/frame-000200.png"), records));
-    EXPECT_GT(WhitePixels(records, 60, 190, 580, 770), 2000) << "the board's rows";
-    EXPECT_GT(WhitePixels(records, 120, 110, 520, 166), 300) << "the board's title";
-    EXPECT_LT(WhitePixels(title, 120, 110, 520, 166), 50) << "no title before";
+    EXPECT_GT(WhitePixels(records, 60, 140, 580, 938), 2000) << "the board's rows";
+    EXPECT_GT(WhitePixels(records, 120, 30, 520, 98), 300) << "the board's title";
+    EXPECT_LT(WhitePixels(title, 120, 30, 520, 98), 50) << "no title before";
+    // The paging rows' button face (the UI button sprite's blue) in the
+    // list's top row (y 98 to 138) and bottom row (938 to 978), left of
+    // their label, as each page leaves them.
+    const std::vector<int> pagerFace = {50, 100, 200};
+    const struct
+    {
+        int frame;
+        bool up, down;
+    } pages[] = {{200, true, true}, {220, true, false}, {240, false, true}};
+    for (const auto& page : pages)
+    {
+        char name[48];
+        std::snprintf(name, sizeof(name), "/records/frame-%06d.png", page.frame);
+        SampleFrame frame;
+        ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(m_Root + name), frame)) << name;
+        EXPECT_EQ(frame.Is(100, 118, pagerFace), page.up) << name << ": the top row";
+        EXPECT_EQ(frame.Is(100, 958, pagerFace), page.down) << name << ": the bottom row";
+        EXPECT_GT(WhitePixels(frame, 60, 140, 580, 938), 2000) << name << ": the ranks' rows";
+    }
     EXPECT_GT(WhitePixels(scores, 250, 512, 390, 542), 100) << "the scores screen's All players";
     EXPECT_LT(WhitePixels(title, 250, 512, 390, 542), 20) << "not on the title";
 }

@@ -1358,7 +1358,8 @@ TEST_F(DataFolderBuilderTest, TheSampleGameBuildsAndItsScenesLoad)
         // high field (the three levels' arenas frame theirs again at start), the
         // menu's and its canvas screens' wider, the game-over summary's closer and
         // in perspective, on the deferred shading path in front of the sky,
-        // the ships', the run's and the showcase's closer round their ring.
+        // the ships', the run's and the showcase's closer round their ring,
+        // the stick segment's at the level's 100 pixels a unit.
         const bool gameOver = d.scenes[i].path == "Assets/Scenes/GameOver.dorod";
         if (loaded.count("Main Camera") != 0)
         {
@@ -1373,7 +1374,8 @@ TEST_F(DataFolderBuilderTest, TheSampleGameBuildsAndItsScenesLoad)
                                                         {"Assets/Scenes/GameOver.dorod", 8.0f},
                                                         {"Assets/Scenes/Ships.dorod", 4.0f},
                                                         {"Assets/Scenes/Run.dorod", 4.0f},
-                                                        {"Assets/Scenes/Showcase.dorod", 4.0f}};
+                                                        {"Assets/Scenes/Showcase.dorod", 4.0f},
+                                                        {"Assets/Scenes/Stick.dorod", 5.68f}};
             ASSERT_EQ(sizes.count(d.scenes[i].path), 1u);
             EXPECT_EQ(camera->GetOrthographicSize(), sizes.at(d.scenes[i].path));
             // The run's camera draws over what its tunnel camera cleared.
