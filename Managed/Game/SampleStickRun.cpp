@@ -21,7 +21,8 @@ void SampleStickRun_o::Start()
     JoystickDetector_o* detector = director != nullptr ? director->get_JoystickDetector() : nullptr;
     if (!Object_o::op_Implicit(detector) || !Object_o::op_Implicit(m_StickPrefab))
     {
-        DorodEngine::Debug::LogError(VO_LITERAL("SampleStickRun: no director with a joystick detector and a stick prefab"));
+        DorodEngine::Debug::LogError(
+            VO_LITERAL("SampleStickRun: no director with a joystick detector and a stick prefab"));
         return;
     }
     m_Detector = detector;

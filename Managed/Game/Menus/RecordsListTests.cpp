@@ -290,7 +290,8 @@ TEST_F(RecordsListTest, AWindowShownBeforeStartPagesToo)
     list->get_PagerDown()->OnClick();
     EXPECT_EQ(Layout(list), Model(44, 34, 73, 142));
     // 42 rows of 40.
-    EXPECT_FLOAT_EQ(DorodEngine::GameObject_GetComponentOf<RectTransform_o>(list->content)->get_sizeDelta().y, 42.0f * 40.0f);
+    RectTransform_o* content = DorodEngine::GameObject_GetComponentOf<RectTransform_o>(list->content);
+    EXPECT_FLOAT_EQ(content->get_sizeDelta().y, 42.0f * 40.0f);
 }
 
 TEST_F(RecordsListTest, TabsSignInAndLateAnswers)
