@@ -14,6 +14,12 @@ them into their runtime forms, Tools/DataBuilder/README.md):
   Animations/StickTiltLeft.json, Animations/StickTiltRight.json
                                StickTiltLeft, StickTiltRight  the stick leaning 15 degrees to either side
   Animations/MenuOpen.json     MenuOpen      a menu screen's scale from 0.9 to 1 over 0.2 s
+  Animations/DriftLoop.json    DriftLoop     a drifting buoy's root motion: the motion curve "MotionT.x" from 0 to
+                                             0.4 over one second, looping, sampled densely at 60 frames a second,
+                                             "MotionT.y" and "MotionT.z" held at 0 (constant curves)
+
+  Every varying curve of a clip is streamed (cubic keys) unless the clip is "dense"; a curve holding one value is
+  constant: TitlePulse streams, DriftLoop is dense, the stick's tilts are constant.
 
   controller file                          controller     states
   Animations/TitleLogo.controller.json     TitleLogo      Intro (TitleIntro), then Idle (TitlePulse, looping) after
@@ -23,6 +29,8 @@ them into their runtime forms, Tools/DataBuilder/README.md):
   Animations/MenuScreen.controller.json    MenuScreen     Closed (MenuOpen backwards) and Open (MenuOpen) on the bool
                                                           "Open"
   Animations/ShipFlame.controller.json     ShipFlame      Burn (FlameFrames, looping)
+  Animations/Drift.controller.json         Drift          Drift (DriftLoop, looping): with the animator's root
+                                                          motion on, the object moves 0.4 along x each loop
 
 Curves are keys of {time, value, inSlope, outSlope} (a list of lanes for vectors); object curves name assets.
 
@@ -114,11 +122,27 @@ def menu_open():
     }
 
 
+def drift_loop():
+    # A straight move: equal slopes make the cubic a line, so each loop adds
+    # exactly the start-to-stop move.
+    return {
+        "name": "DriftLoop", "sampleRate": 60, "loopTime": True, "dense": True,
+        "curves": [
+            {"type": "float", "path": "", "class": "Animator", "attribute": "MotionT.x", "keys": [
+                key(0.0, 0.0, 0.4, 0.4),
+                key(1.0, 0.4, 0.4, 0.4),
+            ]},
+            {"type": "float", "path": "", "class": "Animator", "attribute": "MotionT.y", "keys": [key(0.0, 0.0)]},
+            {"type": "float", "path": "", "class": "Animator", "attribute": "MotionT.z", "keys": [key(0.0, 0.0)]},
+        ],
+    }
+
+
 CLIPS = {"Animations/TitlePulse.json": title_pulse, "Animations/StickPress.json": stick_press,
          "Animations/FlameFrames.json": flame_frames, "Animations/TitleIntro.json": title_intro,
          "Animations/StickTiltLeft.json": stick_tilt("StickTiltLeft", 15.0),
          "Animations/StickTiltRight.json": stick_tilt("StickTiltRight", -15.0),
-         "Animations/MenuOpen.json": menu_open}
+         "Animations/MenuOpen.json": menu_open, "Animations/DriftLoop.json": drift_loop}
 
 
 def on_bool(name, value, destination):
@@ -170,10 +194,18 @@ def ship_flame():
     }
 
 
+def drift():
+    return {
+        "name": "Drift",
+        "layers": [{"name": "Base", "states": [{"name": "Drift", "clip": "DriftLoop"}]}],
+    }
+
+
 CONTROLLERS = {"Animations/TitleLogo.controller.json": title_logo,
                "Animations/SteeringStick.controller.json": steering_stick,
                "Animations/MenuScreen.controller.json": menu_screen,
-               "Animations/ShipFlame.controller.json": ship_flame}
+               "Animations/ShipFlame.controller.json": ship_flame,
+               "Animations/Drift.controller.json": drift}
 
 
 def lanes(value):

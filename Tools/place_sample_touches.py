@@ -65,7 +65,9 @@ tap. The block "# >>> the Pilot field" then taps the panel's Pilot field
 submits it. The second visit's tap on Play comes after them, at frames 230
 and 232. Between the Pilot field and Play, "# >>> the language switch" taps
 the German box of the panel's language row, then the English box. At the
-end, "# >>> the records screen" taps the title's Records button, the records
+end, "# >>> the records screen" taps the title's Records button, pages the
+records list down and up through its paging rows (the list is the window's 20
+rows and its two pagers high, so both pagers show), taps the records
 screen's Back, and quits.
 """
 import json
@@ -713,41 +715,121 @@ RECORDS_END = "# <<< the records screen"
 # the script's quit once it is on the title again.
 RECORDS_FRAME = BOOT_FRAMES + 6262
 RECORDS_ALL_FRAME = BOOT_FRAMES + 6286
+RECORDS_PAGE_DOWN_FRAME = BOOT_FRAMES + 6306
+RECORDS_PAGE_UP_FRAME = BOOT_FRAMES + 6311
 RECORDS_BACK_FRAME = BOOT_FRAMES + 6318
 SCORES_BACK_FRAME = BOOT_FRAMES + 6342
-QUIT_FRAME = BOOT_FRAMES + 6367
+STICK_FRAME = BOOT_FRAMES + 6367
+QUIT_FRAME = STICK_FRAME + 40
+
+
+def records_pagers(description):
+    """The screen points of the records list's two paging rows once it shows
+    its first window round the player's rank: the list is exactly the
+    window's 20 rows and the two pagers high, so the up pager is its top row
+    and the down pager its bottom row."""
+    objects = scene_objects(description, "Menu")
+    lx, ly, (_, height) = canvas_point(description, "Records List")
+    pager = next(p for p in description["prefabs"] if p["objects"][0]["name"] == "Records Pager")["objects"][0]
+    row = pager["rectTransform"]["sizeDelta"][1]
+    fields = component_fields(objects["Records List"], "RecordsList")
+    if fields.get("pagerPrefab") != "Records Pager":
+        raise SystemExit("place_sample_touches: the records list must page through the Records Pager")
+    scale = height / objects["Records List"]["rectTransform"]["sizeDelta"][1]
+    if abs(height - 22 * row * scale) > 1e-6:
+        raise SystemExit("place_sample_touches: the records list must be 22 rows high: the window and its pagers")
+    step = row * scale
+    return (lx, round(ly + height / 2 - step / 2)), (lx, round(ly - height / 2 + step / 2))
 
 
 def records_taps(description):
     """The title's Records button (HUD 13: the scores screen glides the
     camera to its pose), its All players (HUD 4: the records screen glides
-    the camera on from there), the records screen's Back (HUD 13: back to
+    the camera on from there), the list's down pager, then its up pager, the
+    records screen's Back (HUD 13: back to
     the scores screen's pose), the scores screen's Back (HUD 1: the title's)
     and the script's quit."""
     rx, ry, _ = canvas_point(description, "Records Button")
     ax, ay, _ = canvas_point(description, "Scores All")
+    (ux, uy), (dx, dy) = records_pagers(description)
     bx, by, _ = canvas_point(description, "Records Back")
     sx, sy, _ = canvas_point(description, "Scores Back")
-    frames = [RECORDS_FRAME, RECORDS_ALL_FRAME, RECORDS_BACK_FRAME, SCORES_BACK_FRAME, QUIT_FRAME]
+    frames = [RECORDS_FRAME, RECORDS_ALL_FRAME, RECORDS_PAGE_DOWN_FRAME, RECORDS_PAGE_UP_FRAME, RECORDS_BACK_FRAME,
+              SCORES_BACK_FRAME, STICK_FRAME]
     if any(later <= earlier + 1 for earlier, later in zip(frames, frames[1:])):
-        raise SystemExit("place_sample_touches: the records screen's taps must come in order before the quit")
+        raise SystemExit("place_sample_touches: the records screen's taps must come in order before the stick's segment")
     return [
         RECORDS_BEGIN,
         f"# Written by Tools/place_sample_touches.py from game.json: Records at ({rx}, {ry}) on the",
         f"# title: the scores screen (HUD 13) glides in; its All players at ({ax}, {ay}): the",
-        "# records screen (HUD 4) glides in from there and lists its board; its Back at",
+        "# records screen (HUD 4) glides in from there and lists its board; the list's down",
+        f"# pager at ({dx}, {dy}) pages it down, its up pager at ({ux}, {uy}) up; its Back at",
         f"# ({bx}, {by}) takes the HUD back to the scores screen, the camera gliding back, whose",
-        f"# Back at ({sx}, {sy}) returns to the title; then the script quits.",
+        f"# Back at ({sx}, {sy}) returns to the title.",
         f"{RECORDS_FRAME} touch 0 began {rx} {ry}",
         f"{RECORDS_FRAME + 1} touch 0 ended {rx} {ry}",
         f"{RECORDS_ALL_FRAME} touch 0 began {ax} {ay}",
         f"{RECORDS_ALL_FRAME + 1} touch 0 ended {ax} {ay}",
+        f"{RECORDS_PAGE_DOWN_FRAME} touch 0 began {dx} {dy}",
+        f"{RECORDS_PAGE_DOWN_FRAME + 1} touch 0 ended {dx} {dy}",
+        f"{RECORDS_PAGE_UP_FRAME} touch 0 began {ux} {uy}",
+        f"{RECORDS_PAGE_UP_FRAME + 1} touch 0 ended {ux} {uy}",
         f"{RECORDS_BACK_FRAME} touch 0 began {bx} {by}",
         f"{RECORDS_BACK_FRAME + 1} touch 0 ended {bx} {by}",
         f"{SCORES_BACK_FRAME} touch 0 began {sx} {sy}",
         f"{SCORES_BACK_FRAME + 1} touch 0 ended {sx} {sy}",
-        f"{QUIT_FRAME} quit",
         RECORDS_END,
+    ]
+
+
+STICK_BEGIN = "# >>> the steering stick"
+STICK_END = "# <<< the steering stick"
+# The stick's segment: its scene's load, the drags once the stick is laid
+# out, the quit once the pilot has come to rest.
+STICK_SCENE = 10
+STICK_DRAG_FRAMES = [8, 10, 14, 20, 24, 28]
+# The screen design the stick's travel is scaled from (its width 640).
+DESIGN_SIZE = (640, 960)
+
+
+def stick_taps(description):
+    """The touch-steered segment: the scene of build index STICK_SCENE, whose
+    Steering Stick (slot 0's control there) lays out the screen's lower half
+    with its anchor at 0.12 of the height; a drag from the anchor right by
+    the dead zone and half the live travel (value 0.5), then past the whole
+    travel (1, the origin dragged along to a travel behind), back left to the
+    dead zone and two thirds of the live travel from that origin (-0.67),
+    then past the whole travel left (-1), let go; then the script quits."""
+    settings = description["playerSettings"]
+    width, height = settings["defaultScreenWidth"], settings["defaultScreenHeight"]
+    if not any(scene["path"].endswith("/Stick.dorod") for scene in description["scenes"][STICK_SCENE:STICK_SCENE + 1]):
+        raise SystemExit(f"place_sample_touches: build index {STICK_SCENE} must be the Stick scene")
+    prefab = next(p for p in description["prefabs"] if p["objects"][0]["name"] == "Steering Stick")["objects"][0]
+    fields = component_fields(prefab, "SteeringStick")
+    fitted = width if DESIGN_SIZE[0] / DESIGN_SIZE[1] >= width / height else height * DESIGN_SIZE[0] / DESIGN_SIZE[1]
+    travel = fields["radius"] * fitted / 640
+    dead = fitted * fields["deadZone"] / 640
+    x, y = round(width / 2), round(height * 0.12)
+    half = round(dead + (travel - dead) / 2)
+    # Right by half the live travel (0.5), then a whole travel past the
+    # start (1: the origin follows to a travel behind), back left to a
+    # travel less a third of the live travel from that origin, then past a
+    # whole travel left (-1).
+    right = round(x + travel + (travel - dead))
+    origin = right - travel
+    back = round(origin - dead - 2 * (travel - dead) / 3)
+    left = round(back - travel)
+    points = [x, x + half, right, back, left, left]
+    kinds = ["began", "moved", "moved", "moved", "moved", "ended"]
+    return [
+        STICK_BEGIN,
+        f"# Written by Tools/place_sample_touches.py from game.json: the stick's scene (build index {STICK_SCENE});",
+        f"# its stick's anchor at ({x}, {y}), travel {travel:g} and dead zone {dead:g} pixels: a drag right to",
+        f"# {x + half} (0.50), {right} (1.00), back to {back} (-0.67) and {left} (-1.00), let go; then the quit.",
+        f"{STICK_FRAME} load {STICK_SCENE}",
+    ] + [f"{STICK_FRAME + f} touch 0 {kind} {px} {y}" for f, kind, px in zip(STICK_DRAG_FRAMES, kinds, points)] + [
+        f"{QUIT_FRAME} quit",
+        STICK_END,
     ]
 
 
@@ -882,7 +964,7 @@ def main(argv):
         lines = shift_outside_blocks(lines, shift, {BEGIN, PORTHOLE_BEGIN, OUTSIDE_BEGIN, SETTINGS_BEGIN, PLAY_BEGIN,
                                                     RETRY_BEGIN, LOGIN_BEGIN, PAUSE_BEGIN, DIFFICULTY_BEGIN,
                                                     PILOT_BEGIN, LANGUAGE_BEGIN, PLAY_AGAIN_BEGIN, PLAY_RUN_BEGIN,
-                                                    LEVELS_BEGIN, MENU_SCREENS_BEGIN, RECORDS_BEGIN})
+                                                    LEVELS_BEGIN, MENU_SCREENS_BEGIN, RECORDS_BEGIN, STICK_BEGIN})
     placed = replace_block(lines, args[1], BEGIN, END, touches(description))
     placed = replace_block(placed, args[1], PORTHOLE_BEGIN, PORTHOLE_END, porthole_tap(description))
     placed = replace_block(placed, args[1], OUTSIDE_BEGIN, OUTSIDE_END, porthole_corner_tap(description))
@@ -900,6 +982,7 @@ def main(argv):
     placed = replace_block(placed, args[1], LEVELS_BEGIN, LEVELS_END, levels_drags(description))
     placed = replace_block(placed, args[1], MENU_SCREENS_BEGIN, MENU_SCREENS_END, menu_screens_taps(description))
     placed = replace_block(placed, args[1], RECORDS_BEGIN, RECORDS_END, records_taps(description))
+    placed = replace_block(placed, args[1], STICK_BEGIN, STICK_END, stick_taps(description))
     if check:
         if placed != lines:
             print(f"place_sample_touches: {args[1]} is out of date; run Tools/place_sample_touches.py", file=sys.stderr)

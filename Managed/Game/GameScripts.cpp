@@ -358,6 +358,7 @@
 #include "Managed/Game/Units/Shockwave.h"
 #include "Managed/Game/Units/UnitVisual.h"
 #include "Managed/Game/SampleShipRun.h"
+#include "Managed/Game/SampleStickRun.h"
 #include "Managed/Game/SampleRunSetup.h"
 #include "Managed/Game/Entity/CollisionRelay.h"
 #include "Managed/Game/Entity/TriggerEvents.h"
@@ -2340,6 +2341,7 @@ VO_DEFINE_TYPE(SpaceShooter::TouchFlag_o);
 VO_DEFINE_TYPE(SpaceShooter::SpreadSpawner_o);
 VO_DEFINE_TYPE(SpaceShooter::UnitVisual_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleShipRun_o);
+VO_DEFINE_TYPE(SpaceShooter::SampleStickRun_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleRunSetup_o);
 VO_DEFINE_TYPE(SpaceShooter::CollisionHandler_o);
 VO_DEFINE_TYPE(SpaceShooter::CollisionRelay_o);

@@ -6,7 +6,10 @@
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Menus/HudController.h"
 #include "Managed/Game/Menus/RootPrefabs.h"
+#include "Managed/Game/Input/SlotInput.h"
+#include "Managed/Game/Input/SteeringStick.h"
 #include "Managed/Game/SampleShipRun.h"
+#include "Managed/Game/SampleStickRun.h"
 #include "Managed/Game/SampleRunSetup.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Testing/ArenaTestFixture.h"
@@ -143,4 +146,31 @@ TEST_F(SampleShipRunTest, TheRunSetUpLightsThePipRowWithTheLives)
     registry->AddLife();
     EXPECT_EQ(row->litCount, 2);
 }
+// The touch-steered segment: slot 0 is the stick prefab's SteeringStick
+// while the segment runs, the detector keeps its own prefab for every other
+// caller, and the segment's end makes slot 0 the keys' SlotInput again.
+TEST_F(SampleShipRunTest, TheStickSegmentLendsSlotZeroAStickAndGivesItBack)
+{
+    auto* detector = Add<JoystickDetector_o>(MakeObject("Joysticks"));
+    Singleton<GameDirector_o>::get_Instance()->joystickDetector = detector;
+    detector->Create(0, false);
+    ASSERT_NE(vo::As<SlotInput_o>(detector->Get(0)), nullptr);
+    GameObject_o* prefab = MakeObject("Stick Prefab", nullptr, false);
+    MakeObject(SteeringStick_o::kKnobName, prefab);
+    Add<SteeringStick_o>(prefab);
+
+    GameObject_o* runObject = MakeObject("Stick Run", nullptr, false);
+    SampleStickRun_o* run = Add<SampleStickRun_o>(runObject);
+    run->m_StickPrefab = prefab;
+    runObject->SetActive(true);
+    Frame(0.1f);
+    EXPECT_NE(vo::As<SteeringStick_o>(detector->Get(0)), nullptr) << "the segment steers by the stick";
+    EXPECT_EQ(detector->controlPrefab, nullptr) << "the detector's own prefab for the other callers";
+    detector->Create(1, true);
+    EXPECT_NE(vo::As<SlotInput_o>(detector->Get(1)), nullptr);
+
+    DorodEngine::Object_o::DestroyImmediate(runObject);
+    EXPECT_NE(vo::As<SlotInput_o>(detector->Get(0)), nullptr) << "the keys again after the segment";
+}
+
 } // namespace

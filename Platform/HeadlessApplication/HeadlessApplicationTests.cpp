@@ -502,8 +502,10 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // HUD goes to 2) starts the run (build index 7) at frame 6105, whose
     // developer panel goes back to the title at frame 6217 (the menu loads
     // a second later), where the scores screen glides in at frame 6278, the
-    // records screen from it at frame 6302 and back at frame 6334, the title
-    // at frame 6358, and quits there at frame 6382 (the first level's last
+    // records screen from it at frame 6302 (its list paged down at frame 6322
+    // and up at frame 6327) and back at frame 6334, the title at frame 6358,
+    // at frame 6382 the touch-steered segment (build index 10), and quits
+    // there at frame 6422 (the first level's last
     // wave, the core boss's, takes 453
     // frames, and each of the level's three plays moves what follows by as
     // much). The run's start destroyed the pools, so that scene runs
@@ -517,7 +519,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // and the audio manager made by their singletons in the menu live on from
     // there, and the game's configuration, the built-in skin, the boss
     // progress and the ship prefabs' scripts count too.
-    EXPECT_NE(result.output.find("Played 6383 frames, 17 scenes loaded, "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Played 6423 frames, 18 scenes loaded, "), std::string::npos) << result.output;
     // The cloud-save bridge on its own object "CloudKitDorod" and the game
     // centre's reporter are two more, the menu's tick hub and audio manager
     // two others, the screen texture service made by its singleton in the
@@ -562,8 +564,14 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // and the records screen (23, as in the splash test's count) 421, and the
     // rows and paging rows its list made for the board it showed: 532, as
     // measured; the scores screen's nine (as in the splash test's count) and
-    // the quit 42 frames later on the title: 536, as measured.
-    EXPECT_NE(result.output.find(" objects alive, 536 scripts running\n"), std::string::npos) << result.output;
+    // the quit 42 frames later on the title: 536, as measured; the pages
+    // down and up leave the 40 ranks of their last window listed: 656 on
+    // the title, as measured. The touch-steered segment's load then ends the
+    // menu: its scripts go with the scene, and the segment's run, pilot
+    // logger and the stick it makes under the director's detector (in place
+    // of slot 0's device) come: the quit 40 frames later in that segment
+    // finds 262, as measured.
+    EXPECT_NE(result.output.find(" objects alive, 262 scripts running\n"), std::string::npos) << result.output;
     // The way back: every sound stopped, the menu's title shown again.
     const size_t leaving = result.output.find("GameAudio: all sounds stopped");
     ASSERT_NE(leaving, std::string::npos);
@@ -571,10 +579,17 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     ASSERT_NE(title, std::string::npos) << "the title after the way back";
     // There the scores screen glides the camera to its pose, the records
     // screen on from it and, after Back, back to it, and the scores
-    // screen's Back to the title's.
+    // screen's Back to the title's; then the stick steers the segment's
+    // pilot right and left, and lets go.
     size_t glide = title;
     for (const char* line : {"HUD: 1 -> 13", "Main Camera: at (-8, 0)", "HUD: 13 -> 4", "Main Camera: at (8, 0)",
                              "HUD: 4 -> 13", "Main Camera: at (-8, 0)", "HUD: 13 -> 1", "Main Camera: at (0, 0)"})
+    {
+        glide = result.output.find(line, glide);
+        ASSERT_NE(glide, std::string::npos) << line;
+    }
+    for (const char* line : {"SampleStickRun: steering 1.00", "SampleStickRun: steering -1.00",
+                             "SampleStickRun: let go at x 0.133"})
     {
         glide = result.output.find(line, glide);
         ASSERT_NE(glide, std::string::npos) << line;

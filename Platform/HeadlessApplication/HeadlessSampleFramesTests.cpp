@@ -933,6 +933,152 @@ TEST_F(HeadlessPlayerTest, TheShipSkeletonsHullIsDrawnWhereTheModelPutsIt)
     }
 }
 
+// The touch-steered segment (build index 10) as ./play.sh steps it (0.0333
+// s): slot 0's control there is the Steering Stick, laid out over the
+// screen's lower half with its anchor at 0.12 of the height (136 pixels up),
+// 80 pixels of travel and 20 dead. A drag from the anchor to 370 reads
+// (50 - 20) / (80 - 20) = 0.5, past the travel 1 (the origin following to
+// 380), back to 320 -(60 - 20) / 60 and past the travel left -1; letting go
+// gives 0. Each frame the stick reads the touch of its frame, then the pilot
+// moves by value x 3 units a second: 4 frames at 0.5, 6 at 1, 4 at -2/3 and
+// 4 at -1. Frame 18 shows the knob slid a full 0.8 units right of the stick
+// tilted 15 degrees by its animator; frame 36, after the release, the knob
+// back at the centre.
+TEST_F(HeadlessPlayerTest, TheStickSegmentSteersItsPilotByTouch)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "/stick-persistent'").c_str()), 0);
+    const std::string script = m_Root + "/stick.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 10\n9 touch 0 began 320 136\n11 touch 0 moved 370 136\n15 touch 0 moved 460 136\n"
+               "21 touch 0 moved 320 136\n25 touch 0 moved 240 136\n29 touch 0 ended 240 136\n";
+    }
+    const std::string folder = m_Root + "/stick";
+    const std::string persistent = m_Root + "/stick-persistent";
+    const ChildProcessResult result = RunInChildProcess(
+        [&] {
+            execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames", "41",
+                  "-fixed-step", "0.0333", "-input-script", script.c_str(), "-png-dir", folder.c_str(), "-png-every",
+                  "18", "-persistent-data-folder", persistent.c_str(), static_cast<char*>(nullptr));
+            return 127;
+        },
+        false);
+    ASSERT_EQ(result.status, 0) << result.output;
+    size_t at = 0;
+    for (const char* line : {"SampleStickRun: steering 0.50", "SampleStickRun: steering 1.00",
+                             "SampleStickRun: steering -0.67", "SampleStickRun: steering -1.00",
+                             "SampleStickRun: steering 0.00", "SampleStickRun: let go at x "})
+    {
+        at = result.output.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << result.output;
+    }
+    const double x = std::strtod(result.output.c_str() + at + std::strlen("SampleStickRun: let go at x "), nullptr);
+    const double step = 3.0 * 0.0333;
+    EXPECT_NEAR(x, step * (4 * 0.5 + 6 * 1.0 - 4 * (40.0 / 60.0) - 4 * 1.0), 1e-3);
+    EXPECT_EQ(result.output.find("SampleStickRun: no director"), std::string::npos);
+
+    const std::vector<int> knob = {200, 200, 200};
+    SampleFrame held, released;
+    ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(folder + "/frame-000018.png"), held));
+    ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(folder + "/frame-000036.png"), released));
+    // The stick's centre at (320, 1000) from the top; the knob 80 pixels
+    // along the tilted stick: (80 cos 15, 80 sin 15) = (77, 21) down right.
+    EXPECT_TRUE(held.Is(397, 1021, knob)) << "the knob slid right";
+    EXPECT_FALSE(held.Is(320, 1000, knob)) << "not at the centre while held";
+    EXPECT_TRUE(released.Is(320, 1000, knob)) << "the knob back at the centre";
+    EXPECT_FALSE(released.Is(397, 1021, knob));
+}
+
+namespace
+{
+// The start-to-stop move along x and the length of the drift clip's
+// "MotionT.x" curve, as the clip tool's own Hermite evaluation of the clip's
+// keys gives them (its first and last key).
+bool DriftClipMove(double& move, double& length)
+{
+    const std::string command =
+        "/usr/bin/python3 -c \"import json, sys; sys.path.insert(0, '" DOROD_SKELETON_TOOLS "'); "
+        "import make_sample_animations as m; "
+        "clip = json.load(open('" DOROD_SAMPLE_FOLDER "/Animations/DriftLoop.json')); "
+        "c = [c for c in clip['curves'] if c.get('attribute') == 'MotionT.x'][0]; "
+        "t0, t1 = c['keys'][0]['time'], c['keys'][-1]['time']; "
+        "print(repr(m.evaluate(c, t1)[0] - m.evaluate(c, t0)[0]), repr(t1 - t0))\"";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return false;
+    const int read = std::fscanf(pipe, "%lf %lf", &move, &length);
+    return pclose(pipe) == 0 && read == 2 && length > 0.0;
+}
+} // namespace
+
+// The level's drift buoy moves by its animator's root motion only (its
+// looping DriftLoop clip has motion curves and nothing else): every 80
+// frames of the stepped 0.0125 s, one second, it has crossed whole loops of
+// the clip and moved by loops x the clip's start-to-stop move along x,
+// steadily from loop to loop; its light shows in the frames where it logs
+// itself, and a loop back has left that place.
+TEST_F(HeadlessPlayerTest, TheDriftBuoyMovesByWholeLoopsOfItsClipsRootMotion)
+{
+    double move = 0.0, length = 0.0;
+    ASSERT_TRUE(DriftClipMove(move, length));
+    ASSERT_GT(move, 0.0);
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "/drift-persistent'").c_str()), 0);
+    const std::string script = m_Root + "/drift.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 2\n";
+    }
+    const std::string folder = m_Root + "/drift";
+    const std::string persistent = m_Root + "/drift-persistent";
+    const ChildProcessResult result = RunInChildProcess(
+        [&] {
+            execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames", "330",
+                  "-fixed-step", "0.0125", "-input-script", script.c_str(), "-png-dir", folder.c_str(), "-png-every",
+                  "80", "-persistent-data-folder", persistent.c_str(), static_cast<char*>(nullptr));
+            return 127;
+        },
+        false);
+    ASSERT_EQ(result.status, 0) << result.output;
+    const double loops = 80 * 0.0125 / length;
+    double firstX = 0.0;
+    for (int k = 1; k <= 4; ++k)
+    {
+        SCOPED_TRACE(k);
+        // Its line of that frame: "Drift Buoy: at (x, y) after n frames".
+        const std::string marker = "Drift Buoy: at (";
+        double x = 0.0, y = 0.0;
+        bool found = false;
+        for (size_t at = result.output.find(marker); at != std::string::npos && !found;
+             at = result.output.find(marker, at + 1))
+        {
+            char* end = nullptr;
+            x = std::strtod(result.output.c_str() + at + marker.size(), &end);
+            y = std::strtod(end + 1, &end);
+            const std::string tail = ") after " + std::to_string(80 * k) + " frames";
+            found = std::strncmp(end, tail.c_str(), tail.size()) == 0;
+        }
+        ASSERT_TRUE(found) << result.output;
+        EXPECT_NEAR(y, -5.0, 1e-6);
+        if (k == 1)
+            firstX = x;
+        else
+            EXPECT_NEAR(x - firstX, (k - 1) * loops * move, 1e-4);
+
+        char name[32];
+        std::snprintf(name, sizeof(name), "/frame-%06d.png", 80 * k);
+        const std::vector<uint8_t> bytes = ReadSampleFrameFile(folder + name);
+        SampleFrame frame;
+        ASSERT_TRUE(DecodeSampleFrame(bytes, frame)) << name;
+        // The level's camera: 100 pixels a unit about the screen's centre.
+        const double pixelsPerUnit = kScreenHeight / (2.0 * 5.68);
+        const int column = int(std::floor(kScreenWidth / 2.0 + x * pixelsPerUnit));
+        const int row = int(std::floor(kScreenHeight / 2.0 - y * pixelsPerUnit));
+        const int back = int(std::floor(kScreenWidth / 2.0 + (x - loops * move) * pixelsPerUnit));
+        EXPECT_EQ(frame.At(column, row), (std::vector<int>{200, 200, 200})) << name << " at " << column;
+        EXPECT_NE(frame.At(back, row), (std::vector<int>{200, 200, 200})) << name << " at " << back;
+    }
+}
+
 namespace
 {
 // The white ink (every channel at 240 or more) of game over's countdown
@@ -1609,9 +1755,14 @@ TEST_F(HeadlessPlayerTest, TheMenuScreensShowTheLeaderboardsTheSetUpAndTheCarous
 // frames 100 and 101) sends the HUD to 4, and the screen's weight rises over
 // half a second, so the camera blender glides the camera from the title's
 // pose to the screen's 8 units right; its panel lists the "All players"
-// board round the player's own rank (white rank and score texts in the
-// list's band, y down from 178 to 778). Back (frames 180 and 181) returns
-// the HUD to the title and the camera glides back.
+// board round the player's own rank, 125 of 142 (white rank and score texts
+// in the list's band, y down from 98 to 978: 22 rows of 40 pixels, the
+// window's 20 between its two paging rows). The down pager (frames 202 and
+// 203) grows the window to the board's end, so rank 135 takes the down
+// pager's place by frame 220; the up pager (frames 222 and 223) moves the
+// window 20 ranks up, the rows shifted by as much, so rank 114 stands in the
+// up pager's place by frame 240 and the down pager is back. Back (frames 250
+// and 251) returns the HUD to the scores screen and the camera glides back.
 TEST_F(HeadlessPlayerTest, TheRecordsScreenGlidesInFromTheScoresScreenListsItsBoardAndGlidesBack)
 {
     ASSERT_EQ(system(("mkdir -p '" + m_Root + "/records'").c_str()), 0);
@@ -1619,14 +1770,17 @@ TEST_F(HeadlessPlayerTest, TheRecordsScreenGlidesInFromTheScoresScreenListsItsBo
     {
         std::ofstream out(script);
         // The boot's scene loader lets the menu in at frame 43 of this step.
-        // Records (the scores screen), its All players, the records
-        // screen's Back, then the scores screen's Back.
+        // Records (the scores screen), its All players, the list's down and
+        // up pagers, the records screen's Back, then the scores screen's
+        // Back (touch rows from the screen's bottom).
         out << "100 touch 0 began 550 396\n101 touch 0 ended 550 396\n"
                "150 touch 0 began 320 608\n151 touch 0 ended 320 608\n"
-               "220 touch 0 began 320 304\n221 touch 0 ended 320 304\n"
-               "270 touch 0 began 320 528\n271 touch 0 ended 320 528\n";
+               "202 touch 0 began 320 178\n203 touch 0 ended 320 178\n"
+               "222 touch 0 began 320 1018\n223 touch 0 ended 320 1018\n"
+               "250 touch 0 began 320 98\n251 touch 0 ended 320 98\n"
+               "300 touch 0 began 320 528\n301 touch 0 ended 320 528\n";
     }
-    ChildProcessResult run = PlaySampleFrames(m_Root + "/records", script, "340");
+    ChildProcessResult run = PlaySampleFrames(m_Root + "/records", script, "380");
     ASSERT_EQ(run.status, 0) << run.output;
     // Each screen's pose: the title's at the origin, the scores screen's 8
     // units left, the records screen's 8 right; the camera rests on each
@@ -1644,9 +1798,28 @@ TEST_F(HeadlessPlayerTest, TheRecordsScreenGlidesInFromTheScoresScreenListsItsBo
     ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(m_Root + "/records/frame-000080.png"), title));
     ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(m_Root + "/records/frame-000140.png"), scores));
     ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(m_Root + "/records/frame-000200.png"), records));
-    EXPECT_GT(WhitePixels(records, 60, 190, 580, 770), 2000) << "the board's rows";
-    EXPECT_GT(WhitePixels(records, 120, 110, 520, 166), 300) << "the board's title";
-    EXPECT_LT(WhitePixels(title, 120, 110, 520, 166), 50) << "no title before";
+    EXPECT_GT(WhitePixels(records, 60, 140, 580, 938), 2000) << "the board's rows";
+    EXPECT_GT(WhitePixels(records, 120, 30, 520, 98), 300) << "the board's title";
+    EXPECT_LT(WhitePixels(title, 120, 30, 520, 98), 50) << "no title before";
+    // The paging rows' button face (the UI button sprite's blue) in the
+    // list's top row (y 98 to 138) and bottom row (938 to 978), left of
+    // their label, as each page leaves them.
+    const std::vector<int> pagerFace = {50, 100, 200};
+    const struct
+    {
+        int frame;
+        bool up, down;
+    } pages[] = {{200, true, true}, {220, true, false}, {240, false, true}};
+    for (const auto& page : pages)
+    {
+        char name[48];
+        std::snprintf(name, sizeof(name), "/records/frame-%06d.png", page.frame);
+        SampleFrame frame;
+        ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(m_Root + name), frame)) << name;
+        EXPECT_EQ(frame.Is(100, 118, pagerFace), page.up) << name << ": the top row";
+        EXPECT_EQ(frame.Is(100, 958, pagerFace), page.down) << name << ": the bottom row";
+        EXPECT_GT(WhitePixels(frame, 60, 140, 580, 938), 2000) << name << ": the ranks' rows";
+    }
     EXPECT_GT(WhitePixels(scores, 250, 512, 390, 542), 100) << "the scores screen's All players";
     EXPECT_LT(WhitePixels(title, 250, 512, 390, 542), 20) << "not on the title";
 }

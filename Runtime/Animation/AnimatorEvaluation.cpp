@@ -21,6 +21,7 @@
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/AnimatorTransformBindings.h"
 #include "Runtime/Animation/Animus/AvatarConstant.h"
+#include "Runtime/Animation/Animus/ClipMotion.h"
 #include "Runtime/Animation/Animus/ControllerMemory.h"
 #include "Runtime/Animation/Animus/ControllerConstant.h"
 #include "Runtime/Animation/Animus/MotionOutput.h"
@@ -633,29 +634,38 @@ void AnimatorEvaluationPass::PrepareJob(void* userData, uint32_t index)
         animus::MotionOutput& motion = data.motion;
         motion.m_DeltaTime = data.deltaTime;
         const float dt = data.deltaTime;
-        const Vector3f translation(motion.m_MotionX.t.x, motion.m_MotionX.t.y, motion.m_MotionX.t.z);
-        Vector3f rootVelocity(0.0f, 0.0f, 0.0f);
-        if (data.linearVelocityBlending)
-            rootVelocity = Vector3f(motion.m_Velocity.x, motion.m_Velocity.y, motion.m_Velocity.z);
-        else if (dt != 0.0f)
-            rootVelocity = Vector3f(translation.x / dt, translation.y / dt, translation.z / dt);
+        // The clips give the frame's move and turn in the velocities (rates
+        // when velocities are blended); as rates they give the frame's delta
+        // back through the motion's delta time (0 for a still frame).
+        animus::MotionOutput rates;
+        rates.m_DeltaTime = dt;
+        rates.m_Velocity = motion.m_Velocity;
+        rates.m_AngularVelocity = motion.m_AngularVelocity;
+        if (!data.linearVelocityBlending)
+        {
+            const float inverse = dt != 0.0f ? 1.0f / dt : 0.0f;
+            const animus::float4& v = motion.m_Velocity;
+            const animus::float4& a = motion.m_AngularVelocity;
+            rates.m_Velocity = animus::float4{v.x * inverse, v.y * inverse, v.z * inverse, 0.0f};
+            rates.m_AngularVelocity = animus::float4{a.x * inverse, a.y * inverse, a.z * inverse, 0.0f};
+        }
+        const animus::float3 move = animus::GetDeltaPosition(rates);
+        const Vector3f translation(move.x, move.y, move.z);
+        const Vector3f rootVelocity(rates.m_Velocity.x, rates.m_Velocity.y, rates.m_Velocity.z);
         const Vector3f& s = data.avatarScale;
         data.deltaPosition =
             EvaluationRotate(data.avatarRotation, Vector3f(translation.x * s.x, translation.y * s.y, translation.z * s.z));
         data.velocity = EvaluationRotate(data.avatarRotation,
                                          Vector3f(rootVelocity.x * s.x, rootVelocity.y * s.y, rootVelocity.z * s.z));
-        // The clips give the frame's turn; as the translation, it becomes a
-        // rate unless velocities are blended (0 for a still frame).
-        Vector3f angular(motion.m_AngularVelocity.x, motion.m_AngularVelocity.y, motion.m_AngularVelocity.z);
-        if (!data.linearVelocityBlending)
-            angular = dt != 0.0f ? Vector3f(angular.x / dt, angular.y / dt, angular.z / dt) : Vector3f(0.0f, 0.0f, 0.0f);
-        data.angularVelocity = EvaluationRotate(data.avatarRotation, angular);
-        // The root moves by the motion in the avatar memory.
+        data.angularVelocity = EvaluationRotate(
+            data.avatarRotation,
+            Vector3f(rates.m_AngularVelocity.x, rates.m_AngularVelocity.y, rates.m_AngularVelocity.z));
+        // The root moves by the frame's delta in the avatar memory.
         data.avatarPosition = Vector3f(data.avatarPosition.x + data.deltaPosition.x,
                                        data.avatarPosition.y + data.deltaPosition.y,
                                        data.avatarPosition.z + data.deltaPosition.z);
         const Quaternionf& r = data.avatarRotation;
-        const animus::float4& m = motion.m_MotionX.q;
+        const animus::float4 m = animus::GetDeltaRotation(rates);
         data.avatarRotation = EvaluationNormalizedOrIdentity(
             Quaternionf(r.w * m.x + r.x * m.w + r.y * m.z - r.z * m.y, r.w * m.y - r.x * m.z + r.y * m.w + r.z * m.x,
                         r.w * m.z + r.x * m.y - r.y * m.x + r.z * m.w, r.w * m.w - r.x * m.x - r.y * m.y - r.z * m.z));

@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animus/ClipMuscle.h"
+#include "Runtime/Animation/Animus/MuscleBindingNames.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Utilities/Crc32.h"
 
@@ -263,6 +264,15 @@ uint32_t FloatBits(float value)
 // The custom bindings the builder knows: a sprite renderer's sprite.
 constexpr uint8_t kSpriteRendererBinding = 23;
 
+// The muscle-clip slot a float curve of the Animator drives ("MotionT.x",
+// "RootQ.w", a muscle's name), or -1 for an animator parameter's curve.
+int32_t MuscleSlot(const AnimationCurveDescription& curve)
+{
+    if (curve.kind != AnimationCurveDescription::kFloat || curve.className != "Animator")
+        return -1;
+    return animus::FindMuscleBindingIndex(Crc(curve.attribute));
+}
+
 bool MakeBinding(const AnimationCurveDescription& curve, GenericBinding& binding, std::string& error)
 {
     binding.path = Crc(curve.path);
@@ -289,6 +299,8 @@ bool MakeBinding(const AnimationCurveDescription& curve, GenericBinding& binding
         return false;
     }
     binding.typeID = type->classID;
+    if (MuscleSlot(curve) >= 0)
+        binding.customType = kAnimationBindingAnimator;
     if (curve.kind == AnimationCurveDescription::kObject)
     {
         binding.isPPtrCurve = 1;
@@ -664,6 +676,13 @@ bool BuildAnimationClip(const AnimationClipDescription& description, AnimationCl
     {
         constant->m_ValueArrayDelta[i].m_Start = EvaluateRuntimeCurve(*all[i], start);
         constant->m_ValueArrayDelta[i].m_Stop = EvaluateRuntimeCurve(*all[i], stop);
+    }
+    // The muscle slots name their curves by place.
+    for (uint32_t i = 0; i < all.size(); ++i)
+    {
+        const int32_t slot = MuscleSlot(*all[i]->curve);
+        if (slot >= 0)
+            constant->m_IndexArray[slot] = int32_t(i);
     }
     clip.SetMuscleClip(constant, uint32_t(std::min<uint64_t>(allocator.GetBytes(), UINT32_MAX)));
     return true;

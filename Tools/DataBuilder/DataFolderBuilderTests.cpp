@@ -1358,7 +1358,8 @@ TEST_F(DataFolderBuilderTest, TheSampleGameBuildsAndItsScenesLoad)
         // high field (the three levels' arenas frame theirs again at start), the
         // menu's and its canvas screens' wider, the game-over summary's closer and
         // in perspective, on the deferred shading path in front of the sky,
-        // the ships', the run's and the showcase's closer round their ring.
+        // the ships', the run's and the showcase's closer round their ring,
+        // the stick segment's at the level's 100 pixels a unit.
         const bool gameOver = d.scenes[i].path == "Assets/Scenes/GameOver.dorod";
         if (loaded.count("Main Camera") != 0)
         {
@@ -1373,7 +1374,8 @@ TEST_F(DataFolderBuilderTest, TheSampleGameBuildsAndItsScenesLoad)
                                                         {"Assets/Scenes/GameOver.dorod", 8.0f},
                                                         {"Assets/Scenes/Ships.dorod", 4.0f},
                                                         {"Assets/Scenes/Run.dorod", 4.0f},
-                                                        {"Assets/Scenes/Showcase.dorod", 4.0f}};
+                                                        {"Assets/Scenes/Showcase.dorod", 4.0f},
+                                                        {"Assets/Scenes/Stick.dorod", 5.68f}};
             ASSERT_EQ(sizes.count(d.scenes[i].path), 1u);
             EXPECT_EQ(camera->GetOrthographicSize(), sizes.at(d.scenes[i].path));
             // The run's camera draws over what its tunnel camera cleared.
@@ -3569,6 +3571,44 @@ TEST_F(DataFolderBuilderTest, ClipsKeepConstantAndDenseCurvesAndTheirEvents)
     EXPECT_EQ(std::string(clip->GetEvents()[0].functionName.c_str()), "OnSlide");
     EXPECT_EQ(std::string(clip->GetEvents()[0].data.c_str()), "go");
     EXPECT_EQ(clip->GetEvents()[0].intParameter, 3);
+}
+
+// The Animator's float curves named after muscle-clip slots are muscle
+// curves: bound as such (no value of the animator) and placed in the index
+// array by their place among the curves; any other Animator float is a
+// parameter's curve.
+TEST_F(DataFolderBuilderTest, AnimatorCurvesNamedAfterMuscleSlotsFillTheIndexArray)
+{
+    const char* const text = R"({"name": "Drift", "loopTime": true,
+        "curves": [{"type": "float", "class": "Animator", "attribute": "MotionT.y", "keys": [{"time": 0, "value": 0}]},
+                   {"type": "float", "class": "Animator", "attribute": "MotionT.x",
+                    "keys": [{"time": 0, "value": 0, "outSlope": 1}, {"time": 1, "value": 1, "inSlope": 1}]},
+                   {"type": "float", "class": "Animator", "attribute": "Speed",
+                    "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 2}]}]})";
+    AnimationClipDescription description;
+    std::string error;
+    ASSERT_TRUE(ParseAnimationClipDescription(text, "drift.json", description, error)) << error;
+    auto* clip = static_cast<AnimationClip*>(
+        Object::Produce(TypeOf<AnimationClip>(), TypeOf<AnimationClip>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    m_Loaded.push_back(clip->GetInstanceID());
+    ASSERT_TRUE(BuildAnimationClip(description, *clip, nullptr, error)) << error;
+    const animus::ClipMuscleConstant* constant = clip->GetMuscleClip();
+    ASSERT_NE(constant, nullptr);
+    // Streamed MotionT.x (curve 0) and Speed (1), then the constant MotionT.y (2).
+    EXPECT_EQ(constant->m_IndexArray[0], 0);
+    EXPECT_EQ(constant->m_IndexArray[1], 2);
+    for (int32_t slot = 2; slot < int32_t(animus::ClipMuscleConstant::kIndexCount); ++slot)
+        EXPECT_EQ(constant->m_IndexArray[slot], -1) << slot;
+    EXPECT_TRUE(constant->HasMotionCurves());
+    EXPECT_FALSE(constant->HasRootCurves());
+    const AnimationClipBindingConstant& bindings = clip->GetBindingConstant();
+    ASSERT_EQ(bindings.genericBindings.size(), 3u);
+    EXPECT_EQ(bindings.genericBindings[0].attribute, TextCrc("MotionT.x"));
+    EXPECT_EQ(bindings.genericBindings[0].customType, kAnimationBindingAnimator);
+    EXPECT_EQ(bindings.genericBindings[1].attribute, TextCrc("Speed"));
+    EXPECT_EQ(bindings.genericBindings[1].customType, 0);
+    EXPECT_EQ(bindings.genericBindings[2].customType, kAnimationBindingAnimator);
+    EXPECT_EQ(constant->m_ValueArrayDelta[0].m_Stop, 1.0f);
 }
 
 TEST_F(DataFolderBuilderTest, MalformedClipsAreRefusedWithTheirKey)

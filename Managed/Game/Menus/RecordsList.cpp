@@ -78,6 +78,14 @@ void RecordsList_o::Start()
 {
     RecordsSetActive(signInPrompt, false);
     RecordsSetActive(spinner, false);
+    MakePagers();
+}
+
+void RecordsList_o::MakePagers()
+{
+    if (pagersMade)
+        return;
+    pagersMade = true;
     RectTransform_o* prefabRect = RecordsRectOf(rowPrefab);
     rowHeight = prefabRect != nullptr ? prefabRect->get_rect().m_Height : 0.0f;
     if (!Object_o::op_Implicit(pagerPrefab) || !Object_o::op_Implicit(content))
@@ -352,6 +360,7 @@ void RecordsList_o::FillRow(int32_t rank, int32_t index, bool own)
 
 void RecordsList_o::ShowWindow(int32_t own, int32_t firstRank, int32_t lastRank, int32_t count)
 {
+    MakePagers();
     ownRank = own;
     first = firstRank;
     last = lastRank;

@@ -10,6 +10,9 @@
 //   rank's row centred in the viewport (within the content's two limits).
 // - PageUp / PageDown: the window's first rank 20 earlier (from 1) or 20
 //   later (only once the window holds more than 21 ranks), up to 40 ranks.
+// - Start measures the row height and makes the two paging rows; a window
+//   shown before Start (a screen that refreshes the list as it activates it,
+//   its board answering at once) makes them first, so that it pages too.
 // - A board's answer for another tab than the selected one is dropped; a
 //   board without an own entry (own index -1) has no own-rank row, and the
 //   list then opens at rank 1. Ranks from 1000 show the row's placeholder.
@@ -66,6 +69,7 @@ VO_MANAGED_CLASS(RecordsList, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spac
     FIELD(Private | NonSerialized, RecordsRowsByEntry*, rowsByEntry, RecordsRowsByEntry::New()),
     FIELD(Private | NonSerialized, LeaderboardLoaded_o*, loadedHandler),
     FIELD(Private | NonSerialized, IconsLoaded_o*, iconsHandler),
+    FIELD(Private | NonSerialized, bool, pagersMade),
     METHOD(Private, void, Start, ()),
     METHOD(Public, void, RefreshCurrentTab, ()),
     METHOD(Public, void, ShowTab0, (bool isOn)),
@@ -96,6 +100,7 @@ VO_MANAGED_CLASS(RecordsList, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spac
     METHOD(Public | SpecialName, RecordsPager_o*, get_PagerUp, ()),
     METHOD(Public | SpecialName, RecordsPager_o*, get_PagerDown, ()),
     CPP(int32_t RowShift(int32_t own, int32_t newFirst);
+        void MakePagers();
         void PlaceRow(DorodEngine::GameObject_o* row, int32_t index);
         void FillRow(int32_t rank, int32_t index, bool own);
         void SelectTab(int32_t value);

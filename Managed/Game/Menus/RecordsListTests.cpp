@@ -145,8 +145,9 @@ protected:
         return go;
     }
 
-    // The list on a 300 x 400 viewport, rows and paging rows 40 high.
-    RecordsList_o* MakeList()
+    // The list on a 300 x 400 viewport, rows and paging rows 40 high; its
+    // Start runs in a frame unless started is false.
+    RecordsList_o* MakeList(bool started = true)
     {
         GameObject_o* view = RectObject("Records", nullptr, 300.0f, 400.0f, false);
         auto* list = Add<RecordsList_o>(view);
@@ -162,7 +163,8 @@ protected:
         list->rowPrefab = row;
         list->pagerPrefab = RectObject("Pager", nullptr, 300.0f, 40.0f, false);
         view->SetActive(true);
-        Frame();
+        if (started)
+            Frame();
         return list;
     }
 
@@ -270,6 +272,26 @@ TEST_F(RecordsListTest, PagingMovesTheWindowAndKeepsTheRowsInPlace)
     EXPECT_FLOAT_EQ(ContentY(list), 880.0f - 400.0f + 200.0f - 40.0f);
     list->ScrollToTop();
     EXPECT_FLOAT_EQ(ContentY(list), 200.0f);
+}
+
+// A screen refreshes the list as it activates it, before the list's Start;
+// a board that answers at once still gets its paging rows and row height,
+// and Start then leaves them as they are.
+TEST_F(RecordsListTest, AWindowShownBeforeStartPagesToo)
+{
+    RecordsList_o* list = MakeList(false);
+    boards[2]->count = 142;
+    boards[2]->ownIndex = 43;
+    list->ShowTab2();
+    EXPECT_EQ(Layout(list), Model(44, 34, 53, 142));
+    Frame();
+    EXPECT_EQ(Layout(list), Model(44, 34, 53, 142));
+    EXPECT_FLOAT_EQ(ContentY(list), 460.0f);
+    list->get_PagerDown()->OnClick();
+    EXPECT_EQ(Layout(list), Model(44, 34, 73, 142));
+    // 42 rows of 40.
+    RectTransform_o* content = DorodEngine::GameObject_GetComponentOf<RectTransform_o>(list->content);
+    EXPECT_FLOAT_EQ(content->get_sizeDelta().y, 42.0f * 40.0f);
 }
 
 TEST_F(RecordsListTest, TabsSignInAndLateAnswers)
