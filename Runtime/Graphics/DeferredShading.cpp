@@ -62,6 +62,8 @@ constexpr uint32_t kDeferredVecShadowFadeCenterAndType = 61;
 constexpr uint32_t kDeferredVecLightPositionRange = 42;
 constexpr uint32_t kDeferredVecShadowOffsets0 = 47;
 constexpr uint32_t kDeferredMatWorldToLight = 15;
+// The built-in keyword "DOROD_HDR_ON".
+constexpr int kLegacyFinalHDRKeyword = 22;
 constexpr uint32_t kDeferredMatWorldToShadow0 = 6;
 
 // The geometry buffer's built-in temporary kinds, targets 0 to 4.
@@ -1188,7 +1190,18 @@ void RenderLegacyDeferredPath(RenderLoopContext& context, CullResults& cullResul
     RunDeferredCameraEvent(camera, 8);
     const SceneLightingData sceneLighting = GetSceneLightingData();
     const LightProbeData& probes = sceneLighting.probes;
+    // An HDR light buffer holds the light as it is, the other its exp2(-light):
+    // the final passes read it by "DOROD_HDR_ON".
+    const bool hdrKeyword = passContext.keywords.IsEnabled(kLegacyFinalHDRKeyword);
+    if (frame.hdr)
+        passContext.keywords.Enable(kLegacyFinalHDRKeyword);
+    else
+        passContext.keywords.Disable(kLegacyFinalHDRKeyword);
     DrawLegacyFinalPasses(context, objects, &probes, GetRenderSettingsLighting().renderingAmbientProbe);
+    if (hdrKeyword)
+        passContext.keywords.Enable(kLegacyFinalHDRKeyword);
+    else
+        passContext.keywords.Disable(kLegacyFinalHDRKeyword);
     RunDeferredCameraEvent(camera, 9);
 
     if ((camera.GetDepthTextureMode() & kCameraDepthTextureDepthNormals) != 0)

@@ -398,6 +398,16 @@ TEST_F(BuiltinShaderGLTest, TheLitMaterialEvaluatesItsEquations)
           {"_ScreenParams", {4, 4, 1.25f, 1.25f}},
           {"dorod_SHAg", {0, 0, 0.2f, 0}}},
          {140, 26, 0, 255}},
+        // An HDR light buffer holds the light as it is: (0.502 x 0.502 +
+        // 0.05, 0.5 x (1 + 0.2), 1 x 1).
+        {"deferred final from an HDR light buffer",
+         4,
+         {"DOROD_HDR_ON"},
+         {{"_Color", {1, 0.5f, 1, 1}},
+          {"_EmissionColor", {0.05f, 0, 0, 1}},
+          {"_ScreenParams", {4, 4, 1.25f, 1.25f}},
+          {"dorod_SHAg", {0, 0, 0.2f, 0}}},
+         {77, 153, 255, 255}},
         {"deferred final in linear fog",
          4,
          {"FOG_LINEAR"},

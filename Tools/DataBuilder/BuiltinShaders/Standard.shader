@@ -32,7 +32,8 @@
 # with SHADOWS_CUBE the scaled distance to a point light.
 # Pass 3 (PrePassBase) writes the world normal of the legacy deferred path
 # (n x 0.5 + 0.5, Standard-PrePassBase.glsl); pass 4 (PrePassFinal) reads
-# the lights the path gathered at the pixel from _LightBuffer and gives
+# the lights the path gathered at the pixel from _LightBuffer (kept as
+# exp2(-light), as it stands with DOROD_HDR_ON) and gives
 # fog(a x (light + SH(n)) + E), the sum of the forward passes
 # (Standard-PrePassFinal.glsl).
 Shader Standard
@@ -121,3 +122,7 @@ Variant Standard-PrePassFinal.glsl
 Variant Standard-PrePassFinal.glsl FOG_LINEAR
 Variant Standard-PrePassFinal.glsl FOG_EXP
 Variant Standard-PrePassFinal.glsl FOG_EXP2
+Variant Standard-PrePassFinal.glsl DOROD_HDR_ON
+Variant Standard-PrePassFinal.glsl DOROD_HDR_ON FOG_LINEAR
+Variant Standard-PrePassFinal.glsl DOROD_HDR_ON FOG_EXP
+Variant Standard-PrePassFinal.glsl DOROD_HDR_ON FOG_EXP2
