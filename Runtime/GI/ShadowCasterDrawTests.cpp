@@ -259,3 +259,21 @@ TEST_F(ShadowCasterDrawTest, ALineCasterDrawsWithoutTheNormalBias)
     EXPECT_EQ(DrawnNormalBiases(), (std::vector<float>{0.0f, 0.5f, 0.5f}));
     EXPECT_EQ(builtins.vectors[52], Vector4f(0.1f, 0.2f, 0.5f, 0.0f));
 }
+
+// A point light's face draws the casters inside its four side planes only:
+// a face looking down -z from the origin with a far plane at 5 takes the
+// casters at z = -3 and z = -10 (beyond its far plane, still between its
+// sides) and leaves the one moved 50 to the side.
+TEST_F(ShadowCasterDrawTest, APointLightFaceTakesTheCastersInsideItsSidePlanes)
+{
+    m_Header->lightType = 2;
+    m_Header->cubeFaceViews[0] = Matrix4x4f::identity;
+    m_Header->cubeFaceProjections[0].SetPerspective(90.0f, 1.0f, 0.1f, 5.0f);
+    m_Header->nodeQueue[2].worldBounds = AABB(Vector3f(50, 0, -6), Vector3f(0.5f, 0.5f, 0.5f));
+    ShadowMapJobHeaderScratch scratch(kMemTempAlloc, GetDefaultPassContext());
+    scratch.casters.assign(m_Header->casters.begin(), m_Header->casters.end());
+    scratch.pass = 0;
+    RenderPassTestLog().clear();
+    ShadowMapDrawJob(&scratch, m_Header);
+    EXPECT_EQ(RenderPassTestLog(), (std::vector<std::string>{"pass S0.1", "draw 1.0", "draw 0.0"}));
+}
