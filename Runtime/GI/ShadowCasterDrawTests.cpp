@@ -277,3 +277,16 @@ TEST_F(ShadowCasterDrawTest, APointLightFaceTakesTheCastersInsideItsSidePlanes)
     ShadowMapDrawJob(&scratch, m_Header);
     EXPECT_EQ(RenderPassTestLog(), (std::vector<std::string>{"pass S0.1", "draw 1.0", "draw 0.0"}));
 }
+
+// A draw job's pass context is the loop's without the per-draw flag
+// ("INSTANCING_ON", 25) and the stereo keywords (27, 29, 30).
+TEST(ShadowMapJobHeaderScratchTest, PassContextDropsTheDrawFlagAndStereoKeywords)
+{
+    GlobalShaderState context(kMemTempAlloc);
+    for (const int keyword : {5, 25, 27, 29, 30})
+        context.keywords.Enable(keyword);
+    ShadowMapJobHeaderScratch scratch(kMemTempAlloc, context);
+    EXPECT_TRUE(scratch.passContext.keywords.IsEnabled(5));
+    for (const int keyword : {25, 27, 29, 30})
+        EXPECT_FALSE(scratch.passContext.keywords.IsEnabled(keyword)) << keyword;
+}

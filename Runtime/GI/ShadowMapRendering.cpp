@@ -83,6 +83,11 @@ ShadowMapJobHeaderScratch::ShadowMapJobHeaderScratch(MemLabel label, const Globa
     : GfxDeviceAsyncCommand::ArgScratch(label), passContext(label), casters(kMemTempJobAlloc)
 {
     passContext.CopyFrom(context);
+    // The per-draw flag ("INSTANCING_ON") and the stereo keywords
+    // ("DOROD_SINGLE_PASS_STEREO", "STEREO_INSTANCING_ON",
+    // "STEREO_MULTIVIEW_ON") are the draws' own.
+    for (const int keyword : {25, 27, 29, 30})
+        passContext.keywords.Disable(keyword);
 }
 
 namespace

@@ -14,7 +14,8 @@ class RenderNodeBatcher;
 class RenderTexture;
 struct RenderNode;
 
-// One draw job's record: its pass context, its share of the casters, the
+// One draw job's record: its pass context (the loop's, without the per-draw
+// flag and the stereo keywords), its share of the casters, the
 // dynamic-batching flag and the cascade or face it draws.
 class ShadowMapJobHeaderScratch : public GfxDeviceAsyncCommand::ArgScratch
 {
