@@ -359,6 +359,9 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, GlobalShaderState& pa
         SplitShadowDrawJobs(int32_t(header.casters.size()), device->GetRenderJobCount(), std::max(passes, 1));
     const BuildSettings* build = GetBuildSettings();
     const bool dynamicBatching = build != nullptr && build->GetEnableDynamicBatching();
+    // Point lights draw with back faces inverted; the previous mode comes
+    // back after the faces.
+    const bool savedBackfaceMode = device->GetFrameFlags().userBackfaceMode;
     if (header.lightType == kShadowLightPoint)
         device->SetUserBackfaceMode(true);
     const ColorRGBAf white(1, 1, 1, 1);
@@ -431,7 +434,7 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, GlobalShaderState& pa
         RunShadowLightEvent(header, 5, kShadowPassMaskSpot, passContext);
     }
     if (header.lightType == kShadowLightPoint)
-        device->SetUserBackfaceMode(false);
+        device->SetUserBackfaceMode(savedBackfaceMode);
     RunShadowLightEvent(header, 1, wholeMask, passContext);
     return map;
 }

@@ -191,6 +191,17 @@ TEST_F(ShadowMapRenderingTest, PointLightRendersSixFacesWithBackFacesInverted)
     light->ReleaseCommandBuffers();
     SetCommandBufferExecuteFunc(previousExecute);
     m_Pool.ReleaseTempBuffer(map);
+
+    // A mode inverted before the map is inverted after it.
+    m_Recording.SetUserBackfaceMode(true);
+    m_Recording.ClearLog();
+    map = RenderShadowMap(*header, GetDefaultPassContext(), 0);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(Calls("SetUserBackfaceMode"),
+              (std::vector<std::string>{"SetUserBackfaceMode(true)", "SetUserBackfaceMode(true)"}));
+    EXPECT_TRUE(m_Recording.GetFrameFlags().userBackfaceMode);
+    m_Recording.SetUserBackfaceMode(false);
+    m_Pool.ReleaseTempBuffer(map);
     header->Release();
 }
 
