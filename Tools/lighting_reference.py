@@ -33,15 +33,18 @@ sphere's normal under the pixel of the centre; that pixel of the frame must
 match within the tolerance, the left sphere be redder than blue and the right
 one bluer than red.
 
-    lighting_reference.py --frame F.png [--probes-frame P.png] [--reference OUT.png]
-                          [--diff D.png] [--tolerance 3] [--description game.json]
+    lighting_reference.py --frame F.png [--probes-frame P.png] [--deferred-frame D.png]
+                          [--reference OUT.png] [--diff D.png] [--tolerance 3]
+                          [--description game.json]
 
     lighting_reference.py --player dorod-player --data DATA [--input SCRIPT]
                           [--diff D.png] ...
 
 runs the player twice under a fixed step with PNG capture every 10 frames,
 checks that both runs wrote the same files and compares their frame 10 (and,
-when the description has scene "Probes", frame 30 as above). Either
+when the description has scene "Probes", frame 30 as above; when it has
+scene "Deferred", "Lit" drawn by the legacy deferred path, frame 50 as
+frame 10, its diff image beside the other with "-deferred" in its name). Either
 form writes the reference image when asked and compares the frame with it on the
 pixels of flat faces: silhouettes (a pixel whose 3 x 3 neighbourhood sees
 more than one face), the sphere, the red lamp's halo and shadow edges are
@@ -735,6 +738,7 @@ def main():
     parser.add_argument("--data")
     parser.add_argument("--input", default=os.path.join(HERE, "..", "Samples", "LightingScene", "input.txt"))
     parser.add_argument("--probes-frame")
+    parser.add_argument("--deferred-frame")
     args = parser.parse_args()
     if args.player:
         with tempfile.TemporaryDirectory() as work:
@@ -762,21 +766,24 @@ def main():
                 return 1
             with open(args.frame, "wb") as f:
                 f.write(runs[0]["frame-000010.png"])
-            if has_probes_scene(args.description):
-                if "frame-000030.png" not in runs[0]:
-                    print("no frame 30 among %s" % sorted(runs[0]))
+            for scene_name, number, attribute in (("Probes", 30, "probes_frame"), ("Deferred", 50, "deferred_frame")):
+                if not has_scene(args.description, scene_name):
+                    continue
+                name = "frame-%06d.png" % number
+                if name not in runs[0]:
+                    print("no frame %d among %s" % (number, sorted(runs[0])))
                     return 1
-                args.probes_frame = os.path.join(work, "frame-000030.png")
-                with open(args.probes_frame, "wb") as f:
-                    f.write(runs[0]["frame-000030.png"])
+                setattr(args, attribute, os.path.join(work, name))
+                with open(getattr(args, attribute), "wb") as f:
+                    f.write(runs[0][name])
             return check(args)
     return check(args)
 
 
-def has_probes_scene(path):
+def has_scene(path, name):
     with open(path) as f:
         description = json.loads(strip_comments(f.read()))
-    return any(os.path.basename(s["path"]).startswith("Probes") for s in description["scenes"])
+    return any(os.path.basename(s["path"]).startswith(name) for s in description["scenes"])
 
 
 def check(args):
@@ -789,14 +796,33 @@ def check(args):
     reference = scene.render()
     if args.reference:
         write_png(args.reference, scene.width, scene.height, [[pixel[0] for pixel in row] for row in reference])
-    if not args.frame:
+    if not args.frame and not args.deferred_frame:
         return probes_failed
-    width, height, frame = read_png(args.frame)
+    failed = 0
+    for path, diff_path in ((args.frame, args.diff), (args.deferred_frame, deferred_diff_path(args.diff))):
+        if path:
+            failed += check_frame(scene, reference, path, args.tolerance, diff_path)
+    return 1 if failed or probes_failed else 0
+
+
+def deferred_diff_path(path):
+    if not path:
+        return None
+    stem, extension = os.path.splitext(path)
+    return stem + "-deferred" + extension
+
+
+def check_frame(scene, reference, path, tolerance, diff_path):
+    """One frame of scene "Lit" (or of "Deferred", the same picture through
+    the legacy deferred path) against the reference; answers 1 when it
+    fails."""
+    width, height, frame = read_png(path)
     if (width, height) != (scene.width, scene.height):
-        print("%s: %d x %d, expected %d x %d" % (args.frame, width, height, scene.width, scene.height))
+        print("%s: %d x %d, expected %d x %d" % (path, width, height, scene.width, scene.height))
         return 1
-    compared, failed, worst, diff, in_shadow = compare(reference, frame, args.tolerance)
-    print("%d pixels compared, %d beyond %d/255, largest difference %d/255" % (compared, failed, args.tolerance, worst))
+    compared, failed, worst, diff, in_shadow = compare(reference, frame, tolerance)
+    print("%s: %d pixels compared, %d beyond %d/255, largest difference %d/255" %
+          (os.path.basename(path), compared, failed, tolerance, worst))
     # Every light that casts shadows must shadow some of the compared
     # pixels, or its shadows would go unchecked.
     casters = [l["name"] for l in scene.lights if scene.shadows_on and l["shadows"] != 0 and not l["baked"]]
@@ -804,9 +830,9 @@ def check(args):
         print("%s: %d compared pixels in its visible shadow" % (name, in_shadow.get(name, 0)))
         if in_shadow.get(name, 0) == 0:
             failed += 1
-    if failed and args.diff:
-        write_png(args.diff, width, height, diff)
-    return 1 if failed or compared == 0 or probes_failed else 0
+    if failed and diff_path:
+        write_png(diff_path, width, height, diff)
+    return 1 if failed or compared == 0 else 0
 
 
 if __name__ == "__main__":

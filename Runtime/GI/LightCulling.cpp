@@ -221,6 +221,9 @@ CulledLight SetupDirectionalCulledLight(Light& light)
     // A directional light's cookie is looked at anew each frame.
     FillLightTextureInfo(out.cookieTexture, PPtr<Texture>(data.m_Cookie).Get(), true);
     out.visible = 1;
+    // The deferred paths draw the lights marked drawn: every light that
+    // reaches the view.
+    out.drawn = 1;
     out.castsShadows = 1;
     const float inf = std::numeric_limits<float>::infinity();
     out.worldBounds = AABB(Vector3f(0, 0, 0), Vector3f(inf, inf, inf));
@@ -486,6 +489,7 @@ CulledLight SetupLocalCulledLight(const LightCullBlock& block, const Sphere& sph
                 out.castsShadows = 0;
         }
     }
+    out.drawn = out.visible;
     return out;
 }
 

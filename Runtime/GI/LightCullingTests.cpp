@@ -256,6 +256,8 @@ TEST_F(LightCullingTest, VisiblePointLightTakesItsProjectedRectAndBounds)
     EXPECT_NEAR(culled.screenRect.width, 0.5f, 1e-6f);
     EXPECT_NEAR(culled.screenRect.height, 0.5f, 1e-6f);
     EXPECT_EQ(culled.visible, 1);
+    // The deferred paths draw it.
+    EXPECT_EQ(culled.drawn, 1);
     EXPECT_EQ(culled.offScreen, 0);
     EXPECT_EQ(culled.type, kLightPoint);
     EXPECT_EQ(culled.range, 0.5f);
@@ -333,6 +335,7 @@ TEST_F(LightCullingTest, SpotBeyondTheFarPlaneStaysVisibleGroupButNotVisible)
     ASSERT_EQ(GroupOf(results.visibleLights, light->GetLightData()), kCulledLightsSpot);
     const CulledLight& culled = results.visibleLights.lights[0];
     EXPECT_EQ(culled.visible, 0);
+    EXPECT_EQ(culled.drawn, 0);
     EXPECT_EQ(culled.offScreen, 0);
     EXPECT_EQ(culled.screenRect.width, 0.0f);
     EXPECT_EQ(culled.screenRect.height, 0.0f);

@@ -165,3 +165,128 @@ TEST_F(ShadowCasterDrawTest, CascadeMasksAndFaceFlagsChooseTheCasters)
     const uint8_t none[3] = {0, 0, 0};
     EXPECT_TRUE(DrawPass(0, none).empty());
 }
+
+// The break reasons as a table: within one material key a changed type class
+// or scale sign breaks with 1, else the batch's own answer stands; a new key
+// breaks with 9 for the two-sided bit, 10 for another material.
+TEST(ShadowBatchBreak, ReasonsFollowTheKeyTheClassAndTheBatch)
+{
+    const uint32_t twoSided = 1u << 23;
+    ShadowBatchItemState base;
+    base.materialKey = 5;
+    auto with = [&](uint32_t key, bool biasFree, int scaleSign) {
+        ShadowBatchItemState state;
+        state.materialKey = key;
+        state.biasFree = biasFree;
+        state.scaleSign = scaleSign;
+        return state;
+    };
+    const struct
+    {
+        const char* label;
+        ShadowBatchItemState next;
+        int continueCode;
+        int expected;
+    } cases[] = {
+        {"same key, batch goes on", with(5, false, 0), 0, kShadowBatchContinues},
+        {"same key, no instancing data", with(5, false, 0), 12, kShadowBatchBreakNoInstancingData},
+        {"same key, instancing cannot go on", with(5, false, 0), 13, kShadowBatchBreakInstancing},
+        {"same key, another type class", with(5, true, 0), 0, kShadowBatchBreakState},
+        {"same key, negative scale", with(5, false, -1), 0, kShadowBatchBreakState},
+        {"two-sided", with(5 | twoSided, false, 0), 0, kShadowBatchBreakTwoSided},
+        {"two-sided and another material", with(6 | twoSided, false, 0), 0, kShadowBatchBreakTwoSided},
+        {"another material", with(6, true, 1), 0, kShadowBatchBreakMaterial},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ShadowBatchBreakReason(&base, c.next, c.continueCode), c.expected) << c.label;
+    EXPECT_EQ(ShadowBatchBreakReason(nullptr, base, 0), kShadowBatchBreakState);
+}
+
+namespace
+{
+class TypedTestRenderer : public BaseRenderer
+{
+public:
+    explicit TypedTestRenderer(RendererType type) : BaseRenderer(type) {}
+    uint32_t GetLayer() const override { return 0; }
+    int GetMaterialCount() const override { return 0; }
+    InstanceID GetMaterialID(int) const override { return 0; }
+};
+
+// The normal-bias component each draw saw.
+std::vector<float>& DrawnNormalBiases()
+{
+    static std::vector<float> biases;
+    return biases;
+}
+void DrawWithNormalBias(GfxDevice& device, const RenderNode&, int)
+{
+    DrawnNormalBiases().push_back(device.GetBuiltinParamValues().vectors[52].z);
+}
+void BatchWithNormalBias(GfxDevice& device, const RenderNode*, const RenderNodeDrawEntry*, int count, uint32_t)
+{
+    for (int i = 0; i < count; ++i)
+        DrawnNormalBiases().push_back(device.GetBuiltinParamValues().vectors[52].z);
+}
+} // namespace
+
+// A line caster (renderer type 7) draws with the normal bias left out, the
+// mesh casters of the same pass around it keep it, and the light's bias
+// vector is back afterwards.
+TEST_F(ShadowCasterDrawTest, ALineCasterDrawsWithoutTheNormalBias)
+{
+    TypedTestRenderer mesh(kRendererMesh), line(kRendererLine);
+    m_Header->nodeQueue[0].renderer = &mesh;
+    m_Header->nodeQueue[1].renderer = &line;
+    m_Header->nodeQueue[2].renderer = &mesh;
+    for (size_t i = 0; i < 3; ++i)
+    {
+        m_Header->nodeQueue[i].drawCallback = DrawWithNormalBias;
+        m_Header->nodeQueue[i].batchCallback = BatchWithNormalBias;
+    }
+    // The recording device takes its built-in values back from the device
+    // it wraps at each call: this draws on that one.
+    GfxDevice& device = m_Device.GetInner();
+    BuiltinShaderValues& builtins = device.GetBuiltinParamValues();
+    builtins.vectors[52] = Vector4f(0.1f, 0.2f, 0.5f, 0.0f);
+    DrawnNormalBiases().clear();
+    ShadowMapJobHeaderScratch scratch(kMemTempAlloc, GetDefaultPassContext());
+    scratch.casters.assign(m_Header->casters.begin(), m_Header->casters.end());
+    RenderShadowCasters(0, *m_Header, scratch, nullptr, device);
+    for (size_t i = 0; i < 3; ++i)
+        m_Header->nodeQueue[i].renderer = nullptr;
+    // Near to far: the line (node 1), then the meshes (nodes 2 and 0).
+    EXPECT_EQ(DrawnNormalBiases(), (std::vector<float>{0.0f, 0.5f, 0.5f}));
+    EXPECT_EQ(builtins.vectors[52], Vector4f(0.1f, 0.2f, 0.5f, 0.0f));
+}
+
+// A point light's face draws the casters inside its four side planes only:
+// a face looking down -z from the origin with a far plane at 5 takes the
+// casters at z = -3 and z = -10 (beyond its far plane, still between its
+// sides) and leaves the one moved 50 to the side.
+TEST_F(ShadowCasterDrawTest, APointLightFaceTakesTheCastersInsideItsSidePlanes)
+{
+    m_Header->lightType = 2;
+    m_Header->cubeFaceViews[0] = Matrix4x4f::identity;
+    m_Header->cubeFaceProjections[0].SetPerspective(90.0f, 1.0f, 0.1f, 5.0f);
+    m_Header->nodeQueue[2].worldBounds = AABB(Vector3f(50, 0, -6), Vector3f(0.5f, 0.5f, 0.5f));
+    ShadowMapJobHeaderScratch scratch(kMemTempAlloc, GetDefaultPassContext());
+    scratch.casters.assign(m_Header->casters.begin(), m_Header->casters.end());
+    scratch.pass = 0;
+    RenderPassTestLog().clear();
+    ShadowMapDrawJob(&scratch, m_Header);
+    EXPECT_EQ(RenderPassTestLog(), (std::vector<std::string>{"pass S0.1", "draw 1.0", "draw 0.0"}));
+}
+
+// A draw job's pass context is the loop's without the per-draw flag
+// ("INSTANCING_ON", 25) and the stereo keywords (27, 29, 30).
+TEST(ShadowMapJobHeaderScratchTest, PassContextDropsTheDrawFlagAndStereoKeywords)
+{
+    GlobalShaderState context(kMemTempAlloc);
+    for (const int keyword : {5, 25, 27, 29, 30})
+        context.keywords.Enable(keyword);
+    ShadowMapJobHeaderScratch scratch(kMemTempAlloc, context);
+    EXPECT_TRUE(scratch.passContext.keywords.IsEnabled(5));
+    for (const int keyword : {25, 27, 29, 30})
+        EXPECT_FALSE(scratch.passContext.keywords.IsEnabled(keyword)) << keyword;
+}

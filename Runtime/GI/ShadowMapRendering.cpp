@@ -83,6 +83,11 @@ ShadowMapJobHeaderScratch::ShadowMapJobHeaderScratch(MemLabel label, const Globa
     : GfxDeviceAsyncCommand::ArgScratch(label), passContext(label), casters(kMemTempJobAlloc)
 {
     passContext.CopyFrom(context);
+    // The per-draw flag ("INSTANCING_ON") and the stereo keywords
+    // ("DOROD_SINGLE_PASS_STEREO", "STEREO_INSTANCING_ON",
+    // "STEREO_MULTIVIEW_ON") are the draws' own.
+    for (const int keyword : {25, 27, 29, 30})
+        passContext.keywords.Disable(keyword);
 }
 
 namespace
@@ -91,6 +96,44 @@ namespace
 constexpr int kShadowCullOff = 0;
 constexpr int kShadowKeywordInstancingOn = 25;
 } // namespace
+
+int ShadowBatchBreakReason(const ShadowBatchItemState* previous, const ShadowBatchItemState& next,
+                           int continueCode)
+{
+    if (previous == nullptr)
+        return kShadowBatchBreakState;
+    if (next.materialKey == previous->materialKey)
+    {
+        if (next.biasFree != previous->biasFree || next.scaleSign != previous->scaleSign)
+            return kShadowBatchBreakState;
+        return continueCode;
+    }
+    // The key's top bit is the two-sided bit, the rest the material's.
+    const uint32_t twoSidedBit = 1u << 23;
+    if ((next.materialKey & twoSidedBit) != (previous->materialKey & twoSidedBit))
+        return kShadowBatchBreakTwoSided;
+    if ((next.materialKey & ~twoSidedBit) != (previous->materialKey & ~twoSidedBit))
+        return kShadowBatchBreakMaterial;
+    return kShadowBatchBreakState;
+}
+
+int CanContinueShadowBatch(RenderNodeBatcher& batcher, const RenderNode& node, uint32_t nodeInstancingFlags,
+                           int32_t batchTransformType)
+{
+    if (node.transformType != batchTransformType)
+        return kShadowBatchBreakState;
+    switch (batcher.CheckPassState(node, nodeInstancingFlags))
+    {
+    case kPassStateFits:
+        return kShadowBatchContinues;
+    case kPassStateNoInstancingLayout:
+        return kShadowBatchBreakNoInstancingData;
+    case kPassStateBlockDoesNotFit:
+        return kShadowBatchBreakInstancing;
+    default:
+        return kShadowBatchBreakState;
+    }
+}
 
 void RenderShadowCasters(int pass, ShadowMapJobHeader& header, ShadowMapJobHeaderScratch& scratch,
                          const uint8_t* faceFlags, GfxDevice& device)
@@ -139,11 +182,9 @@ void RenderShadowCasters(int pass, ShadowMapJobHeader& header, ShadowMapJobHeade
     RenderNodeBatcher batcher(device, &scratch, queue, scratch.dynamicBatching, true, device.GetRenderJobCount() > 1);
     GlobalShaderState& passContext = scratch.passContext;
     bool haveBatch = false;
-    uint64_t lastMaterialKey = 0;
-    bool lastBiasFree = false;
-    bool lastTwoSided = false;
+    ShadowBatchItemState last;
+    int32_t batchTransformType = 0;
     const int savedCullOverride = device.GetFrameFlags().cullModeOverride;
-    int lastScaleSign = 0;
     ShaderLab::Pass* casterPass = nullptr;
     int casterPassIndex = 0;
     for (size_t i = 0; i < count; ++i)
@@ -154,16 +195,27 @@ void RenderShadowCasters(int pass, ShadowMapJobHeader& header, ShadowMapJobHeade
         const uint32_t type = node.renderer != nullptr ? (node.renderer->GetFlags() & kRendererTypeMask) : 0u;
         const bool biasFree = IsShadowBiasFreeRendererType(type);
         const int scaleSign = node.transformType == 0 ? 0 : ((node.flags & kRenderNodeNegativeScale) != 0 ? -1 : 1);
-        const uint64_t materialKey = items[i].key >> 40;
-        bool breakBatch = !haveBatch || materialKey != lastMaterialKey || biasFree != lastBiasFree ||
-                          scaleSign != lastScaleSign;
+        ShadowBatchItemState state;
+        state.materialKey = uint32_t(items[i].key >> 40);
+        state.biasFree = biasFree;
+        state.scaleSign = scaleSign;
         const uint32_t instancing = uint32_t(node.batchKeys[0]) & 6u;
-        if (!breakBatch && batcher.CheckPassState(node, instancing) != kPassStateFits)
-            breakBatch = true;
-        if (breakBatch)
+        // Within one material key the batch asks whether the node can join.
+        int reason = kShadowBatchBreakState;
+        if (haveBatch)
+        {
+            const bool sameState = state.materialKey == last.materialKey && state.biasFree == last.biasFree &&
+                                   state.scaleSign == last.scaleSign;
+            const int continueCode =
+                sameState ? CanContinueShadowBatch(batcher, node, instancing, batchTransformType) : 0;
+            reason = ShadowBatchBreakReason(&last, state, continueCode);
+        }
+        if (reason != kShadowBatchContinues)
         {
             batcher.Flush();
-            if (!haveBatch || biasFree != lastBiasFree)
+            const bool classChanged = !haveBatch || biasFree != last.biasFree;
+            const bool materialChanged = !haveBatch || state.materialKey != last.materialKey;
+            if (classChanged)
             {
                 builtins.vectors[kShadowVecLightShadowBiasValue] = biasFree ? biasWithoutNormal : bias;
                 builtins.dirty = true;
@@ -172,15 +224,14 @@ void RenderShadowCasters(int pass, ShadowMapJobHeader& header, ShadowMapJobHeade
             // Two-sided casters draw both faces; the others as their pass
             // says.
             const bool twoSided = (items[i].key >> 63) != 0;
+            const bool lastTwoSided = haveBatch && (last.materialKey >> 23) != 0;
             if (!haveBatch || twoSided != lastTwoSided)
                 device.SetCullModeOverride(twoSided ? kShadowCullOff : -1);
-            lastTwoSided = twoSided;
-            if (!haveBatch || materialKey != lastMaterialKey || biasFree != lastBiasFree)
+            if (classChanged || materialChanged)
                 casterPass = FindShadowMapCasterPass(part.shader, part.subShaderIndex, casterPassIndex);
             haveBatch = true;
-            lastMaterialKey = materialKey;
-            lastBiasFree = biasFree;
-            lastScaleSign = scaleSign;
+            last = state;
+            batchTransformType = node.transformType;
             if (casterPass != nullptr)
                 batcher.ApplyPass(passContext,
                                   MakeBatcherPass(part.material, const_cast<Shader*>(part.shader), casterPass,
@@ -308,6 +359,9 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, GlobalShaderState& pa
         SplitShadowDrawJobs(int32_t(header.casters.size()), device->GetRenderJobCount(), std::max(passes, 1));
     const BuildSettings* build = GetBuildSettings();
     const bool dynamicBatching = build != nullptr && build->GetEnableDynamicBatching();
+    // Point lights draw with back faces inverted; the previous mode comes
+    // back after the faces.
+    const bool savedBackfaceMode = device->GetFrameFlags().userBackfaceMode;
     if (header.lightType == kShadowLightPoint)
         device->SetUserBackfaceMode(true);
     const ColorRGBAf white(1, 1, 1, 1);
@@ -380,7 +434,7 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, GlobalShaderState& pa
         RunShadowLightEvent(header, 5, kShadowPassMaskSpot, passContext);
     }
     if (header.lightType == kShadowLightPoint)
-        device->SetUserBackfaceMode(false);
+        device->SetUserBackfaceMode(savedBackfaceMode);
     RunShadowLightEvent(header, 1, wholeMask, passContext);
     return map;
 }

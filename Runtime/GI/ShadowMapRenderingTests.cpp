@@ -12,6 +12,7 @@
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Camera/CameraCullingParameters.h"
 #include "Runtime/Camera/SharedLightData.h"
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -120,12 +122,35 @@ protected:
 } // namespace
 
 // A point light's map is a cube: each face is made the target, cleared and
-// drawn in turn, with back faces inverted around the six passes.
+// drawn in turn, with back faces inverted around the six passes; the light's
+// command buffers run at event 0 once before face 0, at events 4 and 5
+// around each face with its bit, and at event 1 once at the end (each buffer
+// here sets a viewport of its own width: 100 + event, masked by its bit).
 TEST_F(ShadowMapRenderingTest, PointLightRendersSixFacesWithBackFacesInverted)
 {
     ShadowMapSettings settings;
+    SharedLightData* light = MakeLight(2);
+    const struct
+    {
+        int event;
+        uint32_t mask;
+    } events[] = {{0, 63u}, {4, 4u}, {5, 4u}, {1, 63u}};
+    // Executing a buffer sets the viewport its name says.
+    const CommandBufferExecuteFunc previousExecute = GetCommandBufferExecuteFunc();
+    SetCommandBufferExecuteFunc([](RenderingCommandBuffer& buffer, GlobalShaderState&, RenderNodeQueue*, uint32_t,
+                                   dynamic_array<TempRTPair>*) {
+        GetGfxDevice()->SetViewport(RectInt{0, 0, 100 + std::atoi(buffer.GetName().c_str()), 8});
+    });
+    for (const auto& e : events)
+    {
+        RenderingCommandBuffer* buffer = CreateRenderingCommandBuffer(kMemDefault);
+        buffer->SetName(std::to_string(e.event).c_str());
+        buffer->SetViewport(0, 0, 1, 1);
+        ASSERT_TRUE(light->commandBuffers.AddCommandBuffer(e.event, buffer, e.mask));
+        buffer->Release();
+    }
     ShadowMapJobHeader* header =
-        CreateShadowMapJobHeader(*MakeLight(2), MinMaxAABB(Vector3f(-5, -1, -10), Vector3f(5, 1, -2)), m_Cull,
+        CreateShadowMapJobHeader(*light, MinMaxAABB(Vector3f(-5, -1, -10), Vector3f(5, 1, -2)), m_Cull,
                                  Vector2f(0.5f, 0.5f), settings, GetGraphicsCaps());
     ASSERT_NE(header, nullptr);
     const AABB box(Vector3f(0, 1, -5), Vector3f(0.5f, 0.5f, 0.5f));
@@ -151,6 +176,31 @@ TEST_F(ShadowMapRenderingTest, PointLightRendersSixFacesWithBackFacesInverted)
     EXPECT_LT(inverted, firstTarget);
     EXPECT_LT(IndexOf(targets.back()), restored);
     EXPECT_LT(restored, m_Recording.GetLog().size());
+    // The events in order: 0 after face 0's clear, 4 and 5 around face 2
+    // (bit 4) only, 1 last.
+    std::vector<std::string> order;
+    for (const std::string& line : m_Recording.GetLog())
+    {
+        if (line.rfind("SetRenderTargetsImpl(", 0) == 0)
+            order.push_back(line.substr(line.find("face "), 6));
+        else if (line.rfind("SetViewport((0 0 10", 0) == 0)
+            order.push_back("event " + line.substr(std::strlen("SetViewport((0 0 10"), 1));
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"face 0", "event 0", "face 1", "face 2", "event 4", "event 5",
+                                                "face 3", "face 4", "face 5", "event 1"}));
+    light->ReleaseCommandBuffers();
+    SetCommandBufferExecuteFunc(previousExecute);
+    m_Pool.ReleaseTempBuffer(map);
+
+    // A mode inverted before the map is inverted after it.
+    m_Recording.SetUserBackfaceMode(true);
+    m_Recording.ClearLog();
+    map = RenderShadowMap(*header, GetDefaultPassContext(), 0);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(Calls("SetUserBackfaceMode"),
+              (std::vector<std::string>{"SetUserBackfaceMode(true)", "SetUserBackfaceMode(true)"}));
+    EXPECT_TRUE(m_Recording.GetFrameFlags().userBackfaceMode);
+    m_Recording.SetUserBackfaceMode(false);
     m_Pool.ReleaseTempBuffer(map);
     header->Release();
 }

@@ -61,7 +61,9 @@ constexpr uint32_t kDeferredVecLightShadowData = 51;
 constexpr uint32_t kDeferredVecShadowFadeCenterAndType = 61;
 constexpr uint32_t kDeferredVecLightPositionRange = 42;
 constexpr uint32_t kDeferredVecShadowOffsets0 = 47;
-constexpr uint32_t kDeferredMatWorldToLight = 13;
+constexpr uint32_t kDeferredMatWorldToLight = 15;
+// The built-in keyword "DOROD_HDR_ON".
+constexpr int kLegacyFinalHDRKeyword = 22;
 constexpr uint32_t kDeferredMatWorldToShadow0 = 6;
 
 // The geometry buffer's built-in temporary kinds, targets 0 to 4.
@@ -184,6 +186,10 @@ struct DeferredFrame
     RenderSurfaceBase* depth = nullptr;
     RenderSurfaceBase* lightingColor = nullptr;
     Vector2f fade = Vector2f(0, 0);
+    // The shadow distance and where its fade ends, for the lights' shadow
+    // data.
+    float shadowDistance = 0.0f;
+    float fadeEnd = 0.0f;
     Material* stencilWrite = nullptr;
 };
 
@@ -531,11 +537,23 @@ void RenderLight(DeferredFrame& frame, const LightLayerStencilTable& table, Shad
                     Vector4f(position.x, position.y, position.z,
                              !directional && range > 0.0f ? 1.0f / (range * range) : 0.0f));
     SetGlobalVector(passContext, names.lightDir, Vector4f(direction.x, direction.y, direction.z, 0.0f));
-    const ColorRGBAf& color = data.finalColor;
+    // The colour the forward passes light with: back in gamma space unless
+    // the project renders linear.
+    const ColorRGBAf color = GetVertexLightColor(data);
     SetGlobalVector(passContext, names.lightColor, Vector4f(color.r, color.g, color.b, color.a));
     SetDeferredLightCookie(frame, data);
     if (Texture2D* attenuation = GetBuiltinAttenuationTexture())
         passContext.GetProperties().SetTextureID(names.lightTextureB0.index, attenuation->GetTextureID(), kTexDim2D);
+
+    // The light's shadow strength and fade, as the forward receivers have
+    // them, before its screen-space mask is collected with them; a baked
+    // light's shadows do not fade.
+    const bool baked = light.baked != 0;
+    Vector4f shadowData = CalculateLightShadowData(frame.camera->GetFar(), data.m_Shadows.m_Strength,
+                                                   frame.shadowDistance, frame.fadeEnd);
+    if (baked)
+        shadowData.z = shadowData.w = 0.0f;
+    SetBuiltinVector(device, kDeferredVecLightShadowData, shadowData);
 
     dynamic_array<RenderTexture*> rendered(kMemTempAlloc);
     SetupDeferredLightShadows(frame, record, shadowType, rendered);
@@ -556,12 +574,9 @@ void RenderLight(DeferredFrame& frame, const LightLayerStencilTable& table, Shad
         device.SetBlendState(device.CreateBlendState(GfxBlendState()));
     }
 
-    const bool baked = light.baked != 0;
     SetBuiltinVector(device, kDeferredVecLightmapFade,
                      baked ? Vector4f(frame.fade.x, frame.fade.y, 1.0f, 1.0f) : Vector4f(frame.fade.x, frame.fade.y, 0, 0));
-    SetBuiltinVector(device, kDeferredVecLightShadowData,
-                     baked ? Vector4f(1.0f - data.m_Shadows.m_Strength, 0, 0, 0)
-                           : Vector4f(1.0f - data.m_Shadows.m_Strength, 0, 1.0f, 1.0f));
+    SetBuiltinVector(device, kDeferredVecLightShadowData, shadowData);
     if (blendValues)
     {
         SetGlobalFloat(passContext, names.srcBlend, frame.hdr ? 1.0f : 2.0f);
@@ -924,6 +939,8 @@ void RenderDeferredShadingPath(RenderLoopContext& context, CullResults& cullResu
         loop->flags |= 1u;
     frame.stencilWrite = StencilWriteMaterial();
     frame.fade = ComputeLightFadeScaleOffset(fade.shadowDistance, fade.fadeEnd);
+    frame.shadowDistance = fade.shadowDistance;
+    frame.fadeEnd = fade.fadeEnd;
     SetBuiltinVector(*device, kDeferredVecLightmapFade, Vector4f(frame.fade.x, frame.fade.y, 1.0f, 1.0f));
 
     RenderGBuffer(frame, *loop, fence);
@@ -1050,6 +1067,8 @@ void RenderLegacyDeferredPath(RenderLoopContext& context, CullResults& cullResul
 
     const ShadowFadeCenterAndType fade = GetShadowFadeCenterAndType(context.shadowCullData);
     frame.fade = ComputeLightFadeScaleOffset(fade.shadowDistance, fade.fadeEnd);
+    frame.shadowDistance = fade.shadowDistance;
+    frame.fadeEnd = fade.fadeEnd;
     SetBuiltinVector(*device, kDeferredVecLightmapFade, Vector4f(frame.fade.x, frame.fade.y, 1.0f, 1.0f));
     SetBuiltinVector(*device, kDeferredVecShadowFadeCenterAndType, fade.centerAndType);
     SetBuiltinVector(*device, kDeferredVecAmbient, DeferredAmbientValue());
@@ -1171,7 +1190,18 @@ void RenderLegacyDeferredPath(RenderLoopContext& context, CullResults& cullResul
     RunDeferredCameraEvent(camera, 8);
     const SceneLightingData sceneLighting = GetSceneLightingData();
     const LightProbeData& probes = sceneLighting.probes;
+    // An HDR light buffer holds the light as it is, the other its exp2(-light):
+    // the final passes read it by "DOROD_HDR_ON".
+    const bool hdrKeyword = passContext.keywords.IsEnabled(kLegacyFinalHDRKeyword);
+    if (frame.hdr)
+        passContext.keywords.Enable(kLegacyFinalHDRKeyword);
+    else
+        passContext.keywords.Disable(kLegacyFinalHDRKeyword);
     DrawLegacyFinalPasses(context, objects, &probes, GetRenderSettingsLighting().renderingAmbientProbe);
+    if (hdrKeyword)
+        passContext.keywords.Enable(kLegacyFinalHDRKeyword);
+    else
+        passContext.keywords.Disable(kLegacyFinalHDRKeyword);
     RunDeferredCameraEvent(camera, 9);
 
     if ((camera.GetDepthTextureMode() & kCameraDepthTextureDepthNormals) != 0)

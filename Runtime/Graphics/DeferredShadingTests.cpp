@@ -22,6 +22,7 @@
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Utilities/Math/ColorUtility.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +38,7 @@ struct DeferredBlitState
     ShaderKeywordSet keywords;
     ShaderTextureValue cookie{};
     ShaderTextureValue shadowMap{};
+    float lightColor[4] = {};
 };
 std::vector<DeferredBlitState>& DeferredBlits()
 {
@@ -54,6 +56,10 @@ int RecordDeferredBlitPass(Material& material, int pass, ShaderPassContext& cont
     state.keywords = context.keywords;
     context.GetProperties().FindTexture(cookie.index, state.cookie);
     context.GetProperties().FindTexture(shadowMap.index, state.shadowMap);
+    static const FastPropertyName lightColor = ShaderLab_Property("_LightColor");
+    const int colorAt = context.GetProperties().FindPropertyIndex(lightColor.index, kShaderPropVector);
+    if (colorAt >= 0)
+        context.GetProperties().GetVectorAt(colorAt, state.lightColor);
     DeferredBlits().push_back(state);
     return 0x11;
 }
@@ -457,6 +463,47 @@ TEST_F(DeferredLightShadowsTest, ADirectionalLightSamplesItsScreenSpaceMaskKeptO
         }
         RenderLoopContext::Release(m_Camera->GetRenderLoop());
     }
+}
+
+// The light pass's own values, as the forward passes have them: its colour
+// back in gamma space (the project's colour space) and, with shadows, its
+// shadow strength with the fade towards the shadow distance (100, so the
+// fade runs from 80 to 100: 1 / 20 and -80 / 20).
+int GammaColorSpaceForDeferredTests()
+{
+    return kGammaColorSpace;
+}
+
+TEST_F(DeferredLightShadowsTest, TheLightPassHasTheLightsGammaColourAndShadowFade)
+{
+    AddObjects();
+    m_Queue[0].flags |= kRendererReceiveShadows;
+    m_Light->m_Shadows.m_Strength = 0.75f;
+    m_Light->m_Color = ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f);
+    m_Light->m_Intensity = 1.0f;
+    SetActiveColorSpaceQuery(&GammaColorSpaceForDeferredTests);
+    m_Light->Precalc();
+    for (const int shadows : {0, 1})
+    {
+        SCOPED_TRACE(shadows != 0 ? "shadows" : "no shadows");
+        m_Light->m_Shadows.m_Type = shadows;
+        DeferredBlits().clear();
+        RenderPassTestLog().clear();
+        RenderPath3(false);
+        const DeferredBlitState& pass = LightPass();
+        EXPECT_NEAR(pass.lightColor[0], 0.5f, 1e-3f);
+        EXPECT_NEAR(pass.lightColor[1], 0.25f, 1e-3f);
+        EXPECT_NEAR(pass.lightColor[2], 1.0f, 1e-3f);
+        if (shadows != 0)
+        {
+            const Vector4f shadowData = pass.builtins.vectors[51];
+            EXPECT_FLOAT_EQ(shadowData.x, 0.25f);
+            EXPECT_FLOAT_EQ(shadowData.z, 0.05f);
+            EXPECT_FLOAT_EQ(shadowData.w, -4.0f);
+        }
+        RenderLoopContext::Release(m_Camera->GetRenderLoop());
+    }
+    SetActiveColorSpaceQuery(nullptr);
 }
 
 TEST_F(DeferredLightShadowsTest, ShadowsNeedTheQualityLevelLocalLightShadowsAndReceivers)

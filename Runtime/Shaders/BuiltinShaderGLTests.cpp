@@ -281,7 +281,7 @@ TEST_F(BuiltinShaderGLTest, TheLitMaterialEvaluatesItsEquations)
     W::ShaderDescription description;
     ASSERT_TRUE(W::ReadShaderDescription(folder + "/Standard.shader", description));
     ASSERT_EQ(description.subShaders.size(), 1u);
-    ASSERT_EQ(description.subShaders[0].passes.size(), 3u);
+    ASSERT_EQ(description.subShaders[0].passes.size(), 5u);
     auto variant = [&](int pass, std::vector<std::string> keywords) -> std::string {
         for (const auto& v : description.subShaders[0].passes[size_t(pass)].variants)
             if (v.keywords == keywords)
@@ -383,6 +383,136 @@ TEST_F(BuiltinShaderGLTest, TheLitMaterialEvaluatesItsEquations)
           {"_LightPositionRange", {1.25f, 0.25f, 0, 0.25f}},
           {"dorod_LightShadowBias", {0.1f, 0, 0.5f, 0}}},
          {97, 97, 97, 97}},
+        // The legacy deferred base pass: the normal (0, 0, 1) as n x 0.5 +
+        // 0.5, no specular.
+        {"deferred normals", 3, {}, {}, {128, 128, 255, 0}},
+        // The final pass: the light buffer (the texel) keeps exp2(-light), so
+        // red holds 1 - log2(0.502) = 0.994 and green and blue none; the
+        // harmonics give green 0.2: (0.502 x 0.994 + 0.05, 0.5 x 0.2, 0);
+        // linear fog (-0.5, 1) halfway to blue.
+        {"deferred final",
+         4,
+         {},
+         {{"_Color", {1, 0.5f, 1, 1}},
+          {"_EmissionColor", {0.05f, 0, 0, 1}},
+          {"_ScreenParams", {4, 4, 1.25f, 1.25f}},
+          {"dorod_SHAg", {0, 0, 0.2f, 0}}},
+         {140, 26, 0, 255}},
+        // An HDR light buffer holds the light as it is: (0.502 x 0.502 +
+        // 0.05, 0.5 x (1 + 0.2), 1 x 1).
+        {"deferred final from an HDR light buffer",
+         4,
+         {"DOROD_HDR_ON"},
+         {{"_Color", {1, 0.5f, 1, 1}},
+          {"_EmissionColor", {0.05f, 0, 0, 1}},
+          {"_ScreenParams", {4, 4, 1.25f, 1.25f}},
+          {"dorod_SHAg", {0, 0, 0.2f, 0}}},
+         {77, 153, 255, 255}},
+        {"deferred final in linear fog",
+         4,
+         {"FOG_LINEAR"},
+         {{"_Color", {1, 0.5f, 1, 1}},
+          {"_EmissionColor", {0.05f, 0, 0, 1}},
+          {"_ScreenParams", {4, 4, 1.25f, 1.25f}},
+          {"dorod_SHAg", {0, 0, 0.2f, 0}},
+          {"dorod_FogParams", {0, 0, -0.5f, 1}},
+          {"dorod_FogColor", {0, 0, 1, 1}}},
+         {70, 13, 128, 255}},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string glsl = variant(c.pass, c.keywords);
+        ASSERT_FALSE(glsl.empty()) << c.label;
+        uint8_t pixel[4] = {};
+        std::string failure;
+        EXPECT_TRUE(DrawBuiltinQuad(glsl, vertexColor, texel, c.uniforms, pixel, failure)) << c.label << ": " << failure;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(int(pixel[i]), int(c.expected[i]), 2) << c.label << " channel " << i;
+    }
+}
+
+// The legacy deferred lighting at the quad's centre pixel (uv 0.625 on a
+// 4 x 4 target, the quad's point (0.25, 0.25, 0)): every texture is the
+// texel (0.502, 1, 1, 0.251), so the depth reads 0.502, which _ZBufferParams
+// (0, 0, 0, 1) takes to an eye depth of 1, and the normal is
+// normalize(0.004, 1, 1); with the camera at (0, 0, -1) looking along z the
+// surface is the quad's point. Values by hand.
+TEST_F(BuiltinShaderGLTest, TheLegacyDeferredLightingLightsAsTheLitMaterial)
+{
+    const std::string folder = DOROD_SHADERS_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders";
+    W::ShaderDescription description;
+    ASSERT_TRUE(W::ReadShaderDescription(folder + "/Internal-PrePassLighting.shader", description));
+    ASSERT_EQ(description.subShaders.size(), 1u);
+    ASSERT_EQ(description.subShaders[0].passes.size(), 2u);
+    auto variant = [&](int pass, std::vector<std::string> keywords) -> std::string {
+        for (const auto& v : description.subShaders[0].passes[size_t(pass)].variants)
+            if (v.keywords == keywords)
+                return v.code;
+        ADD_FAILURE() << "no variant";
+        return std::string();
+    };
+    const std::vector<BuiltinDrawUniform> view = {{"_ScreenParams", {4, 4, 1.25f, 1.25f}},
+                                                  {"_ZBufferParams", {0, 0, 0, 1}},
+                                                  {"_WorldSpaceCameraPos", {0, 0, -1, 0}},
+                                                  {"hlslcc_mtx4x4dorod_CameraToWorld[2]", {0, 0, 1, 0}}};
+    auto with = [&](std::vector<BuiltinDrawUniform> extra) {
+        extra.insert(extra.end(), view.begin(), view.end());
+        return extra;
+    };
+    const float vertexColor[4] = {1, 1, 1, 1};
+    const uint8_t texel[4] = {128, 255, 255, 64};
+    const struct
+    {
+        const char* label;
+        int pass;
+        std::vector<std::string> keywords;
+        std::vector<BuiltinDrawUniform> uniforms;
+        uint8_t expected[4];
+    } cases[] = {
+        // A directional light along the normal: exp2(-(0.5, 0.25, 1)).
+        {"directional",
+         0,
+         {"DIRECTIONAL"},
+         with({{"_LightDir", {0, -0.7071068f, -0.7071068f, 0}}, {"_LightColor", {0.5f, 0.25f, 1, 1}}}),
+         {180, 214, 128, 255}},
+        // Under the screen-space mask of 0.502: exp2(-0.502 x (0.5, 0.25, 1)).
+        {"directional in a screen-space shadow",
+         0,
+         {"DIRECTIONAL", "SHADOWS_SCREEN"},
+         with({{"_LightDir", {0, -0.7071068f, -0.7071068f, 0}}, {"_LightColor", {0.5f, 0.25f, 1, 1}}}),
+         {214, 234, 180, 255}},
+        // A point light 2 in front of the surface, range 2 (_LightPos.w
+        // 1 / 4): falloff at 1, the texel's 0.251, times the cosine 0.7071,
+        // added.
+        {"point, added",
+         1,
+         {"POINT", "DOROD_HDR_ON"},
+         with({{"_LightPos", {0.25f, 0.25f, 2, 0.25f}}, {"_LightColor", {1, 1, 1, 1}}}),
+         {45, 45, 45, 0}},
+        // A spot light there pointing at the surface: the cookie's 0.251 too.
+        {"spot, added",
+         1,
+         {"SPOT", "DOROD_HDR_ON"},
+         with({{"_LightPos", {0.25f, 0.25f, 2, 0.25f}},
+               {"_LightDir", {0, 0, -1, 0}},
+               {"_LightColor", {1, 1, 1, 1}}}),
+         {11, 11, 11, 0}},
+        // Drawn as a full-screen quad, the point comes from the quad's
+        // corners (each vertex's normal (0, 0, 1) here): the way from the
+        // camera through (0, 0, 1) at eye depth 1 ends at the origin, 2.06
+        // from the light, whose direction (0.123, 0.123, 0.985) meets the
+        // normal at 0.784: 0.784 x 0.251.
+        {"point, added, as a quad",
+         1,
+         {"POINT", "DOROD_HDR_ON"},
+         with({{"_LightPos", {0.25f, 0.25f, 2, 0.25f}}, {"_LightColor", {1, 1, 1, 1}}, {"_LightAsQuad", {1, 0, 0, 0}}}),
+         {50, 50, 50, 0}},
+        // The same spot turned away lights nothing.
+        {"spot facing away",
+         1,
+         {"SPOT", "DOROD_HDR_ON"},
+         with({{"_LightPos", {0.25f, 0.25f, 2, 0.25f}}, {"_LightDir", {0, 0, 1, 0}}, {"_LightColor", {1, 1, 1, 1}}}),
+         {0, 0, 0, 0}},
     };
     for (const auto& c : cases)
     {

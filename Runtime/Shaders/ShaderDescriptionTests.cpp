@@ -357,7 +357,8 @@ TEST(ShaderDescription, VariantsOfOneFileTakeTheirKeywordBranches)
         {
             if (variant.keywords == std::vector<std::string>{"POINT", "FOG_EXP"})
                 point = &variant;
-            if (variant.keywords.empty())
+            // The base pass's: the first without keywords.
+            if (variant.keywords.empty() && base == nullptr)
                 base = &variant;
         }
     ASSERT_NE(point, nullptr);

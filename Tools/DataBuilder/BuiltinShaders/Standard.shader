@@ -30,6 +30,12 @@
 # Pass 2 (ShadowCaster) draws the object into shadow maps and the camera's
 # depth texture (Standard-ShadowCaster.glsl): depth with the light's bias, or
 # with SHADOWS_CUBE the scaled distance to a point light.
+# Pass 3 (PrePassBase) writes the world normal of the legacy deferred path
+# (n x 0.5 + 0.5, Standard-PrePassBase.glsl); pass 4 (PrePassFinal) reads
+# the lights the path gathered at the pixel from _LightBuffer (kept as
+# exp2(-light), as it stands with DOROD_HDR_ON) and gives
+# fog(a x (light + SH(n)) + E), the sum of the forward passes
+# (Standard-PrePassFinal.glsl).
 Shader Standard
 Property _Color Color 1 1 1 1
 Property _MainTex Texture2D white
@@ -107,3 +113,16 @@ Tag LightMode ShadowCaster
 Variant Standard-ShadowCaster.glsl
 Variant Standard-ShadowCaster.glsl SHADOWS_DEPTH
 Variant Standard-ShadowCaster.glsl SHADOWS_CUBE
+Pass
+Tag LightMode PrePassBase
+Variant Standard-PrePassBase.glsl
+Pass
+Tag LightMode PrePassFinal
+Variant Standard-PrePassFinal.glsl
+Variant Standard-PrePassFinal.glsl FOG_LINEAR
+Variant Standard-PrePassFinal.glsl FOG_EXP
+Variant Standard-PrePassFinal.glsl FOG_EXP2
+Variant Standard-PrePassFinal.glsl DOROD_HDR_ON
+Variant Standard-PrePassFinal.glsl DOROD_HDR_ON FOG_LINEAR
+Variant Standard-PrePassFinal.glsl DOROD_HDR_ON FOG_EXP
+Variant Standard-PrePassFinal.glsl DOROD_HDR_ON FOG_EXP2
