@@ -267,9 +267,10 @@ void ShapeModule::Transfer(TransferFunction& transfer)
         transfer.Transfer(m_Rotation, "m_Rotation");
         transfer.Transfer(m_Scale, "m_Scale");
         transfer.Transfer(placementMode, "placementMode");
-        TransferParticleReference<MeshReferenceTag>(m_Mesh, "m_Mesh", transfer);
-        TransferParticleReference<MeshRendererReferenceTag>(m_MeshRenderer, "m_MeshRenderer", transfer);
-        TransferParticleReference<SkinnedMeshRendererReferenceTag>(m_SkinnedMeshRenderer, "m_SkinnedMeshRenderer", transfer);
+        TransferNamedParticleReference<MeshReferenceTag>(m_Mesh, "m_Mesh", transfer);
+        TransferNamedParticleReference<MeshRendererReferenceTag>(m_MeshRenderer, "m_MeshRenderer", transfer);
+        TransferNamedParticleReference<SkinnedMeshRendererReferenceTag>(m_SkinnedMeshRenderer, "m_SkinnedMeshRenderer",
+                                                                        transfer);
         transfer.Transfer(m_MeshMaterialIndex, "m_MeshMaterialIndex");
         transfer.Transfer(m_MeshNormalOffset, "m_MeshNormalOffset");
         transfer.Transfer(m_UseMeshMaterialIndex, "m_UseMeshMaterialIndex");
