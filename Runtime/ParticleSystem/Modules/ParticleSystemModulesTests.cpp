@@ -1,6 +1,7 @@
 // The module set's defaults, the modules' validation clamps and the
 // generators' construction seeds.
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
+#include "Runtime/ParticleSystem/Modules/ShapeEmitCommon.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemMainSettings.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/Graphics/MeshSharedData.h"
@@ -1474,4 +1475,41 @@ TEST(ParticleSystemModulesTests, SkinnedMeshVerticesAreDeformedByOneTwoOrFourBon
         }
         EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
     }
+}
+
+TEST(ParticleSystemModulesTests, ShapeLaneFormsStayCloseToTheExactFunctions)
+{
+    // The cube root of the sphere's radius law over its whole input range,
+    // the sines and cosines of the arcs over several turns, and the
+    // reciprocal square root of the normalizations.
+    double worstRoot = 0.0, worstTrig = 0.0, worstRsqrt = 0.0;
+    for (int k = 0; k <= 4000; k += 4)
+    {
+        float x[4], root[4], angle[4], c[4], s[4];
+        alignas(16) float squares[4], inverse[4];
+        for (int i = 0; i < 4; ++i)
+        {
+            x[i] = 0.01f + 0.99f * static_cast<float>(k + i) / 4003.0f;
+            angle[i] = -20.0f + 40.0f * static_cast<float>(k + i) / 4003.0f;
+            squares[i] = 1e-6f + 1e4f * x[i] * x[i];
+        }
+        ShapeEmit::CubeRoot4(x, root);
+        ShapeEmit::SinCos4(angle, c, s);
+        _mm_store_ps(inverse, ShapeEmit::ReciprocalSqrt4(_mm_load_ps(squares)));
+        for (int i = 0; i < 4; ++i)
+        {
+            worstRoot = std::max(worstRoot, std::abs(root[i] / std::cbrt(double(x[i])) - 1.0));
+            worstTrig = std::max({worstTrig, std::abs(c[i] - std::cos(double(angle[i]))),
+                                  std::abs(s[i] - std::sin(double(angle[i])))});
+            worstRsqrt = std::max(worstRsqrt, std::abs(inverse[i] * std::sqrt(double(squares[i])) - 1.0));
+        }
+    }
+    EXPECT_LT(worstRoot, 0.006);
+    EXPECT_LT(worstTrig, 1e-5);
+    EXPECT_LT(worstRsqrt, 1e-6);
+    // The ends of the radius law: a full sphere's surface stays on it.
+    const float ones[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float r[4];
+    ShapeEmit::CubeRoot4(ones, r);
+    EXPECT_EQ(r[0], 1.0f);
 }
