@@ -685,3 +685,27 @@ TEST_F(ParticleSystemTransferTest, SkinnedRendererShapeEmitsFromTheSkinnedMesh)
     DestroyObjectHighLevel(&boneObject1);
     DestroySingleObject(mesh);
 }
+
+TEST_F(ParticleSystemTransferTest, AnUpdateHoldsItsSubEmittersMeshesUntilItEnds)
+{
+    ParticleSystem* parent = MakeSystem();
+    ParticleSystem* sub = MakeSystem();
+    Mesh* mesh = MakeShapeTriangleMesh();
+    ShapeModule& shape = sub->GetModules().shape;
+    shape.enabled = true;
+    shape.type = kShapeMesh;
+    shape.m_Mesh = mesh->GetInstanceID();
+    SubModule& subModule = parent->GetModules().sub;
+    subModule.enabled = true;
+    SubEmitterData entry;
+    entry.emitter = sub->GetInstanceID();
+    subModule.subEmitters.push_back(entry);
+    ParticleSystemUpdateContext context;
+    parent->PrepareUpdate(context);
+    ASSERT_EQ(context.subEmitterCount, 1);
+    EXPECT_NE(shape.heldMeshData, nullptr);
+    parent->PostUpdate();
+    parent->ReleaseSubEmitterMeshes(context);
+    EXPECT_EQ(shape.heldMeshData, nullptr);
+    DestroySingleObject(mesh);
+}

@@ -519,8 +519,15 @@ void ShapeModule::RefreshMeshCache(MeshUserListNode<Object>& user)
         const int32_t subMeshes = static_cast<int32_t>(mesh->GetSubMeshCount());
         // Without sub-meshes the index stays at 0 and selects nothing.
         m_MeshMaterialIndex = subMeshes > 0 ? std::clamp(m_MeshMaterialIndex, 0, subMeshes - 1) : 0;
-        meshBoundsCenter = mesh->GetBounds().GetCenter();
-        meshBoundsExtent = mesh->GetBounds().GetExtent();
+        // A mesh renderer's own local bounds (a statically batched one's
+        // cover its sub-meshes); a skinned renderer keeps none here, its
+        // mesh's stand in.
+        AABB bounds = mesh->GetBounds();
+        if (type == kShapeMeshRenderer)
+            if (Renderer* renderer = ShapeSourceRenderer(*this))
+                bounds = renderer->GetLocalAABB();
+        meshBoundsCenter = bounds.GetCenter();
+        meshBoundsExtent = bounds.GetExtent();
     }
     OnMeshModified();
 }
