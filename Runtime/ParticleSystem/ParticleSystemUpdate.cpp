@@ -1006,7 +1006,8 @@ void ParticleSystem::MaterializeProceduralBatches()
             ranges.push_back({begin, running, batch.cycleTime / length});
     }
     const size_t created = running - writeIndex;
-    ps.SetSize(running);
+    if (granted > 0)
+        ps.SetSize(running);
     if (created > 0 && m_Modules->shape.enabled &&
         !m_Modules->shape.EmitOnHeldMesh(ps, writeIndex, frame, st.shapeScale, true))
         m_Modules->shape.Emit(ps, writeIndex, frame, st.shapeScale, created);
