@@ -343,6 +343,7 @@ void ParticleSystem::StepSynchronously(uint32_t flags, float t)
     PrepareUpdate(context);
     UpdateStep(context, flags, 0, t);
     PostUpdate();
+    ReleaseSubEmitterMeshes(context);
 }
 
 void ParticleSystem::Simulate(uint32_t flags, float t)

@@ -229,6 +229,9 @@ public:
 
     // ---- The simulation step (ParticleSystemUpdate.cpp)
     void PrepareUpdate(ParticleSystemUpdateContext& context);
+    // Lets go of the meshes PrepareUpdate held for the sub-emitters that
+    // have no job of their own running.
+    void ReleaseSubEmitterMeshes(const ParticleSystemUpdateContext& context);
     void UpdateStep(ParticleSystemUpdateContext& context, uint32_t flags, uint64_t raycastBudget, float dt);
     // The job's work: one update with the manager's delta time.
     void UpdateJob(float deltaTime, float unscaledDeltaTime);

@@ -6,7 +6,11 @@
 
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/SkinnedMeshRenderer.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
@@ -557,4 +561,151 @@ TEST_F(ParticleSystemTransferTest, MeshShapeFollowsItsMeshThroughChangesAndDelet
     EXPECT_EQ(shape.heldMeshData, nullptr);
     EXPECT_FALSE(shape.EmitOnHeldMesh(ps, 0, Matrix4x4f::identity, Vector3f(1.0f, 1.0f, 1.0f), false));
     EXPECT_EQ(log.Count(), 0u);
+}
+
+namespace
+{
+// One triangle of area 2 in the xy plane at z = 2, with normals along z.
+Mesh* MakeShapeTriangleMesh()
+{
+    Mesh* mesh = static_cast<Mesh*>(
+        Object::Produce(TypeOf<Mesh>(), TypeOf<Mesh>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    const Vector3f corners[3] = {{0, 0, 2}, {2, 0, 2}, {0, 2, 2}};
+    EXPECT_TRUE(mesh->SetVertices(corners, 3));
+    const uint16_t triangle[3] = {0, 1, 2};
+    EXPECT_TRUE(mesh->SetIndices(0, triangle, 3, kPrimitiveTriangles));
+    return mesh;
+}
+} // namespace
+
+TEST_F(ParticleSystemTransferTest, RecordedBatchesArePlacedOnTheHeldMesh)
+{
+    ParticleSystem* system = MakeSystem();
+    Mesh* mesh = MakeShapeTriangleMesh();
+    ParticleSystemModules& m = system->GetModules();
+    m.initial.startLifetime.SetScalar(10.0f);
+    m.initial.startSpeed.SetScalar(0.0f);
+    m.shape.enabled = true;
+    m.shape.type = kShapeMesh;
+    m.shape.placementMode = 2;
+    m.shape.m_Mesh = mesh->GetInstanceID();
+    ParticleSystemUpdateContext context;
+    system->PrepareUpdate(context);
+    ASSERT_NE(m.shape.heldMeshData, nullptr);
+    ParticleSystemRuntimeState& st = system->GetState();
+    st.emission.interval = 0.01f;
+    st.emission.accumulator = 0.0f;
+    system->RecordProceduralBatch(10, 10, 0.0f, 1.0f);
+    system->RecordProceduralBatch(0, 3, 0.5f, 1.0f);
+    system->MaterializeProceduralBatches();
+    const ParticleSystemParticles& ps = system->GetParticles();
+    ASSERT_EQ(ps.count(), 13u);
+    for (size_t i = 0; i < ps.count(); ++i)
+    {
+        EXPECT_FLOAT_EQ(ps.position[2][i], 2.0f);
+        EXPECT_GE(ps.position[0][i], 0.0f);
+        EXPECT_GE(ps.position[1][i], 0.0f);
+        EXPECT_LE(ps.position[0][i] + ps.position[1][i], 2.0f + 1e-5f);
+    }
+    system->PostUpdate();
+    EXPECT_EQ(m.shape.heldMeshData, nullptr);
+    DestroySingleObject(mesh);
+}
+
+TEST_F(ParticleSystemTransferTest, SkinnedRendererShapeEmitsFromTheSkinnedMesh)
+{
+    // The renderer on its own object; bone 1 sits 5 units along x, bone 0
+    // at the origin, every vertex on bone 1.
+    GameObject& body = CreateGameObject("body", "Transform", nullptr);
+    GameObject& boneObject0 = CreateGameObject("bone0", "Transform", nullptr);
+    GameObject& boneObject1 = CreateGameObject("bone1", "Transform", nullptr);
+    boneObject1.QueryComponent<Transform>()->SetPosition(Vector3f(5.0f, 0.0f, 0.0f));
+    auto* renderer = static_cast<SkinnedMeshRenderer*>(
+        ObjectFactoryHelper<SkinnedMeshRenderer>::Create(kMemBaseObject, kCreateObjectDefault));
+    Object::AllocateInstanceIDAndRegister(renderer);
+    body.AddComponentInternal(renderer);
+    Mesh* mesh = MakeShapeTriangleMesh();
+    const Matrix4x4f poses[2] = {Matrix4x4f::identity, Matrix4x4f::identity};
+    ASSERT_TRUE(mesh->SetBindPoses(poses, 2));
+    const BoneWeights4 weights[3] = {{{1, 0, 0, 0}, {1, 0, 0, 0}}, {{1, 0, 0, 0}, {1, 0, 0, 0}}, {{1, 0, 0, 0}, {1, 0, 0, 0}}};
+    ASSERT_TRUE(mesh->SetBoneWeights(weights, 3));
+    renderer->m_Mesh = mesh;
+    renderer->m_Quality = 4;
+    renderer->m_Bones.push_back(PPtr<Transform>(boneObject0.QueryComponent<Transform>()));
+    renderer->m_Bones.push_back(PPtr<Transform>(boneObject1.QueryComponent<Transform>()));
+
+    ParticleSystem* system = MakeSystem();
+    ShapeModule& shape = system->GetModules().shape;
+    shape.enabled = true;
+    shape.type = kShapeSkinnedMeshRenderer;
+    shape.placementMode = 2;
+    shape.m_SkinnedMeshRenderer = renderer->GetInstanceID();
+    MeshUserListNode<Object> user(system);
+    shape.PrepareMeshSource(user);
+    ASSERT_EQ(shape.cachedMesh, mesh->GetInstanceID());
+    ASSERT_NE(shape.heldSkin, nullptr);
+    ParticleSystemParticles ps;
+    size_t requested = 8, oldCount = 0;
+    const size_t at = AddParticles(ps, 100, requested, oldCount);
+    for (size_t i = at; i < at + requested; ++i)
+    {
+        ps.position[0][i] = ps.position[1][i] = ps.position[2][i] = 0.0f;
+        ps.color[i] = ColorRGBA32(255, 255, 255, 255);
+    }
+    CompactAfterAdd(ps, at, oldCount, requested);
+    ASSERT_TRUE(shape.EmitOnHeldMesh(ps, 0, Matrix4x4f::identity, Vector3f(1.0f, 1.0f, 1.0f), false));
+    for (size_t i = 0; i < ps.count(); ++i)
+    {
+        EXPECT_FLOAT_EQ(ps.position[2][i], 2.0f);
+        EXPECT_GE(ps.position[0][i], 5.0f - 1e-5f);
+        EXPECT_LE(ps.position[0][i] - 5.0f + ps.position[1][i], 2.0f + 1e-5f);
+    }
+    shape.ReleaseMeshData();
+    EXPECT_EQ(shape.heldSkin, nullptr);
+
+    // Fewer bones than the weights name: the snapshot is refused once per
+    // renderer and the mesh is emitted from as stored.
+    ASSERT_TRUE(mesh->SetBindPoses(poses, 1));
+    {
+        LogCapture log;
+        shape.PrepareMeshSource(user);
+        EXPECT_EQ(shape.heldSkin, nullptr);
+        ASSERT_NE(shape.heldMeshData, nullptr);
+        shape.ReleaseMeshData();
+        shape.PrepareMeshSource(user);
+        shape.ReleaseMeshData();
+        EXPECT_TRUE(log.Contains(LogType_Error, "bone indices reach past its bones"));
+        EXPECT_EQ(log.Count(), 1u);
+    }
+    shape.m_SkinnedMeshRenderer = kInstanceIDNone;
+    shape.PrepareMeshSource(user);
+    EXPECT_EQ(shape.heldMeshData, nullptr);
+    DestroyObjectHighLevel(&body);
+    DestroyObjectHighLevel(&boneObject0);
+    DestroyObjectHighLevel(&boneObject1);
+    DestroySingleObject(mesh);
+}
+
+TEST_F(ParticleSystemTransferTest, AnUpdateHoldsItsSubEmittersMeshesUntilItEnds)
+{
+    ParticleSystem* parent = MakeSystem();
+    ParticleSystem* sub = MakeSystem();
+    Mesh* mesh = MakeShapeTriangleMesh();
+    ShapeModule& shape = sub->GetModules().shape;
+    shape.enabled = true;
+    shape.type = kShapeMesh;
+    shape.m_Mesh = mesh->GetInstanceID();
+    SubModule& subModule = parent->GetModules().sub;
+    subModule.enabled = true;
+    SubEmitterData entry;
+    entry.emitter = sub->GetInstanceID();
+    subModule.subEmitters.push_back(entry);
+    ParticleSystemUpdateContext context;
+    parent->PrepareUpdate(context);
+    ASSERT_EQ(context.subEmitterCount, 1);
+    EXPECT_NE(shape.heldMeshData, nullptr);
+    parent->PostUpdate();
+    parent->ReleaseSubEmitterMeshes(context);
+    EXPECT_EQ(shape.heldMeshData, nullptr);
+    DestroySingleObject(mesh);
 }

@@ -156,7 +156,28 @@ void ParticleSystem::PrepareUpdate(ParticleSystemUpdateContext& context)
     context.system = this;
     m_Modules->shape.PrepareMeshSource(m_ShapeMeshUser);
     if (m_Modules->sub.enabled)
+    {
         FillSubEmitters(*this, context);
+        // This update emits into its sub-emitters with their shapes; one
+        // whose own job runs already holds its mesh.
+        for (int32_t i = 0; i < context.subEmitterCount; ++i)
+        {
+            ParticleSystem* sub = context.subEmitters[i];
+            if (sub != nullptr && sub != this && !sub->m_JobPending)
+                sub->m_Modules->shape.PrepareMeshSource(sub->m_ShapeMeshUser);
+        }
+    }
+}
+
+void ParticleSystem::ReleaseSubEmitterMeshes(const ParticleSystemUpdateContext& context)
+{
+    // A sub-emitter with a job of its own lets go after that job.
+    for (int32_t i = 0; i < context.subEmitterCount; ++i)
+    {
+        ParticleSystem* sub = context.subEmitters[i];
+        if (sub != nullptr && sub != this && !sub->m_JobPending)
+            sub->m_Modules->shape.ReleaseMeshData();
+    }
 }
 
 float ParticleSystem::GetStepLength(bool useFixed, bool unscaled, float t)
@@ -951,46 +972,73 @@ void ParticleSystem::MaterializeProceduralBatches()
     if (!IsWorld(m_Settings))
         g = st.simulationWorldToLocal.MultiplyVector3(g);
     const Matrix4x4f frame = IsLocal(m_Settings) ? Matrix4x4f::identity : st.emitterMatrix;
+    const Vector3f back = IsWorld(m_Settings) ? st.emitterVelocity : Vector3f(0.0f, 0.0f, 0.0f);
     const float length = m_Settings.lengthInSec;
-    // Every batch: its particles from the initial module, then their ages and
-    // the closed form of constant speed under gravity, before the batch is
-    // moved into place.
+    uint64_t requested = 0;
+    for (const ParticleProceduralBatch& batch : st.proceduralBatches)
+        requested += batch.count;
+    size_t granted = 0, oldCount = 0;
+    const size_t writeIndex = AddParticlesChecked(static_cast<size_t>(std::min(requested, kMaxRequest)), granted, oldCount);
+    // Every batch from the initial module, each one's range remembered for
+    // its start speeds; then the shape places them all.
+    struct Range
+    {
+        size_t begin, end;
+        float normalizedTime;
+    };
+    dynamic_array<Range> ranges(kMemParticles);
+    size_t running = writeIndex;
+    const size_t limit = writeIndex + granted;
     for (const ParticleProceduralBatch& batch : st.proceduralBatches)
     {
-        size_t granted = 0, oldCount = 0;
-        const size_t writeIndex = AddParticlesChecked(static_cast<size_t>(batch.count), granted, oldCount);
-        if (granted == 0)
-            continue;
-        const float normalized = batch.cycleTime / length;
-        const float age = batch.age + static_cast<float>(st.proceduralClock - batch.recordedAt);
-        initial.InitializeNewParticles(ps, frame, writeIndex, normalized);
-        if (m_Modules->shape.enabled)
-            m_Modules->shape.Emit(ps, writeIndex, frame, st.shapeScale, granted);
-        const float t4[4] = {normalized, normalized, normalized, normalized};
-        const float gv[3] = {g.x, g.y, g.z};
-        for (size_t q = 0; q < granted; q += 4)
+        if (running >= limit)
+            break;
+        InitialModule::EmissionBatch record;
+        record.emissionTime = batch.cycleTime;
+        record.age = batch.age + static_cast<float>(st.proceduralClock - batch.recordedAt);
+        record.indexOffset = batch.phase;
+        record.spacing = batch.spacing;
+        record.count = std::min<uint64_t>(batch.count, limit - running);
+        record.spreadCount = std::min(batch.rateCount, record.count);
+        const size_t begin = running;
+        initial.EmitBatch(m_Settings, ps, frame, back, record, running);
+        if (running > begin)
+            ranges.push_back({begin, running, batch.cycleTime / length});
+    }
+    const size_t created = running - writeIndex;
+    if (granted > 0)
+        ps.SetSize(running);
+    if (created > 0 && m_Modules->shape.enabled &&
+        !m_Modules->shape.EmitOnHeldMesh(ps, writeIndex, frame, st.shapeScale, true))
+        m_Modules->shape.Emit(ps, writeIndex, frame, st.shapeScale, created);
+    const float gv[3] = {g.x, g.y, g.z};
+    for (const Range& range : ranges)
+    {
+        const float t = range.normalizedTime;
+        const float t4[4] = {t, t, t, t};
+        for (size_t q = range.begin; q < range.end; q += 4)
         {
-            const size_t lanes = std::min<size_t>(4, granted - q);
+            const size_t lanes = std::min<size_t>(4, range.end - q);
             float r4[4] = {0, 0, 0, 0}, s4[4];
             for (size_t i = 0; i < lanes; ++i)
-                r4[i] = ParticleRandomFactor(ps.randomSeed[writeIndex + q + i], 0x96AA4DE3U);
+                r4[i] = ParticleRandomFactor(ps.randomSeed[q + i], 0x96AA4DE3U);
             initial.startSpeed.Evaluate4(t4, r4, s4);
             for (size_t i = 0; i < lanes; ++i)
             {
-                const size_t k = q + i;
-                const size_t p = writeIndex + k;
-                const float a = k < batch.rateCount ? age + (batch.phase + static_cast<float>(k)) * batch.spacing : age;
+                const size_t p = q + i;
+                // The batch gave each particle its age as a share of its
+                // lifetime.
+                const float a = ps.agePercent[p] * 0.01f / ps.invStartLifetime[p];
                 const float speed = s4[i];
                 for (int axis = 0; axis < 3; ++axis)
                 {
                     ps.position[axis][p] += gv[axis] * a * 0.5f * a + a * speed * ps.velocity[axis][p];
                     ps.velocity[axis][p] = gv[axis] * a + speed * ps.velocity[axis][p];
                 }
-                ps.agePercent[p] = a * 100.0f * ps.invStartLifetime[p];
             }
         }
-        CompactAfterAdd(ps, writeIndex, oldCount, granted);
     }
+    CompactAfterAdd(ps, writeIndex, oldCount, created);
     st.proceduralBatches.clear();
     st.proceduralClock = 0.0;
     KillDeadParticles(ps, 0, false);

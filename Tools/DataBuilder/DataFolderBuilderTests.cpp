@@ -2514,6 +2514,41 @@ TEST_F(DataFolderBuilderTest, ParticleSystemsTakeTheirMainBlockAndModulesByStore
     EXPECT_FALSE(m.collision.enabled);
 }
 
+TEST_F(DataFolderBuilderTest, ParticleShapesTakeTheirMeshAndMeshRendererByName)
+{
+    const char* const text = R"({"meshes": [{"name": "Tri", "positions": [[0, 0, 0], [2, 0, 0], [0, 4, 0]],
+            "subMeshes": [{"indices": [0, 1, 2]}]}],
+        "scenes": [{"path": "Assets/Scenes/A.dorod", "objects": [
+            {"name": "rock", "components": [{"class": "MeshFilter", "fields": {"m_Mesh": "Tri"}}, "MeshRenderer"]},
+            {"name": "dust", "components": [{"class": "ParticleSystem", "fields": {
+                "ShapeModule": {"type": 13, "placementMode": 2, "m_MeshRenderer": "rock"}}}]},
+            {"name": "chips", "components": [{"class": "ParticleSystem", "fields": {
+                "ShapeModule": {"type": 6, "m_Mesh": "Tri"}}}]}]}]})";
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(text, "test.json", d, error)) << error;
+    GameDescription bad = d;
+    bad.scenes[0].objects[1].componentFields[0].fieldsJSON = R"({"ShapeModule": {"m_MeshRenderer": "chips"}})";
+    EXPECT_FALSE(BuildDataFolder(bad, m_Folder + "_bad", error));
+    EXPECT_NE(error.find("the object 'chips' has no MeshRenderer"), std::string::npos) << error;
+    RemoveTestPaths({m_Folder + "_bad"});
+    ASSERT_TRUE(BuildDataFolder(d, m_Folder, error)) << error;
+    CreatePersistentManager();
+    m_Manager = GetPersistentManager();
+    m_Manager->SetPathRemap("resources/dorod_builtin_extra", Path("Resources/dorod_builtin_extra").c_str());
+    m_Manager->SetPathRemap("sharedassets0.assets", Path("sharedassets0.assets").c_str());
+    std::map<std::string, GameObject*> loaded = LoadScene("level0");
+    ASSERT_EQ(loaded.count("dust"), 1u);
+    const ShapeModule& dust = loaded["dust"]->QueryComponent<ParticleSystem>()->GetModules().shape;
+    const ShapeModule& chips = loaded["chips"]->QueryComponent<ParticleSystem>()->GetModules().shape;
+    EXPECT_EQ(dust.type, kShapeMeshRenderer);
+    EXPECT_EQ(dust.m_MeshRenderer, loaded["rock"]->QueryComponent<MeshRenderer>()->GetInstanceID());
+    EXPECT_EQ(chips.type, kShapeMesh);
+    Mesh* mesh = dynamic_cast<Mesh*>(FindObjectInRegistry(chips.m_Mesh));
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetVertexCount(), 3u);
+}
+
 TEST_F(DataFolderBuilderTest, MeshFiltersHandTheirMeshToTheMeshRendererOnLoad)
 {
     const char* const text = R"({"materials": [{"name": "Stone", "shader": "Sprites/Default"}],

@@ -17,7 +17,7 @@
 // asset whose counts and indices hold or that keeps no probes, a light's
 // values in range, a particle system's main block and modules inside their
 // clamps with at most eight bursts and its shape's sizes finite, born on every
-// primitive shape, an animation clip's muscle clip arrays
+// primitive shape (also when stored in the older shape and emission forms), an animation clip's muscle clip arrays
 // bounded and sampled at a few times with its motion, its event passes
 // ending and its writing without a constant reserving nothing of the stored
 // size, an animator controller's constant
@@ -95,6 +95,7 @@
 #include "Runtime/Serialize/TypeTreeGenerator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -983,6 +984,188 @@ struct FuzzedParticleSystemHolder
     }
 };
 
+// A particle system as older data stored it: the shape module of version
+// 2, 3 or 4 (the plain radius and arc, the mesh scale and box sizes, the
+// random-direction flag) and the emission module of version 1 to 4 (the
+// rate with its mode, four counted bursts, or bursts of version 1), the
+// rest as today. Its values come from a system read from the input as it is
+// stored today; read back through this stored tree, the tolerant reader
+// takes the upgrades.
+template<int ShapeVersion, int EmissionVersion>
+struct FuzzedOlderParticleSystem
+{
+    struct OldShape
+    {
+        ShapeModule* shape;
+        static const char* GetTypeString() { return "ShapeModule"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            ShapeModule& m = *shape;
+            transfer.SetVersion(ShapeVersion);
+            transfer.Transfer(m.enabled, "enabled");
+            transfer.Align();
+            transfer.Transfer(m.type, "type");
+            transfer.Transfer(m.angle, "angle");
+            transfer.Transfer(m.length, "length");
+            transfer.Transfer(m.boxThickness, "boxThickness");
+            transfer.Transfer(m.radiusThickness, "radiusThickness");
+            transfer.Transfer(m.donutRadius, "donutRadius");
+            transfer.Transfer(m.m_Position, "m_Position");
+            transfer.Transfer(m.m_Rotation, "m_Rotation");
+            transfer.Transfer(m.m_Scale, "m_Scale");
+            transfer.Transfer(m.placementMode, "placementMode");
+            transfer.Transfer(m.m_MeshMaterialIndex, "m_MeshMaterialIndex");
+            transfer.Transfer(m.m_MeshNormalOffset, "m_MeshNormalOffset");
+            transfer.Transfer(m.m_UseMeshMaterialIndex, "m_UseMeshMaterialIndex");
+            transfer.Transfer(m.m_UseMeshColors, "m_UseMeshColors");
+            transfer.Transfer(m.alignToDirection, "alignToDirection");
+            transfer.Align();
+            transfer.Transfer(m.randomDirectionAmount, "randomDirectionAmount");
+            transfer.Transfer(m.sphericalDirectionAmount, "sphericalDirectionAmount");
+            transfer.Transfer(m.randomPositionAmount, "randomPositionAmount");
+            if constexpr (ShapeVersion >= 4)
+            {
+                transfer.Transfer(m.radius, "radius");
+                transfer.Transfer(m.arc, "arc");
+            }
+            transfer.Transfer(m.m_Scale.x, "m_MeshScale");
+            transfer.Transfer(m.m_Scale.x, "boxX");
+            transfer.Transfer(m.m_Scale.y, "boxY");
+            transfer.Transfer(m.m_Scale.z, "boxZ");
+            if constexpr (ShapeVersion <= 3)
+            {
+                transfer.Transfer(m.radius.value, "radius");
+                transfer.Transfer(m.arc.value, "arc");
+            }
+            if constexpr (ShapeVersion <= 2)
+            {
+                bool randomDirection = m.randomDirectionAmount > 0.5f;
+                transfer.Transfer(randomDirection, "randomDirection");
+            }
+        }
+    };
+    struct OldBurst
+    {
+        float time = 0.0f;
+        uint32_t minCount = 0, maxCount = 0;
+        int32_t cycleCount = 1;
+        float repeatInterval = 0.01f;
+        static const char* GetTypeString() { return "ParticleSystemEmissionBurst"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(1);
+            transfer.Transfer(time, "time");
+            transfer.Transfer(minCount, "minCount");
+            transfer.Transfer(maxCount, "maxCount");
+            transfer.Transfer(cycleCount, "cycleCount");
+            transfer.Transfer(repeatInterval, "repeatInterval");
+        }
+    };
+    struct OldEmission
+    {
+        EmissionModule* emission;
+        static const char* GetTypeString() { return "EmissionModule"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            EmissionModule& m = *emission;
+            transfer.SetVersion(EmissionVersion);
+            transfer.Transfer(m.enabled, "enabled");
+            transfer.Align();
+            if constexpr (EmissionVersion >= 3)
+            {
+                transfer.Transfer(m.rateOverTime, "rateOverTime");
+                transfer.Transfer(m.rateOverDistance, "rateOverDistance");
+            }
+            transfer.Transfer(m.m_BurstCount, "m_BurstCount");
+            transfer.Align();
+            if constexpr (EmissionVersion >= 4)
+            {
+                // Bursts of version 1: counts as whole numbers, any of them.
+                dynamic_array<OldBurst> bursts(kMemTempAlloc);
+                for (int i = 0; i < EmissionModule::kMaxNumBursts && i < m.m_BurstCount; ++i)
+                {
+                    OldBurst b;
+                    b.time = m.m_Bursts[i].time;
+                    b.minCount = std::bit_cast<uint32_t>(m.m_Bursts[i].countCurve.minScalar);
+                    b.maxCount = std::bit_cast<uint32_t>(m.m_Bursts[i].countCurve.scalar);
+                    b.cycleCount = m.m_Bursts[i].cycleCount;
+                    b.repeatInterval = m.m_Bursts[i].repeatInterval;
+                    bursts.push_back(b);
+                }
+                transfer.Transfer(bursts, "m_Bursts");
+            }
+            else
+            {
+                int32_t mode = std::bit_cast<int32_t>(m.rateOverDistance.scalar) & 1;
+                transfer.Transfer(mode, "m_Type");
+                transfer.Transfer(m.rateOverTime, "rate");
+                static const char* const kCount[] = {"cnt0", "cnt1", "cnt2", "cnt3"};
+                static const char* const kCountMax[] = {"cntmax0", "cntmax1", "cntmax2", "cntmax3"};
+                static const char* const kTime[] = {"time0", "time1", "time2", "time3"};
+                for (int i = 0; i < 4; ++i)
+                {
+                    int32_t count = std::bit_cast<int32_t>(m.m_Bursts[i].countCurve.minScalar);
+                    int32_t countMax = std::bit_cast<int32_t>(m.m_Bursts[i].countCurve.scalar);
+                    transfer.Transfer(count, kCount[i]);
+                    if constexpr (EmissionVersion >= 2)
+                        transfer.Transfer(countMax, kCountMax[i]);
+                    transfer.Transfer(m.m_Bursts[i].time, kTime[i]);
+                }
+            }
+        }
+    };
+
+    ParticleSystem system{kMemBaseObject, kCreateObjectDefault};
+    const TypeRecord* GetType() const { return system.GetType(); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        static_cast<Dorod::Component&>(system).Transfer(transfer);
+        transfer.SetVersion(5);
+        ParticleSystemModules& m = system.GetModules();
+        system.GetMainSettings().Transfer(transfer);
+        transfer.Transfer(m.initial, "InitialModule");
+        OldShape shape{&m.shape};
+        transfer.Transfer(shape, "ShapeModule");
+        OldEmission emission{&m.emission};
+        transfer.Transfer(emission, "EmissionModule");
+    }
+};
+
+template<int ShapeVersion, int EmissionVersion>
+void ReadOlderParticleSystem(MemoryCacheReader& source, size_t size)
+{
+    // Today's form from the input, then written in the older one.
+    auto* older = new FuzzedOlderParticleSystem<ShapeVersion, EmissionVersion>();
+    {
+        StreamedBinaryReader reader(0, kMemDefault);
+        reader.GetCachedReader().InitRead(source, 0, size);
+        older->system.Transfer(reader);
+        reader.GetCachedReader().End();
+    }
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    {
+        MemoryCacheWriter sink(bytes);
+        StreamedBinaryWriter writer(0);
+        writer.GetCachedWriter().InitWrite(sink);
+        older->Transfer(writer);
+        writer.GetCachedWriter().CompleteWriting();
+    }
+    delete older;
+    MemoryCacheReader stored(bytes);
+    auto* holder = new FuzzedParticleSystemHolder();
+    SafeBinaryReader reader(0, kMemDefault);
+    reader.Init(FuzzedClassTree<FuzzedOlderParticleSystem<ShapeVersion, EmissionVersion>>(), stored, 0, bytes.size());
+    reader.TransferRoot(*holder);
+    reader.End();
+    DOROD_FUZZ_CHECK(holder->LargestContainer() <= bytes.size());
+    holder->CheckAwake();
+    delete holder;
+}
+
 // A particle renderer outside any game object: after its checks the
 // settings hold their ranges, the stream list ends inside its fixed array,
 // the layout builds and it writes back.
@@ -1344,7 +1527,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dynamic_array<uint8_t> bytes(kMemSerialization);
     bytes.assign(data + 1, data + size);
     MemoryCacheReader source(bytes);
-    // Class bytes 225 and 226 pick the audio settings and an audio clip,
+    // Class bytes 218 to 221 pick a particle system stored in older forms
+    // (shape and emission versions 2 and 1, 3 and 2, 4 and 3, 4 and 4 with
+    // version-1 bursts), 225 and 226 the audio settings and an audio clip,
     // 227 to 230 the 3D physics manager, body, box and sphere collider, 224
     // the mesh collider, 223 the hinge joint; 250 and above the UI classes, 245 to 249 the 2D
     // physics classes, 243 and 244 the mesh filter and mesh renderer, 240 to
@@ -1353,7 +1538,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // 235 an animation clip, 234 an animator controller, 233 a particle
     // system renderer, 232 an avatar, 231 an animator; the others keep the first thirteen
     // classes' places (of the line's, those from 128 on hold version-1 data).
-    const int kind = data[0] >= 227 && data[0] <= 230 ? 35 + (data[0] - 227)
+    const int kind = data[0] >= 218 && data[0] <= 221 ? 43 + (data[0] - 218)
+                     : data[0] >= 227 && data[0] <= 230 ? 35 + (data[0] - 227)
                      : data[0] == 225 ? 39
                      : data[0] == 226 ? 40
                      : data[0] == 224 ? 41
@@ -1506,6 +1692,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 42:
             ReadBothWays<FuzzedPhysics3DComponent<Dorod::HingeJoint>>(source, size - 1);
+            break;
+        case 43:
+            ReadOlderParticleSystem<2, 1>(source, size - 1);
+            break;
+        case 44:
+            ReadOlderParticleSystem<3, 2>(source, size - 1);
+            break;
+        case 45:
+            ReadOlderParticleSystem<4, 3>(source, size - 1);
+            break;
+        case 46:
+            ReadOlderParticleSystem<4, 4>(source, size - 1);
             break;
     }
     return 0;

@@ -56,6 +56,28 @@ public:
     // four) at the normalized emission time t; the direction is the frame's
     // third column, the position its fourth.
     void InitializeNewParticles(ParticleSystemParticles& particles, const Matrix4x4f& frame, size_t first, float t);
+    // One emission recorded instead of simulated: its system time, the age
+    // it has reached, the index of its first rate particle among the rate's
+    // (the phase), the time between two rate particles, its count and how
+    // many of them the spacing applies to.
+    struct EmissionBatch
+    {
+        float emissionTime;
+        float age;
+        float indexOffset;
+        float spacing;
+        uint64_t count;
+        uint64_t spreadCount;
+    };
+    // Creates the batch's particles at `count` and on, counting them into
+    // `count`: the storage must already hold the slots. Each group of four
+    // draws its lifetimes first; a group whose lanes have all outlived them
+    // is skipped after that draw alone. Lanes of a kept group that are dead
+    // start at 100 percent or more. No emit overrides apply; the birth
+    // velocity is emitterVelocity (zero outside World space, the caller's
+    // part), the rotation axis (0, 0, 1).
+    void EmitBatch(const ParticleSystemMainSettings& settings, ParticleSystemParticles& particles,
+                   const Matrix4x4f& frame, const Vector3f& emitterVelocity, const EmissionBatch& batch, size_t& count);
     // Gravity and the per-step clear of [first, end): dt per particle (four
     // lanes at a time), cycle time u of lengthInSec. worldToLocal brings the
     // velocity change into the simulation space unless it is World.
@@ -65,6 +87,10 @@ public:
     // The gravity the modifier scales: 0 for a zero modifier, else the 3D
     // physics' gravity, or (0, -9.81, 0) with a warning once per process.
     Vector3f GetGravity() const;
+
+private:
+    struct GroupValues;
+    void InitializeGroupValues(ParticleSystemParticles& particles, size_t q, size_t lanes, const GroupValues& values);
 };
 
 template <class TransferFunction>

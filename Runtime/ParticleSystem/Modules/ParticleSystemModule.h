@@ -72,6 +72,16 @@ void TransferParticleReference(InstanceID& id, const char* name, TransferFunctio
     }
 }
 
+// The same for a reference a data description may give by name: the JSON
+// kinds read and write it as an instance ID when the transfer asks for
+// object references, and skip it otherwise.
+template <class Tag, class TransferFunction>
+void TransferNamedParticleReference(InstanceID& id, const char* name, TransferFunction& transfer)
+{
+    ParticleObjectReference<Tag> reference{id};
+    transfer.Transfer(reference, name);
+}
+
 struct TransformReferenceTag { static constexpr const char* kTypeName = "PPtr<Transform>"; };
 struct MeshReferenceTag { static constexpr const char* kTypeName = "PPtr<Mesh>"; };
 struct MeshRendererReferenceTag { static constexpr const char* kTypeName = "PPtr<MeshRenderer>"; };

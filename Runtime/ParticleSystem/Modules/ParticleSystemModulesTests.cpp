@@ -1,9 +1,12 @@
 // The module set's defaults, the modules' validation clamps and the
 // generators' construction seeds.
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
+#include "Runtime/ParticleSystem/Modules/ShapeEmitCommon.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemMainSettings.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
+#include "Runtime/Graphics/MeshSharedData.h"
 #include "Runtime/Utilities/Math/Matrix4x4f.h"
+#include "Runtime/Utilities/Math/Quaternionf.h"
 
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/SafeBinaryReader.h"
@@ -1308,4 +1311,205 @@ TEST(ParticleSystemModulesTests, MeshShapeOffsetsAlongNormalsAndTintsByVertexCol
         EXPECT_EQ(plain.color[i].r, 200);
         EXPECT_EQ(plain.color[i].g, 100);
     }
+}
+
+TEST(ParticleSystemModulesTests, EmitBatchSkipsDeadGroupsAfterTheLifetimeDrawAndAgesItsLanes)
+{
+    ParticleSystemMainSettings settings;
+    settings.lengthInSec = 5.0f;
+    InitialModule initial;
+    initial.startLifetime.SetScalar(2.0f);
+    initial.ResetSeed(77);
+    // Emit overrides belong to sub-emitter emission: a batch ignores them.
+    initial.SetEmitParams(ColorRGBA32(128, 128, 128, 128), Vector3f(2.0f, 2.0f, 2.0f), Vector3f(1.0f, 1.0f, 1.0f),
+                          Vector3f(1.0f, 0.0f, 0.0f), 3.0f);
+    ParticleSystemParticles ps;
+    ps.SetUsesRotationAxis();
+    ps.SetUsesBirthEmitterVelocity();
+    size_t requested = 8, oldCount = 0;
+    ASSERT_EQ(AddParticles(ps, 100, requested, oldCount), 0u);
+    Matrix4x4f frame = Matrix4x4f::identity;
+    frame.SetPositionAndBasis(Vector3f(1.0f, 2.0f, 3.0f), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 2));
+    const Vector3f emitterVelocity(4.0f, 5.0f, 6.0f);
+
+    // Four lanes all past their lifetime: one draw, nothing added.
+    Rand4 expected = initial.random;
+    uint32_t raw[4], got[4];
+    size_t count = 0;
+    InitialModule::EmissionBatch dead{0.0f, 3.0f, 0.0f, 0.1f, 4, 4};
+    initial.EmitBatch(settings, ps, frame, emitterVelocity, dead, count);
+    EXPECT_EQ(count, 0u);
+    expected.Get(raw);
+    Rand4 probe = initial.random;
+    probe.Get(got);
+    Rand4 next = expected;
+    next.Get(raw);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(got[i], raw[i]);
+
+    // Six particles 0.1 s apart aged 1.7 s of 2: the first four live (the
+    // last only just), the next two are dead and skipped.
+    expected = initial.random;
+    InitialModule::EmissionBatch batch{1.0f, 1.7f, 0.0f, 0.1f, 6, 6};
+    initial.EmitBatch(settings, ps, frame, emitterVelocity, batch, count);
+    ASSERT_EQ(count, 4u);
+    uint32_t lifetimeDraw[4], seeds[4];
+    expected.Get(lifetimeDraw);
+    expected.Get(seeds);
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ps.randomSeed[i], seeds[i]);
+        EXPECT_NEAR(ps.agePercent[i], (1.7f + 0.1f * static_cast<float>(i)) / 2.0f * 100.0f, 1e-3f);
+        EXPECT_FLOAT_EQ(ps.invStartLifetime[i], 0.5f);
+        EXPECT_EQ(ps.startSize[0][i], 1.0f);
+        EXPECT_EQ(ps.rotation[2][i], 0.0f);
+        EXPECT_EQ(ps.color[i].r, 255);
+        EXPECT_EQ(ShapeTestPosition(ps, i), Vector3f(1.0f, 2.0f, 3.0f));
+        EXPECT_EQ(ShapeTestVelocity(ps, i), Vector3f(0.0f, 0.0f, 1.0f));
+        EXPECT_EQ(ps.rotationAxis[0][i], 0.0f);
+        EXPECT_EQ(ps.rotationAxis[2][i], 1.0f);
+        EXPECT_EQ(ps.birthEmitterVelocity[1][i], 5.0f);
+    }
+    // Lifetime, seed, size, rotation and colour for the kept group, the
+    // lifetime alone for the skipped one.
+    for (int d = 0; d < 3 + 1; ++d)
+        expected.Get(raw);
+    probe = initial.random;
+    probe.Get(got);
+    expected.Get(raw);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(got[i], raw[i]);
+}
+
+namespace
+{
+// The deformation of one vertex in double: blend-shape-free, over the
+// bones' weighted matrices.
+void SkinReference(const Matrix4x4f* bones, const int32_t* index, const float* weight, int count, const float p[3],
+                   const float n[3], double outP[3], double outN[3])
+{
+    for (int r = 0; r < 3; ++r)
+    {
+        outP[r] = outN[r] = 0.0;
+        for (int b = 0; b < count; ++b)
+        {
+            const Matrix4x4f& m = bones[index[b]];
+            double sp = m.Get(r, 3), sn = 0.0;
+            for (int c = 0; c < 3; ++c)
+            {
+                sp += double(m.Get(r, c)) * p[c];
+                sn += double(m.Get(r, c)) * n[c];
+            }
+            outP[r] += double(weight[b]) * sp;
+            outN[r] += double(weight[b]) * sn;
+        }
+    }
+}
+} // namespace
+
+TEST(ParticleSystemModulesTests, SkinnedMeshVerticesAreDeformedByOneTwoOrFourBones)
+{
+    // One triangle; its normals lean so that the 3x3 parts show.
+    ShapeTestMesh m;
+    m.AddVertex(0.0f, 0.0f);
+    m.AddVertex(1.0f, 0.0f);
+    m.AddVertex(0.0f, 1.0f);
+    m.normals = {0.0f, 0.6f, 0.8f, 0.6f, 0.0f, 0.8f, 0.0f, 0.0f, 1.0f};
+    m.lists.push_back({0, 1, 2});
+    Matrix4x4f bones[4];
+    for (int b = 0; b < 4; ++b)
+    {
+        Quaternionf q = EulerToQuaternion(Vector3f(0.3f * b, 0.5f, -0.2f * b));
+        bones[b].SetTRS(Vector3f(1.0f + b, -2.0f * b, 0.5f), q, Vector3f(1.0f + 0.5f * b, 1.0f, 2.0f - 0.25f * b));
+    }
+    const int32_t one[3] = {2, 0, 3};
+    const BoneWeights2 two[3] = {{{0.25f, 0.75f}, {0, 3}}, {{1.0f, 0.0f}, {1, 2}}, {{0.5f, 0.5f}, {2, 1}}};
+    const BoneWeights4 four[3] = {{{0.1f, 0.2f, 0.3f, 0.4f}, {0, 1, 2, 3}},
+                                  {{0.7f, 0.1f, 0.1f, 0.1f}, {3, 2, 1, 0}},
+                                  {{0.25f, 0.25f, 0.25f, 0.25f}, {1, 1, 2, 2}}};
+    for (int form : {1, 2, 4})
+    {
+        SCOPED_TRACE(form);
+        ShapeModule shape;
+        shape.type = kShapeSkinnedMeshRenderer;
+        shape.placementMode = 0;
+        shape.ResetSeed(9);
+        ShapeModule::MeshView view = m.View();
+        view.boneMatrices = bones;
+        view.bonesPerVertex = form;
+        view.boneWeights = form == 1 ? static_cast<const void*>(one) : (form == 2 ? static_cast<const void*>(two) : four);
+        ASSERT_TRUE(shape.BuildTriangleTable(view));
+        double expectedP[3][3], expectedN[3][3];
+        for (int v = 0; v < 3; ++v)
+        {
+            const float unit = 1.0f;
+            const int32_t* index = form == 1 ? &one[v] : (form == 2 ? two[v].boneIndex : four[v].boneIndex);
+            const float* weight = form == 1 ? &unit : (form == 2 ? two[v].weight : four[v].weight);
+            SkinReference(bones, index, weight, form, &m.positions[3 * v], &m.normals[3 * v], expectedP[v], expectedN[v]);
+        }
+        ParticleSystemParticles ps;
+        AddShapeTestParticles(ps, 60, Vector3f(0.0f, 0.0f, 0.0f));
+        shape.EmitFromMesh(ps, 0, Matrix4x4f::identity, Vector3f(1.0f, 1.0f, 1.0f), view, false);
+        bool seen[3] = {false, false, false};
+        for (size_t i = 0; i < ps.count(); ++i)
+        {
+            // A vertex placement lands on one corner as skinned, its
+            // direction that corner's skinned normal, not renormalised.
+            const Vector3f p = ShapeTestPosition(ps, i);
+            int corner = -1;
+            for (int v = 0; v < 3; ++v)
+                if (std::abs(p.x - expectedP[v][0]) < 1e-4 && std::abs(p.y - expectedP[v][1]) < 1e-4 &&
+                    std::abs(p.z - expectedP[v][2]) < 1e-4)
+                    corner = v;
+            ASSERT_GE(corner, 0) << p.x << " " << p.y << " " << p.z;
+            seen[corner] = true;
+            const Vector3f d = ShapeTestVelocity(ps, i);
+            const double length = std::sqrt(expectedN[corner][0] * expectedN[corner][0] +
+                                            expectedN[corner][1] * expectedN[corner][1] +
+                                            expectedN[corner][2] * expectedN[corner][2]);
+            // The finishing step hands on the unit direction.
+            EXPECT_NEAR(d.x, expectedN[corner][0] / length, 1e-4);
+            EXPECT_NEAR(d.y, expectedN[corner][1] / length, 1e-4);
+            EXPECT_NEAR(d.z, expectedN[corner][2] / length, 1e-4);
+        }
+        EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
+    }
+}
+
+TEST(ParticleSystemModulesTests, ShapeLaneFormsStayCloseToTheExactFunctions)
+{
+    // The cube root of the sphere's radius law over its whole input range,
+    // the sines and cosines of the arcs over several turns, and the
+    // reciprocal square root of the normalizations.
+    double worstRoot = 0.0, worstTrig = 0.0, worstRsqrt = 0.0;
+    for (int k = 0; k <= 4000; k += 4)
+    {
+        float x[4], root[4], angle[4], c[4], s[4];
+        alignas(16) float squares[4], inverse[4];
+        for (int i = 0; i < 4; ++i)
+        {
+            x[i] = 0.01f + 0.99f * static_cast<float>(k + i) / 4003.0f;
+            angle[i] = -20.0f + 40.0f * static_cast<float>(k + i) / 4003.0f;
+            squares[i] = 1e-6f + 1e4f * x[i] * x[i];
+        }
+        ShapeEmit::CubeRoot4(x, root);
+        ShapeEmit::SinCos4(angle, c, s);
+        _mm_store_ps(inverse, ShapeEmit::ReciprocalSqrt4(_mm_load_ps(squares)));
+        for (int i = 0; i < 4; ++i)
+        {
+            worstRoot = std::max(worstRoot, std::abs(root[i] / std::cbrt(double(x[i])) - 1.0));
+            worstTrig = std::max({worstTrig, std::abs(c[i] - std::cos(double(angle[i]))),
+                                  std::abs(s[i] - std::sin(double(angle[i])))});
+            worstRsqrt = std::max(worstRsqrt, std::abs(inverse[i] * std::sqrt(double(squares[i])) - 1.0));
+        }
+    }
+    EXPECT_LT(worstRoot, 0.006);
+    EXPECT_LT(worstTrig, 1e-5);
+    EXPECT_LT(worstRsqrt, 1e-6);
+    // The ends of the radius law: a full sphere's surface stays on it.
+    const float ones[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float r[4];
+    ShapeEmit::CubeRoot4(ones, r);
+    EXPECT_EQ(r[0], 1.0f);
 }

@@ -3,6 +3,9 @@
 // and triangle placements with their normals and colours.
 #include "Runtime/ParticleSystem/Modules/ShapeEmitCommon.h"
 
+#include "Runtime/Graphics/BlendShapeData.h"
+#include "Runtime/Graphics/MeshSharedData.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -37,6 +40,61 @@ Vector3f MeshFetch3(const uint8_t* base, size_t stride, uint32_t v)
     float f[3];
     std::memcpy(f, base + static_cast<size_t>(v) * stride, sizeof(f));
     return Vector3f(f[0], f[1], f[2]);
+}
+
+// A vertex's position and normal as the view holds them, then deformed by
+// the active blend shapes and the vertex's bones (the normal by the bones'
+// 3x3 parts, not renormalised).
+void MeshFetchVertex(const ShapeModule::MeshView& view, uint32_t v, Vector3f& position, Vector3f& normal)
+{
+    position = MeshFetch3(view.positions, view.positionStride, v);
+    normal = MeshFetch3(view.normals, view.normalStride, v);
+    if (view.blendShapes != nullptr && view.blendShapeWeights != nullptr && view.blendShapeWeightCount > 0)
+    {
+        const uint32_t at[4] = {v, v, v, v};
+        float dp[12] = {}, dn[12] = {};
+        const bool normals = view.normals != nullptr;
+        view.blendShapes->EvaluateAtVertices(view.blendShapeWeights, view.blendShapeWeightCount, normals, at, dp, dn);
+        position = position + Vector3f(dp[0], dp[4], dp[8]);
+        if (normals)
+            normal = normal + Vector3f(dn[0], dn[4], dn[8]);
+    }
+    if (view.boneMatrices == nullptr || view.boneWeights == nullptr)
+        return;
+    const Matrix4x4f* m = view.boneMatrices;
+    const Vector3f p = position, n = normal;
+    if (view.bonesPerVertex == 1)
+    {
+        const Matrix4x4f& bone = m[static_cast<const int32_t*>(view.boneWeights)[v]];
+        position = bone.MultiplyPoint3(p);
+        normal = bone.MultiplyVector3(n);
+        return;
+    }
+    const float* weights;
+    const int32_t* bones;
+    int count;
+    if (view.bonesPerVertex == 2)
+    {
+        const BoneWeights2& w = static_cast<const BoneWeights2*>(view.boneWeights)[v];
+        weights = w.weight;
+        bones = w.boneIndex;
+        count = 2;
+    }
+    else if (view.bonesPerVertex == 4)
+    {
+        const BoneWeights4& w = static_cast<const BoneWeights4*>(view.boneWeights)[v];
+        weights = w.weight;
+        bones = w.boneIndex;
+        count = 4;
+    }
+    else
+        return;
+    position = normal = Vector3f(0.0f, 0.0f, 0.0f);
+    for (int i = 0; i < count; ++i)
+    {
+        position = position + m[bones[i]].MultiplyPoint3(p) * weights[i];
+        normal = normal + m[bones[i]].MultiplyVector3(n) * weights[i];
+    }
 }
 
 uint8_t MeshColorByte(float c)
@@ -283,8 +341,10 @@ void ShapeModule::EmitFromMesh(ParticleSystemParticles& ps, size_t first, const 
             {
                 if (w[i][c] == 0.0f && placementMode == 0)
                     continue;
-                position = position + MeshFetch3(view.positions, view.positionStride, t.index[c]) * w[i][c];
-                normal = normal + MeshFetch3(view.normals, view.normalStride, t.index[c]) * w[i][c];
+                Vector3f cornerPosition, cornerNormal;
+                MeshFetchVertex(view, t.index[c], cornerPosition, cornerNormal);
+                position = position + cornerPosition * w[i][c];
+                normal = normal + cornerNormal * w[i][c];
                 if (vertexColors)
                 {
                     const ColorRGBA32 vc = MeshFetchColor(view, t.index[c]);
@@ -304,7 +364,7 @@ void ShapeModule::EmitFromMesh(ParticleSystemParticles& ps, size_t first, const 
                                           static_cast<uint8_t>(std::min(sum[2], 255U)), static_cast<uint8_t>(std::min(sum[3], 255U)));
             }
             else
-                tint[i] = t.slot < subMeshColors.size() ? subMeshColors[t.slot] : white;
+                tint[i] = m_UseMeshColors && t.slot < subMeshColors.size() ? subMeshColors[t.slot] : white;
             p[i] = position + normal * m_MeshNormalOffset;
             d[i] = normal;
         }
@@ -323,22 +383,73 @@ void ShapeModule::EmitFromMesh(ParticleSystemParticles& ps, size_t first, const 
 // ---- The mesh source ------------------------------------------------------
 
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Graphics/SkinnedMeshRenderer.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/Log.h"
 
 namespace
 {
+Renderer* ShapeSourceRenderer(const ShapeModule& shape)
+{
+    if (shape.type == kShapeMeshRenderer)
+        return dynamic_cast<MeshRenderer*>(FindObjectInRegistry(shape.m_MeshRenderer));
+    if (shape.type == kShapeSkinnedMeshRenderer)
+        return dynamic_cast<SkinnedMeshRenderer*>(FindObjectInRegistry(shape.m_SkinnedMeshRenderer));
+    return nullptr;
+}
+
 Mesh* ShapeSourceMesh(const ShapeModule& shape)
 {
     InstanceID id = shape.m_Mesh;
     if (shape.type == kShapeMeshRenderer)
     {
-        MeshRenderer* renderer = dynamic_cast<MeshRenderer*>(FindObjectInRegistry(shape.m_MeshRenderer));
+        MeshRenderer* renderer = static_cast<MeshRenderer*>(ShapeSourceRenderer(shape));
         id = renderer != nullptr ? renderer->GetSharedMeshID() : kInstanceIDNone;
     }
     else if (shape.type == kShapeSkinnedMeshRenderer)
-        return nullptr;
+    {
+        SkinnedMeshRenderer* renderer = static_cast<SkinnedMeshRenderer*>(ShapeSourceRenderer(shape));
+        return renderer != nullptr ? renderer->GetMesh() : nullptr;
+    }
     return dynamic_cast<Mesh*>(FindObjectInRegistry(id));
+}
+
+// Whether the deformation may read what it addresses: a skin entry for
+// every held vertex and bone indices inside the skin matrices.
+bool ShapeSkinFits(const SkinJobData& skin, uint32_t vertexCount)
+{
+    if (skin.skin == nullptr || skin.boneCount <= 0)
+        return true;
+    const size_t entries = skin.sharedData != nullptr ? skin.sharedData->skin.size() : 0;
+    if (entries < vertexCount)
+        return false;
+    const auto inside = [&](int32_t bone) { return bone >= 0 && bone < skin.boneCount; };
+    for (size_t v = 0; v < entries; ++v)
+    {
+        if (skin.bonesPerVertex == 1)
+        {
+            if (!inside(static_cast<const int32_t*>(skin.skin)[v]))
+                return false;
+        }
+        else if (skin.bonesPerVertex == 2)
+        {
+            const BoneWeights2& w = static_cast<const BoneWeights2*>(skin.skin)[v];
+            if (!inside(w.boneIndex[0]) || !inside(w.boneIndex[1]))
+                return false;
+        }
+        else
+        {
+            const BoneWeights4& w = static_cast<const BoneWeights4*>(skin.skin)[v];
+            for (int32_t bone : w.boneIndex)
+                if (!inside(bone))
+                    return false;
+        }
+    }
+    return true;
 }
 
 // The view of a mesh's data for the used sub-meshes; the indices are copied
@@ -408,8 +519,15 @@ void ShapeModule::RefreshMeshCache(MeshUserListNode<Object>& user)
         const int32_t subMeshes = static_cast<int32_t>(mesh->GetSubMeshCount());
         // Without sub-meshes the index stays at 0 and selects nothing.
         m_MeshMaterialIndex = subMeshes > 0 ? std::clamp(m_MeshMaterialIndex, 0, subMeshes - 1) : 0;
-        meshBoundsCenter = mesh->GetBounds().GetCenter();
-        meshBoundsExtent = mesh->GetBounds().GetExtent();
+        // A mesh renderer's own local bounds (a statically batched one's
+        // cover its sub-meshes); a skinned renderer keeps none here, its
+        // mesh's stand in.
+        AABB bounds = mesh->GetBounds();
+        if (type == kShapeMeshRenderer)
+            if (Renderer* renderer = ShapeSourceRenderer(*this))
+                bounds = renderer->GetLocalAABB();
+        meshBoundsCenter = bounds.GetCenter();
+        meshBoundsExtent = bounds.GetExtent();
     }
     OnMeshModified();
 }
@@ -446,8 +564,62 @@ void ShapeModule::PrepareMeshSource(MeshUserListNode<Object>& user)
     Mesh* mesh = dynamic_cast<Mesh*>(FindObjectInRegistry(cachedMesh));
     if (mesh == nullptr)
         return;
+    // The snapshot first: taking the skin's bone forms may give the mesh
+    // data of its own, which is then the data held.
+    SkinJobData* skin = nullptr;
+    if (type == kShapeSkinnedMeshRenderer)
+        if (SkinnedMeshRenderer* renderer = static_cast<SkinnedMeshRenderer*>(ShapeSourceRenderer(*this)))
+        {
+            // Skinned relative to the transform the particles are emitted
+            // from, so that the emission frame brings them into place.
+            Transform* transform = renderer->GetTransformForRendering();
+            const Matrix4x4f root = transform != nullptr ? transform->GetWorldToLocalMatrix() : Matrix4x4f::identity;
+            skin = renderer->CreateSkinJobData(root);
+            if (skin != nullptr && !ShapeSkinFits(*skin, mesh->GetSharedData().GetVertexCount()))
+            {
+                if (refusedSkinRenderer != m_SkinnedMeshRenderer)
+                    LogString("A skinned mesh renderer's bone indices reach past its bones: particles are emitted from "
+                              "its mesh undeformed.",
+                              __FILE__, __LINE__, kLogModeError, m_SkinnedMeshRenderer);
+                refusedSkinRenderer = m_SkinnedMeshRenderer;
+                skin->Release();
+                skin = nullptr;
+            }
+        }
     heldMeshData = const_cast<MeshSharedData*>(&mesh->GetSharedData());
     heldMeshData->Acquire();
+    heldSkin = skin;
+    if (m_UseMeshColors)
+        UpdateSubMeshColors();
+}
+
+void ShapeModule::UpdateSubMeshColors()
+{
+    Renderer* renderer = ShapeSourceRenderer(*this);
+    Mesh* mesh = dynamic_cast<Mesh*>(FindObjectInRegistry(cachedMesh));
+    if (mesh == nullptr)
+        return;
+    static const int32_t s_Color = ShaderLab_Property("_Color").index;
+    static const int32_t s_TintColor = ShaderLab_Property("_TintColor").index;
+    const int32_t subMeshes = static_cast<int32_t>(mesh->GetSubMeshCount());
+    size_t slot = 0;
+    for (int32_t j = 0; j < subMeshes && slot < subMeshColors.size(); ++j)
+    {
+        if (m_UseMeshMaterialIndex && j != m_MeshMaterialIndex)
+            continue;
+        ColorRGBA32& out = subMeshColors[slot++];
+        Material* material = renderer != nullptr ? renderer->GetMaterial(j).Get() : nullptr;
+        if (material == nullptr)
+        {
+            out = ColorRGBA32(255, 255, 255, 255);
+            continue;
+        }
+        int32_t property = material->HasProperty(s_Color) ? s_Color : (material->HasProperty(s_TintColor) ? s_TintColor : -1);
+        if (property < 0)
+            continue;
+        const ColorRGBAf c = material->GetColor(property);
+        out = ColorRGBA32(MeshColorByte(c.r), MeshColorByte(c.g), MeshColorByte(c.b), MeshColorByte(c.a));
+    }
 }
 
 void ShapeModule::ReleaseMeshData()
@@ -455,6 +627,9 @@ void ShapeModule::ReleaseMeshData()
     if (heldMeshData != nullptr)
         heldMeshData->Release();
     heldMeshData = nullptr;
+    if (heldSkin != nullptr)
+        heldSkin->Release();
+    heldSkin = nullptr;
 }
 
 bool ShapeModule::EmitOnHeldMesh(ParticleSystemParticles& ps, size_t first, const Matrix4x4f& frame,
@@ -467,6 +642,21 @@ bool ShapeModule::EmitOnHeldMesh(ParticleSystemParticles& ps, size_t first, cons
     // The table's corners must still lie inside the held vertices.
     if (!ShapeMeshViewOf(*this, *heldMeshData, view, indices, false) || view.vertexCount < meshTableVertexCount)
         return false;
+    if (heldSkin != nullptr)
+    {
+        if (heldSkin->blendShapeCount > 0 && heldSkin->blendShapes != nullptr)
+        {
+            view.blendShapes = heldSkin->blendShapes;
+            view.blendShapeWeights = heldSkin->weights;
+            view.blendShapeWeightCount = static_cast<size_t>(heldSkin->blendShapeCount);
+        }
+        if (heldSkin->skin != nullptr && heldSkin->boneCount > 0)
+        {
+            view.boneMatrices = heldSkin->matrices;
+            view.bonesPerVertex = heldSkin->bonesPerVertex;
+            view.boneWeights = heldSkin->skin;
+        }
+    }
     EmitFromMesh(ps, first, frame, shapeScale, view, assignAxes);
     return true;
 }

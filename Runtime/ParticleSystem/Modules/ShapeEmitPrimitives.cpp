@@ -156,19 +156,25 @@ void ShapeModule::Emit(ParticleSystemParticles& ps, size_t first, const Matrix4x
     const ShapeEmit::Frame emitFrame(*this, ps, frame, shapeScale, type == kShapeCone ? 0.0f : randomDirectionAmount,
                                      assignAxes);
 
+    // Birth fractions only place particles between the loop positions.
+    const int32_t rangeMode = type == kShapeEdge ? radius.mode : arc.mode;
+    const bool needsFractions = rangeMode == 1 || rangeMode == 2;
     for (size_t q = first; q < end; q += 4)
     {
         // Every group has four lanes; those past the count draw like the
         // others so that the sequence does not depend on where a batch ends.
         const size_t lanes = std::min<size_t>(4, end - q);
-        float fraction[4], index[4];
+        float fraction[4] = {0, 0, 0, 0}, index[4];
+        const float base = static_cast<float>(q - first);
         for (int i = 0; i < 4; ++i)
-        {
-            index[i] = static_cast<float>(q - first + static_cast<size_t>(i));
-            fraction[i] = std::clamp(birthStep * (birthOffset + index[i]), 0.0f, 1.0f);
-            if (!(fraction[i] >= 0.0f))
-                fraction[i] = 0.0f;
-        }
+            index[i] = base + static_cast<float>(i);
+        if (needsFractions)
+            for (int i = 0; i < 4; ++i)
+            {
+                fraction[i] = std::clamp(birthStep * (birthOffset + index[i]), 0.0f, 1.0f);
+                if (!(fraction[i] >= 0.0f))
+                    fraction[i] = 0.0f;
+            }
         // The arc (or edge) position, with its draw in Random mode.
         auto ranged = [&](const PrimRangeSampler& sampler, float out[4]) {
             ShapeEmit::LaneDraw u;
@@ -189,13 +195,19 @@ void ShapeModule::Emit(ParticleSystemParticles& ps, size_t first, const Matrix4x
             u2.Next(random);
             u3.Next(random);
             const float inner = std::max(1.0f - T, 0.01f);
+            float phi[4], cp[4], sp[4], volume[4], r[4];
+            for (int i = 0; i < 4; ++i)
+            {
+                phi[i] = kPrimTwoPi * (1.0f - u2.u[i]);
+                volume[i] = PrimLerp(1.0f, inner, u3.u[i]);
+            }
+            ShapeEmit::SinCos4(phi, cp, sp);
+            ShapeEmit::CubeRoot4(volume, r);
             for (int i = 0; i < 4; ++i)
             {
                 const float c = 1.0f - 2.0f * u1.u[i];
-                const float phi = kPrimTwoPi * (1.0f - u2.u[i]);
                 const float s = std::sqrt(std::max(0.0f, 1.0f - c * c));
-                const float r = std::cbrt(PrimLerp(1.0f, inner, u3.u[i]));
-                p[i] = Vector3f(s * std::cos(phi), s * std::sin(phi), c) * (R * r);
+                p[i] = Vector3f(s * cp[i], s * sp[i], c) * (R * r[i]);
                 if (type == kShapeHemisphere)
                     p[i].z = std::abs(p[i].z);
                 d[i] = p[i];
@@ -215,23 +227,39 @@ void ShapeModule::Emit(ParticleSystemParticles& ps, size_t first, const Matrix4x
             if (!volume && coneRandom > 0.0f)
                 u3.Next(random);
             const float inner = std::max(1.0f - T, 0.01f);
+            float ct[4], st[4], cpsi[4] = {}, spsi[4] = {};
+            ShapeEmit::SinCos4(theta, ct, st);
+            if (!volume && coneRandom > 0.0f)
+            {
+                float psi[4];
+                for (int i = 0; i < 4; ++i)
+                    psi[i] = kPrimTwoPi * (1.0f - u2.u[i]);
+                ShapeEmit::SinCos4(psi, cpsi, spsi);
+            }
             for (int i = 0; i < 4; ++i)
             {
                 const float r = std::sqrt(PrimLerp(1.0f, inner, u1.u[i]));
-                const float cx = r * std::cos(theta[i]);
-                const float cy = r * std::sin(theta[i]);
+                const float cx = r * ct[i];
+                const float cy = r * st[i];
                 p[i] = Vector3f(cx, cy, 0.0f) * R;
                 float dx = cx, dy = cy;
                 if (!volume && coneRandom > 0.0f)
                 {
-                    const float psi = kPrimTwoPi * (1.0f - u2.u[i]);
                     const float rq = std::sqrt(PrimLerp(1.0f, 0.01f, u3.u[i]));
-                    dx = cx + coneRandom * (rq * std::cos(psi) - cx);
-                    dy = cy + coneRandom * (rq * std::sin(psi) - cy);
+                    dx = cx + coneRandom * (rq * cpsi[i] - cx);
+                    dy = cy + coneRandom * (rq * spsi[i] - cy);
                 }
                 d[i] = Vector3f(sinA * dx, sinA * dy, cosA);
-                if (volume && Dot(d[i], d[i]) > 1e-30f)
-                    p[i] = p[i] + d[i] / std::sqrt(Dot(d[i], d[i])) * (length * u2.u[i]);
+            }
+            if (volume)
+            {
+                alignas(16) float lengthSq[4], inverse[4];
+                for (int i = 0; i < 4; ++i)
+                    lengthSq[i] = Dot(d[i], d[i]);
+                _mm_store_ps(inverse, ShapeEmit::ReciprocalSqrt4(_mm_max_ps(_mm_load_ps(lengthSq), _mm_set1_ps(1e-30f))));
+                for (int i = 0; i < 4; ++i)
+                    if (lengthSq[i] > 1e-30f)
+                        p[i] = p[i] + d[i] * (inverse[i] * length * u2.u[i]);
             }
             break;
         }
@@ -290,10 +318,12 @@ void ShapeModule::Emit(ParticleSystemParticles& ps, size_t first, const Matrix4x
             ranged(arcSampler, theta);
             ShapeEmit::LaneDraw u1;
             u1.Next(random);
+            float ct[4], st[4];
+            ShapeEmit::SinCos4(theta, ct, st);
             for (int i = 0; i < 4; ++i)
             {
                 const float rho = PrimLerp(R, std::max(R * (1.0f - T), 0.01f), u1.u[i]);
-                p[i] = Vector3f(std::cos(theta[i]), std::sin(theta[i]), 0.0f) * rho;
+                p[i] = Vector3f(ct[i], st[i], 0.0f) * rho;
                 d[i] = p[i];
             }
             break;
@@ -317,12 +347,16 @@ void ShapeModule::Emit(ParticleSystemParticles& ps, size_t first, const Matrix4x
             u1.Next(random);
             u2.Next(random);
             const float D = donutRadius;
+            float phi[4], cts[4], sts[4], cps[4], sps[4];
+            for (int i = 0; i < 4; ++i)
+                phi[i] = kPrimTwoPi * (1.0f - u1.u[i]);
+            ShapeEmit::SinCos4(theta, cts, sts);
+            ShapeEmit::SinCos4(phi, cps, sps);
             for (int i = 0; i < 4; ++i)
             {
-                const float phi = kPrimTwoPi * (1.0f - u1.u[i]);
                 const float rho = PrimLerp(D, std::max(D * (1.0f - T), 0.01f), u2.u[i]);
-                const float ct = std::cos(theta[i]), st = std::sin(theta[i]);
-                const float cp = std::cos(phi), sp = std::sin(phi);
+                const float ct = cts[i], st = sts[i];
+                const float cp = cps[i], sp = sps[i];
                 p[i] = Vector3f(ct * (R + rho * cp), st * (R + rho * cp), rho * sp);
                 d[i] = Vector3f(ct * cp, st * cp, sp);
             }

@@ -10,6 +10,8 @@
 
 class Matrix4x4f;
 class MeshSharedData;
+struct BlendShapeData;
+struct SkinJobData;
 class Object;
 class ParticleSystemParticles;
 template <class T>
@@ -174,6 +176,16 @@ public:
             size_t count;
         };
         std::vector<SubMesh> subMeshes;
+        // The deformation of a skinned source, applied to every fetched
+        // vertex: the active blend shapes (one weight a channel), then 1, 2
+        // or 4 bones per vertex (bone indices, or BoneWeights2/4 records)
+        // over the skin matrices. No bones leave the vertices as stored.
+        const BlendShapeData* blendShapes = nullptr;
+        const float* blendShapeWeights = nullptr;
+        size_t blendShapeWeightCount = 0;
+        const Matrix4x4f* boneMatrices = nullptr;
+        int32_t bonesPerVertex = 0;
+        const void* boneWeights = nullptr;
     };
     // Rebuilds the table from the view, largest triangle first, with up to
     // 50 search start points for the edge and triangle placements. Returns
@@ -209,6 +221,14 @@ public:
                         bool assignAxes);
     InstanceID cachedMesh = kInstanceIDNone;
     MeshSharedData* heldMeshData = nullptr;
+    // The skinned renderer's deformation for one update (type 14), held
+    // with the mesh data.
+    SkinJobData* heldSkin = nullptr;
+    // The last skinned renderer whose snapshot was refused, reported once.
+    InstanceID refusedSkinRenderer = kInstanceIDNone;
+    // The sub-mesh colours from the renderer's materials: "_Color", else
+    // "_TintColor"; white for a plain mesh or a missing material.
+    void UpdateSubMeshColors();
 
     std::vector<MeshTriangle> meshTriangles;
     std::vector<MeshAreaLookup> meshLookup;
@@ -247,9 +267,10 @@ void ShapeModule::Transfer(TransferFunction& transfer)
         transfer.Transfer(m_Rotation, "m_Rotation");
         transfer.Transfer(m_Scale, "m_Scale");
         transfer.Transfer(placementMode, "placementMode");
-        TransferParticleReference<MeshReferenceTag>(m_Mesh, "m_Mesh", transfer);
-        TransferParticleReference<MeshRendererReferenceTag>(m_MeshRenderer, "m_MeshRenderer", transfer);
-        TransferParticleReference<SkinnedMeshRendererReferenceTag>(m_SkinnedMeshRenderer, "m_SkinnedMeshRenderer", transfer);
+        TransferNamedParticleReference<MeshReferenceTag>(m_Mesh, "m_Mesh", transfer);
+        TransferNamedParticleReference<MeshRendererReferenceTag>(m_MeshRenderer, "m_MeshRenderer", transfer);
+        TransferNamedParticleReference<SkinnedMeshRendererReferenceTag>(m_SkinnedMeshRenderer, "m_SkinnedMeshRenderer",
+                                                                        transfer);
         transfer.Transfer(m_MeshMaterialIndex, "m_MeshMaterialIndex");
         transfer.Transfer(m_MeshNormalOffset, "m_MeshNormalOffset");
         transfer.Transfer(m_UseMeshMaterialIndex, "m_UseMeshMaterialIndex");
