@@ -47,7 +47,9 @@ default format holds it.
                                [--diff D.png] [--tolerance 2]
 
 runs the player twice under a fixed step at 160 x 96 with a PNG every 10
-frames, checks that both runs wrote the same files, that frame 10 ("None")
+frames, checks that neither logged an error (each camera's
+EffectsEnabledCheck logs one for an effect that disabled itself), that both
+runs wrote the same files, that frame 10 ("None")
 is the picture exactly and that frames 20 to 130 ("Bloom", "Blur",
 "Curves", "Lookup", "Grayscale", "Sepia", "Twirl", "Fisheye", "Overlay",
 "Unsharp", "Vignette", "TiltShift") are within the tolerance of the reference in every channel (2 of
@@ -478,11 +480,20 @@ def run_player(args, folder):
     os.makedirs(os.path.join(folder, "persistent"), exist_ok=True)
     command = [args.player, "-data-folder", args.data, "-input-script", args.input, "-fixed-step", "0.0333",
                "-screen-width", "160", "-screen-height", "96", "-png-dir", os.path.join(folder, "png"),
-               "-png-every", "10", "-persistent-data-folder", os.path.join(folder, "persistent")]
+               "-png-every", "10", "-persistent-data-folder", os.path.join(folder, "persistent"),
+               "-error-log", os.path.join(folder, "errors.log")]
     result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=300)
     if result.returncode != 0:
         sys.stdout.write(result.stdout.decode(errors="replace")[-4000:])
         raise SystemExit("the player failed with status %d" % result.returncode)
+    # Every camera of the showcase carries EffectsEnabledCheck, which logs an
+    # error for an effect that disabled itself: a frame that then shows the
+    # plain picture must not pass for the effect's.
+    errors_path = os.path.join(folder, "errors.log")
+    errors = open(errors_path, errors="replace").read() if os.path.exists(errors_path) else ""
+    if errors.strip():
+        sys.stdout.write(errors[-4000:])
+        raise SystemExit("the player logged errors (an effect disabled itself?)")
     return os.path.join(folder, "png")
 
 
