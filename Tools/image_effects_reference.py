@@ -42,6 +42,14 @@ default format holds it.
   vignette() below.
 - "TiltShift" (its initial fields: tilt shift at high quality, blur size 5,
   area 1): see tilt_shift() below.
+- "Noise" and "Grain" (NoiseAndScratches, NoiseAndGrainFilmic over the
+  showcase's grain and scratch textures, the engine's generator seeded with
+  4 before each frame): the draws replayed by EngineRandom, see
+  noise_and_scratches() and filmic_grain() below.
+- "Tonemapping" (operator 3, photographic, exposure 1.5) and
+  "AdaptiveTonemapping" (operator 6): the picture times 4 in a half-float
+  target, every half-float value rounded to binary16 (struct's "e"), see
+  tonemap_photographic() and tonemap_adaptive_photographic() below.
 
     image_effects_reference.py --player dorod-player --data DATA --input input.txt
                                [--diff D.png] [--tolerance 2]
@@ -50,9 +58,10 @@ runs the player twice under a fixed step at 160 x 96 with a PNG every 10
 frames, checks that neither logged an error (each camera's
 EffectsEnabledCheck logs one for an effect that disabled itself), that both
 runs wrote the same files, that frame 10 ("None")
-is the picture exactly and that frames 20 to 130 ("Bloom", "Blur",
+is the picture exactly and that frames 20 to 170 ("Bloom", "Blur",
 "Curves", "Lookup", "Grayscale", "Sepia", "Twirl", "Fisheye", "Overlay",
-"Unsharp", "Vignette", "TiltShift") are within the tolerance of the reference in every channel (2 of
+"Unsharp", "Vignette", "TiltShift", "Noise", "Grain", "Tonemapping",
+"AdaptiveTonemapping") are within the tolerance of the reference in every channel (2 of
 255: llvmpipe filters with 8-bit weights; "Lookup" on red and green, see
 COMPARED_CHANNELS). Exits 1 on a difference, writing
 the diff image (the difference times 16, the frames side by side) when
@@ -434,6 +443,198 @@ def tilt_shift(source, blur_size=5.0, area=1.0):
     return draw(source.width, source.height, fragment)
 
 
+# --- the engine's random generator, replayed -------------------------------------
+
+class EngineRandom:
+    """The engine's xorshift128 as DorodEngine.Random draws from it: the
+    seed's four words, value = the low 23 bits over 2^23 - 1 and
+    Range(a, b) = t a + (1 - t) b, in single precision."""
+
+    MASK = 0xFFFFFFFF
+
+    def __init__(self, seed):
+        m = self.MASK
+        self.x = seed & m
+        self.y = (seed * 1812433253 + 1) & m
+        self.z = (seed * 88293849 + 1812433254) & m
+        self.w = (seed * 1790253981 + 1900727103) & m
+
+    def get(self):
+        t = (self.x ^ (self.x << 11)) & self.MASK
+        self.x, self.y, self.z = self.y, self.z, self.w
+        self.w = (self.w ^ (self.w >> 19) ^ t ^ (t >> 8)) & self.MASK
+        return self.w
+
+    def value(self):
+        return f32((self.get() & 0x7FFFFF) * f32(1.0 / 8388607.0))
+
+    def range(self, a, b):
+        t = self.value()
+        return f32(f32(t * a) + f32(f32(1.0 - t) * b))
+
+
+def texel_wrapped(rows, x, y):
+    return rows[y % len(rows)][x % len(rows[0])]
+
+
+def nearest_repeat(rows, u, v):
+    """The texel at (u, v) (v down the rows), repeating; rows of floats. The
+    grain and scratch textures are point filtered."""
+    height, width = len(rows), len(rows[0])
+    return rows[int(math.floor(v * height)) % height][int(math.floor(u * width)) % width]
+
+
+def float_rows(rows):
+    return [[[c / 255.0 for c in p] for p in row] for row in rows]
+
+
+SHOWCASE_SEED = 4
+
+
+def noise_and_scratches(source, seed=SHOWCASE_SEED):
+    """NoiseAndScratches with monochrome grain, scratches at 30 a second and
+    the generator seeded before the frame: the scratch is drawn anew every
+    frame (its first draw, 0.243, holds it for 0.243 x 2 / 30 s, less than
+    the frame), then the grain offsets, the jitters and the two strengths.
+    Positions are the image's with v up (GL), the textures repeat and are
+    point filtered."""
+    grain_rows = float_rows(showcase.grain())
+    scratch_rows = float_rows(showcase.scratch())
+    rand = EngineRandom(seed)
+    hold = f32(f32(rand.value() * 2.0) / 30.0)
+    if hold >= f32(0.0333):
+        raise ValueError("the seed holds the scratch past one frame")
+    scratch_x, scratch_y = rand.value(), rand.value()
+    grain_x, grain_y = rand.value(), rand.value()
+    jitter_x = f32(rand.value() * f32(0.01))
+    jitter_y = f32(rand.value() * f32(0.01))
+    grain_intensity = rand.range(f32(0.1), f32(0.2))
+    scratch_intensity = rand.range(f32(0.05), f32(0.25))
+    g = 1.0 / 2.0
+    grain_scale = (f32(g * source.width / showcase.GRAIN_SIDE), f32(g * source.height / showcase.GRAIN_SIDE))
+    scratch_scale = (f32(source.width / showcase.SCRATCH_SIDE), f32(source.height / showcase.SCRATCH_SIDE))
+    scratch_offset = (f32(scratch_x + jitter_x), f32(scratch_y + jitter_y))
+
+    def fragment(u, v):
+        gv = 1.0 - v
+        c = source.sample(u, v)
+        gu, gw = u * grain_scale[0] + grain_x, gv * grain_scale[1] + grain_y
+        su, sw = u * scratch_scale[0] + scratch_offset[0], gv * scratch_scale[1] + scratch_offset[1]
+        grain = nearest_repeat(grain_rows, gu, 1.0 - gw)[0]
+        scratch = nearest_repeat(scratch_rows, su, 1.0 - sw)[0]
+        n = (grain * 2.0 - 1.0) * grain_intensity + (scratch * 2.0 - 1.0) * scratch_intensity
+        return [ch + n for ch in c]
+    return draw(source.width, source.height, fragment)
+
+
+def filmic_grain(source, seed=SHOWCASE_SEED):
+    """NoiseAndGrainFilmic, its initial fields but the noise point filtered
+    (noiseFilterMode 0): quads 64 pixels wide (step
+    1 / (width / 64), rows by the width over the height, the last past the
+    top), each a
+    random texel tile (tx then ty, floor(Range(0, 1) 64) / 64, columns
+    outer) reading 64 + 1 texels of the noise across it (tiling 64 and the
+    tile itself); the grain centred and weighted by the strength at the
+    luminance: mid grey (0.2, 1.25, -5), amounts (0.125, 0.25, 0.25)."""
+    grain_rows = float_rows(showcase.grain())
+    n = float(showcase.GRAIN_SIDE)
+    rand = EngineRandom(seed)
+    step = f32(1.0 / f32(source.width / 64.0))
+    step_y = f32(step * f32(source.width / source.height))
+    xs, ys = [], []
+    x = 0.0
+    while x < 1.0:
+        xs.append(x)
+        x = f32(x + step)
+    y = 0.0
+    while y < 1.0:
+        ys.append(y)
+        y = f32(y + step_y)
+    tiles = {}
+    for i in range(len(xs)):
+        for j in range(len(ys)):
+            tx = math.floor(f32(rand.range(0.0, 1.0) * n)) / n
+            ty = math.floor(f32(rand.range(0.0, 1.0) * n)) / n
+            tiles[(i, j)] = (tx, ty)
+    tile = 1.0 / n
+
+    def fragment(u, v):
+        gv = 1.0 - v
+        i = max(k for k in range(len(xs)) if xs[k] <= u)
+        j = max(k for k in range(len(ys)) if ys[k] <= gv)
+        fx = (u - xs[i]) / step
+        fy = (gv - ys[j]) / step_y
+        tx, ty = tiles[(i, j)]
+        at_u = tx + fx * tile + fx * 64.0 * tile
+        at_v = ty + fy * tile + fy * 64.0 * tile
+        grain = nearest_repeat(grain_rows, at_u, 1.0 - at_v)
+        c = source.sample(u, v)
+        lum = 0.22 * c[0] + 0.707 * c[1] + 0.071 * c[2]
+        white = min(1.0, max(0.0, (lum - 0.2) * 1.25))
+        black = min(1.0, max(0.0, 1.0 + lum * -5.0))
+        mid = 1.0 - white - black
+        strength = 0.125 * mid + 0.25 * black + 0.25 * white
+        return [c[k] + (grain[k] * 2.0 - 1.0) * strength for k in range(3)]
+    return draw(source.width, source.height, fragment)
+
+
+def f16(x):
+    return struct.unpack("e", struct.pack("e", x))[0]
+
+
+HDR_SCALE = 4.0
+
+
+def hdr_source(picture):
+    """The "HDR Picture" material: the sprite's texture times (4, 4, 4), into
+    the camera's half-float target."""
+    return Image(picture.width, picture.height,
+                 [[[f16(c * HDR_SCALE) for c in p] for p in row] for row in picture.pixels])
+
+
+def draw_half(width, height, fragment):
+    return Image(width, height, [[[f16(c) for c in fragment((x + 0.5) / width, (y + 0.5) / height)]
+                                  for x in range(width)] for y in range(height)])
+
+
+def tonemap_photographic(picture, exposure=1.5):
+    source = hdr_source(picture)
+    return draw(source.width, source.height,
+                lambda u, v: [1.0 - math.exp(-max(c, 0.0) * exposure) for c in source.sample(u, v)])
+
+
+def tonemap_adaptive_photographic(picture, side=256, middle_grey=0.4, luminance_channels=2):
+    """Operator 6: the source copied into a side x side square of the
+    luminance format (red and green only: RGHalf), (log(L + 0.0001), L)
+    into half the side, four-tap halvings down to one texel, that texel the
+    adapted luminance (the first adaptive frame sets it; a still image keeps
+    it), and 1 - exp(-c grey / exp(adapted)). Every target is half float."""
+    source = hdr_source(picture)
+    keep = luminance_channels
+
+    def copy(u, v):
+        c = source.sample(u, v)
+        return [c[i] if i < keep else 0.0 for i in range(3)]
+    square = draw_half(side, side, copy)
+
+    def log_luminance(u, v):
+        c = [max(x, 0.0) for x in square.sample(u, v)]
+        lum = 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2]
+        return [math.log(lum + 0.0001), lum, 0.0]
+    level = draw_half(side // 2, side // 2, log_luminance)
+    while level.width > 1:
+        previous = level
+        du, dv = 0.5 / previous.width, 0.5 / previous.height
+
+        def reduce(u, v):
+            taps = [previous.sample(u + a, v + b) for a, b in ((-du, -dv), (du, -dv), (-du, dv), (du, dv))]
+            return [sum(t[i] for t in taps) * 0.25 for i in range(3)]
+        level = draw_half(previous.width // 2, previous.height // 2, reduce)
+    adapted = math.exp(level.pixels[0][0][0])
+    return draw(source.width, source.height,
+                lambda u, v: [1.0 - math.exp(-max(c, 0.0) * middle_grey / adapted) for c in source.sample(u, v)])
+
+
 def references():
     picture = Image.from_bytes(showcase.picture())
     return {
@@ -450,6 +651,10 @@ def references():
         110: ("Unsharp", unsharp(picture).to_bytes()),
         120: ("Vignette", vignette(picture).to_bytes()),
         130: ("TiltShift", tilt_shift(picture).to_bytes()),
+        140: ("Noise", noise_and_scratches(picture).to_bytes()),
+        150: ("Grain", filmic_grain(picture).to_bytes()),
+        160: ("Tonemapping", tonemap_photographic(picture).to_bytes()),
+        170: ("AdaptiveTonemapping", tonemap_adaptive_photographic(picture).to_bytes()),
     }
 
 
