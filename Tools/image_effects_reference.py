@@ -46,6 +46,10 @@ default format holds it.
   showcase's grain and scratch textures, the engine's generator seeded with
   4 before each frame): the draws replayed by EngineRandom, see
   noise_and_scratches() and filmic_grain() below.
+- "Fog" (GlobalFog over the 3D scene, the scene's exponential fog 0.04,
+  height fog below 1): from the run's own colour ("Depth", frame 180) and
+  depth ("DepthValues", frame 190) of the same scene, so that the reference
+  computes the effect and not its inputs; see global_fog() below.
 - "Tonemapping" (operator 3, photographic, exposure 1.5) and
   "AdaptiveTonemapping" (operator 6): the picture times 4 in a half-float
   target, every half-float value rounded to binary16 (struct's "e"), see
@@ -61,7 +65,7 @@ runs wrote the same files, that frame 10 ("None")
 is the picture exactly and that frames 20 to 170 ("Bloom", "Blur",
 "Curves", "Lookup", "Grayscale", "Sepia", "Twirl", "Fisheye", "Overlay",
 "Unsharp", "Vignette", "TiltShift", "Noise", "Grain", "Tonemapping",
-"AdaptiveTonemapping") are within the tolerance of the reference in every channel (2 of
+"AdaptiveTonemapping") and 200 ("Fog") are within the tolerance of the reference in every channel (2 of
 255: llvmpipe filters with 8-bit weights; "Lookup" on red and green, see
 COMPARED_CHANNELS). Exits 1 on a difference, writing
 the diff image (the difference times 16, the frames side by side) when
@@ -635,6 +639,77 @@ def tonemap_adaptive_photographic(picture, side=256, middle_grey=0.4, luminance_
                 lambda u, v: [1.0 - math.exp(-max(c, 0.0) * middle_grey / adapted) for c in source.sample(u, v)])
 
 
+# --- the 3D scene: effects over the engine's own colour and depth ------------------
+
+# The 3D scenes' camera: at (0, 2, -6), turned 8 degrees down about x, field
+# of view 60, far plane 40; the image 160 x 96.
+CAMERA_POSITION = (0.0, 2.0, -6.0)
+CAMERA_PITCH = 8.0
+CAMERA_FOV = 60.0
+CAMERA_FAR = 40.0
+
+
+def camera_direction(x, y, z):
+    """A camera-space direction in the world (the pitch about x; +z ahead,
+    a positive pitch looking down)."""
+    a = math.radians(CAMERA_PITCH)
+    return (x, y * math.cos(a) - z * math.sin(a), y * math.sin(a) + z * math.cos(a))
+
+
+def depth_from_frame(rows):
+    """The linear 0..1 depth of DepthReadback's frame: red + green / 255."""
+    return [[p[0] / 255.0 + p[1] / 65025.0 for p in row] for row in rows]
+
+
+def global_fog(colour_rows, depth_rows, fog_colour=(0.6, 0.62, 0.7), density=0.04, height=1.0, height_density=2.0):
+    """GlobalFog, distance and height fog (pass 0) with the scene's
+    exponential fog (mode 2): the world point along the far-plane ray of the
+    pixel (corners interpolated by the GL position, v up) at the depth;
+    distance fog exp2(-density 1.442695 depth far), none on the far plane
+    (excludeFarPixels); the camera above the fog's top (k 0): exp(-density /
+    2 |ray depth| share-under), share-under = -fdotp / (fdotc - fdotp) for
+    points under it; mixed towards the fog colour."""
+    width, height_px = len(colour_rows[0]), len(colour_rows)
+    hh = math.tan(math.radians(CAMERA_FOV) * 0.5) * CAMERA_FAR
+    hw = hh * width / height_px
+    bl, br = camera_direction(-hw, -hh, CAMERA_FAR), camera_direction(hw, -hh, CAMERA_FAR)
+    tl, tr = camera_direction(-hw, hh, CAMERA_FAR), camera_direction(hw, hh, CAMERA_FAR)
+    far_distance = math.sqrt(sum(((bl[i] + br[i] + tl[i] + tr[i]) * 0.25) ** 2 for i in range(3)))
+    fdotc = CAMERA_POSITION[1] - height
+    rows = []
+    for r in range(height_px):
+        row = []
+        for x in range(width):
+            u, v = (x + 0.5) / width, 1.0 - (r + 0.5) / height_px
+            ray = [(bl[i] * (1 - u) + br[i] * u) * (1 - v) + (tl[i] * (1 - u) + tr[i] * u) * v for i in range(3)]
+            depth = depth_rows[r][x]
+            to_point = [c * depth for c in ray]
+            keep = 1.0
+            if depth < 0.9999:
+                keep = min(1.0, max(0.0, 2.0 ** (-(density * 1.442695) * depth * far_distance)))
+            fdotp = CAMERA_POSITION[1] + to_point[1] - height
+            under = -fdotp / max(fdotc - fdotp, 0.0001) if fdotp <= 0.0 else 0.0
+            length = math.sqrt(sum(c * c for c in to_point))
+            keep *= math.exp(-height_density * 0.5 * length * min(1.0, max(0.0, under)))
+            c = [ch / 255.0 for ch in colour_rows[r][x]]
+            row.append([fog_colour[i] + (c[i] - fog_colour[i]) * keep for i in range(3)])
+        rows.append(row)
+    return Image(width, height_px, [[[quantize(c) for c in p] for p in row] for row in rows])
+
+
+# Frames of the 3D scene that are the inputs of the effects over it: its
+# colour ("Depth", no effect) and its depth ("DepthValues").
+DEPTH_COLOUR_FRAME = 180
+DEPTH_VALUES_FRAME = 190
+
+
+def depth_references(frames):
+    """The 3D scene's effects from the run's own colour and depth frames."""
+    colour = frames[DEPTH_COLOUR_FRAME]
+    depth = depth_from_frame(frames[DEPTH_VALUES_FRAME])
+    return {200: ("Fog", global_fog(colour, depth).to_bytes())}
+
+
 def references():
     picture = Image.from_bytes(showcase.picture())
     return {
@@ -729,6 +804,14 @@ def main():
             if open(os.path.join(runs[0], name), "rb").read() != open(os.path.join(runs[1], name), "rb").read():
                 print("the two runs differ in " + name)
                 return 1
+        frames = {}
+        for frame in (DEPTH_COLOUR_FRAME, DEPTH_VALUES_FRAME):
+            path = os.path.join(runs[0], "frame-%06d.png" % frame)
+            if not os.path.exists(path):
+                print("no frame %d (the 3D scene's inputs) was written" % frame)
+                return 1
+            frames[frame] = read_png(path)[2]
+        refs.update(depth_references(frames))
         failed = False
         pairs = []
         for frame, (scene, reference) in sorted(refs.items()):
