@@ -49,7 +49,9 @@ default format holds it.
 - "Fog" (GlobalFog over the 3D scene, the scene's exponential fog 0.04,
   height fog below 1): from the run's own colour ("Depth", frame 180) and
   depth ("DepthValues", frame 190) of the same scene, so that the reference
-  computes the effect and not its inputs; see global_fog() below.
+  computes the effect and not its inputs; see global_fog() below. "SunShafts"
+  (at full size, from the bright sky found by the depth) the same way; see
+  sun_shafts() below.
 - "Tonemapping" (operator 3, photographic, exposure 1.5) and
   "AdaptiveTonemapping" (operator 6): the picture times 4 in a half-float
   target, every half-float value rounded to binary16 (struct's "e"), see
@@ -65,7 +67,7 @@ runs wrote the same files, that frame 10 ("None")
 is the picture exactly and that frames 20 to 170 ("Bloom", "Blur",
 "Curves", "Lookup", "Grayscale", "Sepia", "Twirl", "Fisheye", "Overlay",
 "Unsharp", "Vignette", "TiltShift", "Noise", "Grain", "Tonemapping",
-"AdaptiveTonemapping") and 200 ("Fog") are within the tolerance of the reference in every channel (2 of
+"AdaptiveTonemapping") and 200 and 210 ("Fog", "SunShafts") are within the tolerance of the reference in every channel (2 of
 255: llvmpipe filters with 8-bit weights; "Lookup" on red and green, see
 COMPARED_CHANNELS). Exits 1 on a difference, writing
 the diff image (the difference times 16, the frames side by side) when
@@ -697,6 +699,54 @@ def global_fog(colour_rows, depth_rows, fog_colour=(0.6, 0.62, 0.7), density=0.0
     return Image(width, height_px, [[[quantize(c) for c in p] for p in row] for row in rows])
 
 
+def sun_shafts(colour_rows, depth_rows, threshold=(0.87, 0.74, 0.65), max_radius=0.75, blur_radius=2.5,
+               intensity=1.15):
+    """SunShafts at full size (shaftResolution 2), from the depth, the sun at
+    the centre (no sun transform): the sky's (linear depth past 0.99) colour
+    above the threshold, summed over r, g and b, times clamp(0.75 - its
+    distance to the sun) in texture units, the border texels cleared; two
+    iterations of two radial blurs (six taps towards the sun, each (sun -
+    uv) r further, r = 2.5 / 768 times 1, 6, 12 and 18); the image screened
+    with the shafts times 1.15. Every pass in 8 bits, positions GL (v up)."""
+    width, height_px = len(colour_rows[0]), len(colour_rows)
+    source = Image.from_bytes(colour_rows)
+    sun = (0.5, 0.5)
+
+    def bright(u, v):
+        x, r = int(u * width), int((1.0 - v) * height_px)
+        if x in (0, width - 1) or r in (0, height_px - 1):
+            return [0.0] * 3
+        if depth_rows[r][x] <= 0.99:
+            return [0.0] * 3
+        c = source.pixels[r][x]
+        over = sum(max(c[i] - threshold[i], 0.0) for i in range(3))
+        b = over * min(1.0, max(0.0, max_radius - math.hypot(sun[0] - u, sun[1] - v)))
+        return [b] * 3
+    work = draw(width, height_px, lambda u, v: bright(u, 1.0 - v))
+    unit = f32(1.0 / 768.0)
+    for factor in (1.0, 6.0, 12.0, 18.0):
+        radius = f32(blur_radius * factor * unit) if factor != 1.0 else f32(blur_radius * unit)
+        previous = work
+
+        def radial(u, v, previous=previous, radius=radius):
+            gv = 1.0 - v
+            su, sv = (sun[0] - u) * radius, (sun[1] - gv) * radius
+            total = [0.0] * 3
+            for k in range(6):
+                s = previous.sample(u + k * su, 1.0 - (gv + k * sv))
+                for i in range(3):
+                    total[i] += s[i]
+            return [c / 6.0 for c in total]
+        work = draw(width, height_px, radial)
+    lit = f32(1.0 * f32(intensity))
+
+    def screen(u, v):
+        c = source.sample(u, v)
+        s = [min(1.0, max(0.0, x * lit)) for x in work.sample(u, v)]
+        return [1.0 - (1.0 - c[i]) * (1.0 - s[i]) for i in range(3)]
+    return draw(width, height_px, screen)
+
+
 # Frames of the 3D scene that are the inputs of the effects over it: its
 # colour ("Depth", no effect) and its depth ("DepthValues").
 DEPTH_COLOUR_FRAME = 180
@@ -707,7 +757,8 @@ def depth_references(frames):
     """The 3D scene's effects from the run's own colour and depth frames."""
     colour = frames[DEPTH_COLOUR_FRAME]
     depth = depth_from_frame(frames[DEPTH_VALUES_FRAME])
-    return {200: ("Fog", global_fog(colour, depth).to_bytes())}
+    return {200: ("Fog", global_fog(colour, depth).to_bytes()),
+            210: ("SunShafts", sun_shafts(colour, depth).to_bytes())}
 
 
 def references():
