@@ -659,8 +659,9 @@ def camera_direction(x, y, z):
 
 
 def depth_from_frame(rows):
-    """The linear 0..1 depth of DepthReadback's frame: red + green / 255."""
-    return [[p[0] / 255.0 + p[1] / 65025.0 for p in row] for row in rows]
+    """The linear 0..1 depth of DepthReadback's frame: (red + (green + blue /
+    255) / 255) / 255."""
+    return [[(p[0] + (p[1] + p[2] / 255.0) / 255.0) / 255.0 for p in row] for row in rows]
 
 
 def global_fog(colour_rows, depth_rows, fog_colour=(0.6, 0.62, 0.7), density=0.04, height=1.0, height_density=2.0):

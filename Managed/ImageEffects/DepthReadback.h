@@ -1,8 +1,8 @@
 // ImageEffects.DepthReadback (ours, not an effect): shows the camera's depth
-// instead of its image, the linear 0..1 depth through the crease shading's
-// depth copy (red the whole 1/255 steps, green the rest times 255), so that
-// a frame written by the player carries the depth the depth effects read,
-// to about 1/65025.
+// instead of its image, the linear 0..1 depth in three 8-bit steps through
+// its depthShader ("Hidden/ImageEffects/DepthReadback"), so that a frame
+// written by the player carries the depth the depth effects read, to about
+// 1/16581375; without a shader it passes the image through.
 #pragma once
 
 #include "Managed/DorodEngine/Material.h"

@@ -1176,6 +1176,7 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
                                        "Hidden/ImageEffects/DepthOfFieldDeprecatedBokeh",
                                        "Hidden/ImageEffects/DepthOfFieldDeprecatedFocus",
                                        "Hidden/ImageEffects/DepthOfFieldLensBlur",
+                                       "Hidden/ImageEffects/DepthReadback",
                                        "Hidden/ImageEffects/EdgeDetection",
                                        "Hidden/ImageEffects/Fisheye",
                                        "Hidden/ImageEffects/GlobalFog",
