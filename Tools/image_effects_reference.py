@@ -535,12 +535,11 @@ def noise_and_scratches(source, seed=SHOWCASE_SEED):
 
 def filmic_grain(source, seed=SHOWCASE_SEED):
     """NoiseAndGrainFilmic, its initial fields but the noise point filtered
-    (noiseFilterMode 0): quads 64 pixels wide (step
-    1 / (width / 64), rows by the width over the height, the last past the
-    top), each a
-    random texel tile (tx then ty, floor(Range(0, 1) 64) / 64, columns
-    outer) reading 64 + 1 texels of the noise across it (tiling 64 and the
-    tile itself); the grain centred and weighted by the strength at the
+    (noiseFilterMode 0): quads 64 pixels wide (step 1 / (width / 64), rows
+    by the width over the height, the last past the top), each a random
+    texel tile (tx then ty, floor(Range(0, 1) 64) / 64, columns outer)
+    reading 64 + 1 texels of the noise across it (tiling 64 and the tile
+    itself); the grain centred and weighted by the strength at the
     luminance: mid grey (0.2, 1.25, -5), amounts (0.125, 0.25, 0.25)."""
     grain_rows = float_rows(showcase.grain())
     n = float(showcase.GRAIN_SIDE)

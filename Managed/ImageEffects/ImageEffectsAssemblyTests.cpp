@@ -68,7 +68,7 @@ TEST_F(ImageEffectsAssemblyTest, RegistersEveryEffectUnderItsName)
                              "MotionBlurColorAccumulation", "NoiseAndScratches", "NoiseAndGrainFilmic",
                              "ScreenSpaceAmbientObscurance", "ScreenSpaceAmbientOcclusion",
                              "SunShafts", "TiltShiftLensBlur", "VignetteAndChromaticAberration",
-                             "Tonemapping"})
+                             "Tonemapping", "EffectsEnabledCheck", "SeedRandomOnRender", "DepthReadback"})
         EXPECT_NE(vo::ClassFromName(image, "ImageEffects", name), nullptr) << name;
 }
 
