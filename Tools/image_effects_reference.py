@@ -50,8 +50,9 @@ default format holds it.
   height fog below 1): from the run's own colour ("Depth", frame 180) and
   depth ("DepthValues", frame 190) of the same scene, so that the reference
   computes the effect and not its inputs; see global_fog() below. "SunShafts"
-  (at full size, from the bright sky found by the depth) the same way; see
-  sun_shafts() below.
+  (at full size, from the bright sky found by the depth) and "DepthOfField"
+  (the lens blur's disc at high resolution) the same way; see sun_shafts()
+  and lens_blur() below.
 - "Tonemapping" (operator 3, photographic, exposure 1.5) and
   "AdaptiveTonemapping" (operator 6): the picture times 4 in a half-float
   target, every half-float value rounded to binary16 (struct's "e"), see
@@ -67,7 +68,8 @@ runs wrote the same files, that frame 10 ("None")
 is the picture exactly and that frames 20 to 170 ("Bloom", "Blur",
 "Curves", "Lookup", "Grayscale", "Sepia", "Twirl", "Fisheye", "Overlay",
 "Unsharp", "Vignette", "TiltShift", "Noise", "Grain", "Tonemapping",
-"AdaptiveTonemapping") and 200 and 210 ("Fog", "SunShafts") are within the tolerance of the reference in every channel (2 of
+"AdaptiveTonemapping") and 200 to 220 ("Fog", "SunShafts",
+"DepthOfField") are within the tolerance of the reference in every channel (2 of
 255: llvmpipe filters with 8-bit weights; "Lookup" on red and green, see
 COMPARED_CHANNELS). Exits 1 on a difference, writing
 the diff image (the difference times 16, the frames side by side) when
@@ -747,6 +749,65 @@ def sun_shafts(colour_rows, depth_rows, threshold=(0.87, 0.74, 0.65), max_radius
     return draw(width, height_px, screen)
 
 
+DISC_DIRECTIONS = [(0.9238795, 0.3826834), (0.3826834, 0.9238795), (-0.3826834, 0.9238795),
+                   (-0.9238795, 0.3826834), (-0.9238795, -0.3826834), (-0.3826834, -0.9238795),
+                   (0.3826834, -0.9238795), (0.9238795, -0.3826834), (0.7071068, 0.7071068), (0.0, 1.0),
+                   (-0.7071068, 0.7071068), (-1.0, 0.0), (-0.7071068, -0.7071068), (0.0, -1.0),
+                   (0.7071068, -0.7071068), (1.0, 0.0)]
+CAMERA_NEAR = 0.3
+
+
+def lens_blur(colour_rows, depth_rows, focal_distance=8.0, focal_size=0.05, aperture=0.75, max_blur=2.0):
+    """DepthOfFieldLensBlurScatterDX11's disc path at high resolution: the
+    circle of confusion c = clamp((1 / (1 - aperture) - 1) max(|d - w| -
+    size / 2, 0) / w) into the image's alpha (8 bits), w the focal depth
+    (the focal distance less the near plane, over far - near), then the two
+    rings of eight taps (directions of DISC_DIRECTIONS) out to 2 x maxBlurSize
+    x c pixels, each tap weighted by clamp(its c x 4 - r + 1); below c
+    0.025 the pixel copies. Positions GL (v up)."""
+    width, height_px = len(colour_rows[0]), len(colour_rows)
+    w = f32(f32(focal_distance - CAMERA_NEAR) / f32(CAMERA_FAR - CAMERA_NEAR))
+    z = f32(1.0 / (1.0 - aperture) - 1.0)
+    reach = 2.0 * max_blur
+    rgba = []
+    for r in range(height_px):
+        row = []
+        for x in range(width):
+            d = depth_rows[r][x]
+            coc = min(1.0, max(0.0, z * max(abs(d - w) - 0.5 * focal_size, 0.0) / max(w, 0.0001)))
+            row.append([c / 255.0 for c in colour_rows[r][x]] + [quantize(coc)])
+        rgba.append(row)
+
+    def texel(x, y):
+        return rgba[min(height_px - 1, max(0, y))][min(width - 1, max(0, x))]
+
+    def sample(u, v):  # v down the rows, bilinear, four channels
+        fx, fy = u * width - 0.5, v * height_px - 0.5
+        x0, y0 = int(math.floor(fx)), int(math.floor(fy))
+        ax, ay = fx - x0, fy - y0
+        a, b, c, e = texel(x0, y0), texel(x0 + 1, y0), texel(x0, y0 + 1), texel(x0 + 1, y0 + 1)
+        return [(a[i] * (1 - ax) + b[i] * ax) * (1 - ay) + (c[i] * (1 - ax) + e[i] * ax) * ay for i in range(4)]
+
+    def disc(u, v):
+        centre = sample(u, v)
+        radius = reach * centre[3]
+        if centre[3] < 0.025 or radius <= 0.0:
+            return centre[:3]
+        total_rgb = list(centre[:3])
+        total = 1.0
+        for ring in (1, 2):
+            rr = radius * ring / 2.0
+            for k in range(8):
+                dx, dy = DISC_DIRECTIONS[(ring - 1) * 8 + k]
+                tap = sample(u + dx * rr / width, v - dy * rr / height_px)
+                weight = min(1.0, max(0.0, tap[3] * reach - rr + 1.0))
+                for i in range(3):
+                    total_rgb[i] += tap[i] * weight
+                total += weight
+        return [c / total for c in total_rgb]
+    return draw(width, height_px, disc)
+
+
 # Frames of the 3D scene that are the inputs of the effects over it: its
 # colour ("Depth", no effect) and its depth ("DepthValues").
 DEPTH_COLOUR_FRAME = 180
@@ -758,7 +819,8 @@ def depth_references(frames):
     colour = frames[DEPTH_COLOUR_FRAME]
     depth = depth_from_frame(frames[DEPTH_VALUES_FRAME])
     return {200: ("Fog", global_fog(colour, depth).to_bytes()),
-            210: ("SunShafts", sun_shafts(colour, depth).to_bytes())}
+            210: ("SunShafts", sun_shafts(colour, depth).to_bytes()),
+            220: ("DepthOfField", lens_blur(colour, depth).to_bytes())}
 
 
 def references():
