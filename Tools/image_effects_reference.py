@@ -50,9 +50,9 @@ default format holds it.
   height fog below 1): from the run's own colour ("Depth", frame 180) and
   depth ("DepthValues", frame 190) of the same scene, so that the reference
   computes the effect and not its inputs; see global_fog() below. "SunShafts"
-  (at full size, from the bright sky found by the depth) and "DepthOfField"
-  (the lens blur's disc at high resolution) the same way; see sun_shafts()
-  and lens_blur() below.
+  (at full size, from the bright sky found by the depth), "DepthOfField" (the
+  lens blur's disc at high resolution) and "DepthOfFieldHalf" (the disc at
+  half size) the same way; see sun_shafts() and lens_blur() below.
 - "Tonemapping" (operator 3, photographic, exposure 1.5) and
   "AdaptiveTonemapping" (operator 6): the picture times 4 in a half-float
   target, every half-float value rounded to binary16 (struct's "e"), see
@@ -68,8 +68,8 @@ runs wrote the same files, that frame 10 ("None")
 is the picture exactly and that frames 20 to 170 ("Bloom", "Blur",
 "Curves", "Lookup", "Grayscale", "Sepia", "Twirl", "Fisheye", "Overlay",
 "Unsharp", "Vignette", "TiltShift", "Noise", "Grain", "Tonemapping",
-"AdaptiveTonemapping") and 200 to 220 ("Fog", "SunShafts",
-"DepthOfField") are within the tolerance of the reference in every channel (2 of
+"AdaptiveTonemapping") and 200 to 230 ("Fog", "SunShafts",
+"DepthOfField", "DepthOfFieldHalf") are within the tolerance of the reference in every channel (2 of
 255: llvmpipe filters with 8-bit weights; "Lookup" on red and green, see
 COMPARED_CHANNELS). Exits 1 on a difference, writing
 the diff image (the difference times 16, the frames side by side) when
@@ -757,55 +757,93 @@ DISC_DIRECTIONS = [(0.9238795, 0.3826834), (0.3826834, 0.9238795), (-0.3826834, 
 CAMERA_NEAR = 0.3
 
 
-def lens_blur(colour_rows, depth_rows, focal_distance=8.0, focal_size=0.05, aperture=0.75, max_blur=2.0):
-    """DepthOfFieldLensBlurScatterDX11's disc path at high resolution: the
-    circle of confusion c = clamp((1 / (1 - aperture) - 1) max(|d - w| -
-    size / 2, 0) / w) into the image's alpha (8 bits), w the focal depth
-    (the focal distance less the near plane, over far - near), then the two
-    rings of eight taps (directions of DISC_DIRECTIONS) out to 2 x maxBlurSize
-    x c pixels, each tap weighted by clamp(its c x 4 - r + 1); below c
-    0.025 the pixel copies. Positions GL (v up)."""
+class ImageRGBA:
+    """Four channels, rows from the top, bilinear with clamping (v down)."""
+
+    def __init__(self, rows):
+        self.rows = rows
+        self.width, self.height = len(rows[0]), len(rows)
+
+    def texel(self, x, y):
+        return self.rows[min(self.height - 1, max(0, y))][min(self.width - 1, max(0, x))]
+
+    def sample(self, u, v):
+        fx, fy = u * self.width - 0.5, v * self.height - 0.5
+        x0, y0 = int(math.floor(fx)), int(math.floor(fy))
+        ax, ay = fx - x0, fy - y0
+        a, b = self.texel(x0, y0), self.texel(x0 + 1, y0)
+        c, e = self.texel(x0, y0 + 1), self.texel(x0 + 1, y0 + 1)
+        return [(a[i] * (1 - ax) + b[i] * ax) * (1 - ay) + (c[i] * (1 - ax) + e[i] * ax) * ay for i in range(4)]
+
+
+def draw_rgba(width, height, fragment):
+    return ImageRGBA([[[quantize(c) for c in fragment((x + 0.5) / width, (y + 0.5) / height)]
+                       for x in range(width)] for y in range(height)])
+
+
+def disc_blur(image, u, v, reach, threshold):
+    """Two rings of eight taps (DISC_DIRECTIONS) out to reach x the centre's
+    circle pixels of image, each weighted by clamp(its circle x reach - r +
+    1); below threshold the centre as it is. GL directions (v up)."""
+    centre = image.sample(u, v)
+    radius = reach * centre[3]
+    if centre[3] < threshold or radius <= 0.0:
+        return centre
+    total_rgb = list(centre[:3])
+    total = 1.0
+    for ring in (1, 2):
+        rr = radius * ring / 2.0
+        for k in range(8):
+            dx, dy = DISC_DIRECTIONS[(ring - 1) * 8 + k]
+            tap = image.sample(u + dx * rr / image.width, v - dy * rr / image.height)
+            weight = min(1.0, max(0.0, tap[3] * reach - rr + 1.0))
+            for i in range(3):
+                total_rgb[i] += tap[i] * weight
+            total += weight
+    return [c / total for c in total_rgb] + [centre[3]]
+
+
+def lens_blur(colour_rows, depth_rows, high_resolution, focal_distance=8.0, focal_size=0.05, aperture=0.75,
+              max_blur=2.0):
+    """DepthOfFieldLensBlurScatterDX11's disc path: the circle of confusion
+    c = clamp((1 / (1 - aperture) - 1) max(|d - w| - size / 2, 0) / w) into
+    the image's alpha (8 bits), w the focal depth (the focal distance less
+    the near plane, over far - near). At high resolution the disc (two
+    rings) straight over the image out to 2 x maxBlurSize x c pixels, from
+    c 0.025. Otherwise a half-size copy (four taps half a texel off, the
+    largest circle kept), the disc over it out to maxBlurSize x c of its
+    pixels from c 0.1, and the image mixed by its c with four taps of the
+    half one a source pixel off."""
     width, height_px = len(colour_rows[0]), len(colour_rows)
     w = f32(f32(focal_distance - CAMERA_NEAR) / f32(CAMERA_FAR - CAMERA_NEAR))
     z = f32(1.0 / (1.0 - aperture) - 1.0)
-    reach = 2.0 * max_blur
-    rgba = []
+    rows = []
     for r in range(height_px):
         row = []
         for x in range(width):
             d = depth_rows[r][x]
             coc = min(1.0, max(0.0, z * max(abs(d - w) - 0.5 * focal_size, 0.0) / max(w, 0.0001)))
             row.append([c / 255.0 for c in colour_rows[r][x]] + [quantize(coc)])
-        rgba.append(row)
+        rows.append(row)
+    sharp = ImageRGBA(rows)
+    if high_resolution:
+        return draw(width, height_px, lambda u, v: disc_blur(sharp, u, v, 2.0 * max_blur, 0.025)[:3])
+    du, dv = 0.5 / width, 0.5 / height_px
 
-    def texel(x, y):
-        return rgba[min(height_px - 1, max(0, y))][min(width - 1, max(0, x))]
+    def downsample(u, v):
+        taps = [sharp.sample(u + a, v + b) for a, b in ((-du, -dv), (du, -dv), (-du, dv), (du, dv))]
+        return [sum(t[i] for t in taps) * 0.25 for i in range(3)] + [max(t[3] for t in taps)]
+    half = draw_rgba(width // 2, height_px // 2, downsample)
+    low = draw_rgba(half.width, half.height, lambda u, v: disc_blur(half, u, v, max_blur, 0.1))
+    scaled = (width // half.width) * max_blur
+    tu, tv = scaled / width * 0.25, scaled / height_px * 0.25
 
-    def sample(u, v):  # v down the rows, bilinear, four channels
-        fx, fy = u * width - 0.5, v * height_px - 0.5
-        x0, y0 = int(math.floor(fx)), int(math.floor(fy))
-        ax, ay = fx - x0, fy - y0
-        a, b, c, e = texel(x0, y0), texel(x0 + 1, y0), texel(x0, y0 + 1), texel(x0 + 1, y0 + 1)
-        return [(a[i] * (1 - ax) + b[i] * ax) * (1 - ay) + (c[i] * (1 - ax) + e[i] * ax) * ay for i in range(4)]
-
-    def disc(u, v):
-        centre = sample(u, v)
-        radius = reach * centre[3]
-        if centre[3] < 0.025 or radius <= 0.0:
-            return centre[:3]
-        total_rgb = list(centre[:3])
-        total = 1.0
-        for ring in (1, 2):
-            rr = radius * ring / 2.0
-            for k in range(8):
-                dx, dy = DISC_DIRECTIONS[(ring - 1) * 8 + k]
-                tap = sample(u + dx * rr / width, v - dy * rr / height_px)
-                weight = min(1.0, max(0.0, tap[3] * reach - rr + 1.0))
-                for i in range(3):
-                    total_rgb[i] += tap[i] * weight
-                total += weight
-        return [c / total for c in total_rgb]
-    return draw(width, height_px, disc)
+    def compose(u, v):
+        centre = sharp.sample(u, v)
+        taps = [low.sample(u + a, v + b) for a, b in ((-tu, -tv), (tu, -tv), (-tu, tv), (tu, tv))]
+        blurred = [sum(t[i] for t in taps) * 0.25 for i in range(3)]
+        return [centre[i] + (blurred[i] - centre[i]) * centre[3] for i in range(3)]
+    return draw(width, height_px, compose)
 
 
 # Frames of the 3D scene that are the inputs of the effects over it: its
@@ -820,7 +858,8 @@ def depth_references(frames):
     depth = depth_from_frame(frames[DEPTH_VALUES_FRAME])
     return {200: ("Fog", global_fog(colour, depth).to_bytes()),
             210: ("SunShafts", sun_shafts(colour, depth).to_bytes()),
-            220: ("DepthOfField", lens_blur(colour, depth).to_bytes())}
+            220: ("DepthOfField", lens_blur(colour, depth, True).to_bytes()),
+            230: ("DepthOfFieldHalf", lens_blur(colour, depth, False).to_bytes())}
 
 
 def references():
