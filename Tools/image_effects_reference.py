@@ -52,7 +52,8 @@ default format holds it.
   computes the effect and not its inputs; see global_fog() below. "SunShafts"
   (at full size, from the bright sky found by the depth), "DepthOfField" (the
   lens blur's disc at high resolution) and "DepthOfFieldHalf" (the disc at
-  half size) the same way; see sun_shafts() and lens_blur() below.
+  half size) and "Obscurance" (screen-space ambient obscurance) the same
+  way; see sun_shafts(), lens_blur() and ambient_obscurance() below.
 - "Tonemapping" (operator 3, photographic, exposure 1.5) and
   "AdaptiveTonemapping" (operator 6): the picture times 4 in a half-float
   target, every half-float value rounded to binary16 (struct's "e"), see
@@ -68,8 +69,8 @@ runs wrote the same files, that frame 10 ("None")
 is the picture exactly and that frames 20 to 170 ("Bloom", "Blur",
 "Curves", "Lookup", "Grayscale", "Sepia", "Twirl", "Fisheye", "Overlay",
 "Unsharp", "Vignette", "TiltShift", "Noise", "Grain", "Tonemapping",
-"AdaptiveTonemapping") and 200 to 230 ("Fog", "SunShafts",
-"DepthOfField", "DepthOfFieldHalf") are within the tolerance of the reference in every channel (2 of
+"AdaptiveTonemapping") and 200 to 240 ("Fog", "SunShafts",
+"DepthOfField", "DepthOfFieldHalf", "Obscurance") are within the tolerance of the reference in every channel (2 of
 255: llvmpipe filters with 8-bit weights; "Lookup" on red and green, see
 COMPARED_CHANNELS). Exits 1 on a difference, writing
 the diff image (the difference times 16, the frames side by side) when
@@ -846,6 +847,82 @@ def lens_blur(colour_rows, depth_rows, high_resolution, focal_distance=8.0, foca
     return draw(width, height_px, compose)
 
 
+def ambient_obscurance(colour_rows, depth_rows, radius=0.6, intensity=0.5, blur_distance=1.25):
+    """ScreenSpaceAmbientObscurance, radius 0.6, its other initial fields,
+    the showcase's 60 x 60 rotation noise: view positions ((uv info.xy +
+    info.zw) z, z) from the eye depth (z = -far d), info = (-2 / P00, -2 /
+    P11, 1 / P00, 1 / P11); the normal from the positions' screen
+    differences within each 2 x 2 pixel block (along x in the pixel's row,
+    along y in its column, as the device's fine derivatives), turned to the
+    camera; eight taps on a double spiral out to radius / (e |info.x|) in
+    texture units, turned by the noise's red at uv x 4, each adding
+    max(r^2 - v.v, 0)^3 max((v.n - 0.01) / (v.v + 0.01), 0);
+    A = max(0, 1 - sum intensity 5 / (r^6 8)); one blur across then up
+    (five taps 1.25 texels apart, 1 2 3 2 1 of 9); the image times A. The
+    depth is read without filtering, at a tap as at a pixel; positions GL
+    (v up)."""
+    width, height_px = len(colour_rows[0]), len(colour_rows)
+    far = CAMERA_FAR
+    t = 1.0 / math.tan(math.radians(CAMERA_FOV) * 0.5)
+    p00, p11 = t / (width / height_px), t
+    info = (-2.0 / p00, -2.0 / p11, 1.0 / p00, 1.0 / p11)
+    noise = float_rows(showcase.rotation())
+
+    def depth_at(u, v):
+        x = min(width - 1, max(0, int(math.floor(u * width))))
+        yg = min(height_px - 1, max(0, int(math.floor(v * height_px))))
+        return depth_rows[height_px - 1 - yg][x]
+
+    def view(u, v):
+        z = -depth_at(u, v) * far
+        return ((u * info[0] + info[2]) * z, (v * info[1] + info[3]) * z, z)
+    positions = [[view((x + 0.5) / width, (yg + 0.5) / height_px) for x in range(width)] for yg in range(height_px)]
+    r2 = radius * radius
+    r6 = r2 * r2 * r2
+    rows = [[None] * width for _ in range(height_px)]
+    for yg in range(height_px):
+        for x in range(width):
+            x0, y0 = x & ~1, yg & ~1
+            dx = [a - b for a, b in zip(positions[yg][x0 + 1], positions[yg][x0])]
+            dy = [a - b for a, b in zip(positions[y0 + 1][x], positions[y0][x])]
+            n = (dx[1] * dy[2] - dx[2] * dy[1], dx[2] * dy[0] - dx[0] * dy[2], dx[0] * dy[1] - dx[1] * dy[0])
+            length = math.sqrt(sum(c * c for c in n))
+            n = tuple(c / length for c in n) if length > 0.0 else (0.0, 0.0, 0.0)
+            p = positions[yg][x]
+            if sum(n[i] * -p[i] for i in range(3)) < 0.0:
+                n = tuple(-c for c in n)
+            u, v = (x + 0.5) / width, (yg + 0.5) / height_px
+            reach = radius / max(-p[2] * abs(info[0]), 1e-6)
+            turn = nearest_repeat(noise, u * 4.0, 1.0 - v * 4.0)[0] * 6.2831853
+            total = 0.0
+            for i in range(8):
+                step = (i + 0.5) / 8.0
+                angle = step * 6.2831853 * 2.0 + turn
+                q = view(u + step * reach * math.cos(angle), v + step * reach * math.sin(angle))
+                w = [q[k] - p[k] for k in range(3)]
+                ww = sum(c * c for c in w)
+                wn = sum(w[k] * n[k] for k in range(3))
+                f = max(r2 - ww, 0.0)
+                total += f * f * f * max((wn - 0.01) / (ww + 0.01), 0.0)
+            a = max(0.0, 1.0 - total * intensity * 5.0 / (r6 * 8.0))
+            rows[height_px - 1 - yg][x] = [quantize(a)] * 3
+    occlusion = Image(width, height_px, rows)
+    for axis in ((1.0, 0.0), (0.0, 1.0)):
+        previous = occlusion
+
+        def blur(u, v, previous=previous, axis=axis):
+            du, dv = axis[0] / width * blur_distance, axis[1] / height_px * blur_distance
+            out = [0.0, 0.0, 0.0]
+            for k, weight in ((-2, 1), (-1, 2), (0, 3), (1, 2), (2, 1)):
+                tap = previous.sample(u + k * du, v - k * dv)
+                for i in range(3):
+                    out[i] += tap[i] * weight / 9.0
+            return out
+        occlusion = draw(width, height_px, blur)
+    source = Image.from_bytes(colour_rows)
+    return draw(width, height_px, lambda u, v: [c * occlusion.sample(u, v)[0] for c in source.sample(u, v)])
+
+
 # Frames of the 3D scene that are the inputs of the effects over it: its
 # colour ("Depth", no effect) and its depth ("DepthValues").
 DEPTH_COLOUR_FRAME = 180
@@ -859,7 +936,8 @@ def depth_references(frames):
     return {200: ("Fog", global_fog(colour, depth).to_bytes()),
             210: ("SunShafts", sun_shafts(colour, depth).to_bytes()),
             220: ("DepthOfField", lens_blur(colour, depth, True).to_bytes()),
-            230: ("DepthOfFieldHalf", lens_blur(colour, depth, False).to_bytes())}
+            230: ("DepthOfFieldHalf", lens_blur(colour, depth, False).to_bytes()),
+            240: ("Obscurance", ambient_obscurance(colour, depth).to_bytes())}
 
 
 def references():

@@ -7,7 +7,8 @@ that bloom, blur and colour corrections each change something visible.
 writes Samples/ImageEffects/Textures/picture.png (or OUT.png) and, beside
 it, strip.png, the lookup strip (256 x 16) of the "Lookup" scene, and
 ramp.png, the ramp (256 x 1) of the "Grayscale" scene, grain.png and
-scratch.png (64 x 64) of the "Noise" and "Grain" scenes. picture()
+scratch.png (64 x 64) of the "Noise" and "Grain" scenes and rotation.png
+(60 x 60), the "Obscurance" scene's noise. picture()
 gives the rows of (r, g, b) bytes, row 0 at the top of the image as the PNG
 stores it; Tools/image_effects_reference.py starts from the same rows.
 Standard library only.
@@ -114,6 +115,16 @@ def grain():
     return rows
 
 
+# The obscurance's rotation noise (60 x 60): the grain's first 60 rows and
+# columns. 60 is no multiple of 16, so that at 160 x 96 the effect's four
+# repeats across the image never put a pixel centre on a texel's edge.
+ROTATION_SIDE = 60
+
+
+def rotation():
+    return [row[:ROTATION_SIDE] for row in grain()[:ROTATION_SIDE]]
+
+
 # The scratch texture (64 x 64) of the "Noise" scene: mid-grey (no change)
 # with a few light and dark vertical scratches.
 SCRATCH_SIDE = 64
@@ -147,6 +158,7 @@ def main():
     write_png(os.path.join(os.path.dirname(out), "ramp.png"), RAMP_WIDTH, 1, ramp())
     write_png(os.path.join(os.path.dirname(out), "grain.png"), GRAIN_SIDE, GRAIN_SIDE, grain())
     write_png(os.path.join(os.path.dirname(out), "scratch.png"), SCRATCH_SIDE, SCRATCH_SIDE, scratch())
+    write_png(os.path.join(os.path.dirname(out), "rotation.png"), ROTATION_SIDE, ROTATION_SIDE, rotation())
     return 0
 
 
