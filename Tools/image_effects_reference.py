@@ -52,8 +52,11 @@ default format holds it.
   computes the effect and not its inputs; see global_fog() below. "SunShafts"
   (at full size, from the bright sky found by the depth), "DepthOfField" (the
   lens blur's disc at high resolution) and "DepthOfFieldHalf" (the disc at
-  half size) and "Obscurance" (screen-space ambient obscurance) the same
-  way; see sun_shafts(), lens_blur() and ambient_obscurance() below.
+  half size), "Obscurance" (screen-space ambient obscurance) and "Occlusion"
+  (screen-space ambient occlusion, over the depth-normals texture read back
+  in "DepthNormals" and "DepthNormalsFourth", frames 250 and 260) the same
+  way; see sun_shafts(), lens_blur(), ambient_obscurance() and
+  ambient_occlusion() below.
 - "Tonemapping" (operator 3, photographic, exposure 1.5) and
   "AdaptiveTonemapping" (operator 6): the picture times 4 in a half-float
   target, every half-float value rounded to binary16 (struct's "e"), see
@@ -69,8 +72,8 @@ runs wrote the same files, that frame 10 ("None")
 is the picture exactly and that frames 20 to 170 ("Bloom", "Blur",
 "Curves", "Lookup", "Grayscale", "Sepia", "Twirl", "Fisheye", "Overlay",
 "Unsharp", "Vignette", "TiltShift", "Noise", "Grain", "Tonemapping",
-"AdaptiveTonemapping") and 200 to 240 ("Fog", "SunShafts",
-"DepthOfField", "DepthOfFieldHalf", "Obscurance") are within the tolerance of the reference in every channel (2 of
+"AdaptiveTonemapping") and 200 to 240 and 270 ("Fog", "SunShafts",
+"DepthOfField", "DepthOfFieldHalf", "Obscurance", "Occlusion") are within the tolerance of the reference in every channel (2 of
 255: llvmpipe filters with 8-bit weights; "Lookup" on red and green, see
 COMPARED_CHANNELS). Exits 1 on a difference, writing
 the diff image (the difference times 16, the frames side by side) when
@@ -923,21 +926,100 @@ def ambient_obscurance(colour_rows, depth_rows, radius=0.6, intensity=0.5, blur_
     return draw(width, height_px, lambda u, v: [c * occlusion.sample(u, v)[0] for c in source.sample(u, v)])
 
 
+OCCLUSION_TAPS = [(0.5381, 0.1856, -0.4319), (0.1379, 0.2486, 0.4430), (0.3371, 0.5679, -0.0057),
+                  (-0.6999, -0.0451, -0.0019), (0.0689, -0.1598, -0.8547), (0.0560, 0.0069, -0.1843),
+                  (-0.0146, 0.1402, 0.0762), (0.0100, -0.1924, -0.0344), (-0.3577, -0.5301, -0.4358),
+                  (-0.3169, 0.1063, 0.0158), (0.0103, -0.5869, 0.0046), (-0.0897, -0.4940, 0.3287),
+                  (0.7119, -0.0154, -0.0918), (-0.0533, 0.0596, -0.5411), (0.0352, -0.0631, 0.5460),
+                  (-0.4776, 0.2847, -0.0271)]
+
+
+def ambient_occlusion(colour_rows, encoded_rows, radius=0.4, minimum=0.01, attenuation=1.0, intensity=1.5, blur=2,
+                      samples=8):
+    """ScreenSpaceAmbientOcclusion at full size (occlusionDownsampling 1), its
+    other initial fields (eight taps, blur 2), over the camera's depth and
+    normals (bytes read back: depth z + w / 255, the view normal
+    stereographically in x and y) and the showcase's rotation noise read a
+    texel a pixel: each tap of the fixed set reflected by the noise (2 t - 1)
+    and turned into the normal's hemisphere reads the depth at the position
+    moved by the tap's x and y times radius / (d far); a tap nearer by zd =
+    clamp(d - tapped) with zd above the minimum adds (1 - zd)^(1 /
+    attenuation); 1 - sum / 8 (8 bits), five equal taps 2 pixels apart across
+    then up, and the image times it to the power 1.5. Both textures are
+    read without filtering; positions GL (v up)."""
+    width, height_px = len(colour_rows[0]), len(colour_rows)
+    noise = float_rows(showcase.rotation())
+    side = len(noise)
+
+    def encoded(u, v):
+        x = min(width - 1, max(0, int(math.floor(u * width))))
+        yg = min(height_px - 1, max(0, int(math.floor(v * height_px))))
+        return encoded_rows[height_px - 1 - yg][x]
+
+    def depth01(e):
+        return e[2] + e[3] / 255.0
+
+    k = 1.7777
+    rows = [[None] * width for _ in range(height_px)]
+    for yg in range(height_px):
+        for x in range(width):
+            u, v = (x + 0.5) / width, (yg + 0.5) / height_px
+            e = encoded(u, v)
+            d = depth01(e)
+            nn = (e[0] * 2.0 * k - k, e[1] * 2.0 * k - k, 1.0)
+            g = 2.0 / sum(c * c for c in nn)
+            n = (g * nn[0], g * nn[1], g - 1.0)
+            rr = [c * 2.0 - 1.0 for c in noise[side - 1 - yg % side][x % side]]
+            rl = math.sqrt(sum(c * c for c in rr))
+            scale = radius / max(d * CAMERA_FAR, 1e-6)
+            total = 0.0
+            for i in range(samples):
+                tap = OCCLUSION_TAPS[i]
+                if rl > 0.0:
+                    rn = [c / rl for c in rr]
+                    dot = sum(rn[j] * tap[j] for j in range(3))
+                    tap = [tap[j] - 2.0 * dot * rn[j] for j in range(3)]
+                facing = sum(tap[j] * n[j] for j in range(3))
+                sign = 1.0 if facing > 0.0 else (-1.0 if facing < 0.0 else 0.0)
+                tap = [c * sign for c in tap]
+                tapped = depth01(encoded(u + tap[0] * scale, v + tap[1] * scale))
+                zd = min(1.0, max(0.0, d - tapped))
+                if zd > minimum:
+                    total += (1.0 - zd) ** (1.0 / attenuation)
+            rows[height_px - 1 - yg][x] = [quantize(1.0 - total / samples)] * 3
+    occlusion = Image(width, height_px, rows)
+    for axis in ((1.0, 0.0), (0.0, 1.0)):
+        previous = occlusion
+
+        def spread(u, v, previous=previous, axis=axis):
+            du, dv = axis[0] * blur / width, axis[1] * blur / height_px
+            taps = [previous.sample(u + j * du, v - j * dv) for j in (0, 1, -1, 2, -2)]
+            return [sum(t[i] for t in taps) / 5.0 for i in range(3)]
+        occlusion = draw(width, height_px, spread)
+    source = Image.from_bytes(colour_rows)
+    return draw(width, height_px, lambda u, v: [c * occlusion.sample(u, v)[0] ** intensity for c in source.sample(u, v)])
+
+
 # Frames of the 3D scene that are the inputs of the effects over it: its
 # colour ("Depth", no effect) and its depth ("DepthValues").
 DEPTH_COLOUR_FRAME = 180
 DEPTH_VALUES_FRAME = 190
+DEPTH_NORMALS_FRAMES = (250, 260)
 
 
 def depth_references(frames):
     """The 3D scene's effects from the run's own colour and depth frames."""
     colour = frames[DEPTH_COLOUR_FRAME]
     depth = depth_from_frame(frames[DEPTH_VALUES_FRAME])
+    first, fourth = frames[DEPTH_NORMALS_FRAMES[0]], frames[DEPTH_NORMALS_FRAMES[1]]
+    encoded = [[[c / 255.0 for c in first[r][x]] + [fourth[r][x][0] / 255.0] for x in range(len(first[0]))]
+               for r in range(len(first))]
     return {200: ("Fog", global_fog(colour, depth).to_bytes()),
             210: ("SunShafts", sun_shafts(colour, depth).to_bytes()),
             220: ("DepthOfField", lens_blur(colour, depth, True).to_bytes()),
             230: ("DepthOfFieldHalf", lens_blur(colour, depth, False).to_bytes()),
-            240: ("Obscurance", ambient_obscurance(colour, depth).to_bytes())}
+            240: ("Obscurance", ambient_obscurance(colour, depth).to_bytes()),
+            270: ("Occlusion", ambient_occlusion(colour, encoded).to_bytes())}
 
 
 def references():
@@ -1035,7 +1117,7 @@ def main():
                 print("the two runs differ in " + name)
                 return 1
         frames = {}
-        for frame in (DEPTH_COLOUR_FRAME, DEPTH_VALUES_FRAME):
+        for frame in (DEPTH_COLOUR_FRAME, DEPTH_VALUES_FRAME) + DEPTH_NORMALS_FRAMES:
             path = os.path.join(runs[0], "frame-%06d.png" % frame)
             if not os.path.exists(path):
                 print("no frame %d (the 3D scene's inputs) was written" % frame)

@@ -26,7 +26,7 @@ void DepthReadback_o::OnEnable()
     if (camera == nullptr)
         return;
     DorodEngine::DepthTextureMode_v mode = camera->depthTextureMode();
-    mode.value__ |= 1;
+    mode.value__ |= cameraTextures;
     camera->set_depthTextureMode(mode);
 }
 
@@ -49,6 +49,6 @@ void DepthReadback_o::OnRenderImage(DorodEngine::RenderTexture_o* source, DorodE
         depthMaterial = vo::New<DorodEngine::Material_o>(depthShader);
         depthMaterial->set_hideFlags(kSimpleMaterialHideFlags);
     }
-    DorodEngine::Graphics_o::Blit(source, destination, depthMaterial, 0);
+    DorodEngine::Graphics_o::Blit(source, destination, depthMaterial, shaderPass);
 }
 } // namespace ImageEffects

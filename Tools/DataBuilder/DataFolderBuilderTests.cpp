@@ -1172,6 +1172,7 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
                                        "Hidden/ImageEffects/ContrastStretchReduce",
                                        "Hidden/ImageEffects/CreaseApply",
                                        "Hidden/ImageEffects/CreaseDepth",
+                                       "Hidden/ImageEffects/DepthNormalsReadback",
                                        "Hidden/ImageEffects/DepthOfFieldDeprecatedBlur",
                                        "Hidden/ImageEffects/DepthOfFieldDeprecatedBokeh",
                                        "Hidden/ImageEffects/DepthOfFieldDeprecatedFocus",
