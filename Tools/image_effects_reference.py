@@ -55,8 +55,10 @@ default format holds it.
   half size), "Obscurance" (screen-space ambient obscurance) and "Occlusion"
   (screen-space ambient occlusion, over the depth-normals texture read back
   in "DepthNormals" and "DepthNormalsFourth", frames 250 and 260) the same
-  way; see sun_shafts(), lens_blur(), ambient_obscurance() and
-  ambient_occlusion() below.
+  way, and "Edges0" to "Edges3" (edge detection by depth and normals or
+  depth) and "Creases" (crease shading); see sun_shafts(), lens_blur(),
+  ambient_obscurance(), ambient_occlusion(), edge_detection() and
+  crease_shading() below.
 - "Tonemapping" (operator 3, photographic, exposure 1.5) and
   "AdaptiveTonemapping" (operator 6): the picture times 4 in a half-float
   target, every half-float value rounded to binary16 (struct's "e"), see
@@ -72,8 +74,9 @@ runs wrote the same files, that frame 10 ("None")
 is the picture exactly and that frames 20 to 170 ("Bloom", "Blur",
 "Curves", "Lookup", "Grayscale", "Sepia", "Twirl", "Fisheye", "Overlay",
 "Unsharp", "Vignette", "TiltShift", "Noise", "Grain", "Tonemapping",
-"AdaptiveTonemapping") and 200 to 240 and 270 ("Fog", "SunShafts",
-"DepthOfField", "DepthOfFieldHalf", "Obscurance", "Occlusion") are within the tolerance of the reference in every channel (2 of
+"AdaptiveTonemapping") and 200 to 240 and 270 to 320 ("Fog", "SunShafts",
+"DepthOfField", "DepthOfFieldHalf", "Obscurance", "Occlusion", "Edges0" to
+"Edges3", "Creases") are within the tolerance of the reference in every channel (2 of
 255: llvmpipe filters with 8-bit weights; "Lookup" on red and green, see
 COMPARED_CHANNELS). Exits 1 on a difference, writing
 the diff image (the difference times 16, the frames side by side) when
@@ -1000,6 +1003,82 @@ def ambient_occlusion(colour_rows, encoded_rows, radius=0.4, minimum=0.01, atten
     return draw(width, height_px, lambda u, v: [c * occlusion.sample(u, v)[0] ** intensity for c in source.sample(u, v)])
 
 
+def edge_detection(colour_rows, depth_rows, encoded_rows, mode, depth_sensitivity=1.0, normal_sensitivity=1.0,
+                   threshold=0.2):
+    """EdgeDetection in modes 0 to 3, its other initial fields (sample
+    distance 1, no fading): 0 the depth-normals texture at the pixel, right
+    and up, 1 its two diagonals, an edge where two samples' encoded normals
+    differ by 0.1 or more (sum of |dx| and |dy|) or their depths by 0.09 of
+    the first's or more; 2 and 3 a Sobel filter of the linear depth over the
+    depth (3: all or nothing past the threshold 0.2); the image times 1 -
+    edge. Both textures read at whole texels; positions GL (v up)."""
+    width, height_px = len(colour_rows[0]), len(colour_rows)
+
+    def clamp_at(rows, x, yg):
+        return rows[height_px - 1 - min(height_px - 1, max(0, yg))][min(width - 1, max(0, x))]
+
+    def same(a, b):
+        normals = (abs(a[0] - b[0]) + abs(a[1] - b[1])) * normal_sensitivity
+        da = a[2] + a[3] / 255.0
+        db = b[2] + b[3] / 255.0
+        return 1.0 if normals < 0.1 and abs(da - db) * depth_sensitivity < 0.09 * da else 0.0
+
+    rows = []
+    for r in range(height_px):
+        yg = height_px - 1 - r
+        row = []
+        for x in range(width):
+            if mode == 0:
+                c = clamp_at(encoded_rows, x, yg)
+                edge = 1.0 - same(c, clamp_at(encoded_rows, x + 1, yg)) * same(c, clamp_at(encoded_rows, x, yg + 1))
+            elif mode == 1:
+                a, b = clamp_at(encoded_rows, x + 1, yg + 1), clamp_at(encoded_rows, x - 1, yg - 1)
+                e, f = clamp_at(encoded_rows, x + 1, yg - 1), clamp_at(encoded_rows, x - 1, yg + 1)
+                edge = 1.0 - same(a, b) * same(e, f)
+            else:
+                def z(dx, dy):
+                    return clamp_at(depth_rows, x + dx, yg + dy)
+                gx = z(1, 1) + 2 * z(1, 0) + z(1, -1) - z(-1, 1) - 2 * z(-1, 0) - z(-1, -1)
+                gy = z(-1, 1) + 2 * z(0, 1) + z(1, 1) - z(-1, -1) - 2 * z(0, -1) - z(1, -1)
+                g = math.sqrt(gx * gx + gy * gy) * depth_sensitivity / max(z(0, 0), 0.0001)
+                edge = (1.0 if g > threshold else 0.0) if mode == 3 else min(1.0, max(0.0, g))
+            row.append([quantize(c / 255.0 * (1.0 - edge)) for c in colour_rows[r][x]])
+        rows.append(row)
+    return Image(width, height_px, rows)
+
+
+def crease_shading(colour_rows, depth_rows, intensity=0.02, spread=1.0):
+    """CreaseShading, intensity 0.02 (the effect multiplies the depth's
+    difference by 100 x intensity, and llvmpipe filters with 8-bit weights:
+    at the initial 0.5 a weight's rounding in the blurred depth moves a
+    pixel by 50 of 255), its other initial fields: the linear depth in two bytes (red
+    floor(255 d) / 255, green the rest times 255), a half-size bilinear copy
+    blurred once down and across (seven taps spread / 512 apart in texture
+    units, across divided by width / height), and the image times clamp(1 - 100
+    intensity (the depth less the blurred one))."""
+    width, height_px = len(colour_rows[0]), len(colour_rows)
+    rows = []
+    for r in range(height_px):
+        row = []
+        for x in range(width):
+            d = min(1.0, max(0.0, depth_rows[r][x]))
+            coarse = math.floor(d * 255.0) / 255.0
+            row.append([coarse, quantize((d - coarse) * 255.0), 0.0])
+        rows.append(row)
+    depth = Image(width, height_px, rows)
+    low = draw(width // 2, height_px // 2, depth.sample)
+    low = seven_taps(low, 0.0, f32(spread / 512.0))
+    low = seven_taps(low, f32(f32(spread / 512.0) / f32(width / height_px)), 0.0)
+    source = Image.from_bytes(colour_rows)
+
+    def apply(u, v):
+        hr, lr = depth.sample(u, v), low.sample(u, v)
+        behind = (hr[0] + hr[1] / 255.0) - (lr[0] + lr[1] / 255.0)
+        k = min(1.0, max(0.0, 1.0 - behind * 100.0 * intensity))
+        return [c * k for c in source.sample(u, v)]
+    return draw(width, height_px, apply)
+
+
 # Frames of the 3D scene that are the inputs of the effects over it: its
 # colour ("Depth", no effect) and its depth ("DepthValues").
 DEPTH_COLOUR_FRAME = 180
@@ -1019,7 +1098,12 @@ def depth_references(frames):
             220: ("DepthOfField", lens_blur(colour, depth, True).to_bytes()),
             230: ("DepthOfFieldHalf", lens_blur(colour, depth, False).to_bytes()),
             240: ("Obscurance", ambient_obscurance(colour, depth).to_bytes()),
-            270: ("Occlusion", ambient_occlusion(colour, encoded).to_bytes())}
+            270: ("Occlusion", ambient_occlusion(colour, encoded).to_bytes()),
+            280: ("Edges0", edge_detection(colour, depth, encoded, 0).to_bytes()),
+            290: ("Edges1", edge_detection(colour, depth, encoded, 1).to_bytes()),
+            300: ("Edges2", edge_detection(colour, depth, encoded, 2).to_bytes()),
+            310: ("Edges3", edge_detection(colour, depth, encoded, 3).to_bytes()),
+            320: ("Creases", crease_shading(colour, depth).to_bytes())}
 
 
 def references():
