@@ -42,15 +42,41 @@ default format holds it.
   vignette() below.
 - "TiltShift" (its initial fields: tilt shift at high quality, blur size 5,
   area 1): see tilt_shift() below.
+- "Noise" and "Grain" (NoiseAndScratches, NoiseAndGrainFilmic over the
+  showcase's grain and scratch textures, the engine's generator seeded with
+  4 before each frame): the draws replayed by EngineRandom, see
+  noise_and_scratches() and filmic_grain() below.
+- "Fog" (GlobalFog over the 3D scene, the scene's exponential fog 0.04,
+  height fog below 1): from the run's own colour ("Depth", frame 180) and
+  depth ("DepthValues", frame 190) of the same scene, so that the reference
+  computes the effect and not its inputs; see global_fog() below. "SunShafts"
+  (at full size, from the bright sky found by the depth), "DepthOfField" (the
+  lens blur's disc at high resolution) and "DepthOfFieldHalf" (the disc at
+  half size), "Obscurance" (screen-space ambient obscurance) and "Occlusion"
+  (screen-space ambient occlusion, over the depth-normals texture read back
+  in "DepthNormals" and "DepthNormalsFourth", frames 250 and 260) the same
+  way, and "Edges0" to "Edges3" (edge detection by depth and normals or
+  depth) and "Creases" (crease shading); see sun_shafts(), lens_blur(),
+  ambient_obscurance(), ambient_occlusion(), edge_detection() and
+  crease_shading() below.
+- "Tonemapping" (operator 3, photographic, exposure 1.5) and
+  "AdaptiveTonemapping" (operator 6): the picture times 4 in a half-float
+  target, every half-float value rounded to binary16 (struct's "e"), see
+  tonemap_photographic() and tonemap_adaptive_photographic() below.
 
     image_effects_reference.py --player dorod-player --data DATA --input input.txt
                                [--diff D.png] [--tolerance 2]
 
 runs the player twice under a fixed step at 160 x 96 with a PNG every 10
-frames, checks that both runs wrote the same files, that frame 10 ("None")
-is the picture exactly and that frames 20 to 130 ("Bloom", "Blur",
+frames, checks that neither logged an error (each camera's
+EffectsEnabledCheck logs one for an effect that disabled itself), that both
+runs wrote the same files, that frame 10 ("None")
+is the picture exactly and that frames 20 to 170 ("Bloom", "Blur",
 "Curves", "Lookup", "Grayscale", "Sepia", "Twirl", "Fisheye", "Overlay",
-"Unsharp", "Vignette", "TiltShift") are within the tolerance of the reference in every channel (2 of
+"Unsharp", "Vignette", "TiltShift", "Noise", "Grain", "Tonemapping",
+"AdaptiveTonemapping") and 200 to 240 and 270 to 320 ("Fog", "SunShafts",
+"DepthOfField", "DepthOfFieldHalf", "Obscurance", "Occlusion", "Edges0" to
+"Edges3", "Creases") are within the tolerance of the reference in every channel (2 of
 255: llvmpipe filters with 8-bit weights; "Lookup" on red and green, see
 COMPARED_CHANNELS). Exits 1 on a difference, writing
 the diff image (the difference times 16, the frames side by side) when
@@ -432,6 +458,654 @@ def tilt_shift(source, blur_size=5.0, area=1.0):
     return draw(source.width, source.height, fragment)
 
 
+# --- the engine's random generator, replayed -------------------------------------
+
+class EngineRandom:
+    """The engine's xorshift128 as DorodEngine.Random draws from it: the
+    seed's four words, value = the low 23 bits over 2^23 - 1 and
+    Range(a, b) = t a + (1 - t) b, in single precision."""
+
+    MASK = 0xFFFFFFFF
+
+    def __init__(self, seed):
+        m = self.MASK
+        self.x = seed & m
+        self.y = (seed * 1812433253 + 1) & m
+        self.z = (seed * 88293849 + 1812433254) & m
+        self.w = (seed * 1790253981 + 1900727103) & m
+
+    def get(self):
+        t = (self.x ^ (self.x << 11)) & self.MASK
+        self.x, self.y, self.z = self.y, self.z, self.w
+        self.w = (self.w ^ (self.w >> 19) ^ t ^ (t >> 8)) & self.MASK
+        return self.w
+
+    def value(self):
+        return f32((self.get() & 0x7FFFFF) * f32(1.0 / 8388607.0))
+
+    def range(self, a, b):
+        t = self.value()
+        return f32(f32(t * a) + f32(f32(1.0 - t) * b))
+
+
+def texel_wrapped(rows, x, y):
+    return rows[y % len(rows)][x % len(rows[0])]
+
+
+def nearest_repeat(rows, u, v):
+    """The texel at (u, v) (v down the rows), repeating; rows of floats. The
+    grain and scratch textures are point filtered."""
+    height, width = len(rows), len(rows[0])
+    return rows[int(math.floor(v * height)) % height][int(math.floor(u * width)) % width]
+
+
+def float_rows(rows):
+    return [[[c / 255.0 for c in p] for p in row] for row in rows]
+
+
+SHOWCASE_SEED = 4
+
+
+def noise_and_scratches(source, seed=SHOWCASE_SEED):
+    """NoiseAndScratches with monochrome grain, scratches at 30 a second and
+    the generator seeded before the frame: the scratch is drawn anew every
+    frame (its first draw, 0.243, holds it for 0.243 x 2 / 30 s, less than
+    the frame), then the grain offsets, the jitters and the two strengths.
+    Positions are the image's with v up (GL), the textures repeat and are
+    point filtered."""
+    grain_rows = float_rows(showcase.grain())
+    scratch_rows = float_rows(showcase.scratch())
+    rand = EngineRandom(seed)
+    hold = f32(f32(rand.value() * 2.0) / 30.0)
+    if hold >= f32(0.0333):
+        raise ValueError("the seed holds the scratch past one frame")
+    scratch_x, scratch_y = rand.value(), rand.value()
+    grain_x, grain_y = rand.value(), rand.value()
+    jitter_x = f32(rand.value() * f32(0.01))
+    jitter_y = f32(rand.value() * f32(0.01))
+    grain_intensity = rand.range(f32(0.1), f32(0.2))
+    scratch_intensity = rand.range(f32(0.05), f32(0.25))
+    g = 1.0 / 2.0
+    grain_scale = (f32(g * source.width / showcase.GRAIN_SIDE), f32(g * source.height / showcase.GRAIN_SIDE))
+    scratch_scale = (f32(source.width / showcase.SCRATCH_SIDE), f32(source.height / showcase.SCRATCH_SIDE))
+    scratch_offset = (f32(scratch_x + jitter_x), f32(scratch_y + jitter_y))
+
+    def fragment(u, v):
+        gv = 1.0 - v
+        c = source.sample(u, v)
+        gu, gw = u * grain_scale[0] + grain_x, gv * grain_scale[1] + grain_y
+        su, sw = u * scratch_scale[0] + scratch_offset[0], gv * scratch_scale[1] + scratch_offset[1]
+        grain = nearest_repeat(grain_rows, gu, 1.0 - gw)[0]
+        scratch = nearest_repeat(scratch_rows, su, 1.0 - sw)[0]
+        n = (grain * 2.0 - 1.0) * grain_intensity + (scratch * 2.0 - 1.0) * scratch_intensity
+        return [ch + n for ch in c]
+    return draw(source.width, source.height, fragment)
+
+
+def filmic_grain(source, seed=SHOWCASE_SEED):
+    """NoiseAndGrainFilmic, its initial fields but the noise point filtered
+    (noiseFilterMode 0): quads 64 pixels wide (step 1 / (width / 64), rows
+    by the width over the height, the last past the top), each a random
+    texel tile (tx then ty, floor(Range(0, 1) 64) / 64, columns outer)
+    reading 64 + 1 texels of the noise across it (tiling 64 and the tile
+    itself); the grain centred and weighted by the strength at the
+    luminance: mid grey (0.2, 1.25, -5), amounts (0.125, 0.25, 0.25)."""
+    grain_rows = float_rows(showcase.grain())
+    n = float(showcase.GRAIN_SIDE)
+    rand = EngineRandom(seed)
+    step = f32(1.0 / f32(source.width / 64.0))
+    step_y = f32(step * f32(source.width / source.height))
+    xs, ys = [], []
+    x = 0.0
+    while x < 1.0:
+        xs.append(x)
+        x = f32(x + step)
+    y = 0.0
+    while y < 1.0:
+        ys.append(y)
+        y = f32(y + step_y)
+    tiles = {}
+    for i in range(len(xs)):
+        for j in range(len(ys)):
+            tx = math.floor(f32(rand.range(0.0, 1.0) * n)) / n
+            ty = math.floor(f32(rand.range(0.0, 1.0) * n)) / n
+            tiles[(i, j)] = (tx, ty)
+    tile = 1.0 / n
+
+    def fragment(u, v):
+        gv = 1.0 - v
+        i = max(k for k in range(len(xs)) if xs[k] <= u)
+        j = max(k for k in range(len(ys)) if ys[k] <= gv)
+        fx = (u - xs[i]) / step
+        fy = (gv - ys[j]) / step_y
+        tx, ty = tiles[(i, j)]
+        at_u = tx + fx * tile + fx * 64.0 * tile
+        at_v = ty + fy * tile + fy * 64.0 * tile
+        grain = nearest_repeat(grain_rows, at_u, 1.0 - at_v)
+        c = source.sample(u, v)
+        lum = 0.22 * c[0] + 0.707 * c[1] + 0.071 * c[2]
+        white = min(1.0, max(0.0, (lum - 0.2) * 1.25))
+        black = min(1.0, max(0.0, 1.0 + lum * -5.0))
+        mid = 1.0 - white - black
+        strength = 0.125 * mid + 0.25 * black + 0.25 * white
+        return [c[k] + (grain[k] * 2.0 - 1.0) * strength for k in range(3)]
+    return draw(source.width, source.height, fragment)
+
+
+def f16(x):
+    return struct.unpack("e", struct.pack("e", x))[0]
+
+
+HDR_SCALE = 4.0
+
+
+def hdr_source(picture):
+    """The "HDR Picture" material: the sprite's texture times (4, 4, 4), into
+    the camera's half-float target."""
+    return Image(picture.width, picture.height,
+                 [[[f16(c * HDR_SCALE) for c in p] for p in row] for row in picture.pixels])
+
+
+def draw_half(width, height, fragment):
+    return Image(width, height, [[[f16(c) for c in fragment((x + 0.5) / width, (y + 0.5) / height)]
+                                  for x in range(width)] for y in range(height)])
+
+
+def tonemap_photographic(picture, exposure=1.5):
+    source = hdr_source(picture)
+    return draw(source.width, source.height,
+                lambda u, v: [1.0 - math.exp(-max(c, 0.0) * exposure) for c in source.sample(u, v)])
+
+
+def tonemap_adaptive_photographic(picture, side=256, middle_grey=0.4, luminance_channels=2):
+    """Operator 6: the source copied into a side x side square of the
+    luminance format (red and green only: RGHalf), (log(L + 0.0001), L)
+    into half the side, four-tap halvings down to one texel, that texel the
+    adapted luminance (the first adaptive frame sets it; a still image keeps
+    it), and 1 - exp(-c grey / exp(adapted)). Every target is half float."""
+    source = hdr_source(picture)
+    keep = luminance_channels
+
+    def copy(u, v):
+        c = source.sample(u, v)
+        return [c[i] if i < keep else 0.0 for i in range(3)]
+    square = draw_half(side, side, copy)
+
+    def log_luminance(u, v):
+        c = [max(x, 0.0) for x in square.sample(u, v)]
+        lum = 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2]
+        return [math.log(lum + 0.0001), lum, 0.0]
+    level = draw_half(side // 2, side // 2, log_luminance)
+    while level.width > 1:
+        previous = level
+        du, dv = 0.5 / previous.width, 0.5 / previous.height
+
+        def reduce(u, v):
+            taps = [previous.sample(u + a, v + b) for a, b in ((-du, -dv), (du, -dv), (-du, dv), (du, dv))]
+            return [sum(t[i] for t in taps) * 0.25 for i in range(3)]
+        level = draw_half(previous.width // 2, previous.height // 2, reduce)
+    adapted = math.exp(level.pixels[0][0][0])
+    return draw(source.width, source.height,
+                lambda u, v: [1.0 - math.exp(-max(c, 0.0) * middle_grey / adapted) for c in source.sample(u, v)])
+
+
+# --- the 3D scene: effects over the engine's own colour and depth ------------------
+
+# The 3D scenes' camera: at (0, 2, -6), turned 8 degrees down about x, field
+# of view 60, far plane 40; the image 160 x 96.
+CAMERA_POSITION = (0.0, 2.0, -6.0)
+CAMERA_PITCH = 8.0
+CAMERA_FOV = 60.0
+CAMERA_FAR = 40.0
+
+
+def camera_direction(x, y, z):
+    """A camera-space direction in the world (the pitch about x; +z ahead,
+    a positive pitch looking down)."""
+    a = math.radians(CAMERA_PITCH)
+    return (x, y * math.cos(a) - z * math.sin(a), y * math.sin(a) + z * math.cos(a))
+
+
+def depth_from_frame(rows):
+    """The linear 0..1 depth of DepthReadback's frame: (red + (green + blue /
+    255) / 255) / 255."""
+    return [[(p[0] + (p[1] + p[2] / 255.0) / 255.0) / 255.0 for p in row] for row in rows]
+
+
+def global_fog(colour_rows, depth_rows, fog_colour=(0.6, 0.62, 0.7), density=0.04, height=1.0, height_density=2.0):
+    """GlobalFog, distance and height fog (pass 0) with the scene's
+    exponential fog (mode 2): the world point along the far-plane ray of the
+    pixel (corners interpolated by the GL position, v up) at the depth;
+    distance fog exp2(-density 1.442695 depth far), none on the far plane
+    (excludeFarPixels); the camera above the fog's top (k 0): exp(-density /
+    2 |ray depth| share-under), share-under = -fdotp / (fdotc - fdotp) for
+    points under it; mixed towards the fog colour."""
+    width, height_px = len(colour_rows[0]), len(colour_rows)
+    hh = math.tan(math.radians(CAMERA_FOV) * 0.5) * CAMERA_FAR
+    hw = hh * width / height_px
+    bl, br = camera_direction(-hw, -hh, CAMERA_FAR), camera_direction(hw, -hh, CAMERA_FAR)
+    tl, tr = camera_direction(-hw, hh, CAMERA_FAR), camera_direction(hw, hh, CAMERA_FAR)
+    far_distance = math.sqrt(sum(((bl[i] + br[i] + tl[i] + tr[i]) * 0.25) ** 2 for i in range(3)))
+    fdotc = CAMERA_POSITION[1] - height
+    rows = []
+    for r in range(height_px):
+        row = []
+        for x in range(width):
+            u, v = (x + 0.5) / width, 1.0 - (r + 0.5) / height_px
+            ray = [(bl[i] * (1 - u) + br[i] * u) * (1 - v) + (tl[i] * (1 - u) + tr[i] * u) * v for i in range(3)]
+            depth = depth_rows[r][x]
+            to_point = [c * depth for c in ray]
+            keep = 1.0
+            if depth < 0.9999:
+                keep = min(1.0, max(0.0, 2.0 ** (-(density * 1.442695) * depth * far_distance)))
+            fdotp = CAMERA_POSITION[1] + to_point[1] - height
+            under = -fdotp / max(fdotc - fdotp, 0.0001) if fdotp <= 0.0 else 0.0
+            length = math.sqrt(sum(c * c for c in to_point))
+            keep *= math.exp(-height_density * 0.5 * length * min(1.0, max(0.0, under)))
+            c = [ch / 255.0 for ch in colour_rows[r][x]]
+            row.append([fog_colour[i] + (c[i] - fog_colour[i]) * keep for i in range(3)])
+        rows.append(row)
+    return Image(width, height_px, [[[quantize(c) for c in p] for p in row] for row in rows])
+
+
+def sun_shafts(colour_rows, depth_rows, threshold=(0.87, 0.74, 0.65), max_radius=0.75, blur_radius=2.5,
+               intensity=1.15):
+    """SunShafts at full size (shaftResolution 2), from the depth, the sun at
+    the centre (no sun transform): the sky's (linear depth past 0.99) colour
+    above the threshold, summed over r, g and b, times clamp(0.75 - its
+    distance to the sun) in texture units, the border texels cleared; two
+    iterations of two radial blurs (six taps towards the sun, each (sun -
+    uv) r further, r = 2.5 / 768 times 1, 6, 12 and 18); the image screened
+    with the shafts times 1.15. Every pass in 8 bits, positions GL (v up)."""
+    width, height_px = len(colour_rows[0]), len(colour_rows)
+    source = Image.from_bytes(colour_rows)
+    sun = (0.5, 0.5)
+
+    def bright(u, v):
+        x, r = int(u * width), int((1.0 - v) * height_px)
+        if x in (0, width - 1) or r in (0, height_px - 1):
+            return [0.0] * 3
+        if depth_rows[r][x] <= 0.99:
+            return [0.0] * 3
+        c = source.pixels[r][x]
+        over = sum(max(c[i] - threshold[i], 0.0) for i in range(3))
+        b = over * min(1.0, max(0.0, max_radius - math.hypot(sun[0] - u, sun[1] - v)))
+        return [b] * 3
+    work = draw(width, height_px, lambda u, v: bright(u, 1.0 - v))
+    unit = f32(1.0 / 768.0)
+    for factor in (1.0, 6.0, 12.0, 18.0):
+        radius = f32(blur_radius * factor * unit) if factor != 1.0 else f32(blur_radius * unit)
+        previous = work
+
+        def radial(u, v, previous=previous, radius=radius):
+            gv = 1.0 - v
+            su, sv = (sun[0] - u) * radius, (sun[1] - gv) * radius
+            total = [0.0] * 3
+            for k in range(6):
+                s = previous.sample(u + k * su, 1.0 - (gv + k * sv))
+                for i in range(3):
+                    total[i] += s[i]
+            return [c / 6.0 for c in total]
+        work = draw(width, height_px, radial)
+    lit = f32(1.0 * f32(intensity))
+
+    def screen(u, v):
+        c = source.sample(u, v)
+        s = [min(1.0, max(0.0, x * lit)) for x in work.sample(u, v)]
+        return [1.0 - (1.0 - c[i]) * (1.0 - s[i]) for i in range(3)]
+    return draw(width, height_px, screen)
+
+
+DISC_DIRECTIONS = [(0.9238795, 0.3826834), (0.3826834, 0.9238795), (-0.3826834, 0.9238795),
+                   (-0.9238795, 0.3826834), (-0.9238795, -0.3826834), (-0.3826834, -0.9238795),
+                   (0.3826834, -0.9238795), (0.9238795, -0.3826834), (0.7071068, 0.7071068), (0.0, 1.0),
+                   (-0.7071068, 0.7071068), (-1.0, 0.0), (-0.7071068, -0.7071068), (0.0, -1.0),
+                   (0.7071068, -0.7071068), (1.0, 0.0)]
+CAMERA_NEAR = 0.3
+
+
+class ImageRGBA:
+    """Four channels, rows from the top, bilinear with clamping (v down)."""
+
+    def __init__(self, rows):
+        self.rows = rows
+        self.width, self.height = len(rows[0]), len(rows)
+
+    def texel(self, x, y):
+        return self.rows[min(self.height - 1, max(0, y))][min(self.width - 1, max(0, x))]
+
+    def sample(self, u, v):
+        fx, fy = u * self.width - 0.5, v * self.height - 0.5
+        x0, y0 = int(math.floor(fx)), int(math.floor(fy))
+        ax, ay = fx - x0, fy - y0
+        a, b = self.texel(x0, y0), self.texel(x0 + 1, y0)
+        c, e = self.texel(x0, y0 + 1), self.texel(x0 + 1, y0 + 1)
+        return [(a[i] * (1 - ax) + b[i] * ax) * (1 - ay) + (c[i] * (1 - ax) + e[i] * ax) * ay for i in range(4)]
+
+
+def draw_rgba(width, height, fragment):
+    return ImageRGBA([[[quantize(c) for c in fragment((x + 0.5) / width, (y + 0.5) / height)]
+                       for x in range(width)] for y in range(height)])
+
+
+def disc_blur(image, u, v, reach, threshold):
+    """Two rings of eight taps (DISC_DIRECTIONS) out to reach x the centre's
+    circle pixels of image, each weighted by clamp(its circle x reach - r +
+    1); below threshold the centre as it is. GL directions (v up)."""
+    centre = image.sample(u, v)
+    radius = reach * centre[3]
+    if centre[3] < threshold or radius <= 0.0:
+        return centre
+    total_rgb = list(centre[:3])
+    total = 1.0
+    for ring in (1, 2):
+        rr = radius * ring / 2.0
+        for k in range(8):
+            dx, dy = DISC_DIRECTIONS[(ring - 1) * 8 + k]
+            tap = image.sample(u + dx * rr / image.width, v - dy * rr / image.height)
+            weight = min(1.0, max(0.0, tap[3] * reach - rr + 1.0))
+            for i in range(3):
+                total_rgb[i] += tap[i] * weight
+            total += weight
+    return [c / total for c in total_rgb] + [centre[3]]
+
+
+def lens_blur(colour_rows, depth_rows, high_resolution, focal_distance=8.0, focal_size=0.05, aperture=0.75,
+              max_blur=2.0):
+    """DepthOfFieldLensBlurScatterDX11's disc path: the circle of confusion
+    c = clamp((1 / (1 - aperture) - 1) max(|d - w| - size / 2, 0) / w) into
+    the image's alpha (8 bits), w the focal depth (the focal distance less
+    the near plane, over far - near). At high resolution the disc (two
+    rings) straight over the image out to 2 x maxBlurSize x c pixels, from
+    c 0.025. Otherwise a half-size copy (four taps half a texel off, the
+    largest circle kept), the disc over it out to maxBlurSize x c of its
+    pixels from c 0.1, and the image mixed by its c with four taps of the
+    half one a source pixel off."""
+    width, height_px = len(colour_rows[0]), len(colour_rows)
+    w = f32(f32(focal_distance - CAMERA_NEAR) / f32(CAMERA_FAR - CAMERA_NEAR))
+    z = f32(1.0 / (1.0 - aperture) - 1.0)
+    rows = []
+    for r in range(height_px):
+        row = []
+        for x in range(width):
+            d = depth_rows[r][x]
+            coc = min(1.0, max(0.0, z * max(abs(d - w) - 0.5 * focal_size, 0.0) / max(w, 0.0001)))
+            row.append([c / 255.0 for c in colour_rows[r][x]] + [quantize(coc)])
+        rows.append(row)
+    sharp = ImageRGBA(rows)
+    if high_resolution:
+        return draw(width, height_px, lambda u, v: disc_blur(sharp, u, v, 2.0 * max_blur, 0.025)[:3])
+    du, dv = 0.5 / width, 0.5 / height_px
+
+    def downsample(u, v):
+        taps = [sharp.sample(u + a, v + b) for a, b in ((-du, -dv), (du, -dv), (-du, dv), (du, dv))]
+        return [sum(t[i] for t in taps) * 0.25 for i in range(3)] + [max(t[3] for t in taps)]
+    half = draw_rgba(width // 2, height_px // 2, downsample)
+    low = draw_rgba(half.width, half.height, lambda u, v: disc_blur(half, u, v, max_blur, 0.1))
+    scaled = (width // half.width) * max_blur
+    tu, tv = scaled / width * 0.25, scaled / height_px * 0.25
+
+    def compose(u, v):
+        centre = sharp.sample(u, v)
+        taps = [low.sample(u + a, v + b) for a, b in ((-tu, -tv), (tu, -tv), (-tu, tv), (tu, tv))]
+        blurred = [sum(t[i] for t in taps) * 0.25 for i in range(3)]
+        return [centre[i] + (blurred[i] - centre[i]) * centre[3] for i in range(3)]
+    return draw(width, height_px, compose)
+
+
+def ambient_obscurance(colour_rows, depth_rows, radius=0.6, intensity=0.5, blur_distance=1.25):
+    """ScreenSpaceAmbientObscurance, radius 0.6, its other initial fields,
+    the showcase's 60 x 60 rotation noise: view positions ((uv info.xy +
+    info.zw) z, z) from the eye depth (z = -far d), info = (-2 / P00, -2 /
+    P11, 1 / P00, 1 / P11); the normal from the positions' screen
+    differences within each 2 x 2 pixel block (along x in the pixel's row,
+    along y in its column, as the device's fine derivatives), turned to the
+    camera; eight taps on a double spiral out to radius / (e |info.x|) in
+    texture units, turned by the noise's red at uv x 4, each adding
+    max(r^2 - v.v, 0)^3 max((v.n - 0.01) / (v.v + 0.01), 0);
+    A = max(0, 1 - sum intensity 5 / (r^6 8)); one blur across then up
+    (five taps 1.25 texels apart, 1 2 3 2 1 of 9); the image times A. The
+    depth is read without filtering, at a tap as at a pixel; positions GL
+    (v up)."""
+    width, height_px = len(colour_rows[0]), len(colour_rows)
+    far = CAMERA_FAR
+    t = 1.0 / math.tan(math.radians(CAMERA_FOV) * 0.5)
+    p00, p11 = t / (width / height_px), t
+    info = (-2.0 / p00, -2.0 / p11, 1.0 / p00, 1.0 / p11)
+    noise = float_rows(showcase.rotation())
+
+    def depth_at(u, v):
+        x = min(width - 1, max(0, int(math.floor(u * width))))
+        yg = min(height_px - 1, max(0, int(math.floor(v * height_px))))
+        return depth_rows[height_px - 1 - yg][x]
+
+    def view(u, v):
+        z = -depth_at(u, v) * far
+        return ((u * info[0] + info[2]) * z, (v * info[1] + info[3]) * z, z)
+    positions = [[view((x + 0.5) / width, (yg + 0.5) / height_px) for x in range(width)] for yg in range(height_px)]
+    r2 = radius * radius
+    r6 = r2 * r2 * r2
+    rows = [[None] * width for _ in range(height_px)]
+    for yg in range(height_px):
+        for x in range(width):
+            x0, y0 = x & ~1, yg & ~1
+            dx = [a - b for a, b in zip(positions[yg][x0 + 1], positions[yg][x0])]
+            dy = [a - b for a, b in zip(positions[y0 + 1][x], positions[y0][x])]
+            n = (dx[1] * dy[2] - dx[2] * dy[1], dx[2] * dy[0] - dx[0] * dy[2], dx[0] * dy[1] - dx[1] * dy[0])
+            length = math.sqrt(sum(c * c for c in n))
+            n = tuple(c / length for c in n) if length > 0.0 else (0.0, 0.0, 0.0)
+            p = positions[yg][x]
+            if sum(n[i] * -p[i] for i in range(3)) < 0.0:
+                n = tuple(-c for c in n)
+            u, v = (x + 0.5) / width, (yg + 0.5) / height_px
+            reach = radius / max(-p[2] * abs(info[0]), 1e-6)
+            turn = nearest_repeat(noise, u * 4.0, 1.0 - v * 4.0)[0] * 6.2831853
+            total = 0.0
+            for i in range(8):
+                step = (i + 0.5) / 8.0
+                angle = step * 6.2831853 * 2.0 + turn
+                q = view(u + step * reach * math.cos(angle), v + step * reach * math.sin(angle))
+                w = [q[k] - p[k] for k in range(3)]
+                ww = sum(c * c for c in w)
+                wn = sum(w[k] * n[k] for k in range(3))
+                f = max(r2 - ww, 0.0)
+                total += f * f * f * max((wn - 0.01) / (ww + 0.01), 0.0)
+            a = max(0.0, 1.0 - total * intensity * 5.0 / (r6 * 8.0))
+            rows[height_px - 1 - yg][x] = [quantize(a)] * 3
+    occlusion = Image(width, height_px, rows)
+    for axis in ((1.0, 0.0), (0.0, 1.0)):
+        previous = occlusion
+
+        def blur(u, v, previous=previous, axis=axis):
+            du, dv = axis[0] / width * blur_distance, axis[1] / height_px * blur_distance
+            out = [0.0, 0.0, 0.0]
+            for k, weight in ((-2, 1), (-1, 2), (0, 3), (1, 2), (2, 1)):
+                tap = previous.sample(u + k * du, v - k * dv)
+                for i in range(3):
+                    out[i] += tap[i] * weight / 9.0
+            return out
+        occlusion = draw(width, height_px, blur)
+    source = Image.from_bytes(colour_rows)
+    return draw(width, height_px, lambda u, v: [c * occlusion.sample(u, v)[0] for c in source.sample(u, v)])
+
+
+OCCLUSION_TAPS = [(0.5381, 0.1856, -0.4319), (0.1379, 0.2486, 0.4430), (0.3371, 0.5679, -0.0057),
+                  (-0.6999, -0.0451, -0.0019), (0.0689, -0.1598, -0.8547), (0.0560, 0.0069, -0.1843),
+                  (-0.0146, 0.1402, 0.0762), (0.0100, -0.1924, -0.0344), (-0.3577, -0.5301, -0.4358),
+                  (-0.3169, 0.1063, 0.0158), (0.0103, -0.5869, 0.0046), (-0.0897, -0.4940, 0.3287),
+                  (0.7119, -0.0154, -0.0918), (-0.0533, 0.0596, -0.5411), (0.0352, -0.0631, 0.5460),
+                  (-0.4776, 0.2847, -0.0271)]
+
+
+def ambient_occlusion(colour_rows, encoded_rows, radius=0.4, minimum=0.01, attenuation=1.0, intensity=1.5, blur=2,
+                      samples=8):
+    """ScreenSpaceAmbientOcclusion at full size (occlusionDownsampling 1), its
+    other initial fields (eight taps, blur 2), over the camera's depth and
+    normals (bytes read back: depth z + w / 255, the view normal
+    stereographically in x and y) and the showcase's rotation noise read a
+    texel a pixel: each tap of the fixed set reflected by the noise (2 t - 1)
+    and turned into the normal's hemisphere reads the depth at the position
+    moved by the tap's x and y times radius / (d far); a tap nearer by zd =
+    clamp(d - tapped) with zd above the minimum adds (1 - zd)^(1 /
+    attenuation); 1 - sum / 8 (8 bits), five equal taps 2 pixels apart across
+    then up, and the image times it to the power 1.5. Both textures are
+    read without filtering; positions GL (v up)."""
+    width, height_px = len(colour_rows[0]), len(colour_rows)
+    noise = float_rows(showcase.rotation())
+    side = len(noise)
+
+    def encoded(u, v):
+        x = min(width - 1, max(0, int(math.floor(u * width))))
+        yg = min(height_px - 1, max(0, int(math.floor(v * height_px))))
+        return encoded_rows[height_px - 1 - yg][x]
+
+    def depth01(e):
+        return e[2] + e[3] / 255.0
+
+    k = 1.7777
+    rows = [[None] * width for _ in range(height_px)]
+    for yg in range(height_px):
+        for x in range(width):
+            u, v = (x + 0.5) / width, (yg + 0.5) / height_px
+            e = encoded(u, v)
+            d = depth01(e)
+            nn = (e[0] * 2.0 * k - k, e[1] * 2.0 * k - k, 1.0)
+            g = 2.0 / sum(c * c for c in nn)
+            n = (g * nn[0], g * nn[1], g - 1.0)
+            rr = [c * 2.0 - 1.0 for c in noise[side - 1 - yg % side][x % side]]
+            rl = math.sqrt(sum(c * c for c in rr))
+            scale = radius / max(d * CAMERA_FAR, 1e-6)
+            total = 0.0
+            for i in range(samples):
+                tap = OCCLUSION_TAPS[i]
+                if rl > 0.0:
+                    rn = [c / rl for c in rr]
+                    dot = sum(rn[j] * tap[j] for j in range(3))
+                    tap = [tap[j] - 2.0 * dot * rn[j] for j in range(3)]
+                facing = sum(tap[j] * n[j] for j in range(3))
+                sign = 1.0 if facing > 0.0 else (-1.0 if facing < 0.0 else 0.0)
+                tap = [c * sign for c in tap]
+                tapped = depth01(encoded(u + tap[0] * scale, v + tap[1] * scale))
+                zd = min(1.0, max(0.0, d - tapped))
+                if zd > minimum:
+                    total += (1.0 - zd) ** (1.0 / attenuation)
+            rows[height_px - 1 - yg][x] = [quantize(1.0 - total / samples)] * 3
+    occlusion = Image(width, height_px, rows)
+    for axis in ((1.0, 0.0), (0.0, 1.0)):
+        previous = occlusion
+
+        def spread(u, v, previous=previous, axis=axis):
+            du, dv = axis[0] * blur / width, axis[1] * blur / height_px
+            taps = [previous.sample(u + j * du, v - j * dv) for j in (0, 1, -1, 2, -2)]
+            return [sum(t[i] for t in taps) / 5.0 for i in range(3)]
+        occlusion = draw(width, height_px, spread)
+    source = Image.from_bytes(colour_rows)
+    return draw(width, height_px, lambda u, v: [c * occlusion.sample(u, v)[0] ** intensity for c in source.sample(u, v)])
+
+
+def edge_detection(colour_rows, depth_rows, encoded_rows, mode, depth_sensitivity=1.0, normal_sensitivity=1.0,
+                   threshold=0.2):
+    """EdgeDetection in modes 0 to 3, its other initial fields (sample
+    distance 1, no fading): 0 the depth-normals texture at the pixel, right
+    and up, 1 its two diagonals, an edge where two samples' encoded normals
+    differ by 0.1 or more (sum of |dx| and |dy|) or their depths by 0.09 of
+    the first's or more; 2 and 3 a Sobel filter of the linear depth over the
+    depth (3: all or nothing past the threshold 0.2); the image times 1 -
+    edge. Both textures read at whole texels; positions GL (v up)."""
+    width, height_px = len(colour_rows[0]), len(colour_rows)
+
+    def clamp_at(rows, x, yg):
+        return rows[height_px - 1 - min(height_px - 1, max(0, yg))][min(width - 1, max(0, x))]
+
+    def same(a, b):
+        normals = (abs(a[0] - b[0]) + abs(a[1] - b[1])) * normal_sensitivity
+        da = a[2] + a[3] / 255.0
+        db = b[2] + b[3] / 255.0
+        return 1.0 if normals < 0.1 and abs(da - db) * depth_sensitivity < 0.09 * da else 0.0
+
+    rows = []
+    for r in range(height_px):
+        yg = height_px - 1 - r
+        row = []
+        for x in range(width):
+            if mode == 0:
+                c = clamp_at(encoded_rows, x, yg)
+                edge = 1.0 - same(c, clamp_at(encoded_rows, x + 1, yg)) * same(c, clamp_at(encoded_rows, x, yg + 1))
+            elif mode == 1:
+                a, b = clamp_at(encoded_rows, x + 1, yg + 1), clamp_at(encoded_rows, x - 1, yg - 1)
+                e, f = clamp_at(encoded_rows, x + 1, yg - 1), clamp_at(encoded_rows, x - 1, yg + 1)
+                edge = 1.0 - same(a, b) * same(e, f)
+            else:
+                def z(dx, dy):
+                    return clamp_at(depth_rows, x + dx, yg + dy)
+                gx = z(1, 1) + 2 * z(1, 0) + z(1, -1) - z(-1, 1) - 2 * z(-1, 0) - z(-1, -1)
+                gy = z(-1, 1) + 2 * z(0, 1) + z(1, 1) - z(-1, -1) - 2 * z(0, -1) - z(1, -1)
+                g = math.sqrt(gx * gx + gy * gy) * depth_sensitivity / max(z(0, 0), 0.0001)
+                edge = (1.0 if g > threshold else 0.0) if mode == 3 else min(1.0, max(0.0, g))
+            row.append([quantize(c / 255.0 * (1.0 - edge)) for c in colour_rows[r][x]])
+        rows.append(row)
+    return Image(width, height_px, rows)
+
+
+def crease_shading(colour_rows, depth_rows, intensity=0.02, spread=1.0):
+    """CreaseShading, intensity 0.02 (the effect multiplies the depth's
+    difference by 100 x intensity, and llvmpipe filters with 8-bit weights:
+    at the initial 0.5 a weight's rounding in the blurred depth moves a
+    pixel by 50 of 255), its other initial fields: the linear depth in two bytes (red
+    floor(255 d) / 255, green the rest times 255), a half-size bilinear copy
+    blurred once down and across (seven taps spread / 512 apart in texture
+    units, across divided by width / height), and the image times clamp(1 - 100
+    intensity (the depth less the blurred one))."""
+    width, height_px = len(colour_rows[0]), len(colour_rows)
+    rows = []
+    for r in range(height_px):
+        row = []
+        for x in range(width):
+            d = min(1.0, max(0.0, depth_rows[r][x]))
+            coarse = math.floor(d * 255.0) / 255.0
+            row.append([coarse, quantize((d - coarse) * 255.0), 0.0])
+        rows.append(row)
+    depth = Image(width, height_px, rows)
+    low = draw(width // 2, height_px // 2, depth.sample)
+    low = seven_taps(low, 0.0, f32(spread / 512.0))
+    low = seven_taps(low, f32(f32(spread / 512.0) / f32(width / height_px)), 0.0)
+    source = Image.from_bytes(colour_rows)
+
+    def apply(u, v):
+        hr, lr = depth.sample(u, v), low.sample(u, v)
+        behind = (hr[0] + hr[1] / 255.0) - (lr[0] + lr[1] / 255.0)
+        k = min(1.0, max(0.0, 1.0 - behind * 100.0 * intensity))
+        return [c * k for c in source.sample(u, v)]
+    return draw(width, height_px, apply)
+
+
+# Frames of the 3D scene that are the inputs of the effects over it: its
+# colour ("Depth", no effect) and its depth ("DepthValues").
+DEPTH_COLOUR_FRAME = 180
+DEPTH_VALUES_FRAME = 190
+DEPTH_NORMALS_FRAMES = (250, 260)
+
+
+def depth_references(frames):
+    """The 3D scene's effects from the run's own colour and depth frames."""
+    colour = frames[DEPTH_COLOUR_FRAME]
+    depth = depth_from_frame(frames[DEPTH_VALUES_FRAME])
+    first, fourth = frames[DEPTH_NORMALS_FRAMES[0]], frames[DEPTH_NORMALS_FRAMES[1]]
+    encoded = [[[c / 255.0 for c in first[r][x]] + [fourth[r][x][0] / 255.0] for x in range(len(first[0]))]
+               for r in range(len(first))]
+    return {200: ("Fog", global_fog(colour, depth).to_bytes()),
+            210: ("SunShafts", sun_shafts(colour, depth).to_bytes()),
+            220: ("DepthOfField", lens_blur(colour, depth, True).to_bytes()),
+            230: ("DepthOfFieldHalf", lens_blur(colour, depth, False).to_bytes()),
+            240: ("Obscurance", ambient_obscurance(colour, depth).to_bytes()),
+            270: ("Occlusion", ambient_occlusion(colour, encoded).to_bytes()),
+            280: ("Edges0", edge_detection(colour, depth, encoded, 0).to_bytes()),
+            290: ("Edges1", edge_detection(colour, depth, encoded, 1).to_bytes()),
+            300: ("Edges2", edge_detection(colour, depth, encoded, 2).to_bytes()),
+            310: ("Edges3", edge_detection(colour, depth, encoded, 3).to_bytes()),
+            320: ("Creases", crease_shading(colour, depth).to_bytes())}
+
+
 def references():
     picture = Image.from_bytes(showcase.picture())
     return {
@@ -448,6 +1122,10 @@ def references():
         110: ("Unsharp", unsharp(picture).to_bytes()),
         120: ("Vignette", vignette(picture).to_bytes()),
         130: ("TiltShift", tilt_shift(picture).to_bytes()),
+        140: ("Noise", noise_and_scratches(picture).to_bytes()),
+        150: ("Grain", filmic_grain(picture).to_bytes()),
+        160: ("Tonemapping", tonemap_photographic(picture).to_bytes()),
+        170: ("AdaptiveTonemapping", tonemap_adaptive_photographic(picture).to_bytes()),
     }
 
 
@@ -478,11 +1156,20 @@ def run_player(args, folder):
     os.makedirs(os.path.join(folder, "persistent"), exist_ok=True)
     command = [args.player, "-data-folder", args.data, "-input-script", args.input, "-fixed-step", "0.0333",
                "-screen-width", "160", "-screen-height", "96", "-png-dir", os.path.join(folder, "png"),
-               "-png-every", "10", "-persistent-data-folder", os.path.join(folder, "persistent")]
+               "-png-every", "10", "-persistent-data-folder", os.path.join(folder, "persistent"),
+               "-error-log", os.path.join(folder, "errors.log")]
     result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=300)
     if result.returncode != 0:
         sys.stdout.write(result.stdout.decode(errors="replace")[-4000:])
         raise SystemExit("the player failed with status %d" % result.returncode)
+    # Every camera of the showcase carries EffectsEnabledCheck, which logs an
+    # error for an effect that disabled itself: a frame that then shows the
+    # plain picture must not pass for the effect's.
+    errors_path = os.path.join(folder, "errors.log")
+    errors = open(errors_path, errors="replace").read() if os.path.exists(errors_path) else ""
+    if errors.strip():
+        sys.stdout.write(errors[-4000:])
+        raise SystemExit("the player logged errors (an effect disabled itself?)")
     return os.path.join(folder, "png")
 
 
@@ -513,6 +1200,14 @@ def main():
             if open(os.path.join(runs[0], name), "rb").read() != open(os.path.join(runs[1], name), "rb").read():
                 print("the two runs differ in " + name)
                 return 1
+        frames = {}
+        for frame in (DEPTH_COLOUR_FRAME, DEPTH_VALUES_FRAME) + DEPTH_NORMALS_FRAMES:
+            path = os.path.join(runs[0], "frame-%06d.png" % frame)
+            if not os.path.exists(path):
+                print("no frame %d (the 3D scene's inputs) was written" % frame)
+                return 1
+            frames[frame] = read_png(path)[2]
+        refs.update(depth_references(frames))
         failed = False
         pairs = []
         for frame, (scene, reference) in sorted(refs.items()):

@@ -6,7 +6,9 @@ that bloom, blur and colour corrections each change something visible.
 
 writes Samples/ImageEffects/Textures/picture.png (or OUT.png) and, beside
 it, strip.png, the lookup strip (256 x 16) of the "Lookup" scene, and
-ramp.png, the ramp (256 x 1) of the "Grayscale" scene. picture()
+ramp.png, the ramp (256 x 1) of the "Grayscale" scene, grain.png and
+scratch.png (64 x 64) of the "Noise" and "Grain" scenes and rotation.png
+(60 x 60), the "Obscurance" scene's noise. picture()
 gives the rows of (r, g, b) bytes, row 0 at the top of the image as the PNG
 stores it; Tools/image_effects_reference.py starts from the same rows.
 Standard library only.
@@ -91,6 +93,49 @@ def ramp():
     return [row]
 
 
+# The grain texture (64 x 64) of the "Noise" and "Grain" scenes: each
+# channel of each texel a byte of a linear congruential sequence (the
+# multiplier and increment of the C library's classic rand, modulo 2^31,
+# bits 16 to 23), red first, row by row from the top.
+GRAIN_SIDE = 64
+
+
+def grain():
+    state = 20270101
+    rows = []
+    for _ in range(GRAIN_SIDE):
+        row = []
+        for _ in range(GRAIN_SIDE):
+            texel = []
+            for _ in range(3):
+                state = (state * 1103515245 + 12345) % 2147483648
+                texel.append((state >> 16) & 255)
+            row.append(tuple(texel))
+        rows.append(row)
+    return rows
+
+
+# The obscurance's rotation noise (60 x 60): the grain's first 60 rows and
+# columns. 60 is no multiple of 16, so that at 160 x 96 the effect's four
+# repeats across the image never put a pixel centre on a texel's edge.
+ROTATION_SIDE = 60
+
+
+def rotation():
+    return [row[:ROTATION_SIDE] for row in grain()[:ROTATION_SIDE]]
+
+
+# The scratch texture (64 x 64) of the "Noise" scene: mid-grey (no change)
+# with a few light and dark vertical scratches.
+SCRATCH_SIDE = 64
+SCRATCHES = {5: 235, 6: 200, 19: 30, 33: 250, 47: 60, 48: 20, 58: 220}
+
+
+def scratch():
+    row = [(SCRATCHES.get(x, 128),) * 3 for x in range(SCRATCH_SIDE)]
+    return [list(row) for _ in range(SCRATCH_SIDE)]
+
+
 def write_png(path, width, height, rows):
     raw = b"".join(b"\x00" + bytes(v for pixel in row for v in pixel) for row in rows)
 
@@ -111,6 +156,9 @@ def main():
     write_png(out, WIDTH, HEIGHT, picture())
     write_png(os.path.join(os.path.dirname(out), "strip.png"), STRIP_DIM * STRIP_DIM, STRIP_DIM, strip())
     write_png(os.path.join(os.path.dirname(out), "ramp.png"), RAMP_WIDTH, 1, ramp())
+    write_png(os.path.join(os.path.dirname(out), "grain.png"), GRAIN_SIDE, GRAIN_SIDE, grain())
+    write_png(os.path.join(os.path.dirname(out), "scratch.png"), SCRATCH_SIDE, SCRATCH_SIDE, scratch())
+    write_png(os.path.join(os.path.dirname(out), "rotation.png"), ROTATION_SIDE, ROTATION_SIDE, rotation())
     return 0
 
 

@@ -1,6 +1,7 @@
 #include "Managed/ImageEffects/BloomOptimized.h"
 
 #include "Managed/DorodEngine/Graphics.h"
+#include "Managed/ImageEffects/FieldRanges.h"
 #include "Managed/ImageEffects/EffectAttributes.h"
 #include "Platform/ScriptingRuntime/VoText.h"
 
@@ -30,6 +31,13 @@ RenderTexture_o* BloomOptTemporary(int32_t width, int32_t height, int32_t format
 
 void BloomOptimized_Hook(vo::ClassInfo* klass)
 {
+    static const FieldRange s_Ranges[] = {
+        {"threshold", 0.0f, 1.5f},
+        {"intensity", 0.0f, 2.5f},
+        {"blurSize", 0.25f, 5.5f},
+        {"blurIterations", 1.0f, 4.0f},
+    };
+    SetFieldRanges(klass, s_Ranges);
     vo::SetClassAttributeGenerator(klass, &BloomOptimized_Attributes);
 }
 

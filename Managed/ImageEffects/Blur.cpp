@@ -3,6 +3,7 @@
 #include "Managed/DorodEngine/Graphics.h"
 #include "Managed/DorodEngine/SystemInfo.h"
 #include "Managed/ImageEffects/CameraEffectBase.h"
+#include "Managed/ImageEffects/FieldRanges.h"
 #include "Managed/ImageEffects/EffectAttributes.h"
 
 namespace ImageEffects
@@ -32,6 +33,11 @@ void BlurFourTaps(RenderTexture_o* source, RenderTexture_o* dest, DorodEngine::M
 
 void Blur_Hook(vo::ClassInfo* klass)
 {
+    static const FieldRange s_Ranges[] = {
+        {"iterations", 0.0f, 10.0f},
+        {"blurSpread", 0.0f, 1.0f},
+    };
+    SetFieldRanges(klass, s_Ranges);
     vo::SetClassAttributeGenerator(klass, &Blur_Attributes);
 }
 

@@ -1,6 +1,7 @@
 #include "Managed/ImageEffects/BlurOptimized.h"
 
 #include "Managed/DorodEngine/Graphics.h"
+#include "Managed/ImageEffects/FieldRanges.h"
 #include "Managed/ImageEffects/EffectAttributes.h"
 #include "Platform/ScriptingRuntime/VoText.h"
 
@@ -30,6 +31,12 @@ RenderTexture_o* BlurOptTemporary(int32_t width, int32_t height, int32_t format)
 
 void BlurOptimized_Hook(vo::ClassInfo* klass)
 {
+    static const FieldRange s_Ranges[] = {
+        {"downsample", 0.0f, 2.0f},
+        {"blurSize", 0.0f, 10.0f},
+        {"blurIterations", 1.0f, 4.0f},
+    };
+    SetFieldRanges(klass, s_Ranges);
     vo::SetClassAttributeGenerator(klass, &BlurOptimized_Attributes);
 }
 

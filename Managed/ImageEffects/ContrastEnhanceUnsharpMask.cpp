@@ -1,6 +1,7 @@
 #include "Managed/ImageEffects/ContrastEnhanceUnsharpMask.h"
 
 #include "Managed/DorodEngine/Graphics.h"
+#include "Managed/ImageEffects/FieldRanges.h"
 #include "Managed/ImageEffects/EffectAttributes.h"
 #include "Platform/ScriptingRuntime/VoText.h"
 
@@ -20,6 +21,12 @@ vo::Vo2ZozArray* ContrastEnhance_Attributes()
 
 void ContrastEnhanceUnsharpMask_Hook(vo::ClassInfo* klass)
 {
+    static const FieldRange s_Ranges[] = {
+        {"intensity", 0.0f, 1.0f},
+        {"threshold", 0.0f, 0.999f},
+        {"blurSpread", 0.0f, 1.0f},
+    };
+    SetFieldRanges(klass, s_Ranges);
     vo::SetClassAttributeGenerator(klass, &ContrastEnhance_Attributes);
 }
 

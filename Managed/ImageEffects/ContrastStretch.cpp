@@ -8,6 +8,7 @@
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/DorodEngine/Vector4.h"
 #include "Managed/ImageEffects/CameraEffectBase.h"
+#include "Managed/ImageEffects/FieldRanges.h"
 #include "Managed/ImageEffects/EffectAttributes.h"
 #include "Platform/ScriptingRuntime/VoText.h"
 
@@ -45,6 +46,12 @@ bool ContrastShaderRuns(DorodEngine::Shader_o* shader)
 
 void ContrastStretch_Hook(vo::ClassInfo* klass)
 {
+    static const FieldRange s_Ranges[] = {
+        {"adaptRate", 0.0001f, 1.0f},
+        {"minimumLimit", 0.0f, 1.0f},
+        {"maximumLimit", 0.0f, 1.0f},
+    };
+    SetFieldRanges(klass, s_Ranges);
     vo::SetClassAttributeGenerator(klass, &ContrastStretch_Attributes);
 }
 

@@ -1,6 +1,7 @@
 #include "Managed/ImageEffects/Fisheye.h"
 
 #include "Managed/DorodEngine/Graphics.h"
+#include "Managed/ImageEffects/FieldRanges.h"
 #include "Managed/ImageEffects/EffectAttributes.h"
 #include "Platform/ScriptingRuntime/VoText.h"
 
@@ -16,6 +17,11 @@ vo::Vo2ZozArray* Fisheye_Attributes()
 
 void Fisheye_Hook(vo::ClassInfo* klass)
 {
+    static const FieldRange s_Ranges[] = {
+        {"strengthX", 0.0f, 1.5f},
+        {"strengthY", 0.0f, 1.5f},
+    };
+    SetFieldRanges(klass, s_Ranges);
     vo::SetClassAttributeGenerator(klass, &Fisheye_Attributes);
 }
 

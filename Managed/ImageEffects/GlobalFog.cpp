@@ -9,6 +9,7 @@
 #include "Managed/DorodEngine/RenderSettings.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/DorodEngine/Vector3.h"
+#include "Managed/ImageEffects/FieldRanges.h"
 #include "Managed/ImageEffects/EffectAttributes.h"
 #include "Platform/ScriptingRuntime/VoMetadataHooks.h"
 #include "Platform/ScriptingRuntime/VoText.h"
@@ -35,6 +36,10 @@ Vector4_v FogRow(const Vector3_v& v)
 
 void GlobalFog_Hook(vo::ClassInfo* klass)
 {
+    static const FieldRange s_Ranges[] = {
+        {"heightDensity", 0.001f, 10.0f},
+    };
+    SetFieldRanges(klass, s_Ranges);
     vo::SetClassAttributeGenerator(klass, &GlobalFog_Attributes);
     // The camera runs the hook after opaque geometry.
     static vo::ClassInfo* s_FogHookMarks[1];

@@ -1,6 +1,7 @@
 #include "Managed/ImageEffects/Grayscale.h"
 
 #include "Managed/DorodEngine/Graphics.h"
+#include "Managed/ImageEffects/FieldRanges.h"
 #include "Managed/ImageEffects/EffectAttributes.h"
 #include "Platform/ScriptingRuntime/VoText.h"
 
@@ -16,6 +17,10 @@ vo::Vo2ZozArray* Grayscale_Attributes()
 
 void Grayscale_Hook(vo::ClassInfo* klass)
 {
+    static const FieldRange s_Ranges[] = {
+        {"rampOffset", -1.0f, 1.0f},
+    };
+    SetFieldRanges(klass, s_Ranges);
     vo::SetClassAttributeGenerator(klass, &Grayscale_Attributes);
 }
 

@@ -35,6 +35,9 @@
 #include "Managed/ImageEffects/Twirl.h"
 #include "Managed/ImageEffects/Vortex.h"
 #include "Managed/ImageEffects/LookupStripLoader.h"
+#include "Managed/ImageEffects/EffectsEnabledCheck.h"
+#include "Managed/ImageEffects/SeedRandomOnRender.h"
+#include "Managed/ImageEffects/DepthReadback.h"
 #include "Managed/ImageEffects/MotionBlurColorAccumulation.h"
 #include "Managed/ImageEffects/NoiseAndGrainFilmic.h"
 #include "Managed/ImageEffects/NoiseAndScratches.h"
@@ -55,6 +58,9 @@ VO_DEFINE_TYPE(ImageEffects::ColorCorrection3DLookupTexture_o);
 VO_DEFINE_TYPE(ImageEffects::ColorCorrectionRamp_o);
 VO_DEFINE_TYPE(ImageEffects::ContrastStretch_o);
 VO_DEFINE_TYPE(ImageEffects::LookupStripLoader_o);
+VO_DEFINE_TYPE(ImageEffects::EffectsEnabledCheck_o);
+VO_DEFINE_TYPE(ImageEffects::SeedRandomOnRender_o);
+VO_DEFINE_TYPE(ImageEffects::DepthReadback_o);
 VO_DEFINE_TYPE(ImageEffects::ContrastEnhanceUnsharpMask_o);
 VO_DEFINE_TYPE(ImageEffects::CreaseShading_o);
 VO_DEFINE_TYPE(ImageEffects::DepthOfFieldLensBlurScatterDX11_o);

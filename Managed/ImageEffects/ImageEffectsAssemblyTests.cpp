@@ -7,6 +7,7 @@
 #include "Managed/ImageEffects/BloomOptimized.h"
 #include "Managed/ImageEffects/EdgeDetection.h"
 #include "Managed/ImageEffects/EffectBlits.h"
+#include "Managed/ImageEffects/EffectsEnabledCheck.h"
 #include "Managed/ImageEffects/GlobalFog.h"
 #include "Managed/ImageEffects/ScreenSpaceAmbientObscurance.h"
 #include "Managed/ImageEffects/ScreenSpaceAmbientOcclusion.h"
@@ -15,6 +16,7 @@
 #include "Managed/ImageEffects/Testing/EffectTest.h"
 #include "Platform/ScriptingRuntime/VoCustomAttributes.h"
 #include "Runtime/Engine/ManagedAssemblyList.h"
+#include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +68,7 @@ TEST_F(ImageEffectsAssemblyTest, RegistersEveryEffectUnderItsName)
                              "MotionBlurColorAccumulation", "NoiseAndScratches", "NoiseAndGrainFilmic",
                              "ScreenSpaceAmbientObscurance", "ScreenSpaceAmbientOcclusion",
                              "SunShafts", "TiltShiftLensBlur", "VignetteAndChromaticAberration",
-                             "Tonemapping"})
+                             "Tonemapping", "EffectsEnabledCheck", "SeedRandomOnRender", "DepthReadback"})
         EXPECT_NE(vo::ClassFromName(image, "ImageEffects", name), nullptr) << name;
 }
 
@@ -121,5 +123,25 @@ TEST_F(ImageEffectsAssemblyTest, EdgesAndFogRunAfterOpaqueGeometry)
     vo::Vo2ZozArray* none = vo::ClassGetCustomAttributes(Twirl_o::vo_Class(), ImageEffectOpaque_o::vo_Class(), false);
     ASSERT_NE(none, nullptr);
     EXPECT_EQ(none->maxLength, 0u);
+}
+// The showcase's check names each effect that was disabled, once, and
+// again only when another one is.
+TEST_F(ImageEffectsAssemblyTest, TheEnabledCheckReportsEachDisabledEffectOnce)
+{
+    auto* check = AddEffect<EffectsEnabledCheck_o>();
+    auto* bloom = AddEffect<BloomOptimized_o>();
+    auto* blur = AddEffect<Blur_o>();
+    LogCapture log;
+    check->LateUpdate();
+    EXPECT_EQ(log.Count(), 0u) << "all enabled";
+    bloom->set_enabled(false);
+    check->LateUpdate();
+    check->LateUpdate();
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_TRUE(log.Contains(LogType_Error, "(ImageEffects.BloomOptimized) was disabled")) << log.Entries()[0].message;
+    blur->set_enabled(false);
+    check->LateUpdate();
+    EXPECT_EQ(log.Count(), 3u) << "both named when the second goes";
+    EXPECT_TRUE(log.Contains(LogType_Error, "(ImageEffects.Blur) was disabled"));
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "Managed/DorodEngine/Mathf.h"
 #include "Managed/DorodEngine/Shader.h"
 #include "Managed/ImageEffects/CameraEffectBase.h"
+#include "Managed/ImageEffects/FieldRanges.h"
 #include "Managed/ImageEffects/EffectAttributes.h"
 
 namespace ImageEffects
@@ -18,6 +19,10 @@ vo::Vo2ZozArray* MotionBlurColorAccumulation_Attributes()
 
 void MotionBlurColorAccumulation_Hook(vo::ClassInfo* klass)
 {
+    static const FieldRange s_Ranges[] = {
+        {"blurAmount", 0.0f, 0.92f},
+    };
+    SetFieldRanges(klass, s_Ranges);
     vo::SetClassAttributeGenerator(klass, &MotionBlurColorAccumulation_Attributes);
 }
 

@@ -8,6 +8,7 @@
 #include "Managed/DorodEngine/SystemInfo.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/ImageEffects/CameraEffectBase.h"
+#include "Managed/ImageEffects/FieldRanges.h"
 #include "Managed/ImageEffects/EffectAttributes.h"
 
 namespace ImageEffects
@@ -29,6 +30,16 @@ DorodEngine::Material_o* NoiseAndScratches_MakeMaterial(DorodEngine::Shader_o* s
 
 void NoiseAndScratches_Hook(vo::ClassInfo* klass)
 {
+    static const FieldRange s_Ranges[] = {
+        {"grainIntensityMin", 0.0f, 5.0f},
+        {"grainIntensityMax", 0.0f, 5.0f},
+        {"grainSize", 0.1f, 50.0f},
+        {"scratchIntensityMin", 0.0f, 5.0f},
+        {"scratchIntensityMax", 0.0f, 5.0f},
+        {"scratchFrameRate", 1.0f, 30.0f},
+        {"scratchJitter", 0.0f, 1.0f},
+    };
+    SetFieldRanges(klass, s_Ranges);
     vo::SetClassAttributeGenerator(klass, &NoiseAndScratches_Attributes);
 }
 

@@ -3,6 +3,7 @@
 #include "Managed/DorodEngine/Camera.h"
 #include "Managed/DorodEngine/Graphics.h"
 #include "Managed/DorodEngine/EngineAttributes.h"
+#include "Managed/ImageEffects/FieldRanges.h"
 #include "Managed/ImageEffects/EffectAttributes.h"
 
 namespace ImageEffects
@@ -26,6 +27,14 @@ DorodEngine::Vector4_v ObscuranceProjectionInfo(const DorodEngine::Matrix4x4_v& 
 
 void ScreenSpaceAmbientObscurance_Hook(vo::ClassInfo* klass)
 {
+    static const FieldRange s_Ranges[] = {
+        {"obscuranceIntensity", 0.0f, 3.0f},
+        {"obscuranceRadius", 0.1f, 3.0f},
+        {"obscuranceBlurIterations", 0.0f, 3.0f},
+        {"blurFilterDistance", 0.0f, 5.0f},
+        {"obscuranceDownsample", 0.0f, 1.0f},
+    };
+    SetFieldRanges(klass, s_Ranges);
     vo::SetClassAttributeGenerator(klass, &ScreenSpaceAmbientObscurance_Attributes);
     // The camera runs the hook after opaque geometry.
     static vo::ClassInfo* s_ObscuranceHookMarks[1];

@@ -6,6 +6,7 @@
 #include "Managed/DorodEngine/Mathf.h"
 #include "Managed/DorodEngine/SystemInfo.h"
 #include "Managed/ImageEffects/CameraEffectBase.h"
+#include "Managed/ImageEffects/FieldRanges.h"
 #include "Managed/ImageEffects/EffectAttributes.h"
 
 #include <cmath>
@@ -38,6 +39,15 @@ DorodEngine::Camera_o* OcclusionCamera(DorodEngine::Component_o* self)
 
 void ScreenSpaceAmbientOcclusion_Hook(vo::ClassInfo* klass)
 {
+    static const FieldRange s_Ranges[] = {
+        {"occlusionRadius", 0.05f, 1.0f},
+        {"occlusionIntensity", 0.5f, 4.0f},
+        {"occlusionBlur", 0.0f, 4.0f},
+        {"occlusionDownsampling", 1.0f, 6.0f},
+        {"occlusionAttenuation", 0.2f, 2.0f},
+        {"minimumDepth", 0.00001f, 0.5f},
+    };
+    SetFieldRanges(klass, s_Ranges);
     vo::SetClassAttributeGenerator(klass, &ScreenSpaceAmbientOcclusion_Attributes);
     // The camera runs the hook after opaque geometry.
     static vo::ClassInfo* s_OcclusionHookMarks[1];

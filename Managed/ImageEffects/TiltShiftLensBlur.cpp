@@ -1,6 +1,7 @@
 #include "Managed/ImageEffects/TiltShiftLensBlur.h"
 
 #include "Managed/DorodEngine/Graphics.h"
+#include "Managed/ImageEffects/FieldRanges.h"
 #include "Managed/ImageEffects/EffectAttributes.h"
 
 namespace ImageEffects
@@ -20,6 +21,12 @@ vo::Vo2ZozArray* TiltShiftLensBlur_Attributes()
 
 void TiltShiftLensBlur_Hook(vo::ClassInfo* klass)
 {
+    static const FieldRange s_Ranges[] = {
+        {"blurArea", 0.0f, 15.0f},
+        {"maxBlurSize", 0.0f, 25.0f},
+        {"tiltDownsample", 0.0f, 1.0f},
+    };
+    SetFieldRanges(klass, s_Ranges);
     vo::SetClassAttributeGenerator(klass, &TiltShiftLensBlur_Attributes);
 }
 

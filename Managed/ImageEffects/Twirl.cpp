@@ -1,5 +1,6 @@
 #include "Managed/ImageEffects/Twirl.h"
 
+#include "Managed/ImageEffects/FieldRanges.h"
 #include "Managed/ImageEffects/EffectAttributes.h"
 #include "Managed/ImageEffects/EffectBlits.h"
 
@@ -15,6 +16,10 @@ vo::Vo2ZozArray* Twirl_Attributes()
 
 void Twirl_Hook(vo::ClassInfo* klass)
 {
+    static const FieldRange s_Ranges[] = {
+        {"angle", 0.0f, 360.0f},
+    };
+    SetFieldRanges(klass, s_Ranges);
     vo::SetClassAttributeGenerator(klass, &Twirl_Attributes);
 }
 

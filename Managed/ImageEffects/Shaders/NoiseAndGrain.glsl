@@ -2,9 +2,10 @@
 // Filmic grain. GRID passes draw the grain quads (positions 0..1 under the
 // orthographic projection): the first coordinates are the corner of one
 // texel-sized tile of _NoiseTex, the second the place within the quad; each
-// channel reads the tile over _NoiseTilingPerChannel / 64 of a texel (the
-// animated ones over one texel, moved by _NoiseTime), MONO the red channel
-// for all. BLIT passes read a grain target at the image's coordinates.
+// channel reads _NoiseTilingPerChannel texels of the noise across the quad
+// from the tile (64 over a quad 64 pixels wide: a texel a pixel; the
+// animated ones one texel, moved by _NoiseTime), MONO the red channel for
+// all. BLIT passes read a grain target at the image's coordinates.
 // COMPOSITE and BLIT add the grain, centred (g x 2 - 1) and times
 // _NoisePerChannel, by the strength at the pixel's luminance l: with
 // (m, a, b) = _MidGrey.xyz, white = clamp((l - m) a), black = clamp(1 + l b),
@@ -61,7 +62,7 @@ void main()
     vec2 at = vs_TEXCOORD0 + vs_TEXCOORD1 * texel + fract(_NoiseTime * vec2(0.6180340, 0.3819660));
     vec3 grain = texture(_NoiseTex, at).rgb;
 #else
-    vec3 tiles = _NoiseTilingPerChannel.xyz / 64.0;
+    vec3 tiles = _NoiseTilingPerChannel.xyz;
     vec3 grain = vec3(texture(_NoiseTex, vs_TEXCOORD0 + vs_TEXCOORD1 * tiles.x * texel).r,
                       texture(_NoiseTex, vs_TEXCOORD0 + vs_TEXCOORD1 * tiles.y * texel).g,
                       texture(_NoiseTex, vs_TEXCOORD0 + vs_TEXCOORD1 * tiles.z * texel).b);
