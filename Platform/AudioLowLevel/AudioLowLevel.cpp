@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#include <pthread.h>
 
 namespace audiolowlevel
 {
@@ -87,6 +91,92 @@ int SpeakerModeChannels(int mode)
     }
 }
 
+// --- Memory and debug output --------------------------------------------------
+
+namespace
+{
+// Each block carries a 16-byte header with its size, so that the counts
+// stay right and the payload keeps 16-byte alignment.
+const size_t kLowLevelBlockHeader = 16;
+std::atomic<MemoryAllocCallback> s_LowLevelAlloc{nullptr};
+std::atomic<MemoryReallocCallback> s_LowLevelRealloc{nullptr};
+std::atomic<MemoryFreeCallback> s_LowLevelFree{nullptr};
+std::atomic<uint64_t> s_LowLevelBlocks{0};
+std::atomic<uint64_t> s_LowLevelBytes{0};
+std::atomic<uint32_t> s_LowLevelDebugLevel{0};
+} // namespace
+
+Result Memory_Initialize(MemoryAllocCallback alloc, MemoryReallocCallback realloc, MemoryFreeCallback free)
+{
+    if ((alloc == nullptr) != (free == nullptr) || (alloc == nullptr) != (realloc == nullptr))
+        return kErrInvalidParam;
+    if (alloc == s_LowLevelAlloc.load() && realloc == s_LowLevelRealloc.load() && free == s_LowLevelFree.load())
+        return kOk;
+    // Blocks from the allocator in place must go back to it.
+    if (s_LowLevelBlocks.load() != 0)
+        return kErrInitialized;
+    s_LowLevelAlloc.store(alloc);
+    s_LowLevelRealloc.store(realloc);
+    s_LowLevelFree.store(free);
+    return kOk;
+}
+
+void Memory_GetStats(uint64_t* blocks, uint64_t* bytes)
+{
+    if (blocks)
+        *blocks = s_LowLevelBlocks.load(std::memory_order_relaxed);
+    if (bytes)
+        *bytes = s_LowLevelBytes.load(std::memory_order_relaxed);
+}
+
+namespace memoryinternal
+{
+void* Allocate(size_t size, uint32_t type)
+{
+    const size_t total = size + kLowLevelBlockHeader;
+    if (total < size || total > 0xffffffffu)
+        throw std::bad_alloc();
+    MemoryAllocCallback alloc = s_LowLevelAlloc.load(std::memory_order_relaxed);
+    void* block = alloc ? alloc(static_cast<unsigned int>(total), type, "AudioLowLevel") : std::malloc(total);
+    if (block == nullptr)
+        throw std::bad_alloc();
+    *static_cast<uint64_t*>(block) = size;
+    s_LowLevelBlocks.fetch_add(1, std::memory_order_relaxed);
+    s_LowLevelBytes.fetch_add(size, std::memory_order_relaxed);
+    return static_cast<uint8_t*>(block) + kLowLevelBlockHeader;
+}
+
+void Free(void* payload, uint32_t type)
+{
+    if (payload == nullptr)
+        return;
+    void* block = static_cast<uint8_t*>(payload) - kLowLevelBlockHeader;
+    s_LowLevelBytes.fetch_sub(*static_cast<uint64_t*>(block), std::memory_order_relaxed);
+    s_LowLevelBlocks.fetch_sub(1, std::memory_order_relaxed);
+    MemoryFreeCallback free = s_LowLevelFree.load(std::memory_order_relaxed);
+    if (free)
+        free(block, type, "AudioLowLevel");
+    else
+        std::free(block);
+}
+} // namespace memoryinternal
+
+Result Debug_SetLevel(uint32_t level)
+{
+    if (OutputDevice::Get().debugOutputUnsupported)
+        return kErrUnsupported;
+    s_LowLevelDebugLevel.store(level, std::memory_order_relaxed);
+    return kOk;
+}
+
+Result Debug_GetLevel(uint32_t* level)
+{
+    if (level == nullptr)
+        return kErrInvalidParam;
+    *level = s_LowLevelDebugLevel.load(std::memory_order_relaxed);
+    return kOk;
+}
+
 // --- The headless device -----------------------------------------------------
 
 OutputDevice::OutputDevice()
@@ -115,6 +205,7 @@ void OutputDevice::ResetToDefaults()
     refusedRates.clear();
     notReadyPositions = 0;
     stallNonBlockingOpens = false;
+    debugOutputUnsupported = false;
 }
 
 // --- DSP units ---------------------------------------------------------------
@@ -259,7 +350,7 @@ struct MixerAccess
         if (!sound || !channel.m_Playing || channel.m_Paused)
             return;
         const uint64_t blockStart = system.m_Clock;
-        const std::vector<float>& frames = sound->m_Frames;
+        const SampleVector& frames = sound->m_Frames;
         const int sourceChannels = sound->m_Channels;
         const uint64_t frameCount = frames.size() / static_cast<size_t>(sourceChannels);
         if (frameCount == 0)
@@ -1192,6 +1283,7 @@ System::System() = default;
 
 System::~System()
 {
+    StopMixThread();
     FreeObjects();
 }
 
@@ -1486,7 +1578,71 @@ Result System::init(int maxChannels, uint32_t flags, void* extraDriverData)
     m_Master = master;
     MixerAccess::Connect(m_OutputUnit, master->m_Head, 1.0f);
     m_Initialized = true;
+    StartMixThread();
     return kOk;
+}
+
+void System::StartMixThread()
+{
+    if (m_MixThread.joinable())
+        return;
+    m_MixStop = false;
+    m_MixRequested = 0;
+    m_MixThread = std::thread([this] { MixThreadLoop(); });
+    m_MixThreadId = m_MixThread.get_id();
+}
+
+void System::StopMixThread()
+{
+    if (!m_MixThread.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_MixMutex);
+        m_MixStop = true;
+    }
+    m_MixCondition.notify_all();
+    m_MixThread.join();
+    m_MixThreadId = std::thread::id();
+}
+
+void System::MixThreadLoop()
+{
+    pthread_setname_np(pthread_self(), "AudioMixer");
+    std::unique_lock<std::mutex> lock(m_MixMutex);
+    for (;;)
+    {
+        m_MixCondition.wait(lock, [this] { return m_MixStop || m_MixRequested > 0; });
+        if (m_MixStop)
+            return;
+        const uint64_t count = m_MixRequested;
+        lock.unlock();
+        for (uint64_t i = 0; i < count; ++i)
+            MixOneBlock();
+        lock.lock();
+        m_MixRequested = 0;
+        m_MixCondition.notify_all();
+    }
+}
+
+void System::MixOnMixThread(uint64_t count)
+{
+    if (count == 0)
+        return;
+    if (!m_MixThread.joinable() || std::this_thread::get_id() == m_MixThreadId)
+    {
+        for (uint64_t i = 0; i < count; ++i)
+            MixOneBlock();
+        return;
+    }
+    std::unique_lock<std::mutex> lock(m_MixMutex);
+    m_MixRequested = count;
+    m_MixCondition.notify_all();
+    m_MixCondition.wait(lock, [this] { return m_MixRequested == 0; });
+}
+
+bool System::isMixThread() const
+{
+    return m_MixThread.joinable() && std::this_thread::get_id() == m_MixThreadId;
 }
 
 void System::FreeObjects()
@@ -1526,6 +1682,7 @@ void System::FreeObjects()
 
 Result System::close()
 {
+    StopMixThread();
     FreeObjects();
     m_Initialized = false;
     m_Clock = 0;
@@ -1565,8 +1722,8 @@ void System::MixOneBlock()
 Result System::mixBlocks(int count)
 {
     DOROD_LOWLEVEL_AFTER_INIT();
-    for (int i = 0; i < count; ++i)
-        MixOneBlock();
+    if (count > 0)
+        MixOnMixThread(static_cast<uint64_t>(count));
     return kOk;
 }
 
@@ -1583,11 +1740,13 @@ Result System::update()
             return kOk;
     }
     const double blockSeconds = static_cast<double>(m_BufferLength) / static_cast<double>(m_Rate);
+    uint64_t due = 0;
     while (m_DueSeconds >= blockSeconds)
     {
         m_DueSeconds -= blockSeconds;
-        MixOneBlock();
+        ++due;
     }
+    MixOnMixThread(due);
     // End callbacks, then the finished channels leave the mix. A callback
     // may end further channels (or play new ones).
     while (!m_EndedChannels.empty())
@@ -1816,7 +1975,7 @@ Result System::DecodeInto(const uint8_t* bytes, size_t size, uint32_t mode, cons
     }
     else
         return kErrFormat;
-    sound.m_Frames = std::move(decoded.frames);
+    sound.m_Frames.assign(decoded.frames.begin(), decoded.frames.end());
     sound.m_Channels = static_cast<int>(decoded.channels);
     sound.m_Rate = static_cast<int>(decoded.rate);
     return kOk;

@@ -247,7 +247,7 @@ TEST_F(AudioClipFixture, OggClipDecodesToOggdecSamples)
     clip->m_Resource = MakeResource(ogg, kSoundTypeOggVorbis, 1, 48000);
     clip->LoadAudioData();
     ASSERT_EQ(clip->GetLoadState(), SoundHandle::kLoadLoaded);
-    const std::vector<float>& ours = clip->GetSound()->GetSound()->frames();
+    const audiolowlevel::SampleVector& ours = clip->GetSound()->GetSound()->frames();
     const std::vector<uint8_t> reference = ClipTestRead(decoded);
     // oggdec writes a 44-byte header and 16-bit samples.
     ASSERT_GT(reference.size(), 44u);

@@ -6,6 +6,7 @@
 #include "Modules/Audio/Public/ScriptSampleBuffers.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Files/FileAccessor.h"
@@ -64,6 +65,38 @@ int AudioManagerMasterProcess(AudioEffectState* state, float* in, float* out, un
     if (auto* shared = static_cast<AudioSharedState*>(state->hostState))
         shared->currentDSPTick.fetch_add(length, std::memory_order_relaxed);
     return 0;
+}
+
+// The layer's memory goes through the memory manager, 16-byte aligned,
+// under the audio label of its memory type.
+MemLabel AudioManagerMemoryLabel(uint32_t type)
+{
+    static const MemLabel kLabels[8] = {
+        kMemAudio,           // 1 objects
+        kMemAudioData,       // 2 stream file buffers
+        kMemAudioData,       // 3 stream decode buffers
+        kMemAudioData,       // 4 sample data
+        kMemAudioProcessing, // 5 DSP buffers
+        kMemAudioProcessing, // 6 plug-in data
+        kMemAudio,           // 7 persistent blocks
+        kMemAudioTemp,       // 8 scratch blocks
+    };
+    return type >= 1 && type <= 8 ? kLabels[type - 1] : kMemAudio;
+}
+
+void* AudioManagerMemoryAlloc(unsigned int size, uint32_t type, const char* source)
+{
+    return MemoryAllocateAligned(size, AudioManagerMemoryLabel(type), 16, source, __LINE__);
+}
+
+void* AudioManagerMemoryRealloc(void* block, unsigned int size, uint32_t type, const char* source)
+{
+    return MemoryReallocate(block, size, 16, AudioManagerMemoryLabel(type), 0, source, __LINE__);
+}
+
+void AudioManagerMemoryFree(void* block, uint32_t type, const char*)
+{
+    MemoryFree(block, AudioManagerMemoryLabel(type));
 }
 
 // The low-level layer reads files through the engine's file system.
@@ -350,10 +383,18 @@ bool AudioManager::InitFMOD(bool allowDevice)
     if (m_DisableAudio)
         return false;
 
+    const uint32_t kAudioDebugLevel = 0x9000000u;
+    uint32_t debugLevel = 0;
+    if (Debug_GetLevel(&debugLevel) == kOk && debugLevel != kAudioDebugLevel && Debug_SetLevel(kAudioDebugLevel) == kErrUnsupported)
+        LogString("This version of FMOD does not support debug output. Please rebuild Dorod with the Debug (-D postfixed) version of "
+                  "the FMOD libraries, or turn off the FMOD logging switches.",
+                  kAudioManagerFile, __LINE__, kLogModeError);
+
     if (m_FMODSystem == nullptr)
     {
-        // The layer allocates through the process's allocator (it takes no
-        // memory callbacks); files come through the engine's file system.
+        // The layer's memory comes from the memory manager, its files
+        // through the engine's file system.
+        DOROD_AUDIO_CHECK(kAudioManagerFile, Memory_Initialize(AudioManagerMemoryAlloc, AudioManagerMemoryRealloc, AudioManagerMemoryFree));
         System* system = nullptr;
         if (!CheckFMODInitStep(System_Create(&system), "FMOD failed to initialize ... "))
             return false;

@@ -169,6 +169,33 @@ TEST_F(AudioManagerFixture, StartUpBuildsTheGroupTreeAndTheMasterDSPCountsTicks)
     EXPECT_EQ(manager->GetDSPClock(), 3u * 1024u);
 }
 
+TEST_F(AudioManagerFixture, TheLayersMemoryComesFromTheMemoryManagerAndDebugOutputIsChecked)
+{
+    {
+        LogCapture log;
+        manager->AwakeAfterLoad(0);
+        ASSERT_NE(manager->GetFMODSystem(), nullptr);
+        EXPECT_FALSE(log.Contains(LogType_Error, "does not support debug output"));
+    }
+    uint32_t level = 0;
+    audiolowlevel::Debug_GetLevel(&level);
+    EXPECT_EQ(level, 0x9000000u);
+    // The running system's blocks belong to the engine's callbacks.
+    uint64_t blocks = 0;
+    audiolowlevel::Memory_GetStats(&blocks, nullptr);
+    EXPECT_GT(blocks, 0u);
+    EXPECT_EQ(audiolowlevel::Memory_Initialize(nullptr, nullptr, nullptr), audiolowlevel::kErrInitialized);
+
+    // A layer without debug output is told apart from one at another level.
+    manager->ShutdownFMOD();
+    audiolowlevel::Debug_SetLevel(0);
+    OutputDevice::Get().debugOutputUnsupported = true;
+    LogCapture log;
+    EXPECT_TRUE(manager->InitFMOD(true));
+    EXPECT_TRUE(log.Contains(LogType_Error, "This version of FMOD does not support debug output. Please rebuild Dorod with the Debug "
+                                            "(-D postfixed) version of the FMOD libraries, or turn off the FMOD logging switches."));
+}
+
 TEST_F(AudioManagerFixture, SpeakerModeFollowsTheDeviceUnlessMatrixEncoded)
 {
     struct ModeCase
