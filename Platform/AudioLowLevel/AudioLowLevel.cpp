@@ -25,6 +25,7 @@ const char* LowLevelNamedError(int result)
         case kOk: return "No errors.";
         case kErrChannelAlloc: return "Error trying to allocate a channel. ";
         case kErrFileBad: return "The file could not be read or written.";
+        case kErrFileCouldNotSeek: return "The file could not be moved to the position asked for.";
         case kErrFileEof: return "The end of the file was reached before the data asked for.";
         case kErrFileNotFound: return "The file was not found.";
         case kErrFormat: return "The data is not in a format this audio layer can open.";

@@ -31,6 +31,7 @@ enum Result : int
     kOk = 0,
     kErrChannelAlloc = 10,
     kErrFileBad = 19,
+    kErrFileCouldNotSeek = 20,
     kErrFileEof = 22,
     kErrFileNotFound = 23,
     kErrFormat = 25,
@@ -354,6 +355,7 @@ struct CreateSoundExInfo
     int defaultFrequency = 0;      // raw PCM
     int format = 0;                // raw PCM: 2 = 16-bit
     int suggestedSoundType = kSoundTypeUnknown;
+    unsigned int decodeBufferSize = 0; // a stream's decode buffer (bytes; kept)
     int subsound = -1;             // which sub-sound of a container to open
     FileOpenCallback userOpen = nullptr;
     FileCloseCallback userClose = nullptr;

@@ -1,11 +1,13 @@
 #include "Modules/Audio/Public/AudioClip.h"
 
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/IWWWStream.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 #include <cctype>
 #include <cstring>
@@ -48,6 +50,20 @@ int AudioTypeFromExtension(const char* extension)
     if (lower == "mod")
         return kSoundTypeMod;
     return kSoundTypeUnknown;
+}
+
+int AudioTypeFromURL(const char* url)
+{
+    if (url == nullptr)
+        return kSoundTypeUnknown;
+    std::string path(url);
+    const size_t end = path.find_first_of("?#");
+    if (end != std::string::npos)
+        path.resize(end);
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || path.find('/', dot) != std::string::npos)
+        return kSoundTypeUnknown;
+    return AudioTypeFromExtension(path.c_str() + dot + 1);
 }
 
 bool IsTrackerAudioType(int type)
@@ -184,20 +200,87 @@ void AudioClip::ReleaseSound()
             sounds->UnloadClip(this);
 }
 
+SoundHandle AudioClip::CreateFMODSound()
+{
+    if (!AudioClipAudioEnabled())
+        return SoundHandle();
+    if (m_LegacyData == nullptr || m_LegacyData->stream == nullptr)
+    {
+        LoadSound();
+        return m_Sound;
+    }
+    // The layer decodes a stream whole, so even a realtime download's sound
+    // waits until the download is done.
+    IWWWStream& stream = *m_LegacyData->stream;
+    stream.LockHook();
+    const bool done = stream.IsDone();
+    stream.UnlockHook();
+    if (!done)
+        return SoundHandle();
+    SoundHandle::Instance* instance =
+        GetAudioManager()->CreateFMODSoundFromStream(&stream, m_LegacyData->audioType, m_LegacyData->soundFormat, m_Frequency, m_Channels,
+                                                     m_LegacyData->streamInRealtime, m_LegacyData->compressed, this);
+    if (instance == nullptr)
+        return SoundHandle();
+    return GetSoundManager()->GetHandleFromFMODSound(instance, m_LegacyData->streamInRealtime ? kSoundUniquePerPlay : 0u, this);
+}
+
 bool AudioClip::ReloadSound()
 {
     if (!AudioClipAudioEnabled())
         return false;
     ReleaseSound();
-    LoadSound();
-    return m_Sound.IsValid();
+    m_Sound = CreateFMODSound();
+    if (!m_Sound.IsValid())
+        return false;
+    if (m_LegacyData)
+        m_LegacyData->readiness = 0;
+    return true;
 }
 
 bool AudioClip::ReadyToPlay()
 {
     if (!AudioClipAudioEnabled())
         return false;
+    if (m_LegacyData)
+    {
+        if (m_LegacyData->stream == nullptr || m_LegacyData->readiness == 0)
+            return true;
+        const bool ready = ReloadSound();
+        m_LegacyData->readiness = ready ? 0 : 3;
+        return ready;
+    }
     return m_Sound.GetLoadState() == SoundHandle::kLoadLoaded;
+}
+
+bool AudioClip::InitStream(IWWWStream* stream, const char* url, bool streamInRealtime, bool compressed, int audioType)
+{
+    if (m_LegacyData == nullptr)
+        m_LegacyData = std::make_unique<AudioClipLegacyData>();
+    const int type = audioType != 0 ? audioType : AudioTypeFromURL(url);
+    if (type == kSoundTypeUnknown)
+    {
+        const core::string message = Format("Unable to determine the audio type from the URL (%s) . Please specify the type.", url ? url : "");
+        LogString(message.c_str(), kAudioClipFile, __LINE__, kLogModeError, GetInstanceID());
+        return false;
+    }
+    if (IsTrackerAudioType(type) && streamInRealtime)
+    {
+        LogString("Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime but must be fully downloaded before they can play.",
+                  kAudioClipFile, __LINE__, kLogModeError, GetInstanceID());
+        return false;
+    }
+    m_LegacyData->audioType = type;
+    if (stream != nullptr)
+        stream->Retain();
+    if (m_LegacyData->stream != nullptr)
+        m_LegacyData->stream->Release();
+    m_LegacyData->stream = stream;
+    m_LegacyData->external = true;
+    m_LegacyData->streamInRealtime = streamInRealtime;
+    m_LegacyData->compressed = compressed;
+    ReloadSound();
+    return true;
 }
 
 void AudioClip::AwakeAfterLoad(int awakeMode)
@@ -212,6 +295,11 @@ void AudioClip::AwakeAfterLoad(int awakeMode)
 void AudioClip::CleanupBeforeDestroy()
 {
     ReleaseSound();
+    if (m_LegacyData && m_LegacyData->stream)
+    {
+        m_LegacyData->stream->Release();
+        m_LegacyData->stream = nullptr;
+    }
     Super::CleanupBeforeDestroy();
 }
 

@@ -1,9 +1,12 @@
 // Audio clips over a running audio manager: the load-type rule, clips
 // sharing a resource, loading and unloading, and the mixed level of a clip
-// against sox's RMS; an Ogg clip against oggdec's samples.
+// against sox's RMS; an Ogg clip against oggdec's samples; clips made from
+// downloads that arrive in pieces.
 #include "Modules/Audio/Public/AudioClip.h"
 
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioModule.h"
+#include "Modules/Audio/Public/IWWWStream.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -13,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -264,3 +268,145 @@ TEST_F(AudioClipFixture, OggClipDecodesToOggdecSamples)
     EXPECT_EQ(worst, 0u);
 }
 } // namespace
+
+namespace
+{
+// A download arriving in pieces: its bytes, expected size and done flag under
+// a lock the readers must take (a read outside it counts as a fault).
+class ClipTestDownload : public IWWWStream
+{
+public:
+    explicit ClipTestDownload(std::vector<uint8_t> bytes)
+        : m_All(std::move(bytes))
+    {
+    }
+    void Retain() override { ++m_References; }
+    void Release() override
+    {
+        if (--m_References == 0)
+            delete this;
+    }
+    bool IsDone() const override { CheckLocked(); return m_Received == m_All.size(); }
+    void LockHook() override { ++m_Locks; }
+    void UnlockHook() override { --m_Locks; }
+    size_t GetSize() const override { CheckLocked(); return m_All.size(); }
+    const uint8_t* GetData() const override { CheckLocked(); return m_All.data(); }
+    size_t GetDataSize() const override { CheckLocked(); return m_Received; }
+    float GetProgress() const override { return m_All.empty() ? 1.0f : static_cast<float>(m_Received) / static_cast<float>(m_All.size()); }
+    float GetTimeRemaining() const override { return 0.0f; }
+
+    void Receive(size_t count) { m_Received = std::min(m_All.size(), m_Received + count); }
+    int References() const { return m_References; }
+    int unlockedReads = 0;
+
+private:
+    ~ClipTestDownload() override = default;
+    void CheckLocked() const
+    {
+        if (m_Locks <= 0)
+            const_cast<ClipTestDownload*>(this)->unlockedReads++;
+    }
+    std::vector<uint8_t> m_All;
+    size_t m_Received = 0;
+    int m_References = 1;
+    int m_Locks = 0;
+};
+} // namespace
+
+TEST_F(AudioClipFixture, ADownloadClipHasNoSoundUntilTheDownloadIsDoneThenPlays)
+{
+    const std::string wav = folder + "/tone.wav";
+    ASSERT_EQ(std::system(("sox -n -r 48000 -c 1 -b 16 " + wav + " synth 0.1 sine 440 2>/dev/null").c_str()), 0);
+    const std::vector<uint8_t> bytes = ClipTestRead(wav);
+    ClipTestDownload* download = new ClipTestDownload(bytes);
+
+    AudioModule module;
+    AudioClip* clip = module.CreateAudioClipFromStream(download, "http://example.invalid/sounds/tone.WAV?v=2", false, false, 0);
+    ASSERT_NE(clip, nullptr);
+    clips.push_back(clip);
+    EXPECT_EQ(download->References(), 2); // the maker's and the clip's
+    ASSERT_NE(clip->GetLegacyData(), nullptr);
+    EXPECT_EQ(clip->GetLegacyData()->audioType, kSoundTypeWav);
+    EXPECT_FALSE(clip->GetSound().IsValid());
+
+    download->Receive(bytes.size() / 2);
+    EXPECT_FALSE(clip->ReadyToPlay());
+    EXPECT_EQ(clip->GetLegacyData()->readiness, 3);
+    download->Receive(bytes.size());
+    EXPECT_TRUE(clip->ReadyToPlay());
+    EXPECT_EQ(clip->GetLegacyData()->readiness, 0);
+    ASSERT_TRUE(clip->GetSound().IsValid());
+    unsigned int length = 0;
+    clip->GetSound()->GetSound()->getLength(&length, kTimeUnitPcm);
+    EXPECT_EQ(length, 4800u);
+    EXPECT_EQ(download->unlockedReads, 0);
+
+    // The script's reference may go first: the clip keeps the bytes.
+    download->Release();
+    EXPECT_EQ(download->References(), 1);
+    SoundChannel channel = clip->CreateChannel(false);
+    ASSERT_TRUE(channel.IsValid());
+    manager->GetFMODSystem()->mixBlocks(1);
+    EXPECT_EQ(output.size(), 2048u);
+}
+
+TEST_F(AudioClipFixture, DownloadTypesThatCannotPlayAreRefusedWithTheirErrors)
+{
+    struct TypeCase
+    {
+        const char* url;
+        bool realtime;
+        int type;
+        const char* error; // null: accepted
+    };
+    const TypeCase cases[] = {
+        {"http://example.invalid/song.xm", true, 0, "Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime but must be fully downloaded before they can play."},
+        {"http://example.invalid/sound", false, 0, "Unable to determine the audio type from the URL (http://example.invalid/sound) . Please specify the type."},
+        {"http://example.invalid/v1.2/sound", false, 0, "Unable to determine the audio type from the URL"},
+        {"http://example.invalid/sound", false, kSoundTypeOggVorbis, nullptr},
+        {"http://example.invalid/song.xm", false, 0, nullptr},
+    };
+    AudioModule module;
+    for (const TypeCase& c : cases)
+    {
+        ClipTestDownload* download = new ClipTestDownload({1, 2, 3});
+        LogCapture log;
+        AudioClip* clip = module.CreateAudioClipFromStream(download, c.url, c.realtime, false, c.type);
+        if (c.error)
+        {
+            EXPECT_EQ(clip, nullptr) << c.url;
+            EXPECT_TRUE(log.Contains(LogType_Error, c.error)) << c.url;
+            EXPECT_EQ(download->References(), 1) << c.url;
+        }
+        else
+        {
+            ASSERT_NE(clip, nullptr) << c.url;
+            clips.push_back(clip);
+        }
+        download->Release();
+    }
+}
+
+TEST_F(AudioClipFixture, DownloadStreamFilesAnswerWhatHasArrived)
+{
+    // A raw 16-bit mono download: the layer reads it through the stream's
+    // files; nothing received is not ready, a cut-off read is the file end.
+    std::vector<uint8_t> pcm(9600, 0);
+    ClipTestDownload* download = new ClipTestDownload(pcm);
+    EXPECT_EQ(manager->CreateFMODSoundFromStream(download, kSoundTypeRaw, 2, 48000, 1, false, false, nullptr), nullptr);
+    EXPECT_EQ(manager->GetLastFMODErrorResult(), kErrNotReady);
+    download->Receive(4000);
+    EXPECT_EQ(manager->CreateFMODSoundFromStream(download, kSoundTypeRaw, 2, 48000, 1, false, false, nullptr), nullptr);
+    EXPECT_EQ(manager->GetLastFMODErrorResult(), kErrFileEof);
+    download->Receive(pcm.size());
+    SoundHandle::Instance* instance = manager->CreateFMODSoundFromStream(download, kSoundTypeRaw, 2, 48000, 1, false, false, nullptr);
+    ASSERT_NE(instance, nullptr);
+    SoundHandle handle = GetSoundManager()->GetHandleFromFMODSound(instance, 0, nullptr);
+    ASSERT_TRUE(handle.IsValid());
+    unsigned int length = 0;
+    handle->GetSound()->getLength(&length, kTimeUnitPcm);
+    EXPECT_EQ(length, 4800u);
+    EXPECT_EQ(download->unlockedReads, 0);
+    handle.Release();
+    download->Release();
+}

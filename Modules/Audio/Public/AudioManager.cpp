@@ -3,6 +3,7 @@
 #include "Modules/Audio/Public/AudioCustomFilter.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioPluginEffects.h"
+#include "Modules/Audio/Public/IWWWStream.h"
 #include "Modules/Audio/Public/ScriptSampleBuffers.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
@@ -147,6 +148,78 @@ Result AudioManagerFileSeek(void* handle, unsigned int pos, void*)
     if (!handle)
         return kErrInternal;
     return static_cast<FileAccessor*>(handle)->Seek(pos, kFileOriginBegin) ? kOk : kErrFileBad;
+}
+
+// A download stream read as a file: the bytes received so far, looked at
+// under the stream's lock.
+struct AudioStreamFile
+{
+    IWWWStream* stream;
+    size_t position;
+    size_t size;
+};
+
+Result AudioStreamFileOpen(const char*, int, unsigned int* fileSize, void** handle, void** userData)
+{
+    IWWWStream* stream = userData ? static_cast<IWWWStream*>(*userData) : nullptr;
+    if (stream == nullptr || fileSize == nullptr || handle == nullptr)
+        return kErrInvalidParam;
+    stream->LockHook();
+    const size_t received = stream->GetDataSize();
+    const size_t size = stream->GetSize();
+    stream->UnlockHook();
+    if (received == 0)
+        return kErrNotReady;
+    AudioStreamFile* file = new (std::nothrow) AudioStreamFile{stream, 0, size};
+    if (file == nullptr)
+        return kErrMemory;
+    *fileSize = size > 0xffffffffu ? 0xffffffffu : static_cast<unsigned int>(size);
+    *handle = file;
+    return kOk;
+}
+
+Result AudioStreamFileClose(void* handle, void*)
+{
+    if (handle == nullptr)
+        return kErrInvalidParam;
+    delete static_cast<AudioStreamFile*>(handle);
+    return kOk;
+}
+
+Result AudioStreamFileRead(void* handle, void* buffer, unsigned int sizeBytes, unsigned int* bytesRead, void*)
+{
+    if (handle == nullptr || bytesRead == nullptr)
+        return kErrInvalidParam;
+    AudioStreamFile& file = *static_cast<AudioStreamFile*>(handle);
+    file.stream->LockHook();
+    const size_t received = file.stream->GetDataSize();
+    if (file.position > received)
+    {
+        file.stream->UnlockHook();
+        *bytesRead = 0;
+        return kErrNotReady;
+    }
+    const size_t count = std::min<size_t>(received - file.position, sizeBytes);
+    if (count > 0)
+        std::memcpy(buffer, file.stream->GetData() + file.position, count);
+    file.position += count;
+    file.stream->UnlockHook();
+    *bytesRead = static_cast<unsigned int>(count);
+    return count < sizeBytes ? kErrFileEof : kOk;
+}
+
+Result AudioStreamFileSeek(void* handle, unsigned int position, void*)
+{
+    if (handle == nullptr)
+        return kErrInvalidParam;
+    AudioStreamFile& file = *static_cast<AudioStreamFile*>(handle);
+    file.stream->LockHook();
+    const size_t received = file.stream->GetDataSize();
+    file.stream->UnlockHook();
+    if (position > received || position > file.size)
+        return kErrFileCouldNotSeek;
+    file.position = position;
+    return kOk;
 }
 
 // A static method of the managed AudioSettings, when the loaded audio
@@ -602,6 +675,45 @@ void AudioManager::AwakeAfterLoad(int awakeMode)
         DOROD_AUDIO_CHECK(kAudioManagerFile, m_ChannelGroup_NoFX_UseVolume->setVolume(m_Volume));
     // The layer's own doppler stays off: the sources compute doppler pitch.
     DOROD_AUDIO_CHECK(kAudioManagerFile, m_FMODSystem->set3DSettings(0.0f, 1.0f, m_RolloffScale));
+}
+
+SoundHandle::Instance* AudioManager::CreateFMODSoundFromStream(IWWWStream* stream, int type, int format, int frequency, int channels,
+                                                              bool realtime, bool compressed, SampleClip* clip)
+{
+    SoundManager* sounds = GetSoundManager();
+    if (m_FMODSystem == nullptr || sounds == nullptr || stream == nullptr)
+        return nullptr;
+    CreateSoundExInfo info;
+    info.numChannels = channels;
+    info.defaultFrequency = frequency;
+    info.format = format;
+    info.decodeBufferSize = 16384;
+    info.suggestedSoundType = type;
+    info.fileUserData = stream;
+    info.userOpen = AudioStreamFileOpen;
+    info.userClose = AudioStreamFileClose;
+    info.userRead = AudioStreamFileRead;
+    info.userSeek = AudioStreamFileSeek;
+    uint32_t mode = (type == kSoundTypeMpeg ? kModeMpegSearch : kModeIgnoreTags) | kModeSoftware | kMode3D | kModeLoopOff;
+    if (realtime)
+        mode |= kModeCreateStream;
+    else if (compressed)
+        mode |= kModeCreateCompressedSample;
+    else
+        mode |= kModeCreateSample;
+    if (type == kSoundTypeRaw)
+        mode |= kModeOpenRaw;
+    // The stream travels as the files' user data; the name is only text
+    // for the messages.
+    SoundHandle::Instance* instance = nullptr;
+    const Result result = sounds->CreateFMODSound(&instance, "(download stream)", mode, clip, 0, 0, &info);
+    if (result != kOk)
+    {
+        m_LastErrorString = ErrorString(result);
+        m_LastFMODErrorResult = result;
+        return nullptr;
+    }
+    return instance;
 }
 
 void AudioManager::SetVolume(float volume)

@@ -5,6 +5,7 @@
 // audio class reaches the low-level layer through it (GetFMODSystem).
 #pragma once
 
+#include "Modules/Audio/Public/sound/SoundHandle.h"
 #include "Platform/AudioLowLevel/AudioLowLevel.h"
 #include "Runtime/BaseClasses/GlobalGameManager.h"
 #include "Runtime/Utilities/CoreString.h"
@@ -14,6 +15,8 @@
 #include <vector>
 
 class AudioListener;
+class IWWWStream;
+class SampleClip;
 class AudioSource;
 class ScriptSampleBuffers;
 class SoundManager;
@@ -110,6 +113,14 @@ public:
     AudioListener* GetActiveListener() const { return m_Listeners.empty() ? nullptr : m_Listeners.front(); }
 
     bool HasSpatializerPlugin() const { return !m_SpatializerPlugin.empty(); }
+
+    // A sound over a download stream of the given layer type (raw PCM:
+    // format, frequency and channels say how to read it): a stream when
+    // realtime, else a compressed or decompressed sample. Null without a
+    // system or on failure (the layer's text and code kept as the last
+    // error).
+    SoundHandle::Instance* CreateFMODSoundFromStream(IWWWStream* stream, int type, int format, int frequency, int channels, bool realtime,
+                                                     bool compressed, SampleClip* clip);
 
     // When configuration changed is set: the engine's audio-configuration
     // callbacks and the managed notification, at most two deep.
