@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -1583,12 +1584,39 @@ Result System::init(int maxChannels, uint32_t flags, void* extraDriverData)
     return kOk;
 }
 
+namespace
+{
+// How long each side of the hand-over spins before it sleeps: a frame's
+// blocks mix in well under this, and the next request of a busy caller
+// comes within it.
+const std::chrono::microseconds kLowLevelMixSpin(200);
+
+template <class Ready>
+bool LowLevelSpinUntil(Ready ready)
+{
+    const auto until = std::chrono::steady_clock::now() + kLowLevelMixSpin;
+    for (unsigned int i = 0;; ++i)
+    {
+        if (ready())
+            return true;
+        if ((i & 63u) == 63u)
+        {
+            if (std::chrono::steady_clock::now() >= until)
+                return false;
+            std::this_thread::yield();
+        }
+    }
+}
+} // namespace
+
 void System::StartMixThread()
 {
     if (m_MixThread.joinable())
         return;
-    m_MixStop = false;
-    m_MixRequested = 0;
+    m_MixStop.store(false);
+    m_MixRequested.store(0);
+    m_MixThreadSleeping = false;
+    m_CallerSleeping = false;
     m_MixThread = std::thread([this] { MixThreadLoop(); });
     m_MixThreadId = m_MixThread.get_id();
 }
@@ -1599,7 +1627,7 @@ void System::StopMixThread()
         return;
     {
         std::lock_guard<std::mutex> lock(m_MixMutex);
-        m_MixStop = true;
+        m_MixStop.store(true);
     }
     m_MixCondition.notify_all();
     m_MixThread.join();
@@ -1609,19 +1637,25 @@ void System::StopMixThread()
 void System::MixThreadLoop()
 {
     pthread_setname_np(pthread_self(), "AudioMixer");
-    std::unique_lock<std::mutex> lock(m_MixMutex);
     for (;;)
     {
-        m_MixCondition.wait(lock, [this] { return m_MixStop || m_MixRequested > 0; });
-        if (m_MixStop)
+        auto asked = [this] { return m_MixStop.load(std::memory_order_acquire) || m_MixRequested.load(std::memory_order_acquire) > 0; };
+        if (!LowLevelSpinUntil(asked))
+        {
+            std::unique_lock<std::mutex> lock(m_MixMutex);
+            m_MixThreadSleeping = true;
+            m_MixCondition.wait(lock, asked);
+            m_MixThreadSleeping = false;
+        }
+        if (m_MixStop.load(std::memory_order_acquire))
             return;
-        const uint64_t count = m_MixRequested;
-        lock.unlock();
+        const uint64_t count = m_MixRequested.load(std::memory_order_acquire);
         for (uint64_t i = 0; i < count; ++i)
             MixOneBlock();
-        lock.lock();
-        m_MixRequested = 0;
-        m_MixCondition.notify_all();
+        m_MixRequested.store(0, std::memory_order_release);
+        std::lock_guard<std::mutex> lock(m_MixMutex);
+        if (m_CallerSleeping)
+            m_MixCondition.notify_all();
     }
 }
 
@@ -1635,10 +1669,19 @@ void System::MixOnMixThread(uint64_t count)
             MixOneBlock();
         return;
     }
+    m_MixRequested.store(count, std::memory_order_release);
+    {
+        std::lock_guard<std::mutex> lock(m_MixMutex);
+        if (m_MixThreadSleeping)
+            m_MixCondition.notify_all();
+    }
+    auto mixed = [this] { return m_MixRequested.load(std::memory_order_acquire) == 0; };
+    if (LowLevelSpinUntil(mixed))
+        return;
     std::unique_lock<std::mutex> lock(m_MixMutex);
-    m_MixRequested = count;
-    m_MixCondition.notify_all();
-    m_MixCondition.wait(lock, [this] { return m_MixRequested == 0; });
+    m_CallerSleeping = true;
+    m_MixCondition.wait(lock, mixed);
+    m_CallerSleeping = false;
 }
 
 bool System::isMixThread() const

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -700,13 +701,17 @@ private:
     std::vector<float> m_VirtualScratch;
 
     // The mix thread and its hand-over: the caller sets the blocks asked
-    // for and waits until the thread has set them back to 0.
+    // for and waits until the thread has set them back to 0. Each side
+    // spins a little before it sleeps on the condition (the flags say who
+    // sleeps, under the mutex, so a wake-up is never lost).
     std::thread m_MixThread;
     std::thread::id m_MixThreadId;
     std::mutex m_MixMutex;
     std::condition_variable m_MixCondition;
-    uint64_t m_MixRequested = 0;
-    bool m_MixStop = false;
+    std::atomic<uint64_t> m_MixRequested{0};
+    std::atomic<bool> m_MixStop{false};
+    bool m_MixThreadSleeping = false;
+    bool m_CallerSleeping = false;
 };
 
 // The setters called for every channel every frame, inline.
