@@ -5,6 +5,7 @@
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -170,6 +171,16 @@ bool AudioClip::UnloadAudioData()
             sounds->RegisterModifiedClip(this);
     }
     return true;
+}
+
+bool AudioClip::ReloadFromDisk()
+{
+    if (SoundManager* sounds = GetSoundManager())
+        sounds->ForgetModifiedClip(this);
+    PathNamePersistentManager* persistent = GetPersistentManager();
+    if (!IsPersistent() || persistent == nullptr)
+        return false;
+    return persistent->ReloadFromDisk(this);
 }
 
 SoundChannel AudioClip::CreateChannel(bool paused, uint64_t startDSPTime)

@@ -65,7 +65,11 @@ public:
     uint32_t GetUniqueFlags() const;
     void LoadSound();
     bool LoadAudioData();
-    bool UnloadAudioData();
+    bool UnloadAudioData() override;
+    // Leaves the modified list; a clip stored in a serialized file is read
+    // again from it, which runs its load steps again. False otherwise.
+    bool ReloadFromDisk() override;
+    bool GetPreloadsAudioData() const override { return m_PreloadAudioData; }
     // A channel on the clip's sound (loaded first when missing); a non-zero
     // start time is the channel's DSP-clock start. Empty with audio disabled.
     SoundChannel CreateChannel(bool paused, uint64_t startDSPTime = 0);

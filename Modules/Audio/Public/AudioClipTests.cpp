@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
 
@@ -409,4 +410,41 @@ TEST_F(AudioClipFixture, DownloadStreamFilesAnswerWhatHasArrived)
     EXPECT_EQ(download->unlockedReads, 0);
     handle.Release();
     download->Release();
+}
+
+TEST_F(AudioClipFixture, LeavingPlayModeUnloadsClipsLoadedWhilePlayingAndForgetsTheRest)
+{
+    const std::string wav = folder + "/tone.wav";
+    ASSERT_EQ(std::system(("sox -n -r 48000 -c 1 -b 16 " + wav + " synth 0.2 sine 440 2>/dev/null").c_str()), 0);
+    StreamedResource resource = MakeResource(wav, kSoundTypeWav, 1, 48000);
+    // Loaded while playing although it does not preload: unloaded again.
+    AudioClip* loaded = MakeClip();
+    loaded->m_PreloadAudioData = false;
+    loaded->m_Channels = 1;
+    loaded->m_Frequency = 48000;
+    loaded->m_Length = 0.2f;
+    loaded->m_Resource = resource;
+    ASSERT_TRUE(loaded->LoadAudioData());
+    ASSERT_EQ(loaded->GetLoadState(), SoundHandle::kLoadLoaded);
+    // Unloaded while playing although it preloads, and in no file: it has
+    // nothing to be read again from and stays as it is.
+    AudioClip* unloaded = MakeClip();
+    unloaded->m_Channels = 1;
+    unloaded->m_Frequency = 48000;
+    unloaded->m_Length = 0.2f;
+    unloaded->m_Resource = resource;
+    unloaded->AwakeAfterLoad(0);
+    ASSERT_TRUE(unloaded->UnloadAudioData());
+
+    LogCapture log;
+    GlobalCallbacks::Get().exitPlayMode.Invoke();
+    EXPECT_EQ(loaded->GetLoadState(), SoundHandle::kLoadNothing);
+    EXPECT_EQ(unloaded->GetLoadState(), SoundHandle::kLoadNothing);
+    EXPECT_FALSE(unloaded->ReloadFromDisk());
+    EXPECT_EQ(log.Count(), 0u);
+
+    // Restored once: a second end of play mode has nothing left to do.
+    ASSERT_TRUE(loaded->CreateChannel(false).IsValid());
+    GlobalCallbacks::Get().exitPlayMode.Invoke();
+    EXPECT_EQ(loaded->GetLoadState(), SoundHandle::kLoadLoaded);
 }
