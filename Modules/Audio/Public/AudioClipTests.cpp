@@ -448,3 +448,49 @@ TEST_F(AudioClipFixture, LeavingPlayModeUnloadsClipsLoadedWhilePlayingAndForgets
     GlobalCallbacks::Get().exitPlayMode.Invoke();
     EXPECT_EQ(loaded->GetLoadState(), SoundHandle::kLoadLoaded);
 }
+
+TEST_F(AudioClipFixture, ARestartReloadsTheSoundsOfClipsFromFilesAndDownloads)
+{
+    const std::string wav = folder + "/tone.wav";
+    ASSERT_EQ(std::system(("sox -n -r 48000 -c 1 -b 16 " + wav + " synth 0.2 sine 440 2>/dev/null").c_str()), 0);
+    AudioClip* fromFile = MakeClip();
+    fromFile->SetPersistentFlag(true);
+    AudioClip* madeHere = MakeClip();
+    for (AudioClip* clip : {fromFile, madeHere})
+    {
+        clip->m_Channels = 1;
+        clip->m_Frequency = 48000;
+        clip->m_Length = 0.2f;
+        clip->m_Resource = MakeResource(wav, kSoundTypeWav, 1, 48000);
+        clip->AwakeAfterLoad(0);
+        ASSERT_EQ(clip->GetLoadState(), SoundHandle::kLoadLoaded);
+    }
+    ClipTestDownload* download = new ClipTestDownload(ClipTestRead(wav));
+    download->Receive(SIZE_MAX);
+    AudioModule module;
+    AudioClip* downloaded = module.CreateAudioClipFromStream(download, "http://example.invalid/tone.wav", false, false, 0);
+    ASSERT_NE(downloaded, nullptr);
+    clips.push_back(downloaded);
+    download->Release();
+    ASSERT_EQ(downloaded->GetLoadState(), SoundHandle::kLoadLoaded);
+
+    manager->SetDSPBufferSize(512);
+    manager->AwakeAfterLoad(0); // another configuration: a full restart
+    ASSERT_EQ(manager->GetDSPBufferLength(), 512u);
+    EXPECT_EQ(fromFile->GetLoadState(), SoundHandle::kLoadLoaded);
+    EXPECT_EQ(downloaded->GetLoadState(), SoundHandle::kLoadLoaded);
+    EXPECT_EQ(madeHere->GetLoadState(), SoundHandle::kLoadNothing); // loads on demand
+    for (AudioClip* clip : {fromFile, downloaded, madeHere})
+    {
+        output.clear();
+        SoundChannel channel = clip->CreateChannel(false);
+        ASSERT_TRUE(channel.IsValid());
+        manager->GetFMODSystem()->mixBlocks(1);
+        ASSERT_EQ(output.size(), 1024u);
+        float peak = 0.0f;
+        for (float v : output)
+            peak = std::max(peak, std::fabs(v));
+        EXPECT_GT(peak, 0.1f); // the tone plays in the new system
+        channel->Stop();
+    }
+}

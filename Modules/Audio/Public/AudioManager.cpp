@@ -1,5 +1,6 @@
 #include "Modules/Audio/Public/AudioManager.h"
 
+#include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioCustomFilter.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioPluginEffects.h"
@@ -589,13 +590,30 @@ void AudioManager::ReleaseGroups()
     }
 }
 
+namespace
+{
+// Every audio clip in the object registry.
+std::vector<AudioClip*> AudioManagerAllClips()
+{
+    dynamic_array<InstanceID> ids(kMemTempAlloc);
+    FindInstanceIDsOfTypeInRegistry(TypeOf<AudioClip>(), ids, false);
+    std::vector<AudioClip*> clips;
+    for (size_t i = 0; i < ids.size(); ++i)
+        if (AudioClip* clip = ObjectCast<AudioClip>(FindObjectInRegistry(ids[i])))
+            clips.push_back(clip);
+    return clips;
+}
+} // namespace
+
 void AudioManager::ShutdownFMOD()
 {
     if (m_FMODSystem == nullptr)
         return;
-    // The script filters let go of their DSPs (keeping their bypass); the
-    // clips' sounds go with the sound manager.
+    // The script filters let go of their DSPs (keeping their bypass), the
+    // clips of their sounds.
     AudioCustomFilter::ReleaseAllDSPs();
+    for (AudioClip* clip : AudioManagerAllClips())
+        clip->ReleaseSound();
     ReleaseGroups();
     if (m_MasterDSP)
         DOROD_AUDIO_CHECK(kAudioManagerFile, m_MasterDSP->release());
@@ -614,6 +632,11 @@ void AudioManager::ReloadFMODSounds(bool allowDevice)
     InitFMOD(allowDevice);
     if (m_FMODSystem != nullptr)
     {
+        // The clips from files get their sounds again, and so do the clips
+        // made from downloads, which have nothing else to read them from.
+        for (AudioClip* clip : AudioManagerAllClips())
+            if (clip->IsPersistent() || (clip->GetLegacyData() && clip->GetLegacyData()->stream))
+                clip->ReloadSound();
         AudioCustomFilter::RestoreAllDSPs();
         for (AudioListener* listener : std::vector<AudioListener*>(m_Listeners))
             listener->ApplyFilters();
