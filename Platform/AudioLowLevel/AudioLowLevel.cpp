@@ -990,10 +990,13 @@ Result Sound::release()
         MixerAccess::Finish(*channel);
         channel->m_Sound = nullptr;
     }
-    auto& sounds = system.m_Sounds;
-    auto it = std::find(sounds.begin(), sounds.end(), this);
-    if (it != sounds.end())
-        sounds.erase(it);
+    {
+        std::lock_guard<std::mutex> lock(system.m_SoundsMutex);
+        auto& sounds = system.m_Sounds;
+        auto it = std::find(sounds.begin(), sounds.end(), this);
+        if (it != sounds.end())
+            sounds.erase(it);
+    }
     delete this;
     return kOk;
 }
@@ -1714,9 +1717,12 @@ void System::FreeObjects()
     }
     m_Channels.clear();
     m_EndedChannels.clear();
-    for (Sound* sound : m_Sounds)
-        delete sound;
-    m_Sounds.clear();
+    {
+        std::lock_guard<std::mutex> lock(m_SoundsMutex);
+        for (Sound* sound : m_Sounds)
+            delete sound;
+        m_Sounds.clear();
+    }
     for (ChannelGroup* group : m_Groups)
         delete group;
     m_Groups.clear();
@@ -2001,6 +2007,7 @@ Result System::DecodeInto(const uint8_t* bytes, size_t size, uint32_t mode, cons
             sub->m_LoopEnd = frames ? static_cast<unsigned int>(frames - 1) : 0u;
             sound.m_SubSounds.push_back(sub);
         }
+        std::lock_guard<std::mutex> lock(m_SoundsMutex);
         for (Sound* sub : sound.m_SubSounds)
             m_Sounds.push_back(sub);
         return kOk;
@@ -2059,7 +2066,10 @@ Result System::createSound(const char* nameOrData, uint32_t mode, CreateSoundExI
     }
     const size_t frames = made->m_Frames.size() / static_cast<size_t>(made->m_Channels);
     made->m_LoopEnd = frames ? static_cast<unsigned int>(frames - 1) : 0u;
-    m_Sounds.push_back(made);
+    {
+        std::lock_guard<std::mutex> lock(m_SoundsMutex);
+        m_Sounds.push_back(made);
+    }
     *sound = made;
     return kOk;
 }

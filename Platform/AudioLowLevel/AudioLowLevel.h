@@ -5,7 +5,9 @@
 // code checks (see ErrorString).
 //
 // Threads: a system and everything it made are used from one thread (the
-// engine's main thread). Each initialised system has a mix thread of its own:
+// engine's main thread), except that createSound and createStream may also
+// be called from one other thread (the engine's loading thread) at any time:
+// a sound so made is the caller's to hand over. Each initialised system has a mix thread of its own:
 // update and mixBlocks hand it the due blocks and wait until it has mixed
 // them, so the caller's code that runs inside a mix (DSP read callbacks, the
 // rolloff callback, the output device's sink) runs on the mix thread while
@@ -696,6 +698,7 @@ private:
     std::vector<ChannelGroup*> m_Groups;
     std::vector<DSP*> m_DSPs;
     std::vector<Sound*> m_Sounds;
+    std::mutex m_SoundsMutex; // m_Sounds, which a second thread's opens join
     std::vector<Channel*> m_Channels;
     std::vector<Channel*> m_EndedChannels;
     std::vector<float> m_VirtualScratch;

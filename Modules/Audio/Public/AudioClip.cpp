@@ -294,17 +294,66 @@ bool AudioClip::InitStream(IWWWStream* stream, const char* url, bool streamInRea
     return true;
 }
 
+void AudioClip::AwakeOnLoadingThread()
+{
+    Super::AwakeOnLoadingThread();
+    DropPendingInstance();
+    if (!AudioClipAudioEnabled() || !m_PreloadAudioData || m_LoadType == kStreaming || m_Resource.m_Source.empty())
+        return;
+    SoundManager* sounds = GetSoundManager();
+    SoundHandle::Instance* instance = nullptr;
+    if (sounds->CreateFMODSound(&instance, m_Resource.m_Source.c_str(), CalculateFMODMode(), this, m_Resource.m_Size, m_Resource.m_Offset,
+                                nullptr) == kOk)
+    {
+        m_PendingInstance = instance;
+        m_PendingSystem = sounds->GetSystem();
+    }
+}
+
+void AudioClip::DropPendingInstance()
+{
+    if (m_PendingInstance == nullptr)
+        return;
+    SoundManager* sounds = GetSoundManager();
+    if (sounds != nullptr && sounds->GetSystem() == m_PendingSystem)
+    {
+        // Filed and let go, so that its sound is released with it.
+        SoundHandle dropped = sounds->IntegrateFMODSound(m_PendingInstance, m_Resource, GetUniqueFlags(), m_SubsoundIndex,
+                                                         SoundHandle::kLoadOpeningContainer);
+        dropped.Release();
+    }
+    else
+        delete m_PendingInstance; // its sound went with the system it was made in
+    m_PendingInstance = nullptr;
+    m_PendingSystem = nullptr;
+}
+
 void AudioClip::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
-    // Sounds open on the main thread: the layer is not shared with the
-    // loading thread.
-    if (AudioClipAudioEnabled() && m_PreloadAudioData && m_LoadType != kStreaming)
+    if (!AudioClipAudioEnabled())
+    {
+        DropPendingInstance();
+        return;
+    }
+    SoundManager* sounds = GetSoundManager();
+    if ((awakeMode & 2) != 0 && m_PendingInstance != nullptr && sounds->GetSystem() == m_PendingSystem)
+    {
+        SoundHandle::Instance* instance = m_PendingInstance;
+        m_PendingInstance = nullptr;
+        m_PendingSystem = nullptr;
+        ReleaseSound();
+        m_Sound = sounds->IntegrateFMODSound(instance, m_Resource, GetUniqueFlags(), m_SubsoundIndex, SoundHandle::kLoadOpeningContainer);
+        return;
+    }
+    DropPendingInstance();
+    if (m_PreloadAudioData && m_LoadType != kStreaming)
         ReloadSound();
 }
 
 void AudioClip::CleanupBeforeDestroy()
 {
+    DropPendingInstance();
     ReleaseSound();
     if (m_LegacyData && m_LegacyData->stream)
     {

@@ -56,6 +56,10 @@ public:
     // registered. Main thread, or the loading thread for mode 1.
     AudioClip(MemLabel label, ObjectCreationMode mode);
 
+    // On the loading thread: a preloading clip that does not stream opens
+    // its sound there, kept pending until the main thread's AwakeAfterLoad
+    // files it with the sound manager.
+    void AwakeOnLoadingThread() override;
     void AwakeAfterLoad(int awakeMode) override;
     void CleanupBeforeDestroy() override;
 
@@ -123,4 +127,8 @@ public:
 private:
     SoundHandle m_Sound;
     std::unique_ptr<AudioClipLegacyData> m_LegacyData;
+    // The sound opened on the loading thread and the system it belongs to.
+    SoundHandle::Instance* m_PendingInstance = nullptr;
+    audiolowlevel::System* m_PendingSystem = nullptr;
+    void DropPendingInstance();
 };

@@ -18,12 +18,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 #include <unistd.h>
 
@@ -493,4 +495,45 @@ TEST_F(AudioClipFixture, ARestartReloadsTheSoundsOfClipsFromFilesAndDownloads)
         EXPECT_GT(peak, 0.1f); // the tone plays in the new system
         channel->Stop();
     }
+}
+
+TEST_F(AudioClipFixture, APreloadingClipOpensItsSoundOnTheLoadingThreadWhileTheMainThreadMixes)
+{
+    const std::string wav = folder + "/tone.wav";
+    ASSERT_EQ(std::system(("sox -n -r 48000 -c 1 -b 16 " + wav + " synth 0.2 sine 440 2>/dev/null").c_str()), 0);
+    const StreamedResource resource = MakeResource(wav, kSoundTypeWav, 1, 48000);
+    AudioClip* playing = MakeClip();
+    playing->m_Channels = 1;
+    playing->m_Frequency = 48000;
+    playing->m_Length = 0.2f;
+    playing->m_Resource = resource;
+    playing->AwakeAfterLoad(0);
+    AudioClip* loading = MakeClip();
+    loading->m_Channels = 1;
+    loading->m_Frequency = 48000;
+    loading->m_Length = 0.2f;
+    loading->m_Resource = resource;
+    loading->m_SubsoundIndex = 0;
+
+    std::atomic<bool> opened{false};
+    std::thread loader([&] {
+        loading->AwakeOnLoadingThread();
+        opened.store(true);
+    });
+    // The main thread goes on playing and mixing meanwhile.
+    while (!opened.load())
+    {
+        SoundChannel channel = playing->CreateChannel(false);
+        manager->GetFMODSystem()->mixBlocks(1);
+        GetSoundManager()->Update();
+        manager->GetFMODSystem()->update();
+    }
+    loader.join();
+    EXPECT_EQ(loading->GetLoadState(), SoundHandle::kLoadNothing); // pending until awake
+    loading->AwakeAfterLoad(3);
+    ASSERT_EQ(loading->GetLoadState(), SoundHandle::kLoadLoaded);
+    unsigned int length = 0;
+    loading->GetSound()->GetSound()->getLength(&length, kTimeUnitPcm);
+    EXPECT_EQ(length, 9600u);
+    EXPECT_TRUE(loading->CreateChannel(false).IsValid());
 }
