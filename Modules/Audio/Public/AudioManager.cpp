@@ -3,6 +3,8 @@
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioCustomFilter.h"
 #include "Modules/Audio/Public/AudioListener.h"
+#include "Modules/Audio/Public/AudioMixer.h"
+#include "Modules/Audio/Public/AudioMixerGroup.h"
 #include "Modules/Audio/Public/AudioPluginEffects.h"
 #include "Modules/Audio/Public/IWWWStream.h"
 #include "Modules/Audio/Public/ScriptSampleBuffers.h"
@@ -612,6 +614,8 @@ void AudioManager::ShutdownFMOD()
     // The script filters let go of their DSPs (keeping their bypass), the
     // clips of their sounds.
     AudioCustomFilter::ReleaseAllDSPs();
+    for (AudioMixer* mixer : std::vector<AudioMixer*>(m_Mixers))
+        ReleaseMixerRuntime(*mixer);
     for (AudioClip* clip : AudioManagerAllClips())
         clip->ReleaseSound();
     ReleaseGroups();
@@ -753,6 +757,9 @@ void AudioManager::CleanupBeforeDestroy()
     m_ActiveSources.clear();
     m_ScheduledSources.clear();
     m_Listeners.clear();
+    for (AudioMixer* mixer : std::vector<AudioMixer*>(m_Mixers))
+        ReleaseMixerRuntime(*mixer);
+    m_Mixers.clear();
     if (m_FMODSystem)
     {
         ShutdownFMOD();
@@ -765,10 +772,100 @@ void AudioManager::CleanupBeforeDestroy()
     Super::CleanupBeforeDestroy();
 }
 
+void AudioManager::AddAudioMixer(AudioMixer* mixer)
+{
+    RemoveAudioMixer(mixer);
+    m_Mixers.insert(m_Mixers.begin(), mixer);
+}
+
+void AudioManager::RemoveAudioMixer(AudioMixer* mixer)
+{
+    m_Mixers.erase(std::remove(m_Mixers.begin(), m_Mixers.end(), mixer), m_Mixers.end());
+}
+
+namespace
+{
+const char* const kMixerNotInitialized = "Mixer is not initialized";
+
+// Whether mixer plays into one of owner's groups.
+bool AudioManagerPlaysInto(const AudioMixer& mixer, const AudioMixer& owner)
+{
+    const AudioMixerGroup* group = mixer.m_OutputGroup.Get();
+    return group != nullptr && group->m_AudioMixer.GetInstanceID() == owner.GetInstanceID();
+}
+} // namespace
+
+void AudioManager::RouteMixer(AudioMixer& mixer)
+{
+    if (m_DisableAudio || m_FMODSystem == nullptr)
+        return;
+    if (!mixer.IsRuntimeInitialized())
+    {
+        LogString(kMixerNotInitialized, kAudioManagerFile, __LINE__, kLogModeError, mixer.GetInstanceID());
+        return;
+    }
+    ChannelGroup* target = m_ChannelGroup_FX_UseVolume;
+    if (const AudioMixerGroup* group = mixer.m_OutputGroup.Get())
+    {
+        const AudioMixer* owner = group->m_AudioMixer.Get();
+        ChannelGroup* offered = owner != nullptr && owner->GetRuntime() != nullptr ? owner->GetRuntime()->GetGroupChannelGroup(*group) : nullptr;
+        if (offered != nullptr)
+            target = offered;
+        else
+        {
+            const core::string message = Format("Invalid AudioMixerGroup output for mixer: %s, routing directly to device output.", mixer.GetName());
+            LogString(message.c_str(), kAudioManagerFile, __LINE__, kLogModeError, mixer.GetInstanceID());
+        }
+    }
+    ChannelGroup* master = mixer.GetRuntime()->GetMasterChannelGroup();
+    if (target != nullptr && master != nullptr)
+        DOROD_AUDIO_CHECK(kAudioManagerFile, target->addGroup(master));
+}
+
+void AudioManager::RerouteMixerTargets(AudioMixer* mixer)
+{
+    if (m_DisableAudio || m_FMODSystem == nullptr)
+        return;
+    // (The audio sources routed into the mixer join here once they route.)
+    for (AudioMixer* other : std::vector<AudioMixer*>(m_Mixers))
+        if (mixer == nullptr || AudioManagerPlaysInto(*other, *mixer))
+            RouteMixer(*other);
+}
+
+void AudioManager::ReleaseMixerRuntime(AudioMixer& mixer)
+{
+    if (!mixer.IsRuntimeInitialized())
+        return;
+    // Released first, so a cycle of mixers ends here.
+    mixer.ResetRuntime();
+    for (AudioMixer* other : std::vector<AudioMixer*>(m_Mixers))
+        if (other != &mixer && AudioManagerPlaysInto(*other, mixer))
+            ReleaseMixerRuntime(*other);
+}
+
+void AudioManager::UpdateMixers()
+{
+    if (m_DisableAudio || m_FMODSystem == nullptr)
+        return;
+    const TimeManager* time = GetTimeManager();
+    for (AudioMixer* mixer : std::vector<AudioMixer*>(m_Mixers))
+    {
+        if (!mixer->IsRuntimeInitialized())
+        {
+            LogString(kMixerNotInitialized, kAudioManagerFile, __LINE__, kLogModeError, mixer->GetInstanceID());
+            continue;
+        }
+        const float delta = time == nullptr ? 0.0f : (mixer->m_UpdateMode != 0 ? time->GetUnscaledDeltaTime() : time->GetDeltaTime());
+        const float threshold = mixer->m_EnableSuspend ? std::pow(10.0f, mixer->m_SuspendThreshold / 10.0f) : 0.0f;
+        mixer->GetRuntime()->Update(delta, threshold);
+    }
+}
+
 void AudioManager::Update()
 {
     if (m_FMODSystem == nullptr)
         return;
+    UpdateMixers();
     StartScheduledSources();
     for (AudioListener* listener : std::vector<AudioListener*>(m_Listeners))
         listener->Update();
