@@ -12,6 +12,8 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/Testing/SerializedFileWriter.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 
@@ -536,4 +538,53 @@ TEST_F(AudioClipFixture, APreloadingClipOpensItsSoundOnTheLoadingThreadWhileTheM
     loading->GetSound()->GetSound()->getLength(&length, kTimeUnitPcm);
     EXPECT_EQ(length, 9600u);
     EXPECT_TRUE(loading->CreateChannel(false).IsValid());
+}
+
+TEST_F(AudioClipFixture, AClipFromASerializedFileIsReadAgainFromItWhenPlayModeEnds)
+{
+    const std::string wav = folder + "/tone.wav";
+    ASSERT_EQ(std::system(("sox -n -r 48000 -c 1 -b 16 " + wav + " synth 0.2 sine 440 2>/dev/null").c_str()), 0);
+    // The clip's stored bytes, from a clip made here.
+    AudioClip* prototype = MakeClip();
+    prototype->m_Channels = 1;
+    prototype->m_Frequency = 48000;
+    prototype->m_Length = 0.2f;
+    prototype->m_Resource = MakeResource(wav, kSoundTypeWav, 1, 48000);
+    serializedfiletesting::SerializedFileDescription description;
+    serializedfiletesting::TypeEntry type;
+    type.classID = 83;
+    description.types.push_back(type);
+    serializedfiletesting::ObjectEntry entry;
+    entry.pathID = 1;
+    entry.typeID = 0;
+    entry.payload = serializedfiletesting::StreamedPayload(*prototype);
+    description.objects.push_back(entry);
+    const std::vector<uint8_t> file = serializedfiletesting::WriteSerializedFile(description);
+    const std::string path = folder + "/clips.assets";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+
+    PersistentManager* previous = GetPersistentManagerPtr();
+    CreatePersistentManager();
+    // The resource beside the file is trusted as the data folder's would be.
+    const std::string resourcePath = prototype->m_Resource.m_Source.c_str();
+    GetPersistentManager()->SetPathRemap(resourcePath.c_str(), resourcePath.c_str());
+    const InstanceID id = GetPersistentManager()->GetInstanceIDFromPath(path.c_str(), 1);
+    AudioClip* clip = ObjectCast<AudioClip>(ResolveInstanceID(id));
+    ASSERT_NE(clip, nullptr);
+    EXPECT_TRUE(clip->IsPersistent());
+    EXPECT_EQ(clip->GetLoadState(), SoundHandle::kLoadLoaded); // opened by its load steps
+
+    // Changed and unloaded while playing: read again, with its sound.
+    clip->m_Length = 9.0f;
+    ASSERT_TRUE(clip->UnloadAudioData());
+    ASSERT_EQ(clip->GetLoadState(), SoundHandle::kLoadNothing);
+    LogCapture log;
+    GlobalCallbacks::Get().exitPlayMode.Invoke();
+    EXPECT_EQ(clip->m_Length, 0.2f);
+    EXPECT_EQ(clip->GetLoadState(), SoundHandle::kLoadLoaded);
+    EXPECT_EQ(log.Count(), 0u);
+
+    DestroyObjectByInstanceID(id);
+    CleanupPersistentManager();
+    SetPersistentManager(previous);
 }
