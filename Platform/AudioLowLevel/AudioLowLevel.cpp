@@ -2020,9 +2020,31 @@ Result System::DecodeInto(const uint8_t* bytes, size_t size, uint32_t mode, cons
     }
     else if (size >= 4 && std::memcmp(bytes, "OggS", 4) == 0)
     {
-        if (!audiostudio::DecodeOgg(bytes, size, decoded, error))
+        // Decoded straight into the sound's own storage.
+        struct FramesSink final : audiostudio::SampleSink
+        {
+            SampleVector& frames;
+            explicit FramesSink(SampleVector& into) : frames(into) {}
+            void Reserve(size_t count) override { frames.reserve(count); }
+            float* Grow(size_t count) override
+            {
+                const size_t at = frames.size();
+                frames.resize(at + count);
+                return frames.data() + at;
+            }
+            size_t Size() const override { return frames.size(); }
+        } sink(sound.m_Frames);
+        sound.m_Frames.clear();
+        uint32_t channels = 1, rate = 48000;
+        if (!audiostudio::DecodeOgg(bytes, size, channels, rate, sink, error))
+        {
+            sound.m_Frames = SampleVector();
             return kErrFormat;
+        }
         sound.m_Type = kSoundTypeOggVorbis;
+        sound.m_Channels = static_cast<int>(channels);
+        sound.m_Rate = static_cast<int>(rate);
+        return kOk;
     }
     else
         return kErrFormat;
