@@ -85,7 +85,7 @@ void BM_AudioMix32Channels(benchmark::State& state)
         channel->setPan(-1.0f + static_cast<float>(i) / 16.0f);
         channels.push_back(channel);
     }
-    const std::vector<float>& samples = sound->frames();
+    const audiolowlevel::SampleVector& samples = sound->frames();
     std::vector<float> block(2048);
     std::vector<float> left(32), right(32);
     for (int i = 0; i < 32; ++i)

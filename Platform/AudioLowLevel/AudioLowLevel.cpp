@@ -4,9 +4,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#include <pthread.h>
 
 namespace audiolowlevel
 {
@@ -21,6 +26,7 @@ const char* LowLevelNamedError(int result)
         case kOk: return "No errors.";
         case kErrChannelAlloc: return "Error trying to allocate a channel. ";
         case kErrFileBad: return "The file could not be read or written.";
+        case kErrFileCouldNotSeek: return "The file could not be moved to the position asked for.";
         case kErrFileEof: return "The end of the file was reached before the data asked for.";
         case kErrFileNotFound: return "The file was not found.";
         case kErrFormat: return "The data is not in a format this audio layer can open.";
@@ -87,6 +93,92 @@ int SpeakerModeChannels(int mode)
     }
 }
 
+// --- Memory and debug output --------------------------------------------------
+
+namespace
+{
+// Each block carries a 16-byte header with its size, so that the counts
+// stay right and the payload keeps 16-byte alignment.
+const size_t kLowLevelBlockHeader = 16;
+std::atomic<MemoryAllocCallback> s_LowLevelAlloc{nullptr};
+std::atomic<MemoryReallocCallback> s_LowLevelRealloc{nullptr};
+std::atomic<MemoryFreeCallback> s_LowLevelFree{nullptr};
+std::atomic<uint64_t> s_LowLevelBlocks{0};
+std::atomic<uint64_t> s_LowLevelBytes{0};
+std::atomic<uint32_t> s_LowLevelDebugLevel{0};
+} // namespace
+
+Result Memory_Initialize(MemoryAllocCallback alloc, MemoryReallocCallback realloc, MemoryFreeCallback free)
+{
+    if ((alloc == nullptr) != (free == nullptr) || (alloc == nullptr) != (realloc == nullptr))
+        return kErrInvalidParam;
+    if (alloc == s_LowLevelAlloc.load() && realloc == s_LowLevelRealloc.load() && free == s_LowLevelFree.load())
+        return kOk;
+    // Blocks from the allocator in place must go back to it.
+    if (s_LowLevelBlocks.load() != 0)
+        return kErrInitialized;
+    s_LowLevelAlloc.store(alloc);
+    s_LowLevelRealloc.store(realloc);
+    s_LowLevelFree.store(free);
+    return kOk;
+}
+
+void Memory_GetStats(uint64_t* blocks, uint64_t* bytes)
+{
+    if (blocks)
+        *blocks = s_LowLevelBlocks.load(std::memory_order_relaxed);
+    if (bytes)
+        *bytes = s_LowLevelBytes.load(std::memory_order_relaxed);
+}
+
+namespace memoryinternal
+{
+void* Allocate(size_t size, uint32_t type)
+{
+    const size_t total = size + kLowLevelBlockHeader;
+    if (total < size || total > 0xffffffffu)
+        throw std::bad_alloc();
+    MemoryAllocCallback alloc = s_LowLevelAlloc.load(std::memory_order_relaxed);
+    void* block = alloc ? alloc(static_cast<unsigned int>(total), type, "AudioLowLevel") : std::malloc(total);
+    if (block == nullptr)
+        throw std::bad_alloc();
+    *static_cast<uint64_t*>(block) = size;
+    s_LowLevelBlocks.fetch_add(1, std::memory_order_relaxed);
+    s_LowLevelBytes.fetch_add(size, std::memory_order_relaxed);
+    return static_cast<uint8_t*>(block) + kLowLevelBlockHeader;
+}
+
+void Free(void* payload, uint32_t type)
+{
+    if (payload == nullptr)
+        return;
+    void* block = static_cast<uint8_t*>(payload) - kLowLevelBlockHeader;
+    s_LowLevelBytes.fetch_sub(*static_cast<uint64_t*>(block), std::memory_order_relaxed);
+    s_LowLevelBlocks.fetch_sub(1, std::memory_order_relaxed);
+    MemoryFreeCallback free = s_LowLevelFree.load(std::memory_order_relaxed);
+    if (free)
+        free(block, type, "AudioLowLevel");
+    else
+        std::free(block);
+}
+} // namespace memoryinternal
+
+Result Debug_SetLevel(uint32_t level)
+{
+    if (OutputDevice::Get().debugOutputUnsupported)
+        return kErrUnsupported;
+    s_LowLevelDebugLevel.store(level, std::memory_order_relaxed);
+    return kOk;
+}
+
+Result Debug_GetLevel(uint32_t* level)
+{
+    if (level == nullptr)
+        return kErrInvalidParam;
+    *level = s_LowLevelDebugLevel.load(std::memory_order_relaxed);
+    return kOk;
+}
+
 // --- The headless device -----------------------------------------------------
 
 OutputDevice::OutputDevice()
@@ -115,6 +207,7 @@ void OutputDevice::ResetToDefaults()
     refusedRates.clear();
     notReadyPositions = 0;
     stallNonBlockingOpens = false;
+    debugOutputUnsupported = false;
 }
 
 // --- DSP units ---------------------------------------------------------------
@@ -259,7 +352,7 @@ struct MixerAccess
         if (!sound || !channel.m_Playing || channel.m_Paused)
             return;
         const uint64_t blockStart = system.m_Clock;
-        const std::vector<float>& frames = sound->m_Frames;
+        const SampleVector& frames = sound->m_Frames;
         const int sourceChannels = sound->m_Channels;
         const uint64_t frameCount = frames.size() / static_cast<size_t>(sourceChannels);
         if (frameCount == 0)
@@ -897,10 +990,13 @@ Result Sound::release()
         MixerAccess::Finish(*channel);
         channel->m_Sound = nullptr;
     }
-    auto& sounds = system.m_Sounds;
-    auto it = std::find(sounds.begin(), sounds.end(), this);
-    if (it != sounds.end())
-        sounds.erase(it);
+    {
+        std::lock_guard<std::mutex> lock(system.m_SoundsMutex);
+        auto& sounds = system.m_Sounds;
+        auto it = std::find(sounds.begin(), sounds.end(), this);
+        if (it != sounds.end())
+            sounds.erase(it);
+    }
     delete this;
     return kOk;
 }
@@ -1192,6 +1288,7 @@ System::System() = default;
 
 System::~System()
 {
+    StopMixThread();
     FreeObjects();
 }
 
@@ -1486,7 +1583,113 @@ Result System::init(int maxChannels, uint32_t flags, void* extraDriverData)
     m_Master = master;
     MixerAccess::Connect(m_OutputUnit, master->m_Head, 1.0f);
     m_Initialized = true;
+    StartMixThread();
     return kOk;
+}
+
+namespace
+{
+// How long each side of the hand-over spins before it sleeps: a frame's
+// blocks mix in well under this, and the next request of a busy caller
+// comes within it.
+const std::chrono::microseconds kLowLevelMixSpin(200);
+
+template <class Ready>
+bool LowLevelSpinUntil(Ready ready)
+{
+    const auto until = std::chrono::steady_clock::now() + kLowLevelMixSpin;
+    for (unsigned int i = 0;; ++i)
+    {
+        if (ready())
+            return true;
+        if ((i & 63u) == 63u)
+        {
+            if (std::chrono::steady_clock::now() >= until)
+                return false;
+            std::this_thread::yield();
+        }
+    }
+}
+} // namespace
+
+void System::StartMixThread()
+{
+    if (m_MixThread.joinable())
+        return;
+    m_MixStop.store(false);
+    m_MixRequested.store(0);
+    m_MixThreadSleeping = false;
+    m_CallerSleeping = false;
+    m_MixThread = std::thread([this] { MixThreadLoop(); });
+    m_MixThreadId = m_MixThread.get_id();
+}
+
+void System::StopMixThread()
+{
+    if (!m_MixThread.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_MixMutex);
+        m_MixStop.store(true);
+    }
+    m_MixCondition.notify_all();
+    m_MixThread.join();
+    m_MixThreadId = std::thread::id();
+}
+
+void System::MixThreadLoop()
+{
+    pthread_setname_np(pthread_self(), "AudioMixer");
+    for (;;)
+    {
+        auto asked = [this] { return m_MixStop.load(std::memory_order_acquire) || m_MixRequested.load(std::memory_order_acquire) > 0; };
+        if (!LowLevelSpinUntil(asked))
+        {
+            std::unique_lock<std::mutex> lock(m_MixMutex);
+            m_MixThreadSleeping = true;
+            m_MixCondition.wait(lock, asked);
+            m_MixThreadSleeping = false;
+        }
+        if (m_MixStop.load(std::memory_order_acquire))
+            return;
+        const uint64_t count = m_MixRequested.load(std::memory_order_acquire);
+        for (uint64_t i = 0; i < count; ++i)
+            MixOneBlock();
+        m_MixRequested.store(0, std::memory_order_release);
+        std::lock_guard<std::mutex> lock(m_MixMutex);
+        if (m_CallerSleeping)
+            m_MixCondition.notify_all();
+    }
+}
+
+void System::MixOnMixThread(uint64_t count)
+{
+    if (count == 0)
+        return;
+    if (!m_MixThread.joinable() || std::this_thread::get_id() == m_MixThreadId)
+    {
+        for (uint64_t i = 0; i < count; ++i)
+            MixOneBlock();
+        return;
+    }
+    m_MixRequested.store(count, std::memory_order_release);
+    {
+        std::lock_guard<std::mutex> lock(m_MixMutex);
+        if (m_MixThreadSleeping)
+            m_MixCondition.notify_all();
+    }
+    auto mixed = [this] { return m_MixRequested.load(std::memory_order_acquire) == 0; };
+    if (LowLevelSpinUntil(mixed))
+        return;
+    std::unique_lock<std::mutex> lock(m_MixMutex);
+    m_CallerSleeping = true;
+    m_MixCondition.wait(lock, mixed);
+    m_CallerSleeping = false;
+}
+
+bool System::isMixThread() const
+{
+    return m_MixThread.joinable() && std::this_thread::get_id() == m_MixThreadId;
 }
 
 void System::FreeObjects()
@@ -1514,9 +1717,12 @@ void System::FreeObjects()
     }
     m_Channels.clear();
     m_EndedChannels.clear();
-    for (Sound* sound : m_Sounds)
-        delete sound;
-    m_Sounds.clear();
+    {
+        std::lock_guard<std::mutex> lock(m_SoundsMutex);
+        for (Sound* sound : m_Sounds)
+            delete sound;
+        m_Sounds.clear();
+    }
     for (ChannelGroup* group : m_Groups)
         delete group;
     m_Groups.clear();
@@ -1526,6 +1732,7 @@ void System::FreeObjects()
 
 Result System::close()
 {
+    StopMixThread();
     FreeObjects();
     m_Initialized = false;
     m_Clock = 0;
@@ -1565,8 +1772,8 @@ void System::MixOneBlock()
 Result System::mixBlocks(int count)
 {
     DOROD_LOWLEVEL_AFTER_INIT();
-    for (int i = 0; i < count; ++i)
-        MixOneBlock();
+    if (count > 0)
+        MixOnMixThread(static_cast<uint64_t>(count));
     return kOk;
 }
 
@@ -1583,11 +1790,13 @@ Result System::update()
             return kOk;
     }
     const double blockSeconds = static_cast<double>(m_BufferLength) / static_cast<double>(m_Rate);
+    uint64_t due = 0;
     while (m_DueSeconds >= blockSeconds)
     {
         m_DueSeconds -= blockSeconds;
-        MixOneBlock();
+        ++due;
     }
+    MixOnMixThread(due);
     // End callbacks, then the finished channels leave the mix. A callback
     // may end further channels (or play new ones).
     while (!m_EndedChannels.empty())
@@ -1798,6 +2007,7 @@ Result System::DecodeInto(const uint8_t* bytes, size_t size, uint32_t mode, cons
             sub->m_LoopEnd = frames ? static_cast<unsigned int>(frames - 1) : 0u;
             sound.m_SubSounds.push_back(sub);
         }
+        std::lock_guard<std::mutex> lock(m_SoundsMutex);
         for (Sound* sub : sound.m_SubSounds)
             m_Sounds.push_back(sub);
         return kOk;
@@ -1810,13 +2020,35 @@ Result System::DecodeInto(const uint8_t* bytes, size_t size, uint32_t mode, cons
     }
     else if (size >= 4 && std::memcmp(bytes, "OggS", 4) == 0)
     {
-        if (!audiostudio::DecodeOgg(bytes, size, decoded, error))
+        // Decoded straight into the sound's own storage.
+        struct FramesSink final : audiostudio::SampleSink
+        {
+            SampleVector& frames;
+            explicit FramesSink(SampleVector& into) : frames(into) {}
+            void Reserve(size_t count) override { frames.reserve(count); }
+            float* Grow(size_t count) override
+            {
+                const size_t at = frames.size();
+                frames.resize(at + count);
+                return frames.data() + at;
+            }
+            size_t Size() const override { return frames.size(); }
+        } sink(sound.m_Frames);
+        sound.m_Frames.clear();
+        uint32_t channels = 1, rate = 48000;
+        if (!audiostudio::DecodeOgg(bytes, size, channels, rate, sink, error))
+        {
+            sound.m_Frames = SampleVector();
             return kErrFormat;
+        }
         sound.m_Type = kSoundTypeOggVorbis;
+        sound.m_Channels = static_cast<int>(channels);
+        sound.m_Rate = static_cast<int>(rate);
+        return kOk;
     }
     else
         return kErrFormat;
-    sound.m_Frames = std::move(decoded.frames);
+    sound.m_Frames.assign(decoded.frames.begin(), decoded.frames.end());
     sound.m_Channels = static_cast<int>(decoded.channels);
     sound.m_Rate = static_cast<int>(decoded.rate);
     return kOk;
@@ -1856,7 +2088,10 @@ Result System::createSound(const char* nameOrData, uint32_t mode, CreateSoundExI
     }
     const size_t frames = made->m_Frames.size() / static_cast<size_t>(made->m_Channels);
     made->m_LoopEnd = frames ? static_cast<unsigned int>(frames - 1) : 0u;
-    m_Sounds.push_back(made);
+    {
+        std::lock_guard<std::mutex> lock(m_SoundsMutex);
+        m_Sounds.push_back(made);
+    }
     *sound = made;
     return kOk;
 }

@@ -5,15 +5,26 @@
 // code checks (see ErrorString).
 //
 // Threads: a system and everything it made are used from one thread (the
-// engine's main thread); DSP read callbacks, the only code of the caller run
-// inside a mix, are called from the thread that calls System::update.
+// engine's main thread), except that createSound and createStream may also
+// be called from one other thread (the engine's loading thread) at any time:
+// a sound so made is the caller's to hand over. Each initialised system has a mix thread of its own:
+// update and mixBlocks hand it the due blocks and wait until it has mixed
+// them, so the caller's code that runs inside a mix (DSP read callbacks, the
+// rolloff callback, the output device's sink) runs on the mix thread while
+// the caller's thread waits, and sees everything that thread did before.
+// Channel end callbacks and the system callback run on the caller's thread.
 #pragma once
 
 #include <cstddef>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace audiolowlevel
@@ -23,6 +34,7 @@ enum Result : int
     kOk = 0,
     kErrChannelAlloc = 10,
     kErrFileBad = 19,
+    kErrFileCouldNotSeek = 20,
     kErrFileEof = 22,
     kErrFileNotFound = 23,
     kErrFormat = 25,
@@ -109,6 +121,8 @@ public:
     int notReadyPositions = 0;
     // Non-blocking opens stay loading for ever while set.
     bool stallNonBlockingOpens = false;
+    // Setting a debug level answers kErrUnsupported while set.
+    bool debugOutputUnsupported = false;
     // Set by the tests: each system's next update delivers the device-list
     // callback once.
     void AnnounceDeviceListChange() { ++m_ListChanges; }
@@ -126,6 +140,77 @@ private:
     OutputDevice();
     uint64_t m_ListChanges = 0;
 };
+
+// Memory. Once installed, the layer's objects, sample data and mix buffers
+// are allocated through the caller's callbacks, each block with its type
+// (one of MemoryType); anything else of the layer uses the process's
+// allocator. The callbacks are called from any thread of the layer (the mix
+// thread included). Installing answers kErrInitialized while blocks from the
+// callbacks in place are still allocated (the same callbacks again are kOk).
+enum MemoryType : uint32_t
+{
+    kMemoryTypeNormal = 1,       // systems, groups, channels, units, sounds
+    kMemoryTypeStreamFile = 2,   // a stream's file buffer
+    kMemoryTypeStreamDecode = 3, // a stream's decode buffer
+    kMemoryTypeSampleData = 4,   // decoded samples
+    kMemoryTypeDSPBuffer = 5,    // a unit's mix buffer
+    kMemoryTypePlugin = 6,       // plug-in units' own data
+    kMemoryTypePersistent = 7,   // blocks that live as long as the system
+    kMemoryTypeSecondary = 8,    // scratch blocks
+};
+using MemoryAllocCallback = void* (*)(unsigned int size, uint32_t type, const char* source);
+using MemoryReallocCallback = void* (*)(void* block, unsigned int size, uint32_t type, const char* source);
+using MemoryFreeCallback = void (*)(void* block, uint32_t type, const char* source);
+// All three, or all null for the process's allocator.
+Result Memory_Initialize(MemoryAllocCallback alloc, MemoryReallocCallback realloc, MemoryFreeCallback free);
+// Blocks and bytes allocated through the layer now (either allocator).
+void Memory_GetStats(uint64_t* blocks, uint64_t* bytes);
+
+namespace memoryinternal
+{
+void* Allocate(size_t size, uint32_t type);
+void Free(void* block, uint32_t type);
+} // namespace memoryinternal
+
+// A standard allocator over the layer's memory, for one memory type.
+template <class T, uint32_t Type>
+struct LayerAllocator
+{
+    using value_type = T;
+    template <class U>
+    struct rebind
+    {
+        using other = LayerAllocator<U, Type>;
+    };
+    LayerAllocator() = default;
+    template <class U>
+    LayerAllocator(const LayerAllocator<U, Type>&) {}
+    T* allocate(size_t count)
+    {
+        if (count > static_cast<size_t>(0xffffffffu) / sizeof(T))
+            throw std::bad_alloc();
+        return static_cast<T*>(memoryinternal::Allocate(count * sizeof(T), Type));
+    }
+    void deallocate(T* block, size_t) { memoryinternal::Free(block, Type); }
+    template <class U>
+    bool operator==(const LayerAllocator<U, Type>&) const { return true; }
+    template <class U>
+    bool operator!=(const LayerAllocator<U, Type>&) const { return false; }
+};
+using SampleVector = std::vector<float, LayerAllocator<float, kMemoryTypeSampleData>>;
+
+// The layer's objects allocate their storage through the layer's memory.
+#define DOROD_LOWLEVEL_OBJECT_MEMORY() \
+public: \
+    static void* operator new(size_t size) { return memoryinternal::Allocate(size, kMemoryTypeNormal); } \
+    static void operator delete(void* block) { memoryinternal::Free(block, kMemoryTypeNormal); } \
+private:
+
+// Debug output: the layer keeps the level it is given (it writes no debug
+// output of its own). A layer built without debug output answers
+// kErrUnsupported to setting one (OutputDevice::debugOutputUnsupported).
+Result Debug_SetLevel(uint32_t level);
+Result Debug_GetLevel(uint32_t* level);
 
 class System;
 class ChannelGroup;
@@ -273,6 +358,7 @@ struct CreateSoundExInfo
     int defaultFrequency = 0;      // raw PCM
     int format = 0;                // raw PCM: 2 = 16-bit
     int suggestedSoundType = kSoundTypeUnknown;
+    unsigned int decodeBufferSize = 0; // a stream's decode buffer (bytes; kept)
     int subsound = -1;             // which sub-sound of a container to open
     FileOpenCallback userOpen = nullptr;
     FileCloseCallback userClose = nullptr;
@@ -288,6 +374,7 @@ struct Vector
 
 class DSP
 {
+    DOROD_LOWLEVEL_OBJECT_MEMORY()
 public:
     Result getNumInputs(int* count) const;
     Result getNumOutputs(int* count) const;
@@ -332,7 +419,7 @@ private:
     Channel* m_Channel = nullptr;
     std::vector<Connection> m_Inputs;
     std::vector<DSP*> m_Outputs;
-    std::vector<float> m_Buffer;
+    std::vector<float, LayerAllocator<float, kMemoryTypeDSPBuffer>> m_Buffer;
     uint64_t m_MixedBlock = ~0ull;
     bool m_Bypass = false;
     bool m_Active = true;
@@ -341,6 +428,7 @@ private:
 
 class ChannelGroup
 {
+    DOROD_LOWLEVEL_OBJECT_MEMORY()
 public:
     // Makes group a child of this one (leaving its old parent).
     Result addGroup(ChannelGroup* group);
@@ -384,6 +472,7 @@ private:
 
 class Sound
 {
+    DOROD_LOWLEVEL_OBJECT_MEMORY()
 public:
     Result getLength(unsigned int* length, uint32_t unit) const;
     Result getFormat(int* type, int* channels) const;
@@ -400,7 +489,7 @@ public:
     Result release();
 
     // Samples of the sound: interleaved float frames.
-    const std::vector<float>& frames() const { return m_Frames; }
+    const SampleVector& frames() const { return m_Frames; }
     int channelCount() const { return m_Channels; }
 
 private:
@@ -410,7 +499,7 @@ private:
     Sound() = default;
     ~Sound() = default;
     System* m_System = nullptr;
-    std::vector<float> m_Frames;
+    SampleVector m_Frames;
     int m_Channels = 1;
     int m_Rate = kDefaultSampleRate;
     int m_Type = kSoundTypeUnknown;
@@ -425,6 +514,7 @@ private:
 
 class Channel
 {
+    DOROD_LOWLEVEL_OBJECT_MEMORY()
 public:
     Result stop();
     Result setPaused(bool paused);
@@ -498,6 +588,7 @@ private:
 
 class System
 {
+    DOROD_LOWLEVEL_OBJECT_MEMORY()
 public:
     ~System();
     System(const System&) = delete;
@@ -539,6 +630,8 @@ public:
     void advanceTime(double seconds);
     // Mixes count blocks at once (whatever time says).
     Result mixBlocks(int count);
+    // True on this system's mix thread (inside a DSP read callback).
+    bool isMixThread() const;
     Result getDSPClock(unsigned int* hi, unsigned int* lo) const;
     Result getMasterChannelGroup(ChannelGroup** group);
     Result createChannelGroup(const char* name, ChannelGroup** group);
@@ -564,6 +657,12 @@ private:
     friend struct MixerAccess;
     System();
     void MixOneBlock();
+    // Has the mix thread mix count blocks and waits for them (inline while
+    // no mix thread runs).
+    void MixOnMixThread(uint64_t count);
+    void StartMixThread();
+    void StopMixThread();
+    void MixThreadLoop();
     void FreeObjects();
     Result ReadFileBytes(const char* name, const CreateSoundExInfo* info, std::vector<uint8_t>& bytes);
     Result DecodeInto(const uint8_t* bytes, size_t size, uint32_t mode, const CreateSoundExInfo* info, Sound& sound);
@@ -599,9 +698,23 @@ private:
     std::vector<ChannelGroup*> m_Groups;
     std::vector<DSP*> m_DSPs;
     std::vector<Sound*> m_Sounds;
+    std::mutex m_SoundsMutex; // m_Sounds, which a second thread's opens join
     std::vector<Channel*> m_Channels;
     std::vector<Channel*> m_EndedChannels;
     std::vector<float> m_VirtualScratch;
+
+    // The mix thread and its hand-over: the caller sets the blocks asked
+    // for and waits until the thread has set them back to 0. Each side
+    // spins a little before it sleeps on the condition (the flags say who
+    // sleeps, under the mutex, so a wake-up is never lost).
+    std::thread m_MixThread;
+    std::thread::id m_MixThreadId;
+    std::mutex m_MixMutex;
+    std::condition_variable m_MixCondition;
+    std::atomic<uint64_t> m_MixRequested{0};
+    std::atomic<bool> m_MixStop{false};
+    bool m_MixThreadSleeping = false;
+    bool m_CallerSleeping = false;
 };
 
 // The setters called for every channel every frame, inline.
@@ -659,3 +772,5 @@ bool ReadSampleBankContainer(const uint8_t* bytes, size_t size, std::vector<Samp
 // given; offsets and sizes filled in).
 std::vector<uint8_t> WriteSampleBankContainer(const std::vector<SampleBankEntry>& entries, const std::vector<std::vector<uint8_t>>& payloads);
 } // namespace audiolowlevel
+
+#undef DOROD_LOWLEVEL_OBJECT_MEMORY

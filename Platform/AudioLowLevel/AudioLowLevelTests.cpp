@@ -1,13 +1,16 @@
 // The low-level layer's mix, checked against values worked out by hand: a
 // 1 kHz sine at gain 0.5, the constant-power pan law's two gains, a
 // sample-accurate scheduled start, the group tree's volumes, DSP read
-// callbacks, the carried time fraction and the end callback.
+// callbacks, the carried time fraction, the end callback, the mix thread,
+// the memory callbacks and the debug level.
 #include "Platform/AudioLowLevel/AudioLowLevel.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace
@@ -414,3 +417,148 @@ TEST(LowLevelVoices, ChannelsBeyondTheRealVoicesAreVirtualByPriorityThenAudibili
     OutputDevice::Get().sink = nullptr;
 }
 } // namespace
+
+namespace
+{
+// What a read callback saw of the caller's thread, written on the mix thread.
+struct MixThreadProbe
+{
+    System* system = nullptr;
+    std::thread::id caller;
+    float gain = 1.0f; // set by the caller between updates, read in the mix
+    int blocks = 0;
+    int onCaller = 0;
+    int onMixThread = 0;
+};
+} // namespace
+
+TEST_F(LowLevelFixture, BlocksMixOnTheMixThreadWhileUpdateWaitsForThem)
+{
+    Sound* sound = MakeSound(std::vector<float>(48000, 0.5f));
+    ChannelGroup* master = nullptr;
+    system->getMasterChannelGroup(&master);
+    MixThreadProbe probe;
+    probe.system = system;
+    probe.caller = std::this_thread::get_id();
+    DSPDescription description;
+    std::strcpy(description.name, "Probe");
+    description.userData = &probe;
+    description.read = [](DSPState* state, float* in, float* out, unsigned int length, int inChannels, int) {
+        MixThreadProbe& p = *static_cast<MixThreadProbe*>(state->pluginData);
+        ++p.blocks;
+        if (std::this_thread::get_id() == p.caller)
+            ++p.onCaller;
+        if (p.system->isMixThread())
+            ++p.onMixThread;
+        for (unsigned int i = 0; i < length * static_cast<unsigned int>(inChannels); ++i)
+            out[i] = in[i] * p.gain;
+        return kOk;
+    };
+    DSP* dsp = nullptr;
+    ASSERT_EQ(system->createDSP(&description, &dsp), kOk);
+    ASSERT_EQ(master->addDSP(dsp), kOk);
+    Channel* channel = nullptr;
+    ASSERT_EQ(system->playSound(-1, sound, false, &channel), kOk);
+    channel->setPan(-1.0f);
+    EXPECT_FALSE(system->isMixThread());
+
+    // Each update returns with its blocks mixed and handed to the sink; what
+    // the caller changes between updates reaches the next block.
+    const float gains[] = {1.0f, 2.0f, 0.5f, 0.0f};
+    for (int i = 0; i < 4; ++i)
+    {
+        probe.gain = gains[i];
+        system->advanceTime(1024.0 / 48000.0);
+        ASSERT_EQ(system->update(), kOk);
+        ASSERT_EQ(output.size(), static_cast<size_t>(i + 1) * 2048u) << i;
+        EXPECT_NEAR(output[static_cast<size_t>(i) * 2048u], 0.5f * gains[i], 1e-4) << i;
+    }
+    ASSERT_EQ(system->mixBlocks(3), kOk);
+    EXPECT_EQ(output.size(), 7u * 2048u);
+    EXPECT_EQ(probe.blocks, 7);
+    EXPECT_EQ(probe.onMixThread, 7);
+    EXPECT_EQ(probe.onCaller, 0);
+
+    // A closed system mixes nothing and a new init gets a mix thread again.
+    ASSERT_EQ(system->close(), kOk);
+    EXPECT_EQ(system->mixBlocks(1), kErrUninitialized);
+    ASSERT_EQ(system->init(32, 0, nullptr), kOk);
+    output.clear();
+    ASSERT_EQ(system->mixBlocks(1), kOk);
+    EXPECT_EQ(output.size(), 2048u);
+}
+
+namespace
+{
+// Blocks and bytes the caller's allocator holds, by memory type.
+struct LowLevelCountingMemory
+{
+    static inline uint64_t live[9] = {};
+    static inline uint64_t allocated[9] = {};
+    static void* Alloc(unsigned int size, uint32_t type, const char*)
+    {
+        ++live[type < 9 ? type : 0];
+        ++allocated[type < 9 ? type : 0];
+        return std::malloc(size);
+    }
+    static void* Realloc(void* block, unsigned int size, uint32_t, const char*) { return std::realloc(block, size); }
+    static void Free(void* block, uint32_t type, const char*)
+    {
+        --live[type < 9 ? type : 0];
+        std::free(block);
+    }
+};
+} // namespace
+
+TEST(LowLevelMemory, ObjectsSamplesAndMixBuffersGoThroughTheCallbacksUntilReleased)
+{
+    OutputDevice::Get().ResetToDefaults();
+    uint64_t blocks = 0;
+    Memory_GetStats(&blocks, nullptr);
+    ASSERT_EQ(blocks, 0u);
+    ASSERT_EQ(Memory_Initialize(&LowLevelCountingMemory::Alloc, nullptr, &LowLevelCountingMemory::Free), kErrInvalidParam);
+    ASSERT_EQ(Memory_Initialize(&LowLevelCountingMemory::Alloc, &LowLevelCountingMemory::Realloc, &LowLevelCountingMemory::Free), kOk);
+
+    System* system = nullptr;
+    ASSERT_EQ(System_Create(&system), kOk);
+    ASSERT_EQ(system->init(32, 0, nullptr), kOk);
+    std::vector<uint8_t> wav = LowLevelTestWav(std::vector<float>(4096, 0.25f));
+    CreateSoundExInfo info;
+    info.length = static_cast<unsigned int>(wav.size());
+    Sound* sound = nullptr;
+    ASSERT_EQ(system->createSound(reinterpret_cast<const char*>(wav.data()), kModeOpenMemory | kModeCreateSample, &info, &sound), kOk);
+    Channel* channel = nullptr;
+    ASSERT_EQ(system->playSound(-1, sound, false, &channel), kOk);
+    ASSERT_EQ(system->mixBlocks(1), kOk); // the units' buffers, on the mix thread
+    EXPECT_GT(LowLevelCountingMemory::live[kMemoryTypeNormal], 0u);
+    EXPECT_EQ(LowLevelCountingMemory::live[kMemoryTypeSampleData], 1u);
+    EXPECT_GT(LowLevelCountingMemory::allocated[kMemoryTypeDSPBuffer], 0u);
+    uint64_t bytes = 0;
+    Memory_GetStats(&blocks, &bytes);
+    EXPECT_GE(bytes, 4096u * sizeof(float));
+
+    // Other callbacks cannot take over blocks these still hold.
+    EXPECT_EQ(Memory_Initialize(nullptr, nullptr, nullptr), kErrInitialized);
+    EXPECT_EQ(Memory_Initialize(&LowLevelCountingMemory::Alloc, &LowLevelCountingMemory::Realloc, &LowLevelCountingMemory::Free), kOk);
+
+    ASSERT_EQ(system->release(), kOk);
+    for (uint64_t count : LowLevelCountingMemory::live)
+        EXPECT_EQ(count, 0u);
+    Memory_GetStats(&blocks, &bytes);
+    EXPECT_EQ(blocks, 0u);
+    EXPECT_EQ(bytes, 0u);
+    EXPECT_EQ(Memory_Initialize(nullptr, nullptr, nullptr), kOk);
+}
+
+TEST(LowLevelMemory, DebugLevelIsKeptUnlessTheLayerHasNoDebugOutput)
+{
+    OutputDevice::Get().ResetToDefaults();
+    uint32_t level = 1;
+    ASSERT_EQ(Debug_SetLevel(0x9000000u), kOk);
+    ASSERT_EQ(Debug_GetLevel(&level), kOk);
+    EXPECT_EQ(level, 0x9000000u);
+    OutputDevice::Get().debugOutputUnsupported = true;
+    EXPECT_EQ(Debug_SetLevel(0), kErrUnsupported);
+    OutputDevice::Get().ResetToDefaults();
+    EXPECT_EQ(Debug_SetLevel(0), kOk);
+}

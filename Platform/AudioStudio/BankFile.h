@@ -114,6 +114,23 @@ bool DecodeWav(const uint8_t* bytes, size_t size, DecodedSample& sample, std::st
 const uint32_t kMaxOggFrames = 3 * 60 * 48000;
 bool DecodeOgg(const uint8_t* bytes, size_t size, DecodedSample& sample, std::string& error);
 
+// Where a decoder puts its interleaved floats, so that a caller keeps them in
+// storage of its own: Reserve is a hint, Grow makes room for count more and
+// answers where they go, Size counts what is there.
+class SampleSink
+{
+public:
+    virtual void Reserve(size_t count) = 0;
+    virtual float* Grow(size_t count) = 0;
+    virtual size_t Size() const = 0;
+
+protected:
+    ~SampleSink() = default;
+};
+// DecodeOgg into a sink; channels and rate are set on success (the sink may
+// hold part of the samples after a failure).
+bool DecodeOgg(const uint8_t* bytes, size_t size, uint32_t& channels, uint32_t& rate, SampleSink& sink, std::string& error);
+
 // A 16-bit stereo WAV file written as it goes: the sizes are put in the
 // header when it closes.
 class WavWriter

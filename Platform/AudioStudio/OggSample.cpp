@@ -61,7 +61,7 @@ bool OggFail(std::string& error, const std::string& reason)
 }
 } // namespace
 
-bool DecodeOgg(const uint8_t* bytes, size_t size, DecodedSample& sample, std::string& error)
+bool DecodeOgg(const uint8_t* bytes, size_t size, uint32_t& channelsOut, uint32_t& rateOut, SampleSink& sink, std::string& error)
 {
     OggMemory memory{bytes, size, 0};
     const ov_callbacks callbacks = {&OggMemoryRead, &OggMemorySeek, nullptr, &OggMemoryTell};
@@ -76,9 +76,8 @@ bool DecodeOgg(const uint8_t* bytes, size_t size, DecodedSample& sample, std::st
     const vorbis_info* info = ov_info(&file, -1);
     if (info == nullptr || info->channels < 1 || info->channels > 2 || info->rate < 1 || info->rate > 384000)
         return OggFail(error, "the Ogg Vorbis stream is not one or two channels at 1 to 384000 Hz");
-    DecodedSample decoded;
-    decoded.channels = static_cast<uint32_t>(info->channels);
-    decoded.rate = static_cast<uint32_t>(info->rate);
+    const uint32_t channels = static_cast<uint32_t>(info->channels);
+    const uint32_t rate = static_cast<uint32_t>(info->rate);
     // The stated length is a hint only (bounded by the limit and by what
     // the input's size could hold), so a false one costs nothing.
     const ogg_int64_t total = ov_pcm_total(&file, -1);
@@ -86,8 +85,9 @@ bool DecodeOgg(const uint8_t* bytes, size_t size, DecodedSample& sample, std::st
     {
         uint64_t hint = std::min<uint64_t>(static_cast<uint64_t>(total), kMaxOggFrames);
         hint = std::min<uint64_t>(hint, static_cast<uint64_t>(size) * 256u);
-        decoded.frames.reserve(static_cast<size_t>(hint) * decoded.channels);
+        sink.Reserve(static_cast<size_t>(hint) * channels);
     }
+    const size_t start = sink.Size();
     int link = 0;
     for (;;)
     {
@@ -98,21 +98,41 @@ bool DecodeOgg(const uint8_t* bytes, size_t size, DecodedSample& sample, std::st
         if (frames < 0)
             return OggFail(error, "the Ogg Vorbis stream is damaged");
         const vorbis_info* now = ov_info(&file, link);
-        if (now == nullptr || static_cast<uint32_t>(now->channels) != decoded.channels ||
-            static_cast<uint32_t>(now->rate) != decoded.rate)
+        if (now == nullptr || static_cast<uint32_t>(now->channels) != channels || static_cast<uint32_t>(now->rate) != rate)
             return OggFail(error, "the Ogg Vorbis stream's links differ in channels or rate");
-        if (decoded.FrameCount() + static_cast<uint64_t>(frames) > kMaxOggFrames)
+        if ((sink.Size() - start) / channels + static_cast<uint64_t>(frames) > kMaxOggFrames)
             return OggFail(error, "the Ogg Vorbis stream is longer than " + std::to_string(kMaxOggFrames) + " frames");
-        const size_t at = decoded.frames.size();
-        decoded.frames.resize(at + static_cast<size_t>(frames) * decoded.channels);
-        float* out = decoded.frames.data() + at;
+        float* out = sink.Grow(static_cast<size_t>(frames) * channels);
         for (long i = 0; i < frames; ++i)
-            for (uint32_t c = 0; c < decoded.channels; ++c)
+            for (uint32_t c = 0; c < channels; ++c)
             {
                 const float value = pcm[c][i];
                 *out++ = std::isfinite(value) ? value : 0.0f;
             }
     }
+    channelsOut = channels;
+    rateOut = rate;
+    return true;
+}
+
+bool DecodeOgg(const uint8_t* bytes, size_t size, DecodedSample& sample, std::string& error)
+{
+    struct VectorSink final : SampleSink
+    {
+        std::vector<float> frames;
+        void Reserve(size_t count) override { frames.reserve(count); }
+        float* Grow(size_t count) override
+        {
+            const size_t at = frames.size();
+            frames.resize(at + count);
+            return frames.data() + at;
+        }
+        size_t Size() const override { return frames.size(); }
+    } sink;
+    DecodedSample decoded;
+    if (!DecodeOgg(bytes, size, decoded.channels, decoded.rate, sink, error))
+        return false;
+    decoded.frames = std::move(sink.frames);
     sample = std::move(decoded);
     return true;
 }

@@ -200,6 +200,8 @@ public:
     SimpleCallbackArray reflectionProbesAfterCulling;
     // 64: the first six global managers are loaded.
     CallbackArray<> firstManagersLoaded;
+    // 65: play mode ends: not invoked (the player never leaves play mode).
+    SimpleCallbackArray exitPlayMode;
 
     // The one record. It lives in static storage with constant initialisation,
     // so it exists before any static initialiser registers into it. Any thread;

@@ -1,11 +1,14 @@
 #include "Modules/Audio/Public/AudioClip.h"
 
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/IWWWStream.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 #include <cctype>
 #include <cstring>
@@ -48,6 +51,20 @@ int AudioTypeFromExtension(const char* extension)
     if (lower == "mod")
         return kSoundTypeMod;
     return kSoundTypeUnknown;
+}
+
+int AudioTypeFromURL(const char* url)
+{
+    if (url == nullptr)
+        return kSoundTypeUnknown;
+    std::string path(url);
+    const size_t end = path.find_first_of("?#");
+    if (end != std::string::npos)
+        path.resize(end);
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || path.find('/', dot) != std::string::npos)
+        return kSoundTypeUnknown;
+    return AudioTypeFromExtension(path.c_str() + dot + 1);
 }
 
 bool IsTrackerAudioType(int type)
@@ -156,6 +173,16 @@ bool AudioClip::UnloadAudioData()
     return true;
 }
 
+bool AudioClip::ReloadFromDisk()
+{
+    if (SoundManager* sounds = GetSoundManager())
+        sounds->ForgetModifiedClip(this);
+    PathNamePersistentManager* persistent = GetPersistentManager();
+    if (!IsPersistent() || persistent == nullptr)
+        return false;
+    return persistent->ReloadFromDisk(this);
+}
+
 SoundChannel AudioClip::CreateChannel(bool paused, uint64_t startDSPTime)
 {
     if (!AudioClipAudioEnabled())
@@ -184,34 +211,155 @@ void AudioClip::ReleaseSound()
             sounds->UnloadClip(this);
 }
 
+SoundHandle AudioClip::CreateFMODSound()
+{
+    if (!AudioClipAudioEnabled())
+        return SoundHandle();
+    if (m_LegacyData == nullptr || m_LegacyData->stream == nullptr)
+    {
+        LoadSound();
+        return m_Sound;
+    }
+    // The layer decodes a stream whole, so even a realtime download's sound
+    // waits until the download is done.
+    IWWWStream& stream = *m_LegacyData->stream;
+    stream.LockHook();
+    const bool done = stream.IsDone();
+    stream.UnlockHook();
+    if (!done)
+        return SoundHandle();
+    SoundHandle::Instance* instance =
+        GetAudioManager()->CreateFMODSoundFromStream(&stream, m_LegacyData->audioType, m_LegacyData->soundFormat, m_Frequency, m_Channels,
+                                                     m_LegacyData->streamInRealtime, m_LegacyData->compressed, this);
+    if (instance == nullptr)
+        return SoundHandle();
+    return GetSoundManager()->GetHandleFromFMODSound(instance, m_LegacyData->streamInRealtime ? kSoundUniquePerPlay : 0u, this);
+}
+
 bool AudioClip::ReloadSound()
 {
     if (!AudioClipAudioEnabled())
         return false;
     ReleaseSound();
-    LoadSound();
-    return m_Sound.IsValid();
+    m_Sound = CreateFMODSound();
+    if (!m_Sound.IsValid())
+        return false;
+    if (m_LegacyData)
+        m_LegacyData->readiness = 0;
+    return true;
 }
 
 bool AudioClip::ReadyToPlay()
 {
     if (!AudioClipAudioEnabled())
         return false;
+    if (m_LegacyData)
+    {
+        if (m_LegacyData->stream == nullptr || m_LegacyData->readiness == 0)
+            return true;
+        const bool ready = ReloadSound();
+        m_LegacyData->readiness = ready ? 0 : 3;
+        return ready;
+    }
     return m_Sound.GetLoadState() == SoundHandle::kLoadLoaded;
+}
+
+bool AudioClip::InitStream(IWWWStream* stream, const char* url, bool streamInRealtime, bool compressed, int audioType)
+{
+    if (m_LegacyData == nullptr)
+        m_LegacyData = std::make_unique<AudioClipLegacyData>();
+    const int type = audioType != 0 ? audioType : AudioTypeFromURL(url);
+    if (type == kSoundTypeUnknown)
+    {
+        const core::string message = Format("Unable to determine the audio type from the URL (%s) . Please specify the type.", url ? url : "");
+        LogString(message.c_str(), kAudioClipFile, __LINE__, kLogModeError, GetInstanceID());
+        return false;
+    }
+    if (IsTrackerAudioType(type) && streamInRealtime)
+    {
+        LogString("Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime but must be fully downloaded before they can play.",
+                  kAudioClipFile, __LINE__, kLogModeError, GetInstanceID());
+        return false;
+    }
+    m_LegacyData->audioType = type;
+    if (stream != nullptr)
+        stream->Retain();
+    if (m_LegacyData->stream != nullptr)
+        m_LegacyData->stream->Release();
+    m_LegacyData->stream = stream;
+    m_LegacyData->external = true;
+    m_LegacyData->streamInRealtime = streamInRealtime;
+    m_LegacyData->compressed = compressed;
+    ReloadSound();
+    return true;
+}
+
+void AudioClip::AwakeOnLoadingThread()
+{
+    Super::AwakeOnLoadingThread();
+    DropPendingInstance();
+    if (!AudioClipAudioEnabled() || !m_PreloadAudioData || m_LoadType == kStreaming || m_Resource.m_Source.empty())
+        return;
+    SoundManager* sounds = GetSoundManager();
+    SoundHandle::Instance* instance = nullptr;
+    if (sounds->CreateFMODSound(&instance, m_Resource.m_Source.c_str(), CalculateFMODMode(), this, m_Resource.m_Size, m_Resource.m_Offset,
+                                nullptr) == kOk)
+    {
+        m_PendingInstance = instance;
+        m_PendingSystem = sounds->GetSystem();
+    }
+}
+
+void AudioClip::DropPendingInstance()
+{
+    if (m_PendingInstance == nullptr)
+        return;
+    SoundManager* sounds = GetSoundManager();
+    if (sounds != nullptr && sounds->GetSystem() == m_PendingSystem)
+    {
+        // Filed and let go, so that its sound is released with it.
+        SoundHandle dropped = sounds->IntegrateFMODSound(m_PendingInstance, m_Resource, GetUniqueFlags(), m_SubsoundIndex,
+                                                         SoundHandle::kLoadOpeningContainer);
+        dropped.Release();
+    }
+    else
+        delete m_PendingInstance; // its sound went with the system it was made in
+    m_PendingInstance = nullptr;
+    m_PendingSystem = nullptr;
 }
 
 void AudioClip::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
-    // Sounds open on the main thread: the layer is not shared with the
-    // loading thread.
-    if (AudioClipAudioEnabled() && m_PreloadAudioData && m_LoadType != kStreaming)
+    if (!AudioClipAudioEnabled())
+    {
+        DropPendingInstance();
+        return;
+    }
+    SoundManager* sounds = GetSoundManager();
+    if ((awakeMode & 2) != 0 && m_PendingInstance != nullptr && sounds->GetSystem() == m_PendingSystem)
+    {
+        SoundHandle::Instance* instance = m_PendingInstance;
+        m_PendingInstance = nullptr;
+        m_PendingSystem = nullptr;
+        ReleaseSound();
+        m_Sound = sounds->IntegrateFMODSound(instance, m_Resource, GetUniqueFlags(), m_SubsoundIndex, SoundHandle::kLoadOpeningContainer);
+        return;
+    }
+    DropPendingInstance();
+    if (m_PreloadAudioData && m_LoadType != kStreaming)
         ReloadSound();
 }
 
 void AudioClip::CleanupBeforeDestroy()
 {
+    DropPendingInstance();
     ReleaseSound();
+    if (m_LegacyData && m_LegacyData->stream)
+    {
+        m_LegacyData->stream->Release();
+        m_LegacyData->stream = nullptr;
+    }
     Super::CleanupBeforeDestroy();
 }
 

@@ -11,12 +11,34 @@
 #include "Runtime/Serialize/StreamedResource.h"
 
 #include <cstdint>
+#include <memory>
+
+class IWWWStream;
 
 // The layer's sound type for a file extension ("ogg" 14, "wav" 20, "mp2" and
 // "mp3" 13, "it" 10, "xm" 21, "s3m" 17, "mod" 12, else 0); the whole lower-
 // cased extension must match.
 int AudioTypeFromExtension(const char* extension);
 bool IsTrackerAudioType(int type);
+
+// What a clip made at run time from a download keeps: the layer's audio type
+// and sample format, the download stream (one reference held), whether its
+// data is external, its readiness (3 not ready, 0 ready) and how its sound is
+// to be made.
+struct AudioClipLegacyData
+{
+    int audioType = 0;
+    int soundFormat = 0;
+    IWWWStream* stream = nullptr;
+    bool external = false;
+    int readiness = 3;
+    bool streamInRealtime = false;
+    bool compressed = false;
+};
+
+// The layer's type of a URL's file: its extension (after the last '.' of the
+// path, the query and fragment left out), or 0.
+int AudioTypeFromURL(const char* url);
 
 class AudioClip : public SampleClip
 {
@@ -34,6 +56,10 @@ public:
     // registered. Main thread, or the loading thread for mode 1.
     AudioClip(MemLabel label, ObjectCreationMode mode);
 
+    // On the loading thread: a preloading clip that does not stream opens
+    // its sound there, kept pending until the main thread's AwakeAfterLoad
+    // files it with the sound manager.
+    void AwakeOnLoadingThread() override;
     void AwakeAfterLoad(int awakeMode) override;
     void CleanupBeforeDestroy() override;
 
@@ -43,7 +69,11 @@ public:
     uint32_t GetUniqueFlags() const;
     void LoadSound();
     bool LoadAudioData();
-    bool UnloadAudioData();
+    bool UnloadAudioData() override;
+    // Leaves the modified list; a clip stored in a serialized file is read
+    // again from it, which runs its load steps again. False otherwise.
+    bool ReloadFromDisk() override;
+    bool GetPreloadsAudioData() const override { return m_PreloadAudioData; }
     // A channel on the clip's sound (loaded first when missing); a non-zero
     // start time is the channel's DSP-clock start. Empty with audio disabled.
     SoundChannel CreateChannel(bool paused, uint64_t startDSPTime = 0);
@@ -51,7 +81,18 @@ public:
     int GetLoadState() const;
     bool ReloadSound();
     void ReleaseSound();
+    // Whether a play can start now: a download clip once its sound could be
+    // made, a file clip once its sound is loaded.
     bool ReadyToPlay();
+    // Prepares a run-time clip from a download stream (its type given, or
+    // taken from the URL); false, with an error, on an undetermined type or
+    // a tracker type asked to stream in realtime.
+    bool InitStream(IWWWStream* stream, const char* url, bool streamInRealtime, bool compressed, int audioType);
+    // The clip's sound: from its resource, or for a download from its
+    // stream once the download is done (empty before, and with audio
+    // disabled).
+    SoundHandle CreateFMODSound();
+    const AudioClipLegacyData* GetLegacyData() const { return m_LegacyData.get(); }
     const SoundHandle& GetSound() const { return m_Sound; }
 
     int GetSoundCompressionFormat() const override { return m_CompressionFormat; }
@@ -85,4 +126,9 @@ public:
 
 private:
     SoundHandle m_Sound;
+    std::unique_ptr<AudioClipLegacyData> m_LegacyData;
+    // The sound opened on the loading thread and the system it belongs to.
+    SoundHandle::Instance* m_PendingInstance = nullptr;
+    audiolowlevel::System* m_PendingSystem = nullptr;
+    void DropPendingInstance();
 };

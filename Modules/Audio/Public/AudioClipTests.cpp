@@ -1,24 +1,33 @@
 // Audio clips over a running audio manager: the load-type rule, clips
 // sharing a resource, loading and unloading, and the mixed level of a clip
-// against sox's RMS; an Ogg clip against oggdec's samples.
+// against sox's RMS; an Ogg clip against oggdec's samples; clips made from
+// downloads that arrive in pieces.
 #include "Modules/Audio/Public/AudioClip.h"
 
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioModule.h"
+#include "Modules/Audio/Public/IWWWStream.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/Testing/SerializedFileWriter.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 #include <unistd.h>
 
@@ -247,7 +256,7 @@ TEST_F(AudioClipFixture, OggClipDecodesToOggdecSamples)
     clip->m_Resource = MakeResource(ogg, kSoundTypeOggVorbis, 1, 48000);
     clip->LoadAudioData();
     ASSERT_EQ(clip->GetLoadState(), SoundHandle::kLoadLoaded);
-    const std::vector<float>& ours = clip->GetSound()->GetSound()->frames();
+    const audiolowlevel::SampleVector& ours = clip->GetSound()->GetSound()->frames();
     const std::vector<uint8_t> reference = ClipTestRead(decoded);
     // oggdec writes a 44-byte header and 16-bit samples.
     ASSERT_GT(reference.size(), 44u);
@@ -264,3 +273,318 @@ TEST_F(AudioClipFixture, OggClipDecodesToOggdecSamples)
     EXPECT_EQ(worst, 0u);
 }
 } // namespace
+
+namespace
+{
+// A download arriving in pieces: its bytes, expected size and done flag under
+// a lock the readers must take (a read outside it counts as a fault).
+class ClipTestDownload : public IWWWStream
+{
+public:
+    explicit ClipTestDownload(std::vector<uint8_t> bytes)
+        : m_All(std::move(bytes))
+    {
+    }
+    void Retain() override { ++m_References; }
+    void Release() override
+    {
+        if (--m_References == 0)
+            delete this;
+    }
+    bool IsDone() const override { CheckLocked(); return m_Received == m_All.size(); }
+    void LockHook() override { ++m_Locks; }
+    void UnlockHook() override { --m_Locks; }
+    size_t GetSize() const override { CheckLocked(); return m_All.size(); }
+    const uint8_t* GetData() const override { CheckLocked(); return m_All.data(); }
+    size_t GetDataSize() const override { CheckLocked(); return m_Received; }
+    float GetProgress() const override { return m_All.empty() ? 1.0f : static_cast<float>(m_Received) / static_cast<float>(m_All.size()); }
+    float GetTimeRemaining() const override { return 0.0f; }
+
+    void Receive(size_t count) { m_Received = std::min(m_All.size(), m_Received + count); }
+    int References() const { return m_References; }
+    int unlockedReads = 0;
+
+private:
+    ~ClipTestDownload() override = default;
+    void CheckLocked() const
+    {
+        if (m_Locks <= 0)
+            const_cast<ClipTestDownload*>(this)->unlockedReads++;
+    }
+    std::vector<uint8_t> m_All;
+    size_t m_Received = 0;
+    int m_References = 1;
+    int m_Locks = 0;
+};
+} // namespace
+
+TEST_F(AudioClipFixture, ADownloadClipHasNoSoundUntilTheDownloadIsDoneThenPlays)
+{
+    const std::string wav = folder + "/tone.wav";
+    ASSERT_EQ(std::system(("sox -n -r 48000 -c 1 -b 16 " + wav + " synth 0.1 sine 440 2>/dev/null").c_str()), 0);
+    const std::vector<uint8_t> bytes = ClipTestRead(wav);
+    ClipTestDownload* download = new ClipTestDownload(bytes);
+
+    AudioModule module;
+    AudioClip* clip = module.CreateAudioClipFromStream(download, "http://example.invalid/sounds/tone.WAV?v=2", false, false, 0);
+    ASSERT_NE(clip, nullptr);
+    clips.push_back(clip);
+    EXPECT_EQ(download->References(), 2); // the maker's and the clip's
+    ASSERT_NE(clip->GetLegacyData(), nullptr);
+    EXPECT_EQ(clip->GetLegacyData()->audioType, kSoundTypeWav);
+    EXPECT_FALSE(clip->GetSound().IsValid());
+
+    download->Receive(bytes.size() / 2);
+    EXPECT_FALSE(clip->ReadyToPlay());
+    EXPECT_EQ(clip->GetLegacyData()->readiness, 3);
+    download->Receive(bytes.size());
+    EXPECT_TRUE(clip->ReadyToPlay());
+    EXPECT_EQ(clip->GetLegacyData()->readiness, 0);
+    ASSERT_TRUE(clip->GetSound().IsValid());
+    unsigned int length = 0;
+    clip->GetSound()->GetSound()->getLength(&length, kTimeUnitPcm);
+    EXPECT_EQ(length, 4800u);
+    EXPECT_EQ(download->unlockedReads, 0);
+
+    // The script's reference may go first: the clip keeps the bytes.
+    download->Release();
+    EXPECT_EQ(download->References(), 1);
+    SoundChannel channel = clip->CreateChannel(false);
+    ASSERT_TRUE(channel.IsValid());
+    manager->GetFMODSystem()->mixBlocks(1);
+    EXPECT_EQ(output.size(), 2048u);
+}
+
+TEST_F(AudioClipFixture, DownloadTypesThatCannotPlayAreRefusedWithTheirErrors)
+{
+    struct TypeCase
+    {
+        const char* url;
+        bool realtime;
+        int type;
+        const char* error; // null: accepted
+    };
+    const TypeCase cases[] = {
+        {"http://example.invalid/song.xm", true, 0, "Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime but must be fully downloaded before they can play."},
+        {"http://example.invalid/sound", false, 0, "Unable to determine the audio type from the URL (http://example.invalid/sound) . Please specify the type."},
+        {"http://example.invalid/v1.2/sound", false, 0, "Unable to determine the audio type from the URL"},
+        {"http://example.invalid/sound", false, kSoundTypeOggVorbis, nullptr},
+        {"http://example.invalid/song.xm", false, 0, nullptr},
+    };
+    AudioModule module;
+    for (const TypeCase& c : cases)
+    {
+        ClipTestDownload* download = new ClipTestDownload({1, 2, 3});
+        LogCapture log;
+        AudioClip* clip = module.CreateAudioClipFromStream(download, c.url, c.realtime, false, c.type);
+        if (c.error)
+        {
+            EXPECT_EQ(clip, nullptr) << c.url;
+            EXPECT_TRUE(log.Contains(LogType_Error, c.error)) << c.url;
+            EXPECT_EQ(download->References(), 1) << c.url;
+        }
+        else
+        {
+            ASSERT_NE(clip, nullptr) << c.url;
+            clips.push_back(clip);
+        }
+        download->Release();
+    }
+}
+
+TEST_F(AudioClipFixture, DownloadStreamFilesAnswerWhatHasArrived)
+{
+    // A raw 16-bit mono download: the layer reads it through the stream's
+    // files; nothing received is not ready, a cut-off read is the file end.
+    std::vector<uint8_t> pcm(9600, 0);
+    ClipTestDownload* download = new ClipTestDownload(pcm);
+    EXPECT_EQ(manager->CreateFMODSoundFromStream(download, kSoundTypeRaw, 2, 48000, 1, false, false, nullptr), nullptr);
+    EXPECT_EQ(manager->GetLastFMODErrorResult(), kErrNotReady);
+    download->Receive(4000);
+    EXPECT_EQ(manager->CreateFMODSoundFromStream(download, kSoundTypeRaw, 2, 48000, 1, false, false, nullptr), nullptr);
+    EXPECT_EQ(manager->GetLastFMODErrorResult(), kErrFileEof);
+    download->Receive(pcm.size());
+    SoundHandle::Instance* instance = manager->CreateFMODSoundFromStream(download, kSoundTypeRaw, 2, 48000, 1, false, false, nullptr);
+    ASSERT_NE(instance, nullptr);
+    SoundHandle handle = GetSoundManager()->GetHandleFromFMODSound(instance, 0, nullptr);
+    ASSERT_TRUE(handle.IsValid());
+    unsigned int length = 0;
+    handle->GetSound()->getLength(&length, kTimeUnitPcm);
+    EXPECT_EQ(length, 4800u);
+    EXPECT_EQ(download->unlockedReads, 0);
+    handle.Release();
+    download->Release();
+}
+
+TEST_F(AudioClipFixture, LeavingPlayModeUnloadsClipsLoadedWhilePlayingAndForgetsTheRest)
+{
+    const std::string wav = folder + "/tone.wav";
+    ASSERT_EQ(std::system(("sox -n -r 48000 -c 1 -b 16 " + wav + " synth 0.2 sine 440 2>/dev/null").c_str()), 0);
+    StreamedResource resource = MakeResource(wav, kSoundTypeWav, 1, 48000);
+    // Loaded while playing although it does not preload: unloaded again.
+    AudioClip* loaded = MakeClip();
+    loaded->m_PreloadAudioData = false;
+    loaded->m_Channels = 1;
+    loaded->m_Frequency = 48000;
+    loaded->m_Length = 0.2f;
+    loaded->m_Resource = resource;
+    ASSERT_TRUE(loaded->LoadAudioData());
+    ASSERT_EQ(loaded->GetLoadState(), SoundHandle::kLoadLoaded);
+    // Unloaded while playing although it preloads, and in no file: it has
+    // nothing to be read again from and stays as it is.
+    AudioClip* unloaded = MakeClip();
+    unloaded->m_Channels = 1;
+    unloaded->m_Frequency = 48000;
+    unloaded->m_Length = 0.2f;
+    unloaded->m_Resource = resource;
+    unloaded->AwakeAfterLoad(0);
+    ASSERT_TRUE(unloaded->UnloadAudioData());
+
+    LogCapture log;
+    GlobalCallbacks::Get().exitPlayMode.Invoke();
+    EXPECT_EQ(loaded->GetLoadState(), SoundHandle::kLoadNothing);
+    EXPECT_EQ(unloaded->GetLoadState(), SoundHandle::kLoadNothing);
+    EXPECT_FALSE(unloaded->ReloadFromDisk());
+    EXPECT_EQ(log.Count(), 0u);
+
+    // Restored once: a second end of play mode has nothing left to do.
+    ASSERT_TRUE(loaded->CreateChannel(false).IsValid());
+    GlobalCallbacks::Get().exitPlayMode.Invoke();
+    EXPECT_EQ(loaded->GetLoadState(), SoundHandle::kLoadLoaded);
+}
+
+TEST_F(AudioClipFixture, ARestartReloadsTheSoundsOfClipsFromFilesAndDownloads)
+{
+    const std::string wav = folder + "/tone.wav";
+    ASSERT_EQ(std::system(("sox -n -r 48000 -c 1 -b 16 " + wav + " synth 0.2 sine 440 2>/dev/null").c_str()), 0);
+    AudioClip* fromFile = MakeClip();
+    fromFile->SetPersistentFlag(true);
+    AudioClip* madeHere = MakeClip();
+    for (AudioClip* clip : {fromFile, madeHere})
+    {
+        clip->m_Channels = 1;
+        clip->m_Frequency = 48000;
+        clip->m_Length = 0.2f;
+        clip->m_Resource = MakeResource(wav, kSoundTypeWav, 1, 48000);
+        clip->AwakeAfterLoad(0);
+        ASSERT_EQ(clip->GetLoadState(), SoundHandle::kLoadLoaded);
+    }
+    ClipTestDownload* download = new ClipTestDownload(ClipTestRead(wav));
+    download->Receive(SIZE_MAX);
+    AudioModule module;
+    AudioClip* downloaded = module.CreateAudioClipFromStream(download, "http://example.invalid/tone.wav", false, false, 0);
+    ASSERT_NE(downloaded, nullptr);
+    clips.push_back(downloaded);
+    download->Release();
+    ASSERT_EQ(downloaded->GetLoadState(), SoundHandle::kLoadLoaded);
+
+    manager->SetDSPBufferSize(512);
+    manager->AwakeAfterLoad(0); // another configuration: a full restart
+    ASSERT_EQ(manager->GetDSPBufferLength(), 512u);
+    EXPECT_EQ(fromFile->GetLoadState(), SoundHandle::kLoadLoaded);
+    EXPECT_EQ(downloaded->GetLoadState(), SoundHandle::kLoadLoaded);
+    EXPECT_EQ(madeHere->GetLoadState(), SoundHandle::kLoadNothing); // loads on demand
+    for (AudioClip* clip : {fromFile, downloaded, madeHere})
+    {
+        output.clear();
+        SoundChannel channel = clip->CreateChannel(false);
+        ASSERT_TRUE(channel.IsValid());
+        manager->GetFMODSystem()->mixBlocks(1);
+        ASSERT_EQ(output.size(), 1024u);
+        float peak = 0.0f;
+        for (float v : output)
+            peak = std::max(peak, std::fabs(v));
+        EXPECT_GT(peak, 0.1f); // the tone plays in the new system
+        channel->Stop();
+    }
+}
+
+TEST_F(AudioClipFixture, APreloadingClipOpensItsSoundOnTheLoadingThreadWhileTheMainThreadMixes)
+{
+    const std::string wav = folder + "/tone.wav";
+    ASSERT_EQ(std::system(("sox -n -r 48000 -c 1 -b 16 " + wav + " synth 0.2 sine 440 2>/dev/null").c_str()), 0);
+    const StreamedResource resource = MakeResource(wav, kSoundTypeWav, 1, 48000);
+    AudioClip* playing = MakeClip();
+    playing->m_Channels = 1;
+    playing->m_Frequency = 48000;
+    playing->m_Length = 0.2f;
+    playing->m_Resource = resource;
+    playing->AwakeAfterLoad(0);
+    AudioClip* loading = MakeClip();
+    loading->m_Channels = 1;
+    loading->m_Frequency = 48000;
+    loading->m_Length = 0.2f;
+    loading->m_Resource = resource;
+    loading->m_SubsoundIndex = 0;
+
+    std::atomic<bool> opened{false};
+    std::thread loader([&] {
+        loading->AwakeOnLoadingThread();
+        opened.store(true);
+    });
+    // The main thread goes on playing and mixing meanwhile.
+    while (!opened.load())
+    {
+        SoundChannel channel = playing->CreateChannel(false);
+        manager->GetFMODSystem()->mixBlocks(1);
+        GetSoundManager()->Update();
+        manager->GetFMODSystem()->update();
+    }
+    loader.join();
+    EXPECT_EQ(loading->GetLoadState(), SoundHandle::kLoadNothing); // pending until awake
+    loading->AwakeAfterLoad(3);
+    ASSERT_EQ(loading->GetLoadState(), SoundHandle::kLoadLoaded);
+    unsigned int length = 0;
+    loading->GetSound()->GetSound()->getLength(&length, kTimeUnitPcm);
+    EXPECT_EQ(length, 9600u);
+    EXPECT_TRUE(loading->CreateChannel(false).IsValid());
+}
+
+TEST_F(AudioClipFixture, AClipFromASerializedFileIsReadAgainFromItWhenPlayModeEnds)
+{
+    const std::string wav = folder + "/tone.wav";
+    ASSERT_EQ(std::system(("sox -n -r 48000 -c 1 -b 16 " + wav + " synth 0.2 sine 440 2>/dev/null").c_str()), 0);
+    // The clip's stored bytes, from a clip made here.
+    AudioClip* prototype = MakeClip();
+    prototype->m_Channels = 1;
+    prototype->m_Frequency = 48000;
+    prototype->m_Length = 0.2f;
+    prototype->m_Resource = MakeResource(wav, kSoundTypeWav, 1, 48000);
+    serializedfiletesting::SerializedFileDescription description;
+    serializedfiletesting::TypeEntry type;
+    type.classID = 83;
+    description.types.push_back(type);
+    serializedfiletesting::ObjectEntry entry;
+    entry.pathID = 1;
+    entry.typeID = 0;
+    entry.payload = serializedfiletesting::StreamedPayload(*prototype);
+    description.objects.push_back(entry);
+    const std::vector<uint8_t> file = serializedfiletesting::WriteSerializedFile(description);
+    const std::string path = folder + "/clips.assets";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+
+    PersistentManager* previous = GetPersistentManagerPtr();
+    CreatePersistentManager();
+    // The resource beside the file is trusted as the data folder's would be.
+    const std::string resourcePath = prototype->m_Resource.m_Source.c_str();
+    GetPersistentManager()->SetPathRemap(resourcePath.c_str(), resourcePath.c_str());
+    const InstanceID id = GetPersistentManager()->GetInstanceIDFromPath(path.c_str(), 1);
+    AudioClip* clip = ObjectCast<AudioClip>(ResolveInstanceID(id));
+    ASSERT_NE(clip, nullptr);
+    EXPECT_TRUE(clip->IsPersistent());
+    EXPECT_EQ(clip->GetLoadState(), SoundHandle::kLoadLoaded); // opened by its load steps
+
+    // Changed and unloaded while playing: read again, with its sound.
+    clip->m_Length = 9.0f;
+    ASSERT_TRUE(clip->UnloadAudioData());
+    ASSERT_EQ(clip->GetLoadState(), SoundHandle::kLoadNothing);
+    LogCapture log;
+    GlobalCallbacks::Get().exitPlayMode.Invoke();
+    EXPECT_EQ(clip->m_Length, 0.2f);
+    EXPECT_EQ(clip->GetLoadState(), SoundHandle::kLoadLoaded);
+    EXPECT_EQ(log.Count(), 0u);
+
+    DestroyObjectByInstanceID(id);
+    CleanupPersistentManager();
+    SetPersistentManager(previous);
+}

@@ -1,7 +1,8 @@
 // Script filters on a listener: a script's OnAudioFilterRead processes the
 // mix of "FX_IgnoreVol"; a disabled behaviour's filter is bypassed, a throwing
 // one leaves its block as it was and runs again for the next, and applying
-// the filters twice keeps one instance in the group.
+// the filters twice keeps one instance in the group. Scripts run on the
+// layer's mix thread, which collects while the main thread waits.
 #include "Modules/Audio/Public/AudioCustomFilter.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Threads/Thread.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +33,7 @@ namespace
 using DorodEngine::MonoBehaviour_o;
 
 int g_FilterCalls = 0;
+int g_FilterCallsOnMainThread = 0;
 
 struct HalvingFilter_o : MonoBehaviour_o
 {
@@ -40,6 +43,10 @@ void HalvingFilter_OnAudioFilterRead(HalvingFilter_o*, vo::Array<float>* data, i
 {
     (void)channels;
     ++g_FilterCalls;
+    if (Thread::CurrentThreadIsMainThread())
+        ++g_FilterCallsOnMainThread;
+    // The mix thread collects while the main thread waits for its block.
+    vo::Collect();
     for (intptr_t i = 0; i < static_cast<intptr_t>(vo::ArrayLength(data)); ++i)
         data->At(static_cast<uintptr_t>(i)) *= 0.5f;
 }
@@ -95,6 +102,7 @@ protected:
         ASSERT_TRUE(SetGameManager(kAudioManager, manager));
         manager->AwakeAfterLoad(0);
         g_FilterCalls = 0;
+        g_FilterCallsOnMainThread = 0;
     }
     void TearDown() override
     {
@@ -174,6 +182,7 @@ TEST_F(AudioFilterTest, HalvingScriptHalvesTheMixAndDisablingBypassesIt)
     EXPECT_EQ(g_FilterCalls, 2);
     filter->SetEnabled(true);
     EXPECT_NEAR(MixOne(), 0.25f, 1e-4);
+    EXPECT_EQ(g_FilterCallsOnMainThread, 0); // every block on the mix thread
 }
 
 TEST_F(AudioFilterTest, ThrowingScriptLeavesItsBlockAndRunsAgain)

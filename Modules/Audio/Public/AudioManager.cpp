@@ -1,11 +1,16 @@
 #include "Modules/Audio/Public/AudioManager.h"
 
+#include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioCustomFilter.h"
 #include "Modules/Audio/Public/AudioListener.h"
+#include "Modules/Audio/Public/AudioMixer.h"
+#include "Modules/Audio/Public/AudioMixerGroup.h"
 #include "Modules/Audio/Public/AudioPluginEffects.h"
+#include "Modules/Audio/Public/IWWWStream.h"
 #include "Modules/Audio/Public/ScriptSampleBuffers.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Files/FileAccessor.h"
@@ -66,6 +71,38 @@ int AudioManagerMasterProcess(AudioEffectState* state, float* in, float* out, un
     return 0;
 }
 
+// The layer's memory goes through the memory manager, 16-byte aligned,
+// under the audio label of its memory type.
+MemLabel AudioManagerMemoryLabel(uint32_t type)
+{
+    static const MemLabel kLabels[8] = {
+        kMemAudio,           // 1 objects
+        kMemAudioData,       // 2 stream file buffers
+        kMemAudioData,       // 3 stream decode buffers
+        kMemAudioData,       // 4 sample data
+        kMemAudioProcessing, // 5 DSP buffers
+        kMemAudioProcessing, // 6 plug-in data
+        kMemAudio,           // 7 persistent blocks
+        kMemAudioTemp,       // 8 scratch blocks
+    };
+    return type >= 1 && type <= 8 ? kLabels[type - 1] : kMemAudio;
+}
+
+void* AudioManagerMemoryAlloc(unsigned int size, uint32_t type, const char* source)
+{
+    return MemoryAllocateAligned(size, AudioManagerMemoryLabel(type), 16, source, __LINE__);
+}
+
+void* AudioManagerMemoryRealloc(void* block, unsigned int size, uint32_t type, const char* source)
+{
+    return MemoryReallocate(block, size, 16, AudioManagerMemoryLabel(type), 0, source, __LINE__);
+}
+
+void AudioManagerMemoryFree(void* block, uint32_t type, const char*)
+{
+    MemoryFree(block, AudioManagerMemoryLabel(type));
+}
+
 // The low-level layer reads files through the engine's file system.
 Result AudioManagerFileOpen(const char* name, int, unsigned int* fileSize, void** handle, void**)
 {
@@ -114,6 +151,78 @@ Result AudioManagerFileSeek(void* handle, unsigned int pos, void*)
     if (!handle)
         return kErrInternal;
     return static_cast<FileAccessor*>(handle)->Seek(pos, kFileOriginBegin) ? kOk : kErrFileBad;
+}
+
+// A download stream read as a file: the bytes received so far, looked at
+// under the stream's lock.
+struct AudioStreamFile
+{
+    IWWWStream* stream;
+    size_t position;
+    size_t size;
+};
+
+Result AudioStreamFileOpen(const char*, int, unsigned int* fileSize, void** handle, void** userData)
+{
+    IWWWStream* stream = userData ? static_cast<IWWWStream*>(*userData) : nullptr;
+    if (stream == nullptr || fileSize == nullptr || handle == nullptr)
+        return kErrInvalidParam;
+    stream->LockHook();
+    const size_t received = stream->GetDataSize();
+    const size_t size = stream->GetSize();
+    stream->UnlockHook();
+    if (received == 0)
+        return kErrNotReady;
+    AudioStreamFile* file = new (std::nothrow) AudioStreamFile{stream, 0, size};
+    if (file == nullptr)
+        return kErrMemory;
+    *fileSize = size > 0xffffffffu ? 0xffffffffu : static_cast<unsigned int>(size);
+    *handle = file;
+    return kOk;
+}
+
+Result AudioStreamFileClose(void* handle, void*)
+{
+    if (handle == nullptr)
+        return kErrInvalidParam;
+    delete static_cast<AudioStreamFile*>(handle);
+    return kOk;
+}
+
+Result AudioStreamFileRead(void* handle, void* buffer, unsigned int sizeBytes, unsigned int* bytesRead, void*)
+{
+    if (handle == nullptr || bytesRead == nullptr)
+        return kErrInvalidParam;
+    AudioStreamFile& file = *static_cast<AudioStreamFile*>(handle);
+    file.stream->LockHook();
+    const size_t received = file.stream->GetDataSize();
+    if (file.position > received)
+    {
+        file.stream->UnlockHook();
+        *bytesRead = 0;
+        return kErrNotReady;
+    }
+    const size_t count = std::min<size_t>(received - file.position, sizeBytes);
+    if (count > 0)
+        std::memcpy(buffer, file.stream->GetData() + file.position, count);
+    file.position += count;
+    file.stream->UnlockHook();
+    *bytesRead = static_cast<unsigned int>(count);
+    return count < sizeBytes ? kErrFileEof : kOk;
+}
+
+Result AudioStreamFileSeek(void* handle, unsigned int position, void*)
+{
+    if (handle == nullptr)
+        return kErrInvalidParam;
+    AudioStreamFile& file = *static_cast<AudioStreamFile*>(handle);
+    file.stream->LockHook();
+    const size_t received = file.stream->GetDataSize();
+    file.stream->UnlockHook();
+    if (position > received || position > file.size)
+        return kErrFileCouldNotSeek;
+    file.position = position;
+    return kOk;
 }
 
 // A static method of the managed AudioSettings, when the loaded audio
@@ -350,10 +459,18 @@ bool AudioManager::InitFMOD(bool allowDevice)
     if (m_DisableAudio)
         return false;
 
+    const uint32_t kAudioDebugLevel = 0x9000000u;
+    uint32_t debugLevel = 0;
+    if (Debug_GetLevel(&debugLevel) == kOk && debugLevel != kAudioDebugLevel && Debug_SetLevel(kAudioDebugLevel) == kErrUnsupported)
+        LogString("This version of FMOD does not support debug output. Please rebuild Dorod with the Debug (-D postfixed) version of "
+                  "the FMOD libraries, or turn off the FMOD logging switches.",
+                  kAudioManagerFile, __LINE__, kLogModeError);
+
     if (m_FMODSystem == nullptr)
     {
-        // The layer allocates through the process's allocator (it takes no
-        // memory callbacks); files come through the engine's file system.
+        // The layer's memory comes from the memory manager, its files
+        // through the engine's file system.
+        DOROD_AUDIO_CHECK(kAudioManagerFile, Memory_Initialize(AudioManagerMemoryAlloc, AudioManagerMemoryRealloc, AudioManagerMemoryFree));
         System* system = nullptr;
         if (!CheckFMODInitStep(System_Create(&system), "FMOD failed to initialize ... "))
             return false;
@@ -475,13 +592,32 @@ void AudioManager::ReleaseGroups()
     }
 }
 
+namespace
+{
+// Every audio clip in the object registry.
+std::vector<AudioClip*> AudioManagerAllClips()
+{
+    dynamic_array<InstanceID> ids(kMemTempAlloc);
+    FindInstanceIDsOfTypeInRegistry(TypeOf<AudioClip>(), ids, false);
+    std::vector<AudioClip*> clips;
+    for (size_t i = 0; i < ids.size(); ++i)
+        if (AudioClip* clip = ObjectCast<AudioClip>(FindObjectInRegistry(ids[i])))
+            clips.push_back(clip);
+    return clips;
+}
+} // namespace
+
 void AudioManager::ShutdownFMOD()
 {
     if (m_FMODSystem == nullptr)
         return;
-    // The script filters let go of their DSPs (keeping their bypass); the
-    // clips' sounds go with the sound manager.
+    // The script filters let go of their DSPs (keeping their bypass), the
+    // clips of their sounds.
     AudioCustomFilter::ReleaseAllDSPs();
+    for (AudioMixer* mixer : std::vector<AudioMixer*>(m_Mixers))
+        ReleaseMixerRuntime(*mixer);
+    for (AudioClip* clip : AudioManagerAllClips())
+        clip->ReleaseSound();
     ReleaseGroups();
     if (m_MasterDSP)
         DOROD_AUDIO_CHECK(kAudioManagerFile, m_MasterDSP->release());
@@ -500,6 +636,11 @@ void AudioManager::ReloadFMODSounds(bool allowDevice)
     InitFMOD(allowDevice);
     if (m_FMODSystem != nullptr)
     {
+        // The clips from files get their sounds again, and so do the clips
+        // made from downloads, which have nothing else to read them from.
+        for (AudioClip* clip : AudioManagerAllClips())
+            if (clip->IsPersistent() || (clip->GetLegacyData() && clip->GetLegacyData()->stream))
+                clip->ReloadSound();
         AudioCustomFilter::RestoreAllDSPs();
         for (AudioListener* listener : std::vector<AudioListener*>(m_Listeners))
             listener->ApplyFilters();
@@ -563,6 +704,45 @@ void AudioManager::AwakeAfterLoad(int awakeMode)
     DOROD_AUDIO_CHECK(kAudioManagerFile, m_FMODSystem->set3DSettings(0.0f, 1.0f, m_RolloffScale));
 }
 
+SoundHandle::Instance* AudioManager::CreateFMODSoundFromStream(IWWWStream* stream, int type, int format, int frequency, int channels,
+                                                              bool realtime, bool compressed, SampleClip* clip)
+{
+    SoundManager* sounds = GetSoundManager();
+    if (m_FMODSystem == nullptr || sounds == nullptr || stream == nullptr)
+        return nullptr;
+    CreateSoundExInfo info;
+    info.numChannels = channels;
+    info.defaultFrequency = frequency;
+    info.format = format;
+    info.decodeBufferSize = 16384;
+    info.suggestedSoundType = type;
+    info.fileUserData = stream;
+    info.userOpen = AudioStreamFileOpen;
+    info.userClose = AudioStreamFileClose;
+    info.userRead = AudioStreamFileRead;
+    info.userSeek = AudioStreamFileSeek;
+    uint32_t mode = (type == kSoundTypeMpeg ? kModeMpegSearch : kModeIgnoreTags) | kModeSoftware | kMode3D | kModeLoopOff;
+    if (realtime)
+        mode |= kModeCreateStream;
+    else if (compressed)
+        mode |= kModeCreateCompressedSample;
+    else
+        mode |= kModeCreateSample;
+    if (type == kSoundTypeRaw)
+        mode |= kModeOpenRaw;
+    // The stream travels as the files' user data; the name is only text
+    // for the messages.
+    SoundHandle::Instance* instance = nullptr;
+    const Result result = sounds->CreateFMODSound(&instance, "(download stream)", mode, clip, 0, 0, &info);
+    if (result != kOk)
+    {
+        m_LastErrorString = ErrorString(result);
+        m_LastFMODErrorResult = result;
+        return nullptr;
+    }
+    return instance;
+}
+
 void AudioManager::SetVolume(float volume)
 {
     m_Volume = AudioManagerClampFloat(volume, 0.0f, 1.0f);
@@ -577,6 +757,9 @@ void AudioManager::CleanupBeforeDestroy()
     m_ActiveSources.clear();
     m_ScheduledSources.clear();
     m_Listeners.clear();
+    for (AudioMixer* mixer : std::vector<AudioMixer*>(m_Mixers))
+        ReleaseMixerRuntime(*mixer);
+    m_Mixers.clear();
     if (m_FMODSystem)
     {
         ShutdownFMOD();
@@ -589,10 +772,100 @@ void AudioManager::CleanupBeforeDestroy()
     Super::CleanupBeforeDestroy();
 }
 
+void AudioManager::AddAudioMixer(AudioMixer* mixer)
+{
+    RemoveAudioMixer(mixer);
+    m_Mixers.insert(m_Mixers.begin(), mixer);
+}
+
+void AudioManager::RemoveAudioMixer(AudioMixer* mixer)
+{
+    m_Mixers.erase(std::remove(m_Mixers.begin(), m_Mixers.end(), mixer), m_Mixers.end());
+}
+
+namespace
+{
+const char* const kMixerNotInitialized = "Mixer is not initialized";
+
+// Whether mixer plays into one of owner's groups.
+bool AudioManagerPlaysInto(const AudioMixer& mixer, const AudioMixer& owner)
+{
+    const AudioMixerGroup* group = mixer.m_OutputGroup.Get();
+    return group != nullptr && group->m_AudioMixer.GetInstanceID() == owner.GetInstanceID();
+}
+} // namespace
+
+void AudioManager::RouteMixer(AudioMixer& mixer)
+{
+    if (m_DisableAudio || m_FMODSystem == nullptr)
+        return;
+    if (!mixer.IsRuntimeInitialized())
+    {
+        LogString(kMixerNotInitialized, kAudioManagerFile, __LINE__, kLogModeError, mixer.GetInstanceID());
+        return;
+    }
+    ChannelGroup* target = m_ChannelGroup_FX_UseVolume;
+    if (const AudioMixerGroup* group = mixer.m_OutputGroup.Get())
+    {
+        const AudioMixer* owner = group->m_AudioMixer.Get();
+        ChannelGroup* offered = owner != nullptr && owner->GetRuntime() != nullptr ? owner->GetRuntime()->GetGroupChannelGroup(*group) : nullptr;
+        if (offered != nullptr)
+            target = offered;
+        else
+        {
+            const core::string message = Format("Invalid AudioMixerGroup output for mixer: %s, routing directly to device output.", mixer.GetName());
+            LogString(message.c_str(), kAudioManagerFile, __LINE__, kLogModeError, mixer.GetInstanceID());
+        }
+    }
+    ChannelGroup* master = mixer.GetRuntime()->GetMasterChannelGroup();
+    if (target != nullptr && master != nullptr)
+        DOROD_AUDIO_CHECK(kAudioManagerFile, target->addGroup(master));
+}
+
+void AudioManager::RerouteMixerTargets(AudioMixer* mixer)
+{
+    if (m_DisableAudio || m_FMODSystem == nullptr)
+        return;
+    // (The audio sources routed into the mixer join here once they route.)
+    for (AudioMixer* other : std::vector<AudioMixer*>(m_Mixers))
+        if (mixer == nullptr || AudioManagerPlaysInto(*other, *mixer))
+            RouteMixer(*other);
+}
+
+void AudioManager::ReleaseMixerRuntime(AudioMixer& mixer)
+{
+    if (!mixer.IsRuntimeInitialized())
+        return;
+    // Released first, so a cycle of mixers ends here.
+    mixer.ResetRuntime();
+    for (AudioMixer* other : std::vector<AudioMixer*>(m_Mixers))
+        if (other != &mixer && AudioManagerPlaysInto(*other, mixer))
+            ReleaseMixerRuntime(*other);
+}
+
+void AudioManager::UpdateMixers()
+{
+    if (m_DisableAudio || m_FMODSystem == nullptr)
+        return;
+    const TimeManager* time = GetTimeManager();
+    for (AudioMixer* mixer : std::vector<AudioMixer*>(m_Mixers))
+    {
+        if (!mixer->IsRuntimeInitialized())
+        {
+            LogString(kMixerNotInitialized, kAudioManagerFile, __LINE__, kLogModeError, mixer->GetInstanceID());
+            continue;
+        }
+        const float delta = time == nullptr ? 0.0f : (mixer->m_UpdateMode != 0 ? time->GetUnscaledDeltaTime() : time->GetDeltaTime());
+        const float threshold = mixer->m_EnableSuspend ? std::pow(10.0f, mixer->m_SuspendThreshold / 10.0f) : 0.0f;
+        mixer->GetRuntime()->Update(delta, threshold);
+    }
+}
+
 void AudioManager::Update()
 {
     if (m_FMODSystem == nullptr)
         return;
+    UpdateMixers();
     StartScheduledSources();
     for (AudioListener* listener : std::vector<AudioListener*>(m_Listeners))
         listener->Update();

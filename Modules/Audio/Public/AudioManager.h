@@ -5,6 +5,7 @@
 // audio class reaches the low-level layer through it (GetFMODSystem).
 #pragma once
 
+#include "Modules/Audio/Public/sound/SoundHandle.h"
 #include "Platform/AudioLowLevel/AudioLowLevel.h"
 #include "Runtime/BaseClasses/GlobalGameManager.h"
 #include "Runtime/Utilities/CoreString.h"
@@ -14,6 +15,9 @@
 #include <vector>
 
 class AudioListener;
+class AudioMixer;
+class IWWWStream;
+class SampleClip;
 class AudioSource;
 class ScriptSampleBuffers;
 class SoundManager;
@@ -110,6 +114,36 @@ public:
     AudioListener* GetActiveListener() const { return m_Listeners.empty() ? nullptr : m_Listeners.front(); }
 
     bool HasSpatializerPlugin() const { return !m_SpatializerPlugin.empty(); }
+
+    // The mixers, newest first (a mixer joins after load and leaves when
+    // destroyed).
+    void AddAudioMixer(AudioMixer* mixer);
+    void RemoveAudioMixer(AudioMixer* mixer);
+    const std::vector<AudioMixer*>& GetAudioMixers() const { return m_Mixers; }
+    // Connects a live mixer's master to its output: the channel group its
+    // output group has in that group's own mixer, else (with an error)
+    // "FX_UseVol", which is also the target of a mixer without output group.
+    // Audio enabled only; a mixer without run-time logs "Mixer is not
+    // initialized".
+    void RouteMixer(AudioMixer& mixer);
+    // After a mixer's routing changed: every mixer playing into it is
+    // connected again (with null: every mixer).
+    void RerouteMixerTargets(AudioMixer* mixer);
+    // Releases a mixer's run-time and, recursively, those of the mixers
+    // playing into it.
+    void ReleaseMixerRuntime(AudioMixer& mixer);
+    // The per-frame update of every mixer: the game's or the unscaled delta
+    // time by its update mode, its suspend threshold as a power ratio (0
+    // when it may not suspend).
+    void UpdateMixers();
+
+    // A sound over a download stream of the given layer type (raw PCM:
+    // format, frequency and channels say how to read it): a stream when
+    // realtime, else a compressed or decompressed sample. Null without a
+    // system or on failure (the layer's text and code kept as the last
+    // error).
+    SoundHandle::Instance* CreateFMODSoundFromStream(IWWWStream* stream, int type, int format, int frequency, int channels, bool realtime,
+                                                     bool compressed, SampleClip* clip);
 
     // When configuration changed is set: the engine's audio-configuration
     // callbacks and the managed notification, at most two deep.
@@ -228,6 +262,7 @@ private:
     };
     std::vector<ScheduledSource> m_ScheduledSources;
     std::vector<AudioListener*> m_Listeners;
+    std::vector<AudioMixer*> m_Mixers;
 };
 
 // The manager in the game-manager table; null before the managers load.

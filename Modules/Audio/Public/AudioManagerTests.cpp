@@ -1,10 +1,12 @@
 // The audio manager over the low-level layer's headless device: settings and
 // their clamps, the start-up's fallbacks, the group tree and the master DSP's
 // tick count, restarts and their configuration notifications, device
-// changes, scheduling and pause accounting in DSP time. Expected values are
+// changes, scheduling and pause accounting in DSP time, mixer routing. Expected values are
 // worked out by hand from the settings' own numbers.
 #include "Modules/Audio/Public/AudioManager.h"
 
+#include "Modules/Audio/Public/AudioMixer.h"
+#include "Modules/Audio/Public/AudioMixerGroup.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -22,7 +24,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace
@@ -167,6 +172,33 @@ TEST_F(AudioManagerFixture, StartUpBuildsTheGroupTreeAndTheMasterDSPCountsTicks)
     manager->GetFMODSystem()->mixBlocks(3);
     EXPECT_EQ(manager->GetSharedState().currentDSPTick.load(), 3u * 1024u);
     EXPECT_EQ(manager->GetDSPClock(), 3u * 1024u);
+}
+
+TEST_F(AudioManagerFixture, TheLayersMemoryComesFromTheMemoryManagerAndDebugOutputIsChecked)
+{
+    {
+        LogCapture log;
+        manager->AwakeAfterLoad(0);
+        ASSERT_NE(manager->GetFMODSystem(), nullptr);
+        EXPECT_FALSE(log.Contains(LogType_Error, "does not support debug output"));
+    }
+    uint32_t level = 0;
+    audiolowlevel::Debug_GetLevel(&level);
+    EXPECT_EQ(level, 0x9000000u);
+    // The running system's blocks belong to the engine's callbacks.
+    uint64_t blocks = 0;
+    audiolowlevel::Memory_GetStats(&blocks, nullptr);
+    EXPECT_GT(blocks, 0u);
+    EXPECT_EQ(audiolowlevel::Memory_Initialize(nullptr, nullptr, nullptr), audiolowlevel::kErrInitialized);
+
+    // A layer without debug output is told apart from one at another level.
+    manager->ShutdownFMOD();
+    audiolowlevel::Debug_SetLevel(0);
+    OutputDevice::Get().debugOutputUnsupported = true;
+    LogCapture log;
+    EXPECT_TRUE(manager->InitFMOD(true));
+    EXPECT_TRUE(log.Contains(LogType_Error, "This version of FMOD does not support debug output. Please rebuild Dorod with the Debug "
+                                            "(-D postfixed) version of the FMOD libraries, or turn off the FMOD logging switches."));
 }
 
 TEST_F(AudioManagerFixture, SpeakerModeFollowsTheDeviceUnlessMatrixEncoded)
@@ -340,3 +372,113 @@ TEST(AudioCallCheck, LogsTheCallWithItsPlaceAndTheErrorText)
     EXPECT_EQ(entries[1].message, "Modules/Audio/Public/AudioManager(13) : Error executing x->z() (Unknown error.)");
 }
 } // namespace
+
+namespace
+{
+// A live mixer of the tests: a master channel group and one channel group for
+// one mixer group, made in the running system; its updates recorded.
+struct MixerTestRuntime : AudioMixerRuntime
+{
+    audiolowlevel::ChannelGroup* master = nullptr;
+    audiolowlevel::ChannelGroup* groupChannels = nullptr;
+    const AudioMixerGroup* group = nullptr;
+    std::vector<std::pair<float, float>>* updates = nullptr;
+    MixerTestRuntime(audiolowlevel::System* system, const AudioMixerGroup* owned, std::vector<std::pair<float, float>>* record)
+        : group(owned), updates(record)
+    {
+        system->createChannelGroup("Master", &master);
+        system->createChannelGroup("Group", &groupChannels);
+        master->addGroup(groupChannels);
+    }
+    ~MixerTestRuntime() override
+    {
+        groupChannels->release();
+        master->release();
+    }
+    audiolowlevel::ChannelGroup* GetMasterChannelGroup() const override { return master; }
+    audiolowlevel::ChannelGroup* GetGroupChannelGroup(const AudioMixerGroup& asked) const override
+    {
+        return &asked == group ? groupChannels : nullptr;
+    }
+    void Update(float delta, float threshold) override
+    {
+        if (updates)
+            updates->push_back({delta, threshold});
+    }
+};
+
+audiolowlevel::ChannelGroup* MixerTestParent(audiolowlevel::ChannelGroup* group)
+{
+    audiolowlevel::ChannelGroup* parent = nullptr;
+    group->getParentGroup(&parent);
+    return parent;
+}
+} // namespace
+
+TEST_F(AudioManagerFixture, MixersRouteIntoTheirOutputGroupsOrTheDeviceAndReleaseTheirDependants)
+{
+    manager->AwakeAfterLoad(0);
+    auto make = [](auto type, const char* name) {
+        using T = typename decltype(type)::type;
+        T* object = static_cast<T*>(Object::Produce(TypeOf<T>(), TypeOf<T>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        object->SetName(name);
+        return object;
+    };
+    AudioMixer* music = make(std::type_identity<AudioMixer>(), "Music");
+    AudioMixer* ambience = make(std::type_identity<AudioMixer>(), "Ambience");
+    AudioMixer* stray = make(std::type_identity<AudioMixer>(), "Stray");
+    AudioMixerGroup* musicGroup = make(std::type_identity<AudioMixerGroup>(), "Beds");
+    AudioMixerGroup* foreignGroup = make(std::type_identity<AudioMixerGroup>(), "Elsewhere");
+    musicGroup->m_AudioMixer = music;
+    foreignGroup->m_AudioMixer = music; // says it is Music's, but Music has no such group
+    ambience->m_OutputGroup = musicGroup;
+    stray->m_OutputGroup = foreignGroup;
+    std::vector<std::pair<float, float>> updates;
+    for (AudioMixer* mixer : {music, ambience, stray})
+        mixer->AwakeAfterLoad(0);
+    EXPECT_EQ(manager->GetAudioMixers().front(), stray); // newest first
+
+    {
+        LogCapture log;
+        manager->UpdateMixers();
+        EXPECT_EQ(log.Count(), 3u);
+        EXPECT_TRUE(log.Contains(LogType_Error, "Mixer is not initialized"));
+    }
+    audiolowlevel::System* system = manager->GetFMODSystem();
+    music->SetRuntime(std::make_unique<MixerTestRuntime>(system, musicGroup, &updates));
+    ambience->SetRuntime(std::make_unique<MixerTestRuntime>(system, nullptr, nullptr));
+    stray->SetRuntime(std::make_unique<MixerTestRuntime>(system, nullptr, nullptr));
+    auto masterOf = [](AudioMixer* mixer) { return mixer->GetRuntime()->GetMasterChannelGroup(); };
+
+    LogCapture log;
+    manager->RouteMixer(*music);
+    manager->RerouteMixerTargets(music);
+    EXPECT_EQ(MixerTestParent(masterOf(music)), manager->GetChannelGroup_FX_UseVolume());
+    EXPECT_EQ(MixerTestParent(masterOf(ambience)), music->GetRuntime()->GetGroupChannelGroup(*musicGroup));
+    // Music offers nothing for the group Stray names: the device output.
+    EXPECT_EQ(MixerTestParent(masterOf(stray)), manager->GetChannelGroup_FX_UseVolume());
+    EXPECT_TRUE(log.Contains(LogType_Error, "Invalid AudioMixerGroup output for mixer: Stray, routing directly to device output."));
+
+    // Suspension: -20 dB is a power ratio of 0.01; without suspension 0.
+    music->m_SuspendThreshold = -20.0f;
+    manager->UpdateMixers();
+    music->m_EnableSuspend = false;
+    manager->UpdateMixers();
+    ASSERT_EQ(updates.size(), 2u);
+    EXPECT_NEAR(updates[0].second, 0.01f, 1e-7);
+    EXPECT_EQ(updates[1].second, 0.0f);
+
+    // Releasing Music releases the two that play into its groups; with
+    // Music playing into Ambience as well, the cycle ends.
+    AudioMixerGroup* ambienceGroup = make(std::type_identity<AudioMixerGroup>(), "Pads");
+    ambienceGroup->m_AudioMixer = ambience;
+    music->m_OutputGroup = ambienceGroup;
+    manager->ReleaseMixerRuntime(*music);
+    EXPECT_FALSE(music->IsRuntimeInitialized());
+    EXPECT_FALSE(ambience->IsRuntimeInitialized());
+    EXPECT_FALSE(stray->IsRuntimeInitialized());
+
+    for (Object* object : std::initializer_list<Object*>{music, ambience, stray, musicGroup, foreignGroup, ambienceGroup})
+        DestroyObjectHighLevel(object, true);
+    EXPECT_TRUE(manager->GetAudioMixers().empty());
+}

@@ -4,6 +4,7 @@
 #include "Modules/Audio/Public/AudioCustomFilter.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Utilities/ModuleLifecycleCallbacks.h"
@@ -92,6 +93,21 @@ uint32_t AudioModule::GetDSPBufferLength() const
 {
     const AudioManager* manager = GetAudioManager();
     return manager ? manager->GetDSPBufferLength() : 0;
+}
+
+AudioClip* AudioModule::CreateAudioClipFromStream(IWWWStream* stream, const char* url, bool streamInRealtime, bool compressed, int audioType)
+{
+    AudioClip* clip = static_cast<AudioClip*>(
+        Object::Produce(TypeOf<AudioClip>(), TypeOf<AudioClip>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    if (clip == nullptr)
+        return nullptr;
+    clip->Reset();
+    if (!clip->InitStream(stream, url, streamInRealtime, compressed, audioType))
+    {
+        DestroyObjectHighLevel(clip, true);
+        return nullptr;
+    }
+    return clip;
 }
 
 bool AudioModule::IsFormatSupportedForStreaming(const char* type) const

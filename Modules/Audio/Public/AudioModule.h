@@ -19,6 +19,7 @@ public:
     uint64_t GetDSPClock() const override;
     uint32_t GetOutputSampleRate() const override;
     uint32_t GetDSPBufferLength() const override;
+    AudioClip* CreateAudioClipFromStream(IWWWStream* stream, const char* url, bool streamInRealtime, bool compressed, int audioType) override;
     bool IsFormatSupportedForStreaming(const char* type) const override;
     void AwakeManager(int awakeMode) override;
     bool SetOutputDevice(const uint32_t* guid) override;

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
+class AudioClip;
 class AudioCustomFilter;
+class IWWWStream;
 class MonoBehaviour;
 namespace audiolowlevel
 {
@@ -48,6 +50,13 @@ public:
     virtual void ExtensionHook3() {}
     virtual void ExtensionHook4() {}
 
+    // A new clip reading its sound from a download stream (the clip holds
+    // its own reference); null when it cannot be made.
+    virtual AudioClip* CreateAudioClipFromStream(IWWWStream* stream, const char* url, bool streamInRealtime, bool compressed, int audioType)
+    {
+        (void)stream, (void)url, (void)streamInRealtime, (void)compressed, (void)audioType;
+        return nullptr;
+    }
     // Whether a download of the given type word ("ogg", "wav", "it", "xm",
     // "s3m", "mod"; any case) can play while it streams.
     virtual bool IsFormatSupportedForStreaming(const char* type) const { (void)type; return false; }

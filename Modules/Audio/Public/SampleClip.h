@@ -40,6 +40,11 @@ public:
     // that very sound (the sound instance given) lets go of it, so that the
     // next play opens a fresh stream.
     virtual void OnStreamChannelEnded(const void* soundInstance) { (void)soundInstance; }
+    // What leaving play mode does with a clip modified while playing: one
+    // that preloads is read again from its file, another unloads its data.
+    virtual bool GetPreloadsAudioData() const { return false; }
+    virtual bool ReloadFromDisk() { return false; }
+    virtual bool UnloadAudioData() { return false; }
 
     // Class callbacks, run by the type registry at engine start-up and
     // shutdown on the main thread.

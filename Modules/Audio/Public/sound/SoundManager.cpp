@@ -3,6 +3,7 @@
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -41,10 +42,12 @@ SoundManager::SoundManager(System* system)
     : m_System(system)
 {
     s_SoundManager = this;
+    GlobalCallbacks::Get().exitPlayMode.Register(&SoundManager::OnExitPlayModeStatic);
 }
 
 SoundManager::~SoundManager()
 {
+    GlobalCallbacks::Get().exitPlayMode.Unregister(&SoundManager::OnExitPlayModeStatic);
     System* system = m_System;
     const double start = SoundManagerNow();
     while (!m_Loading.empty() && SoundManagerNow() - start < kSoundManagerLoadWaitSeconds)
@@ -342,7 +345,16 @@ void SoundManager::ForgetModifiedClip(SampleClip* clip)
 
 void SoundManager::OnExitPlayMode()
 {
-    // The player never leaves play mode; the modified clips are forgotten.
+    // Each clip takes itself off the list as it is restored.
+    const std::vector<SampleClip*> modified(m_ModifiedClips);
+    m_ModifiedClips.clear();
+    for (SampleClip* clip : modified)
+    {
+        if (clip->GetPreloadsAudioData())
+            clip->ReloadFromDisk();
+        else
+            clip->UnloadAudioData();
+    }
     m_ModifiedClips.clear();
 }
 
