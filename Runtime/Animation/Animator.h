@@ -26,6 +26,7 @@ class Playable;
 class PlayableGraph;
 class PlayableOutput;
 class RuntimeAnimatorController;
+struct TransformHierarchy;
 namespace animus
 {
 struct ValueArray;
@@ -226,10 +227,15 @@ public:
     PlayableGraph* GetGraph() const { return m_Graph.Get(); }
     PlayableOutput* GetOwnOutput() const { return m_OwnOutput.Get(); }
     AnimatorControllerPlayable* GetOwnControllerPlayable() const;
-    // The skeleton pose a skinning job reads (AnimatorSkinning.cpp): false
-    // while the animator keeps no evaluated skeleton pose of its own, which
-    // only an animator without transform hierarchy would.
-    bool GetSkeletonPoseForSkinning(int32_t rootIndex, animation::SkinningPose& pose) const;
+    // The skeleton pose a skinning job reads (any thread, inside the job
+    // fence): false for an animator with a transform hierarchy (its skin
+    // follows the transforms), one that is not initialized or whose avatar
+    // has no skeleton and default pose. Otherwise the avatar's default pose
+    // with the root at the world pose of the animator's transform (node
+    // transformIndex of hierarchy; the last evaluated root pose without one),
+    // made global, and the rotation of nodeIndex in it.
+    bool GetSkeletonPoseForSkinning(int32_t nodeIndex, const TransformHierarchy* hierarchy, int32_t transformIndex,
+                                    animation::SkinningPose& pose) const;
     // What jobs reading the animator's pose are grouped under.
     JobGroupHandle* GetJobFence() { return &m_JobFence; }
     // The recorder buffer (not prepared until something records).

@@ -19,6 +19,7 @@
 #include "Runtime/Animation/AnimationPlayable.h"
 #include "Runtime/Animation/AnimationPlayableOutput.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/AnimatorSkinning.h"
 #include "Runtime/Animation/AnimatorTransformBindings.h"
 #include "Runtime/Animation/Animus/AvatarConstant.h"
 #include "Runtime/Animation/Animus/ControllerMemory.h"
@@ -41,6 +42,7 @@
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformWorldMath.h"
 #include "Runtime/Utilities/Math/Quaternionf.h"
 
 #include <algorithm>
@@ -987,4 +989,28 @@ void Animator::PreparePassCallback(PlayableOutput* const* outputs, int32_t count
 void Animator::WritePassCallback(PlayableOutput* const* outputs, int32_t count, int32_t)
 {
     EvaluateBoundOutputs(outputs, count, false, true, false);
+}
+
+bool Animator::GetSkeletonPoseForSkinning(int32_t nodeIndex, const TransformHierarchy* hierarchy,
+                                          int32_t transformIndex, animation::SkinningPose& pose) const
+{
+    // Only an animator without transform hierarchy keeps a global skeleton
+    // pose: an animator with one skins from its transforms.
+    const AnimatorBindingData* data = m_BindingData;
+    if (data == nullptr || m_HasTransformHierarchy)
+        return false;
+    const animus::AvatarConstant* avatar = data->evaluationContext.avatarConstant;
+    const animus::Skeleton* skeleton = avatar != nullptr ? avatar->m_AvatarSkeleton.Get() : nullptr;
+    const animus::SkeletonPose* defaultPose = avatar != nullptr ? avatar->m_DefaultPose.Get() : nullptr;
+    if (skeleton == nullptr || defaultPose == nullptr)
+        return false;
+    Vector3f position = data->avatarPosition;
+    Quaternionf rotation = data->avatarRotation;
+    Vector3f scale = data->avatarScale;
+    if (hierarchy != nullptr && transformIndex >= 0 && uint32_t(transformIndex) < hierarchy->capacity)
+    {
+        TransformWorldMath::GetPositionAndRotation(*hierarchy, uint32_t(transformIndex), position, rotation);
+        scale = TransformWorldMath::GetLossyScale(*hierarchy, uint32_t(transformIndex));
+    }
+    return animation::BuildDefaultSkinningPose(*skeleton, *defaultPose, position, rotation, scale, nodeIndex, pose);
 }
