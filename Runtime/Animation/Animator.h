@@ -29,6 +29,7 @@ class RuntimeAnimatorController;
 struct TransformHierarchy;
 namespace animus
 {
+struct AvatarConstant;
 struct ValueArray;
 }
 namespace animation
@@ -95,6 +96,10 @@ public:
     bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
     void SetApplyRootMotion(bool apply) { m_ApplyRootMotion = apply; }
     bool GetLinearVelocityBlending() const { return m_LinearVelocityBlending; }
+    // The playback speed (1 at construction), handed to the own controller
+    // playable before every evaluation.
+    float GetPlaybackSpeed() const { return m_PlaybackSpeed; }
+    void SetPlaybackSpeed(float speed) { m_PlaybackSpeed = speed; }
     bool GetHasTransformHierarchy() const { return m_HasTransformHierarchy; }
     bool GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization; }
 
@@ -168,6 +173,30 @@ public:
 
     void CleanupBeforeDestroy() override;
 
+    // ---- Users. Another object's user list joins the animator's own, so
+    // that the animator's notices ("OnDidDeleteMotion") reach it.
+    void AddUser(ObjectUserList& user) { ObjectUserList::LinkLists(m_Users, user); }
+    ObjectUserList& GetUserList() { return m_Users; }
+    // The clips the animator's own binding set was built from know the
+    // animator through this list: their change clears its bindings.
+    ObjectUserList& GetMotionUserList() { return m_MotionUsers; }
+    // The state machine behaviour instances of the own controller playable,
+    // when a controller is set and that playable exists; else null.
+    const dynamic_array<InstanceID>* GetBehaviourInstances() const;
+    int32_t ReturnsZero() const { return 0; }
+    // The avatar (loaded when needed) and its constant; null without.
+    Avatar* GetAvatar() const;
+    const animus::AvatarConstant* GetAvatarConstant() const;
+    // The graph behind a bound output changed (its output's source and
+    // port): when the animation playable under it asks for rebinding and the
+    // animator is initialized, the last values are written back and the
+    // bindings built again; the controller playables are collected again.
+    // Nothing while the game object is inactive.
+    void OnBoundGraphChanged(Playable* source, int32_t sourcePort);
+    // Every animator in the registry binds again and sets up its culling
+    // (the engine's animator callback list).
+    static void RebindAllAnimators();
+
     // ---- Binding (AnimatorEvaluation.cpp). The animator is initialized
     // once its controller's clips are bound to the transforms and
     // properties under it; evaluation rebinds an animator that is not.
@@ -203,6 +232,11 @@ public:
     // The controller or avatar changed or is going away.
     static void OnControllerModified(Object* receiver, int, MessageData*);
     static void OnAvatarModified(Object* receiver, int, MessageData*);
+    // A clip changed or is going away: the bindings go, and the animator's
+    // users hear "OnDidDeleteMotion".
+    static void OnMotionModified(Object* receiver, int, MessageData*);
+    // A clip of an override changed: the bindings are built again.
+    static void OnOverrideClipModified(Object* receiver, int, MessageData*);
     static void PreparePassCallback(PlayableOutput* const* outputs, int32_t count, int32_t stage);
     static void WritePassCallback(PlayableOutput* const* outputs, int32_t count, int32_t stage);
     // The root motion of the last prepare pass, in world space.
@@ -277,6 +311,7 @@ private:
     int32_t m_UpdateMode = kUpdateNormal;
     bool m_ApplyRootMotion = false;
     bool m_LinearVelocityBlending = false;
+    float m_PlaybackSpeed = 1.0f;
     bool m_HasTransformHierarchy = true;
     bool m_AllowConstantClipSamplingOptimization = true;
     AnimatorBindingData* m_BindingData = nullptr;
@@ -284,6 +319,8 @@ private:
     // change (or the asset's destruction) clears the bindings.
     ObjectUserNode m_ControllerUser{this};
     ObjectUserNode m_AvatarUser{this};
+    ObjectUserList m_Users{this};
+    ObjectUserList m_MotionUsers{this};
     bool m_WritingProperties = false;
     bool m_EventPass = false;
     bool m_RootMotionPass = false;

@@ -286,12 +286,15 @@ const animus::ValueArray* Animator::GetEvaluatedValues() const
 
 void Animator::ReleaseControllerBindings()
 {
+    // The fence's jobs read what goes now.
+    WaitForJobGroup(m_JobFence);
     if (m_BindingData != nullptr)
     {
         AnimatorBindingData* data = m_BindingData;
         m_BindingData = nullptr;
         delete data;
     }
+    m_MotionUsers.Clear();
     if (AnimatorControllerPlayable* own = GetOwnControllerPlayable())
         EvaluationUnbindTree(own);
     for (const BoundOutput& bound : m_BoundOutputs)
@@ -352,10 +355,19 @@ void Animator::Rebind()
             if (PlayableOutput* output = bound.output.Get())
                 if (AnimationPlayable* root =
                         EvaluationRootPlayable(output->GetUsableSource(), output->GetSourcePort()))
+                {
                     root->CollectAnimationClips(clips);
+                    // A change of what the trees play clears this set.
+                    root->RegisterUser(m_MotionUsers);
+                }
         dynamic_array<AnimationClip*> list(kMemTempAlloc);
         for (const PPtr<AnimationClip>& clip : clips)
-            list.push_back(clip.Get());
+        {
+            AnimationClip* resolved = clip.Get();
+            list.push_back(resolved);
+            if (resolved != nullptr)
+                resolved->AddUser(m_MotionUsers);
+        }
         data->ownSet = BuildClipBindingSet(list.data(), uint32_t(list.size()), data->allocator);
         data->set = data->ownSet;
     }
@@ -368,7 +380,17 @@ void Animator::Rebind()
     }
 
     const animus::Skeleton* skeleton = avatarConstant != nullptr ? avatarConstant->m_AvatarSkeleton.Get() : nullptr;
-    data->avatarRoot = &animation::FindAvatarRoot(*transform, skeleton);
+    // Without a transform hierarchy only the exposed transforms exist: the
+    // root is the one whose children carry the most skeleton names.
+    if (!m_HasTransformHierarchy && avatarConstant != nullptr)
+        data->avatarRoot = &animation::FindAvatarRootByNames(*transform, avatarConstant->m_SkeletonNameIDArray.begin(),
+                                                             avatarConstant->m_SkeletonNameIDArray.count);
+    else
+        data->avatarRoot = &animation::FindAvatarRoot(*transform, skeleton);
+    // The avatar memory starts at the animator's world pose.
+    data->avatarPosition = transform->GetPosition();
+    data->avatarRotation = transform->GetRotation();
+    data->avatarScale = transform->GetLossyScale();
     animation::BuildControllerBindings(*data->set, *data->avatarRoot, *cache, m_AllowConstantClipSamplingOptimization,
                                        data->bindings);
     animation::WatchBoundObjects(data->bindings);
@@ -467,6 +489,22 @@ void Animator::OnAvatarModified(Object* receiver, int, MessageData*)
     static_cast<Animator*>(receiver)->ClearBindings();
 }
 
+void Animator::OnMotionModified(Object* receiver, int, MessageData*)
+{
+    Animator& animator = *static_cast<Animator*>(receiver);
+    animator.ClearBindings();
+    animator.m_Users.SendMessage(kOnDidDeleteMotion, nullptr);
+}
+
+void Animator::OnOverrideClipModified(Object* receiver, int, MessageData*)
+{
+    Animator& animator = *static_cast<Animator*>(receiver);
+    if (!animator.IsInitialized())
+        return;
+    animator.ReleaseControllerBindings();
+    animator.Rebind();
+}
+
 void Animator::WriteDefaultValues()
 {
     AnimatorBindingData* data = m_BindingData;
@@ -513,6 +551,10 @@ void AnimatorEvaluationPass::BuildJobList(PlayableOutput* const* outputs, int32_
             continue;
         if (!animator->IsInitialized())
             animator->Rebind();
+        if (animator->m_Controller.GetInstanceID() != kInstanceIDNone)
+            if (AnimatorControllerPlayable* own = animator->GetOwnControllerPlayable())
+                if (animus::ControllerInput* controllerInput = own->GetMemory().input)
+                    controllerInput->m_Speed = animator->m_PlaybackSpeed;
         if (!animator->IsInitialized())
             continue;
         AnimatorBindingData& data = *animator->m_BindingData;

@@ -21,6 +21,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationMessages.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Animation/AnimationPlayable.h"
 #include "Runtime/Animation/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Animator.h"
@@ -1111,6 +1112,39 @@ TEST_F(SampleAnimatorPlaybackTest, DefaultsAreWrittenBackAndClearedBindingsAreRe
     AnimusAnimation::Destroy();
 }
 
+// The animator's playback speed goes to its controller playable as the
+// animator's pass gathers its job, after the graph has advanced its
+// machines: the first of ten frames of 0.04 s runs at full speed, the other
+// nine at half, 0.22 s of the title's intro (the Hermite segment from 0.5 to
+// 1 over h = 0.5 s with both slopes 1, at s = 0.44).
+TEST_F(SampleAnimatorPlaybackTest, ThePlaybackSpeedScalesTheControllersTime)
+{
+    ScriptedRun title{"TitleLogo", {"TitleIntro", "TitlePulse"}, 0.04, 0, {}, {}};
+    AnimatorController* controller = Compile(title);
+    ASSERT_NE(controller, nullptr);
+    AnimusAnimation::Create();
+    GameObject& go = CreateGameObjectWithHideFlags("slow", false, 0, "Transform", "SpriteRenderer", "Animator", nullptr);
+    Transform& transform = *go.QueryComponent<Transform>();
+    Animator& animator = *go.QueryComponent<Animator>();
+    EXPECT_EQ(animator.GetPlaybackSpeed(), 1.0f);
+    animator.SetControllerReference(PPtr<RuntimeAnimatorController>(controller));
+    animator.SetPlaybackSpeed(0.5f);
+    go.Activate();
+    DirectorScheduler& director = *GetDirectorScheduler();
+    for (int i = 0; i < 10; ++i)
+    {
+        director.SampleTimeWith(1.0f, 0.04f, 0.04f, nullptr);
+        director.StepStage(3);
+        director.StepStage(4);
+    }
+    const double u = 0.44, h = 0.5;
+    const double intro = 0.5 * (2 * u * u * u - 3 * u * u + 1) + (u * u * u - 2 * u * u + u) * h +
+                         (-2 * u * u * u + 3 * u * u) + (u * u * u - u * u) * h;
+    EXPECT_NEAR(transform.GetLocalScale().x, intro, 1e-5);
+    DestroyObjectHighLevel(&go);
+    AnimusAnimation::Destroy();
+}
+
 // An output of another graph that targets the animator joins its job: the
 // own controller playable (the title's scale) first, then the other (the
 // stick held: scale and alpha) laid over it at the output's weight 0.5.
@@ -1174,6 +1208,32 @@ TEST_F(SampleAnimatorPlaybackTest, TwoOutputsAreBlendedInOneJobTheOwnControllerF
     // Alpha: the title does not animate it, so the stick's 0.8 lies over the
     // default 0.4.
     EXPECT_NEAR(renderer.GetColor().a, 0.5 * 0.4 + 0.5 * 0.8, 1e-5);
+
+    // Having built that set itself, the animator hears its clips: a changed
+    // clip clears its bindings and its users hear that a motion went (here
+    // another animator, playing a controller of its own, which that clears).
+    GameObject& other =
+        CreateGameObjectWithHideFlags("listener", false, 0, "Transform", "SpriteRenderer", "Animator", nullptr);
+    Animator& listener = *other.QueryComponent<Animator>();
+    ScriptedRun menu{"MenuScreen", {"MenuOpen"}, 0.04, 0, {}, {}};
+    AnimatorController* menuController = Compile(menu);
+    ASSERT_NE(menuController, nullptr);
+    listener.SetControllerReference(PPtr<RuntimeAnimatorController>(menuController));
+    other.Activate();
+    ASSERT_TRUE(listener.IsInitialized());
+    animator.AddUser(listener.GetMotionUserList());
+    ASSERT_FALSE(stickController->GetAnimationClips().empty());
+    AnimationClip* pressClip = stickController->GetAnimationClips()[0].Get();
+    ASSERT_NE(pressClip, nullptr);
+    pressClip->NotifyUsers(kOnDidModifyMotion);
+    EXPECT_FALSE(animator.IsInitialized());
+    EXPECT_FALSE(listener.IsInitialized());
+
+    // The engine's animator callback binds every animator again at once.
+    GlobalCallbacks::Get().animatorEvent.Invoke();
+    EXPECT_TRUE(animator.IsInitialized());
+    EXPECT_TRUE(listener.IsInitialized());
+    DestroyObjectHighLevel(&other);
     DestroyObjectHighLevel(&go);
     AnimusAnimation::Destroy();
 }
