@@ -392,7 +392,7 @@ void Animator::Rebind()
     data->avatarRotation = transform->GetRotation();
     data->avatarScale = transform->GetLossyScale();
     animation::BuildControllerBindings(*data->set, *data->avatarRoot, *cache, m_AllowConstantClipSamplingOptimization,
-                                       data->bindings);
+                                       data->bindings, m_HasTransformHierarchy ? nullptr : avatarConstant);
     animation::WatchBoundObjects(data->bindings);
 
     data->defaults = animus::CreateValueArray(table, data->allocator);

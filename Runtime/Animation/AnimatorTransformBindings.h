@@ -26,6 +26,7 @@ struct ClipBindingSet;
 
 namespace animus
 {
+struct AvatarConstant;
 struct Skeleton;
 }
 
@@ -75,6 +76,17 @@ enum TransformBindingAttribute : uint32_t
 // differs. Bindings without a transform (null in boundTransforms, one per
 // transform binding) are skipped over.
 uint32_t ComputeKeptTransformBindingCount(const ClipBindingSet& set, Transform* const* boundTransforms);
+// The same against an avatar's default pose (no transform hierarchy): each
+// binding's current value is its path's skeleton node in the default pose;
+// a path without a node is skipped over.
+uint32_t ComputeKeptTransformBindingCount(const ClipBindingSet& set, const animus::AvatarConstant& avatar);
+
+// The exposed transforms of an avatar without transform hierarchy: the
+// direct children of avatarRoot whose name's CRC-32 is in the avatar's
+// skeleton name IDs, each with the path hash of that index's node and the
+// index as its node.
+void CollectExposedTransforms(Transform& avatarRoot, const animus::AvatarConstant& avatar,
+                              dynamic_array<PathTransform>& output);
 
 struct TransformBindingRecord32
 {
@@ -125,9 +137,14 @@ struct ControllerBindings
 // whose path names a transform bind through cache; with
 // optimizeConstantCurves the constant bindings that the transforms already
 // hold are dropped. Then the defaults are captured. What bindings held
-// before is released first (its watch included).
+// before is released first (its watch included). Given optimizedAvatar (an
+// animator without transform hierarchy), the float and object bindings bind
+// to the exposed transforms by their nodes' path hashes, no transform record
+// is bound (root indices -1), and the transform defaults and the constant
+// comparison come from the avatar's default pose.
 void BuildControllerBindings(const ClipBindingSet& set, Transform& avatarRoot, GenericAnimationBindingCache& cache,
-                             bool optimizeConstantCurves, ControllerBindings& bindings);
+                             bool optimizeConstantCurves, ControllerBindings& bindings,
+                             const animus::AvatarConstant* optimizedAvatar = nullptr);
 
 // Writes transform values from per-kind value arrays: each record takes the
 // next value of its kind; a record without a transform, or whose transform

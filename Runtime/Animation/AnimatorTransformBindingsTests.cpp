@@ -274,6 +274,98 @@ TEST_F(AnimatorTransformBindingsTest, WritesTakeOneValuePerRecordAndSkipTheExclu
     EXPECT_EQ(m_A->GetLocalRotation().y, 1.0f);
 }
 
+// Without a transform hierarchy the exposed transforms (the root's children
+// named in the avatar's skeleton names) stand for their nodes: a curve binds
+// by its node's path hash ("Body/c", not the transform's own path), no
+// transform record is bound, and the transform defaults and the constant
+// comparison are the avatar's default pose.
+TEST_F(AnimatorTransformBindingsTest, AnOptimisedRigBindsItsExposedTransformsByTheirNodes)
+{
+    SpriteRenderer* renderer = static_cast<SpriteRenderer*>(Object::Produce(
+        TypeOf<SpriteRenderer>(), TypeOf<SpriteRenderer>(), 0, kMemBaseObject, kCreateObjectDefault));
+    m_C->GetGameObject().AddComponentInternal(renderer);
+    renderer->Reset();
+    renderer->SetColor(ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f));
+    m_A->SetLocalPosition(Vector3f(7.0f, 7.0f, 7.0f));
+    struct
+    {
+        animus::AvatarConstant avatar;
+        animus::Skeleton skeleton;
+        animus::Node nodes[3];
+        uint32_t ids[3];
+        uint32_t names[3];
+        animus::SkeletonPose pose;
+        animus::xform x[3];
+    } block;
+    block.nodes[0].m_ParentId = -1;
+    block.nodes[1].m_ParentId = 0;
+    block.nodes[2].m_ParentId = 0;
+    block.ids[0] = 0;
+    block.ids[1] = PathHash("Body/a");
+    block.ids[2] = PathHash("Body/c");
+    block.names[0] = PathHash("Body");
+    block.names[1] = PathHash("a");
+    block.names[2] = PathHash("c");
+    block.skeleton.m_NodeCount = 3;
+    block.skeleton.m_Node = block.nodes;
+    block.skeleton.m_ID = block.ids;
+    block.x[1].t = animus::float3{1.0f, 2.0f, 3.0f, 0.0f};
+    block.x[2].s = animus::float3{2.0f, 2.0f, 2.0f, 0.0f};
+    block.pose.m_X.count = 3;
+    block.pose.m_X.data = block.x;
+    block.avatar.m_AvatarSkeleton = &block.skeleton;
+    block.avatar.m_DefaultPose = &block.pose;
+    block.avatar.m_SkeletonNameIDArray.count = 3;
+    block.avatar.m_SkeletonNameIDArray.data = block.names;
+
+    dynamic_array<PathTransform> exposed(kMemTempAlloc);
+    CollectExposedTransforms(*m_Root, block.avatar, exposed);
+    ASSERT_EQ(exposed.size(), 3u);
+    EXPECT_EQ(exposed[0].transform, m_A);
+    EXPECT_EQ(exposed[0].pathHash, PathHash("Body/a"));
+    EXPECT_EQ(exposed[0].skeletonNode, 1);
+    EXPECT_EQ(exposed[2].transform, m_C);
+
+    const struct
+    {
+        float scaleError;
+        uint32_t kept;
+    } cases[] = {{0.0f, 1u}, {5e-5f, 2u}};
+    for (const auto& c : cases)
+    {
+        SetFixture fixture;
+        fixture.records = {{PathHash("Body/a"), kTransformBindingPosition},
+                           {PathHash("Body/c"), kTransformBindingScale},
+                           {PathHash("Body/a"), kTransformBindingPosition},
+                           {PathHash("c"), kTransformBindingPosition}};
+        // The last names no node: skipped over whatever its value.
+        fixture.constants = {2.0f + c.scaleError, 2.0f, 2.0f, 1.0f, 2.0f, 3.0f, 9.0f, 9.0f, 9.0f};
+        GenericBinding onC;
+        onC.path = PathHash("Body/c");
+        onC.typeID = TypeOf<SpriteRenderer>()->classID;
+        onC.attribute = PathHash("m_Color.g");
+        fixture.floats = {onC};
+        ClipBindingSet& set = fixture.Build(1);
+        EXPECT_EQ(ComputeKeptTransformBindingCount(set, block.avatar), c.kept) << c.scaleError;
+
+        GenericAnimationBindingCache cache;
+        ControllerBindings bindings;
+        BuildControllerBindings(set, *m_Root, cache, true, bindings, &block.avatar);
+        ASSERT_EQ(bindings.transformBindings.size(), c.kept);
+        for (const TransformBindingRecord32& record : bindings.transformBindings)
+            EXPECT_EQ(record.transform, nullptr);
+        EXPECT_EQ(bindings.transformBits, 0u);
+        EXPECT_EQ(bindings.rootPositionIndex, -1);
+        ASSERT_FALSE(bindings.defaultPositions.empty());
+        EXPECT_EQ(bindings.defaultPositions[0], Vector3f(1.0f, 2.0f, 3.0f));
+        if (c.kept == 2u)
+            EXPECT_EQ(bindings.defaultScales[0], Vector3f(2.0f, 2.0f, 2.0f));
+        ASSERT_EQ(bindings.floatBindings.size(), 1u);
+        EXPECT_EQ(bindings.floatBindings[0].targetObject, renderer);
+        EXPECT_EQ(bindings.defaultFloats[0], 0.25f);
+    }
+}
+
 TEST_F(AnimatorTransformBindingsTest, TheAvatarRootIsTheCandidateWithTheMostSkeletonNodes)
 {
     // A skeleton root -> "x" -> "x/y" found under a and under a2; a's is the
