@@ -26,6 +26,7 @@
 #include "Runtime/Animation/Animus/ControllerConstant.h"
 #include "Runtime/Animation/Animus/MotionOutput.h"
 #include "Runtime/Animation/Animus/MotionOutputBlend.h"
+#include "Runtime/Animation/Animus/SkeletonPose.h"
 #include "Runtime/Animation/Animus/ValueArray.h"
 #include "Runtime/Animation/Animus/ValueArrayBlend.h"
 #include "Runtime/Animation/Animus/ValueArrayConstant.h"
@@ -88,9 +89,19 @@ struct AnimatorBindingData
     dynamic_array<Vector3f> scales{kMemAnimation};
     dynamic_array<float> floats{kMemAnimation};
     dynamic_array<InstanceID> objects{kMemAnimation};
+    // Without a transform hierarchy: per skeleton node its position,
+    // rotation and scale value indices (-1 for none), the exposed
+    // transforms, and the skeleton pose the write pass evaluates (local, and
+    // global under the avatar root).
+    dynamic_array<int32_t> nodeValues{kMemAnimation};
+    dynamic_array<animation::PathTransform> exposed{kMemAnimation};
+    animus::SkeletonPose* localPose = nullptr;
+    animus::SkeletonPose* globalPose = nullptr;
 
     ~AnimatorBindingData()
     {
+        animus::DestroySkeletonPose(globalPose, allocator);
+        animus::DestroySkeletonPose(localPose, allocator);
         animus::DestroyValueArrayMask(scratchMask, allocator);
         animus::DestroyValueArray(scratch, allocator);
         animus::DestroyValueArrayMask(mask, allocator);
@@ -206,6 +217,7 @@ struct AnimatorEvaluationPass
     static void EvaluateInputs(AnimatorEvaluationJob& job, bool prepare);
     static void StoreWorldPose(AnimatorEvaluationJob& job);
     static void WriteTransforms(AnimatorEvaluationJob& job);
+    static void WriteSkeletonPose(Animator& animator, uint64_t extraChangeBits);
     static void WriteProperties(Animator& animator, float passTime);
     static void FireAnimationEvents(Animator& animator, AnimatorEvaluationJob& job);
     static bool SendBehaviourMessages(Animator& animator, uint32_t mask);
@@ -441,6 +453,28 @@ void Animator::Rebind()
             while (k < entries)
                 new (&data->valueBindings[k++]) GenericBinding();
         }
+    }
+    // An optimised rig evaluates its skeleton pose: which values drive
+    // which node, and the exposed transforms it writes.
+    const animus::SkeletonPose* defaultPose = avatarConstant != nullptr ? avatarConstant->m_DefaultPose.Get() : nullptr;
+    if (!m_HasTransformHierarchy && skeleton != nullptr && skeleton->m_NodeCount > 0 && defaultPose != nullptr)
+    {
+        data->nodeValues.resize_initialized(size_t(skeleton->m_NodeCount) * 3, -1);
+        int32_t counts[3] = {0, 0, 0};
+        for (size_t i = 0; i < bound.transformBindings.size() && i < data->set->transformBindingCount; ++i)
+        {
+            const uint32_t attribute = bound.transformBindings[i].attribute;
+            const int32_t kind = attribute == animation::kTransformBindingPosition ? 0
+                                 : attribute == animation::kTransformBindingScale  ? 2
+                                                                                    : 1;
+            const int32_t valueIndex = counts[kind]++;
+            const int32_t node = animus::SkeletonFindNode(*skeleton, data->set->transformBindings[i].path);
+            if (node >= 0)
+                data->nodeValues[size_t(node) * 3 + size_t(kind)] = valueIndex;
+        }
+        animation::CollectExposedTransforms(*data->avatarRoot, *avatarConstant, data->exposed);
+        data->localPose = animus::CreateSkeletonPose(*skeleton, data->allocator);
+        data->globalPose = animus::CreateSkeletonPose(*skeleton, data->allocator);
     }
     data->positions.resize_initialized(defaults.m_PositionValues.count, Vector3f(0.0f, 0.0f, 0.0f));
     data->rotations.resize_initialized(defaults.m_QuaternionValues.count, Quaternionf(0.0f, 0.0f, 0.0f, 1.0f));
@@ -723,6 +757,50 @@ void AnimatorEvaluationPass::WritePoseJob(void* userData, uint32_t index)
     data.transformsNeedWriting = true;
 }
 
+void AnimatorEvaluationPass::WriteSkeletonPose(Animator& animator, uint64_t extraChangeBits)
+{
+    AnimatorBindingData& data = *animator.m_BindingData;
+    const animus::AvatarConstant* avatar = data.evaluationContext.avatarConstant;
+    const animus::Skeleton* skeleton = avatar != nullptr ? avatar->m_AvatarSkeleton.Get() : nullptr;
+    const animus::SkeletonPose* defaultPose = avatar != nullptr ? avatar->m_DefaultPose.Get() : nullptr;
+    if (skeleton == nullptr || defaultPose == nullptr || data.localPose == nullptr || data.globalPose == nullptr ||
+        data.localPose->m_X.count == 0)
+        return;
+    // The default pose with the evaluated values over it, the root node at
+    // the avatar root.
+    const animus::ValueArray& values = *data.values;
+    animus::SkeletonPoseCopy(*defaultPose, *data.localPose);
+    const uint32_t nodes = std::min<uint32_t>(data.localPose->m_X.count, uint32_t(data.nodeValues.size() / 3));
+    for (uint32_t n = 0; n < nodes; ++n)
+    {
+        animus::xform& x = data.localPose->m_X[n];
+        const int32_t position = data.nodeValues[size_t(n) * 3];
+        const int32_t rotation = data.nodeValues[size_t(n) * 3 + 1];
+        const int32_t scale = data.nodeValues[size_t(n) * 3 + 2];
+        if (position >= 0 && uint32_t(position) < values.m_PositionValues.count)
+            x.t = values.m_PositionValues[uint32_t(position)];
+        if (rotation >= 0 && uint32_t(rotation) < values.m_QuaternionValues.count)
+            x.q = values.m_QuaternionValues[uint32_t(rotation)];
+        if (scale >= 0 && uint32_t(scale) < values.m_ScaleValues.count)
+            x.s = values.m_ScaleValues[uint32_t(scale)];
+    }
+    data.localPose->m_X[0] = animus::XFormIdentity();
+    animus::SkeletonPoseLocalToGlobal(*skeleton, *data.localPose, *data.globalPose);
+    for (const animation::PathTransform& entry : data.exposed)
+    {
+        if (entry.transform == nullptr || entry.skeletonNode < 0 ||
+            uint32_t(entry.skeletonNode) >= data.globalPose->m_X.count)
+            continue;
+        const animus::xform& x = data.globalPose->m_X[uint32_t(entry.skeletonNode)];
+        entry.transform->SetLocalPosition(Vector3f(x.t.x, x.t.y, x.t.z), extraChangeBits);
+        entry.transform->SetLocalRotation(EvaluationNormalizedOrIdentity(Quaternionf(x.q.x, x.q.y, x.q.z, x.q.w)),
+                                          extraChangeBits);
+        if (data.nodeValues[size_t(entry.skeletonNode) * 3 + 2] >= 0)
+            entry.transform->SetLocalScale(Vector3f(x.s.x, x.s.y, x.s.z), extraChangeBits);
+    }
+    data.skeletonPoseOutputReady = true;
+}
+
 void AnimatorEvaluationPass::WriteTransforms(AnimatorEvaluationJob& job)
 {
     Animator& animator = *job.animator;
@@ -733,6 +811,11 @@ void AnimatorEvaluationPass::WriteTransforms(AnimatorEvaluationJob& job)
         return;
     data.transformsNeedWriting = false;
     const animus::ValueArray& values = *data.values;
+    if (!animator.m_HasTransformHierarchy)
+    {
+        WriteSkeletonPose(animator, job.extraChangeBits);
+        return;
+    }
     for (size_t i = 0; i < data.positions.size(); ++i)
         data.positions[i] = Vector3f(values.m_PositionValues[i].x, values.m_PositionValues[i].y,
                                      values.m_PositionValues[i].z);
@@ -1046,6 +1129,24 @@ bool Animator::GetSkeletonPoseForSkinning(int32_t nodeIndex, const TransformHier
     const animus::SkeletonPose* defaultPose = avatar != nullptr ? avatar->m_DefaultPose.Get() : nullptr;
     if (skeleton == nullptr || defaultPose == nullptr)
         return false;
+    // The write pass evaluated the pose: its global matrices (under the
+    // avatar root) and the node's local rotation.
+    if (data->skeletonPoseOutputReady && data->globalPose != nullptr && data->localPose != nullptr &&
+        data->globalPose->m_X.count > 0)
+    {
+        const animus::SkeletonPose& global = *data->globalPose;
+        pose.global.resize_uninitialized(global.m_X.count);
+        for (uint32_t i = 0; i < global.m_X.count; ++i)
+        {
+            const animus::xform& x = global.m_X[i];
+            pose.global[i].SetTRS(Vector3f(x.t.x, x.t.y, x.t.z), Quaternionf(x.q.x, x.q.y, x.q.z, x.q.w),
+                                  Vector3f(x.s.x, x.s.y, x.s.z));
+        }
+        const uint32_t node = nodeIndex >= 0 && uint32_t(nodeIndex) < data->localPose->m_X.count ? uint32_t(nodeIndex) : 0;
+        const animus::float4& q = data->localPose->m_X[node].q;
+        pose.rootRotation = Quaternionf(q.x, q.y, q.z, q.w);
+        return true;
+    }
     Vector3f position = data->avatarPosition;
     Quaternionf rotation = data->avatarRotation;
     Vector3f scale = data->avatarScale;

@@ -26,6 +26,10 @@
 #include "Runtime/Animation/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimusAnimation.h"
+#include "Runtime/Serialize/JSONObjectReader.h"
+#include "Runtime/Animation/Animus/SkeletonPose.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/AnimatorSkinning.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Animus/ControllerMemory.h"
@@ -586,15 +590,19 @@ protected:
     }
     // Plays run on controller, frame by frame beside the model of its files.
     void Play(AnimatorController* controller, const ScriptedRun& run);
-    AnimatorController* Compile(const ScriptedRun& run)
+    // The run's controller over the sample's clips; clipTexts, when given,
+    // replaces clips by name with texts of their own.
+    AnimatorController* Compile(const ScriptedRun& run, const std::map<std::string, std::string>* clipTexts = nullptr)
     {
         std::map<std::string, AnimationClip*> clips;
         for (const char* name : run.clips)
         {
             AnimationClipDescription description;
             std::string error;
-            EXPECT_TRUE(ParseAnimationClipDescription(SamplePlaybackRead(SamplePlaybackFolder() + name + ".json"), name,
-                                                      description, error))
+            const bool replaced = clipTexts != nullptr && clipTexts->count(name) != 0;
+            EXPECT_TRUE(ParseAnimationClipDescription(
+                replaced ? clipTexts->at(name) : SamplePlaybackRead(SamplePlaybackFolder() + name + ".json"), name,
+                description, error))
                 << error;
             auto* clip = NewObject<AnimationClip>();
             EXPECT_TRUE(BuildAnimationClip(description, *clip, [](const std::string&) { return nullptr; }, error)) << error;
@@ -1142,6 +1150,88 @@ TEST_F(SampleAnimatorPlaybackTest, ThePlaybackSpeedScalesTheControllersTime)
                          (-2 * u * u * u + 3 * u * u) + (u * u * u - u * u) * h;
     EXPECT_NEAR(transform.GetLocalScale().x, intro, 1e-5);
     DestroyObjectHighLevel(&go);
+    AnimusAnimation::Destroy();
+}
+
+// An animator without transform hierarchy evaluates its avatar's skeleton
+// pose: the intro's position curve on "Body/arm" drives node 1, which the
+// exposed child "arm" takes (under the avatar root, node 0 at identity), and
+// the skinning job is handed that pose. 0.2 s into the straight segment from
+// (1, 2, 3) to (3, 2, 1) over 2 s: (1.2, 2, 2.8).
+TEST_F(SampleAnimatorPlaybackTest, AnOptimisedRigWritesItsExposedTransformsFromItsSkeletonPose)
+{
+    auto clipText = [](const char* name) {
+        return std::string("{\"name\": \"") + name +
+               "\", \"sampleRate\": 60, \"loopTime\": false, \"curves\": [{\"type\": \"position\", "
+               "\"path\": \"Body/arm\", \"keys\": ["
+               "{\"time\": 0.0, \"value\": [1.0, 2.0, 3.0], \"inSlope\": [1.0, 0.0, -1.0], "
+               "\"outSlope\": [1.0, 0.0, -1.0]}, "
+               "{\"time\": 2.0, \"value\": [3.0, 2.0, 1.0], \"inSlope\": [1.0, 0.0, -1.0], "
+               "\"outSlope\": [1.0, 0.0, -1.0]}]}]}";
+    };
+    const std::map<std::string, std::string> texts{{"TitleIntro", clipText("TitleIntro")},
+                                                   {"TitlePulse", clipText("TitlePulse")}};
+    ScriptedRun title{"TitleLogo", {"TitleIntro", "TitlePulse"}, 0.04, 0, {}, {}};
+    AnimatorController* controller = Compile(title, &texts);
+    ASSERT_NE(controller, nullptr);
+
+    // Node 0 the root, node 1 "Body/arm", named "arm".
+    Avatar* avatar = NewObject<Avatar>();
+    animus::memory::ChainedAllocator& memory = avatar->GetAllocator();
+    auto* constant = new (memory.Allocate(sizeof(animus::AvatarConstant), alignof(animus::AvatarConstant)))
+        animus::AvatarConstant();
+    animus::Skeleton* skeleton = animus::CreateSkeleton(2, 0, memory);
+    animus::SkeletonPose* pose = skeleton != nullptr ? animus::CreateSkeletonPose(*skeleton, memory) : nullptr;
+    auto* names = static_cast<uint32_t*>(memory.Allocate(2 * sizeof(uint32_t), alignof(uint32_t)));
+    ASSERT_TRUE(pose != nullptr && names != nullptr);
+    skeleton->m_Node.Get()[1].m_ParentId = 0;
+    skeleton->m_ID.Get()[1] = ComputeCRC32("Body/arm", 8);
+    pose->m_X[1].t = animus::float3{5.0f, 0.0f, 0.0f, 0.0f};
+    names[0] = ComputeCRC32("Body", 4);
+    names[1] = ComputeCRC32("arm", 3);
+    constant->m_AvatarSkeleton = skeleton;
+    constant->m_AvatarSkeletonPose = pose;
+    constant->m_DefaultPose = pose;
+    constant->m_SkeletonNameIDArray.count = 2;
+    constant->m_SkeletonNameIDArray.data = names;
+    avatar->SetAsset(constant);
+
+    AnimusAnimation::Create();
+    GameObject& go = CreateGameObjectWithHideFlags("rig", false, 0, "Transform", "Animator", nullptr);
+    GameObject& arm = CreateGameObjectWithHideFlags("arm", false, 0, "Transform", nullptr);
+    Transform& armTransform = *arm.QueryComponent<Transform>();
+    armTransform.SetParent(go.QueryComponent<Transform>());
+    Animator& animator = *go.QueryComponent<Animator>();
+    const char json[] = "{\"m_HasTransformHierarchy\": false}";
+    JSONObjectReader reader(json, sizeof(json) - 1, 0, false);
+    animator.Transfer(reader);
+    ASSERT_FALSE(animator.GetHasTransformHierarchy());
+    animator.SetAvatarReference(PPtr<Avatar>(avatar));
+    animator.SetControllerReference(PPtr<RuntimeAnimatorController>(controller));
+    arm.Activate();
+    go.Activate();
+    ASSERT_TRUE(animator.IsInitialized());
+    DirectorScheduler& director = *GetDirectorScheduler();
+    for (int i = 0; i < 5; ++i)
+    {
+        director.SampleTimeWith(1.0f, 0.04f, 0.04f, nullptr);
+        director.StepStage(3);
+        director.StepStage(4);
+    }
+    const Vector3f expected(1.2f, 2.0f, 2.8f);
+    EXPECT_NEAR(armTransform.GetLocalPosition().x, expected.x, 1e-5f);
+    EXPECT_NEAR(armTransform.GetLocalPosition().y, expected.y, 1e-5f);
+    EXPECT_NEAR(armTransform.GetLocalPosition().z, expected.z, 1e-5f);
+    EXPECT_EQ(go.QueryComponent<Transform>()->GetLocalPosition(), Vector3f(0.0f, 0.0f, 0.0f));
+
+    animation::SkinningPose skin;
+    ASSERT_TRUE(animator.GetSkeletonPoseForSkinning(1, nullptr, -1, skin));
+    ASSERT_EQ(skin.global.size(), 2u);
+    EXPECT_NEAR(skin.global[1].GetPosition().x, expected.x, 1e-5f);
+    EXPECT_NEAR(skin.global[1].GetPosition().z, expected.z, 1e-5f);
+    EXPECT_EQ(skin.global[0].GetPosition(), Vector3f(0.0f, 0.0f, 0.0f));
+    DestroyObjectHighLevel(&go);
+    DestroyObjectHighLevel(&arm);
     AnimusAnimation::Destroy();
 }
 
