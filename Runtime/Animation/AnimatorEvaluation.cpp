@@ -90,11 +90,9 @@ struct AnimatorBindingData
     dynamic_array<float> floats{kMemAnimation};
     dynamic_array<InstanceID> objects{kMemAnimation};
     // Without a transform hierarchy: per skeleton node its position,
-    // rotation and scale value indices (-1 for none), the exposed
-    // transforms, and the skeleton pose the write pass evaluates (local, and
-    // global under the avatar root).
+    // rotation and scale value indices (-1 for none), and the skeleton pose
+    // the write pass evaluates (local, and global under the avatar root).
     dynamic_array<int32_t> nodeValues{kMemAnimation};
-    dynamic_array<animation::PathTransform> exposed{kMemAnimation};
     animus::SkeletonPose* localPose = nullptr;
     animus::SkeletonPose* globalPose = nullptr;
 
@@ -472,7 +470,6 @@ void Animator::Rebind()
             if (node >= 0)
                 data->nodeValues[size_t(node) * 3 + size_t(kind)] = valueIndex;
         }
-        animation::CollectExposedTransforms(*data->avatarRoot, *avatarConstant, data->exposed);
         data->localPose = animus::CreateSkeletonPose(*skeleton, data->allocator);
         data->globalPose = animus::CreateSkeletonPose(*skeleton, data->allocator);
     }
@@ -786,16 +783,15 @@ void AnimatorEvaluationPass::WriteSkeletonPose(Animator& animator, uint64_t extr
     }
     data.localPose->m_X[0] = animus::XFormIdentity();
     animus::SkeletonPoseLocalToGlobal(*skeleton, *data.localPose, *data.globalPose);
-    for (const animation::PathTransform& entry : data.exposed)
+    for (const animation::ControllerBindings::ExposedTransform& entry : data.bindings.exposedTransforms)
     {
-        if (entry.transform == nullptr || entry.skeletonNode < 0 ||
-            uint32_t(entry.skeletonNode) >= data.globalPose->m_X.count)
+        if (entry.transform == nullptr || entry.node < 0 || uint32_t(entry.node) >= data.globalPose->m_X.count)
             continue;
-        const animus::xform& x = data.globalPose->m_X[uint32_t(entry.skeletonNode)];
+        const animus::xform& x = data.globalPose->m_X[uint32_t(entry.node)];
         entry.transform->SetLocalPosition(Vector3f(x.t.x, x.t.y, x.t.z), extraChangeBits);
         entry.transform->SetLocalRotation(EvaluationNormalizedOrIdentity(Quaternionf(x.q.x, x.q.y, x.q.z, x.q.w)),
                                           extraChangeBits);
-        if (data.nodeValues[size_t(entry.skeletonNode) * 3 + 2] >= 0)
+        if (entry.scale)
             entry.transform->SetLocalScale(Vector3f(x.s.x, x.s.y, x.s.z), extraChangeBits);
     }
     data.skeletonPoseOutputReady = true;

@@ -299,6 +299,7 @@ void BuildControllerBindings(const ClipBindingSet& set, Transform& avatarRoot, G
     bindings.defaultScales.clear();
     bindings.defaultFloats.clear();
     bindings.defaultObjects.clear();
+    bindings.exposedTransforms.clear();
     dynamic_array<PathTransform> transforms(kMemTempAlloc);
     if (optimizedAvatar != nullptr)
         CollectExposedTransforms(avatarRoot, *optimizedAvatar, transforms);
@@ -322,6 +323,33 @@ void BuildControllerBindings(const ClipBindingSet& set, Transform& avatarRoot, G
                                           : ComputeKeptTransformBindingCount(set, bound.data());
     const animus::Skeleton* avatarSkeleton =
         optimizedAvatar != nullptr ? optimizedAvatar->m_AvatarSkeleton.Get() : nullptr;
+    if (optimizedAvatar != nullptr)
+    {
+        // A node is marked for scale when a scale curve names it; the mark
+        // passes down to its descendants (parents come first in node order).
+        const uint32_t nodeCount = avatarSkeleton != nullptr ? avatarSkeleton->m_NodeCount : 0;
+        dynamic_array<uint8_t> marks(kMemTempAlloc);
+        marks.resize_initialized(nodeCount, 0);
+        for (uint32_t i = 0; i < set.transformBindingCount && nodeCount > 0; ++i)
+            if (set.transformBindings[i].attribute == kTransformBindingScale)
+            {
+                const int32_t node = animus::SkeletonFindNode(*avatarSkeleton, set.transformBindings[i].path);
+                if (node >= 0 && uint32_t(node) < nodeCount)
+                    marks[uint32_t(node)] = 1;
+            }
+        for (uint32_t n = 0; n < nodeCount && !avatarSkeleton->m_Node.IsNull(); ++n)
+        {
+            const int32_t parent = avatarSkeleton->m_Node.Get()[n].m_ParentId;
+            if (parent >= 0 && uint32_t(parent) < n && marks[uint32_t(parent)] != 0)
+                marks[n] = 1;
+        }
+        for (const PathTransform& entry : transforms)
+        {
+            const bool scale = entry.skeletonNode >= 0 && uint32_t(entry.skeletonNode) < nodeCount &&
+                               marks[uint32_t(entry.skeletonNode)] != 0;
+            bindings.exposedTransforms.push_back({entry.transform, entry.skeletonNode, scale});
+        }
+    }
 
     int32_t positions = 0, rotations = 0, scales = 0;
     for (uint32_t i = 0; i < kept; ++i)
@@ -513,6 +541,8 @@ void WatchBoundObjects(ControllerBindings& bindings)
 {
     for (const TransformBindingRecord32& record : bindings.transformBindings)
         WatchBoundObject(bindings, record.transform);
+    for (const ControllerBindings::ExposedTransform& exposed : bindings.exposedTransforms)
+        WatchBoundObject(bindings, exposed.transform);
     for (const BoundCurve& curve : bindings.floatBindings)
         WatchBoundObject(bindings, curve.targetObject);
     for (const BoundCurve& curve : bindings.objectBindings)
@@ -532,6 +562,9 @@ void ClearBoundObject(ControllerBindings& bindings, const Object* object)
     for (TransformBindingRecord32& record : bindings.transformBindings)
         if (record.transform == object)
             record.transform = nullptr;
+    for (ControllerBindings::ExposedTransform& exposed : bindings.exposedTransforms)
+        if (exposed.transform == object)
+            exposed.transform = nullptr;
     auto clear = [object](dynamic_array<BoundCurve>& curves) {
         for (BoundCurve& curve : curves)
             if (curve.targetObject == object)

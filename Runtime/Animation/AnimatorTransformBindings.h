@@ -121,6 +121,16 @@ struct ControllerBindings
     dynamic_array<Vector3f> defaultScales{kMemAnimation};
     dynamic_array<float> defaultFloats{kMemAnimation};
     dynamic_array<InstanceID> defaultObjects{kMemAnimation};
+    // Without a transform hierarchy: the exposed transforms, each with its
+    // skeleton node and whether a scale curve drives that node or one of its
+    // ancestors.
+    struct ExposedTransform
+    {
+        Transform* transform;
+        int32_t node;
+        bool scale;
+    };
+    dynamic_array<ExposedTransform> exposedTransforms{kMemAnimation};
     // The bound objects whose destruction clears them from these bindings
     // (WatchBoundObjects).
     dynamic_array<InstanceID> watchedObjects{kMemAnimation};
@@ -140,8 +150,9 @@ struct ControllerBindings
 // before is released first (its watch included). Given optimizedAvatar (an
 // animator without transform hierarchy), the float and object bindings bind
 // to the exposed transforms by their nodes' path hashes, no transform record
-// is bound (root indices -1), and the transform defaults and the constant
-// comparison come from the avatar's default pose.
+// is bound (root indices -1), the transform defaults and the constant
+// comparison come from the avatar's default pose, and the exposed transforms
+// are kept with their scale marks.
 void BuildControllerBindings(const ClipBindingSet& set, Transform& avatarRoot, GenericAnimationBindingCache& cache,
                              bool optimizeConstantCurves, ControllerBindings& bindings,
                              const animus::AvatarConstant* optimizedAvatar = nullptr);

@@ -363,7 +363,29 @@ TEST_F(AnimatorTransformBindingsTest, AnOptimisedRigBindsItsExposedTransformsByT
         ASSERT_EQ(bindings.floatBindings.size(), 1u);
         EXPECT_EQ(bindings.floatBindings[0].targetObject, renderer);
         EXPECT_EQ(bindings.defaultFloats[0], 0.25f);
+        // The exposed transforms: c's node has a scale curve, a's none.
+        ASSERT_EQ(bindings.exposedTransforms.size(), 3u);
+        EXPECT_EQ(bindings.exposedTransforms[0].transform, m_A);
+        EXPECT_FALSE(bindings.exposedTransforms[0].scale);
+        EXPECT_EQ(bindings.exposedTransforms[2].node, 2);
+        EXPECT_TRUE(bindings.exposedTransforms[2].scale);
     }
+
+    // A scale curve on the root node marks every node below it; a destroyed
+    // exposed transform leaves the bindings.
+    SetFixture rootScale;
+    rootScale.records = {{0u, kTransformBindingScale}};
+    GenericAnimationBindingCache cache;
+    ControllerBindings bindings;
+    BuildControllerBindings(rootScale.Build(1), *m_Root, cache, false, bindings, &block.avatar);
+    ASSERT_EQ(bindings.exposedTransforms.size(), 3u);
+    for (const ControllerBindings::ExposedTransform& exposedTransform : bindings.exposedTransforms)
+        EXPECT_TRUE(exposedTransform.scale);
+    WatchBoundObjects(bindings);
+    DestroyObjectHighLevel(&m_C->GetGameObject());
+    m_C = nullptr;
+    EXPECT_EQ(bindings.exposedTransforms[2].transform, nullptr);
+    EXPECT_EQ(bindings.exposedTransforms[0].transform, m_A);
 }
 
 TEST_F(AnimatorTransformBindingsTest, TheAvatarRootIsTheCandidateWithTheMostSkeletonNodes)
