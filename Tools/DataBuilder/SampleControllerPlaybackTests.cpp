@@ -21,6 +21,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationMessages.h"
+#include "Runtime/Animation/AnimationMixerPlayable.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Animation/AnimationPlayable.h"
 #include "Runtime/Animation/AnimationPlayableOutput.h"
@@ -1107,6 +1108,28 @@ TEST_F(SampleAnimatorPlaybackTest, DefaultsAreWrittenBackAndClearedBindingsAreRe
     EXPECT_TRUE(animator.IsInitialized());
     EXPECT_NEAR(transform.GetLocalScale().x, 0.9f, 1e-5f);
     EXPECT_NEAR(renderer.GetColor().a, 0.8f, 1e-5f);
+
+    // A change of the graph behind the output: nothing while the tree asks
+    // for no rebinding; once an input is connected, the last values are
+    // written back and the bindings made again at once (the listeners hear
+    // the clearing).
+    int rebound = 0;
+    GetEventManager().AddEvent(animator, listener, &rebound);
+    AnimatorControllerPlayable* own = animator.GetOwnControllerPlayable();
+    ASSERT_NE(own, nullptr);
+    animator.OnBoundGraphChanged(own, 0);
+    EXPECT_EQ(rebound, 0);
+    auto* extra = new AnimationMixerPlayable();
+    animator.GetGraph()->AddPlayable(extra);
+    const int32_t port = own->GetInputCount();
+    own->SetInputCount(port + 1);
+    ASSERT_TRUE(Playable::Connect(extra, own, 0, port));
+    renderer.SetColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 0.1f));
+    animator.OnBoundGraphChanged(own, 0);
+    EXPECT_EQ(rebound, 1);
+    EXPECT_TRUE(animator.IsInitialized());
+    EXPECT_NEAR(renderer.GetColor().a, 0.8f, 1e-5f);
+    GetEventManager().RemoveEvent(animator, listener, &rebound);
 
     // A change of the controller clears the bindings and releases its
     // playable; the next frame makes both again.
