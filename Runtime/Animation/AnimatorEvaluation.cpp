@@ -58,6 +58,8 @@ struct AnimatorBindingData
     const ClipBindingSet* set = nullptr;
     ClipBindingSet* ownSet = nullptr;
     animation::ControllerBindings bindings;
+    // A humanoid rig's bone transforms (empty for generic rigs).
+    animation::AvatarBindings avatarBindings;
     Transform* avatarRoot = nullptr;
     GenericBinding* valueBindings = nullptr;
     animus::ValueArray* defaults = nullptr;
@@ -401,8 +403,13 @@ void Animator::Rebind()
     data->avatarPosition = transform->GetPosition();
     data->avatarRotation = transform->GetRotation();
     data->avatarScale = transform->GetLossyScale();
+    // A humanoid rig's bones are the human pose's, not its curves'.
+    const bool humanoid = m_HasTransformHierarchy && avatar != nullptr && avatar->IsHuman();
+    if (humanoid)
+        animation::BuildAvatarBindings(*data->avatarRoot, *avatarConstant, data->avatarBindings);
     animation::BuildControllerBindings(*data->set, *data->avatarRoot, *cache, m_AllowConstantClipSamplingOptimization,
-                                       data->bindings, m_HasTransformHierarchy ? nullptr : avatarConstant);
+                                       data->bindings, m_HasTransformHierarchy ? nullptr : avatarConstant,
+                                       humanoid ? &data->avatarBindings : nullptr);
     animation::WatchBoundObjects(data->bindings);
 
     data->defaults = animus::CreateValueArray(table, data->allocator);
@@ -552,6 +559,8 @@ void Animator::WriteDefaultValues()
     m_WritingProperties = false;
     if (m_BindingData == nullptr)
         return;
+    // A humanoid's bones go back to their bind pose.
+    animation::WriteAvatarBindPose(data->avatarBindings);
     const animation::ControllerBindings& bound = data->bindings;
     const Transform* own = m_ApplyRootMotion ? GetGameObject().QueryComponent<Transform>() : nullptr;
     animation::WriteTransformValues(bound, bound.defaultPositions.data(), bound.defaultRotations.data(),

@@ -285,7 +285,7 @@ void CollectExposedTransforms(Transform& avatarRoot, const animus::AvatarConstan
 
 void BuildControllerBindings(const ClipBindingSet& set, Transform& avatarRoot, GenericAnimationBindingCache& cache,
                              bool optimizeConstantCurves, ControllerBindings& bindings,
-                             const animus::AvatarConstant* optimizedAvatar)
+                             const animus::AvatarConstant* optimizedAvatar, const AvatarBindings* humanBones)
 {
     StopWatchingBoundObjects(bindings);
     bindings.transformBindings.clear();
@@ -316,7 +316,17 @@ void BuildControllerBindings(const ClipBindingSet& set, Transform& avatarRoot, G
     // carries the transform values, and their defaults are the avatar's.
     dynamic_array<Transform*> bound(kMemTempAlloc);
     for (uint32_t i = 0; i < set.transformBindingCount; ++i)
-        bound.push_back(optimizedAvatar != nullptr ? nullptr : transformOfPath(set.transformBindings[i].path));
+    {
+        Transform* transform = optimizedAvatar != nullptr ? nullptr : transformOfPath(set.transformBindings[i].path);
+        if (transform != nullptr && humanBones != nullptr)
+            for (Transform* bone : humanBones->transforms)
+                if (bone == transform)
+                {
+                    transform = nullptr;
+                    break;
+                }
+        bound.push_back(transform);
+    }
     uint32_t kept = set.transformBindingCount;
     if (optimizeConstantCurves && set.transformBindingCount > 0)
         kept = optimizedAvatar != nullptr ? ComputeKeptTransformBindingCount(set, *optimizedAvatar)
@@ -572,5 +582,100 @@ void ClearBoundObject(ControllerBindings& bindings, const Object* object)
     };
     clear(bindings.floatBindings);
     clear(bindings.objectBindings);
+}
+
+namespace
+{
+void OnAvatarBoundTransformEvent(void* userData, Object* sender, int eventKind)
+{
+    if (eventKind != 2 || sender == nullptr)
+        return;
+    AvatarBindings& bindings = *static_cast<AvatarBindings*>(userData);
+    for (Transform*& transform : bindings.transforms)
+        if (transform == sender)
+            transform = nullptr;
+    dynamic_array<InstanceID>& watched = bindings.watchedObjects;
+    for (size_t i = 0; i < watched.size(); ++i)
+        if (watched[i] == sender->GetInstanceID())
+        {
+            watched[i] = watched.back();
+            watched.pop_back();
+            break;
+        }
+}
+} // namespace
+
+AvatarBindings::~AvatarBindings()
+{
+    ReleaseAvatarBindings(*this);
+}
+
+void ReleaseAvatarBindings(AvatarBindings& bindings)
+{
+    for (InstanceID id : bindings.watchedObjects)
+        if (Object* object = FindObjectInRegistry(id))
+            GetEventManager().RemoveEvent(*object, &OnAvatarBoundTransformEvent, &bindings);
+    bindings.watchedObjects.clear();
+    bindings.transforms.clear();
+    bindings.bindPositions.clear();
+    bindings.bindRotations.clear();
+    bindings.flags = 0;
+}
+
+void BuildAvatarBindings(Transform& avatarRoot, const animus::AvatarConstant& avatar, AvatarBindings& bindings)
+{
+    ReleaseAvatarBindings(bindings);
+    const animus::Skeleton* skeleton = avatar.m_AvatarSkeleton.Get();
+    const animus::Human* human = avatar.m_Human.Get();
+    const animus::Skeleton* humanSkeleton = human != nullptr ? human->m_Skeleton.Get() : nullptr;
+    if (skeleton == nullptr || skeleton->m_NodeCount == 0 || skeleton->m_Node.IsNull() || humanSkeleton == nullptr ||
+        humanSkeleton->m_NodeCount == 0)
+        return;
+    const uint32_t nodeCount = skeleton->m_NodeCount;
+    dynamic_array<uint8_t> needed(kMemTempAlloc);
+    needed.resize_initialized(nodeCount, 0);
+    const animus::BlobArray<int32_t>& humanNodes = avatar.m_HumanSkeletonIndexArray;
+    for (uint32_t i = 0; i < humanNodes.count; ++i)
+        if (humanNodes[i] >= 0 && uint32_t(humanNodes[i]) < nodeCount)
+            needed[uint32_t(humanNodes[i])] = 1;
+    // The first bone's node and every node above it.
+    const int32_t firstBone = human->m_HumanBoneIndex[0];
+    int32_t node = firstBone >= 0 && uint32_t(firstBone) < humanNodes.count ? humanNodes[uint32_t(firstBone)] : -1;
+    for (uint32_t guard = 0; node >= 0 && uint32_t(node) < nodeCount && guard < nodeCount; ++guard)
+    {
+        needed[uint32_t(node)] = 1;
+        node = skeleton->m_Node.Get()[node].m_ParentId;
+    }
+
+    dynamic_array<PathTransform> transforms(kMemTempAlloc);
+    CollectPathTransforms(avatarRoot, skeleton, transforms);
+    bindings.transforms.resize_initialized(nodeCount, nullptr);
+    bindings.bindPositions.resize_initialized(nodeCount, Vector3f(0.0f, 0.0f, 0.0f));
+    bindings.bindRotations.resize_initialized(nodeCount, Quaternionf(0.0f, 0.0f, 0.0f, 1.0f));
+    for (const PathTransform& entry : transforms)
+    {
+        if (entry.skeletonNode < 0 || uint32_t(entry.skeletonNode) >= nodeCount || !needed[uint32_t(entry.skeletonNode)])
+            continue;
+        const uint32_t n = uint32_t(entry.skeletonNode);
+        // The first transform of a path plays its node.
+        if (bindings.transforms[n] != nullptr)
+            continue;
+        bindings.transforms[n] = entry.transform;
+        bindings.bindPositions[n] = entry.transform->GetLocalPosition();
+        bindings.bindRotations[n] = entry.transform->GetLocalRotation();
+        bindings.flags = 3;
+        bindings.watchedObjects.push_back(entry.transform->GetInstanceID());
+        GetEventManager().AddEvent(*entry.transform, &OnAvatarBoundTransformEvent, &bindings);
+    }
+}
+
+void WriteAvatarBindPose(const AvatarBindings& bindings)
+{
+    for (size_t n = 1; n < bindings.transforms.size(); ++n)
+        if (Transform* transform = bindings.transforms[n])
+        {
+            transform->SetLocalPosition(bindings.bindPositions[n]);
+            transform->SetLocalRotation(bindings.bindRotations[n]);
+        }
 }
 } // namespace animation

@@ -388,6 +388,84 @@ TEST_F(AnimatorTransformBindingsTest, AnOptimisedRigBindsItsExposedTransformsByT
     EXPECT_EQ(bindings.exposedTransforms[0].transform, m_A);
 }
 
+// A humanoid avatar binds the nodes of its human skeleton and the first
+// bone's ancestors to the transforms of their paths, the first of a path
+// winning, with their bind pose; a curve on such a bone's transform is not
+// bound to it; the bind pose is written back from node 1 on; a destroyed
+// bone leaves the bindings.
+TEST_F(AnimatorTransformBindingsTest, AHumanoidBindsItsBonesAndLeavesThemOutOfTheCurves)
+{
+    struct
+    {
+        animus::AvatarConstant avatar;
+        animus::Skeleton skeleton;
+        animus::Node nodes[4];
+        uint32_t ids[4];
+        animus::Human human;
+        animus::Skeleton humanSkeleton;
+        int32_t humanNodes[2];
+    } block;
+    // Nodes: 0 the root, 1 "a", 2 "a/b", 3 "c"; the human skeleton's two
+    // nodes are avatar nodes 1 and 2, its first bone the second of them.
+    const int32_t parents[] = {-1, 0, 1, 0};
+    const char* paths[] = {"", "a", "a/b", "c"};
+    for (int i = 0; i < 4; ++i)
+    {
+        block.nodes[i].m_ParentId = parents[i];
+        block.ids[i] = i == 0 ? 0u : PathHash(paths[i]);
+    }
+    block.skeleton.m_NodeCount = 4;
+    block.skeleton.m_Node = block.nodes;
+    block.skeleton.m_ID = block.ids;
+    block.humanSkeleton.m_NodeCount = 2;
+    block.human.m_Skeleton = &block.humanSkeleton;
+    block.human.m_HumanBoneIndex[0] = 1;
+    block.humanNodes[0] = 1;
+    block.humanNodes[1] = 2;
+    block.avatar.m_AvatarSkeleton = &block.skeleton;
+    block.avatar.m_Human = &block.human;
+    block.avatar.m_HumanSkeletonIndexArray.count = 2;
+    block.avatar.m_HumanSkeletonIndexArray.data = block.humanNodes;
+
+    m_B->SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    AvatarBindings avatarBindings;
+    BuildAvatarBindings(*m_Root, block.avatar, avatarBindings);
+    ASSERT_EQ(avatarBindings.transforms.size(), 4u);
+    // The root plays the skeleton's root (the empty path).
+    EXPECT_EQ(avatarBindings.transforms[0], m_Root);
+    EXPECT_EQ(avatarBindings.transforms[1], m_A);
+    EXPECT_EQ(avatarBindings.transforms[2], m_B);
+    EXPECT_EQ(avatarBindings.transforms[3], nullptr);
+    EXPECT_EQ(avatarBindings.flags, 3u);
+    EXPECT_EQ(avatarBindings.bindPositions[2], Vector3f(1.0f, 2.0f, 3.0f));
+
+    SetFixture fixture;
+    fixture.records = {{PathHash("a/b"), kTransformBindingPosition}, {PathHash("c"), kTransformBindingPosition}};
+    GenericAnimationBindingCache cache;
+    ControllerBindings bindings;
+    BuildControllerBindings(fixture.Build(2), *m_Root, cache, false, bindings, nullptr, &avatarBindings);
+    ASSERT_EQ(bindings.transformBindings.size(), 2u);
+    EXPECT_EQ(bindings.transformBindings[0].transform, nullptr);
+    EXPECT_EQ(bindings.transformBindings[1].transform, m_C);
+
+    m_B->SetLocalPosition(Vector3f(9.0f, 9.0f, 9.0f));
+    m_Root->SetLocalPosition(Vector3f(4.0f, 4.0f, 4.0f));
+    WriteAvatarBindPose(avatarBindings);
+    EXPECT_EQ(m_B->GetLocalPosition(), Vector3f(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(m_Root->GetLocalPosition(), Vector3f(4.0f, 4.0f, 4.0f));
+
+    DestroyObjectHighLevel(&m_B->GetGameObject());
+    m_B = nullptr;
+    EXPECT_EQ(avatarBindings.transforms[2], nullptr);
+    EXPECT_EQ(avatarBindings.transforms[1], m_A);
+
+    // An avatar without a human binds nothing.
+    block.avatar.m_Human = nullptr;
+    BuildAvatarBindings(*m_Root, block.avatar, avatarBindings);
+    EXPECT_TRUE(avatarBindings.transforms.empty());
+    EXPECT_EQ(avatarBindings.flags, 0u);
+}
+
 TEST_F(AnimatorTransformBindingsTest, TheAvatarRootIsTheCandidateWithTheMostSkeletonNodes)
 {
     // A skeleton root -> "x" -> "x/y" found under a and under a2; a's is the
