@@ -324,6 +324,7 @@ private:
     bool m_WritingProperties = false;
     bool m_EventPass = false;
     bool m_RootMotionPass = false;
+    bool m_IKPass = false;
     AvatarPlayback m_RecorderBuffer{kMemAnimation};
     JobGroupHandle m_JobFence;
 };

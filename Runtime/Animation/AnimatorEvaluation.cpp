@@ -38,6 +38,7 @@
 #include "Runtime/BaseClasses/ExecutionRestrictions.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Director/DirectorScheduler.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Misc/TimeManager.h"
@@ -223,6 +224,9 @@ struct AnimatorEvaluationPass
     static bool SendBehaviourMessages(Animator& animator, uint32_t mask);
     static void ApplyRootMotion(Animator& animator);
     static void ApplyBuiltinRootMotion(Animator& animator);
+    static void DoIKPass(Animator& animator, int32_t layer);
+    static bool IsHumanoid(const Animator& animator);
+    static bool AnyLayerHasIKPass(Animator& animator, int32_t layer);
     static float PassTime(const Animator& animator, float graphTime);
 };
 
@@ -961,6 +965,45 @@ void AnimatorEvaluationPass::ApplyBuiltinRootMotion(Animator& animator)
         transform->SetPositionAndRotation(data.avatarPosition, EvaluationNormalizedOrIdentity(data.avatarRotation));
 }
 
+bool AnimatorEvaluationPass::IsHumanoid(const Animator& animator)
+{
+    const Avatar* avatar = animator.GetAvatar();
+    return avatar != nullptr && avatar->IsHuman();
+}
+
+bool AnimatorEvaluationPass::AnyLayerHasIKPass(Animator& animator, int32_t layer)
+{
+    for (AnimatorControllerPlayable* playable : animator.GetControllerPlayables())
+    {
+        const animus::ControllerConstant* constant = playable != nullptr ? playable->GetMemory().constant : nullptr;
+        if (constant == nullptr || layer < 0 || uint32_t(layer) >= constant->m_LayerArray.count)
+            continue;
+        const animus::LayerConstant* layerConstant = constant->m_LayerArray[uint32_t(layer)].Get();
+        if (layerConstant != nullptr && layerConstant->m_IKPass)
+            return true;
+    }
+    return false;
+}
+
+void AnimatorEvaluationPass::DoIKPass(Animator& animator, int32_t layer)
+{
+    animator.m_IKPass = true;
+    if (animator.GetGameObject().WillHandleMessage(kOnAnimatorIK))
+    {
+        MessageData data;
+        data.SetData<int>(layer, &NonObjectTypes::s_Int);
+        animator.GetGameObject().SendMessageAny(kOnAnimatorIK, &data);
+    }
+    if (animator.IsInitialized())
+    {
+        const uint32_t restrictions =
+            SetExecutionRestrictions(GetExecutionRestrictions() | kDisallowImmediateDestruction);
+        SendBehaviourMessages(animator, 16);
+        SetExecutionRestrictions(restrictions);
+    }
+    animator.m_IKPass = false;
+}
+
 void AnimatorEvaluationPass::ApplyRootMotion(Animator& animator)
 {
     animator.m_RootMotionPass = true;
@@ -1081,6 +1124,21 @@ void Animator::EvaluateBoundOutputs(PlayableOutput* const* outputs, int32_t coun
             ScheduleParallelJob(group, &AnimatorEvaluationPass::WritePoseJob, &jobs, int32_t(jobs.size()), 0);
             WaitForJobGroup(group);
         }
+        // The IK passes of the humanoid animators, on the main thread: every
+        // layer index that has its IK pass set in any of an animator's
+        // controller playables, in layer order.
+        dynamic_array<Animator*> humanoids(kMemTempAlloc);
+        int32_t layers = 0;
+        for (AnimatorEvaluationJob& job : jobs)
+            if (AnimatorEvaluationPass::IsHumanoid(*job.animator))
+            {
+                humanoids.push_back(job.animator);
+                layers = std::max(layers, job.animator->GetMaxLayerCount());
+            }
+        for (int32_t layer = 0; layer < layers; ++layer)
+            for (Animator* animator : humanoids)
+                if (animator->IsInitialized() && AnimatorEvaluationPass::AnyLayerHasIKPass(*animator, layer))
+                    AnimatorEvaluationPass::DoIKPass(*animator, layer);
         // Groups of the jobs of one hierarchy, in hierarchy address order.
         AnimatorTransformGroups groups;
         groups.jobs = &jobs;

@@ -42,6 +42,10 @@
 #include "Runtime/BaseClasses/EventManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Animation/Animus/ControllerConstant.h"
+#include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -566,6 +570,40 @@ struct ScriptedRun
     // States the run must pass through, in order of the frames given.
     std::vector<std::pair<int, const char*>> milestones;
 };
+
+// A component that records the layers of the "OnAnimatorIK" it hears.
+class AnimatorIKProbe : public Dorod::Component
+{
+    DOROD_DECLARE_OBJECT(AnimatorIKProbe, Dorod::Component)
+    DOROD_DECLARE_SERIALIZE(AnimatorIKProbe)
+public:
+    AnimatorIKProbe(MemLabel label, ObjectCreationMode mode) : Dorod::Component(label, mode) {}
+    static void OnAnimatorIK(Object* receiver, int, MessageData* data)
+    {
+        static_cast<AnimatorIKProbe*>(receiver)->layers.push_back(data->GetData<int>());
+    }
+    static void InitializeClass()
+    {
+        GetMessageHandler().SetMessageCallback(TypeOf<AnimatorIKProbe>(), kOnAnimatorIK,
+                                               &AnimatorIKProbe::OnAnimatorIK, nullptr);
+    }
+    std::vector<int> layers;
+};
+DOROD_IMPLEMENT_OBJECT(AnimatorIKProbe)
+template<class TransferFunction>
+void AnimatorIKProbe::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+DOROD_IMPLEMENT_SERIALIZE(AnimatorIKProbe)
+
+void RegisterAnimatorIKProbeClass()
+{
+    TypeRegistrationDesc desc = MakeTypeRegistration<AnimatorIKProbe>(1941, "AnimatorIKProbe", "");
+    desc.initializeClass = &AnimatorIKProbe::InitializeClass;
+    RegisterEngineClass(desc);
+}
+const bool kAnimatorIKProbeClass = (AddTestClassRegistration(&RegisterAnimatorIKProbeClass), true);
 
 class SampleControllerPlaybackTest : public ::testing::TestWithParam<ScriptedRun>
 {
@@ -1255,6 +1293,58 @@ TEST_F(SampleAnimatorPlaybackTest, AnOptimisedRigWritesItsExposedTransformsFromI
     EXPECT_EQ(skin.global[0].GetPosition(), Vector3f(0.0f, 0.0f, 0.0f));
     DestroyObjectHighLevel(&go);
     DestroyObjectHighLevel(&arm);
+    AnimusAnimation::Destroy();
+}
+
+// A humanoid animator hears "OnAnimatorIK" once per frame for each layer
+// whose IK pass is set, with the layer's index; a generic one never, and
+// none once the layer's pass is off.
+TEST_F(SampleAnimatorPlaybackTest, OnAnimatorIKGoesToHumanoidsForEachLayerWithItsPass)
+{
+    ScriptedRun title{"TitleLogo", {"TitleIntro", "TitlePulse"}, 0.04, 0, {}, {}};
+    AnimatorController* controller = Compile(title);
+    ASSERT_NE(controller, nullptr);
+    auto* controllerConstant = const_cast<animus::ControllerConstant*>(controller->GetControllerConstant(false));
+    ASSERT_TRUE(controllerConstant != nullptr && controllerConstant->m_LayerArray.count >= 1);
+    animus::LayerConstant& layer = *controllerConstant->m_LayerArray[0].Get();
+    layer.m_IKPass = true;
+
+    Avatar* avatar = NewObject<Avatar>();
+    animus::memory::ChainedAllocator& memory = avatar->GetAllocator();
+    auto* avatarConstant = new (memory.Allocate(sizeof(animus::AvatarConstant), alignof(animus::AvatarConstant)))
+        animus::AvatarConstant();
+    auto* human = new (memory.Allocate(sizeof(animus::Human), alignof(animus::Human))) animus::Human();
+    human->m_Skeleton = animus::CreateSkeleton(1, 0, memory);
+    avatarConstant->m_Human = human;
+    avatar->SetAsset(avatarConstant);
+    ASSERT_TRUE(avatar->IsHuman());
+
+    AnimusAnimation::Create();
+    GameObject& humanoid =
+        CreateGameObjectWithHideFlags("humanoid", false, 0, "Transform", "Animator", "AnimatorIKProbe", nullptr);
+    GameObject& generic =
+        CreateGameObjectWithHideFlags("generic", false, 0, "Transform", "Animator", "AnimatorIKProbe", nullptr);
+    humanoid.QueryComponent<Animator>()->SetAvatarReference(PPtr<Avatar>(avatar));
+    for (GameObject* go : {&humanoid, &generic})
+    {
+        go->QueryComponent<Animator>()->SetControllerReference(PPtr<RuntimeAnimatorController>(controller));
+        go->Activate();
+    }
+    DirectorScheduler& director = *GetDirectorScheduler();
+    auto frame = [&director] {
+        director.SampleTimeWith(1.0f, 0.04f, 0.04f, nullptr);
+        director.StepStage(3);
+        director.StepStage(4);
+    };
+    for (int i = 0; i < 3; ++i)
+        frame();
+    EXPECT_EQ(humanoid.QueryComponent<AnimatorIKProbe>()->layers, std::vector<int>({0, 0, 0}));
+    EXPECT_TRUE(generic.QueryComponent<AnimatorIKProbe>()->layers.empty());
+    layer.m_IKPass = false;
+    frame();
+    EXPECT_EQ(humanoid.QueryComponent<AnimatorIKProbe>()->layers.size(), 3u);
+    DestroyObjectHighLevel(&humanoid);
+    DestroyObjectHighLevel(&generic);
     AnimusAnimation::Destroy();
 }
 
