@@ -359,7 +359,9 @@ TEST_F(AnimatorTransformBindingsTest, AnOptimisedRigBindsItsExposedTransformsByT
         ASSERT_FALSE(bindings.defaultPositions.empty());
         EXPECT_EQ(bindings.defaultPositions[0], Vector3f(1.0f, 2.0f, 3.0f));
         if (c.kept == 2u)
+        {
             EXPECT_EQ(bindings.defaultScales[0], Vector3f(2.0f, 2.0f, 2.0f));
+        }
         ASSERT_EQ(bindings.floatBindings.size(), 1u);
         EXPECT_EQ(bindings.floatBindings[0].targetObject, renderer);
         EXPECT_EQ(bindings.defaultFloats[0], 0.25f);
