@@ -272,12 +272,6 @@ Avatar* Animator::GetAvatar() const
     return m_Avatar.Get();
 }
 
-const animus::AvatarConstant* Animator::GetAvatarConstant() const
-{
-    Avatar* avatar = m_Avatar.Get();
-    return avatar != nullptr ? avatar->GetAsset() : nullptr;
-}
-
 void Animator::OnBoundGraphChanged(Playable* source, int32_t sourcePort)
 {
     if (GetGameObjectPtr() == nullptr || !GetGameObjectPtr()->IsActive())

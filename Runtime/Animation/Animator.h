@@ -184,7 +184,10 @@ public:
     // when a controller is set and that playable exists; else null.
     const dynamic_array<InstanceID>* GetBehaviourInstances() const;
     int32_t ReturnsZero() const { return 0; }
-    // The avatar (loaded when needed) and its constant; null without.
+    // The avatar (loaded when needed; null without) and the constant the
+    // animator evaluates with: once bound, its avatar's, or a generic one
+    // (no skeleton, no human, no root-motion node) made for an animator with
+    // a transform hierarchy and no avatar; before, the avatar's or null.
     Avatar* GetAvatar() const;
     const animus::AvatarConstant* GetAvatarConstant() const;
     // The graph behind a bound output changed (its output's source and

@@ -61,6 +61,10 @@ struct AnimatorBindingData
     animation::ControllerBindings bindings;
     // A humanoid rig's bone transforms (empty for generic rigs).
     animation::AvatarBindings avatarBindings;
+    // The avatar made for an animator without one (with a transform
+    // hierarchy): no skeleton, no human, no root-motion node, an identity
+    // root.
+    animus::AvatarConstant genericAvatar;
     Transform* avatarRoot = nullptr;
     GenericBinding* valueBindings = nullptr;
     animus::ValueArray* defaults = nullptr;
@@ -500,7 +504,7 @@ void Animator::Rebind()
     AnimationPlayableEvaluationContext& evaluation = data->evaluationContext;
     evaluation.valueConstant = table;
     evaluation.defaultValues = data->defaults;
-    evaluation.avatarConstant = avatarConstant;
+    evaluation.avatarConstant = avatarConstant != nullptr ? avatarConstant : &data->genericAvatar;
     evaluation.rootPositionIndex = bound.rootPositionIndex;
     evaluation.rootRotationIndex = bound.rootRotationIndex;
     evaluation.rootScaleIndex = bound.rootScaleIndex;
@@ -529,6 +533,14 @@ void Animator::OnControllerModified(Object* receiver, int, MessageData*)
 void Animator::OnAvatarModified(Object* receiver, int, MessageData*)
 {
     static_cast<Animator*>(receiver)->ClearBindings();
+}
+
+const animus::AvatarConstant* Animator::GetAvatarConstant() const
+{
+    if (m_BindingData != nullptr)
+        return m_BindingData->evaluationContext.avatarConstant;
+    const Avatar* avatar = m_Avatar.Get();
+    return avatar != nullptr ? avatar->GetAsset() : nullptr;
 }
 
 void Animator::OnMotionModified(Object* receiver, int, MessageData*)

@@ -1126,6 +1126,12 @@ TEST_F(SampleAnimatorPlaybackTest, DefaultsAreWrittenBackAndClearedBindingsAreRe
     // Pressed in: the press clip's 0.9 and 0.8 by now.
     EXPECT_NEAR(transform.GetLocalScale().x, 0.9f, 1e-5f);
     EXPECT_NEAR(renderer.GetColor().a, 0.8f, 1e-5f);
+    // Without an avatar the animator evaluates with a generic one.
+    const animus::AvatarConstant* generic = animator.GetAvatarConstant();
+    ASSERT_NE(generic, nullptr);
+    EXPECT_TRUE(generic->m_AvatarSkeleton.IsNull());
+    EXPECT_TRUE(generic->m_Human.IsNull());
+    EXPECT_EQ(generic->m_RootMotionBoneIndex, -1);
 
     // The transforms go back to their bound values, the properties keep the
     // evaluated ones.
