@@ -43,7 +43,6 @@
 #include "Managed/DorodEngine/Resources.h"
 #include "Managed/DorodEngine/SceneManager.h"
 #include "Managed/DorodEngine/ScriptableObject.h"
-#include "Managed/DorodEngine/StateMachineBehaviour.h"
 #include "Managed/DorodEngine/TextAsset.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/DorodEngine/DorodLogWriter.h"
@@ -65,11 +64,6 @@
 #include "Managed/DorodEngine/MaterialPropertyBlock.h"
 #include "Managed/DorodEngine/Mathf.h"
 #include "Managed/DorodEngine/MeshFilter.h"
-#include "Managed/DorodEngine/Animator.h"
-#include "Managed/DorodEngine/AnimationClip.h"
-#include "Managed/DorodEngine/AnimatorClipInfo.h"
-#include "Managed/DorodEngine/AnimatorStateInfo.h"
-#include "Managed/DorodEngine/Motion.h"
 #include "Managed/DorodEngine/MathfInternal.h"
 #include "Managed/DorodEngine/Matrix4x4.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
@@ -423,11 +417,6 @@ VO_DEFINE_TYPE(DorodEngine::Material_o);
 VO_DEFINE_TYPE(DorodEngine::MaterialPropertyBlock_o);
 VO_DEFINE_TYPE(DorodEngine::Mathf_v);
 VO_DEFINE_TYPE(DorodEngine::MeshFilter_o);
-VO_DEFINE_TYPE(DorodEngine::Animator_o);
-VO_DEFINE_TYPE(DorodEngine::Motion_o);
-VO_DEFINE_TYPE(DorodEngine::AnimationClip_o);
-VO_DEFINE_TYPE(DorodEngine::AnimatorClipInfo_v);
-VO_DEFINE_TYPE(DorodEngine::AnimatorStateInfo_v);
 VO_DEFINE_TYPE(DorodEngine::MathfInternal_v);
 VO_DEFINE_TYPE(DorodEngine::Matrix4x4_v);
 VO_DEFINE_TYPE(DorodEngine::MonoBehaviour_o);
@@ -445,7 +434,6 @@ VO_DEFINE_TYPE(DorodEngine::RemoteNotification_o);
 VO_DEFINE_TYPE(DorodEngine::ReplayKit_o);
 VO_DEFINE_TYPE(DorodEngine::Screen_o);
 VO_DEFINE_TYPE(DorodEngine::ScriptableObject_o);
-VO_DEFINE_TYPE(DorodEngine::StateMachineBehaviour_o);
 VO_DEFINE_TYPE(DorodEngine::SerializeField_o);
 VO_DEFINE_TYPE(DorodEngine::SerializePrivateVariables_o);
 VO_DEFINE_TYPE(DorodEngine::ISerializationCallbackReceiver_o);

@@ -19,6 +19,7 @@
 #include "Runtime/Director/DirectorScheduler.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Utilities/Crc32.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Serialize/FieldRename.h"
 #include "Runtime/Serialize/JSONObjectReader.h"
@@ -41,9 +42,9 @@ void AnimatorDetachOutput(Animator* animator, PlayableOutput* output)
     animator->RemoveBoundOutput(*output);
 }
 
-void AnimatorSourceChanged(Animator* animator, Playable*, int32_t)
+void AnimatorSourceChanged(Animator* animator, Playable* source, int32_t port)
 {
-    animator->CollectControllerPlayables();
+    animator->OnBoundGraphChanged(source, port);
 }
 
 int32_t AnimatorUpdateModeOf(const Animator* animator)
@@ -107,10 +108,20 @@ void Animator::InitializeClass()
                                            &Animator::OnControllerModified, nullptr);
     GetMessageHandler().SetMessageCallback(TypeOf<Animator>(), kOnDidModifyAvatar, &Animator::OnAvatarModified,
                                            nullptr);
+    GetMessageHandler().SetMessageCallback(TypeOf<Animator>(), kOnDidModifyMotion, &Animator::OnMotionModified,
+                                           nullptr);
+    GetMessageHandler().SetMessageCallback(TypeOf<Animator>(), kOnDidDeleteMotion, &Animator::OnMotionModified,
+                                           nullptr);
+    GetMessageHandler().SetMessageCallback(TypeOf<Animator>(), kOnDidModifyOverrideClip,
+                                           &Animator::OnOverrideClipModified, nullptr);
+    CallbackArray<>& rebindAll = GlobalCallbacks::Get().animatorEvent;
+    if (!rebindAll.IsRegistered(&Animator::RebindAllAnimators))
+        rebindAll.Register(&Animator::RebindAllAnimators);
 }
 
 void Animator::CleanupClass()
 {
+    GlobalCallbacks::Get().animatorEvent.Unregister(&Animator::RebindAllAnimators);
     SetAnimatorPlayableHooks(nullptr);
     animus::CleanupMuscleBindingNames();
 }
@@ -232,7 +243,47 @@ void Animator::CleanupBeforeDestroy()
     m_ControllerPlayables.clear();
     m_ControllerHandles.clear();
     m_MaxLayerCount = 0;
+    m_Users.Clear();
     Super::CleanupBeforeDestroy();
+}
+
+void Animator::RebindAllAnimators()
+{
+    dynamic_array<Object*> animators(kMemTempAlloc);
+    FindObjectsOfTypeInRegistry(TypeOf<Animator>(), animators, false);
+    for (Object* object : animators)
+    {
+        Animator* animator = static_cast<Animator*>(object);
+        animator->Rebind();
+        animator->SetupCulling();
+    }
+}
+
+const dynamic_array<InstanceID>* Animator::GetBehaviourInstances() const
+{
+    AnimatorControllerPlayable* own = GetOwnControllerPlayable();
+    if (m_Controller.GetInstanceID() == kInstanceIDNone || own == nullptr)
+        return nullptr;
+    return &own->GetStateMachineBehaviours();
+}
+
+Avatar* Animator::GetAvatar() const
+{
+    return m_Avatar.Get();
+}
+
+void Animator::OnBoundGraphChanged(Playable* source, int32_t sourcePort)
+{
+    if (GetGameObjectPtr() == nullptr || !GetGameObjectPtr()->IsActive())
+        return;
+    AnimationPlayable* root = AnimatorRootAnimationPlayable(source, sourcePort);
+    if (root != nullptr && root->NeedsRebinding() && IsInitialized())
+    {
+        WriteDefaultValues();
+        ReleaseControllerBindings();
+        Rebind();
+    }
+    CollectControllerPlayables();
 }
 
 void Animator::AddBoundOutput(PlayableOutput& output)
@@ -259,7 +310,10 @@ void Animator::RemoveBoundOutput(PlayableOutput& output)
             // output no longer feeds it.
             if (output.GetRawSource() != nullptr && m_OwnControllerPlayable.IsValid() &&
                 output.GetRawSource() == m_OwnControllerPlayable.Get())
+            {
                 m_OwnControllerPlayable = PlayableHandle();
+                m_ControllerUser.Unlink();
+            }
             m_BoundOutputs.erase(m_BoundOutputs.begin() + i);
             CollectControllerPlayables();
             return;

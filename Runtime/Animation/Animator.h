@@ -26,8 +26,10 @@ class Playable;
 class PlayableGraph;
 class PlayableOutput;
 class RuntimeAnimatorController;
+struct TransformHierarchy;
 namespace animus
 {
+struct AvatarConstant;
 struct ValueArray;
 }
 namespace animation
@@ -94,6 +96,10 @@ public:
     bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
     void SetApplyRootMotion(bool apply) { m_ApplyRootMotion = apply; }
     bool GetLinearVelocityBlending() const { return m_LinearVelocityBlending; }
+    // The playback speed (1 at construction), handed to the own controller
+    // playable before every evaluation.
+    float GetPlaybackSpeed() const { return m_PlaybackSpeed; }
+    void SetPlaybackSpeed(float speed) { m_PlaybackSpeed = speed; }
     bool GetHasTransformHierarchy() const { return m_HasTransformHierarchy; }
     bool GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization; }
 
@@ -167,6 +173,33 @@ public:
 
     void CleanupBeforeDestroy() override;
 
+    // ---- Users. Another object's user list joins the animator's own, so
+    // that the animator's notices ("OnDidDeleteMotion") reach it.
+    void AddUser(ObjectUserList& user) { ObjectUserList::LinkLists(m_Users, user); }
+    ObjectUserList& GetUserList() { return m_Users; }
+    // The clips the animator's own binding set was built from know the
+    // animator through this list: their change clears its bindings.
+    ObjectUserList& GetMotionUserList() { return m_MotionUsers; }
+    // The state machine behaviour instances of the own controller playable,
+    // when a controller is set and that playable exists; else null.
+    const dynamic_array<InstanceID>* GetBehaviourInstances() const;
+    int32_t ReturnsZero() const { return 0; }
+    // The avatar (loaded when needed; null without) and the constant the
+    // animator evaluates with: once bound, its avatar's, or a generic one
+    // (no skeleton, no human, no root-motion node) made for an animator with
+    // a transform hierarchy and no avatar; before, the avatar's or null.
+    Avatar* GetAvatar() const;
+    const animus::AvatarConstant* GetAvatarConstant() const;
+    // The graph behind a bound output changed (its output's source and
+    // port): when the animation playable under it asks for rebinding and the
+    // animator is initialized, the last values are written back and the
+    // bindings built again; the controller playables are collected again.
+    // Nothing while the game object is inactive.
+    void OnBoundGraphChanged(Playable* source, int32_t sourcePort);
+    // Every animator in the registry binds again and sets up its culling
+    // (the engine's animator callback list).
+    static void RebindAllAnimators();
+
     // ---- Binding (AnimatorEvaluation.cpp). The animator is initialized
     // once its controller's clips are bound to the transforms and
     // properties under it; evaluation rebinds an animator that is not.
@@ -202,6 +235,11 @@ public:
     // The controller or avatar changed or is going away.
     static void OnControllerModified(Object* receiver, int, MessageData*);
     static void OnAvatarModified(Object* receiver, int, MessageData*);
+    // A clip changed or is going away: the bindings go, and the animator's
+    // users hear "OnDidDeleteMotion".
+    static void OnMotionModified(Object* receiver, int, MessageData*);
+    // A clip of an override changed: the bindings are built again.
+    static void OnOverrideClipModified(Object* receiver, int, MessageData*);
     static void PreparePassCallback(PlayableOutput* const* outputs, int32_t count, int32_t stage);
     static void WritePassCallback(PlayableOutput* const* outputs, int32_t count, int32_t stage);
     // The root motion of the last prepare pass, in world space.
@@ -226,10 +264,15 @@ public:
     PlayableGraph* GetGraph() const { return m_Graph.Get(); }
     PlayableOutput* GetOwnOutput() const { return m_OwnOutput.Get(); }
     AnimatorControllerPlayable* GetOwnControllerPlayable() const;
-    // The skeleton pose a skinning job reads (AnimatorSkinning.cpp): false
-    // while the animator keeps no evaluated skeleton pose of its own, which
-    // only an animator without transform hierarchy would.
-    bool GetSkeletonPoseForSkinning(int32_t rootIndex, animation::SkinningPose& pose) const;
+    // The skeleton pose a skinning job reads (any thread, inside the job
+    // fence): false for an animator with a transform hierarchy (its skin
+    // follows the transforms), one that is not initialized or whose avatar
+    // has no skeleton and default pose. Otherwise the avatar's default pose
+    // with the root at the world pose of the animator's transform (node
+    // transformIndex of hierarchy; the last evaluated root pose without one),
+    // made global, and the rotation of nodeIndex in it.
+    bool GetSkeletonPoseForSkinning(int32_t nodeIndex, const TransformHierarchy* hierarchy, int32_t transformIndex,
+                                    animation::SkinningPose& pose) const;
     // What jobs reading the animator's pose are grouped under.
     JobGroupHandle* GetJobFence() { return &m_JobFence; }
     // The recorder buffer (not prepared until something records).
@@ -271,6 +314,7 @@ private:
     int32_t m_UpdateMode = kUpdateNormal;
     bool m_ApplyRootMotion = false;
     bool m_LinearVelocityBlending = false;
+    float m_PlaybackSpeed = 1.0f;
     bool m_HasTransformHierarchy = true;
     bool m_AllowConstantClipSamplingOptimization = true;
     AnimatorBindingData* m_BindingData = nullptr;
@@ -278,9 +322,12 @@ private:
     // change (or the asset's destruction) clears the bindings.
     ObjectUserNode m_ControllerUser{this};
     ObjectUserNode m_AvatarUser{this};
+    ObjectUserList m_Users{this};
+    ObjectUserList m_MotionUsers{this};
     bool m_WritingProperties = false;
     bool m_EventPass = false;
     bool m_RootMotionPass = false;
+    bool m_IKPass = false;
     AvatarPlayback m_RecorderBuffer{kMemAnimation};
     JobGroupHandle m_JobFence;
 };

@@ -7,6 +7,7 @@
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/InternalCallsMarshalling.h"
 #include "Runtime/Mono/ScriptingApi.h"
+#include "Runtime/Mono/ModuleScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Utilities/Crc32.h"
@@ -107,7 +108,7 @@ ScriptingArrayPtr AnimatorClipInfoArray(Animator& animator, int32_t layer, bool 
 {
     dynamic_array<AnimatorClipInfo> infos(kMemTempAlloc);
     animator.GetAnimatorClipInfo(layer, current, infos);
-    ScriptingClassPtr klass = ScriptingFindClass("DorodEngine.CoreModule.dll", "DorodEngine", "AnimatorClipInfo");
+    ScriptingClassPtr klass = GetAnimationScriptingClasses().animatorClipInfo;
     if (klass == nullptr)
         return nullptr;
     ScriptingArrayPtr array = ScriptingArrayNew(klass, sizeof(AnimatorClipInfo), infos.size());

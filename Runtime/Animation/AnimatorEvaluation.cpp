@@ -19,6 +19,7 @@
 #include "Runtime/Animation/AnimationPlayable.h"
 #include "Runtime/Animation/AnimationPlayableOutput.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/AnimatorSkinning.h"
 #include "Runtime/Animation/AnimatorTransformBindings.h"
 #include "Runtime/Animation/Animus/AvatarConstant.h"
 #include "Runtime/Animation/Animus/ClipMotion.h"
@@ -26,6 +27,7 @@
 #include "Runtime/Animation/Animus/ControllerConstant.h"
 #include "Runtime/Animation/Animus/MotionOutput.h"
 #include "Runtime/Animation/Animus/MotionOutputBlend.h"
+#include "Runtime/Animation/Animus/SkeletonPose.h"
 #include "Runtime/Animation/Animus/ValueArray.h"
 #include "Runtime/Animation/Animus/ValueArrayBlend.h"
 #include "Runtime/Animation/Animus/ValueArrayConstant.h"
@@ -37,11 +39,13 @@
 #include "Runtime/BaseClasses/ExecutionRestrictions.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Director/DirectorScheduler.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformWorldMath.h"
 #include "Runtime/Utilities/Math/Quaternionf.h"
 
 #include <algorithm>
@@ -56,6 +60,12 @@ struct AnimatorBindingData
     const ClipBindingSet* set = nullptr;
     ClipBindingSet* ownSet = nullptr;
     animation::ControllerBindings bindings;
+    // A humanoid rig's bone transforms (empty for generic rigs).
+    animation::AvatarBindings avatarBindings;
+    // The avatar made for an animator without one (with a transform
+    // hierarchy): no skeleton, no human, no root-motion node, an identity
+    // root.
+    animus::AvatarConstant genericAvatar;
     Transform* avatarRoot = nullptr;
     GenericBinding* valueBindings = nullptr;
     animus::ValueArray* defaults = nullptr;
@@ -87,9 +97,17 @@ struct AnimatorBindingData
     dynamic_array<Vector3f> scales{kMemAnimation};
     dynamic_array<float> floats{kMemAnimation};
     dynamic_array<InstanceID> objects{kMemAnimation};
+    // Without a transform hierarchy: per skeleton node its position,
+    // rotation and scale value indices (-1 for none), and the skeleton pose
+    // the write pass evaluates (local, and global under the avatar root).
+    dynamic_array<int32_t> nodeValues{kMemAnimation};
+    animus::SkeletonPose* localPose = nullptr;
+    animus::SkeletonPose* globalPose = nullptr;
 
     ~AnimatorBindingData()
     {
+        animus::DestroySkeletonPose(globalPose, allocator);
+        animus::DestroySkeletonPose(localPose, allocator);
         animus::DestroyValueArrayMask(scratchMask, allocator);
         animus::DestroyValueArray(scratch, allocator);
         animus::DestroyValueArrayMask(mask, allocator);
@@ -205,11 +223,15 @@ struct AnimatorEvaluationPass
     static void EvaluateInputs(AnimatorEvaluationJob& job, bool prepare);
     static void StoreWorldPose(AnimatorEvaluationJob& job);
     static void WriteTransforms(AnimatorEvaluationJob& job);
+    static void WriteSkeletonPose(Animator& animator, uint64_t extraChangeBits);
     static void WriteProperties(Animator& animator, float passTime);
     static void FireAnimationEvents(Animator& animator, AnimatorEvaluationJob& job);
     static bool SendBehaviourMessages(Animator& animator, uint32_t mask);
     static void ApplyRootMotion(Animator& animator);
     static void ApplyBuiltinRootMotion(Animator& animator);
+    static void DoIKPass(Animator& animator, int32_t layer);
+    static bool IsHumanoid(const Animator& animator);
+    static bool AnyLayerHasIKPass(Animator& animator, int32_t layer);
     static float PassTime(const Animator& animator, float graphTime);
 };
 
@@ -285,12 +307,15 @@ const animus::ValueArray* Animator::GetEvaluatedValues() const
 
 void Animator::ReleaseControllerBindings()
 {
+    // The fence's jobs read what goes now.
+    WaitForJobGroup(m_JobFence);
     if (m_BindingData != nullptr)
     {
         AnimatorBindingData* data = m_BindingData;
         m_BindingData = nullptr;
         delete data;
     }
+    m_MotionUsers.Clear();
     if (AnimatorControllerPlayable* own = GetOwnControllerPlayable())
         EvaluationUnbindTree(own);
     for (const BoundOutput& bound : m_BoundOutputs)
@@ -351,10 +376,19 @@ void Animator::Rebind()
             if (PlayableOutput* output = bound.output.Get())
                 if (AnimationPlayable* root =
                         EvaluationRootPlayable(output->GetUsableSource(), output->GetSourcePort()))
+                {
                     root->CollectAnimationClips(clips);
+                    // A change of what the trees play clears this set.
+                    root->RegisterUser(m_MotionUsers);
+                }
         dynamic_array<AnimationClip*> list(kMemTempAlloc);
         for (const PPtr<AnimationClip>& clip : clips)
-            list.push_back(clip.Get());
+        {
+            AnimationClip* resolved = clip.Get();
+            list.push_back(resolved);
+            if (resolved != nullptr)
+                resolved->AddUser(m_MotionUsers);
+        }
         data->ownSet = BuildClipBindingSet(list.data(), uint32_t(list.size()), data->allocator);
         data->set = data->ownSet;
     }
@@ -367,9 +401,24 @@ void Animator::Rebind()
     }
 
     const animus::Skeleton* skeleton = avatarConstant != nullptr ? avatarConstant->m_AvatarSkeleton.Get() : nullptr;
-    data->avatarRoot = &animation::FindAvatarRoot(*transform, skeleton);
+    // Without a transform hierarchy only the exposed transforms exist: the
+    // root is the one whose children carry the most skeleton names.
+    if (!m_HasTransformHierarchy && avatarConstant != nullptr)
+        data->avatarRoot = &animation::FindAvatarRootByNames(*transform, avatarConstant->m_SkeletonNameIDArray.begin(),
+                                                             avatarConstant->m_SkeletonNameIDArray.count);
+    else
+        data->avatarRoot = &animation::FindAvatarRoot(*transform, skeleton);
+    // The avatar memory starts at the animator's world pose.
+    data->avatarPosition = transform->GetPosition();
+    data->avatarRotation = transform->GetRotation();
+    data->avatarScale = transform->GetLossyScale();
+    // A humanoid rig's bones are the human pose's, not its curves'.
+    const bool humanoid = m_HasTransformHierarchy && avatar != nullptr && avatar->IsHuman();
+    if (humanoid)
+        animation::BuildAvatarBindings(*data->avatarRoot, *avatarConstant, data->avatarBindings);
     animation::BuildControllerBindings(*data->set, *data->avatarRoot, *cache, m_AllowConstantClipSamplingOptimization,
-                                       data->bindings);
+                                       data->bindings, m_HasTransformHierarchy ? nullptr : avatarConstant,
+                                       humanoid ? &data->avatarBindings : nullptr);
     animation::WatchBoundObjects(data->bindings);
 
     data->defaults = animus::CreateValueArray(table, data->allocator);
@@ -419,6 +468,27 @@ void Animator::Rebind()
                 new (&data->valueBindings[k++]) GenericBinding();
         }
     }
+    // An optimised rig evaluates its skeleton pose: which values drive
+    // which node, and the exposed transforms it writes.
+    const animus::SkeletonPose* defaultPose = avatarConstant != nullptr ? avatarConstant->m_DefaultPose.Get() : nullptr;
+    if (!m_HasTransformHierarchy && skeleton != nullptr && skeleton->m_NodeCount > 0 && defaultPose != nullptr)
+    {
+        data->nodeValues.resize_initialized(size_t(skeleton->m_NodeCount) * 3, -1);
+        int32_t counts[3] = {0, 0, 0};
+        for (size_t i = 0; i < bound.transformBindings.size() && i < data->set->transformBindingCount; ++i)
+        {
+            const uint32_t attribute = bound.transformBindings[i].attribute;
+            const int32_t kind = attribute == animation::kTransformBindingPosition ? 0
+                                 : attribute == animation::kTransformBindingScale  ? 2
+                                                                                    : 1;
+            const int32_t valueIndex = counts[kind]++;
+            const int32_t node = animus::SkeletonFindNode(*skeleton, data->set->transformBindings[i].path);
+            if (node >= 0)
+                data->nodeValues[size_t(node) * 3 + size_t(kind)] = valueIndex;
+        }
+        data->localPose = animus::CreateSkeletonPose(*skeleton, data->allocator);
+        data->globalPose = animus::CreateSkeletonPose(*skeleton, data->allocator);
+    }
     data->positions.resize_initialized(defaults.m_PositionValues.count, Vector3f(0.0f, 0.0f, 0.0f));
     data->rotations.resize_initialized(defaults.m_QuaternionValues.count, Quaternionf(0.0f, 0.0f, 0.0f, 1.0f));
     data->scales.resize_initialized(defaults.m_ScaleValues.count, Vector3f(1.0f, 1.0f, 1.0f));
@@ -435,7 +505,7 @@ void Animator::Rebind()
     AnimationPlayableEvaluationContext& evaluation = data->evaluationContext;
     evaluation.valueConstant = table;
     evaluation.defaultValues = data->defaults;
-    evaluation.avatarConstant = avatarConstant;
+    evaluation.avatarConstant = avatarConstant != nullptr ? avatarConstant : &data->genericAvatar;
     evaluation.rootPositionIndex = bound.rootPositionIndex;
     evaluation.rootRotationIndex = bound.rootRotationIndex;
     evaluation.rootScaleIndex = bound.rootScaleIndex;
@@ -466,6 +536,30 @@ void Animator::OnAvatarModified(Object* receiver, int, MessageData*)
     static_cast<Animator*>(receiver)->ClearBindings();
 }
 
+const animus::AvatarConstant* Animator::GetAvatarConstant() const
+{
+    if (m_BindingData != nullptr)
+        return m_BindingData->evaluationContext.avatarConstant;
+    const Avatar* avatar = m_Avatar.Get();
+    return avatar != nullptr ? avatar->GetAsset() : nullptr;
+}
+
+void Animator::OnMotionModified(Object* receiver, int, MessageData*)
+{
+    Animator& animator = *static_cast<Animator*>(receiver);
+    animator.ClearBindings();
+    animator.m_Users.SendMessage(kOnDidDeleteMotion, nullptr);
+}
+
+void Animator::OnOverrideClipModified(Object* receiver, int, MessageData*)
+{
+    Animator& animator = *static_cast<Animator*>(receiver);
+    if (!animator.IsInitialized())
+        return;
+    animator.ReleaseControllerBindings();
+    animator.Rebind();
+}
+
 void Animator::WriteDefaultValues()
 {
     AnimatorBindingData* data = m_BindingData;
@@ -482,6 +576,8 @@ void Animator::WriteDefaultValues()
     m_WritingProperties = false;
     if (m_BindingData == nullptr)
         return;
+    // A humanoid's bones go back to their bind pose.
+    animation::WriteAvatarBindPose(data->avatarBindings);
     const animation::ControllerBindings& bound = data->bindings;
     const Transform* own = m_ApplyRootMotion ? GetGameObject().QueryComponent<Transform>() : nullptr;
     animation::WriteTransformValues(bound, bound.defaultPositions.data(), bound.defaultRotations.data(),
@@ -512,6 +608,10 @@ void AnimatorEvaluationPass::BuildJobList(PlayableOutput* const* outputs, int32_
             continue;
         if (!animator->IsInitialized())
             animator->Rebind();
+        if (animator->m_Controller.GetInstanceID() != kInstanceIDNone)
+            if (AnimatorControllerPlayable* own = animator->GetOwnControllerPlayable())
+                if (animus::ControllerInput* controllerInput = own->GetMemory().input)
+                    controllerInput->m_Speed = animator->m_PlaybackSpeed;
         if (!animator->IsInitialized())
             continue;
         AnimatorBindingData& data = *animator->m_BindingData;
@@ -689,6 +789,49 @@ void AnimatorEvaluationPass::WritePoseJob(void* userData, uint32_t index)
     data.transformsNeedWriting = true;
 }
 
+void AnimatorEvaluationPass::WriteSkeletonPose(Animator& animator, uint64_t extraChangeBits)
+{
+    AnimatorBindingData& data = *animator.m_BindingData;
+    const animus::AvatarConstant* avatar = data.evaluationContext.avatarConstant;
+    const animus::Skeleton* skeleton = avatar != nullptr ? avatar->m_AvatarSkeleton.Get() : nullptr;
+    const animus::SkeletonPose* defaultPose = avatar != nullptr ? avatar->m_DefaultPose.Get() : nullptr;
+    if (skeleton == nullptr || defaultPose == nullptr || data.localPose == nullptr || data.globalPose == nullptr ||
+        data.localPose->m_X.count == 0)
+        return;
+    // The default pose with the evaluated values over it, the root node at
+    // the avatar root.
+    const animus::ValueArray& values = *data.values;
+    animus::SkeletonPoseCopy(*defaultPose, *data.localPose);
+    const uint32_t nodes = std::min<uint32_t>(data.localPose->m_X.count, uint32_t(data.nodeValues.size() / 3));
+    for (uint32_t n = 0; n < nodes; ++n)
+    {
+        animus::xform& x = data.localPose->m_X[n];
+        const int32_t position = data.nodeValues[size_t(n) * 3];
+        const int32_t rotation = data.nodeValues[size_t(n) * 3 + 1];
+        const int32_t scale = data.nodeValues[size_t(n) * 3 + 2];
+        if (position >= 0 && uint32_t(position) < values.m_PositionValues.count)
+            x.t = values.m_PositionValues[uint32_t(position)];
+        if (rotation >= 0 && uint32_t(rotation) < values.m_QuaternionValues.count)
+            x.q = values.m_QuaternionValues[uint32_t(rotation)];
+        if (scale >= 0 && uint32_t(scale) < values.m_ScaleValues.count)
+            x.s = values.m_ScaleValues[uint32_t(scale)];
+    }
+    data.localPose->m_X[0] = animus::XFormIdentity();
+    animus::SkeletonPoseLocalToGlobal(*skeleton, *data.localPose, *data.globalPose);
+    for (const animation::ControllerBindings::ExposedTransform& entry : data.bindings.exposedTransforms)
+    {
+        if (entry.transform == nullptr || entry.node < 0 || uint32_t(entry.node) >= data.globalPose->m_X.count)
+            continue;
+        const animus::xform& x = data.globalPose->m_X[uint32_t(entry.node)];
+        entry.transform->SetLocalPosition(Vector3f(x.t.x, x.t.y, x.t.z), extraChangeBits);
+        entry.transform->SetLocalRotation(EvaluationNormalizedOrIdentity(Quaternionf(x.q.x, x.q.y, x.q.z, x.q.w)),
+                                          extraChangeBits);
+        if (entry.scale)
+            entry.transform->SetLocalScale(Vector3f(x.s.x, x.s.y, x.s.z), extraChangeBits);
+    }
+    data.skeletonPoseOutputReady = true;
+}
+
 void AnimatorEvaluationPass::WriteTransforms(AnimatorEvaluationJob& job)
 {
     Animator& animator = *job.animator;
@@ -699,6 +842,11 @@ void AnimatorEvaluationPass::WriteTransforms(AnimatorEvaluationJob& job)
         return;
     data.transformsNeedWriting = false;
     const animus::ValueArray& values = *data.values;
+    if (!animator.m_HasTransformHierarchy)
+    {
+        WriteSkeletonPose(animator, job.extraChangeBits);
+        return;
+    }
     for (size_t i = 0; i < data.positions.size(); ++i)
         data.positions[i] = Vector3f(values.m_PositionValues[i].x, values.m_PositionValues[i].y,
                                      values.m_PositionValues[i].z);
@@ -839,6 +987,45 @@ void AnimatorEvaluationPass::ApplyBuiltinRootMotion(Animator& animator)
         transform->SetPositionAndRotation(data.avatarPosition, EvaluationNormalizedOrIdentity(data.avatarRotation));
 }
 
+bool AnimatorEvaluationPass::IsHumanoid(const Animator& animator)
+{
+    const Avatar* avatar = animator.GetAvatar();
+    return avatar != nullptr && avatar->IsHuman();
+}
+
+bool AnimatorEvaluationPass::AnyLayerHasIKPass(Animator& animator, int32_t layer)
+{
+    for (AnimatorControllerPlayable* playable : animator.GetControllerPlayables())
+    {
+        const animus::ControllerConstant* constant = playable != nullptr ? playable->GetMemory().constant : nullptr;
+        if (constant == nullptr || layer < 0 || uint32_t(layer) >= constant->m_LayerArray.count)
+            continue;
+        const animus::LayerConstant* layerConstant = constant->m_LayerArray[uint32_t(layer)].Get();
+        if (layerConstant != nullptr && layerConstant->m_IKPass)
+            return true;
+    }
+    return false;
+}
+
+void AnimatorEvaluationPass::DoIKPass(Animator& animator, int32_t layer)
+{
+    animator.m_IKPass = true;
+    if (animator.GetGameObject().WillHandleMessage(kOnAnimatorIK))
+    {
+        MessageData data;
+        data.SetData<int>(layer, &NonObjectTypes::s_Int);
+        animator.GetGameObject().SendMessageAny(kOnAnimatorIK, &data);
+    }
+    if (animator.IsInitialized())
+    {
+        const uint32_t restrictions =
+            SetExecutionRestrictions(GetExecutionRestrictions() | kDisallowImmediateDestruction);
+        SendBehaviourMessages(animator, 16);
+        SetExecutionRestrictions(restrictions);
+    }
+    animator.m_IKPass = false;
+}
+
 void AnimatorEvaluationPass::ApplyRootMotion(Animator& animator)
 {
     animator.m_RootMotionPass = true;
@@ -959,6 +1146,21 @@ void Animator::EvaluateBoundOutputs(PlayableOutput* const* outputs, int32_t coun
             ScheduleParallelJob(group, &AnimatorEvaluationPass::WritePoseJob, &jobs, int32_t(jobs.size()), 0);
             WaitForJobGroup(group);
         }
+        // The IK passes of the humanoid animators, on the main thread: every
+        // layer index that has its IK pass set in any of an animator's
+        // controller playables, in layer order.
+        dynamic_array<Animator*> humanoids(kMemTempAlloc);
+        int32_t layers = 0;
+        for (AnimatorEvaluationJob& job : jobs)
+            if (AnimatorEvaluationPass::IsHumanoid(*job.animator))
+            {
+                humanoids.push_back(job.animator);
+                layers = std::max(layers, job.animator->GetMaxLayerCount());
+            }
+        for (int32_t layer = 0; layer < layers; ++layer)
+            for (Animator* animator : humanoids)
+                if (animator->IsInitialized() && AnimatorEvaluationPass::AnyLayerHasIKPass(*animator, layer))
+                    AnimatorEvaluationPass::DoIKPass(*animator, layer);
         // Groups of the jobs of one hierarchy, in hierarchy address order.
         AnimatorTransformGroups groups;
         groups.jobs = &jobs;
@@ -997,4 +1199,46 @@ void Animator::PreparePassCallback(PlayableOutput* const* outputs, int32_t count
 void Animator::WritePassCallback(PlayableOutput* const* outputs, int32_t count, int32_t)
 {
     EvaluateBoundOutputs(outputs, count, false, true, false);
+}
+
+bool Animator::GetSkeletonPoseForSkinning(int32_t nodeIndex, const TransformHierarchy* hierarchy,
+                                          int32_t transformIndex, animation::SkinningPose& pose) const
+{
+    // Only an animator without transform hierarchy keeps a global skeleton
+    // pose: an animator with one skins from its transforms.
+    const AnimatorBindingData* data = m_BindingData;
+    if (data == nullptr || m_HasTransformHierarchy)
+        return false;
+    const animus::AvatarConstant* avatar = data->evaluationContext.avatarConstant;
+    const animus::Skeleton* skeleton = avatar != nullptr ? avatar->m_AvatarSkeleton.Get() : nullptr;
+    const animus::SkeletonPose* defaultPose = avatar != nullptr ? avatar->m_DefaultPose.Get() : nullptr;
+    if (skeleton == nullptr || defaultPose == nullptr)
+        return false;
+    // The write pass evaluated the pose: its global matrices (under the
+    // avatar root) and the node's local rotation.
+    if (data->skeletonPoseOutputReady && data->globalPose != nullptr && data->localPose != nullptr &&
+        data->globalPose->m_X.count > 0)
+    {
+        const animus::SkeletonPose& global = *data->globalPose;
+        pose.global.resize_uninitialized(global.m_X.count);
+        for (uint32_t i = 0; i < global.m_X.count; ++i)
+        {
+            const animus::xform& x = global.m_X[i];
+            pose.global[i].SetTRS(Vector3f(x.t.x, x.t.y, x.t.z), Quaternionf(x.q.x, x.q.y, x.q.z, x.q.w),
+                                  Vector3f(x.s.x, x.s.y, x.s.z));
+        }
+        const uint32_t node = nodeIndex >= 0 && uint32_t(nodeIndex) < data->localPose->m_X.count ? uint32_t(nodeIndex) : 0;
+        const animus::float4& q = data->localPose->m_X[node].q;
+        pose.rootRotation = Quaternionf(q.x, q.y, q.z, q.w);
+        return true;
+    }
+    Vector3f position = data->avatarPosition;
+    Quaternionf rotation = data->avatarRotation;
+    Vector3f scale = data->avatarScale;
+    if (hierarchy != nullptr && transformIndex >= 0 && uint32_t(transformIndex) < hierarchy->capacity)
+    {
+        TransformWorldMath::GetPositionAndRotation(*hierarchy, uint32_t(transformIndex), position, rotation);
+        scale = TransformWorldMath::GetLossyScale(*hierarchy, uint32_t(transformIndex));
+    }
+    return animation::BuildDefaultSkinningPose(*skeleton, *defaultPose, position, rotation, scale, nodeIndex, pose);
 }

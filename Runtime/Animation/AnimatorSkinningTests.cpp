@@ -1,7 +1,11 @@
 // The skinning job's matrices against Eigen in double: the inverse root
 // times each bone's global matrix times its bind pose, raw global matrices,
-// bones without a node, and no pose at all.
+// bones without a node, and no pose at all; the pose an animator without
+// transform hierarchy skins from, its avatar's default pose under the root's
+// world pose, against the same products in double.
 #include "Runtime/Animation/AnimatorSkinning.h"
+
+#include "Runtime/Animation/Animus/SkeletonPose.h"
 
 #include "Runtime/Testing/LogCapture.h"
 
@@ -130,5 +134,70 @@ TEST(AnimatorSkinningTest, RawMatricesAreTheGlobalOnesAndNoPoseGivesIdentities)
     animation::RunSkinningJob(record);
     EXPECT_EQ(log.Count(LogType_Error, "no animated pose. thread failure."), 1u);
     ExpectSkinMatrix(f.output[0], Eigen::Matrix4d::Identity(), 0);
+}
+
+Eigen::Matrix4d SkinningTRS(const Eigen::Vector3d& t, const Eigen::Quaterniond& q, double scale)
+{
+    Eigen::Matrix4d m = Eigen::Matrix4d::Identity();
+    m.block<3, 3>(0, 0) = q.toRotationMatrix() * scale;
+    m.block<3, 1>(0, 3) = t;
+    return m;
+}
+
+TEST(AnimatorSkinningTest, TheDefaultPoseHangsUnderTheRootsWorldPoseNodeByNode)
+{
+    animus::memory::AnimusAllocator allocator(kMemTempAlloc);
+    // Node 0 the root, 1 under it, 2 under 1, 3 under the root again.
+    animus::Skeleton* skeleton = animus::CreateSkeleton(4, 0, allocator);
+    animus::SkeletonPose* defaults = skeleton != nullptr ? animus::CreateSkeletonPose(*skeleton, allocator) : nullptr;
+    ASSERT_NE(defaults, nullptr);
+    const int32_t parents[] = {-1, 0, 1, 0};
+    const Eigen::Vector3d offsets[] = {{9.0, 9.0, 9.0}, {0.0, 1.5, 0.0}, {0.25, -1.0, 2.0}, {-3.0, 0.0, 0.5}};
+    const Eigen::Quaterniond turns[] = {
+        Eigen::Quaterniond(Eigen::AngleAxisd(2.0, Eigen::Vector3d::UnitZ())),
+        Eigen::Quaterniond(Eigen::AngleAxisd(0.7, Eigen::Vector3d(1.0, 0.5, 0.0).normalized())),
+        Eigen::Quaterniond(Eigen::AngleAxisd(-1.1, Eigen::Vector3d(0.0, 1.0, 1.0).normalized())),
+        Eigen::Quaterniond(Eigen::AngleAxisd(0.3, Eigen::Vector3d::UnitX()))};
+    const double scales[] = {3.0, 0.5, 1.0, 2.0};
+    for (int i = 0; i < 4; ++i)
+    {
+        skeleton->m_Node.Get()[i].m_ParentId = parents[i];
+        animus::xform& x = defaults->m_X[uint32_t(i)];
+        x.t = animus::float3{float(offsets[i].x()), float(offsets[i].y()), float(offsets[i].z()), 0.0f};
+        x.q = animus::float4{float(turns[i].x()), float(turns[i].y()), float(turns[i].z()), float(turns[i].w())};
+        const float s = float(scales[i]);
+        x.s = animus::float3{s, s, s, 0.0f};
+    }
+
+    // The root's world pose replaces the default root.
+    const Eigen::Quaterniond world(Eigen::AngleAxisd(-0.6, Eigen::Vector3d(0.3, 1.0, 0.2).normalized()));
+    const Eigen::Vector3d worldPosition(4.0, -2.0, 1.0);
+    animation::SkinningPose pose;
+    ASSERT_TRUE(animation::BuildDefaultSkinningPose(
+        *skeleton, *defaults, Vector3f(4.0f, -2.0f, 1.0f),
+        Quaternionf(float(world.x()), float(world.y()), float(world.z()), float(world.w())), Vector3f(2.0f, 2.0f, 2.0f),
+        2, pose));
+    ASSERT_EQ(pose.global.size(), 4u);
+    Eigen::Matrix4d expected[4];
+    expected[0] = SkinningTRS(worldPosition, world, 2.0);
+    for (int i = 1; i < 4; ++i)
+        expected[i] = expected[parents[i]] * SkinningTRS(offsets[i], turns[i], scales[i]);
+    for (int i = 0; i < 4; ++i)
+        ExpectSkinMatrix(pose.global[size_t(i)], expected[i], i);
+    // The asked node's global rotation.
+    const Eigen::Quaterniond rotation2 = world * turns[1] * turns[2];
+    EXPECT_NEAR(std::abs(double(pose.rootRotation.x) * rotation2.x() + double(pose.rootRotation.y) * rotation2.y() +
+                         double(pose.rootRotation.z) * rotation2.z() + double(pose.rootRotation.w) * rotation2.w()),
+                1.0, 1e-5);
+
+    // No transforms in the default pose: no pose.
+    animus::SkeletonPose empty;
+    animation::SkinningPose untouched;
+    EXPECT_FALSE(animation::BuildDefaultSkinningPose(*skeleton, empty, Vector3f(0.0f, 0.0f, 0.0f),
+                                                     Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), Vector3f(1.0f, 1.0f, 1.0f),
+                                                     0, untouched));
+    EXPECT_TRUE(untouched.global.empty());
+    animus::DestroySkeletonPose(defaults, allocator);
+    animus::DestroySkeleton(skeleton, allocator);
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/AnimatorTransformBindings.h"
 
 #include "Runtime/Animation/Animus/AvatarConstant.h"
+#include "Runtime/Animation/Animus/SkeletonPose.h"
 #include "Runtime/Animation/ClipBindingSet.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/BaseClasses/EventManager.h"
@@ -113,36 +114,78 @@ uint32_t TransformAttributeValueCount(uint32_t attribute)
     return attribute == kTransformBindingRotation ? 4u : 3u;
 }
 
-// The transform's current value of attribute (Euler in degrees).
-void ReadTransformAttribute(const Transform& transform, uint32_t attribute, float* values)
+// The value of attribute from a local position, rotation and scale (Euler
+// in degrees).
+void ReadLocalAttribute(const Vector3f& p, const Quaternionf& q, const Vector3f& s, uint32_t attribute,
+                        float* values)
 {
     switch (attribute)
     {
         case kTransformBindingPosition:
-        {
-            const Vector3f p = transform.GetLocalPosition();
             values[0] = p.x, values[1] = p.y, values[2] = p.z;
             break;
-        }
         case kTransformBindingRotation:
-        {
-            const Quaternionf q = transform.GetLocalRotation();
             values[0] = q.x, values[1] = q.y, values[2] = q.z, values[3] = q.w;
             break;
-        }
         case kTransformBindingScale:
-        {
-            const Vector3f s = transform.GetLocalScale();
             values[0] = s.x, values[1] = s.y, values[2] = s.z;
             break;
-        }
         default:
         {
-            const Vector3f e = QuaternionToEuler(transform.GetLocalRotation()) * kTransformBindingsDegreesPerRadian;
+            const Vector3f e = QuaternionToEuler(q) * kTransformBindingsDegreesPerRadian;
             values[0] = e.x, values[1] = e.y, values[2] = e.z;
             break;
         }
     }
+}
+
+// The transform's current value of attribute (Euler in degrees).
+void ReadTransformAttribute(const Transform& transform, uint32_t attribute, float* values)
+{
+    ReadLocalAttribute(transform.GetLocalPosition(), transform.GetLocalRotation(), transform.GetLocalScale(),
+                       attribute, values);
+}
+
+// A node's default local transform; false without one.
+bool DefaultPoseOfNode(const animus::AvatarConstant& avatar, int32_t node, Vector3f& p, Quaternionf& q, Vector3f& s)
+{
+    const animus::SkeletonPose* pose = avatar.m_DefaultPose.Get();
+    if (pose == nullptr || node < 0 || uint32_t(node) >= pose->m_X.count)
+        return false;
+    const animus::xform& x = pose->m_X[uint32_t(node)];
+    p = Vector3f(x.t.x, x.t.y, x.t.z);
+    q = Quaternionf(x.q.x, x.q.y, x.q.z, x.q.w);
+    s = Vector3f(x.s.x, x.s.y, x.s.z);
+    return true;
+}
+
+// The kept count over readers: read(i, attribute, values) gives binding i's
+// current value, false when it has none (skipped over).
+template<class Read>
+uint32_t KeptBindingCount(const ClipBindingSet& set, Read read)
+{
+    const uint32_t first = set.animatedTransformCount;
+    uint32_t kept = first;
+    uint32_t valueIndex = 0;
+    for (uint32_t i = first; i < set.transformBindingCount; ++i)
+    {
+        const uint32_t attribute = set.transformBindings[i].attribute;
+        const uint32_t count = TransformAttributeValueCount(attribute);
+        if (valueIndex + count > set.constantValueCount)
+            break;
+        const float* constant = set.constantValues + valueIndex;
+        valueIndex += count;
+        float current[4] = {};
+        if (!read(i, attribute, current))
+            continue;
+        for (uint32_t k = 0; k < count; ++k)
+            if (std::fabs(current[k] - constant[k]) > kTransformBindingsConstantTolerance)
+            {
+                kept = i + 1;
+                break;
+            }
+    }
+    return kept;
 }
 } // namespace
 
@@ -194,34 +237,55 @@ Transform& FindAvatarRootByNames(Transform& animatorTransform, const uint32_t* n
 
 uint32_t ComputeKeptTransformBindingCount(const ClipBindingSet& set, Transform* const* boundTransforms)
 {
-    const uint32_t first = set.animatedTransformCount;
-    uint32_t kept = first;
-    uint32_t valueIndex = 0;
-    for (uint32_t i = first; i < set.transformBindingCount; ++i)
+    return KeptBindingCount(set, [boundTransforms](uint32_t i, uint32_t attribute, float* values) {
+        if (boundTransforms[i] == nullptr)
+            return false;
+        ReadTransformAttribute(*boundTransforms[i], attribute, values);
+        return true;
+    });
+}
+
+uint32_t ComputeKeptTransformBindingCount(const ClipBindingSet& set, const animus::AvatarConstant& avatar)
+{
+    const animus::Skeleton* skeleton = avatar.m_AvatarSkeleton.Get();
+    return KeptBindingCount(set, [&set, &avatar, skeleton](uint32_t i, uint32_t attribute, float* values) {
+        const int32_t node = skeleton != nullptr ? animus::SkeletonFindNode(*skeleton, set.transformBindings[i].path) : -1;
+        Vector3f p, scale;
+        Quaternionf q;
+        if (!DefaultPoseOfNode(avatar, node, p, q, scale))
+            return false;
+        ReadLocalAttribute(p, q, scale, attribute, values);
+        return true;
+    });
+}
+
+void CollectExposedTransforms(Transform& avatarRoot, const animus::AvatarConstant& avatar,
+                              dynamic_array<PathTransform>& output)
+{
+    const animus::Skeleton* skeleton = avatar.m_AvatarSkeleton.Get();
+    const animus::BlobArray<uint32_t>& names = avatar.m_SkeletonNameIDArray;
+    for (int i = 0; i < avatarRoot.GetChildrenCount(); ++i)
     {
-        const uint32_t attribute = set.transformBindings[i].attribute;
-        const uint32_t count = TransformAttributeValueCount(attribute);
-        if (valueIndex + count > set.constantValueCount)
-            break;
-        const float* constant = set.constantValues + valueIndex;
-        valueIndex += count;
-        const Transform* transform = boundTransforms[i];
-        if (transform == nullptr)
+        Transform* child = avatarRoot.GetChild(i);
+        if (child == nullptr)
             continue;
-        float current[4] = {};
-        ReadTransformAttribute(*transform, attribute, current);
-        for (uint32_t k = 0; k < count; ++k)
-            if (std::fabs(current[k] - constant[k]) > kTransformBindingsConstantTolerance)
+        const char* name = child->GetName();
+        const uint32_t hash = ComputeCRC32(name, std::strlen(name));
+        for (uint32_t k = 0; k < names.count; ++k)
+            if (names[k] == hash)
             {
-                kept = i + 1;
+                // The node of the name's index: the binding paths carry that
+                // node's path hash.
+                const bool hasNode = skeleton != nullptr && k < skeleton->m_NodeCount && !skeleton->m_ID.IsNull();
+                output.push_back({child, hasNode ? skeleton->m_ID.Get()[k] : 0u, int32_t(k)});
                 break;
             }
     }
-    return kept;
 }
 
 void BuildControllerBindings(const ClipBindingSet& set, Transform& avatarRoot, GenericAnimationBindingCache& cache,
-                             bool optimizeConstantCurves, ControllerBindings& bindings)
+                             bool optimizeConstantCurves, ControllerBindings& bindings,
+                             const animus::AvatarConstant* optimizedAvatar, const AvatarBindings* humanBones)
 {
     StopWatchingBoundObjects(bindings);
     bindings.transformBindings.clear();
@@ -235,8 +299,12 @@ void BuildControllerBindings(const ClipBindingSet& set, Transform& avatarRoot, G
     bindings.defaultScales.clear();
     bindings.defaultFloats.clear();
     bindings.defaultObjects.clear();
+    bindings.exposedTransforms.clear();
     dynamic_array<PathTransform> transforms(kMemTempAlloc);
-    CollectPathTransforms(avatarRoot, nullptr, transforms);
+    if (optimizedAvatar != nullptr)
+        CollectExposedTransforms(avatarRoot, *optimizedAvatar, transforms);
+    else
+        CollectPathTransforms(avatarRoot, nullptr, transforms);
     auto transformOfPath = [&transforms](uint32_t hash) -> Transform* {
         for (const PathTransform& entry : transforms)
             if (entry.pathHash == hash)
@@ -244,12 +312,54 @@ void BuildControllerBindings(const ClipBindingSet& set, Transform& avatarRoot, G
         return nullptr;
     };
 
+    // Without a hierarchy no transform record is bound: the skeleton pose
+    // carries the transform values, and their defaults are the avatar's.
     dynamic_array<Transform*> bound(kMemTempAlloc);
     for (uint32_t i = 0; i < set.transformBindingCount; ++i)
-        bound.push_back(transformOfPath(set.transformBindings[i].path));
-    const uint32_t kept = optimizeConstantCurves && set.transformBindingCount > 0
-                              ? ComputeKeptTransformBindingCount(set, bound.data())
-                              : set.transformBindingCount;
+    {
+        Transform* transform = optimizedAvatar != nullptr ? nullptr : transformOfPath(set.transformBindings[i].path);
+        if (transform != nullptr && humanBones != nullptr)
+            for (Transform* bone : humanBones->transforms)
+                if (bone == transform)
+                {
+                    transform = nullptr;
+                    break;
+                }
+        bound.push_back(transform);
+    }
+    uint32_t kept = set.transformBindingCount;
+    if (optimizeConstantCurves && set.transformBindingCount > 0)
+        kept = optimizedAvatar != nullptr ? ComputeKeptTransformBindingCount(set, *optimizedAvatar)
+                                          : ComputeKeptTransformBindingCount(set, bound.data());
+    const animus::Skeleton* avatarSkeleton =
+        optimizedAvatar != nullptr ? optimizedAvatar->m_AvatarSkeleton.Get() : nullptr;
+    if (optimizedAvatar != nullptr)
+    {
+        // A node is marked for scale when a scale curve names it; the mark
+        // passes down to its descendants (parents come first in node order).
+        const uint32_t nodeCount = avatarSkeleton != nullptr ? avatarSkeleton->m_NodeCount : 0;
+        dynamic_array<uint8_t> marks(kMemTempAlloc);
+        marks.resize_initialized(nodeCount, 0);
+        for (uint32_t i = 0; i < set.transformBindingCount && nodeCount > 0; ++i)
+            if (set.transformBindings[i].attribute == kTransformBindingScale)
+            {
+                const int32_t node = animus::SkeletonFindNode(*avatarSkeleton, set.transformBindings[i].path);
+                if (node >= 0 && uint32_t(node) < nodeCount)
+                    marks[uint32_t(node)] = 1;
+            }
+        for (uint32_t n = 0; n < nodeCount && !avatarSkeleton->m_Node.IsNull(); ++n)
+        {
+            const int32_t parent = avatarSkeleton->m_Node.Get()[n].m_ParentId;
+            if (parent >= 0 && uint32_t(parent) < n && marks[uint32_t(parent)] != 0)
+                marks[n] = 1;
+        }
+        for (const PathTransform& entry : transforms)
+        {
+            const bool scale = entry.skeletonNode >= 0 && uint32_t(entry.skeletonNode) < nodeCount &&
+                               marks[uint32_t(entry.skeletonNode)] != 0;
+            bindings.exposedTransforms.push_back({entry.transform, entry.skeletonNode, scale});
+        }
+    }
 
     int32_t positions = 0, rotations = 0, scales = 0;
     for (uint32_t i = 0; i < kept; ++i)
@@ -291,12 +401,20 @@ void BuildControllerBindings(const ClipBindingSet& set, Transform& avatarRoot, G
             else
                 bindings.defaultRotations.push_back(record.transform->GetLocalRotation());
         }
-        else if (record.attribute == kTransformBindingPosition)
-            bindings.defaultPositions.push_back(Vector3f(0.0f, 0.0f, 0.0f));
-        else if (record.attribute == kTransformBindingScale)
-            bindings.defaultScales.push_back(Vector3f(1.0f, 1.0f, 1.0f));
         else
-            bindings.defaultRotations.push_back(Quaternionf(0.0f, 0.0f, 0.0f, 1.0f));
+        {
+            Vector3f p(0.0f, 0.0f, 0.0f), scale(1.0f, 1.0f, 1.0f);
+            Quaternionf q(0.0f, 0.0f, 0.0f, 1.0f);
+            if (optimizedAvatar != nullptr && avatarSkeleton != nullptr)
+                DefaultPoseOfNode(*optimizedAvatar, animus::SkeletonFindNode(*avatarSkeleton, set.transformBindings[i].path),
+                                  p, q, scale);
+            if (record.attribute == kTransformBindingPosition)
+                bindings.defaultPositions.push_back(p);
+            else if (record.attribute == kTransformBindingScale)
+                bindings.defaultScales.push_back(scale);
+            else
+                bindings.defaultRotations.push_back(q);
+        }
         bindings.transformBindings.push_back(record);
     }
     bindings.constantCurvesSkipped = optimizeConstantCurves && kept == set.animatedTransformCount;
@@ -433,6 +551,8 @@ void WatchBoundObjects(ControllerBindings& bindings)
 {
     for (const TransformBindingRecord32& record : bindings.transformBindings)
         WatchBoundObject(bindings, record.transform);
+    for (const ControllerBindings::ExposedTransform& exposed : bindings.exposedTransforms)
+        WatchBoundObject(bindings, exposed.transform);
     for (const BoundCurve& curve : bindings.floatBindings)
         WatchBoundObject(bindings, curve.targetObject);
     for (const BoundCurve& curve : bindings.objectBindings)
@@ -452,6 +572,9 @@ void ClearBoundObject(ControllerBindings& bindings, const Object* object)
     for (TransformBindingRecord32& record : bindings.transformBindings)
         if (record.transform == object)
             record.transform = nullptr;
+    for (ControllerBindings::ExposedTransform& exposed : bindings.exposedTransforms)
+        if (exposed.transform == object)
+            exposed.transform = nullptr;
     auto clear = [object](dynamic_array<BoundCurve>& curves) {
         for (BoundCurve& curve : curves)
             if (curve.targetObject == object)
@@ -459,5 +582,100 @@ void ClearBoundObject(ControllerBindings& bindings, const Object* object)
     };
     clear(bindings.floatBindings);
     clear(bindings.objectBindings);
+}
+
+namespace
+{
+void OnAvatarBoundTransformEvent(void* userData, Object* sender, int eventKind)
+{
+    if (eventKind != 2 || sender == nullptr)
+        return;
+    AvatarBindings& bindings = *static_cast<AvatarBindings*>(userData);
+    for (Transform*& transform : bindings.transforms)
+        if (transform == sender)
+            transform = nullptr;
+    dynamic_array<InstanceID>& watched = bindings.watchedObjects;
+    for (size_t i = 0; i < watched.size(); ++i)
+        if (watched[i] == sender->GetInstanceID())
+        {
+            watched[i] = watched.back();
+            watched.pop_back();
+            break;
+        }
+}
+} // namespace
+
+AvatarBindings::~AvatarBindings()
+{
+    ReleaseAvatarBindings(*this);
+}
+
+void ReleaseAvatarBindings(AvatarBindings& bindings)
+{
+    for (InstanceID id : bindings.watchedObjects)
+        if (Object* object = FindObjectInRegistry(id))
+            GetEventManager().RemoveEvent(*object, &OnAvatarBoundTransformEvent, &bindings);
+    bindings.watchedObjects.clear();
+    bindings.transforms.clear();
+    bindings.bindPositions.clear();
+    bindings.bindRotations.clear();
+    bindings.flags = 0;
+}
+
+void BuildAvatarBindings(Transform& avatarRoot, const animus::AvatarConstant& avatar, AvatarBindings& bindings)
+{
+    ReleaseAvatarBindings(bindings);
+    const animus::Skeleton* skeleton = avatar.m_AvatarSkeleton.Get();
+    const animus::Human* human = avatar.m_Human.Get();
+    const animus::Skeleton* humanSkeleton = human != nullptr ? human->m_Skeleton.Get() : nullptr;
+    if (skeleton == nullptr || skeleton->m_NodeCount == 0 || skeleton->m_Node.IsNull() || humanSkeleton == nullptr ||
+        humanSkeleton->m_NodeCount == 0)
+        return;
+    const uint32_t nodeCount = skeleton->m_NodeCount;
+    dynamic_array<uint8_t> needed(kMemTempAlloc);
+    needed.resize_initialized(nodeCount, 0);
+    const animus::BlobArray<int32_t>& humanNodes = avatar.m_HumanSkeletonIndexArray;
+    for (uint32_t i = 0; i < humanNodes.count; ++i)
+        if (humanNodes[i] >= 0 && uint32_t(humanNodes[i]) < nodeCount)
+            needed[uint32_t(humanNodes[i])] = 1;
+    // The first bone's node and every node above it.
+    const int32_t firstBone = human->m_HumanBoneIndex[0];
+    int32_t node = firstBone >= 0 && uint32_t(firstBone) < humanNodes.count ? humanNodes[uint32_t(firstBone)] : -1;
+    for (uint32_t guard = 0; node >= 0 && uint32_t(node) < nodeCount && guard < nodeCount; ++guard)
+    {
+        needed[uint32_t(node)] = 1;
+        node = skeleton->m_Node.Get()[node].m_ParentId;
+    }
+
+    dynamic_array<PathTransform> transforms(kMemTempAlloc);
+    CollectPathTransforms(avatarRoot, skeleton, transforms);
+    bindings.transforms.resize_initialized(nodeCount, nullptr);
+    bindings.bindPositions.resize_initialized(nodeCount, Vector3f(0.0f, 0.0f, 0.0f));
+    bindings.bindRotations.resize_initialized(nodeCount, Quaternionf(0.0f, 0.0f, 0.0f, 1.0f));
+    for (const PathTransform& entry : transforms)
+    {
+        if (entry.skeletonNode < 0 || uint32_t(entry.skeletonNode) >= nodeCount || !needed[uint32_t(entry.skeletonNode)])
+            continue;
+        const uint32_t n = uint32_t(entry.skeletonNode);
+        // The first transform of a path plays its node.
+        if (bindings.transforms[n] != nullptr)
+            continue;
+        bindings.transforms[n] = entry.transform;
+        bindings.bindPositions[n] = entry.transform->GetLocalPosition();
+        bindings.bindRotations[n] = entry.transform->GetLocalRotation();
+        bindings.flags = 3;
+        bindings.watchedObjects.push_back(entry.transform->GetInstanceID());
+        GetEventManager().AddEvent(*entry.transform, &OnAvatarBoundTransformEvent, &bindings);
+    }
+}
+
+void WriteAvatarBindPose(const AvatarBindings& bindings)
+{
+    for (size_t n = 1; n < bindings.transforms.size(); ++n)
+        if (Transform* transform = bindings.transforms[n])
+        {
+            transform->SetLocalPosition(bindings.bindPositions[n]);
+            transform->SetLocalRotation(bindings.bindRotations[n]);
+        }
 }
 } // namespace animation

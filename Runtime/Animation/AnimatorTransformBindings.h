@@ -26,6 +26,7 @@ struct ClipBindingSet;
 
 namespace animus
 {
+struct AvatarConstant;
 struct Skeleton;
 }
 
@@ -75,6 +76,17 @@ enum TransformBindingAttribute : uint32_t
 // differs. Bindings without a transform (null in boundTransforms, one per
 // transform binding) are skipped over.
 uint32_t ComputeKeptTransformBindingCount(const ClipBindingSet& set, Transform* const* boundTransforms);
+// The same against an avatar's default pose (no transform hierarchy): each
+// binding's current value is its path's skeleton node in the default pose;
+// a path without a node is skipped over.
+uint32_t ComputeKeptTransformBindingCount(const ClipBindingSet& set, const animus::AvatarConstant& avatar);
+
+// The exposed transforms of an avatar without transform hierarchy: the
+// direct children of avatarRoot whose name's CRC-32 is in the avatar's
+// skeleton name IDs, each with the path hash of that index's node and the
+// index as its node.
+void CollectExposedTransforms(Transform& avatarRoot, const animus::AvatarConstant& avatar,
+                              dynamic_array<PathTransform>& output);
 
 struct TransformBindingRecord32
 {
@@ -109,6 +121,16 @@ struct ControllerBindings
     dynamic_array<Vector3f> defaultScales{kMemAnimation};
     dynamic_array<float> defaultFloats{kMemAnimation};
     dynamic_array<InstanceID> defaultObjects{kMemAnimation};
+    // Without a transform hierarchy: the exposed transforms, each with its
+    // skeleton node and whether a scale curve drives that node or one of its
+    // ancestors.
+    struct ExposedTransform
+    {
+        Transform* transform;
+        int32_t node;
+        bool scale;
+    };
+    dynamic_array<ExposedTransform> exposedTransforms{kMemAnimation};
     // The bound objects whose destruction clears them from these bindings
     // (WatchBoundObjects).
     dynamic_array<InstanceID> watchedObjects{kMemAnimation};
@@ -120,14 +142,54 @@ struct ControllerBindings
     ControllerBindings& operator=(const ControllerBindings&) = delete;
 };
 
+// Which transform plays which node of a humanoid avatar's skeleton, for a
+// rig with a transform hierarchy: the human bones' nodes (those of the
+// avatar's human skeleton index array) and the first bone's node with its
+// ancestors; each bound to the transform of the node's path under the avatar
+// root, with the local position and rotation it held when bound.
+struct AvatarBindings
+{
+    // One per skeleton node; null for a node no transform plays.
+    dynamic_array<Transform*> transforms{kMemAnimation};
+    dynamic_array<Vector3f> bindPositions{kMemAnimation};
+    dynamic_array<Quaternionf> bindRotations{kMemAnimation};
+    // 3 when any node is bound.
+    uint32_t flags = 0;
+    // The bound transforms whose destruction clears them from here.
+    dynamic_array<InstanceID> watchedObjects{kMemAnimation};
+
+    AvatarBindings() = default;
+    // Stops watching: the watch refers to this record's address.
+    ~AvatarBindings();
+    AvatarBindings(const AvatarBindings&) = delete;
+    AvatarBindings& operator=(const AvatarBindings&) = delete;
+};
+
+// Builds bindings for a humanoid avatar (nothing bound for one without a
+// human) and watches the bound transforms; what bindings held goes first.
+void BuildAvatarBindings(Transform& avatarRoot, const animus::AvatarConstant& avatar, AvatarBindings& bindings);
+void ReleaseAvatarBindings(AvatarBindings& bindings);
+// Writes the captured local position and rotation into every bound
+// transform from node 1 on.
+void WriteAvatarBindPose(const AvatarBindings& bindings);
+
 // Builds bindings of set under avatarRoot: each transform binding takes the
 // first transform (depth first) of its path hash; float and object bindings
 // whose path names a transform bind through cache; with
 // optimizeConstantCurves the constant bindings that the transforms already
 // hold are dropped. Then the defaults are captured. What bindings held
-// before is released first (its watch included).
+// before is released first (its watch included). Given optimizedAvatar (an
+// animator without transform hierarchy), the float and object bindings bind
+// to the exposed transforms by their nodes' path hashes, no transform record
+// is bound (root indices -1), the transform defaults and the constant
+// comparison come from the avatar's default pose, and the exposed transforms
+// are kept with their scale marks. Given humanBones (a humanoid rig), a
+// transform that plays a human bone is left out of the transform records'
+// binding: the human pose drives it.
 void BuildControllerBindings(const ClipBindingSet& set, Transform& avatarRoot, GenericAnimationBindingCache& cache,
-                             bool optimizeConstantCurves, ControllerBindings& bindings);
+                             bool optimizeConstantCurves, ControllerBindings& bindings,
+                             const animus::AvatarConstant* optimizedAvatar = nullptr,
+                             const AvatarBindings* humanBones = nullptr);
 
 // Writes transform values from per-kind value arrays: each record takes the
 // next value of its kind; a record without a transform, or whose transform

@@ -274,6 +274,200 @@ TEST_F(AnimatorTransformBindingsTest, WritesTakeOneValuePerRecordAndSkipTheExclu
     EXPECT_EQ(m_A->GetLocalRotation().y, 1.0f);
 }
 
+// Without a transform hierarchy the exposed transforms (the root's children
+// named in the avatar's skeleton names) stand for their nodes: a curve binds
+// by its node's path hash ("Body/c", not the transform's own path), no
+// transform record is bound, and the transform defaults and the constant
+// comparison are the avatar's default pose.
+TEST_F(AnimatorTransformBindingsTest, AnOptimisedRigBindsItsExposedTransformsByTheirNodes)
+{
+    SpriteRenderer* renderer = static_cast<SpriteRenderer*>(Object::Produce(
+        TypeOf<SpriteRenderer>(), TypeOf<SpriteRenderer>(), 0, kMemBaseObject, kCreateObjectDefault));
+    m_C->GetGameObject().AddComponentInternal(renderer);
+    renderer->Reset();
+    renderer->SetColor(ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f));
+    m_A->SetLocalPosition(Vector3f(7.0f, 7.0f, 7.0f));
+    struct
+    {
+        animus::AvatarConstant avatar;
+        animus::Skeleton skeleton;
+        animus::Node nodes[3];
+        uint32_t ids[3];
+        uint32_t names[3];
+        animus::SkeletonPose pose;
+        animus::xform x[3];
+    } block;
+    block.nodes[0].m_ParentId = -1;
+    block.nodes[1].m_ParentId = 0;
+    block.nodes[2].m_ParentId = 0;
+    block.ids[0] = 0;
+    block.ids[1] = PathHash("Body/a");
+    block.ids[2] = PathHash("Body/c");
+    block.names[0] = PathHash("Body");
+    block.names[1] = PathHash("a");
+    block.names[2] = PathHash("c");
+    block.skeleton.m_NodeCount = 3;
+    block.skeleton.m_Node = block.nodes;
+    block.skeleton.m_ID = block.ids;
+    block.x[1].t = animus::float3{1.0f, 2.0f, 3.0f, 0.0f};
+    block.x[2].s = animus::float3{2.0f, 2.0f, 2.0f, 0.0f};
+    block.pose.m_X.count = 3;
+    block.pose.m_X.data = block.x;
+    block.avatar.m_AvatarSkeleton = &block.skeleton;
+    block.avatar.m_DefaultPose = &block.pose;
+    block.avatar.m_SkeletonNameIDArray.count = 3;
+    block.avatar.m_SkeletonNameIDArray.data = block.names;
+
+    dynamic_array<PathTransform> exposed(kMemTempAlloc);
+    CollectExposedTransforms(*m_Root, block.avatar, exposed);
+    ASSERT_EQ(exposed.size(), 3u);
+    EXPECT_EQ(exposed[0].transform, m_A);
+    EXPECT_EQ(exposed[0].pathHash, PathHash("Body/a"));
+    EXPECT_EQ(exposed[0].skeletonNode, 1);
+    EXPECT_EQ(exposed[2].transform, m_C);
+
+    const struct
+    {
+        float scaleError;
+        uint32_t kept;
+    } cases[] = {{0.0f, 1u}, {5e-5f, 2u}};
+    for (const auto& c : cases)
+    {
+        SetFixture fixture;
+        fixture.records = {{PathHash("Body/a"), kTransformBindingPosition},
+                           {PathHash("Body/c"), kTransformBindingScale},
+                           {PathHash("Body/a"), kTransformBindingPosition},
+                           {PathHash("c"), kTransformBindingPosition}};
+        // The last names no node: skipped over whatever its value.
+        fixture.constants = {2.0f + c.scaleError, 2.0f, 2.0f, 1.0f, 2.0f, 3.0f, 9.0f, 9.0f, 9.0f};
+        GenericBinding onC;
+        onC.path = PathHash("Body/c");
+        onC.typeID = TypeOf<SpriteRenderer>()->classID;
+        onC.attribute = PathHash("m_Color.g");
+        fixture.floats = {onC};
+        ClipBindingSet& set = fixture.Build(1);
+        EXPECT_EQ(ComputeKeptTransformBindingCount(set, block.avatar), c.kept) << c.scaleError;
+
+        GenericAnimationBindingCache cache;
+        ControllerBindings bindings;
+        BuildControllerBindings(set, *m_Root, cache, true, bindings, &block.avatar);
+        ASSERT_EQ(bindings.transformBindings.size(), c.kept);
+        for (const TransformBindingRecord32& record : bindings.transformBindings)
+            EXPECT_EQ(record.transform, nullptr);
+        EXPECT_EQ(bindings.transformBits, 0u);
+        EXPECT_EQ(bindings.rootPositionIndex, -1);
+        ASSERT_FALSE(bindings.defaultPositions.empty());
+        EXPECT_EQ(bindings.defaultPositions[0], Vector3f(1.0f, 2.0f, 3.0f));
+        if (c.kept == 2u)
+        {
+            EXPECT_EQ(bindings.defaultScales[0], Vector3f(2.0f, 2.0f, 2.0f));
+        }
+        ASSERT_EQ(bindings.floatBindings.size(), 1u);
+        EXPECT_EQ(bindings.floatBindings[0].targetObject, renderer);
+        EXPECT_EQ(bindings.defaultFloats[0], 0.25f);
+        // The exposed transforms: c's node has a scale curve, a's none.
+        ASSERT_EQ(bindings.exposedTransforms.size(), 3u);
+        EXPECT_EQ(bindings.exposedTransforms[0].transform, m_A);
+        EXPECT_FALSE(bindings.exposedTransforms[0].scale);
+        EXPECT_EQ(bindings.exposedTransforms[2].node, 2);
+        EXPECT_TRUE(bindings.exposedTransforms[2].scale);
+    }
+
+    // A scale curve on the root node marks every node below it; a destroyed
+    // exposed transform leaves the bindings.
+    SetFixture rootScale;
+    rootScale.records = {{0u, kTransformBindingScale}};
+    GenericAnimationBindingCache cache;
+    ControllerBindings bindings;
+    BuildControllerBindings(rootScale.Build(1), *m_Root, cache, false, bindings, &block.avatar);
+    ASSERT_EQ(bindings.exposedTransforms.size(), 3u);
+    for (const ControllerBindings::ExposedTransform& exposedTransform : bindings.exposedTransforms)
+        EXPECT_TRUE(exposedTransform.scale);
+    WatchBoundObjects(bindings);
+    DestroyObjectHighLevel(&m_C->GetGameObject());
+    m_C = nullptr;
+    EXPECT_EQ(bindings.exposedTransforms[2].transform, nullptr);
+    EXPECT_EQ(bindings.exposedTransforms[0].transform, m_A);
+}
+
+// A humanoid avatar binds the nodes of its human skeleton and the first
+// bone's ancestors to the transforms of their paths, the first of a path
+// winning, with their bind pose; a curve on such a bone's transform is not
+// bound to it; the bind pose is written back from node 1 on; a destroyed
+// bone leaves the bindings.
+TEST_F(AnimatorTransformBindingsTest, AHumanoidBindsItsBonesAndLeavesThemOutOfTheCurves)
+{
+    struct
+    {
+        animus::AvatarConstant avatar;
+        animus::Skeleton skeleton;
+        animus::Node nodes[4];
+        uint32_t ids[4];
+        animus::Human human;
+        animus::Skeleton humanSkeleton;
+        int32_t humanNodes[2];
+    } block;
+    // Nodes: 0 the root, 1 "a", 2 "a/b", 3 "c"; the human skeleton's two
+    // nodes are avatar nodes 1 and 2, its first bone the second of them.
+    const int32_t parents[] = {-1, 0, 1, 0};
+    const char* paths[] = {"", "a", "a/b", "c"};
+    for (int i = 0; i < 4; ++i)
+    {
+        block.nodes[i].m_ParentId = parents[i];
+        block.ids[i] = i == 0 ? 0u : PathHash(paths[i]);
+    }
+    block.skeleton.m_NodeCount = 4;
+    block.skeleton.m_Node = block.nodes;
+    block.skeleton.m_ID = block.ids;
+    block.humanSkeleton.m_NodeCount = 2;
+    block.human.m_Skeleton = &block.humanSkeleton;
+    block.human.m_HumanBoneIndex[0] = 1;
+    block.humanNodes[0] = 1;
+    block.humanNodes[1] = 2;
+    block.avatar.m_AvatarSkeleton = &block.skeleton;
+    block.avatar.m_Human = &block.human;
+    block.avatar.m_HumanSkeletonIndexArray.count = 2;
+    block.avatar.m_HumanSkeletonIndexArray.data = block.humanNodes;
+
+    m_B->SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    AvatarBindings avatarBindings;
+    BuildAvatarBindings(*m_Root, block.avatar, avatarBindings);
+    ASSERT_EQ(avatarBindings.transforms.size(), 4u);
+    // The root plays the skeleton's root (the empty path).
+    EXPECT_EQ(avatarBindings.transforms[0], m_Root);
+    EXPECT_EQ(avatarBindings.transforms[1], m_A);
+    EXPECT_EQ(avatarBindings.transforms[2], m_B);
+    EXPECT_EQ(avatarBindings.transforms[3], nullptr);
+    EXPECT_EQ(avatarBindings.flags, 3u);
+    EXPECT_EQ(avatarBindings.bindPositions[2], Vector3f(1.0f, 2.0f, 3.0f));
+
+    SetFixture fixture;
+    fixture.records = {{PathHash("a/b"), kTransformBindingPosition}, {PathHash("c"), kTransformBindingPosition}};
+    GenericAnimationBindingCache cache;
+    ControllerBindings bindings;
+    BuildControllerBindings(fixture.Build(2), *m_Root, cache, false, bindings, nullptr, &avatarBindings);
+    ASSERT_EQ(bindings.transformBindings.size(), 2u);
+    EXPECT_EQ(bindings.transformBindings[0].transform, nullptr);
+    EXPECT_EQ(bindings.transformBindings[1].transform, m_C);
+
+    m_B->SetLocalPosition(Vector3f(9.0f, 9.0f, 9.0f));
+    m_Root->SetLocalPosition(Vector3f(4.0f, 4.0f, 4.0f));
+    WriteAvatarBindPose(avatarBindings);
+    EXPECT_EQ(m_B->GetLocalPosition(), Vector3f(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(m_Root->GetLocalPosition(), Vector3f(4.0f, 4.0f, 4.0f));
+
+    DestroyObjectHighLevel(&m_B->GetGameObject());
+    m_B = nullptr;
+    EXPECT_EQ(avatarBindings.transforms[2], nullptr);
+    EXPECT_EQ(avatarBindings.transforms[1], m_A);
+
+    // An avatar without a human binds nothing.
+    block.avatar.m_Human = nullptr;
+    BuildAvatarBindings(*m_Root, block.avatar, avatarBindings);
+    EXPECT_TRUE(avatarBindings.transforms.empty());
+    EXPECT_EQ(avatarBindings.flags, 0u);
+}
+
 TEST_F(AnimatorTransformBindingsTest, TheAvatarRootIsTheCandidateWithTheMostSkeletonNodes)
 {
     // A skeleton root -> "x" -> "x/y" found under a and under a2; a's is the

@@ -8,6 +8,7 @@
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/BaseClasses/EventManager.h"
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
+#include "Runtime/Mono/ModuleScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingApi.h"
@@ -205,15 +206,9 @@ void AnimusAnimation::OnScriptCacheCreated(MonoScriptCache* cache)
     if (cache == nullptr || cache->GetClass() == nullptr || g_ScriptClassFlags == nullptr)
         return;
     ScriptingClassPtr klass = cache->GetClass();
-    // Looked up quietly: a player without the animation assembly describes
-    // its scripts too. The behaviours' base is the animation assembly's, or
-    // the core module's where it still lives.
-    ScriptingClassPtr behaviourBase =
-        ScriptingFindClass("DorodEngine.AnimationModule.dll", "DorodEngine", "StateMachineBehaviour");
-    if (behaviourBase == nullptr)
-        behaviourBase = ScriptingFindClass("DorodEngine.CoreModule.dll", "DorodEngine", "StateMachineBehaviour");
-    ScriptingClassPtr shared =
-        ScriptingFindClass("DorodEngine.AnimationModule.dll", "DorodEngine", "SharedBetweenAnimatorsAttribute");
+    const AnimationScriptingClasses& classes = GetAnimationScriptingClasses();
+    ScriptingClassPtr behaviourBase = classes.stateMachineBehaviour;
+    ScriptingClassPtr shared = classes.sharedBetweenAnimatorsAttribute;
     uint8_t flags = 0;
     if (behaviourBase != nullptr && ScriptingClassIsSubclassOf(klass, behaviourBase))
         flags |= kScriptClassStateMachineBehaviour;

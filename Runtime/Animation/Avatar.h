@@ -48,6 +48,9 @@ public:
     void CheckConsistency() override;
 
     const animus::AvatarConstant* GetAsset() const { return m_Avatar; }
+    // Gives the avatar a constant made through GetAllocator (its records
+    // too), which goes with the allocator's blocks; the users are not told.
+    void SetAsset(animus::AvatarConstant* constant) { m_Avatar = constant; }
     // A constant with a human whose skeleton has nodes.
     bool IsHuman() const;
 

@@ -21,10 +21,16 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationMessages.h"
+#include "Runtime/Animation/AnimationMixerPlayable.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Animation/AnimationPlayable.h"
 #include "Runtime/Animation/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimusAnimation.h"
+#include "Runtime/Serialize/JSONObjectReader.h"
+#include "Runtime/Animation/Animus/SkeletonPose.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/AnimatorSkinning.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Animus/ControllerMemory.h"
@@ -36,6 +42,10 @@
 #include "Runtime/BaseClasses/EventManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Animation/Animus/ControllerConstant.h"
+#include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -561,6 +571,40 @@ struct ScriptedRun
     std::vector<std::pair<int, const char*>> milestones;
 };
 
+// A component that records the layers of the "OnAnimatorIK" it hears.
+class AnimatorIKProbe : public Dorod::Component
+{
+    DOROD_DECLARE_OBJECT(AnimatorIKProbe, Dorod::Component)
+    DOROD_DECLARE_SERIALIZE(AnimatorIKProbe)
+public:
+    AnimatorIKProbe(MemLabel label, ObjectCreationMode mode) : Dorod::Component(label, mode) {}
+    static void OnAnimatorIK(Object* receiver, int, MessageData* data)
+    {
+        static_cast<AnimatorIKProbe*>(receiver)->layers.push_back(data->GetData<int>());
+    }
+    static void InitializeClass()
+    {
+        GetMessageHandler().SetMessageCallback(TypeOf<AnimatorIKProbe>(), kOnAnimatorIK,
+                                               &AnimatorIKProbe::OnAnimatorIK, nullptr);
+    }
+    std::vector<int> layers;
+};
+DOROD_IMPLEMENT_OBJECT(AnimatorIKProbe)
+template<class TransferFunction>
+void AnimatorIKProbe::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+DOROD_IMPLEMENT_SERIALIZE(AnimatorIKProbe)
+
+void RegisterAnimatorIKProbeClass()
+{
+    TypeRegistrationDesc desc = MakeTypeRegistration<AnimatorIKProbe>(1941, "AnimatorIKProbe", "");
+    desc.initializeClass = &AnimatorIKProbe::InitializeClass;
+    RegisterEngineClass(desc);
+}
+const bool kAnimatorIKProbeClass = (AddTestClassRegistration(&RegisterAnimatorIKProbeClass), true);
+
 class SampleControllerPlaybackTest : public ::testing::TestWithParam<ScriptedRun>
 {
 protected:
@@ -585,15 +629,19 @@ protected:
     }
     // Plays run on controller, frame by frame beside the model of its files.
     void Play(AnimatorController* controller, const ScriptedRun& run);
-    AnimatorController* Compile(const ScriptedRun& run)
+    // The run's controller over the sample's clips; clipTexts, when given,
+    // replaces clips by name with texts of their own.
+    AnimatorController* Compile(const ScriptedRun& run, const std::map<std::string, std::string>* clipTexts = nullptr)
     {
         std::map<std::string, AnimationClip*> clips;
         for (const char* name : run.clips)
         {
             AnimationClipDescription description;
             std::string error;
-            EXPECT_TRUE(ParseAnimationClipDescription(SamplePlaybackRead(SamplePlaybackFolder() + name + ".json"), name,
-                                                      description, error))
+            const bool replaced = clipTexts != nullptr && clipTexts->count(name) != 0;
+            EXPECT_TRUE(ParseAnimationClipDescription(
+                replaced ? clipTexts->at(name) : SamplePlaybackRead(SamplePlaybackFolder() + name + ".json"), name,
+                description, error))
                 << error;
             auto* clip = NewObject<AnimationClip>();
             EXPECT_TRUE(BuildAnimationClip(description, *clip, [](const std::string&) { return nullptr; }, error)) << error;
@@ -1078,6 +1126,12 @@ TEST_F(SampleAnimatorPlaybackTest, DefaultsAreWrittenBackAndClearedBindingsAreRe
     // Pressed in: the press clip's 0.9 and 0.8 by now.
     EXPECT_NEAR(transform.GetLocalScale().x, 0.9f, 1e-5f);
     EXPECT_NEAR(renderer.GetColor().a, 0.8f, 1e-5f);
+    // Without an avatar the animator evaluates with a generic one.
+    const animus::AvatarConstant* generic = animator.GetAvatarConstant();
+    ASSERT_NE(generic, nullptr);
+    EXPECT_TRUE(generic->m_AvatarSkeleton.IsNull());
+    EXPECT_TRUE(generic->m_Human.IsNull());
+    EXPECT_EQ(generic->m_RootMotionBoneIndex, -1);
 
     // The transforms go back to their bound values, the properties keep the
     // evaluated ones.
@@ -1099,6 +1153,28 @@ TEST_F(SampleAnimatorPlaybackTest, DefaultsAreWrittenBackAndClearedBindingsAreRe
     EXPECT_NEAR(transform.GetLocalScale().x, 0.9f, 1e-5f);
     EXPECT_NEAR(renderer.GetColor().a, 0.8f, 1e-5f);
 
+    // A change of the graph behind the output: nothing while the tree asks
+    // for no rebinding; once an input is connected, the last values are
+    // written back and the bindings made again at once (the listeners hear
+    // the clearing).
+    int rebound = 0;
+    GetEventManager().AddEvent(animator, listener, &rebound);
+    AnimatorControllerPlayable* own = animator.GetOwnControllerPlayable();
+    ASSERT_NE(own, nullptr);
+    animator.OnBoundGraphChanged(own, 0);
+    EXPECT_EQ(rebound, 0);
+    auto* extra = new AnimationMixerPlayable();
+    animator.GetGraph()->AddPlayable(extra);
+    const int32_t port = own->GetInputCount();
+    own->SetInputCount(port + 1);
+    ASSERT_TRUE(Playable::Connect(extra, own, 0, port));
+    renderer.SetColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 0.1f));
+    animator.OnBoundGraphChanged(own, 0);
+    EXPECT_EQ(rebound, 1);
+    EXPECT_TRUE(animator.IsInitialized());
+    EXPECT_NEAR(renderer.GetColor().a, 0.8f, 1e-5f);
+    GetEventManager().RemoveEvent(animator, listener, &rebound);
+
     // A change of the controller clears the bindings and releases its
     // playable; the next frame makes both again.
     controller->GetUserList().SendMessage(kOnDidModifyAnimatorController, nullptr);
@@ -1108,6 +1184,173 @@ TEST_F(SampleAnimatorPlaybackTest, DefaultsAreWrittenBackAndClearedBindingsAreRe
     EXPECT_TRUE(animator.IsInitialized());
     EXPECT_NE(animator.GetOwnControllerPlayable(), nullptr);
     DestroyObjectHighLevel(&go);
+    AnimusAnimation::Destroy();
+}
+
+// The animator's playback speed goes to its controller playable as the
+// animator's pass gathers its job, after the graph has advanced its
+// machines: the first of ten frames of 0.04 s runs at full speed, the other
+// nine at half, 0.22 s of the title's intro (the Hermite segment from 0.5 to
+// 1 over h = 0.5 s with both slopes 1, at s = 0.44).
+TEST_F(SampleAnimatorPlaybackTest, ThePlaybackSpeedScalesTheControllersTime)
+{
+    ScriptedRun title{"TitleLogo", {"TitleIntro", "TitlePulse"}, 0.04, 0, {}, {}};
+    AnimatorController* controller = Compile(title);
+    ASSERT_NE(controller, nullptr);
+    AnimusAnimation::Create();
+    GameObject& go = CreateGameObjectWithHideFlags("slow", false, 0, "Transform", "SpriteRenderer", "Animator", nullptr);
+    Transform& transform = *go.QueryComponent<Transform>();
+    Animator& animator = *go.QueryComponent<Animator>();
+    EXPECT_EQ(animator.GetPlaybackSpeed(), 1.0f);
+    animator.SetControllerReference(PPtr<RuntimeAnimatorController>(controller));
+    animator.SetPlaybackSpeed(0.5f);
+    go.Activate();
+    DirectorScheduler& director = *GetDirectorScheduler();
+    for (int i = 0; i < 10; ++i)
+    {
+        director.SampleTimeWith(1.0f, 0.04f, 0.04f, nullptr);
+        director.StepStage(3);
+        director.StepStage(4);
+    }
+    const double u = 0.44, h = 0.5;
+    const double intro = 0.5 * (2 * u * u * u - 3 * u * u + 1) + (u * u * u - 2 * u * u + u) * h +
+                         (-2 * u * u * u + 3 * u * u) + (u * u * u - u * u) * h;
+    EXPECT_NEAR(transform.GetLocalScale().x, intro, 1e-5);
+    DestroyObjectHighLevel(&go);
+    AnimusAnimation::Destroy();
+}
+
+// An animator without transform hierarchy evaluates its avatar's skeleton
+// pose: the intro's position curve on "Body/arm" drives node 1, which the
+// exposed child "arm" takes (under the avatar root, node 0 at identity), and
+// the skinning job is handed that pose. 0.2 s into the straight segment from
+// (1, 2, 3) to (3, 2, 1) over 2 s: (1.2, 2, 2.8).
+TEST_F(SampleAnimatorPlaybackTest, AnOptimisedRigWritesItsExposedTransformsFromItsSkeletonPose)
+{
+    auto clipText = [](const char* name) {
+        return std::string("{\"name\": \"") + name +
+               "\", \"sampleRate\": 60, \"loopTime\": false, \"curves\": [{\"type\": \"position\", "
+               "\"path\": \"Body/arm\", \"keys\": ["
+               "{\"time\": 0.0, \"value\": [1.0, 2.0, 3.0], \"inSlope\": [1.0, 0.0, -1.0], "
+               "\"outSlope\": [1.0, 0.0, -1.0]}, "
+               "{\"time\": 2.0, \"value\": [3.0, 2.0, 1.0], \"inSlope\": [1.0, 0.0, -1.0], "
+               "\"outSlope\": [1.0, 0.0, -1.0]}]}]}";
+    };
+    const std::map<std::string, std::string> texts{{"TitleIntro", clipText("TitleIntro")},
+                                                   {"TitlePulse", clipText("TitlePulse")}};
+    ScriptedRun title{"TitleLogo", {"TitleIntro", "TitlePulse"}, 0.04, 0, {}, {}};
+    AnimatorController* controller = Compile(title, &texts);
+    ASSERT_NE(controller, nullptr);
+
+    // Node 0 the root, node 1 "Body/arm", named "arm".
+    Avatar* avatar = NewObject<Avatar>();
+    animus::memory::ChainedAllocator& memory = avatar->GetAllocator();
+    auto* constant = new (memory.Allocate(sizeof(animus::AvatarConstant), alignof(animus::AvatarConstant)))
+        animus::AvatarConstant();
+    animus::Skeleton* skeleton = animus::CreateSkeleton(2, 0, memory);
+    animus::SkeletonPose* pose = skeleton != nullptr ? animus::CreateSkeletonPose(*skeleton, memory) : nullptr;
+    auto* names = static_cast<uint32_t*>(memory.Allocate(2 * sizeof(uint32_t), alignof(uint32_t)));
+    ASSERT_TRUE(pose != nullptr && names != nullptr);
+    skeleton->m_Node.Get()[1].m_ParentId = 0;
+    skeleton->m_ID.Get()[1] = ComputeCRC32("Body/arm", 8);
+    pose->m_X[1].t = animus::float3{5.0f, 0.0f, 0.0f, 0.0f};
+    names[0] = ComputeCRC32("Body", 4);
+    names[1] = ComputeCRC32("arm", 3);
+    constant->m_AvatarSkeleton = skeleton;
+    constant->m_AvatarSkeletonPose = pose;
+    constant->m_DefaultPose = pose;
+    constant->m_SkeletonNameIDArray.count = 2;
+    constant->m_SkeletonNameIDArray.data = names;
+    avatar->SetAsset(constant);
+
+    AnimusAnimation::Create();
+    GameObject& go = CreateGameObjectWithHideFlags("rig", false, 0, "Transform", "Animator", nullptr);
+    GameObject& arm = CreateGameObjectWithHideFlags("arm", false, 0, "Transform", nullptr);
+    Transform& armTransform = *arm.QueryComponent<Transform>();
+    armTransform.SetParent(go.QueryComponent<Transform>());
+    Animator& animator = *go.QueryComponent<Animator>();
+    const char json[] = "{\"m_HasTransformHierarchy\": false}";
+    JSONObjectReader reader(json, sizeof(json) - 1, 0, false);
+    animator.Transfer(reader);
+    ASSERT_FALSE(animator.GetHasTransformHierarchy());
+    animator.SetAvatarReference(PPtr<Avatar>(avatar));
+    animator.SetControllerReference(PPtr<RuntimeAnimatorController>(controller));
+    arm.Activate();
+    go.Activate();
+    ASSERT_TRUE(animator.IsInitialized());
+    DirectorScheduler& director = *GetDirectorScheduler();
+    for (int i = 0; i < 5; ++i)
+    {
+        director.SampleTimeWith(1.0f, 0.04f, 0.04f, nullptr);
+        director.StepStage(3);
+        director.StepStage(4);
+    }
+    const Vector3f expected(1.2f, 2.0f, 2.8f);
+    EXPECT_NEAR(armTransform.GetLocalPosition().x, expected.x, 1e-5f);
+    EXPECT_NEAR(armTransform.GetLocalPosition().y, expected.y, 1e-5f);
+    EXPECT_NEAR(armTransform.GetLocalPosition().z, expected.z, 1e-5f);
+    EXPECT_EQ(go.QueryComponent<Transform>()->GetLocalPosition(), Vector3f(0.0f, 0.0f, 0.0f));
+
+    animation::SkinningPose skin;
+    ASSERT_TRUE(animator.GetSkeletonPoseForSkinning(1, nullptr, -1, skin));
+    ASSERT_EQ(skin.global.size(), 2u);
+    EXPECT_NEAR(skin.global[1].GetPosition().x, expected.x, 1e-5f);
+    EXPECT_NEAR(skin.global[1].GetPosition().z, expected.z, 1e-5f);
+    EXPECT_EQ(skin.global[0].GetPosition(), Vector3f(0.0f, 0.0f, 0.0f));
+    DestroyObjectHighLevel(&go);
+    DestroyObjectHighLevel(&arm);
+    AnimusAnimation::Destroy();
+}
+
+// A humanoid animator hears "OnAnimatorIK" once per frame for each layer
+// whose IK pass is set, with the layer's index; a generic one never, and
+// none once the layer's pass is off.
+TEST_F(SampleAnimatorPlaybackTest, OnAnimatorIKGoesToHumanoidsForEachLayerWithItsPass)
+{
+    ScriptedRun title{"TitleLogo", {"TitleIntro", "TitlePulse"}, 0.04, 0, {}, {}};
+    AnimatorController* controller = Compile(title);
+    ASSERT_NE(controller, nullptr);
+    auto* controllerConstant = const_cast<animus::ControllerConstant*>(controller->GetControllerConstant(false));
+    ASSERT_TRUE(controllerConstant != nullptr && controllerConstant->m_LayerArray.count >= 1);
+    animus::LayerConstant& layer = *controllerConstant->m_LayerArray[0].Get();
+    layer.m_IKPass = true;
+
+    Avatar* avatar = NewObject<Avatar>();
+    animus::memory::ChainedAllocator& memory = avatar->GetAllocator();
+    auto* avatarConstant = new (memory.Allocate(sizeof(animus::AvatarConstant), alignof(animus::AvatarConstant)))
+        animus::AvatarConstant();
+    auto* human = new (memory.Allocate(sizeof(animus::Human), alignof(animus::Human))) animus::Human();
+    human->m_Skeleton = animus::CreateSkeleton(1, 0, memory);
+    avatarConstant->m_Human = human;
+    avatar->SetAsset(avatarConstant);
+    ASSERT_TRUE(avatar->IsHuman());
+
+    AnimusAnimation::Create();
+    GameObject& humanoid =
+        CreateGameObjectWithHideFlags("humanoid", false, 0, "Transform", "Animator", "AnimatorIKProbe", nullptr);
+    GameObject& generic =
+        CreateGameObjectWithHideFlags("generic", false, 0, "Transform", "Animator", "AnimatorIKProbe", nullptr);
+    humanoid.QueryComponent<Animator>()->SetAvatarReference(PPtr<Avatar>(avatar));
+    for (GameObject* go : {&humanoid, &generic})
+    {
+        go->QueryComponent<Animator>()->SetControllerReference(PPtr<RuntimeAnimatorController>(controller));
+        go->Activate();
+    }
+    DirectorScheduler& director = *GetDirectorScheduler();
+    auto frame = [&director] {
+        director.SampleTimeWith(1.0f, 0.04f, 0.04f, nullptr);
+        director.StepStage(3);
+        director.StepStage(4);
+    };
+    for (int i = 0; i < 3; ++i)
+        frame();
+    EXPECT_EQ(humanoid.QueryComponent<AnimatorIKProbe>()->layers, std::vector<int>({0, 0, 0}));
+    EXPECT_TRUE(generic.QueryComponent<AnimatorIKProbe>()->layers.empty());
+    layer.m_IKPass = false;
+    frame();
+    EXPECT_EQ(humanoid.QueryComponent<AnimatorIKProbe>()->layers.size(), 3u);
+    DestroyObjectHighLevel(&humanoid);
+    DestroyObjectHighLevel(&generic);
     AnimusAnimation::Destroy();
 }
 
@@ -1174,6 +1417,32 @@ TEST_F(SampleAnimatorPlaybackTest, TwoOutputsAreBlendedInOneJobTheOwnControllerF
     // Alpha: the title does not animate it, so the stick's 0.8 lies over the
     // default 0.4.
     EXPECT_NEAR(renderer.GetColor().a, 0.5 * 0.4 + 0.5 * 0.8, 1e-5);
+
+    // Having built that set itself, the animator hears its clips: a changed
+    // clip clears its bindings and its users hear that a motion went (here
+    // another animator, playing a controller of its own, which that clears).
+    GameObject& other =
+        CreateGameObjectWithHideFlags("listener", false, 0, "Transform", "SpriteRenderer", "Animator", nullptr);
+    Animator& listener = *other.QueryComponent<Animator>();
+    ScriptedRun menu{"MenuScreen", {"MenuOpen"}, 0.04, 0, {}, {}};
+    AnimatorController* menuController = Compile(menu);
+    ASSERT_NE(menuController, nullptr);
+    listener.SetControllerReference(PPtr<RuntimeAnimatorController>(menuController));
+    other.Activate();
+    ASSERT_TRUE(listener.IsInitialized());
+    animator.AddUser(listener.GetMotionUserList());
+    ASSERT_FALSE(stickController->GetAnimationClips().empty());
+    AnimationClip* pressClip = stickController->GetAnimationClips()[0].Get();
+    ASSERT_NE(pressClip, nullptr);
+    pressClip->NotifyUsers(kOnDidModifyMotion);
+    EXPECT_FALSE(animator.IsInitialized());
+    EXPECT_FALSE(listener.IsInitialized());
+
+    // The engine's animator callback binds every animator again at once.
+    GlobalCallbacks::Get().animatorEvent.Invoke();
+    EXPECT_TRUE(animator.IsInitialized());
+    EXPECT_TRUE(listener.IsInitialized());
+    DestroyObjectHighLevel(&other);
     DestroyObjectHighLevel(&go);
     AnimusAnimation::Destroy();
 }

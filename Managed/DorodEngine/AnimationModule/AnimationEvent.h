@@ -8,8 +8,8 @@
 #pragma once
 
 #include "Managed/DorodEngine/AnimationModule/AnimationModule.h"
-#include "Managed/DorodEngine/AnimatorClipInfo.h"
-#include "Managed/DorodEngine/AnimatorStateInfo.h"
+#include "Managed/DorodEngine/AnimationModule/AnimatorClipInfo.h"
+#include "Managed/DorodEngine/AnimationModule/AnimatorStateInfo.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 

@@ -1,6 +1,8 @@
 // The animation assembly of the managed engine API,
-// "DorodEngine.AnimationModule.dll": DorodEngine.AnimationEvent, the record a
-// fired animation event hands to a script method that takes one.
+// "DorodEngine.AnimationModule.dll": the animator, clips and motions, the
+// animator's state and clip infos, state machine behaviours, the record a
+// fired animation event hands to a script method that takes one, and the
+// animation playable values.
 #pragma once
 
 #include "Platform/ScriptingRuntime/VoApi.h"

@@ -2,14 +2,18 @@
 // null values, the animator's play-by-name forms, the state name test and
 // the clip information's clip.
 #include "Managed/DorodEngine/AnimationModule/AnimationModule.h"
+#include "Managed/DorodEngine/AnimationModule/AnimationEvent.h"
 #include "Managed/DorodEngine/AnimationModule/AnimationPlayables.h"
-#include "Managed/DorodEngine/Animator.h"
+#include "Managed/DorodEngine/AnimationModule/AnimationValueTypes.h"
+#include "Managed/DorodEngine/AnimationModule/Animator.h"
+#include "Managed/DorodEngine/AnimationModule/StateMachineBehaviour.h"
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Platform/ScriptingRuntime/Testing/VoTestText.h"
 #include "Platform/ScriptingRuntime/VoApi.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorBindings.h"
 #include "Runtime/Mono/InternalCallsMarshalling.h"
+#include "Runtime/Mono/ModuleScriptingClasses.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
 
@@ -263,5 +267,39 @@ TEST_F(AnimationClipScriptTest, ANewClipIsAnEngineClipWhoseLengthIsItsStopTime)
     curved->AwakeAfterLoad(0);
     auto* wrapper = reinterpret_cast<AnimationClip_o*>(GetOrCreateScriptingWrapper(curved));
     EXPECT_EQ(wrapper->get_length(), 2.5f);
+}
+
+// The engine's table of animation classes finds every class it needs in the
+// animation assembly (the animator, clip and state classes among them); the
+// two optional rows the assembly does not have stay empty.
+TEST_F(AnimationClipScriptTest, TheAnimationClassTableFindsItsClassesInTheAnimationAssembly)
+{
+    ASSERT_NE(s_Manager, nullptr);
+    RebuildScriptingClassTables();
+    const AnimationScriptingClasses& classes = GetAnimationScriptingClasses();
+    const std::pair<ScriptingClassPtr, vo::ClassInfo*> expected[] = {
+        {classes.animationEvent, AnimationEvent_o::vo_Class()},
+        {classes.animator, Animator_o::vo_Class()},
+        {classes.animatorClipInfo, AnimatorClipInfo_v::vo_Class()},
+        {classes.animatorStateInfo, AnimatorStateInfo_v::vo_Class()},
+        {classes.animatorTransitionInfo, AnimatorTransitionInfo_v::vo_Class()},
+        {classes.humanBone, HumanBone_v::vo_Class()},
+        {classes.sharedBetweenAnimatorsAttribute, SharedBetweenAnimatorsAttribute_o::vo_Class()},
+        {classes.skeletonBone, SkeletonBone_v::vo_Class()},
+        {classes.stateMachineBehaviour, StateMachineBehaviour_o::vo_Class()},
+        {classes.animationClipPlayable, AnimationClipPlayable_v::vo_Class()},
+        {classes.animationLayerMixerPlayable, AnimationLayerMixerPlayable_v::vo_Class()},
+        {classes.animationMixerPlayable, AnimationMixerPlayable_v::vo_Class()},
+        {classes.animationOffsetPlayable, AnimationOffsetPlayable_v::vo_Class()},
+        {classes.animationPlayableOutput, AnimationPlayableOutput_v::vo_Class()},
+        {classes.animatorControllerPlayable, AnimatorControllerPlayable_v::vo_Class()},
+    };
+    for (const auto& [found, klass] : expected)
+    {
+        EXPECT_EQ(found, klass) << klass->name;
+        EXPECT_STREQ(klass->image->name, kAnimationModuleAssembly) << klass->name;
+    }
+    EXPECT_EQ(classes.animationState, nullptr);
+    EXPECT_EQ(classes.animatorControllerParameter, nullptr);
 }
 } // namespace

@@ -1,5 +1,5 @@
-// The animation module's classes of the state machine behaviours (whose
-// base, DorodEngine.StateMachineBehaviour, is still the core module's):
+// The animation module's classes of the state machine behaviours (beside
+// their base, DorodEngine.StateMachineBehaviour, StateMachineBehaviour.h):
 // DorodEngine.SharedBetweenAnimatorsAttribute, which keeps one instance of
 // a behaviour for every animator of a controller, and
 // DorodEngine.Animations.AnimatorControllerPlayable, the controller playable

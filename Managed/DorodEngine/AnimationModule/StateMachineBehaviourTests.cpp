@@ -9,10 +9,10 @@
 // rest of the run.
 #include "Managed/DorodEngine/AnimationModule/AnimationModule.h"
 #include "Managed/DorodEngine/AnimationModule/BehaviourClasses.h"
-#include "Managed/DorodEngine/Animator.h"
-#include "Managed/DorodEngine/AnimatorStateInfo.h"
+#include "Managed/DorodEngine/AnimationModule/Animator.h"
+#include "Managed/DorodEngine/AnimationModule/AnimatorStateInfo.h"
 #include "Managed/DorodEngine/ScriptableObject.h"
-#include "Managed/DorodEngine/StateMachineBehaviour.h"
+#include "Managed/DorodEngine/AnimationModule/StateMachineBehaviour.h"
 #include "Platform/ScriptingRuntime/VoMetadataHooks.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimusAnimation.h"
@@ -151,14 +151,8 @@ class StateMachineBehaviourTest : public EngineScriptingTest
 protected:
     static void SetUpTestSuite()
     {
+        // The start-up opens the animation module too, as the player does.
         StartEngineScripting(BehaviourTests::kBehaviourAssembly, &BehaviourTests::RegisterBehaviourTestClasses);
-        if (s_Manager == nullptr)
-            return;
-        // The animation module opened too, as the player opens it: its
-        // attribute class is found by name.
-        s_Manager->m_AssemblyNames.push_back(core::string(DorodEngine::kAnimationModuleAssembly));
-        LogCapture missingRows;
-        s_Manager->AwakeAfterLoad(0);
     }
     void SetUp() override
     {

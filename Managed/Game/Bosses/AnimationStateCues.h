@@ -7,7 +7,7 @@
 // re-arm the cues; only entering the state again does.
 #pragma once
 
-#include "Managed/DorodEngine/StateMachineBehaviour.h"
+#include "Managed/DorodEngine/AnimationModule/StateMachineBehaviour.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "Managed/DorodEngine/AnimationCurve.h"
-#include "Managed/DorodEngine/Animator.h"
+#include "Managed/DorodEngine/AnimationModule/Animator.h"
 #include "Managed/DorodEngine/Behaviour.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/Game/Bosses/ChainArm.h"

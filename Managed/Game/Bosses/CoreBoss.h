@@ -30,7 +30,7 @@
 // at 0 tells the core-lost listener and hides.
 #pragma once
 
-#include "Managed/DorodEngine/Animator.h"
+#include "Managed/DorodEngine/AnimationModule/Animator.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/Game/Bosses/PatternTurret.h"

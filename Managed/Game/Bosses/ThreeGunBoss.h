@@ -16,7 +16,7 @@
 // states, so a volley running into another state waits there.
 #pragma once
 
-#include "Managed/DorodEngine/Animator.h"
+#include "Managed/DorodEngine/AnimationModule/Animator.h"
 #include "Managed/DorodEngine/Behaviour.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Transform.h"

@@ -11,7 +11,7 @@
 // its first pass).
 #pragma once
 
-#include "Managed/DorodEngine/Animator.h"
+#include "Managed/DorodEngine/AnimationModule/Animator.h"
 #include "Managed/DorodEngine/Camera.h"
 #include "Managed/DorodEngine/Color.h"
 #include "Managed/DorodEngine/Transform.h"

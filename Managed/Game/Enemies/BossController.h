@@ -5,7 +5,7 @@
 // BossWeapon's. Its death clears its phases and records the run's end.
 #pragma once
 
-#include "Managed/DorodEngine/Animator.h"
+#include "Managed/DorodEngine/AnimationModule/Animator.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/Game/Audio/GameSound.h"
 #include "Managed/Game/Enemies/BossMover.h"

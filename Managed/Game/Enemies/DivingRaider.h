@@ -12,7 +12,7 @@
 //   frame; the weapon's trigger decides when shots come.
 #pragma once
 
-#include "Managed/DorodEngine/Animator.h"
+#include "Managed/DorodEngine/AnimationModule/Animator.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/Game/Core/StateMachine.h"
 #include "Managed/Game/Entity/BasicBehaviour.h"

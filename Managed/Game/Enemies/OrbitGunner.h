@@ -15,7 +15,7 @@
 //   at each wind-up; registry and weapon looked up on awake.
 #pragma once
 
-#include "Managed/DorodEngine/Animator.h"
+#include "Managed/DorodEngine/AnimationModule/Animator.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/Game/Entity/BasicBehaviour.h"

@@ -27,7 +27,7 @@
 #pragma once
 
 #include "Managed/DorodEngine/AnimationCurve.h"
-#include "Managed/DorodEngine/Animator.h"
+#include "Managed/DorodEngine/AnimationModule/Animator.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/Game/Gameplay/PathFollower.h"

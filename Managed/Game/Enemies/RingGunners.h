@@ -23,7 +23,7 @@
 //   makes one drop at its place. Its death fires once when fireOnDeath.
 #pragma once
 
-#include "Managed/DorodEngine/Animator.h"
+#include "Managed/DorodEngine/AnimationModule/Animator.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/Game/Core/StateMachine.h"

@@ -1,6 +1,6 @@
 #include "Managed/Game/Gameplay/UnlockPanel.h"
 
-#include "Managed/DorodEngine/AnimatorStateInfo.h"
+#include "Managed/DorodEngine/AnimationModule/AnimatorStateInfo.h"
 #include "Managed/DorodEngine/Component.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/Object.h"

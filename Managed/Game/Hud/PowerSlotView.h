@@ -17,7 +17,7 @@
 #pragma once
 
 #include "Managed/DorodEngine/AnimationCurve.h"
-#include "Managed/DorodEngine/Animator.h"
+#include "Managed/DorodEngine/AnimationModule/Animator.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/RectTransform.h"
 #include "Managed/DorodEngine/Vector2.h"

@@ -8,7 +8,7 @@
 // slider where that frame put it.
 #pragma once
 
-#include "Managed/DorodEngine/Animator.h"
+#include "Managed/DorodEngine/AnimationModule/Animator.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/RectTransform.h"
 #include "Managed/Game/GameAssembly.h"

@@ -22,7 +22,7 @@
 //   destroys the stick's game object.
 #pragma once
 
-#include "Managed/DorodEngine/Animator.h"
+#include "Managed/DorodEngine/AnimationModule/Animator.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Rect.h"
 #include "Managed/DorodEngine/Transform.h"

@@ -4,7 +4,7 @@
 // touch buttons' pressed list, and the detector's controls.
 #include "Classes/Dorod/DorodShellServices.h"
 #include "Classes/Dorod/ScreenManager.h"
-#include "Managed/DorodEngine/Animator.h"
+#include "Managed/DorodEngine/AnimationModule/Animator.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/ScriptableObject.h"
 #include "Managed/DorodEngine/Transform.h"

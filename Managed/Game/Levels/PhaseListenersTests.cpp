@@ -4,7 +4,7 @@
 // driver, the mended faults (a missing picture or curve logged once, the
 // listeners after it still called; a self-hidden listener shown again); the
 // showcase loop's 9 s cycle.
-#include "Managed/DorodEngine/Animator.h"
+#include "Managed/DorodEngine/AnimationModule/Animator.h"
 #include "Managed/DorodEngine/SpriteRenderer.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Core/EventHub.h"

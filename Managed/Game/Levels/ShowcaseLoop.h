@@ -11,7 +11,7 @@
 // SpaceShooter.SceneMarker: marks objects in scene data; no behaviour.
 #pragma once
 
-#include "Managed/DorodEngine/Animator.h"
+#include "Managed/DorodEngine/AnimationModule/Animator.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Transform.h"

@@ -19,7 +19,7 @@
 //   set here, so callers raise the reactions themselves.
 #pragma once
 
-#include "Managed/DorodEngine/Animator.h"
+#include "Managed/DorodEngine/AnimationModule/Animator.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/Game/Core/IEventHubListener.h"

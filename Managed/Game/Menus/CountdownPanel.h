@@ -11,7 +11,7 @@
 // once per enable.
 #pragma once
 
-#include "Managed/DorodEngine/Animator.h"
+#include "Managed/DorodEngine/AnimationModule/Animator.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/Game/Gameplay/CountdownOption.h"

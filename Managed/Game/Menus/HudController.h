@@ -9,7 +9,7 @@
 // stored, next stage, game over, the way back to the title).
 #pragma once
 
-#include "Managed/DorodEngine/Animator.h"
+#include "Managed/DorodEngine/AnimationModule/Animator.h"
 #include "Managed/DorodEngine/AsyncOperation.h"
 #include "Managed/DorodEngine/DorodAction.h"
 #include "Managed/Game/Core/StateMachine.h"

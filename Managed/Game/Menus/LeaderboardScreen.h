@@ -9,7 +9,7 @@
 // current weight.
 #pragma once
 
-#include "Managed/DorodEngine/Animator.h"
+#include "Managed/DorodEngine/AnimationModule/Animator.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/Transform.h"

@@ -8,7 +8,7 @@
 #include "Managed/Game/Menus/MenuFlow.h"
 #include "Managed/Game/Menus/AnimatorGroup.h"
 #include "Managed/Game/Core/EventHub.h"
-#include "Managed/DorodEngine/Animator.h"
+#include "Managed/DorodEngine/AnimationModule/Animator.h"
 
 #include <gtest/gtest.h>
 

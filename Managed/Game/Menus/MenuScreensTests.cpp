@@ -1,7 +1,7 @@
 // The menu's camera screens: the ramps on game time (2 a second), no restart
 // on a repeated number, a turn mid-ramp, the panel kept until the closing
 // animation, the links to the HUD and the camera blender.
-#include "Managed/DorodEngine/Animator.h"
+#include "Managed/DorodEngine/AnimationModule/Animator.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Menus/CameraBlender.h"
 #include "Managed/Game/Menus/HudController.h"

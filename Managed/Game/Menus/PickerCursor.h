@@ -6,7 +6,7 @@
 // shrinking towards zero while the list is flicked.
 #pragma once
 
-#include "Managed/DorodEngine/Animator.h"
+#include "Managed/DorodEngine/AnimationModule/Animator.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/RectTransform.h"
 #include "Managed/DorodEngine/Vector2.h"

@@ -8,7 +8,7 @@
 // partner touches the rescue zone, the trigger "Rescued" on a rescue.
 #pragma once
 
-#include "Managed/DorodEngine/Animator.h"
+#include "Managed/DorodEngine/AnimationModule/Animator.h"
 #include "Managed/Game/Audio/GameSound.h"
 
 #include "Managed/Game/GameAssembly.h"

@@ -17,8 +17,8 @@
 // the world transform run.
 #pragma once
 
-#include "Managed/DorodEngine/AnimationClip.h"
-#include "Managed/DorodEngine/Animator.h"
+#include "Managed/DorodEngine/AnimationModule/AnimationClip.h"
+#include "Managed/DorodEngine/AnimationModule/Animator.h"
 #include "Managed/SkeletalAnimation/Components/IAnimatedSkeleton.h"
 #include "Managed/SkeletalAnimation/Components/SkeletonRenderer.h"
 #include "Managed/SkeletalAnimation/Components/SkeletonUpdateHandler.h"

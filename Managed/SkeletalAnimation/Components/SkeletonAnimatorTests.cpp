@@ -3,8 +3,8 @@
 // always weighted 1, a transition mixing the next state's clips, weights of
 // 0 skipped, layers added at run time, a clip without its animation, and
 // two animation names of one hash.
-#include "Managed/DorodEngine/AnimationClip.h"
-#include "Managed/DorodEngine/Animator.h"
+#include "Managed/DorodEngine/AnimationModule/AnimationClip.h"
+#include "Managed/DorodEngine/AnimationModule/Animator.h"
 #include "Managed/DorodEngine/MeshFilter.h"
 #include "Managed/DorodEngine/MeshRenderer.h"
 #include "Managed/SkeletalAnimation/Components/SkeletonAnimator.h"

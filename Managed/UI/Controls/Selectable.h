@@ -16,7 +16,7 @@
 // with bound playables; no animator binds playables yet, so it shows nothing.
 #pragma once
 
-#include "Managed/DorodEngine/Animator.h"
+#include "Managed/DorodEngine/AnimationModule/Animator.h"
 #include "Managed/DorodEngine/Color.h"
 #include "Managed/DorodEngine/RectTransform.h"
 #include "Managed/DorodEngine/SerializationAttributes.h"

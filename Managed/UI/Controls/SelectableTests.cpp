@@ -3,7 +3,7 @@
 // the canvas-group gate, the interactable setter's effect on the selection,
 // the animator trigger path without bound playables, and navigation over
 // hand-built layouts.
-#include "Managed/DorodEngine/Animator.h"
+#include "Managed/DorodEngine/AnimationModule/Animator.h"
 #include "Managed/UI/Controls/ControlsTestFixture.h"
 #include "Managed/UI/UIModule/CanvasGroup.h"
 #include "Modules/UI/CanvasGroup.h"

@@ -1,5 +1,6 @@
 #include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
 
+#include "Managed/DorodEngine/AnimationModule/AnimationModule.h"
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -37,6 +38,7 @@ MonoManager* StartMonoManagerForTests(const char* gameAssembly, ScriptingAssembl
     }
     manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
     manager->m_AssemblyNames.push_back(core::string(DorodEngine::kCoreModuleAssembly));
+    manager->m_AssemblyNames.push_back(core::string(DorodEngine::kAnimationModuleAssembly));
     if (gameAssembly != nullptr)
         manager->m_AssemblyNames.push_back(core::string(gameAssembly));
     if (!SetGameManager(kMonoManager, manager))

@@ -1,4 +1,4 @@
-#include "Managed/DorodEngine/AnimatorClipInfo.h"
+#include "Managed/DorodEngine/AnimationModule/AnimatorClipInfo.h"
 
 namespace DorodEngine
 {

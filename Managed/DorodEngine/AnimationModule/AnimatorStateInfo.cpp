@@ -1,6 +1,6 @@
-#include "Managed/DorodEngine/AnimatorStateInfo.h"
+#include "Managed/DorodEngine/AnimationModule/AnimatorStateInfo.h"
 
-#include "Managed/DorodEngine/Animator.h"
+#include "Managed/DorodEngine/AnimationModule/Animator.h"
 
 namespace DorodEngine
 {

@@ -6,14 +6,14 @@
 // hashes in that order.
 #pragma once
 
-#include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/AnimationModule/AnimationModule.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 #include <cstdint>
 
 namespace DorodEngine
 {
-VO_MANAGED_STRUCT(AnimatorStateInfo, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
+VO_MANAGED_STRUCT(AnimatorStateInfo, kAnimationModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
     FIELD(Private, int32_t, m_Name),
     FIELD(Private, int32_t, m_Path),
     FIELD(Private, int32_t, m_FullPath),

@@ -1,4 +1,4 @@
-#include "Managed/DorodEngine/StateMachineBehaviour.h"
+#include "Managed/DorodEngine/AnimationModule/StateMachineBehaviour.h"
 
 #include "Platform/ScriptingRuntime/VoCall.h"
 
@@ -13,6 +13,8 @@ const vo::MethodInfo* StateMessageMethod(const char* name)
     return vo::FindMethod<StateMessage>(StateMachineBehaviour_o::vo_Class(), name);
 }
 } // namespace
+
+void StateMachineBehaviour_o::Constructor() {}
 
 void StateMachineBehaviour_o::OnStateEnter(Animator_o*, AnimatorStateInfo_v, int32_t) {}
 

@@ -5,17 +5,19 @@
 // the base messages do nothing.
 #pragma once
 
-#include "Managed/DorodEngine/Animator.h"
-#include "Managed/DorodEngine/AnimatorStateInfo.h"
-#include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/AnimationModule/Animator.h"
+#include "Managed/DorodEngine/AnimationModule/AnimatorStateInfo.h"
+#include "Managed/DorodEngine/AnimationModule/AnimationModule.h"
 #include "Managed/DorodEngine/ScriptableObject.h"
 
 #include <cstdint>
 
 namespace DorodEngine
 {
-VO_MANAGED_CLASS(StateMachineBehaviour, ScriptableObject_o, kCoreModuleAssembly, "DorodEngine",
+VO_MANAGED_CLASS(StateMachineBehaviour, ScriptableObject_o, kAnimationModuleAssembly, "DorodEngine",
                  vo::kClassPublic | vo::kClassAbstract,
+    // The ScriptableObject constructor.
+    CTOR(Public, ()),
     METHOD(Public | Virtual | NewSlot, void, OnStateEnter,
            (Animator_o * animator, AnimatorStateInfo_v stateInfo, int32_t layerIndex)),
     METHOD(Public | Virtual | NewSlot, void, OnStateUpdate,

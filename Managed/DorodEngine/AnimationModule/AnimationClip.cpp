@@ -1,4 +1,4 @@
-#include "Managed/DorodEngine/AnimationClip.h"
+#include "Managed/DorodEngine/AnimationModule/AnimationClip.h"
 
 namespace DorodEngine
 {

@@ -4,12 +4,12 @@
 // AnimationClip()) is an empty engine clip.
 #pragma once
 
-#include "Managed/DorodEngine/CoreModule.h"
-#include "Managed/DorodEngine/Motion.h"
+#include "Managed/DorodEngine/AnimationModule/AnimationModule.h"
+#include "Managed/DorodEngine/AnimationModule/Motion.h"
 
 namespace DorodEngine
 {
-VO_MANAGED_CLASS(AnimationClip, Motion_o, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
+VO_MANAGED_CLASS(AnimationClip, Motion_o, kAnimationModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
     CTOR(Public, ()),
     STATIC_EXTERN(Private, void, Internal_CreateAnimationClip, (AnimationClip_o*),
                   "DorodEngine.AnimationClip::Internal_CreateAnimationClip(DorodEngine.AnimationClip)"),

@@ -1,4 +1,4 @@
-#include "Managed/DorodEngine/Animator.h"
+#include "Managed/DorodEngine/AnimationModule/Animator.h"
 
 #include "Managed/DorodEngine/InternalCallConventions.h"
 

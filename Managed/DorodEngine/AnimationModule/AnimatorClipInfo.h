@@ -3,14 +3,14 @@
 // clip is null for ID 0 without asking the engine.
 #pragma once
 
-#include "Managed/DorodEngine/AnimationClip.h"
-#include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/AnimationModule/AnimationClip.h"
+#include "Managed/DorodEngine/AnimationModule/AnimationModule.h"
 
 #include <cstdint>
 
 namespace DorodEngine
 {
-VO_MANAGED_STRUCT(AnimatorClipInfo, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
+VO_MANAGED_STRUCT(AnimatorClipInfo, kAnimationModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
     FIELD(Private, int32_t, m_ClipInstanceID),
     FIELD(Private, float, m_Weight),
     PROPERTY(Public, AnimationClip_o*, clip, get),

@@ -9,14 +9,14 @@
 // change nothing.
 #pragma once
 
-#include "Managed/DorodEngine/AnimatorClipInfo.h"
-#include "Managed/DorodEngine/AnimatorStateInfo.h"
+#include "Managed/DorodEngine/AnimationModule/AnimatorClipInfo.h"
+#include "Managed/DorodEngine/AnimationModule/AnimatorStateInfo.h"
 #include "Managed/DorodEngine/Behaviour.h"
-#include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/AnimationModule/AnimationModule.h"
 
 namespace DorodEngine
 {
-VO_MANAGED_CLASS(Animator, Behaviour_o, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
+VO_MANAGED_CLASS(Animator, Behaviour_o, kAnimationModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
     CTOR(Public, ()),
     EXTERN_PROPERTY(Public, bool, hasBoundPlayables, get("DorodEngine.Animator::get_hasBoundPlayables()")),
     // The parameter calls by name pass the name on unchanged (null too).

@@ -1,4 +1,4 @@
-#include "Managed/DorodEngine/Motion.h"
+#include "Managed/DorodEngine/AnimationModule/Motion.h"
 
 namespace DorodEngine
 {
