@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <vector>
 
@@ -1504,7 +1505,7 @@ TEST(ParticleSystemModulesTests, ShapeLaneFormsStayCloseToTheExactFunctions)
             worstRsqrt = std::max(worstRsqrt, std::abs(inverse[i] * std::sqrt(double(squares[i])) - 1.0));
         }
     }
-    EXPECT_LT(worstRoot, 0.006);
+    EXPECT_LT(worstRoot, 1e-4);
     EXPECT_LT(worstTrig, 1e-5);
     EXPECT_LT(worstRsqrt, 1e-6);
     // The ends of the radius law: a full sphere's surface stays on it.
@@ -1512,4 +1513,207 @@ TEST(ParticleSystemModulesTests, ShapeLaneFormsStayCloseToTheExactFunctions)
     float r[4];
     ShapeEmit::CubeRoot4(ones, r);
     EXPECT_EQ(r[0], 1.0f);
+}
+
+namespace
+{
+constexpr size_t kShapeLawParticles = 100000;
+
+// Pearson's statistic of counts against the shares the law expects.
+double ShapeChiSquare(const std::vector<size_t>& counts, const std::vector<double>& shares)
+{
+    size_t n = 0;
+    for (size_t c : counts)
+        n += c;
+    double sum = 0.0;
+    for (size_t i = 0; i < counts.size(); ++i)
+    {
+        const double expected = shares[i] * static_cast<double>(n);
+        const double d = static_cast<double>(counts[i]) - expected;
+        sum += d * d / expected;
+    }
+    return sum;
+}
+
+// The chi-square law's values exceeded with probability 0.001, by degrees
+// of freedom (from the regularized incomplete gamma function).
+double ShapeChiSquareCritical(size_t dof)
+{
+    switch (dof)
+    {
+    case 1: return 10.828;
+    case 5: return 20.515;
+    case 19: return 43.820;
+    case 59: return 98.324;
+    case 63: return 103.442;
+    default: ADD_FAILURE() << "no critical value for " << dof; return 0.0;
+    }
+}
+
+// The bin of x in 0..1 among n equal bins (the ends fold into the end bins).
+size_t ShapeLawBin(double x, size_t n)
+{
+    const double b = std::floor(x * static_cast<double>(n));
+    return static_cast<size_t>(std::clamp(b, 0.0, static_cast<double>(n - 1)));
+}
+
+double ShapeLawTurn(const Vector3f& p)
+{
+    const double a = std::atan2(double(p.y), double(p.x)) / (2.0 * 3.14159265358979323846);
+    return a < 0.0 ? a + 1.0 : a;
+}
+
+double ShapeLawLength(const Vector3f& p)
+{
+    return std::sqrt(double(p.x) * p.x + double(p.y) * p.y + double(p.z) * p.z);
+}
+} // namespace
+
+TEST(ParticleSystemModulesTests, PrimitiveShapesPlaceParticlesByTheirVolumeAreaAndLinearLaws)
+{
+    // Each case maps a placed particle to a value that the shape's law makes
+    // uniform over its bins (its cumulative distribution), so every bin
+    // expects the same share. The seeds are fixed: each statistic is one
+    // number, checked against the law's 0.001 tail.
+    struct Case
+    {
+        const char* name;
+        int32_t type;
+        float radius, thickness;
+        uint32_t seed;
+        size_t bins;
+        size_t (*bin)(const Vector3f& p, size_t bins);
+    } cases[] = {
+        // r = |p| / 2 with r³ uniform in [0.01, 1], then in [0.5, 1].
+        {"sphere radius, whole volume", kShapeSphere, 2.0f, 1.0f, 11, 20,
+         [](const Vector3f& p, size_t n) { return ShapeLawBin((std::pow(ShapeLawLength(p) / 2.0, 3.0) - 0.01) / 0.99, n); }},
+        {"sphere radius, outer half of the volume", kShapeSphere, 2.0f, 0.5f, 12, 20,
+         [](const Vector3f& p, size_t n) { return ShapeLawBin((std::pow(ShapeLawLength(p) / 2.0, 3.0) - 0.5) / 0.5, n); }},
+        // Uniform on the sphere: the height and the turn are uniform.
+        {"sphere direction, height", kShapeSphere, 2.0f, 1.0f, 13, 20,
+         [](const Vector3f& p, size_t n) { return ShapeLawBin((p.z / ShapeLawLength(p) + 1.0) / 2.0, n); }},
+        {"sphere direction, turn", kShapeSphere, 2.0f, 1.0f, 14, 20,
+         [](const Vector3f& p, size_t n) { return ShapeLawBin(ShapeLawTurn(p), n); }},
+        // The cone's base: r² uniform in [0.01, 1], then in [0.36, 1].
+        {"cone base, whole area", kShapeCone, 1.0f, 1.0f, 15, 20,
+         [](const Vector3f& p, size_t n) { return ShapeLawBin((double(p.x) * p.x + double(p.y) * p.y - 0.01) / 0.99, n); }},
+        {"cone base, outer ring", kShapeCone, 1.0f, 0.64f, 16, 20,
+         [](const Vector3f& p, size_t n) { return ShapeLawBin((double(p.x) * p.x + double(p.y) * p.y - 0.36) / 0.64, n); }},
+        {"cone base, turn", kShapeCone, 1.0f, 1.0f, 17, 20,
+         [](const Vector3f& p, size_t n) { return ShapeLawBin(ShapeLawTurn(p), n); }},
+        // The circle's radius is linear: ρ uniform in [0.01, 2], then in [1, 2].
+        {"circle radius, whole disc", kShapeCircle, 2.0f, 1.0f, 18, 20,
+         [](const Vector3f& p, size_t n) { return ShapeLawBin((ShapeLawLength(p) - 0.01) / 1.99, n); }},
+        {"circle radius, outer half", kShapeCircle, 2.0f, 0.5f, 19, 20,
+         [](const Vector3f& p, size_t n) { return ShapeLawBin(ShapeLawLength(p) - 1.0, n); }},
+        {"circle turn", kShapeCircle, 2.0f, 1.0f, 20, 20,
+         [](const Vector3f& p, size_t n) { return ShapeLawBin(ShapeLawTurn(p), n); }},
+        // The unit box in 4 × 4 × 4 cells: the axes uniform and independent.
+        {"box cells", kShapeBox, 1.0f, 1.0f, 21, 64,
+         [](const Vector3f& p, size_t) {
+             return 16 * ShapeLawBin(p.x + 0.5, 4) + 4 * ShapeLawBin(p.y + 0.5, 4) + ShapeLawBin(p.z + 0.5, 4);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ShapeModule shape;
+        shape.type = c.type;
+        shape.radius.value = c.radius;
+        shape.radiusThickness = c.thickness;
+        shape.ResetSeed(c.seed);
+        ParticleSystemParticles ps;
+        AddShapeTestParticles(ps, kShapeLawParticles, Vector3f(0.0f, 0.0f, 0.0f));
+        shape.Emit(ps, 0, Matrix4x4f::identity, Vector3f(1.0f, 1.0f, 1.0f), kShapeLawParticles);
+        ASSERT_EQ(ps.count(), kShapeLawParticles);
+        std::vector<size_t> counts(c.bins, 0);
+        for (size_t i = 0; i < ps.count(); ++i)
+            counts[c.bin(ShapeTestPosition(ps, i), c.bins)]++;
+        const double statistic = ShapeChiSquare(counts, std::vector<double>(c.bins, 1.0 / c.bins));
+        EXPECT_LT(statistic, ShapeChiSquareCritical(c.bins - 1));
+    }
+}
+
+TEST(ParticleSystemModulesTests, MeshPlacementsSpreadParticlesByTheirLaws)
+{
+    // Triangles of areas 2, at (-2, 0), (0, 0), (-2, 2), and 1, at (1, 0),
+    // (2, 0), (1, 2). Each placement's cells with their expected shares.
+    const ShapeTestMesh m = ShapeTestTwoTriangles();
+    auto emit = [&](int32_t placement, uint32_t seed, ParticleSystemParticles& ps) {
+        ShapeModule shape;
+        shape.type = kShapeMesh;
+        shape.placementMode = placement;
+        shape.ResetSeed(seed);
+        ASSERT_TRUE(shape.BuildTriangleTable(m.View()));
+        AddShapeTestParticles(ps, kShapeLawParticles, Vector3f(0.0f, 0.0f, 0.0f));
+        for (size_t i = 0; i < ps.count(); ++i)
+            ps.color[i] = ColorRGBA32(255, 255, 255, 255);
+        shape.EmitFromMesh(ps, 0, Matrix4x4f::identity, Vector3f(1.0f, 1.0f, 1.0f), m.View(), false);
+        ASSERT_EQ(ps.count(), kShapeLawParticles);
+    };
+    auto expectLaw = [](const std::vector<size_t>& counts, const std::vector<double>& shares, const char* what) {
+        EXPECT_LT(ShapeChiSquare(counts, shares), ShapeChiSquareCritical(counts.size() - 1)) << what;
+    };
+    {
+        // Triangle: by area, and uniform inside: each barycentric weight c
+        // of a uniform point has density 2(1 - c), so 1 - (1 - c)² is uniform.
+        ParticleSystemParticles ps;
+        emit(2, 41, ps);
+        std::vector<size_t> byArea(2, 0), weight1(20, 0), weight2(20, 0);
+        for (size_t i = 0; i < ps.count(); ++i)
+        {
+            const Vector3f p = ShapeTestPosition(ps, i);
+            const bool larger = p.x < 0.5f;
+            byArea[larger ? 0 : 1]++;
+            if (larger)
+                continue;
+            const double c1 = p.x - 1.0, c2 = p.y / 2.0; // the weights of (2, 0) and (1, 2)
+            weight1[ShapeLawBin(1.0 - (1.0 - c1) * (1.0 - c1), 20)]++;
+            weight2[ShapeLawBin(1.0 - (1.0 - c2) * (1.0 - c2), 20)]++;
+        }
+        expectLaw(byArea, {2.0 / 3.0, 1.0 / 3.0}, "triangle by area");
+        expectLaw(weight1, std::vector<double>(20, 0.05), "triangle, first weight");
+        expectLaw(weight2, std::vector<double>(20, 0.05), "triangle, second weight");
+    }
+    {
+        // Vertex: every triangle and every corner alike, whatever the areas.
+        ParticleSystemParticles ps;
+        emit(0, 42, ps);
+        const Vector3f corners[6] = {{-2, 0, 0}, {0, 0, 0}, {-2, 2, 0}, {1, 0, 0}, {2, 0, 0}, {1, 2, 0}};
+        std::vector<size_t> counts(6, 0);
+        for (size_t i = 0; i < ps.count(); ++i)
+        {
+            const Vector3f p = ShapeTestPosition(ps, i);
+            size_t k = 0;
+            while (k < 6 && !(p.x == corners[k].x && p.y == corners[k].y))
+                ++k;
+            ASSERT_LT(k, 6u) << p.x << ", " << p.y;
+            counts[k]++;
+        }
+        expectLaw(counts, std::vector<double>(6, 1.0 / 6.0), "vertex");
+    }
+    {
+        // Edge: the triangle by area, then its three edges alike whatever
+        // their lengths, each walked uniformly: ten cells an edge, the
+        // position along the perimeter a in 0..3 (corner 0 to 1, 1 to 2, 2 to 0).
+        ParticleSystemParticles ps;
+        emit(1, 43, ps);
+        std::vector<size_t> counts(60, 0);
+        for (size_t i = 0; i < ps.count(); ++i)
+        {
+            const Vector3f p = ShapeTestPosition(ps, i);
+            const bool larger = p.x < 0.5f;
+            // Both triangles as the unit right triangle (0, 0), (1, 0), (0, 1).
+            const double x = larger ? (p.x + 2.0) / 2.0 : p.x - 1.0, y = p.y / 2.0;
+            double a = 1.0 + y; // corner 1 to 2 along the slope
+            if (std::abs(y) < 1e-6)
+                a = x; // corner 0 to 1 along the bottom
+            else if (std::abs(x) < 1e-6)
+                a = 3.0 - y; // corner 2 back to 0
+            counts[(larger ? 0 : 30) + ShapeLawBin(a / 3.0, 30)]++;
+        }
+        std::vector<double> shares(60, (2.0 / 3.0) / 30.0);
+        std::fill(shares.begin() + 30, shares.end(), (1.0 / 3.0) / 30.0);
+        expectLaw(counts, shares, "edge");
+    }
 }

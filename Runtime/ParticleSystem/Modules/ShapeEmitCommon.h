@@ -59,7 +59,10 @@ inline __m128 ReciprocalSqrt4(__m128 a)
 
 // Cube roots of four positive lanes as 2^(log2(x) / 3): log2 from the
 // exponent and a cubic of the mantissa fraction (floored at -127), 2^f of
-// the fractional part by a quadratic. Within about half a percent.
+// the fractional part by a quadratic, which is within about half a percent;
+// then one Newton step, r + (x / r² - r) / 3, which brings it within about
+// 4e-5 (the bare estimate skews the sphere's volume law visibly) and keeps
+// the root of 1 exactly 1.
 inline void CubeRoot4(const float x[4], float out[4])
 {
     const __m128i bits = _mm_castps_si128(_mm_loadu_ps(x));
@@ -79,7 +82,9 @@ inline void CubeRoot4(const float x[4], float out[4])
     const __m128 fraction = _mm_add_ps(
         _mm_add_ps(_mm_set1_ps(1.0f), _mm_mul_ps(f, _mm_set1_ps(0.6822701f))), _mm_mul_ps(_mm_mul_ps(f, f), _mm_set1_ps(0.31772992f)));
     const __m128i scale = _mm_slli_epi32(_mm_add_epi32(_mm_cvtps_epi32(whole), _mm_set1_epi32(127)), 23);
-    _mm_storeu_ps(out, _mm_mul_ps(fraction, _mm_castsi128_ps(scale)));
+    const __m128 r = _mm_mul_ps(fraction, _mm_castsi128_ps(scale));
+    const __m128 step = _mm_sub_ps(_mm_div_ps(_mm_loadu_ps(x), _mm_mul_ps(r, r)), r);
+    _mm_storeu_ps(out, _mm_add_ps(r, _mm_mul_ps(step, _mm_set1_ps(1.0f / 3.0f))));
 }
 
 // Cosines and sines of four angles in radians (the polynomial in turns).
