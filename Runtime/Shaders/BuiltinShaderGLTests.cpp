@@ -505,7 +505,7 @@ TEST_F(BuiltinShaderGLTest, TheLegacyDeferredLightingLightsAsTheLitMaterial)
         {"point, added, as a quad",
          1,
          {"POINT", "DOROD_HDR_ON"},
-         with({{"_LightPos", {0.25f, 0.25f, 2, 0.25f}}, {"_LightColor", {1, 1, 1, 1}}, {"_LightAsQuad", {1, 0, 0, 0}}}),
+         with({{"_LightPos", {0.25f, 0.25f, 2, 0.25f}}, {"_LightColor", {1, 1, 1, 1}}, {"_LightAsQuad", {1, 0, 0, 0}, 1}}),
          {50, 50, 50, 0}},
         // The same spot turned away lights nothing.
         {"spot facing away",
@@ -593,7 +593,7 @@ TEST_F(BuiltinShaderGLTest, TheDeferredShadingLightPassLightsAsTheLitMaterial)
         // the origin, 0.784 x 0.251 = 0.197.
         {"point as a quad",
          {"POINT"},
-         with({{"_LightPos", {0.25f, 0.25f, 2, 0.25f}}, {"_LightColor", {1, 1, 1, 1}}, {"_LightAsQuad", {1, 0, 0, 0}}}),
+         with({{"_LightPos", {0.25f, 0.25f, 2, 0.25f}}, {"_LightColor", {1, 1, 1, 1}}, {"_LightAsQuad", {1, 0, 0, 0}, 1}}),
          {25, 50, 50, 255}},
         {"spot facing away",
          {"SPOT"},
