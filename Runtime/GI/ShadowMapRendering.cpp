@@ -313,6 +313,97 @@ void RunShadowPassJobs(ShadowMapJobHeader& header, int pass, int jobs, bool dyna
     }
     ExecuteRenderJobs(device, &ShadowMapDrawJob, scratches, jobs, &header, JobGroupHandle());
 }
+
+// The camera's own shader values that a shadow view replaces: saved before
+// the first view and put back after the last, so that the passes lit with
+// the map see the camera again.
+struct ShadowViewCameraValues
+{
+    static constexpr int kVectorIds[] = {kShaderVecWorldSpaceCameraPos,     kShaderVecProjectionParams,
+                                         kShaderVecCameraWorldClipPlanes0,  kShaderVecCameraWorldClipPlanes0 + 1,
+                                         kShaderVecCameraWorldClipPlanes0 + 2, kShaderVecCameraWorldClipPlanes0 + 3,
+                                         kShaderVecCameraWorldClipPlanes0 + 4, kShaderVecCameraWorldClipPlanes0 + 5};
+    static constexpr int kMatrixIds[] = {kShaderMatWorldToCamera, kShaderMatCameraToWorld, kShaderMatCameraProjection,
+                                         kShaderMatCameraInvProjection};
+    static constexpr int kStereoIds[] = {kShaderMatCameraInvProjection, kShaderMatWorldToCamera,
+                                         kShaderMatCameraToWorld};
+    Vector4f vectors[8];
+    Matrix4x4f matrices[4];
+    Matrix4x4f stereo[3];
+    bool stereoValid[3] = {};
+
+    void Save(GfxDevice& device)
+    {
+        const BuiltinShaderValues& builtins = device.GetBuiltinParamValues();
+        for (int i = 0; i < 8; ++i)
+            vectors[i] = builtins.vectors[kVectorIds[i]];
+        for (int i = 0; i < 4; ++i)
+            matrices[i] = builtins.matrices[kMatrixIds[i]];
+        for (int i = 0; i < 3; ++i)
+            stereoValid[i] = device.GetStereoMatrix(kStereoEyeBoth, kStereoIds[i], stereo[i]);
+    }
+    void Restore(GfxDevice& device) const
+    {
+        GfxDeviceTransforms& transforms = device.GetTransforms();
+        for (int i = 0; i < 8; ++i)
+            transforms.SetBuiltinVector(kVectorIds[i], vectors[i]);
+        for (int i = 0; i < 4; ++i)
+            transforms.SetBuiltinMatrix(kMatrixIds[i], matrices[i]);
+        for (int i = 0; i < 3; ++i)
+            if (stereoValid[i])
+                device.SetStereoMatrix(kStereoEyeBoth, kStereoIds[i], stereo[i]);
+        device.GetBuiltinParamValues().dirty = true;
+    }
+};
+
+Matrix4x4f ShadowViewInverseOrZero(const Matrix4x4f& m)
+{
+    Matrix4x4f out;
+    if (!InvertMatrix4x4_Full(m, out))
+        out.SetZero();
+    return out;
+}
+
+// The camera values of the device's current view and projection: the view
+// seen from its own eye, or from the light for a point light's face.
+void SetShadowViewCameraValues(GfxDevice& device, const Matrix4x4f& projection, const Vector3f* lightPosition)
+{
+    GfxDeviceTransforms& transforms = device.GetTransforms();
+    Matrix4x4f flip;
+    flip.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
+    const Matrix4x4f worldToCamera = flip * device.GetViewMatrix();
+    const Matrix4x4f cameraToWorld = ShadowViewInverseOrZero(worldToCamera);
+    const Vector3f eye = lightPosition != nullptr ? *lightPosition : cameraToWorld.GetPosition();
+    transforms.SetBuiltinVector(kShaderVecWorldSpaceCameraPos, Vector4f(eye, 0.0f));
+    transforms.SetBuiltinMatrix(kShaderMatWorldToCamera, worldToCamera);
+    transforms.SetBuiltinMatrix(kShaderMatCameraToWorld, cameraToWorld);
+    // Near and far from the projection as given (OpenGL's form): the last
+    // row (0, 0, -1, 0) for a perspective one, (0, 0, 0, 1) for an
+    // orthographic one.
+    const float m22 = projection.Get(2, 2), m23 = projection.Get(2, 3);
+    float nearPlane = 0.0f, farPlane = 0.0f;
+    if (projection.Get(3, 3) == 0.0f)
+    {
+        nearPlane = m22 != 1.0f ? m23 / (m22 - 1.0f) : 0.0f;
+        farPlane = m22 != -1.0f ? m23 / (m22 + 1.0f) : 0.0f;
+    }
+    else if (m22 != 0.0f)
+    {
+        nearPlane = (m23 + 1.0f) / m22;
+        farPlane = (m23 - 1.0f) / m22;
+    }
+    transforms.SetBuiltinVector(kShaderVecProjectionParams,
+                                Vector4f(device.GetInvertProjectionMatrix() ? -1.0f : 1.0f, nearPlane, farPlane,
+                                         farPlane != 0.0f ? 1.0f / farPlane : 1.0f));
+    const Matrix4x4f inverseProjection = ShadowViewInverseOrZero(projection);
+    transforms.SetBuiltinMatrix(kShaderMatCameraProjection, projection);
+    transforms.SetBuiltinMatrix(kShaderMatCameraInvProjection, inverseProjection);
+    device.SetStereoMatrix(kStereoEyeBoth, kShaderMatCameraInvProjection, inverseProjection);
+    device.SetStereoMatrix(kStereoEyeBoth, kShaderMatWorldToCamera, worldToCamera);
+    device.SetStereoMatrix(kStereoEyeBoth, kShaderMatCameraToWorld, cameraToWorld);
+    SetCameraClipPlaneValues(device);
+    device.GetBuiltinParamValues().dirty = true;
+}
 } // namespace
 
 RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, GlobalShaderState& passContext, uint32_t renderTargetFlags)
@@ -335,6 +426,8 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, GlobalShaderState& pa
         return nullptr;
     }
     WaitForJobGroup(header.jobHandle);
+    ShadowViewCameraValues cameraValues;
+    cameraValues.Save(*device);
 
     const GraphicsCaps& caps = GetGraphicsCaps();
     const bool minusOneToOne = caps.usesOpenGLDepth;
@@ -384,7 +477,7 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, GlobalShaderState& pa
                 continue;
             device->SetProjectionMatrix(cascade.projection);
             device->SetViewMatrix(cascade.worldToLightView);
-            SetCameraClipPlaneValues(*device);
+            SetShadowViewCameraValues(*device, cascade.projection, nullptr);
             const float m22 = device->GetDeviceProjectionMatrix()[10];
             const float normalBias = header.normalBias * (soft ? 3.65f : 1.0f);
             builtins.vectors[kShadowVecLightShadowBiasValue] =
@@ -412,7 +505,7 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, GlobalShaderState& pa
                 RunShadowLightEvent(header, 0, wholeMask, passContext);
             device->SetProjectionMatrix(header.cubeFaceProjections[f]);
             device->SetViewMatrix(header.cubeFaceViews[f]);
-            SetCameraClipPlaneValues(*device);
+            SetShadowViewCameraValues(*device, header.cubeFaceProjections[f], &header.lightPosition);
             RunShadowLightEvent(header, 4, 1u << f, passContext);
             RunShadowPassJobs(header, f, split.jobsPerPass, dynamicBatching, passContext, *device);
             RunShadowLightEvent(header, 5, 1u << f, passContext);
@@ -425,7 +518,7 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, GlobalShaderState& pa
         RunShadowLightEvent(header, 0, wholeMask, passContext);
         device->SetProjectionMatrix(header.spotProjection);
         device->SetViewMatrix(header.spotView);
-        SetCameraClipPlaneValues(*device);
+        SetShadowViewCameraValues(*device, header.spotProjection, nullptr);
         builtins.vectors[kShadowVecLightShadowBiasValue] = Vector4f(
             header.bias * (minusOneToOne ? 2.0f : 1.0f) * (caps.usesReversedDepth ? -1.0f : 1.0f), 0, 0, 0);
         builtins.dirty = true;
@@ -435,6 +528,7 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, GlobalShaderState& pa
     }
     if (header.lightType == kShadowLightPoint)
         device->SetUserBackfaceMode(savedBackfaceMode);
+    cameraValues.Restore(*device);
     RunShadowLightEvent(header, 1, wholeMask, passContext);
     return map;
 }

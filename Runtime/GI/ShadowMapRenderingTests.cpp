@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoop.h"
@@ -316,4 +317,105 @@ TEST_F(ShadowMapRenderingTest, TheCollectionGivesTheLoopItsTargetViewportAndMatr
     DestroySingleObject(graphics);
     DestroySingleObject(shader);
     SetBuiltinShaderPassCountFunction(nullptr);
+}
+
+// Each shadow view draws with camera values of its own (the eye of the view,
+// the light's position for a point light's faces, the view's world-to-camera
+// and clip planes), and the camera's values come back after the map. The
+// plain device holds the values here: the recording one takes its built-ins
+// back from the device it wraps at every call.
+TEST_F(ShadowMapRenderingTest, ShadowViewsSetTheirCameraValuesAndGiveTheCamerasBack)
+{
+    SetGfxDevice(&m_Null);
+    struct Seen
+    {
+        Vector4f position;
+        Matrix4x4f worldToCamera, view, stereoWorldToCamera;
+        Vector4f nearPlane;
+    };
+    static std::vector<Seen> seen;
+    const CommandBufferExecuteFunc previousExecute = GetCommandBufferExecuteFunc();
+    SetCommandBufferExecuteFunc([](RenderingCommandBuffer&, GlobalShaderState&, RenderNodeQueue*, uint32_t,
+                                   dynamic_array<TempRTPair>*) {
+        GfxDevice& device = *GetGfxDevice();
+        const BuiltinShaderValues& builtins = device.GetBuiltinParamValues();
+        Seen s;
+        s.position = builtins.vectors[kShaderVecWorldSpaceCameraPos];
+        s.worldToCamera = builtins.matrices[kShaderMatWorldToCamera];
+        s.view = device.GetViewMatrix();
+        device.GetStereoMatrix(kStereoEyeBoth, kShaderMatWorldToCamera, s.stereoWorldToCamera);
+        s.nearPlane = builtins.vectors[kShaderVecCameraWorldClipPlanes0 + 4];
+        seen.push_back(s);
+    });
+    auto near = [](const float* a, const float* b, int n) {
+        for (int i = 0; i < n; ++i)
+            if (std::fabs(a[i] - b[i]) > 1e-4f)
+                return false;
+        return true;
+    };
+    Matrix4x4f flip;
+    flip.SetScale(Vector3f(1, 1, -1));
+    const Vector3f lightPosition(0, 3, -5);
+    for (int type : {0, 1, 2})
+    {
+        SCOPED_TRACE(type);
+        // The camera's own values before the map.
+        GfxDeviceTransforms& transforms = m_Null.GetTransforms();
+        Matrix4x4f cameraView;
+        cameraView.SetTranslate(Vector3f(7, 8, 9));
+        const Vector4f cameraPosition(-7, -8, -9, 0), plane(0.25f, 0.5f, 0.75f, 1);
+        transforms.SetBuiltinVector(kShaderVecWorldSpaceCameraPos, cameraPosition);
+        transforms.SetBuiltinVector(kShaderVecCameraWorldClipPlanes0 + 4, plane);
+        transforms.SetBuiltinMatrix(kShaderMatWorldToCamera, flip * cameraView);
+        m_Null.SetStereoMatrix(kStereoEyeBoth, kShaderMatWorldToCamera, flip * cameraView);
+
+        SharedLightData* light = MakeLight(type);
+        light->m_SpotAngle = 60.0f;
+        light->Precalc();
+        RenderingCommandBuffer* buffer = CreateRenderingCommandBuffer(kMemDefault);
+        buffer->SetViewport(0, 0, 1, 1);
+        ASSERT_TRUE(light->commandBuffers.AddCommandBuffer(4, buffer, 0xffffffffu));
+        buffer->Release();
+        ShadowMapSettings settings;
+        ShadowMapJobHeader* header =
+            CreateShadowMapJobHeader(*light, MinMaxAABB(Vector3f(-5, -1, -10), Vector3f(5, 1, -2)), m_Cull,
+                                     Vector2f(0.5f, 0.5f), settings, GetGraphicsCaps());
+        ASSERT_NE(header, nullptr);
+        const AABB box(Vector3f(0, 0.5f, -5), Vector3f(0.5f, 0.5f, 0.5f));
+        ShadowCaster caster;
+        caster.bounds = &box;
+        header->casters.push_back(caster);
+        header->casterBounds = CalculateShadowCasterBounds(*header);
+        CalculateShadowMapMatrices(*header);
+        seen.clear();
+        RenderTexture* map = RenderShadowMap(*header, GetDefaultPassContext(), 0);
+        ASSERT_NE(map, nullptr);
+        ASSERT_EQ(seen.size(), type == 2 ? 6u : type == 1 ? size_t(header->fittedCascades) : 1u);
+        for (const Seen& s : seen)
+        {
+            const Matrix4x4f expected = flip * s.view;
+            EXPECT_TRUE(near(s.worldToCamera.GetPtr(), expected.GetPtr(), 16));
+            EXPECT_TRUE(near(s.stereoWorldToCamera.GetPtr(), expected.GetPtr(), 16));
+            // The eye: the light for point and spot lights (the spot view
+            // sits at the light), the view's own origin for a cascade.
+            Matrix4x4f viewToWorld;
+            InvertMatrix4x4_Full(s.view, viewToWorld);
+            const Vector3f eye = type == 1 ? viewToWorld.GetPosition() : lightPosition;
+            EXPECT_TRUE(near(&s.position.x, &eye.x, 3)) << s.position.x << " " << s.position.y << " " << s.position.z;
+            EXPECT_FALSE(near(&s.nearPlane.x, &plane.x, 4));
+        }
+        const BuiltinShaderValues& after = m_Null.GetBuiltinParamValues();
+        EXPECT_TRUE(near(&after.vectors[kShaderVecWorldSpaceCameraPos].x, &cameraPosition.x, 4));
+        EXPECT_TRUE(near(&after.vectors[kShaderVecCameraWorldClipPlanes0 + 4].x, &plane.x, 4));
+        const Matrix4x4f cameraWorldToCamera = flip * cameraView;
+        EXPECT_TRUE(near(after.matrices[kShaderMatWorldToCamera].GetPtr(), cameraWorldToCamera.GetPtr(), 16));
+        Matrix4x4f stereo;
+        ASSERT_TRUE(m_Null.GetStereoMatrix(kStereoEyeBoth, kShaderMatWorldToCamera, stereo));
+        EXPECT_TRUE(near(stereo.GetPtr(), cameraWorldToCamera.GetPtr(), 16));
+        light->ReleaseCommandBuffers();
+        m_Pool.ReleaseTempBuffer(map);
+        header->Release();
+    }
+    SetCommandBufferExecuteFunc(previousExecute);
+    SetGfxDevice(&m_Recording);
 }

@@ -117,9 +117,11 @@ void SetGlobalVector(GlobalShaderState& context, const FastPropertyName& name, c
     context.GetProperties().SetVector(name.index, v);
 }
 
+// A float, as float uniforms and the render states' [name] values read it
+// (a vector of the same name is another property).
 void SetGlobalFloat(GlobalShaderState& context, const FastPropertyName& name, float value)
 {
-    SetGlobalVector(context, name, Vector4f(value, 0, 0, 0));
+    context.GetProperties().SetFloat(name.index, 0, value);
 }
 
 void SetBuiltinVector(GfxDevice& device, uint32_t index, const Vector4f& value)

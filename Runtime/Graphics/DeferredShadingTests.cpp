@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 namespace
@@ -39,6 +40,8 @@ struct DeferredBlitState
     ShaderTextureValue cookie{};
     ShaderTextureValue shadowMap{};
     float lightColor[4] = {};
+    // "_LightAsQuad" as the float uniform reads it; -1 when no float is set.
+    float lightAsQuad = -1.0f;
 };
 std::vector<DeferredBlitState>& DeferredBlits()
 {
@@ -60,6 +63,10 @@ int RecordDeferredBlitPass(Material& material, int pass, ShaderPassContext& cont
     const int colorAt = context.GetProperties().FindPropertyIndex(lightColor.index, kShaderPropVector);
     if (colorAt >= 0)
         context.GetProperties().GetVectorAt(colorAt, state.lightColor);
+    static const FastPropertyName lightAsQuad = ShaderLab_Property("_LightAsQuad");
+    const int quadAt = context.GetProperties().FindPropertyIndex(lightAsQuad.index, kShaderPropFloat);
+    if (quadAt >= 0)
+        std::memcpy(&state.lightAsQuad, context.GetProperties().GetValueData(quadAt), 4);
     DeferredBlits().push_back(state);
     return 0x11;
 }
@@ -449,6 +456,9 @@ TEST_F(DeferredLightShadowsTest, ADirectionalLightSamplesItsScreenSpaceMaskKeptO
         RenderPath3(false);
         const DeferredBlitState& pass = LightPass();
         EXPECT_TRUE(pass.keywords.IsEnabled(kKeywordShadowsScreen));
+        // A directional light is drawn as a full-screen quad, and its light
+        // pass's float "_LightAsQuad" says so.
+        EXPECT_EQ(pass.lightAsQuad, 1.0f);
         EXPECT_EQ(pass.shadowMap.dimension, int32_t(kTexDim2D));
         // The map gives way to the mask; only a cascaded light's mask is
         // kept for the forward leftover.

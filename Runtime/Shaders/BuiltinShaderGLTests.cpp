@@ -505,7 +505,7 @@ TEST_F(BuiltinShaderGLTest, TheLegacyDeferredLightingLightsAsTheLitMaterial)
         {"point, added, as a quad",
          1,
          {"POINT", "DOROD_HDR_ON"},
-         with({{"_LightPos", {0.25f, 0.25f, 2, 0.25f}}, {"_LightColor", {1, 1, 1, 1}}, {"_LightAsQuad", {1, 0, 0, 0}}}),
+         with({{"_LightPos", {0.25f, 0.25f, 2, 0.25f}}, {"_LightColor", {1, 1, 1, 1}}, {"_LightAsQuad", {1, 0, 0, 0}, 1}}),
          {50, 50, 50, 0}},
         // The same spot turned away lights nothing.
         {"spot facing away",
@@ -517,6 +517,92 @@ TEST_F(BuiltinShaderGLTest, TheLegacyDeferredLightingLightsAsTheLitMaterial)
     for (const auto& c : cases)
     {
         const std::string glsl = variant(c.pass, c.keywords);
+        ASSERT_FALSE(glsl.empty()) << c.label;
+        uint8_t pixel[4] = {};
+        std::string failure;
+        EXPECT_TRUE(DrawBuiltinQuad(glsl, vertexColor, texel, c.uniforms, pixel, failure)) << c.label << ": " << failure;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(int(pixel[i]), int(c.expected[i]), 2) << c.label << " channel " << i;
+    }
+}
+
+// The deferred shading path's light pass lights the geometry buffer's albedo
+// (the texel, 0.502, 1, 1) as the legacy light buffer lights its normals
+// (the same views, lights and texel as above, the light added): the falloff
+// and cookie come from the path's textures, which the material does not
+// shadow with defaults of its own, and under a full-screen quad the surface
+// lies on the way through the quad's corners whatever the projection.
+TEST_F(BuiltinShaderGLTest, TheDeferredShadingLightPassLightsAsTheLitMaterial)
+{
+    const std::string folder = DOROD_SHADERS_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders";
+    W::ShaderDescription description;
+    ASSERT_TRUE(W::ReadShaderDescription(folder + "/Internal-DeferredShading.shader", description));
+    for (const auto& property : description.properties)
+    {
+        EXPECT_NE(property.name, "_LightTexture0");
+        EXPECT_NE(property.name, "_LightTextureB0");
+    }
+    ASSERT_EQ(description.subShaders.size(), 1u);
+    auto variant = [&](std::vector<std::string> keywords) -> std::string {
+        for (const auto& v : description.subShaders[0].passes[0].variants)
+            if (v.keywords == keywords)
+                return v.code;
+        ADD_FAILURE() << "no variant";
+        return std::string();
+    };
+    const std::vector<BuiltinDrawUniform> view = {{"_ScreenParams", {4, 4, 1.25f, 1.25f}},
+                                                  {"_ZBufferParams", {0, 0, 0, 1}},
+                                                  {"_WorldSpaceCameraPos", {0, 0, -1, 0}},
+                                                  {"hlslcc_mtx4x4dorod_CameraToWorld[2]", {0, 0, 1, 0}}};
+    auto with = [&](std::vector<BuiltinDrawUniform> extra) {
+        extra.insert(extra.end(), view.begin(), view.end());
+        return extra;
+    };
+    const float vertexColor[4] = {1, 1, 1, 1};
+    const uint8_t texel[4] = {128, 255, 255, 64};
+    const struct
+    {
+        const char* label;
+        std::vector<std::string> keywords;
+        std::vector<BuiltinDrawUniform> uniforms;
+        uint8_t expected[4];
+    } cases[] = {
+        // Along the normal: the albedo times (0.5, 0.25, 1).
+        {"directional",
+         {"DIRECTIONAL"},
+         with({{"_LightDir", {0, -0.7071068f, -0.7071068f, 0}}, {"_LightColor", {0.5f, 0.25f, 1, 1}}}),
+         {64, 64, 255, 255}},
+        // Under the screen-space mask of 0.502.
+        {"directional in a screen-space shadow",
+         {"DIRECTIONAL", "SHADOWS_SCREEN"},
+         with({{"_LightDir", {0, -0.7071068f, -0.7071068f, 0}}, {"_LightColor", {0.5f, 0.25f, 1, 1}}}),
+         {32, 32, 128, 255}},
+        // The falloff texture's 0.251 times the cosine 0.7071: 0.177.
+        {"point",
+         {"POINT"},
+         with({{"_LightPos", {0.25f, 0.25f, 2, 0.25f}}, {"_LightColor", {1, 1, 1, 1}}}),
+         {23, 45, 45, 255}},
+        // The cookie's 0.251 too: 0.0445.
+        {"spot",
+         {"SPOT"},
+         with({{"_LightPos", {0.25f, 0.25f, 2, 0.25f}},
+               {"_LightDir", {0, 0, -1, 0}},
+               {"_LightColor", {1, 1, 1, 1}}}),
+         {6, 11, 11, 255}},
+        // As a quad (identity matrices here, the corners' normal (0, 0, 1)):
+        // the origin, 0.784 x 0.251 = 0.197.
+        {"point as a quad",
+         {"POINT"},
+         with({{"_LightPos", {0.25f, 0.25f, 2, 0.25f}}, {"_LightColor", {1, 1, 1, 1}}, {"_LightAsQuad", {1, 0, 0, 0}, 1}}),
+         {25, 50, 50, 255}},
+        {"spot facing away",
+         {"SPOT"},
+         with({{"_LightPos", {0.25f, 0.25f, 2, 0.25f}}, {"_LightDir", {0, 0, 1, 0}}, {"_LightColor", {1, 1, 1, 1}}}),
+         {0, 0, 0, 255}},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string glsl = variant(c.keywords);
         ASSERT_FALSE(glsl.empty()) << c.label;
         uint8_t pixel[4] = {};
         std::string failure;

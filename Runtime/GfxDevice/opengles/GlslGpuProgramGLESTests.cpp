@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/opengles/FunctionTableTestingGLES.h"
 #include "Runtime/GfxDevice/opengles/ProgramSeamsGLES.h"
 #include "Runtime/GfxDevice/opengles/Testing/ProgramTestingGLES.h"
@@ -828,3 +829,63 @@ TEST_F(GlslProgramGLESTest, TheFactoryMakesGlslProgramsOnTheGlesRenderers)
     SetGpuProgramFactories(nullptr, nullptr);
 }
 } // namespace
+
+// Global values through the complete stream: a float uniform takes the
+// sheet's float of its name and a vec4 uniform the sheet's vector, even when
+// the sheet holds both kinds under one name (a float and a vector are two
+// properties).
+TEST_F(GlslProgramGLESTest, AFloatUniformTakesTheGlobalFloatOfItsName)
+{
+    static const char* const kFloatAndVectorGLSL = R"(#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+void main()
+{
+    gl_Position = in_POSITION0;
+}
+#endif
+#ifdef FRAGMENT
+uniform highp float _Amount;
+uniform highp vec4 _Tint;
+layout(location = 0) out mediump vec4 SV_Target0;
+void main()
+{
+    SV_Target0 = vec4(_Amount) * _Tint;
+}
+#endif
+)";
+    GlslGpuProgramGLES& program = Build(kFloatAndVectorGLSL);
+    ASSERT_TRUE(program.IsSupported());
+    const struct
+    {
+        const char* label;
+        bool vectorsOfTheSameNames;
+    } cases[] = {{"floats and vectors apart", false}, {"a float and a vector of each name", true}};
+    float amount = 0.25f;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        amount += 0.25f;
+        ShaderPropertySheet global(kMemTempAlloc);
+        const float tint[4] = {1, 2, 3, 4}, other[4] = {9, 9, 9, 9};
+        if (c.vectorsOfTheSameNames)
+        {
+            global.SetVector(NameIdProgramTest("_Amount"), other);
+            global.SetFloat(NameIdProgramTest("_Tint"), 0, 7.0f);
+        }
+        global.SetFloat(NameIdProgramTest("_Amount"), 0, amount);
+        global.SetVector(NameIdProgramTest("_Tint"), tint);
+        dynamic_array<uint8_t> stream(kMemTempAlloc);
+        Params().WriteValues(nullptr, &global, stream, 0, nullptr, nullptr);
+        program.ApplyParameters(*m_Device, Params(), stream.data(), stream.size());
+        const GLuint name = program.GetProgramName();
+        GLfloat sentAmount = -1;
+        glGetUniformfv(name, glGetUniformLocation(name, "_Amount"), &sentAmount);
+        GLfloat sentTint[4] = {};
+        glGetUniformfv(name, glGetUniformLocation(name, "_Tint"), sentTint);
+        EXPECT_EQ(sentAmount, amount);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(sentTint[i], tint[i]);
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}

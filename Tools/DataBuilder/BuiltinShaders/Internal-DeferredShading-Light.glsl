@@ -1,13 +1,34 @@
 #version 300 es
-// One light over the geometry buffer: albedo (target 0) times the light's
-// colour, the cosine to the world normal (target 2) and a smooth falloff to
-// the light's range; a directional light (no range: _LightPos.w of 0)
-// reaches everywhere. The surface's
-// position comes from the depth texture and the camera's projection.
+// One light of the deferred shading path over the geometry buffer, as the
+// lit material's added pass lights a surface: the albedo (target 0) times
+// the light's colour, the cosine to the world normal (target 2), the falloff
+// B(d^2 x _LightPos.w) of _LightTextureB0 for point and spot lights, the
+// cookie (a spot's q.xy / q.w in front of the light, a point light's cube, a
+// directional light's plane) and the shadow term: SHADOWS_SCREEN the
+// collected mask at the pixel, SHADOWS_DEPTH a spot light's map (four taps
+// with SHADOWS_SOFT), SHADOWS_CUBE a point light's distances, each mixed as
+// mix(_LightShadowData.x, 1, lit). The surface's position lies on the way
+// from the camera through the drawn point (the light's volume, or the
+// full-screen quad's corners with _LightAsQuad), at the depth texture's eye
+// depth along the camera's forward axis (dorod_CameraToWorld's z), so that
+// it does not depend on the projection the light is drawn with. The light
+// is added to the lighting target.
+#ifdef POINT
+#define DOROD_LOCAL_LIGHT 1
+#endif
+#ifdef SPOT
+#define DOROD_LOCAL_LIGHT 1
+#endif
+#ifdef POINT_COOKIE
+#define DOROD_LOCAL_LIGHT 1
+#endif
 #ifdef VERTEX
 uniform vec4 hlslcc_mtx4x4dorod_ObjectToWorld[4];
 uniform vec4 hlslcc_mtx4x4dorod_MatrixVP[4];
+uniform highp float _LightAsQuad;
 in highp vec4 in_POSITION0;
+in highp vec3 in_NORMAL0;
+out highp vec3 vs_TEXCOORD0;
 void main()
 {
     highp vec4 world = hlslcc_mtx4x4dorod_ObjectToWorld[0] * in_POSITION0.xxxx;
@@ -18,6 +39,9 @@ void main()
     clip = hlslcc_mtx4x4dorod_MatrixVP[1] * world.yyyy + clip;
     clip = hlslcc_mtx4x4dorod_MatrixVP[2] * world.zzzz + clip;
     gl_Position = hlslcc_mtx4x4dorod_MatrixVP[3] * world.wwww + clip;
+    // A full-screen quad brings the world point of its corner on a plane in
+    // front of the camera in its normal.
+    vs_TEXCOORD0 = _LightAsQuad > 0.5 ? in_NORMAL0 : world.xyz;
 }
 #endif
 #ifdef FRAGMENT
@@ -29,34 +53,103 @@ uniform highp vec4 _ScreenParams;
 uniform highp vec4 _ZBufferParams;
 uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
-uniform mediump vec4 _LightColor;
-uniform vec4 hlslcc_mtx4x4glstate_matrix_projection[4];
+uniform highp vec4 _LightColor;
+uniform highp vec4 _WorldSpaceCameraPos;
 uniform vec4 hlslcc_mtx4x4dorod_CameraToWorld[4];
-layout(location = 0) out mediump vec4 SV_Target0;
+uniform vec4 hlslcc_mtx4x4dorod_WorldToLight[4];
+#ifdef DOROD_LOCAL_LIGHT
+uniform highp sampler2D _LightTextureB0;
+#endif
+#ifdef SPOT
+uniform highp sampler2D _LightTexture0;
+#endif
+#ifdef POINT_COOKIE
+uniform highp samplerCube _LightTexture0;
+#endif
+#ifdef DIRECTIONAL_COOKIE
+uniform highp sampler2D _LightTexture0;
+#endif
+#ifdef SHADOWS_SCREEN
+uniform highp sampler2D _ShadowMapTexture;
+#endif
+#ifdef SHADOWS_DEPTH
+uniform highp sampler2DShadow _ShadowMapTexture;
+uniform vec4 hlslcc_mtx4x4dorod_WorldToShadow0[4];
+uniform highp vec4 _LightShadowData;
+#ifdef SHADOWS_SOFT
+uniform highp vec4 _ShadowOffsets0;
+uniform highp vec4 _ShadowOffsets1;
+uniform highp vec4 _ShadowOffsets2;
+uniform highp vec4 _ShadowOffsets3;
+#endif
+#endif
+#ifdef SHADOWS_CUBE
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+uniform highp vec4 _LightShadowData;
+#endif
+in highp vec3 vs_TEXCOORD0;
+layout(location = 0) out highp vec4 SV_Target0;
 void main()
 {
-    highp vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
-    highp float depth = texture(_CameraDepthTexture, uv).r;
-    highp float eyeDepth = 1.0 / (_ZBufferParams.z * depth + _ZBufferParams.w);
-    highp vec2 ndc = uv * 2.0 - 1.0;
-    highp vec3 view = vec3(ndc.x / hlslcc_mtx4x4glstate_matrix_projection[0].x * eyeDepth,
-                           ndc.y / hlslcc_mtx4x4glstate_matrix_projection[1].y * eyeDepth, -eyeDepth);
-    highp vec3 world = hlslcc_mtx4x4dorod_CameraToWorld[0].xyz * view.x +
-                       hlslcc_mtx4x4dorod_CameraToWorld[1].xyz * view.y +
-                       hlslcc_mtx4x4dorod_CameraToWorld[2].xyz * view.z + hlslcc_mtx4x4dorod_CameraToWorld[3].xyz;
-    mediump vec3 albedo = texture(_CameraGBufferTexture0, uv).rgb;
-    highp vec3 normal = normalize(texture(_CameraGBufferTexture2, uv).xyz * 2.0 - 1.0);
-    highp vec3 toLight = -_LightDir.xyz;
-    highp float attenuation = 1.0;
-    if (_LightPos.w > 0.0)
-    {
-        highp vec3 offset = _LightPos.xyz - world;
-        highp float distanceSq = dot(offset, offset);
-        toLight = offset * inversesqrt(max(distanceSq, 1e-6));
-        highp float fall = clamp(1.0 - distanceSq * _LightPos.w, 0.0, 1.0);
-        attenuation = fall * fall;
-    }
-    highp float cosine = max(dot(normal, normalize(toLight)), 0.0);
-    SV_Target0 = vec4(albedo * _LightColor.rgb * (cosine * attenuation), 1.0);
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float depth = texture(_CameraDepthTexture, uv).r;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * depth + _ZBufferParams.w);
+    vec3 ray = vs_TEXCOORD0 - _WorldSpaceCameraPos.xyz;
+    vec3 p = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / dot(ray, hlslcc_mtx4x4dorod_CameraToWorld[2].xyz));
+    vec3 n = normalize(texture(_CameraGBufferTexture2, uv).xyz * 2.0 - 1.0);
+    vec4 q = hlslcc_mtx4x4dorod_WorldToLight[0] * p.x + hlslcc_mtx4x4dorod_WorldToLight[1] * p.y +
+             hlslcc_mtx4x4dorod_WorldToLight[2] * p.z + hlslcc_mtx4x4dorod_WorldToLight[3];
+    vec3 l = -_LightDir.xyz;
+    float atten = 1.0;
+#ifdef DOROD_LOCAL_LIGHT
+    vec3 toLight = _LightPos.xyz - p;
+    float r2 = dot(toLight, toLight) * _LightPos.w;
+    l = toLight;
+    atten = texture(_LightTextureB0, vec2(r2, r2)).a;
+#endif
+#ifdef SPOT
+    atten *= (dot(p - _LightPos.xyz, _LightDir.xyz) > 0.0 ? 1.0 : 0.0) * texture(_LightTexture0, q.xy / q.w).a;
+#endif
+#ifdef POINT_COOKIE
+    atten *= texture(_LightTexture0, q.xyz).a;
+#endif
+#ifdef DIRECTIONAL_COOKIE
+    atten = texture(_LightTexture0, q.xy).a;
+#endif
+#ifdef SHADOWS_SCREEN
+    atten *= texture(_ShadowMapTexture, uv).r;
+#endif
+#ifdef SHADOWS_DEPTH
+    vec4 s = hlslcc_mtx4x4dorod_WorldToShadow0[0] * p.x + hlslcc_mtx4x4dorod_WorldToShadow0[1] * p.y +
+             hlslcc_mtx4x4dorod_WorldToShadow0[2] * p.z + hlslcc_mtx4x4dorod_WorldToShadow0[3];
+    vec3 coord = s.xyz / s.w;
+#ifdef SHADOWS_SOFT
+    float lit = 0.25 * (texture(_ShadowMapTexture, coord + vec3(_ShadowOffsets0.xy, 0.0)) +
+                        texture(_ShadowMapTexture, coord + vec3(_ShadowOffsets1.xy, 0.0)) +
+                        texture(_ShadowMapTexture, coord + vec3(_ShadowOffsets2.xy, 0.0)) +
+                        texture(_ShadowMapTexture, coord + vec3(_ShadowOffsets3.xy, 0.0)));
+#else
+    float lit = texture(_ShadowMapTexture, coord);
+#endif
+    atten *= mix(_LightShadowData.x, 1.0, lit);
+#endif
+#ifdef SHADOWS_CUBE
+    vec3 away = p - _LightPositionRange.xyz;
+    float distance01 = length(away) * _LightPositionRange.w;
+#ifdef SHADOWS_SOFT
+    const float k = 0.0078125;
+    float lit = 0.25 * (step(distance01, texture(_ShadowMapTexture, away + vec3(k, k, k)).r) +
+                        step(distance01, texture(_ShadowMapTexture, away + vec3(-k, -k, k)).r) +
+                        step(distance01, texture(_ShadowMapTexture, away + vec3(-k, k, -k)).r) +
+                        step(distance01, texture(_ShadowMapTexture, away + vec3(k, -k, -k)).r));
+#else
+    float lit = step(distance01, texture(_ShadowMapTexture, away).r);
+#endif
+    atten *= mix(_LightShadowData.x, 1.0, lit);
+#endif
+    vec3 albedo = texture(_CameraGBufferTexture0, uv).rgb;
+    vec3 light = _LightColor.rgb * (max(0.0, dot(n, normalize(l))) * atten);
+    SV_Target0 = vec4(albedo * light, 1.0);
 }
 #endif

@@ -25,7 +25,7 @@
 #ifdef VERTEX
 uniform vec4 hlslcc_mtx4x4dorod_ObjectToWorld[4];
 uniform vec4 hlslcc_mtx4x4dorod_MatrixVP[4];
-uniform highp vec4 _LightAsQuad;
+uniform highp float _LightAsQuad;
 in highp vec4 in_POSITION0;
 in highp vec3 in_NORMAL0;
 out highp vec3 vs_TEXCOORD0;
@@ -41,7 +41,7 @@ void main()
     gl_Position = hlslcc_mtx4x4dorod_MatrixVP[3] * world.wwww + clip;
     // A full-screen quad brings the world point of its corner on a plane in
     // front of the camera in its normal.
-    vs_TEXCOORD0 = _LightAsQuad.x > 0.5 ? in_NORMAL0 : world.xyz;
+    vs_TEXCOORD0 = _LightAsQuad > 0.5 ? in_NORMAL0 : world.xyz;
 }
 #endif
 #ifdef FRAGMENT
