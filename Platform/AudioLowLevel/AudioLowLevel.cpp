@@ -1597,6 +1597,12 @@ const std::chrono::microseconds kLowLevelMixSpin(200);
 template <class Ready>
 bool LowLevelSpinUntil(Ready ready)
 {
+#if defined(DOROD_TSAN)
+    // ThreadSanitizer holds a signal back until its thread next enters the
+    // library, so a spinning thread cannot be stopped by the collector's
+    // signal: under it both sides go straight to the condition.
+    return ready();
+#endif
     const auto until = std::chrono::steady_clock::now() + kLowLevelMixSpin;
     for (unsigned int i = 0;; ++i)
     {
