@@ -548,7 +548,7 @@ list(APPEND DOROD_SINGLE_THREADED_TESTS CloudRecordFuzzer GameKitStateFuzzer)
 # bank reader and sample decoders.
 list(APPEND DOROD_SINGLE_THREADED_TESTS AudioStudioTests AudioBankFuzzer AudioSampleFuzzer)
 list(APPEND DOROD_SINGLE_THREADED_TESTS AudioLowLevelTests)
-list(APPEND DOROD_SINGLE_THREADED_TESTS DorodConnectTests)
+list(APPEND DOROD_THREADED_TESTS DorodConnectTests)
 # The engine audio system over it (the engine start-up runs its own threads).
 list(APPEND DOROD_THREADED_TESTS AudioTests AudioFilterTests)
 list(APPEND DOROD_THREADED_TESTS GameSocialTests)
