@@ -51,6 +51,11 @@ public:
     size_t limit = 1;
 };
 
+void WriteTextFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
 std::string ReadWhole(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -287,14 +292,14 @@ TEST_F(RestClientTest, FileDownloaderCreatesReplacesAndKeepsOnWriteFailure)
         EXPECT_EQ(downloader.GetBytesWritten(), 8u);
         EXPECT_EQ(ReadWhole(path), "new body");
     }
-    if (geteuid() != 0)
     {
-        // A file that cannot be written takes nothing, warns once and still
-        // reports success.
+        // A file that cannot be written (a folder took its place) takes
+        // nothing, warns once and still reports success.
         LogCapture log;
         RestFileDownloader downloader;
         ASSERT_TRUE(downloader.Open(core::string(path.c_str())));
-        chmod(path.c_str(), 0444);
+        ASSERT_EQ(std::remove(path.c_str()), 0);
+        ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
         WebRequestRestClient client;
         client.SetUrl(core::string(server.Url("/full").c_str()));
         client.SetDownloader(&downloader);
@@ -304,9 +309,9 @@ TEST_F(RestClientTest, FileDownloaderCreatesReplacesAndKeepsOnWriteFailure)
         EXPECT_FALSE(downloader.HasError());
         EXPECT_EQ(downloader.GetBytesWritten(), 0u);
         EXPECT_EQ(log.Count(LogType_Warning, "Cannot write the downloaded file '" + path + "'"), 1u);
-        EXPECT_EQ(ReadWhole(path), "new body");
-        chmod(path.c_str(), 0644);
+        rmdir(path.c_str());
     }
+    WriteTextFile(path, "a file");
     // A parent that is a file: Open fails.
     RestFileDownloader blocked;
     EXPECT_FALSE(blocked.Open(core::string((path + "/under-a-file").c_str())));
