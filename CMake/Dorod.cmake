@@ -543,7 +543,7 @@ list(APPEND DOROD_SINGLE_THREADED_TESTS SocialSdkTests SocialStateFuzzer)
 list(APPEND DOROD_SINGLE_THREADED_TESTS CloudKitTests CloudKitPluginTests)
 # The game-centre and store-review stand-ins.
 list(APPEND DOROD_SINGLE_THREADED_TESTS GameKitTests StoreKitTests)
-list(APPEND DOROD_SINGLE_THREADED_TESTS CloudRecordFuzzer GameKitStateFuzzer)
+list(APPEND DOROD_SINGLE_THREADED_TESTS CloudRecordFuzzer GameKitStateFuzzer DataBlockLoadFuzzer)
 # The audio studio's bank files, instances and mixer, and the fuzzers of its
 # bank reader and sample decoders.
 list(APPEND DOROD_SINGLE_THREADED_TESTS AudioStudioTests AudioBankFuzzer AudioSampleFuzzer)

@@ -174,11 +174,16 @@ void AddLoadedLine(dynamic_array<CloudServiceEventRecord*>& events, const core::
     CloudServiceEventRecord* record = CloudServiceEventRecord::Create();
     if (record == nullptr)
         return;
-    unsigned flags = 0;
+    // "(flags)" as the writer puts it: decimal digits that fit 32 bits.
+    uint64_t flags = 0;
+    size_t digits = 0;
+    if (line[0] == '(')
+        for (size_t i = 1; i < line.size() && line[i] >= '0' && line[i] <= '9' && flags <= UINT32_MAX; ++i, ++digits)
+            flags = flags * 10 + static_cast<uint64_t>(line[i] - '0');
     const size_t close = line.find(')');
-    if (line[0] == '(' && close != core::string::npos && std::sscanf(line.c_str(), "(%u", &flags) == 1)
+    if (digits != 0 && flags <= UINT32_MAX && close != core::string::npos)
     {
-        record->flags = flags;
+        record->flags = static_cast<uint32_t>(flags);
         record->text.assign(line.c_str() + close + 1, line.size() - close - 1);
     }
     else

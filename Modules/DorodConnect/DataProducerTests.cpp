@@ -172,7 +172,7 @@ TEST_F(DataBlockTest, LoadJoinsPiecesAndDropsTheUnfinishedTail)
     const std::string folder = m_Folder + "/" + name;
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     const std::string longLine(5000, 'x');
-    WriteBlockText(folder + "/e", "(1){\"a\":1}\n{\"b\":2}\n\n(7)\n(x){\"c\"}\n" + longLine + "\n{\"tail\"");
+    WriteBlockText(folder + "/e", "(1){\"a\":1}\n{\"b\":2}\n\n(7)\n(x){\"c\"}\n(4294967296)big\n(4294967295)max\n" + longLine + "\n{\"tail\"");
     WriteBlockText(folder + "/s", "header");
     WriteBlockText(folder + "/g", "2");
     DataBlock block;
@@ -189,7 +189,8 @@ TEST_F(DataBlockTest, LoadJoinsPiecesAndDropsTheUnfinishedTail)
         uint32_t flags;
         std::string text;
     };
-    const std::vector<Line> expected = {{1, "{\"a\":1}"}, {0, "{\"b\":2}"}, {7, ""}, {0, "(x){\"c\"}"}, {0, longLine}};
+    const std::vector<Line> expected = {{1, "{\"a\":1}"}, {0, "{\"b\":2}"}, {7, ""}, {0, "(x){\"c\"}"},
+                                     {0, "(4294967296)big"}, {4294967295u, "max"}, {0, longLine}};
     ASSERT_EQ(block.GetEvents().size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
     {
@@ -199,7 +200,7 @@ TEST_F(DataBlockTest, LoadJoinsPiecesAndDropsTheUnfinishedTail)
     // The rewrite after the dispatcher took the first three holds the rest.
     block.RemoveFirstEvents(3);
     ASSERT_TRUE(block.RewriteEvents());
-    EXPECT_EQ(ReadBlockText(folder + "/e"), "(x){\"c\"}\n" + longLine + "\n");
+    EXPECT_EQ(ReadBlockText(folder + "/e"), "(x){\"c\"}\n(4294967296)big\n(4294967295)max\n" + longLine + "\n");
 
     // Neither "e" nor "s": nothing to load. A name without an id: logged.
     const std::string empty = m_Folder + "/151476480000008.00000000";
