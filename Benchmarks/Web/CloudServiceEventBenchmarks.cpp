@@ -1,12 +1,18 @@
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Modules/DorodConnect/CloudServiceEvent.h"
+#include "Modules/DorodConnect/DataBlock.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Serialize/JSONObjectWriter.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace DorodEngine::CloudWebService;
@@ -117,6 +123,76 @@ void BM_CloudServiceEventToJson(benchmark::State& state)
         state.SkipWithError("the two texts differ");
 }
 BENCHMARK(BM_CloudServiceEventToJson)->Unit(benchmark::kMicrosecond);
+
+// A 300-event block saved to its folder and loaded back through the lent
+// 2048-byte buffer, against the same lines written with std::ofstream and
+// read with std::getline.
+void BM_CloudDataBlockSaveLoad300(benchmark::State& state)
+{
+    char folder[] = "/tmp/cloud-block-bench-XXXXXX";
+    if (mkdtemp(folder) == nullptr)
+    {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    const CloudBenchDeviceMembers members = MakeDeviceMembers();
+    CloudBenchDeviceEvent event(members);
+    core::string text;
+    CloudServiceEvent::ToJson(event, text, 1, nullptr);
+    DataBlock block;
+    block.Initialize(core::string(folder), nullptr, 0);
+    block.SetHeader(core::string("{\"common\":{\"appid\":\"bench\"}}"));
+    block.headerDirty = true;
+    for (int i = 0; i < 300; ++i)
+    {
+        CloudServiceEventRecord* record = CloudServiceEventRecord::Create();
+        record->text = text;
+        record->flags = i == 0 ? 1u : 0u;
+        block.AppendEvent(record);
+        record->Release();
+    }
+    if (!block.Save())
+        state.SkipWithError("the block cannot be saved");
+    const core::string name = block.GetName();
+    DataBlock reader;
+    reader.Initialize(core::string(folder), nullptr, 1);
+    char buffer[2048];
+    const std::string plainPath = std::string(folder) + "/plain";
+    const std::string line(text.c_str(), text.size());
+    size_t plainLines = 0;
+    BenchmarkRatio::Run(
+        state, 1,
+        [&] {
+            block.eventsDirty = true;
+            block.headerDirty = true;
+            block.Save();
+            reader.Load(name, buffer, sizeof(buffer));
+            benchmark::DoNotOptimize(reader.GetEvents().size());
+        },
+        [&] {
+            {
+                std::ofstream out(plainPath, std::ios::binary | std::ios::trunc);
+                out << "(1)" << line << '\n';
+                for (int i = 1; i < 300; ++i)
+                    out << line << '\n';
+            }
+            std::ifstream in(plainPath, std::ios::binary);
+            std::vector<std::string> lines;
+            for (std::string read; std::getline(in, read);)
+                lines.push_back(std::move(read));
+            plainLines = lines.size();
+            benchmark::DoNotOptimize(lines.data());
+        });
+    if (reader.GetEvents().size() != 300 || plainLines != 300)
+        state.SkipWithError("a side lost lines");
+    reader.Reset();
+    block.Reset();
+    DeleteFileOrDirectory(core::string(folder));
+}
+BENCHMARK(BM_CloudDataBlockSaveLoad300)->Unit(benchmark::kMicrosecond);
 } // namespace
 
-DOROD_ENGINE_BENCHMARK_MAIN()
+int main(int argc, char** argv)
+{
+    return RunEngineBenchmarks(argc, argv, [] { CreateFileSystem(); }, [] { DestroyFileSystem(); });
+}
