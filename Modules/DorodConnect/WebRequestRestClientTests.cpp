@@ -329,3 +329,36 @@ TEST(WebRequestRestClient, WithoutTheWebRequestSystemNothingIsSent)
     EXPECT_EQ(client.GetResponseCode(), 0u);
     EXPECT_EQ(client.GetResponseHeader("ETag"), nullptr);
 }
+
+TEST_F(RestClientTest, TheReceiverMayGoOnceTheClientDroppedARequestInFlight)
+{
+    // The server keeps sending pieces until the connection goes away.
+    LoopbackHttpServer server([](const LoopbackHttpRequest&, LoopbackHttpWriter& writer) {
+        if (!writer.Write("HTTP/1.1 200 OK\r\nContent-Length: 100000000\r\n\r\n"))
+            return;
+        const std::string piece(4096, 'p');
+        for (int i = 0; i < 24000 && writer.Write(piece); ++i)
+            writer.Stall(0.001);
+    });
+    auto* downloader = new RestProbeDownloader();
+    downloader->limit = 1 << 20;
+    WebRequestRestClient client;
+    client.SetUrl(core::string(server.Url("/stream").c_str()));
+    client.SetDownloader(downloader);
+    client.Get();
+    DorodWebRequest* request = client.GetRequest();
+    request->Retain();
+    // Waits until bytes flow into the receiver on the worker.
+    for (int i = 0; i < 20000 && downloader->Body().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(downloader->Body().empty());
+    client.Abort(); // aborts, detaches the handler under its lock
+    delete downloader; // nothing reaches it any more
+    for (int i = 0; i < 20000 && !request->IsDone(); ++i)
+    {
+        GetBackgroundWorker()->RunMainThreadCallbacks();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(request->IsDone());
+    request->Release();
+}
