@@ -543,12 +543,13 @@ list(APPEND DOROD_SINGLE_THREADED_TESTS SocialSdkTests SocialStateFuzzer)
 list(APPEND DOROD_SINGLE_THREADED_TESTS CloudKitTests CloudKitPluginTests)
 # The game-centre and store-review stand-ins.
 list(APPEND DOROD_SINGLE_THREADED_TESTS GameKitTests StoreKitTests)
-list(APPEND DOROD_SINGLE_THREADED_TESTS CloudRecordFuzzer GameKitStateFuzzer)
+list(APPEND DOROD_SINGLE_THREADED_TESTS CloudRecordFuzzer GameKitStateFuzzer DataBlockLoadFuzzer)
 # The audio studio's bank files, instances and mixer, and the fuzzers of its
 # bank reader and sample decoders.
 list(APPEND DOROD_SINGLE_THREADED_TESTS AudioStudioTests AudioBankFuzzer)
 # The low-level layer mixes on a thread of its own.
 list(APPEND DOROD_THREADED_TESTS AudioLowLevelTests AudioSampleFuzzer)
+list(APPEND DOROD_THREADED_TESTS DorodConnectTests)
 # The engine audio system over it (the engine start-up runs its own threads).
 list(APPEND DOROD_THREADED_TESTS AudioTests AudioFilterTests)
 list(APPEND DOROD_THREADED_TESTS GameSocialTests)

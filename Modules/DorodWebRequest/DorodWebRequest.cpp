@@ -142,6 +142,18 @@ bool DorodWebRequest::GetResponseHeader(const char* name, core::string& value) c
     return true;
 }
 
+bool DorodWebRequest::CopyFirstResponseHeaders(HeaderHelper& out) const
+{
+    ScopedMutexLock lock(m_ResponseLock);
+    const StatusHelper* first = m_Responses.First();
+    if (first == nullptr)
+        return false;
+    const HeaderHelper& headers = first->GetHeaders();
+    for (size_t i = 0; i < headers.Size(); ++i)
+        out.Set(headers[i].name, headers[i].value, true);
+    return true;
+}
+
 DorodWebRequestError DorodWebRequest::SetUploadHandler(UploadHandler* handler)
 {
     if (!IsIdle())

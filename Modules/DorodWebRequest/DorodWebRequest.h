@@ -92,6 +92,9 @@ public:
     int64_t GetResponseCode() const;
     // A copy of the named header of the last response; false without one.
     bool GetResponseHeader(const char* name, core::string& value) const;
+    // Appends every header of the first response, in its order, to out; false
+    // without a response.
+    bool CopyFirstResponseHeaders(HeaderHelper& out) const;
 
     DorodWebRequestState GetState() const { return static_cast<DorodWebRequestState>(m_State.load()); }
     DorodWebRequestError GetResult() const { return static_cast<DorodWebRequestError>(m_Result.load()); }

@@ -43,6 +43,8 @@ public:
     StatusHelper* Last() { return m_Responses.empty() ? nullptr : m_Responses.back(); }
     const StatusHelper* Last() const { return m_Responses.empty() ? nullptr : m_Responses.back(); }
     size_t Size() const { return m_Responses.size(); }
+    // The first response (before any redirect), or null before any.
+    const StatusHelper* First() const { return m_Responses.empty() ? nullptr : m_Responses[0]; }
 
 private:
     dynamic_array<StatusHelper*> m_Responses;
