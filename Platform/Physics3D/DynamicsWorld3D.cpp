@@ -1680,28 +1680,43 @@ struct QueryCollector
     }
 };
 
-// Whether the segment from origin along dir (unit) up to reach meets the box.
-bool QueryRayMeetsBounds(const btVector3& o, const btVector3& d, float reach, const btVector3& lo, const btVector3& hi)
+// Whether the segment from origin along dir (unit) up to reach meets a box;
+// the reciprocal direction is taken once per ray (the tree tests hundreds of
+// boxes against one ray).
+struct QueryRaySlab
 {
-    btScalar enter = 0, leave = btScalar(std::min(reach, 3.4e38f));
-    for (int i = 0; i < 3; ++i)
+    btVector3 o, inv;
+    bool flat[3];
+    btScalar reach;
+    QueryRaySlab(const btVector3& origin, const btVector3& d, float distance)
+        : o(origin), reach(btScalar(std::min(distance, 3.4e38f)))
     {
-        if (std::fabs(d[i]) < 1e-12f)
+        for (int i = 0; i < 3; ++i)
         {
-            if (o[i] < lo[i] || o[i] > hi[i])
-                return false;
-            continue;
+            flat[i] = std::fabs(d[i]) < 1e-12f;
+            inv[i] = flat[i] ? 0 : 1 / d[i];
         }
-        btScalar t0 = (lo[i] - o[i]) / d[i], t1 = (hi[i] - o[i]) / d[i];
-        if (t0 > t1)
-            std::swap(t0, t1);
-        enter = std::max(enter, t0);
-        leave = std::min(leave, t1);
-        if (enter > leave)
-            return false;
     }
-    return true;
-}
+    __attribute__((always_inline)) bool Meets(const btVector3& lo, const btVector3& hi) const
+    {
+        btScalar enter = 0, leave = reach;
+        for (int i = 0; i < 3; ++i)
+        {
+            if (flat[i])
+            {
+                if (o[i] < lo[i] || o[i] > hi[i])
+                    return false;
+                continue;
+            }
+            btScalar t0 = (lo[i] - o[i]) * inv[i], t1 = (hi[i] - o[i]) * inv[i];
+            if (t0 > t1)
+                std::swap(t0, t1);
+            enter = std::max(enter, t0);
+            leave = std::min(leave, t1);
+        }
+        return enter <= leave;
+    }
+};
 
 // The box a convex shape covers moving from pose along dir (unit) up to
 // reach, a little inflated so that touches at the contact tolerance pass.
@@ -1860,15 +1875,14 @@ bool DynamicsWorld3D::Raycast(const Vec3& origin, const Vec3& direction, float d
     const btVector3 o = ToBt(origin), d = ToBt(direction);
     if (!QueryReachOk(distance) || !std::isfinite(o.length2()) || !(std::fabs(d.length2() - 1) < 1e-3f))
         return false;
-    const auto meetsBounds = [&](const btVector3& lo, const btVector3& hi) {
-        return QueryRayMeetsBounds(o, d, distance, lo, hi);
-    };
+    const QueryRaySlab slab(o, d, distance);
+    const auto meetsBounds = [&](const btVector3& lo, const btVector3& hi) { return slab.Meets(lo, hi); };
     return QueryBroadphase::Each(*m_Impl, hits, hitFlags, filter, callback, meetsBounds,
                           [&](const Shape& shape, uint32_t flags, QueryHit* hit) {
                               btVector3 lo, hi;
                               QueryShapeAccess::Bounds(shape, &lo, &hi);
                               // Dynamic shapes come without a bounds test.
-                              if (shape.GetActor()->IsDynamic() && !QueryRayMeetsBounds(o, d, distance, lo, hi))
+                              if (shape.GetActor()->IsDynamic() && !slab.Meets(lo, hi))
                                   return false;
                               const Geometry& g = shape.GetGeometry();
                               const btTransform world = QueryShapeAccess::Frame(shape);
