@@ -198,6 +198,18 @@ struct DynamicsWorld3D::Impl
     void FinishStep();
     uint64_t nextSerial = 1;
     int32_t shapeCount = 0;
+    // The scene queries' broadphase: every shape of an actor in the world in
+    // query order (actor serial, then the actor's shape order), the bounds of
+    // those on static actors in a tree, and those on dynamic actors (which
+    // move every step) listed for a bounds test of their own. Rebuilt on the
+    // first query after a change to the set or to a static shape's place.
+    btDbvt queryTree;
+    std::vector<const Shape*> queryShapes;
+    std::vector<uint32_t> queryDynamic;
+    std::vector<uint32_t> queryCandidates;
+    std::vector<uint64_t> queryMarks;
+    std::vector<const btDbvtNode*> queryStack;
+    bool queryDirty = true;
     int32_t dynamicCount = 0;
     int32_t staticCount = 0;
     std::map<uint64_t, Actor*> actors;
@@ -472,6 +484,7 @@ void Shape::operator delete(void* ptr)
 void Shape::SetGeometry(const Geometry& geometry)
 {
     m_QueryValid = false;
+    m_Actor->m_World->queryDirty = true;
     if (m_Geometry.kind == GeometryKind::kConvexMesh || m_Geometry.kind == GeometryKind::kTriangleMesh)
     {
         // A new Bullet shape over the (maybe new) mesh replaces the old one.
@@ -509,6 +522,7 @@ void Shape::SetLocalPose(const Pose& pose)
 {
     m_LocalPose = pose;
     m_QueryValid = false;
+    m_Actor->m_World->queryDirty = true;
     if (SimulatesInCompound())
         m_Actor->RebuildCompound();
     else
@@ -551,6 +565,8 @@ void Actor::SetGlobalPose(const Pose& pose, bool wake)
     m_Pose = pose;
     for (Shape* shape : m_Shapes)
         shape->m_QueryValid = false;
+    if (!m_Dynamic && m_World != nullptr)
+        m_World->queryDirty = true;
     if (auto* body = static_cast<btRigidBody*>(m_Body))
     {
         const btTransform t = m_ComIdentity ? ToBt(pose) : ToBt(pose) * ToBt(m_ComPose);
@@ -947,6 +963,7 @@ void DynamicsWorld3D::AddActor(Actor* actor)
     if (actor == nullptr || actor->m_InWorld)
         return;
     actor->m_InWorld = true;
+    m_Impl->queryDirty = true;
     (actor->m_Dynamic ? m_Impl->dynamicCount : m_Impl->staticCount)++;
     if (auto* body = static_cast<btRigidBody*>(actor->m_Body))
     {
@@ -963,6 +980,7 @@ void DynamicsWorld3D::RemoveActor(Actor* actor)
     if (actor == nullptr || !actor->m_InWorld)
         return;
     actor->m_InWorld = false;
+    m_Impl->queryDirty = true;
     (actor->m_Dynamic ? m_Impl->dynamicCount : m_Impl->staticCount)--;
     for (Shape* shape : actor->m_Shapes)
     {
@@ -1016,6 +1034,7 @@ Shape* DynamicsWorld3D::CreateShape(Actor* actor, const Geometry& geometry, uint
     static_cast<btCollisionShape*>(shape->m_Native)->setUserPointer(shape);
     actor->m_Shapes.push_back(shape);
     ++m_Impl->shapeCount;
+    m_Impl->queryDirty = true;
     // The flags decide where the shape lives (compound or own object).
     shape->m_Flags = 0;
     shape->SetFlags(flags);
@@ -1071,6 +1090,7 @@ void DynamicsWorld3D::ReleaseShape(Shape* shape)
     delete static_cast<btCollisionShape*>(shape->m_Native);
     ReleaseMesh(shape->m_Geometry);
     --m_Impl->shapeCount;
+    m_Impl->queryDirty = true;
     delete shape;
 }
 
@@ -1660,23 +1680,155 @@ struct QueryCollector
     }
 };
 
-template<class Meet>
-bool QueryEachShape(const std::map<uint64_t, Actor*>& actors, QueryHitCallback& hits, uint32_t hitFlags,
-                    const QueryFilterData& filter, QueryFilterCallback* callback, Meet meet)
+// Whether the segment from origin along dir (unit) up to reach meets a box;
+// the reciprocal direction is taken once per ray (the tree tests hundreds of
+// boxes against one ray).
+struct QueryRaySlab
+{
+    btVector3 o, inv;
+    bool flat[3];
+    btScalar reach;
+    QueryRaySlab(const btVector3& origin, const btVector3& d, float distance)
+        : o(origin), reach(btScalar(std::min(distance, 3.4e38f)))
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            flat[i] = std::fabs(d[i]) < 1e-12f;
+            inv[i] = flat[i] ? 0 : 1 / d[i];
+        }
+    }
+    __attribute__((always_inline)) bool Meets(const btVector3& lo, const btVector3& hi) const
+    {
+        btScalar enter = 0, leave = reach;
+        for (int i = 0; i < 3; ++i)
+        {
+            if (flat[i])
+            {
+                if (o[i] < lo[i] || o[i] > hi[i])
+                    return false;
+                continue;
+            }
+            btScalar t0 = (lo[i] - o[i]) * inv[i], t1 = (hi[i] - o[i]) * inv[i];
+            if (t0 > t1)
+                std::swap(t0, t1);
+            enter = std::max(enter, t0);
+            leave = std::min(leave, t1);
+        }
+        return enter <= leave;
+    }
+};
+
+// The box a convex shape covers moving from pose along dir (unit) up to
+// reach, a little inflated so that touches at the contact tolerance pass.
+void QuerySweptBounds(const btConvexShape& shape, const btTransform& pose, const btVector3& dir, float reach,
+                      btVector3* lo, btVector3* hi)
+{
+    shape.getAabb(pose, *lo, *hi);
+    const btScalar length = btScalar(std::min(reach, 1e30f));
+    for (int i = 0; i < 3; ++i)
+    {
+        const btScalar travel = dir[i] * length;
+        (travel < 0 ? (*lo)[i] : (*hi)[i]) += travel;
+        (*lo)[i] -= 1e-3f;
+        (*hi)[i] += 1e-3f;
+    }
+}
+} // namespace
+
+struct QueryBroadphase
+{
+    static void Rebuild(DynamicsWorld3D::Impl& impl)
+    {
+        impl.queryTree.clear();
+        impl.queryShapes.clear();
+        impl.queryDynamic.clear();
+        for (const auto& entry : impl.actors)
+        {
+            const Actor* actor = entry.second;
+            if (!actor->IsInWorld())
+                continue;
+            for (const Shape* shape : actor->GetShapes())
+            {
+                const auto index = uint32_t(impl.queryShapes.size());
+                impl.queryShapes.push_back(shape);
+                if (actor->IsDynamic())
+                {
+                    impl.queryDynamic.push_back(index);
+                    continue;
+                }
+                btVector3 lo, hi;
+                QueryShapeAccess::Bounds(*shape, &lo, &hi);
+                btDbvtNode* leaf = impl.queryTree.insert(btDbvtVolume::FromMM(lo, hi), nullptr);
+                leaf->dataAsInt = int(index);
+            }
+        }
+        impl.queryTree.optimizeTopDown();
+        impl.queryDirty = false;
+    }
+
+    // The shapes whose bounds pass meetsBounds, in query order; static
+    // shapes outside the tree's boxes are never looked at.
+    template<class MeetsBounds>
+    static std::vector<uint32_t>& Candidates(DynamicsWorld3D::Impl& impl, const QueryFilterData& filter,
+                                                   MeetsBounds meetsBounds)
+    {
+        if (impl.queryDirty)
+            Rebuild(impl);
+        // Marks in query order, read out in that order (cheaper than a sort).
+        std::vector<uint64_t>& marks = impl.queryMarks;
+        marks.assign((impl.queryShapes.size() + 63) / 64, 0);
+        if ((filter.flags & kQueryDynamic) != 0)
+            for (uint32_t index : impl.queryDynamic)
+                marks[index >> 6] |= uint64_t(1) << (index & 63);
+        if ((filter.flags & kQueryStatic) != 0 && impl.queryTree.m_root != nullptr)
+        {
+            std::vector<const btDbvtNode*>& stack = impl.queryStack;
+            stack.clear();
+            stack.push_back(impl.queryTree.m_root);
+            while (!stack.empty())
+            {
+                const btDbvtNode* node = stack.back();
+                stack.pop_back();
+                if (!meetsBounds(node->volume.Mins(), node->volume.Maxs()))
+                    continue;
+                if (node->isleaf())
+                {
+                    const auto index = uint32_t(node->dataAsInt);
+                    marks[index >> 6] |= uint64_t(1) << (index & 63);
+                    continue;
+                }
+                stack.push_back(node->childs[1]);
+                stack.push_back(node->childs[0]);
+            }
+        }
+        std::vector<uint32_t>& out = impl.queryCandidates;
+        out.clear();
+        for (size_t word = 0; word < marks.size(); ++word)
+            for (uint64_t bits = marks[word]; bits != 0; bits &= bits - 1)
+                out.push_back(uint32_t(word * 64 + uint32_t(__builtin_ctzll(bits))));
+        return out;
+    }
+
+    template<class MeetsBounds, class Meet>
+    static bool Each(DynamicsWorld3D::Impl& impl, QueryHitCallback& hits, uint32_t hitFlags,
+                    const QueryFilterData& filter, QueryFilterCallback* callback, MeetsBounds meetsBounds, Meet meet)
 {
     hits.hasBlock = false;
     hits.nbTouches = 0;
     QueryCollector collector{hits, (filter.flags & kQueryAnyHit) != 0};
-    for (const auto& entry : actors)
+    // Taken out of the scratch while the filters run, so that a filter that
+    // queries again gets a list of its own.
+    std::vector<uint32_t> candidates = std::move(QueryBroadphase::Candidates(impl, filter, meetsBounds));
+    impl.queryCandidates.clear();
+    const auto finish = [&] {
+        collector.Finish();
+        impl.queryCandidates = std::move(candidates);
+    };
     {
-        Actor* actor = entry.second;
-        if (!actor->IsInWorld())
-            continue;
-        const bool dynamic = actor->IsDynamic();
-        if ((dynamic && (filter.flags & kQueryDynamic) == 0) || (!dynamic && (filter.flags & kQueryStatic) == 0))
-            continue;
-        for (Shape* shape : actor->GetShapes())
+        for (uint32_t index : candidates)
         {
+            Shape* shape = const_cast<Shape*>(impl.queryShapes[index]);
+            Actor* actor = shape->GetActor();
             if ((shape->GetFlags() & kShapeSceneQuery) == 0)
                 continue;
             uint32_t type = kQueryHitBlock;
@@ -1697,15 +1849,18 @@ bool QueryEachShape(const std::map<uint64_t, Actor*>& actors, QueryHitCallback& 
             collector.Add(hit, type);
             if (collector.stopped)
             {
-                collector.Finish();
+                finish();
                 return true;
             }
         }
     }
-    collector.Finish();
+    finish();
     return collector.any;
 }
+};
 
+namespace
+{
 bool QueryReachOk(float distance)
 {
     return distance > 0.0f && !std::isnan(distance);
@@ -1720,28 +1875,15 @@ bool DynamicsWorld3D::Raycast(const Vec3& origin, const Vec3& direction, float d
     const btVector3 o = ToBt(origin), d = ToBt(direction);
     if (!QueryReachOk(distance) || !std::isfinite(o.length2()) || !(std::fabs(d.length2() - 1) < 1e-3f))
         return false;
-    return QueryEachShape(m_Impl->actors, hits, hitFlags, filter, callback,
+    const QueryRaySlab slab(o, d, distance);
+    const auto meetsBounds = [&](const btVector3& lo, const btVector3& hi) { return slab.Meets(lo, hi); };
+    return QueryBroadphase::Each(*m_Impl, hits, hitFlags, filter, callback, meetsBounds,
                           [&](const Shape& shape, uint32_t flags, QueryHit* hit) {
                               btVector3 lo, hi;
                               QueryShapeAccess::Bounds(shape, &lo, &hi);
-                              // The bounds first: most shapes are far off the ray.
-                              btScalar enter = 0, leave = btScalar(std::min(distance, 3.4e38f));
-                              for (int i = 0; i < 3; ++i)
-                              {
-                                  if (std::fabs(d[i]) < 1e-12f)
-                                  {
-                                      if (o[i] < lo[i] || o[i] > hi[i])
-                                          return false;
-                                      continue;
-                                  }
-                                  btScalar t0 = (lo[i] - o[i]) / d[i], t1 = (hi[i] - o[i]) / d[i];
-                                  if (t0 > t1)
-                                      std::swap(t0, t1);
-                                  enter = std::max(enter, t0);
-                                  leave = std::min(leave, t1);
-                                  if (enter > leave)
-                                      return false;
-                              }
+                              // Dynamic shapes come without a bounds test.
+                              if (shape.GetActor()->IsDynamic() && !slab.Meets(lo, hi))
+                                  return false;
                               const Geometry& g = shape.GetGeometry();
                               const btTransform world = QueryShapeAccess::Frame(shape);
                               if (g.kind == GeometryKind::kBox)
@@ -1855,7 +1997,15 @@ bool DynamicsWorld3D::Sweep(const Geometry& geometry, const Pose& pose, const Ve
     hits.nbTouches = 0;
     if (!QueryReachOk(distance) || !(std::fabs(ToBt(direction).length2() - 1) < 1e-3f))
         return false;
-    return QueryEachShape(m_Impl->actors, hits, hitFlags, filter, callback,
+    QueryCastShape cast(geometry);
+    if (cast.shape == nullptr)
+        return false;
+    btVector3 sweptLo, sweptHi;
+    QuerySweptBounds(*cast.shape, ToBt(pose), ToBt(direction), distance, &sweptLo, &sweptHi);
+    const auto meetsBounds = [&](const btVector3& lo, const btVector3& hi) {
+        return TestAabbAgainstAabb2(sweptLo, sweptHi, lo, hi);
+    };
+    return QueryBroadphase::Each(*m_Impl, hits, hitFlags, filter, callback, meetsBounds,
                           [&](const Shape& shape, uint32_t flags, QueryHit* hit) {
                               return SweepShape(shape, geometry, pose, direction, distance, flags, hit);
                           });
@@ -1868,7 +2018,12 @@ bool DynamicsWorld3D::Overlap(const Geometry& geometry, const Pose& pose, QueryH
     if (cast.shape == nullptr)
         return false;
     const btTransform at = ToBt(pose);
-    return QueryEachShape(m_Impl->actors, hits, 0, filter, callback,
+    btVector3 boxLo, boxHi;
+    QuerySweptBounds(*cast.shape, at, btVector3(0, 0, 0), 0.0f, &boxLo, &boxHi);
+    const auto meetsBounds = [&](const btVector3& lo, const btVector3& hi) {
+        return TestAabbAgainstAabb2(boxLo, boxHi, lo, hi);
+    };
+    return QueryBroadphase::Each(*m_Impl, hits, 0, filter, callback, meetsBounds,
                           [&](const Shape& shape, uint32_t, QueryHit* hit) {
                               if (!QueryOverlapShape(shape, *cast.shape, at, nullptr, nullptr))
                                   return false;

@@ -321,6 +321,7 @@ private:
     friend class Actor;
     friend class Shape;
     friend class Joint;
+    friend struct QueryBroadphase;
     struct Impl;
     std::unique_ptr<Impl> m_Impl;
 };

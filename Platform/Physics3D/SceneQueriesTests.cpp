@@ -274,6 +274,74 @@ TEST(SceneQueries, TouchBuffersDrainThroughProcessTouches)
     EXPECT_NEAR(9.5f, hits.all[0].distance, 1e-5f);
 }
 
+// The queries' tree of static bounds follows every change: static actors
+// moved, shapes resized, moved on their actor, added and released, actors
+// taken out; touches keep creation order across static and dynamic actors.
+TEST(SceneQueries, TheBroadphaseFollowsEveryChangeOfTheScene)
+{
+    DynamicsWorld3D world;
+    const Geometry box{GeometryKind::kBox, Vec3{0.5f, 0.5f, 0.5f}};
+    const auto make = [&](bool dynamic, float x) {
+        Actor* a = dynamic ? world.CreateDynamic(Pose{Vec3{x, 0, 0}, Quat{}}) : world.CreateStatic(Pose{Vec3{x, 0, 0}, Quat{}});
+        Shape* s = world.CreateShape(a, box, kShapeSceneQuery);
+        world.AddActor(a);
+        return s;
+    };
+    Shape* far = make(false, 6);
+    Shape* moving = make(true, 2);
+    Shape* near = make(false, 4);
+    TouchAll touch;
+    QueryFilterData all;
+    all.flags |= kQueryPrefilter | kQueryPostfilter;
+    const auto touches = [&](const Vec3& origin) {
+        AllHits hits(4);
+        world.Raycast(origin, Vec3{1, 0, 0}, 100.0f, hits, kHitDistance, all, &touch);
+        std::vector<const Shape*> met;
+        for (const QueryHit& hit : hits.all)
+            met.push_back(hit.shape);
+        return met;
+    };
+    const auto closest = [&](const Vec3& origin) {
+        SingleHit hit;
+        return world.Raycast(origin, Vec3{1, 0, 0}, 100.0f, hit, kHitDistance, QueryFilterData{}, nullptr)
+                   ? hit.block.distance
+                   : -1.0f;
+    };
+    EXPECT_EQ((std::vector<const Shape*>{far, moving, near}), touches(Vec3{-10, 0, 0}));
+    EXPECT_NEAR(11.5f, closest(Vec3{-10, 0, 0}), 1e-5f);
+
+    // A static actor moved off the ray, then a ray along its new place.
+    near->GetActor()->SetGlobalPose(Pose{Vec3{4, 3, 0}, Quat{}}, false);
+    EXPECT_EQ((std::vector<const Shape*>{far, moving}), touches(Vec3{-10, 0, 0}));
+    EXPECT_NEAR(13.5f, closest(Vec3{-10, 3, 0}), 1e-5f);
+    // Grown, and moved on its actor.
+    near->SetGeometry(Geometry{GeometryKind::kBox, Vec3{0.5f, 4.0f, 0.5f}});
+    EXPECT_NEAR(13.5f, closest(Vec3{-10, 6.5f, 0}), 1e-5f);
+    near->SetLocalPose(Pose{Vec3{0, 0, 5}, Quat{}});
+    EXPECT_EQ(-1.0f, closest(Vec3{-10, 3, 0}));
+    EXPECT_NEAR(13.5f, closest(Vec3{-10, 3, 5}), 1e-5f);
+
+    // Added after a query, released, and an actor taken out of the world.
+    Shape* added = make(false, 0);
+    EXPECT_EQ((std::vector<const Shape*>{far, moving, added}), touches(Vec3{-10, 0, 0}));
+    world.ReleaseShape(added);
+    world.RemoveActor(far->GetActor());
+    EXPECT_EQ((std::vector<const Shape*>{moving}), touches(Vec3{-10, 0, 0}));
+    world.AddActor(far->GetActor());
+
+    // Sweeps and overlaps go through the same tree.
+    const Geometry ball{GeometryKind::kSphere, Vec3{0.25f, 0, 0}};
+    SingleHit swept;
+    ASSERT_TRUE(world.Sweep(ball, Pose{Vec3{6, 10, 0}, Quat{}}, Vec3{0, -1, 0}, 100.0f, swept, kHitDistance,
+                            QueryFilterData{}, nullptr));
+    EXPECT_EQ(far, swept.block.shape);
+    EXPECT_NEAR(9.25f, swept.block.distance, 1e-3f);
+    SingleHit overlap;
+    EXPECT_TRUE(world.Overlap(ball, Pose{Vec3{4, 3, 5.6f}, Quat{}}, overlap, QueryFilterData{}, nullptr));
+    SingleHit none;
+    EXPECT_FALSE(world.Overlap(ball, Pose{Vec3{4, 3, 0}, Quat{}}, none, QueryFilterData{}, nullptr));
+}
+
 // The first time at which a capsule (p1, p2, r) moving along d meets a
 // sphere (c, R): bisection on the segment's distance to c.
 double SweptCapsuleHit(QueryV p1, QueryV p2, double r, QueryV d, double reach, QueryV c, double R)
