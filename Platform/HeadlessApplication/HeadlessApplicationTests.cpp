@@ -867,7 +867,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // The canvas screens: the leaderboards opened from the title and left,
     // the set-up screen's pick (the second ship; the tap on the locked third
     // picks nothing), held until the carousel opens, the tap on the first
-    // station and the run it starts, in that order.
+    // station (picked by the carousel's Physics.Raycast on its mesh collider
+    // over the flat screen quad, its only collider) and the run it starts, in
+    // that order.
     {
         size_t at = result.output.find("HUD: 1 -> 15");
         for (const char* line : {"HUD: 15 -> 1", "HUD: 1 -> 2", "PlayerSetupPanel: ships picked 1 and -1", "HUD: 2 -> 3",

@@ -2,7 +2,8 @@
 // 0.0333 --png-every 15 writes them with the sample's input script: the
 // level's engine flame under the ship and the explosion's sparks in flight
 // up on the left in frame 105, and no sparks there in frame 75, before the
-// explosion's delay has run out.
+// explosion's delay has run out; in frame 105 also the nine sparks of the
+// first wave's entry along the top of the screen.
 //
 // Both systems draw the soft white spark with "Particles/Glow", which adds
 // the texture times the vertex colour, weighted by the alpha, to what is
@@ -76,6 +77,8 @@ struct SparkColours
 constexpr SparkColours kFlameColours = {0.35, 0.05, 0.75, 0.25};
 // "Explosion": (1, 0.5, 0.1) to (1, 0.95, 0.6).
 constexpr SparkColours kExplosionColours = {0.5, 0.1, 0.95, 0.6};
+// "Wave Entry": (1, 0.05, 0.5) to (1, 0.15, 0.7).
+constexpr SparkColours kWaveEntryColours = {0.05, 0.5, 0.15, 0.7};
 
 // Whether the pixel is the clear colour plus sparks of these colours: enough
 // added red to read the ratios (40 of 255), no channel saturated, and the
@@ -208,4 +211,25 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheEngineFlameAndTheExplosionsSpar
         << "sparks above the centre";
     EXPECT_GT(CountSparkPixels(during, kExplosionColours, {-1.6, -5.0, 5.0, 5.0, -2.2, 1.2, 0.0, 2.28}), 800)
         << "sparks right of the centre";
+
+    // The wave's entry at (1.4, 3.6): one burst of nine still sparks, 0.25
+    // across, 1.2 s into the level, spread evenly along an edge of half
+    // length 1.5. Spread over one burst of nine, the edge puts spark k at
+    // 1.4 + 2 x (1.5 x k / 8) - 1.5 = -0.1 + 0.375 k. In frame 105 the
+    // sparks are 1.86 - 1.2 = 0.66 s old (a third of their alpha left); in
+    // frame 75 the level is 0.87 s old and the burst has not fired. Every
+    // spark covers its own place, and the 0.125 between two neighbours'
+    // quads stays clear.
+    EXPECT_EQ(CountSparkPixels(before, kWaveEntryColours, {-0.5, 3.2, 3.2, 4.0}), 0) << "the entry before its delay";
+    for (int k = 0; k < 9; ++k)
+    {
+        const double x = -0.1 + 0.375 * k;
+        EXPECT_GT(CountSparkPixels(during, kWaveEntryColours, {x - 0.05, 3.55, x + 0.05, 3.65}), 40)
+            << "the entry's spark " << k << " at x = " << x;
+        if (k < 8)
+            EXPECT_EQ(CountSparkPixels(during, kWaveEntryColours, {x + 0.145, 3.3, x + 0.23, 3.9}), 0)
+                << "between the entry's sparks " << k << " and " << k + 1;
+    }
+    EXPECT_EQ(CountSparkPixels(during, kWaveEntryColours, {-0.6, 3.3, -0.245, 3.9}), 0) << "left of the entry";
+    EXPECT_EQ(CountSparkPixels(during, kWaveEntryColours, {3.045, 3.3, 3.2, 3.9}), 0) << "right of the entry";
 }

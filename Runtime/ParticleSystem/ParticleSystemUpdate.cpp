@@ -421,7 +421,9 @@ void ParticleSystem::InitializeNewParticles(ParticleSystemUpdateContext& context
     m_Modules->initial.InitializeNewParticles(ps, frame, first, normalizedTime);
     if (m_Modules->shape.enabled &&
         !m_Modules->shape.EmitOnHeldMesh(ps, first, frame, m_State.shapeScale, true))
-        m_Modules->shape.Emit(ps, first, frame, m_State.shapeScale, ps.count() - first, m_State.emission.interval,
+        // The burst spread divides by the particles of this call, not by the
+        // buffer's spare lanes past them.
+        m_Modules->shape.Emit(ps, first, frame, m_State.shapeScale, newborns, m_State.emission.interval,
                               m_State.emission.accumulator, true);
     ApplyStartSpeed(first, m_State.emitterVelocity, normalizedTime);
     const size_t end = ps.count();
