@@ -9,6 +9,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/DeviceMatrixUtilities.h"
 #include "Runtime/Camera/ForwardLights.h"

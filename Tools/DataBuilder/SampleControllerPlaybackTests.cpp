@@ -1297,8 +1297,8 @@ TEST_F(SampleAnimatorPlaybackTest, AnOptimisedRigWritesItsExposedTransformsFromI
     EXPECT_NEAR(skin.global[1].GetPosition().x, expected.x, 1e-5f);
     EXPECT_NEAR(skin.global[1].GetPosition().z, expected.z, 1e-5f);
     EXPECT_EQ(skin.global[0].GetPosition(), Vector3f(0.0f, 0.0f, 0.0f));
+    // The arm goes with its parent.
     DestroyObjectHighLevel(&go);
-    DestroyObjectHighLevel(&arm);
     AnimusAnimation::Destroy();
 }
 
