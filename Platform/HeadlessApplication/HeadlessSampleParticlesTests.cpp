@@ -3,7 +3,8 @@
 // level's engine flame under the ship and the explosion's sparks in flight
 // up on the left in frame 105, and no sparks there in frame 75, before the
 // explosion's delay has run out; in frame 105 also the nine sparks of the
-// first wave's entry along the top of the screen.
+// first wave's entry along the top of the screen; in both the ring of sparks
+// round the ship where its looping arc has been.
 //
 // Both systems draw the soft white spark with "Particles/Glow", which adds
 // the texture times the vertex colour, weighted by the alpha, to what is
@@ -79,6 +80,8 @@ constexpr SparkColours kFlameColours = {0.35, 0.05, 0.75, 0.25};
 constexpr SparkColours kExplosionColours = {0.5, 0.1, 0.95, 0.6};
 // "Wave Entry": (1, 0.05, 0.5) to (1, 0.15, 0.7).
 constexpr SparkColours kWaveEntryColours = {0.05, 0.5, 0.15, 0.7};
+// "Spark Ring": (1, 0.55, 0.85) to (1, 0.65, 0.95).
+constexpr SparkColours kRingColours = {0.55, 0.85, 0.65, 0.95};
 
 // Whether the pixel is the clear colour plus sparks of these colours: enough
 // added red to read the ratios (40 of 255), no channel saturated, and the
@@ -110,6 +113,35 @@ struct SparkArea
     double x0, y0, x1, y1;
     double cx = 0.0, cy = 0.0, minRadius = 0.0, maxRadius = 0.0;
 };
+
+// A sector of the ring round (cx, cy) between the radii, from angle `from`
+// counter-clockwise to angle `to` (degrees, to > from, either past 360).
+struct RingSector
+{
+    double cx, cy, minRadius, maxRadius, from, to;
+};
+
+int CountRingSparkPixels(const ParticleFrame& frame, const SparkColours& colours, const RingSector& sector)
+{
+    constexpr double kDegrees = 180.0 / 3.14159265358979323846;
+    int count = 0;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x)
+        {
+            const double wx = (x + 0.5 - frame.width / 2.0) / kParticlePixelsPerUnit - sector.cx;
+            const double wy = (frame.height / 2.0 - y - 0.5) / kParticlePixelsPerUnit - sector.cy;
+            const double r = std::hypot(wx, wy);
+            if (r < sector.minRadius || r > sector.maxRadius)
+                continue;
+            double angle = std::atan2(wy, wx) * kDegrees;
+            while (angle < sector.from)
+                angle += 360.0;
+            if (angle > sector.to || !IsSparkPixel(frame.Bytes(x, y), colours))
+                continue;
+            ++count;
+        }
+    return count;
+}
 
 int CountSparkPixels(const ParticleFrame& frame, const SparkColours& colours, const SparkArea& area,
                      double* meanY = nullptr)
@@ -232,4 +264,31 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheEngineFlameAndTheExplosionsSpar
     }
     EXPECT_EQ(CountSparkPixels(during, kWaveEntryColours, {-0.6, 3.3, -0.245, 3.9}), 0) << "left of the entry";
     EXPECT_EQ(CountSparkPixels(during, kWaveEntryColours, {3.045, 3.3, 3.2, 3.9}), 0) << "right of the entry";
+
+    // The ring round the ship at (0, -4): ten still sparks a second, 0.25
+    // across, on the rim of a circle of radius 1.2 whose arc loops at half a
+    // turn a second from the level's start, the object turned half a turn, so
+    // a spark born t seconds into the level sits at 180 + 180 t degrees. Each
+    // lives 0.6 s: at level time t the ring's sparks cover 180 + 180 (t -
+    // 0.6) to 180 + 180 t degrees, and a spark's half size is 6 degrees of
+    // the rim. The level is at most 26 and 56 steps of 0.0333 s old in
+    // frames 75 and 105 (0.866 s and 1.865 s), perhaps one step less (6
+    // degrees): in frame 75 the sparks lie between 222 and 342 degrees, in
+    // frame 105 between 42 and 162 (402 to 522). Lit inside, dark well
+    // ahead of the newest and behind the oldest (the guns under the top of
+    // the ring hide some of its pixels from the colour test).
+    const double ringCentre[2] = {0.0, -4.0};
+    const auto sector = [&](double from, double to) {
+        return RingSector{ringCentre[0], ringCentre[1], 1.0, 1.4, from, to};
+    };
+    EXPECT_GT(CountRingSparkPixels(before, kRingColours, sector(240.0, 325.0)), 200) << "frame 75: the ring's sparks";
+    EXPECT_EQ(CountRingSparkPixels(before, kRingColours, sector(350.0, 570.0)), 0) << "frame 75: outside the loop's run";
+    EXPECT_GT(CountRingSparkPixels(during, kRingColours, sector(60.0, 145.0)), 200) << "frame 105: the ring's sparks";
+    EXPECT_EQ(CountRingSparkPixels(during, kRingColours, sector(170.0, 390.0)), 0) << "frame 105: outside the loop's run";
+    // Nothing of the ring off its rim.
+    for (const ParticleFrame* frame : {&before, &during})
+    {
+        EXPECT_EQ(CountRingSparkPixels(*frame, kRingColours, RingSector{0.0, -4.0, 0.0, 0.9, 0.0, 360.0}), 0);
+        EXPECT_EQ(CountRingSparkPixels(*frame, kRingColours, RingSector{0.0, -4.0, 1.5, 2.5, 0.0, 360.0}), 0);
+    }
 }
