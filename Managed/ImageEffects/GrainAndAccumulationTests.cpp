@@ -66,9 +66,10 @@ TEST_F(GrainAndAccumulationTest, TheAccumulationIsSeededWithTheFirstFrameAndBlen
     blur->blurAmount = 1.0f;
     Render(blur);
     // Seeded with the frame itself, so the first blend of the frame over
-    // itself shows the source unchanged.
+    // itself shows the source unchanged; the accumulation is sampled without
+    // anisotropy, as a pooled temporary is.
     EXPECT_EQ(m_Recorder.Calls(),
-              (std::vector<std::string>{"new A1 64x48 d0 f7", "hide A1 61", "plain src>A1", "material accum",
+              (std::vector<std::string>{"new A1 64x48 d0 f7", "hide A1 61", "aniso A1 0", "plain src>A1", "material accum",
                                         "hide accum 61", "tex _MainTex A1 accum", "float _AccumOrig 0.08 accum",
                                         "restore A1", "blit src>A1 accum#all", "plain A1>dst"}));
     EXPECT_FLOAT_EQ(blur->blurAmount, 0.92f) << "stored back clamped";

@@ -53,6 +53,10 @@ void MotionBlurColorAccumulation_o::OnRenderImage(DorodEngine::RenderTexture_o* 
             DorodEngine::Object_o::DestroyImmediate(accumulation);
         accumulation = vo::New<RenderTexture_o>(width, height, 0);
         accumulation->set_hideFlags(kSimpleMaterialHideFlags);
+        // No anisotropy, as a pooled temporary has: in the player on Mesa a
+        // script-made texture left at level 1 comes back smeared from its
+        // one-texel-a-pixel reads, so a still frame would blur.
+        accumulation->set_anisoLevel(0);
         Graphics_o::Blit(source, accumulation);
     }
     if (extraBlur)
