@@ -1556,7 +1556,6 @@ Result System::getVersion(uint32_t* version) const
 
 Result System::init(int maxChannels, uint32_t flags, void* extraDriverData)
 {
-    (void)flags;
     (void)extraDriverData;
     DOROD_LOWLEVEL_BEFORE_INIT();
     if (maxChannels < 0 || maxChannels > 4095)
@@ -1583,7 +1582,8 @@ Result System::init(int maxChannels, uint32_t flags, void* extraDriverData)
     m_Master = master;
     MixerAccess::Connect(m_OutputUnit, master->m_Head, 1.0f);
     m_Initialized = true;
-    StartMixThread();
+    if ((flags & kInitMixOnCallingThread) == 0)
+        StartMixThread();
     return kOk;
 }
 

@@ -618,6 +618,9 @@ public:
     Result set3DListenerAttributes(int listener, const Vector* position, const Vector* velocity, const Vector* forward, const Vector* up);
     Result get3DListenerAttributes(int listener, Vector* position, Vector* velocity, Vector* forward, Vector* up) const;
     Result getVersion(uint32_t* version) const;
+    // flags: kInitMixOnCallingThread keeps every block's mix on the thread
+    // that calls update (no mix thread).
+    static constexpr uint32_t kInitMixOnCallingThread = 0x80000000u;
     Result init(int maxChannels, uint32_t flags, void* extraDriverData);
     Result close();
     Result release();

@@ -2,7 +2,8 @@
 // mix of "FX_IgnoreVol"; a disabled behaviour's filter is bypassed, a throwing
 // one leaves its block as it was and runs again for the next, and applying
 // the filters twice keeps one instance in the group. Scripts run on the
-// layer's mix thread, which collects while the main thread waits.
+// layer's mix thread, which collects while the main thread waits (under
+// ThreadSanitizer the engine mixes on the calling thread).
 #include "Modules/Audio/Public/AudioCustomFilter.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
@@ -182,7 +183,12 @@ TEST_F(AudioFilterTest, HalvingScriptHalvesTheMixAndDisablingBypassesIt)
     EXPECT_EQ(g_FilterCalls, 2);
     filter->SetEnabled(true);
     EXPECT_NEAR(MixOne(), 0.25f, 1e-4);
+#if defined(DOROD_TSAN)
+    // Under ThreadSanitizer the engine mixes on the calling thread.
+    EXPECT_EQ(g_FilterCallsOnMainThread, g_FilterCalls);
+#else
     EXPECT_EQ(g_FilterCallsOnMainThread, 0); // every block on the mix thread
+#endif
 }
 
 TEST_F(AudioFilterTest, ThrowingScriptLeavesItsBlockAndRunsAgain)

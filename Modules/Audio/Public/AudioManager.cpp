@@ -443,13 +443,24 @@ bool AudioManager::InitOutput(bool allowDevice)
     if (!CheckFMODInitStep(m_FMODSystem->setSoftwareChannels(m_RealVoiceCount), "FMOD failed to set software channel count ... "))
         return false;
 
-    Result init = m_FMODSystem->init(m_VirtualVoiceCount, 0, &driverData);
+    // Script filters run managed code inside the mix. Under ThreadSanitizer
+    // the collector cannot stop a thread that waits in a lock (the sanitizer
+    // holds its stop signal back until the lock is taken), so a collection
+    // begun by a filter on the mix thread, or by the main thread while the
+    // mix thread waits for the sample buffers, can stall; there the engine
+    // mixes on the calling thread. Other builds mix on the layer's thread.
+#if defined(DOROD_TSAN)
+    const uint32_t initFlags = audiolowlevel::System::kInitMixOnCallingThread;
+#else
+    const uint32_t initFlags = 0;
+#endif
+    Result init = m_FMODSystem->init(m_VirtualVoiceCount, initFlags, &driverData);
     if (init != kOk)
     {
         LogString("FMOD failed to initialize the output device, attempting to initialize the null output.", kAudioManagerFile,
                   __LINE__, kLogModeError);
         m_FMODSystem->setOutput(kOutputNoSound);
-        init = m_FMODSystem->init(m_VirtualVoiceCount, 0, &driverData);
+        init = m_FMODSystem->init(m_VirtualVoiceCount, initFlags, &driverData);
     }
     return CheckFMODInitStep(init, "FMOD failed to initialize ... ");
 }
