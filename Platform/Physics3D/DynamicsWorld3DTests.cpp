@@ -226,9 +226,13 @@ TEST(DynamicsWorld3D, RandomSpheresTouchAsBruteForceSays)
             {
                 const auto key = std::make_pair(c.shape0, c.shape1);
                 if (c.events & kPairNotifyTouchFound)
+                {
                     EXPECT_TRUE(touching.insert(key).second);
+                }
                 if (c.events & kPairNotifyTouchLost)
+                {
                     EXPECT_EQ(1u, touching.erase(key));
+                }
             }
             callback.contacts.clear();
             EXPECT_EQ(expected, touching) << "trial " << trial << " step " << step;

@@ -821,7 +821,9 @@ TEST_F(CameraRenderingTest, ScreenSpaceShadowsAskForTheDepthTexture)
                              &Camera::DefaultPerformRenderFunction::Instance(), nullptr);
         EXPECT_EQ(pool.requests, c.requests);
         if (c.requests != 0)
+        {
             EXPECT_EQ(pool.lastDescriptor.colorFormat, 1);
+        }
     }
 
     SetGameManager(kQualitySettingsManager, savedQuality);

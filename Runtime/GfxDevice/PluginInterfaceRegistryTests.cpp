@@ -145,7 +145,9 @@ TEST_F(PluginInterfaceTableTest, RenderingPluginQueriesByMode)
         SCOPED_TRACE(testing::Message() << "a plug-in answering true " << c.withTrue << ", mode " << c.mode);
         TruncateRenderingPlugins(2);
         if (c.withTrue)
+        {
             ASSERT_TRUE(AddRenderingPlugin(RenderingPluginRecord{nullptr, nullptr, &AnswerTrue}));
+        }
         EXPECT_EQ(QueryRenderingPlugins(7, c.mode), c.expected);
     }
     int data = 10;
