@@ -154,7 +154,9 @@ TEST_P(SkeletonConversionTest, WholeAndChainConversionsAgreeWithTheReferenceAndG
         for (int32_t n = leaf; n != -1; n = Parent(uint32_t(n)))
             onChain |= uint32_t(n) == i;
         if (!onChain)
+        {
             EXPECT_EQ(chain->m_X[i].t.x, 0.0f);
+        }
     }
     DestroySkeletonPose(chain, allocator);
 

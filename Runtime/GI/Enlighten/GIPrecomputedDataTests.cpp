@@ -232,7 +232,9 @@ TEST(GIPrecomputedData, VisibilityAndTexturesFromHandWrittenBytes)
         EXPECT_EQ(LoadVisibilityData(&data, folder, hash, -1, 0), c.ok);
         EXPECT_EQ(data != nullptr, c.ok);
         if (data != nullptr && data->length == 5)
+        {
             EXPECT_EQ(std::string(static_cast<const char*>(data->data), 5), "abcde");
+        }
         Enlighten::ReleaseVisibilityData(data);
         EXPECT_EQ(counting.GetLiveBytes(), 0);
     }
@@ -266,7 +268,9 @@ TEST(GIPrecomputedData, VisibilityAndTexturesFromHandWrittenBytes)
         EXPECT_EQ(LoadRGBXTexture(&texture, folder, hash, -1, 0), c.ok);
         ASSERT_EQ(texture != nullptr, c.ok);
         if (c.kitMessage != nullptr)
+        {
             EXPECT_EQ(log.Count(LogType_Error, c.kitMessage), 1u);
+        }
         if (texture != nullptr)
         {
             EXPECT_EQ(texture->GetWidth(), 2u);
