@@ -10,6 +10,7 @@
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Threads/BackgroundWorker.h"
+#include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Utilities/Hash128.h"
 #include "Runtime/Utilities/SpookyHash.h"
@@ -416,6 +417,25 @@ TEST_F(DataDispatcherTest, ExpiredBlocksAreDroppedAndCountedOnce)
     EXPECT_EQ(Header(requests[1], "expired_session_dropped"), "0");
 }
 
+TEST_F(DataDispatcherTest, TheScanStopsAtTheBlockStillFilling)
+{
+    const std::string name = WriteBlock(m_Archive, IdAt(Now(), 1), "", {Event(1)});
+    DataBlock open;
+    open.Initialize(core::string(m_Archive.c_str()), nullptr, 0);
+    ASSERT_TRUE(open.Load(core::string(name.c_str()), m_Buffer, sizeof(m_Buffer)));
+    m_Dispatcher.OnBlockOpened(&open);
+    ASSERT_TRUE(m_Dispatcher.Start(&m_Config));
+    ASSERT_TRUE(Drain(m_Scheduler));
+    EXPECT_EQ(server.Count(), 0u);
+    EXPECT_TRUE(std::filesystem::exists(m_Archive + "/" + name));
+
+    // Once closed, the producer hands it over and it goes out.
+    ASSERT_TRUE(m_Scheduler.ScheduleJob([&] { m_Dispatcher.OnBlockReady(&open); }));
+    ASSERT_TRUE(Settle(1));
+    EXPECT_EQ(server.http.Requests()[0].body, "{\"events\":[" + Event(1) + "]}");
+    EXPECT_EQ(open.GetEvents().size(), 0u);
+}
+
 TEST_F(DataDispatcherTest, AnUndeletableFolderIsMarkedReportedOnceAndPassedOver)
 {
     RefusingFileSystem fileSystem(m_Archive);
@@ -534,6 +554,11 @@ TEST_F(CloudServiceHandlerTest, TheManagerKeepsOneHandlerPerKind)
     ASSERT_TRUE(editor->Initialize(core::string("project"), 0));
     ASSERT_TRUE(analytics->Initialize(core::string("project"), 0));
     EXPECT_FALSE(analytics->Initialize(core::string("project"), 0));
+    const JobScheduler* jobs = analytics->GetScheduler().GetJobScheduler();
+    ASSERT_NE(jobs, nullptr);
+    EXPECT_STREQ(jobs->GetName(), "CloudJobScheduler");
+    EXPECT_STREQ(jobs->GetThreadName(), "Worker Thread");
+    EXPECT_EQ(jobs->GetWorkerCount(), 1);
     EXPECT_TRUE(manager.IsInUpdateList(editor));
     manager.Update();
     EXPECT_FALSE(manager.IsInUpdateList(editor));
