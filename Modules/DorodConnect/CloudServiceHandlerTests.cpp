@@ -116,7 +116,8 @@ public:
         : http([this](const LoopbackHttpRequest& request, LoopbackHttpWriter& writer) {
             int status = 200;
             {
-                std::lock_guard<std::mutex> lock(mutex);
+                std::unique_lock<std::mutex> lock(mutex);
+                released.wait_for(lock, std::chrono::seconds(20), [this] { return !hold; });
                 if (!statuses.empty())
                 {
                     status = statuses.front();
@@ -133,8 +134,17 @@ public:
         statuses.insert(statuses.end(), codes);
     }
     size_t Count() { return http.Requests().size(); }
+    // Answers wait while held.
+    void Hold(bool held)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        hold = held;
+        released.notify_all();
+    }
 
     std::mutex mutex;
+    std::condition_variable released;
+    bool hold = false;
     std::deque<int> statuses;
     LoopbackHttpServer http;
 };
@@ -434,6 +444,38 @@ TEST_F(DataDispatcherTest, TheScanStopsAtTheBlockStillFilling)
     ASSERT_TRUE(Settle(1));
     EXPECT_EQ(server.http.Requests()[0].body, "{\"events\":[" + Event(1) + "]}");
     EXPECT_EQ(open.GetEvents().size(), 0u);
+}
+
+TEST_F(DataDispatcherTest, StoppedMidBlockItRewritesTheEventsNotYetTaken)
+{
+    server.Hold(true);
+    const std::string name = WriteBlock(m_Archive, IdAt(Now(), 1), "", {Event(1), Event(2), "(1)" + Event(3)});
+    ASSERT_TRUE(m_Dispatcher.Start(&m_Config));
+    ASSERT_TRUE(PumpUntil([&] { return server.Count() == 1; }));
+    // The success's job waits behind this one while the dispatcher stops.
+    std::mutex mutex;
+    std::condition_variable go;
+    bool proceed = false;
+    ASSERT_TRUE(m_Scheduler.ScheduleJob([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        go.wait_for(lock, std::chrono::seconds(20), [&] { return proceed; });
+    }));
+    server.Hold(false);
+    ASSERT_TRUE(PumpUntil([&] { return m_Client.IsDone(); }));
+    EXPECT_TRUE(m_Dispatcher.Stop());
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        proceed = true;
+        go.notify_all();
+    }
+    ASSERT_TRUE(Drain(m_Scheduler));
+    EXPECT_EQ(m_Dispatcher.GetInFlightBlock(), nullptr);
+    EXPECT_TRUE(m_Dispatcher.IsIdle());
+    EXPECT_EQ(ReadText(m_Archive + "/" + name + "/e"), Event(2) + "\n(1)" + Event(3) + "\n");
+
+    ASSERT_TRUE(m_Dispatcher.Start(&m_Config));
+    ASSERT_TRUE(Settle(3));
+    EXPECT_EQ(server.http.Requests()[2].body, "{\"events\":[" + Event(3) + "]}");
 }
 
 TEST_F(DataDispatcherTest, AnUndeletableFolderIsMarkedReportedOnceAndPassedOver)
