@@ -117,7 +117,9 @@ public:
             int status = 200;
             {
                 std::unique_lock<std::mutex> lock(mutex);
-                released.wait_for(lock, std::chrono::seconds(20), [this] { return !hold; });
+                released.wait_for(lock, std::chrono::seconds(20), [this] { return allowance != 0; });
+                if (allowance > 0)
+                    --allowance;
                 if (!statuses.empty())
                 {
                     status = statuses.front();
@@ -134,17 +136,17 @@ public:
         statuses.insert(statuses.end(), codes);
     }
     size_t Count() { return http.Requests().size(); }
-    // Answers wait while held.
-    void Hold(bool held)
+    // How many more requests are answered before the rest wait (-1: all).
+    void Allow(int answers)
     {
         std::lock_guard<std::mutex> lock(mutex);
-        hold = held;
+        allowance = answers;
         released.notify_all();
     }
 
     std::mutex mutex;
     std::condition_variable released;
-    bool hold = false;
+    int allowance = -1;
     std::deque<int> statuses;
     LoopbackHttpServer http;
 };
@@ -448,7 +450,7 @@ TEST_F(DataDispatcherTest, TheScanStopsAtTheBlockStillFilling)
 
 TEST_F(DataDispatcherTest, StoppedMidBlockItRewritesTheEventsNotYetTaken)
 {
-    server.Hold(true);
+    server.Allow(0);
     const std::string name = WriteBlock(m_Archive, IdAt(Now(), 1), "", {Event(1), Event(2), "(1)" + Event(3)});
     ASSERT_TRUE(m_Dispatcher.Start(&m_Config));
     ASSERT_TRUE(PumpUntil([&] { return server.Count() == 1; }));
@@ -460,7 +462,7 @@ TEST_F(DataDispatcherTest, StoppedMidBlockItRewritesTheEventsNotYetTaken)
         std::unique_lock<std::mutex> lock(mutex);
         go.wait_for(lock, std::chrono::seconds(20), [&] { return proceed; });
     }));
-    server.Hold(false);
+    server.Allow(-1);
     ASSERT_TRUE(PumpUntil([&] { return m_Client.IsDone(); }));
     EXPECT_TRUE(m_Dispatcher.Stop());
     {
@@ -483,12 +485,25 @@ TEST_F(DataDispatcherTest, AnUndeletableFolderIsMarkedReportedOnceAndPassedOver)
     RefusingFileSystem fileSystem(m_Archive);
     ASSERT_TRUE(GetFileSystem()->Mount(&fileSystem));
     const std::string name = WriteBlock(m_Archive, IdAt(Now(), 1), "{\"h\":1}", {Event(1)});
+    // While the report is on its way a new block waits: its request would
+    // replace the report's, whose body is read in place.
+    server.Allow(1);
     ASSERT_TRUE(m_Dispatcher.Start(&m_Config));
-    ASSERT_TRUE(PumpUntil([&] { return server.Count() == 2 && m_Dispatcher.IsIdle(); }));
-    ASSERT_TRUE(Drain(m_Scheduler));
+    ASSERT_TRUE(PumpUntil([&] { return server.Count() == 2; }));
+    const std::string next = WriteBlock(m_Archive, IdAt(Now(), 3), "{\"h\":1}", {Event(2)});
     m_Dispatcher.Flush();
     ASSERT_TRUE(Drain(m_Scheduler));
+    EXPECT_EQ(m_Dispatcher.GetInFlightBlock(), nullptr);
     EXPECT_EQ(server.Count(), 2u);
+    server.Allow(-1);
+    // Then the waiting block goes out, and the report of its own folder.
+    ASSERT_TRUE(PumpUntil([&] { return server.Count() == 4 && m_Dispatcher.IsIdle(); }));
+    ASSERT_TRUE(Drain(m_Scheduler));
+    EXPECT_EQ(server.http.Requests()[2].body, "{\"header\":{\"h\":1},\"events\":[" + Event(2) + "]}");
+    EXPECT_NE(server.http.Requests()[3].body.find("\"folder\":\"" + next + "\""), std::string::npos);
+    m_Dispatcher.Flush();
+    ASSERT_TRUE(Drain(m_Scheduler));
+    EXPECT_EQ(server.Count(), 4u);
 
     const LoopbackHttpRequest report = server.http.Requests()[1];
     EXPECT_EQ(Header(report, "event_count"), "1");
@@ -505,12 +520,12 @@ TEST_F(DataDispatcherTest, AnUndeletableFolderIsMarkedReportedOnceAndPassedOver)
     m_Dispatcher.Flush();
     ASSERT_TRUE(PumpUntil([&] { return m_Dispatcher.IsIdle(); }));
     ASSERT_TRUE(Drain(m_Scheduler));
-    EXPECT_EQ(server.Count(), 2u);
+    EXPECT_EQ(server.Count(), 4u);
     EXPECT_EQ(m_Dispatcher.GetUndeletableNames().count(core::string(empty.c_str())), 1u);
 
     fileSystem.refuse = false;
     m_Dispatcher.Flush();
-    ASSERT_TRUE(Settle(2));
+    ASSERT_TRUE(Settle(4));
     EXPECT_TRUE(m_Dispatcher.GetUndeletableNames().empty());
     GetFileSystem()->Unmount(&fileSystem);
 }

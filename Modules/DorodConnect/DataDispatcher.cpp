@@ -173,8 +173,17 @@ void DataDispatcher::OnBlockOpened(DataBlock* block)
 void DataDispatcher::OnBlockReady(DataBlock* block)
 {
     m_OpenBlockName.clear();
-    if (m_Idle.load())
+    if (m_Idle.load() && !IsReportInFlight())
         TakeBlock(block);
+}
+
+bool DataDispatcher::IsReportInFlight()
+{
+    // The report's body is read in place by its request: no other request
+    // may replace it before it ends.
+    if (m_Reporting && (m_Client == nullptr || m_Client->IsDone()))
+        m_Reporting = false;
+    return m_Reporting;
 }
 
 uint32_t DataDispatcher::BlockFormat(const DataBlock& block) const
@@ -195,6 +204,8 @@ bool DataDispatcher::IsExpired(uint32_t created, uint32_t now) const
 
 void DataDispatcher::DispatchNext()
 {
+    if (IsReportInFlight())
+        return; // its end runs the pass
     while (m_InFlight.load() == nullptr)
     {
         DataBlock* block = m_State.load() == kStateRunning ? ScanArchive() : nullptr;
@@ -403,6 +414,7 @@ void DataDispatcher::OnDownloadDone(RestDownloader* downloader)
 
 void DataDispatcher::OnPostSucceeded()
 {
+    m_Reporting = false;
     DataBlock* block = m_InFlight.load();
     if (block != nullptr)
     {
@@ -423,8 +435,18 @@ void DataDispatcher::OnPostSucceeded()
 void DataDispatcher::RetryPost()
 {
     DataBlock* block = m_InFlight.load();
-    if (block == nullptr || m_State.load() != kStateRunning)
+    if (m_State.load() != kStateRunning)
         return;
+    if (block == nullptr)
+    {
+        // A failed report is not repeated; the pass it held back goes on.
+        if (m_Reporting)
+        {
+            m_Reporting = false;
+            DispatchNext();
+        }
+        return;
+    }
     if (!IsExpired(block->GetCreationTime(), GetDataBlockTime()))
     {
         PostRequest();
@@ -496,6 +518,7 @@ void DataDispatcher::ReportDeleteFailure(DataBlock* block)
     m_InFlight.store(nullptr);
     m_Idle.store(true);
     PrepareRequest();
+    m_Reporting = true;
     PostRequest();
 }
 

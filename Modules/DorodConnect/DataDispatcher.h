@@ -112,6 +112,7 @@ private:
     bool FinishBlock(DataBlock* block, bool report);
     void ReportDeleteFailure(DataBlock* block);
     void StopWithBlock(DataBlock* block);
+    bool IsReportInFlight();
     void SetWait(uint32_t start, uint32_t wait);
     void Schedule(void (DataDispatcher::*job)());
 
@@ -137,5 +138,7 @@ private:
     std::atomic<DataBlock*> m_InFlight{nullptr};
     DataBlock m_OwnBlock;
     std::map<core::string, int32_t> m_Undeletable;
+    // A delete-failure report is being posted (worker side).
+    bool m_Reporting = false;
 };
 } // namespace DorodEngine::CloudWebService
