@@ -497,7 +497,7 @@ TEST_F(DataDispatcherTest, AnUndeletableFolderIsMarkedReportedOnceAndPassedOver)
     EXPECT_EQ(server.Count(), 2u);
     server.Allow(-1);
     // Then the waiting block goes out, and the report of its own folder.
-    ASSERT_TRUE(PumpUntil([&] { return server.Count() == 4 && m_Dispatcher.IsIdle(); }));
+    ASSERT_TRUE(PumpUntil([&] { return server.Count() == 4 && m_Dispatcher.IsIdle() && !m_Dispatcher.IsReporting(); }));
     ASSERT_TRUE(Drain(m_Scheduler));
     EXPECT_EQ(server.http.Requests()[2].body, "{\"header\":{\"h\":1},\"events\":[" + Event(2) + "]}");
     EXPECT_NE(server.http.Requests()[3].body.find("\"folder\":\"" + next + "\""), std::string::npos);

@@ -181,9 +181,9 @@ bool DataDispatcher::IsReportInFlight()
 {
     // The report's body is read in place by its request: no other request
     // may replace it before it ends.
-    if (m_Reporting && (m_Client == nullptr || m_Client->IsDone()))
-        m_Reporting = false;
-    return m_Reporting;
+    if (m_Reporting.load() && (m_Client == nullptr || m_Client->IsDone()))
+        m_Reporting.store(false);
+    return m_Reporting.load();
 }
 
 uint32_t DataDispatcher::BlockFormat(const DataBlock& block) const
@@ -414,7 +414,7 @@ void DataDispatcher::OnDownloadDone(RestDownloader* downloader)
 
 void DataDispatcher::OnPostSucceeded()
 {
-    m_Reporting = false;
+    m_Reporting.store(false);
     DataBlock* block = m_InFlight.load();
     if (block != nullptr)
     {
@@ -440,9 +440,9 @@ void DataDispatcher::RetryPost()
     if (block == nullptr)
     {
         // A failed report is not repeated; the pass it held back goes on.
-        if (m_Reporting)
+        if (m_Reporting.load())
         {
-            m_Reporting = false;
+            m_Reporting.store(false);
             DispatchNext();
         }
         return;
@@ -518,7 +518,7 @@ void DataDispatcher::ReportDeleteFailure(DataBlock* block)
     m_InFlight.store(nullptr);
     m_Idle.store(true);
     PrepareRequest();
-    m_Reporting = true;
+    m_Reporting.store(true);
     PostRequest();
 }
 

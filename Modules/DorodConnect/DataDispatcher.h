@@ -93,6 +93,8 @@ public:
 
     int32_t GetState() const { return m_State.load(); }
     bool IsIdle() const { return m_Idle.load(); }
+    // A delete-failure report is on its way.
+    bool IsReporting() const { return m_Reporting.load(); }
     DataBlock* GetInFlightBlock() const { return m_InFlight.load(); }
     // The pending wait in seconds (0: none) and when it started.
     uint32_t GetWait() const { return static_cast<uint32_t>(m_WaitPair.load()); }
@@ -138,7 +140,7 @@ private:
     std::atomic<DataBlock*> m_InFlight{nullptr};
     DataBlock m_OwnBlock;
     std::map<core::string, int32_t> m_Undeletable;
-    // A delete-failure report is being posted (worker side).
-    bool m_Reporting = false;
+    // A delete-failure report is being posted (set and cleared by the worker).
+    std::atomic<bool> m_Reporting{false};
 };
 } // namespace DorodEngine::CloudWebService
