@@ -58,7 +58,10 @@ default format holds it.
   way, and "Edges0" to "Edges3" (edge detection by depth and normals or
   depth) and "Creases" (crease shading); see sun_shafts(), lens_blur(),
   ambient_obscurance(), ambient_occlusion(), edge_detection() and
-  crease_shading() below.
+  crease_shading() below; "Edges4" (edge detection by colour alone) from the
+  colour only.
+- "MotionBlur" (MotionBlurColorAccumulation, blurAmount 0.4, over the
+  picture and a spot moving by the frame count): see motion_blur() below.
 - "Tonemapping" (operator 3, photographic, exposure 1.5) and
   "AdaptiveTonemapping" (operator 6): the picture times 4 in a half-float
   target, every half-float value rounded to binary16 (struct's "e"), see
@@ -74,9 +77,9 @@ runs wrote the same files, that frame 10 ("None")
 is the picture exactly and that frames 20 to 170 ("Bloom", "Blur",
 "Curves", "Lookup", "Grayscale", "Sepia", "Twirl", "Fisheye", "Overlay",
 "Unsharp", "Vignette", "TiltShift", "Noise", "Grain", "Tonemapping",
-"AdaptiveTonemapping") and 200 to 240 and 270 to 320 ("Fog", "SunShafts",
+"AdaptiveTonemapping"), 200 to 240 and 270 to 330 ("Fog", "SunShafts",
 "DepthOfField", "DepthOfFieldHalf", "Obscurance", "Occlusion", "Edges0" to
-"Edges3", "Creases") are within the tolerance of the reference in every channel (2 of
+"Edges3", "Creases", "Edges4") and 350 ("MotionBlur") are within the tolerance of the reference in every channel (2 of
 255: llvmpipe filters with 8-bit weights; "Lookup" on red and green, see
 COMPARED_CHANNELS). Exits 1 on a difference, writing
 the diff image (the difference times 16, the frames side by side) when
@@ -1005,13 +1008,15 @@ def ambient_occlusion(colour_rows, encoded_rows, radius=0.4, minimum=0.01, atten
 
 def edge_detection(colour_rows, depth_rows, encoded_rows, mode, depth_sensitivity=1.0, normal_sensitivity=1.0,
                    threshold=0.2):
-    """EdgeDetection in modes 0 to 3, its other initial fields (sample
+    """EdgeDetection in modes 0 to 4, its other initial fields (sample
     distance 1, no fading): 0 the depth-normals texture at the pixel, right
     and up, 1 its two diagonals, an edge where two samples' encoded normals
     differ by 0.1 or more (sum of |dx| and |dy|) or their depths by 0.09 of
     the first's or more; 2 and 3 a Sobel filter of the linear depth over the
-    depth (3: all or nothing past the threshold 0.2); the image times 1 -
-    edge. Both textures read at whole texels; positions GL (v up)."""
+    depth (3: all or nothing past the threshold 0.2); 4 the colour alone, a
+    Sobel filter of its luminance (0.22, 0.707, 0.071) less the threshold,
+    clamped (exponent 1); the image times 1 - edge. The textures read at
+    whole texels; positions GL (v up)."""
     width, height_px = len(colour_rows[0]), len(colour_rows)
 
     def clamp_at(rows, x, yg):
@@ -1035,6 +1040,13 @@ def edge_detection(colour_rows, depth_rows, encoded_rows, mode, depth_sensitivit
                 a, b = clamp_at(encoded_rows, x + 1, yg + 1), clamp_at(encoded_rows, x - 1, yg - 1)
                 e, f = clamp_at(encoded_rows, x + 1, yg - 1), clamp_at(encoded_rows, x - 1, yg + 1)
                 edge = 1.0 - same(a, b) * same(e, f)
+            elif mode == 4:
+                def lum(dx, dy):
+                    c = clamp_at(colour_rows, x + dx, yg + dy)
+                    return (0.22 * c[0] + 0.707 * c[1] + 0.071 * c[2]) / 255.0
+                gx = lum(1, 1) + 2 * lum(1, 0) + lum(1, -1) - lum(-1, 1) - 2 * lum(-1, 0) - lum(-1, -1)
+                gy = lum(-1, 1) + 2 * lum(0, 1) + lum(1, 1) - lum(-1, -1) - 2 * lum(0, -1) - lum(1, -1)
+                edge = min(1.0, max(0.0, math.sqrt(gx * gx + gy * gy) - threshold))
             else:
                 def z(dx, dy):
                     return clamp_at(depth_rows, x + dx, yg + dy)
@@ -1103,7 +1115,43 @@ def depth_references(frames):
             290: ("Edges1", edge_detection(colour, depth, encoded, 1).to_bytes()),
             300: ("Edges2", edge_detection(colour, depth, encoded, 2).to_bytes()),
             310: ("Edges3", edge_detection(colour, depth, encoded, 3).to_bytes()),
-            320: ("Creases", crease_shading(colour, depth).to_bytes())}
+            320: ("Creases", crease_shading(colour, depth).to_bytes()),
+            330: ("Edges4", edge_detection(colour, depth, encoded, 4).to_bytes())}
+
+
+# The "MotionBlur" scene: the picture with a 2 x 2 spot of its near white
+# that FrameStepMover moves 3 pixels right a frame, back every fourth: at
+# the engine's frame count f its top left pixel is MOTION_SPOT plus 3 (f mod
+# 4) across; the capture numbered N shows the frame whose count is N.
+MOTION_BLUR_FRAME = 350
+MOTION_SPOT = (20, 46)  # from the picture's top left
+MOTION_STEP, MOTION_PERIOD = 3, 4
+
+
+def motion_blur(blur_amount=0.4, frame=MOTION_BLUR_FRAME, frames=40):
+    """MotionBlurColorAccumulation (blurAmount 0.4) over the moving spot:
+    each frame the accumulation (8 bits) becomes the frame times 1 -
+    blurAmount plus itself times blurAmount (the frame blended over it at
+    alpha 1 - blurAmount, 153 of 255), and the frame shows it. Replayed from
+    the still picture `frames` frames before: its share shrinks to 0.4^40.
+    Whatever stands still comes back unchanged."""
+    spot = showcase.picture()[60][112]
+
+    def at(f):
+        rows = [list(row) for row in showcase.picture()]
+        x0 = MOTION_SPOT[0] + MOTION_STEP * (f % MOTION_PERIOD)
+        for y in range(MOTION_SPOT[1], MOTION_SPOT[1] + 2):
+            for x in range(x0, x0 + 2):
+                rows[y][x] = spot
+        return rows
+
+    keep = 1.0 - blur_amount
+    accumulation = at(frame - frames)
+    for f in range(frame - frames + 1, frame + 1):
+        current = at(f)
+        accumulation = [[tuple(int(round(keep * c + blur_amount * a)) for c, a in zip(current[y][x], accumulation[y][x]))
+                         for x in range(len(current[0]))] for y in range(len(current))]
+    return accumulation
 
 
 def references():
@@ -1126,6 +1174,7 @@ def references():
         150: ("Grain", filmic_grain(picture).to_bytes()),
         160: ("Tonemapping", tonemap_photographic(picture).to_bytes()),
         170: ("AdaptiveTonemapping", tonemap_adaptive_photographic(picture).to_bytes()),
+        MOTION_BLUR_FRAME: ("MotionBlur", motion_blur()),
     }
 
 

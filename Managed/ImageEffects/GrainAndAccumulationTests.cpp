@@ -135,7 +135,9 @@ TEST_F(GrainAndAccumulationTest, NoiseStartChecksItsShaders)
         EXPECT_EQ(noise->rgbFallback, c.fallback);
         EXPECT_EQ(log.Count(), c.notices);
         if (c.notices > 0 && log.Count() > 0)
+        {
             EXPECT_EQ(log.Entries()[0].type, LogType_Log);
+        }
     }
 }
 
