@@ -59,7 +59,9 @@ default format holds it.
   depth) and "Creases" (crease shading); see sun_shafts(), lens_blur(),
   ambient_obscurance(), ambient_occlusion(), edge_detection() and
   crease_shading() below; "Edges4" (edge detection by colour alone) from the
-  colour only.
+  colour only; "DepthOfFieldDeprecated" (the older depth of field, the
+  background only) from the colour and depth, see
+  deprecated_depth_of_field() below.
 - "MotionBlur" (MotionBlurColorAccumulation, blurAmount 0.4, over the
   picture and a spot moving by the frame count): see motion_blur() below.
 - "Tonemapping" (operator 3, photographic, exposure 1.5) and
@@ -79,7 +81,8 @@ is the picture exactly and that frames 20 to 170 ("Bloom", "Blur",
 "Unsharp", "Vignette", "TiltShift", "Noise", "Grain", "Tonemapping",
 "AdaptiveTonemapping"), 200 to 240 and 270 to 330 ("Fog", "SunShafts",
 "DepthOfField", "DepthOfFieldHalf", "Obscurance", "Occlusion", "Edges0" to
-"Edges3", "Creases", "Edges4") and 350 ("MotionBlur") are within the tolerance of the reference in every channel (2 of
+"Edges3", "Creases", "Edges4"), 350 ("MotionBlur") and 360
+("DepthOfFieldDeprecated") are within the tolerance of the reference in every channel (2 of
 255: llvmpipe filters with 8-bit weights; "Lookup" on red and green, see
 COMPARED_CHANNELS). Exits 1 on a difference, writing
 the diff image (the difference times 16, the frames side by side) when
@@ -856,6 +859,67 @@ def lens_blur(colour_rows, depth_rows, high_resolution, focal_distance=8.0, foca
     return draw(width, height_px, compose)
 
 
+def deprecated_depth_of_field(colour_rows, depth_rows, focal_distance=8.0, smoothness=0.5, spread=1.75):
+    """DepthOfFieldDeprecated, focal distance 8, its other initial fields
+    (simple mode, the background only, work resolution 4, two blur
+    iterations, no bokeh): the far circle clamp((d - w) / (w smoothness))
+    into the image's alpha (8 bits), w the focal depth as the lens blur's;
+    a half-size box downsample (four taps a quarter of a target texel off),
+    blurred once up and once across, then a quarter-size one blurred up,
+    across and along both diagonals (seven taps 1.75 / 512 apart in texture
+    units up, 1.75 / 512 / aspect across, weights 1 2 3 4 3 2 1 times
+    max(circle, 0.01), the circle averaged); the two mixed by clamp(2 medium
+    circle - 0.5) at half size, and the image mixed towards that by its
+    circle. Offsets are GL's (v up) turned to rows from the top."""
+    width, height_px = len(colour_rows[0]), len(colour_rows)
+    w = f32(f32(focal_distance - CAMERA_NEAR) / f32(CAMERA_FAR - CAMERA_NEAR))
+    inverse_curve = f32(1.0 / f32(w * smoothness))
+    sharp = ImageRGBA([[[c / 255.0 for c in colour_rows[r][x]] +
+                        [quantize(min(1.0, max(0.0, (depth_rows[r][x] - w) * inverse_curve)))]
+                        for x in range(width)] for r in range(height_px)])
+    up = f32(spread / 512.0)
+    across = f32(f32(spread / f32(width / height_px)) * f32(1.0 / 512.0))
+
+    def downsample(image, tw, th):
+        du, dv = f32(1.0 / tw) * 0.25, f32(1.0 / th) * 0.25
+
+        def fragment(u, v):
+            taps = [image.sample(u + a, v + b) for a, b in ((-du, -dv), (du, -dv), (-du, dv), (du, dv))]
+            return [sum(t[i] for t in taps) * 0.25 for i in range(4)]
+        return draw_rgba(tw, th, fragment)
+
+    def circle_blur(image, ox, oy):
+        def fragment(u, v):
+            total_rgb, total, circle = [0.0, 0.0, 0.0], 0.0, 0.0
+            for i in range(-3, 4):
+                tap = image.sample(u + ox * i, v - oy * i)
+                weight = 4 - abs(i)
+                cw = weight * max(tap[3], 0.01)
+                for c in range(3):
+                    total_rgb[c] += tap[c] * cw
+                total += cw
+                circle += tap[3] * weight
+            return [c / total for c in total_rgb] + [circle / 16.0]
+        return draw_rgba(image.width, image.height, fragment)
+
+    medium = downsample(sharp, width // 2, height_px // 2)
+    medium = circle_blur(circle_blur(medium, 0.0, up), across, 0.0)
+    low = downsample(medium, width // 4, height_px // 4)
+    for ox, oy in ((0.0, up), (across, 0.0), (across, up), (across, -up)):
+        low = circle_blur(low, ox, oy)
+
+    def defocus_mix(u, v):
+        m, lo = medium.sample(u, v), low.sample(u, v)
+        k = min(1.0, max(0.0, m[3] * 2.0 - 0.5))
+        return [m[c] + (lo[c] - m[c]) * k for c in range(3)] + [m[3]]
+    defocus = draw_rgba(width // 2, height_px // 2, defocus_mix)
+
+    def compose(u, v):
+        centre, blurred = sharp.sample(u, v), defocus.sample(u, v)
+        return [centre[c] + (blurred[c] - centre[c]) * centre[3] for c in range(3)]
+    return draw(width, height_px, compose)
+
+
 def ambient_obscurance(colour_rows, depth_rows, radius=0.6, intensity=0.5, blur_distance=1.25):
     """ScreenSpaceAmbientObscurance, radius 0.6, its other initial fields,
     the showcase's 60 x 60 rotation noise: view positions ((uv info.xy +
@@ -1116,7 +1180,8 @@ def depth_references(frames):
             300: ("Edges2", edge_detection(colour, depth, encoded, 2).to_bytes()),
             310: ("Edges3", edge_detection(colour, depth, encoded, 3).to_bytes()),
             320: ("Creases", crease_shading(colour, depth).to_bytes()),
-            330: ("Edges4", edge_detection(colour, depth, encoded, 4).to_bytes())}
+            330: ("Edges4", edge_detection(colour, depth, encoded, 4).to_bytes()),
+            360: ("DepthOfFieldDeprecated", deprecated_depth_of_field(colour, depth).to_bytes())}
 
 
 # The "MotionBlur" scene: the picture with a 2 x 2 spot of its near white
