@@ -60,7 +60,8 @@ default format holds it.
   ambient_obscurance(), ambient_occlusion(), edge_detection() and
   crease_shading() below; "Edges4" (edge detection by colour alone) from the
   colour only; "DepthOfFieldDeprecated" (the older depth of field, the
-  background only) from the colour and depth, see
+  background only) and "DepthOfFieldDeprecatedNear" (the foreground too)
+  from the colour and depth, see
   deprecated_depth_of_field() below.
 - "MotionBlur" (MotionBlurColorAccumulation, blurAmount 0.4, over the
   picture and a spot moving by the frame count): see motion_blur() below.
@@ -81,8 +82,8 @@ is the picture exactly and that frames 20 to 170 ("Bloom", "Blur",
 "Unsharp", "Vignette", "TiltShift", "Noise", "Grain", "Tonemapping",
 "AdaptiveTonemapping"), 200 to 240 and 270 to 330 ("Fog", "SunShafts",
 "DepthOfField", "DepthOfFieldHalf", "Obscurance", "Occlusion", "Edges0" to
-"Edges3", "Creases", "Edges4"), 350 ("MotionBlur") and 360
-("DepthOfFieldDeprecated") are within the tolerance of the reference in every channel (2 of
+"Edges3", "Creases", "Edges4"), 350 ("MotionBlur") and 360 and 370
+("DepthOfFieldDeprecated", "DepthOfFieldDeprecatedNear") are within the tolerance of the reference in every channel (2 of
 255: llvmpipe filters with 8-bit weights; "Lookup" on red and green, see
 COMPARED_CHANNELS). Exits 1 on a difference, writing
 the diff image (the difference times 16, the frames side by side) when
@@ -859,7 +860,8 @@ def lens_blur(colour_rows, depth_rows, high_resolution, focal_distance=8.0, foca
     return draw(width, height_px, compose)
 
 
-def deprecated_depth_of_field(colour_rows, depth_rows, focal_distance=8.0, smoothness=0.5, spread=1.75):
+def deprecated_depth_of_field(colour_rows, depth_rows, foreground=False, focal_distance=8.0, smoothness=0.5,
+                              spread=1.75, extrude=1.15):
     """DepthOfFieldDeprecated, focal distance 8, its other initial fields
     (simple mode, the background only, work resolution 4, two blur
     iterations, no bokeh): the far circle clamp((d - w) / (w smoothness))
@@ -870,7 +872,14 @@ def deprecated_depth_of_field(colour_rows, depth_rows, focal_distance=8.0, smoot
     units up, 1.75 / 512 / aspect across, weights 1 2 3 4 3 2 1 times
     max(circle, 0.01), the circle averaged); the two mixed by clamp(2 medium
     circle - 0.5) at half size, and the image mixed towards that by its
-    circle. Offsets are GL's (v up) turned to rows from the top."""
+    circle. With the foreground (blurScope 2): that result with the near
+    circle clamp((w - d) / (w smoothness) x 1.15) as alpha, downsampled to
+    half size, blurred up and across keeping the widest circle (at least the
+    half-size one's before the blur), blurred from there into quarter size
+    up, across and along both diagonals the same way (at least the half-size
+    circle under each pixel), copied back to half size, and the image mixed
+    towards it by the larger of its own near circle and the blur's. Offsets
+    are GL's (v up) turned to rows from the top."""
     width, height_px = len(colour_rows[0]), len(colour_rows)
     w = f32(f32(focal_distance - CAMERA_NEAR) / f32(CAMERA_FAR - CAMERA_NEAR))
     inverse_curve = f32(1.0 / f32(w * smoothness))
@@ -888,9 +897,11 @@ def deprecated_depth_of_field(colour_rows, depth_rows, focal_distance=8.0, smoot
             return [sum(t[i] for t in taps) * 0.25 for i in range(4)]
         return draw_rgba(tw, th, fragment)
 
-    def circle_blur(image, ox, oy):
+    def circle_blur(image, ox, oy, size=None, high=None):
+        """The seven taps; with high (the foreground's), the widest circle
+        and at least high's at the pixel."""
         def fragment(u, v):
-            total_rgb, total, circle = [0.0, 0.0, 0.0], 0.0, 0.0
+            total_rgb, total, circle, widest = [0.0, 0.0, 0.0], 0.0, 0.0, 0.0
             for i in range(-3, 4):
                 tap = image.sample(u + ox * i, v - oy * i)
                 weight = 4 - abs(i)
@@ -899,8 +910,11 @@ def deprecated_depth_of_field(colour_rows, depth_rows, focal_distance=8.0, smoot
                     total_rgb[c] += tap[c] * cw
                 total += cw
                 circle += tap[3] * weight
-            return [c / total for c in total_rgb] + [circle / 16.0]
-        return draw_rgba(image.width, image.height, fragment)
+                widest = max(widest, tap[3])
+            alpha = circle / 16.0 if high is None else max(widest, high.sample(u, v)[3])
+            return [c / total for c in total_rgb] + [alpha]
+        tw, th = size if size is not None else (image.width, image.height)
+        return draw_rgba(tw, th, fragment)
 
     medium = downsample(sharp, width // 2, height_px // 2)
     medium = circle_blur(circle_blur(medium, 0.0, up), across, 0.0)
@@ -917,7 +931,27 @@ def deprecated_depth_of_field(colour_rows, depth_rows, focal_distance=8.0, smoot
     def compose(u, v):
         centre, blurred = sharp.sample(u, v), defocus.sample(u, v)
         return [centre[c] + (blurred[c] - centre[c]) * centre[3] for c in range(3)]
-    return draw(width, height_px, compose)
+    if not foreground:
+        return draw(width, height_px, compose)
+    background = draw_rgba(width, height_px, lambda u, v: compose(u, v) + [0.0])
+    near = ImageRGBA([[background.rows[r][x][:3] +
+                       [quantize(min(1.0, max(0.0, (w - depth_rows[r][x]) * inverse_curve * extrude)))]
+                       for x in range(width)] for r in range(height_px)])
+    medium = downsample(near, width // 2, height_px // 2)
+    # Both blurs read the half-size image of before them as the circle to keep.
+    high = medium
+    medium = circle_blur(circle_blur(medium, 0.0, up, high=high), across, 0.0, high=high)
+    high = medium
+    low = circle_blur(medium, 0.0, up, size=(width // 4, height_px // 4), high=high)
+    for ox, oy in ((across, 0.0), (across, up), (across, -up)):
+        low = circle_blur(low, ox, oy, high=high)
+    defocus = draw_rgba(width // 2, height_px // 2, low.sample)
+
+    def compose_near(u, v):
+        centre, blurred = near.sample(u, v), defocus.sample(u, v)
+        k = max(centre[3], blurred[3])
+        return [centre[c] + (blurred[c] - centre[c]) * k for c in range(3)]
+    return draw(width, height_px, compose_near)
 
 
 def ambient_obscurance(colour_rows, depth_rows, radius=0.6, intensity=0.5, blur_distance=1.25):
@@ -1181,7 +1215,8 @@ def depth_references(frames):
             310: ("Edges3", edge_detection(colour, depth, encoded, 3).to_bytes()),
             320: ("Creases", crease_shading(colour, depth).to_bytes()),
             330: ("Edges4", edge_detection(colour, depth, encoded, 4).to_bytes()),
-            360: ("DepthOfFieldDeprecated", deprecated_depth_of_field(colour, depth).to_bytes())}
+            360: ("DepthOfFieldDeprecated", deprecated_depth_of_field(colour, depth).to_bytes()),
+            370: ("DepthOfFieldDeprecatedNear", deprecated_depth_of_field(colour, depth, True).to_bytes())}
 
 
 # The "MotionBlur" scene: the picture with a 2 x 2 spot of its near white
