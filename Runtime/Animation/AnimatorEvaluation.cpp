@@ -187,6 +187,9 @@ Vector3f EvaluationRotate(const Quaternionf& q, const Vector3f& v)
     return Vector3f(v.x + 2.0f * (q.w * c.x + cc.x), v.y + 2.0f * (q.w * c.y + cc.y), v.z + 2.0f * (q.w * c.z + cc.z));
 }
 
+// The custom binding number of a renderer's material properties.
+constexpr int32_t kAnimatorMaterialPropertyBinding = 22;
+
 // The 2D and 3D bodies read this record from "OnAnimatorMoveBuiltin".
 struct AnimatorBuiltinRootMotion
 {
@@ -420,6 +423,14 @@ void Animator::Rebind()
                                        data->bindings, m_HasTransformHierarchy ? nullptr : avatarConstant,
                                        humanoid ? &data->avatarBindings : nullptr);
     animation::WatchBoundObjects(data->bindings);
+    // The renderers whose material properties the curves drive.
+    for (const BoundCurve& curve : data->bindings.floatBindings)
+        if (curve.kind == kAnimatorMaterialPropertyBinding && curve.targetObject != nullptr)
+        {
+            const InstanceID id = curve.targetObject->GetInstanceID();
+            if (std::find(m_MaterialRenderers.begin(), m_MaterialRenderers.end(), id) == m_MaterialRenderers.end())
+                m_MaterialRenderers.push_back(id);
+        }
 
     data->defaults = animus::CreateValueArray(table, data->allocator);
     data->values = animus::CreateValueArray(table, data->allocator);
@@ -554,10 +565,28 @@ void Animator::OnMotionModified(Object* receiver, int, MessageData*)
 void Animator::OnOverrideClipModified(Object* receiver, int, MessageData*)
 {
     Animator& animator = *static_cast<Animator*>(receiver);
+    // The controller playables put the controller's present clips into the
+    // clip playables of the states they play.
+    animator.DropStaleOutputs();
+    const dynamic_array<AnimatorControllerPlayable*> playables(animator.m_ControllerPlayables);
+    for (AnimatorControllerPlayable* playable : playables)
+        playable->ReassignClips();
     if (!animator.IsInitialized())
         return;
     animator.ReleaseControllerBindings();
     animator.Rebind();
+    AnimatorBindingData* data = animator.m_BindingData;
+    if (data == nullptr)
+        return;
+    // Every controller playable binds its tree and takes the evaluation
+    // context, the nested ones too.
+    animator.DropStaleOutputs();
+    const dynamic_array<AnimatorControllerPlayable*> rebound(animator.m_ControllerPlayables);
+    for (AnimatorControllerPlayable* playable : rebound)
+    {
+        EvaluationBindTree(playable, data->bindingContext, false);
+        playable->SetPoseRecord(data->evaluationContext, nullptr);
+    }
 }
 
 void Animator::WriteDefaultValues()

@@ -37,6 +37,9 @@
 #include "Runtime/Animation/Animus/MotionOutput.h"
 #include "Runtime/Animation/Animus/ValueArrayConstant.h"
 #include "Runtime/Animation/ClipBindingSet.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
+#include "Runtime/BaseClasses/GenericPropertyBinding.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/EventManager.h"
@@ -631,7 +634,11 @@ protected:
     void Play(AnimatorController* controller, const ScriptedRun& run);
     // The run's controller over the sample's clips; clipTexts, when given,
     // replaces clips by name with texts of their own.
-    AnimatorController* Compile(const ScriptedRun& run, const std::map<std::string, std::string>* clipTexts = nullptr)
+    // patch, when given, changes each clip as built (before it wakes);
+    // built, when given, receives the clips by name.
+    AnimatorController* Compile(const ScriptedRun& run, const std::map<std::string, std::string>* clipTexts = nullptr,
+                                const std::function<void(AnimationClip&)>& patch = {},
+                                std::map<std::string, AnimationClip*>* built = nullptr)
     {
         std::map<std::string, AnimationClip*> clips;
         for (const char* name : run.clips)
@@ -645,10 +652,14 @@ protected:
                 << error;
             auto* clip = NewObject<AnimationClip>();
             EXPECT_TRUE(BuildAnimationClip(description, *clip, [](const std::string&) { return nullptr; }, error)) << error;
+            if (patch)
+                patch(*clip);
             // As the player's load wakes it.
             clip->AwakeAfterLoad(0);
             clips[name] = clip;
         }
+        if (built != nullptr)
+            *built = clips;
         AnimatorControllerDescription description;
         std::string error;
         EXPECT_TRUE(ParseAnimatorControllerDescription(
@@ -1183,6 +1194,106 @@ TEST_F(SampleAnimatorPlaybackTest, DefaultsAreWrittenBackAndClearedBindingsAreRe
     frame();
     EXPECT_TRUE(animator.IsInitialized());
     EXPECT_NE(animator.GetOwnControllerPlayable(), nullptr);
+    DestroyObjectHighLevel(&go);
+    AnimusAnimation::Destroy();
+}
+
+// A renderer's material properties through a binding of the material
+// number: every write makes the renderer's own property data.
+class MaterialPropertyProbe final : public IAnimationBinding
+{
+public:
+    float GetFloatValue(const BoundCurve&) const override { return last; }
+    void SetFloatValue(const BoundCurve& bound, float value) const override
+    {
+        last = value;
+        static_cast<Renderer*>(bound.targetObject)->GetWritablePropertySheet();
+    }
+    void SetPPtrValue(const BoundCurve&, InstanceID) const override {}
+    InstanceID GetPPtrValue(const BoundCurve&) const override { return kInstanceIDNone; }
+    bool GenerateBinding(const core::string&, bool, GenericBinding&) const override { return false; }
+    const TypeRecord* BindValue(Object&, const GenericBinding&, BoundCurve&) const override
+    {
+        return GetFloatValueType();
+    }
+    core::string DescribeAttribute(const GenericBinding&) const override { return core::string(); }
+    core::string DescribeTarget(const BoundCurve&) const override { return core::string(); }
+    mutable float last = -1.0f;
+};
+
+// A curve on a renderer's material property puts the renderer among those
+// whose property data the animator releases when it is deactivated; an
+// overridden clip reaches the state's clip playable and its curves are
+// bound and written from the next frame.
+TEST_F(SampleAnimatorPlaybackTest, MaterialRenderersAreReleasedAndOverriddenClipsPlay)
+{
+    auto clipText = [](const char* name, double scale, bool material) {
+        std::string text = std::string("{\"name\": \"") + name +
+                           "\", \"sampleRate\": 60, \"loopTime\": true, \"curves\": [{\"type\": \"scale\", "
+                           "\"path\": \"\", \"keys\": [{\"time\": 0.0, \"value\": [" +
+                           std::to_string(scale) + ", 1.0, 1.0], \"inSlope\": [0.0, 0.0, 0.0], \"outSlope\": [0.0, "
+                           "0.0, 0.0]}, {\"time\": 1.0, \"value\": [" +
+                           std::to_string(scale) + ", 1.0, 1.0], \"inSlope\": [0.0, 0.0, 0.0], \"outSlope\": [0.0, "
+                           "0.0, 0.0]}]}";
+        if (material)
+            text += ", {\"type\": \"float\", \"path\": \"\", \"class\": \"SpriteRenderer\", \"attribute\": "
+                    "\"m_Color.a\", \"keys\": [{\"time\": 0.0, \"value\": 0.25, \"inSlope\": 0.5, \"outSlope\": 0.5}, "
+                    "{\"time\": 1.0, \"value\": 0.75, \"inSlope\": 0.5, \"outSlope\": 0.5}]}";
+        return text + "]}";
+    };
+    const std::map<std::string, std::string> texts{{"DriftLoop", clipText("DriftLoop", 0.5, true)},
+                                                   {"DriftOther", clipText("DriftOther", 2.0, false)}};
+    // The alpha curve becomes one of the material number.
+    auto patch = [](AnimationClip& clip) {
+        for (GenericBinding& binding : clip.GetBindingConstant().genericBindings)
+            if (binding.typeID == TypeOf<SpriteRenderer>()->classID)
+                binding.customType = 22;
+    };
+    AnimusAnimation::Create();
+    static MaterialPropertyProbe probe;
+    probe.last = -1.0f;
+    animation::GetGenericAnimationBindingCache()->RegisterBinding(*TypeOf<Renderer>(), 22, &probe);
+    ScriptedRun drift{"Drift", {"DriftLoop", "DriftOther"}, 0.04, 0, {}, {}};
+    std::map<std::string, AnimationClip*> clips;
+    AnimatorController* controller = Compile(drift, &texts, patch, &clips);
+    ASSERT_NE(controller, nullptr);
+    GameObject& go = CreateGameObjectWithHideFlags("drift", false, 0, "Transform", "SpriteRenderer", "Animator", nullptr);
+    Transform& transform = *go.QueryComponent<Transform>();
+    SpriteRenderer& renderer = *go.QueryComponent<SpriteRenderer>();
+    Animator& animator = *go.QueryComponent<Animator>();
+    animator.SetControllerReference(PPtr<RuntimeAnimatorController>(controller));
+    go.Activate();
+    DirectorScheduler& director = *GetDirectorScheduler();
+    auto frame = [&director] {
+        director.SampleTimeWith(1.0f, 0.04f, 0.04f, nullptr);
+        director.StepStage(3);
+        director.StepStage(4);
+    };
+    for (int i = 0; i < 3; ++i)
+        frame();
+    EXPECT_NEAR(transform.GetLocalScale().x, 0.5f, 1e-6f);
+    EXPECT_NEAR(probe.last, 0.25f + 0.5f * 0.12f, 1e-5f);
+    ASSERT_EQ(animator.GetMaterialRenderers().size(), 1u);
+    EXPECT_EQ(animator.GetMaterialRenderers()[0], renderer.GetInstanceID());
+    EXPECT_NE(renderer.GetPropertySheet(), nullptr);
+
+    // The override replaces the state's clip at its index in the clip list.
+    AnimationClipVector& list = controller->GetAnimationClipsForEdit();
+    ASSERT_EQ(list.size(), 1u);
+    list[0] = PPtr<AnimationClip>(clips["DriftOther"]);
+    controller->GetUserList().SendMessage(kOnDidModifyOverrideClip, nullptr);
+    EXPECT_TRUE(animator.IsInitialized());
+    frame();
+    EXPECT_NEAR(transform.GetLocalScale().x, 2.0f, 1e-6f);
+    // Rebinding twice keeps the renderer once.
+    animator.Rebind();
+    EXPECT_EQ(animator.GetMaterialRenderers().size(), 1u);
+
+    // Deactivated, the animator lets go of the renderer's property data.
+    go.Deactivate(0);
+    EXPECT_TRUE(animator.GetMaterialRenderers().empty());
+    EXPECT_EQ(renderer.GetPropertySheet(), nullptr);
+    EXPECT_FALSE(animator.IsInitialized());
     DestroyObjectHighLevel(&go);
     AnimusAnimation::Destroy();
 }
