@@ -421,7 +421,7 @@ void Animator::Rebind()
         animation::BuildAvatarBindings(*data->avatarRoot, *avatarConstant, data->avatarBindings);
     animation::BuildControllerBindings(*data->set, *data->avatarRoot, *cache, m_AllowConstantClipSamplingOptimization,
                                        data->bindings, m_HasTransformHierarchy ? nullptr : avatarConstant,
-                                       humanoid ? &data->avatarBindings : nullptr);
+                                       humanoid ? &data->avatarBindings : nullptr, skeleton);
     animation::WatchBoundObjects(data->bindings);
     // The renderers whose material properties the curves drive.
     for (const BoundCurve& curve : data->bindings.floatBindings)
@@ -484,19 +484,7 @@ void Animator::Rebind()
     const animus::SkeletonPose* defaultPose = avatarConstant != nullptr ? avatarConstant->m_DefaultPose.Get() : nullptr;
     if (!m_HasTransformHierarchy && skeleton != nullptr && skeleton->m_NodeCount > 0 && defaultPose != nullptr)
     {
-        data->nodeValues.resize_initialized(size_t(skeleton->m_NodeCount) * 3, -1);
-        int32_t counts[3] = {0, 0, 0};
-        for (size_t i = 0; i < bound.transformBindings.size() && i < data->set->transformBindingCount; ++i)
-        {
-            const uint32_t attribute = bound.transformBindings[i].attribute;
-            const int32_t kind = attribute == animation::kTransformBindingPosition ? 0
-                                 : attribute == animation::kTransformBindingScale  ? 2
-                                                                                    : 1;
-            const int32_t valueIndex = counts[kind]++;
-            const int32_t node = animus::SkeletonFindNode(*skeleton, data->set->transformBindings[i].path);
-            if (node >= 0)
-                data->nodeValues[size_t(node) * 3 + size_t(kind)] = valueIndex;
-        }
+        data->nodeValues = bound.nodeValues;
         data->localPose = animus::CreateSkeletonPose(*skeleton, data->allocator);
         data->globalPose = animus::CreateSkeletonPose(*skeleton, data->allocator);
     }

@@ -285,7 +285,8 @@ void CollectExposedTransforms(Transform& avatarRoot, const animus::AvatarConstan
 
 void BuildControllerBindings(const ClipBindingSet& set, Transform& avatarRoot, GenericAnimationBindingCache& cache,
                              bool optimizeConstantCurves, ControllerBindings& bindings,
-                             const animus::AvatarConstant* optimizedAvatar, const AvatarBindings* humanBones)
+                             const animus::AvatarConstant* optimizedAvatar, const AvatarBindings* humanBones,
+                             const animus::Skeleton* skeleton)
 {
     StopWatchingBoundObjects(bindings);
     bindings.transformBindings.clear();
@@ -300,17 +301,26 @@ void BuildControllerBindings(const ClipBindingSet& set, Transform& avatarRoot, G
     bindings.defaultFloats.clear();
     bindings.defaultObjects.clear();
     bindings.exposedTransforms.clear();
+    bindings.nodeValues.clear();
+    if (optimizedAvatar != nullptr)
+        skeleton = optimizedAvatar->m_AvatarSkeleton.Get();
     dynamic_array<PathTransform> transforms(kMemTempAlloc);
     if (optimizedAvatar != nullptr)
         CollectExposedTransforms(avatarRoot, *optimizedAvatar, transforms);
     else
-        CollectPathTransforms(avatarRoot, nullptr, transforms);
-    auto transformOfPath = [&transforms](uint32_t hash) -> Transform* {
+        CollectPathTransforms(avatarRoot, skeleton, transforms);
+    auto entryOfPath = [&transforms](uint32_t hash) -> const PathTransform* {
         for (const PathTransform& entry : transforms)
             if (entry.pathHash == hash)
-                return entry.transform;
+                return &entry;
         return nullptr;
     };
+    auto transformOfPath = [&entryOfPath](uint32_t hash) -> Transform* {
+        const PathTransform* entry = entryOfPath(hash);
+        return entry != nullptr ? entry->transform : nullptr;
+    };
+    const uint32_t tableNodes = skeleton != nullptr && !skeleton->m_ID.IsNull() ? skeleton->m_NodeCount : 0;
+    bindings.nodeValues.resize_initialized(size_t(tableNodes) * 3, -1);
 
     // Without a hierarchy no transform record is bound: the skeleton pose
     // carries the transform values, and their defaults are the avatar's.
@@ -386,6 +396,22 @@ void BuildControllerBindings(const ClipBindingSet& set, Transform& avatarRoot, G
                 break;
             default:
                 break;
+        }
+        // The node the binding plays: its transform's, or without a
+        // hierarchy its path's.
+        if (tableNodes > 0 && index >= 0)
+        {
+            int32_t node = -1;
+            if (optimizedAvatar != nullptr)
+                node = animus::SkeletonFindNode(*skeleton, set.transformBindings[i].path);
+            else if (record.transform != nullptr)
+                if (const PathTransform* entry = entryOfPath(set.transformBindings[i].path))
+                    node = entry->skeletonNode;
+            const int32_t kind = record.attribute == kTransformBindingPosition ? 0
+                                 : record.attribute == kTransformBindingScale  ? 2
+                                                                                : 1;
+            if (node >= 0 && uint32_t(node) < tableNodes)
+                bindings.nodeValues[size_t(node) * 3 + size_t(kind)] = index;
         }
         if (record.transform != nullptr)
         {

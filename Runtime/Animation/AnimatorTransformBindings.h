@@ -131,6 +131,11 @@ struct ControllerBindings
         bool scale;
     };
     dynamic_array<ExposedTransform> exposedTransforms{kMemAnimation};
+    // Given a skeleton: per node its position, rotation and scale value
+    // indices among the values of their kind (three per node, -1 for
+    // none), from the kept transform bindings that play a node (with a
+    // hierarchy, those bound to a transform of the node's path).
+    dynamic_array<int32_t> nodeValues{kMemAnimation};
     // The bound objects whose destruction clears them from these bindings
     // (WatchBoundObjects).
     dynamic_array<InstanceID> watchedObjects{kMemAnimation};
@@ -185,11 +190,13 @@ void WriteAvatarBindPose(const AvatarBindings& bindings);
 // comparison come from the avatar's default pose, and the exposed transforms
 // are kept with their scale marks. Given humanBones (a humanoid rig), a
 // transform that plays a human bone is left out of the transform records'
-// binding: the human pose drives it.
+// binding: the human pose drives it. Given skeleton (the avatar's, for a
+// rig with a hierarchy; the optimised avatar's is taken otherwise), the
+// per-node value table is filled.
 void BuildControllerBindings(const ClipBindingSet& set, Transform& avatarRoot, GenericAnimationBindingCache& cache,
                              bool optimizeConstantCurves, ControllerBindings& bindings,
                              const animus::AvatarConstant* optimizedAvatar = nullptr,
-                             const AvatarBindings* humanBones = nullptr);
+                             const AvatarBindings* humanBones = nullptr, const animus::Skeleton* skeleton = nullptr);
 
 // Writes transform values from per-kind value arrays: each record takes the
 // next value of its kind; a record without a transform, or whose transform

@@ -450,6 +450,37 @@ TEST_F(AnimatorTransformBindingsTest, AHumanoidBindsItsBonesAndLeavesThemOutOfTh
     EXPECT_EQ(bindings.transformBindings[0].transform, nullptr);
     EXPECT_EQ(bindings.transformBindings[1].transform, m_C);
 
+    // The per-node table: each kept binding bound to a transform that plays
+    // a node gives that node's row its index among the values of its kind;
+    // a human bone's binding ("a" and "a/b") is bound to no transform and
+    // gives none.
+    SetFixture kinds;
+    kinds.records = {{PathHash("a/b"), kTransformBindingPosition},
+                     {PathHash("c"), kTransformBindingScale},
+                     {PathHash("a"), kTransformBindingEuler},
+                     {PathHash("c"), kTransformBindingPosition},
+                     {PathHash("a"), kTransformBindingScale}};
+    const struct
+    {
+        const AvatarBindings* bones;
+        int32_t rows[4][3];
+    } tables[] = {{nullptr, {{-1, -1, -1}, {-1, 0, 1}, {0, -1, -1}, {1, -1, 0}}},
+                  {&avatarBindings, {{-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}, {1, -1, 0}}}};
+    for (const auto& t : tables)
+    {
+        ControllerBindings table;
+        BuildControllerBindings(kinds.Build(5), *m_Root, cache, false, table, nullptr, t.bones, &block.skeleton);
+        ASSERT_EQ(table.nodeValues.size(), 12u);
+        for (int n = 0; n < 4; ++n)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(table.nodeValues[size_t(n) * 3 + size_t(k)], t.rows[n][k])
+                    << "node " << n << " kind " << k << (t.bones != nullptr ? " humanoid" : " generic");
+    }
+    // Without a skeleton there is no table.
+    ControllerBindings noTable;
+    BuildControllerBindings(kinds.Build(5), *m_Root, cache, false, noTable);
+    EXPECT_TRUE(noTable.nodeValues.empty());
+
     m_B->SetLocalPosition(Vector3f(9.0f, 9.0f, 9.0f));
     m_Root->SetLocalPosition(Vector3f(4.0f, 4.0f, 4.0f));
     WriteAvatarBindPose(avatarBindings);
