@@ -484,7 +484,7 @@ void Animator::Rebind()
     const animus::SkeletonPose* defaultPose = avatarConstant != nullptr ? avatarConstant->m_DefaultPose.Get() : nullptr;
     if (!m_HasTransformHierarchy && skeleton != nullptr && skeleton->m_NodeCount > 0 && defaultPose != nullptr)
     {
-        data->nodeValues = bound.nodeValues;
+        data->nodeValues.assign(bound.nodeValues.begin(), bound.nodeValues.end());
         data->localPose = animus::CreateSkeletonPose(*skeleton, data->allocator);
         data->globalPose = animus::CreateSkeletonPose(*skeleton, data->allocator);
     }

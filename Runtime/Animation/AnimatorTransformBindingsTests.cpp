@@ -245,6 +245,26 @@ TEST_F(AnimatorTransformBindingsTest, PropertyBindingsFollowTheirPathsAndCapture
     fixture.records = {{PathHash("c"), kTransformBindingPosition}};
     BuildControllerBindings(fixture.Build(1), *m_Root, cache, false, bindings);
     ASSERT_EQ(bindings.transformBindings[0].transform, m_C);
+    // Everything lies in one 64-byte aligned block, the transform records
+    // at its start; releasing empties the bindings.
+    const char* block = static_cast<const char*>(bindings.block);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 64, 0u);
+    EXPECT_EQ(static_cast<const void*>(bindings.transformBindings.data()), bindings.block);
+    const auto inBlock = [block](const void* p) { return static_cast<const char*>(p) > block; };
+    EXPECT_TRUE(inBlock(bindings.floatBindings.data()));
+    EXPECT_TRUE(inBlock(bindings.defaultPositions.data()));
+    EXPECT_TRUE(inBlock(bindings.defaultFloats.data()));
+    EXPECT_EQ(bindings.defaultPositions[0], Vector3f(0.0f, 0.0f, 0.0f));
+    {
+        ControllerBindings released;
+        BuildControllerBindings(fixture.Build(1), *m_Root, cache, false, released);
+        ReleaseControllerBindings(released);
+        EXPECT_EQ(released.block, nullptr);
+        EXPECT_TRUE(released.transformBindings.empty());
+        EXPECT_TRUE(released.floatBindings.empty());
+        EXPECT_TRUE(released.defaultFloats.empty());
+    }
     WatchBoundObjects(bindings);
     EXPECT_EQ(bindings.watchedObjects.size(), 2u);
     DestroyObjectHighLevel(renderer);
