@@ -28,6 +28,9 @@
 #include "Runtime/Animation/Animus/MotionOutput.h"
 #include "Runtime/Animation/Animus/MotionOutputBlend.h"
 #include "Runtime/Animation/Animus/SkeletonPose.h"
+#include "Runtime/Animation/Animus/HumanIK.h"
+#include "Runtime/Animation/Animus/HumanRetarget.h"
+#include "Runtime/Animation/Animus/RuntimeMemories.h"
 #include "Runtime/Animation/Animus/ValueArray.h"
 #include "Runtime/Animation/Animus/ValueArrayBlend.h"
 #include "Runtime/Animation/Animus/ValueArrayConstant.h"
@@ -103,9 +106,39 @@ struct AnimatorBindingData
     dynamic_array<int32_t> nodeValues{kMemAnimation};
     animus::SkeletonPose* localPose = nullptr;
     animus::SkeletonPose* globalPose = nullptr;
+    // A humanoid rig's evaluation records: the human pose the write pass
+    // evaluates (the workspace's), its retargeting onto the human skeleton
+    // (the output's poses) and the avatar skeleton pose its bones are
+    // written from (the workspace's); null for generic rigs.
+    bool humanoid = false;
+    animus::AvatarEvaluationInput* avatarInput = nullptr;
+    animus::AvatarEvaluationOutput* avatarOutput = nullptr;
+    animus::AvatarEvaluationWorkspace* avatarWorkspace = nullptr;
+    animus::AvatarMemory* avatarMemory = nullptr;
+    // The workspace flags of the IK passes.
+    bool firstIKPass = false;
+    bool ikNeeded = false;
+
+    bool HasHumanRecords() const
+    {
+        return avatarInput != nullptr && avatarOutput != nullptr && avatarWorkspace != nullptr &&
+               avatarMemory != nullptr;
+    }
+    void ReleaseHumanRecords()
+    {
+        animus::DestroyAvatarMemory(avatarMemory, allocator);
+        animus::DestroyAvatarEvaluationWorkspace(avatarWorkspace, allocator);
+        animus::DestroyAvatarEvaluationOutput(avatarOutput, allocator);
+        animus::DestroyAvatarEvaluationInput(avatarInput, allocator);
+        avatarMemory = nullptr;
+        avatarWorkspace = nullptr;
+        avatarOutput = nullptr;
+        avatarInput = nullptr;
+    }
 
     ~AnimatorBindingData()
     {
+        ReleaseHumanRecords();
         animus::DestroySkeletonPose(globalPose, allocator);
         animus::DestroySkeletonPose(localPose, allocator);
         animus::DestroyValueArrayMask(scratchMask, allocator);
@@ -223,6 +256,10 @@ struct AnimatorEvaluationPass
     static void PrepareJob(void* userData, uint32_t index);
     static void WritePoseJob(void* userData, uint32_t index);
     static void WriteTransformsJob(void* userData, uint32_t index);
+    static void WriteTransformGroups(dynamic_array<AnimatorEvaluationJob>& jobs,
+                                     const dynamic_array<uint32_t>& members);
+    static void RetargetJob(void* userData, uint32_t index);
+    static void HumanIKJob(void* userData, uint32_t index);
     static void EvaluateInputs(AnimatorEvaluationJob& job, bool prepare);
     static void StoreWorldPose(AnimatorEvaluationJob& job);
     static void WriteTransforms(AnimatorEvaluationJob& job);
@@ -418,7 +455,22 @@ void Animator::Rebind()
     // A humanoid rig's bones are the human pose's, not its curves'.
     const bool humanoid = m_HasTransformHierarchy && avatar != nullptr && avatar->IsHuman();
     if (humanoid)
+    {
         animation::BuildAvatarBindings(*data->avatarRoot, *avatarConstant, data->avatarBindings);
+        data->humanoid = true;
+        // The human pose is retargeted only onto a skeleton of nodes.
+        if (animus::HumanSkeletonWithNodes(*avatarConstant) != nullptr && skeleton != nullptr &&
+            skeleton->m_NodeCount > 0)
+        {
+            data->avatarInput = animus::CreateAvatarEvaluationInput(*avatarConstant, data->allocator);
+            data->avatarOutput = animus::CreateAvatarEvaluationOutput(*avatarConstant, data->allocator);
+            data->avatarWorkspace = animus::CreateAvatarEvaluationWorkspace(*avatarConstant, true, data->allocator);
+            data->avatarMemory = animus::CreateAvatarMemory(*avatarConstant, data->allocator);
+            if (!data->HasHumanRecords() || data->avatarWorkspace->m_HumanPose == nullptr ||
+                data->avatarWorkspace->m_SkeletonPose == nullptr)
+                data->ReleaseHumanRecords();
+        }
+    }
     animation::BuildControllerBindings(*data->set, *data->avatarRoot, *cache, m_AllowConstantClipSamplingOptimization,
                                        data->bindings, m_HasTransformHierarchy ? nullptr : avatarConstant,
                                        humanoid ? &data->avatarBindings : nullptr, skeleton);
@@ -686,6 +738,15 @@ void AnimatorEvaluationPass::EvaluateInputs(AnimatorEvaluationJob& job, bool pre
     output.values = data.values;
     output.mask = data.mask;
     output.motion = &data.motion;
+    // A humanoid's pose pass evaluates its human pose as well.
+    if (!prepare && data.HasHumanRecords())
+    {
+        output.humanPose = data.avatarWorkspace->m_HumanPose;
+        output.humanBasePose = data.avatarWorkspace->m_BaseHumanPose;
+        animus::HumanPoseReset(*output.humanPose);
+        if (output.humanBasePose != nullptr)
+            animus::HumanPoseReset(*output.humanBasePose);
+    }
     auto run = [prepare, &context](AnimationPlayable& playable, AnimationPlayableEvaluationOutput& into) {
         if (prepare)
             playable.EvaluateRootMotion(context, AnimationPlayableEvaluationInput(), into);
@@ -872,6 +933,20 @@ void AnimatorEvaluationPass::WriteTransforms(AnimatorEvaluationJob& job)
                                         values.m_QuaternionValues[i].z, values.m_QuaternionValues[i].w);
     for (size_t i = 0; i < data.scales.size(); ++i)
         data.scales[i] = Vector3f(values.m_ScaleValues[i].x, values.m_ScaleValues[i].y, values.m_ScaleValues[i].z);
+    // A humanoid's bones from the avatar skeleton pose, all but its first
+    // node.
+    if (data.HasHumanRecords())
+    {
+        const animus::SkeletonPose& pose = *data.avatarWorkspace->m_SkeletonPose;
+        const uint32_t nodes = std::min<uint32_t>(pose.m_X.count, uint32_t(data.avatarBindings.transforms.size()));
+        for (uint32_t n = 1; n < nodes; ++n)
+            if (Transform* bone = data.avatarBindings.transforms[n])
+            {
+                const animus::xform& x = pose.m_X[n];
+                bone->SetLocalPosition(Vector3f(x.t.x, x.t.y, x.t.z), job.extraChangeBits);
+                bone->SetLocalRotation(Quaternionf(x.q.x, x.q.y, x.q.z, x.q.w), job.extraChangeBits);
+            }
+    }
     // The animator's own transform belongs to the root motion.
     const Transform* own = animator.GetGameObject().QueryComponent<Transform>();
     animation::WriteTransformValues(data.bindings, data.positions.data(), data.rotations.data(), data.scales.data(),
@@ -894,6 +969,93 @@ void AnimatorEvaluationPass::WriteTransformsJob(void* userData, uint32_t index)
     AnimatorTransformGroups& groups = *static_cast<AnimatorTransformGroups*>(userData);
     for (uint32_t k = groups.starts[index]; k < groups.starts[index + 1]; ++k)
         WriteTransforms((*groups.jobs)[groups.order[k]]);
+}
+
+void AnimatorEvaluationPass::WriteTransformGroups(dynamic_array<AnimatorEvaluationJob>& jobs,
+                                                  const dynamic_array<uint32_t>& members)
+{
+    // Groups of the jobs of one hierarchy, in hierarchy address order: no
+    // two jobs write one hierarchy at once.
+    AnimatorTransformGroups groups;
+    groups.jobs = &jobs;
+    for (uint32_t member : members)
+        groups.order.push_back(member);
+    std::stable_sort(groups.order.begin(), groups.order.end(), [&jobs](uint32_t a, uint32_t b) {
+        return reinterpret_cast<uintptr_t>(jobs[a].hierarchy) < reinterpret_cast<uintptr_t>(jobs[b].hierarchy);
+    });
+    for (uint32_t k = 0; k < groups.order.size(); ++k)
+        if (k == 0 || jobs[groups.order[k]].hierarchy != jobs[groups.order[k - 1]].hierarchy)
+            groups.starts.push_back(k);
+    const int32_t groupCount = int32_t(groups.starts.size());
+    groups.starts.push_back(uint32_t(groups.order.size()));
+    if (groupCount == 0)
+        return;
+    if (groupCount == 1)
+        WriteTransformsJob(&groups, 0);
+    else
+    {
+        JobGroupHandle group;
+        ScheduleParallelJob(group, &WriteTransformsJob, &groups, groupCount, 0);
+        WaitForJobGroup(group);
+    }
+}
+
+namespace
+{
+// The humanoid jobs of a write pass and whether each retargets its whole
+// pose alone.
+struct AnimatorHumanoidJobs
+{
+    dynamic_array<AnimatorEvaluationJob>* jobs;
+    dynamic_array<uint32_t> members{kMemTempAlloc};
+    dynamic_array<uint8_t> fullPose{kMemTempAlloc};
+};
+
+void RunHumanoidJobs(AnimatorHumanoidJobs& humanoids, void (*job)(void*, uint32_t))
+{
+    if (humanoids.members.size() == 1)
+        job(&humanoids, 0);
+    else if (!humanoids.members.empty())
+    {
+        JobGroupHandle group;
+        ScheduleParallelJob(group, job, &humanoids, int32_t(humanoids.members.size()), 0);
+        WaitForJobGroup(group);
+    }
+}
+} // namespace
+
+void AnimatorEvaluationPass::RetargetJob(void* userData, uint32_t index)
+{
+    AnimatorHumanoidJobs& humanoids = *static_cast<AnimatorHumanoidJobs*>(userData);
+    AnimatorEvaluationJob& job = (*humanoids.jobs)[humanoids.members[index]];
+    if (!job.animator->IsInitialized())
+        return;
+    AnimatorBindingData& data = *job.animator->m_BindingData;
+    if (!data.HasHumanRecords())
+        return;
+    animus::xform& root = data.avatarMemory->m_AvatarX;
+    root.t = animus::float3{data.avatarPosition.x, data.avatarPosition.y, data.avatarPosition.z, 0.0f};
+    root.q = animus::float4{data.avatarRotation.x, data.avatarRotation.y, data.avatarRotation.z, data.avatarRotation.w};
+    root.s = animus::float3{data.avatarScale.x, data.avatarScale.y, data.avatarScale.z, 0.0f};
+    animus::AvatarRetargetStep(*data.evaluationContext.avatarConstant, *data.avatarInput, *data.avatarWorkspace,
+                               *data.avatarMemory, *data.avatarOutput, humanoids.fullPose[index] != 0);
+}
+
+void AnimatorEvaluationPass::HumanIKJob(void* userData, uint32_t index)
+{
+    AnimatorHumanoidJobs& humanoids = *static_cast<AnimatorHumanoidJobs*>(userData);
+    AnimatorEvaluationJob& job = (*humanoids.jobs)[humanoids.members[index]];
+    if (!job.animator->IsInitialized())
+        return;
+    StoreWorldPose(job);
+    AnimatorBindingData& data = *job.animator->m_BindingData;
+    if (!data.HasHumanRecords() || !data.ikNeeded)
+        return;
+    const animus::AvatarConstant& avatar = *data.evaluationContext.avatarConstant;
+    animus::AvatarIKStep(avatar, *data.avatarInput, *data.avatarWorkspace, *data.avatarMemory, *data.avatarOutput,
+                         data.firstIKPass);
+    animus::AvatarWriteSkeletonPose(avatar, *data.avatarInput, *data.avatarWorkspace, *data.avatarMemory,
+                                    *data.avatarOutput);
 }
 
 void AnimatorEvaluationPass::WriteProperties(Animator& animator, float passTime)
@@ -1163,42 +1325,63 @@ void Animator::EvaluateBoundOutputs(PlayableOutput* const* outputs, int32_t coun
             ScheduleParallelJob(group, &AnimatorEvaluationPass::WritePoseJob, &jobs, int32_t(jobs.size()), 0);
             WaitForJobGroup(group);
         }
-        // The IK passes of the humanoid animators, on the main thread: every
+        // The humanoids: their human poses retargeted, solved and written
+        // into their skeleton poses on the workers, their bones written by
+        // hierarchy group; then the IK passes on the main thread, every
         // layer index that has its IK pass set in any of an animator's
-        // controller playables, in layer order.
-        dynamic_array<Animator*> humanoids(kMemTempAlloc);
+        // controller playables, in layer order, each followed by another
+        // solve and write.
+        AnimatorHumanoidJobs humanoids;
+        humanoids.jobs = &jobs;
         int32_t layers = 0;
-        for (AnimatorEvaluationJob& job : jobs)
-            if (AnimatorEvaluationPass::IsHumanoid(*job.animator))
-            {
-                humanoids.push_back(job.animator);
-                layers = std::max(layers, job.animator->GetMaxLayerCount());
-            }
-        for (int32_t layer = 0; layer < layers; ++layer)
-            for (Animator* animator : humanoids)
-                if (animator->IsInitialized() && AnimatorEvaluationPass::AnyLayerHasIKPass(*animator, layer))
-                    AnimatorEvaluationPass::DoIKPass(*animator, layer);
-        // Groups of the jobs of one hierarchy, in hierarchy address order.
-        AnimatorTransformGroups groups;
-        groups.jobs = &jobs;
         for (uint32_t i = 0; i < jobs.size(); ++i)
-            groups.order.push_back(i);
-        std::stable_sort(groups.order.begin(), groups.order.end(), [&jobs](uint32_t a, uint32_t b) {
-            return reinterpret_cast<uintptr_t>(jobs[a].hierarchy) < reinterpret_cast<uintptr_t>(jobs[b].hierarchy);
-        });
-        for (uint32_t k = 0; k < groups.order.size(); ++k)
-            if (k == 0 || jobs[groups.order[k]].hierarchy != jobs[groups.order[k - 1]].hierarchy)
-                groups.starts.push_back(k);
-        const int32_t groupCount = int32_t(groups.starts.size());
-        groups.starts.push_back(uint32_t(groups.order.size()));
-        if (groupCount == 1)
-            AnimatorEvaluationPass::WriteTransformsJob(&groups, 0);
-        else
         {
-            JobGroupHandle group;
-            ScheduleParallelJob(group, &AnimatorEvaluationPass::WriteTransformsJob, &groups, groupCount, 0);
-            WaitForJobGroup(group);
+            Animator& animator = *jobs[i].animator;
+            if (!animator.IsInitialized() || !AnimatorEvaluationPass::IsHumanoid(animator))
+                continue;
+            humanoids.members.push_back(i);
+            // One layer in every controller playable, one controller
+            // playable per bound output: the pose is retargeted whole.
+            const dynamic_array<AnimatorControllerPlayable*>& playables = animator.GetControllerPlayables();
+            bool single = playables.size() == animator.GetBoundOutputCount();
+            for (AnimatorControllerPlayable* playable : playables)
+                single = single && playable->GetLayerCount() <= 1;
+            humanoids.fullPose.push_back(single ? 1 : 0);
+            animator.m_BindingData->firstIKPass = true;
+            animator.m_BindingData->ikNeeded = true;
+            layers = std::max(layers, animator.GetMaxLayerCount());
         }
+        if (!humanoids.members.empty())
+        {
+            RunHumanoidJobs(humanoids, &AnimatorEvaluationPass::RetargetJob);
+            RunHumanoidJobs(humanoids, &AnimatorEvaluationPass::HumanIKJob);
+            AnimatorEvaluationPass::WriteTransformGroups(jobs, humanoids.members);
+        }
+        for (int32_t layer = 0; layer < layers; ++layer)
+        {
+            for (uint32_t member : humanoids.members)
+            {
+                Animator& animator = *jobs[member].animator;
+                if (!animator.IsInitialized())
+                    continue;
+                const bool pass = AnimatorEvaluationPass::AnyLayerHasIKPass(animator, layer);
+                if (pass)
+                    AnimatorEvaluationPass::DoIKPass(animator, layer);
+                if (AnimatorBindingData* data = animator.m_BindingData)
+                {
+                    data->ikNeeded = pass;
+                    data->transformsNeedWriting = pass;
+                    data->firstIKPass = false;
+                }
+            }
+            RunHumanoidJobs(humanoids, &AnimatorEvaluationPass::HumanIKJob);
+            AnimatorEvaluationPass::WriteTransformGroups(jobs, humanoids.members);
+        }
+        // Then the transforms of every job.
+        dynamic_array<uint32_t> everyJob(kMemTempAlloc);
+        for (uint32_t i = 0; i < jobs.size(); ++i)
+            everyJob.push_back(i);
+        AnimatorEvaluationPass::WriteTransformGroups(jobs, everyJob);
         const uint32_t restrictions =
             SetExecutionRestrictions(GetExecutionRestrictions() | kDisallowImmediateDestruction);
         for (AnimatorEvaluationJob& job : jobs)

@@ -1465,6 +1465,91 @@ TEST_F(SampleAnimatorPlaybackTest, OnAnimatorIKGoesToHumanoidsForEachLayerWithIt
     AnimusAnimation::Destroy();
 }
 
+// A humanoid's bones are written from its human pose retargeted onto its
+// skeleton: with nothing animating the muscles yet, the hips and the foot
+// take the human skeleton's default local transforms, the animator's own
+// transform left to the root motion.
+TEST_F(SampleAnimatorPlaybackTest, AHumanoidsBonesFollowItsRetargetedPose)
+{
+    ScriptedRun title{"TitleLogo", {"TitleIntro", "TitlePulse"}, 0.04, 0, {}, {}};
+    AnimatorController* controller = Compile(title);
+    ASSERT_NE(controller, nullptr);
+    // Avatar and human skeletons alike: 0 the root, 1 "hips", 2 "hips/foot".
+    Avatar* avatar = NewObject<Avatar>();
+    animus::memory::ChainedAllocator& memory = avatar->GetAllocator();
+    auto* constant = new (memory.Allocate(sizeof(animus::AvatarConstant), alignof(animus::AvatarConstant)))
+        animus::AvatarConstant();
+    auto* human = new (memory.Allocate(sizeof(animus::Human), alignof(animus::Human))) animus::Human();
+    animus::Skeleton* avatarSkeleton = animus::CreateSkeleton(3, 0, memory);
+    animus::Skeleton* humanSkeleton = animus::CreateSkeleton(3, 0, memory);
+    ASSERT_TRUE(avatarSkeleton != nullptr && humanSkeleton != nullptr);
+    animus::SkeletonPose* avatarPose = animus::CreateSkeletonPose(*avatarSkeleton, memory);
+    animus::SkeletonPose* humanPose = animus::CreateSkeletonPose(*humanSkeleton, memory);
+    auto* mapping = static_cast<int32_t*>(memory.Allocate(3 * sizeof(int32_t), alignof(int32_t)));
+    ASSERT_TRUE(avatarPose != nullptr && humanPose != nullptr && mapping != nullptr);
+    for (animus::Skeleton* skeleton : {avatarSkeleton, humanSkeleton})
+    {
+        skeleton->m_Node.Get()[1].m_ParentId = 0;
+        skeleton->m_Node.Get()[2].m_ParentId = 1;
+        skeleton->m_ID.Get()[1] = ComputeCRC32("hips", 4);
+        skeleton->m_ID.Get()[2] = ComputeCRC32("hips/foot", 9);
+    }
+    const float s = std::sin(0.15f), c = std::cos(0.15f);
+    humanPose->m_X[1].t = animus::float3{0.0f, 1.0f, 0.0f, 0.0f};
+    humanPose->m_X[1].q = animus::float4{0.0f, 0.0f, s, c};
+    humanPose->m_X[2].t = animus::float3{0.1f, -0.9f, 0.0f, 0.0f};
+    for (int n = 0; n < 3; ++n)
+        mapping[n] = n;
+    human->m_Skeleton = humanSkeleton;
+    human->m_SkeletonPose = humanPose;
+    human->m_HumanBoneIndex[0] = 1;
+    human->m_HumanBoneIndex[5] = 2;
+    constant->m_AvatarSkeleton = avatarSkeleton;
+    constant->m_AvatarSkeletonPose = avatarPose;
+    constant->m_DefaultPose = avatarPose;
+    constant->m_Human = human;
+    constant->m_HumanSkeletonIndexArray.count = 3;
+    constant->m_HumanSkeletonIndexArray.data = mapping;
+    avatar->SetAsset(constant);
+    ASSERT_TRUE(avatar->IsHuman());
+
+    AnimusAnimation::Create();
+    GameObject& go = CreateGameObjectWithHideFlags("pilot", false, 0, "Transform", "Animator", nullptr);
+    GameObject& hips = CreateGameObjectWithHideFlags("hips", false, 0, "Transform", nullptr);
+    GameObject& foot = CreateGameObjectWithHideFlags("foot", false, 0, "Transform", nullptr);
+    Transform& root = *go.QueryComponent<Transform>();
+    Transform& hipsTransform = *hips.QueryComponent<Transform>();
+    Transform& footTransform = *foot.QueryComponent<Transform>();
+    hipsTransform.SetParent(&root);
+    footTransform.SetParent(&hipsTransform);
+    root.SetLocalPosition(Vector3f(2.0f, 0.0f, 1.0f));
+    hipsTransform.SetLocalPosition(Vector3f(5.0f, 5.0f, 5.0f));
+    footTransform.SetLocalPosition(Vector3f(-3.0f, 0.0f, 0.0f));
+    Animator& animator = *go.QueryComponent<Animator>();
+    animator.SetAvatarReference(PPtr<Avatar>(avatar));
+    animator.SetControllerReference(PPtr<RuntimeAnimatorController>(controller));
+    hips.Activate();
+    foot.Activate();
+    go.Activate();
+    ASSERT_TRUE(animator.IsInitialized());
+    DirectorScheduler& director = *GetDirectorScheduler();
+    director.SampleTimeWith(1.0f, 0.04f, 0.04f, nullptr);
+    director.StepStage(3);
+    director.StepStage(4);
+    auto expectNear = [](const Vector3f& got, const Vector3f& want) {
+        EXPECT_NEAR(got.x, want.x, 1e-5f);
+        EXPECT_NEAR(got.y, want.y, 1e-5f);
+        EXPECT_NEAR(got.z, want.z, 1e-5f);
+    };
+    expectNear(hipsTransform.GetLocalPosition(), Vector3f(0.0f, 1.0f, 0.0f));
+    EXPECT_NEAR(hipsTransform.GetLocalRotation().z, s, 1e-5f);
+    EXPECT_NEAR(hipsTransform.GetLocalRotation().w, c, 1e-5f);
+    expectNear(footTransform.GetLocalPosition(), Vector3f(0.1f, -0.9f, 0.0f));
+    expectNear(root.GetLocalPosition(), Vector3f(2.0f, 0.0f, 1.0f));
+    DestroyObjectHighLevel(&go);
+    AnimusAnimation::Destroy();
+}
+
 // An output of another graph that targets the animator joins its job: the
 // own controller playable (the title's scale) first, then the other (the
 // stick held: scale and alpha) laid over it at the output's weight 0.5.
