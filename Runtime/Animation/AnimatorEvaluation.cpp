@@ -1342,8 +1342,9 @@ void Animator::EvaluateBoundOutputs(PlayableOutput* const* outputs, int32_t coun
             humanoids.members.push_back(i);
             // One layer in every controller playable, one controller
             // playable per bound output: the pose is retargeted whole.
+            const size_t outputs = animator.GetBoundOutputCount();
             const dynamic_array<AnimatorControllerPlayable*>& playables = animator.GetControllerPlayables();
-            bool single = playables.size() == animator.GetBoundOutputCount();
+            bool single = playables.size() == outputs;
             for (AnimatorControllerPlayable* playable : playables)
                 single = single && playable->GetLayerCount() <= 1;
             humanoids.fullPose.push_back(single ? 1 : 0);
