@@ -48,6 +48,7 @@
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformWorldMath.h"
 #include "Runtime/Utilities/Math/Quaternionf.h"
 
@@ -219,6 +220,10 @@ Vector3f EvaluationRotate(const Quaternionf& q, const Vector3f& v)
     const Vector3f cc(u.y * c.z - u.z * c.y, u.z * c.x - u.x * c.z, u.x * c.y - u.y * c.x);
     return Vector3f(v.x + 2.0f * (q.w * c.x + cc.x), v.y + 2.0f * (q.w * c.y + cc.y), v.z + 2.0f * (q.w * c.z + cc.z));
 }
+
+// The change-message interest bit of transforms animated in the physics
+// update mode.
+constexpr uint32_t kAnimatorPhysicsInterestFlag = 0x40;
 
 // The custom binding number of a renderer's material properties.
 constexpr int32_t kAnimatorMaterialPropertyBinding = 22;
@@ -714,6 +719,9 @@ void AnimatorEvaluationPass::BuildJobList(PlayableOutput* const* outputs, int32_
         Transform* transform = animator->GetGameObject().QueryComponent<Transform>();
         job.hierarchy = transform != nullptr ? transform->GetHierarchy() : nullptr;
         job.index = transform != nullptr ? transform->GetNodeIndex() : 0;
+        // Animating physics, its writes tell the systems of that kind.
+        if (animator->GetUpdateMode() == Animator::kUpdateAnimatePhysics)
+            job.extraChangeBits = GetTransformChangeDispatch().GetCombinedMask(1ull << kTransformChangeAnimatePhysics);
         job.animator = animator;
         job.inputs.push_back(input);
     }
@@ -1071,6 +1079,11 @@ void AnimatorEvaluationPass::WriteProperties(Animator& animator, float passTime)
     animator.m_WritingProperties = true;
     animation::WriteBoundProperties(data.bindings, data.floats.data(), data.objects.data());
     animator.m_WritingProperties = false;
+    // The transforms the pass wrote tell their listeners; animating physics,
+    // with that mode's interest bit.
+    if (Transform* transform = animator.GetGameObject().QueryComponent<Transform>())
+        transform->DeliverPendingChangeMessages(
+            animator.GetUpdateMode() == Animator::kUpdateAnimatePhysics ? kAnimatorPhysicsInterestFlag : 0);
     if (passTime != 0.0f)
         data.firstEval = false;
 }
@@ -1219,7 +1232,12 @@ void AnimatorEvaluationPass::ApplyRootMotion(Animator& animator)
     SetExecutionRestrictions(restrictions);
     if (animator.IsInitialized() && !scriptOwnsMotion && !behaviourMoved && animator.GetApplyRootMotion())
         ApplyBuiltinRootMotion(animator);
-    // The root's own values: without root motion, as bound.
+    // The root's own values: without root motion, as bound; animating
+    // physics, they tell the systems of that kind.
+    const uint64_t extraChangeBits =
+        animator.GetUpdateMode() == Animator::kUpdateAnimatePhysics
+            ? GetTransformChangeDispatch().GetCombinedMask(1ull << kTransformChangeAnimatePhysics)
+            : 0;
     if (animator.IsInitialized() && !animator.GetApplyRootMotion())
     {
         AnimatorBindingData& data = *animator.m_BindingData;
@@ -1231,12 +1249,12 @@ void AnimatorEvaluationPass::ApplyRootMotion(Animator& animator)
             if (bound.rootPositionIndex >= 0 && uint32_t(bound.rootPositionIndex) < values.m_PositionValues.count)
             {
                 const animus::float3& p = values.m_PositionValues[bound.rootPositionIndex];
-                transform->SetLocalPosition(Vector3f(p.x, p.y, p.z), 0);
+                transform->SetLocalPosition(Vector3f(p.x, p.y, p.z), extraChangeBits);
             }
             if (bound.rootRotationIndex >= 0 && uint32_t(bound.rootRotationIndex) < values.m_QuaternionValues.count)
             {
                 const animus::float4& q = values.m_QuaternionValues[bound.rootRotationIndex];
-                transform->SetLocalRotation(Quaternionf(q.x, q.y, q.z, q.w), 0);
+                transform->SetLocalRotation(Quaternionf(q.x, q.y, q.z, q.w), extraChangeBits);
             }
         }
     }
@@ -1249,9 +1267,13 @@ void AnimatorEvaluationPass::ApplyRootMotion(Animator& animator)
         if (bound.rootScaleIndex >= 0 && uint32_t(bound.rootScaleIndex) < values.m_ScaleValues.count)
         {
             const animus::float3& s = values.m_ScaleValues[bound.rootScaleIndex];
-            data.avatarRoot->SetLocalScale(Vector3f(s.x, s.y, s.z), 0);
+            data.avatarRoot->SetLocalScale(Vector3f(s.x, s.y, s.z), extraChangeBits);
         }
     }
+    if (animator.IsInitialized())
+        if (Transform* transform = animator.GetGameObject().QueryComponent<Transform>())
+            transform->DeliverPendingChangeMessages(
+                animator.GetUpdateMode() == Animator::kUpdateAnimatePhysics ? kAnimatorPhysicsInterestFlag : 0);
     animator.m_RootMotionPass = false;
 }
 

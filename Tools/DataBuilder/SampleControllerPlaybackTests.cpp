@@ -51,6 +51,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Director/DirectorScheduler.h"
@@ -974,6 +975,13 @@ void SampleAnimatorPlaybackTest::PlayAnimators(const ScriptedRun& run, const Ani
         InitializeJobSystem(4);
     ModelPose defaults;
     AnimatorTestDefaults(defaults);
+    // A system of the animate-physics kind hears the writes of animators
+    // that animate physics, and only theirs.
+    TransformChangeSystemHandle physicsSystem =
+        GetTransformChangeDispatch().RegisterSystem(1ull << kTransformChangeAnimatePhysics);
+    ASSERT_NE(physicsSystem, kInvalidTransformChangeSystem);
+    const uint64_t physicsMask = 1ull << physicsSystem;
+    int physicsChanges = 0;
     std::vector<GameObject*> objects;
     for (int k = 0; k < c.animators; ++k)
     {
@@ -995,7 +1003,12 @@ void SampleAnimatorPlaybackTest::PlayAnimators(const ScriptedRun& run, const Ani
         objects.push_back(&go);
     }
     for (GameObject* go : objects)
+    {
         go->Activate();
+        Transform& transform = *go->QueryComponent<Transform>();
+        GetTransformChangeDispatch().SetSystemInterested(*transform.GetHierarchy(), transform.GetNodeIndex(),
+                                                         physicsSystem, true);
+    }
     for (GameObject* go : objects)
     {
         Animator& animator = *go->QueryComponent<Animator>();
@@ -1055,6 +1068,8 @@ void SampleAnimatorPlaybackTest::PlayAnimators(const ScriptedRun& run, const Ani
         model.Complete();
         if (frame == 0)
             continue;
+        if (GetTransformChangeDispatch().HasChanges(physicsMask))
+            ++physicsChanges;
         const ModelPose expected = AnimatorTestBlend(defaults, pose, c.outputWeight);
         for (GameObject* go : objects)
         {
@@ -1088,6 +1103,15 @@ void SampleAnimatorPlaybackTest::PlayAnimators(const ScriptedRun& run, const Ani
             DestroyObjectHighLevel(objects[k]);
     if (workers)
         DestroyJobSystem();
+    if (c.updateMode == Animator::kUpdateAnimatePhysics)
+    {
+        EXPECT_GT(physicsChanges, 0);
+    }
+    else
+    {
+        EXPECT_EQ(physicsChanges, 0);
+    }
+    GetTransformChangeDispatch().UnregisterSystem(physicsSystem);
     AnimusAnimation::Destroy();
 }
 
