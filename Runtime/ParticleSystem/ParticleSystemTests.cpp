@@ -4,6 +4,7 @@
 // module.
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 
+#include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/GameObject.h"

@@ -802,8 +802,10 @@ TEST(ParticleSystemModulesTests, EdgeBoxAndDonutShapesPlaceParticlesByTheirRules
             }
         }
         if (type == kShapeBoxEdge)
+        {
             for (int j = 0; j < 3; ++j)
                 EXPECT_GT(axisCount[j], 60) << j;
+        }
     }
     {
         // A thin donut: every particle lies donutRadius from the ring of radius 1.
@@ -1265,8 +1267,10 @@ TEST(ParticleSystemModulesTests, MeshPlacementsFollowAreasCornersAndEdges)
                 EXPECT_NEAR(static_cast<double>(k) / (n - larger), 1.0 / 3.0, 0.02);
         }
         if (c.placement == 0)
+        {
             for (size_t k : corners)
                 EXPECT_NEAR(static_cast<double>(k) / (n - larger), 1.0 / 3.0, 0.02);
+        }
     }
 }
 
