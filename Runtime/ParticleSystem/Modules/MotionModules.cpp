@@ -1,0 +1,560 @@
+// Velocity, force, limit with drag, and rotation over lifetime and by speed:
+// the stepped updates, four particles a step, and the closed forms of the
+// procedural pass over the integrated curve forms.
+#include "Runtime/ParticleSystem/Curves/ModuleCurvePaths.h"
+#include "Runtime/ParticleSystem/Curves/ModuleToSimulationMatrix.h"
+#include "Runtime/ParticleSystem/Modules/ClampVelocityModule.h"
+#include "Runtime/ParticleSystem/Modules/ForceModule.h"
+#include "Runtime/ParticleSystem/Modules/RotationModule.h"
+#include "Runtime/ParticleSystem/Modules/VelocityModule.h"
+#include "Runtime/ParticleSystem/ParticleSystemParticles.h"
+
+#include "Runtime/Geometry/Intersection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr uint32_t kVelocitySalt = 0xE0FBD834U;
+constexpr uint32_t kForceSalt = 0x12460F3BU;
+constexpr uint32_t kLimitSalt = 0x13371337U;
+constexpr uint32_t kDragSalt = 0xA6790296U;
+constexpr uint32_t kRotationSignSalt = 4281053604U;
+constexpr uint32_t kRotationSalt = 1793934638U;
+constexpr uint32_t kRotationBySpeedSalt = 3737431713U;
+
+struct Vector3x4
+{
+    float4 x, y, z;
+};
+
+inline Vector3x4 Load3(const ParticleArray<float>* arrays, size_t q)
+{
+    return {float4::LoadUnaligned(arrays[0].data() + q), float4::LoadUnaligned(arrays[1].data() + q),
+            float4::LoadUnaligned(arrays[2].data() + q)};
+}
+
+inline void Store3(ParticleArray<float>* arrays, size_t q, const Vector3x4& v)
+{
+    v.x.StoreUnaligned(arrays[0].data() + q);
+    v.y.StoreUnaligned(arrays[1].data() + q);
+    v.z.StoreUnaligned(arrays[2].data() + q);
+}
+
+// M·v, four vectors at once.
+inline Vector3x4 Transform(const Matrix3x3f& m, float4 vx, float4 vy, float4 vz)
+{
+    return {vx * float4(m.Get(0, 0)) + vy * float4(m.Get(0, 1)) + vz * float4(m.Get(0, 2)),
+            vx * float4(m.Get(1, 0)) + vy * float4(m.Get(1, 1)) + vz * float4(m.Get(1, 2)),
+            vx * float4(m.Get(2, 0)) + vy * float4(m.Get(2, 1)) + vz * float4(m.Get(2, 2))};
+}
+
+inline void NormalizedAges(const ParticleSystemParticles& ps, size_t q, float t[4])
+{
+    (float4::LoadUnaligned(ps.agePercent.data() + q) * float4(0.01f)).StoreUnaligned(t);
+}
+
+// The three randoms of one stream per lane, transposed to one vector per axis.
+inline void AxisRandoms(const ParticleSystemParticles& ps, size_t q, size_t lanes, uint32_t salt, float4 r[3])
+{
+    float values[3][4] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
+    for (size_t i = 0; i < lanes; ++i)
+    {
+        float three[3];
+        ParticleRandomValues(ps.randomSeed[q + i], salt, 3, three);
+        for (int a = 0; a < 3; ++a)
+            values[a][i] = three[a];
+    }
+    for (int a = 0; a < 3; ++a)
+        r[a] = float4::LoadUnaligned(values[a]);
+}
+
+inline float4 LaneRandoms(const ParticleSystemParticles& ps, size_t q, size_t lanes, uint32_t salt)
+{
+    float values[4] = {0, 0, 0, 0};
+    for (size_t i = 0; i < lanes; ++i)
+        values[i] = ParticleRandomFactor(ps.randomSeed[q + i], salt);
+    return float4::LoadUnaligned(values);
+}
+
+inline bool NeedsRandoms(CurvePath p)
+{
+    return p == CurvePath::kTwoConstants || p == CurvePath::kTwoCurvesOptimized || p == CurvePath::kKeys;
+}
+
+// The start lifetime of a lane; 0 for a particle whose lifetime never ends
+// (an inverse of 0), which gets no closed-form motion.
+inline float ClosedFormLifetime(float inverse)
+{
+    return inverse > 0.0f && std::isfinite(inverse) ? 1.0f / inverse : 0.0f;
+}
+
+struct AxisPaths
+{
+    const MinMaxCurve* axes[3];
+    CurvePath path[3];
+    bool randoms;
+    AxisPaths(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z) : axes{&x, &y, &z}
+    {
+        const CurvePath shared = SharedCurvePath(axes, 3);
+        randoms = false;
+        for (int a = 0; a < 3; ++a)
+        {
+            path[a] = AxisCurvePath(shared, *axes[a]);
+            randoms = randoms || NeedsRandoms(path[a]);
+        }
+    }
+    void Evaluate(const float t[4], const float4 r[3], float4 out[3]) const
+    {
+        for (int a = 0; a < 3; ++a)
+            out[a] = EvaluateCurvePath4(path[a], *axes[a], t, r[a]);
+    }
+};
+
+// The box of one axis range per axis times a length, through W's 3×3 when
+// asked.
+void DisplacementBox(const std::pair<float, float> ranges[3], float length, bool throughMatrix, const Matrix4x4f& w,
+                     Vector3f& lo, Vector3f& hi)
+{
+    lo = Vector3f(ranges[0].first * length, ranges[1].first * length, ranges[2].first * length);
+    hi = Vector3f(ranges[0].second * length, ranges[1].second * length, ranges[2].second * length);
+    if (!throughMatrix)
+        return;
+    Matrix4x4f rotation = w;
+    rotation.Get(0, 3) = rotation.Get(1, 3) = rotation.Get(2, 3) = 0.0f;
+    const AABB carried = TransformAABB(AABB((lo + hi) * 0.5f, (hi - lo) * 0.5f), rotation);
+    lo = carried.GetMin();
+    hi = carried.GetMax();
+}
+
+inline float4 Length4(float4 sq, float4& inverse)
+{
+    inverse = RsqrtNewton2(Max(sq, float4(std::numeric_limits<float>::min())));
+    return sq * inverse;
+}
+} // namespace
+
+// ---- Velocity over lifetime ------------------------------------------------------------
+
+void VelocityModule::Update(const ParticleSimulationSpace& space, ParticleSystemParticles& ps, size_t first,
+                            size_t end) const
+{
+    const Matrix3x3f m = ModuleToSimulationMatrix(space.systemInWorld, inWorldSpace, space.localToWorld,
+                                                  space.worldToLocal, space.particleScale);
+    const AxisPaths paths(x, y, z);
+    for (size_t q = first; q < end; q += 4)
+    {
+        const size_t lanes = std::min<size_t>(4, end - q);
+        float t[4];
+        NormalizedAges(ps, q, t);
+        float4 r[3] = {float4(0.0f), float4(0.0f), float4(0.0f)};
+        if (paths.randoms)
+            AxisRandoms(ps, q, lanes, kVelocitySalt, r);
+        float4 v[3];
+        paths.Evaluate(t, r, v);
+        const Vector3x4 add = Transform(m, v[0], v[1], v[2]);
+        Vector3x4 animated = Load3(ps.animatedVelocity, q);
+        animated.x += add.x;
+        animated.y += add.y;
+        animated.z += add.z;
+        Store3(ps.animatedVelocity, q, animated);
+    }
+}
+
+void VelocityModule::UpdateProcedural(const ParticleSimulationSpace& space, ParticleSystemParticles& ps, size_t first,
+                                      size_t end) const
+{
+    const Matrix3x3f m = ModuleToSimulationMatrix(space.systemInWorld, inWorldSpace, space.localToWorld,
+                                                  space.worldToLocal, space.particleScale);
+    const AxisPaths paths(x, y, z);
+    IntegratedCurvePath integrals[3];
+    for (int a = 0; a < 3; ++a)
+        integrals[a].Prepare(paths.path[a], *paths.axes[a], false);
+    for (size_t q = first; q < end; q += 4)
+    {
+        const size_t lanes = std::min<size_t>(4, end - q);
+        float t[4];
+        NormalizedAges(ps, q, t);
+        float4 r[3] = {float4(0.0f), float4(0.0f), float4(0.0f)};
+        if (paths.randoms)
+            AxisRandoms(ps, q, lanes, kVelocitySalt, r);
+        float d[3][4] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
+        for (size_t i = 0; i < lanes; ++i)
+        {
+            const float life = ClosedFormLifetime(ps.invStartLifetime[q + i]);
+            if (life == 0.0f)
+                continue;
+            for (int a = 0; a < 3; ++a)
+                d[a][i] = integrals[a].Evaluate(t[i], r[a][static_cast<int>(i)]) * life;
+        }
+        const Vector3x4 move =
+            Transform(m, float4::LoadUnaligned(d[0]), float4::LoadUnaligned(d[1]), float4::LoadUnaligned(d[2]));
+        Vector3x4 p = Load3(ps.position, q);
+        p.x += move.x;
+        p.y += move.y;
+        p.z += move.z;
+        Store3(ps.position, q, p);
+        float4 v[3];
+        paths.Evaluate(t, r, v);
+        const Vector3x4 add = Transform(m, v[0], v[1], v[2]);
+        Vector3x4 animated = Load3(ps.animatedVelocity, q);
+        animated.x += add.x;
+        animated.y += add.y;
+        animated.z += add.z;
+        Store3(ps.animatedVelocity, q, animated);
+    }
+}
+
+void VelocityModule::GetDisplacementBounds(Vector3f& lo, Vector3f& hi, const Matrix4x4f& worldToLocal,
+                                           float lifetime) const
+{
+    const std::pair<float, float> ranges[3] = {x.GetIntegratedRange(), y.GetIntegratedRange(), z.GetIntegratedRange()};
+    DisplacementBox(ranges, lifetime, inWorldSpace, worldToLocal, lo, hi);
+}
+
+// ---- Force over lifetime ---------------------------------------------------------------
+
+void ForceModule::Update(const ParticleSimulationSpace& space, ParticleSystemParticles& ps, size_t first, size_t end,
+                         const float* dt, float uniformDt)
+{
+    const Matrix3x3f m = ModuleToSimulationMatrix(space.systemInWorld, inWorldSpace, space.localToWorld,
+                                                  space.worldToLocal, space.particleScale);
+    const AxisPaths paths(x, y, z);
+    for (size_t q = first; q < end; q += 4)
+    {
+        const size_t lanes = std::min<size_t>(4, end - q);
+        float t[4];
+        NormalizedAges(ps, q, t);
+        float4 r[3] = {float4(0.0f), float4(0.0f), float4(0.0f)};
+        if (randomizePerFrame)
+        {
+            // Three draws per group, used or not.
+            for (int a = 0; a < 3; ++a)
+            {
+                uint32_t raw[4];
+                random.Get(raw);
+                float values[4];
+                for (int i = 0; i < 4; ++i)
+                    values[i] = static_cast<float>(raw[i] & 0x7FFFFFU) * std::bit_cast<float>(0x34000001U);
+                r[a] = float4::LoadUnaligned(values);
+            }
+        }
+        else if (paths.randoms)
+            AxisRandoms(ps, q, lanes, kForceSalt, r);
+        float4 f[3];
+        paths.Evaluate(t, r, f);
+        float steps[4] = {uniformDt, uniformDt, uniformDt, uniformDt};
+        if (dt != nullptr)
+            for (size_t i = 0; i < lanes; ++i)
+                steps[i] = dt[q - first + i];
+        const float4 step = float4::LoadUnaligned(steps);
+        const Vector3x4 add = Transform(m, f[0], f[1], f[2]);
+        Vector3x4 v = Load3(ps.velocity, q);
+        v.x += add.x * step;
+        v.y += add.y * step;
+        v.z += add.z * step;
+        Store3(ps.velocity, q, v);
+    }
+}
+
+void ForceModule::UpdateProcedural(const ParticleSimulationSpace& space, ParticleSystemParticles& ps, size_t first,
+                                   size_t end) const
+{
+    const Matrix3x3f m = ModuleToSimulationMatrix(space.systemInWorld, inWorldSpace, space.localToWorld,
+                                                  space.worldToLocal, space.particleScale);
+    const AxisPaths paths(x, y, z);
+    IntegratedCurvePath once[3], twice[3];
+    for (int a = 0; a < 3; ++a)
+    {
+        once[a].Prepare(paths.path[a], *paths.axes[a], false);
+        twice[a].Prepare(paths.path[a], *paths.axes[a], true);
+    }
+    for (size_t q = first; q < end; q += 4)
+    {
+        const size_t lanes = std::min<size_t>(4, end - q);
+        float t[4];
+        NormalizedAges(ps, q, t);
+        float4 r[3] = {float4(0.0f), float4(0.0f), float4(0.0f)};
+        if (paths.randoms)
+            AxisRandoms(ps, q, lanes, kForceSalt, r);
+        float dp[3][4] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
+        float dv[3][4] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
+        for (size_t i = 0; i < lanes; ++i)
+        {
+            const float life = ClosedFormLifetime(ps.invStartLifetime[q + i]);
+            if (life == 0.0f)
+                continue;
+            for (int a = 0; a < 3; ++a)
+            {
+                const float ra = r[a][static_cast<int>(i)];
+                dp[a][i] = twice[a].Evaluate(t[i], ra) * (life * life);
+                dv[a][i] = once[a].Evaluate(t[i], ra) * life;
+            }
+        }
+        const Vector3x4 move =
+            Transform(m, float4::LoadUnaligned(dp[0]), float4::LoadUnaligned(dp[1]), float4::LoadUnaligned(dp[2]));
+        const Vector3x4 speed =
+            Transform(m, float4::LoadUnaligned(dv[0]), float4::LoadUnaligned(dv[1]), float4::LoadUnaligned(dv[2]));
+        Vector3x4 p = Load3(ps.position, q);
+        p.x += move.x;
+        p.y += move.y;
+        p.z += move.z;
+        Store3(ps.position, q, p);
+        Vector3x4 v = Load3(ps.velocity, q);
+        v.x += speed.x;
+        v.y += speed.y;
+        v.z += speed.z;
+        Store3(ps.velocity, q, v);
+    }
+}
+
+void ForceModule::GetDisplacementBounds(Vector3f& lo, Vector3f& hi, const Matrix4x4f& worldToLocal,
+                                        float lifetime) const
+{
+    const std::pair<float, float> ranges[3] = {x.GetDoubleIntegratedRange(), y.GetDoubleIntegratedRange(),
+                                               z.GetDoubleIntegratedRange()};
+    DisplacementBox(ranges, lifetime * lifetime, inWorldSpace, worldToLocal, lo, hi);
+}
+
+// ---- Limit velocity over lifetime, and drag --------------------------------------------
+
+void ClampVelocityModule::Update(const ParticleSimulationSpace& space, ParticleSystemParticles& ps, size_t first,
+                                 size_t end, const float* dt, float uniformDt) const
+{
+    // A dampen written through the bindings is stored unclamped: above 1 the
+    // power below would be of a negative base.
+    const float keep = 1.0f - ClampOrDefault(dampen, 0.0f, 1.0f, 0.0f);
+    const bool limit = keep < 1.0f;
+    const bool dragOn = drag.scalar != 0.0f;
+    if (!limit && !dragOn)
+        return;
+    const float uniformD = limit ? 1.0f - std::pow(keep, uniformDt * 30.0f) : 0.0f;
+    const MinMaxCurve* magnitudeAxis[1] = {&magnitude};
+    const CurvePath magnitudePath = SharedCurvePath(magnitudeAxis, 1);
+    const MinMaxCurve* dragAxis[1] = {&drag};
+    const CurvePath dragPath = SharedCurvePath(dragAxis, 1);
+    const SimulationModuleMatrices spaces =
+        SimulationToModuleMatrices(space.systemInWorld, inWorldSpace, space.localToWorld, space.worldToLocal);
+    const AxisPaths limits(x, y, z);
+    const float4 zero(0.0f);
+    for (size_t q = first; q < end; q += 4)
+    {
+        const size_t lanes = std::min<size_t>(4, end - q);
+        float t[4];
+        NormalizedAges(ps, q, t);
+        float4 step(uniformDt);
+        float4 d(uniformD);
+        if (dt != nullptr)
+        {
+            float steps[4] = {0, 0, 0, 0}, ds[4] = {0, 0, 0, 0};
+            for (size_t i = 0; i < lanes; ++i)
+            {
+                steps[i] = dt[q - first + i];
+                ds[i] = limit ? 1.0f - std::pow(keep, steps[i] * 30.0f) : 0.0f;
+            }
+            step = float4::LoadUnaligned(steps);
+            d = float4::LoadUnaligned(ds);
+        }
+        const Vector3x4 animated = Load3(ps.animatedVelocity, q);
+        Vector3x4 v = Load3(ps.velocity, q);
+        if (limit)
+        {
+            float4 V[3] = {v.x + animated.x, v.y + animated.y, v.z + animated.z};
+            if (!separateAxis)
+            {
+                const float4 r = NeedsRandoms(magnitudePath) ? LaneRandoms(ps, q, lanes, kLimitSalt) : zero;
+                const float4 lim = EvaluateCurvePath4(magnitudePath, magnitude, t, r);
+                const float4 sq = V[0] * V[0] + V[1] * V[1] + V[2] * V[2];
+                float4 inverse;
+                const float4 s = Length4(sq, inverse);
+                const float4 direction = sq > float4(1e-30f);
+                const float4 limited = Select(s, s + d * (lim - s), s > lim);
+                for (float4& c : V)
+                    c = Select(zero, c * inverse, direction) * limited;
+            }
+            else
+            {
+                float4 r[3] = {zero, zero, zero};
+                if (limits.randoms)
+                    AxisRandoms(ps, q, lanes, kLimitSalt, r);
+                float4 lim[3];
+                for (int a = 0; a < 3; ++a)
+                    lim[a] = EvaluateCurvePath4(OwnCurvePath(*limits.axes[a]), *limits.axes[a], t, r[a]);
+                if (spaces.converted)
+                {
+                    const Vector3x4 m = Transform(spaces.toModule, V[0], V[1], V[2]);
+                    V[0] = m.x;
+                    V[1] = m.y;
+                    V[2] = m.z;
+                }
+                for (int a = 0; a < 3; ++a)
+                {
+                    const float4 negative = V[a] < zero;
+                    const float4 c = Select(V[a], zero - V[a], negative);
+                    const float4 reduced = c + d * (lim[a] - c);
+                    const float4 signedReduced = Select(reduced, zero - reduced, negative);
+                    V[a] = Select(V[a], signedReduced, c > lim[a]);
+                }
+                if (spaces.converted)
+                {
+                    const Vector3x4 back = Transform(spaces.toSimulation, V[0], V[1], V[2]);
+                    V[0] = back.x;
+                    V[1] = back.y;
+                    V[2] = back.z;
+                }
+            }
+            v.x = V[0] - animated.x;
+            v.y = V[1] - animated.y;
+            v.z = V[2] - animated.z;
+        }
+        if (dragOn)
+        {
+            const float4 r = NeedsRandoms(dragPath) ? LaneRandoms(ps, q, lanes, kDragSalt) : zero;
+            float4 k = EvaluateCurvePath4(dragPath, drag, t, r);
+            const float4 V[3] = {v.x + animated.x, v.y + animated.y, v.z + animated.z};
+            const float4 sq = V[0] * V[0] + V[1] * V[1] + V[2] * V[2];
+            float4 inverse;
+            const float4 s = Length4(sq, inverse);
+            if (multiplyDragByParticleSize)
+            {
+                const ParticleArray<float>* sizes = ps.hasCurrentSize ? ps.currentSize : ps.startSize;
+                float4 size = float4::LoadUnaligned(sizes[0].data() + q);
+                if (ps.has3DSize)
+                    size = Max(size, Max(float4::LoadUnaligned(sizes[1].data() + q),
+                                         float4::LoadUnaligned(sizes[2].data() + q)));
+                const float4 half = size * float4(0.5f);
+                k = k * (float4(3.1415927f) * (half * half));
+            }
+            if (multiplyDragByParticleVelocity)
+                k = k * (s * s);
+            const float4 slowed = Max(zero, s - step * k);
+            const float4 moving = s > float4(1e-15f);
+            v.x = Select(zero, V[0] * inverse, moving) * slowed - animated.x;
+            v.y = Select(zero, V[1] * inverse, moving) * slowed - animated.y;
+            v.z = Select(zero, V[2] * inverse, moving) * slowed - animated.z;
+        }
+        Store3(ps.velocity, q, v);
+    }
+}
+
+// ---- Rotation over lifetime and by speed -----------------------------------------------
+
+namespace
+{
+inline float4 RotationSigns(const ParticleSystemParticles& ps, size_t q, size_t lanes, float threshold)
+{
+    float signs[4] = {1, 1, 1, 1};
+    for (size_t i = 0; i < lanes; ++i)
+        signs[i] = ParticleRandomFactor(ps.randomSeed[q + i], kRotationSignSalt) > threshold ? 1.0f : -1.0f;
+    return float4::LoadUnaligned(signs);
+}
+
+// The axes a rotation module drives: z alone, or x, y and z.
+inline int RotationAxes(bool separateAxes, const ParticleSystemParticles& ps, const MinMaxCurve& x,
+                        const MinMaxCurve& y, const MinMaxCurve& z, const MinMaxCurve* curves[3], int axes[3])
+{
+    if (!(separateAxes && ps.has3DRotation))
+    {
+        curves[0] = &z;
+        axes[0] = 2;
+        return 1;
+    }
+    curves[0] = &x;
+    curves[1] = &y;
+    curves[2] = &z;
+    axes[0] = 0;
+    axes[1] = 1;
+    axes[2] = 2;
+    return 3;
+}
+
+void AddAngularVelocity(ParticleSystemParticles& ps, size_t first, size_t end, float threshold, bool separateAxes,
+                        const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z, uint32_t salt,
+                        const Vector2f* speedRange)
+{
+    if (!ps.hasAngularVelocity)
+        return;
+    const MinMaxCurve* curves[3];
+    int axes[3];
+    const int count = RotationAxes(separateAxes, ps, x, y, z, curves, axes);
+    CurvePath paths[3];
+    bool randoms = false;
+    for (int a = 0; a < count; ++a)
+    {
+        paths[a] = OwnCurvePath(*curves[a]);
+        randoms = randoms || NeedsRandoms(paths[a]);
+    }
+    float4 scale(0.0f), offset(0.0f);
+    if (speedRange != nullptr)
+    {
+        const std::pair<float, float> so = SpeedRangeToScaleOffset(*speedRange);
+        scale = float4(so.first);
+        offset = float4(so.second);
+    }
+    for (size_t q = first; q < end; q += 4)
+    {
+        const size_t lanes = std::min<size_t>(4, end - q);
+        float t[4];
+        if (speedRange == nullptr)
+            NormalizedAges(ps, q, t);
+        else
+        {
+            const Vector3x4 v = Load3(ps.velocity, q);
+            const Vector3x4 w = Load3(ps.animatedVelocity, q);
+            const float4 V[3] = {v.x + w.x, v.y + w.y, v.z + w.z};
+            const float4 sq = V[0] * V[0] + V[1] * V[1] + V[2] * V[2];
+            float4 inverse;
+            const float4 speed = Length4(sq, inverse);
+            Min(Max(speed * scale + offset, float4(0.0f)), float4(1.0f)).StoreUnaligned(t);
+        }
+        const float4 sign = RotationSigns(ps, q, lanes, threshold);
+        const float4 r = randoms ? LaneRandoms(ps, q, lanes, salt) : float4(0.0f);
+        for (int a = 0; a < count; ++a)
+        {
+            float* w = ps.angularVelocity[axes[a]].data() + q;
+            (float4::LoadUnaligned(w) + sign * EvaluateCurvePath4(paths[a], *curves[a], t, r)).StoreUnaligned(w);
+        }
+    }
+}
+} // namespace
+
+void RotationModule::Update(ParticleSystemParticles& ps, size_t first, size_t end, float directionThreshold) const
+{
+    AddAngularVelocity(ps, first, end, directionThreshold, separateAxes, x, y, curve, kRotationSalt, nullptr);
+}
+
+void RotationModule::UpdateProcedural(ParticleSystemParticles& ps, size_t first, size_t end,
+                                      float directionThreshold) const
+{
+    const MinMaxCurve* curves[3];
+    int axes[3];
+    const int count = RotationAxes(separateAxes, ps, x, y, curve, curves, axes);
+    IntegratedCurvePath integrals[3];
+    for (int a = 0; a < count; ++a)
+        integrals[a].Prepare(OwnCurvePath(*curves[a]), *curves[a], false);
+    for (size_t q = first; q < end; q += 4)
+    {
+        const size_t lanes = std::min<size_t>(4, end - q);
+        float t[4];
+        NormalizedAges(ps, q, t);
+        const float4 sign = RotationSigns(ps, q, lanes, directionThreshold);
+        const float4 r = LaneRandoms(ps, q, lanes, kRotationSalt);
+        for (size_t i = 0; i < lanes; ++i)
+        {
+            const float life = ClosedFormLifetime(ps.invStartLifetime[q + i]);
+            if (life == 0.0f)
+                continue;
+            const int lane = static_cast<int>(i);
+            for (int a = 0; a < count; ++a)
+                ps.rotation[axes[a]][q + i] += life * sign[lane] * integrals[a].Evaluate(t[i], r[lane]);
+        }
+    }
+}
+
+void RotationBySpeedModule::Update(ParticleSystemParticles& ps, size_t first, size_t end,
+                                   float directionThreshold) const
+{
+    AddAngularVelocity(ps, first, end, directionThreshold, separateAxes, x, y, curve, kRotationBySpeedSalt, &range);
+}
