@@ -7,8 +7,12 @@
 #include "Runtime/Utilities/Math/Float4.h"
 #include "Runtime/Utilities/Rand.h"
 
+#include <emmintrin.h>
+
 #include <bit>
 #include <cstdint>
+
+#define DOROD_PARTICLE_INLINE inline __attribute__((always_inline))
 
 // The first count outputs of one xorshift128 stream seeded with seed + salt,
 // each mapped to [0, 1] by its low 23 bits.
@@ -17,6 +21,58 @@ inline void ParticleRandomValues(uint32_t seed, uint32_t salt, int count, float*
     Rand stream(seed + salt);
     for (int i = 0; i < count; ++i)
         out[i] = static_cast<float>(stream.Get() & 0x7FFFFFU) * std::bit_cast<float>(0x34000001U);
+}
+
+namespace ParticleLanes
+{
+// The low 32 bits of four products (SSE2 has no such multiply).
+DOROD_PARTICLE_INLINE __m128i MulLo32(__m128i a, __m128i b)
+{
+    const __m128i even = _mm_mul_epu32(a, b);
+    const __m128i odd = _mm_mul_epu32(_mm_srli_si128(a, 4), _mm_srli_si128(b, 4));
+    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                              _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+}
+
+DOROD_PARTICLE_INLINE float4 ToUnitFloat(__m128i r)
+{
+    const __m128i low = _mm_and_si128(r, _mm_set1_epi32(0x7FFFFF));
+    return float4(_mm_mul_ps(_mm_cvtepi32_ps(low), _mm_set1_ps(std::bit_cast<float>(0x34000001U))));
+}
+} // namespace ParticleLanes
+
+// ParticleRandomFactor of four consecutive seeds at once.
+DOROD_PARTICLE_INLINE float4 ParticleRandomFactor4(const uint32_t* seeds, uint32_t salt)
+{
+    using namespace ParticleLanes;
+    const __m128i x = _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(seeds)),
+                                    _mm_set1_epi32(static_cast<int>(salt)));
+    const __m128i w = _mm_add_epi32(MulLo32(x, _mm_set1_epi32(1790253981)), _mm_set1_epi32(1900727103));
+    const __m128i t = _mm_xor_si128(x, _mm_slli_epi32(x, 11));
+    const __m128i r = _mm_xor_si128(_mm_xor_si128(w, _mm_srli_epi32(w, 19)), _mm_xor_si128(t, _mm_srli_epi32(t, 8)));
+    return ToUnitFloat(r);
+}
+
+// ParticleRandomValues (three outputs) of four consecutive seeds at once, one
+// vector per output.
+DOROD_PARTICLE_INLINE void ParticleRandomValues4x3(const uint32_t* seeds, uint32_t salt, float4 out[3])
+{
+    using namespace ParticleLanes;
+    const __m128i s = _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(seeds)),
+                                    _mm_set1_epi32(static_cast<int>(salt)));
+    __m128i x = s;
+    __m128i y = _mm_add_epi32(MulLo32(s, _mm_set1_epi32(1812433253)), _mm_set1_epi32(1));
+    __m128i z = _mm_add_epi32(MulLo32(s, _mm_set1_epi32(88293849)), _mm_set1_epi32(1812433254));
+    __m128i w = _mm_add_epi32(MulLo32(s, _mm_set1_epi32(1790253981)), _mm_set1_epi32(1900727103));
+    for (int k = 0; k < 3; ++k)
+    {
+        const __m128i t = _mm_xor_si128(x, _mm_slli_epi32(x, 11));
+        x = y;
+        y = z;
+        z = w;
+        w = _mm_xor_si128(_mm_xor_si128(w, _mm_srli_epi32(w, 19)), _mm_xor_si128(t, _mm_srli_epi32(t, 8)));
+        out[k] = ToUnitFloat(w);
+    }
 }
 
 enum class CurvePath : uint8_t
@@ -87,7 +143,7 @@ inline CurvePath AxisCurvePath(CurvePath shared, const MinMaxCurve& axis)
     }
 }
 
-inline float4 EvaluateTwoSegment4(const OptimizedPolynomialCurve& p, float4 t)
+DOROD_PARTICLE_INLINE float4 EvaluateTwoSegment4(const OptimizedPolynomialCurve& p, float4 t)
 {
     const float4 split(p.splitTime);
     const float4 second = t > split;
@@ -99,7 +155,7 @@ inline float4 EvaluateTwoSegment4(const OptimizedPolynomialCurve& p, float4 t)
 }
 
 // The value of curve c by path p at four times with four random factors.
-inline float4 EvaluateCurvePath4(CurvePath p, const MinMaxCurve& c, const float t[4], float4 r)
+DOROD_PARTICLE_INLINE float4 EvaluateCurvePath4(CurvePath p, const MinMaxCurve& c, const float t[4], float4 r)
 {
     switch (p)
     {
@@ -192,6 +248,57 @@ struct IntegratedCurvePath
                 pieceMin.Integrate();
             }
         }
+    }
+
+    // Four lanes at once.
+    float4 Evaluate4(float4 t, float4 r) const
+    {
+        switch (path)
+        {
+        case CurvePath::kConstant:
+            return twice ? t * t * float4(scalar * 0.5f) : t * float4(scalar);
+        case CurvePath::kTwoConstants:
+            if (twice)
+            {
+                const float4 tt = t * t;
+                const float4 lo = tt * float4(minScalar * 0.5f), hi = tt * float4(scalar * 0.5f);
+                return lo + r * (hi - lo);
+            }
+            return t * (float4(minScalar) + r * float4(scalar - minScalar));
+        case CurvePath::kTwoCurvesOptimized:
+        case CurvePath::kOneCurveOptimized: {
+            const float4 lo = twice ? DoubleIntegrated4(optMin, t) : Integrated4(optMin, t);
+            const float4 hi = twice ? DoubleIntegrated4(optMax, t) : Integrated4(optMax, t);
+            return lo + r * (hi - lo);
+        }
+        case CurvePath::kKeys:
+            break;
+        }
+        float ts[4], rs[4], out[4];
+        t.StoreUnaligned(ts);
+        r.StoreUnaligned(rs);
+        for (int i = 0; i < 4; ++i)
+            out[i] = Evaluate(ts[i], rs[i]);
+        return float4::LoadUnaligned(out);
+    }
+
+    static DOROD_PARTICLE_INLINE float4 Cubic(const float c[4], float4 x)
+    {
+        return float4(c[3]) + x * (float4(c[2]) + x * (float4(c[1]) + x * float4(c[0])));
+    }
+    static DOROD_PARTICLE_INLINE float4 Integrated4(const OptimizedPolynomialCurve& p, float4 t)
+    {
+        const float4 split(p.splitTime);
+        const float4 u = Min(t, split);
+        const float4 w = Max(t - split, float4(0.0f));
+        return u * Cubic(p.segments[0], u) + w * Cubic(p.segments[1], w);
+    }
+    static DOROD_PARTICLE_INLINE float4 DoubleIntegrated4(const OptimizedPolynomialCurve& p, float4 t)
+    {
+        const float4 split(p.splitTime);
+        const float4 u = Min(t, split);
+        const float4 w = Max(t - split, float4(0.0f));
+        return u * u * Cubic(p.segments[0], u) + w * float4(p.integralAtSplit) + w * w * Cubic(p.segments[1], w);
     }
 
     // One lane: the integral from 0 to t with the random factor r.

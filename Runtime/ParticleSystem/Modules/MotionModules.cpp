@@ -56,39 +56,31 @@ inline void NormalizedAges(const ParticleSystemParticles& ps, size_t q, float t[
     (float4::LoadUnaligned(ps.agePercent.data() + q) * float4(0.01f)).StoreUnaligned(t);
 }
 
-// The three randoms of one stream per lane, transposed to one vector per axis.
-inline void AxisRandoms(const ParticleSystemParticles& ps, size_t q, size_t lanes, uint32_t salt, float4 r[3])
+// The three randoms of one stream per lane, one vector per axis.
+inline void AxisRandoms(const ParticleSystemParticles& ps, size_t q, uint32_t salt, float4 r[3])
 {
-    float values[3][4] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
-    for (size_t i = 0; i < lanes; ++i)
-    {
-        float three[3];
-        ParticleRandomValues(ps.randomSeed[q + i], salt, 3, three);
-        for (int a = 0; a < 3; ++a)
-            values[a][i] = three[a];
-    }
-    for (int a = 0; a < 3; ++a)
-        r[a] = float4::LoadUnaligned(values[a]);
+    ParticleRandomValues4x3(ps.randomSeed.data() + q, salt, r);
 }
 
-inline float4 LaneRandoms(const ParticleSystemParticles& ps, size_t q, size_t lanes, uint32_t salt)
+inline float4 LaneRandoms(const ParticleSystemParticles& ps, size_t q, uint32_t salt)
 {
-    float values[4] = {0, 0, 0, 0};
-    for (size_t i = 0; i < lanes; ++i)
-        values[i] = ParticleRandomFactor(ps.randomSeed[q + i], salt);
-    return float4::LoadUnaligned(values);
+    return ParticleRandomFactor4(ps.randomSeed.data() + q, salt);
+}
+
+// The start lifetimes of four lanes and the mask of those that have one: a
+// particle whose lifetime never ends (an inverse of 0) gets no closed-form
+// motion.
+inline float4 ClosedFormLifetimes(const ParticleSystemParticles& ps, size_t q, float4& has)
+{
+    const float4 inverse = float4::LoadUnaligned(ps.invStartLifetime.data() + q);
+    has = float4(_mm_and_ps((inverse > float4(0.0f)).v,
+                            (inverse < float4(std::numeric_limits<float>::infinity())).v));
+    return Select(float4(0.0f), float4(1.0f) / Select(float4(1.0f), inverse, has), has);
 }
 
 inline bool NeedsRandoms(CurvePath p)
 {
     return p == CurvePath::kTwoConstants || p == CurvePath::kTwoCurvesOptimized || p == CurvePath::kKeys;
-}
-
-// The start lifetime of a lane; 0 for a particle whose lifetime never ends
-// (an inverse of 0), which gets no closed-form motion.
-inline float ClosedFormLifetime(float inverse)
-{
-    return inverse > 0.0f && std::isfinite(inverse) ? 1.0f / inverse : 0.0f;
 }
 
 struct AxisPaths
@@ -146,12 +138,11 @@ void VelocityModule::Update(const ParticleSimulationSpace& space, ParticleSystem
     const AxisPaths paths(x, y, z);
     for (size_t q = first; q < end; q += 4)
     {
-        const size_t lanes = std::min<size_t>(4, end - q);
         float t[4];
         NormalizedAges(ps, q, t);
         float4 r[3] = {float4(0.0f), float4(0.0f), float4(0.0f)};
         if (paths.randoms)
-            AxisRandoms(ps, q, lanes, kVelocitySalt, r);
+            AxisRandoms(ps, q, kVelocitySalt, r);
         float4 v[3];
         paths.Evaluate(t, r, v);
         const Vector3x4 add = Transform(m, v[0], v[1], v[2]);
@@ -174,23 +165,18 @@ void VelocityModule::UpdateProcedural(const ParticleSimulationSpace& space, Part
         integrals[a].Prepare(paths.path[a], *paths.axes[a], false);
     for (size_t q = first; q < end; q += 4)
     {
-        const size_t lanes = std::min<size_t>(4, end - q);
         float t[4];
         NormalizedAges(ps, q, t);
         float4 r[3] = {float4(0.0f), float4(0.0f), float4(0.0f)};
         if (paths.randoms)
-            AxisRandoms(ps, q, lanes, kVelocitySalt, r);
-        float d[3][4] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
-        for (size_t i = 0; i < lanes; ++i)
-        {
-            const float life = ClosedFormLifetime(ps.invStartLifetime[q + i]);
-            if (life == 0.0f)
-                continue;
-            for (int a = 0; a < 3; ++a)
-                d[a][i] = integrals[a].Evaluate(t[i], r[a][static_cast<int>(i)]) * life;
-        }
-        const Vector3x4 move =
-            Transform(m, float4::LoadUnaligned(d[0]), float4::LoadUnaligned(d[1]), float4::LoadUnaligned(d[2]));
+            AxisRandoms(ps, q, kVelocitySalt, r);
+        float4 has;
+        const float4 life = ClosedFormLifetimes(ps, q, has);
+        const float4 time = float4::LoadUnaligned(t);
+        float4 d[3];
+        for (int a = 0; a < 3; ++a)
+            d[a] = Select(float4(0.0f), integrals[a].Evaluate4(time, r[a]) * life, has);
+        const Vector3x4 move = Transform(m, d[0], d[1], d[2]);
         Vector3x4 p = Load3(ps.position, q);
         p.x += move.x;
         p.y += move.y;
@@ -242,7 +228,7 @@ void ForceModule::Update(const ParticleSimulationSpace& space, ParticleSystemPar
             }
         }
         else if (paths.randoms)
-            AxisRandoms(ps, q, lanes, kForceSalt, r);
+            AxisRandoms(ps, q, kForceSalt, r);
         float4 f[3];
         paths.Evaluate(t, r, f);
         float steps[4] = {uniformDt, uniformDt, uniformDt, uniformDt};
@@ -273,30 +259,23 @@ void ForceModule::UpdateProcedural(const ParticleSimulationSpace& space, Particl
     }
     for (size_t q = first; q < end; q += 4)
     {
-        const size_t lanes = std::min<size_t>(4, end - q);
         float t[4];
         NormalizedAges(ps, q, t);
         float4 r[3] = {float4(0.0f), float4(0.0f), float4(0.0f)};
         if (paths.randoms)
-            AxisRandoms(ps, q, lanes, kForceSalt, r);
-        float dp[3][4] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
-        float dv[3][4] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
-        for (size_t i = 0; i < lanes; ++i)
+            AxisRandoms(ps, q, kForceSalt, r);
+        float4 has;
+        const float4 life = ClosedFormLifetimes(ps, q, has);
+        const float4 lifeSquared = life * life;
+        const float4 time = float4::LoadUnaligned(t);
+        float4 dp[3], dv[3];
+        for (int a = 0; a < 3; ++a)
         {
-            const float life = ClosedFormLifetime(ps.invStartLifetime[q + i]);
-            if (life == 0.0f)
-                continue;
-            for (int a = 0; a < 3; ++a)
-            {
-                const float ra = r[a][static_cast<int>(i)];
-                dp[a][i] = twice[a].Evaluate(t[i], ra) * (life * life);
-                dv[a][i] = once[a].Evaluate(t[i], ra) * life;
-            }
+            dp[a] = Select(float4(0.0f), twice[a].Evaluate4(time, r[a]) * lifeSquared, has);
+            dv[a] = Select(float4(0.0f), once[a].Evaluate4(time, r[a]) * life, has);
         }
-        const Vector3x4 move =
-            Transform(m, float4::LoadUnaligned(dp[0]), float4::LoadUnaligned(dp[1]), float4::LoadUnaligned(dp[2]));
-        const Vector3x4 speed =
-            Transform(m, float4::LoadUnaligned(dv[0]), float4::LoadUnaligned(dv[1]), float4::LoadUnaligned(dv[2]));
+        const Vector3x4 move = Transform(m, dp[0], dp[1], dp[2]);
+        const Vector3x4 speed = Transform(m, dv[0], dv[1], dv[2]);
         Vector3x4 p = Load3(ps.position, q);
         p.x += move.x;
         p.y += move.y;
@@ -364,7 +343,7 @@ void ClampVelocityModule::Update(const ParticleSimulationSpace& space, ParticleS
             float4 V[3] = {v.x + animated.x, v.y + animated.y, v.z + animated.z};
             if (!separateAxis)
             {
-                const float4 r = NeedsRandoms(magnitudePath) ? LaneRandoms(ps, q, lanes, kLimitSalt) : zero;
+                const float4 r = NeedsRandoms(magnitudePath) ? LaneRandoms(ps, q, kLimitSalt) : zero;
                 const float4 lim = EvaluateCurvePath4(magnitudePath, magnitude, t, r);
                 const float4 sq = V[0] * V[0] + V[1] * V[1] + V[2] * V[2];
                 float4 inverse;
@@ -378,7 +357,7 @@ void ClampVelocityModule::Update(const ParticleSimulationSpace& space, ParticleS
             {
                 float4 r[3] = {zero, zero, zero};
                 if (limits.randoms)
-                    AxisRandoms(ps, q, lanes, kLimitSalt, r);
+                    AxisRandoms(ps, q, kLimitSalt, r);
                 float4 lim[3];
                 for (int a = 0; a < 3; ++a)
                     lim[a] = EvaluateCurvePath4(OwnCurvePath(*limits.axes[a]), *limits.axes[a], t, r[a]);
@@ -411,7 +390,7 @@ void ClampVelocityModule::Update(const ParticleSimulationSpace& space, ParticleS
         }
         if (dragOn)
         {
-            const float4 r = NeedsRandoms(dragPath) ? LaneRandoms(ps, q, lanes, kDragSalt) : zero;
+            const float4 r = NeedsRandoms(dragPath) ? LaneRandoms(ps, q, kDragSalt) : zero;
             float4 k = EvaluateCurvePath4(dragPath, drag, t, r);
             const float4 V[3] = {v.x + animated.x, v.y + animated.y, v.z + animated.z};
             const float4 sq = V[0] * V[0] + V[1] * V[1] + V[2] * V[2];
@@ -443,12 +422,9 @@ void ClampVelocityModule::Update(const ParticleSimulationSpace& space, ParticleS
 
 namespace
 {
-inline float4 RotationSigns(const ParticleSystemParticles& ps, size_t q, size_t lanes, float threshold)
+inline float4 RotationSigns(const ParticleSystemParticles& ps, size_t q, float threshold)
 {
-    float signs[4] = {1, 1, 1, 1};
-    for (size_t i = 0; i < lanes; ++i)
-        signs[i] = ParticleRandomFactor(ps.randomSeed[q + i], kRotationSignSalt) > threshold ? 1.0f : -1.0f;
-    return float4::LoadUnaligned(signs);
+    return Select(float4(-1.0f), float4(1.0f), LaneRandoms(ps, q, kRotationSignSalt) > float4(threshold));
 }
 
 // The axes a rotation module drives: z alone, or x, y and z.
@@ -495,7 +471,6 @@ void AddAngularVelocity(ParticleSystemParticles& ps, size_t first, size_t end, f
     }
     for (size_t q = first; q < end; q += 4)
     {
-        const size_t lanes = std::min<size_t>(4, end - q);
         float t[4];
         if (speedRange == nullptr)
             NormalizedAges(ps, q, t);
@@ -509,8 +484,8 @@ void AddAngularVelocity(ParticleSystemParticles& ps, size_t first, size_t end, f
             const float4 speed = Length4(sq, inverse);
             Min(Max(speed * scale + offset, float4(0.0f)), float4(1.0f)).StoreUnaligned(t);
         }
-        const float4 sign = RotationSigns(ps, q, lanes, threshold);
-        const float4 r = randoms ? LaneRandoms(ps, q, lanes, salt) : float4(0.0f);
+        const float4 sign = RotationSigns(ps, q, threshold);
+        const float4 r = randoms ? LaneRandoms(ps, q, salt) : float4(0.0f);
         for (int a = 0; a < count; ++a)
         {
             float* w = ps.angularVelocity[axes[a]].data() + q;
@@ -536,19 +511,18 @@ void RotationModule::UpdateProcedural(ParticleSystemParticles& ps, size_t first,
         integrals[a].Prepare(OwnCurvePath(*curves[a]), *curves[a], false);
     for (size_t q = first; q < end; q += 4)
     {
-        const size_t lanes = std::min<size_t>(4, end - q);
         float t[4];
         NormalizedAges(ps, q, t);
-        const float4 sign = RotationSigns(ps, q, lanes, directionThreshold);
-        const float4 r = LaneRandoms(ps, q, lanes, kRotationSalt);
-        for (size_t i = 0; i < lanes; ++i)
+        const float4 sign = RotationSigns(ps, q, directionThreshold);
+        const float4 r = LaneRandoms(ps, q, kRotationSalt);
+        float4 has;
+        const float4 life = ClosedFormLifetimes(ps, q, has);
+        const float4 time = float4::LoadUnaligned(t);
+        for (int a = 0; a < count; ++a)
         {
-            const float life = ClosedFormLifetime(ps.invStartLifetime[q + i]);
-            if (life == 0.0f)
-                continue;
-            const int lane = static_cast<int>(i);
-            for (int a = 0; a < count; ++a)
-                ps.rotation[axes[a]][q + i] += life * sign[lane] * integrals[a].Evaluate(t[i], r[lane]);
+            float* angle = ps.rotation[axes[a]].data() + q;
+            const float4 turn = Select(float4(0.0f), life * sign * integrals[a].Evaluate4(time, r), has);
+            (float4::LoadUnaligned(angle) + turn).StoreUnaligned(angle);
         }
     }
 }
