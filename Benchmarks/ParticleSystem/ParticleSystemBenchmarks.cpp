@@ -1077,20 +1077,21 @@ void BM_ClampVelocityVsScalarLoop(benchmark::State& state)
             const float d = 1.0f - std::pow(1.0f - dampen, dt * 30.0f);
             for (size_t i = 0; i < n; ++i)
             {
-                float V[3] = {v[0][i] + av[0][i], v[1][i] + av[1][i], v[2][i] + av[2][i]};
-                float s = std::sqrt(V[0] * V[0] + V[1] * V[1] + V[2] * V[2]);
+                const float V[3] = {v[0][i] + av[0][i], v[1][i] + av[1][i], v[2][i] + av[2][i]};
+                const float s = std::sqrt(V[0] * V[0] + V[1] * V[1] + V[2] * V[2]);
+                float u[3];
+                for (int c = 0; c < 3; ++c)
+                    u[c] = s > 1e-15f ? V[c] / s : 0.0f;
+                // The drag starts from the limited speed along the same
+                // direction, as the module's does.
                 const float limited = s > limit ? s + d * (limit - s) : s;
-                for (int c = 0; c < 3; ++c)
-                {
-                    V[c] = (s > 1e-15f ? V[c] / s : 0.0f) * limited;
-                    v[c][i] = V[c] - av[c][i];
-                }
-                s = std::sqrt(V[0] * V[0] + V[1] * V[1] + V[2] * V[2]);
+                const float speed = std::fabs(limited);
+                const float sign = limited < 0.0f ? -1.0f : 1.0f;
                 const float half = size[i] * 0.5f;
-                const float kk = k * (3.1415927f * half * half) * (s * s);
-                const float slowed = std::max(0.0f, s - dt * kk);
+                const float kk = k * (3.1415927f * half * half) * (speed * speed);
+                const float slowed = std::max(0.0f, speed - dt * kk);
                 for (int c = 0; c < 3; ++c)
-                    v[c][i] = (s > 1e-15f ? V[c] / s : 0.0f) * slowed - av[c][i];
+                    v[c][i] = (speed > 1e-15f ? u[c] * sign : 0.0f) * slowed - av[c][i];
             }
             benchmark::DoNotOptimize(v[0].data());
         });

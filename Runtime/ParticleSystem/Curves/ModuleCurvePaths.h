@@ -11,6 +11,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <type_traits>
 
 #define DOROD_PARTICLE_INLINE inline __attribute__((always_inline))
 
@@ -194,6 +195,50 @@ DOROD_PARTICLE_INLINE float4 EvaluateCurvePath4(CurvePath p, const MinMaxCurve& 
     return float4::LoadUnaligned(out);
 }
 
+// EvaluateCurvePath4 with the path fixed at compile time, for loops that
+// choose it once.
+template <CurvePath P>
+DOROD_PARTICLE_INLINE float4 EvaluateCurveAs4(const MinMaxCurve& c, const float t[4], float4 r)
+{
+    if constexpr (P == CurvePath::kConstant)
+        return float4(c.scalar);
+    else if constexpr (P == CurvePath::kTwoConstants)
+        return float4(c.minScalar) + r * float4(c.scalar - c.minScalar);
+    else if constexpr (P == CurvePath::kOneCurveOptimized)
+        return EvaluateTwoSegment4(c.maxCurvePtr()->polyCurve, float4::LoadUnaligned(t));
+    else
+        return EvaluateCurvePath4(P, c, t, r);
+}
+
+// Calls f with the path as a std::integral_constant.
+template <class F>
+DOROD_PARTICLE_INLINE void WithCurvePath(CurvePath p, F&& f)
+{
+    switch (p)
+    {
+    case CurvePath::kConstant:
+        f(std::integral_constant<CurvePath, CurvePath::kConstant>());
+        return;
+    case CurvePath::kTwoConstants:
+        f(std::integral_constant<CurvePath, CurvePath::kTwoConstants>());
+        return;
+    case CurvePath::kTwoCurvesOptimized:
+        f(std::integral_constant<CurvePath, CurvePath::kTwoCurvesOptimized>());
+        return;
+    case CurvePath::kOneCurveOptimized:
+        f(std::integral_constant<CurvePath, CurvePath::kOneCurveOptimized>());
+        return;
+    case CurvePath::kKeys:
+        f(std::integral_constant<CurvePath, CurvePath::kKeys>());
+        return;
+    }
+}
+
+constexpr bool PathNeedsRandoms(CurvePath p)
+{
+    return p == CurvePath::kTwoConstants || p == CurvePath::kTwoCurvesOptimized || p == CurvePath::kKeys;
+}
+
 // The first (or, with twice, the second) integral over normalized age of one
 // axis's curve by its path, built once per call: constants in closed form,
 // the optimized paths from copies of the two-segment forms, the key path from
@@ -265,8 +310,10 @@ struct IntegratedCurvePath
                 return lo + r * (hi - lo);
             }
             return t * (float4(minScalar) + r * float4(scalar - minScalar));
-        case CurvePath::kTwoCurvesOptimized:
-        case CurvePath::kOneCurveOptimized: {
+        case CurvePath::kOneCurveOptimized:
+            // The min form is a copy of the max one.
+            return twice ? DoubleIntegrated4(optMax, t) : Integrated4(optMax, t);
+        case CurvePath::kTwoCurvesOptimized: {
             const float4 lo = twice ? DoubleIntegrated4(optMin, t) : Integrated4(optMin, t);
             const float4 hi = twice ? DoubleIntegrated4(optMax, t) : Integrated4(optMax, t);
             return lo + r * (hi - lo);

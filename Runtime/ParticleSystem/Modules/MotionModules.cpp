@@ -78,10 +78,7 @@ inline float4 ClosedFormLifetimes(const ParticleSystemParticles& ps, size_t q, f
     return Select(float4(0.0f), float4(1.0f) / Select(float4(1.0f), inverse, has), has);
 }
 
-inline bool NeedsRandoms(CurvePath p)
-{
-    return p == CurvePath::kTwoConstants || p == CurvePath::kTwoCurvesOptimized || p == CurvePath::kKeys;
-}
+inline bool NeedsRandoms(CurvePath p) { return PathNeedsRandoms(p); }
 
 struct AxisPaths
 {
@@ -104,6 +101,49 @@ struct AxisPaths
             out[a] = EvaluateCurvePath4(path[a], *axes[a], t, r[a]);
     }
 };
+
+// The tag of axes whose paths differ: each axis switches on its own.
+struct MixedPaths
+{
+};
+
+template <class Tag>
+DOROD_PARTICLE_INLINE bool TagNeedsRandoms(const AxisPaths& p)
+{
+    if constexpr (std::is_same_v<Tag, MixedPaths>)
+        return p.randoms;
+    else
+        return PathNeedsRandoms(Tag::value);
+}
+
+template <class Tag>
+DOROD_PARTICLE_INLINE void EvaluateAxes(const AxisPaths& p, const float t[4], const float4 r[3], float4 out[3])
+{
+    if constexpr (std::is_same_v<Tag, MixedPaths>)
+        p.Evaluate(t, r, out);
+    else
+        for (int a = 0; a < 3; ++a)
+            out[a] = EvaluateCurveAs4<Tag::value>(*p.axes[a], t, r[a]);
+}
+
+template <class Tag>
+DOROD_PARTICLE_INLINE float4 EvaluateAxis(CurvePath p, const MinMaxCurve& c, const float t[4], float4 r)
+{
+    if constexpr (std::is_same_v<Tag, MixedPaths>)
+        return EvaluateCurvePath4(p, c, t, r);
+    else
+        return EvaluateCurveAs4<Tag::value>(c, t, r);
+}
+
+// Calls f with the shared path as a compile-time tag, or MixedPaths.
+template <class F>
+void WithAxisPaths(const AxisPaths& p, F&& f)
+{
+    if (p.path[0] == p.path[1] && p.path[1] == p.path[2])
+        WithCurvePath(p.path[0], f);
+    else
+        f(MixedPaths());
+}
 
 // The box of one axis range per axis times a length, through W's 3×3 when
 // asked.
@@ -136,22 +176,25 @@ void VelocityModule::Update(const ParticleSimulationSpace& space, ParticleSystem
     const Matrix3x3f m = ModuleToSimulationMatrix(space.systemInWorld, inWorldSpace, space.localToWorld,
                                                   space.worldToLocal, space.particleScale);
     const AxisPaths paths(x, y, z);
-    for (size_t q = first; q < end; q += 4)
-    {
-        float t[4];
-        NormalizedAges(ps, q, t);
-        float4 r[3] = {float4(0.0f), float4(0.0f), float4(0.0f)};
-        if (paths.randoms)
-            AxisRandoms(ps, q, kVelocitySalt, r);
-        float4 v[3];
-        paths.Evaluate(t, r, v);
-        const Vector3x4 add = Transform(m, v[0], v[1], v[2]);
-        Vector3x4 animated = Load3(ps.animatedVelocity, q);
-        animated.x += add.x;
-        animated.y += add.y;
-        animated.z += add.z;
-        Store3(ps.animatedVelocity, q, animated);
-    }
+    WithAxisPaths(paths, [&](auto tag) {
+        using Tag = decltype(tag);
+        for (size_t q = first; q < end; q += 4)
+        {
+            float t[4];
+            NormalizedAges(ps, q, t);
+            float4 r[3] = {float4(0.0f), float4(0.0f), float4(0.0f)};
+            if (TagNeedsRandoms<Tag>(paths))
+                AxisRandoms(ps, q, kVelocitySalt, r);
+            float4 v[3];
+            EvaluateAxes<Tag>(paths, t, r, v);
+            const Vector3x4 add = Transform(m, v[0], v[1], v[2]);
+            Vector3x4 animated = Load3(ps.animatedVelocity, q);
+            animated.x += add.x;
+            animated.y += add.y;
+            animated.z += add.z;
+            Store3(ps.animatedVelocity, q, animated);
+        }
+    });
 }
 
 void VelocityModule::UpdateProcedural(const ParticleSimulationSpace& space, ParticleSystemParticles& ps, size_t first,
@@ -208,41 +251,44 @@ void ForceModule::Update(const ParticleSimulationSpace& space, ParticleSystemPar
     const Matrix3x3f m = ModuleToSimulationMatrix(space.systemInWorld, inWorldSpace, space.localToWorld,
                                                   space.worldToLocal, space.particleScale);
     const AxisPaths paths(x, y, z);
-    for (size_t q = first; q < end; q += 4)
-    {
-        const size_t lanes = std::min<size_t>(4, end - q);
-        float t[4];
-        NormalizedAges(ps, q, t);
-        float4 r[3] = {float4(0.0f), float4(0.0f), float4(0.0f)};
-        if (randomizePerFrame)
+    WithAxisPaths(paths, [&](auto tag) {
+        using Tag = decltype(tag);
+        for (size_t q = first; q < end; q += 4)
         {
-            // Three draws per group, used or not.
-            for (int a = 0; a < 3; ++a)
+            float t[4];
+            NormalizedAges(ps, q, t);
+            float4 r[3] = {float4(0.0f), float4(0.0f), float4(0.0f)};
+            if (randomizePerFrame)
             {
-                uint32_t raw[4];
-                random.Get(raw);
-                float values[4];
-                for (int i = 0; i < 4; ++i)
-                    values[i] = static_cast<float>(raw[i] & 0x7FFFFFU) * std::bit_cast<float>(0x34000001U);
-                r[a] = float4::LoadUnaligned(values);
+                // Three draws per group, used or not.
+                for (int a = 0; a < 3; ++a)
+                {
+                    uint32_t raw[4];
+                    random.Get(raw);
+                    r[a] = ParticleLanes::ToUnitFloat(_mm_loadu_si128(reinterpret_cast<const __m128i*>(raw)));
+                }
             }
+            else if (TagNeedsRandoms<Tag>(paths))
+                AxisRandoms(ps, q, kForceSalt, r);
+            float4 f[3];
+            EvaluateAxes<Tag>(paths, t, r, f);
+            float4 step(uniformDt);
+            if (dt != nullptr)
+            {
+                float steps[4] = {0, 0, 0, 0};
+                const size_t lanes = std::min<size_t>(4, end - q);
+                for (size_t i = 0; i < lanes; ++i)
+                    steps[i] = dt[q - first + i];
+                step = float4::LoadUnaligned(steps);
+            }
+            const Vector3x4 add = Transform(m, f[0], f[1], f[2]);
+            Vector3x4 v = Load3(ps.velocity, q);
+            v.x += add.x * step;
+            v.y += add.y * step;
+            v.z += add.z * step;
+            Store3(ps.velocity, q, v);
         }
-        else if (paths.randoms)
-            AxisRandoms(ps, q, kForceSalt, r);
-        float4 f[3];
-        paths.Evaluate(t, r, f);
-        float steps[4] = {uniformDt, uniformDt, uniformDt, uniformDt};
-        if (dt != nullptr)
-            for (size_t i = 0; i < lanes; ++i)
-                steps[i] = dt[q - first + i];
-        const float4 step = float4::LoadUnaligned(steps);
-        const Vector3x4 add = Transform(m, f[0], f[1], f[2]);
-        Vector3x4 v = Load3(ps.velocity, q);
-        v.x += add.x * step;
-        v.y += add.y * step;
-        v.z += add.z * step;
-        Store3(ps.velocity, q, v);
-    }
+    });
 }
 
 void ForceModule::UpdateProcedural(const ParticleSimulationSpace& space, ParticleSystemParticles& ps, size_t first,
@@ -318,104 +364,133 @@ void ClampVelocityModule::Update(const ParticleSimulationSpace& space, ParticleS
         SimulationToModuleMatrices(space.systemInWorld, inWorldSpace, space.localToWorld, space.worldToLocal);
     const AxisPaths limits(x, y, z);
     const float4 zero(0.0f);
-    for (size_t q = first; q < end; q += 4)
-    {
-        const size_t lanes = std::min<size_t>(4, end - q);
-        float t[4];
-        NormalizedAges(ps, q, t);
-        float4 step(uniformDt);
-        float4 d(uniformD);
-        if (dt != nullptr)
+    // Constant limit and drag, the common case, get a loop of their own.
+    auto run = [&](auto constants) {
+        constexpr bool kConstants = decltype(constants)::value;
+        for (size_t q = first; q < end; q += 4)
         {
-            float steps[4] = {0, 0, 0, 0}, ds[4] = {0, 0, 0, 0};
-            for (size_t i = 0; i < lanes; ++i)
+            const size_t lanes = std::min<size_t>(4, end - q);
+            float t[4];
+            NormalizedAges(ps, q, t);
+            float4 step(uniformDt);
+            float4 d(uniformD);
+            if (dt != nullptr)
             {
-                steps[i] = dt[q - first + i];
-                ds[i] = limit ? 1.0f - std::pow(keep, steps[i] * 30.0f) : 0.0f;
-            }
-            step = float4::LoadUnaligned(steps);
-            d = float4::LoadUnaligned(ds);
-        }
-        const Vector3x4 animated = Load3(ps.animatedVelocity, q);
-        Vector3x4 v = Load3(ps.velocity, q);
-        if (limit)
-        {
-            float4 V[3] = {v.x + animated.x, v.y + animated.y, v.z + animated.z};
-            if (!separateAxis)
-            {
-                const float4 r = NeedsRandoms(magnitudePath) ? LaneRandoms(ps, q, kLimitSalt) : zero;
-                const float4 lim = EvaluateCurvePath4(magnitudePath, magnitude, t, r);
-                const float4 sq = V[0] * V[0] + V[1] * V[1] + V[2] * V[2];
-                float4 inverse;
-                const float4 s = Length4(sq, inverse);
-                const float4 direction = sq > float4(1e-30f);
-                const float4 limited = Select(s, s + d * (lim - s), s > lim);
-                for (float4& c : V)
-                    c = Select(zero, c * inverse, direction) * limited;
-            }
-            else
-            {
-                float4 r[3] = {zero, zero, zero};
-                if (limits.randoms)
-                    AxisRandoms(ps, q, kLimitSalt, r);
-                float4 lim[3];
-                for (int a = 0; a < 3; ++a)
-                    lim[a] = EvaluateCurvePath4(OwnCurvePath(*limits.axes[a]), *limits.axes[a], t, r[a]);
-                if (spaces.converted)
+                float steps[4] = {0, 0, 0, 0}, ds[4] = {0, 0, 0, 0};
+                for (size_t i = 0; i < lanes; ++i)
                 {
-                    const Vector3x4 m = Transform(spaces.toModule, V[0], V[1], V[2]);
-                    V[0] = m.x;
-                    V[1] = m.y;
-                    V[2] = m.z;
+                    steps[i] = dt[q - first + i];
+                    ds[i] = limit ? 1.0f - std::pow(keep, steps[i] * 30.0f) : 0.0f;
                 }
-                for (int a = 0; a < 3; ++a)
-                {
-                    const float4 negative = V[a] < zero;
-                    const float4 c = Select(V[a], zero - V[a], negative);
-                    const float4 reduced = c + d * (lim[a] - c);
-                    const float4 signedReduced = Select(reduced, zero - reduced, negative);
-                    V[a] = Select(V[a], signedReduced, c > lim[a]);
-                }
-                if (spaces.converted)
-                {
-                    const Vector3x4 back = Transform(spaces.toSimulation, V[0], V[1], V[2]);
-                    V[0] = back.x;
-                    V[1] = back.y;
-                    V[2] = back.z;
-                }
+                step = float4::LoadUnaligned(steps);
+                d = float4::LoadUnaligned(ds);
             }
-            v.x = V[0] - animated.x;
-            v.y = V[1] - animated.y;
-            v.z = V[2] - animated.z;
-        }
-        if (dragOn)
-        {
-            const float4 r = NeedsRandoms(dragPath) ? LaneRandoms(ps, q, kDragSalt) : zero;
-            float4 k = EvaluateCurvePath4(dragPath, drag, t, r);
-            const float4 V[3] = {v.x + animated.x, v.y + animated.y, v.z + animated.z};
-            const float4 sq = V[0] * V[0] + V[1] * V[1] + V[2] * V[2];
-            float4 inverse;
-            const float4 s = Length4(sq, inverse);
-            if (multiplyDragByParticleSize)
+            const Vector3x4 animated = Load3(ps.animatedVelocity, q);
+            Vector3x4 v = Load3(ps.velocity, q);
+            // The speed limit leaves the drag its speed and direction.
+            float4 unit[3] = {zero, zero, zero}, limitedSpeed = zero;
+            if (limit)
             {
-                const ParticleArray<float>* sizes = ps.hasCurrentSize ? ps.currentSize : ps.startSize;
-                float4 size = float4::LoadUnaligned(sizes[0].data() + q);
-                if (ps.has3DSize)
-                    size = Max(size, Max(float4::LoadUnaligned(sizes[1].data() + q),
-                                         float4::LoadUnaligned(sizes[2].data() + q)));
-                const float4 half = size * float4(0.5f);
-                k = k * (float4(3.1415927f) * (half * half));
+                float4 V[3] = {v.x + animated.x, v.y + animated.y, v.z + animated.z};
+                if (!separateAxis)
+                {
+                    const float4 r = !kConstants && NeedsRandoms(magnitudePath) ? LaneRandoms(ps, q, kLimitSalt) : zero;
+                    const float4 lim = kConstants ? float4(magnitude.scalar) : EvaluateCurvePath4(magnitudePath, magnitude, t, r);
+                    const float4 sq = V[0] * V[0] + V[1] * V[1] + V[2] * V[2];
+                    float4 inverse;
+                    const float4 s = Length4(sq, inverse);
+                    const float4 direction = sq > float4(1e-30f);
+                    const float4 limited = Select(s, s + d * (lim - s), s > lim);
+                    for (int a = 0; a < 3; ++a)
+                    {
+                        unit[a] = Select(zero, V[a] * inverse, direction);
+                        V[a] = unit[a] * limited;
+                    }
+                    limitedSpeed = limited;
+                }
+                else
+                {
+                    float4 r[3] = {zero, zero, zero};
+                    if (limits.randoms)
+                        AxisRandoms(ps, q, kLimitSalt, r);
+                    float4 lim[3];
+                    for (int a = 0; a < 3; ++a)
+                        lim[a] = EvaluateCurvePath4(OwnCurvePath(*limits.axes[a]), *limits.axes[a], t, r[a]);
+                    if (spaces.converted)
+                    {
+                        const Vector3x4 m = Transform(spaces.toModule, V[0], V[1], V[2]);
+                        V[0] = m.x;
+                        V[1] = m.y;
+                        V[2] = m.z;
+                    }
+                    for (int a = 0; a < 3; ++a)
+                    {
+                        const float4 negative = V[a] < zero;
+                        const float4 c = Select(V[a], zero - V[a], negative);
+                        const float4 reduced = c + d * (lim[a] - c);
+                        const float4 signedReduced = Select(reduced, zero - reduced, negative);
+                        V[a] = Select(V[a], signedReduced, c > lim[a]);
+                    }
+                    if (spaces.converted)
+                    {
+                        const Vector3x4 back = Transform(spaces.toSimulation, V[0], V[1], V[2]);
+                        V[0] = back.x;
+                        V[1] = back.y;
+                        V[2] = back.z;
+                    }
+                }
+                v.x = V[0] - animated.x;
+                v.y = V[1] - animated.y;
+                v.z = V[2] - animated.z;
             }
-            if (multiplyDragByParticleVelocity)
-                k = k * (s * s);
-            const float4 slowed = Max(zero, s - step * k);
-            const float4 moving = s > float4(1e-15f);
-            v.x = Select(zero, V[0] * inverse, moving) * slowed - animated.x;
-            v.y = Select(zero, V[1] * inverse, moving) * slowed - animated.y;
-            v.z = Select(zero, V[2] * inverse, moving) * slowed - animated.z;
+            if (dragOn)
+            {
+                const float4 r = !kConstants && NeedsRandoms(dragPath) ? LaneRandoms(ps, q, kDragSalt) : zero;
+                float4 k = kConstants ? float4(drag.scalar) : EvaluateCurvePath4(dragPath, drag, t, r);
+                float4 s, direction[3];
+                if (limit && !separateAxis)
+                {
+                    // A negative limit left the velocity against its direction.
+                    const float4 negative = limitedSpeed < zero;
+                    s = Select(limitedSpeed, zero - limitedSpeed, negative);
+                    const float4 sign = Select(float4(1.0f), float4(-1.0f), negative);
+                    for (int a = 0; a < 3; ++a)
+                        direction[a] = unit[a] * sign;
+                }
+                else
+                {
+                    const float4 V[3] = {v.x + animated.x, v.y + animated.y, v.z + animated.z};
+                    const float4 sq = V[0] * V[0] + V[1] * V[1] + V[2] * V[2];
+                    float4 inverse;
+                    s = Length4(sq, inverse);
+                    for (int a = 0; a < 3; ++a)
+                        direction[a] = V[a] * inverse;
+                }
+                if (multiplyDragByParticleSize)
+                {
+                    const ParticleArray<float>* sizes = ps.hasCurrentSize ? ps.currentSize : ps.startSize;
+                    float4 size = float4::LoadUnaligned(sizes[0].data() + q);
+                    if (ps.has3DSize)
+                        size = Max(size, Max(float4::LoadUnaligned(sizes[1].data() + q),
+                                             float4::LoadUnaligned(sizes[2].data() + q)));
+                    const float4 half = size * float4(0.5f);
+                    k = k * (float4(3.1415927f) * (half * half));
+                }
+                if (multiplyDragByParticleVelocity)
+                    k = k * (s * s);
+                const float4 slowed = Max(zero, s - step * k);
+                const float4 moving = s > float4(1e-15f);
+                v.x = Select(zero, direction[0], moving) * slowed - animated.x;
+                v.y = Select(zero, direction[1], moving) * slowed - animated.y;
+                v.z = Select(zero, direction[2], moving) * slowed - animated.z;
+            }
+            Store3(ps.velocity, q, v);
         }
-        Store3(ps.velocity, q, v);
-    }
+    };
+    if (magnitudePath == CurvePath::kConstant && dragPath == CurvePath::kConstant)
+        run(std::true_type());
+    else
+        run(std::false_type());
 }
 
 // ---- Rotation over lifetime and by speed -----------------------------------------------
@@ -469,29 +544,37 @@ void AddAngularVelocity(ParticleSystemParticles& ps, size_t first, size_t end, f
         scale = float4(so.first);
         offset = float4(so.second);
     }
-    for (size_t q = first; q < end; q += 4)
-    {
-        float t[4];
-        if (speedRange == nullptr)
-            NormalizedAges(ps, q, t);
-        else
+    // z alone, the common case, gets the curve's path fixed in its loop.
+    auto run = [&](auto tag) {
+        using Tag = decltype(tag);
+        for (size_t q = first; q < end; q += 4)
         {
-            const Vector3x4 v = Load3(ps.velocity, q);
-            const Vector3x4 w = Load3(ps.animatedVelocity, q);
-            const float4 V[3] = {v.x + w.x, v.y + w.y, v.z + w.z};
-            const float4 sq = V[0] * V[0] + V[1] * V[1] + V[2] * V[2];
-            float4 inverse;
-            const float4 speed = Length4(sq, inverse);
-            Min(Max(speed * scale + offset, float4(0.0f)), float4(1.0f)).StoreUnaligned(t);
+            float t[4];
+            if (speedRange == nullptr)
+                NormalizedAges(ps, q, t);
+            else
+            {
+                const Vector3x4 v = Load3(ps.velocity, q);
+                const Vector3x4 w = Load3(ps.animatedVelocity, q);
+                const float4 V[3] = {v.x + w.x, v.y + w.y, v.z + w.z};
+                const float4 sq = V[0] * V[0] + V[1] * V[1] + V[2] * V[2];
+                float4 inverse;
+                const float4 speed = Length4(sq, inverse);
+                Min(Max(speed * scale + offset, float4(0.0f)), float4(1.0f)).StoreUnaligned(t);
+            }
+            const float4 sign = RotationSigns(ps, q, threshold);
+            const float4 r = randoms ? LaneRandoms(ps, q, salt) : float4(0.0f);
+            for (int a = 0; a < count; ++a)
+            {
+                float* w = ps.angularVelocity[axes[a]].data() + q;
+                (float4::LoadUnaligned(w) + sign * EvaluateAxis<Tag>(paths[a], *curves[a], t, r)).StoreUnaligned(w);
+            }
         }
-        const float4 sign = RotationSigns(ps, q, threshold);
-        const float4 r = randoms ? LaneRandoms(ps, q, salt) : float4(0.0f);
-        for (int a = 0; a < count; ++a)
-        {
-            float* w = ps.angularVelocity[axes[a]].data() + q;
-            (float4::LoadUnaligned(w) + sign * EvaluateCurvePath4(paths[a], *curves[a], t, r)).StoreUnaligned(w);
-        }
-    }
+    };
+    if (count == 1)
+        WithCurvePath(paths[0], run);
+    else
+        run(MixedPaths());
 }
 } // namespace
 

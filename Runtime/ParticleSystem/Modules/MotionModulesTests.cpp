@@ -677,6 +677,33 @@ TEST(MotionModulesTests, DragSlowsBySizeAndSpeedNeverBelowRest)
     }
 }
 
+TEST(MotionModulesTests, DragFollowsTheLimitedVelocityEvenWhenTheLimitReversedIt)
+{
+    // Limit −1 with dampen 1 turns (0, 3, 0) into (0, −1, 0); a drag of 2 over
+    // 0.1 s then leaves (0, −0.8, 0), beside an animated velocity of (1, 0, 0).
+    ParticleSimulationSpace space;
+    ClampVelocityModule module;
+    module.dampen = 1.0f;
+    module.magnitude.Reset(kMMCTwoConstants, -1.0f);
+    module.drag.SetScalar(2.0f);
+    module.multiplyDragByParticleSize = false;
+    module.multiplyDragByParticleVelocity = false;
+    ParticleSystemParticles ps;
+    MakeParticles(ps, 4, 0.5f, 1.0f);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        SetAt(ps.velocity, i, Vector3f(-1, 3, 0));
+        SetAt(ps.animatedVelocity, i, Vector3f(1, 0, 0));
+    }
+    module.Update(space, ps, 0, 4, nullptr, 0.1f);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_NEAR(ps.velocity[0][i], -1.0f, 1e-5f);
+        EXPECT_NEAR(ps.velocity[1][i], -0.8f, 1e-5f);
+        EXPECT_NEAR(ps.velocity[2][i], 0.0f, 1e-5f);
+    }
+}
+
 TEST(MotionModulesTests, LimitSettingsAreMadeValidAfterReadingAndTheLimitsSurviveReset)
 {
     ClampVelocityModule module;
