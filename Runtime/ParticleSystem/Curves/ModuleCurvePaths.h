@@ -195,6 +195,32 @@ DOROD_PARTICLE_INLINE float4 EvaluateCurvePath4(CurvePath p, const MinMaxCurve& 
     return float4::LoadUnaligned(out);
 }
 
+// A two-segment form with its coefficients broadcast once, for loops.
+struct TwoSegment4
+{
+    float4 split;
+    float4 first[4];
+    float4 second[4];
+    void Set(const OptimizedPolynomialCurve& p)
+    {
+        split = float4(p.splitTime);
+        for (int k = 0; k < 4; ++k)
+        {
+            first[k] = float4(p.segments[0][k]);
+            second[k] = float4(p.segments[1][k]);
+        }
+    }
+    DOROD_PARTICLE_INLINE float4 Evaluate(float4 t) const
+    {
+        const float4 late = t > split;
+        const float4 x = Select(t, t - split, late);
+        float4 c[4];
+        for (int k = 0; k < 4; ++k)
+            c[k] = Select(first[k], second[k], late);
+        return c[3] + x * (c[2] + x * (c[1] + x * c[0]));
+    }
+};
+
 // EvaluateCurvePath4 with the path fixed at compile time, for loops that
 // choose it once.
 template <CurvePath P>

@@ -116,11 +116,27 @@ DOROD_PARTICLE_INLINE bool TagNeedsRandoms(const AxisPaths& p)
         return PathNeedsRandoms(Tag::value);
 }
 
+// The broadcast forms of the axes on the one-curve path, set once a call.
+struct AxisForms
+{
+    TwoSegment4 form[3];
+    AxisForms(const AxisPaths& p)
+    {
+        for (int a = 0; a < 3; ++a)
+            if (p.path[a] == CurvePath::kOneCurveOptimized)
+                form[a].Set(p.axes[a]->maxCurvePtr()->polyCurve);
+    }
+};
+
 template <class Tag>
-DOROD_PARTICLE_INLINE void EvaluateAxes(const AxisPaths& p, const float t[4], const float4 r[3], float4 out[3])
+DOROD_PARTICLE_INLINE void EvaluateAxes(const AxisPaths& p, const AxisForms& forms, const float t[4],
+                                        const float4 r[3], float4 out[3])
 {
     if constexpr (std::is_same_v<Tag, MixedPaths>)
         p.Evaluate(t, r, out);
+    else if constexpr (Tag::value == CurvePath::kOneCurveOptimized)
+        for (int a = 0; a < 3; ++a)
+            out[a] = forms.form[a].Evaluate(float4::LoadUnaligned(t));
     else
         for (int a = 0; a < 3; ++a)
             out[a] = EvaluateCurveAs4<Tag::value>(*p.axes[a], t, r[a]);
@@ -176,6 +192,7 @@ void VelocityModule::Update(const ParticleSimulationSpace& space, ParticleSystem
     const Matrix3x3f m = ModuleToSimulationMatrix(space.systemInWorld, inWorldSpace, space.localToWorld,
                                                   space.worldToLocal, space.particleScale);
     const AxisPaths paths(x, y, z);
+    const AxisForms forms(paths);
     WithAxisPaths(paths, [&](auto tag) {
         using Tag = decltype(tag);
         for (size_t q = first; q < end; q += 4)
@@ -186,7 +203,7 @@ void VelocityModule::Update(const ParticleSimulationSpace& space, ParticleSystem
             if (TagNeedsRandoms<Tag>(paths))
                 AxisRandoms(ps, q, kVelocitySalt, r);
             float4 v[3];
-            EvaluateAxes<Tag>(paths, t, r, v);
+            EvaluateAxes<Tag>(paths, forms, t, r, v);
             const Vector3x4 add = Transform(m, v[0], v[1], v[2]);
             Vector3x4 animated = Load3(ps.animatedVelocity, q);
             animated.x += add.x;
@@ -251,6 +268,7 @@ void ForceModule::Update(const ParticleSimulationSpace& space, ParticleSystemPar
     const Matrix3x3f m = ModuleToSimulationMatrix(space.systemInWorld, inWorldSpace, space.localToWorld,
                                                   space.worldToLocal, space.particleScale);
     const AxisPaths paths(x, y, z);
+    const AxisForms forms(paths);
     WithAxisPaths(paths, [&](auto tag) {
         using Tag = decltype(tag);
         for (size_t q = first; q < end; q += 4)
@@ -271,7 +289,7 @@ void ForceModule::Update(const ParticleSimulationSpace& space, ParticleSystemPar
             else if (TagNeedsRandoms<Tag>(paths))
                 AxisRandoms(ps, q, kForceSalt, r);
             float4 f[3];
-            EvaluateAxes<Tag>(paths, t, r, f);
+            EvaluateAxes<Tag>(paths, forms, t, r, f);
             float4 step(uniformDt);
             if (dt != nullptr)
             {
