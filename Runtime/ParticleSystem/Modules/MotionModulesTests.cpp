@@ -234,6 +234,72 @@ TEST(MotionModulesTests, ParticleRandomValuesAreTheStreamsOutputsInOrder)
     EXPECT_EQ(first, static_cast<float>((w ^ (w >> 19)) & 0x7FFFFFU) * 1.1920930e-7f);
 }
 
+// The curve forms the closed forms integrate, at the edges their builds and
+// evaluations must hold.
+TEST(MotionModulesTests, CurveFormsAtTheirEdges)
+{
+    auto curveOf = [](const std::vector<Keyframe>& keys) {
+        AnimationCurve c(kMemParticles);
+        c.Assign(keys.data(), keys.data() + keys.size());
+        return c;
+    };
+    struct FitCase
+    {
+        std::vector<Keyframe> keys;
+        bool fits;
+    } fits[] = {
+        {{Key(0.00005f, 0, 0, 0), Key(0.99995f, 1, 0, 0)}, true},
+        {{Key(0, 0, 0, 0), Key(0.9998f, 1, 0, 0)}, false},
+        {{Key(0, 0, 0, 0), Key(0.3f, 1, 0, 0), Key(0.6f, 1, 0, 0), Key(1, 0, 0, 0)}, false},
+    };
+    for (const FitCase& c : fits)
+    {
+        OptimizedPolynomialCurve form;
+        EXPECT_EQ(form.Build(curveOf(c.keys), 1.0f), c.fits) << c.keys.size();
+    }
+    // At the split time the first segment holds.
+    OptimizedPolynomialCurve split;
+    ASSERT_TRUE(split.Build(curveOf({Key(0, 0, 0, 0), Key(0.5f, 1, 0, 0), Key(1, 5, 0, 0)}), 1.0f));
+    EXPECT_EQ(split.Evaluate(0.5f), 1.0f);
+    // An empty curve: 0 in the two-segment form, the scale in the piecewise one.
+    OptimizedPolynomialCurve emptyTwo;
+    ASSERT_TRUE(emptyTwo.Build(curveOf({}), 3.0f));
+    EXPECT_EQ(emptyTwo.Evaluate(0.4f), 0.0f);
+    PolynomialCurve emptyPiece;
+    ASSERT_TRUE(emptyPiece.Build(curveOf({}), 3.0f));
+    emptyPiece.Integrate();
+    EXPECT_NEAR(emptyPiece.EvaluateIntegrated(0.5f), 1.5f, 1e-6f);
+    // Keys at 0.2 and 0.8: constant, cubic, constant; a loop before them is
+    // refused, as are ten keys.
+    AnimationCurve inner = curveOf({Key(0.2f, 1, 0, 0), Key(0.8f, 2, 0, 0)});
+    PolynomialCurve three;
+    ASSERT_TRUE(three.Build(inner, 1.0f));
+    EXPECT_EQ(three.segmentCount, 3);
+    EXPECT_EQ(PolynomialCurve::Check(inner), 0);
+    inner.SetPreInfinityInternal(kWrapRepeat);
+    EXPECT_EQ(PolynomialCurve::Check(inner), 1);
+    std::vector<Keyframe> ten;
+    for (int i = 0; i < 10; ++i)
+        ten.push_back(Key(i / 9.0f, 0, 0, 0));
+    EXPECT_EQ(PolynomialCurve::Check(curveOf(ten)), 3);
+    // A constant −2: integrated range (−2, 0), double integrated about (−1, 0).
+    MinMaxCurve constant;
+    constant.Reset(kMMCCurve, -2.0f);
+    Keyframe one[1] = {Keyframe(0.0f, 1.0f)};
+    constant.GetMaxCurve().editorCurve.Assign(one, one + 1);
+    constant.SetScalar(-2.0f);
+    ASSERT_TRUE(constant.GetCurvesBuilt());
+    const auto once = constant.GetIntegratedRange(), twice = constant.GetDoubleIntegratedRange();
+    EXPECT_NEAR(once.first, -2.0f, 1e-6f);
+    EXPECT_EQ(once.second, 0.0f);
+    EXPECT_NEAR(twice.first, -1.0f, 1e-5f);
+    EXPECT_EQ(twice.second, 0.0f);
+    float roots[3];
+    ASSERT_EQ(SolveCubic(0.0f, 0.0f, 2.0f, -1.0f, roots), 1);
+    EXPECT_EQ(roots[0], 0.5f);
+    EXPECT_EQ(SolveCubic(0.00001f, 0.000001f, 0.000001f, 1.0f, roots), 0);
+}
+
 // ---- Velocity over lifetime ------------------------------------------------------------
 
 TEST(MotionModulesTests, VelocityAddsItsValueToTheAnimatedVelocityInTheSimulationSpace)
