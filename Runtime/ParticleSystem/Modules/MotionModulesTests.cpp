@@ -624,6 +624,78 @@ TEST(MotionModulesTests, ClosedFormsLandWhereFineSteppingPutsTheParticle)
     }
 }
 
+TEST(MotionModulesTests, AThousandParticlesFastForwardedThreeSecondsAgreeWithStepping)
+{
+    // Velocity, force and rotation together on 1,000 particles of lifetimes
+    // 3 to 6 s, all 3 s old: the closed forms against midpoint steps of
+    // 1/240 s, in double.
+    std::mt19937 gen(7);
+    std::uniform_real_distribution<float> value(-2.0f, 2.0f), unit(0.0f, 1.0f);
+    auto curve = [&](MinMaxCurve& c) {
+        auto keys = [&]() {
+            return std::vector<Keyframe>{Key(0, value(gen), 0, value(gen)), Key(0.5f, value(gen), value(gen), value(gen)),
+                                         Key(1, value(gen), value(gen), 0)};
+        };
+        SetCurve(c, kMMCTwoCurves, 1.0f, keys(), keys());
+    };
+    ForceModule force;
+    VelocityModule velocity;
+    RotationModule rotation;
+    for (MinMaxCurve* c : {&force.x, &force.y, &force.z, &velocity.x, &velocity.y, &velocity.z, &rotation.curve})
+        curve(*c);
+    const size_t n = 1000;
+    const double age = 3.0, h = 1.0 / 240.0;
+    ParticleSystemParticles stepped, closed;
+    for (ParticleSystemParticles* ps : {&stepped, &closed})
+    {
+        ps->SetUsesAngularVelocity();
+        MakeParticles(*ps, n, 0.0f, 1.0f);
+    }
+    std::vector<float> life(n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        life[i] = 3.0f + 3.0f * unit(gen);
+        stepped.invStartLifetime[i] = closed.invStartLifetime[i] = 1.0f / life[i];
+        closed.agePercent[i] = static_cast<float>(age / life[i] * 100.0);
+    }
+    ParticleSimulationSpace space;
+    std::vector<double> pos(n, 0.0), vel(n, 0.0), angle(n, 0.0);
+    const int steps = static_cast<int>(std::lround(age / h));
+    for (int s = 0; s < steps; ++s)
+    {
+        for (size_t i = 0; i < n; ++i)
+        {
+            stepped.agePercent[i] = static_cast<float>((s + 0.5) * h / life[i] * 100.0);
+            for (int a = 0; a < 3; ++a)
+            {
+                stepped.velocity[a][i] = 0.0f;
+                stepped.animatedVelocity[a][i] = 0.0f;
+            }
+            stepped.angularVelocity[2][i] = 0.0f;
+        }
+        force.Update(space, stepped, 0, n, nullptr, 1.0f);
+        velocity.Update(space, stepped, 0, n);
+        rotation.Update(stepped, 0, n, 0.5f);
+        for (size_t i = 0; i < n; ++i)
+        {
+            // x only: the force's velocity, the position from both modules.
+            const double before = vel[i];
+            vel[i] += stepped.velocity[0][i] * h;
+            pos[i] += ((before + vel[i]) * 0.5 + stepped.animatedVelocity[0][i]) * h;
+            angle[i] += stepped.angularVelocity[2][i] * h;
+        }
+    }
+    rotation.UpdateProcedural(closed, 0, n, 0.5f);
+    velocity.UpdateProcedural(space, closed, 0, n);
+    force.UpdateProcedural(space, closed, 0, n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        ASSERT_NEAR(closed.position[0][i], pos[i], 1e-3) << i;
+        ASSERT_NEAR(closed.velocity[0][i], vel[i], 1e-3) << i;
+        ASSERT_NEAR(closed.rotation[2][i], angle[i], 1e-3) << i;
+    }
+}
+
 // ---- Limit velocity and drag -----------------------------------------------------------
 
 TEST(MotionModulesTests, TheLimitRemovesTheExcessByDampenAdjustedToTheStep)
