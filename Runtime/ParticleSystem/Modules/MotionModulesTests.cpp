@@ -19,11 +19,11 @@
 
 namespace
 {
-constexpr float kPi = 3.14159265358979f;
+constexpr float kMotionPi = 3.14159265358979f;
 
 // n particles at rest, seeds spread, every particle at the given age share
 // of the given lifetime.
-void MakeParticles(ParticleSystemParticles& ps, size_t n, float ageShare, float lifetime)
+void MotionMakeParticles(ParticleSystemParticles& ps, size_t n, float ageShare, float lifetime)
 {
     ps.SetSize(n);
     for (size_t i = 0; i < n; ++i)
@@ -43,12 +43,12 @@ void MakeParticles(ParticleSystemParticles& ps, size_t n, float ageShare, float 
     }
 }
 
-Vector3f At(const ParticleArray<float>* arrays, size_t i)
+Vector3f MotionAt(const ParticleArray<float>* arrays, size_t i)
 {
     return Vector3f(arrays[0][i], arrays[1][i], arrays[2][i]);
 }
 
-void SetAt(ParticleArray<float>* arrays, size_t i, const Vector3f& v)
+void MotionSetAt(ParticleArray<float>* arrays, size_t i, const Vector3f& v)
 {
     arrays[0][i] = v.x;
     arrays[1][i] = v.y;
@@ -56,7 +56,7 @@ void SetAt(ParticleArray<float>* arrays, size_t i, const Vector3f& v)
 }
 
 // The reference xorshift128, written out: output k of the stream of seed.
-uint32_t ReferenceOutput(uint32_t seed, int k)
+uint32_t MotionReferenceOutput(uint32_t seed, int k)
 {
     uint32_t x = seed, y = seed * 1812433253U + 1U, z = seed * 88293849U + 1812433254U,
              w = seed * 1790253981U + 1900727103U;
@@ -71,12 +71,12 @@ uint32_t ReferenceOutput(uint32_t seed, int k)
     return w;
 }
 
-float ReferenceRandom(uint32_t seed, uint32_t salt, int k)
+float MotionReferenceRandom(uint32_t seed, uint32_t salt, int k)
 {
-    return static_cast<float>(ReferenceOutput(seed + salt, k) & 0x7FFFFFU) * 1.1920930e-7f;
+    return static_cast<float>(MotionReferenceOutput(seed + salt, k) & 0x7FFFFFU) * 1.1920930e-7f;
 }
 
-void SetCurve(MinMaxCurve& c, MinMaxCurveState state, float scalar, const std::vector<Keyframe>& maxKeys,
+void MotionSetCurve(MinMaxCurve& c, MinMaxCurveState state, float scalar, const std::vector<Keyframe>& maxKeys,
               const std::vector<Keyframe>& minKeys = {})
 {
     c.Reset(state, scalar);
@@ -87,7 +87,7 @@ void SetCurve(MinMaxCurve& c, MinMaxCurveState state, float scalar, const std::v
     c.SetScalar(scalar);
 }
 
-Keyframe Key(float time, float value, float inSlope, float outSlope)
+Keyframe MotionKey(float time, float value, float inSlope, float outSlope)
 {
     Keyframe k(time, value);
     k.inSlope = inSlope;
@@ -95,14 +95,14 @@ Keyframe Key(float time, float value, float inSlope, float outSlope)
     return k;
 }
 
-struct Double3x3
+struct MotionDouble3x3
 {
     double m[3][3];
 };
 
-Double3x3 ToDouble(const Matrix4x4f& a)
+MotionDouble3x3 MotionToDouble(const Matrix4x4f& a)
 {
-    Double3x3 r;
+    MotionDouble3x3 r;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
             r.m[i][j] = a.Get(i, j);
@@ -110,13 +110,13 @@ Double3x3 ToDouble(const Matrix4x4f& a)
 }
 
 // The double-precision inverse of a 3×3 by cofactors.
-Double3x3 Inverse(const Double3x3& a)
+MotionDouble3x3 MotionInverse(const MotionDouble3x3& a)
 {
     const auto& m = a.m;
     const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
                        m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
                        m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-    Double3x3 r;
+    MotionDouble3x3 r;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
         {
@@ -126,7 +126,7 @@ Double3x3 Inverse(const Double3x3& a)
     return r;
 }
 
-Matrix4x4f TRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale)
+Matrix4x4f MotionTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale)
 {
     Matrix4x4f m;
     m.SetTRS(position, rotation, scale);
@@ -139,12 +139,12 @@ Matrix4x4f TRS(const Vector3f& position, const Quaternionf& rotation, const Vect
 TEST(MotionModulesTests, ModuleToSimulationMatrixMatchesDoublePrecisionProductsInEveryPairOfSpaces)
 {
     const Matrix4x4f localToWorld =
-        TRS(Vector3f(4, -2, 7), AxisAngleToQuaternion(Normalize(Vector3f(1, 2, 3)), 0.7f), Vector3f(2, 0.5f, 3));
+        MotionTRS(Vector3f(4, -2, 7), AxisAngleToQuaternion(Normalize(Vector3f(1, 2, 3)), 0.7f), Vector3f(2, 0.5f, 3));
     Matrix4x4f worldToLocal;
     InvertMatrix4x4_Full(localToWorld, worldToLocal);
     const Vector3f scale(2, 0.5f, 3);
-    const Double3x3 l2w = ToDouble(localToWorld);
-    const Double3x3 w2l = Inverse(l2w);
+    const MotionDouble3x3 l2w = MotionToDouble(localToWorld);
+    const MotionDouble3x3 w2l = MotionInverse(l2w);
     const double s[3] = {2, 0.5, 3};
     struct Case
     {
@@ -175,7 +175,7 @@ TEST(MotionModulesTests, SimulationToModuleMatricesRoundTripForRigidTransformsAn
     std::uniform_real_distribution<float> u(-1.0f, 1.0f);
     for (int k = 0; k < 20; ++k)
     {
-        const Matrix4x4f l2w = TRS(Vector3f(u(gen) * 9, u(gen) * 9, u(gen) * 9),
+        const Matrix4x4f l2w = MotionTRS(Vector3f(u(gen) * 9, u(gen) * 9, u(gen) * 9),
                                    AxisAngleToQuaternion(Normalize(Vector3f(u(gen), u(gen), u(gen) + 2.0f)), u(gen) * 3),
                                    Vector3f(1, 1, 1));
         Matrix4x4f w2l;
@@ -195,7 +195,7 @@ TEST(MotionModulesTests, SimulationToModuleMatricesRoundTripForRigidTransformsAn
         }
     }
     // A local module in a local system stays the identity whatever the scale.
-    const Matrix3x3f identity = ModuleToSimulationMatrix(false, false, TRS(Vector3f(0, 0, 0), Quaternionf::identity,
+    const Matrix3x3f identity = ModuleToSimulationMatrix(false, false, MotionTRS(Vector3f(0, 0, 0), Quaternionf::identity,
                                                                            Vector3f(5, 5, 5)),
                                                          Matrix4x4f::identity, Vector3f(5, 5, 5));
     EXPECT_EQ(identity.Get(0, 0), 1.0f);
@@ -224,7 +224,7 @@ TEST(MotionModulesTests, ParticleRandomValuesAreTheStreamsOutputsInOrder)
             float three[3];
             ParticleRandomValues(seed, salt, 3, three);
             for (int k = 0; k < 3; ++k)
-                EXPECT_EQ(three[k], ReferenceRandom(seed, salt, k));
+                EXPECT_EQ(three[k], MotionReferenceRandom(seed, salt, k));
             EXPECT_EQ(three[0], ParticleRandomFactor(seed, salt));
         }
     // Seed and salt 0: t = 0 and w = 0x714ACB3F.
@@ -248,18 +248,18 @@ TEST(MotionModulesTests, CurveFormsAtTheirEdges)
         std::vector<Keyframe> keys;
         bool fits;
     } fits[] = {
-        {{Key(0.00005f, 0, 0, 0), Key(0.99995f, 1, 0, 0)}, true},
-        {{Key(0, 0, 0, 0), Key(0.9998f, 1, 0, 0)}, false},
-        {{Key(0, 0, 0, 0), Key(0.3f, 1, 0, 0), Key(0.6f, 1, 0, 0), Key(1, 0, 0, 0)}, false},
+        {{MotionKey(0.00005f, 0, 0, 0), MotionKey(0.99995f, 1, 0, 0)}, true},
+        {{MotionKey(0, 0, 0, 0), MotionKey(0.9998f, 1, 0, 0)}, false},
+        {{MotionKey(0, 0, 0, 0), MotionKey(0.3f, 1, 0, 0), MotionKey(0.6f, 1, 0, 0), MotionKey(1, 0, 0, 0)}, false},
     };
     for (const FitCase& c : fits)
     {
         OptimizedPolynomialCurve form;
         EXPECT_EQ(form.Build(curveOf(c.keys), 1.0f), c.fits) << c.keys.size();
     }
-    // At the split time the first segment holds.
+    // MotionAt the split time the first segment holds.
     OptimizedPolynomialCurve split;
-    ASSERT_TRUE(split.Build(curveOf({Key(0, 0, 0, 0), Key(0.5f, 1, 0, 0), Key(1, 5, 0, 0)}), 1.0f));
+    ASSERT_TRUE(split.Build(curveOf({MotionKey(0, 0, 0, 0), MotionKey(0.5f, 1, 0, 0), MotionKey(1, 5, 0, 0)}), 1.0f));
     EXPECT_EQ(split.Evaluate(0.5f), 1.0f);
     // An empty curve: 0 in the two-segment form, the scale in the piecewise one.
     OptimizedPolynomialCurve emptyTwo;
@@ -271,7 +271,7 @@ TEST(MotionModulesTests, CurveFormsAtTheirEdges)
     EXPECT_NEAR(emptyPiece.EvaluateIntegrated(0.5f), 1.5f, 1e-6f);
     // Keys at 0.2 and 0.8: constant, cubic, constant; a loop before them is
     // refused, as are ten keys.
-    AnimationCurve inner = curveOf({Key(0.2f, 1, 0, 0), Key(0.8f, 2, 0, 0)});
+    AnimationCurve inner = curveOf({MotionKey(0.2f, 1, 0, 0), MotionKey(0.8f, 2, 0, 0)});
     PolynomialCurve three;
     ASSERT_TRUE(three.Build(inner, 1.0f));
     EXPECT_EQ(three.segmentCount, 3);
@@ -280,7 +280,7 @@ TEST(MotionModulesTests, CurveFormsAtTheirEdges)
     EXPECT_EQ(PolynomialCurve::Check(inner), 1);
     std::vector<Keyframe> ten;
     for (int i = 0; i < 10; ++i)
-        ten.push_back(Key(i / 9.0f, 0, 0, 0));
+        ten.push_back(MotionKey(i / 9.0f, 0, 0, 0));
     EXPECT_EQ(PolynomialCurve::Check(curveOf(ten)), 3);
     // A constant −2: integrated range (−2, 0), double integrated about (−1, 0).
     MinMaxCurve constant;
@@ -304,7 +304,7 @@ TEST(MotionModulesTests, CurveFormsAtTheirEdges)
 
 TEST(MotionModulesTests, VelocityAddsItsValueToTheAnimatedVelocityInTheSimulationSpace)
 {
-    const Quaternionf turn = AxisAngleToQuaternion(Vector3f(0, 1, 0), kPi / 2);
+    const Quaternionf turn = AxisAngleToQuaternion(Vector3f(0, 1, 0), kMotionPi / 2);
     struct Case
     {
         const char* name;
@@ -315,11 +315,11 @@ TEST(MotionModulesTests, VelocityAddsItsValueToTheAnimatedVelocityInTheSimulatio
     } cases[] = {
         {"local in local", false, false, Matrix4x4f::identity, Vector3f(1, 1, 1), Vector3f(2, 0, 0)},
         // World +x seen from a system turned 90° about y is its local +z.
-        {"world in a turned local system", false, true, TRS(Vector3f(3, 0, 0), turn, Vector3f(1, 1, 1)),
+        {"world in a turned local system", false, true, MotionTRS(Vector3f(3, 0, 0), turn, Vector3f(1, 1, 1)),
          Vector3f(1, 1, 1), Vector3f(0, 0, 2)},
-        {"world in world scaled", true, true, TRS(Vector3f(0, 0, 0), turn, Vector3f(3, 2, 1)), Vector3f(3, 2, 1),
+        {"world in world scaled", true, true, MotionTRS(Vector3f(0, 0, 0), turn, Vector3f(3, 2, 1)), Vector3f(3, 2, 1),
          Vector3f(6, 0, 0)},
-        {"local in world turned", true, false, TRS(Vector3f(0, 0, 0), turn, Vector3f(1, 1, 1)), Vector3f(1, 1, 1),
+        {"local in world turned", true, false, MotionTRS(Vector3f(0, 0, 0), turn, Vector3f(1, 1, 1)), Vector3f(1, 1, 1),
          Vector3f(0, 0, -2)},
     };
     for (const Case& c : cases)
@@ -334,16 +334,16 @@ TEST(MotionModulesTests, VelocityAddsItsValueToTheAnimatedVelocityInTheSimulatio
         InvertMatrix4x4_Full(c.localToWorld, space.worldToLocal);
         space.particleScale = c.scale;
         ParticleSystemParticles ps;
-        MakeParticles(ps, 6, 0.3f, 2.0f);
+        MotionMakeParticles(ps, 6, 0.3f, 2.0f);
         module.Update(space, ps, 0, 6);
         module.Update(space, ps, 0, 6);
         for (size_t i = 0; i < 6; ++i)
         {
-            const Vector3f a = At(ps.animatedVelocity, i);
+            const Vector3f a = MotionAt(ps.animatedVelocity, i);
             EXPECT_NEAR(a.x, 2 * c.expected.x, 1e-5f);
             EXPECT_NEAR(a.y, 2 * c.expected.y, 1e-5f);
             EXPECT_NEAR(a.z, 2 * c.expected.z, 1e-5f);
-            EXPECT_EQ(At(ps.velocity, i).x, 0.0f);
+            EXPECT_EQ(MotionAt(ps.velocity, i).x, 0.0f);
         }
     }
 }
@@ -352,7 +352,7 @@ TEST(MotionModulesTests, VelocityPathsFollowTheFirstAxisAndDrawTheirRandomsPerPa
 {
     ParticleSimulationSpace space;
     ParticleSystemParticles ps;
-    MakeParticles(ps, 9, 0.25f, 1.0f);
+    MotionMakeParticles(ps, 9, 0.25f, 1.0f);
     // Two constants 1..3: the same value every update, from the stream.
     VelocityModule module;
     module.x.Reset(kMMCTwoConstants, 0.0f);
@@ -365,32 +365,32 @@ TEST(MotionModulesTests, VelocityPathsFollowTheFirstAxisAndDrawTheirRandomsPerPa
     std::vector<Vector3f> first;
     for (size_t i = 0; i < 9; ++i)
     {
-        const Vector3f a = At(ps.animatedVelocity, i);
+        const Vector3f a = MotionAt(ps.animatedVelocity, i);
         first.push_back(a);
-        EXPECT_FLOAT_EQ(a.x, 1.0f + ReferenceRandom(ps.randomSeed[i], 0xE0FBD834U, 0) * 2.0f);
-        EXPECT_FLOAT_EQ(a.y, -1.0f + ReferenceRandom(ps.randomSeed[i], 0xE0FBD834U, 1) * 2.0f);
+        EXPECT_FLOAT_EQ(a.x, 1.0f + MotionReferenceRandom(ps.randomSeed[i], 0xE0FBD834U, 0) * 2.0f);
+        EXPECT_FLOAT_EQ(a.y, -1.0f + MotionReferenceRandom(ps.randomSeed[i], 0xE0FBD834U, 1) * 2.0f);
     }
     for (size_t i = 0; i < 9; ++i)
-        SetAt(ps.animatedVelocity, i, Vector3f(0, 0, 0));
+        MotionSetAt(ps.animatedVelocity, i, Vector3f(0, 0, 0));
     module.Update(space, ps, 0, 9);
     for (size_t i = 0; i < 9; ++i)
-        EXPECT_EQ(At(ps.animatedVelocity, i).x, first[i].x);
+        EXPECT_EQ(MotionAt(ps.animatedVelocity, i).x, first[i].x);
 
     // x constant, y a curve: y is read as its scalar.
     VelocityModule mixed;
     mixed.x.SetScalar(1.0f);
-    SetCurve(mixed.y, kMMCCurve, 4.0f, {Key(0, 0, 1, 1), Key(1, 1, 1, 1)});
+    MotionSetCurve(mixed.y, kMMCCurve, 4.0f, {MotionKey(0, 0, 1, 1), MotionKey(1, 1, 1, 1)});
     // x two curves, z a single curve (no min curve): z by its own state.
     VelocityModule missing;
-    SetCurve(missing.x, kMMCTwoCurves, 1.0f, {Key(0, 1, 0, 0), Key(1, 1, 0, 0)}, {Key(0, 0, 0, 0), Key(1, 0, 0, 0)});
+    MotionSetCurve(missing.x, kMMCTwoCurves, 1.0f, {MotionKey(0, 1, 0, 0), MotionKey(1, 1, 0, 0)}, {MotionKey(0, 0, 0, 0), MotionKey(1, 0, 0, 0)});
     missing.y.Reset(kMMCTwoCurves, 1.0f);
-    SetCurve(missing.z, kMMCCurve, 2.0f, {Key(0, 0, 1, 1), Key(1, 1, 1, 1)});
-    MakeParticles(ps, 4, 0.5f, 1.0f);
+    MotionSetCurve(missing.z, kMMCCurve, 2.0f, {MotionKey(0, 0, 1, 1), MotionKey(1, 1, 1, 1)});
+    MotionMakeParticles(ps, 4, 0.5f, 1.0f);
     mixed.Update(space, ps, 0, 4);
-    EXPECT_EQ(At(ps.animatedVelocity, 0).y, 4.0f);
-    MakeParticles(ps, 4, 0.5f, 1.0f);
+    EXPECT_EQ(MotionAt(ps.animatedVelocity, 0).y, 4.0f);
+    MotionMakeParticles(ps, 4, 0.5f, 1.0f);
     missing.Update(space, ps, 0, 4);
-    EXPECT_NEAR(At(ps.animatedVelocity, 0).z, 1.0f, 1e-5f);
+    EXPECT_NEAR(MotionAt(ps.animatedVelocity, 0).z, 1.0f, 1e-5f);
 }
 
 TEST(MotionModulesTests, VelocityClosedFormAndDisplacementBoxFromTheHandWorkedNumbers)
@@ -399,7 +399,7 @@ TEST(MotionModulesTests, VelocityClosedFormAndDisplacementBoxFromTheHandWorkedNu
     VelocityModule module;
     module.x.SetScalar(2.0f);
     ParticleSystemParticles ps;
-    MakeParticles(ps, 5, 0.3f, 4.0f);
+    MotionMakeParticles(ps, 5, 0.3f, 4.0f);
     ps.invStartLifetime[4] = 0.0f; // a lifetime without end: no displacement
     module.UpdateProcedural(space, ps, 0, 5);
     for (size_t i = 0; i < 4; ++i)
@@ -417,7 +417,7 @@ TEST(MotionModulesTests, VelocityClosedFormAndDisplacementBoxFromTheHandWorkedNu
     EXPECT_EQ(hi.y, 0.0f);
     // In world space the box turns with worldToLocal (translation dropped).
     box.inWorldSpace = true;
-    const Matrix4x4f turn = TRS(Vector3f(10, 10, 10), AxisAngleToQuaternion(Vector3f(0, 0, 1), kPi / 2), Vector3f(1, 1, 1));
+    const Matrix4x4f turn = MotionTRS(Vector3f(10, 10, 10), AxisAngleToQuaternion(Vector3f(0, 0, 1), kMotionPi / 2), Vector3f(1, 1, 1));
     box.GetDisplacementBounds(lo, hi, turn, 5.0f);
     EXPECT_NEAR(lo.x, 0.0f, 1e-5f);
     EXPECT_NEAR(hi.x, 5.0f, 1e-5f);
@@ -433,7 +433,7 @@ TEST(MotionModulesTests, ForceChangesTheVelocityByItsValueTimesTheStep)
     ForceModule module;
     module.y.SetScalar(-10.0f);
     ParticleSystemParticles ps;
-    MakeParticles(ps, 5, 0.1f, 1.0f);
+    MotionMakeParticles(ps, 5, 0.1f, 1.0f);
     module.Update(space, ps, 0, 5, nullptr, 0.02f);
     for (size_t i = 0; i < 5; ++i)
     {
@@ -441,7 +441,7 @@ TEST(MotionModulesTests, ForceChangesTheVelocityByItsValueTimesTheStep)
         EXPECT_EQ(ps.animatedVelocity[1][i], 0.0f);
     }
     // Each newborn lane takes its own share of the step.
-    MakeParticles(ps, 3, 0.0f, 1.0f);
+    MotionMakeParticles(ps, 3, 0.0f, 1.0f);
     const float steps[3] = {0.0f, 0.01f, 0.03f};
     module.Update(space, ps, 0, 3, steps, 0.0f);
     EXPECT_EQ(ps.velocity[1][0], 0.0f);
@@ -459,7 +459,7 @@ TEST(MotionModulesTests, ForceRandomizedPerFrameRepeatsBySeedAndDrawsThreeTimesP
         module.x.SetScalar(1.0f);
         module.ResetSeed(seed);
         ParticleSystemParticles ps;
-        MakeParticles(ps, 8, 0.5f, 1.0f);
+        MotionMakeParticles(ps, 8, 0.5f, 1.0f);
         std::vector<float> sequence;
         for (int u = 0; u < updates; ++u)
         {
@@ -476,10 +476,10 @@ TEST(MotionModulesTests, ForceRandomizedPerFrameRepeatsBySeedAndDrawsThreeTimesP
     EXPECT_EQ(a.first, b.first);
     EXPECT_NE(a.first[0], a.first[8]); // a new force each update
     // Lane 0's first draw of the first group is x's random of particle 0.
-    EXPECT_FLOAT_EQ(a.first[0], ReferenceRandom(42, 0, 0));
+    EXPECT_FLOAT_EQ(a.first[0], MotionReferenceRandom(42, 0, 0));
     const auto fixed = run(false, kMMCTwoConstants, 42, 2);
     EXPECT_EQ(fixed.first[0], fixed.first[8]);
-    EXPECT_FLOAT_EQ(fixed.first[3], ReferenceRandom(0x9E3779B9U * 4U, 0x12460F3BU, 0));
+    EXPECT_FLOAT_EQ(fixed.first[3], MotionReferenceRandom(0x9E3779B9U * 4U, 0x12460F3BU, 0));
     // A constant still takes three draws per group: two groups, three updates.
     const auto constant = run(true, kMMCScalar, 42, 3);
     Rand4 expected(42);
@@ -509,7 +509,7 @@ TEST(MotionModulesTests, ForceClosedFormAndBoxFromTheHandWorkedNumbers)
     ForceModule module;
     module.x.SetScalar(3.0f);
     ParticleSystemParticles ps;
-    MakeParticles(ps, 5, 0.6f, 2.5f);
+    MotionMakeParticles(ps, 5, 0.6f, 2.5f);
     ps.invStartLifetime[4] = 0.0f;
     module.UpdateProcedural(space, ps, 0, 5);
     const float tl = 0.6f * 2.5f;
@@ -547,11 +547,11 @@ TEST(MotionModulesTests, ClosedFormsLandWhereFineSteppingPutsTheParticle)
             for (int i = 0; i < keys; ++i)
             {
                 const float time = keys == 2 ? static_cast<float>(i) : (i == 0 ? 0.0f : (i == keys - 1 ? 1.0f : (i + 0.3f) / keys));
-                k.push_back(Key(time, value(gen), slope(gen), slope(gen)));
+                k.push_back(MotionKey(time, value(gen), slope(gen), slope(gen)));
             }
             return k;
         };
-        SetCurve(c, two ? kMMCTwoCurves : kMMCCurve, 1.5f, make(), make());
+        MotionSetCurve(c, two ? kMMCTwoCurves : kMMCCurve, 1.5f, make(), make());
     };
     ParticleSimulationSpace space;
     const double h = 1.0 / 960.0;
@@ -577,8 +577,8 @@ TEST(MotionModulesTests, ClosedFormsLandWhereFineSteppingPutsTheParticle)
         stepped.SetUses3DRotation(true);
         closed.SetUsesAngularVelocity();
         closed.SetUses3DRotation(true);
-        MakeParticles(stepped, 4, 0.0f, life);
-        MakeParticles(closed, 4, 1.0f, life);
+        MotionMakeParticles(stepped, 4, 0.0f, life);
+        MotionMakeParticles(closed, 4, 1.0f, life);
         // Midpoint steps of the velocity (force, animated velocity, angular
         // velocity at mid-step age), trapezoids of the position, in double.
         const int steps = static_cast<int>(std::lround(life / h));
@@ -609,7 +609,7 @@ TEST(MotionModulesTests, ClosedFormsLandWhereFineSteppingPutsTheParticle)
                 }
         }
         ParticleSystemParticles onlyVelocity;
-        MakeParticles(onlyVelocity, 4, 1.0f, life);
+        MotionMakeParticles(onlyVelocity, 4, 1.0f, life);
         force.UpdateProcedural(space, closed, 0, 4);
         velocity.UpdateProcedural(space, onlyVelocity, 0, 4);
         rotation.UpdateProcedural(closed, 0, 4, 0.5f);
@@ -633,10 +633,10 @@ TEST(MotionModulesTests, AThousandParticlesFastForwardedThreeSecondsAgreeWithSte
     std::uniform_real_distribution<float> value(-2.0f, 2.0f), unit(0.0f, 1.0f);
     auto curve = [&](MinMaxCurve& c) {
         auto keys = [&]() {
-            return std::vector<Keyframe>{Key(0, value(gen), 0, value(gen)), Key(0.5f, value(gen), value(gen), value(gen)),
-                                         Key(1, value(gen), value(gen), 0)};
+            return std::vector<Keyframe>{MotionKey(0, value(gen), 0, value(gen)), MotionKey(0.5f, value(gen), value(gen), value(gen)),
+                                         MotionKey(1, value(gen), value(gen), 0)};
         };
-        SetCurve(c, kMMCTwoCurves, 1.0f, keys(), keys());
+        MotionSetCurve(c, kMMCTwoCurves, 1.0f, keys(), keys());
     };
     ForceModule force;
     VelocityModule velocity;
@@ -649,7 +649,7 @@ TEST(MotionModulesTests, AThousandParticlesFastForwardedThreeSecondsAgreeWithSte
     for (ParticleSystemParticles* ps : {&stepped, &closed})
     {
         ps->SetUsesAngularVelocity();
-        MakeParticles(*ps, n, 0.0f, 1.0f);
+        MotionMakeParticles(*ps, n, 0.0f, 1.0f);
     }
     std::vector<float> life(n);
     for (size_t i = 0; i < n; ++i)
@@ -728,21 +728,21 @@ TEST(MotionModulesTests, TheLimitRemovesTheExcessByDampenAdjustedToTheStep)
         for (MinMaxCurve* limit : {&module.x, &module.y, &module.z, &module.magnitude})
             limit->SetScalar(c.limit);
         ParticleSystemParticles ps;
-        MakeParticles(ps, 5, 0.5f, 1.0f);
+        MotionMakeParticles(ps, 5, 0.5f, 1.0f);
         for (size_t i = 0; i < 5; ++i)
         {
-            SetAt(ps.velocity, i, c.velocity);
-            SetAt(ps.animatedVelocity, i, c.animated);
+            MotionSetAt(ps.velocity, i, c.velocity);
+            MotionSetAt(ps.animatedVelocity, i, c.animated);
         }
         module.Update(space, ps, 0, 5, nullptr, c.dt);
         for (size_t i = 0; i < 5; ++i)
         {
-            const Vector3f v = At(ps.velocity, i);
+            const Vector3f v = MotionAt(ps.velocity, i);
             EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
             EXPECT_NEAR(v.x, c.expected.x, 1e-5f);
             EXPECT_NEAR(v.y, c.expected.y, 1e-5f);
             EXPECT_NEAR(v.z, c.expected.z, 1e-5f);
-            EXPECT_EQ(At(ps.animatedVelocity, i).x, c.animated.x);
+            EXPECT_EQ(MotionAt(ps.animatedVelocity, i).x, c.animated.x);
         }
     }
 }
@@ -751,7 +751,7 @@ TEST(MotionModulesTests, PerAxisLimitsInWorldSpaceWorkOnTheWorldComponents)
 {
     // A local system turned 90° about z: local x is world y.
     ParticleSimulationSpace space;
-    space.localToWorld = TRS(Vector3f(0, 0, 0), AxisAngleToQuaternion(Vector3f(0, 0, 1), kPi / 2), Vector3f(1, 1, 1));
+    space.localToWorld = MotionTRS(Vector3f(0, 0, 0), AxisAngleToQuaternion(Vector3f(0, 0, 1), kMotionPi / 2), Vector3f(1, 1, 1));
     InvertMatrix4x4_Full(space.localToWorld, space.worldToLocal);
     ClampVelocityModule module;
     module.dampen = 1.0f;
@@ -760,8 +760,8 @@ TEST(MotionModulesTests, PerAxisLimitsInWorldSpaceWorkOnTheWorldComponents)
     module.x.SetScalar(10.0f);
     module.y.SetScalar(1.0f);
     ParticleSystemParticles ps;
-    MakeParticles(ps, 1, 0.5f, 1.0f);
-    SetAt(ps.velocity, 0, Vector3f(4, 4, 0)); // world (−4, 4, 0)
+    MotionMakeParticles(ps, 1, 0.5f, 1.0f);
+    MotionSetAt(ps.velocity, 0, Vector3f(4, 4, 0)); // world (−4, 4, 0)
     module.Update(space, ps, 0, 1, nullptr, 0.1f);
     EXPECT_NEAR(ps.velocity[0][0], 1.0f, 1e-5f);
     EXPECT_NEAR(ps.velocity[1][0], 4.0f, 1e-5f);
@@ -793,7 +793,7 @@ TEST(MotionModulesTests, DragSlowsBySizeAndSpeedNeverBelowRest)
         ParticleSystemParticles ps;
         if (c.threeD)
             ps.SetUses3DSize(true);
-        MakeParticles(ps, 4, 0.5f, 1.0f);
+        MotionMakeParticles(ps, 4, 0.5f, 1.0f);
         const float dt = c.bySpeed ? 0.01f : 0.1f;
         for (size_t i = 0; i < 4; ++i)
         {
@@ -803,12 +803,12 @@ TEST(MotionModulesTests, DragSlowsBySizeAndSpeedNeverBelowRest)
                 ps.startSize[1][i] = c.sizes.y;
                 ps.startSize[2][i] = c.sizes.z;
             }
-            SetAt(ps.velocity, i, Vector3f(0.6f, 0, 0.8f) * c.speed);
+            MotionSetAt(ps.velocity, i, Vector3f(0.6f, 0, 0.8f) * c.speed);
         }
         module.Update(space, ps, 0, 4, nullptr, dt);
         for (size_t i = 0; i < 4; ++i)
         {
-            const Vector3f v = At(ps.velocity, i);
+            const Vector3f v = MotionAt(ps.velocity, i);
             EXPECT_NEAR(std::sqrt(Dot(v, v)), c.expected, 1e-4f);
             EXPECT_NEAR(v.x * 0.8f - v.z * 0.6f, 0.0f, 1e-5f); // the direction kept
         }
@@ -827,11 +827,11 @@ TEST(MotionModulesTests, DragFollowsTheLimitedVelocityEvenWhenTheLimitReversedIt
     module.multiplyDragByParticleSize = false;
     module.multiplyDragByParticleVelocity = false;
     ParticleSystemParticles ps;
-    MakeParticles(ps, 4, 0.5f, 1.0f);
+    MotionMakeParticles(ps, 4, 0.5f, 1.0f);
     for (size_t i = 0; i < 4; ++i)
     {
-        SetAt(ps.velocity, i, Vector3f(-1, 3, 0));
-        SetAt(ps.animatedVelocity, i, Vector3f(1, 0, 0));
+        MotionSetAt(ps.velocity, i, Vector3f(-1, 3, 0));
+        MotionSetAt(ps.animatedVelocity, i, Vector3f(1, 0, 0));
     }
     module.Update(space, ps, 0, 4, nullptr, 0.1f);
     for (size_t i = 0; i < 4; ++i)
@@ -864,8 +864,8 @@ TEST(MotionModulesTests, LimitSettingsAreMadeValidAfterReadingAndTheLimitsSurviv
     // The defaults change nothing.
     ParticleSimulationSpace space;
     ParticleSystemParticles ps;
-    MakeParticles(ps, 4, 0.5f, 1.0f);
-    SetAt(ps.velocity, 2, Vector3f(30, 0, 0));
+    MotionMakeParticles(ps, 4, 0.5f, 1.0f);
+    MotionSetAt(ps.velocity, 2, Vector3f(30, 0, 0));
     module.enabled = true;
     module.Update(space, ps, 0, 4, nullptr, 0.1f);
     EXPECT_EQ(ps.velocity[0][2], 30.0f);
@@ -878,7 +878,7 @@ TEST(MotionModulesTests, RotationAddsSignedAngularSpeedsOfBothModules)
     ParticleSystemParticles ps;
     ps.SetUsesAngularVelocity();
     ps.SetUses3DRotation(true);
-    MakeParticles(ps, 12, 0.5f, 2.0f);
+    MotionMakeParticles(ps, 12, 0.5f, 2.0f);
     struct Case
     {
         float threshold;
@@ -893,15 +893,15 @@ TEST(MotionModulesTests, RotationAddsSignedAngularSpeedsOfBothModules)
         RotationModule rotation;
         rotation.Update(ps, 0, 12, c.threshold);
         RotationBySpeedModule bySpeed;
-        SetCurve(bySpeed.curve, kMMCCurve, 2.0f, {Key(0, 0, 1, 1), Key(1, 1, 1, 1)});
+        MotionSetCurve(bySpeed.curve, kMMCCurve, 2.0f, {MotionKey(0, 0, 1, 1), MotionKey(1, 1, 1, 1)});
         if (c.bySpeed)
             for (size_t i = 0; i < 12; ++i)
-                SetAt(ps.velocity, i, Vector3f(0.3f, 0.4f, 0)); // speed 0.5 of range 0..1
+                MotionSetAt(ps.velocity, i, Vector3f(0.3f, 0.4f, 0)); // speed 0.5 of range 0..1
         if (c.bySpeed)
             bySpeed.Update(ps, 0, 12, c.threshold);
         for (size_t i = 0; i < 12; ++i)
         {
-            const float r = ReferenceRandom(ps.randomSeed[i], 4281053604U, 0);
+            const float r = MotionReferenceRandom(ps.randomSeed[i], 4281053604U, 0);
             const float sign = r > c.threshold ? 1.0f : -1.0f;
             const float expected = sign * (0.7853982f + (c.bySpeed ? 1.0f : 0.0f));
             EXPECT_NEAR(ps.angularVelocity[2][i], expected, 1e-5f);
@@ -915,7 +915,7 @@ TEST(MotionModulesTests, RotationAddsSignedAngularSpeedsOfBothModules)
     }
     // Without the arrays nothing is written.
     ParticleSystemParticles bare;
-    MakeParticles(bare, 4, 0.5f, 1.0f);
+    MotionMakeParticles(bare, 4, 0.5f, 1.0f);
     RotationModule().Update(bare, 0, 4, 0.5f);
     EXPECT_FALSE(bare.hasAngularVelocity);
 }
@@ -924,14 +924,14 @@ TEST(MotionModulesTests, RotationClosedFormAndTheSpeedRangeConsistency)
 {
     ParticleSystemParticles ps;
     ps.SetUsesAngularVelocity();
-    MakeParticles(ps, 5, 0.4f, 3.0f);
+    MotionMakeParticles(ps, 5, 0.4f, 3.0f);
     ps.invStartLifetime[4] = 0.0f;
     RotationModule rotation;
     rotation.curve.SetScalar(2.0f);
     rotation.UpdateProcedural(ps, 0, 5, 0.5f);
     for (size_t i = 0; i < 4; ++i)
     {
-        const float sign = ReferenceRandom(ps.randomSeed[i], 4281053604U, 0) > 0.5f ? 1.0f : -1.0f;
+        const float sign = MotionReferenceRandom(ps.randomSeed[i], 4281053604U, 0) > 0.5f ? 1.0f : -1.0f;
         EXPECT_NEAR(ps.rotation[2][i], sign * 2.0f * 0.4f * 3.0f, 1e-5f);
     }
     EXPECT_EQ(ps.rotation[2][4], 0.0f);
