@@ -980,7 +980,7 @@ void BM_MotionChainVsInitialAlone(benchmark::State& state)
 {
     StartEngineClassesForTests();
     const size_t n = 10000;
-    auto make = [n](bool motion) {
+    auto make = [&](bool motion) {
         ParticleSystem* system = static_cast<ParticleSystem*>(
             Object::Produce(TypeOf<ParticleSystem>(), TypeOf<ParticleSystem>(), 0, kMemBaseObject, kCreateObjectDefault));
         ParticleSystemModules& m = system->GetModules();
