@@ -383,8 +383,9 @@ void ClampVelocityModule::Update(const ParticleSimulationSpace& space, ParticleS
     const AxisPaths limits(x, y, z);
     const float4 zero(0.0f);
     // Constant limit and drag, the common case, get a loop of their own.
-    auto run = [&](auto constants) {
+    auto run = [&](auto constants, auto separate) {
         constexpr bool kConstants = decltype(constants)::value;
+        constexpr bool kSeparate = decltype(separate)::value;
         for (size_t q = first; q < end; q += 4)
         {
             const size_t lanes = std::min<size_t>(4, end - q);
@@ -410,7 +411,7 @@ void ClampVelocityModule::Update(const ParticleSimulationSpace& space, ParticleS
             if (limit)
             {
                 float4 V[3] = {v.x + animated.x, v.y + animated.y, v.z + animated.z};
-                if (!separateAxis)
+                if constexpr (!kSeparate)
                 {
                     const float4 r = !kConstants && NeedsRandoms(magnitudePath) ? LaneRandoms(ps, q, kLimitSalt) : zero;
                     const float4 lim = kConstants ? float4(magnitude.scalar) : EvaluateCurvePath4(magnitudePath, magnitude, t, r);
@@ -466,7 +467,7 @@ void ClampVelocityModule::Update(const ParticleSimulationSpace& space, ParticleS
                 const float4 r = !kConstants && NeedsRandoms(dragPath) ? LaneRandoms(ps, q, kDragSalt) : zero;
                 float4 k = kConstants ? float4(drag.scalar) : EvaluateCurvePath4(dragPath, drag, t, r);
                 float4 s, direction[3];
-                if (limit && !separateAxis)
+                if (!kSeparate && limit)
                 {
                     // A negative limit left the velocity against its direction.
                     const float4 negative = limitedSpeed < zero;
@@ -505,10 +506,13 @@ void ClampVelocityModule::Update(const ParticleSimulationSpace& space, ParticleS
             Store3(ps.velocity, q, v);
         }
     };
-    if (magnitudePath == CurvePath::kConstant && dragPath == CurvePath::kConstant)
-        run(std::true_type());
+    const bool constants = magnitudePath == CurvePath::kConstant && dragPath == CurvePath::kConstant;
+    if (separateAxis)
+        run(std::false_type(), std::true_type());
+    else if (constants)
+        run(std::true_type(), std::false_type());
     else
-        run(std::false_type());
+        run(std::false_type(), std::false_type());
 }
 
 // ---- Rotation over lifetime and by speed -----------------------------------------------
