@@ -587,6 +587,8 @@ list(APPEND DOROD_THREADED_TESTS XmlRecordReaderFuzzer)
 list(APPEND DOROD_THREADED_TESTS ScriptPixelAndMeshNativesFuzzer)
 # the procedural-material glue with its worker thread over the fake engine
 list(APPEND DOROD_THREADED_TESTS ProceduralMaterialTests)
+# the reader of an older analytics folder's user id
+list(APPEND DOROD_SINGLE_THREADED_TESTS LegacyCloudUserIdFuzzer)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under

@@ -30,7 +30,10 @@ std::vector<uint8_t> AudioBenchWav(size_t frames)
         for (int i = 0; i < count; ++i)
             bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
     };
-    auto text = [&](const char* t) { bytes.insert(bytes.end(), t, t + 4); };
+    auto text = [&](const char* t) {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<uint8_t>(t[i]));
+    };
     const uint32_t dataSize = static_cast<uint32_t>(frames * 2);
     text("RIFF");
     put(36 + dataSize, 4);

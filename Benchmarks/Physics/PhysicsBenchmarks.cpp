@@ -241,6 +241,45 @@ void BM_Physics3DStep(benchmark::State& state)
         [&] { bullet->world.stepSimulation(1.0f / 60.0f, 0, 1.0f / 60.0f); });
 }
 BENCHMARK(BM_Physics3DStep)->Unit(benchmark::kMillisecond);
+// 100 unit box colliders in a 10 x 10 grid 3 units apart, and their twin: a
+// Bullet collision world of the same boxes, the queries' baseline.
+struct PhysicsBenchBoxGrid
+{
+    std::vector<GameObject*> objects;
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world{&dispatcher, &broadphase, &configuration};
+    btBoxShape box{btVector3(0.5f, 0.5f, 0.5f)};
+    std::vector<std::unique_ptr<btCollisionObject>> boxes;
+
+    PhysicsBenchBoxGrid()
+    {
+        box.setMargin(0);
+        for (int i = 0; i < 100; ++i)
+        {
+            const Vector3f p(float(i % 10) * 3.0f, 0.0f, float(i / 10) * 3.0f);
+            GameObject& go = CreateGameObject("Box", "Transform", nullptr);
+            go.QueryTransform()->SetPosition(p);
+            AddComponents(&go, "BoxCollider", nullptr);
+            objects.push_back(&go);
+            auto object = std::make_unique<btCollisionObject>();
+            object->setCollisionShape(&box);
+            object->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+            world.addCollisionObject(object.get());
+            boxes.push_back(std::move(object));
+        }
+        world.updateAabbs();
+    }
+    ~PhysicsBenchBoxGrid()
+    {
+        for (auto& object : boxes)
+            world.removeCollisionObject(object.get());
+        for (GameObject* go : objects)
+            DestroyObjectHighLevel(go, true);
+    }
+};
+
 // 10,000 rays through the raycast service over 100 box colliders in a
 // 10 x 10 grid, against Bullet's rayTest on a collision world of the same
 // boxes.
@@ -248,28 +287,8 @@ void BM_Physics3DRaycasts(benchmark::State& state)
 {
     PhysicsBenchManager();
     IRaycast* service = GetRaycastInterface();
-    std::vector<GameObject*> objects;
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher(&configuration);
-    btDbvtBroadphase broadphase;
-    btCollisionWorld world(&dispatcher, &broadphase, &configuration);
-    btBoxShape box(btVector3(0.5f, 0.5f, 0.5f));
-    box.setMargin(0);
-    std::vector<std::unique_ptr<btCollisionObject>> boxes;
-    for (int i = 0; i < 100; ++i)
-    {
-        const Vector3f p(float(i % 10) * 3.0f, 0.0f, float(i / 10) * 3.0f);
-        GameObject& go = CreateGameObject("Box", "Transform", nullptr);
-        go.QueryTransform()->SetPosition(p);
-        AddComponents(&go, "BoxCollider", nullptr);
-        objects.push_back(&go);
-        auto object = std::make_unique<btCollisionObject>();
-        object->setCollisionShape(&box);
-        object->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
-        world.addCollisionObject(object.get());
-        boxes.push_back(std::move(object));
-    }
-    world.updateAabbs();
+    PhysicsBenchBoxGrid grid;
+    btCollisionWorld& world = grid.world;
     struct Ray
     {
         Vector3f origin, direction;
@@ -303,10 +322,6 @@ void BM_Physics3DRaycasts(benchmark::State& state)
         });
     benchmark::DoNotOptimize(engineHits);
     benchmark::DoNotOptimize(baselineHits);
-    for (auto& object : boxes)
-        world.removeCollisionObject(object.get());
-    for (GameObject* go : objects)
-        DestroyObjectHighLevel(go, true);
 }
 BENCHMARK(BM_Physics3DRaycasts)->Unit(benchmark::kMillisecond);
 // RaycastAll through 300 box colliders in a row, against a brute-force slab
@@ -372,28 +387,8 @@ void BM_Physics3DCollideParticles(benchmark::State& state)
 {
     PhysicsBenchManager();
     IRaycast* service = GetRaycastInterface();
-    std::vector<GameObject*> objects;
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher(&configuration);
-    btDbvtBroadphase broadphase;
-    btCollisionWorld world(&dispatcher, &broadphase, &configuration);
-    btBoxShape box(btVector3(0.5f, 0.5f, 0.5f));
-    box.setMargin(0);
-    std::vector<std::unique_ptr<btCollisionObject>> boxes;
-    for (int i = 0; i < 100; ++i)
-    {
-        const Vector3f p(float(i % 10) * 3.0f, 0.0f, float(i / 10) * 3.0f);
-        GameObject& go = CreateGameObject("Box", "Transform", nullptr);
-        go.QueryTransform()->SetPosition(p);
-        AddComponents(&go, "BoxCollider", nullptr);
-        objects.push_back(&go);
-        auto object = std::make_unique<btCollisionObject>();
-        object->setCollisionShape(&box);
-        object->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
-        world.addCollisionObject(object.get());
-        boxes.push_back(std::move(object));
-    }
-    world.updateAabbs();
+    PhysicsBenchBoxGrid grid;
+    btCollisionWorld& world = grid.world;
     const size_t count = 10000;
     const float radius = 0.1f;
     std::vector<ParticleBlock4> blocks((count + 3) / 4);
@@ -442,10 +437,6 @@ void BM_Physics3DCollideParticles(benchmark::State& state)
     state.counters["baseline_hits"] = double(baselineHits);
     benchmark::DoNotOptimize(engineHits);
     benchmark::DoNotOptimize(baselineHits);
-    for (auto& object : boxes)
-        world.removeCollisionObject(object.get());
-    for (GameObject* go : objects)
-        DestroyObjectHighLevel(go, true);
 }
 BENCHMARK(BM_Physics3DCollideParticles)->Unit(benchmark::kMillisecond);
 

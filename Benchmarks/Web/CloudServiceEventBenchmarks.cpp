@@ -2,9 +2,11 @@
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Modules/DorodConnect/CloudServiceEvent.h"
 #include "Modules/DorodConnect/DataBlock.h"
+#include "Modules/DorodConnect/DataDispatcher.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Serialize/JSONObjectWriter.h"
+#include "Runtime/Utilities/SpookyHash.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -190,6 +192,123 @@ void BM_CloudDataBlockSaveLoad300(benchmark::State& state)
     DeleteFileOrDirectory(core::string(folder));
 }
 BENCHMARK(BM_CloudDataBlockSaveLoad300)->Unit(benchmark::kMicrosecond);
+
+// Takes what the dispatcher hands it and sends nothing, so that only the
+// request's preparation is timed.
+class CloudBenchRestClient : public IRestClient
+{
+public:
+    void SetUrl(const core::string& url) override { m_Url = url; }
+    void SetPostData(const void* data, uint64_t size) override
+    {
+        m_Data = data;
+        m_Size = size;
+    }
+    void Cleanup() override {}
+    void Get() override {}
+    void Post() override { ++posts; }
+    bool IsDone() const override { return false; }
+    void Abort() override {}
+    bool NeedsPolling() const override { return false; }
+    void Poll() override {}
+    uint32_t GetResponseCode() override { return 0; }
+    void SetDownloader(RestDownloader*) override {}
+    void SetRequestHeader(const core::string& name, const core::string& value) override { m_Headers.Set(name, value, true); }
+    const core::string* GetRequestHeader(const char* name) override { return m_Headers.Find(name); }
+    const core::string* GetResponseHeader(const char*) override { return nullptr; }
+
+    uint64_t posts = 0;
+
+private:
+    core::string m_Url;
+    const void* m_Data = nullptr;
+    uint64_t m_Size = 0;
+    WebRequestRestHeaderMap m_Headers;
+};
+
+class CloudBenchDroppingScheduler : public ICloudJobScheduler
+{
+public:
+    bool Start() override { return true; }
+    bool Stop() override { return true; }
+    bool ScheduleJob(std::function<void()>) override { return true; }
+};
+
+// SendNext building and preparing the request of 30 device-sized events
+// (format 1 body, headers, its block id) against one std::string
+// concatenation of the same body; with hashBaseline, the baseline also
+// hashes its body as the block id needs (the hash costs about as much as
+// the concatenation itself).
+void CloudDispatcherSendNext30(benchmark::State& state, bool hashBaseline)
+{
+    const CloudBenchDeviceMembers members = MakeDeviceMembers();
+    CloudBenchDeviceEvent event(members);
+    core::string text;
+    CloudServiceEvent::ToJson(event, text, 1, nullptr);
+    const std::string header = "{\"appid\":\"bench\",\"platform\":\"IPhonePlayer\",\"sessionid\":1234567890}";
+    DataBlock block;
+    block.Initialize(core::string(), nullptr, 0);
+    block.SetHeader(core::string(header.c_str()));
+    std::vector<std::string> texts;
+    for (int i = 0; i < 30; ++i)
+    {
+        CloudServiceEventRecord* record = CloudServiceEventRecord::Create();
+        record->text = text;
+        block.AppendEvent(record);
+        record->Release();
+        texts.emplace_back(text.c_str(), text.size());
+    }
+    CloudBenchRestClient client;
+    CloudBenchDroppingScheduler scheduler;
+    DataDispatcher dispatcher(&client);
+    DispatchConfig config;
+    config.maxEventsPerRequest = 30;
+    config.maxContinuousRequests = 0;
+    dispatcher.Initialize(core::string(), nullptr, 0, &scheduler);
+    dispatcher.Start(&config);
+    std::string theirs;
+    uint64_t sent = 0;
+    BenchmarkRatio::Run(
+        state, 1,
+        [&] {
+            sent = dispatcher.SendNext(&block);
+            benchmark::DoNotOptimize(dispatcher.GetBody().c_str());
+        },
+        [&] {
+            theirs = "{\"header\":" + header + ",\"events\":[";
+            for (size_t i = 0; i < texts.size(); ++i)
+            {
+                if (i != 0)
+                    theirs += ",";
+                theirs += texts[i];
+            }
+            theirs += "]}";
+            if (hashBaseline)
+            {
+                uint64_t a = 0;
+                uint64_t b = 0;
+                SpookyHash::Hash128(theirs.data(), theirs.size(), &a, &b);
+                benchmark::DoNotOptimize(a);
+                benchmark::DoNotOptimize(b);
+            }
+            benchmark::DoNotOptimize(theirs.data());
+        });
+    if (sent != 30 || std::string(dispatcher.GetBody().c_str(), dispatcher.GetBody().size()) != theirs)
+        state.SkipWithError("the two bodies differ");
+    dispatcher.Stop();
+    dispatcher.Shutdown();
+    block.Reset();
+}
+void BM_CloudDispatcherSendNext30(benchmark::State& state)
+{
+    CloudDispatcherSendNext30(state, false);
+}
+BENCHMARK(BM_CloudDispatcherSendNext30)->Unit(benchmark::kMicrosecond);
+void BM_CloudDispatcherSendNext30HashedBaseline(benchmark::State& state)
+{
+    CloudDispatcherSendNext30(state, true);
+}
+BENCHMARK(BM_CloudDispatcherSendNext30HashedBaseline)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)

@@ -68,7 +68,7 @@ TEST_F(ImageEffectsAssemblyTest, RegistersEveryEffectUnderItsName)
                              "MotionBlurColorAccumulation", "NoiseAndScratches", "NoiseAndGrainFilmic",
                              "ScreenSpaceAmbientObscurance", "ScreenSpaceAmbientOcclusion",
                              "SunShafts", "TiltShiftLensBlur", "VignetteAndChromaticAberration",
-                             "Tonemapping", "EffectsEnabledCheck", "SeedRandomOnRender", "DepthReadback"})
+                             "Tonemapping", "EffectsEnabledCheck", "SeedRandomOnRender", "DepthReadback", "FrameStepMover"})
         EXPECT_NE(vo::ClassFromName(image, "ImageEffects", name), nullptr) << name;
 }
 
@@ -102,8 +102,10 @@ TEST_F(ImageEffectsAssemblyTest, EffectsRequireACameraRunInEditModeAndNameTheirM
         ASSERT_NE(menus, nullptr);
         ASSERT_EQ(menus->maxLength, c.menu != nullptr ? 1u : 0u) << c.klass->name;
         if (c.menu != nullptr)
+        {
             EXPECT_EQ(EffectsText(reinterpret_cast<ComponentMenuAttribute_o**>(vo::ArrayData(menus))[0]->get_componentMenu()),
                       c.menu);
+        }
     }
     vo::Vo2ZozArray* editMode = vo::ClassGetCustomAttributes(BloomOptimized_o::vo_Class(), EditModeAttribute_o::vo_Class(), false);
     ASSERT_NE(editMode, nullptr);

@@ -64,6 +64,12 @@ void SetDataBlockClock(DataBlockClock clock)
     s_BlockClock.store(clock);
 }
 
+uint32_t GetDataBlockTime()
+{
+    DataBlockClock clock = s_BlockClock.load();
+    return clock != nullptr ? clock() : static_cast<uint32_t>(time(nullptr));
+}
+
 void DataBlock::Initialize(const core::string& folder, DataProducer* owner, uint16_t index)
 {
     m_Folder = folder;
@@ -73,8 +79,7 @@ void DataBlock::Initialize(const core::string& folder, DataProducer* owner, uint
 
 void DataBlock::AssignId()
 {
-    DataBlockClock clock = s_BlockClock.load();
-    m_CreationTime = clock != nullptr ? clock() : static_cast<uint32_t>(time(nullptr));
+    m_CreationTime = GetDataBlockTime();
     m_Sequence = s_BlockSequence.fetch_add(1, std::memory_order_relaxed);
     m_Id = static_cast<uint64_t>(m_CreationTime) * 100000u + m_Sequence;
 }

@@ -26,6 +26,9 @@ class DataProducer;
 // (null restores time()). Before any block takes an id.
 typedef uint32_t (*DataBlockClock)();
 void SetDataBlockClock(DataBlockClock clock);
+// The installed clock's answer, else time(): new block ids and the
+// dispatcher's expiry test read it.
+uint32_t GetDataBlockTime();
 
 class DataBlock
 {

@@ -25,6 +25,8 @@ namespace
 class DeferredJobScheduler : public ICloudJobScheduler
 {
 public:
+    bool Start() override { return true; }
+    bool Stop() override { return true; }
     bool ScheduleJob(std::function<void()> job) override
     {
         jobs.push_back(std::move(job));

@@ -209,6 +209,10 @@ WebRequestRestClient::~WebRequestRestClient()
 
 void WebRequestRestClient::Cleanup()
 {
+    // Detached first: the last release of a request aborts it, which would
+    // report an error of a finished request to the receiver.
+    if (m_DownloadHandler != nullptr)
+        m_DownloadHandler->Detach();
     if (m_Request != nullptr)
         m_Request->Release();
     m_Request = nullptr;
@@ -216,10 +220,7 @@ void WebRequestRestClient::Cleanup()
         m_UploadHandler->Release();
     m_UploadHandler = nullptr;
     if (m_DownloadHandler != nullptr)
-    {
-        m_DownloadHandler->Detach();
         m_DownloadHandler->Release();
-    }
     m_DownloadHandler = nullptr;
 }
 

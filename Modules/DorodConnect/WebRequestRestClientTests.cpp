@@ -116,11 +116,15 @@ TEST(WebRequestUploadHandler, ReadsTheCallersBytesInPlace)
         WebRequestUploadHandler handler(c.data, c.size);
         uint8_t skipped[16];
         if (c.skip != 0)
+        {
             ASSERT_EQ(handler.ReadData(skipped, 1, c.skip), c.skip);
+        }
         uint8_t out[16] = {};
         EXPECT_EQ(handler.ReadData(out, c.elementSize, c.count), c.expected) << c.skip << " " << c.count;
         if (c.expected != 0 && c.expected != UploadHandler::kReadFailed)
+        {
             EXPECT_EQ(std::memcmp(out, body + c.skip, c.expected), 0);
+        }
     }
     WebRequestUploadHandler handler(body, 10);
     EXPECT_EQ(handler.GetData(), body);

@@ -255,7 +255,9 @@ TEST_F(AnimationClipTransferTest, AMuscleClipWhoseCountsDoNotMatchItsCurvesIsMen
             continue;
         EXPECT_EQ(muscle->m_IndexArray[160], 4);
         if (c.faults.firstIndex != 3)
+        {
             EXPECT_EQ(muscle->m_IndexArray[0], -1);
+        }
         if (c.faults.denseFrames != 2)
         {
             EXPECT_EQ(muscle->m_Clip->m_DenseClip.m_SampleArray.count, 0u);

@@ -7,6 +7,7 @@
 // and world matrices restored.
 #include "Runtime/GI/ProjectorNodes.h"
 
+#include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"

@@ -396,9 +396,13 @@ TEST(ShadowCasterCullingTest, DirectionalLightKeepsEveryBoxThatShadowsTheView)
                 const bool has = CasterListHas(kept, i);
                 keptCount += has ? 1 : 0;
                 if (mustKeep[size_t(i)])
+                {
                     ASSERT_TRUE(has) << "node " << i << " workers " << workers;
+                }
                 else if (i % 10 == 3 || i % 10 == 5 || mustDrop[size_t(i)])
+                {
                     ASSERT_FALSE(has) << "node " << i << " workers " << workers;
+                }
             }
             EXPECT_EQ(keptCount, int(kept.size()));
             const MinMaxAABB& bounds = run.results.shadowCullingRecords[0].casterBounds;

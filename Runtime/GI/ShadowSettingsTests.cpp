@@ -300,7 +300,7 @@ TEST(ShadowSettingsTest, CascadeSlicesMapIntoTheirTiles)
             ASSERT_EQ(s.cascadeCount, count);
             // Slice k runs from its near split to the next one's; the last
             // ends at the fraction 1 of the fitted range.
-            float nearDepth[5];
+            float nearDepth[5] = {};
             for (int k = 0; k < count; ++k)
             {
                 ASSERT_TRUE(fitted.cascades[k].valid) << projection << " " << count << " " << k;
@@ -314,7 +314,9 @@ TEST(ShadowSettingsTest, CascadeSlicesMapIntoTheirTiles)
                 // only the near corners are checked.
                 nearDepth[1] = projection == 0 ? 20.0f : nearDepth[0];
             if (projection == 0)
+            {
                 EXPECT_NEAR(nearDepth[count], 20.0f, 1e-3f);
+            }
             for (int k = 0; k < count; ++k)
             {
                 const int column = k % s.columns;

@@ -157,7 +157,9 @@ TEST_F(AudioClipFixture, LoadTypeRuleWithItsExceptions)
         EXPECT_NE(mode & kModeLoopNormal, 0u) << c.what;
         EXPECT_EQ(log.Contains(LogType_Error, "At present background loading of tracked music files is not supported"), c.tracker) << c.what;
         if (c.tracker)
+        {
             EXPECT_EQ(mode & kModeNonBlocking, 0u) << c.what;
+        }
         EXPECT_EQ(clip->GetUniqueFlags() != 0, creation == kModeCreateStream) << c.what;
     }
 }
@@ -286,7 +288,9 @@ public:
     {
     }
     void Retain() override { ++m_References; }
-    void Release() override
+    // Not inlined: gcc would otherwise see the delete on the path where the
+    // count reaches zero and flag the reads after a release that keeps it.
+    [[gnu::noinline]] void Release() override
     {
         if (--m_References == 0)
             delete this;

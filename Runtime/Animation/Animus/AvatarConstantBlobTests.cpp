@@ -231,7 +231,7 @@ TEST(AvatarConstantBlob, ACopyMovedAsRawBytesKeepsEveryLinkAndValue)
     // Moved as raw bytes to another place, the old block gone.
     void* moved = std::aligned_alloc(16, (size + 15) / 16 * 16);
     std::memcpy(moved, copy, size);
-    std::memset(copy, 0xCD, size);
+    std::memset(static_cast<void*>(copy), 0xCD, size);
     allocator.Deallocate(copy);
     const AvatarConstant& relocated = *static_cast<AvatarConstant*>(moved);
     ExpectSame(*constant, relocated);

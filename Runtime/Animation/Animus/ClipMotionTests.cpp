@@ -5,6 +5,7 @@
 // tilted root and a blended loop closing the root's height.
 #include "Runtime/Animation/Animus/ClipMotion.h"
 
+#include "Runtime/Animation/Animus/ClipEvaluation.h"
 #include "Runtime/Animation/Animus/MotionOutput.h"
 
 #include <gtest/gtest.h>

@@ -96,7 +96,9 @@ TEST(RuntimeMemories, AvatarRecordsHoldWhatTheAvatarHas)
         EXPECT_EQ(output->m_HumanLocalPose != nullptr, c.humanPoses);
         EXPECT_EQ(output->m_HumanScratchPose != nullptr, c.humanPoses);
         if (c.humanPoses)
+        {
             EXPECT_EQ(output->m_HumanGlobalPose->m_X.count, c.humanNodes);
+        }
         EXPECT_EQ(output->m_NextRootX.q.w, 1.0f);
         EXPECT_FALSE(output->m_TransformWritePending);
         AvatarEvaluationWorkspace* workspace = CreateAvatarEvaluationWorkspace(a.avatar, c.reduced, allocator);
@@ -111,7 +113,9 @@ TEST(RuntimeMemories, AvatarRecordsHoldWhatTheAvatarHas)
         EXPECT_NE(workspace->m_Values, nullptr);
         EXPECT_EQ(workspace->m_MotionOutput != nullptr, c.human);
         if (c.human)
+        {
             EXPECT_EQ(workspace->m_MotionOutput->m_MotionX.q.w, 1.0f);
+        }
         const size_t beforeRelease = allocator.Live();
         ReleaseAvatarEvaluationValues(*workspace, allocator);
         EXPECT_LT(allocator.Live(), beforeRelease);

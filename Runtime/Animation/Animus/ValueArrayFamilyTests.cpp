@@ -502,7 +502,9 @@ TEST_P(ValueArrayFamilyOracle, SubtractReferenceAndAddDeltaAgreeWithTheRules)
         EXPECT_EQ(out->m_PositionValues[n].x, floats->m_PositionValues[n].x);
         EXPECT_NEAR(out->m_QuaternionValues[n].y, floats->m_QuaternionValues[n].y, 1e-6f) << "an identity delta";
         if (mask.f[n])
+        {
             EXPECT_FLOAT_EQ(out->m_FloatValues[n], floats->m_FloatValues[n] - ref->m_FloatValues[n]);
+        }
     }
 }
 

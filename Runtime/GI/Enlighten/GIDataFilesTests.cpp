@@ -194,8 +194,10 @@ TEST_F(GIDataStreamTest, ChartIndexMapsFromHandWrittenFiles)
             EXPECT_EQ(LoadChartIndexMap(&map, folder, hash, -1, 0), c.ok);
             EXPECT_EQ(log.Count(), c.ok ? 0u : 1u);
             if (!c.ok && log.Count() == 1)
+            {
                 EXPECT_EQ(log.Entries()[0].message,
                           "Failed reading from: '" + std::string(MakeGIDataRelativePath(hash, "ecm").c_str()) + "'.\n");
+            }
         }
         if (!c.ok)
         {
@@ -266,7 +268,9 @@ TEST_F(GIDataStreamTest, ProbePositionsFromHandWrittenFilesGiveTheKitsMemoryBack
             ASSERT_NE(positions, nullptr);
             ASSERT_EQ(positions->positions.size(), c.count);
             if (c.count == 2)
+            {
                 EXPECT_EQ(positions->positions[1].y, 5.0f);
+            }
             EXPECT_EQ(counting.GetLiveAllocations(), 1) << "the record in the kit's memory";
             ProbeSetPositions::Destroy(positions);
         }

@@ -4,6 +4,7 @@
 // over the byte sequences the hashes are defined by.
 #include "Runtime/GI/Enlighten/GIInputs.h"
 
+#include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"

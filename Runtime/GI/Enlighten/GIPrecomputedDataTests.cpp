@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -68,7 +69,9 @@ std::string PrecomputedBytes(uint32_t signature, uint32_t version, size_t fixed,
         for (int32_t i = 0; i < lengths[b]; ++i)
             bytes.push_back(char('a' + b));
     }
-    bytes.resize(bytes.size() - shortBy);
+    // Cut from the end (erase, not resize: gcc cannot see that the size
+    // only shrinks and refuses the fill a growing resize would do).
+    bytes.erase(bytes.size() - std::min(shortBy, bytes.size()));
     return bytes;
 }
 
@@ -232,7 +235,9 @@ TEST(GIPrecomputedData, VisibilityAndTexturesFromHandWrittenBytes)
         EXPECT_EQ(LoadVisibilityData(&data, folder, hash, -1, 0), c.ok);
         EXPECT_EQ(data != nullptr, c.ok);
         if (data != nullptr && data->length == 5)
+        {
             EXPECT_EQ(std::string(static_cast<const char*>(data->data), 5), "abcde");
+        }
         Enlighten::ReleaseVisibilityData(data);
         EXPECT_EQ(counting.GetLiveBytes(), 0);
     }
@@ -266,7 +271,9 @@ TEST(GIPrecomputedData, VisibilityAndTexturesFromHandWrittenBytes)
         EXPECT_EQ(LoadRGBXTexture(&texture, folder, hash, -1, 0), c.ok);
         ASSERT_EQ(texture != nullptr, c.ok);
         if (c.kitMessage != nullptr)
+        {
             EXPECT_EQ(log.Count(LogType_Error, c.kitMessage), 1u);
+        }
         if (texture != nullptr)
         {
             EXPECT_EQ(texture->GetWidth(), 2u);

@@ -87,8 +87,10 @@ TEST_F(GISystemTexturesTest, EachKindFromItsRow)
         EXPECT_EQ(texture->GetDataWidth(), 64);
         const TextureImageData* data = texture->GetImageData();
         if (data != nullptr && data->GetImageData(0) != nullptr)
+        {
             for (uint64_t i = 0; i < data->GetPixelByteCount(); ++i)
                 ASSERT_EQ(data->GetImageData(0)[i], 0) << "byte " << i;
+        }
         DestroySingleObject(texture);
     }
 }
