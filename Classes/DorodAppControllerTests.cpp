@@ -365,7 +365,9 @@ TEST_F(AppControllerTest, ResignAndActivationDeliverEachPauseNoticeOnceInsideAFr
             EXPECT_EQ(Only("defaults synced").size(), 2u);
         }
         if (pausedBefore)
+        {
             EXPECT_EQ(DorodIsPaused(), 1);
+        }
         SetPlayerPause(kPlayerRunning, false);
     }
 }
