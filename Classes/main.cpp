@@ -3,9 +3,11 @@
 // object with DorodAppController as its delegate, which brings the engine up
 // in two stages and runs the frames from the display link. See docs/Player.md
 // for the options.
+#include "Classes/Dorod/DorodDeviceQueries.h"
 #include "Classes/Dorod/DorodShellServices.h"
 #include "Classes/Dorod/DorodVersionFlags.h"
 #include "Classes/DorodAppController.h"
+#include "Classes/DorodShellStart.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/HeadlessApplication/HeadlessDeviceProfile.h"
 #include "Platform/HeadlessApplication/HeadlessRunLoop.h"
@@ -43,7 +45,6 @@ namespace
 HeadlessPlayerSession* g_Session = nullptr;
 int g_Status = 0;
 bool g_CleanedUp = false;
-int g_ProcessorCount = 1;
 
 std::terminate_handler g_PreviousTerminate = nullptr;
 
@@ -83,9 +84,19 @@ void DorodInitStartupTime()
     GetTimeSinceStartup();
 }
 
+// The marker whose address the entry writes to the system log: a constant
+// of the program's read-only data.
+const char kRegisteredModulesMarker[] = "dorod-player";
+
+// The shell's preparation: the exception logger, then the console probe
+// (standard output not a file: the engine's console goes to the system log
+// as well) and the safe-area fallback. The system version flags follow once
+// the device is read (RunPlayer).
 void DorodInitShell()
 {
     DorodInstallUncaughtExceptionLogger();
+    DorodProbeConsole();
+    SetDorodSafeAreaInsetsFunction(nullptr);
 }
 
 // A fatal stage: its line is printed and the engine torn down already; the
@@ -208,12 +219,13 @@ int RunPlayer(const HeadlessApplicationOptions& options, int argc, char** argv)
     int status = session->Prepare();
     if (status == 0)
     {
-        // The device's system version, processors and camera permission (the
-        // services answer its model; the screen is still the options').
+        // The device's system version and camera permission (the services
+        // answer the rest of it; the screen is still the options').
         const HeadlessDeviceProfile& profile = session->GetDeviceProfile();
         DorodSetVersionFlags(profile.systemVersion.c_str());
         DorodSetAVCaptureAuthorizationStatus(profile.cameraPermission);
-        g_ProcessorCount = profile.GetProcessorCount();
+        // Which repeatable runs' logs leave out: the address differs each run.
+        HeadlessNSLog("-> registered mono modules %p\n", static_cast<const void*>(kRegisteredModulesMarker));
         DorodInitFeatureSwitches();
         std::signal(SIGPIPE, SIG_IGN);
 
@@ -227,7 +239,7 @@ int RunPlayer(const HeadlessApplicationOptions& options, int argc, char** argv)
         stages.inputProcess = &StageInputProcess;
         stages.playerLoop = &StagePlayerLoop;
         stages.syncUserDefaults = &PlayerPrefsSync;
-        stages.processorCount = []() { return g_ProcessorCount; };
+        stages.processorCount = &DorodGetCPUCount;
         SetDorodEngineStages(&stages);
         DorodSetBatchRun(!options.graphics);
         InstallDorodAppControllerHooks();

@@ -2,6 +2,7 @@
 // out of the signed envelope, the device list and entitlement rules, and bad
 // profiles falling back to the store's mode. (Each fixture's list was also
 // read with Python's plistlib, which gives the same entries.)
+#include "Classes/Dorod/DorodBundleInfo.h"
 #include "Classes/Dorod/DorodInstallMode.h"
 
 #include "Runtime/Testing/LogCapture.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -92,5 +94,80 @@ TEST(DorodInstallMode, FilesAreReadWithinTheirLimit)
         EXPECT_EQ(DorodInstallModeFromProfileFile(path.c_str()), 1); // no profile: quietly the store
         EXPECT_EQ(log.Count(), 0u);
     }
+}
+
+// The bundle's information list: identifier and versions from the
+// dictionary (a non-string value left empty), the short version before the
+// bundle version, and lists that give nothing. (Python's plistlib reads the
+// same entries from each fixture.)
+TEST(DorodBundleInfo, IdentifierAndVersionsFromTheInformationList)
+{
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>";
+    struct Case
+    {
+        std::string list;
+        bool read;
+        const char* identifier;
+        const char* shortVersion;
+        const char* bundleVersion;
+    };
+    const Case cases[] = {
+        {head + "<key>CFBundleIdentifier</key><string>com.dorod.shooter</string>"
+                "<key>CFBundleShortVersionString</key><string>1.2</string>"
+                "<key>CFBundleVersion</key><string>17</string></dict></plist>",
+         true, "com.dorod.shooter", "1.2", "17"},
+        {head + "<key>CFBundleVersion</key><string>17</string>"
+                "<key>CFBundleIdentifier</key><integer>5</integer></dict></plist>",
+         true, "", "", "17"},
+        {head + "</dict></plist>", true, "", "", ""},
+        {"<plist version=\"1.0\"><array><string>x</string></array></plist>", false, "old", "", ""},
+        {head + "<key>CFBundleVersion</key><string>17", false, "old", "", ""},
+        {"not a list", false, "old", "", ""},
+        {head + Deep(100000) + "</dict></plist>", false, "old", "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        DorodBundleValues values;
+        values.identifier = "old";
+        EXPECT_EQ(DorodBundleValuesFromPlist(c.list.data(), c.list.size(), values), c.read) << c.list.substr(0, 200);
+        EXPECT_EQ(values.identifier, c.identifier) << c.list.substr(0, 200);
+        EXPECT_EQ(values.shortVersion, c.shortVersion);
+        EXPECT_EQ(values.bundleVersion, c.bundleVersion);
+    }
+
+    // The bundle's own list, read once from its folder: the short version
+    // first, else the bundle version; a folder without one answers empty.
+    const std::string folder = ::testing::TempDir() + std::to_string(getpid()) + "_bundle_info";
+    ASSERT_EQ(std::system(("rm -rf '" + folder + "' && mkdir -p '" + folder + "'").c_str()), 0);
+    {
+        std::ofstream out(folder + "/Info.plist", std::ios::binary);
+        out << head << "<key>CFBundleIdentifier</key><string>com.dorod.shooter</string>"
+                       "<key>CFBundleVersion</key><string>17</string></dict></plist>";
+    }
+    DorodSetDataBundleDir(folder.c_str());
+    EXPECT_STREQ(DorodDataBundleDir(), folder.c_str());
+    EXPECT_EQ(DorodBundleIdentifier(), "com.dorod.shooter");
+    EXPECT_EQ(DorodApplicationVersion(), "17");
+    std::remove((folder + "/Info.plist").c_str());
+    EXPECT_EQ(DorodBundleIdentifier(), "com.dorod.shooter"); // kept
+    {
+        LogCapture log;
+        DorodSetDataBundleDir(folder.c_str());
+        EXPECT_EQ(DorodBundleIdentifier(), "");
+        EXPECT_EQ(DorodApplicationVersion(), "");
+        EXPECT_EQ(log.Count(), 0u); // none there: quietly empty
+    }
+    {
+        std::ofstream out(folder + "/Info.plist", std::ios::binary);
+        out << "<plist";
+    }
+    {
+        LogCapture log;
+        DorodSetDataBundleDir(folder.c_str());
+        EXPECT_EQ(DorodBundleIdentifier(), "");
+        EXPECT_TRUE(log.Contains(LogType_Error, "Info.plist' is no XML property list"));
+    }
+    ResetDorodBundleInfo();
+    ASSERT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
 }
 } // namespace

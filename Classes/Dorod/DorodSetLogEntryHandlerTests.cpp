@@ -22,6 +22,7 @@ bool ShellHandler(int32_t channel, const char* format, va_list args)
 
 TEST(DorodSetLogEntryHandler, InstallsTheConsoleHandler)
 {
+    s_Seen.clear();
     DorodSetLogEntryHandler(&ShellHandler);
     LogStringToConsole("to the shell", 0, "", 0, kLogModeWarning, 0, 0, nullptr);
     ConsolePrintf("and %s\n", "printf");

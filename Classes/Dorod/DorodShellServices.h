@@ -48,6 +48,37 @@ public:
     }
     // The device generation value of the hardware model; 0 when unknown.
     virtual int32_t GetDeviceGeneration() { return 0; }
+    // The device's name, its system's name and the vendor identifier; false
+    // when the platform gives none.
+    virtual bool GetDeviceName(core::string& name)
+    {
+        (void)name;
+        return false;
+    }
+    virtual bool GetSystemName(core::string& name)
+    {
+        (void)name;
+        return false;
+    }
+    virtual bool GetVendorIdentifier(core::string& identifier)
+    {
+        (void)identifier;
+        return false;
+    }
+    // The advertising identifier and whether tracking is enabled; false when
+    // the advertising service is absent.
+    virtual bool GetAdvertisingIdentifier(core::string& identifier, bool& trackingEnabled)
+    {
+        (void)identifier;
+        (void)trackingEnabled;
+        return false;
+    }
+    // The physical memory in MB and the processor count; 0 when the platform
+    // does not say (the system's own counts are asked then).
+    virtual int64_t GetPhysicalMemoryMB() { return 0; }
+    virtual int32_t GetProcessorCount() { return 0; }
+    // Whether the main screen shows the wide P3 gamut.
+    virtual bool IsWideGamutScreen() { return false; }
     // Whether the display can render colour gamut gamut; gamut 0 (sRGB)
     // always.
     virtual bool IsColorGamutSupported(int32_t gamut) { return gamut == 0; }

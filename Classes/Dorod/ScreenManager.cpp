@@ -1,5 +1,9 @@
 #include "Classes/Dorod/ScreenManager.h"
 
+#include "Classes/Dorod/DorodPlayerLoopServices.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringFormat.h"
+
 namespace
 {
 ScreenManager* g_ScreenManager = nullptr;
@@ -21,6 +25,27 @@ ScreenManager::ScreenManager(int width, int height)
     , m_RequestedFullScreen(-1)
     , m_RequestedRefreshRate(-1)
 {
+}
+
+void ScreenManager::GetDisplayRenderingSize(int displayIndex, float& width, float& height) const
+{
+    width = height = 0.0f;
+    if (displayIndex == 0)
+    {
+        width = static_cast<float>(GetWidth());
+        height = static_cast<float>(GetHeight());
+        return;
+    }
+    int displayWidth = 0, displayHeight = 0;
+    if (displayIndex < 0 || !DorodGetDisplaySystemRenderingSize(displayIndex, displayWidth, displayHeight))
+    {
+        const core::string message =
+            Format("Display %d is not in use: its rendering size is 0 x 0.", displayIndex);
+        LogString(message.c_str(), __FILE__, __LINE__, kLogModeError);
+        return;
+    }
+    width = static_cast<float>(displayWidth);
+    height = static_cast<float>(displayHeight);
 }
 
 void ScreenManager::RequestResolution(int width, int height, int fullScreen, int refreshRate)

@@ -40,6 +40,11 @@ public:
     virtual void SetActiveDisplay(int displayIndex) { m_ActiveDisplay = displayIndex; }
     int GetActiveDisplay() const { return m_ActiveDisplay; }
 
+    // The size display displayIndex renders at: this screen's for display 0,
+    // else the display list's. An index naming no display in use gives
+    // 0 x 0 and an error line.
+    void GetDisplayRenderingSize(int displayIndex, float& width, float& height) const;
+
     // Asks for a resolution; each value -1 keeps the current one. Applied by
     // the next ApplyPendingResolution.
     void RequestResolution(int width, int height, int fullScreen, int refreshRate);

@@ -6,6 +6,11 @@
 #include "Classes/Dorod/ScreenManager.h"
 #include "Platform/HeadlessApplication/HeadlessClock.h"
 #include "Platform/HeadlessApplication/HeadlessDeviceProfile.h"
+#include "Classes/Dorod/DorodBundleInfo.h"
+#include "Classes/Dorod/DorodDeviceQueries.h"
+#include "Classes/Dorod/DorodInstallMode.h"
+#include "Runtime/Misc/AdsIdHandler.h"
+#include "Runtime/Misc/ApplicationInfo.h"
 #include "Platform/ScriptingRuntime/VoDateTime.h"
 #include "Platform/HeadlessApplication/HeadlessGLES.h"
 #include "Platform/HeadlessApplication/HeadlessInput.h"
@@ -448,7 +453,11 @@ struct HeadlessPlayerSession::State
                 return;
             DestroyScreenManager();
             UninstallLanguageFallbackFonts();
+            SetAdvertisingIdentifierFetcher(nullptr);
+            SetApplicationInfoSource(nullptr);
             services->Uninstall();
+            ResetDorodDeviceQueries();
+            ResetDorodBundleInfo();
         }
     };
 
@@ -665,6 +674,20 @@ int HeadlessPlayerSession::Prepare()
     shellServices.SetInternetReachability(static_cast<int32_t>(options.internetReachability));
     shellServices.SetDeviceProfile(&st.deviceProfile);
     shellServices.Install();
+    // The engine's advertising-identifier requests ask the device, and its
+    // application facts the bundle: the application folder's "Info.plist"
+    // and "embedded.mobileprovision".
+    SetAdvertisingIdentifierFetcher([](core::string& identifier, bool& trackingEnabled) {
+        DorodGetAdvertisingIdentifierInfo(identifier, trackingEnabled);
+    });
+    DorodSetDataBundleDir(st.applicationFolder.c_str());
+    static const ApplicationInfoSource kBundleInfo = {
+        &DorodBundleIdentifier,
+        []() { return core::string(DorodBundleInfoValues().shortVersion.c_str()); },
+        []() { return core::string(DorodBundleInfoValues().bundleVersion.c_str()); },
+        []() -> int32_t { return DorodInstallMode(DorodDataBundleDir()); },
+    };
+    SetApplicationInfoSource(&kBundleInfo);
     // User defaults that were asked for must be there, as the input script
     // (LoadUserDefaults has logged why).
     if (!options.userDefaults.empty() && !shellServices.LoadUserDefaults(options.userDefaults.c_str()))

@@ -483,7 +483,11 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     ChildProcessResult again = PlaySample(folder.Path());
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(again.status, 0) << again.output;
-    EXPECT_EQ(result.output, again.output);
+    EXPECT_EQ(WithoutRunVaryingLines(result.output), WithoutRunVaryingLines(again.output));
+    // The entry's marker line reached the system log, before the launch.
+    const size_t marker = result.output.find("-> registered mono modules 0x");
+    EXPECT_NE(marker, std::string::npos) << result.output;
+    EXPECT_LT(marker, result.output.find("-> applicationDidFinishLaunching()")) << result.output;
     // The boot scene's scene loader lets the menu in 15 frames later than
     // a load at once would (half a second's wait, the load, the fade); the input script loads the first level (build index 2, Play
     // pressed and let go off the button on the menu's first two visits), the

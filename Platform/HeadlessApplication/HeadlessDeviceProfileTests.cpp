@@ -2,6 +2,7 @@
 // that are refused (each logged with the file and the line, the value kept).
 #include "Platform/HeadlessApplication/HeadlessDeviceProfile.h"
 
+#include "Classes/Dorod/DorodDeviceQueries.h"
 #include "Classes/Dorod/DorodShellServices.h"
 #include "Platform/HeadlessApplication/HeadlessShellServices.h"
 
@@ -76,4 +77,70 @@ TEST(HeadlessDeviceProfile, TheServicesAnswerTheProfilesDevice)
     profile.model = "iPhone10,6";
     EXPECT_EQ(DorodDeviceGeneration(), 39);
     services.Uninstall();
+}
+
+// The engine's device questions answer the profile's device: each kept from
+// its first answer (a missing one is asked again), the advertising
+// identifier asked anew every time.
+TEST(HeadlessDeviceProfile, DeviceQueriesAnswerTheProfileAndKeepTheirAnswers)
+{
+    ResetDorodDeviceQueries();
+    HeadlessShellServices services;
+    services.Install();
+    EXPECT_EQ(DorodDeviceName(), nullptr);
+    EXPECT_EQ(DorodVendorIdentifier(), nullptr);
+
+    HeadlessDeviceProfile profile;
+    profile.name = "Test Pad";
+    profile.systemVersion = "10.3.3";
+    profile.model = "iPad6,7";
+    profile.memoryMB = 3000;
+    profile.processors = 4;
+    profile.p3 = true;
+    services.SetDeviceProfile(&profile);
+    EXPECT_STREQ(DorodDeviceName(), "Test Pad");
+    EXPECT_STREQ(DorodSystemName(), "iOS");
+    EXPECT_EQ(DorodGetOperatingSystem(), "iOS 10.3.3");
+    EXPECT_STREQ(DorodVendorIdentifier(), "00000000-0000-4000-8000-000000000001");
+    EXPECT_STREQ(DorodDeviceUniqueIdentifier(), DorodVendorIdentifier());
+    EXPECT_EQ(DorodGetPhysicalMemoryMB(), 3000);
+    EXPECT_EQ(DorodGetCPUCount(), 4);
+    EXPECT_EQ(DorodGetCPUFrequency(), 0);
+    EXPECT_FALSE(DorodGetCPUTypeName().empty());
+    // Generation 27: 264 DPI, a stylus, no iPhone.
+    EXPECT_EQ(DorodDeviceDPI(), 264);
+    EXPECT_TRUE(DorodDeviceSupportsStylus());
+    EXPECT_FALSE(DorodDeviceIsIPhone());
+    EXPECT_TRUE(DorodDeviceIsWideGamut());
+
+    // Without an advertising identifier: none, tracking off, the request's
+    // answer empty.
+    EXPECT_EQ(DorodAdvertisingIdentifier(), nullptr);
+    EXPECT_FALSE(DorodAdvertisingTrackingEnabled());
+    core::string identifier = "stale";
+    bool tracking = true;
+    EXPECT_TRUE(DorodGetAdvertisingIdentifierInfo(identifier, tracking));
+    EXPECT_EQ(identifier, "");
+    EXPECT_FALSE(tracking);
+
+    // Kept answers stay; the advertising identifier follows the device.
+    profile.name = "Renamed";
+    profile.memoryMB = 1024;
+    profile.processors = 1;
+    profile.advertisingIdentifier = "AD-1";
+    EXPECT_STREQ(DorodDeviceName(), "Test Pad");
+    EXPECT_EQ(DorodGetPhysicalMemoryMB(), 3000);
+    EXPECT_EQ(DorodGetCPUCount(), 4);
+    EXPECT_STREQ(DorodAdvertisingIdentifier(), "AD-1");
+    EXPECT_TRUE(DorodAdvertisingTrackingEnabled());
+    profile.advertisingIdentifier = "AD-2";
+    EXPECT_TRUE(DorodGetAdvertisingIdentifierInfo(identifier, tracking));
+    EXPECT_EQ(identifier, "AD-2");
+    EXPECT_TRUE(tracking);
+    // The service gone: the kept identifier, tracking off.
+    profile.advertisingIdentifier.clear();
+    EXPECT_STREQ(DorodAdvertisingIdentifier(), "AD-2");
+    EXPECT_FALSE(DorodAdvertisingTrackingEnabled());
+    services.Uninstall();
+    ResetDorodDeviceQueries();
 }

@@ -120,7 +120,7 @@ TEST_F(HeadlessPlayerTest, PlayScriptCapturesEveryNthFrameAsTheSamePNGFilesOnEac
         const std::string folder = m_Root + "/run" + std::to_string(run) + "/frames";
         const RunOutput result = RunPlay(m_Root, "--frames 61 --png-dir '" + folder + "' --png-every 20");
         ASSERT_EQ(result.status, 0) << result.output;
-        logs[run] = result.output;
+        logs[run] = WithoutRunVaryingLines(result.output);
         EXPECT_NE(result.output.find("Presented 61 frames in the 640 x 1136 display\n"), std::string::npos)
             << result.output;
         ASSERT_EQ(ListFolder(folder), expected) << result.output;

@@ -197,7 +197,7 @@ ChildProcessResult RunPlayScript(const std::string& root, const std::string& arg
 std::vector<std::string> SplitPlayLogLines(const std::string& text)
 {
     std::vector<std::string> lines;
-    std::istringstream stream(text);
+    std::istringstream stream(WithoutRunVaryingLines(text));
     for (std::string line; std::getline(stream, line);)
         lines.push_back(line);
     return lines;
@@ -216,7 +216,7 @@ TEST_F(HeadlessPlayerTest, TwoSteppedRunsOnTheGLESDeviceLogTheSameBytes)
                                 "handle 1\n"),
               std::string::npos)
         << first.output;
-    EXPECT_EQ(first.output, second.output);
+    EXPECT_EQ(WithoutRunVaryingLines(first.output), WithoutRunVaryingLines(second.output));
 }
 
 // The sample to its end through ./play.sh: on the OpenGL ES device by

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <utility>
 
 void HeadlessMainQueue::Post(std::function<void()> block)
@@ -214,9 +215,27 @@ void HeadlessNSLog(const char* format, ...)
 {
     va_list arguments;
     va_start(arguments, format);
-    std::vfprintf(stderr, format, arguments);
+    char buffer[1024];
+    va_list copy;
+    va_copy(copy, arguments);
+    const int length = std::vsnprintf(buffer, sizeof(buffer), format, copy);
+    va_end(copy);
+    std::string text;
+    if (length >= static_cast<int>(sizeof(buffer)))
+    {
+        text.resize(static_cast<size_t>(length) + 1);
+        std::vsnprintf(text.data(), text.size(), format, arguments);
+        text.resize(static_cast<size_t>(length));
+    }
+    else if (length > 0)
+    {
+        text.assign(buffer, static_cast<size_t>(length));
+    }
     va_end(arguments);
-    std::fputc('\n', stderr);
+    // One line: the line end is added when the text has none.
+    if (text.empty() || text.back() != '\n')
+        text.push_back('\n');
+    std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);
 }
 

@@ -170,7 +170,8 @@ using HeadlessAssertionHandler = void (*)(const char* method, const char* file, 
 HeadlessAssertionHandler SetHeadlessAssertionHandler(HeadlessAssertionHandler handler);
 void HeadlessHandleFailure(const char* method, const char* file, int line, const char* description);
 
-// NSLog: one line on standard error.
+// NSLog: one line on standard error (its line end added when the text has
+// none).
 void HeadlessNSLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The application delegate protocol: UIKit's callbacks, each on the main

@@ -885,7 +885,7 @@ TEST_F(HeadlessPlayerTest, TheShipSkeletonsHullIsDrawnWhereTheModelPutsIt)
             },
             false);
         ASSERT_EQ(result.status, 0) << result.output;
-        logs[run] = result.output;
+        logs[run] = WithoutRunVaryingLines(result.output);
     }
     ASSERT_NE(logs[0].find("Skeleton: "), std::string::npos) << logs[0];
     // The asset unloader's counts of the serialized files it freed vary from

@@ -16,9 +16,11 @@
 #include "Runtime/Misc/PlatformInfo.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -210,7 +212,9 @@ TEST(HeadlessShellUserDefaults, StringsAreKeptUnderTheMangledKeyAndSynchronisedW
         // Not written before the synchronisation.
         EXPECT_EQ(readFile(), "DorodGraphicsQuality=3\nname=old\n");
         PlayerPrefsSync();
-        EXPECT_EQ(readFile(), "DorodGraphicsQuality=3\n_pilot=Ace\na_b=1\nname=old\n");
+        // A text set since that would read as a number on a plain line
+        // says its kind.
+        EXPECT_EQ(readFile(), "DorodGraphicsQuality=3\n_pilot=Ace\n@string a_b=1\nname=old\n");
         services.Uninstall();
     }
     {
@@ -356,6 +360,98 @@ TEST(HeadlessShellUserDefaults, FileGivesWholeNumbersAndSkipsBadLines)
     std::remove(path.c_str());
 }
 
+// Typed values answer as the device's defaults do: integers and booleans
+// read as integers (one beyond 32 bits does not, it would come back cut),
+// doubles, texts of a typed line and arrays do not; only texts read as
+// texts. Bad typed lines are logged and skipped; every kind survives the
+// file's round trip.
+TEST(HeadlessShellUserDefaults, TypedValuesKeepTheirKindThroughTheFile)
+{
+    const std::string folder = ::testing::TempDir() + std::to_string(getpid()) + "_headless_defaults_typed";
+    ASSERT_EQ(system(("rm -rf '" + folder + "' && mkdir -p '" + folder + "'").c_str()), 0);
+    const std::string path = folder + "/defaults.txt";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "@integer level=7\n"
+               "@integer big=4294967296\n"
+               "@integer negative = -2147483648\n"
+               "@boolean on=true\n"
+               "@boolean off=0\n"
+               "@double ratio=2.5\n"
+               "@string digits=12\n"
+               "plain=12\n"
+               "@array AppleLanguages=fr-CA, en\n"
+               "@array list=a\\cb, c ,\\0\n"
+               "@integer fraction=1.5\n"
+               "@boolean maybe=yes\n"
+               "@double nothing=nan\n"
+               "@float f=1\n"
+               "@integer\n"
+               "@integer =3\n";
+    }
+    struct Case
+    {
+        const char* key;
+        int32_t integer; // 99: no integer
+        const char* text; // null: no text
+    };
+    const Case cases[] = {
+        {"level", 7, nullptr},       {"big", 99, nullptr},   {"negative", INT32_MIN, nullptr},
+        {"on", 1, nullptr},          {"off", 0, nullptr},    {"ratio", 99, nullptr},
+        {"digits", 99, "12"},        {"plain", 12, "12"},    {"AppleLanguages", 99, nullptr},
+        {"list", 99, nullptr},       {"fraction", 99, nullptr}, {"maybe", 99, nullptr},
+    };
+    auto checkAll = [&cases](HeadlessShellServices& services, const char* when) {
+        for (const Case& c : cases)
+        {
+            EXPECT_EQ(PlayerPrefsGetInt(c.key, 99), c.integer) << c.key << when;
+            EXPECT_EQ(PlayerPrefsGetString(c.key, "none"), c.text != nullptr ? c.text : "none") << c.key << when;
+        }
+        EXPECT_EQ(services.GetPreferredLanguage(), "fr-CA") << when;
+    };
+    {
+        HeadlessShellServices services;
+        services.Install();
+        LogCapture log;
+        ASSERT_TRUE(services.LoadUserDefaults(path.c_str()));
+        for (int line = 11; line <= 16; ++line)
+            EXPECT_TRUE(log.Contains(LogType_Error, Format("defaults.txt' line %d ", line).c_str())) << line;
+        EXPECT_EQ(log.Count(), 6u);
+        checkAll(services, " as read");
+        // A change, so that the file is written.
+        PlayerPrefsSetString("moved", "x");
+        PlayerPrefsSync();
+        services.Uninstall();
+    }
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+              "@array AppleLanguages=fr-CA,en\n"
+              "@integer big=4294967296\n"
+              "@string digits=12\n"
+              "@integer level=7\n"
+              "@array list=a\\cb,c,\\0\n"
+              "moved=x\n"
+              "@integer negative=-2147483648\n"
+              "@boolean off=false\n"
+              "@boolean on=true\n"
+              "plain=12\n"
+              "@double ratio=2.5\n");
+    {
+        HeadlessShellServices services;
+        services.Install();
+        LogCapture log;
+        ASSERT_TRUE(services.LoadUserDefaults(path.c_str()));
+        EXPECT_EQ(log.Count(), 0u);
+        checkAll(services, " after the round trip");
+        // A text replaces an integer's kind.
+        PlayerPrefsSetString("level", "high");
+        EXPECT_EQ(PlayerPrefsGetInt("level", 99), 99);
+        EXPECT_EQ(PlayerPrefsGetString("level", "none"), "high");
+        services.Uninstall();
+    }
+    ASSERT_EQ(system(("rm -rf '" + folder + "'").c_str()), 0);
+}
+
 // The language fallback families: the preferred language from the user
 // defaults, the Korean and Chinese orders, and the list the fonts read.
 TEST(HeadlessShellUserDefaults, PreferredLanguageOrdersTheFallbackFamilies)
@@ -365,8 +461,16 @@ TEST(HeadlessShellUserDefaults, PreferredLanguageOrdersTheFallbackFamilies)
         std::ofstream out(path, std::ios::binary);
         out << "AppleLanguages = ko-KR , en\n";
     }
+    const char* saved = std::getenv("LANG");
+    const std::string savedLang = saved != nullptr ? saved : "";
     HeadlessShellServices services;
+    // Without "AppleLanguages": the locale's language.
+    setenv("LANG", "de_DE.UTF-8", 1);
+    EXPECT_EQ(services.GetPreferredLanguage(), "de-DE");
+    unsetenv("LANG");
     EXPECT_EQ(services.GetPreferredLanguage(), "");
+    if (saved != nullptr)
+        setenv("LANG", savedLang.c_str(), 1);
     ASSERT_TRUE(services.LoadUserDefaults(path.c_str()));
     EXPECT_EQ(services.GetPreferredLanguage(), "ko-KR");
     std::remove(path.c_str());

@@ -6,6 +6,8 @@
 #include "Platform/HeadlessApplication/HeadlessShellServices.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -24,7 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     HeadlessShellServices services;
     services.LoadUserDefaults(path.c_str());
     std::remove(path.c_str());
-    DOROD_FUZZ_CHECK(services.GetPreferredLanguage().size() <= size);
+    // A part of one line, else the locale's language.
+    const char* locale = std::getenv("LANG");
+    DOROD_FUZZ_CHECK(services.GetPreferredLanguage().size() <= size + (locale != nullptr ? std::strlen(locale) : 0));
     int32_t value = 0;
     services.GetUserDefaultInt("DorodGraphicsQuality", value);
     const int32_t language = services.GetSystemLanguage();

@@ -275,6 +275,22 @@ ChildProcessResult RunInChildProcess(const std::function<int()>& body, bool chec
     return result;
 }
 
+std::string WithoutRunVaryingLines(const std::string& log)
+{
+    static const std::string kMarker = "-> registered mono modules ";
+    std::string kept;
+    kept.reserve(log.size());
+    for (size_t start = 0; start < log.size();)
+    {
+        size_t end = log.find('\n', start);
+        end = end == std::string::npos ? log.size() : end + 1;
+        if (log.compare(start, kMarker.size(), kMarker) != 0)
+            kept.append(log, start, end - start);
+        start = end;
+    }
+    return kept;
+}
+
 bool WriteTestDataFolderInChild(const std::string& folder, const TestDataFolderLayout& layout)
 {
     ChildProcessResult result = RunInChildProcess([&] {

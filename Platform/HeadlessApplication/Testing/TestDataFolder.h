@@ -53,6 +53,11 @@ struct ChildProcessResult
 // (a leak makes the status non-zero). The parent must have no other threads.
 ChildProcessResult RunInChildProcess(const std::function<int()>& body, bool checkLeaks = true);
 
+// The player's log without the lines that differ from run to run by
+// design (the entry's marker address in the system log), for comparing two
+// runs byte for byte.
+std::string WithoutRunVaryingLines(const std::string& log);
+
 // Runs a program (arguments[0] its path) in a child process, its output
 // caught as RunInChildProcess's; 127 when it cannot be started.
 ChildProcessResult RunProgramInChild(const std::vector<std::string>& arguments);
