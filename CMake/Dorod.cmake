@@ -587,6 +587,8 @@ list(APPEND DOROD_THREADED_TESTS XmlRecordReaderFuzzer)
 list(APPEND DOROD_THREADED_TESTS ScriptPixelAndMeshNativesFuzzer)
 # the procedural-material glue with its worker thread over the fake engine
 list(APPEND DOROD_THREADED_TESTS ProceduralMaterialTests)
+# Mixers over the low-level layer (its mix thread).
+list(APPEND DOROD_THREADED_TESTS AudioMixerTests)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/CameraCullingParameters.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/QualitySettings.h"

@@ -796,8 +796,6 @@ void AudioManager::RemoveAudioMixer(AudioMixer* mixer)
 
 namespace
 {
-const char* const kMixerNotInitialized = "Mixer is not initialized";
-
 // Whether mixer plays into one of owner's groups.
 bool AudioManagerPlaysInto(const AudioMixer& mixer, const AudioMixer& owner)
 {
@@ -810,27 +808,7 @@ void AudioManager::RouteMixer(AudioMixer& mixer)
 {
     if (m_DisableAudio || m_FMODSystem == nullptr)
         return;
-    if (!mixer.IsRuntimeInitialized())
-    {
-        LogString(kMixerNotInitialized, kAudioManagerFile, __LINE__, kLogModeError, mixer.GetInstanceID());
-        return;
-    }
-    ChannelGroup* target = m_ChannelGroup_FX_UseVolume;
-    if (const AudioMixerGroup* group = mixer.m_OutputGroup.Get())
-    {
-        const AudioMixer* owner = group->m_AudioMixer.Get();
-        ChannelGroup* offered = owner != nullptr && owner->GetRuntime() != nullptr ? owner->GetRuntime()->GetGroupChannelGroup(*group) : nullptr;
-        if (offered != nullptr)
-            target = offered;
-        else
-        {
-            const core::string message = Format("Invalid AudioMixerGroup output for mixer: %s, routing directly to device output.", mixer.GetName());
-            LogString(message.c_str(), kAudioManagerFile, __LINE__, kLogModeError, mixer.GetInstanceID());
-        }
-    }
-    ChannelGroup* master = mixer.GetRuntime()->GetMasterChannelGroup();
-    if (target != nullptr && master != nullptr)
-        DOROD_AUDIO_CHECK(kAudioManagerFile, target->addGroup(master));
+    mixer.ConnectOutput();
 }
 
 void AudioManager::RerouteMixerTargets(AudioMixer* mixer)
@@ -860,16 +838,7 @@ void AudioManager::UpdateMixers()
         return;
     const TimeManager* time = GetTimeManager();
     for (AudioMixer* mixer : std::vector<AudioMixer*>(m_Mixers))
-    {
-        if (!mixer->IsRuntimeInitialized())
-        {
-            LogString(kMixerNotInitialized, kAudioManagerFile, __LINE__, kLogModeError, mixer->GetInstanceID());
-            continue;
-        }
-        const float delta = time == nullptr ? 0.0f : (mixer->m_UpdateMode != 0 ? time->GetUnscaledDeltaTime() : time->GetDeltaTime());
-        const float threshold = mixer->m_EnableSuspend ? std::pow(10.0f, mixer->m_SuspendThreshold / 10.0f) : 0.0f;
-        mixer->GetRuntime()->Update(delta, threshold);
-    }
+        mixer->Update(time == nullptr ? 0.0f : (mixer->m_UpdateMode != 0 ? time->GetUnscaledDeltaTime() : time->GetDeltaTime()));
 }
 
 void AudioManager::Update()

@@ -459,13 +459,14 @@ TEST_F(AudioManagerFixture, MixersRouteIntoTheirOutputGroupsOrTheDeviceAndReleas
     EXPECT_EQ(MixerTestParent(masterOf(stray)), manager->GetChannelGroup_FX_UseVolume());
     EXPECT_TRUE(log.Contains(LogType_Error, "Invalid AudioMixerGroup output for mixer: Stray, routing directly to device output."));
 
-    // Suspension: -20 dB is a power ratio of 0.01; without suspension 0.
+    // Suspension: -20 dB is a power ratio of 0.01 (by the fast exponential,
+    // within 0.7 %); without suspension 0.
     music->m_SuspendThreshold = -20.0f;
     manager->UpdateMixers();
     music->m_EnableSuspend = false;
     manager->UpdateMixers();
     ASSERT_EQ(updates.size(), 2u);
-    EXPECT_NEAR(updates[0].second, 0.01f, 1e-7);
+    EXPECT_NEAR(updates[0].second, 0.01f, 0.01f * 0.007f);
     EXPECT_EQ(updates[1].second, 0.0f);
 
     // Releasing Music releases the two that play into its groups; with

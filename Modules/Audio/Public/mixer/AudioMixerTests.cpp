@@ -1,0 +1,538 @@
+// Mixers over the low-level layer's headless device: the constant's checks
+// and transfers, the three classes' own rules, and the run-time's
+// transitions, overrides, mute and solo, sends, suspension and group gains.
+// Expected values are worked out by hand from the formulas' own numbers.
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioMixer.h"
+#include "Modules/Audio/Public/AudioMixerGroup.h"
+#include "Modules/Audio/Public/AudioMixerSnapshot.h"
+#include "Modules/Audio/Public/mixer/AudioMixerConstant.h"
+#include "Modules/Audio/Public/mixer/audiomixerruntime.h"
+
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Serialize/Testing/ObjectTransferTestHelpers.h"
+#include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Utilities/Crc32.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+using namespace audiolowlevel;
+
+namespace
+{
+uint32_t Crc(const char* text)
+{
+    return ComputeCRC32(text, std::strlen(text));
+}
+
+GUID GroupGUID(size_t g)
+{
+    return GUID(0x100u + static_cast<uint32_t>(g), 2, 3, 4);
+}
+
+// A constant over the mixer's allocator: group g has parent parents[g] (the
+// master's is ignored), volume parameter 2g (0 dB) and pitch 2g + 1 (1); the
+// snapshots are named by names; extra parameters follow the groups' (0).
+AudioMixerConstant* MakeConstant(AudioMixer& mixer, const std::vector<int>& parents, const std::vector<const char*>& names, size_t extra = 0)
+{
+    AudioMixerConstant* constant = CreateAudioMixerConstant(&mixer.GetAllocator());
+    const size_t parameters = parents.size() * 2 + extra;
+    for (size_t g = 0; g < parents.size(); ++g)
+    {
+        GroupConstant group;
+        group.parentConstantIndex = g == 0 ? -1 : parents[g];
+        group.volumeIndex = static_cast<uint32_t>(2 * g);
+        group.pitchIndex = static_cast<uint32_t>(2 * g + 1);
+        constant->groups.push_back(group);
+        constant->groupGUIDs.push_back(GroupGUID(g));
+        const std::string name = "G" + std::to_string(g);
+        constant->groupNameBuffer.insert(constant->groupNameBuffer.end(), name.begin(), name.end());
+        constant->groupNameBuffer.push_back('\0');
+    }
+    for (const char* name : names)
+    {
+        SnapshotConstant snapshot;
+        snapshot.nameHash = Crc(name);
+        snapshot.values.assign(parameters, 0.0f);
+        for (size_t g = 0; g < parents.size(); ++g)
+            snapshot.values[2 * g + 1] = 1.0f;
+        constant->snapshots.push_back(snapshot);
+        constant->snapshotGUIDs.push_back(GUID(0x200u + static_cast<uint32_t>(constant->snapshotGUIDs.size()), 0, 0, 1));
+        constant->snapshotNameBuffer.insert(constant->snapshotNameBuffer.end(), name, name + std::strlen(name) + 1);
+    }
+    return constant;
+}
+
+void AddEffect(AudioMixerConstant& constant, int type, uint32_t group, uint32_t sendTarget = kAudioMixerNoIndex,
+               uint32_t wetIndex = kAudioMixerNoIndex)
+{
+    EffectConstant effect;
+    effect.type = type;
+    effect.groupConstantIndex = group;
+    effect.sendTargetEffectIndex = sendTarget;
+    effect.wetMixLevelIndex = wetIndex;
+    constant.effects.push_back(effect);
+    constant.effectGUIDs.push_back(GUID(0x300u + static_cast<uint32_t>(constant.effects.size()), 0, 0, 0));
+}
+
+void Expose(AudioMixerConstant& constant, const char* name, uint32_t parameter)
+{
+    constant.exposedParameterNames.push_back(Crc(name));
+    constant.exposedParameterIndices.push_back(parameter);
+}
+
+struct MixerFixture : ::testing::Test
+{
+    AudioManager* manager = nullptr;
+    GameManager* previous = nullptr;
+    std::vector<Object*> objects;
+    std::vector<float> output; // the device's interleaved frames
+    int outputChannels = 0;
+
+    static void SetUpTestSuite() { StartEngineClassesForTests(); }
+    void SetUp() override
+    {
+        OutputDevice::Get().ResetToDefaults();
+        OutputDevice::Get().sink = [this](const float* frames, uint32_t count, int channels, int) {
+            outputChannels = channels;
+            output.insert(output.end(), frames, frames + static_cast<size_t>(count) * static_cast<size_t>(channels));
+        };
+        previous = GetGameManager(kAudioManager);
+        manager = static_cast<AudioManager*>(
+            Object::Produce(TypeOf<AudioManager>(), TypeOf<AudioManager>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        manager->Reset();
+        ASSERT_TRUE(SetGameManager(kAudioManager, manager));
+        manager->AwakeAfterLoad(0);
+        ASSERT_NE(manager->GetFMODSystem(), nullptr);
+    }
+    void TearDown() override
+    {
+        for (size_t i = objects.size(); i-- > 0;)
+            DestroyObjectHighLevel(objects[i], true);
+        SetGameManager(kAudioManager, previous);
+        DestroyObjectHighLevel(manager, true);
+        OutputDevice::Get().sink = nullptr;
+    }
+    template<class T>
+    T* Make(const char* name)
+    {
+        T* object = static_cast<T*>(Object::Produce(TypeOf<T>(), TypeOf<T>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        object->SetName(name);
+        objects.push_back(object);
+        return object;
+    }
+    // A mixer with constant (built by build over the mixer), awoken.
+    AudioMixer* MakeMixer(const char* name, const std::function<AudioMixerConstant*(AudioMixer&)>& build, bool suspend = false)
+    {
+        AudioMixer* mixer = Make<AudioMixer>(name);
+        mixer->Reset();
+        mixer->m_EnableSuspend = suspend;
+        mixer->SetConstant(build(*mixer));
+        mixer->AwakeAfterLoad(0);
+        return mixer;
+    }
+    AudioMixerSnapshot* MakeSnapshot(AudioMixer* mixer, const char* name)
+    {
+        AudioMixerSnapshot* snapshot = Make<AudioMixerSnapshot>(name);
+        snapshot->m_AudioMixer = mixer;
+        mixer->m_Snapshots.push_back(snapshot);
+        if (mixer->m_StartSnapshot.GetInstanceID() == kInstanceIDNone)
+            mixer->m_StartSnapshot = snapshot;
+        return snapshot;
+    }
+    System* system() const { return manager->GetFMODSystem(); }
+    // A looping mono sound of constant level.
+    Sound* MakeLevelSound(float level)
+    {
+        std::vector<int16_t> pcm(4800, static_cast<int16_t>(level * 32767.0f));
+        CreateSoundExInfo info;
+        info.length = static_cast<unsigned int>(pcm.size() * sizeof(int16_t));
+        info.numChannels = 1;
+        info.defaultFrequency = 48000;
+        info.format = 2;
+        Sound* sound = nullptr;
+        EXPECT_EQ(system()->createSound(reinterpret_cast<const char*>(pcm.data()), kModeOpenMemory | kModeOpenRaw | kModeCreateSample | kModeLoopNormal,
+                                        &info, &sound),
+                  kOk);
+        return sound;
+    }
+    Channel* PlayInto(Sound* sound, ChannelGroup* group)
+    {
+        Channel* channel = nullptr;
+        EXPECT_EQ(system()->playSound(-1, sound, true, &channel), kOk);
+        EXPECT_EQ(channel->setChannelGroup(group), kOk);
+        EXPECT_EQ(channel->setPaused(false), kOk);
+        return channel;
+    }
+    // The largest absolute sample of the last block the device received.
+    float LastBlockPeak() const
+    {
+        const size_t block = static_cast<size_t>(kDefaultBufferLength) * static_cast<size_t>(outputChannels);
+        float peak = 0.0f;
+        for (size_t i = output.size() >= block ? output.size() - block : 0; i < output.size(); ++i)
+            peak = std::max(peak, std::fabs(output[i]));
+        return peak;
+    }
+};
+
+TEST(AudioMixerMath, DbToGainIsExactlyZeroAtMinus80AndCloseToThePowerAbove)
+{
+    EXPECT_EQ(AudioMixerDbToGain(-80.0f), 0.0f);
+    EXPECT_EQ(AudioMixerDbToGain(-200.0f), 0.0f);
+    EXPECT_EQ(AudioMixerDbToGain(0.0f), 1.0f);
+    double worst = 0.0;
+    for (int step = -7999; step <= 2000; ++step)
+    {
+        const float dB = static_cast<float>(step) * 0.01f;
+        const double exact = std::pow(10.0, static_cast<double>(dB) / 20.0);
+        worst = std::max(worst, std::fabs(static_cast<double>(AudioMixerDbToGain(dB)) / exact - 1.0));
+    }
+    EXPECT_LT(worst, 0.007);
+    // The power form for the suspend threshold: -20 dB is 0.01.
+    EXPECT_NEAR(AudioMixerFastDbToGain(-20.0f, 0.1f), 0.01f, 0.01f * 0.007f);
+    // Smoothing: half a step after one sample is 0.5; no samples is a jump.
+    EXPECT_FLOAT_EQ(AudioMixerSmoothingCoefficient(0.5f, 1.0f), 0.5f);
+    EXPECT_EQ(AudioMixerSmoothingCoefficient(0.99f, 0.0f), 1.0f);
+}
+
+TEST(AudioMixerMath, TransitionKindsFromZeroToTen)
+{
+    struct Case
+    {
+        int kind;
+        float atQuarter, atEnd;
+    };
+    // By hand with d = 10: t, 3u^2 - 2u^3, t^2, sqrt(t), a jump, a hold.
+    const Case cases[] = {
+        {0, 2.5f, 10.0f}, {1, 1.5625f, 10.0f}, {2, 0.625f, 10.0f}, {3, 5.0f, 10.0f}, {4, 10.0f, 10.0f}, {5, 0.0f, 10.0f}, {6, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        EXPECT_FLOAT_EQ(AudioMixerTransitionValue(c.kind, 0.0f, 10.0f, 0.25f), c.atQuarter);
+        EXPECT_FLOAT_EQ(AudioMixerTransitionValue(c.kind, 0.0f, 10.0f, 1.0f), c.atEnd);
+    }
+    // At time 0 only the jump has left; a start equal to its target stays.
+    EXPECT_EQ(AudioMixerTransitionValue(4, 0.0f, 10.0f, 0.0f), 0.0f);
+    EXPECT_EQ(AudioMixerTransitionValue(9, 3.0f, 3.0f, 0.5f), 3.0f);
+}
+
+TEST_F(MixerFixture, SnapshotsTransitionByKindAndOverridesHoldUntilCleared)
+{
+    // Parameter 2 is free: kind 0 from the default; parameter 2 rides kind 5
+    // when "Quiet" is the target.
+    AudioMixer* mixer = MakeMixer("Music", [](AudioMixer& m) {
+        AudioMixerConstant* c = MakeConstant(m, {-1}, {"Loud", "Quiet"}, 1);
+        c->snapshots[1].values[0] = -20.0f;
+        c->snapshots[1].values[2] = 8.0f;
+        c->snapshots[1].transitionIndices.push_back(2);
+        c->snapshots[1].transitionTypes.push_back(5);
+        Expose(*c, "Level", 0);
+        return c;
+    });
+    MakeSnapshot(mixer, "Loud");
+    AudioMixerSnapshot* quiet = MakeSnapshot(mixer, "Quiet");
+    ASSERT_TRUE(mixer->EnsureInitialized());
+    AudioMixerMemory* memory = mixer->GetMemory();
+    ASSERT_NE(memory, nullptr);
+
+    mixer->TransitionToSnapshot(quiet, 2.0f);
+    mixer->Update(0.5f);
+    EXPECT_FLOAT_EQ(memory->GetCurrentValue(0), -5.0f);
+    EXPECT_EQ(memory->GetCurrentValue(2), 0.0f); // held until the end
+    mixer->Update(2.0f);                         // capped at 1
+    EXPECT_EQ(memory->GetProgress(), 1.0f);
+    EXPECT_EQ(memory->GetCurrentValue(0), -20.0f);
+    EXPECT_EQ(memory->GetCurrentValue(2), 8.0f);
+    EXPECT_EQ(memory->GetVUFaderState(0).targetGain.load(), AudioMixerDbToGain(-20.0f));
+
+    // An override wins through a transition back, until it is cleared.
+    EXPECT_TRUE(mixer->SetFloat("Level", -80.0f));
+    mixer->TransitionToSnapshot(mixer->m_Snapshots[0].Get(), 0.0f);
+    mixer->Update(0.0f);
+    EXPECT_EQ(memory->GetCurrentValue(0), -80.0f);
+    EXPECT_EQ(memory->GetVUFaderState(0).targetGain.load(), 0.0f);
+    EXPECT_EQ(memory->GetCurrentValue(2), 0.0f); // time 0 jumps
+    EXPECT_TRUE(mixer->ClearFloat("Level"));
+    mixer->Update(0.0f);
+    EXPECT_EQ(memory->GetCurrentValue(0), 0.0f);
+
+    LogCapture log;
+    EXPECT_FALSE(mixer->SetFloat("Nothing", 1.0f));
+    EXPECT_TRUE(log.Contains(LogType_Warning, "Exposed name does not exist: Nothing"));
+    AudioMixerSnapshot* stranger = Make<AudioMixerSnapshot>("Stranger");
+    EXPECT_EQ(mixer->FindSnapshotIndex(stranger), 0);
+    EXPECT_TRUE(log.Contains(LogType_Error, "Snapshot name does not exist: Stranger"));
+}
+
+TEST_F(MixerFixture, GroupGainReachesTheOutputAndMuteAndSoloFollowTheTree)
+{
+    // G0 over G1 over G2, and G0 over G3.
+    AudioMixer* mixer = MakeMixer("Tree", [](AudioMixer& m) {
+        AudioMixerConstant* c = MakeConstant(m, {-1, 0, 1, 0}, {"Only"});
+        c->snapshots[0].values[2 * 3] = -20.0f;
+        return c;
+    });
+    MakeSnapshot(mixer, "Only");
+    ASSERT_TRUE(mixer->EnsureInitialized());
+    AudioMixerMemory* memory = mixer->GetMemory();
+
+    // G3 at -20 dB against G2 at 0 dB: the ratio of their outputs is the
+    // fader's gain once its first ramp is done.
+    Sound* sound = MakeLevelSound(0.5f);
+    Channel* plain = PlayInto(sound, mixer->GetGroupChannelGroup(GroupGUID(2)));
+    system()->mixBlocks(3);
+    const float full = LastBlockPeak();
+    ASSERT_GT(full, 0.1f);
+    plain->stop();
+    PlayInto(sound, mixer->GetGroupChannelGroup(GroupGUID(3)));
+    system()->mixBlocks(3);
+    EXPECT_NEAR(LastBlockPeak() / full, AudioMixerDbToGain(-20.0f), 1e-4);
+    EXPECT_NEAR(AudioMixerDbToGain(-20.0f), 0.1f, 0.1f * 0.007f);
+
+    struct Case
+    {
+        const char* what;
+        std::vector<bool> mute, solo;
+        std::vector<bool> muted;
+    };
+    const Case cases[] = {
+        {"nothing", {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+        {"mute G1 mutes G2 below", {0, 1, 0, 0}, {0, 0, 0, 0}, {0, 1, 1, 0}},
+        {"solo G1: the master and G3 have no soloed ancestor", {0, 0, 0, 0}, {0, 1, 0, 0}, {1, 0, 0, 1}},
+        {"solo beats mute", {0, 1, 0, 1}, {0, 0, 1, 0}, {1, 1, 0, 1}},
+    };
+    AudioMixerConstant& constant = *mixer->GetConstant();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (size_t g = 0; g < 4; ++g)
+        {
+            constant.groups[g].mute = c.mute[g];
+            constant.groups[g].solo = c.solo[g];
+        }
+        mixer->ApplyMuteSolo();
+        for (size_t g = 0; g < 4; ++g)
+        {
+            EXPECT_EQ(memory->IsGroupMuted(g), c.muted[g]) << g;
+            EXPECT_EQ(mixer->GetGroupChannelGroup(GroupGUID(g)), c.muted[g] ? memory->GetMuteGroup() : memory->GetChannelGroup(g)) << g;
+        }
+    }
+    EXPECT_EQ(mixer->GetGroupChannelGroup(GUID(9, 9, 9, 9)), nullptr);
+}
+
+TEST_F(MixerFixture, SendsFeedTheirTargetsSideChainAndASendWithoutTargetIsLeftOut)
+{
+    // G1 sends into the receive on G2; a second send has no target, a third
+    // names an effect without side chain.
+    AudioMixer* mixer = MakeMixer("Sends", [](AudioMixer& m) {
+        AudioMixerConstant* c = MakeConstant(m, {-1, 0, 0}, {"Only"}, 1);
+        c->numSideChainBuffers = 1;
+        AddEffect(*c, kAudioMixerEffectReceive, 2);
+        AddEffect(*c, kAudioMixerEffectSend, 1, 0, 6);
+        AddEffect(*c, kAudioMixerEffectSend, 1);
+        AddEffect(*c, kAudioMixerEffectSend, 1, 2);
+        return c;
+    });
+    MakeSnapshot(mixer, "Only");
+    LogCapture log;
+    ASSERT_TRUE(mixer->EnsureInitialized());
+    AudioMixerMemory* memory = mixer->GetMemory();
+    EXPECT_NE(memory->GetEffect(0).sideChain, nullptr);
+    EXPECT_NE(memory->GetEffect(1).dsp, nullptr);
+    EXPECT_EQ(memory->GetEffect(2).dsp, nullptr);
+    EXPECT_EQ(memory->GetEffect(3).dsp, nullptr);
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_EQ(memory->GetEffect(1).wetGain.load(), 1.0f); // 0 dB
+
+    // The G1 signal arrives twice: straight and through the receive on G2.
+    Sound* sound = MakeLevelSound(0.25f);
+    Channel* channel = PlayInto(sound, mixer->GetGroupChannelGroup(GroupGUID(1)));
+    system()->mixBlocks(1);
+    const float alone = LastBlockPeak();
+    system()->mixBlocks(3);
+    EXPECT_NEAR(LastBlockPeak(), 2.0f * alone, 1e-4);
+    channel->stop();
+}
+
+TEST_F(MixerFixture, AnIdleMixerSuspendsOneSecondAfterItLastPlayedAndWakesWhenRoutedInto)
+{
+    AudioMixer* mixer = MakeMixer("Idle", [](AudioMixer& m) { return MakeConstant(m, {-1, 0}, {"Only"}); }, true);
+    MakeSnapshot(mixer, "Only");
+    // -40 dB: the level of the stopped tone falls below it within half a
+    // second, so the one-second count decides.
+    mixer->m_SuspendThreshold = -40.0f;
+    ASSERT_TRUE(mixer->EnsureInitialized());
+    AudioMixerMemory* memory = mixer->GetMemory();
+    DSP* head = nullptr;
+    ASSERT_EQ(memory->GetMasterChannelGroup()->getDSPHead(&head), kOk);
+    auto active = [&] {
+        bool value = false;
+        head->getActive(&value);
+        return value;
+    };
+    EXPECT_FALSE(active()); // nothing has played yet
+    mixer->WakeOutputChain();
+    EXPECT_TRUE(active());
+
+    Sound* sound = MakeLevelSound(0.5f);
+    Channel* channel = PlayInto(sound, mixer->GetGroupChannelGroup(GroupGUID(1)));
+    mixer->Update(0.02f);
+    EXPECT_EQ(memory->GetVUFaderState(0).suspendCountdown.load(), 48000);
+    system()->mixBlocks(2);
+    channel->stop();
+    system()->update();
+
+    // 47 blocks of 1,024 frames make the first full second: after 46 the
+    // mixer still runs.
+    for (int block = 0; block < 44; ++block)
+    {
+        system()->mixBlocks(1);
+        mixer->Update(0.02f);
+    }
+    EXPECT_TRUE(active());
+    EXPECT_EQ(memory->GetVUFaderState(0).suspendCountdown.load(), 48000 - 46 * 1024);
+    EXPECT_LT(memory->GetVUFaderState(0).meanSquareLevel.load(), 1e-4f);
+    system()->mixBlocks(1);
+    mixer->Update(0.02f);
+    EXPECT_FALSE(active());
+    EXPECT_EQ(memory->GetVUFaderState(0).suspendCountdown.load(), -1);
+    mixer->WakeOutputChain();
+    EXPECT_TRUE(active());
+}
+
+TEST_F(MixerFixture, DamagedConstantsAreRefusedNamingTheMixer)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(AudioMixerConstant&)> damage;
+    };
+    const Case cases[] = {
+        {"a parent at or after its group (a cycle)", [](AudioMixerConstant& c) { c.groups[1].parentConstantIndex = 1; }},
+        {"a parent below zero", [](AudioMixerConstant& c) { c.groups[1].parentConstantIndex = -3; }},
+        {"a volume beyond the values", [](AudioMixerConstant& c) { c.groups[1].volumeIndex = 99; }},
+        {"unpaired group GUIDs", [](AudioMixerConstant& c) { c.groupGUIDs.pop_back(); }},
+        {"no snapshots", [](AudioMixerConstant& c) { c.snapshots.clear(), c.snapshotGUIDs.clear(); }},
+        {"a short snapshot", [](AudioMixerConstant& c) { c.snapshots[1].values.pop_back(); }},
+        {"unpaired transitions", [](AudioMixerConstant& c) { c.snapshots[0].transitionTypes.push_back(1); }},
+        {"a transition beyond the values", [](AudioMixerConstant& c) { c.snapshots[0].transitionTypes.push_back(1), c.snapshots[0].transitionIndices.push_back(40); }},
+        {"an unterminated name", [](AudioMixerConstant& c) { c.groupNameBuffer.back() = 'x'; }},
+        {"too few group names", [](AudioMixerConstant& c) { c.groupNameBuffer.assign({'M', 0}); }},
+        {"an effect of no group", [](AudioMixerConstant& c) { AddEffect(c, -1, 7); }},
+        {"a send to no effect", [](AudioMixerConstant& c) { AddEffect(c, kAudioMixerEffectSend, 0, 5); }},
+        {"an exposed parameter beyond the values", [](AudioMixerConstant& c) { Expose(c, "Far", 12); }},
+        {"unpaired exposed names", [](AudioMixerConstant& c) { c.exposedParameterNames.push_back(1); }},
+        {"more side chains than effects", [](AudioMixerConstant& c) { c.numSideChainBuffers = 1000000; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        AudioMixer* mixer = MakeMixer("Broken", [&](AudioMixer& m) {
+            AudioMixerConstant* constant = MakeConstant(m, {-1, 0}, {"A", "B"});
+            c.damage(*constant);
+            return constant;
+        });
+        EXPECT_TRUE(log.Contains(LogType_Error, "AudioMixer Broken has damaged data"));
+        EXPECT_EQ(mixer->GetConstant(), nullptr);
+        mixer->Update(0.1f);
+        EXPECT_TRUE(log.Contains(LogType_Error, "Mixer is not initialized"));
+    }
+}
+
+TEST_F(MixerFixture, TheConstantRoundTripsAndAWriteWithoutOneKeepsAnEmptyConstant)
+{
+    AudioMixer* source = MakeMixer("Source", [](AudioMixer& m) {
+        AudioMixerConstant* c = MakeConstant(m, {-1, 0}, {"A", "B"}, 1);
+        c->numSideChainBuffers = 1;
+        AddEffect(*c, kAudioMixerEffectDuckVolume, 1, kAudioMixerNoIndex, 4);
+        c->effects[0].parameterIndices = {4, 4, 4};
+        c->effects[0].prevEffectIndex = 0;
+        c->snapshots[1].transitionTypes.push_back(3);
+        c->snapshots[1].transitionIndices.push_back(2);
+        c->snapshots[1].values[4] = -6.5f;
+        c->pluginEffectNameBuffer.assign({'F', 'x', 0});
+        Expose(*c, "Duck", 4);
+        return c;
+    });
+    source->m_SuspendThreshold = -60.0f;
+    source->m_UpdateMode = 1;
+    const std::vector<uint8_t> bytes = WriteObjectStreamed(*source);
+    AudioMixer* copy = Make<AudioMixer>("Copy");
+    ReadObjectStreamed(*copy, bytes);
+    ASSERT_NE(copy->GetConstant(), nullptr);
+    const AudioMixerConstant& a = *source->GetConstant();
+    const AudioMixerConstant& b = *copy->GetConstant();
+    EXPECT_EQ(copy->m_SuspendThreshold, -60.0f);
+    EXPECT_EQ(copy->m_UpdateMode, 1);
+    ASSERT_EQ(b.groups.size(), 2u);
+    EXPECT_EQ(b.groups[1].parentConstantIndex, 0);
+    EXPECT_EQ(b.groupGUIDs[1], a.groupGUIDs[1]);
+    ASSERT_EQ(b.effects.size(), 1u);
+    EXPECT_EQ(b.effects[0].type, kAudioMixerEffectDuckVolume);
+    EXPECT_EQ(b.effects[0].wetMixLevelIndex, 4u);
+    EXPECT_EQ(b.effects[0].sendTargetEffectIndex, kAudioMixerNoIndex);
+    EXPECT_EQ(std::vector<uint32_t>(b.effects[0].parameterIndices.begin(), b.effects[0].parameterIndices.end()), (std::vector<uint32_t>{4, 4, 4}));
+    EXPECT_EQ(b.numSideChainBuffers, 1u);
+    ASSERT_EQ(b.snapshots.size(), 2u);
+    EXPECT_EQ(b.snapshots[1].nameHash, Crc("B"));
+    EXPECT_EQ(b.snapshots[1].values[4], -6.5f);
+    EXPECT_EQ(b.snapshots[1].transitionTypes[0], 3u);
+    EXPECT_EQ(b.snapshots[0].transitionTypes.size(), 0u);
+    EXPECT_EQ(std::string(b.pluginEffectNameBuffer.data()), "Fx");
+    EXPECT_EQ(b.FindExposedParameter("Duck"), 0);
+    EXPECT_EQ(b.groups.get_allocator().GetAllocator(), &copy->GetAllocator());
+    EXPECT_EQ(b.effects[0].parameterIndices.get_allocator().GetAllocator(), &copy->GetAllocator());
+
+    // No constant: the error on each write, and an empty one kept.
+    AudioMixer* bare = Make<AudioMixer>("Bare");
+    LogCapture log;
+    WriteObjectStreamed(*bare);
+    WriteObjectStreamed(*bare);
+    EXPECT_EQ(log.Count(LogType_Error, "Unable to generate valid runtime data for serialization of AudioMixer: Bare."), 1u);
+    ASSERT_NE(bare->GetConstant(), nullptr);
+    EXPECT_TRUE(bare->GetConstant()->groups.empty());
+    AudioMixer* clone = Make<AudioMixer>("Clone");
+    ReadObjectStreamed(*clone, WriteObjectStreamed(*bare));
+    ASSERT_NE(clone->GetConstant(), nullptr);
+    EXPECT_EQ(clone->GetConstant()->snapshots.size(), 0u);
+    EXPECT_FALSE(clone->EnsureInitialized());
+}
+
+TEST_F(MixerFixture, StartSnapshotFallsBackAndRunTimeObjectsGetFreshGUIDs)
+{
+    AudioMixer* mixer = Make<AudioMixer>("Plain");
+    mixer->CheckConsistency();
+    EXPECT_EQ(mixer->m_StartSnapshot.Get(), nullptr);
+    AudioMixerSnapshot* first = MakeSnapshot(mixer, "First");
+    MakeSnapshot(mixer, "Second");
+    mixer->m_StartSnapshot = PPtr<AudioMixerSnapshot>(123456789); // dangling
+    mixer->CheckConsistency();
+    EXPECT_EQ(mixer->m_StartSnapshot.Get(), first);
+
+    AudioMixerGroup* loaded = Make<AudioMixerGroup>("Loaded");
+    loaded->m_GroupID = GUID(1, 2, 3, 4);
+    loaded->AwakeAfterLoad(0);
+    EXPECT_EQ(loaded->m_GroupID, GUID(1, 2, 3, 4));
+    AudioMixerGroup* added = Make<AudioMixerGroup>("Added");
+    added->m_GroupID = GUID(1, 2, 3, 4);
+    added->AwakeAfterLoad(4);
+    EXPECT_NE(added->m_GroupID, GUID(1, 2, 3, 4));
+    EXPECT_TRUE(added->m_GroupID.IsValid());
+    first->m_SnapshotID = GUID(5, 6, 7, 8);
+    first->AwakeAfterLoad(4);
+    EXPECT_NE(first->m_SnapshotID, GUID(5, 6, 7, 8));
+}
+} // namespace
