@@ -21,9 +21,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -410,6 +412,137 @@ TEST_F(MixerFixture, AnIdleMixerSuspendsOneSecondAfterItLastPlayedAndWakesWhenRo
     EXPECT_EQ(memory->GetVUFaderState(0).suspendCountdown.load(), -1);
     mixer->WakeOutputChain();
     EXPECT_TRUE(active());
+}
+
+// The compressor's formulas transcribed plainly into Python (in double), run
+// on the same signal: a two-channel tone whose side chain starts a quarter
+// of the way in, processed in blocks of 512 frames.
+const char* const kDuckOracle = R"PY(
+import math
+rate, c, n = 48000, 2, 4096
+p = [-20.0, 4.0, 0.01, 0.05, 3.0, 6.0, 0.9]
+def coef(s):
+    x = c * s * rate
+    return 1.0 if x <= 0 else 1.0 - 0.00999999 ** (1.0 / x)
+att, rel = coef(p[2]), coef(p[3])
+mk = 10 ** (p[4] * 0.05)
+thr = 10 ** (-p[0] / 10)
+knee = p[5]
+kl = 10 ** (-knee / 10)
+pw = (1.0 / p[1] - 1.0) * 0.5
+mix = p[6]
+env = gain = step = 0.0
+counter = 0
+out = []
+for f in range(n):
+    ins = [0.5 * math.sin(2 * math.pi * 440 * f / rate + ch) for ch in range(c)]
+    sc = [0.8 * math.sin(2 * math.pi * 110 * f / rate + ch) if f >= 1024 else 0.0 for ch in range(c)]
+    det = 1e-11
+    for ch in range(c):
+        v = ins[ch] + (sc[ch] - ins[ch]) * mix
+        det = max(det, v * v)
+    env += (det - env) * (att if det > env else rel) + 1e-16
+    if counter <= 0:
+        x = env * thr
+        if x < kl:
+            t = mk
+        elif x >= 1 / kl:
+            t = mk * x ** pw
+        else:
+            d = 10 * math.log10(x) + knee
+            t = mk * 10 ** (pw * 0.025 * d * d / (knee if knee > 0 else 1))
+        step = (t - gain) * 0.125
+        counter = 8
+    counter -= 1
+    gain += step
+    out.extend(ins[ch] * gain for ch in range(c))
+print("\n".join("%.9g" % v for v in out))
+)PY";
+
+TEST(AudioMixerUnits, DuckVolumeMatchesAPlainTranscriptionOfItsFormulas)
+{
+    const std::string script = ::testing::TempDir() + "duck_oracle.py";
+    {
+        FILE* file = std::fopen(script.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs(kDuckOracle, file);
+        std::fclose(file);
+    }
+    FILE* pipe = popen(("python3 " + script).c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string text;
+    char chunk[4096];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof(chunk), pipe)) > 0;)
+        text.append(chunk, got);
+    ASSERT_EQ(pclose(pipe), 0);
+    std::vector<double> expected;
+    std::istringstream lines(text);
+    for (double v; lines >> v;)
+        expected.push_back(v);
+    const int channels = 2;
+    const unsigned int frames = 4096, block = 512;
+    ASSERT_EQ(expected.size(), static_cast<size_t>(frames) * channels);
+
+    const AudioEffectDefinition& def = GetAudioMixerUnitDefinition("Duck Volume");
+    ASSERT_EQ(std::string(def.name), "Duck Volume");
+    ASSERT_EQ(def.numParameters, 7u);
+    EXPECT_EQ(std::string(def.parameterDefinitions[6].name), "Sidechain Mix");
+    EXPECT_EQ(def.parameterDefinitions[6].displayScale, 100.0f);
+    EXPECT_EQ(def.parameterDefinitions[2].displayExponent, 3.0f);
+    AudioEffectState state;
+    std::memset(&state, 0, sizeof(state));
+    state.sampleRate = 48000;
+    std::vector<float> side(static_cast<size_t>(block) * channels);
+    state.sideChainBuffer = side.data();
+    state.sideChainCapacity = side.size();
+    ASSERT_EQ(def.create(&state), 0);
+    const float parameters[] = {-20.0f, 4.0f, 0.01f, 0.05f, 3.0f, 6.0f, 0.9f};
+    for (int i = 0; i < 7; ++i)
+        ASSERT_EQ(def.setFloatParameter(&state, i, parameters[i]), 0);
+    double worst = 0.0;
+    for (unsigned int start = 0; start < frames; start += block)
+    {
+        std::vector<float> in(side.size()), out(side.size());
+        for (unsigned int f = 0; f < block; ++f)
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                const double frame = static_cast<double>(start + f);
+                in[f * channels + ch] = static_cast<float>(0.5 * std::sin(2 * M_PI * 440 * frame / 48000 + ch));
+                side[f * channels + ch] = start + f >= 1024 ? static_cast<float>(0.8 * std::sin(2 * M_PI * 110 * frame / 48000 + ch)) : 0.0f;
+            }
+        ASSERT_EQ(def.process(&state, in.data(), out.data(), block, channels, channels), 0);
+        for (size_t i = 0; i < out.size(); ++i)
+            worst = std::max(worst, std::fabs(static_cast<double>(out[i]) - expected[start * channels + i]));
+    }
+    def.release(&state);
+    EXPECT_LT(worst, 1e-5);
+}
+
+TEST_F(MixerFixture, MixersWhoseOutputsLeadIntoEachOtherPlayToTheDevice)
+{
+    auto build = [](AudioMixer& m) { return MakeConstant(m, {-1, 0}, {"Only"}); };
+    AudioMixer* a = MakeMixer("A", build);
+    AudioMixer* b = MakeMixer("B", build);
+    MakeSnapshot(a, "Only");
+    MakeSnapshot(b, "Only");
+    AudioMixerGroup* inA = Make<AudioMixerGroup>("G1");
+    AudioMixerGroup* inB = Make<AudioMixerGroup>("G1");
+    inA->m_AudioMixer = a;
+    inB->m_AudioMixer = b;
+    inA->m_GroupID = inB->m_GroupID = GroupGUID(1);
+    a->m_OutputGroup = inB;
+    b->m_OutputGroup = inA;
+    LogCapture log;
+    ASSERT_TRUE(a->EnsureInitialized());
+    ASSERT_TRUE(b->EnsureInitialized());
+    a->WakeOutputChain();
+    EXPECT_TRUE(log.Contains(LogType_Error, "AudioMixer A: its output leads back into itself."));
+    EXPECT_TRUE(log.Contains(LogType_Error, "Invalid AudioMixerGroup output for mixer: A, routing directly to device output."));
+    ChannelGroup* parent = nullptr;
+    ASSERT_EQ(a->GetRuntime()->GetMasterChannelGroup()->getParentGroup(&parent), kOk);
+    EXPECT_EQ(parent, manager->GetChannelGroup_FX_UseVolume());
+    ASSERT_EQ(b->GetRuntime()->GetMasterChannelGroup()->getParentGroup(&parent), kOk);
+    EXPECT_EQ(parent, manager->GetChannelGroup_FX_UseVolume());
 }
 
 TEST_F(MixerFixture, DamagedConstantsAreRefusedNamingTheMixer)
