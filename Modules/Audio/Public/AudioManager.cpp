@@ -6,6 +6,7 @@
 #include "Modules/Audio/Public/AudioMixer.h"
 #include "Modules/Audio/Public/AudioMixerGroup.h"
 #include "Modules/Audio/Public/AudioPluginEffects.h"
+#include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/IWWWStream.h"
 #include "Modules/Audio/Public/ScriptSampleBuffers.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
@@ -629,6 +630,15 @@ void AudioManager::ShutdownFMOD()
         ReleaseMixerRuntime(*mixer);
     for (AudioClip* clip : AudioManagerAllClips())
         clip->ReleaseSound();
+    // The sources let go of their channel groups and spatializers.
+    dynamic_array<InstanceID> sources(kMemTempAlloc);
+    FindInstanceIDsOfTypeInRegistry(TypeOf<AudioSource>(), sources, false);
+    for (size_t i = 0; i < sources.size(); ++i)
+        if (AudioSource* source = ObjectCast<AudioSource>(FindObjectInRegistry(sources[i])))
+        {
+            source->Stop();
+            source->ReleaseAudioResources();
+        }
     ReleaseGroups();
     if (m_MasterDSP)
         DOROD_AUDIO_CHECK(kAudioManagerFile, m_MasterDSP->release());
@@ -815,7 +825,12 @@ void AudioManager::RerouteMixerTargets(AudioMixer* mixer)
 {
     if (m_DisableAudio || m_FMODSystem == nullptr)
         return;
-    // (The audio sources routed into the mixer join here once they route.)
+    for (AudioSource* source : std::vector<AudioSource*>(m_ActiveSources))
+    {
+        const AudioMixerGroup* group = source->OutputAudioMixerGroup.Get();
+        if (mixer == nullptr || (group != nullptr && group->m_AudioMixer.GetInstanceID() == mixer->GetInstanceID()))
+            source->ApplyOutputRouting();
+    }
     for (AudioMixer* other : std::vector<AudioMixer*>(m_Mixers))
         if (mixer == nullptr || AudioManagerPlaysInto(*other, *mixer))
             RouteMixer(*other);

@@ -1,22 +1,134 @@
-// AudioSource (ClassID 82): its registration and its place in the class tree;
-// its data and behaviour live with its subsystem.
+// AudioSource (ClassID 82): the component that plays a clip in the scene.
+// Its channels play in its own "ASrcDryGroup", which plays through its
+// "ASrcWetGroup" (holding the game object's script filters) into a mixer
+// group or one of the audio manager's four output groups. Main thread.
 #pragma once
 
 #include "Modules/Audio/Public/AudioBehaviour.h"
+#include "Modules/Audio/Public/sound/SoundChannel.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Utilities/Math/AnimationCurve.h"
+
+#include <cstdint>
+
+class AudioClip;
+class AudioMixerGroup;
+struct AudioEffectSpatializerData;
+namespace audiolowlevel
+{
+class ChannelGroup;
+class DSP;
+}
 
 class AudioSource : public AudioBehaviour
 {
     DOROD_DECLARE_OBJECT(AudioSource, AudioBehaviour)
+    DOROD_DECLARE_SERIALIZE(AudioSource)
 public:
+    enum RolloffMode
+    {
+        kRolloffLogarithmic = 0,
+        kRolloffLinear = 1,
+        kRolloffCustom = 2,
+    };
+
     // Constructed by the class factory (or a subclass) under label; not
     // registered. Main thread, or the loading thread for mode 1.
     AudioSource(MemLabel label, ObjectCreationMode mode);
+    ~AudioSource() override;
 
     // Class callbacks, run by the type registry at engine start-up and
     // shutdown on the main thread.
     static void InitializeClass();
     static void CleanupClass();
 
+    void AwakeAfterLoad(int awakeMode) override;
+    void CheckConsistency() override;
+    void Reset() override;
+    // Play on awake (at once with a listener, else at the first update).
     void AddToManager() override;
+    // Stops and releases the groups and filters.
     void RemoveFromManager() override;
+
+    // Plays the clip (time 0: at once); see the warnings in the source.
+    void Play(double time = 0.0);
+    void Stop();
+    bool IsPlaying() const;
+    // The pending play of a source that awoke without a listener.
+    void Update();
+
+    void SetPitch(float pitch);
+    void SetLoop(bool loop);
+    void SetSpatialize(bool spatialize);
+    // The routing, clamps and the channel's own settings.
+    void ApplyAndClampParameters();
+    // Creates the two groups (and the spatializer when asked) and routes.
+    void CreateChannelGroups();
+    // The output: the mixer group, else the manager's group chosen by
+    // BypassListenerEffects and the listener-volume flag; the dry group
+    // plays through the wet group unless BypassEffects.
+    void ApplyOutputRouting();
+    // The game object's script filters into the wet group.
+    void AttachFilters();
+    void SetFiltersActive(bool active);
+    void UpdatePauseState();
+    void ReleaseAudioResources();
+    // Leaves the manager's lists when nothing plays any more.
+    void ReleaseIfIdle();
+
+    // The oldest layout's rolloff (factor, minimum and maximum volume) as a
+    // custom curve over absolute distance.
+    void ConvertLegacyRolloff(float rolloffFactor, float minVolume, float maxVolume);
+
+    audiolowlevel::ChannelGroup* GetDryGroup() const { return m_DryGroup; }
+    audiolowlevel::ChannelGroup* GetWetGroup() const { return m_WetGroup; }
+    const SoundChannel& GetChannel() const { return m_Channel; }
+    int GetSpatializeChangeCount() const { return m_SpatializeChangeCount; }
+    bool IsPlayPending() const { return m_PlayPending; }
+    bool WasUpgraded() const { return m_Upgraded; }
+    audiolowlevel::DSP* GetSpatializerDSP() const { return m_SpatializerDSP; }
+
+    AnimationCurve panLevelCustomCurve;
+    AnimationCurve reverbZoneMixCustomCurve;
+    AnimationCurve spreadCustomCurve;
+    AnimationCurve rolloffCustomCurve;
+    int Priority = 128;
+    float DopplerLevel = 1.0f;
+    float MinDistance = 1.0f;
+    float MaxDistance = 500.0f;
+    float Pan2D = 0.0f;
+    float m_Pitch = 1.0f;
+    float m_Volume = 1.0f;
+    int rolloffMode = kRolloffLogarithmic;
+    bool Loop = false;
+    bool Mute = false;
+    bool Spatialize = false;
+    bool SpatializePostEffects = false;
+    bool BypassEffects = false;
+    bool BypassListenerEffects = false;
+    bool BypassReverbZones = false;
+    bool m_IgnoreListenerPause = false;
+    bool m_IgnoreListenerVolume = false;
+    bool m_PlayOnAwake = true;
+    PPtr<AudioClip> m_audioClip;
+    PPtr<AudioMixerGroup> OutputAudioMixerGroup;
+
+private:
+    // Pushes the source's own settings to the live channel.
+    void ApplyToChannel();
+    void CollectFilterDSPs(std::vector<audiolowlevel::DSP*>& dsps, bool create) const;
+
+    SoundChannel m_Channel;
+    audiolowlevel::ChannelGroup* m_DryGroup = nullptr;
+    audiolowlevel::ChannelGroup* m_WetGroup = nullptr;
+    audiolowlevel::DSP* m_SpatializerDSP = nullptr;
+    AudioEffectSpatializerData* m_SpatializerData = nullptr;
+    uint64_t m_PauseClock = 0;
+    int m_SpatializeChangeCount = 0;
+    bool m_PlayPending = false;
+    bool m_HasScheduledStart = false;
+    bool m_HasScheduledEnd = false;
+    bool m_Paused = true;
+    bool m_SpatializerInactive = false;
+    bool m_Upgraded = false;
 };

@@ -6,14 +6,20 @@
 #include "Modules/Audio/Public/AudioMixer.h"
 #include "Modules/Audio/Public/AudioMixerGroup.h"
 #include "Modules/Audio/Public/AudioMixerSnapshot.h"
+#include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/mixer/AudioMixerConstant.h"
 #include "Modules/Audio/Public/mixer/audiomixerruntime.h"
 
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Serialize/Testing/ObjectTransferTestHelpers.h"
 #include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
+#include "Runtime/Serialize/Testing/TolerantReadTestHelpers.h"
+#include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/Crc32.h"
@@ -543,6 +549,191 @@ TEST_F(MixerFixture, MixersWhoseOutputsLeadIntoEachOtherPlayToTheDevice)
     EXPECT_EQ(parent, manager->GetChannelGroup_FX_UseVolume());
     ASSERT_EQ(b->GetRuntime()->GetMasterChannelGroup()->getParentGroup(&parent), kOk);
     EXPECT_EQ(parent, manager->GetChannelGroup_FX_UseVolume());
+}
+
+TEST_F(MixerFixture, SourcesRouteByTheirFlagsOrIntoTheirMixerGroup)
+{
+    GameObject& object = CreateGameObject("Speaker", "Transform", "AudioSource", nullptr);
+    objects.insert(objects.begin(), &object);
+    AudioSource* source = object.QueryComponent<AudioSource>();
+    ASSERT_NE(source, nullptr);
+    source->CreateChannelGroups();
+    ChannelGroup* dry = source->GetDryGroup();
+    ChannelGroup* wet = source->GetWetGroup();
+    ASSERT_NE(dry, nullptr);
+    ASSERT_NE(wet, nullptr);
+    auto parentOf = [](ChannelGroup* group) {
+        ChannelGroup* parent = nullptr;
+        group->getParentGroup(&parent);
+        return parent;
+    };
+    struct Case
+    {
+        bool bypassListener, ignoreVolume, bypassEffects;
+        ChannelGroup* output;
+    };
+    const Case cases[] = {
+        {false, false, false, manager->GetChannelGroup_FX_UseVolume()},
+        {false, true, false, manager->GetChannelGroup_FX_IgnoreVolume()},
+        {true, false, false, manager->GetChannelGroup_NoFX_UseVolume()},
+        {true, true, true, manager->GetChannelGroup_NoFX_IgnoreVolume()},
+        {false, false, true, manager->GetChannelGroup_FX_UseVolume()},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.bypassListener << c.ignoreVolume << c.bypassEffects);
+        source->BypassListenerEffects = c.bypassListener;
+        source->m_IgnoreListenerVolume = c.ignoreVolume;
+        source->BypassEffects = c.bypassEffects;
+        source->ApplyOutputRouting();
+        EXPECT_EQ(parentOf(wet), c.output);
+        EXPECT_EQ(parentOf(dry), c.bypassEffects ? c.output : wet);
+    }
+
+    // Into a mixer's group: the mixer is built and woken on the way.
+    AudioMixer* mixer = MakeMixer("Ambience", [](AudioMixer& m) { return MakeConstant(m, {-1, 0}, {"Only"}); }, true);
+    MakeSnapshot(mixer, "Only");
+    AudioMixerGroup* rumble = Make<AudioMixerGroup>("G1");
+    rumble->m_AudioMixer = mixer;
+    rumble->m_GroupID = GroupGUID(1);
+    source->OutputAudioMixerGroup = rumble;
+    source->BypassEffects = false;
+    source->CreateChannelGroups();
+    ASSERT_NE(mixer->GetMemory(), nullptr);
+    EXPECT_EQ(parentOf(wet), mixer->GetMemory()->GetChannelGroup(1));
+    DSP* head = nullptr;
+    mixer->GetMemory()->GetMasterChannelGroup()->getDSPHead(&head);
+    bool active = false;
+    head->getActive(&active);
+    EXPECT_TRUE(active);
+}
+
+TEST_F(MixerFixture, SourcePitchRefusesNonFiniteAndCompressedNegativeValues)
+{
+    GameObject& object = CreateGameObject("Speaker", "Transform", "AudioSource", nullptr);
+    objects.insert(objects.begin(), &object);
+    AudioSource* source = object.QueryComponent<AudioSource>();
+    AudioClip* clip = Make<AudioClip>("Clip");
+    source->m_audioClip = clip;
+    struct Case
+    {
+        float pitch;
+        int compression, loadType;
+        const char* warning; // null: taken
+    };
+    const Case cases[] = {
+        {std::numeric_limits<float>::infinity(), 0, 0, "Attempt to set pitch to infinite value in AudioSource::SetPitch ignored!"},
+        {std::numeric_limits<float>::quiet_NaN(), 0, 0, "Attempt to set pitch to NaN value in AudioSource::SetPitch ignored!"},
+        {-1.0f, 1, 1, "Attempt to set pitch to a negative value in AudioSource::SetPitch ignored!"},
+        {-1.0f, 1, 0, nullptr},
+        {-0.5f, 0, 2, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pitch);
+        source->m_Pitch = 2.0f;
+        clip->m_CompressionFormat = c.compression;
+        clip->m_LoadType = c.loadType;
+        LogCapture log;
+        source->SetPitch(c.pitch);
+        if (c.warning)
+        {
+            EXPECT_TRUE(log.Contains(LogType_Warning, c.warning));
+            EXPECT_EQ(source->m_Pitch, 2.0f);
+        }
+        else
+        {
+            EXPECT_EQ(log.Count(), 0u);
+            EXPECT_EQ(source->m_Pitch, c.pitch);
+        }
+    }
+    // Spatialize counts its changes, twice for two.
+    const int before = source->GetSpatializeChangeCount();
+    source->SetSpatialize(true);
+    source->SetSpatialize(false);
+    EXPECT_EQ(source->GetSpatializeChangeCount(), before + 2);
+
+    // A disabled source warns; one without clip or filter plays silently.
+    LogCapture log;
+    source->SetEnabled(false);
+    source->Play();
+    EXPECT_TRUE(log.Contains(LogType_Warning, "Can not play a disabled audio source"));
+    source->SetEnabled(true);
+    source->m_audioClip = PPtr<AudioClip>();
+    log.Clear();
+    source->Play();
+    EXPECT_FALSE(source->IsPlaying());
+    EXPECT_EQ(log.Count(), 0u);
+}
+
+// The oldest stored layout of a source: volumes and a rolloff factor.
+struct OldSourceV1
+{
+    float volume = 1.0f, pitch = 1.0f, minVolume = 0.0f, maxVolume = 1.0f, rolloff = 0.5f;
+    bool loop = true;
+    const TypeRecord* GetType() const { return TypeOf<AudioSource>(); }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(volume, "m_Volume");
+        transfer.Transfer(pitch, "m_Pitch");
+        transfer.Transfer(minVolume, "m_MinVolume");
+        transfer.Transfer(maxVolume, "m_MaxVolume");
+        transfer.Transfer(rolloff, "m_RolloffFactor");
+        transfer.Transfer(loop, "Loop");
+    }
+};
+
+// The second layout: its distance curves over absolute distance.
+struct OldSourceV2
+{
+    float maxDistance = 40.0f;
+    AnimationCurve rolloff;
+    const TypeRecord* GetType() const { return TypeOf<AudioSource>(); }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(maxDistance, "MaxDistance");
+        transfer.Transfer(rolloff, "rolloffCustomCurve");
+    }
+};
+
+TEST_F(MixerFixture, OlderSourceLayoutsConvertTheirRolloff)
+{
+    GameObject& object = CreateGameObject("Speaker", "Transform", "AudioSource", nullptr);
+    objects.insert(objects.begin(), &object);
+    AudioSource* source = object.QueryComponent<AudioSource>();
+    source->MaxDistance = 10.0f;
+    OldSourceV1 v1;
+    ReadTolerantlyFromOwnTree(v1, *source);
+    EXPECT_TRUE(source->WasUpgraded());
+    EXPECT_TRUE(source->Loop);
+    EXPECT_EQ(source->rolloffMode, AudioSource::kRolloffCustom);
+    // By hand with k 0.5, volume 1: v(0) = min(1, 1 / 0.5) = 1; v(d) =
+    // min(1, 1 / ((d - 1) 0.5 + 1)) from 0.1, doubling below 10; the last
+    // key at 10 is 1 / 5.5. Times over distance / 10, slopes times 10.
+    const AnimationCurve& curve = source->rolloffCustomCurve;
+    ASSERT_EQ(curve.GetKeyCount(), 1 + 7 + 1); // 0, 0.1 ... 6.4, 10
+    EXPECT_EQ(curve.GetKey(0).value, 1.0f);
+    EXPECT_FLOAT_EQ(curve.GetKey(1).time, 0.01f);
+    EXPECT_EQ(curve.GetKey(3).value, 1.0f);                      // d = 0.4: held at the maximum
+    EXPECT_FLOAT_EQ(curve.GetKey(5).value, 1.0f / 1.3f);          // d = 1.6
+    EXPECT_FLOAT_EQ(curve.GetKey(8).time, 1.0f);
+    EXPECT_FLOAT_EQ(curve.GetKey(8).value, 1.0f / 5.5f);
+    const float d = 1.6f, v = 1.0f / 1.3f, before = 1.0f / ((0.9f * d - 1.0f) * 0.5f + 1.0f);
+    EXPECT_NEAR(curve.GetKey(5).inSlope, (v - before) / (0.1f * d) * 10.0f, 1e-3);
+
+    OldSourceV2 v2;
+    Keyframe keys[] = {Keyframe(0.0f, 1.0f), Keyframe(20.0f, 0.5f), Keyframe(40.0f, 0.0f)};
+    keys[1].inSlope = keys[1].outSlope = -0.025f;
+    v2.rolloff.Assign(keys, keys + 3);
+    ReadTolerantlyFromOwnTree(v2, *source);
+    EXPECT_EQ(source->MaxDistance, 40.0f);
+    ASSERT_EQ(source->rolloffCustomCurve.GetKeyCount(), 3);
+    EXPECT_FLOAT_EQ(source->rolloffCustomCurve.GetKey(1).time, 0.5f);
+    EXPECT_FLOAT_EQ(source->rolloffCustomCurve.GetKey(1).inSlope, -1.0f);
 }
 
 TEST_F(MixerFixture, DamagedConstantsAreRefusedNamingTheMixer)
