@@ -85,10 +85,15 @@ AudioSource::AudioSource(MemLabel label, ObjectCreationMode mode)
     SetSingleKey(spreadCustomCurve, 0.0f, 0.0f);
 }
 
-AudioSource::~AudioSource()
+// Objects may be freed on the batch-delete thread: the manager's lists are
+// left in CleanupBeforeDestroy, on the main thread.
+AudioSource::~AudioSource() = default;
+
+void AudioSource::CleanupBeforeDestroy()
 {
     if (AudioManager* manager = GetAudioManager())
         manager->RemoveSource(this);
+    Super::CleanupBeforeDestroy();
 }
 
 void AudioSource::InitializeClass()

@@ -43,6 +43,8 @@ public:
     static void CleanupClass();
 
     void AwakeAfterLoad(int awakeMode) override;
+    // Leaves the audio manager's lists.
+    void CleanupBeforeDestroy() override;
     void CheckConsistency() override;
     void Reset() override;
     // Play on awake (at once with a listener, else at the first update).
@@ -55,7 +57,7 @@ public:
     void Stop();
     bool IsPlaying() const;
     // The pending play of a source that awoke without a listener.
-    void Update();
+    void Update() override;
 
     void SetPitch(float pitch);
     void SetLoop(bool loop);
