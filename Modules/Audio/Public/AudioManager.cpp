@@ -864,6 +864,9 @@ void AudioManager::Update()
     StartScheduledSources();
     for (AudioListener* listener : std::vector<AudioListener*>(m_Listeners))
         listener->Update();
+    for (AudioSource* source : std::vector<AudioSource*>(m_ActiveSources))
+        if (IsSourceActive(source))
+            source->Update();
     m_SharedState.sampleRate = static_cast<uint32_t>(GetOutputSampleRate());
     m_SharedState.flags = 1u | (IsPaused(false) ? 2u : 0u);
     // The mix follows the frame's unscaled time, so fixed-step runs mix
@@ -894,6 +897,9 @@ void AudioManager::FixedUpdate()
         return;
     for (AudioListener* listener : std::vector<AudioListener*>(m_Listeners))
         listener->FixedUpdate();
+    for (AudioSource* source : std::vector<AudioSource*>(m_ActiveSources))
+        if (IsSourceActive(source))
+            source->FixedUpdate();
 }
 
 uint64_t AudioManager::ScheduledStartClock(double time) const

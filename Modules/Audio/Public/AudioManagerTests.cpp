@@ -7,6 +7,7 @@
 
 #include "Modules/Audio/Public/AudioMixer.h"
 #include "Modules/Audio/Public/AudioMixerGroup.h"
+#include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -322,7 +323,10 @@ TEST_F(AudioManagerFixture, SchedulingAndPauseAccountingInDSPTime)
     EXPECT_EQ(manager->GetPausedDSPTime(), 1000u);
     EXPECT_EQ(manager->ScheduledStartClock(2.0), 97000u);
 
-    AudioSource* source = reinterpret_cast<AudioSource*>(0x10);
+    // A source without a game object: the manager's update finds nothing
+    // to play in it.
+    AudioSource* source = static_cast<AudioSource*>(
+        Object::Produce(TypeOf<AudioSource>(), TypeOf<AudioSource>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
     manager->ScheduleSource(source, 1.0);
     EXPECT_TRUE(manager->IsSourceScheduled(source));
     manager->Update();
@@ -330,6 +334,7 @@ TEST_F(AudioManagerFixture, SchedulingAndPauseAccountingInDSPTime)
     EXPECT_TRUE(manager->IsSourceActive(source));
     manager->RemoveSource(source);
     EXPECT_FALSE(manager->IsSourceActive(source));
+    DestroyObjectHighLevel(source, true);
 }
 
 TEST_F(AudioManagerFixture, OutputDeviceSelectionByGuid)

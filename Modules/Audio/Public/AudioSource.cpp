@@ -2,13 +2,17 @@
 
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioCustomFilter.h"
+#include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioMixer.h"
 #include "Modules/Audio/Public/AudioMixerGroup.h"
 #include "Modules/Audio/Public/AudioPluginEffects.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -80,6 +84,7 @@ AudioSource::AudioSource(MemLabel label, ObjectCreationMode mode)
     , spreadCustomCurve(label)
     , rolloffCustomCurve(label)
 {
+    std::memset(&m_Cache, 0, sizeof(m_Cache));
     SetSingleKey(panLevelCustomCurve, 0.0f, 1.0f);
     SetSingleKey(reverbZoneMixCustomCurve, 0.0f, 1.0f);
     SetSingleKey(spreadCustomCurve, 0.0f, 0.0f);
@@ -254,14 +259,22 @@ void AudioSource::Reset()
     panLevelCustomCurve.Assign(nullptr, nullptr);
     spreadCustomCurve.Assign(nullptr, nullptr);
     reverbZoneMixCustomCurve.Assign(nullptr, nullptr);
-    m_SpatializeChangeCount = 0;
+    std::memset(&m_Cache, 0, sizeof(m_Cache));
     CheckConsistency();
 }
 
 void AudioSource::AwakeAfterLoad(int awakeMode)
 {
+    Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryTransform() : nullptr;
     if (IsActive() && GetEnabled())
+    {
+        // A new source starts where it is, so its first velocity is 0.
+        if ((awakeMode & (1 | 4 | 8)) != 0 && transform != nullptr)
+            m_Cache.position = transform->GetPosition();
         ApplyAndClampParameters();
+    }
+    else if (transform != nullptr && GetAudioManager() != nullptr && GetAudioManager()->GetActiveListener() != nullptr)
+        UpdateCache();
     Super::AwakeAfterLoad(awakeMode);
 }
 
@@ -307,7 +320,7 @@ void AudioSource::SetSpatialize(bool spatialize)
     if (spatialize != (m_SpatializerDSP != nullptr))
         CreateChannelGroups();
     if (changed)
-        ++m_SpatializeChangeCount;
+        ++m_Cache.spatializeChangeCount;
 }
 
 void AudioSource::ApplyAndClampParameters()
@@ -322,20 +335,7 @@ void AudioSource::ApplyAndClampParameters()
     m_Volume = std::clamp(m_Volume, 0.0f, 1.0f);
     SetLoop(Loop);
     SetSpatialize(Spatialize);
-}
-
-void AudioSource::ApplyToChannel()
-{
-    if (!m_Channel.IsValid())
-        return;
-    SoundChannelInstance& channel = *m_Channel.Get();
-    channel.SetVolume(m_Volume);
-    channel.UpdateVolume();
-    channel.SetPitch(m_Pitch);
-    channel.UpdatePitch();
-    DOROD_AUDIO_CHECK(kAudioSourceFile, channel.setMute(Mute));
-    DOROD_AUDIO_CHECK(kAudioSourceFile, channel.setPriority(Priority));
-    DOROD_AUDIO_CHECK(kAudioSourceFile, channel.setPan(Pan2D));
+    UpdateCache();
 }
 
 void AudioSource::CreateChannelGroups()
@@ -487,7 +487,7 @@ void AudioSource::Play(double time)
         {
             // A paused source resumes its channel.
             ApplyAndClampParameters();
-            ApplyToChannel();
+            ApplyToChannel(m_Channel);
             m_Paused = false;
             UpdatePauseState();
             return;
@@ -509,7 +509,7 @@ void AudioSource::Play(double time)
     DOROD_AUDIO_CHECK(kAudioSourceFile, m_Channel->setChannelGroup(m_DryGroup));
     AttachFilters();
     ApplyAndClampParameters();
-    ApplyToChannel();
+    ApplyToChannel(m_Channel);
     m_Paused = false;
     DOROD_AUDIO_CHECK(kAudioSourceFile, m_Channel->SetPositionPCM(0));
     manager->ScheduleSource(this, time);
@@ -629,15 +629,216 @@ void AudioSource::ReleaseAudioResources()
     m_DryGroup = m_WetGroup = nullptr;
 }
 
+void AudioSource::DetermineUpdateMode()
+{
+    if (m_UpdateMode != 0)
+        return;
+    m_UpdateMode = 2;
+    const TypeRecord* body = FindTypeByName("Rigidbody");
+    if (body == nullptr || GetGameObjectPtr() == nullptr)
+        return;
+    for (Transform* transform = GetGameObject().QueryTransform(); transform; transform = transform->GetParent())
+        if (transform->GetGameObject().QueryComponentByType(body) != nullptr)
+        {
+            m_UpdateMode = 1;
+            return;
+        }
+}
+
 void AudioSource::Update()
 {
-    if (!m_PlayPending)
+    if (m_PlayPending)
+    {
+        m_PlayPending = false;
+        UpdateCache();
+        Play(0.0);
+        if (!IsPlaying())
+        {
+            if (AudioManager* manager = GetAudioManager())
+                manager->RemoveSource(this);
+            return;
+        }
+    }
+    DetermineUpdateMode();
+    if (m_UpdateMode == 2)
+        UpdateChannels();
+}
+
+void AudioSource::FixedUpdate()
+{
+    DetermineUpdateMode();
+    if (m_UpdateMode == 1)
+        UpdateChannels();
+}
+
+namespace
+{
+// A curve at t, or its one key's value when it has exactly one key or the
+// source has no range.
+float EvaluateDistanceCurve(const AnimationCurve& curve, float distance, float maxDistance)
+{
+    if (curve.GetKeyCount() == 0)
+        return 0.0f;
+    if (maxDistance > 0.0f && curve.GetKeyCount() != 1)
+        return curve.Evaluate(distance / maxDistance);
+    return curve.GetKey(0).value;
+}
+
+void CopyMatrix(float* out, const Matrix4x4f& matrix)
+{
+    std::memcpy(out, matrix.GetPtr(), 16 * sizeof(float));
+}
+} // namespace
+
+float AudioSource::GetRolloffAttenuation(float d) const
+{
+    float result = 1.0f;
+    switch (rolloffMode)
+    {
+        case kRolloffLogarithmic:
+        {
+            const AudioManager* manager = GetAudioManager();
+            const float scale = manager != nullptr ? manager->GetRolloffScale() : 1.0f;
+            if (scale != 1.0f && d > MinDistance)
+                d = MinDistance + scale * (d - MinDistance);
+            result = MinDistance / std::max(d, 1e-6f);
+            break;
+        }
+        case kRolloffLinear:
+            result = MaxDistance - MinDistance > 0.0f ? (MaxDistance - d) / (MaxDistance - MinDistance) : 1.0f;
+            break;
+        case kRolloffCustom:
+            result = MaxDistance > 0.0f ? rolloffCustomCurve.Evaluate(d / MaxDistance) : 1.0f;
+            break;
+        default:
+            break;
+    }
+    return std::clamp(result, 0.0f, 1.0f);
+}
+
+void AudioSource::UpdateCache()
+{
+    AudioManager* manager = GetAudioManager();
+    Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryTransform() : nullptr;
+    AudioSourceCache& cache = m_Cache;
+    // 1. Where the source is and how it moves against the listener.
+    const Vector3f position = transform != nullptr ? transform->GetPosition() : cache.position;
+    const TimeManager* time = GetTimeManager();
+    const Vector3f velocity = (position - cache.position) * (time != nullptr ? time->GetInvDeltaTime() : 0.0f);
+    const AudioListener* listener = manager != nullptr ? manager->GetActiveListener() : nullptr;
+    if (listener != nullptr)
+    {
+        cache.relativeVelocity = velocity - listener->GetVelocity();
+        cache.direction = position - listener->GetPosition();
+        cache.distance = Magnitude(cache.direction);
+    }
+    else
+    {
+        cache.relativeVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+        cache.direction = Vector3f(0.0f, 0.0f, 1.0f);
+        cache.distance = 0.0f;
+    }
+    cache.position = position;
+    cache.velocity = velocity;
+    // 2, 3. Blend, spread, pan and the distances.
+    cache.spatialBlendLevel = std::clamp(EvaluateDistanceCurve(panLevelCustomCurve, cache.distance, MaxDistance), 0.0f, 1.0f);
+    cache.spread = std::clamp(EvaluateDistanceCurve(spreadCustomCurve, cache.distance, MaxDistance), 0.0f, 1.0f) * 360.0f;
+    cache.stereoPan = std::clamp(Pan2D, -1.0f, 1.0f);
+    cache.minDistance = MinDistance;
+    cache.maxDistance = MaxDistance;
+    // 4. Reverb.
+    cache.reverbZoneMix = BypassReverbZones ? 0.0f : std::clamp(EvaluateDistanceCurve(reverbZoneMixCustomCurve, cache.distance, MaxDistance), 0.0f, 1.1f);
+    const float mix = cache.reverbZoneMix;
+    cache.reverbRoomLevel = static_cast<int>(mix > 1.0f ? (mix - 1.0f) * 10000.0f : mix > 0.0f ? 2000.0f * std::log10(mix) : -10000.0f);
+    // 5, 6. Doppler, with the level of the previous update.
+    if (DopplerLevel <= 0.0f || cache.spatialBlendLevel <= 0.0f)
+        cache.dopplerPitch = 1.0f;
+    else
+    {
+        const float factor = manager != nullptr ? manager->GetDopplerFactor() : 1.0f;
+        const float length = Magnitude(cache.direction);
+        const float r = length > 0.0f ? Dot(cache.direction, cache.relativeVelocity) / length : 0.0f;
+        const float v = std::max((340.0f - factor * cache.dopplerLevel * r) / 340.0f, 1e-6f);
+        cache.dopplerPitch = 1.0f - cache.spatialBlendLevel + cache.spatialBlendLevel * v;
+    }
+    cache.dopplerLevel = DopplerLevel;
+    // 7, 8. Matrices and the output's channels.
+    if (transform != nullptr)
+        CopyMatrix(cache.sourceMatrix, transform->GetLocalToWorldMatrix());
+    if (listener != nullptr)
+        CopyMatrix(cache.listenerMatrix, listener->GetWorldToLocalMatrix());
+    else
+        std::memcpy(cache.listenerMatrix, cache.sourceMatrix, sizeof(cache.listenerMatrix));
+    cache.outputChannelCount = manager != nullptr && manager->GetFMODSystem() != nullptr ? manager->GetOutputChannelCount() : 2;
+    // 9 to 11. Attenuation, volume, mute and priority.
+    cache.attenuation = GetRolloffAttenuation(cache.distance);
+    cache.volume = m_Volume;
+    cache.mute = Mute;
+    cache.priority = Priority;
+}
+
+bool AudioSource::ApplyToChannel(const SoundChannel& handle)
+{
+    if (!handle.IsValid())
+        return true;
+    SoundChannelInstance& channel = *handle.Get();
+    const AudioSourceCache& cache = m_Cache;
+    const bool spatialized = m_SpatializerDSP != nullptr && m_SpatializerData != nullptr;
+    channel.SetRolloffAttenuation(spatialized ? 1.0f : cache.attenuation);
+    const audiolowlevel::Vector position{cache.position.x, cache.position.y, cache.position.z};
+    const audiolowlevel::Vector velocity{cache.velocity.x, cache.velocity.y, cache.velocity.z};
+    DOROD_AUDIO_CHECK(kAudioSourceFile, channel.set3DAttributes(&position, &velocity));
+    if (m_SpatializerDSP != nullptr)
+    {
+        DOROD_AUDIO_CHECK(kAudioSourceFile, channel.set3DPanLevel(0.0f));
+        DOROD_AUDIO_CHECK(kAudioSourceFile, channel.setPan(0.0f));
+    }
+    else
+    {
+        DOROD_AUDIO_CHECK(kAudioSourceFile, channel.set3DPanLevel(cache.spatialBlendLevel));
+        DOROD_AUDIO_CHECK(kAudioSourceFile, channel.set3DSpread(cache.spread));
+        DOROD_AUDIO_CHECK(kAudioSourceFile, channel.setPan(cache.stereoPan));
+    }
+    DOROD_AUDIO_CHECK(kAudioSourceFile, channel.set3DMinMaxDistance(cache.minDistance, cache.maxDistance));
+    SoundReverbChannelProperties properties;
+    DOROD_AUDIO_CHECK(kAudioSourceFile, channel.getReverbProperties(properties));
+    properties.room = m_SpatializerDSP != nullptr ? -10000 : cache.reverbRoomLevel;
+    DOROD_AUDIO_CHECK(kAudioSourceFile, channel.setReverbProperties(properties));
+    channel.SetDopplerPitch(cache.dopplerPitch);
+    channel.UpdatePitch();
+    channel.SetConeStamp(cache.spatializeChangeCount);
+    channel.SetVolume(cache.volume);
+    channel.UpdateVolume();
+    DOROD_AUDIO_CHECK(kAudioSourceFile, channel.setMute(cache.mute));
+    DOROD_AUDIO_CHECK(kAudioSourceFile, channel.setPriority(cache.priority));
+    bool isVirtual = true;
+    if (channel.isVirtual(&isVirtual) != kOk)
+        return true;
+    return isVirtual;
+}
+
+void AudioSource::UpdateChannels()
+{
+    if (!IsActive() || !GetEnabled())
         return;
-    m_PlayPending = false;
-    Play(0.0);
-    if (!IsPlaying())
-        if (AudioManager* manager = GetAudioManager())
-            manager->RemoveSource(this);
+    UpdateCache();
+    bool allVirtual = true;
+    if (m_Channel.IsValid())
+        allVirtual = ApplyToChannel(m_Channel);
+    else
+    {
+        m_HasScheduledStart = false;
+        m_HasScheduledEnd = false;
+        if (AudioManager* manager = GetAudioManager(); manager != nullptr && manager->IsSourceScheduled(this))
+            manager->AddActiveSource(this);
+    }
+    const AudioManager* manager = GetAudioManager();
+    allVirtual = allVirtual && manager != nullptr && manager->GetVirtualizeEffects();
+    if (allVirtual != m_SpatializerInactive)
+    {
+        SetFiltersActive(!allVirtual);
+        m_SpatializerInactive = allVirtual;
+    }
 }
 
 void RegisterClass_AudioSource()

@@ -8,6 +8,8 @@
 #include "Modules/Audio/Public/sound/SoundChannel.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Utilities/Math/AnimationCurve.h"
+#include "Runtime/Utilities/Math/Matrix4x4f.h"
+#include "Runtime/Utilities/Math/Vector3f.h"
 
 #include <cstdint>
 
@@ -19,6 +21,34 @@ namespace audiolowlevel
 class ChannelGroup;
 class DSP;
 }
+
+// What a source computed this update from where it is, shared by all its
+// channels.
+struct AudioSourceCache
+{
+    Vector3f position;
+    Vector3f velocity;
+    float distance;
+    Vector3f relativeVelocity;
+    Vector3f direction;
+    float spatialBlendLevel;
+    float spread;
+    float stereoPan;
+    float minDistance, maxDistance;
+    float reverbZoneMix;
+    int reverbRoomLevel;
+    float dopplerPitch;
+    float dopplerLevel;
+    float sourceMatrix[16];
+    float listenerMatrix[16];
+    int outputChannelCount;
+    float attenuation;
+    int spatializeChangeCount;
+    float volume;
+    bool mute;
+    int priority;
+};
+static_assert(sizeof(AudioSourceCache) == 240, "the source's cache");
 
 class AudioSource : public AudioBehaviour
 {
@@ -56,8 +86,21 @@ public:
     void Play(double time = 0.0);
     void Stop();
     bool IsPlaying() const;
-    // The pending play of a source that awoke without a listener.
+    // The pending play of a source that awoke without a listener, then the
+    // channels per frame; at the fixed step for a source under a body.
     void Update() override;
+    void FixedUpdate() override;
+
+    // Distance, motion, blend, spread, reverb, Doppler and attenuation from
+    // where the source and the active listener are.
+    void UpdateCache();
+    // Pushes the cache to one channel; whether it is virtual (true too for
+    // a handle that is not live).
+    bool ApplyToChannel(const SoundChannel& channel);
+    void UpdateChannels();
+    // 0..1 by the rolloff mode at distance.
+    float GetRolloffAttenuation(float distance) const;
+    const AudioSourceCache& GetCache() const { return m_Cache; }
 
     void SetPitch(float pitch);
     void SetLoop(bool loop);
@@ -85,7 +128,7 @@ public:
     audiolowlevel::ChannelGroup* GetDryGroup() const { return m_DryGroup; }
     audiolowlevel::ChannelGroup* GetWetGroup() const { return m_WetGroup; }
     const SoundChannel& GetChannel() const { return m_Channel; }
-    int GetSpatializeChangeCount() const { return m_SpatializeChangeCount; }
+    int GetSpatializeChangeCount() const { return m_Cache.spatializeChangeCount; }
     bool IsPlayPending() const { return m_PlayPending; }
     bool WasUpgraded() const { return m_Upgraded; }
     audiolowlevel::DSP* GetSpatializerDSP() const { return m_SpatializerDSP; }
@@ -116,17 +159,17 @@ public:
     PPtr<AudioMixerGroup> OutputAudioMixerGroup;
 
 private:
-    // Pushes the source's own settings to the live channel.
-    void ApplyToChannel();
+    void DetermineUpdateMode();
     void CollectFilterDSPs(std::vector<audiolowlevel::DSP*>& dsps, bool create) const;
 
+    AudioSourceCache m_Cache;
+    int m_UpdateMode = 0; // 0 unknown, 1 fixed step, 2 per frame
     SoundChannel m_Channel;
     audiolowlevel::ChannelGroup* m_DryGroup = nullptr;
     audiolowlevel::ChannelGroup* m_WetGroup = nullptr;
     audiolowlevel::DSP* m_SpatializerDSP = nullptr;
     AudioEffectSpatializerData* m_SpatializerData = nullptr;
     uint64_t m_PauseClock = 0;
-    int m_SpatializeChangeCount = 0;
     bool m_PlayPending = false;
     bool m_HasScheduledStart = false;
     bool m_HasScheduledEnd = false;

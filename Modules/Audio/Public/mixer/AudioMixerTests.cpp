@@ -22,6 +22,8 @@
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Crc32.h"
 
 #include <gtest/gtest.h>
@@ -734,6 +736,112 @@ TEST_F(MixerFixture, OlderSourceLayoutsConvertTheirRolloff)
     ASSERT_EQ(source->rolloffCustomCurve.GetKeyCount(), 3);
     EXPECT_FLOAT_EQ(source->rolloffCustomCurve.GetKey(1).time, 0.5f);
     EXPECT_FLOAT_EQ(source->rolloffCustomCurve.GetKey(1).inSlope, -1.0f);
+}
+
+// The manager's "Rolloff Scale", set the way a stored setting is read.
+struct RolloffScaleSetting
+{
+    float scale = 2.0f;
+    const TypeRecord* GetType() const { return TypeOf<AudioManager>(); }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.Transfer(scale, "Rolloff Scale");
+    }
+};
+
+TEST_F(MixerFixture, SpatialParametersFollowDistanceMotionAndTheRolloffMode)
+{
+    GameObject& object = CreateGameObject("Speaker", "Transform", "AudioSource", nullptr);
+    objects.insert(objects.begin(), &object);
+    AudioSource* source = object.QueryComponent<AudioSource>();
+    source->MinDistance = 1.0f;
+    source->MaxDistance = 40.0f;
+
+    // No listener: distance 0, attenuation 1 (0 with MinDistance 0), no
+    // Doppler.
+    source->UpdateCache();
+    EXPECT_EQ(source->GetCache().distance, 0.0f);
+    EXPECT_EQ(source->GetCache().attenuation, 1.0f);
+    EXPECT_EQ(source->GetCache().dopplerPitch, 1.0f);
+
+    struct RolloffCase
+    {
+        int mode;
+        float minDistance, distance, expected;
+    };
+    const RolloffCase rolloffs[] = {
+        {AudioSource::kRolloffLogarithmic, 2.0f, 10.0f, 0.2f},
+        {AudioSource::kRolloffLogarithmic, 0.0f, 10.0f, 0.0f},
+        {AudioSource::kRolloffLogarithmic, 2.0f, 1.0f, 1.0f},
+        {AudioSource::kRolloffLinear, 0.0f, 10.0f, 0.75f},
+        {AudioSource::kRolloffCustom, 0.0f, 20.0f, 0.5f}, // (0, 1) to (1, 0) at 0.5
+    };
+    for (const RolloffCase& c : rolloffs)
+    {
+        SCOPED_TRACE(c.mode);
+        source->rolloffMode = c.mode;
+        source->MinDistance = c.minDistance;
+        if (c.mode == AudioSource::kRolloffCustom)
+        {
+            Keyframe keys[] = {Keyframe(0.0f, 1.0f), Keyframe(1.0f, 0.0f)};
+            keys[0].outSlope = keys[1].inSlope = -1.0f;
+            source->rolloffCustomCurve.Assign(keys, keys + 2);
+        }
+        EXPECT_NEAR(source->GetRolloffAttenuation(c.distance), c.expected, 1e-6);
+    }
+    // "Rolloff Scale" 2: from MinDistance on, distances count twice.
+    RolloffScaleSetting setting;
+    ReadTolerantlyFromOwnTree(setting, *manager);
+    ASSERT_EQ(manager->GetRolloffScale(), 2.0f);
+    source->rolloffMode = AudioSource::kRolloffLogarithmic;
+    source->MinDistance = 1.0f;
+    EXPECT_NEAR(source->GetRolloffAttenuation(5.0f), 1.0f / 9.0f, 1e-6);
+
+    // Reverb room levels by hand: 2000 log10(0.5) = -602.06; (1.1 - 1) 10^4.
+    struct ReverbCase
+    {
+        float mix;
+        int room;
+    };
+    for (const ReverbCase& c : {ReverbCase{0.5f, -602}, ReverbCase{1.1f, 1000}, ReverbCase{0.0f, -10000}})
+    {
+        const Keyframe key(0.0f, c.mix);
+        source->reverbZoneMixCustomCurve.Assign(&key, &key + 1);
+        source->UpdateCache();
+        EXPECT_EQ(source->GetCache().reverbRoomLevel, c.room) << c.mix;
+    }
+
+    // Moving away at 34 units a second with Doppler level, factor and blend
+    // 1: (340 - 34) / 340 = 0.9. The frame's step is 0.02 s.
+    GameManager* previousTime = GetGameManager(kTimeManager);
+    TimeManager* time = static_cast<TimeManager*>(
+        Object::Produce(TypeOf<TimeManager>(), TypeOf<TimeManager>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    time->Reset();
+    ASSERT_TRUE(SetGameManager(kTimeManager, time));
+    time->ResetTime();
+    time->Update();
+    time->Update();
+    ASSERT_FLOAT_EQ(time->GetInvDeltaTime(), 50.0f);
+    GameObject& ear = CreateGameObject("Ear", "Transform", "AudioListener", nullptr);
+    objects.insert(objects.begin(), &ear);
+    ASSERT_NE(manager->GetActiveListener(), nullptr);
+    const Keyframe full(0.0f, 1.0f);
+    source->panLevelCustomCurve.Assign(&full, &full + 1);
+    source->DopplerLevel = 1.0f;
+    Transform* transform = object.QueryTransform();
+    transform->SetLocalPositionNotify(Vector3f(0.0f, 0.0f, 10.0f));
+    source->UpdateCache();
+    transform->SetLocalPositionNotify(Vector3f(0.0f, 0.0f, 10.68f));
+    source->UpdateCache();
+    EXPECT_NEAR(source->GetCache().distance, 10.68f, 1e-5);
+    EXPECT_NEAR(source->GetCache().dopplerPitch, 0.9f, 1e-5);
+    // Coming closer at the same speed: 1.1.
+    transform->SetLocalPositionNotify(Vector3f(0.0f, 0.0f, 10.0f));
+    source->UpdateCache();
+    EXPECT_NEAR(source->GetCache().dopplerPitch, 1.1f, 1e-5);
+    SetGameManager(kTimeManager, previousTime);
+    DestroyObjectHighLevel(time, true);
 }
 
 TEST_F(MixerFixture, DamagedConstantsAreRefusedNamingTheMixer)
