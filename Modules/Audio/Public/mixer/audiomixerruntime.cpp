@@ -349,47 +349,9 @@ const AudioEffectDefinition& GetAudioMixerUnitDefinition(const char* name)
     return units.definitions[kUnitReceive];
 }
 
-float AudioMixerFastDbToGain(float dB, float factor)
-{
-    const float y = std::max(3.322996f * factor * dB, -127.0f);
-    const float n = std::floor(y);
-    const float f = y - n;
-    return (0.31772992f * f * f + 0.6822701f * f + 1.0f) * std::ldexp(1.0f, static_cast<int>(n));
-}
-
-float AudioMixerDbToGain(float dB)
-{
-    return dB <= -80.0f ? 0.0f : AudioMixerFastDbToGain(dB, 0.05f);
-}
-
 float AudioMixerSmoothingCoefficient(float a, float n)
 {
     return n <= 0.0f ? 1.0f : 1.0f - std::pow(1.0f - a, 1.0f / n);
-}
-
-float AudioMixerTransitionValue(int kind, float start, float target, float t)
-{
-    if (start == target)
-        return start;
-    const float d = target - start;
-    const float u = std::clamp(t, 0.0f, 1.0f);
-    switch (kind)
-    {
-        case 0:
-            return start + t * d;
-        case 1:
-            return start + (3.0f * u * u - 2.0f * u * u * u) * d;
-        case 2:
-            return start + t * t * d;
-        case 3:
-            return start + std::sqrt(t) * d;
-        case 4:
-            return t > 1e-9f ? target : start;
-        case 5:
-            return t < 1.0f ? start : target;
-        default:
-            return 0.0f;
-    }
 }
 
 void AudioMixerFaderState::InitCoefficients(int sampleRate)
@@ -821,8 +783,15 @@ void AudioMixerMemory::Update(float deltaTime, float threshold)
     // 2. Values.
     const SnapshotConstant& target = constant.snapshots[static_cast<size_t>(m_SnapshotIndex)];
     const float t = m_Progress;
-    for (size_t i = 0; i < parameterCount; ++i)
-        m_CurrentValues[i] = AudioMixerTransitionValue(target.defaultTransitionType, m_StartValues[i], target.values[i], t);
+    if (target.defaultTransitionType == 0)
+        for (size_t i = 0; i < parameterCount; ++i)
+        {
+            const float start = m_StartValues[i], end = target.values[i];
+            m_CurrentValues[i] = start == end ? start : start + t * (end - start);
+        }
+    else
+        for (size_t i = 0; i < parameterCount; ++i)
+            m_CurrentValues[i] = AudioMixerTransitionValue(target.defaultTransitionType, m_StartValues[i], target.values[i], t);
     for (size_t k = 0; k < target.transitionIndices.size(); ++k)
     {
         const size_t i = target.transitionIndices[k];

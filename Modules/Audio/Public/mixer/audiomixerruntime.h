@@ -15,21 +15,65 @@
 #include "Modules/Audio/Public/mixer/AudioMixerConstant.h"
 #include "Platform/AudioLowLevel/AudioLowLevel.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // 2^(3.322996 × factor × dB) by the fast exponential (within 0.7 % of the
 // exact power), floored at 2^-127. With factor 0.05 the gain of a level in
 // dB; with 0.1 the power ratio.
-float AudioMixerFastDbToGain(float dB, float factor = 0.05f);
+inline float AudioMixerFastDbToGain(float dB, float factor = 0.05f)
+{
+    // Above 2^127 a float overflows anyway.
+    const float y = std::clamp(3.322996f * factor * dB, -127.0f, 126.99f);
+    // n = floor(y) without the library call; 2^n as 2^(n + 1) / 2 straight
+    // into the float's exponent bits (2^-127 is below the normal range).
+    int n = static_cast<int>(y);
+    n -= y < static_cast<float>(n) ? 1 : 0;
+    const float f = y - static_cast<float>(n);
+    const uint32_t bits = static_cast<uint32_t>(n + 128) << 23;
+    float power;
+    std::memcpy(&power, &bits, sizeof(power));
+    return (0.31772992f * f * f + 0.6822701f * f + 1.0f) * (power * 0.5f);
+}
 // The gain of a level in dB: exactly 0 at or below -80 dB, else the fast form.
-float AudioMixerDbToGain(float dB);
+inline float AudioMixerDbToGain(float dB)
+{
+    return dB <= -80.0f ? 0.0f : AudioMixerFastDbToGain(dB, 0.05f);
+}
 // The fraction a of a step reached after n samples: 1 - (1 - a)^(1/n); 1 when
 // n <= 0.
 float AudioMixerSmoothingCoefficient(float a, float n);
-// The value of one parameter at progress t of a transition of kind kind.
-float AudioMixerTransitionValue(int kind, float start, float target, float t);
+// The value of one parameter at progress t of a transition of kind kind: 0
+// linear, 1 smoothstep, 2 square, 3 square root, 4 a jump as soon as it
+// starts, 5 a jump at its end; any other kind gives 0.
+inline float AudioMixerTransitionValue(int kind, float start, float target, float t)
+{
+    if (start == target)
+        return start;
+    const float d = target - start;
+    const float u = std::clamp(t, 0.0f, 1.0f);
+    switch (kind)
+    {
+        case 0:
+            return start + t * d;
+        case 1:
+            return start + (3.0f * u * u - 2.0f * u * u * u) * d;
+        case 2:
+            return start + t * t * d;
+        case 3:
+            return start + std::sqrt(t) * d;
+        case 4:
+            return t > 1e-9f ? target : start;
+        case 5:
+            return t < 1.0f ? start : target;
+        default:
+            return 0.0f;
+    }
+}
 
 enum AudioMixerFaderFlags : uint32_t
 {
