@@ -12,6 +12,7 @@
 #include "Runtime/Utilities/Math/Vector3f.h"
 
 #include <cstdint>
+#include <vector>
 
 class AudioClip;
 class AudioMixerGroup;
@@ -125,6 +126,23 @@ public:
     // custom curve over absolute distance.
     void ConvertLegacyRolloff(float rolloffFactor, float minVolume, float maxVolume);
 
+    // Extension properties (names as property-name ids): read by the script
+    // bindings; out-of-range indices read 0.
+    struct ExtensionProperty
+    {
+        int nameID;
+        int propertyID;
+        float value;
+    };
+    size_t GetNumExtensionProperties() const { return m_ExtensionProperties.size(); }
+    int ReadExtensionName(int index) const;
+    int ReadExtensionPropertyName(int index) const;
+    float ReadExtensionPropertyValue(int index) const;
+    // Every entry of an extension, from the last one down (the last entry
+    // takes each gap).
+    void ClearExtensionProperties(int nameID);
+    void AddExtensionProperty(int nameID, int propertyID, float value) { m_ExtensionProperties.push_back({nameID, propertyID, value}); }
+
     audiolowlevel::ChannelGroup* GetDryGroup() const { return m_DryGroup; }
     audiolowlevel::ChannelGroup* GetWetGroup() const { return m_WetGroup; }
     const SoundChannel& GetChannel() const { return m_Channel; }
@@ -162,6 +180,7 @@ private:
     void DetermineUpdateMode();
     void CollectFilterDSPs(std::vector<audiolowlevel::DSP*>& dsps, bool create) const;
 
+    std::vector<ExtensionProperty> m_ExtensionProperties;
     AudioSourceCache m_Cache;
     int m_UpdateMode = 0; // 0 unknown, 1 fixed step, 2 per frame
     SoundChannel m_Channel;

@@ -649,6 +649,19 @@ TEST_F(MixerFixture, SourcePitchRefusesNonFiniteAndCompressedNegativeValues)
             EXPECT_EQ(source->m_Pitch, c.pitch);
         }
     }
+    // Extension properties: removing an extension's entries from the last
+    // one down lets the last entry take each gap.
+    source->AddExtensionProperty(1, 10, 0.1f);
+    source->AddExtensionProperty(2, 20, 0.2f);
+    source->AddExtensionProperty(1, 11, 0.3f);
+    source->AddExtensionProperty(3, 30, 0.4f);
+    source->ClearExtensionProperties(1);
+    ASSERT_EQ(source->GetNumExtensionProperties(), 2u);
+    EXPECT_EQ(source->ReadExtensionPropertyName(0), 30);
+    EXPECT_EQ(source->ReadExtensionPropertyName(1), 20);
+    EXPECT_EQ(source->ReadExtensionName(2), 0);
+    EXPECT_EQ(source->ReadExtensionPropertyValue(-1), 0.0f);
+
     // Spatialize counts its changes, twice for two.
     const int before = source->GetSpatializeChangeCount();
     source->SetSpatialize(true);
