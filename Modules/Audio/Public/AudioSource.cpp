@@ -7,7 +7,10 @@
 #include "Modules/Audio/Public/AudioMixer.h"
 #include "Modules/Audio/Public/AudioMixerGroup.h"
 #include "Modules/Audio/Public/AudioPluginEffects.h"
+#include "Runtime/BaseClasses/BaseClassesMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -64,6 +67,12 @@ void RescaleToNormalizedDistance(AnimationCurve& curve, float maxDistance)
     curve.Assign(keys.data(), keys.data() + keys.size());
 }
 
+// A component added to the source's game object may be a script filter.
+void AudioSourceComponentAdded(Object* receiver, int, MessageData*)
+{
+    static_cast<AudioSource*>(receiver)->AttachFilters();
+}
+
 void InvokeOnAudioSourcePlay(AudioSource& source)
 {
     ScriptingMethodPtr found = ScriptingFindMethod("DorodEngine.AudioModule.dll", "DorodEngine", "AudioSettings", "InvokeOnAudioSourcePlay");
@@ -103,6 +112,7 @@ void AudioSource::CleanupBeforeDestroy()
 
 void AudioSource::InitializeClass()
 {
+    GetMessageHandler().SetMessageCallback(TypeOf<AudioSource>(), kOnDidAddComponent, &AudioSourceComponentAdded, TypeOf<Dorod::Component>());
 }
 
 void AudioSource::CleanupClass()
