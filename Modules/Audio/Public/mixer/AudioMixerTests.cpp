@@ -376,6 +376,41 @@ TEST_F(MixerFixture, SendsFeedTheirTargetsSideChainAndASendWithoutTargetIsLeftOu
     channel->stop();
 }
 
+TEST_F(MixerFixture, ASendIntoADuckVolumeLowersTheDuckedGroup)
+{
+    // G1 carries the "Duck Volume"; G2, silent at -80 dB, sends into it (its
+    // fader comes after the send, so the sting still reaches the side chain).
+    AudioMixer* mixer = MakeMixer("Duck", [](AudioMixer& m) {
+        AudioMixerConstant* c = MakeConstant(m, {-1, 0, 0}, {"Only"}, 1);
+        c->numSideChainBuffers = 1;
+        c->snapshots[0].values[2 * 2] = -80.0f;
+        AddEffect(*c, kAudioMixerEffectDuckVolume, 1);
+        AddEffect(*c, kAudioMixerEffectSend, 2, 0, 6);
+        return c;
+    });
+    MakeSnapshot(mixer, "Only");
+    ASSERT_TRUE(mixer->EnsureInitialized());
+    ASSERT_NE(mixer->GetMemory()->GetEffect(0).dsp, nullptr);
+    ASSERT_NE(mixer->GetMemory()->GetEffect(1).dsp, nullptr);
+    Sound* rumble = MakeLevelSound(0.25f);
+    Sound* sting = MakeLevelSound(0.9f);
+    PlayInto(rumble, mixer->GetGroupChannelGroup(GroupGUID(1)));
+    for (int block = 0; block < 20; ++block)
+        system()->mixBlocks(1), manager->Update();
+    const float open = LastBlockPeak();
+    ASSERT_GT(open, 0.1f);
+    Channel* loud = PlayInto(sting, mixer->GetGroupChannelGroup(GroupGUID(2)));
+    for (int block = 0; block < 20; ++block)
+        system()->mixBlocks(1), manager->Update();
+    const float ducked = LastBlockPeak();
+    EXPECT_LT(ducked, 0.7f * open);
+    // Released again once the sting stops.
+    loud->stop();
+    for (int block = 0; block < 60; ++block)
+        system()->mixBlocks(1), manager->Update();
+    EXPECT_NEAR(LastBlockPeak(), open, 0.02f * open);
+}
+
 TEST_F(MixerFixture, AnIdleMixerSuspendsOneSecondAfterItLastPlayedAndWakesWhenRoutedInto)
 {
     AudioMixer* mixer = MakeMixer("Idle", [](AudioMixer& m) { return MakeConstant(m, {-1, 0}, {"Only"}); }, true);
