@@ -5,11 +5,13 @@
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Modules/Audio/Public/mixer/AudioMixerConstant.h"
 #include "Modules/Audio/Public/mixer/audiomixerruntime.h"
+#include "Modules/Video/VideoAudio.h"
 #include "Platform/AudioLowLevel/AudioLowLevel.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -106,6 +108,36 @@ void BM_AudioFastDbToGain(benchmark::State& state)
         });
 }
 BENCHMARK(BM_AudioFastDbToGain);
+// One 1,024-frame stereo block filled from the video audio ring (kept topped
+// up, untimed, so no fade is due) against a memcpy of the same bytes.
+void BM_AudioVideoFillOutput(benchmark::State& state)
+{
+    VideoAudioData data;
+    data.Init(2, 48000);
+    const uint32_t frames = 1024, samples = frames * 2;
+    std::vector<float> source(samples * 2), block(samples), copy(samples);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = 0.001f * static_cast<float>(i % 997);
+    // The first block has the leading silence and the fade-in; then none.
+    VideoAudioRing::Write(data.ring, source.data(), uint32_t(source.size()), 2);
+    data.FillOutput(block.data(), samples);
+    size_t cursor = 0;
+    auto topUp = [&] {
+        while (data.ring.writeCounter.load() - data.ring.readCounter.load() < 2 * samples * 4u)
+            VideoAudioRing::Write(data.ring, source.data(), samples, 2);
+    };
+    auto engine = [&] {
+        data.FillOutput(block.data(), samples);
+        benchmark::DoNotOptimize(block.data());
+    };
+    auto baseline = [&] {
+        std::memcpy(copy.data(), source.data() + cursor, samples * sizeof(float));
+        cursor = (cursor + samples) % source.size();
+        benchmark::DoNotOptimize(copy.data());
+    };
+    BenchmarkRatio::Internal::Alternate(state, 1, benchmark::Counter::kDefaults, topUp, engine, baseline);
+}
+BENCHMARK(BM_AudioVideoFillOutput);
 } // namespace
 
 DOROD_ENGINE_BENCHMARK_MAIN()
