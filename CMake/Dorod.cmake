@@ -589,6 +589,8 @@ list(APPEND DOROD_THREADED_TESTS ScriptPixelAndMeshNativesFuzzer)
 list(APPEND DOROD_THREADED_TESTS ProceduralMaterialTests)
 # the reader of an older analytics folder's user id
 list(APPEND DOROD_SINGLE_THREADED_TESTS LegacyCloudUserIdFuzzer)
+# Mixers over the low-level layer (its mix thread).
+list(APPEND DOROD_THREADED_TESTS AudioMixerTests)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -237,6 +239,103 @@ TEST(VideoAudio, OverflowKeepsWholeFramesAndWarnsOnceWithTheSamplesDropped)
     EXPECT_TRUE(VideoPlayback::SubmitAudioSamples(tracks, 0, samples, 0));
     track.data->stopped = true;
     EXPECT_FALSE(VideoPlayback::SubmitAudioSamples(tracks, 0, samples, 1));
+}
+
+TEST(VideoAudio, TheReadSideFadesAroundSilenceAndFlushes)
+{
+    // The table by hand: 0.5 - 0.5 cos(i pi / 64).
+    const float* table = GetAudioFadeTable();
+    EXPECT_EQ(table[0], 0.0f);
+    EXPECT_NEAR(table[32], 0.5f, 1e-6);
+    EXPECT_NEAR(table[63], 0.5 - 0.5 * std::cos(63.0 * M_PI / 64.0), 1e-6);
+    EXPECT_EQ(ComputeVideoAudioRingCapacity(8, 1u << 30), 16u << 20); // capped at 16 MiB
+
+    VideoAudioData data;
+    ASSERT_TRUE(data.Init(2, 48000));
+    EXPECT_FALSE(VideoAudioData().Init(0, 48000));
+    EXPECT_FALSE(VideoAudioData().Init(2, 0));
+    std::vector<float> block(512 * 2, 7.0f);
+    // An exactly empty ring: silence, and no fade armed by it.
+    data.FillOutput(block.data(), uint32_t(block.size()));
+    EXPECT_TRUE(std::all_of(block.begin(), block.end(), [](float v) { return v == 0.0f; }));
+
+    // The first data: 64 silent frames, then a fade-in from 0.
+    std::vector<float> ones(2000 * 2, 1.0f);
+    ASSERT_EQ(VideoAudioRing::Write(data.ring, ones.data(), uint32_t(ones.size()), 2), ones.size());
+    data.FillOutput(block.data(), uint32_t(block.size()));
+    for (size_t i = 0; i < 128; ++i)
+        ASSERT_EQ(block[i], 0.0f) << i;
+    EXPECT_EQ(block[128], 0.0f);            // table[0]
+    EXPECT_NEAR(block[128 + 2 * 32], 0.5f, 1e-6);
+    EXPECT_EQ(block[128 + 2 * 64], 1.0f);   // past the fade
+    EXPECT_EQ(block.back(), 1.0f);
+    EXPECT_FALSE(data.fadedOut);
+
+    // A flush of more than the block holds: the block fades the first 64
+    // frames out, drops the rest that is buffered and keeps the remainder
+    // of the count.
+    const uint32_t buffered = (data.ring.writeCounter.load() - data.ring.readCounter.load()) / 8u; // 2000 - 448 frames
+    data.RequestFlush();
+    data.framesToDiscard += 1000; // more than is buffered
+    data.FillOutput(block.data(), uint32_t(block.size()));
+    EXPECT_NEAR(block[0], table[63], 1e-6); // the table read backwards
+    EXPECT_NEAR(block[2 * 63], table[0], 1e-6);
+    EXPECT_TRUE(std::all_of(block.begin() + 128, block.end(), [](float v) { return v == 0.0f; }));
+    EXPECT_EQ(data.ring.writeCounter.load(), data.ring.readCounter.load());
+    EXPECT_EQ(buffered, 1552u);
+    EXPECT_EQ(data.framesToDiscard.load(), 1000);
+    EXPECT_TRUE(data.fadedOut);
+
+    // Blocks shorter than the silence: the 64 frames span four blocks of
+    // 16, then the data fades in; nothing is lost meanwhile.
+    ASSERT_EQ(VideoAudioRing::Write(data.ring, ones.data(), 200, 2), 200u);
+    data.framesToDiscard = 0;
+    std::vector<float> small(16 * 2, 7.0f);
+    for (int i = 0; i < 4; ++i)
+    {
+        data.FillOutput(small.data(), uint32_t(small.size()));
+        EXPECT_TRUE(std::all_of(small.begin(), small.end(), [](float v) { return v == 0.0f; })) << i;
+    }
+    EXPECT_EQ(data.ring.writeCounter.load() - data.ring.readCounter.load(), 800u);
+    data.FillOutput(small.data(), uint32_t(small.size()));
+    EXPECT_EQ(small[0], 0.0f); // table[0] of a 16-frame fade
+    EXPECT_NEAR(small[2], table[4], 1e-6);
+    EXPECT_EQ(data.ring.writeCounter.load() - data.ring.readCounter.load(), 800u - 16u * 8u);
+}
+
+TEST(VideoAudio, TheAudioSideReadsWhileTheMediaSideWrites)
+{
+    // The media side writes frames of 1 and flushes now and then; the audio
+    // side fills blocks on another thread until every written frame is
+    // gone. Every sample is a faded or whole 1, or silence.
+    VideoAudioData data;
+    ASSERT_TRUE(data.Init(2, 4000)); // 64,000 bytes: 32 KiB, 4,096 frames
+    constexpr uint32_t kTotalFrames = 100000;
+    std::atomic<bool> writing{true};
+    std::atomic<bool> bad{false};
+    std::thread audio([&] {
+        std::vector<float> block(256 * 2);
+        while (writing.load() || data.ring.writeCounter.load() != data.ring.readCounter.load())
+        {
+            data.FillOutput(block.data(), uint32_t(block.size()));
+            for (float v : block)
+                if (!(v >= 0.0f && v <= 1.0f))
+                    bad = true;
+        }
+    });
+    std::vector<float> ones(100 * 2, 1.0f);
+    uint32_t written = 0;
+    for (int round = 0; written < kTotalFrames * 2; ++round)
+    {
+        written += VideoAudioRing::Write(data.ring, ones.data(), uint32_t(ones.size()), 2);
+        if (round % 97 == 0)
+            data.RequestFlush();
+        std::this_thread::yield();
+    }
+    writing = false;
+    audio.join();
+    EXPECT_FALSE(bad.load());
+    EXPECT_EQ(data.ring.writeCounter.load(), data.ring.readCounter.load());
 }
 
 TEST(VideoAudio, WritesWrapAroundAndAReaderThreadSeesEverySampleInOrder)

@@ -29,9 +29,19 @@ struct VideoAudioRing
     static uint32_t Read(VideoAudioRing& ring, void* out, uint32_t size);
 };
 
-// The largest power of two below channels x sampleRate x 8 bytes (0 when
-// that is below 2).
+// The largest power of two below channels x sampleRate x 8 bytes, computed in
+// 64 bits and at most 16 MiB (0 when that is below 2: no channels or rate).
 uint32_t ComputeVideoAudioRingCapacity(uint32_t channels, uint32_t sampleRate);
+
+// The fades of the audio side: 64 gains 0.5 - 0.5 cos(i pi / 64), a rising
+// half-cosine from 0 to just under 1, built once.
+const float* GetAudioFadeTable();
+// Scales the first min(frames, 64) frames of samples in place by the rising
+// table (interpolated when fewer than 64).
+void AudioFadeIn(float* samples, uint32_t sampleCount, uint32_t channels);
+// Writes to out the samples with their last min(frames, 64) frames scaled by
+// the falling table (out may be samples).
+void AudioFadeOut(const float* samples, float* out, uint32_t sampleCount, uint32_t channels);
 
 struct VideoAudioData
 {
@@ -39,9 +49,26 @@ struct VideoAudioData
     uint16_t channelCount = 0;
     std::atomic<bool> stopped{false};
     std::atomic<uint64_t> frameCounter{0};
+    // Frames the reader drops on a restart (the media side adds, the reader
+    // takes away).
+    std::atomic<int64_t> framesToDiscard{0};
+    // Reader only: the last data faded out (set until data first arrives),
+    // and the frames of silence written since (64 before data comes back,
+    // over several blocks when they are shorter).
+    bool fadedOut = true;
+    uint32_t silentFrames = 0;
 
     // False when the capacity is 0 or the buffer cannot be had.
     bool Init(uint16_t channels, uint32_t sampleRate);
+    // The media side restarted from time zero: what is buffered is dropped
+    // by the reader (faded out first).
+    void RequestFlush();
+    // The audio side: fills a block of sampleCount samples (whole frames)
+    // from the ring: silence for an exactly empty ring; a fade-out over what
+    // a flush drops; 64 frames of silence and a fade-in when data comes back
+    // after running dry; a fade-out and silence when it runs dry again.
+    // Allocates nothing.
+    void FillOutput(float* out, uint32_t sampleCount);
 };
 
 // Whatever gives a track its audio; the media loader's own kinds derive.

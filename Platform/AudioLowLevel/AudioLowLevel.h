@@ -382,6 +382,10 @@ public:
     Result getOutput(int index, DSP** output) const;
     // Connects input into this unit with the given mix level.
     Result addInput(DSP* input, float mix = 1.0f);
+    // The mix level of the connection from input into this unit
+    // (kErrInvalidParam when input is not one of its inputs).
+    Result setInputMix(DSP* input, float mix);
+    Result getInputMix(DSP* input, float* mix) const;
     Result disconnectFrom(DSP* other);
     Result disconnectAll(bool inputs, bool outputs);
     Result getInfo(char* name, int nameSize) const;
@@ -447,6 +451,10 @@ public:
     Result getAudibilityFactor(float* factor) const;
     Result getName(char* name, int size) const;
     Result getNumGroups(int* count) const;
+    Result getGroup(int index, ChannelGroup** group) const;
+    // The channels playing straight into this group (not its subgroups).
+    Result getNumChannels(int* count) const;
+    Result getChannel(int index, Channel** channel) const;
     Result getParentGroup(ChannelGroup** parent) const;
     Result release();
 

@@ -30,6 +30,11 @@
 
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioMixer.h"
+#include "Modules/Audio/Public/AudioMixerGroup.h"
+#include "Modules/Audio/Public/AudioMixerSnapshot.h"
+#include "Modules/Audio/Public/AudioSource.h"
+#include "Modules/Audio/Public/mixer/AudioMixerConstant.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
@@ -778,6 +783,64 @@ struct FuzzedAudioClip : AudioClip
         DOROD_FUZZ_CHECK(kinds == audiolowlevel::kModeCreateSample || kinds == audiolowlevel::kModeCreateCompressedSample ||
                          kinds == audiolowlevel::kModeCreateStream);
         DOROD_FUZZ_CHECK((GetUniqueFlags() != 0) == (kinds == audiolowlevel::kModeCreateStream || (m_IsTrackerFormat && m_LoadType == kCompressedInMemory)));
+    }
+};
+
+// A mixer's constant is kept only when every index in it is in range; a
+// source's settings come into their ranges.
+struct FuzzedAudioMixer : AudioMixer
+{
+    FuzzedAudioMixer() : AudioMixer(kMemDefault, kCreateObjectDefault) {}
+    size_t LargestContainer()
+    {
+        const AudioMixerConstant* c = GetConstant();
+        if (c == nullptr)
+            return m_Snapshots.size();
+        return m_Snapshots.size() + c->groups.size() + c->groupGUIDs.size() + c->effects.size() + c->effectGUIDs.size() + c->snapshots.size() +
+               c->snapshotGUIDs.size() + c->groupNameBuffer.size() + c->snapshotNameBuffer.size() + c->pluginEffectNameBuffer.size() +
+               c->exposedParameterNames.size() + c->exposedParameterIndices.size();
+    }
+    void CheckAwake()
+    {
+        AwakeAfterLoad(0);
+        core::string problem;
+        const AudioMixerConstant* c = GetConstant();
+        DOROD_FUZZ_CHECK(c == nullptr || (c->groups.empty() && c->snapshots.empty() && c->effects.empty()) || c->Validate(problem));
+        if (c != nullptr && !c->groups.empty() && !c->snapshots.empty())
+            (void)c->FindExposedParameter("Volume");
+    }
+};
+
+struct FuzzedAudioMixerGroup : AudioMixerGroup
+{
+    FuzzedAudioMixerGroup() : AudioMixerGroup(kMemDefault, kCreateObjectDefault) {}
+    size_t LargestContainer() { return m_Children.size() + std::strlen(GetName()); }
+    void CheckAwake() {}
+};
+
+struct FuzzedAudioMixerSnapshot : AudioMixerSnapshot
+{
+    FuzzedAudioMixerSnapshot() : AudioMixerSnapshot(kMemDefault, kCreateObjectDefault) {}
+    size_t LargestContainer() { return std::strlen(GetName()); }
+    void CheckAwake() {}
+};
+
+struct FuzzedAudioSource : AudioSource
+{
+    FuzzedAudioSource() : AudioSource(kMemDefault, kCreateObjectDefault) {}
+    size_t LargestContainer()
+    {
+        return static_cast<size_t>(rolloffCustomCurve.GetKeyCount() + panLevelCustomCurve.GetKeyCount() + spreadCustomCurve.GetKeyCount() +
+                                   reverbZoneMixCustomCurve.GetKeyCount());
+    }
+    void CheckAwake()
+    {
+        CheckConsistency();
+        DOROD_FUZZ_CHECK(m_Volume >= 0.0f && m_Volume <= 1.0f);
+        DOROD_FUZZ_CHECK(Priority >= 0 && Priority <= 256);
+        DOROD_FUZZ_CHECK(m_Pitch >= -3.0f && m_Pitch <= 3.0f);
+        DOROD_FUZZ_CHECK(!(MaxDistance < MinDistance));
+        (void)GetRolloffAttenuation(MaxDistance * 0.5f);
     }
 };
 
@@ -1538,7 +1601,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // 235 an animation clip, 234 an animator controller, 233 a particle
     // system renderer, 232 an avatar, 231 an animator; the others keep the first thirteen
     // classes' places (of the line's, those from 128 on hold version-1 data).
-    const int kind = data[0] >= 218 && data[0] <= 221 ? 43 + (data[0] - 218)
+    // Class bytes 214 to 217 pick an audio mixer, mixer group, snapshot and
+    // audio source.
+    const int kind = data[0] >= 214 && data[0] <= 217 ? 47 + (data[0] - 214)
+                     : data[0] >= 218 && data[0] <= 221 ? 43 + (data[0] - 218)
                      : data[0] >= 227 && data[0] <= 230 ? 35 + (data[0] - 227)
                      : data[0] == 225 ? 39
                      : data[0] == 226 ? 40
@@ -1704,6 +1770,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 46:
             ReadOlderParticleSystem<4, 4>(source, size - 1);
+            break;
+        case 47:
+            ReadBothWays<FuzzedAudioMixer>(source, size - 1);
+            break;
+        case 48:
+            ReadBothWays<FuzzedAudioMixerGroup>(source, size - 1);
+            break;
+        case 49:
+            ReadBothWays<FuzzedAudioMixerSnapshot>(source, size - 1);
+            break;
+        case 50:
+            ReadBothWays<FuzzedAudioSource>(source, size - 1);
             break;
     }
     return 0;

@@ -95,6 +95,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::vector<uint8_t> out(audio.ring.capacity / 3 + 1);
             VideoAudioRing::Read(audio.ring, out.data(), uint32_t(out.size()));
         }
+        // The audio side: blocks of sizes from the input (a guard float after
+        // each), flushes between some of them; every sample stays finite and
+        // the guard untouched.
+        for (size_t i = 0; i + 1 < size && i < 64; i += 2)
+        {
+            VideoAudioRing::Write(audio.ring, samples.data(), uint32_t(std::min<size_t>(floats, 4096)), channels);
+            if (data[i] & 1)
+                audio.RequestFlush();
+            const uint32_t blockSamples = uint32_t(data[i + 1]) * 4u + (data[i] >> 4);
+            std::vector<float> block(blockSamples + 1, 0.0f);
+            block[blockSamples] = 12345.0f;
+            audio.FillOutput(block.data(), blockSamples);
+            DOROD_FUZZ_CHECK(block[blockSamples] == 12345.0f);
+            DOROD_FUZZ_CHECK(audio.ring.writeCounter.load() - audio.ring.readCounter.load() <= audio.ring.capacity);
+            DOROD_FUZZ_CHECK(audio.framesToDiscard.load() >= 0);
+        }
     }
     return 0;
 }

@@ -13,6 +13,7 @@
 
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
+#include "Modules/Audio/Public/AudioSource.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -214,6 +215,36 @@ TEST_F(AudioFilterTest, AFilterAddedAfterTheListenerIsApplied)
     ASSERT_NE(AddFilter<HalvingFilter_o>(go), nullptr);
     PlayConstant();
     EXPECT_NEAR(MixOne(), 0.25f, 1e-4);
+}
+
+TEST_F(AudioFilterTest, ASourcesFiltersJoinItsWetGroupAndRestWhileItBypassesEffects)
+{
+    GameObject& go = *Own(&CreateGameObject("Speaker", "Transform", nullptr));
+    AddComponents(&go, "AudioSource", nullptr);
+    AudioSource* source = go.QueryComponent<AudioSource>();
+    ASSERT_NE(source, nullptr);
+    source->CreateChannelGroups();
+    // Added after the source: the component message attaches it.
+    MonoBehaviour* filter = AddFilter<HalvingFilter_o>(go);
+    ASSERT_NE(filter, nullptr);
+    audiolowlevel::DSP* dsp = filter->GetAudioCustomFilterDSP();
+    ASSERT_NE(dsp, nullptr);
+    audiolowlevel::DSP* head = nullptr;
+    ASSERT_EQ(source->GetWetGroup()->getDSPHead(&head), audiolowlevel::kOk);
+    EXPECT_EQ(head, dsp);
+    bool active = false;
+    dsp->getActive(&active);
+    EXPECT_TRUE(active);
+
+    source->BypassEffects = true;
+    source->ApplyOutputRouting();
+    audiolowlevel::ChannelGroup* parent = nullptr;
+    source->GetDryGroup()->getParentGroup(&parent);
+    EXPECT_EQ(parent, manager->GetChannelGroup_FX_UseVolume());
+    ASSERT_EQ(source->GetWetGroup()->getDSPHead(&head), audiolowlevel::kOk);
+    EXPECT_EQ(head, dsp);
+    dsp->getActive(&active);
+    EXPECT_FALSE(active);
 }
 
 TEST_F(AudioFilterTest, FiltersSurviveARestart)

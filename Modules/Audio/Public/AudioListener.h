@@ -43,6 +43,10 @@ public:
     void ApplyFilters();
     int GetUpdateMode() const { return m_UpdateMode; }
     const Vector3f& GetVelocity() const { return m_Velocity; }
+    // Where the last update found the listener, and its world-to-local
+    // matrix then.
+    const Vector3f& GetPosition() const { return m_PreviousPosition; }
+    const Matrix4x4f& GetWorldToLocalMatrix() const { return m_WorldToLocal; }
 
     size_t GetNumExtensionProperties() const { return m_ExtensionProperties.size(); }
     int ReadExtensionName(int index) const;

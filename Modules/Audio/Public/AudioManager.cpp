@@ -6,6 +6,7 @@
 #include "Modules/Audio/Public/AudioMixer.h"
 #include "Modules/Audio/Public/AudioMixerGroup.h"
 #include "Modules/Audio/Public/AudioPluginEffects.h"
+#include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/IWWWStream.h"
 #include "Modules/Audio/Public/ScriptSampleBuffers.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
@@ -629,6 +630,15 @@ void AudioManager::ShutdownFMOD()
         ReleaseMixerRuntime(*mixer);
     for (AudioClip* clip : AudioManagerAllClips())
         clip->ReleaseSound();
+    // The sources let go of their channel groups and spatializers.
+    dynamic_array<InstanceID> sources(kMemTempAlloc);
+    FindInstanceIDsOfTypeInRegistry(TypeOf<AudioSource>(), sources, false);
+    for (size_t i = 0; i < sources.size(); ++i)
+        if (AudioSource* source = ObjectCast<AudioSource>(FindObjectInRegistry(sources[i])))
+        {
+            source->Stop();
+            source->ReleaseAudioResources();
+        }
     ReleaseGroups();
     if (m_MasterDSP)
         DOROD_AUDIO_CHECK(kAudioManagerFile, m_MasterDSP->release());
@@ -796,8 +806,6 @@ void AudioManager::RemoveAudioMixer(AudioMixer* mixer)
 
 namespace
 {
-const char* const kMixerNotInitialized = "Mixer is not initialized";
-
 // Whether mixer plays into one of owner's groups.
 bool AudioManagerPlaysInto(const AudioMixer& mixer, const AudioMixer& owner)
 {
@@ -810,34 +818,19 @@ void AudioManager::RouteMixer(AudioMixer& mixer)
 {
     if (m_DisableAudio || m_FMODSystem == nullptr)
         return;
-    if (!mixer.IsRuntimeInitialized())
-    {
-        LogString(kMixerNotInitialized, kAudioManagerFile, __LINE__, kLogModeError, mixer.GetInstanceID());
-        return;
-    }
-    ChannelGroup* target = m_ChannelGroup_FX_UseVolume;
-    if (const AudioMixerGroup* group = mixer.m_OutputGroup.Get())
-    {
-        const AudioMixer* owner = group->m_AudioMixer.Get();
-        ChannelGroup* offered = owner != nullptr && owner->GetRuntime() != nullptr ? owner->GetRuntime()->GetGroupChannelGroup(*group) : nullptr;
-        if (offered != nullptr)
-            target = offered;
-        else
-        {
-            const core::string message = Format("Invalid AudioMixerGroup output for mixer: %s, routing directly to device output.", mixer.GetName());
-            LogString(message.c_str(), kAudioManagerFile, __LINE__, kLogModeError, mixer.GetInstanceID());
-        }
-    }
-    ChannelGroup* master = mixer.GetRuntime()->GetMasterChannelGroup();
-    if (target != nullptr && master != nullptr)
-        DOROD_AUDIO_CHECK(kAudioManagerFile, target->addGroup(master));
+    mixer.ConnectOutput();
 }
 
 void AudioManager::RerouteMixerTargets(AudioMixer* mixer)
 {
     if (m_DisableAudio || m_FMODSystem == nullptr)
         return;
-    // (The audio sources routed into the mixer join here once they route.)
+    for (AudioSource* source : std::vector<AudioSource*>(m_ActiveSources))
+    {
+        const AudioMixerGroup* group = source->OutputAudioMixerGroup.Get();
+        if (mixer == nullptr || (group != nullptr && group->m_AudioMixer.GetInstanceID() == mixer->GetInstanceID()))
+            source->ApplyOutputRouting();
+    }
     for (AudioMixer* other : std::vector<AudioMixer*>(m_Mixers))
         if (mixer == nullptr || AudioManagerPlaysInto(*other, *mixer))
             RouteMixer(*other);
@@ -860,16 +853,7 @@ void AudioManager::UpdateMixers()
         return;
     const TimeManager* time = GetTimeManager();
     for (AudioMixer* mixer : std::vector<AudioMixer*>(m_Mixers))
-    {
-        if (!mixer->IsRuntimeInitialized())
-        {
-            LogString(kMixerNotInitialized, kAudioManagerFile, __LINE__, kLogModeError, mixer->GetInstanceID());
-            continue;
-        }
-        const float delta = time == nullptr ? 0.0f : (mixer->m_UpdateMode != 0 ? time->GetUnscaledDeltaTime() : time->GetDeltaTime());
-        const float threshold = mixer->m_EnableSuspend ? std::pow(10.0f, mixer->m_SuspendThreshold / 10.0f) : 0.0f;
-        mixer->GetRuntime()->Update(delta, threshold);
-    }
+        mixer->Update(time == nullptr ? 0.0f : (mixer->m_UpdateMode != 0 ? time->GetUnscaledDeltaTime() : time->GetDeltaTime()));
 }
 
 void AudioManager::Update()
@@ -880,6 +864,9 @@ void AudioManager::Update()
     StartScheduledSources();
     for (AudioListener* listener : std::vector<AudioListener*>(m_Listeners))
         listener->Update();
+    for (AudioSource* source : std::vector<AudioSource*>(m_ActiveSources))
+        if (IsSourceActive(source))
+            source->Update();
     m_SharedState.sampleRate = static_cast<uint32_t>(GetOutputSampleRate());
     m_SharedState.flags = 1u | (IsPaused(false) ? 2u : 0u);
     // The mix follows the frame's unscaled time, so fixed-step runs mix
@@ -910,6 +897,9 @@ void AudioManager::FixedUpdate()
         return;
     for (AudioListener* listener : std::vector<AudioListener*>(m_Listeners))
         listener->FixedUpdate();
+    for (AudioSource* source : std::vector<AudioSource*>(m_ActiveSources))
+        if (IsSourceActive(source))
+            source->FixedUpdate();
 }
 
 uint64_t AudioManager::ScheduledStartClock(double time) const

@@ -7,6 +7,7 @@
 
 #include "Modules/Audio/Public/AudioMixer.h"
 #include "Modules/Audio/Public/AudioMixerGroup.h"
+#include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -322,7 +323,10 @@ TEST_F(AudioManagerFixture, SchedulingAndPauseAccountingInDSPTime)
     EXPECT_EQ(manager->GetPausedDSPTime(), 1000u);
     EXPECT_EQ(manager->ScheduledStartClock(2.0), 97000u);
 
-    AudioSource* source = reinterpret_cast<AudioSource*>(0x10);
+    // A source without a game object: the manager's update finds nothing
+    // to play in it.
+    AudioSource* source = static_cast<AudioSource*>(
+        Object::Produce(TypeOf<AudioSource>(), TypeOf<AudioSource>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
     manager->ScheduleSource(source, 1.0);
     EXPECT_TRUE(manager->IsSourceScheduled(source));
     manager->Update();
@@ -330,6 +334,7 @@ TEST_F(AudioManagerFixture, SchedulingAndPauseAccountingInDSPTime)
     EXPECT_TRUE(manager->IsSourceActive(source));
     manager->RemoveSource(source);
     EXPECT_FALSE(manager->IsSourceActive(source));
+    DestroyObjectHighLevel(source, true);
 }
 
 TEST_F(AudioManagerFixture, OutputDeviceSelectionByGuid)
@@ -459,13 +464,14 @@ TEST_F(AudioManagerFixture, MixersRouteIntoTheirOutputGroupsOrTheDeviceAndReleas
     EXPECT_EQ(MixerTestParent(masterOf(stray)), manager->GetChannelGroup_FX_UseVolume());
     EXPECT_TRUE(log.Contains(LogType_Error, "Invalid AudioMixerGroup output for mixer: Stray, routing directly to device output."));
 
-    // Suspension: -20 dB is a power ratio of 0.01; without suspension 0.
+    // Suspension: -20 dB is a power ratio of 0.01 (by the fast exponential,
+    // within 0.7 %); without suspension 0.
     music->m_SuspendThreshold = -20.0f;
     manager->UpdateMixers();
     music->m_EnableSuspend = false;
     manager->UpdateMixers();
     ASSERT_EQ(updates.size(), 2u);
-    EXPECT_NEAR(updates[0].second, 0.01f, 1e-7);
+    EXPECT_NEAR(updates[0].second, 0.01f, 0.01f * 0.007f);
     EXPECT_EQ(updates[1].second, 0.0f);
 
     // Releasing Music releases the two that play into its groups; with
