@@ -58,7 +58,13 @@ default format holds it.
   way, and "Edges0" to "Edges3" (edge detection by depth and normals or
   depth) and "Creases" (crease shading); see sun_shafts(), lens_blur(),
   ambient_obscurance(), ambient_occlusion(), edge_detection() and
-  crease_shading() below.
+  crease_shading() below; "Edges4" (edge detection by colour alone) from the
+  colour only; "DepthOfFieldDeprecated" (the older depth of field, the
+  background only) and "DepthOfFieldDeprecatedNear" (the foreground too)
+  from the colour and depth, see
+  deprecated_depth_of_field() below.
+- "MotionBlur" (MotionBlurColorAccumulation, blurAmount 0.4, over the
+  picture and a spot moving by the frame count): see motion_blur() below.
 - "Tonemapping" (operator 3, photographic, exposure 1.5) and
   "AdaptiveTonemapping" (operator 6): the picture times 4 in a half-float
   target, every half-float value rounded to binary16 (struct's "e"), see
@@ -74,9 +80,10 @@ runs wrote the same files, that frame 10 ("None")
 is the picture exactly and that frames 20 to 170 ("Bloom", "Blur",
 "Curves", "Lookup", "Grayscale", "Sepia", "Twirl", "Fisheye", "Overlay",
 "Unsharp", "Vignette", "TiltShift", "Noise", "Grain", "Tonemapping",
-"AdaptiveTonemapping") and 200 to 240 and 270 to 320 ("Fog", "SunShafts",
+"AdaptiveTonemapping"), 200 to 240 and 270 to 330 ("Fog", "SunShafts",
 "DepthOfField", "DepthOfFieldHalf", "Obscurance", "Occlusion", "Edges0" to
-"Edges3", "Creases") are within the tolerance of the reference in every channel (2 of
+"Edges3", "Creases", "Edges4"), 350 ("MotionBlur") and 360 and 370
+("DepthOfFieldDeprecated", "DepthOfFieldDeprecatedNear") are within the tolerance of the reference in every channel (2 of
 255: llvmpipe filters with 8-bit weights; "Lookup" on red and green, see
 COMPARED_CHANNELS). Exits 1 on a difference, writing
 the diff image (the difference times 16, the frames side by side) when
@@ -853,6 +860,100 @@ def lens_blur(colour_rows, depth_rows, high_resolution, focal_distance=8.0, foca
     return draw(width, height_px, compose)
 
 
+def deprecated_depth_of_field(colour_rows, depth_rows, foreground=False, focal_distance=8.0, smoothness=0.5,
+                              spread=1.75, extrude=1.15):
+    """DepthOfFieldDeprecated, focal distance 8, its other initial fields
+    (simple mode, the background only, work resolution 4, two blur
+    iterations, no bokeh): the far circle clamp((d - w) / (w smoothness))
+    into the image's alpha (8 bits), w the focal depth as the lens blur's;
+    a half-size box downsample (four taps a quarter of a target texel off),
+    blurred once up and once across, then a quarter-size one blurred up,
+    across and along both diagonals (seven taps 1.75 / 512 apart in texture
+    units up, 1.75 / 512 / aspect across, weights 1 2 3 4 3 2 1 times
+    max(circle, 0.01), the circle averaged); the two mixed by clamp(2 medium
+    circle - 0.5) at half size, and the image mixed towards that by its
+    circle. With the foreground (blurScope 2): that result with the near
+    circle clamp((w - d) / (w smoothness) x 1.15) as alpha, downsampled to
+    half size, blurred up and across keeping the widest circle (at least the
+    half-size one's before the blur), blurred from there into quarter size
+    up, across and along both diagonals the same way (at least the half-size
+    circle under each pixel), copied back to half size, and the image mixed
+    towards it by the larger of its own near circle and the blur's. Offsets
+    are GL's (v up) turned to rows from the top."""
+    width, height_px = len(colour_rows[0]), len(colour_rows)
+    w = f32(f32(focal_distance - CAMERA_NEAR) / f32(CAMERA_FAR - CAMERA_NEAR))
+    inverse_curve = f32(1.0 / f32(w * smoothness))
+    sharp = ImageRGBA([[[c / 255.0 for c in colour_rows[r][x]] +
+                        [quantize(min(1.0, max(0.0, (depth_rows[r][x] - w) * inverse_curve)))]
+                        for x in range(width)] for r in range(height_px)])
+    up = f32(spread / 512.0)
+    across = f32(f32(spread / f32(width / height_px)) * f32(1.0 / 512.0))
+
+    def downsample(image, tw, th):
+        du, dv = f32(1.0 / tw) * 0.25, f32(1.0 / th) * 0.25
+
+        def fragment(u, v):
+            taps = [image.sample(u + a, v + b) for a, b in ((-du, -dv), (du, -dv), (-du, dv), (du, dv))]
+            return [sum(t[i] for t in taps) * 0.25 for i in range(4)]
+        return draw_rgba(tw, th, fragment)
+
+    def circle_blur(image, ox, oy, size=None, high=None):
+        """The seven taps; with high (the foreground's), the widest circle
+        and at least high's at the pixel."""
+        def fragment(u, v):
+            total_rgb, total, circle, widest = [0.0, 0.0, 0.0], 0.0, 0.0, 0.0
+            for i in range(-3, 4):
+                tap = image.sample(u + ox * i, v - oy * i)
+                weight = 4 - abs(i)
+                cw = weight * max(tap[3], 0.01)
+                for c in range(3):
+                    total_rgb[c] += tap[c] * cw
+                total += cw
+                circle += tap[3] * weight
+                widest = max(widest, tap[3])
+            alpha = circle / 16.0 if high is None else max(widest, high.sample(u, v)[3])
+            return [c / total for c in total_rgb] + [alpha]
+        tw, th = size if size is not None else (image.width, image.height)
+        return draw_rgba(tw, th, fragment)
+
+    medium = downsample(sharp, width // 2, height_px // 2)
+    medium = circle_blur(circle_blur(medium, 0.0, up), across, 0.0)
+    low = downsample(medium, width // 4, height_px // 4)
+    for ox, oy in ((0.0, up), (across, 0.0), (across, up), (across, -up)):
+        low = circle_blur(low, ox, oy)
+
+    def defocus_mix(u, v):
+        m, lo = medium.sample(u, v), low.sample(u, v)
+        k = min(1.0, max(0.0, m[3] * 2.0 - 0.5))
+        return [m[c] + (lo[c] - m[c]) * k for c in range(3)] + [m[3]]
+    defocus = draw_rgba(width // 2, height_px // 2, defocus_mix)
+
+    def compose(u, v):
+        centre, blurred = sharp.sample(u, v), defocus.sample(u, v)
+        return [centre[c] + (blurred[c] - centre[c]) * centre[3] for c in range(3)]
+    if not foreground:
+        return draw(width, height_px, compose)
+    background = draw_rgba(width, height_px, lambda u, v: compose(u, v) + [0.0])
+    near = ImageRGBA([[background.rows[r][x][:3] +
+                       [quantize(min(1.0, max(0.0, (w - depth_rows[r][x]) * inverse_curve * extrude)))]
+                       for x in range(width)] for r in range(height_px)])
+    medium = downsample(near, width // 2, height_px // 2)
+    # Both blurs read the half-size image of before them as the circle to keep.
+    high = medium
+    medium = circle_blur(circle_blur(medium, 0.0, up, high=high), across, 0.0, high=high)
+    high = medium
+    low = circle_blur(medium, 0.0, up, size=(width // 4, height_px // 4), high=high)
+    for ox, oy in ((across, 0.0), (across, up), (across, -up)):
+        low = circle_blur(low, ox, oy, high=high)
+    defocus = draw_rgba(width // 2, height_px // 2, low.sample)
+
+    def compose_near(u, v):
+        centre, blurred = near.sample(u, v), defocus.sample(u, v)
+        k = max(centre[3], blurred[3])
+        return [centre[c] + (blurred[c] - centre[c]) * k for c in range(3)]
+    return draw(width, height_px, compose_near)
+
+
 def ambient_obscurance(colour_rows, depth_rows, radius=0.6, intensity=0.5, blur_distance=1.25):
     """ScreenSpaceAmbientObscurance, radius 0.6, its other initial fields,
     the showcase's 60 x 60 rotation noise: view positions ((uv info.xy +
@@ -1005,13 +1106,15 @@ def ambient_occlusion(colour_rows, encoded_rows, radius=0.4, minimum=0.01, atten
 
 def edge_detection(colour_rows, depth_rows, encoded_rows, mode, depth_sensitivity=1.0, normal_sensitivity=1.0,
                    threshold=0.2):
-    """EdgeDetection in modes 0 to 3, its other initial fields (sample
+    """EdgeDetection in modes 0 to 4, its other initial fields (sample
     distance 1, no fading): 0 the depth-normals texture at the pixel, right
     and up, 1 its two diagonals, an edge where two samples' encoded normals
     differ by 0.1 or more (sum of |dx| and |dy|) or their depths by 0.09 of
     the first's or more; 2 and 3 a Sobel filter of the linear depth over the
-    depth (3: all or nothing past the threshold 0.2); the image times 1 -
-    edge. Both textures read at whole texels; positions GL (v up)."""
+    depth (3: all or nothing past the threshold 0.2); 4 the colour alone, a
+    Sobel filter of its luminance (0.22, 0.707, 0.071) less the threshold,
+    clamped (exponent 1); the image times 1 - edge. The textures read at
+    whole texels; positions GL (v up)."""
     width, height_px = len(colour_rows[0]), len(colour_rows)
 
     def clamp_at(rows, x, yg):
@@ -1035,6 +1138,13 @@ def edge_detection(colour_rows, depth_rows, encoded_rows, mode, depth_sensitivit
                 a, b = clamp_at(encoded_rows, x + 1, yg + 1), clamp_at(encoded_rows, x - 1, yg - 1)
                 e, f = clamp_at(encoded_rows, x + 1, yg - 1), clamp_at(encoded_rows, x - 1, yg + 1)
                 edge = 1.0 - same(a, b) * same(e, f)
+            elif mode == 4:
+                def lum(dx, dy):
+                    c = clamp_at(colour_rows, x + dx, yg + dy)
+                    return (0.22 * c[0] + 0.707 * c[1] + 0.071 * c[2]) / 255.0
+                gx = lum(1, 1) + 2 * lum(1, 0) + lum(1, -1) - lum(-1, 1) - 2 * lum(-1, 0) - lum(-1, -1)
+                gy = lum(-1, 1) + 2 * lum(0, 1) + lum(1, 1) - lum(-1, -1) - 2 * lum(0, -1) - lum(1, -1)
+                edge = min(1.0, max(0.0, math.sqrt(gx * gx + gy * gy) - threshold))
             else:
                 def z(dx, dy):
                     return clamp_at(depth_rows, x + dx, yg + dy)
@@ -1103,7 +1213,45 @@ def depth_references(frames):
             290: ("Edges1", edge_detection(colour, depth, encoded, 1).to_bytes()),
             300: ("Edges2", edge_detection(colour, depth, encoded, 2).to_bytes()),
             310: ("Edges3", edge_detection(colour, depth, encoded, 3).to_bytes()),
-            320: ("Creases", crease_shading(colour, depth).to_bytes())}
+            320: ("Creases", crease_shading(colour, depth).to_bytes()),
+            330: ("Edges4", edge_detection(colour, depth, encoded, 4).to_bytes()),
+            360: ("DepthOfFieldDeprecated", deprecated_depth_of_field(colour, depth).to_bytes()),
+            370: ("DepthOfFieldDeprecatedNear", deprecated_depth_of_field(colour, depth, True).to_bytes())}
+
+
+# The "MotionBlur" scene: the picture with a 2 x 2 spot of its near white
+# that FrameStepMover moves 3 pixels right a frame, back every fourth: at
+# the engine's frame count f its top left pixel is MOTION_SPOT plus 3 (f mod
+# 4) across; the capture numbered N shows the frame whose count is N.
+MOTION_BLUR_FRAME = 350
+MOTION_SPOT = (20, 46)  # from the picture's top left
+MOTION_STEP, MOTION_PERIOD = 3, 4
+
+
+def motion_blur(blur_amount=0.4, frame=MOTION_BLUR_FRAME, frames=40):
+    """MotionBlurColorAccumulation (blurAmount 0.4) over the moving spot:
+    each frame the accumulation (8 bits) becomes the frame times 1 -
+    blurAmount plus itself times blurAmount (the frame blended over it at
+    alpha 1 - blurAmount, 153 of 255), and the frame shows it. Replayed from
+    the still picture `frames` frames before: its share shrinks to 0.4^40.
+    Whatever stands still comes back unchanged."""
+    spot = showcase.picture()[60][112]
+
+    def at(f):
+        rows = [list(row) for row in showcase.picture()]
+        x0 = MOTION_SPOT[0] + MOTION_STEP * (f % MOTION_PERIOD)
+        for y in range(MOTION_SPOT[1], MOTION_SPOT[1] + 2):
+            for x in range(x0, x0 + 2):
+                rows[y][x] = spot
+        return rows
+
+    keep = 1.0 - blur_amount
+    accumulation = at(frame - frames)
+    for f in range(frame - frames + 1, frame + 1):
+        current = at(f)
+        accumulation = [[tuple(int(round(keep * c + blur_amount * a)) for c, a in zip(current[y][x], accumulation[y][x]))
+                         for x in range(len(current[0]))] for y in range(len(current))]
+    return accumulation
 
 
 def references():
@@ -1126,6 +1274,7 @@ def references():
         150: ("Grain", filmic_grain(picture).to_bytes()),
         160: ("Tonemapping", tonemap_photographic(picture).to_bytes()),
         170: ("AdaptiveTonemapping", tonemap_adaptive_photographic(picture).to_bytes()),
+        MOTION_BLUR_FRAME: ("MotionBlur", motion_blur()),
     }
 
 

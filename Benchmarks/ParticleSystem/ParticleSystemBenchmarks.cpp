@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/GfxDevice/SharedMeshData.h"
+#include "Runtime/ParticleSystem/Curves/ModuleToSimulationMatrix.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleCollisionCache.h"
@@ -938,3 +939,189 @@ void BM_TrianglePlacementVsDiscreteDistribution(benchmark::State& state)
 }
 BENCHMARK(BM_TrianglePlacementVsDiscreteDistribution);
 } // namespace
+
+// ---- Motion modules --------------------------------------------------------------------
+
+namespace
+{
+// n particles at spread ages and seeds, moving, with angular velocity arrays.
+void FillMovingParticles(ParticleSystemParticles& ps, size_t n)
+{
+    FillParticles(ps, n);
+    ps.SetUsesAngularVelocity();
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (size_t i = 0; i < n; ++i)
+    {
+        ps.agePercent[i] = unit(rng) * 90.0f;
+        ps.invStartLifetime[i] = 1.0f / (1.0f + unit(rng) * 3.0f);
+        ps.randomSeed[i] = static_cast<uint32_t>(rng());
+        ps.startSize[0][i] = 0.2f + unit(rng);
+        for (int c = 0; c < 3; ++c)
+            ps.velocity[c][i] = unit(rng) * 8.0f - 4.0f;
+    }
+}
+
+void SetRampCurve(MinMaxCurve& c, float scalar)
+{
+    c.Reset(kMMCCurve, scalar);
+    Keyframe keys[3] = {Keyframe(0.0f, 0.2f), Keyframe(0.4f, 1.0f), Keyframe(1.0f, -0.5f)};
+    keys[0].outSlope = 1.0f;
+    keys[1].inSlope = keys[1].outSlope = -0.5f;
+    c.GetMaxCurve().editorCurve.Assign(keys, keys + 3);
+    c.SetScalar(scalar);
+}
+} // namespace
+
+// Engine: one step of a system with the velocity, force, limit (magnitude
+// and drag) and both rotation modules on; baseline: the same step of a
+// system with the initial module alone. 10,000 particles. Goal: within 4×.
+void BM_MotionChainVsInitialAlone(benchmark::State& state)
+{
+    StartEngineClassesForTests();
+    const size_t n = 10000;
+    auto make = [&](bool motion) {
+        ParticleSystem* system = static_cast<ParticleSystem*>(
+            Object::Produce(TypeOf<ParticleSystem>(), TypeOf<ParticleSystem>(), 0, kMemBaseObject, kCreateObjectDefault));
+        ParticleSystemModules& m = system->GetModules();
+        m.emission.enabled = false;
+        m.initial.gravityModifier.SetScalar(1.0f);
+        m.initial.maxNumParticles = static_cast<int32_t>(n);
+        if (motion)
+        {
+            m.velocity.enabled = true;
+            SetRampCurve(m.velocity.x, 2.0f);
+            SetRampCurve(m.velocity.y, -1.0f);
+            SetRampCurve(m.velocity.z, 0.5f);
+            m.force.enabled = true;
+            m.force.y.SetScalar(-3.0f);
+            m.clampVelocity.enabled = true;
+            m.clampVelocity.dampen = 0.3f;
+            m.clampVelocity.magnitude.SetScalar(3.0f);
+            m.clampVelocity.drag.SetScalar(0.2f);
+            m.rotation.enabled = true;
+            m.rotationBySpeed.enabled = true;
+        }
+        ParticleSystemRuntimeState& st = system->GetState();
+        st.playState = kPlayStatePlaying;
+        st.isProcedural = false;
+        st.firstUpdate = false;
+        FillMovingParticles(system->GetParticles(), n);
+        return system;
+    };
+    ParticleSystem* engine = make(true);
+    ParticleSystem* baseline = make(false);
+    const float dt = 1.0f / 60.0f;
+    // The ages are put back before each round so that no particle dies.
+    std::vector<float> ages(engine->GetParticles().agePercent.begin(), engine->GetParticles().agePercent.end());
+    auto restore = [&](ParticleSystem* s) {
+        std::copy(ages.begin(), ages.end(), s->GetParticles().agePercent.begin());
+    };
+    BenchmarkRatio::Run(
+        state, static_cast<int64_t>(n),
+        [&] {
+            restore(engine);
+            ParticleSystemUpdateContext context;
+            context.system = engine;
+            engine->UpdateStep(context, 0, 0, dt);
+            benchmark::DoNotOptimize(engine->GetParticles().position[0].data());
+        },
+        [&] {
+            restore(baseline);
+            ParticleSystemUpdateContext context;
+            context.system = baseline;
+            baseline->UpdateStep(context, 0, 0, dt);
+            benchmark::DoNotOptimize(baseline->GetParticles().position[0].data());
+        });
+    DestroySingleObject(engine);
+    DestroySingleObject(baseline);
+}
+BENCHMARK(BM_MotionChainVsInitialAlone);
+
+// Engine: ClampVelocityModule::Update, speed limit then drag by size and
+// speed, on 100,000 particles; baseline: a scalar loop of the same formula
+// with std::sqrt (and the step's std::pow, as the module, once a call).
+// Goal: ahead by 1.5×.
+void BM_ClampVelocityVsScalarLoop(benchmark::State& state)
+{
+    const size_t n = 100000;
+    ParticleSystemParticles ps;
+    FillMovingParticles(ps, n);
+    ClampVelocityModule module;
+    module.dampen = 0.3f;
+    module.magnitude.SetScalar(3.0f);
+    module.drag.SetScalar(0.2f);
+    const ParticleSimulationSpace space;
+    std::vector<float> v[3], av[3], size(ps.startSize[0].begin(), ps.startSize[0].end());
+    for (int c = 0; c < 3; ++c)
+    {
+        v[c].assign(ps.velocity[c].begin(), ps.velocity[c].end());
+        av[c].assign(n, 0.5f);
+    }
+    std::vector<float> saved[3];
+    for (int c = 0; c < 3; ++c)
+        saved[c] = v[c];
+    const float dt = 1.0f / 60.0f;
+    const float dampen = module.dampen, limit = 3.0f, k = 0.2f;
+    BenchmarkRatio::Run(
+        state, static_cast<int64_t>(n),
+        [&] {
+            for (int c = 0; c < 3; ++c)
+                std::copy(saved[c].begin(), saved[c].end(), ps.velocity[c].begin());
+            module.Update(space, ps, 0, n, nullptr, dt);
+            benchmark::DoNotOptimize(ps.velocity[0].data());
+        },
+        [&] {
+            for (int c = 0; c < 3; ++c)
+                std::copy(saved[c].begin(), saved[c].end(), v[c].begin());
+            const float d = 1.0f - std::pow(1.0f - dampen, dt * 30.0f);
+            for (size_t i = 0; i < n; ++i)
+            {
+                const float V[3] = {v[0][i] + av[0][i], v[1][i] + av[1][i], v[2][i] + av[2][i]};
+                const float s = std::sqrt(V[0] * V[0] + V[1] * V[1] + V[2] * V[2]);
+                float u[3];
+                for (int c = 0; c < 3; ++c)
+                    u[c] = s > 1e-15f ? V[c] / s : 0.0f;
+                // The drag starts from the limited speed along the same
+                // direction, as the module's does.
+                const float limited = s > limit ? s + d * (limit - s) : s;
+                const float speed = std::fabs(limited);
+                const float sign = limited < 0.0f ? -1.0f : 1.0f;
+                const float half = size[i] * 0.5f;
+                const float kk = k * (3.1415927f * half * half) * (speed * speed);
+                const float slowed = std::max(0.0f, speed - dt * kk);
+                for (int c = 0; c < 3; ++c)
+                    v[c][i] = (speed > 1e-15f ? u[c] * sign : 0.0f) * slowed - av[c][i];
+            }
+            benchmark::DoNotOptimize(v[0].data());
+        });
+}
+BENCHMARK(BM_ClampVelocityVsScalarLoop);
+
+// Engine: ForceModule::UpdateProcedural, the closed form of three curves for
+// 10,000 particles; baseline: 60 steps of ForceModule::Update over the same
+// particles. Goal: ahead by 20×.
+void BM_ForceClosedFormVsSixtySteps(benchmark::State& state)
+{
+    const size_t n = 10000;
+    ParticleSystemParticles ps;
+    FillMovingParticles(ps, n);
+    ForceModule module;
+    SetRampCurve(module.x, 2.0f);
+    SetRampCurve(module.y, -4.0f);
+    SetRampCurve(module.z, 1.0f);
+    const ParticleSimulationSpace space;
+    const float dt = 1.0f / 60.0f;
+    BenchmarkRatio::Run(
+        state, static_cast<int64_t>(n),
+        [&] {
+            module.UpdateProcedural(space, ps, 0, n);
+            benchmark::DoNotOptimize(ps.position[0].data());
+        },
+        [&] {
+            for (int step = 0; step < 60; ++step)
+                module.Update(space, ps, 0, n, nullptr, dt);
+            benchmark::DoNotOptimize(ps.velocity[0].data());
+        });
+}
+BENCHMARK(BM_ForceClosedFormVsSixtySteps);

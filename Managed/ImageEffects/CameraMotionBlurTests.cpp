@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace
@@ -131,14 +132,17 @@ TEST_F(CameraMotionBlurTest, AStillCameraBlursByNoDirection)
 
 TEST_F(CameraMotionBlurTest, TheExclusionCameraIsMadeOnlyForExcludedLayersAndGoesOnDisable)
 {
-    const std::string name = std::string(kMotionBlurExclusionPrefix) + "Effect Camera" + kMotionBlurExclusionSuffix;
+    // Formatted, not concatenated: gcc 12 sees a false bounds overflow in
+    // the inlined operator+ chain.
+    char name[96];
+    std::snprintf(name, sizeof name, "%sEffect Camera%s", kMotionBlurExclusionPrefix, kMotionBlurExclusionSuffix);
     auto* blur = NewBlur(2);
     Render(blur);
-    EXPECT_EQ(DorodEngine::GameObject_o::Find(vo::StringNew(name.c_str())), nullptr);
+    EXPECT_EQ(DorodEngine::GameObject_o::Find(vo::StringNew(name)), nullptr);
 
     blur->excludeLayers = DorodEngine::LayerMask_v::op_Implicit(1 << 8);
     Render(blur);
-    DorodEngine::GameObject_o* made = DorodEngine::GameObject_o::Find(vo::StringNew(name.c_str()));
+    DorodEngine::GameObject_o* made = DorodEngine::GameObject_o::Find(vo::StringNew(name));
     ASSERT_TRUE(EffectObjectAlive(made));
     auto* camera = DorodEngine::Component_GetComponentOf<DorodEngine::Camera_o>(made->get_transform());
     ASSERT_NE(camera, nullptr);

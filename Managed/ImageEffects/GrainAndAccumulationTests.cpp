@@ -3,6 +3,7 @@
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/DorodEngine/Screen.h"
 #include "Managed/DorodEngine/Time.h"
+#include "Managed/ImageEffects/FrameStepMover.h"
 #include "Managed/ImageEffects/MotionBlurColorAccumulation.h"
 #include "Managed/ImageEffects/NoiseAndGrainFilmic.h"
 #include "Managed/ImageEffects/NoiseAndScratches.h"
@@ -13,6 +14,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
+#include <limits>
 
 namespace
 {
@@ -351,5 +354,22 @@ TEST_F(GrainAndAccumulationTest, AGrainWithoutItsNoiseCopiesThroughAndWarnsEvery
     ASSERT_EQ(log.Count(), 2u);
     EXPECT_EQ(log.Entries()[1].type, LogType_Warning);
     EXPECT_EQ(log.Entries()[1].instanceID, m_CameraObject->get_transform()->GetInstanceID());
+}
+
+// The showcase's mover: the step index cycles with the frame count, holds
+// at 0 for a period below 1, and stays within the period for negative and
+// extreme counts (no division by zero, no overflow).
+TEST(FrameStepMoverTest, TheStepIndexCyclesWithTheFrameCount)
+{
+    struct Case
+    {
+        int32_t frame, period, index;
+    } cases[] = {
+        {350, 4, 2}, {351, 4, 3}, {352, 4, 0}, {7, 1, 0}, {9, 0, 0}, {9, -3, 0}, {-1, 4, 3}, {-4, 4, 0},
+        {std::numeric_limits<int32_t>::min(), 4, 0}, {std::numeric_limits<int32_t>::max(), 4, 3},
+        {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max() - 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ImageEffects::FrameStepIndex(c.frame, c.period), c.index) << c.frame << " " << c.period;
 }
 } // namespace

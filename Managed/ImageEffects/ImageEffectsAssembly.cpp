@@ -42,6 +42,7 @@
 #include "Managed/ImageEffects/NoiseAndGrainFilmic.h"
 #include "Managed/ImageEffects/NoiseAndScratches.h"
 #include "Managed/ImageEffects/SimpleEffectBase.h"
+#include "Managed/ImageEffects/FrameStepMover.h"
 
 // The assembly's classes, registered in this order.
 VO_DEFINE_TYPE(ImageEffects::CameraEffectBase_o);
@@ -86,6 +87,7 @@ VO_DEFINE_TYPE(ImageEffects::SunShafts_o);
 VO_DEFINE_TYPE(ImageEffects::TiltShiftLensBlur_o);
 VO_DEFINE_TYPE(ImageEffects::VignetteAndChromaticAberration_o);
 VO_DEFINE_TYPE(ImageEffects::Tonemapping_o);
+VO_DEFINE_TYPE(ImageEffects::FrameStepMover_o);
 
 namespace ImageEffects
 {

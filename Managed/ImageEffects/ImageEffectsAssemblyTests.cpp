@@ -68,7 +68,7 @@ TEST_F(ImageEffectsAssemblyTest, RegistersEveryEffectUnderItsName)
                              "MotionBlurColorAccumulation", "NoiseAndScratches", "NoiseAndGrainFilmic",
                              "ScreenSpaceAmbientObscurance", "ScreenSpaceAmbientOcclusion",
                              "SunShafts", "TiltShiftLensBlur", "VignetteAndChromaticAberration",
-                             "Tonemapping", "EffectsEnabledCheck", "SeedRandomOnRender", "DepthReadback"})
+                             "Tonemapping", "EffectsEnabledCheck", "SeedRandomOnRender", "DepthReadback", "FrameStepMover"})
         EXPECT_NE(vo::ClassFromName(image, "ImageEffects", name), nullptr) << name;
 }
 

@@ -138,6 +138,12 @@ void Animator::AwakeAfterLoad(int awakeMode)
 void Animator::Deactivate(int deactivateMode)
 {
     Super::Deactivate(deactivateMode);
+    // The material properties the curves wrote go with the renderers' own
+    // property data.
+    for (InstanceID id : m_MaterialRenderers)
+        if (Renderer* renderer = ObjectCast<Renderer>(FindObjectInRegistry(id)))
+            renderer->ReleasePropertySheet();
+    m_MaterialRenderers.clear();
     ClearBindings();
     StopWatchingRenderers();
 }

@@ -145,6 +145,10 @@ public:
     // playables.
     void SetVisible(bool visible);
     size_t GetWatchedRendererCount() const { return m_VisibilityRenderers.size(); }
+    // The renderers whose material properties the animator's curves drive
+    // (gathered at each bind, distinct); deactivation releases their
+    // property data and forgets them.
+    const dynamic_array<InstanceID>& GetMaterialRenderers() const { return m_MaterialRenderers; }
 
     void AwakeAfterLoad(int awakeMode) override;
     void Deactivate(int deactivateMode) override;
@@ -305,6 +309,7 @@ private:
     int32_t m_MaxLayerCount = 0;
     bool m_Visible = true;
     dynamic_array<InstanceID> m_VisibilityRenderers{kMemAnimation};
+    dynamic_array<InstanceID> m_MaterialRenderers{kMemAnimation};
     PlayableGraphHandle m_Graph;
     PlayableOutputHandle m_OwnOutput;
     PlayableHandle m_OwnControllerPlayable;

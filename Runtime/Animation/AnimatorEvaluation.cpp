@@ -28,6 +28,9 @@
 #include "Runtime/Animation/Animus/MotionOutput.h"
 #include "Runtime/Animation/Animus/MotionOutputBlend.h"
 #include "Runtime/Animation/Animus/SkeletonPose.h"
+#include "Runtime/Animation/Animus/HumanIK.h"
+#include "Runtime/Animation/Animus/HumanRetarget.h"
+#include "Runtime/Animation/Animus/RuntimeMemories.h"
 #include "Runtime/Animation/Animus/ValueArray.h"
 #include "Runtime/Animation/Animus/ValueArrayBlend.h"
 #include "Runtime/Animation/Animus/ValueArrayConstant.h"
@@ -45,6 +48,7 @@
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformWorldMath.h"
 #include "Runtime/Utilities/Math/Quaternionf.h"
 
@@ -103,9 +107,39 @@ struct AnimatorBindingData
     dynamic_array<int32_t> nodeValues{kMemAnimation};
     animus::SkeletonPose* localPose = nullptr;
     animus::SkeletonPose* globalPose = nullptr;
+    // A humanoid rig's evaluation records: the human pose the write pass
+    // evaluates (the workspace's), its retargeting onto the human skeleton
+    // (the output's poses) and the avatar skeleton pose its bones are
+    // written from (the workspace's); null for generic rigs.
+    bool humanoid = false;
+    animus::AvatarEvaluationInput* avatarInput = nullptr;
+    animus::AvatarEvaluationOutput* avatarOutput = nullptr;
+    animus::AvatarEvaluationWorkspace* avatarWorkspace = nullptr;
+    animus::AvatarMemory* avatarMemory = nullptr;
+    // The workspace flags of the IK passes.
+    bool firstIKPass = false;
+    bool ikNeeded = false;
+
+    bool HasHumanRecords() const
+    {
+        return avatarInput != nullptr && avatarOutput != nullptr && avatarWorkspace != nullptr &&
+               avatarMemory != nullptr;
+    }
+    void ReleaseHumanRecords()
+    {
+        animus::DestroyAvatarMemory(avatarMemory, allocator);
+        animus::DestroyAvatarEvaluationWorkspace(avatarWorkspace, allocator);
+        animus::DestroyAvatarEvaluationOutput(avatarOutput, allocator);
+        animus::DestroyAvatarEvaluationInput(avatarInput, allocator);
+        avatarMemory = nullptr;
+        avatarWorkspace = nullptr;
+        avatarOutput = nullptr;
+        avatarInput = nullptr;
+    }
 
     ~AnimatorBindingData()
     {
+        ReleaseHumanRecords();
         animus::DestroySkeletonPose(globalPose, allocator);
         animus::DestroySkeletonPose(localPose, allocator);
         animus::DestroyValueArrayMask(scratchMask, allocator);
@@ -187,6 +221,13 @@ Vector3f EvaluationRotate(const Quaternionf& q, const Vector3f& v)
     return Vector3f(v.x + 2.0f * (q.w * c.x + cc.x), v.y + 2.0f * (q.w * c.y + cc.y), v.z + 2.0f * (q.w * c.z + cc.z));
 }
 
+// The change-message interest bit of transforms animated in the physics
+// update mode.
+constexpr uint32_t kAnimatorPhysicsInterestFlag = 0x40;
+
+// The custom binding number of a renderer's material properties.
+constexpr int32_t kAnimatorMaterialPropertyBinding = 22;
+
 // The 2D and 3D bodies read this record from "OnAnimatorMoveBuiltin".
 struct AnimatorBuiltinRootMotion
 {
@@ -220,6 +261,10 @@ struct AnimatorEvaluationPass
     static void PrepareJob(void* userData, uint32_t index);
     static void WritePoseJob(void* userData, uint32_t index);
     static void WriteTransformsJob(void* userData, uint32_t index);
+    static void WriteTransformGroups(dynamic_array<AnimatorEvaluationJob>& jobs,
+                                     const dynamic_array<uint32_t>& members);
+    static void RetargetJob(void* userData, uint32_t index);
+    static void HumanIKJob(void* userData, uint32_t index);
     static void EvaluateInputs(AnimatorEvaluationJob& job, bool prepare);
     static void StoreWorldPose(AnimatorEvaluationJob& job);
     static void WriteTransforms(AnimatorEvaluationJob& job);
@@ -415,11 +460,34 @@ void Animator::Rebind()
     // A humanoid rig's bones are the human pose's, not its curves'.
     const bool humanoid = m_HasTransformHierarchy && avatar != nullptr && avatar->IsHuman();
     if (humanoid)
+    {
         animation::BuildAvatarBindings(*data->avatarRoot, *avatarConstant, data->avatarBindings);
+        data->humanoid = true;
+        // The human pose is retargeted only onto a skeleton of nodes.
+        if (animus::HumanSkeletonWithNodes(*avatarConstant) != nullptr && skeleton != nullptr &&
+            skeleton->m_NodeCount > 0)
+        {
+            data->avatarInput = animus::CreateAvatarEvaluationInput(*avatarConstant, data->allocator);
+            data->avatarOutput = animus::CreateAvatarEvaluationOutput(*avatarConstant, data->allocator);
+            data->avatarWorkspace = animus::CreateAvatarEvaluationWorkspace(*avatarConstant, true, data->allocator);
+            data->avatarMemory = animus::CreateAvatarMemory(*avatarConstant, data->allocator);
+            if (!data->HasHumanRecords() || data->avatarWorkspace->m_HumanPose == nullptr ||
+                data->avatarWorkspace->m_SkeletonPose == nullptr)
+                data->ReleaseHumanRecords();
+        }
+    }
     animation::BuildControllerBindings(*data->set, *data->avatarRoot, *cache, m_AllowConstantClipSamplingOptimization,
                                        data->bindings, m_HasTransformHierarchy ? nullptr : avatarConstant,
-                                       humanoid ? &data->avatarBindings : nullptr);
+                                       humanoid ? &data->avatarBindings : nullptr, skeleton);
     animation::WatchBoundObjects(data->bindings);
+    // The renderers whose material properties the curves drive.
+    for (const BoundCurve& curve : data->bindings.floatBindings)
+        if (curve.kind == kAnimatorMaterialPropertyBinding && curve.targetObject != nullptr)
+        {
+            const InstanceID id = curve.targetObject->GetInstanceID();
+            if (std::find(m_MaterialRenderers.begin(), m_MaterialRenderers.end(), id) == m_MaterialRenderers.end())
+                m_MaterialRenderers.push_back(id);
+        }
 
     data->defaults = animus::CreateValueArray(table, data->allocator);
     data->values = animus::CreateValueArray(table, data->allocator);
@@ -473,19 +541,7 @@ void Animator::Rebind()
     const animus::SkeletonPose* defaultPose = avatarConstant != nullptr ? avatarConstant->m_DefaultPose.Get() : nullptr;
     if (!m_HasTransformHierarchy && skeleton != nullptr && skeleton->m_NodeCount > 0 && defaultPose != nullptr)
     {
-        data->nodeValues.resize_initialized(size_t(skeleton->m_NodeCount) * 3, -1);
-        int32_t counts[3] = {0, 0, 0};
-        for (size_t i = 0; i < bound.transformBindings.size() && i < data->set->transformBindingCount; ++i)
-        {
-            const uint32_t attribute = bound.transformBindings[i].attribute;
-            const int32_t kind = attribute == animation::kTransformBindingPosition ? 0
-                                 : attribute == animation::kTransformBindingScale  ? 2
-                                                                                    : 1;
-            const int32_t valueIndex = counts[kind]++;
-            const int32_t node = animus::SkeletonFindNode(*skeleton, data->set->transformBindings[i].path);
-            if (node >= 0)
-                data->nodeValues[size_t(node) * 3 + size_t(kind)] = valueIndex;
-        }
+        data->nodeValues.assign(bound.nodeValues.begin(), bound.nodeValues.end());
         data->localPose = animus::CreateSkeletonPose(*skeleton, data->allocator);
         data->globalPose = animus::CreateSkeletonPose(*skeleton, data->allocator);
     }
@@ -554,10 +610,28 @@ void Animator::OnMotionModified(Object* receiver, int, MessageData*)
 void Animator::OnOverrideClipModified(Object* receiver, int, MessageData*)
 {
     Animator& animator = *static_cast<Animator*>(receiver);
+    // The controller playables put the controller's present clips into the
+    // clip playables of the states they play.
+    animator.DropStaleOutputs();
+    const dynamic_array<AnimatorControllerPlayable*> playables(animator.m_ControllerPlayables);
+    for (AnimatorControllerPlayable* playable : playables)
+        playable->ReassignClips();
     if (!animator.IsInitialized())
         return;
     animator.ReleaseControllerBindings();
     animator.Rebind();
+    AnimatorBindingData* data = animator.m_BindingData;
+    if (data == nullptr)
+        return;
+    // Every controller playable binds its tree and takes the evaluation
+    // context, the nested ones too.
+    animator.DropStaleOutputs();
+    const dynamic_array<AnimatorControllerPlayable*> rebound(animator.m_ControllerPlayables);
+    for (AnimatorControllerPlayable* playable : rebound)
+    {
+        EvaluationBindTree(playable, data->bindingContext, false);
+        playable->SetPoseRecord(data->evaluationContext, nullptr);
+    }
 }
 
 void Animator::WriteDefaultValues()
@@ -645,6 +719,9 @@ void AnimatorEvaluationPass::BuildJobList(PlayableOutput* const* outputs, int32_
         Transform* transform = animator->GetGameObject().QueryComponent<Transform>();
         job.hierarchy = transform != nullptr ? transform->GetHierarchy() : nullptr;
         job.index = transform != nullptr ? transform->GetNodeIndex() : 0;
+        // Animating physics, its writes tell the systems of that kind.
+        if (animator->GetUpdateMode() == Animator::kUpdateAnimatePhysics)
+            job.extraChangeBits = GetTransformChangeDispatch().GetCombinedMask(1ull << kTransformChangeAnimatePhysics);
         job.animator = animator;
         job.inputs.push_back(input);
     }
@@ -669,6 +746,15 @@ void AnimatorEvaluationPass::EvaluateInputs(AnimatorEvaluationJob& job, bool pre
     output.values = data.values;
     output.mask = data.mask;
     output.motion = &data.motion;
+    // A humanoid's pose pass evaluates its human pose as well.
+    if (!prepare && data.HasHumanRecords())
+    {
+        output.humanPose = data.avatarWorkspace->m_HumanPose;
+        output.humanBasePose = data.avatarWorkspace->m_BaseHumanPose;
+        animus::HumanPoseReset(*output.humanPose);
+        if (output.humanBasePose != nullptr)
+            animus::HumanPoseReset(*output.humanBasePose);
+    }
     auto run = [prepare, &context](AnimationPlayable& playable, AnimationPlayableEvaluationOutput& into) {
         if (prepare)
             playable.EvaluateRootMotion(context, AnimationPlayableEvaluationInput(), into);
@@ -855,6 +941,20 @@ void AnimatorEvaluationPass::WriteTransforms(AnimatorEvaluationJob& job)
                                         values.m_QuaternionValues[i].z, values.m_QuaternionValues[i].w);
     for (size_t i = 0; i < data.scales.size(); ++i)
         data.scales[i] = Vector3f(values.m_ScaleValues[i].x, values.m_ScaleValues[i].y, values.m_ScaleValues[i].z);
+    // A humanoid's bones from the avatar skeleton pose, all but its first
+    // node.
+    if (data.HasHumanRecords())
+    {
+        const animus::SkeletonPose& pose = *data.avatarWorkspace->m_SkeletonPose;
+        const uint32_t nodes = std::min<uint32_t>(pose.m_X.count, uint32_t(data.avatarBindings.transforms.size()));
+        for (uint32_t n = 1; n < nodes; ++n)
+            if (Transform* bone = data.avatarBindings.transforms[n])
+            {
+                const animus::xform& x = pose.m_X[n];
+                bone->SetLocalPosition(Vector3f(x.t.x, x.t.y, x.t.z), job.extraChangeBits);
+                bone->SetLocalRotation(Quaternionf(x.q.x, x.q.y, x.q.z, x.q.w), job.extraChangeBits);
+            }
+    }
     // The animator's own transform belongs to the root motion.
     const Transform* own = animator.GetGameObject().QueryComponent<Transform>();
     animation::WriteTransformValues(data.bindings, data.positions.data(), data.rotations.data(), data.scales.data(),
@@ -879,6 +979,93 @@ void AnimatorEvaluationPass::WriteTransformsJob(void* userData, uint32_t index)
         WriteTransforms((*groups.jobs)[groups.order[k]]);
 }
 
+void AnimatorEvaluationPass::WriteTransformGroups(dynamic_array<AnimatorEvaluationJob>& jobs,
+                                                  const dynamic_array<uint32_t>& members)
+{
+    // Groups of the jobs of one hierarchy, in hierarchy address order: no
+    // two jobs write one hierarchy at once.
+    AnimatorTransformGroups groups;
+    groups.jobs = &jobs;
+    for (uint32_t member : members)
+        groups.order.push_back(member);
+    std::stable_sort(groups.order.begin(), groups.order.end(), [&jobs](uint32_t a, uint32_t b) {
+        return reinterpret_cast<uintptr_t>(jobs[a].hierarchy) < reinterpret_cast<uintptr_t>(jobs[b].hierarchy);
+    });
+    for (uint32_t k = 0; k < groups.order.size(); ++k)
+        if (k == 0 || jobs[groups.order[k]].hierarchy != jobs[groups.order[k - 1]].hierarchy)
+            groups.starts.push_back(k);
+    const int32_t groupCount = int32_t(groups.starts.size());
+    groups.starts.push_back(uint32_t(groups.order.size()));
+    if (groupCount == 0)
+        return;
+    if (groupCount == 1)
+        WriteTransformsJob(&groups, 0);
+    else
+    {
+        JobGroupHandle group;
+        ScheduleParallelJob(group, &WriteTransformsJob, &groups, groupCount, 0);
+        WaitForJobGroup(group);
+    }
+}
+
+namespace
+{
+// The humanoid jobs of a write pass and whether each retargets its whole
+// pose alone.
+struct AnimatorHumanoidJobs
+{
+    dynamic_array<AnimatorEvaluationJob>* jobs;
+    dynamic_array<uint32_t> members{kMemTempAlloc};
+    dynamic_array<uint8_t> fullPose{kMemTempAlloc};
+};
+
+void RunHumanoidJobs(AnimatorHumanoidJobs& humanoids, void (*job)(void*, uint32_t))
+{
+    if (humanoids.members.size() == 1)
+        job(&humanoids, 0);
+    else if (!humanoids.members.empty())
+    {
+        JobGroupHandle group;
+        ScheduleParallelJob(group, job, &humanoids, int32_t(humanoids.members.size()), 0);
+        WaitForJobGroup(group);
+    }
+}
+} // namespace
+
+void AnimatorEvaluationPass::RetargetJob(void* userData, uint32_t index)
+{
+    AnimatorHumanoidJobs& humanoids = *static_cast<AnimatorHumanoidJobs*>(userData);
+    AnimatorEvaluationJob& job = (*humanoids.jobs)[humanoids.members[index]];
+    if (!job.animator->IsInitialized())
+        return;
+    AnimatorBindingData& data = *job.animator->m_BindingData;
+    if (!data.HasHumanRecords())
+        return;
+    animus::xform& root = data.avatarMemory->m_AvatarX;
+    root.t = animus::float3{data.avatarPosition.x, data.avatarPosition.y, data.avatarPosition.z, 0.0f};
+    root.q = animus::float4{data.avatarRotation.x, data.avatarRotation.y, data.avatarRotation.z, data.avatarRotation.w};
+    root.s = animus::float3{data.avatarScale.x, data.avatarScale.y, data.avatarScale.z, 0.0f};
+    animus::AvatarRetargetStep(*data.evaluationContext.avatarConstant, *data.avatarInput, *data.avatarWorkspace,
+                               *data.avatarMemory, *data.avatarOutput, humanoids.fullPose[index] != 0);
+}
+
+void AnimatorEvaluationPass::HumanIKJob(void* userData, uint32_t index)
+{
+    AnimatorHumanoidJobs& humanoids = *static_cast<AnimatorHumanoidJobs*>(userData);
+    AnimatorEvaluationJob& job = (*humanoids.jobs)[humanoids.members[index]];
+    if (!job.animator->IsInitialized())
+        return;
+    StoreWorldPose(job);
+    AnimatorBindingData& data = *job.animator->m_BindingData;
+    if (!data.HasHumanRecords() || !data.ikNeeded)
+        return;
+    const animus::AvatarConstant& avatar = *data.evaluationContext.avatarConstant;
+    animus::AvatarIKStep(avatar, *data.avatarInput, *data.avatarWorkspace, *data.avatarMemory, *data.avatarOutput,
+                         data.firstIKPass);
+    animus::AvatarWriteSkeletonPose(avatar, *data.avatarInput, *data.avatarWorkspace, *data.avatarMemory,
+                                    *data.avatarOutput);
+}
+
 void AnimatorEvaluationPass::WriteProperties(Animator& animator, float passTime)
 {
     if (!animator.IsInitialized() || !animator.GetGameObject().IsActive())
@@ -892,6 +1079,11 @@ void AnimatorEvaluationPass::WriteProperties(Animator& animator, float passTime)
     animator.m_WritingProperties = true;
     animation::WriteBoundProperties(data.bindings, data.floats.data(), data.objects.data());
     animator.m_WritingProperties = false;
+    // The transforms the pass wrote tell their listeners; animating physics,
+    // with that mode's interest bit.
+    if (Transform* transform = animator.GetGameObject().QueryComponent<Transform>())
+        transform->DeliverPendingChangeMessages(
+            animator.GetUpdateMode() == Animator::kUpdateAnimatePhysics ? kAnimatorPhysicsInterestFlag : 0);
     if (passTime != 0.0f)
         data.firstEval = false;
 }
@@ -1040,7 +1232,12 @@ void AnimatorEvaluationPass::ApplyRootMotion(Animator& animator)
     SetExecutionRestrictions(restrictions);
     if (animator.IsInitialized() && !scriptOwnsMotion && !behaviourMoved && animator.GetApplyRootMotion())
         ApplyBuiltinRootMotion(animator);
-    // The root's own values: without root motion, as bound.
+    // The root's own values: without root motion, as bound; animating
+    // physics, they tell the systems of that kind.
+    const uint64_t extraChangeBits =
+        animator.GetUpdateMode() == Animator::kUpdateAnimatePhysics
+            ? GetTransformChangeDispatch().GetCombinedMask(1ull << kTransformChangeAnimatePhysics)
+            : 0;
     if (animator.IsInitialized() && !animator.GetApplyRootMotion())
     {
         AnimatorBindingData& data = *animator.m_BindingData;
@@ -1052,12 +1249,12 @@ void AnimatorEvaluationPass::ApplyRootMotion(Animator& animator)
             if (bound.rootPositionIndex >= 0 && uint32_t(bound.rootPositionIndex) < values.m_PositionValues.count)
             {
                 const animus::float3& p = values.m_PositionValues[bound.rootPositionIndex];
-                transform->SetLocalPosition(Vector3f(p.x, p.y, p.z), 0);
+                transform->SetLocalPosition(Vector3f(p.x, p.y, p.z), extraChangeBits);
             }
             if (bound.rootRotationIndex >= 0 && uint32_t(bound.rootRotationIndex) < values.m_QuaternionValues.count)
             {
                 const animus::float4& q = values.m_QuaternionValues[bound.rootRotationIndex];
-                transform->SetLocalRotation(Quaternionf(q.x, q.y, q.z, q.w), 0);
+                transform->SetLocalRotation(Quaternionf(q.x, q.y, q.z, q.w), extraChangeBits);
             }
         }
     }
@@ -1070,9 +1267,13 @@ void AnimatorEvaluationPass::ApplyRootMotion(Animator& animator)
         if (bound.rootScaleIndex >= 0 && uint32_t(bound.rootScaleIndex) < values.m_ScaleValues.count)
         {
             const animus::float3& s = values.m_ScaleValues[bound.rootScaleIndex];
-            data.avatarRoot->SetLocalScale(Vector3f(s.x, s.y, s.z), 0);
+            data.avatarRoot->SetLocalScale(Vector3f(s.x, s.y, s.z), extraChangeBits);
         }
     }
+    if (animator.IsInitialized())
+        if (Transform* transform = animator.GetGameObject().QueryComponent<Transform>())
+            transform->DeliverPendingChangeMessages(
+                animator.GetUpdateMode() == Animator::kUpdateAnimatePhysics ? kAnimatorPhysicsInterestFlag : 0);
     animator.m_RootMotionPass = false;
 }
 
@@ -1146,42 +1347,64 @@ void Animator::EvaluateBoundOutputs(PlayableOutput* const* outputs, int32_t coun
             ScheduleParallelJob(group, &AnimatorEvaluationPass::WritePoseJob, &jobs, int32_t(jobs.size()), 0);
             WaitForJobGroup(group);
         }
-        // The IK passes of the humanoid animators, on the main thread: every
+        // The humanoids: their human poses retargeted, solved and written
+        // into their skeleton poses on the workers, their bones written by
+        // hierarchy group; then the IK passes on the main thread, every
         // layer index that has its IK pass set in any of an animator's
-        // controller playables, in layer order.
-        dynamic_array<Animator*> humanoids(kMemTempAlloc);
+        // controller playables, in layer order, each followed by another
+        // solve and write.
+        AnimatorHumanoidJobs humanoids;
+        humanoids.jobs = &jobs;
         int32_t layers = 0;
-        for (AnimatorEvaluationJob& job : jobs)
-            if (AnimatorEvaluationPass::IsHumanoid(*job.animator))
-            {
-                humanoids.push_back(job.animator);
-                layers = std::max(layers, job.animator->GetMaxLayerCount());
-            }
-        for (int32_t layer = 0; layer < layers; ++layer)
-            for (Animator* animator : humanoids)
-                if (animator->IsInitialized() && AnimatorEvaluationPass::AnyLayerHasIKPass(*animator, layer))
-                    AnimatorEvaluationPass::DoIKPass(*animator, layer);
-        // Groups of the jobs of one hierarchy, in hierarchy address order.
-        AnimatorTransformGroups groups;
-        groups.jobs = &jobs;
         for (uint32_t i = 0; i < jobs.size(); ++i)
-            groups.order.push_back(i);
-        std::stable_sort(groups.order.begin(), groups.order.end(), [&jobs](uint32_t a, uint32_t b) {
-            return reinterpret_cast<uintptr_t>(jobs[a].hierarchy) < reinterpret_cast<uintptr_t>(jobs[b].hierarchy);
-        });
-        for (uint32_t k = 0; k < groups.order.size(); ++k)
-            if (k == 0 || jobs[groups.order[k]].hierarchy != jobs[groups.order[k - 1]].hierarchy)
-                groups.starts.push_back(k);
-        const int32_t groupCount = int32_t(groups.starts.size());
-        groups.starts.push_back(uint32_t(groups.order.size()));
-        if (groupCount == 1)
-            AnimatorEvaluationPass::WriteTransformsJob(&groups, 0);
-        else
         {
-            JobGroupHandle group;
-            ScheduleParallelJob(group, &AnimatorEvaluationPass::WriteTransformsJob, &groups, groupCount, 0);
-            WaitForJobGroup(group);
+            Animator& animator = *jobs[i].animator;
+            if (!animator.IsInitialized() || !AnimatorEvaluationPass::IsHumanoid(animator))
+                continue;
+            humanoids.members.push_back(i);
+            // One layer in every controller playable, one controller
+            // playable per bound output: the pose is retargeted whole.
+            const size_t outputs = animator.GetBoundOutputCount();
+            const dynamic_array<AnimatorControllerPlayable*>& playables = animator.GetControllerPlayables();
+            bool single = playables.size() == outputs;
+            for (AnimatorControllerPlayable* playable : playables)
+                single = single && playable->GetLayerCount() <= 1;
+            humanoids.fullPose.push_back(single ? 1 : 0);
+            animator.m_BindingData->firstIKPass = true;
+            animator.m_BindingData->ikNeeded = true;
+            layers = std::max(layers, animator.GetMaxLayerCount());
         }
+        if (!humanoids.members.empty())
+        {
+            RunHumanoidJobs(humanoids, &AnimatorEvaluationPass::RetargetJob);
+            RunHumanoidJobs(humanoids, &AnimatorEvaluationPass::HumanIKJob);
+            AnimatorEvaluationPass::WriteTransformGroups(jobs, humanoids.members);
+        }
+        for (int32_t layer = 0; layer < layers; ++layer)
+        {
+            for (uint32_t member : humanoids.members)
+            {
+                Animator& animator = *jobs[member].animator;
+                if (!animator.IsInitialized())
+                    continue;
+                const bool pass = AnimatorEvaluationPass::AnyLayerHasIKPass(animator, layer);
+                if (pass)
+                    AnimatorEvaluationPass::DoIKPass(animator, layer);
+                if (AnimatorBindingData* data = animator.m_BindingData)
+                {
+                    data->ikNeeded = pass;
+                    data->transformsNeedWriting = pass;
+                    data->firstIKPass = false;
+                }
+            }
+            RunHumanoidJobs(humanoids, &AnimatorEvaluationPass::HumanIKJob);
+            AnimatorEvaluationPass::WriteTransformGroups(jobs, humanoids.members);
+        }
+        // Then the transforms of every job.
+        dynamic_array<uint32_t> everyJob(kMemTempAlloc);
+        for (uint32_t i = 0; i < jobs.size(); ++i)
+            everyJob.push_back(i);
+        AnimatorEvaluationPass::WriteTransformGroups(jobs, everyJob);
         const uint32_t restrictions =
             SetExecutionRestrictions(GetExecutionRestrictions() | kDisallowImmediateDestruction);
         for (AnimatorEvaluationJob& job : jobs)

@@ -11,6 +11,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <type_traits>
 
 namespace animation
 {
@@ -283,34 +285,140 @@ void CollectExposedTransforms(Transform& avatarRoot, const animus::AvatarConstan
     }
 }
 
-void BuildControllerBindings(const ClipBindingSet& set, Transform& avatarRoot, GenericAnimationBindingCache& cache,
-                             bool optimizeConstantCurves, ControllerBindings& bindings,
-                             const animus::AvatarConstant* optimizedAvatar, const AvatarBindings* humanBones)
+namespace
+{
+// What BuildControllerBindings gathers before it lays it out.
+struct BuiltControllerBindings
+{
+    dynamic_array<TransformBindingRecord32> transformBindings{kMemTempAlloc};
+    dynamic_array<ControllerBindings::ExposedTransform> exposedTransforms{kMemTempAlloc};
+    dynamic_array<BoundCurve> floatBindings{kMemTempAlloc};
+    dynamic_array<BoundCurve> objectBindings{kMemTempAlloc};
+    dynamic_array<Vector3f> defaultPositions{kMemTempAlloc};
+    dynamic_array<Quaternionf> defaultRotations{kMemTempAlloc};
+    dynamic_array<Vector3f> defaultScales{kMemTempAlloc};
+    dynamic_array<float> defaultFloats{kMemTempAlloc};
+    dynamic_array<InstanceID> defaultObjects{kMemTempAlloc};
+    dynamic_array<int32_t> nodeValues{kMemTempAlloc};
+};
+
+// The block's arrays are freed with it, never destroyed one by one.
+static_assert(std::is_trivially_destructible_v<TransformBindingRecord32> &&
+                  std::is_trivially_destructible_v<ControllerBindings::ExposedTransform> &&
+                  std::is_trivially_destructible_v<BoundCurve> && std::is_trivially_destructible_v<Vector3f> &&
+                  std::is_trivially_destructible_v<Quaternionf>,
+              "controller bindings block elements");
+
+size_t ReserveInBlock(size_t& offset, size_t align, size_t bytes)
+{
+    offset = (offset + align - 1) / align * align;
+    const size_t at = offset;
+    offset += bytes;
+    return at;
+}
+
+template<class T>
+size_t ReserveArray(size_t& offset, const dynamic_array<T>& source)
+{
+    return ReserveInBlock(offset, alignof(T), sizeof(T) * source.size());
+}
+
+template<class T>
+void FillArray(char* block, size_t at, const dynamic_array<T>& source, BindingBlockArray<T>& target)
+{
+    target.count = uint32_t(source.size());
+    target.elements = source.empty() ? nullptr : reinterpret_cast<T*>(block + at);
+    for (size_t i = 0; i < source.size(); ++i)
+        new (target.elements + i) T(source[i]);
+}
+
+// One 64-byte aligned block for every array, filled in place; nothing bound
+// when it cannot be had.
+void LayOutControllerBindings(const BuiltControllerBindings& built, ControllerBindings& bindings)
+{
+    size_t offset = 0;
+    const size_t transforms = ReserveArray(offset, built.transformBindings);
+    const size_t exposed = ReserveArray(offset, built.exposedTransforms);
+    const size_t floats = ReserveArray(offset, built.floatBindings);
+    const size_t objects = ReserveArray(offset, built.objectBindings);
+    const size_t positions = ReserveArray(offset, built.defaultPositions);
+    const size_t rotations = ReserveArray(offset, built.defaultRotations);
+    const size_t scales = ReserveArray(offset, built.defaultScales);
+    const size_t floatDefaults = ReserveArray(offset, built.defaultFloats);
+    const size_t objectDefaults = ReserveArray(offset, built.defaultObjects);
+    const size_t nodes = ReserveArray(offset, built.nodeValues);
+    if (offset == 0)
+        return;
+    char* block = static_cast<char*>(bindings.allocator.Allocate(offset, kControllerBindingsBlockAlignment));
+    if (block == nullptr)
+    {
+        bindings.rootPositionIndex = bindings.rootRotationIndex = bindings.rootScaleIndex = -1;
+        bindings.transformBits = 0;
+        bindings.constantCurvesSkipped = false;
+        return;
+    }
+    bindings.block = block;
+    FillArray(block, transforms, built.transformBindings, bindings.transformBindings);
+    FillArray(block, exposed, built.exposedTransforms, bindings.exposedTransforms);
+    FillArray(block, floats, built.floatBindings, bindings.floatBindings);
+    FillArray(block, objects, built.objectBindings, bindings.objectBindings);
+    FillArray(block, positions, built.defaultPositions, bindings.defaultPositions);
+    FillArray(block, rotations, built.defaultRotations, bindings.defaultRotations);
+    FillArray(block, scales, built.defaultScales, bindings.defaultScales);
+    FillArray(block, floatDefaults, built.defaultFloats, bindings.defaultFloats);
+    FillArray(block, objectDefaults, built.defaultObjects, bindings.defaultObjects);
+    FillArray(block, nodes, built.nodeValues, bindings.nodeValues);
+}
+} // namespace
+
+void ReleaseControllerBindings(ControllerBindings& bindings)
 {
     StopWatchingBoundObjects(bindings);
-    bindings.transformBindings.clear();
+    if (bindings.block != nullptr)
+        bindings.allocator.Deallocate(bindings.block);
+    bindings.block = nullptr;
+    bindings.transformBindings = {};
+    bindings.exposedTransforms = {};
+    bindings.floatBindings = {};
+    bindings.objectBindings = {};
+    bindings.defaultPositions = {};
+    bindings.defaultRotations = {};
+    bindings.defaultScales = {};
+    bindings.defaultFloats = {};
+    bindings.defaultObjects = {};
+    bindings.nodeValues = {};
     bindings.rootPositionIndex = bindings.rootRotationIndex = bindings.rootScaleIndex = -1;
-    bindings.floatBindings.clear();
-    bindings.objectBindings.clear();
     bindings.transformBits = 0;
     bindings.constantCurvesSkipped = false;
-    bindings.defaultPositions.clear();
-    bindings.defaultRotations.clear();
-    bindings.defaultScales.clear();
-    bindings.defaultFloats.clear();
-    bindings.defaultObjects.clear();
-    bindings.exposedTransforms.clear();
+}
+
+void BuildControllerBindings(const ClipBindingSet& set, Transform& avatarRoot, GenericAnimationBindingCache& cache,
+                             bool optimizeConstantCurves, ControllerBindings& bindings,
+                             const animus::AvatarConstant* optimizedAvatar, const AvatarBindings* humanBones,
+                             const animus::Skeleton* skeleton)
+{
+    ReleaseControllerBindings(bindings);
+    // Gathered first, then laid out in the block.
+    BuiltControllerBindings built;
+    if (optimizedAvatar != nullptr)
+        skeleton = optimizedAvatar->m_AvatarSkeleton.Get();
     dynamic_array<PathTransform> transforms(kMemTempAlloc);
     if (optimizedAvatar != nullptr)
         CollectExposedTransforms(avatarRoot, *optimizedAvatar, transforms);
     else
-        CollectPathTransforms(avatarRoot, nullptr, transforms);
-    auto transformOfPath = [&transforms](uint32_t hash) -> Transform* {
+        CollectPathTransforms(avatarRoot, skeleton, transforms);
+    auto entryOfPath = [&transforms](uint32_t hash) -> const PathTransform* {
         for (const PathTransform& entry : transforms)
             if (entry.pathHash == hash)
-                return entry.transform;
+                return &entry;
         return nullptr;
     };
+    auto transformOfPath = [&entryOfPath](uint32_t hash) -> Transform* {
+        const PathTransform* entry = entryOfPath(hash);
+        return entry != nullptr ? entry->transform : nullptr;
+    };
+    const uint32_t tableNodes = skeleton != nullptr && !skeleton->m_ID.IsNull() ? skeleton->m_NodeCount : 0;
+    built.nodeValues.resize_initialized(size_t(tableNodes) * 3, -1);
 
     // Without a hierarchy no transform record is bound: the skeleton pose
     // carries the transform values, and their defaults are the avatar's.
@@ -357,7 +465,7 @@ void BuildControllerBindings(const ClipBindingSet& set, Transform& avatarRoot, G
         {
             const bool scale = entry.skeletonNode >= 0 && uint32_t(entry.skeletonNode) < nodeCount &&
                                marks[uint32_t(entry.skeletonNode)] != 0;
-            bindings.exposedTransforms.push_back({entry.transform, entry.skeletonNode, scale});
+            built.exposedTransforms.push_back({entry.transform, entry.skeletonNode, scale});
         }
     }
 
@@ -387,6 +495,22 @@ void BuildControllerBindings(const ClipBindingSet& set, Transform& avatarRoot, G
             default:
                 break;
         }
+        // The node the binding plays: its transform's, or without a
+        // hierarchy its path's.
+        if (tableNodes > 0 && index >= 0)
+        {
+            int32_t node = -1;
+            if (optimizedAvatar != nullptr)
+                node = animus::SkeletonFindNode(*skeleton, set.transformBindings[i].path);
+            else if (record.transform != nullptr)
+                if (const PathTransform* entry = entryOfPath(set.transformBindings[i].path))
+                    node = entry->skeletonNode;
+            const int32_t kind = record.attribute == kTransformBindingPosition ? 0
+                                 : record.attribute == kTransformBindingScale  ? 2
+                                                                                : 1;
+            if (node >= 0 && uint32_t(node) < tableNodes)
+                built.nodeValues[size_t(node) * 3 + size_t(kind)] = index;
+        }
         if (record.transform != nullptr)
         {
             bindings.transformBits |= kTransformBindingsBoundBits;
@@ -395,11 +519,11 @@ void BuildControllerBindings(const ClipBindingSet& set, Transform& avatarRoot, G
             if (record.transform == &avatarRoot && rootIndex != nullptr)
                 *rootIndex = index;
             if (record.attribute == kTransformBindingPosition)
-                bindings.defaultPositions.push_back(record.transform->GetLocalPosition());
+                built.defaultPositions.push_back(record.transform->GetLocalPosition());
             else if (record.attribute == kTransformBindingScale)
-                bindings.defaultScales.push_back(record.transform->GetLocalScale());
+                built.defaultScales.push_back(record.transform->GetLocalScale());
             else
-                bindings.defaultRotations.push_back(record.transform->GetLocalRotation());
+                built.defaultRotations.push_back(record.transform->GetLocalRotation());
         }
         else
         {
@@ -409,13 +533,13 @@ void BuildControllerBindings(const ClipBindingSet& set, Transform& avatarRoot, G
                 DefaultPoseOfNode(*optimizedAvatar, animus::SkeletonFindNode(*avatarSkeleton, set.transformBindings[i].path),
                                   p, q, scale);
             if (record.attribute == kTransformBindingPosition)
-                bindings.defaultPositions.push_back(p);
+                built.defaultPositions.push_back(p);
             else if (record.attribute == kTransformBindingScale)
-                bindings.defaultScales.push_back(scale);
+                built.defaultScales.push_back(scale);
             else
-                bindings.defaultRotations.push_back(q);
+                built.defaultRotations.push_back(q);
         }
-        bindings.transformBindings.push_back(record);
+        built.transformBindings.push_back(record);
     }
     bindings.constantCurvesSkipped = optimizeConstantCurves && kept == set.animatedTransformCount;
 
@@ -424,8 +548,8 @@ void BuildControllerBindings(const ClipBindingSet& set, Transform& avatarRoot, G
         BoundCurve curve;
         if (Transform* target = transformOfPath(set.floatBindings[i].path))
             cache.BindFloatCurve(set.floatBindings[i], *target, curve);
-        bindings.floatBindings.push_back(curve);
-        bindings.defaultFloats.push_back(curve.kind != kBoundCurveNone ? GenericAnimationBindingCache::GetBoundFloat(curve)
+        built.floatBindings.push_back(curve);
+        built.defaultFloats.push_back(curve.kind != kBoundCurveNone ? GenericAnimationBindingCache::GetBoundFloat(curve)
                                                                        : 0.0f);
     }
     for (uint32_t i = 0; i < set.objectBindingCount; ++i)
@@ -433,10 +557,11 @@ void BuildControllerBindings(const ClipBindingSet& set, Transform& avatarRoot, G
         BoundCurve curve;
         if (Transform* target = transformOfPath(set.objectBindings[i].path))
             cache.BindObjectCurve(set.objectBindings[i], *target, curve);
-        bindings.objectBindings.push_back(curve);
-        bindings.defaultObjects.push_back(
+        built.objectBindings.push_back(curve);
+        built.defaultObjects.push_back(
             curve.kind != kBoundCurveNone ? GenericAnimationBindingCache::GetBoundObject(curve) : kInstanceIDNone);
     }
+    LayOutControllerBindings(built, bindings);
 }
 
 void WriteTransformValues(const ControllerBindings& bindings, const Vector3f* positions, const Quaternionf* rotations,
@@ -477,7 +602,7 @@ namespace
 // changed one. Unchanged values between two of one target's changes do not
 // end its run. lastChanged carries over from one sequence to the next.
 template<class Write>
-void WriteBoundRuns(const dynamic_array<BoundCurve>& curves, Object*& lastChanged, Write write)
+void WriteBoundRuns(const BindingBlockArray<BoundCurve>& curves, Object*& lastChanged, Write write)
 {
     for (size_t i = 0; i < curves.size(); ++i)
     {
@@ -512,7 +637,7 @@ void WriteBoundProperties(const ControllerBindings& bindings, const float* float
 
 ControllerBindings::~ControllerBindings()
 {
-    StopWatchingBoundObjects(*this);
+    ReleaseControllerBindings(*this);
 }
 
 namespace
@@ -575,7 +700,7 @@ void ClearBoundObject(ControllerBindings& bindings, const Object* object)
     for (ControllerBindings::ExposedTransform& exposed : bindings.exposedTransforms)
         if (exposed.transform == object)
             exposed.transform = nullptr;
-    auto clear = [object](dynamic_array<BoundCurve>& curves) {
+    auto clear = [object](const BindingBlockArray<BoundCurve>& curves) {
         for (BoundCurve& curve : curves)
             if (curve.targetObject == object)
                 curve = BoundCurve();

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "Runtime/Animation/IAnimationBinding.h"
+#include "Runtime/Animation/Animus/AnimusAllocator.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/Math/Quaternionf.h"
 #include "Runtime/Utilities/Math/Vector3f.h"
@@ -97,18 +98,41 @@ struct TransformBindingRecord32
 };
 static_assert(sizeof(TransformBindingRecord32) == 32, "one 32-byte record per transform binding");
 
-// What an animator binds of a controller's binding set, for a rig with a
-// transform hierarchy.
+// An array laid out inside a controller bindings block: its first element
+// and count; the block owns the storage.
+template<class T>
+struct BindingBlockArray
+{
+    T* elements = nullptr;
+    uint32_t count = 0;
+
+    T* data() const { return elements; }
+    size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    T& operator[](size_t i) const { return elements[i]; }
+    T* begin() const { return elements; }
+    T* end() const { return elements + count; }
+};
+
+// The alignment of a controller bindings block.
+constexpr size_t kControllerBindingsBlockAlignment = 64;
+
+// What an animator binds of a controller's binding set. Its arrays live in
+// one block of the bindings' own allocator (64-byte aligned), laid out and
+// filled when built and freed whole when built again or destroyed; the
+// transform records first, then the exposed transforms, the float and
+// object-reference records, the default values of each kind and the
+// per-node table.
 struct ControllerBindings
 {
-    dynamic_array<TransformBindingRecord32> transformBindings{kMemAnimation};
+    BindingBlockArray<TransformBindingRecord32> transformBindings;
     // Indices of the avatar root's own values among those of their kind; -1
     // when absent.
     int32_t rootPositionIndex = -1;
     int32_t rootRotationIndex = -1;
     int32_t rootScaleIndex = -1;
-    dynamic_array<BoundCurve> floatBindings{kMemAnimation};
-    dynamic_array<BoundCurve> objectBindings{kMemAnimation};
+    BindingBlockArray<BoundCurve> floatBindings;
+    BindingBlockArray<BoundCurve> objectBindings;
     // 3 when a transform binding is bound, plus 8 when a bound one is a
     // scale binding.
     uint32_t transformBits = 0;
@@ -116,11 +140,11 @@ struct ControllerBindings
     bool constantCurvesSkipped = false;
     // The values the bound objects held when bound, per kept binding of
     // each kind in order (rotations as quaternions, Euler bindings too).
-    dynamic_array<Vector3f> defaultPositions{kMemAnimation};
-    dynamic_array<Quaternionf> defaultRotations{kMemAnimation};
-    dynamic_array<Vector3f> defaultScales{kMemAnimation};
-    dynamic_array<float> defaultFloats{kMemAnimation};
-    dynamic_array<InstanceID> defaultObjects{kMemAnimation};
+    BindingBlockArray<Vector3f> defaultPositions;
+    BindingBlockArray<Quaternionf> defaultRotations;
+    BindingBlockArray<Vector3f> defaultScales;
+    BindingBlockArray<float> defaultFloats;
+    BindingBlockArray<InstanceID> defaultObjects;
     // Without a transform hierarchy: the exposed transforms, each with its
     // skeleton node and whether a scale curve drives that node or one of its
     // ancestors.
@@ -130,13 +154,22 @@ struct ControllerBindings
         int32_t node;
         bool scale;
     };
-    dynamic_array<ExposedTransform> exposedTransforms{kMemAnimation};
+    BindingBlockArray<ExposedTransform> exposedTransforms;
+    // Given a skeleton: per node its position, rotation and scale value
+    // indices among the values of their kind (three per node, -1 for
+    // none), from the kept transform bindings that play a node (with a
+    // hierarchy, those bound to a transform of the node's path).
+    BindingBlockArray<int32_t> nodeValues;
     // The bound objects whose destruction clears them from these bindings
     // (WatchBoundObjects).
     dynamic_array<InstanceID> watchedObjects{kMemAnimation};
+    // The block and the allocator it came from.
+    void* block = nullptr;
+    animus::memory::AnimusAllocator allocator{kMemAnimation};
 
     ControllerBindings() = default;
-    // Stops watching: the watch refers to this record's address.
+    // Stops watching (the watch refers to this record's address) and frees
+    // the block.
     ~ControllerBindings();
     ControllerBindings(const ControllerBindings&) = delete;
     ControllerBindings& operator=(const ControllerBindings&) = delete;
@@ -185,11 +218,13 @@ void WriteAvatarBindPose(const AvatarBindings& bindings);
 // comparison come from the avatar's default pose, and the exposed transforms
 // are kept with their scale marks. Given humanBones (a humanoid rig), a
 // transform that plays a human bone is left out of the transform records'
-// binding: the human pose drives it.
+// binding: the human pose drives it. Given skeleton (the avatar's, for a
+// rig with a hierarchy; the optimised avatar's is taken otherwise), the
+// per-node value table is filled.
 void BuildControllerBindings(const ClipBindingSet& set, Transform& avatarRoot, GenericAnimationBindingCache& cache,
                              bool optimizeConstantCurves, ControllerBindings& bindings,
                              const animus::AvatarConstant* optimizedAvatar = nullptr,
-                             const AvatarBindings* humanBones = nullptr);
+                             const AvatarBindings* humanBones = nullptr, const animus::Skeleton* skeleton = nullptr);
 
 // Writes transform values from per-kind value arrays: each record takes the
 // next value of its kind; a record without a transform, or whose transform
@@ -211,6 +246,8 @@ void WriteBoundProperties(const ControllerBindings& bindings, const float* float
 // until StopWatchingBoundObjects (or its destructor).
 void WatchBoundObjects(ControllerBindings& bindings);
 void StopWatchingBoundObjects(ControllerBindings& bindings);
+// Stops watching and frees the block: no records, no defaults.
+void ReleaseControllerBindings(ControllerBindings& bindings);
 
 // Clears every record and bound property that refers to object (a bound
 // object is going away).

@@ -245,6 +245,26 @@ TEST_F(AnimatorTransformBindingsTest, PropertyBindingsFollowTheirPathsAndCapture
     fixture.records = {{PathHash("c"), kTransformBindingPosition}};
     BuildControllerBindings(fixture.Build(1), *m_Root, cache, false, bindings);
     ASSERT_EQ(bindings.transformBindings[0].transform, m_C);
+    // Everything lies in one 64-byte aligned block, the transform records
+    // at its start; releasing empties the bindings.
+    const char* block = static_cast<const char*>(bindings.block);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 64, 0u);
+    EXPECT_EQ(static_cast<const void*>(bindings.transformBindings.data()), bindings.block);
+    const auto inBlock = [block](const void* p) { return static_cast<const char*>(p) > block; };
+    EXPECT_TRUE(inBlock(bindings.floatBindings.data()));
+    EXPECT_TRUE(inBlock(bindings.defaultPositions.data()));
+    EXPECT_TRUE(inBlock(bindings.defaultFloats.data()));
+    EXPECT_EQ(bindings.defaultPositions[0], Vector3f(0.0f, 0.0f, 0.0f));
+    {
+        ControllerBindings released;
+        BuildControllerBindings(fixture.Build(1), *m_Root, cache, false, released);
+        ReleaseControllerBindings(released);
+        EXPECT_EQ(released.block, nullptr);
+        EXPECT_TRUE(released.transformBindings.empty());
+        EXPECT_TRUE(released.floatBindings.empty());
+        EXPECT_TRUE(released.defaultFloats.empty());
+    }
     WatchBoundObjects(bindings);
     EXPECT_EQ(bindings.watchedObjects.size(), 2u);
     DestroyObjectHighLevel(renderer);
@@ -449,6 +469,37 @@ TEST_F(AnimatorTransformBindingsTest, AHumanoidBindsItsBonesAndLeavesThemOutOfTh
     ASSERT_EQ(bindings.transformBindings.size(), 2u);
     EXPECT_EQ(bindings.transformBindings[0].transform, nullptr);
     EXPECT_EQ(bindings.transformBindings[1].transform, m_C);
+
+    // The per-node table: each kept binding bound to a transform that plays
+    // a node gives that node's row its index among the values of its kind;
+    // a human bone's binding ("a" and "a/b") is bound to no transform and
+    // gives none.
+    SetFixture kinds;
+    kinds.records = {{PathHash("a/b"), kTransformBindingPosition},
+                     {PathHash("c"), kTransformBindingScale},
+                     {PathHash("a"), kTransformBindingEuler},
+                     {PathHash("c"), kTransformBindingPosition},
+                     {PathHash("a"), kTransformBindingScale}};
+    const struct
+    {
+        const AvatarBindings* bones;
+        int32_t rows[4][3];
+    } tables[] = {{nullptr, {{-1, -1, -1}, {-1, 0, 1}, {0, -1, -1}, {1, -1, 0}}},
+                  {&avatarBindings, {{-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}, {1, -1, 0}}}};
+    for (const auto& t : tables)
+    {
+        ControllerBindings table;
+        BuildControllerBindings(kinds.Build(5), *m_Root, cache, false, table, nullptr, t.bones, &block.skeleton);
+        ASSERT_EQ(table.nodeValues.size(), 12u);
+        for (int n = 0; n < 4; ++n)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(table.nodeValues[size_t(n) * 3 + size_t(k)], t.rows[n][k])
+                    << "node " << n << " kind " << k << (t.bones != nullptr ? " humanoid" : " generic");
+    }
+    // Without a skeleton there is no table.
+    ControllerBindings noTable;
+    BuildControllerBindings(kinds.Build(5), *m_Root, cache, false, noTable);
+    EXPECT_TRUE(noTable.nodeValues.empty());
 
     m_B->SetLocalPosition(Vector3f(9.0f, 9.0f, 9.0f));
     m_Root->SetLocalPosition(Vector3f(4.0f, 4.0f, 4.0f));

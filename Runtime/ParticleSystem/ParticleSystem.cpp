@@ -196,6 +196,7 @@ void ParticleSystem::RefreshPerPlayback()
     // The per-playback caches: the initial and shape modules' generators.
     m_Modules->initial.ResetSeed(m_Settings.randomSeed);
     m_Modules->shape.ResetSeed(m_Settings.randomSeed);
+    m_Modules->force.ResetSeed(m_Settings.randomSeed);
 }
 
 void ParticleSystem::RefreshTransformState()

@@ -17,6 +17,7 @@ class ParticleSystemParticles;
 class Transform;
 struct ParticleSystemUpdateContext;
 struct ParticleSystemParticleRecord;
+struct ParticleSimulationSpace;
 
 enum ParticleSystemStopAction : int32_t
 {
@@ -289,6 +290,9 @@ private:
     bool SizesNeededWithinSteps() const;
     void StepLoop(ParticleSystemUpdateContext& context, uint32_t flags, float step);
     void SimulateParticles(ParticleSystemUpdateContext& context, size_t from, size_t* newbornCount, float dt);
+    // The space the motion modules are given: the simulation matrices and the
+    // scale of the current scaling mode.
+    ParticleSimulationSpace GetSimulationSpace() const;
     void UpdateModules(ParticleSystemUpdateContext& context, size_t from, size_t to, const float* dt, float uniformDt,
                        bool regularStep);
     void PostStep(ParticleSystemUpdateContext& context, size_t from);

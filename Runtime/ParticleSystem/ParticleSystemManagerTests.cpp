@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -444,6 +445,53 @@ TEST_F(ParticleSystemFrameTest, ManySystemsWithSubEmittersUpdateWhileTheMainThre
         }
     }
     SetGfxDevice(previous);
+}
+
+// The motion modules' settings written through the bindings while their
+// systems' updates run on the workers: each write waits for its system's job.
+TEST_F(ParticleSystemFrameTest, MotionModuleBindingsWrittenMidFrameWaitForTheUpdate)
+{
+    std::vector<ParticleSystem*> systems;
+    for (int i = 0; i < 12; ++i)
+    {
+        ParticleSystem& system = MakePlaying(300.0f);
+        ParticleSystemModules& m = system.GetModules();
+        m.velocity.enabled = m.force.enabled = m.clampVelocity.enabled = true;
+        m.rotation.enabled = m.rotationBySpeed.enabled = true;
+        m.clampVelocity.dampen = 0.5f;
+        m.clampVelocity.drag.SetScalar(0.1f);
+        systems.push_back(&system);
+    }
+    ParticleSystemPropertyBinding binding;
+    const char* names[] = {"VelocityModule.x.scalar", "ForceModule.y.scalar", "ClampVelocityModule.dampen",
+                           "ClampVelocityModule.magnitude.scalar", "RotationModule.curve.scalar",
+                           "RotationBySpeedModule.range.y"};
+    std::vector<GenericBinding> bindings(std::size(names));
+    for (size_t k = 0; k < bindings.size(); ++k)
+        ASSERT_TRUE(binding.GenerateBinding(core::string(names[k]), false, bindings[k])) << names[k];
+    ParticleSystemManager& manager = GetParticleSystemManager();
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        m_Time->Update();
+        manager.BeginFrame();
+        for (ParticleSystem* system : systems)
+            for (size_t k = 0; k < bindings.size(); ++k)
+            {
+                BoundCurve bound;
+                bound.targetObject = system;
+                ASSERT_NE(binding.BindValue(*system, bindings[k], bound), nullptr);
+                binding.SetFloatValue(bound, 1.0f + 0.1f * float((frame + int(k)) % 5));
+            }
+        manager.EndFrame();
+    }
+    for (ParticleSystem* system : systems)
+    {
+        EXPECT_FALSE(system->IsJobPending());
+        const ParticleSystemParticles& ps = system->GetParticles();
+        EXPECT_GT(ps.count(), 0u);
+        for (size_t i = 0; i < ps.count(); ++i)
+            ASSERT_TRUE(std::isfinite(ps.velocity[0][i]) && std::isfinite(ps.rotation[2][i]));
+    }
 }
 
 namespace

@@ -151,6 +151,24 @@ TEST_F(ParticleSystemPropertyBindingTest, WritesFollowTheFieldsRules)
     EXPECT_EQ(m.shape.m_Position.y, 4.0f);
 }
 
+TEST_F(ParticleSystemPropertyBindingTest, MotionModuleWritesStoreAsWrittenAndRebuildTheirCurves)
+{
+    ParticleSystemModules& m = m_System->GetModules();
+    // No clamp on this path: the limit clamps dampen where it uses it.
+    Set("ClampVelocityModule.dampen", 2.0f);
+    EXPECT_EQ(m.clampVelocity.dampen, 2.0f);
+    Set("RotationBySpeedModule.range.y", -5.0f);
+    EXPECT_EQ(m.rotationBySpeed.range.y, -5.0f);
+    m.velocity.x.Reset(kMMCCurve, 1.0f);
+    Set("VelocityModule.x.scalar", 4.0f);
+    EXPECT_TRUE(m.velocity.x.GetCurvesBuilt());
+    EXPECT_FLOAT_EQ(m.velocity.x.Evaluate(1.0f, 0.0f), 4.0f);
+    Set("ForceModule.randomizePerFrame", 1.0f);
+    EXPECT_TRUE(m.force.randomizePerFrame);
+    EXPECT_EQ(Get("RotationModule.curve.scalar"), 0.7853982f);
+    EXPECT_EQ(Get("ClampVelocityModule.magnitude.scalar"), 1.0f);
+}
+
 // Records the bindings the class start-up registers.
 class RecordingAnimation final : public IAnimation
 {

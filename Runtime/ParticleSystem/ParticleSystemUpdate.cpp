@@ -8,6 +8,7 @@
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Misc/TimeManager.h"
+#include "Runtime/ParticleSystem/Curves/ModuleToSimulationMatrix.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemInternal.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
@@ -335,9 +336,9 @@ void ParticleSystem::UpdateModules(ParticleSystemUpdateContext& context, size_t 
                                    float uniformDt, bool regularStep)
 {
     (void)context;
-    const ParticleSystemModules& m = *m_Modules;
-    // Each place runs its module's update; the modules other than the initial
-    // one compute nothing yet.
+    ParticleSystemModules& m = *m_Modules;
+    // Each place runs its module's update; the noise, external-forces and
+    // custom-data places compute nothing yet.
     if (regularStep && m.shape.enabled)
     {
         m_Modules->shape.AdvanceLoops(uniformDt, m_State.cycleTime / m_Settings.lengthInSec);
@@ -351,13 +352,47 @@ void ParticleSystem::UpdateModules(ParticleSystemUpdateContext& context, size_t 
     const bool enabled[9] = {m.rotation.enabled,       m.velocity.enabled, m.noise.enabled,
                              m.inheritVelocity.enabled, m.force.enabled,    m.externalForces.enabled,
                              m.clampVelocity.enabled,   m.rotationBySpeed.enabled, m.customData.enabled};
+    const ParticleSimulationSpace space = GetSimulationSpace();
+    const float threshold = m.initial.randomizeRotationDirection;
+    ParticleSystemParticles& ps = *m_Particles;
     for (int i = 0; i < 9; ++i)
         if (enabled[i])
         {
-            if (i == 3)
-                m.inheritVelocity.Update(IsWorld(m_Settings), m_State.emitterVelocity, *m_Particles, from, to);
+            switch (i)
+            {
+            case 0:
+                m.rotation.Update(ps, from, to, threshold);
+                break;
+            case 1:
+                m.velocity.Update(space, ps, from, to);
+                break;
+            case 3:
+                m.inheritVelocity.Update(IsWorld(m_Settings), m_State.emitterVelocity, ps, from, to);
+                break;
+            case 4:
+                m.force.Update(space, ps, from, to, dt, uniformDt);
+                break;
+            case 6:
+                m.clampVelocity.Update(space, ps, from, to, dt, uniformDt);
+                break;
+            case 7:
+                m.rotationBySpeed.Update(ps, from, to, threshold);
+                break;
+            default:
+                break;
+            }
             ReportPlace(3 + i, regularStep, uniformDt);
         }
+}
+
+ParticleSimulationSpace ParticleSystem::GetSimulationSpace() const
+{
+    ParticleSimulationSpace space;
+    space.systemInWorld = IsWorld(m_Settings);
+    space.localToWorld = m_State.simulationLocalToWorld;
+    space.worldToLocal = m_State.simulationWorldToLocal;
+    space.particleScale = m_State.emitterScale;
+    return space;
 }
 
 void ParticleSystem::PostStep(ParticleSystemUpdateContext& context, size_t from)
@@ -803,6 +838,21 @@ void ParticleSystem::UpdateBounds()
             g = st.simulationWorldToLocal.MultiplyVector3(g);
         hi = hi + Max(g, Vector3f(0, 0, 0));
         lo = lo + Min(g, Vector3f(0, 0, 0));
+        // worldToLocal reaches the modules' boxes only for a module in world
+        // space, whatever the system's space.
+        Vector3f boxLo, boxHi;
+        if (m.velocity.enabled)
+        {
+            m.velocity.GetDisplacementBounds(boxLo, boxHi, st.simulationWorldToLocal, maxLifetime);
+            lo = lo + boxLo;
+            hi = hi + boxHi;
+        }
+        if (m.force.enabled)
+        {
+            m.force.GetDisplacementBounds(boxLo, boxHi, st.simulationWorldToLocal, maxLifetime);
+            lo = lo + boxLo;
+            hi = hi + boxHi;
+        }
         if (render.renderMode == 1)
         {
             const float maxSpeed = std::max(std::fabs(speed.first), std::fabs(speed.second));
@@ -1040,6 +1090,16 @@ void ParticleSystem::MaterializeProceduralBatches()
             }
         }
     }
+    // The motion modules in closed form over the particles just created.
+    const ParticleSystemModules& m = *m_Modules;
+    const ParticleSimulationSpace space = GetSimulationSpace();
+    const size_t createdEnd = writeIndex + created;
+    if (m.rotation.enabled)
+        m.rotation.UpdateProcedural(ps, writeIndex, createdEnd, initial.randomizeRotationDirection);
+    if (m.velocity.enabled)
+        m.velocity.UpdateProcedural(space, ps, writeIndex, createdEnd);
+    if (m.force.enabled)
+        m.force.UpdateProcedural(space, ps, writeIndex, createdEnd);
     CompactAfterAdd(ps, writeIndex, oldCount, created);
     st.proceduralBatches.clear();
     st.proceduralClock = 0.0;

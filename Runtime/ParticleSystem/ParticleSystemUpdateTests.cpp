@@ -17,6 +17,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/Math/Quaternionf.h"
 #include "Modules/Physics2D/IPhysics2D.h"
 
 #include <gtest/gtest.h>
@@ -313,6 +314,87 @@ TEST_F(ParticleSystemUpdateTest, ProceduralBatchesFollowTheClosedFormOfConstantS
     std::sort(ages.begin(), ages.end());
     for (int k = 0; k < 10; ++k)
         EXPECT_NEAR(ages[k], 0.5f + 0.01f * k, 1e-5f);
+}
+
+TEST_F(ParticleSystemUpdateTest, ProceduralBatchesCarryTheVelocityForceAndRotationModulesInClosedForm)
+{
+    ParticleSystem& system = MakeSystem();
+    ParticleSystemModules& m = system.GetModules();
+    m.initial.startLifetime.SetScalar(4.0f);
+    m.initial.startSpeed.SetScalar(3.0f);
+    m.velocity.enabled = true;
+    m.velocity.x.SetScalar(2.0f);
+    m.force.enabled = true;
+    m.force.y.SetScalar(-6.0f);
+    m.rotation.enabled = true;
+    m.rotation.curve.SetScalar(1.5f);
+    m.initial.randomizeRotationDirection = 0.0f;
+    system.Play(false);
+    ParticleSystemRuntimeState& st = system.GetState();
+    st.emission.interval = 0.1f;
+    st.emission.accumulator = 0.0f;
+    system.RecordProceduralBatch(8, 8, 0.0f, 1.0f);
+    ASSERT_EQ(st.proceduralBatches.size(), 1u);
+    st.proceduralBatches[0].age = 1.0f;
+    system.MaterializeProceduralBatches();
+    const ParticleSystemParticles& ps = system.GetParticles();
+    ASSERT_EQ(ps.count(), 8u);
+    for (size_t i = 0; i < ps.count(); ++i)
+    {
+        const float a = ps.agePercent[i] / 100.0f / ps.invStartLifetime[i];
+        EXPECT_NEAR(ps.position[0][i], 2.0f * a, 1e-5f);
+        EXPECT_NEAR(ps.position[1][i], -3.0f * a * a, 1e-5f);
+        EXPECT_NEAR(ps.position[2][i], 3.0f * a, 1e-5f);
+        EXPECT_NEAR(ps.velocity[1][i], -6.0f * a, 1e-5f);
+        // Threshold 0: every particle turns the positive way, from a start
+        // rotation of 0.
+        EXPECT_NEAR(ps.rotation[2][i], 1.5f * a, 1e-5f);
+    }
+}
+
+TEST_F(ParticleSystemUpdateTest, TheClosedFormBoundsAddTheVelocityAndForceBoxes)
+{
+    // A local system turned 90° about z; the velocity module in world space:
+    // its box passes through worldToLocal, the force's (local) does not.
+    ParticleSystem& system = MakeSystem();
+    system.GetGameObject().QueryComponent<Transform>()->SetRotation(AxisAngleToQuaternion(Vector3f(0, 0, 1), 1.5707964f));
+    ParticleSystemModules& m = system.GetModules();
+    m.initial.startLifetime.SetScalar(2.0f);
+    m.initial.startSpeed.SetScalar(0.0f);
+    m.initial.startSize.SetScalar(0.0f);
+    m.velocity.enabled = true;
+    m.velocity.inWorldSpace = true;
+    m.velocity.x.SetScalar(1.0f); // world +x is local −y: 0..2 becomes −2..0 on y
+    m.force.enabled = true;
+    m.force.z.SetScalar(4.0f); // 0..8 on z
+    system.Play(false);
+    ParticleSystemRuntimeState& st = system.GetState();
+    ASSERT_TRUE(st.isProcedural);
+    system.UpdateBounds();
+    EXPECT_NEAR(st.boundsMin.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(st.boundsMax.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(st.boundsMin.y, -2.0f, 1e-5f);
+    EXPECT_NEAR(st.boundsMax.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(st.boundsMin.z, 0.0f, 1e-5f);
+    EXPECT_NEAR(st.boundsMax.z, 8.0f, 1e-5f);
+}
+
+TEST_F(ParticleSystemUpdateTest, ADampenStoredAboveOneLimitsAsOneAndKeepsVelocitiesFinite)
+{
+    ParticleSystem& system = MakeSystem();
+    ParticleSystemModules& m = system.GetModules();
+    m.emission.enabled = false;
+    m.clampVelocity.enabled = true;
+    m.clampVelocity.dampen = 2.0f; // as a binding's write stores it
+    m.clampVelocity.magnitude.SetScalar(1.0f);
+    system.Play(false);
+    AddLongLivedParticle(system);
+    ParticleSystemParticles& ps = system.GetParticles();
+    ps.velocity[0][0] = 5.0f;
+    system.Simulate(0, 0.02f);
+    EXPECT_TRUE(std::isfinite(ps.velocity[0][0]));
+    EXPECT_NEAR(ps.velocity[0][0], 1.0f, 1e-5f);
+    EXPECT_EQ(m.clampVelocity.dampen, 2.0f);
 }
 
 TEST_F(ParticleSystemUpdateTest, SteppedGravityConvergesToTheClosedFormAtFirstOrder)

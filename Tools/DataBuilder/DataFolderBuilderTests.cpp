@@ -2848,7 +2848,10 @@ TEST_F(DataFolderBuilderTest, AudioClipsNameTheirContainersInTheAudioResourceFil
         for (int i = 0; i < count; ++i)
             wav.push_back(static_cast<uint8_t>(value >> (8 * i)));
     };
-    auto tag = [&](const char* t) { wav.insert(wav.end(), t, t + 4); };
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i)
+            wav.push_back(static_cast<uint8_t>(t[i]));
+    };
     tag("RIFF");
     put(36 + 2205 * 2, 4);
     tag("WAVE");

@@ -37,6 +37,9 @@
 #include "Runtime/Animation/Animus/MotionOutput.h"
 #include "Runtime/Animation/Animus/ValueArrayConstant.h"
 #include "Runtime/Animation/ClipBindingSet.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
+#include "Runtime/BaseClasses/GenericPropertyBinding.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/EventManager.h"
@@ -48,6 +51,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Director/DirectorScheduler.h"
@@ -631,7 +635,11 @@ protected:
     void Play(AnimatorController* controller, const ScriptedRun& run);
     // The run's controller over the sample's clips; clipTexts, when given,
     // replaces clips by name with texts of their own.
-    AnimatorController* Compile(const ScriptedRun& run, const std::map<std::string, std::string>* clipTexts = nullptr)
+    // patch, when given, changes each clip as built (before it wakes);
+    // built, when given, receives the clips by name.
+    AnimatorController* Compile(const ScriptedRun& run, const std::map<std::string, std::string>* clipTexts = nullptr,
+                                const std::function<void(AnimationClip&)>& patch = {},
+                                std::map<std::string, AnimationClip*>* built = nullptr)
     {
         std::map<std::string, AnimationClip*> clips;
         for (const char* name : run.clips)
@@ -645,10 +653,14 @@ protected:
                 << error;
             auto* clip = NewObject<AnimationClip>();
             EXPECT_TRUE(BuildAnimationClip(description, *clip, [](const std::string&) { return nullptr; }, error)) << error;
+            if (patch)
+                patch(*clip);
             // As the player's load wakes it.
             clip->AwakeAfterLoad(0);
             clips[name] = clip;
         }
+        if (built != nullptr)
+            *built = clips;
         AnimatorControllerDescription description;
         std::string error;
         EXPECT_TRUE(ParseAnimatorControllerDescription(
@@ -963,6 +975,13 @@ void SampleAnimatorPlaybackTest::PlayAnimators(const ScriptedRun& run, const Ani
         InitializeJobSystem(4);
     ModelPose defaults;
     AnimatorTestDefaults(defaults);
+    // A system of the animate-physics kind hears the writes of animators
+    // that animate physics, and only theirs.
+    TransformChangeSystemHandle physicsSystem =
+        GetTransformChangeDispatch().RegisterSystem(1ull << kTransformChangeAnimatePhysics);
+    ASSERT_NE(physicsSystem, kInvalidTransformChangeSystem);
+    const uint64_t physicsMask = 1ull << physicsSystem;
+    int physicsChanges = 0;
     std::vector<GameObject*> objects;
     for (int k = 0; k < c.animators; ++k)
     {
@@ -984,7 +1003,12 @@ void SampleAnimatorPlaybackTest::PlayAnimators(const ScriptedRun& run, const Ani
         objects.push_back(&go);
     }
     for (GameObject* go : objects)
+    {
         go->Activate();
+        Transform& transform = *go->QueryComponent<Transform>();
+        GetTransformChangeDispatch().SetSystemInterested(*transform.GetHierarchy(), transform.GetNodeIndex(),
+                                                         physicsSystem, true);
+    }
     for (GameObject* go : objects)
     {
         Animator& animator = *go->QueryComponent<Animator>();
@@ -1044,6 +1068,8 @@ void SampleAnimatorPlaybackTest::PlayAnimators(const ScriptedRun& run, const Ani
         model.Complete();
         if (frame == 0)
             continue;
+        if (GetTransformChangeDispatch().HasChanges(physicsMask))
+            ++physicsChanges;
         const ModelPose expected = AnimatorTestBlend(defaults, pose, c.outputWeight);
         for (GameObject* go : objects)
         {
@@ -1077,6 +1103,15 @@ void SampleAnimatorPlaybackTest::PlayAnimators(const ScriptedRun& run, const Ani
             DestroyObjectHighLevel(objects[k]);
     if (workers)
         DestroyJobSystem();
+    if (c.updateMode == Animator::kUpdateAnimatePhysics)
+    {
+        EXPECT_GT(physicsChanges, 0);
+    }
+    else
+    {
+        EXPECT_EQ(physicsChanges, 0);
+    }
+    GetTransformChangeDispatch().UnregisterSystem(physicsSystem);
     AnimusAnimation::Destroy();
 }
 
@@ -1183,6 +1218,106 @@ TEST_F(SampleAnimatorPlaybackTest, DefaultsAreWrittenBackAndClearedBindingsAreRe
     frame();
     EXPECT_TRUE(animator.IsInitialized());
     EXPECT_NE(animator.GetOwnControllerPlayable(), nullptr);
+    DestroyObjectHighLevel(&go);
+    AnimusAnimation::Destroy();
+}
+
+// A renderer's material properties through a binding of the material
+// number: every write makes the renderer's own property data.
+class MaterialPropertyProbe final : public IAnimationBinding
+{
+public:
+    float GetFloatValue(const BoundCurve&) const override { return last; }
+    void SetFloatValue(const BoundCurve& bound, float value) const override
+    {
+        last = value;
+        static_cast<Renderer*>(bound.targetObject)->GetWritablePropertySheet();
+    }
+    void SetPPtrValue(const BoundCurve&, InstanceID) const override {}
+    InstanceID GetPPtrValue(const BoundCurve&) const override { return kInstanceIDNone; }
+    bool GenerateBinding(const core::string&, bool, GenericBinding&) const override { return false; }
+    const TypeRecord* BindValue(Object&, const GenericBinding&, BoundCurve&) const override
+    {
+        return GetFloatValueType();
+    }
+    core::string DescribeAttribute(const GenericBinding&) const override { return core::string(); }
+    core::string DescribeTarget(const BoundCurve&) const override { return core::string(); }
+    mutable float last = -1.0f;
+};
+
+// A curve on a renderer's material property puts the renderer among those
+// whose property data the animator releases when it is deactivated; an
+// overridden clip reaches the state's clip playable and its curves are
+// bound and written from the next frame.
+TEST_F(SampleAnimatorPlaybackTest, MaterialRenderersAreReleasedAndOverriddenClipsPlay)
+{
+    auto clipText = [](const char* name, double scale, bool material) {
+        std::string text = std::string("{\"name\": \"") + name +
+                           "\", \"sampleRate\": 60, \"loopTime\": true, \"curves\": [{\"type\": \"scale\", "
+                           "\"path\": \"\", \"keys\": [{\"time\": 0.0, \"value\": [" +
+                           std::to_string(scale) + ", 1.0, 1.0], \"inSlope\": [0.0, 0.0, 0.0], \"outSlope\": [0.0, "
+                           "0.0, 0.0]}, {\"time\": 1.0, \"value\": [" +
+                           std::to_string(scale) + ", 1.0, 1.0], \"inSlope\": [0.0, 0.0, 0.0], \"outSlope\": [0.0, "
+                           "0.0, 0.0]}]}";
+        if (material)
+            text += ", {\"type\": \"float\", \"path\": \"\", \"class\": \"SpriteRenderer\", \"attribute\": "
+                    "\"m_Color.a\", \"keys\": [{\"time\": 0.0, \"value\": 0.25, \"inSlope\": 0.5, \"outSlope\": 0.5}, "
+                    "{\"time\": 1.0, \"value\": 0.75, \"inSlope\": 0.5, \"outSlope\": 0.5}]}";
+        return text + "]}";
+    };
+    const std::map<std::string, std::string> texts{{"DriftLoop", clipText("DriftLoop", 0.5, true)},
+                                                   {"DriftOther", clipText("DriftOther", 2.0, false)}};
+    // The alpha curve becomes one of the material number.
+    auto patch = [](AnimationClip& clip) {
+        for (GenericBinding& binding : clip.GetBindingConstant().genericBindings)
+            if (binding.typeID == TypeOf<SpriteRenderer>()->classID)
+                binding.customType = 22;
+    };
+    AnimusAnimation::Create();
+    static MaterialPropertyProbe probe;
+    probe.last = -1.0f;
+    animation::GetGenericAnimationBindingCache()->RegisterBinding(*TypeOf<Renderer>(), 22, &probe);
+    ScriptedRun drift{"Drift", {"DriftLoop", "DriftOther"}, 0.04, 0, {}, {}};
+    std::map<std::string, AnimationClip*> clips;
+    AnimatorController* controller = Compile(drift, &texts, patch, &clips);
+    ASSERT_NE(controller, nullptr);
+    GameObject& go = CreateGameObjectWithHideFlags("drift", false, 0, "Transform", "SpriteRenderer", "Animator", nullptr);
+    Transform& transform = *go.QueryComponent<Transform>();
+    SpriteRenderer& renderer = *go.QueryComponent<SpriteRenderer>();
+    Animator& animator = *go.QueryComponent<Animator>();
+    animator.SetControllerReference(PPtr<RuntimeAnimatorController>(controller));
+    go.Activate();
+    DirectorScheduler& director = *GetDirectorScheduler();
+    auto frame = [&director] {
+        director.SampleTimeWith(1.0f, 0.04f, 0.04f, nullptr);
+        director.StepStage(3);
+        director.StepStage(4);
+    };
+    for (int i = 0; i < 3; ++i)
+        frame();
+    EXPECT_NEAR(transform.GetLocalScale().x, 0.5f, 1e-6f);
+    EXPECT_NEAR(probe.last, 0.25f + 0.5f * 0.12f, 1e-5f);
+    ASSERT_EQ(animator.GetMaterialRenderers().size(), 1u);
+    EXPECT_EQ(animator.GetMaterialRenderers()[0], renderer.GetInstanceID());
+    EXPECT_NE(renderer.GetPropertySheet(), nullptr);
+
+    // The override replaces the state's clip at its index in the clip list.
+    AnimationClipVector& list = controller->GetAnimationClipsForEdit();
+    ASSERT_EQ(list.size(), 1u);
+    list[0] = PPtr<AnimationClip>(clips["DriftOther"]);
+    controller->GetUserList().SendMessage(kOnDidModifyOverrideClip, nullptr);
+    EXPECT_TRUE(animator.IsInitialized());
+    frame();
+    EXPECT_NEAR(transform.GetLocalScale().x, 2.0f, 1e-6f);
+    // Rebinding twice keeps the renderer once.
+    animator.Rebind();
+    EXPECT_EQ(animator.GetMaterialRenderers().size(), 1u);
+
+    // Deactivated, the animator lets go of the renderer's property data.
+    go.Deactivate(0);
+    EXPECT_TRUE(animator.GetMaterialRenderers().empty());
+    EXPECT_EQ(renderer.GetPropertySheet(), nullptr);
+    EXPECT_FALSE(animator.IsInitialized());
     DestroyObjectHighLevel(&go);
     AnimusAnimation::Destroy();
 }
@@ -1351,6 +1486,91 @@ TEST_F(SampleAnimatorPlaybackTest, OnAnimatorIKGoesToHumanoidsForEachLayerWithIt
     EXPECT_EQ(humanoid.QueryComponent<AnimatorIKProbe>()->layers.size(), 3u);
     DestroyObjectHighLevel(&humanoid);
     DestroyObjectHighLevel(&generic);
+    AnimusAnimation::Destroy();
+}
+
+// A humanoid's bones are written from its human pose retargeted onto its
+// skeleton: with nothing animating the muscles yet, the hips and the foot
+// take the human skeleton's default local transforms, the animator's own
+// transform left to the root motion.
+TEST_F(SampleAnimatorPlaybackTest, AHumanoidsBonesFollowItsRetargetedPose)
+{
+    ScriptedRun title{"TitleLogo", {"TitleIntro", "TitlePulse"}, 0.04, 0, {}, {}};
+    AnimatorController* controller = Compile(title);
+    ASSERT_NE(controller, nullptr);
+    // Avatar and human skeletons alike: 0 the root, 1 "hips", 2 "hips/foot".
+    Avatar* avatar = NewObject<Avatar>();
+    animus::memory::ChainedAllocator& memory = avatar->GetAllocator();
+    auto* constant = new (memory.Allocate(sizeof(animus::AvatarConstant), alignof(animus::AvatarConstant)))
+        animus::AvatarConstant();
+    auto* human = new (memory.Allocate(sizeof(animus::Human), alignof(animus::Human))) animus::Human();
+    animus::Skeleton* avatarSkeleton = animus::CreateSkeleton(3, 0, memory);
+    animus::Skeleton* humanSkeleton = animus::CreateSkeleton(3, 0, memory);
+    ASSERT_TRUE(avatarSkeleton != nullptr && humanSkeleton != nullptr);
+    animus::SkeletonPose* avatarPose = animus::CreateSkeletonPose(*avatarSkeleton, memory);
+    animus::SkeletonPose* humanPose = animus::CreateSkeletonPose(*humanSkeleton, memory);
+    auto* mapping = static_cast<int32_t*>(memory.Allocate(3 * sizeof(int32_t), alignof(int32_t)));
+    ASSERT_TRUE(avatarPose != nullptr && humanPose != nullptr && mapping != nullptr);
+    for (animus::Skeleton* skeleton : {avatarSkeleton, humanSkeleton})
+    {
+        skeleton->m_Node.Get()[1].m_ParentId = 0;
+        skeleton->m_Node.Get()[2].m_ParentId = 1;
+        skeleton->m_ID.Get()[1] = ComputeCRC32("hips", 4);
+        skeleton->m_ID.Get()[2] = ComputeCRC32("hips/foot", 9);
+    }
+    const float s = std::sin(0.15f), c = std::cos(0.15f);
+    humanPose->m_X[1].t = animus::float3{0.0f, 1.0f, 0.0f, 0.0f};
+    humanPose->m_X[1].q = animus::float4{0.0f, 0.0f, s, c};
+    humanPose->m_X[2].t = animus::float3{0.1f, -0.9f, 0.0f, 0.0f};
+    for (int n = 0; n < 3; ++n)
+        mapping[n] = n;
+    human->m_Skeleton = humanSkeleton;
+    human->m_SkeletonPose = humanPose;
+    human->m_HumanBoneIndex[0] = 1;
+    human->m_HumanBoneIndex[5] = 2;
+    constant->m_AvatarSkeleton = avatarSkeleton;
+    constant->m_AvatarSkeletonPose = avatarPose;
+    constant->m_DefaultPose = avatarPose;
+    constant->m_Human = human;
+    constant->m_HumanSkeletonIndexArray.count = 3;
+    constant->m_HumanSkeletonIndexArray.data = mapping;
+    avatar->SetAsset(constant);
+    ASSERT_TRUE(avatar->IsHuman());
+
+    AnimusAnimation::Create();
+    GameObject& go = CreateGameObjectWithHideFlags("pilot", false, 0, "Transform", "Animator", nullptr);
+    GameObject& hips = CreateGameObjectWithHideFlags("hips", false, 0, "Transform", nullptr);
+    GameObject& foot = CreateGameObjectWithHideFlags("foot", false, 0, "Transform", nullptr);
+    Transform& root = *go.QueryComponent<Transform>();
+    Transform& hipsTransform = *hips.QueryComponent<Transform>();
+    Transform& footTransform = *foot.QueryComponent<Transform>();
+    hipsTransform.SetParent(&root);
+    footTransform.SetParent(&hipsTransform);
+    root.SetLocalPosition(Vector3f(2.0f, 0.0f, 1.0f));
+    hipsTransform.SetLocalPosition(Vector3f(5.0f, 5.0f, 5.0f));
+    footTransform.SetLocalPosition(Vector3f(-3.0f, 0.0f, 0.0f));
+    Animator& animator = *go.QueryComponent<Animator>();
+    animator.SetAvatarReference(PPtr<Avatar>(avatar));
+    animator.SetControllerReference(PPtr<RuntimeAnimatorController>(controller));
+    hips.Activate();
+    foot.Activate();
+    go.Activate();
+    ASSERT_TRUE(animator.IsInitialized());
+    DirectorScheduler& director = *GetDirectorScheduler();
+    director.SampleTimeWith(1.0f, 0.04f, 0.04f, nullptr);
+    director.StepStage(3);
+    director.StepStage(4);
+    auto expectNear = [](const Vector3f& got, const Vector3f& want) {
+        EXPECT_NEAR(got.x, want.x, 1e-5f);
+        EXPECT_NEAR(got.y, want.y, 1e-5f);
+        EXPECT_NEAR(got.z, want.z, 1e-5f);
+    };
+    expectNear(hipsTransform.GetLocalPosition(), Vector3f(0.0f, 1.0f, 0.0f));
+    EXPECT_NEAR(hipsTransform.GetLocalRotation().z, s, 1e-5f);
+    EXPECT_NEAR(hipsTransform.GetLocalRotation().w, c, 1e-5f);
+    expectNear(footTransform.GetLocalPosition(), Vector3f(0.1f, -0.9f, 0.0f));
+    expectNear(root.GetLocalPosition(), Vector3f(2.0f, 0.0f, 1.0f));
+    DestroyObjectHighLevel(&go);
     AnimusAnimation::Destroy();
 }
 

@@ -350,8 +350,12 @@ TEST(SkeletonPoseRules, RecordsMapsAndCopiesKeepTheirCounts)
 
     const uint32_t fromIds[] = {10, 20, 30, 20};
     const uint32_t toIds[] = {30, 20, 99};
-    std::copy(fromIds, fromIds + 4, from->m_ID.Get());
-    std::copy(toIds, toIds + 3, to->m_ID.Get());
+    // Element by element: gcc takes a copy through the blob's relative
+    // pointer for a write past the record and refuses the build.
+    for (int i = 0; i < 4; ++i)
+        from->m_ID.Get()[i] = fromIds[i];
+    for (int i = 0; i < 3; ++i)
+        to->m_ID.Get()[i] = toIds[i];
     EXPECT_EQ(SkeletonFindNode(*from, 20), 1);
     EXPECT_EQ(SkeletonFindNode(*from, 77), -1);
     int32_t index[4];

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -68,7 +69,9 @@ std::string PrecomputedBytes(uint32_t signature, uint32_t version, size_t fixed,
         for (int32_t i = 0; i < lengths[b]; ++i)
             bytes.push_back(char('a' + b));
     }
-    bytes.resize(bytes.size() - shortBy);
+    // Cut from the end (erase, not resize: gcc cannot see that the size
+    // only shrinks and refuses the fill a growing resize would do).
+    bytes.erase(bytes.size() - std::min(shortBy, bytes.size()));
     return bytes;
 }
 

@@ -3,6 +3,11 @@
 
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
 
+#include <cstddef>
+
+class ParticleSystemParticles;
+struct ParticleSimulationSpace;
+
 class ClampVelocityModule : public ParticleSystemModule
 {
 public:
@@ -32,6 +37,12 @@ public:
             limit->SetScalar(AtLeastOrDefault(limit->scalar, 0.0f, 1.0f));
         ClampCurveScalar(drag, 0.0f, 100000.0f, 0.0f);
     }
+
+    // The limit (while dampen is above 0) and then the drag (while its scalar
+    // is not 0) on the total velocity of particles [first, end), written back
+    // into velocity; dt as for ForceModule::Update.
+    void Update(const ParticleSimulationSpace& space, ParticleSystemParticles& ps, size_t first, size_t end,
+                const float* dt, float uniformDt) const;
 
     static const char* GetTypeString() { return "ClampVelocityModule"; }
     template <class TransferFunction>

@@ -2,6 +2,13 @@
 #pragma once
 
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
+#include "Runtime/Utilities/Math/Matrix4x4f.h"
+#include "Runtime/Utilities/Math/Vector3f.h"
+
+#include <cstddef>
+
+class ParticleSystemParticles;
+struct ParticleSimulationSpace;
 
 class ForceModule : public ParticleSystemModule
 {
@@ -19,6 +26,20 @@ public:
         inWorldSpace = false;
         randomizePerFrame = false;
     }
+    // Lane k of the generator seeded with seed + 367·k.
+    void ResetSeed(uint32_t seed) { random.SetSeed(seed); }
+
+    // Adds force × time step to the velocity of particles [first, end); dt
+    // (when given) holds each particle's own step from first on, else every
+    // particle takes uniformDt. With randomizePerFrame the generator draws
+    // three times per group of four.
+    void Update(const ParticleSimulationSpace& space, ParticleSystemParticles& ps, size_t first, size_t end,
+                const float* dt, float uniformDt);
+    // Closed form: the displacement and velocity the force has given since
+    // birth, for particles [first, end).
+    void UpdateProcedural(const ParticleSimulationSpace& space, ParticleSystemParticles& ps, size_t first,
+                          size_t end) const;
+    void GetDisplacementBounds(Vector3f& lo, Vector3f& hi, const Matrix4x4f& worldToLocal, float lifetime) const;
 
     static const char* GetTypeString() { return "ForceModule"; }
     template <class TransferFunction>

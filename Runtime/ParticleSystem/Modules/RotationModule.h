@@ -5,6 +5,10 @@
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
 #include "Runtime/Utilities/Math/Vector2f.h"
 
+#include <cstddef>
+
+class ParticleSystemParticles;
+
 // No rotation about x and y, π/4 radians per second about z.
 inline void ResetRates(MinMaxCurve& x, MinMaxCurve& y, MinMaxCurve& z)
 {
@@ -23,6 +27,13 @@ public:
         ResetRates(x, y, curve);
         separateAxes = false;
     }
+
+    // Adds the angular speed at each particle's age to its angular velocity,
+    // turned by its direction sign (threshold: the initial module's
+    // randomizeRotationDirection); nothing without angular velocity arrays.
+    void Update(ParticleSystemParticles& ps, size_t first, size_t end, float directionThreshold) const;
+    // Closed form: adds the rotation accumulated since birth.
+    void UpdateProcedural(ParticleSystemParticles& ps, size_t first, size_t end, float directionThreshold) const;
 
     static const char* GetTypeString() { return "RotationModule"; }
     template <class TransferFunction>
@@ -65,6 +76,10 @@ public:
         RebuildCurve(y);
         RebuildCurve(curve);
     }
+
+    // As RotationModule::Update with the curves at each particle's speed
+    // mapped through range and clamped to [0, 1].
+    void Update(ParticleSystemParticles& ps, size_t first, size_t end, float directionThreshold) const;
 
     static const char* GetTypeString() { return "RotationBySpeedModule"; }
     template <class TransferFunction>

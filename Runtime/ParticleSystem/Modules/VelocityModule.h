@@ -3,11 +3,13 @@
 #pragma once
 
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
+#include "Runtime/Utilities/Math/Matrix4x4f.h"
 #include "Runtime/Utilities/Math/Vector3f.h"
 
 #include <cstddef>
 
 class ParticleSystemParticles;
+struct ParticleSimulationSpace;
 
 class VelocityModule : public ParticleSystemModule
 {
@@ -20,6 +22,17 @@ public:
         inWorldSpace = false;
     }
     AxisCurves Axes() { return {{&x, &y, &z}, {"x", "y", "z"}}; }
+
+    // Adds this update's velocity (carried into the simulation space) to the
+    // animated velocity of particles [first, end); no time step.
+    void Update(const ParticleSimulationSpace& space, ParticleSystemParticles& ps, size_t first, size_t end) const;
+    // Closed form: adds the displacement since birth to the position and the
+    // current velocity to the animated velocity of particles [first, end).
+    void UpdateProcedural(const ParticleSimulationSpace& space, ParticleSystemParticles& ps, size_t first,
+                          size_t end) const;
+    // The box of displacements over a life of the given length; with
+    // inWorldSpace carried through worldToLocal's 3×3.
+    void GetDisplacementBounds(Vector3f& lo, Vector3f& hi, const Matrix4x4f& worldToLocal, float lifetime) const;
 
     static const char* GetTypeString() { return "VelocityModule"; }
     template <class TransferFunction>

@@ -1,0 +1,262 @@
+// The humanoid retarget, IK and output steps on a small rig: a human
+// skeleton of root, hips and left foot played by the last three nodes of a
+// four-node avatar skeleton. Transforms are checked against Eigen's affine
+// products in double (uniform scales, where the two compose alike).
+#include "Runtime/Animation/Animus/HumanIK.h"
+#include "Runtime/Animation/Animus/HumanRetarget.h"
+
+#include "Runtime/Animation/Animus/AnimusAllocator.h"
+#include "Runtime/Animation/Animus/SkeletonPose.h"
+
+#include <Eigen/Geometry>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+using namespace animus;
+
+xform MakeX(double tx, double ty, double tz, double angle, double ax, double ay, double az, double scale)
+{
+    const Eigen::Quaterniond q(Eigen::AngleAxisd(angle, Eigen::Vector3d(ax, ay, az).normalized()));
+    xform x;
+    x.t = float3{float(tx), float(ty), float(tz), 0.0f};
+    x.q = float4{float(q.x()), float(q.y()), float(q.z()), float(q.w())};
+    x.s = float3{float(scale), float(scale), float(scale), 0.0f};
+    return x;
+}
+
+Eigen::Affine3d ToEigen(const xform& x)
+{
+    const Eigen::Quaterniond q(x.q.w, x.q.x, x.q.y, x.q.z);
+    return Eigen::Translation3d(x.t.x, x.t.y, x.t.z) * q.normalized() * Eigen::Scaling(double(x.s.x));
+}
+
+void ExpectX(const xform& got, const Eigen::Affine3d& want, const char* what)
+{
+    SCOPED_TRACE(what);
+    const Eigen::Affine3d g = ToEigen(got);
+    EXPECT_LT((g.matrix() - want.matrix()).cwiseAbs().maxCoeff(), 2e-5) << "\n" << g.matrix() << "\nwant\n"
+                                                                         << want.matrix();
+}
+
+bool SameBytes(const xform& a, const xform& b)
+{
+    return std::memcmp(&a, &b, sizeof(xform)) == 0;
+}
+
+class HumanRetargetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Human: 0 root, 1 hips, 2 left foot (axes of length 0.2).
+        humanSkeleton = CreateSkeleton(3, 1, allocator);
+        humanDefaults = CreateSkeletonPose(*humanSkeleton, allocator);
+        humanSkeleton->m_Node.Get()[1].m_ParentId = 0;
+        humanSkeleton->m_Node.Get()[2].m_ParentId = 1;
+        humanSkeleton->m_Node.Get()[2].m_AxesId = 0;
+        humanSkeleton->m_AxesArray[0].m_Length = 0.2f;
+        humanDefaults->m_X[1] = MakeX(0.0, 1.0, 0.0, 0.3, 0, 0, 1, 1.0);
+        humanDefaults->m_X[2] = MakeX(0.1, -0.9, 0.0, -0.2, 1, 0, 0, 1.0);
+        human.m_Skeleton = humanSkeleton;
+        human.m_SkeletonPose = humanDefaults;
+        human.m_HumanBoneIndex[0] = 1;
+        human.m_HumanBoneIndex[kHumanBoneLeftFoot] = 2;
+        human.m_Scale = 1.5f;
+        // Avatar: 0 the object, 1 the armature (the human root), 2 hips, 3
+        // foot.
+        avatarSkeleton = CreateSkeleton(4, 0, allocator);
+        avatarDefaults = CreateSkeletonPose(*avatarSkeleton, allocator);
+        for (int n = 1; n < 4; ++n)
+            avatarSkeleton->m_Node.Get()[n].m_ParentId = n - 1;
+        avatarDefaults->m_X[1] = MakeX(0.0, 0.5, 0.25, 0.5, 0, 1, 0, 2.0);
+        avatarDefaults->m_X[2] = MakeX(0.0, 0.4, 0.0, 0.0, 0, 0, 1, 1.0);
+        avatarDefaults->m_X[3] = MakeX(0.0, -0.4, 0.0, 0.0, 0, 0, 1, 1.0);
+        avatar.m_AvatarSkeleton = avatarSkeleton;
+        avatar.m_AvatarSkeletonPose = avatarDefaults;
+        avatar.m_Human = &human;
+        avatar.m_HumanSkeletonIndexArray.count = 3;
+        avatar.m_HumanSkeletonIndexArray.data = mapping;
+
+        memory = CreateAvatarMemory(avatar, allocator);
+        input = CreateAvatarEvaluationInput(avatar, allocator);
+        output = CreateAvatarEvaluationOutput(avatar, allocator);
+        workspace = CreateAvatarEvaluationWorkspace(avatar, true, allocator);
+        ASSERT_TRUE(memory && input && output && workspace);
+        ASSERT_NE(output->m_HumanLocalPose, nullptr);
+        ASSERT_NE(workspace->m_SkeletonPose, nullptr);
+        ASSERT_NE(workspace->m_HumanPose, nullptr);
+        memory->m_AvatarX = MakeX(3.0, -1.0, 2.0, 1.5707963, 0, 0, 1, 2.0);
+    }
+    void TearDown() override
+    {
+        DestroyAvatarEvaluationWorkspace(workspace, allocator);
+        DestroyAvatarEvaluationOutput(output, allocator);
+        DestroyAvatarEvaluationInput(input, allocator);
+        DestroyAvatarMemory(memory, allocator);
+        DestroySkeletonPose(avatarDefaults, allocator);
+        DestroySkeleton(avatarSkeleton, allocator);
+        DestroySkeletonPose(humanDefaults, allocator);
+        DestroySkeleton(humanSkeleton, allocator);
+    }
+
+    memory::AnimusAllocator allocator{kMemAnimation};
+    Human human;
+    Skeleton* humanSkeleton = nullptr;
+    SkeletonPose* humanDefaults = nullptr;
+    Skeleton* avatarSkeleton = nullptr;
+    SkeletonPose* avatarDefaults = nullptr;
+    int32_t mapping[3] = {1, 2, 3};
+    AvatarConstant avatar;
+    AvatarMemory* memory = nullptr;
+    AvatarEvaluationInput* input = nullptr;
+    AvatarEvaluationOutput* output = nullptr;
+    AvatarEvaluationWorkspace* workspace = nullptr;
+};
+
+// Without a human, or with a human skeleton of no nodes, the three steps
+// leave every record as it was.
+TEST_F(HumanRetargetTest, AvatarsWithoutAHumanSkeletonAreLeftAlone)
+{
+    Skeleton empty;
+    Human noNodes;
+    noNodes.m_Skeleton = &empty;
+    Human* humans[] = {nullptr, &noNodes};
+    for (Human* h : humans)
+    {
+        avatar.m_Human = h;
+        const AvatarConstant& other = avatar;
+        workspace->m_HumanPose->m_GoalArray[0].m_WeightT = 1.0f;
+        workspace->m_HumanPose->m_RootX = MakeX(1, 2, 3, 0.4, 0, 1, 0, 1);
+        output->m_HumanLocalPose->m_X[1] = MakeX(5, 5, 5, 0, 0, 0, 1, 1);
+        workspace->m_SkeletonPose->m_X[2] = MakeX(7, 7, 7, 0, 0, 0, 1, 1);
+        const HumanPose before = *workspace->m_HumanPose;
+        const xform local1 = output->m_HumanLocalPose->m_X[1];
+        const xform avatar2 = workspace->m_SkeletonPose->m_X[2];
+        const xform leftFoot = memory->m_LeftFootX;
+        AvatarRetargetStep(other, *input, *workspace, *memory, *output, true);
+        AvatarIKStep(other, *input, *workspace, *memory, *output, true);
+        AvatarWriteSkeletonPose(other, *input, *workspace, *memory, *output);
+        EXPECT_EQ(std::memcmp(&before, workspace->m_HumanPose, sizeof(HumanPose)), 0);
+        EXPECT_TRUE(SameBytes(local1, output->m_HumanLocalPose->m_X[1]));
+        EXPECT_TRUE(SameBytes(avatar2, workspace->m_SkeletonPose->m_X[2]));
+        EXPECT_TRUE(SameBytes(leftFoot, memory->m_LeftFootX));
+    }
+}
+
+// The root and goals are scaled by the human's scale and placed by the
+// avatar's root; the left foot goal then moves back along its own x axis by
+// the foot's length times the root's and goal's scales. The goals come from
+// the output pose when the pose is not whole, the root always from the base
+// pose; the weights are cleared; the local pose is the human's default with
+// the placed root at node 0, the global pose that default made global.
+TEST_F(HumanRetargetTest, TheRootAndGoalsArePlacedByTheAvatarRoot)
+{
+    const xform sourceRoot = MakeX(1.0, 0.0, -0.5, 0.7, 1, 1, 0, 1.0);
+    const xform baseGoal = MakeX(0.0, 1.0, 0.0, 0.0, 0, 0, 1, 1.0);
+    const xform outputGoal = MakeX(0.5, 0.0, 1.0, -0.6, 0, 1, 0, 0.5);
+    const double k = 1.5;
+    const Eigen::Affine3d r = ToEigen(memory->m_AvatarX);
+    for (const bool full : {true, false})
+    {
+        SCOPED_TRACE(full ? "whole pose" : "goals of the output pose");
+        HumanPose& base = *workspace->m_BaseHumanPose;
+        HumanPose& pose = *workspace->m_HumanPose;
+        HumanPoseReset(base);
+        HumanPoseReset(pose);
+        base.m_RootX = sourceRoot;
+        base.m_GoalArray[0].m_X = baseGoal;
+        pose.m_RootX = full ? sourceRoot : MakeX(9, 9, 9, 0, 0, 0, 1, 1);
+        pose.m_GoalArray[0].m_X = full ? baseGoal : outputGoal;
+        pose.m_GoalArray[2].m_WeightT = 1.0f;
+        pose.m_LookAtWeight = float4{1.0f, 1.0f, 1.0f, 1.0f};
+        AvatarRetargetStep(avatar, *input, *workspace, *memory, *output, full);
+
+        const xform& goal = full ? baseGoal : outputGoal;
+        Eigen::Affine3d wantRoot = ToEigen(sourceRoot);
+        wantRoot.translation() *= k;
+        wantRoot = r * wantRoot;
+        ExpectX(pose.m_RootX, wantRoot, "root");
+        Eigen::Affine3d wantGoal = ToEigen(goal);
+        wantGoal.translation() *= k;
+        wantGoal = r * wantGoal;
+        // Back along the goal's x by 0.2 times the scales (2 and the goal's).
+        const Eigen::Matrix3d rotation = r.rotation() * ToEigen(goal).rotation();
+        wantGoal.pretranslate(rotation * Eigen::Vector3d(-0.2 * 2.0 * goal.s.x, 0, 0));
+        ExpectX(pose.m_GoalArray[0].m_X, wantGoal, "left foot goal");
+        EXPECT_EQ(pose.m_GoalArray[2].m_WeightT, 0.0f);
+        EXPECT_EQ(pose.m_LookAtWeight.y, 0.0f);
+
+        ExpectX(output->m_HumanLocalPose->m_X[0], wantRoot, "local root");
+        EXPECT_TRUE(SameBytes(output->m_HumanLocalPose->m_X[2], humanDefaults->m_X[2]));
+        ExpectX(output->m_HumanGlobalPose->m_X[2],
+                ToEigen(humanDefaults->m_X[0]) * ToEigen(humanDefaults->m_X[1]) * ToEigen(humanDefaults->m_X[2]),
+                "global foot");
+    }
+}
+
+// The output step: the avatar pose is its default with m_AvatarX at node 0;
+// the avatar node that plays the human root keeps its default, the hips
+// take their world transform (root times hips) relative to that node's
+// world transform, and the foot its local one.
+TEST_F(HumanRetargetTest, TheHumanPoseGoesUnderTheAvatarNodeOfTheHumanRoot)
+{
+    SkeletonPose& local = *output->m_HumanLocalPose;
+    local.m_X[0] = MakeX(0.5, 0.0, 1.0, 0.9, 0, 1, 0, 1.0);
+    local.m_X[1] = MakeX(0.0, 0.8, 0.1, 0.4, 1, 0, 0, 1.0);
+    local.m_X[2] = MakeX(0.0, -0.7, 0.2, 0.3, 0, 0, 1, 1.0);
+    AvatarWriteSkeletonPose(avatar, *input, *workspace, *memory, *output);
+    const SkeletonPose& a = *workspace->m_SkeletonPose;
+    ExpectX(a.m_X[0], ToEigen(memory->m_AvatarX), "avatar root");
+    ExpectX(a.m_X[1], ToEigen(avatarDefaults->m_X[1]), "human root node");
+    const Eigen::Affine3d rootNodeWorld = ToEigen(memory->m_AvatarX) * ToEigen(avatarDefaults->m_X[1]);
+    ExpectX(a.m_X[2], rootNodeWorld.inverse() * ToEigen(local.m_X[0]) * ToEigen(local.m_X[1]), "hips");
+    ExpectX(a.m_X[3], ToEigen(local.m_X[2]), "foot");
+}
+
+// The IK step with no weight set: the root goes to node 0 of the local pose
+// and nothing else moves (the global pose neither); with a weight, the
+// global pose is made from the local one. Either way the foot goals are
+// remembered and every weight is cleared.
+TEST_F(HumanRetargetTest, TheIKStepRemembersTheFeetAndClearsTheWeights)
+{
+    SkeletonPose& local = *output->m_HumanLocalPose;
+    SkeletonPose& global = *output->m_HumanGlobalPose;
+    HumanPose& pose = *workspace->m_HumanPose;
+    for (const bool active : {false, true})
+    {
+        SCOPED_TRACE(active ? "a hand goal weighted" : "no weight");
+        HumanPoseReset(pose);
+        pose.m_RootX = MakeX(1.0, 2.0, 3.0, 0.5, 0, 0, 1, 1.0);
+        pose.m_GoalArray[0].m_X = MakeX(0.1, 0.0, 0.0, 0.0, 0, 0, 1, 1.0);
+        pose.m_GoalArray[1].m_X = MakeX(-0.1, 0.0, 0.0, 0.0, 0, 0, 1, 1.0);
+        pose.m_GoalArray[3].m_WeightT = active ? 0.5f : 0.0f;
+        local.m_X[1] = MakeX(0.0, 0.8, 0.0, 0.2, 1, 0, 0, 1.0);
+        local.m_X[2] = MakeX(0.0, -0.6, 0.0, 0.0, 0, 0, 1, 1.0);
+        global.m_X[2] = MakeX(8, 8, 8, 0, 0, 0, 1, 1);
+        const xform hips = local.m_X[1];
+        const xform untouched = global.m_X[2];
+        EXPECT_EQ(HumanIKActive(pose), active);
+        AvatarIKStep(avatar, *input, *workspace, *memory, *output, false);
+        EXPECT_TRUE(SameBytes(local.m_X[0], pose.m_RootX));
+        EXPECT_TRUE(SameBytes(local.m_X[1], hips));
+        if (active)
+        {
+            ExpectX(global.m_X[2], ToEigen(pose.m_RootX) * ToEigen(local.m_X[1]) * ToEigen(local.m_X[2]), "foot");
+        }
+        else
+        {
+            EXPECT_TRUE(SameBytes(global.m_X[2], untouched));
+        }
+        EXPECT_TRUE(SameBytes(memory->m_LeftFootX, pose.m_GoalArray[0].m_X));
+        EXPECT_TRUE(SameBytes(memory->m_RightFootX, pose.m_GoalArray[1].m_X));
+        EXPECT_EQ(pose.m_GoalArray[3].m_WeightT, 0.0f);
+        EXPECT_FALSE(HumanIKActive(pose));
+    }
+    // The hint-refresh flag makes the global pose without any weight.
+    AvatarIKStep(avatar, *input, *workspace, *memory, *output, true);
+    ExpectX(global.m_X[1], ToEigen(pose.m_RootX) * ToEigen(local.m_X[1]), "hips refreshed");
+}
+} // namespace

@@ -1,0 +1,944 @@
+// Velocity, force, limit with drag and the rotation modules on bare particle
+// storage: hand-worked values, the space conversions against double-precision
+// products, and the closed forms against fine stepping.
+#include "Runtime/ParticleSystem/Curves/ModuleCurvePaths.h"
+#include "Runtime/ParticleSystem/Curves/ModuleToSimulationMatrix.h"
+#include "Runtime/ParticleSystem/Modules/ClampVelocityModule.h"
+#include "Runtime/ParticleSystem/Modules/ForceModule.h"
+#include "Runtime/ParticleSystem/Modules/RotationModule.h"
+#include "Runtime/ParticleSystem/Modules/VelocityModule.h"
+#include "Runtime/ParticleSystem/ParticleSystemParticles.h"
+#include "Runtime/Utilities/Math/Quaternionf.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace
+{
+constexpr float kMotionPi = 3.14159265358979f;
+
+// n particles at rest, seeds spread, every particle at the given age share
+// of the given lifetime.
+void MotionMakeParticles(ParticleSystemParticles& ps, size_t n, float ageShare, float lifetime)
+{
+    ps.SetSize(n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        for (int a = 0; a < 3; ++a)
+        {
+            ps.position[a][i] = 0.0f;
+            ps.velocity[a][i] = 0.0f;
+            ps.animatedVelocity[a][i] = 0.0f;
+            if (ps.rotation[a].size() > i)
+                ps.rotation[a][i] = 0.0f;
+        }
+        ps.startSize[0][i] = 1.0f;
+        ps.randomSeed[i] = 0x9E3779B9U * static_cast<uint32_t>(i + 1);
+        ps.agePercent[i] = ageShare * 100.0f;
+        ps.invStartLifetime[i] = 1.0f / lifetime;
+    }
+}
+
+Vector3f MotionAt(const ParticleArray<float>* arrays, size_t i)
+{
+    return Vector3f(arrays[0][i], arrays[1][i], arrays[2][i]);
+}
+
+void MotionSetAt(ParticleArray<float>* arrays, size_t i, const Vector3f& v)
+{
+    arrays[0][i] = v.x;
+    arrays[1][i] = v.y;
+    arrays[2][i] = v.z;
+}
+
+// The reference xorshift128, written out: output k of the stream of seed.
+uint32_t MotionReferenceOutput(uint32_t seed, int k)
+{
+    uint32_t x = seed, y = seed * 1812433253U + 1U, z = seed * 88293849U + 1812433254U,
+             w = seed * 1790253981U + 1900727103U;
+    for (int i = 0; i <= k; ++i)
+    {
+        const uint32_t t = x ^ (x << 11);
+        x = y;
+        y = z;
+        z = w;
+        w = w ^ (w >> 19) ^ t ^ (t >> 8);
+    }
+    return w;
+}
+
+float MotionReferenceRandom(uint32_t seed, uint32_t salt, int k)
+{
+    return static_cast<float>(MotionReferenceOutput(seed + salt, k) & 0x7FFFFFU) * 1.1920930e-7f;
+}
+
+void MotionSetCurve(MinMaxCurve& c, MinMaxCurveState state, float scalar, const std::vector<Keyframe>& maxKeys,
+              const std::vector<Keyframe>& minKeys = {})
+{
+    c.Reset(state, scalar);
+    if (state == kMMCCurve || state == kMMCTwoCurves)
+        c.GetMaxCurve().editorCurve.Assign(maxKeys.data(), maxKeys.data() + maxKeys.size());
+    if (state == kMMCTwoCurves)
+        c.GetMinCurve().editorCurve.Assign(minKeys.data(), minKeys.data() + minKeys.size());
+    c.SetScalar(scalar);
+}
+
+Keyframe MotionKey(float time, float value, float inSlope, float outSlope)
+{
+    Keyframe k(time, value);
+    k.inSlope = inSlope;
+    k.outSlope = outSlope;
+    return k;
+}
+
+struct MotionDouble3x3
+{
+    double m[3][3];
+};
+
+MotionDouble3x3 MotionToDouble(const Matrix4x4f& a)
+{
+    MotionDouble3x3 r;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            r.m[i][j] = a.Get(i, j);
+    return r;
+}
+
+// The double-precision inverse of a 3×3 by cofactors.
+MotionDouble3x3 MotionInverse(const MotionDouble3x3& a)
+{
+    const auto& m = a.m;
+    const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                       m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                       m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    MotionDouble3x3 r;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+        {
+            const int r0 = (j + 1) % 3, r1 = (j + 2) % 3, c0 = (i + 1) % 3, c1 = (i + 2) % 3;
+            r.m[i][j] = (m[r0][c0] * m[r1][c1] - m[r0][c1] * m[r1][c0]) / det;
+        }
+    return r;
+}
+
+Matrix4x4f MotionTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale)
+{
+    Matrix4x4f m;
+    m.SetTRS(position, rotation, scale);
+    return m;
+}
+} // namespace
+
+// ---- Conversions and randoms -----------------------------------------------------------
+
+TEST(MotionModulesTests, ModuleToSimulationMatrixMatchesDoublePrecisionProductsInEveryPairOfSpaces)
+{
+    const Matrix4x4f localToWorld =
+        MotionTRS(Vector3f(4, -2, 7), AxisAngleToQuaternion(Normalize(Vector3f(1, 2, 3)), 0.7f), Vector3f(2, 0.5f, 3));
+    Matrix4x4f worldToLocal;
+    InvertMatrix4x4_Full(localToWorld, worldToLocal);
+    const Vector3f scale(2, 0.5f, 3);
+    const MotionDouble3x3 l2w = MotionToDouble(localToWorld);
+    const MotionDouble3x3 w2l = MotionInverse(l2w);
+    const double s[3] = {2, 0.5, 3};
+    struct Case
+    {
+        bool systemInWorld, moduleInWorld;
+    } cases[] = {{true, false}, {false, true}, {true, true}, {false, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.systemInWorld << c.moduleInWorld);
+        const Matrix3x3f m = ModuleToSimulationMatrix(c.systemInWorld, c.moduleInWorld, localToWorld, worldToLocal, scale);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+            {
+                double expected = i == j ? 1.0 : 0.0;
+                if (c.systemInWorld && !c.moduleInWorld)
+                    expected = l2w.m[i][j];
+                else if (!c.systemInWorld && c.moduleInWorld)
+                    expected = w2l.m[i][j] * s[j];
+                else if (c.systemInWorld && c.moduleInWorld)
+                    expected = i == j ? s[i] : 0.0;
+                EXPECT_NEAR(m.Get(i, j), expected, 1e-5);
+            }
+    }
+}
+
+TEST(MotionModulesTests, SimulationToModuleMatricesRoundTripForRigidTransformsAndFlagTheConversion)
+{
+    std::mt19937 gen(11);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    for (int k = 0; k < 20; ++k)
+    {
+        const Matrix4x4f l2w = MotionTRS(Vector3f(u(gen) * 9, u(gen) * 9, u(gen) * 9),
+                                   AxisAngleToQuaternion(Normalize(Vector3f(u(gen), u(gen), u(gen) + 2.0f)), u(gen) * 3),
+                                   Vector3f(1, 1, 1));
+        Matrix4x4f w2l;
+        InvertMatrix4x4_Full(l2w, w2l);
+        for (bool world : {true, false})
+        {
+            const SimulationModuleMatrices pair = SimulationToModuleMatrices(world, !world, l2w, w2l);
+            EXPECT_TRUE(pair.converted);
+            const Matrix3x3f product = pair.toSimulation * pair.toModule;
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j)
+                    EXPECT_NEAR(product.Get(i, j), i == j ? 1.0f : 0.0f, 1e-5f);
+            const SimulationModuleMatrices same = SimulationToModuleMatrices(world, world, l2w, w2l);
+            EXPECT_FALSE(same.converted);
+            EXPECT_EQ(same.toModule.Get(0, 1), 0.0f);
+            EXPECT_EQ(same.toSimulation.Get(2, 2), 1.0f);
+        }
+    }
+    // A local module in a local system stays the identity whatever the scale.
+    const Matrix3x3f identity = ModuleToSimulationMatrix(false, false, MotionTRS(Vector3f(0, 0, 0), Quaternionf::identity,
+                                                                           Vector3f(5, 5, 5)),
+                                                         Matrix4x4f::identity, Vector3f(5, 5, 5));
+    EXPECT_EQ(identity.Get(0, 0), 1.0f);
+    EXPECT_EQ(identity.Get(1, 1), 1.0f);
+}
+
+TEST(MotionModulesTests, SpeedRangeMapsItsEndsToZeroAndOneAndRangesWidenByFourValues)
+{
+    for (const Vector2f range : {Vector2f(0, 1), Vector2f(2, 7), Vector2f(-3, 0.5f)})
+    {
+        const auto so = SpeedRangeToScaleOffset(range);
+        EXPECT_NEAR(range.x * so.first + so.second, 0.0f, 1e-6f);
+        EXPECT_NEAR(range.y * so.first + so.second, 1.0f, 1e-6f);
+    }
+    std::pair<float, float> r(0.0f, 0.0f);
+    const float values[4] = {-2, 5, 1, 3};
+    ExpandRange4(r, values);
+    EXPECT_EQ(r, std::make_pair(-2.0f, 5.0f));
+}
+
+TEST(MotionModulesTests, ParticleRandomValuesAreTheStreamsOutputsInOrder)
+{
+    for (const uint32_t seed : {0U, 1U, 0xFFFFFFFFU, 123456789U})
+        for (const uint32_t salt : {0U, 0xE0FBD834U, 0x13371337U})
+        {
+            float three[3];
+            ParticleRandomValues(seed, salt, 3, three);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(three[k], MotionReferenceRandom(seed, salt, k));
+            EXPECT_EQ(three[0], ParticleRandomFactor(seed, salt));
+        }
+    // Seed and salt 0: t = 0 and w = 0x714ACB3F.
+    const uint32_t w = 0x714ACB3FU;
+    float first;
+    ParticleRandomValues(0, 0, 1, &first);
+    EXPECT_EQ(first, static_cast<float>((w ^ (w >> 19)) & 0x7FFFFFU) * 1.1920930e-7f);
+}
+
+// The curve forms the closed forms integrate, at the edges their builds and
+// evaluations must hold.
+TEST(MotionModulesTests, CurveFormsAtTheirEdges)
+{
+    auto curveOf = [](const std::vector<Keyframe>& keys) {
+        AnimationCurve c(kMemParticles);
+        c.Assign(keys.data(), keys.data() + keys.size());
+        return c;
+    };
+    struct FitCase
+    {
+        std::vector<Keyframe> keys;
+        bool fits;
+    } fits[] = {
+        {{MotionKey(0.00005f, 0, 0, 0), MotionKey(0.99995f, 1, 0, 0)}, true},
+        {{MotionKey(0, 0, 0, 0), MotionKey(0.9998f, 1, 0, 0)}, false},
+        {{MotionKey(0, 0, 0, 0), MotionKey(0.3f, 1, 0, 0), MotionKey(0.6f, 1, 0, 0), MotionKey(1, 0, 0, 0)}, false},
+    };
+    for (const FitCase& c : fits)
+    {
+        OptimizedPolynomialCurve form;
+        EXPECT_EQ(form.Build(curveOf(c.keys), 1.0f), c.fits) << c.keys.size();
+    }
+    // MotionAt the split time the first segment holds.
+    OptimizedPolynomialCurve split;
+    ASSERT_TRUE(split.Build(curveOf({MotionKey(0, 0, 0, 0), MotionKey(0.5f, 1, 0, 0), MotionKey(1, 5, 0, 0)}), 1.0f));
+    EXPECT_EQ(split.Evaluate(0.5f), 1.0f);
+    // An empty curve: 0 in the two-segment form, the scale in the piecewise one.
+    OptimizedPolynomialCurve emptyTwo;
+    ASSERT_TRUE(emptyTwo.Build(curveOf({}), 3.0f));
+    EXPECT_EQ(emptyTwo.Evaluate(0.4f), 0.0f);
+    PolynomialCurve emptyPiece;
+    ASSERT_TRUE(emptyPiece.Build(curveOf({}), 3.0f));
+    emptyPiece.Integrate();
+    EXPECT_NEAR(emptyPiece.EvaluateIntegrated(0.5f), 1.5f, 1e-6f);
+    // Keys at 0.2 and 0.8: constant, cubic, constant; a loop before them is
+    // refused, as are ten keys.
+    AnimationCurve inner = curveOf({MotionKey(0.2f, 1, 0, 0), MotionKey(0.8f, 2, 0, 0)});
+    PolynomialCurve three;
+    ASSERT_TRUE(three.Build(inner, 1.0f));
+    EXPECT_EQ(three.segmentCount, 3);
+    EXPECT_EQ(PolynomialCurve::Check(inner), 0);
+    inner.SetPreInfinityInternal(kWrapRepeat);
+    EXPECT_EQ(PolynomialCurve::Check(inner), 1);
+    std::vector<Keyframe> ten;
+    for (int i = 0; i < 10; ++i)
+        ten.push_back(MotionKey(i / 9.0f, 0, 0, 0));
+    EXPECT_EQ(PolynomialCurve::Check(curveOf(ten)), 3);
+    // A constant −2: integrated range (−2, 0), double integrated about (−1, 0).
+    MinMaxCurve constant;
+    constant.Reset(kMMCCurve, -2.0f);
+    Keyframe one[1] = {Keyframe(0.0f, 1.0f)};
+    constant.GetMaxCurve().editorCurve.Assign(one, one + 1);
+    constant.SetScalar(-2.0f);
+    ASSERT_TRUE(constant.GetCurvesBuilt());
+    const auto once = constant.GetIntegratedRange(), twice = constant.GetDoubleIntegratedRange();
+    EXPECT_NEAR(once.first, -2.0f, 1e-6f);
+    EXPECT_EQ(once.second, 0.0f);
+    EXPECT_NEAR(twice.first, -1.0f, 1e-5f);
+    EXPECT_EQ(twice.second, 0.0f);
+    float roots[3];
+    ASSERT_EQ(SolveCubic(0.0f, 0.0f, 2.0f, -1.0f, roots), 1);
+    EXPECT_EQ(roots[0], 0.5f);
+    EXPECT_EQ(SolveCubic(0.00001f, 0.000001f, 0.000001f, 1.0f, roots), 0);
+}
+
+// ---- Velocity over lifetime ------------------------------------------------------------
+
+TEST(MotionModulesTests, VelocityAddsItsValueToTheAnimatedVelocityInTheSimulationSpace)
+{
+    const Quaternionf turn = AxisAngleToQuaternion(Vector3f(0, 1, 0), kMotionPi / 2);
+    struct Case
+    {
+        const char* name;
+        bool systemInWorld, inWorldSpace;
+        Matrix4x4f localToWorld;
+        Vector3f scale;
+        Vector3f expected;
+    } cases[] = {
+        {"local in local", false, false, Matrix4x4f::identity, Vector3f(1, 1, 1), Vector3f(2, 0, 0)},
+        // World +x seen from a system turned 90° about y is its local +z.
+        {"world in a turned local system", false, true, MotionTRS(Vector3f(3, 0, 0), turn, Vector3f(1, 1, 1)),
+         Vector3f(1, 1, 1), Vector3f(0, 0, 2)},
+        {"world in world scaled", true, true, MotionTRS(Vector3f(0, 0, 0), turn, Vector3f(3, 2, 1)), Vector3f(3, 2, 1),
+         Vector3f(6, 0, 0)},
+        {"local in world turned", true, false, MotionTRS(Vector3f(0, 0, 0), turn, Vector3f(1, 1, 1)), Vector3f(1, 1, 1),
+         Vector3f(0, 0, -2)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        VelocityModule module;
+        module.x.SetScalar(2.0f);
+        module.inWorldSpace = c.inWorldSpace;
+        ParticleSimulationSpace space;
+        space.systemInWorld = c.systemInWorld;
+        space.localToWorld = c.localToWorld;
+        InvertMatrix4x4_Full(c.localToWorld, space.worldToLocal);
+        space.particleScale = c.scale;
+        ParticleSystemParticles ps;
+        MotionMakeParticles(ps, 6, 0.3f, 2.0f);
+        module.Update(space, ps, 0, 6);
+        module.Update(space, ps, 0, 6);
+        for (size_t i = 0; i < 6; ++i)
+        {
+            const Vector3f a = MotionAt(ps.animatedVelocity, i);
+            EXPECT_NEAR(a.x, 2 * c.expected.x, 1e-5f);
+            EXPECT_NEAR(a.y, 2 * c.expected.y, 1e-5f);
+            EXPECT_NEAR(a.z, 2 * c.expected.z, 1e-5f);
+            EXPECT_EQ(MotionAt(ps.velocity, i).x, 0.0f);
+        }
+    }
+}
+
+TEST(MotionModulesTests, VelocityPathsFollowTheFirstAxisAndDrawTheirRandomsPerParticle)
+{
+    ParticleSimulationSpace space;
+    ParticleSystemParticles ps;
+    MotionMakeParticles(ps, 9, 0.25f, 1.0f);
+    // Two constants 1..3: the same value every update, from the stream.
+    VelocityModule module;
+    module.x.Reset(kMMCTwoConstants, 0.0f);
+    module.x.minScalar = 1.0f;
+    module.x.SetScalar(3.0f);
+    module.y.Reset(kMMCTwoConstants, 0.0f);
+    module.y.minScalar = -1.0f;
+    module.y.SetScalar(1.0f);
+    module.Update(space, ps, 0, 9);
+    std::vector<Vector3f> first;
+    for (size_t i = 0; i < 9; ++i)
+    {
+        const Vector3f a = MotionAt(ps.animatedVelocity, i);
+        first.push_back(a);
+        EXPECT_FLOAT_EQ(a.x, 1.0f + MotionReferenceRandom(ps.randomSeed[i], 0xE0FBD834U, 0) * 2.0f);
+        EXPECT_FLOAT_EQ(a.y, -1.0f + MotionReferenceRandom(ps.randomSeed[i], 0xE0FBD834U, 1) * 2.0f);
+    }
+    for (size_t i = 0; i < 9; ++i)
+        MotionSetAt(ps.animatedVelocity, i, Vector3f(0, 0, 0));
+    module.Update(space, ps, 0, 9);
+    for (size_t i = 0; i < 9; ++i)
+        EXPECT_EQ(MotionAt(ps.animatedVelocity, i).x, first[i].x);
+
+    // x constant, y a curve: y is read as its scalar.
+    VelocityModule mixed;
+    mixed.x.SetScalar(1.0f);
+    MotionSetCurve(mixed.y, kMMCCurve, 4.0f, {MotionKey(0, 0, 1, 1), MotionKey(1, 1, 1, 1)});
+    // x two curves, z a single curve (no min curve): z by its own state.
+    VelocityModule missing;
+    MotionSetCurve(missing.x, kMMCTwoCurves, 1.0f, {MotionKey(0, 1, 0, 0), MotionKey(1, 1, 0, 0)}, {MotionKey(0, 0, 0, 0), MotionKey(1, 0, 0, 0)});
+    missing.y.Reset(kMMCTwoCurves, 1.0f);
+    MotionSetCurve(missing.z, kMMCCurve, 2.0f, {MotionKey(0, 0, 1, 1), MotionKey(1, 1, 1, 1)});
+    MotionMakeParticles(ps, 4, 0.5f, 1.0f);
+    mixed.Update(space, ps, 0, 4);
+    EXPECT_EQ(MotionAt(ps.animatedVelocity, 0).y, 4.0f);
+    MotionMakeParticles(ps, 4, 0.5f, 1.0f);
+    missing.Update(space, ps, 0, 4);
+    EXPECT_NEAR(MotionAt(ps.animatedVelocity, 0).z, 1.0f, 1e-5f);
+}
+
+TEST(MotionModulesTests, VelocityClosedFormAndDisplacementBoxFromTheHandWorkedNumbers)
+{
+    ParticleSimulationSpace space;
+    VelocityModule module;
+    module.x.SetScalar(2.0f);
+    ParticleSystemParticles ps;
+    MotionMakeParticles(ps, 5, 0.3f, 4.0f);
+    ps.invStartLifetime[4] = 0.0f; // a lifetime without end: no displacement
+    module.UpdateProcedural(space, ps, 0, 5);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_NEAR(ps.position[0][i], 2.4f, 1e-5f);
+        EXPECT_EQ(ps.animatedVelocity[0][i], 2.0f);
+    }
+    EXPECT_EQ(ps.position[0][4], 0.0f);
+
+    VelocityModule box;
+    box.y.SetScalar(-1.0f);
+    Vector3f lo, hi;
+    box.GetDisplacementBounds(lo, hi, Matrix4x4f::identity, 5.0f);
+    EXPECT_EQ(lo.y, -5.0f);
+    EXPECT_EQ(hi.y, 0.0f);
+    // In world space the box turns with worldToLocal (translation dropped).
+    box.inWorldSpace = true;
+    const Matrix4x4f turn = MotionTRS(Vector3f(10, 10, 10), AxisAngleToQuaternion(Vector3f(0, 0, 1), kMotionPi / 2), Vector3f(1, 1, 1));
+    box.GetDisplacementBounds(lo, hi, turn, 5.0f);
+    EXPECT_NEAR(lo.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(hi.x, 5.0f, 1e-5f);
+    EXPECT_NEAR(lo.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(hi.y, 0.0f, 1e-5f);
+}
+
+// ---- Force over lifetime ---------------------------------------------------------------
+
+TEST(MotionModulesTests, ForceChangesTheVelocityByItsValueTimesTheStep)
+{
+    ParticleSimulationSpace space;
+    ForceModule module;
+    module.y.SetScalar(-10.0f);
+    ParticleSystemParticles ps;
+    MotionMakeParticles(ps, 5, 0.1f, 1.0f);
+    module.Update(space, ps, 0, 5, nullptr, 0.02f);
+    for (size_t i = 0; i < 5; ++i)
+    {
+        EXPECT_NEAR(ps.velocity[1][i], -0.2f, 1e-6f);
+        EXPECT_EQ(ps.animatedVelocity[1][i], 0.0f);
+    }
+    // Each newborn lane takes its own share of the step.
+    MotionMakeParticles(ps, 3, 0.0f, 1.0f);
+    const float steps[3] = {0.0f, 0.01f, 0.03f};
+    module.Update(space, ps, 0, 3, steps, 0.0f);
+    EXPECT_EQ(ps.velocity[1][0], 0.0f);
+    EXPECT_NEAR(ps.velocity[1][1], -0.1f, 1e-6f);
+    EXPECT_NEAR(ps.velocity[1][2], -0.3f, 1e-6f);
+}
+
+TEST(MotionModulesTests, ForceRandomizedPerFrameRepeatsBySeedAndDrawsThreeTimesPerGroup)
+{
+    ParticleSimulationSpace space;
+    auto run = [&](bool perFrame, MinMaxCurveState state, uint32_t seed, int updates) {
+        ForceModule module;
+        module.randomizePerFrame = perFrame;
+        module.x.Reset(state, 0.0f);
+        module.x.SetScalar(1.0f);
+        module.ResetSeed(seed);
+        ParticleSystemParticles ps;
+        MotionMakeParticles(ps, 8, 0.5f, 1.0f);
+        std::vector<float> sequence;
+        for (int u = 0; u < updates; ++u)
+        {
+            for (size_t i = 0; i < 8; ++i)
+                ps.velocity[0][i] = 0.0f;
+            module.Update(space, ps, 0, 8, nullptr, 1.0f);
+            for (size_t i = 0; i < 8; ++i)
+                sequence.push_back(ps.velocity[0][i]);
+        }
+        return std::make_pair(sequence, module.random);
+    };
+    const auto a = run(true, kMMCTwoConstants, 42, 3);
+    const auto b = run(true, kMMCTwoConstants, 42, 3);
+    EXPECT_EQ(a.first, b.first);
+    EXPECT_NE(a.first[0], a.first[8]); // a new force each update
+    // Lane 0's first draw of the first group is x's random of particle 0.
+    EXPECT_FLOAT_EQ(a.first[0], MotionReferenceRandom(42, 0, 0));
+    const auto fixed = run(false, kMMCTwoConstants, 42, 2);
+    EXPECT_EQ(fixed.first[0], fixed.first[8]);
+    EXPECT_FLOAT_EQ(fixed.first[3], MotionReferenceRandom(0x9E3779B9U * 4U, 0x12460F3BU, 0));
+    // A constant still takes three draws per group: two groups, three updates.
+    const auto constant = run(true, kMMCScalar, 42, 3);
+    Rand4 expected(42);
+    uint32_t sink[4];
+    for (int draw = 0; draw < 3 * 2 * 3; ++draw)
+        expected.Get(sink);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(constant.second.x[i], expected.x[i]);
+        EXPECT_EQ(constant.second.w[i], expected.w[i]);
+    }
+    // Reset leaves the generator alone; the constructor's is seed 0's state.
+    ForceModule fresh;
+    EXPECT_EQ(fresh.random.x[3], 0U);
+    EXPECT_EQ(fresh.random.y[2], 1U);
+    EXPECT_EQ(fresh.random.z[1], 0x6C078966U);
+    EXPECT_EQ(fresh.random.w[0], 0x714ACB3FU);
+    fresh.ResetSeed(9);
+    const uint32_t seeded = fresh.random.w[1];
+    fresh.Reset();
+    EXPECT_EQ(fresh.random.w[1], seeded);
+}
+
+TEST(MotionModulesTests, ForceClosedFormAndBoxFromTheHandWorkedNumbers)
+{
+    ParticleSimulationSpace space;
+    ForceModule module;
+    module.x.SetScalar(3.0f);
+    ParticleSystemParticles ps;
+    MotionMakeParticles(ps, 5, 0.6f, 2.5f);
+    ps.invStartLifetime[4] = 0.0f;
+    module.UpdateProcedural(space, ps, 0, 5);
+    const float tl = 0.6f * 2.5f;
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_NEAR(ps.position[0][i], 3.0f * tl * tl / 2.0f, 1e-5f);
+        EXPECT_NEAR(ps.velocity[0][i], 3.0f * tl, 1e-5f);
+    }
+    EXPECT_EQ(ps.position[0][4], 0.0f);
+    EXPECT_EQ(ps.velocity[0][4], 0.0f);
+    // The constant's double integral is c·t²/2 exactly in double.
+    IntegratedCurvePath j;
+    MinMaxCurve c;
+    c.SetScalar(3.0f);
+    j.Prepare(CurvePath::kConstant, c, true);
+    EXPECT_EQ(static_cast<double>(j.Evaluate(0.5f, 0.0f)), 3.0 * 0.25 / 2.0);
+
+    ForceModule box;
+    box.z.SetScalar(4.0f);
+    Vector3f lo, hi;
+    box.GetDisplacementBounds(lo, hi, Matrix4x4f::identity, 2.0f);
+    EXPECT_EQ(lo.z, 0.0f);
+    EXPECT_EQ(hi.z, 8.0f);
+}
+
+// Physics as the oracle: a particle stepped finely for its whole life ends
+// where the closed form puts it, for random supported curves of both forms.
+TEST(MotionModulesTests, ClosedFormsLandWhereFineSteppingPutsTheParticle)
+{
+    std::mt19937 gen(2027);
+    std::uniform_real_distribution<float> value(-3.0f, 3.0f), slope(-4.0f, 4.0f);
+    auto randomCurve = [&](MinMaxCurve& c, int keys, bool two) {
+        auto make = [&]() {
+            std::vector<Keyframe> k;
+            for (int i = 0; i < keys; ++i)
+            {
+                const float time = keys == 2 ? static_cast<float>(i) : (i == 0 ? 0.0f : (i == keys - 1 ? 1.0f : (i + 0.3f) / keys));
+                k.push_back(MotionKey(time, value(gen), slope(gen), slope(gen)));
+            }
+            return k;
+        };
+        MotionSetCurve(c, two ? kMMCTwoCurves : kMMCCurve, 1.5f, make(), make());
+    };
+    ParticleSimulationSpace space;
+    const double h = 1.0 / 960.0;
+    for (int trial = 0; trial < 8; ++trial)
+    {
+        SCOPED_TRACE(trial);
+        const int keys = trial % 2 == 0 ? 3 : 5; // two-segment forms, then piecewise ones
+        const bool two = trial % 4 >= 2;
+        ForceModule force;
+        VelocityModule velocity;
+        RotationModule rotation;
+        rotation.separateAxes = true;
+        for (MinMaxCurve* c : {&force.x, &force.y, &force.z})
+            randomCurve(*c, keys, two);
+        for (MinMaxCurve* c : {&velocity.x, &velocity.y, &velocity.z})
+            randomCurve(*c, keys, two);
+        for (MinMaxCurve* c : {&rotation.x, &rotation.y, &rotation.curve})
+            randomCurve(*c, keys, two);
+        ASSERT_EQ(force.x.GetCurvesBuilt(), keys == 3);
+        const float life = 1.5f;
+        ParticleSystemParticles stepped, closed;
+        stepped.SetUsesAngularVelocity();
+        stepped.SetUses3DRotation(true);
+        closed.SetUsesAngularVelocity();
+        closed.SetUses3DRotation(true);
+        MotionMakeParticles(stepped, 4, 0.0f, life);
+        MotionMakeParticles(closed, 4, 1.0f, life);
+        // Midpoint steps of the velocity (force, animated velocity, angular
+        // velocity at mid-step age), trapezoids of the position, in double.
+        const int steps = static_cast<int>(std::lround(life / h));
+        std::vector<double> pos(12, 0.0), vel(12, 0.0), disp(12, 0.0), angle(12, 0.0);
+        for (int s = 0; s < steps; ++s)
+        {
+            for (size_t i = 0; i < 4; ++i)
+            {
+                stepped.agePercent[i] = static_cast<float>((s + 0.5) * h / life * 100.0);
+                for (int a = 0; a < 3; ++a)
+                {
+                    stepped.velocity[a][i] = 0.0f;
+                    stepped.animatedVelocity[a][i] = 0.0f;
+                    stepped.angularVelocity[a][i] = 0.0f;
+                }
+            }
+            force.Update(space, stepped, 0, 4, nullptr, 1.0f);
+            velocity.Update(space, stepped, 0, 4);
+            rotation.Update(stepped, 0, 4, 0.5f);
+            for (size_t i = 0; i < 4; ++i)
+                for (int a = 0; a < 3; ++a)
+                {
+                    const double before = vel[i * 3 + a];
+                    vel[i * 3 + a] += stepped.velocity[a][i] * h;
+                    pos[i * 3 + a] += (before + vel[i * 3 + a]) * 0.5 * h;
+                    disp[i * 3 + a] += stepped.animatedVelocity[a][i] * h;
+                    angle[i * 3 + a] += stepped.angularVelocity[a][i] * h;
+                }
+        }
+        ParticleSystemParticles onlyVelocity;
+        MotionMakeParticles(onlyVelocity, 4, 1.0f, life);
+        force.UpdateProcedural(space, closed, 0, 4);
+        velocity.UpdateProcedural(space, onlyVelocity, 0, 4);
+        rotation.UpdateProcedural(closed, 0, 4, 0.5f);
+        for (size_t i = 0; i < 4; ++i)
+            for (int a = 0; a < 3; ++a)
+            {
+                EXPECT_NEAR(closed.position[a][i], pos[i * 3 + a], 1e-3);
+                EXPECT_NEAR(closed.velocity[a][i], vel[i * 3 + a], 1e-3);
+                EXPECT_NEAR(onlyVelocity.position[a][i], disp[i * 3 + a], 1e-3);
+                EXPECT_NEAR(closed.rotation[a][i], angle[i * 3 + a], 1e-3);
+            }
+    }
+}
+
+TEST(MotionModulesTests, AThousandParticlesFastForwardedThreeSecondsAgreeWithStepping)
+{
+    // Velocity, force and rotation together on 1,000 particles of lifetimes
+    // 3 to 6 s, all 3 s old: the closed forms against midpoint steps of
+    // 1/240 s, in double.
+    std::mt19937 gen(7);
+    std::uniform_real_distribution<float> value(-2.0f, 2.0f), unit(0.0f, 1.0f);
+    auto curve = [&](MinMaxCurve& c) {
+        auto keys = [&]() {
+            return std::vector<Keyframe>{MotionKey(0, value(gen), 0, value(gen)), MotionKey(0.5f, value(gen), value(gen), value(gen)),
+                                         MotionKey(1, value(gen), value(gen), 0)};
+        };
+        MotionSetCurve(c, kMMCTwoCurves, 1.0f, keys(), keys());
+    };
+    ForceModule force;
+    VelocityModule velocity;
+    RotationModule rotation;
+    for (MinMaxCurve* c : {&force.x, &force.y, &force.z, &velocity.x, &velocity.y, &velocity.z, &rotation.curve})
+        curve(*c);
+    const size_t n = 1000;
+    const double age = 3.0, h = 1.0 / 240.0;
+    ParticleSystemParticles stepped, closed;
+    for (ParticleSystemParticles* ps : {&stepped, &closed})
+    {
+        ps->SetUsesAngularVelocity();
+        MotionMakeParticles(*ps, n, 0.0f, 1.0f);
+    }
+    std::vector<float> life(n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        life[i] = 3.0f + 3.0f * unit(gen);
+        stepped.invStartLifetime[i] = closed.invStartLifetime[i] = 1.0f / life[i];
+        closed.agePercent[i] = static_cast<float>(age / life[i] * 100.0);
+    }
+    ParticleSimulationSpace space;
+    std::vector<double> pos(n, 0.0), vel(n, 0.0), angle(n, 0.0);
+    const int steps = static_cast<int>(std::lround(age / h));
+    for (int s = 0; s < steps; ++s)
+    {
+        for (size_t i = 0; i < n; ++i)
+        {
+            stepped.agePercent[i] = static_cast<float>((s + 0.5) * h / life[i] * 100.0);
+            for (int a = 0; a < 3; ++a)
+            {
+                stepped.velocity[a][i] = 0.0f;
+                stepped.animatedVelocity[a][i] = 0.0f;
+            }
+            stepped.angularVelocity[2][i] = 0.0f;
+        }
+        force.Update(space, stepped, 0, n, nullptr, 1.0f);
+        velocity.Update(space, stepped, 0, n);
+        rotation.Update(stepped, 0, n, 0.5f);
+        for (size_t i = 0; i < n; ++i)
+        {
+            // x only: the force's velocity, the position from both modules.
+            const double before = vel[i];
+            vel[i] += stepped.velocity[0][i] * h;
+            pos[i] += ((before + vel[i]) * 0.5 + stepped.animatedVelocity[0][i]) * h;
+            angle[i] += stepped.angularVelocity[2][i] * h;
+        }
+    }
+    rotation.UpdateProcedural(closed, 0, n, 0.5f);
+    velocity.UpdateProcedural(space, closed, 0, n);
+    force.UpdateProcedural(space, closed, 0, n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        ASSERT_NEAR(closed.position[0][i], pos[i], 1e-3) << i;
+        ASSERT_NEAR(closed.velocity[0][i], vel[i], 1e-3) << i;
+        ASSERT_NEAR(closed.rotation[2][i], angle[i], 1e-3) << i;
+    }
+}
+
+// ---- Limit velocity and drag -----------------------------------------------------------
+
+TEST(MotionModulesTests, TheLimitRemovesTheExcessByDampenAdjustedToTheStep)
+{
+    struct Case
+    {
+        const char* name;
+        float dampen, dt, limit;
+        bool separate;
+        Vector3f velocity, animated, expected;
+    } cases[] = {
+        {"half the excess in 1/30 s", 0.5f, 1.0f / 30.0f, 1.0f, false, Vector3f(3, 0, 0), Vector3f(0, 0, 0), Vector3f(2, 0, 0)},
+        {"three quarters in 1/15 s", 0.5f, 1.0f / 15.0f, 1.0f, false, Vector3f(0, 0, 5), Vector3f(0, 0, 0), Vector3f(0, 0, 2)},
+        {"dampen 1 at any step", 1.0f, 0.37f, 2.0f, false, Vector3f(3, 4, 0), Vector3f(0, 0, 0), Vector3f(1.2f, 1.6f, 0)},
+        {"below the limit untouched", 1.0f, 0.1f, 10.0f, false, Vector3f(3, 4, 0), Vector3f(0, 0, 0), Vector3f(3, 4, 0)},
+        {"on the total, back into velocity", 1.0f, 0.1f, 1.0f, false, Vector3f(1, 0, 0), Vector3f(2, 0, 0), Vector3f(-1, 0, 0)},
+        {"at rest", 1.0f, 0.1f, 1.0f, false, Vector3f(0, 0, 0), Vector3f(0, 0, 0), Vector3f(0, 0, 0)},
+        {"cancelled by the animated velocity", 1.0f, 0.1f, 1.0f, false, Vector3f(2, 0, 0), Vector3f(-2, 0, 0), Vector3f(2, 0, 0)},
+        {"negative limit reverses", 1.0f, 0.1f, -1.0f, false, Vector3f(0, 3, 0), Vector3f(0, 0, 0), Vector3f(0, -1, 0)},
+        {"per axis", 1.0f, 0.1f, 1.0f, true, Vector3f(3, -0.5f, -2), Vector3f(0, 0, 0), Vector3f(1, -0.5f, -1)},
+        {"dampen 2 acts as 1", 2.0f, 0.1f, 1.0f, false, Vector3f(0, 3, 0), Vector3f(0, 0, 0), Vector3f(0, 1, 0)},
+    };
+    ParticleSimulationSpace space;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ClampVelocityModule module;
+        module.dampen = c.dampen;
+        module.separateAxis = c.separate;
+        for (MinMaxCurve* limit : {&module.x, &module.y, &module.z, &module.magnitude})
+            limit->SetScalar(c.limit);
+        ParticleSystemParticles ps;
+        MotionMakeParticles(ps, 5, 0.5f, 1.0f);
+        for (size_t i = 0; i < 5; ++i)
+        {
+            MotionSetAt(ps.velocity, i, c.velocity);
+            MotionSetAt(ps.animatedVelocity, i, c.animated);
+        }
+        module.Update(space, ps, 0, 5, nullptr, c.dt);
+        for (size_t i = 0; i < 5; ++i)
+        {
+            const Vector3f v = MotionAt(ps.velocity, i);
+            EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
+            EXPECT_NEAR(v.x, c.expected.x, 1e-5f);
+            EXPECT_NEAR(v.y, c.expected.y, 1e-5f);
+            EXPECT_NEAR(v.z, c.expected.z, 1e-5f);
+            EXPECT_EQ(MotionAt(ps.animatedVelocity, i).x, c.animated.x);
+        }
+    }
+}
+
+TEST(MotionModulesTests, PerAxisLimitsInWorldSpaceWorkOnTheWorldComponents)
+{
+    // A local system turned 90° about z: local x is world y.
+    ParticleSimulationSpace space;
+    space.localToWorld = MotionTRS(Vector3f(0, 0, 0), AxisAngleToQuaternion(Vector3f(0, 0, 1), kMotionPi / 2), Vector3f(1, 1, 1));
+    InvertMatrix4x4_Full(space.localToWorld, space.worldToLocal);
+    ClampVelocityModule module;
+    module.dampen = 1.0f;
+    module.separateAxis = true;
+    module.inWorldSpace = true;
+    module.x.SetScalar(10.0f);
+    module.y.SetScalar(1.0f);
+    ParticleSystemParticles ps;
+    MotionMakeParticles(ps, 1, 0.5f, 1.0f);
+    MotionSetAt(ps.velocity, 0, Vector3f(4, 4, 0)); // world (−4, 4, 0)
+    module.Update(space, ps, 0, 1, nullptr, 0.1f);
+    EXPECT_NEAR(ps.velocity[0][0], 1.0f, 1e-5f);
+    EXPECT_NEAR(ps.velocity[1][0], 4.0f, 1e-5f);
+}
+
+TEST(MotionModulesTests, DragSlowsBySizeAndSpeedNeverBelowRest)
+{
+    struct Case
+    {
+        const char* name;
+        bool bySize, bySpeed, threeD;
+        Vector3f sizes;
+        float speed, expected;
+    } cases[] = {
+        {"plain coefficient", false, false, false, Vector3f(1, 1, 1), 5.0f, 5.0f - 2.0f * 0.1f},
+        {"never below rest", false, false, false, Vector3f(1, 1, 1), 0.1f, 0.0f},
+        {"by size 2", true, false, false, Vector3f(2, 2, 2), 5.0f, 5.0f - 2.0f * 3.1415927f * 0.1f},
+        {"largest of three sizes", true, false, true, Vector3f(2, 6, 4), 50.0f, 50.0f - 2.0f * 3.1415927f * 9.0f * 0.1f},
+        {"by squared speed", false, true, false, Vector3f(1, 1, 1), 3.0f, 3.0f - 2.0f * 9.0f * 0.01f},
+    };
+    ParticleSimulationSpace space;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ClampVelocityModule module;
+        module.drag.SetScalar(2.0f);
+        module.multiplyDragByParticleSize = c.bySize;
+        module.multiplyDragByParticleVelocity = c.bySpeed;
+        ParticleSystemParticles ps;
+        if (c.threeD)
+            ps.SetUses3DSize(true);
+        MotionMakeParticles(ps, 4, 0.5f, 1.0f);
+        const float dt = c.bySpeed ? 0.01f : 0.1f;
+        for (size_t i = 0; i < 4; ++i)
+        {
+            ps.startSize[0][i] = c.sizes.x;
+            if (c.threeD)
+            {
+                ps.startSize[1][i] = c.sizes.y;
+                ps.startSize[2][i] = c.sizes.z;
+            }
+            MotionSetAt(ps.velocity, i, Vector3f(0.6f, 0, 0.8f) * c.speed);
+        }
+        module.Update(space, ps, 0, 4, nullptr, dt);
+        for (size_t i = 0; i < 4; ++i)
+        {
+            const Vector3f v = MotionAt(ps.velocity, i);
+            EXPECT_NEAR(std::sqrt(Dot(v, v)), c.expected, 1e-4f);
+            EXPECT_NEAR(v.x * 0.8f - v.z * 0.6f, 0.0f, 1e-5f); // the direction kept
+        }
+    }
+}
+
+TEST(MotionModulesTests, DragFollowsTheLimitedVelocityEvenWhenTheLimitReversedIt)
+{
+    // Limit −1 with dampen 1 turns (0, 3, 0) into (0, −1, 0); a drag of 2 over
+    // 0.1 s then leaves (0, −0.8, 0), beside an animated velocity of (1, 0, 0).
+    ParticleSimulationSpace space;
+    ClampVelocityModule module;
+    module.dampen = 1.0f;
+    module.magnitude.Reset(kMMCTwoConstants, -1.0f);
+    module.drag.SetScalar(2.0f);
+    module.multiplyDragByParticleSize = false;
+    module.multiplyDragByParticleVelocity = false;
+    ParticleSystemParticles ps;
+    MotionMakeParticles(ps, 4, 0.5f, 1.0f);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        MotionSetAt(ps.velocity, i, Vector3f(-1, 3, 0));
+        MotionSetAt(ps.animatedVelocity, i, Vector3f(1, 0, 0));
+    }
+    module.Update(space, ps, 0, 4, nullptr, 0.1f);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_NEAR(ps.velocity[0][i], -1.0f, 1e-5f);
+        EXPECT_NEAR(ps.velocity[1][i], -0.8f, 1e-5f);
+        EXPECT_NEAR(ps.velocity[2][i], 0.0f, 1e-5f);
+    }
+}
+
+TEST(MotionModulesTests, LimitSettingsAreMadeValidAfterReadingAndTheLimitsSurviveReset)
+{
+    ClampVelocityModule module;
+    module.dampen = 1.5f;
+    module.drag.SetScalar(-3.0f);
+    module.magnitude.SetScalar(-2.0f);
+    module.x.SetScalar(NAN);
+    module.CheckConsistency();
+    EXPECT_EQ(module.dampen, 1.0f);
+    EXPECT_EQ(module.drag.scalar, 0.0f);
+    EXPECT_EQ(module.magnitude.scalar, 0.0f);
+    EXPECT_EQ(module.x.scalar, 1.0f);
+    module.dampen = NAN;
+    module.CheckConsistency();
+    EXPECT_EQ(module.dampen, 0.0f);
+    module.y.SetScalar(7.0f);
+    module.Reset();
+    EXPECT_EQ(module.y.scalar, 7.0f);
+    EXPECT_EQ(module.drag.scalar, 0.0f);
+    // The defaults change nothing.
+    ParticleSimulationSpace space;
+    ParticleSystemParticles ps;
+    MotionMakeParticles(ps, 4, 0.5f, 1.0f);
+    MotionSetAt(ps.velocity, 2, Vector3f(30, 0, 0));
+    module.enabled = true;
+    module.Update(space, ps, 0, 4, nullptr, 0.1f);
+    EXPECT_EQ(ps.velocity[0][2], 30.0f);
+}
+
+// ---- Rotation --------------------------------------------------------------------------
+
+TEST(MotionModulesTests, RotationAddsSignedAngularSpeedsOfBothModules)
+{
+    ParticleSystemParticles ps;
+    ps.SetUsesAngularVelocity();
+    ps.SetUses3DRotation(true);
+    MotionMakeParticles(ps, 12, 0.5f, 2.0f);
+    struct Case
+    {
+        float threshold;
+        bool bySpeed;
+    } cases[] = {{0.0f, false}, {0.5f, false}, {1.0f, false}, {0.5f, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.threshold);
+        for (size_t i = 0; i < 12; ++i)
+            for (int a = 0; a < 3; ++a)
+                ps.angularVelocity[a][i] = 0.0f;
+        RotationModule rotation;
+        rotation.Update(ps, 0, 12, c.threshold);
+        RotationBySpeedModule bySpeed;
+        MotionSetCurve(bySpeed.curve, kMMCCurve, 2.0f, {MotionKey(0, 0, 1, 1), MotionKey(1, 1, 1, 1)});
+        if (c.bySpeed)
+            for (size_t i = 0; i < 12; ++i)
+                MotionSetAt(ps.velocity, i, Vector3f(0.3f, 0.4f, 0)); // speed 0.5 of range 0..1
+        if (c.bySpeed)
+            bySpeed.Update(ps, 0, 12, c.threshold);
+        for (size_t i = 0; i < 12; ++i)
+        {
+            const float r = MotionReferenceRandom(ps.randomSeed[i], 4281053604U, 0);
+            const float sign = r > c.threshold ? 1.0f : -1.0f;
+            const float expected = sign * (0.7853982f + (c.bySpeed ? 1.0f : 0.0f));
+            EXPECT_NEAR(ps.angularVelocity[2][i], expected, 1e-5f);
+            EXPECT_EQ(ps.angularVelocity[0][i], 0.0f);
+            EXPECT_EQ(ps.angularVelocity[1][i], 0.0f);
+            if (c.threshold == 1.0f)
+            {
+                EXPECT_LT(ps.angularVelocity[2][i], 0.0f);
+            }
+        }
+    }
+    // Without the arrays nothing is written.
+    ParticleSystemParticles bare;
+    MotionMakeParticles(bare, 4, 0.5f, 1.0f);
+    RotationModule().Update(bare, 0, 4, 0.5f);
+    EXPECT_FALSE(bare.hasAngularVelocity);
+}
+
+TEST(MotionModulesTests, RotationClosedFormAndTheSpeedRangeConsistency)
+{
+    ParticleSystemParticles ps;
+    ps.SetUsesAngularVelocity();
+    MotionMakeParticles(ps, 5, 0.4f, 3.0f);
+    ps.invStartLifetime[4] = 0.0f;
+    RotationModule rotation;
+    rotation.curve.SetScalar(2.0f);
+    rotation.UpdateProcedural(ps, 0, 5, 0.5f);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        const float sign = MotionReferenceRandom(ps.randomSeed[i], 4281053604U, 0) > 0.5f ? 1.0f : -1.0f;
+        EXPECT_NEAR(ps.rotation[2][i], sign * 2.0f * 0.4f * 3.0f, 1e-5f);
+    }
+    EXPECT_EQ(ps.rotation[2][4], 0.0f);
+
+    RotationBySpeedModule bySpeed;
+    bySpeed.range = Vector2f(2, 1);
+    bySpeed.CheckConsistency();
+    EXPECT_EQ(bySpeed.range.x, 2.0f);
+    EXPECT_FLOAT_EQ(bySpeed.range.y, 2.001f);
+}
