@@ -1613,8 +1613,9 @@ std::vector<std::pair<double, double>> TubeLookStarPoints(int count)
 
 // The run's look: the tube's mouth fills the screen round its dark centre,
 // the star field's cells shine where its seeds put them (142 pixels a unit
-// on the run's camera of half height 4), the O key's capture shows in the
-// showcase's window, and the frames are the same bytes on each run.
+// on the run's camera of half height 4), the speed lines fly out from the
+// tube's rim along its spokes, the O key's capture shows in the showcase's
+// window, and the frames are the same bytes on each run.
 TEST_F(HeadlessPlayerTest, TheRunShowsTheTubesMouthItsStarsAndTheFrozenCapture)
 {
     ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
@@ -1668,6 +1669,34 @@ TEST_F(HeadlessPlayerTest, TheRunShowsTheTubesMouthItsStarsAndTheFrozenCapture)
     }
     EXPECT_GT(onScreen, 10);
     EXPECT_GE(shown, onScreen * 8 / 10) << shown << " of " << onScreen;
+    // The speed lines: red streaks (1, 0.1, 0.1) added over the tube,
+    // counted where their red beats the tube's (70 at most) and the grey of
+    // the stars. Each is born on the rim of radius 3 at a random multiple of
+    // 0.05 of the turn (every 18 degrees) and flies straight out at 2 units
+    // a second for at most 0.4 s, stretched back along its flight by twice
+    // its size (0.12): its pixels lie on its spoke, within atan(0.06 / 2.7)
+    // = 1.3 degrees of it, and between 3 - 0.24 - 0.06 = 2.7 and 3 + 0.8 +
+    // 0.06 = 3.86 from the centre. All of them: a random arc that did not
+    // snap to the spread would put streaks between the spokes.
+    int onSpokes = 0, elsewhere = 0;
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x)
+        {
+            const uint8_t* p = tube.Bytes(x, y);
+            if (p[0] < 110 || p[0] - p[1] < 50)
+                continue;
+            const double wx = (x + 0.5 - kScreenWidth / 2.0) / unit;
+            const double wy = (kScreenHeight / 2.0 - y - 0.5) / unit;
+            const double r = std::hypot(wx, wy);
+            const double degrees = std::atan2(wy, wx) * 180.0 / 3.14159265358979323846;
+            const double fromSpoke = std::abs(degrees - 18.0 * std::round(degrees / 18.0));
+            if (r >= 2.6 && r <= 4.0 && fromSpoke <= 2.5)
+                ++onSpokes;
+            else
+                ++elsewhere;
+        }
+    EXPECT_GT(onSpokes, 100) << "the speed lines on the rim's spokes";
+    EXPECT_EQ(elsewhere, 0) << "speed-line pixels off the spokes";
     // The showcase's clear colour is dark green; its window at (-1.4, 2.6),
     // 1.2 x 2.13 units, shows the frozen run: mostly tube.
     const SampleFrame& showcase = frames[1];

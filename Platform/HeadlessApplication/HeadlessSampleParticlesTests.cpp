@@ -4,7 +4,9 @@
 // up on the left in frame 105, and no sparks there in frame 75, before the
 // explosion's delay has run out; in frame 105 also the nine sparks of the
 // first wave's entry along the top of the screen; in both the ring of sparks
-// round the ship where its looping arc has been.
+// round the ship where its looping arc has been and the dust the turning
+// rock sheds from its surface up on the right. The steered pilot's flame, in
+// its own scene, leans back by half the pilot's velocity.
 //
 // Both systems draw the soft white spark with "Particles/Glow", which adds
 // the texture times the vertex colour, weighted by the alpha, to what is
@@ -82,19 +84,22 @@ constexpr SparkColours kExplosionColours = {0.5, 0.1, 0.95, 0.6};
 constexpr SparkColours kWaveEntryColours = {0.05, 0.5, 0.15, 0.7};
 // "Spark Ring": (1, 0.55, 0.85) to (1, 0.65, 0.95).
 constexpr SparkColours kRingColours = {0.55, 0.85, 0.65, 0.95};
+// "Rock Dust": (1, 0.8, 0.8) to (1, 0.9, 0.9).
+constexpr SparkColours kDustColours = {0.8, 0.8, 0.9, 0.9};
 
 // Whether the pixel is the clear colour plus sparks of these colours: enough
 // added red to read the ratios (40 of 255), no channel saturated, and the
 // added green and blue per added red within tolerance of the colours'
 // segment. The tolerance allows a rounding step per channel for each of a
 // few overlapping sparks (8-bit blending) and the 8-bit start colours.
-bool IsSparkPixel(const uint8_t* p, const SparkColours& colours)
+// The clear colour is the level's unless given.
+bool IsSparkPixel(const uint8_t* p, const SparkColours& colours, const int* clear = kParticleClear)
 {
-    const double red = p[0] - kParticleClear[0];
+    const double red = p[0] - clear[0];
     if (red < 40.0 || p[0] == 255 || p[1] == 255 || p[2] == 255)
         return false;
-    const double green = (p[1] - kParticleClear[1]) / red;
-    const double blue = (p[2] - kParticleClear[2]) / red;
+    const double green = (p[1] - clear[1]) / red;
+    const double blue = (p[2] - clear[2]) / red;
     const double segmentGreen = colours.maxGreen - colours.minGreen;
     const double segmentBlue = colours.maxBlue - colours.minBlue;
     double t = ((green - colours.minGreen) * segmentGreen + (blue - colours.minBlue) * segmentBlue) /
@@ -293,4 +298,100 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheEngineFlameAndTheExplosionsSpar
         EXPECT_EQ(CountRingSparkPixels(*frame, kRingColours, RingSector{0.0, -4.0, 0.0, 0.9, 0.0, 360.0}), 0);
         EXPECT_EQ(CountRingSparkPixels(*frame, kRingColours, RingSector{0.0, -4.0, 1.5, 2.5, 0.0, 360.0}), 0);
     }
+
+    // The rock's dust. The rock turns about its centre at (3, 5), the
+    // asteroid field's (0, 2) plus its own (3, 3); its mesh, scaled by 1.2,
+    // has its farthest corner (1.1, 0.1, 0.05) 1.2 x 1.106 = 1.327 from the
+    // centre and its nearest face 1.2 x 0.511 = 0.613 from it, so however it
+    // has turned it covers the disc of radius 0.613 round the centre and
+    // nothing past 1.327. Each grain (0.1 across) starts on a triangle and
+    // flies along the surface's normal at 0.4 units a second for a second:
+    // at most 0.4 x 1.2 = 0.48 (were the rock's scale on its speed). Over
+    // the rock a grain is not over the clear colour, so the grains counted
+    // lie off the rock: within 1.327 + 0.48 + 0.05 = 1.86 of the centre and
+    // none beyond; and they can only be there by leaving from the surface,
+    // as grains from the centre stay within 0.53 of it, under the rock.
+    for (const ParticleFrame* frame : {&before, &during})
+    {
+        const char* name = frame == &before ? "frame 75" : "frame 105";
+        EXPECT_GT(CountSparkPixels(*frame, kDustColours, {-5.0, -5.0, 5.0, 6.0, 3.0, 5.0, 0.0, 1.86}), 50)
+            << name << ": the rock's dust beside it";
+        EXPECT_EQ(CountSparkPixels(*frame, kDustColours, {-5.0, -5.0, 5.0, 6.0, 3.0, 5.0, 1.9, 3.0}), 0)
+            << name << ": dust beyond its reach";
+    }
+}
+
+// The touch-steered segment (build index 10) with the stick held at half
+// its travel from frame 11 (the anchor at 320, the touch at 370: (50 - 20)
+// / (80 - 20) = 0.5), so the pilot flies right at a steady 0.5 x 3 = 1.5
+// units a second; by frame 40 it is about 1.4 units right. Its flame, a
+// still stream from 1 under the hull straight down at 2 units a second for
+// 0.5 s, keeps half of the pilot's current velocity: a spark of age a lies
+// 2a below the emitter and, having drifted right at 0.75 while the emitter
+// flew 1.5, 0.75a left of it: the tail leans back by 0.375 across for each
+// unit down (0.75 were the sparks left where they were born, 0 were they
+// carried along). The frame is in the scene's clear colour (0.2, 0.2, 0.2).
+TEST_F(HeadlessPlayerTest, ThePilotsFlameInheritsHalfItsVelocityWhileItSteers)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "/flame-persistent'").c_str()), 0);
+    const std::string script = m_Root + "/flame.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 10\n9 touch 0 began 320 136\n11 touch 0 moved 370 136\n";
+    }
+    const std::string folder = m_Root + "/flame";
+    const std::string persistent = m_Root + "/flame-persistent";
+    const ChildProcessResult result = RunInChildProcess(
+        [&] {
+            execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames", "40",
+                  "-fixed-step", "0.0333", "-input-script", script.c_str(), "-png-dir", folder.c_str(), "-png-every",
+                  "40", "-persistent-data-folder", persistent.c_str(), static_cast<char*>(nullptr));
+            return 127;
+        },
+        false);
+    ASSERT_EQ(result.status, 0) << result.output;
+    ASSERT_NE(result.output.find("SampleStickRun: steering 0.50"), std::string::npos) << result.output;
+    std::vector<uint8_t> bytes;
+    ParticleFrame frame;
+    ASSERT_TRUE(ReadParticleFrame(folder + "/frame-000040.png", bytes, frame));
+
+    constexpr int kStickClear[3] = {51, 51, 51};
+    constexpr double kEmitterY = -1.0;
+    // The mean x of the flame's pixels in a band 0.1 high, depth below the
+    // emitter, between x = 0 and 2.5.
+    const auto bandMeanX = [&](double depth, int* count) {
+        double sum = 0.0;
+        *count = 0;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x)
+            {
+                const double wx = (x + 0.5 - frame.width / 2.0) / kParticlePixelsPerUnit;
+                const double wy = (frame.height / 2.0 - y - 0.5) / kParticlePixelsPerUnit;
+                if (wx < 0.0 || wx > 2.5 || std::abs(kEmitterY - wy - depth) > 0.05 ||
+                    !IsSparkPixel(frame.Bytes(x, y), kFlameColours, kStickClear))
+                    continue;
+                sum += wx;
+                ++*count;
+            }
+        return *count > 0 ? sum / *count : 0.0;
+    };
+    int topCount = 0;
+    const double top = bandMeanX(0.1, &topCount);
+    ASSERT_GT(topCount, 20);
+    for (const double depth : {0.3, 0.5, 0.7, 0.9})
+    {
+        int count = 0;
+        const double meanX = bandMeanX(depth, &count);
+        ASSERT_GT(count, 20) << "the flame at " << depth << " under its emitter";
+        EXPECT_NEAR(meanX - top, -0.375 * (depth - 0.1), 0.03) << "the tail's lean at " << depth;
+    }
+    // Sparks live 0.5 s: none more than 2 x 0.5 + their half size 0.1 down.
+    int below = 0;
+    for (const double depth : {1.25, 1.45, 1.65})
+    {
+        int count = 0;
+        bandMeanX(depth, &count);
+        below += count;
+    }
+    EXPECT_EQ(below, 0) << "flame past its sparks' life";
 }
