@@ -434,7 +434,10 @@ struct MixerAccess
         }
         else if (unit->m_Kind == 0 && !unit->m_Bypass && unit->m_Description.read)
         {
-            std::vector<float> in(out, out + count);
+            // A read callback reads no other unit: one copy of the input
+            // serves every unit of the system.
+            std::vector<float>& in = unit->m_System->m_ReadScratch;
+            in.assign(out, out + count);
             unit->m_State.instance = unit;
             unit->m_State.pluginData = unit->m_Description.userData;
             unit->m_Description.read(&unit->m_State, in.data(), out, length, channels, channels);

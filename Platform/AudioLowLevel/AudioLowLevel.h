@@ -747,6 +747,7 @@ private:
     std::vector<Channel*> m_Channels;
     std::vector<Channel*> m_EndedChannels;
     std::vector<float> m_VirtualScratch;
+    std::vector<float> m_ReadScratch; // a custom unit's input while its read runs
 
     // The mix thread and its hand-over: the caller sets the blocks asked
     // for and waits until the thread has set them back to 0. Each side

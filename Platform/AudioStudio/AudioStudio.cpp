@@ -73,9 +73,10 @@ Result Bus::setVolume(float volume)
     return kResultOk;
 }
 
-void Bus::AttachCoreGroup(audiolowlevel::ChannelGroup* group)
+void Bus::AttachCore(audiolowlevel::ChannelGroup* group, audiolowlevel::DSP* unit)
 {
     m_Core = group;
+    m_Unit = unit;
     if (m_Core)
     {
         m_Core->setVolume(m_Volume);
@@ -117,11 +118,13 @@ Bus* Bank::AddBus(const std::string& path, float volume)
 Bank::~Bank()
 {
     for (const auto& bus : m_Buses)
+    {
+        if (audiolowlevel::DSP* unit = bus->CoreUnit())
+            unit->release();
         if (audiolowlevel::ChannelGroup* group = bus->CoreGroup())
-        {
             group->release();
-            bus->AttachCoreGroup(nullptr);
-        }
+        bus->AttachCore(nullptr, nullptr);
+    }
 }
 
 void Bank::Fill(BankData data)
@@ -331,8 +334,8 @@ Result System::getBus(const std::string& path, Bus** bus)
 EventInstance* System::AddInstance(std::unique_ptr<EventInstance> instance)
 {
     m_Instances.push_back(std::move(instance));
-    if (Core() != nullptr)
-        MakeUnit(*m_Instances.back());
+    // The core starts with the first instance (its bus's unit mixes it).
+    Core();
     return m_Instances.back().get();
 }
 
@@ -387,6 +390,20 @@ System::~System()
     CloseCore();
 }
 
+namespace
+{
+// A bus's unit: the block of its instances added to what its inputs gave
+// (none).
+audiolowlevel::Result StudioBusRead(audiolowlevel::DSPState* state, float* in, float* out, unsigned int length,
+                                    int inChannels, int outChannels)
+{
+    std::memcpy(out, in, sizeof(float) * length * static_cast<size_t>(inChannels));
+    if (outChannels == 2 && inChannels == 2)
+        System::Get().MixBus(static_cast<const Bus*>(state->pluginData), out, length);
+    return audiolowlevel::kOk;
+}
+} // namespace
+
 void System::AttachBus(Bus& bus)
 {
     if (m_Core == nullptr || bus.CoreGroup() != nullptr)
@@ -396,7 +413,24 @@ void System::AttachBus(Bus& bus)
         m_Core->getMasterChannelGroup(&group);
     else
         m_Core->createChannelGroup(bus.Path().c_str(), &group);
-    bus.AttachCoreGroup(group);
+    audiolowlevel::DSP* head = nullptr;
+    audiolowlevel::DSP* unit = nullptr;
+    audiolowlevel::DSPDescription description;
+    std::snprintf(description.name, sizeof(description.name), "%s", "Studio bus");
+    description.channels = 2;
+    description.read = &StudioBusRead;
+    description.userData = &bus;
+    if (group != nullptr && group->getDSPHead(&head) == audiolowlevel::kOk &&
+        m_Core->createDSP(&description, &unit) == audiolowlevel::kOk)
+        head->addInput(unit);
+    bus.AttachCore(group, unit);
+}
+
+void System::MixBus(const Bus* bus, float* stereo, uint32_t frames)
+{
+    for (const auto& instance : m_Instances)
+        if (instance->Description()->GetBus() == bus)
+            instance->MixInto(stereo, frames, m_Listener);
 }
 
 audiolowlevel::System* System::Core()
@@ -426,8 +460,6 @@ audiolowlevel::System* System::Core()
     for (const auto& bank : m_Banks)
         for (int32_t i = 0; i < bank->BusCount(); ++i)
             AttachBus(*bank->GetBus(i));
-    for (const auto& instance : m_Instances)
-        MakeUnit(*instance);
     return m_Core;
 }
 
@@ -436,17 +468,11 @@ void System::CloseCore()
     m_CoreClosed = true;
     if (m_Core == nullptr)
         return;
-    for (const auto& instance : m_Instances)
-        if (audiolowlevel::DSP* unit = instance->Unit())
-        {
-            unit->release();
-            instance->SetUnit(nullptr);
-        }
-    // The groups go with the core.
-    m_Master->AttachCoreGroup(nullptr);
+    // The groups and units go with the core.
+    m_Master->AttachCore(nullptr, nullptr);
     for (const auto& bank : m_Banks)
         for (int32_t i = 0; i < bank->BusCount(); ++i)
-            bank->GetBus(i)->AttachCoreGroup(nullptr);
+            bank->GetBus(i)->AttachCore(nullptr, nullptr);
     audiolowlevel::System* core = m_Core;
     m_Core = nullptr;
     core->release();

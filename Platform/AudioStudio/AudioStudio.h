@@ -9,9 +9,9 @@
 //
 // The studio's core is a low-level system of its own, made at the first
 // instance or update: each bus is a channel group of it (the master bus its
-// master group) and each instance a unit of its graph feeding its bus's
-// group, so the events are heard on the layer's output device beside every
-// other system's sound.
+// master group) fed by a unit of its graph that mixes the bus's instances,
+// so the events are heard on the layer's output device beside every other
+// system's sound.
 //
 // Handles are the objects' addresses; a handle is valid while its object
 // belongs to the system (IsValid): a released instance is freed by the
@@ -125,11 +125,13 @@ public:
     Result getVolume(float* volume) const;
     Result setMute(bool muted);
     Result getMute(bool* muted) const;
-    // The bus's group of the core (null while the core is not running).
+    // The bus's group of the core and the unit feeding it with the bus's
+    // instances (null while the core is not running).
     audiolowlevel::ChannelGroup* CoreGroup() const { return m_Core; }
-    // The core's group for the bus, given its volume and mute (null: the
-    // core has gone).
-    void AttachCoreGroup(audiolowlevel::ChannelGroup* group);
+    audiolowlevel::DSP* CoreUnit() const { return m_Unit; }
+    // The core's group and unit for the bus, the group given its volume and
+    // mute (null: the core has gone).
+    void AttachCore(audiolowlevel::ChannelGroup* group, audiolowlevel::DSP* unit);
     // Null until a group is made for it (a bus with no mixer group yet).
     ChannelGroup* GetChannelGroup() const { return m_Group.get(); }
     ChannelGroup* MakeChannelGroup();
@@ -140,6 +142,7 @@ private:
     bool m_Muted = false;
     std::unique_ptr<ChannelGroup> m_Group;
     audiolowlevel::ChannelGroup* m_Core = nullptr;
+    audiolowlevel::DSP* m_Unit = nullptr;
 };
 
 class Bank;
@@ -194,8 +197,6 @@ class EventInstance
 {
 public:
     explicit EventInstance(const EventDescription* description);
-    // Its unit leaves the core's graph.
-    ~EventInstance();
     EventInstance(const EventInstance&) = delete;
     EventInstance& operator=(const EventInstance&) = delete;
     const EventDescription* Description() const { return m_Description; }
@@ -217,13 +218,10 @@ public:
 
     // The mixer's side (System::update): starting becomes playing, and a
     // block of frames is added into stereo output (the bus's and the master
-    // bus's gains are their groups').
+    // bus's gains are their groups'; its bus's unit calls it on the core's
+    // mix thread).
     void BeginUpdate();
     void MixInto(float* stereo, uint32_t frames, const Attributes3D& listener);
-    // The instance's unit in the core (null while the core is not running):
-    // made by the system, released with the instance or the core.
-    audiolowlevel::DSP* Unit() const { return m_Unit; }
-    void SetUnit(audiolowlevel::DSP* unit) { m_Unit = unit; }
 
 private:
     enum class Stage
@@ -244,14 +242,13 @@ private:
     double m_Time = 0.0;
     // Output frames left of the fade-out, and its whole length.
     double m_FadeLeft = 0.0, m_FadeLength = 0.0;
-    audiolowlevel::DSP* m_Unit = nullptr;
 };
 
 class Bank
 {
 public:
     explicit Bank(std::string name) : m_Name(std::move(name)) {}
-    // Its buses' groups leave the core.
+    // Its buses' groups and units leave the core.
     ~Bank();
     Bank(const Bank&) = delete;
     Bank& operator=(const Bank&) = delete;
@@ -318,9 +315,12 @@ public:
     // of 1,024 frames), made at the first call, null when it cannot start
     // (logged once) or after CloseCore. Tests mix its blocks directly.
     audiolowlevel::System* Core();
-    // The core released, with every instance's unit and bus group, until
-    // Reset: the player closes it before the engine shuts down.
+    // The core released, with every bus's group and unit, until Reset: the
+    // player closes it before the engine shuts down.
     void CloseCore();
+    // A block of the bus's instances added into stereo (its unit's read, on
+    // the core's mix thread).
+    void MixBus(const Bus* bus, float* stereo, uint32_t frames);
 
     // Instances are owned by the system from createInstance on.
     EventInstance* AddInstance(std::unique_ptr<EventInstance> instance);
@@ -343,8 +343,8 @@ public:
 
     const Attributes3D& Listener() const { return m_Listener; }
 
-    // The bus's group in the core, when it runs (new buses and the core's
-    // start call it).
+    // The bus's group and unit in the core, when it runs (new buses and the
+    // core's start call it).
     void AttachBus(Bus& bus);
     // Whether the handle is an effect of a loaded bank.
     bool IsValid(const Effect* effect) const;
@@ -364,6 +364,5 @@ private:
     ErrorReporter m_Reporter = nullptr;
     audiolowlevel::System* m_Core = nullptr;
     bool m_CoreClosed = false;
-    void MakeUnit(EventInstance& instance);
 };
 } // namespace audiostudio

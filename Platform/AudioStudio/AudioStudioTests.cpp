@@ -545,8 +545,13 @@ TEST_F(AudioStudioTest, EventsAndAnotherSystemsSoundAreSummedOnTheOneDeviceAndBu
     EXPECT_NEAR(out[2048], 0.25f, 1e-4f);
     audiolowlevel::OutputDevice::Get().sink = nullptr;
 
-    // Unloading the bank frees its instances' units and its buses' groups.
-    EXPECT_EQ(instance->Unit() != nullptr, true);
+    // The master bus's unit feeds its group; unloading the bank frees its
+    // instances.
+    audiolowlevel::DSP* head = nullptr;
+    ASSERT_EQ(master->getDSPHead(&head), audiolowlevel::kOk);
+    audiolowlevel::DSP* input = nullptr;
+    ASSERT_EQ(head->getInput(0, &input), audiolowlevel::kOk);
+    EXPECT_EQ(input, System::Get().MasterBus().CoreUnit());
     Bank* bank = instance->Description()->GetBank();
     ASSERT_EQ(bank->unload(), kResultOk);
     System::Get().CloseCore();

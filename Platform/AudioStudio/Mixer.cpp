@@ -1,5 +1,5 @@
-// Event instances and their mix: each instance is a unit of the core's
-// graph feeding its bus's group. A playing instance's unit reads its
+// Event instances and their mix: each bus's unit in the core's graph adds
+// the bus's instances into its group. A playing instance reads its
 // instruments at the instance's pitch with linear interpolation, scaled by
 // the instrument's gain, the parameters' gain automation, the distance
 // attenuation and the fade-out, panned at constant power relative to the
@@ -55,11 +55,6 @@ EventInstance::EventInstance(const EventDescription* description) : m_Descriptio
         m_Parameters.push_back(std::make_unique<ParameterInstance>(&parameter));
 }
 
-EventInstance::~EventInstance()
-{
-    if (m_Unit != nullptr)
-        m_Unit->release();
-}
 
 Result EventInstance::start()
 {
@@ -411,43 +406,6 @@ void EventInstance::MixInto(float* stereo, uint32_t frames, const Attributes3D& 
         m_FadeLeft -= playable;
     if (ends)
         m_Stage = Stage::Stopped;
-}
-
-namespace
-{
-// An instance's unit: its block added to what the unit's inputs gave (none).
-audiolowlevel::Result StudioInstanceRead(audiolowlevel::DSPState* state, float* in, float* out, unsigned int length,
-                                         int inChannels, int outChannels)
-{
-    std::memcpy(out, in, sizeof(float) * length * static_cast<size_t>(inChannels));
-    if (outChannels != 2 || inChannels != 2)
-        return audiolowlevel::kOk;
-    EventInstance* instance = static_cast<EventInstance*>(state->pluginData);
-    instance->MixInto(out, length, System::Get().Listener());
-    return audiolowlevel::kOk;
-}
-} // namespace
-
-void System::MakeUnit(EventInstance& instance)
-{
-    if (m_Core == nullptr || instance.Unit() != nullptr)
-        return;
-    Bus* bus = instance.Description()->GetBus();
-    AttachBus(*bus);
-    audiolowlevel::ChannelGroup* group = bus->CoreGroup();
-    audiolowlevel::DSP* head = nullptr;
-    if (group == nullptr || group->getDSPHead(&head) != audiolowlevel::kOk)
-        return;
-    audiolowlevel::DSPDescription description;
-    std::snprintf(description.name, sizeof(description.name), "%s", "Event instance");
-    description.channels = 2;
-    description.read = &StudioInstanceRead;
-    description.userData = &instance;
-    audiolowlevel::DSP* unit = nullptr;
-    if (m_Core->createDSP(&description, &unit) != audiolowlevel::kOk)
-        return;
-    head->addInput(unit);
-    instance.SetUnit(unit);
 }
 
 Result System::update(double seconds)
