@@ -393,8 +393,14 @@ struct MixerAccess
             return unit->m_Buffer.data();
         unit->m_MixedBlock = block;
         const size_t count = static_cast<size_t>(length) * static_cast<size_t>(channels);
-        unit->m_Buffer.assign(count, 0.0f);
-        float* out = unit->m_Buffer.data();
+        float* out = nullptr;
+        if (TakeOverSingleInput(*unit, block, length, channels))
+            out = unit->m_Buffer.data();
+        else
+        {
+            unit->m_Buffer.assign(count, 0.0f);
+            out = unit->m_Buffer.data();
+        }
 
         if (unit->m_Kind == 3)
         {
@@ -406,9 +412,9 @@ struct MixerAccess
         if (!unit->m_Active)
             return out;
 
-        // Inputs may be added by a callback further down: iterate on a copy.
         // A callback further down may change the inputs: index, re-checked.
-        for (size_t n = 0; n < unit->m_Inputs.size(); ++n)
+        // (A taken-over input is summed already.)
+        for (size_t n = unit->m_TookInput ? unit->m_Inputs.size() : 0; n < unit->m_Inputs.size(); ++n)
         {
             const DSP::Connection connection = unit->m_Inputs[n];
             DSP* input = connection.unit;
@@ -443,6 +449,26 @@ struct MixerAccess
             unit->m_Description.read(&unit->m_State, in.data(), out, length, channels, channels);
         }
         return out;
+    }
+
+    // A summing unit (mixer, group fader, output) whose one input is a unit
+    // read by it alone at full mix takes that unit's block over instead of
+    // adding it to a cleared block of its own.
+    static bool TakeOverSingleInput(DSP& unit, uint64_t block, unsigned int length, int channels)
+    {
+        unit.m_TookInput = false;
+        if (unit.m_Kind == 0 || unit.m_Kind == 3 || !unit.m_Active || unit.m_Inputs.size() != 1)
+            return false;
+        if (unit.m_Kind == 2 && unit.m_Group->m_Paused)
+            return false;
+        const DSP::Connection connection = unit.m_Inputs[0];
+        DSP* input = connection.unit;
+        if (input->m_Kind == 3 || connection.mix != 1.0f || input->m_Outputs.size() != 1 || input->m_MixedBlock == block)
+            return false;
+        Read(input, block, length, channels);
+        unit.m_Buffer.swap(input->m_Buffer);
+        unit.m_TookInput = true;
+        return true;
     }
 
     // A virtual channel runs on (position, loops, end) without being heard.

@@ -462,6 +462,7 @@ private:
     std::vector<DSP*> m_Outputs;
     std::vector<float, LayerAllocator<float, kMemoryTypeDSPBuffer>> m_Buffer;
     uint64_t m_MixedBlock = ~0ull;
+    bool m_TookInput = false; // this block is its one input's, taken over
     bool m_Bypass = false;
     bool m_Active = true;
     void* m_UserData = nullptr;

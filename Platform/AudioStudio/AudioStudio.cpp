@@ -334,8 +334,9 @@ Result System::getBus(const std::string& path, Bus** bus)
 EventInstance* System::AddInstance(std::unique_ptr<EventInstance> instance)
 {
     m_Instances.push_back(std::move(instance));
-    // The core starts with the first instance (its bus's unit mixes it).
-    Core();
+    // The core starts with the first instance; its bus's unit mixes it.
+    if (Core() != nullptr)
+        AttachBusUnit(*m_Instances.back()->Description()->GetBus());
     return m_Instances.back().get();
 }
 
@@ -413,6 +414,15 @@ void System::AttachBus(Bus& bus)
         m_Core->getMasterChannelGroup(&group);
     else
         m_Core->createChannelGroup(bus.Path().c_str(), &group);
+    bus.AttachCore(group, nullptr);
+}
+
+void System::AttachBusUnit(Bus& bus)
+{
+    AttachBus(bus);
+    audiolowlevel::ChannelGroup* group = bus.CoreGroup();
+    if (group == nullptr || bus.CoreUnit() != nullptr)
+        return;
     audiolowlevel::DSP* head = nullptr;
     audiolowlevel::DSP* unit = nullptr;
     audiolowlevel::DSPDescription description;
@@ -420,9 +430,9 @@ void System::AttachBus(Bus& bus)
     description.channels = 2;
     description.read = &StudioBusRead;
     description.userData = &bus;
-    if (group != nullptr && group->getDSPHead(&head) == audiolowlevel::kOk &&
-        m_Core->createDSP(&description, &unit) == audiolowlevel::kOk)
-        head->addInput(unit);
+    if (group->getDSPHead(&head) != audiolowlevel::kOk || m_Core->createDSP(&description, &unit) != audiolowlevel::kOk)
+        return;
+    head->addInput(unit);
     bus.AttachCore(group, unit);
 }
 
@@ -460,6 +470,8 @@ audiolowlevel::System* System::Core()
     for (const auto& bank : m_Banks)
         for (int32_t i = 0; i < bank->BusCount(); ++i)
             AttachBus(*bank->GetBus(i));
+    for (const auto& instance : m_Instances)
+        AttachBusUnit(*instance->Description()->GetBus());
     return m_Core;
 }
 

@@ -126,7 +126,8 @@ public:
     Result setMute(bool muted);
     Result getMute(bool* muted) const;
     // The bus's group of the core and the unit feeding it with the bus's
-    // instances (null while the core is not running).
+    // instances (null while the core is not running; the unit also until
+    // the bus has an instance).
     audiolowlevel::ChannelGroup* CoreGroup() const { return m_Core; }
     audiolowlevel::DSP* CoreUnit() const { return m_Unit; }
     // The core's group and unit for the bus, the group given its volume and
@@ -343,9 +344,11 @@ public:
 
     const Attributes3D& Listener() const { return m_Listener; }
 
-    // The bus's group and unit in the core, when it runs (new buses and the
-    // core's start call it).
+    // The bus's group in the core, when it runs (new buses and the core's
+    // start call it), and the unit mixing its instances into the group
+    // (made with the bus's first instance).
     void AttachBus(Bus& bus);
+    void AttachBusUnit(Bus& bus);
     // Whether the handle is an effect of a loaded bank.
     bool IsValid(const Effect* effect) const;
 
