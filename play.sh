@@ -58,7 +58,7 @@
 #                      the last file before it exits. With --gfx metal the
 #                      drawable's bytes are written (only the clears show);
 #                      with --gfx null nothing is captured
-#   --wav FILE         the run's sound (the audio studio's master output)
+#   --wav FILE         the run's sound (the output device's: the engine's and the studio's)
 #                      written at exit to FILE as a 16-bit stereo 48,000 Hz
 #                      WAV file; a FILE that cannot be written fails start-up
 #   --no-build         run what is built

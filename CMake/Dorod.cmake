@@ -544,9 +544,8 @@ list(APPEND DOROD_SINGLE_THREADED_TESTS CloudKitTests CloudKitPluginTests)
 # The game-centre and store-review stand-ins.
 list(APPEND DOROD_SINGLE_THREADED_TESTS GameKitTests StoreKitTests)
 list(APPEND DOROD_SINGLE_THREADED_TESTS CloudRecordFuzzer GameKitStateFuzzer DataBlockLoadFuzzer)
-# The audio studio's bank files, instances and mixer, and the fuzzers of its
-# bank reader and sample decoders.
-list(APPEND DOROD_SINGLE_THREADED_TESTS AudioStudioTests AudioBankFuzzer)
+# The fuzzer of the audio studio's bank reader and sample decoders.
+list(APPEND DOROD_SINGLE_THREADED_TESTS AudioBankFuzzer)
 # The low-level layer mixes on a thread of its own.
 list(APPEND DOROD_THREADED_TESTS AudioLowLevelTests AudioSampleFuzzer)
 list(APPEND DOROD_THREADED_TESTS DorodConnectTests)
@@ -591,6 +590,8 @@ list(APPEND DOROD_THREADED_TESTS ProceduralMaterialTests)
 list(APPEND DOROD_SINGLE_THREADED_TESTS LegacyCloudUserIdFuzzer)
 # Mixers over the low-level layer (its mix thread).
 list(APPEND DOROD_THREADED_TESTS AudioMixerTests)
+# the audio studio, whose core mixes on the low-level layer's mix thread
+list(APPEND DOROD_THREADED_TESTS AudioStudioTests)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under
@@ -816,6 +817,8 @@ list(APPEND DOROD_LAYER_platform DorodCloudKit DorodCloudKitPlugin)
 list(APPEND DOROD_LAYER_platform DorodGameKit DorodStoreKit)
 # The player loop's step table, which the core links for every library above.
 list(APPEND DOROD_LAYER_platform DorodPlayerLoopCallbacks)
+# The audio formats under the low-level audio layer and the studio.
+list(APPEND DOROD_LAYER_platform DorodAudioFormats)
 # Allocator, threads and utilities need each other: one library, DorodCore.
 # The test main and the fuzz helpers build on the core only.
 # The EAGL layer over EGL logs through the core, so it sits here too.

@@ -1,11 +1,13 @@
 // The audio studio's mix of 32 playing voices into a 1,024-frame stereo block
-// (each voice's gain from its bus, the master bus and its distance, panned
-// at constant power) against a flat multiply-add loop adding the same
-// samples with the same left and right gains into a block of its own. The
-// two blocks must match. A second case plays the voices at a pitch of 0.75:
+// through its core (each voice a unit of the graph, its gain from its
+// distance, panned at constant power, then its bus's group and the master
+// group, the block handed to the output device) against a flat multiply-add
+// loop adding the same samples with the same left and right gains into a
+// block of its own. The two blocks must match. A second case plays the voices at a pitch of 0.75:
 // the same frames, read by linear interpolation (reported beside the same
 // loop, no goal).
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Platform/AudioLowLevel/AudioLowLevel.h"
 #include "Platform/AudioStudio/AudioStudio.h"
 
 #include <benchmark/benchmark.h>
@@ -94,7 +96,14 @@ void BM_StudioMixVsFlatLoop(benchmark::State &state) {
     samples.push_back(bank->Sample(static_cast<uint32_t>(v))->frames.data());
   }
   studio.update(0.0);
+  audiolowlevel::System *core = studio.Core();
   std::vector<float> engine(2 * kMixBlock), baseline(2 * kMixBlock);
+  // The device hands the core's block over (the core plays alone).
+  audiolowlevel::OutputDevice::Get().sink =
+      [&engine](const float *frames, uint32_t count, int channels, int) {
+        if (channels == 2 && count == kMixBlock)
+          std::memcpy(engine.data(), frames, sizeof(float) * 2 * kMixBlock);
+      };
   uint32_t baselineAt = 0;
   auto flatLoop = [&] {
     std::memset(baseline.data(), 0, sizeof(float) * baseline.size());
@@ -111,23 +120,30 @@ void BM_StudioMixVsFlatLoop(benchmark::State &state) {
     benchmark::DoNotOptimize(baseline.data());
   };
   // The first block of each, from the samples' start: the same output.
-  studio.Mix(engine.data(), kMixBlock);
+  if (core == nullptr || core->mixBlocks(1) != audiolowlevel::kOk) {
+    state.SkipWithError("the studio's core did not start");
+    audiolowlevel::OutputDevice::Get().sink = nullptr;
+    studio.Reset();
+    return;
+  }
   flatLoop();
   if (!resampled)
     for (uint32_t i = 0; i < 2 * kMixBlock; ++i)
       if (std::fabs(engine[i] - baseline[i]) > 1e-5f) {
         state.SkipWithError(
             "the mixer and the flat loop made different blocks");
+        audiolowlevel::OutputDevice::Get().sink = nullptr;
         studio.Reset();
         return;
       }
   BenchmarkRatio::Run(
       state, kMixVoices,
       [&] {
-        studio.Mix(engine.data(), kMixBlock);
+        core->mixBlocks(1);
         benchmark::DoNotOptimize(engine.data());
       },
       flatLoop);
+  audiolowlevel::OutputDevice::Get().sink = nullptr;
   studio.Reset();
 }
 BENCHMARK(BM_StudioMixVsFlatLoop)->Arg(0)->Arg(1)->ArgNames({"resampled"});

@@ -97,13 +97,17 @@ int SpeakerModeChannels(int mode)
 
 namespace
 {
-// Each block carries a 16-byte header with its size, so that the counts
-// stay right and the payload keeps 16-byte alignment.
+// Each block carries a 16-byte header with its size and the allocator it
+// came from, so that the counts stay right, the payload keeps 16-byte
+// alignment and each block goes back where it came from.
 const size_t kLowLevelBlockHeader = 16;
+const uint64_t kLowLevelFromProcess = 0;
+const uint64_t kLowLevelFromCallbacks = 1;
 std::atomic<MemoryAllocCallback> s_LowLevelAlloc{nullptr};
 std::atomic<MemoryReallocCallback> s_LowLevelRealloc{nullptr};
 std::atomic<MemoryFreeCallback> s_LowLevelFree{nullptr};
 std::atomic<uint64_t> s_LowLevelBlocks{0};
+std::atomic<uint64_t> s_LowLevelCallbackBlocks{0};
 std::atomic<uint64_t> s_LowLevelBytes{0};
 std::atomic<uint32_t> s_LowLevelDebugLevel{0};
 } // namespace
@@ -114,8 +118,8 @@ Result Memory_Initialize(MemoryAllocCallback alloc, MemoryReallocCallback reallo
         return kErrInvalidParam;
     if (alloc == s_LowLevelAlloc.load() && realloc == s_LowLevelRealloc.load() && free == s_LowLevelFree.load())
         return kOk;
-    // Blocks from the allocator in place must go back to it.
-    if (s_LowLevelBlocks.load() != 0)
+    // Blocks from the callbacks in place must go back to them.
+    if (s_LowLevelCallbackBlocks.load() != 0)
         return kErrInitialized;
     s_LowLevelAlloc.store(alloc);
     s_LowLevelRealloc.store(realloc);
@@ -142,8 +146,12 @@ void* Allocate(size_t size, uint32_t type)
     void* block = alloc ? alloc(static_cast<unsigned int>(total), type, "AudioLowLevel") : std::malloc(total);
     if (block == nullptr)
         throw std::bad_alloc();
-    *static_cast<uint64_t*>(block) = size;
+    uint64_t* header = static_cast<uint64_t*>(block);
+    header[0] = size;
+    header[1] = alloc ? kLowLevelFromCallbacks : kLowLevelFromProcess;
     s_LowLevelBlocks.fetch_add(1, std::memory_order_relaxed);
+    if (alloc)
+        s_LowLevelCallbackBlocks.fetch_add(1, std::memory_order_relaxed);
     s_LowLevelBytes.fetch_add(size, std::memory_order_relaxed);
     return static_cast<uint8_t*>(block) + kLowLevelBlockHeader;
 }
@@ -153,11 +161,15 @@ void Free(void* payload, uint32_t type)
     if (payload == nullptr)
         return;
     void* block = static_cast<uint8_t*>(payload) - kLowLevelBlockHeader;
-    s_LowLevelBytes.fetch_sub(*static_cast<uint64_t*>(block), std::memory_order_relaxed);
+    const uint64_t* header = static_cast<const uint64_t*>(block);
+    s_LowLevelBytes.fetch_sub(header[0], std::memory_order_relaxed);
     s_LowLevelBlocks.fetch_sub(1, std::memory_order_relaxed);
-    MemoryFreeCallback free = s_LowLevelFree.load(std::memory_order_relaxed);
-    if (free)
-        free(block, type, "AudioLowLevel");
+    if (header[1] == kLowLevelFromCallbacks)
+    {
+        // The callbacks cannot change while this block is out.
+        s_LowLevelCallbackBlocks.fetch_sub(1, std::memory_order_relaxed);
+        s_LowLevelFree.load(std::memory_order_relaxed)(block, type, "AudioLowLevel");
+    }
     else
         std::free(block);
 }
@@ -188,8 +200,138 @@ OutputDevice::OutputDevice()
 
 OutputDevice& OutputDevice::Get()
 {
-    static OutputDevice device;
-    return device;
+    // Never destroyed: systems held by other statics leave it as they go.
+    static OutputDevice* device = new OutputDevice();
+    return *device;
+}
+
+uint64_t OutputDevice::FramesOut() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Emitted;
+}
+
+void OutputDevice::Join(System* system)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Lanes.push_back({system, m_Emitted});
+}
+
+void OutputDevice::Leave(System* system)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    for (auto it = m_Lanes.begin(); it != m_Lanes.end(); ++it)
+        if (it->system == system)
+        {
+            m_Lanes.erase(it);
+            break;
+        }
+    // What it mixed stays in the sum; the others' frames decide from now.
+    EmitLocked();
+}
+
+void OutputDevice::Submit(System* system, const float* frames, uint32_t count, int channels, int rate)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    Lane* lane = nullptr;
+    bool othersWaiting = false;
+    for (Lane& each : m_Lanes)
+    {
+        if (each.system == system)
+            lane = &each;
+        else if (each.written > m_Emitted)
+            othersWaiting = true;
+    }
+    if (lane == nullptr || count == 0 || channels < 1)
+        return;
+    if (m_Pending.empty() && !othersWaiting)
+    {
+        // Nothing waits: this system's format is the output's.
+        m_Channels = channels;
+        m_Rate = rate;
+        if (lane->written < m_Emitted)
+            lane->written = m_Emitted;
+        if (m_Lanes.size() == 1 && lane->written == m_Emitted)
+        {
+            lane->written += count;
+            m_Emitted += count;
+            if (sink)
+                sink(frames, count, channels, rate);
+            return;
+        }
+    }
+    if (lane->written < m_Emitted)
+        lane->written = m_Emitted; // late: the frames it missed were silent
+    const uint64_t outFrames = rate == m_Rate ? count : static_cast<uint64_t>(count) * static_cast<uint64_t>(m_Rate) / static_cast<uint64_t>(rate > 0 ? rate : m_Rate);
+    const size_t outChannels = static_cast<size_t>(m_Channels);
+    const size_t start = static_cast<size_t>(lane->written - m_Emitted);
+    const size_t needed = (start + static_cast<size_t>(outFrames)) * outChannels;
+    if (m_Pending.size() < needed)
+        m_Pending.resize(needed, 0.0f);
+    if (rate == m_Rate)
+    {
+        const size_t inChannels = static_cast<size_t>(channels);
+        float* to = m_Pending.data() + start * outChannels;
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const float* frame = frames + static_cast<size_t>(i) * inChannels;
+            float* out = to + static_cast<size_t>(i) * outChannels;
+            if (outChannels == 1 && inChannels > 1)
+                out[0] += 0.5f * (frame[0] + frame[1]);
+            else
+                for (size_t c = 0; c < outChannels; ++c)
+                    out[c] += c < inChannels ? frame[c] : (inChannels == 1 ? frame[0] : 0.0f);
+        }
+    }
+    lane->written += outFrames;
+    EmitLocked();
+}
+
+void OutputDevice::EmitLocked()
+{
+    const size_t channels = static_cast<size_t>(m_Channels);
+    const uint64_t pendingFrames = m_Pending.size() / channels;
+    uint64_t end = m_Emitted + pendingFrames;
+    if (!m_Lanes.empty())
+    {
+        uint64_t least = UINT64_MAX, most = 0;
+        for (const Lane& lane : m_Lanes)
+        {
+            least = std::min(least, lane.written);
+            most = std::max(most, lane.written);
+        }
+        end = most > least + kMaxLagFrames ? most - kMaxLagFrames : least;
+        end = std::min(end, m_Emitted + pendingFrames);
+    }
+    if (end <= m_Emitted)
+        return;
+    const size_t n = static_cast<size_t>(end - m_Emitted);
+    if (sink)
+        sink(m_Pending.data(), static_cast<uint32_t>(n), m_Channels, m_Rate);
+    m_Pending.erase(m_Pending.begin(), m_Pending.begin() + static_cast<std::ptrdiff_t>(n * channels));
+    m_Emitted = end;
+}
+
+void OutputDevice::MixUntil(uint64_t frames)
+{
+    for (;;)
+    {
+        System* lagging = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            if (m_Emitted >= frames)
+                return;
+            uint64_t least = UINT64_MAX;
+            for (const Lane& lane : m_Lanes)
+                if (lane.written < least)
+                {
+                    least = lane.written;
+                    lagging = lane.system;
+                }
+        }
+        if (lagging == nullptr || lagging->mixBlocks(1) != kOk)
+            return;
+    }
 }
 
 void OutputDevice::ResetToDefaults()
@@ -251,8 +393,14 @@ struct MixerAccess
             return unit->m_Buffer.data();
         unit->m_MixedBlock = block;
         const size_t count = static_cast<size_t>(length) * static_cast<size_t>(channels);
-        unit->m_Buffer.assign(count, 0.0f);
-        float* out = unit->m_Buffer.data();
+        float* out = nullptr;
+        if (TakeOverSingleInput(*unit, block, length, channels))
+            out = unit->m_Buffer.data();
+        else
+        {
+            unit->m_Buffer.assign(count, 0.0f);
+            out = unit->m_Buffer.data();
+        }
 
         if (unit->m_Kind == 3)
         {
@@ -264,9 +412,9 @@ struct MixerAccess
         if (!unit->m_Active)
             return out;
 
-        // Inputs may be added by a callback further down: iterate on a copy.
         // A callback further down may change the inputs: index, re-checked.
-        for (size_t n = 0; n < unit->m_Inputs.size(); ++n)
+        // (A taken-over input is summed already.)
+        for (size_t n = unit->m_TookInput ? unit->m_Inputs.size() : 0; n < unit->m_Inputs.size(); ++n)
         {
             const DSP::Connection connection = unit->m_Inputs[n];
             DSP* input = connection.unit;
@@ -292,12 +440,35 @@ struct MixerAccess
         }
         else if (unit->m_Kind == 0 && !unit->m_Bypass && unit->m_Description.read)
         {
-            std::vector<float> in(out, out + count);
+            // A read callback reads no other unit: one copy of the input
+            // serves every unit of the system.
+            std::vector<float>& in = unit->m_System->m_ReadScratch;
+            in.assign(out, out + count);
             unit->m_State.instance = unit;
             unit->m_State.pluginData = unit->m_Description.userData;
             unit->m_Description.read(&unit->m_State, in.data(), out, length, channels, channels);
         }
         return out;
+    }
+
+    // A summing unit (mixer, group fader, output) whose one input is a unit
+    // read by it alone at full mix takes that unit's block over instead of
+    // adding it to a cleared block of its own.
+    static bool TakeOverSingleInput(DSP& unit, uint64_t block, unsigned int length, int channels)
+    {
+        unit.m_TookInput = false;
+        if (unit.m_Kind == 0 || unit.m_Kind == 3 || !unit.m_Active || unit.m_Inputs.size() != 1)
+            return false;
+        if (unit.m_Kind == 2 && unit.m_Group->m_Paused)
+            return false;
+        const DSP::Connection connection = unit.m_Inputs[0];
+        DSP* input = connection.unit;
+        if (input->m_Kind == 3 || connection.mix != 1.0f || input->m_Outputs.size() != 1 || input->m_MixedBlock == block)
+            return false;
+        Read(input, block, length, channels);
+        unit.m_Buffer.swap(input->m_Buffer);
+        unit.m_TookInput = true;
+        return true;
     }
 
     // A virtual channel runs on (position, loops, end) without being heard.
@@ -1345,6 +1516,8 @@ System::System() = default;
 System::~System()
 {
     StopMixThread();
+    if (m_PlaysIntoDevice)
+        OutputDevice::Get().Leave(this);
     FreeObjects();
 }
 
@@ -1640,6 +1813,11 @@ Result System::init(int maxChannels, uint32_t flags, void* extraDriverData)
     m_Initialized = true;
     if ((flags & kInitMixOnCallingThread) == 0)
         StartMixThread();
+    if (m_Output != kOutputNoSound)
+    {
+        device.Join(this);
+        m_PlaysIntoDevice = true;
+    }
     return kOk;
 }
 
@@ -1795,6 +1973,11 @@ void System::FreeObjects()
 Result System::close()
 {
     StopMixThread();
+    if (m_PlaysIntoDevice)
+    {
+        OutputDevice::Get().Leave(this);
+        m_PlaysIntoDevice = false;
+    }
     FreeObjects();
     m_Initialized = false;
     m_Clock = 0;
@@ -1821,12 +2004,8 @@ void System::MixOneBlock()
     MixerAccess::AssignVoices(*this);
     const int channels = SpeakerModeChannels(m_SpeakerMode);
     const float* out = MixerAccess::Read(m_OutputUnit, m_BlocksMixed, m_BufferLength, channels);
-    if (m_Output != kOutputNoSound)
-    {
-        auto& sink = OutputDevice::Get().sink;
-        if (sink)
-            sink(out, m_BufferLength, channels, m_Rate);
-    }
+    if (m_PlaysIntoDevice)
+        OutputDevice::Get().Submit(this, out, m_BufferLength, channels, m_Rate);
     ++m_BlocksMixed;
     m_Clock += m_BufferLength;
 }

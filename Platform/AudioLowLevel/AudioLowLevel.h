@@ -99,9 +99,19 @@ struct DriverInfo
     uint32_t caps = 0;
 };
 
+class System;
+
 // The one headless output device every system plays into. Tests replace
 // its driver list, make the next inits fail, refuse rates and announce a
 // changed device list (delivered to each system's callback in its update).
+//
+// Each initialised system that sounds (any output but the no-sound one)
+// plays into the device from its first block on; the device sums the
+// systems' blocks frame by frame and hands the sink the frames every one
+// of them has reached. One system alone passes its blocks straight
+// through. A system that falls behind the others by more than
+// kMaxLagFrames is late: the frames it missed are silent for it. Blocks
+// come in on the systems' mix threads (under the device's lock).
 class OutputDevice
 {
 public:
@@ -128,17 +138,46 @@ public:
     void AnnounceDeviceListChange() { ++m_ListChanges; }
     uint64_t ListChangeCount() const { return m_ListChanges; }
 
-    // Where the mixed output goes: interleaved float frames of the given
-    // channel count at the given rate, summed over every playing system by
-    // the sink (null drops the output).
+    // Where the summed output goes: interleaved float frames of the given
+    // channel count at the given rate (null drops the output). The format
+    // is the one of the first system that plays into a device with nothing
+    // waiting; another system's blocks are mapped to its channels, and
+    // those of a system at another rate are not heard beside it.
     std::function<void(const float* frames, uint32_t frameCount, int channels, int rate)> sink;
+
+    // Frames handed to the sink so far.
+    uint64_t FramesOut() const;
+    // Has the systems that play into the device mix blocks, the one that
+    // lags most first, until the sink has had `frames` frames in all
+    // (nothing when no system plays). The systems' own thread only.
+    void MixUntil(uint64_t frames);
+    // How far one system may run ahead of another.
+    static constexpr uint64_t kMaxLagFrames = 16384;
 
     // Back to one driver ("Headless output", its fixed GUID), no failures.
     void ResetToDefaults();
 
 private:
+    friend class System;
     OutputDevice();
+    void Join(System* system);
+    void Leave(System* system);
+    void Submit(System* system, const float* frames, uint32_t count, int channels, int rate);
+    void EmitLocked();
+
+    struct Lane
+    {
+        System* system;
+        uint64_t written; // the device frame after its last one
+    };
     uint64_t m_ListChanges = 0;
+    mutable std::mutex m_Mutex;
+    std::vector<Lane> m_Lanes;
+    // The frames from m_Emitted on that some system has reached, summed.
+    std::vector<float> m_Pending;
+    uint64_t m_Emitted = 0;
+    int m_Channels = 2;
+    int m_Rate = kDefaultSampleRate;
 };
 
 // Memory. Once installed, the layer's objects, sample data and mix buffers
@@ -146,7 +185,9 @@ private:
 // (one of MemoryType); anything else of the layer uses the process's
 // allocator. The callbacks are called from any thread of the layer (the mix
 // thread included). Installing answers kErrInitialized while blocks from the
-// callbacks in place are still allocated (the same callbacks again are kOk).
+// callbacks in place are still allocated (the same callbacks again are kOk);
+// blocks of the process's allocator may stay out (each block goes back to
+// the allocator it came from).
 enum MemoryType : uint32_t
 {
     kMemoryTypeNormal = 1,       // systems, groups, channels, units, sounds
@@ -425,6 +466,7 @@ private:
     std::vector<DSP*> m_Outputs;
     std::vector<float, LayerAllocator<float, kMemoryTypeDSPBuffer>> m_Buffer;
     uint64_t m_MixedBlock = ~0ull;
+    bool m_TookInput = false; // this block is its one input's, taken over
     bool m_Bypass = false;
     bool m_Active = true;
     void* m_UserData = nullptr;
@@ -689,6 +731,7 @@ private:
     int m_MaxChannels = 0;
     unsigned int m_StreamBufferSize = 16384;
     bool m_Initialized = false;
+    bool m_PlaysIntoDevice = false;
     SystemCallback m_Callback = nullptr;
     RolloffCallback m_Rolloff = nullptr;
     FileOpenCallback m_FileOpen = nullptr;
@@ -713,6 +756,7 @@ private:
     std::vector<Channel*> m_Channels;
     std::vector<Channel*> m_EndedChannels;
     std::vector<float> m_VirtualScratch;
+    std::vector<float> m_ReadScratch; // a custom unit's input while its read runs
 
     // The mix thread and its hand-over: the caller sets the blocks asked
     // for and waits until the thread has set them back to 0. Each side

@@ -566,3 +566,109 @@ TEST(LowLevelMemory, DebugLevelIsKeptUnlessTheLayerHasNoDebugOutput)
     OutputDevice::Get().ResetToDefaults();
     EXPECT_EQ(Debug_SetLevel(0), kOk);
 }
+
+TEST(LowLevelMemory, ProcessBlocksMayStayOutUnderNewCallbacksAndEachBlockGoesBackWhereItCameFrom)
+{
+    OutputDevice::Get().ResetToDefaults();
+    for (uint64_t& count : LowLevelCountingMemory::live)
+        count = 0;
+    ASSERT_EQ(Memory_Initialize(nullptr, nullptr, nullptr), kOk);
+    System* system = nullptr;
+    ASSERT_EQ(System_Create(&system), kOk);
+    ASSERT_EQ(system->init(32, 0, nullptr), kOk); // its objects from the process's allocator
+    ASSERT_EQ(Memory_Initialize(&LowLevelCountingMemory::Alloc, &LowLevelCountingMemory::Realloc, &LowLevelCountingMemory::Free), kOk);
+    std::vector<uint8_t> wav = LowLevelTestWav(std::vector<float>(1024, 0.25f));
+    CreateSoundExInfo info;
+    info.length = static_cast<unsigned int>(wav.size());
+    Sound* sound = nullptr;
+    ASSERT_EQ(system->createSound(reinterpret_cast<const char*>(wav.data()), kModeOpenMemory | kModeCreateSample, &info, &sound), kOk);
+    EXPECT_EQ(LowLevelCountingMemory::live[kMemoryTypeSampleData], 1u);
+    EXPECT_EQ(Memory_Initialize(nullptr, nullptr, nullptr), kErrInitialized) << "the sound's blocks are the callbacks'";
+    ASSERT_EQ(system->release(), kOk);
+    // A process block handed to the callbacks would have counted below zero.
+    for (uint64_t count : LowLevelCountingMemory::live)
+        EXPECT_EQ(count, 0u);
+    uint64_t blocks = 0;
+    Memory_GetStats(&blocks, nullptr);
+    EXPECT_EQ(blocks, 0u);
+    EXPECT_EQ(Memory_Initialize(nullptr, nullptr, nullptr), kOk);
+}
+
+namespace
+{
+// A system on the device playing a looping mono 16-bit constant in the
+// middle: constant power puts value x cos(pi / 4) on each side.
+System* LowLevelConstantSystem(float value, int output = kOutputAutoDetect)
+{
+    System* system = nullptr;
+    EXPECT_EQ(System_Create(&system), kOk);
+    EXPECT_EQ(system->setOutput(output), kOk);
+    EXPECT_EQ(system->init(32, 0, nullptr), kOk);
+    std::vector<int16_t> pcm(4096, static_cast<int16_t>(std::lround(value * 32768.0f)));
+    CreateSoundExInfo info;
+    info.length = static_cast<unsigned int>(pcm.size() * 2);
+    info.numChannels = 1;
+    info.defaultFrequency = 48000;
+    info.format = 2;
+    Sound* sound = nullptr;
+    EXPECT_EQ(system->createSound(reinterpret_cast<const char*>(pcm.data()), kModeOpenMemory | kModeOpenRaw | kModeLoopNormal, &info, &sound), kOk);
+    Channel* channel = nullptr;
+    EXPECT_EQ(system->playSound(-1, sound, false, &channel), kOk);
+    return system;
+}
+} // namespace
+
+TEST(LowLevelDevice, SystemsAreSummedFrameByFrameUpToWhatEveryOneHasReachedAndALateOneIsSkipped)
+{
+    OutputDevice& device = OutputDevice::Get();
+    device.ResetToDefaults();
+    std::vector<float> out;
+    device.sink = [&out](const float* frames, uint32_t count, int channels, int rate) {
+        EXPECT_EQ(channels, 2);
+        EXPECT_EQ(rate, 48000);
+        out.insert(out.end(), frames, frames + 2 * count);
+    };
+    const float side = std::sqrt(0.5f);
+    System* quiet = LowLevelConstantSystem(0.0f, kOutputNoSound); // plays nothing into the device
+    System* a = LowLevelConstantSystem(0.5f);
+    System* b = LowLevelConstantSystem(0.25f);
+    const uint64_t start = device.FramesOut();
+
+    ASSERT_EQ(a->mixBlocks(3), kOk);
+    EXPECT_TRUE(out.empty()) << "b has reached nothing yet";
+    ASSERT_EQ(b->mixBlocks(1), kOk);
+    ASSERT_EQ(out.size(), 2u * 1024);
+    EXPECT_NEAR(out[0], 0.75f * side, 1e-4f);
+    EXPECT_NEAR(out[2047], 0.75f * side, 1e-4f);
+
+    // a runs on alone: past 16,384 frames ahead the device stops waiting
+    // for b, whose frames there are silent; b's next block comes after.
+    out.clear();
+    ASSERT_EQ(a->mixBlocks(20), kOk); // a at 23 blocks, b at 1
+    EXPECT_EQ(device.FramesOut() - start, 23u * 1024 - OutputDevice::kMaxLagFrames);
+    ASSERT_EQ(out.size(), 2u * (6u * 1024));
+    EXPECT_NEAR(out[2 * 1024], 0.5f * side, 1e-4f) << "b's late frames are silent";
+
+    // Mixing the laggard up to a count of frames out.
+    out.clear();
+    device.MixUntil(device.FramesOut() + 2048);
+    EXPECT_EQ(device.FramesOut() - start, 7u * 1024 + 2048);
+    ASSERT_FALSE(out.empty());
+    EXPECT_NEAR(out[0], 0.75f * side, 1e-4f);
+
+    // A system that leaves lets what the others mixed out at once.
+    out.clear();
+    ASSERT_EQ(b->release(), kOk);
+    EXPECT_EQ(device.FramesOut() - start, 23u * 1024);
+    ASSERT_FALSE(out.empty());
+    EXPECT_NEAR(out.back(), 0.5f * side, 1e-4f);
+    // Alone, a's blocks pass straight through.
+    out.clear();
+    ASSERT_EQ(a->mixBlocks(1), kOk);
+    EXPECT_EQ(out.size(), 2u * 1024);
+    EXPECT_EQ(quiet->mixBlocks(2), kOk);
+    EXPECT_EQ(out.size(), 2u * 1024) << "the no-sound output plays nothing into the device";
+    a->release();
+    quiet->release();
+    device.sink = nullptr;
+}

@@ -1,5 +1,7 @@
 #include "Platform/AudioStudio/AudioStudio.h"
 
+#include "Platform/AudioLowLevel/AudioLowLevel.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -66,7 +68,20 @@ Result Bus::setVolume(float volume)
     if (!std::isfinite(volume) || volume < 0.0f)
         return kResultErrInvalidParam;
     m_Volume = volume;
+    if (m_Core)
+        m_Core->setVolume(volume);
     return kResultOk;
+}
+
+void Bus::AttachCore(audiolowlevel::ChannelGroup* group, audiolowlevel::DSP* unit)
+{
+    m_Core = group;
+    m_Unit = unit;
+    if (m_Core)
+    {
+        m_Core->setVolume(m_Volume);
+        m_Core->setMute(m_Muted);
+    }
 }
 
 Result Bus::getVolume(float* volume) const
@@ -80,6 +95,8 @@ Result Bus::getVolume(float* volume) const
 Result Bus::setMute(bool muted)
 {
     m_Muted = muted;
+    if (m_Core)
+        m_Core->setMute(muted);
     return kResultOk;
 }
 
@@ -94,7 +111,20 @@ Result Bus::getMute(bool* muted) const
 Bus* Bank::AddBus(const std::string& path, float volume)
 {
     m_Buses.push_back(std::make_unique<Bus>(path, volume));
+    System::Get().AttachBus(*m_Buses.back());
     return m_Buses.back().get();
+}
+
+Bank::~Bank()
+{
+    for (const auto& bus : m_Buses)
+    {
+        if (audiolowlevel::DSP* unit = bus->CoreUnit())
+            unit->release();
+        if (audiolowlevel::ChannelGroup* group = bus->CoreGroup())
+            group->release();
+        bus->AttachCore(nullptr, nullptr);
+    }
 }
 
 void Bank::Fill(BankData data)
@@ -286,9 +316,9 @@ Result System::getBus(const std::string& path, Bus** bus)
     if (bus == nullptr)
         return kResultErrInvalidParam;
     *bus = nullptr;
-    if (path == m_Master.Path())
+    if (path == m_Master->Path())
     {
-        *bus = &m_Master;
+        *bus = m_Master.get();
         return kResultOk;
     }
     for (const auto& bank : m_Banks)
@@ -304,6 +334,9 @@ Result System::getBus(const std::string& path, Bus** bus)
 EventInstance* System::AddInstance(std::unique_ptr<EventInstance> instance)
 {
     m_Instances.push_back(std::move(instance));
+    // The core starts with the first instance; its bus's unit mixes it.
+    if (Core() != nullptr)
+        AttachBusUnit(*m_Instances.back()->Description()->GetBus());
     return m_Instances.back().get();
 }
 
@@ -344,13 +377,117 @@ void System::ReportError(const std::string& message) const
 
 void System::Reset()
 {
+    CloseCore();
     m_Instances.clear();
     m_Banks.clear();
-    m_Master = Bus("bus:/");
+    m_Master = std::make_unique<Bus>("bus:/");
     m_Listener = Attributes3D{};
     m_Observer = nullptr;
-    m_Sink = nullptr;
-    m_Carry = 0.0;
+    m_CoreClosed = false;
+}
+
+System::~System()
+{
+    CloseCore();
+}
+
+namespace
+{
+// A bus's unit: the block of its instances added to what its inputs gave
+// (none).
+audiolowlevel::Result StudioBusRead(audiolowlevel::DSPState* state, float* in, float* out, unsigned int length,
+                                    int inChannels, int outChannels)
+{
+    std::memcpy(out, in, sizeof(float) * length * static_cast<size_t>(inChannels));
+    if (outChannels == 2 && inChannels == 2)
+        System::Get().MixBus(static_cast<const Bus*>(state->pluginData), out, length);
+    return audiolowlevel::kOk;
+}
+} // namespace
+
+void System::AttachBus(Bus& bus)
+{
+    if (m_Core == nullptr || bus.CoreGroup() != nullptr)
+        return;
+    audiolowlevel::ChannelGroup* group = nullptr;
+    if (&bus == m_Master.get())
+        m_Core->getMasterChannelGroup(&group);
+    else
+        m_Core->createChannelGroup(bus.Path().c_str(), &group);
+    bus.AttachCore(group, nullptr);
+}
+
+void System::AttachBusUnit(Bus& bus)
+{
+    AttachBus(bus);
+    audiolowlevel::ChannelGroup* group = bus.CoreGroup();
+    if (group == nullptr || bus.CoreUnit() != nullptr)
+        return;
+    audiolowlevel::DSP* head = nullptr;
+    audiolowlevel::DSP* unit = nullptr;
+    audiolowlevel::DSPDescription description;
+    std::snprintf(description.name, sizeof(description.name), "%s", "Studio bus");
+    description.channels = 2;
+    description.read = &StudioBusRead;
+    description.userData = &bus;
+    if (group->getDSPHead(&head) != audiolowlevel::kOk || m_Core->createDSP(&description, &unit) != audiolowlevel::kOk)
+        return;
+    head->addInput(unit);
+    bus.AttachCore(group, unit);
+}
+
+void System::MixBus(const Bus* bus, float* stereo, uint32_t frames)
+{
+    for (const auto& instance : m_Instances)
+        if (instance->Description()->GetBus() == bus)
+            instance->MixInto(stereo, frames, m_Listener);
+}
+
+audiolowlevel::System* System::Core()
+{
+    if (m_Core != nullptr || m_CoreClosed)
+        return m_Core;
+    audiolowlevel::System* core = nullptr;
+    audiolowlevel::System_Create(&core);
+    // Under ThreadSanitizer the core mixes on the calling thread, as the
+    // engine's system does there: the collector cannot stop a thread the
+    // sanitizer holds in a wait.
+#if defined(DOROD_TSAN)
+    const uint32_t flags = audiolowlevel::System::kInitMixOnCallingThread;
+#else
+    const uint32_t flags = 0;
+#endif
+    const audiolowlevel::Result result = core->init(256, flags, nullptr);
+    if (result != audiolowlevel::kOk)
+    {
+        core->release();
+        m_CoreClosed = true;
+        ReportError(std::string("AudioStudio: the studio's sound cannot start: ") + audiolowlevel::ErrorString(result));
+        return nullptr;
+    }
+    m_Core = core;
+    AttachBus(*m_Master);
+    for (const auto& bank : m_Banks)
+        for (int32_t i = 0; i < bank->BusCount(); ++i)
+            AttachBus(*bank->GetBus(i));
+    for (const auto& instance : m_Instances)
+        AttachBusUnit(*instance->Description()->GetBus());
+    return m_Core;
+}
+
+void System::CloseCore()
+{
+    m_CoreClosed = true;
+    if (m_Core == nullptr)
+        return;
+    // The groups and units go with the core.
+    m_Master->AttachCore(nullptr, nullptr);
+    for (const auto& bank : m_Banks)
+        for (int32_t i = 0; i < bank->BusCount(); ++i)
+            bank->GetBus(i)->AttachCore(nullptr, nullptr);
+    audiolowlevel::System* core = m_Core;
+    m_Core = nullptr;
+    core->release();
 }
 
 bool System::GetListenerAttributes(int32_t listener, Attributes3D* out) const

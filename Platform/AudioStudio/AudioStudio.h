@@ -1,26 +1,39 @@
-// The audio middleware's studio interface over our own mixer: banks loaded
-// from bank files (BankFile.h) or named empty, each with its buses; a bus's
-// volume and mute, its channel group and named effects; an effect's
-// validity and its data parameters set from bytes (kept, and reported to
-// the installed observer at each change); events by path or ID, their
-// instances (start, stop with fade-out or at once, pause, 3D attributes,
-// parameters with linear automation of gain or pitch); listener 0's 3D
-// attributes; the update that mixes a frame's time into the output.
+// The audio middleware's studio interface as a client of the low-level
+// layer (Platform/AudioLowLevel): banks loaded from bank files (BankFile.h)
+// or named empty, each with its buses; a bus's volume and mute, its channel
+// group and named effects; an effect's validity and its data parameters set
+// from bytes (kept, and reported to the installed observer at each change);
+// events by path or ID, their instances (start, stop with fade-out or at
+// once, pause, 3D attributes, parameters with linear automation of gain or
+// pitch); listener 0's 3D attributes; the update that mixes a frame's time.
+//
+// The studio's core is a low-level system of its own, made at the first
+// instance or update: each bus is a channel group of it (the master bus its
+// master group) fed by a unit of its graph that mixes the bus's instances,
+// so the events are heard on the layer's output device beside every other
+// system's sound.
 //
 // Handles are the objects' addresses; a handle is valid while its object
 // belongs to the system (IsValid): a released instance is freed by the
 // update once it has stopped, an unloaded bank's events and instances at
-// once. Everything runs on the main thread.
+// once. Everything runs on the main thread, but for the instances' mix,
+// which runs on the core's mix thread while the update waits for it.
 #pragma once
 
 #include "Platform/AudioStudio/BankFile.h"
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace audiolowlevel
+{
+class ChannelGroup;
+class DSP;
+class System;
+} // namespace audiolowlevel
 
 namespace audiostudio
 {
@@ -103,13 +116,23 @@ class Bus
 {
 public:
     explicit Bus(std::string path, float volume = 1.0f) : m_Path(std::move(path)), m_Volume(volume) {}
+    Bus(const Bus&) = delete;
+    Bus& operator=(const Bus&) = delete;
     const std::string& Path() const { return m_Path; }
     // Volume 0 or more (invalid otherwise); a muted bus passes nothing.
+    // Both hold for the bus's group of the core.
     Result setVolume(float volume);
     Result getVolume(float* volume) const;
     Result setMute(bool muted);
     Result getMute(bool* muted) const;
-    float Gain() const { return m_Muted ? 0.0f : m_Volume; }
+    // The bus's group of the core and the unit feeding it with the bus's
+    // instances (null while the core is not running; the unit also until
+    // the bus has an instance).
+    audiolowlevel::ChannelGroup* CoreGroup() const { return m_Core; }
+    audiolowlevel::DSP* CoreUnit() const { return m_Unit; }
+    // The core's group and unit for the bus, the group given its volume and
+    // mute (null: the core has gone).
+    void AttachCore(audiolowlevel::ChannelGroup* group, audiolowlevel::DSP* unit);
     // Null until a group is made for it (a bus with no mixer group yet).
     ChannelGroup* GetChannelGroup() const { return m_Group.get(); }
     ChannelGroup* MakeChannelGroup();
@@ -119,6 +142,8 @@ private:
     float m_Volume;
     bool m_Muted = false;
     std::unique_ptr<ChannelGroup> m_Group;
+    audiolowlevel::ChannelGroup* m_Core = nullptr;
+    audiolowlevel::DSP* m_Unit = nullptr;
 };
 
 class Bank;
@@ -173,6 +198,8 @@ class EventInstance
 {
 public:
     explicit EventInstance(const EventDescription* description);
+    EventInstance(const EventInstance&) = delete;
+    EventInstance& operator=(const EventInstance&) = delete;
     const EventDescription* Description() const { return m_Description; }
     // Starting until the next update, then playing from the event's start;
     // a started instance starts again.
@@ -191,7 +218,9 @@ public:
     bool Released() const { return m_Released; }
 
     // The mixer's side (System::update): starting becomes playing, and a
-    // block of frames is added into stereo output.
+    // block of frames is added into stereo output (the bus's and the master
+    // bus's gains are their groups'; its bus's unit calls it on the core's
+    // mix thread).
     void BeginUpdate();
     void MixInto(float* stereo, uint32_t frames, const Attributes3D& listener);
 
@@ -220,6 +249,10 @@ class Bank
 {
 public:
     explicit Bank(std::string name) : m_Name(std::move(name)) {}
+    // Its buses' groups and units leave the core.
+    ~Bank();
+    Bank(const Bank&) = delete;
+    Bank& operator=(const Bank&) = delete;
     const std::string& Name() const { return m_Name; }
     Bus* AddBus(const std::string& path, float volume = 1.0f);
     int32_t BusCount() const { return static_cast<int32_t>(m_Buses.size()); }
@@ -271,21 +304,24 @@ public:
     Result getEventByID(const Guid& id, EventDescription** event) const;
     Result getEvent(const std::string& path, EventDescription** event) const;
     Result getBus(const std::string& path, Bus** bus);
-    Bus& MasterBus() { return m_Master; }
+    Bus& MasterBus() { return *m_Master; }
 
-    // Mixes the time that passed (the frame's unscaled time) into the
-    // output: the whole frames it holds, the fraction carried to the next
-    // update (within a millionth of a frame, the clock's rounding, a frame
-    // counts as whole). Starting instances play from this update on; released ones
-    // that have stopped are freed after it.
+    // The time that passed (the frame's unscaled time) made due in the
+    // core, which mixes the blocks it completes (the fraction carried; at
+    // most a minute an update) into the output device. Starting instances
+    // play from this update's blocks on; released ones that have stopped
+    // are freed after it.
     Result update(double seconds);
-    // Mixes frames of stereo output at once (as the update does, without
-    // the instance bookkeeping): every playing instance through its bus and
-    // the master bus. The output is overwritten.
-    void Mix(float* stereo, uint32_t frames);
-    // Receives every mixed block (the player's WAV output); none by default.
-    using OutputSink = std::function<void(const float* stereo, uint32_t frames)>;
-    void SetOutputSink(OutputSink sink) { m_Sink = std::move(sink); }
+    // The core: a stereo low-level system at 48,000 Hz (its default blocks
+    // of 1,024 frames), made at the first call, null when it cannot start
+    // (logged once) or after CloseCore. Tests mix its blocks directly.
+    audiolowlevel::System* Core();
+    // The core released, with every bus's group and unit, until Reset: the
+    // player closes it before the engine shuts down.
+    void CloseCore();
+    // A block of the bus's instances added into stereo (its unit's read, on
+    // the core's mix thread).
+    void MixBus(const Bus* bus, float* stereo, uint32_t frames);
 
     // Instances are owned by the system from createInstance on.
     EventInstance* AddInstance(std::unique_ptr<EventInstance> instance);
@@ -296,9 +332,11 @@ public:
     void RemoveBank(const Bank* bank);
     int32_t BankCount() const { return static_cast<int32_t>(m_Banks.size()); }
     Bank* GetBank(int32_t index) const;
-    // Every bank, bus, effect and instance gone; the master bus, the
-    // listeners and the mixed time back at rest; no observer, no output sink.
+    // Every bank, bus, effect and instance gone, the core closed (made
+    // again when next needed); the master bus and the listeners back at
+    // rest; no observer.
     void Reset();
+    ~System();
 
     // Listener 0 only: false for any other index.
     bool GetListenerAttributes(int32_t listener, Attributes3D* out) const;
@@ -306,6 +344,11 @@ public:
 
     const Attributes3D& Listener() const { return m_Listener; }
 
+    // The bus's group in the core, when it runs (new buses and the core's
+    // start call it), and the unit mixing its instances into the group
+    // (made with the bus's first instance).
+    void AttachBus(Bus& bus);
+    void AttachBusUnit(Bus& bus);
     // Whether the handle is an effect of a loaded bank.
     bool IsValid(const Effect* effect) const;
 
@@ -318,12 +361,11 @@ public:
 private:
     std::vector<std::unique_ptr<Bank>> m_Banks;
     std::vector<std::unique_ptr<EventInstance>> m_Instances;
-    Bus m_Master{"bus:/"};
+    std::unique_ptr<Bus> m_Master = std::make_unique<Bus>("bus:/");
     Attributes3D m_Listener;
     DataObserver m_Observer = nullptr;
     ErrorReporter m_Reporter = nullptr;
-    OutputSink m_Sink;
-    double m_Carry = 0.0;
-    std::vector<float> m_Block;
+    audiolowlevel::System* m_Core = nullptr;
+    bool m_CoreClosed = false;
 };
 } // namespace audiostudio

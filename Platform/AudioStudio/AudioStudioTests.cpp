@@ -1,7 +1,10 @@
-// The studio's bank files, event instances and mixer. sox is the oracle for
-// levels and for the WAV output; other expected values are worked out by
-// hand from the bank's own numbers.
+// The studio's bank files, event instances and their mix through the core
+// (a low-level system) into the output device. sox is the oracle for levels
+// and for the WAV output; other expected values are worked out by hand from
+// the bank's own numbers.
 #include "Platform/AudioStudio/AudioStudio.h"
+
+#include "Platform/AudioLowLevel/AudioLowLevel.h"
 
 #include <gtest/gtest.h>
 
@@ -156,14 +159,21 @@ protected:
         System::Get().update(0.0);
         return instance;
     }
-    // Frames of stereo output mixed by the next updates of `seconds`.
-    std::vector<float> Mixed(double seconds)
+    // The stereo output of the core's next blocks of 1,024 frames, between
+    // an update that applies what was set and one that frees what stopped.
+    static std::vector<float> Mixed(int blocks)
     {
         std::vector<float> out;
-        System::Get().SetOutputSink(
-            [&out](const float* stereo, uint32_t frames) { out.insert(out.end(), stereo, stereo + 2 * frames); });
-        System::Get().update(seconds);
-        System::Get().SetOutputSink(nullptr);
+        audiolowlevel::OutputDevice::Get().sink = [&out](const float* frames, uint32_t count, int channels, int) {
+            EXPECT_EQ(channels, 2);
+            out.insert(out.end(), frames, frames + 2 * count);
+        };
+        System::Get().update(0.0);
+        EXPECT_NE(System::Get().Core(), nullptr);
+        if (System::Get().Core() != nullptr)
+            System::Get().Core()->mixBlocks(blocks);
+        System::Get().update(0.0);
+        audiolowlevel::OutputDevice::Get().sink = nullptr;
         return out;
     }
     static BankData ConstantBank(float value, uint32_t frames, float length, float fadeOut, bool loop)
@@ -198,14 +208,12 @@ TEST_F(AudioStudioTest, ASineAtHalfGainOnAHalfBusHasAQuarterOfSoxsRms)
     WavWriter writer;
     std::string error;
     ASSERT_TRUE(writer.Open(output, kMixRate, error)) << error;
-    std::vector<float> mixed;
-    System::Get().SetOutputSink([&](const float* stereo, uint32_t frames) {
-        mixed.insert(mixed.end(), stereo, stereo + 2 * frames);
-        writer.Append(stereo, frames);
-    });
-    System::Get().update(1.0);
+    // 47 blocks hold the second's 48,000 frames.
+    std::vector<float> mixed = Mixed(47);
+    ASSERT_EQ(mixed.size(), 2u * 47 * 1024);
+    mixed.resize(2u * 48000);
+    writer.Append(mixed.data(), 48000);
     ASSERT_TRUE(writer.Close());
-    ASSERT_EQ(mixed.size(), 2u * 48000);
     double sum = 0.0;
     for (size_t i = 0; i < mixed.size(); i += 2)
     {
@@ -247,7 +255,8 @@ TEST_F(AudioStudioTest, OggSamplesPlayAtTheLevelSoxReadsAndDamagedOnesAreRefused
     data.samples.push_back({kSampleFormatOgg, bytes});
     data.events.push_back(OneInstrumentEvent("event:/Sine", kMasterBus, 0.5f, 1.0f, false));
     ASSERT_NE(Playing(data, "event:/Sine"), nullptr);
-    const std::vector<float> out = Mixed(0.5);
+    std::vector<float> out = Mixed(24); // 24,576 frames: the 24,000 of 0.5 s
+    out.resize(2u * 24000);
     double sum = 0.0;
     for (const float value : out)
         sum += static_cast<double>(value) * value;
@@ -270,8 +279,8 @@ TEST_F(AudioStudioTest, AnEventStartsAtTheNextUpdateAndStopsAtItsLastSampleThenI
     EXPECT_EQ(state, kPlaybackStarting);
     ASSERT_EQ(instance->release(), kResultOk);
 
-    const std::vector<float> out = Mixed(0.2);
-    ASSERT_EQ(out.size(), 2u * 9600);
+    const std::vector<float> out = Mixed(10);
+    ASSERT_EQ(out.size(), 2u * 10240);
     EXPECT_NEAR(out[0], 0.5f, 1e-4f);
     EXPECT_NEAR(out[2 * 4799], 0.5f, 1e-4f) << "the last sample of 0.1 s";
     EXPECT_EQ(out[2 * 4800], 0.0f) << "nothing after the event's length";
@@ -290,13 +299,14 @@ TEST_F(AudioStudioTest, FadeOutRampsOverTheFadeTimeAndImmediateStopCutsAtOnce)
         System::Get().Reset();
         EventInstance* instance = Playing(ConstantBank(0.5f, 1000, -1.0f, 0.01f, true), "event:/Constant");
         ASSERT_NE(instance, nullptr);
-        const std::vector<float> before = Mixed(0.1);
+        const std::vector<float> before = Mixed(5);
         EXPECT_NEAR(before.back(), 0.5f, 1e-4f) << "a sustained, looping event keeps playing";
         instance->stop(c.mode);
         PlaybackState state = kPlaybackPlaying;
         instance->getPlaybackState(&state);
         EXPECT_EQ(state, c.framesToStop > 0 ? kPlaybackStopping : kPlaybackStopped);
-        const std::vector<float> after = Mixed(0.02);
+        // From the first block after the stop.
+        const std::vector<float> after = Mixed(1);
         for (uint32_t i = 0; i < c.framesToStop; ++i)
             ASSERT_NEAR(after[2 * i], 0.5f * (480 - i) / 480.0f, 1e-4f) << "frame " << i;
         EXPECT_EQ(after[2 * c.framesToStop], 0.0f);
@@ -332,7 +342,7 @@ TEST_F(AudioStudioTest, ParametersAutomateGainAndPitchLinearlyAndClampToTheirRan
         float value = 0.0f;
         stage->getValue(&value);
         EXPECT_EQ(value, std::min(1.0f, std::max(0.0f, c.stage)));
-        const std::vector<float> out = Mixed(0.2);
+        const std::vector<float> out = Mixed(10);
         size_t sounding = 0;
         for (size_t i = 0; i < out.size(); i += 2)
             if (out[i] != 0.0f)
@@ -365,7 +375,7 @@ TEST_F(AudioStudioTest, LoopingSamplesWrapToTheirStartAtUnitAndOtherPitches)
         ParameterInstance* parameter = nullptr;
         ASSERT_EQ(instance->getParameter("speed", &parameter), kResultOk);
         parameter->setValue(speed);
-        const std::vector<float> out = Mixed(0.001);
+        const std::vector<float> out = Mixed(1);
         for (int j = 0; j < 48; ++j)
         {
             ASSERT_NEAR(out[2 * j], 0.5f, 1e-5f) << "speed " << speed << " frame " << j;
@@ -380,8 +390,8 @@ TEST_F(AudioStudioTest, LoopingSamplesWrapToTheirStartAtUnitAndOtherPitches)
         ParameterInstance* parameter = nullptr;
         ASSERT_EQ(instance->getParameter("speed", &parameter), kResultOk);
         parameter->setValue(speed);
-        const std::vector<float> out = Mixed(0.001);
-        ASSERT_EQ(out.size(), 2u * 48);
+        const std::vector<float> out = Mixed(1);
+        ASSERT_EQ(out.size(), 2u * 1024);
         for (int j = 0; j < 48; ++j)
         {
             float expected = (j % 8) / 16.0f;
@@ -419,7 +429,7 @@ TEST_F(AudioStudioTest, A3DEventIsAttenuatedByDistanceAndPannedAtConstantPower)
         Attributes3D at;
         at.position = c.position;
         instance->set3DAttributes(at);
-        const std::vector<float> out = Mixed(0.01);
+        const std::vector<float> out = Mixed(1);
         EXPECT_NEAR(out[10], c.left, 1e-4f) << c.position.x << "," << c.position.z;
         EXPECT_NEAR(out[11], c.right, 1e-4f) << c.position.x << "," << c.position.z;
     }
@@ -432,7 +442,7 @@ TEST_F(AudioStudioTest, A3DEventIsAttenuatedByDistanceAndPannedAtConstantPower)
     Attributes3D at;
     at.position = {2.0f, 0.0f, 0.0f};
     instance->set3DAttributes(at);
-    const std::vector<float> out = Mixed(0.01);
+    const std::vector<float> out = Mixed(1);
     EXPECT_NEAR(out[10], 0.25f * r, 1e-4f);
     EXPECT_NEAR(out[11], 0.25f * r, 1e-4f);
 }
@@ -449,37 +459,105 @@ TEST_F(AudioStudioTest, MutedBusesPausedInstancesAndTheMasterVolumeScaleTheMix)
     ASSERT_EQ(System::Get().getBus("bus:/", &master), kResultOk);
     EXPECT_EQ(System::Get().getBus("bus:/Missing", &sfx), kResultErrEventNotFound);
     System::Get().getBus("bus:/Sfx", &sfx);
-    EXPECT_NEAR(Mixed(0.01)[0], 0.4f, 1e-4f);
+    EXPECT_NEAR(Mixed(1)[0], 0.4f, 1e-4f);
     master->setVolume(0.5f);
-    EXPECT_NEAR(Mixed(0.01)[0], 0.2f, 1e-4f);
+    EXPECT_NEAR(Mixed(1)[0], 0.2f, 1e-4f);
     EXPECT_EQ(sfx->setVolume(-1.0f), kResultErrInvalidParam);
     sfx->setMute(true);
-    EXPECT_EQ(Mixed(0.01)[0], 0.0f);
+    EXPECT_EQ(Mixed(1)[0], 0.0f);
     sfx->setMute(false);
     instance->setPaused(true);
-    EXPECT_EQ(Mixed(0.01)[0], 0.0f);
+    EXPECT_EQ(Mixed(1)[0], 0.0f);
     instance->setPaused(false);
-    EXPECT_NEAR(Mixed(0.01)[0], 0.2f, 1e-4f);
+    EXPECT_NEAR(Mixed(1)[0], 0.2f, 1e-4f);
 }
 
-TEST_F(AudioStudioTest, UpdatesMixTheirTimeInWholeFramesCarryingTheFraction)
+TEST_F(AudioStudioTest, UpdatesMixTheBlocksTheirTimeCompletesCarryingTheFraction)
 {
+    // The whole 1,024-frame blocks in updates x step x 48,000 frames.
     const struct
     {
         double step;
         int updates;
         size_t frames;
-    } cases[] = {{0.0333, 100, 159840}, {0.0333, 3, 4795}, {0.02, 30, 28800}, {0.1, 10, 48000}, {1.0 / 60, 60, 48000}};
+    } cases[] = {{0.0333, 100, 156 * 1024}, {0.0333, 3, 4 * 1024}, {0.02, 30, 28 * 1024}, {1.0 / 60, 60, 46 * 1024},
+                 {120.0, 1, 2812 * 1024}};
     for (const auto& c : cases)
     {
         System::Get().Reset();
         size_t frames = 0;
-        System::Get().SetOutputSink([&](const float*, uint32_t n) { frames += n; });
+        audiolowlevel::OutputDevice::Get().sink = [&](const float*, uint32_t n, int, int) { frames += n; };
         for (int i = 0; i < c.updates; ++i)
             System::Get().update(c.step);
-        EXPECT_EQ(frames, c.frames) << c.updates << " updates of " << c.step << " s";
+        audiolowlevel::OutputDevice::Get().sink = nullptr;
+        EXPECT_EQ(frames, c.frames) << c.updates << " updates of " << c.step << " s (a minute at most at once)";
     }
     EXPECT_EQ(System::Get().update(-1.0), kResultErrInvalidParam);
+}
+
+TEST_F(AudioStudioTest, EventsAndAnotherSystemsSoundAreSummedOnTheOneDeviceAndBusesAreTheCoresGroups)
+{
+    EventInstance* instance = Playing(ConstantBank(0.5f, 4096, -1.0f, 0.0f, true), "event:/Constant");
+    ASSERT_NE(instance, nullptr);
+    audiolowlevel::System* core = System::Get().Core();
+    ASSERT_NE(core, nullptr);
+    audiolowlevel::ChannelGroup* master = nullptr;
+    ASSERT_EQ(core->getMasterChannelGroup(&master), audiolowlevel::kOk);
+    EXPECT_EQ(System::Get().MasterBus().CoreGroup(), master);
+    System::Get().MasterBus().setVolume(0.5f);
+    float volume = 0.0f;
+    master->getVolume(&volume);
+    EXPECT_EQ(volume, 0.5f) << "the master bus's volume is its group's";
+
+    // Another system (the engine's, say) plays a mono 0.25 raw sound in
+    // the middle: constant power puts 0.25 x cos(pi / 4) on each side.
+    audiolowlevel::System* other = nullptr;
+    ASSERT_EQ(audiolowlevel::System_Create(&other), audiolowlevel::kOk);
+    ASSERT_EQ(other->init(32, audiolowlevel::System::kInitMixOnCallingThread, nullptr), audiolowlevel::kOk);
+    std::vector<int16_t> pcm(8192, 8192);
+    audiolowlevel::CreateSoundExInfo info;
+    info.length = static_cast<unsigned int>(pcm.size() * 2);
+    info.numChannels = 1;
+    info.defaultFrequency = 48000;
+    info.format = 2;
+    audiolowlevel::Sound* sound = nullptr;
+    ASSERT_EQ(other->createSound(reinterpret_cast<const char*>(pcm.data()),
+                                 audiolowlevel::kModeOpenMemory | audiolowlevel::kModeOpenRaw | audiolowlevel::kModeLoopNormal,
+                                 &info, &sound),
+              audiolowlevel::kOk);
+    audiolowlevel::Channel* channel = nullptr;
+    ASSERT_EQ(other->playSound(-1, sound, false, &channel), audiolowlevel::kOk);
+
+    std::vector<float> out;
+    audiolowlevel::OutputDevice::Get().sink = [&out](const float* frames, uint32_t count, int, int) {
+        out.insert(out.end(), frames, frames + 2 * count);
+    };
+    System::Get().update(0.0);
+    core->mixBlocks(2);
+    EXPECT_TRUE(out.empty()) << "nothing is heard before every system has reached it";
+    other->mixBlocks(1);
+    ASSERT_EQ(out.size(), 2u * 1024) << "the frames both systems have reached";
+    const float expected = 0.5f * 0.5f + 0.25f * std::sqrt(0.5f);
+    EXPECT_NEAR(out[0], expected, 1e-4f);
+    EXPECT_NEAR(out[2047], expected, 1e-4f);
+    other->release();
+    ASSERT_EQ(out.size(), 2u * 2048) << "a system that leaves lets the others' frames out";
+    EXPECT_NEAR(out[2048], 0.25f, 1e-4f);
+    audiolowlevel::OutputDevice::Get().sink = nullptr;
+
+    // The master bus's unit feeds its group; unloading the bank frees its
+    // instances.
+    audiolowlevel::DSP* head = nullptr;
+    ASSERT_EQ(master->getDSPHead(&head), audiolowlevel::kOk);
+    audiolowlevel::DSP* input = nullptr;
+    ASSERT_EQ(head->getInput(0, &input), audiolowlevel::kOk);
+    EXPECT_EQ(input, System::Get().MasterBus().CoreUnit());
+    Bank* bank = instance->Description()->GetBank();
+    ASSERT_EQ(bank->unload(), kResultOk);
+    System::Get().CloseCore();
+    EXPECT_EQ(System::Get().Core(), nullptr) << "closed until Reset";
+    System::Get().Reset();
+    EXPECT_NE(System::Get().Core(), nullptr);
 }
 
 TEST_F(AudioStudioTest, EventsAreFoundByPathAndIdAndUnloadingFreesTheirInstances)

@@ -1,14 +1,16 @@
-// Event instances and the mixer: each playing instance's instruments are
-// read at the instance's pitch with linear interpolation, scaled by the
-// instrument's gain, the parameters' gain automation, the distance
+// Event instances and their mix: each bus's unit in the core's graph adds
+// the bus's instances into its group. A playing instance reads its
+// instruments at the instance's pitch with linear interpolation, scaled by
+// the instrument's gain, the parameters' gain automation, the distance
 // attenuation and the fade-out, panned at constant power relative to the
-// listener (3D events only), then through the event's bus and the master
-// bus into 48,000 Hz stereo float.
+// listener (3D events only); the bus's group and the master group apply
+// their volumes on the way to the output, 48,000 Hz stereo float.
 #include "Platform/AudioStudio/AudioStudio.h"
+
+#include "Platform/AudioLowLevel/AudioLowLevel.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace audiostudio
 {
@@ -50,6 +52,7 @@ EventInstance::EventInstance(const EventDescription* description) : m_Descriptio
     for (const ParameterData& parameter : description->Data().parameters)
         m_Parameters.push_back(std::make_unique<ParameterInstance>(&parameter));
 }
+
 
 Result EventInstance::start()
 {
@@ -328,7 +331,7 @@ void EventInstance::MixInto(float* stereo, uint32_t frames, const Attributes3D& 
     if (m_Paused || (m_Stage != Stage::Playing && m_Stage != Stage::Stopping) || frames == 0)
         return;
     const EventData& data = m_Description->Data();
-    float gain = m_Description->GetBus()->Gain() * System::Get().MasterBus().Gain();
+    float gain = 1.0f;
     double pitch = 1.0;
     for (const auto& parameter : m_Parameters)
     {
@@ -403,37 +406,18 @@ void EventInstance::MixInto(float* stereo, uint32_t frames, const Attributes3D& 
         m_Stage = Stage::Stopped;
 }
 
-void System::Mix(float* stereo, uint32_t frames)
-{
-    std::memset(stereo, 0, sizeof(float) * 2 * frames);
-    for (const auto& instance : m_Instances)
-        instance->MixInto(stereo, frames, m_Listener);
-}
-
 Result System::update(double seconds)
 {
     if (!(seconds >= 0.0) || !std::isfinite(seconds))
         return kResultErrInvalidParam;
     for (const auto& instance : m_Instances)
         instance->BeginUpdate();
-    // A frame longer than a minute (a debugger stop) mixes its last minute.
-    const double kLongestUpdate = 60.0;
-    m_Carry += std::min(seconds, kLongestUpdate) * kMixRate;
-    // A fraction within a millionth of a frame of the next frame is the
-    // clock's rounding: that frame is mixed now (0.02 s is 960 frames).
-    const double whole = std::floor(m_Carry + 1e-6);
-    m_Carry -= whole;
-    // Mixed in blocks so that a long frame needs no long buffer.
-    const uint32_t kBlock = 4096;
-    double left = whole;
-    while (left > 0.0)
+    if (audiolowlevel::System* core = Core())
     {
-        const uint32_t frames = static_cast<uint32_t>(std::min<double>(left, kBlock));
-        m_Block.resize(static_cast<size_t>(frames) * 2);
-        Mix(m_Block.data(), frames);
-        if (m_Sink)
-            m_Sink(m_Block.data(), frames);
-        left -= frames;
+        // A frame longer than a minute (a debugger stop) mixes its last minute.
+        const double kLongestUpdate = 60.0;
+        core->advanceTime(std::min(seconds, kLongestUpdate));
+        core->update();
     }
     std::vector<std::unique_ptr<EventInstance>> kept;
     kept.reserve(m_Instances.size());

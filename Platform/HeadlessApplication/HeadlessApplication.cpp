@@ -937,6 +937,8 @@ int HeadlessPlayerSession::Finish(HeadlessRunSummary* summary)
     // The last capture's file is complete before the run ends.
     WaitForScreenshotWriter();
     st.shutDown = true;
+    // The run's sound is complete while the engine's audio still plays.
+    st.audioOutput.Finish();
     Shutdown(graphics);
     st.audioOutput.Uninstall();
     SetScreenCaptureDocumentsPath(core::string());

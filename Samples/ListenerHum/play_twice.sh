@@ -29,7 +29,8 @@ stat=$(sox "$work/run1/hum.wav" -n remix 1 stat 2>&1)
 rms=$(awk '/RMS     amplitude/ { print $3 }' <<< "$stat")
 frequency=$(awk '/Rough   frequency/ { print $3 }' <<< "$stat")
 # 100 steps of 0.02 s: 96,000 frames; the tone is 0.02 / sqrt(2) = 0.01414
-# in RMS, less the first block before the listener's filter was heard.
+# in RMS (the output device holds the engine's blocks from its first on; the
+# bounds leave room for a block before the listener's filter is heard).
 awk -v r="$rms" 'BEGIN { exit !(r > 0.0135 && r < 0.0145) }' || { echo "RMS $rms is not the tone's" >&2; echo "$stat" >&2; exit 1; }
 awk -v f="$frequency" 'BEGIN { exit !(f > 100 && f < 120) }' || { echo "frequency $frequency is not 110 Hz" >&2; echo "$stat" >&2; exit 1; }
 echo "both runs: the same bytes, RMS $rms at about $frequency Hz"
