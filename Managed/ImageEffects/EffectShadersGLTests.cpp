@@ -7,7 +7,9 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
+#include "Runtime/GfxDevice/opengles/ContextLevelGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/ImageFilters.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -39,7 +41,7 @@ protected:
     void SetUp() override
     {
         CameraTestBase::SetUp();
-        m_GLES = std::make_unique<HeadlessGLESTestDevice>();
+        m_GLES = std::make_unique<HeadlessGLESTestDevice>(16, 16, m_SelectedAPI);
         m_Device = m_GLES->Get();
         ASSERT_NE(m_Device, nullptr);
     }
@@ -145,12 +147,42 @@ protected:
         material->SetVector(ShaderLab_Property(name).index, value);
     }
 
+    // What the shell answers the device: 3 the ES 3.0 level, 4 the ES 3.1 one.
+    int m_SelectedAPI = 3;
     std::unique_ptr<HeadlessGLESTestDevice> m_GLES;
     GfxDeviceGLES* m_Device = nullptr;
     std::vector<Object*> m_Objects;
     GlobalShaderState m_Context{kMemShader};
 };
+// The device at the ES 3.1 level, which the scatter path's bokeh needs.
+class EffectShadersES31GLTest : public EffectShadersGLTest
+{
+protected:
+    EffectShadersES31GLTest() { m_SelectedAPI = 4; }
+};
 } // namespace
+
+// The player's level stays ES 3.0 (shader level below 50, no compute); the
+// ES 3.1 level is had by asking for it and brings compute-level support.
+TEST_F(EffectShadersGLTest, TheDeviceRunsAtTheES30LevelUnlessAskedForES31)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    EXPECT_EQ(caps.gles.level, kContextLevelES30);
+    EXPECT_LT(ShaderLevelFromRequirements(caps.shaderCaps), 50);
+    EXPECT_EQ(caps.shaderCaps & (1u << 14), 0u);
+    EXPECT_EQ(caps.maxRandomWriteTargets, 0);
+}
+
+TEST_F(EffectShadersES31GLTest, TheES31LevelReportsComputeLevelSupport)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    EXPECT_EQ(caps.gles.level, kContextLevelES31);
+    EXPECT_EQ(caps.apiMajorVersion, 3);
+    EXPECT_GE(caps.apiMinorVersion, 1);
+    EXPECT_GE(ShaderLevelFromRequirements(caps.shaderCaps), 50);
+    EXPECT_NE(caps.shaderCaps & (1u << 14), 0u);
+    EXPECT_GE(caps.maxRandomWriteTargets, 2);
+}
 
 TEST_F(EffectShadersGLTest, TheEffectShadersCompileWithTheirPasses)
 {
