@@ -7,11 +7,14 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
+#include "Runtime/GfxDevice/opengles/ContextLevelGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/ImageFilters.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderLabObjects.h"
@@ -39,7 +42,7 @@ protected:
     void SetUp() override
     {
         CameraTestBase::SetUp();
-        m_GLES = std::make_unique<HeadlessGLESTestDevice>();
+        m_GLES = std::make_unique<HeadlessGLESTestDevice>(16, 16, m_SelectedAPI);
         m_Device = m_GLES->Get();
         ASSERT_NE(m_Device, nullptr);
     }
@@ -145,12 +148,88 @@ protected:
         material->SetVector(ShaderLab_Property(name).index, value);
     }
 
+    // What the shell answers the device: 3 the ES 3.0 level, 4 the ES 3.1 one.
+    int m_SelectedAPI = 3;
     std::unique_ptr<HeadlessGLESTestDevice> m_GLES;
     GfxDeviceGLES* m_Device = nullptr;
     std::vector<Object*> m_Objects;
     GlobalShaderState m_Context{kMemShader};
 };
+// The device at the ES 3.1 level, which the scatter path's bokeh needs.
+class EffectShadersES31GLTest : public EffectShadersGLTest
+{
+protected:
+    EffectShadersES31GLTest() { m_SelectedAPI = 4; }
+};
 } // namespace
+
+// The player's level stays ES 3.0 (shader level below 50, no compute); the
+// ES 3.1 level is had by asking for it and brings compute-level support.
+TEST_F(EffectShadersGLTest, TheDeviceRunsAtTheES30LevelUnlessAskedForES31)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    EXPECT_EQ(caps.gles.level, kContextLevelES30);
+    EXPECT_LT(ShaderLevelFromRequirements(caps.shaderCaps), 50);
+    EXPECT_EQ(caps.shaderCaps & (1u << 14), 0u);
+    EXPECT_EQ(caps.maxRandomWriteTargets, 0);
+}
+
+TEST_F(EffectShadersES31GLTest, TheES31LevelReportsComputeLevelSupport)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    EXPECT_EQ(caps.gles.level, kContextLevelES31);
+    EXPECT_EQ(caps.apiMajorVersion, 3);
+    EXPECT_GE(caps.apiMinorVersion, 1);
+    EXPECT_GE(ShaderLevelFromRequirements(caps.shaderCaps), 50);
+    EXPECT_NE(caps.shaderCaps & (1u << 14), 0u);
+    EXPECT_GE(caps.maxRandomWriteTargets, 2);
+}
+
+// The lens blur's bokeh over a 4 x 4 source: the one bright pixel with a
+// full circle of confusion that stands out of its blurred surroundings is
+// appended as a point with its position, colour, circle and luminance, and
+// takes the blurred colour; a pixel in focus, one hardly above the blur and
+// the dim ones are not appended. Its drawing passes compile and link.
+TEST_F(EffectShadersES31GLTest, TheBokehAppendsTheBrightDefocusedPixels)
+{
+    Material* bokeh = EffectMaterial("Hidden/ImageEffects/DepthOfFieldLensBlurBokeh");
+    ASSERT_NE(bokeh, nullptr);
+    EXPECT_EQ(bokeh->GetPassCount(), 3);
+    std::vector<ColorRGBA32> texels(kEffectSize * kEffectSize, ColorRGBA32(20, 20, 20, 255));
+    texels[5] = ColorRGBA32(250, 250, 250, 255);  // (1, 1)
+    texels[10] = ColorRGBA32(250, 250, 250, 0);   // (2, 2): in focus
+    texels[15] = ColorRGBA32(45, 45, 45, 255);    // (3, 3): hardly above the blur
+    Texture2D* source = Texels(texels);
+    SetTexture(bokeh, "_BlurredColor", Uniform({40, 40, 40, 255}));
+    SetFloat(bokeh, "_SpawnHeuristic", 0.0875f);
+    SetVector(bokeh, "_BokehParams", 1.0f, 2.5f, 0.5f, 2.0f);
+
+    ComputeBuffer points(kMemDefault, 16, 28, kComputeBufferAppend);
+    ComputeBuffer arguments(kMemDefault, 1, 16, kComputeBufferIndirectArgs);
+    ASSERT_NE(points.GetBufferHandle(), 0u);
+    ASSERT_NE(arguments.GetBufferHandle(), 0u);
+    points.SetCounterValue(0);
+    const int32_t initial[4] = {0, 1, 0, 0};
+    arguments.SetData(initial, sizeof(initial), 0);
+
+    m_Device->SetRandomWriteTargetBuffer(1, points.GetBufferHandle());
+    ExpectNear(Draw(source, bokeh, 0, nullptr, nullptr, 5), {40, 40, 40, 255});
+    ExpectNear(Draw(source, bokeh, 0, nullptr, nullptr, 10), {250, 250, 250, 0});
+    m_Device->ClearRandomWriteTargets();
+
+    // One point a draw, copied into the draw's vertex count.
+    ComputeBuffer::CopyCount(&points, &arguments, 0);
+    int32_t drawn[4] = {};
+    m_Device->GetComputeBufferData(arguments.GetBufferHandle(), drawn, sizeof(drawn), 0);
+    EXPECT_EQ(drawn[0], 2);
+    EXPECT_EQ(drawn[1], 1);
+    float point[14] = {};
+    m_Device->GetComputeBufferData(points.GetBufferHandle(), point, sizeof(point), 0);
+    const float bright = 250.0f / 255.0f;
+    const float expected[7] = {0.375f, 0.375f, bright, bright, bright, 1.0f, bright};
+    for (int i = 0; i < 14; ++i)
+        EXPECT_NEAR(point[i], expected[i % 7], 1e-3f) << "float " << i;
+}
 
 TEST_F(EffectShadersGLTest, TheEffectShadersCompileWithTheirPasses)
 {
@@ -197,6 +276,7 @@ TEST_F(EffectShadersGLTest, TheEffectShadersCompileWithTheirPasses)
                           {"Hidden/ImageEffects/Vignette", 1},
                           {"Hidden/ImageEffects/ChromaticAberration", 3},
                           {"Hidden/ImageEffects/Tonemapping", 11}};
+    // (The lens blur's bokeh asks for the ES 3.1 level: its own test.)
     LogCapture log;
     for (const Case& c : cases)
     {

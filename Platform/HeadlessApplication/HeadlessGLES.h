@@ -19,7 +19,9 @@ class TextureBlitterGLES;
 struct HeadlessGLESOptions
 {
     // The API DorodGetSelectedRenderingAPI answers: 3 (OpenGL ES 3) where
-    // Metal does not exist, 2 when asked for.
+    // Metal does not exist, 2 when asked for. The OpenGL ES device runs at
+    // the context level API - 1, so a test that needs compute shaders and
+    // storage buffers answers 4 and has the ES 3.1 level.
     int selectedAPI = 3;
     // The screen in pixels; a side below 1 or above 16384 takes the default
     // screen's (HeadlessScreenManager).

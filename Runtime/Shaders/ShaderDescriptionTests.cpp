@@ -103,6 +103,9 @@ TEST(ShaderDescription, MalformedSourcesAreRefusedNamingTheFile)
     const std::string noVersion = folder.Write("NoVersion.glsl", std::string(kGoodGlsl).substr(16));
     const std::string noFragment =
         folder.Write("NoFragment.glsl", "// comment first\n#version 300 es\n#ifdef VERTEX\nvoid main() {}\n#endif\n");
+    const std::string body = std::string(kGoodGlsl).substr(16);
+    folder.Write("Es32.glsl", "#version 320 es\n" + body);
+    folder.Write("Es31.glsl", "// storage buffers\n#version 310 es\n" + body);
     const struct
     {
         const char* what;
@@ -110,6 +113,8 @@ TEST(ShaderDescription, MalformedSourcesAreRefusedNamingTheFile)
         std::string fragment;
     } cases[] = {
         {"no version line", "Shader A\nSubShader\nPass\nVariant NoVersion.glsl\n", "NoVersion.glsl' does not start"},
+        {"a version the device does not take", "Shader A\nSubShader\nPass\nVariant Es32.glsl\n",
+         "Es32.glsl' does not start"},
         {"no fragment block", "Shader A\nSubShader\nPass\nVariant NoFragment.glsl\n",
          "NoFragment.glsl' has no \"#ifdef FRAGMENT\" block"},
         {"missing file", "Shader A\nSubShader\nPass\nVariant Missing.glsl\n", "Missing.glsl' cannot be read"},
@@ -145,6 +150,11 @@ TEST(ShaderDescription, MalformedSourcesAreRefusedNamingTheFile)
     EXPECT_EQ(description.subShaders[0].passes[0].tags.size(), 1u);
     EXPECT_EQ(description.subShaders[0].passes[0].variants[0].keywords,
               (std::vector<std::string>{"KW_ONE", "KW_TWO"}));
+    // The ES 3.1 form is taken and its version line kept for the program.
+    ASSERT_TRUE(W::ReadShaderDescription(
+        folder.Write("Storage.shader", "Shader A\nSubShader\nPass\nVariant Es31.glsl KW_ONE\n"), description));
+    EXPECT_EQ(description.subShaders[0].passes[0].variants[0].code.find("#version 310 es\n#define KW_ONE 1\n"),
+              std::string("// storage buffers\n").size());
     (void)good;
 }
 

@@ -1177,6 +1177,7 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
                                        "Hidden/ImageEffects/DepthOfFieldDeprecatedBokeh",
                                        "Hidden/ImageEffects/DepthOfFieldDeprecatedFocus",
                                        "Hidden/ImageEffects/DepthOfFieldLensBlur",
+                                       "Hidden/ImageEffects/DepthOfFieldLensBlurBokeh",
                                        "Hidden/ImageEffects/DepthReadback",
                                        "Hidden/ImageEffects/EdgeDetection",
                                        "Hidden/ImageEffects/Fisheye",

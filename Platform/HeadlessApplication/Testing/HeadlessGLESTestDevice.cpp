@@ -10,7 +10,7 @@
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Shaders/ShaderLabRuntime.h"
 
-HeadlessGLESTestDevice::HeadlessGLESTestDevice(int width, int height)
+HeadlessGLESTestDevice::HeadlessGLESTestDevice(int width, int height, int selectedAPI)
 {
     PrepareGLESTestEnvironment();
     InstallGraphicsFormatTables();
@@ -18,7 +18,7 @@ HeadlessGLESTestDevice::HeadlessGLESTestDevice(int width, int height)
     CreateTextureIdMap();
     InstallGfxDeviceFactoryGLES();
     HeadlessGLESOptions options;
-    options.selectedAPI = 3;
+    options.selectedAPI = selectedAPI;
     options.width = width;
     options.height = height;
     InstallHeadlessGLES(options);

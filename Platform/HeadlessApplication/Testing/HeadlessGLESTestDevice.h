@@ -11,7 +11,11 @@ class GfxDeviceGLES;
 class HeadlessGLESTestDevice
 {
 public:
-    explicit HeadlessGLESTestDevice(int width = 16, int height = 16);
+    // selectedAPI is what the shell answers the device, which runs at the
+    // context level API - 1: 3 (the default, as the player) gives the ES 3.0
+    // level; 4 gives the ES 3.1 level, with compute shaders and storage
+    // buffers, for the tests of what needs them.
+    explicit HeadlessGLESTestDevice(int width = 16, int height = 16, int selectedAPI = 3);
     ~HeadlessGLESTestDevice();
     HeadlessGLESTestDevice(const HeadlessGLESTestDevice&) = delete;
     HeadlessGLESTestDevice& operator=(const HeadlessGLESTestDevice&) = delete;

@@ -259,12 +259,15 @@ bool CheckShaderGlsl(const std::string& file, const std::string& text, std::stri
             continue;
         std::string trimmed = line.substr(first);
         trimmed.erase(trimmed.find_last_not_of(" \t\r") + 1);
-        versioned = trimmed == "#version 300 es";
+        // A variant that needs storage buffers or images asks for ES 3.1.
+        versioned = trimmed == "#version 300 es" || trimmed == "#version 310 es";
         break;
     }
     if (!versioned)
     {
-        DescriptionError("The shader source '" + file + "' does not start with the line \"#version 300 es\"", error);
+        DescriptionError("The shader source '" + file +
+                             "' does not start with the line \"#version 300 es\" (or \"#version 310 es\")",
+                         error);
         return false;
     }
     for (const char* stage : {"VERTEX", "FRAGMENT"})

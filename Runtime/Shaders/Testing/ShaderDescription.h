@@ -27,8 +27,10 @@
 // "[property]" names a float property (letters, digits and '_') that holds
 // the setting as the device's enumeration value; it is looked up in the
 // material and then the global sheet each time the pass is applied.
-// A GLSL file has "#version 300 es" as its first line that is not blank or
-// a comment, and its stages inside "#ifdef VERTEX" and "#ifdef FRAGMENT".
+// A GLSL file has "#version 300 es" (or "#version 310 es" for a variant that
+// reads or writes storage buffers) as its first line that is not blank or a
+// comment, and its stages inside "#ifdef VERTEX" and "#ifdef FRAGMENT". The
+// version line passes to the program unchanged.
 #pragma once
 
 #include "Runtime/Shaders/Testing/ShaderAssetWriter.h"
