@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <map>
 
 #include <chrono>
@@ -1000,3 +1001,51 @@ TEST(WebAudioDownload, ReadsThroughTheHooksWhileTheBodyGrows)
     handler->Release();
     stream->Release();
 }
+
+namespace
+{
+// Over the loopback server: while the body streams, the clip's stream
+// answers the announced length as its size and the bytes so far; once done,
+// the received length; and it reads on after the script's handler and the
+// request are gone.
+TEST_F(WebRequestTest, AnAudioClipReadsADownloadAsItStreamsAndAfterItsHandlerIsGone)
+{
+    std::string body(1000, 'x');
+    for (size_t i = 0; i < body.size(); ++i)
+        body[i] = static_cast<char>(i * 13 % 241);
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    LoopbackHttpServer server([&body, opened](const LoopbackHttpRequest&, LoopbackHttpWriter& writer) {
+        writer.Write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + body.substr(0, 400));
+        opened.wait_for(std::chrono::seconds(20));
+        writer.Write(body.substr(400));
+    });
+    StreamKeepingAudio audio;
+    AudioSlot slot(&audio);
+    DorodWebRequest* request = Make(server.Url("/clip.ogg"), false);
+    DownloadHandlerAudioClip* handler = WebRequestNew<DownloadHandlerAudioClip>(S("clip.ogg"), 14);
+    request->SetDownloadHandler(handler);
+    ASSERT_NE(CreateAudioClipFromDownload(handler, "clip.ogg", true, false, 14), nullptr);
+    IWWWStream* stream = audio.kept;
+    ASSERT_EQ(request->Begin(), kWebErrorOK);
+    for (int i = 0; i < 20000 && StreamBytes(*stream).size() < 400; ++i)
+    {
+        GetBackgroundWorker()->RunMainThreadCallbacks();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    stream->LockHook();
+    EXPECT_FALSE(stream->IsDone());
+    EXPECT_EQ(stream->GetSize(), 1000u);
+    stream->UnlockHook();
+    EXPECT_TRUE(StreamBytes(*stream) == body.substr(0, 400));
+    handler->Release(); // the script destroys its handler
+    gate.set_value();
+    ASSERT_TRUE(Wait(request));
+    EXPECT_EQ(request->GetResult(), kWebErrorOK);
+    request->Release();
+    EXPECT_TRUE(stream->IsDone());
+    EXPECT_EQ(stream->GetSize(), 1000u);
+    EXPECT_TRUE(StreamBytes(*stream) == body);
+    stream->Release();
+}
+} // namespace
