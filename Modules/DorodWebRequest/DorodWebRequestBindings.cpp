@@ -13,6 +13,8 @@
 #include "Modules/DorodWebRequest/DownloadHandlerAssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Modules/DorodWebRequest/DownloadHandlerBuffer.h"
+#include "Modules/DorodWebRequest/DownloadHandlerAudioClip.h"
+#include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/DorodWebRequest/Internal/WebRequestAllocation.h"
 #include "Modules/DorodWebRequest/UploadHandlerRaw.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
@@ -123,6 +125,43 @@ ScriptingArrayPtr DownloadHandlerBuffer_CUSTOM_InternalGetData(ScriptingObjectPt
         return nullptr;
     }
     return WebBindingBytes(handler->GetData(), handler->GetDataSize());
+}
+
+void DownloadHandlerAudioClip_CUSTOM_InternalCreateAudioClip(ScriptingObjectPtr self, ScriptingStringPtr url, int32_t audioType)
+{
+    if (self == nullptr)
+        return RaiseNullReferenceExceptionForWrapper(self);
+    DownloadHandler* handler = WebRequestNew<DownloadHandlerAudioClip>(ScriptingStringToCppString(url), audioType);
+    WebBindingAttach(self, handler);
+}
+
+ScriptingArrayPtr DownloadHandlerAudioClip_CUSTOM_InternalGetData(ScriptingObjectPtr self)
+{
+    DownloadHandler* handler = WebBindingNative<DownloadHandler>(self);
+    if (handler == nullptr)
+    {
+        RaiseNullReferenceException("DownloadHandlerAudioClip has already been destroyed");
+        return nullptr;
+    }
+    // A clip's stream may be read while the body still grows: copy it under
+    // the body's lock.
+    dynamic_array<uint8_t> bytes(kMemWebRequest);
+    static_cast<DownloadHandlerBuffer*>(handler)->CopyData(bytes);
+    return WebBindingBytes(bytes.data(), bytes.size());
+}
+
+ScriptingObjectPtr WebRequestWWW_CUSTOM_InternalCreateAudioClipUsingDH(ScriptingObjectPtr downloadHandler, ScriptingStringPtr url,
+                                                                       bool streamInRealtime, bool compressed, int32_t audioType)
+{
+    DownloadHandler* handler = WebBindingNative<DownloadHandler>(downloadHandler);
+    if (handler == nullptr)
+    {
+        RaiseNullReferenceException("DownloadHandler has already been destroyed");
+        return nullptr;
+    }
+    const core::string path = ScriptingStringToCppString(url);
+    AudioClip* clip = CreateAudioClipFromDownload(handler, path.c_str(), streamInRealtime, compressed, audioType);
+    return clip != nullptr ? GetOrCreateScriptingWrapper(clip) : nullptr;
 }
 
 void UploadHandler_CUSTOM_InternalCreateRaw(ScriptingObjectPtr self, ScriptingArrayPtr data)
@@ -422,6 +461,12 @@ const ScriptingInternalCallEntry s_WebRequestBindingsEntries[] = {
     {"DorodEngine.Networking.UploadHandlerRaw::InternalSetContentType",
      reinterpret_cast<const void*>(&UploadHandlerRaw_CUSTOM_InternalSetContentType)},
     {"DorodEngine.WWW::InternalWaitStep", reinterpret_cast<const void*>(&WWW_CUSTOM_InternalWaitStep)},
+    {"DorodEngine.Networking.DownloadHandlerAudioClip::InternalCreateAudioClip",
+     reinterpret_cast<const void*>(&DownloadHandlerAudioClip_CUSTOM_InternalCreateAudioClip)},
+    {"DorodEngine.Networking.DownloadHandlerAudioClip::InternalGetData",
+     reinterpret_cast<const void*>(&DownloadHandlerAudioClip_CUSTOM_InternalGetData)},
+    {"DorodEngine.Networking.WebRequestWWW::InternalCreateAudioClipUsingDH",
+     reinterpret_cast<const void*>(&WebRequestWWW_CUSTOM_InternalCreateAudioClipUsingDH)},
 };
 } // namespace
 

@@ -2,6 +2,9 @@
 #include "Modules/DorodWebRequest/DorodWebRequestAsyncOperation.h"
 #include "Modules/DorodWebRequest/DorodWebRequestManager.h"
 #include "Modules/DorodWebRequest/DownloadHandlerBuffer.h"
+#include "Modules/DorodWebRequest/DownloadHandlerAudioClip.h"
+#include "Modules/Audio/Public/IAudio.h"
+#include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Modules/DorodWebRequest/Internal/WebRequestAllocation.h"
 #include "Modules/DorodWebRequest/UploadHandlerRaw.h"
 #include "Platform/WebConnection/Testing/LoopbackHttpServer.h"
@@ -13,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <map>
 
 #include <chrono>
@@ -857,5 +861,191 @@ TEST_F(WebRequestTest, ManagerRefusesRequestsWhenNotInitialised)
         EXPECT_TRUE(log.Contains(LogType_Error, "Cannot create web request without initializing the system"));
     }
     InitializeDorodWebRequestModule();
+}
+} // namespace
+
+// ---------------------------------------------------------------- audio downloads
+
+namespace
+{
+// An audio module whose "clip" is the stream it was handed, kept with the
+// clip's own reference; refuses when asked to.
+class StreamKeepingAudio : public IAudio
+{
+public:
+    AudioClip* CreateAudioClipFromStream(IWWWStream* stream, const char* url, bool streamInRealtime, bool compressed,
+                                         int audioType) override
+    {
+        url_ = url;
+        realtime = streamInRealtime;
+        this->compressed = compressed;
+        type = audioType;
+        if (refuse)
+            return nullptr;
+        stream->Retain();
+        kept = stream;
+        // The engine only passes the clip on; any distinct address will do.
+        return reinterpret_cast<AudioClip*>(&kept);
+    }
+
+    bool refuse = false;
+    IWWWStream* kept = nullptr;
+    std::string url_;
+    bool realtime = false;
+    bool compressed = false;
+    int type = -1;
+};
+
+struct AudioSlot
+{
+    explicit AudioSlot(IAudio* audio) { SetAudioModule(audio); }
+    ~AudioSlot() { SetAudioModule(nullptr); }
+};
+
+std::string StreamBytes(IWWWStream& stream)
+{
+    stream.LockHook();
+    std::string bytes(reinterpret_cast<const char*>(stream.GetData()), stream.GetDataSize());
+    stream.UnlockHook();
+    return bytes;
+}
+} // namespace
+
+TEST(WebAudioDownload, TheClipReadsTheCapacityWhileStreamingAndOutlivesTheHandler)
+{
+    StreamKeepingAudio audio;
+    AudioSlot slot(&audio);
+    DownloadHandlerAudioClip* handler = WebRequestNew<DownloadHandlerAudioClip>(S("http://host/a.ogg"), 14);
+    EXPECT_STREQ(handler->GetUrl().c_str(), "http://host/a.ogg");
+    EXPECT_EQ(handler->GetAudioType(), 14);
+    handler->ReceiveContentLength(1000);
+    handler->ReceiveData("0123456789", 10);
+
+    AudioClip* clip = CreateAudioClipFromDownload(handler, "http://host/a.ogg", true, false, 14);
+    ASSERT_EQ(clip, reinterpret_cast<AudioClip*>(&audio.kept));
+    EXPECT_EQ(audio.url_, "http://host/a.ogg");
+    EXPECT_TRUE(audio.realtime);
+    EXPECT_FALSE(audio.compressed);
+    EXPECT_EQ(audio.type, 14);
+    DownloadHandlerAudioHelper* stream = static_cast<DownloadHandlerAudioHelper*>(audio.kept);
+    EXPECT_EQ(stream->GetRefCount(), 1); // the creator's reference is given back
+    EXPECT_EQ(handler->GetRefCount(), 2);
+    EXPECT_FALSE(stream->IsDone());
+    EXPECT_EQ(stream->GetSize(), 1000u);
+    EXPECT_EQ(StreamBytes(*stream), "0123456789");
+    EXPECT_FLOAT_EQ(stream->GetProgress(), 0.01f);
+
+    // The script destroys its handler; the download goes on and the clip reads on.
+    handler->Release();
+    handler->ReceiveData("abc", 3);
+    handler->CompleteContent();
+    EXPECT_TRUE(stream->IsDone());
+    EXPECT_EQ(stream->GetSize(), 13u);
+    EXPECT_EQ(StreamBytes(*stream), "0123456789abc");
+    EXPECT_EQ(stream->GetProgress(), 1.0f);
+    stream->Release(); // the clip goes: stream and handler are freed (the leak checker would see otherwise)
+}
+
+TEST(WebAudioDownload, NoClipWithoutAModuleOrWhenTheModuleRefuses)
+{
+    DownloadHandlerAudioClip* handler = WebRequestNew<DownloadHandlerAudioClip>(S("u"), 0);
+    EXPECT_EQ(CreateAudioClipFromDownload(handler, "u", false, false, 0), nullptr);
+    EXPECT_EQ(handler->GetRefCount(), 1);
+    {
+        StreamKeepingAudio audio;
+        audio.refuse = true;
+        AudioSlot slot(&audio);
+        EXPECT_EQ(CreateAudioClipFromDownload(handler, "u", false, true, 20), nullptr);
+        EXPECT_EQ(audio.type, 20);
+        EXPECT_EQ(handler->GetRefCount(), 1); // the refused stream let go of the handler
+    }
+    handler->Release();
+}
+
+// The mix thread copies through the lock hooks while the download appends
+// (and moves the body); under the thread checker a hook that does not hold
+// the body's lock shows as a race with the reallocation.
+TEST(WebAudioDownload, ReadsThroughTheHooksWhileTheBodyGrows)
+{
+    StreamKeepingAudio audio;
+    AudioSlot slot(&audio);
+    DownloadHandlerAudioClip* handler = WebRequestNew<DownloadHandlerAudioClip>(S("u"), 0);
+    ASSERT_NE(CreateAudioClipFromDownload(handler, "u", true, false, 0), nullptr);
+    IWWWStream* stream = audio.kept;
+    constexpr size_t kTotal = 1 << 20;
+    std::thread writer([handler] {
+        char piece[4096];
+        for (size_t at = 0; at < kTotal; at += sizeof(piece))
+        {
+            for (size_t i = 0; i < sizeof(piece); ++i)
+                piece[i] = static_cast<char>((at + i) * 7 % 253);
+            handler->ReceiveData(piece, sizeof(piece));
+        }
+        handler->CompleteContent();
+    });
+    std::vector<uint8_t> copy;
+    bool done = false;
+    while (!done)
+    {
+        stream->LockHook();
+        done = stream->IsDone();
+        const size_t size = stream->GetDataSize();
+        const uint8_t* data = stream->GetData();
+        copy.assign(data, data + size);
+        stream->UnlockHook();
+        for (size_t i = 0; i < copy.size(); i += 997)
+            ASSERT_EQ(copy[i], static_cast<uint8_t>(i * 7 % 253)) << i;
+    }
+    writer.join();
+    EXPECT_EQ(copy.size(), kTotal);
+    handler->Release();
+    stream->Release();
+}
+
+namespace
+{
+// Over the loopback server: while the body streams, the clip's stream
+// answers the announced length as its size and the bytes so far; once done,
+// the received length; and it reads on after the script's handler and the
+// request are gone.
+TEST_F(WebRequestTest, AnAudioClipReadsADownloadAsItStreamsAndAfterItsHandlerIsGone)
+{
+    std::string body(1000, 'x');
+    for (size_t i = 0; i < body.size(); ++i)
+        body[i] = static_cast<char>(i * 13 % 241);
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    LoopbackHttpServer server([&body, opened](const LoopbackHttpRequest&, LoopbackHttpWriter& writer) {
+        writer.Write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + body.substr(0, 400));
+        opened.wait_for(std::chrono::seconds(20));
+        writer.Write(body.substr(400));
+    });
+    StreamKeepingAudio audio;
+    AudioSlot slot(&audio);
+    DorodWebRequest* request = Make(server.Url("/clip.ogg"), false);
+    DownloadHandlerAudioClip* handler = WebRequestNew<DownloadHandlerAudioClip>(S("clip.ogg"), 14);
+    request->SetDownloadHandler(handler);
+    ASSERT_NE(CreateAudioClipFromDownload(handler, "clip.ogg", true, false, 14), nullptr);
+    IWWWStream* stream = audio.kept;
+    ASSERT_EQ(request->Begin(), kWebErrorOK);
+    for (int i = 0; i < 20000 && StreamBytes(*stream).size() < 400; ++i)
+    {
+        GetBackgroundWorker()->RunMainThreadCallbacks();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    stream->LockHook();
+    EXPECT_FALSE(stream->IsDone());
+    EXPECT_EQ(stream->GetSize(), 1000u);
+    stream->UnlockHook();
+    EXPECT_TRUE(StreamBytes(*stream) == body.substr(0, 400));
+    handler->Release(); // the script destroys its handler
+    gate.set_value();
+    ASSERT_TRUE(Wait(request));
+    EXPECT_EQ(request->GetResult(), kWebErrorOK);
+    request->Release();
+    EXPECT_TRUE(stream->IsDone());
+    EXPECT_EQ(stream->GetSize(), 1000u);
+    EXPECT_TRUE(StreamBytes(*stream) == body);
+    stream->Release();
 }
 } // namespace

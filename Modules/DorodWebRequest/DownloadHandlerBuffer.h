@@ -33,6 +33,11 @@ public:
     // A copy of the body received so far.
     void CopyData(dynamic_array<uint8_t>& out) const;
 
+    // Holds the body's lock across several reads (the lock is recursive):
+    // while held, nothing is appended and the body does not move.
+    void LockBody() const { m_Lock.Lock(); }
+    void UnlockBody() const { m_Lock.Unlock(); }
+
 private:
     // Under the lock: makes room for capacity bytes; false when memory ran out.
     bool ReserveLocked(size_t capacity);

@@ -40,4 +40,5 @@
     X(Physics)          \
     X(UI)               \
     X(IMGUI)            \
-    X(DorodWebRequest)
+    X(DorodWebRequest)  \
+    X(Audio)

@@ -3,6 +3,9 @@
 // against sox's RMS; an Ogg clip against oggdec's samples; clips made from
 // downloads that arrive in pieces.
 #include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioBindings.h"
+#include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
 
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioModule.h"
@@ -455,6 +458,51 @@ TEST_F(AudioClipFixture, LeavingPlayModeUnloadsClipsLoadedWhilePlayingAndForgets
     ASSERT_TRUE(loaded->CreateChannel(false).IsValid());
     GlobalCallbacks::Get().exitPlayMode.Invoke();
     EXPECT_EQ(loaded->GetLoadState(), SoundHandle::kLoadLoaded);
+}
+
+// The managed load state of a clip through its native: a download clip is
+// 0 until its data can play and 2 then; a file clip answers its sound's
+// state (nothing loaded 0, loaded 2). The ambisonic flag is the header's.
+TEST_F(AudioClipFixture, TheLoadStateNativeFollowsDownloadsAndSounds)
+{
+    RegisterInternalCalls_Audio();
+    auto loadState = reinterpret_cast<int32_t (*)(ScriptingObjectPtr)>(
+        const_cast<void*>(ScriptingResolveInternalCall("DorodEngine.AudioClip::get_loadState")));
+    auto ambisonic = reinterpret_cast<bool (*)(ScriptingObjectPtr)>(
+        const_cast<void*>(ScriptingResolveInternalCall("DorodEngine.AudioClip::get_ambisonic")));
+    ASSERT_NE(loadState, nullptr);
+    ASSERT_NE(ambisonic, nullptr);
+    alignas(16) char wrapper[64] = {};
+    auto stateOf = [&](AudioClip* clip) {
+        SetCachedPtrOfScriptingWrapper(reinterpret_cast<ScriptingObjectPtr>(wrapper), clip);
+        return loadState(reinterpret_cast<ScriptingObjectPtr>(wrapper));
+    };
+
+    const std::string wav = folder + "/tone.wav";
+    ASSERT_EQ(std::system(("sox -n -r 48000 -c 1 -b 16 " + wav + " synth 0.1 sine 440 2>/dev/null").c_str()), 0);
+    const std::vector<uint8_t> bytes = ClipTestRead(wav);
+    ClipTestDownload* download = new ClipTestDownload(bytes);
+    AudioModule module;
+    AudioClip* downloaded = module.CreateAudioClipFromStream(download, "http://example.invalid/tone.wav", false, false, 0);
+    ASSERT_NE(downloaded, nullptr);
+    clips.push_back(downloaded);
+    download->Receive(bytes.size() / 2);
+    EXPECT_EQ(stateOf(downloaded), 0);
+    download->Receive(bytes.size());
+    EXPECT_EQ(stateOf(downloaded), 2);
+    download->Release();
+
+    AudioClip* fromFile = MakeClip();
+    fromFile->m_Channels = 1;
+    fromFile->m_Frequency = 48000;
+    fromFile->m_Length = 0.1f;
+    fromFile->m_Ambisonic = true;
+    fromFile->m_PreloadAudioData = false;
+    fromFile->m_Resource = MakeResource(wav, kSoundTypeWav, 1, 48000);
+    EXPECT_EQ(stateOf(fromFile), 0);
+    EXPECT_TRUE(ambisonic(reinterpret_cast<ScriptingObjectPtr>(wrapper)));
+    fromFile->LoadAudioData();
+    EXPECT_EQ(stateOf(fromFile), 2);
 }
 
 TEST_F(AudioClipFixture, ARestartReloadsTheSoundsOfClipsFromFilesAndDownloads)

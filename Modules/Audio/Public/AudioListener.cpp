@@ -149,16 +149,13 @@ float AudioListener::ReadExtensionPropertyValue(int index) const
 
 void AudioListener::ClearExtensionProperties(int nameID)
 {
-    for (size_t i = 0; i < m_ExtensionProperties.size();)
-    {
-        if (m_ExtensionProperties[i].nameID != nameID)
+    // From the last entry down; a removed entry takes the current last one.
+    for (size_t i = m_ExtensionProperties.size(); i-- > 0;)
+        if (m_ExtensionProperties[i].nameID == nameID)
         {
-            ++i;
-            continue;
+            m_ExtensionProperties[i] = m_ExtensionProperties.back();
+            m_ExtensionProperties.pop_back();
         }
-        m_ExtensionProperties[i] = m_ExtensionProperties.back();
-        m_ExtensionProperties.pop_back();
-    }
 }
 
 void AudioListener::InitializeClass()

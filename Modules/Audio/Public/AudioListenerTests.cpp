@@ -1,8 +1,16 @@
 // The listener: its update mode, what it hands the layer as listener 0, and
-// its extension properties.
+// its extension properties; the audio natives of the managed API.
 #include "Modules/Audio/Public/AudioListener.h"
 
+#include "Modules/Audio/Public/AudioBindings.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioPluginEffects.h"
+#include "Modules/Audio/Public/AudioSource.h"
+#include "Runtime/Misc/PluginRegistry.h"
+#include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Serialize/JSONObjectReader.h"
+#include "Runtime/Testing/LogCapture.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -11,6 +19,10 @@
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -105,5 +117,178 @@ TEST_F(AudioListenerFixture, ListenerUnderABodyMovesAtTheFixedStepOnly)
     EXPECT_EQ(ListenerPosition().z, 3.0f);
     object->QueryTransform()->SetParent(nullptr);
     DestroyObjectHighLevel(&body, true);
+}
+
+// ---------------------------------------------------------------- natives
+
+// A managed wrapper's bytes with only its native pointer filled.
+struct FakeWrapper
+{
+    explicit FakeWrapper(Object* object)
+    {
+        std::memset(bytes, 0, sizeof(bytes));
+        SetCachedPtrOfScriptingWrapper(Get(), object);
+    }
+    ScriptingObjectPtr Get() { return reinterpret_cast<ScriptingObjectPtr>(bytes); }
+    alignas(16) char bytes[64];
+};
+
+template <class F> F AudioNative(const char* name)
+{
+    RegisterInternalCalls_Audio();
+    const void* function = ScriptingResolveInternalCall(name);
+    EXPECT_NE(function, nullptr) << name;
+    return reinterpret_cast<F>(const_cast<void*>(function));
+}
+
+typedef int32_t (*CountNative)(ScriptingObjectPtr);
+typedef int32_t (*NameNative)(ScriptingObjectPtr, int32_t, int32_t*);
+typedef float (*ValueNative)(ScriptingObjectPtr, int32_t);
+typedef void (*ClearNative)(ScriptingObjectPtr, const int32_t*);
+typedef bool (*FlagNative)(ScriptingObjectPtr);
+
+// Clearing runs from the last entry down, each removed entry taking the
+// current last one: names 1 2 1 3 4 without 1 are 3 2 4 (a scan from the
+// front would leave 4 2 3).
+TEST_F(AudioListenerFixture, ExtensionNativesOfListenersAndSourcesReadAndClearFromTheBack)
+{
+    GameObject& emitter = CreateGameObject("Emitter", "Transform", "AudioSource", nullptr);
+    AudioListener* listener = object->QueryComponent<AudioListener>();
+    AudioSource* source = emitter.QueryComponent<AudioSource>();
+    for (const char* owner : {"AudioListener", "AudioSource"})
+    {
+        SCOPED_TRACE(owner);
+        const bool isListener = std::string(owner) == "AudioListener";
+        const std::string prefix = std::string("DorodEngine.") + owner + "::";
+        FakeWrapper wrapper(isListener ? static_cast<Object*>(listener) : static_cast<Object*>(source));
+        const int32_t names[] = {1, 2, 1, 3, 4};
+        for (int i = 0; i < 5; ++i)
+        {
+            if (isListener)
+                listener->AddExtensionProperty(names[i], 10 * names[i] + i, 0.5f * static_cast<float>(i));
+            else
+                source->AddExtensionProperty(names[i], 10 * names[i] + i, 0.5f * static_cast<float>(i));
+        }
+        auto count = AudioNative<CountNative>((prefix + "GetNumExtensionProperties").c_str());
+        auto name = AudioNative<NameNative>((prefix + "INTERNAL_CALL_ReadExtensionName(DorodEngine." + owner +
+                                             ",System.Int32,DorodEngine.PropertyName&)").c_str());
+        auto property = AudioNative<NameNative>((prefix + "INTERNAL_CALL_ReadExtensionPropertyName").c_str());
+        auto value = AudioNative<ValueNative>((prefix + "ReadExtensionPropertyValue(System.Int32)").c_str());
+        auto clear = AudioNative<ClearNative>((prefix + "INTERNAL_CALL_ClearExtensionProperties").c_str());
+        EXPECT_EQ(count(wrapper.Get()), 5);
+        int32_t out = -1;
+        EXPECT_EQ(name(wrapper.Get(), 3, &out), 3);
+        EXPECT_EQ(out, 3);
+        EXPECT_EQ(property(wrapper.Get(), 4, &out), 44);
+        EXPECT_EQ(out, 44);
+        EXPECT_EQ(value(wrapper.Get(), 4), 2.0f);
+        for (int32_t outside : {-1, 5})
+        {
+            EXPECT_EQ(name(wrapper.Get(), outside, &out), 0);
+            EXPECT_EQ(out, 0);
+            EXPECT_EQ(property(wrapper.Get(), outside, &out), 0);
+            EXPECT_EQ(value(wrapper.Get(), outside), 0.0f);
+        }
+        const int32_t cleared = 1;
+        clear(wrapper.Get(), &cleared);
+        ASSERT_EQ(count(wrapper.Get()), 3);
+        std::vector<int32_t> left;
+        for (int32_t i = 0; i < 3; ++i)
+            left.push_back(property(wrapper.Get(), i, &out));
+        EXPECT_EQ(left, (std::vector<int32_t>{33, 21, 44}));
+    }
+    DestroyObjectHighLevel(&emitter, true);
+}
+
+// A null wrapper, one whose object is gone and one of another class are all
+// refused as a missing receiver (logged without a scripting runtime) and
+// answer nothing.
+TEST_F(AudioListenerFixture, NativesRefuseAMissingOrForeignReceiver)
+{
+    GameObject& emitter = CreateGameObject("Emitter", "Transform", "AudioSource", nullptr);
+    AudioSource* source = emitter.QueryComponent<AudioSource>();
+    source->AddExtensionProperty(1, 2, 3.0f);
+    auto count = AudioNative<CountNative>("DorodEngine.AudioSource::GetNumExtensionProperties");
+    auto clear = AudioNative<ClearNative>("DorodEngine.AudioSource::INTERNAL_CALL_ClearExtensionProperties");
+    auto playing = AudioNative<FlagNative>("DorodEngine.AudioSource::get_isPlaying");
+    auto ambisonic = AudioNative<FlagNative>("DorodEngine.AudioClip::get_ambisonic");
+    FakeWrapper gone(nullptr);
+    FakeWrapper foreign(object->QueryComponent<AudioListener>());
+    for (ScriptingObjectPtr receiver : {ScriptingObjectPtr(nullptr), gone.Get(), foreign.Get()})
+    {
+        LogCapture log;
+        EXPECT_EQ(count(receiver), 0);
+        const int32_t name = 1;
+        clear(receiver, &name);
+        EXPECT_FALSE(playing(receiver));
+        EXPECT_FALSE(ambisonic(receiver));
+        EXPECT_EQ(log.Count(), 4u);
+    }
+    EXPECT_EQ(source->GetNumExtensionProperties(), 1u);
+    DestroyObjectHighLevel(&emitter, true);
+}
+
+TEST_F(AudioListenerFixture, SourceNativesAnswerItsStateAndAStoppedSourceWithoutAClip)
+{
+    GameObject& emitter = CreateGameObject("Emitter", "Transform", "AudioSource", nullptr);
+    AudioSource* source = emitter.QueryComponent<AudioSource>();
+    FakeWrapper wrapper(source);
+    auto spatialize = AudioNative<FlagNative>("DorodEngine.AudioSource::get_spatializeInternal");
+    auto playing = AudioNative<FlagNative>("DorodEngine.AudioSource::get_isPlaying");
+    auto clip = AudioNative<ScriptingObjectPtr (*)(ScriptingObjectPtr)>("DorodEngine.AudioSource::get_clip");
+    EXPECT_FALSE(spatialize(wrapper.Get()));
+    source->SetSpatialize(true);
+    EXPECT_TRUE(spatialize(wrapper.Get()));
+    EXPECT_FALSE(playing(wrapper.Get()));
+    EXPECT_EQ(clip(wrapper.Get()), nullptr);
+    DestroyObjectHighLevel(&emitter, true);
+}
+
+// The plug-in list the registry reads, as the test sets it.
+std::vector<void*> s_BindingPluginDefinitions;
+int32_t BindingPluginDefinitionsGetter(void*** definitions)
+{
+    *definitions = s_BindingPluginDefinitions.data();
+    return static_cast<int32_t>(s_BindingPluginDefinitions.size());
+}
+
+AudioEffectDefinition BindingPluginDefinition(const char* name, uint64_t flags)
+{
+    AudioEffectDefinition def;
+    std::memset(&def, 0, sizeof(def));
+    def.structSize = sizeof(def);
+    def.paramStructSize = sizeof(AudioEffectParameterDefinition);
+    std::strncpy(def.name, name, sizeof(def.name));
+    def.flags = flags;
+    return def;
+}
+
+// The configured names count only when a registered definition with the
+// matching flag bears them.
+TEST_F(AudioListenerFixture, PluginNamesNeedARegisteredDefinitionWithTheirFlag)
+{
+    const size_t plugins = GetPluginCount();
+    const char json[] = "{\"m_SpatializerPlugin\": \"Spatial\", \"m_AmbisonicDecoderPlugin\": \"Decoder\"}";
+    JSONObjectReader reader(json, sizeof(json) - 1, 0, false);
+    manager->Transfer(reader);
+    ASSERT_STREQ(manager->GetSpatializerPlugin().c_str(), "Spatial");
+    EXPECT_STREQ(manager->GetSpatializerPluginName().c_str(), "");
+
+    static AudioEffectDefinition spatial = BindingPluginDefinition("Spatial", kAudioEffectIsSpatializer);
+    static AudioEffectDefinition plainDecoder = BindingPluginDefinition("Decoder", kAudioEffectIsSpatializer);
+    static AudioEffectDefinition decoder = BindingPluginDefinition("Real", kAudioEffectIsAmbisonicDecoder);
+    s_BindingPluginDefinitions = {&spatial, &plainDecoder, &decoder};
+    PluginRecord record = {};
+    record.audioEffectDefinitions = BindingPluginDefinitionsGetter;
+    ASSERT_TRUE(RegisterPlugin(record));
+    EXPECT_STREQ(manager->GetSpatializerPluginName().c_str(), "Spatial");
+    EXPECT_STREQ(manager->GetAmbisonicDecoderPluginName().c_str(), ""); // registered without the decoder flag
+    const char swapped[] = "{\"m_SpatializerPlugin\": \"Real\", \"m_AmbisonicDecoderPlugin\": \"Real\"}";
+    JSONObjectReader second(swapped, sizeof(swapped) - 1, 0, false);
+    manager->Transfer(second);
+    EXPECT_STREQ(manager->GetSpatializerPluginName().c_str(), "");
+    EXPECT_STREQ(manager->GetAmbisonicDecoderPluginName().c_str(), "Real");
+    TruncatePlugins(plugins);
+    s_BindingPluginDefinitions.clear();
 }
 } // namespace

@@ -1132,3 +1132,31 @@ void RegisterClass_AudioManager()
     desc.cleanupClass = &AudioManager::CleanupClass;
     RegisterEngineClass(desc);
 }
+
+namespace
+{
+core::string RegisteredPluginName(const core::string& configured, uint64_t flag)
+{
+    if (!configured.empty())
+    {
+        for (AudioEffectDefinitionHolder* holder : AudioPluginEffects::GetDefinitionsWithFlags(flag))
+        {
+            const char* name = holder->definition->definition.name;
+            if (std::strncmp(name, configured.c_str(), sizeof(holder->definition->definition.name)) == 0 &&
+                configured.size() <= sizeof(holder->definition->definition.name))
+                return configured;
+        }
+    }
+    return core::string(kMemAudio);
+}
+} // namespace
+
+core::string AudioManager::GetSpatializerPluginName() const
+{
+    return RegisteredPluginName(m_SpatializerPlugin, kAudioEffectIsSpatializer);
+}
+
+core::string AudioManager::GetAmbisonicDecoderPluginName() const
+{
+    return RegisteredPluginName(m_AmbisonicDecoderPlugin, kAudioEffectIsAmbisonicDecoder);
+}

@@ -186,6 +186,10 @@ public:
     bool GetVirtualizeEffects() const { return m_VirtualizeEffects; }
     const core::string& GetSpatializerPlugin() const { return m_SpatializerPlugin; }
     const core::string& GetAmbisonicDecoderPlugin() const { return m_AmbisonicDecoderPlugin; }
+    // The configured spatializer (ambisonic decoder) when a registered
+    // plug-in definition with the matching flag bears its name, else "".
+    core::string GetSpatializerPluginName() const;
+    core::string GetAmbisonicDecoderPluginName() const;
     void SetSpeakerMode(int mode) { m_DefaultSpeakerMode = mode; }
     void SetSampleRate(int rate) { m_SampleRate = rate; }
     void SetDSPBufferSize(int size) { m_DSPBufferSize = size; }

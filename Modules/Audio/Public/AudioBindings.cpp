@@ -1,0 +1,163 @@
+#include "Modules/Audio/Public/AudioBindings.h"
+
+#include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioListener.h"
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioSource.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Mono/ScriptingApi.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+
+#include <cstdint>
+
+namespace
+{
+// The receiver's engine object of class T; a null wrapper, a destroyed
+// object or one of another class raises System.NullReferenceException once.
+template <class T> T* AudioReceiver(ScriptingObjectPtr self)
+{
+    T* typed = ObjectCast<T>(GetCachedPtrFromScriptingWrapper(self));
+    if (typed == nullptr)
+        RaiseNullReferenceExceptionForWrapper(self);
+    return typed;
+}
+
+ScriptingStringPtr AudioSettings_CUSTOM_GetSpatializerPluginName()
+{
+    AudioManager* manager = GetAudioManager();
+    return ScriptingStringNew(manager != nullptr ? manager->GetSpatializerPluginName().c_str() : "");
+}
+
+ScriptingStringPtr AudioSettings_CUSTOM_GetAmbisonicDecoderPluginName()
+{
+    AudioManager* manager = GetAudioManager();
+    return ScriptingStringNew(manager != nullptr ? manager->GetAmbisonicDecoderPluginName().c_str() : "");
+}
+
+ScriptingObjectPtr AudioExtensionManager_CUSTOM_GetAudioListener()
+{
+    AudioManager* manager = GetAudioManager();
+    AudioListener* listener = manager != nullptr ? manager->GetActiveListener() : nullptr;
+    return listener != nullptr ? GetOrCreateScriptingWrapper(listener) : nullptr;
+}
+
+bool AudioClip_CUSTOM_get_ambisonic(ScriptingObjectPtr self)
+{
+    AudioClip* clip = AudioReceiver<AudioClip>(self);
+    return clip != nullptr && clip->m_Ambisonic;
+}
+
+// The managed load state (0 unloaded, 1 loading, 2 loaded, 3 failed).
+int32_t AudioClip_CUSTOM_get_loadState(ScriptingObjectPtr self)
+{
+    AudioClip* clip = AudioReceiver<AudioClip>(self);
+    if (clip == nullptr)
+        return 0;
+    if (clip->GetLegacyData() != nullptr)
+        return clip->ReadyToPlay() ? 2 : 0;
+    switch (clip->GetLoadState())
+    {
+        case SoundHandle::kLoadOpeningContainer:
+        case SoundHandle::kLoadOpeningSubSound:
+            return 1;
+        case SoundHandle::kLoadLoaded:
+            return 2;
+        case SoundHandle::kLoadFailed:
+            return 3;
+        default:
+            return 0;
+    }
+}
+
+// The extension-property natives, alike for listeners and sources; an
+// out-of-range index reads 0.
+template <class T> int32_t ExtensionCount(ScriptingObjectPtr self)
+{
+    T* owner = AudioReceiver<T>(self);
+    return owner != nullptr ? static_cast<int32_t>(owner->GetNumExtensionProperties()) : 0;
+}
+
+template <class T> int32_t ExtensionName(ScriptingObjectPtr self, int32_t index, int32_t* name)
+{
+    T* owner = AudioReceiver<T>(self);
+    if (owner == nullptr)
+        return 0;
+    const int32_t id = owner->ReadExtensionName(index);
+    if (name != nullptr)
+        *name = id;
+    return id;
+}
+
+template <class T> int32_t ExtensionPropertyName(ScriptingObjectPtr self, int32_t index, int32_t* name)
+{
+    T* owner = AudioReceiver<T>(self);
+    if (owner == nullptr)
+        return 0;
+    const int32_t id = owner->ReadExtensionPropertyName(index);
+    if (name != nullptr)
+        *name = id;
+    return id;
+}
+
+template <class T> float ExtensionPropertyValue(ScriptingObjectPtr self, int32_t index)
+{
+    T* owner = AudioReceiver<T>(self);
+    return owner != nullptr ? owner->ReadExtensionPropertyValue(index) : 0.0f;
+}
+
+template <class T> void ClearExtensions(ScriptingObjectPtr self, const int32_t* name)
+{
+    T* owner = AudioReceiver<T>(self);
+    if (owner != nullptr && name != nullptr)
+        owner->ClearExtensionProperties(*name);
+}
+
+ScriptingObjectPtr AudioSource_CUSTOM_get_clip(ScriptingObjectPtr self)
+{
+    AudioSource* source = AudioReceiver<AudioSource>(self);
+    AudioClip* clip = source != nullptr ? static_cast<AudioClip*>(source->m_audioClip) : nullptr;
+    return clip != nullptr ? GetOrCreateScriptingWrapper(clip) : nullptr;
+}
+
+bool AudioSource_CUSTOM_get_isPlaying(ScriptingObjectPtr self)
+{
+    AudioSource* source = AudioReceiver<AudioSource>(self);
+    return source != nullptr && source->IsPlaying();
+}
+
+bool AudioSource_CUSTOM_get_spatializeInternal(ScriptingObjectPtr self)
+{
+    AudioSource* source = AudioReceiver<AudioSource>(self);
+    return source != nullptr && source->Spatialize;
+}
+
+#define AUDIO_BINDING(name, function) {name, reinterpret_cast<const void*>(&function)},
+const ScriptingInternalCallEntry s_AudioBindingEntries[] = {
+    AUDIO_BINDING("DorodEngine.AudioSettings::GetSpatializerPluginName", AudioSettings_CUSTOM_GetSpatializerPluginName)
+    AUDIO_BINDING("DorodEngine.AudioSettings::GetAmbisonicDecoderPluginName", AudioSettings_CUSTOM_GetAmbisonicDecoderPluginName)
+    AUDIO_BINDING("DorodEngine.AudioExtensionManager::GetAudioListener", AudioExtensionManager_CUSTOM_GetAudioListener)
+    AUDIO_BINDING("DorodEngine.AudioClip::get_ambisonic", AudioClip_CUSTOM_get_ambisonic)
+    AUDIO_BINDING("DorodEngine.AudioClip::get_loadState", AudioClip_CUSTOM_get_loadState)
+    AUDIO_BINDING("DorodEngine.AudioListener::GetNumExtensionProperties", ExtensionCount<AudioListener>)
+    AUDIO_BINDING("DorodEngine.AudioListener::INTERNAL_CALL_ReadExtensionName", ExtensionName<AudioListener>)
+    AUDIO_BINDING("DorodEngine.AudioListener::INTERNAL_CALL_ReadExtensionPropertyName", ExtensionPropertyName<AudioListener>)
+    AUDIO_BINDING("DorodEngine.AudioListener::ReadExtensionPropertyValue", ExtensionPropertyValue<AudioListener>)
+    AUDIO_BINDING("DorodEngine.AudioListener::INTERNAL_CALL_ClearExtensionProperties", ClearExtensions<AudioListener>)
+    AUDIO_BINDING("DorodEngine.AudioSource::get_clip", AudioSource_CUSTOM_get_clip)
+    AUDIO_BINDING("DorodEngine.AudioSource::get_isPlaying", AudioSource_CUSTOM_get_isPlaying)
+    AUDIO_BINDING("DorodEngine.AudioSource::get_spatializeInternal", AudioSource_CUSTOM_get_spatializeInternal)
+    AUDIO_BINDING("DorodEngine.AudioSource::GetNumExtensionProperties", ExtensionCount<AudioSource>)
+    AUDIO_BINDING("DorodEngine.AudioSource::INTERNAL_CALL_ReadExtensionName", ExtensionName<AudioSource>)
+    AUDIO_BINDING("DorodEngine.AudioSource::INTERNAL_CALL_ReadExtensionPropertyName", ExtensionPropertyName<AudioSource>)
+    AUDIO_BINDING("DorodEngine.AudioSource::ReadExtensionPropertyValue", ExtensionPropertyValue<AudioSource>)
+    AUDIO_BINDING("DorodEngine.AudioSource::INTERNAL_CALL_ClearExtensionProperties", ClearExtensions<AudioSource>)
+};
+#undef AUDIO_BINDING
+} // namespace
+
+void RegisterInternalCalls_Audio()
+{
+    ScriptingAddInternalCalls(s_AudioBindingEntries, sizeof(s_AudioBindingEntries) / sizeof(s_AudioBindingEntries[0]));
+}
