@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-namespace
+namespace muscle_axes_tests
 {
 using namespace animus;
 
@@ -266,4 +266,4 @@ TEST_F(MuscleAxesTest, TwistMovesFromTheBoneToTheChild)
         }
     }
 }
-} // namespace
+} // namespace muscle_axes_tests
