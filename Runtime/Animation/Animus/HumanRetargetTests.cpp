@@ -6,6 +6,7 @@
 #include "Runtime/Animation/Animus/HumanRetarget.h"
 
 #include "Runtime/Animation/Animus/AnimusAllocator.h"
+#include "Runtime/Animation/Animus/HumanBody.h"
 #include "Runtime/Animation/Animus/SkeletonPose.h"
 
 #include <Eigen/Geometry>
@@ -60,6 +61,8 @@ protected:
         humanSkeleton->m_AxesArray[0].m_Length = 0.2f;
         humanDefaults->m_X[1] = MakeX(0.0, 1.0, 0.0, 0.3, 0, 0, 1, 1.0);
         humanDefaults->m_X[2] = MakeX(0.1, -0.9, 0.0, -0.2, 1, 0, 0, 1.0);
+        // The foot's axes frame its rest rotation: zero muscles keep it.
+        humanSkeleton->m_AxesArray[0].m_PreQ = humanDefaults->m_X[2].q;
         human.m_Skeleton = humanSkeleton;
         human.m_SkeletonPose = humanDefaults;
         human.m_HumanBoneIndex[0] = 1;
@@ -190,7 +193,7 @@ TEST_F(HumanRetargetTest, TheRootAndGoalsArePlacedByTheAvatarRoot)
         EXPECT_EQ(pose.m_LookAtWeight.y, 0.0f);
 
         ExpectX(output->m_HumanLocalPose->m_X[0], wantRoot, "local root");
-        EXPECT_TRUE(SameBytes(output->m_HumanLocalPose->m_X[2], humanDefaults->m_X[2]));
+        ExpectX(output->m_HumanLocalPose->m_X[2], ToEigen(humanDefaults->m_X[2]), "local foot");
         ExpectX(output->m_HumanGlobalPose->m_X[2],
                 ToEigen(humanDefaults->m_X[0]) * ToEigen(humanDefaults->m_X[1]) * ToEigen(humanDefaults->m_X[2]),
                 "global foot");
@@ -259,4 +262,146 @@ TEST_F(HumanRetargetTest, TheIKStepRemembersTheFeetAndClearsTheWeights)
     AvatarIKStep(avatar, *input, *workspace, *memory, *output, true);
     ExpectX(global.m_X[1], ToEigen(pose.m_RootX) * ToEigen(local.m_X[1]), "hips refreshed");
 }
+// A figure rig without chest, upper chest, neck or shoulders: root, hips,
+// legs, spine, head and arms, in a T-pose whose body root is the origin.
+// Every bone's axes frame its rest rotation, so zero muscles keep it.
+class HumanFigureTest : public ::testing::Test
+{
+protected:
+    struct NodeSpec
+    {
+        int parent, bone;
+        double tx, ty, tz, angle, ax, ay, az;
+    };
+    void SetUp() override
+    {
+        static const NodeSpec kNodes[] = {
+            {-1, -1, 0, 0, 0, 0, 0, 0, 1},      {0, 0, 0, 1.0, 0, 0.1, 0, 1, 0},
+            {1, 1, -0.1, -0.05, 0, 0.05, 1, 0, 0}, {2, 3, 0, -0.45, 0, -0.1, 1, 0, 0},
+            {3, 5, 0, -0.42, 0, 0.2, 0, 0, 1},  {1, 2, 0.1, -0.05, 0, 0.05, 1, 0, 0},
+            {5, 4, 0, -0.45, 0, -0.1, 1, 0, 0}, {6, 6, 0, -0.42, 0, -0.2, 0, 0, 1},
+            {1, 7, 0, 0.1, 0, 0.02, 0, 0, 1},   {8, 11, 0, 0.55, 0, 0.1, 0, 1, 0},
+            {8, 14, -0.18, 0.4, 0, 0.3, 0, 0, 1}, {10, 16, -0.3, 0, 0, -0.3, 0, 0, 1},
+            {11, 18, -0.25, 0, 0, 0.1, 1, 0, 0}, {8, 15, 0.18, 0.4, 0, -0.3, 0, 0, 1},
+            {13, 17, 0.3, 0, 0, 0.3, 0, 0, 1},  {14, 19, 0.25, 0, 0, -0.1, 1, 0, 0},
+        };
+        const uint32_t count = sizeof(kNodes) / sizeof(kNodes[0]);
+        skeleton = CreateSkeleton(count, count - 1, allocator);
+        defaults = CreateSkeletonPose(*skeleton, allocator);
+        local = CreateSkeletonPose(*skeleton, allocator);
+        global = CreateSkeletonPose(*skeleton, allocator);
+        ASSERT_TRUE(skeleton && defaults && local && global);
+        for (uint32_t n = 0; n < count; ++n)
+        {
+            const NodeSpec& node = kNodes[n];
+            skeleton->m_Node.Get()[n].m_ParentId = node.parent;
+            defaults->m_X[n] = MakeX(node.tx, node.ty, node.tz, node.angle, node.ax, node.ay, node.az, 1.0);
+            if (node.bone < 0)
+                continue;
+            human.m_HumanBoneIndex[node.bone] = int32_t(n);
+            skeleton->m_Node.Get()[n].m_AxesId = int32_t(n - 1);
+            Axes& axes = skeleton->m_AxesArray[n - 1];
+            axes.m_PostQ = MakeX(0, 0, 0, 0.25 * double(n), 0, 1, 0, 1).q;
+            axes.m_PreQ = QuatMul(defaults->m_X[n].q, axes.m_PostQ);
+            axes.m_Sgn = float3{1.0f, -1.0f, 1.0f, 1.0f};
+            axes.m_Limit.m_Min = float3{-0.5f, -0.7f, -0.9f, 0.0f};
+            axes.m_Limit.m_Max = float3{0.6f, 0.8f, 1.1f, 0.0f};
+            axes.m_Type = 1;
+            axes.m_Length = 0.12f;
+        }
+        human.m_Skeleton = skeleton;
+        human.m_SkeletonPose = defaults;
+        // The hips placed relative to the body root, which then is the
+        // identity.
+        SkeletonPoseLocalToGlobal(*skeleton, *defaults, *global);
+        const xform body = HumanComputeRootXform(human, *global);
+        const float4 inverse = QuatConjugate(body.q);
+        defaults->m_X[1].t = QuatRotate(inverse, Sub3(defaults->m_X[1].t, body.t));
+        defaults->m_X[1].q = QuatNormalize(QuatMul(inverse, defaults->m_X[1].q));
+        HumanPoseReset(source);
+    }
+    void TearDown() override
+    {
+        DestroySkeletonPose(global, allocator);
+        DestroySkeletonPose(local, allocator);
+        DestroySkeletonPose(defaults, allocator);
+        DestroySkeleton(skeleton, allocator);
+    }
+    void Retarget() { HumanPoseToSkeletonPose(human, source, nullptr, XFormIdentity(), destination, *local, *global); }
+
+    memory::AnimusAllocator allocator{kMemAnimation};
+    Human human;
+    Skeleton* skeleton = nullptr;
+    SkeletonPose* defaults = nullptr;
+    SkeletonPose* local = nullptr;
+    SkeletonPose* global = nullptr;
+    HumanPose source, destination;
+};
+
+TEST_F(HumanFigureTest, ZeroMusclesReproduceTheDefaultPose)
+{
+    Retarget();
+    for (uint32_t n = 0; n < skeleton->m_NodeCount; ++n)
+    {
+        SCOPED_TRACE(n);
+        ExpectX(local->m_X[n], ToEigen(defaults->m_X[n]), "node");
+    }
+}
+
+TEST_F(HumanFigureTest, AnArmMuscleTurnsOnlyTheUpperArmByItsLimit)
+{
+    // Left Arm Down-Up is the upper arm's first muscle, its third lane (z,
+    // positive sign); the absent shoulder's Down-Up reaches it by 0.15.
+    struct Case
+    {
+        int muscle;
+        float value;
+        double angle;
+    };
+    const Case cases[] = {{39, 1.0f, 1.1}, {39, -1.0f, -0.9}, {39, 0.5f, 0.55}, {37, 1.0f, 0.15 * 1.1}};
+    const int upperArm = 10;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "muscle " << c.muscle << " value " << c.value);
+        HumanPoseReset(source);
+        source.m_DoFArray[c.muscle] = c.value;
+        Retarget();
+        const Axes& axes = skeleton->m_AxesArray[uint32_t(upperArm - 1)];
+        const Eigen::Quaterniond pre(axes.m_PreQ.w, axes.m_PreQ.x, axes.m_PreQ.y, axes.m_PreQ.z);
+        const Eigen::Quaterniond post(axes.m_PostQ.w, axes.m_PostQ.x, axes.m_PostQ.y, axes.m_PostQ.z);
+        const Eigen::Quaterniond want = pre * Eigen::AngleAxisd(c.angle, Eigen::Vector3d::UnitZ()) * post.conjugate();
+        const float4 got = local->m_X[upperArm].q;
+        EXPECT_LT(Eigen::Quaterniond(got.w, got.x, got.y, got.z).angularDistance(want), 2e-6);
+        for (uint32_t n = 2; n < skeleton->m_NodeCount; ++n)
+            if (n != uint32_t(upperArm))
+            {
+                const float4 q = local->m_X[n].q, d = defaults->m_X[n].q;
+                EXPECT_LT(Eigen::Quaterniond(q.w, q.x, q.y, q.z).angularDistance(Eigen::Quaterniond(d.w, d.x, d.y, d.z)),
+                          2e-6)
+                    << "node " << n;
+            }
+    }
+}
+
+TEST_F(HumanFigureTest, TranslationsMoveTheirBonesInTheReferenceFrame)
+{
+    human.m_HasTDoF = true;
+    human.m_Scale = 1.5f;
+    // The left upper leg's translation (index 4) is measured in the hips'
+    // axes frame; the spine's (index 0) likewise.
+    source.m_TDoFArray[4] = float3{0.02f, -0.01f, 0.03f, 0.0f};
+    source.m_TDoFArray[0] = float3{0.0f, 0.04f, 0.0f, 0.0f};
+    Retarget();
+    const float4 post = skeleton->m_AxesArray[0].m_PostQ;
+    const Eigen::Quaterniond frame(post.w, post.x, post.y, post.z);
+    for (const auto& [node, index] : {std::pair<uint32_t, int>{2, 4}, std::pair<uint32_t, int>{8, 0}})
+    {
+        SCOPED_TRACE(node);
+        const float3 t = source.m_TDoFArray[index];
+        const Eigen::Vector3d want = ToEigen(defaults->m_X[node]).translation() + frame * (1.5 * Eigen::Vector3d(t.x, t.y, t.z));
+        const float3 got = local->m_X[node].t;
+        EXPECT_LT((Eigen::Vector3d(got.x, got.y, got.z) - want).norm(), 1e-6);
+    }
+}
+
 } // namespace
