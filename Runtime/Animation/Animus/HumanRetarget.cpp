@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/Animus/AnimusMath.h"
 #include "Runtime/Animation/Animus/HumanBody.h"
+#include "Runtime/Animation/Animus/HumanRootMotion.h"
 #include "Runtime/Animation/Animus/MuscleAxes.h"
 #include "Runtime/Animation/Animus/SkeletonPose.h"
 
@@ -144,7 +145,6 @@ void AvatarRetargetStep(const AvatarConstant& avatar, const AvatarEvaluationInpu
                         AvatarEvaluationWorkspace& workspace, AvatarMemory& memory, AvatarEvaluationOutput& output,
                         bool fullPose)
 {
-    (void)input;
     if (HumanSkeletonWithNodes(avatar) == nullptr || workspace.m_BaseHumanPose == nullptr ||
         workspace.m_HumanPose == nullptr || output.m_HumanLocalPose == nullptr || output.m_HumanGlobalPose == nullptr)
         return;
@@ -163,6 +163,11 @@ void AvatarRetargetStep(const AvatarConstant& avatar, const AvatarEvaluationInpu
         HumanPoseToSkeletonPose(human, base, &goals, root, pose, *output.m_HumanLocalPose, *output.m_HumanGlobalPose);
     }
     ClearGoalWeights(pose);
+    if (input.m_FeetStep != 0)
+    {
+        HumanStabilizeFoot(true, avatar, input, memory, output, workspace);
+        HumanStabilizeFoot(false, avatar, input, memory, output, workspace);
+    }
 }
 
 void AvatarWriteSkeletonPose(const AvatarConstant& avatar, const AvatarEvaluationInput& input,

@@ -5,9 +5,9 @@
 // The muscles become node rotations through each bone's axes (absent
 // optional bones' muscles folded onto their neighbours), the hips are
 // placed relative to the body root, and the translation degrees of freedom
-// move their bones when the human has them. The output step shares the
-// limbs' twist out before writing the avatar pose. Not yet: the feet step
-// of the retarget step.
+// move their bones when the human has them; under the input's feet-step
+// flag both foot goals are stabilised. The output step shares the limbs'
+// twist out before writing the avatar pose.
 //
 // Every operation does nothing for an avatar without a human or whose
 // human skeleton has no nodes. They run inside one animator's evaluation

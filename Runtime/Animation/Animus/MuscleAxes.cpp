@@ -155,6 +155,18 @@ float PolyAsin(float s)
     return PolyAtan2(s, c2 > 0.0f ? std::sqrt(c2) : 0.0f);
 }
 
+float4 RotationFromAngles(const float3& angles)
+{
+    float t[3] = {angles.x, angles.y, angles.z};
+    for (float& lane : t)
+    {
+        float h = Wrap(lane) * 0.5f;
+        h = h < -kHalfAngleLimit ? -kHalfAngleLimit : (h > kHalfAngleLimit ? kHalfAngleLimit : h);
+        lane = PolySin(h) / PolyCos(h);
+    }
+    return QuatNormalize(float4{t[0], t[1], t[2], 1.0f});
+}
+
 void SkeletonSetDoF(const Skeleton& skeleton, SkeletonPose& pose, const float4& dof, int32_t node)
 {
     if (!NodeHolds(skeleton, pose, node))

@@ -22,6 +22,10 @@ float PolyAtan(float x);
 float PolyAtan2(float y, float x);
 float PolyAsin(float s);
 
+// The rotation of a per-lane angle vector: each lane wrapped into +-pi,
+// halved and clamped short of a right angle, then normalize(tan, 1).
+float4 RotationFromAngles(const float3& angles);
+
 // The node's local rotation from a degree-of-freedom vector (lanes x, y,
 // z; w ignored). A node without axes stores normalize(v.xyz, 1).
 void SkeletonSetDoF(const Skeleton& skeleton, SkeletonPose& pose, const float4& dof, int32_t node);
