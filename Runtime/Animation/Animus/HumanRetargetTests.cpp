@@ -7,12 +7,16 @@
 
 #include "Runtime/Animation/Animus/AnimusAllocator.h"
 #include "Runtime/Animation/Animus/HumanBody.h"
+#include "Runtime/Animation/Animus/MuscleAxes.h"
 #include "Runtime/Animation/Animus/SkeletonPose.h"
 
 #include <Eigen/Geometry>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <random>
+#include <vector>
 
 namespace
 {
@@ -402,6 +406,203 @@ TEST_F(HumanFigureTest, TranslationsMoveTheirBonesInTheReferenceFrame)
         const float3 got = local->m_X[node].t;
         EXPECT_LT((Eigen::Vector3d(got.x, got.y, got.z) - want).norm(), 1e-6);
     }
+}
+
+// The limb solve on the figure's left arm (upper arm 10, lower arm 11,
+// hand 12), with the law of cosines as the oracle of reach.
+class HumanLimbTest : public HumanFigureTest
+{
+protected:
+    void SetUp() override
+    {
+        HumanFigureTest::SetUp();
+        // The arm bones' axes along the bone towards the child (-x here),
+        // as a rig's are, so that twisting a bone keeps its child in place.
+        for (uint32_t n : {10u, 11u})
+        {
+            Axes& axes = skeleton->m_AxesArray[n - 1];
+            axes.m_PostQ = MakeX(0, 0, 0, M_PI, 0, 0, 1, 1).q;
+            axes.m_PreQ = QuatMul(defaults->m_X[n].q, axes.m_PostQ);
+        }
+        scratch = CreateSkeletonPose(*skeleton, allocator);
+        ASSERT_NE(scratch, nullptr);
+        Retarget();
+        SkeletonPoseLocalToGlobal(*skeleton, *local, *global);
+        HumanPoseReset(goals);
+    }
+    void TearDown() override
+    {
+        DestroySkeletonPose(scratch, allocator);
+        HumanFigureTest::TearDown();
+    }
+    Eigen::Vector3d At(uint32_t node) const
+    {
+        const float3& t = global->m_X[node].t;
+        return Eigen::Vector3d(t.x, t.y, t.z);
+    }
+    void Solve()
+    {
+        HumanIKSolve(human, goals, *local, *global, *scratch);
+        SkeletonPoseLocalToGlobal(*skeleton, *local, *global);
+    }
+    SkeletonPose* scratch = nullptr;
+    HumanPose goals;
+};
+
+TEST_F(HumanLimbTest, ReachableTargetsAreReachedWithTheLimbsLengths)
+{
+    const Eigen::Vector3d shoulder = At(10);
+    const double a = (At(11) - At(10)).norm(), b = (At(12) - At(11)).norm();
+    std::vector<xform> rest;
+    for (uint32_t n = 0; n < skeleton->m_NodeCount; ++n)
+        rest.push_back(local->m_X[n]);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    const double h = human.m_ArmStretch;
+    for (int trial = 0; trial < 20; ++trial)
+    {
+        SCOPED_TRACE(trial);
+        for (uint32_t n = 0; n < skeleton->m_NodeCount; ++n)
+            local->m_X[n] = rest[n];
+        SkeletonPoseLocalToGlobal(*skeleton, *local, *global);
+        Eigen::Vector3d direction(unit(random), unit(random), unit(random));
+        direction.normalize();
+        const double reach = std::fabs(a - b) + 0.05 + (0.5 + 0.5 * unit(random)) * ((1 - h) * (a + b) - std::fabs(a - b) - 0.07);
+        const Eigen::Vector3d target = shoulder + direction * reach;
+        HumanGoal& goal = goals.m_GoalArray[2];
+        goal.m_X.t = float3{float(target.x()), float(target.y()), float(target.z()), 0.0f};
+        const Eigen::Quaterniond wanted(Eigen::AngleAxisd(3.0 * unit(random), Eigen::Vector3d(unit(random), unit(random), 1).normalized()));
+        goal.m_X.q = float4{float(wanted.x()), float(wanted.y()), float(wanted.z()), float(wanted.w())};
+        goal.m_WeightT = 1.0f;
+        goal.m_WeightR = 1.0f;
+        Solve();
+        EXPECT_LT((At(12) - target).norm(), 1e-4);
+        EXPECT_NEAR((At(11) - At(10)).norm(), a, 1e-5);
+        EXPECT_NEAR((At(12) - At(11)).norm(), b, 1e-5);
+        // The hand's axes frame takes the goal's rotation.
+        const float4 post = skeleton->m_AxesArray[11].m_PostQ;
+        const float4 q = global->m_X[12].q;
+        const Eigen::Quaterniond frame = Eigen::Quaterniond(q.w, q.x, q.y, q.z) * Eigen::Quaterniond(post.w, post.x, post.y, post.z);
+        EXPECT_LT(frame.angularDistance(wanted), 1e-4);
+        for (float x : {local->m_X[10].q.x, local->m_X[11].q.w, local->m_X[12].q.y})
+            EXPECT_FALSE(std::isnan(x));
+    }
+}
+
+TEST_F(HumanLimbTest, UnreachableTargetsStretchTheLimbByAtMostItsStretch)
+{
+    const double a = (At(11) - At(10)).norm(), b = (At(12) - At(11)).norm();
+    const double h = human.m_ArmStretch;
+    for (double far : {0.97, 1.0, 1.03, 2.0})
+    {
+        SCOPED_TRACE(far);
+        SetUp();
+        const Eigen::Vector3d target = At(10) + Eigen::Vector3d(-1, 0.2, 0.1).normalized() * (far * (a + b));
+        HumanGoal& goal = goals.m_GoalArray[2];
+        goal.m_X.t = float3{float(target.x()), float(target.y()), float(target.z()), 0.0f};
+        goal.m_WeightT = 1.0f;
+        Solve();
+        const double grown = ((At(11) - At(10)).norm() + (At(12) - At(11)).norm()) / (a + b);
+        EXPECT_LE(grown, 1.0 + h + 1e-6);
+        EXPECT_GT(grown, 1.0);
+        // The stretch follows k = clamp((u - (1 - h)) / 2h), 1 + h k^2.
+        const double k = std::fmin(1.0, (far - (1 - h)) / (2 * h));
+        EXPECT_NEAR(grown, 1.0 + h * k * k, 1e-5);
+        TearDown();
+    }
+    SetUp();
+}
+
+TEST(HumanLimbWeights, TopBoneWeightIsTheFourthPowerOfTheRest)
+{
+    EXPECT_EQ(HumanLimbTopWeight(0.5f), 0.0625f);
+    EXPECT_EQ(HumanLimbTopWeight(1.0f), 0.0f);
+    EXPECT_EQ(HumanLimbTopWeight(0.0f), 1.0f);
+    for (float w : {0.1f, 0.3f, 0.7f, 0.9f, 0.99f})
+        EXPECT_NEAR(HumanLimbTopWeight(w), std::pow(1.0 - w, 4.0), 0.01 * std::pow(1.0 - w, 4.0)) << w;
+}
+
+TEST(HumanLimbHints, HintIsIgnoredBelowFivePercentBendAndFadesInToTen)
+{
+    memory::AnimusAllocator allocator{kMemAnimation};
+    Skeleton* skeleton = CreateSkeleton(3, 0, allocator);
+    SkeletonPose* local = CreateSkeletonPose(*skeleton, allocator);
+    SkeletonPose* global = CreateSkeletonPose(*skeleton, allocator);
+    ASSERT_TRUE(skeleton && local && global);
+    skeleton->m_Node.Get()[1].m_ParentId = 0;
+    skeleton->m_Node.Get()[2].m_ParentId = 1;
+    // The limb along x, bent by m towards +y; the hint lies along +z, a
+    // quarter turn about x away.
+    for (const auto& [bend, turn] : {std::pair<double, double>{0.04, 0.0}, {0.075, 2 * std::atan(0.5)}, {0.2, M_PI / 2}})
+    {
+        SCOPED_TRACE(bend);
+        // The middle's distance from the axis as that fraction of the limb's
+        // length 2 sqrt(0.25 + m^2).
+        const double m = bend / std::sqrt(1.0 - 4.0 * bend * bend);
+        local->m_X[0] = XFormIdentity();
+        local->m_X[1] = MakeX(0.5, m, 0, 0, 0, 0, 1, 1);
+        local->m_X[2] = MakeX(0.5, -m, 0, 0, 0, 0, 1, 1);
+        SkeletonPoseLocalToGlobal(*skeleton, *local, *global);
+        const double length = 2.0 * std::hypot(0.5, m);
+        const double fraction = m / length;
+        HumanLimbHint(*skeleton, 0, 1, 2, float3{0.5f, 0.0f, 1.0f, 0.0f}, *local, *global, 1.0f, 0.05f);
+        const float4 q = local->m_X[0].q;
+        const double angle = 2.0 * std::atan2(std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z), q.w);
+        const double expected = fraction <= 0.05 ? 0.0
+                                : fraction >= 0.1 ? M_PI / 2
+                                                  : 2 * std::atan((fraction - 0.05) / 0.05);
+        EXPECT_NEAR(angle, expected, 1e-4) << fraction;
+        EXPECT_NEAR(angle, turn, 1e-4);
+    }
+    DestroySkeletonPose(global, allocator);
+    DestroySkeletonPose(local, allocator);
+    DestroySkeleton(skeleton, allocator);
+}
+
+TEST_F(HumanLimbTest, EndTwistMovesIntoTheMiddleBoneFromAThreshold)
+{
+    for (double degrees : {0.04, 30.0})
+    {
+        SCOPED_TRACE(degrees);
+        SetUp();
+        // The hand twisted about its own bone axis.
+        SkeletonSetDoF(*skeleton, *local, float4{float(degrees * M_PI / 180.0), 0.0f, 0.0f, 0.0f}, 12);
+        SkeletonPoseLocalToGlobal(*skeleton, *local, *global);
+        const xform hand = local->m_X[12], lower = local->m_X[11];
+        const float twistBefore = SkeletonGetDoF(*skeleton, *local, 12).x;
+        const Eigen::Quaterniond handGlobal = Eigen::Quaterniond(global->m_X[12].q.w, global->m_X[12].q.x,
+                                                                 global->m_X[12].q.y, global->m_X[12].q.z);
+        HumanFixEndTwist(human, *local, *scratch, 16, 18, 1, 0.05f);
+        SkeletonPoseLocalToGlobal(*skeleton, *local, *global);
+        if (degrees < 0.05)
+        {
+            EXPECT_TRUE(SameBytes(local->m_X[12], hand));
+            EXPECT_TRUE(SameBytes(local->m_X[11], lower));
+        }
+        else
+        {
+            const float4 q = global->m_X[12].q;
+            EXPECT_LT(Eigen::Quaterniond(q.w, q.x, q.y, q.z).angularDistance(handGlobal), 1e-5);
+            // Nearly all of the hand's twist now sits in the lower arm.
+            EXPECT_LT(std::fabs(SkeletonGetDoF(*skeleton, *local, 12).x), 0.05f * std::fabs(twistBefore));
+        }
+        TearDown();
+    }
+    SetUp();
+}
+
+TEST_F(HumanLimbTest, DegenerateLimbIsLeftUnsolved)
+{
+    local->m_X[11].t = float3{0.0f, 0.0f, 0.0f, 0.0f}; // the hand on the elbow
+    SkeletonPoseLocalToGlobal(*skeleton, *local, *global);
+    const xform upper = local->m_X[10];
+    goals.m_GoalArray[2].m_X.t = float3{-0.5f, 1.0f, 0.3f, 0.0f};
+    goals.m_GoalArray[2].m_WeightT = 1.0f;
+    goals.m_GoalArray[2].m_HintWeightT = 1.0f;
+    Solve();
+    for (uint32_t n = 0; n < skeleton->m_NodeCount; ++n)
+        EXPECT_FALSE(std::isnan(local->m_X[n].q.x) || std::isnan(local->m_X[n].t.x)) << n;
+    EXPECT_TRUE(SameBytes(local->m_X[10], upper));
 }
 
 } // namespace
