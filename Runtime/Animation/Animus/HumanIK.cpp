@@ -262,12 +262,137 @@ void HumanGoalRotation(const Human& human, const float4& desired, uint32_t goal,
     HumanFixEndTwist(human, local, scratch, bones.middle, bones.end, 1, 0.05f);
 }
 
+float4 HumanLookRotation(const float3& position, const float3& eye, const float4& frame, const float3& axis,
+                         const float3& target, float weight)
+{
+    const float distance = IkLength(Sub3(target, eye));
+    const float3 look = Sub3(eye, QuatRotate(frame, Scale3(axis, distance)));
+    const float4 r = ShortestArc(Sub3(look, position), Sub3(target, position));
+    return QuatNormalize(float4{r.x * weight, r.y * weight, r.z * weight, r.w});
+}
+
+namespace
+{
+enum LookBone : int32_t
+{
+    kLookSpine = 7,
+    kLookChest = 8,
+    kLookUpperChest = 9,
+    kLookNeck = 10,
+    kLookHead = 11,
+    kLookLeftEye = 22,
+    kLookRightEye = 23,
+};
+
+// The look-at of spine, chests, neck, head and eyes.
+void HumanLookAt(const Human& human, const HumanPose& pose, SkeletonPose& local, SkeletonPose& global)
+{
+    const Skeleton& skeleton = *human.m_Skeleton.Get();
+    const auto node = [&](int32_t bone) {
+        const int32_t n = human.m_HumanBoneIndex[bone];
+        return NodeValid(skeleton, n) ? n : -1;
+    };
+    const int32_t head = node(kLookHead), spine = node(kLookSpine);
+    const int32_t leftEye = node(kLookLeftEye), rightEye = node(kLookRightEye);
+    if (head < 0)
+        return;
+    const float4& weights = pose.m_LookAtWeight;
+    const float clampWeight = Clamp01(weights.x), bodyWeight = Clamp01(weights.y), headWeight = Clamp01(weights.z),
+                eyesWeight = Clamp01(weights.w);
+    const SkeletonPose* defaults = human.m_SkeletonPose.Get();
+    const bool eyes = leftEye >= 0 && rightEye >= 0 && defaults != nullptr &&
+                      defaults->m_X.count > uint32_t(leftEye > rightEye ? leftEye : rightEye);
+    const float3 up{0.0f, 1.0f, 0.0f, 0.0f};
+    const auto lookFrame = [&](int32_t n) { return QuatNormalize(QuatMul(global.m_X[uint32_t(n)].q, PostQOf(skeleton, n))); };
+    const auto eyeCentre = [&]() {
+        const xform& h = global.m_X[uint32_t(head)];
+        if (!eyes)
+            return h.t;
+        const float3 mid = Scale3(Add3(defaults->m_X[uint32_t(leftEye)].t, defaults->m_X[uint32_t(rightEye)].t), 0.5f);
+        float3 c = Add3(h.t, QuatRotate(h.q, Mul3(h.s, mid)));
+        c.unused = 0.0f;
+        return c;
+    };
+    const auto chain = [&](int32_t from, int32_t stop) {
+        if (from >= 0)
+            SkeletonPoseLocalToGlobalPartial(skeleton, local, global, from, stop >= 0 ? stop : from);
+    };
+    const auto turn = [&](int32_t n, const float4& r) {
+        global.m_X[uint32_t(n)].q = QuatNormalize(QuatMul(r, global.m_X[uint32_t(n)].q));
+        SkeletonPoseGlobalToLocalRotationPartial(skeleton, global, local, n, n);
+    };
+    float3 target = pose.m_LookAtPosition;
+    target.unused = 0.0f;
+    if (clampWeight > 0.0f)
+    {
+        const float3 c = eyeCentre();
+        const float3 d = Sub3(target, c);
+        const float3 f = QuatRotate(lookFrame(head), float3{0.0f, -IkLength(d), 0.0f, 0.0f});
+        float4 q = ShortestArc(f, d);
+        if (q.w < 0.0f)
+            q = Scale4(q, -1.0f);
+        const float k = std::cos((1.0f - clampWeight) * 180.0f * 0.0174532924f * 0.5f);
+        if (k > q.w)
+        {
+            const float r = (k - q.w) / k;
+            q = float4{q.x * (1.0f - r), q.y * (1.0f - r), q.z * (1.0f - r), k + (1.0f - k) * r};
+        }
+        target = Add3(c, QuatRotate(q, f));
+        target.unused = 0.0f;
+    }
+    if (bodyWeight > 0.0f)
+    {
+        const int32_t chest = node(kLookChest), upperChest = node(kLookUpperChest);
+        const auto step = [&](int32_t n, float w) {
+            if (n < 0)
+                return;
+            const float4 r = HumanLookRotation(global.m_X[uint32_t(n)].t, global.m_X[uint32_t(head)].t, lookFrame(head),
+                                               up, target, w);
+            turn(n, r);
+            chain(head, spine);
+        };
+        step(spine, chest >= 0 ? bodyWeight * 0.5f : bodyWeight);
+        step(chest, upperChest >= 0 ? bodyWeight * 0.5f : bodyWeight);
+        step(upperChest, bodyWeight);
+    }
+    if (headWeight > 0.0f)
+    {
+        chain(head, spine);
+        const int32_t neck = node(kLookNeck);
+        if (neck >= 0)
+        {
+            turn(neck, HumanLookRotation(global.m_X[uint32_t(neck)].t, eyeCentre(), lookFrame(head), up, target,
+                                         headWeight * 0.5f));
+            chain(head, neck);
+        }
+        for (int iteration = 0; iteration < 3; ++iteration)
+        {
+            turn(head, HumanLookRotation(global.m_X[uint32_t(head)].t, eyeCentre(), lookFrame(head), up, target,
+                                         headWeight * headWeight));
+            chain(head, head);
+        }
+    }
+    if (eyesWeight > 0.0f)
+        for (int32_t eye : {leftEye, rightEye})
+        {
+            if (eye < 0)
+                continue;
+            chain(eye, spine);
+            turn(eye, HumanLookRotation(global.m_X[uint32_t(eye)].t, global.m_X[uint32_t(eye)].t, lookFrame(eye),
+                                        float3{-1.0f, 0.0f, 0.0f, 0.0f}, target, eyesWeight));
+        }
+}
+} // namespace
+
 void HumanIKSolve(const Human& human, const HumanPose& pose, SkeletonPose& local, SkeletonPose& global,
                   SkeletonPose& scratch)
 {
     const Skeleton* skeleton = human.m_Skeleton.Get();
     if (skeleton == nullptr || skeleton->m_Node.Get() == nullptr)
         return;
+    const float4& look = pose.m_LookAtWeight;
+    if (look.x > 0.0f || look.y > 0.0f || look.z > 0.0f || look.w > 0.0f)
+        HumanLookAt(human, pose, local, global);
     const int32_t hips = human.m_HumanBoneIndex[0];
     for (uint32_t i = 0; i < HumanPose::kGoalCount; ++i)
     {

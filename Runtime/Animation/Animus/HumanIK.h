@@ -9,7 +9,8 @@
 // towards an unreachable target, bent by the law of cosines and turned
 // onto the target, its plane turned towards the knee or elbow hint, and the
 // hand or foot given its goal rotation with the end's twist moved into the
-// middle bone. Not yet: the look-at of spine, neck, head and eyes.
+// middle bone. The look-at turns spine, chests, neck, head and eyes towards
+// a target, the target first clamped into a cone about the head's look.
 //
 // Nothing for an avatar without a human or whose human skeleton has no
 // nodes. Runs inside one animator's evaluation job.
@@ -31,7 +32,14 @@ void AvatarIKStep(const AvatarConstant& avatar, const AvatarEvaluationInput& inp
                   AvatarEvaluationWorkspace& workspace, AvatarMemory& memory, AvatarEvaluationOutput& output,
                   bool hintRefresh);
 
-// The position goals, then the rotation goals, of pose on local and global
+// The rotation, weighted towards the identity by weight, that turns the
+// look line from eye along frame's axis (as seen from position) onto
+// target.
+float4 HumanLookRotation(const float3& position, const float3& eye, const float4& frame, const float3& axis,
+                         const float3& target, float weight);
+
+// The look-at, the position goals, then the rotation goals, of pose on
+// local and global
 // (global must hold the pose made global); scratch is overwritten.
 void HumanIKSolve(const Human& human, const HumanPose& pose, SkeletonPose& local, SkeletonPose& global,
                   SkeletonPose& scratch);

@@ -605,4 +605,54 @@ TEST_F(HumanLimbTest, DegenerateLimbIsLeftUnsolved)
     EXPECT_TRUE(SameBytes(local->m_X[10], upper));
 }
 
+// The head (node 9) looks along -y of its axes frame.
+TEST_F(HumanLimbTest, HeadTurnsTowardsTheLookTargetInThreeSteps)
+{
+    const auto lookLine = [&]() {
+        const float4 q = global->m_X[9].q, post = skeleton->m_AxesArray[8].m_PostQ;
+        const Eigen::Quaterniond frame =
+            Eigen::Quaterniond(q.w, q.x, q.y, q.z) * Eigen::Quaterniond(post.w, post.x, post.y, post.z);
+        return Eigen::Vector3d(frame.normalized() * Eigen::Vector3d(0, -1, 0));
+    };
+    struct Case
+    {
+        float clamp, head;
+        double offAngle; // the target's angle off the current look line
+        bool clamped;
+    };
+    const Case cases[] = {{0.0f, 1.0f, 1.2, false}, {0.0f, 0.5f, 1.2, false}, {0.5f, 1.0f, 0.5, false},
+                          {0.5f, 1.0f, 2.9, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "clamp " << c.clamp << " head " << c.head << " off " << c.offAngle);
+        SetUp();
+        const Eigen::Vector3d headAt = At(9), look = lookLine();
+        const Eigen::Vector3d side = look.unitOrthogonal();
+        const Eigen::Vector3d toTarget = Eigen::AngleAxisd(c.offAngle, side) * look;
+        const Eigen::Vector3d target = headAt + 2.0 * toTarget;
+        goals.m_LookAtPosition = float3{float(target.x()), float(target.y()), float(target.z()), 0.0f};
+        goals.m_LookAtWeight = float4{c.clamp, 0.0f, c.head, 0.0f};
+        Solve();
+        const double left = std::acos(std::fmin(1.0, lookLine().dot(toTarget)));
+        if (c.clamped)
+        {
+            // Clamped into the cone: the head turns, but well short.
+            EXPECT_GT(left, 1.0);
+            EXPECT_LT(left, c.offAngle - 0.05);
+        }
+        else
+        {
+            // Each step turns by 2 atan(w tan(angle / 2)) with w = head^2.
+            double angle = c.offAngle;
+            const double w = double(c.head) * c.head;
+            for (int i = 0; i < 3; ++i)
+                angle -= 2.0 * std::atan(w * std::tan(angle / 2.0));
+            EXPECT_NEAR(left, angle, 1e-4);
+        }
+        EXPECT_LT((At(9) - headAt).norm(), 1e-6); // the head turns in place
+        TearDown();
+    }
+    SetUp();
+}
+
 } // namespace
