@@ -265,7 +265,16 @@ TEST_F(HumanRetargetTest, TheIKStepRemembersTheFeetAndClearsTheWeights)
     // The hint-refresh flag makes the global pose without any weight.
     AvatarIKStep(avatar, *input, *workspace, *memory, *output, true);
     ExpectX(global.m_X[1], ToEigen(pose.m_RootX) * ToEigen(local.m_X[1]), "hips refreshed");
+    // and the hints from it: the left knee (absent here, at the origin)
+    // pushed back along the foot's y by a quarter of the human's scale.
+    pose.m_GoalArray[0].m_HintT = float3{9.0f, 9.0f, 9.0f, 0.0f};
+    AvatarIKStep(avatar, *input, *workspace, *memory, *output, true);
+    const float4 foot = global.m_X[2].q;
+    const Eigen::Vector3d want = -0.25 * 1.5 * (Eigen::Quaterniond(foot.w, foot.x, foot.y, foot.z) * Eigen::Vector3d::UnitY());
+    const float3 hint = pose.m_GoalArray[0].m_HintT;
+    EXPECT_LT((Eigen::Vector3d(hint.x, hint.y, hint.z) - want).norm(), 1e-6);
 }
+
 // A figure rig without chest, upper chest, neck or shoulders: root, hips,
 // legs, spine, head and arms, in a T-pose whose body root is the origin.
 // Every bone's axes frame its rest rotation, so zero muscles keep it.
