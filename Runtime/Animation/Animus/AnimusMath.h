@@ -19,6 +19,13 @@
 
 namespace animus
 {
+// The sign rows of the two products that compose a quaternion from Euler
+// half angles, one pair per rotation order (the clip curves' orders; the
+// humanoid Euler axes use the first).
+inline constexpr float kEulerOrderSigns[6][2][4] = {
+    {{1, 1, 1, 1}, {-1, 1, -1, 1}}, {{1, 1, 1, 1}, {1, 1, -1, -1}}, {{1, -1, 1, 1}, {-1, 1, 1, 1}},
+    {{1, 1, 1, 1}, {-1, 1, 1, -1}}, {{1, -1, 1, 1}, {1, 1, -1, 1}}, {{1, -1, 1, 1}, {1, 1, 1, -1}},
+};
 inline float4 Add4(const float4& a, const float4& b)
 {
     return float4{a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w};

@@ -1,5 +1,7 @@
 #include "Runtime/Animation/Animus/ClipEvaluation.h"
 
+#include "Runtime/Animation/Animus/AnimusMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -106,12 +108,7 @@ void DestroyClipOutput(ClipOutput* output, memory::Allocator& allocator)
 
 float4 EulerToQuaternion(float x, float y, float z, uint32_t order)
 {
-    // The sign rows of the two products for each rotation order.
-    static const float kSigns[6][2][4] = {
-        {{1, 1, 1, 1}, {-1, 1, -1, 1}}, {{1, 1, 1, 1}, {1, 1, -1, -1}}, {{1, -1, 1, 1}, {-1, 1, 1, 1}},
-        {{1, 1, 1, 1}, {-1, 1, 1, -1}}, {{1, -1, 1, 1}, {1, 1, -1, 1}}, {{1, -1, 1, 1}, {1, 1, 1, -1}},
-    };
-    const float (&s)[2][4] = kSigns[order < 6 ? order : 0];
+    const float (&s)[2][4] = kEulerOrderSigns[order < 6 ? order : 0];
     const float half = 3.14159265358979f / 180.0f * 0.5f;
     const float cx = std::cos(x * half), cy = std::cos(y * half), cz = std::cos(z * half);
     const float sx = std::sin(x * half), sy = std::sin(y * half), sz = std::sin(z * half);

@@ -1,6 +1,9 @@
 #include "Runtime/Animation/Animus/HumanRetarget.h"
 
 #include "Runtime/Animation/Animus/AnimusMath.h"
+#include "Runtime/Animation/Animus/HumanBody.h"
+#include "Runtime/Animation/Animus/HumanRootMotion.h"
+#include "Runtime/Animation/Animus/MuscleAxes.h"
 #include "Runtime/Animation/Animus/SkeletonPose.h"
 
 namespace animus
@@ -75,15 +78,73 @@ void HumanPoseToSkeletonPose(const Human& human, const HumanPose& source, const 
     if (defaults == nullptr || !PoseHolds(defaults, nodes) || !PoseHolds(&local, nodes) || !PoseHolds(&global, nodes))
         return;
     SkeletonPoseCopy(*defaults, local);
+    HumanFoldMissingBoneMuscles(human, destination);
+    HumanSetSkeletonRotations(human, destination, local);
     SkeletonPoseLocalToGlobal(*skeleton, local, global);
+    // The hips relative to the body root.
+    const xform body = HumanComputeRootXform(human, global);
+    const int32_t hips = human.m_HumanBoneIndex[0];
+    if (hips >= 0 && uint32_t(hips) < nodes)
+    {
+        const float4 inverse = QuatConjugate(body.q);
+        const xform& w = global.m_X[uint32_t(hips)];
+        xform& l = local.m_X[uint32_t(hips)];
+        l.t = QuatRotate(inverse, Sub3(w.t, body.t));
+        l.t.unused = 0.0f;
+        l.q = QuatMul(inverse, w.q);
+        l.s = w.s;
+    }
+    if (goalPose != nullptr)
+    {
+        HumanPoseCopy(destination, *goalPose, true);
+        HumanFoldMissingBoneMuscles(human, destination);
+        HumanSetSkeletonRotations(human, destination, local);
+    }
+    if (human.m_HasTDoF)
+        HumanApplyTDoF(human, destination, local, global);
     local.m_X[0] = destination.m_RootX;
+}
+
+void HumanApplyTDoF(const Human& human, const HumanPose& pose, SkeletonPose& local, SkeletonPose& global)
+{
+    // The reference bone each translation is measured in: Hips, Spine,
+    // Chest, UpperChest, Hips, Hips, UpperChest, UpperChest.
+    static const int32_t kReferenceBones[HumanPose::kTDoFCount] = {0, 7, 8, 9, 0, 0, 9, 9};
+    const Skeleton* skeleton = human.m_Skeleton.Get();
+    if (skeleton == nullptr || skeleton->m_NodeCount == 0 || skeleton->m_Node.Get() == nullptr)
+        return;
+    const uint32_t nodes = skeleton->m_NodeCount;
+    if (!PoseHolds(&local, nodes) || !PoseHolds(&global, nodes))
+        return;
+    for (uint32_t i = 0; i < HumanPose::kTDoFCount; ++i)
+    {
+        const int32_t a = human.m_HumanBoneIndex[GetTDoFBone(i)];
+        const int32_t b = human.m_HumanBoneIndex[kReferenceBones[i]];
+        if (a < 0 || b < 0 || uint32_t(a) >= nodes || uint32_t(b) >= nodes || a <= b)
+            continue;
+        const int32_t p = skeleton->m_Node.Get()[b].m_ParentId;
+        if (p >= 0)
+            global.m_X[uint32_t(p)] = XFormIdentity();
+        global.m_X[uint32_t(b)] = local.m_X[uint32_t(b)];
+        SkeletonPoseLocalToGlobalPartial(*skeleton, local, global, a, b);
+        const int32_t axesId = skeleton->m_Node.Get()[b].m_AxesId;
+        const float4 postQ = axesId >= 0 && uint32_t(axesId) < skeleton->m_AxesArray.count
+                                 ? skeleton->m_AxesArray[uint32_t(axesId)].m_PostQ
+                                 : float4{0.0f, 0.0f, 0.0f, 1.0f};
+        const xform& frame = global.m_X[uint32_t(b)];
+        const float3 offset = Scale3(Mul3(frame.s, pose.m_TDoFArray[i]), human.m_Scale);
+        const float4 f = QuatNormalize(QuatMul(frame.q, postQ));
+        float3& t = global.m_X[uint32_t(a)].t;
+        t = Add3(t, QuatRotate(f, offset));
+        t.unused = 0.0f;
+        SkeletonPoseGlobalToLocalPartial(*skeleton, global, local, a, a);
+    }
 }
 
 void AvatarRetargetStep(const AvatarConstant& avatar, const AvatarEvaluationInput& input,
                         AvatarEvaluationWorkspace& workspace, AvatarMemory& memory, AvatarEvaluationOutput& output,
                         bool fullPose)
 {
-    (void)input;
     if (HumanSkeletonWithNodes(avatar) == nullptr || workspace.m_BaseHumanPose == nullptr ||
         workspace.m_HumanPose == nullptr || output.m_HumanLocalPose == nullptr || output.m_HumanGlobalPose == nullptr)
         return;
@@ -102,6 +163,11 @@ void AvatarRetargetStep(const AvatarConstant& avatar, const AvatarEvaluationInpu
         HumanPoseToSkeletonPose(human, base, &goals, root, pose, *output.m_HumanLocalPose, *output.m_HumanGlobalPose);
     }
     ClearGoalWeights(pose);
+    if (input.m_FeetStep != 0)
+    {
+        HumanStabilizeFoot(true, avatar, input, memory, output, workspace);
+        HumanStabilizeFoot(false, avatar, input, memory, output, workspace);
+    }
 }
 
 void AvatarWriteSkeletonPose(const AvatarConstant& avatar, const AvatarEvaluationInput& input,
@@ -126,6 +192,8 @@ void AvatarWriteSkeletonPose(const AvatarConstant& avatar, const AvatarEvaluatio
     SkeletonPose& w = *global;
     SkeletonPose& a = *pose;
     SkeletonPoseCopy(*local, w);
+    if (PoseHolds(output.m_HumanScratchPose, humanNodes))
+        HumanTwist(*avatar.m_Human.Get(), w, *output.m_HumanScratchPose);
     SkeletonPoseCopy(*avatarDefaults, a);
     a.m_X[0] = memory.m_AvatarX;
     // The human root stands for avatar node d: the hips go under it, and it

@@ -2,14 +2,12 @@
 // turned into the local and global poses of an avatar's human skeleton, and
 // the human skeleton's pose written into the avatar skeleton's pose.
 //
-// Built so far: the root and goals placed by the avatar's root (scaled by
-// the human's scale, the foot goals moved back by their foot's length), the
-// human's default local pose with the root at node 0, and the whole output
-// step (the human skeleton's chain under the avatar's human root node and
-// the mapped copy into the avatar pose). Not yet: the muscles' rotations
-// with the missing-bone folding, the body root and hips, the translation
-// degrees of freedom, the limb twist and the feet step; until then a human
-// skeleton keeps its default local pose under the placed root.
+// The muscles become node rotations through each bone's axes (absent
+// optional bones' muscles folded onto their neighbours), the hips are
+// placed relative to the body root, and the translation degrees of freedom
+// move their bones when the human has them; under the input's feet-step
+// flag both foot goals are stabilised. The output step shares the limbs'
+// twist out before writing the avatar pose.
 //
 // Every operation does nothing for an avatar without a human or whose
 // human skeleton has no nodes. They run inside one animator's evaluation
@@ -39,14 +37,19 @@ void AvatarRetargetStep(const AvatarConstant& avatar, const AvatarEvaluationInpu
                         bool fullPose);
 
 // The retargeting proper: destination takes source, its root and goals
-// placed by root (goals from goalPose when given), local the human's
-// default pose with the placed root at node 0, global the default pose
-// made global.
+// placed by root (goals and muscles from goalPose when given); local gets
+// the muscles' rotations over the human's default pose, the hips relative
+// to the body root and the placed root at node 0; global is the pose made
+// global before the hips were placed.
 void HumanPoseToSkeletonPose(const Human& human, const HumanPose& source, const HumanPose* goalPose, const xform& root,
                              HumanPose& destination, SkeletonPose& local, SkeletonPose& global);
 
-// The output's human local pose into the workspace's avatar skeleton pose:
-// the avatar's default pose with m_AvatarX at node 0, the human skeleton's
+// The translation degrees of freedom of pose moved onto their bones in
+// local, each in its reference bone's frame; global is scratch.
+void HumanApplyTDoF(const Human& human, const HumanPose& pose, SkeletonPose& local, SkeletonPose& global);
+
+// The output's human local pose, its limb twist shared out, into the
+// workspace's avatar skeleton pose: the avatar's default pose with m_AvatarX at node 0, the human skeleton's
 // root and hips placed under the chain from the avatar's root to the
 // avatar node that plays the human root, then every human node copied
 // onto its avatar node.

@@ -6,12 +6,17 @@
 #include "Runtime/Animation/Animus/HumanRetarget.h"
 
 #include "Runtime/Animation/Animus/AnimusAllocator.h"
+#include "Runtime/Animation/Animus/HumanBody.h"
+#include "Runtime/Animation/Animus/MuscleAxes.h"
 #include "Runtime/Animation/Animus/SkeletonPose.h"
 
 #include <Eigen/Geometry>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <random>
+#include <vector>
 
 namespace
 {
@@ -60,6 +65,8 @@ protected:
         humanSkeleton->m_AxesArray[0].m_Length = 0.2f;
         humanDefaults->m_X[1] = MakeX(0.0, 1.0, 0.0, 0.3, 0, 0, 1, 1.0);
         humanDefaults->m_X[2] = MakeX(0.1, -0.9, 0.0, -0.2, 1, 0, 0, 1.0);
+        // The foot's axes frame its rest rotation: zero muscles keep it.
+        humanSkeleton->m_AxesArray[0].m_PreQ = humanDefaults->m_X[2].q;
         human.m_Skeleton = humanSkeleton;
         human.m_SkeletonPose = humanDefaults;
         human.m_HumanBoneIndex[0] = 1;
@@ -190,7 +197,7 @@ TEST_F(HumanRetargetTest, TheRootAndGoalsArePlacedByTheAvatarRoot)
         EXPECT_EQ(pose.m_LookAtWeight.y, 0.0f);
 
         ExpectX(output->m_HumanLocalPose->m_X[0], wantRoot, "local root");
-        EXPECT_TRUE(SameBytes(output->m_HumanLocalPose->m_X[2], humanDefaults->m_X[2]));
+        ExpectX(output->m_HumanLocalPose->m_X[2], ToEigen(humanDefaults->m_X[2]), "local foot");
         ExpectX(output->m_HumanGlobalPose->m_X[2],
                 ToEigen(humanDefaults->m_X[0]) * ToEigen(humanDefaults->m_X[1]) * ToEigen(humanDefaults->m_X[2]),
                 "global foot");
@@ -258,5 +265,403 @@ TEST_F(HumanRetargetTest, TheIKStepRemembersTheFeetAndClearsTheWeights)
     // The hint-refresh flag makes the global pose without any weight.
     AvatarIKStep(avatar, *input, *workspace, *memory, *output, true);
     ExpectX(global.m_X[1], ToEigen(pose.m_RootX) * ToEigen(local.m_X[1]), "hips refreshed");
+    // and the hints from it: the left knee (absent here, at the origin)
+    // pushed back along the foot's y by a quarter of the human's scale.
+    pose.m_GoalArray[0].m_HintT = float3{9.0f, 9.0f, 9.0f, 0.0f};
+    AvatarIKStep(avatar, *input, *workspace, *memory, *output, true);
+    const float4 foot = global.m_X[2].q;
+    const Eigen::Vector3d want = -0.25 * 1.5 * (Eigen::Quaterniond(foot.w, foot.x, foot.y, foot.z) * Eigen::Vector3d::UnitY());
+    const float3 hint = pose.m_GoalArray[0].m_HintT;
+    EXPECT_LT((Eigen::Vector3d(hint.x, hint.y, hint.z) - want).norm(), 1e-6);
 }
+
+// A figure rig without chest, upper chest, neck or shoulders: root, hips,
+// legs, spine, head and arms, in a T-pose whose body root is the origin.
+// Every bone's axes frame its rest rotation, so zero muscles keep it.
+class HumanFigureTest : public ::testing::Test
+{
+protected:
+    struct NodeSpec
+    {
+        int parent, bone;
+        double tx, ty, tz, angle, ax, ay, az;
+    };
+    void SetUp() override
+    {
+        static const NodeSpec kNodes[] = {
+            {-1, -1, 0, 0, 0, 0, 0, 0, 1},      {0, 0, 0, 1.0, 0, 0.1, 0, 1, 0},
+            {1, 1, -0.1, -0.05, 0, 0.05, 1, 0, 0}, {2, 3, 0, -0.45, 0, -0.1, 1, 0, 0},
+            {3, 5, 0, -0.42, 0, 0.2, 0, 0, 1},  {1, 2, 0.1, -0.05, 0, 0.05, 1, 0, 0},
+            {5, 4, 0, -0.45, 0, -0.1, 1, 0, 0}, {6, 6, 0, -0.42, 0, -0.2, 0, 0, 1},
+            {1, 7, 0, 0.1, 0, 0.02, 0, 0, 1},   {8, 11, 0, 0.55, 0, 0.1, 0, 1, 0},
+            {8, 14, -0.18, 0.4, 0, 0.3, 0, 0, 1}, {10, 16, -0.3, 0, 0, -0.3, 0, 0, 1},
+            {11, 18, -0.25, 0, 0, 0.1, 1, 0, 0}, {8, 15, 0.18, 0.4, 0, -0.3, 0, 0, 1},
+            {13, 17, 0.3, 0, 0, 0.3, 0, 0, 1},  {14, 19, 0.25, 0, 0, -0.1, 1, 0, 0},
+        };
+        const uint32_t count = sizeof(kNodes) / sizeof(kNodes[0]);
+        skeleton = CreateSkeleton(count, count - 1, allocator);
+        defaults = CreateSkeletonPose(*skeleton, allocator);
+        local = CreateSkeletonPose(*skeleton, allocator);
+        global = CreateSkeletonPose(*skeleton, allocator);
+        ASSERT_TRUE(skeleton && defaults && local && global);
+        for (uint32_t n = 0; n < count; ++n)
+        {
+            const NodeSpec& node = kNodes[n];
+            skeleton->m_Node.Get()[n].m_ParentId = node.parent;
+            defaults->m_X[n] = MakeX(node.tx, node.ty, node.tz, node.angle, node.ax, node.ay, node.az, 1.0);
+            if (node.bone < 0)
+                continue;
+            human.m_HumanBoneIndex[node.bone] = int32_t(n);
+            skeleton->m_Node.Get()[n].m_AxesId = int32_t(n - 1);
+            Axes& axes = skeleton->m_AxesArray[n - 1];
+            axes.m_PostQ = MakeX(0, 0, 0, 0.25 * double(n), 0, 1, 0, 1).q;
+            axes.m_PreQ = QuatMul(defaults->m_X[n].q, axes.m_PostQ);
+            axes.m_Sgn = float3{1.0f, -1.0f, 1.0f, 1.0f};
+            axes.m_Limit.m_Min = float3{-0.5f, -0.7f, -0.9f, 0.0f};
+            axes.m_Limit.m_Max = float3{0.6f, 0.8f, 1.1f, 0.0f};
+            axes.m_Type = 1;
+            axes.m_Length = 0.12f;
+        }
+        human.m_Skeleton = skeleton;
+        human.m_SkeletonPose = defaults;
+        // The hips placed relative to the body root, which then is the
+        // identity.
+        SkeletonPoseLocalToGlobal(*skeleton, *defaults, *global);
+        const xform body = HumanComputeRootXform(human, *global);
+        const float4 inverse = QuatConjugate(body.q);
+        defaults->m_X[1].t = QuatRotate(inverse, Sub3(defaults->m_X[1].t, body.t));
+        defaults->m_X[1].q = QuatNormalize(QuatMul(inverse, defaults->m_X[1].q));
+        HumanPoseReset(source);
+    }
+    void TearDown() override
+    {
+        DestroySkeletonPose(global, allocator);
+        DestroySkeletonPose(local, allocator);
+        DestroySkeletonPose(defaults, allocator);
+        DestroySkeleton(skeleton, allocator);
+    }
+    void Retarget() { HumanPoseToSkeletonPose(human, source, nullptr, XFormIdentity(), destination, *local, *global); }
+
+    memory::AnimusAllocator allocator{kMemAnimation};
+    Human human;
+    Skeleton* skeleton = nullptr;
+    SkeletonPose* defaults = nullptr;
+    SkeletonPose* local = nullptr;
+    SkeletonPose* global = nullptr;
+    HumanPose source, destination;
+};
+
+TEST_F(HumanFigureTest, ZeroMusclesReproduceTheDefaultPose)
+{
+    Retarget();
+    for (uint32_t n = 0; n < skeleton->m_NodeCount; ++n)
+    {
+        SCOPED_TRACE(n);
+        ExpectX(local->m_X[n], ToEigen(defaults->m_X[n]), "node");
+    }
+}
+
+TEST_F(HumanFigureTest, AnArmMuscleTurnsOnlyTheUpperArmByItsLimit)
+{
+    // Left Arm Down-Up is the upper arm's first muscle, its third lane (z,
+    // positive sign); the absent shoulder's Down-Up reaches it by 0.15.
+    struct Case
+    {
+        int muscle;
+        float value;
+        double angle;
+    };
+    const Case cases[] = {{39, 1.0f, 1.1}, {39, -1.0f, -0.9}, {39, 0.5f, 0.55}, {37, 1.0f, 0.15 * 1.1}};
+    const int upperArm = 10;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "muscle " << c.muscle << " value " << c.value);
+        HumanPoseReset(source);
+        source.m_DoFArray[c.muscle] = c.value;
+        Retarget();
+        const Axes& axes = skeleton->m_AxesArray[uint32_t(upperArm - 1)];
+        const Eigen::Quaterniond pre(axes.m_PreQ.w, axes.m_PreQ.x, axes.m_PreQ.y, axes.m_PreQ.z);
+        const Eigen::Quaterniond post(axes.m_PostQ.w, axes.m_PostQ.x, axes.m_PostQ.y, axes.m_PostQ.z);
+        const Eigen::Quaterniond want = pre * Eigen::AngleAxisd(c.angle, Eigen::Vector3d::UnitZ()) * post.conjugate();
+        const float4 got = local->m_X[upperArm].q;
+        EXPECT_LT(Eigen::Quaterniond(got.w, got.x, got.y, got.z).angularDistance(want), 2e-6);
+        for (uint32_t n = 2; n < skeleton->m_NodeCount; ++n)
+            if (n != uint32_t(upperArm))
+            {
+                const float4 q = local->m_X[n].q, d = defaults->m_X[n].q;
+                EXPECT_LT(Eigen::Quaterniond(q.w, q.x, q.y, q.z).angularDistance(Eigen::Quaterniond(d.w, d.x, d.y, d.z)),
+                          2e-6)
+                    << "node " << n;
+            }
+    }
+}
+
+TEST_F(HumanFigureTest, TranslationsMoveTheirBonesInTheReferenceFrame)
+{
+    human.m_HasTDoF = true;
+    human.m_Scale = 1.5f;
+    // The left upper leg's translation (index 4) is measured in the hips'
+    // axes frame; the spine's (index 0) likewise.
+    source.m_TDoFArray[4] = float3{0.02f, -0.01f, 0.03f, 0.0f};
+    source.m_TDoFArray[0] = float3{0.0f, 0.04f, 0.0f, 0.0f};
+    Retarget();
+    const float4 post = skeleton->m_AxesArray[0].m_PostQ;
+    const Eigen::Quaterniond frame(post.w, post.x, post.y, post.z);
+    for (const auto& [node, index] : {std::pair<uint32_t, int>{2, 4}, std::pair<uint32_t, int>{8, 0}})
+    {
+        SCOPED_TRACE(node);
+        const float3 t = source.m_TDoFArray[index];
+        const Eigen::Vector3d want = ToEigen(defaults->m_X[node]).translation() + frame * (1.5 * Eigen::Vector3d(t.x, t.y, t.z));
+        const float3 got = local->m_X[node].t;
+        EXPECT_LT((Eigen::Vector3d(got.x, got.y, got.z) - want).norm(), 1e-6);
+    }
+}
+
+// The limb solve on the figure's left arm (upper arm 10, lower arm 11,
+// hand 12), with the law of cosines as the oracle of reach.
+class HumanLimbTest : public HumanFigureTest
+{
+protected:
+    void SetUp() override
+    {
+        HumanFigureTest::SetUp();
+        // The arm bones' axes along the bone towards the child (-x here),
+        // as a rig's are, so that twisting a bone keeps its child in place.
+        for (uint32_t n : {10u, 11u})
+        {
+            Axes& axes = skeleton->m_AxesArray[n - 1];
+            axes.m_PostQ = MakeX(0, 0, 0, M_PI, 0, 0, 1, 1).q;
+            axes.m_PreQ = QuatMul(defaults->m_X[n].q, axes.m_PostQ);
+        }
+        scratch = CreateSkeletonPose(*skeleton, allocator);
+        ASSERT_NE(scratch, nullptr);
+        Retarget();
+        SkeletonPoseLocalToGlobal(*skeleton, *local, *global);
+        HumanPoseReset(goals);
+    }
+    void TearDown() override
+    {
+        DestroySkeletonPose(scratch, allocator);
+        HumanFigureTest::TearDown();
+    }
+    Eigen::Vector3d At(uint32_t node) const
+    {
+        const float3& t = global->m_X[node].t;
+        return Eigen::Vector3d(t.x, t.y, t.z);
+    }
+    void Solve()
+    {
+        HumanIKSolve(human, goals, *local, *global, *scratch);
+        SkeletonPoseLocalToGlobal(*skeleton, *local, *global);
+    }
+    SkeletonPose* scratch = nullptr;
+    HumanPose goals;
+};
+
+TEST_F(HumanLimbTest, ReachableTargetsAreReachedWithTheLimbsLengths)
+{
+    const Eigen::Vector3d shoulder = At(10);
+    const double a = (At(11) - At(10)).norm(), b = (At(12) - At(11)).norm();
+    std::vector<xform> rest;
+    for (uint32_t n = 0; n < skeleton->m_NodeCount; ++n)
+        rest.push_back(local->m_X[n]);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    const double h = human.m_ArmStretch;
+    for (int trial = 0; trial < 20; ++trial)
+    {
+        SCOPED_TRACE(trial);
+        for (uint32_t n = 0; n < skeleton->m_NodeCount; ++n)
+            local->m_X[n] = rest[n];
+        SkeletonPoseLocalToGlobal(*skeleton, *local, *global);
+        Eigen::Vector3d direction(unit(random), unit(random), unit(random));
+        direction.normalize();
+        const double reach = std::fabs(a - b) + 0.05 + (0.5 + 0.5 * unit(random)) * ((1 - h) * (a + b) - std::fabs(a - b) - 0.07);
+        const Eigen::Vector3d target = shoulder + direction * reach;
+        HumanGoal& goal = goals.m_GoalArray[2];
+        goal.m_X.t = float3{float(target.x()), float(target.y()), float(target.z()), 0.0f};
+        const Eigen::Quaterniond wanted(Eigen::AngleAxisd(3.0 * unit(random), Eigen::Vector3d(unit(random), unit(random), 1).normalized()));
+        goal.m_X.q = float4{float(wanted.x()), float(wanted.y()), float(wanted.z()), float(wanted.w())};
+        goal.m_WeightT = 1.0f;
+        goal.m_WeightR = 1.0f;
+        Solve();
+        EXPECT_LT((At(12) - target).norm(), 1e-4);
+        EXPECT_NEAR((At(11) - At(10)).norm(), a, 1e-5);
+        EXPECT_NEAR((At(12) - At(11)).norm(), b, 1e-5);
+        // The hand's axes frame takes the goal's rotation.
+        const float4 post = skeleton->m_AxesArray[11].m_PostQ;
+        const float4 q = global->m_X[12].q;
+        const Eigen::Quaterniond frame = Eigen::Quaterniond(q.w, q.x, q.y, q.z) * Eigen::Quaterniond(post.w, post.x, post.y, post.z);
+        EXPECT_LT(frame.angularDistance(wanted), 1e-4);
+        for (float x : {local->m_X[10].q.x, local->m_X[11].q.w, local->m_X[12].q.y})
+            EXPECT_FALSE(std::isnan(x));
+    }
+}
+
+TEST_F(HumanLimbTest, UnreachableTargetsStretchTheLimbByAtMostItsStretch)
+{
+    const double a = (At(11) - At(10)).norm(), b = (At(12) - At(11)).norm();
+    const double h = human.m_ArmStretch;
+    for (double far : {0.97, 1.0, 1.03, 2.0})
+    {
+        SCOPED_TRACE(far);
+        SetUp();
+        const Eigen::Vector3d target = At(10) + Eigen::Vector3d(-1, 0.2, 0.1).normalized() * (far * (a + b));
+        HumanGoal& goal = goals.m_GoalArray[2];
+        goal.m_X.t = float3{float(target.x()), float(target.y()), float(target.z()), 0.0f};
+        goal.m_WeightT = 1.0f;
+        Solve();
+        const double grown = ((At(11) - At(10)).norm() + (At(12) - At(11)).norm()) / (a + b);
+        EXPECT_LE(grown, 1.0 + h + 1e-6);
+        EXPECT_GT(grown, 1.0);
+        // The stretch follows k = clamp((u - (1 - h)) / 2h), 1 + h k^2.
+        const double k = std::fmin(1.0, (far - (1 - h)) / (2 * h));
+        EXPECT_NEAR(grown, 1.0 + h * k * k, 1e-5);
+        TearDown();
+    }
+    SetUp();
+}
+
+TEST(HumanLimbWeights, TopBoneWeightIsTheFourthPowerOfTheRest)
+{
+    EXPECT_EQ(HumanLimbTopWeight(0.5f), 0.0625f);
+    EXPECT_EQ(HumanLimbTopWeight(1.0f), 0.0f);
+    EXPECT_EQ(HumanLimbTopWeight(0.0f), 1.0f);
+    for (float w : {0.1f, 0.3f, 0.7f, 0.9f, 0.99f})
+        EXPECT_NEAR(HumanLimbTopWeight(w), std::pow(1.0 - w, 4.0), 0.01 * std::pow(1.0 - w, 4.0)) << w;
+}
+
+TEST(HumanLimbHints, HintIsIgnoredBelowFivePercentBendAndFadesInToTen)
+{
+    memory::AnimusAllocator allocator{kMemAnimation};
+    Skeleton* skeleton = CreateSkeleton(3, 0, allocator);
+    SkeletonPose* local = CreateSkeletonPose(*skeleton, allocator);
+    SkeletonPose* global = CreateSkeletonPose(*skeleton, allocator);
+    ASSERT_TRUE(skeleton && local && global);
+    skeleton->m_Node.Get()[1].m_ParentId = 0;
+    skeleton->m_Node.Get()[2].m_ParentId = 1;
+    // The limb along x, bent by m towards +y; the hint lies along +z, a
+    // quarter turn about x away.
+    for (const auto& [bend, turn] : {std::pair<double, double>{0.04, 0.0}, {0.075, 2 * std::atan(0.5)}, {0.2, M_PI / 2}})
+    {
+        SCOPED_TRACE(bend);
+        // The middle's distance from the axis as that fraction of the limb's
+        // length 2 sqrt(0.25 + m^2).
+        const double m = bend / std::sqrt(1.0 - 4.0 * bend * bend);
+        local->m_X[0] = XFormIdentity();
+        local->m_X[1] = MakeX(0.5, m, 0, 0, 0, 0, 1, 1);
+        local->m_X[2] = MakeX(0.5, -m, 0, 0, 0, 0, 1, 1);
+        SkeletonPoseLocalToGlobal(*skeleton, *local, *global);
+        const double length = 2.0 * std::hypot(0.5, m);
+        const double fraction = m / length;
+        HumanLimbHint(*skeleton, 0, 1, 2, float3{0.5f, 0.0f, 1.0f, 0.0f}, *local, *global, 1.0f, 0.05f);
+        const float4 q = local->m_X[0].q;
+        const double angle = 2.0 * std::atan2(std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z), q.w);
+        const double expected = fraction <= 0.05 ? 0.0
+                                : fraction >= 0.1 ? M_PI / 2
+                                                  : 2 * std::atan((fraction - 0.05) / 0.05);
+        EXPECT_NEAR(angle, expected, 1e-4) << fraction;
+        EXPECT_NEAR(angle, turn, 1e-4);
+    }
+    DestroySkeletonPose(global, allocator);
+    DestroySkeletonPose(local, allocator);
+    DestroySkeleton(skeleton, allocator);
+}
+
+TEST_F(HumanLimbTest, EndTwistMovesIntoTheMiddleBoneFromAThreshold)
+{
+    for (double degrees : {0.04, 30.0})
+    {
+        SCOPED_TRACE(degrees);
+        SetUp();
+        // The hand twisted about its own bone axis.
+        SkeletonSetDoF(*skeleton, *local, float4{float(degrees * M_PI / 180.0), 0.0f, 0.0f, 0.0f}, 12);
+        SkeletonPoseLocalToGlobal(*skeleton, *local, *global);
+        const xform hand = local->m_X[12], lower = local->m_X[11];
+        const float twistBefore = SkeletonGetDoF(*skeleton, *local, 12).x;
+        const Eigen::Quaterniond handGlobal = Eigen::Quaterniond(global->m_X[12].q.w, global->m_X[12].q.x,
+                                                                 global->m_X[12].q.y, global->m_X[12].q.z);
+        HumanFixEndTwist(human, *local, *scratch, 16, 18, 1, 0.05f);
+        SkeletonPoseLocalToGlobal(*skeleton, *local, *global);
+        if (degrees < 0.05)
+        {
+            EXPECT_TRUE(SameBytes(local->m_X[12], hand));
+            EXPECT_TRUE(SameBytes(local->m_X[11], lower));
+        }
+        else
+        {
+            const float4 q = global->m_X[12].q;
+            EXPECT_LT(Eigen::Quaterniond(q.w, q.x, q.y, q.z).angularDistance(handGlobal), 1e-5);
+            // Nearly all of the hand's twist now sits in the lower arm.
+            EXPECT_LT(std::fabs(SkeletonGetDoF(*skeleton, *local, 12).x), 0.05f * std::fabs(twistBefore));
+        }
+        TearDown();
+    }
+    SetUp();
+}
+
+TEST_F(HumanLimbTest, DegenerateLimbIsLeftUnsolved)
+{
+    local->m_X[11].t = float3{0.0f, 0.0f, 0.0f, 0.0f}; // the hand on the elbow
+    SkeletonPoseLocalToGlobal(*skeleton, *local, *global);
+    const xform upper = local->m_X[10];
+    goals.m_GoalArray[2].m_X.t = float3{-0.5f, 1.0f, 0.3f, 0.0f};
+    goals.m_GoalArray[2].m_WeightT = 1.0f;
+    goals.m_GoalArray[2].m_HintWeightT = 1.0f;
+    Solve();
+    for (uint32_t n = 0; n < skeleton->m_NodeCount; ++n)
+        EXPECT_FALSE(std::isnan(local->m_X[n].q.x) || std::isnan(local->m_X[n].t.x)) << n;
+    EXPECT_TRUE(SameBytes(local->m_X[10], upper));
+}
+
+// The head (node 9) looks along -y of its axes frame.
+TEST_F(HumanLimbTest, HeadTurnsTowardsTheLookTargetInThreeSteps)
+{
+    const auto lookLine = [&]() {
+        const float4 q = global->m_X[9].q, post = skeleton->m_AxesArray[8].m_PostQ;
+        const Eigen::Quaterniond frame =
+            Eigen::Quaterniond(q.w, q.x, q.y, q.z) * Eigen::Quaterniond(post.w, post.x, post.y, post.z);
+        return Eigen::Vector3d(frame.normalized() * Eigen::Vector3d(0, -1, 0));
+    };
+    struct Case
+    {
+        float clamp, head;
+        double offAngle; // the target's angle off the current look line
+        bool clamped;
+    };
+    const Case cases[] = {{0.0f, 1.0f, 1.2, false}, {0.0f, 0.5f, 1.2, false}, {0.5f, 1.0f, 0.5, false},
+                          {0.5f, 1.0f, 2.9, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "clamp " << c.clamp << " head " << c.head << " off " << c.offAngle);
+        SetUp();
+        const Eigen::Vector3d headAt = At(9), look = lookLine();
+        const Eigen::Vector3d side = look.unitOrthogonal();
+        const Eigen::Vector3d toTarget = Eigen::AngleAxisd(c.offAngle, side) * look;
+        const Eigen::Vector3d target = headAt + 2.0 * toTarget;
+        goals.m_LookAtPosition = float3{float(target.x()), float(target.y()), float(target.z()), 0.0f};
+        goals.m_LookAtWeight = float4{c.clamp, 0.0f, c.head, 0.0f};
+        Solve();
+        const double left = std::acos(std::fmin(1.0, lookLine().dot(toTarget)));
+        if (c.clamped)
+        {
+            // Clamped into the cone: the head turns, but well short.
+            EXPECT_GT(left, 1.0);
+            EXPECT_LT(left, c.offAngle - 0.05);
+        }
+        else
+        {
+            // Each step turns by 2 atan(w tan(angle / 2)) with w = head^2.
+            double angle = c.offAngle;
+            const double w = double(c.head) * c.head;
+            for (int i = 0; i < 3; ++i)
+                angle -= 2.0 * std::atan(w * std::tan(angle / 2.0));
+            EXPECT_NEAR(left, angle, 1e-4);
+        }
+        EXPECT_LT((At(9) - headAt).norm(), 1e-6); // the head turns in place
+        TearDown();
+    }
+    SetUp();
+}
+
 } // namespace
