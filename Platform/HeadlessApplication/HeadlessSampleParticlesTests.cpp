@@ -259,8 +259,10 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheEngineFlameAndTheExplosionsSpar
         EXPECT_GT(CountSparkPixels(during, kWaveEntryColours, {x - 0.05, 3.55, x + 0.05, 3.65}), 40)
             << "the entry's spark " << k << " at x = " << x;
         if (k < 8)
+        {
             EXPECT_EQ(CountSparkPixels(during, kWaveEntryColours, {x + 0.145, 3.3, x + 0.23, 3.9}), 0)
                 << "between the entry's sparks " << k << " and " << k + 1;
+        }
     }
     EXPECT_EQ(CountSparkPixels(during, kWaveEntryColours, {-0.6, 3.3, -0.245, 3.9}), 0) << "left of the entry";
     EXPECT_EQ(CountSparkPixels(during, kWaveEntryColours, {3.045, 3.3, 3.2, 3.9}), 0) << "right of the entry";
