@@ -773,6 +773,7 @@ bool RecordFlagsCall(const char* path, uint32_t mask, uint32_t values)
 TEST(LocalFileSystemiPhone, FileFlagsReachTheShellsHookWithItsAnswer)
 {
     LocalFileSystemiPhone local;
+    s_FlagsCall = FlagsCall();
     SetLocalFileFlagsHook(&RecordFlagsCall);
     FileEntryData entry("/sandbox/Documents/s");
     s_FlagsAnswer = true;
