@@ -589,6 +589,8 @@ list(APPEND DOROD_THREADED_TESTS ScriptPixelAndMeshNativesFuzzer)
 list(APPEND DOROD_THREADED_TESTS ProceduralMaterialTests)
 # the reader of an older analytics folder's user id
 list(APPEND DOROD_SINGLE_THREADED_TESTS LegacyCloudUserIdFuzzer)
+# the analytics client's persistent values read from a "values" text
+list(APPEND DOROD_SINGLE_THREADED_TESTS PersistentValuesFuzzer)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under
