@@ -3,6 +3,9 @@
 // the session, the stored elapsed time, the handlers and the cloud user id.
 #include "Modules/DorodConnect/DorodConnectService.h"
 
+#include "Modules/DorodConnect/DorodConnectModule.h"
+#include "Runtime/Utilities/ModuleLifecycleCallbacks.h"
+
 #include "Classes/Dorod/DorodShellServices.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 
@@ -206,4 +209,15 @@ TEST_F(DorodConnectServiceTest, CloudUserIdIsStoredOrMadeOnce)
     EXPECT_EQ(m_Defaults.syncs, 1);
     EXPECT_EQ(std::string(DorodConnectService::Get()->GetCloudUserId().c_str()), made);
     EXPECT_EQ(m_Defaults.syncs, 1);
+}
+
+TEST(DorodConnectModule, InitializeMakesTheTrackerAndCleanupDestroysIt)
+{
+    ModuleLifecycleCallbacks callbacks;
+    RegisterDorodConnectModule(callbacks);
+    ASSERT_EQ(DorodConnectService::Get(), nullptr);
+    callbacks.initialize.Invoke();
+    EXPECT_NE(DorodConnectService::Get(), nullptr);
+    callbacks.cleanup.Invoke();
+    EXPECT_EQ(DorodConnectService::Get(), nullptr);
 }
