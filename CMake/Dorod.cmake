@@ -591,6 +591,8 @@ list(APPEND DOROD_THREADED_TESTS ProceduralMaterialTests)
 list(APPEND DOROD_SINGLE_THREADED_TESTS LegacyCloudUserIdFuzzer)
 # the analytics client's persistent values read from a "values" text
 list(APPEND DOROD_SINGLE_THREADED_TESTS PersistentValuesFuzzer)
+# the configuration document through its section readers
+list(APPEND DOROD_SINGLE_THREADED_TESTS RemoteConfigFuzzer)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under

@@ -448,6 +448,9 @@ struct HeadlessPlayerSession::State
                 return;
             DestroyScreenManager();
             UninstallLanguageFallbackFonts();
+            // What the engine's clean-up stored (the analytics session's stop)
+            // reaches the file as well.
+            services->SynchronizeUserDefaults();
             services->Uninstall();
         }
     };
