@@ -6,6 +6,7 @@
 #include "Runtime/Threads/JobSystem.h"
 
 #include <cstring>
+#include <utility>
 
 namespace DorodEngine::Connect
 {
@@ -174,7 +175,7 @@ void RemoteSettingsStore::ReadPrefs(const void* userData, const core::string&, J
                 continue;
             core::string key;
             key.assign(member->name.GetString(), member->name.GetStringLength());
-            store.m_Values.emplace(key, value);
+            store.m_Values.try_emplace(std::move(key), std::move(value));
         }
     }
     (store.m_Post != nullptr ? store.m_Post : &PostToMainThread)(&NotifyScripts, &store);
