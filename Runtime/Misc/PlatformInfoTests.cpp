@@ -174,8 +174,11 @@ TEST(PlatformServiceRecords, AdsIdRequestsShareAFetchForTwoMinutesAndAnswerTheir
     SetAdvertisingIdentifierFetcher(&FetchIdentifier);
     g_Fetches = 0;
     g_Identifier = "A-1";
-    // Far from any earlier test's fetch.
-    g_AdsNow = 1.0e6;
+    // Far beyond any earlier run's fetch (the handler lives for the
+    // process).
+    static double s_Start = 0.0;
+    s_Start += 1.0e7;
+    g_AdsNow = s_Start;
     RecordingListener first, second, third;
     handler->RequestAdsId(&first);
     g_Identifier = "B-2";
