@@ -592,6 +592,10 @@ list(APPEND DOROD_SINGLE_THREADED_TESTS LegacyCloudUserIdFuzzer)
 list(APPEND DOROD_THREADED_TESTS AudioMixerTests)
 # the audio studio, whose core mixes on the low-level layer's mix thread
 list(APPEND DOROD_THREADED_TESTS AudioStudioTests)
+# the analytics client's persistent values read from a "values" text
+list(APPEND DOROD_SINGLE_THREADED_TESTS PersistentValuesFuzzer)
+# the configuration document through its section readers
+list(APPEND DOROD_SINGLE_THREADED_TESTS RemoteConfigFuzzer)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under

@@ -3,11 +3,13 @@
 #include "Modules/DorodConnect/CloudServiceEvent.h"
 #include "Modules/DorodConnect/DataBlock.h"
 #include "Modules/DorodConnect/DataDispatcher.h"
+#include "Modules/DorodConnect/RemoteConfig.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Serialize/JSONObjectWriter.h"
 #include "Runtime/Utilities/SpookyHash.h"
 
+#include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -309,6 +311,66 @@ void BM_CloudDispatcherSendNext30HashedBaseline(benchmark::State& state)
     CloudDispatcherSendNext30(state, true);
 }
 BENCHMARK(BM_CloudDispatcherSendNext30HashedBaseline)->Unit(benchmark::kMicrosecond);
+
+// A configuration document of about 4 KiB: the connect section with every
+// key, and remote settings of the four kinds.
+std::string MakeConfigDocument()
+{
+    std::string text = "{\"connect\":{\"enabled\":true,\"events_end_point\":\"https://127.0.0.1:1/v1/events\","
+                       "\"events_new_end_point\":\"https://127.0.0.1:1/v1/events\",\"protocol_version\":1,"
+                       "\"app_running_timeout_in_sec\":[60,120,120,300,600,900],\"session\":{"
+                       "\"resume_timeout_in_sec\":1800,\"dispatch_retry_in_sec\":[1,2,30,60,120,300],\"grouping\":{"
+                       "\"max_num_in_queue\":300,\"max_num_in_group\":30,\"min_wait_num_in_group\":1,"
+                       "\"max_timeout_in_sec\":300,\"archived_session_expiry_time_in_sec\":2592000,"
+                       "\"max_continuous_request\":20,\"max_continuous_request_timeout_in_sec\":60}}},\"prefs\":{";
+    for (int i = 0; text.size() < 4000; ++i)
+    {
+        text += i == 0 ? "" : ",";
+        const std::string key = "\"setting_" + std::to_string(i) + "\":";
+        switch (i % 4)
+        {
+            case 0: text += key + std::to_string(i * 37); break;
+            case 1: text += key + std::to_string(i) + ".25"; break;
+            case 2: text += key + (i % 8 == 2 ? "true" : "false"); break;
+            default: text += key + "\"value number " + std::to_string(i) + "\""; break;
+        }
+    }
+    return text + "}}";
+}
+
+void IgnorePost(BackgroundCallbackFunc*, void*)
+{
+}
+
+void BM_CloudConfigDispatch4KiB(benchmark::State& state)
+{
+    using namespace DorodEngine::Connect;
+    const std::string document = MakeConfigDocument();
+    const core::string text(document.c_str());
+    ConfigValue config;
+    RemoteSettingsStore store(&IgnorePost);
+    RemoteConfigRegistry* registry = RemoteConfigRegistry::Create();
+    registry->GetOrCreate(core::string("connect")).Register(nullptr, &ReadConnectSection, &config);
+    store.Register(registry);
+    size_t members = 0;
+    BenchmarkRatio::Run(
+        state, 1,
+        [&] {
+            registry->Dispatch(text);
+            benchmark::DoNotOptimize(config.session.grouping.maxNumInGroup);
+        },
+        [&] {
+            rapidjson::Document parsed;
+            parsed.Parse(document.c_str(), document.size());
+            members = parsed["prefs"].MemberCount();
+            benchmark::DoNotOptimize(members);
+        });
+    if (store.GetValues().size() != members || config.session.grouping.maxNumInGroup != 30)
+        state.SkipWithError("the readers did not take the document");
+    store.Unregister(registry);
+    registry->Release();
+}
+BENCHMARK(BM_CloudConfigDispatch4KiB)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)

@@ -167,7 +167,7 @@ void CloudServiceHandler::BuildFolders(uint32_t flags)
     m_ArchiveFolder = AppendPathName(m_ServiceFolder, core::string("ArchivedEvents"));
     if ((flags & kCloudServiceDeleteArchive) != 0)
         DeleteFileOrDirectory(m_ArchiveFolder);
-    if (!DirectoryExists(m_ArchiveFolder))
+    if (!IsDirectoryCreated(m_ArchiveFolder))
         CreateDirectoryRecursive(m_ArchiveFolder);
 }
 

@@ -1,5 +1,7 @@
 #include "Modules/DorodConnect/CloudServiceHandler.h"
+#include "Classes/Dorod/DorodShellServices.h"
 #include "Modules/DorodConnect/CloudWebServicesManager.h"
+#include "Modules/DorodConnect/PersistentValues.h"
 
 #include "Modules/DorodWebRequest/DorodWebRequestManager.h"
 #include "Platform/WebConnection/Testing/LoopbackHttpServer.h"
@@ -28,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -890,4 +893,143 @@ TEST_F(CloudServiceHandlerTest, ReadLegacyCloudUserIdReadsEitherOldLayout)
         const core::string id = FindLegacyCloudUserId(c.values.data(), c.values.size());
         EXPECT_EQ(std::string(id.c_str(), id.size()), std::string(c.id)) << c.values;
     }
+}
+
+namespace
+{
+using DorodEngine::Connect::PersistentValues;
+
+// User defaults kept in a map, as a device keeps them.
+struct MapUserDefaults : DorodShellServices
+{
+    bool GetUserDefaultString(const char* key, core::string& value) override
+    {
+        auto found = values.find(key);
+        if (found == values.end())
+            return false;
+        value = core::string(found->second.c_str());
+        return true;
+    }
+    bool SetUserDefaultString(const char* key, const char* value) override
+    {
+        values[key] = value;
+        return true;
+    }
+    std::map<std::string, std::string> values;
+};
+
+PersistentValues Filled()
+{
+    PersistentValues values;
+    values.m_ConfigETag = "W/\"e1\"";
+    values.m_EngineVersion = "2017.1.0f3";
+    values.m_ApplicationVersion = "1.2";
+    values.m_DeviceInfoHash = 4000000000u;
+    values.m_Installed = true;
+    values.m_CustomEventTime = 1500000000123ull;
+    values.m_CustomEventCount = 7;
+    return values;
+}
+} // namespace
+
+TEST(PersistentValues, StoredTextReadingRulesAndReset)
+{
+    PersistentValues values = Filled();
+    EXPECT_EQ(std::string(values.ToJson().c_str()),
+              "{\"config_etag\":\"W/\\\"e1\\\"\",\"app_info_hash\":4000000000,\"app_installed\":true,"
+              "\"engine_ver\":\"2017.1.0f3\",\"app_ver\":\"1.2\",\"custom_event_time\":1500000000123,"
+              "\"custom_event_count\":7}");
+    PersistentValues back;
+    ASSERT_TRUE(back.FromJson(values.ToJson()));
+    EXPECT_EQ(back.ToJson(), values.ToJson());
+
+    struct Case
+    {
+        const char* text;
+        bool answer;
+        const char* etag;
+        uint32_t hash;
+        bool installed;
+        const char* appVersion;
+    };
+    // Each starts from Filled(); what a member does not name stays.
+    const Case cases[] = {
+        {"", false, "W/\"e1\"", 4000000000u, true, "1.2"},
+        {"not json", true, "W/\"e1\"", 4000000000u, true, "1.2"},
+        {"[1, 2]", true, "W/\"e1\"", 4000000000u, true, "1.2"},
+        {"{\"app_installed\": \"true\"}", true, "W/\"e1\"", 4000000000u, true, "1.2"},
+        {"{\"app_installed\": 0}", true, "W/\"e1\"", 4000000000u, false, "1.2"},
+        {"{\"app_installed\": \"yes\", \"app_ver\": 3}", true, "W/\"e1\"", 4000000000u, false, "3"},
+        {"{\"app_info_hash\": \"123abc\", \"config_etag\": true}", true, "true", 123u, true, "1.2"},
+        {"{\"app_info_hash\": 7.9, \"config_etag\": null, \"app_ver\": 2.5}", true, "", 7u, true, "2.500000"},
+        {"{\"app_info_hash\": [1], \"app_installed\": 2}", true, "W/\"e1\"", 0u, true, "1.2"},
+    };
+    for (const Case& c : cases)
+    {
+        PersistentValues read = Filled();
+        EXPECT_EQ(read.FromJson(core::string(c.text)), c.answer) << c.text;
+        EXPECT_EQ(std::string(read.m_ConfigETag.c_str()), c.etag) << c.text;
+        EXPECT_EQ(read.m_DeviceInfoHash, c.hash) << c.text;
+        EXPECT_EQ(read.m_Installed, c.installed) << c.text;
+        EXPECT_EQ(std::string(read.m_ApplicationVersion.c_str()), c.appVersion) << c.text;
+        EXPECT_EQ(read.m_CustomEventTime, 1500000000123ull) << c.text;
+    }
+
+    // A stored object without the hash keeps it at 0 after a fresh start.
+    PersistentValues fresh;
+    ASSERT_TRUE(fresh.FromJson(core::string("{\"app_installed\":true,\"app_ver\":\"1.2\"}")));
+    EXPECT_EQ(fresh.m_DeviceInfoHash, 0u);
+
+    values.Reset();
+    EXPECT_TRUE(values.m_ConfigETag.empty());
+    EXPECT_EQ(values.m_DeviceInfoHash, 0u);
+    EXPECT_FALSE(values.m_Installed);
+    EXPECT_EQ(values.m_CustomEventTime, 0u);
+    EXPECT_EQ(values.m_CustomEventCount, 0u);
+    EXPECT_EQ(std::string(values.m_EngineVersion.c_str()), "2017.1.0f3");
+    EXPECT_EQ(std::string(values.m_ApplicationVersion.c_str()), "1.2");
+}
+
+TEST_F(CloudServiceHandlerTest, PersistentValuesGoToTheValuesFileOrElseTheUserDefault)
+{
+    MapUserDefaults defaults;
+    SetDorodShellServices(&defaults);
+    CloudWebServicesManager manager(kMemBaseObject, kCreateObjectDefault);
+    CloudServiceHandler* handler = manager.GetOrCreateHandler(kCloudServiceAnalytics);
+    ASSERT_TRUE(handler->Initialize(core::string("project"), 0));
+
+    PersistentValues values = Filled();
+    SavePersistentValues(values, handler);
+    EXPECT_EQ(ReadText(m_Root + "/Dorod/project/Analytics/values"), std::string(values.ToJson().c_str()));
+    EXPECT_TRUE(defaults.values.empty());
+    PersistentValues loaded;
+    LoadPersistentValues(loaded, handler);
+    EXPECT_EQ(loaded.ToJson(), values.ToJson());
+
+    // Without a persistent data path only the user default is used.
+    SetPersistentDataPathOverride(core::string());
+    const char* home = getenv("HOME");
+    const char* dataHome = getenv("XDG_DATA_HOME");
+    const std::string savedHome = home != nullptr ? home : "";
+    const std::string savedDataHome = dataHome != nullptr ? dataHome : "";
+    setenv("HOME", "not-absolute", 1);
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_TRUE(GetPersistentDataPath().empty());
+    {
+        PersistentValues missing;
+        LoadPersistentValues(missing, handler);
+        EXPECT_FALSE(missing.m_Installed);
+        SavePersistentValues(values, handler);
+        EXPECT_EQ(defaults.values["dorod.analytics_values"], std::string(values.ToJson().c_str()));
+        PersistentValues fromDefaults;
+        LoadPersistentValues(fromDefaults, handler);
+        EXPECT_EQ(fromDefaults.ToJson(), values.ToJson());
+    }
+    if (home != nullptr)
+        setenv("HOME", savedHome.c_str(), 1);
+    else
+        unsetenv("HOME");
+    if (dataHome != nullptr)
+        setenv("XDG_DATA_HOME", savedDataHome.c_str(), 1);
+    SetDorodShellServices(nullptr);
 }

@@ -26,7 +26,7 @@ constexpr uint32_t kBlockNoBackupFlags = kFileFlagCarried | kFileFlagDontBackup;
 // its start, leaving exactly those bytes in it.
 bool WriteBlockFile(const core::string& path, const void* data, uint64_t size)
 {
-    if (!CreateFileIfNeeded(path))
+    if (!EnsureFileExists(path))
         return false;
     SetFileFlagsAtPath(path, kBlockNoBackupFlags, kBlockNoBackupFlags);
     const core::string absolute = ToAbsolutePath(path);
@@ -142,7 +142,7 @@ bool DataBlock::Save()
         m_Name = MakeFolderName(m_Id, m_Header);
     }
     const core::string blockFolder = AppendPathName(m_Folder, m_Name);
-    if (!CreateDirectoryIfNeeded(blockFolder, false))
+    if (!EnsureDirectory(blockFolder, false))
         return false;
     bool headerWritten = true;
     if (headerDirty)
@@ -290,11 +290,11 @@ bool DataBlock::DeleteFolder(const core::string& name)
     std::memset(m_Diagnostics, 0, sizeof(m_Diagnostics));
     auto attempt = [&path] {
         DeleteFileOrDirectory(path);
-        return !DirectoryExists(path);
+        return !IsDirectoryCreated(path);
     };
     if (attempt() || attempt())
         return true;
-    if (DirectoryExists(path))
+    if (IsDirectoryCreated(path))
     {
         const char* files[2] = {"e", "s"};
         for (int i = 0; i < 2; ++i)
@@ -330,7 +330,7 @@ bool DataBlock::DeleteFolder(const core::string& name)
 bool DataBlock::CreateDeleteMarker(const core::string& name) const
 {
     const core::string marker = AppendPathName(AppendPathName(m_Folder, name), core::string("d"));
-    if (!CreateFileIfNeeded(marker))
+    if (!EnsureFileExists(marker))
         return false;
     SetFileFlagsAtPath(marker, kBlockNoBackupFlags, kBlockNoBackupFlags);
     return FileExists(marker);

@@ -69,9 +69,9 @@ bool RestFileDownloader::Open(const core::string& path)
     m_Failed = false;
     m_BytesWritten = 0;
     m_Path = path;
-    if (!CreateDirectoryRecursive(DeleteLastPathNameComponent(path)))
+    if (!CreateDirectoryRecursive(DeletingLastPathNameComponent(path)))
         return false;
-    if (!CreateFileIfNeeded(path))
+    if (!EnsureFileExists(path))
         return false;
     m_Ready = true;
     return true;

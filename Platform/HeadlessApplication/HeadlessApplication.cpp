@@ -455,6 +455,9 @@ struct HeadlessPlayerSession::State
             UninstallLanguageFallbackFonts();
             SetAdvertisingIdentifierFetcher(nullptr);
             SetApplicationInfoSource(nullptr);
+            // What the engine's clean-up stored (the analytics session's stop)
+            // reaches the file as well.
+            services->SynchronizeUserDefaults();
             services->Uninstall();
             ResetDorodDeviceQueries();
             ResetDorodBundleInfo();

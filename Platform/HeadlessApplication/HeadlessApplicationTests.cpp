@@ -1279,3 +1279,42 @@ TEST(HeadlessApplicationOptions, TheDateSetsTheSteppedWallClocksStart)
     }
     SetupArgv(oldArgc, oldArgv);
 }
+
+TEST(HeadlessPlayerProgram, TheAnalyticsSessionSurvivesARestart)
+{
+    // Two short runs over one persistent folder: the second continues the
+    // first's session, because the stop at quit reaches the user defaults.
+    FreshPersistentFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    const auto run = [&folder] {
+        return RunInChildProcess(
+            [&folder] {
+                execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-batchmode", "-data-folder",
+                      DOROD_SAMPLE_DATA_FOLDER, "-fixed-step", "0.0333", "-frames", "20", "-persistent-data-folder",
+                      folder.Path().c_str(), static_cast<char*>(nullptr));
+                return 127;
+            },
+            false);
+    };
+    const auto value = [&folder](const std::string& key) {
+        std::ifstream file(folder.Path() + "/Library/Preferences/defaults.txt");
+        std::string line;
+        while (std::getline(file, line))
+        {
+            if (line.rfind(key + "=", 0) == 0)
+                return line.substr(key.size() + 1);
+        }
+        return std::string();
+    };
+    ChildProcessResult first = run();
+    ASSERT_EQ(first.status, 0) << first.output;
+    const std::string id = value("dorod.player_sessionid");
+    EXPECT_FALSE(id.empty() || id == "0");
+    EXPECT_FALSE(value("dorod.player_session_background_time").empty());
+    const uint64_t elapsed = std::strtoull(value("dorod.player_session_elapsed_time").c_str(), nullptr, 10);
+    EXPECT_GT(elapsed, 0u);
+    ChildProcessResult second = run();
+    ASSERT_EQ(second.status, 0) << second.output;
+    EXPECT_EQ(value("dorod.player_sessionid"), id);
+    EXPECT_GT(std::strtoull(value("dorod.player_session_elapsed_time").c_str(), nullptr, 10), elapsed);
+}

@@ -3,9 +3,11 @@
 #include "Platform/HeadlessApplication/SmallFile.h"
 
 #include "Classes/Dorod/DorodDeviceInfo.h"
+#include "Classes/Dorod/DorodNoBackupFlag.h"
 #include "Classes/Dorod/DorodSystemLanguage.h"
 #include "Platform/HeadlessApplication/HeadlessDeviceProfile.h"
 
+#include "Runtime/Files/LocalFileSystemiPhone.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -159,12 +161,17 @@ HeadlessShellServices::HeadlessShellServices()
 void HeadlessShellServices::Install()
 {
     SetDorodShellServices(this);
+    // The local file system's no-backup flag becomes the device's attribute.
+    SetLocalFileFlagsHook(&DorodApplyNoBackupFlag);
 }
 
 void HeadlessShellServices::Uninstall()
 {
     if (&GetDorodShellServices() == this)
+    {
         SetDorodShellServices(nullptr);
+        SetLocalFileFlagsHook(nullptr);
+    }
 }
 
 void HeadlessShellServices::OpenURL(const char* url)

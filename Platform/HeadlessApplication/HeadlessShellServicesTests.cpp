@@ -5,6 +5,7 @@
 #include "Platform/HeadlessApplication/LanguageFallbackFonts.h"
 #include "Modules/TextRendering/FontFaces.h"
 
+#include "Classes/Dorod/DorodNoBackupFlag.h"
 #include "Managed/DorodEngine/Application.h"
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/Input.h"
@@ -13,6 +14,7 @@
 #include "Runtime/BaseClasses/BatchDelete.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Engine/RegisterAllInternalCalls.h"
+#include "Runtime/Files/LocalFileSystemiPhone.h"
 #include "Runtime/Misc/PlatformInfo.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -21,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -186,6 +190,38 @@ TEST_F(HeadlessShellServicesTest, RecordingControllersAndLanguage)
 // the file is replaced whole, its old lines still read; any text is kept,
 // escaped in the file where a line cannot hold it raw, and a write that
 // fails keeps the old file.
+TEST(HeadlessShellServices, LocalFileFlagsReachTheNoBackupAttributeWhileInstalled)
+{
+    char folder[] = "/tmp/dorod-flags-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/e";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    if (!DorodUpdateNoBackupFlag(path.c_str(), 1) && errno == ENOTSUP)
+    {
+        unlink(path.c_str());
+        rmdir(folder);
+        GTEST_SKIP() << "the temporary file system keeps no user attributes";
+    }
+    DorodUpdateNoBackupFlag(path.c_str(), 0);
+
+    LocalFileSystemiPhone local;
+    FileEntryData entry(path.c_str());
+    HeadlessShellServices services;
+    services.Install();
+    EXPECT_TRUE(local.SetFileFlags(entry, 10, 10));
+    EXPECT_TRUE(DorodHasNoBackupFlag(path.c_str()));
+    EXPECT_TRUE(local.SetFileFlags(entry, 10, 0));
+    EXPECT_FALSE(DorodHasNoBackupFlag(path.c_str()));
+    // Removed with the services: the flags no longer reach the file.
+    services.Uninstall();
+    EXPECT_TRUE(local.SetFileFlags(entry, 10, 10));
+    EXPECT_FALSE(DorodHasNoBackupFlag(path.c_str()));
+    unlink(path.c_str());
+    rmdir(folder);
+}
+
 TEST(HeadlessShellUserDefaults, StringsAreKeptUnderTheMangledKeyAndSynchronisedWholeToTheFile)
 {
     const std::string folder = ::testing::TempDir() + std::to_string(getpid()) + "_headless_defaults_sync";

@@ -6,6 +6,7 @@
 #include "Modules/TextRendering/TextRenderingModule.h"
 #include "Modules/DorodWebRequest/DorodWebRequestBindings.h"
 #include "Modules/DorodWebRequest/DorodWebRequestManager.h"
+#include "Modules/DorodConnect/DorodConnectModule.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 
@@ -204,6 +205,7 @@ bool InitializeEngineNoGraphics()
         modules.staticRegistration.Register(RegisterIMGUIModule);
         modules.staticRegistration.Register(RegisterParticlesModule);
         modules.staticRegistration.Register(RegisterAnimationModule);
+        modules.staticRegistration.Register(DorodEngine::Connect::RegisterDorodConnectModule);
     }
     ModuleLifecycleCallbacks::RunStaticRegistrationOnce();
     ModuleLifecycleCallbacks::Get().initialize.Invoke();

@@ -214,6 +214,26 @@ uint64_t GetFileLength(const core::string& path)
     return entry.m_FileHandler->Size(entry);
 }
 
+bool EnsureDirectory(const core::string& path, bool recursive)
+{
+    return CreateDirectoryIfNeeded(path, recursive);
+}
+
+bool EnsureFileExists(const core::string& path)
+{
+    return CreateFileIfNeeded(path);
+}
+
+bool IsDirectoryCreated(const core::string& path)
+{
+    return DirectoryExists(path);
+}
+
+core::string DeletingLastPathNameComponent(const core::string& path)
+{
+    return DeleteLastPathNameComponent(path);
+}
+
 bool SetFileFlagsAtPath(const core::string& path, uint32_t mask, uint32_t value)
 {
     FileEntryData entry;

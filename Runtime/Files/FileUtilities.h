@@ -51,6 +51,16 @@ bool CreateDirectoryIfNeeded(const core::string& path, bool recursive);
 // Exists: whether it is not a directory; else the owner's CreateFile.
 bool CreateFileIfNeeded(const core::string& path);
 
+// The names the cloud services use for the three above and for the parent
+// folder: EnsureDirectory is CreateDirectoryIfNeeded, EnsureFileExists is
+// CreateFileIfNeeded, IsDirectoryCreated is DirectoryExists, and
+// DeletingLastPathNameComponent is DeleteLastPathNameComponent with "/" ("/"
+// for a path one component below the root, empty for a path without "/").
+bool EnsureDirectory(const core::string& path, bool recursive);
+bool EnsureFileExists(const core::string& path);
+bool IsDirectoryCreated(const core::string& path);
+core::string DeletingLastPathNameComponent(const core::string& path);
+
 // The owner's Delete when the path exists; false otherwise.
 bool DeleteIfExists(const core::string& path, bool recursive);
 // The file system's Delete of the absolute path, recursive.

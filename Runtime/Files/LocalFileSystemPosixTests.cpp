@@ -741,9 +741,52 @@ TEST(LocalFileSystemiPhone, FoldersComeFromTheShell)
     EXPECT_EQ("/sandbox/Library/Caches", Std(local.GetCachesPath()));
     SetLocalFileSystemiPhonePlatform({nullptr, nullptr, nullptr});
 
-    // No exclude-from-backup attribute here: every change succeeds as nothing.
+    // Without the shell's flag hook every change succeeds as nothing.
     FileEntryData entry("/any/path");
     EXPECT_TRUE(local.SetFileFlags(entry, 1 | 8, 1));
     EXPECT_TRUE(local.SetFileFlags(entry, 8, 0));
     EXPECT_TRUE(local.SetFileFlags(entry, 2, 2));
+}
+
+namespace
+{
+struct FlagsCall
+{
+    std::string path;
+    uint32_t mask = 0;
+    uint32_t values = 0;
+    int calls = 0;
+};
+FlagsCall s_FlagsCall;
+bool s_FlagsAnswer = true;
+
+bool RecordFlagsCall(const char* path, uint32_t mask, uint32_t values)
+{
+    s_FlagsCall.path = path;
+    s_FlagsCall.mask = mask;
+    s_FlagsCall.values = values;
+    ++s_FlagsCall.calls;
+    return s_FlagsAnswer;
+}
+}
+
+TEST(LocalFileSystemiPhone, FileFlagsReachTheShellsHookWithItsAnswer)
+{
+    LocalFileSystemiPhone local;
+    s_FlagsCall = FlagsCall();
+    SetLocalFileFlagsHook(&RecordFlagsCall);
+    FileEntryData entry("/sandbox/Documents/s");
+    s_FlagsAnswer = true;
+    EXPECT_TRUE(local.SetFileFlags(entry, 10, 10));
+    EXPECT_EQ("/sandbox/Documents/s", s_FlagsCall.path);
+    EXPECT_EQ(10u, s_FlagsCall.mask);
+    EXPECT_EQ(10u, s_FlagsCall.values);
+    s_FlagsAnswer = false;
+    EXPECT_FALSE(local.SetFileFlags(entry, 8, 0));
+    EXPECT_EQ(0u, s_FlagsCall.values);
+    EXPECT_EQ(2, s_FlagsCall.calls);
+
+    SetLocalFileFlagsHook(nullptr);
+    EXPECT_TRUE(local.SetFileFlags(entry, 10, 10));
+    EXPECT_EQ(2, s_FlagsCall.calls);
 }

@@ -2,12 +2,14 @@
 
 #include "Runtime/Utilities/PathNameUtility.h"
 
+#include <atomic>
 #include <climits>
 #include <unistd.h>
 
 namespace
 {
 LocalFileSystemiPhonePlatform s_Platform = {nullptr, nullptr, nullptr};
+std::atomic<LocalFileFlagsHook> s_FileFlagsHook{nullptr};
 
 core::string FolderFrom(const char* (*service)())
 {
@@ -30,11 +32,19 @@ void SetLocalFileSystemiPhonePlatform(const LocalFileSystemiPhonePlatform& platf
     s_Platform = platform;
 }
 
-bool LocalFileSystemiPhone::SetFileFlags(FileEntryData&, uint32_t, uint32_t)
+void SetLocalFileFlagsHook(LocalFileFlagsHook hook)
 {
-    // Flags 1 and 8 would set or remove the exclude-from-backup attribute,
-    // which this platform does not have: nothing to change, and success.
-    return true;
+    s_FileFlagsHook.store(hook, std::memory_order_release);
+}
+
+bool LocalFileSystemiPhone::SetFileFlags(FileEntryData& entry, uint32_t mask, uint32_t value)
+{
+    // The shell decides which bits it acts on (the exclude-from-backup ones);
+    // without it there is nothing to change, and that is a success.
+    LocalFileFlagsHook hook = s_FileFlagsHook.load(std::memory_order_acquire);
+    if (hook == nullptr)
+        return true;
+    return hook(entry.m_Path, mask, value);
 }
 
 core::string LocalFileSystemiPhone::GetApplicationPath()

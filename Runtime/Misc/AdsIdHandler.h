@@ -12,8 +12,8 @@ class IAdsIdListener
 public:
     virtual ~IAdsIdListener() {}
     // The answer to one request; error is always empty in this system.
-    virtual void OnAdsIdRequestDone(const core::string& identifier, bool trackingEnabled,
-                                    const core::string& error) = 0;
+    virtual void OnAdvertisingIdentifier(const core::string& identifier, bool trackingEnabled,
+                                         const core::string& error) = 0;
 };
 
 // The platform's answer: the identifier ("" when there is none) and the
@@ -30,9 +30,16 @@ public:
     AdsIdHandler(const AdsIdHandler&) = delete;
     AdsIdHandler& operator=(const AdsIdHandler&) = delete;
 
-    // Queues listener, fetches the identifier anew and answers every waiting
-    // listener, oldest first, before it returns; the list is then empty.
-    // A listener may request again from inside its answer. Any thread.
+    // How long a fetched identifier answers later requests, in seconds of
+    // the time since start-up.
+    static constexpr double kCacheSeconds = 120.0;
+
+    // Queues listener and answers every waiting listener, oldest first,
+    // before it returns (the list is then empty): with the identifier
+    // fetched less than kCacheSeconds ago, else with one fetched now. The
+    // cache and the list are kept under the handler's mutex, and the
+    // listeners are answered under it. A listener may request again from
+    // inside its answer. Any thread.
     void RequestAdsId(IAdsIdListener* listener);
 
     size_t GetWaitingListenerCount() const;
@@ -48,6 +55,8 @@ private:
     core::string m_AdvertisingIdentifier;
     bool m_TrackingEnabled;
     core::string m_ErrorText;
+    bool m_HasFetched;
+    double m_FetchTime;
     ListenerNode* m_First;
     ListenerNode* m_Last;
     mutable Mutex m_Lock;

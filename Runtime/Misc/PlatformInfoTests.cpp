@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Misc/AdsIdHandler.h"
+#include "Runtime/Utilities/TimeSinceStartup.h"
 #include "Runtime/Misc/ApplicationInfo.h"
 #include "Runtime/Misc/MediaBufferPool.h"
 #include "Runtime/Misc/PluginRegistry.h"
@@ -144,7 +145,7 @@ void FetchIdentifier(core::string& identifier, bool& tracking)
 class RecordingListener : public IAdsIdListener
 {
 public:
-    void OnAdsIdRequestDone(const core::string& identifier, bool tracking, const core::string& error) override
+    void OnAdvertisingIdentifier(const core::string& identifier, bool tracking, const core::string& error) override
     {
         answers.push_back(std::string(identifier.c_str()) + (tracking ? " tracked" : " untracked") + " [" +
                           error.c_str() + "]");
@@ -158,36 +159,54 @@ public:
     bool requestAgain = false;
 };
 
-TEST(PlatformServiceRecords, AdsIdRequestsFetchAnewAndAnswerTheirOwnListeners)
+double g_AdsNow = 0.0;
+double AdsNow(void*)
+{
+    return g_AdsNow;
+}
+
+TEST(PlatformServiceRecords, AdsIdRequestsShareAFetchForTwoMinutesAndAnswerTheirOwnListeners)
 {
     StartEngineClassesForTests();
     AdsIdHandler* handler = GetAdsIdHandler();
     ASSERT_NE(handler, nullptr);
-
-    // No platform answer: an empty identifier and an empty error.
-    RecordingListener plain;
-    handler->RequestAdsId(&plain);
-    EXPECT_EQ(plain.answers, (std::vector<std::string>{" untracked []"}));
-
+    SetTimeSinceStartupSource(&AdsNow, nullptr);
     SetAdvertisingIdentifierFetcher(&FetchIdentifier);
     g_Fetches = 0;
     g_Identifier = "A-1";
-    RecordingListener first, second;
+    // Far beyond any earlier run's fetch (the handler lives for the
+    // process).
+    static double s_Start = 0.0;
+    s_Start += 1.0e7;
+    g_AdsNow = s_Start;
+    RecordingListener first, second, third;
     handler->RequestAdsId(&first);
     g_Identifier = "B-2";
+    g_AdsNow += 119.9;
     handler->RequestAdsId(&second);
+    EXPECT_EQ(g_Fetches, 1);
+    g_AdsNow += 0.1;
+    handler->RequestAdsId(&third);
     EXPECT_EQ(g_Fetches, 2);
     EXPECT_EQ(first.answers, (std::vector<std::string>{"A-1 tracked []"}));
-    EXPECT_EQ(second.answers, (std::vector<std::string>{"B-2 tracked []"}));
+    EXPECT_EQ(second.answers, (std::vector<std::string>{"A-1 tracked []"}));
+    EXPECT_EQ(third.answers, (std::vector<std::string>{"B-2 tracked []"}));
     EXPECT_EQ(handler->GetWaitingListenerCount(), 0u);
 
     // A listener that asks again from its answer gets a second answer.
     RecordingListener again;
     again.requestAgain = true;
     handler->RequestAdsId(&again);
-    EXPECT_EQ(again.answers.size(), 2u);
+    EXPECT_EQ(again.answers, (std::vector<std::string>{"B-2 tracked []", "B-2 tracked []"}));
     EXPECT_EQ(handler->GetWaitingListenerCount(), 0u);
+
+    // Without a platform answer: an empty identifier and an empty error.
     SetAdvertisingIdentifierFetcher(nullptr);
+    g_AdsNow += 1000.0;
+    RecordingListener plain;
+    handler->RequestAdsId(&plain);
+    EXPECT_EQ(plain.answers, (std::vector<std::string>{" untracked []"}));
+    SetTimeSinceStartupSource(nullptr, nullptr);
 }
 
 core::string BundleIdentifier()

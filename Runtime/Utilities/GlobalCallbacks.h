@@ -49,8 +49,8 @@ typedef CallbackArray<Camera&> CameraCallbackArray;
 // The method cache of a script class was built.
 struct MonoScriptCache;
 typedef CallbackArray<MonoScriptCache&> ScriptCacheCallbackArray;
-// An analytics notification: three values.
-typedef CallbackArray<int32_t, int32_t, int32_t> AnalyticsNotificationCallbackArray;
+// An analytics session change: (state, session id, elapsed milliseconds).
+typedef CallbackArray<int32_t, uint64_t, uint64_t> AnalyticsNotificationCallbackArray;
 // Light culling, so that other subsystems add lights: (culling input, cull
 // results, output, counter, light kind 0 or 2).
 struct LightCullingInput;
@@ -139,7 +139,7 @@ public:
     SimpleCallbackArray immediateModeGUIEvent2;
     // 27: the audio configuration changed.
     SimpleCallbackArray audioConfigurationChanged;
-    // 28: an analytics notification.
+    // 28: the analytics session changed (its tracker invokes it).
     AnalyticsNotificationCallbackArray analyticsNotification;
     // 29: the player's pause state changed and the change is announced
     // (SetPlayerPause with notify): true when paused.

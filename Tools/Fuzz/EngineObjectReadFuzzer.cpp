@@ -35,6 +35,7 @@
 #include "Modules/Audio/Public/AudioMixerSnapshot.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/mixer/AudioMixerConstant.h"
+#include "Modules/DorodConnect/DorodConnectSettings.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
@@ -767,6 +768,29 @@ struct FuzzedAudioManager : AudioManager
         DOROD_FUZZ_CHECK(GetDSPBufferSize() >= 0 && GetDSPBufferSize() <= 8192);
         DOROD_FUZZ_CHECK(GetVirtualVoiceCount() >= 1 && GetVirtualVoiceCount() <= 4095);
         DOROD_FUZZ_CHECK(GetRealVoiceCount() >= 1 && GetRealVoiceCount() <= 255);
+    }
+};
+
+// The connect settings: strings bounded by the input, and the five records
+// still listed in their order with this object as their owner.
+struct FuzzedDorodConnectSettings : DorodConnectSettings
+{
+    FuzzedDorodConnectSettings() : DorodConnectSettings(kMemDefault, kCreateObjectDefault) {}
+    size_t LargestContainer()
+    {
+        return std::max({m_TestEventUrl.size(), m_TestConfigUrl.size(), m_CrashReportingSettings.m_EventUrl.size(),
+                         m_CrashReportingSettings.m_NativeEventUrl.size(),
+                         m_DorodAnalyticsSettings.m_TestEventUrl.size(),
+                         m_DorodAnalyticsSettings.m_TestConfigUrl.size(), m_DorodAdsSettings.m_GameId.size()});
+    }
+    void CheckAwake()
+    {
+        DOROD_FUZZ_CHECK(GetSubSettings().size() == 5 && GetSubSettings()[0] == &m_CrashReportingSettings &&
+                         GetSubSettings()[4] == &m_PerformanceReportingSettings);
+        for (BaseConnectSettings* record : GetSubSettings())
+            DOROD_FUZZ_CHECK(record->GetOwner() == this);
+        Reset();
+        DOROD_FUZZ_CHECK(m_DorodAdsSettings.m_GameId.empty() && m_DorodAnalyticsSettings.m_InitializeOnStartup);
     }
 };
 
@@ -1593,7 +1617,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Class bytes 218 to 221 pick a particle system stored in older forms
     // (shape and emission versions 2 and 1, 3 and 2, 4 and 3, 4 and 4 with
     // version-1 bursts), 225 and 226 the audio settings and an audio clip,
-    // 227 to 230 the 3D physics manager, body, box and sphere collider, 224
+    // 222 the connect settings, 227 to 230 the 3D physics manager, body, box
+    // and sphere collider, 224
     // the mesh collider, 223 the hinge joint; 250 and above the UI classes, 245 to 249 the 2D
     // physics classes, 243 and 244 the mesh filter and mesh renderer, 240 to
     // 242 the polygon collider and the two joints, 239 the light-probe data,
@@ -1602,9 +1627,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // system renderer, 232 an avatar, 231 an animator; the others keep the first thirteen
     // classes' places (of the line's, those from 128 on hold version-1 data).
     // Class bytes 214 to 217 pick an audio mixer, mixer group, snapshot and
-    // audio source.
+    // audio source, 222 the connect settings.
     const int kind = data[0] >= 214 && data[0] <= 217 ? 47 + (data[0] - 214)
                      : data[0] >= 218 && data[0] <= 221 ? 43 + (data[0] - 218)
+                     : data[0] == 222 ? 51
                      : data[0] >= 227 && data[0] <= 230 ? 35 + (data[0] - 227)
                      : data[0] == 225 ? 39
                      : data[0] == 226 ? 40
@@ -1782,6 +1808,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 50:
             ReadBothWays<FuzzedAudioSource>(source, size - 1);
+            break;
+        case 51:
+            ReadBothWays<FuzzedDorodConnectSettings>(source, size - 1);
             break;
     }
     return 0;

@@ -1,0 +1,31 @@
+#include "Modules/DorodConnect/DorodConnectModule.h"
+
+#include "Modules/DorodConnect/DorodConnectService.h"
+#include "Runtime/Utilities/ModuleLifecycleCallbacks.h"
+
+namespace DorodEngine::Connect
+{
+namespace
+{
+void InitializeConnectModule()
+{
+    DorodConnectService::Create();
+}
+
+void ConnectModuleReserved()
+{
+}
+
+void CleanupConnectModule()
+{
+    DorodConnectService::Destroy();
+}
+} // namespace
+
+void RegisterDorodConnectModule(ModuleLifecycleCallbacks& callbacks)
+{
+    callbacks.initialize.Register(&InitializeConnectModule);
+    callbacks.reserved.Register(&ConnectModuleReserved);
+    callbacks.cleanup.Register(&CleanupConnectModule);
+}
+} // namespace DorodEngine::Connect
