@@ -12,6 +12,8 @@
 bool DorodProbeConsole();
 // The console handler: the engine's line to the system log (HeadlessNSLog's
 // standard error); true, so that the engine writes it to standard output too.
+// Where standard error is the same terminal or pipe as standard output (same
+// device and inode when probed) the line is not mirrored: it would show twice.
 bool DorodLogToSystemLog(int32_t channel, const char* format, va_list args);
 
 // The view's safe-area insets where the system gives none: all zero. Shell
