@@ -24,7 +24,7 @@ DorodEdgeInsets ZeroSafeAreaInsets(const void*)
     return DorodEdgeInsets{0.0, 0.0, 0.0, 0.0};
 }
 
-DorodSafeAreaInsetsFunction g_StartSafeAreaInsets = &ZeroSafeAreaInsets;
+DorodSafeAreaInsetsFunction g_StartSafeAreaInsets = nullptr;
 } // namespace
 
 bool DorodLogToSystemLog(int32_t channel, const char* format, va_list args)
@@ -53,12 +53,23 @@ bool DorodProbeConsole()
 
 DorodEdgeInsets DorodSafeAreaInsets(const void* view)
 {
-    return g_StartSafeAreaInsets(view);
+    return g_StartSafeAreaInsets != nullptr ? g_StartSafeAreaInsets(view) : ZeroSafeAreaInsets(view);
 }
 
 void SetDorodSafeAreaInsetsFunction(DorodSafeAreaInsetsFunction function)
 {
-    g_StartSafeAreaInsets = function != nullptr ? function : &ZeroSafeAreaInsets;
+    g_StartSafeAreaInsets = function;
+}
+
+bool DorodViewsAnswerSafeAreaInsets()
+{
+    return g_StartSafeAreaInsets != nullptr;
+}
+
+void DorodInstallSafeAreaFallback()
+{
+    if (!DorodViewsAnswerSafeAreaInsets())
+        g_StartSafeAreaInsets = &ZeroSafeAreaInsets;
 }
 
 core::string DorodNSStringToString(const char* utf8)

@@ -104,12 +104,19 @@ TEST(ShellStart, TheConsoleProbeRoutesToTheSystemLogOnlyWhenStandardOutputIsNotA
 
 TEST(ShellStart, SafeAreaFallbackAndStringBridge)
 {
+    // The device's views answer: the fallback leaves their insets alone.
+    SetDorodSafeAreaInsetsFunction([](const void*) { return DorodEdgeInsets{44.0, 0.0, 34.0, 0.0}; });
+    DorodInstallSafeAreaFallback();
+    EXPECT_EQ(DorodSafeAreaInsets(nullptr).top, 44.0);
+    EXPECT_EQ(DorodSafeAreaInsets(nullptr).bottom, 34.0);
+    // They do not (an earlier system): every view answers zero insets.
+    SetDorodSafeAreaInsetsFunction(nullptr);
+    EXPECT_FALSE(DorodViewsAnswerSafeAreaInsets());
+    DorodInstallSafeAreaFallback();
+    EXPECT_TRUE(DorodViewsAnswerSafeAreaInsets());
     const DorodEdgeInsets zero = DorodSafeAreaInsets(nullptr);
     EXPECT_EQ(zero.top + zero.left + zero.bottom + zero.right, 0.0);
-    SetDorodSafeAreaInsetsFunction([](const void*) { return DorodEdgeInsets{44.0, 0.0, 34.0, 0.0}; });
-    EXPECT_EQ(DorodSafeAreaInsets(nullptr).top, 44.0);
     SetDorodSafeAreaInsetsFunction(nullptr);
-    EXPECT_EQ(DorodSafeAreaInsets(nullptr).bottom, 0.0);
 
     EXPECT_EQ(DorodNSStringToString("Ace \xC3\xA9"), "Ace \xC3\xA9");
     EXPECT_EQ(DorodNSStringToString(nullptr), "");
