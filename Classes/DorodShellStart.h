@@ -12,10 +12,14 @@
 bool DorodProbeConsole();
 // The console handler: the engine's line to the system log (HeadlessNSLog's
 // standard error); true, so that the engine writes it to standard output too.
+// Where standard error is the same terminal or pipe as standard output (same
+// device and inode when probed) the line is not mirrored: it would show twice.
 bool DorodLogToSystemLog(int32_t channel, const char* format, va_list args);
 
-// The view's safe-area insets where the system gives none: all zero. Shell
-// code may ask any view for them; a later view layer replaces the function.
+// A view's safe-area insets. The device's views answer them on systems 11.0
+// and later (SetDorodSafeAreaInsetsFunction: the device's implementation;
+// null where views do not answer); DorodInstallSafeAreaFallback then gives
+// views that do not answer all-zero insets, so shell code may ask any view.
 struct DorodEdgeInsets
 {
     double top, left, bottom, right;
@@ -23,6 +27,8 @@ struct DorodEdgeInsets
 using DorodSafeAreaInsetsFunction = DorodEdgeInsets (*)(const void* view);
 DorodEdgeInsets DorodSafeAreaInsets(const void* view);
 void SetDorodSafeAreaInsetsFunction(DorodSafeAreaInsetsFunction function);
+bool DorodViewsAnswerSafeAreaInsets();
+void DorodInstallSafeAreaFallback();
 
 // The UTF-8 text of a platform string as an engine string; a null string
 // gives the empty string (its callers always pass one).

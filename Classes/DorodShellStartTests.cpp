@@ -35,8 +35,9 @@ struct ProbeRun
 };
 
 // Runs the probe and one console line in a child whose standard output is a
-// file (toFile) or a pipe.
-ProbeRun RunProbe(bool toFile)
+// file (toFile) or a pipe; with sharedPipe standard error is that same pipe
+// (as a terminal is for both).
+ProbeRun RunProbe(bool toFile, bool sharedPipe = false)
 {
     const std::string path = ::testing::TempDir() + "dorod_probe_" + std::to_string(getpid()) + ".txt";
     int outPipe[2], errPipe[2];
@@ -49,7 +50,7 @@ ProbeRun RunProbe(bool toFile)
     {
         const int out = toFile ? open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600) : outPipe[1];
         dup2(out, STDOUT_FILENO);
-        dup2(errPipe[1], STDERR_FILENO);
+        dup2(sharedPipe ? outPipe[1] : errPipe[1], STDERR_FILENO);
         // The engine's console stream as the player has it.
         SetConsoleStream(stdout);
         const bool installed = DorodProbeConsole();
@@ -93,16 +94,29 @@ TEST(ShellStart, TheConsoleProbeRoutesToTheSystemLogOnlyWhenStandardOutputIsNotA
     EXPECT_EQ(piped.status, 1);
     EXPECT_EQ(piped.out, "\nconsole line 7\n");
     EXPECT_NE(piped.err.find("console line 7\n"), std::string::npos) << piped.err;
+
+    // One stream behind both: the handler is installed, the line shows once.
+    const ProbeRun shared = RunProbe(false, true);
+    EXPECT_EQ(shared.status, 1);
+    EXPECT_EQ(shared.out, "\nconsole line 7\n");
+    EXPECT_EQ(shared.err, "");
 }
 
 TEST(ShellStart, SafeAreaFallbackAndStringBridge)
 {
+    // The device's views answer: the fallback leaves their insets alone.
+    SetDorodSafeAreaInsetsFunction([](const void*) { return DorodEdgeInsets{44.0, 0.0, 34.0, 0.0}; });
+    DorodInstallSafeAreaFallback();
+    EXPECT_EQ(DorodSafeAreaInsets(nullptr).top, 44.0);
+    EXPECT_EQ(DorodSafeAreaInsets(nullptr).bottom, 34.0);
+    // They do not (an earlier system): every view answers zero insets.
+    SetDorodSafeAreaInsetsFunction(nullptr);
+    EXPECT_FALSE(DorodViewsAnswerSafeAreaInsets());
+    DorodInstallSafeAreaFallback();
+    EXPECT_TRUE(DorodViewsAnswerSafeAreaInsets());
     const DorodEdgeInsets zero = DorodSafeAreaInsets(nullptr);
     EXPECT_EQ(zero.top + zero.left + zero.bottom + zero.right, 0.0);
-    SetDorodSafeAreaInsetsFunction([](const void*) { return DorodEdgeInsets{44.0, 0.0, 34.0, 0.0}; });
-    EXPECT_EQ(DorodSafeAreaInsets(nullptr).top, 44.0);
     SetDorodSafeAreaInsetsFunction(nullptr);
-    EXPECT_EQ(DorodSafeAreaInsets(nullptr).bottom, 0.0);
 
     EXPECT_EQ(DorodNSStringToString("Ace \xC3\xA9"), "Ace \xC3\xA9");
     EXPECT_EQ(DorodNSStringToString(nullptr), "");

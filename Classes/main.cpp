@@ -13,7 +13,13 @@
 #include "Platform/HeadlessApplication/HeadlessRunLoop.h"
 #include "Platform/HeadlessApplication/InputScript.h"
 #include "Platform/Metal/Metal.h"
+#include "Classes/Dorod/DorodBundleInfo.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Engine/PlayerStartup.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Utilities/BootOptions.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -88,15 +94,48 @@ void DorodInitStartupTime()
 // of the program's read-only data.
 const char kRegisteredModulesMarker[] = "dorod-player";
 
-// The shell's preparation: the exception logger, then the console probe
-// (standard output not a file: the engine's console goes to the system log
-// as well) and the safe-area fallback. The system version flags follow once
-// the device is read (RunPlayer).
+// The shell's preparation: the exception logger, the system version flags
+// from the device's system version, then the console probe (standard output
+// not a file: the engine's console goes to the system log as well) and the
+// safe-area fallback.
 void DorodInitShell()
 {
     DorodInstallUncaughtExceptionLogger();
+    DorodSetVersionFlags(DorodSystemVersion());
     DorodProbeConsole();
-    SetDorodSafeAreaInsetsFunction(nullptr);
+    DorodInstallSafeAreaFallback();
+}
+
+// The boot options from the bundle's "Data/boot.config" and the command line
+// after the program's name (the file unreadable: the command line alone),
+// the graphics threading mode, then the runtime. The command line itself was
+// kept at the entry (SetupArgv), where the stand-in read its options from
+// it. A data folder given elsewhere than the bundle's "Data" is where the
+// engine reads its data from, and so its "boot.config" too.
+// The device's views' safe-area insets, in points.
+DorodEdgeInsets DeviceSafeAreaInsets(const void*)
+{
+    const HeadlessDeviceProfile& profile = g_Session->GetDeviceProfile();
+    return DorodEdgeInsets{profile.safeAreaTop, profile.safeAreaLeft, profile.safeAreaBottom, profile.safeAreaRight};
+}
+
+// A log entry of type log, with no place or stack trace.
+const int32_t kLogModePlain = 4;
+
+void DorodParseCommandLine(int argc, char** argv)
+{
+    const char* bundle = DorodDataBundleDir();
+    const core::string& dataFolder = g_Session->GetDataFolder();
+    const bool read = dataFolder == AppendPathName(bundle, "Data")
+                          ? BootOptions::ReadFileAndArguments(argv, argc, "%s/%s/%s", bundle, "Data", "boot.config")
+                          : BootOptions::ReadFileAndArguments(argv, argc, "%s/%s", dataFolder.c_str(), "boot.config");
+    if (!read)
+    {
+        LogString("no boot config - using default values", __FILE__, __LINE__, kLogModePlain);
+        BootOptions::AddArguments(argv, argc);
+    }
+    ParseGfxThreadingOptions();
+    PlayerInitializeRuntime();
 }
 
 // A fatal stage: its line is printed and the engine torn down already; the
@@ -216,13 +255,23 @@ int RunPlayer(const HeadlessApplicationOptions& options, int argc, char** argv)
 {
     auto session = std::make_unique<HeadlessPlayerSession>(options, argc, argv);
     g_Session = session.get();
-    int status = session->Prepare();
+    // The stand-in's device first: the shell's entry reads it.
+    int status = session->PrepareDevice();
     if (status == 0)
     {
-        // The device's system version and camera permission (the services
-        // answer the rest of it; the screen is still the options').
+        // The device's views answer their safe-area insets, the profile's,
+        // from system 11.0 on.
+        if (DorodCompareVersions(DorodSystemVersion(), "11.0") >= 0)
+            SetDorodSafeAreaInsetsFunction(&DeviceSafeAreaInsets);
+        DorodInitShell();
+        DorodParseCommandLine(argc, argv);
+        status = session->PrepareRun();
+    }
+    if (status == 0)
+    {
+        // The device's camera permission (the services answer the rest of
+        // it; the screen is still the options').
         const HeadlessDeviceProfile& profile = session->GetDeviceProfile();
-        DorodSetVersionFlags(profile.systemVersion.c_str());
         DorodSetAVCaptureAuthorizationStatus(profile.cameraPermission);
         // Which repeatable runs' logs leave out: the address differs each run.
         HeadlessNSLog("-> registered mono modules %p\n", static_cast<const void*>(kRegisteredModulesMarker));
@@ -267,6 +316,7 @@ int RunPlayer(const HeadlessApplicationOptions& options, int argc, char** argv)
         SetDorodEngineStages(nullptr);
         ResetHeadlessMainRunLoop();
     }
+    SetDorodSafeAreaInsetsFunction(nullptr);
     g_Session = nullptr;
     return status;
 }
@@ -283,7 +333,6 @@ int main(int argc, char** argv)
     {
         // A pool over the whole run.
         mtl::AutoreleasePool pool;
-        DorodInitShell();
         // The options' strings go before the allocators do.
         HeadlessApplicationOptions options;
         if (ParseHeadlessApplicationOptions(options))

@@ -512,6 +512,11 @@ const HeadlessApplicationOptions& HeadlessPlayerSession::GetOptions() const
     return m_State->options;
 }
 
+const core::string& HeadlessPlayerSession::GetDataFolder() const
+{
+    return m_State->dataFolder;
+}
+
 const core::string& HeadlessPlayerSession::GetApplicationFolder() const
 {
     return m_State->applicationFolder;
@@ -551,6 +556,36 @@ void HeadlessPlayerSession::ShutdownAfterFailure()
 }
 
 int HeadlessPlayerSession::Prepare()
+{
+    int status = PrepareDevice();
+    if (status != 0)
+        return status;
+    State& st = *m_State;
+    if (!BootOptions::ReadFileAndArguments(st.argv, st.argc, "%s/%s", st.dataFolder.c_str(), "boot.config"))
+    {
+        ConsolePrintf("no boot config - using default values\n");
+        BootOptions::AddArguments(st.argv, st.argc);
+    }
+    ParseGfxThreadingOptions();
+    PlayerInitializeRuntime();
+    return PrepareRun();
+}
+
+namespace
+{
+// The device's services and the bundle as PrepareDevice installed them, for
+// a start-up that ends before the run's guard takes them over.
+void UninstallDeviceServices(HeadlessShellServices& services)
+{
+    SetAdvertisingIdentifierFetcher(nullptr);
+    SetApplicationInfoSource(nullptr);
+    services.Uninstall();
+    ResetDorodDeviceQueries();
+    ResetDorodBundleInfo();
+}
+} // namespace
+
+int HeadlessPlayerSession::PrepareDevice()
 {
     State& st = *m_State;
     const HeadlessApplicationOptions& options = st.options;
@@ -602,12 +637,38 @@ int HeadlessPlayerSession::Prepare()
         LogString("No frame is presented without graphics: -png-dir and -png-every capture nothing.", __FILE__,
                   __LINE__, kLogModeWarning);
 
-    if (!BootOptions::ReadFileAndArguments(st.argv, st.argc, "%s/%s", dataFolder.c_str(), "boot.config"))
-    {
-        ConsolePrintf("no boot config - using default values\n");
-        BootOptions::AddArguments(st.argv, st.argc);
-    }
-    PlayerInitializeRuntime();
+    // What the scripts' bindings ask of the shell, its services (the device)
+    // and the bundle, stands before the shell's entry reads the device; it
+    // lives for the run.
+    st.shellServices.emplace();
+    HeadlessShellServices& shellServices = *st.shellServices;
+    shellServices.SetInternetReachability(static_cast<int32_t>(options.internetReachability));
+    shellServices.SetDeviceProfile(&st.deviceProfile);
+    shellServices.Install();
+    // The engine's advertising-identifier requests ask the device, and its
+    // application facts the bundle: the application folder's "Info.plist"
+    // and "embedded.mobileprovision".
+    SetAdvertisingIdentifierFetcher([](core::string& identifier, bool& trackingEnabled) {
+        DorodGetAdvertisingIdentifierInfo(identifier, trackingEnabled);
+    });
+    DorodSetDataBundleDir(st.applicationFolder.c_str());
+    static const ApplicationInfoSource kBundleInfo = {
+        &DorodBundleIdentifier,
+        []() { return core::string(DorodBundleInfoValues().shortVersion.c_str()); },
+        []() { return core::string(DorodBundleInfoValues().bundleVersion.c_str()); },
+        []() -> int32_t { return DorodInstallMode(DorodDataBundleDir()); },
+    };
+    SetApplicationInfoSource(&kBundleInfo);
+    return 0;
+}
+
+int HeadlessPlayerSession::PrepareRun()
+{
+    State& st = *m_State;
+    const HeadlessApplicationOptions& options = st.options;
+    const bool graphics = st.graphics;
+    const core::string& dataFolder = st.dataFolder;
+    HeadlessShellServices& shellServices = *st.shellServices;
     // The audio middleware's banks (its stand-in's), before the first scene's
     // scripts look for their buses and effects.
     LoadAudioBanks(dataFolder.c_str());
@@ -615,11 +676,11 @@ int HeadlessPlayerSession::Prepare()
     // read ends start-up (Load has logged why).
     if (!options.inputScript.empty() && !st.script.Load(options.inputScript.c_str()))
     {
+        UninstallDeviceServices(shellServices);
         PlayerCleanupRuntime();
         st.shutDown = true;
         return 1;
     }
-    ParseGfxThreadingOptions();
     // Durations measured on the system's clock differ from run to run: a
     // stepped run leaves them out unless asked for them.
     st.logDurations = options.fixedStep <= 0.0 || options.logTimings;
@@ -670,32 +731,11 @@ int HeadlessPlayerSession::Prepare()
     }
     st.screen.emplace(options.screenWidth, options.screenHeight);
     st.input.emplace(static_cast<float>(st.screen->GetHeight()));
-    // What the scripts' bindings ask of the shell: its services and the
-    // screen's size. Both live for the run.
-    st.shellServices.emplace();
-    HeadlessShellServices& shellServices = *st.shellServices;
-    shellServices.SetInternetReachability(static_cast<int32_t>(options.internetReachability));
-    shellServices.SetDeviceProfile(&st.deviceProfile);
-    shellServices.Install();
-    // The engine's advertising-identifier requests ask the device, and its
-    // application facts the bundle: the application folder's "Info.plist"
-    // and "embedded.mobileprovision".
-    SetAdvertisingIdentifierFetcher([](core::string& identifier, bool& trackingEnabled) {
-        DorodGetAdvertisingIdentifierInfo(identifier, trackingEnabled);
-    });
-    DorodSetDataBundleDir(st.applicationFolder.c_str());
-    static const ApplicationInfoSource kBundleInfo = {
-        &DorodBundleIdentifier,
-        []() { return core::string(DorodBundleInfoValues().shortVersion.c_str()); },
-        []() { return core::string(DorodBundleInfoValues().bundleVersion.c_str()); },
-        []() -> int32_t { return DorodInstallMode(DorodDataBundleDir()); },
-    };
-    SetApplicationInfoSource(&kBundleInfo);
     // User defaults that were asked for must be there, as the input script
     // (LoadUserDefaults has logged why).
     if (!options.userDefaults.empty() && !shellServices.LoadUserDefaults(options.userDefaults.c_str()))
     {
-        shellServices.Uninstall();
+        UninstallDeviceServices(shellServices);
         PlayerCleanupRuntime();
         st.shutDown = true;
         return 1;

@@ -153,6 +153,15 @@ public:
     // cannot be read ends it), the boot options, the runtime, the input
     // script, the clock, the screen and the shell's services.
     int Prepare();
+    // Prepare in its pieces, for a shell entry that reads the boot options
+    // and starts the runtime itself between them: first the device (the
+    // run's files and folders, the device profile, the shell's services and
+    // the bundle: the application folder); then, with the runtime started,
+    // the rest (the input script, the clock, the screen, the user defaults).
+    // Prepare is PrepareDevice, the boot options from the data folder's
+    // "boot.config", the graphics threading options, the runtime, PrepareRun.
+    int PrepareDevice();
+    int PrepareRun();
     // The scripting runtime and the engine without graphics.
     int InitEngineNoGraphics();
     // The graphics device and the engine's graphics.
@@ -181,6 +190,7 @@ public:
     int Finish(HeadlessRunSummary* summary = nullptr);
 
     const HeadlessApplicationOptions& GetOptions() const;
+    const core::string& GetDataFolder() const;
     const core::string& GetApplicationFolder() const;
     const InputScript& GetScript() const;
     const HeadlessDeviceProfile& GetDeviceProfile() const;

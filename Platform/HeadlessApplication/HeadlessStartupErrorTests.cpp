@@ -135,6 +135,46 @@ TEST_F(HeadlessPlayerTest, TheProgramsFatalStagesPrintTheirLineAndExitWithStatus
     }
 }
 
+// The program reads "boot.config" from the bundle's "Data" folder, or from a
+// data folder given elsewhere; without one it logs its line once and plays
+// on the defaults.
+TEST_F(HeadlessPlayerTest, TheProgramReadsBootConfigFromTheDataFolderOrPlaysOnDefaults)
+{
+    TestDataFolderLayout layout;
+    layout.sceneCount = 1;
+    ASSERT_TRUE(WriteTestDataFolderInChild(m_Data, layout));
+    const std::string elsewhere = m_Root + "/Elsewhere";
+    ASSERT_EQ(system(("cp -r '" + m_Data + "' '" + elsewhere + "'").c_str()), 0);
+    const std::string bare = m_Root + "/Bare/Data";
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "/Bare' && cp -r '" + m_Data + "' '" + bare + "'").c_str()), 0);
+    ASSERT_EQ(unlink((bare + "/boot.config").c_str()), 0);
+    const std::string noBootConfig = "no boot config - using default values\n";
+    const struct
+    {
+        std::string folder;
+        size_t bootLines;
+    } cases[] = {{m_Data, 0}, {elsewhere, 0}, {bare, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.folder);
+        const std::string folder = c.folder;
+        ChildProcessResult result = RunInChildProcess(
+            [&folder] {
+                execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-batchmode", "-data-folder", folder.c_str(),
+                      "-frames", "2", "-fixed-step", "0.02", static_cast<char*>(nullptr));
+                return 127;
+            },
+            false);
+        EXPECT_EQ(result.status, 0) << result.output;
+        size_t lines = 0;
+        for (size_t at = result.output.find(noBootConfig); at != std::string::npos;
+             at = result.output.find(noBootConfig, at + 1))
+            ++lines;
+        EXPECT_EQ(lines, c.bootLines) << result.output;
+        EXPECT_NE(result.output.find("Played 2 frames"), std::string::npos) << result.output;
+    }
+}
+
 // -error-log copies the run's errors, and only them, into its file, emptied
 // first: the missing first scene's errors are there, the ordinary lines are
 // not. A file that cannot be written ends start-up before the engine starts.
