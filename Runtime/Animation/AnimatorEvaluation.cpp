@@ -19,6 +19,7 @@
 #include "Runtime/Animation/AnimationPlayable.h"
 #include "Runtime/Animation/AnimationPlayableOutput.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/AnimatorRootMotion.h"
 #include "Runtime/Animation/AnimatorSkinning.h"
 #include "Runtime/Animation/AnimatorTransformBindings.h"
 #include "Runtime/Animation/Animus/AvatarConstant.h"
@@ -30,6 +31,7 @@
 #include "Runtime/Animation/Animus/SkeletonPose.h"
 #include "Runtime/Animation/Animus/HumanIK.h"
 #include "Runtime/Animation/Animus/HumanRetarget.h"
+#include "Runtime/Animation/Animus/HumanRootMotion.h"
 #include "Runtime/Animation/Animus/RuntimeMemories.h"
 #include "Runtime/Animation/Animus/ValueArray.h"
 #include "Runtime/Animation/Animus/ValueArrayBlend.h"
@@ -273,6 +275,7 @@ struct AnimatorEvaluationPass
     static void FireAnimationEvents(Animator& animator, AnimatorEvaluationJob& job);
     static bool SendBehaviourMessages(Animator& animator, uint32_t mask);
     static void ApplyRootMotion(Animator& animator);
+    static void EvaluateRootMotion(AnimatorBindingData& data);
     static void ApplyBuiltinRootMotion(Animator& animator);
     static void DoIKPass(Animator& animator, int32_t layer);
     static bool IsHumanoid(const Animator& animator);
@@ -803,6 +806,81 @@ void AnimatorEvaluationPass::EvaluateInputs(AnimatorEvaluationJob& job, bool pre
     }
 }
 
+void AnimatorEvaluationPass::EvaluateRootMotion(AnimatorBindingData& data)
+{
+    animation::AnimatorRootMotionFrame frame;
+    frame.deltaTime = data.deltaTime;
+    frame.linearVelocityBlending = data.linearVelocityBlending;
+    frame.firstEval = data.firstEval;
+    frame.position = data.avatarPosition;
+    frame.rotation = data.avatarRotation;
+    frame.scale = data.avatarScale;
+    animation::EvaluateAnimatorRootMotion(*data.evaluationContext.avatarConstant, data.motion, data.avatarInput,
+                                          data.avatarOutput, data.avatarMemory, data.avatarWorkspace, frame);
+    data.avatarPosition = frame.position;
+    data.avatarRotation = frame.rotation;
+    data.deltaPosition = frame.deltaPosition;
+    data.velocity = frame.velocity;
+    data.angularVelocity = frame.angularVelocity;
+}
+
+namespace animation
+{
+void EvaluateAnimatorRootMotion(const animus::AvatarConstant& avatar, animus::MotionOutput& motion,
+                                animus::AvatarEvaluationInput* humanInput, animus::AvatarEvaluationOutput* humanOutput,
+                                animus::AvatarMemory* humanMemory, const animus::AvatarEvaluationWorkspace* humanWorkspace,
+                                AnimatorRootMotionFrame& frame)
+{
+    const float dt = frame.deltaTime;
+    motion.m_DeltaTime = dt;
+    // The clips leave the frame's move and turn in the velocities (already
+    // rates when velocities are blended); as rates they give the frame's
+    // delta back through the motion's delta time (0 for a still frame).
+    if (!frame.linearVelocityBlending)
+    {
+        const float inverse = dt != 0.0f ? 1.0f / dt : 0.0f;
+        const animus::float4& v = motion.m_Velocity;
+        const animus::float4& a = motion.m_AngularVelocity;
+        motion.m_Velocity = animus::float4{v.x * inverse, v.y * inverse, v.z * inverse, 0.0f};
+        motion.m_AngularVelocity = animus::float4{a.x * inverse, a.y * inverse, a.z * inverse, 0.0f};
+    }
+    animus::AvatarEvaluationInput localInput;
+    animus::AvatarEvaluationOutput localOutput;
+    animus::AvatarMemory localMemory;
+    animus::AvatarEvaluationInput& input = humanInput != nullptr ? *humanInput : localInput;
+    animus::AvatarEvaluationOutput& output = humanOutput != nullptr ? *humanOutput : localOutput;
+    animus::AvatarMemory& memory = humanMemory != nullptr ? *humanMemory : localMemory;
+    animus::AvatarEvaluationWorkspace workspace;
+    if (humanWorkspace != nullptr)
+        workspace = *humanWorkspace;
+    workspace.m_MotionOutput = &motion;
+    input.m_DeltaTime = dt;
+    memory.m_FirstEval = frame.firstEval;
+    const Vector3f& s = frame.scale;
+    memory.m_AvatarX.t = animus::float3{frame.position.x, frame.position.y, frame.position.z, 0.0f};
+    memory.m_AvatarX.q = animus::float4{frame.rotation.x, frame.rotation.y, frame.rotation.z, frame.rotation.w};
+    memory.m_AvatarX.s = animus::float3{s.x, s.y, s.z, 0.0f};
+    // The feet pivot corrects the velocity (humanoids only).
+    animus::AvatarComputeRootX(avatar, input, memory, output, workspace);
+    // The animator's own record of the move, in world space: the human's
+    // scale, then the root's scale and rotation.
+    const animus::Human* human = animus::HumanSkeletonWithNodes(avatar) != nullptr ? avatar.m_Human.Get() : nullptr;
+    const float k = human != nullptr ? human->m_Scale : 1.0f;
+    const animus::float3 move = animus::GetDeltaPosition(motion);
+    frame.deltaPosition =
+        EvaluationRotate(frame.rotation, Vector3f(k * move.x * s.x, k * move.y * s.y, k * move.z * s.z));
+    const animus::float4& v = motion.m_Velocity;
+    frame.velocity = EvaluationRotate(frame.rotation, Vector3f(k * v.x * s.x, k * v.y * s.y, k * v.z * s.z));
+    const animus::float4& a = motion.m_AngularVelocity;
+    frame.angularVelocity = EvaluationRotate(frame.rotation, Vector3f(a.x, a.y, a.z));
+    // The root moves by the frame's delta in the avatar memory.
+    animus::AvatarIntegrateRootMotion(avatar, input, workspace, memory, output);
+    const animus::xform& x = memory.m_AvatarX;
+    frame.position = Vector3f(x.t.x, x.t.y, x.t.z);
+    frame.rotation = EvaluationNormalizedOrIdentity(Quaternionf(x.q.x, x.q.y, x.q.z, x.q.w));
+}
+} // namespace animation
+
 void AnimatorEvaluationPass::PrepareJob(void* userData, uint32_t index)
 {
     AnimatorEvaluationJob& job = (*static_cast<dynamic_array<AnimatorEvaluationJob>*>(userData))[index];
@@ -816,46 +894,7 @@ void AnimatorEvaluationPass::PrepareJob(void* userData, uint32_t index)
     animus::ResetMotionOutput(data.motion);
     EvaluateInputs(job, true);
     if (data.evaluationContext.rootMotion)
-    {
-        animus::MotionOutput& motion = data.motion;
-        motion.m_DeltaTime = data.deltaTime;
-        const float dt = data.deltaTime;
-        // The clips give the frame's move and turn in the velocities (rates
-        // when velocities are blended); as rates they give the frame's delta
-        // back through the motion's delta time (0 for a still frame).
-        animus::MotionOutput rates;
-        rates.m_DeltaTime = dt;
-        rates.m_Velocity = motion.m_Velocity;
-        rates.m_AngularVelocity = motion.m_AngularVelocity;
-        if (!data.linearVelocityBlending)
-        {
-            const float inverse = dt != 0.0f ? 1.0f / dt : 0.0f;
-            const animus::float4& v = motion.m_Velocity;
-            const animus::float4& a = motion.m_AngularVelocity;
-            rates.m_Velocity = animus::float4{v.x * inverse, v.y * inverse, v.z * inverse, 0.0f};
-            rates.m_AngularVelocity = animus::float4{a.x * inverse, a.y * inverse, a.z * inverse, 0.0f};
-        }
-        const animus::float3 move = animus::GetDeltaPosition(rates);
-        const Vector3f translation(move.x, move.y, move.z);
-        const Vector3f rootVelocity(rates.m_Velocity.x, rates.m_Velocity.y, rates.m_Velocity.z);
-        const Vector3f& s = data.avatarScale;
-        data.deltaPosition =
-            EvaluationRotate(data.avatarRotation, Vector3f(translation.x * s.x, translation.y * s.y, translation.z * s.z));
-        data.velocity = EvaluationRotate(data.avatarRotation,
-                                         Vector3f(rootVelocity.x * s.x, rootVelocity.y * s.y, rootVelocity.z * s.z));
-        data.angularVelocity = EvaluationRotate(
-            data.avatarRotation,
-            Vector3f(rates.m_AngularVelocity.x, rates.m_AngularVelocity.y, rates.m_AngularVelocity.z));
-        // The root moves by the frame's delta in the avatar memory.
-        data.avatarPosition = Vector3f(data.avatarPosition.x + data.deltaPosition.x,
-                                       data.avatarPosition.y + data.deltaPosition.y,
-                                       data.avatarPosition.z + data.deltaPosition.z);
-        const Quaternionf& r = data.avatarRotation;
-        const animus::float4 m = animus::GetDeltaRotation(rates);
-        data.avatarRotation = EvaluationNormalizedOrIdentity(
-            Quaternionf(r.w * m.x + r.x * m.w + r.y * m.z - r.z * m.y, r.w * m.y - r.x * m.z + r.y * m.w + r.z * m.x,
-                        r.w * m.z + r.x * m.y - r.y * m.x + r.z * m.w, r.w * m.w - r.x * m.x - r.y * m.y - r.z * m.z));
-    }
+        EvaluateRootMotion(data);
     if (!job.animator->m_EventPass)
         for (const AnimatorEvaluationJob::Input& input : job.inputs)
             if (AnimationPlayable* playable = static_cast<AnimationPlayable*>(input.root.Get()))
