@@ -216,6 +216,8 @@ TEST_F(EffectShadersES31GLTest, TheBokehAppendsTheBrightDefocusedPixels)
     ExpectNear(Draw(source, bokeh, 0, nullptr, nullptr, 5), {40, 40, 40, 255});
     ExpectNear(Draw(source, bokeh, 0, nullptr, nullptr, 10), {250, 250, 250, 0});
     m_Device->ClearRandomWriteTargets();
+    // Without the target a draw appends nothing more.
+    Draw(source, bokeh, 0, nullptr, nullptr, 5);
 
     // One point a draw, copied into the draw's vertex count.
     ComputeBuffer::CopyCount(&points, &arguments, 0);
