@@ -216,6 +216,8 @@ TEST_F(EffectShadersES31GLTest, TheBokehAppendsTheBrightDefocusedPixels)
     ExpectNear(Draw(source, bokeh, 0, nullptr, nullptr, 5), {40, 40, 40, 255});
     ExpectNear(Draw(source, bokeh, 0, nullptr, nullptr, 10), {250, 250, 250, 0});
     m_Device->ClearRandomWriteTargets();
+    // Without the target a draw appends nothing more.
+    Draw(source, bokeh, 0, nullptr, nullptr, 5);
 
     // One point a draw, copied into the draw's vertex count.
     ComputeBuffer::CopyCount(&points, &arguments, 0);
@@ -229,6 +231,49 @@ TEST_F(EffectShadersES31GLTest, TheBokehAppendsTheBrightDefocusedPixels)
     const float expected[7] = {0.375f, 0.375f, bright, bright, bright, 1.0f, bright};
     for (int i = 0; i < 14; ++i)
         EXPECT_NEAR(point[i], expected[i % 7], 1e-3f) << "float " << i;
+}
+
+// The bokeh's drawing passes read the points from the material's point
+// buffer: one point at the centre of pixel (1, 1) with a circle of 1 under a
+// blur width of 3 is a 3 x 3 sprite, its light (250 x intensity 2.5) spread
+// evenly, 250 x 2.5 / 9 = 69 added to each pixel it covers, alpha kept.
+TEST_F(EffectShadersES31GLTest, TheBokehDrawsItsPointsAsSpritesFromTheMaterialsBuffer)
+{
+    Material* bokeh = EffectMaterial("Hidden/ImageEffects/DepthOfFieldLensBlurBokeh");
+    ASSERT_NE(bokeh, nullptr);
+    const float bright = 250.0f / 255.0f;
+    const float point[7] = {0.375f, 0.375f, bright, bright, bright, 1.0f, bright};
+    ComputeBuffer points(kMemDefault, 16, 28, kComputeBufferAppend);
+    ASSERT_NE(points.GetBufferHandle(), 0u);
+    points.SetData(point, sizeof(point), 0);
+    bokeh->SetBuffer(ShaderLab_Property("_PointBuffer").index, int32_t(points.GetBufferHandle()));
+    SetTexture(bokeh, "_BokehSprite", Uniform({255, 255, 255, 255}));
+    SetVector(bokeh, "_BokehParams", 1.0f, 2.5f, 0.5f, 3.0f);
+    SetVector(bokeh, "_Screen", 1.0f / kEffectSize, 1.0f / kEffectSize, 3.0f, 0.0f);
+
+    for (int pass : {1, 2})
+    {
+        SCOPED_TRACE(pass);
+        RenderTexture* target = Make<RenderTexture>();
+        target->SetWidth(kEffectSize);
+        target->SetHeight(kEffectSize);
+        target->SetColorFormat(kRTFormatARGB32);
+        ASSERT_TRUE(target->Create());
+        ASSERT_TRUE(RenderTexture::SetActive(target, 0, -1, 0, 0));
+        m_Device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 128.0f / 255.0f), 1.0f, 0);
+        ASSERT_GE(bokeh->SetPass(pass, m_Context), 0);
+        m_Device->DrawProceduralInstanced(kPrimitivePoints, 1, 1);
+        std::vector<uint8_t> pixels(kEffectSize * kEffectSize * 4, 0);
+        ASSERT_TRUE(m_Device->ReadbackImage(pixels.data(), kEffectSize * 4, 0, 0, kEffectSize, kEffectSize, 4));
+        for (int y = 0; y < kEffectSize; ++y)
+            for (int x = 0; x < kEffectSize; ++x)
+            {
+                SCOPED_TRACE("pixel " + std::to_string(x) + ", " + std::to_string(y));
+                const size_t p = size_t(y * kEffectSize + x) * 4;
+                const int lit = x < 3 && y < 3 ? 69 : 0;
+                ExpectNear({pixels[p], pixels[p + 1], pixels[p + 2], pixels[p + 3]}, {lit, lit, lit, 128});
+            }
+    }
 }
 
 TEST_F(EffectShadersGLTest, TheEffectShadersCompileWithTheirPasses)

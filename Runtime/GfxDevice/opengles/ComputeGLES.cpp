@@ -885,6 +885,16 @@ void ComputeGLES::ClearRandomWriteTargets()
 {
     for (int index = 0; index <= m_HighestRandomWrite; ++index)
     {
+        // GL keeps a buffer target bound with its counter: a later draw
+        // would still append to it.
+        const ComputeBufferRecordGLES* record =
+            m_RandomWriteBuffers[index] != 0 ? FindComputeBuffer(m_RandomWriteBuffers[index]) : nullptr;
+        if (record != nullptr && HasCompute())
+        {
+            m_Api.BindShaderStorageBuffer(index, 0);
+            if (record->counterBinding >= 0)
+                m_Api.BindAtomicCounterBuffer(record->counterBinding, 0);
+        }
         m_RandomWriteTextures[index] = 0;
         m_RandomWriteBuffers[index] = 0;
     }

@@ -266,6 +266,7 @@ TEST(FunctionTableGLES, MultisampleRenderbufferStorageTakesTheExtensionEntryPoin
 TEST(FunctionTableGLES, TheCountingTableCountsEachSlotAndForwards)
 {
     static int s_Calls = 0;
+    s_Calls = 0;
     struct Fake
     {
         static void UseProgram(GLuint program) { s_Calls += static_cast<int>(program); }

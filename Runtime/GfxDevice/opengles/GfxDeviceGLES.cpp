@@ -692,6 +692,13 @@ void GfxDeviceGLES::UniformBlocksGLES::WriteBlock(void* block, int offset, const
         }
 }
 
+void GfxDeviceGLES::UniformBlocksGLES::BindComputeBuffer(int binding, uint32_t handle, int counterBinding,
+                                                         int counterOffset)
+{
+    if (ComputeGLES* compute = m_Device.GetCompute())
+        compute->BindComputeBuffer(ComputeBufferID(handle), binding, counterBinding, counterOffset, true, false);
+}
+
 // ---- Buffers ----------------------------------------------------------------------------
 
 GfxBuffer* GfxDeviceGLES::CreateBuffer(const GfxBufferDesc& desc)

@@ -407,16 +407,18 @@ private:
     class UniformBlocksGLES : public UniformBlockCacheSeamGLES
     {
     public:
-        explicit UniformBlocksGLES(ConstantBufferSetGLES& set) : m_Set(set) {}
+        UniformBlocksGLES(GfxDeviceGLES& device, ConstantBufferSetGLES& set) : m_Device(device), m_Set(set) {}
         void SetConstantBufferInfo(int nameId, int size) override;
         void ForgetBindings() override { m_Set.ResetBindings(); }
         void* FindBlock(int nameId, int size) override;
         void SetBlockBinding(void* block, int binding) override;
         void WriteBlock(void* block, int offset, const void* data, int size) override;
-        // Compute buffers are bound by the compute side of the device.
-        void BindComputeBuffer(int, uint32_t, int, int) override {}
+        // A draw program's buffer parameter: the compute side binds the
+        // buffer (handle: its ComputeBufferID) for reading.
+        void BindComputeBuffer(int binding, uint32_t handle, int counterBinding, int counterOffset) override;
 
     private:
+        GfxDeviceGLES& m_Device;
         ConstantBufferSetGLES& m_Set;
     };
 
@@ -496,7 +498,7 @@ private:
     std::unique_ptr<ContextTableGLES> m_Contexts;
     std::unique_ptr<RenderStateCacheGLES> m_RenderState;
     ConstantBufferSetGLES m_ConstantBuffers;
-    UniformBlocksGLES m_UniformBlocks{m_ConstantBuffers};
+    UniformBlocksGLES m_UniformBlocks{*this, m_ConstantBuffers};
     VertexDeclarationCacheGLES m_VertexDeclarations;
     // The records this device put into the texture id map, by texture id.
     std::unordered_map<uint32_t, TextureRecordGLES*> m_TextureRecords;
