@@ -408,10 +408,13 @@ void ParticleSystem::PostStep(ParticleSystemUpdateContext& context, size_t from)
 
 void ParticleSystem::UpdateSizes(size_t from, size_t to)
 {
-    // The size, size-by-speed and noise size parts write currentSize; they
-    // come with their modules.
-    (void)from;
-    (void)to;
+    const ParticleSystemModules& m = *m_Modules;
+    ParticleSystemParticles& ps = *m_Particles;
+    if (m.size.enabled)
+        m.size.Update(ps, from, to);
+    if (m.sizeBySpeed.enabled)
+        m.sizeBySpeed.Update(ps, from, to, m.size.enabled);
+    // The noise module's size factor is still to come.
 }
 
 size_t ParticleSystem::AddParticlesChecked(size_t requested, size_t& granted, size_t& oldCount)

@@ -6,6 +6,7 @@
 #include "Runtime/ParticleSystem/Modules/ClampVelocityModule.h"
 #include "Runtime/ParticleSystem/Modules/ForceModule.h"
 #include "Runtime/ParticleSystem/Modules/RotationModule.h"
+#include "Runtime/ParticleSystem/Modules/SizeModule.h"
 #include "Runtime/ParticleSystem/Modules/VelocityModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/Utilities/Math/Quaternionf.h"
@@ -941,4 +942,146 @@ TEST(MotionModulesTests, RotationClosedFormAndTheSpeedRangeConsistency)
     bySpeed.CheckConsistency();
     EXPECT_EQ(bySpeed.range.x, 2.0f);
     EXPECT_FLOAT_EQ(bySpeed.range.y, 2.001f);
+}
+
+// ---- Size over lifetime and by speed ---------------------------------------------------
+
+TEST(MotionModulesTests, SizesScaleTheirSourceByTheCurveNeverBelowZero)
+{
+    // Eight particles at a quarter of their lives with start sizes (1, 2, 3),
+    // moving at speed 0.5 (0.3, 0.4 split between the two velocities). Each
+    // case sets the modules up and gives the expected factor of each axis;
+    // a negative factor stands for the particle's own random in state 3.
+    enum Curve
+    {
+        kRamp,        // the default: 0 at t = 0 to 1 at t = 1
+        kDoubleRamp,  // scalar 2
+        kMinusOne,    // constant -1
+        kOnePlusTwoT, // keys (0, 1) to (1, 3)
+        kTwoConstants // 0.5 .. 2
+    };
+    struct Case
+    {
+        const char* name;
+        bool sizes3D;
+        bool lifetime, bySpeed, separate;
+        Curve x, y, z;
+        Vector2f speed; // velocity x and animated velocity y
+        Vector2f range;
+        float expected[3]; // of startSize, per axis
+    } cases[] = {
+        {"ramp at the age", false, true, false, false, kRamp, kRamp, kRamp, {0.3f, 0.4f}, {0, 1}, {0.25f, 0, 0}},
+        {"below zero gives zero", false, true, false, false, kMinusOne, kRamp, kRamp, {0, 0}, {0, 1}, {0, 0, 0}},
+        {"1D takes the x curve", false, true, false, true, kDoubleRamp, kMinusOne, kMinusOne, {0, 0}, {0, 1},
+         {0.5f, 0, 0}},
+        {"3D shares the x curve", true, true, false, false, kDoubleRamp, kMinusOne, kMinusOne, {0, 0}, {0, 1},
+         {0.5f, 0.5f, 0.5f}},
+        {"3D separate axes", true, true, false, true, kRamp, kDoubleRamp, kMinusOne, {0, 0}, {0, 1},
+         {0.25f, 0.5f, 0}},
+        {"mixed paths", true, true, false, true, kMinusOne, kOnePlusTwoT, kDoubleRamp, {0, 0}, {0, 1},
+         {0, 1.5f, 0.5f}},
+        {"one random for all axes", true, true, false, false, kTwoConstants, kRamp, kRamp, {0, 0}, {0, 1},
+         {-1, -1, -1}},
+        {"speed alone", false, false, true, false, kRamp, kRamp, kRamp, {0.3f, 0.4f}, {0, 1}, {0.5f, 0, 0}},
+        {"speed after lifetime", false, true, true, false, kRamp, kRamp, kRamp, {0.3f, 0.4f}, {0, 1},
+         {0.125f, 0, 0}},
+        {"at rest t is 0", false, false, true, false, kOnePlusTwoT, kRamp, kRamp, {0, 0}, {0, 1}, {1, 0, 0}},
+        {"speed above the range clamps", false, false, true, false, kOnePlusTwoT, kRamp, kRamp, {3, 4}, {0, 1},
+         {3, 0, 0}},
+        {"speed range offset", false, false, true, false, kRamp, kRamp, kRamp, {0.3f, 0.4f}, {0.25f, 0.75f},
+         {0.5f, 0, 0}},
+        {"3D speed separate", true, false, true, true, kRamp, kDoubleRamp, kOnePlusTwoT, {0.3f, 0.4f}, {0, 1},
+         {0.5f, 1, 2}},
+    };
+    auto set = [](MinMaxCurve& c, Curve kind) {
+        switch (kind)
+        {
+        case kRamp: break;
+        case kDoubleRamp: c.SetScalar(2.0f); break;
+        case kMinusOne: MotionSetCurve(c, kMMCScalar, -1.0f, {}); break;
+        case kOnePlusTwoT: MotionSetCurve(c, kMMCCurve, 1.0f, {MotionKey(0, 1, 2, 2), MotionKey(1, 3, 2, 2)}); break;
+        case kTwoConstants:
+            MotionSetCurve(c, kMMCTwoConstants, 2.0f, {});
+            c.minScalar = 0.5f;
+            break;
+        }
+    };
+    constexpr size_t n = 8;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ParticleSystemParticles ps;
+        ps.SetUsesCurrentSize();
+        ps.SetUses3DSize(c.sizes3D);
+        MotionMakeParticles(ps, n, 0.25f, 2.0f);
+        for (size_t i = 0; i < n; ++i)
+        {
+            ps.velocity[0][i] = c.speed.x;
+            ps.animatedVelocity[1][i] = c.speed.y;
+            for (int a = 0; a < (c.sizes3D ? 3 : 1); ++a)
+            {
+                ps.startSize[a][i] = static_cast<float>(a + 1);
+                ps.currentSize[a][i] = 100.0f; // overwritten, never read
+            }
+        }
+        SizeModule lifetime;
+        SizeBySpeedModule bySpeed;
+        for (AxisCurves axes : {lifetime.Axes(), bySpeed.Axes()})
+        {
+            set(*axes.curves[0], c.x);
+            set(*axes.curves[1], c.y);
+            set(*axes.curves[2], c.z);
+        }
+        lifetime.separateAxes = bySpeed.separateAxes = c.separate;
+        bySpeed.range = c.range;
+        if (c.lifetime)
+            lifetime.Update(ps, 0, n);
+        if (c.bySpeed)
+            bySpeed.Update(ps, 0, n, c.lifetime);
+        for (size_t i = 0; i < n; ++i)
+            for (int a = 0; a < (c.sizes3D ? 3 : 1); ++a)
+            {
+                const float r = MotionReferenceRandom(ps.randomSeed[i], 2368504881U, 0);
+                const float factor = c.expected[a] < 0 ? 0.5f + r * 1.5f : c.expected[a];
+                EXPECT_NEAR(ps.currentSize[a][i], (a + 1) * factor, 1e-5f) << "particle " << i << " axis " << a;
+                EXPECT_EQ(ps.startSize[a][i], static_cast<float>(a + 1));
+            }
+        if (!c.sizes3D)
+        {
+            EXPECT_EQ(ps.currentSize[1].size(), 0u);
+        }
+    }
+}
+
+TEST(MotionModulesTests, SizeBySpeedDrawsItsOwnRandomAndKeepsItsRangeOrdered)
+{
+    ParticleSystemParticles ps;
+    ps.SetUsesCurrentSize();
+    MotionMakeParticles(ps, 6, 0.5f, 1.0f);
+    SizeBySpeedModule bySpeed;
+    MotionSetCurve(bySpeed.curve, kMMCTwoConstants, 3.0f, {});
+    bySpeed.curve.minScalar = 1.0f;
+    bySpeed.Update(ps, 0, 6, false);
+    for (size_t i = 0; i < 6; ++i)
+    {
+        EXPECT_NEAR(ps.currentSize[0][i], 1.0f + 2.0f * MotionReferenceRandom(ps.randomSeed[i], 4085612399U, 0), 1e-5f);
+    }
+
+    struct Range
+    {
+        Vector2f loaded, kept;
+    } ranges[] = {{{3, 1}, {0.999f, 1}}, {{0, 1}, {0, 1}}, {{1, 1}, {0.999f, 1}}, {{0.9995f, 1}, {0.999f, 1}}};
+    for (const Range& r : ranges)
+    {
+        bySpeed.range = r.loaded;
+        bySpeed.CheckConsistency();
+        EXPECT_FLOAT_EQ(bySpeed.range.x, r.kept.x);
+        EXPECT_EQ(bySpeed.range.y, r.kept.y);
+    }
+    // Without the current size arrays neither module writes anything.
+    ParticleSystemParticles bare;
+    MotionMakeParticles(bare, 4, 0.5f, 1.0f);
+    SizeModule().Update(bare, 0, 4);
+    bySpeed.Update(bare, 0, 4, false);
+    EXPECT_FALSE(bare.hasCurrentSize);
 }
