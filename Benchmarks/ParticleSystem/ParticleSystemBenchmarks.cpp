@@ -1125,3 +1125,79 @@ void BM_ForceClosedFormVsSixtySteps(benchmark::State& state)
         });
 }
 BENCHMARK(BM_ForceClosedFormVsSixtySteps);
+
+// ---- Size over lifetime and by speed ---------------------------------------------------
+
+namespace
+{
+// A three-key size curve built into its two-segment form.
+void MakeSizeCurve(MinMaxCurve& c)
+{
+    c.Reset(kMMCCurve, 1.5f);
+    Keyframe keys[3] = {Keyframe(0.0f, 0.2f), Keyframe(0.5f, 1.0f), Keyframe(1.0f, 0.4f)};
+    keys[0].outSlope = 2.0f;
+    keys[1].inSlope = keys[1].outSlope = -0.5f;
+    c.GetMaxCurve().editorCurve.Assign(keys, keys + 3);
+    c.SetCurvesBuilt(c.BuildCurves());
+}
+} // namespace
+
+// Engine: both size modules in curve mode, one axis; baseline: one flat loop
+// doing the same per particle (age, speed through a square root, both curves
+// by Horner over the same coefficients, both clamps and products).
+void BM_SizePassVsFlatHorner(benchmark::State& state)
+{
+    constexpr size_t n = 100000;
+    ParticleSystemParticles ps;
+    ps.SetUsesCurrentSize();
+    ps.SetSize(n);
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (size_t i = 0; i < n; ++i)
+    {
+        ps.agePercent[i] = 100.0f * unit(rng);
+        ps.startSize[0][i] = 0.5f + unit(rng);
+        ps.randomSeed[i] = static_cast<uint32_t>(rng());
+        for (int a = 0; a < 3; ++a)
+        {
+            ps.velocity[a][i] = 4.0f * unit(rng) - 2.0f;
+            ps.animatedVelocity[a][i] = unit(rng) - 0.5f;
+        }
+    }
+    SizeModule size;
+    SizeBySpeedModule bySpeed;
+    MakeSizeCurve(size.curve);
+    MakeSizeCurve(bySpeed.curve);
+    bySpeed.range = Vector2f(0.5f, 3.0f);
+    const OptimizedPolynomialCurve a = size.curve.maxCurvePtr()->polyCurve;
+    const OptimizedPolynomialCurve b = bySpeed.curve.maxCurvePtr()->polyCurve;
+    const float scale = 1.0f / (bySpeed.range.y - bySpeed.range.x), offset = -bySpeed.range.x * scale;
+    std::vector<float> out(n);
+    BenchmarkRatio::Run(
+        state, n,
+        [&] {
+            size.Update(ps, 0, n);
+            bySpeed.Update(ps, 0, n, true);
+            benchmark::DoNotOptimize(ps.currentSize[0].data());
+        },
+        [&] {
+            auto horner = [](const OptimizedPolynomialCurve& p, float t) {
+                const bool second = t > p.splitTime;
+                const float* c = p.segments[second ? 1 : 0];
+                const float x = second ? t - p.splitTime : t;
+                return c[3] + x * (c[2] + x * (c[1] + x * c[0]));
+            };
+            for (size_t i = 0; i < n; ++i)
+            {
+                const float vx = ps.velocity[0][i] + ps.animatedVelocity[0][i];
+                const float vy = ps.velocity[1][i] + ps.animatedVelocity[1][i];
+                const float vz = ps.velocity[2][i] + ps.animatedVelocity[2][i];
+                const float speed = std::sqrt(vx * vx + vy * vy + vz * vz);
+                const float t = std::min(std::max(speed * scale + offset, 0.0f), 1.0f);
+                const float lifetime = std::max(horner(a, ps.agePercent[i] * 0.01f), 0.0f);
+                out[i] = ps.startSize[0][i] * lifetime * std::max(horner(b, t), 0.0f);
+            }
+            benchmark::DoNotOptimize(out.data());
+        });
+}
+BENCHMARK(BM_SizePassVsFlatHorner);
