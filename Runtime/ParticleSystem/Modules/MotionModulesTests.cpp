@@ -1,14 +1,16 @@
-// Velocity, force, limit with drag and the rotation modules on bare particle
-// storage: hand-worked values, the space conversions against double-precision
+// Velocity, force, limit with drag, the rotation, size and colour modules on
+// bare particle storage: hand-worked values, the space conversions against double-precision
 // products, and the closed forms against fine stepping.
 #include "Runtime/ParticleSystem/Curves/ModuleCurvePaths.h"
 #include "Runtime/ParticleSystem/Curves/ModuleToSimulationMatrix.h"
 #include "Runtime/ParticleSystem/Modules/ClampVelocityModule.h"
+#include "Runtime/ParticleSystem/Modules/ColorModule.h"
 #include "Runtime/ParticleSystem/Modules/ForceModule.h"
 #include "Runtime/ParticleSystem/Modules/RotationModule.h"
 #include "Runtime/ParticleSystem/Modules/SizeModule.h"
 #include "Runtime/ParticleSystem/Modules/VelocityModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
+#include "Runtime/Utilities/Math/OptimizedGradient.h"
 #include "Runtime/Utilities/Math/Quaternionf.h"
 
 #include <gtest/gtest.h>
@@ -1084,4 +1086,264 @@ TEST(MotionModulesTests, SizeBySpeedDrawsItsOwnRandomAndKeepsItsRangeOrdered)
     SizeModule().Update(bare, 0, 4);
     bySpeed.Update(bare, 0, 4, false);
     EXPECT_FALSE(bare.hasCurrentSize);
+}
+
+// ---- Colour over lifetime and by speed -------------------------------------------------
+
+namespace
+{
+uint8_t Channel(ColorRGBA32 c, int k) { return k == 0 ? c.r : k == 1 ? c.g : k == 2 ? c.b : c.a; }
+
+// A random gradient of 2..8 colour keys and 2..8 alpha keys at times on the
+// 16-bit grid, ascending.
+void RandomGradient(Gradient& g, std::mt19937& rng, int mode)
+{
+    std::uniform_int_distribution<int> count(2, 8), grid(0, 65535);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    auto times = [&](int n) {
+        std::vector<float> t(n);
+        for (float& x : t)
+            x = static_cast<float>(grid(rng)) / 65535.0f;
+        std::sort(t.begin(), t.end());
+        return t;
+    };
+    const int nc = count(rng), na = count(rng);
+    std::vector<float> tc = times(nc);
+    const std::vector<float> ta = times(na);
+    // A last key at 1.0 leaves the table a zero-length last interval.
+    if (grid(rng) % 4 == 0)
+        tc.back() = 1.0f;
+    GradientColorKey ck[8];
+    GradientAlphaKey ak[8];
+    for (int i = 0; i < nc; ++i)
+        ck[i] = {ColorRGBAf(unit(rng), unit(rng), unit(rng), 1.0f), tc[i]};
+    for (int i = 0; i < na; ++i)
+        ak[i] = {unit(rng), ta[i]};
+    g.SetColorKeys(ck, static_cast<unsigned>(nc));
+    g.SetAlphaKeys(ak, static_cast<unsigned>(na));
+    g.SetMode(mode);
+}
+
+uint8_t ToByte(float x) { return static_cast<uint8_t>(std::clamp(x, 0.0f, 1.0f) * 255.0f + 0.5f); }
+} // namespace
+
+TEST(ColorModulesTests, DrawAndSingleProductsOverEveryPair)
+{
+    using namespace ParticleColorKernels;
+    int worstSingle = 0;
+    for (int a = 0; a < 256; ++a)
+        for (int b0 = 0; b0 < 256; b0 += 4)
+        {
+            ColorRGBA32 colors[4], factors[4];
+            for (int k = 0; k < 4; ++k)
+            {
+                const uint8_t b = static_cast<uint8_t>(b0 + k);
+                colors[k] = ColorRGBA32(static_cast<uint8_t>(a), static_cast<uint8_t>(255 - a), static_cast<uint8_t>(a), 255);
+                factors[k] = ColorRGBA32(b, b, static_cast<uint8_t>(255 - b), b);
+            }
+            ColorRGBA32 out[4];
+            std::copy(colors, colors + 4, out);
+            Multiply4(out, factors);
+            for (int k = 0; k < 4; ++k)
+                for (int ch = 0; ch < 4; ++ch)
+                {
+                    const int x = Channel(colors[k], ch), y = Channel(factors[k], ch);
+                    ASSERT_EQ(Channel(out[k], ch), std::lround(x * y / 255.0)) << x << " x " << y;
+                    const ColorRGBA32 single = MultiplySingle(colors[k], factors[k]);
+                    ASSERT_EQ(Channel(single, ch), (x * (y + 1)) >> 8);
+                    worstSingle = std::max(worstSingle, std::abs(Channel(single, ch) - Channel(out[k], ch)));
+                }
+        }
+    EXPECT_EQ(worstSingle, 1);
+    // The hand cases: 1 × 128 is 1 when drawn, 0 for one particle.
+    ColorRGBA32 c[4] = {{255, 128, 1, 255}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
+    const ColorRGBA32 f[4] = {{255, 255, 128, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
+    const ColorRGBA32 single = MultiplySingle(c[0], f[0]);
+    Multiply4(c, f);
+    EXPECT_EQ(std::bit_cast<uint32_t>(c[0]), std::bit_cast<uint32_t>(ColorRGBA32(255, 128, 1, 0)));
+    EXPECT_EQ(std::bit_cast<uint32_t>(single), std::bit_cast<uint32_t>(ColorRGBA32(255, 128, 0, 0)));
+}
+
+TEST(ColorModulesTests, TableKernelsFollowTheFloatGradientWithinAStep)
+{
+    std::mt19937 rng(19);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    int worst[2] = {0, 0};
+    int histogram[2][4] = {};
+    for (int mode = 0; mode < 2; ++mode)
+        for (int trial = 0; trial < 300; ++trial)
+        {
+            Gradient g;
+            RandomGradient(g, rng, mode);
+            OptimizedGradient table;
+            table.InitFromGradient(g);
+            // Random times, one below the first key, 0, 1, and past 1 and
+            // NaN, which are held to 1 and 0.
+            float t[4] = {unit(rng), table.times[0] * unit(rng), 0.0f, 1.0f};
+            if (trial % 3 == 1)
+            {
+                t[2] = 1.0000001f;
+                t[3] = std::numeric_limits<float>::quiet_NaN();
+            }
+            ColorRGBA32 got[4];
+            if (mode == 0)
+                ParticleColorKernels::EvaluateBlend4(table, t, got);
+            else
+                ParticleColorKernels::EvaluateFixed4(table, t, got);
+            float held[4];
+            for (int k = 0; k < 4; ++k)
+                held[k] = std::isnan(t[k]) ? 0.0f : std::min(t[k], 1.0f);
+            const GradientColors4 want = mode == 0 ? Gradient::Evaluate4(g, held) : Gradient::EvaluateFixed4(g, held);
+            for (int k = 0; k < 4; ++k)
+            {
+                const uint8_t w[4] = {ToByte(want.r[k]), ToByte(want.g[k]), ToByte(want.b[k]), ToByte(want.a[k])};
+                for (int ch = 0; ch < 4; ++ch)
+                {
+                    const int d = std::abs(Channel(got[k], ch) - w[ch]);
+                    worst[mode] = std::max(worst[mode], d);
+                    ++histogram[mode][std::min(d, 3)];
+                    // The keys are rounded to bytes and the weight truncated:
+                    // the two can add up to a second step.
+                    ASSERT_LE(d, 2) << "mode " << mode << " trial " << trial << " t " << held[k] << " channel " << ch;
+                }
+            }
+        }
+    EXPECT_EQ(worst[1], 0) << "fixed keys are taken unchanged";
+    // Two steps stay rare: below one in a hundred channels.
+    const int blended = histogram[0][0] + histogram[0][1] + histogram[0][2];
+    EXPECT_LT(histogram[0][2] * 100, blended);
+}
+
+TEST(ColorModulesTests, TwoTablesMixByTheRandomInRangeOfBoth)
+{
+    using namespace ParticleColorKernels;
+    const ColorRGBA32 lo[4] = {{0, 255, 10, 200}, {0, 255, 10, 200}, {0, 255, 10, 200}, {7, 7, 7, 7}};
+    const ColorRGBA32 hi[4] = {{255, 0, 10, 100}, {255, 0, 10, 100}, {255, 0, 10, 100}, {7, 7, 7, 7}};
+    const int32_t w[4] = {0, 128, 255, 200};
+    ColorRGBA32 out[4];
+    Mix4(lo, hi, w, out);
+    for (int k = 0; k < 4; ++k)
+        for (int ch = 0; ch < 4; ++ch)
+        {
+            const int a = Channel(lo[k], ch), b = Channel(hi[k], ch);
+            // The exact formula, with a floor shift.
+            const int want = a + static_cast<int>(std::floor(((b - a) * w[k] + 128) / 256.0));
+            EXPECT_EQ(Channel(out[k], ch), want) << k << " " << ch;
+        }
+}
+
+TEST(ColorModulesTests, ModulesMultiplyTheDrawColoursInOrderAndTouchNothingPastTheRoom)
+{
+    ParticleSystemParticles ps;
+    constexpr size_t n = 5; // the second group has one real lane
+    MotionMakeParticles(ps, n, 0.5f, 2.0f);
+    for (size_t i = 0; i < n; ++i)
+        ps.velocity[0][i] = static_cast<float>(i) * 2.0f; // speeds 0, 2, 4, 6, 8
+    const ColorRGBA32 start(200, 100, 50, 255), canary(1, 2, 3, 4);
+    auto fresh = [&] {
+        std::vector<ColorRGBA32> colors(12, canary);
+        std::fill(colors.begin(), colors.begin() + n, start);
+        return colors;
+    };
+    auto word = [](ColorRGBA32 c) { return std::bit_cast<uint32_t>(c); };
+
+    // Defaults are white: nothing changes, in either path.
+    {
+        std::vector<ColorRGBA32> colors = fresh();
+        ColorModule().Update(ps, colors.data());
+        ColorBySpeedModule().Update(ps, colors.data());
+        for (size_t i = 0; i < n; ++i)
+            EXPECT_EQ(word(colors[i]), word(start));
+        ParticleSystemParticleRecord record{};
+        ColorRGBA32 one = start;
+        ColorModule().UpdateSingle(record, one);
+        ColorBySpeedModule().UpdateSingle(record, one);
+        EXPECT_EQ(word(one), word(start));
+    }
+    // Lifetime: black to white over the age (0.5 gives 128); speed: white to
+    // black over 0..8, so speeds 0, 2, 4, 6, 8 give 255, 191, 128, 64, 0.
+    ColorModule lifetime;
+    GradientColorKey up[2] = {{ColorRGBAf(0, 0, 0, 1), 0.0f}, {ColorRGBAf(1, 1, 1, 1), 1.0f}};
+    lifetime.gradient.GetMaxGradient().SetColorKeys(up, 2);
+    ColorBySpeedModule bySpeed;
+    GradientColorKey down[2] = {{ColorRGBAf(1, 1, 1, 1), 0.0f}, {ColorRGBAf(0, 0, 0, 1), 1.0f}};
+    bySpeed.gradient.GetMaxGradient().SetColorKeys(down, 2);
+    bySpeed.range = Vector2f(0.0f, 8.0f);
+    std::vector<ColorRGBA32> colors = fresh();
+    lifetime.Update(ps, colors.data());
+    bySpeed.Update(ps, colors.data());
+    auto product = [](int a, int b) { return static_cast<int>(std::lround(a * b / 255.0)); };
+    const int speedFactor[n] = {255, 191, 128, 64, 0};
+    for (size_t i = 0; i < n; ++i)
+    {
+        SCOPED_TRACE(i);
+        const int channels[3] = {200, 100, 50};
+        for (int ch = 0; ch < 3; ++ch)
+        {
+            const int want = product(product(channels[ch], 128), speedFactor[i]);
+            EXPECT_NEAR(Channel(colors[i], ch), want, 1);
+        }
+        EXPECT_EQ(colors[i].a, 255);
+    }
+    for (size_t i = 8; i < colors.size(); ++i)
+        EXPECT_EQ(word(colors[i]), word(canary)) << i;
+
+    // One particle: t from the record (a start lifetime of 0 gives 0), the
+    // speed through an exact square root, the single product.
+    ParticleSystemParticleRecord record{};
+    record.startLifetime = 2.0f;
+    record.remainingLifetime = 0.5f; // t 0.75
+    record.velocity[1] = 3.0f;
+    record.animatedVelocity[2] = 4.0f; // speed 5 of 8
+    ColorRGBA32 one = start;
+    lifetime.UpdateSingle(record, one);
+    bySpeed.UpdateSingle(record, one);
+    const int lifeByte = ToByte(0.75f), speedByte = ToByte(1.0f - 5.0f / 8.0f);
+    EXPECT_NEAR(one.r, ((200 * (lifeByte + 1)) >> 8) * (speedByte + 1) >> 8, 1);
+    record.startLifetime = 0.0f;
+    ColorRGBA32 born = start;
+    lifetime.UpdateSingle(record, born);
+    EXPECT_EQ(word(born), word(ColorRGBA32(0, 0, 0, 255)));
+
+    // The range keeps x below y.
+    bySpeed.range = Vector2f(2, 1);
+    bySpeed.CheckConsistency();
+    EXPECT_FLOAT_EQ(bySpeed.range.x, 0.999f);
+    EXPECT_EQ(bySpeed.range.y, 1.0f);
+}
+
+TEST(ColorModulesTests, StatesChooseTheirKernels)
+{
+    // Four particles at ages 0, 1/3, 2/3 and 1; each state's factor against
+    // MinMaxGradient's own four-lane evaluation, within one step.
+    ParticleSystemParticles ps;
+    MotionMakeParticles(ps, 4, 0.0f, 1.0f);
+    for (size_t i = 0; i < 4; ++i)
+        ps.agePercent[i] = 100.0f * static_cast<float>(i) / 3.0f;
+    std::mt19937 rng(3);
+    for (int state = 0; state <= 4; ++state)
+        for (int modes = 0; modes < 4; ++modes)
+        {
+            SCOPED_TRACE(testing::Message() << "state " << state << " modes " << modes);
+            ColorModule module;
+            module.gradient.SetMinMaxState(static_cast<uint16_t>(state));
+            module.gradient.minColor = ColorRGBAf(0.2f, 0.4f, 0.6f, 0.8f);
+            module.gradient.maxColor = ColorRGBAf(0.9f, 0.7f, 0.5f, 0.3f);
+            RandomGradient(module.gradient.GetMaxGradient(), rng, modes & 1);
+            RandomGradient(module.gradient.GetMinGradient(), rng, modes >> 1);
+            module.gradient.SetMinMaxState(static_cast<uint16_t>(state));
+            std::vector<ColorRGBA32> colors(4, ColorRGBA32(255, 255, 255, 255));
+            module.Update(ps, colors.data());
+            float t[4], r[4];
+            for (int i = 0; i < 4; ++i)
+            {
+                t[i] = ps.agePercent[i] * 0.01f;
+                r[i] = MotionReferenceRandom(ps.randomSeed[i], 1494990940U, 0);
+            }
+            ColorRGBA32 want[4];
+            module.gradient.Evaluate4(t, r, want);
+            for (int i = 0; i < 4; ++i)
+                for (int ch = 0; ch < 4; ++ch)
+                    EXPECT_NEAR(Channel(colors[i], ch), Channel(want[i], ch), state == 3 ? 2 : 1) << i << " " << ch;
+        }
 }
