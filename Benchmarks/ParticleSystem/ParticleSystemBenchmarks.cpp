@@ -1201,3 +1201,107 @@ void BM_SizePassVsFlatHorner(benchmark::State& state)
         });
 }
 BENCHMARK(BM_SizePassVsFlatHorner);
+
+// ---- Colour over lifetime --------------------------------------------------------------
+
+namespace
+{
+// Eight colour keys and eight alpha keys at distinct times, blended.
+void MakeEightKeyGradient(Gradient& g, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    GradientColorKey ck[8];
+    GradientAlphaKey ak[8];
+    for (int i = 0; i < 8; ++i)
+    {
+        ck[i] = {ColorRGBAf(unit(rng), unit(rng), unit(rng), 1.0f), static_cast<float>(i) / 7.0f};
+        ak[i] = {unit(rng), (static_cast<float>(i) + 0.5f) / 8.0f};
+    }
+    g.SetColorKeys(ck, 8);
+    g.SetAlphaKeys(ak, 8);
+}
+
+struct ColorPassInputs
+{
+    static constexpr size_t kCount = 100000;
+    ParticleSystemParticles ps;
+    ColorModule module;
+    std::vector<ColorRGBA32> start, colors;
+    explicit ColorPassInputs(int state) : start(kCount), colors(kCount)
+    {
+        ps.SetSize(kCount);
+        std::mt19937 rng(23);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        for (size_t i = 0; i < kCount; ++i)
+        {
+            // Ages in birth order, as a steady emitter leaves them: the
+            // oldest first.
+            ps.agePercent[i] = 100.0f * static_cast<float>(kCount - i) / static_cast<float>(kCount);
+            ps.randomSeed[i] = static_cast<uint32_t>(rng());
+            start[i] = ColorRGBA32(static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
+                                   static_cast<uint8_t>(rng()), 255);
+        }
+        module.gradient.SetMinMaxState(static_cast<uint16_t>(state));
+        MakeEightKeyGradient(module.gradient.GetMaxGradient(), 1);
+        MakeEightKeyGradient(module.gradient.GetMinGradient(), 2);
+    }
+    // The draw path as the geometry runs it: copy the start colours, multiply.
+    void Engine()
+    {
+        std::memcpy(colors.data(), start.data(), kCount * sizeof(ColorRGBA32));
+        module.Update(ps, colors.data());
+        benchmark::DoNotOptimize(colors.data());
+    }
+};
+
+uint8_t FloatChannel(float x) { return static_cast<uint8_t>(std::clamp(x, 0.0f, 1.0f) * 255.0f + 0.5f); }
+} // namespace
+
+// Engine: the copy and the multiply; baseline: the copy alone.
+void BM_ColorPassVsMemcpy(benchmark::State& state)
+{
+    ColorPassInputs in(static_cast<int>(state.range(0)));
+    std::vector<ColorRGBA32> copy(ColorPassInputs::kCount);
+    BenchmarkRatio::Run(
+        state, ColorPassInputs::kCount, [&] { in.Engine(); },
+        [&] {
+            std::memcpy(copy.data(), in.start.data(), ColorPassInputs::kCount * sizeof(ColorRGBA32));
+            benchmark::DoNotOptimize(copy.data());
+        });
+}
+BENCHMARK(BM_ColorPassVsMemcpy)->Arg(1)->Arg(3);
+
+// Baseline: per particle the float gradient (two, mixed by the random, in
+// state 3) and a float multiply of the start colour.
+void BM_ColorPassVsFloatGradient(benchmark::State& state)
+{
+    const int gradientState = static_cast<int>(state.range(0));
+    ColorPassInputs in(gradientState);
+    std::vector<ColorRGBA32> out(ColorPassInputs::kCount);
+    const Gradient& hi = in.module.gradient.GetMaxGradient();
+    const Gradient& lo = in.module.gradient.GetMinGradient();
+    BenchmarkRatio::Run(
+        state, ColorPassInputs::kCount, [&] { in.Engine(); },
+        [&] {
+            for (size_t i = 0; i < ColorPassInputs::kCount; ++i)
+            {
+                const float t[4] = {in.ps.agePercent[i] * 0.01f, 0.0f, 0.0f, 0.0f};
+                GradientColors4 c = Gradient::Evaluate4(hi, t);
+                if (gradientState == 3)
+                {
+                    const GradientColors4 m = Gradient::Evaluate4(lo, t);
+                    const float r = ParticleRandomFactor(in.ps.randomSeed[i], 1494990940U);
+                    c.r[0] = m.r[0] + r * (c.r[0] - m.r[0]);
+                    c.g[0] = m.g[0] + r * (c.g[0] - m.g[0]);
+                    c.b[0] = m.b[0] + r * (c.b[0] - m.b[0]);
+                    c.a[0] = m.a[0] + r * (c.a[0] - m.a[0]);
+                }
+                const ColorRGBA32 s = in.start[i];
+                out[i] = ColorRGBA32(FloatChannel(s.r / 255.0f * c.r[0]), FloatChannel(s.g / 255.0f * c.g[0]),
+                                     FloatChannel(s.b / 255.0f * c.b[0]), FloatChannel(s.a / 255.0f * c.a[0]));
+            }
+            benchmark::DoNotOptimize(out.data());
+        });
+}
+BENCHMARK(BM_ColorPassVsFloatGradient)->Arg(1)->Arg(3);

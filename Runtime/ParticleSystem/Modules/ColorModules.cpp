@@ -38,7 +38,7 @@ inline __m128 ClampUnit(__m128 t) { return _mm_min_ps(_mm_max_ps(t, _mm_setzero_
 // c0 + (((c1 − c0) × w + 128) >> 8) per channel of four packed colours with
 // one weight (0..255) per lane. The 16-bit products wrap, but the low byte of
 // the sum is exact and the result always lies between c0 and c1.
-inline __m128i MixPacked(__m128i c0, __m128i c1, __m128i weights)
+DOROD_PARTICLE_INLINE __m128i MixPacked(__m128i c0, __m128i c1, __m128i weights)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i w16 = _mm_packs_epi32(weights, weights);
@@ -57,7 +57,7 @@ inline __m128i MixPacked(__m128i c0, __m128i c1, __m128i weights)
 
 // a × b / 255 to the nearest integer per channel: u = a·b + 128,
 // (u + (u >> 8)) >> 8.
-inline __m128i MultiplyPacked(__m128i a, __m128i b)
+DOROD_PARTICLE_INLINE __m128i MultiplyPacked(__m128i a, __m128i b)
 {
     const __m128i zero = _mm_setzero_si128();
     auto half = [](__m128i x, __m128i y) {
@@ -68,7 +68,7 @@ inline __m128i MultiplyPacked(__m128i a, __m128i b)
                             half(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero)));
 }
 
-inline __m128i Blend(const OptimizedGradient& g, __m128 time)
+DOROD_PARTICLE_INLINE __m128i Blend(const OptimizedGradient& g, __m128 time)
 {
     const __m128 t = ClampUnit(time);
     const int count = g.keyCount;
@@ -91,7 +91,7 @@ inline __m128i Blend(const OptimizedGradient& g, __m128 time)
     return result;
 }
 
-inline __m128i Fixed(const OptimizedGradient& g, __m128 time)
+DOROD_PARTICLE_INLINE __m128i Fixed(const OptimizedGradient& g, __m128 time)
 {
     const __m128 t = ClampUnit(time);
     const int count = g.keyCount;
