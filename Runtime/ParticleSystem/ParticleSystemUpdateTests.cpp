@@ -903,3 +903,27 @@ TEST_F(ParticleSystemUpdateTest, TheSizePassScalesStartSizesByAgeThenSpeedAtTheE
         EXPECT_NEAR(ps.currentSize[0][i], 2.0f * ps.agePercent[i] * 0.01f * 0.5f, 1e-5f);
     }
 }
+
+TEST_F(ParticleSystemUpdateTest, TheNoiseScrollStartsOverWithEveryPlaybackFromTheStart)
+{
+    ParticleSystem& system = MakeSystem();
+    NoiseModule& noise = system.GetModules().noise;
+    struct Case
+    {
+        const char* name;
+        void (*restart)(ParticleSystem&);
+        bool resets;
+    } cases[] = {
+        {"play from stopped", [](ParticleSystem& s) { s.StopEmitting(false); s.Play(false); }, true},
+        {"simulate with restart", [](ParticleSystem& s) { s.Simulate(kSimulateRestart, 0.0f); }, true},
+        {"play while playing", [](ParticleSystem& s) { s.Play(false); }, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        system.Play(false);
+        noise.scrollOffset = 3.5f;
+        c.restart(system);
+        EXPECT_EQ(noise.scrollOffset, c.resets ? 0.0f : 3.5f);
+    }
+}
