@@ -1,7 +1,12 @@
 // The noise field against a double-precision reference of the noise value
 // written here from the lattice, fade and blend formulas: its central
 // differences give the derivatives, and the curl field is divergence-free.
+#include "Runtime/ParticleSystem/Curves/ModuleCurvePaths.h"
+#include "Runtime/ParticleSystem/Modules/NoiseModule.h"
 #include "Runtime/ParticleSystem/Noise/ParticleNoise.h"
+#include "Runtime/ParticleSystem/ParticleSystemParticles.h"
+#include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Threads/JobSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -247,4 +252,238 @@ TEST(ParticleNoiseTests, LatticeEdgesOctavesAndHostileCoordinates)
             for (int l = 0; l < 4; ++l)
                 EXPECT_TRUE(std::isfinite(Lane(v[axis], l))) << dimensions << " " << axis << " " << l;
     }
+}
+
+// ---- The module update -----------------------------------------------------------------
+
+TEST(NoiseModuleTests, JobsHoldAtMost500ParticlesInChunksOfFour)
+{
+    struct Case
+    {
+        size_t first, end;
+        std::vector<size_t> sizes;
+    } cases[] = {{0, 500, {500}}, {0, 501, {252, 249}}, {8, 1009, {336, 336, 329}}, {40, 40, {}}, {9, 3, {}}};
+    for (const Case& c : cases)
+    {
+        size_t starts[8], ends[8];
+        const size_t jobs = NoiseModule::NoiseJobRanges(c.first, c.end, starts, ends, 8);
+        ASSERT_EQ(jobs, c.sizes.size()) << c.end - c.first;
+        size_t at = c.first;
+        for (size_t j = 0; j < jobs; ++j)
+        {
+            EXPECT_EQ(starts[j], at);
+            EXPECT_EQ(ends[j] - starts[j], c.sizes[j]);
+            at = ends[j];
+        }
+    }
+}
+
+namespace
+{
+constexpr size_t kNoiseParticles = 8;
+
+void NoiseParticles(ParticleSystemParticles& ps, size_t n = kNoiseParticles)
+{
+    ps.SetUsesNoiseImpulse();
+    ps.SetUsesCurrentSize();
+    ps.SetSize(n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        for (int a = 0; a < 3; ++a)
+        {
+            ps.position[a][i] = 0.37f * static_cast<float>(i) + 1.3f * static_cast<float>(a);
+            ps.animatedVelocity[a][i] = 0.0f;
+        }
+        ps.rotation[2][i] = 0.0f;
+        ps.startSize[0][i] = 2.0f;
+        ps.agePercent[i] = 50.0f;
+        ps.randomSeed[i] = 1000U + static_cast<uint32_t>(i % 4); // lanes 4..7 repeat 0..3
+    }
+}
+
+// The field at particle i with the module's settings and offsets.
+Vector3f FieldAt(const NoiseModule& m, const ParticleSystemParticles& ps, size_t i, uint32_t seed, float frequency)
+{
+    NoiseFieldSettings s;
+    s.dimensions = m.quality + 1;
+    s.octaves = m.octaves;
+    s.octaveScale = m.octaveScale;
+    s.octaveMultiplier = m.octaveMultiplier;
+    s.scroll = m.scrollOffset;
+    float uvw[3];
+    ParticleRandomValues(seed, 0, 3, uvw);
+    for (int a = 0; a < 3; ++a)
+        s.offsets[a] = 100.0f * uvw[a];
+    const float4 p[3] = {float4(ps.position[0][i]), float4(ps.position[1][i]), float4(ps.position[2][i])};
+    float4 v[3];
+    NoiseVector4(s, float4(frequency), p, v);
+    return Vector3f(Lane(v[0], 0), Lane(v[1], 0), Lane(v[2], 0));
+}
+} // namespace
+
+TEST(NoiseModuleTests, TheUpdatePushesTurnsAndRecordsTheScaledField)
+{
+    // Expected velocity = scale × field (at the frequency sampled), per case.
+    struct Case
+    {
+        const char* name;
+        float frequency;
+        bool damping;
+        bool remap;
+        float sampled, scale;
+    } cases[] = {
+        {"damped at 0.5 doubles", 0.5f, true, false, 0.5f, 2.0f},
+        {"undamped", 0.5f, false, false, 0.5f, 1.0f},
+        {"frequency 0 samples at 1e-6", 0.0f, true, false, 0.000001f, 1000000.0f},
+        {"default remap within range", 0.5f, true, true, 0.5f, 2.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ParticleSystemParticles ps;
+        NoiseParticles(ps);
+        for (int a = 0; a < 3; ++a)
+            ps.position[a][5] = ps.position[a][1];
+        NoiseModule m;
+        m.strength.Reset(kMMCTwoConstants, 1.5f);
+        m.strength.minScalar = 0.5f;
+        m.frequency = c.frequency;
+        m.damping = c.damping;
+        m.remapEnabled = c.remap;
+        NoiseUpdateInput in;
+        in.dt = 0.1f;
+        in.randomSeed = 77;
+        m.Update(ps, 0, kNoiseParticles, in);
+        for (size_t i = 0; i < kNoiseParticles; ++i)
+        {
+            Vector3f n = FieldAt(m, ps, i, 77, c.sampled);
+            if (c.remap) // the default remap is the identity within ±2f′, clamped beyond
+                for (int a = 0; a < 3; ++a)
+                    n[a] = std::clamp(n[a], -2.0f * c.sampled, 2.0f * c.sampled);
+            for (int a = 0; a < 3; ++a)
+            {
+                // Without separate axes one strength draw serves all three.
+                float draws[3];
+                ParticleRandomValues(ps.randomSeed[i], 1054653076U, 3, draws);
+                const float want = c.scale * (0.5f + draws[0] * 1.0f) * n[a];
+                EXPECT_NEAR(ps.animatedVelocity[a][i], want, 1e-4f * std::max(1.0f, std::abs(want))) << i << " " << a;
+                EXPECT_FLOAT_EQ(ps.noiseImpulse[a][i], ps.animatedVelocity[a][i]);
+            }
+            // Rotation is off by default (scalar 0).
+            EXPECT_EQ(ps.rotation[2][i], 0.0f);
+        }
+        // Particle 5 shares particle 1's seed, age and position: the same
+        // strength, amount and noise.
+        for (int a = 0; a < 3; ++a)
+            EXPECT_EQ(ps.animatedVelocity[a][5], ps.animatedVelocity[a][1]);
+    }
+}
+
+TEST(NoiseModuleTests, RotationScrollQualityAndSize)
+{
+    // Rotation: a zero scalar turns nothing even with a minScalar; a
+    // constant turns z alone without 3D rotation.
+    {
+        ParticleSystemParticles ps;
+        NoiseParticles(ps);
+        NoiseModule m;
+        m.rotationAmount.Reset(kMMCTwoConstants, 0.0f);
+        m.rotationAmount.minScalar = 90.0f;
+        NoiseUpdateInput in;
+        in.dt = 0.5f;
+        m.Update(ps, 0, kNoiseParticles, in);
+        EXPECT_EQ(ps.rotation[2][3], 0.0f);
+        m.rotationAmount.Reset(kMMCScalar, 90.0f);
+        for (size_t i = 0; i < kNoiseParticles; ++i)
+            ps.animatedVelocity[2][i] = 0.0f;
+        m.Update(ps, 0, kNoiseParticles, in);
+        EXPECT_NEAR(ps.rotation[2][3], 90.0f * 0.5f * 0.008726646f * ps.noiseImpulse[2][3], 1e-5f);
+        EXPECT_FALSE(ps.has3DRotation);
+    }
+    // The scroll grows by dt × speed in full updates only.
+    {
+        ParticleSystemParticles ps;
+        NoiseParticles(ps);
+        NoiseModule m;
+        m.scrollSpeed.Reset(kMMCScalar, 3.0f);
+        NoiseUpdateInput in;
+        in.dt = 0.25f;
+        m.Update(ps, 0, kNoiseParticles, in);
+        EXPECT_FLOAT_EQ(m.scrollOffset, 0.75f);
+        in.fullUpdate = false;
+        m.Update(ps, 0, kNoiseParticles, in);
+        EXPECT_FLOAT_EQ(m.scrollOffset, 0.75f);
+    }
+    // An invalid quality is logged once per update and moves nothing.
+    {
+        ParticleSystemParticles ps;
+        NoiseParticles(ps);
+        NoiseModule m;
+        m.quality = 3;
+        LogCapture log;
+        m.Update(ps, 0, kNoiseParticles, NoiseUpdateInput());
+        EXPECT_EQ(log.Count(LogType_Error, "Unexpected number of dimensions passed to particle noise"), 1u);
+        for (size_t i = 0; i < kNoiseParticles; ++i)
+            EXPECT_EQ(ps.animatedVelocity[0][i], 0.0f);
+    }
+    // Size: base × max(0, 1 + 0.5 × amount × noise).
+    struct SizeCase
+    {
+        float amount, noise, written, want;
+    } sizes[] = {{2, -1, 0, 0}, {2, 1, 0, 4}, {2, -2, 0, 0}, {0, 1, 0, 7}, {-1, 1, 0, 1}, {2, 1, 3, 6}};
+    for (const SizeCase& c : sizes)
+    {
+        SCOPED_TRACE(testing::Message() << c.amount << " " << c.noise << " " << c.written);
+        ParticleSystemParticles ps;
+        NoiseParticles(ps);
+        for (size_t i = 0; i < kNoiseParticles; ++i)
+        {
+            ps.noiseImpulse[0][i] = c.noise;
+            ps.currentSize[0][i] = c.written != 0 ? c.written : 7.0f; // 7: left as it was
+        }
+        NoiseModule m;
+        m.sizeAmount.Reset(kMMCScalar, c.amount);
+        m.UpdateSize(ps, c.written != 0, 0, kNoiseParticles);
+        EXPECT_FLOAT_EQ(ps.currentSize[0][5], c.want);
+    }
+}
+
+TEST(NoiseModuleTests, AnUpdateJobOnAWorkerRunsTheNoiseJobsOnOthersAndWaits)
+{
+    const bool started = GetJobWorkerThreadCount() == 0;
+    if (started)
+        InitializeJobSystem(3);
+    constexpr size_t n = 1001;
+    ParticleSystemParticles threaded, inline_;
+    NoiseParticles(threaded, n);
+    NoiseParticles(inline_, n);
+    struct Work
+    {
+        NoiseModule module;
+        ParticleSystemParticles* ps;
+    } work{NoiseModule(), &threaded};
+    work.module.octaves = 2;
+    JobGroupHandle handle;
+    ScheduleJob(
+        handle,
+        [](void* data) {
+            Work& w = *static_cast<Work*>(data);
+            NoiseUpdateInput in;
+            in.dt = 0.1f;
+            w.module.Update(*w.ps, 0, n, in);
+        },
+        &work);
+    WaitForJobGroup(handle);
+    // The same update in chunks of at most 500 on this thread.
+    NoiseModule plain;
+    plain.octaves = 2;
+    NoiseUpdateInput in;
+    in.dt = 0.1f;
+    for (size_t first = 0; first < n; first += 500)
+        plain.Update(inline_, first, std::min(n, first + 500), in);
+    for (size_t i = 0; i < n; ++i)
+        for (int a = 0; a < 3; ++a)
+            ASSERT_EQ(threaded.animatedVelocity[a][i], inline_.animatedVelocity[a][i]) << i;
+    if (started)
+        DestroyJobSystem();
 }
