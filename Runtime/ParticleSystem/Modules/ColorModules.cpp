@@ -18,27 +18,27 @@
 
 namespace
 {
-constexpr uint32_t kColorSalt = 1494990940U;
-constexpr uint32_t kColorBySpeedSalt = 1089181156U;
+constexpr uint32_t kTintColorSalt = 1494990940U;
+constexpr uint32_t kTintColorBySpeedSalt = 1089181156U;
 
-inline __m128i Broadcast(ColorRGBA32 c) { return _mm_set1_epi32(std::bit_cast<int32_t>(c)); }
+inline __m128i TintBroadcast(ColorRGBA32 c) { return _mm_set1_epi32(std::bit_cast<int32_t>(c)); }
 
-inline __m128i SelectLanes(__m128i mask, __m128i a, __m128i b)
+inline __m128i TintSelectLanes(__m128i mask, __m128i a, __m128i b)
 {
     return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
 }
 
 inline bool AllGreater(__m128 t, float bound) { return _mm_movemask_ps(_mm_cmpgt_ps(t, _mm_set1_ps(bound))) == 15; }
 
-inline bool AnyLane(__m128i mask) { return _mm_movemask_ps(_mm_castsi128_ps(mask)) != 0; }
+inline bool TintAnyLane(__m128i mask) { return _mm_movemask_ps(_mm_castsi128_ps(mask)) != 0; }
 
 // t held to [0, 1], NaN to 0.
-inline __m128 ClampUnit(__m128 t) { return _mm_min_ps(_mm_max_ps(t, _mm_setzero_ps()), _mm_set1_ps(1.0f)); }
+inline __m128 TintClampUnit(__m128 t) { return _mm_min_ps(_mm_max_ps(t, _mm_setzero_ps()), _mm_set1_ps(1.0f)); }
 
 // c0 + (((c1 − c0) × w + 128) >> 8) per channel of four packed colours with
 // one weight (0..255) per lane. The 16-bit products wrap, but the low byte of
 // the sum is exact and the result always lies between c0 and c1.
-DOROD_PARTICLE_INLINE __m128i MixPacked(__m128i c0, __m128i c1, __m128i weights)
+DOROD_PARTICLE_INLINE __m128i TintMixPacked(__m128i c0, __m128i c1, __m128i weights)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i w16 = _mm_packs_epi32(weights, weights);
@@ -57,7 +57,7 @@ DOROD_PARTICLE_INLINE __m128i MixPacked(__m128i c0, __m128i c1, __m128i weights)
 
 // a × b / 255 to the nearest integer per channel: u = a·b + 128,
 // (u + (u >> 8)) >> 8.
-DOROD_PARTICLE_INLINE __m128i MultiplyPacked(__m128i a, __m128i b)
+DOROD_PARTICLE_INLINE __m128i TintMultiplyPacked(__m128i a, __m128i b)
 {
     const __m128i zero = _mm_setzero_si128();
     auto half = [](__m128i x, __m128i y) {
@@ -68,61 +68,61 @@ DOROD_PARTICLE_INLINE __m128i MultiplyPacked(__m128i a, __m128i b)
                             half(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero)));
 }
 
-DOROD_PARTICLE_INLINE __m128i Blend(const OptimizedGradient& g, __m128 time)
+DOROD_PARTICLE_INLINE __m128i TintBlend(const OptimizedGradient& g, __m128 time)
 {
-    const __m128 t = ClampUnit(time);
+    const __m128 t = TintClampUnit(time);
     const int count = g.keyCount;
     __m128i result = _mm_set1_epi32(-1);
     __m128i unresolved = _mm_set1_epi32(-1);
     int k = 1;
     while (k < count && AllGreater(t, g.times[k]))
         ++k;
-    for (int j = k; j < count && AnyLane(unresolved); ++j)
+    for (int j = k; j < count && TintAnyLane(unresolved); ++j)
     {
-        const __m128 d = ClampUnit(_mm_sub_ps(t, _mm_set1_ps(g.times[j - 1])));
+        const __m128 d = TintClampUnit(_mm_sub_ps(t, _mm_set1_ps(g.times[j - 1])));
         // A zero-length interval's infinite reciprocal times 0 is NaN: the
         // clamp takes it to 0.
         const __m128 f = _mm_mul_ps(_mm_mul_ps(d, _mm_set1_ps(g.rcpDeltas[j])), _mm_set1_ps(255.0f));
         const __m128 held = _mm_min_ps(_mm_max_ps(f, _mm_setzero_ps()), _mm_set1_ps(255.0f));
-        const __m128i mixed = MixPacked(Broadcast(g.colors[j - 1]), Broadcast(g.colors[j]), _mm_cvttps_epi32(held));
-        result = SelectLanes(unresolved, mixed, result);
+        const __m128i mixed = TintMixPacked(TintBroadcast(g.colors[j - 1]), TintBroadcast(g.colors[j]), _mm_cvttps_epi32(held));
+        result = TintSelectLanes(unresolved, mixed, result);
         unresolved = _mm_andnot_si128(_mm_castps_si128(_mm_cmpgt_ps(_mm_set1_ps(g.times[j]), t)), unresolved);
     }
     return result;
 }
 
-DOROD_PARTICLE_INLINE __m128i Fixed(const OptimizedGradient& g, __m128 time)
+DOROD_PARTICLE_INLINE __m128i TintFixed(const OptimizedGradient& g, __m128 time)
 {
-    const __m128 t = ClampUnit(time);
+    const __m128 t = TintClampUnit(time);
     const int count = g.keyCount;
     __m128i result = _mm_set1_epi32(-1);
     __m128i unresolved = _mm_set1_epi32(-1);
     int k = 0;
     while (k < count && AllGreater(t, g.times[k]))
         ++k;
-    for (int j = k; j < count && AnyLane(unresolved); ++j)
+    for (int j = k; j < count && TintAnyLane(unresolved); ++j)
     {
-        result = SelectLanes(unresolved, Broadcast(g.colors[j]), result);
+        result = TintSelectLanes(unresolved, TintBroadcast(g.colors[j]), result);
         unresolved = _mm_andnot_si128(_mm_castps_si128(_mm_cmpgt_ps(_mm_set1_ps(g.times[j]), t)), unresolved);
     }
     return result;
 }
 
 template <bool kFixed>
-inline __m128i Table(const OptimizedGradient& g, __m128 t)
+inline __m128i TintTable(const OptimizedGradient& g, __m128 t)
 {
     if constexpr (kFixed)
-        return Fixed(g, t);
+        return TintFixed(g, t);
     else
-        return Blend(g, t);
+        return TintBlend(g, t);
 }
 
-inline __m128i RandomWeights(__m128 r) { return _mm_cvttps_epi32(_mm_mul_ps(r, _mm_set1_ps(255.0f))); }
+inline __m128i TintRandomWeights(__m128 r) { return _mm_cvttps_epi32(_mm_mul_ps(r, _mm_set1_ps(255.0f))); }
 
 // The draw pass of one module: params(q) gives the four times of the group
 // at q; the kernel is chosen once by the state and the gradient modes.
 template <class Params>
-void MultiplyDrawColors(const MinMaxGradient& gradient, const ParticleSystemParticles& ps, ColorRGBA32* colors,
+void TintMultiplyDrawColors(const MinMaxGradient& gradient, const ParticleSystemParticles& ps, ColorRGBA32* colors,
                         uint32_t salt, Params&& params)
 {
     const size_t n = ps.count();
@@ -140,15 +140,15 @@ void MultiplyDrawColors(const MinMaxGradient& gradient, const ParticleSystemPart
         {
             const __m128 t = params(q);
             __m128i* out = reinterpret_cast<__m128i*>(colors + q);
-            _mm_storeu_si128(out, MultiplyPacked(_mm_loadu_si128(out), kernel(q, t)));
+            _mm_storeu_si128(out, TintMultiplyPacked(_mm_loadu_si128(out), kernel(q, t)));
         }
     };
     auto randoms = [&](size_t q) { return ParticleRandomFactor4(ps.randomSeed.data() + q, salt).v; };
     auto two = [&](auto minFixed, auto maxFixed) {
         run([&](size_t q, __m128 t) {
-            const __m128i hi = Table<decltype(maxFixed)::value>(tables[0], t);
-            const __m128i lo = Table<decltype(minFixed)::value>(tables[1], t);
-            return MixPacked(lo, hi, RandomWeights(randoms(q)));
+            const __m128i hi = TintTable<decltype(maxFixed)::value>(tables[0], t);
+            const __m128i lo = TintTable<decltype(minFixed)::value>(tables[1], t);
+            return TintMixPacked(lo, hi, TintRandomWeights(randoms(q)));
         });
     };
     using Blended = std::false_type;
@@ -156,9 +156,9 @@ void MultiplyDrawColors(const MinMaxGradient& gradient, const ParticleSystemPart
     if (tabled && state == kMMGGradient)
     {
         if (gradient.MaxIsFixed())
-            run([&](size_t, __m128 t) { return Fixed(tables[0], t); });
+            run([&](size_t, __m128 t) { return TintFixed(tables[0], t); });
         else
-            run([&](size_t, __m128 t) { return Blend(tables[0], t); });
+            run([&](size_t, __m128 t) { return TintBlend(tables[0], t); });
     }
     else if (tabled)
     {
@@ -183,7 +183,7 @@ void MultiplyDrawColors(const MinMaxGradient& gradient, const ParticleSystemPart
         });
 }
 
-ColorRGBA32 SingleFactor(const MinMaxGradient& gradient, float t, float r)
+ColorRGBA32 TintSingleFactor(const MinMaxGradient& gradient, float t, float r)
 {
     const float times[4] = {t, t, t, t}, rs[4] = {r, r, r, r};
     ColorRGBA32 out[4];
@@ -191,7 +191,7 @@ ColorRGBA32 SingleFactor(const MinMaxGradient& gradient, float t, float r)
     return out[0];
 }
 
-float SingleSpeedTime(const ParticleSystemParticleRecord& p, const Vector2f& range)
+float TintSingleSpeedTime(const ParticleSystemParticleRecord& p, const Vector2f& range)
 {
     float sq = 0.0f;
     for (int c = 0; c < 3; ++c)
@@ -209,18 +209,18 @@ namespace ParticleColorKernels
 {
 void EvaluateBlend4(const OptimizedGradient& g, const float t[4], ColorRGBA32 out[4])
 {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), Blend(g, _mm_loadu_ps(t)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), TintBlend(g, _mm_loadu_ps(t)));
 }
 
 void EvaluateFixed4(const OptimizedGradient& g, const float t[4], ColorRGBA32 out[4])
 {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), Fixed(g, _mm_loadu_ps(t)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), TintFixed(g, _mm_loadu_ps(t)));
 }
 
 void Mix4(const ColorRGBA32 lo[4], const ColorRGBA32 hi[4], const int32_t weights[4], ColorRGBA32 out[4])
 {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                     MixPacked(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lo)),
+                     TintMixPacked(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lo)),
                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi)),
                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights))));
 }
@@ -228,7 +228,7 @@ void Mix4(const ColorRGBA32 lo[4], const ColorRGBA32 hi[4], const int32_t weight
 void Multiply4(ColorRGBA32 colors[4], const ColorRGBA32 factors[4])
 {
     __m128i* c = reinterpret_cast<__m128i*>(colors);
-    _mm_storeu_si128(c, MultiplyPacked(_mm_loadu_si128(c), _mm_loadu_si128(reinterpret_cast<const __m128i*>(factors))));
+    _mm_storeu_si128(c, TintMultiplyPacked(_mm_loadu_si128(c), _mm_loadu_si128(reinterpret_cast<const __m128i*>(factors))));
 }
 
 ColorRGBA32 MultiplySingle(ColorRGBA32 a, ColorRGBA32 b)
@@ -240,7 +240,7 @@ ColorRGBA32 MultiplySingle(ColorRGBA32 a, ColorRGBA32 b)
 
 void ColorModule::Update(const ParticleSystemParticles& ps, ColorRGBA32* colors) const
 {
-    MultiplyDrawColors(gradient, ps, colors, kColorSalt, [&](size_t q) {
+    TintMultiplyDrawColors(gradient, ps, colors, kTintColorSalt, [&](size_t q) {
         return _mm_mul_ps(_mm_loadu_ps(ps.agePercent.data() + q), _mm_set1_ps(0.01f));
     });
 }
@@ -249,14 +249,14 @@ void ColorModule::UpdateSingle(const ParticleSystemParticleRecord& p, ColorRGBA3
 {
     const float t = p.startLifetime != 0.0f ? (p.startLifetime - p.remainingLifetime) / p.startLifetime : 0.0f;
     color = ParticleColorKernels::MultiplySingle(
-        color, SingleFactor(gradient, t, ParticleRandomFactor(p.randomSeed, kColorSalt)));
+        color, TintSingleFactor(gradient, t, ParticleRandomFactor(p.randomSeed, kTintColorSalt)));
 }
 
 void ColorBySpeedModule::Update(const ParticleSystemParticles& ps, ColorRGBA32* colors) const
 {
     const std::pair<float, float> so = SpeedRangeToScaleOffset(range);
     const float4 scale(so.first), offset(so.second);
-    MultiplyDrawColors(gradient, ps, colors, kColorBySpeedSalt, [&](size_t q) {
+    TintMultiplyDrawColors(gradient, ps, colors, kTintColorBySpeedSalt, [&](size_t q) {
         float4 sq(0.0f);
         for (int c = 0; c < 3; ++c)
         {
@@ -272,5 +272,5 @@ void ColorBySpeedModule::Update(const ParticleSystemParticles& ps, ColorRGBA32* 
 void ColorBySpeedModule::UpdateSingle(const ParticleSystemParticleRecord& p, ColorRGBA32& color) const
 {
     color = ParticleColorKernels::MultiplySingle(
-        color, SingleFactor(gradient, SingleSpeedTime(p, range), ParticleRandomFactor(p.randomSeed, kColorBySpeedSalt)));
+        color, TintSingleFactor(gradient, TintSingleSpeedTime(p, range), ParticleRandomFactor(p.randomSeed, kTintColorBySpeedSalt)));
 }

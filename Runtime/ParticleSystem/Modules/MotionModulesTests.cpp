@@ -1092,11 +1092,11 @@ TEST(MotionModulesTests, SizeBySpeedDrawsItsOwnRandomAndKeepsItsRangeOrdered)
 
 namespace
 {
-uint8_t Channel(ColorRGBA32 c, int k) { return k == 0 ? c.r : k == 1 ? c.g : k == 2 ? c.b : c.a; }
+uint8_t TintChannel(ColorRGBA32 c, int k) { return k == 0 ? c.r : k == 1 ? c.g : k == 2 ? c.b : c.a; }
 
 // A random gradient of 2..8 colour keys and 2..8 alpha keys at times on the
 // 16-bit grid, ascending.
-void RandomGradient(Gradient& g, std::mt19937& rng, int mode)
+void TintRandomGradient(Gradient& g, std::mt19937& rng, int mode)
 {
     std::uniform_int_distribution<int> count(2, 8), grid(0, 65535);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -1124,7 +1124,7 @@ void RandomGradient(Gradient& g, std::mt19937& rng, int mode)
     g.SetMode(mode);
 }
 
-uint8_t ToByte(float x) { return static_cast<uint8_t>(std::clamp(x, 0.0f, 1.0f) * 255.0f + 0.5f); }
+uint8_t TintToByte(float x) { return static_cast<uint8_t>(std::clamp(x, 0.0f, 1.0f) * 255.0f + 0.5f); }
 } // namespace
 
 TEST(ColorModulesTests, DrawAndSingleProductsOverEveryPair)
@@ -1147,11 +1147,11 @@ TEST(ColorModulesTests, DrawAndSingleProductsOverEveryPair)
             for (int k = 0; k < 4; ++k)
                 for (int ch = 0; ch < 4; ++ch)
                 {
-                    const int x = Channel(colors[k], ch), y = Channel(factors[k], ch);
-                    ASSERT_EQ(Channel(out[k], ch), std::lround(x * y / 255.0)) << x << " x " << y;
+                    const int x = TintChannel(colors[k], ch), y = TintChannel(factors[k], ch);
+                    ASSERT_EQ(TintChannel(out[k], ch), std::lround(x * y / 255.0)) << x << " x " << y;
                     const ColorRGBA32 single = MultiplySingle(colors[k], factors[k]);
-                    ASSERT_EQ(Channel(single, ch), (x * (y + 1)) >> 8);
-                    worstSingle = std::max(worstSingle, std::abs(Channel(single, ch) - Channel(out[k], ch)));
+                    ASSERT_EQ(TintChannel(single, ch), (x * (y + 1)) >> 8);
+                    worstSingle = std::max(worstSingle, std::abs(TintChannel(single, ch) - TintChannel(out[k], ch)));
                 }
         }
     EXPECT_EQ(worstSingle, 1);
@@ -1174,7 +1174,7 @@ TEST(ColorModulesTests, TableKernelsFollowTheFloatGradientWithinAStep)
         for (int trial = 0; trial < 300; ++trial)
         {
             Gradient g;
-            RandomGradient(g, rng, mode);
+            TintRandomGradient(g, rng, mode);
             OptimizedGradient table;
             table.InitFromGradient(g);
             // Random times, one below the first key, 0, 1, and past 1 and
@@ -1196,10 +1196,10 @@ TEST(ColorModulesTests, TableKernelsFollowTheFloatGradientWithinAStep)
             const GradientColors4 want = mode == 0 ? Gradient::Evaluate4(g, held) : Gradient::EvaluateFixed4(g, held);
             for (int k = 0; k < 4; ++k)
             {
-                const uint8_t w[4] = {ToByte(want.r[k]), ToByte(want.g[k]), ToByte(want.b[k]), ToByte(want.a[k])};
+                const uint8_t w[4] = {TintToByte(want.r[k]), TintToByte(want.g[k]), TintToByte(want.b[k]), TintToByte(want.a[k])};
                 for (int ch = 0; ch < 4; ++ch)
                 {
-                    const int d = std::abs(Channel(got[k], ch) - w[ch]);
+                    const int d = std::abs(TintChannel(got[k], ch) - w[ch]);
                     worst[mode] = std::max(worst[mode], d);
                     ++histogram[mode][std::min(d, 3)];
                     // The keys are rounded to bytes and the weight truncated:
@@ -1225,10 +1225,10 @@ TEST(ColorModulesTests, TwoTablesMixByTheRandomInRangeOfBoth)
     for (int k = 0; k < 4; ++k)
         for (int ch = 0; ch < 4; ++ch)
         {
-            const int a = Channel(lo[k], ch), b = Channel(hi[k], ch);
+            const int a = TintChannel(lo[k], ch), b = TintChannel(hi[k], ch);
             // The exact formula, with a floor shift.
             const int want = a + static_cast<int>(std::floor(((b - a) * w[k] + 128) / 256.0));
-            EXPECT_EQ(Channel(out[k], ch), want) << k << " " << ch;
+            EXPECT_EQ(TintChannel(out[k], ch), want) << k << " " << ch;
         }
 }
 
@@ -1281,7 +1281,7 @@ TEST(ColorModulesTests, ModulesMultiplyTheDrawColoursInOrderAndTouchNothingPastT
         for (int ch = 0; ch < 3; ++ch)
         {
             const int want = product(product(channels[ch], 128), speedFactor[i]);
-            EXPECT_NEAR(Channel(colors[i], ch), want, 1);
+            EXPECT_NEAR(TintChannel(colors[i], ch), want, 1);
         }
         EXPECT_EQ(colors[i].a, 255);
     }
@@ -1298,7 +1298,7 @@ TEST(ColorModulesTests, ModulesMultiplyTheDrawColoursInOrderAndTouchNothingPastT
     ColorRGBA32 one = start;
     lifetime.UpdateSingle(record, one);
     bySpeed.UpdateSingle(record, one);
-    const int lifeByte = ToByte(0.75f), speedByte = ToByte(1.0f - 5.0f / 8.0f);
+    const int lifeByte = TintToByte(0.75f), speedByte = TintToByte(1.0f - 5.0f / 8.0f);
     EXPECT_NEAR(one.r, ((200 * (lifeByte + 1)) >> 8) * (speedByte + 1) >> 8, 1);
     record.startLifetime = 0.0f;
     ColorRGBA32 born = start;
@@ -1329,8 +1329,8 @@ TEST(ColorModulesTests, StatesChooseTheirKernels)
             module.gradient.SetMinMaxState(static_cast<uint16_t>(state));
             module.gradient.minColor = ColorRGBAf(0.2f, 0.4f, 0.6f, 0.8f);
             module.gradient.maxColor = ColorRGBAf(0.9f, 0.7f, 0.5f, 0.3f);
-            RandomGradient(module.gradient.GetMaxGradient(), rng, modes & 1);
-            RandomGradient(module.gradient.GetMinGradient(), rng, modes >> 1);
+            TintRandomGradient(module.gradient.GetMaxGradient(), rng, modes & 1);
+            TintRandomGradient(module.gradient.GetMinGradient(), rng, modes >> 1);
             module.gradient.SetMinMaxState(static_cast<uint16_t>(state));
             std::vector<ColorRGBA32> colors(4, ColorRGBA32(255, 255, 255, 255));
             module.Update(ps, colors.data());
@@ -1344,6 +1344,6 @@ TEST(ColorModulesTests, StatesChooseTheirKernels)
             module.gradient.Evaluate4(t, r, want);
             for (int i = 0; i < 4; ++i)
                 for (int ch = 0; ch < 4; ++ch)
-                    EXPECT_NEAR(Channel(colors[i], ch), Channel(want[i], ch), state == 3 ? 2 : 1) << i << " " << ch;
+                    EXPECT_NEAR(TintChannel(colors[i], ch), TintChannel(want[i], ch), state == 3 ? 2 : 1) << i << " " << ch;
         }
 }

@@ -9,18 +9,18 @@
 
 namespace
 {
-constexpr uint32_t kSizeSalt = 2368504881U;
-constexpr uint32_t kSizeBySpeedSalt = 4085612399U;
+constexpr uint32_t kPassSizeSalt = 2368504881U;
+constexpr uint32_t kPassSizeBySpeedSalt = 4085612399U;
 
 // Where a size pass writes: x alone, or all three axes with 3D sizes, each by
 // its own curve only under separateAxes.
-struct SizeAxes
+struct PassSizeAxes
 {
     int count;
     const MinMaxCurve* curves[3];
     CurvePath paths[3];
     bool randoms;
-    SizeAxes(const ParticleSystemParticles& ps, bool separateAxes, const MinMaxCurve& x, const MinMaxCurve& y,
+    PassSizeAxes(const ParticleSystemParticles& ps, bool separateAxes, const MinMaxCurve& x, const MinMaxCurve& y,
              const MinMaxCurve& z)
         : count(ps.has3DSize ? 3 : 1), curves{&x, separateAxes ? &y : &x, separateAxes ? &z : &x}, randoms(false)
     {
@@ -34,7 +34,7 @@ struct SizeAxes
 
 // The pass itself; T writes the four parameters of the group at q.
 template <class T>
-void ScaleSizes(ParticleSystemParticles& ps, size_t first, size_t end, const SizeAxes& axes,
+void PassScaleSizes(ParticleSystemParticles& ps, size_t first, size_t end, const PassSizeAxes& axes,
                 const ParticleArray<float>* source, uint32_t salt, T&& parameters)
 {
     if (!ps.hasCurrentSize)
@@ -69,18 +69,18 @@ void ScaleSizes(ParticleSystemParticles& ps, size_t first, size_t end, const Siz
 
 void SizeModule::Update(ParticleSystemParticles& ps, size_t first, size_t end) const
 {
-    const SizeAxes axes(ps, separateAxes, curve, y, z);
-    ScaleSizes(ps, first, end, axes, ps.startSize, kSizeSalt, [&](size_t q, float t[4]) {
+    const PassSizeAxes axes(ps, separateAxes, curve, y, z);
+    PassScaleSizes(ps, first, end, axes, ps.startSize, kPassSizeSalt, [&](size_t q, float t[4]) {
         (float4::LoadUnaligned(ps.agePercent.data() + q) * float4(0.01f)).StoreUnaligned(t);
     });
 }
 
 void SizeBySpeedModule::Update(ParticleSystemParticles& ps, size_t first, size_t end, bool sizeWritten) const
 {
-    const SizeAxes axes(ps, separateAxes, curve, y, z);
+    const PassSizeAxes axes(ps, separateAxes, curve, y, z);
     const std::pair<float, float> so = SpeedRangeToScaleOffset(range);
     const float4 scale(so.first), offset(so.second);
-    ScaleSizes(ps, first, end, axes, sizeWritten ? ps.currentSize : ps.startSize, kSizeBySpeedSalt,
+    PassScaleSizes(ps, first, end, axes, sizeWritten ? ps.currentSize : ps.startSize, kPassSizeBySpeedSalt,
                [&](size_t q, float t[4]) {
                    float4 sq(0.0f);
                    for (int c = 0; c < 3; ++c)

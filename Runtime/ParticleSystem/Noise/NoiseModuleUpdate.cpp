@@ -12,13 +12,13 @@
 
 namespace
 {
-constexpr uint32_t kStrengthSalt = 1054653076U;
-constexpr uint32_t kPositionSalt = 3078415258U;
-constexpr uint32_t kRotationSalt = 2838228427U;
-constexpr uint32_t kSizeSalt = 946354863U;
-constexpr size_t kParticlesPerJob = 500;
+constexpr uint32_t kNoiseStrengthSalt = 1054653076U;
+constexpr uint32_t kNoisePositionSalt = 3078415258U;
+constexpr uint32_t kNoiseRotationSalt = 2838228427U;
+constexpr uint32_t kNoiseSizeSalt = 946354863U;
+constexpr size_t kNoiseParticlesPerJob = 500;
 
-inline float4 CurveAt(const MinMaxCurve& c, const float t[4], float4 r)
+inline float4 NoiseCurveAt(const MinMaxCurve& c, const float t[4], float4 r)
 {
     return EvaluateCurvePath4(OwnCurvePath(c), c, t, r);
 }
@@ -51,13 +51,13 @@ void NoiseJob(void* userData)
         (float4::LoadUnaligned(ps.agePercent.data() + q) * float4(0.01f)).StoreUnaligned(t);
         const uint32_t* seeds = ps.randomSeed.data() + q;
         float4 draws[3];
-        ParticleRandomValues4x3(seeds, kStrengthSalt, draws);
+        ParticleRandomValues4x3(seeds, kNoiseStrengthSalt, draws);
         float4 strength[3];
-        strength[0] = CurveAt(m.strength, t, draws[0]);
+        strength[0] = NoiseCurveAt(m.strength, t, draws[0]);
         if (m.separateAxes)
         {
-            strength[1] = CurveAt(m.strengthY, t, draws[1]);
-            strength[2] = CurveAt(m.strengthZ, t, draws[2]);
+            strength[1] = NoiseCurveAt(m.strengthY, t, draws[1]);
+            strength[2] = NoiseCurveAt(m.strengthZ, t, draws[2]);
         }
         else
             strength[1] = strength[2] = strength[0];
@@ -71,12 +71,12 @@ void NoiseJob(void* userData)
             {
                 float tau[4];
                 Min(Max(n[a] * float4(k * 0.5f) + float4(0.5f), float4(0.0f)), float4(1.0f)).StoreUnaligned(tau);
-                n[a] = CurveAt(*remaps[a], tau, float4(1.0f)) * float4(2.0f * frequency);
+                n[a] = NoiseCurveAt(*remaps[a], tau, float4(1.0f)) * float4(2.0f * frequency);
             }
         float4 N[3];
         for (int a = 0; a < 3; ++a)
             N[a] = damp * strength[a] * n[a];
-        const float4 amount = CurveAt(m.positionAmount, t, ParticleRandomFactor4(seeds, kPositionSalt));
+        const float4 amount = NoiseCurveAt(m.positionAmount, t, ParticleRandomFactor4(seeds, kNoisePositionSalt));
         for (int a = 0; a < 3; ++a)
         {
             float* v = ps.animatedVelocity[a].data() + q;
@@ -84,7 +84,7 @@ void NoiseJob(void* userData)
         }
         if (rotates)
         {
-            const float4 r = CurveAt(m.rotationAmount, t, ParticleRandomFactor4(seeds, kRotationSalt)) * turn;
+            const float4 r = NoiseCurveAt(m.rotationAmount, t, ParticleRandomFactor4(seeds, kNoiseRotationSalt)) * turn;
             for (int a = ps.has3DRotation ? 0 : 2; a < 3; ++a)
             {
                 float* angle = ps.rotation[a].data() + q;
@@ -110,7 +110,7 @@ size_t NoiseModule::NoiseJobRanges(size_t first, size_t end, size_t* starts, siz
     if (end <= first)
         return 0;
     const size_t n = end - first;
-    const size_t jobs = (n + kParticlesPerJob - 1) / kParticlesPerJob;
+    const size_t jobs = (n + kNoiseParticlesPerJob - 1) / kNoiseParticlesPerJob;
     const size_t chunk = ((n + jobs - 1) / jobs + 3) & ~size_t(3);
     for (size_t j = 0; j < jobs && j < room; ++j)
     {
@@ -127,7 +127,7 @@ void NoiseModule::Update(ParticleSystemParticles& ps, size_t first, size_t end, 
         const float time = in.systemTime / in.lengthInSec;
         const float t[4] = {time, time, time, time};
         float speed[4];
-        CurveAt(scrollSpeed, t, float4(1.0f)).StoreUnaligned(speed);
+        NoiseCurveAt(scrollSpeed, t, float4(1.0f)).StoreUnaligned(speed);
         scrollOffset += in.dt * speed[0];
     }
     if (quality < 0 || quality > 2)
@@ -148,7 +148,7 @@ void NoiseModule::Update(ParticleSystemParticles& ps, size_t first, size_t end, 
     for (int a = 0; a < 3; ++a)
         field.offsets[a] = 100.0f * uvw[a];
 
-    const size_t count = (end - first + kParticlesPerJob - 1) / kParticlesPerJob;
+    const size_t count = (end - first + kNoiseParticlesPerJob - 1) / kNoiseParticlesPerJob;
     // The descriptors stay on the stack for the common sizes.
     constexpr size_t kOnStack = 31;
     NoiseJobData local[kOnStack];
@@ -199,7 +199,7 @@ void NoiseModule::UpdateSize(ParticleSystemParticles& ps, bool sizeWritten, size
     {
         float t[4];
         (float4::LoadUnaligned(ps.agePercent.data() + q) * float4(0.01f)).StoreUnaligned(t);
-        const float4 r = PathNeedsRandoms(path) ? ParticleRandomFactor4(ps.randomSeed.data() + q, kSizeSalt) : float4(0.0f);
+        const float4 r = PathNeedsRandoms(path) ? ParticleRandomFactor4(ps.randomSeed.data() + q, kNoiseSizeSalt) : float4(0.0f);
         const float4 amount = EvaluateCurvePath4(path, sizeAmount, t, r) * float4(0.5f);
         for (int a = 0; a < axes; ++a)
         {

@@ -23,12 +23,12 @@ const float NoiseGradients1D[2] = {1.0f, -1.0f};
 
 namespace
 {
-struct NoiseTables
+struct LatticeNoiseTables
 {
     float gradients2D[8][2];
     float gradients3D[16][3];
     int32_t mask[4];
-    NoiseTables()
+    LatticeNoiseTables()
     {
         const float h = 0.70710677f;
         const float g2[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {h, h}, {-h, h}, {h, -h}, {-h, -h}};
@@ -47,27 +47,27 @@ struct NoiseTables
 };
 
 // Filled during static initialisation, before any system updates.
-const NoiseTables g_NoiseTables;
+const LatticeNoiseTables g_NoiseTables;
 
-inline float4 Floor4(float4 p)
+inline float4 LatticeFloor4(float4 p)
 {
     const float4 truncated(_mm_cvtepi32_ps(_mm_cvttps_epi32(p.v)));
     return Select(truncated, truncated - float4(1.0f), truncated > p);
 }
 
-inline float4 Fade(float4 u) { return u * u * u * (u * (u * float4(6.0f) - float4(15.0f)) + float4(10.0f)); }
-inline float4 FadeDerivative(float4 u) { return float4(30.0f) * u * u * (u * (u - float4(2.0f)) + float4(1.0f)); }
-inline float4 Lerp(float4 s, float4 a, float4 b) { return a + s * (b - a); }
+inline float4 LatticeFade(float4 u) { return u * u * u * (u * (u * float4(6.0f) - float4(15.0f)) + float4(10.0f)); }
+inline float4 LatticeFadeDerivative(float4 u) { return float4(30.0f) * u * u * (u * (u - float4(2.0f)) + float4(1.0f)); }
+inline float4 LatticeLerp(float4 s, float4 a, float4 b) { return a + s * (b - a); }
 
-struct Axis
+struct LatticeCoordinate
 {
     int32_t i[4];
     float4 u;
 };
 
-inline Axis LatticeAxis(float4 c, float4 f)
+inline LatticeCoordinate LatticeAlong(float4 c, float4 f)
 {
-    Axis a;
+    LatticeCoordinate a;
     NoiseLattice(c, f, a.i, a.u);
     return a;
 }
@@ -79,12 +79,12 @@ const float (&NoiseGradients3D)[16][3] = g_NoiseTables.gradients3D;
 void NoiseLattice(float4 c, float4 f, int32_t index[4], float4& fraction)
 {
     float4 p = c * f;
-    p = p - float4(256.0f) * Floor4(p * float4(1.0f / 256.0f));
+    p = p - float4(256.0f) * LatticeFloor4(p * float4(1.0f / 256.0f));
     // NaN (also from an infinite p) and anything the reduction left outside
     // the repeat become 0.
     const float4 inside(_mm_and_ps((p >= float4(0.0f)).v, (p < float4(256.0f)).v));
     p = Select(float4(0.0f), p, inside);
-    const float4 cell = Floor4(p);
+    const float4 cell = LatticeFloor4(p);
     fraction = p - cell;
     alignas(16) int32_t cells[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(cells),
@@ -95,7 +95,7 @@ void NoiseLattice(float4 c, float4 f, int32_t index[4], float4& fraction)
 
 NoiseDerivatives NoiseDerivatives1D(float4 c, float4 f)
 {
-    const Axis x = LatticeAxis(c, f);
+    const LatticeCoordinate x = LatticeAlong(c, f);
     alignas(16) float g0[4], g1[4];
     for (int l = 0; l < 4; ++l)
     {
@@ -103,7 +103,7 @@ NoiseDerivatives NoiseDerivatives1D(float4 c, float4 f)
         g1[l] = NoiseGradients1D[NoisePermutation[x.i[l] + 1] & 1];
     }
     const float4 a0 = float4::LoadUnaligned(g0), a1 = float4::LoadUnaligned(g1);
-    const float4 u = x.u, s = Fade(u), ds = FadeDerivative(u);
+    const float4 u = x.u, s = LatticeFade(u), ds = LatticeFadeDerivative(u);
     const float4 q0 = a0 * u, q1 = a1 * (u - float4(1.0f));
     const float4 d = a0 + s * (a1 - a0) + ds * (q1 - q0);
     return {float4(2.0f) * f * d, float4(0.0f)};
@@ -111,7 +111,7 @@ NoiseDerivatives NoiseDerivatives1D(float4 c, float4 f)
 
 NoiseDerivatives NoiseDerivatives2D(float4 c1, float4 c2, float4 f)
 {
-    const Axis x = LatticeAxis(c1, f), y = LatticeAxis(c2, f);
+    const LatticeCoordinate x = LatticeAlong(c1, f), y = LatticeAlong(c2, f);
     // Corner (ka, kb): gradient components.
     alignas(16) float gx[2][2][4], gy[2][2][4];
     for (int l = 0; l < 4; ++l)
@@ -130,18 +130,18 @@ NoiseDerivatives NoiseDerivatives2D(float4 c1, float4 c2, float4 f)
             Gy[ka][kb] = float4::LoadUnaligned(gy[ka][kb]);
             q[ka][kb] = Gx[ka][kb] * (x.u - float4(float(ka))) + Gy[ka][kb] * (y.u - float4(float(kb)));
         }
-    const float4 su = Fade(x.u), sv = Fade(y.u), dsu = FadeDerivative(x.u), dsv = FadeDerivative(y.u);
-    const float4 a = Lerp(sv, Lerp(su, Gx[0][0], Gx[1][0]), Lerp(su, Gx[0][1], Gx[1][1])) +
-                     dsu * Lerp(sv, q[1][0] - q[0][0], q[1][1] - q[0][1]);
-    const float4 b = Lerp(sv, Lerp(su, Gy[0][0], Gy[1][0]), Lerp(su, Gy[0][1], Gy[1][1])) +
-                     dsv * (Lerp(su, q[0][1], q[1][1]) - Lerp(su, q[0][0], q[1][0]));
+    const float4 su = LatticeFade(x.u), sv = LatticeFade(y.u), dsu = LatticeFadeDerivative(x.u), dsv = LatticeFadeDerivative(y.u);
+    const float4 a = LatticeLerp(sv, LatticeLerp(su, Gx[0][0], Gx[1][0]), LatticeLerp(su, Gx[0][1], Gx[1][1])) +
+                     dsu * LatticeLerp(sv, q[1][0] - q[0][0], q[1][1] - q[0][1]);
+    const float4 b = LatticeLerp(sv, LatticeLerp(su, Gy[0][0], Gy[1][0]), LatticeLerp(su, Gy[0][1], Gy[1][1])) +
+                     dsv * (LatticeLerp(su, q[0][1], q[1][1]) - LatticeLerp(su, q[0][0], q[1][0]));
     const float4 scale = f * float4(1.4142135f);
     return {a * scale, b * scale};
 }
 
 NoiseDerivatives NoiseDerivatives3D(float4 c1, float4 c2, float4 c3, float4 f)
 {
-    const Axis x = LatticeAxis(c1, f), y = LatticeAxis(c2, f), z = LatticeAxis(c3, f);
+    const LatticeCoordinate x = LatticeAlong(c1, f), y = LatticeAlong(c2, f), z = LatticeAlong(c3, f);
     alignas(16) float g[3][2][2][2][4];
     for (int l = 0; l < 4; ++l)
         for (int ka = 0; ka < 2; ++ka)
@@ -164,16 +164,16 @@ NoiseDerivatives NoiseDerivatives3D(float4 c1, float4 c2, float4 c3, float4 f)
                 q[ka][kb][kc] = Gx[ka][kb][kc] * (x.u - float4(float(ka))) + Gy[ka][kb][kc] * (y.u - float4(float(kb))) +
                                 Gz * (z.u - float4(float(kc)));
             }
-    const float4 su = Fade(x.u), sv = Fade(y.u), sw = Fade(z.u), dsu = FadeDerivative(x.u), dsv = FadeDerivative(y.u);
+    const float4 su = LatticeFade(x.u), sv = LatticeFade(y.u), sw = LatticeFade(z.u), dsu = LatticeFadeDerivative(x.u), dsv = LatticeFadeDerivative(y.u);
     // The blend over u, v and w of eight corner values.
     auto blend = [&](const float4 (&v)[2][2][2]) {
-        return Lerp(sw, Lerp(sv, Lerp(su, v[0][0][0], v[1][0][0]), Lerp(su, v[0][1][0], v[1][1][0])),
-                    Lerp(sv, Lerp(su, v[0][0][1], v[1][0][1]), Lerp(su, v[0][1][1], v[1][1][1])));
+        return LatticeLerp(sw, LatticeLerp(sv, LatticeLerp(su, v[0][0][0], v[1][0][0]), LatticeLerp(su, v[0][1][0], v[1][1][0])),
+                    LatticeLerp(sv, LatticeLerp(su, v[0][0][1], v[1][0][1]), LatticeLerp(su, v[0][1][1], v[1][1][1])));
     };
-    const float4 du = Lerp(sw, Lerp(sv, q[1][0][0] - q[0][0][0], q[1][1][0] - q[0][1][0]),
-                           Lerp(sv, q[1][0][1] - q[0][0][1], q[1][1][1] - q[0][1][1]));
-    const float4 dv = Lerp(sw, Lerp(su, q[0][1][0], q[1][1][0]) - Lerp(su, q[0][0][0], q[1][0][0]),
-                           Lerp(su, q[0][1][1], q[1][1][1]) - Lerp(su, q[0][0][1], q[1][0][1]));
+    const float4 du = LatticeLerp(sw, LatticeLerp(sv, q[1][0][0] - q[0][0][0], q[1][1][0] - q[0][1][0]),
+                           LatticeLerp(sv, q[1][0][1] - q[0][0][1], q[1][1][1] - q[0][1][1]));
+    const float4 dv = LatticeLerp(sw, LatticeLerp(su, q[0][1][0], q[1][1][0]) - LatticeLerp(su, q[0][0][0], q[1][0][0]),
+                           LatticeLerp(su, q[0][1][1], q[1][1][1]) - LatticeLerp(su, q[0][0][1], q[1][0][1]));
     const float4 a = blend(Gx) + dsu * du;
     const float4 b = blend(Gy) + dsv * dv;
     return {a * f, b * f};
@@ -182,7 +182,7 @@ NoiseDerivatives NoiseDerivatives3D(float4 c1, float4 c2, float4 c3, float4 f)
 namespace
 {
 template <class Sample>
-NoiseDerivatives OctaveSum(float4 f, int octaves, float octaveScale, float octaveMultiplier, Sample&& sample)
+NoiseDerivatives LatticeOctaveSum(float4 f, int octaves, float octaveScale, float octaveMultiplier, Sample&& sample)
 {
     NoiseDerivatives sum = sample(f);
     float weights = 1.0f, m = 1.0f;
@@ -201,20 +201,20 @@ NoiseDerivatives OctaveSum(float4 f, int octaves, float octaveScale, float octav
 
 NoiseDerivatives OctaveNoiseDerivatives1D(float4 c, float4 f, int octaves, float octaveScale, float octaveMultiplier)
 {
-    return OctaveSum(f, octaves, octaveScale, octaveMultiplier, [&](float4 fk) { return NoiseDerivatives1D(c, fk); });
+    return LatticeOctaveSum(f, octaves, octaveScale, octaveMultiplier, [&](float4 fk) { return NoiseDerivatives1D(c, fk); });
 }
 
 NoiseDerivatives OctaveNoiseDerivatives2D(float4 c1, float4 c2, float4 f, int octaves, float octaveScale,
                                           float octaveMultiplier)
 {
-    return OctaveSum(f, octaves, octaveScale, octaveMultiplier,
+    return LatticeOctaveSum(f, octaves, octaveScale, octaveMultiplier,
                      [&](float4 fk) { return NoiseDerivatives2D(c1, c2, fk); });
 }
 
 NoiseDerivatives OctaveNoiseDerivatives3D(float4 c1, float4 c2, float4 c3, float4 f, int octaves, float octaveScale,
                                           float octaveMultiplier)
 {
-    return OctaveSum(f, octaves, octaveScale, octaveMultiplier,
+    return LatticeOctaveSum(f, octaves, octaveScale, octaveMultiplier,
                      [&](float4 fk) { return NoiseDerivatives3D(c1, c2, c3, fk); });
 }
 

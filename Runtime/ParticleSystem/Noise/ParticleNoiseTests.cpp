@@ -78,7 +78,7 @@ double ReferenceNoise3D(double c1, double c2, double c3, double f)
     return NoiseMix(sw, plane(0), plane(1));
 }
 
-float Lane(float4 v, int l)
+float FieldLane(float4 v, int l)
 {
     float x[4];
     v.StoreUnaligned(x);
@@ -139,12 +139,12 @@ TEST(ParticleNoiseTests, DerivativesMatchCentralDifferencesOfTheReference)
                 worst[dim] = std::max(worst[dim], error);
                 ASSERT_LT(error, 1e-3) << "dimension " << dim + 1 << " at " << x << ", " << y << ", " << z << " f " << F;
             };
-            check(0, (ReferenceNoise1D(x + h, F) - ReferenceNoise1D(x - h, F)) / (2 * h), Lane(d1.a, l));
-            EXPECT_EQ(Lane(d1.b, l), 0.0f);
-            check(1, (ReferenceNoise2D(x + h, y, F) - ReferenceNoise2D(x - h, y, F)) / (2 * h), Lane(d2.a, l));
-            check(1, (ReferenceNoise2D(x, y + h, F) - ReferenceNoise2D(x, y - h, F)) / (2 * h), Lane(d2.b, l));
-            check(2, (ReferenceNoise3D(x + h, y, z, F) - ReferenceNoise3D(x - h, y, z, F)) / (2 * h), Lane(d3.a, l));
-            check(2, (ReferenceNoise3D(x, y + h, z, F) - ReferenceNoise3D(x, y - h, z, F)) / (2 * h), Lane(d3.b, l));
+            check(0, (ReferenceNoise1D(x + h, F) - ReferenceNoise1D(x - h, F)) / (2 * h), FieldLane(d1.a, l));
+            EXPECT_EQ(FieldLane(d1.b, l), 0.0f);
+            check(1, (ReferenceNoise2D(x + h, y, F) - ReferenceNoise2D(x - h, y, F)) / (2 * h), FieldLane(d2.a, l));
+            check(1, (ReferenceNoise2D(x, y + h, F) - ReferenceNoise2D(x, y - h, F)) / (2 * h), FieldLane(d2.b, l));
+            check(2, (ReferenceNoise3D(x + h, y, z, F) - ReferenceNoise3D(x - h, y, z, F)) / (2 * h), FieldLane(d3.a, l));
+            check(2, (ReferenceNoise3D(x, y + h, z, F) - ReferenceNoise3D(x, y - h, z, F)) / (2 * h), FieldLane(d3.b, l));
         }
     }
     RecordProperty("worst1D", std::to_string(worst[0]));
@@ -181,8 +181,8 @@ TEST(ParticleNoiseTests, TheCurlFieldIsDivergenceFree)
                     float4 vh[3], vl[3];
                     NoiseVector4(s, f, hi, vh);
                     NoiseVector4(s, f, lo, vl);
-                    divergence += (double(Lane(vh[axis], 0)) - Lane(vl[axis], 0)) / (2 * h);
-                    magnitude += std::abs(double(Lane(vh[axis], 0)) - Lane(vl[axis], 0)) / (2 * h);
+                    divergence += (double(FieldLane(vh[axis], 0)) - FieldLane(vl[axis], 0)) / (2 * h);
+                    magnitude += std::abs(double(FieldLane(vh[axis], 0)) - FieldLane(vl[axis], 0)) / (2 * h);
                 }
                 // Relative to the size of the terms the differences sum.
                 ASSERT_LT(std::abs(divergence), 1e-3 * std::max(1.0, magnitude));
@@ -197,14 +197,14 @@ TEST(ParticleNoiseTests, LatticeEdgesOctavesAndHostileCoordinates)
     float4 u;
     NoiseLattice(float4(-0.25f), float4(1.0f), index, u);
     EXPECT_EQ(index[0], 255);
-    EXPECT_EQ(Lane(u, 0), 0.75f);
+    EXPECT_EQ(FieldLane(u, 0), 0.75f);
 
     // At a lattice point the 1D derivative is the corner's gradient × 2f.
     for (int cell = -3; cell < 300; ++cell)
     {
         const float f = 1.5f;
         const float c = static_cast<float>(cell) / f * f == static_cast<float>(cell) ? static_cast<float>(cell) : 0.0f;
-        const float a = Lane(NoiseDerivatives1D(float4(c / f), float4(f)).a, 0);
+        const float a = FieldLane(NoiseDerivatives1D(float4(c / f), float4(f)).a, 0);
         EXPECT_EQ(std::abs(a), 2.0f * f) << cell;
     }
 
@@ -218,8 +218,8 @@ TEST(ParticleNoiseTests, LatticeEdgesOctavesAndHostileCoordinates)
                    {NoiseDerivatives3D(c1, c2, c3, f), NoiseDerivatives3D(c1, c2 + shift, c3 + shift, f)}};
     for (const Sample& s : samples)
     {
-        EXPECT_EQ(Lane(s.plain.a, 0), Lane(s.shifted.a, 0));
-        EXPECT_EQ(Lane(s.plain.b, 0), Lane(s.shifted.b, 0));
+        EXPECT_EQ(FieldLane(s.plain.a, 0), FieldLane(s.shifted.a, 0));
+        EXPECT_EQ(FieldLane(s.plain.b, 0), FieldLane(s.shifted.b, 0));
     }
 
     // One octave, and four with a multiplier of 0, are the single sample;
@@ -229,13 +229,13 @@ TEST(ParticleNoiseTests, LatticeEdgesOctavesAndHostileCoordinates)
     for (const NoiseDerivatives& o :
          {OctaveNoiseDerivatives3D(c1, c2, c3, f2, 1, 2.0f, 0.5f), OctaveNoiseDerivatives3D(c1, c2, c3, f2, 4, 2.0f, 0.0f)})
     {
-        EXPECT_EQ(Lane(o.a, 0), Lane(single.a, 0));
-        EXPECT_EQ(Lane(o.b, 0), Lane(single.b, 0));
+        EXPECT_EQ(FieldLane(o.a, 0), FieldLane(single.a, 0));
+        EXPECT_EQ(FieldLane(o.b, 0), FieldLane(single.b, 0));
     }
     const NoiseDerivatives second = NoiseDerivatives2D(c1, c2, f2 * float4(3.0f));
     const NoiseDerivatives first = NoiseDerivatives2D(c1, c2, f2);
     const NoiseDerivatives two = OctaveNoiseDerivatives2D(c1, c2, f2, 2, 3.0f, 0.25f);
-    EXPECT_NEAR(Lane(two.a, 0), (Lane(first.a, 0) + 0.25f * Lane(second.a, 0)) / 1.25f, 1e-5f);
+    EXPECT_NEAR(FieldLane(two.a, 0), (FieldLane(first.a, 0) + 0.25f * FieldLane(second.a, 0)) / 1.25f, 1e-5f);
 
     // Huge, infinite and NaN positions give finite vectors.
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
@@ -250,7 +250,7 @@ TEST(ParticleNoiseTests, LatticeEdgesOctavesAndHostileCoordinates)
         NoiseVector4(s, float4(1.0f), p, v);
         for (int axis = 0; axis < 3; ++axis)
             for (int l = 0; l < 4; ++l)
-                EXPECT_TRUE(std::isfinite(Lane(v[axis], l))) << dimensions << " " << axis << " " << l;
+                EXPECT_TRUE(std::isfinite(FieldLane(v[axis], l))) << dimensions << " " << axis << " " << l;
     }
 }
 
@@ -282,7 +282,7 @@ namespace
 {
 constexpr size_t kNoiseParticles = 8;
 
-void NoiseParticles(ParticleSystemParticles& ps, size_t n = kNoiseParticles)
+void FieldNoiseParticles(ParticleSystemParticles& ps, size_t n = kNoiseParticles)
 {
     ps.SetUsesNoiseImpulse();
     ps.SetUsesCurrentSize();
@@ -302,7 +302,7 @@ void NoiseParticles(ParticleSystemParticles& ps, size_t n = kNoiseParticles)
 }
 
 // The field at particle i with the module's settings and offsets.
-Vector3f FieldAt(const NoiseModule& m, const ParticleSystemParticles& ps, size_t i, uint32_t seed, float frequency)
+Vector3f FieldFieldAt(const NoiseModule& m, const ParticleSystemParticles& ps, size_t i, uint32_t seed, float frequency)
 {
     NoiseFieldSettings s;
     s.dimensions = m.quality + 1;
@@ -317,7 +317,7 @@ Vector3f FieldAt(const NoiseModule& m, const ParticleSystemParticles& ps, size_t
     const float4 p[3] = {float4(ps.position[0][i]), float4(ps.position[1][i]), float4(ps.position[2][i])};
     float4 v[3];
     NoiseVector4(s, float4(frequency), p, v);
-    return Vector3f(Lane(v[0], 0), Lane(v[1], 0), Lane(v[2], 0));
+    return Vector3f(FieldLane(v[0], 0), FieldLane(v[1], 0), FieldLane(v[2], 0));
 }
 } // namespace
 
@@ -341,7 +341,7 @@ TEST(NoiseModuleTests, TheUpdatePushesTurnsAndRecordsTheScaledField)
     {
         SCOPED_TRACE(c.name);
         ParticleSystemParticles ps;
-        NoiseParticles(ps);
+        FieldNoiseParticles(ps);
         for (int a = 0; a < 3; ++a)
             ps.position[a][5] = ps.position[a][1];
         NoiseModule m;
@@ -356,7 +356,7 @@ TEST(NoiseModuleTests, TheUpdatePushesTurnsAndRecordsTheScaledField)
         m.Update(ps, 0, kNoiseParticles, in);
         for (size_t i = 0; i < kNoiseParticles; ++i)
         {
-            Vector3f n = FieldAt(m, ps, i, 77, c.sampled);
+            Vector3f n = FieldFieldAt(m, ps, i, 77, c.sampled);
             if (c.remap) // the default remap is the identity within ±2f′, clamped beyond
                 for (int a = 0; a < 3; ++a)
                     n[a] = std::clamp(n[a], -2.0f * c.sampled, 2.0f * c.sampled);
@@ -385,7 +385,7 @@ TEST(NoiseModuleTests, RotationScrollQualityAndSize)
     // constant turns z alone without 3D rotation.
     {
         ParticleSystemParticles ps;
-        NoiseParticles(ps);
+        FieldNoiseParticles(ps);
         NoiseModule m;
         m.rotationAmount.Reset(kMMCTwoConstants, 0.0f);
         m.rotationAmount.minScalar = 90.0f;
@@ -403,7 +403,7 @@ TEST(NoiseModuleTests, RotationScrollQualityAndSize)
     // The scroll grows by dt × speed in full updates only.
     {
         ParticleSystemParticles ps;
-        NoiseParticles(ps);
+        FieldNoiseParticles(ps);
         NoiseModule m;
         m.scrollSpeed.Reset(kMMCScalar, 3.0f);
         NoiseUpdateInput in;
@@ -417,7 +417,7 @@ TEST(NoiseModuleTests, RotationScrollQualityAndSize)
     // An invalid quality is logged once per update and moves nothing.
     {
         ParticleSystemParticles ps;
-        NoiseParticles(ps);
+        FieldNoiseParticles(ps);
         NoiseModule m;
         m.quality = 3;
         LogCapture log;
@@ -435,7 +435,7 @@ TEST(NoiseModuleTests, RotationScrollQualityAndSize)
     {
         SCOPED_TRACE(testing::Message() << c.amount << " " << c.noise << " " << c.written);
         ParticleSystemParticles ps;
-        NoiseParticles(ps);
+        FieldNoiseParticles(ps);
         for (size_t i = 0; i < kNoiseParticles; ++i)
         {
             ps.noiseImpulse[0][i] = c.noise;
@@ -455,8 +455,8 @@ TEST(NoiseModuleTests, AnUpdateJobOnAWorkerRunsTheNoiseJobsOnOthersAndWaits)
         InitializeJobSystem(3);
     constexpr size_t n = 1001;
     ParticleSystemParticles threaded, inline_;
-    NoiseParticles(threaded, n);
-    NoiseParticles(inline_, n);
+    FieldNoiseParticles(threaded, n);
+    FieldNoiseParticles(inline_, n);
     struct Work
     {
         NoiseModule module;
