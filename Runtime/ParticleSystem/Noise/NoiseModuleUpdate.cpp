@@ -37,7 +37,8 @@ void NoiseJob(void* userData)
     const NoiseJobData& job = *static_cast<const NoiseJobData*>(userData);
     const NoiseModule& m = *job.module;
     ParticleSystemParticles& ps = *job.ps;
-    const float frequency = std::max(m.frequency, 0.000001f);
+    // A binding may store any float: NaN samples at the floor too.
+    const float frequency = m.frequency > 0.000001f ? m.frequency : 0.000001f;
     const float4 f(frequency);
     const float4 damp(m.damping ? 1.0f / frequency : 1.0f);
     const float k = 0.5f / frequency;

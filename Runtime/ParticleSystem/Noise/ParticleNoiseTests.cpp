@@ -335,6 +335,7 @@ TEST(NoiseModuleTests, TheUpdatePushesTurnsAndRecordsTheScaledField)
         {"damped at 0.5 doubles", 0.5f, true, false, 0.5f, 2.0f},
         {"undamped", 0.5f, false, false, 0.5f, 1.0f},
         {"frequency 0 samples at 1e-6", 0.0f, true, false, 0.000001f, 1000000.0f},
+        {"frequency NaN samples at 1e-6", std::numeric_limits<float>::quiet_NaN(), true, false, 0.000001f, 1000000.0f},
         {"default remap within range", 0.5f, true, true, 0.5f, 2.0f},
     };
     for (const Case& c : cases)
