@@ -369,6 +369,7 @@ void ParticleSystem::UpdateModules(ParticleSystemUpdateContext& context, size_t 
             case 2: {
                 NoiseUpdateInput in;
                 in.dt = uniformDt;
+                in.steps = dt;
                 in.fullUpdate = regularStep;
                 in.systemTime = m_State.cycleTime;
                 in.lengthInSec = m_Settings.lengthInSec;

@@ -11,6 +11,7 @@ class ParticleSystemParticles;
 struct NoiseUpdateInput
 {
     float dt = 0.0f;
+    const float* steps = nullptr; // per particle from the update's first, when given
     bool fullUpdate = true;    // a catch-up for newborns leaves the scroll
     float systemTime = 0.0f;   // in the cycle
     float lengthInSec = 1.0f;

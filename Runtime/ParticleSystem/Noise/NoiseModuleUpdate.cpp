@@ -30,6 +30,8 @@ struct NoiseJobData
     size_t first, end;
     NoiseFieldSettings field;
     float dt;
+    const float* steps; // indexed from updateFirst, or null
+    size_t updateFirst;
 };
 
 void NoiseJob(void* userData)
@@ -42,7 +44,7 @@ void NoiseJob(void* userData)
     const float4 f(frequency);
     const float4 damp(m.damping ? 1.0f / frequency : 1.0f);
     const float k = 0.5f / frequency;
-    const float4 turn(job.dt * 0.008726646f);
+
     const bool rotates = m.rotationAmount.scalar != 0.0f;
     const MinMaxCurve* remaps[3] = {&m.remap, m.separateAxes ? &m.remapY : &m.remap,
                                     m.separateAxes ? &m.remapZ : &m.remap};
@@ -50,6 +52,15 @@ void NoiseJob(void* userData)
     {
         float t[4];
         (float4::LoadUnaligned(ps.agePercent.data() + q) * float4(0.01f)).StoreUnaligned(t);
+        float4 dt(job.dt);
+        if (job.steps != nullptr)
+        {
+            float lanes[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+            for (size_t i = 0; i < 4 && q + i < job.end; ++i)
+                lanes[i] = job.steps[q - job.updateFirst + i];
+            dt = float4::LoadUnaligned(lanes);
+        }
+        const float4 turn = dt * float4(0.008726646f);
         const uint32_t* seeds = ps.randomSeed.data() + q;
         float4 draws[3];
         ParticleRandomValues4x3(seeds, kNoiseStrengthSalt, draws);
@@ -96,7 +107,7 @@ void NoiseJob(void* userData)
             for (int a = 0; a < 3; ++a)
             {
                 float* sum = ps.noiseSum[a].data() + q;
-                (float4::LoadUnaligned(sum) + N[a] * float4(job.dt)).StoreUnaligned(sum);
+                (float4::LoadUnaligned(sum) + N[a] * dt).StoreUnaligned(sum);
             }
         if (ps.hasNoiseImpulse)
             for (int a = 0; a < 3; ++a)
@@ -176,7 +187,7 @@ void NoiseModule::Update(ParticleSystemParticles& ps, size_t first, size_t end, 
     NoiseJobRanges(first, end, starts, ends, count);
     for (size_t j = 0; j < count; ++j)
     {
-        jobs[j] = NoiseJobData{this, &ps, starts[j], ends[j], field, in.dt};
+        jobs[j] = NoiseJobData{this, &ps, starts[j], ends[j], field, in.dt, in.steps, first};
         pairs[j] = JobFuncPair{&NoiseJob, &jobs[j]};
     }
     if (count == 1)

@@ -400,6 +400,16 @@ TEST(NoiseModuleTests, RotationScrollQualityAndSize)
         m.Update(ps, 0, kNoiseParticles, in);
         EXPECT_NEAR(ps.rotation[2][3], 90.0f * 0.5f * 0.008726646f * ps.noiseImpulse[2][3], 1e-5f);
         EXPECT_FALSE(ps.has3DRotation);
+        // Per-particle steps (a catch-up for newborns) turn each by its own.
+        const float steps[kNoiseParticles] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f};
+        for (size_t i = 0; i < kNoiseParticles; ++i)
+            ps.rotation[2][i] = 0.0f;
+        in.steps = steps + 0;
+        in.fullUpdate = false;
+        m.Update(ps, 2, kNoiseParticles, in); // steps indexed from the first, 2
+        EXPECT_EQ(ps.rotation[2][1], 0.0f);
+        EXPECT_NEAR(ps.rotation[2][3], 90.0f * 0.2f * 0.008726646f * ps.noiseImpulse[2][3], 1e-5f);
+        EXPECT_NEAR(ps.rotation[2][7], 90.0f * 0.6f * 0.008726646f * ps.noiseImpulse[2][7], 1e-5f);
     }
     // The scroll grows by dt × speed in full updates only.
     {
