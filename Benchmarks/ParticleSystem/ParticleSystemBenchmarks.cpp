@@ -19,6 +19,8 @@
 #include "Runtime/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/ParticleSystem/ParticleVertexStreams.h"
+#include "Runtime/ParticleSystem/Curves/ModuleCurvePaths.h"
+#include "Runtime/ParticleSystem/Noise/ParticleNoise.h"
 
 #include <benchmark/benchmark.h>
 #include <glm/glm.hpp>
@@ -1125,3 +1127,355 @@ void BM_ForceClosedFormVsSixtySteps(benchmark::State& state)
         });
 }
 BENCHMARK(BM_ForceClosedFormVsSixtySteps);
+
+// ---- Size over lifetime and by speed ---------------------------------------------------
+
+namespace
+{
+// A three-key size curve built into its two-segment form.
+void MakeSizeCurve(MinMaxCurve& c)
+{
+    c.Reset(kMMCCurve, 1.5f);
+    Keyframe keys[3] = {Keyframe(0.0f, 0.2f), Keyframe(0.5f, 1.0f), Keyframe(1.0f, 0.4f)};
+    keys[0].outSlope = 2.0f;
+    keys[1].inSlope = keys[1].outSlope = -0.5f;
+    c.GetMaxCurve().editorCurve.Assign(keys, keys + 3);
+    c.SetCurvesBuilt(c.BuildCurves());
+}
+} // namespace
+
+// Engine: both size modules in curve mode, one axis; baseline: one flat loop
+// doing the same per particle (age, speed through a square root, both curves
+// by Horner over the same coefficients, both clamps and products).
+void BM_SizePassVsFlatHorner(benchmark::State& state)
+{
+    constexpr size_t n = 100000;
+    ParticleSystemParticles ps;
+    ps.SetUsesCurrentSize();
+    ps.SetSize(n);
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (size_t i = 0; i < n; ++i)
+    {
+        ps.agePercent[i] = 100.0f * unit(rng);
+        ps.startSize[0][i] = 0.5f + unit(rng);
+        ps.randomSeed[i] = static_cast<uint32_t>(rng());
+        for (int a = 0; a < 3; ++a)
+        {
+            ps.velocity[a][i] = 4.0f * unit(rng) - 2.0f;
+            ps.animatedVelocity[a][i] = unit(rng) - 0.5f;
+        }
+    }
+    SizeModule size;
+    SizeBySpeedModule bySpeed;
+    MakeSizeCurve(size.curve);
+    MakeSizeCurve(bySpeed.curve);
+    bySpeed.range = Vector2f(0.5f, 3.0f);
+    const OptimizedPolynomialCurve a = size.curve.maxCurvePtr()->polyCurve;
+    const OptimizedPolynomialCurve b = bySpeed.curve.maxCurvePtr()->polyCurve;
+    const float scale = 1.0f / (bySpeed.range.y - bySpeed.range.x), offset = -bySpeed.range.x * scale;
+    std::vector<float> out(n);
+    BenchmarkRatio::Run(
+        state, n,
+        [&] {
+            size.Update(ps, 0, n);
+            bySpeed.Update(ps, 0, n, true);
+            benchmark::DoNotOptimize(ps.currentSize[0].data());
+        },
+        [&] {
+            auto horner = [](const OptimizedPolynomialCurve& p, float t) {
+                const bool second = t > p.splitTime;
+                const float* c = p.segments[second ? 1 : 0];
+                const float x = second ? t - p.splitTime : t;
+                return c[3] + x * (c[2] + x * (c[1] + x * c[0]));
+            };
+            for (size_t i = 0; i < n; ++i)
+            {
+                const float vx = ps.velocity[0][i] + ps.animatedVelocity[0][i];
+                const float vy = ps.velocity[1][i] + ps.animatedVelocity[1][i];
+                const float vz = ps.velocity[2][i] + ps.animatedVelocity[2][i];
+                const float speed = std::sqrt(vx * vx + vy * vy + vz * vz);
+                const float t = std::min(std::max(speed * scale + offset, 0.0f), 1.0f);
+                const float lifetime = std::max(horner(a, ps.agePercent[i] * 0.01f), 0.0f);
+                out[i] = ps.startSize[0][i] * lifetime * std::max(horner(b, t), 0.0f);
+            }
+            benchmark::DoNotOptimize(out.data());
+        });
+}
+BENCHMARK(BM_SizePassVsFlatHorner);
+
+// ---- Colour over lifetime --------------------------------------------------------------
+
+namespace
+{
+// Eight colour keys and eight alpha keys at distinct times, blended.
+void MakeEightKeyGradient(Gradient& g, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    GradientColorKey ck[8];
+    GradientAlphaKey ak[8];
+    for (int i = 0; i < 8; ++i)
+    {
+        ck[i] = {ColorRGBAf(unit(rng), unit(rng), unit(rng), 1.0f), static_cast<float>(i) / 7.0f};
+        ak[i] = {unit(rng), (static_cast<float>(i) + 0.5f) / 8.0f};
+    }
+    g.SetColorKeys(ck, 8);
+    g.SetAlphaKeys(ak, 8);
+}
+
+struct ColorPassInputs
+{
+    static constexpr size_t kCount = 100000;
+    ParticleSystemParticles ps;
+    ColorModule module;
+    std::vector<ColorRGBA32> start, colors;
+    explicit ColorPassInputs(int state) : start(kCount), colors(kCount)
+    {
+        ps.SetSize(kCount);
+        std::mt19937 rng(23);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        for (size_t i = 0; i < kCount; ++i)
+        {
+            // Ages in birth order, as a steady emitter leaves them: the
+            // oldest first.
+            ps.agePercent[i] = 100.0f * static_cast<float>(kCount - i) / static_cast<float>(kCount);
+            ps.randomSeed[i] = static_cast<uint32_t>(rng());
+            start[i] = ColorRGBA32(static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
+                                   static_cast<uint8_t>(rng()), 255);
+        }
+        module.gradient.SetMinMaxState(static_cast<uint16_t>(state));
+        MakeEightKeyGradient(module.gradient.GetMaxGradient(), 1);
+        MakeEightKeyGradient(module.gradient.GetMinGradient(), 2);
+    }
+    // The draw path as the geometry runs it: copy the start colours, multiply.
+    void Engine()
+    {
+        std::memcpy(colors.data(), start.data(), kCount * sizeof(ColorRGBA32));
+        module.Update(ps, colors.data());
+        benchmark::DoNotOptimize(colors.data());
+    }
+};
+
+uint8_t FloatChannel(float x) { return static_cast<uint8_t>(std::clamp(x, 0.0f, 1.0f) * 255.0f + 0.5f); }
+} // namespace
+
+// Engine: the copy and the multiply; baseline: the copy alone.
+void BM_ColorPassVsMemcpy(benchmark::State& state)
+{
+    ColorPassInputs in(static_cast<int>(state.range(0)));
+    std::vector<ColorRGBA32> copy(ColorPassInputs::kCount);
+    BenchmarkRatio::Run(
+        state, ColorPassInputs::kCount, [&] { in.Engine(); },
+        [&] {
+            std::memcpy(copy.data(), in.start.data(), ColorPassInputs::kCount * sizeof(ColorRGBA32));
+            benchmark::DoNotOptimize(copy.data());
+        });
+}
+BENCHMARK(BM_ColorPassVsMemcpy)->Arg(1)->Arg(3);
+
+// Baseline: per particle the float gradient (two, mixed by the random, in
+// state 3) and a float multiply of the start colour.
+void BM_ColorPassVsFloatGradient(benchmark::State& state)
+{
+    const int gradientState = static_cast<int>(state.range(0));
+    ColorPassInputs in(gradientState);
+    std::vector<ColorRGBA32> out(ColorPassInputs::kCount);
+    const Gradient& hi = in.module.gradient.GetMaxGradient();
+    const Gradient& lo = in.module.gradient.GetMinGradient();
+    BenchmarkRatio::Run(
+        state, ColorPassInputs::kCount, [&] { in.Engine(); },
+        [&] {
+            for (size_t i = 0; i < ColorPassInputs::kCount; ++i)
+            {
+                const float t[4] = {in.ps.agePercent[i] * 0.01f, 0.0f, 0.0f, 0.0f};
+                GradientColors4 c = Gradient::Evaluate4(hi, t);
+                if (gradientState == 3)
+                {
+                    const GradientColors4 m = Gradient::Evaluate4(lo, t);
+                    const float r = ParticleRandomFactor(in.ps.randomSeed[i], 1494990940U);
+                    c.r[0] = m.r[0] + r * (c.r[0] - m.r[0]);
+                    c.g[0] = m.g[0] + r * (c.g[0] - m.g[0]);
+                    c.b[0] = m.b[0] + r * (c.b[0] - m.b[0]);
+                    c.a[0] = m.a[0] + r * (c.a[0] - m.a[0]);
+                }
+                const ColorRGBA32 s = in.start[i];
+                out[i] = ColorRGBA32(FloatChannel(s.r / 255.0f * c.r[0]), FloatChannel(s.g / 255.0f * c.g[0]),
+                                     FloatChannel(s.b / 255.0f * c.b[0]), FloatChannel(s.a / 255.0f * c.a[0]));
+            }
+            benchmark::DoNotOptimize(out.data());
+        });
+}
+BENCHMARK(BM_ColorPassVsFloatGradient)->Arg(1)->Arg(3);
+
+// ---- Noise -----------------------------------------------------------------------------
+
+namespace
+{
+// The same lattice noise one particle at a time in plain floats.
+struct ScalarNoise
+{
+    static float Fade(float u) { return u * u * u * (u * (u * 6.0f - 15.0f) + 10.0f); }
+    static float FadeD(float u) { return 30.0f * u * u * (u * (u - 2.0f) + 1.0f); }
+    static float Mix(float s, float a, float b) { return a + s * (b - a); }
+    static void Cell(float c, float f, int& i, float& u)
+    {
+        float p = c * f;
+        p -= 256.0f * std::floor(p * (1.0f / 256.0f));
+        if (!(p >= 0.0f && p < 256.0f))
+            p = 0.0f;
+        const float cell = std::floor(p);
+        u = p - cell;
+        i = static_cast<int>(cell) & 255;
+    }
+    static void D1(float c, float f, float& a, float& b)
+    {
+        int i;
+        float u;
+        Cell(c, f, i, u);
+        const float g0 = NoiseGradients1D[NoisePermutation[i] & 1], g1 = NoiseGradients1D[NoisePermutation[i + 1] & 1];
+        const float q0 = g0 * u, q1 = g1 * (u - 1.0f);
+        a = 2.0f * f * (g0 + Fade(u) * (g1 - g0) + FadeD(u) * (q1 - q0));
+        b = 0.0f;
+    }
+    static void D2(float c1, float c2, float f, float& a, float& b)
+    {
+        int i, j;
+        float u, v;
+        Cell(c1, f, i, u);
+        Cell(c2, f, j, v);
+        float gx[2][2], gy[2][2], q[2][2];
+        for (int x = 0; x < 2; ++x)
+            for (int y = 0; y < 2; ++y)
+            {
+                const float* g = NoiseGradients2D[NoisePermutation[NoisePermutation[i + x] + j + y] & 7];
+                gx[x][y] = g[0];
+                gy[x][y] = g[1];
+                q[x][y] = g[0] * (u - x) + g[1] * (v - y);
+            }
+        const float su = Fade(u), sv = Fade(v);
+        a = Mix(sv, Mix(su, gx[0][0], gx[1][0]), Mix(su, gx[0][1], gx[1][1])) +
+            FadeD(u) * Mix(sv, q[1][0] - q[0][0], q[1][1] - q[0][1]);
+        b = Mix(sv, Mix(su, gy[0][0], gy[1][0]), Mix(su, gy[0][1], gy[1][1])) +
+            FadeD(v) * (Mix(su, q[0][1], q[1][1]) - Mix(su, q[0][0], q[1][0]));
+        a *= f * 1.4142135f;
+        b *= f * 1.4142135f;
+    }
+    static void D3(float c1, float c2, float c3, float f, float& a, float& b)
+    {
+        int i, j, k;
+        float u, v, w;
+        Cell(c1, f, i, u);
+        Cell(c2, f, j, v);
+        Cell(c3, f, k, w);
+        float gx[2][2][2], gy[2][2][2], q[2][2][2];
+        for (int x = 0; x < 2; ++x)
+            for (int y = 0; y < 2; ++y)
+                for (int z = 0; z < 2; ++z)
+                {
+                    const float* g =
+                        NoiseGradients3D[NoisePermutation[NoisePermutation[NoisePermutation[i + x] + j + y] + k + z] & 15];
+                    gx[x][y][z] = g[0];
+                    gy[x][y][z] = g[1];
+                    q[x][y][z] = g[0] * (u - x) + g[1] * (v - y) + g[2] * (w - z);
+                }
+        const float su = Fade(u), sv = Fade(v), sw = Fade(w);
+        auto blend = [&](const float (&t)[2][2][2]) {
+            return Mix(sw, Mix(sv, Mix(su, t[0][0][0], t[1][0][0]), Mix(su, t[0][1][0], t[1][1][0])),
+                       Mix(sv, Mix(su, t[0][0][1], t[1][0][1]), Mix(su, t[0][1][1], t[1][1][1])));
+        };
+        const float du = Mix(sw, Mix(sv, q[1][0][0] - q[0][0][0], q[1][1][0] - q[0][1][0]),
+                             Mix(sv, q[1][0][1] - q[0][0][1], q[1][1][1] - q[0][1][1]));
+        const float dv = Mix(sw, Mix(su, q[0][1][0], q[1][1][0]) - Mix(su, q[0][0][0], q[1][0][0]),
+                             Mix(su, q[0][1][1], q[1][1][1]) - Mix(su, q[0][0][1], q[1][0][1]));
+        a = (blend(gx) + FadeD(u) * du) * f;
+        b = (blend(gy) + FadeD(v) * dv) * f;
+    }
+    static void Sample(int d, const float* c, float f, float& a, float& b)
+    {
+        if (d == 1)
+            D1(c[0], f, a, b);
+        else if (d == 2)
+            D2(c[0], c[1], f, a, b);
+        else
+            D3(c[0], c[1], c[2], f, a, b);
+    }
+    static void Octaves(int d, const float* c, float f, int octaves, float scale, float multiplier, float& A, float& B)
+    {
+        Sample(d, c, f, A, B);
+        float weights = 1.0f, m = 1.0f;
+        for (int o = 1; o < octaves; ++o)
+        {
+            f *= scale;
+            m *= multiplier;
+            weights += m;
+            float a, b;
+            Sample(d, c, f, a, b);
+            A += m * a;
+            B += m * b;
+        }
+        A /= weights;
+        B /= weights;
+    }
+};
+} // namespace
+
+// Engine: the module's update of 10,000 particles (no job system: its jobs
+// run on this thread); baseline: the same field, damping and push one
+// particle at a time.
+void BM_NoiseUpdateVsScalarLoop(benchmark::State& state)
+{
+    const int dimensions = static_cast<int>(state.range(0));
+    const int octaves = static_cast<int>(state.range(1));
+    constexpr size_t n = 10000;
+    ParticleSystemParticles ps;
+    ps.SetSize(n);
+    std::mt19937 rng(31);
+    std::uniform_real_distribution<float> spread(-20.0f, 20.0f);
+    for (size_t i = 0; i < n; ++i)
+    {
+        for (int a = 0; a < 3; ++a)
+        {
+            ps.position[a][i] = spread(rng);
+            ps.animatedVelocity[a][i] = 0.0f;
+        }
+        ps.agePercent[i] = 50.0f;
+        ps.randomSeed[i] = static_cast<uint32_t>(rng());
+    }
+    NoiseModule module;
+    module.quality = dimensions - 1;
+    module.octaves = octaves;
+    NoiseUpdateInput in;
+    in.dt = 0.02f;
+    in.fullUpdate = false;
+    in.randomSeed = 5;
+    float uvw[3];
+    ParticleRandomValues(in.randomSeed, 0, 3, uvw);
+    std::vector<float> out[3];
+    for (auto& o : out)
+        o.assign(n, 0.0f);
+    BenchmarkRatio::Run(
+        state, n,
+        [&] {
+            module.Update(ps, 0, n, in);
+            benchmark::DoNotOptimize(ps.animatedVelocity[0].data());
+        },
+        [&] {
+            const float f = module.frequency, damp = 1.0f / f;
+            for (size_t i = 0; i < n; ++i)
+            {
+                const float X = ps.position[0][i] + 100.0f * uvw[0], Y = ps.position[1][i] + 100.0f * uvw[1],
+                            Z = ps.position[2][i] + 100.0f * uvw[2], Xs = X + 100.0f;
+                const float samples[3][3] = {{Z, Y, X}, {Xs, Z, Y}, {Y, Xs, Z}};
+                float a[3], b[3];
+                for (int k = 0; k < 3; ++k)
+                    ScalarNoise::Octaves(dimensions, samples[k], f, octaves, module.octaveScale, module.octaveMultiplier,
+                                         a[k], b[k]);
+                out[0][i] += damp * (a[2] - b[1]);
+                out[1][i] += damp * (a[0] - b[2]);
+                out[2][i] += damp * (a[1] - b[0]);
+            }
+            benchmark::DoNotOptimize(out[0].data());
+        });
+}
+BENCHMARK(BM_NoiseUpdateVsScalarLoop)->ArgsProduct({{1, 2, 3}, {1, 4}});

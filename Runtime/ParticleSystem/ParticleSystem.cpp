@@ -193,10 +193,12 @@ void ParticleSystem::StartNewSeed()
 
 void ParticleSystem::RefreshPerPlayback()
 {
-    // The per-playback caches: the initial and shape modules' generators.
+    // The per-playback caches: the initial and shape modules' generators,
+    // and the noise's scroll.
     m_Modules->initial.ResetSeed(m_Settings.randomSeed);
     m_Modules->shape.ResetSeed(m_Settings.randomSeed);
     m_Modules->force.ResetSeed(m_Settings.randomSeed);
+    m_Modules->noise.ResetScrollOffset();
 }
 
 void ParticleSystem::RefreshTransformState()

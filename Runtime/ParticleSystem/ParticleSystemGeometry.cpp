@@ -20,13 +20,6 @@ using namespace particle_geometry;
 
 namespace
 {
-// Colour products per channel: c × (g + 1) >> 8.
-ColorRGBA32 MultiplyParticleColor(ColorRGBA32 c, ColorRGBA32 g)
-{
-    auto mul = [](uint8_t a, uint8_t b) { return uint8_t((uint32_t(a) * (uint32_t(b) + 1u)) >> 8); };
-    return ColorRGBA32{mul(c.r, g.r), mul(c.g, g.g), mul(c.b, g.b), mul(c.a, g.a)};
-}
-
 // The 3×3 rotation of m with unit axes, no translation.
 Matrix4x4f RotationOnly(const Matrix4x4f& m)
 {
@@ -195,44 +188,12 @@ void FillParticleColorsAndFrames(const ParticleSystemModules& modules, const Par
         scratch.colors[i] = ps.color[i];
     for (size_t i = count; i < scratch.padded; ++i)
         scratch.colors[i] = count > 0 ? ps.color[count - 1] : ColorRGBA32{255, 255, 255, 255};
+    // Lifetime first, then speed; the lanes past the count land in the
+    // buffer's spare room.
     if (modules.color.enabled)
-        for (size_t i = 0; i < count; i += 4)
-        {
-            float times[4], randoms[4];
-            ColorRGBA32 factors[4];
-            for (size_t k = 0; k < 4; ++k)
-            {
-                const size_t j = std::min(i + k, count - 1);
-                times[k] = ps.agePercent[j] * 0.01f;
-                randoms[k] = ParticleRandomFactor(ps.randomSeed[j], 1494990940u);
-            }
-            modules.color.gradient.Evaluate4(times, randoms, factors);
-            for (size_t k = 0; k < 4 && i + k < count; ++k)
-                scratch.colors[i + k] = MultiplyParticleColor(scratch.colors[i + k], factors[k]);
-        }
-    if (modules.colorBySpeed.enabled && count > 0)
-    {
-        // t = (speed − x) / (y − x), held to [0, 1].
-        const Vector2f range = modules.colorBySpeed.range;
-        const float scale = 1.0f / (range.y - range.x), offset = -range.x * scale;
-        for (size_t i = 0; i < count; i += 4)
-        {
-            float times[4], randoms[4];
-            ColorRGBA32 factors[4];
-            for (size_t k = 0; k < 4; ++k)
-            {
-                const size_t j = std::min(i + k, count - 1);
-                const Vector3f v(ps.velocity[0][j] + ps.animatedVelocity[0][j], ps.velocity[1][j] + ps.animatedVelocity[1][j],
-                                 ps.velocity[2][j] + ps.animatedVelocity[2][j]);
-                const float t = Magnitude(v) * scale + offset;
-                times[k] = std::isfinite(t) ? std::clamp(t, 0.0f, 1.0f) : 0.0f;
-                randoms[k] = ParticleRandomFactor(ps.randomSeed[j], 1089181156u);
-            }
-            modules.colorBySpeed.gradient.Evaluate4(times, randoms, factors);
-            for (size_t k = 0; k < 4 && i + k < count; ++k)
-                scratch.colors[i + k] = MultiplyParticleColor(scratch.colors[i + k], factors[k]);
-        }
-    }
+        modules.color.Update(ps, scratch.colors);
+    if (modules.colorBySpeed.enabled)
+        modules.colorBySpeed.Update(ps, scratch.colors);
     if (modules.uv.enabled && scratch.frames != nullptr)
         modules.uv.Update(ps, scratch.frames, scratch.padded);
 }

@@ -35,6 +35,7 @@ enum PropertyKind : uint8_t
     kKindLooping,
     kKindSimulationSpeed,
     kKindStartDelay,
+    kKindNonZeroBool, // a bool set by any value other than 0
 };
 
 struct ParticlePropertyDesc
@@ -105,6 +106,7 @@ public:
         switch (d.kind)
         {
         case kKindBool:
+        case kKindNonZeroBool:
             return *static_cast<bool*>(field) ? 1.0f : 0.0f;
         case kKindFloat:
             return *static_cast<float*>(field);
@@ -151,6 +153,9 @@ public:
         {
         case kKindBool:
             *static_cast<bool*>(field) = ToBool(value);
+            break;
+        case kKindNonZeroBool:
+            *static_cast<bool*>(field) = value != 0.0f;
             break;
         case kKindFloat:
             *static_cast<float*>(field) = value;
@@ -403,7 +408,7 @@ const ParticlePropertyDesc kNoiseProperties[] = {
     {"NoiseModule.strengthZ.scalar", kTokenFloat, kKindCurveScalar, 0, [](ParticleSystemModules& m) -> void* { return &(m.noise.strengthZ); }},
     {"NoiseModule.strengthZ.minScalar", kTokenFloat, kKindCurveMin, 0, [](ParticleSystemModules& m) -> void* { return &(m.noise.strengthZ); }},
     {"NoiseModule.frequency", kTokenFloat, kKindFloat, 0, [](ParticleSystemModules& m) -> void* { return &(m.noise.frequency); }},
-    {"NoiseModule.damping", kTokenBool, kKindBool, 0, [](ParticleSystemModules& m) -> void* { return &(m.noise.damping); }},
+    {"NoiseModule.damping", kTokenBool, kKindNonZeroBool, 0, [](ParticleSystemModules& m) -> void* { return &(m.noise.damping); }},
     {"NoiseModule.octaveMultiplier", kTokenFloat, kKindFloat, 0, [](ParticleSystemModules& m) -> void* { return &(m.noise.octaveMultiplier); }},
     {"NoiseModule.octaveScale", kTokenFloat, kKindFloat, 0, [](ParticleSystemModules& m) -> void* { return &(m.noise.octaveScale); }},
     {"NoiseModule.scrollSpeed.scalar", kTokenFloat, kKindCurveScalar, 0, [](ParticleSystemModules& m) -> void* { return &(m.noise.scrollSpeed); }},

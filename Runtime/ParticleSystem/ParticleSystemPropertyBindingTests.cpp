@@ -149,6 +149,18 @@ TEST_F(ParticleSystemPropertyBindingTest, WritesFollowTheFieldsRules)
     EXPECT_EQ(m_System->GetMainSettings().startDelay.scalar, 1.5f);
     Set("ShapeModule.m_Position.y", 4.0f);
     EXPECT_EQ(m.shape.m_Position.y, 4.0f);
+    // The noise's damping takes any value other than 0.
+    struct Damping
+    {
+        float value;
+        bool on;
+    } dampings[] = {{0.0f, false}, {0.0005f, true}, {-0.0005f, true}, {0.0f, false}, {1.0f, true}};
+    for (const Damping& d : dampings)
+    {
+        Set("NoiseModule.damping", d.value);
+        EXPECT_EQ(m.noise.damping, d.on) << d.value;
+        EXPECT_EQ(Get("NoiseModule.damping"), d.on ? 1.0f : 0.0f);
+    }
 }
 
 TEST_F(ParticleSystemPropertyBindingTest, MotionModuleWritesStoreAsWrittenAndRebuildTheirCurves)

@@ -337,7 +337,7 @@ void ParticleSystem::UpdateModules(ParticleSystemUpdateContext& context, size_t 
 {
     (void)context;
     ParticleSystemModules& m = *m_Modules;
-    // Each place runs its module's update; the noise, external-forces and
+    // Each place runs its module's update; the external-forces and
     // custom-data places compute nothing yet.
     if (regularStep && m.shape.enabled)
     {
@@ -366,6 +366,17 @@ void ParticleSystem::UpdateModules(ParticleSystemUpdateContext& context, size_t 
             case 1:
                 m.velocity.Update(space, ps, from, to);
                 break;
+            case 2: {
+                NoiseUpdateInput in;
+                in.dt = uniformDt;
+                in.steps = dt;
+                in.fullUpdate = regularStep;
+                in.systemTime = m_State.cycleTime;
+                in.lengthInSec = m_Settings.lengthInSec;
+                in.randomSeed = m_Settings.randomSeed;
+                m.noise.Update(ps, from, to, in);
+                break;
+            }
             case 3:
                 m.inheritVelocity.Update(IsWorld(m_Settings), m_State.emitterVelocity, ps, from, to);
                 break;
@@ -408,10 +419,14 @@ void ParticleSystem::PostStep(ParticleSystemUpdateContext& context, size_t from)
 
 void ParticleSystem::UpdateSizes(size_t from, size_t to)
 {
-    // The size, size-by-speed and noise size parts write currentSize; they
-    // come with their modules.
-    (void)from;
-    (void)to;
+    const ParticleSystemModules& m = *m_Modules;
+    ParticleSystemParticles& ps = *m_Particles;
+    if (m.size.enabled)
+        m.size.Update(ps, from, to);
+    if (m.sizeBySpeed.enabled)
+        m.sizeBySpeed.Update(ps, from, to, m.size.enabled);
+    if (m.noise.enabled)
+        m.noise.UpdateSize(ps, m.size.enabled || m.sizeBySpeed.enabled, from, to);
 }
 
 size_t ParticleSystem::AddParticlesChecked(size_t requested, size_t& granted, size_t& oldCount)

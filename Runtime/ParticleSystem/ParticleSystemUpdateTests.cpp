@@ -875,3 +875,55 @@ TEST_F(ParticleSystemUpdateTest, ASubEmitterCycleEndsTheLifetimeChain)
     EXPECT_FLOAT_EQ(a.GetSubEmitterLifetimeChain(1.0f), 3.0f);
 }
 } // namespace
+
+TEST_F(ParticleSystemUpdateTest, TheSizePassScalesStartSizesByAgeThenSpeedAtTheEndOfEachStep)
+{
+    ParticleSystem& system = MakeSystem();
+    ParticleSystemModules& m = system.GetModules();
+    m.initial.startLifetime.SetScalar(4.0f);
+    m.initial.startSpeed.SetScalar(3.0f);
+    m.initial.startSize.SetScalar(2.0f);
+    m.size.enabled = true; // the default ramp: the age share
+    m.sizeBySpeed.enabled = true;
+    m.sizeBySpeed.range = Vector2f(0.0f, 6.0f); // speed 3 gives half
+    m.emission.rateOverTime.SetScalar(0.0f);
+    m.emission.SetBurstCount(1);
+    m.emission.m_Bursts[0].time = 0.0f;
+    m.emission.m_Bursts[0].countCurve.SetScalar(6.0f);
+    system.Play(false);
+    system.Simulate(0, 0.1f);
+    system.Simulate(0, 0.9f);
+    const ParticleSystemParticles& ps = system.GetParticles();
+    ASSERT_EQ(ps.count(), 6u);
+    ASSERT_TRUE(ps.hasCurrentSize);
+    for (size_t i = 0; i < ps.count(); ++i)
+    {
+        EXPECT_EQ(ps.startSize[0][i], 2.0f);
+        EXPECT_GT(ps.agePercent[i], 20.0f);
+        EXPECT_NEAR(ps.currentSize[0][i], 2.0f * ps.agePercent[i] * 0.01f * 0.5f, 1e-5f);
+    }
+}
+
+TEST_F(ParticleSystemUpdateTest, TheNoiseScrollStartsOverWithEveryPlaybackFromTheStart)
+{
+    ParticleSystem& system = MakeSystem();
+    NoiseModule& noise = system.GetModules().noise;
+    struct Case
+    {
+        const char* name;
+        void (*restart)(ParticleSystem&);
+        bool resets;
+    } cases[] = {
+        {"play from stopped", [](ParticleSystem& s) { s.StopEmitting(false); s.Play(false); }, true},
+        {"simulate with restart", [](ParticleSystem& s) { s.Simulate(kSimulateRestart, 0.0f); }, true},
+        {"play while playing", [](ParticleSystem& s) { s.Play(false); }, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        system.Play(false);
+        noise.scrollOffset = 3.5f;
+        c.restart(system);
+        EXPECT_EQ(noise.scrollOffset, c.resets ? 0.0f : 3.5f);
+    }
+}

@@ -1,13 +1,16 @@
-// Velocity, force, limit with drag and the rotation modules on bare particle
-// storage: hand-worked values, the space conversions against double-precision
+// Velocity, force, limit with drag, the rotation, size and colour modules on
+// bare particle storage: hand-worked values, the space conversions against double-precision
 // products, and the closed forms against fine stepping.
 #include "Runtime/ParticleSystem/Curves/ModuleCurvePaths.h"
 #include "Runtime/ParticleSystem/Curves/ModuleToSimulationMatrix.h"
 #include "Runtime/ParticleSystem/Modules/ClampVelocityModule.h"
+#include "Runtime/ParticleSystem/Modules/ColorModule.h"
 #include "Runtime/ParticleSystem/Modules/ForceModule.h"
 #include "Runtime/ParticleSystem/Modules/RotationModule.h"
+#include "Runtime/ParticleSystem/Modules/SizeModule.h"
 #include "Runtime/ParticleSystem/Modules/VelocityModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
+#include "Runtime/Utilities/Math/OptimizedGradient.h"
 #include "Runtime/Utilities/Math/Quaternionf.h"
 
 #include <gtest/gtest.h>
@@ -941,4 +944,406 @@ TEST(MotionModulesTests, RotationClosedFormAndTheSpeedRangeConsistency)
     bySpeed.CheckConsistency();
     EXPECT_EQ(bySpeed.range.x, 2.0f);
     EXPECT_FLOAT_EQ(bySpeed.range.y, 2.001f);
+}
+
+// ---- Size over lifetime and by speed ---------------------------------------------------
+
+TEST(MotionModulesTests, SizesScaleTheirSourceByTheCurveNeverBelowZero)
+{
+    // Eight particles at a quarter of their lives with start sizes (1, 2, 3),
+    // moving at speed 0.5 (0.3, 0.4 split between the two velocities). Each
+    // case sets the modules up and gives the expected factor of each axis;
+    // a negative factor stands for the particle's own random in state 3.
+    enum Curve
+    {
+        kRamp,        // the default: 0 at t = 0 to 1 at t = 1
+        kDoubleRamp,  // scalar 2
+        kMinusOne,    // constant -1
+        kOnePlusTwoT, // keys (0, 1) to (1, 3)
+        kTwoConstants // 0.5 .. 2
+    };
+    struct Case
+    {
+        const char* name;
+        bool sizes3D;
+        bool lifetime, bySpeed, separate;
+        Curve x, y, z;
+        Vector2f speed; // velocity x and animated velocity y
+        Vector2f range;
+        float expected[3]; // of startSize, per axis
+    } cases[] = {
+        {"ramp at the age", false, true, false, false, kRamp, kRamp, kRamp, {0.3f, 0.4f}, {0, 1}, {0.25f, 0, 0}},
+        {"below zero gives zero", false, true, false, false, kMinusOne, kRamp, kRamp, {0, 0}, {0, 1}, {0, 0, 0}},
+        {"1D takes the x curve", false, true, false, true, kDoubleRamp, kMinusOne, kMinusOne, {0, 0}, {0, 1},
+         {0.5f, 0, 0}},
+        {"3D shares the x curve", true, true, false, false, kDoubleRamp, kMinusOne, kMinusOne, {0, 0}, {0, 1},
+         {0.5f, 0.5f, 0.5f}},
+        {"3D separate axes", true, true, false, true, kRamp, kDoubleRamp, kMinusOne, {0, 0}, {0, 1},
+         {0.25f, 0.5f, 0}},
+        {"mixed paths", true, true, false, true, kMinusOne, kOnePlusTwoT, kDoubleRamp, {0, 0}, {0, 1},
+         {0, 1.5f, 0.5f}},
+        {"one random for all axes", true, true, false, false, kTwoConstants, kRamp, kRamp, {0, 0}, {0, 1},
+         {-1, -1, -1}},
+        {"speed alone", false, false, true, false, kRamp, kRamp, kRamp, {0.3f, 0.4f}, {0, 1}, {0.5f, 0, 0}},
+        {"speed after lifetime", false, true, true, false, kRamp, kRamp, kRamp, {0.3f, 0.4f}, {0, 1},
+         {0.125f, 0, 0}},
+        {"at rest t is 0", false, false, true, false, kOnePlusTwoT, kRamp, kRamp, {0, 0}, {0, 1}, {1, 0, 0}},
+        {"speed above the range clamps", false, false, true, false, kOnePlusTwoT, kRamp, kRamp, {3, 4}, {0, 1},
+         {3, 0, 0}},
+        {"speed range offset", false, false, true, false, kRamp, kRamp, kRamp, {0.3f, 0.4f}, {0.25f, 0.75f},
+         {0.5f, 0, 0}},
+        {"3D speed separate", true, false, true, true, kRamp, kDoubleRamp, kOnePlusTwoT, {0.3f, 0.4f}, {0, 1},
+         {0.5f, 1, 2}},
+    };
+    auto set = [](MinMaxCurve& c, Curve kind) {
+        switch (kind)
+        {
+        case kRamp: break;
+        case kDoubleRamp: c.SetScalar(2.0f); break;
+        case kMinusOne: MotionSetCurve(c, kMMCScalar, -1.0f, {}); break;
+        case kOnePlusTwoT: MotionSetCurve(c, kMMCCurve, 1.0f, {MotionKey(0, 1, 2, 2), MotionKey(1, 3, 2, 2)}); break;
+        case kTwoConstants:
+            MotionSetCurve(c, kMMCTwoConstants, 2.0f, {});
+            c.minScalar = 0.5f;
+            break;
+        }
+    };
+    constexpr size_t n = 8;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ParticleSystemParticles ps;
+        ps.SetUsesCurrentSize();
+        ps.SetUses3DSize(c.sizes3D);
+        MotionMakeParticles(ps, n, 0.25f, 2.0f);
+        for (size_t i = 0; i < n; ++i)
+        {
+            ps.velocity[0][i] = c.speed.x;
+            ps.animatedVelocity[1][i] = c.speed.y;
+            for (int a = 0; a < (c.sizes3D ? 3 : 1); ++a)
+            {
+                ps.startSize[a][i] = static_cast<float>(a + 1);
+                ps.currentSize[a][i] = 100.0f; // overwritten, never read
+            }
+        }
+        SizeModule lifetime;
+        SizeBySpeedModule bySpeed;
+        for (AxisCurves axes : {lifetime.Axes(), bySpeed.Axes()})
+        {
+            set(*axes.curves[0], c.x);
+            set(*axes.curves[1], c.y);
+            set(*axes.curves[2], c.z);
+        }
+        lifetime.separateAxes = bySpeed.separateAxes = c.separate;
+        bySpeed.range = c.range;
+        if (c.lifetime)
+            lifetime.Update(ps, 0, n);
+        if (c.bySpeed)
+            bySpeed.Update(ps, 0, n, c.lifetime);
+        for (size_t i = 0; i < n; ++i)
+            for (int a = 0; a < (c.sizes3D ? 3 : 1); ++a)
+            {
+                const float r = MotionReferenceRandom(ps.randomSeed[i], 2368504881U, 0);
+                const float factor = c.expected[a] < 0 ? 0.5f + r * 1.5f : c.expected[a];
+                EXPECT_NEAR(ps.currentSize[a][i], (a + 1) * factor, 1e-5f) << "particle " << i << " axis " << a;
+                EXPECT_EQ(ps.startSize[a][i], static_cast<float>(a + 1));
+            }
+        if (!c.sizes3D)
+        {
+            EXPECT_EQ(ps.currentSize[1].size(), 0u);
+        }
+    }
+}
+
+TEST(MotionModulesTests, SizeBySpeedDrawsItsOwnRandomAndKeepsItsRangeOrdered)
+{
+    ParticleSystemParticles ps;
+    ps.SetUsesCurrentSize();
+    MotionMakeParticles(ps, 6, 0.5f, 1.0f);
+    SizeBySpeedModule bySpeed;
+    MotionSetCurve(bySpeed.curve, kMMCTwoConstants, 3.0f, {});
+    bySpeed.curve.minScalar = 1.0f;
+    bySpeed.Update(ps, 0, 6, false);
+    for (size_t i = 0; i < 6; ++i)
+    {
+        EXPECT_NEAR(ps.currentSize[0][i], 1.0f + 2.0f * MotionReferenceRandom(ps.randomSeed[i], 4085612399U, 0), 1e-5f);
+    }
+
+    struct Range
+    {
+        Vector2f loaded, kept;
+    } ranges[] = {{{3, 1}, {0.999f, 1}}, {{0, 1}, {0, 1}}, {{1, 1}, {0.999f, 1}}, {{0.9995f, 1}, {0.999f, 1}}};
+    for (const Range& r : ranges)
+    {
+        bySpeed.range = r.loaded;
+        bySpeed.CheckConsistency();
+        EXPECT_FLOAT_EQ(bySpeed.range.x, r.kept.x);
+        EXPECT_EQ(bySpeed.range.y, r.kept.y);
+    }
+    // Without the current size arrays neither module writes anything.
+    ParticleSystemParticles bare;
+    MotionMakeParticles(bare, 4, 0.5f, 1.0f);
+    SizeModule().Update(bare, 0, 4);
+    bySpeed.Update(bare, 0, 4, false);
+    EXPECT_FALSE(bare.hasCurrentSize);
+}
+
+// ---- Colour over lifetime and by speed -------------------------------------------------
+
+namespace
+{
+uint8_t TintChannel(ColorRGBA32 c, int k) { return k == 0 ? c.r : k == 1 ? c.g : k == 2 ? c.b : c.a; }
+
+// A random gradient of 2..8 colour keys and 2..8 alpha keys at times on the
+// 16-bit grid, ascending.
+void TintRandomGradient(Gradient& g, std::mt19937& rng, int mode)
+{
+    std::uniform_int_distribution<int> count(2, 8), grid(0, 65535);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    auto times = [&](int n) {
+        std::vector<float> t(n);
+        for (float& x : t)
+            x = static_cast<float>(grid(rng)) / 65535.0f;
+        std::sort(t.begin(), t.end());
+        return t;
+    };
+    const int nc = count(rng), na = count(rng);
+    std::vector<float> tc = times(nc);
+    const std::vector<float> ta = times(na);
+    // A last key at 1.0 leaves the table a zero-length last interval.
+    if (grid(rng) % 4 == 0)
+        tc.back() = 1.0f;
+    GradientColorKey ck[8];
+    GradientAlphaKey ak[8];
+    for (int i = 0; i < nc; ++i)
+        ck[i] = {ColorRGBAf(unit(rng), unit(rng), unit(rng), 1.0f), tc[i]};
+    for (int i = 0; i < na; ++i)
+        ak[i] = {unit(rng), ta[i]};
+    g.SetColorKeys(ck, static_cast<unsigned>(nc));
+    g.SetAlphaKeys(ak, static_cast<unsigned>(na));
+    g.SetMode(mode);
+}
+
+uint8_t TintToByte(float x) { return static_cast<uint8_t>(std::clamp(x, 0.0f, 1.0f) * 255.0f + 0.5f); }
+} // namespace
+
+TEST(ColorModulesTests, DrawAndSingleProductsOverEveryPair)
+{
+    using namespace ParticleColorKernels;
+    int worstSingle = 0;
+    for (int a = 0; a < 256; ++a)
+        for (int b0 = 0; b0 < 256; b0 += 4)
+        {
+            ColorRGBA32 colors[4], factors[4];
+            for (int k = 0; k < 4; ++k)
+            {
+                const uint8_t b = static_cast<uint8_t>(b0 + k);
+                colors[k] = ColorRGBA32(static_cast<uint8_t>(a), static_cast<uint8_t>(255 - a), static_cast<uint8_t>(a), 255);
+                factors[k] = ColorRGBA32(b, b, static_cast<uint8_t>(255 - b), b);
+            }
+            ColorRGBA32 out[4];
+            std::copy(colors, colors + 4, out);
+            Multiply4(out, factors);
+            for (int k = 0; k < 4; ++k)
+                for (int ch = 0; ch < 4; ++ch)
+                {
+                    const int x = TintChannel(colors[k], ch), y = TintChannel(factors[k], ch);
+                    ASSERT_EQ(TintChannel(out[k], ch), std::lround(x * y / 255.0)) << x << " x " << y;
+                    const ColorRGBA32 single = MultiplySingle(colors[k], factors[k]);
+                    ASSERT_EQ(TintChannel(single, ch), (x * (y + 1)) >> 8);
+                    worstSingle = std::max(worstSingle, std::abs(TintChannel(single, ch) - TintChannel(out[k], ch)));
+                }
+        }
+    EXPECT_EQ(worstSingle, 1);
+    // The hand cases: 1 × 128 is 1 when drawn, 0 for one particle.
+    ColorRGBA32 c[4] = {{255, 128, 1, 255}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
+    const ColorRGBA32 f[4] = {{255, 255, 128, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
+    const ColorRGBA32 single = MultiplySingle(c[0], f[0]);
+    Multiply4(c, f);
+    EXPECT_EQ(std::bit_cast<uint32_t>(c[0]), std::bit_cast<uint32_t>(ColorRGBA32(255, 128, 1, 0)));
+    EXPECT_EQ(std::bit_cast<uint32_t>(single), std::bit_cast<uint32_t>(ColorRGBA32(255, 128, 0, 0)));
+}
+
+TEST(ColorModulesTests, TableKernelsFollowTheFloatGradientWithinAStep)
+{
+    std::mt19937 rng(19);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    int worst[2] = {0, 0};
+    int histogram[2][4] = {};
+    for (int mode = 0; mode < 2; ++mode)
+        for (int trial = 0; trial < 300; ++trial)
+        {
+            Gradient g;
+            TintRandomGradient(g, rng, mode);
+            OptimizedGradient table;
+            table.InitFromGradient(g);
+            // Random times, one below the first key, 0, 1, and past 1 and
+            // NaN, which are held to 1 and 0.
+            float t[4] = {unit(rng), table.times[0] * unit(rng), 0.0f, 1.0f};
+            if (trial % 3 == 1)
+            {
+                t[2] = 1.0000001f;
+                t[3] = std::numeric_limits<float>::quiet_NaN();
+            }
+            ColorRGBA32 got[4];
+            if (mode == 0)
+                ParticleColorKernels::EvaluateBlend4(table, t, got);
+            else
+                ParticleColorKernels::EvaluateFixed4(table, t, got);
+            float held[4];
+            for (int k = 0; k < 4; ++k)
+                held[k] = std::isnan(t[k]) ? 0.0f : std::min(t[k], 1.0f);
+            const GradientColors4 want = mode == 0 ? Gradient::Evaluate4(g, held) : Gradient::EvaluateFixed4(g, held);
+            for (int k = 0; k < 4; ++k)
+            {
+                const uint8_t w[4] = {TintToByte(want.r[k]), TintToByte(want.g[k]), TintToByte(want.b[k]), TintToByte(want.a[k])};
+                for (int ch = 0; ch < 4; ++ch)
+                {
+                    const int d = std::abs(TintChannel(got[k], ch) - w[ch]);
+                    worst[mode] = std::max(worst[mode], d);
+                    ++histogram[mode][std::min(d, 3)];
+                    // The keys are rounded to bytes and the weight truncated:
+                    // the two can add up to a second step.
+                    ASSERT_LE(d, 2) << "mode " << mode << " trial " << trial << " t " << held[k] << " channel " << ch;
+                }
+            }
+        }
+    EXPECT_EQ(worst[1], 0) << "fixed keys are taken unchanged";
+    // Two steps stay rare: below one in a hundred channels.
+    const int blended = histogram[0][0] + histogram[0][1] + histogram[0][2];
+    EXPECT_LT(histogram[0][2] * 100, blended);
+}
+
+TEST(ColorModulesTests, TwoTablesMixByTheRandomInRangeOfBoth)
+{
+    using namespace ParticleColorKernels;
+    const ColorRGBA32 lo[4] = {{0, 255, 10, 200}, {0, 255, 10, 200}, {0, 255, 10, 200}, {7, 7, 7, 7}};
+    const ColorRGBA32 hi[4] = {{255, 0, 10, 100}, {255, 0, 10, 100}, {255, 0, 10, 100}, {7, 7, 7, 7}};
+    const int32_t w[4] = {0, 128, 255, 200};
+    ColorRGBA32 out[4];
+    Mix4(lo, hi, w, out);
+    for (int k = 0; k < 4; ++k)
+        for (int ch = 0; ch < 4; ++ch)
+        {
+            const int a = TintChannel(lo[k], ch), b = TintChannel(hi[k], ch);
+            // The exact formula, with a floor shift.
+            const int want = a + static_cast<int>(std::floor(((b - a) * w[k] + 128) / 256.0));
+            EXPECT_EQ(TintChannel(out[k], ch), want) << k << " " << ch;
+        }
+}
+
+TEST(ColorModulesTests, ModulesMultiplyTheDrawColoursInOrderAndTouchNothingPastTheRoom)
+{
+    ParticleSystemParticles ps;
+    constexpr size_t n = 5; // the second group has one real lane
+    MotionMakeParticles(ps, n, 0.5f, 2.0f);
+    for (size_t i = 0; i < n; ++i)
+        ps.velocity[0][i] = static_cast<float>(i) * 2.0f; // speeds 0, 2, 4, 6, 8
+    const ColorRGBA32 start(200, 100, 50, 255), canary(1, 2, 3, 4);
+    auto fresh = [&] {
+        std::vector<ColorRGBA32> colors(12, canary);
+        std::fill(colors.begin(), colors.begin() + n, start);
+        return colors;
+    };
+    auto word = [](ColorRGBA32 c) { return std::bit_cast<uint32_t>(c); };
+
+    // Defaults are white: nothing changes, in either path.
+    {
+        std::vector<ColorRGBA32> colors = fresh();
+        ColorModule().Update(ps, colors.data());
+        ColorBySpeedModule().Update(ps, colors.data());
+        for (size_t i = 0; i < n; ++i)
+            EXPECT_EQ(word(colors[i]), word(start));
+        ParticleSystemParticleRecord record{};
+        ColorRGBA32 one = start;
+        ColorModule().UpdateSingle(record, one);
+        ColorBySpeedModule().UpdateSingle(record, one);
+        EXPECT_EQ(word(one), word(start));
+    }
+    // Lifetime: black to white over the age (0.5 gives 128); speed: white to
+    // black over 0..8, so speeds 0, 2, 4, 6, 8 give 255, 191, 128, 64, 0.
+    ColorModule lifetime;
+    GradientColorKey up[2] = {{ColorRGBAf(0, 0, 0, 1), 0.0f}, {ColorRGBAf(1, 1, 1, 1), 1.0f}};
+    lifetime.gradient.GetMaxGradient().SetColorKeys(up, 2);
+    ColorBySpeedModule bySpeed;
+    GradientColorKey down[2] = {{ColorRGBAf(1, 1, 1, 1), 0.0f}, {ColorRGBAf(0, 0, 0, 1), 1.0f}};
+    bySpeed.gradient.GetMaxGradient().SetColorKeys(down, 2);
+    bySpeed.range = Vector2f(0.0f, 8.0f);
+    std::vector<ColorRGBA32> colors = fresh();
+    lifetime.Update(ps, colors.data());
+    bySpeed.Update(ps, colors.data());
+    auto product = [](int a, int b) { return static_cast<int>(std::lround(a * b / 255.0)); };
+    const int speedFactor[n] = {255, 191, 128, 64, 0};
+    for (size_t i = 0; i < n; ++i)
+    {
+        SCOPED_TRACE(i);
+        const int channels[3] = {200, 100, 50};
+        for (int ch = 0; ch < 3; ++ch)
+        {
+            const int want = product(product(channels[ch], 128), speedFactor[i]);
+            EXPECT_NEAR(TintChannel(colors[i], ch), want, 1);
+        }
+        EXPECT_EQ(colors[i].a, 255);
+    }
+    for (size_t i = 8; i < colors.size(); ++i)
+        EXPECT_EQ(word(colors[i]), word(canary)) << i;
+
+    // One particle: t from the record (a start lifetime of 0 gives 0), the
+    // speed through an exact square root, the single product.
+    ParticleSystemParticleRecord record{};
+    record.startLifetime = 2.0f;
+    record.remainingLifetime = 0.5f; // t 0.75
+    record.velocity[1] = 3.0f;
+    record.animatedVelocity[2] = 4.0f; // speed 5 of 8
+    ColorRGBA32 one = start;
+    lifetime.UpdateSingle(record, one);
+    bySpeed.UpdateSingle(record, one);
+    const int lifeByte = TintToByte(0.75f), speedByte = TintToByte(1.0f - 5.0f / 8.0f);
+    EXPECT_NEAR(one.r, ((200 * (lifeByte + 1)) >> 8) * (speedByte + 1) >> 8, 1);
+    record.startLifetime = 0.0f;
+    ColorRGBA32 born = start;
+    lifetime.UpdateSingle(record, born);
+    EXPECT_EQ(word(born), word(ColorRGBA32(0, 0, 0, 255)));
+
+    // The range keeps x below y.
+    bySpeed.range = Vector2f(2, 1);
+    bySpeed.CheckConsistency();
+    EXPECT_FLOAT_EQ(bySpeed.range.x, 0.999f);
+    EXPECT_EQ(bySpeed.range.y, 1.0f);
+}
+
+TEST(ColorModulesTests, StatesChooseTheirKernels)
+{
+    // Four particles at ages 0, 1/3, 2/3 and 1; each state's factor against
+    // MinMaxGradient's own four-lane evaluation, within one step.
+    ParticleSystemParticles ps;
+    MotionMakeParticles(ps, 4, 0.0f, 1.0f);
+    for (size_t i = 0; i < 4; ++i)
+        ps.agePercent[i] = 100.0f * static_cast<float>(i) / 3.0f;
+    std::mt19937 rng(3);
+    for (int state = 0; state <= 4; ++state)
+        for (int modes = 0; modes < 4; ++modes)
+        {
+            SCOPED_TRACE(testing::Message() << "state " << state << " modes " << modes);
+            ColorModule module;
+            module.gradient.SetMinMaxState(static_cast<uint16_t>(state));
+            module.gradient.minColor = ColorRGBAf(0.2f, 0.4f, 0.6f, 0.8f);
+            module.gradient.maxColor = ColorRGBAf(0.9f, 0.7f, 0.5f, 0.3f);
+            TintRandomGradient(module.gradient.GetMaxGradient(), rng, modes & 1);
+            TintRandomGradient(module.gradient.GetMinGradient(), rng, modes >> 1);
+            module.gradient.SetMinMaxState(static_cast<uint16_t>(state));
+            std::vector<ColorRGBA32> colors(4, ColorRGBA32(255, 255, 255, 255));
+            module.Update(ps, colors.data());
+            float t[4], r[4];
+            for (int i = 0; i < 4; ++i)
+            {
+                t[i] = ps.agePercent[i] * 0.01f;
+                r[i] = MotionReferenceRandom(ps.randomSeed[i], 1494990940U, 0);
+            }
+            ColorRGBA32 want[4];
+            module.gradient.Evaluate4(t, r, want);
+            for (int i = 0; i < 4; ++i)
+                for (int ch = 0; ch < 4; ++ch)
+                    EXPECT_NEAR(TintChannel(colors[i], ch), TintChannel(want[i], ch), state == 3 ? 2 : 1) << i << " " << ch;
+        }
 }

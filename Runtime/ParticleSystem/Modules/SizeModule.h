@@ -4,6 +4,10 @@
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
 #include "Runtime/Utilities/Math/Vector2f.h"
 
+#include <cstddef>
+
+class ParticleSystemParticles;
+
 class SizeModule : public ParticleSystemModule
 {
 public:
@@ -27,6 +31,9 @@ public:
             transfer.Align();
         }
     }
+
+    // currentSize of [first, end) = startSize × max(0, curve at the age).
+    void Update(ParticleSystemParticles& ps, size_t first, size_t end) const;
 
     // "curve" is the x axis (or every axis without separateAxes).
     AxisCurves Axes() { return {{&curve, &y, &z}, {"curve", "y", "z"}}; }
@@ -72,6 +79,11 @@ public:
             transfer.Align();
         }
     }
+
+    // currentSize of [first, end) = source × max(0, curve at the speed mapped
+    // through range), the source being currentSize when the lifetime module
+    // already wrote it in this pass, startSize otherwise.
+    void Update(ParticleSystemParticles& ps, size_t first, size_t end, bool sizeWritten) const;
 
     // "curve" is the x axis (or every axis without separateAxes).
     AxisCurves Axes() { return {{&curve, &y, &z}, {"curve", "y", "z"}}; }

@@ -1,0 +1,223 @@
+// The noise module's update: the scroll, the quality check, the particles
+// split into jobs of at most 500, and the size factor of the size pass.
+#include "Runtime/ParticleSystem/Curves/ModuleCurvePaths.h"
+#include "Runtime/ParticleSystem/Modules/NoiseModule.h"
+#include "Runtime/ParticleSystem/Noise/ParticleNoise.h"
+#include "Runtime/ParticleSystem/ParticleSystemParticles.h"
+#include "Runtime/Threads/JobSystem.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+constexpr uint32_t kNoiseStrengthSalt = 1054653076U;
+constexpr uint32_t kNoisePositionSalt = 3078415258U;
+constexpr uint32_t kNoiseRotationSalt = 2838228427U;
+constexpr uint32_t kNoiseSizeSalt = 946354863U;
+constexpr size_t kNoiseParticlesPerJob = 500;
+
+inline float4 NoiseCurveAt(const MinMaxCurve& c, const float t[4], float4 r)
+{
+    return EvaluateCurvePath4(OwnCurvePath(c), c, t, r);
+}
+
+struct NoiseJobData
+{
+    const NoiseModule* module;
+    ParticleSystemParticles* ps;
+    size_t first, end;
+    NoiseFieldSettings field;
+    float dt;
+    const float* steps; // indexed from updateFirst, or null
+    size_t updateFirst;
+};
+
+void NoiseJob(void* userData)
+{
+    const NoiseJobData& job = *static_cast<const NoiseJobData*>(userData);
+    const NoiseModule& m = *job.module;
+    ParticleSystemParticles& ps = *job.ps;
+    // A binding may store any float: NaN samples at the floor too.
+    const float frequency = m.frequency > 0.000001f ? m.frequency : 0.000001f;
+    const float4 f(frequency);
+    const float4 damp(m.damping ? 1.0f / frequency : 1.0f);
+    const float k = 0.5f / frequency;
+
+    const bool rotates = m.rotationAmount.scalar != 0.0f;
+    const MinMaxCurve* remaps[3] = {&m.remap, m.separateAxes ? &m.remapY : &m.remap,
+                                    m.separateAxes ? &m.remapZ : &m.remap};
+    for (size_t q = job.first; q < job.end; q += 4)
+    {
+        float t[4];
+        (float4::LoadUnaligned(ps.agePercent.data() + q) * float4(0.01f)).StoreUnaligned(t);
+        float4 dt(job.dt);
+        if (job.steps != nullptr)
+        {
+            float lanes[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+            for (size_t i = 0; i < 4 && q + i < job.end; ++i)
+                lanes[i] = job.steps[q - job.updateFirst + i];
+            dt = float4::LoadUnaligned(lanes);
+        }
+        const float4 turn = dt * float4(0.008726646f);
+        const uint32_t* seeds = ps.randomSeed.data() + q;
+        float4 draws[3];
+        ParticleRandomValues4x3(seeds, kNoiseStrengthSalt, draws);
+        float4 strength[3];
+        strength[0] = NoiseCurveAt(m.strength, t, draws[0]);
+        if (m.separateAxes)
+        {
+            strength[1] = NoiseCurveAt(m.strengthY, t, draws[1]);
+            strength[2] = NoiseCurveAt(m.strengthZ, t, draws[2]);
+        }
+        else
+            strength[1] = strength[2] = strength[0];
+        const float4 position[3] = {float4::LoadUnaligned(ps.position[0].data() + q),
+                                    float4::LoadUnaligned(ps.position[1].data() + q),
+                                    float4::LoadUnaligned(ps.position[2].data() + q)};
+        float4 n[3];
+        NoiseVector4(job.field, f, position, n);
+        if (m.remapEnabled)
+            for (int a = 0; a < 3; ++a)
+            {
+                float tau[4];
+                Min(Max(n[a] * float4(k * 0.5f) + float4(0.5f), float4(0.0f)), float4(1.0f)).StoreUnaligned(tau);
+                n[a] = NoiseCurveAt(*remaps[a], tau, float4(1.0f)) * float4(2.0f * frequency);
+            }
+        float4 N[3];
+        for (int a = 0; a < 3; ++a)
+            N[a] = damp * strength[a] * n[a];
+        const float4 amount = NoiseCurveAt(m.positionAmount, t, ParticleRandomFactor4(seeds, kNoisePositionSalt));
+        for (int a = 0; a < 3; ++a)
+        {
+            float* v = ps.animatedVelocity[a].data() + q;
+            (float4::LoadUnaligned(v) + amount * N[a]).StoreUnaligned(v);
+        }
+        if (rotates)
+        {
+            const float4 r = NoiseCurveAt(m.rotationAmount, t, ParticleRandomFactor4(seeds, kNoiseRotationSalt)) * turn;
+            for (int a = ps.has3DRotation ? 0 : 2; a < 3; ++a)
+            {
+                float* angle = ps.rotation[a].data() + q;
+                (float4::LoadUnaligned(angle) + r * N[a]).StoreUnaligned(angle);
+            }
+        }
+        if (ps.hasNoiseSum)
+            for (int a = 0; a < 3; ++a)
+            {
+                float* sum = ps.noiseSum[a].data() + q;
+                (float4::LoadUnaligned(sum) + N[a] * dt).StoreUnaligned(sum);
+            }
+        if (ps.hasNoiseImpulse)
+            for (int a = 0; a < 3; ++a)
+                N[a].StoreUnaligned(ps.noiseImpulse[a].data() + q);
+    }
+}
+} // namespace
+
+size_t NoiseModule::NoiseJobRanges(size_t first, size_t end, size_t* starts, size_t* ends, size_t room)
+{
+    // An empty range has no jobs (and no chunk to divide by).
+    if (end <= first)
+        return 0;
+    const size_t n = end - first;
+    const size_t jobs = (n + kNoiseParticlesPerJob - 1) / kNoiseParticlesPerJob;
+    const size_t chunk = ((n + jobs - 1) / jobs + 3) & ~size_t(3);
+    for (size_t j = 0; j < jobs && j < room; ++j)
+    {
+        starts[j] = first + j * chunk;
+        ends[j] = std::min(end, first + (j + 1) * chunk);
+    }
+    return jobs;
+}
+
+void NoiseModule::Update(ParticleSystemParticles& ps, size_t first, size_t end, const NoiseUpdateInput& in)
+{
+    if (in.fullUpdate)
+    {
+        const float time = in.systemTime / in.lengthInSec;
+        const float t[4] = {time, time, time, time};
+        float speed[4];
+        NoiseCurveAt(scrollSpeed, t, float4(1.0f)).StoreUnaligned(speed);
+        scrollOffset += in.dt * speed[0];
+    }
+    if (quality < 0 || quality > 2)
+    {
+        LogString("Unexpected number of dimensions passed to particle noise", __FILE__, __LINE__, kLogModeError);
+        return;
+    }
+    if (end <= first)
+        return;
+    NoiseFieldSettings field;
+    field.dimensions = quality + 1;
+    field.octaves = octaves;
+    field.octaveScale = octaveScale;
+    field.octaveMultiplier = octaveMultiplier;
+    field.scroll = scrollOffset;
+    float uvw[3];
+    ParticleRandomValues(in.randomSeed, 0, 3, uvw);
+    for (int a = 0; a < 3; ++a)
+        field.offsets[a] = 100.0f * uvw[a];
+
+    const size_t count = (end - first + kNoiseParticlesPerJob - 1) / kNoiseParticlesPerJob;
+    // The descriptors stay on the stack for the common sizes.
+    constexpr size_t kOnStack = 31;
+    NoiseJobData local[kOnStack];
+    JobFuncPair localPairs[kOnStack];
+    size_t localStarts[kOnStack], localEnds[kOnStack];
+    std::vector<NoiseJobData> heap;
+    std::vector<JobFuncPair> heapPairs;
+    std::vector<size_t> heapStarts, heapEnds;
+    NoiseJobData* jobs = local;
+    JobFuncPair* pairs = localPairs;
+    size_t* starts = localStarts;
+    size_t* ends = localEnds;
+    if (count > kOnStack)
+    {
+        heap.resize(count);
+        heapPairs.resize(count);
+        heapStarts.resize(count);
+        heapEnds.resize(count);
+        jobs = heap.data();
+        pairs = heapPairs.data();
+        starts = heapStarts.data();
+        ends = heapEnds.data();
+    }
+    NoiseJobRanges(first, end, starts, ends, count);
+    for (size_t j = 0; j < count; ++j)
+    {
+        jobs[j] = NoiseJobData{this, &ps, starts[j], ends[j], field, in.dt, in.steps, first};
+        pairs[j] = JobFuncPair{&NoiseJob, &jobs[j]};
+    }
+    if (count == 1)
+    {
+        NoiseJob(&jobs[0]);
+        return;
+    }
+    JobGroupHandle handle;
+    ScheduleDifferentJobs(handle, pairs, static_cast<int32_t>(count));
+    WaitForJobGroup(handle);
+}
+
+void NoiseModule::UpdateSize(ParticleSystemParticles& ps, bool sizeWritten, size_t first, size_t end) const
+{
+    if (sizeAmount.scalar == 0.0f || !ps.hasNoiseImpulse || !ps.hasCurrentSize)
+        return;
+    const int axes = ps.has3DSize ? 3 : 1;
+    const ParticleArray<float>* source = sizeWritten ? ps.currentSize : ps.startSize;
+    const CurvePath path = OwnCurvePath(sizeAmount);
+    for (size_t q = first; q < end; q += 4)
+    {
+        float t[4];
+        (float4::LoadUnaligned(ps.agePercent.data() + q) * float4(0.01f)).StoreUnaligned(t);
+        const float4 r = PathNeedsRandoms(path) ? ParticleRandomFactor4(ps.randomSeed.data() + q, kNoiseSizeSalt) : float4(0.0f);
+        const float4 amount = EvaluateCurvePath4(path, sizeAmount, t, r) * float4(0.5f);
+        for (int a = 0; a < axes; ++a)
+        {
+            const float4 base = float4::LoadUnaligned(source[a].data() + q);
+            const float4 noise = float4::LoadUnaligned(ps.noiseImpulse[a].data() + q);
+            (base * Max(float4(1.0f) + amount * noise, float4(0.0f))).StoreUnaligned(ps.currentSize[a].data() + q);
+        }
+    }
+}
