@@ -1301,6 +1301,9 @@ TEST(HeadlessPlayerProgram, TheAnalyticsSessionSurvivesARestart)
         std::string line;
         while (std::getline(file, line))
         {
+            // A typed line ("@integer key=value") names its kind first.
+            if (line.rfind("@", 0) == 0 && line.find(' ') != std::string::npos)
+                line.erase(0, line.find(' ') + 1);
             if (line.rfind(key + "=", 0) == 0)
                 return line.substr(key.size() + 1);
         }
