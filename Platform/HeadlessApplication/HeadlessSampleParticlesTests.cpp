@@ -6,7 +6,8 @@
 // first wave's entry along the top of the screen; in both the ring of sparks
 // round the ship where its looping arc has been and the dust the turning
 // rock sheds from its surface up on the right. The steered pilot's flame, in
-// its own scene, leans back by half the pilot's velocity.
+// its own scene, pushed back along the hull, leans back by half the pilot's
+// velocity.
 //
 // Both systems draw the soft white spark with "Particles/Glow", which adds
 // the texture times the vertex colour, weighted by the alpha, to what is
@@ -326,11 +327,14 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheEngineFlameAndTheExplosionsSpar
 // / (80 - 20) = 0.5), so the pilot flies right at a steady 0.5 x 3 = 1.5
 // units a second; by frame 40 it is about 1.4 units right. Its flame, a
 // still stream from 1 under the hull straight down at 2 units a second for
-// 0.5 s, keeps half of the pilot's current velocity: a spark of age a lies
-// 2a below the emitter and, having drifted right at 0.75 while the emitter
-// flew 1.5, 0.75a left of it: the tail leans back by 0.375 across for each
-// unit down (0.75 were the sparks left where they were born, 0 were they
-// carried along). The frame is in the scene's clear colour (0.2, 0.2, 0.2).
+// 0.5 s, pushed on down along the hull by a further unit a second (its
+// velocity over lifetime, in the system's own axes, whose z points down
+// the screen), keeps half of the pilot's current velocity: a spark of age a
+// lies (2 + 1)a = 3a below the emitter and, having drifted right at 0.75
+// while the emitter flew 1.5, 0.75a left of it: the tail leans back by
+// 0.75 / 3 = 0.25 across for each unit down (0.375 without the push, 0.75
+// were the sparks left where they were born, 0 were they carried along).
+// The frame is in the scene's clear colour (0.2, 0.2, 0.2).
 TEST_F(HeadlessPlayerTest, ThePilotsFlameInheritsHalfItsVelocityWhileItSteers)
 {
     ASSERT_EQ(system(("mkdir -p '" + m_Root + "/flame-persistent'").c_str()), 0);
@@ -383,11 +387,19 @@ TEST_F(HeadlessPlayerTest, ThePilotsFlameInheritsHalfItsVelocityWhileItSteers)
         int count = 0;
         const double meanX = bandMeanX(depth, &count);
         ASSERT_GT(count, 20) << "the flame at " << depth << " under its emitter";
-        EXPECT_NEAR(meanX - top, -0.375 * (depth - 0.1), 0.03) << "the tail's lean at " << depth;
+        EXPECT_NEAR(meanX - top, -0.25 * (depth - 0.1), 0.03) << "the tail's lean at " << depth;
     }
-    // Sparks live 0.5 s: none more than 2 x 0.5 + their half size 0.1 down.
+    // Pushed, the stream reaches past the 2 x 0.5 + 0.1 = 1.1 it would
+    // without; sparks live 0.5 s: none more than 3 x 0.5 + their half size
+    // 0.1 = 1.6 down.
+    for (const double depth : {1.2, 1.4})
+    {
+        int count = 0;
+        bandMeanX(depth, &count);
+        EXPECT_GT(count, 20) << "the pushed flame at " << depth << " under its emitter";
+    }
     int below = 0;
-    for (const double depth : {1.25, 1.45, 1.65})
+    for (const double depth : {1.7, 1.9, 2.1})
     {
         int count = 0;
         bandMeanX(depth, &count);
