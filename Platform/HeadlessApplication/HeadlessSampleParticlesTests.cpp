@@ -85,6 +85,8 @@ constexpr SparkColours kExplosionColours = {0.5, 0.1, 0.95, 0.6};
 constexpr SparkColours kWaveEntryColours = {0.05, 0.5, 0.15, 0.7};
 // "Spark Ring": (1, 0.55, 0.85) to (1, 0.65, 0.95).
 constexpr SparkColours kRingColours = {0.55, 0.85, 0.65, 0.95};
+// "Enemy Spark" and "Settling Sparks": (1, 0.45, 0.1) to (1, 0.9, 0.4).
+constexpr SparkColours kDeathSparkColours = {0.45, 0.1, 0.9, 0.4};
 // "Rock Dust": (1, 0.8, 0.8) to (1, 0.9, 0.9).
 constexpr SparkColours kDustColours = {0.8, 0.8, 0.9, 0.9};
 
@@ -150,7 +152,7 @@ int CountRingSparkPixels(const ParticleFrame& frame, const SparkColours& colours
 }
 
 int CountSparkPixels(const ParticleFrame& frame, const SparkColours& colours, const SparkArea& area,
-                     double* meanY = nullptr)
+                     double* meanY = nullptr, const int* clear = kParticleClear)
 {
     int count = 0;
     double sumY = 0.0;
@@ -167,7 +169,7 @@ int CountSparkPixels(const ParticleFrame& frame, const SparkColours& colours, co
                 if (r < area.minRadius || r > area.maxRadius)
                     continue;
             }
-            if (!IsSparkPixel(frame.Bytes(x, y), colours))
+            if (!IsSparkPixel(frame.Bytes(x, y), colours, clear))
                 continue;
             ++count;
             sumY += wy;
@@ -406,4 +408,52 @@ TEST_F(HeadlessPlayerTest, ThePilotsFlameInheritsHalfItsVelocityWhileItSteers)
         below += count;
     }
     EXPECT_EQ(below, 0) << "flame past its sparks' life";
+}
+
+// The touch-steered segment's death sparks at (0, 3.4): one burst of 16,
+// 0.4 across, at 4 units a second from a sphere of radius 0.1, under a drag
+// of 10 by size and speed: a spark's speed falls as ds/dt = -c s^2 with c =
+// 10 x pi x 0.2^2 = 1.2566, so by time t it has flown at most ln(1 + c 4 t)
+// / c (stepping slows it sooner, never later). The segment loads in frame
+// 1, so in frame 20 the burst is at most 20 x 0.0333 = 0.666 s old and its
+// sparks lie within ln(4.349) / c + 0.1 + 0.2 = 1.47 of the centre; in frame
+// 40, at most 1.332 s old, within ln(7.695) / c + 0.3 = 1.92: twice the time
+// adds less than a third to their reach (at 4 units a second they would
+// be off the screen). The sparks flying across the screen have gone past
+// 1.0 by then: those flying along the view stay nearer the centre.
+TEST_F(HeadlessPlayerTest, TheDeathSparksSettleUnderTheirDrag)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "/settle-persistent'").c_str()), 0);
+    const std::string script = m_Root + "/settle.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 10\n";
+    }
+    const std::string folder = m_Root + "/settle";
+    const std::string persistent = m_Root + "/settle-persistent";
+    const ChildProcessResult result = RunInChildProcess(
+        [&] {
+            execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames", "40",
+                  "-fixed-step", "0.0333", "-input-script", script.c_str(), "-png-dir", folder.c_str(), "-png-every",
+                  "20", "-persistent-data-folder", persistent.c_str(), static_cast<char*>(nullptr));
+            return 127;
+        },
+        false);
+    ASSERT_EQ(result.status, 0) << result.output;
+    std::vector<uint8_t> bytes[2];
+    ParticleFrame early, late;
+    ASSERT_TRUE(ReadParticleFrame(folder + "/frame-000020.png", bytes[0], early));
+    ASSERT_TRUE(ReadParticleFrame(folder + "/frame-000040.png", bytes[1], late));
+
+    constexpr int kStickClear[3] = {51, 51, 51};
+    // Above the pilot's hull (at the origin) and its flame.
+    const auto ring = [](double from, double to) { return SparkArea{-5.0, 0.8, 5.0, 6.0, 0.0, 3.4, from, to}; };
+    EXPECT_GT(CountSparkPixels(early, kDeathSparkColours, ring(0.0, 1.47), nullptr, kStickClear), 1000)
+        << "frame 20: the sparks";
+    EXPECT_EQ(CountSparkPixels(early, kDeathSparkColours, ring(1.55, 3.0), nullptr, kStickClear), 0)
+        << "frame 20: sparks beyond their reach under drag";
+    EXPECT_GT(CountSparkPixels(late, kDeathSparkColours, ring(1.0, 1.92), nullptr, kStickClear), 300)
+        << "frame 40: the sparks flown across the screen";
+    EXPECT_EQ(CountSparkPixels(late, kDeathSparkColours, ring(2.0, 3.0), nullptr, kStickClear), 0)
+        << "frame 40: sparks beyond their reach under drag";
 }
