@@ -29,6 +29,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -456,4 +457,59 @@ TEST_F(HeadlessPlayerTest, TheDeathSparksSettleUnderTheirDrag)
         << "frame 40: the sparks flown across the screen";
     EXPECT_EQ(CountSparkPixels(late, kDeathSparkColours, ring(2.0, 3.0), nullptr, kStickClear), 0)
         << "frame 40: sparks beyond their reach under drag";
+}
+
+// The touch-steered segment's tumbling spark at (-2.4, -2.5): still, 0.8
+// across, turning about its across axis at a radian a second from its birth
+// in the segment's first frames. Facing the camera, a quad turned by a
+// about that axis shows its full width and cos a of its height, and so
+// does every outline of its texture: the spark's lit pixels span a height
+// of cos a times their width. In frame 20 the spark is 18 to 20 frames old
+// (a from 0.6 to 0.666: cos a from 0.786 to 0.825), in frame 40 38 to 40
+// (a from 1.265 to 1.332: cos a from 0.236 to 0.301); a pixel either way
+// on about 48 allows 0.04 more. Untumbled, both would be 1.
+TEST_F(HeadlessPlayerTest, TheTumblingSparkShowsItsTurnedHeight)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "/tumble-persistent'").c_str()), 0);
+    const std::string script = m_Root + "/tumble.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 10\n";
+    }
+    const std::string folder = m_Root + "/tumble";
+    const std::string persistent = m_Root + "/tumble-persistent";
+    const ChildProcessResult result = RunInChildProcess(
+        [&] {
+            execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames", "40",
+                  "-fixed-step", "0.0333", "-input-script", script.c_str(), "-png-dir", folder.c_str(), "-png-every",
+                  "20", "-persistent-data-folder", persistent.c_str(), static_cast<char*>(nullptr));
+            return 127;
+        },
+        false);
+    ASSERT_EQ(result.status, 0) << result.output;
+    constexpr int kStickClear = 51;
+    for (const auto& [name, low, high] : {std::tuple{"frame-000020.png", 0.786, 0.825},
+                                          std::tuple{"frame-000040.png", 0.236, 0.301}})
+    {
+        std::vector<uint8_t> bytes;
+        ParticleFrame frame;
+        ASSERT_TRUE(ReadParticleFrame(folder + "/" + name, bytes, frame)) << name;
+        int left = frame.width, right = -1, top = frame.height, bottom = -1;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x)
+            {
+                const double wx = (x + 0.5 - frame.width / 2.0) / kParticlePixelsPerUnit;
+                const double wy = (frame.height / 2.0 - y - 0.5) / kParticlePixelsPerUnit;
+                if (std::abs(wx + 2.4) > 0.8 || std::abs(wy + 2.5) > 0.8 || frame.Bytes(x, y)[0] - kStickClear < 40)
+                    continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        ASSERT_GT(right - left, 30) << name << ": the spark's width";
+        const double ratio = double(bottom - top + 1) / double(right - left + 1);
+        EXPECT_GE(ratio, low - 0.04) << name;
+        EXPECT_LE(ratio, high + 0.04) << name;
+    }
 }
