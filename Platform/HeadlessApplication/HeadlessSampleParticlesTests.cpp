@@ -6,7 +6,8 @@
 // first wave's entry along the top of the screen; in both the ring of sparks
 // round the ship where its looping arc has been and the dust the turning
 // rock sheds from its surface up on the right. The steered pilot's flame, in
-// its own scene, leans back by half the pilot's velocity.
+// its own scene, pushed back along the hull, leans back by half the pilot's
+// velocity.
 //
 // Both systems draw the soft white spark with "Particles/Glow", which adds
 // the texture times the vertex colour, weighted by the alpha, to what is
@@ -28,6 +29,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -84,6 +86,8 @@ constexpr SparkColours kExplosionColours = {0.5, 0.1, 0.95, 0.6};
 constexpr SparkColours kWaveEntryColours = {0.05, 0.5, 0.15, 0.7};
 // "Spark Ring": (1, 0.55, 0.85) to (1, 0.65, 0.95).
 constexpr SparkColours kRingColours = {0.55, 0.85, 0.65, 0.95};
+// "Enemy Spark" and "Settling Sparks": (1, 0.45, 0.1) to (1, 0.9, 0.4).
+constexpr SparkColours kDeathSparkColours = {0.45, 0.1, 0.9, 0.4};
 // "Rock Dust": (1, 0.8, 0.8) to (1, 0.9, 0.9).
 constexpr SparkColours kDustColours = {0.8, 0.8, 0.9, 0.9};
 
@@ -149,7 +153,7 @@ int CountRingSparkPixels(const ParticleFrame& frame, const SparkColours& colours
 }
 
 int CountSparkPixels(const ParticleFrame& frame, const SparkColours& colours, const SparkArea& area,
-                     double* meanY = nullptr)
+                     double* meanY = nullptr, const int* clear = kParticleClear)
 {
     int count = 0;
     double sumY = 0.0;
@@ -166,7 +170,7 @@ int CountSparkPixels(const ParticleFrame& frame, const SparkColours& colours, co
                 if (r < area.minRadius || r > area.maxRadius)
                     continue;
             }
-            if (!IsSparkPixel(frame.Bytes(x, y), colours))
+            if (!IsSparkPixel(frame.Bytes(x, y), colours, clear))
                 continue;
             ++count;
             sumY += wy;
@@ -326,11 +330,14 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheEngineFlameAndTheExplosionsSpar
 // / (80 - 20) = 0.5), so the pilot flies right at a steady 0.5 x 3 = 1.5
 // units a second; by frame 40 it is about 1.4 units right. Its flame, a
 // still stream from 1 under the hull straight down at 2 units a second for
-// 0.5 s, keeps half of the pilot's current velocity: a spark of age a lies
-// 2a below the emitter and, having drifted right at 0.75 while the emitter
-// flew 1.5, 0.75a left of it: the tail leans back by 0.375 across for each
-// unit down (0.75 were the sparks left where they were born, 0 were they
-// carried along). The frame is in the scene's clear colour (0.2, 0.2, 0.2).
+// 0.5 s, pushed on down along the hull by a further unit a second (its
+// velocity over lifetime, in the system's own axes, whose z points down
+// the screen), keeps half of the pilot's current velocity: a spark of age a
+// lies (2 + 1)a = 3a below the emitter and, having drifted right at 0.75
+// while the emitter flew 1.5, 0.75a left of it: the tail leans back by
+// 0.75 / 3 = 0.25 across for each unit down (0.375 without the push, 0.75
+// were the sparks left where they were born, 0 were they carried along).
+// The frame is in the scene's clear colour (0.2, 0.2, 0.2).
 TEST_F(HeadlessPlayerTest, ThePilotsFlameInheritsHalfItsVelocityWhileItSteers)
 {
     ASSERT_EQ(system(("mkdir -p '" + m_Root + "/flame-persistent'").c_str()), 0);
@@ -383,15 +390,126 @@ TEST_F(HeadlessPlayerTest, ThePilotsFlameInheritsHalfItsVelocityWhileItSteers)
         int count = 0;
         const double meanX = bandMeanX(depth, &count);
         ASSERT_GT(count, 20) << "the flame at " << depth << " under its emitter";
-        EXPECT_NEAR(meanX - top, -0.375 * (depth - 0.1), 0.03) << "the tail's lean at " << depth;
+        EXPECT_NEAR(meanX - top, -0.25 * (depth - 0.1), 0.03) << "the tail's lean at " << depth;
     }
-    // Sparks live 0.5 s: none more than 2 x 0.5 + their half size 0.1 down.
+    // Pushed, the stream reaches past the 2 x 0.5 + 0.1 = 1.1 it would
+    // without; sparks live 0.5 s: none more than 3 x 0.5 + their half size
+    // 0.1 = 1.6 down.
+    for (const double depth : {1.2, 1.4})
+    {
+        int count = 0;
+        bandMeanX(depth, &count);
+        EXPECT_GT(count, 20) << "the pushed flame at " << depth << " under its emitter";
+    }
     int below = 0;
-    for (const double depth : {1.25, 1.45, 1.65})
+    for (const double depth : {1.7, 1.9, 2.1})
     {
         int count = 0;
         bandMeanX(depth, &count);
         below += count;
     }
     EXPECT_EQ(below, 0) << "flame past its sparks' life";
+}
+
+// The touch-steered segment's death sparks at (0, 3.4): one burst of 16,
+// 0.4 across, at 4 units a second from a sphere of radius 0.1, under a drag
+// of 10 by size and speed: a spark's speed falls as ds/dt = -c s^2 with c =
+// 10 x pi x 0.2^2 = 1.2566, so by time t it has flown at most ln(1 + c 4 t)
+// / c (stepping slows it sooner, never later). The segment loads in frame
+// 1, so in frame 20 the burst is at most 20 x 0.0333 = 0.666 s old and its
+// sparks lie within ln(4.349) / c + 0.1 + 0.2 = 1.47 of the centre; in frame
+// 40, at most 1.332 s old, within ln(7.695) / c + 0.3 = 1.92: twice the time
+// adds less than a third to their reach (at 4 units a second they would
+// be off the screen). The sparks flying across the screen have gone past
+// 1.0 by then: those flying along the view stay nearer the centre.
+TEST_F(HeadlessPlayerTest, TheDeathSparksSettleUnderTheirDrag)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "/settle-persistent'").c_str()), 0);
+    const std::string script = m_Root + "/settle.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 10\n";
+    }
+    const std::string folder = m_Root + "/settle";
+    const std::string persistent = m_Root + "/settle-persistent";
+    const ChildProcessResult result = RunInChildProcess(
+        [&] {
+            execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames", "40",
+                  "-fixed-step", "0.0333", "-input-script", script.c_str(), "-png-dir", folder.c_str(), "-png-every",
+                  "20", "-persistent-data-folder", persistent.c_str(), static_cast<char*>(nullptr));
+            return 127;
+        },
+        false);
+    ASSERT_EQ(result.status, 0) << result.output;
+    std::vector<uint8_t> bytes[2];
+    ParticleFrame early, late;
+    ASSERT_TRUE(ReadParticleFrame(folder + "/frame-000020.png", bytes[0], early));
+    ASSERT_TRUE(ReadParticleFrame(folder + "/frame-000040.png", bytes[1], late));
+
+    constexpr int kStickClear[3] = {51, 51, 51};
+    // Above the pilot's hull (at the origin) and its flame.
+    const auto ring = [](double from, double to) { return SparkArea{-5.0, 0.8, 5.0, 6.0, 0.0, 3.4, from, to}; };
+    EXPECT_GT(CountSparkPixels(early, kDeathSparkColours, ring(0.0, 1.47), nullptr, kStickClear), 1000)
+        << "frame 20: the sparks";
+    EXPECT_EQ(CountSparkPixels(early, kDeathSparkColours, ring(1.55, 3.0), nullptr, kStickClear), 0)
+        << "frame 20: sparks beyond their reach under drag";
+    EXPECT_GT(CountSparkPixels(late, kDeathSparkColours, ring(1.0, 1.92), nullptr, kStickClear), 300)
+        << "frame 40: the sparks flown across the screen";
+    EXPECT_EQ(CountSparkPixels(late, kDeathSparkColours, ring(2.0, 3.0), nullptr, kStickClear), 0)
+        << "frame 40: sparks beyond their reach under drag";
+}
+
+// The touch-steered segment's tumbling spark at (-2.4, -2.5): still, 0.8
+// across, turning about its across axis at a radian a second from its birth
+// in the segment's first frames. Facing the camera, a quad turned by a
+// about that axis shows its full width and cos a of its height, and so
+// does every outline of its texture: the spark's lit pixels span a height
+// of cos a times their width. In frame 20 the spark is 18 to 20 frames old
+// (a from 0.6 to 0.666: cos a from 0.786 to 0.825), in frame 40 38 to 40
+// (a from 1.265 to 1.332: cos a from 0.236 to 0.301); a pixel either way
+// on about 48 allows 0.04 more. Untumbled, both would be 1.
+TEST_F(HeadlessPlayerTest, TheTumblingSparkShowsItsTurnedHeight)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "/tumble-persistent'").c_str()), 0);
+    const std::string script = m_Root + "/tumble.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 10\n";
+    }
+    const std::string folder = m_Root + "/tumble";
+    const std::string persistent = m_Root + "/tumble-persistent";
+    const ChildProcessResult result = RunInChildProcess(
+        [&] {
+            execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames", "40",
+                  "-fixed-step", "0.0333", "-input-script", script.c_str(), "-png-dir", folder.c_str(), "-png-every",
+                  "20", "-persistent-data-folder", persistent.c_str(), static_cast<char*>(nullptr));
+            return 127;
+        },
+        false);
+    ASSERT_EQ(result.status, 0) << result.output;
+    constexpr int kStickClear = 51;
+    for (const auto& [name, low, high] : {std::tuple{"frame-000020.png", 0.786, 0.825},
+                                          std::tuple{"frame-000040.png", 0.236, 0.301}})
+    {
+        std::vector<uint8_t> bytes;
+        ParticleFrame frame;
+        ASSERT_TRUE(ReadParticleFrame(folder + "/" + name, bytes, frame)) << name;
+        int left = frame.width, right = -1, top = frame.height, bottom = -1;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x)
+            {
+                const double wx = (x + 0.5 - frame.width / 2.0) / kParticlePixelsPerUnit;
+                const double wy = (frame.height / 2.0 - y - 0.5) / kParticlePixelsPerUnit;
+                if (std::abs(wx + 2.4) > 0.8 || std::abs(wy + 2.5) > 0.8 || frame.Bytes(x, y)[0] - kStickClear < 40)
+                    continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        ASSERT_GT(right - left, 30) << name << ": the spark's width";
+        const double ratio = double(bottom - top + 1) / double(right - left + 1);
+        EXPECT_GE(ratio, low - 0.04) << name;
+        EXPECT_LE(ratio, high + 0.04) << name;
+    }
 }
