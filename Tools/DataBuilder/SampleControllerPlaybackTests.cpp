@@ -1490,9 +1490,10 @@ TEST_F(SampleAnimatorPlaybackTest, OnAnimatorIKGoesToHumanoidsForEachLayerWithIt
 }
 
 // A humanoid's bones are written from its human pose retargeted onto its
-// skeleton: with nothing animating the muscles yet, the hips and the foot
-// take the human skeleton's default local transforms, the animator's own
-// transform left to the root motion.
+// skeleton: with nothing animating the muscles yet, the hips keep their
+// default rotation and the foot its default local transform, the hips are
+// placed relative to the body root, and the animator's own transform is
+// left to the root motion.
 TEST_F(SampleAnimatorPlaybackTest, AHumanoidsBonesFollowItsRetargetedPose)
 {
     ScriptedRun title{"TitleLogo", {"TitleIntro", "TitlePulse"}, 0.04, 0, {}, {}};
@@ -1565,7 +1566,18 @@ TEST_F(SampleAnimatorPlaybackTest, AHumanoidsBonesFollowItsRetargetedPose)
         EXPECT_NEAR(got.y, want.y, 1e-5f);
         EXPECT_NEAR(got.z, want.z, 1e-5f);
     };
-    expectNear(hipsTransform.GetLocalPosition(), Vector3f(0.0f, 1.0f, 0.0f));
+    // Worked by hand in double: the hips stand at (0, 1, 0) turned 0.3 rad
+    // about z, so the foot's global position is (0, 1, 0) + Rz(0.3) (0.1, -0.9).
+    // With no legs, spine or arms the body root's orientation is the identity
+    // and its position the mass-weighted centre of the two present parts: the
+    // hips' part (the mean of the absent legs and spine) at the origin with
+    // weight 12, the foot at its global position with weight 0.8. The hips'
+    // local position is theirs minus that centre.
+    const double cz = std::cos(0.3), sz = std::sin(0.3);
+    const double footX = 0.1 * cz + 0.9 * sz, footY = 1.0 + 0.1 * sz - 0.9 * cz;
+    const double share = 0.8 / (12.0 + 0.8);
+    expectNear(hipsTransform.GetLocalPosition(),
+               Vector3f(float(-share * footX), float(1.0 - share * footY), 0.0f));
     EXPECT_NEAR(hipsTransform.GetLocalRotation().z, s, 1e-5f);
     EXPECT_NEAR(hipsTransform.GetLocalRotation().w, c, 1e-5f);
     expectNear(footTransform.GetLocalPosition(), Vector3f(0.1f, -0.9f, 0.0f));
