@@ -46,7 +46,7 @@ AudioListener::AudioListener(MemLabel label, ObjectCreationMode mode)
 void AudioListener::Reset()
 {
     Super::Reset();
-    m_ExtensionProperties.clear();
+    m_ExtensionProperties.ClearAll();
 }
 
 void AudioListener::DetermineUpdateMode()
@@ -130,32 +130,6 @@ void AudioListener::ApplyFilters()
         DOROD_AUDIO_CHECK(kAudioListenerFile, dsp->remove());
         DOROD_AUDIO_CHECK(kAudioListenerFile, manager->GetChannelGroup_FX_IgnoreVolume()->addDSP(dsp));
     }
-}
-
-int AudioListener::ReadExtensionName(int index) const
-{
-    return index >= 0 && static_cast<size_t>(index) < m_ExtensionProperties.size() ? m_ExtensionProperties[static_cast<size_t>(index)].nameID : 0;
-}
-
-int AudioListener::ReadExtensionPropertyName(int index) const
-{
-    return index >= 0 && static_cast<size_t>(index) < m_ExtensionProperties.size() ? m_ExtensionProperties[static_cast<size_t>(index)].propertyID : 0;
-}
-
-float AudioListener::ReadExtensionPropertyValue(int index) const
-{
-    return index >= 0 && static_cast<size_t>(index) < m_ExtensionProperties.size() ? m_ExtensionProperties[static_cast<size_t>(index)].value : 0.0f;
-}
-
-void AudioListener::ClearExtensionProperties(int nameID)
-{
-    // From the last entry down; a removed entry takes the current last one.
-    for (size_t i = m_ExtensionProperties.size(); i-- > 0;)
-        if (m_ExtensionProperties[i].nameID == nameID)
-        {
-            m_ExtensionProperties[i] = m_ExtensionProperties.back();
-            m_ExtensionProperties.pop_back();
-        }
 }
 
 void AudioListener::InitializeClass()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Modules/Audio/Public/AudioBehaviour.h"
+#include "Modules/Audio/Public/AudioExtensionProperties.h"
 #include "Runtime/Utilities/Math/Matrix4x4f.h"
 #include "Runtime/Utilities/Math/Vector3f.h"
 
@@ -20,12 +21,6 @@ public:
         kUpdateModeUnknown = 0,
         kUpdateModeFixed = 1,
         kUpdateModeFrame = 2,
-    };
-    struct ExtensionProperty
-    {
-        int nameID;
-        int propertyID;
-        float value;
     };
 
     // Constructed by the class factory (or a subclass) under label; not
@@ -48,12 +43,12 @@ public:
     const Vector3f& GetPosition() const { return m_PreviousPosition; }
     const Matrix4x4f& GetWorldToLocalMatrix() const { return m_WorldToLocal; }
 
-    size_t GetNumExtensionProperties() const { return m_ExtensionProperties.size(); }
-    int ReadExtensionName(int index) const;
-    int ReadExtensionPropertyName(int index) const;
-    float ReadExtensionPropertyValue(int index) const;
-    void ClearExtensionProperties(int nameID);
-    void AddExtensionProperty(int nameID, int propertyID, float value) { m_ExtensionProperties.push_back({nameID, propertyID, value}); }
+    size_t GetNumExtensionProperties() const { return m_ExtensionProperties.Count(); }
+    int ReadExtensionName(int index) const { return m_ExtensionProperties.ReadName(index); }
+    int ReadExtensionPropertyName(int index) const { return m_ExtensionProperties.ReadPropertyName(index); }
+    float ReadExtensionPropertyValue(int index) const { return m_ExtensionProperties.ReadValue(index); }
+    void ClearExtensionProperties(int nameID) { m_ExtensionProperties.Clear(nameID); }
+    void AddExtensionProperty(int nameID, int propertyID, float value) { m_ExtensionProperties.Add(nameID, propertyID, value); }
 
     // Class callbacks, run by the type registry at engine start-up and
     // shutdown on the main thread.
@@ -70,5 +65,5 @@ private:
     Vector3f m_Velocity;
     int m_UpdateMode = kUpdateModeUnknown;
     Matrix4x4f m_WorldToLocal;
-    std::vector<ExtensionProperty> m_ExtensionProperties;
+    AudioExtensionProperties m_ExtensionProperties;
 };

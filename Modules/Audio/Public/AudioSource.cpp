@@ -270,33 +270,8 @@ void AudioSource::Reset()
     spreadCustomCurve.Assign(nullptr, nullptr);
     reverbZoneMixCustomCurve.Assign(nullptr, nullptr);
     std::memset(&m_Cache, 0, sizeof(m_Cache));
-    m_ExtensionProperties.clear();
+    m_ExtensionProperties.ClearAll();
     CheckConsistency();
-}
-
-int AudioSource::ReadExtensionName(int index) const
-{
-    return index >= 0 && static_cast<size_t>(index) < m_ExtensionProperties.size() ? m_ExtensionProperties[static_cast<size_t>(index)].nameID : 0;
-}
-
-int AudioSource::ReadExtensionPropertyName(int index) const
-{
-    return index >= 0 && static_cast<size_t>(index) < m_ExtensionProperties.size() ? m_ExtensionProperties[static_cast<size_t>(index)].propertyID : 0;
-}
-
-float AudioSource::ReadExtensionPropertyValue(int index) const
-{
-    return index >= 0 && static_cast<size_t>(index) < m_ExtensionProperties.size() ? m_ExtensionProperties[static_cast<size_t>(index)].value : 0.0f;
-}
-
-void AudioSource::ClearExtensionProperties(int nameID)
-{
-    for (size_t i = m_ExtensionProperties.size(); i-- > 0;)
-        if (m_ExtensionProperties[i].nameID == nameID)
-        {
-            m_ExtensionProperties[i] = m_ExtensionProperties.back();
-            m_ExtensionProperties.pop_back();
-        }
 }
 
 void AudioSource::AwakeAfterLoad(int awakeMode)

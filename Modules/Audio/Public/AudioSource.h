@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Modules/Audio/Public/AudioBehaviour.h"
+#include "Modules/Audio/Public/AudioExtensionProperties.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Utilities/Math/AnimationCurve.h"
@@ -128,20 +129,14 @@ public:
 
     // Extension properties (names as property-name ids): read by the script
     // bindings; out-of-range indices read 0.
-    struct ExtensionProperty
-    {
-        int nameID;
-        int propertyID;
-        float value;
-    };
-    size_t GetNumExtensionProperties() const { return m_ExtensionProperties.size(); }
-    int ReadExtensionName(int index) const;
-    int ReadExtensionPropertyName(int index) const;
-    float ReadExtensionPropertyValue(int index) const;
+    size_t GetNumExtensionProperties() const { return m_ExtensionProperties.Count(); }
+    int ReadExtensionName(int index) const { return m_ExtensionProperties.ReadName(index); }
+    int ReadExtensionPropertyName(int index) const { return m_ExtensionProperties.ReadPropertyName(index); }
+    float ReadExtensionPropertyValue(int index) const { return m_ExtensionProperties.ReadValue(index); }
     // Every entry of an extension, from the last one down (the last entry
     // takes each gap).
-    void ClearExtensionProperties(int nameID);
-    void AddExtensionProperty(int nameID, int propertyID, float value) { m_ExtensionProperties.push_back({nameID, propertyID, value}); }
+    void ClearExtensionProperties(int nameID) { m_ExtensionProperties.Clear(nameID); }
+    void AddExtensionProperty(int nameID, int propertyID, float value) { m_ExtensionProperties.Add(nameID, propertyID, value); }
 
     audiolowlevel::ChannelGroup* GetDryGroup() const { return m_DryGroup; }
     audiolowlevel::ChannelGroup* GetWetGroup() const { return m_WetGroup; }
@@ -180,7 +175,7 @@ private:
     void DetermineUpdateMode();
     void CollectFilterDSPs(std::vector<audiolowlevel::DSP*>& dsps, bool create) const;
 
-    std::vector<ExtensionProperty> m_ExtensionProperties;
+    AudioExtensionProperties m_ExtensionProperties;
     AudioSourceCache m_Cache;
     int m_UpdateMode = 0; // 0 unknown, 1 fixed step, 2 per frame
     SoundChannel m_Channel;
