@@ -74,6 +74,9 @@ struct AnimatorBindingData
     animus::AvatarConstant genericAvatar;
     Transform* avatarRoot = nullptr;
     GenericBinding* valueBindings = nullptr;
+    // The set's value table without the dropped bindings' values, when
+    // any were dropped.
+    animus::ValueArrayConstant* keptTable = nullptr;
     animus::ValueArray* defaults = nullptr;
     animus::ValueArray* values = nullptr;
     animus::ValueArrayMask* mask = nullptr;
@@ -149,6 +152,7 @@ struct AnimatorBindingData
         animus::DestroyValueArrayMask(mask, allocator);
         animus::DestroyValueArray(values, allocator);
         animus::DestroyValueArray(defaults, allocator);
+        animus::DestroyValueArrayConstant(keptTable, allocator);
         if (valueBindings != nullptr)
             allocator.Deallocate(valueBindings);
         ReleaseClipBindingSet(ownSet, allocator);
@@ -492,6 +496,19 @@ void Animator::Rebind()
                 m_MaterialRenderers.push_back(id);
         }
 
+    // The transforms come last in the table and the dropped ones last among
+    // them: the kept table is the table's first entries.
+    const uint32_t dropped = data->bindings.droppedTransformBindings;
+    if (dropped > 0 && dropped <= table->m_ValueArray.count)
+    {
+        data->keptTable = animus::CloneValueArrayConstant(*table, table->m_ValueArray.count - dropped, data->allocator);
+        if (data->keptTable == nullptr)
+        {
+            delete data;
+            return;
+        }
+        table = data->keptTable;
+    }
     data->defaults = animus::CreateValueArray(table, data->allocator);
     data->values = animus::CreateValueArray(table, data->allocator);
     data->mask = animus::CreateValueArrayMask(table, data->allocator);

@@ -390,6 +390,7 @@ void ReleaseControllerBindings(ControllerBindings& bindings)
     bindings.rootPositionIndex = bindings.rootRotationIndex = bindings.rootScaleIndex = -1;
     bindings.transformBits = 0;
     bindings.constantCurvesSkipped = false;
+    bindings.droppedTransformBindings = 0;
 }
 
 void BuildControllerBindings(const ClipBindingSet& set, Transform& avatarRoot, GenericAnimationBindingCache& cache,
@@ -542,6 +543,7 @@ void BuildControllerBindings(const ClipBindingSet& set, Transform& avatarRoot, G
         built.transformBindings.push_back(record);
     }
     bindings.constantCurvesSkipped = optimizeConstantCurves && kept == set.animatedTransformCount;
+    bindings.droppedTransformBindings = set.transformBindingCount - kept;
 
     for (uint32_t i = 0; i < set.floatBindingCount; ++i)
     {

@@ -138,6 +138,9 @@ struct ControllerBindings
     uint32_t transformBits = 0;
     // Every constant transform binding was dropped by the optimisation.
     bool constantCurvesSkipped = false;
+    // The transform bindings the optimisation dropped from the end of the
+    // set's list; their values leave the animator's value table.
+    uint32_t droppedTransformBindings = 0;
     // The values the bound objects held when bound, per kept binding of
     // each kind in order (rotations as quaternions, Euler bindings too).
     BindingBlockArray<Vector3f> defaultPositions;

@@ -200,6 +200,8 @@ TEST_F(AnimatorTransformBindingsTest, ConstantCurvesHeldAlreadyAreDroppedWithinT
         BuildControllerBindings(set, *m_Root, cache, true, bindings);
         EXPECT_EQ(bindings.transformBindings.size(), c.kept);
         EXPECT_EQ(bindings.constantCurvesSkipped, c.kept == 1u);
+        // The dropped ones leave the animator's value table.
+        EXPECT_EQ(bindings.droppedTransformBindings, 4u - c.kept);
     }
 
     // A constant binding without a transform is skipped over, whatever its

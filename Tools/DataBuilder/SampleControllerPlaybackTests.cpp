@@ -1245,6 +1245,59 @@ public:
     mutable float last = -1.0f;
 };
 
+// A constant position curve the transform already holds is dropped: the
+// animator's values carry the animated scale alone, and written defaults put
+// back the scale and leave the position as it stands.
+TEST_F(SampleAnimatorPlaybackTest, AHeldConstantCurveLeavesTheAnimatorsValues)
+{
+    const std::string keys = "\"keys\": [{\"time\": 0.0, \"value\": [0.0, 0.0, 0.0], \"inSlope\": [0.0, 0.0, 0.0], "
+                             "\"outSlope\": [0.0, 0.0, 0.0]}, {\"time\": 1.0, \"value\": [0.0, 0.0, 0.0], "
+                             "\"inSlope\": [0.0, 0.0, 0.0], \"outSlope\": [0.0, 0.0, 0.0]}]";
+    auto clipText = [&keys](const char* name) {
+        return std::string("{\"name\": \"") + name +
+               "\", \"sampleRate\": 60, \"loopTime\": true, \"curves\": [{\"type\": \"scale\", \"path\": \"\", "
+               "\"keys\": [{\"time\": 0.0, \"value\": [0.5, 1.0, 1.0], \"inSlope\": [1.0, 0.0, 0.0], \"outSlope\": "
+               "[1.0, 0.0, 0.0]}, {\"time\": 1.0, \"value\": [1.5, 1.0, 1.0], \"inSlope\": [1.0, 0.0, 0.0], "
+               "\"outSlope\": [1.0, 0.0, 0.0]}]}, {\"type\": \"position\", \"path\": \"\", " +
+               keys + "}]}";
+    };
+    const std::map<std::string, std::string> texts{{"DriftLoop", clipText("DriftLoop")},
+                                                   {"DriftOther", clipText("DriftOther")}};
+    AnimusAnimation::Create();
+    ScriptedRun drift{"Drift", {"DriftLoop", "DriftOther"}, 0.04, 0, {}, {}};
+    AnimatorController* controller = Compile(drift, &texts);
+    ASSERT_NE(controller, nullptr);
+    GameObject& go = CreateGameObjectWithHideFlags("drift", false, 0, "Transform", "Animator", nullptr);
+    Transform& transform = *go.QueryComponent<Transform>();
+    Animator& animator = *go.QueryComponent<Animator>();
+    ASSERT_TRUE(animator.GetAllowConstantClipSamplingOptimization());
+    animator.SetControllerReference(PPtr<RuntimeAnimatorController>(controller));
+    go.Activate();
+    DirectorScheduler& director = *GetDirectorScheduler();
+    auto frame = [&director] {
+        director.SampleTimeWith(1.0f, 0.04f, 0.04f, nullptr);
+        director.StepStage(3);
+        director.StepStage(4);
+    };
+    for (int i = 0; i < 3; ++i)
+        frame();
+    const animus::ValueArray* values = animator.GetEvaluatedValues();
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(values->m_PositionValues.count, 0u);
+    EXPECT_EQ(values->m_QuaternionValues.count, 0u);
+    ASSERT_EQ(values->m_ScaleValues.count, 1u);
+    const float scale = transform.GetLocalScale().x;
+    EXPECT_GT(scale, 0.5f);
+    EXPECT_LT(scale, 1.5f);
+    EXPECT_NEAR(values->m_ScaleValues[0].x, scale, 1e-6f);
+    EXPECT_EQ(transform.GetLocalPosition(), Vector3f(0.0f, 0.0f, 0.0f));
+
+    transform.SetLocalPosition(Vector3f(4.0f, 5.0f, 6.0f));
+    animator.WriteDefaultValues();
+    EXPECT_EQ(transform.GetLocalScale(), Vector3f(1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(transform.GetLocalPosition(), Vector3f(4.0f, 5.0f, 6.0f));
+}
+
 // A curve on a renderer's material property puts the renderer among those
 // whose property data the animator releases when it is deactivated; an
 // overridden clip reaches the state's clip playable and its curves are
