@@ -1296,6 +1296,8 @@ TEST_F(SampleAnimatorPlaybackTest, AHeldConstantCurveLeavesTheAnimatorsValues)
     animator.WriteDefaultValues();
     EXPECT_EQ(transform.GetLocalScale(), Vector3f(1.0f, 1.0f, 1.0f));
     EXPECT_EQ(transform.GetLocalPosition(), Vector3f(4.0f, 5.0f, 6.0f));
+    DestroyObjectHighLevel(&go);
+    AnimusAnimation::Destroy();
 }
 
 // A curve on a renderer's material property puts the renderer among those

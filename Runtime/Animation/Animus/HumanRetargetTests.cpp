@@ -505,6 +505,9 @@ TEST_F(HumanLimbTest, UnreachableTargetsStretchTheLimbByAtMostItsStretch)
     for (double far : {0.97, 1.0, 1.03, 2.0})
     {
         SCOPED_TRACE(far);
+        // A fresh figure each distance: the one set up before the test body
+        // (or the last case's) goes first.
+        TearDown();
         SetUp();
         const Eigen::Vector3d target = At(10) + Eigen::Vector3d(-1, 0.2, 0.1).normalized() * (far * (a + b));
         HumanGoal& goal = goals.m_GoalArray[2];
@@ -517,9 +520,7 @@ TEST_F(HumanLimbTest, UnreachableTargetsStretchTheLimbByAtMostItsStretch)
         // The stretch follows k = clamp((u - (1 - h)) / 2h), 1 + h k^2.
         const double k = std::fmin(1.0, (far - (1 - h)) / (2 * h));
         EXPECT_NEAR(grown, 1.0 + h * k * k, 1e-5);
-        TearDown();
     }
-    SetUp();
 }
 
 TEST(HumanLimbWeights, TopBoneWeightIsTheFourthPowerOfTheRest)
