@@ -574,6 +574,7 @@ TEST_F(HumanLimbTest, EndTwistMovesIntoTheMiddleBoneFromAThreshold)
     for (double degrees : {0.04, 30.0})
     {
         SCOPED_TRACE(degrees);
+        TearDown();
         SetUp();
         // The hand twisted about its own bone axis.
         SkeletonSetDoF(*skeleton, *local, float4{float(degrees * M_PI / 180.0), 0.0f, 0.0f, 0.0f}, 12);
@@ -596,9 +597,7 @@ TEST_F(HumanLimbTest, EndTwistMovesIntoTheMiddleBoneFromAThreshold)
             // Nearly all of the hand's twist now sits in the lower arm.
             EXPECT_LT(std::fabs(SkeletonGetDoF(*skeleton, *local, 12).x), 0.05f * std::fabs(twistBefore));
         }
-        TearDown();
     }
-    SetUp();
 }
 
 TEST_F(HumanLimbTest, DegenerateLimbIsLeftUnsolved)
@@ -635,6 +634,7 @@ TEST_F(HumanLimbTest, HeadTurnsTowardsTheLookTargetInThreeSteps)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "clamp " << c.clamp << " head " << c.head << " off " << c.offAngle);
+        TearDown();
         SetUp();
         const Eigen::Vector3d headAt = At(9), look = lookLine();
         const Eigen::Vector3d side = look.unitOrthogonal();
@@ -660,9 +660,7 @@ TEST_F(HumanLimbTest, HeadTurnsTowardsTheLookTargetInThreeSteps)
             EXPECT_NEAR(left, angle, 1e-4);
         }
         EXPECT_LT((At(9) - headAt).norm(), 1e-6); // the head turns in place
-        TearDown();
     }
-    SetUp();
 }
 
 } // namespace
