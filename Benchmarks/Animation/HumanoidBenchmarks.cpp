@@ -82,7 +82,7 @@ BENCHMARK(BM_MuscleSetGetBesideEigenEuler);
 // two arms of four: 20 bones on 21 nodes, each bone with axes.
 struct HumanoidFixture
 {
-    struct NodeSpec
+    struct NodeRow
     {
         int parent, bone;
         float x, y, z;
@@ -100,7 +100,7 @@ struct HumanoidFixture
 
     HumanoidFixture()
     {
-        static const NodeSpec kNodes[] = {
+        static const NodeRow kNodes[] = {
             {-1, -1, 0, 0, 0},     {0, 0, 0, 1, 0},        {1, 7, 0, 0.1f, 0},     {2, 8, 0, 0.15f, 0},
             {3, 9, 0, 0.15f, 0},   {4, 10, 0, 0.15f, 0},   {5, 11, 0, 0.1f, 0},    {1, 1, -0.1f, 0, 0},
             {7, 3, 0, -0.45f, 0},  {8, 5, 0, -0.42f, 0},   {1, 2, 0.1f, 0, 0},     {10, 4, 0, -0.45f, 0},
@@ -112,13 +112,13 @@ struct HumanoidFixture
         defaults = CreateSkeletonPose(*skeleton, allocator);
         for (uint32_t n = 0; n < 21; ++n)
         {
-            const NodeSpec& spec = kNodes[n];
-            skeleton->m_Node.Get()[n].m_ParentId = spec.parent;
-            defaults->m_X[n].t = float3{spec.x, spec.y, spec.z, 0.0f};
+            const NodeRow& row = kNodes[n];
+            skeleton->m_Node.Get()[n].m_ParentId = row.parent;
+            defaults->m_X[n].t = float3{row.x, row.y, row.z, 0.0f};
             mapping[n] = int32_t(n);
-            if (spec.bone < 0)
+            if (row.bone < 0)
                 continue;
-            human.m_HumanBoneIndex[spec.bone] = int32_t(n);
+            human.m_HumanBoneIndex[row.bone] = int32_t(n);
             skeleton->m_Node.Get()[n].m_AxesId = int32_t(n - 1);
             Axes& axes = skeleton->m_AxesArray[n - 1];
             axes.m_Type = 1;

@@ -281,14 +281,14 @@ TEST_F(HumanRetargetTest, TheIKStepRemembersTheFeetAndClearsTheWeights)
 class HumanFigureTest : public ::testing::Test
 {
 protected:
-    struct NodeSpec
+    struct NodeRow
     {
         int parent, bone;
         double tx, ty, tz, angle, ax, ay, az;
     };
     void SetUp() override
     {
-        static const NodeSpec kNodes[] = {
+        static const NodeRow kNodes[] = {
             {-1, -1, 0, 0, 0, 0, 0, 0, 1},      {0, 0, 0, 1.0, 0, 0.1, 0, 1, 0},
             {1, 1, -0.1, -0.05, 0, 0.05, 1, 0, 0}, {2, 3, 0, -0.45, 0, -0.1, 1, 0, 0},
             {3, 5, 0, -0.42, 0, 0.2, 0, 0, 1},  {1, 2, 0.1, -0.05, 0, 0.05, 1, 0, 0},
@@ -306,7 +306,7 @@ protected:
         ASSERT_TRUE(skeleton && defaults && local && global);
         for (uint32_t n = 0; n < count; ++n)
         {
-            const NodeSpec& node = kNodes[n];
+            const NodeRow& node = kNodes[n];
             skeleton->m_Node.Get()[n].m_ParentId = node.parent;
             defaults->m_X[n] = MakeX(node.tx, node.ty, node.tz, node.angle, node.ax, node.ay, node.az, 1.0);
             if (node.bone < 0)
