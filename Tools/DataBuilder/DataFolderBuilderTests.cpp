@@ -22,6 +22,7 @@
 #include "Runtime/Animation/Animus/AvatarConstant.h"
 #include "Runtime/Animation/Animus/HumanPose.h"
 #include "Runtime/Animation/Animus/MuscleAxes.h"
+#include "Runtime/Animation/Animus/MuscleBindingNames.h"
 #include "Runtime/Animation/Animus/SkeletonPose.h"
 #include "Tools/DataBuilder/AvatarAssets.h"
 #include <Eigen/Geometry>
@@ -3237,7 +3238,8 @@ TEST_F(DataFolderBuilderTest, GeneratedClipsCompileToTheCurvesTheToolEvaluates)
         {"name": "Ember", "file": "Ember.txt"}],
         "animationClips": [{"name": "TitlePulse", "file": "Animations/TitlePulse.json"},
                            {"name": "StickPress", "file": "Animations/StickPress.json"},
-                           {"name": "FlameFrames", "file": "Animations/FlameFrames.json"}],
+                           {"name": "FlameFrames", "file": "Animations/FlameFrames.json"},
+                           {"name": "PilotWave", "file": "Animations/PilotWave.json"}],
         "scenes": [{"path": "Assets/Scenes/A.dorod"}]})",
                                      "test.json", d, error))
         << error;
@@ -3259,8 +3261,9 @@ TEST_F(DataFolderBuilderTest, GeneratedClipsCompileToTheCurvesTheToolEvaluates)
     };
     const Expected clips[] = {{"Animations/TitlePulse.json", "TitlePulse", true, 1.0f},
                               {"Animations/StickPress.json", "StickPress", false, 0.1f},
-                              {"Animations/FlameFrames.json", "FlameFrames", true, 2.0f / 12.0f}};
-    for (int c = 0; c < 3; ++c)
+                              {"Animations/FlameFrames.json", "FlameFrames", true, 2.0f / 12.0f},
+                              {"Animations/PilotWave.json", "PilotWave", true, 1.0f}};
+    for (int c = 0; c < 4; ++c)
     {
         auto* clip = ObjectCast<AnimationClip>(Load("sharedassets0.assets", 4 + c));
         ASSERT_NE(clip, nullptr) << clips[c].name;
@@ -3318,6 +3321,19 @@ TEST_F(DataFolderBuilderTest, GeneratedClipsCompileToTheCurvesTheToolEvaluates)
         }
         EXPECT_EQ(at, evaluated.size());
     }
+    // The pilot's wave is a humanoid clip: its muscles and body root are
+    // muscle-clip slots, none of them root motion.
+    auto* wave = ObjectCast<AnimationClip>(Load("sharedassets0.assets", 7));
+    ASSERT_NE(wave, nullptr);
+    const animus::ClipMuscleConstant& muscles = *wave->GetMuscleClip();
+    EXPECT_TRUE(animus::HasHumanCurves(muscles));
+    EXPECT_TRUE(muscles.HasRootCurves());
+    EXPECT_FALSE(muscles.HasMotionCurves());
+    int curve = 0;
+    for (const char* slot : {"Right Arm Down-Up", "Right Forearm Stretch", "Left Lower Leg Stretch", "RootT.x",
+                             "RootT.y", "RootT.z", "RootQ.x", "RootQ.y", "RootQ.z", "RootQ.w"})
+        EXPECT_EQ(muscles.m_IndexArray[animus::FindMuscleBindingIndex(TextCrc(slot))], curve++) << slot;
+
     // The press's curves: its scale, then the renderer's alpha by name.
     auto* press = ObjectCast<AnimationClip>(Load("sharedassets0.assets", 5));
     ASSERT_NE(press, nullptr);
