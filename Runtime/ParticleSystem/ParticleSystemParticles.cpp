@@ -433,7 +433,8 @@ inline bool ParticleIsDead(const ParticleSystemParticles& ps, size_t i, bool tra
 }
 }
 
-void KillDeadParticles(ParticleSystemParticles& ps, size_t startIndex, bool trailsOutlive, size_t* newbornCount)
+void KillDeadParticles(ParticleSystemParticles& ps, size_t startIndex, bool trailsOutlive, size_t* newbornCount,
+                       const ParticleDeathHook* hook)
 {
     size_t n = ps.count();
     size_t group = startIndex;
@@ -456,6 +457,8 @@ void KillDeadParticles(ParticleSystemParticles& ps, size_t startIndex, bool trai
         {
             if (lane >= n || !ParticleIsDead(ps, lane, trailsOutlive))
                 continue;
+            if (hook != nullptr && hook->onDeath != nullptr)
+                hook->onDeath(hook->user, ps, lane);
             ps.KillParticle(lane, n);
             killed = true;
             if (newbornCount != nullptr && *newbornCount > 0)
@@ -469,7 +472,7 @@ void KillDeadParticles(ParticleSystemParticles& ps, size_t startIndex, bool trai
 }
 
 void AgeAndKillParticles(ParticleSystemParticles& ps, size_t startIndex, float dt, bool trailsOutlive,
-                         size_t* newbornCount)
+                         size_t* newbornCount, const ParticleDeathHook* hook)
 {
     const size_t n = ps.count();
     if (startIndex >= n)
@@ -531,7 +534,7 @@ void AgeAndKillParticles(ParticleSystemParticles& ps, size_t startIndex, float d
     }
     // No particle passed 100 %: the kill walk has nothing to find.
     if (anyDead != 0)
-        KillDeadParticles(ps, startIndex, outlive, newbornCount);
+        KillDeadParticles(ps, startIndex, outlive, newbornCount, hook);
 
     if (ps.hasAngularVelocity)
     {
