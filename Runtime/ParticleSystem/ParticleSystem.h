@@ -342,4 +342,7 @@ struct ParticleSystemUpdateContext
     int32_t birthStart = 0, birthCount = 0;
     int32_t collisionStart = 0, collisionCount = 0;
     int32_t deathStart = 0, deathCount = 0;
+    // The collision module's planes, in the simulation space.
+    ParticleCollisionPlane collisionPlanes[6] = {};
+    int32_t collisionPlaneCount = 0;
 };

@@ -317,17 +317,18 @@ void ParticleSystemParticles::SetUsesEmitAccumulators(int wanted)
 }
 
 void ParticleSystemParticles::AddCollisionEvent(const Vector3f& intersection, const Vector3f& normal,
-                                                const Vector3f& velocityAtHit, int32_t value,
-                                                int32_t colliderInstanceID)
+                                                const Vector3f& velocityAtHit, int32_t colliderInstanceID,
+                                                int32_t messageTargetInstanceID)
 {
-    collisionEvents.push_back(ParticleCollisionEvent{intersection, normal, velocityAtHit, value, colliderInstanceID});
+    collisionEvents.push_back(
+        ParticleCollisionEvent{intersection, normal, velocityAtHit, colliderInstanceID, messageTargetInstanceID});
 }
 
 void ParticleSystemParticles::SortCollisionEvents()
 {
     std::sort(collisionEvents.begin(), collisionEvents.end(),
               [](const ParticleCollisionEvent& a, const ParticleCollisionEvent& b) {
-                  return a.colliderInstanceID < b.colliderInstanceID;
+                  return a.messageTargetInstanceID < b.messageTargetInstanceID;
               });
 }
 

@@ -31,8 +31,10 @@ struct ParticleCollisionEvent
     Vector3f intersection;
     Vector3f normal;
     Vector3f velocity;
-    int32_t value;
     int32_t colliderInstanceID;
+    // The collider's attached body, else the collider: the object that gets
+    // the message.
+    int32_t messageTargetInstanceID;
 };
 
 // One past position of a particle for its trail; the fourth float belongs to
@@ -132,8 +134,8 @@ public:
     void SetRecordCollisionEvents(bool on) { recordCollisionEvents = on; }
 
     void AddCollisionEvent(const Vector3f& intersection, const Vector3f& normal, const Vector3f& velocity,
-                           int32_t value, int32_t colliderInstanceID);
-    // By collider InstanceID, ascending; equal colliders keep no order.
+                           int32_t colliderInstanceID, int32_t messageTargetInstanceID);
+    // By message target InstanceID, ascending; equal targets keep no order.
     void SortCollisionEvents();
 
     // Count 0, the trigger lists emptied, the trigger bits zeroed.

@@ -153,6 +153,8 @@ void ParticleSystem::PrepareUpdate(ParticleSystemUpdateContext& context)
     UpdateRigidbodyVelocity();
     context.system = this;
     m_Modules->shape.PrepareMeshSource(m_ShapeMeshUser);
+    if (m_Modules->collision.enabled)
+        m_Modules->collision.PrepareUpdate(context, IsWorld(m_Settings), m_State.simulationWorldToLocal);
     if (m_Modules->sub.enabled)
     {
         FillSubEmitters(*this, context);
@@ -416,6 +418,8 @@ void ParticleSystem::PostStep(ParticleSystemUpdateContext& context, size_t from,
         UpdateSizes(from, ps.count());
     if (m_Modules->sub.enabled && context.birthCount > 0)
         UpdateSubEmittersBirth(context, ps, from, ps.count(), nullptr, dt);
+    if (m_Modules->collision.enabled)
+        m_Modules->collision.Update(context, ps, from, dt);
     if (!m_Modules->trail.enabled && ps.hasTrailHistory)
         for (size_t i = 0; i < ps.trailHistory.count.size(); ++i)
             ps.trailHistory.count[i] = 0;

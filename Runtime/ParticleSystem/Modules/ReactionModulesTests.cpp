@@ -14,9 +14,17 @@
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/Transform/Transform.h"
 
+#include "Modules/Physics/IRaycast.h"
+#include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
+#include "Runtime/ParticleSystem/ParticleCollisionCache.h"
+#include "Runtime/Utilities/Math/Quaternionf.h"
+
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -249,5 +257,302 @@ TEST_F(ReactionModulesTest, TheSameSeedReplaysTheSameDeathSpawns)
     const std::vector<float> once = run();
     EXPECT_GT(once.size(), 8u);
     EXPECT_EQ(run(), once);
+}
+// ---- Plane collision -------------------------------------------------------------------
+
+// Particles given directly: position, velocity and size.
+void SetParticles(ParticleSystemParticles& ps, const std::vector<std::array<float, 7>>& rows)
+{
+    ps.SetSize(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        for (int a = 0; a < 3; ++a)
+        {
+            ps.position[a][i] = rows[i][a];
+            ps.velocity[a][i] = rows[i][3 + a];
+            ps.animatedVelocity[a][i] = 0.0f;
+        }
+        ps.startSize[0][i] = rows[i][6];
+        ps.agePercent[i] = 0.0f;
+        ps.invStartLifetime[i] = 0.1f;
+        ps.randomSeed[i] = static_cast<uint32_t>(i) * 7919u;
+    }
+}
+
+TEST(CollisionPlanes, HitsMatchASphereTestInDouble)
+{
+    std::mt19937 rng(42);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    for (int round = 0; round < 20; ++round)
+    {
+        ParticleCollisionPlane planes[6];
+        const int planeCount = 1 + round % 6;
+        for (int k = 0; k < planeCount; ++k)
+        {
+            Vector3f n(unit(rng), unit(rng), unit(rng));
+            n = n / std::sqrt(Dot(n, n));
+            planes[k] = ParticleCollisionPlane{n, unit(rng) * 2.0f, 100 + k};
+        }
+        std::vector<std::array<float, 7>> rows;
+        for (int i = 0; i < 200; ++i)
+            rows.push_back({unit(rng) * 4, unit(rng) * 4, unit(rng) * 4, unit(rng) * 3, unit(rng) * 3, unit(rng) * 3,
+                            0.2f + (unit(rng) + 1.0f)});
+        ParticleSystemParticles ps;
+        SetParticles(ps, rows);
+        const float radiusScale = 0.75f;
+        dynamic_array<ParticleCollisionHit> hits(kMemTempAlloc);
+        CollisionModule::FindPlaneCollisions(hits, planes, planeCount, ps, radiusScale * 0.5f, 10);
+
+        // The oracle: the first plane whose distance is within the radius,
+        // unless the particle moves along it; the centre's point at the
+        // radius along the velocity.
+        size_t h = 0;
+        for (size_t i = 10; i < rows.size(); ++i)
+        {
+            const double r = double(rows[i][6]) * radiusScale * 0.5;
+            int expected = -1;
+            double t = 0.0;
+            bool nearBoundary = false;
+            for (int k = 0; k < planeCount && expected < 0; ++k)
+            {
+                const Vector3f& n = planes[k].normal;
+                const double dist = double(n.x) * rows[i][0] + double(n.y) * rows[i][1] + double(n.z) * rows[i][2] +
+                                    planes[k].distance;
+                const double nv = double(n.x) * rows[i][3] + double(n.y) * rows[i][4] + double(n.z) * rows[i][5];
+                nearBoundary = nearBoundary || std::fabs(dist - r) < 1e-4;
+                if (dist <= r && nv != 0.0)
+                {
+                    expected = k;
+                    t = -(dist - r) / nv;
+                }
+            }
+            if (nearBoundary)
+            {
+                if (h < hits.size() && hits[h].index == i)
+                    ++h;
+                continue;
+            }
+            if (expected < 0)
+            {
+                EXPECT_FALSE(h < hits.size() && hits[h].index == i) << i;
+                continue;
+            }
+            ASSERT_LT(h, hits.size());
+            ASSERT_EQ(hits[h].index, i);
+            EXPECT_EQ(hits[h].colliderID, 100 + expected);
+            for (int a = 0; a < 3; ++a)
+            {
+                const double x = double(rows[i][a]) + double(rows[i][3 + a]) * t;
+                const float got = a == 0 ? hits[h].intersection.x : (a == 1 ? hits[h].intersection.y : hits[h].intersection.z);
+                // Relative to the size of the step along the velocity.
+                EXPECT_NEAR(got, x, 1e-5 * std::max(1.0, std::fabs(x)) * std::max(1.0, std::fabs(t))) << i;
+            }
+            ++h;
+        }
+        EXPECT_EQ(h, hits.size());
+    }
+}
+
+class CollisionResponseTest : public ReactionModulesTest
+{
+protected:
+    // A system whose collision module meets a floor at y = 0 (its plane
+    // transform's up axis), or the planes the caller places.
+    ParticleSystem& MakeCollider(float bounce, float dampen, float loss)
+    {
+        ParticleSystem& system = MakeSystem();
+        CollisionModule& c = system.GetModules().collision;
+        c.enabled = true;
+        c.m_Bounce.SetScalar(bounce);
+        c.m_Dampen.SetScalar(dampen);
+        c.m_EnergyLossOnCollision.SetScalar(loss);
+        return system;
+    }
+    Transform& MakePlane(const Vector3f& position, const Quaternionf& rotation)
+    {
+        GameObject& go = CreateGameObject("plane", "Transform", nullptr);
+        m_Objects.push_back(&go);
+        Transform& t = *go.QueryComponent<Transform>();
+        t.SetPositionAndRotation(position, rotation);
+        return t;
+    }
+    // One collision pass of the module after a step of dt.
+    static void Collide(ParticleSystem& system, float dt, ParticleSystemUpdateContext& context)
+    {
+        context.system = &system;
+        CollisionModule& c = system.GetModules().collision;
+        c.PrepareUpdate(context, system.GetMainSettings().moveWithTransform == kSimulationSpaceWorld,
+                        system.GetState().simulationWorldToLocal);
+        c.Update(context, system.GetParticles(), 0, dt);
+    }
+    static Vector3f Velocity(const ParticleSystem& system, size_t i)
+    {
+        const ParticleSystemParticles& ps = system.GetParticles();
+        return Vector3f(ps.velocity[0][i], ps.velocity[1][i], ps.velocity[2][i]);
+    }
+};
+
+TEST_F(CollisionResponseTest, PlaneCasesAnsweredAsTheRulesSay)
+{
+    struct Case
+    {
+        const char* name;
+        float bounce, dampen, loss, minKill, maxKill;
+        Vector3f position, velocity;
+        bool planeSet;
+        bool collides;
+        Vector3f velocityAfter;
+        float ageAfter;
+    };
+    const float kDead = kParticleMaxAgePercent;
+    const Case cases[] = {
+        {"six null planes", 1, 0, 0, 0, 10000, {0, 0.2f, 0}, {1, -2, 0}, false, false, {1, -2, 0}, 0},
+        {"exactly r away", 1, 0, 0, 0, 10000, {0, 0.5f, 0}, {1, -2, 0}, true, true, {1, 2, 0}, 0},
+        {"parallel", 1, 0, 0, 0, 10000, {0, 0.2f, 0}, {1, 0, 3}, true, false, {1, 0, 3}, 0},
+        {"bounce 2", 2, 0, 0, 0, 10000, {0, 0.2f, 0}, {1, -2, 0}, true, true, {1, 4, 0}, 0},
+        {"bounce 0", 0, 0, 0, 0, 10000, {0, 0.2f, 0}, {1, -2, 0}, true, true, {1, 0, 0}, 0},
+        {"dampen 1", 1, 1, 0, 0, 10000, {0, 0.2f, 0}, {1, -2, 0}, true, true, {0, 0, 0}, 0},
+        {"loss 1 from age 0", 1, 0, 1, 0, 10000, {0, 0.2f, 0}, {0, -2, 0}, true, true, {0, 2, 0}, 100},
+        {"loss 1 from age 10", 1, 0, 1, 0, 10000, {0, 0.2f, 0}, {0, -2, 0}, true, true, {0, 2, 0}, kDead},
+        {"speeds at the bounds", 1, 0, 0, 2, 2, {0, 0.2f, 0}, {0, -2, 0}, true, true, {0, 2, 0}, 0},
+        {"slower than the least", 1, 0, 0, 2.5f, 5, {0, 0.2f, 0}, {0, -2, 0}, true, true, {0, 2, 0}, kDead},
+        {"faster than the most", 1, 0, 0, 0, 1.5f, {0, 0.2f, 0}, {0, -2, 0}, true, true, {0, 2, 0}, kDead},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystem& system = MakeCollider(c.bounce, c.dampen, c.loss);
+        CollisionModule& module = system.GetModules().collision;
+        module.minKillSpeed = c.minKill;
+        module.maxKillSpeed = c.maxKill;
+        if (c.planeSet)
+            module.planes[3] = MakePlane(Vector3f(0, 0, 0), Quaternionf::identity).GetInstanceID();
+        ParticleSystemParticles& ps = system.GetParticles();
+        SetParticles(ps, {{c.position.x, c.position.y, c.position.z, c.velocity.x, c.velocity.y, c.velocity.z, 1.0f}});
+        const bool ageTen = std::string(c.name) == "loss 1 from age 10";
+        ps.agePercent[0] = ageTen ? 10.0f : 0.0f;
+        ParticleSystemUpdateContext context;
+        Collide(system, 0.02f, context);
+        const Vector3f v = Velocity(system, 0);
+        EXPECT_NEAR(v.x, c.velocityAfter.x, 1e-5f) << c.name;
+        EXPECT_NEAR(v.y, c.velocityAfter.y, 1e-5f) << c.name;
+        EXPECT_NEAR(v.z, c.velocityAfter.z, 1e-5f) << c.name;
+        EXPECT_FLOAT_EQ(ps.agePercent[0], c.ageAfter) << c.name;
+        const bool moved = ps.position[0][0] != c.position.x || ps.position[1][0] != c.position.y;
+        if (!c.collides)
+        {
+            EXPECT_FALSE(moved) << c.name;
+        }
+    }
+}
+
+TEST_F(CollisionResponseTest, ThePositionMirrorsThePenetrationByHand)
+{
+    // Bounce 0.5, dampen 0.2 against the floor y = 0 for particles of size
+    // 1 (r = 0.5): X = p + v × (r − y) / v_y; e = p − X; the new position is
+    // X + 0.8 × (e_t − 0.5 × e_n), the velocity 0.8 × (v_t − 0.5 × v_n).
+    struct Worked
+    {
+        Vector3f p, v, position, velocity;
+    };
+    const Worked worked[] = {
+        // X = (-0.15, 0.5, 0) (back along v); e = (0.15, -0.3, 0) →
+        // (-0.15 + 0.12, 0.5 + 0.12, 0).
+        {{0, 0.2f, 0}, {1, -2, 0}, {-0.03f, 0.62f, 0}, {0.8f, 0.8f, 0}},
+        // X = (0, 0.5, 0.4); e = (0, -0.4, -0.4) → (0, 0.66, 0.08).
+        {{0, 0.1f, 0}, {0, -1, -1}, {0, 0.66f, 0.08f}, {0, 0.4f, -0.8f}},
+        // Leaving the floor from inside still counts: X = (0, 0.5, 0) + …
+        // v = (0, 3, 0): X = (0, 0.5, 0); e = (0, -0.5, 0) → (0, 0.7, 0).
+        {{0, 0, 0}, {0, 3, 0}, {0, 0.7f, 0}, {0, -1.2f, 0}},
+    };
+    ParticleSystem& system = MakeCollider(0.5f, 0.2f, 0.0f);
+    system.GetModules().collision.planes[0] = MakePlane(Vector3f(0, 0, 0), Quaternionf::identity).GetInstanceID();
+    std::vector<std::array<float, 7>> rows;
+    for (const Worked& w : worked)
+        rows.push_back({w.p.x, w.p.y, w.p.z, w.v.x, w.v.y, w.v.z, 1.0f});
+    SetParticles(system.GetParticles(), rows);
+    ParticleSystemUpdateContext context;
+    Collide(system, 0.02f, context);
+    const ParticleSystemParticles& ps = system.GetParticles();
+    for (size_t i = 0; i < std::size(worked); ++i)
+    {
+        EXPECT_NEAR(ps.position[0][i], worked[i].position.x, 1e-5f) << i;
+        EXPECT_NEAR(ps.position[1][i], worked[i].position.y, 1e-5f) << i;
+        EXPECT_NEAR(ps.position[2][i], worked[i].position.z, 1e-5f) << i;
+        const Vector3f v = Velocity(system, i);
+        EXPECT_NEAR(v.x, worked[i].velocity.x, 1e-5f) << i;
+        EXPECT_NEAR(v.y, worked[i].velocity.y, 1e-5f) << i;
+        EXPECT_NEAR(v.z, worked[i].velocity.z, 1e-5f) << i;
+    }
+}
+
+TEST(CollisionFactors, ThreeDrawsPerGroupOfFourInTheirOrder)
+{
+    // Each curve between 0 and 1 gives back its draw: the factors show which
+    // draw each took.
+    MinMaxCurve bounce, loss, dampen;
+    for (MinMaxCurve* c : {&bounce, &loss, &dampen})
+    {
+        c->Reset(kMMCTwoConstants, 1.0f);
+        c->minScalar = 0.0f;
+    }
+    ParticleCollisionParameters p;
+    p.bounce = &bounce;
+    p.lifetimeLoss = &loss;
+    p.dampen = &dampen;
+    Rand4 random(99), replay(99);
+    float b[6], l[6], d[6];
+    CollisionModule::DrawFactors(random, p, 6, b, l, d);
+    for (size_t g = 0; g < 6; g += 4)
+    {
+        float* out[3] = {b, l, d};
+        for (int c = 0; c < 3; ++c)
+        {
+            uint32_t w[4];
+            replay.Get(w);
+            for (size_t k = 0; k < 4 && g + k < 6; ++k)
+            {
+                const float u = static_cast<float>(w[k] & 0x7FFFFFu) * 1.1920930376e-7f;
+                EXPECT_FLOAT_EQ(out[c][g + k], c == 1 ? u : 1.0f - u) << g + k << " " << c;
+            }
+        }
+    }
+    // Six hits took two groups of three draws: both generators are level.
+    uint32_t next[4], expected[4];
+    random.Get(next);
+    replay.Get(expected);
+    EXPECT_EQ(std::vector<uint32_t>(next, next + 4), std::vector<uint32_t>(expected, expected + 4));
+}
+
+TEST_F(CollisionResponseTest, ARotatedLocalSystemMeetsWorldPlanesAndReportsInWorldSpace)
+{
+    // The system's frame turned 90° about z and moved: its local +x is the
+    // world's +y. The world floor y = 0 is the local plane x = -2.
+    Transform& root = MakePlane(Vector3f(0, 2, 0), AxisAngleToQuaternion(Vector3f(0, 0, 1), 1.5707963f));
+    ParticleSystem& system = MakeCollider(1.0f, 0.0f, 0.0f);
+    system.GetGameObject().QueryComponent<Transform>()->SetParentLink(&root);
+    system.GetGameObject().QueryComponent<Transform>()->SetLocalPosition(Vector3f(0, 0, 0));
+    CollisionModule& c = system.GetModules().collision;
+    c.collisionMessages = true;
+    Transform& floor = MakePlane(Vector3f(5, 0, 0), Quaternionf::identity);
+    c.planes[0] = floor.GetInstanceID();
+    system.Play(false);
+    system.UpdateTransformState(*system.GetGameObject().QueryComponent<Transform>(), false);
+    // Local (-1.8, 0, 0) is world (0, 0.2, 0); moving local -x is world -y.
+    SetParticles(system.GetParticles(), {{-1.8f, 0, 0, -3, 0, 0, 1.0f}});
+    ParticleSystemUpdateContext context;
+    Collide(system, 0.02f, context);
+    ASSERT_EQ(context.collisionPlaneCount, 1);
+    EXPECT_NEAR(context.collisionPlanes[0].normal.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(context.collisionPlanes[0].distance, 2.0f, 1e-5f);
+    EXPECT_NEAR(Velocity(system, 0).x, 3.0f, 1e-5f);
+    const ParticleSystemParticles& ps = system.GetParticles();
+    ASSERT_EQ(ps.collisionEvents.size(), 1u);
+    const ParticleCollisionEvent& e = ps.collisionEvents[0];
+    EXPECT_NEAR(e.intersection.y, 0.5f, 1e-5f);
+    EXPECT_NEAR(e.intersection.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(e.normal.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(e.velocity.y, -3.0f, 1e-5f);
+    EXPECT_EQ(e.colliderInstanceID, floor.GetInstanceID());
+    EXPECT_EQ(e.messageTargetInstanceID, floor.GetInstanceID());
 }
 } // namespace
