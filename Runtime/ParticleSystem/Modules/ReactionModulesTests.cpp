@@ -555,4 +555,188 @@ TEST_F(CollisionResponseTest, ARotatedLocalSystemMeetsWorldPlanesAndReportsInWor
     EXPECT_EQ(e.colliderInstanceID, floor.GetInstanceID());
     EXPECT_EQ(e.messageTargetInstanceID, floor.GetInstanceID());
 }
+// ---- World collision -------------------------------------------------------------------
+
+// 3D physics of still spheres, swept by brute force in double; it keeps the
+// lanes it was asked about.
+class SphereWorld final : public IRaycast
+{
+public:
+    struct Sphere
+    {
+        Vector3f centre;
+        float radius;
+        int32_t collider, body;
+        bool dynamic;
+    };
+    std::vector<Sphere> spheres;
+    std::vector<uint32_t> queried;
+    std::vector<Vector3f> ends;
+
+    void CollideParticles(float, const ParticleBlock4* blocks, size_t particleCount,
+                          const ParticleCollisionSettings& settings, std::vector<ParticleCollisionRecord>& collisions,
+                          std::vector<ParticleColliderForce>& forces) override
+    {
+        for (size_t lane = 0; lane < particleCount; ++lane)
+        {
+            const ParticleBlock4& b = blocks[lane / 4];
+            const int k = static_cast<int>(lane % 4);
+            queried.push_back(b.index[k]);
+            const double s[3] = {b.oldX[k], b.oldY[k], b.oldZ[k]};
+            const double d[3] = {double(b.newX[k]) - s[0], double(b.newY[k]) - s[1], double(b.newZ[k]) - s[2]};
+            ends.push_back(Vector3f(b.newX[k], b.newY[k], b.newZ[k]));
+            double best = 2.0;
+            const Sphere* hit = nullptr;
+            for (const Sphere& sphere : spheres)
+            {
+                const double c[3] = {s[0] - sphere.centre.x, s[1] - sphere.centre.y, s[2] - sphere.centre.z};
+                const double R = double(sphere.radius) + b.radius[k];
+                const double A = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+                const double B = 2.0 * (c[0] * d[0] + c[1] * d[1] + c[2] * d[2]);
+                const double C = c[0] * c[0] + c[1] * c[1] + c[2] * c[2] - R * R;
+                const double disc = B * B - 4.0 * A * C;
+                if (A == 0.0 || disc < 0.0)
+                    continue;
+                const double t = (-B - std::sqrt(disc)) / (2.0 * A);
+                if (t >= 0.0 && t <= 1.0 && t < best)
+                {
+                    best = t;
+                    hit = &sphere;
+                }
+            }
+            if (hit == nullptr)
+                continue;
+            const Vector3f centre(float(s[0] + d[0] * best), float(s[1] + d[1] * best), float(s[2] + d[2] * best));
+            Vector3f normal = centre - hit->centre;
+            normal = normal / std::sqrt(Dot(normal, normal));
+            ParticleCollisionRecord record;
+            record.particleIndex = b.index[k];
+            record.oldPosition = Vector3f(b.oldX[k], b.oldY[k], b.oldZ[k]);
+            record.direction = Vector3f(float(d[0]), float(d[1]), float(d[2]));
+            record.normal = normal;
+            record.point = centre;
+            record.collider = hit->collider;
+            record.rigidbody = hit->body;
+            collisions.push_back(record);
+            if (hit->dynamic && settings.colliderForce > 0.0f)
+                forces.push_back(ParticleColliderForce{record.direction * settings.colliderForce, centre, hit->body});
+        }
+    }
+};
+
+class WorldCollisionTest : public CollisionResponseTest
+{
+protected:
+    void SetUp() override
+    {
+        CollisionResponseTest::SetUp();
+        m_Saved = GetRaycastInterface();
+        SetRaycastInterface(&m_World);
+        m_World.spheres.push_back(SphereWorld::Sphere{Vector3f(0, 0, 0), 1.0f, 501, 502, true});
+    }
+    void TearDown() override
+    {
+        SetRaycastInterface(m_Saved);
+        CollisionResponseTest::TearDown();
+    }
+    ParticleSystem& MakeWorldCollider(int32_t quality)
+    {
+        ParticleSystem& system = MakeCollider(1.0f, 0.0f, 0.0f);
+        system.GetMainSettings().moveWithTransform = kSimulationSpaceWorld;
+        CollisionModule& c = system.GetModules().collision;
+        c.type = kCollisionWorld;
+        c.quality = quality;
+        c.colliderForce = 2.0f;
+        c.collisionMessages = true;
+        return system;
+    }
+    // A pass with the budget granted for it.
+    static void Pass(ParticleSystem& system, uint64_t budget, ParticleSystemUpdateContext& context)
+    {
+        system.GetState().raycastBudget = budget;
+        Collide(system, 0.02f, context);
+    }
+    SphereWorld m_World;
+    IRaycast* m_Saved = nullptr;
+};
+
+TEST_F(WorldCollisionTest, HighQueriesEveryParticleAndBouncesOffTheSphere)
+{
+    ParticleSystem& system = MakeWorldCollider(kCollisionQualityHigh);
+    // Falling onto the unit sphere at 10 per second; radius 0.1: the centre
+    // meets it at y = 1.1, a quarter of the step before its end at 1.05.
+    std::vector<std::array<float, 7>> rows = {{0, 1.05f, 0, 0, -10, 0, 0.2f}};
+    for (int i = 1; i < 7; ++i)
+        rows.push_back({5.0f * i, 0, 0, 1, 0, 0, 0.2f});
+    SetParticles(system.GetParticles(), rows);
+    ParticleSystemUpdateContext context;
+    Pass(system, 0, context); // no budget: High queries all the same
+    EXPECT_EQ(m_World.queried, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_FALSE(system.GetModules().collision.GetCache() != nullptr);
+    const ParticleSystemParticles& ps = system.GetParticles();
+    EXPECT_NEAR(ps.position[1][0], 1.15f, 1e-4f);
+    EXPECT_NEAR(ps.velocity[1][0], 10.0f, 1e-4f);
+    ASSERT_EQ(ps.collisionEvents.size(), 1u);
+    EXPECT_EQ(ps.collisionEvents[0].colliderInstanceID, 501);
+    EXPECT_EQ(ps.collisionEvents[0].messageTargetInstanceID, 502);
+    const dynamic_array<ParticleColliderForce>& forces = system.GetState().physicsQueries;
+    ASSERT_EQ(forces.size(), 1u);
+    EXPECT_EQ(forces[0].rigidbody, 502);
+    EXPECT_NEAR(forces[0].force.y, -0.4f, 1e-4f);
+}
+
+TEST_F(WorldCollisionTest, MediumQueriesItsWindowAndCarriesTheRestOfTheBudget)
+{
+    ParticleSystem& system = MakeWorldCollider(kCollisionQualityMedium);
+    std::vector<std::array<float, 7>> rows;
+    for (int i = 0; i < 20; ++i)
+        rows.push_back({5.0f * i + 5.0f, 0, 0, 1, 0, 0, 0.2f});
+    SetParticles(system.GetParticles(), rows);
+    ParticleSystemUpdateContext context;
+    const auto window = [&](uint64_t budget) {
+        m_World.queried.clear();
+        Pass(system, budget, context);
+        return m_World.queried;
+    };
+    const auto range = [](uint32_t from, uint32_t to) {
+        std::vector<uint32_t> r;
+        for (uint32_t i = from; i < to; ++i)
+            r.push_back(i);
+        return r;
+    };
+    EXPECT_EQ(window(8), range(0, 8));
+    EXPECT_EQ(system.GetState().raycastBudget, 0u);
+    EXPECT_EQ(window(8), range(8, 16));
+    // The end of the particles: four of the eight are left for a later pass
+    // of the frame, which starts over at the first particle.
+    EXPECT_EQ(window(8), range(16, 20));
+    EXPECT_EQ(system.GetState().raycastBudget, 4u);
+    EXPECT_EQ(window(system.GetState().raycastBudget), range(0, 4));
+    // The cached segments have the cache's fixed length, 4 × voxelSize.
+    ASSERT_FALSE(m_World.ends.empty());
+    EXPECT_NEAR(m_World.ends.back().x - (5.0f + 3 * 5.0f - 0.02f), 2.0f, 1e-4f);
+    ASSERT_NE(system.GetModules().collision.GetCache(), nullptr);
+}
+
+TEST_F(WorldCollisionTest, CachedHitsCountOnlyWhereThisFramesMoveCrossesThem)
+{
+    ParticleSystem& system = MakeWorldCollider(kCollisionQualityMedium);
+    // The first particle is queried and its hit cached; the two others of
+    // the same cell and direction are looked up with no budget left: the
+    // one whose step crosses the cached plane bounces, the one high above
+    // it does not.
+    SetParticles(system.GetParticles(), {{0, 1.05f, 0, 0, -10, 0, 0.2f}});
+    ParticleSystemUpdateContext context;
+    Pass(system, 4, context);
+    ASSERT_EQ(system.GetModules().collision.GetCache()->size(), 1u);
+    SetParticles(system.GetParticles(), {{0.1f, 1.05f, 0.1f, 0, -10, 0, 0.2f}, {0.2f, 1.6f, 0.2f, 0, -10, 0, 0.2f}});
+    m_World.queried.clear();
+    Pass(system, 0, context);
+    EXPECT_TRUE(m_World.queried.empty());
+    const ParticleSystemParticles& ps = system.GetParticles();
+    EXPECT_NEAR(ps.velocity[1][0], 10.0f, 1e-4f);
+    EXPECT_NEAR(ps.position[1][0], 1.15f, 1e-4f);
+    EXPECT_NEAR(ps.velocity[1][1], -10.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(ps.position[1][1], 1.6f);
+}
 } // namespace
