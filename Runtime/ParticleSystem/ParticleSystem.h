@@ -345,4 +345,9 @@ struct ParticleSystemUpdateContext
     // The collision module's planes, in the simulation space.
     ParticleCollisionPlane collisionPlanes[6] = {};
     int32_t collisionPlaneCount = 0;
+    // The trigger module's shapes: 3D colliders, then 2D colliders.
+    Dorod::Component* triggerShapes3D[6] = {};
+    int32_t triggerShapeCount3D = 0;
+    Dorod::Component* triggerShapes2D[6] = {};
+    int32_t triggerShapeCount2D = 0;
 };

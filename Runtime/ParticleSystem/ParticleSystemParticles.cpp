@@ -112,6 +112,8 @@ void ParticleSystemParticles::CopyParticle(size_t to, size_t from)
     ForEachPresentArray([to, from](auto& a) { a[to] = a[from]; });
     if (hasLightBits)
         lightBits.set(to, lightBits.test(from));
+    if (hasTriggerStateBits)
+        triggerStateBits.set(to, triggerStateBits.test(from));
     if (hasTrailHistory)
     {
         ParticleTrailHistory& t = trailHistory;

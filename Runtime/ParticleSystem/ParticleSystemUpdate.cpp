@@ -155,6 +155,8 @@ void ParticleSystem::PrepareUpdate(ParticleSystemUpdateContext& context)
     m_Modules->shape.PrepareMeshSource(m_ShapeMeshUser);
     if (m_Modules->collision.enabled)
         m_Modules->collision.PrepareUpdate(context, IsWorld(m_Settings), m_State.simulationWorldToLocal);
+    if (m_Modules->trigger.enabled)
+        m_Modules->trigger.PrepareUpdate(context);
     if (m_Modules->sub.enabled)
     {
         FillSubEmitters(*this, context);
@@ -420,6 +422,8 @@ void ParticleSystem::PostStep(ParticleSystemUpdateContext& context, size_t from,
         UpdateSubEmittersBirth(context, ps, from, ps.count(), nullptr, dt);
     if (m_Modules->collision.enabled)
         m_Modules->collision.Update(context, ps, from, dt);
+    if (m_Modules->trigger.enabled)
+        m_Modules->trigger.Update(context, ps, from, dt);
     if (!m_Modules->trail.enabled && ps.hasTrailHistory)
         for (size_t i = 0; i < ps.trailHistory.count.size(); ++i)
             ps.trailHistory.count[i] = 0;

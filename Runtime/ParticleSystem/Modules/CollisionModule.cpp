@@ -1,10 +1,14 @@
 #include "Runtime/ParticleSystem/Modules/CollisionModule.h"
 
+#include "Modules/Physics/Collider.h"
 #include "Modules/Physics/IRaycast.h"
+#include "Modules/Physics2D/Collider2D.h"
 #include "Modules/Physics2D/IPhysics2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
+#include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/ParticleSystem/Modules/SubModule.h"
 #include "Runtime/ParticleSystem/ParticleCollisionCache.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
@@ -501,12 +505,14 @@ void CollisionModule::FindWorldCollisions(dynamic_array<ParticleCollisionHit>& h
                 const float lengthSquared = Dot(d, d);
                 to = lengthSquared > 1e-30f ? from + d / std::sqrt(lengthSquared) * fixedLength : from;
             }
-            lane.index = static_cast<uint32_t>(i);
+            // The services see the window's own indices: both skip lanes by
+            // their index against the count they are given.
+            lane.index = static_cast<uint32_t>(i - start);
             lane.start = worldSpace ? from : localToWorld.MultiplyPoint3(from);
             lane.end = worldSpace ? to : localToWorld.MultiplyPoint3(to);
             lane.radius = CollisionSize(ps, i) * p.radiusFactor;
         }
-        const uint32_t windowEnd = static_cast<uint32_t>(end);
+        const uint32_t windowEnd = static_cast<uint32_t>(lanes.size());
         if (p.raycast != nullptr)
         {
             std::vector<ParticleBlock4> blocks;
@@ -523,9 +529,9 @@ void CollisionModule::FindWorldCollisions(dynamic_array<ParticleCollisionHit>& h
             std::vector<ParticleColliderForce> forces;
             p.raycast->CollideParticles(dt, blocks.data(), lanes.size(), settings, records, forces);
             for (const ParticleCollisionRecord& r : records)
-                if (r.particleIndex >= start && r.particleIndex < end)
-                    hits.push_back(ParticleCollisionHit{r.particleIndex, r.oldPosition, r.direction, r.normal, r.point,
-                                                        r.collider, r.rigidbody});
+                if (r.particleIndex < lanes.size())
+                    hits.push_back(ParticleCollisionHit{static_cast<uint32_t>(start + r.particleIndex), r.oldPosition,
+                                                        r.direction, r.normal, r.point, r.collider, r.rigidbody});
             for (const ParticleColliderForce& f : forces)
                 state.physicsQueries.push_back(f);
         }
@@ -545,10 +551,10 @@ void CollisionModule::FindWorldCollisions(dynamic_array<ParticleCollisionHit>& h
             p.physics2D->QueryParticleCollisions(dt, blocks.data(), static_cast<int32_t>(lanes.size()), settings,
                                                  results);
             for (const ParticleCollision2D& r : results.collisions)
-                if (r.particleIndex >= 0 && static_cast<size_t>(r.particleIndex) >= start &&
-                    static_cast<size_t>(r.particleIndex) < end)
-                    hits.push_back(ParticleCollisionHit{static_cast<uint32_t>(r.particleIndex), r.position, r.direction,
-                                                        r.normal, r.impactCentre, r.colliderID, r.rigidbodyID});
+                if (r.particleIndex >= 0 && static_cast<size_t>(r.particleIndex) < lanes.size())
+                    hits.push_back(ParticleCollisionHit{static_cast<uint32_t>(start + r.particleIndex), r.position,
+                                                        r.direction, r.normal, r.impactCentre, r.colliderID,
+                                                        r.rigidbodyID});
             for (const ParticleForce2D& f : results.forces)
             {
                 if (f.body == nullptr)
@@ -609,5 +615,162 @@ void CollisionModule::FindCachedCollisions(dynamic_array<ParticleCollisionHit>& 
             hit.velocity = end - start;
             hits.push_back(hit);
         }
+    }
+}
+
+// ---- Triggers --------------------------------------------------------------------------
+
+void TriggerModule::PrepareUpdate(ParticleSystemUpdateContext& context) const
+{
+    static const TypeRecord* s_Collider = FindTypeByName("Collider");
+    static const TypeRecord* s_Collider2D = FindTypeByName("Collider2D");
+    context.triggerShapeCount3D = context.triggerShapeCount2D = 0;
+    for (InstanceID id : collisionShapes)
+    {
+        const Dorod::Component* shape = ObjectCast<Dorod::Component>(FindObjectInRegistry(id));
+        const GameObject* go = shape != nullptr ? shape->GetGameObjectPtr() : nullptr;
+        if (go == nullptr)
+            continue;
+        for (int c = 0; c < go->GetComponentCount(); ++c)
+        {
+            Dorod::Component* component = go->GetComponentAtIndex(c);
+            const TypeRecord* t = component != nullptr ? component->GetType() : nullptr;
+            if (t == nullptr)
+                continue;
+            if (s_Collider != nullptr && t->IsDerivedFrom(s_Collider))
+            {
+                context.triggerShapes3D[context.triggerShapeCount3D++] = component;
+                break;
+            }
+            if (s_Collider2D != nullptr && t->IsDerivedFrom(s_Collider2D))
+            {
+                context.triggerShapes2D[context.triggerShapeCount2D++] = component;
+                break;
+            }
+        }
+    }
+}
+
+void TriggerModule::Update(ParticleSystemUpdateContext& context, ParticleSystemParticles& ps, size_t first,
+                           float dt) const
+{
+    ps.triggerLists[kTriggerInside].clear();
+    ps.triggerLists[kTriggerOutside].clear();
+    const size_t n = ps.count();
+    if (first >= n || context.system == nullptr)
+        return;
+    if (inside == 0 && outside == 0 && enter == 0 && exit == 0)
+        return;
+    const bool keepBits = enter == 2 || exit == 1 || exit == 2;
+    ps.SetUsesTriggerStateBits(keepBits);
+    if (keepBits && ps.triggerStateBits.size() < n)
+        ps.triggerStateBits.resize(n);
+    const auto was = [&](size_t i) { return keepBits && ps.triggerStateBits.test(i); };
+
+    if (context.triggerShapeCount3D == 0 && context.triggerShapeCount2D == 0)
+    {
+        for (size_t i = 0; i < n; ++i)
+        {
+            if (!was(i))
+                continue;
+            if (exit == 2)
+                ps.triggerLists[kTriggerExit].push_back(static_cast<int32_t>(i));
+            else if (exit == 1)
+                ps.agePercent[i] = 100.0f;
+        }
+        if (keepBits)
+            for (size_t i = 0; i < n; ++i)
+                ps.triggerStateBits.set(i, false);
+        return;
+    }
+
+    const ParticleSystem& system = *context.system;
+    const bool worldSpace = system.GetMainSettings().moveWithTransform == kSimulationSpaceWorld;
+    const Matrix4x4f& localToWorld = system.GetState().simulationLocalToWorld;
+    const size_t tested = n - first;
+    const size_t blockCount = (tested + 3) / 4;
+    std::vector<ParticleTriggerBlock4> blocks(blockCount);
+    for (size_t b = 0; b < blockCount; ++b)
+        for (int k = 0; k < 4; ++k)
+        {
+            const size_t lane = b * 4 + static_cast<size_t>(k);
+            // Spare lanes copy the group's first lane with the index n.
+            const size_t i = first + (lane < tested ? lane : b * 4);
+            const Vector3f position = Position(ps, i);
+            Vector3f from = position - TotalVelocity(ps, i) * dt, to = position;
+            if (!worldSpace)
+            {
+                from = localToWorld.MultiplyPoint3(from);
+                to = localToWorld.MultiplyPoint3(to);
+            }
+            ParticleBlock4& block = blocks[b].particles;
+            block.index[k] = static_cast<uint32_t>(lane < tested ? lane : tested);
+            block.oldX[k] = from.x, block.oldY[k] = from.y, block.oldZ[k] = from.z;
+            block.newX[k] = to.x, block.newY[k] = to.y, block.newZ[k] = to.z;
+            block.radius[k] = CollisionSize(ps, i) * radiusScale * 0.5f;
+            blocks[b].result[k] = 0;
+        }
+    if (context.triggerShapeCount3D > 0)
+        if (IRaycast* raycast = GetRaycastInterface())
+        {
+            Collider* colliders[TriggerModule::kMaxNumShapes];
+            for (int32_t c = 0; c < context.triggerShapeCount3D; ++c)
+                colliders[c] = static_cast<Collider*>(context.triggerShapes3D[c]);
+            raycast->TestParticlesAgainstColliders(blocks.data(), tested, colliders,
+                                                   static_cast<size_t>(context.triggerShapeCount3D));
+        }
+    if (context.triggerShapeCount2D > 0)
+        if (IPhysics2D* physics = GetPhysicsManager2D())
+        {
+            std::vector<ParticleTriggerBlock2D> blocks2D(blockCount);
+            for (size_t b = 0; b < blockCount; ++b)
+                for (int k = 0; k < 4; ++k)
+                {
+                    const ParticleBlock4& block = blocks[b].particles;
+                    blocks2D[b].x0[k] = block.oldX[k], blocks2D[b].y0[k] = block.oldY[k];
+                    blocks2D[b].x1[k] = block.newX[k], blocks2D[b].y1[k] = block.newY[k];
+                    blocks2D[b].inside[k] = false;
+                }
+            std::vector<Collider2D*> colliders;
+            for (int32_t c = 0; c < context.triggerShapeCount2D; ++c)
+                colliders.push_back(static_cast<Collider2D*>(context.triggerShapes2D[c]));
+            physics->FindParticleTriggers(blocks2D.data(), blockCount, colliders);
+            for (size_t b = 0; b < blockCount; ++b)
+                for (int k = 0; k < 4; ++k)
+                    if (blocks2D[b].inside[k])
+                        blocks[b].result[k] |= 1u;
+        }
+
+    const auto isInside = [&](size_t i) { return (blocks[(i - first) / 4].result[(i - first) % 4] & 1u) != 0; };
+    for (size_t i = first; i < n; ++i)
+    {
+        const bool in = isInside(i);
+        const int32_t index = static_cast<int32_t>(i);
+        if (in && inside == 2)
+            ps.triggerLists[kTriggerInside].push_back(index);
+        if (!in && outside == 2)
+            ps.triggerLists[kTriggerOutside].push_back(index);
+    }
+    for (size_t i = first; i < n; ++i)
+    {
+        const bool in = isInside(i);
+        if (in && enter == 2 && !was(i))
+            ps.triggerLists[kTriggerEnter].push_back(static_cast<int32_t>(i));
+    }
+    for (size_t i = first; i < n; ++i)
+    {
+        const bool in = isInside(i);
+        if (!in && exit == 2 && was(i))
+            ps.triggerLists[kTriggerExit].push_back(static_cast<int32_t>(i));
+    }
+    for (size_t i = first; i < n; ++i)
+    {
+        const bool in = isInside(i);
+        if (!in && exit == 1 && was(i))
+            ps.agePercent[i] = 100.0f;
+        if (keepBits)
+            ps.triggerStateBits.set(i, in);
+        if ((in && (inside == 1 || enter == 1)) || (!in && outside == 1))
+            ps.agePercent[i] = 100.0f;
     }
 }

@@ -235,6 +235,21 @@ public:
     }
     void CheckConsistency() { radiusScale = AtLeastOrDefault(radiusScale, 0.01f, 1.0f); }
 
+    // The lists of the particle buffer this module writes.
+    enum TriggerList
+    {
+        kTriggerInside = 0,
+        kTriggerOutside = 1,
+        kTriggerEnter = 2,
+        kTriggerExit = 3,
+    };
+    // Main thread, before an update: the first 3D or 2D collider of each
+    // referenced object's game object, into the context.
+    void PrepareUpdate(ParticleSystemUpdateContext& context) const;
+    // After a simulation step, in the update job: tests particles [first,
+    // count) against the shapes and runs the actions.
+    void Update(ParticleSystemUpdateContext& context, ParticleSystemParticles& particles, size_t first, float dt) const;
+
     static const char* GetTypeString() { return "TriggerModule"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)

@@ -15,12 +15,16 @@
 #include "Runtime/Transform/Transform.h"
 
 #include "Modules/Physics/IRaycast.h"
+#include "Modules/Physics2D/BoxCollider2D.h"
+#include "Modules/Physics2D/Rigidbody2D.h"
+#include "Modules/Physics2D/Testing/Physics2DWorldTest.h"
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/ParticleSystem/ParticleCollisionCache.h"
 #include "Runtime/Utilities/Math/Quaternionf.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <random>
@@ -572,6 +576,8 @@ public:
     std::vector<Sphere> spheres;
     std::vector<uint32_t> queried;
     std::vector<Vector3f> ends;
+    // Which particle a lane holds, from where its segment starts.
+    uint32_t (*identify)(float startX) = nullptr;
 
     void CollideParticles(float, const ParticleBlock4* blocks, size_t particleCount,
                           const ParticleCollisionSettings& settings, std::vector<ParticleCollisionRecord>& collisions,
@@ -581,7 +587,7 @@ public:
         {
             const ParticleBlock4& b = blocks[lane / 4];
             const int k = static_cast<int>(lane % 4);
-            queried.push_back(b.index[k]);
+            queried.push_back(identify != nullptr ? identify(b.oldX[k]) : b.index[k]);
             const double s[3] = {b.oldX[k], b.oldY[k], b.oldZ[k]};
             const double d[3] = {double(b.newX[k]) - s[0], double(b.newY[k]) - s[1], double(b.newZ[k]) - s[2]};
             ends.push_back(Vector3f(b.newX[k], b.newY[k], b.newZ[k]));
@@ -688,9 +694,16 @@ TEST_F(WorldCollisionTest, HighQueriesEveryParticleAndBouncesOffTheSphere)
 TEST_F(WorldCollisionTest, MediumQueriesItsWindowAndCarriesTheRestOfTheBudget)
 {
     ParticleSystem& system = MakeWorldCollider(kCollisionQualityMedium);
+    // Particle i starts its step at x = 5i + 4.98; the seventeenth falls
+    // onto the sphere at (90, 0, 0).
     std::vector<std::array<float, 7>> rows;
     for (int i = 0; i < 20; ++i)
         rows.push_back({5.0f * i + 5.0f, 0, 0, 1, 0, 0, 0.2f});
+    rows[17] = {90.0f + 4.98f - 4.98f, 1.05f, 0, 0, -10, 0, 0.2f};
+    m_World.spheres.push_back(SphereWorld::Sphere{Vector3f(90, 0, 0), 1.0f, 601, 601, false});
+    m_World.identify = [](float x) {
+        return static_cast<uint32_t>(std::lround(std::fabs(x - 90.0f) < 0.5f ? 17.0f : (x - 4.98f) / 5.0f));
+    };
     SetParticles(system.GetParticles(), rows);
     ParticleSystemUpdateContext context;
     const auto window = [&](uint64_t budget) {
@@ -711,6 +724,7 @@ TEST_F(WorldCollisionTest, MediumQueriesItsWindowAndCarriesTheRestOfTheBudget)
     // of the frame, which starts over at the first particle.
     EXPECT_EQ(window(8), range(16, 20));
     EXPECT_EQ(system.GetState().raycastBudget, 4u);
+    EXPECT_NEAR(system.GetParticles().velocity[1][17], 10.0f, 1e-4f);
     EXPECT_EQ(window(system.GetState().raycastBudget), range(0, 4));
     // The cached segments have the cache's fixed length, 4 × voxelSize.
     ASSERT_FALSE(m_World.ends.empty());
@@ -738,5 +752,137 @@ TEST_F(WorldCollisionTest, CachedHitsCountOnlyWhereThisFramesMoveCrossesThem)
     EXPECT_NEAR(ps.position[1][0], 1.15f, 1e-4f);
     EXPECT_NEAR(ps.velocity[1][1], -10.0f, 1e-4f);
     EXPECT_FLOAT_EQ(ps.position[1][1], 1.6f);
+}
+// ---- The 2D world and triggers ----------------------------------------------------------
+
+class Particles2DTest : public Physics2DWorldTestOn<CollisionResponseTest>
+{
+protected:
+    static void SetUpTestSuite() { StartPhysics2DWorld(); }
+    // Another suite may have left a stand-in in the 2D slot.
+    void SetUp() override
+    {
+        Physics2DWorldTestOn<CollisionResponseTest>::SetUp();
+        m_SavedPhysics = GetPhysicsManager2D();
+        SetPhysicsManager2D(m_Manager);
+    }
+    void TearDown() override
+    {
+        SetPhysicsManager2D(m_SavedPhysics);
+        Physics2DWorldTestOn<CollisionResponseTest>::TearDown();
+    }
+    IPhysics2D* m_SavedPhysics = nullptr;
+    BoxCollider2D& Box(const Vector3f& position, const Vector2f& size, int32_t bodyType = -1)
+    {
+        GameObject& go = CreateGameObject("box", "Transform", nullptr);
+        go.QueryComponent<Transform>()->SetPosition(position);
+        m_Objects.push_back(go.GetInstanceID());
+        if (bodyType >= 0)
+        {
+            AddComponents(&go, "Rigidbody2D", nullptr);
+            go.QueryComponent<Rigidbody2D>()->SetBodyType(bodyType);
+        }
+        AddComponents(&go, "BoxCollider2D", nullptr);
+        BoxCollider2D& box = *go.QueryComponent<BoxCollider2D>();
+        box.SetSize(size);
+        return box;
+    }
+};
+
+TEST_F(Particles2DTest, ParticlesBounceOffTheWorldAndPushOnlyDynamicBodies)
+{
+    // Three walls whose faces stand at x = 1: static, dynamic, kinematic;
+    // a particle of radius 0.1 runs into each at 10 per second.
+    BoxCollider2D& wall = Box(Vector3f(1.5f, 0, 0), Vector2f(1, 4));
+    BoxCollider2D& pushed = Box(Vector3f(1.5f, 10, 0), Vector2f(1, 4), Rigidbody2D::kDynamic);
+    Box(Vector3f(1.5f, 20, 0), Vector2f(1, 4), Rigidbody2D::kKinematic);
+    ParticleSystem& system = MakeCollider(1.0f, 0.0f, 0.0f);
+    system.GetMainSettings().moveWithTransform = kSimulationSpaceWorld;
+    CollisionModule& c = system.GetModules().collision;
+    c.type = kCollisionWorld;
+    c.collisionMode = 1;
+    c.colliderForce = 2.0f;
+    c.collisionMessages = true;
+    SetParticles(system.GetParticles(),
+                 {{0.95f, 0, 0, 10, 0, 0, 0.2f}, {0.95f, 10, 0, 10, 0, 0, 0.2f}, {0.95f, 20, 0, 10, 0, 0, 0.2f},
+                  {-5, 5, 0, 10, 0, 0, 0.2f}});
+    ParticleSystemUpdateContext context;
+    Collide(system, 0.02f, context);
+    const ParticleSystemParticles& ps = system.GetParticles();
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_LT(ps.velocity[0][i], -9.9f) << i;
+        EXPECT_LT(ps.position[0][i], 0.95f) << i;
+    }
+    EXPECT_FLOAT_EQ(ps.velocity[0][3], 10.0f);
+    ASSERT_EQ(ps.collisionEvents.size(), 3u);
+    // Sorted by message target: the bodies, or the wall's own collider.
+    std::vector<int32_t> targets;
+    for (const ParticleCollisionEvent& event : ps.collisionEvents)
+        targets.push_back(event.messageTargetInstanceID);
+    EXPECT_TRUE(std::is_sorted(targets.begin(), targets.end()));
+    EXPECT_NE(std::find(targets.begin(), targets.end(), wall.GetInstanceID()), targets.end());
+    const dynamic_array<ParticleColliderForce>& forces = system.GetState().physicsQueries;
+    ASSERT_EQ(forces.size(), 1u);
+    EXPECT_EQ(forces[0].rigidbody, pushed.GetAttachedRigidbody(false)->GetInstanceID());
+    EXPECT_NEAR(forces[0].force.x, 2.0f, 1e-4f);
+    EXPECT_NEAR(forces[0].force.y, 0.0f, 1e-4f);
+}
+
+TEST_F(Particles2DTest, TriggersKillListAndRememberWhoWasInside)
+{
+    // A trigger box over x in [-1, 1]; particles at x = -3, 0, 3 and 0.5.
+    BoxCollider2D& zone = Box(Vector3f(0, 0, 0), Vector2f(2, 2));
+    zone.SetIsTrigger(true);
+    const auto make = [&](int32_t insideAction, int32_t enterAction, int32_t exitAction, bool withShape) -> ParticleSystem& {
+        ParticleSystem& system = MakeSystem();
+        system.GetMainSettings().moveWithTransform = kSimulationSpaceWorld;
+        TriggerModule& t = system.GetModules().trigger;
+        t.enabled = true;
+        t.inside = insideAction;
+        t.enter = enterAction;
+        t.exit = exitAction;
+        if (withShape)
+            t.collisionShapes[2] = zone.GetInstanceID();
+        SetParticles(system.GetParticles(),
+                     {{-3, 0, 0, 0, 0, 0, 0.2f}, {0, 0, 0, 0, 0, 0, 0.2f}, {3, 0, 0, 0, 0, 0, 0.2f}, {0.5f, 0, 0, 0, 0, 0, 0.2f}});
+        return system;
+    };
+    const auto pass = [](ParticleSystem& system, size_t first) {
+        ParticleSystemUpdateContext context;
+        context.system = &system;
+        system.GetModules().trigger.PrepareUpdate(context);
+        system.GetModules().trigger.Update(context, system.GetParticles(), first, 0.02f);
+    };
+    using List = dynamic_array<int32_t>;
+    const auto items = [](const List& l) { return std::vector<int32_t>(l.begin(), l.end()); };
+
+    // A new module kills what overlaps; particles before the first index
+    // are left alone.
+    ParticleSystem& killer = make(1, 0, 0, true);
+    pass(killer, 2);
+    const ParticleSystemParticles& k = killer.GetParticles();
+    EXPECT_EQ(std::vector<float>(k.agePercent.begin(), k.agePercent.end()), (std::vector<float>{0, 0, 0, 100}));
+
+    // enter Callback: listed at the first overlapping test only.
+    ParticleSystem& enter = make(0, 2, 0, true);
+    pass(enter, 0);
+    EXPECT_EQ(items(enter.GetParticles().triggerLists[TriggerModule::kTriggerEnter]), (std::vector<int32_t>{1, 3}));
+    enter.GetParticles().triggerLists[TriggerModule::kTriggerEnter].clear();
+    pass(enter, 0);
+    EXPECT_TRUE(enter.GetParticles().triggerLists[TriggerModule::kTriggerEnter].empty());
+
+    // exit Callback with the shape gone: the particles inside before are
+    // listed once, and nothing else happens.
+    ParticleSystem& exit = make(0, 0, 2, true);
+    pass(exit, 0);
+    exit.GetModules().trigger.collisionShapes[2] = kInstanceIDNone;
+    exit.GetModules().trigger.inside = 1;
+    pass(exit, 0);
+    const ParticleSystemParticles& e = exit.GetParticles();
+    EXPECT_EQ(items(e.triggerLists[TriggerModule::kTriggerExit]), (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(std::vector<float>(e.agePercent.begin(), e.agePercent.end()), (std::vector<float>{0, 0, 0, 0}));
+    pass(exit, 0);
+    EXPECT_EQ(e.triggerLists[TriggerModule::kTriggerExit].size(), 2u);
 }
 } // namespace
