@@ -18,7 +18,10 @@
 #include "Modules/Physics2D/BoxCollider2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
 #include "Modules/Physics2D/Testing/Physics2DWorldTest.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
+#include "Runtime/ParticleSystem/ParticleSystemMessages.h"
 #include "Runtime/ParticleSystem/ParticleCollisionCache.h"
 #include "Runtime/Utilities/Math/Quaternionf.h"
 
@@ -884,5 +887,86 @@ TEST_F(Particles2DTest, TriggersKillListAndRememberWhoWasInside)
     EXPECT_EQ(std::vector<float>(e.agePercent.begin(), e.agePercent.end()), (std::vector<float>{0, 0, 0, 0}));
     pass(exit, 0);
     EXPECT_EQ(e.triggerLists[TriggerModule::kTriggerExit].size(), 2u);
+}
+// ---- Messages -------------------------------------------------------------------------
+
+struct Delivery
+{
+    const GameObject* receiver;
+    const GameObject* argument;
+    int message;
+};
+std::vector<Delivery> g_Deliveries;
+bool g_Recording = false;
+
+void RecordDelivery(Object* receiver, int messageID, MessageData* data)
+{
+    if (!g_Recording)
+        return;
+    const auto* component = static_cast<const Dorod::Component*>(receiver);
+    g_Deliveries.push_back(Delivery{component->GetGameObjectPtr(),
+                                    data != nullptr ? data->GetData<GameObject*>() : nullptr, messageID});
+}
+
+TEST_F(CollisionResponseTest, OneMessagePairPerTargetAndOneTriggerMessagePerUpdate)
+{
+    // The transforms of this test hear both messages.
+    MessageHandler& handler = GetMessageHandler();
+    handler.SetMessageCallback(TypeOf<Transform>(), kOnParticleCollision, &RecordDelivery, TypeOf<GameObject>());
+    handler.SetMessageCallback(TypeOf<Transform>(), kOnParticleTrigger, &RecordDelivery, nullptr);
+    handler.ResolveCallbacks();
+    g_Deliveries.clear();
+
+    ParticleSystem& system = MakeCollider(1.0f, 0.0f, 0.0f);
+    CollisionModule& c = system.GetModules().collision;
+    c.collisionMessages = true;
+    // A floor and a wall at x = 10; two particles hit the floor, one the wall.
+    Transform& floor = MakePlane(Vector3f(0, 0, 0), Quaternionf::identity);
+    Transform& wall = MakePlane(Vector3f(10, 0, 0), AxisAngleToQuaternion(Vector3f(0, 0, 1), 1.5707963f));
+    c.planes[0] = floor.GetInstanceID();
+    c.planes[1] = wall.GetInstanceID();
+    system.GetModules().trigger.enabled = true;
+    SetParticles(system.GetParticles(),
+                 {{0, 0.2f, 0, 0, -1, 0, 1.0f}, {3, 0.2f, 0, 0, -1, 0, 1.0f}, {10.2f, 5, 0, 1, 0, 0, 1.0f}});
+    ParticleSystemUpdateContext context;
+    Collide(system, 0.02f, context);
+    ASSERT_EQ(system.GetParticles().collisionEvents.size(), 3u);
+    g_Recording = true;
+    system.PostUpdate();
+    g_Recording = false;
+
+    const GameObject* self = system.GetGameObjectPtr();
+    int collisionsToSelf = 0, toFloor = 0, toWall = 0, triggers = 0;
+    std::vector<const GameObject*> argumentsToSelf;
+    for (const Delivery& d : g_Deliveries)
+    {
+        if (d.message == kOnParticleTrigger.messageID)
+        {
+            EXPECT_EQ(d.receiver, self);
+            ++triggers;
+            continue;
+        }
+        if (d.receiver == self)
+        {
+            ++collisionsToSelf;
+            argumentsToSelf.push_back(d.argument);
+        }
+        else
+        {
+            EXPECT_EQ(d.argument, self);
+            toFloor += d.receiver == floor.GetGameObjectPtr() ? 1 : 0;
+            toWall += d.receiver == wall.GetGameObjectPtr() ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(collisionsToSelf, 2);
+    EXPECT_EQ(toFloor, 1);
+    EXPECT_EQ(toWall, 1);
+    EXPECT_EQ(triggers, 1);
+    EXPECT_NE(std::find(argumentsToSelf.begin(), argumentsToSelf.end(), floor.GetGameObjectPtr()), argumentsToSelf.end());
+    EXPECT_NE(std::find(argumentsToSelf.begin(), argumentsToSelf.end(), wall.GetGameObjectPtr()), argumentsToSelf.end());
+
+    handler.SetMessageCallback(TypeOf<Transform>(), kOnParticleCollision, nullptr, nullptr);
+    handler.SetMessageCallback(TypeOf<Transform>(), kOnParticleTrigger, nullptr, nullptr);
+    handler.ResolveCallbacks();
 }
 } // namespace
