@@ -174,7 +174,7 @@ void CollisionModule::Transfer(TransferFunction& transfer)
         transfer.Transfer(multiplyColliderForceByCollisionAngle, "multiplyColliderForceByCollisionAngle");
         transfer.Align();
         for (int i = 0; i < kMaxNumPlanes; ++i)
-            TransferParticleReference<TransformReferenceTag>(planes[i], kPlaneNames[i], transfer);
+            TransferNamedParticleReference<TransformReferenceTag>(planes[i], kPlaneNames[i], transfer);
         transfer.Transfer(m_Dampen, "m_Dampen");
         transfer.Transfer(m_Bounce, "m_Bounce");
         transfer.Transfer(m_EnergyLossOnCollision, "m_EnergyLossOnCollision");
@@ -258,7 +258,7 @@ public:
                                                                "collisionShape3", "collisionShape4", "collisionShape5"};
         TransferEnabled(transfer);
         for (int i = 0; i < kMaxNumShapes; ++i)
-            TransferParticleReference<ComponentReferenceTag>(collisionShapes[i], kShapeNames[i], transfer);
+            TransferNamedParticleReference<ComponentReferenceTag>(collisionShapes[i], kShapeNames[i], transfer);
         if constexpr (!TransferFunction::IsRemapPPtrTransfer())
         {
             transfer.Transfer(inside, "inside");

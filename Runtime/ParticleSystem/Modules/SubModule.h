@@ -37,7 +37,7 @@ struct SubEmitterData
     void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(2);
-        TransferParticleReference<ParticleSystemReferenceTag>(emitter, "emitter", transfer);
+        TransferNamedParticleReference<ParticleSystemReferenceTag>(emitter, "emitter", transfer);
         if constexpr (!TransferFunction::IsRemapPPtrTransfer())
         {
             transfer.Transfer(type, "type");
@@ -71,16 +71,11 @@ public:
     {
         transfer.SetVersion(2);
         TransferEnabled(transfer);
-        if constexpr (kIsJSONTransfer<TransferFunction>)
-            return;
-        else
-        {
-            transfer.Transfer(subEmitters, "subEmitters");
-            transfer.Align();
-            if constexpr (TransferFunction::IsSafeBinaryRead())
-                if (transfer.IsVersionAtMost(1))
-                    UpgradeOldData(transfer);
-        }
+        transfer.Transfer(subEmitters, "subEmitters");
+        transfer.Align();
+        if constexpr (TransferFunction::IsSafeBinaryRead())
+            if (transfer.IsVersionAtMost(1))
+                UpgradeOldData(transfer);
     }
 
     // The valid sub-emitters (their systems exist, their game objects are
