@@ -492,6 +492,38 @@ TEST_F(CollisionResponseTest, ThePositionMirrorsThePenetrationByHand)
     }
 }
 
+TEST(CollisionSettings, StoredValuesOutsideTheirRangesOrNotFiniteAreMended)
+{
+    const float nan = std::nanf("");
+    struct Case
+    {
+        float voxelSize, bounce, dampen, maxKill, radius;
+        float voxelAfter, bounceAfter, dampenAfter, maxKillAfter, radiusAfter;
+    };
+    const Case cases[] = {
+        {0.0f, 3.0f, -1.0f, -5.0f, 0.0f, 1e-4f, 2.0f, 0.0f, 0.0f, 0.01f},
+        {-2.0f, nan, nan, nan, nan, 1e-4f, 1.0f, 0.0f, 10000.0f, 1.0f},
+        {nan, 0.5f, 0.25f, 7.0f, 2.0f, 0.5f, 0.5f, 0.25f, 7.0f, 2.0f},
+        {INFINITY, -INFINITY, INFINITY, INFINITY, INFINITY, 0.5f, 1.0f, 0.0f, 10000.0f, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        CollisionModule m;
+        m.voxelSize = c.voxelSize;
+        m.m_Bounce.scalar = c.bounce;
+        m.m_Dampen.scalar = c.dampen;
+        m.maxKillSpeed = c.maxKill;
+        m.radiusScale = c.radius;
+        m.CheckConsistency();
+        EXPECT_FLOAT_EQ(m.voxelSize, c.voxelAfter) << c.voxelSize;
+        EXPECT_FLOAT_EQ(m.m_Bounce.scalar, c.bounceAfter) << c.bounce;
+        EXPECT_FLOAT_EQ(m.m_Dampen.scalar, c.dampenAfter) << c.dampen;
+        EXPECT_FLOAT_EQ(m.maxKillSpeed, c.maxKillAfter) << c.maxKill;
+        EXPECT_FLOAT_EQ(m.radiusScale, c.radiusAfter) << c.radius;
+        EXPECT_LE(m.minKillSpeed, m.maxKillSpeed);
+    }
+}
+
 TEST(CollisionFactors, ThreeDrawsPerGroupOfFourInTheirOrder)
 {
     // Each curve between 0 and 1 gives back its draw: the factors show which
