@@ -360,6 +360,20 @@ TEST(CollisionPlanes, HitsMatchASphereTestInDouble)
     }
 }
 
+TEST(TriggerBits, FollowTheParticleThatTakesADeadOnesPlace)
+{
+    ParticleSystemParticles ps;
+    SetParticles(ps, {{0, 0, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 0, 0, 1}, {2, 0, 0, 0, 0, 0, 1}, {3, 0, 0, 0, 0, 0, 1}});
+    ps.SetUsesTriggerStateBits(true);
+    ps.triggerStateBits.set(0, false);
+    ps.triggerStateBits.set(3, true);
+    ps.agePercent[0] = 101.0f;
+    KillDeadParticles(ps, 0, false);
+    ASSERT_EQ(ps.count(), 3u);
+    EXPECT_FLOAT_EQ(ps.position[0][0], 3.0f);
+    EXPECT_TRUE(ps.triggerStateBits.test(0));
+}
+
 class CollisionResponseTest : public ReactionModulesTest
 {
 protected:
