@@ -16,6 +16,7 @@
 
 #include "Modules/Physics/IRaycast.h"
 #include "Modules/Physics2D/BoxCollider2D.h"
+#include "Modules/Physics2D/PolygonCollider2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
 #include "Modules/Physics2D/Testing/Physics2DWorldTest.h"
 #include "Runtime/BaseClasses/MessageData.h"
@@ -845,6 +846,13 @@ TEST_F(Particles2DTest, ParticlesBounceOffTheWorldAndPushOnlyDynamicBodies)
     BoxCollider2D& wall = Box(Vector3f(1.5f, 0, 0), Vector2f(1, 4));
     BoxCollider2D& pushed = Box(Vector3f(1.5f, 10, 0), Vector2f(1, 4), Rigidbody2D::kDynamic);
     Box(Vector3f(1.5f, 20, 0), Vector2f(1, 4), Rigidbody2D::kKinematic);
+    // A rock's polygon, a triangle whose left edge stands at x = 1 too.
+    GameObject& rock = CreateGameObject("rock", "Transform", nullptr);
+    rock.QueryComponent<Transform>()->SetPosition(Vector3f(0, 30, 0));
+    m_Objects.push_back(rock.GetInstanceID());
+    AddComponents(&rock, "PolygonCollider2D", nullptr);
+    const Vector2f triangle[3] = {Vector2f(1, -2), Vector2f(3, 0), Vector2f(1, 2)};
+    rock.QueryComponent<PolygonCollider2D>()->SetPoints(triangle, 3);
     ParticleSystem& system = MakeCollider(1.0f, 0.0f, 0.0f);
     system.GetMainSettings().moveWithTransform = kSimulationSpaceWorld;
     CollisionModule& c = system.GetModules().collision;
@@ -854,17 +862,17 @@ TEST_F(Particles2DTest, ParticlesBounceOffTheWorldAndPushOnlyDynamicBodies)
     c.collisionMessages = true;
     SetParticles(system.GetParticles(),
                  {{0.95f, 0, 0, 10, 0, 0, 0.2f}, {0.95f, 10, 0, 10, 0, 0, 0.2f}, {0.95f, 20, 0, 10, 0, 0, 0.2f},
-                  {-5, 5, 0, 10, 0, 0, 0.2f}});
+                  {-5, 5, 0, 10, 0, 0, 0.2f}, {0.95f, 30, 0, 10, 0, 0, 0.2f}});
     ParticleSystemUpdateContext context;
     Collide(system, 0.02f, context);
     const ParticleSystemParticles& ps = system.GetParticles();
-    for (int i = 0; i < 3; ++i)
+    for (int i : {0, 1, 2, 4})
     {
         EXPECT_LT(ps.velocity[0][i], -9.9f) << i;
         EXPECT_LT(ps.position[0][i], 0.95f) << i;
     }
     EXPECT_FLOAT_EQ(ps.velocity[0][3], 10.0f);
-    ASSERT_EQ(ps.collisionEvents.size(), 3u);
+    ASSERT_EQ(ps.collisionEvents.size(), 4u);
     // Sorted by message target: the bodies, or the wall's own collider.
     std::vector<int32_t> targets;
     for (const ParticleCollisionEvent& event : ps.collisionEvents)
@@ -1014,5 +1022,31 @@ TEST_F(CollisionResponseTest, OneMessagePairPerTargetAndOneTriggerMessagePerUpda
     handler.SetMessageCallback(TypeOf<Transform>(), kOnParticleCollision, nullptr, nullptr);
     handler.SetMessageCallback(TypeOf<Transform>(), kOnParticleTrigger, nullptr, nullptr);
     handler.ResolveCallbacks();
+}
+TEST_F(WorldCollisionTest, ALocalSystemQueriesInWorldSpaceAndAnswersInItsOwn)
+{
+    // The system's frame turned 90° about z and raised by 2: local +x is
+    // world +y. A particle at local (-0.95, 0, 0) is at world (0, 1.05, 0),
+    // falling onto the unit sphere.
+    GameObject& root = CreateGameObject("root", "Transform", nullptr);
+    m_Objects.push_back(&root);
+    root.QueryComponent<Transform>()->SetPositionAndRotation(Vector3f(0, 2, 0),
+                                                            AxisAngleToQuaternion(Vector3f(0, 0, 1), 1.5707963f));
+    ParticleSystem& system = MakeWorldCollider(kCollisionQualityHigh);
+    system.GetMainSettings().moveWithTransform = kSimulationSpaceLocal;
+    system.GetGameObject().QueryComponent<Transform>()->SetParentLink(root.QueryComponent<Transform>());
+    system.GetGameObject().QueryComponent<Transform>()->SetLocalPosition(Vector3f(0, 0, 0));
+    system.UpdateTransformState(*system.GetGameObject().QueryComponent<Transform>(), false);
+    SetParticles(system.GetParticles(), {{-0.95f, 0, 0, -10, 0, 0, 0.2f}});
+    ParticleSystemUpdateContext context;
+    Pass(system, 0, context);
+    const ParticleSystemParticles& ps = system.GetParticles();
+    // Bounced along the local x axis: the world's up.
+    EXPECT_NEAR(ps.velocity[0][0], 10.0f, 1e-3f);
+    EXPECT_NEAR(ps.velocity[1][0], 0.0f, 1e-3f);
+    EXPECT_NEAR(ps.position[0][0], -0.85f, 1e-3f);
+    ASSERT_EQ(ps.collisionEvents.size(), 1u);
+    EXPECT_NEAR(ps.collisionEvents[0].intersection.y, 1.1f, 1e-3f);
+    EXPECT_NEAR(ps.collisionEvents[0].normal.y, 1.0f, 1e-3f);
 }
 } // namespace
