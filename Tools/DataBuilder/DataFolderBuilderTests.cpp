@@ -2560,6 +2560,47 @@ TEST_F(DataFolderBuilderTest, ParticleShapesTakeTheirMeshAndMeshRendererByName)
     EXPECT_EQ(mesh->GetVertexCount(), 3u);
 }
 
+TEST_F(DataFolderBuilderTest, ParticleSystemsNameTheirSubEmittersPlanesAndTriggerShapesByObject)
+{
+    const char* const text = R"({"scenes": [{"path": "Assets/Scenes/A.dorod", "objects": [
+            {"name": "floor", "components": []},
+            {"name": "ship", "components": ["BoxCollider2D"]},
+            {"name": "embers", "components": ["ParticleSystem"]},
+            {"name": "sparks", "components": [{"class": "ParticleSystem", "fields": {
+                "SubModule": {"enabled": true, "subEmitters": [{"emitter": "embers", "type": 2, "properties": 1}]},
+                "CollisionModule": {"enabled": true, "plane1": "floor", "collidesWith": {"m_Bits": 256}},
+                "TriggerModule": {"enabled": true, "collisionShape0": "ship", "exit": 2}}}]}]}]})";
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(text, "test.json", d, error)) << error;
+    GameDescription bad = d;
+    bad.scenes[0].objects[3].componentFields[0].fieldsJSON =
+        R"({"SubModule": {"subEmitters": [{"emitter": "floor", "type": 2, "properties": 0}]}})";
+    EXPECT_FALSE(BuildDataFolder(bad, m_Folder + "_bad", error));
+    EXPECT_NE(error.find("the object 'floor' has no ParticleSystem"), std::string::npos) << error;
+    RemoveTestPaths({m_Folder + "_bad"});
+    ASSERT_TRUE(BuildDataFolder(d, m_Folder, error)) << error;
+    CreatePersistentManager();
+    m_Manager = GetPersistentManager();
+    m_Manager->SetPathRemap("resources/dorod_builtin_extra", Path("Resources/dorod_builtin_extra").c_str());
+    m_Manager->SetPathRemap("sharedassets0.assets", Path("sharedassets0.assets").c_str());
+    std::map<std::string, GameObject*> loaded = LoadScene("level0");
+    ASSERT_EQ(loaded.count("sparks"), 1u);
+    const ParticleSystemModules& m = loaded["sparks"]->QueryComponent<ParticleSystem>()->GetModules();
+    ASSERT_EQ(m.sub.subEmitters.size(), 1u);
+    EXPECT_EQ(m.sub.subEmitters[0].emitter, loaded["embers"]->QueryComponent<ParticleSystem>()->GetInstanceID());
+    EXPECT_EQ(m.sub.subEmitters[0].type, kSubEmitterDeath);
+    EXPECT_EQ(m.sub.subEmitters[0].properties, kSubEmitterInheritColor);
+    EXPECT_EQ(m.collision.planes[1], loaded["floor"]->QueryComponent<Transform>()->GetInstanceID());
+    EXPECT_EQ(m.collision.planes[0], kInstanceIDNone);
+    EXPECT_EQ(m.collision.collidesWith, 256u);
+    // A shape names its object through one of its components.
+    const Object* shape = FindObjectInRegistry(m.trigger.collisionShapes[0]);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(static_cast<const Dorod::Component*>(shape)->GetGameObjectPtr(), loaded["ship"]);
+    EXPECT_EQ(m.trigger.exit, 2);
+}
+
 TEST_F(DataFolderBuilderTest, MeshFiltersHandTheirMeshToTheMeshRendererOnLoad)
 {
     const char* const text = R"({"materials": [{"name": "Stone", "shader": "Sprites/Default"}],
