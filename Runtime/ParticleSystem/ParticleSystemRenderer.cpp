@@ -2,6 +2,8 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Camera/BaseRendererNode.h"
@@ -13,10 +15,13 @@
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/GraphicsMessages.h"
 #include "Runtime/Graphics/MeshSharedData.h"
+#include "Runtime/Graphics/SpriteGeometry.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemGeometry.h"
+#include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -192,10 +197,14 @@ int BuildParticleMeshRanges(const ParticleSystemRendererDrawData& data, DynamicV
 
 ParticleSystemRenderer::ParticleSystemRenderer(MemLabel label, ObjectCreationMode mode)
     : Super(kRendererParticleSystem, label, mode)
+    , m_StripIndices{dynamic_array<uint16_t>(label), dynamic_array<uint16_t>(label), dynamic_array<uint16_t>(label),
+                     dynamic_array<uint16_t>(label)}
 {
     // No shadows, no light or reflection probes.
     m_Flags &= ~(kRendererCastShadowsMask | kRendererReceiveShadows | kRendererReflectionProbeUsageMask |
                  kRendererLightProbeUsageMask);
+    for (MeshObjectUserNode& user : m_MeshUsers)
+        user.SetUser(this);
 }
 
 void ParticleSystemRenderer::Reset()
@@ -236,8 +245,12 @@ void ParticleSystemRenderer::CheckConsistency()
 {
     Super::CheckConsistency();
     ParticleRendererSettings& s = m_Settings;
-    s.minParticleSize = s.minParticleSize > 0.0f ? s.minParticleSize : 0.0f;
-    if (!(s.maxParticleSize >= s.minParticleSize))
+    // Not-a-number passes a clamp unchanged: values that are not finite take
+    // their defaults first.
+    s.minParticleSize = s.minParticleSize > 0.0f && std::isfinite(s.minParticleSize) ? s.minParticleSize : 0.0f;
+    if (!std::isfinite(s.maxParticleSize))
+        s.maxParticleSize = 0.5f;
+    if (s.maxParticleSize < s.minParticleSize)
         s.maxParticleSize = s.minParticleSize;
     s.normalDirection = std::isfinite(s.normalDirection) ? std::clamp(s.normalDirection, 0.0f, 1.0f) : 1.0f;
     ClampEnumerations();
@@ -249,6 +262,112 @@ void ParticleSystemRenderer::AwakeAfterLoad(int awakeMode)
     if (GetMaterialCount() <= 1)
         SetMaterialCount(2);
     ClampEnumerations();
+    UpdateCachedMeshes();
+    UpdateMaskInteractionProperty();
+}
+
+void ParticleSystemRenderer::CleanupBeforeDestroy()
+{
+    ReleaseMeshCache();
+    Super::CleanupBeforeDestroy();
+}
+
+void ParticleSystemRenderer::SetMesh(int slot, InstanceID mesh)
+{
+    if (slot < 0 || slot >= 4)
+        return;
+    m_Meshes[slot] = mesh;
+    UpdateCachedMeshes();
+}
+
+void ParticleSystemRenderer::SetMaskInteraction(int32_t value)
+{
+    m_MaskInteraction = value;
+    UpdateMaskInteractionProperty();
+}
+
+void ParticleSystemRenderer::UpdateMaskInteractionProperty()
+{
+    static const FastPropertyName s_MaskInteractionEnabled = [] {
+        FastPropertyName name;
+        name.Init("_MaskInteractionEnabled");
+        return name;
+    }();
+    ShaderPropertySheet* sheet = GetWritablePropertySheet();
+    if (sheet == nullptr)
+        return;
+    sheet->SetFloat(s_MaskInteractionEnabled.index, 0, m_MaskInteraction != 0 ? 1.0f : 0.0f);
+    sheet->ComputeHash();
+}
+
+// ---- Mesh cache -------------------------------------------------------------------------
+
+void ParticleSystemRenderer::ReleaseMeshCache()
+{
+    // Geometry jobs of this frame may still read the converted strips.
+    bool strips = false;
+    for (const dynamic_array<uint16_t>& list : m_StripIndices)
+        strips = strips || !list.empty();
+    if (strips)
+        GetParticleSystemManager().WaitForGeometry();
+    for (int k = 0; k < 4; ++k)
+    {
+        m_MeshUsers[k].Unlink();
+        m_CachedMeshes[k] = nullptr;
+        m_StripIndices[k].clear_dealloc();
+    }
+    m_LargestMeshExtent = 0.0f;
+}
+
+void ParticleSystemRenderer::UpdateCachedMeshes()
+{
+    ReleaseMeshCache();
+    int next = 0;
+    for (int slot = 0; slot < 4; ++slot)
+    {
+        Mesh* mesh = PPtr<Mesh>(m_Meshes[slot]).Get();
+        if (mesh == nullptr || mesh->GetSubMeshCount() != 1)
+            continue;
+        const int k = next++;
+        m_CachedMeshes[k] = mesh;
+        const SubMesh& sub = mesh->GetSubMesh(0);
+        if (sub.topology == kPrimitiveTriangleStrip)
+        {
+            // The strip's windows of three different indices, the odd ones
+            // with their first two swapped; a strip reaching past the index
+            // buffer gives no triangles.
+            const size_t first = sub.firstIndexByte / 2;
+            const uint16_t* strip = mesh->GetIndexData();
+            if ((sub.firstIndexByte & 1u) == 0 && first + sub.indexCount <= mesh->GetIndexCount() && strip != nullptr)
+            {
+                const int count = int(sub.indexCount);
+                dynamic_array<uint16_t>& list = m_StripIndices[k];
+                list.resize_uninitialized(size_t(CountStripTriangles(strip + first, count)) * 3);
+                StripToTriangles(strip + first, count, list.data());
+            }
+        }
+        bool listed = false;
+        for (int j = 0; j < k; ++j)
+            listed = listed || m_CachedMeshes[j] == mesh;
+        if (!listed)
+            mesh->AddObjectUser(m_MeshUsers[k]);
+        m_LargestMeshExtent = std::max(m_LargestMeshExtent, Magnitude(mesh->GetBounds().m_Extent));
+    }
+}
+
+void ParticleSystemRenderer::OnMeshDeleted(Mesh* mesh)
+{
+    if (mesh == nullptr)
+        return;
+    for (int k = 0; k < 4; ++k)
+        if (m_CachedMeshes[k] == mesh)
+        {
+            if (!m_StripIndices[k].empty())
+                GetParticleSystemManager().WaitForGeometry();
+            m_CachedMeshes[k] = nullptr;
+            m_MeshUsers[k].Unlink();
+            m_StripIndices[k].clear_dealloc();
+        }
 }
 
 void ParticleSystemRenderer::SetRenderMode(uint16_t mode)
@@ -340,6 +459,17 @@ bool ParticleMeshIndices(const SharedMeshData& data, const uint16_t*& indices, u
     count = range.indexCount;
     return true;
 }
+
+// A strip mesh's converted triangle list inside the mesh's CPU vertices.
+bool ParticleStripIndicesUsable(const SharedMeshData& data, const dynamic_array<uint16_t>& list)
+{
+    if (!data.KeepsCPUVertices() || !data.vertices.HasChannel(kShaderChannelVertex))
+        return false;
+    for (uint16_t index : list)
+        if (index >= data.vertices.vertexCount)
+            return false;
+    return true;
+}
 } // namespace
 
 ParticleMeshBatchTotals ParticleSystemRenderer::PrepareMeshBatches(ParticleGeometryJobData& record)
@@ -347,13 +477,21 @@ ParticleMeshBatchTotals ParticleSystemRenderer::PrepareMeshBatches(ParticleGeome
     record.meshCount = 0;
     for (int m = 0; m < int(kMaxParticleMeshes); ++m)
     {
-        Mesh* mesh = PPtr<Mesh>(m_Meshes[m]).Get();
+        Mesh* mesh = m_CachedMeshes[m];
         if (mesh == nullptr)
             break;
         SharedMeshData* data = mesh->AcquireSharedData();
         const uint16_t* indices = nullptr;
         uint32_t indexCount = 0;
-        if (data == nullptr || !ParticleMeshIndices(*data, indices, indexCount))
+        const dynamic_array<uint16_t>& strip = m_StripIndices[m];
+        const bool usable = data != nullptr && (!strip.empty() ? ParticleStripIndicesUsable(*data, strip)
+                                                                : ParticleMeshIndices(*data, indices, indexCount));
+        if (!strip.empty() && usable)
+        {
+            indices = strip.data();
+            indexCount = uint32_t(strip.size());
+        }
+        if (!usable)
         {
             if (data != nullptr)
                 data->ReleaseThreadSafe();
@@ -508,6 +646,39 @@ struct ParticleStreamListTransfer
     uint8_t* streams;
     static const char* GetTypeString() { return "vector"; }
 };
+
+// The stream list of data older than version 3: bits of a mask, lowest
+// first, each giving one to three streams (45 ends an entry's streams).
+void StreamsFromMask(uint32_t mask, uint8_t* streams)
+{
+    static const uint8_t kBitStreams[14][3] = {{0, 45, 45},  {1, 45, 45},  {2, 45, 45},  {3, 45, 45}, {4, 5, 45},
+                                               {5, 8, 9},    {10, 11, 45}, {14, 12, 45}, {16, 15, 45}, {19, 31, 45},
+                                               {21, 22, 45}, {34, 45, 45}, {38, 45, 45}, {25, 27, 45}};
+    size_t n = 0;
+    for (int bit = 0; bit < 14; ++bit)
+        if ((mask & (1u << bit)) != 0)
+            for (uint8_t stream : kBitStreams[bit])
+                if (stream != kParticleStreamListEnd)
+                    streams[n++] = stream;
+    streams[n] = kParticleStreamListEnd;
+}
+
+template <class TransferFunction>
+void UpgradeStoredSettings(TransferFunction& transfer, ParticleRendererSettings& s)
+{
+    if (transfer.IsVersionAtMost(3) && s.renderMode == kParticleRenderMesh)
+        s.renderAlignment = kParticleAlignLocal;
+    if (transfer.IsVersionAtMost(3) && s.renderMode == kParticleRenderStretched)
+        s.pivot = s.pivot * 0.5f;
+    if (transfer.IsVersionAtMost(2))
+    {
+        int32_t mask = 27;
+        transfer.Transfer(mask, "m_VertexStreamMask");
+        StreamsFromMask(uint32_t(mask), s.vertexStreams);
+        if (transfer.IsVersionAtMost(1) && mask != 27)
+            s.useCustomVertexStreams = true;
+    }
+}
 } // namespace
 
 template <class TransferFunction>
@@ -539,9 +710,10 @@ void ParticleSystemRenderer::Transfer(TransferFunction& transfer)
         transfer.Transfer(s.pivot, "m_Pivot", 0x200000);
         transfer.Transfer(s.useCustomVertexStreams, "m_UseCustomVertexStreams", 0x800000);
         transfer.Align();
+        // Readers start from the current list, which data without the field
+        // keeps.
         dynamic_array<uint8_t> streams(kMemTempAlloc);
-        if constexpr (!TransferFunction::IsReading())
-            streams.assign(s.vertexStreams, s.vertexStreams + StreamListLength(s.vertexStreams));
+        streams.assign(s.vertexStreams, s.vertexStreams + StreamListLength(s.vertexStreams));
         transfer.Transfer(streams, "m_VertexStreams", kAlignBytesFlag);
         transfer.Align();
         if constexpr (TransferFunction::IsReading())
@@ -555,6 +727,8 @@ void ParticleSystemRenderer::Transfer(TransferFunction& transfer)
         TransferParticleReference<MeshReferenceTag>(m_Meshes[1], "m_Mesh1", transfer);
         TransferParticleReference<MeshReferenceTag>(m_Meshes[2], "m_Mesh2", transfer);
         TransferParticleReference<MeshReferenceTag>(m_Meshes[3], "m_Mesh3", transfer);
+        if constexpr (TransferFunction::IsSafeBinaryRead())
+            UpgradeStoredSettings(transfer, s);
         transfer.Transfer(m_MaskInteraction, "m_MaskInteraction");
     }
     if (s.renderMode != modeBefore)
@@ -567,8 +741,18 @@ template void ParticleSystemRenderer::Transfer(JSONObjectReader& transfer);
 
 // ---- Class hooks ------------------------------------------------------------------------
 
+namespace
+{
+void ParticleSystemRendererOnMeshDeleted(Object* receiver, int, MessageData* data)
+{
+    static_cast<ParticleSystemRenderer*>(receiver)->OnMeshDeleted(data != nullptr ? data->GetData<Mesh*>() : nullptr);
+}
+} // namespace
+
 void ParticleSystemRenderer::InitializeClass()
 {
+    GetMessageHandler().SetMessageCallback(TypeOf<ParticleSystemRenderer>(), kOnDidModifyMeshDelete,
+                                           &ParticleSystemRendererOnMeshDeleted, TypeOf<Mesh>());
     RegisterRenderNodeCallbacks(kRendererParticleSystem, &PrepareParticleSystemRenderNodes,
                                 &PrepareParticleSystemRenderNodesInJob, nullptr, nullptr);
     GetRendererUpdateManager().RegisterDispatchUpdate(kRendererParticleSystem,

@@ -19,6 +19,7 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererUpdateManager.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/Graphics/Mesh.h"
 #include "Runtime/ParticleSystem/ParticleVertexStreams.h"
 #include "Runtime/Utilities/Math/Vector3f.h"
 
@@ -27,6 +28,7 @@
 class GfxDevice;
 class ParticleSystem;
 class MeshVertexFormat;
+struct MessageData;
 struct ParticleGeometryJobData;
 struct ParticleMeshBatchTotals;
 struct RenderNodeDrawEntry;
@@ -118,12 +120,17 @@ public:
 
     // ---- Object operations -------------------------------------------------
     void Reset() override;
-    // A minimum size at or below 0 (or NaN) becomes 0, a maximum below the
-    // minimum the minimum, the normal direction is clamped to 0..1. A render
+    // A minimum size at or below 0 becomes 0, a maximum below the minimum the
+    // minimum, the normal direction is clamped to 0..1; a size or normal
+    // direction that is not finite takes its default (0, 0.5, 1). A render
     // mode above 5, sort mode above 3 or alignment above 4 is logged once
     // and read as 0.
     void CheckConsistency() override;
+    // Two material slots at least (slot 1 draws the trails), the mesh cache
+    // and the mask-interaction property.
     void AwakeAfterLoad(int awakeMode) override;
+    // Leaves the user lists of the cached meshes.
+    void CleanupBeforeDestroy() override;
     void RendererBecameVisible() override;
     void RendererBecameInvisible() override;
 
@@ -132,13 +139,32 @@ public:
     // next preparation.
     ParticleRendererSettings& GetWritableSettings() { return m_Settings; }
     uint16_t GetRenderMode() const { return m_Settings.renderMode; }
-    // Mesh slot 0..3 of mesh mode (other slots are ignored).
-    void SetMesh(int slot, InstanceID mesh)
-    {
-        if (slot >= 0 && slot < 4)
-            m_Meshes[slot] = mesh;
-    }
+    // Mesh slot 0..3 of mesh mode (other slots are ignored); the mesh cache
+    // is rebuilt.
+    void SetMesh(int slot, InstanceID mesh);
+    InstanceID GetMeshSlot(int slot) const { return slot >= 0 && slot < 4 ? m_Meshes[slot] : InstanceID(); }
     void SetRenderMode(uint16_t mode);
+    int32_t GetMaskInteraction() const { return m_MaskInteraction; }
+    void SetMaskInteraction(int32_t value);
+
+    // ---- Mesh cache ----------------------------------------------------------
+    // The slots' meshes that have exactly one sub-mesh, in slot order and
+    // packed to the front; strips converted into triangle lists; the
+    // renderer in each cached mesh's user list once; the largest length of
+    // a cached mesh's bounds extents.
+    void UpdateCachedMeshes();
+    // Cache entry 0..3 (null past the cached meshes).
+    Mesh* GetCachedMesh(int entry) const { return entry >= 0 && entry < 4 ? m_CachedMeshes[entry] : nullptr; }
+    // The triangle list converted from entry's strip (empty for meshes
+    // drawn with their own indices).
+    const dynamic_array<uint16_t>& GetCachedStripIndices(int entry) const { return m_StripIndices[entry & 3]; }
+    float GetLargestMeshExtent() const { return m_LargestMeshExtent; }
+    // "OnDidModifyMeshDelete": every entry holding mesh is emptied until the
+    // next awake.
+    void OnMeshDeleted(Mesh* mesh);
+    // "_MaskInteractionEnabled" in the renderer's sheet: 1 with a mask
+    // interaction, else 0.
+    void UpdateMaskInteractionProperty();
 
     // The effective stream list, stride and custom-record size from the
     // settings (billboard modes: the custom list or the default one).
@@ -171,8 +197,14 @@ public:
 private:
     void ClampEnumerations();
 
+    void ReleaseMeshCache();
+
     ParticleRendererSettings m_Settings;
     InstanceID m_Meshes[4] = {};
+    Mesh* m_CachedMeshes[4] = {};
+    MeshObjectUserNode m_MeshUsers[4];
+    dynamic_array<uint16_t> m_StripIndices[4];
+    float m_LargestMeshExtent = 0.0f;
     int32_t m_MaskInteraction = 0;
     bool m_BuiltCustomStreams = false;
     bool m_EnumerationLogged = false;

@@ -17,6 +17,10 @@
 #include "Runtime/ParticleSystem/ParticleSystemGeometry.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/Serialize/MathSerializeTraits.h"
+#include "Runtime/Serialize/Testing/ObjectTransferTestHelpers.h"
 #include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -74,7 +78,13 @@ TEST_F(ParticleSystemRendererTest, ConsistencyClampsSizesNormalsAndEnumerations)
     const struct
     {
         float min, max, normal, min2, max2, normal2;
-    } cases[] = {{-1, -2, 0.5f, 0, 0, 0.5f}, {0.3f, 0.1f, 1.5f, 0.3f, 0.3f, 1}, {NAN, 0.2f, -1, 0, 0.2f, 0}};
+    } cases[] = {{-1, -2, 0.5f, 0, 0, 0.5f},
+                 {0.3f, 0.1f, 1.5f, 0.3f, 0.3f, 1},
+                 {NAN, 0.2f, -1, 0, 0.2f, 0},
+                 // Values that are not finite take their defaults.
+                 {0.1f, NAN, NAN, 0.1f, 0.5f, 1},
+                 {INFINITY, INFINITY, -INFINITY, 0, 0.5f, 1},
+                 {0.7f, NAN, 0.5f, 0.7f, 0.7f, 0.5f}};
     for (const auto& c : cases)
     {
         ParticleRendererSettings& s = renderer.GetWritableSettings();
@@ -130,6 +140,169 @@ TEST_F(ParticleSystemRendererTest, SettingsWriteAndReadBackAndLongStreamListsAre
     t.vertexStreams[kMaxParticleVertexStreams] = kParticleStreamListEnd;
     ReadStreamed(copy, WriteStreamed(renderer));
     EXPECT_EQ(copy.GetSettings().vertexStreams[kMaxParticleVertexStreams], kParticleStreamListEnd);
+}
+
+namespace
+{
+// A renderer as data of an older version stored it: the fields the
+// upgrades read (the others keep their current values).
+struct OldRendererData
+{
+    int version = 3;
+    uint16_t renderMode = 0;
+    int32_t renderAlignment = 0;
+    Vector3f pivot = Vector3f(0, 0, 0);
+    // Written only when 0 or more.
+    int32_t vertexStreamMask = -1;
+
+    static TypeRecord s_Record;
+    const TypeRecord* GetType() const { return &s_Record; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(version);
+        transfer.Transfer(renderMode, "m_RenderMode");
+        transfer.Align();
+        transfer.Transfer(renderAlignment, "m_RenderAlignment");
+        transfer.Transfer(pivot, "m_Pivot");
+        if (vertexStreamMask >= 0)
+            transfer.Transfer(vertexStreamMask, "m_VertexStreamMask");
+    }
+};
+TypeRecord OldRendererData::s_Record;
+
+Mesh* NewMesh()
+{
+    return static_cast<Mesh*>(
+        Object::Produce(TypeOf<Mesh>(), TypeOf<Mesh>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+}
+} // namespace
+
+TEST_F(ParticleSystemRendererTest, OlderDataIsUpgradedAfterTheMeshes)
+{
+    const std::vector<uint8_t> kDefault = {0, 1, 3, 4};
+    const struct
+    {
+        int version;
+        uint16_t mode;
+        int32_t mask;
+        std::vector<uint8_t> streams;
+        bool custom;
+        int32_t alignment;
+        Vector3f pivot;
+    } cases[] = {
+        {2, 0, 27, {0, 1, 3, 4, 5}, false, 0, {1, 2, 4}},
+        {1, 0, 31, {0, 1, 2, 3, 4, 5}, true, 0, {1, 2, 4}},
+        // No stored mask reads as 27: custom streams stay off even at version 1.
+        {1, 0, -1, {0, 1, 3, 4, 5}, false, 0, {1, 2, 4}},
+        // Every bit, lowest first.
+        {2, 0, 0x3FFF, {0, 1, 2, 3, 4, 5, 5, 8, 9, 10, 11, 14, 12, 16, 15, 19, 31, 21, 22, 34, 38, 25, 27}, false, 0,
+         {1, 2, 4}},
+        {2, 0, 0, {}, false, 0, {1, 2, 4}},
+        {3, kParticleRenderStretched, -1, kDefault, false, 0, {0.5f, 1, 2}},
+        {3, kParticleRenderMesh, -1, kDefault, false, kParticleAlignLocal, {1, 2, 4}},
+        {4, kParticleRenderMesh, -1, kDefault, false, 0, {1, 2, 4}},
+        {4, kParticleRenderStretched, -1, kDefault, false, 0, {1, 2, 4}},
+    };
+    for (const auto& c : cases)
+    {
+        OldRendererData old;
+        old.version = c.version;
+        old.renderMode = c.mode;
+        old.pivot = Vector3f(1, 2, 4);
+        old.vertexStreamMask = c.mask;
+        TypeTree tree;
+        TypeTreeGenerator generator(0, tree);
+        generator.TransferRoot(old);
+        ParticleSystemRenderer& renderer = MakeRenderer(0);
+        ReadObjectTolerantly(renderer, tree, WriteStreamed(old));
+        const ParticleRendererSettings& s = renderer.GetSettings();
+        SCOPED_TRACE(testing::Message() << "version " << c.version << " mode " << c.mode << " mask " << c.mask);
+        size_t n = 0;
+        while (n < kMaxParticleVertexStreams && s.vertexStreams[n] != kParticleStreamListEnd)
+            ++n;
+        EXPECT_EQ(std::vector<uint8_t>(s.vertexStreams, s.vertexStreams + n), c.streams);
+        EXPECT_EQ(s.useCustomVertexStreams, c.custom);
+        EXPECT_EQ(s.renderAlignment, c.alignment);
+        EXPECT_EQ(s.pivot, c.pivot);
+        EXPECT_EQ(s.renderMode, c.mode);
+    }
+}
+
+TEST_F(ParticleSystemRendererTest, AwakeGivesTwoMaterialSlotsAndTheMaskProperty)
+{
+    ParticleSystemRenderer& renderer = MakeRenderer(0);
+    renderer.SetMaterialCount(1);
+    renderer.AwakeAfterLoad(0);
+    EXPECT_EQ(renderer.GetMaterialCount(), 2);
+    renderer.SetMaterialCount(3);
+    renderer.AwakeAfterLoad(0);
+    EXPECT_EQ(renderer.GetMaterialCount(), 3);
+
+    FastPropertyName name;
+    name.Init("_MaskInteractionEnabled");
+    const auto maskValue = [&] {
+        const ShaderPropertySheet* sheet = renderer.GetPropertySheet();
+        const int index = sheet != nullptr ? sheet->FindPropertyIndex(name.index, kShaderPropFloat) : -1;
+        return index >= 0 ? sheet->GetFloatAt(index) : -1.0f;
+    };
+    EXPECT_EQ(maskValue(), 0.0f);
+    for (int32_t mask : {1, 2, 0})
+    {
+        renderer.SetMaskInteraction(mask);
+        EXPECT_EQ(maskValue(), mask != 0 ? 1.0f : 0.0f) << mask;
+    }
+}
+
+TEST_F(ParticleSystemRendererTest, MeshCacheTakesSingleSubMeshMeshesAndConvertsStrips)
+{
+    const Vector3f points[6] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 2, 0}, {3, 2, 0}};
+    Mesh* twoSubMeshes = NewMesh();
+    ASSERT_TRUE(twoSubMeshes->SetVertices(points, 3));
+    twoSubMeshes->SetSubMeshCount(2);
+    const uint16_t triangle[3] = {0, 1, 2};
+    ASSERT_TRUE(twoSubMeshes->SetIndices(0, triangle, 3, kPrimitiveTriangles));
+    ASSERT_TRUE(twoSubMeshes->SetIndices(1, triangle, 3, kPrimitiveTriangles));
+    Mesh* a = NewMesh();
+    ASSERT_TRUE(a->SetVertices(points, 3));
+    ASSERT_TRUE(a->SetIndices(0, triangle, 3, kPrimitiveTriangles, true));
+    Mesh* b = NewMesh();
+    ASSERT_TRUE(b->SetVertices(points, 6));
+    const uint16_t strip[7] = {0, 1, 2, 2, 3, 4, 5};
+    ASSERT_TRUE(b->SetIndices(0, strip, 7, kPrimitiveTriangleStrip, true));
+
+    ParticleSystemRenderer& renderer = MakeRenderer(0);
+    renderer.SetMesh(0, twoSubMeshes->GetInstanceID());
+    renderer.SetMesh(1, a->GetInstanceID());
+    renderer.SetMesh(3, b->GetInstanceID());
+    renderer.AwakeAfterLoad(0);
+    EXPECT_EQ(renderer.GetCachedMesh(0), a);
+    EXPECT_EQ(renderer.GetCachedMesh(1), b);
+    EXPECT_EQ(renderer.GetCachedMesh(2), nullptr);
+    EXPECT_TRUE(renderer.GetCachedStripIndices(0).empty()) << "a triangle list draws with its own indices";
+    // Windows (0 1 2) even, (1 2 2) and (2 2 3) repeat an index, (2 3 4) odd
+    // swaps its first two, (3 4 5) even.
+    const std::vector<uint16_t> expected = {0, 1, 2, 3, 2, 4, 3, 4, 5};
+    const dynamic_array<uint16_t>& list = renderer.GetCachedStripIndices(1);
+    EXPECT_EQ(std::vector<uint16_t>(list.begin(), list.end()), expected);
+    // b spans (0..3, 0..2, 0): extents (1.5, 1, 0).
+    EXPECT_FLOAT_EQ(renderer.GetLargestMeshExtent(), std::sqrt(1.5f * 1.5f + 1.0f));
+
+    // A deleted mesh empties its entries until the next awake; the same
+    // mesh in two slots is one user of it and goes from both.
+    renderer.SetMesh(2, a->GetInstanceID());
+    EXPECT_EQ(renderer.GetCachedMesh(1), a);
+    EXPECT_EQ(renderer.GetCachedMesh(2), b);
+    DestroySingleObject(a);
+    EXPECT_EQ(renderer.GetCachedMesh(0), nullptr);
+    EXPECT_EQ(renderer.GetCachedMesh(1), nullptr);
+    EXPECT_EQ(renderer.GetCachedMesh(2), b);
+    renderer.AwakeAfterLoad(0);
+    EXPECT_EQ(renderer.GetCachedMesh(0), b);
+    EXPECT_EQ(renderer.GetCachedMesh(1), nullptr);
+    DestroySingleObject(b);
+    EXPECT_EQ(renderer.GetCachedMesh(0), nullptr);
+    DestroySingleObject(twoSubMeshes);
 }
 
 TEST(ParticleBillboardRanges, LargeSystemsDrawInPiecesFromTheFrontOfTheSharedList)
