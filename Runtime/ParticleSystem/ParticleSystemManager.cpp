@@ -667,7 +667,7 @@ void ParticleSystemManager::PrepareRendererBatches(BaseRenderer* const* renderer
             addTrails();
             continue;
         }
-        renderer->UpdateVertexStreamLayout();
+        renderer->BuildVertexLayout();
         const uint32_t stride = renderer->GetSettings().vertexStride;
         draw.vertexStride = stride;
         draw.vertexFormat = renderer->GetVertexFormat();

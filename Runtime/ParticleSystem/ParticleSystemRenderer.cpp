@@ -28,6 +28,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
+#include "Runtime/Utilities/XXHash.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,10 +38,6 @@ DOROD_IMPLEMENT_OBJECT(ParticleSystemRenderer)
 
 namespace
 {
-// Position, normal, colour, texture coordinate 0: the default billboard
-// vertex of 36 bytes.
-StaticVertexFormat g_DefaultParticleVertexFormat(0x0Fu);
-
 // The batch word of particle nodes: the layout's stride keeps nodes of
 // different layouts apart.
 constexpr uint64_t kParticleBatchWord = 0x50000000ull;
@@ -398,41 +395,73 @@ ParticleSystem* ParticleSystemRenderer::GetParticleSystem() const
 
 // ---- Vertex layout ----------------------------------------------------------------------
 
-void ParticleSystemRenderer::UpdateVertexStreamLayout()
+void ParticleSystemRenderer::BuildVertexLayout()
 {
     ParticleRendererSettings& s = m_Settings;
-    const uint8_t* source = s.useCustomVertexStreams ? s.vertexStreams : kDefaultParticleVertexStreams;
-    uint8_t list[kMaxParticleVertexStreams + 1];
-    size_t n = 0;
-    for (size_t i = 0; i < kMaxParticleVertexStreams && source[i] != kParticleStreamListEnd; ++i)
-    {
-        if (source[i] > kParticleStreamListEnd)
-        {
-            LogString(Format("Unexpected Particle System vertex stream (%d)", int(source[i])).c_str(), __FILE__,
-                      __LINE__, kLogModeError, GetInstanceID());
-            continue;
-        }
-        list[n++] = source[i];
-    }
-    list[n] = kParticleStreamListEnd;
-    if (m_BuiltCustomStreams == s.useCustomVertexStreams && std::memcmp(list, s.activeStreams, n + 1) == 0)
+    constexpr size_t kListBytes = kMaxParticleVertexStreams + 1;
+    Mesh* mesh = m_CachedMeshes[0];
+    const bool meshMode = s.renderMode == kParticleRenderMesh;
+    const bool rebuild = s.useCustomVertexStreams
+                             ? std::memcmp(s.activeStreams, s.vertexStreams, kListBytes) != 0 || !m_BuiltCustomStreams
+                             : meshMode || m_BuiltCustomStreams;
+    if (!rebuild)
         return;
-    std::memcpy(s.activeStreams, list, n + 1);
-    const ParticleVertexLayout layout = CalculateParticleVertexLayout(s.activeStreams);
-    s.vertexStride = layout.stride;
-    s.customRecordSize = layout.customRecordSize;
-    uint16_t sets = 0;
-    for (uint8_t components : layout.texCoordComponents)
-        sets += components != 0 ? 1 : 0;
-    s.uvSetCount = sets;
+    std::memcpy(s.activeStreams, s.vertexStreams, kListBytes);
     m_BuiltCustomStreams = s.useCustomVertexStreams;
+    const VertexData* meshVertices = meshMode && mesh != nullptr ? &mesh->GetVertexData() : nullptr;
+    if (!s.useCustomVertexStreams)
+    {
+        if (meshVertices != nullptr)
+        {
+            size_t n = 0;
+            s.activeStreams[n++] = kParticleStreamPosition;
+            if (meshVertices->HasChannel(kShaderChannelNormal))
+                s.activeStreams[n++] = kParticleStreamNormal;
+            s.activeStreams[n++] = kParticleStreamColor;
+            if (meshVertices->HasChannel(kShaderChannelTangent))
+                s.activeStreams[n++] = kParticleStreamTangent;
+            s.activeStreams[n] = kParticleStreamListEnd;
+        }
+        else if (!meshMode)
+            std::memcpy(s.activeStreams, kDefaultParticleVertexStreams, sizeof(kDefaultParticleVertexStreams));
+    }
+    m_RequestsNoiseSum = false;
+    m_RequestsNoiseValue = false;
+    for (size_t i = 0; i < kMaxParticleVertexStreams && s.activeStreams[i] != kParticleStreamListEnd; ++i)
+    {
+        const uint8_t stream = s.activeStreams[i];
+        if (stream > kParticleStreamListEnd)
+            LogString(Format("Unexpected Particle System vertex stream (%d)", int(stream)).c_str(), __FILE__, __LINE__,
+                      kLogModeError, GetInstanceID());
+        m_RequestsNoiseSum = m_RequestsNoiseSum || (stream >= kParticleStreamNoiseSumX && stream <= kParticleStreamNoiseSumXYZ);
+        m_RequestsNoiseValue =
+            m_RequestsNoiseValue || (stream >= kParticleStreamNoiseImpulseX && stream <= kParticleStreamNoiseImpulseXYZ);
+    }
+    uint16_t uvStreams = 0;
+    for (size_t i = 0; i < kMaxParticleVertexStreams && s.activeStreams[i] != kParticleStreamListEnd; ++i)
+        uvStreams += s.activeStreams[i] >= kParticleStreamUV0 && s.activeStreams[i] <= kParticleStreamUV3 ? 1 : 0;
+    if (!s.useCustomVertexStreams && meshVertices != nullptr)
+    {
+        // The mesh's own texture coordinates up to its highest set.
+        int sets = 0;
+        for (int set = 0; set < 4; ++set)
+            if (meshVertices->HasChannel(kShaderChannelTexCoord0 + set))
+                sets = set + 1;
+        m_Layout = CalculateMeshParticleVertexLayout(meshVertices->HasChannel(kShaderChannelNormal),
+                                                     meshVertices->HasChannel(kShaderChannelTangent), sets);
+        uvStreams = std::max<uint16_t>(uvStreams, uint16_t(sets));
+    }
+    else
+        m_Layout = CalculateParticleVertexLayout(s.activeStreams);
+    s.vertexStride = m_Layout.stride;
+    s.customRecordSize = m_Layout.customRecordSize;
+    s.uvSetCount = uvStreams;
+    m_StreamHash = s.useCustomVertexStreams ? ComputeXXHash32(s.activeStreams, kListBytes, 0x8f37154bu) : 0u;
 }
 
 MeshVertexFormat* ParticleSystemRenderer::GetVertexFormat() const
 {
-    if (!m_Settings.useCustomVertexStreams)
-        return g_DefaultParticleVertexFormat.GetVertexFormat();
-    return MakeParticleVertexFormat(CalculateParticleVertexLayout(m_Settings.activeStreams));
+    return MakeParticleVertexFormat(m_Layout);
 }
 
 // ---- Mesh batches -----------------------------------------------------------------------

@@ -166,9 +166,19 @@ public:
     // interaction, else 0.
     void UpdateMaskInteractionProperty();
 
-    // The effective stream list, stride and custom-record size from the
-    // settings (billboard modes: the custom list or the default one).
-    void UpdateVertexStreamLayout();
+    // Rebuilds the vertex layout when the stream list, the custom-streams
+    // switch or (without custom streams) mesh mode asks for it: the active
+    // list (custom, the mesh's own channels in mesh mode, else position,
+    // normal, colour, UV0), the stride, the packed bytes, the texture-
+    // coordinate channels, the noise requests and the list's hash. Unknown
+    // stream numbers are logged once per rebuild and skipped. Main thread.
+    void BuildVertexLayout();
+    const ParticleVertexLayout& GetVertexLayout() const { return m_Layout; }
+    // xxHash32 of the active list's 46 bytes with custom streams, else 0.
+    uint32_t GetVertexStreamHash() const { return m_StreamHash; }
+    // The noise arrays the active streams read (running sum, latest value).
+    bool RequestsNoiseSum() const { return m_RequestsNoiseSum; }
+    bool RequestsNoiseValue() const { return m_RequestsNoiseValue; }
     // The device format of the current layout (null without a manager).
     MeshVertexFormat* GetVertexFormat() const;
     // Mesh mode: up to four meshes ("m_Mesh" first, stopping at the first
@@ -206,7 +216,13 @@ private:
     dynamic_array<uint16_t> m_StripIndices[4];
     float m_LargestMeshExtent = 0.0f;
     int32_t m_MaskInteraction = 0;
-    bool m_BuiltCustomStreams = false;
+    // The custom-streams switch of the last layout build; 1 at first, so
+    // that the first use builds.
+    bool m_BuiltCustomStreams = true;
+    bool m_RequestsNoiseSum = false;
+    bool m_RequestsNoiseValue = false;
+    uint32_t m_StreamHash = 0;
+    ParticleVertexLayout m_Layout = CalculateParticleVertexLayout(kDefaultParticleVertexStreams);
     bool m_EnumerationLogged = false;
     ParticleSystemRendererDrawData m_DrawData;
 };

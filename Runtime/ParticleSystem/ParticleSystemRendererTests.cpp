@@ -129,7 +129,7 @@ TEST_F(ParticleSystemRendererTest, SettingsWriteAndReadBackAndLongStreamListsAre
     EXPECT_EQ(copy.GetSettings().lengthScale, 3.5f);
     EXPECT_EQ(copy.GetSettings().pivot.z, 4.0f);
     EXPECT_EQ(std::memcmp(copy.GetSettings().vertexStreams, streams, sizeof(streams)), 0);
-    copy.UpdateVertexStreamLayout();
+    copy.BuildVertexLayout();
     // Position 12, colour 4, UV0 8 and the centre 12 bytes.
     EXPECT_EQ(copy.GetSettings().vertexStride, 36);
 
@@ -303,6 +303,116 @@ TEST_F(ParticleSystemRendererTest, MeshCacheTakesSingleSubMeshMeshesAndConvertsS
     DestroySingleObject(b);
     EXPECT_EQ(renderer.GetCachedMesh(0), nullptr);
     DestroySingleObject(twoSubMeshes);
+}
+
+TEST_F(ParticleSystemRendererTest, VertexLayoutsOfTheStreamLists)
+{
+    const struct
+    {
+        bool custom;
+        std::vector<uint8_t> streams;
+        uint16_t stride;
+        std::vector<uint8_t> texCoords;
+    } cases[] = {
+        // The built-in list whatever the custom list holds.
+        {false, {0, 3, 10}, 36, {2, 0, 0, 0}},
+        // Position and colour, then UV, blend and frame in one channel and
+        // the centre in the next.
+        {true, {0, 3, 4, 8, 9, 10}, 44, {4, 3, 0, 0}},
+        // Seven 4-float streams: all 112 bytes count, four channels describe
+        // them.
+        {true, {0, 26, 30, 34, 38, 26, 30, 34}, 12 + 112, {4, 4, 4, 4}},
+    };
+    for (const auto& c : cases)
+    {
+        ParticleSystemRenderer& renderer = MakeRenderer(0);
+        ParticleRendererSettings& s = renderer.GetWritableSettings();
+        s.useCustomVertexStreams = c.custom;
+        std::copy(c.streams.begin(), c.streams.end(), s.vertexStreams);
+        s.vertexStreams[c.streams.size()] = kParticleStreamListEnd;
+        renderer.BuildVertexLayout();
+        const ParticleVertexLayout& layout = renderer.GetVertexLayout();
+        EXPECT_EQ(renderer.GetSettings().vertexStride, c.stride);
+        EXPECT_EQ(layout.stride, c.stride);
+        EXPECT_EQ(std::vector<uint8_t>(layout.texCoordComponents, layout.texCoordComponents + 4), c.texCoords);
+    }
+
+    // Mesh mode without custom streams: the mesh's normals, colour and its
+    // two UV sets, the second of four floats.
+    Mesh* mesh = NewMesh();
+    const Vector3f points[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const Vector3f normals[3] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+    const float uvs[6] = {0, 0, 1, 0, 0, 1};
+    ASSERT_TRUE(mesh->SetVertices(points, 3));
+    ASSERT_TRUE(mesh->SetNormals(normals, 3));
+    ASSERT_TRUE(mesh->SetUVs(0, uvs, 2, 3));
+    ASSERT_TRUE(mesh->SetUVs(1, uvs, 2, 3));
+    const uint16_t triangle[3] = {0, 1, 2};
+    ASSERT_TRUE(mesh->SetIndices(0, triangle, 3, kPrimitiveTriangles));
+    ParticleSystemRenderer& renderer = MakeRenderer(0);
+    renderer.SetRenderMode(kParticleRenderMesh);
+    renderer.SetMesh(0, mesh->GetInstanceID());
+    renderer.BuildVertexLayout();
+    const ParticleRendererSettings& s = renderer.GetSettings();
+    EXPECT_EQ(std::vector<uint8_t>(s.activeStreams, s.activeStreams + 4),
+              (std::vector<uint8_t>{0, 1, 3, kParticleStreamListEnd}));
+    EXPECT_EQ(s.vertexStride, 12 + 12 + 4 + 2 * 8 + 8);
+    EXPECT_EQ(s.uvSetCount, 2);
+    EXPECT_EQ(renderer.GetVertexLayout().texCoordComponents[0], 2);
+    EXPECT_EQ(renderer.GetVertexLayout().texCoordComponents[1], 4);
+    EXPECT_EQ(renderer.GetVertexStreamHash(), 0u);
+    DestroySingleObject(mesh);
+}
+
+TEST_F(ParticleSystemRendererTest, VertexLayoutLogsUnknownStreamsOncePerBuildAndHashesItsList)
+{
+    ParticleSystemRenderer& renderer = MakeRenderer(0);
+    ParticleRendererSettings& s = renderer.GetWritableSettings();
+    s.useCustomVertexStreams = true;
+    const uint8_t list[] = {0, 46, 40, 255, 3, kParticleStreamListEnd};
+    std::memcpy(s.vertexStreams, list, sizeof(list));
+    {
+        LogCapture log;
+        renderer.BuildVertexLayout();
+        renderer.BuildVertexLayout();
+        EXPECT_EQ(log.Count(LogType_Error, "Unexpected Particle System vertex stream (46)"), 1u);
+        EXPECT_EQ(log.Count(LogType_Error, "Unexpected Particle System vertex stream (255)"), 1u);
+        EXPECT_EQ(log.Count(), 2u);
+    }
+    // Position, colour and the 8 bytes of the noise sum.
+    EXPECT_EQ(renderer.GetSettings().vertexStride, 24);
+    EXPECT_TRUE(renderer.RequestsNoiseSum());
+    EXPECT_FALSE(renderer.RequestsNoiseValue());
+    {
+        // A render mode changed by a read builds again.
+        ParticleSystemRenderer& other = MakeRenderer(0);
+        other.GetWritableSettings() = renderer.GetSettings();
+        other.SetRenderMode(kParticleRenderStretched);
+        LogCapture log;
+        ReadStreamed(renderer, WriteStreamed(other));
+        renderer.BuildVertexLayout();
+        EXPECT_EQ(log.Count(), 2u);
+    }
+
+    // The hash covers all 46 bytes, those behind the end marker too.
+    const uint32_t base = renderer.GetVertexStreamHash();
+    EXPECT_NE(base, 0u);
+    for (size_t i = 0; i <= kMaxParticleVertexStreams; ++i)
+    {
+        const uint8_t was = s.vertexStreams[i];
+        s.vertexStreams[i] = uint8_t(was == 3 ? 4 : 3);
+        LogCapture quiet;
+        renderer.BuildVertexLayout();
+        EXPECT_NE(renderer.GetVertexStreamHash(), base) << i;
+        s.vertexStreams[i] = was;
+    }
+    renderer.BuildVertexLayout();
+    EXPECT_EQ(renderer.GetVertexStreamHash(), base);
+    s.useCustomVertexStreams = false;
+    renderer.BuildVertexLayout();
+    EXPECT_EQ(renderer.GetVertexStreamHash(), 0u);
+    EXPECT_FALSE(renderer.RequestsNoiseSum());
+    EXPECT_EQ(renderer.GetSettings().vertexStride, 36);
 }
 
 TEST(ParticleBillboardRanges, LargeSystemsDrawInPiecesFromTheFrontOfTheSharedList)

@@ -1279,7 +1279,7 @@ struct FuzzedParticleSystemRendererHolder
             ended = ended || stream == kParticleStreamListEnd;
         DOROD_FUZZ_CHECK(ended);
         renderer.GetWritableSettings().useCustomVertexStreams = true;
-        renderer.UpdateVertexStreamLayout();
+        renderer.BuildVertexLayout();
         DOROD_FUZZ_CHECK(renderer.GetSettings().vertexStride >= 12);
         dynamic_array<uint8_t> bytes(kMemSerialization);
         MemoryCacheWriter sink(bytes);
