@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/ParticleSystem/Curves/ModuleToSimulationMatrix.h"
+#include "Runtime/ParticleSystem/MeshParticleBatches.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleCollisionCache.h"
@@ -1479,3 +1480,42 @@ void BM_NoiseUpdateVsScalarLoop(benchmark::State& state)
         });
 }
 BENCHMARK(BM_NoiseUpdateVsScalarLoop)->ArgsProduct({{1, 2, 3}, {1, 4}});
+
+// The mesh-batch walk of 100,000 particles over four meshes against a flat
+// loop drawing the same per-particle value and summing the chosen meshes'
+// vertex counts.
+void BM_MeshBatchesVsVertexSum(benchmark::State& state)
+{
+    constexpr size_t kParticles = 100000;
+    std::vector<uint32_t> seeds(kParticles);
+    std::mt19937 rng(11);
+    for (uint32_t& seed : seeds)
+        seed = rng();
+    MeshParticleBatchTable table;
+    table.meshCount = 4;
+    const uint32_t vertices[4] = {24, 8, 36, 4};
+    for (int m = 0; m < 4; ++m)
+    {
+        table.meshes[m].vertexCount = vertices[m];
+        table.meshes[m].indexCount = int32_t(vertices[m] * 3 / 2);
+    }
+    BenchmarkRatio::Run(
+        state, kParticles,
+        [&] {
+            ComputeMeshParticleBatchEnds(table, seeds.data(), kParticles);
+            benchmark::DoNotOptimize(table.batchEndVertex);
+        },
+        [&] {
+            uint64_t sum = 0;
+            for (size_t i = 0; i < kParticles; ++i)
+            {
+                const uint32_t x = seeds[i] - 1135456673u;
+                const uint32_t w = x * 1790253981u + 1900727103u;
+                const uint32_t u = x ^ (x << 11);
+                const float t = float((w ^ (w >> 19) ^ u ^ (u >> 8)) & 0x7FFFFFu) * 1.1920930376e-7f;
+                sum += vertices[std::min(int(t * 4.0f), 3)];
+            }
+            benchmark::DoNotOptimize(sum);
+        });
+}
+BENCHMARK(BM_MeshBatchesVsVertexSum);

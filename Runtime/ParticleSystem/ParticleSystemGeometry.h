@@ -168,10 +168,6 @@ void ParticleGeometryJob(void* instructions, uint32_t index);
 // the module set and the storage.
 void ReleaseParticleGeometryJobData(ParticleGeometryJobData& record);
 
-// The mesh a particle shows among meshCount meshes, from its seed; the
-// batch planning and the geometry agree on it.
-uint32_t ChooseParticleMesh(uint32_t randomSeed, uint32_t meshCount);
-
 struct ParticleMeshBatchTotals
 {
     uint32_t vertexCount = 0;
@@ -182,8 +178,9 @@ struct ParticleMeshBatchTotals
 };
 
 // Cuts the particles into at most 8 batches of at most 65534 vertices in
-// the record's meshBatches; particles past the last batch are counted as
-// dropped.
+// the record's meshBatches (ComputeMeshParticleBatchEnds over the record's
+// meshes); particles past the last batch are counted as dropped, and every
+// particle is estimated at the first mesh's vertex count.
 ParticleMeshBatchTotals PlanParticleMeshBatches(ParticleGeometryJobData& record, const ParticleSystemParticles& particles);
 
 // Every particle as a copy of its mesh (default mesh layout of the record):

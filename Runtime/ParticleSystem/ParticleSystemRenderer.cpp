@@ -18,6 +18,7 @@
 #include "Runtime/Graphics/GraphicsMessages.h"
 #include "Runtime/Graphics/MeshSharedData.h"
 #include "Runtime/Graphics/SpriteGeometry.h"
+#include "Runtime/ParticleSystem/MeshParticleBatches.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemGeometry.h"
@@ -531,12 +532,8 @@ ParticleMeshBatchTotals ParticleSystemRenderer::PrepareMeshBatches(ParticleGeome
     }
     if (record.meshCount == 0 || record.particles == nullptr)
         return ParticleMeshBatchTotals();
-    const BatchVertexSource& first = record.meshes[0].data->vertices;
-    int uvSets = 0;
-    while (uvSets < 4 && first.HasChannel(kShaderChannelTexCoord0 + uvSets))
-        ++uvSets;
-    record.meshLayout = CalculateMeshParticleVertexLayout(first.HasChannel(kShaderChannelNormal),
-                                                          first.HasChannel(kShaderChannelTangent), std::max(uvSets, 1));
+    BuildVertexLayout();
+    record.meshLayout = m_Layout;
     const ParticleMeshBatchTotals totals = PlanParticleMeshBatches(record, *record.particles);
     ParticleSystemRendererDrawData& draw = m_DrawData;
     draw.vertexStride = record.meshLayout.stride;
@@ -552,7 +549,8 @@ ParticleMeshBatchTotals ParticleSystemRenderer::PrepareMeshBatches(ParticleGeome
     if (totals.droppedParticles > 0)
         LogString(Format("Mesh particle system has too many vertices - some particles will be ignored (%zu exceeds "
                          "limit of %d)",
-                         std::max<size_t>(totals.estimatedVertices, 524281), 524280)
+                         std::max<size_t>(totals.estimatedVertices, size_t(kMeshParticleVertexLimit) + 1),
+                         kMeshParticleVertexLimit)
                       .c_str(),
                   __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
     return totals;

@@ -564,11 +564,13 @@ TEST_F(ParticleSystemBatchTest, MeshParticlesTakeTheirOwnVerticesAndIndicesBefor
     const ParticleSystemRendererDrawData& db = billboards.GetDrawData();
     ASSERT_TRUE(dm.chunk.IsValid());
     EXPECT_EQ(dm.chunk.id, db.chunk.id);
-    // Position, colour and one texture-coordinate set: 24-byte vertices.
-    EXPECT_EQ(dm.vertexStride, 24u);
+    // Position and colour (the mesh has no normals and no texture
+    // coordinates): 16-byte vertices; the billboards start at the next
+    // multiple of their own 36 bytes.
+    EXPECT_EQ(dm.vertexStride, 16u);
     EXPECT_EQ(dm.vertexByteOffset, 0u);
     EXPECT_EQ(dm.indexByteOffset, 0u);
-    EXPECT_EQ(db.vertexByteOffset, 12u * 24u);
+    EXPECT_EQ(db.vertexByteOffset, 6u * 36u);
     EXPECT_EQ(db.indexByteOffset, 18u * 2u) << "the shared list follows the meshes' own indices";
     const uint16_t* indices = dm.chunk.indexData;
     ASSERT_NE(indices, nullptr);
@@ -585,6 +587,42 @@ TEST_F(ParticleSystemBatchTest, MeshParticlesTakeTheirOwnVerticesAndIndicesBefor
     EXPECT_EQ(meshes.GetParticleSystem()->GetParticles().referenceCount.load(), 1);
     DestroySingleObject(quad);
 }
+TEST_F(ParticleSystemBatchTest, EightMeshBatchesAreDrawnAndTheRestIsReported)
+{
+    // One 500-vertex mesh (a fan) on 10000 particles: eight batches of 131.
+    Mesh* fan = NewMesh();
+    std::vector<Vector3f> points(500, Vector3f(0, 0, 0));
+    for (size_t v = 0; v < points.size(); ++v)
+        points[v] = Vector3f(std::cos(float(v)), std::sin(float(v)), 0.0f);
+    ASSERT_TRUE(fan->SetVertices(points.data(), uint32_t(points.size())));
+    std::vector<uint16_t> triangles;
+    for (uint16_t v = 1; v + 1 < 500; ++v)
+        triangles.insert(triangles.end(), {0, v, uint16_t(v + 1)});
+    ASSERT_TRUE(fan->SetIndices(0, triangles.data(), uint32_t(triangles.size()), kPrimitiveTriangles));
+    ParticleSystemRenderer& renderer = MakeRenderer(10000);
+    renderer.SetRenderMode(kParticleRenderMesh);
+    renderer.SetMesh(0, fan->GetInstanceID());
+    BaseRenderer* renderers[1] = {&renderer};
+    CameraCullingParameters culling;
+    LogCapture log;
+    ParticleSystemManager::PrepareRendererBatches(renderers, 1, culling, Matrix4x4f::identity);
+    m_Device.FinishPendingDynamicChunk();
+    GetParticleSystemManager().WaitForGeometry();
+    EXPECT_EQ(log.Count(LogType_Warning, "Mesh particle system has too many vertices - some particles will be "
+                                         "ignored (5000000 exceeds limit of 524280)"),
+              1u);
+    const ParticleSystemRendererDrawData& draw = renderer.GetDrawData();
+    DynamicVBODrawRange ranges[8];
+    ASSERT_EQ(BuildParticleMeshRanges(draw, ranges), 8);
+    for (int b = 0; b < 8; ++b)
+    {
+        EXPECT_EQ(ranges[b].vertexCount, 65500u) << b;
+        EXPECT_EQ(ranges[b].indexCount, 131u * triangles.size()) << b;
+        EXPECT_EQ(ranges[b].firstVertexByte, draw.vertexByteOffset + uint32_t(b) * 65500u * draw.vertexStride) << b;
+    }
+    DestroySingleObject(fan);
+}
+
 TEST_F(ParticleSystemBatchTest, TrailsGoToAChunkOfTheirOwnInTheirModulesVertexSize)
 {
     // Two systems with one trail of 3 history points each (10 vertices),
