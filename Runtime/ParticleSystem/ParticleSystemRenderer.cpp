@@ -39,10 +39,6 @@ DOROD_IMPLEMENT_OBJECT(ParticleSystemRenderer)
 
 namespace
 {
-// The batch word of particle nodes: the layout's stride keeps nodes of
-// different layouts apart.
-constexpr uint64_t kParticleBatchWord = 0x50000000ull;
-
 size_t StreamListLength(const uint8_t* streams)
 {
     size_t n = 0;
@@ -73,123 +69,7 @@ MeshVertexFormat* MakeParticleVertexFormat(const ParticleVertexLayout& layout)
     return GetMeshVertexFormatManager().GetVertexFormat(channels);
 }
 
-struct ParticleRendererNodeData
-{
-    ParticleSystemRendererDrawData draw;
-};
-
-const ShaderPropertySheet* SheetOf(const RenderNode& node)
-{
-    return static_cast<const ShaderPropertySheet*>(node.propertySheet);
-}
-
-void SetParticleNodeFields(RenderNode& node, ParticleRendererNodeData* data, float sortingFudge)
-{
-    node.rendererData = data;
-    node.drawCallback = &ParticleSystemRenderer::DrawNode;
-    node.batchCallback = &ParticleSystemRenderer::DrawNodesBatched;
-    node.drawCustom = nullptr;
-    node.batchKeys[0] = 1;
-    node.batchKeys[1] = kParticleBatchWord ^ (data != nullptr ? data->draw.vertexStride : 0u);
-    (void)sortingFudge;
-}
-
-template <bool kInJob>
-void PrepareParticleNodes(RenderNodePrepareJob& job)
-{
-    for (; job.position < job.endPosition; ++job.position)
-    {
-        const SceneNode& entry = job.CurrentSceneNode();
-        if (GetRenderNodeEntryType(entry) != kRendererParticleSystem)
-            break;
-        auto* renderer = static_cast<ParticleSystemRenderer*>(entry.renderer);
-        const ParticleSystemRendererDrawData& draw = renderer->GetDrawData();
-        if (draw.particleCount <= 0 || renderer->GetRenderMode() == kParticleRenderNone)
-            continue;
-        RenderNode& node = job.nodes[job.outputIndex];
-        BaseRenderer::FillRenderNodeCommon(*renderer, GetRenderNodeLODFade(job), node);
-        if constexpr (kInJob)
-        {
-            if (!BaseRenderer::FillNodeMaterialsFromJob(*renderer, *job.pageBuffer, node))
-            {
-                DeferRenderNodeToMainThread(job);
-                continue;
-            }
-        }
-        else
-            BaseRenderer::FillNodeMaterials(*renderer, *job.pageBuffer, node);
-        void* memory = job.pageBuffer->Allocate(sizeof(ParticleRendererNodeData));
-        if (memory == nullptr)
-        {
-            ReleaseRenderNodeReferences(node);
-            continue;
-        }
-        auto* data = new (memory) ParticleRendererNodeData{draw};
-        SetParticleNodeFields(node, data, renderer->GetSettings().sortingFudge);
-        ++job.outputIndex;
-    }
-}
-
-void DrawParticleRanges(GfxDevice& device, const ParticleSystemRendererDrawData& first, uint32_t channels,
-                        const DynamicVBODrawRange* ranges, int count)
-{
-    MeshVertexFormat* format = first.vertexFormat;
-    if (format == nullptr || count <= 0)
-        return;
-    VertexDeclaration* declaration = format->GetVertexDeclaration(channels, nullptr, false);
-    device.GetDynamicVBO().DrawChunk(first.chunk, channels, format->GetChannelMask(), declaration, ranges, count);
-}
 } // namespace
-
-void PrepareParticleSystemRenderNodes(RenderNodePrepareJob& job)
-{
-    PrepareParticleNodes<false>(job);
-}
-
-void PrepareParticleSystemRenderNodesInJob(RenderNodePrepareJob& job)
-{
-    PrepareParticleNodes<true>(job);
-}
-
-int BuildParticleBillboardRanges(const ParticleSystemRendererDrawData& data, DynamicVBODrawRange* ranges)
-{
-    int pieces = 0;
-    uint32_t remaining = data.particleCount > 0 ? uint32_t(data.particleCount) : 0u;
-    uint32_t offset = data.vertexByteOffset;
-    while (remaining > 0)
-    {
-        const uint32_t quads = std::min(remaining, kMaxParticleQuadsPerDraw);
-        DynamicVBODrawRange& r = ranges[pieces++];
-        r.stride = data.vertexStride;
-        r.firstVertexByte = offset;
-        r.vertexCount = quads * 4;
-        r.firstIndexByte = data.indexByteOffset;
-        r.indexCount = quads * 6;
-        offset += quads * 4 * data.vertexStride;
-        remaining -= quads;
-    }
-    return pieces;
-}
-
-int BuildParticleMeshRanges(const ParticleSystemRendererDrawData& data, DynamicVBODrawRange* ranges)
-{
-    int pieces = 0;
-    const int batches = std::min<int>(data.meshBatchCount, int(kMaxParticleMeshBatches));
-    for (int b = 0; b < batches; ++b)
-    {
-        const uint32_t vertices = data.meshBatchFirstVertex[b + 1] - data.meshBatchFirstVertex[b];
-        const uint32_t indices = data.meshBatchFirstIndex[b + 1] - data.meshBatchFirstIndex[b];
-        if (vertices == 0 || indices == 0)
-            continue;
-        DynamicVBODrawRange& r = ranges[pieces++];
-        r.stride = data.vertexStride;
-        r.firstVertexByte = data.vertexByteOffset + data.meshBatchFirstVertex[b] * data.vertexStride;
-        r.vertexCount = vertices;
-        r.firstIndexByte = data.indexByteOffset + data.meshBatchFirstIndex[b] * 2;
-        r.indexCount = indices;
-    }
-    return pieces;
-}
 
 // ---- Construction -----------------------------------------------------------------------
 
@@ -219,14 +99,14 @@ void ParticleSystemRenderer::ClampEnumerations()
 {
     ParticleRendererSettings& s = m_Settings;
     const bool bad = s.renderMode > kParticleRenderNone || s.sortMode > 3 || s.renderAlignment < 0 ||
-                     s.renderAlignment > kParticleAlignVelocity;
+                     s.renderAlignment > kParticleAlignVelocity || m_MaskInteraction < 0 || m_MaskInteraction > 2;
     if (!bad)
         return;
     if (!m_EnumerationLogged)
     {
-        LogString(Format("ParticleSystemRenderer: render mode %u, sort mode %u or alignment %d is out of range and "
-                         "is read as 0",
-                         unsigned(s.renderMode), unsigned(s.sortMode), int(s.renderAlignment))
+        LogString(Format("ParticleSystemRenderer: render mode %u, sort mode %u, alignment %d or mask interaction %d "
+                         "is out of range and is read as 0",
+                         unsigned(s.renderMode), unsigned(s.sortMode), int(s.renderAlignment), int(m_MaskInteraction))
                       .c_str(),
                   __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
         m_EnumerationLogged = true;
@@ -237,6 +117,8 @@ void ParticleSystemRenderer::ClampEnumerations()
         s.sortMode = 0;
     if (s.renderAlignment < 0 || s.renderAlignment > kParticleAlignVelocity)
         s.renderAlignment = kParticleAlignView;
+    if (m_MaskInteraction < 0 || m_MaskInteraction > 2)
+        m_MaskInteraction = 0;
 }
 
 void ParticleSystemRenderer::CheckConsistency()
@@ -281,6 +163,7 @@ void ParticleSystemRenderer::SetMesh(int slot, InstanceID mesh)
 void ParticleSystemRenderer::SetMaskInteraction(int32_t value)
 {
     m_MaskInteraction = value;
+    ClampEnumerations();
     UpdateMaskInteractionProperty();
 }
 
@@ -593,75 +476,6 @@ void ParticleSystemRenderer::UpdateTransformInfo(RendererUpdateJobData& data, co
     }
 }
 
-// ---- Render nodes and drawing -----------------------------------------------------------
-
-uint32_t ParticleSystemRenderer::FillRenderNode(RenderNodeRequest& request)
-{
-    if (m_DrawData.particleCount <= 0 || request.pageBuffer == nullptr)
-        return uint32_t(-1);
-    const uint32_t index = Renderer::FillRenderNode(request);
-    RenderNode& node = request.nodes[index];
-    void* memory = request.pageBuffer->Allocate(sizeof(ParticleRendererNodeData));
-    auto* data = memory != nullptr ? new (memory) ParticleRendererNodeData{m_DrawData} : nullptr;
-    SetParticleNodeFields(node, data, m_Settings.sortingFudge);
-    return index;
-}
-
-void ParticleSystemRenderer::DrawNode(GfxDevice& device, const RenderNode& node, int subMeshIndex)
-{
-    RenderNodeDrawEntry entry{};
-    entry.nodeIndex = 0;
-    entry.subMeshIndex = subMeshIndex;
-    const ParticleRendererNodeData* data = static_cast<const ParticleRendererNodeData*>(node.rendererData);
-    if (data == nullptr)
-        return;
-    uint32_t channels = data->draw.vertexFormat != nullptr ? data->draw.vertexFormat->GetChannelMask() : 0u;
-    DrawNodesBatched(device, &node, &entry, 1, channels);
-}
-
-void ParticleSystemRenderer::DrawNodesBatched(GfxDevice& device, const RenderNode* nodes,
-                                              const RenderNodeDrawEntry* entries, int count, uint32_t channels)
-{
-    device.SetWorldMatrixAndType(Matrix4x4f::identity, 0);
-    if (count <= 0 || nodes == nullptr || entries == nullptr)
-        return;
-    // Trails (material slot 1) reach the screen with the trail module.
-    const ParticleSystemRendererDrawData* first = nullptr;
-    dynamic_array<DynamicVBODrawRange> ranges(kMemTempAlloc);
-    ranges.reserve(size_t(count) * 2);
-    for (int i = 0; i < count; ++i)
-    {
-        if (entries[i].subMeshIndex == 1)
-            continue;
-        const RenderNode& node = nodes[entries[i].nodeIndex];
-        const auto* data = static_cast<const ParticleRendererNodeData*>(node.rendererData);
-        if (data == nullptr || data->draw.particleCount <= 0 || data->draw.renderMode == kParticleRenderNone)
-            continue;
-        if (data->draw.renderMode == kParticleRenderMesh)
-        {
-            // Meshes draw with their own indices and format, batch by batch.
-            if (const ShaderPropertySheet* sheet = SheetOf(node))
-                device.SetShaderProperties(*sheet);
-            DynamicVBODrawRange meshRanges[kMaxParticleMeshBatches];
-            const int pieces = BuildParticleMeshRanges(data->draw, meshRanges);
-            if (pieces > 0)
-                DrawParticleRanges(device, data->draw, channels, meshRanges, pieces);
-            continue;
-        }
-        if (first == nullptr)
-            first = &data->draw;
-        if (const ShaderPropertySheet* sheet = SheetOf(node))
-            device.SetShaderProperties(*sheet);
-        const size_t pieces = (size_t(data->draw.particleCount) + kMaxParticleQuadsPerDraw - 1) /
-                              kMaxParticleQuadsPerDraw;
-        const size_t at = ranges.size();
-        ranges.resize_uninitialized(at + pieces);
-        BuildParticleBillboardRanges(data->draw, ranges.data() + at);
-    }
-    if (first != nullptr && !ranges.empty())
-        DrawParticleRanges(device, *first, channels, ranges.data(), int(ranges.size()));
-}
-
 // ---- Transfer ---------------------------------------------------------------------------
 
 namespace
@@ -780,8 +594,7 @@ void ParticleSystemRenderer::InitializeClass()
 {
     GetMessageHandler().SetMessageCallback(TypeOf<ParticleSystemRenderer>(), kOnDidModifyMeshDelete,
                                            &ParticleSystemRendererOnMeshDeleted, TypeOf<Mesh>());
-    RegisterRenderNodeCallbacks(kRendererParticleSystem, &PrepareParticleSystemRenderNodes,
-                                &PrepareParticleSystemRenderNodesInJob, nullptr, nullptr);
+    RegisterDrawCallbacks();
     GetRendererUpdateManager().RegisterDispatchUpdate(kRendererParticleSystem,
                                                       &ParticleSystemRenderer::UpdateTransformInfo,
                                                       &RendererUpdateManager::CreateJobData,
@@ -791,7 +604,7 @@ void ParticleSystemRenderer::InitializeClass()
 
 void ParticleSystemRenderer::CleanupClass()
 {
-    RegisterRenderNodeCallbacks(kRendererParticleSystem, nullptr, nullptr, nullptr, nullptr);
+    UnregisterDrawCallbacks();
 }
 
 void RegisterClass_ParticleSystemRenderer()

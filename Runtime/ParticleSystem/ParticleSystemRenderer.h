@@ -8,10 +8,13 @@
 //
 // Each camera pass: culling hands the visible particle renderers to the
 // batch preparation, which schedules one geometry job per renderer into one
-// dynamic-VBO chunk; the render node copies the snapshot and its draw
-// callbacks draw billboards in pieces of at most 16384 quads from the front
-// of the chunk's shared quad index list, with the identity world matrix
-// (particle vertices are made in world space).
+// dynamic-VBO chunk (trails into a second one); the render node copies the
+// snapshot, and one of six draw callbacks (mesh or billboard, by mask
+// interaction, ParticleSystemRendererDrawCalls.cpp) binds the mask's stencil
+// state, draws the trails of material slot 1, then billboards in pieces of
+// at most 16384 quads from the front of the chunk's shared quad index list
+// or meshes batch by batch, with the identity world matrix (particle
+// vertices are made in world space).
 //
 // Main thread, except where noted.
 #pragma once
@@ -31,8 +34,14 @@ class MeshVertexFormat;
 struct MessageData;
 struct ParticleGeometryJobData;
 struct ParticleMeshBatchTotals;
+struct DeviceStencilState;
+struct RenderNode;
 struct RenderNodeDrawEntry;
 struct RenderNodePrepareJob;
+// As the render-node queue declares them.
+typedef void RenderNodeDrawFunc(GfxDevice& device, const RenderNode& node, int subMeshIndex);
+typedef void RenderNodeBatchFunc(GfxDevice& device, const RenderNode* nodes, const RenderNodeDrawEntry* entries,
+                                 int count, uint32_t channelMask);
 
 enum ParticleRenderMode : uint16_t
 {
@@ -200,11 +209,28 @@ public:
     void UpdateTransformInfo(RendererUpdateJobData& data);
     static void UpdateTransformInfo(RendererUpdateJobData& data, const TransformNodeRef* nodes, uint32_t count,
                                     RendererType type);
-    static void DrawNode(GfxDevice& device, const RenderNode& node, int subMeshIndex);
-    static void DrawNodesBatched(GfxDevice& device, const RenderNode* nodes, const RenderNodeDrawEntry* entries,
-                                 int count, uint32_t channels);
+    // The word XORed with the stream hash into the node's batching key: all
+    // ones while the system's trails make 52-byte vertices; set every frame
+    // by the geometry preparation.
+    uint32_t GetTrailWord() const { return m_TrailWord; }
+    void SetTrailWord(uint32_t word) { m_TrailWord = word; }
+    // The node's callbacks: index 3 x (mode is not mesh) + mask interaction
+    // (values other than 0..2 count as 0). The masked ones bind stencil
+    // state 1 (inside) or 2 (outside) with reference 1; every one draws the
+    // entries of material slot 1 as trails first.
+    static int DrawCallbackIndex(uint16_t renderMode, int32_t maskInteraction);
+    static RenderNodeDrawFunc* GetDrawCallback(int index);
+    static RenderNodeBatchFunc* GetBatchCallback(int index);
+    // The three stencil states of the current device (0 off, 1 less-equal,
+    // 2 greater; never writing), made at graphics initialization and forgotten
+    // before the device goes; null before.
+    static void CreateStencilStates();
+    static void ForgetStencilStates();
+    static const DeviceStencilState* GetMaskStencilState(int index);
 
 private:
+    static void RegisterDrawCallbacks();
+    static void UnregisterDrawCallbacks();
     void ClampEnumerations();
 
     void ReleaseMeshCache();
@@ -222,6 +248,7 @@ private:
     bool m_RequestsNoiseSum = false;
     bool m_RequestsNoiseValue = false;
     uint32_t m_StreamHash = 0;
+    uint32_t m_TrailWord = 0;
     ParticleVertexLayout m_Layout = CalculateParticleVertexLayout(kDefaultParticleVertexStreams);
     bool m_EnumerationLogged = false;
     ParticleSystemRendererDrawData m_DrawData;

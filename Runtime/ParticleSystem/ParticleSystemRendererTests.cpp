@@ -6,9 +6,13 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Camera/BaseRendererNode.h"
 #include "Runtime/Camera/CameraCullingParameters.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/GfxDevice/MeshVertexFormat.h"
+#include "Runtime/GfxDevice/RenderNode.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -621,6 +625,125 @@ TEST_F(ParticleSystemBatchTest, EightMeshBatchesAreDrawnAndTheRestIsReported)
         EXPECT_EQ(ranges[b].firstVertexByte, draw.vertexByteOffset + uint32_t(b) * 65500u * draw.vertexStride) << b;
     }
     DestroySingleObject(fan);
+}
+
+TEST_F(ParticleSystemBatchTest, CallbacksDrawTrailsFirstThenPiecesOrBatchesUnderTheirMaskStencil)
+{
+    // The three states: off, inside (less or equal) and outside (greater),
+    // never writing the stencil.
+    ParticleSystemRenderer::CreateStencilStates();
+    const uint8_t kStates[3][11] = {{0, 0xFF, 0xFF, 8, 0, 0, 0, 8, 0, 0, 0},
+                                    {1, 0xFF, 0, 4, 0, 0, 0, 4, 0, 0, 0},
+                                    {1, 0xFF, 0, 5, 0, 0, 0, 5, 0, 0, 0}};
+    for (int i = 0; i < 3; ++i)
+    {
+        const DeviceStencilState* state = ParticleSystemRenderer::GetMaskStencilState(i);
+        ASSERT_NE(state, nullptr) << i;
+        const GfxStencilState& d = state->sourceState;
+        const uint8_t bytes[11] = {d.stencilEnable,    d.readMask,          d.writeMask,         d.stencilFuncFront,
+                                   d.stencilPassOpFront, d.stencilFailOpFront, d.stencilZFailOpFront, d.stencilFuncBack,
+                                   d.stencilPassOpBack,  d.stencilFailOpBack,  d.stencilZFailOpBack};
+        EXPECT_EQ(std::memcmp(bytes, kStates[i], 11), 0) << i;
+    }
+
+    Mesh* quad = NewMesh();
+    const Vector3f corners[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    ASSERT_TRUE(quad->SetVertices(corners, 4));
+    const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    ASSERT_TRUE(quad->SetIndices(0, triangles, 6, kPrimitiveTriangles, true));
+    ParticleSystemRenderer& many = MakeRenderer(40000);
+    ParticleSystemRenderer& few = MakeRenderer(5);
+    ParticleSystemRenderer& meshes = MakeRenderer(3);
+    meshes.SetRenderMode(kParticleRenderMesh);
+    meshes.SetMesh(0, quad->GetInstanceID());
+    BaseRenderer* renderers[3] = {&many, &few, &meshes};
+    CameraCullingParameters culling;
+    ParticleSystemManager::PrepareRendererBatches(renderers, 3, culling, Matrix4x4f::identity);
+    m_Device.FinishPendingDynamicChunk();
+    GetParticleSystemManager().WaitForGeometry();
+    // The mesh system with trails of its own in the same chunk.
+    ParticleSystemRendererDrawData& md = meshes.GetDrawData();
+    md.trailChunk = md.chunk;
+    md.trailVertexCount = 6;
+    md.trailVertexStride = 24;
+
+    RenderNodePageBuffer pages(kMemTempAlloc);
+    RenderNode nodes[4];
+    ParticleSystemRenderer* owners[4] = {&many, &few, &meshes, &few};
+    few.SetMaskInteraction(2);
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        if (i == 3)
+            few.SetMaskInteraction(0);
+        RenderNodeRequest request{owners[i], 0.0f, i, &pages, nodes};
+        ASSERT_EQ(owners[i]->FillRenderNode(request), i);
+    }
+    EXPECT_EQ(nodes[0].batchCallback, ParticleSystemRenderer::GetBatchCallback(3));
+    EXPECT_EQ(nodes[1].batchCallback, ParticleSystemRenderer::GetBatchCallback(5));
+    EXPECT_EQ(nodes[2].batchCallback, ParticleSystemRenderer::GetBatchCallback(0));
+    EXPECT_EQ(nodes[3].drawCallback, ParticleSystemRenderer::GetDrawCallback(3));
+    EXPECT_EQ(nodes[0].batchKeys[0], 1u);
+    EXPECT_EQ(nodes[0].batchKeys[1], 0u) << "no custom streams, no lit trails";
+
+    const auto count = [&](const std::string& prefix) {
+        size_t n = 0;
+        for (const std::string& entry : m_Device.GetLog())
+            n += entry.rfind(prefix, 0) == 0 ? 1 : 0;
+        return n;
+    };
+    const uint32_t channels = many.GetDrawData().vertexFormat->GetChannelMask();
+    // Two billboard nodes in one call: three pieces of the large one, one of
+    // the small one; no stencil without a mask.
+    const RenderNodeDrawEntry both[2] = {{0, 0}, {3, 0}};
+    m_Device.ClearLog();
+    nodes[0].batchCallback(m_Device, nodes, both, 2, channels);
+    EXPECT_EQ(count("DynamicVBO::DrawChunk"), 1u);
+    EXPECT_EQ(count("DynamicVBO::DrawChunk(" + std::to_string(channels) + ", 4)"), 1u);
+    EXPECT_EQ(count("SetStencilState"), 0u);
+
+    // Outside the mask: stencil state 2 with reference 1 before the draw.
+    const RenderNodeDrawEntry masked[1] = {{1, 0}};
+    m_Device.ClearLog();
+    nodes[1].batchCallback(m_Device, nodes, masked, 1, channels);
+    ASSERT_EQ(count("SetStencilState"), 1u);
+    EXPECT_EQ(count("DynamicVBO::DrawChunk"), 1u);
+    std::string stencil, draw;
+    for (const std::string& entry : m_Device.GetLog())
+    {
+        if (entry.rfind("SetStencilState", 0) == 0 && stencil.empty())
+            stencil = entry;
+        if (entry.rfind("DynamicVBO::DrawChunk", 0) == 0 && draw.empty() && !stencil.empty())
+            draw = entry;
+    }
+    EXPECT_NE(stencil.find(", 1)"), std::string::npos) << stencil;
+    EXPECT_FALSE(draw.empty()) << "the stencil state is bound before the draw";
+
+    // The mesh node's trail entry (slot 1) draws first in one call of 24-byte
+    // vertices, then its one mesh batch.
+    const RenderNodeDrawEntry mixed[2] = {{2, 0}, {2, 1}};
+    m_Device.ClearLog();
+    nodes[2].batchCallback(m_Device, nodes, mixed, 2, channels);
+    std::vector<std::string> draws;
+    for (const std::string& entry : m_Device.GetLog())
+        if (entry.rfind("DynamicVBO::DrawChunk", 0) == 0)
+            draws.push_back(entry);
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0], "DynamicVBO::DrawChunk(" + std::to_string(channels) + ", 1)");
+    // The trails' call comes before the mesh node applies its properties.
+    const std::vector<std::string>& log = m_Device.GetLog();
+    const auto first = [&](const std::string& prefix) {
+        for (size_t i = 0; i < log.size(); ++i)
+            if (log[i].rfind(prefix, 0) == 0)
+                return i;
+        return log.size();
+    };
+    EXPECT_LT(first("DynamicVBO::DrawChunk"), first("SetShaderProperties"));
+    EXPECT_EQ(count("SetStencilState"), 0u);
+    // The single-node callback of a billboard node draws its pieces alone.
+    m_Device.ClearLog();
+    nodes[3].drawCallback(m_Device, nodes[3], 0);
+    EXPECT_EQ(count("DynamicVBO::DrawChunk"), 1u);
+    DestroySingleObject(quad);
 }
 
 TEST_F(ParticleSystemBatchTest, TrailsGoToAChunkOfTheirOwnInTheirModulesVertexSize)
