@@ -16,6 +16,7 @@
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleCollisionCache.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSortPairs.h"
 #include "Runtime/ParticleSystem/ParticleSystemGeometry.h"
 #include "Runtime/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
@@ -1519,3 +1520,27 @@ void BM_MeshBatchesVsVertexSum(benchmark::State& state)
         });
 }
 BENCHMARK(BM_MeshBatchesVsVertexSum);
+
+// The draw-order sort of random (argument 1 = 0) or presorted (1) pairs
+// against std::sort with the same unsigned comparison.
+void BM_SortParticlePairsVsStdSort(benchmark::State& state)
+{
+    const size_t n = size_t(state.range(0));
+    std::vector<ParticleSortPair> input(n), work(n);
+    std::mt19937 rng(3);
+    for (size_t i = 0; i < n; ++i)
+        input[i] = ParticleSortPair{uint32_t(i), state.range(1) == 0 ? uint32_t(rng()) : uint32_t(n - i)};
+    auto engine = [&] {
+        SortParticlePairsDescending(work.data(), work.data() + n, ptrdiff_t(n));
+        benchmark::DoNotOptimize(work.data());
+    };
+    auto baseline = [&] {
+        std::sort(work.begin(), work.end(),
+                  [](const ParticleSortPair& a, const ParticleSortPair& b) { return a.key > b.key; });
+        benchmark::DoNotOptimize(work.data());
+    };
+    // Each round sorts a fresh copy, made outside the timing.
+    BenchmarkRatio::Internal::Alternate(state, int64_t(n), benchmark::Counter::kDefaults, [&] { work = input; },
+                                        engine, baseline);
+}
+BENCHMARK(BM_SortParticlePairsVsStdSort)->ArgsProduct({{1000, 10000, 100000}, {0, 1}});

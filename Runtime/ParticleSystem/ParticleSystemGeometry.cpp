@@ -14,6 +14,7 @@
 #include "Runtime/ParticleSystem/PolynomialCurve.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 using namespace particle_geometry;
@@ -91,8 +92,7 @@ void PrepareParticleGeometryJobData(const ParticleSystemRenderer& renderer, Part
         tilesY = std::clamp(modules.uv.tilesY, 1, int(kParticleSheetTilesXMask));
     }
     r.sheetFlags = uint32_t(tilesX) | (uint32_t(tilesY) << kParticleSheetTilesYShift);
-    for (int c = 0; c < 4; ++c)
-        r.viewDepthRow[c] = r.simulationToCamera.Get(2, c);
+    SetParticleViewDepthAxis(r);
 
     // The size limits, in fractions of the viewport width.
     const Matrix4x4f projection = culling.worldToClip * r.cameraToWorld;
@@ -198,6 +198,52 @@ void FillParticleColorsAndFrames(const ParticleSystemModules& modules, const Par
         modules.uv.Update(ps, scratch.frames, scratch.padded);
 }
 
+void SetParticleViewDepthAxis(ParticleGeometryJobData& r)
+{
+    const Matrix4x4f& m = r.simulationToCamera;
+    Vector3f n(m.Get(2, 0), m.Get(2, 1), m.Get(2, 2));
+    const float length = Magnitude(n);
+    n = length > 0.0f ? n / length : Vector3f(0.0f, 0.0f, 0.0f);
+    Matrix4x4f inverse;
+    if (!InvertMatrix4x4_Full(m, inverse))
+        inverse = Matrix4x4f::identity;
+    r.viewDepthRow[0] = n.x;
+    r.viewDepthRow[1] = n.y;
+    r.viewDepthRow[2] = n.z;
+    r.viewDepthRow[3] = Dot(n, inverse.GetPosition());
+}
+
+void SortParticles(const ParticleGeometryJobData& r, const ParticleSystemParticles& ps, ParticleSortPair* pairs,
+                   size_t count)
+{
+    const uint16_t mode = r.settings.sortMode;
+    if (mode >= 1 && mode <= 3)
+    {
+        const Vector3f n(r.viewDepthRow[0], r.viewDepthRow[1], r.viewDepthRow[2]);
+        const float nc = r.viewDepthRow[3];
+        for (size_t i = 0; i < count; ++i)
+        {
+            float key;
+            if (mode == 1)
+                key = std::min(Dot(n, Vector3f(ps.position[0][i], ps.position[1][i], ps.position[2][i])) - nc, -1e-6f);
+            else
+                // 100 x the remaining lifetime; dead particles (still drawn
+                // for their trails) come out negative.
+                key = (100.0f - ps.agePercent[i]) / ps.invStartLifetime[i];
+            pairs[i] = ParticleSortPair{uint32_t(i), std::bit_cast<uint32_t>(key)};
+        }
+        if (mode == 3)
+            SortParticlePairsAscending(pairs, pairs + count, ptrdiff_t(count));
+        else
+            SortParticlePairsDescending(pairs, pairs + count, ptrdiff_t(count));
+    }
+    else
+        for (size_t i = 0; i < count; ++i)
+            pairs[i] = ParticleSortPair{uint32_t(i), 0u};
+    for (size_t i = count; count > 0 && (i & 3) != 0; ++i)
+        pairs[i] = pairs[count - 1];
+}
+
 void SetupParticleGeometryJob(ParticleGeometryJobData& r, ParticleGeometryScratch& scratch)
 {
     const ParticleSystemParticles& ps = *r.particles;
@@ -205,30 +251,7 @@ void SetupParticleGeometryJob(ParticleGeometryJobData& r, ParticleGeometryScratc
     r.cameraVelocity = r.worldToCamera.MultiplyVector3(r.cameraVelocity);
     const size_t count = scratch.count;
     if (scratch.sortPairs != nullptr && count > 0)
-    {
-        for (size_t i = 0; i < count; ++i)
-        {
-            float key;
-            if (r.settings.sortMode == 1)
-            {
-                const Vector3f p(ps.position[0][i], ps.position[1][i], ps.position[2][i]);
-                key = std::min(Dot(Vector3f(r.viewDepthRow[0], r.viewDepthRow[1], r.viewDepthRow[2]), p) +
-                                   r.viewDepthRow[3],
-                               -1e-6f);
-            }
-            else
-            {
-                const float inv = ps.invStartLifetime[i];
-                const float remaining = inv != 0.0f ? (100.0f - ps.agePercent[i]) / inv : 0.0f;
-                key = r.settings.sortMode == 2 ? -remaining : remaining;
-            }
-            scratch.sortPairs[i] = ParticleSortPair{uint32_t(i), key};
-        }
-        std::stable_sort(scratch.sortPairs, scratch.sortPairs + count,
-                         [](const ParticleSortPair& a, const ParticleSortPair& b) { return a.key < b.key; });
-        for (size_t i = count; i < scratch.padded; ++i)
-            scratch.sortPairs[i] = scratch.sortPairs[count - 1];
-    }
+        SortParticles(r, ps, scratch.sortPairs, count);
     FillParticleColorsAndFrames(modules, ps, scratch);
 
     const Matrix4x4f& view = r.worldToCamera;

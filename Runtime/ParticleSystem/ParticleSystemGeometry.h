@@ -8,6 +8,7 @@
 #pragma once
 
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/ParticleSystem/ParticleSortPairs.h"
 #include "Runtime/ParticleSystem/ParticleVertexStreams.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/Math/ColorRGBA32.h"
@@ -31,12 +32,6 @@ enum ParticleSheetFlags : uint32_t
     kParticleSheetRandomFlip = 1u << 31,
 };
 
-// One sort entry: particle index and key (ascending keys are drawn first).
-struct ParticleSortPair
-{
-    uint32_t index;
-    float key;
-};
 
 class SharedMeshData;
 class UVModule;
@@ -83,6 +78,9 @@ struct ParticleGeometryJobData
     Matrix4x4f systemRotation;
     Vector3f cameraVelocity;
     uint32_t sheetFlags;
+    // The camera's viewing axis in simulation space (the third row of
+    // simulationToCamera, normalised) and its dot product with the camera's
+    // position there: a particle's view depth is n · p − [3].
     float viewDepthRow[4];
     // Perspective minimum and maximum (× depth), orthographic minimum and
     // maximum (constant).
@@ -163,6 +161,16 @@ bool UsesParticlePivotBuild(const ParticleGeometryJobData& record);
 // The device's job entry: entry index of instructions (userData of each
 // instruction is its ParticleGeometryJobData).
 void ParticleGeometryJob(void* instructions, uint32_t index);
+
+// The record's viewing axis and camera term from its simulationToCamera.
+void SetParticleViewDepthAxis(ParticleGeometryJobData& record);
+
+// The sort pairs of count particles by the record's sort mode (1 by view
+// depth, farthest first; 2 the most remaining lifetime first; 3 the least
+// first), filled up to a multiple of 4 with the last pair; other modes give
+// the buffer order.
+void SortParticles(const ParticleGeometryJobData& record, const ParticleSystemParticles& particles,
+                   ParticleSortPair* pairs, size_t count);
 
 // Drops the record's references: the last holder of the storage destroys
 // the module set and the storage.

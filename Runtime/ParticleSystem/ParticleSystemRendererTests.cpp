@@ -175,7 +175,7 @@ struct OldRendererData
 };
 TypeRecord OldRendererData::s_Record;
 
-Mesh* NewMesh()
+Mesh* NewRendererTestMesh()
 {
     return static_cast<Mesh*>(
         Object::Produce(TypeOf<Mesh>(), TypeOf<Mesh>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
@@ -261,16 +261,16 @@ TEST_F(ParticleSystemRendererTest, AwakeGivesTwoMaterialSlotsAndTheMaskProperty)
 TEST_F(ParticleSystemRendererTest, MeshCacheTakesSingleSubMeshMeshesAndConvertsStrips)
 {
     const Vector3f points[6] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 2, 0}, {3, 2, 0}};
-    Mesh* twoSubMeshes = NewMesh();
+    Mesh* twoSubMeshes = NewRendererTestMesh();
     ASSERT_TRUE(twoSubMeshes->SetVertices(points, 3));
     twoSubMeshes->SetSubMeshCount(2);
     const uint16_t triangle[3] = {0, 1, 2};
     ASSERT_TRUE(twoSubMeshes->SetIndices(0, triangle, 3, kPrimitiveTriangles));
     ASSERT_TRUE(twoSubMeshes->SetIndices(1, triangle, 3, kPrimitiveTriangles));
-    Mesh* a = NewMesh();
+    Mesh* a = NewRendererTestMesh();
     ASSERT_TRUE(a->SetVertices(points, 3));
     ASSERT_TRUE(a->SetIndices(0, triangle, 3, kPrimitiveTriangles, true));
-    Mesh* b = NewMesh();
+    Mesh* b = NewRendererTestMesh();
     ASSERT_TRUE(b->SetVertices(points, 6));
     const uint16_t strip[7] = {0, 1, 2, 2, 3, 4, 5};
     ASSERT_TRUE(b->SetIndices(0, strip, 7, kPrimitiveTriangleStrip, true));
@@ -343,7 +343,7 @@ TEST_F(ParticleSystemRendererTest, VertexLayoutsOfTheStreamLists)
 
     // Mesh mode without custom streams: the mesh's normals, colour and its
     // two UV sets, the second of four floats.
-    Mesh* mesh = NewMesh();
+    Mesh* mesh = NewRendererTestMesh();
     const Vector3f points[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
     const Vector3f normals[3] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
     const float uvs[6] = {0, 0, 1, 0, 0, 1};
@@ -594,7 +594,7 @@ TEST_F(ParticleSystemBatchTest, MeshParticlesTakeTheirOwnVerticesAndIndicesBefor
 TEST_F(ParticleSystemBatchTest, EightMeshBatchesAreDrawnAndTheRestIsReported)
 {
     // One 500-vertex mesh (a fan) on 10000 particles: eight batches of 131.
-    Mesh* fan = NewMesh();
+    Mesh* fan = NewRendererTestMesh();
     std::vector<Vector3f> points(500, Vector3f(0, 0, 0));
     for (size_t v = 0; v < points.size(); ++v)
         points[v] = Vector3f(std::cos(float(v)), std::sin(float(v)), 0.0f);
@@ -646,7 +646,7 @@ TEST_F(ParticleSystemBatchTest, CallbacksDrawTrailsFirstThenPiecesOrBatchesUnder
         EXPECT_EQ(std::memcmp(bytes, kStates[i], 11), 0) << i;
     }
 
-    Mesh* quad = NewMesh();
+    Mesh* quad = NewRendererTestMesh();
     const Vector3f corners[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
     ASSERT_TRUE(quad->SetVertices(corners, 4));
     const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
