@@ -20,6 +20,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemGeometry.h"
 #include "Runtime/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
+#include "Runtime/ParticleSystem/PolynomialCurve.h"
 #include "Runtime/ParticleSystem/ParticleVertexStreams.h"
 #include "Runtime/ParticleSystem/Curves/ModuleCurvePaths.h"
 #include "Runtime/ParticleSystem/Noise/ParticleNoise.h"
@@ -1544,3 +1545,42 @@ void BM_SortParticlePairsVsStdSort(benchmark::State& state)
                                         engine, baseline);
 }
 BENCHMARK(BM_SortParticlePairsVsStdSort)->ArgsProduct({{1000, 10000, 100000}, {0, 1}});
+
+// The sheet positions of 100,000 particles with the default frame curve
+// (built two-segment form, four at a time) against a scalar loop of the
+// same formula through AnimationCurve::Evaluate.
+void BM_SheetPositionsVsCurveEvaluate(benchmark::State& state)
+{
+    constexpr size_t kParticles = 100000;
+    ParticleSystemParticles ps;
+    ps.SetSize(kParticles);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> age(0.0f, 100.0f);
+    for (size_t i = 0; i < kParticles; ++i)
+    {
+        ps.agePercent[i] = age(rng);
+        ps.randomSeed[i] = uint32_t(rng());
+    }
+    UVModule uv;
+    uv.enabled = true;
+    uv.tilesX = uv.tilesY = 4;
+    uv.frameOverTime.SetCurvesBuilt(uv.frameOverTime.BuildCurves());
+    const AnimationCurve& curve = uv.frameOverTime.maxCurvePtr()->editorCurve;
+    const float multiplier = uv.frameOverTime.scalar, start = uv.startFrame.scalar, cycles = uv.cycles;
+    std::vector<float> out(kParticles);
+    BenchmarkRatio::Run(
+        state, kParticles,
+        [&] {
+            uv.Update(ps, out.data(), kParticles);
+            benchmark::DoNotOptimize(out.data());
+        },
+        [&] {
+            for (size_t i = 0; i < kParticles; ++i)
+            {
+                const float s = start + cycles * multiplier * curve.Evaluate(ps.agePercent[i] * 0.01f);
+                out[i] = s - std::floor(s);
+            }
+            benchmark::DoNotOptimize(out.data());
+        });
+}
+BENCHMARK(BM_SheetPositionsVsCurveEvaluate);

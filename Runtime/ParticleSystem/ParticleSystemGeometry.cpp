@@ -71,7 +71,7 @@ constexpr size_t kStackRecordBytes = 1984;
 
 // ---- Records ----------------------------------------------------------------------------
 
-void PrepareParticleGeometryJobData(const ParticleSystemRenderer& renderer, ParticleSystem& system,
+void PrepareParticleGeometryJobData(ParticleSystemRenderer& renderer, ParticleSystem& system,
                                     const CameraCullingParameters& culling, const Matrix4x4f& worldToCamera,
                                     ParticleGeometryJobData& r)
 {
@@ -125,12 +125,12 @@ void PrepareParticleGeometryJobData(const ParticleSystemRenderer& renderer, Part
     r.invTilesY = 1.0f / float(tilesY);
     r.sheetSprites = nullptr;
     r.sheetSpriteCount = 0;
+    // The job reads the sprites through its own copy: the objects may
+    // change on the main thread while it runs.
+    dynamic_array<ParticleSheetSprite> sprites(kMemTempAlloc);
+    system.GetModules().uv.UpdateSpriteData(renderer, sprites);
     if (modules.uv.enabled && modules.uv.mode == 1)
     {
-        // The job reads the sprites through its own copy: the objects may
-        // change on the main thread while it runs.
-        dynamic_array<ParticleSheetSprite> sprites(kMemTempAlloc);
-        FillParticleSheetSprites(modules.uv, sprites);
         r.sheetSprites = static_cast<ParticleSheetSprite*>(
             MemoryAllocate(sprites.size() * sizeof(ParticleSheetSprite), alignof(ParticleSheetSprite), kMemTempJobAlloc,
                            kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
@@ -153,31 +153,6 @@ void PrepareParticleGeometryJobData(const ParticleSystemRenderer& renderer, Part
         r.settings.renderAlignment = kParticleAlignLocal;
     r.particles = &system.GetParticles();
     r.modules = &system.GetModules();
-}
-
-void FillParticleSheetSprites(const UVModule& uv, dynamic_array<ParticleSheetSprite>& out)
-{
-    out.clear();
-    float firstWidth = 0.0f;
-    for (const SpriteData& entry : uv.sprites)
-    {
-        const Sprite* sprite = ObjectCast<Sprite>(FindObjectInRegistry(entry.sprite));
-        const Texture2D* texture = sprite != nullptr ? sprite->GetRenderData().GetTexture() : nullptr;
-        if (texture == nullptr || texture->GetDataWidth() <= 0 || texture->GetDataHeight() <= 0)
-            continue;
-        const Rectf& rect = sprite->GetRenderData().textureRect;
-        const float tw = float(texture->GetDataWidth()), th = float(texture->GetDataHeight());
-        const Rectf& size = sprite->GetRect();
-        if (out.empty())
-            firstWidth = size.width;
-        const float ratio = firstWidth > 0.0f ? 1.0f / firstWidth : 0.0f;
-        const Vector2f& pivot = sprite->GetPivot();
-        out.push_back(ParticleSheetSprite{rect.x / tw, rect.y / th, (rect.x + rect.width) / tw,
-                                          (rect.y + rect.height) / th, 0.5f - pivot.x, 0.5f - pivot.y,
-                                          size.width * ratio, size.height * ratio});
-    }
-    if (out.empty())
-        out.push_back(ParticleSheetSprite{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f});
 }
 
 void FillParticleColorsAndFrames(const ParticleSystemModules& modules, const ParticleSystemParticles& ps,

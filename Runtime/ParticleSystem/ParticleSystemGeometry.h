@@ -8,6 +8,7 @@
 #pragma once
 
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/ParticleSystem/Modules/UVModule.h"
 #include "Runtime/ParticleSystem/ParticleSortPairs.h"
 #include "Runtime/ParticleSystem/ParticleVertexStreams.h"
 #include "Runtime/Utilities/DynamicArray.h"
@@ -35,17 +36,6 @@ enum ParticleSheetFlags : uint32_t
 
 class SharedMeshData;
 class UVModule;
-
-// One sprite of a sprite-mode texture sheet as the geometry reads it: its
-// rectangle in the texture's coordinates, the shift that puts its pivot on
-// the particle (0.5 minus the normalized pivot) and its size over the first
-// sprite's width.
-struct ParticleSheetSprite
-{
-    float uMin, vMin, uMax, vMax;
-    float pivotX, pivotY;
-    float widthRatio, heightRatio;
-};
 
 // Mesh-mode limits: a batch addresses its vertices with 16-bit indices.
 inline constexpr uint32_t kParticleMeshBatchVertexLimit = 65534;
@@ -125,14 +115,10 @@ struct ParticleGeometryScratch
 
 // Fills record from the renderer, its system and the camera (main thread,
 // the system's update job completed).
-void PrepareParticleGeometryJobData(const ParticleSystemRenderer& renderer, ParticleSystem& system,
+void PrepareParticleGeometryJobData(ParticleSystemRenderer& renderer, ParticleSystem& system,
                                     const CameraCullingParameters& culling, const Matrix4x4f& worldToCamera,
                                     ParticleGeometryJobData& record);
 
-// The sheet module's sprite table (main thread): every usable sprite (one
-// with a texture of some size) in list order; a single entry with an empty
-// rectangle and size ratios 1 when none is usable.
-void FillParticleSheetSprites(const UVModule& uv, dynamic_array<ParticleSheetSprite>& sprites);
 
 // The job's set-up inside the job: the camera velocity into camera space,
 // colours, frames and the sort order, the sheet counts, the axes of the

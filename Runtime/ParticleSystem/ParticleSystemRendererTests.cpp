@@ -808,32 +808,49 @@ TEST_F(ParticleSystemBatchTest, TrailsGoToAChunkOfTheirOwnInTheirModulesVertexSi
 
 // The sheet's sprite table from the module's sprites on a 128 × 64 texture:
 // a 64 × 32 sprite at (32, 16) with its pivot at (0.25, 0.5) and a 32 × 64
-// one at the origin; an empty entry between them is skipped, and a module
-// without a usable sprite gets one empty entry of ratio 1.
+// one at the origin; an empty entry between them is skipped. The first
+// sprite's texture becomes the renderer's "_MainTex" until the module goes
+// back to the grid.
 TEST_F(ParticleSystemBatchTest, SheetSpritesComeFromTheirTextureRectanglesAndPivots)
 {
     auto produce = [](const TypeRecord* type) {
         return Object::Produce(type, type, kInstanceIDNone, kMemBaseObject, kCreateObjectDefault);
     };
-    auto* texture = static_cast<Texture2D*>(produce(TypeOf<Texture2D>()));
-    texture->Reset();
-    ASSERT_TRUE(texture->InitTexture(128, 64, kTexFormatRGBA32, 0));
-    auto makeSprite = [&](const Rectf& rect, const Vector2f& pivot) {
+    auto makeTexture = [&](int width, int height) {
+        auto* texture = static_cast<Texture2D*>(produce(TypeOf<Texture2D>()));
+        texture->Reset();
+        EXPECT_TRUE(texture->InitTexture(width, height, kTexFormatRGBA32, 0));
+        return texture;
+    };
+    Texture2D* texture = makeTexture(128, 64);
+    Texture2D* other = makeTexture(16, 16);
+    auto makeSprite = [&](Texture2D* on, const Rectf& rect, const Vector2f& pivot) {
         auto* sprite = static_cast<Sprite*>(produce(TypeOf<Sprite>()));
         sprite->Reset();
         sprite->AwakeAfterLoad(4);
-        sprite->Initialize(texture, rect, pivot, 0, kSpriteMeshTypeFullRect, Vector4f(0, 0, 0, 0), false, 32.0f, -1.0f);
+        sprite->Initialize(on, rect, pivot, 0, kSpriteMeshTypeFullRect, Vector4f(0, 0, 0, 0), false, 32.0f, -1.0f);
         return sprite;
     };
-    Sprite* wide = makeSprite(Rectf(32, 16, 64, 32), Vector2f(0.25f, 0.5f));
-    Sprite* tall = makeSprite(Rectf(0, 0, 32, 64), Vector2f(0.5f, 0.5f));
+    Sprite* wide = makeSprite(texture, Rectf(32, 16, 64, 32), Vector2f(0.25f, 0.5f));
+    Sprite* tall = makeSprite(texture, Rectf(0, 0, 32, 64), Vector2f(0.5f, 0.5f));
+    Sprite* elsewhere = makeSprite(other, Rectf(0, 0, 8, 8), Vector2f(0.5f, 0.5f));
+    ParticleSystemRenderer& renderer = MakeRenderer(0);
+    FastPropertyName mainTex;
+    mainTex.Init("_MainTex");
+    const auto mainTexture = [&] {
+        const ShaderPropertySheet* sheet = renderer.GetPropertySheet();
+        ShaderTextureValue value{};
+        return sheet != nullptr && sheet->FindTexture(mainTex.index, value) ? value.textureID : TextureID();
+    };
     UVModule uv;
+    uv.enabled = true;
+    uv.mode = 1;
     uv.sprites.clear();
     uv.sprites.push_back(SpriteData{wide->GetInstanceID()});
     uv.sprites.push_back(SpriteData{kInstanceIDNone});
     uv.sprites.push_back(SpriteData{tall->GetInstanceID()});
     dynamic_array<ParticleSheetSprite> table(kMemTempAlloc);
-    FillParticleSheetSprites(uv, table);
+    uv.UpdateSpriteData(renderer, table);
     ASSERT_EQ(table.size(), 2u);
     const float expected[2][8] = {{0.25f, 0.25f, 0.75f, 0.75f, 0.25f, 0.0f, 1.0f, 0.5f},
                                   {0.0f, 0.0f, 0.25f, 1.0f, 0.0f, 0.0f, 0.5f, 1.0f}};
@@ -844,14 +861,44 @@ TEST_F(ParticleSystemBatchTest, SheetSpritesComeFromTheirTextureRectanglesAndPiv
         for (int k = 0; k < 8; ++k)
             EXPECT_FLOAT_EQ(got[k], expected[s][k]) << "sprite " << s << " value " << k;
     }
-    uv.sprites.clear();
-    uv.sprites.push_back(SpriteData{kInstanceIDNone});
-    FillParticleSheetSprites(uv, table);
-    ASSERT_EQ(table.size(), 1u);
-    EXPECT_EQ(table[0].uMax, 0.0f);
-    EXPECT_EQ(table[0].widthRatio, 1.0f);
-    EXPECT_EQ(table[0].heightRatio, 1.0f);
+    EXPECT_EQ(mainTexture(), texture->GetTextureID());
+
+    // Sprites of two textures: the first one everywhere.
+    uv.sprites.push_back(SpriteData{elsewhere->GetInstanceID()});
+    uv.UpdateSpriteData(renderer, table);
+    ASSERT_EQ(table.size(), 3u);
+    for (const ParticleSheetSprite& e : table)
+        EXPECT_EQ(std::memcmp(&e, &table[0], sizeof(e)), 0);
+
+    // Back in the grid: the texture goes with the sheet, the mask property
+    // stays.
+    uv.mode = 0;
+    renderer.SetMaskInteraction(1);
+    uv.UpdateSpriteData(renderer, table);
+    EXPECT_EQ(mainTexture(), TextureID());
+    FastPropertyName mask;
+    mask.Init("_MaskInteractionEnabled");
+    EXPECT_GE(renderer.GetPropertySheet()->FindPropertyIndex(mask.index, kShaderPropFloat), 0);
+
+    // Only null entries, or a first sprite without width: one empty record
+    // and no texture.
+    uv.mode = 1;
+    Sprite* flat = makeSprite(texture, Rectf(0, 0, 0, 16), Vector2f(0.5f, 0.5f));
+    for (InstanceID first : {kInstanceIDNone, flat->GetInstanceID()})
+    {
+        uv.sprites.clear();
+        uv.sprites.push_back(SpriteData{first});
+        uv.UpdateSpriteData(renderer, table);
+        ASSERT_EQ(table.size(), 1u);
+        EXPECT_EQ(table[0].uMax, 0.0f);
+        EXPECT_EQ(table[0].widthRatio, 1.0f);
+        EXPECT_EQ(table[0].heightRatio, 1.0f);
+        EXPECT_EQ(mainTexture(), TextureID());
+    }
+    DestroySingleObject(flat);
+    DestroySingleObject(elsewhere);
     DestroySingleObject(tall);
     DestroySingleObject(wide);
+    DestroySingleObject(other);
     DestroySingleObject(texture);
 }
