@@ -91,6 +91,8 @@ void PrepareParticleGeometryJobData(ParticleSystemRenderer& renderer, ParticleSy
         tilesX = std::clamp(modules.uv.tilesX, 1, int(kParticleSheetTilesXMask));
         tilesY = std::clamp(modules.uv.tilesY, 1, int(kParticleSheetTilesXMask));
     }
+    // The record is new every pass: the flags in the top eight bits start at
+    // 0 and are the job's to set.
     r.sheetFlags = uint32_t(tilesX) | (uint32_t(tilesY) << kParticleSheetTilesYShift);
     SetParticleViewDepthAxis(r);
 
@@ -173,6 +175,16 @@ void FillParticleColorsAndFrames(const ParticleSystemModules& modules, const Par
         modules.uv.Update(ps, scratch.frames, scratch.padded);
 }
 
+namespace
+{
+// v normalised, or zero when it is 1e-5 long or shorter.
+Vector3f NormalizeAboveOrZero(const Vector3f& v)
+{
+    const float length = Magnitude(v);
+    return length > 1e-5f ? v / length : Vector3f(0.0f, 0.0f, 0.0f);
+}
+} // namespace
+
 void SetParticleViewDepthAxis(ParticleGeometryJobData& r)
 {
     const Matrix4x4f& m = r.simulationToCamera;
@@ -232,7 +244,8 @@ void SetupParticleGeometryJob(ParticleGeometryJobData& r, ParticleGeometryScratc
     const Matrix4x4f& view = r.worldToCamera;
     if (r.settings.renderMode == kParticleRenderVertical)
     {
-        r.axisA = view.MultiplyVector3(NormalizeOr(Vector3f(view.Get(2, 2), 0.0f, -view.Get(0, 2)), Vector3f(1, 0, 0)));
+        // A camera looking straight down leaves no horizontal right axis.
+        r.axisA = view.MultiplyVector3(NormalizeAboveOrZero(Vector3f(view.Get(2, 2), 0.0f, -view.Get(0, 2))));
         r.axisB = view.MultiplyVector3(Vector3f(0.0f, 1.0f, 0.0f));
     }
     else
@@ -253,9 +266,9 @@ void SetupParticleGeometryJob(ParticleGeometryJobData& r, ParticleGeometryScratc
     r.bendCosine = std::cos(angle) * (r.settings.renderMode == kParticleRenderBillboard ? 0.70710677f : 1.0f);
     Vector3f n(0.0f, 0.0f, 1.0f);
     if (r.settings.renderMode == kParticleRenderHorizontal)
-        n = NormalizeOr(Cross(r.axisB, r.axisA), n);
+        n = NormalizeAboveOrZero(Cross(r.axisB, r.axisA));
     else if (r.settings.renderMode == kParticleRenderVertical)
-        n = NormalizeOr(Cross(r.axisA, r.axisB), n);
+        n = NormalizeAboveOrZero(Cross(r.axisA, r.axisB));
     r.bendForward = r.cameraToWorld.MultiplyVector3(n) * std::sin(angle);
 }
 

@@ -602,6 +602,56 @@ TEST_F(BillboardFixture, SortKeysAndTheWrittenOrder)
     }
 }
 
+// The job's constants: the normal bend by render mode and direction, and
+// the vertical billboards' right axis under a camera looking straight down.
+TEST_F(BillboardFixture, GeometryConstantsBendNormalsAndDropADegenerateRightAxis)
+{
+    AddParticle(Vector3f(0, 0, -5), Vector3f(0, 0, 0), 1.0f, 0.0f);
+    const struct
+    {
+        uint16_t mode;
+        float direction;
+        float cosine;
+        float forwardLength;
+    } cases[] = {{kParticleRenderBillboard, 1.0f, 0.0f, 1.0f},
+                 {kParticleRenderBillboard, 0.0f, 0.70710677f, 0.0f},
+                 {kParticleRenderStretched, 0.0f, 1.0f, 0.0f},
+                 {kParticleRenderHorizontal, 1.0f, 0.0f, 1.0f}};
+    SetCamera(Matrix4x4f::identity);
+    for (const auto& c : cases)
+    {
+        ParticleGeometryJobData record = m_Record;
+        record.settings.renderMode = c.mode;
+        record.settings.normalDirection = c.direction;
+        ParticleGeometryScratch scratch;
+        scratch.count = 1;
+        scratch.padded = 4;
+        std::vector<ColorRGBA32> colors(4);
+        scratch.colors = colors.data();
+        SetupParticleGeometryJob(record, scratch);
+        EXPECT_NEAR(record.bendCosine, c.cosine, 1e-6f) << c.mode << " " << c.direction;
+        EXPECT_NEAR(Magnitude(record.bendForward), c.forwardLength, 1e-6f) << c.mode << " " << c.direction;
+    }
+    // Looking straight down: the third column of world-to-camera has no
+    // horizontal part.
+    Matrix4x4f down = Matrix4x4f::identity;
+    down.Get(1, 1) = 0.0f;
+    down.Get(1, 2) = 1.0f;
+    down.Get(2, 1) = -1.0f;
+    down.Get(2, 2) = 0.0f;
+    SetCamera(down);
+    ParticleGeometryJobData record = m_Record;
+    record.settings.renderMode = kParticleRenderVertical;
+    ParticleGeometryScratch scratch;
+    scratch.count = 1;
+    scratch.padded = 4;
+    std::vector<ColorRGBA32> colors(4);
+    scratch.colors = colors.data();
+    SetupParticleGeometryJob(record, scratch);
+    EXPECT_EQ(record.axisA, Vector3f(0, 0, 0));
+    EXPECT_EQ(record.bendForward, Vector3f(0, 0, 0)) << "no facing axis without a right axis";
+}
+
 namespace
 {
 // Inputs of the sort: random, presorted, reversed, all equal, few distinct

@@ -746,6 +746,56 @@ TEST_F(ParticleSystemBatchTest, CallbacksDrawTrailsFirstThenPiecesOrBatchesUnder
     DestroySingleObject(quad);
 }
 
+// The render data: size limits as fractions of the viewport's width at the
+// far distance, and the sheet's tiles from an enabled module only.
+TEST_F(ParticleSystemBatchTest, RenderDataSizeLimitsAndSheetTiles)
+{
+    ParticleSystemRenderer& renderer = MakeRenderer(1);
+    ParticleSystem& system = *renderer.GetParticleSystem();
+    ParticleRendererSettings& s = renderer.GetWritableSettings();
+    s.minParticleSize = 0.1f;
+    s.maxParticleSize = 0.5f;
+    // A perspective camera 2000 units wide at its far distance of 1000:
+    // 2 units wide at distance 1.
+    CameraCullingParameters perspective;
+    perspective.worldToClip = Matrix4x4f::identity;
+    perspective.worldToClip.Get(3, 2) = -1.0f;
+    perspective.worldToClip.Get(3, 3) = 0.0f;
+    // The record holds no reference of its own here (the batch step takes
+    // one): only its sprite copy is freed.
+    const auto drop = [](ParticleGeometryJobData& r) {
+        r.particles = nullptr;
+        ReleaseParticleGeometryJobData(r);
+    };
+    ParticleGeometryJobData record{};
+    PrepareParticleGeometryJobData(renderer, system, perspective, Matrix4x4f::identity, record);
+    EXPECT_FLOAT_EQ(record.sizeLimits[0], -0.2f);
+    EXPECT_FLOAT_EQ(record.sizeLimits[0] * -50.0f, 10.0f) << "at depth -50 no smaller than 10 units";
+    EXPECT_EQ(record.sizeLimits[2], 0.0f);
+    drop(record);
+    // An orthographic camera 20 units wide.
+    CameraCullingParameters orthographic;
+    orthographic.worldToClip = Matrix4x4f::identity;
+    orthographic.worldToClip.Get(0, 0) = 0.1f;
+    ParticleSystemModules& modules = system.GetModules();
+    modules.uv.tilesX = 4;
+    modules.uv.tilesY = 2;
+    record = ParticleGeometryJobData{};
+    PrepareParticleGeometryJobData(renderer, system, orthographic, Matrix4x4f::identity, record);
+    EXPECT_FLOAT_EQ(record.sizeLimits[3], 10.0f);
+    EXPECT_EQ(record.sizeLimits[0], 0.0f);
+    EXPECT_EQ(record.sheetFrameCount, 1.0f) << "a disabled module gives one tile";
+    drop(record);
+    modules.uv.enabled = true;
+    record = ParticleGeometryJobData{};
+    PrepareParticleGeometryJobData(renderer, system, orthographic, Matrix4x4f::identity, record);
+    EXPECT_EQ(record.sheetFrameCount, 8.0f);
+    EXPECT_EQ(record.invTilesX, 0.25f);
+    EXPECT_EQ(record.invTilesY, 0.5f);
+    EXPECT_EQ(record.sheetFlags & 0xFFFFFFu, 4u | (2u << 12));
+    drop(record);
+}
+
 TEST_F(ParticleSystemBatchTest, TrailsGoToAChunkOfTheirOwnInTheirModulesVertexSize)
 {
     // Two systems with one trail of 3 history points each (10 vertices),
