@@ -441,22 +441,90 @@ ParticleMeshBatchTotals ParticleSystemRenderer::PrepareMeshBatches(ParticleGeome
 
 // ---- Bounds -----------------------------------------------------------------------------
 
+namespace
+{
+// The rotation closest at hand to a nearly singular basis: its x axis, the
+// y axis made orthogonal to it, and their cross product (any axis that
+// vanishes is replaced by one orthogonal to the others).
+Matrix4x4f OrthonormalInverse(const Matrix4x4f& m)
+{
+    auto unit = [](const Vector3f& v, const Vector3f& fallback) {
+        const float length = Magnitude(v);
+        return length > 1e-6f ? v / length : fallback;
+    };
+    const Vector3f x = unit(m.GetAxisX(), Vector3f(1, 0, 0));
+    Vector3f y = m.GetAxisY() - x * Dot(x, m.GetAxisY());
+    const Vector3f other = std::fabs(x.x) < 0.9f ? Vector3f(1, 0, 0) : Vector3f(0, 1, 0);
+    y = unit(y, unit(Cross(x, other), Vector3f(0, 1, 0)));
+    const Vector3f z = Cross(x, y);
+    // The transpose of the rotation, then its translation brought back.
+    Matrix4x4f inverse = Matrix4x4f::identity;
+    const Vector3f axes[3] = {x, y, z};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            inverse.Get(row, column) = (&axes[row].x)[column];
+    const Vector3f t = m.GetPosition();
+    for (int row = 0; row < 3; ++row)
+        inverse.Get(row, 3) = -Dot(axes[row], t);
+    return inverse;
+}
+
+// World bounds into the renderer's own space without its scale.
+Matrix4x4f WorldToUnscaledLocal(Transform& transform, int32_t scalingMode)
+{
+    if (scalingMode != kScalingModeHierarchy)
+    {
+        Matrix4x4f tr;
+        tr.SetTR(transform.GetPosition(), transform.GetRotation());
+        Matrix4x4f inverse;
+        return InvertMatrix4x4_Full(tr, inverse) ? inverse : Matrix4x4f::identity;
+    }
+    Matrix4x4f m = transform.GetLocalToWorldMatrix();
+    const float mean = (SqrMagnitude(m.GetAxisX()) + SqrMagnitude(m.GetAxisY()) + SqrMagnitude(m.GetAxisZ())) / 3.0f;
+    if (!(mean >= 1e-30f))
+    {
+        Matrix4x4f zero;
+        for (int i = 0; i < 16; ++i)
+            zero[i] = 0.0f;
+        return zero;
+    }
+    // Only the 3 x 3 part is divided: dividing the translation too would
+    // move the box.
+    const float s = std::sqrt(mean);
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row)
+            m.Get(row, column) /= s;
+    Matrix4x4f inverse;
+    if (std::fabs(m.GetDeterminant()) <= 1e-6f || !InvertMatrix4x4_Full(m, inverse))
+        return OrthonormalInverse(m);
+    return inverse;
+}
+} // namespace
+
 void ParticleSystemRenderer::UpdateTransformInfo(RendererUpdateJobData& data)
 {
     Transform* transform = GetTransformForRendering();
     const Matrix4x4f world = transform != nullptr ? transform->GetLocalToWorldMatrix() : Matrix4x4f::identity;
-    Vector3f center = world.GetPosition(), extents(0.0f, 0.0f, 0.0f);
+    AABB worldBounds(world.GetPosition(), Vector3f(0.0f, 0.0f, 0.0f));
+    AABB localBounds(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
     if (const ParticleSystem* system = GetParticleSystem())
-        system->GetWorldBounds(center, extents);
-    if (!std::isfinite(center.x + center.y + center.z + extents.x + extents.y + extents.z))
     {
-        center = world.GetPosition();
-        extents = Vector3f(0.0f, 0.0f, 0.0f);
+        Vector3f center, extents;
+        system->GetWorldBounds(center, extents);
+        if (std::isfinite(center.x + center.y + center.z + extents.x + extents.y + extents.z))
+            worldBounds = AABB(center, extents);
+        const Matrix4x4f toLocal = transform != nullptr
+                                       ? WorldToUnscaledLocal(*transform, system->GetMainSettings().scalingMode)
+                                       : Matrix4x4f::identity;
+        Vector3f localExtents;
+        for (int row = 0; row < 3; ++row)
+            (&localExtents.x)[row] = std::fabs(toLocal.Get(row, 0)) * worldBounds.m_Extent.x +
+                                     std::fabs(toLocal.Get(row, 1)) * worldBounds.m_Extent.y +
+                                     std::fabs(toLocal.Get(row, 2)) * worldBounds.m_Extent.z;
+        localBounds = AABB(toLocal.MultiplyPoint3(worldBounds.m_Center), localExtents);
     }
-    const AABB worldBounds(center, extents);
-    // Particle vertices are made in world space: the node draws with the
-    // identity, and the local box is the world box.
-    SetTransformInfo(Matrix4x4f::identity, worldBounds, worldBounds, 0, data.frame);
+    SetTransformInfo(world, worldBounds, localBounds, transform != nullptr ? int32_t(transform->GetTransformType()) : 0,
+                     data.frame);
     const int32_t handle = GetSceneHandle();
     if (data.sceneBounds != nullptr && handle >= 0 && size_t(handle) < GetRendererScene().GetRendererCount())
         data.sceneBounds[handle] = worldBounds;

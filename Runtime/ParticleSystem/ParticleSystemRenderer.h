@@ -205,7 +205,12 @@ public:
     uint32_t FillRenderNode(RenderNodeRequest& request) override;
     // The system on the same GameObject (null when none).
     ParticleSystem* GetParticleSystem() const;
-    // Bounds and matrix from the system's world bounds for data's frame.
+    // The transform's world matrix (the previous one kept once per frame),
+    // the system's world bounds (a point at the transform without a
+    // system) into the renderer and the scene's bounds array, and those
+    // bounds in the renderer's space without its scale as local bounds.
+    // The system asks for it after each step through Renderer::BoundsChanged
+    // (nothing for a renderer outside the scene).
     void UpdateTransformInfo(RendererUpdateJobData& data);
     static void UpdateTransformInfo(RendererUpdateJobData& data, const TransformNodeRef* nodes, uint32_t count,
                                     RendererType type);

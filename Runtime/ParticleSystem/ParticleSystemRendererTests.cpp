@@ -9,6 +9,7 @@
 #include "Runtime/Camera/BaseRendererNode.h"
 #include "Runtime/Camera/CameraCullingParameters.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/MeshVertexFormat.h"
@@ -28,6 +29,7 @@
 #include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 
@@ -417,6 +419,107 @@ TEST_F(ParticleSystemRendererTest, VertexLayoutLogsUnknownStreamsOncePerBuildAnd
     EXPECT_EQ(renderer.GetVertexStreamHash(), 0u);
     EXPECT_FALSE(renderer.RequestsNoiseSum());
     EXPECT_EQ(renderer.GetSettings().vertexStride, 36);
+}
+
+namespace
+{
+// The inverse of a 4 x 4 matrix by Gauss-Jordan elimination in doubles.
+std::vector<double> InverseInDoubles(const Matrix4x4f& m)
+{
+    double a[4][8];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 8; ++c)
+            a[r][c] = c < 4 ? double(m.Get(r, c)) : (c - 4 == r ? 1.0 : 0.0);
+    for (int c = 0; c < 4; ++c)
+    {
+        int pivot = c;
+        for (int r = c + 1; r < 4; ++r)
+            if (std::fabs(a[r][c]) > std::fabs(a[pivot][c]))
+                pivot = r;
+        for (int k = 0; k < 8; ++k)
+            std::swap(a[c][k], a[pivot][k]);
+        const double d = a[c][c];
+        for (int k = 0; k < 8; ++k)
+            a[c][k] /= d;
+        for (int r = 0; r < 4; ++r)
+            if (r != c)
+            {
+                const double f = a[r][c];
+                for (int k = 0; k < 8; ++k)
+                    a[r][k] -= f * a[c][k];
+            }
+    }
+    std::vector<double> out(16);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            out[size_t(r * 4 + c)] = a[r][c + 4];
+    return out;
+}
+} // namespace
+
+TEST_F(ParticleSystemRendererTest, BoundsFollowTheTransformWithoutItsScale)
+{
+    ParticleSystemRenderer& renderer = MakeRenderer(0);
+    ParticleSystem& system = *renderer.GetParticleSystem();
+    system.GetMainSettings().moveWithTransform = kSimulationSpaceWorld;
+    system.GetMainSettings().scalingMode = kScalingModeHierarchy;
+    system.GetState().boundsMin = Vector3f(4, 0, 0);
+    system.GetState().boundsMax = Vector3f(6, 0, 0);
+    Transform& transform = *renderer.GetGameObjectPtr()->QueryTransform();
+    // Local z along world x, scale 2.
+    const float h = std::sqrt(0.5f);
+    transform.SetLocalRotation(Quaternionf(0, h, 0, h));
+    transform.SetLocalScale(Vector3f(2, 2, 2));
+    transform.SetLocalPosition(Vector3f(0, 0, 0));
+    RendererUpdateJobData data{nullptr, 7};
+    renderer.UpdateTransformInfo(data);
+    const AABB& world = renderer.GetCachedWorldAABB();
+    const AABB& local = renderer.GetCachedLocalAABB();
+    EXPECT_EQ(world.m_Center, Vector3f(5, 0, 0));
+    EXPECT_EQ(world.m_Extent, Vector3f(1, 0, 0));
+    // The oracle: the world matrix with its 3 x 3 part divided by the mean
+    // axis length (2), inverted in doubles.
+    Matrix4x4f unscaled = transform.GetLocalToWorldMatrix();
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r)
+            unscaled.Get(r, c) /= 2.0f;
+    const std::vector<double> inverse = InverseInDoubles(unscaled);
+    for (int r = 0; r < 3; ++r)
+    {
+        const double centre = inverse[size_t(r * 4)] * 5.0 + inverse[size_t(r * 4 + 3)];
+        EXPECT_NEAR((&local.m_Center.x)[r], centre, 1e-5) << r;
+        EXPECT_NEAR((&local.m_Extent.x)[r], std::fabs(inverse[size_t(r * 4)]) * 1.0, 1e-5) << r;
+    }
+    EXPECT_NEAR(local.m_Center.z, 5.0f, 1e-5f);
+    EXPECT_NEAR(local.m_Extent.z, 1.0f, 1e-5f);
+    const Matrix4x4f localToWorld = transform.GetLocalToWorldMatrix();
+    EXPECT_EQ(std::memcmp(&renderer.GetCachedWorldMatrix(), &localToWorld, sizeof(Matrix4x4f)), 0);
+
+    // Two updates in one frame keep the matrix from before the first.
+    const Matrix4x4f before = renderer.GetCachedWorldMatrix();
+    data.frame = 8;
+    transform.SetLocalPosition(Vector3f(1, 0, 0));
+    renderer.UpdateTransformInfo(data);
+    transform.SetLocalPosition(Vector3f(2, 0, 0));
+    renderer.UpdateTransformInfo(data);
+    EXPECT_EQ(std::memcmp(&renderer.GetPreviousWorldMatrix(), &before, sizeof(Matrix4x4f)), 0);
+    EXPECT_EQ(renderer.GetCachedWorldMatrix().GetPosition(), Vector3f(2, 0, 0));
+
+    // A renderer without a system: a point at its position, no local box,
+    // also at its entry of the scene's bounds.
+    GameObject& bare = CreateGameObject("bare", "Transform", "ParticleSystemRenderer", nullptr);
+    m_Objects.push_back(&bare);
+    bare.QueryTransform()->SetLocalPosition(Vector3f(3, 4, 5));
+    ParticleSystemRenderer& alone = *bare.QueryComponent<ParticleSystemRenderer>();
+    ASSERT_EQ(alone.GetParticleSystem(), nullptr);
+    ASSERT_TRUE(alone.IsInScene());
+    std::vector<AABB> sceneBounds(GetRendererScene().GetRendererCount(), AABB(Vector3f(9, 9, 9), Vector3f(1, 1, 1)));
+    RendererUpdateJobData scene{sceneBounds.data(), 9};
+    alone.UpdateTransformInfo(scene);
+    EXPECT_EQ(alone.GetCachedWorldAABB().m_Center, Vector3f(3, 4, 5));
+    EXPECT_EQ(alone.GetCachedWorldAABB().m_Extent, Vector3f(0, 0, 0));
+    EXPECT_EQ(alone.GetCachedLocalAABB().m_Extent, Vector3f(0, 0, 0));
+    EXPECT_EQ(sceneBounds[size_t(alone.GetSceneHandle())].m_Center, Vector3f(3, 4, 5));
 }
 
 TEST(ParticleBillboardRanges, LargeSystemsDrawInPiecesFromTheFrontOfTheSharedList)
