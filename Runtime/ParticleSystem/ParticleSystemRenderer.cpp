@@ -632,10 +632,11 @@ void ParticleSystemRenderer::Transfer(TransferFunction& transfer)
             s.vertexStreams[n] = kParticleStreamListEnd;
             // An end marker inside the stored list ends it there.
         }
-        TransferParticleReference<MeshReferenceTag>(m_Meshes[0], "m_Mesh", transfer);
-        TransferParticleReference<MeshReferenceTag>(m_Meshes[1], "m_Mesh1", transfer);
-        TransferParticleReference<MeshReferenceTag>(m_Meshes[2], "m_Mesh2", transfer);
-        TransferParticleReference<MeshReferenceTag>(m_Meshes[3], "m_Mesh3", transfer);
+        // Data descriptions name the meshes.
+        TransferNamedParticleReference<MeshReferenceTag>(m_Meshes[0], "m_Mesh", transfer);
+        TransferNamedParticleReference<MeshReferenceTag>(m_Meshes[1], "m_Mesh1", transfer);
+        TransferNamedParticleReference<MeshReferenceTag>(m_Meshes[2], "m_Mesh2", transfer);
+        TransferNamedParticleReference<MeshReferenceTag>(m_Meshes[3], "m_Mesh3", transfer);
         if constexpr (TransferFunction::IsSafeBinaryRead())
             UpgradeStoredSettings(transfer, s);
         transfer.Transfer(m_MaskInteraction, "m_MaskInteraction");
