@@ -390,12 +390,15 @@ TEST_F(ParticleSystemRendererTest, VertexLayoutLogsUnknownStreamsOncePerBuildAnd
     EXPECT_TRUE(renderer.RequestsNoiseSum());
     EXPECT_FALSE(renderer.RequestsNoiseValue());
     {
-        // A render mode changed by a read builds again.
-        ParticleSystemRenderer& other = MakeRenderer(0);
-        other.GetWritableSettings() = renderer.GetSettings();
-        other.SetRenderMode(kParticleRenderStretched);
+        // A render mode changed by a read builds again (the renderer reads
+        // its own stored form, written in another mode).
+        renderer.SetRenderMode(kParticleRenderStretched);
+        const std::vector<uint8_t> stretched = WriteStreamed(renderer);
+        renderer.SetRenderMode(kParticleRenderBillboard);
         LogCapture log;
-        ReadStreamed(renderer, WriteStreamed(other));
+        renderer.BuildVertexLayout();
+        EXPECT_EQ(log.Count(), 0u);
+        ReadStreamed(renderer, stretched);
         renderer.BuildVertexLayout();
         EXPECT_EQ(log.Count(), 2u);
     }
