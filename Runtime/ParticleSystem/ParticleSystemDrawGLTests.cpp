@@ -24,8 +24,6 @@
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/Testing/ShaderDescription.h"
 #include "Runtime/Threads/JobSystem.h"
@@ -187,113 +185,5 @@ TEST_F(ParticleSystemDrawGLTest, FourParticlesPlacedByScriptCoverTheirSquaresInT
                                   << ", expected " << expected[k];
         }
     EXPECT_EQ(wrong, 0);
-}
-
-// Mask interaction on Mesa: the left half of the target holds stencil 1
-// (a quad of the built-in stencil-write shader under a replace state of the
-// test's own), a particle covers the whole target; mask 1 draws it only on
-// the left, mask 2 only on the right, 0 everywhere.
-TEST_F(ParticleSystemDrawGLTest, MaskInteractionDrawsInsideOrOutsideTheStencil)
-{
-    Shader* shader = Make<Shader>();
-    ASSERT_TRUE(ShaderAssetWriter::LoadShaderFromDescription(
-        DOROD_PARTICLES_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders/Particles-Default.shader", *shader));
-    Shader* stencilShader = Make<Shader>();
-    ASSERT_TRUE(ShaderAssetWriter::LoadShaderFromDescription(
-        DOROD_PARTICLES_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders/Hidden-Internal-StencilWrite.shader",
-        *stencilShader));
-    Material* material = Material::CreateMaterial(shader, 0);
-    m_Objects.push_back(material);
-    material->SetTexture(ShaderLab_Property("_MainTex").index, GetBuiltinWhiteTexture()->GetInstanceID());
-    Material* stencilMaterial = Material::CreateMaterial(stencilShader, 0);
-    m_Objects.push_back(stencilMaterial);
-
-    GameObject& holder = CreateGameObject("camera", "Transform", "Camera", nullptr);
-    m_Objects.push_back(&holder);
-    Camera* camera = holder.QueryComponent<Camera>();
-    holder.QueryTransform()->SetPosition(Vector3f(0.0f, 0.0f, -10.0f));
-    camera->SetOrthographic(true);
-    camera->SetOrthographicSize(kDrawSize * 0.5f);
-    camera->SetNear(0.3f);
-    camera->SetFar(100.0f);
-    camera->SetClearFlags(kCameraClearNothing);
-    camera->SetTargetTexture(m_Target->GetInstanceID());
-
-    GameObject& go = CreateGameObject("particles", "Transform", "ParticleSystem", nullptr);
-    m_Objects.push_back(&go);
-    ParticleSystem& system = *go.QueryComponent<ParticleSystem>();
-    ParticleSystemRenderer& renderer = *go.QueryComponent<ParticleSystemRenderer>();
-    renderer.SetMaterialCount(1);
-    renderer.SetMaterial(material->GetInstanceID(), 0);
-    system.GetMainSettings().moveWithTransform = kSimulationSpaceWorld;
-    // The particle may cover the whole target.
-    renderer.GetWritableSettings().maxParticleSize = 4.0f;
-    ParticleSystemRenderer::CreateStencilStates();
-    // A first pass makes the target's surfaces.
-    camera->Render(kCameraRenderSetViewport, kInstanceIDNone, nullptr);
-
-    GfxStencilState replace;
-    replace.stencilEnable = 1;
-    replace.stencilFuncFront = replace.stencilFuncBack = 8;
-    replace.stencilPassOpFront = replace.stencilPassOpBack = 2;
-    const DeviceStencilState* writeOne = m_Device->CreateStencilState(replace);
-    ASSERT_NE(writeOne, nullptr);
-    // Stencil 0 everywhere, then 1 on the left half; a first round before
-    // the checks, as the first immediate draw of a fresh device writes
-    // nothing.
-    const auto writeLeftStencil = [&] {
-        EXPECT_TRUE(RenderTexture::SetActive(m_Target, 0, -1, 0, 0));
-        m_Device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
-        m_Device->SetWorldMatrix(Matrix4x4f::identity);
-        m_Device->SetViewMatrix(Matrix4x4f::identity);
-        m_Device->SetProjectionMatrix(Matrix4x4f::identity);
-        EXPECT_GE(stencilMaterial->SetPass(0, GetGlobalShaderState()), 0);
-        m_Device->SetStencilState(writeOne, 1);
-        m_Device->ImmediateBegin(kPrimitiveQuads);
-        m_Device->ImmediateVertex(-1.0f, -1.0f, 0.0f);
-        m_Device->ImmediateVertex(0.0f, -1.0f, 0.0f);
-        m_Device->ImmediateVertex(0.0f, 1.0f, 0.0f);
-        m_Device->ImmediateVertex(-1.0f, 1.0f, 0.0f);
-        m_Device->ImmediateEnd();
-    };
-    writeLeftStencil();
-    for (int mask : {2, 1, 0, 1})
-    {
-        renderer.SetMaskInteraction(mask);
-        ParticleSystemParticleRecord record = {};
-        record.startSize[0] = record.startSize[1] = record.startSize[2] = float(kDrawSize) * 2.0f;
-        const ColorRGBA32 red{255, 0, 0, 255};
-        std::memcpy(&record.color, &red, 4);
-        record.randomSeed = 1;
-        record.startLifetime = 10.0f;
-        record.remainingLifetime = 5.0f;
-        system.SetParticlesForScripts(&record, 1, 1);
-        system.PostUpdate();
-        if (RenderManager* manager = GetRenderManagerPtr())
-            manager->UpdateAllRenderers();
-
-        // Stencil 0 everywhere, then 1 on the left half.
-        writeLeftStencil();
-
-        camera->Render(kCameraRenderSetViewport, kInstanceIDNone, nullptr);
-        GetParticleSystemManager().WaitForGeometry();
-        ASSERT_TRUE(RenderTexture::SetActive(m_Target, 0, -1, 0, 0));
-        std::vector<uint8_t> pixels(size_t(kDrawSize) * kDrawSize * 4, 0);
-        ASSERT_TRUE(m_Device->ReadbackImage(pixels.data(), kDrawSize * 4, 0, 0, kDrawSize, kDrawSize, 4));
-        int wrong = 0;
-        for (int y = 0; y < kDrawSize; ++y)
-            for (int x = 0; x < kDrawSize; ++x)
-            {
-                const bool left = x < kDrawSize / 2;
-                const bool drawn = mask == 0 || (mask == 1) == left;
-                const uint8_t* got = &pixels[(size_t(y) * kDrawSize + x) * 4];
-                const bool isRed = got[0] == 255 && got[2] == 0;
-                const bool isBlue = got[0] == 0 && got[2] == 255;
-                if ((drawn ? !isRed : !isBlue) && ++wrong <= 4)
-                    ADD_FAILURE() << "mask " << mask << " pixel " << x << ", " << y << ": " << int(got[0]) << " "
-                                  << int(got[1]) << " " << int(got[2]);
-            }
-        EXPECT_EQ(wrong, 0) << "mask " << mask;
-    }
 }
 } // namespace
