@@ -13,7 +13,7 @@ struct ParticleSortPair
     uint32_t key;
 };
 
-// Sorts [first, last) by key, largest (respectively smallest) first; the
+// Sorts [first, last) by key, largest first (or smallest first); the
 // caller passes the pair count as the budget. Not stable.
 void SortParticlePairsDescending(ParticleSortPair* first, ParticleSortPair* last, ptrdiff_t budget);
 void SortParticlePairsAscending(ParticleSortPair* first, ParticleSortPair* last, ptrdiff_t budget);

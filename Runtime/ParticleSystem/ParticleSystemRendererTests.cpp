@@ -861,12 +861,12 @@ TEST_F(ParticleSystemBatchTest, RenderDataSizeLimitsAndSheetTiles)
     ParticleRendererSettings& s = renderer.GetWritableSettings();
     s.minParticleSize = 0.1f;
     s.maxParticleSize = 0.5f;
-    // A perspective camera 2000 units wide at its far distance of 1000:
+    // A camera with a vanishing point, 2000 units wide at its far distance of 1000:
     // 2 units wide at distance 1.
-    CameraCullingParameters perspective;
-    perspective.worldToClip = Matrix4x4f::identity;
-    perspective.worldToClip.Get(3, 2) = -1.0f;
-    perspective.worldToClip.Get(3, 3) = 0.0f;
+    CameraCullingParameters deep;
+    deep.worldToClip = Matrix4x4f::identity;
+    deep.worldToClip.Get(3, 2) = -1.0f;
+    deep.worldToClip.Get(3, 3) = 0.0f;
     // The record holds no reference of its own here (the batch step takes
     // one): only its sprite copy is freed.
     const auto drop = [](ParticleGeometryJobData& r) {
@@ -874,7 +874,7 @@ TEST_F(ParticleSystemBatchTest, RenderDataSizeLimitsAndSheetTiles)
         ReleaseParticleGeometryJobData(r);
     };
     ParticleGeometryJobData record{};
-    PrepareParticleGeometryJobData(renderer, system, perspective, Matrix4x4f::identity, record);
+    PrepareParticleGeometryJobData(renderer, system, deep, Matrix4x4f::identity, record);
     EXPECT_FLOAT_EQ(record.sizeLimits[0], -0.2f);
     EXPECT_FLOAT_EQ(record.sizeLimits[0] * -50.0f, 10.0f) << "at depth -50 no smaller than 10 units";
     EXPECT_EQ(record.sizeLimits[2], 0.0f);
