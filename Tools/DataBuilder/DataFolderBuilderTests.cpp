@@ -59,6 +59,7 @@
 #include "Runtime/Camera/LineRenderer.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
@@ -2599,6 +2600,38 @@ TEST_F(DataFolderBuilderTest, ParticleSystemsNameTheirSubEmittersPlanesAndTrigge
     ASSERT_NE(shape, nullptr);
     EXPECT_EQ(static_cast<const Dorod::Component*>(shape)->GetGameObjectPtr(), loaded["ship"]);
     EXPECT_EQ(m.trigger.exit, 2);
+}
+
+TEST_F(DataFolderBuilderTest, ParticleRenderersTakeTheirMeshesByName)
+{
+    const char* const text = R"({"meshes": [{"name": "Tri", "positions": [[0, 0, 0], [2, 0, 0], [0, 4, 0]],
+            "subMeshes": [{"indices": [0, 1, 2]}]}, {"name": "Quad", "positions": [[0, 0, 0], [1, 0, 0], [1, 1, 0],
+            [0, 1, 0]], "subMeshes": [{"indices": [0, 1, 2, 0, 2, 3]}]}],
+        "scenes": [{"path": "Assets/Scenes/A.dorod", "objects": [
+            {"name": "debris", "components": ["ParticleSystem", {"class": "ParticleSystemRenderer", "fields": {
+                "m_RenderMode": 4, "m_Mesh": "Tri", "m_Mesh1": "Quad"}}]}]}]})";
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(text, "test.json", d, error)) << error;
+    GameDescription bad = d;
+    bad.scenes[0].objects[0].componentFields[0].fieldsJSON = R"({"m_Mesh2": "Nothing"})";
+    EXPECT_FALSE(BuildDataFolder(bad, m_Folder + "_bad", error));
+    EXPECT_NE(error.find("m_Mesh2: no Mesh of the description is named 'Nothing'"), std::string::npos) << error;
+    RemoveTestPaths({m_Folder + "_bad"});
+    ASSERT_TRUE(BuildDataFolder(d, m_Folder, error)) << error;
+    CreatePersistentManager();
+    m_Manager = GetPersistentManager();
+    m_Manager->SetPathRemap("resources/dorod_builtin_extra", Path("Resources/dorod_builtin_extra").c_str());
+    m_Manager->SetPathRemap("sharedassets0.assets", Path("sharedassets0.assets").c_str());
+    std::map<std::string, GameObject*> loaded = LoadScene("level0");
+    ASSERT_EQ(loaded.count("debris"), 1u);
+    const ParticleSystemRenderer& renderer = *loaded["debris"]->QueryComponent<ParticleSystemRenderer>();
+    EXPECT_EQ(renderer.GetRenderMode(), kParticleRenderMesh);
+    ASSERT_NE(renderer.GetCachedMesh(0), nullptr);
+    ASSERT_NE(renderer.GetCachedMesh(1), nullptr);
+    EXPECT_EQ(renderer.GetCachedMesh(0)->GetVertexCount(), 3u);
+    EXPECT_EQ(renderer.GetCachedMesh(1)->GetVertexCount(), 4u);
+    EXPECT_EQ(renderer.GetCachedMesh(2), nullptr);
 }
 
 TEST_F(DataFolderBuilderTest, MeshFiltersHandTheirMeshToTheMeshRendererOnLoad)
