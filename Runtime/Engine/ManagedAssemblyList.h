@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Managed/DorodEngine/AnimationModule/AnimationModule.h"
+#include "Managed/DorodEngine/AudioModule/AudioModule.h"
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/DorodConnectModule/DorodConnectModule.h"
 #include "Managed/DorodEngine/DorodWebRequestModule/DorodWebRequestModule.h"
@@ -36,6 +37,7 @@
     X(DorodEngine::kTilemapModuleAssembly, &DorodEngine::RegisterTilemapModuleClasses) \
     X(DorodEngine::kDorodWebRequestModuleAssembly, &DorodEngine::RegisterDorodWebRequestModuleClasses) \
     X(DorodEngine::kAnimationModuleAssembly, &DorodEngine::RegisterAnimationModuleClasses) \
+    X(DorodEngine::kAudioModuleAssembly, &DorodEngine::RegisterAudioModuleClasses) \
     X(SkeletalAnimation::kSkeletalAnimationAssembly, &SkeletalAnimation::RegisterSkeletalAnimationClasses) \
     X(DorodEngine::kUIModuleAssembly, &DorodEngine::RegisterUIModuleClasses)          \
     X(ImageEffects::kImageEffectsAssembly, &ImageEffects::RegisterImageEffectsClasses)  \
