@@ -180,7 +180,7 @@ AudioSourceExtension_o* AudioExtensionManager_o::AddSpatializerExtension(AudioSo
             continue;
         extension->set_audioSource(source);
         source->spatializerExtension = extension;
-        WriteExtensionProperties(extension, type->extensionTypeName);
+        WriteExtensionProperties(extension, vo::StringNew(extension->klass->name));
         return extension;
     }
     return nullptr;
@@ -229,7 +229,7 @@ AudioListenerExtension_o* AudioExtensionManager_o::AddSpatializerExtension(Audio
             continue;
         extension->set_audioListener(listener);
         listener->spatializerExtension = extension;
-        WriteExtensionProperties(extension, type->extensionTypeName);
+        WriteExtensionProperties(extension, vo::StringNew(extension->klass->name));
         return extension;
     }
     return nullptr;
