@@ -4,6 +4,8 @@
 // the readings of an unfinished download, both post forms as the server sees
 // them, textures and bundles, escaping and the audio clip.
 #include "Managed/DorodEngine/DorodWebRequestModule/WWW.h"
+#include "Managed/DorodEngine/DorodWebRequestAudioModule/DownloadHandlerAudioClip.h"
+#include "Modules/DorodWebRequest/DownloadHandlerAudioClip.h"
 
 #include "Managed/DorodEngine/DorodWebRequestModule/DorodWebRequestModule.h"
 #include "Managed/DorodEngine/ImageConversionModule/ImageConversion.h"
@@ -29,11 +31,13 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -398,5 +402,31 @@ TEST_F(WWWTest, TheAudioClipOfADownloadIsTheEnginesClip)
     SetGameManager(kAudioManager, previousManager);
     DestroyObjectHighLevel(manager, true);
     SetAudioModule(previousModule);
+}
+// The audio-clip download handler: its native handler keeps the address and
+// the audio type; its data is the body, its text not supported.
+TEST_F(WWWTest, TheAudioClipHandlerKeepsItsAddressAndTypeAndGivesTheBody)
+{
+    std::ofstream(m_Folder / "clip.ogg", std::ios::binary) << std::string("OggS body");
+    const std::string url = "file://" + (m_Folder / "clip.ogg").string();
+    auto* handler = vo::New<DownloadHandlerAudioClip_o>(WS(url), 14);
+    ASSERT_NE(handler->m_Ptr, 0);
+    auto* native = reinterpret_cast<::DownloadHandlerAudioClip*>(handler->m_Ptr);
+    EXPECT_EQ(std::string(native->GetUrl().c_str()), url);
+    EXPECT_EQ(native->GetAudioType(), 14);
+    DorodWebRequest_o* request = DorodWebRequest_o::Get(WS(url));
+    request->set_downloadHandler(handler);
+    request->SendWebRequest();
+    for (int i = 0; i < 20000 && !request->get_isDone(); ++i)
+    {
+        GetBackgroundWorker()->RunMainThreadCallbacks();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(request->get_isDone());
+    vo::Array<uint8_t>* data = handler->get_data();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data->Data()), vo::ArrayLength(data)), "OggS body");
+    EXPECT_EQ(WWWRaised([handler] { handler->get_text(); }), vo::corlib::NotSupportedException());
+    request->Dispose();
 }
 } // namespace
