@@ -339,8 +339,9 @@ TEST_F(WWWTest, EscapingAndTheAudioClip)
 }
 
 // With an audio engine the clip is the engine's, made from the download and
-// seen through the audio assembly's class: a WAV file plays once read; a
-// tracker file streamed in real time is refused (logged, null).
+// seen through the audio assembly's class: a WAV and an Ogg file (sox and
+// oggenc) play once read; a tracker file streamed in real time is refused
+// (logged, null).
 TEST_F(WWWTest, TheAudioClipOfADownloadIsTheEnginesClip)
 {
     IAudio* previousModule = GetAudioModule();
@@ -376,18 +377,31 @@ TEST_F(WWWTest, TheAudioClipOfADownloadIsTheEnginesClip)
     std::ofstream(m_Folder / "tone.wav", std::ios::binary) << wav;
     std::ofstream(m_Folder / "song.xm", std::ios::binary) << std::string(64, 'x');
 
-    WWW_o* www = vo::New<WWW_o>(WS("file://" + (m_Folder / "tone.wav").string()));
-    EXPECT_EQ(vo::ArrayLength(www->get_bytes()), wav.size());
-    AudioClip_o* clip = WWWAudioExtensions_o::GetAudioClip(www, true, false);
-    ASSERT_NE(clip, nullptr);
-    EXPECT_EQ(clip->klass, AudioClip_o::vo_Class());
-    EXPECT_STREQ(clip->klass->image->name, kAudioModuleAssembly);
-    ::AudioClip* native =
-        dynamic_cast<::AudioClip*>(GetCachedPtrFromScriptingWrapper(reinterpret_cast<ScriptingObjectPtr>(clip)));
-    ASSERT_NE(native, nullptr);
-    EXPECT_EQ(clip->loadState(), kAudioDataLoaded);
-    EXPECT_FALSE(clip->ambisonic());
-    www->Dispose();
+    const std::string wavPath = (m_Folder / "tone.wav").string();
+    const std::string oggPath = (m_Folder / "tone.ogg").string();
+    ASSERT_EQ(std::system(("sox -n -r 48000 -c 1 -b 16 " + (m_Folder / "sine.wav").string() +
+                           " synth 0.25 sine 330 gain -6 2>/dev/null && oggenc -Q -o " + oggPath + " " +
+                           (m_Folder / "sine.wav").string())
+                              .c_str()),
+              0);
+    std::vector<::AudioClip*> made;
+    for (const std::string& path : {wavPath, oggPath})
+    {
+        SCOPED_TRACE(path);
+        WWW_o* www = vo::New<WWW_o>(WS("file://" + path));
+        EXPECT_EQ(vo::ArrayLength(www->get_bytes()), std::filesystem::file_size(path));
+        AudioClip_o* clip = WWWAudioExtensions_o::GetAudioClip(www, true, false);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->klass, AudioClip_o::vo_Class());
+        EXPECT_STREQ(clip->klass->image->name, kAudioModuleAssembly);
+        ::AudioClip* native =
+            dynamic_cast<::AudioClip*>(GetCachedPtrFromScriptingWrapper(reinterpret_cast<ScriptingObjectPtr>(clip)));
+        ASSERT_NE(native, nullptr);
+        made.push_back(native);
+        EXPECT_EQ(clip->loadState(), kAudioDataLoaded);
+        EXPECT_FALSE(clip->ambisonic());
+        www->Dispose();
+    }
 
     WWW_o* tracker = vo::New<WWW_o>(WS("file://" + (m_Folder / "song.xm").string()));
     EXPECT_EQ(vo::ArrayLength(tracker->get_bytes()), 64u);
@@ -398,7 +412,8 @@ TEST_F(WWWTest, TheAudioClipOfADownloadIsTheEnginesClip)
     }
     tracker->Dispose();
 
-    DestroyObjectHighLevel(native, true);
+    for (::AudioClip* native : made)
+        DestroyObjectHighLevel(native, true);
     SetGameManager(kAudioManager, previousManager);
     DestroyObjectHighLevel(manager, true);
     SetAudioModule(previousModule);
