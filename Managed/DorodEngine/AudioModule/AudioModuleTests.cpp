@@ -420,6 +420,44 @@ TEST_F(AudioModuleTest, TheStopCheckKeepsPlayingSourcesAndDropsStoppedOrDisabled
     }
 }
 
+// The engine's calls: a source's play attaches and plays its extension, the
+// audio update's stop check drops it once the source stopped, and a
+// configuration change reaches the subscribed slot with its device flag.
+TEST_F(AudioModuleTest, TheEnginesPlayUpdateAndConfigurationChangeReachTheManagedSide)
+{
+    AudioExtensionManager_o::vo_GetStatics()->m_SourceSpatializerExtensionDefinitions->Add(
+        Definition(Plugin().c_str(), "CountingSourceExtension"));
+    GameObject& speaker = *Own(&CreateGameObject("Speaker", "Transform", "AudioSource", nullptr));
+    AudioSource* source = speaker.QueryComponent<AudioSource>();
+    manager->Update(); // its play on awake, before it spatializes
+    EXPECT_TRUE(g_Calls.empty());
+    source->SetSpatialize(true);
+    g_PlayingSources.insert(source);
+    source->Play();
+    auto* managed = Wrapper<AudioSource_o>(source);
+    AudioSourceExtension_o* extension = managed->spatializerExtension;
+    ASSERT_NE(extension, nullptr);
+    ASSERT_EQ(UpdateList()->Count(), 1);
+    manager->Update();
+    g_PlayingSources.clear();
+    manager->Update();
+    EXPECT_EQ(UpdateList()->Count(), 0);
+    EXPECT_EQ(CallsOf(extension), (std::vector<std::string>{"play", "update", "update", "stop"}));
+
+    g_Calls.clear();
+    const vo::MethodInfo* changed = vo::ClassGetMethod(SlotProbe_o::vo_Class(), "ConfigurationChanged", 1);
+    auto* handler = AudioSettings_AudioConfigurationChangeHandler_o::New(nullptr, changed);
+    AudioSettings_o::add_OnAudioConfigurationChanged(handler);
+    manager->MarkConfigurationChanged(true);
+    manager->ProcessConfigurationChange();
+    manager->MarkConfigurationChanged(false);
+    manager->ProcessConfigurationChange();
+    AudioSettings_o::remove_OnAudioConfigurationChanged(handler);
+    ASSERT_EQ(g_Calls.size(), 2u);
+    EXPECT_EQ(g_Calls[0].what, "changed device");
+    EXPECT_EQ(g_Calls[1].what, "changed");
+}
+
 // The clip's and the settings' slots: called with what the engine passes
 // when set, nothing otherwise.
 TEST_F(AudioModuleTest, TheEngineEntryPointsCallTheSlotsWhenSet)
