@@ -596,6 +596,8 @@ list(APPEND DOROD_THREADED_TESTS AudioStudioTests)
 list(APPEND DOROD_SINGLE_THREADED_TESTS PersistentValuesFuzzer)
 # the configuration document through its section readers
 list(APPEND DOROD_SINGLE_THREADED_TESTS RemoteConfigFuzzer)
+# the playable director over the scripting runtime (its collector threads)
+list(APPEND DOROD_THREADED_TESTS PlayableDirectorTests)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under

@@ -5,6 +5,7 @@
 // outputs).
 #pragma once
 
+#include "Runtime/BaseClasses/InstanceID.h"
 #include "Runtime/Director/DirectorList.h"
 #include "Runtime/Director/PlayableFrameInfo.h"
 #include "Runtime/Director/PlayableHandle.h"
@@ -63,6 +64,10 @@ public:
     PlayableGraph* GetGraph() const { return m_Graph; }
     // The object handed to managed process callbacks, held strongly; null
     // releases the one held.
+    // The asset-side object a director looks up in its scene bindings to
+    // find the output's target (none by default).
+    InstanceID GetReferenceObject() const { return m_ReferenceObject; }
+    void SetReferenceObject(InstanceID object) { m_ReferenceObject = object; }
     void SetUserData(ScriptingObjectPtr object);
     ScriptingObjectPtr GetUserData() const;
     bool NeedsNotify() const { return m_NeedsNotify; }
@@ -85,6 +90,7 @@ private:
     float m_Weight = 1.0f;
     uint32_t m_NameHash;
     ScriptingGCHandle m_UserData;
+    InstanceID m_ReferenceObject = 0;
 };
 
 // Managed processing: playables of the script kind only; its process pass

@@ -60,6 +60,7 @@
 #include "Runtime/Animation/Animus/MotionOutput.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/PlayableDirector.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Animus/AvatarConstant.h"
 #include "Runtime/Animation/Animus/ControllerConstant.h"
@@ -1501,6 +1502,39 @@ struct FuzzedAnimatorHolder
     }
 };
 
+// A playable director's record: its bindings and references whatever their
+// counts, awoken without a game object and written back.
+struct FuzzedPlayableDirectorHolder
+{
+    PlayableDirector director{kMemBaseObject, kCreateObjectDefault};
+    const TypeRecord* GetType() const { return director.GetType(); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        director.Transfer(transfer);
+    }
+    size_t LargestContainer()
+    {
+        const size_t bindings = director.GetSceneBindings().size();
+        const size_t references = director.GetExposedReferences().m_References.size();
+        return bindings > references ? bindings : references;
+    }
+    void CheckAwake()
+    {
+        director.AwakeAfterLoad(0);
+        DOROD_FUZZ_CHECK(!director.GetGraphHandle().IsValid());
+        const ExposedReferenceArray& references = director.GetExposedReferences().m_References;
+        for (size_t i = 1; i < references.size(); ++i)
+            DOROD_FUZZ_CHECK(references[i - 1].first.id <= references[i].first.id);
+        dynamic_array<uint8_t> bytes(kMemSerialization);
+        MemoryCacheWriter sink(bytes);
+        StreamedBinaryWriter writer(0);
+        writer.GetCachedWriter().InitWrite(sink);
+        director.Transfer(writer);
+        writer.GetCachedWriter().CompleteWriting();
+    }
+};
+
 template<class T>
 void ReadBothWays(MemoryCacheReader& source, size_t size)
 {
@@ -1627,8 +1661,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // system renderer, 232 an avatar, 231 an animator; the others keep the first thirteen
     // classes' places (of the line's, those from 128 on hold version-1 data).
     // Class bytes 214 to 217 pick an audio mixer, mixer group, snapshot and
-    // audio source, 222 the connect settings.
-    const int kind = data[0] >= 214 && data[0] <= 217 ? 47 + (data[0] - 214)
+    // audio source, 222 the connect settings, 213 a playable director.
+    const int kind = data[0] == 213 ? 52
+                     : data[0] >= 214 && data[0] <= 217 ? 47 + (data[0] - 214)
                      : data[0] >= 218 && data[0] <= 221 ? 43 + (data[0] - 218)
                      : data[0] == 222 ? 51
                      : data[0] >= 227 && data[0] <= 230 ? 35 + (data[0] - 227)
@@ -1811,6 +1846,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 51:
             ReadBothWays<FuzzedDorodConnectSettings>(source, size - 1);
+            break;
+        case 52:
+            ReadBothWays<FuzzedPlayableDirectorHolder>(source, size - 1);
             break;
     }
     return 0;
