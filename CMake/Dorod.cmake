@@ -596,8 +596,9 @@ list(APPEND DOROD_THREADED_TESTS AudioStudioTests)
 list(APPEND DOROD_SINGLE_THREADED_TESTS PersistentValuesFuzzer)
 # the configuration document through its section readers
 list(APPEND DOROD_SINGLE_THREADED_TESTS RemoteConfigFuzzer)
-# the playable director over the scripting runtime (its collector threads)
-list(APPEND DOROD_THREADED_TESTS PlayableDirectorTests)
+# the playable director and the animator's internal calls over the scripting
+# runtime (its collector threads)
+list(APPEND DOROD_THREADED_TESTS AnimationScriptingTests)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under
