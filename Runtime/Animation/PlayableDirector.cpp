@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Director/Playable.h"
 #include "Runtime/Director/PlayableCallbacks.h"
 #include "Runtime/Director/PlayableGraph.h"
@@ -47,6 +48,9 @@ struct DirectorSceneReferences
 };
 
 constexpr int kDeactivateModeResetBits = 3;
+// The audio module's AudioSource, found by its class ID (the module sits
+// above this library).
+constexpr int32_t kAudioSourceClassID = 82;
 // The awake mode of a game object's activation.
 constexpr int kActivateAwakeMode = 8;
 } // namespace
@@ -255,6 +259,14 @@ void PlayableDirector::BindOutputs()
                     animator->AddUser(m_AnimatorLinks);
                 break;
             }
+            case kPlayableDataAudio:
+            {
+                static const TypeRecord* const audioSource = FindTypeByClassID(kAudioSourceClassID);
+                const bool isSource = value != nullptr && audioSource != nullptr && value->IsDerivedFrom(audioSource);
+                static_cast<AudioPlayableOutput*>(output)->SetTarget(isSource ? value->GetInstanceID()
+                                                                               : kInstanceIDNone);
+                break;
+            }
             case kPlayableDataScript:
                 if (value != nullptr)
                     if (ScriptingObjectPtr wrapper = GetOrCreateScriptingWrapper(value))
@@ -274,6 +286,8 @@ void PlayableDirector::DestroyGraph()
     graph->GetOutputs().ForEach([](PlayableOutput* output) {
         if (output->GetDataKind() == kPlayableDataAnimation)
             static_cast<AnimationPlayableOutput*>(output)->SetTarget(nullptr);
+        else if (output->GetDataKind() == kPlayableDataAudio)
+            static_cast<AudioPlayableOutput*>(output)->SetTarget(kInstanceIDNone);
     });
     PlayableGraph::Destroy(m_Graph);
     m_Graph = PlayableGraphHandle();

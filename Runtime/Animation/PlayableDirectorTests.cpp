@@ -13,6 +13,7 @@
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Director/DirectorScheduler.h"
 #include "Runtime/Director/Playable.h"
 #include "Runtime/Director/PlayableGraph.h"
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 using namespace DorodEngine;
 
@@ -38,6 +40,8 @@ namespace
 // animation output it adds over its playable (none: no output).
 bool s_AssetMakesNothing = false;
 InstanceID s_AnimationOutputReference = kInstanceIDNone;
+// The reference objects of the audio outputs it adds.
+std::vector<InstanceID> s_AudioOutputReferences;
 
 // An asset of 2.5 s whose playable is one node of the graph it is given.
 struct DirectorTestAsset_o : PlayableAsset_o
@@ -67,6 +71,12 @@ Playable_v DirectorTestAsset_CreatePlayable(DirectorTestAsset_o*, PlayableGraph_
             output->SetReferenceObject(s_AnimationOutputReference);
             output->SetSourcePlayable(p);
         }
+        for (InstanceID reference : s_AudioOutputReferences)
+        {
+            auto* output = new AudioPlayableOutput(g, 0);
+            g->AddOutput(output);
+            output->SetReferenceObject(reference);
+        }
     }
     return made;
 }
@@ -95,6 +105,7 @@ protected:
         }
         s_AssetMakesNothing = false;
         s_AnimationOutputReference = kInstanceIDNone;
+        s_AudioOutputReferences.clear();
     }
     void TearDown() override
     {
@@ -259,6 +270,30 @@ TEST_F(PlayableDirectorTest, AnAnimationOutputDrivesTheBoundAnimatorWhoseMotionC
 
     SendMessageToComponent(*animator, kOnDidModifyMotion, nullptr);
     EXPECT_FALSE(d.GetGraphHandle().IsValid());
+}
+
+TEST_F(PlayableDirectorTest, AnAudioOutputTakesItsBoundAudioSourceOnly)
+{
+    GameObject& sourceKey = *Own(&CreateGameObject("source track", nullptr));
+    GameObject& otherKey = *Own(&CreateGameObject("other track", nullptr));
+    GameObject& speaker = *Own(&CreateGameObject("speaker", "Transform", "AudioSource", nullptr));
+    Object* source = speaker.QueryComponentByType(FindTypeByClassID(82));
+    ASSERT_NE(source, nullptr);
+    s_AudioOutputReferences = {sourceKey.GetInstanceID(), otherKey.GetInstanceID()};
+    PlayableDirector& d = NewDirector(nullptr);
+    d.SetGenericBinding(&sourceKey, source);
+    // A game object is no audio source, even one that has one.
+    d.SetGenericBinding(&otherKey, &speaker);
+    d.SetPlayableAsset(NewAsset());
+    d.Play();
+    PlayableGraph* graph = d.GetGraphHandle().Get();
+    ASSERT_NE(graph, nullptr);
+    std::vector<AudioPlayableOutput*> outputs;
+    graph->GetOutputs().ForEach([&](PlayableOutput* o) { outputs.push_back(static_cast<AudioPlayableOutput*>(o)); });
+    ASSERT_EQ(outputs.size(), 2u);
+    EXPECT_EQ(outputs[0]->GetTarget(), source->GetInstanceID());
+    EXPECT_TRUE(outputs[0]->NeedsRebind());
+    EXPECT_EQ(outputs[1]->GetTarget(), kInstanceIDNone);
 }
 
 namespace

@@ -108,6 +108,31 @@ public:
     static void ProcessOutputs(PlayableOutput* const* outputs, int32_t count, int32_t stage);
 };
 
+// The audio output in its least form: the AudioSource it plays into (by
+// instance ID, 0 for none) and whether it must be bound to it again; the
+// audio module makes it play.
+class AudioPlayableOutput : public PlayableOutput
+{
+public:
+    using PlayableOutput::PlayableOutput;
+    int32_t GetDataKind() const override { return 1; }
+    void GetStageCallbacks(std::vector<PlayableStageCallbackEntry>& callbacks) const override { (void)callbacks; }
+    void NotifyTopologyChanged() override {}
+
+    void SetTarget(InstanceID source)
+    {
+        m_Target = source;
+        m_NeedsRebind = true;
+    }
+    InstanceID GetTarget() const { return m_Target; }
+    bool NeedsRebind() const { return m_NeedsRebind; }
+    void ClearRebind() { m_NeedsRebind = false; }
+
+private:
+    InstanceID m_Target = 0;
+    bool m_NeedsRebind = false;
+};
+
 // Walks from node through its inputs as the prepare pass does; exposed for
 // the graph's and the tests' use.
 void VisitPlayableForPrepare(Playable* node, PlayableVisitInfo& visit, bool& jobSafe, bool isRoot);
