@@ -1254,6 +1254,157 @@ void ReadOlderParticleSystem(MemoryCacheReader& source, size_t size)
     delete holder;
 }
 
+// A particle system whose collision module is stored in version 1 (the
+// three factors as floats), 2 (before the 3D radius rule) or 3, and whose
+// sub-emitter module is stored in version 1 (six named references) or 2
+// with version-1 entries, the trigger module as today. Its values come from
+// a system read from the input as it is stored today.
+template<int CollisionVersion, int SubVersion>
+struct FuzzedOlderReactionModules
+{
+    struct OldCollision
+    {
+        CollisionModule* collision;
+        static const char* GetTypeString() { return "CollisionModule"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            static const char* const kPlanes[] = {"plane0", "plane1", "plane2", "plane3", "plane4", "plane5"};
+            CollisionModule& m = *collision;
+            transfer.SetVersion(CollisionVersion);
+            transfer.Transfer(m.enabled, "enabled");
+            transfer.Align();
+            transfer.Transfer(m.type, "type");
+            transfer.Transfer(m.collisionMode, "collisionMode");
+            transfer.Transfer(m.colliderForce, "colliderForce");
+            transfer.Transfer(m.multiplyColliderForceByParticleSize, "multiplyColliderForceByParticleSize");
+            transfer.Transfer(m.multiplyColliderForceByParticleSpeed, "multiplyColliderForceByParticleSpeed");
+            transfer.Transfer(m.multiplyColliderForceByCollisionAngle, "multiplyColliderForceByCollisionAngle");
+            transfer.Align();
+            for (int i = 0; i < CollisionModule::kMaxNumPlanes; ++i)
+                TransferParticleReference<TransformReferenceTag>(m.planes[i], kPlanes[i], transfer);
+            if constexpr (CollisionVersion >= 2)
+            {
+                transfer.Transfer(m.m_Dampen, "m_Dampen");
+                transfer.Transfer(m.m_Bounce, "m_Bounce");
+                transfer.Transfer(m.m_EnergyLossOnCollision, "m_EnergyLossOnCollision");
+            }
+            else
+            {
+                transfer.Transfer(m.m_Dampen.scalar, "dampen");
+                transfer.Transfer(m.m_Bounce.scalar, "bounce");
+                transfer.Transfer(m.m_EnergyLossOnCollision.scalar, "energyLossOnCollision");
+            }
+            transfer.Transfer(m.minKillSpeed, "minKillSpeed");
+            transfer.Transfer(m.maxKillSpeed, "maxKillSpeed");
+            transfer.Transfer(m.radiusScale, "radiusScale");
+            BitField mask{m.collidesWith};
+            transfer.Transfer(mask, "collidesWith");
+            transfer.Transfer(m.maxCollisionShapes, "maxCollisionShapes");
+            transfer.Transfer(m.quality, "quality");
+            transfer.Transfer(m.voxelSize, "voxelSize");
+            transfer.Transfer(m.collisionMessages, "collisionMessages");
+            transfer.Transfer(m.collidesWithDynamic, "collidesWithDynamic");
+            transfer.Transfer(m.interiorCollisions, "interiorCollisions");
+            transfer.Align();
+        }
+    };
+    struct OldEntry
+    {
+        SubEmitterData* entry;
+        static const char* GetTypeString() { return "SubEmitterData"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(1);
+            TransferParticleReference<ParticleSystemReferenceTag>(entry->emitter, "emitter", transfer);
+            transfer.Transfer(entry->type, "type");
+            transfer.Transfer(entry->properties, "properties");
+        }
+    };
+    struct OldSub
+    {
+        SubModule* sub;
+        static const char* GetTypeString() { return "SubModule"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            SubModule& m = *sub;
+            transfer.SetVersion(SubVersion);
+            transfer.Transfer(m.enabled, "enabled");
+            transfer.Align();
+            if constexpr (SubVersion >= 2)
+            {
+                dynamic_array<OldEntry> entries(kMemTempAlloc);
+                for (SubEmitterData& e : m.subEmitters)
+                    entries.push_back(OldEntry{&e});
+                transfer.Transfer(entries, "subEmitters");
+                transfer.Align();
+            }
+            else
+            {
+                static const char* const kOld[] = {"subEmitterBirth", "subEmitterBirth1", "subEmitterCollision",
+                                                   "subEmitterCollision1", "subEmitterDeath", "subEmitterDeath1"};
+                for (int i = 0; i < 6; ++i)
+                {
+                    InstanceID id = i < int(m.subEmitters.size()) ? m.subEmitters[i].emitter : kInstanceIDNone;
+                    TransferParticleReference<ParticleSystemReferenceTag>(id, kOld[i], transfer);
+                }
+            }
+        }
+    };
+
+    ParticleSystem system{kMemBaseObject, kCreateObjectDefault};
+    const TypeRecord* GetType() const { return system.GetType(); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        static_cast<Dorod::Component&>(system).Transfer(transfer);
+        transfer.SetVersion(5);
+        ParticleSystemModules& m = system.GetModules();
+        system.GetMainSettings().Transfer(transfer);
+        OldCollision collision{&m.collision};
+        transfer.Transfer(collision, "CollisionModule");
+        transfer.Transfer(m.trigger, "TriggerModule");
+        OldSub sub{&m.sub};
+        transfer.Transfer(sub, "SubModule");
+    }
+};
+
+template<int CollisionVersion, int SubVersion>
+void ReadOlderReactionModules(MemoryCacheReader& source, size_t size)
+{
+    auto* older = new FuzzedOlderReactionModules<CollisionVersion, SubVersion>();
+    {
+        StreamedBinaryReader reader(0, kMemDefault);
+        reader.GetCachedReader().InitRead(source, 0, size);
+        older->system.Transfer(reader);
+        reader.GetCachedReader().End();
+    }
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    {
+        MemoryCacheWriter sink(bytes);
+        StreamedBinaryWriter writer(0);
+        writer.GetCachedWriter().InitWrite(sink);
+        older->Transfer(writer);
+        writer.GetCachedWriter().CompleteWriting();
+    }
+    delete older;
+    MemoryCacheReader stored(bytes);
+    auto* holder = new FuzzedParticleSystemHolder();
+    SafeBinaryReader reader(0, kMemDefault);
+    reader.Init(FuzzedClassTree<FuzzedOlderReactionModules<CollisionVersion, SubVersion>>(), stored, 0, bytes.size());
+    reader.TransferRoot(*holder);
+    reader.End();
+    DOROD_FUZZ_CHECK(holder->LargestContainer() <= bytes.size());
+    const CollisionModule& c = holder->system.GetModules().collision;
+    DOROD_FUZZ_CHECK(c.voxelSize >= 1e-4f && std::isfinite(c.voxelSize));
+    DOROD_FUZZ_CHECK(c.m_Bounce.scalar >= 0.0f && c.m_Bounce.scalar <= 2.0f);
+    DOROD_FUZZ_CHECK(c.radiusScale >= 0.01f && c.minKillSpeed <= c.maxKillSpeed);
+    holder->CheckAwake();
+    delete holder;
+}
+
 // A particle renderer outside any game object: after its checks the
 // settings hold their ranges, the stream list ends inside its fixed array,
 // the layout builds and it writes back.
@@ -1661,8 +1812,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // system renderer, 232 an avatar, 231 an animator; the others keep the first thirteen
     // classes' places (of the line's, those from 128 on hold version-1 data).
     // Class bytes 214 to 217 pick an audio mixer, mixer group, snapshot and
-    // audio source, 222 the connect settings, 213 a playable director.
-    const int kind = data[0] == 213 ? 52
+    // audio source, 222 the connect settings.
+    // Class bytes 211 to 213 pick a particle system whose collision and
+    // sub-emitter modules are stored in older forms (collision version 1
+    // and sub-emitter version 1, 2 and 2 with version-1 entries, 3 and 2);
+    // 210 a playable director.
+    const int kind = data[0] == 210 ? 55
+                     : data[0] >= 211 && data[0] <= 213 ? 52 + (data[0] - 211)
                      : data[0] >= 214 && data[0] <= 217 ? 47 + (data[0] - 214)
                      : data[0] >= 218 && data[0] <= 221 ? 43 + (data[0] - 218)
                      : data[0] == 222 ? 51
@@ -1832,6 +1988,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 46:
             ReadOlderParticleSystem<4, 4>(source, size - 1);
             break;
+        case 52:
+            ReadOlderReactionModules<1, 1>(source, size - 1);
+            break;
+        case 53:
+            ReadOlderReactionModules<2, 2>(source, size - 1);
+            break;
+        case 54:
+            ReadOlderReactionModules<3, 2>(source, size - 1);
+            break;
         case 47:
             ReadBothWays<FuzzedAudioMixer>(source, size - 1);
             break;
@@ -1847,7 +2012,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 51:
             ReadBothWays<FuzzedDorodConnectSettings>(source, size - 1);
             break;
-        case 52:
+        case 55:
             ReadBothWays<FuzzedPlayableDirectorHolder>(source, size - 1);
             break;
     }
