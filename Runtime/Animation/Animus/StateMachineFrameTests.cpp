@@ -32,14 +32,14 @@ struct ValidSender final : BehaviourSender
 // Parameter ids: a float, an int, a bool and a trigger.
 constexpr uint32_t kFloatID = 11, kIntID = 12, kBoolID = 13, kTriggerID = 14;
 
-struct ConditionSpec
+struct ConditionRow
 {
     uint32_t mode;
     uint32_t id;
     float threshold;
 };
 
-struct TransitionSpec
+struct TransitionRow
 {
     uint32_t destination = 0;
     bool hasExitTime = false;
@@ -47,13 +47,13 @@ struct TransitionSpec
     float duration = 0.0f;
     float offset = 0.0f;
     bool fixed = false;
-    std::vector<ConditionSpec> conditions;
+    std::vector<ConditionRow> conditions;
     int32_t interruption = 0;
     bool ordered = false;
     bool toSelf = false;
 };
 
-// A machine of one motion set built from specs: state i plays one clip of
+// A machine of one motion set built from rows: state i plays one clip of
 // its length at its speed; full path hashes 1000 + i. Frames clear the
 // triggers they consumed, as the controller does after its layers.
 class MachineRig
@@ -117,23 +117,23 @@ public:
         return index;
     }
     // From state `from`, -1 for the any-state list.
-    TransitionConstant& AddTransition(int32_t from, const TransitionSpec& spec)
+    TransitionConstant& AddTransition(int32_t from, const TransitionRow& row)
     {
         TransitionConstant& t = transitions.emplace_back();
-        t.m_DestinationState = spec.destination;
-        t.m_HasExitTime = spec.hasExitTime;
-        t.m_ExitTime = spec.exitTime;
-        t.m_TransitionDuration = spec.duration;
-        t.m_TransitionOffset = spec.offset;
-        t.m_HasFixedDuration = spec.fixed;
-        t.m_InterruptionSource = spec.interruption;
-        t.m_OrderedInterruption = spec.ordered;
-        t.m_CanTransitionToSelf = spec.toSelf;
-        Link(t.m_ConditionConstantArray, Conditions(spec.conditions));
+        t.m_DestinationState = row.destination;
+        t.m_HasExitTime = row.hasExitTime;
+        t.m_ExitTime = row.exitTime;
+        t.m_TransitionDuration = row.duration;
+        t.m_TransitionOffset = row.offset;
+        t.m_HasFixedDuration = row.fixed;
+        t.m_InterruptionSource = row.interruption;
+        t.m_OrderedInterruption = row.ordered;
+        t.m_CanTransitionToSelf = row.toSelf;
+        Link(t.m_ConditionConstantArray, Conditions(row.conditions));
         (from < 0 ? anyList : stateLists[size_t(from)]).push_back(&t);
         return t;
     }
-    SelectorStateConstant& AddSelector(bool entry, uint32_t destination, const std::vector<ConditionSpec>& conditions)
+    SelectorStateConstant& AddSelector(bool entry, uint32_t destination, const std::vector<ConditionRow>& conditions)
     {
         SelectorTransitionConstant& t = selectorTransitions.emplace_back();
         t.m_Destination = destination;
@@ -201,15 +201,15 @@ private:
         array.count = uint32_t(items.size());
         array.data = pointers;
     }
-    std::vector<ConditionConstant*> Conditions(const std::vector<ConditionSpec>& specs)
+    std::vector<ConditionConstant*> Conditions(const std::vector<ConditionRow>& rows)
     {
         std::vector<ConditionConstant*> items;
-        for (const ConditionSpec& spec : specs)
+        for (const ConditionRow& row : rows)
         {
             ConditionConstant& c = conditions.emplace_back();
-            c.m_ConditionMode = spec.mode;
-            c.m_EventID = spec.id;
-            c.m_EventThreshold = spec.threshold;
+            c.m_ConditionMode = row.mode;
+            c.m_EventID = row.id;
+            c.m_EventThreshold = row.threshold;
             items.push_back(&c);
         }
         return items;
@@ -256,20 +256,20 @@ TEST(StateMachineFrames, TheInterruptionSourceDecidesWhichListsATransitionTests)
         MachineRig rig;
         for (int i = 0; i < 4; ++i)
             rig.AddState(1.0f, 1.0f);
-        TransitionSpec spec;
-        spec.duration = 1.0f;
-        spec.fixed = true;
-        spec.interruption = c.interruption;
-        spec.ordered = c.ordered;
-        spec.destination = 1;
-        spec.conditions = {{6, kIntID, 5.0f}};
-        rig.AddTransition(-1, spec);
-        spec.destination = 2;
-        spec.conditions = {{3, kFloatID, 0.5f}};
-        rig.AddTransition(-1, spec);
-        spec.destination = 3;
-        spec.conditions = {{1, kBoolID, 0.0f}};
-        rig.AddTransition(-1, spec);
+        TransitionRow row;
+        row.duration = 1.0f;
+        row.fixed = true;
+        row.interruption = c.interruption;
+        row.ordered = c.ordered;
+        row.destination = 1;
+        row.conditions = {{6, kIntID, 5.0f}};
+        rig.AddTransition(-1, row);
+        row.destination = 2;
+        row.conditions = {{3, kFloatID, 0.5f}};
+        rig.AddTransition(-1, row);
+        row.destination = 3;
+        row.conditions = {{1, kBoolID, 0.0f}};
+        rig.AddTransition(-1, row);
         rig.Finish();
 
         rig.SetBool(true);
@@ -298,14 +298,14 @@ TEST(StateMachineFrames, ASelfTransitionIsPassedOverOutsideATransitionAndTakenIn
     MachineRig rig;
     rig.AddState(1.0f, 1.0f);
     rig.AddState(1.0f, 1.0f);
-    TransitionSpec spec;
-    spec.duration = 0.5f;
-    spec.interruption = 1;
-    spec.conditions = {{1, kBoolID, 0.0f}};
-    spec.destination = 0;
-    rig.AddTransition(0, spec);
-    spec.destination = 1;
-    rig.AddTransition(0, spec);
+    TransitionRow row;
+    row.duration = 0.5f;
+    row.interruption = 1;
+    row.conditions = {{1, kBoolID, 0.0f}};
+    row.destination = 0;
+    rig.AddTransition(0, row);
+    row.destination = 1;
+    rig.AddTransition(0, row);
     rig.Finish();
 
     rig.SetBool(true);
@@ -326,11 +326,11 @@ TEST(StateMachineFrames, AnEntrySelectorWithoutAMatchLandsInStateZero)
     rig.AddState(1.0f, 1.0f);
     rig.AddState(1.0f, 1.0f);
     rig.AddSelector(true, 1, {{1, kBoolID, 0.0f}});
-    TransitionSpec spec;
-    spec.destination = kSelectorStateBase;
-    spec.hasExitTime = true;
-    spec.exitTime = 0.5f;
-    rig.AddTransition(1, spec);
+    TransitionRow row;
+    row.destination = kSelectorStateBase;
+    row.hasExitTime = true;
+    row.exitTime = 0.5f;
+    rig.AddTransition(1, row);
     rig.Finish(1);
     EXPECT_EQ(rig.memory->m_CurrentStateIndex, 1u);
     rig.Frame(0.6f);
@@ -347,13 +347,13 @@ TEST(StateMachineFrames, TheLastTestsOvershootAddsToTheProgressEvenWhenItDidNotF
     MachineRig rig;
     for (int i = 0; i < 3; ++i)
         rig.AddState(1.0f, 1.0f);
-    TransitionSpec toB;
+    TransitionRow toB;
     toB.destination = 1;
     toB.duration = 0.5f;
     toB.interruption = 1;
     toB.conditions = {{1, kBoolID, 0.0f}};
     rig.AddTransition(0, toB);
-    TransitionSpec toC;
+    TransitionRow toC;
     toC.destination = 2;
     toC.hasExitTime = true;
     toC.exitTime = 0.5f;
@@ -391,10 +391,10 @@ struct ReferenceMachine
     struct State
     {
         float length, speed;
-        std::vector<TransitionSpec> transitions;
+        std::vector<TransitionRow> transitions;
     };
     std::vector<State> states;
-    std::vector<TransitionSpec> any;
+    std::vector<TransitionRow> any;
     float f = 0.0f;
     int32_t i = 0;
     bool b = false, trigger = false;
@@ -402,9 +402,9 @@ struct ReferenceMachine
     uint32_t current = 0, next = 0;
     bool inTransition = false;
     float currentTime = 0.0f, nextTime = 0.0f, progress = 0.0f;
-    TransitionSpec active;
+    TransitionRow active;
 
-    bool Holds(const ConditionSpec& c) const
+    bool Holds(const ConditionRow& c) const
     {
         switch (c.id)
         {
@@ -452,10 +452,10 @@ struct ReferenceMachine
         {
             bool fired = false;
             float over = 0.0f;
-            const std::vector<TransitionSpec>* lists[] = {&any, &cur.transitions};
-            for (const std::vector<TransitionSpec>* list : lists)
+            const std::vector<TransitionRow>* lists[] = {&any, &cur.transitions};
+            for (const std::vector<TransitionRow>* list : lists)
             {
-                for (const TransitionSpec& t : *list)
+                for (const TransitionRow& t : *list)
                 {
                     bool passes = false;
                     if (!t.hasExitTime)
@@ -464,11 +464,11 @@ struct ReferenceMachine
                         passes = Crossed(t.exitTime, t0, currentTime, over);
                     if (!t.hasExitTime)
                         over = 0.0f;
-                    for (const ConditionSpec& c : t.conditions)
+                    for (const ConditionRow& c : t.conditions)
                         passes = passes && Holds(c);
                     if (passes && (t.toSelf || t.destination != current))
                     {
-                        for (const ConditionSpec& c : t.conditions)
+                        for (const ConditionRow& c : t.conditions)
                             if (c.mode == 1 && c.id == kTriggerID)
                                 trigger = false;
                         active = t;
@@ -522,7 +522,7 @@ TEST(StateMachineFrames, RandomMachinesFollowTheReferenceFrameByFrame)
         MachineRig rig;
         const uint32_t stateCount = 2 + pick(3);
         auto randomTransition = [&]() {
-            TransitionSpec t;
+            TransitionRow t;
             t.destination = pick(stateCount);
             t.hasExitTime = pick(3) != 0;
             t.exitTime = pick(4) == 0 ? uniform(1.0f, 2.5f) : uniform(0.05f, 1.0f);
