@@ -30,7 +30,8 @@ them into their runtime forms, Tools/DataBuilder/README.md):
   controller file                          controller     states
   Animations/TitleLogo.controller.json     TitleLogo      Intro (TitleIntro), then Idle (TitlePulse, looping) after
                                                           exit time 1
-  Animations/SteeringStick.controller.json SteeringStick  Idle (no motion) and Held on the bool "Pressed"; Held a 1D
+  Animations/SteeringStick.controller.json SteeringStick  Released (no motion) and Held on the bool "Pressed", 0.1 s
+                                                          cross-fades either way; Held a 1D
                                                           tree over the float "Value" (-1 left, 0 pressed, 1 right)
   Animations/MenuScreen.controller.json    MenuScreen     Closed (MenuOpen backwards) and Open (MenuOpen) on the bool
                                                           "Open"
@@ -193,11 +194,11 @@ def steering_stick():
         "parameters": [{"name": "Pressed", "type": "bool", "default": False},
                        {"name": "Value", "type": "float", "default": 0.0}],
         "layers": [{"name": "Base", "states": [
-            {"name": "Idle", "transitions": [on_bool("Pressed", True, "Held")]},
+            {"name": "Released", "transitions": [on_bool("Pressed", True, "Held")]},
             {"name": "Held", "blendTree": {"type": "1d", "parameter": "Value", "children": [
                 {"clip": "StickTiltLeft", "threshold": -1.0}, {"clip": "StickPress", "threshold": 0.0},
                 {"clip": "StickTiltRight", "threshold": 1.0}]},
-             "transitions": [on_bool("Pressed", False, "Idle")]},
+             "transitions": [on_bool("Pressed", False, "Released")]},
         ]}],
     }
 
