@@ -509,7 +509,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // records screen from it at frame 6302 (its list paged down at frame 6322
     // and up at frame 6327) and back at frame 6334, the title at frame 6358,
     // at frame 6382 the touch-steered segment (build index 10), and quits
-    // there at frame 6422 (the first level's last
+    // there at frame 6422; the 6423 display-link callbacks run 6420 frames,
+    // the four from the resign at frame 160 to the activation at 164 halted
+    // and the resign's forced frame one more (the first level's last
     // wave, the core boss's, takes 453
     // frames, and each of the level's three plays moves what follows by as
     // much). The run's start destroyed the pools, so that scene runs
@@ -523,7 +525,22 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // and the audio manager made by their singletons in the menu live on from
     // there, and the game's configuration, the built-in skin, the boss
     // progress and the ship prefabs' scripts count too.
-    EXPECT_NE(result.output.find("Played 6423 frames, 18 scenes loaded, "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Played 6420 frames, 18 scenes loaded, "), std::string::npos) << result.output;
+    // The resign at frame 160 on the game-over screen: the game's save answers
+    // the pause once, in the frame forced before the halt, and the game
+    // centre's reporter the resume once, as the frames go on.
+    const size_t resign = result.output.find("-> applicationWillResignActive()\n");
+    ASSERT_NE(resign, std::string::npos) << result.output;
+    const size_t active = result.output.find("-> applicationDidBecomeActive()\n", resign);
+    ASSERT_NE(active, std::string::npos) << result.output;
+    const std::string halted = result.output.substr(resign, active - resign);
+    const size_t saving = halted.find("SaveFile: saving");
+    EXPECT_NE(saving, std::string::npos) << halted;
+    EXPECT_EQ(halted.find("SaveFile: saving", saving + 1), std::string::npos) << halted;
+    EXPECT_EQ(halted.find("GameCenter:"), std::string::npos) << halted;
+    EXPECT_EQ(result.output.find("GameCenter: already signed in", active), result.output.find("\n", active) + 1)
+        << result.output.substr(active, 400);
+    EXPECT_EQ(result.output.find("-> applicationWillResignActive()", resign + 1), std::string::npos);
     // The cloud-save bridge on its own object "CloudKitDorod" and the game
     // centre's reporter are two more, the menu's tick hub and audio manager
     // two others, the screen texture service made by its singleton in the
@@ -950,8 +967,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         << result.output;
 }
 
-// A run leaves its save and its app events in the persistent folder; a
-// second run over it loads that save (not fresh, synchronised a second
+// A run leaves its save and its app events in the persistent folder (the
+// application active again after its resign at frame 160 reports a second
+// "activate_app"); a second run over it loads that save (not fresh, synchronised a second
 // time), finds the posted score as the stored best and posts nothing, and
 // appends its own events.
 TEST(HeadlessPlayerProgram, ASecondRunOverTheSameFolderLoadsTheFirstRunsSave)
