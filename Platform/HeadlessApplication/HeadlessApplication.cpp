@@ -1027,27 +1027,3 @@ int HeadlessPlayerSession::Finish(HeadlessRunSummary* summary)
         *summary = result;
     return 0;
 }
-
-int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, const char* const* argv,
-                           HeadlessRunSummary* summary)
-{
-    HeadlessPlayerSession session(options, argc, argv);
-    int status = session.Prepare();
-    if (status == 0)
-        status = session.InitEngineNoGraphics();
-    if (status == 0)
-        status = session.InitEngineGraphics();
-    if (status == 0)
-        status = session.LoadFirstScene();
-    if (status != 0)
-        return status;
-    while (session.HasFramesToRun())
-    {
-        session.BeginFrame(true);
-        session.CompleteFirstSceneLoad();
-        session.RequestFrameCapture();
-        session.RunPlayerLoop();
-        session.EndFrame(true);
-    }
-    return session.Finish(summary);
-}

@@ -3,6 +3,7 @@
 // exit status, and repeatable runs with a fixed step and an input script.
 // Every run happens in a child process, since the engine starts once per
 // process; under the sanitizers each child also checks for leaks.
+#include "Classes/DorodPlayerRun.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/ScriptingRuntime/VoDateTime.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -165,7 +166,7 @@ TEST_F(HeadlessPlayerTest, StartUpWithGraphicsMakesTheNullDeviceRunsFramesOnItAn
         GlobalCallbacks::Get().playerQuit.Register(&CountDeviceCallsAtQuit);
         const char* argv[] = {"dorod-player"};
         HeadlessRunSummary summary;
-        CHILD_CHECK(RunHeadlessApplication(options, 1, argv, &summary) == 0, 10);
+        CHILD_CHECK(DorodRunPlayer(options, 1, argv, &summary) == 0, 10);
         CHILD_CHECK(summary.frames == 4, 11);
         CHILD_CHECK(g_DeviceSeen.created && g_DeviceSeen.nullRenderer, 12);
         CHILD_CHECK(g_DeviceSeen.sameRealDevice && g_DeviceSeen.owner && g_DeviceSeen.stepInstalled, 13);
@@ -229,7 +230,7 @@ TEST_F(HeadlessPlayerTest, GraphicsStartUpPicksTheDevicesShaderDefinesAndWarmsUp
         GlobalCallbacks::Get().firstManagersLoaded.Register(&AddShaderDefinesOnceManagersLoad);
         GlobalCallbacks::Get().graphicsStartupFinished.Register(&RecordGraphicsStartupFinished);
         const char* argv[] = {"dorod-player"};
-        CHILD_CHECK(RunHeadlessApplication(options, 1, argv, nullptr) == 0, 10);
+        CHILD_CHECK(DorodRunPlayer(options, 1, argv, nullptr) == 0, 10);
         const GraphicsStartupSeen& seen = g_GraphicsStartupSeen;
         // Invoked once the second phase has loaded the rest of the managers.
         CHILD_CHECK(seen.invoked && seen.assetsLoaded, 11);
@@ -1094,7 +1095,7 @@ TEST_F(HeadlessPlayerTest, TheShaderRuntimeStartsWithThePlayerAndStopsWithIt)
         GlobalCallbacks::Get().engineGraphicsInitialized.Register(&LookAtShaderRuntimeAtGraphicsStart);
         GlobalCallbacks::Get().playerQuit.Register(&LookAtShaderTimeAtQuit);
         const char* argv[] = {"dorod-player"};
-        CHILD_CHECK(RunHeadlessApplication(options, 1, argv, nullptr) == 0, 10);
+        CHILD_CHECK(DorodRunPlayer(options, 1, argv, nullptr) == 0, 10);
         const ShaderRuntimeSeen& seen = g_ShaderRuntimeSeen;
         CHILD_CHECK(seen.propertyNames && seen.emptyName == 0 && seen.globalState, 20);
         // The frames render no camera, yet the last one wrote its time.
@@ -1134,7 +1135,7 @@ TEST_F(HeadlessPlayerTest, TheCapabilityQueriesWalkTheFormatChainsFromTheStartOn
     ChildProcessResult result = RunInChildProcess([options] {
         GlobalCallbacks::Get().engineGraphicsInitialized.Register(&LookAtFormatChainsAtGraphicsStart);
         const char* argv[] = {"dorod-player"};
-        CHILD_CHECK(RunHeadlessApplication(options, 1, argv, nullptr) == 0, 10);
+        CHILD_CHECK(DorodRunPlayer(options, 1, argv, nullptr) == 0, 10);
         CHILD_CHECK(g_CompatibleFormatSeenAtGraphicsStart == kFormatR8G8B8A8_UNorm, 11);
         return 0;
     });

@@ -3,6 +3,7 @@
 // presented, torn down), and ./play.sh on the sample in both modes.
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/EAGL/EAGLDrawable.h"
+#include "Classes/DorodPlayerRun.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/HeadlessApplication/HeadlessGLES.h"
 #include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
@@ -147,7 +148,7 @@ TEST_F(HeadlessPlayerTest, WithGraphicsTheGLESDeviceRunsDirectInTheDisplayAndPre
             GlobalCallbacks::Get().playerQuit.Register(&LookAtTheDeviceAtQuit);
             const char* argv[] = {"dorod-player"};
             HeadlessRunSummary summary;
-            CHILD_CHECK(RunHeadlessApplication(options, 1, argv, &summary) == 0, 10);
+            CHILD_CHECK(DorodRunPlayer(options, 1, argv, &summary) == 0, 10);
             const GraphicsRunSeen& seen = g_GraphicsRunSeen;
             // Renderer 11 direct at level 2 (OpenGL ES 3.0), the shell having
             // selected API 3.

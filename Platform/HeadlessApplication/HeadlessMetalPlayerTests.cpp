@@ -5,6 +5,7 @@
 // the draws the command buffers recorded, each through a pipeline of the
 // shaders' Metal programs with their constants bound; and ./play.sh --gfx
 // metal through the whole sample.
+#include "Classes/DorodPlayerRun.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/HeadlessApplication/HeadlessMetal.h"
 #include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
@@ -175,7 +176,7 @@ TEST_F(HeadlessPlayerTest, OnMetalTheLevelsClearColourReachesTheDrawableDirectAn
             GlobalCallbacks::Get().playerQuit.Register(&LookAtTheDrawableAtQuit);
             mtl::SetCommitObserver(&CountRecordedDraws, nullptr);
             HeadlessRunSummary summary;
-            CHILD_CHECK(RunHeadlessApplication(options, 2, argv, &summary) == 0, 10);
+            CHILD_CHECK(DorodRunPlayer(options, 2, argv, &summary) == 0, 10);
             mtl::SetCommitObserver(nullptr, nullptr);
             const MetalRunSeen& seen = g_MetalRunSeen;
             CHILD_CHECK(seen.renderer == kGfxRendererMetal && seen.selectedAPI == 4 && seen.realIsMetal, 11);
