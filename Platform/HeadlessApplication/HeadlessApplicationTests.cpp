@@ -649,12 +649,13 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         // The save synchronisation: no save file yet, and the cloud stand-in
         // answers a frame later that it has no record (code 11). Meanwhile
         // the director starts: its platform and version line, through the
-        // game log (the configuration's logging is on; the shell's bundle
-        // has no version text), and the social stand-in's state has a
-        // signed-in player, whose SDK initialises.
+        // game log (the configuration's logging is on; the version is the
+        // bundle's, from the Info.plist the builder writes beside the Data
+        // folder out of the player settings' bundleVersion), and the social
+        // stand-in's state has a signed-in player, whose SDK initialises.
         "SaveFile: no save file at ",
         "GameDirector: start",
-        "IPhonePlayer  (build 117)",
+        "IPhonePlayer 1.0.3 (build 117)",
         "SocialService: SDK initialised",
         "Analytics: configuration",
         "CloudSync: no record SaveData (code 11)",
