@@ -513,3 +513,78 @@ TEST_F(HeadlessPlayerTest, TheTumblingSparkShowsItsTurnedHeight)
         EXPECT_LE(ratio, high + 0.04) << name;
     }
 }
+
+// The touch-steered segment's speed lines: SpeedLines streaks flowing down
+// the screen at x = 2.8 from a point at y = 5.2, born at v0 = 1 unit a
+// second and sped up along their flight by a force of F = 4 units a second
+// squared in the system's own axes. A streak of age a has flown d = v0 a +
+// F a^2 / 2 at v = v0 + F a, so at its head, d below the emitter, it flies
+// at v = sqrt(v0^2 + 2 F d). Stretched along its velocity by 0.12 of it and
+// shortened by the length scale of -1 its size of 0.08 (SpeedLines' speed
+// 0.1 over the renderer's 2, which would add 0.16 instead), each white
+// quad is 0.12 v - 0.08 long: 0.16 at d = 0.4, 0.53 at d = 3. Stepping at
+// 0.0333 s puts v^2 off by at most F^2 x 0.0333 x 1.5 = 0.8 (0.01 in
+// length), a pixel at each end adds 0.02. Unforced, every streak would be
+// 0.04 long.
+TEST_F(HeadlessPlayerTest, TheSpeedLinesLengthenAsTheirForceSpeedsThemUp)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "/streaks-persistent'").c_str()), 0);
+    const std::string script = m_Root + "/streaks.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 10\n";
+    }
+    const std::string folder = m_Root + "/streaks";
+    const std::string persistent = m_Root + "/streaks-persistent";
+    const ChildProcessResult result = RunInChildProcess(
+        [&] {
+            execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames", "40",
+                  "-fixed-step", "0.0333", "-input-script", script.c_str(), "-png-dir", folder.c_str(), "-png-every",
+                  "40", "-persistent-data-folder", persistent.c_str(), static_cast<char*>(nullptr));
+            return 127;
+        },
+        false);
+    ASSERT_EQ(result.status, 0) << result.output;
+    std::vector<uint8_t> bytes;
+    ParticleFrame frame;
+    ASSERT_TRUE(ReadParticleFrame(folder + "/frame-000040.png", bytes, frame));
+
+    // The streaks' colour (0.6, 0.85, 1), drawn opaque: rows with a pixel of
+    // it within 0.2 of x = 2.8; each run of such rows is a streak, its
+    // lowest row its head.
+    const auto isStreak = [](const uint8_t* p) {
+        return std::abs(p[0] - 153) <= 12 && std::abs(p[1] - 217) <= 12 && p[2] >= 240;
+    };
+    std::vector<std::pair<int, int>> streaks; // first and last row
+    for (int y = 0; y < frame.height; ++y)
+    {
+        bool lit = false;
+        for (int x = 0; x < frame.width && !lit; ++x)
+        {
+            const double wx = (x + 0.5 - frame.width / 2.0) / kParticlePixelsPerUnit;
+            lit = std::abs(wx - 2.8) <= 0.2 && isStreak(frame.Bytes(x, y));
+        }
+        if (!lit)
+            continue;
+        if (!streaks.empty() && streaks.back().second == y - 1)
+            streaks.back().second = y;
+        else
+            streaks.emplace_back(y, y);
+    }
+    ASSERT_GE(streaks.size(), 4u) << "the streaks in flight";
+    std::vector<double> lengths;
+    for (const auto& [first, last] : streaks)
+    {
+        const double length = (last - first + 1) / kParticlePixelsPerUnit;
+        const double head = (frame.height / 2.0 - last - 1) / kParticlePixelsPerUnit;
+        const double d = 5.2 - head;
+        const double v = std::sqrt(1.0 + 2.0 * 4.0 * d);
+        EXPECT_NEAR(length, 0.12 * v - 0.08, 0.03) << "the streak whose head is " << d << " below the emitter";
+        lengths.push_back(length);
+    }
+    // Down the screen, each streak is longer than the one before it; the
+    // lowest, past 3 units down, is over three times the highest's length.
+    for (size_t k = 1; k < lengths.size(); ++k)
+        EXPECT_GT(lengths[k], lengths[k - 1]) << "streak " << k;
+    EXPECT_GT(lengths.back(), 3.0 * lengths.front());
+}
