@@ -25,7 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -587,4 +589,117 @@ TEST_F(HeadlessPlayerTest, TheSpeedLinesLengthenAsTheirForceSpeedsThemUp)
     for (size_t k = 1; k < lengths.size(); ++k)
         EXPECT_GT(lengths[k], lengths[k - 1]) << "streak " << k;
     EXPECT_GT(lengths.back(), 3.0 * lengths.front());
+}
+
+namespace
+{
+// The fireball's colour over its life t in 0..1 as its gradient gives it:
+// white at 0, orange (1, 0.55, 0.1) at 19661 / 65535 of its life, red (0.8,
+// 0.1, 0.05) at its end, each channel a straight line between two keys;
+// alpha 1 until 0.6 of its life, then down to 0 at its end.
+std::array<double, 4> FireballGradient(double t)
+{
+    constexpr double kOrangeTime = 19661.0 / 65535.0;
+    constexpr double kWhite[3] = {1.0, 1.0, 1.0}, kOrange[3] = {1.0, 0.55, 0.1}, kRed[3] = {0.8, 0.1, 0.05};
+    std::array<double, 4> c{};
+    for (int k = 0; k < 3; ++k)
+        c[k] = t < kOrangeTime ? kWhite[k] + (kOrange[k] - kWhite[k]) * t / kOrangeTime
+                               : kOrange[k] + (kRed[k] - kOrange[k]) * (t - kOrangeTime) / (1.0 - kOrangeTime);
+    c[3] = t < 0.6 ? 1.0 : 1.0 - (t - 0.6) / 0.4;
+    return c;
+}
+} // namespace
+
+// The level's fireball at (-2.2, 1.2), loaded straight into the level (build
+// index 2) in frame 1: one still particle born with the explosion's sparks
+// 1.5 s into the level, which runs out in frame 48, so in frame F the ball
+// is between (F - 48) and (F - 47) steps of 0.0333 s old, 0.8 s its life.
+// Drawn by its alpha over what lies under it on the sample's opaque pale
+// disc (220, 230, 255), its pixels are the disc times its gradient at that
+// age, the opaque ones whatever lies under them; once it fades, the clear
+// colour shows through, the sparks having flown past (the slowest 2 x 0.5 -
+// 0.2 - 0.25 = 0.55 from the centre). Read just above the centre, above the
+// star-field panel the canvas draws under it: each frame's colour lies
+// within the gradient's colours over the frame's step of age (three 8-bit
+// steps for the byte gradient and blending), and while opaque the ball's
+// top edge lies half its size above the centre, its size 0.4 + 0.6 t of its
+// unit (a pixel and a texel either way).
+TEST_F(HeadlessPlayerTest, TheFireballGrowsAndGoesFromWhiteThroughOrangeToTransparentRed)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "/fireball-persistent'").c_str()), 0);
+    const std::string script = m_Root + "/fireball.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 2\n";
+    }
+    const std::string folder = m_Root + "/fireball";
+    const std::string persistent = m_Root + "/fireball-persistent";
+    const ChildProcessResult result = RunInChildProcess(
+        [&] {
+            execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames", "73",
+                  "-fixed-step", "0.0333", "-input-script", script.c_str(), "-png-dir", folder.c_str(), "-png-every",
+                  "1", "-persistent-data-folder", persistent.c_str(), static_cast<char*>(nullptr));
+            return 127;
+        },
+        false);
+    ASSERT_EQ(result.status, 0) << result.output;
+    const auto frameName = [&](int f) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "/frame-%06d.png", f);
+        return folder + name;
+    };
+    // The pixel column through the centre, the row 0.145 above it.
+    constexpr int kColumn = 100, kRow = 433;
+    constexpr double kDisc[3] = {220.0, 230.0, 255.0};
+    constexpr double kStep = 0.0333, kLife = 0.8;
+    std::vector<uint8_t> bytes;
+    ParticleFrame after;
+    ASSERT_TRUE(ReadParticleFrame(frameName(73), bytes, after));
+    const uint8_t* under = after.Bytes(kColumn, kRow);
+    ASSERT_EQ(std::vector<int>(under, under + 3), std::vector<int>(kParticleClear, kParticleClear + 3))
+        << "the clear colour under the ball once it is gone";
+
+    int opaqueFrames = 0, fadingFrames = 0;
+    for (int f = 48; f <= 71; ++f)
+    {
+        SCOPED_TRACE(f);
+        ParticleFrame frame;
+        ASSERT_TRUE(ReadParticleFrame(frameName(f), bytes, frame));
+        const uint8_t* p = frame.Bytes(kColumn, kRow);
+        const double young = (f - 48) * kStep / kLife, old = (f - 47) * kStep / kLife;
+        double lo[3] = {255.0, 255.0, 255.0}, hi[3] = {0.0, 0.0, 0.0};
+        bool opaque = true;
+        for (int k = 0; k <= 20; ++k)
+        {
+            const std::array<double, 4> c = FireballGradient(young + (old - young) * k / 20.0);
+            opaque = opaque && c[3] == 1.0;
+            for (int ch = 0; ch < 3; ++ch)
+            {
+                const double v = kDisc[ch] * c[ch] * c[3] + kParticleClear[ch] * (1.0 - c[3]);
+                lo[ch] = std::min(lo[ch], v);
+                hi[ch] = std::max(hi[ch], v);
+            }
+        }
+        for (int ch = 0; ch < 3; ++ch)
+        {
+            EXPECT_GE(p[ch], lo[ch] - 3.0) << "channel " << ch;
+            EXPECT_LE(p[ch], hi[ch] + 3.0) << "channel " << ch;
+        }
+        if (!opaque)
+        {
+            ++fadingFrames;
+            continue;
+        }
+        ++opaqueFrames;
+        int top = kRow;
+        while (top > 0 && std::abs(frame.Bytes(kColumn, top - 1)[0] - p[0]) <= 2 &&
+               std::abs(frame.Bytes(kColumn, top - 1)[1] - p[1]) <= 2 &&
+               std::abs(frame.Bytes(kColumn, top - 1)[2] - p[2]) <= 2)
+            --top;
+        const double radius = (frame.height / 2.0 - top) / kParticlePixelsPerUnit - 1.2;
+        EXPECT_GE(radius, 0.5 * (0.4 + 0.6 * young) - 0.015) << "the ball's radius";
+        EXPECT_LE(radius, 0.5 * (0.4 + 0.6 * old) + 0.015) << "the ball's radius";
+    }
+    EXPECT_GE(opaqueFrames, 13);
+    EXPECT_GE(fadingFrames, 8);
 }
