@@ -703,3 +703,87 @@ TEST_F(HeadlessPlayerTest, TheFireballGrowsAndGoesFromWhiteThroughOrangeToTransp
     EXPECT_GE(opaqueFrames, 13);
     EXPECT_GE(fadingFrames, 8);
 }
+
+// The touch-steered segment's curling puff at (-2.4, 0.2): one still disc
+// 0.5 across (opaque grey (0.7, 0.7, 0.75) on the sample's pale disc (220,
+// 230, 255): (154, 161, 191)) under the explosion smoke's noise: strength
+// 0.4 at frequency 1, damped, its values remapped through the default
+// curve, which holds each axis of the noise within 2 x frequency, so each
+// axis of its push within 2 x 0.4 = 0.8 units a second (1.14 across the
+// screen) and its size factor 1 + 0.5 x 0.5 x push within 0.8 and 1.2: 40
+// to 60 pixels across. Born in the segment's first frame, by frame F it
+// has flown at most 1.14 x F x 0.0333 from its place; still and unswollen
+// it would stay there 50 pixels across. The noise's curl, scrolling, turns
+// its path: it sets off one way and comes back another.
+TEST_F(HeadlessPlayerTest, TheSmokesNoiseCurlsAndSwellsAPuff)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "/puff-persistent'").c_str()), 0);
+    const std::string script = m_Root + "/puff.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 10\n";
+    }
+    const std::string folder = m_Root + "/puff";
+    const std::string persistent = m_Root + "/puff-persistent";
+    const ChildProcessResult result = RunInChildProcess(
+        [&] {
+            execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames", "90",
+                  "-fixed-step", "0.0333", "-input-script", script.c_str(), "-png-dir", folder.c_str(), "-png-every",
+                  "15", "-persistent-data-folder", persistent.c_str(), static_cast<char*>(nullptr));
+            return 127;
+        },
+        false);
+    ASSERT_EQ(result.status, 0) << result.output;
+    struct Place
+    {
+        double x, y;
+        int width;
+    };
+    std::vector<Place> places;
+    for (int f = 15; f <= 90; f += 15)
+    {
+        SCOPED_TRACE(f);
+        char name[32];
+        std::snprintf(name, sizeof(name), "/frame-%06d.png", f);
+        std::vector<uint8_t> bytes;
+        ParticleFrame frame;
+        ASSERT_TRUE(ReadParticleFrame(folder + name, bytes, frame));
+        double sumX = 0.0, sumY = 0.0;
+        int count = 0, left = frame.width, right = -1;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width / 2; ++x)
+            {
+                const uint8_t* p = frame.Bytes(x, y);
+                if (std::abs(p[0] - 154) > 4 || std::abs(p[1] - 161) > 4 || std::abs(p[2] - 191) > 4)
+                    continue;
+                sumX += (x + 0.5 - frame.width / 2.0) / kParticlePixelsPerUnit;
+                sumY += (frame.height / 2.0 - y - 0.5) / kParticlePixelsPerUnit;
+                ++count;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        ASSERT_GT(count, 1000) << "the puff";
+        const Place place{sumX / count, sumY / count, right - left + 1};
+        EXPECT_LE(std::hypot(place.x + 2.4, place.y - 0.2), 1.14 * f * 0.0333 + 0.01) << "the puff's reach";
+        EXPECT_GE(place.width, 40 - 1) << "the puff's size";
+        EXPECT_LE(place.width, 60 + 1) << "the puff's size";
+        places.push_back(place);
+    }
+    // Moved and swollen by the noise alone.
+    double farthest = 0.0;
+    int narrowest = 1000, widest = 0;
+    for (const Place& place : places)
+    {
+        farthest = std::max(farthest, std::hypot(place.x + 2.4, place.y - 0.2));
+        narrowest = std::min(narrowest, place.width);
+        widest = std::max(widest, place.width);
+    }
+    EXPECT_GT(farthest, 0.2) << "the puff drifts";
+    EXPECT_GE(widest - narrowest, 4) << "the puff swells and shrinks";
+    // Its heading over the first quarter of a second and over the last turns
+    // by more than a right angle (a steady push would keep it).
+    const double first[2] = {places[1].x - places[0].x, places[1].y - places[0].y};
+    const double last[2] = {places.back().x - places[places.size() - 2].x,
+                            places.back().y - places[places.size() - 2].y};
+    EXPECT_LT(first[0] * last[0] + first[1] * last[1], 0.0) << "the puff's path curls";
+}
