@@ -88,7 +88,8 @@ constexpr SparkColours kExplosionColours = {0.5, 0.1, 0.95, 0.6};
 constexpr SparkColours kWaveEntryColours = {0.05, 0.5, 0.15, 0.7};
 // "Spark Ring": (1, 0.55, 0.85) to (1, 0.65, 0.95).
 constexpr SparkColours kRingColours = {0.55, 0.85, 0.65, 0.95};
-// "Enemy Spark" and "Settling Sparks": (1, 0.45, 0.1) to (1, 0.9, 0.4).
+// "Settling Sparks" (the enemies' death sparks' colours before they took their
+// colour by speed): (1, 0.45, 0.1) to (1, 0.9, 0.4).
 constexpr SparkColours kDeathSparkColours = {0.45, 0.1, 0.9, 0.4};
 // "Rock Dust": (1, 0.8, 0.8) to (1, 0.9, 0.9).
 constexpr SparkColours kDustColours = {0.8, 0.8, 0.9, 0.9};
@@ -786,4 +787,88 @@ TEST_F(HeadlessPlayerTest, TheSmokesNoiseCurlsAndSwellsAPuff)
     const double last[2] = {places.back().x - places[places.size() - 2].x,
                             places.back().y - places[places.size() - 2].y};
     EXPECT_LT(first[0] * last[0] + first[1] * last[1], 0.0) << "the puff's path curls";
+}
+
+// The touch-steered segment's speeding spark: from rest at (-3, -3.5) a
+// force of 8 units a second squared along x speeds it up, so after a
+// seconds it flies at 8a, which the death sparks' colour and size by speed
+// read over 0 to 8 units a second as t = a. Born in the segment's first
+// frames, in frame F it has been sped up for F - 3 to F - 1 steps of
+// 0.0333 s. Its colour by speed: red (1, 0.15, 0.05) at rest, orange (1,
+// 0.55, 0.15) at 19661 / 65535 of the range, white at its end; its size by
+// speed 0.3 + 0.7 t of its 0.4. Drawn opaque on the sample's pale disc
+// (220, 230, 255) over the segment's grey, its centre pixel is the disc
+// times its colour (three 8-bit steps for the byte gradient), its width its
+// size (a pixel and a half either way).
+TEST_F(HeadlessPlayerTest, TheDeathSparksColourAndSizeFollowTheirSpeed)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "/speeding-persistent'").c_str()), 0);
+    const std::string script = m_Root + "/speeding.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 10\n";
+    }
+    const std::string folder = m_Root + "/speeding";
+    const std::string persistent = m_Root + "/speeding-persistent";
+    const ChildProcessResult result = RunInChildProcess(
+        [&] {
+            execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames", "30",
+                  "-fixed-step", "0.0333", "-input-script", script.c_str(), "-png-dir", folder.c_str(), "-png-every",
+                  "10", "-persistent-data-folder", persistent.c_str(), static_cast<char*>(nullptr));
+            return 127;
+        },
+        false);
+    ASSERT_EQ(result.status, 0) << result.output;
+    const auto colourBySpeed = [](double t) {
+        constexpr double kOrangeTime = 19661.0 / 65535.0;
+        constexpr double kRed[3] = {1.0, 0.15, 0.05}, kOrange[3] = {1.0, 0.55, 0.15}, kWhite[3] = {1.0, 1.0, 1.0};
+        std::array<double, 3> c{};
+        for (int k = 0; k < 3; ++k)
+            c[k] = t < kOrangeTime ? kRed[k] + (kOrange[k] - kRed[k]) * t / kOrangeTime
+                                   : kOrange[k] + (kWhite[k] - kOrange[k]) * (t - kOrangeTime) / (1.0 - kOrangeTime);
+        return c;
+    };
+    constexpr double kDisc[3] = {220.0, 230.0, 255.0};
+    double lastGreen = 0.0;
+    for (int f = 10; f <= 30; f += 10)
+    {
+        SCOPED_TRACE(f);
+        char name[32];
+        std::snprintf(name, sizeof(name), "/frame-%06d.png", f);
+        std::vector<uint8_t> bytes;
+        ParticleFrame frame;
+        ASSERT_TRUE(ReadParticleFrame(folder + name, bytes, frame));
+        // The spark's pixels: anything off the grey in the band of its line.
+        int left = frame.width, right = -1, top = frame.height, bottom = -1;
+        for (int y = 0; y < frame.height; ++y)
+        {
+            const double wy = (frame.height / 2.0 - y - 0.5) / kParticlePixelsPerUnit;
+            if (std::abs(wy + 3.5) > 0.22)
+                continue;
+            for (int x = 0; x < frame.width; ++x)
+            {
+                const uint8_t* p = frame.Bytes(x, y);
+                if (std::abs(p[0] - 51) <= 10 && std::abs(p[1] - 51) <= 10 && std::abs(p[2] - 51) <= 10)
+                    continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        ASSERT_GE(right, left) << "the spark";
+        const double young = (f - 3) * 0.0333, old = (f - 1) * 0.0333;
+        const int width = right - left + 1;
+        EXPECT_GE(width, 100.0 * 0.4 * (0.3 + 0.7 * young) - 1.5) << "its size by speed";
+        EXPECT_LE(width, 100.0 * 0.4 * (0.3 + 0.7 * old) + 1.5) << "its size by speed";
+        const uint8_t* p = frame.Bytes((left + right) / 2, (top + bottom) / 2);
+        const std::array<double, 3> slow = colourBySpeed(young), fast = colourBySpeed(old);
+        for (int ch = 0; ch < 3; ++ch)
+        {
+            EXPECT_GE(p[ch], kDisc[ch] * slow[ch] - 3.0) << "channel " << ch;
+            EXPECT_LE(p[ch], kDisc[ch] * fast[ch] + 3.0) << "channel " << ch;
+        }
+        EXPECT_GT(p[1], lastGreen) << "whiter as it speeds up";
+        lastGreen = p[1];
+    }
 }
