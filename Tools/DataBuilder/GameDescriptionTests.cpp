@@ -191,7 +191,8 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
          "(it has \"DorodEngine.dll\", \"DorodEngine.CoreModule.dll\", \"DorodEngine.ImageConversionModule.dll\", "
          "\"DorodEngine.ScreenCaptureModule.dll\", \"DorodEngine.DorodConnectModule.dll\", "
          "\"DorodEngine.TextRenderingModule.dll\", \"DorodEngine.Physics2DModule.dll\", \"DorodEngine.PhysicsModule.dll\", \"DorodEngine.IMGUIModule.dll\", "
-         "\"DorodEngine.TilemapModule.dll\", \"DorodEngine.DorodWebRequestModule.dll\", \"DorodEngine.AnimationModule.dll\", \"SkeletalAnimation.dll\", "
+         "\"DorodEngine.TilemapModule.dll\", \"DorodEngine.DorodWebRequestModule.dll\", \"DorodEngine.AnimationModule.dll\", \"DorodEngine.AudioModule.dll\", "
+         "\"DorodEngine.DorodWebRequestAudioModule.dll\", \"SkeletalAnimation.dll\", "
          "\"DorodEngine.UIModule.dll\", \"ImageEffects.dll\", \"DorodEngine.UI.dll\", "
          "\"Assembly-CSharp.dll\")"},
         {"script class with its namespace",
