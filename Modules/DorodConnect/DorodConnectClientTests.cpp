@@ -303,7 +303,7 @@ TEST(BaseDorodConnectClient, TheTransitionTable)
 namespace
 {
 // User defaults in memory.
-struct MapDefaults : DorodShellServices
+struct ClientDefaults : DorodShellServices
 {
     bool GetUserDefaultString(const char* key, core::string& value) override
     {
@@ -321,15 +321,15 @@ struct MapDefaults : DorodShellServices
     std::map<std::string, std::string> values;
 };
 
-std::atomic<uint64_t> s_WallClock{0};
-uint64_t TestWallClock()
+std::atomic<uint64_t> s_ClientWallClock{0};
+uint64_t ClientWallClock()
 {
-    return s_WallClock.load();
+    return s_ClientWallClock.load();
 }
-uint64_t s_Monotonic = 1;
-uint64_t TestMonotonic()
+uint64_t s_ClientMonotonic = 1;
+uint64_t ClientMonotonic()
 {
-    return s_Monotonic;
+    return s_ClientMonotonic;
 }
 
 // Answers "/config" with the configuration text and an ETag, everything
@@ -393,9 +393,9 @@ protected:
         m_Root = folder;
         SetPersistentDataPathOverride(core::string(m_Root.c_str()));
         SetDorodShellServices(&m_Defaults);
-        s_WallClock = 1700000000000ull;
-        s_Monotonic = 1;
-        SetConnectServiceClocks({&TestWallClock, &TestMonotonic});
+        s_ClientWallClock = 1700000000000ull;
+        s_ClientMonotonic = 1;
+        SetConnectServiceClocks({&ClientWallClock, &ClientMonotonic});
         m_Settings.m_TestMode = true;
         m_Settings.m_TestConfigUrl = server.http.Url("/config").c_str();
         m_Settings.m_TestEventUrl = server.http.Url("/events").c_str();
@@ -482,6 +482,22 @@ protected:
         }
         return Types(Outline(lines));
     }
+    // How many events of type the bodies of session hold (a plain text
+    // search, cheap enough for every frame).
+    size_t CountInSession(uint64_t session, const std::string& type)
+    {
+        const std::string key = "\"sessionid\":" + std::to_string(session) + ",";
+        const std::string needle = "{\"type\":\"" + type + "\"";
+        size_t count = 0;
+        for (const LoopbackHttpRequest& request : server.Events())
+        {
+            if (request.body.substr(0, request.body.find('\n')).find(key) == std::string::npos)
+                continue;
+            for (size_t at = request.body.find(needle); at != std::string::npos; at = request.body.find(needle, at + 1))
+                ++count;
+        }
+        return count;
+    }
     // Runs frames until the server has received count event lines.
     bool WaitForEvents(size_t count)
     {
@@ -505,7 +521,7 @@ protected:
     static constexpr int kManagerIndex = 19;
     AnalyticsServer server;
     std::string m_Root;
-    MapDefaults m_Defaults;
+    ClientDefaults m_Defaults;
     DorodConnectSettings m_Settings{kMemBaseObject, kCreateObjectDefault};
     CloudWebServicesManager* m_Manager = nullptr;
 };
@@ -539,7 +555,7 @@ TEST_F(ConnectClientRunTest, FirstLaunchPostsTheHeaderThenSendsStartInstallAndDe
     EXPECT_EQ(Client().GetRemoteSettings().GetValues().at(core::string("speed")).integer, 3);
 
     // The pause flushes the open block.
-    s_WallClock = s_WallClock.load() + 95900;
+    s_ClientWallClock = s_ClientWallClock.load() + 95900;
     DorodConnectService::Get()->SetState(kAnalyticsSessionPaused);
     ASSERT_TRUE(WaitForEvents(5));
     // appStart closed the first block and went out at once; appInstall
@@ -582,23 +598,28 @@ TEST_F(ConnectClientRunTest, ASecondRunSendsNoInstallAndNoDeviceInfo)
     const uint64_t first = DorodConnectService::Get()->GetSessionId();
     Quit();
     // Half an hour and a little later: a new session.
-    s_WallClock = s_WallClock.load() + 1800001;
-    s_Monotonic = 2;
+    s_ClientWallClock = s_ClientWallClock.load() + 1800001;
+    s_ClientMonotonic = 2;
     Launch();
     const uint64_t second = DorodConnectService::Get()->GetSessionId();
     ASSERT_NE(first, second);
     DorodConnectService::Get()->SetState(kAnalyticsSessionPaused);
     // The first run's events, its last block archived at the quit, go out
     // in the second run too.
-    const std::vector<std::string> expected = {"analytics.appStart.v1", "analytics.appRunning.v1"};
+    const std::vector<std::string> expected = {"analytics.appRunning.v1", "analytics.appStart.v1"};
     ASSERT_TRUE(Pump([&] {
-        std::vector<std::string> firstTypes = SessionTypes(first);
-        return SessionTypes(second) == expected &&
-               std::count(firstTypes.begin(), firstTypes.end(), "analytics.appStop.v1") == 1;
-    })) << SessionTypes(second).size();
+        return CountInSession(second, "analytics.appStart.v1") == 1 &&
+               CountInSession(second, "analytics.appRunning.v1") == 1 &&
+               CountInSession(first, "analytics.appStop.v1") == 1;
+    }));
+    // (Each in its own block; archived blocks go in the folder's order.)
+    std::vector<std::string> secondTypes = SessionTypes(second);
+    std::sort(secondTypes.begin(), secondTypes.end());
+    EXPECT_EQ(secondTypes, expected);
+    // (A block whose request was in flight at the quit is sent again.)
     const std::vector<std::string> firstTypes = SessionTypes(first);
-    EXPECT_EQ(std::count(firstTypes.begin(), firstTypes.end(), "analytics.appInstall.v1"), 1);
-    EXPECT_EQ(std::count(firstTypes.begin(), firstTypes.end(), "analytics.deviceInfo.v1"), 1);
+    EXPECT_GE(std::count(firstTypes.begin(), firstTypes.end(), "analytics.appInstall.v1"), 1);
+    EXPECT_GE(std::count(firstTypes.begin(), firstTypes.end(), "analytics.deviceInfo.v1"), 1);
 }
 
 TEST_F(ConnectClientRunTest, ADisabledServiceParksInPausedAndDropsWhatWasHeldBack)
@@ -647,14 +668,18 @@ TEST_F(ConnectClientRunTest, WithTheServerDownTheDefaultsApplyAndEventsWaitInThe
     m_Settings.m_TestEventUrl = "http://127.0.0.1:1/events";
     Launch();
     EXPECT_EQ(Client().GetRemoteConfig().session.grouping.maxNumInGroup, 30u);
+    const uint64_t offline = DorodConnectService::Get()->GetSessionId();
     Quit();
     EXPECT_TRUE(server.http.Requests().empty());
     // A later run with the server up sends what the first one archived.
     m_Settings.m_TestConfigUrl = server.http.Url("/config").c_str();
     m_Settings.m_TestEventUrl = server.http.Url("/events").c_str();
     Launch();
-    ASSERT_TRUE(WaitForEvents(5));
-    const std::vector<std::string> all = Types(EventOutlines());
+    ASSERT_TRUE(Pump([&] {
+        return CountInSession(offline, "analytics.appInstall.v1") == 1 &&
+               CountInSession(offline, "analytics.appStop.v1") == 1;
+    }));
+    const std::vector<std::string> all = SessionTypes(offline);
     EXPECT_EQ(std::count(all.begin(), all.end(), "analytics.appInstall.v1"), 1);
     EXPECT_EQ(std::count(all.begin(), all.end(), "analytics.appStop.v1"), 1);
 }
