@@ -14,6 +14,8 @@
 #include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/Utilities/XXHash.h"
 
+#include <cstdio>
+
 namespace DorodEngine::Connect
 {
 const char kAnalyticsEngineVersion[] = "2017.2.3z3";
@@ -67,6 +69,21 @@ uint32_t GraphicsFlagBits(const GraphicsCaps& caps)
            Bit(caps.hasDeferredLighting, 17) | Bit(caps.npotRenderTextureSupport > 0, 18) |
            Bit(caps.hasNativeRenderPass, 19) | Bit(caps.hasMemorylessSurfaces, 20) |
            Bit(caps.hasTransformFeedbackSkinning, 21) | Bit((caps.shaderCaps & 0x800u) != 0, 22);
+}
+
+// Facts fixed for the process's life, asked of the platform once: the
+// loaded images (the AR framework is linked at launch or not at all) and the
+// architecture.
+bool ARPluginLoaded()
+{
+    static const bool loaded = DorodIsARKitLoaded();
+    return loaded;
+}
+
+const core::string& CPUTypeName()
+{
+    static const core::string name = DorodGetCPUTypeName();
+    return name;
 }
 
 core::string TextOrEmpty(const char* text)
@@ -170,7 +187,7 @@ DeviceInfoEvent::DeviceInfoEvent() : CloudServiceEvent("deviceInfo", 2)
         m_BuildTags.assign(build->GetBuildTags().begin(), build->GetBuildTags().end());
     }
     // No VR device exists in this player: its name and model stay empty.
-    m_ARPluginLoaded = DorodIsARKitLoaded();
+    m_ARPluginLoaded = ARPluginLoaded();
     UpdateHash();
 }
 
@@ -192,7 +209,7 @@ void DeviceInfoEvent::FillDetails()
     m_Make = GetPlatformName();
     m_Model = DorodGetDeviceModel();
     m_DeviceName = TextOrEmpty(DorodDeviceName());
-    m_CPU = DorodGetCPUTypeName();
+    m_CPU = CPUTypeName();
     m_CPUCount = static_cast<uint32_t>(DorodGetCPUCount());
     m_CPUFrequency = 0;
     m_RAM = static_cast<uint32_t>(DorodGetPhysicalMemoryMB());
@@ -201,7 +218,9 @@ void DeviceInfoEvent::FillDetails()
     const ScreenManager* screen = GetScreenManagerPtr();
     const unsigned width = screen != nullptr ? static_cast<unsigned>(screen->GetWidth()) : 0u;
     const unsigned height = screen != nullptr ? static_cast<unsigned>(screen->GetHeight()) : 0u;
-    m_Screen = Format("%u x %u", width, height);
+    char screenText[32];
+    std::snprintf(screenText, sizeof(screenText), "%u x %u", width, height);
+    m_Screen = screenText;
     m_DPI = screen != nullptr && screen->GetDPI() > 0.0f ? static_cast<uint32_t>(screen->GetDPI()) : 0u;
     m_Language = SystemLanguageToISOCode(DorodGetSystemLanguage());
     // Bits 0, 3 and 4 (gyroscope, compass heading, multiple touch) stay
