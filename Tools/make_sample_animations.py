@@ -17,6 +17,12 @@ them into their runtime forms, Tools/DataBuilder/README.md):
   Animations/DriftLoop.json    DriftLoop     a drifting buoy's root motion: the motion curve "MotionT.x" from 0 to
                                              0.4 over one second, looping, sampled densely at 60 frames a second,
                                              "MotionT.y" and "MotionT.z" held at 0 (constant curves)
+  Animations/PilotWave.json    PilotWave     the game-over pilot's wave, in muscles (a humanoid clip): the right
+                                             arm raised ("Right Arm Down-Up" 0.85 -> 0.95 -> 0.85), its forearm
+                                             waving ("Right Forearm Stretch" -0.6 -> 0.6 -> -0.6) and the left knee
+                                             bending ("Left Lower Leg Stretch" 0 -> -0.6 -> 0), over one second,
+                                             looping; the body root held at (0, 1, 0) (one human scale up, where
+                                             the rest pose has it) and unturned (constant curves)
 
   Every varying curve of a clip is streamed (cubic keys) unless the clip is "dense"; a curve holding one value is
   constant: TitlePulse streams, DriftLoop is dense, the stick's tilts are constant.
@@ -31,6 +37,8 @@ them into their runtime forms, Tools/DataBuilder/README.md):
   Animations/ShipFlame.controller.json     ShipFlame      Burn (FlameFrames, looping)
   Animations/Drift.controller.json         Drift          Drift (DriftLoop, looping): with the animator's root
                                                           motion on, the object moves 0.4 along x each loop
+  Animations/Pilot.controller.json         Pilot          Wave (PilotWave, looping), for the pilot's humanoid
+                                                          avatar
 
 Curves are keys of {time, value, inSlope, outSlope} (a list of lanes for vectors); object curves name assets.
 
@@ -138,11 +146,29 @@ def drift_loop():
     }
 
 
+def pilot_wave():
+    def muscle(name, values):
+        # Keys at 0, 0.5 and 1 s with flat slopes: the loop closes smoothly.
+        return {"type": "float", "path": "", "class": "Animator", "attribute": name,
+                "keys": [key(0.5 * i, v) for i, v in enumerate(values)]}
+    return {
+        "name": "PilotWave", "sampleRate": 60, "loopTime": True,
+        "curves": [
+            muscle("Right Arm Down-Up", [0.85, 0.95, 0.85]),
+            muscle("Right Forearm Stretch", [-0.6, 0.6, -0.6]),
+            muscle("Left Lower Leg Stretch", [0.0, -0.6, 0.0]),
+            muscle("RootT.x", [0.0]), muscle("RootT.y", [1.0]), muscle("RootT.z", [0.0]),
+            muscle("RootQ.x", [0.0]), muscle("RootQ.y", [0.0]), muscle("RootQ.z", [0.0]), muscle("RootQ.w", [1.0]),
+        ],
+    }
+
+
 CLIPS = {"Animations/TitlePulse.json": title_pulse, "Animations/StickPress.json": stick_press,
          "Animations/FlameFrames.json": flame_frames, "Animations/TitleIntro.json": title_intro,
          "Animations/StickTiltLeft.json": stick_tilt("StickTiltLeft", 15.0),
          "Animations/StickTiltRight.json": stick_tilt("StickTiltRight", -15.0),
-         "Animations/MenuOpen.json": menu_open, "Animations/DriftLoop.json": drift_loop}
+         "Animations/MenuOpen.json": menu_open, "Animations/DriftLoop.json": drift_loop,
+         "Animations/PilotWave.json": pilot_wave}
 
 
 def on_bool(name, value, destination):
@@ -201,11 +227,19 @@ def drift():
     }
 
 
+def pilot():
+    return {
+        "name": "Pilot",
+        "layers": [{"name": "Base", "states": [{"name": "Wave", "clip": "PilotWave"}]}],
+    }
+
+
 CONTROLLERS = {"Animations/TitleLogo.controller.json": title_logo,
                "Animations/SteeringStick.controller.json": steering_stick,
                "Animations/MenuScreen.controller.json": menu_screen,
                "Animations/ShipFlame.controller.json": ship_flame,
-               "Animations/Drift.controller.json": drift}
+               "Animations/Drift.controller.json": drift,
+               "Animations/Pilot.controller.json": pilot}
 
 
 def lanes(value):

@@ -9,6 +9,9 @@
 #include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
 #include "Platform/HeadlessApplication/Testing/TestDataFolder.h"
 #include "Runtime/Graphics/PngDecoder.h"
+#include "Tools/DataBuilder/AvatarAssets.h"
+#include "Tools/DataBuilder/GameDescription.h"
+#include "Tools/DataBuilder/PlanarHumanoidReference.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +22,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -1851,4 +1855,123 @@ TEST_F(HeadlessPlayerTest, TheRecordsScreenGlidesInFromTheScoresScreenListsItsBo
     }
     EXPECT_GT(WhitePixels(scores, 250, 512, 390, 542), 100) << "the scores screen's All players";
     EXPECT_LT(WhitePixels(title, 250, 512, 390, 542), 20) << "not on the title";
+}
+
+namespace
+{
+// A muscle curve of the pilot's wave at time t, by the clip tool's own
+// Hermite evaluation of its keys.
+bool PilotMuscleAt(const char* muscle, double t, double& value)
+{
+    const std::string command =
+        "/usr/bin/python3 -c \"import json, sys; sys.path.insert(0, '" DOROD_SKELETON_TOOLS "'); "
+        "import make_sample_animations as m; "
+        "clip = json.load(open('" DOROD_SAMPLE_FOLDER "/Animations/PilotWave.json')); "
+        "c = [c for c in clip['curves'] if c.get('attribute') == '" +
+        std::string(muscle) + "'][0]; print(repr(m.evaluate(c, " + std::to_string(t) + ")[0]))\"";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return false;
+    const int read = std::fscanf(pipe, "%lf", &value);
+    return pclose(pipe) == 0 && read == 1;
+}
+
+// The centre, in pixels (x right, y down from the top), of the magenta
+// marker pixels (green 0, blue 100 or more: the tinted tile's two shades)
+// within 12 pixels of a point; the count found.
+int MarkerCentre(const SampleFrame& frame, double x, double y, double& cx, double& cy)
+{
+    int count = 0;
+    double sx = 0.0, sy = 0.0;
+    for (int row = int(y) - 12; row <= int(y) + 12; ++row)
+        for (int column = int(x) - 12; column <= int(x) + 12; ++column)
+        {
+            if (row < 0 || column < 0 || row >= frame.height || column >= frame.width)
+                continue;
+            const uint8_t* p = frame.Bytes(column, row);
+            if (p[1] == 0 && p[2] >= 100)
+            {
+                ++count;
+                sx += column + 0.5;
+                sy += row + 0.5;
+            }
+        }
+    cx = count > 0 ? sx / count : -1.0;
+    cy = count > 0 ? sy / count : -1.0;
+    return count;
+}
+} // namespace
+
+// Game over's pilot waves: its humanoid avatar (the description's
+// "avatars") plays the wave's muscles through its controller. 40 stepped
+// frames after game over loads (frame 1) the wave is at its height (0.5 s:
+// the right arm up, its forearm swung out, the left knee bent), and the
+// magenta markers at its hands and feet stand where the planar model of
+// the retarget (PlanarHumanoidReference.h, in double) puts those joints
+// from the clip's keys, under the pilot's object and through game over's
+// camera (10 units in front of the plane, tan 38.6598 degrees = 0.8 of the
+// height: 71 pixels a unit about the screen's centre), within one pixel.
+// Two runs give the same bytes.
+TEST_F(HeadlessPlayerTest, TheGameOverPilotsHandsAndFeetStandWhereItsWavesMusclesPutThem)
+{
+    databuilder::GameDescription game;
+    std::string error;
+    ASSERT_TRUE(databuilder::LoadGameDescription(DOROD_SAMPLE_FOLDER "/game.json", game, error)) << error;
+    ASSERT_EQ(game.avatars.size(), 1u);
+    AvatarDescription rig;
+    ASSERT_TRUE(ParseAvatarDescription(game.avatars[0].json, "avatars[0]", rig, error)) << error;
+    const float* at = nullptr;
+    for (const databuilder::SceneDescription& scene : game.scenes)
+        if (scene.path == "Assets/Scenes/GameOver.dorod")
+            for (const databuilder::GameObjectDescription& object : scene.objects)
+                if (object.name == "Pilot")
+                    at = object.position;
+    ASSERT_NE(at, nullptr);
+    const double t = 40 * 0.0125;
+    std::map<int, double> muscles;
+    const std::pair<int, const char*> animated[] = {
+        {48, "Right Arm Down-Up"}, {51, "Right Forearm Stretch"}, {24, "Left Lower Leg Stretch"}};
+    for (const auto& [index, name] : animated)
+        ASSERT_TRUE(PilotMuscleAt(name, t, muscles[index])) << name;
+    const std::vector<Eigen::Vector3d> pose = planar_humanoid::Pose(rig, muscles, Eigen::Vector3d(0.0, 1.0, 0.0));
+
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
+    const std::string script = m_Root + "/pilot.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 3\n";
+    }
+    std::vector<uint8_t> bytes[2];
+    for (int run = 0; run < 2; ++run)
+    {
+        const std::string folder = m_Root + "/pilot" + std::to_string(run);
+        const ChildProcessResult result = RunInChildProcess(
+            [&] {
+                execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames",
+                      "41", "-fixed-step", "0.0125", "-input-script", script.c_str(), "-png-dir", folder.c_str(),
+                      "-png-every", "41", static_cast<char*>(nullptr));
+                return 127;
+            },
+            false);
+        ASSERT_EQ(result.status, 0) << result.output;
+        bytes[run] = ReadSampleFrameFile(folder + "/frame-000041.png");
+    }
+    EXPECT_EQ(bytes[0], bytes[1]) << "the two runs' frames differ";
+    SampleFrame frame;
+    ASSERT_TRUE(DecodeSampleFrame(bytes[0], frame));
+    const double pixelsPerUnit = kScreenHeight / (2.0 * 10.0 * std::tan(77.3196 / 2.0 * M_PI / 180.0));
+    for (const char* joint : {"LeftHand", "RightHand", "LeftFoot", "RightFoot"})
+    {
+        SCOPED_TRACE(joint);
+        size_t n = 0;
+        while (n < rig.nodes.size() && rig.nodes[n].name != joint)
+            ++n;
+        ASSERT_LT(n, rig.nodes.size());
+        const double x = kScreenWidth / 2.0 + (at[0] + pose[n].x()) * pixelsPerUnit;
+        const double y = kScreenHeight / 2.0 - (at[1] + pose[n].y()) * pixelsPerUnit;
+        double cx = 0.0, cy = 0.0;
+        EXPECT_GT(MarkerCentre(frame, x, y, cx, cy), 40);
+        EXPECT_NEAR(cx, x, 1.0);
+        EXPECT_NEAR(cy, y, 1.0);
+    }
 }

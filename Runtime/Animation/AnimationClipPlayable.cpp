@@ -5,6 +5,7 @@
 #include "Runtime/Animation/Animus/ClipMotion.h"
 #include "Runtime/Animation/Animus/MotionOutputBlend.h"
 #include "Runtime/Animation/Animus/MotionOutput.h"
+#include "Runtime/Animation/Animus/MuscleBindingNames.h"
 #include "Runtime/Animation/Animus/SkeletonPose.h"
 #include "Runtime/Animation/Animus/StateConstant.h"
 #include "Runtime/Animation/Animus/ValueArray.h"
@@ -684,6 +685,38 @@ void AnimationClipPlayable::Evaluate(const AnimationPlayableEvaluationContext& c
         defaults = input.baseValues;
     WriteValues(context, defaults, output, false, true);
     CorrectPose(context, output, input.additive);
+    EvaluateHumanPose(context, output);
+}
+
+void AnimationClipPlayable::EvaluateHumanPose(const AnimationPlayableEvaluationContext& context,
+                                              AnimationPlayableEvaluationOutput& output)
+{
+    // A humanoid's pass also takes the clip's muscles as its human pose,
+    // the root where this frame's motion put it (or the clip's own root
+    // when no motion was taken).
+    if (output.humanPose == nullptr || !context.human || m_ClipOutput == nullptr ||
+        !animus::HasHumanCurves(*m_ClipConstant))
+        return;
+    const ClipTimes times = GetClipTimes();
+    animus::ClipMuscleInput clipInput;
+    clipInput.m_Time = times.time;
+    clipInput.m_PreviousTime = times.previous;
+    clipInput.m_Speed = m_ClipSpeed;
+    clipInput.m_Mirror = m_Mirror;
+    clipInput.m_CycleOffset = m_CycleOffset;
+    clipInput.m_RelativeToStart = m_SamplingFlag;
+    animus::MotionOutput still;
+    const animus::MotionOutput* motion = m_MotionScratch;
+    if (motion == nullptr)
+    {
+        still.m_RootX = animus::GetXFormFromValues(*m_ClipConstant, m_ClipOutput->m_Values, m_ClipOutput->m_Count, 7);
+        motion = &still;
+    }
+    animus::EvaluateClipHumanPose(*m_ClipConstant, clipInput, m_ClipOutput->m_Values, m_ClipOutput->m_Count, *motion,
+                                  *output.humanPose);
+    if (output.humanBasePose != nullptr)
+        animus::HumanPoseCopy(*output.humanBasePose, *output.humanPose);
+    output.humanValid = true;
 }
 
 void AnimationClipPlayable::CollectAnimationClips(AnimationClipVector& clips)

@@ -157,6 +157,8 @@ private:
     float SampleMuscleClip(float t, bool negative, animus::ClipMemory& memory, animus::ClipOutput& output) const;
     // At the current time into the clip output.
     float SampleCurrent();
+    // The clip's humanoid pose into the output's human poses.
+    void EvaluateHumanPose(const AnimationPlayableEvaluationContext& context, AnimationPlayableEvaluationOutput& output);
     // A bound gravity-weight curve's written value, else by the rig.
     float GravityWeight(const AnimationPlayableEvaluationContext& context,
                         const AnimationPlayableEvaluationInput& input,

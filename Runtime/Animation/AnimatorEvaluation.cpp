@@ -578,6 +578,8 @@ void Animator::Rebind()
     binding.animator = this;
     binding.genericBindings = data->valueBindings;
     binding.rootMotion = m_ApplyRootMotion && clipSet->rootMotion != 0;
+    // A humanoid with its records evaluates its clips' human poses too.
+    binding.human = data->HasHumanRecords();
     AnimationPlayableEvaluationContext& evaluation = data->evaluationContext;
     evaluation.valueConstant = table;
     evaluation.defaultValues = data->defaults;
@@ -588,6 +590,7 @@ void Animator::Rebind()
     evaluation.rootTransformBound =
         bound.rootPositionIndex >= 0 || bound.rootRotationIndex >= 0 || bound.rootScaleIndex >= 0;
     evaluation.rootMotion = binding.rootMotion;
+    evaluation.human = binding.human;
     m_BindingData = data;
 
     // The playables' contexts.

@@ -51,6 +51,13 @@ public:
     // Gives the avatar a constant made through GetAllocator (its records
     // too), which goes with the allocator's blocks; the users are not told.
     void SetAsset(animus::AvatarConstant* constant) { m_Avatar = constant; }
+    // The same with the bytes the constant takes when read back, which the
+    // stored form keeps.
+    void SetAsset(animus::AvatarConstant* constant, uint32_t size)
+    {
+        m_Avatar = constant;
+        m_AvatarSize = size;
+    }
     // A constant with a human whose skeleton has nodes.
     bool IsHuman() const;
 

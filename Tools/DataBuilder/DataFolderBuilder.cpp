@@ -2,6 +2,7 @@
 
 #include "Tools/DataBuilder/AnimationClipAssets.h"
 #include "Tools/DataBuilder/AnimatorControllerAssets.h"
+#include "Tools/DataBuilder/AvatarAssets.h"
 
 #include "Tools/DataBuilder/EngineFieldValues.h"
 #include "Tools/DataBuilder/PngImage.h"
@@ -22,6 +23,7 @@
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Avatar.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -468,7 +470,7 @@ public:
         // Text assets, script assets and prefabs follow (they may name the
         // assets above and each other), then the resource table names them.
         if (!TextAssets(firstShared) || !AudioClips(firstShared) || !AnimationClips(firstShared) || !AnimatorControllers(firstShared) ||
-            !ScriptAssets(firstShared) ||
+            !Avatars(firstShared) || !ScriptAssets(firstShared) ||
             !Prefabs(firstShared) ||
             !ScriptAssetFields() || !PrefabFields() || !Resources())
             return false;
@@ -1766,6 +1768,29 @@ private:
             AddObject(file, controller, NextPathID(file));
             Preload(file, controller);
             m_Assets[asset.name].push_back(controller);
+        }
+        return true;
+    }
+
+    // The described avatars into file, each built from its nodes and listed
+    // in its PreloadData.
+    bool Avatars(PendingFile& file)
+    {
+        for (size_t i = 0; i < m_Description.avatars.size(); ++i)
+        {
+            const AvatarAssetDescription& asset = m_Description.avatars[i];
+            AvatarDescription description;
+            std::string error;
+            if (!ParseAvatarDescription(asset.json, "avatars[" + std::to_string(i) + "]", description, error))
+                return Fail(error);
+            auto* avatar = static_cast<Avatar*>(Produce(TypeOf<Avatar>()));
+            if (avatar == nullptr)
+                return Fail("avatar '" + asset.name + "': cannot make the Avatar object");
+            if (!BuildAvatar(description, *avatar, error))
+                return Fail(error);
+            AddObject(file, avatar, NextPathID(file));
+            Preload(file, avatar);
+            m_Assets[asset.name].push_back(avatar);
         }
         return true;
     }

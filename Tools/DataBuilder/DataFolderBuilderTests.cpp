@@ -19,6 +19,14 @@
 #include "Tools/DataBuilder/AnimationClipAssets.h"
 #include "Tools/DataBuilder/AnimatorControllerAssets.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/Animus/AvatarConstant.h"
+#include "Runtime/Animation/Animus/HumanPose.h"
+#include "Runtime/Animation/Animus/MuscleAxes.h"
+#include "Runtime/Animation/Animus/MuscleBindingNames.h"
+#include "Runtime/Animation/Animus/SkeletonPose.h"
+#include "Tools/DataBuilder/AvatarAssets.h"
+#include <Eigen/Geometry>
 #include "Runtime/Animation/Animus/ControllerConstant.h"
 #include "Tools/DataBuilder/GameDescription.h"
 #include "Runtime/Animation/AnimationClip.h"
@@ -52,6 +60,7 @@
 #include "Runtime/Camera/LineRenderer.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
@@ -2564,6 +2573,79 @@ TEST_F(DataFolderBuilderTest, ParticleShapesTakeTheirMeshAndMeshRendererByName)
     EXPECT_EQ(mesh->GetVertexCount(), 3u);
 }
 
+TEST_F(DataFolderBuilderTest, ParticleSystemsNameTheirSubEmittersPlanesAndTriggerShapesByObject)
+{
+    const char* const text = R"({"scenes": [{"path": "Assets/Scenes/A.dorod", "objects": [
+            {"name": "floor", "components": []},
+            {"name": "ship", "components": ["BoxCollider2D"]},
+            {"name": "embers", "components": ["ParticleSystem"]},
+            {"name": "sparks", "components": [{"class": "ParticleSystem", "fields": {
+                "SubModule": {"enabled": true, "subEmitters": [{"emitter": "embers", "type": 2, "properties": 1}]},
+                "CollisionModule": {"enabled": true, "plane1": "floor", "collidesWith": {"m_Bits": 256}},
+                "TriggerModule": {"enabled": true, "collisionShape0": "ship", "exit": 2}}}]}]}]})";
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(text, "test.json", d, error)) << error;
+    GameDescription bad = d;
+    bad.scenes[0].objects[3].componentFields[0].fieldsJSON =
+        R"({"SubModule": {"subEmitters": [{"emitter": "floor", "type": 2, "properties": 0}]}})";
+    EXPECT_FALSE(BuildDataFolder(bad, m_Folder + "_bad", error));
+    EXPECT_NE(error.find("the object 'floor' has no ParticleSystem"), std::string::npos) << error;
+    RemoveTestPaths({m_Folder + "_bad"});
+    ASSERT_TRUE(BuildDataFolder(d, m_Folder, error)) << error;
+    CreatePersistentManager();
+    m_Manager = GetPersistentManager();
+    m_Manager->SetPathRemap("resources/dorod_builtin_extra", Path("Resources/dorod_builtin_extra").c_str());
+    m_Manager->SetPathRemap("sharedassets0.assets", Path("sharedassets0.assets").c_str());
+    std::map<std::string, GameObject*> loaded = LoadScene("level0");
+    ASSERT_EQ(loaded.count("sparks"), 1u);
+    const ParticleSystemModules& m = loaded["sparks"]->QueryComponent<ParticleSystem>()->GetModules();
+    ASSERT_EQ(m.sub.subEmitters.size(), 1u);
+    EXPECT_EQ(m.sub.subEmitters[0].emitter, loaded["embers"]->QueryComponent<ParticleSystem>()->GetInstanceID());
+    EXPECT_EQ(m.sub.subEmitters[0].type, kSubEmitterDeath);
+    EXPECT_EQ(m.sub.subEmitters[0].properties, kSubEmitterInheritColor);
+    EXPECT_EQ(m.collision.planes[1], loaded["floor"]->QueryComponent<Transform>()->GetInstanceID());
+    EXPECT_EQ(m.collision.planes[0], kInstanceIDNone);
+    EXPECT_EQ(m.collision.collidesWith, 256u);
+    // A shape names its object through one of its components.
+    const Object* shape = FindObjectInRegistry(m.trigger.collisionShapes[0]);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(static_cast<const Dorod::Component*>(shape)->GetGameObjectPtr(), loaded["ship"]);
+    EXPECT_EQ(m.trigger.exit, 2);
+}
+
+TEST_F(DataFolderBuilderTest, ParticleRenderersTakeTheirMeshesByName)
+{
+    const char* const text = R"({"meshes": [{"name": "Tri", "positions": [[0, 0, 0], [2, 0, 0], [0, 4, 0]],
+            "subMeshes": [{"indices": [0, 1, 2]}]}, {"name": "Quad", "positions": [[0, 0, 0], [1, 0, 0], [1, 1, 0],
+            [0, 1, 0]], "subMeshes": [{"indices": [0, 1, 2, 0, 2, 3]}]}],
+        "scenes": [{"path": "Assets/Scenes/A.dorod", "objects": [
+            {"name": "debris", "components": ["ParticleSystem", {"class": "ParticleSystemRenderer", "fields": {
+                "m_RenderMode": 4, "m_Mesh": "Tri", "m_Mesh1": "Quad"}}]}]}]})";
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(text, "test.json", d, error)) << error;
+    GameDescription bad = d;
+    bad.scenes[0].objects[0].componentFields[0].fieldsJSON = R"({"m_Mesh2": "Nothing"})";
+    EXPECT_FALSE(BuildDataFolder(bad, m_Folder + "_bad", error));
+    EXPECT_NE(error.find("m_Mesh2: no Mesh of the description is named 'Nothing'"), std::string::npos) << error;
+    RemoveTestPaths({m_Folder + "_bad"});
+    ASSERT_TRUE(BuildDataFolder(d, m_Folder, error)) << error;
+    CreatePersistentManager();
+    m_Manager = GetPersistentManager();
+    m_Manager->SetPathRemap("resources/dorod_builtin_extra", Path("Resources/dorod_builtin_extra").c_str());
+    m_Manager->SetPathRemap("sharedassets0.assets", Path("sharedassets0.assets").c_str());
+    std::map<std::string, GameObject*> loaded = LoadScene("level0");
+    ASSERT_EQ(loaded.count("debris"), 1u);
+    const ParticleSystemRenderer& renderer = *loaded["debris"]->QueryComponent<ParticleSystemRenderer>();
+    EXPECT_EQ(renderer.GetRenderMode(), kParticleRenderMesh);
+    ASSERT_NE(renderer.GetCachedMesh(0), nullptr);
+    ASSERT_NE(renderer.GetCachedMesh(1), nullptr);
+    EXPECT_EQ(renderer.GetCachedMesh(0)->GetVertexCount(), 3u);
+    EXPECT_EQ(renderer.GetCachedMesh(1)->GetVertexCount(), 4u);
+    EXPECT_EQ(renderer.GetCachedMesh(2), nullptr);
+}
+
 TEST_F(DataFolderBuilderTest, MeshFiltersHandTheirMeshToTheMeshRendererOnLoad)
 {
     const char* const text = R"({"materials": [{"name": "Stone", "shader": "Sprites/Default"}],
@@ -3242,7 +3324,8 @@ TEST_F(DataFolderBuilderTest, GeneratedClipsCompileToTheCurvesTheToolEvaluates)
         {"name": "Ember", "file": "Ember.txt"}],
         "animationClips": [{"name": "TitlePulse", "file": "Animations/TitlePulse.json"},
                            {"name": "StickPress", "file": "Animations/StickPress.json"},
-                           {"name": "FlameFrames", "file": "Animations/FlameFrames.json"}],
+                           {"name": "FlameFrames", "file": "Animations/FlameFrames.json"},
+                           {"name": "PilotWave", "file": "Animations/PilotWave.json"}],
         "scenes": [{"path": "Assets/Scenes/A.dorod"}]})",
                                      "test.json", d, error))
         << error;
@@ -3264,8 +3347,9 @@ TEST_F(DataFolderBuilderTest, GeneratedClipsCompileToTheCurvesTheToolEvaluates)
     };
     const Expected clips[] = {{"Animations/TitlePulse.json", "TitlePulse", true, 1.0f},
                               {"Animations/StickPress.json", "StickPress", false, 0.1f},
-                              {"Animations/FlameFrames.json", "FlameFrames", true, 2.0f / 12.0f}};
-    for (int c = 0; c < 3; ++c)
+                              {"Animations/FlameFrames.json", "FlameFrames", true, 2.0f / 12.0f},
+                              {"Animations/PilotWave.json", "PilotWave", true, 1.0f}};
+    for (int c = 0; c < 4; ++c)
     {
         auto* clip = ObjectCast<AnimationClip>(Load("sharedassets0.assets", 4 + c));
         ASSERT_NE(clip, nullptr) << clips[c].name;
@@ -3323,6 +3407,19 @@ TEST_F(DataFolderBuilderTest, GeneratedClipsCompileToTheCurvesTheToolEvaluates)
         }
         EXPECT_EQ(at, evaluated.size());
     }
+    // The pilot's wave is a humanoid clip: its muscles and body root are
+    // muscle-clip slots, none of them root motion.
+    auto* wave = ObjectCast<AnimationClip>(Load("sharedassets0.assets", 7));
+    ASSERT_NE(wave, nullptr);
+    const animus::ClipMuscleConstant& muscles = *wave->GetMuscleClip();
+    EXPECT_TRUE(animus::HasHumanCurves(muscles));
+    EXPECT_TRUE(muscles.HasRootCurves());
+    EXPECT_FALSE(muscles.HasMotionCurves());
+    int curve = 0;
+    for (const char* slot : {"Right Arm Down-Up", "Right Forearm Stretch", "Left Lower Leg Stretch", "RootT.x",
+                             "RootT.y", "RootT.z", "RootQ.x", "RootQ.y", "RootQ.z", "RootQ.w"})
+        EXPECT_EQ(muscles.m_IndexArray[animus::FindMuscleBindingIndex(TextCrc(slot))], curve++) << slot;
+
     // The press's curves: its scale, then the renderer's alpha by name.
     auto* press = ObjectCast<AnimationClip>(Load("sharedassets0.assets", 5));
     ASSERT_NE(press, nullptr);
@@ -3710,4 +3807,251 @@ TEST_F(DataFolderBuilderTest, MalformedClipsAreRefusedWithTheirKey)
         EXPECT_FALSE(BuildAnimationClip(description, *clip, [](const std::string&) { return nullptr; }, error));
         EXPECT_EQ(error, c[1]);
     }
+}
+
+namespace
+{
+// A small upright figure facing +z, every rest rotation the identity: its
+// nodes in order (parents first), their local positions and bones.
+struct FigureNode
+{
+    const char* name;
+    const char* parent;
+    double x, y;
+    const char* bone;
+};
+const FigureNode kFigure[] = {
+    {"Hips", nullptr, 0.0, 1.0, "Hips"},
+    {"Spine", "Hips", 0.0, 0.15, "Spine"},
+    {"Chest", "Spine", 0.0, 0.3, "Chest"},
+    {"Neck", "Chest", 0.0, 0.3, "Neck"},
+    {"Head", "Neck", 0.0, 0.1, "Head"},
+    {"HeadTop", "Head", 0.0, 0.3, nullptr},
+    {"LeftUpperArm", "Chest", -0.25, 0.25, "LeftUpperArm"},
+    {"LeftLowerArm", "LeftUpperArm", 0.0, -0.3, "LeftLowerArm"},
+    {"LeftHand", "LeftLowerArm", 0.0, -0.3, "LeftHand"},
+    {"LeftHandTip", "LeftHand", 0.0, -0.1, nullptr},
+    {"RightUpperArm", "Chest", 0.25, 0.25, "RightUpperArm"},
+    {"RightLowerArm", "RightUpperArm", 0.0, -0.3, "RightLowerArm"},
+    {"RightHand", "RightLowerArm", 0.0, -0.3, "RightHand"},
+    {"RightHandTip", "RightHand", 0.0, -0.1, nullptr},
+    {"LeftUpperLeg", "Hips", -0.12, 0.0, "LeftUpperLeg"},
+    {"LeftLowerLeg", "LeftUpperLeg", 0.0, -0.45, "LeftLowerLeg"},
+    {"LeftFoot", "LeftLowerLeg", 0.0, -0.45, "LeftFoot"},
+    {"LeftToeTip", "LeftFoot", -0.12, -0.05, nullptr},
+    {"RightUpperLeg", "Hips", 0.12, 0.0, "RightUpperLeg"},
+    {"RightLowerLeg", "RightUpperLeg", 0.0, -0.45, "RightLowerLeg"},
+    {"RightFoot", "RightLowerLeg", 0.0, -0.45, "RightFoot"},
+    {"RightToeTip", "RightFoot", 0.12, -0.05, nullptr},
+};
+// The right upper arm's limits, in degrees per lane (twist, two swings).
+constexpr double kArmMin[3] = {-60.0, -60.0, -30.0};
+constexpr double kArmMax[3] = {60.0, 60.0, 160.0};
+
+std::string FigureAvatarJSON()
+{
+    std::string json = R"({"name": "Figure", "nodes": [)";
+    for (const FigureNode& node : kFigure)
+    {
+        json += std::string(&node == kFigure ? "" : ", ") + R"({"name": ")" + node.name + "\"";
+        if (node.parent != nullptr)
+            json += std::string(R"(, "parent": ")") + node.parent + "\"";
+        json += ", \"position\": [" + std::to_string(node.x) + ", " + std::to_string(node.y) + ", 0]";
+        if (node.bone != nullptr)
+            json += std::string(R"(, "bone": ")") + node.bone + "\"";
+        if (std::string(node.name) == "RightUpperArm")
+            json += R"(, "limits": {"min": [-60, -60, -30], "max": [60, 60, 160]})";
+        json += "}";
+    }
+    return json + "]}";
+}
+
+// Node index (in kFigure) of name; -1 for none.
+int FigureIndex(const char* name)
+{
+    for (size_t i = 0; i < std::size(kFigure); ++i)
+        if (name != nullptr && std::string(kFigure[i].name) == name)
+            return int(i);
+    return -1;
+}
+
+std::pair<double, double> FigureGlobal(int i)
+{
+    double x = 0.0, y = 0.0;
+    for (; i >= 0; i = FigureIndex(kFigure[i].parent))
+    {
+        x += kFigure[i].x;
+        y += kFigure[i].y;
+    }
+    return {x, y};
+}
+
+Eigen::Quaterniond ToEigenQ(const animus::float4& q)
+{
+    return Eigen::Quaterniond(q.w, q.x, q.y, q.z);
+}
+} // namespace
+
+// An avatar of the description reads back with its skeleton of paths under
+// the root and its human: node 0 of the human skeleton the hips' parent (the
+// root), then the hips; each bone's axes with x along the bone towards its
+// first child and the rest rotation kept at zero muscles; a swing lane at
+// +1 or -1 turns the right upper arm in the figure's plane by its maximum
+// or minimum limit (Eigen, in double); the scale the height of the body
+// root, the mass-weighted centre of the body parts worked here from the
+// figure's own numbers.
+TEST_F(DataFolderBuilderTest, AvatarsReadBackWithTheirHumanAndBoneAxes)
+{
+    const std::string description = R"({"avatars": [)" + FigureAvatarJSON() +
+                                    R"(], "scenes": [{"path": "Assets/Scenes/A.dorod", "objects": [{"name": "Pilot",
+        "components": [{"class": "Animator", "fields": {"m_Avatar": "Figure"}}]}]}]})";
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(description, "test.json", d, error)) << error;
+    ASSERT_TRUE(BuildDataFolder(d, m_Folder, error)) << error;
+    CreatePersistentManager();
+    m_Manager = GetPersistentManager();
+    EXPECT_FALSE(m_Manager->LoadFileCompletelyAndIntegrate(Path("sharedassets0.assets").c_str()));
+    auto* avatar = ObjectCast<Avatar>(Load("sharedassets0.assets", 2));
+    ASSERT_NE(avatar, nullptr);
+    EXPECT_EQ(std::string(avatar->GetName()), "Figure");
+    ASSERT_TRUE(avatar->IsHuman());
+    EXPECT_GT(avatar->GetAvatarSize(), 0u);
+    const animus::AvatarConstant& constant = *avatar->GetAsset();
+    const animus::Skeleton& skeleton = *constant.m_AvatarSkeleton;
+    ASSERT_EQ(skeleton.m_NodeCount, std::size(kFigure) + 1);
+    EXPECT_EQ(skeleton.m_ID.Get()[0], 0u);
+    EXPECT_EQ(skeleton.m_ID.Get()[8], ComputeCRC32("Hips/Spine/Chest/LeftUpperArm/LeftLowerArm", 42));
+    EXPECT_EQ(skeleton.m_Node.Get()[8].m_ParentId, 7);
+    EXPECT_EQ(std::string(avatar->GetTOS()[skeleton.m_ID.Get()[8]].c_str()), "Hips/Spine/Chest/LeftUpperArm/LeftLowerArm");
+    EXPECT_EQ(constant.m_SkeletonNameIDArray[8], ComputeCRC32("LeftLowerArm", 12));
+
+    const animus::Human& human = *constant.m_Human;
+    const animus::Skeleton& bones = *human.m_Skeleton;
+    // The root, then the 17 bones: no tips.
+    ASSERT_EQ(bones.m_NodeCount, 18u);
+    EXPECT_EQ(bones.m_ID.Get()[0], 0u);
+    EXPECT_EQ(human.m_HumanBoneIndex[0], 1);
+    ASSERT_EQ(constant.m_HumanSkeletonIndexArray.count, 18u);
+    EXPECT_EQ(constant.m_HumanSkeletonIndexArray[1], 1);
+    for (int b : {9, 12, 13, 20, 21, 22, 23, 24})
+        EXPECT_EQ(human.m_HumanBoneIndex[b], -1) << animus::GetHumanBoneName(uint32_t(b));
+
+    for (size_t i = 0; i < std::size(kFigure); ++i)
+    {
+        if (kFigure[i].bone == nullptr)
+            continue;
+        SCOPED_TRACE(kFigure[i].name);
+        const int b = int(std::find_if(std::begin(kFigure), std::end(kFigure), [&](const FigureNode& n) {
+                              return n.parent != nullptr && std::string(n.parent) == kFigure[i].name;
+                          }) -
+                          std::begin(kFigure));
+        int bone = 0;
+        while (std::string(animus::GetHumanBoneName(uint32_t(bone))) != kFigure[i].bone)
+            ++bone;
+        const int h = human.m_HumanBoneIndex[bone];
+        ASSERT_GE(h, 0);
+        const animus::Axes& axes = bones.m_AxesArray[uint32_t(bones.m_Node.Get()[h].m_AxesId)];
+        const Eigen::Vector3d along = Eigen::Vector3d(kFigure[b].x, kFigure[b].y, 0.0).normalized();
+        EXPECT_LT((ToEigenQ(axes.m_PostQ) * Eigen::Vector3d::UnitX() - along).norm(), 1e-6);
+        EXPECT_NEAR(axes.m_Length, std::hypot(kFigure[b].x, kFigure[b].y), 1e-6);
+        const Eigen::Quaterniond rest = ToEigenQ(axes.m_PreQ) * ToEigenQ(axes.m_PostQ).conjugate();
+        EXPECT_NEAR(std::fabs(rest.w()), 1.0, 1e-6);
+    }
+
+    // The right upper arm (node h, its child the lower arm) swung by its
+    // first muscle's lane.
+    animus::memory::AnimusAllocator allocator(kMemAnimation);
+    animus::SkeletonPose* pose = animus::CreateSkeletonPose(bones, allocator);
+    ASSERT_NE(pose, nullptr);
+    const int arm = human.m_HumanBoneIndex[15];
+    const Eigen::Vector3d down(0.0, -1.0, 0.0);
+    const double toRadians = 3.14159265358979323846 / 180.0;
+    for (const float lane : {1.0f, -1.0f})
+    {
+        animus::SkeletonPoseCopy(*human.m_SkeletonPose, *pose);
+        animus::SkeletonSetDoF(bones, *pose, animus::float4{0.0f, 0.0f, lane, 0.0f}, arm);
+        const double angle = (lane > 0 ? kArmMax[2] : kArmMin[2]) * toRadians;
+        const Eigen::Vector3d want = Eigen::AngleAxisd(angle, Eigen::Vector3d::UnitZ()) * down;
+        EXPECT_LT((ToEigenQ(pose->m_X[arm].q) * down - want).norm(), 1e-5) << lane;
+    }
+    animus::DestroySkeletonPose(pose, allocator);
+
+    // The body parts of the body root: the hips the
+    // mean of the upper legs and the spine, each leg bone the midpoint with
+    // the next one down, the spine with the chest, the chest (no upper
+    // chest or shoulders) the mean of itself and the upper arms, the neck
+    // with the head, the left lower arm the midpoint of the upper arm and
+    // the hand, the right of the lower arm and the hand, the rest their own.
+    auto y = [](const char* name) { return FigureGlobal(FigureIndex(name)).second; };
+    const std::pair<double, double> parts[] = {
+        {12.0, (y("LeftUpperLeg") + y("RightUpperLeg") + y("Spine")) / 3.0},
+        {10.0, (y("LeftUpperLeg") + y("LeftLowerLeg")) / 2.0},
+        {10.0, (y("RightUpperLeg") + y("RightLowerLeg")) / 2.0},
+        {4.0, (y("LeftLowerLeg") + y("LeftFoot")) / 2.0},
+        {4.0, (y("RightLowerLeg") + y("RightFoot")) / 2.0},
+        {0.8, y("LeftFoot")},
+        {0.8, y("RightFoot")},
+        {2.5, (y("Spine") + y("Chest")) / 2.0},
+        {12.0, (y("Chest") + y("LeftUpperArm") + y("RightUpperArm")) / 3.0},
+        {1.0, (y("Neck") + y("Head")) / 2.0},
+        {4.0, y("Head")},
+        {2.0, (y("LeftUpperArm") + y("LeftLowerArm")) / 2.0},
+        {2.0, (y("RightUpperArm") + y("RightLowerArm")) / 2.0},
+        {1.5, (y("LeftUpperArm") + y("LeftHand")) / 2.0},
+        {1.5, (y("RightLowerArm") + y("RightHand")) / 2.0},
+        {0.5, y("LeftHand")},
+        {0.5, y("RightHand")},
+    };
+    double mass = 0.0, sum = 0.0;
+    for (const auto& [m, at] : parts)
+    {
+        mass += m;
+        sum += m * at;
+    }
+    EXPECT_NEAR(human.m_Scale, sum / mass, 1e-5);
+    EXPECT_NEAR(human.m_RootX.t.y, sum / mass, 1e-5);
+    EXPECT_NEAR(human.m_RootX.t.x, 0.0, 1e-6);
+    EXPECT_NEAR(std::fabs(human.m_RootX.q.w), 1.0, 1e-6);
+}
+
+// Malformed avatars are refused with their key; a bone without a child to
+// point at only when built.
+TEST_F(DataFolderBuilderTest, MalformedAvatarsAreRefusedWithTheirKey)
+{
+    const char* const cases[][2] = {
+        {R"({"name": "A", "nodes": [{"name": "B", "parent": "C"}]})", "avatars[0].nodes[0].parent: 'C' is no earlier node"},
+        {R"({"name": "A", "nodes": [{"name": "B"}, {"name": "B"}]})",
+         "avatars[0].nodes[1].name: the name 'B' is used by an earlier node"},
+        {R"({"name": "A", "nodes": [{"name": "B", "bone": "Tail"}]})", "avatars[0].nodes[0].bone: 'Tail' is no human bone"},
+        {R"({"name": "A", "nodes": [{"name": "B", "bone": "Hips"}, {"name": "C", "bone": "Hips"}]})",
+         "avatars[0].nodes[1].bone: the bone Hips is given to an earlier node"},
+        {R"({"name": "A", "nodes": [{"name": "B", "bone": "Hips"}]})", "avatars[0].nodes: a human needs the bone LeftUpperLeg"},
+        {R"({"name": "A", "nodes": [{"name": "B", "limits": {"min": [0, 0, 0], "max": [1, 1, 1]}}]})",
+         "avatars[0].nodes[0].limits: only a human bone takes limits"},
+        {R"({"name": "A", "nodes": [{"name": "B", "rotation": [0, 0, 0, 0]}]})",
+         "avatars[0].nodes[0].rotation: a rotation of no length"},
+        {R"({"name": "A", "nodes": [{"name": "B/C"}]})", "avatars[0].nodes[0].name: a name holds no '/' and no NUL character"},
+        {R"({"name": "A", "nodes": []})", "avatars[0].nodes: expected an array of 1 to 4096 nodes"},
+    };
+    for (const auto& c : cases)
+    {
+        AvatarDescription description;
+        std::string error;
+        EXPECT_FALSE(ParseAvatarDescription(c[0], "avatars[0]", description, error)) << c[0];
+        EXPECT_EQ(error, c[1]);
+    }
+    // The figure with its head's tip gone: the head has nothing to point at.
+    std::string figure = FigureAvatarJSON();
+    const std::string tip = R"(, {"name": "HeadTop", "parent": "Head", "position": [0.000000, 0.300000, 0]})";
+    ASSERT_NE(figure.find(tip), std::string::npos);
+    figure.erase(figure.find(tip), tip.size());
+    AvatarDescription description;
+    std::string error;
+    ASSERT_TRUE(ParseAvatarDescription(figure, "avatars[0]", description, error)) << error;
+    auto* avatar = static_cast<Avatar*>(
+        Object::Produce(TypeOf<Avatar>(), TypeOf<Avatar>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    m_Loaded.push_back(avatar->GetInstanceID());
+    EXPECT_FALSE(BuildAvatar(description, *avatar, error));
+    EXPECT_EQ(error, "avatar 'Figure': the bone Head (node 'Head') has no child node to point its axes at");
 }

@@ -1563,11 +1563,40 @@ bool ParseFileAssets(Checker& c, const Value& root, const char* key, const char*
 
 bool ParseAudioClips(Checker& c, const Value& root, GameDescription& out);
 
+// The avatars: objects with a unique name, kept as text; their nodes are
+// read and checked where they are built (AvatarAssets.h).
+bool ParseAvatars(Checker& c, const Value& root, GameDescription& out)
+{
+    auto list = root.FindMember("avatars");
+    if (list == root.MemberEnd())
+        return true;
+    if (!list->value.IsArray())
+        return c.Fail("avatars", "expected an array of avatars");
+    std::set<std::string> names;
+    for (rapidjson::SizeType i = 0; i < list->value.Size(); ++i)
+    {
+        const Value& object = list->value[i];
+        const std::string path = Checker::Index("avatars", i);
+        if (!object.IsObject())
+            return c.Fail(path, "expected an object");
+        if (!object.HasMember("name"))
+            return c.Fail(Checker::Join(path, "name"), "the key is required");
+        AvatarAssetDescription& avatar = out.avatars.emplace_back();
+        if (!c.GetString(object["name"], Checker::Join(path, "name"), avatar.name, false))
+            return false;
+        if (!names.insert(avatar.name).second)
+            return c.Fail(Checker::Join(path, "name"), "the name '" + avatar.name + "' is used by an earlier avatar");
+        avatar.json = JSONText(object);
+    }
+    return true;
+}
+
 bool ParseTextAssets(Checker& c, const Value& root, GameDescription& out)
 {
     return ParseFileAssets(c, root, "textAssets", "text asset", out.textAssets) && ParseAudioClips(c, root, out) &&
            ParseFileAssets(c, root, "animationClips", "animation clip", out.animationClips) &&
-           ParseFileAssets(c, root, "animatorControllers", "animator controller", out.animatorControllers);
+           ParseFileAssets(c, root, "animatorControllers", "animator controller", out.animatorControllers) &&
+           ParseAvatars(c, root, out);
 }
 
 // The audio clips: a name, unique, a file and the load options.
@@ -1766,7 +1795,7 @@ bool ParseDocument(Checker& c, const Value& root, GameDescription& out)
     if (!c.CheckKeys(root, "",
                      {"playerSettings", "time", "bootConfig", "audioBanks", "tags", "layers", "typeTrees", "graphicsSettings", "qualitySettings",
                       "physics2DSettings", "physicsSettings", "audioSettings", "connectSettings", "audioClips", "textures", "materials", "sprites", "fonts", "meshes", "textAssets",
-                      "animationClips", "animatorControllers", "scriptAssets", "prefabs", "resources", "scenes"}))
+                      "animationClips", "animatorControllers", "scriptAssets", "prefabs", "resources", "scenes", "avatars"}))
         return false;
     // The two settings sections are kept as text: the builder checks their
     // fields against the classes' serialized fields.

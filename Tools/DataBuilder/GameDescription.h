@@ -340,6 +340,14 @@ struct AudioClipDescription
 };
 
 // An animation clip: its own JSON file (AnimationClipAssets.h).
+// An entry of "avatars": its name, unique among the avatars, and the
+// entry's whole JSON text, which AvatarAssets.h reads and checks.
+struct AvatarAssetDescription
+{
+    std::string name;
+    std::string json;
+};
+
 struct AnimationClipAssetDescription
 {
     // The clip's name, unique among the clips; the file's "name" says the same.
@@ -434,6 +442,8 @@ struct GameDescription
     std::vector<AnimationClipAssetDescription> animationClips;
     // Each its own JSON file too (AnimatorControllerAssets.h), after the clips.
     std::vector<AnimationClipAssetDescription> animatorControllers;
+    // After the controllers: the avatars an animator's "m_Avatar" names.
+    std::vector<AvatarAssetDescription> avatars;
     std::vector<ScriptAssetDescription> scriptAssets;
     std::vector<PrefabDescription> prefabs;
     // In the given order.

@@ -16,6 +16,8 @@
 // the frame boundaries by far more than that).
 #include "Tools/DataBuilder/AnimationClipAssets.h"
 #include "Tools/DataBuilder/AnimatorControllerAssets.h"
+#include "Tools/DataBuilder/AvatarAssets.h"
+#include "Tools/DataBuilder/PlanarHumanoidReference.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 #include "Tools/DataBuilder/GameDescription.h"
 
@@ -29,6 +31,7 @@
 #include "Runtime/Animation/AnimusAnimation.h"
 #include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Animation/Animus/SkeletonPose.h"
+#include "Runtime/Animation/Animus/HumanPose.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/AnimatorSkinning.h"
 #include "Runtime/Animation/AnimatorController.h"
@@ -187,6 +190,28 @@ ModelClip ReadModelClip(const std::string& name)
         clip.curves.push_back(model);
     }
     return clip;
+}
+
+// The muscle curves of a humanoid clip's file by muscle index (its first
+// lane's keys).
+std::map<int, std::vector<ModelKey>> ReadMuscleCurves(const std::string& name)
+{
+    rapidjson::Document file;
+    file.Parse(SamplePlaybackRead(SamplePlaybackFolder() + name + ".json").c_str());
+    std::map<int, std::vector<ModelKey>> out;
+    for (const auto& curve : file["curves"].GetArray())
+        for (uint32_t m = 0; m < animus::HumanPose::kDoFCount; ++m)
+            if (std::string(curve["attribute"].GetString()) == animus::GetHumanMuscleName(m))
+                for (const auto& key : curve["keys"].GetArray())
+                {
+                    ModelKey k;
+                    k.time = key["time"].GetDouble();
+                    ReadLanes(key["value"], k.value);
+                    ReadLanes(key["inSlope"], k.in);
+                    ReadLanes(key["outSlope"], k.out);
+                    out[int(m)].push_back(k);
+                }
+    return out;
 }
 
 // A lane at time t: held before the first key and after the last, the
@@ -1637,6 +1662,80 @@ TEST_F(SampleAnimatorPlaybackTest, AHumanoidsBonesFollowItsRetargetedPose)
     EXPECT_NEAR(hipsTransform.GetLocalRotation().w, c, 1e-5f);
     expectNear(footTransform.GetLocalPosition(), Vector3f(0.1f, -0.9f, 0.0f));
     expectNear(root.GetLocalPosition(), Vector3f(2.0f, 0.0f, 1.0f));
+    DestroyObjectHighLevel(&go);
+    AnimusAnimation::Destroy();
+}
+
+// The game-over pilot: its humanoid avatar built from the sample's
+// description and its controller playing the wave. Every node follows the
+// retarget of the clip's muscles, worked in double by the planar model
+// (PlanarHumanoidReference.h) from the description's numbers and the
+// clip's keys: the raised right arm, its forearm and the left knee turned
+// about the root's z, the body's centre where the clip's root puts it.
+// Times off the keys (0.375 s into the loop, where the forearm swings
+// fastest) and on one (0.5 s).
+TEST_F(SampleAnimatorPlaybackTest, ThePilotsBonesFollowTheWavesMuscles)
+{
+    databuilder::GameDescription game;
+    std::string error;
+    ASSERT_TRUE(databuilder::LoadGameDescription(DOROD_SAMPLE_DESCRIPTION, game, error)) << error;
+    ASSERT_EQ(game.avatars.size(), 1u);
+    AvatarDescription rig;
+    ASSERT_TRUE(ParseAvatarDescription(game.avatars[0].json, "avatars[0]", rig, error)) << error;
+    auto* avatar = NewObject<Avatar>();
+    ASSERT_TRUE(BuildAvatar(rig, *avatar, error)) << error;
+    ScriptedRun wave{"Pilot", {"PilotWave"}, 0.0125, 0, {}, {}};
+    AnimatorController* controller = Compile(wave);
+    ASSERT_NE(controller, nullptr);
+    const std::map<int, std::vector<ModelKey>> muscles = ReadMuscleCurves("PilotWave");
+
+    AnimusAnimation::Create();
+    GameObject& go = CreateGameObjectWithHideFlags("Pilot", false, 0, "Transform", "Animator", nullptr);
+    Transform& root = *go.QueryComponent<Transform>();
+    root.SetLocalPosition(Vector3f(1.0f, -2.0f, 0.0f));
+    std::vector<GameObject*> nodes;
+    for (const AvatarNodeDescription& node : rig.nodes)
+    {
+        GameObject& bone = CreateGameObjectWithHideFlags(node.name.c_str(), false, 0, "Transform", nullptr);
+        bone.QueryComponent<Transform>()->SetParent(node.parent < 0 ? &root
+                                                                    : nodes[size_t(node.parent)]->QueryComponent<Transform>());
+        bone.QueryComponent<Transform>()->SetLocalPosition(
+            Vector3f(float(node.position[0]), float(node.position[1]), float(node.position[2])));
+        nodes.push_back(&bone);
+    }
+    Animator& animator = *go.QueryComponent<Animator>();
+    animator.SetAvatarReference(PPtr<Avatar>(avatar));
+    animator.SetControllerReference(PPtr<RuntimeAnimatorController>(controller));
+    for (GameObject* node : nodes)
+        node->Activate();
+    go.Activate();
+    ASSERT_TRUE(animator.IsInitialized());
+    DirectorScheduler& director = *GetDirectorScheduler();
+    int frame = 0;
+    for (const int until : {30, 40})
+    {
+        for (; frame < until; ++frame)
+        {
+            director.SampleTimeWith(1.0f, 0.0125f, 0.0125f, nullptr);
+            director.StepStage(3);
+            director.StepStage(4);
+        }
+        const double t = until * 0.0125;
+        SCOPED_TRACE(t);
+        std::map<int, double> values;
+        for (const auto& [muscle, keys] : muscles)
+            values[muscle] = HermiteLane(keys, 0, t);
+        const std::vector<Eigen::Vector3d> want = planar_humanoid::Pose(rig, values, Eigen::Vector3d(0.0, 1.0, 0.0));
+        for (size_t i = 0; i < nodes.size(); ++i)
+        {
+            const Vector3f got = nodes[i]->QueryComponent<Transform>()->GetPosition();
+            EXPECT_NEAR(got.x, want[i].x() + 1.0, 2e-5) << rig.nodes[i].name;
+            EXPECT_NEAR(got.y, want[i].y() - 2.0, 2e-5) << rig.nodes[i].name;
+            EXPECT_NEAR(got.z, want[i].z(), 2e-5) << rig.nodes[i].name;
+        }
+    }
+    // The animator's own object stays (no root motion).
+    EXPECT_EQ(root.GetLocalPosition(), Vector3f(1.0f, -2.0f, 0.0f));
     DestroyObjectHighLevel(&go);
     AnimusAnimation::Destroy();
 }
