@@ -112,8 +112,12 @@ bool DorodConnectClient::ReadSettings()
         eventUrl = settings->m_TestEventUrl;
         initMode = settings->m_TestInitMode;
     }
-    else if (!IsInteractiveSession())
+    else if (!IsInteractiveSession() || !settings->m_DorodAnalyticsSettings.m_Enabled)
+    {
+        // Outside test mode only a project that switched analytics on
+        // reports anything.
         return false;
+    }
     if (!configUrl.empty())
         m_ConfigUrlOverride = configUrl;
     if (!eventUrl.empty())

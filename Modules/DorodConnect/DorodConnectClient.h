@@ -34,7 +34,7 @@ public:
     void OnSessionState(int32_t state, uint64_t sessionId);
     // Reads the connect and player settings and requests state 1; false
     // without connect settings, or outside test mode in a session that is
-    // not interactive.
+    // not interactive or with the analytics record switched off.
     bool ReadSettings();
     void RequestAdvertisingIdentifier();
 

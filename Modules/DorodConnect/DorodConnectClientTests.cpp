@@ -17,6 +17,7 @@
 #include "Runtime/Serialize/JSONObjectWriter.h"
 #include "Runtime/Threads/BackgroundWorker.h"
 #include "Runtime/Threads/JobSystem.h"
+#include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
@@ -682,6 +683,22 @@ TEST_F(ConnectClientRunTest, WithTheServerDownTheDefaultsApplyAndEventsWaitInThe
     const std::vector<std::string> all = SessionTypes(offline);
     EXPECT_EQ(std::count(all.begin(), all.end(), "analytics.appInstall.v1"), 1);
     EXPECT_EQ(std::count(all.begin(), all.end(), "analytics.appStop.v1"), 1);
+}
+
+TEST_F(ConnectClientRunTest, OutsideTestModeTheClientRunsOnlyWhenAnalyticsIsSwitchedOn)
+{
+    m_Settings.m_TestMode = false;
+    m_Settings.m_DorodAnalyticsSettings.m_Enabled = false;
+    Launch(kClientNone);
+    EXPECT_EQ(Client().GetHandler(), nullptr);
+    Quit();
+    if (!IsInteractiveSession())
+        return;
+    // Switched on, it starts (towards the default addresses).
+    m_Settings.m_DorodAnalyticsSettings.m_Enabled = true;
+    Launch(kClientConfiguring);
+    EXPECT_NE(Client().GetHandler(), nullptr);
+    EXPECT_TRUE(server.http.Requests().empty());
 }
 
 TEST_F(ConnectClientRunTest, WithoutConnectSettingsTheClientStaysInStateNone)
