@@ -5,6 +5,7 @@
 // and hierarchy, the built-in resources answer by name and class, and the
 // tool's exit status and messages.
 #include "Tools/DataBuilder/DataFolderBuilder.h"
+#include "Modules/DorodConnect/DorodConnectSettings.h"
 
 #include "Classes/Dorod/DorodBundleInfo.h"
 
@@ -139,6 +140,8 @@ const char kDescription[] = R"({
                        "defaultScreenHeight": 480, "bundleVersion": "2.5", "runInBackground": true},
     "time": {"fixedDeltaTime": 0.025, "maximumDeltaTime": 0.2},
     "audioSettings": {"m_Volume": 0.75, "m_DSPBufferSize": 512, "m_DisableAudio": true},
+    "connectSettings": {"m_TestMode": true, "m_TestConfigUrl": "http://127.0.0.1:8/config", "m_TestInitMode": 2,
+                        "DorodAdsSettings": {"m_Enabled": true}},
     "graphicsSettings": {"m_TransparencySortMode": 2, "m_TransparencySortAxis": {"x": 0, "y": 1, "z": 0},
                          "m_LightsUseLinearIntensity": true, "m_Deferred": {"m_Mode": 0}},
     "qualitySettings": {"m_CurrentQuality": 1, "m_QualitySettings": [
@@ -544,6 +547,15 @@ TEST_F(DataFolderBuilderTest, ManagersLoadIntoTheirSlotsWithTheDescribedValues)
         EXPECT_EQ(audio->GetVolume(), 0.75f);
         EXPECT_EQ(audio->GetDSPBufferSize(), 512);
         EXPECT_TRUE(audio->IsAudioDisabled());
+
+        DorodConnectSettings* connect = static_cast<DorodConnectSettings*>(GetGameManager(kDorodConnectSettings));
+        ASSERT_NE(connect, nullptr);
+        EXPECT_TRUE(connect->m_TestMode);
+        EXPECT_EQ(std::string(connect->m_TestConfigUrl.c_str()), "http://127.0.0.1:8/config");
+        EXPECT_TRUE(connect->m_TestEventUrl.empty());
+        EXPECT_EQ(connect->m_TestInitMode, 2);
+        EXPECT_TRUE(connect->m_DorodAdsSettings.m_Enabled);
+        EXPECT_FALSE(connect->m_DorodAnalyticsSettings.m_Enabled);
 
         GraphicsSettings* graphics = static_cast<GraphicsSettings*>(GetGameManager(kGraphicsSettingsManager));
         EXPECT_EQ(graphics->GetTransparencySortMode(), 2);
