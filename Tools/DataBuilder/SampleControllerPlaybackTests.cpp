@@ -885,7 +885,7 @@ TEST_P(SampleControllerPlaybackTest, StatesAndPosesFollowTheModelFrameByFrame)
 
 // The stick's animator through the touch-steered segment of the sample's
 // input script, as ./play.sh --fixed-step 0.0333 plays it: frame k here is
-// the player's frame 6389 + k. The stick reads each touch in the frame it
+// the script's frame 6389 + k. The stick reads each touch in the frame it
 // comes (anchor 320, travel 80, dead zone 20 pixels) and sets "Pressed" and
 // "Value" before its animator updates: the press at 6390 (value 0), 370 at
 // 6392 (30 / 60 = 0.5), 460 at 6396 (1, the origin dragged to 380), 320 at
@@ -944,7 +944,7 @@ TEST_F(SampleControllerPlaybackTest, TheStickFollowsThePlayScriptsDrag)
         if (row == table.size() || table[row].frame != 6389 + frame)
             return;
         const Expected& e = table[row++];
-        SCOPED_TRACE(testing::Message() << "player frame " << e.frame);
+        SCOPED_TRACE(testing::Message() << "script frame " << e.frame);
         AnimatorStateInfo current, next;
         ASSERT_TRUE(playable.GetAnimatorStateInfo(0, 0, current));
         EXPECT_EQ(current.fullPathHash, fullPathHash.at(e.current));
