@@ -424,6 +424,9 @@ void ParticleSystem::PostStep(ParticleSystemUpdateContext& context, size_t from,
         m_Modules->collision.Update(context, ps, from, dt);
     if (m_Modules->trigger.enabled)
         m_Modules->trigger.Update(context, ps, from, dt);
+    if (m_Modules->trail.enabled)
+        m_Modules->trail.Update(ps, from, dt, m_Modules->trail.worldSpace && !IsWorld(m_Settings),
+                                m_State.simulationLocalToWorld, GetInstanceID());
     if (!m_Modules->trail.enabled && ps.hasTrailHistory)
         for (size_t i = 0; i < ps.trailHistory.count.size(); ++i)
             ps.trailHistory.count[i] = 0;

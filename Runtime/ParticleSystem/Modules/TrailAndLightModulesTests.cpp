@@ -1,0 +1,311 @@
+// The trail module's point rings, checked against a plain model of one
+// queue of points per particle.
+#include "Runtime/ParticleSystem/Modules/TrailModule.h"
+#include "Runtime/ParticleSystem/ParticleSystemParticles.h"
+#include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Utilities/Math/Matrix4x4f.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <random>
+#include <vector>
+
+namespace
+{
+struct ModelPoint
+{
+    float x, y, z, stamp;
+};
+
+void AddParticle(ParticleSystemParticles& ps, float x, uint32_t seed, float lifetime)
+{
+    const size_t i = ps.count();
+    ps.SetSize(i + 1);
+    for (int k = 0; k < 3; ++k)
+    {
+        ps.position[k][i] = k == 0 ? x : 0.0f;
+        ps.velocity[k][i] = 0.0f;
+        ps.animatedVelocity[k][i] = 0.0f;
+    }
+    ps.startSize[0][i] = 1.0f;
+    ps.rotation[2][i] = 0.0f;
+    ps.color[i] = ColorRGBA32{255, 255, 255, 255};
+    ps.randomSeed[i] = seed;
+    ps.agePercent[i] = 0.0f;
+    ps.invStartLifetime[i] = 1.0f / lifetime;
+}
+
+// The ring of particle i, oldest first.
+std::vector<ModelPoint> Ring(const ParticleSystemParticles& ps, size_t i)
+{
+    const ParticleTrailHistory& t = ps.trailHistory;
+    std::vector<ModelPoint> out;
+    for (uint64_t k = 0; k < t.count[i]; ++k)
+    {
+        const ParticleTrailHistoryEntry& e = t.entries[i * t.ringSize + (t.start[i] + k) % t.ringSize];
+        out.push_back({e.x, e.y, e.z, e.w});
+    }
+    // The head is the newest point.
+    if (t.count[i] > 0)
+    {
+        EXPECT_EQ(t.head[i], (t.start[i] + t.count[i] - 1) % t.ringSize) << i;
+    }
+    return out;
+}
+
+TrailModule MakeTrails()
+{
+    TrailModule trail;
+    trail.enabled = true;
+    trail.minVertexDistance = 0.5f;
+    trail.lifetime.Reset(kMMCScalar, 0.5f);
+    return trail;
+}
+
+TEST(TrailModule, RingsFollowAQueueModelThroughMovesExpiriesDeathsAndRemovals)
+{
+    ParticleSystemParticles ps;
+    ps.SetUsesTrailHistory();
+    TrailModule trail = MakeTrails();
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<std::deque<ModelPoint>> model;
+    float clock = 0.0f;
+    uint32_t nextSeed = 1;
+    for (int step = 0; step < 400; ++step)
+    {
+        // Births.
+        const int births = int(unit(rng) * 3.0f);
+        for (int b = 0; b < births; ++b)
+        {
+            AddParticle(ps, unit(rng) * 10.0f, nextSeed++, 0.5f + 2.0f * unit(rng));
+            model.emplace_back();
+        }
+        // Moves (some stay still), aging and a few deaths.
+        for (size_t i = 0; i < ps.count(); ++i)
+        {
+            if (unit(rng) < 0.7f)
+                ps.position[int(unit(rng) * 2.99f)][i] += (unit(rng) - 0.5f) * 2.0f;
+            if (unit(rng) < 0.02f)
+                ps.agePercent[i] = 100.5f;
+        }
+        // Removals: the last particle moves into the gap.
+        for (size_t i = 0; i < ps.count();)
+        {
+            if (unit(rng) < 0.03f)
+            {
+                size_t n = ps.count();
+                ps.KillParticle(i, n);
+                ps.SetSize(n);
+                model[i] = model.back();
+                model.pop_back();
+            }
+            else
+                ++i;
+        }
+        const float dt = 0.01f + 0.1f * unit(rng);
+        trail.Update(ps, 0, dt, false, Matrix4x4f::identity, 0);
+        clock += dt;
+        for (size_t i = 0; i < ps.count(); ++i)
+        {
+            std::deque<ModelPoint>& q = model[i];
+            const float keep = 0.5f / ps.invStartLifetime[i];
+            while (!q.empty() && clock > keep + q.front().stamp)
+                q.pop_front();
+            if (ps.agePercent[i] >= 100.0f)
+                continue;
+            const ModelPoint p{ps.position[0][i], ps.position[1][i], ps.position[2][i], clock};
+            if (!q.empty())
+            {
+                const float dx = p.x - q.back().x, dy = p.y - q.back().y, dz = p.z - q.back().z;
+                if (dx * dx + dy * dy + dz * dz <= 0.25f)
+                    continue;
+            }
+            q.push_back(p);
+        }
+        ASSERT_EQ(model.size(), ps.count());
+        for (size_t i = 0; i < ps.count(); ++i)
+        {
+            const std::vector<ModelPoint> ring = Ring(ps, i);
+            ASSERT_EQ(ring.size(), model[i].size()) << "step " << step << " particle " << i;
+            for (size_t k = 0; k < ring.size(); ++k)
+            {
+                EXPECT_EQ(ring[k].x, model[i][k].x);
+                EXPECT_EQ(ring[k].y, model[i][k].y);
+                EXPECT_EQ(ring[k].z, model[i][k].z);
+                EXPECT_EQ(ring[k].stamp, model[i][k].stamp);
+            }
+        }
+    }
+    EXPECT_GE(ps.trailHistory.ringSize, 8u) << "rings were doubled on the way";
+}
+
+TEST(TrailModule, PointsExpireOnceTheClockPassesTheirLifetime)
+{
+    // Lifetime 0.5 of a 2-second particle: a point stamped at 0.1 lives
+    // while the clock is at most 1.1.
+    ParticleSystemParticles ps;
+    ps.SetUsesTrailHistory();
+    TrailModule trail = MakeTrails();
+    AddParticle(ps, 0.0f, 1, 2.0f);
+    trail.Update(ps, 0, 0.1f, false, Matrix4x4f::identity, 0);
+    ASSERT_EQ(ps.trailHistory.count[0], 1u);
+    trail.Update(ps, 0, 0.5f, false, Matrix4x4f::identity, 0);
+    trail.Update(ps, 0, 0.5f, false, Matrix4x4f::identity, 0);
+    EXPECT_EQ(ps.trailHistory.count[0], 1u) << "clock 1.1 is not past 1.0 + 0.1";
+    trail.Update(ps, 0, 0.01f, false, Matrix4x4f::identity, 0);
+    EXPECT_EQ(ps.trailHistory.count[0], 1u) << "the old point left, the still particle adds a new one";
+    EXPECT_FLOAT_EQ(ps.trailHistory.entries[ps.trailHistory.head[0]].w, 1.11f);
+    // The clock also runs when there is nothing to update.
+    trail.Update(ps, 1, 0.25f, false, Matrix4x4f::identity, 0);
+    EXPECT_FLOAT_EQ(trail.trailClock, 1.36f);
+}
+
+TEST(TrailModule, TheCasesOfRatioStillnessLifetimeAndWorldSpace)
+{
+    struct Case
+    {
+        const char* name;
+        float ratio;
+        float lifetime;
+        bool move;
+        bool switchWorldSpace;
+    };
+    const Case cases[] = {{"ratio 0", 0.0f, 0.5f, true, false},
+                          {"ratio 0.5", 0.5f, 0.5f, true, false},
+                          {"still", 1.0f, 0.5f, false, false},
+                          {"lifetime 0", 1.0f, 0.0f, true, false},
+                          {"world space switch", 1.0f, 1.0f, true, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ParticleSystemParticles ps;
+        ps.SetUsesTrailHistory();
+        TrailModule trail = MakeTrails();
+        trail.ratio = c.ratio;
+        trail.lifetime.Reset(kMMCScalar, c.lifetime);
+        for (uint32_t i = 0; i < 200; ++i)
+            AddParticle(ps, float(i), i * 7919u, 100.0f);
+        std::vector<bool> hadTrail;
+        for (int step = 0; step < 10; ++step)
+        {
+            if (c.move)
+                for (size_t i = 0; i < ps.count(); ++i)
+                    ps.position[1][i] += 1.0f;
+            if (c.switchWorldSpace && step == 5)
+                trail.worldSpaceChanged = true;
+            trail.Update(ps, 0, 0.1f, false, Matrix4x4f::identity, 0);
+            std::vector<bool> has;
+            for (size_t i = 0; i < ps.count(); ++i)
+                has.push_back(ps.trailHistory.count[i] > 0);
+            if (step > 0 && c.ratio > 0.0f && c.lifetime > 0.0f)
+            {
+                EXPECT_EQ(has, hadTrail) << "the same particles every frame";
+            }
+            hadTrail = has;
+            for (size_t i = 0; i < ps.count(); ++i)
+            {
+                const uint64_t n = ps.trailHistory.count[i];
+                if (c.ratio == 0.0f)
+                {
+                    EXPECT_EQ(n, 0u);
+                }
+                else if (!c.move)
+                {
+                    EXPECT_EQ(n, 1u);
+                }
+                else if (c.lifetime == 0.0f)
+                {
+                    EXPECT_LE(n, 1u);
+                }
+                else if (c.switchWorldSpace)
+                {
+                    EXPECT_EQ(n, uint64_t(step >= 5 ? step - 4 : step + 1)) << "cleared once, at step 5";
+                }
+            }
+        }
+        if (c.ratio == 0.5f)
+        {
+            const size_t n = size_t(std::count(hadTrail.begin(), hadTrail.end(), true));
+            EXPECT_GT(n, 70u);
+            EXPECT_LT(n, 130u);
+        }
+        EXPECT_FALSE(trail.worldSpaceChanged);
+    }
+}
+
+TEST(TrailModule, WorldSpacePointsAreCarriedByTheSystemMatrix)
+{
+    ParticleSystemParticles ps;
+    ps.SetUsesTrailHistory();
+    TrailModule trail = MakeTrails();
+    AddParticle(ps, 1.0f, 1, 1.0f);
+    Matrix4x4f m = Matrix4x4f::identity;
+    m.SetTranslate(Vector3f(10.0f, 20.0f, 30.0f));
+    trail.Update(ps, 0, 0.1f, true, m, 0);
+    const ParticleTrailHistoryEntry& e = ps.trailHistory.entries[ps.trailHistory.head[0]];
+    EXPECT_EQ(e.x, 11.0f);
+    EXPECT_EQ(e.y, 20.0f);
+    EXPECT_EQ(e.z, 30.0f);
+}
+
+TEST(TrailModule, ADeadParticleStaysFrozenUntilItsLastPointExpires)
+{
+    ParticleSystemParticles ps;
+    ps.SetUsesTrailHistory();
+    TrailModule trail = MakeTrails();
+    trail.dieWithParticles = false;
+    trail.lifetime.Reset(kMMCScalar, 1.0f);
+    AddParticle(ps, 0.0f, 1, 1.0f);
+    ps.velocity[0][0] = 10.0f;
+    int steps = 0;
+    bool died = false;
+    float frozenX = 0.0f;
+    while (ps.count() == 1 && steps < 100)
+    {
+        AgeAndKillParticles(ps, 0, 0.1f, true);
+        if (ps.count() == 0)
+            break;
+        trail.Update(ps, 0, 0.1f, false, Matrix4x4f::identity, 0);
+        if (ps.agePercent[0] > 100.0f)
+        {
+            if (!died)
+                frozenX = ps.position[0][0];
+            died = true;
+            EXPECT_EQ(ps.position[0][0], frozenX) << "frozen in place";
+            EXPECT_EQ(ps.velocity[0][0], 0.0f);
+        }
+        ++steps;
+    }
+    EXPECT_TRUE(died);
+    EXPECT_EQ(ps.count(), 0u) << "removed once its trail expired";
+    EXPECT_GT(steps, 10) << "it outlived its one-second life";
+    EXPECT_LT(steps, 25);
+}
+
+TEST(TrailModule, RingsStopGrowingAt4096PointsAndLogOnce)
+{
+    ParticleSystemParticles ps;
+    ps.SetUsesTrailHistory();
+    TrailModule trail = MakeTrails();
+    trail.minVertexDistance = 0.0f;
+    trail.lifetime.Reset(kMMCScalar, 1.0f);
+    AddParticle(ps, 0.0f, 1, 1e6f);
+    LogCapture log;
+    for (int step = 0; step < 5000; ++step)
+    {
+        ps.position[0][0] = float(step);
+        trail.Update(ps, 0, 0.001f, false, Matrix4x4f::identity, 42);
+    }
+    EXPECT_EQ(ps.trailHistory.ringSize, kMaxTrailPointsPerParticle);
+    const std::vector<ModelPoint> ring = Ring(ps, 0);
+    ASSERT_EQ(ring.size(), 4096u);
+    EXPECT_EQ(ring.front().x, 5000.0f - 4096.0f) << "the oldest points made room";
+    EXPECT_EQ(ring.back().x, 4999.0f);
+    EXPECT_EQ(log.Count(LogType_Warning, "Particle trails hold at most 4096 points per particle; the oldest points "
+                                         "are dropped"),
+              1u);
+}
+} // namespace
