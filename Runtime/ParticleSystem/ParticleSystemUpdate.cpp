@@ -344,8 +344,8 @@ void ParticleSystem::UpdateModules(ParticleSystemUpdateContext& context, size_t 
 {
     (void)context;
     ParticleSystemModules& m = *m_Modules;
-    // Each place runs its module's update; the external-forces and
-    // custom-data places compute nothing yet.
+    // Each place runs its module's update; the external-forces place
+    // computes nothing yet.
     if (regularStep && m.shape.enabled)
     {
         m_Modules->shape.AdvanceLoops(uniformDt, m_State.cycleTime / m_Settings.lengthInSec);
@@ -395,6 +395,9 @@ void ParticleSystem::UpdateModules(ParticleSystemUpdateContext& context, size_t 
                 break;
             case 7:
                 m.rotationBySpeed.Update(ps, from, to, threshold);
+                break;
+            case 8:
+                m.customData.Update(ps, from, to);
                 break;
             default:
                 break;

@@ -1,6 +1,8 @@
 // The trail module's point rings, checked against a plain model of one
-// queue of points per particle.
+// queue of points per particle, and the custom data streams.
+#include "Runtime/ParticleSystem/Modules/CustomDataModule.h"
 #include "Runtime/ParticleSystem/Modules/TrailModule.h"
+#include "Runtime/Utilities/Math/Gradient.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/Math/Matrix4x4f.h"
@@ -307,5 +309,104 @@ TEST(TrailModule, RingsStopGrowingAt4096PointsAndLogOnce)
     EXPECT_EQ(log.Count(LogType_Warning, "Particle trails hold at most 4096 points per particle; the oldest points "
                                          "are dropped"),
               1u);
+}
+
+// The per-particle random factor, written out here from its definition: the
+// first output of the xorshift seeded with seed + salt, its low 23 bits
+// scaled to [0, 1].
+float RandomFactor(uint32_t seed, uint32_t salt)
+{
+    // Rand's state: x, then y, z, w each the one before × 1812433253 + 1;
+    // its first output is w ^ (w >> 19) ^ t ^ (t >> 8), t = x ^ (x << 11).
+    const uint32_t x = seed + salt;
+    const uint32_t y = x * 1812433253U + 1;
+    const uint32_t z = y * 1812433253U + 1;
+    const uint32_t w = z * 1812433253U + 1;
+    const uint32_t t = x ^ (x << 11);
+    const uint32_t r = w ^ (w >> 19) ^ t ^ (t >> 8);
+    return float(r & 0x7FFFFF) / float(0x7FFFFF);
+}
+
+void AddCustomParticles(ParticleSystemParticles& ps, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+    {
+        AddParticle(ps, 0.0f, uint32_t(1000 + 77 * i), 1.0f);
+        ps.agePercent[i] = float(i) * 10.0f;
+    }
+}
+
+TEST(CustomDataModule, VectorModeWritesItsComponentsOfTheRangeUnclamped)
+{
+    ParticleSystemParticles ps;
+    ps.SetUsesCustomData(0);
+    ps.SetUsesCustomData(1);
+    AddCustomParticles(ps, 10);
+    for (int c = 0; c < 4; ++c)
+        for (size_t i = 0; i < 10; ++i)
+            ps.customData1[c][i] = ps.customData2[c][i] = 42.0f;
+    CustomDataModule module;
+    module.enabled = true;
+    module.mode[0] = 1;
+    module.vectorComponentCount[0] = 2;
+    module.vector[0][0].Reset(kMMCScalar, 3.0f);
+    module.vector[0][1].Reset(kMMCTwoConstants, 5.0f);
+    module.vector[0][1].minScalar = -5.0f;
+    module.mode[1] = 3; // not a mode: nothing is written
+    module.vector[1][0].Reset(kMMCScalar, 9.0f);
+    module.Update(ps, 2, 7);
+    for (size_t i = 0; i < 10; ++i)
+    {
+        const bool inRange = i >= 2 && i < 7;
+        EXPECT_EQ(ps.customData1[0][i], inRange ? 3.0f : 42.0f) << i;
+        const float r = RandomFactor(ps.randomSeed[i], 1940387771U + 1);
+        if (inRange)
+        {
+            EXPECT_NEAR(ps.customData1[1][i], -5.0f + r * 10.0f, 1e-5f) << i;
+        }
+        else
+        {
+            EXPECT_EQ(ps.customData1[1][i], 42.0f) << i;
+        }
+        EXPECT_EQ(ps.customData1[2][i], 42.0f) << "beyond the component count";
+        EXPECT_EQ(ps.customData1[3][i], 42.0f);
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(ps.customData2[c][i], 42.0f);
+    }
+}
+
+TEST(CustomDataModule, ColourModeWritesFloatColoursOfEveryParticle)
+{
+    ParticleSystemParticles ps;
+    ps.SetUsesCustomData(0);
+    ps.SetUsesCustomData(1);
+    AddCustomParticles(ps, 11);
+    CustomDataModule module;
+    module.enabled = true;
+    // Stream 0: two colours past 1, mixed by the particle's random factor.
+    module.mode[0] = 2;
+    module.color[0].Reset(kMMGTwoColors);
+    module.color[0].minColor = ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f);
+    module.color[0].maxColor = ColorRGBAf(4.0f, 2.0f, -1.0f, 1.0f);
+    // Stream 1: red to blue over the age.
+    module.mode[1] = 2;
+    module.color[1].Reset(kMMGGradient);
+    Gradient& g = module.color[1].GetMaxGradient();
+    const GradientColorKey keys[2] = {{ColorRGBAf(1, 0, 0, 1), 0.0f}, {ColorRGBAf(0, 0, 1, 1), 1.0f}};
+    g.SetColorKeys(keys, 2);
+    module.Update(ps, 9, 10);
+    for (size_t i = 0; i < 11; ++i)
+    {
+        const float r = RandomFactor(ps.randomSeed[i], 1940387770U);
+        EXPECT_NEAR(ps.customData1[0][i], 4.0f * r, 1e-5f) << "every particle, not only the range: " << i;
+        EXPECT_NEAR(ps.customData1[1][i], 2.0f * r, 1e-5f) << i;
+        EXPECT_NEAR(ps.customData1[2][i], -r, 1e-5f) << i;
+        EXPECT_NEAR(ps.customData1[3][i], r, 1e-5f) << i;
+        const float age = float(i) * 0.1f;
+        EXPECT_NEAR(ps.customData2[0][i], 1.0f - std::min(age, 1.0f), 1e-3f) << i;
+        EXPECT_NEAR(ps.customData2[1][i], 0.0f, 1e-6f) << i;
+        EXPECT_NEAR(ps.customData2[2][i], std::min(age, 1.0f), 1e-3f) << i;
+        EXPECT_NEAR(ps.customData2[3][i], 1.0f, 1e-6f) << i;
+    }
 }
 } // namespace
