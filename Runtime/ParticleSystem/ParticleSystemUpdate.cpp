@@ -157,6 +157,11 @@ void ParticleSystem::PrepareUpdate(ParticleSystemUpdateContext& context)
         m_Modules->collision.PrepareUpdate(context, IsWorld(m_Settings), m_State.simulationWorldToLocal);
     if (m_Modules->trigger.enabled)
         m_Modules->trigger.PrepareUpdate(context);
+    if (m_Modules->externalForces.enabled)
+    {
+        ExternalForcesModule::PrepareUpdate(context);
+        ExternalForcesModule::GatherWindZones(context);
+    }
     if (m_Modules->sub.enabled)
     {
         FillSubEmitters(*this, context);
@@ -342,10 +347,8 @@ void ParticleSystem::SimulateParticles(ParticleSystemUpdateContext& context, siz
 void ParticleSystem::UpdateModules(ParticleSystemUpdateContext& context, size_t from, size_t to, const float* dt,
                                    float uniformDt, bool regularStep)
 {
-    (void)context;
     ParticleSystemModules& m = *m_Modules;
-    // Each place runs its module's update; the external-forces place
-    // computes nothing yet.
+    // Each place runs its module's update.
     if (regularStep && m.shape.enabled)
     {
         m_Modules->shape.AdvanceLoops(uniformDt, m_State.cycleTime / m_Settings.lengthInSec);
@@ -389,6 +392,10 @@ void ParticleSystem::UpdateModules(ParticleSystemUpdateContext& context, size_t 
                 break;
             case 4:
                 m.force.Update(space, ps, from, to, dt, uniformDt);
+                break;
+            case 5:
+                m.externalForces.Update(context, ps, from, to, dt, uniformDt, IsWorld(m_Settings),
+                                        m_State.simulationWorldToLocal, m_State.boundsMin, m_State.boundsMax);
                 break;
             case 6:
                 m.clampVelocity.Update(space, ps, from, to, dt, uniformDt);

@@ -1,11 +1,24 @@
 // The trail module's point rings, checked against a plain model of one
-// queue of points per particle, and the custom data streams.
+// queue of points per particle, the custom data streams and the wind zones'
+// push.
+#include "Modules/Wind/SpeedTreeWind.h"
 #include "Runtime/ParticleSystem/Modules/CustomDataModule.h"
+#include "Runtime/ParticleSystem/Modules/ForceModule.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/Modules/TrailModule.h"
 #include "Runtime/Utilities/Math/Gradient.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/Math/Matrix4x4f.h"
+
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 
@@ -408,5 +421,132 @@ TEST(CustomDataModule, ColourModeWritesFloatColoursOfEveryParticle)
         EXPECT_NEAR(ps.customData2[2][i], std::min(age, 1.0f), 1e-3f) << i;
         EXPECT_NEAR(ps.customData2[3][i], 1.0f, 1e-6f) << i;
     }
+}
+
+TEST(ExternalForcesModule, TheWindZoneCases)
+{
+    struct Case
+    {
+        const char* name;
+        int mode;
+        float radius;
+        float strength;
+        float pulseMagnitude;
+        Vector3f zonePosition;
+        Vector3f forward;
+        bool localSystem;
+        Vector3f expected[3]; // the velocity of the particles at x = 0, 1 and 2
+    };
+    // Particles at (0, 0, 0), (1, 0, 0) and (2, 0, 0) at rest; bounds from
+    // (0, 0, 0) to (2, 0, 0); multiplier 0.5, time step 0.1.
+    const Vector3f zero(0, 0, 0);
+    const Case cases[] = {
+        {"directional", 0, 20, 2, 0, zero, Vector3f(0, 3, 0), false, {{0, 0.3f, 0}, {0, 0.3f, 0}, {0, 0.3f, 0}}},
+        // Pulse 1 at frequency 0: × (1 + 3 × 0.333).
+        {"pulse", 0, 20, 2, 1, zero, Vector3f(0, 0, 1), false, {{0, 0, 0.1999f}, {0, 0, 0.1999f}, {0, 0, 0.1999f}}},
+        // Radius 4 around x = 2: no push at the centre, ¾ of k at half the
+        // radius (x = 0), 1 - 1/16 of it at x = 1.
+        {"spherical", 1, 4, 2, 0, Vector3f(2, 0, 0), zero, false,
+         {{0.075f, 0, 0}, {0.1f * (1 - 1 / 16.0f), 0, 0}, {0, 0, 0}}},
+        {"far sphere", 1, 4, 2, 0, Vector3f(100, 0, 0), zero, false, {zero, zero, zero}},
+        {"radius 0", 1, 0, 2, 0, Vector3f(1, 0, 0), zero, false, {zero, zero, zero}},
+        {"mode 2", 2, 20, 2, 0, zero, Vector3f(0, 1, 0), false, {zero, zero, zero}},
+        // A local system moved by +10 on x and scaled by 2: the zone at
+        // world x = 14 sits at local x = 2, its radius 4 unscaled, and the
+        // directional axis is halved.
+        {"local sphere", 1, 4, 2, 0, Vector3f(14, 0, 0), zero, true,
+         {{0.075f, 0, 0}, {0.1f * (1 - 1 / 16.0f), 0, 0}, {0, 0, 0}}},
+        {"local directional", 0, 4, 2, 0, zero, Vector3f(0, 4, 0), true, {{0, 0.2f, 0}, {0, 0.2f, 0}, {0, 0.2f, 0}}},
+    };
+    Matrix4x4f localToWorld;
+    localToWorld.SetScale(Vector3f(2, 2, 2));
+    localToWorld.SetPosition(Vector3f(10, 0, 0));
+    Matrix4x4f worldToLocal;
+    ASSERT_TRUE(InvertMatrix4x4_Full(localToWorld, worldToLocal));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WindZoneRecord zone;
+        zone.mode = c.mode;
+        zone.radius = c.radius;
+        zone.mainStrength = c.strength;
+        zone.pulseMagnitude = c.pulseMagnitude;
+        zone.position = c.zonePosition;
+        zone.forward = c.forward;
+        GetWindZoneList().push_back(&zone);
+        ParticleSystemParticles ps;
+        for (int i = 0; i < 3; ++i)
+            AddParticle(ps, float(i), uint32_t(i), 1.0f);
+        ExternalForcesModule module;
+        module.enabled = true;
+        module.multiplier = 0.5f;
+        {
+            ParticleSystemUpdateContext context;
+            ExternalForcesModule::PrepareUpdate(context);
+            ExternalForcesModule::GatherWindZones(context);
+            ASSERT_EQ(context.windZoneCount, 1);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(context.windZones) % 16, 0u);
+            module.Update(context, ps, 0, 3, nullptr, 0.1f, !c.localSystem, worldToLocal, Vector3f(0, 0, 0),
+                          Vector3f(2, 0, 0));
+        }
+        GetWindZoneList().remove(&zone);
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_NEAR(ps.velocity[0][i], c.expected[i].x, 1e-5f) << i;
+            EXPECT_NEAR(ps.velocity[1][i], c.expected[i].y, 1e-5f) << i;
+            EXPECT_NEAR(ps.velocity[2][i], c.expected[i].z, 1e-5f) << i;
+        }
+    }
+    // No zones: no records, nothing changes.
+    ParticleSystemParticles ps;
+    AddParticle(ps, 0.0f, 1, 1.0f);
+    ParticleSystemUpdateContext context;
+    ExternalForcesModule::PrepareUpdate(context);
+    ExternalForcesModule::GatherWindZones(context);
+    EXPECT_EQ(context.windZoneCount, 0);
+    EXPECT_EQ(context.windZones, nullptr);
+    ExternalForcesModule().Update(context, ps, 0, 1, nullptr, 0.1f, true, Matrix4x4f::identity, zero, zero);
+    EXPECT_EQ(ps.velocity[0][0], 0.0f);
+}
+
+class ExternalForcesObjectsTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { StartEngineClassesForTests(); }
+};
+
+TEST_F(ExternalForcesObjectsTest, AZoneOnAGameObjectTakesItsTransformAndPulsesWithTheSceneTime)
+{
+    WindZoneRecord zone;
+    zone.mainStrength = 1.0f;
+    zone.pulseMagnitude = 0.5f;
+    zone.pulseFrequency = 2.0f;
+    GameObject& go = CreateGameObject("wind", "Transform", nullptr);
+    Transform& transform = *go.QueryComponent<Transform>();
+    transform.SetPosition(Vector3f(1, 2, 3));
+    transform.SetLocalScale(Vector3f(1, 1, 5));
+    zone.gameObject = go.GetInstanceID();
+    GetWindZoneList().push_back(&zone);
+    TimeManager* time = static_cast<TimeManager*>(
+        Object::Produce(TypeOf<TimeManager>(), TypeOf<TimeManager>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    GameManager* saved = GetGameManager(kTimeManager);
+    SetGameManager(kTimeManager, time);
+    time->SetCurTime(0.25);
+    ParticleSystemUpdateContext context;
+    ExternalForcesModule::PrepareUpdate(context);
+    ExternalForcesModule::GatherWindZones(context);
+    SetGameManager(kTimeManager, saved);
+    GetWindZoneList().remove(&zone);
+    ASSERT_EQ(context.windZoneCount, 1);
+    const ParticleWindRecord& r = context.windZones[0];
+    EXPECT_FLOAT_EQ(context.windTime, float(time->GetTimeSinceLevelLoad()));
+    EXPECT_EQ(r.position[0], 1.0f);
+    EXPECT_EQ(r.position[1], 2.0f);
+    EXPECT_EQ(r.position[2], 3.0f);
+    EXPECT_NEAR(r.direction[2], 5.0f, 1e-6f) << "the forward axis keeps its scale";
+    const double a = double(context.windTime) * 3.1415927 * 2.0;
+    EXPECT_NEAR(r.strength, 1.0 + 0.5 * (std::cos(a) + std::cos(0.375 * a) + std::cos(0.05 * a)) * 0.333, 1e-5);
+    DestroyObjectHighLevel(&go);
+    DestroySingleObject(time);
 }
 } // namespace
