@@ -502,6 +502,8 @@ void ParticleSystem::InitializeNewParticles(ParticleSystemUpdateContext& context
                               m_State.emission.accumulator, true);
     ApplyStartSpeed(first, m_State.emitterVelocity, normalizedTime);
     const size_t end = ps.count();
+    if (m_Modules->lights.enabled)
+        m_Modules->lights.FlagNewParticles(ps, first, end - first);
     const float A = m_State.emission.interval;
     const float B = m_State.emission.accumulator;
     dynamic_array<float> elapsed(kMemParticles);

@@ -4,6 +4,7 @@
 #include "Modules/Wind/SpeedTreeWind.h"
 #include "Runtime/ParticleSystem/Modules/CustomDataModule.h"
 #include "Runtime/ParticleSystem/Modules/ForceModule.h"
+#include "Runtime/ParticleSystem/Modules/LightsModule.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/Modules/TrailModule.h"
 #include "Runtime/Utilities/Math/Gradient.h"
@@ -548,5 +549,66 @@ TEST_F(ExternalForcesObjectsTest, AZoneOnAGameObjectTakesItsTransformAndPulsesWi
     EXPECT_NEAR(r.strength, 1.0 + 0.5 * (std::cos(a) + std::cos(0.375 * a) + std::cos(0.05 * a)) * 0.333, 1e-5);
     DestroyObjectHighLevel(&go);
     DestroySingleObject(time);
+}
+
+// Emits batches of the given sizes, flagging each, and gives the lit indices.
+std::vector<size_t> FlagBatches(LightsModule& lights, std::initializer_list<size_t> batches)
+{
+    ParticleSystemParticles ps;
+    ps.SetUsesLightBits();
+    for (size_t n : batches)
+    {
+        const size_t first = ps.count();
+        for (size_t k = 0; k < n; ++k)
+            AddParticle(ps, 0.0f, uint32_t(first + k), 1.0f);
+        lights.FlagNewParticles(ps, first, n);
+    }
+    std::vector<size_t> lit;
+    for (size_t i = 0; i < ps.count(); ++i)
+        if (ps.lightBits.test(i))
+            lit.push_back(i);
+    return lit;
+}
+
+TEST(LightsModule, NewParticlesAreFlaggedEvenlyAcrossBatchesOrAtRandom)
+{
+    LightsModule even;
+    even.enabled = true;
+    even.randomDistribution = false;
+    even.ratio = 0.25f;
+    EXPECT_EQ(FlagBatches(even, {3, 5, 2, 6}), (std::vector<size_t>{3, 7, 11, 15}))
+        << "every fourth new particle, the carry kept between batches";
+
+    std::vector<size_t> all(16);
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i] = i;
+    for (bool random : {false, true})
+    {
+        LightsModule one;
+        one.randomDistribution = random;
+        one.ratio = 1.0f;
+        one.ResetSeed(5);
+        EXPECT_EQ(FlagBatches(one, {7, 9}), all) << random;
+        LightsModule none;
+        none.randomDistribution = random;
+        none.ResetSeed(5);
+        const Rand before = none.random;
+        EXPECT_TRUE(FlagBatches(none, {7, 9}).empty()) << random;
+        EXPECT_EQ(none.random.w, before.w) << "ratio 0 draws nothing";
+    }
+
+    // At random: the system seed's generator decides, one draw per particle.
+    LightsModule half;
+    half.ratio = 0.5f;
+    half.ResetSeed(1234);
+    const std::vector<size_t> lit = FlagBatches(half, {100, 100});
+    Rand oracle(1234);
+    std::vector<size_t> expected;
+    for (size_t i = 0; i < 200; ++i)
+        if (0.5f >= float(oracle.Get() & 0x7FFFFF) / float(0x7FFFFF))
+            expected.push_back(i);
+    EXPECT_EQ(lit, expected);
+    EXPECT_GT(lit.size(), 70u);
+    EXPECT_LT(lit.size(), 130u);
 }
 } // namespace
