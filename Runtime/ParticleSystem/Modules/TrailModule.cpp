@@ -35,10 +35,13 @@ void TrailModule::Update(ParticleSystemParticles& ps, size_t from, float dt, boo
     const float clock = trailClock;
     const float minDistanceSq = minVertexDistance * minVertexDistance;
     const auto& size = ps.hasCurrentSize ? ps.currentSize : ps.startSize;
+    const bool constantLifetime = lifetime.minMaxState == kMMCScalar;
     for (size_t i = from; i < n; ++i)
     {
         const uint32_t seed = ps.randomSeed[i];
-        float v = lifetime.Evaluate(ps.agePercent[i] * 0.01f, ParticleRandomFactor(seed, kTrailLifetimeSalt));
+        float v = constantLifetime ? lifetime.scalar
+                                   : lifetime.Evaluate(ps.agePercent[i] * 0.01f,
+                                                       ParticleRandomFactor(seed, kTrailLifetimeSalt));
         if (sizeAffectsLifetime)
         {
             float s = size[0][i];
@@ -56,7 +59,9 @@ void TrailModule::Update(ParticleSystemParticles& ps, size_t from, float dt, boo
             --t.count[i];
         }
 
-        if (ratio == 0.0f || !(ratio >= ParticleRandomFactor(seed, kTrailRatioSalt)) || ps.agePercent[i] >= 100.0f)
+        // The random factor is at most 1: a ratio of 1 takes every particle.
+        if (ratio == 0.0f || (ratio < 1.0f && !(ratio >= ParticleRandomFactor(seed, kTrailRatioSalt))) ||
+            ps.agePercent[i] >= 100.0f)
             continue;
         Vector3f p(ps.position[0][i], ps.position[1][i], ps.position[2][i]);
         if (toWorld)
