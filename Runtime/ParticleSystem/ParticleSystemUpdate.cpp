@@ -328,6 +328,10 @@ void ParticleSystem::StepLoop(ParticleSystemUpdateContext& context, uint32_t fla
         }
         st.accumulatedTime = rest;
         a = rest;
+        // The wind zones' spherical test reads the bounds: they follow every
+        // step that has more to come.
+        if (m_Modules->externalForces.enabled && !procedural && a >= step)
+            UpdateBounds();
     }
     if (!SizesNeededWithinSteps())
         UpdateSizes(0, m_Particles->count());
