@@ -611,4 +611,39 @@ TEST(LightsModule, NewParticlesAreFlaggedEvenlyAcrossBatchesOrAtRandom)
     EXPECT_GT(lit.size(), 70u);
     EXPECT_LT(lit.size(), 130u);
 }
+
+TEST(TrailAndLightsModules, ClampsGiveValuesThatAreNotFiniteTheirDefaults)
+{
+    struct Case
+    {
+        float in, trailRatio, trailLifetime, trailWidth, lightsRatio, lightsCurve;
+    };
+    const Case cases[] = {{NAN, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f},
+                          {INFINITY, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f},
+                          {-2.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+                          {3.0f, 1.0f, 1.0f, 3.0f, 1.0f, 3.0f},
+                          {0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.in);
+        TrailModule trail;
+        trail.ratio = c.in;
+        trail.lifetime.scalar = c.in;
+        trail.widthOverTrail.scalar = c.in;
+        trail.minVertexDistance = c.in;
+        trail.CheckConsistency();
+        EXPECT_EQ(trail.ratio, c.trailRatio);
+        EXPECT_EQ(trail.lifetime.scalar, c.trailLifetime);
+        EXPECT_EQ(trail.widthOverTrail.scalar, c.trailWidth);
+        EXPECT_TRUE(std::isfinite(trail.minVertexDistance) && trail.minVertexDistance >= 0.0f);
+        LightsModule lights;
+        lights.ratio = c.in;
+        lights.rangeCurve.scalar = c.in;
+        lights.maxLights = -3;
+        lights.CheckConsistency();
+        EXPECT_EQ(lights.ratio, c.lightsRatio);
+        EXPECT_EQ(lights.rangeCurve.scalar, std::isfinite(c.in) ? c.lightsCurve : (c.in > 0 ? c.in : 0.0f));
+        EXPECT_EQ(lights.maxLights, 0);
+    }
+}
 } // namespace
