@@ -3,6 +3,7 @@
 // exit status, and repeatable runs with a fixed step and an input script.
 // Every run happens in a child process, since the engine starts once per
 // process; under the sanitizers each child also checks for leaks.
+#include "Classes/DorodPlayerRun.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/ScriptingRuntime/VoDateTime.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -165,7 +166,7 @@ TEST_F(HeadlessPlayerTest, StartUpWithGraphicsMakesTheNullDeviceRunsFramesOnItAn
         GlobalCallbacks::Get().playerQuit.Register(&CountDeviceCallsAtQuit);
         const char* argv[] = {"dorod-player"};
         HeadlessRunSummary summary;
-        CHILD_CHECK(RunHeadlessApplication(options, 1, argv, &summary) == 0, 10);
+        CHILD_CHECK(DorodRunPlayer(options, 1, argv, &summary) == 0, 10);
         CHILD_CHECK(summary.frames == 4, 11);
         CHILD_CHECK(g_DeviceSeen.created && g_DeviceSeen.nullRenderer, 12);
         CHILD_CHECK(g_DeviceSeen.sameRealDevice && g_DeviceSeen.owner && g_DeviceSeen.stepInstalled, 13);
@@ -229,7 +230,7 @@ TEST_F(HeadlessPlayerTest, GraphicsStartUpPicksTheDevicesShaderDefinesAndWarmsUp
         GlobalCallbacks::Get().firstManagersLoaded.Register(&AddShaderDefinesOnceManagersLoad);
         GlobalCallbacks::Get().graphicsStartupFinished.Register(&RecordGraphicsStartupFinished);
         const char* argv[] = {"dorod-player"};
-        CHILD_CHECK(RunHeadlessApplication(options, 1, argv, nullptr) == 0, 10);
+        CHILD_CHECK(DorodRunPlayer(options, 1, argv, nullptr) == 0, 10);
         const GraphicsStartupSeen& seen = g_GraphicsStartupSeen;
         // Invoked once the second phase has loaded the rest of the managers.
         CHILD_CHECK(seen.invoked && seen.assetsLoaded, 11);
@@ -509,7 +510,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // records screen from it at frame 6302 (its list paged down at frame 6322
     // and up at frame 6327) and back at frame 6334, the title at frame 6358,
     // at frame 6382 the touch-steered segment (build index 10), and quits
-    // there at frame 6422 (the first level's last
+    // there at frame 6422; the 6423 display-link callbacks run 6420 frames,
+    // the four from the resign at frame 160 to the activation at 164 halted
+    // and the resign's forced frame one more (the first level's last
     // wave, the core boss's, takes 453
     // frames, and each of the level's three plays moves what follows by as
     // much). The run's start destroyed the pools, so that scene runs
@@ -523,7 +526,22 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // and the audio manager made by their singletons in the menu live on from
     // there, and the game's configuration, the built-in skin, the boss
     // progress and the ship prefabs' scripts count too.
-    EXPECT_NE(result.output.find("Played 6423 frames, 18 scenes loaded, "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Played 6420 frames, 18 scenes loaded, "), std::string::npos) << result.output;
+    // The resign at frame 160 on the game-over screen: the game's save answers
+    // the pause once, in the frame forced before the halt, and the game
+    // centre's reporter the resume once, as the frames go on.
+    const size_t resign = result.output.find("-> applicationWillResignActive()\n");
+    ASSERT_NE(resign, std::string::npos) << result.output;
+    const size_t active = result.output.find("-> applicationDidBecomeActive()\n", resign);
+    ASSERT_NE(active, std::string::npos) << result.output;
+    const std::string halted = result.output.substr(resign, active - resign);
+    const size_t saving = halted.find("SaveFile: saving");
+    EXPECT_NE(saving, std::string::npos) << halted;
+    EXPECT_EQ(halted.find("SaveFile: saving", saving + 1), std::string::npos) << halted;
+    EXPECT_EQ(halted.find("GameCenter:"), std::string::npos) << halted;
+    EXPECT_EQ(result.output.find("GameCenter: already signed in", active), result.output.find("\n", active) + 1)
+        << result.output.substr(active, 400);
+    EXPECT_EQ(result.output.find("-> applicationWillResignActive()", resign + 1), std::string::npos);
     // The cloud-save bridge on its own object "CloudKitDorod" and the game
     // centre's reporter are two more, the menu's tick hub and audio manager
     // two others, the screen texture service made by its singleton in the
@@ -574,8 +592,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // menu: its scripts go with the scene, and the segment's run, pilot
     // logger and the stick it makes under the director's detector (in place
     // of slot 0's device) come: the quit 40 frames later in that segment
-    // finds 262, as measured.
-    EXPECT_NE(result.output.find(" objects alive, 262 scripts running\n"), std::string::npos) << result.output;
+    // finds 262, as measured, and one more for the segment's speed lines:
+    // 263.
+    EXPECT_NE(result.output.find(" objects alive, 263 scripts running\n"), std::string::npos) << result.output;
     // The way back: every sound stopped, the menu's title shown again.
     const size_t leaving = result.output.find("GameAudio: all sounds stopped");
     ASSERT_NE(leaving, std::string::npos);
@@ -631,12 +650,13 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         // The save synchronisation: no save file yet, and the cloud stand-in
         // answers a frame later that it has no record (code 11). Meanwhile
         // the director starts: its platform and version line, through the
-        // game log (the configuration's logging is on; the shell's bundle
-        // has no version text), and the social stand-in's state has a
-        // signed-in player, whose SDK initialises.
+        // game log (the configuration's logging is on; the version is the
+        // bundle's, from the Info.plist the builder writes beside the Data
+        // folder out of the player settings' bundleVersion), and the social
+        // stand-in's state has a signed-in player, whose SDK initialises.
         "SaveFile: no save file at ",
         "GameDirector: start",
-        "IPhonePlayer  (build 117)",
+        "IPhonePlayer 1.0.3 (build 117)",
         "SocialService: SDK initialised",
         "Analytics: configuration",
         "CloudSync: no record SaveData (code 11)",
@@ -950,8 +970,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         << result.output;
 }
 
-// A run leaves its save and its app events in the persistent folder; a
-// second run over it loads that save (not fresh, synchronised a second
+// A run leaves its save and its app events in the persistent folder (the
+// application active again after its resign at frame 160 reports a second
+// "activate_app"); a second run over it loads that save (not fresh, synchronised a second
 // time), finds the posted score as the stored best and posts nothing, and
 // appends its own events.
 TEST(HeadlessPlayerProgram, ASecondRunOverTheSameFolderLoadsTheFirstRunsSave)
@@ -1076,7 +1097,7 @@ TEST_F(HeadlessPlayerTest, TheShaderRuntimeStartsWithThePlayerAndStopsWithIt)
         GlobalCallbacks::Get().engineGraphicsInitialized.Register(&LookAtShaderRuntimeAtGraphicsStart);
         GlobalCallbacks::Get().playerQuit.Register(&LookAtShaderTimeAtQuit);
         const char* argv[] = {"dorod-player"};
-        CHILD_CHECK(RunHeadlessApplication(options, 1, argv, nullptr) == 0, 10);
+        CHILD_CHECK(DorodRunPlayer(options, 1, argv, nullptr) == 0, 10);
         const ShaderRuntimeSeen& seen = g_ShaderRuntimeSeen;
         CHILD_CHECK(seen.propertyNames && seen.emptyName == 0 && seen.globalState, 20);
         // The frames render no camera, yet the last one wrote its time.
@@ -1116,7 +1137,7 @@ TEST_F(HeadlessPlayerTest, TheCapabilityQueriesWalkTheFormatChainsFromTheStartOn
     ChildProcessResult result = RunInChildProcess([options] {
         GlobalCallbacks::Get().engineGraphicsInitialized.Register(&LookAtFormatChainsAtGraphicsStart);
         const char* argv[] = {"dorod-player"};
-        CHILD_CHECK(RunHeadlessApplication(options, 1, argv, nullptr) == 0, 10);
+        CHILD_CHECK(DorodRunPlayer(options, 1, argv, nullptr) == 0, 10);
         CHILD_CHECK(g_CompatibleFormatSeenAtGraphicsStart == kFormatR8G8B8A8_UNorm, 11);
         return 0;
     });

@@ -6,6 +6,8 @@
 // tool's exit status and messages.
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 
+#include "Classes/Dorod/DorodBundleInfo.h"
+
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics2D/BoxCollider2D.h"
 #include "Modules/Physics2D/CircleCollider2D.h"
@@ -443,6 +445,44 @@ TEST_F(DataFolderBuilderTest, BootConfigHoldsTheOptionsAsTheEngineParsesThem)
     EXPECT_STREQ(BootOptions::GetValue("gfx-enable-gfx-jobs", 0), "0");
     EXPECT_STREQ(BootOptions::GetValue("wait-for-native-debugger", 0), "0");
     BootOptions::Clear();
+}
+
+// A Data folder's parent is the application's bundle: its Info.plist gives
+// the shell the player settings' identifier and version (text escaped as XML
+// needs), each only where given; a folder of another name gets none.
+TEST_F(DataFolderBuilderTest, TheBundlesInfoListHoldsTheIdentifierAndVersion)
+{
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(kDescription, "test.json", d, error)) << error;
+    const std::string bundle = m_Folder + "/App";
+    ASSERT_TRUE(BuildDataFolder(d, bundle + "/Data", error)) << error;
+    DorodBundleValues values;
+    ASSERT_TRUE(DorodBundleValuesFromFile((bundle + "/Info.plist").c_str(), values));
+    // The description's version only.
+    EXPECT_EQ(values.identifier, "");
+    EXPECT_EQ(values.shortVersion, "2.5");
+    EXPECT_EQ(values.bundleVersion, "2.5");
+
+    SettingValue identifier;
+    identifier.key = "bundleIdentifier";
+    identifier.kind = SettingValue::kString;
+    identifier.stringValue = "com.example.a&b";
+    SettingValue version;
+    version.key = "bundleVersion";
+    version.kind = SettingValue::kString;
+    version.stringValue = "2.1 <beta>";
+    d.playerSettings.push_back(identifier);
+    d.playerSettings.push_back(version);
+    ASSERT_TRUE(BuildDataFolder(d, bundle + "/Data", error)) << error;
+    EXPECT_NE(ReadText(bundle + "/Info.plist").find("<string>com.example.a&amp;b</string>"), std::string::npos);
+    ASSERT_TRUE(DorodBundleValuesFromFile((bundle + "/Info.plist").c_str(), values));
+    EXPECT_EQ(values.identifier, "com.example.a&b");
+    EXPECT_EQ(values.shortVersion, "2.1 <beta>");
+    EXPECT_EQ(values.bundleVersion, "2.1 <beta>");
+
+    ASSERT_TRUE(BuildDataFolder(d, m_Folder + "/Other", error)) << error;
+    EXPECT_FALSE(std::filesystem::exists(m_Folder + "/Info.plist"));
 }
 
 TEST_F(DataFolderBuilderTest, TheAudioBanksAreListedOneBusALine)
