@@ -596,6 +596,9 @@ list(APPEND DOROD_THREADED_TESTS AudioStudioTests)
 list(APPEND DOROD_SINGLE_THREADED_TESTS PersistentValuesFuzzer)
 # the configuration document through its section readers
 list(APPEND DOROD_SINGLE_THREADED_TESTS RemoteConfigFuzzer)
+# the legacy network managers over the engine's classes (batched deletion's
+# thread)
+list(APPEND DOROD_THREADED_TESTS NetworkTests)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under
@@ -823,6 +826,8 @@ list(APPEND DOROD_LAYER_platform DorodGameKit DorodStoreKit)
 list(APPEND DOROD_LAYER_platform DorodPlayerLoopCallbacks)
 # The audio formats under the low-level audio layer and the studio.
 list(APPEND DOROD_LAYER_platform DorodAudioFormats)
+# The loopback transport under legacy networking.
+list(APPEND DOROD_LAYER_platform DorodNetTransport)
 # Allocator, threads and utilities need each other: one library, DorodCore.
 # The test main and the fuzz helpers build on the core only.
 # The EAGL layer over EGL logs through the core, so it sits here too.

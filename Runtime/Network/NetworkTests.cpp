@@ -1,0 +1,721 @@
+// The legacy multiplayer layer between loopback peers: the bit stream and view
+// ID wire forms against bits packed by hand, the manager's settings, packet
+// loop and log gating, and the handshake that makes connections players. Far
+// ends are bare transport peers unless a second manager plays the server.
+#include "Platform/NetTransport/NetPeer.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/ViewIDAllocator.h"
+#include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::string Bits(const NetBitStream& stream)
+{
+    return stream.ToBitString();
+}
+
+std::string ByteBits(std::initializer_list<uint8_t> bytes)
+{
+    std::string bits;
+    for (uint8_t byte : bytes)
+        for (int i = 7; i >= 0; --i)
+            bits.push_back(((byte >> i) & 1) != 0 ? '1' : '0');
+    return bits;
+}
+
+std::vector<uint8_t> Bytes(const NetPeer::SentRecord& record)
+{
+    return record.data;
+}
+
+TEST(NetBitStreamTest, ValuesOfNBitsGoOutLowByteFirstEachGroupFromItsTopBit)
+{
+    NetBitStream stream;
+    stream.WriteBit(true);
+    const uint8_t value[2] = {0xE8, 0x03}; // 1000 in 10 bits
+    stream.WriteBits(value, 10);
+    stream.WriteU32BE(0x01020304);
+    EXPECT_EQ(Bits(stream), "1" "11101000" "11" + ByteBits({1, 2, 3, 4}));
+
+    NetBitStream reader(stream.GetData(), stream.GetNumberOfBytesUsed(), stream.GetNumberOfBitsUsed());
+    bool bit = false;
+    uint8_t back[2] = {0, 0};
+    uint32_t word = 0;
+    ASSERT_TRUE(reader.ReadBit(bit));
+    ASSERT_TRUE(reader.ReadBits(back, 10));
+    ASSERT_TRUE(reader.ReadU32BE(word));
+    EXPECT_TRUE(bit);
+    EXPECT_EQ(back[0], 0xE8);
+    EXPECT_EQ(back[1], 0x03);
+    EXPECT_EQ(word, 0x01020304u);
+    EXPECT_FALSE(reader.ReadBit(bit));
+}
+
+TEST(NetBitStreamTest, CompressedStringsRefuseLengthsBeyondTheLimitOrThePacket)
+{
+    NetBitStream stream;
+    stream.WriteCompressedString("abc");
+    NetBitStream reader(stream.GetData(), stream.GetNumberOfBytesUsed());
+    std::string text;
+    ASSERT_TRUE(reader.ReadCompressedString(text));
+    EXPECT_EQ(text, "abc");
+
+    NetBitStream hostile;
+    hostile.WriteU16BE(4097);
+    hostile.WriteBytes(std::string(4097, 'x').data(), 4097);
+    NetBitStream hostileReader(hostile.GetData(), hostile.GetNumberOfBytesUsed());
+    EXPECT_FALSE(hostileReader.ReadCompressedString(text));
+
+    NetBitStream shortStream;
+    shortStream.WriteU16BE(10);
+    shortStream.WriteBytes("ab", 2);
+    NetBitStream shortReader(shortStream.GetData(), shortStream.GetNumberOfBytesUsed());
+    EXPECT_FALSE(shortReader.ReadCompressedString(text));
+}
+
+struct PackedCase
+{
+    NetworkViewID id;
+    const char* bits;
+};
+
+TEST(NetworkViewIDTest, PacksIntoTheFourFormsAndReadsBack)
+{
+    const PackedCase cases[] = {
+        // 0, 0, prefix 3 in 4 bits, id 1000 (0x3E8): low byte, then 2 bits.
+        {NetworkViewID::Scene(3, 1000), "00" "0011" "11101000" "11"},
+        // 1, 0, 0, prefix in 15 bits (low byte, 7 bits), id in 14 (byte, 6).
+        {NetworkViewID::Scene(3, 1024), "100" "00000011" "0000000" "00000000" "000100"},
+        {NetworkViewID::Scene(16, 5), "100" "00010000" "0000000" "00000101" "000000"},
+        // 0, 1, id in 14 bits.
+        {NetworkViewID::Allocated(5), "01" "00000101" "000000"},
+        // 1, 0, 1, id in 29 bits: three bytes, then 5 bits.
+        {NetworkViewID::Allocated(16384), "101" "00000000" "01000000" "00000000" "00000"},
+        {NetworkViewID::Allocated(536870911), "101" "11111111" "11111111" "11111111" "11111"},
+    };
+    for (const PackedCase& c : cases)
+    {
+        NetBitStream stream;
+        ASSERT_TRUE(c.id.Write(stream)) << c.id.ToString();
+        EXPECT_EQ(Bits(stream), c.bits) << c.id.ToString();
+        NetBitStream reader(stream.GetData(), stream.GetNumberOfBytesUsed(), stream.GetNumberOfBitsUsed());
+        NetworkViewID back;
+        ASSERT_TRUE(back.Read(reader)) << c.id.ToString();
+        EXPECT_EQ(back, c.id) << c.id.ToString();
+    }
+
+    NetBitStream tooLarge;
+    EXPECT_FALSE(NetworkViewID::Allocated(536870912).Write(tooLarge));
+    EXPECT_FALSE(NetworkViewID::Scene(0, 16384).Write(tooLarge));
+    EXPECT_EQ(tooLarge.GetNumberOfBitsUsed(), 0u);
+    EXPECT_EQ(NetworkViewID::Scene(3, 1000).ToString(), "SceneID: 1000 Level Prefix: 3");
+    EXPECT_EQ(NetworkViewID::Allocated(7).ToString(), "AllocatedID: 7");
+}
+
+TEST(NetworkViewIDTest, ShortStreamsFailAndTheWideFormReadsAsZero)
+{
+    NetBitStream fifteen;
+    for (int i = 0; i < 15; ++i)
+        fifteen.WriteBit(false);
+    NetBitStream fifteenReader(fifteen.GetData(), fifteen.GetNumberOfBytesUsed(), 15);
+    NetworkViewID id = NetworkViewID::Allocated(9);
+    EXPECT_FALSE(id.Read(fifteenReader));
+    EXPECT_EQ(id, NetworkViewID::Allocated(9));
+
+    // 1, 1 (wide), kind 1 (allocated), then 61 bits: reads as a zero
+    // allocated ID after three bits.
+    NetBitStream wide;
+    wide.WriteBit(true);
+    wide.WriteBit(true);
+    wide.WriteBit(true);
+    for (int i = 0; i < 61; ++i)
+        wide.WriteBit(true);
+    NetBitStream wideReader(wide.GetData(), wide.GetNumberOfBytesUsed(), wide.GetNumberOfBitsUsed());
+    ASSERT_TRUE(id.Read(wideReader));
+    EXPECT_EQ(id, NetworkViewID());
+    EXPECT_EQ(wideReader.GetReadOffset(), 3u);
+
+    // A long 32-bit form with only 29 bits after its two leading bits.
+    NetBitStream cut;
+    cut.WriteBit(true);
+    cut.WriteBit(false);
+    for (int i = 0; i < 29; ++i)
+        cut.WriteBit(false);
+    NetBitStream cutReader(cut.GetData(), cut.GetNumberOfBytesUsed(), cut.GetNumberOfBitsUsed());
+    EXPECT_FALSE(id.Read(cutReader));
+}
+
+TEST(ViewIDAllocatorTest, FindsOwnersOnServerAndClient)
+{
+    ViewIDAllocator client;
+    client.Reset(50, 100, 0, 7);
+    client.FeedBatch(2);
+    client.FeedBatch(5);
+    EXPECT_EQ(client.FindOwner(NetworkViewID::Allocated(120)), 7);
+    EXPECT_EQ(client.FindOwner(NetworkViewID::Allocated(160)), 0);
+    EXPECT_EQ(client.FindOwner(NetworkViewID::Scene(1, 120)), 0);
+    ASSERT_EQ(client.GetFreeRanges().size(), 2u);
+    EXPECT_EQ(client.GetFreeRanges()[1].first, 250u);
+    EXPECT_EQ(client.GetFreeRanges()[1].count, 50u);
+
+    ViewIDAllocator server;
+    server.Reset(50, 100, 0, 0);
+    EXPECT_EQ(server.AllocateBatch(3), 0u);
+    EXPECT_EQ(server.AllocateBatch(4), 1u);
+    EXPECT_EQ(server.FindOwner(NetworkViewID::Allocated(75)), 4);
+    EXPECT_EQ(server.FindOwner(NetworkViewID::Allocated(100)), -1);
+}
+
+// The script messages the managers sent, in order.
+struct SentMessage
+{
+    std::string name;
+    int argument;
+    bool hasArgument;
+};
+
+std::vector<SentMessage>* s_Messages = nullptr;
+NetworkManager* s_StopQueueOf = nullptr;
+
+void RecordMessage(const MessageIdentifier& message, int argument, bool hasArgument, void*)
+{
+    if (s_Messages != nullptr)
+        s_Messages->push_back({message.messageName, argument, hasArgument});
+    if (s_StopQueueOf != nullptr)
+        s_StopQueueOf->SetMessageQueueRunning(false);
+}
+
+double s_Now = 0.0;
+double TestTime()
+{
+    return s_Now;
+}
+
+class NetworkManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartEngineClassesForTests();
+        s_Messages = &m_Messages;
+        s_StopQueueOf = nullptr;
+        s_Now = 0.0;
+        NetworkManager::SetScriptMessageObserver(&RecordMessage, nullptr);
+        NetworkManager::SetRealTimeSource(&TestTime);
+    }
+
+    void TearDown() override
+    {
+        for (NetworkManager* manager : m_Managers)
+            DestroySingleObject(manager);
+        NetworkManager::SetScriptMessageObserver(nullptr, nullptr);
+        NetworkManager::SetRealTimeSource(nullptr);
+        NetworkManager::SetStateSendHook(nullptr, nullptr);
+        s_Messages = nullptr;
+        s_StopQueueOf = nullptr;
+    }
+
+    NetworkManager* NewManager()
+    {
+        NetworkManager* manager = static_cast<NetworkManager*>(Object::Produce(
+            TypeOf<NetworkManager>(), TypeOf<NetworkManager>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        m_Managers.push_back(manager);
+        return manager;
+    }
+
+    // A server manager on port, and a client manager connected to it after
+    // both have handled their packets.
+    NetworkManager* NewServer(uint16_t port, int maxConnections = 8)
+    {
+        NetworkManager* server = NewManager();
+        server->BecomeServer(maxConnections, port, 0);
+        return server;
+    }
+
+    NetworkManager* Join(NetworkManager* server, uint16_t port)
+    {
+        NetworkManager* client = NewManager();
+        EXPECT_EQ(client->ConnectToServer("127.0.0.1", port, ""), 0);
+        client->NetworkUpdate(); // 14: sends 131
+        server->NetworkUpdate(); // 17, 131: sends 129
+        client->NetworkUpdate(); // 129
+        return client;
+    }
+
+    size_t CountMessages(const std::string& name) const
+    {
+        size_t count = 0;
+        for (const SentMessage& message : m_Messages)
+            count += message.name == name ? 1 : 0;
+        return count;
+    }
+
+    std::vector<NetworkManager*> m_Managers;
+    std::vector<SentMessage> m_Messages;
+};
+
+TEST_F(NetworkManagerTest, ConstructionRegistersTheEngineRPCsAndDefaults)
+{
+    NetworkManager* manager = NewManager();
+    for (const char* name : {"__RPCNetworkInstantiate", "__RPCReceiveViewIDBatch", "__RPCRequestViewIDBatch",
+                             "__RPCNetworkDestroy"})
+        EXPECT_TRUE(manager->GetPeer().IsRPCRegistered(name)) << name;
+    EXPECT_FALSE(manager->GetPeer().IsSecurityOn());
+    EXPECT_EQ(manager->GetPeerType(), NetworkManager::kNone);
+    EXPECT_EQ(manager->GetOwnPlayerID(), -1);
+    EXPECT_EQ(manager->GetSendRate(), 15.0f);
+    EXPECT_EQ(manager->GetLastSendTime(), -1.0);
+    EXPECT_EQ(manager->GetViewIDAllocator().GetBatchSize(), 50u);
+    EXPECT_EQ(manager->GetViewIDAllocator().GetMinimumFreeIDs(), 100u);
+    EXPECT_EQ(manager->GetViewIDAllocator().GetOwnPlayer(), -1);
+    EXPECT_EQ(manager->GetFacilitatorAddress().port, 50005);
+    EXPECT_EQ(manager->GetConnectionTesterAddress().port, 10737);
+    EXPECT_EQ(manager->GetProxyAddress().port, 10746);
+    EXPECT_EQ(manager->GetConnectionTestStatus(), -1);
+    EXPECT_TRUE(m_Messages.empty());
+}
+
+TEST_F(NetworkManagerTest, ReadingTheSettingsEmptiesTheMapOrdersItAndKeepsTheFirstOfARepeatedGUID)
+{
+    NetworkManager* manager = NewManager();
+    manager->GetAssetToPrefab()[GUID(9, 9, 9, 9)] = PPtr<GameObject>();
+
+    std::vector<uint8_t> bytes;
+    auto put32 = [&bytes](uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    };
+    put32(2);          // m_DebugLevel
+    float rate = 30.0f; // m_Sendrate
+    uint32_t rateBits;
+    std::memcpy(&rateBits, &rate, 4);
+    put32(rateBits);
+    put32(3); // three pairs
+    const uint32_t entries[3][5] = {{0, 0, 0, 2, 5}, {0, 0, 0, 1, 6}, {0, 0, 0, 2, 7}};
+    for (const auto& entry : entries)
+    {
+        for (int i = 0; i < 4; ++i)
+            put32(entry[i]);
+        put32(entry[4]); // m_FileID: the instance ID outside files
+        put32(0);        // m_PathID
+        put32(0);
+    }
+    ReadStreamed(*manager, bytes);
+    EXPECT_EQ(manager->GetDebugLevel(), 2);
+    EXPECT_EQ(manager->GetSendRate(), 30.0f);
+    const auto& map = manager->GetAssetToPrefab();
+    ASSERT_EQ(map.size(), 2u);
+    EXPECT_EQ(map.begin()->first, (GUID(0, 0, 0, 1)));
+    EXPECT_EQ(map.begin()->second.GetInstanceID(), 6);
+    EXPECT_EQ(map.rbegin()->second.GetInstanceID(), 5);
+
+    manager->AwakeAfterLoad(0);
+    ASSERT_EQ(manager->GetPrefabToAsset().size(), 2u);
+    EXPECT_EQ(manager->GetPrefabToAsset().at(5), (GUID(0, 0, 0, 2)));
+
+    // Written back ordered, without the repeat.
+    std::vector<uint8_t> written(bytes.begin(), bytes.begin() + 8);
+    const uint32_t ordered[] = {2, 0, 0, 0, 1, 6, 0, 0, 0, 0, 0, 2, 5, 0, 0};
+    bytes.swap(written);
+    for (uint32_t value : ordered)
+        put32(value);
+    bytes.swap(written);
+    EXPECT_EQ(WriteStreamed(*manager), written);
+    manager->Reset();
+    EXPECT_EQ(manager->GetDebugLevel(), 0);
+    EXPECT_EQ(manager->GetSendRate(), 15.0f);
+    EXPECT_TRUE(manager->GetAssetToPrefab().empty());
+}
+
+TEST_F(NetworkManagerTest, LogKindsFollowTheDebugLevel)
+{
+    struct Case
+    {
+        int level;
+        bool e, i, f;
+    };
+    const Case cases[] = {{-1, false, false, false}, {0, true, false, false}, {1, true, true, false}, {2, true, true, true}};
+    NetworkManager* manager = NewManager();
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        manager->SetDebugLevel(c.level);
+        manager->LogE("E");
+        manager->Loge("e");
+        manager->LogL("L");
+        manager->LogI("I");
+        manager->LogF("F");
+        EXPECT_EQ(log.Count(LogType_Error, "E"), 1u) << c.level;
+        EXPECT_EQ(log.Count(LogType_Log, "L"), 1u) << c.level;
+        EXPECT_EQ(log.Count(LogType_Error, "e"), c.e ? 1u : 0u) << c.level;
+        EXPECT_EQ(log.Count(LogType_Log, "I"), c.i ? 1u : 0u) << c.level;
+        EXPECT_EQ(log.Count(LogType_Log, "F"), c.f ? 1u : 0u) << c.level;
+    }
+}
+
+TEST_F(NetworkManagerTest, PacketLoopDispatchesOnTheIdentifierAfterATimestamp)
+{
+    NetworkManager* manager = NewManager();
+    NetPeer& peer = manager->GetPeer();
+    ASSERT_TRUE(peer.Startup(4, 0, 0));
+    NetSystemAddress far = NetSystemAddress::Loopback(4242);
+    const std::string from = far.ToString();
+    struct Case
+    {
+        std::vector<uint8_t> bytes;
+        const char* unhandled; // null: nothing logged
+    };
+    const Case cases[] = {
+        {{1}, nullptr},
+        {{24}, "Unhandled message 24 from "},
+        {{27, 0, 0, 0, 0, 0, 0, 0, 1}, "Unhandled message 27 from "},
+        {{27, 0, 0, 0, 0, 0, 0, 0, 1, 24}, "Unhandled message 24 from "},
+        {{27, 0, 0, 0, 0, 0, 0, 0, 1, 1}, nullptr},
+        {{}, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        peer.InjectPacket(c.bytes, far);
+        manager->NetworkUpdate();
+        if (c.unhandled == nullptr)
+            EXPECT_EQ(log.Count(), 0u) << c.bytes.size();
+        else
+            EXPECT_EQ(log.Count(LogType_Error, c.unhandled + from), 1u) << c.bytes.size();
+    }
+
+    // The master server's packets are not the manager's.
+    manager->SetMasterServerAddress(far);
+    LogCapture log;
+    peer.InjectPacket({24}, far);
+    manager->NetworkUpdate();
+    EXPECT_EQ(log.Count(), 0u);
+}
+
+TEST_F(NetworkManagerTest, AStoppedQueueLeavesTheRestOfTheFramesPacketsInThePeer)
+{
+    NetworkManager* manager = NewManager();
+    NetPeer& peer = manager->GetPeer();
+    ASSERT_TRUE(peer.Startup(4, 0, 0));
+    NetSystemAddress far = NetSystemAddress::Loopback(4243);
+    peer.InjectPacket({15}, far);
+    peer.InjectPacket({15}, far);
+    s_StopQueueOf = manager;
+    LogCapture log;
+    manager->NetworkUpdate();
+    EXPECT_EQ(CountMessages("OnFailedToConnect"), 1u);
+    EXPECT_EQ(peer.QueuedPacketCount(), 1u);
+    manager->NetworkUpdate();
+    EXPECT_EQ(peer.QueuedPacketCount(), 1u);
+    s_StopQueueOf = nullptr;
+    manager->SetMessageQueueRunning(true);
+    manager->NetworkUpdate();
+    EXPECT_EQ(peer.QueuedPacketCount(), 0u);
+    EXPECT_EQ(CountMessages("OnFailedToConnect"), 2u);
+}
+
+TEST_F(NetworkManagerTest, RefusalsLogTheirTextAndReportTheIdentifier)
+{
+    struct Case
+    {
+        uint8_t identifier;
+        LogType type;
+        const char* text; // %s is the sender
+    };
+    const Case cases[] = {
+        {15, LogType_Error, "The connection request to %s failed. Are you sure the server can be connected to?"},
+        {16, LogType_Error,
+         "Failed to connect to %s because this system is already connected. This can occur when the network "
+         "connection is disconnected too quickly for the remote system to receive the disconnect notification, for "
+         "example when using Network.Disconnect(0)."},
+        {18, LogType_Error, "The system we attempted to connect to is not accepting new connections."},
+        {21, LogType_Error, "We preset an RSA public key which does not match what the system we connected to is using."},
+        {22, LogType_Error, "We are banned from the system we attempted to connect to."},
+        {23, LogType_Error,
+         "The remote system is using a password and has refused our connection because we did not set the correct "
+         "password."},
+    };
+    NetworkManager* manager = NewManager();
+    ASSERT_TRUE(manager->GetPeer().Startup(4, 0, 0));
+    NetSystemAddress far = NetSystemAddress::Loopback(4244);
+    for (const Case& c : cases)
+    {
+        m_Messages.clear();
+        LogCapture log;
+        manager->GetPeer().InjectPacket({c.identifier}, far);
+        manager->NetworkUpdate();
+        std::string text = c.text;
+        size_t at = text.find("%s");
+        if (at != std::string::npos)
+            text.replace(at, 2, far.ToString());
+        EXPECT_EQ(log.Count(c.type, text), 1u) << int(c.identifier);
+        ASSERT_EQ(m_Messages.size(), 1u) << int(c.identifier);
+        EXPECT_EQ(m_Messages[0].name, "OnFailedToConnect");
+        EXPECT_EQ(m_Messages[0].argument, c.identifier);
+    }
+}
+
+TEST_F(NetworkManagerTest, RealRefusalsComeBackFromTheTransport)
+{
+    NetworkManager* server = NewServer(7001, 1);
+    server->GetPeer().SetIncomingPassword("secret");
+    NetworkManager* client = NewManager();
+    EXPECT_EQ(client->ConnectToServer("127.0.0.1", 7001, "wrong"), 0);
+    EXPECT_EQ(client->ConnectToServer("127.0.0.1", 7002, ""), 0);
+    EXPECT_EQ(client->ConnectToServer("10.1.2.3", 7001, ""), -3);
+    LogCapture log;
+    client->NetworkUpdate();
+    ASSERT_EQ(m_Messages.size(), 3u);
+    EXPECT_EQ(m_Messages[1].argument, 23);
+    EXPECT_EQ(m_Messages[2].argument, 15);
+}
+
+TEST_F(NetworkManagerTest, ANewPlayerReceivesTwoBatchesOfFiftyAndBothSidesKnowEachOther)
+{
+    NetworkManager* server = NewServer(7010);
+    server->SetDebugLevel(2);
+    NetworkManager* client = NewManager();
+    ASSERT_EQ(client->ConnectToServer("127.0.0.1", 7010, ""), 0);
+    client->NetworkUpdate();
+    ASSERT_EQ(client->GetPeer().GetSentLog().size(), 1u);
+    const NetPeer::SentRecord& init = client->GetPeer().GetSentLog()[0];
+    EXPECT_EQ(Bytes(init), (std::vector<uint8_t>{131, 0, 0, 0, 1}));
+    EXPECT_EQ(init.priority, kNetHighPriority);
+    EXPECT_EQ(init.reliability, kNetReliableOrdered);
+
+    LogCapture log;
+    server->NetworkUpdate();
+    EXPECT_EQ(log.Count(LogType_Log, "Network protocol version 1 connected"), 1u);
+    EXPECT_EQ(log.Count(LogType_Log, "Allocated 2 batches of size 50 for player 1"), 1u);
+    EXPECT_EQ(log.Count(LogType_Log, "Sent initalization to player 1"), 1u);
+    ASSERT_EQ(server->GetPeer().GetSentLog().size(), 1u);
+    EXPECT_EQ(Bytes(server->GetPeer().GetSentLog()[0]),
+              (std::vector<uint8_t>{129, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 50, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 1}));
+    ASSERT_EQ(server->GetPlayers().size(), 1u);
+    EXPECT_EQ(server->GetPlayers()[0].playerID, 1);
+    EXPECT_EQ(server->GetPlayers()[0].scopeIndex, 0);
+    EXPECT_EQ(server->GetPlayers()[0].address, client->GetPeer().GetInternalID());
+    EXPECT_EQ(server->GetViewIDAllocator().GetBatchOwners(), (std::vector<int>{1, 1}));
+
+    client->NetworkUpdate();
+    EXPECT_EQ(client->GetPeerType(), NetworkManager::kClient);
+    EXPECT_EQ(client->GetOwnPlayerID(), 1);
+    EXPECT_EQ(client->GetSendGroupMask(), -1);
+    EXPECT_EQ(client->GetViewIDAllocator().GetOwnBatches(), (std::vector<int>{0, 1}));
+    ASSERT_EQ(client->GetPlayers().size(), 1u);
+    EXPECT_EQ(client->GetPlayers()[0].playerID, 0);
+    EXPECT_EQ(CountMessages("OnPlayerConnected"), 1u);
+    EXPECT_EQ(CountMessages("OnConnectedToServer"), 1u);
+
+    // A further batch through the engine's RPCs: batch 2 comes back.
+    NetBitStream none;
+    ASSERT_TRUE(client->GetPeer().RPC("__RPCRequestViewIDBatch", none, kNetHighPriority, kNetReliableOrdered, 0,
+                                      client->GetServerAddress(), false, false, 0));
+    server->NetworkUpdate();
+    client->NetworkUpdate();
+    EXPECT_EQ(client->GetViewIDAllocator().GetOwnBatches(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(server->GetViewIDAllocator().GetBatchOwners(), (std::vector<int>{1, 1, 1}));
+}
+
+TEST_F(NetworkManagerTest, ALeavingPlayersScopeIndexGoesToTheNextWithAFreshInitialState)
+{
+    NetworkManager* server = NewServer(7020);
+    NetworkViewRecord view;
+    view.stateSynchronization = 1;
+    server->RegisterView(&view);
+    NetworkManager* first = Join(server, 7020);
+    NetworkManager* second = Join(server, 7020);
+    ASSERT_EQ(server->GetPlayers().size(), 2u);
+    EXPECT_EQ(server->GetPlayers()[1].scopeIndex, 1);
+    view.initialStateSent.set(0, true);
+    view.initialStateSent.set(1, true);
+
+    first->Disconnect(100, true);
+    EXPECT_EQ(CountMessages("OnDisconnectedFromServer"), 1u);
+    server->NetworkUpdate();
+    ASSERT_EQ(server->GetPlayers().size(), 1u);
+    EXPECT_EQ(server->GetPlayers()[0].playerID, 2);
+    ASSERT_EQ(CountMessages("OnPlayerDisconnected"), 1u);
+    EXPECT_FALSE(server->GetUsedScopeIndices().test(0));
+
+    NetworkManager* third = Join(server, 7020);
+    (void)third;
+    ASSERT_EQ(server->GetPlayers().size(), 2u);
+    EXPECT_EQ(server->GetPlayers()[1].playerID, 3);
+    EXPECT_EQ(server->GetPlayers()[1].scopeIndex, 0);
+    EXPECT_FALSE(view.initialStateSent.test(0));
+    EXPECT_TRUE(view.initialStateSent.test(1));
+    EXPECT_TRUE(view.scope.test(0));
+    (void)second;
+    server->UnregisterView(&view);
+}
+
+TEST_F(NetworkManagerTest, UnknownLeaversAndServerLossAreHandledOnTheirSide)
+{
+    NetworkManager* server = NewServer(7030);
+    ASSERT_TRUE(server->GetPeer().IsActive());
+    {
+        LogCapture log;
+        server->GetPeer().InjectPacket({19}, NetSystemAddress::Loopback(4999));
+        server->NetworkUpdate();
+        EXPECT_EQ(log.Count(LogType_Error, "A client which was not in the connected player list disconnected. ???"), 1u);
+        EXPECT_EQ(CountMessages("OnPlayerDisconnected"), 0u);
+    }
+    NetworkManager* client = Join(server, 7030);
+    m_Messages.clear();
+    LogCapture log;
+    client->GetPeer().InjectDisconnect(client->GetServerAddress(), 20);
+    client->NetworkUpdate();
+    EXPECT_EQ(log.Count(LogType_Log, "The server has disconnected from the client. Most likely the server has shut down."), 1u);
+    ASSERT_EQ(m_Messages.size(), 1u);
+    EXPECT_EQ(m_Messages[0].name, "OnDisconnectedFromServer");
+    EXPECT_EQ(m_Messages[0].argument, 20);
+    EXPECT_EQ(client->GetPeerType(), NetworkManager::kNone);
+    EXPECT_TRUE(client->GetPlayers().empty());
+
+    // Disconnecting while not networked sends nothing.
+    m_Messages.clear();
+    client->Disconnect(0, true);
+    EXPECT_TRUE(m_Messages.empty());
+}
+
+TEST_F(NetworkManagerTest, AProxiedClientSends132AndTakesTheProxysAddress)
+{
+    NetPeer proxy;
+    ASSERT_TRUE(proxy.Startup(4, 10746, 0));
+    NetworkManager* client = NewManager();
+    client->SetUseProxy(true);
+    client->SetProxyAddress(NetSystemAddress::Loopback(10746));
+    ASSERT_EQ(client->ConnectToServer("127.0.0.1", 0x1E61, "pw"), 0);
+    client->NetworkUpdate();
+    ASSERT_EQ(client->GetPeer().GetSentLog().size(), 1u);
+    // 132, u32 1, ~127.0.0.1, port 7777 big-endian; then bit 1, u64 2, "pw",
+    // bit 0 (no NAT), u32 1.
+    std::string expected = ByteBits({132, 0, 0, 0, 1, 0x80, 0xFF, 0xFF, 0xFE, 0x1E, 0x61}) + "1" +
+                           ByteBits({0, 0, 0, 0, 0, 0, 0, 2, 'p', 'w'}) + "0" + ByteBits({0, 0, 0, 1});
+    const NetPeer::SentRecord& sent = client->GetPeer().GetSentLog()[0];
+    NetBitStream sentStream(sent.data.data(), sent.data.size(), sent.bitSize);
+    EXPECT_EQ(Bits(sentStream), expected);
+    EXPECT_EQ(sent.to, NetSystemAddress::Loopback(10746));
+
+    // The proxy answers with the server's init, and the client's server
+    // address becomes the proxy's.
+    NetBitStream init;
+    init.WriteU8(129);
+    for (uint32_t value : {1u, 0u, 4u, 50u, 0u})
+        init.WriteU32BE(value);
+
+    ASSERT_TRUE(proxy.Send(init, kNetHighPriority, kNetReliableOrdered, 0, client->GetPeer().GetInternalID(), false));
+    client->NetworkUpdate();
+    EXPECT_EQ(client->GetPeerType(), NetworkManager::kClient);
+    EXPECT_EQ(client->GetOwnPlayerID(), 4);
+    EXPECT_EQ(client->GetServerAddress(), NetSystemAddress::Loopback(10746));
+    client->Disconnect(0, true);
+    proxy.Shutdown(0);
+}
+
+TEST_F(NetworkManagerTest, AServerInitWithABatchCountBeyondThePacketIsRefused)
+{
+    NetPeer server;
+    ASSERT_TRUE(server.Startup(4, 7040, 0));
+    NetworkManager* client = NewManager();
+    ASSERT_EQ(client->ConnectToServer("127.0.0.1", 7040, ""), 0);
+    client->NetworkUpdate();
+    NetBitStream init;
+    init.WriteU8(129);
+    for (uint32_t value : {1u, 0u, 4u, 50u, 0x7FFFFFFFu, 0u})
+        init.WriteU32BE(value);
+    ASSERT_TRUE(server.Send(init, kNetHighPriority, kNetReliableOrdered, 0, client->GetPeer().GetInternalID(), false));
+    LogCapture log;
+    client->NetworkUpdate();
+    EXPECT_EQ(client->GetPeerType(), NetworkManager::kNone);
+    EXPECT_TRUE(client->GetViewIDAllocator().GetOwnBatches().empty());
+    EXPECT_EQ(log.Count(), 1u);
+    client->Disconnect(0, true);
+    server.Shutdown(0);
+}
+
+struct SendRecord
+{
+    NetworkViewRecord* view;
+    NetSystemAddress to;
+    bool exceptOwner;
+};
+
+void RecordSend(NetworkViewRecord& view, const NetSystemAddress& to, bool exceptOwner, void* userData)
+{
+    static_cast<std::vector<SendRecord>*>(userData)->push_back({&view, to, exceptOwner});
+}
+
+TEST_F(NetworkManagerTest, StatesGoOutAtTheSendRateOnlyWithPlayersAndForGroupsInTheMask)
+{
+    std::vector<SendRecord> sends;
+    NetworkManager::SetStateSendHook(&RecordSend, &sends);
+    NetworkManager* server = NewServer(7050);
+    NetworkViewRecord inGroup, outOfGroup;
+    inGroup.stateSynchronization = 1;
+    outOfGroup.stateSynchronization = 1;
+    outOfGroup.group = 3;
+    server->RegisterView(&inGroup);
+    server->RegisterView(&outOfGroup);
+    server->SetSendGroupMask(1);
+
+    s_Now = 1.0;
+    server->NetworkUpdate();
+    EXPECT_TRUE(sends.empty()); // nobody connected
+    NetworkManager* client = Join(server, 7050);
+    (void)client;
+    server->NetworkUpdate();
+    ASSERT_EQ(sends.size(), 1u);
+    EXPECT_EQ(sends[0].view, &inGroup);
+    EXPECT_TRUE(sends[0].exceptOwner);
+    s_Now = 1.05;
+    server->NetworkUpdate();
+    EXPECT_EQ(sends.size(), 1u);
+    s_Now = 1.07;
+    server->NetworkUpdate();
+    EXPECT_EQ(sends.size(), 2u);
+    server->UnregisterView(&inGroup);
+    server->UnregisterView(&outOfGroup);
+}
+} // namespace
+
+namespace
+{
+TEST_F(NetworkManagerTest, TheQuitResetActsOnlyOnceTheQuitFlagIsSet)
+{
+    InputManager* input = static_cast<InputManager*>(Object::Produce(TypeOf<InputManager>(), TypeOf<InputManager>(),
+                                                                     kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    GameManager* previous = GetGameManager(kInputManager);
+    ASSERT_TRUE(SetGameManager(kInputManager, input));
+    NetworkManager* server = NewServer(7060, 4);
+    server->SetUseProxy(true);
+    server->OnQuit();
+    EXPECT_EQ(server->GetPeerType(), NetworkManager::kServer);
+    EXPECT_TRUE(server->GetUseProxy());
+
+    input->SetQuitRequested(true);
+    server->OnQuit();
+    EXPECT_EQ(server->GetPeerType(), NetworkManager::kNone);
+    EXPECT_FALSE(server->GetPeer().IsActive());
+    EXPECT_FALSE(server->GetUseProxy());
+    EXPECT_EQ(server->GetMaxConnections(), 0);
+    EXPECT_EQ(CountMessages("OnDisconnectedFromServer"), 1u);
+    SetGameManager(kInputManager, previous);
+    DestroySingleObject(input);
+}
+} // namespace
