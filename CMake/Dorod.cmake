@@ -599,6 +599,9 @@ list(APPEND DOROD_SINGLE_THREADED_TESTS RemoteConfigFuzzer)
 # the legacy network managers over the engine's classes (batched deletion's
 # thread)
 list(APPEND DOROD_THREADED_TESTS NetworkTests)
+list(APPEND DOROD_THREADED_TESTS NetworkPacketFuzzer)
+# the RPC argument reader on the calling thread
+list(APPEND DOROD_SINGLE_THREADED_TESTS RPCArgumentsFuzzer)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under

@@ -252,11 +252,10 @@ void NetPeer::RegisterRPC(const std::string& name, NetRPCFunction function, void
 // Packet 11: the identifier, a compressed string holding the name, a
 // timestamp bit (and the 64-bit time), the argument bit count as u32 and the
 // argument bits.
-bool NetPeer::RPC(const std::string& name, const NetBitStream& arguments, NetPriority priority,
-                  NetReliability reliability, int channel, const NetSystemAddress& address, bool broadcast,
-                  bool includeTimestamp, uint64_t timestamp)
+void NetPeer::BuildRPCPacket(const std::string& name, const NetBitStream& arguments, bool includeTimestamp,
+                             uint64_t timestamp, NetBitStream& stream)
 {
-    NetBitStream stream;
+    stream.Reset();
     stream.WriteU8(kNetIDRPC);
     stream.WriteCompressedString(name);
     stream.WriteBit(includeTimestamp);
@@ -264,6 +263,14 @@ bool NetPeer::RPC(const std::string& name, const NetBitStream& arguments, NetPri
         stream.WriteU64BE(timestamp);
     stream.WriteU32BE(static_cast<uint32_t>(arguments.GetNumberOfBitsUsed()));
     stream.WriteBits(arguments.GetData(), arguments.GetNumberOfBitsUsed());
+}
+
+bool NetPeer::RPC(const std::string& name, const NetBitStream& arguments, NetPriority priority,
+                  NetReliability reliability, int channel, const NetSystemAddress& address, bool broadcast,
+                  bool includeTimestamp, uint64_t timestamp)
+{
+    NetBitStream stream;
+    BuildRPCPacket(name, arguments, includeTimestamp, timestamp, stream);
     return Send(stream, priority, reliability, channel, address, broadcast);
 }
 

@@ -173,6 +173,9 @@ public:
     // Decodes a packet of 11 and calls its function; false with a failure
     // text for a malformed packet or an unregistered name.
     bool HandleRPCPacket(const NetPacket& packet, std::string& failure);
+    // The packet of 11 that RPC sends, for callers that wrap it (a relay).
+    static void BuildRPCPacket(const std::string& name, const NetBitStream& arguments, bool includeTimestamp,
+                               uint64_t timestamp, NetBitStream& packet);
     // Decodes a packet of 11 without calling anything.
     static bool DecodeRPC(const NetPacket& packet, std::string& name, NetBitStream& arguments, bool& hasTimestamp,
                           uint64_t& timestamp);

@@ -266,6 +266,7 @@ void NetworkManager::Disconnect(int timeoutMs, bool resetSecurity)
     m_PeerType = kNone;
     m_MessageQueueRunning = true;
     m_SendGroupMask = 0;
+    m_RPCBuffer.Clear();
     m_ServerAddress = NetSystemAddress();
     m_ServerPassword.clear();
     m_OwnPlayerID = -1;
@@ -374,10 +375,122 @@ void NetworkManager::SendState(NetworkViewRecord& view, const NetSystemAddress& 
         s_StateSendHook(view, to, exceptOwner, s_StateSendHookData);
 }
 
+void NetworkManager::SendRPCToPlayers(const std::string& name, const NetBitStream& arguments, NetPriority priority,
+                                      const NetSystemAddress& excluded, bool hasTimestamp, uint64_t timestamp,
+                                      int group)
+{
+    for (const PlayerRecord& player : m_Players)
+    {
+        if (player.address == excluded || player.disconnecting != 0 || group < 0 || group > 31 ||
+            ((uint32_t(player.sendGroupMask) >> group) & 1u) == 0)
+            continue;
+        if (player.proxied != 0)
+        {
+            NetBitStream call, relayed;
+            NetPeer::BuildRPCPacket(name, arguments, hasTimestamp, timestamp, call);
+            relayed.WriteU8(134);
+            WriteAddress(relayed, player.address);
+            relayed.WriteBits(call.GetData(), call.GetNumberOfBitsUsed());
+            if (!m_Peer->Send(relayed, priority, kNetReliableOrdered, 0, m_ProxyAddress, false))
+                Loge("Couldn't send RPC function '" + name + "' through proxy\n");
+        }
+        else if (!m_Peer->RPC(name, arguments, priority, kNetReliableOrdered, 0, player.address, false, hasTimestamp,
+                              timestamp))
+            Loge("Couldn't send RPC function '" + name + "'\n");
+    }
+}
+
+void NetworkManager::RelayRPC(const std::string& name, int mode, const NetworkViewID& viewID, int group,
+                              uint64_t timestamp, const NetSystemAddress& sender, const NetBitStream& arguments)
+{
+    LogF("Relay RPC - name: " + name + " - mode " + std::to_string(mode & 3) + " - sender " + sender.ToString());
+    if (((mode - 1) & 2) == 0 && m_PeerType == kServer)
+        SendRPCToPlayers(name, arguments, kNetHighPriority, sender, true, timestamp, group);
+    if ((mode & 4) != 0 && m_PeerType == kServer)
+        AddToRPCBuffer(name, GetPlayerIDFromAddress(sender), viewID, group, arguments);
+}
+
+void NetworkManager::AddToRPCBuffer(const std::string& name, int playerID, const NetworkViewID& viewID, int group,
+                                    const NetBitStream& arguments)
+{
+    m_RPCBuffer.Add(name, playerID, viewID, group, arguments);
+    LogI("Added RPC '" + name + "' to buffer.");
+}
+
 void NetworkManager::SendRPCBuffer(const PlayerRecord& player)
 {
-    // No RPCs are buffered while no script can send one.
-    (void)player;
+    const uint64_t now = NetPeer::GetTime();
+    for (const RPCBufferEntry& entry : m_RPCBuffer.GetEntries())
+    {
+        if (player.proxied != 0)
+        {
+            NetBitStream call, relayed;
+            NetPeer::BuildRPCPacket(entry.name, entry.arguments, true, now, call);
+            relayed.WriteU8(134);
+            WriteAddress(relayed, player.address);
+            relayed.WriteBits(call.GetData(), call.GetNumberOfBitsUsed());
+            if (!m_Peer->Send(relayed, kNetHighPriority, kNetReliableOrdered, 0, m_ProxyAddress, false))
+                LogE("Couldn't send buffered RPCs to proxied client");
+        }
+        else if (!m_Peer->RPC(entry.name, entry.arguments, kNetHighPriority, kNetReliableOrdered, 0, player.address,
+                              false, true, now))
+            LogE("Couldn't send buffered RPCs to client");
+    }
+}
+
+void NetworkManager::RemoveRPCs(int playerID, const NetworkViewID& viewID, uint32_t groupMask)
+{
+    if (m_PeerType == kClient)
+    {
+        m_Scratch.Reset();
+        m_Scratch.WriteU8(130);
+        m_Scratch.WriteU32BE(static_cast<uint32_t>(playerID));
+        viewID.Write(m_Scratch);
+        m_Scratch.WriteU32BE(groupMask);
+        if (m_Peer->Send(m_Scratch, kNetHighPriority, kNetReliableOrdered, 0, m_ServerAddress, false))
+            LogI("Sent remove RPCs player command to server");
+        else
+            Loge("Failed to send remove RPCs command to network");
+        return;
+    }
+    int removed = 0;
+    std::list<RPCBufferEntry>& entries = m_RPCBuffer.GetEntries();
+    for (auto it = entries.begin(); it != entries.end();)
+    {
+        bool groupMatches = it->group >= 0 && it->group < 32 && ((groupMask >> it->group) & 1u) != 0;
+        bool viewMatches = viewID.IsNone() || viewID == it->viewID;
+        bool playerMatches = playerID == -1 || playerID == it->playerID;
+        if (groupMatches && viewMatches && playerMatches)
+        {
+            LogI("RPC " + it->name + " with " + it->viewID.ToString() + ", player ID " + std::to_string(it->playerID) +
+                 " and group " + std::to_string(it->group) + ", removed from RPC buffer.");
+            it = entries.erase(it);
+            ++removed;
+        }
+        else
+            ++it;
+    }
+    LogI(std::to_string(removed) + " RPC function were removed with RemoveRPC");
+}
+
+void NetworkManager::ProcessRemoveRPCs(const NetPacket& packet)
+{
+    NetBitStream input(packet.data.data(), packet.data.size(), packet.bitSize);
+    input.SetReadOffset(8);
+    int32_t playerID = 0;
+    NetworkViewID viewID;
+    uint32_t groupMask = 0;
+    if (!input.ReadS32BE(playerID) || !viewID.Read(input) || !input.ReadU32BE(groupMask))
+    {
+        Loge("Malformed remove RPCs command from " + packet.systemAddress.ToString());
+        return;
+    }
+    // Only a player's own calls: a sender without a record, or naming another
+    // player or every player, is ignored.
+    const PlayerRecord* sender = GetPlayerRecord(packet.systemAddress);
+    if (sender == nullptr || m_PeerType != kServer || playerID != sender->playerID)
+        return;
+    RemoveRPCs(playerID, viewID, groupMask);
 }
 
 int NetworkManager::GetPlayerIDFromAddress(const NetSystemAddress& address) const
@@ -594,6 +707,9 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
             break;
         case 129:
             ClientServerInit(packet);
+            break;
+        case 130:
+            ProcessRemoveRPCs(packet);
             break;
         case 131:
         {

@@ -8,6 +8,7 @@
 #include "Platform/NetTransport/NetPeer.h"
 #include "Runtime/BaseClasses/GlobalGameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Network/RPCBuffer.h"
 #include "Runtime/Network/ViewIDAllocator.h"
 #include "Runtime/Utilities/DynamicBitset.h"
 #include "Runtime/Utilities/GUID.h"
@@ -78,6 +79,21 @@ public:
     // does.
     int ConnectToServer(const std::string& ip, uint16_t port, const std::string& password);
     void ProcessPacket(uint8_t identifier);
+
+    // Sends the call to every player but excluded that has the group in its
+    // send mask and is not leaving (proxied players through the proxy).
+    void SendRPCToPlayers(const std::string& name, const NetBitStream& arguments, NetPriority priority,
+                          const NetSystemAddress& excluded, bool hasTimestamp, uint64_t timestamp, int group);
+    // The server's relay: modes 1, 2, 5 and 6 pass the call on, modes with
+    // bit 4 buffer it with the sender's player ID.
+    void RelayRPC(const std::string& name, int mode, const NetworkViewID& viewID, int group, uint64_t timestamp,
+                  const NetSystemAddress& sender, const NetBitStream& arguments);
+    void AddToRPCBuffer(const std::string& name, int playerID, const NetworkViewID& viewID, int group,
+                        const NetBitStream& arguments);
+    // A client asks the server; the server (or a process not networked)
+    // removes the matching buffered calls.
+    void RemoveRPCs(int playerID, const NetworkViewID& viewID, uint32_t groupMask);
+    const RPCBuffer& GetRPCBuffer() const { return m_RPCBuffer; }
 
     // Player look-ups by address.
     int GetPlayerIDFromAddress(const NetSystemAddress& address) const;
@@ -162,6 +178,7 @@ private:
     void RemovePlayer(const NetSystemAddress& address);
     void ClientDisconnect(uint8_t identifier);
     void SendRPCBuffer(const PlayerRecord& player);
+    void ProcessRemoveRPCs(const NetPacket& packet);
     void SendState(NetworkViewRecord& view, const NetSystemAddress& to, bool exceptOwner);
 
     bool m_MessageQueueRunning;
@@ -177,6 +194,7 @@ private:
     NetSystemAddress m_ServerAddress;
     std::string m_ServerPassword;
     NetGUID m_NatTargetGUID;
+    RPCBuffer m_RPCBuffer;
     std::vector<NetworkViewRecord*> m_SyncViews;
     std::vector<NetworkViewRecord*> m_OtherViews;
     std::vector<NetworkViewRecord*> m_AllViews;

@@ -719,3 +719,218 @@ TEST_F(NetworkManagerTest, TheQuitResetActsOnlyOnceTheQuitFlagIsSet)
     DestroySingleObject(input);
 }
 } // namespace
+
+namespace
+{
+TEST(RPCArgumentsTest, ReadByTheParameterTable)
+{
+    // An int and a float: 8 big-endian bytes.
+    NetBitStream stream;
+    stream.WriteBytes("\x00\x00\x01\x02" "\x3f\x80\x00\x00", 8);
+    std::vector<RPCParameter> intFloat = {{RPCParameterKind::kInt}, {RPCParameterKind::kFloat},
+                                          {RPCParameterKind::kMessageInfo}};
+    RPCMessageInfo info{1.5, 3, NetworkViewID::Allocated(9)};
+    RPCArgumentArena arena;
+    std::vector<RPCArgument> arguments;
+    NetBitStream reader(stream.GetData(), stream.GetNumberOfBytesUsed());
+    ASSERT_TRUE(ReadRPCArguments(reader, intFloat, info, arena, arguments));
+    EXPECT_EQ(*static_cast<int32_t*>(arguments[0].value), 0x0102);
+    EXPECT_EQ(*static_cast<float*>(arguments[1].value), 1.0f);
+    const RPCMessageInfo& filled = *static_cast<RPCMessageInfo*>(arguments[2].value);
+    EXPECT_EQ(filled.timestamp, 1.5);
+    EXPECT_EQ(filled.sender, 3);
+    EXPECT_EQ(reader.GetNumberOfUnreadBits(), 0u);
+    EXPECT_EQ(arena.BlockCount(), 1u);
+
+    // An int array of 3: a big-endian count, then 12 bytes as they lie in
+    // memory.
+    const int32_t values[3] = {1, -2, 0x01020304};
+    NetBitStream arrayStream;
+    arrayStream.WriteU32BE(3);
+    arrayStream.WriteBytes(values, sizeof(values));
+    NetBitStream arrayReader(arrayStream.GetData(), arrayStream.GetNumberOfBytesUsed());
+    ASSERT_TRUE(ReadRPCArguments(arrayReader, {{RPCParameterKind::kArray, RPCParameterKind::kInt}}, info, arena, arguments));
+    const uint8_t* array = static_cast<uint8_t*>(arguments[0].value);
+    int32_t count;
+    std::memcpy(&count, array, 4);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(std::memcmp(array + 4, values, sizeof(values)), 0);
+}
+
+TEST(RPCArgumentsTest, MismatchesReadNothingFurther)
+{
+    RPCMessageInfo info{0, 0, NetworkViewID()};
+    struct Case
+    {
+        std::vector<uint8_t> bytes;
+        std::vector<RPCParameter> parameters;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{0, 0, 0, 1}, {{RPCParameterKind::kOther}}, "a type outside the table"},
+        {{0, 0, 0, 1}, {{RPCParameterKind::kArray, RPCParameterKind::kString}}, "an array of strings"},
+        {{0, 0, 0, 1, 2}, {{RPCParameterKind::kInt}, {RPCParameterKind::kFloat}}, "a float past the end"},
+        {{0x7f, 0xff, 0xff, 0xff, 1, 2, 3, 4}, {{RPCParameterKind::kArray, RPCParameterKind::kQuaternion}},
+         "an array count beyond the packet"},
+        {{0xff, 0xff, 0xff, 0xff}, {{RPCParameterKind::kArray, RPCParameterKind::kInt}}, "a negative count"},
+        {{0x10, 0x00, 'a'}, {{RPCParameterKind::kString}}, "a string longer than the packet"},
+    };
+    for (const Case& c : cases)
+    {
+        NetBitStream reader(c.bytes.data(), c.bytes.size());
+        RPCArgumentArena arena;
+        std::vector<RPCArgument> arguments;
+        EXPECT_FALSE(ReadRPCArguments(reader, c.parameters, info, arena, arguments)) << c.what;
+        EXPECT_LE(arena.BlockCount(), 1u) << c.what;
+    }
+}
+
+struct RPCFixture : NetworkManagerTest
+{
+    // A server on port with two players.
+    void StartWithTwoPlayers(uint16_t port)
+    {
+        server = NewServer(port);
+        server->SetDebugLevel(1);
+        first = Join(server, port);
+        second = Join(server, port);
+    }
+
+    size_t CallsArrived(NetworkManager* client)
+    {
+        size_t count = 0;
+        while (NetPacket* packet = client->GetPeer().Receive())
+        {
+            count += !packet->data.empty() && packet->data[0] == 11 ? 1 : 0;
+            client->GetPeer().DeallocatePacket(packet);
+        }
+        return count;
+    }
+
+    NetworkManager* server = nullptr;
+    NetworkManager* first = nullptr;
+    NetworkManager* second = nullptr;
+};
+
+TEST_F(RPCFixture, TheRelayPassesOnAndBuffersByMode)
+{
+    StartWithTwoPlayers(7100);
+    const NetSystemAddress sender = first->GetPeer().GetInternalID();
+    NetBitStream arguments;
+    arguments.WriteU32BE(7);
+    struct Case
+    {
+        int mode;
+        size_t toSecond, toFirst;
+        size_t buffered;
+    };
+    const Case cases[] = {{0, 0, 0, 0}, {4, 0, 0, 1}, {1, 1, 0, 0}, {2, 1, 0, 0}, {5, 1, 0, 1}, {6, 1, 0, 1}};
+    for (const Case& c : cases)
+    {
+        size_t before = server->GetRPCBuffer().Count();
+        server->RelayRPC("Hit", c.mode, NetworkViewID::Allocated(3), 0, 1234, sender, arguments);
+        EXPECT_EQ(CallsArrived(second), c.toSecond) << c.mode;
+        EXPECT_EQ(CallsArrived(first), c.toFirst) << c.mode;
+        EXPECT_EQ(server->GetRPCBuffer().Count() - before, c.buffered) << c.mode;
+    }
+    EXPECT_EQ(server->GetRPCBuffer().GetEntries().front().playerID, 1);
+
+    // A player who connects later receives the buffered calls' first bytes.
+    NetPeer::SetTime(5000);
+    NetworkManager* third = NewManager();
+    ASSERT_EQ(third->ConnectToServer("127.0.0.1", 7100, ""), 0);
+    third->NetworkUpdate();
+    server->NetworkUpdate();
+    NetPacket* init = third->GetPeer().Receive();
+    ASSERT_NE(init, nullptr);
+    EXPECT_EQ(init->data[0], 129);
+    third->GetPeer().DeallocatePacket(init);
+    size_t calls = 0;
+    while (NetPacket* packet = third->GetPeer().Receive())
+    {
+        std::string name;
+        NetBitStream received;
+        bool hasTimestamp = false;
+        uint64_t timestamp = 0;
+        ASSERT_TRUE(NetPeer::DecodeRPC(*packet, name, received, hasTimestamp, timestamp));
+        EXPECT_EQ(name, "Hit");
+        EXPECT_TRUE(hasTimestamp);
+        EXPECT_EQ(timestamp, 5000u);
+        EXPECT_EQ(received.GetBytes(), arguments.GetBytes());
+        third->GetPeer().DeallocatePacket(packet);
+        ++calls;
+    }
+    EXPECT_EQ(calls, 3u);
+}
+
+TEST_F(RPCFixture, RemoveRPCsMatchesGroupViewAndPlayer)
+{
+    NetworkManager* manager = NewManager();
+    manager->SetDebugLevel(1);
+    NetBitStream none;
+    struct Case
+    {
+        int player;
+        NetworkViewID view;
+        uint32_t mask;
+        size_t left;
+        const char* count;
+    };
+    const Case cases[] = {
+        {-1, NetworkViewID(), 0xFFFFFFFFu, 0, "4 RPC function were removed with RemoveRPC"},
+        {-1, NetworkViewID(), 0, 4, "0 RPC function were removed with RemoveRPC"},
+        {-1, NetworkViewID::Allocated(5), 0xFFFFFFFFu, 3, "1 RPC function were removed with RemoveRPC"},
+        {2, NetworkViewID(), 1u << 31, 3, "1 RPC function were removed with RemoveRPC"},
+        {1, NetworkViewID(), 0x3u, 2, "2 RPC function were removed with RemoveRPC"},
+    };
+    for (const Case& c : cases)
+    {
+        manager->Disconnect(0, true);
+        manager->AddToRPCBuffer("A", 1, NetworkViewID::Allocated(5), 0, none);
+        manager->AddToRPCBuffer("B", 1, NetworkViewID::Scene(0, 5), 1, none);
+        manager->AddToRPCBuffer("C", 2, NetworkViewID(), 31, none);
+        manager->AddToRPCBuffer("D", 2, NetworkViewID::Allocated(6), 2, none);
+        LogCapture log;
+        manager->RemoveRPCs(c.player, c.view, c.mask);
+        EXPECT_EQ(manager->GetRPCBuffer().Count(), c.left) << c.count;
+        EXPECT_EQ(log.Count(LogType_Log, c.count), 1u) << c.count;
+    }
+    LogCapture log;
+    manager->RemoveRPCs(-1, NetworkViewID(), 1u << 2);
+    EXPECT_EQ(log.Count(LogType_Log, "RPC D with AllocatedID: 6, player ID 2 and group 2, removed from RPC buffer."), 1u);
+}
+
+TEST_F(RPCFixture, TheRemoveCommandIsAcceptedOnlyForTheSendersOwnPlayer)
+{
+    StartWithTwoPlayers(7110);
+    NetBitStream none;
+    server->AddToRPCBuffer("Mine", 1, NetworkViewID(), 0, none);
+    server->AddToRPCBuffer("Theirs", 2, NetworkViewID(), 0, none);
+
+    // Player 1 asks for -1 and for player 2: both ignored.
+    for (int named : {-1, 2})
+    {
+        first->GetPeer().ClearSentLog();
+        first->RemoveRPCs(named, NetworkViewID(), 0xFFFFFFFFu);
+        server->NetworkUpdate();
+        EXPECT_EQ(server->GetRPCBuffer().Count(), 2u) << named;
+    }
+    // The command's bytes: 130, the player ID, the packed empty view ID (kind
+    // 0, allocated: 0, 1, then 14 zero bits) and the mask.
+    first->GetPeer().ClearSentLog();
+    first->RemoveRPCs(1, NetworkViewID(), 0xFFFFFFFFu);
+    ASSERT_EQ(first->GetPeer().GetSentLog().size(), 1u);
+    EXPECT_EQ(first->GetPeer().GetSentLog()[0].data,
+              (std::vector<uint8_t>{130, 0, 0, 0, 1, 0x40, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
+    server->NetworkUpdate();
+    ASSERT_EQ(server->GetRPCBuffer().Count(), 1u);
+    EXPECT_EQ(server->GetRPCBuffer().GetEntries().front().name, "Theirs");
+
+    // From a sender with no player record.
+    server->GetPeer().InjectPacket({130, 0, 0, 0, 2, 0x40, 0, 0xFF, 0xFF, 0xFF, 0xFF}, NetSystemAddress::Loopback(4321));
+    server->NetworkUpdate();
+    EXPECT_EQ(server->GetRPCBuffer().Count(), 1u);
+    server->Disconnect(0, true);
+    EXPECT_EQ(server->GetRPCBuffer().Count(), 0u);
+}
+} // namespace

@@ -74,6 +74,7 @@
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/GI/Light.h"
+#include "Runtime/Network/NetworkManager.h"
 #include "Runtime/GI/LightProbes.h"
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/GI/RenderSettings.h"
@@ -791,6 +792,20 @@ struct FuzzedDorodConnectSettings : DorodConnectSettings
             DOROD_FUZZ_CHECK(record->GetOwner() == this);
         Reset();
         DOROD_FUZZ_CHECK(m_DorodAdsSettings.m_GameId.empty() && m_DorodAnalyticsSettings.m_InitializeOnStartup);
+    }
+};
+
+// The network manager's settings: one map entry per distinct GUID at most,
+// and the prefab-to-asset map no larger after the awake.
+struct FuzzedNetworkManager : NetworkManager
+{
+    FuzzedNetworkManager() : NetworkManager(kMemDefault, kCreateObjectDefault) {}
+    size_t LargestContainer() { return GetAssetToPrefab().size(); }
+    void CheckAwake()
+    {
+        DOROD_FUZZ_CHECK(GetPrefabToAsset().size() <= GetAssetToPrefab().size());
+        Reset();
+        DOROD_FUZZ_CHECK(GetAssetToPrefab().empty() && GetDebugLevel() == 0);
     }
 };
 
@@ -1628,7 +1643,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // classes' places (of the line's, those from 128 on hold version-1 data).
     // Class bytes 214 to 217 pick an audio mixer, mixer group, snapshot and
     // audio source, 222 the connect settings.
-    const int kind = data[0] >= 214 && data[0] <= 217 ? 47 + (data[0] - 214)
+    // Class byte 213 picks the network manager.
+    const int kind = data[0] == 213 ? 52
+                     : data[0] >= 214 && data[0] <= 217 ? 47 + (data[0] - 214)
                      : data[0] >= 218 && data[0] <= 221 ? 43 + (data[0] - 218)
                      : data[0] == 222 ? 51
                      : data[0] >= 227 && data[0] <= 230 ? 35 + (data[0] - 227)
@@ -1811,6 +1828,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 51:
             ReadBothWays<FuzzedDorodConnectSettings>(source, size - 1);
+            break;
+        case 52:
+            ReadBothWays<FuzzedNetworkManager>(source, size - 1);
             break;
     }
     return 0;
