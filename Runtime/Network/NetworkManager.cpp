@@ -10,6 +10,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Network/NetworkMessages.h"
+#include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <type_traits>
 
 DOROD_IMPLEMENT_OBJECT(NetworkManager)
 
@@ -162,6 +164,15 @@ void NetworkManager::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     TRANSFER(m_DebugLevel);
     TRANSFER(m_Sendrate);
+    // A data description names no prefab assets: its reader sets the two
+    // numbers only.
+    if constexpr (!std::is_same_v<TransferFunction, JSONObjectReader>)
+        TransferPrefabMap(transfer);
+}
+
+template<class TransferFunction>
+void NetworkManager::TransferPrefabMap(TransferFunction& transfer)
+{
     SerializedPrefabMap map(kMemTempAlloc);
     if constexpr (!TransferFunction::IsReading())
     {
@@ -178,6 +189,7 @@ void NetworkManager::Transfer(TransferFunction& transfer)
     }
 }
 DOROD_IMPLEMENT_SERIALIZE(NetworkManager)
+template void NetworkManager::Transfer(JSONObjectReader& transfer);
 
 void NetworkManager::AwakeAfterLoad(int awakeMode)
 {

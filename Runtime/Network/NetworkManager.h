@@ -172,6 +172,8 @@ public:
     static void CleanupClass();
 
 private:
+    template<class TransferFunction>
+    void TransferPrefabMap(TransferFunction& transfer);
     void ClientInit(const NetPacket& packet);
     void ServerNewPlayer(const NetPacket& packet, bool proxied, const NetSystemAddress& relayedSource, NetBitStream& input);
     void ClientServerInit(const NetPacket& packet);

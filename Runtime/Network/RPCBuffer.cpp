@@ -29,6 +29,12 @@ void* RPCArgumentArena::Allocate(size_t size)
     return at;
 }
 
+std::string* RPCArgumentArena::NewString()
+{
+    m_Strings.emplace_back();
+    return &m_Strings.back();
+}
+
 size_t RPCArrayElementSize(RPCParameterKind kind)
 {
     switch (kind)
@@ -99,7 +105,7 @@ bool ReadRPCArguments(NetBitStream& stream, const std::vector<RPCParameter>& par
             }
             case RPCParameterKind::kString:
             {
-                std::string* value = new (arena.Allocate(sizeof(std::string))) std::string();
+                std::string* value = arena.NewString();
                 ok = stream.ReadCompressedString(*value) && ok;
                 arguments[i].value = value;
                 break;

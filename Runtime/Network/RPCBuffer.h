@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <memory>
 #include <string>
@@ -67,10 +68,17 @@ class RPCArgumentArena
 {
 public:
     void* Allocate(size_t size);
-    void Release() { m_Blocks.clear(); }
+    // A string argument, owned by the arena until its release.
+    std::string* NewString();
+    void Release()
+    {
+        m_Blocks.clear();
+        m_Strings.clear();
+    }
     size_t BlockCount() const { return m_Blocks.size(); }
 
 private:
+    std::deque<std::string> m_Strings;
     struct Block
     {
         std::unique_ptr<uint8_t[]> bytes;

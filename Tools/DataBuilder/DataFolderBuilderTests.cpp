@@ -105,6 +105,7 @@
 
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Runtime/Network/NetworkManager.h"
 #include "Platform/AudioLowLevel/AudioLowLevel.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +137,7 @@ const char kDescription[] = R"({
                        "defaultScreenHeight": 480, "bundleVersion": "2.5", "runInBackground": true},
     "time": {"fixedDeltaTime": 0.025, "maximumDeltaTime": 0.2},
     "audioSettings": {"m_Volume": 0.75, "m_DSPBufferSize": 512, "m_DisableAudio": true},
+    "networkSettings": {"m_DebugLevel": 1, "m_Sendrate": 30},
     "graphicsSettings": {"m_TransparencySortMode": 2, "m_TransparencySortAxis": {"x": 0, "y": 1, "z": 0},
                          "m_LightsUseLinearIntensity": true, "m_Deferred": {"m_Mode": 0}},
     "qualitySettings": {"m_CurrentQuality": 1, "m_QualitySettings": [
@@ -503,6 +505,11 @@ TEST_F(DataFolderBuilderTest, ManagersLoadIntoTheirSlotsWithTheDescribedValues)
         EXPECT_EQ(audio->GetVolume(), 0.75f);
         EXPECT_EQ(audio->GetDSPBufferSize(), 512);
         EXPECT_TRUE(audio->IsAudioDisabled());
+
+        NetworkManager* network = static_cast<NetworkManager*>(GetGameManager(kNetworkManager));
+        ASSERT_NE(network, nullptr);
+        EXPECT_EQ(network->GetDebugLevel(), 1);
+        EXPECT_EQ(network->GetSendRate(), 30.0f);
 
         GraphicsSettings* graphics = static_cast<GraphicsSettings*>(GetGameManager(kGraphicsSettingsManager));
         EXPECT_EQ(graphics->GetTransparencySortMode(), 2);
