@@ -64,6 +64,17 @@ void WriteAddress(NetBitStream& stream, const NetSystemAddress& address)
     stream.WriteU16BE(address.port);
 }
 
+bool ReadAddress(NetBitStream& stream, NetSystemAddress& address)
+{
+    uint32_t complemented = 0;
+    uint16_t port = 0;
+    if (!stream.Read(complemented) || !stream.ReadU16BE(port))
+        return false;
+    address.binaryAddress = ~complemented;
+    address.port = port;
+    return true;
+}
+
 NetworkManager* ManagerOf(NetRPCParameters* parameters)
 {
     return static_cast<NetworkManager*>(parameters->userData);
@@ -138,6 +149,7 @@ NetworkManager::NetworkManager(MemLabel label, ObjectCreationMode mode)
     , m_MaxConnections(0)
     , m_ProxyAddress(AddressWithPort(kProxyPort))
     , m_UseProxy(false)
+    , m_RelayPort(0)
 {
     m_Peer->RegisterRPC("__RPCNetworkInstantiate", &RPCNetworkInstantiate, this);
     m_Peer->RegisterRPC("__RPCReceiveViewIDBatch", &RPCReceiveViewIDBatch, this);
@@ -651,7 +663,10 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
             break;
         }
         case kNetIDConnectionRequestAccepted:
-            ClientInit(packet);
+            if (m_PeerType == kServer && sender == m_ProxyAddress)
+                ProxyServerInit();
+            else
+                ClientInit(packet);
             break;
         case kNetIDConnectionAttemptFailed:
             LogE("The connection request to " + from + " failed. Are you sure the server can be connected to?");
@@ -682,7 +697,13 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
             if (m_PeerType == kServer &&
                 (sender == m_PreviousMasterServerAddress || sender == m_PreviousFacilitatorAddress))
                 break;
-            if (m_PeerType == kServer)
+            if (m_UseProxy && sender == m_ProxyAddress)
+            {
+                LogF("Lost connection to proxy server at " + from);
+                if (m_PeerType == kClient)
+                    SendScriptMessage(kOnDisconnectedFromServer, identifier);
+            }
+            else if (m_PeerType == kServer)
             {
                 LogI("A client has disconnected from this server. Player ID " +
                      std::to_string(GetPlayerIDFromAddress(sender)) + ", IP " + from);
@@ -723,6 +744,12 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
         case 130:
             ProcessRemoveRPCs(packet);
             break;
+        case 135:
+            ProcessRelayedMessage(packet);
+            break;
+        case 136:
+            ProcessProxyReply(packet);
+            break;
         case 131:
         {
             NetBitStream input(packet.data.data(), packet.data.size(), packet.bitSize);
@@ -732,6 +759,100 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
         }
         default:
             Loge("Unhandled message " + std::to_string(identifier) + " from " + from);
+            break;
+    }
+}
+
+void NetworkManager::ProxyServerInit()
+{
+    if (!m_UseProxy)
+    {
+        LogE("Connected to proxy server but proxy support not enabled.");
+        return;
+    }
+    m_Scratch.Reset();
+    m_Scratch.WriteU8(136);
+    m_Scratch.WriteU32BE(1);
+    if (!m_Peer->Send(m_Scratch, kNetHighPriority, kNetReliableOrdered, 0, m_ProxyAddress, false))
+        LogE("Failed to send server init to proxy server.");
+    LogI("Sending init req. to proxy server at " + m_ProxyAddress.ToString());
+}
+
+void NetworkManager::ProcessProxyReply(const NetPacket& packet)
+{
+    NetBitStream input(packet.data.data(), packet.data.size(), packet.bitSize);
+    input.SetReadOffset(8);
+    uint32_t version = 0;
+    uint16_t port = 0;
+    if (!input.ReadU32BE(version) || !input.ReadU16BE(port))
+    {
+        Loge("Malformed proxy reply from " + packet.systemAddress.ToString());
+        return;
+    }
+    LogF("Proxy version " + std::to_string(static_cast<int>(version)));
+    if (port != 0)
+    {
+        m_RelayPort = port;
+        LogF("Successfully initialized relay service from proxy server. Using port " + std::to_string(port) + ".");
+        SendScriptMessage(kOnServerInitialized, -2);
+    }
+    else
+    {
+        LogF("Failed to initialize relay service from proxy server. No available ports reported.");
+        SendScriptMessage(kOnServerInitialized, -1);
+    }
+}
+
+void NetworkManager::ProcessRelayedMessage(const NetPacket& packet)
+{
+    // [135][source address][inner message]: the inner identifier is byte 7, or
+    // byte 16 after a timestamp; shorter packets carry no inner message.
+    const std::vector<uint8_t>& bytes = packet.data;
+    if (bytes.size() < 8 || (bytes[7] == kNetIDTimestamp && bytes.size() < 17))
+    {
+        Loge("Malformed relayed message from " + packet.systemAddress.ToString());
+        return;
+    }
+    NetBitStream input(bytes.data(), bytes.size(), packet.bitSize);
+    input.SetReadOffset(8);
+    NetSystemAddress source;
+    ReadAddress(input, source);
+    m_ProxyAddress = packet.systemAddress;
+    const uint8_t inner = bytes[7] == kNetIDTimestamp ? bytes[16] : bytes[7];
+    switch (inner)
+    {
+        case kNetIDRPC:
+        {
+            NetPacket call;
+            call.systemAddress = source;
+            call.guid = packet.guid;
+            call.data.assign(bytes.begin() + 7, bytes.end());
+            call.bitSize = packet.bitSize - 7 * 8;
+            std::string failure;
+            if (!m_Peer->HandleRPCPacket(call, failure))
+                Loge("Error receiving proxy RPC: " + failure);
+            break;
+        }
+        case kNetIDDisconnectionNotification:
+            LogI("A proxied client has disconnected from this server. Player ID " +
+                 std::to_string(GetPlayerIDFromAddress(source)) + ", IP " + source.ToString());
+            RemovePlayer(source);
+            break;
+        case 127:
+        case 128:
+            LogF("State update from client " + source.ToString() + ", through proxy");
+            break;
+        case 131:
+        {
+            input.SetReadOffset(8 * 8);
+            uint32_t version = 0;
+            input.ReadU32BE(version);
+            LogF("Proxy version " + std::to_string(static_cast<int>(version)));
+            ServerNewPlayer(packet, true, source, input);
+            break;
+        }
+        default:
+            Loge("Unhandled relayed message " + std::to_string(inner) + " from " + source.ToString());
             break;
     }
 }

@@ -151,6 +151,7 @@ public:
     bool GetUseProxy() const { return m_UseProxy; }
     void SetUseProxy(bool useProxy) { m_UseProxy = useProxy; }
     bool GetUseNat() const { return m_UseNat; }
+    uint16_t GetRelayPort() const { return m_RelayPort; }
     // Where master-server packets come from (set by the master server's
     // interface); those never reach ProcessPacket.
     void SetMasterServerAddress(const NetSystemAddress& address) { m_MasterServerAddress = address; }
@@ -181,6 +182,9 @@ private:
     void ClientDisconnect(uint8_t identifier);
     void SendRPCBuffer(const PlayerRecord& player);
     void ProcessRemoveRPCs(const NetPacket& packet);
+    void ProxyServerInit();
+    void ProcessProxyReply(const NetPacket& packet);
+    void ProcessRelayedMessage(const NetPacket& packet);
     void SendState(NetworkViewRecord& view, const NetSystemAddress& to, bool exceptOwner);
 
     bool m_MessageQueueRunning;
@@ -218,6 +222,7 @@ private:
     NetSystemAddress m_ProxyAddress;
     bool m_UseProxy;
     std::string m_ProxyPassword;
+    uint16_t m_RelayPort;
     std::map<GUID, PPtr<GameObject>> m_AssetToPrefab;
     std::map<int, GUID> m_PrefabToAsset;
 };

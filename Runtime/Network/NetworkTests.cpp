@@ -934,3 +934,108 @@ TEST_F(RPCFixture, TheRemoveCommandIsAcceptedOnlyForTheSendersOwnPlayer)
     EXPECT_EQ(server->GetRPCBuffer().Count(), 0u);
 }
 } // namespace
+
+namespace
+{
+TEST_F(NetworkManagerTest, TheProxysReplyReportsTheRelayPort)
+{
+    NetworkManager* server = NewServer(7200);
+    server->SetDebugLevel(2);
+    m_Messages.clear();
+    struct Case
+    {
+        std::vector<uint8_t> reply;
+        int message; // 0: none
+        uint16_t relayPort;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{136, 0, 0, 0, 3, 0, 0}, -1, 0, "Failed to initialize relay service from proxy server. No available ports reported."},
+        {{136, 0, 0, 0, 3, 0x1E, 0x61}, -2, 7777, "Successfully initialized relay service from proxy server. Using port 7777."},
+        {{136, 0, 0, 0, 3, 0x1E}, 0, 7777, "Malformed proxy reply from 127.0.0.1:10746"},
+    };
+    for (const Case& c : cases)
+    {
+        m_Messages.clear();
+        LogCapture log;
+        server->GetPeer().InjectPacket(c.reply, NetSystemAddress::Loopback(10746));
+        server->NetworkUpdate();
+        EXPECT_TRUE(log.Contains(c.message == 0 ? LogType_Error : LogType_Log, c.text)) << c.text;
+        if (c.message == 0)
+            EXPECT_TRUE(m_Messages.empty());
+        else
+        {
+            ASSERT_EQ(m_Messages.size(), 1u);
+            EXPECT_EQ(m_Messages[0].name, "OnServerInitialized");
+            EXPECT_EQ(m_Messages[0].argument, c.message);
+            EXPECT_TRUE(log.Contains(LogType_Log, "Proxy version 3"));
+        }
+        EXPECT_EQ(server->GetRelayPort(), c.relayPort);
+    }
+}
+
+TEST_F(NetworkManagerTest, AServerTalksToProxiedClientsThroughTheRelay)
+{
+    NetPeer proxy;
+    ASSERT_TRUE(proxy.Startup(4, 10746, 0));
+    NetworkManager* server = NewServer(7210);
+    const NetSystemAddress proxyAddress = NetSystemAddress::Loopback(10746);
+    server->SetProxyAddress(proxyAddress);
+    {
+        // Proxy support off: refused with its message.
+        LogCapture log;
+        ASSERT_TRUE(server->GetPeer().Connect("127.0.0.1", 10746, "", 12, 500));
+        server->NetworkUpdate();
+        EXPECT_EQ(log.Count(LogType_Error, "Connected to proxy server but proxy support not enabled."), 1u);
+        server->GetPeer().CloseConnection(proxyAddress, false);
+    }
+    server->SetUseProxy(true);
+    server->GetPeer().ClearSentLog();
+    ASSERT_TRUE(server->GetPeer().Connect("127.0.0.1", 10746, "", 12, 500));
+    server->NetworkUpdate();
+    ASSERT_EQ(server->GetPeer().GetSentLog().size(), 1u);
+    EXPECT_EQ(server->GetPeer().GetSentLog()[0].data, (std::vector<uint8_t>{136, 0, 0, 0, 1}));
+
+    // A relayed client init from 10.0.0.9:4000 (complemented 245.255.255.246).
+    const std::vector<uint8_t> source = {0xF5, 0xFF, 0xFF, 0xF6, 0x0F, 0xA0};
+    auto relayed = [&](std::vector<uint8_t> inner) {
+        std::vector<uint8_t> bytes = {135};
+        bytes.insert(bytes.end(), source.begin(), source.end());
+        bytes.insert(bytes.end(), inner.begin(), inner.end());
+        ASSERT_TRUE(proxy.Send(NetBitStream(bytes.data(), bytes.size()), kNetHighPriority, kNetReliableOrdered, 0,
+                               server->GetPeer().GetInternalID(), false));
+        server->NetworkUpdate();
+    };
+    server->GetPeer().ClearSentLog();
+    relayed({131, 0, 0, 0, 1, 0, 0, 0, 1});
+    ASSERT_EQ(server->GetPlayers().size(), 1u);
+    const PlayerRecord& player = server->GetPlayers()[0];
+    EXPECT_EQ(player.address.ToString(), "10.0.0.9:4000");
+    EXPECT_EQ(player.proxied, 1);
+    ASSERT_EQ(server->GetPeer().GetSentLog().size(), 1u);
+    std::vector<uint8_t> init = server->GetPeer().GetSentLog()[0].data;
+    EXPECT_EQ(server->GetPeer().GetSentLog()[0].to, proxyAddress);
+    ASSERT_GE(init.size(), 8u);
+    EXPECT_EQ(std::vector<uint8_t>(init.begin(), init.begin() + 8),
+              (std::vector<uint8_t>{134, 0xF5, 0xFF, 0xFF, 0xF6, 0x0F, 0xA0, 129}));
+
+    // Too short for an inner message, with and without a timestamp: ignored.
+    for (std::vector<uint8_t> inner : {std::vector<uint8_t>{}, std::vector<uint8_t>{27, 0, 0, 0, 0, 0, 0, 0, 0}})
+    {
+        LogCapture log;
+        relayed(inner);
+        EXPECT_EQ(log.Count(LogType_Error, "Malformed relayed message from 127.0.0.1:10746"), 1u) << inner.size();
+    }
+    // The inner identifier after a timestamp sits at byte 16: a disconnect.
+    relayed({27, 0, 0, 0, 0, 0, 0, 0, 5, 19});
+    EXPECT_TRUE(server->GetPlayers().empty());
+    EXPECT_EQ(CountMessages("OnPlayerDisconnected"), 1u);
+    {
+        LogCapture log;
+        relayed({42});
+        EXPECT_EQ(log.Count(LogType_Error, "Unhandled relayed message 42 from 10.0.0.9:4000"), 1u);
+    }
+    server->Disconnect(0, true);
+    proxy.Shutdown(0);
+}
+} // namespace
