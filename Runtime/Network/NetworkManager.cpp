@@ -10,6 +10,8 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Network/NetworkMessages.h"
+#include "Runtime/Network/PingTime.h"
+#include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Log.h"
@@ -163,6 +165,10 @@ NetworkManager::~NetworkManager() = default;
 
 void NetworkManager::CleanupBeforeDestroy()
 {
+    WaitForPing();
+    for (PingTime* ping : m_PingQueue)
+        ping->Release();
+    m_PingQueue.clear();
     m_Peer.reset(new NetPeer);
     m_SyncViews.clear();
     m_OtherViews.clear();
@@ -316,9 +322,21 @@ void NetworkManager::OnQuit()
     m_ConnectionTesterAddress = AddressWithPort(kConnectionTesterPort);
     m_ConnectionTestStatus = -1;
     m_MaxConnections = 0;
+    WaitForPing();
     m_ProxyAddress = AddressWithPort(kProxyPort);
     m_UseProxy = false;
     m_ProxyPassword.clear();
+}
+
+void NetworkManager::QueuePing(PingTime* ping)
+{
+    ping->Retain();
+    m_PingQueue.push_back(ping);
+}
+
+void NetworkManager::WaitForPing()
+{
+    WaitForJobGroup(m_PingJob);
 }
 
 void NetworkManager::BecomeServer(int maxConnections, uint16_t port, int ownPlayerID)
@@ -344,6 +362,14 @@ void NetworkManager::NetworkUpdate()
         m_NatConnectPending = false;
         Loge("Unable to connect internally to NAT target(s), no response.");
         SendScriptMessage(kOnFailedToConnect, -5);
+    }
+
+    // One ping job at a time: the queue's reference goes to the job.
+    if (!m_PingQueue.empty() && IsJobGroupCompleted(m_PingJob))
+    {
+        PingTime* ping = m_PingQueue.front();
+        m_PingQueue.pop_front();
+        ScheduleJob(m_PingJob, &PingTime::Job, ping);
     }
 
     while (m_CurrentPacket != nullptr)

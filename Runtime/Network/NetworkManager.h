@@ -9,16 +9,19 @@
 #include "Runtime/BaseClasses/GlobalGameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Network/RPCBuffer.h"
+#include "Runtime/Threads/JobGroupHandle.h"
 #include "Runtime/Network/ViewIDAllocator.h"
 #include "Runtime/Utilities/DynamicBitset.h"
 #include "Runtime/Utilities/GUID.h"
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 class GameObject;
+class PingTime;
 class MessageIdentifier;
 
 // The engine side of a network view, as far as the manager needs it; the
@@ -94,6 +97,13 @@ public:
     // removes the matching buffered calls.
     void RemoveRPCs(int playerID, const NetworkViewID& viewID, uint32_t groupMask);
     const RPCBuffer& GetRPCBuffer() const { return m_RPCBuffer; }
+
+    // Queues a ping (taking a reference); NetworkUpdate runs one at a time
+    // as a job, in queue order.
+    void QueuePing(PingTime* ping);
+    size_t GetQueuedPingCount() const { return m_PingQueue.size(); }
+    // Waits for the running ping job. Main thread.
+    void WaitForPing();
 
     // Player look-ups by address.
     int GetPlayerIDFromAddress(const NetSystemAddress& address) const;
@@ -222,6 +232,8 @@ private:
     NetSystemAddress m_ProxyAddress;
     bool m_UseProxy;
     std::string m_ProxyPassword;
+    std::deque<PingTime*> m_PingQueue;
+    JobGroupHandle m_PingJob;
     uint16_t m_RelayPort;
     std::map<GUID, PPtr<GameObject>> m_AssetToPrefab;
     std::map<int, GUID> m_PrefabToAsset;

@@ -10,12 +10,18 @@
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/PingTime.h"
+#include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Network/ViewIDAllocator.h"
 #include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -1037,5 +1043,104 @@ TEST_F(NetworkManagerTest, AServerTalksToProxiedClientsThroughTheRelay)
     }
     server->Disconnect(0, true);
     proxy.Shutdown(0);
+}
+} // namespace
+
+namespace
+{
+TEST(PingTimeTest, TheEchoRequestsChecksumMakesTheWordSumAllOnes)
+{
+    uint8_t packet[PingTime::kPacketSize];
+    PingTime::BuildEchoRequest(packet, false);
+    EXPECT_EQ(packet[0], 8);
+    EXPECT_EQ(packet[1], 0);
+    // Worked out by hand for type 8 and 55 'X's: the field is 0x4eae.
+    EXPECT_EQ(packet[2], 0x4e);
+    EXPECT_EQ(packet[3], 0xae);
+    EXPECT_EQ(packet[8], 'X');
+    EXPECT_EQ(packet[62], 'X');
+    EXPECT_EQ(packet[63], 0);
+    uint32_t sum = 0;
+    for (size_t i = 0; i < PingTime::kPacketSize; i += 2)
+        sum += (uint32_t(packet[i]) << 8) | packet[i + 1];
+    while ((sum >> 16) != 0)
+        sum = (sum & 0xFFFF) + (sum >> 16);
+    EXPECT_EQ(sum, 0xFFFFu);
+
+    PingTime::BuildEchoRequest(packet, true);
+    EXPECT_EQ(packet[0], 128);
+    EXPECT_EQ(packet[2], 0);
+    EXPECT_EQ(packet[3], 0);
+}
+
+class PingTest : public NetworkManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        NetworkManagerTest::SetUp();
+        if (GetJobScheduler() == nullptr)
+        {
+            InitializeJobSystem(2);
+            m_OwnJobSystem = true;
+        }
+    }
+    void TearDown() override
+    {
+        NetworkManagerTest::TearDown();
+        if (m_OwnJobSystem)
+        {
+            ShutdownJobSystem();
+            DestroyJobSystem();
+        }
+    }
+
+    // Queues each ping, runs the frames that schedule them one at a time and
+    // waits for the last.
+    void RunPings(NetworkManager* manager, std::initializer_list<PingTime*> pings)
+    {
+        for (PingTime* ping : pings)
+            manager->QueuePing(ping);
+        while (manager->GetQueuedPingCount() != 0)
+        {
+            size_t before = manager->GetQueuedPingCount();
+            manager->NetworkUpdate();
+            EXPECT_EQ(manager->GetQueuedPingCount(), before - 1);
+            manager->WaitForPing();
+        }
+    }
+
+    bool m_OwnJobSystem = false;
+};
+
+TEST_F(PingTest, RefusedAddressesStayNotDone)
+{
+    NetworkManager* manager = NewManager();
+    PingTime* mapped = new PingTime("::ffff:127.0.0.1");
+    PingTime* empty = new PingTime("");
+    LogCapture log;
+    RunPings(manager, {mapped, empty});
+    EXPECT_EQ(log.Count(LogType_Error, "Ping address is IPv4 mapped to IPv6, but we do not handle mapped addresses."), 1u);
+    EXPECT_EQ(log.Count(LogType_Error, "No IP present in PingTime structure."), 1u);
+    for (PingTime* ping : {mapped, empty})
+    {
+        EXPECT_FALSE(ping->IsDone());
+        EXPECT_EQ(ping->GetTime(), -1);
+        ping->Release();
+    }
+}
+
+TEST_F(PingTest, PingingLoopbackGivesATimeAndDone)
+{
+    int probe = socket(AF_INET, SOCK_DGRAM, IPPROTO_ICMP);
+    if (probe < 0)
+        GTEST_SKIP() << "this kernel refuses ICMP datagram sockets to this group (net.ipv4.ping_group_range)";
+    close(probe);
+    NetworkManager* manager = NewManager();
+    PingTime* ping = new PingTime("127.0.0.1");
+    RunPings(manager, {ping});
+    EXPECT_TRUE(ping->IsDone());
+    EXPECT_GE(ping->GetTime(), 0);
+    ping->Release();
 }
 } // namespace
