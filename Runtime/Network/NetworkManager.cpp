@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/NetworkMessages.h"
 #include "Runtime/Network/PingTime.h"
 #include "Runtime/Threads/JobSystem.h"
@@ -320,12 +321,22 @@ void NetworkManager::OnQuit()
     m_UseNat = false;
     m_FacilitatorAddress = AddressWithPort(kFacilitatorPort);
     m_ConnectionTesterAddress = AddressWithPort(kConnectionTesterPort);
+    m_ConnectionTester.reset();
     m_ConnectionTestStatus = -1;
     m_MaxConnections = 0;
     WaitForPing();
     m_ProxyAddress = AddressWithPort(kProxyPort);
     m_UseProxy = false;
     m_ProxyPassword.clear();
+}
+
+void NetworkManager::StartConnectionTest(int mode)
+{
+    NetSystemAddress address = m_ConnectionTesterAddress;
+    if (address.binaryAddress == 0 || address.IsUnassigned())
+        address = NetSystemAddress::Loopback(address.port);
+    m_ConnectionTester.reset(new ConnectionTester(*this, address, mode));
+    m_ConnectionTestStatus = m_ConnectionTester->GetStatus();
 }
 
 void NetworkManager::QueuePing(PingTime* ping)
@@ -357,12 +368,15 @@ void NetworkManager::NetworkUpdate()
     if (m_MessageQueueRunning)
         m_CurrentPacket = m_Peer->Receive();
 
-    if (m_NatConnectPending && std::time(nullptr) - static_cast<time_t>(m_NatConnectStart) > 5)
+    if (m_NatConnectPending && ConnectionTester::Now() - m_NatConnectStart > 5.0)
     {
         m_NatConnectPending = false;
         Loge("Unable to connect internally to NAT target(s), no response.");
         SendScriptMessage(kOnFailedToConnect, -5);
     }
+
+    if (m_ConnectionTester != nullptr)
+        m_ConnectionTestStatus = m_ConnectionTester->Poll();
 
     // One ping job at a time: the queue's reference goes to the job.
     if (!m_PingQueue.empty() && IsJobGroupCompleted(m_PingJob))
@@ -706,7 +720,13 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
             SendScriptMessage(kOnFailedToConnect, identifier);
             break;
         case kNetIDNewIncomingConnection:
-            if (m_PeerType == kServer)
+            if (m_ConnectionTester != nullptr && sender.port == m_ConnectionTester->GetAddress().port &&
+                sender.binaryAddress == m_ConnectionTester->GetAddress().binaryAddress)
+            {
+                m_ConnectionTestStatus = 2;
+                m_ConnectionTester->EndTest(2);
+            }
+            else if (m_PeerType == kServer)
                 LogI("New connection established (" + from + ")");
             else
             {
@@ -722,6 +742,8 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
         case kNetIDConnectionLost:
             if (m_PeerType == kServer &&
                 (sender == m_PreviousMasterServerAddress || sender == m_PreviousFacilitatorAddress))
+                break;
+            if (m_ConnectionTester != nullptr && sender == m_ConnectionTester->GetAddress())
                 break;
             if (m_UseProxy && sender == m_ProxyAddress)
             {

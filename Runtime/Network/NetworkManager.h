@@ -22,6 +22,7 @@
 
 class GameObject;
 class PingTime;
+class ConnectionTester;
 class MessageIdentifier;
 
 // The engine side of a network view, as far as the manager needs it; the
@@ -97,6 +98,12 @@ public:
     // removes the matching buffered calls.
     void RemoveRPCs(int playerID, const NetworkViewID& viewID, uint32_t groupMask);
     const RPCBuffer& GetRPCBuffer() const { return m_RPCBuffer; }
+
+    // Starts a connection test against the tester's address (mode 1: the
+    // NAT type; others: reachability); NetworkUpdate polls it.
+    void StartConnectionTest(int mode);
+    ConnectionTester* GetConnectionTester() { return m_ConnectionTester.get(); }
+    void SetConnectionTesterAddress(const NetSystemAddress& address) { m_ConnectionTesterAddress = address; }
 
     // Queues a ping (taking a reference); NetworkUpdate runs one at a time
     // as a job, in queue order.
@@ -226,6 +233,7 @@ private:
     NetSystemAddress m_PreviousFacilitatorAddress;
     NetSystemAddress m_MasterServerAddress;
     DynamicBitset m_UsedScopeIndices{kMemDefault};
+    std::unique_ptr<ConnectionTester> m_ConnectionTester;
     int m_ConnectionTestStatus;
     NetSystemAddress m_ConnectionTesterAddress;
     int m_MaxConnections;

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/PingTime.h"
 #include "Runtime/Threads/JobSystem.h"
@@ -1142,5 +1143,107 @@ TEST_F(PingTest, PingingLoopbackGivesATimeAndDone)
     EXPECT_TRUE(ping->IsDone());
     EXPECT_GE(ping->GetTime(), 0);
     ping->Release();
+}
+} // namespace
+
+namespace
+{
+class ConnectionTestFixture : public NetworkManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        NetworkManagerTest::SetUp();
+        NetPeer::SetTime(1000000);
+        ASSERT_TRUE(m_Tester.Startup(8, 10737, 0));
+        m_Manager = NewManager();
+        m_Manager->SetDebugLevel(1);
+        ASSERT_TRUE(m_Manager->GetPeer().Startup(4, 0, 0));
+    }
+    void TearDown() override
+    {
+        NetworkManagerTest::TearDown();
+        m_Tester.Shutdown(0);
+    }
+
+    // The tester's answer to the test's peer.
+    void Answer(std::vector<uint8_t> bytes)
+    {
+        ConnectionTester* tester = m_Manager->GetConnectionTester();
+        ASSERT_NE(tester, nullptr);
+        ASSERT_TRUE(m_Tester.Send(NetBitStream(bytes.data(), bytes.size()), kNetHighPriority, kNetReliableOrdered, 0,
+                                  tester->GetPeer().GetInternalID(), false));
+    }
+
+    NetPeer m_Tester;
+    NetworkManager* m_Manager = nullptr;
+};
+
+TEST_F(ConnectionTestFixture, NatTypesMapToStatuses)
+{
+    struct Case
+    {
+        int type;
+        int status;
+    };
+    const Case cases[] = {{0, 2}, {1, 7}, {2, 8}, {3, 5}, {4, 6}, {9, -2}};
+    for (const Case& c : cases)
+    {
+        m_Manager->StartConnectionTest(1);
+        LogCapture log;
+        m_Manager->NetworkUpdate(); // accepted: the NAT type request
+        ASSERT_EQ(m_Manager->GetConnectionTester()->GetNatTypeRequests().size(), 1u);
+        EXPECT_EQ(m_Manager->GetConnectionTester()->GetNatTypeRequests()[0], NetSystemAddress::Loopback(10737));
+        EXPECT_EQ(log.Count(LogType_Log, "Starting NAT connection test."), 1u);
+        Answer({108, static_cast<uint8_t>(c.type)});
+        m_Manager->NetworkUpdate();
+        EXPECT_EQ(m_Manager->GetConnectionTestStatus(), c.status) << c.type;
+        EXPECT_EQ(m_Manager->GetConnectionTester()->GetMode(), 0);
+        EXPECT_FALSE(m_Manager->GetConnectionTester()->GetPeer().IsActive());
+        EXPECT_EQ(log.Count(LogType_Error, "Connection Tester returned invalid NAT type."), c.type == 9 ? 1u : 0u);
+        while (NetPacket* packet = m_Tester.Receive())
+            m_Tester.DeallocatePacket(packet);
+    }
+}
+
+TEST_F(ConnectionTestFixture, ASilentTestTimesOutAfterSixtySeconds)
+{
+    m_Manager->StartConnectionTest(2);
+    m_Manager->NetworkUpdate();
+    NetPeer::SetTime(1000000 + 60000);
+    m_Manager->NetworkUpdate();
+    EXPECT_EQ(m_Manager->GetConnectionTestStatus(), -1);
+    LogCapture log;
+    NetPeer::SetTime(1000000 + 61000);
+    m_Manager->NetworkUpdate();
+    EXPECT_EQ(m_Manager->GetConnectionTestStatus(), -2);
+    EXPECT_EQ(log.Count(LogType_Log, "Timeout during connection test"), 1u);
+}
+
+TEST_F(ConnectionTestFixture, TheReachabilityTestEndsWhenTheTesterConnectsBack)
+{
+    m_Manager->StartConnectionTest(2);
+    m_Manager->NetworkUpdate();
+    // The request: 253 and the game peer's port, big-endian, sent reliably.
+    NetPacket* request = nullptr;
+    while ((request = m_Tester.Receive()) != nullptr && request->data[0] != 253)
+        m_Tester.DeallocatePacket(request);
+    ASSERT_NE(request, nullptr);
+    const uint16_t port = m_Manager->GetPeer().GetInternalID().port;
+    EXPECT_EQ(request->data, (std::vector<uint8_t>{253, 0, 0, static_cast<uint8_t>(port >> 8), static_cast<uint8_t>(port)}));
+    m_Tester.DeallocatePacket(request);
+    const NetPeer::SentRecord& sent = m_Manager->GetConnectionTester()->GetPeer().GetSentLog().back();
+    EXPECT_EQ(sent.reliability, kNetReliable);
+
+    // The tester connects to the game peer from its own address: reachable.
+    ASSERT_TRUE(m_Tester.Connect("127.0.0.1", port, "", 12, 500));
+    m_Manager->NetworkUpdate();
+    EXPECT_EQ(m_Manager->GetConnectionTestStatus(), 2);
+    EXPECT_EQ(m_Manager->GetConnectionTester()->GetMode(), 0);
+    // Its leaving is ignored.
+    LogCapture log;
+    m_Tester.CloseConnection(m_Manager->GetPeer().GetInternalID(), true);
+    m_Manager->NetworkUpdate();
+    EXPECT_EQ(log.Count(), 0u);
 }
 } // namespace
