@@ -91,6 +91,34 @@ enum NetMessageID : uint8_t
 
 class NetPeer;
 
+// The NAT punch-through plug-in, as a stub: its requests are recorded for
+// tests, which inject the facilitator's answers (69, 71, 73, 74) as packets.
+class NetNatPunchthroughClient
+{
+public:
+    struct Request
+    {
+        NetGUID target;
+        NetSystemAddress facilitator;
+    };
+    void Attach(NetPeer* peer) { m_Peer = peer; }
+    void Detach() { m_Peer = nullptr; }
+    bool IsAttached() const { return m_Peer != nullptr; }
+    // Asks the facilitator to open the NAT to target; false while detached.
+    bool OpenNAT(const NetGUID& target, const NetSystemAddress& facilitator)
+    {
+        if (m_Peer == nullptr)
+            return false;
+        m_Requests.push_back({target, facilitator});
+        return true;
+    }
+    const std::vector<Request>& GetRequests() const { return m_Requests; }
+
+private:
+    NetPeer* m_Peer = nullptr;
+    std::vector<Request> m_Requests;
+};
+
 // What a registered RPC function receives.
 struct NetRPCParameters
 {

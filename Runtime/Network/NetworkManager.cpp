@@ -318,7 +318,7 @@ void NetworkManager::OnQuit()
         return;
     Disconnect(100, true);
     m_MinimumFreeViewIDs = kMinimumFreeViewIDs;
-    m_UseNat = false;
+    SetUseNat(false);
     m_FacilitatorAddress = AddressWithPort(kFacilitatorPort);
     m_ConnectionTesterAddress = AddressWithPort(kConnectionTesterPort);
     m_ConnectionTester.reset();
@@ -649,7 +649,7 @@ void NetworkManager::AssignViewID(NetworkViewRecord& view, const NetworkViewID& 
 int NetworkManager::ConnectToServer(const std::string& ip, uint16_t port, const std::string& password)
 {
     if (m_UseNat)
-        m_UseNat = false;
+        SetUseNat(false);
     if (!m_Peer->IsActive())
         m_Peer->Startup(1, 0, 0);
     if (m_UseProxy)
@@ -703,7 +703,16 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
             break;
         }
         case kNetIDConnectionRequestAccepted:
-            if (m_PeerType == kServer && sender == m_ProxyAddress)
+            if (sender == m_FacilitatorAddress && m_UseNat && m_PeerType != kServer)
+            {
+                LogI("Connected to facilitator at " + from + "\n");
+                LogI("Doing NAT punch through to " + m_NatTargetGUID.ToString() + " using " +
+                     m_FacilitatorAddress.ToString() + "\n");
+                m_NatClient.OpenNAT(m_NatTargetGUID, m_FacilitatorAddress);
+            }
+            else if (sender == m_FacilitatorAddress && m_PeerType == kServer)
+                LogI("Connected to facilitator at " + from + "\n");
+            else if (m_PeerType == kServer && sender == m_ProxyAddress)
                 ProxyServerInit();
             else
                 ClientInit(packet);
@@ -745,6 +754,15 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
                 break;
             if (m_ConnectionTester != nullptr && sender == m_ConnectionTester->GetAddress())
                 break;
+            if (m_PeerType == kServer && sender == m_FacilitatorAddress)
+            {
+                if (m_Peer->Connect(m_FacilitatorAddress.ToString(false), m_FacilitatorAddress.port, "",
+                                    kConnectAttempts, kConnectIntervalMs))
+                    LogL("Connection lost to NAT facilitator, reconnecting.\n");
+                else
+                    LogE("Failed to reconnect to NAT facilitator at " + m_FacilitatorAddress.ToString() + "\n");
+                break;
+            }
             if (m_UseProxy && sender == m_ProxyAddress)
             {
                 LogF("Lost connection to proxy server at " + from);
@@ -785,6 +803,18 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
             break;
         case kNetIDPong:
             LogL("Received pong from " + from);
+            if (m_NatConnectPending)
+            {
+                // The first internal address that answers is the one to use.
+                m_NatConnectPending = false;
+                ConnectToServer(sender.ToString(false), sender.port, m_ServerPassword);
+            }
+            break;
+        case 69:
+        case 71:
+        case 73:
+        case 74:
+            ProcessNatResult(packet, identifier);
             break;
         case 129:
             ClientServerInit(packet);
@@ -809,6 +839,77 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
             Loge("Unhandled message " + std::to_string(identifier) + " from " + from);
             break;
     }
+}
+
+void NetworkManager::SetUseNat(bool useNat)
+{
+    m_UseNat = useNat;
+    if (useNat)
+        m_NatClient.Attach(m_Peer.get());
+    else
+        m_NatClient.Detach();
+}
+
+void NetworkManager::BeginInternalConnect()
+{
+    m_NatConnectPending = true;
+    m_NatConnectStart = ConnectionTester::Now();
+}
+
+void NetworkManager::ChangeFacilitator(const NetSystemAddress& address)
+{
+    // Whether the peer was connected to the current facilitator is asked
+    // before the close, which our transport completes at once.
+    const bool wasConnected = m_Peer->IsConnected(m_FacilitatorAddress);
+    m_Peer->CloseConnection(m_FacilitatorAddress, true, 0, kNetLowPriority);
+    m_PreviousFacilitatorAddress = m_FacilitatorAddress;
+    m_FacilitatorAddress = address;
+    if (wasConnected && !m_Peer->Connect(address.ToString(false), address.port, "", kConnectAttempts, kConnectIntervalMs))
+        LogE("Internal problem connecting to new facilitator address");
+}
+
+void NetworkManager::ProcessNatResult(const NetPacket& packet, uint8_t identifier)
+{
+    NetBitStream input(packet.data.data(), packet.data.size(), packet.bitSize);
+    input.SetReadOffset(8);
+    const std::string from = packet.systemAddress.ToString();
+    if (identifier == 74)
+    {
+        uint8_t initiated = 0;
+        input.ReadU8(initiated);
+        if (initiated != 0)
+        {
+            LogI("Successfully performed NAT punchthrough to " + from + "\n");
+            m_ServerAddress = packet.systemAddress;
+            if (!m_Peer->Connect(m_ServerAddress.ToString(false), m_ServerAddress.port, m_ServerPassword,
+                                 kConnectAttempts, kConnectIntervalMs))
+                LogE("Failed to connect. This is caused by an incorrect parameters, internal error or too many "
+                     "existing connections.");
+        }
+        else
+            LogI("Successfully accepted NAT punchthrough connection from " + from + "\n");
+        return;
+    }
+    if (identifier == 73)
+    {
+        bool initiated = false;
+        input.ReadBit(initiated);
+        if (initiated)
+        {
+            LogE("Initiating NAT punchthrough attempt to target " + packet.guid.ToString() + " failed\n");
+            SendScriptMessage(kOnFailedToConnect, identifier);
+        }
+        else
+            LogE("Receiving NAT punchthrough attempt from target " + packet.guid.ToString() + " failed\n");
+        return;
+    }
+    NetGUID target;
+    input.ReadU64BE(target.g);
+    if (identifier == 69)
+        LogE("NAT target " + target.ToString() + " not connected to NAT facilitator " + from + "\n");
+    else
+        LogE("Connection to target " + target.ToString() + " lost\n");
+    SendScriptMessage(kOnFailedToConnect, identifier);
 }
 
 void NetworkManager::ProxyServerInit()

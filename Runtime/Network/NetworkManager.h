@@ -99,6 +99,20 @@ public:
     void RemoveRPCs(int playerID, const NetworkViewID& viewID, uint32_t groupMask);
     const RPCBuffer& GetRPCBuffer() const { return m_RPCBuffer; }
 
+    // NAT: the facilitator's address, the server to reach through it, and
+    // an internal connect that the first pong ends (the scripting entry
+    // points that would set these are absent).
+    void SetUseNat(bool useNat);
+    void SetNatTarget(const NetGUID& target) { m_NatTargetGUID = target; }
+    void SetFacilitatorAddress(const NetSystemAddress& address) { m_FacilitatorAddress = address; }
+    void SetServerPassword(const std::string& password) { m_ServerPassword = password; }
+    void BeginInternalConnect();
+    bool IsNatConnectPending() const { return m_NatConnectPending; }
+    // Moves to a new facilitator (the master server's redirect).
+    void ChangeFacilitator(const NetSystemAddress& address);
+    NetNatPunchthroughClient& GetNatClient() { return m_NatClient; }
+    const NetSystemAddress& GetPreviousFacilitatorAddress() const { return m_PreviousFacilitatorAddress; }
+
     // Starts a connection test against the tester's address (mode 1: the
     // NAT type; others: reachability); NetworkUpdate polls it.
     void StartConnectionTest(int mode);
@@ -200,6 +214,7 @@ private:
     void SendRPCBuffer(const PlayerRecord& player);
     void ProcessRemoveRPCs(const NetPacket& packet);
     void ProxyServerInit();
+    void ProcessNatResult(const NetPacket& packet, uint8_t identifier);
     void ProcessProxyReply(const NetPacket& packet);
     void ProcessRelayedMessage(const NetPacket& packet);
     void SendState(NetworkViewRecord& view, const NetSystemAddress& to, bool exceptOwner);
@@ -226,6 +241,7 @@ private:
     ViewIDAllocator m_Allocator;
     int m_SendGroupMask;
     bool m_UseNat;
+    NetNatPunchthroughClient m_NatClient;
     NetSystemAddress m_FacilitatorAddress;
     bool m_NatConnectPending;
     double m_NatConnectStart;

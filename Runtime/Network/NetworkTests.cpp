@@ -1247,3 +1247,128 @@ TEST_F(ConnectionTestFixture, TheReachabilityTestEndsWhenTheTesterConnectsBack)
     EXPECT_EQ(log.Count(), 0u);
 }
 } // namespace
+
+namespace
+{
+TEST_F(NetworkManagerTest, NatPunchThroughGoesThroughTheFacilitator)
+{
+    NetPeer facilitator;
+    ASSERT_TRUE(facilitator.Startup(4, 50005, 0));
+    NetworkManager* client = NewManager();
+    client->SetDebugLevel(1);
+    ASSERT_TRUE(client->GetPeer().Startup(4, 0, 0));
+    client->SetUseNat(true);
+    client->SetNatTarget(NetGUID{77});
+    client->SetFacilitatorAddress(NetSystemAddress::Loopback(50005));
+    ASSERT_TRUE(client->GetPeer().Connect("127.0.0.1", 50005, "", 12, 500));
+    {
+        LogCapture log;
+        client->NetworkUpdate();
+        EXPECT_EQ(log.Count(LogType_Log, "Doing NAT punch through to 77 using 127.0.0.1:50005\n"), 1u);
+        ASSERT_EQ(client->GetNatClient().GetRequests().size(), 1u);
+        EXPECT_EQ(client->GetNatClient().GetRequests()[0].target.g, 77u);
+        EXPECT_TRUE(client->GetPeer().GetSentLog().empty()); // no client init to the facilitator
+    }
+
+    struct Case
+    {
+        std::vector<uint8_t> bytes;
+        LogType type;
+        const char* text;
+        int message; // 0: none
+    };
+    const Case cases[] = {
+        {{69, 0, 0, 0, 0, 0, 0, 0, 77}, LogType_Error, "NAT target 77 not connected to NAT facilitator 127.0.0.1:50005\n", 69},
+        {{71, 0, 0, 0, 0, 0, 0, 0, 77}, LogType_Error, "Connection to target 77 lost\n", 71},
+        {{73, 0x80}, LogType_Error, "Initiating NAT punchthrough attempt to target 0 failed\n", 73},
+        {{73}, LogType_Error, "Receiving NAT punchthrough attempt from target 0 failed\n", 0},
+        {{74, 0}, LogType_Log, "Successfully accepted NAT punchthrough connection from 127.0.0.1:50005\n", 0},
+    };
+    for (const Case& c : cases)
+    {
+        m_Messages.clear();
+        LogCapture log;
+        client->GetPeer().InjectPacket(c.bytes, NetSystemAddress::Loopback(50005));
+        client->NetworkUpdate();
+        EXPECT_EQ(log.Count(c.type, c.text), 1u) << c.text;
+        if (c.message == 0)
+            EXPECT_TRUE(m_Messages.empty()) << c.text;
+        else
+        {
+            ASSERT_EQ(m_Messages.size(), 1u) << c.text;
+            EXPECT_EQ(m_Messages[0].argument, c.message);
+        }
+    }
+
+    // A punch-through this process began: connect to the server it opened.
+    NetPeer server;
+    ASSERT_TRUE(server.Startup(4, 7300, 0));
+    client->GetPeer().InjectPacket({74, 1}, NetSystemAddress::Loopback(7300));
+    client->NetworkUpdate(); // connects
+    EXPECT_EQ(client->GetServerAddress(), NetSystemAddress::Loopback(7300));
+    EXPECT_TRUE(client->GetPeer().IsConnected(NetSystemAddress::Loopback(7300)));
+    client->Disconnect(0, true);
+    server.Shutdown(0);
+    facilitator.Shutdown(0);
+}
+
+TEST_F(NetworkManagerTest, AnInternalConnectEndsWithTheFirstPongOrAfterFiveSeconds)
+{
+    NetPeer server;
+    ASSERT_TRUE(server.Startup(4, 7310, 0));
+    NetworkManager* client = NewManager();
+    ASSERT_TRUE(client->GetPeer().Startup(4, 0, 0));
+    NetPeer::SetTime(2000000);
+    client->BeginInternalConnect();
+    client->GetPeer().InjectPacket({28}, NetSystemAddress::Loopback(7310));
+    client->NetworkUpdate();
+    EXPECT_FALSE(client->IsNatConnectPending());
+    EXPECT_TRUE(client->GetPeer().IsConnected(NetSystemAddress::Loopback(7310)));
+
+    client->BeginInternalConnect();
+    NetPeer::SetTime(2005000);
+    client->NetworkUpdate();
+    EXPECT_TRUE(client->IsNatConnectPending());
+    m_Messages.clear();
+    LogCapture log;
+    NetPeer::SetTime(2006000);
+    client->NetworkUpdate();
+    EXPECT_FALSE(client->IsNatConnectPending());
+    EXPECT_EQ(log.Count(LogType_Error, "Unable to connect internally to NAT target(s), no response."), 1u);
+    ASSERT_FALSE(m_Messages.empty());
+    EXPECT_EQ(m_Messages[0].name, "OnFailedToConnect");
+    EXPECT_EQ(m_Messages[0].argument, -5);
+    client->Disconnect(0, true);
+    server.Shutdown(0);
+}
+
+TEST_F(NetworkManagerTest, AServerReconnectsToALostFacilitatorAndMovesWithARedirect)
+{
+    NetPeer facilitator, next;
+    ASSERT_TRUE(facilitator.Startup(4, 50005, 0));
+    ASSERT_TRUE(next.Startup(4, 50006, 0));
+    NetworkManager* server = NewServer(7320);
+    server->SetFacilitatorAddress(NetSystemAddress::Loopback(50005));
+    ASSERT_TRUE(server->GetPeer().Connect("127.0.0.1", 50005, "", 12, 500));
+    server->NetworkUpdate();
+    {
+        LogCapture log;
+        server->GetPeer().InjectDisconnect(NetSystemAddress::Loopback(50005), 20);
+        server->NetworkUpdate();
+        EXPECT_EQ(log.Count(LogType_Log, "Connection lost to NAT facilitator, reconnecting.\n"), 1u);
+        EXPECT_TRUE(server->GetPeer().IsConnected(NetSystemAddress::Loopback(50005)));
+    }
+    server->ChangeFacilitator(NetSystemAddress::Loopback(50006));
+    EXPECT_EQ(server->GetPreviousFacilitatorAddress(), NetSystemAddress::Loopback(50005));
+    EXPECT_FALSE(server->GetPeer().IsConnected(NetSystemAddress::Loopback(50005)));
+    EXPECT_TRUE(server->GetPeer().IsConnected(NetSystemAddress::Loopback(50006)));
+    // The previous facilitator's late disconnect is ignored.
+    LogCapture log;
+    server->GetPeer().InjectPacket({19}, NetSystemAddress::Loopback(50005));
+    server->NetworkUpdate();
+    EXPECT_EQ(log.Count(), 0u);
+    server->Disconnect(0, true);
+    facilitator.Shutdown(0);
+    next.Shutdown(0);
+}
+} // namespace
