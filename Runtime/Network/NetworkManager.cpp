@@ -690,7 +690,6 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
 {
     const NetPacket& packet = *m_CurrentPacket;
     const NetSystemAddress& sender = packet.systemAddress;
-    const std::string from = sender.ToString();
     switch (identifier)
     {
         case kNetIDConnectedPing:
@@ -705,24 +704,24 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
         case kNetIDConnectionRequestAccepted:
             if (sender == m_FacilitatorAddress && m_UseNat && m_PeerType != kServer)
             {
-                LogI("Connected to facilitator at " + from + "\n");
+                LogI("Connected to facilitator at " + sender.ToString() + "\n");
                 LogI("Doing NAT punch through to " + m_NatTargetGUID.ToString() + " using " +
                      m_FacilitatorAddress.ToString() + "\n");
                 m_NatClient.OpenNAT(m_NatTargetGUID, m_FacilitatorAddress);
             }
             else if (sender == m_FacilitatorAddress && m_PeerType == kServer)
-                LogI("Connected to facilitator at " + from + "\n");
+                LogI("Connected to facilitator at " + sender.ToString() + "\n");
             else if (m_PeerType == kServer && sender == m_ProxyAddress)
                 ProxyServerInit();
             else
                 ClientInit(packet);
             break;
         case kNetIDConnectionAttemptFailed:
-            LogE("The connection request to " + from + " failed. Are you sure the server can be connected to?");
+            LogE("The connection request to " + sender.ToString() + " failed. Are you sure the server can be connected to?");
             SendScriptMessage(kOnFailedToConnect, identifier);
             break;
         case kNetIDAlreadyConnected:
-            Loge("Failed to connect to " + from +
+            Loge("Failed to connect to " + sender.ToString() +
                  " because this system is already connected. This can occur when the network connection is "
                  "disconnected too quickly for the remote system to receive the disconnect notification, for example "
                  "when using Network.Disconnect(0).");
@@ -736,7 +735,7 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
                 m_ConnectionTester->EndTest(2);
             }
             else if (m_PeerType == kServer)
-                LogI("New connection established (" + from + ")");
+                LogI("New connection established (" + sender.ToString() + ")");
             else
             {
                 m_Peer->CloseConnection(sender, true, 0, kNetLowPriority);
@@ -765,14 +764,14 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
             }
             if (m_UseProxy && sender == m_ProxyAddress)
             {
-                LogF("Lost connection to proxy server at " + from);
+                LogF("Lost connection to proxy server at " + sender.ToString());
                 if (m_PeerType == kClient)
                     SendScriptMessage(kOnDisconnectedFromServer, identifier);
             }
             else if (m_PeerType == kServer)
             {
                 LogI("A client has disconnected from this server. Player ID " +
-                     std::to_string(GetPlayerIDFromAddress(sender)) + ", IP " + from);
+                     std::to_string(GetPlayerIDFromAddress(sender)) + ", IP " + sender.ToString());
                 RemovePlayer(sender);
             }
             else if (m_PeerType == kClient)
@@ -802,7 +801,7 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
             LogE("A packet has been tampered with in transit.");
             break;
         case kNetIDPong:
-            LogL("Received pong from " + from);
+            LogL("Received pong from " + sender.ToString());
             if (m_NatConnectPending)
             {
                 // The first internal address that answers is the one to use.
@@ -836,7 +835,7 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
             break;
         }
         default:
-            Loge("Unhandled message " + std::to_string(identifier) + " from " + from);
+            Loge("Unhandled message " + std::to_string(identifier) + " from " + sender.ToString());
             break;
     }
 }
