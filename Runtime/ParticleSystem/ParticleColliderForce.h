@@ -7,6 +7,16 @@
 #include "Runtime/BaseClasses/InstanceID.h"
 #include "Runtime/Utilities/Math/Vector3f.h"
 
+// One plane of the collision module's plane mode, resolved for one update:
+// a point p lies on it when Dot(normal, p) + distance = 0; normal has unit
+// length.
+struct ParticleCollisionPlane
+{
+    Vector3f normal;
+    float distance;
+    InstanceID transformID;
+};
+
 struct ParticleColliderForce
 {
     // In world space; 2D physics reads x and y.

@@ -198,6 +198,7 @@ void ParticleSystem::RefreshPerPlayback()
     m_Modules->initial.ResetSeed(m_Settings.randomSeed);
     m_Modules->shape.ResetSeed(m_Settings.randomSeed);
     m_Modules->force.ResetSeed(m_Settings.randomSeed);
+    m_Modules->collision.ResetSeed(m_Settings.randomSeed);
     m_Modules->noise.ResetScrollOffset();
 }
 
@@ -645,12 +646,12 @@ void ParticleSystem::PostUpdate()
     const uint32_t restrictions = SetExecutionRestrictions(GetExecutionRestrictions() | kDisallowImmediateDestruction);
     if (m_Modules->collision.enabled && m_Modules->collision.collisionMessages && self != nullptr)
     {
-        // One pair of messages per run of records with the same collider.
+        // One pair of messages per run of records with the same target.
         InstanceID previous = kInstanceIDNone;
         bool first = true;
         for (size_t e = 0; e < ps.collisionEvents.size(); ++e)
         {
-            const InstanceID id = ps.collisionEvents[e].colliderInstanceID;
+            const InstanceID id = ps.collisionEvents[e].messageTargetInstanceID;
             if (!first && id == previous)
                 continue;
             first = false;

@@ -71,6 +71,11 @@ struct ParticleSystemRuntimeState
     bool needRestart = true;
     bool stopEmitting = false;
     uint64_t raycastBudget = 0;
+    // The first particle the next world-collision pass queries.
+    size_t collisionWindowStart = 0;
+    // Added to a parent particle's seed for the generators of the spawns it
+    // drives.
+    uint32_t subEmitterSeedOffset = 0;
     bool isSubEmitter = false;
     bool isProcedural = true;
     bool proceduralBlocked = false;
@@ -116,7 +121,8 @@ struct ParticleSystemRenderSettings
     float velocityScale = 0.0f;
     float lengthScale = 2.0f;
     Vector3f pivot = Vector3f(0.0f, 0.0f, 0.0f);
-    bool usesNoiseStreams = false;
+    bool usesNoiseSumStream = false;
+    bool usesNoiseValueStream = false;
 };
 
 class ParticleSystem final : public Dorod::Component
@@ -295,7 +301,7 @@ private:
     ParticleSimulationSpace GetSimulationSpace() const;
     void UpdateModules(ParticleSystemUpdateContext& context, size_t from, size_t to, const float* dt, float uniformDt,
                        bool regularStep);
-    void PostStep(ParticleSystemUpdateContext& context, size_t from);
+    void PostStep(ParticleSystemUpdateContext& context, size_t from, float dt);
     void UpdateSizes(size_t from, size_t to);
     void EmitParticles(ParticleSystemUpdateContext& context, uint64_t spreadCount, uint64_t count, float cycleTime,
                        float step, float offset);
@@ -337,4 +343,12 @@ struct ParticleSystemUpdateContext
     int32_t birthStart = 0, birthCount = 0;
     int32_t collisionStart = 0, collisionCount = 0;
     int32_t deathStart = 0, deathCount = 0;
+    // The collision module's planes, in the simulation space.
+    ParticleCollisionPlane collisionPlanes[6] = {};
+    int32_t collisionPlaneCount = 0;
+    // The trigger module's shapes: 3D colliders, then 2D colliders.
+    Dorod::Component* triggerShapes3D[6] = {};
+    int32_t triggerShapeCount3D = 0;
+    Dorod::Component* triggerShapes2D[6] = {};
+    int32_t triggerShapeCount2D = 0;
 };

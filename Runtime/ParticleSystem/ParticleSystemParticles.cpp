@@ -112,6 +112,8 @@ void ParticleSystemParticles::CopyParticle(size_t to, size_t from)
     ForEachPresentArray([to, from](auto& a) { a[to] = a[from]; });
     if (hasLightBits)
         lightBits.set(to, lightBits.test(from));
+    if (hasTriggerStateBits)
+        triggerStateBits.set(to, triggerStateBits.test(from));
     if (hasTrailHistory)
     {
         ParticleTrailHistory& t = trailHistory;
@@ -317,17 +319,18 @@ void ParticleSystemParticles::SetUsesEmitAccumulators(int wanted)
 }
 
 void ParticleSystemParticles::AddCollisionEvent(const Vector3f& intersection, const Vector3f& normal,
-                                                const Vector3f& velocityAtHit, int32_t value,
-                                                int32_t colliderInstanceID)
+                                                const Vector3f& velocityAtHit, int32_t colliderInstanceID,
+                                                int32_t messageTargetInstanceID)
 {
-    collisionEvents.push_back(ParticleCollisionEvent{intersection, normal, velocityAtHit, value, colliderInstanceID});
+    collisionEvents.push_back(
+        ParticleCollisionEvent{intersection, normal, velocityAtHit, colliderInstanceID, messageTargetInstanceID});
 }
 
 void ParticleSystemParticles::SortCollisionEvents()
 {
     std::sort(collisionEvents.begin(), collisionEvents.end(),
               [](const ParticleCollisionEvent& a, const ParticleCollisionEvent& b) {
-                  return a.colliderInstanceID < b.colliderInstanceID;
+                  return a.messageTargetInstanceID < b.messageTargetInstanceID;
               });
 }
 
@@ -433,7 +436,8 @@ inline bool ParticleIsDead(const ParticleSystemParticles& ps, size_t i, bool tra
 }
 }
 
-void KillDeadParticles(ParticleSystemParticles& ps, size_t startIndex, bool trailsOutlive, size_t* newbornCount)
+void KillDeadParticles(ParticleSystemParticles& ps, size_t startIndex, bool trailsOutlive, size_t* newbornCount,
+                       const ParticleDeathHook* hook)
 {
     size_t n = ps.count();
     size_t group = startIndex;
@@ -456,6 +460,8 @@ void KillDeadParticles(ParticleSystemParticles& ps, size_t startIndex, bool trai
         {
             if (lane >= n || !ParticleIsDead(ps, lane, trailsOutlive))
                 continue;
+            if (hook != nullptr && hook->onDeath != nullptr)
+                hook->onDeath(hook->user, ps, lane);
             ps.KillParticle(lane, n);
             killed = true;
             if (newbornCount != nullptr && *newbornCount > 0)
@@ -469,7 +475,7 @@ void KillDeadParticles(ParticleSystemParticles& ps, size_t startIndex, bool trai
 }
 
 void AgeAndKillParticles(ParticleSystemParticles& ps, size_t startIndex, float dt, bool trailsOutlive,
-                         size_t* newbornCount)
+                         size_t* newbornCount, const ParticleDeathHook* hook)
 {
     const size_t n = ps.count();
     if (startIndex >= n)
@@ -531,7 +537,7 @@ void AgeAndKillParticles(ParticleSystemParticles& ps, size_t startIndex, float d
     }
     // No particle passed 100 %: the kill walk has nothing to find.
     if (anyDead != 0)
-        KillDeadParticles(ps, startIndex, outlive, newbornCount);
+        KillDeadParticles(ps, startIndex, outlive, newbornCount, hook);
 
     if (ps.hasAngularVelocity)
     {

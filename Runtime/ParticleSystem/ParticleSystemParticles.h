@@ -31,8 +31,10 @@ struct ParticleCollisionEvent
     Vector3f intersection;
     Vector3f normal;
     Vector3f velocity;
-    int32_t value;
     int32_t colliderInstanceID;
+    // The collider's attached body, else the collider: the object that gets
+    // the message.
+    int32_t messageTargetInstanceID;
 };
 
 // One past position of a particle for its trail; the fourth float belongs to
@@ -132,8 +134,8 @@ public:
     void SetRecordCollisionEvents(bool on) { recordCollisionEvents = on; }
 
     void AddCollisionEvent(const Vector3f& intersection, const Vector3f& normal, const Vector3f& velocity,
-                           int32_t value, int32_t colliderInstanceID);
-    // By collider InstanceID, ascending; equal colliders keep no order.
+                           int32_t colliderInstanceID, int32_t messageTargetInstanceID);
+    // By message target InstanceID, ascending; equal targets keep no order.
     void SortCollisionEvents();
 
     // Count 0, the trigger lists emptied, the trigger bits zeroed.
@@ -274,17 +276,25 @@ size_t AddParticles(ParticleSystemParticles& particles, size_t maxNumParticles, 
 // gap before writeIndex and sets the count to oldCount + added.
 void CompactAfterAdd(ParticleSystemParticles& particles, size_t writeIndex, size_t oldCount, size_t added);
 
+// Called for each particle just before it is removed (the death
+// sub-emitters): the storage and the particle's index.
+struct ParticleDeathHook
+{
+    void (*onDeath)(void* user, const ParticleSystemParticles& particles, size_t index) = nullptr;
+    void* user = nullptr;
+};
+
 // One step of aging, integration and death for the particles from startIndex
 // on: ages grow by dt × 100 × invStartLifetime (at most 100.00001); when
 // trailsOutliveParticles, dead particles stop and die only once their trail
 // history is empty. Every kill decrements *newbornCount (not below 0) when
 // given. Then rotations advance by the angular velocity.
 void AgeAndKillParticles(ParticleSystemParticles& particles, size_t startIndex, float dt, bool trailsOutliveParticles,
-                         size_t* newbornCount = nullptr);
+                         size_t* newbornCount = nullptr, const ParticleDeathHook* hook = nullptr);
 // Kills every particle from startIndex on whose age is above 100 %, with the
 // walk of AgeAndKillParticles.
 void KillDeadParticles(ParticleSystemParticles& particles, size_t startIndex, bool trailsOutliveParticles,
-                       size_t* newbornCount = nullptr);
+                       size_t* newbornCount = nullptr, const ParticleDeathHook* hook = nullptr);
 
 // Reads count records from the storage (switching on the rotation axis and two
 // accumulators first); count is at most the particle count.

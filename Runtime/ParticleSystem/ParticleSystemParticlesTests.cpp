@@ -252,7 +252,7 @@ TEST(ParticleSystemParticles, CopyParticleCopiesAWrappedTrailRing)
     EXPECT_GE(t.particleCapacity, ps.capacity());
 }
 
-TEST(ParticleSystemParticles, CollisionEventsSortByCollider)
+TEST(ParticleSystemParticles, CollisionEventsSortByMessageTarget)
 {
     ParticleSystemParticles ps;
     const Vector3f zero{0, 0, 0};
@@ -261,9 +261,9 @@ TEST(ParticleSystemParticles, CollisionEventsSortByCollider)
     ps.SortCollisionEvents();
     std::vector<int32_t> order;
     for (const ParticleCollisionEvent& e : ps.collisionEvents)
-        order.push_back(e.colliderInstanceID);
+        order.push_back(e.messageTargetInstanceID);
     EXPECT_EQ(order, (std::vector<int32_t>{-5, 7, 12, 30, 30}));
-    EXPECT_EQ(ps.collisionEvents[0].value, -10);
+    EXPECT_EQ(ps.collisionEvents[0].colliderInstanceID, -10);
 }
 
 TEST(ParticleSystemParticles, PaddingCopiesTheLastParticle)

@@ -690,7 +690,9 @@ TEST_F(ParticleSystemTransferTest, SkinnedRendererShapeEmitsFromTheSkinnedMesh)
 TEST_F(ParticleSystemTransferTest, AnUpdateHoldsItsSubEmittersMeshesUntilItEnds)
 {
     ParticleSystem* parent = MakeSystem();
-    ParticleSystem* sub = MakeSystem();
+    // A sub-emitter counts only on an active game object.
+    GameObject& subObject = CreateGameObject("sub", "Transform", "ParticleSystem", nullptr);
+    ParticleSystem* sub = subObject.QueryComponent<ParticleSystem>();
     Mesh* mesh = MakeShapeTriangleMesh();
     ShapeModule& shape = sub->GetModules().shape;
     shape.enabled = true;
@@ -708,5 +710,6 @@ TEST_F(ParticleSystemTransferTest, AnUpdateHoldsItsSubEmittersMeshesUntilItEnds)
     parent->PostUpdate();
     parent->ReleaseSubEmitterMeshes(context);
     EXPECT_EQ(shape.heldMeshData, nullptr);
+    DestroyObjectHighLevel(&subObject);
     DestroySingleObject(mesh);
 }

@@ -65,28 +65,25 @@ float ParticleSystemFixedStep()
 void FillSubEmitters(ParticleSystem& system, ParticleSystemUpdateContext& context)
 {
     context.system = &system;
-    context.subEmitterCount = 0;
-    const SubModule& sub = system.GetModules().sub;
-    int32_t* starts[3] = {&context.birthStart, &context.collisionStart, &context.deathStart};
-    int32_t* counts[3] = {&context.birthCount, &context.collisionCount, &context.deathCount};
-    const int32_t kCapacity = static_cast<int32_t>(std::size(context.subEmitters));
-    for (int32_t type = 0; type < 3; ++type)
-    {
-        *starts[type] = context.subEmitterCount;
-        for (const SubEmitterData& entry : sub.subEmitters)
-        {
-            if (entry.type != type || context.subEmitterCount >= kCapacity)
-                continue;
-            ParticleSystem* emitter = ObjectCast<ParticleSystem>(FindObjectInRegistry(entry.emitter));
-            if (emitter == nullptr)
-                continue;
-            context.subEmitters[context.subEmitterCount] = emitter;
-            context.subEmitterProperties[context.subEmitterCount] = entry.properties;
-            ++context.subEmitterCount;
-        }
-        *counts[type] = context.subEmitterCount - *starts[type];
-    }
+    SubModule::Counts counts;
+    context.subEmitterCount = system.GetModules().sub.GetSubEmitters(
+        &system, context.subEmitters, context.subEmitterProperties,
+        static_cast<int32_t>(std::size(context.subEmitters)), counts);
+    context.birthStart = 0;
+    context.birthCount = counts.birth;
+    context.collisionStart = counts.birth;
+    context.collisionCount = counts.collision;
+    context.deathStart = counts.birth + counts.collision;
+    context.deathCount = counts.death;
 }
+
+namespace
+{
+void OnParticleDeath(void* user, const ParticleSystemParticles& ps, size_t index)
+{
+    EmitDeathSubEmitters(*static_cast<const ParticleSystemUpdateContext*>(user), ps, index);
+}
+} // namespace
 
 void ParticleSystem::SetModuleOrderHook(ModuleOrderHook hook)
 {
@@ -98,17 +95,17 @@ void ParticleSystem::RefreshRenderSettings()
     // Read on the main thread: the update job only sees this copy.
     ParticleSystemRenderSettings settings;
     if (GameObject* go = GetGameObjectPtr())
-        if (const ParticleSystemRenderer* renderer = go->QueryComponent<ParticleSystemRenderer>())
+        if (ParticleSystemRenderer* renderer = go->QueryComponent<ParticleSystemRenderer>())
         {
             const ParticleRendererSettings& s = renderer->GetSettings();
             settings.renderMode = s.renderMode;
             settings.velocityScale = s.velocityScale;
             settings.lengthScale = s.lengthScale;
             settings.pivot = s.pivot;
-            const uint8_t* streams = s.useCustomVertexStreams ? s.vertexStreams : nullptr;
-            for (size_t i = 0; streams != nullptr && i < kMaxParticleVertexStreams && streams[i] != kParticleStreamListEnd; ++i)
-                if (streams[i] >= kParticleStreamNoiseSumX && streams[i] <= kParticleStreamNoiseImpulseXYZ)
-                    settings.usesNoiseStreams = true;
+            // The noise arrays that the vertex streams read.
+            renderer->BuildVertexLayout();
+            settings.usesNoiseSumStream = renderer->RequestsNoiseSum();
+            settings.usesNoiseValueStream = renderer->RequestsNoiseValue();
         }
     m_RenderSettings = settings;
 }
@@ -156,6 +153,10 @@ void ParticleSystem::PrepareUpdate(ParticleSystemUpdateContext& context)
     UpdateRigidbodyVelocity();
     context.system = this;
     m_Modules->shape.PrepareMeshSource(m_ShapeMeshUser);
+    if (m_Modules->collision.enabled)
+        m_Modules->collision.PrepareUpdate(context, IsWorld(m_Settings), m_State.simulationWorldToLocal);
+    if (m_Modules->trigger.enabled)
+        m_Modules->trigger.PrepareUpdate(context);
     if (m_Modules->sub.enabled)
     {
         FillSubEmitters(*this, context);
@@ -165,7 +166,10 @@ void ParticleSystem::PrepareUpdate(ParticleSystemUpdateContext& context)
         {
             ParticleSystem* sub = context.subEmitters[i];
             if (sub != nullptr && sub != this && !sub->m_JobPending)
+            {
+                sub->EnsureAttributes();
                 sub->m_Modules->shape.PrepareMeshSource(sub->m_ShapeMeshUser);
+            }
         }
     }
 }
@@ -327,9 +331,12 @@ void ParticleSystem::StepLoop(ParticleSystemUpdateContext& context, uint32_t fla
 void ParticleSystem::SimulateParticles(ParticleSystemUpdateContext& context, size_t from, size_t* newbornCount, float dt)
 {
     UpdateModules(context, from, m_Particles->count(), nullptr, dt, true);
+    ParticleDeathHook hook;
+    if (context.deathCount > 0)
+        hook = ParticleDeathHook{&OnParticleDeath, &context};
     AgeAndKillParticles(*m_Particles, from, dt, m_Modules->trail.enabled && !m_Modules->trail.dieWithParticles,
-                        newbornCount);
-    PostStep(context, from);
+                        newbornCount, &hook);
+    PostStep(context, from, dt);
 }
 
 void ParticleSystem::UpdateModules(ParticleSystemUpdateContext& context, size_t from, size_t to, const float* dt,
@@ -406,12 +413,17 @@ ParticleSimulationSpace ParticleSystem::GetSimulationSpace() const
     return space;
 }
 
-void ParticleSystem::PostStep(ParticleSystemUpdateContext& context, size_t from)
+void ParticleSystem::PostStep(ParticleSystemUpdateContext& context, size_t from, float dt)
 {
-    (void)context;
     ParticleSystemParticles& ps = *m_Particles;
     if (SizesNeededWithinSteps())
         UpdateSizes(from, ps.count());
+    if (m_Modules->sub.enabled && context.birthCount > 0)
+        UpdateSubEmittersBirth(context, ps, from, ps.count(), nullptr, dt);
+    if (m_Modules->collision.enabled)
+        m_Modules->collision.Update(context, ps, from, dt);
+    if (m_Modules->trigger.enabled)
+        m_Modules->trigger.Update(context, ps, from, dt);
     if (!m_Modules->trail.enabled && ps.hasTrailHistory)
         for (size_t i = 0; i < ps.trailHistory.count.size(); ++i)
             ps.trailHistory.count[i] = 0;
@@ -512,7 +524,12 @@ void ParticleSystem::InitializeNewParticles(ParticleSystemUpdateContext& context
     }
     if (SizesNeededWithinSteps())
         UpdateSizes(first, end);
-    KillDeadParticles(ps, first, false, &newborns);
+    if (m_Modules->sub.enabled && context.birthCount > 0)
+        UpdateSubEmittersBirth(context, ps, first, end, elapsed.data(), 0.0f);
+    ParticleDeathHook hook;
+    if (context.deathCount > 0)
+        hook = ParticleDeathHook{&OnParticleDeath, &context};
+    KillDeadParticles(ps, first, false, &newborns, &hook);
 }
 
 void ParticleSystem::ApplyStartSpeed(size_t first, const Vector3f& emitterVelocity, float normalizedTime)
@@ -581,11 +598,10 @@ void ParticleSystem::EnsureAttributes()
         ps.SetUsesBirthEmitterVelocity();
     if (m.noise.enabled)
     {
-        if (render.usesNoiseStreams)
-        {
+        if (render.usesNoiseSumStream)
             ps.SetUsesNoiseSum();
+        if (render.usesNoiseValueStream)
             ps.SetUsesNoiseImpulse();
-        }
         if (m.noise.sizeAmount.scalar > 0.0f)
         {
             ps.SetUsesNoiseImpulse();
@@ -638,8 +654,11 @@ void ParticleSystem::EmitFromSubEmitterRequest(const SubEmitterRequest& request)
         w = std::min(m_Settings.lengthInSec, 1.0f);
     else if (request.elapsed > 5.0f && w <= 0.2f)
         w = std::min(m_Settings.lengthInSec, 0.2f);
+    // The catch-up of particles emitted for a parent drives no sub-emitters
+    // of its own: they could lead back into the buffer the parent's update
+    // is walking.
     ParticleSystemUpdateContext context;
-    FillSubEmitters(*this, context);
+    context.system = this;
     size_t granted = 0, oldCount = 0;
     const size_t writeIndex = AddParticlesChecked(static_cast<size_t>(std::min(request.count, kMaxRequest)), granted, oldCount);
     if (granted > 0)

@@ -525,6 +525,7 @@ TEST_F(ParticleSystemUpdateTest, IsAliveInHierarchyLooksAtChildrenAndSubEmitters
     SubEmitterData entry;
     entry.emitter = sub.GetInstanceID();
     owner.GetModules().sub.subEmitters.push_back(entry);
+    owner.GetModules().sub.enabled = true;
     Transform& ownerTransform = *owner.GetGameObject().QueryComponent<Transform>();
     EXPECT_FALSE(ParticleSystem::IsAliveInHierarchy(ownerTransform, false));
     AddLongLivedParticle(sub);

@@ -17,7 +17,9 @@
 // asset whose counts and indices hold or that keeps no probes, a light's
 // values in range, a particle system's main block and modules inside their
 // clamps with at most eight bursts and its shape's sizes finite, born on every
-// primitive shape (also when stored in the older shape and emission forms), an animation clip's muscle clip arrays
+// primitive shape (also when stored in the older shape and emission forms), a
+// particle renderer stored as versions 1 to 3 upgraded inside its stream
+// array, an animation clip's muscle clip arrays
 // bounded and sampled at a few times with its motion, its event passes
 // ending and its writing without a constant reserving nothing of the stored
 // size, an animator controller's constant
@@ -60,6 +62,7 @@
 #include "Runtime/Animation/Animus/MotionOutput.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/PlayableDirector.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Animus/AvatarConstant.h"
 #include "Runtime/Animation/Animus/ControllerConstant.h"
@@ -1268,6 +1271,157 @@ void ReadOlderParticleSystem(MemoryCacheReader& source, size_t size)
     delete holder;
 }
 
+// A particle system whose collision module is stored in version 1 (the
+// three factors as floats), 2 (before the 3D radius rule) or 3, and whose
+// sub-emitter module is stored in version 1 (six named references) or 2
+// with version-1 entries, the trigger module as today. Its values come from
+// a system read from the input as it is stored today.
+template<int CollisionVersion, int SubVersion>
+struct FuzzedOlderReactionModules
+{
+    struct OldCollision
+    {
+        CollisionModule* collision;
+        static const char* GetTypeString() { return "CollisionModule"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            static const char* const kPlanes[] = {"plane0", "plane1", "plane2", "plane3", "plane4", "plane5"};
+            CollisionModule& m = *collision;
+            transfer.SetVersion(CollisionVersion);
+            transfer.Transfer(m.enabled, "enabled");
+            transfer.Align();
+            transfer.Transfer(m.type, "type");
+            transfer.Transfer(m.collisionMode, "collisionMode");
+            transfer.Transfer(m.colliderForce, "colliderForce");
+            transfer.Transfer(m.multiplyColliderForceByParticleSize, "multiplyColliderForceByParticleSize");
+            transfer.Transfer(m.multiplyColliderForceByParticleSpeed, "multiplyColliderForceByParticleSpeed");
+            transfer.Transfer(m.multiplyColliderForceByCollisionAngle, "multiplyColliderForceByCollisionAngle");
+            transfer.Align();
+            for (int i = 0; i < CollisionModule::kMaxNumPlanes; ++i)
+                TransferParticleReference<TransformReferenceTag>(m.planes[i], kPlanes[i], transfer);
+            if constexpr (CollisionVersion >= 2)
+            {
+                transfer.Transfer(m.m_Dampen, "m_Dampen");
+                transfer.Transfer(m.m_Bounce, "m_Bounce");
+                transfer.Transfer(m.m_EnergyLossOnCollision, "m_EnergyLossOnCollision");
+            }
+            else
+            {
+                transfer.Transfer(m.m_Dampen.scalar, "dampen");
+                transfer.Transfer(m.m_Bounce.scalar, "bounce");
+                transfer.Transfer(m.m_EnergyLossOnCollision.scalar, "energyLossOnCollision");
+            }
+            transfer.Transfer(m.minKillSpeed, "minKillSpeed");
+            transfer.Transfer(m.maxKillSpeed, "maxKillSpeed");
+            transfer.Transfer(m.radiusScale, "radiusScale");
+            BitField mask{m.collidesWith};
+            transfer.Transfer(mask, "collidesWith");
+            transfer.Transfer(m.maxCollisionShapes, "maxCollisionShapes");
+            transfer.Transfer(m.quality, "quality");
+            transfer.Transfer(m.voxelSize, "voxelSize");
+            transfer.Transfer(m.collisionMessages, "collisionMessages");
+            transfer.Transfer(m.collidesWithDynamic, "collidesWithDynamic");
+            transfer.Transfer(m.interiorCollisions, "interiorCollisions");
+            transfer.Align();
+        }
+    };
+    struct OldEntry
+    {
+        SubEmitterData* entry;
+        static const char* GetTypeString() { return "SubEmitterData"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(1);
+            TransferParticleReference<ParticleSystemReferenceTag>(entry->emitter, "emitter", transfer);
+            transfer.Transfer(entry->type, "type");
+            transfer.Transfer(entry->properties, "properties");
+        }
+    };
+    struct OldSub
+    {
+        SubModule* sub;
+        static const char* GetTypeString() { return "SubModule"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            SubModule& m = *sub;
+            transfer.SetVersion(SubVersion);
+            transfer.Transfer(m.enabled, "enabled");
+            transfer.Align();
+            if constexpr (SubVersion >= 2)
+            {
+                dynamic_array<OldEntry> entries(kMemTempAlloc);
+                for (SubEmitterData& e : m.subEmitters)
+                    entries.push_back(OldEntry{&e});
+                transfer.Transfer(entries, "subEmitters");
+                transfer.Align();
+            }
+            else
+            {
+                static const char* const kOld[] = {"subEmitterBirth", "subEmitterBirth1", "subEmitterCollision",
+                                                   "subEmitterCollision1", "subEmitterDeath", "subEmitterDeath1"};
+                for (int i = 0; i < 6; ++i)
+                {
+                    InstanceID id = i < int(m.subEmitters.size()) ? m.subEmitters[i].emitter : kInstanceIDNone;
+                    TransferParticleReference<ParticleSystemReferenceTag>(id, kOld[i], transfer);
+                }
+            }
+        }
+    };
+
+    ParticleSystem system{kMemBaseObject, kCreateObjectDefault};
+    const TypeRecord* GetType() const { return system.GetType(); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        static_cast<Dorod::Component&>(system).Transfer(transfer);
+        transfer.SetVersion(5);
+        ParticleSystemModules& m = system.GetModules();
+        system.GetMainSettings().Transfer(transfer);
+        OldCollision collision{&m.collision};
+        transfer.Transfer(collision, "CollisionModule");
+        transfer.Transfer(m.trigger, "TriggerModule");
+        OldSub sub{&m.sub};
+        transfer.Transfer(sub, "SubModule");
+    }
+};
+
+template<int CollisionVersion, int SubVersion>
+void ReadOlderReactionModules(MemoryCacheReader& source, size_t size)
+{
+    auto* older = new FuzzedOlderReactionModules<CollisionVersion, SubVersion>();
+    {
+        StreamedBinaryReader reader(0, kMemDefault);
+        reader.GetCachedReader().InitRead(source, 0, size);
+        older->system.Transfer(reader);
+        reader.GetCachedReader().End();
+    }
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    {
+        MemoryCacheWriter sink(bytes);
+        StreamedBinaryWriter writer(0);
+        writer.GetCachedWriter().InitWrite(sink);
+        older->Transfer(writer);
+        writer.GetCachedWriter().CompleteWriting();
+    }
+    delete older;
+    MemoryCacheReader stored(bytes);
+    auto* holder = new FuzzedParticleSystemHolder();
+    SafeBinaryReader reader(0, kMemDefault);
+    reader.Init(FuzzedClassTree<FuzzedOlderReactionModules<CollisionVersion, SubVersion>>(), stored, 0, bytes.size());
+    reader.TransferRoot(*holder);
+    reader.End();
+    DOROD_FUZZ_CHECK(holder->LargestContainer() <= bytes.size());
+    const CollisionModule& c = holder->system.GetModules().collision;
+    DOROD_FUZZ_CHECK(c.voxelSize >= 1e-4f && std::isfinite(c.voxelSize));
+    DOROD_FUZZ_CHECK(c.m_Bounce.scalar >= 0.0f && c.m_Bounce.scalar <= 2.0f);
+    DOROD_FUZZ_CHECK(c.radiusScale >= 0.01f && c.minKillSpeed <= c.maxKillSpeed);
+    holder->CheckAwake();
+    delete holder;
+}
+
 // A particle renderer outside any game object: after its checks the
 // settings hold their ranges, the stream list ends inside its fixed array,
 // the layout builds and it writes back.
@@ -1294,7 +1448,7 @@ struct FuzzedParticleSystemRendererHolder
             ended = ended || stream == kParticleStreamListEnd;
         DOROD_FUZZ_CHECK(ended);
         renderer.GetWritableSettings().useCustomVertexStreams = true;
-        renderer.UpdateVertexStreamLayout();
+        renderer.BuildVertexLayout();
         DOROD_FUZZ_CHECK(renderer.GetSettings().vertexStride >= 12);
         dynamic_array<uint8_t> bytes(kMemSerialization);
         MemoryCacheWriter sink(bytes);
@@ -1304,6 +1458,89 @@ struct FuzzedParticleSystemRendererHolder
         writer.GetCachedWriter().CompleteWriting();
     }
 };
+
+// A particle renderer as versions 1 to 3 stored it: no custom-streams flag
+// or stream list before version 3, the stream mask instead up to version 2.
+template<int Version>
+struct FuzzedOlderParticleSystemRenderer
+{
+    ParticleSystemRenderer renderer{kMemBaseObject, kCreateObjectDefault};
+    int32_t streamMask = 27;
+    InstanceID meshes[4] = {};
+    int32_t maskInteraction = 0;
+    const TypeRecord* GetType() const { return renderer.GetType(); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        static_cast<Renderer&>(renderer).Transfer(transfer);
+        transfer.SetVersion(Version);
+        ParticleRendererSettings& s = renderer.GetWritableSettings();
+        transfer.Transfer(s.renderMode, "m_RenderMode");
+        transfer.Transfer(s.sortMode, "m_SortMode");
+        transfer.Transfer(s.minParticleSize, "m_MinParticleSize");
+        transfer.Transfer(s.maxParticleSize, "m_MaxParticleSize");
+        transfer.Transfer(s.cameraVelocityScale, "m_CameraVelocityScale");
+        transfer.Transfer(s.velocityScale, "m_VelocityScale");
+        transfer.Transfer(s.lengthScale, "m_LengthScale");
+        transfer.Transfer(s.sortingFudge, "m_SortingFudge");
+        transfer.Transfer(s.normalDirection, "m_NormalDirection");
+        transfer.Transfer(s.renderAlignment, "m_RenderAlignment");
+        transfer.Transfer(s.pivot, "m_Pivot");
+        if constexpr (Version >= 3)
+        {
+            transfer.Transfer(s.useCustomVertexStreams, "m_UseCustomVertexStreams");
+            transfer.Align();
+            dynamic_array<uint8_t> streams(kMemTempAlloc);
+            size_t n = 0;
+            while (n < kMaxParticleVertexStreams && s.vertexStreams[n] != kParticleStreamListEnd)
+                ++n;
+            streams.assign(s.vertexStreams, s.vertexStreams + n);
+            transfer.Transfer(streams, "m_VertexStreams", kAlignBytesFlag);
+            transfer.Align();
+        }
+        TransferParticleReference<MeshReferenceTag>(meshes[0], "m_Mesh", transfer);
+        TransferParticleReference<MeshReferenceTag>(meshes[1], "m_Mesh1", transfer);
+        TransferParticleReference<MeshReferenceTag>(meshes[2], "m_Mesh2", transfer);
+        TransferParticleReference<MeshReferenceTag>(meshes[3], "m_Mesh3", transfer);
+        if constexpr (Version <= 2)
+            transfer.Transfer(streamMask, "m_VertexStreamMask");
+        transfer.Transfer(maskInteraction, "m_MaskInteraction");
+    }
+};
+
+// Today's renderer from the input, written in an older form (the stream
+// mask from the input's first streams) and read back tolerantly: the
+// upgraded list ends inside its array and the checks hold.
+template<int Version>
+void ReadOlderParticleSystemRenderer(MemoryCacheReader& source, size_t size)
+{
+    auto* older = new FuzzedOlderParticleSystemRenderer<Version>();
+    {
+        StreamedBinaryReader reader(0, kMemDefault);
+        reader.GetCachedReader().InitRead(source, 0, size);
+        older->renderer.Transfer(reader);
+        reader.GetCachedReader().End();
+    }
+    const uint8_t* streams = older->renderer.GetSettings().vertexStreams;
+    older->streamMask = int32_t(streams[0]) | (int32_t(streams[1]) << 8);
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    {
+        MemoryCacheWriter sink(bytes);
+        StreamedBinaryWriter writer(0);
+        writer.GetCachedWriter().InitWrite(sink);
+        older->Transfer(writer);
+        writer.GetCachedWriter().CompleteWriting();
+    }
+    delete older;
+    MemoryCacheReader stored(bytes);
+    auto* holder = new FuzzedParticleSystemRendererHolder();
+    SafeBinaryReader reader(0, kMemDefault);
+    reader.Init(FuzzedClassTree<FuzzedOlderParticleSystemRenderer<Version>>(), stored, 0, bytes.size());
+    reader.TransferRoot(*holder);
+    reader.End();
+    holder->CheckAwake();
+    delete holder;
+}
 
 // An animation clip outside the registry: after reading, every list and
 // every array of its muscle clip holds no more elements than the input has
@@ -1516,6 +1753,39 @@ struct FuzzedAnimatorHolder
     }
 };
 
+// A playable director's record: its bindings and references whatever their
+// counts, awoken without a game object and written back.
+struct FuzzedPlayableDirectorHolder
+{
+    PlayableDirector director{kMemBaseObject, kCreateObjectDefault};
+    const TypeRecord* GetType() const { return director.GetType(); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        director.Transfer(transfer);
+    }
+    size_t LargestContainer()
+    {
+        const size_t bindings = director.GetSceneBindings().size();
+        const size_t references = director.GetExposedReferences().m_References.size();
+        return bindings > references ? bindings : references;
+    }
+    void CheckAwake()
+    {
+        director.AwakeAfterLoad(0);
+        DOROD_FUZZ_CHECK(!director.GetGraphHandle().IsValid());
+        const ExposedReferenceArray& references = director.GetExposedReferences().m_References;
+        for (size_t i = 1; i < references.size(); ++i)
+            DOROD_FUZZ_CHECK(references[i - 1].first.id <= references[i].first.id);
+        dynamic_array<uint8_t> bytes(kMemSerialization);
+        MemoryCacheWriter sink(bytes);
+        StreamedBinaryWriter writer(0);
+        writer.GetCachedWriter().InitWrite(sink);
+        director.Transfer(writer);
+        writer.GetCachedWriter().CompleteWriting();
+    }
+};
+
 template<class T>
 void ReadBothWays(MemoryCacheReader& source, size_t size)
 {
@@ -1629,7 +1899,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dynamic_array<uint8_t> bytes(kMemSerialization);
     bytes.assign(data + 1, data + size);
     MemoryCacheReader source(bytes);
-    // Class bytes 218 to 221 pick a particle system stored in older forms
+    // Class bytes 208 to 210 pick a particle system renderer stored as
+    // versions 1 to 3; 218 to 221 a particle system stored in older forms
     // (shape and emission versions 2 and 1, 3 and 2, 4 and 3, 4 and 4 with
     // version-1 bursts), 225 and 226 the audio settings and an audio clip,
     // 222 the connect settings, 227 to 230 the 3D physics manager, body, box
@@ -1643,8 +1914,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // classes' places (of the line's, those from 128 on hold version-1 data).
     // Class bytes 214 to 217 pick an audio mixer, mixer group, snapshot and
     // audio source, 222 the connect settings.
-    // Class byte 213 picks the network manager.
-    const int kind = data[0] == 213 ? 52
+    // Class bytes 211 to 213 pick a particle system whose collision and
+    // sub-emitter modules are stored in older forms (collision version 1
+    // and sub-emitter version 1, 2 and 2 with version-1 entries, 3 and 2);
+    // 207 a playable director.
+    // Class byte 206 picks the network manager.
+    const int kind = data[0] == 206 ? 59
+                     : data[0] == 207 ? 58
+                     : data[0] >= 208 && data[0] <= 210 ? 55 + (data[0] - 208)
+                     : data[0] >= 211 && data[0] <= 213 ? 52 + (data[0] - 211)
                      : data[0] >= 214 && data[0] <= 217 ? 47 + (data[0] - 214)
                      : data[0] >= 218 && data[0] <= 221 ? 43 + (data[0] - 218)
                      : data[0] == 222 ? 51
@@ -1814,6 +2092,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 46:
             ReadOlderParticleSystem<4, 4>(source, size - 1);
             break;
+        case 52:
+            ReadOlderReactionModules<1, 1>(source, size - 1);
+            break;
+        case 53:
+            ReadOlderReactionModules<2, 2>(source, size - 1);
+            break;
+        case 54:
+            ReadOlderReactionModules<3, 2>(source, size - 1);
+            break;
         case 47:
             ReadBothWays<FuzzedAudioMixer>(source, size - 1);
             break;
@@ -1829,7 +2116,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 51:
             ReadBothWays<FuzzedDorodConnectSettings>(source, size - 1);
             break;
-        case 52:
+        case 55:
+            ReadOlderParticleSystemRenderer<1>(source, size - 1);
+            break;
+        case 56:
+            ReadOlderParticleSystemRenderer<2>(source, size - 1);
+            break;
+        case 57:
+            ReadOlderParticleSystemRenderer<3>(source, size - 1);
+            break;
+        case 58:
+            ReadBothWays<FuzzedPlayableDirectorHolder>(source, size - 1);
+            break;
+        case 59:
             ReadBothWays<FuzzedNetworkManager>(source, size - 1);
             break;
     }

@@ -1,6 +1,7 @@
 #include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
 
 #include "Managed/DorodEngine/AnimationModule/AnimationModule.h"
+#include "Managed/DorodEngine/AudioModule/AudioModule.h"
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -39,6 +40,7 @@ MonoManager* StartMonoManagerForTests(const char* gameAssembly, ScriptingAssembl
     manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
     manager->m_AssemblyNames.push_back(core::string(DorodEngine::kCoreModuleAssembly));
     manager->m_AssemblyNames.push_back(core::string(DorodEngine::kAnimationModuleAssembly));
+    manager->m_AssemblyNames.push_back(core::string(DorodEngine::kAudioModuleAssembly));
     if (gameAssembly != nullptr)
         manager->m_AssemblyNames.push_back(core::string(gameAssembly));
     if (!SetGameManager(kMonoManager, manager))

@@ -2,7 +2,70 @@
 #pragma once
 
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
+#include "Runtime/ParticleSystem/ParticleColliderForce.h"
 #include "Runtime/Utilities/BitField.h"
+#include "Runtime/Utilities/DynamicArray.h"
+#include "Runtime/Utilities/Math/Matrix4x4f.h"
+
+class ParticleCollisionCache;
+class ParticleSystemParticles;
+struct ParticleSystemUpdateContext;
+struct ParticleSystemMainSettings;
+struct ParticleSystemRuntimeState;
+class IRaycast;
+class IPhysics2D;
+
+enum CollisionType : int32_t
+{
+    kCollisionPlanes = 0,
+    kCollisionWorld = 1,
+};
+
+enum CollisionQuality : int32_t
+{
+    kCollisionQualityHigh = 0,
+    kCollisionQualityMedium = 1,
+    kCollisionQualityLow = 2,
+};
+
+// One colliding particle: the plane search gives its position and total
+// velocity, the world search its segment's start and direction (world
+// space); normal and intersection are in the simulation space.
+struct ParticleCollisionHit
+{
+    uint32_t index;
+    Vector3f position;
+    Vector3f velocity;
+    Vector3f normal;
+    Vector3f intersection;
+    int32_t colliderID;
+    int32_t messageTargetID;
+};
+
+// What one update's collision pass reads of the settings and the world.
+struct ParticleCollisionParameters
+{
+    const MinMaxCurve* bounce = nullptr;
+    const MinMaxCurve* lifetimeLoss = nullptr;
+    const MinMaxCurve* dampen = nullptr;
+    float minKillSpeedSquared = 0.0f;
+    float maxKillSpeedSquared = 0.0f;
+    float radiusFactor = 0.5f;
+    ParticleCollisionCache* cache = nullptr;
+    IRaycast* raycast = nullptr;
+    IPhysics2D* physics2D = nullptr;
+    uint64_t budget = 0;
+    size_t windowStart = 0;
+    float voxelSize = 0.5f;
+    bool world = false;
+    uint32_t layerMask = 0xFFFFFFFFu;
+    int32_t maxCollisionShapes = 0;
+    float colliderForce = 0.0f;
+    bool collidesWithDynamic = false;
+    bool multiplyBySize = false;
+    bool multiplyBySpeed = false;
+    bool multiplyByAngle = false;
+};
 
 class CollisionModule : public ParticleSystemModule
 {
@@ -11,8 +74,48 @@ public:
 
     // The plane references start empty; Reset leaves them.
     CollisionModule();
+    CollisionModule(const CollisionModule& other);
+    CollisionModule& operator=(const CollisionModule& other);
+    ~CollisionModule() override;
     void Reset();
     void CheckConsistency();
+    void ResetSeed(uint32_t seed) { random.SetSeed(seed); }
+
+    // Main thread, before an update: the cache for World above quality
+    // High (created once, kept until the module goes), then the planes of
+    // Planes from the transforms' up axes, carried into the simulation
+    // space unless that is World.
+    void PrepareUpdate(ParticleSystemUpdateContext& context, bool worldSpace, const Matrix4x4f& worldToLocal);
+    static void TransformPlanes(ParticleSystemUpdateContext& context, const Matrix4x4f& worldToLocal);
+    static void ReleasePlanes(ParticleSystemUpdateContext& context);
+
+    // After a simulation step, in the update job: finds and answers the
+    // collisions of particles [first, count).
+    void Update(ParticleSystemUpdateContext& context, ParticleSystemParticles& particles, size_t first, float dt);
+
+    ParticleCollisionParameters MakeParameters(const ParticleSystemRuntimeState& state) const;
+    void FindCollisions(dynamic_array<ParticleCollisionHit>& hits, ParticleSystemUpdateContext& context,
+                        ParticleSystemParticles& particles, ParticleCollisionParameters& parameters, size_t first,
+                        float dt) const;
+    static void FindPlaneCollisions(dynamic_array<ParticleCollisionHit>& hits, const ParticleCollisionPlane* planes,
+                                    int32_t planeCount, const ParticleSystemParticles& particles, float radiusFactor,
+                                    size_t first);
+    void FindWorldCollisions(dynamic_array<ParticleCollisionHit>& hits, ParticleSystemUpdateContext& context,
+                             ParticleSystemParticles& particles, ParticleCollisionParameters& parameters, size_t first,
+                             float dt) const;
+    static void FindCachedCollisions(dynamic_array<ParticleCollisionHit>& hits, bool worldSpace,
+                                     const ParticleSystemRuntimeState& state, const ParticleSystemParticles& particles,
+                                     const ParticleCollisionParameters& parameters, size_t from, size_t to, float dt);
+    // The three factors of each hit (1 − bounce, the lifetime loss, 1 −
+    // dampen): per group of four hits three draws of every lane, in that
+    // order.
+    static void DrawFactors(Rand4& random, const ParticleCollisionParameters& parameters, size_t count,
+                            float* bounceFactor, float* loss, float* dampFactor);
+    static void ApplyCollisions(const dynamic_array<ParticleCollisionHit>& hits, ParticleSystemUpdateContext& context,
+                                ParticleSystemParticles& particles, const ParticleCollisionParameters& parameters,
+                                Rand4& random, float dt);
+
+    ParticleCollisionCache* GetCache() const { return m_Cache; }
 
     static const char* GetTypeString() { return "CollisionModule"; }
     // Version 3; older data keeps the three factors as floats (version 1 or
@@ -41,6 +144,9 @@ public:
     bool collidesWithDynamic;
     bool interiorCollisions;
     Rand4 random;
+
+private:
+    ParticleCollisionCache* m_Cache = nullptr;
 };
 
 template <class TransferFunction>
@@ -68,7 +174,7 @@ void CollisionModule::Transfer(TransferFunction& transfer)
         transfer.Transfer(multiplyColliderForceByCollisionAngle, "multiplyColliderForceByCollisionAngle");
         transfer.Align();
         for (int i = 0; i < kMaxNumPlanes; ++i)
-            TransferParticleReference<TransformReferenceTag>(planes[i], kPlaneNames[i], transfer);
+            TransferNamedParticleReference<TransformReferenceTag>(planes[i], kPlaneNames[i], transfer);
         transfer.Transfer(m_Dampen, "m_Dampen");
         transfer.Transfer(m_Bounce, "m_Bounce");
         transfer.Transfer(m_EnergyLossOnCollision, "m_EnergyLossOnCollision");
@@ -129,6 +235,21 @@ public:
     }
     void CheckConsistency() { radiusScale = AtLeastOrDefault(radiusScale, 0.01f, 1.0f); }
 
+    // The lists of the particle buffer this module writes.
+    enum TriggerList
+    {
+        kTriggerInside = 0,
+        kTriggerOutside = 1,
+        kTriggerEnter = 2,
+        kTriggerExit = 3,
+    };
+    // Main thread, before an update: the first 3D or 2D collider of each
+    // referenced object's game object, into the context.
+    void PrepareUpdate(ParticleSystemUpdateContext& context) const;
+    // After a simulation step, in the update job: tests particles [first,
+    // count) against the shapes and runs the actions.
+    void Update(ParticleSystemUpdateContext& context, ParticleSystemParticles& particles, size_t first, float dt) const;
+
     static const char* GetTypeString() { return "TriggerModule"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -137,7 +258,7 @@ public:
                                                                "collisionShape3", "collisionShape4", "collisionShape5"};
         TransferEnabled(transfer);
         for (int i = 0; i < kMaxNumShapes; ++i)
-            TransferParticleReference<ComponentReferenceTag>(collisionShapes[i], kShapeNames[i], transfer);
+            TransferNamedParticleReference<ComponentReferenceTag>(collisionShapes[i], kShapeNames[i], transfer);
         if constexpr (!TransferFunction::IsRemapPPtrTransfer())
         {
             transfer.Transfer(inside, "inside");

@@ -44,7 +44,7 @@ inline void Store3(ParticleArray<float>* arrays, size_t q, const Vector3x4& v)
 }
 
 // M·v, four vectors at once.
-inline Vector3x4 Transform(const Matrix3x3f& m, float4 vx, float4 vy, float4 vz)
+inline Vector3x4 TransformLanes(const Matrix3x3f& m, float4 vx, float4 vy, float4 vz)
 {
     return {vx * float4(m.Get(0, 0)) + vy * float4(m.Get(0, 1)) + vz * float4(m.Get(0, 2)),
             vx * float4(m.Get(1, 0)) + vy * float4(m.Get(1, 1)) + vz * float4(m.Get(1, 2)),
@@ -204,7 +204,7 @@ void VelocityModule::Update(const ParticleSimulationSpace& space, ParticleSystem
                 AxisRandoms(ps, q, kVelocitySalt, r);
             float4 v[3];
             EvaluateAxes<Tag>(paths, forms, t, r, v);
-            const Vector3x4 add = Transform(m, v[0], v[1], v[2]);
+            const Vector3x4 add = TransformLanes(m, v[0], v[1], v[2]);
             Vector3x4 animated = Load3(ps.animatedVelocity, q);
             animated.x += add.x;
             animated.y += add.y;
@@ -236,7 +236,7 @@ void VelocityModule::UpdateProcedural(const ParticleSimulationSpace& space, Part
         float4 d[3];
         for (int a = 0; a < 3; ++a)
             d[a] = Select(float4(0.0f), integrals[a].Evaluate4(time, r[a]) * life, has);
-        const Vector3x4 move = Transform(m, d[0], d[1], d[2]);
+        const Vector3x4 move = TransformLanes(m, d[0], d[1], d[2]);
         Vector3x4 p = Load3(ps.position, q);
         p.x += move.x;
         p.y += move.y;
@@ -244,7 +244,7 @@ void VelocityModule::UpdateProcedural(const ParticleSimulationSpace& space, Part
         Store3(ps.position, q, p);
         float4 v[3];
         paths.Evaluate(t, r, v);
-        const Vector3x4 add = Transform(m, v[0], v[1], v[2]);
+        const Vector3x4 add = TransformLanes(m, v[0], v[1], v[2]);
         Vector3x4 animated = Load3(ps.animatedVelocity, q);
         animated.x += add.x;
         animated.y += add.y;
@@ -299,7 +299,7 @@ void ForceModule::Update(const ParticleSimulationSpace& space, ParticleSystemPar
                     steps[i] = dt[q - first + i];
                 step = float4::LoadUnaligned(steps);
             }
-            const Vector3x4 add = Transform(m, f[0], f[1], f[2]);
+            const Vector3x4 add = TransformLanes(m, f[0], f[1], f[2]);
             Vector3x4 v = Load3(ps.velocity, q);
             v.x += add.x * step;
             v.y += add.y * step;
@@ -338,8 +338,8 @@ void ForceModule::UpdateProcedural(const ParticleSimulationSpace& space, Particl
             dp[a] = Select(float4(0.0f), twice[a].Evaluate4(time, r[a]) * lifeSquared, has);
             dv[a] = Select(float4(0.0f), once[a].Evaluate4(time, r[a]) * life, has);
         }
-        const Vector3x4 move = Transform(m, dp[0], dp[1], dp[2]);
-        const Vector3x4 speed = Transform(m, dv[0], dv[1], dv[2]);
+        const Vector3x4 move = TransformLanes(m, dp[0], dp[1], dp[2]);
+        const Vector3x4 speed = TransformLanes(m, dv[0], dv[1], dv[2]);
         Vector3x4 p = Load3(ps.position, q);
         p.x += move.x;
         p.y += move.y;
@@ -437,7 +437,7 @@ void ClampVelocityModule::Update(const ParticleSimulationSpace& space, ParticleS
                         lim[a] = EvaluateCurvePath4(OwnCurvePath(*limits.axes[a]), *limits.axes[a], t, r[a]);
                     if (spaces.converted)
                     {
-                        const Vector3x4 m = Transform(spaces.toModule, V[0], V[1], V[2]);
+                        const Vector3x4 m = TransformLanes(spaces.toModule, V[0], V[1], V[2]);
                         V[0] = m.x;
                         V[1] = m.y;
                         V[2] = m.z;
@@ -452,7 +452,7 @@ void ClampVelocityModule::Update(const ParticleSimulationSpace& space, ParticleS
                     }
                     if (spaces.converted)
                     {
-                        const Vector3x4 back = Transform(spaces.toSimulation, V[0], V[1], V[2]);
+                        const Vector3x4 back = TransformLanes(spaces.toSimulation, V[0], V[1], V[2]);
                         V[0] = back.x;
                         V[1] = back.y;
                         V[2] = back.z;
