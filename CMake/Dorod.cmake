@@ -601,6 +601,12 @@ list(APPEND DOROD_THREADED_TESTS AudioModuleTests)
 # the playable director and the animator's internal calls over the scripting
 # runtime (its collector threads)
 list(APPEND DOROD_THREADED_TESTS AnimationScriptingTests)
+# the legacy network managers over the engine's classes (batched deletion's
+# thread)
+list(APPEND DOROD_THREADED_TESTS NetworkTests)
+list(APPEND DOROD_THREADED_TESTS NetworkPacketFuzzer)
+# the RPC argument reader on the calling thread
+list(APPEND DOROD_SINGLE_THREADED_TESTS RPCArgumentsFuzzer)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under
@@ -828,6 +834,8 @@ list(APPEND DOROD_LAYER_platform DorodGameKit DorodStoreKit)
 list(APPEND DOROD_LAYER_platform DorodPlayerLoopCallbacks)
 # The audio formats under the low-level audio layer and the studio.
 list(APPEND DOROD_LAYER_platform DorodAudioFormats)
+# The loopback transport under legacy networking.
+list(APPEND DOROD_LAYER_platform DorodNetTransport)
 # Allocator, threads and utilities need each other: one library, DorodCore.
 # The test main and the fuzz helpers build on the core only.
 # The EAGL layer over EGL logs through the core, so it sits here too.

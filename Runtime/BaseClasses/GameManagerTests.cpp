@@ -412,8 +412,8 @@ TEST_F(GameManagerTest, NetworkManagersTakeQuitAndFrameUpdates)
         manager->FrameUpdate();
         manager->OnQuit();
     }
-    EXPECT_FALSE(network->IsConnected());
-    EXPECT_EQ(network->GetConnectedFrameCount(), 0u);
+    EXPECT_EQ(network->GetPeerType(), NetworkManager::kNone);
+    EXPECT_FALSE(network->GetPeer().IsActive());
     EXPECT_EQ(network->GetSendRate(), 15);
     EXPECT_FALSE(master->IsRegistered());
     DestroySingleObject(network);

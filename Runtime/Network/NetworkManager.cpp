@@ -1,37 +1,1252 @@
 #include "Runtime/Network/NetworkManager.h"
 
 #include "Runtime/BaseClasses/ClassAttributes.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Network/ConnectionTester.h"
+#include "Runtime/Network/NetworkMessages.h"
+#include "Runtime/Network/PingTime.h"
+#include "Runtime/Threads/JobSystem.h"
+#include "Runtime/Serialize/JSONObjectReader.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <type_traits>
 
 DOROD_IMPLEMENT_OBJECT(NetworkManager)
 
 namespace
 {
-const int kDefaultSendRate = 15;
+const float kDefaultSendRate = 15.0f;
+const int kBatchSize = 50;
+const int kMinimumFreeViewIDs = 100;
+const uint16_t kFacilitatorPort = 50005;
+const uint16_t kConnectionTesterPort = 10737;
+const uint16_t kProxyPort = 10746;
+const int kConnectAttempts = 12;
+const int kConnectIntervalMs = 500;
+const int kLogModePlain = 4;
+const uint32_t kProtocolVersion = 1;
+
+NetworkManager::ScriptMessageObserver s_MessageObserver = nullptr;
+void* s_MessageObserverData = nullptr;
+NetworkManager::StateSendHook s_StateSendHook = nullptr;
+void* s_StateSendHookData = nullptr;
+
+double TimeManagerRealTime()
+{
+    TimeManager* timeManager = GetTimeManager();
+    return timeManager != nullptr ? timeManager->GetRealtimeSinceStartup() : 0.0;
+}
+NetworkManager::RealTimeSource s_RealTime = &TimeManagerRealTime;
+
+NetSystemAddress AddressWithPort(uint16_t port)
+{
+    NetSystemAddress address;
+    address.binaryAddress = 0;
+    address.port = port;
+    return address;
+}
+
+// A system address on the wire: the complemented IPv4 bytes as stored, then
+// the port big-endian.
+void WriteAddress(NetBitStream& stream, const NetSystemAddress& address)
+{
+    uint32_t complemented = ~address.binaryAddress;
+    stream.Write(complemented);
+    stream.WriteU16BE(address.port);
+}
+
+bool ReadAddress(NetBitStream& stream, NetSystemAddress& address)
+{
+    uint32_t complemented = 0;
+    uint16_t port = 0;
+    if (!stream.Read(complemented) || !stream.ReadU16BE(port))
+        return false;
+    address.binaryAddress = ~complemented;
+    address.port = port;
+    return true;
+}
+
+NetworkManager* ManagerOf(NetRPCParameters* parameters)
+{
+    return static_cast<NetworkManager*>(parameters->userData);
+}
+
+void RPCRequestViewIDBatch(NetRPCParameters* parameters);
+void RPCReceiveViewIDBatch(NetRPCParameters* parameters);
+void RPCNetworkInstantiate(NetRPCParameters* parameters);
+void RPCNetworkDestroy(NetRPCParameters* parameters);
+
+// A map entry as stored: "first" the asset's GUID, "second" the prefab.
+struct SerializedPrefabPair
+{
+    GUID first;
+    PPtr<GameObject> second;
+
+    static const char* GetTypeString() { return "pair"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(first);
+        TRANSFER(second);
+    }
+};
+
+struct SerializedPrefabMap
+{
+    explicit SerializedPrefabMap(MemLabel label) : pairs(label) {}
+    dynamic_array<SerializedPrefabPair> pairs;
+
+    static const char* GetTypeString() { return "map"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        if constexpr (TransferFunction::IsTypeTreeGenerator())
+        {
+            transfer.BeginArrayTransfer("Array", "Array", nullptr, kNoTransferFlags);
+            SerializedPrefabPair element;
+            transfer.Transfer(element, "data");
+            transfer.EndArrayTransfer();
+        }
+        else
+            transfer.TransferSTLStyleArray(pairs);
+    }
+};
+} // namespace
+
+NetworkManager* GetNetworkManagerPtr()
+{
+    return static_cast<NetworkManager*>(GetGameManager(kNetworkManager));
 }
 
 NetworkManager::NetworkManager(MemLabel label, ObjectCreationMode mode)
     : Super(label, mode)
-    , m_Connected(false)
+    , m_MessageQueueRunning(true)
     , m_Sendrate(kDefaultSendRate)
+    , m_LastSendTime(-1.0)
+    , m_PeerType(kNone)
+    , m_OwnPlayerID(-1)
+    , m_PlayerIDCounter(0)
+    , m_MinimumFreeViewIDs(kMinimumFreeViewIDs)
+    , m_Peer(new NetPeer)
+    , m_CurrentPacket(nullptr)
     , m_DebugLevel(0)
-    , m_ConnectedFrames(0)
+    , m_SendGroupMask(0)
+    , m_UseNat(false)
+    , m_FacilitatorAddress(AddressWithPort(kFacilitatorPort))
+    , m_NatConnectPending(false)
+    , m_NatConnectStart(0.0)
+    , m_ConnectionTestStatus(-1)
+    , m_ConnectionTesterAddress(AddressWithPort(kConnectionTesterPort))
+    , m_MaxConnections(0)
+    , m_ProxyAddress(AddressWithPort(kProxyPort))
+    , m_UseProxy(false)
+    , m_RelayPort(0)
 {
+    m_Peer->RegisterRPC("__RPCNetworkInstantiate", &RPCNetworkInstantiate, this);
+    m_Peer->RegisterRPC("__RPCReceiveViewIDBatch", &RPCReceiveViewIDBatch, this);
+    m_Peer->RegisterRPC("__RPCRequestViewIDBatch", &RPCRequestViewIDBatch, this);
+    m_Peer->RegisterRPC("__RPCNetworkDestroy", &RPCNetworkDestroy, this);
+    Disconnect(0, true);
+    m_Allocator.Reset(kBatchSize, kMinimumFreeViewIDs, 0, -1);
+}
+
+NetworkManager::~NetworkManager() = default;
+
+void NetworkManager::CleanupBeforeDestroy()
+{
+    WaitForPing();
+    for (PingTime* ping : m_PingQueue)
+        ping->Release();
+    m_PingQueue.clear();
+    m_Peer.reset(new NetPeer);
+    m_SyncViews.clear();
+    m_OtherViews.clear();
+    m_AllViews.clear();
+    Super::CleanupBeforeDestroy();
+}
+
+template<class TransferFunction>
+void NetworkManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    TRANSFER(m_DebugLevel);
+    TRANSFER(m_Sendrate);
+    // A data description names no prefab assets: its reader sets the two
+    // numbers only.
+    if constexpr (!std::is_same_v<TransferFunction, JSONObjectReader>)
+        TransferPrefabMap(transfer);
+}
+
+template<class TransferFunction>
+void NetworkManager::TransferPrefabMap(TransferFunction& transfer)
+{
+    SerializedPrefabMap map(kMemTempAlloc);
+    if constexpr (!TransferFunction::IsReading())
+    {
+        for (const auto& entry : m_AssetToPrefab)
+            map.pairs.push_back({entry.first, entry.second});
+    }
+    transfer.Transfer(map, "m_AssetToPrefab");
+    if constexpr (TransferFunction::IsReading())
+    {
+        // Ordered by GUID; the first of a repeated GUID stays.
+        m_AssetToPrefab.clear();
+        for (const SerializedPrefabPair& pair : map.pairs)
+            m_AssetToPrefab.emplace(pair.first, pair.second);
+    }
+}
+DOROD_IMPLEMENT_SERIALIZE(NetworkManager)
+template void NetworkManager::Transfer(JSONObjectReader& transfer);
+
+void NetworkManager::AwakeAfterLoad(int awakeMode)
+{
+    Super::AwakeAfterLoad(awakeMode);
+    m_PrefabToAsset.clear();
+    for (const auto& entry : m_AssetToPrefab)
+        m_PrefabToAsset[entry.second.GetInstanceID()] = entry.first;
+}
+
+void NetworkManager::Reset()
+{
+    Super::Reset();
+    m_DebugLevel = 0;
+    m_Sendrate = kDefaultSendRate;
+    m_AssetToPrefab.clear();
+}
+
+void NetworkManager::LogE(const std::string& text, int instanceID) const
+{
+    LogString(text.c_str(), __FILE__, __LINE__, kLogModeError, instanceID);
+}
+
+void NetworkManager::Loge(const std::string& text, int instanceID) const
+{
+    if (m_DebugLevel >= 0)
+        LogString(text.c_str(), __FILE__, __LINE__, kLogModeError, instanceID);
+}
+
+void NetworkManager::LogL(const std::string& text, int instanceID) const
+{
+    LogString(text.c_str(), __FILE__, __LINE__, kLogModePlain, instanceID);
+}
+
+void NetworkManager::LogI(const std::string& text, int instanceID) const
+{
+    if (m_DebugLevel >= 1)
+        LogString(text.c_str(), __FILE__, __LINE__, kLogModePlain, instanceID);
+}
+
+void NetworkManager::LogF(const std::string& text, int instanceID) const
+{
+    if (m_DebugLevel >= 2)
+        LogString(text.c_str(), __FILE__, __LINE__, kLogModePlain, instanceID);
+}
+
+void NetworkManager::SendScriptMessage(const MessageIdentifier& message, int argument, bool hasArgument)
+{
+    MessageData data;
+    if (hasArgument)
+        data.SetData(argument, &NonObjectTypes::s_Int);
+    SendMessageToActiveGameObjects(message, &data);
+    if (s_MessageObserver != nullptr)
+        s_MessageObserver(message, argument, hasArgument, s_MessageObserverData);
+}
+
+void NetworkManager::SetScriptMessageObserver(ScriptMessageObserver observer, void* userData)
+{
+    s_MessageObserver = observer;
+    s_MessageObserverData = userData;
+}
+
+void NetworkManager::SetRealTimeSource(RealTimeSource source)
+{
+    s_RealTime = source != nullptr ? source : &TimeManagerRealTime;
+}
+
+void NetworkManager::SetStateSendHook(StateSendHook hook, void* userData)
+{
+    s_StateSendHook = hook;
+    s_StateSendHookData = userData;
+}
+
+void NetworkManager::Disconnect(int timeoutMs, bool resetSecurity)
+{
+    // The master server's registration belongs to its own interface, which
+    // keeps no peer of its own yet.
+    m_Peer->Shutdown(timeoutMs, 0, kNetLowPriority);
+    if (m_PeerType == kServer || m_PeerType == kClient)
+        SendScriptMessage(kOnDisconnectedFromServer, kNetIDDisconnectionNotification);
+    if (resetSecurity)
+    {
+        m_Peer->DisableSecurity();
+        m_Peer->SetIncomingPassword("");
+    }
+    m_Players.clear();
+    m_PeerType = kNone;
+    m_MessageQueueRunning = true;
+    m_SendGroupMask = 0;
+    m_RPCBuffer.Clear();
+    m_ServerAddress = NetSystemAddress();
+    m_ServerPassword.clear();
+    m_OwnPlayerID = -1;
+    m_LastSendTime = -1.0;
+    m_NatConnectPending = false;
+    m_UsedScopeIndices.resize(0);
+    for (NetworkViewRecord* view : m_AllViews)
+    {
+        view->initialStateSent.resize(0);
+        view->owner = NetSystemAddress();
+    }
 }
 
 void NetworkManager::OnQuit()
 {
-    m_Connected = false;
-    m_Sendrate = kDefaultSendRate;
-    m_DebugLevel = 0;
+    InputManager* input = GetInputManager();
+    if (input == nullptr || !input->GetQuitRequested())
+        return;
+    Disconnect(100, true);
+    m_MinimumFreeViewIDs = kMinimumFreeViewIDs;
+    SetUseNat(false);
+    m_FacilitatorAddress = AddressWithPort(kFacilitatorPort);
+    m_ConnectionTesterAddress = AddressWithPort(kConnectionTesterPort);
+    m_ConnectionTester.reset();
+    m_ConnectionTestStatus = -1;
+    m_MaxConnections = 0;
+    WaitForPing();
+    m_ProxyAddress = AddressWithPort(kProxyPort);
+    m_UseProxy = false;
+    m_ProxyPassword.clear();
 }
 
-void NetworkManager::FrameUpdate()
+void NetworkManager::StartConnectionTest(int mode)
 {
-    if (m_Connected)
-        ++m_ConnectedFrames;
+    NetSystemAddress address = m_ConnectionTesterAddress;
+    if (address.binaryAddress == 0 || address.IsUnassigned())
+        address = NetSystemAddress::Loopback(address.port);
+    m_ConnectionTester.reset(new ConnectionTester(*this, address, mode));
+    m_ConnectionTestStatus = m_ConnectionTester->GetStatus();
 }
+
+void NetworkManager::QueuePing(PingTime* ping)
+{
+    ping->Retain();
+    m_PingQueue.push_back(ping);
+}
+
+void NetworkManager::WaitForPing()
+{
+    WaitForJobGroup(m_PingJob);
+}
+
+void NetworkManager::BecomeServer(int maxConnections, uint16_t port, int ownPlayerID)
+{
+    m_PeerType = kServer;
+    m_OwnPlayerID = ownPlayerID;
+    m_PlayerIDCounter = ownPlayerID;
+    m_MaxConnections = maxConnections;
+    m_SendGroupMask = -1;
+    m_Allocator.Reset(kBatchSize, static_cast<uint32_t>(m_MinimumFreeViewIDs), ownPlayerID, ownPlayerID);
+    m_Peer->Startup(maxConnections, port, 0);
+    SendScriptMessage(kOnServerInitialized, ownPlayerID);
+}
+
+void NetworkManager::NetworkUpdate()
+{
+    m_CurrentPacket = nullptr;
+    if (m_MessageQueueRunning)
+        m_CurrentPacket = m_Peer->Receive();
+
+    if (m_NatConnectPending && ConnectionTester::Now() - m_NatConnectStart > 5.0)
+    {
+        m_NatConnectPending = false;
+        Loge("Unable to connect internally to NAT target(s), no response.");
+        SendScriptMessage(kOnFailedToConnect, -5);
+    }
+
+    if (m_ConnectionTester != nullptr)
+        m_ConnectionTestStatus = m_ConnectionTester->Poll();
+
+    // One ping job at a time: the queue's reference goes to the job.
+    if (!m_PingQueue.empty() && IsJobGroupCompleted(m_PingJob))
+    {
+        PingTime* ping = m_PingQueue.front();
+        m_PingQueue.pop_front();
+        ScheduleJob(m_PingJob, &PingTime::Job, ping);
+    }
+
+    while (m_CurrentPacket != nullptr)
+    {
+        const NetPacket& packet = *m_CurrentPacket;
+        // An empty packet carries no identifier and is dropped.
+        if (!packet.data.empty())
+        {
+            uint8_t identifier = packet.data[0];
+            if (identifier == kNetIDTimestamp && packet.data.size() >= 10)
+                identifier = packet.data[9];
+            if (!m_MasterServerAddress.IsUnassigned() && packet.systemAddress == m_MasterServerAddress)
+            {
+                // Master-server packets belong to its interface.
+            }
+            else
+                ProcessPacket(identifier);
+        }
+        m_Peer->DeallocatePacket(m_CurrentPacket);
+        m_CurrentPacket = nullptr;
+        if (!m_MessageQueueRunning)
+            break;
+        m_CurrentPacket = m_Peer->Receive();
+    }
+
+    if (!m_Peer->IsActive())
+        return;
+
+    double now = s_RealTime();
+    if (m_Sendrate > 0.0f && now > m_LastSendTime + 1.0 / m_Sendrate && !m_Players.empty())
+    {
+        NetSystemAddress self = m_Peer->GetInternalID();
+        for (NetworkViewRecord* view : m_SyncViews)
+        {
+            if (view->group < 0 || view->group > 31 || ((uint32_t(m_SendGroupMask) >> view->group) & 1u) == 0)
+                continue;
+            if (m_PeerType == kClient)
+            {
+                if (view->owner == self)
+                    SendState(*view, m_ServerAddress, false);
+            }
+            else if (m_PeerType == kServer)
+                SendState(*view, view->owner, true);
+        }
+        m_LastSendTime = now;
+    }
+    NetPeer::Sleep(0);
+}
+
+void NetworkManager::SendState(NetworkViewRecord& view, const NetSystemAddress& to, bool exceptOwner)
+{
+    if (s_StateSendHook != nullptr)
+        s_StateSendHook(view, to, exceptOwner, s_StateSendHookData);
+}
+
+void NetworkManager::SendRPCToPlayers(const std::string& name, const NetBitStream& arguments, NetPriority priority,
+                                      const NetSystemAddress& excluded, bool hasTimestamp, uint64_t timestamp,
+                                      int group)
+{
+    for (const PlayerRecord& player : m_Players)
+    {
+        if (player.address == excluded || player.disconnecting != 0 || group < 0 || group > 31 ||
+            ((uint32_t(player.sendGroupMask) >> group) & 1u) == 0)
+            continue;
+        if (player.proxied != 0)
+        {
+            NetBitStream call, relayed;
+            NetPeer::BuildRPCPacket(name, arguments, hasTimestamp, timestamp, call);
+            relayed.WriteU8(134);
+            WriteAddress(relayed, player.address);
+            relayed.WriteBits(call.GetData(), call.GetNumberOfBitsUsed());
+            if (!m_Peer->Send(relayed, priority, kNetReliableOrdered, 0, m_ProxyAddress, false))
+                Loge("Couldn't send RPC function '" + name + "' through proxy\n");
+        }
+        else if (!m_Peer->RPC(name, arguments, priority, kNetReliableOrdered, 0, player.address, false, hasTimestamp,
+                              timestamp))
+            Loge("Couldn't send RPC function '" + name + "'\n");
+    }
+}
+
+void NetworkManager::RelayRPC(const std::string& name, int mode, const NetworkViewID& viewID, int group,
+                              uint64_t timestamp, const NetSystemAddress& sender, const NetBitStream& arguments)
+{
+    LogF("Relay RPC - name: " + name + " - mode " + std::to_string(mode & 3) + " - sender " + sender.ToString());
+    if (((mode - 1) & 2) == 0 && m_PeerType == kServer)
+        SendRPCToPlayers(name, arguments, kNetHighPriority, sender, true, timestamp, group);
+    if ((mode & 4) != 0 && m_PeerType == kServer)
+        AddToRPCBuffer(name, GetPlayerIDFromAddress(sender), viewID, group, arguments);
+}
+
+void NetworkManager::AddToRPCBuffer(const std::string& name, int playerID, const NetworkViewID& viewID, int group,
+                                    const NetBitStream& arguments)
+{
+    m_RPCBuffer.Add(name, playerID, viewID, group, arguments);
+    LogI("Added RPC '" + name + "' to buffer.");
+}
+
+void NetworkManager::SendRPCBuffer(const PlayerRecord& player)
+{
+    const uint64_t now = NetPeer::GetTime();
+    for (const RPCBufferEntry& entry : m_RPCBuffer.GetEntries())
+    {
+        if (player.proxied != 0)
+        {
+            NetBitStream call, relayed;
+            NetPeer::BuildRPCPacket(entry.name, entry.arguments, true, now, call);
+            relayed.WriteU8(134);
+            WriteAddress(relayed, player.address);
+            relayed.WriteBits(call.GetData(), call.GetNumberOfBitsUsed());
+            if (!m_Peer->Send(relayed, kNetHighPriority, kNetReliableOrdered, 0, m_ProxyAddress, false))
+                LogE("Couldn't send buffered RPCs to proxied client");
+        }
+        else if (!m_Peer->RPC(entry.name, entry.arguments, kNetHighPriority, kNetReliableOrdered, 0, player.address,
+                              false, true, now))
+            LogE("Couldn't send buffered RPCs to client");
+    }
+}
+
+void NetworkManager::RemoveRPCs(int playerID, const NetworkViewID& viewID, uint32_t groupMask)
+{
+    if (m_PeerType == kClient)
+    {
+        m_Scratch.Reset();
+        m_Scratch.WriteU8(130);
+        m_Scratch.WriteU32BE(static_cast<uint32_t>(playerID));
+        viewID.Write(m_Scratch);
+        m_Scratch.WriteU32BE(groupMask);
+        if (m_Peer->Send(m_Scratch, kNetHighPriority, kNetReliableOrdered, 0, m_ServerAddress, false))
+            LogI("Sent remove RPCs player command to server");
+        else
+            Loge("Failed to send remove RPCs command to network");
+        return;
+    }
+    int removed = 0;
+    std::list<RPCBufferEntry>& entries = m_RPCBuffer.GetEntries();
+    for (auto it = entries.begin(); it != entries.end();)
+    {
+        bool groupMatches = it->group >= 0 && it->group < 32 && ((groupMask >> it->group) & 1u) != 0;
+        bool viewMatches = viewID.IsNone() || viewID == it->viewID;
+        bool playerMatches = playerID == -1 || playerID == it->playerID;
+        if (groupMatches && viewMatches && playerMatches)
+        {
+            LogI("RPC " + it->name + " with " + it->viewID.ToString() + ", player ID " + std::to_string(it->playerID) +
+                 " and group " + std::to_string(it->group) + ", removed from RPC buffer.");
+            it = entries.erase(it);
+            ++removed;
+        }
+        else
+            ++it;
+    }
+    LogI(std::to_string(removed) + " RPC function were removed with RemoveRPC");
+}
+
+void NetworkManager::ProcessRemoveRPCs(const NetPacket& packet)
+{
+    NetBitStream input(packet.data.data(), packet.data.size(), packet.bitSize);
+    input.SetReadOffset(8);
+    int32_t playerID = 0;
+    NetworkViewID viewID;
+    uint32_t groupMask = 0;
+    if (!input.ReadS32BE(playerID) || !viewID.Read(input) || !input.ReadU32BE(groupMask))
+    {
+        Loge("Malformed remove RPCs command from " + packet.systemAddress.ToString());
+        return;
+    }
+    // Only a player's own calls: a sender without a record, or naming another
+    // player or every player, is ignored.
+    const PlayerRecord* sender = GetPlayerRecord(packet.systemAddress);
+    if (sender == nullptr || m_PeerType != kServer || playerID != sender->playerID)
+        return;
+    RemoveRPCs(playerID, viewID, groupMask);
+}
+
+int NetworkManager::GetPlayerIDFromAddress(const NetSystemAddress& address) const
+{
+    for (const PlayerRecord& player : m_Players)
+    {
+        if (player.address == address)
+            return player.playerID;
+    }
+    return -1;
+}
+
+PlayerRecord* NetworkManager::GetPlayerRecord(const NetSystemAddress& address)
+{
+    for (PlayerRecord& player : m_Players)
+    {
+        if (player.address == address)
+            return &player;
+    }
+    return nullptr;
+}
+
+PlayerRecord* NetworkManager::GetPlayerRecordByID(int playerID)
+{
+    for (PlayerRecord& player : m_Players)
+    {
+        if (player.playerID == playerID)
+            return &player;
+    }
+    return nullptr;
+}
+
+bool NetworkManager::PlayerHasSendGroup(const NetSystemAddress& address, int group) const
+{
+    for (const PlayerRecord& player : m_Players)
+    {
+        if (player.address == address)
+            return group >= 0 && group < 32 && ((uint32_t(player.sendGroupMask) >> group) & 1u) != 0;
+    }
+    LogI("NetworkPlayer instance not found for address " + address.ToString() + ", probably not connected");
+    return false;
+}
+
+void NetworkManager::RegisterView(NetworkViewRecord* view)
+{
+    m_AllViews.push_back(view);
+    if (view->stateSynchronization != 0)
+        m_SyncViews.push_back(view);
+    else
+        m_OtherViews.push_back(view);
+    view->scope.resize(m_UsedScopeIndices.size(), true);
+}
+
+void NetworkManager::UnregisterView(NetworkViewRecord* view)
+{
+    for (std::vector<NetworkViewRecord*>* list : {&m_AllViews, &m_SyncViews, &m_OtherViews})
+        list->erase(std::remove(list->begin(), list->end(), view), list->end());
+}
+
+NetworkViewRecord* NetworkManager::LookupNetworkView(const NetworkViewID& viewID) const
+{
+    for (const std::vector<NetworkViewRecord*>* list : {&m_SyncViews, &m_OtherViews})
+    {
+        for (NetworkViewRecord* view : *list)
+        {
+            if (view->viewID == viewID)
+                return view;
+        }
+    }
+    LogE("View ID " + viewID.ToString() + " not found during lookup. Strange behaviour may occur");
+    return nullptr;
+}
+
+void NetworkManager::AssignViewID(NetworkViewRecord& view, const NetworkViewID& viewID)
+{
+    LogF("Assigning a view ID: old view ID '" + view.viewID.ToString() + "', new view ID '" + viewID.ToString() + "'\n",
+         view.instanceID);
+    int owner = m_Allocator.FindOwner(viewID);
+    if (owner == m_Allocator.GetOwnPlayer())
+        view.owner = m_Peer->GetInternalID();
+    else if (m_PeerType == kServer)
+    {
+        PlayerRecord* record = GetPlayerRecordByID(owner);
+        view.owner = record != nullptr ? record->address : NetSystemAddress();
+    }
+    else
+        view.owner = NetSystemAddress();
+    view.scope.resize(m_UsedScopeIndices.size(), true);
+    view.viewID = viewID;
+}
+
+int NetworkManager::ConnectToServer(const std::string& ip, uint16_t port, const std::string& password)
+{
+    if (m_UseNat)
+        SetUseNat(false);
+    if (!m_Peer->IsActive())
+        m_Peer->Startup(1, 0, 0);
+    if (m_UseProxy)
+    {
+        if (m_ProxyAddress.binaryAddress == 0 || m_ProxyAddress.IsUnassigned())
+        {
+            // The default proxy host is this machine.
+            uint16_t proxyPort = m_ProxyAddress.port;
+            m_ProxyAddress = NetSystemAddress::Loopback(proxyPort);
+        }
+        if (!m_Peer->Connect(m_ProxyAddress.ToString(false), m_ProxyAddress.port, m_ProxyPassword, kConnectAttempts,
+                             kConnectIntervalMs))
+        {
+            LogE("Failed to connect to proxy server at " + m_ProxyAddress.ToString() + "\n");
+            return -2;
+        }
+        LogI("Sent connect request to proxy at " + m_ProxyAddress.ToString() + "\n");
+        uint32_t binary;
+        if (NetSystemAddress::FromText(ip, binary))
+        {
+            m_ServerAddress.binaryAddress = binary;
+            m_ServerAddress.port = port;
+        }
+        if (!password.empty())
+            m_ServerPassword = password;
+    }
+    else if (!m_Peer->Connect(ip, port, password, kConnectAttempts, kConnectIntervalMs))
+    {
+        LogE("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing "
+             "connections.");
+        return -3;
+    }
+    LogI("Running as client. No player ID set yet.");
+    return 0;
+}
+
+void NetworkManager::ProcessPacket(uint8_t identifier)
+{
+    const NetPacket& packet = *m_CurrentPacket;
+    const NetSystemAddress& sender = packet.systemAddress;
+    switch (identifier)
+    {
+        case kNetIDConnectedPing:
+            break;
+        case kNetIDRPC:
+        {
+            std::string failure;
+            if (!m_Peer->HandleRPCPacket(packet, failure))
+                Loge(failure);
+            break;
+        }
+        case kNetIDConnectionRequestAccepted:
+            if (sender == m_FacilitatorAddress && m_UseNat && m_PeerType != kServer)
+            {
+                LogI("Connected to facilitator at " + sender.ToString() + "\n");
+                LogI("Doing NAT punch through to " + m_NatTargetGUID.ToString() + " using " +
+                     m_FacilitatorAddress.ToString() + "\n");
+                m_NatClient.OpenNAT(m_NatTargetGUID, m_FacilitatorAddress);
+            }
+            else if (sender == m_FacilitatorAddress && m_PeerType == kServer)
+                LogI("Connected to facilitator at " + sender.ToString() + "\n");
+            else if (m_PeerType == kServer && sender == m_ProxyAddress)
+                ProxyServerInit();
+            else
+                ClientInit(packet);
+            break;
+        case kNetIDConnectionAttemptFailed:
+            LogE("The connection request to " + sender.ToString() + " failed. Are you sure the server can be connected to?");
+            SendScriptMessage(kOnFailedToConnect, identifier);
+            break;
+        case kNetIDAlreadyConnected:
+            Loge("Failed to connect to " + sender.ToString() +
+                 " because this system is already connected. This can occur when the network connection is "
+                 "disconnected too quickly for the remote system to receive the disconnect notification, for example "
+                 "when using Network.Disconnect(0).");
+            SendScriptMessage(kOnFailedToConnect, identifier);
+            break;
+        case kNetIDNewIncomingConnection:
+            if (m_ConnectionTester != nullptr && sender.port == m_ConnectionTester->GetAddress().port &&
+                sender.binaryAddress == m_ConnectionTester->GetAddress().binaryAddress)
+            {
+                m_ConnectionTestStatus = 2;
+                m_ConnectionTester->EndTest(2);
+            }
+            else if (m_PeerType == kServer)
+                LogI("New connection established (" + sender.ToString() + ")");
+            else
+            {
+                m_Peer->CloseConnection(sender, true, 0, kNetLowPriority);
+                Loge("New incoming connection but not a server.");
+            }
+            break;
+        case kNetIDNoFreeIncomingConnections:
+            LogE("The system we attempted to connect to is not accepting new connections.");
+            SendScriptMessage(kOnFailedToConnect, identifier);
+            break;
+        case kNetIDDisconnectionNotification:
+        case kNetIDConnectionLost:
+            if (m_PeerType == kServer &&
+                (sender == m_PreviousMasterServerAddress || sender == m_PreviousFacilitatorAddress))
+                break;
+            if (m_ConnectionTester != nullptr && sender == m_ConnectionTester->GetAddress())
+                break;
+            if (m_PeerType == kServer && sender == m_FacilitatorAddress)
+            {
+                if (m_Peer->Connect(m_FacilitatorAddress.ToString(false), m_FacilitatorAddress.port, "",
+                                    kConnectAttempts, kConnectIntervalMs))
+                    LogL("Connection lost to NAT facilitator, reconnecting.\n");
+                else
+                    LogE("Failed to reconnect to NAT facilitator at " + m_FacilitatorAddress.ToString() + "\n");
+                break;
+            }
+            if (m_UseProxy && sender == m_ProxyAddress)
+            {
+                LogF("Lost connection to proxy server at " + sender.ToString());
+                if (m_PeerType == kClient)
+                    SendScriptMessage(kOnDisconnectedFromServer, identifier);
+            }
+            else if (m_PeerType == kServer)
+            {
+                LogI("A client has disconnected from this server. Player ID " +
+                     std::to_string(GetPlayerIDFromAddress(sender)) + ", IP " + sender.ToString());
+                RemovePlayer(sender);
+            }
+            else if (m_PeerType == kClient)
+            {
+                LogL("The server has disconnected from the client. Most likely the server has shut down.");
+                ClientDisconnect(identifier);
+            }
+            break;
+        case kNetIDRSAPublicKeyMismatch:
+            LogE("We preset an RSA public key which does not match what the system we connected to is using.");
+            SendScriptMessage(kOnFailedToConnect, identifier);
+            break;
+        case kNetIDConnectionBanned:
+            LogE("We are banned from the system we attempted to connect to.");
+            SendScriptMessage(kOnFailedToConnect, identifier);
+            break;
+        case kNetIDInvalidPassword:
+            if (m_UseProxy && sender == m_ProxyAddress)
+                LogE("The proxy server is using a password and has refused our connection because we did not set it "
+                     "correctly.");
+            else
+                LogE("The remote system is using a password and has refused our connection because we did not set "
+                     "the correct password.");
+            SendScriptMessage(kOnFailedToConnect, identifier);
+            break;
+        case kNetIDModifiedPacket:
+            LogE("A packet has been tampered with in transit.");
+            break;
+        case kNetIDPong:
+            LogL("Received pong from " + sender.ToString());
+            if (m_NatConnectPending)
+            {
+                // The first internal address that answers is the one to use.
+                m_NatConnectPending = false;
+                ConnectToServer(sender.ToString(false), sender.port, m_ServerPassword);
+            }
+            break;
+        case 69:
+        case 71:
+        case 73:
+        case 74:
+            ProcessNatResult(packet, identifier);
+            break;
+        case 129:
+            ClientServerInit(packet);
+            break;
+        case 130:
+            ProcessRemoveRPCs(packet);
+            break;
+        case 135:
+            ProcessRelayedMessage(packet);
+            break;
+        case 136:
+            ProcessProxyReply(packet);
+            break;
+        case 131:
+        {
+            NetBitStream input(packet.data.data(), packet.data.size(), packet.bitSize);
+            input.SetReadOffset(8);
+            ServerNewPlayer(packet, false, NetSystemAddress(), input);
+            break;
+        }
+        default:
+            Loge("Unhandled message " + std::to_string(identifier) + " from " + sender.ToString());
+            break;
+    }
+}
+
+void NetworkManager::SetUseNat(bool useNat)
+{
+    m_UseNat = useNat;
+    if (useNat)
+        m_NatClient.Attach(m_Peer.get());
+    else
+        m_NatClient.Detach();
+}
+
+void NetworkManager::BeginInternalConnect()
+{
+    m_NatConnectPending = true;
+    m_NatConnectStart = ConnectionTester::Now();
+}
+
+void NetworkManager::ChangeFacilitator(const NetSystemAddress& address)
+{
+    // Whether the peer was connected to the current facilitator is asked
+    // before the close, which our transport completes at once.
+    const bool wasConnected = m_Peer->IsConnected(m_FacilitatorAddress);
+    m_Peer->CloseConnection(m_FacilitatorAddress, true, 0, kNetLowPriority);
+    m_PreviousFacilitatorAddress = m_FacilitatorAddress;
+    m_FacilitatorAddress = address;
+    if (wasConnected && !m_Peer->Connect(address.ToString(false), address.port, "", kConnectAttempts, kConnectIntervalMs))
+        LogE("Internal problem connecting to new facilitator address");
+}
+
+void NetworkManager::ProcessNatResult(const NetPacket& packet, uint8_t identifier)
+{
+    NetBitStream input(packet.data.data(), packet.data.size(), packet.bitSize);
+    input.SetReadOffset(8);
+    const std::string from = packet.systemAddress.ToString();
+    if (identifier == 74)
+    {
+        uint8_t initiated = 0;
+        input.ReadU8(initiated);
+        if (initiated != 0)
+        {
+            LogI("Successfully performed NAT punchthrough to " + from + "\n");
+            m_ServerAddress = packet.systemAddress;
+            if (!m_Peer->Connect(m_ServerAddress.ToString(false), m_ServerAddress.port, m_ServerPassword,
+                                 kConnectAttempts, kConnectIntervalMs))
+                LogE("Failed to connect. This is caused by an incorrect parameters, internal error or too many "
+                     "existing connections.");
+        }
+        else
+            LogI("Successfully accepted NAT punchthrough connection from " + from + "\n");
+        return;
+    }
+    if (identifier == 73)
+    {
+        bool initiated = false;
+        input.ReadBit(initiated);
+        if (initiated)
+        {
+            LogE("Initiating NAT punchthrough attempt to target " + packet.guid.ToString() + " failed\n");
+            SendScriptMessage(kOnFailedToConnect, identifier);
+        }
+        else
+            LogE("Receiving NAT punchthrough attempt from target " + packet.guid.ToString() + " failed\n");
+        return;
+    }
+    NetGUID target;
+    input.ReadU64BE(target.g);
+    if (identifier == 69)
+        LogE("NAT target " + target.ToString() + " not connected to NAT facilitator " + from + "\n");
+    else
+        LogE("Connection to target " + target.ToString() + " lost\n");
+    SendScriptMessage(kOnFailedToConnect, identifier);
+}
+
+void NetworkManager::ProxyServerInit()
+{
+    if (!m_UseProxy)
+    {
+        LogE("Connected to proxy server but proxy support not enabled.");
+        return;
+    }
+    m_Scratch.Reset();
+    m_Scratch.WriteU8(136);
+    m_Scratch.WriteU32BE(1);
+    if (!m_Peer->Send(m_Scratch, kNetHighPriority, kNetReliableOrdered, 0, m_ProxyAddress, false))
+        LogE("Failed to send server init to proxy server.");
+    LogI("Sending init req. to proxy server at " + m_ProxyAddress.ToString());
+}
+
+void NetworkManager::ProcessProxyReply(const NetPacket& packet)
+{
+    NetBitStream input(packet.data.data(), packet.data.size(), packet.bitSize);
+    input.SetReadOffset(8);
+    uint32_t version = 0;
+    uint16_t port = 0;
+    if (!input.ReadU32BE(version) || !input.ReadU16BE(port))
+    {
+        Loge("Malformed proxy reply from " + packet.systemAddress.ToString());
+        return;
+    }
+    LogF("Proxy version " + std::to_string(static_cast<int>(version)));
+    if (port != 0)
+    {
+        m_RelayPort = port;
+        LogF("Successfully initialized relay service from proxy server. Using port " + std::to_string(port) + ".");
+        SendScriptMessage(kOnServerInitialized, -2);
+    }
+    else
+    {
+        LogF("Failed to initialize relay service from proxy server. No available ports reported.");
+        SendScriptMessage(kOnServerInitialized, -1);
+    }
+}
+
+void NetworkManager::ProcessRelayedMessage(const NetPacket& packet)
+{
+    // [135][source address][inner message]: the inner identifier is byte 7, or
+    // byte 16 after a timestamp; shorter packets carry no inner message.
+    const std::vector<uint8_t>& bytes = packet.data;
+    if (bytes.size() < 8 || (bytes[7] == kNetIDTimestamp && bytes.size() < 17))
+    {
+        Loge("Malformed relayed message from " + packet.systemAddress.ToString());
+        return;
+    }
+    NetBitStream input(bytes.data(), bytes.size(), packet.bitSize);
+    input.SetReadOffset(8);
+    NetSystemAddress source;
+    ReadAddress(input, source);
+    m_ProxyAddress = packet.systemAddress;
+    const uint8_t inner = bytes[7] == kNetIDTimestamp ? bytes[16] : bytes[7];
+    switch (inner)
+    {
+        case kNetIDRPC:
+        {
+            NetPacket call;
+            call.systemAddress = source;
+            call.guid = packet.guid;
+            call.data.assign(bytes.begin() + 7, bytes.end());
+            call.bitSize = packet.bitSize - 7 * 8;
+            std::string failure;
+            if (!m_Peer->HandleRPCPacket(call, failure))
+                Loge("Error receiving proxy RPC: " + failure);
+            break;
+        }
+        case kNetIDDisconnectionNotification:
+            LogI("A proxied client has disconnected from this server. Player ID " +
+                 std::to_string(GetPlayerIDFromAddress(source)) + ", IP " + source.ToString());
+            RemovePlayer(source);
+            break;
+        case 127:
+        case 128:
+            LogF("State update from client " + source.ToString() + ", through proxy");
+            break;
+        case 131:
+        {
+            input.SetReadOffset(8 * 8);
+            uint32_t version = 0;
+            input.ReadU32BE(version);
+            LogF("Proxy version " + std::to_string(static_cast<int>(version)));
+            ServerNewPlayer(packet, true, source, input);
+            break;
+        }
+        default:
+            Loge("Unhandled relayed message " + std::to_string(inner) + " from " + source.ToString());
+            break;
+    }
+}
+
+void NetworkManager::ClientInit(const NetPacket& packet)
+{
+    m_Scratch.Reset();
+    bool sent;
+    if (!m_UseProxy)
+    {
+        m_Scratch.WriteU8(131);
+        m_Scratch.WriteU32BE(kProtocolVersion);
+        m_ServerAddress = packet.systemAddress;
+        sent = m_Peer->Send(m_Scratch, kNetHighPriority, kNetReliableOrdered, 0, m_ServerAddress, false);
+    }
+    else
+    {
+        m_Scratch.WriteU8(132);
+        m_Scratch.WriteU32BE(1);
+        WriteAddress(m_Scratch, m_ServerAddress);
+        if (!m_ServerPassword.empty())
+        {
+            m_Scratch.WriteBit(true);
+            m_Scratch.WriteU64BE(m_ServerPassword.size());
+            m_Scratch.WriteBytes(m_ServerPassword.data(), m_ServerPassword.size());
+        }
+        else
+            m_Scratch.WriteBit(false);
+        m_Scratch.WriteBit(m_UseNat);
+        m_Scratch.WriteU32BE(1);
+        LogI("Sending init req. to " + m_ServerAddress.ToString() + ", relayed through proxy");
+        sent = m_Peer->Send(m_Scratch, kNetHighPriority, kNetReliableOrdered, 0, m_ProxyAddress, false);
+    }
+    if (!sent)
+        LogE("Failed to send client init to server.");
+    LogI("Connected to " + packet.systemAddress.ToString() + "\n");
+}
+
+void NetworkManager::ServerNewPlayer(const NetPacket& packet, bool proxied, const NetSystemAddress& relayedSource,
+                                     NetBitStream& input)
+{
+    if (m_PeerType != kServer)
+    {
+        Loge("Unhandled message 131 from " + packet.systemAddress.ToString());
+        return;
+    }
+    ++m_PlayerIDCounter;
+    int playerID = m_PlayerIDCounter;
+    uint32_t version = 0;
+    input.ReadU32BE(version);
+    LogF("Network protocol version " + std::to_string(static_cast<int>(version)) + " connected");
+
+    PlayerRecord record;
+    record.playerID = playerID;
+    size_t index = 0;
+    while (index < m_UsedScopeIndices.size() && m_UsedScopeIndices.test(index))
+        ++index;
+    if (index < m_UsedScopeIndices.size())
+    {
+        for (NetworkViewRecord* view : m_AllViews)
+        {
+            view->initialStateSent.set(index, false);
+            view->scope.set(index, true);
+        }
+    }
+    else
+    {
+        m_UsedScopeIndices.resize(index + 1);
+        for (NetworkViewRecord* view : m_AllViews)
+        {
+            view->scope.resize(index + 1, true);
+            view->initialStateSent.resize(index + 1, false);
+        }
+    }
+    m_UsedScopeIndices.set(index, true);
+    record.scopeIndex = static_cast<int>(index);
+    record.address = proxied ? relayedSource : packet.systemAddress;
+    record.proxied = proxied ? 1 : 0;
+    record.guid = packet.guid.ToString();
+    m_Scratch.Reset();
+    if (proxied)
+    {
+        LogI("Registering new proxied client " + record.address.ToString());
+        m_Scratch.WriteU8(134);
+        WriteAddress(m_Scratch, record.address);
+    }
+    m_Players.push_back(record);
+
+    uint32_t batchSize = m_Allocator.GetBatchSize();
+    uint32_t batchCount = batchSize == 0 ? 1 : 1 + (static_cast<uint32_t>(m_MinimumFreeViewIDs) - 1) / batchSize;
+    m_Scratch.WriteU8(129);
+    m_Scratch.WriteU32BE(1);
+    m_Scratch.WriteU32BE(static_cast<uint32_t>(m_OwnPlayerID));
+    m_Scratch.WriteU32BE(static_cast<uint32_t>(playerID));
+    m_Scratch.WriteU32BE(batchSize);
+    m_Scratch.WriteU32BE(batchCount);
+    for (uint32_t i = 0; i < batchCount; ++i)
+        m_Scratch.WriteU32BE(m_Allocator.AllocateBatch(playerID));
+    LogF("Allocated " + std::to_string(batchCount) + " batches of size " + std::to_string(batchSize) + " for player " +
+         std::to_string(playerID));
+    if (m_Peer->Send(m_Scratch, kNetHighPriority, kNetReliableOrdered, 0, packet.systemAddress, false))
+        LogI("Sent initalization to player " + std::to_string(playerID));
+    else
+        LogE("Failed to send initialization message to new client");
+    SendRPCBuffer(m_Players.back());
+    SendScriptMessage(kOnPlayerConnected, playerID);
+}
+
+void NetworkManager::ClientServerInit(const NetPacket& packet)
+{
+    NetBitStream input(packet.data.data(), packet.data.size(), packet.bitSize);
+    input.SetReadOffset(8);
+    uint32_t one = 0, batchSize = 0, batchCount = 0;
+    int32_t serverPlayer = 0, ownPlayer = 0;
+    if (!input.ReadU32BE(one) || !input.ReadS32BE(serverPlayer) || !input.ReadS32BE(ownPlayer) ||
+        !input.ReadU32BE(batchSize) || !input.ReadU32BE(batchCount) ||
+        size_t(batchCount) * 32 > input.GetNumberOfUnreadBits())
+    {
+        // A short init or a batch count beyond the packet: nothing is taken.
+        Loge("Malformed server initialization from " + packet.systemAddress.ToString());
+        return;
+    }
+    m_Allocator.Reset(batchSize, static_cast<uint32_t>(m_MinimumFreeViewIDs), serverPlayer, ownPlayer);
+    for (uint32_t i = 0; i < batchCount; ++i)
+    {
+        uint32_t batch = 0;
+        input.ReadU32BE(batch);
+        m_Allocator.FeedBatch(batch);
+    }
+    m_OwnPlayerID = ownPlayer;
+    PlayerRecord server;
+    server.playerID = serverPlayer;
+    server.scopeIndex = 0;
+    server.address = packet.systemAddress;
+    server.guid = packet.guid.ToString();
+    m_Players.push_back(server);
+    m_PeerType = kClient;
+    m_SendGroupMask = -1;
+    if (m_UseProxy)
+        m_ServerAddress = m_ProxyAddress;
+    SendScriptMessage(kOnConnectedToServer, 0, false);
+    LogI("Set player ID to " + std::to_string(ownPlayer) + "\n");
+}
+
+void NetworkManager::RemovePlayer(const NetSystemAddress& address)
+{
+    auto found = std::find_if(m_Players.begin(), m_Players.end(),
+                              [&](const PlayerRecord& player) { return player.address == address; });
+    if (found == m_Players.end())
+    {
+        LogE("A client which was not in the connected player list disconnected. ???");
+        return;
+    }
+    found->disconnecting = 1;
+    SendScriptMessage(kOnPlayerDisconnected, found->playerID);
+    m_UsedScopeIndices.set(static_cast<size_t>(found->scopeIndex), false);
+    m_Players.erase(found);
+}
+
+void NetworkManager::ClientDisconnect(uint8_t identifier)
+{
+    SendScriptMessage(kOnDisconnectedFromServer, identifier);
+    m_PeerType = kNone;
+    m_Players.clear();
+}
+
+namespace
+{
+void RPCRequestViewIDBatch(NetRPCParameters* parameters)
+{
+    NetworkManager* manager = ManagerOf(parameters);
+    int player = manager->GetPlayerIDFromAddress(parameters->sender);
+    if (player == -1)
+    {
+        manager->Loge("Failed to send RPC batch to because he is not in the player list!");
+        return;
+    }
+    ViewIDAllocator& allocator = manager->GetViewIDAllocator();
+    uint32_t batch = allocator.AllocateBatch(player);
+    NetBitStream arguments;
+    arguments.Write(batch);
+    if (manager->GetPeer().RPC("__RPCReceiveViewIDBatch", arguments, kNetHighPriority, kNetReliableOrdered, 0,
+                               parameters->sender, false, false, 0))
+        manager->LogF("Sent batch " + std::to_string(batch) + " of size " + std::to_string(allocator.GetBatchSize()) +
+                      " to " + std::to_string(player) + "\n");
+    else
+        manager->Loge("Failed to send RPC batch to client!");
+}
+
+void RPCReceiveViewIDBatch(NetRPCParameters* parameters)
+{
+    NetworkManager* manager = ManagerOf(parameters);
+    NetBitStream arguments(parameters->input, (parameters->numberOfBitsOfData + 7) / 8, parameters->numberOfBitsOfData);
+    uint32_t batch = 0;
+    if (arguments.Read(batch) && parameters->sender == manager->GetServerAddress())
+    {
+        manager->GetViewIDAllocator().FeedBatch(batch);
+        manager->GetViewIDAllocator().DecrementOutstandingRequests();
+    }
+    else
+        manager->Loge("Failed receiving RPC batch index");
+}
+
+void RPCNetworkInstantiate(NetRPCParameters* parameters)
+{
+    NetworkManager* manager = ManagerOf(parameters);
+    NetBitStream arguments(parameters->input, (parameters->numberOfBitsOfData + 7) / 8, parameters->numberOfBitsOfData);
+    int32_t group = 0;
+    PlayerRecord* sender = manager->GetPlayerRecord(parameters->sender);
+    if (!arguments.ReadS32BE(group) || sender == nullptr || group < 0 || group > 31 ||
+        ((uint32_t(sender->receiveGroupMask) >> group) & 1u) == 0)
+    {
+        manager->LogI("Network.Instantiate was ignored since the group of the network view is disabled.");
+        return;
+    }
+    GUID asset;
+    for (uint32_t& word : asset.data)
+    {
+        int32_t value = 0;
+        if (!arguments.ReadS32BE(value))
+        {
+            manager->Loge("Network.Instantiate on the receiving client failed because the asset couldn't be found in the project");
+            return;
+        }
+        word = static_cast<uint32_t>(value);
+    }
+    if (manager->GetAssetToPrefab().count(asset) == 0)
+        manager->Loge("Network.Instantiate on the receiving client failed because the asset couldn't be found in the project");
+}
+
+void RPCNetworkDestroy(NetRPCParameters* parameters)
+{
+    NetworkManager* manager = ManagerOf(parameters);
+    NetBitStream arguments(parameters->input, (parameters->numberOfBitsOfData + 7) / 8, parameters->numberOfBitsOfData);
+    NetworkViewID viewID;
+    if (!viewID.Read(arguments))
+    {
+        manager->Loge("Malformed Network.Destroy from " + parameters->sender.ToString());
+        return;
+    }
+    manager->LogF("Network destroying view ID '" + viewID.ToString() + "'");
+    if (manager->LookupNetworkView(viewID) == nullptr)
+        manager->Loge("Couldn't perform remote Network.Destroy because the network view '" + viewID.ToString() +
+                      "' could not be located.");
+}
+} // namespace
 
 void NetworkManager::InitializeClass()
 {

@@ -38,6 +38,7 @@
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Modules/Physics/BoxCollider.h"
@@ -974,6 +975,13 @@ private:
                 ApplySettingsSection(*manager, "physics2DSettings", m_Description.physics2DSettingsJSON,
                                      [](Object& object, JSONObjectReader& reader) {
                                          static_cast<Physics2DSettings&>(object).Transfer(reader);
+                                     });
+            }
+            else if (index == kNetworkManager && !m_Description.networkSettingsJSON.empty())
+            {
+                ApplySettingsSection(*manager, "networkSettings", m_Description.networkSettingsJSON,
+                                     [](Object& object, JSONObjectReader& reader) {
+                                         static_cast<NetworkManager&>(object).Transfer(reader);
                                      });
             }
             else if (index == kResourceManager)

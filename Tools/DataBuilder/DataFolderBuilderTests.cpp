@@ -110,6 +110,7 @@
 
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Runtime/Network/NetworkManager.h"
 #include "Platform/AudioLowLevel/AudioLowLevel.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,7 @@ const char kDescription[] = R"({
     "audioSettings": {"m_Volume": 0.75, "m_DSPBufferSize": 512, "m_DisableAudio": true},
     "connectSettings": {"m_TestMode": true, "m_TestConfigUrl": "http://127.0.0.1:8/config", "m_TestInitMode": 2,
                         "DorodAdsSettings": {"m_Enabled": true}},
+    "networkSettings": {"m_DebugLevel": 1, "m_Sendrate": 30},
     "graphicsSettings": {"m_TransparencySortMode": 2, "m_TransparencySortAxis": {"x": 0, "y": 1, "z": 0},
                          "m_LightsUseLinearIntensity": true, "m_Deferred": {"m_Mode": 0}},
     "qualitySettings": {"m_CurrentQuality": 1, "m_QualitySettings": [
@@ -558,6 +560,11 @@ TEST_F(DataFolderBuilderTest, ManagersLoadIntoTheirSlotsWithTheDescribedValues)
         EXPECT_EQ(connect->m_TestInitMode, 2);
         EXPECT_TRUE(connect->m_DorodAdsSettings.m_Enabled);
         EXPECT_FALSE(connect->m_DorodAnalyticsSettings.m_Enabled);
+
+        NetworkManager* network = static_cast<NetworkManager*>(GetGameManager(kNetworkManager));
+        ASSERT_NE(network, nullptr);
+        EXPECT_EQ(network->GetDebugLevel(), 1);
+        EXPECT_EQ(network->GetSendRate(), 30.0f);
 
         GraphicsSettings* graphics = static_cast<GraphicsSettings*>(GetGameManager(kGraphicsSettingsManager));
         EXPECT_EQ(graphics->GetTransparencySortMode(), 2);

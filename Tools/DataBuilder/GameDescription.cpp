@@ -1795,7 +1795,7 @@ bool ParseDocument(Checker& c, const Value& root, GameDescription& out)
     if (!c.CheckKeys(root, "",
                      {"playerSettings", "time", "bootConfig", "audioBanks", "tags", "layers", "typeTrees", "graphicsSettings", "qualitySettings",
                       "physics2DSettings", "physicsSettings", "audioSettings", "connectSettings", "audioClips", "textures", "materials", "sprites", "fonts", "meshes", "textAssets",
-                      "animationClips", "animatorControllers", "scriptAssets", "prefabs", "resources", "scenes", "avatars"}))
+                      "animationClips", "animatorControllers", "scriptAssets", "prefabs", "resources", "scenes", "avatars", "networkSettings"}))
         return false;
     // The two settings sections are kept as text: the builder checks their
     // fields against the classes' serialized fields.
@@ -1804,7 +1804,8 @@ bool ParseDocument(Checker& c, const Value& root, GameDescription& out)
                                                              {"physics2DSettings", &out.physics2DSettingsJSON},
                                                              {"physicsSettings", &out.physicsSettingsJSON},
                                                              {"audioSettings", &out.audioSettingsJSON},
-                                                             {"connectSettings", &out.connectSettingsJSON}};
+                                                             {"connectSettings", &out.connectSettingsJSON},
+                                                             {"networkSettings", &out.networkSettingsJSON}};
     for (const auto& [section, text] : sections)
     {
         auto found = root.FindMember(section);

@@ -424,6 +424,9 @@ struct GameDescription
     // iterations, the switches, the layer collision matrix).
     std::string physics2DSettingsJSON;
     std::string physicsSettingsJSON;
+    // The "networkSettings" section: NetworkManager fields ("m_DebugLevel",
+    // "m_Sendrate").
+    std::string networkSettingsJSON;
     // The "audioSettings" section: AudioManager fields under their stored
     // names ("m_Volume", "Default Speaker Mode", "m_DSPBufferSize", ...).
     std::string audioSettingsJSON;

@@ -77,6 +77,7 @@
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/GI/Light.h"
+#include "Runtime/Network/NetworkManager.h"
 #include "Runtime/GI/LightProbes.h"
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/GI/RenderSettings.h"
@@ -794,6 +795,20 @@ struct FuzzedDorodConnectSettings : DorodConnectSettings
             DOROD_FUZZ_CHECK(record->GetOwner() == this);
         Reset();
         DOROD_FUZZ_CHECK(m_DorodAdsSettings.m_GameId.empty() && m_DorodAnalyticsSettings.m_InitializeOnStartup);
+    }
+};
+
+// The network manager's settings: one map entry per distinct GUID at most,
+// and the prefab-to-asset map no larger after the awake.
+struct FuzzedNetworkManager : NetworkManager
+{
+    FuzzedNetworkManager() : NetworkManager(kMemDefault, kCreateObjectDefault) {}
+    size_t LargestContainer() { return GetAssetToPrefab().size(); }
+    void CheckAwake()
+    {
+        DOROD_FUZZ_CHECK(GetPrefabToAsset().size() <= GetAssetToPrefab().size());
+        Reset();
+        DOROD_FUZZ_CHECK(GetAssetToPrefab().empty() && GetDebugLevel() == 0);
     }
 };
 
@@ -1903,7 +1918,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // sub-emitter modules are stored in older forms (collision version 1
     // and sub-emitter version 1, 2 and 2 with version-1 entries, 3 and 2);
     // 207 a playable director.
-    const int kind = data[0] == 207 ? 58
+    // Class byte 206 picks the network manager.
+    const int kind = data[0] == 206 ? 59
+                     : data[0] == 207 ? 58
                      : data[0] >= 208 && data[0] <= 210 ? 55 + (data[0] - 208)
                      : data[0] >= 211 && data[0] <= 213 ? 52 + (data[0] - 211)
                      : data[0] >= 214 && data[0] <= 217 ? 47 + (data[0] - 214)
@@ -2110,6 +2127,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 58:
             ReadBothWays<FuzzedPlayableDirectorHolder>(source, size - 1);
+            break;
+        case 59:
+            ReadBothWays<FuzzedNetworkManager>(source, size - 1);
             break;
     }
     return 0;

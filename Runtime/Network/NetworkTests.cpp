@@ -1,0 +1,1374 @@
+// The legacy multiplayer layer between loopback peers: the bit stream and view
+// ID wire forms against bits packed by hand, the manager's settings, packet
+// loop and log gating, and the handshake that makes connections players. Far
+// ends are bare transport peers unless a second manager plays the server.
+#include "Platform/NetTransport/NetPeer.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Network/ConnectionTester.h"
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/PingTime.h"
+#include "Runtime/Threads/JobSystem.h"
+#include "Runtime/Network/ViewIDAllocator.h"
+#include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::string Bits(const NetBitStream& stream)
+{
+    return stream.ToBitString();
+}
+
+std::string ByteBits(std::initializer_list<uint8_t> bytes)
+{
+    std::string bits;
+    for (uint8_t byte : bytes)
+        for (int i = 7; i >= 0; --i)
+            bits.push_back(((byte >> i) & 1) != 0 ? '1' : '0');
+    return bits;
+}
+
+std::vector<uint8_t> Bytes(const NetPeer::SentRecord& record)
+{
+    return record.data;
+}
+
+TEST(NetBitStreamTest, ValuesOfNBitsGoOutLowByteFirstEachGroupFromItsTopBit)
+{
+    NetBitStream stream;
+    stream.WriteBit(true);
+    const uint8_t value[2] = {0xE8, 0x03}; // 1000 in 10 bits
+    stream.WriteBits(value, 10);
+    stream.WriteU32BE(0x01020304);
+    EXPECT_EQ(Bits(stream), "1" "11101000" "11" + ByteBits({1, 2, 3, 4}));
+
+    NetBitStream reader(stream.GetData(), stream.GetNumberOfBytesUsed(), stream.GetNumberOfBitsUsed());
+    bool bit = false;
+    uint8_t back[2] = {0, 0};
+    uint32_t word = 0;
+    ASSERT_TRUE(reader.ReadBit(bit));
+    ASSERT_TRUE(reader.ReadBits(back, 10));
+    ASSERT_TRUE(reader.ReadU32BE(word));
+    EXPECT_TRUE(bit);
+    EXPECT_EQ(back[0], 0xE8);
+    EXPECT_EQ(back[1], 0x03);
+    EXPECT_EQ(word, 0x01020304u);
+    EXPECT_FALSE(reader.ReadBit(bit));
+}
+
+TEST(NetBitStreamTest, CompressedStringsRefuseLengthsBeyondTheLimitOrThePacket)
+{
+    NetBitStream stream;
+    stream.WriteCompressedString("abc");
+    NetBitStream reader(stream.GetData(), stream.GetNumberOfBytesUsed());
+    std::string text;
+    ASSERT_TRUE(reader.ReadCompressedString(text));
+    EXPECT_EQ(text, "abc");
+
+    NetBitStream hostile;
+    hostile.WriteU16BE(4097);
+    hostile.WriteBytes(std::string(4097, 'x').data(), 4097);
+    NetBitStream hostileReader(hostile.GetData(), hostile.GetNumberOfBytesUsed());
+    EXPECT_FALSE(hostileReader.ReadCompressedString(text));
+
+    NetBitStream shortStream;
+    shortStream.WriteU16BE(10);
+    shortStream.WriteBytes("ab", 2);
+    NetBitStream shortReader(shortStream.GetData(), shortStream.GetNumberOfBytesUsed());
+    EXPECT_FALSE(shortReader.ReadCompressedString(text));
+}
+
+struct PackedCase
+{
+    NetworkViewID id;
+    const char* bits;
+};
+
+TEST(NetworkViewIDTest, PacksIntoTheFourFormsAndReadsBack)
+{
+    const PackedCase cases[] = {
+        // 0, 0, prefix 3 in 4 bits, id 1000 (0x3E8): low byte, then 2 bits.
+        {NetworkViewID::Scene(3, 1000), "00" "0011" "11101000" "11"},
+        // 1, 0, 0, prefix in 15 bits (low byte, 7 bits), id in 14 (byte, 6).
+        {NetworkViewID::Scene(3, 1024), "100" "00000011" "0000000" "00000000" "000100"},
+        {NetworkViewID::Scene(16, 5), "100" "00010000" "0000000" "00000101" "000000"},
+        // 0, 1, id in 14 bits.
+        {NetworkViewID::Allocated(5), "01" "00000101" "000000"},
+        // 1, 0, 1, id in 29 bits: three bytes, then 5 bits.
+        {NetworkViewID::Allocated(16384), "101" "00000000" "01000000" "00000000" "00000"},
+        {NetworkViewID::Allocated(536870911), "101" "11111111" "11111111" "11111111" "11111"},
+    };
+    for (const PackedCase& c : cases)
+    {
+        NetBitStream stream;
+        ASSERT_TRUE(c.id.Write(stream)) << c.id.ToString();
+        EXPECT_EQ(Bits(stream), c.bits) << c.id.ToString();
+        NetBitStream reader(stream.GetData(), stream.GetNumberOfBytesUsed(), stream.GetNumberOfBitsUsed());
+        NetworkViewID back;
+        ASSERT_TRUE(back.Read(reader)) << c.id.ToString();
+        EXPECT_EQ(back, c.id) << c.id.ToString();
+    }
+
+    NetBitStream tooLarge;
+    EXPECT_FALSE(NetworkViewID::Allocated(536870912).Write(tooLarge));
+    EXPECT_FALSE(NetworkViewID::Scene(0, 16384).Write(tooLarge));
+    EXPECT_EQ(tooLarge.GetNumberOfBitsUsed(), 0u);
+    EXPECT_EQ(NetworkViewID::Scene(3, 1000).ToString(), "SceneID: 1000 Level Prefix: 3");
+    EXPECT_EQ(NetworkViewID::Allocated(7).ToString(), "AllocatedID: 7");
+}
+
+TEST(NetworkViewIDTest, ShortStreamsFailAndTheWideFormReadsAsZero)
+{
+    NetBitStream fifteen;
+    for (int i = 0; i < 15; ++i)
+        fifteen.WriteBit(false);
+    NetBitStream fifteenReader(fifteen.GetData(), fifteen.GetNumberOfBytesUsed(), 15);
+    NetworkViewID id = NetworkViewID::Allocated(9);
+    EXPECT_FALSE(id.Read(fifteenReader));
+    EXPECT_EQ(id, NetworkViewID::Allocated(9));
+
+    // 1, 1 (wide), kind 1 (allocated), then 61 bits: reads as a zero
+    // allocated ID after three bits.
+    NetBitStream wide;
+    wide.WriteBit(true);
+    wide.WriteBit(true);
+    wide.WriteBit(true);
+    for (int i = 0; i < 61; ++i)
+        wide.WriteBit(true);
+    NetBitStream wideReader(wide.GetData(), wide.GetNumberOfBytesUsed(), wide.GetNumberOfBitsUsed());
+    ASSERT_TRUE(id.Read(wideReader));
+    EXPECT_EQ(id, NetworkViewID());
+    EXPECT_EQ(wideReader.GetReadOffset(), 3u);
+
+    // A long 32-bit form with only 29 bits after its two leading bits.
+    NetBitStream cut;
+    cut.WriteBit(true);
+    cut.WriteBit(false);
+    for (int i = 0; i < 29; ++i)
+        cut.WriteBit(false);
+    NetBitStream cutReader(cut.GetData(), cut.GetNumberOfBytesUsed(), cut.GetNumberOfBitsUsed());
+    EXPECT_FALSE(id.Read(cutReader));
+}
+
+TEST(ViewIDAllocatorTest, FindsOwnersOnServerAndClient)
+{
+    ViewIDAllocator client;
+    client.Reset(50, 100, 0, 7);
+    client.FeedBatch(2);
+    client.FeedBatch(5);
+    EXPECT_EQ(client.FindOwner(NetworkViewID::Allocated(120)), 7);
+    EXPECT_EQ(client.FindOwner(NetworkViewID::Allocated(160)), 0);
+    EXPECT_EQ(client.FindOwner(NetworkViewID::Scene(1, 120)), 0);
+    ASSERT_EQ(client.GetFreeRanges().size(), 2u);
+    EXPECT_EQ(client.GetFreeRanges()[1].first, 250u);
+    EXPECT_EQ(client.GetFreeRanges()[1].count, 50u);
+
+    ViewIDAllocator server;
+    server.Reset(50, 100, 0, 0);
+    EXPECT_EQ(server.AllocateBatch(3), 0u);
+    EXPECT_EQ(server.AllocateBatch(4), 1u);
+    EXPECT_EQ(server.FindOwner(NetworkViewID::Allocated(75)), 4);
+    EXPECT_EQ(server.FindOwner(NetworkViewID::Allocated(100)), -1);
+}
+
+// The script messages the managers sent, in order.
+struct SentMessage
+{
+    std::string name;
+    int argument;
+    bool hasArgument;
+};
+
+std::vector<SentMessage>* s_Messages = nullptr;
+NetworkManager* s_StopQueueOf = nullptr;
+
+void RecordMessage(const MessageIdentifier& message, int argument, bool hasArgument, void*)
+{
+    if (s_Messages != nullptr)
+        s_Messages->push_back({message.messageName, argument, hasArgument});
+    if (s_StopQueueOf != nullptr)
+        s_StopQueueOf->SetMessageQueueRunning(false);
+}
+
+double s_Now = 0.0;
+double TestTime()
+{
+    return s_Now;
+}
+
+class NetworkManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartEngineClassesForTests();
+        s_Messages = &m_Messages;
+        s_StopQueueOf = nullptr;
+        s_Now = 0.0;
+        NetworkManager::SetScriptMessageObserver(&RecordMessage, nullptr);
+        NetworkManager::SetRealTimeSource(&TestTime);
+    }
+
+    void TearDown() override
+    {
+        for (NetworkManager* manager : m_Managers)
+            DestroySingleObject(manager);
+        NetworkManager::SetScriptMessageObserver(nullptr, nullptr);
+        NetworkManager::SetRealTimeSource(nullptr);
+        NetworkManager::SetStateSendHook(nullptr, nullptr);
+        s_Messages = nullptr;
+        s_StopQueueOf = nullptr;
+    }
+
+    NetworkManager* NewManager()
+    {
+        NetworkManager* manager = static_cast<NetworkManager*>(Object::Produce(
+            TypeOf<NetworkManager>(), TypeOf<NetworkManager>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        m_Managers.push_back(manager);
+        return manager;
+    }
+
+    // A server manager on port, and a client manager connected to it after
+    // both have handled their packets.
+    NetworkManager* NewServer(uint16_t port, int maxConnections = 8)
+    {
+        NetworkManager* server = NewManager();
+        server->BecomeServer(maxConnections, port, 0);
+        return server;
+    }
+
+    NetworkManager* Join(NetworkManager* server, uint16_t port)
+    {
+        NetworkManager* client = NewManager();
+        EXPECT_EQ(client->ConnectToServer("127.0.0.1", port, ""), 0);
+        client->NetworkUpdate(); // 14: sends 131
+        server->NetworkUpdate(); // 17, 131: sends 129
+        client->NetworkUpdate(); // 129
+        return client;
+    }
+
+    size_t CountMessages(const std::string& name) const
+    {
+        size_t count = 0;
+        for (const SentMessage& message : m_Messages)
+            count += message.name == name ? 1 : 0;
+        return count;
+    }
+
+    std::vector<NetworkManager*> m_Managers;
+    std::vector<SentMessage> m_Messages;
+};
+
+TEST_F(NetworkManagerTest, ConstructionRegistersTheEngineRPCsAndDefaults)
+{
+    NetworkManager* manager = NewManager();
+    for (const char* name : {"__RPCNetworkInstantiate", "__RPCReceiveViewIDBatch", "__RPCRequestViewIDBatch",
+                             "__RPCNetworkDestroy"})
+        EXPECT_TRUE(manager->GetPeer().IsRPCRegistered(name)) << name;
+    EXPECT_FALSE(manager->GetPeer().IsSecurityOn());
+    EXPECT_EQ(manager->GetPeerType(), NetworkManager::kNone);
+    EXPECT_EQ(manager->GetOwnPlayerID(), -1);
+    EXPECT_EQ(manager->GetSendRate(), 15.0f);
+    EXPECT_EQ(manager->GetLastSendTime(), -1.0);
+    EXPECT_EQ(manager->GetViewIDAllocator().GetBatchSize(), 50u);
+    EXPECT_EQ(manager->GetViewIDAllocator().GetMinimumFreeIDs(), 100u);
+    EXPECT_EQ(manager->GetViewIDAllocator().GetOwnPlayer(), -1);
+    EXPECT_EQ(manager->GetFacilitatorAddress().port, 50005);
+    EXPECT_EQ(manager->GetConnectionTesterAddress().port, 10737);
+    EXPECT_EQ(manager->GetProxyAddress().port, 10746);
+    EXPECT_EQ(manager->GetConnectionTestStatus(), -1);
+    EXPECT_TRUE(m_Messages.empty());
+}
+
+TEST_F(NetworkManagerTest, ReadingTheSettingsEmptiesTheMapOrdersItAndKeepsTheFirstOfARepeatedGUID)
+{
+    NetworkManager* manager = NewManager();
+    manager->GetAssetToPrefab()[GUID(9, 9, 9, 9)] = PPtr<GameObject>();
+
+    std::vector<uint8_t> bytes;
+    auto put32 = [&bytes](uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    };
+    put32(2);          // m_DebugLevel
+    float rate = 30.0f; // m_Sendrate
+    uint32_t rateBits;
+    std::memcpy(&rateBits, &rate, 4);
+    put32(rateBits);
+    put32(3); // three pairs
+    const uint32_t entries[3][5] = {{0, 0, 0, 2, 5}, {0, 0, 0, 1, 6}, {0, 0, 0, 2, 7}};
+    for (const auto& entry : entries)
+    {
+        for (int i = 0; i < 4; ++i)
+            put32(entry[i]);
+        put32(entry[4]); // m_FileID: the instance ID outside files
+        put32(0);        // m_PathID
+        put32(0);
+    }
+    ReadStreamed(*manager, bytes);
+    EXPECT_EQ(manager->GetDebugLevel(), 2);
+    EXPECT_EQ(manager->GetSendRate(), 30.0f);
+    const auto& map = manager->GetAssetToPrefab();
+    ASSERT_EQ(map.size(), 2u);
+    EXPECT_EQ(map.begin()->first, (GUID(0, 0, 0, 1)));
+    EXPECT_EQ(map.begin()->second.GetInstanceID(), 6);
+    EXPECT_EQ(map.rbegin()->second.GetInstanceID(), 5);
+
+    manager->AwakeAfterLoad(0);
+    ASSERT_EQ(manager->GetPrefabToAsset().size(), 2u);
+    EXPECT_EQ(manager->GetPrefabToAsset().at(5), (GUID(0, 0, 0, 2)));
+
+    // Written back ordered, without the repeat.
+    std::vector<uint8_t> written(bytes.begin(), bytes.begin() + 8);
+    const uint32_t ordered[] = {2, 0, 0, 0, 1, 6, 0, 0, 0, 0, 0, 2, 5, 0, 0};
+    bytes.swap(written);
+    for (uint32_t value : ordered)
+        put32(value);
+    bytes.swap(written);
+    EXPECT_EQ(WriteStreamed(*manager), written);
+    manager->Reset();
+    EXPECT_EQ(manager->GetDebugLevel(), 0);
+    EXPECT_EQ(manager->GetSendRate(), 15.0f);
+    EXPECT_TRUE(manager->GetAssetToPrefab().empty());
+}
+
+TEST_F(NetworkManagerTest, LogKindsFollowTheDebugLevel)
+{
+    struct Case
+    {
+        int level;
+        bool e, i, f;
+    };
+    const Case cases[] = {{-1, false, false, false}, {0, true, false, false}, {1, true, true, false}, {2, true, true, true}};
+    NetworkManager* manager = NewManager();
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        manager->SetDebugLevel(c.level);
+        manager->LogE("E");
+        manager->Loge("e");
+        manager->LogL("L");
+        manager->LogI("I");
+        manager->LogF("F");
+        EXPECT_EQ(log.Count(LogType_Error, "E"), 1u) << c.level;
+        EXPECT_EQ(log.Count(LogType_Log, "L"), 1u) << c.level;
+        EXPECT_EQ(log.Count(LogType_Error, "e"), c.e ? 1u : 0u) << c.level;
+        EXPECT_EQ(log.Count(LogType_Log, "I"), c.i ? 1u : 0u) << c.level;
+        EXPECT_EQ(log.Count(LogType_Log, "F"), c.f ? 1u : 0u) << c.level;
+    }
+}
+
+TEST_F(NetworkManagerTest, PacketLoopDispatchesOnTheIdentifierAfterATimestamp)
+{
+    NetworkManager* manager = NewManager();
+    NetPeer& peer = manager->GetPeer();
+    ASSERT_TRUE(peer.Startup(4, 0, 0));
+    NetSystemAddress far = NetSystemAddress::Loopback(4242);
+    const std::string from = far.ToString();
+    struct Case
+    {
+        std::vector<uint8_t> bytes;
+        const char* unhandled; // null: nothing logged
+    };
+    const Case cases[] = {
+        {{1}, nullptr},
+        {{24}, "Unhandled message 24 from "},
+        {{27, 0, 0, 0, 0, 0, 0, 0, 1}, "Unhandled message 27 from "},
+        {{27, 0, 0, 0, 0, 0, 0, 0, 1, 24}, "Unhandled message 24 from "},
+        {{27, 0, 0, 0, 0, 0, 0, 0, 1, 1}, nullptr},
+        {{}, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        peer.InjectPacket(c.bytes, far);
+        manager->NetworkUpdate();
+        if (c.unhandled == nullptr)
+            EXPECT_EQ(log.Count(), 0u) << c.bytes.size();
+        else
+            EXPECT_EQ(log.Count(LogType_Error, c.unhandled + from), 1u) << c.bytes.size();
+    }
+
+    // The master server's packets are not the manager's.
+    manager->SetMasterServerAddress(far);
+    LogCapture log;
+    peer.InjectPacket({24}, far);
+    manager->NetworkUpdate();
+    EXPECT_EQ(log.Count(), 0u);
+}
+
+TEST_F(NetworkManagerTest, AStoppedQueueLeavesTheRestOfTheFramesPacketsInThePeer)
+{
+    NetworkManager* manager = NewManager();
+    NetPeer& peer = manager->GetPeer();
+    ASSERT_TRUE(peer.Startup(4, 0, 0));
+    NetSystemAddress far = NetSystemAddress::Loopback(4243);
+    peer.InjectPacket({15}, far);
+    peer.InjectPacket({15}, far);
+    s_StopQueueOf = manager;
+    LogCapture log;
+    manager->NetworkUpdate();
+    EXPECT_EQ(CountMessages("OnFailedToConnect"), 1u);
+    EXPECT_EQ(peer.QueuedPacketCount(), 1u);
+    manager->NetworkUpdate();
+    EXPECT_EQ(peer.QueuedPacketCount(), 1u);
+    s_StopQueueOf = nullptr;
+    manager->SetMessageQueueRunning(true);
+    manager->NetworkUpdate();
+    EXPECT_EQ(peer.QueuedPacketCount(), 0u);
+    EXPECT_EQ(CountMessages("OnFailedToConnect"), 2u);
+}
+
+TEST_F(NetworkManagerTest, RefusalsLogTheirTextAndReportTheIdentifier)
+{
+    struct Case
+    {
+        uint8_t identifier;
+        LogType type;
+        const char* text; // %s is the sender
+    };
+    const Case cases[] = {
+        {15, LogType_Error, "The connection request to %s failed. Are you sure the server can be connected to?"},
+        {16, LogType_Error,
+         "Failed to connect to %s because this system is already connected. This can occur when the network "
+         "connection is disconnected too quickly for the remote system to receive the disconnect notification, for "
+         "example when using Network.Disconnect(0)."},
+        {18, LogType_Error, "The system we attempted to connect to is not accepting new connections."},
+        {21, LogType_Error, "We preset an RSA public key which does not match what the system we connected to is using."},
+        {22, LogType_Error, "We are banned from the system we attempted to connect to."},
+        {23, LogType_Error,
+         "The remote system is using a password and has refused our connection because we did not set the correct "
+         "password."},
+    };
+    NetworkManager* manager = NewManager();
+    ASSERT_TRUE(manager->GetPeer().Startup(4, 0, 0));
+    NetSystemAddress far = NetSystemAddress::Loopback(4244);
+    for (const Case& c : cases)
+    {
+        m_Messages.clear();
+        LogCapture log;
+        manager->GetPeer().InjectPacket({c.identifier}, far);
+        manager->NetworkUpdate();
+        std::string text = c.text;
+        size_t at = text.find("%s");
+        if (at != std::string::npos)
+            text.replace(at, 2, far.ToString());
+        EXPECT_EQ(log.Count(c.type, text), 1u) << int(c.identifier);
+        ASSERT_EQ(m_Messages.size(), 1u) << int(c.identifier);
+        EXPECT_EQ(m_Messages[0].name, "OnFailedToConnect");
+        EXPECT_EQ(m_Messages[0].argument, c.identifier);
+    }
+}
+
+TEST_F(NetworkManagerTest, RealRefusalsComeBackFromTheTransport)
+{
+    NetworkManager* server = NewServer(7001, 1);
+    server->GetPeer().SetIncomingPassword("secret");
+    NetworkManager* client = NewManager();
+    EXPECT_EQ(client->ConnectToServer("127.0.0.1", 7001, "wrong"), 0);
+    EXPECT_EQ(client->ConnectToServer("127.0.0.1", 7002, ""), 0);
+    EXPECT_EQ(client->ConnectToServer("10.1.2.3", 7001, ""), -3);
+    LogCapture log;
+    client->NetworkUpdate();
+    ASSERT_EQ(m_Messages.size(), 3u);
+    EXPECT_EQ(m_Messages[1].argument, 23);
+    EXPECT_EQ(m_Messages[2].argument, 15);
+}
+
+TEST_F(NetworkManagerTest, ANewPlayerReceivesTwoBatchesOfFiftyAndBothSidesKnowEachOther)
+{
+    NetworkManager* server = NewServer(7010);
+    server->SetDebugLevel(2);
+    NetworkManager* client = NewManager();
+    ASSERT_EQ(client->ConnectToServer("127.0.0.1", 7010, ""), 0);
+    client->NetworkUpdate();
+    ASSERT_EQ(client->GetPeer().GetSentLog().size(), 1u);
+    const NetPeer::SentRecord& init = client->GetPeer().GetSentLog()[0];
+    EXPECT_EQ(Bytes(init), (std::vector<uint8_t>{131, 0, 0, 0, 1}));
+    EXPECT_EQ(init.priority, kNetHighPriority);
+    EXPECT_EQ(init.reliability, kNetReliableOrdered);
+
+    LogCapture log;
+    server->NetworkUpdate();
+    EXPECT_EQ(log.Count(LogType_Log, "Network protocol version 1 connected"), 1u);
+    EXPECT_EQ(log.Count(LogType_Log, "Allocated 2 batches of size 50 for player 1"), 1u);
+    EXPECT_EQ(log.Count(LogType_Log, "Sent initalization to player 1"), 1u);
+    ASSERT_EQ(server->GetPeer().GetSentLog().size(), 1u);
+    EXPECT_EQ(Bytes(server->GetPeer().GetSentLog()[0]),
+              (std::vector<uint8_t>{129, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 50, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 1}));
+    ASSERT_EQ(server->GetPlayers().size(), 1u);
+    EXPECT_EQ(server->GetPlayers()[0].playerID, 1);
+    EXPECT_EQ(server->GetPlayers()[0].scopeIndex, 0);
+    EXPECT_EQ(server->GetPlayers()[0].address, client->GetPeer().GetInternalID());
+    EXPECT_EQ(server->GetViewIDAllocator().GetBatchOwners(), (std::vector<int>{1, 1}));
+
+    client->NetworkUpdate();
+    EXPECT_EQ(client->GetPeerType(), NetworkManager::kClient);
+    EXPECT_EQ(client->GetOwnPlayerID(), 1);
+    EXPECT_EQ(client->GetSendGroupMask(), -1);
+    EXPECT_EQ(client->GetViewIDAllocator().GetOwnBatches(), (std::vector<int>{0, 1}));
+    ASSERT_EQ(client->GetPlayers().size(), 1u);
+    EXPECT_EQ(client->GetPlayers()[0].playerID, 0);
+    EXPECT_EQ(CountMessages("OnPlayerConnected"), 1u);
+    EXPECT_EQ(CountMessages("OnConnectedToServer"), 1u);
+
+    // A further batch through the engine's RPCs: batch 2 comes back.
+    NetBitStream none;
+    ASSERT_TRUE(client->GetPeer().RPC("__RPCRequestViewIDBatch", none, kNetHighPriority, kNetReliableOrdered, 0,
+                                      client->GetServerAddress(), false, false, 0));
+    server->NetworkUpdate();
+    client->NetworkUpdate();
+    EXPECT_EQ(client->GetViewIDAllocator().GetOwnBatches(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(server->GetViewIDAllocator().GetBatchOwners(), (std::vector<int>{1, 1, 1}));
+}
+
+TEST_F(NetworkManagerTest, ALeavingPlayersScopeIndexGoesToTheNextWithAFreshInitialState)
+{
+    NetworkManager* server = NewServer(7020);
+    NetworkViewRecord view;
+    view.stateSynchronization = 1;
+    server->RegisterView(&view);
+    NetworkManager* first = Join(server, 7020);
+    NetworkManager* second = Join(server, 7020);
+    ASSERT_EQ(server->GetPlayers().size(), 2u);
+    EXPECT_EQ(server->GetPlayers()[1].scopeIndex, 1);
+    view.initialStateSent.set(0, true);
+    view.initialStateSent.set(1, true);
+
+    first->Disconnect(100, true);
+    EXPECT_EQ(CountMessages("OnDisconnectedFromServer"), 1u);
+    server->NetworkUpdate();
+    ASSERT_EQ(server->GetPlayers().size(), 1u);
+    EXPECT_EQ(server->GetPlayers()[0].playerID, 2);
+    ASSERT_EQ(CountMessages("OnPlayerDisconnected"), 1u);
+    EXPECT_FALSE(server->GetUsedScopeIndices().test(0));
+
+    NetworkManager* third = Join(server, 7020);
+    (void)third;
+    ASSERT_EQ(server->GetPlayers().size(), 2u);
+    EXPECT_EQ(server->GetPlayers()[1].playerID, 3);
+    EXPECT_EQ(server->GetPlayers()[1].scopeIndex, 0);
+    EXPECT_FALSE(view.initialStateSent.test(0));
+    EXPECT_TRUE(view.initialStateSent.test(1));
+    EXPECT_TRUE(view.scope.test(0));
+    (void)second;
+    server->UnregisterView(&view);
+}
+
+TEST_F(NetworkManagerTest, UnknownLeaversAndServerLossAreHandledOnTheirSide)
+{
+    NetworkManager* server = NewServer(7030);
+    ASSERT_TRUE(server->GetPeer().IsActive());
+    {
+        LogCapture log;
+        server->GetPeer().InjectPacket({19}, NetSystemAddress::Loopback(4999));
+        server->NetworkUpdate();
+        EXPECT_EQ(log.Count(LogType_Error, "A client which was not in the connected player list disconnected. ???"), 1u);
+        EXPECT_EQ(CountMessages("OnPlayerDisconnected"), 0u);
+    }
+    NetworkManager* client = Join(server, 7030);
+    m_Messages.clear();
+    LogCapture log;
+    client->GetPeer().InjectDisconnect(client->GetServerAddress(), 20);
+    client->NetworkUpdate();
+    EXPECT_EQ(log.Count(LogType_Log, "The server has disconnected from the client. Most likely the server has shut down."), 1u);
+    ASSERT_EQ(m_Messages.size(), 1u);
+    EXPECT_EQ(m_Messages[0].name, "OnDisconnectedFromServer");
+    EXPECT_EQ(m_Messages[0].argument, 20);
+    EXPECT_EQ(client->GetPeerType(), NetworkManager::kNone);
+    EXPECT_TRUE(client->GetPlayers().empty());
+
+    // Disconnecting while not networked sends nothing.
+    m_Messages.clear();
+    client->Disconnect(0, true);
+    EXPECT_TRUE(m_Messages.empty());
+}
+
+TEST_F(NetworkManagerTest, AProxiedClientSends132AndTakesTheProxysAddress)
+{
+    NetPeer proxy;
+    ASSERT_TRUE(proxy.Startup(4, 10746, 0));
+    NetworkManager* client = NewManager();
+    client->SetUseProxy(true);
+    client->SetProxyAddress(NetSystemAddress::Loopback(10746));
+    ASSERT_EQ(client->ConnectToServer("127.0.0.1", 0x1E61, "pw"), 0);
+    client->NetworkUpdate();
+    ASSERT_EQ(client->GetPeer().GetSentLog().size(), 1u);
+    // 132, u32 1, ~127.0.0.1, port 7777 big-endian; then bit 1, u64 2, "pw",
+    // bit 0 (no NAT), u32 1.
+    std::string expected = ByteBits({132, 0, 0, 0, 1, 0x80, 0xFF, 0xFF, 0xFE, 0x1E, 0x61}) + "1" +
+                           ByteBits({0, 0, 0, 0, 0, 0, 0, 2, 'p', 'w'}) + "0" + ByteBits({0, 0, 0, 1});
+    const NetPeer::SentRecord& sent = client->GetPeer().GetSentLog()[0];
+    NetBitStream sentStream(sent.data.data(), sent.data.size(), sent.bitSize);
+    EXPECT_EQ(Bits(sentStream), expected);
+    EXPECT_EQ(sent.to, NetSystemAddress::Loopback(10746));
+
+    // The proxy answers with the server's init, and the client's server
+    // address becomes the proxy's.
+    NetBitStream init;
+    init.WriteU8(129);
+    for (uint32_t value : {1u, 0u, 4u, 50u, 0u})
+        init.WriteU32BE(value);
+
+    ASSERT_TRUE(proxy.Send(init, kNetHighPriority, kNetReliableOrdered, 0, client->GetPeer().GetInternalID(), false));
+    client->NetworkUpdate();
+    EXPECT_EQ(client->GetPeerType(), NetworkManager::kClient);
+    EXPECT_EQ(client->GetOwnPlayerID(), 4);
+    EXPECT_EQ(client->GetServerAddress(), NetSystemAddress::Loopback(10746));
+    client->Disconnect(0, true);
+    proxy.Shutdown(0);
+}
+
+TEST_F(NetworkManagerTest, AServerInitWithABatchCountBeyondThePacketIsRefused)
+{
+    NetPeer server;
+    ASSERT_TRUE(server.Startup(4, 7040, 0));
+    NetworkManager* client = NewManager();
+    ASSERT_EQ(client->ConnectToServer("127.0.0.1", 7040, ""), 0);
+    client->NetworkUpdate();
+    NetBitStream init;
+    init.WriteU8(129);
+    for (uint32_t value : {1u, 0u, 4u, 50u, 0x7FFFFFFFu, 0u})
+        init.WriteU32BE(value);
+    ASSERT_TRUE(server.Send(init, kNetHighPriority, kNetReliableOrdered, 0, client->GetPeer().GetInternalID(), false));
+    LogCapture log;
+    client->NetworkUpdate();
+    EXPECT_EQ(client->GetPeerType(), NetworkManager::kNone);
+    EXPECT_TRUE(client->GetViewIDAllocator().GetOwnBatches().empty());
+    EXPECT_EQ(log.Count(), 1u);
+    client->Disconnect(0, true);
+    server.Shutdown(0);
+}
+
+struct SendRecord
+{
+    NetworkViewRecord* view;
+    NetSystemAddress to;
+    bool exceptOwner;
+};
+
+void RecordSend(NetworkViewRecord& view, const NetSystemAddress& to, bool exceptOwner, void* userData)
+{
+    static_cast<std::vector<SendRecord>*>(userData)->push_back({&view, to, exceptOwner});
+}
+
+TEST_F(NetworkManagerTest, StatesGoOutAtTheSendRateOnlyWithPlayersAndForGroupsInTheMask)
+{
+    std::vector<SendRecord> sends;
+    NetworkManager::SetStateSendHook(&RecordSend, &sends);
+    NetworkManager* server = NewServer(7050);
+    NetworkViewRecord inGroup, outOfGroup;
+    inGroup.stateSynchronization = 1;
+    outOfGroup.stateSynchronization = 1;
+    outOfGroup.group = 3;
+    server->RegisterView(&inGroup);
+    server->RegisterView(&outOfGroup);
+    server->SetSendGroupMask(1);
+
+    s_Now = 1.0;
+    server->NetworkUpdate();
+    EXPECT_TRUE(sends.empty()); // nobody connected
+    NetworkManager* client = Join(server, 7050);
+    (void)client;
+    server->NetworkUpdate();
+    ASSERT_EQ(sends.size(), 1u);
+    EXPECT_EQ(sends[0].view, &inGroup);
+    EXPECT_TRUE(sends[0].exceptOwner);
+    s_Now = 1.05;
+    server->NetworkUpdate();
+    EXPECT_EQ(sends.size(), 1u);
+    s_Now = 1.07;
+    server->NetworkUpdate();
+    EXPECT_EQ(sends.size(), 2u);
+    server->UnregisterView(&inGroup);
+    server->UnregisterView(&outOfGroup);
+}
+} // namespace
+
+namespace
+{
+TEST_F(NetworkManagerTest, TheQuitResetActsOnlyOnceTheQuitFlagIsSet)
+{
+    InputManager* input = static_cast<InputManager*>(Object::Produce(TypeOf<InputManager>(), TypeOf<InputManager>(),
+                                                                     kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    GameManager* previous = GetGameManager(kInputManager);
+    ASSERT_TRUE(SetGameManager(kInputManager, input));
+    NetworkManager* server = NewServer(7060, 4);
+    server->SetUseProxy(true);
+    server->OnQuit();
+    EXPECT_EQ(server->GetPeerType(), NetworkManager::kServer);
+    EXPECT_TRUE(server->GetUseProxy());
+
+    input->SetQuitRequested(true);
+    server->OnQuit();
+    EXPECT_EQ(server->GetPeerType(), NetworkManager::kNone);
+    EXPECT_FALSE(server->GetPeer().IsActive());
+    EXPECT_FALSE(server->GetUseProxy());
+    EXPECT_EQ(server->GetMaxConnections(), 0);
+    EXPECT_EQ(CountMessages("OnDisconnectedFromServer"), 1u);
+    SetGameManager(kInputManager, previous);
+    DestroySingleObject(input);
+}
+} // namespace
+
+namespace
+{
+TEST(RPCArgumentsTest, ReadByTheParameterTable)
+{
+    // An int and a float: 8 big-endian bytes.
+    NetBitStream stream;
+    stream.WriteBytes("\x00\x00\x01\x02" "\x3f\x80\x00\x00", 8);
+    std::vector<RPCParameter> intFloat = {{RPCParameterKind::kInt}, {RPCParameterKind::kFloat},
+                                          {RPCParameterKind::kMessageInfo}};
+    RPCMessageInfo info{1.5, 3, NetworkViewID::Allocated(9)};
+    RPCArgumentArena arena;
+    std::vector<RPCArgument> arguments;
+    NetBitStream reader(stream.GetData(), stream.GetNumberOfBytesUsed());
+    ASSERT_TRUE(ReadRPCArguments(reader, intFloat, info, arena, arguments));
+    EXPECT_EQ(*static_cast<int32_t*>(arguments[0].value), 0x0102);
+    EXPECT_EQ(*static_cast<float*>(arguments[1].value), 1.0f);
+    const RPCMessageInfo& filled = *static_cast<RPCMessageInfo*>(arguments[2].value);
+    EXPECT_EQ(filled.timestamp, 1.5);
+    EXPECT_EQ(filled.sender, 3);
+    EXPECT_EQ(reader.GetNumberOfUnreadBits(), 0u);
+    EXPECT_EQ(arena.BlockCount(), 1u);
+
+    // An int array of 3: a big-endian count, then 12 bytes as they lie in
+    // memory.
+    const int32_t values[3] = {1, -2, 0x01020304};
+    NetBitStream arrayStream;
+    arrayStream.WriteU32BE(3);
+    arrayStream.WriteBytes(values, sizeof(values));
+    NetBitStream arrayReader(arrayStream.GetData(), arrayStream.GetNumberOfBytesUsed());
+    ASSERT_TRUE(ReadRPCArguments(arrayReader, {{RPCParameterKind::kArray, RPCParameterKind::kInt}}, info, arena, arguments));
+    const uint8_t* array = static_cast<uint8_t*>(arguments[0].value);
+    int32_t count;
+    std::memcpy(&count, array, 4);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(std::memcmp(array + 4, values, sizeof(values)), 0);
+}
+
+TEST(RPCArgumentsTest, MismatchesReadNothingFurther)
+{
+    RPCMessageInfo info{0, 0, NetworkViewID()};
+    struct Case
+    {
+        std::vector<uint8_t> bytes;
+        std::vector<RPCParameter> parameters;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{0, 0, 0, 1}, {{RPCParameterKind::kOther}}, "a type outside the table"},
+        {{0, 0, 0, 1}, {{RPCParameterKind::kArray, RPCParameterKind::kString}}, "an array of strings"},
+        {{0, 0, 0, 1, 2}, {{RPCParameterKind::kInt}, {RPCParameterKind::kFloat}}, "a float past the end"},
+        {{0x7f, 0xff, 0xff, 0xff, 1, 2, 3, 4}, {{RPCParameterKind::kArray, RPCParameterKind::kQuaternion}},
+         "an array count beyond the packet"},
+        {{0xff, 0xff, 0xff, 0xff}, {{RPCParameterKind::kArray, RPCParameterKind::kInt}}, "a negative count"},
+        {{0x10, 0x00, 'a'}, {{RPCParameterKind::kString}}, "a string longer than the packet"},
+    };
+    for (const Case& c : cases)
+    {
+        NetBitStream reader(c.bytes.data(), c.bytes.size());
+        RPCArgumentArena arena;
+        std::vector<RPCArgument> arguments;
+        EXPECT_FALSE(ReadRPCArguments(reader, c.parameters, info, arena, arguments)) << c.what;
+        EXPECT_LE(arena.BlockCount(), 1u) << c.what;
+    }
+}
+
+struct RPCFixture : NetworkManagerTest
+{
+    // A server on port with two players.
+    void StartWithTwoPlayers(uint16_t port)
+    {
+        server = NewServer(port);
+        server->SetDebugLevel(1);
+        first = Join(server, port);
+        second = Join(server, port);
+    }
+
+    size_t CallsArrived(NetworkManager* client)
+    {
+        size_t count = 0;
+        while (NetPacket* packet = client->GetPeer().Receive())
+        {
+            count += !packet->data.empty() && packet->data[0] == 11 ? 1 : 0;
+            client->GetPeer().DeallocatePacket(packet);
+        }
+        return count;
+    }
+
+    NetworkManager* server = nullptr;
+    NetworkManager* first = nullptr;
+    NetworkManager* second = nullptr;
+};
+
+TEST_F(RPCFixture, TheRelayPassesOnAndBuffersByMode)
+{
+    StartWithTwoPlayers(7100);
+    const NetSystemAddress sender = first->GetPeer().GetInternalID();
+    NetBitStream arguments;
+    arguments.WriteU32BE(7);
+    struct Case
+    {
+        int mode;
+        size_t toSecond, toFirst;
+        size_t buffered;
+    };
+    const Case cases[] = {{0, 0, 0, 0}, {4, 0, 0, 1}, {1, 1, 0, 0}, {2, 1, 0, 0}, {5, 1, 0, 1}, {6, 1, 0, 1}};
+    for (const Case& c : cases)
+    {
+        size_t before = server->GetRPCBuffer().Count();
+        server->RelayRPC("Hit", c.mode, NetworkViewID::Allocated(3), 0, 1234, sender, arguments);
+        EXPECT_EQ(CallsArrived(second), c.toSecond) << c.mode;
+        EXPECT_EQ(CallsArrived(first), c.toFirst) << c.mode;
+        EXPECT_EQ(server->GetRPCBuffer().Count() - before, c.buffered) << c.mode;
+    }
+    EXPECT_EQ(server->GetRPCBuffer().GetEntries().front().playerID, 1);
+
+    // A player who connects later receives the buffered calls' first bytes.
+    NetPeer::SetTime(5000);
+    NetworkManager* third = NewManager();
+    ASSERT_EQ(third->ConnectToServer("127.0.0.1", 7100, ""), 0);
+    third->NetworkUpdate();
+    server->NetworkUpdate();
+    NetPacket* init = third->GetPeer().Receive();
+    ASSERT_NE(init, nullptr);
+    EXPECT_EQ(init->data[0], 129);
+    third->GetPeer().DeallocatePacket(init);
+    size_t calls = 0;
+    while (NetPacket* packet = third->GetPeer().Receive())
+    {
+        std::string name;
+        NetBitStream received;
+        bool hasTimestamp = false;
+        uint64_t timestamp = 0;
+        ASSERT_TRUE(NetPeer::DecodeRPC(*packet, name, received, hasTimestamp, timestamp));
+        EXPECT_EQ(name, "Hit");
+        EXPECT_TRUE(hasTimestamp);
+        EXPECT_EQ(timestamp, 5000u);
+        EXPECT_EQ(received.GetBytes(), arguments.GetBytes());
+        third->GetPeer().DeallocatePacket(packet);
+        ++calls;
+    }
+    EXPECT_EQ(calls, 3u);
+}
+
+TEST_F(RPCFixture, RemoveRPCsMatchesGroupViewAndPlayer)
+{
+    NetworkManager* manager = NewManager();
+    manager->SetDebugLevel(1);
+    NetBitStream none;
+    struct Case
+    {
+        int player;
+        NetworkViewID view;
+        uint32_t mask;
+        size_t left;
+        const char* count;
+    };
+    const Case cases[] = {
+        {-1, NetworkViewID(), 0xFFFFFFFFu, 0, "4 RPC function were removed with RemoveRPC"},
+        {-1, NetworkViewID(), 0, 4, "0 RPC function were removed with RemoveRPC"},
+        {-1, NetworkViewID::Allocated(5), 0xFFFFFFFFu, 3, "1 RPC function were removed with RemoveRPC"},
+        {2, NetworkViewID(), 1u << 31, 3, "1 RPC function were removed with RemoveRPC"},
+        {1, NetworkViewID(), 0x3u, 2, "2 RPC function were removed with RemoveRPC"},
+    };
+    for (const Case& c : cases)
+    {
+        manager->Disconnect(0, true);
+        manager->AddToRPCBuffer("A", 1, NetworkViewID::Allocated(5), 0, none);
+        manager->AddToRPCBuffer("B", 1, NetworkViewID::Scene(0, 5), 1, none);
+        manager->AddToRPCBuffer("C", 2, NetworkViewID(), 31, none);
+        manager->AddToRPCBuffer("D", 2, NetworkViewID::Allocated(6), 2, none);
+        LogCapture log;
+        manager->RemoveRPCs(c.player, c.view, c.mask);
+        EXPECT_EQ(manager->GetRPCBuffer().Count(), c.left) << c.count;
+        EXPECT_EQ(log.Count(LogType_Log, c.count), 1u) << c.count;
+    }
+    LogCapture log;
+    manager->RemoveRPCs(-1, NetworkViewID(), 1u << 2);
+    EXPECT_EQ(log.Count(LogType_Log, "RPC D with AllocatedID: 6, player ID 2 and group 2, removed from RPC buffer."), 1u);
+}
+
+TEST_F(RPCFixture, TheRemoveCommandIsAcceptedOnlyForTheSendersOwnPlayer)
+{
+    StartWithTwoPlayers(7110);
+    NetBitStream none;
+    server->AddToRPCBuffer("Mine", 1, NetworkViewID(), 0, none);
+    server->AddToRPCBuffer("Theirs", 2, NetworkViewID(), 0, none);
+
+    // Player 1 asks for -1 and for player 2: both ignored.
+    for (int named : {-1, 2})
+    {
+        first->GetPeer().ClearSentLog();
+        first->RemoveRPCs(named, NetworkViewID(), 0xFFFFFFFFu);
+        server->NetworkUpdate();
+        EXPECT_EQ(server->GetRPCBuffer().Count(), 2u) << named;
+    }
+    // The command's bytes: 130, the player ID, the packed empty view ID (kind
+    // 0, allocated: 0, 1, then 14 zero bits) and the mask.
+    first->GetPeer().ClearSentLog();
+    first->RemoveRPCs(1, NetworkViewID(), 0xFFFFFFFFu);
+    ASSERT_EQ(first->GetPeer().GetSentLog().size(), 1u);
+    EXPECT_EQ(first->GetPeer().GetSentLog()[0].data,
+              (std::vector<uint8_t>{130, 0, 0, 0, 1, 0x40, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
+    server->NetworkUpdate();
+    ASSERT_EQ(server->GetRPCBuffer().Count(), 1u);
+    EXPECT_EQ(server->GetRPCBuffer().GetEntries().front().name, "Theirs");
+
+    // From a sender with no player record.
+    server->GetPeer().InjectPacket({130, 0, 0, 0, 2, 0x40, 0, 0xFF, 0xFF, 0xFF, 0xFF}, NetSystemAddress::Loopback(4321));
+    server->NetworkUpdate();
+    EXPECT_EQ(server->GetRPCBuffer().Count(), 1u);
+    server->Disconnect(0, true);
+    EXPECT_EQ(server->GetRPCBuffer().Count(), 0u);
+}
+} // namespace
+
+namespace
+{
+TEST_F(NetworkManagerTest, TheProxysReplyReportsTheRelayPort)
+{
+    NetworkManager* server = NewServer(7200);
+    server->SetDebugLevel(2);
+    m_Messages.clear();
+    struct Case
+    {
+        std::vector<uint8_t> reply;
+        int message; // 0: none
+        uint16_t relayPort;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{136, 0, 0, 0, 3, 0, 0}, -1, 0, "Failed to initialize relay service from proxy server. No available ports reported."},
+        {{136, 0, 0, 0, 3, 0x1E, 0x61}, -2, 7777, "Successfully initialized relay service from proxy server. Using port 7777."},
+        {{136, 0, 0, 0, 3, 0x1E}, 0, 7777, "Malformed proxy reply from 127.0.0.1:10746"},
+    };
+    for (const Case& c : cases)
+    {
+        m_Messages.clear();
+        LogCapture log;
+        server->GetPeer().InjectPacket(c.reply, NetSystemAddress::Loopback(10746));
+        server->NetworkUpdate();
+        EXPECT_TRUE(log.Contains(c.message == 0 ? LogType_Error : LogType_Log, c.text)) << c.text;
+        if (c.message == 0)
+            EXPECT_TRUE(m_Messages.empty());
+        else
+        {
+            ASSERT_EQ(m_Messages.size(), 1u);
+            EXPECT_EQ(m_Messages[0].name, "OnServerInitialized");
+            EXPECT_EQ(m_Messages[0].argument, c.message);
+            EXPECT_TRUE(log.Contains(LogType_Log, "Proxy version 3"));
+        }
+        EXPECT_EQ(server->GetRelayPort(), c.relayPort);
+    }
+}
+
+TEST_F(NetworkManagerTest, AServerTalksToProxiedClientsThroughTheRelay)
+{
+    NetPeer proxy;
+    ASSERT_TRUE(proxy.Startup(4, 10746, 0));
+    NetworkManager* server = NewServer(7210);
+    const NetSystemAddress proxyAddress = NetSystemAddress::Loopback(10746);
+    server->SetProxyAddress(proxyAddress);
+    {
+        // Proxy support off: refused with its message.
+        LogCapture log;
+        ASSERT_TRUE(server->GetPeer().Connect("127.0.0.1", 10746, "", 12, 500));
+        server->NetworkUpdate();
+        EXPECT_EQ(log.Count(LogType_Error, "Connected to proxy server but proxy support not enabled."), 1u);
+        server->GetPeer().CloseConnection(proxyAddress, false);
+    }
+    server->SetUseProxy(true);
+    server->GetPeer().ClearSentLog();
+    ASSERT_TRUE(server->GetPeer().Connect("127.0.0.1", 10746, "", 12, 500));
+    server->NetworkUpdate();
+    ASSERT_EQ(server->GetPeer().GetSentLog().size(), 1u);
+    EXPECT_EQ(server->GetPeer().GetSentLog()[0].data, (std::vector<uint8_t>{136, 0, 0, 0, 1}));
+
+    // A relayed client init from 10.0.0.9:4000 (complemented 245.255.255.246).
+    const std::vector<uint8_t> source = {0xF5, 0xFF, 0xFF, 0xF6, 0x0F, 0xA0};
+    auto relayed = [&](std::vector<uint8_t> inner) {
+        std::vector<uint8_t> bytes = {135};
+        bytes.insert(bytes.end(), source.begin(), source.end());
+        bytes.insert(bytes.end(), inner.begin(), inner.end());
+        ASSERT_TRUE(proxy.Send(NetBitStream(bytes.data(), bytes.size()), kNetHighPriority, kNetReliableOrdered, 0,
+                               server->GetPeer().GetInternalID(), false));
+        server->NetworkUpdate();
+    };
+    server->GetPeer().ClearSentLog();
+    relayed({131, 0, 0, 0, 1, 0, 0, 0, 1});
+    ASSERT_EQ(server->GetPlayers().size(), 1u);
+    const PlayerRecord& player = server->GetPlayers()[0];
+    EXPECT_EQ(player.address.ToString(), "10.0.0.9:4000");
+    EXPECT_EQ(player.proxied, 1);
+    ASSERT_EQ(server->GetPeer().GetSentLog().size(), 1u);
+    std::vector<uint8_t> init = server->GetPeer().GetSentLog()[0].data;
+    EXPECT_EQ(server->GetPeer().GetSentLog()[0].to, proxyAddress);
+    ASSERT_GE(init.size(), 8u);
+    EXPECT_EQ(std::vector<uint8_t>(init.begin(), init.begin() + 8),
+              (std::vector<uint8_t>{134, 0xF5, 0xFF, 0xFF, 0xF6, 0x0F, 0xA0, 129}));
+
+    // Too short for an inner message, with and without a timestamp: ignored.
+    for (std::vector<uint8_t> inner : {std::vector<uint8_t>{}, std::vector<uint8_t>{27, 0, 0, 0, 0, 0, 0, 0, 0}})
+    {
+        LogCapture log;
+        relayed(inner);
+        EXPECT_EQ(log.Count(LogType_Error, "Malformed relayed message from 127.0.0.1:10746"), 1u) << inner.size();
+    }
+    // The inner identifier after a timestamp sits at byte 16: a disconnect.
+    relayed({27, 0, 0, 0, 0, 0, 0, 0, 5, 19});
+    EXPECT_TRUE(server->GetPlayers().empty());
+    EXPECT_EQ(CountMessages("OnPlayerDisconnected"), 1u);
+    {
+        LogCapture log;
+        relayed({42});
+        EXPECT_EQ(log.Count(LogType_Error, "Unhandled relayed message 42 from 10.0.0.9:4000"), 1u);
+    }
+    server->Disconnect(0, true);
+    proxy.Shutdown(0);
+}
+} // namespace
+
+namespace
+{
+TEST(PingTimeTest, TheEchoRequestsChecksumMakesTheWordSumAllOnes)
+{
+    uint8_t packet[PingTime::kPacketSize];
+    PingTime::BuildEchoRequest(packet, false);
+    EXPECT_EQ(packet[0], 8);
+    EXPECT_EQ(packet[1], 0);
+    // Worked out by hand for type 8 and 55 'X's: the field is 0x4eae.
+    EXPECT_EQ(packet[2], 0x4e);
+    EXPECT_EQ(packet[3], 0xae);
+    EXPECT_EQ(packet[8], 'X');
+    EXPECT_EQ(packet[62], 'X');
+    EXPECT_EQ(packet[63], 0);
+    uint32_t sum = 0;
+    for (size_t i = 0; i < PingTime::kPacketSize; i += 2)
+        sum += (uint32_t(packet[i]) << 8) | packet[i + 1];
+    while ((sum >> 16) != 0)
+        sum = (sum & 0xFFFF) + (sum >> 16);
+    EXPECT_EQ(sum, 0xFFFFu);
+
+    PingTime::BuildEchoRequest(packet, true);
+    EXPECT_EQ(packet[0], 128);
+    EXPECT_EQ(packet[2], 0);
+    EXPECT_EQ(packet[3], 0);
+}
+
+class PingTest : public NetworkManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        NetworkManagerTest::SetUp();
+        if (GetJobScheduler() == nullptr)
+        {
+            InitializeJobSystem(2);
+            m_OwnJobSystem = true;
+        }
+    }
+    void TearDown() override
+    {
+        NetworkManagerTest::TearDown();
+        if (m_OwnJobSystem)
+        {
+            ShutdownJobSystem();
+            DestroyJobSystem();
+        }
+    }
+
+    // Queues each ping, runs the frames that schedule them one at a time and
+    // waits for the last.
+    void RunPings(NetworkManager* manager, std::initializer_list<PingTime*> pings)
+    {
+        for (PingTime* ping : pings)
+            manager->QueuePing(ping);
+        while (manager->GetQueuedPingCount() != 0)
+        {
+            size_t before = manager->GetQueuedPingCount();
+            manager->NetworkUpdate();
+            EXPECT_EQ(manager->GetQueuedPingCount(), before - 1);
+            manager->WaitForPing();
+        }
+    }
+
+    bool m_OwnJobSystem = false;
+};
+
+TEST_F(PingTest, RefusedAddressesStayNotDone)
+{
+    NetworkManager* manager = NewManager();
+    PingTime* mapped = new PingTime("::ffff:127.0.0.1");
+    PingTime* empty = new PingTime("");
+    LogCapture log;
+    RunPings(manager, {mapped, empty});
+    EXPECT_EQ(log.Count(LogType_Error, "Ping address is IPv4 mapped to IPv6, but we do not handle mapped addresses."), 1u);
+    EXPECT_EQ(log.Count(LogType_Error, "No IP present in PingTime structure."), 1u);
+    for (PingTime* ping : {mapped, empty})
+    {
+        EXPECT_FALSE(ping->IsDone());
+        EXPECT_EQ(ping->GetTime(), -1);
+        ping->Release();
+    }
+}
+
+TEST_F(PingTest, PingingLoopbackGivesATimeAndDone)
+{
+    int probe = socket(AF_INET, SOCK_DGRAM, IPPROTO_ICMP);
+    if (probe < 0)
+        GTEST_SKIP() << "this kernel refuses ICMP datagram sockets to this group (net.ipv4.ping_group_range)";
+    close(probe);
+    NetworkManager* manager = NewManager();
+    PingTime* ping = new PingTime("127.0.0.1");
+    RunPings(manager, {ping});
+    EXPECT_TRUE(ping->IsDone());
+    EXPECT_GE(ping->GetTime(), 0);
+    ping->Release();
+}
+} // namespace
+
+namespace
+{
+class ConnectionTestFixture : public NetworkManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        NetworkManagerTest::SetUp();
+        NetPeer::SetTime(1000000);
+        ASSERT_TRUE(m_Tester.Startup(8, 10737, 0));
+        m_Manager = NewManager();
+        m_Manager->SetDebugLevel(1);
+        ASSERT_TRUE(m_Manager->GetPeer().Startup(4, 0, 0));
+    }
+    void TearDown() override
+    {
+        NetworkManagerTest::TearDown();
+        m_Tester.Shutdown(0);
+    }
+
+    // The tester's answer to the test's peer.
+    void Answer(std::vector<uint8_t> bytes)
+    {
+        ConnectionTester* tester = m_Manager->GetConnectionTester();
+        ASSERT_NE(tester, nullptr);
+        ASSERT_TRUE(m_Tester.Send(NetBitStream(bytes.data(), bytes.size()), kNetHighPriority, kNetReliableOrdered, 0,
+                                  tester->GetPeer().GetInternalID(), false));
+    }
+
+    NetPeer m_Tester;
+    NetworkManager* m_Manager = nullptr;
+};
+
+TEST_F(ConnectionTestFixture, NatTypesMapToStatuses)
+{
+    struct Case
+    {
+        int type;
+        int status;
+    };
+    const Case cases[] = {{0, 2}, {1, 7}, {2, 8}, {3, 5}, {4, 6}, {9, -2}};
+    for (const Case& c : cases)
+    {
+        m_Manager->StartConnectionTest(1);
+        LogCapture log;
+        m_Manager->NetworkUpdate(); // accepted: the NAT type request
+        ASSERT_EQ(m_Manager->GetConnectionTester()->GetNatTypeRequests().size(), 1u);
+        EXPECT_EQ(m_Manager->GetConnectionTester()->GetNatTypeRequests()[0], NetSystemAddress::Loopback(10737));
+        EXPECT_EQ(log.Count(LogType_Log, "Starting NAT connection test."), 1u);
+        Answer({108, static_cast<uint8_t>(c.type)});
+        m_Manager->NetworkUpdate();
+        EXPECT_EQ(m_Manager->GetConnectionTestStatus(), c.status) << c.type;
+        EXPECT_EQ(m_Manager->GetConnectionTester()->GetMode(), 0);
+        EXPECT_FALSE(m_Manager->GetConnectionTester()->GetPeer().IsActive());
+        EXPECT_EQ(log.Count(LogType_Error, "Connection Tester returned invalid NAT type."), c.type == 9 ? 1u : 0u);
+        while (NetPacket* packet = m_Tester.Receive())
+            m_Tester.DeallocatePacket(packet);
+    }
+}
+
+TEST_F(ConnectionTestFixture, ASilentTestTimesOutAfterSixtySeconds)
+{
+    m_Manager->StartConnectionTest(2);
+    m_Manager->NetworkUpdate();
+    NetPeer::SetTime(1000000 + 60000);
+    m_Manager->NetworkUpdate();
+    EXPECT_EQ(m_Manager->GetConnectionTestStatus(), -1);
+    LogCapture log;
+    NetPeer::SetTime(1000000 + 61000);
+    m_Manager->NetworkUpdate();
+    EXPECT_EQ(m_Manager->GetConnectionTestStatus(), -2);
+    EXPECT_EQ(log.Count(LogType_Log, "Timeout during connection test"), 1u);
+}
+
+TEST_F(ConnectionTestFixture, TheReachabilityTestEndsWhenTheTesterConnectsBack)
+{
+    m_Manager->StartConnectionTest(2);
+    m_Manager->NetworkUpdate();
+    // The request: 253 and the game peer's port, big-endian, sent reliably.
+    NetPacket* request = nullptr;
+    while ((request = m_Tester.Receive()) != nullptr && request->data[0] != 253)
+        m_Tester.DeallocatePacket(request);
+    ASSERT_NE(request, nullptr);
+    const uint16_t port = m_Manager->GetPeer().GetInternalID().port;
+    EXPECT_EQ(request->data, (std::vector<uint8_t>{253, 0, 0, static_cast<uint8_t>(port >> 8), static_cast<uint8_t>(port)}));
+    m_Tester.DeallocatePacket(request);
+    const NetPeer::SentRecord& sent = m_Manager->GetConnectionTester()->GetPeer().GetSentLog().back();
+    EXPECT_EQ(sent.reliability, kNetReliable);
+
+    // The tester connects to the game peer from its own address: reachable.
+    ASSERT_TRUE(m_Tester.Connect("127.0.0.1", port, "", 12, 500));
+    m_Manager->NetworkUpdate();
+    EXPECT_EQ(m_Manager->GetConnectionTestStatus(), 2);
+    EXPECT_EQ(m_Manager->GetConnectionTester()->GetMode(), 0);
+    // Its leaving is ignored.
+    LogCapture log;
+    m_Tester.CloseConnection(m_Manager->GetPeer().GetInternalID(), true);
+    m_Manager->NetworkUpdate();
+    EXPECT_EQ(log.Count(), 0u);
+}
+} // namespace
+
+namespace
+{
+TEST_F(NetworkManagerTest, NatPunchThroughGoesThroughTheFacilitator)
+{
+    NetPeer facilitator;
+    ASSERT_TRUE(facilitator.Startup(4, 50005, 0));
+    NetworkManager* client = NewManager();
+    client->SetDebugLevel(1);
+    ASSERT_TRUE(client->GetPeer().Startup(4, 0, 0));
+    client->SetUseNat(true);
+    client->SetNatTarget(NetGUID{77});
+    client->SetFacilitatorAddress(NetSystemAddress::Loopback(50005));
+    ASSERT_TRUE(client->GetPeer().Connect("127.0.0.1", 50005, "", 12, 500));
+    {
+        LogCapture log;
+        client->NetworkUpdate();
+        EXPECT_EQ(log.Count(LogType_Log, "Doing NAT punch through to 77 using 127.0.0.1:50005\n"), 1u);
+        ASSERT_EQ(client->GetNatClient().GetRequests().size(), 1u);
+        EXPECT_EQ(client->GetNatClient().GetRequests()[0].target.g, 77u);
+        EXPECT_TRUE(client->GetPeer().GetSentLog().empty()); // no client init to the facilitator
+    }
+
+    struct Case
+    {
+        std::vector<uint8_t> bytes;
+        LogType type;
+        const char* text;
+        int message; // 0: none
+    };
+    const Case cases[] = {
+        {{69, 0, 0, 0, 0, 0, 0, 0, 77}, LogType_Error, "NAT target 77 not connected to NAT facilitator 127.0.0.1:50005\n", 69},
+        {{71, 0, 0, 0, 0, 0, 0, 0, 77}, LogType_Error, "Connection to target 77 lost\n", 71},
+        {{73, 0x80}, LogType_Error, "Initiating NAT punchthrough attempt to target 0 failed\n", 73},
+        {{73}, LogType_Error, "Receiving NAT punchthrough attempt from target 0 failed\n", 0},
+        {{74, 0}, LogType_Log, "Successfully accepted NAT punchthrough connection from 127.0.0.1:50005\n", 0},
+    };
+    for (const Case& c : cases)
+    {
+        m_Messages.clear();
+        LogCapture log;
+        client->GetPeer().InjectPacket(c.bytes, NetSystemAddress::Loopback(50005));
+        client->NetworkUpdate();
+        EXPECT_EQ(log.Count(c.type, c.text), 1u) << c.text;
+        if (c.message == 0)
+            EXPECT_TRUE(m_Messages.empty()) << c.text;
+        else
+        {
+            ASSERT_EQ(m_Messages.size(), 1u) << c.text;
+            EXPECT_EQ(m_Messages[0].argument, c.message);
+        }
+    }
+
+    // A punch-through this process began: connect to the server it opened.
+    NetPeer server;
+    ASSERT_TRUE(server.Startup(4, 7300, 0));
+    client->GetPeer().InjectPacket({74, 1}, NetSystemAddress::Loopback(7300));
+    client->NetworkUpdate(); // connects
+    EXPECT_EQ(client->GetServerAddress(), NetSystemAddress::Loopback(7300));
+    EXPECT_TRUE(client->GetPeer().IsConnected(NetSystemAddress::Loopback(7300)));
+    client->Disconnect(0, true);
+    server.Shutdown(0);
+    facilitator.Shutdown(0);
+}
+
+TEST_F(NetworkManagerTest, AnInternalConnectEndsWithTheFirstPongOrAfterFiveSeconds)
+{
+    NetPeer server;
+    ASSERT_TRUE(server.Startup(4, 7310, 0));
+    NetworkManager* client = NewManager();
+    ASSERT_TRUE(client->GetPeer().Startup(4, 0, 0));
+    NetPeer::SetTime(2000000);
+    client->BeginInternalConnect();
+    client->GetPeer().InjectPacket({28}, NetSystemAddress::Loopback(7310));
+    client->NetworkUpdate();
+    EXPECT_FALSE(client->IsNatConnectPending());
+    EXPECT_TRUE(client->GetPeer().IsConnected(NetSystemAddress::Loopback(7310)));
+
+    client->BeginInternalConnect();
+    NetPeer::SetTime(2005000);
+    client->NetworkUpdate();
+    EXPECT_TRUE(client->IsNatConnectPending());
+    m_Messages.clear();
+    LogCapture log;
+    NetPeer::SetTime(2006000);
+    client->NetworkUpdate();
+    EXPECT_FALSE(client->IsNatConnectPending());
+    EXPECT_EQ(log.Count(LogType_Error, "Unable to connect internally to NAT target(s), no response."), 1u);
+    ASSERT_FALSE(m_Messages.empty());
+    EXPECT_EQ(m_Messages[0].name, "OnFailedToConnect");
+    EXPECT_EQ(m_Messages[0].argument, -5);
+    client->Disconnect(0, true);
+    server.Shutdown(0);
+}
+
+TEST_F(NetworkManagerTest, AServerReconnectsToALostFacilitatorAndMovesWithARedirect)
+{
+    NetPeer facilitator, next;
+    ASSERT_TRUE(facilitator.Startup(4, 50005, 0));
+    ASSERT_TRUE(next.Startup(4, 50006, 0));
+    NetworkManager* server = NewServer(7320);
+    server->SetFacilitatorAddress(NetSystemAddress::Loopback(50005));
+    ASSERT_TRUE(server->GetPeer().Connect("127.0.0.1", 50005, "", 12, 500));
+    server->NetworkUpdate();
+    {
+        LogCapture log;
+        server->GetPeer().InjectDisconnect(NetSystemAddress::Loopback(50005), 20);
+        server->NetworkUpdate();
+        EXPECT_EQ(log.Count(LogType_Log, "Connection lost to NAT facilitator, reconnecting.\n"), 1u);
+        EXPECT_TRUE(server->GetPeer().IsConnected(NetSystemAddress::Loopback(50005)));
+    }
+    server->ChangeFacilitator(NetSystemAddress::Loopback(50006));
+    EXPECT_EQ(server->GetPreviousFacilitatorAddress(), NetSystemAddress::Loopback(50005));
+    EXPECT_FALSE(server->GetPeer().IsConnected(NetSystemAddress::Loopback(50005)));
+    EXPECT_TRUE(server->GetPeer().IsConnected(NetSystemAddress::Loopback(50006)));
+    // The previous facilitator's late disconnect is ignored.
+    LogCapture log;
+    server->GetPeer().InjectPacket({19}, NetSystemAddress::Loopback(50005));
+    server->NetworkUpdate();
+    EXPECT_EQ(log.Count(), 0u);
+    server->Disconnect(0, true);
+    facilitator.Shutdown(0);
+    next.Shutdown(0);
+}
+} // namespace
