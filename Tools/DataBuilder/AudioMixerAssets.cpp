@@ -10,15 +10,15 @@
 #include <cstring>
 #include <map>
 
-namespace
+namespace audiomixerassets
 {
 using Value = rapidjson::Value;
 
-constexpr size_t kMaxGroups = 1024;
-constexpr size_t kMaxEffects = 4096;
-constexpr size_t kMaxSnapshots = 1024;
+constexpr size_t kMaxMixerGroups = 1024;
+constexpr size_t kMaxMixerEffects = 4096;
+constexpr size_t kMaxMixerSnapshots = 1024;
 
-struct Parser
+struct MixerParser
 {
     AudioMixerDescription& out;
     std::string error;
@@ -111,8 +111,8 @@ struct Parser
     {
         if (!CheckKeys(object, path, {"name", "volume", "pitch", "mute", "solo", "bypassEffects", "effects", "children"}))
             return false;
-        if (out.groups.size() >= kMaxGroups)
-            return Fail(path, "a mixer holds at most " + std::to_string(kMaxGroups) + " groups");
+        if (out.groups.size() >= kMaxMixerGroups)
+            return Fail(path, "a mixer holds at most " + std::to_string(kMaxMixerGroups) + " groups");
         AudioMixerGroupDescription group;
         group.parent = parent;
         if (!GetName(object, path, group.name))
@@ -151,8 +151,8 @@ struct Parser
     {
         if (!CheckKeys(object, path, {"type", "plugin", "name", "wet", "bypass", "send", "parameters"}))
             return false;
-        if (out.effects.size() >= kMaxEffects)
-            return Fail(path, "a mixer holds at most " + std::to_string(kMaxEffects) + " effects");
+        if (out.effects.size() >= kMaxMixerEffects)
+            return Fail(path, "a mixer holds at most " + std::to_string(kMaxMixerEffects) + " effects");
         AudioMixerEffectDescription effect;
         auto type = object.FindMember("type");
         if (type == object.MemberEnd())
@@ -342,7 +342,7 @@ struct Parser
     }
 };
 
-bool Parse(Parser& p, const Value& root, const std::string& path)
+bool ParseMixer(MixerParser& p, const Value& root, const std::string& path)
 {
     AudioMixerDescription& out = p.out;
     if (!p.CheckKeys(root, path, {"name", "master", "snapshots", "startSnapshot", "exposed", "output", "suspendThreshold", "enableSuspend", "updateMode"}))
@@ -358,8 +358,8 @@ bool Parse(Parser& p, const Value& root, const std::string& path)
 
     auto snapshots = root.FindMember("snapshots");
     if (snapshots == root.MemberEnd() || !snapshots->value.IsArray() || snapshots->value.Size() == 0 ||
-        snapshots->value.Size() > kMaxSnapshots)
-        return p.Fail(path + ".snapshots", "expected an array of 1 to " + std::to_string(kMaxSnapshots) + " snapshots");
+        snapshots->value.Size() > kMaxMixerSnapshots)
+        return p.Fail(path + ".snapshots", "expected an array of 1 to " + std::to_string(kMaxMixerSnapshots) + " snapshots");
     for (rapidjson::SizeType s = 0; s < snapshots->value.Size(); ++s)
         if (!p.ParseSnapshot(snapshots->value[s], path + ".snapshots[" + std::to_string(s) + "]"))
             return false;
@@ -406,20 +406,21 @@ bool Parse(Parser& p, const Value& root, const std::string& path)
     return true;
 }
 
-uint32_t Crc(const std::string& text)
+uint32_t MixerNameCrc(const std::string& text)
 {
     return ComputeCRC32(text.data(), text.size());
 }
 
-void AppendName(AudioMixerArray<char>& buffer, const std::string& name)
+void AppendMixerName(AudioMixerArray<char>& buffer, const std::string& name)
 {
     buffer.insert(buffer.end(), name.begin(), name.end());
     buffer.push_back('\0');
 }
-} // namespace
+} // namespace audiomixerassets
 
 bool ParseAudioMixerDescription(const std::string& text, const std::string& path, AudioMixerDescription& out, std::string& error)
 {
+    using namespace audiomixerassets;
     rapidjson::Document document;
     document.Parse(text.data(), text.size());
     if (document.HasParseError() || !document.IsObject())
@@ -428,8 +429,8 @@ bool ParseAudioMixerDescription(const std::string& text, const std::string& path
         return false;
     }
     out = AudioMixerDescription();
-    Parser parser{out, {}, {}, {}, {}};
-    if (!Parse(parser, document, path))
+    MixerParser parser{out, {}, {}, {}, {}};
+    if (!ParseMixer(parser, document, path))
     {
         error = parser.error;
         return false;
@@ -439,8 +440,9 @@ bool ParseAudioMixerDescription(const std::string& text, const std::string& path
 
 bool FillAudioMixerConstant(const AudioMixerDescription& description, AudioMixerConstant& constant, std::string& error)
 {
+    using namespace audiomixerassets;
     constant.Clear();
-    const uint32_t mixerHash = Crc(description.name);
+    const uint32_t mixerHash = MixerNameCrc(description.name);
     // Every effect's parameters in the order ParseAudioMixerDescription
     // numbered them: after the groups' volume and pitch, group by group.
     std::vector<uint32_t> wet(description.effects.size(), kAudioMixerNoIndex);
@@ -471,8 +473,8 @@ bool FillAudioMixerConstant(const AudioMixerDescription& description, AudioMixer
         group.solo = source.solo;
         group.bypassEffects = source.bypassEffects;
         constant.groups.push_back(group);
-        constant.groupGUIDs.push_back(GUID(mixerHash, Crc("group/" + source.name), static_cast<uint32_t>(g), 1u));
-        AppendName(constant.groupNameBuffer, source.name);
+        constant.groupGUIDs.push_back(GUID(mixerHash, MixerNameCrc("group/" + source.name), static_cast<uint32_t>(g), 1u));
+        AppendMixerName(constant.groupNameBuffer, source.name);
     }
     std::vector<std::string> plugins;
     for (size_t e = 0; e < description.effects.size(); ++e)
@@ -488,7 +490,7 @@ bool FillAudioMixerConstant(const AudioMixerDescription& description, AudioMixer
             if (p == plugins.size())
             {
                 plugins.push_back(source.plugin);
-                AppendName(constant.pluginEffectNameBuffer, source.plugin);
+                AppendMixerName(constant.pluginEffectNameBuffer, source.plugin);
             }
             effect.type = kAudioMixerEffectFirstPlugin + static_cast<int32_t>(p);
         }
@@ -509,13 +511,13 @@ bool FillAudioMixerConstant(const AudioMixerDescription& description, AudioMixer
         if (source.type == kAudioMixerEffectDuckVolume || source.type == kAudioMixerEffectReceive)
             ++constant.numSideChainBuffers;
         constant.effects.push_back(effect);
-        constant.effectGUIDs.push_back(GUID(mixerHash, Crc("effect/" + source.name), static_cast<uint32_t>(e), 2u));
+        constant.effectGUIDs.push_back(GUID(mixerHash, MixerNameCrc("effect/" + source.name), static_cast<uint32_t>(e), 2u));
     }
     for (size_t s = 0; s < description.snapshots.size(); ++s)
     {
         const AudioMixerSnapshotDescription& source = description.snapshots[s];
         SnapshotConstant snapshot;
-        snapshot.nameHash = Crc(source.name);
+        snapshot.nameHash = MixerNameCrc(source.name);
         snapshot.values.assign(description.parameterDefaults.begin(), description.parameterDefaults.end());
         for (const auto& [index, value] : source.values)
             snapshot.values[index] = value;
@@ -525,12 +527,12 @@ bool FillAudioMixerConstant(const AudioMixerDescription& description, AudioMixer
             snapshot.transitionTypes.push_back(kind);
         }
         constant.snapshots.push_back(snapshot);
-        constant.snapshotGUIDs.push_back(GUID(mixerHash, Crc("snapshot/" + source.name), static_cast<uint32_t>(s), 3u));
-        AppendName(constant.snapshotNameBuffer, source.name);
+        constant.snapshotGUIDs.push_back(GUID(mixerHash, MixerNameCrc("snapshot/" + source.name), static_cast<uint32_t>(s), 3u));
+        AppendMixerName(constant.snapshotNameBuffer, source.name);
     }
     for (const auto& [name, index] : description.exposed)
     {
-        constant.exposedParameterNames.push_back(Crc(name));
+        constant.exposedParameterNames.push_back(MixerNameCrc(name));
         constant.exposedParameterIndices.push_back(index);
     }
     core::string check;

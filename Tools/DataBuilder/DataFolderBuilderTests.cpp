@@ -4054,7 +4054,7 @@ TEST_F(DataFolderBuilderTest, MalformedAvatarsAreRefusedWithTheirKey)
 // The mixer of the sample's kind: Master over Rumble (with a Duck Volume)
 // and Sting (sending into it), a quiet snapshot and an exposed volume; and
 // a 3D source on Rumble.
-const char* const kMixerDescription = R"({
+static const char* const kMixerDescription = R"({
     "audioClips": [{"name": "Hum", "file": "hum.wav"}],
     "audioMixers": [{"name": "Ambience", "master": {"name": "Master", "children": [
             {"name": "Rumble", "volume": -6, "effects": [{"type": "Duck Volume", "parameters": {"Threshold": -30, "Ratio": 4}}]},
