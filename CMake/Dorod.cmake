@@ -598,6 +598,9 @@ list(APPEND DOROD_SINGLE_THREADED_TESTS PersistentValuesFuzzer)
 list(APPEND DOROD_SINGLE_THREADED_TESTS RemoteConfigFuzzer)
 # the managed audio API over the engine's audio (its mix thread, the collector's)
 list(APPEND DOROD_THREADED_TESTS AudioModuleTests)
+# the playable director and the animator's internal calls over the scripting
+# runtime (its collector threads)
+list(APPEND DOROD_THREADED_TESTS AnimationScriptingTests)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under

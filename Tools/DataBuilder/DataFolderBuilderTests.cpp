@@ -5,6 +5,9 @@
 // and hierarchy, the built-in resources answer by name and class, and the
 // tool's exit status and messages.
 #include "Tools/DataBuilder/DataFolderBuilder.h"
+#include "Modules/DorodConnect/DorodConnectSettings.h"
+
+#include "Classes/Dorod/DorodBundleInfo.h"
 
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics2D/BoxCollider2D.h"
@@ -144,6 +147,8 @@ const char kDescription[] = R"({
                        "defaultScreenHeight": 480, "bundleVersion": "2.5", "runInBackground": true},
     "time": {"fixedDeltaTime": 0.025, "maximumDeltaTime": 0.2},
     "audioSettings": {"m_Volume": 0.75, "m_DSPBufferSize": 512, "m_DisableAudio": true},
+    "connectSettings": {"m_TestMode": true, "m_TestConfigUrl": "http://127.0.0.1:8/config", "m_TestInitMode": 2,
+                        "DorodAdsSettings": {"m_Enabled": true}},
     "graphicsSettings": {"m_TransparencySortMode": 2, "m_TransparencySortAxis": {"x": 0, "y": 1, "z": 0},
                          "m_LightsUseLinearIntensity": true, "m_Deferred": {"m_Mode": 0}},
     "qualitySettings": {"m_CurrentQuality": 1, "m_QualitySettings": [
@@ -452,6 +457,44 @@ TEST_F(DataFolderBuilderTest, BootConfigHoldsTheOptionsAsTheEngineParsesThem)
     BootOptions::Clear();
 }
 
+// A Data folder's parent is the application's bundle: its Info.plist gives
+// the shell the player settings' identifier and version (text escaped as XML
+// needs), each only where given; a folder of another name gets none.
+TEST_F(DataFolderBuilderTest, TheBundlesInfoListHoldsTheIdentifierAndVersion)
+{
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(kDescription, "test.json", d, error)) << error;
+    const std::string bundle = m_Folder + "/App";
+    ASSERT_TRUE(BuildDataFolder(d, bundle + "/Data", error)) << error;
+    DorodBundleValues values;
+    ASSERT_TRUE(DorodBundleValuesFromFile((bundle + "/Info.plist").c_str(), values));
+    // The description's version only.
+    EXPECT_EQ(values.identifier, "");
+    EXPECT_EQ(values.shortVersion, "2.5");
+    EXPECT_EQ(values.bundleVersion, "2.5");
+
+    SettingValue identifier;
+    identifier.key = "bundleIdentifier";
+    identifier.kind = SettingValue::kString;
+    identifier.stringValue = "com.example.a&b";
+    SettingValue version;
+    version.key = "bundleVersion";
+    version.kind = SettingValue::kString;
+    version.stringValue = "2.1 <beta>";
+    d.playerSettings.push_back(identifier);
+    d.playerSettings.push_back(version);
+    ASSERT_TRUE(BuildDataFolder(d, bundle + "/Data", error)) << error;
+    EXPECT_NE(ReadText(bundle + "/Info.plist").find("<string>com.example.a&amp;b</string>"), std::string::npos);
+    ASSERT_TRUE(DorodBundleValuesFromFile((bundle + "/Info.plist").c_str(), values));
+    EXPECT_EQ(values.identifier, "com.example.a&b");
+    EXPECT_EQ(values.shortVersion, "2.1 <beta>");
+    EXPECT_EQ(values.bundleVersion, "2.1 <beta>");
+
+    ASSERT_TRUE(BuildDataFolder(d, m_Folder + "/Other", error)) << error;
+    EXPECT_FALSE(std::filesystem::exists(m_Folder + "/Info.plist"));
+}
+
 TEST_F(DataFolderBuilderTest, TheAudioBanksAreListedOneBusALine)
 {
     Build(kDescription);
@@ -511,6 +554,15 @@ TEST_F(DataFolderBuilderTest, ManagersLoadIntoTheirSlotsWithTheDescribedValues)
         EXPECT_EQ(audio->GetVolume(), 0.75f);
         EXPECT_EQ(audio->GetDSPBufferSize(), 512);
         EXPECT_TRUE(audio->IsAudioDisabled());
+
+        DorodConnectSettings* connect = static_cast<DorodConnectSettings*>(GetGameManager(kDorodConnectSettings));
+        ASSERT_NE(connect, nullptr);
+        EXPECT_TRUE(connect->m_TestMode);
+        EXPECT_EQ(std::string(connect->m_TestConfigUrl.c_str()), "http://127.0.0.1:8/config");
+        EXPECT_TRUE(connect->m_TestEventUrl.empty());
+        EXPECT_EQ(connect->m_TestInitMode, 2);
+        EXPECT_TRUE(connect->m_DorodAdsSettings.m_Enabled);
+        EXPECT_FALSE(connect->m_DorodAnalyticsSettings.m_Enabled);
 
         GraphicsSettings* graphics = static_cast<GraphicsSettings*>(GetGameManager(kGraphicsSettingsManager));
         EXPECT_EQ(graphics->GetTransparencySortMode(), 2);

@@ -62,6 +62,7 @@
 #include "Runtime/Animation/Animus/MotionOutput.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/PlayableDirector.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Animus/AvatarConstant.h"
 #include "Runtime/Animation/Animus/ControllerConstant.h"
@@ -1737,6 +1738,39 @@ struct FuzzedAnimatorHolder
     }
 };
 
+// A playable director's record: its bindings and references whatever their
+// counts, awoken without a game object and written back.
+struct FuzzedPlayableDirectorHolder
+{
+    PlayableDirector director{kMemBaseObject, kCreateObjectDefault};
+    const TypeRecord* GetType() const { return director.GetType(); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        director.Transfer(transfer);
+    }
+    size_t LargestContainer()
+    {
+        const size_t bindings = director.GetSceneBindings().size();
+        const size_t references = director.GetExposedReferences().m_References.size();
+        return bindings > references ? bindings : references;
+    }
+    void CheckAwake()
+    {
+        director.AwakeAfterLoad(0);
+        DOROD_FUZZ_CHECK(!director.GetGraphHandle().IsValid());
+        const ExposedReferenceArray& references = director.GetExposedReferences().m_References;
+        for (size_t i = 1; i < references.size(); ++i)
+            DOROD_FUZZ_CHECK(references[i - 1].first.id <= references[i].first.id);
+        dynamic_array<uint8_t> bytes(kMemSerialization);
+        MemoryCacheWriter sink(bytes);
+        StreamedBinaryWriter writer(0);
+        writer.GetCachedWriter().InitWrite(sink);
+        director.Transfer(writer);
+        writer.GetCachedWriter().CompleteWriting();
+    }
+};
+
 template<class T>
 void ReadBothWays(MemoryCacheReader& source, size_t size)
 {
@@ -1867,8 +1901,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // audio source, 222 the connect settings.
     // Class bytes 211 to 213 pick a particle system whose collision and
     // sub-emitter modules are stored in older forms (collision version 1
-    // and sub-emitter version 1, 2 and 2 with version-1 entries, 3 and 2).
-    const int kind = data[0] >= 208 && data[0] <= 210 ? 55 + (data[0] - 208)
+    // and sub-emitter version 1, 2 and 2 with version-1 entries, 3 and 2);
+    // 207 a playable director.
+    const int kind = data[0] == 207 ? 58
+                     : data[0] >= 208 && data[0] <= 210 ? 55 + (data[0] - 208)
                      : data[0] >= 211 && data[0] <= 213 ? 52 + (data[0] - 211)
                      : data[0] >= 214 && data[0] <= 217 ? 47 + (data[0] - 214)
                      : data[0] >= 218 && data[0] <= 221 ? 43 + (data[0] - 218)
@@ -2071,6 +2107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 57:
             ReadOlderParticleSystemRenderer<3>(source, size - 1);
+            break;
+        case 58:
+            ReadBothWays<FuzzedPlayableDirectorHolder>(source, size - 1);
             break;
     }
     return 0;
