@@ -3,6 +3,7 @@
 #include "Tools/DataBuilder/AnimationClipAssets.h"
 #include "Tools/DataBuilder/AnimatorControllerAssets.h"
 #include "Tools/DataBuilder/AvatarAssets.h"
+#include "Tools/DataBuilder/AudioMixerAssets.h"
 
 #include "Tools/DataBuilder/EngineFieldValues.h"
 #include "Tools/DataBuilder/PngImage.h"
@@ -43,6 +44,11 @@
 #include "Runtime/Misc/TimeManager.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioMixer.h"
+#include "Modules/Audio/Public/AudioMixerGroup.h"
+#include "Modules/Audio/Public/AudioMixerSnapshot.h"
+#include "Modules/Audio/Public/AudioSource.h"
+#include "Modules/Audio/Public/mixer/AudioMixerConstant.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/DorodConnect/DorodConnectSettings.h"
 #include "Platform/AudioLowLevel/AudioLowLevel.h"
@@ -160,6 +166,7 @@ const EngineComponentFieldReader kEngineComponentFieldReaders[] = {
     {"SphereCollider", &ReadComponentFieldsThroughJSON<SphereCollider>},
     {"MeshCollider", &ReadComponentFieldsThroughJSON<MeshCollider>},
     {"HingeJoint", &ReadComponentFieldsThroughJSON<Dorod::HingeJoint>},
+    {"AudioSource", &ReadComponentFieldsThroughJSON<AudioSource>},
 };
 
 const EngineComponentFieldReader* FindEngineComponentFieldReader(const std::string& className)
@@ -471,7 +478,7 @@ public:
         ImageEffectShaders(extraResources);
         // Text assets, script assets and prefabs follow (they may name the
         // assets above and each other), then the resource table names them.
-        if (!TextAssets(firstShared) || !AudioClips(firstShared) || !AnimationClips(firstShared) || !AnimatorControllers(firstShared) ||
+        if (!TextAssets(firstShared) || !AudioClips(firstShared) || !AudioMixers(firstShared) || !AnimationClips(firstShared) || !AnimatorControllers(firstShared) ||
             !Avatars(firstShared) || !ScriptAssets(firstShared) ||
             !Prefabs(firstShared) ||
             !ScriptAssetFields() || !PrefabFields() || !Resources())
@@ -1876,6 +1883,92 @@ private:
             AddObject(file, object, NextPathID(file));
             Preload(file, object);
             m_Assets[clip.name].push_back(object);
+        }
+        return true;
+    }
+
+    // The described audio mixers into file, each with its groups and
+    // snapshots and the constant compiled from the description. A group is
+    // named "Mixer/Group" among the assets (and by its own name when no
+    // earlier asset has it), a snapshot "Mixer/Snapshot".
+    bool AudioMixers(PendingFile& file)
+    {
+        std::vector<std::pair<AudioMixer*, std::string>> outputs;
+        for (size_t i = 0; i < m_Description.audioMixers.size(); ++i)
+        {
+            const AvatarAssetDescription& asset = m_Description.audioMixers[i];
+            const std::string where = "audio mixer '" + asset.name + "'";
+            AudioMixerDescription description;
+            std::string error;
+            if (!ParseAudioMixerDescription(asset.json, "audioMixers[" + std::to_string(i) + "]", description, error))
+                return Fail(error);
+            auto* mixer = static_cast<AudioMixer*>(Produce(TypeOf<AudioMixer>()));
+            if (mixer == nullptr)
+                return Fail(where + ": cannot make the AudioMixer object");
+            mixer->SetName(asset.name.c_str());
+            AudioMixerConstant* constant = CreateAudioMixerConstant(&mixer->GetAllocator());
+            if (!FillAudioMixerConstant(description, *constant, error))
+            {
+                ReleaseAudioMixerConstant(constant, &mixer->GetAllocator());
+                return Fail(where + ": " + error);
+            }
+            mixer->SetConstant(constant);
+            mixer->m_SuspendThreshold = description.suspendThreshold;
+            mixer->m_EnableSuspend = description.enableSuspend;
+            mixer->m_UpdateMode = description.updateMode;
+            AddObject(file, mixer, NextPathID(file));
+            Preload(file, mixer);
+            m_Assets[asset.name].push_back(mixer);
+
+            std::vector<AudioMixerGroup*> groups;
+            for (size_t g = 0; g < description.groups.size(); ++g)
+            {
+                auto* group = static_cast<AudioMixerGroup*>(Produce(TypeOf<AudioMixerGroup>()));
+                if (group == nullptr)
+                    return Fail(where + ": cannot make the AudioMixerGroup object");
+                group->SetName(description.groups[g].name.c_str());
+                group->m_AudioMixer = mixer;
+                group->m_GroupID = constant->groupGUIDs[g];
+                if (description.groups[g].parent >= 0)
+                    groups[static_cast<size_t>(description.groups[g].parent)]->m_Children.push_back(PPtr<AudioMixerGroup>(group));
+                groups.push_back(group);
+                AddObject(file, group, NextPathID(file));
+                Preload(file, group);
+                m_Assets[asset.name + "/" + description.groups[g].name].push_back(group);
+                m_Assets[description.groups[g].name].push_back(group);
+            }
+            mixer->m_MasterGroup = groups.front();
+            for (size_t s = 0; s < description.snapshots.size(); ++s)
+            {
+                auto* snapshot = static_cast<AudioMixerSnapshot*>(Produce(TypeOf<AudioMixerSnapshot>()));
+                if (snapshot == nullptr)
+                    return Fail(where + ": cannot make the AudioMixerSnapshot object");
+                snapshot->SetName(description.snapshots[s].name.c_str());
+                snapshot->m_AudioMixer = mixer;
+                snapshot->m_SnapshotID = constant->snapshotGUIDs[s];
+                mixer->m_Snapshots.push_back(PPtr<AudioMixerSnapshot>(snapshot));
+                if (s == description.startSnapshot)
+                    mixer->m_StartSnapshot = snapshot;
+                AddObject(file, snapshot, NextPathID(file));
+                Preload(file, snapshot);
+                m_Assets[asset.name + "/" + description.snapshots[s].name].push_back(snapshot);
+            }
+            if (!description.output.empty())
+                outputs.push_back({mixer, description.output});
+        }
+        // A mixer plays into a group of another (described before or after).
+        for (const auto& [mixer, output] : outputs)
+        {
+            AudioMixerGroup* target = nullptr;
+            if (auto found = m_Assets.find(output); found != m_Assets.end() && output.find('/') != std::string::npos)
+                for (Object* asset : found->second)
+                    if (target == nullptr)
+                        target = ObjectCast<AudioMixerGroup>(asset);
+            if (target == nullptr)
+                return Fail("audio mixer '" + std::string(mixer->GetName()) + "': output: no group of the mixers is named '" + output + "' (\"Mixer/Group\")");
+            if (target->m_AudioMixer.GetInstanceID() == mixer->GetInstanceID())
+                return Fail("audio mixer '" + std::string(mixer->GetName()) + "': output: a mixer cannot play into its own group '" + output + "'");
+            mixer->m_OutputGroup = target;
         }
         return true;
     }

@@ -28,6 +28,7 @@
 #include "Runtime/Animation/Animus/MuscleBindingNames.h"
 #include "Runtime/Animation/Animus/SkeletonPose.h"
 #include "Tools/DataBuilder/AvatarAssets.h"
+#include "Tools/DataBuilder/AudioMixerAssets.h"
 #include <Eigen/Geometry>
 #include "Runtime/Animation/Animus/ControllerConstant.h"
 #include "Runtime/Animation/Animus/BlendTree.h"
@@ -109,6 +110,12 @@
 #include "Runtime/GI/Light.h"
 
 #include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioMixer.h"
+#include "Modules/Audio/Public/AudioMixerGroup.h"
+#include "Modules/Audio/Public/AudioMixerSnapshot.h"
+#include "Modules/Audio/Public/AudioSource.h"
+#include "Modules/Audio/Public/mixer/AudioMixerConstant.h"
+#include "Runtime/Utilities/Crc32.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Platform/AudioLowLevel/AudioLowLevel.h"
@@ -2454,7 +2461,7 @@ TEST_F(DataFolderBuilderTest, EngineComponentFieldsAreReadThroughTheClassWithRef
          "the fields of a AudioListener cannot be given in a description (Camera, Light, SpriteRenderer, Canvas, "
          "CanvasGroup, CanvasRenderer, Rigidbody2D, BoxCollider2D, CircleCollider2D, EdgeCollider2D, "
          "PolygonCollider2D, DistanceJoint2D, HingeJoint2D, LineRenderer, MeshFilter, MeshRenderer, ParticleSystem, ParticleSystemRenderer, "
-         "Animator, Rigidbody, BoxCollider, SphereCollider, MeshCollider, HingeJoint can)"},
+         "Animator, Rigidbody, BoxCollider, SphereCollider, MeshCollider, HingeJoint, AudioSource can)"},
         {R"({"class": "Animator", "fields": {"m_Controller": "Nobody"}})",
          "Animator.m_Controller: no RuntimeAnimatorController of the description is named 'Nobody'"},
     };
@@ -4204,4 +4211,191 @@ TEST_F(DataFolderBuilderTest, MalformedAvatarsAreRefusedWithTheirKey)
     m_Loaded.push_back(avatar->GetInstanceID());
     EXPECT_FALSE(BuildAvatar(description, *avatar, error));
     EXPECT_EQ(error, "avatar 'Figure': the bone Head (node 'Head') has no child node to point its axes at");
+}
+
+// The mixer of the sample's kind: Master over Rumble (with a Duck Volume)
+// and Sting (sending into it), a quiet snapshot and an exposed volume; and
+// a 3D source on Rumble.
+static const char* const kMixerDescription = R"({
+    "audioClips": [{"name": "Hum", "file": "hum.wav"}],
+    "audioMixers": [{"name": "Ambience", "master": {"name": "Master", "children": [
+            {"name": "Rumble", "volume": -6, "effects": [{"type": "Duck Volume", "parameters": {"Threshold": -30, "Ratio": 4}}]},
+            {"name": "Sting", "pitch": 1.5, "effects": [{"type": "Send", "send": "Rumble/Duck Volume", "wet": -3}]}]},
+        "snapshots": [{"name": "Normal"},
+            {"name": "Quiet", "values": {"Master/volume": -20}, "transitions": {"Master/volume": 1}}],
+        "exposed": {"MasterVolume": "Master/volume"}}],
+    "scenes": [{"path": "Assets/Scenes/A.dorod", "objects": [
+        {"name": "rock", "components": [{"class": "AudioSource", "fields": {"m_audioClip": "Hum",
+            "OutputAudioMixerGroup": "Ambience/Rumble", "Loop": true, "rolloffMode": 0, "MinDistance": 2,
+            "MaxDistance": 40, "DopplerLevel": 1,
+            "panLevelCustomCurve": {"m_Curve": [{"time": 0, "value": 1, "inSlope": 0, "outSlope": 0}],
+                "m_PreInfinity": 2, "m_PostInfinity": 2, "m_RotationOrder": 4}}}]}]}]})";
+
+TEST_F(DataFolderBuilderTest, AudioMixersAreCompiledIntoTheirConstantAndSourcesPlayIntoTheirGroups)
+{
+    const std::string art = m_Folder + "_mixer";
+    MakeTestFolder(art);
+    // A mono 16-bit WAV at 8,000 Hz of 800 silent frames.
+    std::vector<uint8_t> wav;
+    auto put = [&](uint32_t value, int count) {
+        for (int i = 0; i < count; ++i)
+            wav.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    };
+    for (const char* t : {"RIFF"})
+        wav.insert(wav.end(), t, t + 4);
+    put(36 + 1600, 4);
+    for (const char* t : {"WAVEfmt "})
+        wav.insert(wav.end(), t, t + 8);
+    for (const auto& [value, count] : std::vector<std::pair<uint32_t, int>>{{16, 4}, {1, 2}, {1, 2}, {8000, 4}, {16000, 4}, {2, 2}, {16, 2}})
+        put(value, count);
+    wav.insert(wav.end(), {'d', 'a', 't', 'a'});
+    put(1600, 4);
+    wav.resize(wav.size() + 1600, 0);
+    WriteTestFile(art + "/hum.wav", wav);
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(kMixerDescription, art + "/game.json", d, error)) << error;
+    d.baseFolder = art;
+    ASSERT_TRUE(BuildDataFolder(d, m_Folder, error)) << error;
+
+    CreatePersistentManager();
+    m_Manager = GetPersistentManager();
+    m_Manager->SetPathRemap("resources/dorod_builtin_extra", Path("Resources/dorod_builtin_extra").c_str());
+    m_Manager->SetPathRemap("sharedassets0.assets", Path("sharedassets0.assets").c_str());
+    std::map<std::string, GameObject*> loaded = LoadScene("level0");
+    ASSERT_EQ(loaded.count("rock"), 1u);
+    AudioSource* source = loaded["rock"]->QueryComponent<AudioSource>();
+    ASSERT_NE(source, nullptr);
+    EXPECT_TRUE(source->Loop);
+    EXPECT_EQ(source->rolloffMode, 0);
+    EXPECT_EQ(source->MinDistance, 2.0f);
+    EXPECT_EQ(source->MaxDistance, 40.0f);
+    EXPECT_EQ(source->panLevelCustomCurve.Evaluate(0.5f), 1.0f);
+    AudioClip* clip = source->m_audioClip;
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(std::string(clip->GetName()), "Hum");
+    AudioMixerGroup* rumble = source->OutputAudioMixerGroup;
+    ASSERT_NE(rumble, nullptr);
+    EXPECT_EQ(std::string(rumble->GetName()), "Rumble");
+    AudioMixer* mixer = rumble->m_AudioMixer;
+    ASSERT_NE(mixer, nullptr);
+    EXPECT_EQ(std::string(mixer->GetName()), "Ambience");
+    AudioMixerGroup* master = mixer->m_MasterGroup;
+    ASSERT_NE(master, nullptr);
+    ASSERT_EQ(master->m_Children.size(), 2u);
+    EXPECT_EQ(master->m_Children[0].GetInstanceID(), rumble->GetInstanceID());
+    ASSERT_EQ(mixer->m_Snapshots.size(), 2u);
+    EXPECT_EQ(mixer->m_StartSnapshot.GetInstanceID(), mixer->m_Snapshots[0].GetInstanceID());
+    AudioMixerSnapshot* quiet = mixer->m_Snapshots[1];
+    ASSERT_NE(quiet, nullptr);
+    EXPECT_EQ(std::string(quiet->GetName()), "Quiet");
+
+    const AudioMixerConstant* c = mixer->GetConstant();
+    ASSERT_NE(c, nullptr);
+    core::string check;
+    EXPECT_TRUE(c->Validate(check)) << check.c_str();
+    ASSERT_EQ(c->groups.size(), 3u);
+    EXPECT_EQ(c->groups[0].parentConstantIndex, -1);
+    EXPECT_EQ(c->groups[1].parentConstantIndex, 0);
+    EXPECT_EQ(c->groups[2].parentConstantIndex, 0);
+    EXPECT_EQ(c->groupGUIDs[1], rumble->m_GroupID);
+    EXPECT_STREQ(AudioMixerConstant::FindName(c->groupNameBuffer, 2), "Sting");
+    // Parameters: 3 groups' volume and pitch (0 to 5), the duck's seven (6
+    // to 12), the send's level (13).
+    ASSERT_EQ(c->GetParameterCount(), 14u);
+    ASSERT_EQ(c->effects.size(), 2u);
+    const EffectConstant& duck = c->effects[0];
+    const EffectConstant& send = c->effects[1];
+    EXPECT_EQ(duck.type, kAudioMixerEffectDuckVolume);
+    EXPECT_EQ(duck.groupConstantIndex, 1u);
+    EXPECT_EQ(duck.wetMixLevelIndex, kAudioMixerNoIndex);
+    ASSERT_EQ(duck.parameterIndices.size(), 7u);
+    EXPECT_EQ(duck.parameterIndices[0], 6u);
+    EXPECT_EQ(send.type, kAudioMixerEffectSend);
+    EXPECT_EQ(send.groupConstantIndex, 2u);
+    EXPECT_EQ(send.sendTargetEffectIndex, 0u);
+    EXPECT_EQ(send.wetMixLevelIndex, 13u);
+    EXPECT_EQ(c->numSideChainBuffers, 1u);
+    const SnapshotConstant& normal = c->snapshots[0];
+    const SnapshotConstant& quietValues = c->snapshots[1];
+    EXPECT_EQ(normal.nameHash, ComputeCRC32("Normal", 6));
+    // Volume, pitch; Rumble -6 dB; Sting pitch 1.5; the duck's threshold,
+    // ratio, then its defaults (attack 0.1 s, release 0.3 s, make-up 0 dB,
+    // knee 10 dB, side-chain mix 1); the send at -3 dB.
+    const float expected[] = {0, 1, -6, 1, 0, 1.5f, -30, 4, 0.1f, 0.3f, 0, 10, 1, -3};
+    for (size_t i = 0; i < 14; ++i)
+    {
+        EXPECT_EQ(normal.values[i], expected[i]) << i;
+        EXPECT_EQ(quietValues.values[i], i == 0 ? -20.0f : expected[i]) << i;
+    }
+    EXPECT_TRUE(normal.transitionIndices.empty());
+    ASSERT_EQ(quietValues.transitionIndices.size(), 1u);
+    EXPECT_EQ(quietValues.transitionIndices[0], 0u);
+    EXPECT_EQ(quietValues.transitionTypes[0], 1u);
+    ASSERT_EQ(c->exposedParameterNames.size(), 1u);
+    EXPECT_EQ(c->FindExposedParameter("MasterVolume"), 0);
+    EXPECT_EQ(c->exposedParameterIndices[0], 0u);
+    EXPECT_EQ(c->FindSnapshot("Quiet"), 1);
+
+    // The same description builds the same bytes.
+    ASSERT_TRUE(BuildDataFolder(d, m_Folder + "_again", error)) << error;
+    EXPECT_EQ(ReadText(Path("sharedassets0.assets")), ReadText(m_Folder + "_again/sharedassets0.assets"));
+    RemoveTestPaths({m_Folder + "_again"});
+    // A source naming a group no mixer has stops the build with the field.
+    GameDescription bad = d;
+    bad.scenes[0].objects[0].componentFields[0].fieldsJSON = R"({"OutputAudioMixerGroup": "Ambience/Nothing"})";
+    EXPECT_FALSE(BuildDataFolder(bad, m_Folder + "_bad", error));
+    EXPECT_NE(error.find("OutputAudioMixerGroup"), std::string::npos) << error;
+    EXPECT_NE(error.find("Ambience/Nothing"), std::string::npos) << error;
+    RemoveTestPaths({m_Folder + "_bad"});
+}
+
+TEST_F(DataFolderBuilderTest, MalformedAudioMixersAreRefusedWithTheirKey)
+{
+    const std::string group = R"("master": {"name": "Master", "children": [{"name": "A", "effects": [{"type": "Duck Volume"}]}]})";
+    const std::string snapshots = R"("snapshots": [{"name": "S"}])";
+    const std::string cases[][2] = {
+        {"{\"name\": \"M\", " + snapshots + "}", "audioMixers[0].master: the key is required"},
+        {"{\"name\": \"M\", " + group + "}", "audioMixers[0].snapshots: expected an array of 1 to 1024 snapshots"},
+        {R"({"name": "M", "master": {"name": "Master", "children": [{"name": "Master"}]}, )" + snapshots + "}",
+         "audioMixers[0].master.children[0].name: the name 'Master' is used by an earlier group"},
+        {R"({"name": "M", "master": {"name": "Master", "volume": 30}, )" + snapshots + "}",
+         "audioMixers[0].master.volume: expected a number from -80 to 20"},
+        {R"({"name": "M", "master": {"name": "Master", "effects": [{"type": "Reverb"}]}, )" + snapshots + "}",
+         "audioMixers[0].master.effects[0].type: expected \"Duck Volume\", \"Receive\", \"Send\", \"EmbeddedFader\" or \"plugin\""},
+        {R"({"name": "M", "master": {"name": "Master", "effects": [{"type": "Duck Volume", "parameters": {"Gain": 1}}]}, )" + snapshots + "}",
+         "audioMixers[0].master.effects[0].parameters.Gain: the Duck Volume has no such parameter"},
+        {R"({"name": "M", "master": {"name": "Master", "effects": [{"type": "Duck Volume", "parameters": {"Ratio": 20}}]}, )" + snapshots + "}",
+         "audioMixers[0].master.effects[0].parameters.Ratio: expected a number from 0.2 to 10"},
+        {R"({"name": "M", "master": {"name": "Master", "effects": [{"type": "Send"}]}, )" + snapshots + "}",
+         "audioMixers[0].master.effects[0].send: a send names its target, and only a send does"},
+        {R"({"name": "M", "master": {"name": "Master", "effects": [{"type": "Send", "send": "Master/Send"}]}, )" + snapshots + "}",
+         "audioMixers[0].master.effects[0].send: 'Master/Send' is no Duck Volume or Receive"},
+        {"{\"name\": \"M\", " + group + R"(, "snapshots": [{"name": "S", "values": {"A/gain": 1}}]})",
+         "audioMixers[0].snapshots[0].values.A/gain: no parameter of the mixer is named 'A/gain'"},
+        {"{\"name\": \"M\", " + group + R"(, "snapshots": [{"name": "S", "transitions": {"A/volume": 6}}]})",
+         "audioMixers[0].snapshots[0].transitions.A/volume: expected a kind from 0 to 5 (linear, smooth step, squared, square root, at the start, at the end)"},
+        {"{\"name\": \"M\", " + group + ", " + snapshots + R"(, "startSnapshot": "T"})",
+         "audioMixers[0].startSnapshot: expected the name of one of the mixer's snapshots"},
+        {"{\"name\": \"M\", " + group + ", " + snapshots + R"(, "exposed": {"V": "A/Duck Volume/Knee"}})", ""},
+        {"{\"name\": \"M\", " + group + ", " + snapshots + R"(, "exposed": {"V": "B/volume"}})",
+         "audioMixers[0].exposed.V: no parameter of the mixer is named 'B/volume'"},
+        {"{\"name\": \"M\", " + group + ", " + snapshots + R"(, "level": 1})", "audioMixers[0].level: unknown key"},
+    };
+    for (const auto& c : cases)
+    {
+        AudioMixerDescription description;
+        std::string error;
+        EXPECT_EQ(ParseAudioMixerDescription(c[0], "audioMixers[0]", description, error), c[1].empty()) << c[0];
+        EXPECT_EQ(error, c[1]);
+    }
+    // Through the builder, the mixer's entry is named; an output naming no
+    // group is refused.
+    const std::string text = R"({"audioMixers": [{"name": "M", "master": {"name": "Master"}, "snapshots": [{"name": "S"}],
+        "output": "N/Master"}], "scenes": [{"path": "Assets/A.dorod", "objects": []}]})";
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(text, "game.json", d, error)) << error;
+    EXPECT_FALSE(BuildDataFolder(d, m_Folder, error));
+    EXPECT_EQ(error, "audio mixer 'M': output: no group of the mixers is named 'N/Master' (\"Mixer/Group\")");
 }

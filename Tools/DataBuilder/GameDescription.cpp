@@ -1563,32 +1563,37 @@ bool ParseFileAssets(Checker& c, const Value& root, const char* key, const char*
 
 bool ParseAudioClips(Checker& c, const Value& root, GameDescription& out);
 
-// The avatars: objects with a unique name, kept as text; their nodes are
-// read and checked where they are built (AvatarAssets.h).
-bool ParseAvatars(Checker& c, const Value& root, GameDescription& out)
+// Entries with a unique name kept as text (the avatars, the audio mixers),
+// read and checked where they are built (AvatarAssets.h, AudioMixerAssets.h).
+bool ParseNamedEntries(Checker& c, const Value& root, const char* key, const char* what, std::vector<AvatarAssetDescription>& entries)
 {
-    auto list = root.FindMember("avatars");
+    auto list = root.FindMember(key);
     if (list == root.MemberEnd())
         return true;
     if (!list->value.IsArray())
-        return c.Fail("avatars", "expected an array of avatars");
+        return c.Fail(key, std::string("expected an array of ") + what + "s");
     std::set<std::string> names;
     for (rapidjson::SizeType i = 0; i < list->value.Size(); ++i)
     {
         const Value& object = list->value[i];
-        const std::string path = Checker::Index("avatars", i);
+        const std::string path = Checker::Index(key, i);
         if (!object.IsObject())
             return c.Fail(path, "expected an object");
         if (!object.HasMember("name"))
             return c.Fail(Checker::Join(path, "name"), "the key is required");
-        AvatarAssetDescription& avatar = out.avatars.emplace_back();
-        if (!c.GetString(object["name"], Checker::Join(path, "name"), avatar.name, false))
+        AvatarAssetDescription& entry = entries.emplace_back();
+        if (!c.GetString(object["name"], Checker::Join(path, "name"), entry.name, false))
             return false;
-        if (!names.insert(avatar.name).second)
-            return c.Fail(Checker::Join(path, "name"), "the name '" + avatar.name + "' is used by an earlier avatar");
-        avatar.json = JSONText(object);
+        if (!names.insert(entry.name).second)
+            return c.Fail(Checker::Join(path, "name"), "the name '" + entry.name + "' is used by an earlier " + what);
+        entry.json = JSONText(object);
     }
     return true;
+}
+
+bool ParseAvatars(Checker& c, const Value& root, GameDescription& out)
+{
+    return ParseNamedEntries(c, root, "avatars", "avatar", out.avatars);
 }
 
 bool ParseTextAssets(Checker& c, const Value& root, GameDescription& out)
@@ -1596,7 +1601,7 @@ bool ParseTextAssets(Checker& c, const Value& root, GameDescription& out)
     return ParseFileAssets(c, root, "textAssets", "text asset", out.textAssets) && ParseAudioClips(c, root, out) &&
            ParseFileAssets(c, root, "animationClips", "animation clip", out.animationClips) &&
            ParseFileAssets(c, root, "animatorControllers", "animator controller", out.animatorControllers) &&
-           ParseAvatars(c, root, out);
+           ParseAvatars(c, root, out) && ParseNamedEntries(c, root, "audioMixers", "audio mixer", out.audioMixers);
 }
 
 // The audio clips: a name, unique, a file and the load options.
@@ -1795,7 +1800,7 @@ bool ParseDocument(Checker& c, const Value& root, GameDescription& out)
     if (!c.CheckKeys(root, "",
                      {"playerSettings", "time", "bootConfig", "audioBanks", "tags", "layers", "typeTrees", "graphicsSettings", "qualitySettings",
                       "physics2DSettings", "physicsSettings", "audioSettings", "connectSettings", "audioClips", "textures", "materials", "sprites", "fonts", "meshes", "textAssets",
-                      "animationClips", "animatorControllers", "scriptAssets", "prefabs", "resources", "scenes", "avatars", "networkSettings"}))
+                      "animationClips", "animatorControllers", "scriptAssets", "prefabs", "resources", "scenes", "avatars", "networkSettings", "audioMixers"}))
         return false;
     // The two settings sections are kept as text: the builder checks their
     // fields against the classes' serialized fields.

@@ -442,6 +442,8 @@ struct GameDescription
     std::vector<MeshDescription> meshes;
     std::vector<TextAssetDescription> textAssets;
     std::vector<AudioClipDescription> audioClips;
+    // The audio mixers (AudioMixerAssets.h), each its name and JSON text.
+    std::vector<AvatarAssetDescription> audioMixers;
     std::vector<AnimationClipAssetDescription> animationClips;
     // Each its own JSON file too (AnimatorControllerAssets.h), after the clips.
     std::vector<AnimationClipAssetDescription> animatorControllers;

@@ -2,9 +2,13 @@
 // either refused with a message and nothing kept, or gives a description that
 // holds what the builder relies on (a scene, unique names, parents that exist
 // without loops, unit rotations, survivors at the root, boot lines and audio
-// bank lines that stay one line each).
+// bank lines that stay one line each, audio mixers that the builder either
+// refuses with the key named or compiles into a constant that passes its
+// check).
 #include "Tools/Fuzz/FuzzSupport.h"
 
+#include "Modules/Audio/Public/mixer/AudioMixerConstant.h"
+#include "Tools/DataBuilder/AudioMixerAssets.h"
 #include "Tools/DataBuilder/GameDescription.h"
 
 #include <cmath>
@@ -113,6 +117,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const MeshDescription& mesh : d.meshes)
             known = known || mesh.name == entry.asset;
         DOROD_FUZZ_CHECK(known);
+    }
+    for (size_t i = 0; i < d.audioMixers.size(); ++i)
+    {
+        const std::string path = "audioMixers[" + std::to_string(i) + "]";
+        AudioMixerDescription mixer;
+        if (!ParseAudioMixerDescription(d.audioMixers[i].json, path, mixer, error))
+        {
+            DOROD_FUZZ_CHECK(error.rfind(path, 0) == 0);
+            continue;
+        }
+        AudioMixerConstant* constant = CreateAudioMixerConstant(nullptr);
+        DOROD_FUZZ_CHECK(FillAudioMixerConstant(mixer, *constant, error));
+        ReleaseAudioMixerConstant(constant, nullptr);
     }
     return 0;
 }

@@ -20,6 +20,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TransferPPtr.h"
@@ -123,7 +124,11 @@ template<class TransferFunction>
 void AudioSource::Transfer(TransferFunction& transfer)
 {
     transfer.SetVersion(4);
-    Super::Transfer(transfer);
+    // The JSON kinds see the enabled flag but no owner link.
+    if constexpr (kIsJSONTransfer<TransferFunction>)
+        transfer.Transfer(m_Enabled, "m_Enabled");
+    else
+        Super::Transfer(transfer);
     if constexpr (TransferFunction::IsRemapPPtrTransfer())
     {
         transfer.Transfer(OutputAudioMixerGroup, "OutputAudioMixerGroup");
@@ -191,6 +196,8 @@ void AudioSource::Transfer(TransferFunction& transfer)
     }
 }
 DOROD_IMPLEMENT_SERIALIZE(AudioSource)
+// The data builder reads a described source through its JSON reading.
+template void AudioSource::Transfer(JSONObjectReader& transfer);
 
 void AudioSource::ConvertLegacyRolloff(float k, float lo, float hi)
 {
