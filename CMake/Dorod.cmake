@@ -596,6 +596,8 @@ list(APPEND DOROD_THREADED_TESTS AudioStudioTests)
 list(APPEND DOROD_SINGLE_THREADED_TESTS PersistentValuesFuzzer)
 # the configuration document through its section readers
 list(APPEND DOROD_SINGLE_THREADED_TESTS RemoteConfigFuzzer)
+# the managed particle assembly over the engine (the collector's threads, the update job)
+list(APPEND DOROD_THREADED_TESTS ParticleSystemModuleTests)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under
@@ -864,6 +866,7 @@ list(APPEND DOROD_LAYER_managed DorodEngineUIModule)
 list(APPEND DOROD_LAYER_managed DorodEngineUI)
 list(APPEND DOROD_LAYER_managed DorodSkeletalAnimation)
 list(APPEND DOROD_LAYER_managed DorodImageEffects)
+list(APPEND DOROD_LAYER_managed DorodEngineParticleSystemModule)
 # The engine: the list that registers every engine class, linking every
 # subsystem (the player program will link it); the object-model test fixtures
 # start the engine's classes and so sit here too.

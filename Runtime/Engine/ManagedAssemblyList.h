@@ -14,6 +14,7 @@
 #include "Managed/DorodEngine/ImageConversionModule/ImageConversionModule.h"
 #include "Managed/DorodEngine/Physics2DModule/Physics2DModule.h"
 #include "Managed/DorodEngine/PhysicsModule/PhysicsModule.h"
+#include "Managed/DorodEngine/ParticleSystemModule/ParticleSystemModule.h"
 #include "Managed/DorodEngine/ScreenCaptureModule/ScreenCaptureModule.h"
 #include "Managed/DorodEngine/TextRenderingModule/TextRenderingModule.h"
 #include "Managed/DorodEngine/TilemapModule/TilemapModule.h"
@@ -40,4 +41,5 @@
     X(DorodEngine::kUIModuleAssembly, &DorodEngine::RegisterUIModuleClasses)          \
     X(ImageEffects::kImageEffectsAssembly, &ImageEffects::RegisterImageEffectsClasses)  \
     X(DorodEngine::UI::kUIAssembly, &DorodEngine::UI::RegisterUIClasses)              \
+    X(DorodEngine::kParticleSystemModuleAssembly, &DorodEngine::RegisterParticleSystemModuleClasses) \
     X(SpaceShooter::kGameAssembly, &SpaceShooter::RegisterGameAssembly)

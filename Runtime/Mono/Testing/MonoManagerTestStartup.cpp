@@ -2,6 +2,7 @@
 
 #include "Managed/DorodEngine/AnimationModule/AnimationModule.h"
 #include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/ParticleSystemModule/ParticleSystemModule.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -39,6 +40,7 @@ MonoManager* StartMonoManagerForTests(const char* gameAssembly, ScriptingAssembl
     manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
     manager->m_AssemblyNames.push_back(core::string(DorodEngine::kCoreModuleAssembly));
     manager->m_AssemblyNames.push_back(core::string(DorodEngine::kAnimationModuleAssembly));
+    manager->m_AssemblyNames.push_back(core::string(DorodEngine::kParticleSystemModuleAssembly));
     if (gameAssembly != nullptr)
         manager->m_AssemblyNames.push_back(core::string(gameAssembly));
     if (!SetGameManager(kMonoManager, manager))
