@@ -6,6 +6,7 @@
 #include "Runtime/Mono/BindingReceivers.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/InternalCallsMarshalling.h"
+#include "Runtime/ParticleSystem/ParticleEmitter.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
@@ -110,5 +111,6 @@ const ScriptingInternalCallEntry s_ParticleSystemEntries[] = {
 
 void RegisterInternalCalls_ParticleSystem()
 {
+    RegisterInternalCalls_LegacyParticleEmitter();
     ScriptingAddInternalCalls(s_ParticleSystemEntries, sizeof(s_ParticleSystemEntries) / sizeof(s_ParticleSystemEntries[0]));
 }
