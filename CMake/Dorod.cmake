@@ -867,6 +867,7 @@ list(APPEND DOROD_LAYER_managed DorodEngineUI)
 list(APPEND DOROD_LAYER_managed DorodSkeletalAnimation)
 list(APPEND DOROD_LAYER_managed DorodImageEffects)
 list(APPEND DOROD_LAYER_managed DorodEngineParticleSystemModule)
+list(APPEND DOROD_LAYER_managed DorodEngineParticlesLegacyModule)
 # The engine: the list that registers every engine class, linking every
 # subsystem (the player program will link it); the object-model test fixtures
 # start the engine's classes and so sit here too.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/Utilities/Math/Vector3f.h"
 
 class ParticleAnimator : public Dorod::Component
 {
@@ -16,4 +17,9 @@ public:
     // shutdown on the main thread.
     static void InitializeClass();
     static void CleanupClass();
+
+    // The settings scripts change: the world axis velocities turn around
+    // (its length the rate, radians a second) and the constant force.
+    Vector3f m_WorldRotationAxis{0, 0, 0};
+    Vector3f m_Force{0, 0, 0};
 };

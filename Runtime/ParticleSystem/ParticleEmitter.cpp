@@ -1,5 +1,8 @@
 #include "Runtime/ParticleSystem/ParticleEmitter.h"
 
+#include "Runtime/ParticleSystem/ParticleAnimator.h"
+#include "Runtime/ParticleSystem/ParticleRenderer.h"
+
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
@@ -266,6 +269,23 @@ void ParticleEmitter_CUSTOM_INTERNAL_set_worldVelocity(ScriptingObjectPtr self, 
         if (value != nullptr)
             emitter->SetWorldVelocity(*value);
 }
+void ParticleAnimator_CUSTOM_INTERNAL_set_worldRotationAxis(ScriptingObjectPtr self, const Vector3f* value)
+{
+    if (ParticleAnimator* animator = ScriptingReceiverOrThrow<ParticleAnimator>(self))
+        if (value != nullptr)
+            animator->m_WorldRotationAxis = *value;
+}
+void ParticleAnimator_CUSTOM_INTERNAL_set_force(ScriptingObjectPtr self, const Vector3f* value)
+{
+    if (ParticleAnimator* animator = ScriptingReceiverOrThrow<ParticleAnimator>(self))
+        if (value != nullptr)
+            animator->m_Force = *value;
+}
+void ParticleRenderer_CUSTOM_set_lengthScale(ScriptingObjectPtr self, float value)
+{
+    if (ParticleRenderer* renderer = ScriptingReceiverOrThrow<ParticleRenderer>(self))
+        renderer->m_LengthScale = value;
+}
 
 #define DOROD_ENTRY(NAME, FUNCTION) {NAME, reinterpret_cast<const void*>(&FUNCTION)}
 const ScriptingInternalCallEntry s_LegacyEmitterEntries[] = {
@@ -276,11 +296,15 @@ const ScriptingInternalCallEntry s_LegacyEmitterEntries[] = {
     DOROD_ENTRY("DorodEngine.ParticleEmitter::set_maxEmission", ParticleEmitter_CUSTOM_set_maxEmission),
     DOROD_ENTRY("DorodEngine.ParticleEmitter::INTERNAL_set_worldVelocity",
                 ParticleEmitter_CUSTOM_INTERNAL_set_worldVelocity),
+    DOROD_ENTRY("DorodEngine.ParticleAnimator::INTERNAL_set_worldRotationAxis",
+                ParticleAnimator_CUSTOM_INTERNAL_set_worldRotationAxis),
+    DOROD_ENTRY("DorodEngine.ParticleAnimator::INTERNAL_set_force", ParticleAnimator_CUSTOM_INTERNAL_set_force),
+    DOROD_ENTRY("DorodEngine.ParticleRenderer::set_lengthScale", ParticleRenderer_CUSTOM_set_lengthScale),
 };
 #undef DOROD_ENTRY
 } // namespace
 
-void RegisterInternalCalls_LegacyParticleEmitter()
+void RegisterInternalCalls_LegacyParticles()
 {
     ScriptingAddInternalCalls(s_LegacyEmitterEntries, sizeof(s_LegacyEmitterEntries) / sizeof(s_LegacyEmitterEntries[0]));
 }

@@ -105,5 +105,6 @@ private:
     LegacyEmitterList* m_ListOwner = nullptr;
 };
 
-// The legacy emitter's six script natives.
-void RegisterInternalCalls_LegacyParticleEmitter();
+// The legacy components' script natives: the emitter's six, the animator's
+// two and the renderer's length scale.
+void RegisterInternalCalls_LegacyParticles();

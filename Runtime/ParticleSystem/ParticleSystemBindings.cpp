@@ -111,6 +111,6 @@ const ScriptingInternalCallEntry s_ParticleSystemEntries[] = {
 
 void RegisterInternalCalls_ParticleSystem()
 {
-    RegisterInternalCalls_LegacyParticleEmitter();
+    RegisterInternalCalls_LegacyParticles();
     ScriptingAddInternalCalls(s_ParticleSystemEntries, sizeof(s_ParticleSystemEntries) / sizeof(s_ParticleSystemEntries[0]));
 }
