@@ -209,6 +209,58 @@ void BM_WriteCustomVertexStreamsVsMemcpy(benchmark::State& state)
         });
 }
 BENCHMARK(BM_WriteCustomVertexStreamsVsMemcpy);
+
+// Scripts' particle copies: 10,000 particles (with rotation axes and both
+// emit accumulators, as after the first copy out) to and from their 120-byte
+// records, against memcpy of the same 1.2 MB.
+struct ParticleRecordBench
+{
+    static constexpr size_t kCount = 10000;
+    ParticleSystemParticles ps;
+    std::vector<ParticleSystemParticleRecord> records{kCount};
+    std::vector<ParticleSystemParticleRecord> copy{kCount};
+    ParticleRecordBench()
+    {
+        FillParticles(ps, kCount);
+        ps.SetUsesRotationAxis();
+        ps.SetUsesEmitAccumulators(2);
+        for (size_t i = 0; i < kCount; ++i)
+            ps.startSize[0][i] = 1.0f;
+        GetParticles(ps, records.data(), kCount);
+    }
+};
+
+void BM_GetParticlesVsMemcpy(benchmark::State& state)
+{
+    ParticleRecordBench bench;
+    BenchmarkRatio::Run(
+        state, int64_t(ParticleRecordBench::kCount),
+        [&] {
+            GetParticles(bench.ps, bench.records.data(), ParticleRecordBench::kCount);
+            benchmark::DoNotOptimize(bench.records.data());
+        },
+        [&] {
+            std::memcpy(bench.copy.data(), bench.records.data(), bench.records.size() * sizeof(bench.records[0]));
+            benchmark::DoNotOptimize(bench.copy.data());
+        });
+}
+BENCHMARK(BM_GetParticlesVsMemcpy);
+
+void BM_SetParticlesVsMemcpy(benchmark::State& state)
+{
+    ParticleRecordBench bench;
+    BenchmarkRatio::Run(
+        state, int64_t(ParticleRecordBench::kCount),
+        [&] {
+            SetParticles(bench.ps, bench.records.data(), ParticleRecordBench::kCount, 1.0f);
+            benchmark::DoNotOptimize(bench.ps.position[0].data());
+        },
+        [&] {
+            std::memcpy(bench.copy.data(), bench.records.data(), bench.records.size() * sizeof(bench.records[0]));
+            benchmark::DoNotOptimize(bench.copy.data());
+        });
+}
+BENCHMARK(BM_SetParticlesVsMemcpy);
 } // namespace
 
 // Engine: one update of a system whose only module is the initial one
