@@ -77,6 +77,7 @@
 #include "Runtime/GI/LightProbes.h"
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/GI/RenderSettings.h"
+#include "Runtime/ParticleSystem/EllipsoidParticleEmitter.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
@@ -1782,7 +1783,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Class bytes 211 to 213 pick a particle system whose collision and
     // sub-emitter modules are stored in older forms (collision version 1
     // and sub-emitter version 1, 2 and 2 with version-1 entries, 3 and 2).
-    const int kind = data[0] >= 211 && data[0] <= 213 ? 52 + (data[0] - 211)
+    // Class byte 210 picks a legacy ellipsoid particle emitter.
+    const int kind = data[0] == 210 ? 55
+                     : data[0] >= 211 && data[0] <= 213 ? 52 + (data[0] - 211)
                      : data[0] >= 214 && data[0] <= 217 ? 47 + (data[0] - 214)
                      : data[0] >= 218 && data[0] <= 221 ? 43 + (data[0] - 218)
                      : data[0] == 222 ? 51
@@ -1975,6 +1978,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 51:
             ReadBothWays<FuzzedDorodConnectSettings>(source, size - 1);
+            break;
+        case 55:
+            ReadBothWays<FuzzedMeshComponentHolder<EllipsoidParticleEmitter>>(source, size - 1);
             break;
     }
     return 0;
