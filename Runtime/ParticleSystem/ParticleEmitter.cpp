@@ -145,8 +145,13 @@ void ParticleEmitter::UpdateEmitterFrame(float dt)
     if (m_Emit)
         m_Info.emitWasEverOn = true;
     m_Info.emitOn = m_Emit;
-    if (m_Emit)
+    ParticleAnimator* animator = GetGameObject().QueryComponent<ParticleAnimator>();
+    // A spent one-shot whose animator is about to destroy the object emits
+    // no new burst.
+    if (m_Emit && !(animator != nullptr && m_OneShot && m_Particles.empty() && animator->IsAutodestructDue(m_Info)))
         EmitForFrame(dt);
+    if (animator != nullptr)
+        animator->UpdateAnimator(m_Particles, m_Info, dt);
 }
 
 void ParticleEmitter::EmitForFrame(float dt)

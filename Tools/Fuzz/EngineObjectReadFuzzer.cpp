@@ -78,6 +78,7 @@
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/GI/RenderSettings.h"
 #include "Runtime/ParticleSystem/EllipsoidParticleEmitter.h"
+#include "Runtime/ParticleSystem/ParticleAnimator.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
@@ -1783,8 +1784,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Class bytes 211 to 213 pick a particle system whose collision and
     // sub-emitter modules are stored in older forms (collision version 1
     // and sub-emitter version 1, 2 and 2 with version-1 entries, 3 and 2).
-    // Class byte 210 picks a legacy ellipsoid particle emitter.
+    // Class bytes 210 and 209 pick a legacy ellipsoid particle emitter and a
+    // legacy particle animator.
     const int kind = data[0] == 210 ? 55
+                     : data[0] == 209 ? 56
                      : data[0] >= 211 && data[0] <= 213 ? 52 + (data[0] - 211)
                      : data[0] >= 214 && data[0] <= 217 ? 47 + (data[0] - 214)
                      : data[0] >= 218 && data[0] <= 221 ? 43 + (data[0] - 218)
@@ -1981,6 +1984,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 55:
             ReadBothWays<FuzzedMeshComponentHolder<EllipsoidParticleEmitter>>(source, size - 1);
+            break;
+        case 56:
+            ReadBothWays<FuzzedMeshComponentHolder<ParticleAnimator>>(source, size - 1);
             break;
     }
     return 0;

@@ -3,12 +3,15 @@
 // without emitter motion, the ellipsoid's surface and inside, the spawn
 // draws with and without a random rotation, the setters' clamps, the
 // shared generators across emitters, and the streamed form against bytes
-// written from the field table.
+// written from the field table. The legacy animator: the packed colour
+// lerp against a per-channel oracle, the default keys, damping, death at
+// energy dt, shrinking sizes, the autodestruct states and its stored flag.
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/ParticleSystem/EllipsoidParticleEmitter.h"
+#include "Runtime/ParticleSystem/ParticleAnimator.h"
 #include "Runtime/ParticleSystem/Legacy/LegacyParticles.h"
 #include "Runtime/Serialize/Testing/ObjectTransferTestHelpers.h"
 #include "Runtime/Transform/Transform.h"
@@ -17,6 +20,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace
@@ -374,5 +378,207 @@ TEST_F(LegacyEmitterTest, TheStreamedFormFollowsTheFieldTable)
     EXPECT_TRUE(read.m_OneShot && read.m_RndRotation);
     EXPECT_EQ(read.m_Ellipsoid.z, 17.0f);
     EXPECT_EQ(read.m_MinEmitterRange, 0.75f);
+}
+
+TEST(LegacyAnimatorColour, ThePackedLerpMovesEachChannelByWOver256)
+{
+    std::mt19937 rng(11);
+    for (int n = 0; n < 200000; ++n)
+    {
+        const uint32_t a = rng(), b = rng(), w = rng() % 256;
+        const uint32_t got = ParticleAnimator::LerpPacked(a, b, w);
+        for (int c = 0; c < 4; ++c)
+        {
+            const int ca = int((a >> (8 * c)) & 0xFF), cb = int((b >> (8 * c)) & 0xFF);
+            const int expected = ca + int(std::floor(double((cb - ca) * int(w)) / 256.0));
+            ASSERT_EQ(int((got >> (8 * c)) & 0xFF), expected) << std::hex << a << " " << b << " w " << std::dec << w;
+        }
+    }
+}
+
+class LegacyAnimatorTest : public LegacyEmitterTest
+{
+protected:
+    ParticleAnimator& MakeAnimator()
+    {
+        GameObject& go = CreateGameObject("Animated", "Transform", "ParticleAnimator", nullptr);
+        m_Objects.push_back(&go);
+        return *go.QueryComponent<ParticleAnimator>();
+    }
+    static LegacyParticle Particle(float energy, float startEnergy)
+    {
+        LegacyParticle p{};
+        p.energy = energy;
+        p.startEnergy = startEnergy;
+        p.size = 1.0f;
+        p.color = ColorRGBA32(1, 2, 3, 4);
+        return p;
+    }
+    LegacyParticleInfo m_Info;
+};
+
+TEST_F(LegacyAnimatorTest, TheDefaultKeysFadeInAndOut)
+{
+    ParticleAnimator& animator = MakeAnimator();
+    const float dt = 0.5f;
+    // Energies after this frame's dt: full, exactly half, almost none.
+    LegacyParticleArray particles = {Particle(4.5f, 4.0f), Particle(2.5f, 4.0f), Particle(0.5001f, 4.0f)};
+    animator.UpdateAnimator(particles, m_Info, dt);
+    ASSERT_EQ(particles.size(), 3u);
+    EXPECT_EQ(particles[0].color.a, 10);
+    EXPECT_EQ(particles[1].color.a, 255);
+    EXPECT_EQ(particles[1].color.r, 255);
+    EXPECT_EQ(particles[2].color.a, 10);
+}
+
+TEST_F(LegacyAnimatorTest, DampingDeathAndGrowth)
+{
+    ParticleAnimator& animator = MakeAnimator();
+    animator.m_DoesAnimateColor = false;
+    const struct
+    {
+        const char* what;
+        float damping;
+        float sizeGrow;
+        float energy;
+        size_t alive;
+        float velocity;
+        float size;
+        float maxEmitterSize;
+    } cases[] = {
+        {"no damping", 1.0f, 0.0f, 5.0f, 1, 2.0f, 1.0f, 2.0f},
+        {"full damping", 0.0f, 0.0f, 5.0f, 1, 0.0f, 1.0f, 2.0f},
+        {"energy of exactly dt dies", 1.0f, 0.0f, 0.5f, 0, 0.0f, 0.0f, 2.0f},
+        {"shrinking by half a second", 1.0f, -0.5f, 5.0f, 1, 2.0f, 0.70710677f, 2.0f},
+        // Below -1 the size would be not a number.
+        {"shrinking below nothing", 1.0f, -3.0f, 5.0f, 1, 2.0f, 0.0f, 2.0f},
+        {"growth beyond a float", 1.0f, 1e30f, 5.0f, 1, 2.0f, INFINITY, 3.4028235e38f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        animator.m_Damping = c.damping;
+        animator.m_SizeGrow = c.sizeGrow;
+        LegacyParticle p = Particle(c.energy, 5.0f);
+        p.velocity = Vector3f(2, 0, 0);
+        LegacyParticleArray particles = {p};
+        m_Info.maxParticleSize = 2.0f;
+        m_Info.maxEnergy = 5.0f;
+        animator.UpdateAnimator(particles, m_Info, 0.5f);
+        ASSERT_EQ(particles.size(), c.alive);
+        EXPECT_FALSE(std::isnan(m_Info.maxEmitterParticleSize));
+        if (c.sizeGrow < 1.0f)
+        {
+            EXPECT_FLOAT_EQ(m_Info.maxEmitterParticleSize, c.maxEmitterSize);
+        }
+        else
+        {
+            EXPECT_EQ(m_Info.maxEmitterParticleSize, c.maxEmitterSize);
+        }
+        if (c.alive == 0)
+            continue;
+        EXPECT_FLOAT_EQ(particles[0].velocity.x, c.velocity);
+        EXPECT_FLOAT_EQ(particles[0].position.x, c.velocity * 0.5f);
+        EXPECT_FALSE(std::isnan(particles[0].size));
+        if (std::isfinite(c.size))
+        {
+            EXPECT_NEAR(particles[0].size, c.size, 1e-6f);
+        }
+        EXPECT_EQ(m_Info.boundsMin.x, particles[0].position.x);
+    }
+}
+
+TEST_F(LegacyAnimatorTest, ADyingParticleIsReplacedByTheLastAndAgedInItsTurn)
+{
+    ParticleAnimator& animator = MakeAnimator();
+    LegacyParticleArray particles = {Particle(0.1f, 1.0f), Particle(0.1f, 1.0f), Particle(0.9f, 1.0f)};
+    particles[2].size = 7.0f;
+    Rand before = GetLegacyParticleGenerators().animator;
+    animator.UpdateAnimator(particles, m_Info, 0.2f);
+    ASSERT_EQ(particles.size(), 1u);
+    EXPECT_EQ(particles[0].size, 7.0f);
+    EXPECT_FLOAT_EQ(particles[0].energy, 0.7f);
+    // Three draws for the one survivor, none for the dead.
+    for (int i = 0; i < 3; ++i)
+        before.Get();
+    EXPECT_EQ(before.w, GetLegacyParticleGenerators().animator.w);
+}
+
+TEST_F(LegacyAnimatorTest, AutodestructStates)
+{
+    ParticleAnimator& animator = MakeAnimator();
+    LegacyParticleInfo on, wentOff;
+    on.emitWasEverOn = on.emitOn = true;
+    wentOff.emitWasEverOn = true;
+    animator.SetAutodestructState(0);
+    EXPECT_FALSE(animator.IsAutodestructDue(wentOff));
+    animator.SetAutodestructState(1);
+    EXPECT_FALSE(animator.IsAutodestructDue(on));
+    EXPECT_TRUE(animator.IsAutodestructDue(wentOff));
+    animator.SetAutodestructState(2);
+    EXPECT_TRUE(animator.IsAutodestructDue(on));
+
+    // A frame with particles arms state 2, even with the simulation stopped,
+    // and leaves the frozen particles alone.
+    animator.SetAutodestructState(1);
+    animator.m_StopSimulation = true;
+    LegacyParticleArray particles = {Particle(0.1f, 1.0f)};
+    animator.UpdateAnimator(particles, on, 1.0f);
+    EXPECT_EQ(animator.GetAutodestructState(), 2);
+    EXPECT_EQ(particles.size(), 1u);
+
+    // The stored flag: true keeps state 2, false clears it.
+    const std::vector<uint8_t> stored = WriteObjectStreamed(animator);
+    ReadObjectStreamed(animator, stored);
+    EXPECT_EQ(animator.GetAutodestructState(), 2);
+    ParticleAnimator& fresh = MakeAnimator();
+    ReadObjectStreamed(fresh, stored);
+    EXPECT_EQ(fresh.GetAutodestructState(), 1);
+    fresh.m_StopSimulation = false;
+    fresh.SetAutodestructState(0);
+    ReadObjectStreamed(animator, WriteObjectStreamed(fresh));
+    EXPECT_EQ(animator.GetAutodestructState(), 0);
+}
+
+TEST_F(LegacyAnimatorTest, StoredDampingIsClampedAndTheLayoutFollowsTheFieldTable)
+{
+    ParticleAnimator& animator = MakeAnimator();
+    animator.m_Damping = 3.0f;
+    std::vector<uint8_t> bytes = WriteObjectStreamed(animator);
+    // The component part, a byte and three of padding, five colours,
+    // fourteen floats, two bytes.
+    const size_t tail = 4 + 5 * 4 + 14 * 4 + 2;
+    ASSERT_GT(bytes.size(), tail);
+    const size_t at = bytes.size() - tail;
+    EXPECT_EQ(bytes[at], 1); // animates colour
+    EXPECT_EQ(bytes[at + 4 + 3], 10); // key 0's alpha
+    float damping;
+    std::memcpy(&damping, &bytes[at + 4 + 20 + 13 * 4], 4);
+    // Written as it stood, clamped right after.
+    EXPECT_EQ(damping, 3.0f);
+    EXPECT_EQ(animator.m_Damping, 1.0f);
+    const float stored = 7.0f;
+    std::memcpy(&bytes[at + 4 + 20 + 13 * 4], &stored, 4);
+    ParticleAnimator& read = MakeAnimator();
+    ReadObjectStreamed(read, bytes);
+    EXPECT_EQ(read.m_Damping, 1.0f);
+}
+
+TEST_F(LegacyAnimatorTest, TheEmitterRunsItsAnimatorEachFrame)
+{
+    GameObject& go = CreateGameObject("Motes", "Transform", "EllipsoidParticleEmitter", "ParticleAnimator", nullptr);
+    m_Objects.push_back(&go);
+    auto& emitter = *go.QueryComponent<EllipsoidParticleEmitter>();
+    emitter.m_OneShot = true;
+    emitter.m_MinEmission = emitter.m_MaxEmission = 5.0f;
+    emitter.m_MinEnergy = emitter.m_MaxEnergy = 1.0f;
+    UpdateLegacyParticleEmitters(0.5f);
+    ASSERT_EQ(emitter.GetParticles().size(), 5u);
+    EXPECT_FLOAT_EQ(emitter.GetParticles()[0].energy, 1.0f + 0.001f - 0.5f);
+    UpdateLegacyParticleEmitters(0.6f);
+    // All died; the next frame bursts again.
+    EXPECT_EQ(emitter.GetParticles().size(), 0u);
+    UpdateLegacyParticleEmitters(0.1f);
+    EXPECT_EQ(emitter.GetParticles().size(), 5u);
 }
 } // namespace
