@@ -596,6 +596,11 @@ list(APPEND DOROD_THREADED_TESTS AudioStudioTests)
 list(APPEND DOROD_SINGLE_THREADED_TESTS PersistentValuesFuzzer)
 # the configuration document through its section readers
 list(APPEND DOROD_SINGLE_THREADED_TESTS RemoteConfigFuzzer)
+# the managed audio API over the engine's audio (its mix thread, the collector's)
+list(APPEND DOROD_THREADED_TESTS AudioModuleTests)
+# the playable director and the animator's internal calls over the scripting
+# runtime (its collector threads)
+list(APPEND DOROD_THREADED_TESTS AnimationScriptingTests)
 # the managed particle assembly over the engine (the collector's threads, the update job)
 list(APPEND DOROD_THREADED_TESTS ParticleSystemModuleTests)
 
@@ -866,6 +871,8 @@ list(APPEND DOROD_LAYER_managed DorodEngineUIModule)
 list(APPEND DOROD_LAYER_managed DorodEngineUI)
 list(APPEND DOROD_LAYER_managed DorodSkeletalAnimation)
 list(APPEND DOROD_LAYER_managed DorodImageEffects)
+list(APPEND DOROD_LAYER_managed DorodEngineAudioModule)
+list(APPEND DOROD_LAYER_managed DorodEngineDorodWebRequestAudioModule)
 list(APPEND DOROD_LAYER_managed DorodEngineParticleSystemModule)
 list(APPEND DOROD_LAYER_managed DorodEngineParticlesLegacyModule)
 # The engine: the list that registers every engine class, linking every

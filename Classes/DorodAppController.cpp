@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/PlayerMessages.h"
 #include "Runtime/BaseClasses/PlayerPause.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/Graphics/LowerResBlitTexture.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Threads/Thread.h"
 
@@ -243,15 +244,17 @@ void DorodAppController::SetPaused(bool paused)
 void DorodSetUpScreenOrientations()
 {
     const PlayerSettings* settings = GetPlayerSettingsPtr();
-    if (settings == nullptr)
+    ScreenManager* screen = GetScreenManagerPtr();
+    if (settings == nullptr || screen == nullptr)
         return;
-    DorodSetIsOrientationEnabled(1, settings->allowedAutorotateToPortrait);
-    DorodSetIsOrientationEnabled(2, settings->allowedAutorotateToPortraitUpsideDown);
-    DorodSetIsOrientationEnabled(8, settings->allowedAutorotateToLandscapeRight);
-    DorodSetIsOrientationEnabled(4, settings->allowedAutorotateToLandscapeLeft);
-    const int requested = DorodRequestedOrientationForSetting(settings->defaultScreenOrientation);
-    if (requested != 0)
-        DorodRequestScreenOrientation(requested);
+    screen->InitEnabledOrientations(settings->allowedAutorotateToPortrait,
+                                    settings->allowedAutorotateToPortraitUpsideDown,
+                                    settings->allowedAutorotateToLandscapeRight,
+                                    settings->allowedAutorotateToLandscapeLeft);
+    if (settings->defaultScreenOrientation == 4)
+        screen->RequestOrientation(5);
+    else
+        screen->RequestDefaultOrientation(settings->defaultScreenOrientation);
 }
 
 void DorodCheckMainThread()
@@ -376,15 +379,35 @@ void AppFramerateChange(int targetFrameRate)
 }
 } // namespace
 
+namespace
+{
+// The screen manager's blit texture: an engine object made from code (awake
+// mode 4), hidden and never saved (hide flags 61).
+Texture* CreateLowerResBlitTexture()
+{
+    auto* texture = static_cast<LowerResBlitTexture*>(Object::Produce(
+        TypeOf<LowerResBlitTexture>(), TypeOf<LowerResBlitTexture>(), kInstanceIDNone, kMemBaseObject,
+        kCreateObjectDefault));
+    if (texture == nullptr)
+        return nullptr;
+    texture->Reset();
+    texture->AwakeAfterLoad(4);
+    texture->SetHideFlags(61);
+    return texture;
+}
+} // namespace
+
 void InstallDorodAppControllerHooks()
 {
     DorodPlayerLoopHooks hooks;
     hooks.deliverPlatformEvents = &DorodAppDeliverPlatformEvents;
     hooks.framerateChange = &AppFramerateChange;
     SetDorodPlayerLoopHooks(&hooks);
+    SetLowerResBlitTextureFactory(&CreateLowerResBlitTexture);
 }
 
 void UninstallDorodAppControllerHooks()
 {
+    SetLowerResBlitTextureFactory(nullptr);
     SetDorodPlayerLoopHooks(nullptr);
 }

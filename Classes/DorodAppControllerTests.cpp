@@ -17,6 +17,7 @@
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Classes/Dorod/ScreenManagerIPhone.h"
+#include "Runtime/Graphics/LowerResBlitTexture.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -478,7 +479,8 @@ TEST_F(AppControllerTest, TheLaunchSetsUpTheScreensOrientationsFromThePlayerSett
     } cases[] = {{0, 1}, {1, 2}, {2, 4}, {3, 3}, {4, 5}, {7, 0}};
     for (const auto& c : cases)
     {
-        ResetDorodScreenState();
+        ScreenManagerIPhone screen(640, 1136);
+        SetScreenManager(&screen);
         settings->defaultScreenOrientation = c.setting;
         settings->allowedAutorotateToPortrait = true;
         settings->allowedAutorotateToPortraitUpsideDown = false;
@@ -491,11 +493,13 @@ TEST_F(AppControllerTest, TheLaunchSetsUpTheScreensOrientationsFromThePlayerSett
         }
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(DorodHasOrientationRequest(), c.requested != 0) << c.setting;
-        EXPECT_EQ(DorodRequestedScreenOrientation(), c.requested) << c.setting;
+        // Without a request, the view's own orientation.
+        EXPECT_EQ(DorodRequestedScreenOrientation(), c.requested != 0 ? c.requested : 1) << c.setting;
         EXPECT_TRUE(DorodIsOrientationEnabled(1));
         EXPECT_FALSE(DorodIsOrientationEnabled(2));
         EXPECT_FALSE(DorodIsOrientationEnabled(3));
         EXPECT_TRUE(DorodIsOrientationEnabled(4));
+        SetScreenManager(nullptr);
     }
     ResetDorodScreenState();
 }
@@ -623,3 +627,16 @@ TEST(HeadlessApplicationMainTest, AnUnknownDelegateClassIsLoggedAndFails)
     EXPECT_NE(err.find("No class named NoSuchController is loaded."), std::string::npos);
 }
 } // namespace
+
+// The screen manager's blit texture is made once, from code, hidden and never
+// saved.
+TEST_F(AppControllerTest, TheScreensBlitTextureIsMadeOnceAndHidden)
+{
+    ScreenManagerIPhone screen(640, 1136);
+    Texture* texture = screen.GetLowerResBlitTexture();
+    ASSERT_NE(texture, nullptr);
+    Track(texture);
+    EXPECT_TRUE(texture->Is<LowerResBlitTexture>());
+    EXPECT_EQ(texture->GetHideFlags(), 61);
+    EXPECT_EQ(screen.GetLowerResBlitTexture(), texture);
+}

@@ -1,36 +1,17 @@
-// dorod-player: the process entry. It prepares the process, reads the
-// player's options and boot options, then hands control to the application
-// object with DorodAppController as its delegate, which brings the engine up
-// in two stages and runs the frames from the display link. See docs/Player.md
-// for the options.
-#include "Classes/Dorod/DorodDeviceQueries.h"
-#include "Classes/Dorod/DorodShellServices.h"
-#include "Classes/Dorod/DorodVersionFlags.h"
-#include "Classes/DorodAppController.h"
-#include "Classes/DorodShellStart.h"
+// dorod-player: the process entry. It prepares the process (the start-up
+// clock, the command line, the main thread and its allocators, a pool over
+// the run), reads the player's options, then runs the player
+// (DorodRunPlayer: the boot options, then the application object with
+// DorodAppController as its delegate, which brings the engine up in two
+// stages and runs the frames from the display link). See docs/Player.md for
+// the options.
+#include "Classes/DorodPlayerRun.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
-#include "Platform/HeadlessApplication/HeadlessDeviceProfile.h"
-#include "Platform/HeadlessApplication/HeadlessRunLoop.h"
-#include "Platform/HeadlessApplication/InputScript.h"
 #include "Platform/Metal/Metal.h"
-#include "Classes/Dorod/DorodBundleInfo.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Engine/PlayerStartup.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/Utilities/BootOptions.h"
-#include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/PathNameUtility.h"
-#include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
-
-#include <csignal>
-#include <cxxabi.h>
-#include <exception>
-#include <memory>
-#include <typeinfo>
-#include <vector>
 
 #if defined(DOROD_SANITIZE)
 #include <sanitizer/lsan_interface.h>
@@ -47,278 +28,10 @@ extern "C" const char* __asan_default_options()
 
 namespace
 {
-// The run the controller's stages drive; null outside main.
-HeadlessPlayerSession* g_Session = nullptr;
-int g_Status = 0;
-bool g_CleanedUp = false;
-
-std::terminate_handler g_PreviousTerminate = nullptr;
-
-// An exception escaping the run loop is logged before the handler that was
-// there first sees it.
-[[noreturn]] void DorodLogUncaughtException()
-{
-    if (std::exception_ptr current = std::current_exception())
-    {
-        try
-        {
-            std::rethrow_exception(current);
-        }
-        catch (const std::exception& exception)
-        {
-            HeadlessNSLog("Uncaught exception: %s: %s\n%s", typeid(exception).name(), exception.what(), "");
-        }
-        catch (...)
-        {
-            const std::type_info* type = abi::__cxa_current_exception_type();
-            HeadlessNSLog("Uncaught exception: %s: %s\n%s", type != nullptr ? type->name() : "?", "", "");
-        }
-    }
-    if (g_PreviousTerminate != nullptr)
-        g_PreviousTerminate();
-    std::abort();
-}
-
-void DorodInstallUncaughtExceptionLogger()
-{
-    g_PreviousTerminate = std::set_terminate(&DorodLogUncaughtException);
-}
-
 void DorodInitStartupTime()
 {
     // The start-up clock's zero is the process entry.
     GetTimeSinceStartup();
-}
-
-// The marker whose address the entry writes to the system log: a constant
-// of the program's read-only data.
-const char kRegisteredModulesMarker[] = "dorod-player";
-
-// The shell's preparation: the exception logger, the system version flags
-// from the device's system version, then the console probe (standard output
-// not a file: the engine's console goes to the system log as well) and the
-// safe-area fallback.
-void DorodInitShell()
-{
-    DorodInstallUncaughtExceptionLogger();
-    DorodSetVersionFlags(DorodSystemVersion());
-    DorodProbeConsole();
-    DorodInstallSafeAreaFallback();
-}
-
-// The boot options from the bundle's "Data/boot.config" and the command line
-// after the program's name (the file unreadable: the command line alone),
-// the graphics threading mode, then the runtime. The command line itself was
-// kept at the entry (SetupArgv), where the stand-in read its options from
-// it. A data folder given elsewhere than the bundle's "Data" is where the
-// engine reads its data from, and so its "boot.config" too.
-// The device's views' safe-area insets, in points.
-DorodEdgeInsets DeviceSafeAreaInsets(const void*)
-{
-    const HeadlessDeviceProfile& profile = g_Session->GetDeviceProfile();
-    return DorodEdgeInsets{profile.safeAreaTop, profile.safeAreaLeft, profile.safeAreaBottom, profile.safeAreaRight};
-}
-
-// A log entry of type log, with no place or stack trace.
-const int32_t kLogModePlain = 4;
-
-void DorodParseCommandLine(int argc, char** argv)
-{
-    const char* bundle = DorodDataBundleDir();
-    const core::string& dataFolder = g_Session->GetDataFolder();
-    const bool read = dataFolder == AppendPathName(bundle, "Data")
-                          ? BootOptions::ReadFileAndArguments(argv, argc, "%s/%s/%s", bundle, "Data", "boot.config")
-                          : BootOptions::ReadFileAndArguments(argv, argc, "%s/%s", dataFolder.c_str(), "boot.config");
-    if (!read)
-    {
-        LogString("no boot config - using default values", __FILE__, __LINE__, kLogModePlain);
-        BootOptions::AddArguments(argv, argc);
-    }
-    ParseGfxThreadingOptions();
-    PlayerInitializeRuntime();
-}
-
-// A fatal stage: its line is printed and the engine torn down already; the
-// run loop ends and the process exits with status 1.
-void Fail()
-{
-    g_Status = 1;
-    GetHeadlessMainRunLoop().Stop();
-}
-
-void StageInitEngineNoGraphics(const char*)
-{
-    if (g_Status == 0 && g_Session->InitEngineNoGraphics() != 0)
-        Fail();
-}
-
-void StageInitEngineGraphics()
-{
-    if (g_Status == 0 && g_Session->InitEngineGraphics() != 0)
-        Fail();
-}
-
-void StageLoadFirstScene()
-{
-    if (g_Status == 0 && g_Session->LoadFirstScene() != 0)
-        Fail();
-}
-
-void StageCleanupEngine()
-{
-    if (g_CleanedUp)
-        return;
-    g_CleanedUp = true;
-    PlayerPrefsSync();
-    if (g_Session->Finish() != 0)
-        g_Status = 1;
-}
-
-// The script frame whose events the last frame took; a frame forced
-// between two callbacks (the resign's) takes none.
-int64_t g_LastScriptFrame = -1;
-
-// Until the input layer: the input script's events of the frame (numbered
-// by display-link callbacks, halted ones included) feed the headless input.
-void StageInputProcess()
-{
-    const int64_t callback = static_cast<int64_t>(GetHeadlessMainRunLoop().GetFrameCount()) - 1;
-    int64_t scriptFrame = HeadlessPlayerSession::kNoScriptEvents;
-    if (callback >= 0 && callback != g_LastScriptFrame)
-        scriptFrame = g_LastScriptFrame = callback;
-    g_Session->BeginFrame(false, scriptFrame);
-    g_Session->RequestFrameCapture();
-}
-
-void StagePlayerLoop()
-{
-    PlayerLoop();
-    g_Session->EndFrame(false);
-}
-
-// Once the frames are running: a quit in the input script, the end of the
-// frame count (in display-link callbacks) or, without one, of the input
-// script ends the run.
-bool RunHasEnded()
-{
-    const HeadlessApplicationOptions& options = g_Session->GetOptions();
-    const int64_t callbacks = static_cast<int64_t>(GetHeadlessMainRunLoop().GetFrameCount());
-    return g_Session->IsQuitRequested() || (options.frames >= 0 && callbacks >= options.frames) ||
-           (options.frames < 0 && !options.inputScript.empty() && callbacks > g_Session->GetScript().GetLastFrame());
-}
-
-// After each pass: an ended run terminates the application.
-void EndOfPass()
-{
-    if (g_Status != 0 || g_CleanedUp || !GetDorodShellState().shellReady)
-        return;
-    if (RunHasEnded())
-        HeadlessUIApplication::Shared()->Terminate();
-}
-
-// Before each coming frame: the application's life events of the input
-// script, as the system would send them.
-void DeliverLifeEvents(uint64_t frame)
-{
-    // After the clean-up (a game's quit) the engine is gone: nothing more
-    // reaches it.
-    HeadlessUIApplication* application = HeadlessUIApplication::Shared();
-    if (application == nullptr || g_CleanedUp || frame > static_cast<uint64_t>(INT32_MAX))
-        return;
-    // The frame after the last one gets no life events: the run ends first.
-    if (GetDorodShellState().shellReady && RunHasEnded())
-        return;
-    std::vector<const InputScriptEvent*> events;
-    g_Session->GetScript().GetEventsOfFrame(static_cast<int32_t>(frame), events);
-    for (const InputScriptEvent* event : events)
-    {
-        if (g_Status != 0 || g_CleanedUp || application->IsTerminated())
-            return;
-        if (event->type == InputScriptEvent::kOpenURL)
-            application->OpenURL(event->text.c_str(), event->hasSource ? event->source.c_str() : nullptr,
-                                 event->hasAnnotation ? event->annotation.c_str() : nullptr);
-        if (event->type != InputScriptEvent::kApp)
-            continue;
-        switch (event->appAction)
-        {
-        case InputScriptEvent::kAppResign: application->ResignActive(); break;
-        case InputScriptEvent::kAppActivate: application->Activate(); break;
-        case InputScriptEvent::kAppBackground: application->EnterBackground(); break;
-        case InputScriptEvent::kAppForeground: application->EnterForeground(); break;
-        case InputScriptEvent::kAppMemoryWarning: application->MemoryWarning(); break;
-        case InputScriptEvent::kAppTerminate: application->Terminate(); break;
-        }
-    }
-}
-
-int RunPlayer(const HeadlessApplicationOptions& options, int argc, char** argv)
-{
-    auto session = std::make_unique<HeadlessPlayerSession>(options, argc, argv);
-    g_Session = session.get();
-    // The stand-in's device first: the shell's entry reads it.
-    int status = session->PrepareDevice();
-    if (status == 0)
-    {
-        // The device's views answer their safe-area insets, the profile's,
-        // from system 11.0 on.
-        if (DorodCompareVersions(DorodSystemVersion(), "11.0") >= 0)
-            SetDorodSafeAreaInsetsFunction(&DeviceSafeAreaInsets);
-        DorodInitShell();
-        DorodParseCommandLine(argc, argv);
-        status = session->PrepareRun();
-    }
-    if (status == 0)
-    {
-        // The device's camera permission (the services answer the rest of
-        // it; the screen is still the options').
-        const HeadlessDeviceProfile& profile = session->GetDeviceProfile();
-        DorodSetAVCaptureAuthorizationStatus(profile.cameraPermission);
-        // Which repeatable runs' logs leave out: the address differs each run.
-        HeadlessNSLog("-> registered mono modules %p\n", static_cast<const void*>(kRegisteredModulesMarker));
-        DorodInitFeatureSwitches();
-        std::signal(SIGPIPE, SIG_IGN);
-
-        DorodEngineStages stages;
-        const core::string bundle = session->GetApplicationFolder();
-        stages.bundlePath = bundle.c_str();
-        stages.initEngineNoGraphics = &StageInitEngineNoGraphics;
-        stages.initEngineGraphics = &StageInitEngineGraphics;
-        stages.loadFirstScene = &StageLoadFirstScene;
-        stages.cleanupEngine = &StageCleanupEngine;
-        stages.inputProcess = &StageInputProcess;
-        stages.playerLoop = &StagePlayerLoop;
-        stages.syncUserDefaults = &PlayerPrefsSync;
-        stages.processorCount = &DorodGetCPUCount;
-        SetDorodEngineStages(&stages);
-        DorodSetBatchRun(!options.graphics);
-        InstallDorodAppControllerHooks();
-        HeadlessRunLoop& runLoop = GetHeadlessMainRunLoop();
-        runLoop.SetClock(session->GetClock());
-        runLoop.SetPendingInputSource(&DeliverLifeEvents);
-        runLoop.SetPassObserver(&EndOfPass);
-
-        RegisterHeadlessDelegateClass("DorodAppController", []() -> std::unique_ptr<HeadlessApplicationDelegate> {
-            auto controller = std::make_unique<DorodAppController>();
-            // A quit with exit ends the run loop; main then returns.
-            controller->SetQuitHandler([]() { GetHeadlessMainRunLoop().Stop(); });
-            return controller;
-        });
-        if (HeadlessUIApplicationMain(argc, argv, nullptr, "DorodAppController") != 0)
-            g_Status = 1;
-        // A run that ended without its clean-up (the run loop had nothing
-        // left) still cleans up.
-        if (g_Status == 0)
-            StageCleanupEngine();
-        status = g_Status;
-
-        ReleaseHeadlessUIApplication();
-        UninstallDorodAppControllerHooks();
-        SetDorodEngineStages(nullptr);
-        ResetHeadlessMainRunLoop();
-    }
-    SetDorodSafeAreaInsetsFunction(nullptr);
-    g_Session = nullptr;
-    return status;
 }
 } // namespace
 
@@ -336,7 +49,7 @@ int main(int argc, char** argv)
         // The options' strings go before the allocators do.
         HeadlessApplicationOptions options;
         if (ParseHeadlessApplicationOptions(options))
-            status = RunPlayer(options, argc, argv);
+            status = DorodRunPlayer(options, argc, argv);
     }
 #if defined(DOROD_SANITIZE)
     // Leaks are looked for while the allocators and the GL driver still

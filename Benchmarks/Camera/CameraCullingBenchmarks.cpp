@@ -6,7 +6,7 @@
 // brute force at 1 worker, faster with more.
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -45,7 +45,7 @@ struct CullBenchWorld
     explicit CullBenchWorld(int rendererCount)
     {
         StartEngineClassesForTests();
-        screen = std::make_unique<ScreenManager>(800, 600);
+        screen = std::make_unique<ScreenManagerIPhone>(800, 600);
         SetScreenManager(screen.get());
         GameObject& cameraObject = CreateGameObject("camera", "Transform", "Camera", nullptr);
         gameObjects.push_back(&cameraObject);

@@ -5,7 +5,7 @@
 // camera cannot do without (its viewport and a clear of colour and depth).
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -25,7 +25,7 @@ namespace
 void BM_EmptySceneCostPerCamera(benchmark::State& state)
 {
     const int cameraCount = int(state.range(0));
-    ScreenManager screen(800, 600);
+    ScreenManagerIPhone screen(800, 600);
     SetScreenManager(&screen);
     GfxDeviceNull device;
     SetGfxDevice(&device);

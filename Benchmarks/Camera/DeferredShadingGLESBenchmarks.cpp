@@ -7,7 +7,7 @@
 // alike. Goal: ratio at most 2.
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Platform/HeadlessApplication/Testing/HeadlessGLESTestDevice.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
@@ -62,7 +62,7 @@ void BM_DeferredFrameBesideForward_GLES(benchmark::State& state)
         state.SkipWithError("no OpenGL ES device");
         return;
     }
-    ScreenManager screen(64, 64);
+    ScreenManagerIPhone screen(64, 64);
     SetScreenManager(&screen);
     const GraphicsCaps savedCaps = GetGraphicsCaps();
     GetGraphicsCaps().hasDeferredShading = true;

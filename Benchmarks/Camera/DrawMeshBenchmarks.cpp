@@ -5,7 +5,7 @@
 // 1.5).
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -77,7 +77,7 @@ int CullAndDrawDrawMeshBenchmark(Camera& camera, GfxDevice& device)
 
 void BM_DrawMeshAgainstMeshRenderers(benchmark::State& state)
 {
-    ScreenManager screen(800, 600);
+    ScreenManagerIPhone screen(800, 600);
     SetScreenManager(&screen);
     GfxDeviceNull device;
     SetGfxDevice(&device);

@@ -16,7 +16,7 @@
 #include "Benchmarks/BenchmarkAllocationCount.h"
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -70,7 +70,7 @@ void ForwardBenchBatch(GfxDevice&, const RenderNode*, const RenderNodeDrawEntry*
 // lists (built once).
 struct ForwardBenchScene
 {
-    ScreenManager screen{800, 600};
+    ScreenManagerIPhone screen{800, 600};
     GfxDeviceNull device;
     GameObject* cameraObject = nullptr;
     Camera* camera = nullptr;

@@ -6,7 +6,7 @@
 // holds horizontal bands of varied colours, so that neither side encodes a
 // trivial image; the counters give both files' sizes.
 #include "Benchmarks/BenchmarkRatio.h"
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/Object.h"
@@ -136,7 +136,7 @@ void BM_DirectorCaptureVsLibpng_640x1136(benchmark::State& state)
         state.SkipWithError("no OpenGL ES device");
         return;
     }
-    ScreenManager screen(kCaptureWidth, kCaptureHeight);
+    ScreenManagerIPhone screen(kCaptureWidth, kCaptureHeight);
     SetScreenManager(&screen);
     PaintBands();
     std::vector<uint8_t> rgb(static_cast<size_t>(kCaptureWidth) * kCaptureHeight * 3);

@@ -14,7 +14,7 @@
 //   records and a flat add loop between them (goal: within 2x).
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/BenchmarkScripting.h"
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Managed/DorodEngine/Camera.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/Mesh.h"
@@ -208,7 +208,7 @@ void BM_StarFieldFrameVsGlmLoop(benchmark::State& state)
         state.SkipWithError("the scripting runtime did not start");
         return;
     }
-    static ScreenManager s_Screen(640, 1136);
+    static ScreenManagerIPhone s_Screen(640, 1136);
     SetScreenManager(&s_Screen);
     const int32_t cells = static_cast<int32_t>(state.range(0));
     DorodEngine::GameObject_o* root = DorodEngine::NewGameObject(vo::StringNew("Star Bench"));

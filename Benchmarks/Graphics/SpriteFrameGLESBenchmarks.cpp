@@ -21,6 +21,7 @@
 #include "Benchmarks/BenchmarkAllocationCount.h"
 #include "Benchmarks/BenchmarkChildProcess.h"
 #include "Benchmarks/BenchmarkMain.h"
+#include "Classes/DorodPlayerRun.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/HeadlessApplication/HeadlessGLES.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
@@ -226,7 +227,7 @@ ChildReport EngineRun(int frames)
         const char* argv[] = {"dorod-player"};
         HeadlessRunSummary summary;
         ChildReport report = s_EngineStats;
-        const int status = RunHeadlessApplication(options, 1, argv, &summary);
+        const int status = DorodRunPlayer(options, 1, argv, &summary);
         if (status != 0 || summary.framesPresented != uint64_t(frames))
             return report;
         report = s_EngineStats;

@@ -11,13 +11,16 @@
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/ParticleSystem/Curves/ModuleToSimulationMatrix.h"
+#include "Runtime/ParticleSystem/MeshParticleBatches.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleCollisionCache.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSortPairs.h"
 #include "Runtime/ParticleSystem/ParticleSystemGeometry.h"
 #include "Runtime/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
+#include "Runtime/ParticleSystem/PolynomialCurve.h"
 #include "Runtime/ParticleSystem/ParticleVertexStreams.h"
 #include "Runtime/ParticleSystem/Curves/ModuleCurvePaths.h"
 #include "Runtime/ParticleSystem/Noise/ParticleNoise.h"
@@ -1531,3 +1534,105 @@ void BM_NoiseUpdateVsScalarLoop(benchmark::State& state)
         });
 }
 BENCHMARK(BM_NoiseUpdateVsScalarLoop)->ArgsProduct({{1, 2, 3}, {1, 4}});
+
+// The mesh-batch walk of 100,000 particles over four meshes against a flat
+// loop drawing the same per-particle value and summing the chosen meshes'
+// vertex counts.
+void BM_MeshBatchesVsVertexSum(benchmark::State& state)
+{
+    constexpr size_t kParticles = 100000;
+    std::vector<uint32_t> seeds(kParticles);
+    std::mt19937 rng(11);
+    for (uint32_t& seed : seeds)
+        seed = rng();
+    MeshParticleBatchTable table;
+    table.meshCount = 4;
+    const uint32_t vertices[4] = {24, 8, 36, 4};
+    for (int m = 0; m < 4; ++m)
+    {
+        table.meshes[m].vertexCount = vertices[m];
+        table.meshes[m].indexCount = int32_t(vertices[m] * 3 / 2);
+    }
+    BenchmarkRatio::Run(
+        state, kParticles,
+        [&] {
+            ComputeMeshParticleBatchEnds(table, seeds.data(), kParticles);
+            benchmark::DoNotOptimize(table.batchEndVertex);
+        },
+        [&] {
+            uint64_t sum = 0;
+            for (size_t i = 0; i < kParticles; ++i)
+            {
+                const uint32_t x = seeds[i] - 1135456673u;
+                const uint32_t w = x * 1790253981u + 1900727103u;
+                const uint32_t u = x ^ (x << 11);
+                const float t = float((w ^ (w >> 19) ^ u ^ (u >> 8)) & 0x7FFFFFu) * 1.1920930376e-7f;
+                sum += vertices[std::min(int(t * 4.0f), 3)];
+            }
+            benchmark::DoNotOptimize(sum);
+        });
+}
+BENCHMARK(BM_MeshBatchesVsVertexSum);
+
+// The draw-order sort of random (argument 1 = 0) or presorted (1) pairs
+// against std::sort with the same unsigned comparison.
+void BM_SortParticlePairsVsStdSort(benchmark::State& state)
+{
+    const size_t n = size_t(state.range(0));
+    std::vector<ParticleSortPair> input(n), work(n);
+    std::mt19937 rng(3);
+    for (size_t i = 0; i < n; ++i)
+        input[i] = ParticleSortPair{uint32_t(i), state.range(1) == 0 ? uint32_t(rng()) : uint32_t(n - i)};
+    auto engine = [&] {
+        SortParticlePairsDescending(work.data(), work.data() + n, ptrdiff_t(n));
+        benchmark::DoNotOptimize(work.data());
+    };
+    auto baseline = [&] {
+        std::sort(work.begin(), work.end(),
+                  [](const ParticleSortPair& a, const ParticleSortPair& b) { return a.key > b.key; });
+        benchmark::DoNotOptimize(work.data());
+    };
+    // Each round sorts a fresh copy, made outside the timing.
+    BenchmarkRatio::Internal::Alternate(state, int64_t(n), benchmark::Counter::kDefaults, [&] { work = input; },
+                                        engine, baseline);
+}
+BENCHMARK(BM_SortParticlePairsVsStdSort)->ArgsProduct({{1000, 10000, 100000}, {0, 1}});
+
+// The sheet positions of 100,000 particles with the default frame curve
+// (built two-segment form, four at a time) against a scalar loop of the
+// same formula through AnimationCurve::Evaluate.
+void BM_SheetPositionsVsCurveEvaluate(benchmark::State& state)
+{
+    constexpr size_t kParticles = 100000;
+    ParticleSystemParticles ps;
+    ps.SetSize(kParticles);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> age(0.0f, 100.0f);
+    for (size_t i = 0; i < kParticles; ++i)
+    {
+        ps.agePercent[i] = age(rng);
+        ps.randomSeed[i] = uint32_t(rng());
+    }
+    UVModule uv;
+    uv.enabled = true;
+    uv.tilesX = uv.tilesY = 4;
+    uv.frameOverTime.SetCurvesBuilt(uv.frameOverTime.BuildCurves());
+    const AnimationCurve& curve = uv.frameOverTime.maxCurvePtr()->editorCurve;
+    const float multiplier = uv.frameOverTime.scalar, start = uv.startFrame.scalar, cycles = uv.cycles;
+    std::vector<float> out(kParticles);
+    BenchmarkRatio::Run(
+        state, kParticles,
+        [&] {
+            uv.Update(ps, out.data(), kParticles);
+            benchmark::DoNotOptimize(out.data());
+        },
+        [&] {
+            for (size_t i = 0; i < kParticles; ++i)
+            {
+                const float s = start + cycles * multiplier * curve.Evaluate(ps.agePercent[i] * 0.01f);
+                out[i] = s - std::floor(s);
+            }
+            benchmark::DoNotOptimize(out.data());
+        });
+}
+BENCHMARK(BM_SheetPositionsVsCurveEvaluate);

@@ -8,6 +8,7 @@
 // the tree), else a folder of three scenes that the benchmark writes.
 #include "Benchmarks/BenchmarkChildProcess.h"
 #include "Benchmarks/BenchmarkMain.h"
+#include "Classes/DorodPlayerRun.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/HeadlessApplication/Testing/TestDataFolder.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -74,7 +75,7 @@ double StartUpToFirstFrame()
         options.fixedStep = 1.0 / 30.0;
         const char* argv[] = {"dorod-player"};
         HeadlessRunSummary summary;
-        if (RunHeadlessApplication(options, 1, argv, &summary) != 0)
+        if (DorodRunPlayer(options, 1, argv, &summary) != 0)
             return -1.0;
         return summary.firstFrameMilliseconds;
     });

@@ -18,6 +18,7 @@
 // writes beside the benchmark (target FrameBenchmarkData).
 #include "Benchmarks/BenchmarkChildProcess.h"
 #include "Benchmarks/BenchmarkMain.h"
+#include "Classes/DorodPlayerRun.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -148,7 +149,7 @@ FrameRun PlayInChild(const std::string& dataFolder, bool renderThread)
             options.fixedStep = 1.0 / 30.0;
             options.graphics = true;
             GetPlayerLoopCallbacks().unused2 = &MarkFrame;
-            s_Run.ok = RunHeadlessApplication(options, 2, argv) == 0 && s_Run.measuredFrames > 0;
+            s_Run.ok = DorodRunPlayer(options, 2, argv) == 0 && s_Run.measuredFrames > 0;
             return s_Run;
         },
         run);

@@ -8,7 +8,7 @@
 // side (the tweens' coroutines).
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/BenchmarkScripting.h"
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Managed/DorodEngine/DorodAction.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/RectTransform.h"
@@ -77,7 +77,7 @@ bool StartUIButtonBenchScripting()
         input->Reset();
         SetGameManager(kInputManager, input);
         SetInputPlatform(&g_UIButtonPlatform);
-        static ScreenManager s_Screen(640, 480);
+        static ScreenManagerIPhone s_Screen(640, 480);
         SetScreenManager(&s_Screen);
         CanvasUpdateRegistry_o::get_instance();
     });

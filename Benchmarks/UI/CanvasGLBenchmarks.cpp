@@ -9,7 +9,7 @@
 // draws_baseline). Goals: at least 10x fewer draws and less CPU time.
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasGeometryJobs.h"
 #include "Modules/UI/CanvasManager.h"
@@ -100,7 +100,7 @@ void BM_CanvasFrameVsPerElementDraws_GLES(benchmark::State& state)
         state.SkipWithError("no OpenGL ES device");
         return;
     }
-    ScreenManager screen(kCanvasGLBenchSize, kCanvasGLBenchSize);
+    ScreenManagerIPhone screen(kCanvasGLBenchSize, kCanvasGLBenchSize);
     SetScreenManager(&screen);
     InitializeJobSystem(2);
     Shader* shader = CanvasGLBenchProduce<Shader>();

@@ -28,7 +28,7 @@
 #include "Managed/UI/Core/Image.h"
 #include "Managed/UI/Core/Mask.h"
 #include "Managed/UI/Core/Text.h"
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Managed/DorodEngine/TextRenderingModule/TextRenderingModule.h"
 #include "Managed/UI/Core/CanvasUpdateRegistry.h"
 #include "Managed/UI/UIModule.h"
@@ -61,7 +61,7 @@ bool StartDropdownBenchScripting()
     const bool ok =
         StartBenchmarkScripting({DorodEngine::kTextRenderingModuleAssembly, DorodEngine::kUIModuleAssembly}, [] {
             DorodEngine::UI::RegisterUIClasses();
-            static ScreenManager s_Screen(640, 480);
+            static ScreenManagerIPhone s_Screen(640, 480);
             SetScreenManager(&s_Screen);
             CanvasUpdateRegistry_o::get_instance();
         });

@@ -7,7 +7,7 @@
 // (goal: ratio at most 1.5).
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/UI/GUIBenchmarkScripting.h"
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/IMGUIModule/GUI.h"
 #include "Managed/DorodEngine/IMGUIModule/GUILayout.h"
@@ -171,7 +171,7 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
         state.SkipWithError("no OpenGL ES device");
         return;
     }
-    ScreenManager screen(kGUIFrameScreenWidth, kGUIFrameScreenHeight);
+    ScreenManagerIPhone screen(kGUIFrameScreenWidth, kGUIFrameScreenHeight);
     SetScreenManager(&screen);
     SystemFonts::SetSystemFontLookUpFunction(&GUIFrameNoSystemFonts);
     GameManager* oldTime = GetGameManager(kTimeManager);

@@ -10,7 +10,7 @@
 // within 2x), and with every one moved beside 500 rectangle intersections
 // and cull sets of the same native renderers (goal: within 2x).
 #include "Benchmarks/BenchmarkRatio.h"
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/TextRenderingModule/TextRenderingModule.h"
@@ -87,7 +87,7 @@ bool StartScripting()
     DorodEngine::UI::RegisterUIClasses();
     vo::RegisterAssemblyClasses(raycasterbench::kAssembly);
     CanvasUpdateRegistry_o::get_instance();
-    static ScreenManager s_Screen(640, 480);
+    static ScreenManagerIPhone s_Screen(640, 480);
     SetScreenManager(&s_Screen);
     s_Ok = true;
     return true;

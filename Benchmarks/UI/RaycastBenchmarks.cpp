@@ -10,7 +10,7 @@
 // make one new hit array per cast. Goal: ratio at most 1.3.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/BenchmarkScripting.h"
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Managed/DorodEngine/Camera.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/LineRenderer.h"
@@ -54,7 +54,7 @@ bool StartRaycastBenchScripting()
 {
     return StartBenchmarkScripting({DorodEngine::kPhysics2DModuleAssembly, DorodEngine::UI::kUIAssembly}, [] {
         DorodEngine::UI::RegisterUIClasses();
-        static ScreenManager s_Screen(640, 480);
+        static ScreenManagerIPhone s_Screen(640, 480);
         SetScreenManager(&s_Screen);
         PhysicsManager2D::CreateModule();
         Object* settings = Object::Produce(TypeOf<Physics2DSettings>(), TypeOf<Physics2DSettings>(),

@@ -7,7 +7,7 @@
 // copying it, 76 bytes a vertex, into a second vector (goal: within 3x).
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/BenchmarkScripting.h"
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/Sprite.h"
 #include "Managed/DorodEngine/Texture2D.h"
@@ -40,7 +40,7 @@ bool StartImageBenchScripting()
     return StartBenchmarkScripting({DorodEngine::kTextRenderingModuleAssembly, DorodEngine::kUIModuleAssembly}, [] {
         DorodEngine::UI::RegisterUIClasses();
         CanvasUpdateRegistry_o::get_instance();
-        static ScreenManager s_Screen(640, 480);
+        static ScreenManagerIPhone s_Screen(640, 480);
         SetScreenManager(&s_Screen);
     });
 }

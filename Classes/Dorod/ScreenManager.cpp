@@ -9,22 +9,188 @@ namespace
 ScreenManager* g_ScreenManager = nullptr;
 // The one CreateScreenManager made, while it is installed.
 ScreenManager* g_OwnedScreenManager = nullptr;
+Texture* (*g_LowerResBlitTextureFactory)() = nullptr;
+void (*g_ForceAutorotateRefresh)() = nullptr;
 } // namespace
 
-ScreenManager::ScreenManager(int width, int height)
-    : m_Width(width)
-    , m_Height(height)
-    , m_FullScreen(true)
-    , m_RefreshRate(60)
-    , m_DPI(0.0f)
-    , m_RequestedOrientation(-1)
-    , m_MouseInside(false)
-    , m_ActiveDisplay(0)
-    , m_RequestedWidth(-1)
+ScreenManager::ScreenManager()
+    : m_RequestedWidth(-1)
     , m_RequestedHeight(-1)
-    , m_RequestedFullScreen(-1)
+    , m_RequestedFullscreen(-1)
     , m_RequestedRefreshRate(-1)
+    , m_CursorShown(true)
+    , m_CursorFlag(true)
+    , m_CursorLockAllowed(true)
+    , m_CursorInsideWindow(false)
+    , m_IsFullscreen(false)
+    , m_EnabledOrientations(0)
+    , m_ScreenOrientation(1)
+    , m_RequestedOrientation(0)
+    , m_LowerResBlitTexture(nullptr)
 {
+    (void)m_CursorFlag;
+}
+
+void ScreenManager::RequestResolution(int width, int height, int fullscreen, int refreshRate)
+{
+    m_RequestedWidth = width;
+    m_RequestedHeight = height;
+    m_RequestedFullscreen = fullscreen;
+    m_RequestedRefreshRate = refreshRate;
+}
+
+bool ScreenManager::ApplyPendingResolution()
+{
+    if (m_RequestedWidth == -1 && m_RequestedHeight == -1 && m_RequestedFullscreen == -1 &&
+        m_RequestedRefreshRate == -1)
+        return false;
+    const int width = m_RequestedWidth != -1 ? m_RequestedWidth : GetWidth();
+    const int height = m_RequestedHeight != -1 ? m_RequestedHeight : GetHeight();
+    const bool fullscreen = m_RequestedFullscreen != -1 ? m_RequestedFullscreen != 0 : IsFullscreen();
+    const int refreshRate = m_RequestedRefreshRate != -1 ? m_RequestedRefreshRate : GetCurrentResolution().refreshRate;
+    SetResolutionImmediate(width, height, fullscreen, refreshRate);
+    m_RequestedWidth = m_RequestedHeight = m_RequestedFullscreen = m_RequestedRefreshRate = -1;
+    return true;
+}
+
+bool ScreenManager::SetResolutionImmediate(int, int, bool, int)
+{
+    return false;
+}
+
+void ScreenManager::WillRenderDisplay(int) {}
+
+void ScreenManager::GetResolutions(std::vector<ScreenResolution>& resolutions) const
+{
+    resolutions.clear();
+}
+
+ScreenResolution ScreenManager::GetDisplayResolution() const
+{
+    return GetCurrentResolution();
+}
+
+ScreenResolution ScreenManager::GetCurrentResolution() const
+{
+    return ScreenResolution{GetWidth(), GetHeight(), 0};
+}
+
+bool ScreenManager::IsCursorShown() const
+{
+    return true;
+}
+
+void ScreenManager::SetCursorShown(bool) {}
+
+int ScreenManager::GetCursorLockState() const
+{
+    return 0;
+}
+
+void ScreenManager::SetCursorLocked(bool) {}
+
+bool ScreenManager::ReservedQueryA() const
+{
+    return true;
+}
+
+void ScreenManager::ReservedCommandA() {}
+
+int ScreenManager::GetSleepTimeout() const
+{
+    return -1;
+}
+
+void ScreenManager::SetSleepTimeout(int) {}
+
+bool ScreenManager::ReservedQueryB() const
+{
+    return true;
+}
+
+void ScreenManager::ReservedCommandB() {}
+
+bool ScreenManager::IsCursorInsideWindow() const
+{
+    return m_CursorInsideWindow;
+}
+
+void ScreenManager::SetCursorInsideWindow(bool inside)
+{
+    m_CursorInsideWindow = inside;
+    // The visibility follows the window; the setting stays what the game
+    // made it.
+    const bool shown = m_CursorShown;
+    SetCursorShown(IsCursorShown() && GetCursorLockState() != 1);
+    m_CursorShown = shown;
+}
+
+ScreenRect ScreenManager::GetSafeArea() const
+{
+    return ScreenRect{0.0f, 0.0f, static_cast<float>(GetWidth()), static_cast<float>(GetHeight())};
+}
+
+void ScreenManager::RequestCurrentResolution()
+{
+    const int width = m_RequestedWidth != -1 ? m_RequestedWidth : GetWidth();
+    const int height = m_RequestedHeight != -1 ? m_RequestedHeight : GetHeight();
+    const int fullscreen = m_RequestedFullscreen != -1 ? m_RequestedFullscreen : (IsFullscreen() ? 1 : 0);
+    const int refreshRate = m_RequestedRefreshRate != -1 ? m_RequestedRefreshRate : GetCurrentResolution().refreshRate;
+    RequestResolution(width, height, fullscreen, refreshRate);
+}
+
+float ScreenManager::GetDPI() const
+{
+    return 0.0f;
+}
+
+bool ScreenManager::IsFullscreen() const
+{
+    return m_IsFullscreen;
+}
+
+bool ScreenManager::IsStereoscopic() const
+{
+    return false;
+}
+
+bool ScreenManager::ReservedQueryC() const
+{
+    return false;
+}
+
+void ScreenManager::RequestOrientation(int orientation)
+{
+    m_RequestedOrientation = orientation;
+}
+
+int ScreenManager::GetScreenOrientation() const
+{
+    return m_ScreenOrientation;
+}
+
+void ScreenManager::SetScreenOrientation(int orientation)
+{
+    m_ScreenOrientation = orientation;
+}
+
+void ScreenManager::SetIsOrientationEnabled(uint32_t bits, bool enabled)
+{
+    if (enabled)
+        m_EnabledOrientations |= bits;
+    else
+        m_EnabledOrientations &= ~bits;
+    if (g_ForceAutorotateRefresh != nullptr)
+        g_ForceAutorotateRefresh();
+}
+
+void ScreenManager::ReservedCommandC() {}
+
+void ScreenManager::SetCursorLockAllowed(bool allowed)
+{
+    m_CursorLockAllowed = allowed;
+    if (!allowed)
+        SetCursorLocked(false);
 }
 
 void ScreenManager::GetDisplayRenderingSize(int displayIndex, float& width, float& height) const
@@ -48,29 +214,27 @@ void ScreenManager::GetDisplayRenderingSize(int displayIndex, float& width, floa
     height = static_cast<float>(displayHeight);
 }
 
-void ScreenManager::RequestResolution(int width, int height, int fullScreen, int refreshRate)
+Texture* ScreenManager::GetLowerResBlitTexture()
 {
-    m_RequestedWidth = width;
-    m_RequestedHeight = height;
-    m_RequestedFullScreen = fullScreen;
-    m_RequestedRefreshRate = refreshRate;
+    if (m_LowerResBlitTexture == nullptr && g_LowerResBlitTextureFactory != nullptr)
+        m_LowerResBlitTexture = g_LowerResBlitTextureFactory();
+    return m_LowerResBlitTexture;
 }
 
-bool ScreenManager::ApplyPendingResolution()
+void ScreenManager::InitEnabledOrientations(bool portrait, bool portraitUpsideDown, bool landscapeRight,
+                                            bool landscapeLeft)
 {
-    if (m_RequestedWidth == -1 && m_RequestedHeight == -1 && m_RequestedFullScreen == -1 &&
-        m_RequestedRefreshRate == -1)
-        return false;
-    if (m_RequestedWidth > 0)
-        m_Width = m_RequestedWidth;
-    if (m_RequestedHeight > 0)
-        m_Height = m_RequestedHeight;
-    if (m_RequestedFullScreen != -1)
-        m_FullScreen = m_RequestedFullScreen != 0;
-    if (m_RequestedRefreshRate > 0)
-        m_RefreshRate = m_RequestedRefreshRate;
-    RequestResolution(-1, -1, -1, -1);
-    return true;
+    SetIsOrientationEnabled(1, portrait);
+    SetIsOrientationEnabled(2, portraitUpsideDown);
+    SetIsOrientationEnabled(8, landscapeRight);
+    SetIsOrientationEnabled(4, landscapeLeft);
+}
+
+void ScreenManager::RequestDefaultOrientation(int setting)
+{
+    static const int kOrientations[] = {1, 2, 4, 3};
+    if (setting >= 0 && setting < 4)
+        RequestOrientation(kOrientations[setting]);
 }
 
 ScreenManager* GetScreenManagerPtr()
@@ -89,9 +253,8 @@ void SetScreenManager(ScreenManager* manager)
     g_ScreenManager = manager;
 }
 
-void CreateScreenManager(int width, int height)
+void InstallOwnedScreenManager(ScreenManager* manager)
 {
-    ScreenManager* manager = new ScreenManager(width, height);
     DestroyScreenManager();
     g_ScreenManager = g_OwnedScreenManager = manager;
 }
@@ -103,4 +266,14 @@ void DestroyScreenManager()
     if (g_ScreenManager == g_OwnedScreenManager)
         delete g_OwnedScreenManager;
     g_ScreenManager = g_OwnedScreenManager = nullptr;
+}
+
+void SetLowerResBlitTextureFactory(Texture* (*factory)())
+{
+    g_LowerResBlitTextureFactory = factory;
+}
+
+void SetDorodForceAutorotateRefresh(void (*refresh)())
+{
+    g_ForceAutorotateRefresh = refresh;
 }

@@ -1,5 +1,8 @@
 #include "Classes/Dorod/ScreenManagerIPhone.h"
 
+#include "Classes/Dorod/DorodDeviceQueries.h"
+#include "Runtime/Utilities/Log.h"
+
 namespace
 {
 struct ScreenIPhoneState
@@ -15,11 +18,9 @@ struct ScreenIPhoneState
     int32_t requestedScreenOrientation = 0;
     bool orientationRequestPending = false;
     bool autorotationRequested = false;
-    uint32_t enabledOrientations = 0;
 };
 
 ScreenIPhoneState g_ScreenIPhone;
-void (*g_ScreenForceAutorotateRefresh)() = nullptr;
 bool (*g_ScreenIdleTimerIsDisabled)() = nullptr;
 void (*g_ScreenSetIdleTimerDisabled)(bool) = nullptr;
 bool g_ScreenIdleTimerDisabledFallback = false;
@@ -118,26 +119,12 @@ void DorodOrientationRequestWasCommitted()
     g_ScreenIPhone.requestedScreenOrientation = 0;
 }
 
-void DorodSetIsOrientationEnabled(uint32_t bits, bool enabled)
-{
-    if (enabled)
-        g_ScreenIPhone.enabledOrientations |= bits;
-    else
-        g_ScreenIPhone.enabledOrientations &= ~bits;
-    if (g_ScreenForceAutorotateRefresh != nullptr)
-        g_ScreenForceAutorotateRefresh();
-}
-
 bool DorodIsOrientationEnabled(int32_t orientation)
 {
-    if (orientation < 1 || orientation > 32)
+    const ScreenManager* screen = GetScreenManagerPtr();
+    if (screen == nullptr || orientation < 1 || orientation > 32)
         return false;
-    return (g_ScreenIPhone.enabledOrientations >> (orientation - 1)) & 1u;
-}
-
-void SetDorodForceAutorotateRefresh(void (*refresh)())
-{
-    g_ScreenForceAutorotateRefresh = refresh;
+    return (screen->GetEnabledOrientations() >> (orientation - 1)) & 1u;
 }
 
 int32_t DorodScreenWidth()
@@ -186,4 +173,78 @@ void ResetDorodScreenState()
 {
     g_ScreenIPhone = ScreenIPhoneState();
     g_ScreenIdleTimerDisabledFallback = false;
+}
+
+ScreenManagerIPhone::ScreenManagerIPhone(int width, int height)
+{
+    ResetDorodScreenState();
+    DorodResizeView(width, height, width > height ? 3 : 1);
+}
+
+void ScreenManagerIPhone::RequestResolution(int width, int height, int fullscreen, int refreshRate)
+{
+    ScreenManager::RequestResolution(width, height, fullscreen, refreshRate);
+    DorodRequestScreenResolution(width, height);
+}
+
+bool ScreenManagerIPhone::SetResolutionImmediate(int, int, bool, int)
+{
+    // The requested size takes effect as the view reports its size.
+    return true;
+}
+
+ScreenResolution ScreenManagerIPhone::GetCurrentResolution() const
+{
+    return ScreenResolution{g_ScreenIPhone.screenWidth, g_ScreenIPhone.screenHeight, DorodScreenRefreshRate()};
+}
+
+int ScreenManagerIPhone::GetSleepTimeout() const
+{
+    return DorodGetSleepTimeout();
+}
+
+void ScreenManagerIPhone::SetSleepTimeout(int timeout)
+{
+    DorodSetSleepTimeout(timeout);
+}
+
+int ScreenManagerIPhone::GetWidth() const
+{
+    return g_ScreenIPhone.screenWidth;
+}
+
+int ScreenManagerIPhone::GetHeight() const
+{
+    return g_ScreenIPhone.screenHeight;
+}
+
+ScreenRect ScreenManagerIPhone::GetSafeArea() const
+{
+    return g_ScreenIPhone.safeArea;
+}
+
+float ScreenManagerIPhone::GetDPI() const
+{
+    return static_cast<float>(DorodDeviceDPI());
+}
+
+void ScreenManagerIPhone::RequestOrientation(int orientation)
+{
+    ScreenManager::RequestOrientation(orientation);
+    DorodRequestScreenOrientation(orientation);
+}
+
+int ScreenManagerIPhone::GetScreenOrientation() const
+{
+    return g_ScreenIPhone.currentOrientation;
+}
+
+void ScreenManagerIPhone::SetScreenOrientation(int)
+{
+    ConsolePrintf("DO NOT CALL ScreenManagerIPhone::SetScreenOrientation\n");
+}
+
+void CreateScreenManager()
+{
+    InstallOwnedScreenManager(new ScreenManagerIPhone());
 }

@@ -10,11 +10,42 @@
 // bit (o - 1) for orientation o.
 #pragma once
 
+#include "Classes/Dorod/ScreenManager.h"
+
 #include <cstdint>
 
-struct DorodScreenRect
+typedef ScreenRect DorodScreenRect;
+
+// The engine's screen manager on this shell: every answer comes from the
+// process-wide state below, which the shell's view reports to.
+class ScreenManagerIPhone : public ScreenManager
 {
-    float x, y, width, height;
+public:
+    ScreenManagerIPhone() = default;
+    // Over a fresh state with a view of width x height pixels reported in
+    // the orientation of its shape (portrait, or landscape left when wider
+    // than tall): for tools and tests that have no view of their own.
+    ScreenManagerIPhone(int width, int height);
+
+    void RequestResolution(int width, int height, int fullscreen, int refreshRate) override;
+    bool SetResolutionImmediate(int width, int height, bool fullscreen, int refreshRate) override;
+    ScreenResolution GetCurrentResolution() const override;
+    // 15 while the application's idle timer runs, -1 while it is disabled.
+    int GetSleepTimeout() const override;
+    // -1 disables the idle timer, any other value enables it.
+    void SetSleepTimeout(int timeout) override;
+    int GetWidth() const override;
+    int GetHeight() const override;
+    ScreenRect GetSafeArea() const override;
+    // The device's density.
+    float GetDPI() const override;
+    // Held as a pending request that the application controller applies and
+    // commits; 5 turns auto rotation on until another is requested.
+    void RequestOrientation(int orientation) override;
+    int GetScreenOrientation() const override;
+    // Only prints that it must not be called: orientations change through
+    // RequestOrientation.
+    void SetScreenOrientation(int orientation) override;
 };
 
 // The view's size and orientation, reported whenever its surface size
@@ -33,11 +64,10 @@ void DorodResizeScreenTargets(int32_t width, int32_t height);
 // Swaps the requested width and height when both are given and their shape
 // contradicts orientation.
 void DorodAdjustRequestedResolution(int32_t orientation);
-// The engine's resolution request (a value of 0 or below: none), shaped by
-// the pending orientation request, else the current orientation.
+// The process-wide half of the screen manager's requests: a resolution (a
+// value of 0 or below: none), shaped by the pending orientation request,
+// else the current orientation; an orientation, pending until committed.
 void DorodRequestScreenResolution(int32_t width, int32_t height);
-// The engine's orientation request: pending until committed; 5 turns auto
-// rotation on until another orientation is requested.
 void DorodRequestScreenOrientation(int32_t orientation);
 
 // The requested orientation while a request is pending, else the current.
@@ -46,11 +76,9 @@ bool DorodHasOrientationRequest();
 bool DorodShouldAutorotate();
 // The controller applied the request.
 void DorodOrientationRequestWasCommitted();
-// Sets or clears bits in the enabled mask; then the rotating controller is
-// asked to refresh (DorodForceAutorotateRefresh, when installed).
-void DorodSetIsOrientationEnabled(uint32_t bits, bool enabled);
+// Bit (o - 1) of the installed screen manager's enabled mask (false
+// without one).
 bool DorodIsOrientationEnabled(int32_t orientation);
-void SetDorodForceAutorotateRefresh(void (*refresh)());
 
 int32_t DorodScreenWidth();
 int32_t DorodScreenHeight();

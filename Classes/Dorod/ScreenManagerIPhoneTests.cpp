@@ -3,7 +3,13 @@
 // until it is committed, the enabled mask and the sleep timeout.
 #include "Classes/Dorod/ScreenManagerIPhone.h"
 
+#include "Runtime/Utilities/Log.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include <string>
 
 namespace
 {
@@ -38,24 +44,52 @@ TEST(ScreenManagerIPhone, TheViewsShapeCorrectsItsOrientation)
 
 TEST(ScreenManagerIPhone, ARequestedResolutionTakesTheOrientationsShape)
 {
-    ResetDorodScreenState();
-    DorodResizeView(640, 1136, 1);
-    DorodRequestScreenResolution(1280, 720);
-    // The next resize reports the request, whatever the view's size.
+    ScreenManagerIPhone screen(640, 1136);
+    screen.RequestResolution(1280, 720, -1, -1);
+    // Applying the request changes nothing by itself: the screen takes the
+    // requested size, turned to the portrait shape, at the next resize,
+    // whatever the view's size.
+    EXPECT_TRUE(screen.ApplyPendingResolution());
+    EXPECT_FALSE(screen.ApplyPendingResolution());
+    EXPECT_EQ(screen.GetWidth(), 640);
     DorodResizeView(750, 1334, 1);
-    EXPECT_EQ(DorodScreenWidth(), 720);
-    EXPECT_EQ(DorodScreenHeight(), 1280);
+    EXPECT_EQ(screen.GetWidth(), 720);
+    EXPECT_EQ(screen.GetHeight(), 1280);
     // Turned to landscape, the request turns with it.
     DorodResizeView(1334, 750, 3);
-    EXPECT_EQ(DorodScreenWidth(), 1280);
-    EXPECT_EQ(DorodScreenHeight(), 720);
+    EXPECT_EQ(screen.GetWidth(), 1280);
+    EXPECT_EQ(screen.GetHeight(), 720);
     // A pending orientation request shapes a new resolution request.
-    DorodRequestScreenOrientation(1);
-    DorodRequestScreenResolution(1920, 1080);
+    screen.RequestOrientation(1);
+    EXPECT_EQ(screen.GetRequestedOrientation(), 1);
+    screen.RequestResolution(1920, 1080, -1, -1);
     DorodResizeView(750, 1334, 1);
-    EXPECT_EQ(DorodScreenWidth(), 1080);
-    EXPECT_EQ(DorodScreenHeight(), 1920);
-    EXPECT_EQ(DorodScreenRefreshRate(), 60);
+    const ScreenResolution current = screen.GetCurrentResolution();
+    EXPECT_EQ(current.width, 1080);
+    EXPECT_EQ(current.height, 1920);
+    EXPECT_EQ(current.refreshRate, 60);
+    EXPECT_EQ(screen.GetDisplayResolution().refreshRate, 60);
+    EXPECT_EQ(screen.GetScreenOrientation(), 1);
+}
+
+// The orientation changes only through requests: the setter prints its
+// warning and leaves the screen as it was.
+TEST(ScreenManagerIPhone, SettingTheOrientationOnlyWarns)
+{
+    ScreenManagerIPhone screen(1136, 640);
+    EXPECT_EQ(screen.GetScreenOrientation(), 3);
+    FILE* console = std::tmpfile();
+    ASSERT_NE(console, nullptr);
+    FILE* previous = SetConsoleStream(console);
+    screen.SetScreenOrientation(1);
+    SetConsoleStream(previous);
+    std::rewind(console);
+    char text[128] = {};
+    const size_t length = std::fread(text, 1, sizeof(text) - 1, console);
+    std::fclose(console);
+    EXPECT_EQ(std::string(text, length), "DO NOT CALL ScreenManagerIPhone::SetScreenOrientation\n");
+    EXPECT_EQ(screen.GetScreenOrientation(), 3);
+    EXPECT_FALSE(DorodHasOrientationRequest());
 }
 
 TEST(ScreenManagerIPhone, TheOrientationRequestHoldsUntilCommitted)
@@ -78,24 +112,27 @@ TEST(ScreenManagerIPhone, TheOrientationRequestHoldsUntilCommitted)
 
 TEST(ScreenManagerIPhone, EnabledOrientationsAndTheSleepTimeout)
 {
-    ResetDorodScreenState();
+    ScreenManagerIPhone screen(640, 1136);
+    EXPECT_FALSE(DorodIsOrientationEnabled(1)); // not installed: none
+    SetScreenManager(&screen);
     g_RotationRefreshes = 0;
     SetDorodForceAutorotateRefresh([] { ++g_RotationRefreshes; });
     // Orientation 4 is bit value 8.
-    DorodSetIsOrientationEnabled(8, true);
+    screen.SetIsOrientationEnabled(8, true);
     EXPECT_TRUE(DorodIsOrientationEnabled(4));
     EXPECT_FALSE(DorodIsOrientationEnabled(3));
     EXPECT_FALSE(DorodIsOrientationEnabled(0));
     EXPECT_FALSE(DorodIsOrientationEnabled(-3));
-    DorodSetIsOrientationEnabled(8, false);
+    screen.SetIsOrientationEnabled(8, false);
     EXPECT_FALSE(DorodIsOrientationEnabled(4));
     EXPECT_EQ(g_RotationRefreshes, 2);
     SetDorodForceAutorotateRefresh(nullptr);
+    SetScreenManager(nullptr);
 
-    EXPECT_EQ(DorodGetSleepTimeout(), 15);
-    DorodSetSleepTimeout(-1);
-    EXPECT_EQ(DorodGetSleepTimeout(), -1);
-    DorodSetSleepTimeout(30);
-    EXPECT_EQ(DorodGetSleepTimeout(), 15);
+    EXPECT_EQ(screen.GetSleepTimeout(), 15);
+    screen.SetSleepTimeout(-1);
+    EXPECT_EQ(screen.GetSleepTimeout(), -1);
+    screen.SetSleepTimeout(30);
+    EXPECT_EQ(screen.GetSleepTimeout(), 15);
     ResetDorodScreenState();
 }

@@ -104,7 +104,6 @@
 #include "Managed/DorodEngine/DorodEventN.h"
 #include "Managed/DorodEngine/StackTraceUtility.h"
 #include "Managed/DorodEngine/WaitForSecondsRealtime.h"
-#include "Managed/DorodEngine/AudioClip.h"
 #include "Managed/DorodEngine/GUIStateObjects.h"
 #include "Managed/DorodEngine/ManagedStreamHelpers.h"
 #include "Managed/DorodEngine/Mesh.h"
@@ -248,7 +247,6 @@ vo::ImageInfo* RegisterCoreModuleClasses()
     vo::RegisterClass(JsonUtility_o::vo_Class());
     vo::RegisterClass(AssetBundleCreateRequest_o::vo_Class());
     vo::RegisterClass(CustomYieldInstruction_o::vo_Class());
-    vo::RegisterClass(AudioClip_o::vo_Class());
     vo::RegisterClass(CachedAssetBundle_v::vo_Class());
     vo::RegisterClass(AttributeHelperEngine_o::vo_Class());
     vo::RegisterClass(ComponentMenuAttribute_o::vo_Class());
@@ -465,7 +463,6 @@ VO_DEFINE_TYPE(DorodEngine::DorodSynchronizationContext_o);
 VO_DEFINE_TYPE(DorodEngine::DorodEvent1_o);
 VO_DEFINE_TYPE(DorodEngine::StackTraceUtility_o);
 VO_DEFINE_TYPE(DorodEngine::WaitForSecondsRealtime_o);
-VO_DEFINE_TYPE(DorodEngine::AudioClip_o);
 VO_DEFINE_TYPE(DorodEngine::GUIStateObjects_o);
 VO_DEFINE_TYPE(DorodEngine::ManagedStreamHelpers_o);
 VO_DEFINE_TYPE(DorodEngine::Mesh_o);

@@ -4,6 +4,7 @@
 #include "Modules/DorodWebRequest/DorodWebRequestAsyncOperation.h"
 #include "Modules/DorodWebRequest/DorodWebRequestManager.h"
 #include "Runtime/Mono/AsyncOperationBindings.h"
+#include "Runtime/Mono/InternalCallsMarshalling.h"
 #include "Runtime/Threads/BackgroundWorker.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Threads/ThreadSharedObject.h"
@@ -151,7 +152,8 @@ ScriptingArrayPtr DownloadHandlerAudioClip_CUSTOM_InternalGetData(ScriptingObjec
 }
 
 ScriptingObjectPtr WebRequestWWW_CUSTOM_InternalCreateAudioClipUsingDH(ScriptingObjectPtr downloadHandler, ScriptingStringPtr url,
-                                                                       bool streamInRealtime, bool compressed, int32_t audioType)
+                                                                       ScriptingBool streamInRealtime, ScriptingBool compressed,
+                                                                       int32_t audioType)
 {
     DownloadHandler* handler = WebBindingNative<DownloadHandler>(downloadHandler);
     if (handler == nullptr)
@@ -160,7 +162,7 @@ ScriptingObjectPtr WebRequestWWW_CUSTOM_InternalCreateAudioClipUsingDH(Scripting
         return nullptr;
     }
     const core::string path = ScriptingStringToCppString(url);
-    AudioClip* clip = CreateAudioClipFromDownload(handler, path.c_str(), streamInRealtime, compressed, audioType);
+    AudioClip* clip = CreateAudioClipFromDownload(handler, path.c_str(), streamInRealtime != 0, compressed != 0, audioType);
     return clip != nullptr ? GetOrCreateScriptingWrapper(clip) : nullptr;
 }
 

@@ -13,7 +13,7 @@
 #include "Modules/UI/CanvasRenderer.h"
 #include "Modules/UI/CanvasTestObjects.h"
 
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Managed/DorodEngine/TextRenderingModule/TextRenderingModule.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/TextRenderingModule/UIVertex.h"
@@ -419,7 +419,7 @@ protected:
     void SetUp() override
     {
         CanvasBindingsTest::SetUp();
-        m_Screen = new ScreenManager(2048, 1536);
+        m_Screen = new ScreenManagerIPhone(2048, 1536);
         SetScreenManager(m_Screen);
     }
     void TearDown() override
@@ -714,7 +714,7 @@ protected:
     }
 
     GfxDeviceNull m_Device;
-    ScreenManager m_Screen{800, 600};
+    ScreenManagerIPhone m_Screen{800, 600};
     CanvasTestObjects m_Objects;
 };
 

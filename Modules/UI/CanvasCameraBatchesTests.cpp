@@ -5,7 +5,7 @@
 // updates the canvases itself and culls in those that camera shows.
 #include "Modules/UI/CanvasCameraBatches.h"
 
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasManager.h"
 #include "Modules/UI/CanvasRenderer.h"
@@ -149,7 +149,7 @@ protected:
         return drawn;
     }
 
-    ScreenManager m_Screen{800, 600};
+    ScreenManagerIPhone m_Screen{800, 600};
     GfxDeviceNull m_Null;
     GfxDeviceRecording m_Device{m_Null};
     CanvasBatchSink m_PreviousSink = nullptr;

@@ -16,7 +16,7 @@
 #include "Modules/UI/CanvasRenderer.h"
 #include "Modules/UI/CanvasTestObjects.h"
 
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Modules/TextRendering/DynamicFontTestFixture.h"
 #include "Modules/TextRendering/TextMeshGenerator.h"
 #include "Platform/HeadlessApplication/Testing/HeadlessGLESTestDevice.h"
@@ -87,7 +87,7 @@ protected:
         // The font atlas keeps its pixels, which the text check reads (the
         // device's capabilities are restored with it).
         GetGraphicsCaps().dynamicFontTexturesThroughImage = true;
-        m_Screen = new ScreenManager(kCanvasGLWidth, kCanvasGLHeight);
+        m_Screen = new ScreenManagerIPhone(kCanvasGLWidth, kCanvasGLHeight);
         SetScreenManager(m_Screen);
         InitializeJobSystem(2);
         if (GetFileSystem() == nullptr)

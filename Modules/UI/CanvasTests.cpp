@@ -9,7 +9,7 @@
 #include "Modules/UI/CanvasRenderer.h"
 #include "Modules/UI/CanvasTestObjects.h"
 
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -52,7 +52,7 @@ protected:
 
     void SetUp() override
     {
-        m_Screen = new ScreenManager(2048, 1536);
+        m_Screen = new ScreenManagerIPhone(2048, 1536);
         SetScreenManager(m_Screen);
     }
 

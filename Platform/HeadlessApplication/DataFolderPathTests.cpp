@@ -2,6 +2,7 @@
 // trailing '/', relative to the working directory, through a symbolic link.
 // Each names the same folder, so start-up opens every required file in it and
 // nothing is refused as lying outside it.
+#include "Classes/DorodPlayerRun.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/HeadlessApplication/Testing/TestDataFolder.h"
 
@@ -68,7 +69,7 @@ TEST_F(HeadlessDataFolderPathTest, EveryFormOfTheFolderStartsThePlayer)
                 options.frames = 2;
                 options.fixedStep = 0.02;
                 const char* argv[] = {"dorod-player"};
-                return RunHeadlessApplication(options, 1, argv);
+                return DorodRunPlayer(options, 1, argv);
             },
             false);
         EXPECT_EQ(result.status, 0) << result.output;

@@ -3,7 +3,7 @@
 #include "Platform/HeadlessApplication/AudioBanks.h"
 #include "Platform/HeadlessApplication/HeadlessAudioOutput.h"
 
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Platform/HeadlessApplication/HeadlessClock.h"
 #include "Platform/HeadlessApplication/HeadlessDeviceProfile.h"
 #include "Classes/Dorod/DorodBundleInfo.h"
@@ -15,7 +15,6 @@
 #include "Platform/HeadlessApplication/HeadlessGLES.h"
 #include "Platform/HeadlessApplication/HeadlessInput.h"
 #include "Platform/HeadlessApplication/HeadlessMetal.h"
-#include "Platform/HeadlessApplication/HeadlessScreenManager.h"
 #include "Platform/HeadlessApplication/HeadlessShellServices.h"
 #include "Platform/HeadlessApplication/LanguageFallbackFonts.h"
 #include "Platform/HeadlessApplication/InputScript.h"
@@ -244,26 +243,47 @@ uint64_t NextCaptureNumber(int64_t frame)
     return (layer != nullptr ? layer->GetPresentedFrameCount() : 0) + 1;
 }
 
-// A screen side not given on the command line takes the player settings'
-// default screen size once they are loaded; the shell's default stays when
-// either side is not usable. The engine's screen, the shell's and the input's
-// turn-over height follow.
-void ApplyDefaultScreenSize(const HeadlessApplicationOptions& options, HeadlessScreenManager& screen,
-                            ScreenManager& screenManager, HeadlessInput& input)
+bool IsUsableScreenSide(int side)
 {
-    const PlayerSettings* settings = GetPlayerSettingsPtr();
-    if (settings == nullptr)
-        return;
-    const int width = options.screenWidth > 0 ? screen.GetWidth() : settings->defaultScreenWidth;
-    const int height = options.screenHeight > 0 ? screen.GetHeight() : settings->defaultScreenHeight;
-    if (width == screen.GetWidth() && height == screen.GetHeight())
-        return;
-    screen.RequestResolution(width, height);
-    if (!screen.ApplyPendingResolution())
-        return;
-    screenManager.RequestResolution(screen.GetWidth(), screen.GetHeight(), -1, -1);
-    screenManager.ApplyPendingResolution();
-    input.SetScreenHeight(static_cast<float>(screen.GetHeight()));
+    return side >= 1 && side <= 16384;
+}
+
+// The rendering view's size in pixels, the device screen's: each side given
+// on the command line, else the device profile's (points times scale) when
+// one was given, else the game's default screen size from its player
+// settings (the window a build for this device would open), else the
+// default phone's 640 x 1136.
+void ChooseViewSize(const HeadlessApplicationOptions& options, const HeadlessDeviceProfile& profile, int& width,
+                    int& height)
+{
+    const HeadlessDeviceProfile phone;
+    width = phone.GetPixelWidth();
+    height = phone.GetPixelHeight();
+    if (!options.deviceProfile.empty())
+    {
+        width = profile.GetPixelWidth();
+        height = profile.GetPixelHeight();
+    }
+    else if (const PlayerSettings* settings = GetPlayerSettingsPtr())
+    {
+        if (IsUsableScreenSide(settings->defaultScreenWidth) && IsUsableScreenSide(settings->defaultScreenHeight))
+        {
+            width = settings->defaultScreenWidth;
+            height = settings->defaultScreenHeight;
+        }
+    }
+    if (options.screenWidth > 0)
+        width = options.screenWidth;
+    if (options.screenHeight > 0)
+        height = options.screenHeight;
+}
+
+// The view reports its size to the screen manager in the orientation of its
+// shape, and the input's turn-over height follows.
+void ReportViewSize(int width, int height, HeadlessInput& input)
+{
+    DorodReportResizeView(width, height, width > height ? 3 : 1);
+    input.SetScreenHeight(static_cast<float>(DorodScreenHeight()));
 }
 
 void Shutdown(bool graphics)
@@ -452,6 +472,7 @@ struct HeadlessPlayerSession::State
             if (services == nullptr)
                 return;
             DestroyScreenManager();
+            ResetDorodScreenState();
             UninstallLanguageFallbackFonts();
             SetAdvertisingIdentifierFetcher(nullptr);
             SetApplicationInfoSource(nullptr);
@@ -481,11 +502,12 @@ struct HeadlessPlayerSession::State
     std::optional<HeadlessClock> clock;
     WallClock wallClock;
     SeedClock seedClock;
-    std::optional<HeadlessScreenManager> screen;
+    // The rendering view's size in pixels.
+    int viewWidth = 0;
+    int viewHeight = 0;
     std::optional<HeadlessInput> input;
     std::optional<HeadlessShellServices> shellServices;
     ShellServicesGuard shellServicesGuard;
-    ScreenManager* screenManager = nullptr;
     // Torn down already (a failed stage, or the run's end).
     bool shutDown = false;
     bool finished = false;
@@ -729,8 +751,8 @@ int HeadlessPlayerSession::PrepareRun()
         st.seedClock.fixed = true;
         SetParticleSeedClock([]() -> uint32_t { return 0; });
     }
-    st.screen.emplace(options.screenWidth, options.screenHeight);
-    st.input.emplace(static_cast<float>(st.screen->GetHeight()));
+    ChooseViewSize(options, st.deviceProfile, st.viewWidth, st.viewHeight);
+    st.input.emplace(static_cast<float>(st.viewHeight));
     // User defaults that were asked for must be there, as the input script
     // (LoadUserDefaults has logged why).
     if (!options.userDefaults.empty() && !shellServices.LoadUserDefaults(options.userDefaults.c_str()))
@@ -759,8 +781,9 @@ int HeadlessPlayerSession::PrepareRun()
         }
     }
     InstallLanguageFallbackFonts(shellServices.GetPreferredLanguage());
-    CreateScreenManager(st.screen->GetWidth(), st.screen->GetHeight());
-    st.screenManager = GetScreenManagerPtr();
+    // The engine's screen: nothing reported until the view exists.
+    ResetDorodScreenState();
+    CreateScreenManager();
     st.shellServicesGuard.services = &shellServices;
     return 0;
 }
@@ -784,7 +807,9 @@ int HeadlessPlayerSession::InitEngineNoGraphics()
         ShutdownAfterFailure();
         return 1;
     }
-    ApplyDefaultScreenSize(st.options, *st.screen, *st.screenManager, *st.input);
+    // The view exists now, at the size the game's settings may choose.
+    ChooseViewSize(st.options, st.deviceProfile, st.viewWidth, st.viewHeight);
+    ReportViewSize(st.viewWidth, st.viewHeight, *st.input);
     return 0;
 }
 
@@ -805,7 +830,7 @@ int HeadlessPlayerSession::InitEngineGraphics()
     }
     SetScreenCaptureDocumentsPath(st.documentsFolder);
     if (graphics)
-        InstallHeadlessGraphics(GetSelectedRenderingAPI(), st.screen->GetWidth(), st.screen->GetHeight());
+        InstallHeadlessGraphics(GetSelectedRenderingAPI(), DorodScreenWidth(), DorodScreenHeight());
     // Device creation reads the player settings and hands render events to
     // the plug-ins through the player.
     InstallGfxDevicePlayerHooks();
@@ -886,7 +911,6 @@ void HeadlessPlayerSession::BeginFrame(bool stepClock, int64_t scriptFrame)
         else if (event->type == InputScriptEvent::kKeyboard && inputAllowed)
             ApplyKeyboardEvent(*st.shellServices, *event);
     }
-    st.screen->ApplyPendingResolution();
 }
 
 void HeadlessPlayerSession::CompleteFirstSceneLoad()
@@ -1002,28 +1026,4 @@ int HeadlessPlayerSession::Finish(HeadlessRunSummary* summary)
     if (summary != nullptr)
         *summary = result;
     return 0;
-}
-
-int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, const char* const* argv,
-                           HeadlessRunSummary* summary)
-{
-    HeadlessPlayerSession session(options, argc, argv);
-    int status = session.Prepare();
-    if (status == 0)
-        status = session.InitEngineNoGraphics();
-    if (status == 0)
-        status = session.InitEngineGraphics();
-    if (status == 0)
-        status = session.LoadFirstScene();
-    if (status != 0)
-        return status;
-    while (session.HasFramesToRun())
-    {
-        session.BeginFrame(true);
-        session.CompleteFirstSceneLoad();
-        session.RequestFrameCapture();
-        session.RunPlayerLoop();
-        session.EndFrame(true);
-    }
-    return session.Finish(summary);
 }

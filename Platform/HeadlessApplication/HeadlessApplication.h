@@ -125,20 +125,8 @@ struct HeadlessRunSummary
     int displayHeight = 0;
 };
 
-// One whole run of the player on options: start-up, frames, clean-up. The
-// exit status: 0 after a run, 1 when start-up failed (an input script or a
-// user-defaults file that was asked for and cannot be read, a Documents or
-// frame-capture folder that cannot be made or written, an error log or a
-// WAV file that cannot be written, or after "engine intialization failed",
-// "gfx device intialization failed", "gfx intialization failed" or "first
-// scene intialization failed"). argv is what the boot
-// options take after "boot.config". Once per process: the engine starts once.
-// Main thread, with the memory manager's main-thread allocators in place.
-int RunHeadlessApplication(const HeadlessApplicationOptions& options, int argc, const char* const* argv,
-                           HeadlessRunSummary* summary = nullptr);
-
-// A run taken in its stages, for a shell that drives them from its own life
-// callbacks (RunHeadlessApplication runs them in a plain loop). Each stage
+// A run taken in its stages, for the shell that drives them from its own
+// life callbacks (DorodRunPlayer of Classes/DorodPlayerRun.h). Each stage
 // answers 0, or 1 after its fatal line (the engine is torn down then). The
 // pieces go when the session does. Main thread, once per process.
 class HeadlessPlayerSession

@@ -3,6 +3,8 @@
 // exit status, and repeatable runs with a fixed step and an input script.
 // Every run happens in a child process, since the engine starts once per
 // process; under the sanitizers each child also checks for leaks.
+#include "Classes/DorodPlayerRun.h"
+#include "Platform/WebConnection/Testing/LoopbackHttpServer.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/ScriptingRuntime/VoDateTime.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -45,7 +47,10 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <chrono>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -165,7 +170,7 @@ TEST_F(HeadlessPlayerTest, StartUpWithGraphicsMakesTheNullDeviceRunsFramesOnItAn
         GlobalCallbacks::Get().playerQuit.Register(&CountDeviceCallsAtQuit);
         const char* argv[] = {"dorod-player"};
         HeadlessRunSummary summary;
-        CHILD_CHECK(RunHeadlessApplication(options, 1, argv, &summary) == 0, 10);
+        CHILD_CHECK(DorodRunPlayer(options, 1, argv, &summary) == 0, 10);
         CHILD_CHECK(summary.frames == 4, 11);
         CHILD_CHECK(g_DeviceSeen.created && g_DeviceSeen.nullRenderer, 12);
         CHILD_CHECK(g_DeviceSeen.sameRealDevice && g_DeviceSeen.owner && g_DeviceSeen.stepInstalled, 13);
@@ -229,7 +234,7 @@ TEST_F(HeadlessPlayerTest, GraphicsStartUpPicksTheDevicesShaderDefinesAndWarmsUp
         GlobalCallbacks::Get().firstManagersLoaded.Register(&AddShaderDefinesOnceManagersLoad);
         GlobalCallbacks::Get().graphicsStartupFinished.Register(&RecordGraphicsStartupFinished);
         const char* argv[] = {"dorod-player"};
-        CHILD_CHECK(RunHeadlessApplication(options, 1, argv, nullptr) == 0, 10);
+        CHILD_CHECK(DorodRunPlayer(options, 1, argv, nullptr) == 0, 10);
         const GraphicsStartupSeen& seen = g_GraphicsStartupSeen;
         // Invoked once the second phase has loaded the rest of the managers.
         CHILD_CHECK(seen.invoked && seen.assetsLoaded, 11);
@@ -509,7 +514,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // records screen from it at frame 6302 (its list paged down at frame 6322
     // and up at frame 6327) and back at frame 6334, the title at frame 6358,
     // at frame 6382 the touch-steered segment (build index 10), and quits
-    // there at frame 6422 (the first level's last
+    // there at frame 6422; the 6423 display-link callbacks run 6420 frames,
+    // the four from the resign at frame 160 to the activation at 164 halted
+    // and the resign's forced frame one more (the first level's last
     // wave, the core boss's, takes 453
     // frames, and each of the level's three plays moves what follows by as
     // much). The run's start destroyed the pools, so that scene runs
@@ -523,7 +530,22 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // and the audio manager made by their singletons in the menu live on from
     // there, and the game's configuration, the built-in skin, the boss
     // progress and the ship prefabs' scripts count too.
-    EXPECT_NE(result.output.find("Played 6423 frames, 18 scenes loaded, "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Played 6420 frames, 18 scenes loaded, "), std::string::npos) << result.output;
+    // The resign at frame 160 on the game-over screen: the game's save answers
+    // the pause once, in the frame forced before the halt, and the game
+    // centre's reporter the resume once, as the frames go on.
+    const size_t resign = result.output.find("-> applicationWillResignActive()\n");
+    ASSERT_NE(resign, std::string::npos) << result.output;
+    const size_t active = result.output.find("-> applicationDidBecomeActive()\n", resign);
+    ASSERT_NE(active, std::string::npos) << result.output;
+    const std::string halted = result.output.substr(resign, active - resign);
+    const size_t saving = halted.find("SaveFile: saving");
+    EXPECT_NE(saving, std::string::npos) << halted;
+    EXPECT_EQ(halted.find("SaveFile: saving", saving + 1), std::string::npos) << halted;
+    EXPECT_EQ(halted.find("GameCenter:"), std::string::npos) << halted;
+    EXPECT_EQ(result.output.find("GameCenter: already signed in", active), result.output.find("\n", active) + 1)
+        << result.output.substr(active, 400);
+    EXPECT_EQ(result.output.find("-> applicationWillResignActive()", resign + 1), std::string::npos);
     // The cloud-save bridge on its own object "CloudKitDorod" and the game
     // centre's reporter are two more, the menu's tick hub and audio manager
     // two others, the screen texture service made by its singleton in the
@@ -574,8 +596,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // menu: its scripts go with the scene, and the segment's run, pilot
     // logger and the stick it makes under the director's detector (in place
     // of slot 0's device) come: the quit 40 frames later in that segment
-    // finds 262, as measured.
-    EXPECT_NE(result.output.find(" objects alive, 262 scripts running\n"), std::string::npos) << result.output;
+    // finds 262, as measured, and one more for the segment's speed lines:
+    // 263.
+    EXPECT_NE(result.output.find(" objects alive, 263 scripts running\n"), std::string::npos) << result.output;
     // The way back: every sound stopped, the menu's title shown again.
     const size_t leaving = result.output.find("GameAudio: all sounds stopped");
     ASSERT_NE(leaving, std::string::npos);
@@ -631,12 +654,13 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         // The save synchronisation: no save file yet, and the cloud stand-in
         // answers a frame later that it has no record (code 11). Meanwhile
         // the director starts: its platform and version line, through the
-        // game log (the configuration's logging is on; the shell's bundle
-        // has no version text), and the social stand-in's state has a
-        // signed-in player, whose SDK initialises.
+        // game log (the configuration's logging is on; the version is the
+        // bundle's, from the Info.plist the builder writes beside the Data
+        // folder out of the player settings' bundleVersion), and the social
+        // stand-in's state has a signed-in player, whose SDK initialises.
         "SaveFile: no save file at ",
         "GameDirector: start",
-        "IPhonePlayer  (build 117)",
+        "IPhonePlayer 1.0.3 (build 117)",
         "SocialService: SDK initialised",
         "Analytics: configuration",
         "CloudSync: no record SaveData (code 11)",
@@ -950,8 +974,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         << result.output;
 }
 
-// A run leaves its save and its app events in the persistent folder; a
-// second run over it loads that save (not fresh, synchronised a second
+// A run leaves its save and its app events in the persistent folder (the
+// application active again after its resign at frame 160 reports a second
+// "activate_app"); a second run over it loads that save (not fresh, synchronised a second
 // time), finds the posted score as the stored best and posts nothing, and
 // appends its own events.
 TEST(HeadlessPlayerProgram, ASecondRunOverTheSameFolderLoadsTheFirstRunsSave)
@@ -1076,7 +1101,7 @@ TEST_F(HeadlessPlayerTest, TheShaderRuntimeStartsWithThePlayerAndStopsWithIt)
         GlobalCallbacks::Get().engineGraphicsInitialized.Register(&LookAtShaderRuntimeAtGraphicsStart);
         GlobalCallbacks::Get().playerQuit.Register(&LookAtShaderTimeAtQuit);
         const char* argv[] = {"dorod-player"};
-        CHILD_CHECK(RunHeadlessApplication(options, 1, argv, nullptr) == 0, 10);
+        CHILD_CHECK(DorodRunPlayer(options, 1, argv, nullptr) == 0, 10);
         const ShaderRuntimeSeen& seen = g_ShaderRuntimeSeen;
         CHILD_CHECK(seen.propertyNames && seen.emptyName == 0 && seen.globalState, 20);
         // The frames render no camera, yet the last one wrote its time.
@@ -1116,7 +1141,7 @@ TEST_F(HeadlessPlayerTest, TheCapabilityQueriesWalkTheFormatChainsFromTheStartOn
     ChildProcessResult result = RunInChildProcess([options] {
         GlobalCallbacks::Get().engineGraphicsInitialized.Register(&LookAtFormatChainsAtGraphicsStart);
         const char* argv[] = {"dorod-player"};
-        CHILD_CHECK(RunHeadlessApplication(options, 1, argv, nullptr) == 0, 10);
+        CHILD_CHECK(DorodRunPlayer(options, 1, argv, nullptr) == 0, 10);
         CHILD_CHECK(g_CompatibleFormatSeenAtGraphicsStart == kFormatR8G8B8A8_UNorm, 11);
         return 0;
     });
@@ -1320,4 +1345,93 @@ TEST(HeadlessPlayerProgram, TheAnalyticsSessionSurvivesARestart)
     ASSERT_EQ(second.status, 0) << second.output;
     EXPECT_EQ(value("dorod.player_sessionid"), id);
     EXPECT_GT(std::strtoull(value("dorod.player_session_elapsed_time").c_str(), nullptr, 10), elapsed);
+}
+
+// The sample rebuilt with the analytics client in test mode against a
+// loopback server: the first launch posts the configuration request with the
+// common header and reports appStart and appInstall; a second run over the
+// same persistent folder continues the session and reports no install again
+// (a block still being posted at a quit is sent once more by the next run,
+// so lines are counted without repeats).
+TEST_F(HeadlessPlayerTest, TheAnalyticsClientReportsTheFirstLaunchOnceInTestMode)
+{
+    LoopbackHttpServer server([](const LoopbackHttpRequest& request, LoopbackHttpWriter& writer) {
+        const bool config = request.target == "/config";
+        writer.Write(LoopbackHttpServer::Response(200, "OK", config ? "ETag: \"c1\"\r\n" : "",
+                                                  config ? "{\"connect\":{\"protocol_version\":1}}" : ""));
+    });
+    std::string sample = DOROD_SAMPLE_INPUT_SCRIPT;
+    sample.erase(sample.rfind('/'));
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "' && cp -r '" + sample + "' '" + m_Root + "/sample'").c_str()), 0);
+    const std::string description = m_Root + "/sample/game.json";
+    {
+        std::ifstream in(description);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t open = text.find('{');
+        ASSERT_NE(open, std::string::npos);
+        text.insert(open + 1, "\"connectSettings\": {\"m_TestMode\": true, \"m_TestConfigUrl\": \"" +
+                                  server.Url("/config") + "\", \"m_TestEventUrl\": \"" + server.Url("/events") +
+                                  "\"},");
+        std::ofstream out(description);
+        out << text;
+    }
+    const ChildProcessResult built = RunProgramInChild({DOROD_DATA_BUILDER_PROGRAM, description, m_Data});
+    ASSERT_EQ(built.status, 0) << built.output;
+    FreshPersistentFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    const auto run = [&] {
+        return RunProgramInChild({DOROD_PLAYER_PROGRAM, "-batchmode", "-data-folder", m_Data, "-fixed-step", "0.0333",
+                                  "-frames", "600", "-persistent-data-folder", folder.Path()});
+    };
+    // Each distinct event line of the events posted so far.
+    const auto lines = [&server](size_t from) {
+        std::set<std::string> found;
+        const std::vector<LoopbackHttpRequest> requests = server.Requests();
+        for (size_t i = from; i < requests.size(); ++i)
+        {
+            if (requests[i].target != "/events")
+                continue;
+            std::istringstream stream(requests[i].body);
+            for (std::string line; std::getline(stream, line);)
+                if (line.rfind("{\"type\":", 0) == 0)
+                    found.insert(line);
+        }
+        return found;
+    };
+    const auto count = [](const std::set<std::string>& found, const std::string& type) {
+        size_t n = 0;
+        for (const std::string& line : found)
+            n += line.rfind("{\"type\":\"" + type + "\"", 0) == 0 ? 1 : 0;
+        return n;
+    };
+
+    const ChildProcessResult first = run();
+    ASSERT_EQ(first.status, 0) << first.output;
+    const std::vector<LoopbackHttpRequest> requests = server.Requests();
+    ASSERT_FALSE(requests.empty()) << first.output;
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].target, "/config");
+    EXPECT_EQ(requests[0].body.rfind("{\"common\":{\"appid\":\"", 0), 0u) << requests[0].body;
+    const uint64_t secondStart = static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count());
+    const ChildProcessResult second = run();
+    ASSERT_EQ(second.status, 0) << second.output;
+    // Every launch starts the client's session anew (appStart); only the
+    // first installs, and the device has not changed since.
+    const std::set<std::string> all = lines(0);
+    EXPECT_EQ(count(all, "analytics.appStart.v1"), 2u);
+    EXPECT_EQ(count(all, "analytics.appInstall.v1"), 1u);
+    EXPECT_EQ(count(all, "analytics.deviceInfo.v1"), 1u);
+    EXPECT_GE(count(all, "analytics.appStop.v1"), 1u);
+    // The install was stamped in the first run (the second may only post a
+    // block the first left in the archive).
+    for (const std::string& line : all)
+    {
+        if (line.find("appInstall") == std::string::npos)
+            continue;
+        const size_t ts = line.find("\"ts\":");
+        ASSERT_NE(ts, std::string::npos) << line;
+        EXPECT_LT(std::strtoull(line.c_str() + ts + 5, nullptr, 10), secondStart) << line;
+    }
 }

@@ -1,5 +1,6 @@
 // The sample played through, with graphics: in every frame each scene's
 // camera culls once.
+#include "Classes/DorodPlayerRun.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
 #include "Runtime/Camera/CullingOutput.h"
@@ -40,7 +41,7 @@ TEST_F(HeadlessPlayerTest, EachScenesCameraCullsOncePerFrame)
         GlobalCallbacks::Get().afterCulling.Register(&RecordCull);
         const char* argv[] = {"dorod-player"};
         HeadlessRunSummary summary;
-        CHILD_CHECK(RunHeadlessApplication(options, 1, argv, &summary) == 0, 10);
+        CHILD_CHECK(DorodRunPlayer(options, 1, argv, &summary) == 0, 10);
         std::fflush(stdout);
         return 0;
     });

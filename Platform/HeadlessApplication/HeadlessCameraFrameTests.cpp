@@ -5,6 +5,7 @@
 // canvases' default material has the Data folder's "UI/Default".
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasManager.h"
+#include "Classes/DorodPlayerRun.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -111,7 +112,7 @@ ChildProcessResult PlayTheSampleRecorded(int frames)
         GlobalCallbacks::Get().cameraRenderStarted.Register(&NoteTheCanvases);
         const char* argv[] = {"dorod-player"};
         HeadlessRunSummary summary;
-        CHILD_CHECK(RunHeadlessApplication(options, 1, argv, &summary) == 0, 10);
+        CHILD_CHECK(DorodRunPlayer(options, 1, argv, &summary) == 0, 10);
         for (const std::string& line : g_LastFrameCalls)
             std::printf("call: %s\n", line.c_str());
         std::printf("%s", g_LastCanvases.c_str());

@@ -1,6 +1,7 @@
 // The player's Documents folder and its frame captures: the options, the
 // folders made or refused at start-up, and ./play.sh writing the same PNG
 // files twice from the same stepped frames.
+#include "Classes/DorodPlayerRun.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
 #include "Runtime/Graphics/ScreenCapture.h"
@@ -253,7 +254,7 @@ TEST_F(HeadlessPlayerTest, TheDocumentsFolderIsTheOneGivenOrUnderThePersistentDa
             setenv("XDG_DATA_HOME", xdg.c_str(), 1);
             GlobalCallbacks::Get().playerQuit.Register(&LookAtTheDocumentsFolder);
             const char* argv[] = {"dorod-player"};
-            CHILD_CHECK(RunHeadlessApplication(options, 1, argv) == 0, 10);
+            CHILD_CHECK(DorodRunPlayer(options, 1, argv) == 0, 10);
             if (useGiven)
                 CHILD_CHECK(g_DocumentsSeen == given, 11);
             else

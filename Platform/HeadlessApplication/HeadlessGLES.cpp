@@ -2,7 +2,6 @@
 
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/EAGL/EAGLDrawable.h"
-#include "Platform/HeadlessApplication/HeadlessScreenManager.h"
 #include "Platform/Metal/MetalShell.h"
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/Graphics/ICaptureScreenshot.h"
@@ -140,8 +139,9 @@ bool HeadlessGLESDeviceInit(int api)
         DestroyHeadlessGLESDisplay(display);
         return false;
     }
-    const HeadlessScreenManager screen(display.options.width, display.options.height);
-    display.layer = EAGLDrawableLayer::Create(screen.GetWidth(), screen.GetHeight());
+    // A side that is not usable takes the default display's.
+    const auto side = [](int value, int fallback) { return value >= 1 && value <= 16384 ? value : fallback; };
+    display.layer = EAGLDrawableLayer::Create(side(display.options.width, 1334), side(display.options.height, 750));
     if (display.layer == nullptr || !BuildHeadlessGLESFramebuffer(display))
     {
         DestroyHeadlessGLESDisplay(display);

@@ -24,7 +24,7 @@ struct HeadlessGLESOptions
     // storage buffers answers 4 and has the ES 3.1 level.
     int selectedAPI = 3;
     // The screen in pixels; a side below 1 or above 16384 takes the default
-    // screen's (HeadlessScreenManager).
+    // display's (1334 x 750).
     int width = 0;
     int height = 0;
     // Whether each present keeps the frame in the layer's frame image.

@@ -3,7 +3,7 @@
 // converted in linear space.
 #include "Platform/HeadlessApplication/HeadlessGLES.h"
 
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Platform/EAGL/Testing/GLESTestContext.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -54,7 +54,7 @@ protected:
         InstallHeadlessGLES(options);
         m_Device = static_cast<GfxDeviceGLES*>(CreateRealGfxDevice(kGfxRendererOpenGLES3x));
         SetGfxDevice(m_Device);
-        m_Screen = std::make_unique<ScreenManager>(kClearSize, kClearSize);
+        m_Screen = std::make_unique<ScreenManagerIPhone>(kClearSize, kClearSize);
         SetScreenManager(m_Screen.get());
         SetActiveColorSpaceQuery(&ClearTestColorSpace);
     }

@@ -7,7 +7,7 @@
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/EAGL/EAGLDrawable.h"
 #include "Platform/EAGL/Testing/GLESTestContext.h"
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
@@ -468,7 +468,7 @@ TEST_F(HeadlessGLESDeviceTest, AFrameClearedAndPresentedReachesTheShellsFrameIma
 TEST_F(HeadlessGLESDeviceTest, ARequestedScreenshotIsTakenBeforeThePresentTopRowFirst)
 {
     GfxDeviceGLES& device = StartDevice(3, 8, 4, true);
-    ScreenManager screen(8, 4);
+    ScreenManagerIPhone screen(8, 4);
     SetScreenManager(&screen);
     SetGfxDevice(&device);
     if (GetFileSystem() == nullptr)

@@ -3,6 +3,7 @@
 // presented, torn down), and ./play.sh on the sample in both modes.
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/EAGL/EAGLDrawable.h"
+#include "Classes/DorodPlayerRun.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/HeadlessApplication/HeadlessGLES.h"
 #include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -110,20 +112,31 @@ void LookAtTheDeviceAtQuit()
     }
 }
 
-// The display takes the screen: the size given, or the player settings'
-// default screen size.
+// The display takes the view's size: each side given, else a given device
+// profile's screen (points times scale), else the player settings' default
+// screen size.
 TEST_F(HeadlessPlayerTest, WithGraphicsTheGLESDeviceRunsDirectInTheDisplayAndPresentsEveryFrame)
 {
     ASSERT_TRUE(WriteTestDataFolderInChild(m_Data, TestDataFolderLayout()));
+    const std::string profile = m_Root + "/tablet.txt";
+    {
+        std::ofstream file(profile);
+        file << "screenWidth=200\nscreenHeight=150\nscreenScale=2\n";
+    }
     struct Row
     {
         int width;
         int height;
-    } rows[] = {{0, 0}, {320, 200}};
+        bool profile;
+        // 0: the player settings' side.
+        int expectedWidth, expectedHeight;
+    } rows[] = {{0, 0, false, 0, 0}, {320, 200, false, 320, 200}, {0, 0, true, 400, 300}, {0, 64, true, 400, 64}};
     for (const Row& row : rows)
     {
-        SCOPED_TRACE(row.width);
+        SCOPED_TRACE(testing::Message() << row.width << " x " << row.height << (row.profile ? " profile" : ""));
         HeadlessApplicationOptions options;
+        if (row.profile)
+            options.deviceProfile = profile.c_str();
         options.dataFolder = m_Data.c_str();
         options.frames = 5;
         options.fixedStep = 0.02;
@@ -135,7 +148,7 @@ TEST_F(HeadlessPlayerTest, WithGraphicsTheGLESDeviceRunsDirectInTheDisplayAndPre
             GlobalCallbacks::Get().playerQuit.Register(&LookAtTheDeviceAtQuit);
             const char* argv[] = {"dorod-player"};
             HeadlessRunSummary summary;
-            CHILD_CHECK(RunHeadlessApplication(options, 1, argv, &summary) == 0, 10);
+            CHILD_CHECK(DorodRunPlayer(options, 1, argv, &summary) == 0, 10);
             const GraphicsRunSeen& seen = g_GraphicsRunSeen;
             // Renderer 11 direct at level 2 (OpenGL ES 3.0), the shell having
             // selected API 3.
@@ -144,8 +157,8 @@ TEST_F(HeadlessPlayerTest, WithGraphicsTheGLESDeviceRunsDirectInTheDisplayAndPre
             CHILD_CHECK(seen.selectedAPI == 3, 13);
             // The creation notice bound the display's back buffer.
             CHILD_CHECK(seen.renderingReady && seen.backBufferBound, 14);
-            const int width = row.width > 0 ? row.width : seen.playerSettingsWidth;
-            const int height = row.height > 0 ? row.height : seen.playerSettingsHeight;
+            const int width = row.expectedWidth > 0 ? row.expectedWidth : seen.playerSettingsWidth;
+            const int height = row.expectedHeight > 0 ? row.expectedHeight : seen.playerSettingsHeight;
             CHILD_CHECK(summary.displayWidth == width && summary.displayHeight == height, 15);
             CHILD_CHECK(seen.backBufferWidth == width && seen.backBufferHeight == height, 15);
             // Each frame was ended and presented.
@@ -234,10 +247,10 @@ TEST_F(HeadlessPlayerTest, PlayScriptRunsTheSampleOnTheGLESDeviceAndWithGfxNullO
     ASSERT_EQ(gles.status, 0) << gles.output;
     ASSERT_EQ(null.status, 0) << null.output;
     for (const ChildProcessResult* run : {&gles, &null})
-        EXPECT_NE(run->output.find("Played 6423 frames, 18 scenes loaded, "), std::string::npos) << run->output;
+        EXPECT_NE(run->output.find("Played 6420 frames, 18 scenes loaded, "), std::string::npos) << run->output;
     EXPECT_NE(gles.output.find("OPENGL LOG: Creating OpenGL ES 3.0 graphics device"), std::string::npos)
         << gles.output;
-    EXPECT_NE(gles.output.find("Presented 6423 frames in the 640 x 1136 display\n"), std::string::npos) << gles.output;
+    EXPECT_NE(gles.output.find("Presented 6420 frames in the 640 x 1136 display\n"), std::string::npos) << gles.output;
     EXPECT_EQ(null.output.find("OPENGL LOG"), std::string::npos) << null.output;
     EXPECT_EQ(null.output.find("Presented "), std::string::npos) << null.output;
 

@@ -3,6 +3,7 @@
 // reads them back through the player's own natives and device.
 #include "Managed/DorodEngine/RenderTexture.h"
 #include "Managed/DorodEngine/Texture2D.h"
+#include "Classes/DorodPlayerRun.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
 #include "Platform/ScriptingRuntime/VoException.h"
@@ -103,7 +104,7 @@ TEST_F(HeadlessPlayerTest, AScriptInTheSceneMakesATextureSetsItsPixelsAppliesAnd
     ChildProcessResult result = RunInChildProcess([options] {
         GlobalCallbacks::Get().afterSingleSceneLoaded.Register(&MakeFillAndReadATexture);
         const char* argv[] = {"dorod-player"};
-        CHILD_CHECK(RunHeadlessApplication(options, 1, argv, nullptr) == 0, 10);
+        CHILD_CHECK(DorodRunPlayer(options, 1, argv, nullptr) == 0, 10);
         CHILD_CHECK(g_Seen.ran, 11);
         CHILD_CHECK(!g_Seen.raised, 12);
         CHILD_CHECK(g_Seen.engineTexture && g_Seen.width == 8 && g_Seen.height == 4, 13);
@@ -205,7 +206,7 @@ TEST_F(HeadlessPlayerTest, AScriptReadsAClearedRenderTextureBackOnTheDevice)
     ChildProcessResult result = RunInChildProcess([options] {
         GlobalCallbacks::Get().afterSingleSceneLoaded.Register(&ClearARenderTextureAndReadItBack);
         const char* argv[] = {"dorod-player"};
-        CHILD_CHECK(RunHeadlessApplication(options, 1, argv, nullptr) == 0, 10);
+        CHILD_CHECK(DorodRunPlayer(options, 1, argv, nullptr) == 0, 10);
         CHILD_CHECK(g_ReadSeen.ran && !g_ReadSeen.raised, 11);
         CHILD_CHECK(g_ReadSeen.created && g_ReadSeen.activeIsTheTexture, 12);
         CHILD_CHECK(NearByte(g_ReadSeen.read.r, 0.2f) && NearByte(g_ReadSeen.read.g, 0.4f) &&

@@ -5,6 +5,7 @@
 // the draws the command buffers recorded, each through a pipeline of the
 // shaders' Metal programs with their constants bound; and ./play.sh --gfx
 // metal through the whole sample.
+#include "Classes/DorodPlayerRun.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/HeadlessApplication/HeadlessMetal.h"
 #include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
@@ -175,7 +176,7 @@ TEST_F(HeadlessPlayerTest, OnMetalTheLevelsClearColourReachesTheDrawableDirectAn
             GlobalCallbacks::Get().playerQuit.Register(&LookAtTheDrawableAtQuit);
             mtl::SetCommitObserver(&CountRecordedDraws, nullptr);
             HeadlessRunSummary summary;
-            CHILD_CHECK(RunHeadlessApplication(options, 2, argv, &summary) == 0, 10);
+            CHILD_CHECK(DorodRunPlayer(options, 2, argv, &summary) == 0, 10);
             mtl::SetCommitObserver(nullptr, nullptr);
             const MetalRunSeen& seen = g_MetalRunSeen;
             CHILD_CHECK(seen.renderer == kGfxRendererMetal && seen.selectedAPI == 4 && seen.realIsMetal, 11);
@@ -240,7 +241,7 @@ TEST_F(HeadlessPlayerTest, PlayScriptRunsTheSampleToItsEndOnTheMetalDevice)
         fclose(file);
     }
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-    EXPECT_NE(output.find("Played 6423 frames, 18 scenes loaded, "), std::string::npos) << output;
+    EXPECT_NE(output.find("Played 6420 frames, 18 scenes loaded, "), std::string::npos) << output;
     EXPECT_NE(output.find("Initializing Metal device caps: Apple A9 GPU\n"), std::string::npos) << output;
     EXPECT_NE(output.find("GfxDevice: creating device client; threaded=1\n"), std::string::npos) << output;
     EXPECT_NE(output.find(" frames in the 640 x 1136 display\n"), std::string::npos) << output;

@@ -593,7 +593,10 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheFrameRateCounterAndTheScorePopu
 // "Log out" again once the tap of frames 205 and 206 has logged in. The
 // settings panel's language row then switches the menu to German (the tap of
 // frames 237 and 238: Play's label reads "Spielen" in frame 240) and back to
-// English (frames 241 and 242: "Play" again in frame 245).
+// English (frames 241 and 242: "Play" again in frame 245). The captures count
+// presented frames: the application resigns at frame 160 (its forced frame
+// presents one) and the callbacks up to its activation at 164 present
+// nothing, so frame c from 164 on is capture c - 2.
 TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheLoginButtonsLabelChangeAndTheLanguageSwitch)
 {
     const std::string folder = m_Root + "/login";
@@ -606,15 +609,15 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheLoginButtonsLabelChangeAndTheLa
         [&] {
             execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames",
                   "246", "-fixed-step", "0.0333", "-input-script", DOROD_SAMPLE_INPUT_SCRIPT, "-png-dir",
-                  folder.c_str(), "-png-every", "5", "-persistent-data-folder", (folder + "/persistent").c_str(),
+                  folder.c_str(), "-png-every", "1", "-persistent-data-folder", (folder + "/persistent").c_str(),
                   static_cast<char*>(nullptr));
             return 127;
         },
         false);
     ASSERT_EQ(result.status, 0) << result.output;
     SampleFrame loggedIn, loggedOut, again;
-    for (auto [name, frame] : {std::pair{"frame-000195.png", &loggedIn}, std::pair{"frame-000200.png", &loggedOut},
-                               std::pair{"frame-000210.png", &again}})
+    for (auto [name, frame] : {std::pair{"frame-000193.png", &loggedIn}, std::pair{"frame-000198.png", &loggedOut},
+                               std::pair{"frame-000208.png", &again}})
         ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(folder + "/" + name), *frame)) << name;
     // The label's white ink as a mask (the button's face is tinted while it
     // stays selected, the text is not), compared pixel by pixel.
@@ -643,8 +646,8 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheLoginButtonsLabelChangeAndTheLa
     // Play's label (the button's middle, rows 550 to 586) in English, German
     // and English again; the log has the toggles' changes in that order.
     SampleFrame english, german, back;
-    for (auto [name, frame] : {std::pair{"frame-000235.png", &english}, std::pair{"frame-000240.png", &german},
-                               std::pair{"frame-000245.png", &back}})
+    for (auto [name, frame] : {std::pair{"frame-000233.png", &english}, std::pair{"frame-000238.png", &german},
+                               std::pair{"frame-000243.png", &back}})
         ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(folder + "/" + name), *frame)) << name;
     auto playInk = [](const SampleFrame& frame) {
         std::vector<bool> mask;

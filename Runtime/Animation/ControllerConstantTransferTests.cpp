@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -306,6 +308,37 @@ TEST_F(ControllerConstantTransferTest, AControllerReadsByBothReadersAndWritesBac
     ASSERT_NE(tolerant.constant, nullptr);
     EXPECT_EQ(WriteStreamed(tolerant), written);
     EXPECT_TRUE(ValidateControllerConstant(*tolerant.constant, 2, field)) << field.c_str();
+}
+
+namespace
+{
+// Gives every field named from below a node of type owner the name to.
+void RenameFields(TypeTree& tree, TypeTreeIterator node, const char* owner, const char* from, const char* to)
+{
+    for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.NextSibling())
+    {
+        if (std::strcmp(node.Type(), owner) == 0 && std::strcmp(child.Name(), from) == 0)
+            tree.SetName(child, to);
+        RenameFields(tree, child, owner, from, to);
+    }
+}
+} // namespace
+
+// Data stored under the layers' old field names reads as under the new.
+TEST_F(ControllerConstantTransferTest, TheLayersOldFieldNamesStillRead)
+{
+    ConstantHolder streamed;
+    FillController(streamed);
+    ASSERT_NE(streamed.constant, nullptr);
+    const std::vector<uint8_t> written = WriteStreamed(streamed);
+    TypeTree tree = TreeOf(streamed);
+    RenameFields(tree, tree.Root(), "ControllerConstant", "m_LayerCount", "m_HumanLayerCount");
+    RenameFields(tree, tree.Root(), "ControllerConstant", "m_LayerArray", "m_HumanLayerArray");
+    ConstantHolder renamed;
+    ReadTolerantly(tree, written, renamed);
+    ASSERT_NE(renamed.constant, nullptr);
+    ASSERT_EQ(renamed.constant->m_LayerArray.count, 1u);
+    EXPECT_EQ(WriteStreamed(renamed), written);
 }
 
 // A count beyond the bytes left fails the read without building the array.

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -83,8 +84,16 @@ protected:
         machine.m_StateConstantArray.data = stateArray;
         machine.m_MotionSetCount = 1;
 
-        parameters = CreateValueArrayConstant(kTriggerType, 1, allocator);
-        parameters->m_ValueArray[0].m_ID = 5;
+        // Trigger 5, float 6 (a speed), float 7 (a time), bool 8 (a mirror).
+        parameters = CreateValueArrayConstant(kTriggerType, 4, allocator);
+        const uint32_t types[] = {kTriggerType, kFloatType, kFloatType, kBoolType};
+        const uint32_t slots[] = {0, 0, 1, 1};
+        for (uint32_t i = 0; i < 4; ++i)
+        {
+            parameters->m_ValueArray[i].m_ID = 5 + i;
+            parameters->m_ValueArray[i].m_Type = types[i];
+            parameters->m_ValueArray[i].m_Index = slots[i];
+        }
         values = CreateValueArray(parameters, allocator);
         memory = CreateStateMachineMemory(machine, allocator);
         output = CreateStateMachineOutput(allocator);
@@ -266,5 +275,63 @@ TEST_F(StateMachineEvaluationTest, ATriggerIsMarkedNotClearedAndARequestOfNoDura
     EXPECT_EQ(triggerMask, 1);
     EXPECT_TRUE(values->m_BoolValues[0]);
     EXPECT_EQ(memory->m_TransitionType, 1u);
+}
+
+TEST_F(StateMachineEvaluationTest, AStatesSpeedTimeAndMirrorParametersReachItsClips)
+{
+    states[0].m_SpeedParamID = 6;
+    states[0].m_TimeParamID = 7;
+    states[0].m_MirrorParamID = 8;
+    states[0].m_CycleOffset = 0.2f;
+    transitions[0].m_HasExitTime = false;
+    // Speed 0: an infinite duration, the time standing still.
+    values->m_FloatValues[0] = 0.0f;
+    Frame(0.25f);
+    EXPECT_TRUE(std::isinf(memory->m_CurrentStateDuration));
+    EXPECT_FLOAT_EQ(memory->m_CurrentStatePreviousTime, 0.0f);
+    EXPECT_FLOAT_EQ(memory->m_CurrentStateSpeedModifier, 0.0f);
+    // A negative speed parameter runs it backwards; the state's own
+    // negative speed only turns its clips round.
+    values->m_FloatValues[0] = -1.0f;
+    states[0].m_Speed = -2.0f;
+    Frame(0.25f);
+    EXPECT_FLOAT_EQ(memory->m_CurrentStatePreviousTime, -0.5f);
+    EXPECT_FLOAT_EQ(memory->m_CurrentStateDuration, 0.5f);
+    EXPECT_FLOAT_EQ(clipPlayables[0].GetClipSpeed(), -2.0f);
+    // The time parameter places the clip whatever the state's time: at 0
+    // so far, then at 0.6, its previous value kept.
+    EXPECT_DOUBLE_EQ(clipPlayables[0].GetTime(), 0.0);
+    values->m_FloatValues[1] = 0.6f;
+    Frame(0.25f);
+    EXPECT_NEAR(clipPlayables[0].GetTime(), 0.6, 1e-6);
+    EXPECT_FLOAT_EQ(clipPlayables[0].GetStateProperties().currentParameterTime, 0.6f);
+    EXPECT_FLOAT_EQ(clipPlayables[0].GetStateProperties().previousParameterTime, 0.0f);
+    EXPECT_FALSE(clipPlayables[0].GetMirror());
+    EXPECT_FLOAT_EQ(clipPlayables[0].GetCycleOffset(), 0.2f);
+    // Mirrored by its parameter: the leaf's mirror inverted, half a cycle on.
+    values->m_BoolValues[1] = true;
+    Frame(0.25f);
+    EXPECT_TRUE(clipPlayables[0].GetMirror());
+    EXPECT_FLOAT_EQ(clipPlayables[0].GetCycleOffset(), 0.7f);
+}
+
+TEST_F(StateMachineEvaluationTest, AStateWithoutMotionHoldsThePoseUnlessItWritesDefaults)
+{
+    transitions[0].m_HasExitTime = false;
+    int32_t none = -1;
+    states[0].m_BlendTreeConstantIndexArray.data = &none;
+    // Writing defaults first: the capture request, once made, stays until
+    // the graph is evaluated.
+    for (const bool writeDefaults : {true, false})
+    {
+        states[0].m_WriteDefaultValues = writeDefaults;
+        Frame(0.25f);
+        EXPECT_EQ(stateMixers[0].GetInputWeight(1), writeDefaults ? 0.0f : 1.0f) << writeDefaults;
+        EXPECT_EQ(statePoses[0].IsCaptureRequested(), !writeDefaults) << writeDefaults;
+        EXPECT_EQ(output->m_HoldsPreviousPose, !writeDefaults) << writeDefaults;
+        // Its clip input has no weight; the base duration counts as 1.
+        EXPECT_EQ(stateMixers[0].GetInputWeight(0), 0.0f);
+        EXPECT_FLOAT_EQ(memory->m_CurrentStateDuration, 1.0f);
+    }
 }
 } // namespace

@@ -5,7 +5,7 @@
 // that gives up without leaving references behind).
 #include "Runtime/Camera/BaseRenderer.h"
 
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/Camera/BaseRendererNode.h"
 #include "Runtime/Camera/Camera.h"
@@ -249,7 +249,7 @@ TEST_F(BaseRendererNodeTest, TypeCallbacksReceiveTheOneRendererWithoutACamera)
 // carries its 800 x 600 pixel rectangle.
 TEST_F(BaseRendererNodeTest, TypeCallbacksReceiveTheCurrentCamerasViewAndRecord)
 {
-    ScreenManager screen(800, 600);
+    ScreenManagerIPhone screen(800, 600);
     SetScreenManager(&screen);
     GameObject& cameraObject = CreateGameObject("camera", "Transform", "Camera", nullptr);
     m_GameObjects.push_back(cameraObject.GetInstanceID());

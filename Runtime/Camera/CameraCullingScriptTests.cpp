@@ -3,7 +3,7 @@
 // with the recursion error; a camera that disables itself in "OnPreCull" is
 // culled only by an explicit render; a renderer destroyed by an earlier
 // "OnWillRenderObject" handler is not told.
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Runtime/BaseClasses/AddComponent.h"
@@ -121,7 +121,7 @@ protected:
         ASSERT_NE(nullptr, s_Manager);
         m_WasFatal = GetScriptingExceptionsFatal();
         SetScriptingExceptionsFatal(false);
-        m_Screen = std::make_unique<ScreenManager>(800, 600);
+        m_Screen = std::make_unique<ScreenManagerIPhone>(800, 600);
         SetScreenManager(m_Screen.get());
         g_PreCullAction = kActionNone;
         g_WillRenderAction = kActionNone;

@@ -5,7 +5,7 @@
 // recursion guard.
 #include "Runtime/Camera/CameraCulling.h"
 
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Camera/Camera.h"
@@ -56,7 +56,7 @@ protected:
     void SetUp() override
     {
         RendererTestBase::SetUp();
-        m_Screen = std::make_unique<ScreenManager>(800, 600);
+        m_Screen = std::make_unique<ScreenManagerIPhone>(800, 600);
         SetScreenManager(m_Screen.get());
         GameObject& gameObject = CreateGameObject("camera", "Transform", "Camera", nullptr);
         m_GameObjects.push_back(gameObject.GetInstanceID());

@@ -3,7 +3,7 @@
 // the suite's size for the cameras' pixel rectangles.
 #pragma once
 
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(s_Manager, nullptr);
-        m_Screen = std::make_unique<ScreenManager>(m_ScreenWidth, m_ScreenHeight);
+        m_Screen = std::make_unique<ScreenManagerIPhone>(m_ScreenWidth, m_ScreenHeight);
         SetScreenManager(m_Screen.get());
     }
     void TearDown() override

@@ -3,7 +3,7 @@
 // precision reference matrices of glm.
 #pragma once
 
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -44,7 +44,7 @@ protected:
 
     void UseScreen(int width, int height)
     {
-        m_Screen = std::make_unique<ScreenManager>(width, height);
+        m_Screen = std::make_unique<ScreenManagerIPhone>(width, height);
         SetScreenManager(m_Screen.get());
     }
 

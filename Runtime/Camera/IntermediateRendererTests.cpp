@@ -3,7 +3,7 @@
 // and draws on the recording device.
 #include "Runtime/Camera/CanvasBatchIntermediateRenderer.h"
 
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -66,7 +66,7 @@ protected:
     {
         RendererTestBase::SetUp();
         g_DestroyedIntermediates = 0;
-        m_Screen = std::make_unique<ScreenManager>(800, 600);
+        m_Screen = std::make_unique<ScreenManagerIPhone>(800, 600);
         SetScreenManager(m_Screen.get());
         m_PreviousLists = nullptr;
         SetCameraIntermediateRenderersFunction(&TestCameraLists);

@@ -240,8 +240,8 @@ void QualitySettings::SetVSyncCount(int32_t count)
     level.vSyncCount = count;
     CheckConsistency();
     if (ScreenManager* screen = GetScreenManagerPtr())
-        screen->RequestResolution(screen->GetWidth(), screen->GetHeight(), screen->IsFullScreen() ? 1 : 0,
-                                  screen->GetRefreshRate());
+        screen->RequestResolution(screen->GetWidth(), screen->GetHeight(), screen->IsFullscreen() ? 1 : 0,
+                                  screen->GetCurrentResolution().refreshRate);
 }
 
 template<class TransferFunction>

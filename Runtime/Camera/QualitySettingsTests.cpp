@@ -4,7 +4,7 @@
 #include "Runtime/Camera/QualitySettings.h"
 
 #include "Classes/Dorod/DorodShellServices.h"
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
@@ -163,7 +163,7 @@ TEST_F(QualitySettingsTest, TheUserDefaultPicksTheLevelClampedToTheList)
 
 TEST_F(QualitySettingsTest, VSyncCountChangesReapplyTheScreenOnlyOnAChange)
 {
-    ScreenManager screen(640, 480);
+    ScreenManagerIPhone screen(640, 480);
     ScreenManager* previous = GetScreenManagerPtr();
     SetScreenManager(&screen);
     m_Settings.Reset();

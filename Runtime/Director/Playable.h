@@ -20,6 +20,7 @@ class PlayableGraph;
 enum PlayableDataKind : int32_t
 {
     kPlayableDataAnimation = 0,
+    kPlayableDataAudio = 1,
     // Compatible with every output.
     kPlayableDataScript = 3,
 };

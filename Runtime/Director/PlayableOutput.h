@@ -5,6 +5,7 @@
 // outputs).
 #pragma once
 
+#include "Runtime/BaseClasses/InstanceID.h"
 #include "Runtime/Director/DirectorList.h"
 #include "Runtime/Director/PlayableFrameInfo.h"
 #include "Runtime/Director/PlayableHandle.h"
@@ -63,6 +64,10 @@ public:
     PlayableGraph* GetGraph() const { return m_Graph; }
     // The object handed to managed process callbacks, held strongly; null
     // releases the one held.
+    // The asset-side object a director looks up in its scene bindings to
+    // find the output's target (none by default).
+    InstanceID GetReferenceObject() const { return m_ReferenceObject; }
+    void SetReferenceObject(InstanceID object) { m_ReferenceObject = object; }
     void SetUserData(ScriptingObjectPtr object);
     ScriptingObjectPtr GetUserData() const;
     bool NeedsNotify() const { return m_NeedsNotify; }
@@ -85,6 +90,7 @@ private:
     float m_Weight = 1.0f;
     uint32_t m_NameHash;
     ScriptingGCHandle m_UserData;
+    InstanceID m_ReferenceObject = 0;
 };
 
 // Managed processing: playables of the script kind only; its process pass
@@ -100,6 +106,31 @@ public:
 
     // The stage callback: the process pass of each output.
     static void ProcessOutputs(PlayableOutput* const* outputs, int32_t count, int32_t stage);
+};
+
+// The audio output in its least form: the AudioSource it plays into (by
+// instance ID, 0 for none) and whether it must be bound to it again; the
+// audio module makes it play.
+class AudioPlayableOutput : public PlayableOutput
+{
+public:
+    using PlayableOutput::PlayableOutput;
+    int32_t GetDataKind() const override { return 1; }
+    void GetStageCallbacks(std::vector<PlayableStageCallbackEntry>& callbacks) const override { (void)callbacks; }
+    void NotifyTopologyChanged() override {}
+
+    void SetTarget(InstanceID source)
+    {
+        m_Target = source;
+        m_NeedsRebind = true;
+    }
+    InstanceID GetTarget() const { return m_Target; }
+    bool NeedsRebind() const { return m_NeedsRebind; }
+    void ClearRebind() { m_NeedsRebind = false; }
+
+private:
+    InstanceID m_Target = 0;
+    bool m_NeedsRebind = false;
 };
 
 // Walks from node through its inputs as the prepare pass does; exposed for

@@ -6,8 +6,10 @@
 #pragma once
 
 #include "Managed/DorodEngine/AnimationModule/AnimationModule.h"
+#include "Managed/DorodEngine/AudioModule/AudioModule.h"
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/DorodConnectModule/DorodConnectModule.h"
+#include "Managed/DorodEngine/DorodWebRequestAudioModule/DorodWebRequestAudioModule.h"
 #include "Managed/DorodEngine/DorodWebRequestModule/DorodWebRequestModule.h"
 #include "Managed/DorodEngine/EngineAssembly.h"
 #include "Managed/DorodEngine/IMGUIModule/IMGUIModule.h"
@@ -38,6 +40,8 @@
     X(DorodEngine::kTilemapModuleAssembly, &DorodEngine::RegisterTilemapModuleClasses) \
     X(DorodEngine::kDorodWebRequestModuleAssembly, &DorodEngine::RegisterDorodWebRequestModuleClasses) \
     X(DorodEngine::kAnimationModuleAssembly, &DorodEngine::RegisterAnimationModuleClasses) \
+    X(DorodEngine::kAudioModuleAssembly, &DorodEngine::RegisterAudioModuleClasses) \
+    X(DorodEngine::kDorodWebRequestAudioModuleAssembly, &DorodEngine::RegisterDorodWebRequestAudioModuleClasses) \
     X(SkeletalAnimation::kSkeletalAnimationAssembly, &SkeletalAnimation::RegisterSkeletalAnimationClasses) \
     X(DorodEngine::kUIModuleAssembly, &DorodEngine::RegisterUIModuleClasses)          \
     X(ImageEffects::kImageEffectsAssembly, &ImageEffects::RegisterImageEffectsClasses)  \

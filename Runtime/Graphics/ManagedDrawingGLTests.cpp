@@ -5,7 +5,7 @@
 // drawn with the pass of the project's built-in vertex-colour shader that
 // Material.SetPass applied, colours the one row it crosses (32 from the top) and nothing else.
 #include "Managed/DorodEngine/Color.h"
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Managed/DorodEngine/GL.h"
 #include "Managed/DorodEngine/Graphics.h"
 #include "Managed/DorodEngine/Material.h"
@@ -100,7 +100,7 @@ protected:
 
 TEST_F(ManagedDrawingGL, AQueuedQuadShowsItsMaterialColourWhereItCovers)
 {
-    ScreenManager screen(kDrawingGLSize, kDrawingGLSize);
+    ScreenManagerIPhone screen(kDrawingGLSize, kDrawingGLSize);
     SetScreenManager(&screen);
     SetRenderTextureActivator(&ActivateRenderTextureOnDevice);
     // The quad's texture is the builtin white one.

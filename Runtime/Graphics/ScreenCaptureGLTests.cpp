@@ -7,7 +7,7 @@
 // files is worked out by hand from the band and the sample positions.
 #include "Platform/HeadlessApplication/Testing/HeadlessGLESTestDevice.h"
 
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -146,7 +146,7 @@ protected:
             CreateFileSystem();
         m_GLES = std::make_unique<HeadlessGLESTestDevice>(kScreenSize, kScreenSize);
         ASSERT_NE(m_GLES->Get(), nullptr);
-        m_Screen = std::make_unique<ScreenManager>(kScreenSize, kScreenSize);
+        m_Screen = std::make_unique<ScreenManagerIPhone>(kScreenSize, kScreenSize);
         SetScreenManager(m_Screen.get());
 
         g_BandProgram = glCreateProgram();

@@ -277,7 +277,7 @@ float Screen_CUSTOM_get_dpi()
 ScriptingBool Screen_CUSTOM_get_fullScreen()
 {
     const ScreenManager* screen = GetScreenManagerPtr();
-    return BoolToScriptingBool(screen != nullptr && screen->IsFullScreen());
+    return BoolToScriptingBool(screen != nullptr && screen->IsFullscreen());
 }
 
 // Only a change is recorded: against the pending request when there is one,
@@ -288,10 +288,10 @@ void Screen_CUSTOM_set_fullScreen(ScriptingBool value)
     if (screen == nullptr)
         return;
     const bool requested = ScriptingBoolToBool(value);
-    const int pending = screen->GetRequestedFullScreen();
-    const bool current = pending != -1 ? pending != 0 : screen->IsFullScreen();
+    const int pending = screen->GetRequestedFullscreen();
+    const bool current = pending != -1 ? pending != 0 : screen->IsFullscreen();
     if (requested != current)
-        screen->RequestSetFullscreen(requested);
+        screen->SetRequestedFullscreen(requested ? 1 : 0);
 }
 
 void Screen_CUSTOM_set_orientation(int32_t orientation)

@@ -2,7 +2,7 @@
 // managed code through the core module's wrappers, or through the
 // internal-call table where the managed class is not written yet.
 #include "Classes/Dorod/DorodShellServices.h"
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Managed/DorodEngine/Application.h"
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/Cursor.h"
@@ -169,8 +169,14 @@ protected:
         return *m_Time;
     }
 
+    // A device of 326 dots per inch.
+    struct Screen : ScreenManagerIPhone
+    {
+        using ScreenManagerIPhone::ScreenManagerIPhone;
+        float GetDPI() const override { return 326.0f; }
+    };
     FakeShell m_Shell;
-    ScreenManager m_Screen{1334, 750};
+    Screen m_Screen{1334, 750};
     GraphicsCaps m_SavedCaps;
     TimeManager* m_Time = nullptr;
 };
@@ -273,11 +279,11 @@ TEST_F(PlayerBindingsTest, TimeReadsTheTimeManagerAndRefusesAScaleOutOfRange)
 
 TEST_F(PlayerBindingsTest, ScreenRecordsOnlyRequestsThatChangeSomething)
 {
-    m_Screen.SetDPI(326.0f);
     EXPECT_EQ(Screen_o::get_width(), 1334);
     EXPECT_EQ(Screen_o::get_height(), 750);
     EXPECT_EQ(Screen_o::get_dpi(), 326.0f);
-    EXPECT_TRUE(Screen_o::get_fullScreen());
+    // Nothing on this platform sets the full-screen state.
+    EXPECT_FALSE(Screen_o::get_fullScreen());
     EXPECT_EQ(Cursor_o::lockState(), 0);
 
     struct Step
@@ -285,13 +291,13 @@ TEST_F(PlayerBindingsTest, ScreenRecordsOnlyRequestsThatChangeSomething)
         bool value;
         int pendingAfter;
     };
-    // Against the present state (full screen) while nothing is pending, then
-    // against the pending request.
-    const Step steps[] = {{true, -1}, {false, 0}, {false, 0}, {true, 1}};
+    // Against the present state (not full screen) while nothing is pending,
+    // then against the pending request.
+    const Step steps[] = {{false, -1}, {true, 1}, {true, 1}, {false, 0}};
     for (const Step& step : steps)
     {
         Screen_o::set_fullScreen(step.value);
-        EXPECT_EQ(m_Screen.GetRequestedFullScreen(), step.pendingAfter) << step.value;
+        EXPECT_EQ(m_Screen.GetRequestedFullscreen(), step.pendingAfter) << step.value;
     }
     Screen_o::set_orientation(5);
     EXPECT_EQ(m_Screen.GetRequestedOrientation(), 5);

@@ -356,7 +356,7 @@ void RenderAllDisplays(bool presentNow)
         if (!DorodIsDisplayActive(displayIndex))
             continue;
         if (ScreenManager* screen = GetScreenManagerPtr())
-            screen->SetActiveDisplay(displayIndex);
+            screen->WillRenderDisplay(displayIndex);
         device->SetActiveDisplay(displayIndex);
         if ((renderManager = GetRenderManagerPtr()) != nullptr)
             renderManager->RenderCameras(displayIndex);
@@ -378,8 +378,6 @@ void RenderAllDisplays(bool presentNow)
         device->EndFrame();
         PresentRenderedFrame();
     }
-    if (ScreenManager* screen = GetScreenManagerPtr())
-        screen->SetActiveDisplay(0);
 }
 
 namespace
@@ -533,7 +531,7 @@ void PlayerLoopUpdateScreenManager()
     const Vector2f& mouse = input->GetMousePosition();
     const bool inside = mouse.x >= 0.0f && mouse.y >= 0.0f && mouse.x < static_cast<float>(screen->GetWidth()) &&
                         mouse.y < static_cast<float>(screen->GetHeight());
-    screen->SetMouseInside(inside);
+    screen->SetCursorInsideWindow(inside);
 }
 
 void PlayerLoopPresentDeferredFrame()

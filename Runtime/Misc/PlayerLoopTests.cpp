@@ -1,7 +1,7 @@
 #include "Runtime/Misc/PlayerLoop.h"
 
 #include "Classes/Dorod/DorodPlayerLoopServices.h"
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -538,7 +538,7 @@ TEST_F(PlayerLoopTest, AResolutionChangeForcesTheNextPresentDecision)
     LoopRecordingDevice device;
     device.m_PresentMode = 0;
     SetGfxDevice(&device);
-    ScreenManager screen(640, 480);
+    ScreenManagerIPhone screen(640, 480);
     SetScreenManager(&screen);
     PlayerLoopPresentFrame();
     RenderAllDisplays(false);
@@ -551,6 +551,10 @@ TEST_F(PlayerLoopTest, AResolutionChangeForcesTheNextPresentDecision)
 
     screen.RequestResolution(800, -1, -1, -1);
     PlayerLoopUpdateResolution();
+    // The device screen takes the requested width as its view reports its
+    // size next.
+    EXPECT_EQ(screen.GetWidth(), 640);
+    DorodReportResizeView(640, 480, 3);
     EXPECT_EQ(screen.GetWidth(), 800);
     EXPECT_EQ(screen.GetHeight(), 480);
     EXPECT_FALSE(IsFrameAwaitingPresentation());
@@ -670,7 +674,7 @@ TEST_F(PlayerLoopTest, OnlyDisplayZeroRendersAndTheGUIDrawsWithoutSRGBWrite)
 TEST_F(PlayerLoopTest, TheScreenLearnsWhetherTheMouseIsInside)
 {
     InstallInputManager();
-    ScreenManager screen(100, 50);
+    ScreenManagerIPhone screen(100, 50);
     SetScreenManager(&screen);
     struct Case
     {
@@ -682,15 +686,15 @@ TEST_F(PlayerLoopTest, TheScreenLearnsWhetherTheMouseIsInside)
     {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
         m_Input->SetMousePosition(Vector2f(c.x, c.y));
-        screen.SetMouseInside(!c.inside);
+        screen.SetCursorInsideWindow(!c.inside);
         PlayerLoopUpdateScreenManager();
-        EXPECT_EQ(screen.IsMouseInside(), c.inside);
+        EXPECT_EQ(screen.IsCursorInsideWindow(), c.inside);
     }
     // Batch mode leaves the screen alone.
     SetIsBatchmode(true);
     m_Input->SetMousePosition(Vector2f(1, 1));
     PlayerLoopUpdateScreenManager();
-    EXPECT_FALSE(screen.IsMouseInside());
+    EXPECT_FALSE(screen.IsCursorInsideWindow());
 }
 
 void RecordSynchronizationContext()
@@ -776,7 +780,7 @@ TEST_F(PlayerLoopTest, AScreenshotSubsampleJittersTheCamerasAndRendersDisplayZer
     LoopRecordingDevice device;
     device.SetSRGBWrite(true);
     SetGfxDevice(&device);
-    ScreenManager screen(800, 600);
+    ScreenManagerIPhone screen(800, 600);
     SetScreenManager(&screen);
     SequencedRenderManager cameras;
     SetRenderManager(&cameras);

@@ -1,5 +1,6 @@
 // Mesh particles: every live particle drawn as a whole copy of one of up to
 // four meshes, in 16-bit vertex batches of the shared chunk.
+#include "Runtime/ParticleSystem/MeshParticleBatches.h"
 #include "Runtime/ParticleSystem/ParticleSystemGeometry.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
@@ -190,53 +191,36 @@ SheetMap SheetCell(const ParticleGeometryJobData& r, const ParticleSystemModules
 }
 } // namespace
 
-uint32_t ChooseParticleMesh(uint32_t randomSeed, uint32_t meshCount)
-{
-    if (meshCount <= 1)
-        return 0;
-    const float r = ParticleRandomFactor(randomSeed - 1135456673u, 0);
-    for (uint32_t m = 0; m < meshCount; ++m)
-        if (float(m) / float(meshCount) <= r && r <= float(m + 1) / float(meshCount))
-            return m;
-    return 0;
-}
-
 ParticleMeshBatchTotals PlanParticleMeshBatches(ParticleGeometryJobData& r, const ParticleSystemParticles& ps)
 {
     ParticleMeshBatchTotals totals;
     r.meshBatchCount = 0;
+    r.meshVertexCount = 0;
+    r.meshIndexCount = 0;
     const size_t count = ps.count();
     if (r.meshCount == 0 || count == 0)
         return totals;
-    uint32_t batchVertices = 0;
-    uint32_t batch = 0;
-    r.meshBatches[0] = ParticleMeshBatch{0, 0, 0};
-    r.meshBatchCount = 1;
-    for (size_t i = 0; i < count; ++i)
+    MeshParticleBatchTable table;
+    table.meshCount = uint16_t(std::min<uint32_t>(r.meshCount, kMaxParticleMeshes));
+    for (uint32_t m = 0; m < table.meshCount; ++m)
     {
-        const ParticleMeshSource& mesh = r.meshes[ChooseParticleMesh(ps.randomSeed[i], r.meshCount)];
-        totals.estimatedVertices += mesh.vertexCount;
-        if (totals.droppedParticles > 0)
-        {
-            ++totals.droppedParticles;
-            continue;
-        }
-        if (batchVertices + mesh.vertexCount > kParticleMeshBatchVertexLimit)
-        {
-            if (batch + 1 == kMaxParticleMeshBatches)
-            {
-                ++totals.droppedParticles;
-                continue;
-            }
-            ++batch;
-            r.meshBatches[batch] = ParticleMeshBatch{uint32_t(i), totals.vertexCount, totals.indexCount};
-            r.meshBatchCount = batch + 1;
-            batchVertices = 0;
-        }
-        batchVertices += mesh.vertexCount;
-        totals.vertexCount += mesh.vertexCount;
-        totals.indexCount += mesh.indexCount;
+        const ParticleMeshSource& source = r.meshes[m];
+        table.meshes[m] = MeshParticleTableMesh{int32_t(source.indexCount), source.indices, source.data,
+                                                source.vertexCount};
+        table.largestMeshVertexCount = std::max(table.largestMeshVertexCount, int32_t(source.vertexCount));
     }
+    ComputeMeshParticleBatchEnds(table, ps.randomSeed.data(), count);
+    r.meshBatchCount = table.batchCount;
+    for (uint32_t b = 0; b < table.batchCount; ++b)
+        r.meshBatches[b] = b == 0 ? ParticleMeshBatch{0, 0, 0}
+                                  : ParticleMeshBatch{uint32_t(table.batchEndParticle[b - 1]),
+                                                      uint32_t(table.batchEndVertex[b - 1]),
+                                                      uint32_t(table.batchEndIndex[b - 1])};
+    const uint32_t last = table.batchCount - 1u;
+    totals.vertexCount = uint32_t(table.batchEndVertex[last]);
+    totals.indexCount = uint32_t(table.batchEndIndex[last]);
+    totals.estimatedVertices = count * size_t(r.meshes[0].vertexCount);
+    totals.droppedParticles = count - size_t(table.batchEndParticle[last]);
     r.meshVertexCount = totals.vertexCount;
     r.meshIndexCount = totals.indexCount;
     return totals;
@@ -338,7 +322,9 @@ void BuildMeshParticles(uint8_t* vertices, uint16_t* indices, const ParticleGeom
     {
         size_t i = scratch.sortPairs != nullptr ? scratch.sortPairs[slot].index : slot;
         i = std::min(i, count - 1);
-        const uint32_t meshIndex = ChooseParticleMesh(ps.randomSeed[i], r.meshCount);
+        const int meshIndex = ChooseMeshParticleMesh(ps.randomSeed[i], r.meshCount);
+        if (meshIndex < 0)
+            continue;
         const ParticleMeshSource& mesh = r.meshes[meshIndex];
         if (mesh.data == nullptr)
             continue;

@@ -3,6 +3,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemGeometry.h"
 
 #include "Runtime/GfxDevice/SharedMeshData.h"
+#include "Runtime/ParticleSystem/MeshParticleBatches.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 
@@ -391,8 +392,8 @@ TEST_F(MeshParticleFixture, TwoMeshesAgreeBetweenPlanAndGeometry)
     for (int p = 0; p < 50; ++p)
     {
         AddParticle(Vector3f(0, 0, 0), 1.0f, Vector3f(0, 0, 0), ColorRGBA32{255, 255, 255, 255});
-        const uint32_t m = ChooseParticleMesh(m_Particles->randomSeed[size_t(p)], 2);
-        ASSERT_LT(m, 2u);
+        const int m = ChooseMeshParticleMesh(m_Particles->randomSeed[size_t(p)], 2);
+        ASSERT_TRUE(m == 0 || m == 1);
         chosen[m]++;
         vertices += m == 0 ? 4 : 3;
     }
@@ -405,5 +406,110 @@ TEST_F(MeshParticleFixture, TwoMeshesAgreeBetweenPlanAndGeometry)
     EXPECT_EQ(out[size_t(vertices) * 36], 0xCD);
     EXPECT_NE(out[size_t(vertices - 1) * 36 + 24], 0xCD);
     EXPECT_EQ(indices[m_Totals.indexCount], 0xCDCD);
+}
+// The batch table of one mesh over count particles.
+struct BatchCase
+{
+    uint32_t meshVertices;
+    size_t particles;
+    bool complete;
+    std::vector<int32_t> endParticles;
+    std::vector<int32_t> endVertices;
+};
+
+TEST(MeshParticleBatchTable, BatchesEndBeforeTheParticleThatReaches65535VerticesAndStopAtEight)
+{
+    std::vector<BatchCase> cases = {
+        // Particle 2730 would reach 65544 vertices.
+        {24, 5000, true, {2730, 5000}, {65520, 120000}},
+        {100, 100, true, {100}, {10000}},
+        // A mesh of 65535 vertices closes an empty batch 0 at the first particle.
+        {65535, 3, true, {0, 1, 2, 3}, {0, 65535, 131070, 196605}},
+        {500, 10000, false, {}, {}},
+    };
+    for (int b = 1; b <= 8; ++b)
+    {
+        cases.back().endParticles.push_back(131 * b);
+        cases.back().endVertices.push_back(65500 * b);
+    }
+    std::vector<uint32_t> seeds(10000);
+    for (size_t i = 0; i < seeds.size(); ++i)
+        seeds[i] = uint32_t(i * 2654435761u);
+    for (const BatchCase& c : cases)
+    {
+        MeshParticleBatchTable table;
+        table.meshCount = 1;
+        table.meshes[0].vertexCount = c.meshVertices;
+        table.meshes[0].indexCount = 6;
+        EXPECT_EQ(ComputeMeshParticleBatchEnds(table, seeds.data(), c.particles), c.complete) << c.meshVertices;
+        ASSERT_EQ(table.batchCount, c.endParticles.size()) << c.meshVertices;
+        for (size_t b = 0; b < c.endParticles.size(); ++b)
+        {
+            EXPECT_EQ(table.batchEndParticle[b], c.endParticles[b]) << c.meshVertices << " batch " << b;
+            EXPECT_EQ(table.batchEndVertex[b], c.endVertices[b]) << c.meshVertices << " batch " << b;
+            EXPECT_EQ(table.batchEndIndex[b], c.endParticles[b] * 6) << c.meshVertices << " batch " << b;
+        }
+    }
+}
+
+TEST(MeshParticleBatchTable, TheMeshChoiceIsTheFirstXorshiftOutputOfTheSeed)
+{
+    // The generator as the modules seed and draw it.
+    const auto firstOutput = [](uint32_t seed) {
+        uint32_t x = seed, y = x * 1812433253u + 1u, z = y * 1812433253u + 1u, w = z * 1812433253u + 1u;
+        const uint32_t t = x ^ (x << 11);
+        x = y;
+        y = z;
+        z = w;
+        w = w ^ (w >> 19) ^ t ^ (t >> 8);
+        return float(w & 0x7FFFFFu) * 1.1920930376e-7f;
+    };
+    int counts[3] = {0, 0, 0};
+    for (uint32_t i = 0; i < 1000000; ++i)
+    {
+        const uint32_t seed = i * 2246822519u + 374761393u;
+        const float expected = firstOutput(seed - 1135456673u);
+        ASSERT_EQ(MeshParticleChoiceValue(seed), expected) << seed;
+        const int m = ChooseMeshParticleMesh(seed, 3);
+        ASSERT_TRUE(m >= 0 && m < 3);
+        ASSERT_LE(float(m) * (1.0f / 3.0f), expected);
+        ASSERT_LE(expected, float(m + 1) * (1.0f / 3.0f));
+        ++counts[m];
+    }
+    for (int count : counts)
+        EXPECT_NEAR(count, 1000000 / 3, 3000);
+    // The batch walk makes the same choices, for every mesh count.
+    std::vector<uint32_t> seeds(20000);
+    for (size_t i = 0; i < seeds.size(); ++i)
+        seeds[i] = uint32_t(i) * 2246822519u + 374761393u;
+    const int32_t vertexCounts[4] = {5, 7, 11, 13};
+    for (uint16_t meshes = 1; meshes <= 4; ++meshes)
+    {
+        MeshParticleBatchTable table;
+        table.meshCount = meshes;
+        int64_t vertices = 0, indices = 0;
+        for (int m = 0; m < meshes; ++m)
+            table.meshes[m] = MeshParticleTableMesh{vertexCounts[m] * 2, nullptr, nullptr, uint32_t(vertexCounts[m])};
+        for (uint32_t seed : seeds)
+        {
+            const int m = ChooseMeshParticleMesh(seed, meshes);
+            vertices += m >= 0 ? vertexCounts[m] : 0;
+            indices += m >= 0 ? vertexCounts[m] * 2 : 0;
+        }
+        ASSERT_TRUE(ComputeMeshParticleBatchEnds(table, seeds.data(), seeds.size()));
+        EXPECT_EQ(table.batchEndVertex[table.batchCount - 1], vertices) << meshes;
+        EXPECT_EQ(table.batchEndIndex[table.batchCount - 1], indices) << meshes;
+    }
+    // The largest value is exactly 1; a value on a boundary takes the first match.
+    EXPECT_EQ(float(0x7FFFFF) * 1.1920930376e-7f, 1.0f);
+    const struct
+    {
+        float t;
+        uint32_t meshes;
+        int chosen;
+    } choices[] = {{0.5f, 2, 0}, {0.50000006f, 2, 1}, {1.0f, 2, 1}, {0.0f, 4, 0}, {0.25f, 4, 0},
+                   {1.0f, 3, 2}, {1.0f, 4, 3},        {0.7f, 1, 0}, {0.7f, 0, -1}};
+    for (const auto& c : choices)
+        EXPECT_EQ(ChooseMeshParticleMeshAt(c.t, c.meshes), c.chosen) << c.t << " of " << c.meshes;
 }
 } // namespace

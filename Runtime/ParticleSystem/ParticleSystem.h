@@ -121,7 +121,8 @@ struct ParticleSystemRenderSettings
     float velocityScale = 0.0f;
     float lengthScale = 2.0f;
     Vector3f pivot = Vector3f(0.0f, 0.0f, 0.0f);
-    bool usesNoiseStreams = false;
+    bool usesNoiseSumStream = false;
+    bool usesNoiseValueStream = false;
 };
 
 class ParticleSystem final : public Dorod::Component

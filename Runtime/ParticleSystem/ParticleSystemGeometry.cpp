@@ -14,6 +14,7 @@
 #include "Runtime/ParticleSystem/PolynomialCurve.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 using namespace particle_geometry;
@@ -70,7 +71,7 @@ constexpr size_t kStackRecordBytes = 1984;
 
 // ---- Records ----------------------------------------------------------------------------
 
-void PrepareParticleGeometryJobData(const ParticleSystemRenderer& renderer, ParticleSystem& system,
+void PrepareParticleGeometryJobData(ParticleSystemRenderer& renderer, ParticleSystem& system,
                                     const CameraCullingParameters& culling, const Matrix4x4f& worldToCamera,
                                     ParticleGeometryJobData& r)
 {
@@ -90,9 +91,10 @@ void PrepareParticleGeometryJobData(const ParticleSystemRenderer& renderer, Part
         tilesX = std::clamp(modules.uv.tilesX, 1, int(kParticleSheetTilesXMask));
         tilesY = std::clamp(modules.uv.tilesY, 1, int(kParticleSheetTilesXMask));
     }
+    // The record is new every pass: the flags in the top eight bits start at
+    // 0 and are the job's to set.
     r.sheetFlags = uint32_t(tilesX) | (uint32_t(tilesY) << kParticleSheetTilesYShift);
-    for (int c = 0; c < 4; ++c)
-        r.viewDepthRow[c] = r.simulationToCamera.Get(2, c);
+    SetParticleViewDepthAxis(r);
 
     // The size limits, in fractions of the viewport width.
     const Matrix4x4f projection = culling.worldToClip * r.cameraToWorld;
@@ -125,12 +127,12 @@ void PrepareParticleGeometryJobData(const ParticleSystemRenderer& renderer, Part
     r.invTilesY = 1.0f / float(tilesY);
     r.sheetSprites = nullptr;
     r.sheetSpriteCount = 0;
+    // The job reads the sprites through its own copy: the objects may
+    // change on the main thread while it runs.
+    dynamic_array<ParticleSheetSprite> sprites(kMemTempAlloc);
+    system.GetModules().uv.UpdateSpriteData(renderer, sprites);
     if (modules.uv.enabled && modules.uv.mode == 1)
     {
-        // The job reads the sprites through its own copy: the objects may
-        // change on the main thread while it runs.
-        dynamic_array<ParticleSheetSprite> sprites(kMemTempAlloc);
-        FillParticleSheetSprites(modules.uv, sprites);
         r.sheetSprites = static_cast<ParticleSheetSprite*>(
             MemoryAllocate(sprites.size() * sizeof(ParticleSheetSprite), alignof(ParticleSheetSprite), kMemTempJobAlloc,
                            kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
@@ -155,31 +157,6 @@ void PrepareParticleGeometryJobData(const ParticleSystemRenderer& renderer, Part
     r.modules = &system.GetModules();
 }
 
-void FillParticleSheetSprites(const UVModule& uv, dynamic_array<ParticleSheetSprite>& out)
-{
-    out.clear();
-    float firstWidth = 0.0f;
-    for (const SpriteData& entry : uv.sprites)
-    {
-        const Sprite* sprite = ObjectCast<Sprite>(FindObjectInRegistry(entry.sprite));
-        const Texture2D* texture = sprite != nullptr ? sprite->GetRenderData().GetTexture() : nullptr;
-        if (texture == nullptr || texture->GetDataWidth() <= 0 || texture->GetDataHeight() <= 0)
-            continue;
-        const Rectf& rect = sprite->GetRenderData().textureRect;
-        const float tw = float(texture->GetDataWidth()), th = float(texture->GetDataHeight());
-        const Rectf& size = sprite->GetRect();
-        if (out.empty())
-            firstWidth = size.width;
-        const float ratio = firstWidth > 0.0f ? 1.0f / firstWidth : 0.0f;
-        const Vector2f& pivot = sprite->GetPivot();
-        out.push_back(ParticleSheetSprite{rect.x / tw, rect.y / th, (rect.x + rect.width) / tw,
-                                          (rect.y + rect.height) / th, 0.5f - pivot.x, 0.5f - pivot.y,
-                                          size.width * ratio, size.height * ratio});
-    }
-    if (out.empty())
-        out.push_back(ParticleSheetSprite{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f});
-}
-
 void FillParticleColorsAndFrames(const ParticleSystemModules& modules, const ParticleSystemParticles& ps,
                                  ParticleGeometryScratch& scratch)
 {
@@ -198,6 +175,62 @@ void FillParticleColorsAndFrames(const ParticleSystemModules& modules, const Par
         modules.uv.Update(ps, scratch.frames, scratch.padded);
 }
 
+namespace
+{
+// v normalised, or zero when it is 1e-5 long or shorter.
+Vector3f NormalizeAboveOrZero(const Vector3f& v)
+{
+    const float length = Magnitude(v);
+    return length > 1e-5f ? v / length : Vector3f(0.0f, 0.0f, 0.0f);
+}
+} // namespace
+
+void SetParticleViewDepthAxis(ParticleGeometryJobData& r)
+{
+    const Matrix4x4f& m = r.simulationToCamera;
+    Vector3f n(m.Get(2, 0), m.Get(2, 1), m.Get(2, 2));
+    const float length = Magnitude(n);
+    n = length > 0.0f ? n / length : Vector3f(0.0f, 0.0f, 0.0f);
+    Matrix4x4f inverse;
+    if (!InvertMatrix4x4_Full(m, inverse))
+        inverse = Matrix4x4f::identity;
+    r.viewDepthRow[0] = n.x;
+    r.viewDepthRow[1] = n.y;
+    r.viewDepthRow[2] = n.z;
+    r.viewDepthRow[3] = Dot(n, inverse.GetPosition());
+}
+
+void SortParticles(const ParticleGeometryJobData& r, const ParticleSystemParticles& ps, ParticleSortPair* pairs,
+                   size_t count)
+{
+    const uint16_t mode = r.settings.sortMode;
+    if (mode >= 1 && mode <= 3)
+    {
+        const Vector3f n(r.viewDepthRow[0], r.viewDepthRow[1], r.viewDepthRow[2]);
+        const float nc = r.viewDepthRow[3];
+        for (size_t i = 0; i < count; ++i)
+        {
+            float key;
+            if (mode == 1)
+                key = std::min(Dot(n, Vector3f(ps.position[0][i], ps.position[1][i], ps.position[2][i])) - nc, -1e-6f);
+            else
+                // 100 x the remaining lifetime; dead particles (still drawn
+                // for their trails) come out negative.
+                key = (100.0f - ps.agePercent[i]) / ps.invStartLifetime[i];
+            pairs[i] = ParticleSortPair{uint32_t(i), std::bit_cast<uint32_t>(key)};
+        }
+        if (mode == 3)
+            SortParticlePairsAscending(pairs, pairs + count, ptrdiff_t(count));
+        else
+            SortParticlePairsDescending(pairs, pairs + count, ptrdiff_t(count));
+    }
+    else
+        for (size_t i = 0; i < count; ++i)
+            pairs[i] = ParticleSortPair{uint32_t(i), 0u};
+    for (size_t i = count; count > 0 && (i & 3) != 0; ++i)
+        pairs[i] = pairs[count - 1];
+}
+
 void SetupParticleGeometryJob(ParticleGeometryJobData& r, ParticleGeometryScratch& scratch)
 {
     const ParticleSystemParticles& ps = *r.particles;
@@ -205,36 +238,14 @@ void SetupParticleGeometryJob(ParticleGeometryJobData& r, ParticleGeometryScratc
     r.cameraVelocity = r.worldToCamera.MultiplyVector3(r.cameraVelocity);
     const size_t count = scratch.count;
     if (scratch.sortPairs != nullptr && count > 0)
-    {
-        for (size_t i = 0; i < count; ++i)
-        {
-            float key;
-            if (r.settings.sortMode == 1)
-            {
-                const Vector3f p(ps.position[0][i], ps.position[1][i], ps.position[2][i]);
-                key = std::min(Dot(Vector3f(r.viewDepthRow[0], r.viewDepthRow[1], r.viewDepthRow[2]), p) +
-                                   r.viewDepthRow[3],
-                               -1e-6f);
-            }
-            else
-            {
-                const float inv = ps.invStartLifetime[i];
-                const float remaining = inv != 0.0f ? (100.0f - ps.agePercent[i]) / inv : 0.0f;
-                key = r.settings.sortMode == 2 ? -remaining : remaining;
-            }
-            scratch.sortPairs[i] = ParticleSortPair{uint32_t(i), key};
-        }
-        std::stable_sort(scratch.sortPairs, scratch.sortPairs + count,
-                         [](const ParticleSortPair& a, const ParticleSortPair& b) { return a.key < b.key; });
-        for (size_t i = count; i < scratch.padded; ++i)
-            scratch.sortPairs[i] = scratch.sortPairs[count - 1];
-    }
+        SortParticles(r, ps, scratch.sortPairs, count);
     FillParticleColorsAndFrames(modules, ps, scratch);
 
     const Matrix4x4f& view = r.worldToCamera;
     if (r.settings.renderMode == kParticleRenderVertical)
     {
-        r.axisA = view.MultiplyVector3(NormalizeOr(Vector3f(view.Get(2, 2), 0.0f, -view.Get(0, 2)), Vector3f(1, 0, 0)));
+        // A camera looking straight down leaves no horizontal right axis.
+        r.axisA = view.MultiplyVector3(NormalizeAboveOrZero(Vector3f(view.Get(2, 2), 0.0f, -view.Get(0, 2))));
         r.axisB = view.MultiplyVector3(Vector3f(0.0f, 1.0f, 0.0f));
     }
     else
@@ -255,9 +266,9 @@ void SetupParticleGeometryJob(ParticleGeometryJobData& r, ParticleGeometryScratc
     r.bendCosine = std::cos(angle) * (r.settings.renderMode == kParticleRenderBillboard ? 0.70710677f : 1.0f);
     Vector3f n(0.0f, 0.0f, 1.0f);
     if (r.settings.renderMode == kParticleRenderHorizontal)
-        n = NormalizeOr(Cross(r.axisB, r.axisA), n);
+        n = NormalizeAboveOrZero(Cross(r.axisB, r.axisA));
     else if (r.settings.renderMode == kParticleRenderVertical)
-        n = NormalizeOr(Cross(r.axisA, r.axisB), n);
+        n = NormalizeAboveOrZero(Cross(r.axisA, r.axisB));
     r.bendForward = r.cameraToWorld.MultiplyVector3(n) * std::sin(angle);
 }
 

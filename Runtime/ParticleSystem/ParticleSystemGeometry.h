@@ -8,6 +8,8 @@
 #pragma once
 
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/ParticleSystem/Modules/UVModule.h"
+#include "Runtime/ParticleSystem/ParticleSortPairs.h"
 #include "Runtime/ParticleSystem/ParticleVertexStreams.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/Math/ColorRGBA32.h"
@@ -31,26 +33,9 @@ enum ParticleSheetFlags : uint32_t
     kParticleSheetRandomFlip = 1u << 31,
 };
 
-// One sort entry: particle index and key (ascending keys are drawn first).
-struct ParticleSortPair
-{
-    uint32_t index;
-    float key;
-};
 
 class SharedMeshData;
 class UVModule;
-
-// One sprite of a sprite-mode texture sheet as the geometry reads it: its
-// rectangle in the texture's coordinates, the shift that puts its pivot on
-// the particle (0.5 minus the normalized pivot) and its size over the first
-// sprite's width.
-struct ParticleSheetSprite
-{
-    float uMin, vMin, uMax, vMax;
-    float pivotX, pivotY;
-    float widthRatio, heightRatio;
-};
 
 // Mesh-mode limits: a batch addresses its vertices with 16-bit indices.
 inline constexpr uint32_t kParticleMeshBatchVertexLimit = 65534;
@@ -83,6 +68,9 @@ struct ParticleGeometryJobData
     Matrix4x4f systemRotation;
     Vector3f cameraVelocity;
     uint32_t sheetFlags;
+    // The camera's viewing axis in simulation space (the third row of
+    // simulationToCamera, normalised) and its dot product with the camera's
+    // position there: a particle's view depth is n · p − [3].
     float viewDepthRow[4];
     // Perspective minimum and maximum (× depth), orthographic minimum and
     // maximum (constant).
@@ -127,14 +115,10 @@ struct ParticleGeometryScratch
 
 // Fills record from the renderer, its system and the camera (main thread,
 // the system's update job completed).
-void PrepareParticleGeometryJobData(const ParticleSystemRenderer& renderer, ParticleSystem& system,
+void PrepareParticleGeometryJobData(ParticleSystemRenderer& renderer, ParticleSystem& system,
                                     const CameraCullingParameters& culling, const Matrix4x4f& worldToCamera,
                                     ParticleGeometryJobData& record);
 
-// The sheet module's sprite table (main thread): every usable sprite (one
-// with a texture of some size) in list order; a single entry with an empty
-// rectangle and size ratios 1 when none is usable.
-void FillParticleSheetSprites(const UVModule& uv, dynamic_array<ParticleSheetSprite>& sprites);
 
 // The job's set-up inside the job: the camera velocity into camera space,
 // colours, frames and the sort order, the sheet counts, the axes of the
@@ -164,13 +148,19 @@ bool UsesParticlePivotBuild(const ParticleGeometryJobData& record);
 // instruction is its ParticleGeometryJobData).
 void ParticleGeometryJob(void* instructions, uint32_t index);
 
+// The record's viewing axis and camera term from its simulationToCamera.
+void SetParticleViewDepthAxis(ParticleGeometryJobData& record);
+
+// The sort pairs of count particles by the record's sort mode (1 by view
+// depth, farthest first; 2 the most remaining lifetime first; 3 the least
+// first), filled up to a multiple of 4 with the last pair; other modes give
+// the buffer order.
+void SortParticles(const ParticleGeometryJobData& record, const ParticleSystemParticles& particles,
+                   ParticleSortPair* pairs, size_t count);
+
 // Drops the record's references: the last holder of the storage destroys
 // the module set and the storage.
 void ReleaseParticleGeometryJobData(ParticleGeometryJobData& record);
-
-// The mesh a particle shows among meshCount meshes, from its seed; the
-// batch planning and the geometry agree on it.
-uint32_t ChooseParticleMesh(uint32_t randomSeed, uint32_t meshCount);
 
 struct ParticleMeshBatchTotals
 {
@@ -182,8 +172,9 @@ struct ParticleMeshBatchTotals
 };
 
 // Cuts the particles into at most 8 batches of at most 65534 vertices in
-// the record's meshBatches; particles past the last batch are counted as
-// dropped.
+// the record's meshBatches (ComputeMeshParticleBatchEnds over the record's
+// meshes); particles past the last batch are counted as dropped, and every
+// particle is estimated at the first mesh's vertex count.
 ParticleMeshBatchTotals PlanParticleMeshBatches(ParticleGeometryJobData& record, const ParticleSystemParticles& particles);
 
 // Every particle as a copy of its mesh (default mesh layout of the record):

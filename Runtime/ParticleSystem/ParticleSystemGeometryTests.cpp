@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -76,8 +80,7 @@ protected:
         m_Record.worldToCamera = worldToCamera;
         InvertMatrix4x4_General3D(worldToCamera, m_Record.cameraToWorld);
         m_Record.simulationToCamera = worldToCamera * m_Record.simulationToWorld;
-        for (int c = 0; c < 4; ++c)
-            m_Record.viewDepthRow[c] = m_Record.simulationToCamera.Get(2, c);
+        SetParticleViewDepthAxis(m_Record);
     }
 
     void AddParticle(const Vector3f& p, const Vector3f& v, float size, float rotation, float age = 10.0f)
@@ -542,6 +545,184 @@ TEST_F(BillboardFixture, SortModesOrderTheQuads)
                              m_Particles->position[2][c.order[q]]);
             ExpectNear(center, {p.x, p.y, p.z}, 1e-6, "mode " + std::to_string(c.mode) + " quad " + std::to_string(q));
         }
+    }
+}
+
+// The keys of each mode and the written order: the camera's matrix moves
+// world z by -10, so a particle at z has view depth z - 10; remaining
+// lifetimes 1, 3 and 2 s.
+TEST_F(BillboardFixture, SortKeysAndTheWrittenOrder)
+{
+    Matrix4x4f worldToCamera = Matrix4x4f::identity;
+    worldToCamera.SetPosition(Vector3f(0, 0, -10));
+    SetCamera(worldToCamera);
+    // Depths -10, -2, -5, then one behind the camera (+3).
+    for (float z : {0.0f, 8.0f, 5.0f, 13.0f})
+        AddParticle(Vector3f(1, 2, z), Vector3f(0, 0, 0), 1.0f, 0.0f);
+    std::vector<ParticleSortPair> pairs(8);
+    m_Record.settings.sortMode = 1;
+    SortParticles(m_Record, *m_Particles, pairs.data(), 4);
+    const uint32_t expectedDepth[4] = {0, 2, 1, 3};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(pairs[i].index, expectedDepth[i]) << i;
+    EXPECT_EQ(pairs[0].key, std::bit_cast<uint32_t>(-10.0f));
+    EXPECT_EQ(pairs[3].key, std::bit_cast<uint32_t>(-1e-6f)) << "behind the camera: the smallest magnitude";
+
+    // Remaining lifetimes (100 - age) / inverse lifetime: 1, 3, 2 s as
+    // 100, 300, 200; a dead particle kept for its trail is negative.
+    const float ages[4] = {99.0f, 97.0f, 98.0f, 100.5f};
+    for (int i = 0; i < 4; ++i)
+    {
+        m_Particles->agePercent[i] = ages[i];
+        m_Particles->invStartLifetime[i] = 0.01f;
+    }
+    m_Record.settings.sortMode = 2;
+    SortParticles(m_Record, *m_Particles, pairs.data(), 3);
+    EXPECT_EQ((std::vector<uint32_t>{pairs[0].index, pairs[1].index, pairs[2].index, pairs[3].index}),
+              (std::vector<uint32_t>{1, 2, 0, 0}));
+    m_Record.settings.sortMode = 3;
+    SortParticles(m_Record, *m_Particles, pairs.data(), 3);
+    EXPECT_EQ((std::vector<uint32_t>{pairs[0].index, pairs[1].index, pairs[2].index}), (std::vector<uint32_t>{0, 2, 1}));
+    SortParticles(m_Record, *m_Particles, pairs.data(), 4);
+    EXPECT_EQ(pairs[3].index, 3u) << "a negative key's pattern is the largest: last when youngest are in front";
+    EXPECT_EQ(pairs[3].key, std::bit_cast<uint32_t>((100.0f - 100.5f) / 0.01f));
+    m_Record.settings.sortMode = 2;
+    SortParticles(m_Record, *m_Particles, pairs.data(), 4);
+    EXPECT_EQ(pairs[0].index, 3u) << "and first when the oldest are";
+
+    // Five pairs fill up to eight with the last one.
+    AddParticle(Vector3f(0, 0, 0), Vector3f(0, 0, 0), 1.0f, 0.0f, 50.0f);
+    m_Particles->invStartLifetime[4] = 0.01f;
+    m_Record.settings.sortMode = 3;
+    SortParticles(m_Record, *m_Particles, pairs.data(), 5);
+    for (int i = 5; i < 8; ++i)
+    {
+        EXPECT_EQ(pairs[i].index, pairs[4].index) << i;
+        EXPECT_EQ(pairs[i].key, pairs[4].key) << i;
+    }
+}
+
+// The job's constants: the normal bend by render mode and direction, and
+// the vertical billboards' right axis under a camera looking straight down.
+TEST_F(BillboardFixture, GeometryConstantsBendNormalsAndDropADegenerateRightAxis)
+{
+    AddParticle(Vector3f(0, 0, -5), Vector3f(0, 0, 0), 1.0f, 0.0f);
+    const struct
+    {
+        uint16_t mode;
+        float direction;
+        float cosine;
+        float forwardLength;
+    } cases[] = {{kParticleRenderBillboard, 1.0f, 0.0f, 1.0f},
+                 {kParticleRenderBillboard, 0.0f, 0.70710677f, 0.0f},
+                 {kParticleRenderStretched, 0.0f, 1.0f, 0.0f},
+                 {kParticleRenderHorizontal, 1.0f, 0.0f, 1.0f}};
+    SetCamera(Matrix4x4f::identity);
+    for (const auto& c : cases)
+    {
+        ParticleGeometryJobData record = m_Record;
+        record.settings.renderMode = c.mode;
+        record.settings.normalDirection = c.direction;
+        ParticleGeometryScratch scratch;
+        scratch.count = 1;
+        scratch.padded = 4;
+        std::vector<ColorRGBA32> colors(4);
+        scratch.colors = colors.data();
+        SetupParticleGeometryJob(record, scratch);
+        EXPECT_NEAR(record.bendCosine, c.cosine, 1e-6f) << c.mode << " " << c.direction;
+        EXPECT_NEAR(Magnitude(record.bendForward), c.forwardLength, 1e-6f) << c.mode << " " << c.direction;
+    }
+    // Looking straight down: the third column of world-to-camera has no
+    // horizontal part.
+    Matrix4x4f down = Matrix4x4f::identity;
+    down.Get(1, 1) = 0.0f;
+    down.Get(1, 2) = 1.0f;
+    down.Get(2, 1) = -1.0f;
+    down.Get(2, 2) = 0.0f;
+    SetCamera(down);
+    ParticleGeometryJobData record = m_Record;
+    record.settings.renderMode = kParticleRenderVertical;
+    ParticleGeometryScratch scratch;
+    scratch.count = 1;
+    scratch.padded = 4;
+    std::vector<ColorRGBA32> colors(4);
+    scratch.colors = colors.data();
+    SetupParticleGeometryJob(record, scratch);
+    EXPECT_EQ(record.axisA, Vector3f(0, 0, 0));
+    EXPECT_EQ(record.bendForward, Vector3f(0, 0, 0)) << "no facing axis without a right axis";
+}
+
+namespace
+{
+// Inputs of the sort: random, presorted, reversed, all equal, few distinct
+// keys, organ pipe and sawtooth.
+std::vector<ParticleSortPair> SortInput(int kind, size_t n, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    std::vector<ParticleSortPair> pairs(n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        uint32_t key = 0;
+        switch (kind)
+        {
+        case 0: key = rng(); break;
+        case 1: key = uint32_t(i) * 3u; break;
+        case 2: key = uint32_t(n - i) * 3u; break;
+        case 3: key = 0xBF800000u; break;
+        case 4: key = rng() % 3u; break;
+        case 5: key = uint32_t(i < n / 2 ? i : n - i); break;
+        default: key = uint32_t(i % 97); break;
+        }
+        pairs[i] = ParticleSortPair{uint32_t(i), key};
+    }
+    return pairs;
+}
+
+void ExpectSortedLikeStdSort(std::vector<ParticleSortPair> pairs, bool descending, ptrdiff_t budget,
+                             const std::string& what)
+{
+    std::vector<uint32_t> expected(pairs.size());
+    for (size_t i = 0; i < pairs.size(); ++i)
+        expected[i] = pairs[i].key;
+    if (descending)
+        std::sort(expected.begin(), expected.end(), [](uint32_t a, uint32_t b) { return a > b; });
+    else
+        std::sort(expected.begin(), expected.end());
+    std::vector<int> seen(pairs.size(), 0);
+    ParticleSortPair* first = pairs.data();
+    if (descending)
+        SortParticlePairsDescending(first, first + pairs.size(), budget);
+    else
+        SortParticlePairsAscending(first, first + pairs.size(), budget);
+    size_t wrong = 0;
+    for (size_t i = 0; i < pairs.size(); ++i)
+    {
+        wrong += pairs[i].key != expected[i] ? 1 : 0;
+        if (pairs[i].index < seen.size())
+            ++seen[pairs[i].index];
+    }
+    EXPECT_EQ(wrong, 0u) << what;
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), ptrdiff_t(pairs.size())) << what << ": every pair once";
+}
+} // namespace
+
+TEST(ParticleSortPairs, KeySequencesMatchStdSortOnEveryInputKind)
+{
+    for (bool descending : {true, false})
+    {
+        const std::string direction = descending ? "descending " : "ascending ";
+        for (size_t n = 0; n <= 100; ++n)
+            for (int kind = 0; kind < 7; ++kind)
+                ExpectSortedLikeStdSort(SortInput(kind, n, uint32_t(n)), descending, ptrdiff_t(n),
+                                        direction + std::to_string(n) + " pairs kind " + std::to_string(kind));
+        for (size_t n : {size_t(10000), size_t(100000)})
+            for (int kind = 0; kind < 7; ++kind)
+            {
+                const std::string what = direction + std::to_string(n) + " pairs kind " + std::to_string(kind);
+                ExpectSortedLikeStdSort(SortInput(kind, n, 7), descending, ptrdiff_t(n), what);
+                // No budget: the heap sort orders the whole range.
+                ExpectSortedLikeStdSort(SortInput(kind, n, 9), descending, 0, what + " by heap");
+            }
     }
 }
 

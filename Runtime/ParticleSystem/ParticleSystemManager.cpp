@@ -589,6 +589,8 @@ void ParticleSystemManager::PrepareRendererBatches(BaseRenderer* const* renderer
         const size_t n = system->GetParticleCount();
         draw.particleCount = int32_t(std::min<size_t>(n, INT32_MAX));
         draw.renderMode = renderer->GetRenderMode();
+        const TrailModule& trailModule = system->GetModules().trail;
+        renderer->SetTrailWord(trailModule.enabled && trailModule.generateLightingData ? ~0u : 0u);
         if (n == 0)
             continue;
         // The trail job (render mode 5 keeps it; a mesh renderer without a
@@ -667,7 +669,7 @@ void ParticleSystemManager::PrepareRendererBatches(BaseRenderer* const* renderer
             addTrails();
             continue;
         }
-        renderer->UpdateVertexStreamLayout();
+        renderer->BuildVertexLayout();
         const uint32_t stride = renderer->GetSettings().vertexStride;
         draw.vertexStride = stride;
         draw.vertexFormat = renderer->GetVertexFormat();

@@ -2,6 +2,8 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Camera/BaseRendererNode.h"
@@ -13,16 +15,21 @@
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/GraphicsMessages.h"
 #include "Runtime/Graphics/MeshSharedData.h"
+#include "Runtime/Graphics/SpriteGeometry.h"
+#include "Runtime/ParticleSystem/MeshParticleBatches.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemGeometry.h"
+#include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
+#include "Runtime/Utilities/XXHash.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,14 +39,6 @@ DOROD_IMPLEMENT_OBJECT(ParticleSystemRenderer)
 
 namespace
 {
-// Position, normal, colour, texture coordinate 0: the default billboard
-// vertex of 36 bytes.
-StaticVertexFormat g_DefaultParticleVertexFormat(0x0Fu);
-
-// The batch word of particle nodes: the layout's stride keeps nodes of
-// different layouts apart.
-constexpr uint64_t kParticleBatchWord = 0x50000000ull;
-
 size_t StreamListLength(const uint8_t* streams)
 {
     size_t n = 0;
@@ -70,132 +69,20 @@ MeshVertexFormat* MakeParticleVertexFormat(const ParticleVertexLayout& layout)
     return GetMeshVertexFormatManager().GetVertexFormat(channels);
 }
 
-struct ParticleRendererNodeData
-{
-    ParticleSystemRendererDrawData draw;
-};
-
-const ShaderPropertySheet* SheetOf(const RenderNode& node)
-{
-    return static_cast<const ShaderPropertySheet*>(node.propertySheet);
-}
-
-void SetParticleNodeFields(RenderNode& node, ParticleRendererNodeData* data, float sortingFudge)
-{
-    node.rendererData = data;
-    node.drawCallback = &ParticleSystemRenderer::DrawNode;
-    node.batchCallback = &ParticleSystemRenderer::DrawNodesBatched;
-    node.drawCustom = nullptr;
-    node.batchKeys[0] = 1;
-    node.batchKeys[1] = kParticleBatchWord ^ (data != nullptr ? data->draw.vertexStride : 0u);
-    (void)sortingFudge;
-}
-
-template <bool kInJob>
-void PrepareParticleNodes(RenderNodePrepareJob& job)
-{
-    for (; job.position < job.endPosition; ++job.position)
-    {
-        const SceneNode& entry = job.CurrentSceneNode();
-        if (GetRenderNodeEntryType(entry) != kRendererParticleSystem)
-            break;
-        auto* renderer = static_cast<ParticleSystemRenderer*>(entry.renderer);
-        const ParticleSystemRendererDrawData& draw = renderer->GetDrawData();
-        if (draw.particleCount <= 0 || renderer->GetRenderMode() == kParticleRenderNone)
-            continue;
-        RenderNode& node = job.nodes[job.outputIndex];
-        BaseRenderer::FillRenderNodeCommon(*renderer, GetRenderNodeLODFade(job), node);
-        if constexpr (kInJob)
-        {
-            if (!BaseRenderer::FillNodeMaterialsFromJob(*renderer, *job.pageBuffer, node))
-            {
-                DeferRenderNodeToMainThread(job);
-                continue;
-            }
-        }
-        else
-            BaseRenderer::FillNodeMaterials(*renderer, *job.pageBuffer, node);
-        void* memory = job.pageBuffer->Allocate(sizeof(ParticleRendererNodeData));
-        if (memory == nullptr)
-        {
-            ReleaseRenderNodeReferences(node);
-            continue;
-        }
-        auto* data = new (memory) ParticleRendererNodeData{draw};
-        SetParticleNodeFields(node, data, renderer->GetSettings().sortingFudge);
-        ++job.outputIndex;
-    }
-}
-
-void DrawParticleRanges(GfxDevice& device, const ParticleSystemRendererDrawData& first, uint32_t channels,
-                        const DynamicVBODrawRange* ranges, int count)
-{
-    MeshVertexFormat* format = first.vertexFormat;
-    if (format == nullptr || count <= 0)
-        return;
-    VertexDeclaration* declaration = format->GetVertexDeclaration(channels, nullptr, false);
-    device.GetDynamicVBO().DrawChunk(first.chunk, channels, format->GetChannelMask(), declaration, ranges, count);
-}
 } // namespace
-
-void PrepareParticleSystemRenderNodes(RenderNodePrepareJob& job)
-{
-    PrepareParticleNodes<false>(job);
-}
-
-void PrepareParticleSystemRenderNodesInJob(RenderNodePrepareJob& job)
-{
-    PrepareParticleNodes<true>(job);
-}
-
-int BuildParticleBillboardRanges(const ParticleSystemRendererDrawData& data, DynamicVBODrawRange* ranges)
-{
-    int pieces = 0;
-    uint32_t remaining = data.particleCount > 0 ? uint32_t(data.particleCount) : 0u;
-    uint32_t offset = data.vertexByteOffset;
-    while (remaining > 0)
-    {
-        const uint32_t quads = std::min(remaining, kMaxParticleQuadsPerDraw);
-        DynamicVBODrawRange& r = ranges[pieces++];
-        r.stride = data.vertexStride;
-        r.firstVertexByte = offset;
-        r.vertexCount = quads * 4;
-        r.firstIndexByte = data.indexByteOffset;
-        r.indexCount = quads * 6;
-        offset += quads * 4 * data.vertexStride;
-        remaining -= quads;
-    }
-    return pieces;
-}
-
-int BuildParticleMeshRanges(const ParticleSystemRendererDrawData& data, DynamicVBODrawRange* ranges)
-{
-    int pieces = 0;
-    const int batches = std::min<int>(data.meshBatchCount, int(kMaxParticleMeshBatches));
-    for (int b = 0; b < batches; ++b)
-    {
-        const uint32_t vertices = data.meshBatchFirstVertex[b + 1] - data.meshBatchFirstVertex[b];
-        const uint32_t indices = data.meshBatchFirstIndex[b + 1] - data.meshBatchFirstIndex[b];
-        if (vertices == 0 || indices == 0)
-            continue;
-        DynamicVBODrawRange& r = ranges[pieces++];
-        r.stride = data.vertexStride;
-        r.firstVertexByte = data.vertexByteOffset + data.meshBatchFirstVertex[b] * data.vertexStride;
-        r.vertexCount = vertices;
-        r.firstIndexByte = data.indexByteOffset + data.meshBatchFirstIndex[b] * 2;
-        r.indexCount = indices;
-    }
-    return pieces;
-}
 
 // ---- Construction -----------------------------------------------------------------------
 
 ParticleSystemRenderer::ParticleSystemRenderer(MemLabel label, ObjectCreationMode mode)
     : Super(kRendererParticleSystem, label, mode)
+    , m_StripIndices{dynamic_array<uint16_t>(label), dynamic_array<uint16_t>(label), dynamic_array<uint16_t>(label),
+                     dynamic_array<uint16_t>(label)}
 {
     // No shadows, no light or reflection probes.
     m_Flags &= ~(kRendererCastShadowsMask | kRendererReceiveShadows | kRendererReflectionProbeUsageMask |
                  kRendererLightProbeUsageMask);
+    for (MeshObjectUserNode& user : m_MeshUsers)
+        user.SetUser(this);
 }
 
 void ParticleSystemRenderer::Reset()
@@ -212,14 +99,14 @@ void ParticleSystemRenderer::ClampEnumerations()
 {
     ParticleRendererSettings& s = m_Settings;
     const bool bad = s.renderMode > kParticleRenderNone || s.sortMode > 3 || s.renderAlignment < 0 ||
-                     s.renderAlignment > kParticleAlignVelocity;
+                     s.renderAlignment > kParticleAlignVelocity || m_MaskInteraction < 0 || m_MaskInteraction > 2;
     if (!bad)
         return;
     if (!m_EnumerationLogged)
     {
-        LogString(Format("ParticleSystemRenderer: render mode %u, sort mode %u or alignment %d is out of range and "
-                         "is read as 0",
-                         unsigned(s.renderMode), unsigned(s.sortMode), int(s.renderAlignment))
+        LogString(Format("ParticleSystemRenderer: render mode %u, sort mode %u, alignment %d or mask interaction %d "
+                         "is out of range and is read as 0",
+                         unsigned(s.renderMode), unsigned(s.sortMode), int(s.renderAlignment), int(m_MaskInteraction))
                       .c_str(),
                   __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
         m_EnumerationLogged = true;
@@ -230,14 +117,20 @@ void ParticleSystemRenderer::ClampEnumerations()
         s.sortMode = 0;
     if (s.renderAlignment < 0 || s.renderAlignment > kParticleAlignVelocity)
         s.renderAlignment = kParticleAlignView;
+    if (m_MaskInteraction < 0 || m_MaskInteraction > 2)
+        m_MaskInteraction = 0;
 }
 
 void ParticleSystemRenderer::CheckConsistency()
 {
     Super::CheckConsistency();
     ParticleRendererSettings& s = m_Settings;
-    s.minParticleSize = s.minParticleSize > 0.0f ? s.minParticleSize : 0.0f;
-    if (!(s.maxParticleSize >= s.minParticleSize))
+    // Not-a-number passes a clamp unchanged: values that are not finite take
+    // their defaults first.
+    s.minParticleSize = s.minParticleSize > 0.0f && std::isfinite(s.minParticleSize) ? s.minParticleSize : 0.0f;
+    if (!std::isfinite(s.maxParticleSize))
+        s.maxParticleSize = 0.5f;
+    if (s.maxParticleSize < s.minParticleSize)
         s.maxParticleSize = s.minParticleSize;
     s.normalDirection = std::isfinite(s.normalDirection) ? std::clamp(s.normalDirection, 0.0f, 1.0f) : 1.0f;
     ClampEnumerations();
@@ -249,6 +142,113 @@ void ParticleSystemRenderer::AwakeAfterLoad(int awakeMode)
     if (GetMaterialCount() <= 1)
         SetMaterialCount(2);
     ClampEnumerations();
+    UpdateCachedMeshes();
+    UpdateMaskInteractionProperty();
+}
+
+void ParticleSystemRenderer::CleanupBeforeDestroy()
+{
+    ReleaseMeshCache();
+    Super::CleanupBeforeDestroy();
+}
+
+void ParticleSystemRenderer::SetMesh(int slot, InstanceID mesh)
+{
+    if (slot < 0 || slot >= 4)
+        return;
+    m_Meshes[slot] = mesh;
+    UpdateCachedMeshes();
+}
+
+void ParticleSystemRenderer::SetMaskInteraction(int32_t value)
+{
+    m_MaskInteraction = value;
+    ClampEnumerations();
+    UpdateMaskInteractionProperty();
+}
+
+void ParticleSystemRenderer::UpdateMaskInteractionProperty()
+{
+    static const FastPropertyName s_MaskInteractionEnabled = [] {
+        FastPropertyName name;
+        name.Init("_MaskInteractionEnabled");
+        return name;
+    }();
+    ShaderPropertySheet* sheet = GetWritablePropertySheet();
+    if (sheet == nullptr)
+        return;
+    sheet->SetFloat(s_MaskInteractionEnabled.index, 0, m_MaskInteraction != 0 ? 1.0f : 0.0f);
+    sheet->ComputeHash();
+}
+
+// ---- Mesh cache -------------------------------------------------------------------------
+
+void ParticleSystemRenderer::ReleaseMeshCache()
+{
+    // Geometry jobs of this frame may still read the converted strips.
+    bool strips = false;
+    for (const dynamic_array<uint16_t>& list : m_StripIndices)
+        strips = strips || !list.empty();
+    if (strips)
+        GetParticleSystemManager().WaitForGeometry();
+    for (int k = 0; k < 4; ++k)
+    {
+        m_MeshUsers[k].Unlink();
+        m_CachedMeshes[k] = nullptr;
+        m_StripIndices[k].clear_dealloc();
+    }
+    m_LargestMeshExtent = 0.0f;
+}
+
+void ParticleSystemRenderer::UpdateCachedMeshes()
+{
+    ReleaseMeshCache();
+    int next = 0;
+    for (int slot = 0; slot < 4; ++slot)
+    {
+        Mesh* mesh = PPtr<Mesh>(m_Meshes[slot]).Get();
+        if (mesh == nullptr || mesh->GetSubMeshCount() != 1)
+            continue;
+        const int k = next++;
+        m_CachedMeshes[k] = mesh;
+        const SubMesh& sub = mesh->GetSubMesh(0);
+        if (sub.topology == kPrimitiveTriangleStrip)
+        {
+            // The strip's windows of three different indices, the odd ones
+            // with their first two swapped; a strip reaching past the index
+            // buffer gives no triangles.
+            const size_t first = sub.firstIndexByte / 2;
+            const uint16_t* strip = mesh->GetIndexData();
+            if ((sub.firstIndexByte & 1u) == 0 && first + sub.indexCount <= mesh->GetIndexCount() && strip != nullptr)
+            {
+                const int count = int(sub.indexCount);
+                dynamic_array<uint16_t>& list = m_StripIndices[k];
+                list.resize_uninitialized(size_t(CountStripTriangles(strip + first, count)) * 3);
+                StripToTriangles(strip + first, count, list.data());
+            }
+        }
+        bool listed = false;
+        for (int j = 0; j < k; ++j)
+            listed = listed || m_CachedMeshes[j] == mesh;
+        if (!listed)
+            mesh->AddObjectUser(m_MeshUsers[k]);
+        m_LargestMeshExtent = std::max(m_LargestMeshExtent, Magnitude(mesh->GetBounds().m_Extent));
+    }
+}
+
+void ParticleSystemRenderer::OnMeshDeleted(Mesh* mesh)
+{
+    if (mesh == nullptr)
+        return;
+    for (int k = 0; k < 4; ++k)
+        if (m_CachedMeshes[k] == mesh)
+        {
+            if (!m_StripIndices[k].empty())
+                GetParticleSystemManager().WaitForGeometry();
+            m_CachedMeshes[k] = nullptr;
+            m_MeshUsers[k].Unlink();
+            m_StripIndices[k].clear_dealloc();
+        }
 }
 
 void ParticleSystemRenderer::SetRenderMode(uint16_t mode)
@@ -279,41 +279,73 @@ ParticleSystem* ParticleSystemRenderer::GetParticleSystem() const
 
 // ---- Vertex layout ----------------------------------------------------------------------
 
-void ParticleSystemRenderer::UpdateVertexStreamLayout()
+void ParticleSystemRenderer::BuildVertexLayout()
 {
     ParticleRendererSettings& s = m_Settings;
-    const uint8_t* source = s.useCustomVertexStreams ? s.vertexStreams : kDefaultParticleVertexStreams;
-    uint8_t list[kMaxParticleVertexStreams + 1];
-    size_t n = 0;
-    for (size_t i = 0; i < kMaxParticleVertexStreams && source[i] != kParticleStreamListEnd; ++i)
-    {
-        if (source[i] > kParticleStreamListEnd)
-        {
-            LogString(Format("Unexpected Particle System vertex stream (%d)", int(source[i])).c_str(), __FILE__,
-                      __LINE__, kLogModeError, GetInstanceID());
-            continue;
-        }
-        list[n++] = source[i];
-    }
-    list[n] = kParticleStreamListEnd;
-    if (m_BuiltCustomStreams == s.useCustomVertexStreams && std::memcmp(list, s.activeStreams, n + 1) == 0)
+    constexpr size_t kListBytes = kMaxParticleVertexStreams + 1;
+    Mesh* mesh = m_CachedMeshes[0];
+    const bool meshMode = s.renderMode == kParticleRenderMesh;
+    const bool rebuild = s.useCustomVertexStreams
+                             ? std::memcmp(s.activeStreams, s.vertexStreams, kListBytes) != 0 || !m_BuiltCustomStreams
+                             : meshMode || m_BuiltCustomStreams;
+    if (!rebuild)
         return;
-    std::memcpy(s.activeStreams, list, n + 1);
-    const ParticleVertexLayout layout = CalculateParticleVertexLayout(s.activeStreams);
-    s.vertexStride = layout.stride;
-    s.customRecordSize = layout.customRecordSize;
-    uint16_t sets = 0;
-    for (uint8_t components : layout.texCoordComponents)
-        sets += components != 0 ? 1 : 0;
-    s.uvSetCount = sets;
+    std::memcpy(s.activeStreams, s.vertexStreams, kListBytes);
     m_BuiltCustomStreams = s.useCustomVertexStreams;
+    const VertexData* meshVertices = meshMode && mesh != nullptr ? &mesh->GetVertexData() : nullptr;
+    if (!s.useCustomVertexStreams)
+    {
+        if (meshVertices != nullptr)
+        {
+            size_t n = 0;
+            s.activeStreams[n++] = kParticleStreamPosition;
+            if (meshVertices->HasChannel(kShaderChannelNormal))
+                s.activeStreams[n++] = kParticleStreamNormal;
+            s.activeStreams[n++] = kParticleStreamColor;
+            if (meshVertices->HasChannel(kShaderChannelTangent))
+                s.activeStreams[n++] = kParticleStreamTangent;
+            s.activeStreams[n] = kParticleStreamListEnd;
+        }
+        else if (!meshMode)
+            std::memcpy(s.activeStreams, kDefaultParticleVertexStreams, sizeof(kDefaultParticleVertexStreams));
+    }
+    m_RequestsNoiseSum = false;
+    m_RequestsNoiseValue = false;
+    for (size_t i = 0; i < kMaxParticleVertexStreams && s.activeStreams[i] != kParticleStreamListEnd; ++i)
+    {
+        const uint8_t stream = s.activeStreams[i];
+        if (stream > kParticleStreamListEnd)
+            LogString(Format("Unexpected Particle System vertex stream (%d)", int(stream)).c_str(), __FILE__, __LINE__,
+                      kLogModeError, GetInstanceID());
+        m_RequestsNoiseSum = m_RequestsNoiseSum || (stream >= kParticleStreamNoiseSumX && stream <= kParticleStreamNoiseSumXYZ);
+        m_RequestsNoiseValue =
+            m_RequestsNoiseValue || (stream >= kParticleStreamNoiseImpulseX && stream <= kParticleStreamNoiseImpulseXYZ);
+    }
+    uint16_t uvStreams = 0;
+    for (size_t i = 0; i < kMaxParticleVertexStreams && s.activeStreams[i] != kParticleStreamListEnd; ++i)
+        uvStreams += s.activeStreams[i] >= kParticleStreamUV0 && s.activeStreams[i] <= kParticleStreamUV3 ? 1 : 0;
+    if (!s.useCustomVertexStreams && meshVertices != nullptr)
+    {
+        // The mesh's own texture coordinates up to its highest set.
+        int sets = 0;
+        for (int set = 0; set < 4; ++set)
+            if (meshVertices->HasChannel(kShaderChannelTexCoord0 + set))
+                sets = set + 1;
+        m_Layout = CalculateMeshParticleVertexLayout(meshVertices->HasChannel(kShaderChannelNormal),
+                                                     meshVertices->HasChannel(kShaderChannelTangent), sets);
+        uvStreams = std::max<uint16_t>(uvStreams, uint16_t(sets));
+    }
+    else
+        m_Layout = CalculateParticleVertexLayout(s.activeStreams);
+    s.vertexStride = m_Layout.stride;
+    s.customRecordSize = m_Layout.customRecordSize;
+    s.uvSetCount = uvStreams;
+    m_StreamHash = s.useCustomVertexStreams ? ComputeXXHash32(s.activeStreams, kListBytes, 0x8f37154bu) : 0u;
 }
 
 MeshVertexFormat* ParticleSystemRenderer::GetVertexFormat() const
 {
-    if (!m_Settings.useCustomVertexStreams)
-        return g_DefaultParticleVertexFormat.GetVertexFormat();
-    return MakeParticleVertexFormat(CalculateParticleVertexLayout(m_Settings.activeStreams));
+    return MakeParticleVertexFormat(m_Layout);
 }
 
 // ---- Mesh batches -----------------------------------------------------------------------
@@ -340,6 +372,17 @@ bool ParticleMeshIndices(const SharedMeshData& data, const uint16_t*& indices, u
     count = range.indexCount;
     return true;
 }
+
+// A strip mesh's converted triangle list inside the mesh's CPU vertices.
+bool ParticleStripIndicesUsable(const SharedMeshData& data, const dynamic_array<uint16_t>& list)
+{
+    if (!data.KeepsCPUVertices() || !data.vertices.HasChannel(kShaderChannelVertex))
+        return false;
+    for (uint16_t index : list)
+        if (index >= data.vertices.vertexCount)
+            return false;
+    return true;
+}
 } // namespace
 
 ParticleMeshBatchTotals ParticleSystemRenderer::PrepareMeshBatches(ParticleGeometryJobData& record)
@@ -347,13 +390,21 @@ ParticleMeshBatchTotals ParticleSystemRenderer::PrepareMeshBatches(ParticleGeome
     record.meshCount = 0;
     for (int m = 0; m < int(kMaxParticleMeshes); ++m)
     {
-        Mesh* mesh = PPtr<Mesh>(m_Meshes[m]).Get();
+        Mesh* mesh = m_CachedMeshes[m];
         if (mesh == nullptr)
             break;
         SharedMeshData* data = mesh->AcquireSharedData();
         const uint16_t* indices = nullptr;
         uint32_t indexCount = 0;
-        if (data == nullptr || !ParticleMeshIndices(*data, indices, indexCount))
+        const dynamic_array<uint16_t>& strip = m_StripIndices[m];
+        const bool usable = data != nullptr && (!strip.empty() ? ParticleStripIndicesUsable(*data, strip)
+                                                                : ParticleMeshIndices(*data, indices, indexCount));
+        if (!strip.empty() && usable)
+        {
+            indices = strip.data();
+            indexCount = uint32_t(strip.size());
+        }
+        if (!usable)
         {
             if (data != nullptr)
                 data->ReleaseThreadSafe();
@@ -364,12 +415,8 @@ ParticleMeshBatchTotals ParticleSystemRenderer::PrepareMeshBatches(ParticleGeome
     }
     if (record.meshCount == 0 || record.particles == nullptr)
         return ParticleMeshBatchTotals();
-    const BatchVertexSource& first = record.meshes[0].data->vertices;
-    int uvSets = 0;
-    while (uvSets < 4 && first.HasChannel(kShaderChannelTexCoord0 + uvSets))
-        ++uvSets;
-    record.meshLayout = CalculateMeshParticleVertexLayout(first.HasChannel(kShaderChannelNormal),
-                                                          first.HasChannel(kShaderChannelTangent), std::max(uvSets, 1));
+    BuildVertexLayout();
+    record.meshLayout = m_Layout;
     const ParticleMeshBatchTotals totals = PlanParticleMeshBatches(record, *record.particles);
     ParticleSystemRendererDrawData& draw = m_DrawData;
     draw.vertexStride = record.meshLayout.stride;
@@ -385,7 +432,8 @@ ParticleMeshBatchTotals ParticleSystemRenderer::PrepareMeshBatches(ParticleGeome
     if (totals.droppedParticles > 0)
         LogString(Format("Mesh particle system has too many vertices - some particles will be ignored (%zu exceeds "
                          "limit of %d)",
-                         std::max<size_t>(totals.estimatedVertices, 524281), 524280)
+                         std::max<size_t>(totals.estimatedVertices, size_t(kMeshParticleVertexLimit) + 1),
+                         kMeshParticleVertexLimit)
                       .c_str(),
                   __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
     return totals;
@@ -393,22 +441,90 @@ ParticleMeshBatchTotals ParticleSystemRenderer::PrepareMeshBatches(ParticleGeome
 
 // ---- Bounds -----------------------------------------------------------------------------
 
+namespace
+{
+// The rotation closest at hand to a nearly singular basis: its x axis, the
+// y axis made orthogonal to it, and their cross product (any axis that
+// vanishes is replaced by one orthogonal to the others).
+Matrix4x4f OrthonormalInverse(const Matrix4x4f& m)
+{
+    auto unit = [](const Vector3f& v, const Vector3f& fallback) {
+        const float length = Magnitude(v);
+        return length > 1e-6f ? v / length : fallback;
+    };
+    const Vector3f x = unit(m.GetAxisX(), Vector3f(1, 0, 0));
+    Vector3f y = m.GetAxisY() - x * Dot(x, m.GetAxisY());
+    const Vector3f other = std::fabs(x.x) < 0.9f ? Vector3f(1, 0, 0) : Vector3f(0, 1, 0);
+    y = unit(y, unit(Cross(x, other), Vector3f(0, 1, 0)));
+    const Vector3f z = Cross(x, y);
+    // The transpose of the rotation, then its translation brought back.
+    Matrix4x4f inverse = Matrix4x4f::identity;
+    const Vector3f axes[3] = {x, y, z};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            inverse.Get(row, column) = (&axes[row].x)[column];
+    const Vector3f t = m.GetPosition();
+    for (int row = 0; row < 3; ++row)
+        inverse.Get(row, 3) = -Dot(axes[row], t);
+    return inverse;
+}
+
+// World bounds into the renderer's own space without its scale.
+Matrix4x4f WorldToUnscaledLocal(Transform& transform, int32_t scalingMode)
+{
+    if (scalingMode != kScalingModeHierarchy)
+    {
+        Matrix4x4f tr;
+        tr.SetTR(transform.GetPosition(), transform.GetRotation());
+        Matrix4x4f inverse;
+        return InvertMatrix4x4_Full(tr, inverse) ? inverse : Matrix4x4f::identity;
+    }
+    Matrix4x4f m = transform.GetLocalToWorldMatrix();
+    const float mean = (SqrMagnitude(m.GetAxisX()) + SqrMagnitude(m.GetAxisY()) + SqrMagnitude(m.GetAxisZ())) / 3.0f;
+    if (!(mean >= 1e-30f))
+    {
+        Matrix4x4f zero;
+        for (int i = 0; i < 16; ++i)
+            zero[i] = 0.0f;
+        return zero;
+    }
+    // Only the 3 x 3 part is divided: dividing the translation too would
+    // move the box.
+    const float s = std::sqrt(mean);
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row)
+            m.Get(row, column) /= s;
+    Matrix4x4f inverse;
+    if (std::fabs(m.GetDeterminant()) <= 1e-6f || !InvertMatrix4x4_Full(m, inverse))
+        return OrthonormalInverse(m);
+    return inverse;
+}
+} // namespace
+
 void ParticleSystemRenderer::UpdateTransformInfo(RendererUpdateJobData& data)
 {
     Transform* transform = GetTransformForRendering();
     const Matrix4x4f world = transform != nullptr ? transform->GetLocalToWorldMatrix() : Matrix4x4f::identity;
-    Vector3f center = world.GetPosition(), extents(0.0f, 0.0f, 0.0f);
+    AABB worldBounds(world.GetPosition(), Vector3f(0.0f, 0.0f, 0.0f));
+    AABB localBounds(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
     if (const ParticleSystem* system = GetParticleSystem())
-        system->GetWorldBounds(center, extents);
-    if (!std::isfinite(center.x + center.y + center.z + extents.x + extents.y + extents.z))
     {
-        center = world.GetPosition();
-        extents = Vector3f(0.0f, 0.0f, 0.0f);
+        Vector3f center, extents;
+        system->GetWorldBounds(center, extents);
+        if (std::isfinite(center.x + center.y + center.z + extents.x + extents.y + extents.z))
+            worldBounds = AABB(center, extents);
+        const Matrix4x4f toLocal = transform != nullptr
+                                       ? WorldToUnscaledLocal(*transform, system->GetMainSettings().scalingMode)
+                                       : Matrix4x4f::identity;
+        Vector3f localExtents;
+        for (int row = 0; row < 3; ++row)
+            (&localExtents.x)[row] = std::fabs(toLocal.Get(row, 0)) * worldBounds.m_Extent.x +
+                                     std::fabs(toLocal.Get(row, 1)) * worldBounds.m_Extent.y +
+                                     std::fabs(toLocal.Get(row, 2)) * worldBounds.m_Extent.z;
+        localBounds = AABB(toLocal.MultiplyPoint3(worldBounds.m_Center), localExtents);
     }
-    const AABB worldBounds(center, extents);
-    // Particle vertices are made in world space: the node draws with the
-    // identity, and the local box is the world box.
-    SetTransformInfo(Matrix4x4f::identity, worldBounds, worldBounds, 0, data.frame);
+    SetTransformInfo(world, worldBounds, localBounds, transform != nullptr ? int32_t(transform->GetTransformType()) : 0,
+                     data.frame);
     const int32_t handle = GetSceneHandle();
     if (data.sceneBounds != nullptr && handle >= 0 && size_t(handle) < GetRendererScene().GetRendererCount())
         data.sceneBounds[handle] = worldBounds;
@@ -428,75 +544,6 @@ void ParticleSystemRenderer::UpdateTransformInfo(RendererUpdateJobData& data, co
     }
 }
 
-// ---- Render nodes and drawing -----------------------------------------------------------
-
-uint32_t ParticleSystemRenderer::FillRenderNode(RenderNodeRequest& request)
-{
-    if (m_DrawData.particleCount <= 0 || request.pageBuffer == nullptr)
-        return uint32_t(-1);
-    const uint32_t index = Renderer::FillRenderNode(request);
-    RenderNode& node = request.nodes[index];
-    void* memory = request.pageBuffer->Allocate(sizeof(ParticleRendererNodeData));
-    auto* data = memory != nullptr ? new (memory) ParticleRendererNodeData{m_DrawData} : nullptr;
-    SetParticleNodeFields(node, data, m_Settings.sortingFudge);
-    return index;
-}
-
-void ParticleSystemRenderer::DrawNode(GfxDevice& device, const RenderNode& node, int subMeshIndex)
-{
-    RenderNodeDrawEntry entry{};
-    entry.nodeIndex = 0;
-    entry.subMeshIndex = subMeshIndex;
-    const ParticleRendererNodeData* data = static_cast<const ParticleRendererNodeData*>(node.rendererData);
-    if (data == nullptr)
-        return;
-    uint32_t channels = data->draw.vertexFormat != nullptr ? data->draw.vertexFormat->GetChannelMask() : 0u;
-    DrawNodesBatched(device, &node, &entry, 1, channels);
-}
-
-void ParticleSystemRenderer::DrawNodesBatched(GfxDevice& device, const RenderNode* nodes,
-                                              const RenderNodeDrawEntry* entries, int count, uint32_t channels)
-{
-    device.SetWorldMatrixAndType(Matrix4x4f::identity, 0);
-    if (count <= 0 || nodes == nullptr || entries == nullptr)
-        return;
-    // Trails (material slot 1) reach the screen with the trail module.
-    const ParticleSystemRendererDrawData* first = nullptr;
-    dynamic_array<DynamicVBODrawRange> ranges(kMemTempAlloc);
-    ranges.reserve(size_t(count) * 2);
-    for (int i = 0; i < count; ++i)
-    {
-        if (entries[i].subMeshIndex == 1)
-            continue;
-        const RenderNode& node = nodes[entries[i].nodeIndex];
-        const auto* data = static_cast<const ParticleRendererNodeData*>(node.rendererData);
-        if (data == nullptr || data->draw.particleCount <= 0 || data->draw.renderMode == kParticleRenderNone)
-            continue;
-        if (data->draw.renderMode == kParticleRenderMesh)
-        {
-            // Meshes draw with their own indices and format, batch by batch.
-            if (const ShaderPropertySheet* sheet = SheetOf(node))
-                device.SetShaderProperties(*sheet);
-            DynamicVBODrawRange meshRanges[kMaxParticleMeshBatches];
-            const int pieces = BuildParticleMeshRanges(data->draw, meshRanges);
-            if (pieces > 0)
-                DrawParticleRanges(device, data->draw, channels, meshRanges, pieces);
-            continue;
-        }
-        if (first == nullptr)
-            first = &data->draw;
-        if (const ShaderPropertySheet* sheet = SheetOf(node))
-            device.SetShaderProperties(*sheet);
-        const size_t pieces = (size_t(data->draw.particleCount) + kMaxParticleQuadsPerDraw - 1) /
-                              kMaxParticleQuadsPerDraw;
-        const size_t at = ranges.size();
-        ranges.resize_uninitialized(at + pieces);
-        BuildParticleBillboardRanges(data->draw, ranges.data() + at);
-    }
-    if (first != nullptr && !ranges.empty())
-        DrawParticleRanges(device, *first, channels, ranges.data(), int(ranges.size()));
-}
-
 // ---- Transfer ---------------------------------------------------------------------------
 
 namespace
@@ -508,6 +555,39 @@ struct ParticleStreamListTransfer
     uint8_t* streams;
     static const char* GetTypeString() { return "vector"; }
 };
+
+// The stream list of data older than version 3: bits of a mask, lowest
+// first, each giving one to three streams (45 ends an entry's streams).
+void StreamsFromMask(uint32_t mask, uint8_t* streams)
+{
+    static const uint8_t kBitStreams[14][3] = {{0, 45, 45},  {1, 45, 45},  {2, 45, 45},  {3, 45, 45}, {4, 5, 45},
+                                               {5, 8, 9},    {10, 11, 45}, {14, 12, 45}, {16, 15, 45}, {19, 31, 45},
+                                               {21, 22, 45}, {34, 45, 45}, {38, 45, 45}, {25, 27, 45}};
+    size_t n = 0;
+    for (int bit = 0; bit < 14; ++bit)
+        if ((mask & (1u << bit)) != 0)
+            for (uint8_t stream : kBitStreams[bit])
+                if (stream != kParticleStreamListEnd)
+                    streams[n++] = stream;
+    streams[n] = kParticleStreamListEnd;
+}
+
+template <class TransferFunction>
+void UpgradeStoredSettings(TransferFunction& transfer, ParticleRendererSettings& s)
+{
+    if (transfer.IsVersionAtMost(3) && s.renderMode == kParticleRenderMesh)
+        s.renderAlignment = kParticleAlignLocal;
+    if (transfer.IsVersionAtMost(3) && s.renderMode == kParticleRenderStretched)
+        s.pivot = s.pivot * 0.5f;
+    if (transfer.IsVersionAtMost(2))
+    {
+        int32_t mask = 27;
+        transfer.Transfer(mask, "m_VertexStreamMask");
+        StreamsFromMask(uint32_t(mask), s.vertexStreams);
+        if (transfer.IsVersionAtMost(1) && mask != 27)
+            s.useCustomVertexStreams = true;
+    }
+}
 } // namespace
 
 template <class TransferFunction>
@@ -539,9 +619,10 @@ void ParticleSystemRenderer::Transfer(TransferFunction& transfer)
         transfer.Transfer(s.pivot, "m_Pivot", 0x200000);
         transfer.Transfer(s.useCustomVertexStreams, "m_UseCustomVertexStreams", 0x800000);
         transfer.Align();
+        // Readers start from the current list, which data without the field
+        // keeps.
         dynamic_array<uint8_t> streams(kMemTempAlloc);
-        if constexpr (!TransferFunction::IsReading())
-            streams.assign(s.vertexStreams, s.vertexStreams + StreamListLength(s.vertexStreams));
+        streams.assign(s.vertexStreams, s.vertexStreams + StreamListLength(s.vertexStreams));
         transfer.Transfer(streams, "m_VertexStreams", kAlignBytesFlag);
         transfer.Align();
         if constexpr (TransferFunction::IsReading())
@@ -551,10 +632,13 @@ void ParticleSystemRenderer::Transfer(TransferFunction& transfer)
             s.vertexStreams[n] = kParticleStreamListEnd;
             // An end marker inside the stored list ends it there.
         }
-        TransferParticleReference<MeshReferenceTag>(m_Meshes[0], "m_Mesh", transfer);
-        TransferParticleReference<MeshReferenceTag>(m_Meshes[1], "m_Mesh1", transfer);
-        TransferParticleReference<MeshReferenceTag>(m_Meshes[2], "m_Mesh2", transfer);
-        TransferParticleReference<MeshReferenceTag>(m_Meshes[3], "m_Mesh3", transfer);
+        // Data descriptions name the meshes.
+        TransferNamedParticleReference<MeshReferenceTag>(m_Meshes[0], "m_Mesh", transfer);
+        TransferNamedParticleReference<MeshReferenceTag>(m_Meshes[1], "m_Mesh1", transfer);
+        TransferNamedParticleReference<MeshReferenceTag>(m_Meshes[2], "m_Mesh2", transfer);
+        TransferNamedParticleReference<MeshReferenceTag>(m_Meshes[3], "m_Mesh3", transfer);
+        if constexpr (TransferFunction::IsSafeBinaryRead())
+            UpgradeStoredSettings(transfer, s);
         transfer.Transfer(m_MaskInteraction, "m_MaskInteraction");
     }
     if (s.renderMode != modeBefore)
@@ -567,10 +651,19 @@ template void ParticleSystemRenderer::Transfer(JSONObjectReader& transfer);
 
 // ---- Class hooks ------------------------------------------------------------------------
 
+namespace
+{
+void ParticleSystemRendererOnMeshDeleted(Object* receiver, int, MessageData* data)
+{
+    static_cast<ParticleSystemRenderer*>(receiver)->OnMeshDeleted(data != nullptr ? data->GetData<Mesh*>() : nullptr);
+}
+} // namespace
+
 void ParticleSystemRenderer::InitializeClass()
 {
-    RegisterRenderNodeCallbacks(kRendererParticleSystem, &PrepareParticleSystemRenderNodes,
-                                &PrepareParticleSystemRenderNodesInJob, nullptr, nullptr);
+    GetMessageHandler().SetMessageCallback(TypeOf<ParticleSystemRenderer>(), kOnDidModifyMeshDelete,
+                                           &ParticleSystemRendererOnMeshDeleted, TypeOf<Mesh>());
+    RegisterDrawCallbacks();
     GetRendererUpdateManager().RegisterDispatchUpdate(kRendererParticleSystem,
                                                       &ParticleSystemRenderer::UpdateTransformInfo,
                                                       &RendererUpdateManager::CreateJobData,
@@ -580,7 +673,7 @@ void ParticleSystemRenderer::InitializeClass()
 
 void ParticleSystemRenderer::CleanupClass()
 {
-    RegisterRenderNodeCallbacks(kRendererParticleSystem, nullptr, nullptr, nullptr, nullptr);
+    UnregisterDrawCallbacks();
 }
 
 void RegisterClass_ParticleSystemRenderer()

@@ -8,10 +8,13 @@
 //
 // Each camera pass: culling hands the visible particle renderers to the
 // batch preparation, which schedules one geometry job per renderer into one
-// dynamic-VBO chunk; the render node copies the snapshot and its draw
-// callbacks draw billboards in pieces of at most 16384 quads from the front
-// of the chunk's shared quad index list, with the identity world matrix
-// (particle vertices are made in world space).
+// dynamic-VBO chunk (trails into a second one); the render node copies the
+// snapshot, and one of six draw callbacks (mesh or billboard, by mask
+// interaction, ParticleSystemRendererDrawCalls.cpp) binds the mask's stencil
+// state, draws the trails of material slot 1, then billboards in pieces of
+// at most 16384 quads from the front of the chunk's shared quad index list
+// or meshes batch by batch, with the identity world matrix (particle
+// vertices are made in world space).
 //
 // Main thread, except where noted.
 #pragma once
@@ -19,6 +22,7 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererUpdateManager.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/Graphics/Mesh.h"
 #include "Runtime/ParticleSystem/ParticleVertexStreams.h"
 #include "Runtime/Utilities/Math/Vector3f.h"
 
@@ -27,10 +31,17 @@
 class GfxDevice;
 class ParticleSystem;
 class MeshVertexFormat;
+struct MessageData;
 struct ParticleGeometryJobData;
 struct ParticleMeshBatchTotals;
+struct DeviceStencilState;
+struct RenderNode;
 struct RenderNodeDrawEntry;
 struct RenderNodePrepareJob;
+// As the render-node queue declares them.
+typedef void RenderNodeDrawFunc(GfxDevice& device, const RenderNode& node, int subMeshIndex);
+typedef void RenderNodeBatchFunc(GfxDevice& device, const RenderNode* nodes, const RenderNodeDrawEntry* entries,
+                                 int count, uint32_t channelMask);
 
 enum ParticleRenderMode : uint16_t
 {
@@ -118,12 +129,17 @@ public:
 
     // ---- Object operations -------------------------------------------------
     void Reset() override;
-    // A minimum size at or below 0 (or NaN) becomes 0, a maximum below the
-    // minimum the minimum, the normal direction is clamped to 0..1. A render
+    // A minimum size at or below 0 becomes 0, a maximum below the minimum the
+    // minimum, the normal direction is clamped to 0..1; a size or normal
+    // direction that is not finite takes its default (0, 0.5, 1). A render
     // mode above 5, sort mode above 3 or alignment above 4 is logged once
     // and read as 0.
     void CheckConsistency() override;
+    // Two material slots at least (slot 1 draws the trails), the mesh cache
+    // and the mask-interaction property.
     void AwakeAfterLoad(int awakeMode) override;
+    // Leaves the user lists of the cached meshes.
+    void CleanupBeforeDestroy() override;
     void RendererBecameVisible() override;
     void RendererBecameInvisible() override;
 
@@ -132,17 +148,46 @@ public:
     // next preparation.
     ParticleRendererSettings& GetWritableSettings() { return m_Settings; }
     uint16_t GetRenderMode() const { return m_Settings.renderMode; }
-    // Mesh slot 0..3 of mesh mode (other slots are ignored).
-    void SetMesh(int slot, InstanceID mesh)
-    {
-        if (slot >= 0 && slot < 4)
-            m_Meshes[slot] = mesh;
-    }
+    // Mesh slot 0..3 of mesh mode (other slots are ignored); the mesh cache
+    // is rebuilt.
+    void SetMesh(int slot, InstanceID mesh);
+    InstanceID GetMeshSlot(int slot) const { return slot >= 0 && slot < 4 ? m_Meshes[slot] : InstanceID(); }
     void SetRenderMode(uint16_t mode);
+    int32_t GetMaskInteraction() const { return m_MaskInteraction; }
+    void SetMaskInteraction(int32_t value);
 
-    // The effective stream list, stride and custom-record size from the
-    // settings (billboard modes: the custom list or the default one).
-    void UpdateVertexStreamLayout();
+    // ---- Mesh cache ----------------------------------------------------------
+    // The slots' meshes that have exactly one sub-mesh, in slot order and
+    // packed to the front; strips converted into triangle lists; the
+    // renderer in each cached mesh's user list once; the largest length of
+    // a cached mesh's bounds extents.
+    void UpdateCachedMeshes();
+    // Cache entry 0..3 (null past the cached meshes).
+    Mesh* GetCachedMesh(int entry) const { return entry >= 0 && entry < 4 ? m_CachedMeshes[entry] : nullptr; }
+    // The triangle list converted from entry's strip (empty for meshes
+    // drawn with their own indices).
+    const dynamic_array<uint16_t>& GetCachedStripIndices(int entry) const { return m_StripIndices[entry & 3]; }
+    float GetLargestMeshExtent() const { return m_LargestMeshExtent; }
+    // "OnDidModifyMeshDelete": every entry holding mesh is emptied until the
+    // next awake.
+    void OnMeshDeleted(Mesh* mesh);
+    // "_MaskInteractionEnabled" in the renderer's sheet: 1 with a mask
+    // interaction, else 0.
+    void UpdateMaskInteractionProperty();
+
+    // Rebuilds the vertex layout when the stream list, the custom-streams
+    // switch or (without custom streams) mesh mode asks for it: the active
+    // list (custom, the mesh's own channels in mesh mode, else position,
+    // normal, colour, UV0), the stride, the packed bytes, the texture-
+    // coordinate channels, the noise requests and the list's hash. Unknown
+    // stream numbers are logged once per rebuild and skipped. Main thread.
+    void BuildVertexLayout();
+    const ParticleVertexLayout& GetVertexLayout() const { return m_Layout; }
+    // xxHash32 of the active list's 46 bytes with custom streams, else 0.
+    uint32_t GetVertexStreamHash() const { return m_StreamHash; }
+    // The noise arrays the active streams read (running sum, latest value).
+    bool RequestsNoiseSum() const { return m_RequestsNoiseSum; }
+    bool RequestsNoiseValue() const { return m_RequestsNoiseValue; }
     // The device format of the current layout (null without a manager).
     MeshVertexFormat* GetVertexFormat() const;
     // Mesh mode: up to four meshes ("m_Mesh" first, stopping at the first
@@ -160,21 +205,56 @@ public:
     uint32_t FillRenderNode(RenderNodeRequest& request) override;
     // The system on the same GameObject (null when none).
     ParticleSystem* GetParticleSystem() const;
-    // Bounds and matrix from the system's world bounds for data's frame.
+    // The transform's world matrix (the previous one kept once per frame),
+    // the system's world bounds (a point at the transform without a
+    // system) into the renderer and the scene's bounds array, and those
+    // bounds in the renderer's space without its scale as local bounds.
+    // The system asks for it after each step through Renderer::BoundsChanged
+    // (nothing for a renderer outside the scene).
     void UpdateTransformInfo(RendererUpdateJobData& data);
     static void UpdateTransformInfo(RendererUpdateJobData& data, const TransformNodeRef* nodes, uint32_t count,
                                     RendererType type);
-    static void DrawNode(GfxDevice& device, const RenderNode& node, int subMeshIndex);
-    static void DrawNodesBatched(GfxDevice& device, const RenderNode* nodes, const RenderNodeDrawEntry* entries,
-                                 int count, uint32_t channels);
+    // The word XORed with the stream hash into the node's batching key: all
+    // ones while the system's trails make 52-byte vertices; set every frame
+    // by the geometry preparation.
+    uint32_t GetTrailWord() const { return m_TrailWord; }
+    void SetTrailWord(uint32_t word) { m_TrailWord = word; }
+    // The node's callbacks: index 3 x (mode is not mesh) + mask interaction
+    // (values other than 0..2 count as 0). The masked ones bind stencil
+    // state 1 (inside) or 2 (outside) with reference 1; every one draws the
+    // entries of material slot 1 as trails first.
+    static int DrawCallbackIndex(uint16_t renderMode, int32_t maskInteraction);
+    static RenderNodeDrawFunc* GetDrawCallback(int index);
+    static RenderNodeBatchFunc* GetBatchCallback(int index);
+    // The three stencil states of the current device (0 off, 1 less-equal,
+    // 2 greater; never writing), made at graphics initialization and forgotten
+    // before the device goes; null before.
+    static void CreateStencilStates();
+    static void ForgetStencilStates();
+    static const DeviceStencilState* GetMaskStencilState(int index);
 
 private:
+    static void RegisterDrawCallbacks();
+    static void UnregisterDrawCallbacks();
     void ClampEnumerations();
+
+    void ReleaseMeshCache();
 
     ParticleRendererSettings m_Settings;
     InstanceID m_Meshes[4] = {};
+    Mesh* m_CachedMeshes[4] = {};
+    MeshObjectUserNode m_MeshUsers[4];
+    dynamic_array<uint16_t> m_StripIndices[4];
+    float m_LargestMeshExtent = 0.0f;
     int32_t m_MaskInteraction = 0;
-    bool m_BuiltCustomStreams = false;
+    // The custom-streams switch of the last layout build; 1 at first, so
+    // that the first use builds.
+    bool m_BuiltCustomStreams = true;
+    bool m_RequestsNoiseSum = false;
+    bool m_RequestsNoiseValue = false;
+    uint32_t m_StreamHash = 0;
+    uint32_t m_TrailWord = 0;
+    ParticleVertexLayout m_Layout = CalculateParticleVertexLayout(kDefaultParticleVertexStreams);
     bool m_EnumerationLogged = false;
     ParticleSystemRendererDrawData m_DrawData;
 };

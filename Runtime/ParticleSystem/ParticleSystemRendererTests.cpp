@@ -6,9 +6,14 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Camera/BaseRendererNode.h"
 #include "Runtime/Camera/CameraCullingParameters.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/GfxDevice/MeshVertexFormat.h"
+#include "Runtime/GfxDevice/RenderNode.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -17,9 +22,14 @@
 #include "Runtime/ParticleSystem/ParticleSystemGeometry.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/Serialize/MathSerializeTraits.h"
+#include "Runtime/Serialize/Testing/ObjectTransferTestHelpers.h"
 #include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +84,13 @@ TEST_F(ParticleSystemRendererTest, ConsistencyClampsSizesNormalsAndEnumerations)
     const struct
     {
         float min, max, normal, min2, max2, normal2;
-    } cases[] = {{-1, -2, 0.5f, 0, 0, 0.5f}, {0.3f, 0.1f, 1.5f, 0.3f, 0.3f, 1}, {NAN, 0.2f, -1, 0, 0.2f, 0}};
+    } cases[] = {{-1, -2, 0.5f, 0, 0, 0.5f},
+                 {0.3f, 0.1f, 1.5f, 0.3f, 0.3f, 1},
+                 {NAN, 0.2f, -1, 0, 0.2f, 0},
+                 // Values that are not finite take their defaults.
+                 {0.1f, NAN, NAN, 0.1f, 0.5f, 1},
+                 {INFINITY, INFINITY, -INFINITY, 0, 0.5f, 1},
+                 {0.7f, NAN, 0.5f, 0.7f, 0.7f, 0.5f}};
     for (const auto& c : cases)
     {
         ParticleRendererSettings& s = renderer.GetWritableSettings();
@@ -119,7 +135,7 @@ TEST_F(ParticleSystemRendererTest, SettingsWriteAndReadBackAndLongStreamListsAre
     EXPECT_EQ(copy.GetSettings().lengthScale, 3.5f);
     EXPECT_EQ(copy.GetSettings().pivot.z, 4.0f);
     EXPECT_EQ(std::memcmp(copy.GetSettings().vertexStreams, streams, sizeof(streams)), 0);
-    copy.UpdateVertexStreamLayout();
+    copy.BuildVertexLayout();
     // Position 12, colour 4, UV0 8 and the centre 12 bytes.
     EXPECT_EQ(copy.GetSettings().vertexStride, 36);
 
@@ -130,6 +146,383 @@ TEST_F(ParticleSystemRendererTest, SettingsWriteAndReadBackAndLongStreamListsAre
     t.vertexStreams[kMaxParticleVertexStreams] = kParticleStreamListEnd;
     ReadStreamed(copy, WriteStreamed(renderer));
     EXPECT_EQ(copy.GetSettings().vertexStreams[kMaxParticleVertexStreams], kParticleStreamListEnd);
+}
+
+namespace
+{
+// A renderer as data of an older version stored it: the fields the
+// upgrades read (the others keep their current values).
+struct OldRendererData
+{
+    int version = 3;
+    uint16_t renderMode = 0;
+    int32_t renderAlignment = 0;
+    Vector3f pivot = Vector3f(0, 0, 0);
+    // Written only when 0 or more.
+    int32_t vertexStreamMask = -1;
+
+    static TypeRecord s_Record;
+    const TypeRecord* GetType() const { return &s_Record; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(version);
+        transfer.Transfer(renderMode, "m_RenderMode");
+        transfer.Align();
+        transfer.Transfer(renderAlignment, "m_RenderAlignment");
+        transfer.Transfer(pivot, "m_Pivot");
+        if (vertexStreamMask >= 0)
+            transfer.Transfer(vertexStreamMask, "m_VertexStreamMask");
+    }
+};
+TypeRecord OldRendererData::s_Record;
+
+Mesh* NewRendererTestMesh()
+{
+    return static_cast<Mesh*>(
+        Object::Produce(TypeOf<Mesh>(), TypeOf<Mesh>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+}
+} // namespace
+
+TEST_F(ParticleSystemRendererTest, OlderDataIsUpgradedAfterTheMeshes)
+{
+    const std::vector<uint8_t> kDefault = {0, 1, 3, 4};
+    const struct
+    {
+        int version;
+        uint16_t mode;
+        int32_t mask;
+        std::vector<uint8_t> streams;
+        bool custom;
+        int32_t alignment;
+        Vector3f pivot;
+    } cases[] = {
+        {2, 0, 27, {0, 1, 3, 4, 5}, false, 0, {1, 2, 4}},
+        {1, 0, 31, {0, 1, 2, 3, 4, 5}, true, 0, {1, 2, 4}},
+        // No stored mask reads as 27: custom streams stay off even at version 1.
+        {1, 0, -1, {0, 1, 3, 4, 5}, false, 0, {1, 2, 4}},
+        // Every bit, lowest first.
+        {2, 0, 0x3FFF, {0, 1, 2, 3, 4, 5, 5, 8, 9, 10, 11, 14, 12, 16, 15, 19, 31, 21, 22, 34, 38, 25, 27}, false, 0,
+         {1, 2, 4}},
+        {2, 0, 0, {}, false, 0, {1, 2, 4}},
+        {3, kParticleRenderStretched, -1, kDefault, false, 0, {0.5f, 1, 2}},
+        {3, kParticleRenderMesh, -1, kDefault, false, kParticleAlignLocal, {1, 2, 4}},
+        {4, kParticleRenderMesh, -1, kDefault, false, 0, {1, 2, 4}},
+        {4, kParticleRenderStretched, -1, kDefault, false, 0, {1, 2, 4}},
+    };
+    for (const auto& c : cases)
+    {
+        OldRendererData old;
+        old.version = c.version;
+        old.renderMode = c.mode;
+        old.pivot = Vector3f(1, 2, 4);
+        old.vertexStreamMask = c.mask;
+        TypeTree tree;
+        TypeTreeGenerator generator(0, tree);
+        generator.TransferRoot(old);
+        ParticleSystemRenderer& renderer = MakeRenderer(0);
+        ReadObjectTolerantly(renderer, tree, WriteStreamed(old));
+        const ParticleRendererSettings& s = renderer.GetSettings();
+        SCOPED_TRACE(testing::Message() << "version " << c.version << " mode " << c.mode << " mask " << c.mask);
+        size_t n = 0;
+        while (n < kMaxParticleVertexStreams && s.vertexStreams[n] != kParticleStreamListEnd)
+            ++n;
+        EXPECT_EQ(std::vector<uint8_t>(s.vertexStreams, s.vertexStreams + n), c.streams);
+        EXPECT_EQ(s.useCustomVertexStreams, c.custom);
+        EXPECT_EQ(s.renderAlignment, c.alignment);
+        EXPECT_EQ(s.pivot, c.pivot);
+        EXPECT_EQ(s.renderMode, c.mode);
+    }
+}
+
+TEST_F(ParticleSystemRendererTest, AwakeGivesTwoMaterialSlotsAndTheMaskProperty)
+{
+    ParticleSystemRenderer& renderer = MakeRenderer(0);
+    renderer.SetMaterialCount(1);
+    renderer.AwakeAfterLoad(0);
+    EXPECT_EQ(renderer.GetMaterialCount(), 2);
+    renderer.SetMaterialCount(3);
+    renderer.AwakeAfterLoad(0);
+    EXPECT_EQ(renderer.GetMaterialCount(), 3);
+
+    FastPropertyName name;
+    name.Init("_MaskInteractionEnabled");
+    const auto maskValue = [&] {
+        const ShaderPropertySheet* sheet = renderer.GetPropertySheet();
+        const int index = sheet != nullptr ? sheet->FindPropertyIndex(name.index, kShaderPropFloat) : -1;
+        return index >= 0 ? sheet->GetFloatAt(index) : -1.0f;
+    };
+    EXPECT_EQ(maskValue(), 0.0f);
+    for (int32_t mask : {1, 2, 0})
+    {
+        renderer.SetMaskInteraction(mask);
+        EXPECT_EQ(maskValue(), mask != 0 ? 1.0f : 0.0f) << mask;
+    }
+}
+
+TEST_F(ParticleSystemRendererTest, MeshCacheTakesSingleSubMeshMeshesAndConvertsStrips)
+{
+    const Vector3f points[6] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 2, 0}, {3, 2, 0}};
+    Mesh* twoSubMeshes = NewRendererTestMesh();
+    ASSERT_TRUE(twoSubMeshes->SetVertices(points, 3));
+    twoSubMeshes->SetSubMeshCount(2);
+    const uint16_t triangle[3] = {0, 1, 2};
+    ASSERT_TRUE(twoSubMeshes->SetIndices(0, triangle, 3, kPrimitiveTriangles));
+    ASSERT_TRUE(twoSubMeshes->SetIndices(1, triangle, 3, kPrimitiveTriangles));
+    Mesh* a = NewRendererTestMesh();
+    ASSERT_TRUE(a->SetVertices(points, 3));
+    ASSERT_TRUE(a->SetIndices(0, triangle, 3, kPrimitiveTriangles, true));
+    Mesh* b = NewRendererTestMesh();
+    ASSERT_TRUE(b->SetVertices(points, 6));
+    const uint16_t strip[7] = {0, 1, 2, 2, 3, 4, 5};
+    ASSERT_TRUE(b->SetIndices(0, strip, 7, kPrimitiveTriangleStrip, true));
+
+    ParticleSystemRenderer& renderer = MakeRenderer(0);
+    renderer.SetMesh(0, twoSubMeshes->GetInstanceID());
+    renderer.SetMesh(1, a->GetInstanceID());
+    renderer.SetMesh(3, b->GetInstanceID());
+    renderer.AwakeAfterLoad(0);
+    EXPECT_EQ(renderer.GetCachedMesh(0), a);
+    EXPECT_EQ(renderer.GetCachedMesh(1), b);
+    EXPECT_EQ(renderer.GetCachedMesh(2), nullptr);
+    EXPECT_TRUE(renderer.GetCachedStripIndices(0).empty()) << "a triangle list draws with its own indices";
+    // Windows (0 1 2) even, (1 2 2) and (2 2 3) repeat an index, (2 3 4) odd
+    // swaps its first two, (3 4 5) even.
+    const std::vector<uint16_t> expected = {0, 1, 2, 3, 2, 4, 3, 4, 5};
+    const dynamic_array<uint16_t>& list = renderer.GetCachedStripIndices(1);
+    EXPECT_EQ(std::vector<uint16_t>(list.begin(), list.end()), expected);
+    // b spans (0..3, 0..2, 0): extents (1.5, 1, 0).
+    EXPECT_FLOAT_EQ(renderer.GetLargestMeshExtent(), std::sqrt(1.5f * 1.5f + 1.0f));
+
+    // A deleted mesh empties its entries until the next awake; the same
+    // mesh in two slots is one user of it and goes from both.
+    renderer.SetMesh(2, a->GetInstanceID());
+    EXPECT_EQ(renderer.GetCachedMesh(1), a);
+    EXPECT_EQ(renderer.GetCachedMesh(2), b);
+    DestroySingleObject(a);
+    EXPECT_EQ(renderer.GetCachedMesh(0), nullptr);
+    EXPECT_EQ(renderer.GetCachedMesh(1), nullptr);
+    EXPECT_EQ(renderer.GetCachedMesh(2), b);
+    renderer.AwakeAfterLoad(0);
+    EXPECT_EQ(renderer.GetCachedMesh(0), b);
+    EXPECT_EQ(renderer.GetCachedMesh(1), nullptr);
+    DestroySingleObject(b);
+    EXPECT_EQ(renderer.GetCachedMesh(0), nullptr);
+    DestroySingleObject(twoSubMeshes);
+}
+
+TEST_F(ParticleSystemRendererTest, VertexLayoutsOfTheStreamLists)
+{
+    const struct
+    {
+        bool custom;
+        std::vector<uint8_t> streams;
+        uint16_t stride;
+        std::vector<uint8_t> texCoords;
+    } cases[] = {
+        // The built-in list whatever the custom list holds.
+        {false, {0, 3, 10}, 36, {2, 0, 0, 0}},
+        // Position and colour, then UV, blend and frame in one channel and
+        // the centre in the next.
+        {true, {0, 3, 4, 8, 9, 10}, 44, {4, 3, 0, 0}},
+        // Seven 4-float streams: all 112 bytes count, four channels describe
+        // them.
+        {true, {0, 26, 30, 34, 38, 26, 30, 34}, 12 + 112, {4, 4, 4, 4}},
+    };
+    for (const auto& c : cases)
+    {
+        ParticleSystemRenderer& renderer = MakeRenderer(0);
+        ParticleRendererSettings& s = renderer.GetWritableSettings();
+        s.useCustomVertexStreams = c.custom;
+        std::copy(c.streams.begin(), c.streams.end(), s.vertexStreams);
+        s.vertexStreams[c.streams.size()] = kParticleStreamListEnd;
+        renderer.BuildVertexLayout();
+        const ParticleVertexLayout& layout = renderer.GetVertexLayout();
+        EXPECT_EQ(renderer.GetSettings().vertexStride, c.stride);
+        EXPECT_EQ(layout.stride, c.stride);
+        EXPECT_EQ(std::vector<uint8_t>(layout.texCoordComponents, layout.texCoordComponents + 4), c.texCoords);
+    }
+
+    // Mesh mode without custom streams: the mesh's normals, colour and its
+    // two UV sets, the second of four floats.
+    Mesh* mesh = NewRendererTestMesh();
+    const Vector3f points[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const Vector3f normals[3] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+    const float uvs[6] = {0, 0, 1, 0, 0, 1};
+    ASSERT_TRUE(mesh->SetVertices(points, 3));
+    ASSERT_TRUE(mesh->SetNormals(normals, 3));
+    ASSERT_TRUE(mesh->SetUVs(0, uvs, 2, 3));
+    ASSERT_TRUE(mesh->SetUVs(1, uvs, 2, 3));
+    const uint16_t triangle[3] = {0, 1, 2};
+    ASSERT_TRUE(mesh->SetIndices(0, triangle, 3, kPrimitiveTriangles));
+    ParticleSystemRenderer& renderer = MakeRenderer(0);
+    renderer.SetRenderMode(kParticleRenderMesh);
+    renderer.SetMesh(0, mesh->GetInstanceID());
+    renderer.BuildVertexLayout();
+    const ParticleRendererSettings& s = renderer.GetSettings();
+    EXPECT_EQ(std::vector<uint8_t>(s.activeStreams, s.activeStreams + 4),
+              (std::vector<uint8_t>{0, 1, 3, kParticleStreamListEnd}));
+    EXPECT_EQ(s.vertexStride, 12 + 12 + 4 + 2 * 8 + 8);
+    EXPECT_EQ(s.uvSetCount, 2);
+    EXPECT_EQ(renderer.GetVertexLayout().texCoordComponents[0], 2);
+    EXPECT_EQ(renderer.GetVertexLayout().texCoordComponents[1], 4);
+    EXPECT_EQ(renderer.GetVertexStreamHash(), 0u);
+    DestroySingleObject(mesh);
+}
+
+TEST_F(ParticleSystemRendererTest, VertexLayoutLogsUnknownStreamsOncePerBuildAndHashesItsList)
+{
+    ParticleSystemRenderer& renderer = MakeRenderer(0);
+    ParticleRendererSettings& s = renderer.GetWritableSettings();
+    s.useCustomVertexStreams = true;
+    const uint8_t list[] = {0, 46, 40, 255, 3, kParticleStreamListEnd};
+    std::memcpy(s.vertexStreams, list, sizeof(list));
+    {
+        LogCapture log;
+        renderer.BuildVertexLayout();
+        renderer.BuildVertexLayout();
+        EXPECT_EQ(log.Count(LogType_Error, "Unexpected Particle System vertex stream (46)"), 1u);
+        EXPECT_EQ(log.Count(LogType_Error, "Unexpected Particle System vertex stream (255)"), 1u);
+        EXPECT_EQ(log.Count(), 2u);
+    }
+    // Position, colour and the 8 bytes of the noise sum.
+    EXPECT_EQ(renderer.GetSettings().vertexStride, 24);
+    EXPECT_TRUE(renderer.RequestsNoiseSum());
+    EXPECT_FALSE(renderer.RequestsNoiseValue());
+    {
+        // A render mode changed by a read builds again (the renderer reads
+        // its own stored form, written in another mode).
+        renderer.SetRenderMode(kParticleRenderStretched);
+        const std::vector<uint8_t> stretched = WriteStreamed(renderer);
+        renderer.SetRenderMode(kParticleRenderBillboard);
+        LogCapture log;
+        renderer.BuildVertexLayout();
+        EXPECT_EQ(log.Count(), 0u);
+        ReadStreamed(renderer, stretched);
+        renderer.BuildVertexLayout();
+        EXPECT_EQ(log.Count(), 2u);
+    }
+
+    // The hash covers all 46 bytes, those behind the end marker too.
+    const uint32_t base = renderer.GetVertexStreamHash();
+    EXPECT_NE(base, 0u);
+    for (size_t i = 0; i <= kMaxParticleVertexStreams; ++i)
+    {
+        const uint8_t was = s.vertexStreams[i];
+        s.vertexStreams[i] = uint8_t(was == 3 ? 4 : 3);
+        LogCapture quiet;
+        renderer.BuildVertexLayout();
+        EXPECT_NE(renderer.GetVertexStreamHash(), base) << i;
+        s.vertexStreams[i] = was;
+    }
+    renderer.BuildVertexLayout();
+    EXPECT_EQ(renderer.GetVertexStreamHash(), base);
+    s.useCustomVertexStreams = false;
+    renderer.BuildVertexLayout();
+    EXPECT_EQ(renderer.GetVertexStreamHash(), 0u);
+    EXPECT_FALSE(renderer.RequestsNoiseSum());
+    EXPECT_EQ(renderer.GetSettings().vertexStride, 36);
+}
+
+namespace
+{
+// The inverse of a 4 x 4 matrix by Gauss-Jordan elimination in doubles.
+std::vector<double> InverseInDoubles(const Matrix4x4f& m)
+{
+    double a[4][8];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 8; ++c)
+            a[r][c] = c < 4 ? double(m.Get(r, c)) : (c - 4 == r ? 1.0 : 0.0);
+    for (int c = 0; c < 4; ++c)
+    {
+        int pivot = c;
+        for (int r = c + 1; r < 4; ++r)
+            if (std::fabs(a[r][c]) > std::fabs(a[pivot][c]))
+                pivot = r;
+        for (int k = 0; k < 8; ++k)
+            std::swap(a[c][k], a[pivot][k]);
+        const double d = a[c][c];
+        for (int k = 0; k < 8; ++k)
+            a[c][k] /= d;
+        for (int r = 0; r < 4; ++r)
+            if (r != c)
+            {
+                const double f = a[r][c];
+                for (int k = 0; k < 8; ++k)
+                    a[r][k] -= f * a[c][k];
+            }
+    }
+    std::vector<double> out(16);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            out[size_t(r * 4 + c)] = a[r][c + 4];
+    return out;
+}
+} // namespace
+
+TEST_F(ParticleSystemRendererTest, BoundsFollowTheTransformWithoutItsScale)
+{
+    ParticleSystemRenderer& renderer = MakeRenderer(0);
+    ParticleSystem& system = *renderer.GetParticleSystem();
+    system.GetMainSettings().moveWithTransform = kSimulationSpaceWorld;
+    system.GetMainSettings().scalingMode = kScalingModeHierarchy;
+    system.GetState().boundsMin = Vector3f(4, 0, 0);
+    system.GetState().boundsMax = Vector3f(6, 0, 0);
+    Transform& transform = *renderer.GetGameObjectPtr()->QueryTransform();
+    // Local z along world x, scale 2.
+    const float h = std::sqrt(0.5f);
+    transform.SetLocalRotation(Quaternionf(0, h, 0, h));
+    transform.SetLocalScale(Vector3f(2, 2, 2));
+    transform.SetLocalPosition(Vector3f(0, 0, 0));
+    RendererUpdateJobData data{nullptr, 7};
+    renderer.UpdateTransformInfo(data);
+    const AABB& world = renderer.GetCachedWorldAABB();
+    const AABB& local = renderer.GetCachedLocalAABB();
+    EXPECT_EQ(world.m_Center, Vector3f(5, 0, 0));
+    EXPECT_EQ(world.m_Extent, Vector3f(1, 0, 0));
+    // The oracle: the world matrix with its 3 x 3 part divided by the mean
+    // axis length (2), inverted in doubles.
+    Matrix4x4f unscaled = transform.GetLocalToWorldMatrix();
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r)
+            unscaled.Get(r, c) /= 2.0f;
+    const std::vector<double> inverse = InverseInDoubles(unscaled);
+    for (int r = 0; r < 3; ++r)
+    {
+        const double centre = inverse[size_t(r * 4)] * 5.0 + inverse[size_t(r * 4 + 3)];
+        EXPECT_NEAR((&local.m_Center.x)[r], centre, 1e-5) << r;
+        EXPECT_NEAR((&local.m_Extent.x)[r], std::fabs(inverse[size_t(r * 4)]) * 1.0, 1e-5) << r;
+    }
+    EXPECT_NEAR(local.m_Center.z, 5.0f, 1e-5f);
+    EXPECT_NEAR(local.m_Extent.z, 1.0f, 1e-5f);
+    const Matrix4x4f localToWorld = transform.GetLocalToWorldMatrix();
+    EXPECT_EQ(std::memcmp(&renderer.GetCachedWorldMatrix(), &localToWorld, sizeof(Matrix4x4f)), 0);
+
+    // Two updates in one frame keep the matrix from before the first.
+    const Matrix4x4f before = renderer.GetCachedWorldMatrix();
+    data.frame = 8;
+    transform.SetLocalPosition(Vector3f(1, 0, 0));
+    renderer.UpdateTransformInfo(data);
+    transform.SetLocalPosition(Vector3f(2, 0, 0));
+    renderer.UpdateTransformInfo(data);
+    EXPECT_EQ(std::memcmp(&renderer.GetPreviousWorldMatrix(), &before, sizeof(Matrix4x4f)), 0);
+    EXPECT_EQ(renderer.GetCachedWorldMatrix().GetPosition(), Vector3f(2, 0, 0));
+
+    // A renderer without a system: a point at its position, no local box,
+    // also at its entry of the scene's bounds.
+    GameObject& bare = CreateGameObject("bare", "Transform", "ParticleSystemRenderer", nullptr);
+    m_Objects.push_back(&bare);
+    bare.QueryTransform()->SetLocalPosition(Vector3f(3, 4, 5));
+    ParticleSystemRenderer& alone = *bare.QueryComponent<ParticleSystemRenderer>();
+    ASSERT_EQ(alone.GetParticleSystem(), nullptr);
+    ASSERT_TRUE(alone.IsInScene());
+    std::vector<AABB> sceneBounds(GetRendererScene().GetRendererCount(), AABB(Vector3f(9, 9, 9), Vector3f(1, 1, 1)));
+    RendererUpdateJobData scene{sceneBounds.data(), 9};
+    alone.UpdateTransformInfo(scene);
+    EXPECT_EQ(alone.GetCachedWorldAABB().m_Center, Vector3f(3, 4, 5));
+    EXPECT_EQ(alone.GetCachedWorldAABB().m_Extent, Vector3f(0, 0, 0));
+    EXPECT_EQ(alone.GetCachedLocalAABB().m_Extent, Vector3f(0, 0, 0));
+    EXPECT_EQ(sceneBounds[size_t(alone.GetSceneHandle())].m_Center, Vector3f(3, 4, 5));
 }
 
 TEST(ParticleBillboardRanges, LargeSystemsDrawInPiecesFromTheFrontOfTheSharedList)
@@ -281,11 +674,13 @@ TEST_F(ParticleSystemBatchTest, MeshParticlesTakeTheirOwnVerticesAndIndicesBefor
     const ParticleSystemRendererDrawData& db = billboards.GetDrawData();
     ASSERT_TRUE(dm.chunk.IsValid());
     EXPECT_EQ(dm.chunk.id, db.chunk.id);
-    // Position, colour and one texture-coordinate set: 24-byte vertices.
-    EXPECT_EQ(dm.vertexStride, 24u);
+    // Position and colour (the mesh has no normals and no texture
+    // coordinates): 16-byte vertices; the billboards start at the next
+    // multiple of their own 36 bytes.
+    EXPECT_EQ(dm.vertexStride, 16u);
     EXPECT_EQ(dm.vertexByteOffset, 0u);
     EXPECT_EQ(dm.indexByteOffset, 0u);
-    EXPECT_EQ(db.vertexByteOffset, 12u * 24u);
+    EXPECT_EQ(db.vertexByteOffset, 6u * 36u);
     EXPECT_EQ(db.indexByteOffset, 18u * 2u) << "the shared list follows the meshes' own indices";
     const uint16_t* indices = dm.chunk.indexData;
     ASSERT_NE(indices, nullptr);
@@ -302,6 +697,211 @@ TEST_F(ParticleSystemBatchTest, MeshParticlesTakeTheirOwnVerticesAndIndicesBefor
     EXPECT_EQ(meshes.GetParticleSystem()->GetParticles().referenceCount.load(), 1);
     DestroySingleObject(quad);
 }
+TEST_F(ParticleSystemBatchTest, EightMeshBatchesAreDrawnAndTheRestIsReported)
+{
+    // One 500-vertex mesh (a fan) on 10000 particles: eight batches of 131.
+    Mesh* fan = NewRendererTestMesh();
+    std::vector<Vector3f> points(500, Vector3f(0, 0, 0));
+    for (size_t v = 0; v < points.size(); ++v)
+        points[v] = Vector3f(std::cos(float(v)), std::sin(float(v)), 0.0f);
+    ASSERT_TRUE(fan->SetVertices(points.data(), uint32_t(points.size())));
+    std::vector<uint16_t> triangles;
+    for (uint16_t v = 1; v + 1 < 500; ++v)
+        triangles.insert(triangles.end(), {0, v, uint16_t(v + 1)});
+    ASSERT_TRUE(fan->SetIndices(0, triangles.data(), uint32_t(triangles.size()), kPrimitiveTriangles));
+    ParticleSystemRenderer& renderer = MakeRenderer(10000);
+    renderer.SetRenderMode(kParticleRenderMesh);
+    renderer.SetMesh(0, fan->GetInstanceID());
+    BaseRenderer* renderers[1] = {&renderer};
+    CameraCullingParameters culling;
+    LogCapture log;
+    ParticleSystemManager::PrepareRendererBatches(renderers, 1, culling, Matrix4x4f::identity);
+    m_Device.FinishPendingDynamicChunk();
+    GetParticleSystemManager().WaitForGeometry();
+    EXPECT_EQ(log.Count(LogType_Warning, "Mesh particle system has too many vertices - some particles will be "
+                                         "ignored (5000000 exceeds limit of 524280)"),
+              1u);
+    const ParticleSystemRendererDrawData& draw = renderer.GetDrawData();
+    DynamicVBODrawRange ranges[8];
+    ASSERT_EQ(BuildParticleMeshRanges(draw, ranges), 8);
+    for (int b = 0; b < 8; ++b)
+    {
+        EXPECT_EQ(ranges[b].vertexCount, 65500u) << b;
+        EXPECT_EQ(ranges[b].indexCount, 131u * triangles.size()) << b;
+        EXPECT_EQ(ranges[b].firstVertexByte, draw.vertexByteOffset + uint32_t(b) * 65500u * draw.vertexStride) << b;
+    }
+    DestroySingleObject(fan);
+}
+
+TEST_F(ParticleSystemBatchTest, CallbacksDrawTrailsFirstThenPiecesOrBatchesUnderTheirMaskStencil)
+{
+    // The three states: off, inside (less or equal) and outside (greater),
+    // never writing the stencil.
+    ParticleSystemRenderer::CreateStencilStates();
+    const uint8_t kStates[3][11] = {{0, 0xFF, 0xFF, 8, 0, 0, 0, 8, 0, 0, 0},
+                                    {1, 0xFF, 0, 4, 0, 0, 0, 4, 0, 0, 0},
+                                    {1, 0xFF, 0, 5, 0, 0, 0, 5, 0, 0, 0}};
+    for (int i = 0; i < 3; ++i)
+    {
+        const DeviceStencilState* state = ParticleSystemRenderer::GetMaskStencilState(i);
+        ASSERT_NE(state, nullptr) << i;
+        const GfxStencilState& d = state->sourceState;
+        const uint8_t bytes[11] = {d.stencilEnable,    d.readMask,          d.writeMask,         d.stencilFuncFront,
+                                   d.stencilPassOpFront, d.stencilFailOpFront, d.stencilZFailOpFront, d.stencilFuncBack,
+                                   d.stencilPassOpBack,  d.stencilFailOpBack,  d.stencilZFailOpBack};
+        EXPECT_EQ(std::memcmp(bytes, kStates[i], 11), 0) << i;
+    }
+
+    Mesh* quad = NewRendererTestMesh();
+    const Vector3f corners[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    ASSERT_TRUE(quad->SetVertices(corners, 4));
+    const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    ASSERT_TRUE(quad->SetIndices(0, triangles, 6, kPrimitiveTriangles, true));
+    ParticleSystemRenderer& many = MakeRenderer(40000);
+    ParticleSystemRenderer& few = MakeRenderer(5);
+    ParticleSystemRenderer& meshes = MakeRenderer(3);
+    meshes.SetRenderMode(kParticleRenderMesh);
+    meshes.SetMesh(0, quad->GetInstanceID());
+    BaseRenderer* renderers[3] = {&many, &few, &meshes};
+    CameraCullingParameters culling;
+    ParticleSystemManager::PrepareRendererBatches(renderers, 3, culling, Matrix4x4f::identity);
+    m_Device.FinishPendingDynamicChunk();
+    GetParticleSystemManager().WaitForGeometry();
+    // The mesh system with trails of its own in the same chunk.
+    ParticleSystemRendererDrawData& md = meshes.GetDrawData();
+    md.trailChunk = md.chunk;
+    md.trailVertexCount = 6;
+    md.trailVertexStride = 24;
+
+    RenderNodePageBuffer pages(kMemTempAlloc);
+    RenderNode nodes[4];
+    ParticleSystemRenderer* owners[4] = {&many, &few, &meshes, &few};
+    few.SetMaskInteraction(2);
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        if (i == 3)
+            few.SetMaskInteraction(0);
+        RenderNodeRequest request{owners[i], 0.0f, i, &pages, nodes};
+        ASSERT_EQ(owners[i]->FillRenderNode(request), i);
+    }
+    EXPECT_EQ(nodes[0].batchCallback, ParticleSystemRenderer::GetBatchCallback(3));
+    EXPECT_EQ(nodes[1].batchCallback, ParticleSystemRenderer::GetBatchCallback(5));
+    EXPECT_EQ(nodes[2].batchCallback, ParticleSystemRenderer::GetBatchCallback(0));
+    EXPECT_EQ(nodes[3].drawCallback, ParticleSystemRenderer::GetDrawCallback(3));
+    EXPECT_EQ(nodes[0].batchKeys[0], 1u);
+    EXPECT_EQ(nodes[0].batchKeys[1], 0u) << "no custom streams, no lit trails";
+
+    const auto count = [&](const std::string& prefix) {
+        size_t n = 0;
+        for (const std::string& entry : m_Device.GetLog())
+            n += entry.rfind(prefix, 0) == 0 ? 1 : 0;
+        return n;
+    };
+    const uint32_t channels = many.GetDrawData().vertexFormat->GetChannelMask();
+    // Two billboard nodes in one call: three pieces of the large one, one of
+    // the small one; no stencil without a mask.
+    const RenderNodeDrawEntry both[2] = {{0, 0}, {3, 0}};
+    m_Device.ClearLog();
+    nodes[0].batchCallback(m_Device, nodes, both, 2, channels);
+    EXPECT_EQ(count("DynamicVBO::DrawChunk"), 1u);
+    EXPECT_EQ(count("DynamicVBO::DrawChunk(" + std::to_string(channels) + ", 4)"), 1u);
+    EXPECT_EQ(count("SetStencilState"), 0u);
+
+    // Outside the mask: stencil state 2 with reference 1 before the draw.
+    const RenderNodeDrawEntry masked[1] = {{1, 0}};
+    m_Device.ClearLog();
+    nodes[1].batchCallback(m_Device, nodes, masked, 1, channels);
+    ASSERT_EQ(count("SetStencilState"), 1u);
+    EXPECT_EQ(count("DynamicVBO::DrawChunk"), 1u);
+    std::string stencil, draw;
+    for (const std::string& entry : m_Device.GetLog())
+    {
+        if (entry.rfind("SetStencilState", 0) == 0 && stencil.empty())
+            stencil = entry;
+        if (entry.rfind("DynamicVBO::DrawChunk", 0) == 0 && draw.empty() && !stencil.empty())
+            draw = entry;
+    }
+    EXPECT_NE(stencil.find(", 1)"), std::string::npos) << stencil;
+    EXPECT_FALSE(draw.empty()) << "the stencil state is bound before the draw";
+
+    // The mesh node's trail entry (slot 1) draws first in one call of 24-byte
+    // vertices, then its one mesh batch.
+    const RenderNodeDrawEntry mixed[2] = {{2, 0}, {2, 1}};
+    m_Device.ClearLog();
+    nodes[2].batchCallback(m_Device, nodes, mixed, 2, channels);
+    std::vector<std::string> draws;
+    for (const std::string& entry : m_Device.GetLog())
+        if (entry.rfind("DynamicVBO::DrawChunk", 0) == 0)
+            draws.push_back(entry);
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0], "DynamicVBO::DrawChunk(" + std::to_string(channels) + ", 1)");
+    // The trails' call comes before the mesh node applies its properties.
+    const std::vector<std::string>& log = m_Device.GetLog();
+    const auto first = [&](const std::string& prefix) {
+        for (size_t i = 0; i < log.size(); ++i)
+            if (log[i].rfind(prefix, 0) == 0)
+                return i;
+        return log.size();
+    };
+    EXPECT_LT(first("DynamicVBO::DrawChunk"), first("SetShaderProperties"));
+    EXPECT_EQ(count("SetStencilState"), 0u);
+    // The single-node callback of a billboard node draws its pieces alone.
+    m_Device.ClearLog();
+    nodes[3].drawCallback(m_Device, nodes[3], 0);
+    EXPECT_EQ(count("DynamicVBO::DrawChunk"), 1u);
+    DestroySingleObject(quad);
+}
+
+// The render data: size limits as fractions of the viewport's width at the
+// far distance, and the sheet's tiles from an enabled module only.
+TEST_F(ParticleSystemBatchTest, RenderDataSizeLimitsAndSheetTiles)
+{
+    ParticleSystemRenderer& renderer = MakeRenderer(1);
+    ParticleSystem& system = *renderer.GetParticleSystem();
+    ParticleRendererSettings& s = renderer.GetWritableSettings();
+    s.minParticleSize = 0.1f;
+    s.maxParticleSize = 0.5f;
+    // A camera with a vanishing point, 2000 units wide at its far distance of 1000:
+    // 2 units wide at distance 1.
+    CameraCullingParameters deep;
+    deep.worldToClip = Matrix4x4f::identity;
+    deep.worldToClip.Get(3, 2) = -1.0f;
+    deep.worldToClip.Get(3, 3) = 0.0f;
+    // The record holds no reference of its own here (the batch step takes
+    // one): only its sprite copy is freed.
+    const auto drop = [](ParticleGeometryJobData& r) {
+        r.particles = nullptr;
+        ReleaseParticleGeometryJobData(r);
+    };
+    ParticleGeometryJobData record{};
+    PrepareParticleGeometryJobData(renderer, system, deep, Matrix4x4f::identity, record);
+    EXPECT_FLOAT_EQ(record.sizeLimits[0], -0.2f);
+    EXPECT_FLOAT_EQ(record.sizeLimits[0] * -50.0f, 10.0f) << "at depth -50 no smaller than 10 units";
+    EXPECT_EQ(record.sizeLimits[2], 0.0f);
+    drop(record);
+    // An orthographic camera 20 units wide.
+    CameraCullingParameters orthographic;
+    orthographic.worldToClip = Matrix4x4f::identity;
+    orthographic.worldToClip.Get(0, 0) = 0.1f;
+    ParticleSystemModules& modules = system.GetModules();
+    modules.uv.tilesX = 4;
+    modules.uv.tilesY = 2;
+    record = ParticleGeometryJobData{};
+    PrepareParticleGeometryJobData(renderer, system, orthographic, Matrix4x4f::identity, record);
+    EXPECT_FLOAT_EQ(record.sizeLimits[3], 10.0f);
+    EXPECT_EQ(record.sizeLimits[0], 0.0f);
+    EXPECT_EQ(record.sheetFrameCount, 1.0f) << "a disabled module gives one tile";
+    drop(record);
+    modules.uv.enabled = true;
+    record = ParticleGeometryJobData{};
+    PrepareParticleGeometryJobData(renderer, system, orthographic, Matrix4x4f::identity, record);
+    EXPECT_EQ(record.sheetFrameCount, 8.0f);
+    EXPECT_EQ(record.invTilesX, 0.25f);
+    EXPECT_EQ(record.invTilesY, 0.5f);
+    EXPECT_EQ(record.sheetFlags & 0xFFFFFFu, 4u | (2u << 12));
+    drop(record);
+}
+
 TEST_F(ParticleSystemBatchTest, TrailsGoToAChunkOfTheirOwnInTheirModulesVertexSize)
 {
     // Two systems with one trail of 3 history points each (10 vertices),
@@ -364,32 +964,49 @@ TEST_F(ParticleSystemBatchTest, TrailsGoToAChunkOfTheirOwnInTheirModulesVertexSi
 
 // The sheet's sprite table from the module's sprites on a 128 × 64 texture:
 // a 64 × 32 sprite at (32, 16) with its pivot at (0.25, 0.5) and a 32 × 64
-// one at the origin; an empty entry between them is skipped, and a module
-// without a usable sprite gets one empty entry of ratio 1.
+// one at the origin; an empty entry between them is skipped. The first
+// sprite's texture becomes the renderer's "_MainTex" until the module goes
+// back to the grid.
 TEST_F(ParticleSystemBatchTest, SheetSpritesComeFromTheirTextureRectanglesAndPivots)
 {
     auto produce = [](const TypeRecord* type) {
         return Object::Produce(type, type, kInstanceIDNone, kMemBaseObject, kCreateObjectDefault);
     };
-    auto* texture = static_cast<Texture2D*>(produce(TypeOf<Texture2D>()));
-    texture->Reset();
-    ASSERT_TRUE(texture->InitTexture(128, 64, kTexFormatRGBA32, 0));
-    auto makeSprite = [&](const Rectf& rect, const Vector2f& pivot) {
+    auto makeTexture = [&](int width, int height) {
+        auto* texture = static_cast<Texture2D*>(produce(TypeOf<Texture2D>()));
+        texture->Reset();
+        EXPECT_TRUE(texture->InitTexture(width, height, kTexFormatRGBA32, 0));
+        return texture;
+    };
+    Texture2D* texture = makeTexture(128, 64);
+    Texture2D* other = makeTexture(16, 16);
+    auto makeSprite = [&](Texture2D* on, const Rectf& rect, const Vector2f& pivot) {
         auto* sprite = static_cast<Sprite*>(produce(TypeOf<Sprite>()));
         sprite->Reset();
         sprite->AwakeAfterLoad(4);
-        sprite->Initialize(texture, rect, pivot, 0, kSpriteMeshTypeFullRect, Vector4f(0, 0, 0, 0), false, 32.0f, -1.0f);
+        sprite->Initialize(on, rect, pivot, 0, kSpriteMeshTypeFullRect, Vector4f(0, 0, 0, 0), false, 32.0f, -1.0f);
         return sprite;
     };
-    Sprite* wide = makeSprite(Rectf(32, 16, 64, 32), Vector2f(0.25f, 0.5f));
-    Sprite* tall = makeSprite(Rectf(0, 0, 32, 64), Vector2f(0.5f, 0.5f));
+    Sprite* wide = makeSprite(texture, Rectf(32, 16, 64, 32), Vector2f(0.25f, 0.5f));
+    Sprite* tall = makeSprite(texture, Rectf(0, 0, 32, 64), Vector2f(0.5f, 0.5f));
+    Sprite* elsewhere = makeSprite(other, Rectf(0, 0, 8, 8), Vector2f(0.5f, 0.5f));
+    ParticleSystemRenderer& renderer = MakeRenderer(0);
+    FastPropertyName mainTex;
+    mainTex.Init("_MainTex");
+    const auto mainTexture = [&] {
+        const ShaderPropertySheet* sheet = renderer.GetPropertySheet();
+        ShaderTextureValue value{};
+        return sheet != nullptr && sheet->FindTexture(mainTex.index, value) ? value.textureID : TextureID();
+    };
     UVModule uv;
+    uv.enabled = true;
+    uv.mode = 1;
     uv.sprites.clear();
     uv.sprites.push_back(SpriteData{wide->GetInstanceID()});
     uv.sprites.push_back(SpriteData{kInstanceIDNone});
     uv.sprites.push_back(SpriteData{tall->GetInstanceID()});
     dynamic_array<ParticleSheetSprite> table(kMemTempAlloc);
-    FillParticleSheetSprites(uv, table);
+    uv.UpdateSpriteData(renderer, table);
     ASSERT_EQ(table.size(), 2u);
     const float expected[2][8] = {{0.25f, 0.25f, 0.75f, 0.75f, 0.25f, 0.0f, 1.0f, 0.5f},
                                   {0.0f, 0.0f, 0.25f, 1.0f, 0.0f, 0.0f, 0.5f, 1.0f}};
@@ -400,14 +1017,44 @@ TEST_F(ParticleSystemBatchTest, SheetSpritesComeFromTheirTextureRectanglesAndPiv
         for (int k = 0; k < 8; ++k)
             EXPECT_FLOAT_EQ(got[k], expected[s][k]) << "sprite " << s << " value " << k;
     }
-    uv.sprites.clear();
-    uv.sprites.push_back(SpriteData{kInstanceIDNone});
-    FillParticleSheetSprites(uv, table);
-    ASSERT_EQ(table.size(), 1u);
-    EXPECT_EQ(table[0].uMax, 0.0f);
-    EXPECT_EQ(table[0].widthRatio, 1.0f);
-    EXPECT_EQ(table[0].heightRatio, 1.0f);
+    EXPECT_EQ(mainTexture(), texture->GetTextureID());
+
+    // Sprites of two textures: the first one everywhere.
+    uv.sprites.push_back(SpriteData{elsewhere->GetInstanceID()});
+    uv.UpdateSpriteData(renderer, table);
+    ASSERT_EQ(table.size(), 3u);
+    for (const ParticleSheetSprite& e : table)
+        EXPECT_EQ(std::memcmp(&e, &table[0], sizeof(e)), 0);
+
+    // Back in the grid: the texture goes with the sheet, the mask property
+    // stays.
+    uv.mode = 0;
+    renderer.SetMaskInteraction(1);
+    uv.UpdateSpriteData(renderer, table);
+    EXPECT_EQ(mainTexture(), TextureID());
+    FastPropertyName mask;
+    mask.Init("_MaskInteractionEnabled");
+    EXPECT_GE(renderer.GetPropertySheet()->FindPropertyIndex(mask.index, kShaderPropFloat), 0);
+
+    // Only null entries, or a first sprite without width: one empty record
+    // and no texture.
+    uv.mode = 1;
+    Sprite* flat = makeSprite(texture, Rectf(0, 0, 0, 16), Vector2f(0.5f, 0.5f));
+    for (InstanceID first : {kInstanceIDNone, flat->GetInstanceID()})
+    {
+        uv.sprites.clear();
+        uv.sprites.push_back(SpriteData{first});
+        uv.UpdateSpriteData(renderer, table);
+        ASSERT_EQ(table.size(), 1u);
+        EXPECT_EQ(table[0].uMax, 0.0f);
+        EXPECT_EQ(table[0].widthRatio, 1.0f);
+        EXPECT_EQ(table[0].heightRatio, 1.0f);
+        EXPECT_EQ(mainTexture(), TextureID());
+    }
+    DestroySingleObject(flat);
+    DestroySingleObject(elsewhere);
     DestroySingleObject(tall);
     DestroySingleObject(wide);
+    DestroySingleObject(other);
     DestroySingleObject(texture);
 }

@@ -95,17 +95,17 @@ void ParticleSystem::RefreshRenderSettings()
     // Read on the main thread: the update job only sees this copy.
     ParticleSystemRenderSettings settings;
     if (GameObject* go = GetGameObjectPtr())
-        if (const ParticleSystemRenderer* renderer = go->QueryComponent<ParticleSystemRenderer>())
+        if (ParticleSystemRenderer* renderer = go->QueryComponent<ParticleSystemRenderer>())
         {
             const ParticleRendererSettings& s = renderer->GetSettings();
             settings.renderMode = s.renderMode;
             settings.velocityScale = s.velocityScale;
             settings.lengthScale = s.lengthScale;
             settings.pivot = s.pivot;
-            const uint8_t* streams = s.useCustomVertexStreams ? s.vertexStreams : nullptr;
-            for (size_t i = 0; streams != nullptr && i < kMaxParticleVertexStreams && streams[i] != kParticleStreamListEnd; ++i)
-                if (streams[i] >= kParticleStreamNoiseSumX && streams[i] <= kParticleStreamNoiseImpulseXYZ)
-                    settings.usesNoiseStreams = true;
+            // The noise arrays that the vertex streams read.
+            renderer->BuildVertexLayout();
+            settings.usesNoiseSumStream = renderer->RequestsNoiseSum();
+            settings.usesNoiseValueStream = renderer->RequestsNoiseValue();
         }
     m_RenderSettings = settings;
 }
@@ -598,11 +598,10 @@ void ParticleSystem::EnsureAttributes()
         ps.SetUsesBirthEmitterVelocity();
     if (m.noise.enabled)
     {
-        if (render.usesNoiseStreams)
-        {
+        if (render.usesNoiseSumStream)
             ps.SetUsesNoiseSum();
+        if (render.usesNoiseValueStream)
             ps.SetUsesNoiseImpulse();
-        }
         if (m.noise.sizeAmount.scalar > 0.0f)
         {
             ps.SetUsesNoiseImpulse();

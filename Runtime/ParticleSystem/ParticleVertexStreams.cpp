@@ -20,13 +20,6 @@ const uint8_t kParticleStreamSizes[kMaxParticleVertexStreams] = {
     4, 8, 12, 4, 8, 12,         // noise
 };
 
-void LogUnexpectedStream(int id)
-{
-    char message[96];
-    snprintf(message, sizeof(message), "Unexpected Particle System vertex stream (%d)", id);
-    LogString(message, __FILE__, __LINE__, kLogModeError);
-}
-
 // The float components 0..n of the record's custom part spread over four
 // texture-coordinate channels; past the sixteenth all fall into the fourth.
 void PackTexCoords(ParticleVertexLayout& layout)
@@ -192,11 +185,9 @@ void WriteCustomVertexStreams(const uint8_t* streams, uint8_t* base, size_t reco
         const uint8_t id = streams[entry];
         if (id == kParticleStreamListEnd)
             break;
+        // Unknown numbers are logged by the renderer's layout build.
         if (id > kParticleStreamListEnd)
-        {
-            LogUnexpectedStream(id);
             continue;
-        }
         if (id <= kParticleStreamColor)
         {
             locations[id].present = true;

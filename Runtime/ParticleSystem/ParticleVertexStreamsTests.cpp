@@ -91,7 +91,7 @@ TEST(ParticleVertexStreams, WritesEachStreamFromTheStorage)
     ParticleStreamLocation where[kMaxParticleVertexStreams];
     LogCapture log;
     WriteCustomVertexStreams(list, records.data(), layout.customRecordSize, true, 1.0f, ps, nullptr, where);
-    EXPECT_EQ(log.Count(LogType_Error, "Unexpected Particle System vertex stream (46)"), 1U);
+    EXPECT_EQ(log.Count(), 0U) << "unknown streams are skipped quietly here, the layout build logs them";
 
     for (size_t i = 0; i < 2; ++i)
     {

@@ -43,6 +43,7 @@
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/DorodConnect/DorodConnectSettings.h"
 #include "Platform/AudioLowLevel/AudioLowLevel.h"
 #include "Platform/AudioStudio/BankFile.h"
 #include "Modules/Physics/PhysicsManager.h"
@@ -101,6 +102,7 @@
 #include "Modules/UI/CanvasRenderer.h"
 #include "Tools/DataBuilder/FontAssets.h"
 
+#include <plist/plist.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -505,7 +507,7 @@ public:
             return false;
         if (!WriteTextureResource())
             return false;
-        return WriteBootConfig() && WriteAudioBanks();
+        return WriteBootConfig() && WriteAudioBanks() && WriteInfoPlist();
     }
 
 private:
@@ -951,6 +953,13 @@ private:
                 ApplySettingsSection(*manager, "physicsSettings", m_Description.physicsSettingsJSON,
                                      [](Object& object, JSONObjectReader& reader) {
                                          static_cast<PhysicsManager&>(object).Transfer(reader);
+                                     });
+            }
+            else if (index == kDorodConnectSettings && !m_Description.connectSettingsJSON.empty())
+            {
+                ApplySettingsSection(*manager, "connectSettings", m_Description.connectSettingsJSON,
+                                     [](Object& object, JSONObjectReader& reader) {
+                                         static_cast<DorodConnectSettings&>(object).Transfer(reader);
                                      });
             }
             else if (index == kAudioManager && !m_Description.audioSettingsJSON.empty())
@@ -2436,6 +2445,44 @@ private:
             text += key + "=" + value + "\n";
         const std::string path = m_Folder + "/boot.config";
         if (!WriteBytesToFile(path, std::vector<uint8_t>(text.begin(), text.end())))
+            return Fail("cannot write '" + path + "'");
+        return true;
+    }
+
+    // The application folder's "Info.plist" (the parent of a folder named
+    // "Data", the bundle's layout; nothing for a folder of another name): the
+    // bundle's identifier and version from the player settings'
+    // bundleIdentifier and bundleVersion (the version as both the short and
+    // the build version), each only where given.
+    bool WriteInfoPlist()
+    {
+        const std::filesystem::path folder(m_Folder);
+        if (folder.filename() != "Data")
+            return true;
+        std::string identifier, version;
+        for (const SettingValue& value : m_Description.playerSettings)
+        {
+            if (value.key == "bundleIdentifier")
+                identifier = value.stringValue;
+            else if (value.key == "bundleVersion")
+                version = value.stringValue;
+        }
+        plist_t root = plist_new_dict();
+        if (!identifier.empty())
+            plist_dict_set_item(root, "CFBundleIdentifier", plist_new_string(identifier.c_str()));
+        if (!version.empty())
+        {
+            plist_dict_set_item(root, "CFBundleShortVersionString", plist_new_string(version.c_str()));
+            plist_dict_set_item(root, "CFBundleVersion", plist_new_string(version.c_str()));
+        }
+        char* xml = nullptr;
+        uint32_t length = 0;
+        plist_to_xml(root, &xml, &length);
+        plist_free(root);
+        const std::vector<uint8_t> bytes(xml, xml + (xml != nullptr ? length : 0));
+        plist_to_xml_free(xml);
+        const std::string path = (folder.parent_path() / "Info.plist").string();
+        if (bytes.empty() || !WriteBytesToFile(path, bytes))
             return Fail("cannot write '" + path + "'");
         return true;
     }

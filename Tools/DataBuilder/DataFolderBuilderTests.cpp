@@ -5,6 +5,9 @@
 // and hierarchy, the built-in resources answer by name and class, and the
 // tool's exit status and messages.
 #include "Tools/DataBuilder/DataFolderBuilder.h"
+#include "Modules/DorodConnect/DorodConnectSettings.h"
+
+#include "Classes/Dorod/DorodBundleInfo.h"
 
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics2D/BoxCollider2D.h"
@@ -59,6 +62,7 @@
 #include "Runtime/Camera/LineRenderer.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
@@ -136,6 +140,8 @@ const char kDescription[] = R"({
                        "defaultScreenHeight": 480, "bundleVersion": "2.5", "runInBackground": true},
     "time": {"fixedDeltaTime": 0.025, "maximumDeltaTime": 0.2},
     "audioSettings": {"m_Volume": 0.75, "m_DSPBufferSize": 512, "m_DisableAudio": true},
+    "connectSettings": {"m_TestMode": true, "m_TestConfigUrl": "http://127.0.0.1:8/config", "m_TestInitMode": 2,
+                        "DorodAdsSettings": {"m_Enabled": true}},
     "graphicsSettings": {"m_TransparencySortMode": 2, "m_TransparencySortAxis": {"x": 0, "y": 1, "z": 0},
                          "m_LightsUseLinearIntensity": true, "m_Deferred": {"m_Mode": 0}},
     "qualitySettings": {"m_CurrentQuality": 1, "m_QualitySettings": [
@@ -444,6 +450,44 @@ TEST_F(DataFolderBuilderTest, BootConfigHoldsTheOptionsAsTheEngineParsesThem)
     BootOptions::Clear();
 }
 
+// A Data folder's parent is the application's bundle: its Info.plist gives
+// the shell the player settings' identifier and version (text escaped as XML
+// needs), each only where given; a folder of another name gets none.
+TEST_F(DataFolderBuilderTest, TheBundlesInfoListHoldsTheIdentifierAndVersion)
+{
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(kDescription, "test.json", d, error)) << error;
+    const std::string bundle = m_Folder + "/App";
+    ASSERT_TRUE(BuildDataFolder(d, bundle + "/Data", error)) << error;
+    DorodBundleValues values;
+    ASSERT_TRUE(DorodBundleValuesFromFile((bundle + "/Info.plist").c_str(), values));
+    // The description's version only.
+    EXPECT_EQ(values.identifier, "");
+    EXPECT_EQ(values.shortVersion, "2.5");
+    EXPECT_EQ(values.bundleVersion, "2.5");
+
+    SettingValue identifier;
+    identifier.key = "bundleIdentifier";
+    identifier.kind = SettingValue::kString;
+    identifier.stringValue = "com.example.a&b";
+    SettingValue version;
+    version.key = "bundleVersion";
+    version.kind = SettingValue::kString;
+    version.stringValue = "2.1 <beta>";
+    d.playerSettings.push_back(identifier);
+    d.playerSettings.push_back(version);
+    ASSERT_TRUE(BuildDataFolder(d, bundle + "/Data", error)) << error;
+    EXPECT_NE(ReadText(bundle + "/Info.plist").find("<string>com.example.a&amp;b</string>"), std::string::npos);
+    ASSERT_TRUE(DorodBundleValuesFromFile((bundle + "/Info.plist").c_str(), values));
+    EXPECT_EQ(values.identifier, "com.example.a&b");
+    EXPECT_EQ(values.shortVersion, "2.1 <beta>");
+    EXPECT_EQ(values.bundleVersion, "2.1 <beta>");
+
+    ASSERT_TRUE(BuildDataFolder(d, m_Folder + "/Other", error)) << error;
+    EXPECT_FALSE(std::filesystem::exists(m_Folder + "/Info.plist"));
+}
+
 TEST_F(DataFolderBuilderTest, TheAudioBanksAreListedOneBusALine)
 {
     Build(kDescription);
@@ -503,6 +547,15 @@ TEST_F(DataFolderBuilderTest, ManagersLoadIntoTheirSlotsWithTheDescribedValues)
         EXPECT_EQ(audio->GetVolume(), 0.75f);
         EXPECT_EQ(audio->GetDSPBufferSize(), 512);
         EXPECT_TRUE(audio->IsAudioDisabled());
+
+        DorodConnectSettings* connect = static_cast<DorodConnectSettings*>(GetGameManager(kDorodConnectSettings));
+        ASSERT_NE(connect, nullptr);
+        EXPECT_TRUE(connect->m_TestMode);
+        EXPECT_EQ(std::string(connect->m_TestConfigUrl.c_str()), "http://127.0.0.1:8/config");
+        EXPECT_TRUE(connect->m_TestEventUrl.empty());
+        EXPECT_EQ(connect->m_TestInitMode, 2);
+        EXPECT_TRUE(connect->m_DorodAdsSettings.m_Enabled);
+        EXPECT_FALSE(connect->m_DorodAnalyticsSettings.m_Enabled);
 
         GraphicsSettings* graphics = static_cast<GraphicsSettings*>(GetGameManager(kGraphicsSettingsManager));
         EXPECT_EQ(graphics->GetTransparencySortMode(), 2);
@@ -2599,6 +2652,38 @@ TEST_F(DataFolderBuilderTest, ParticleSystemsNameTheirSubEmittersPlanesAndTrigge
     ASSERT_NE(shape, nullptr);
     EXPECT_EQ(static_cast<const Dorod::Component*>(shape)->GetGameObjectPtr(), loaded["ship"]);
     EXPECT_EQ(m.trigger.exit, 2);
+}
+
+TEST_F(DataFolderBuilderTest, ParticleRenderersTakeTheirMeshesByName)
+{
+    const char* const text = R"({"meshes": [{"name": "Tri", "positions": [[0, 0, 0], [2, 0, 0], [0, 4, 0]],
+            "subMeshes": [{"indices": [0, 1, 2]}]}, {"name": "Quad", "positions": [[0, 0, 0], [1, 0, 0], [1, 1, 0],
+            [0, 1, 0]], "subMeshes": [{"indices": [0, 1, 2, 0, 2, 3]}]}],
+        "scenes": [{"path": "Assets/Scenes/A.dorod", "objects": [
+            {"name": "debris", "components": ["ParticleSystem", {"class": "ParticleSystemRenderer", "fields": {
+                "m_RenderMode": 4, "m_Mesh": "Tri", "m_Mesh1": "Quad"}}]}]}]})";
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(text, "test.json", d, error)) << error;
+    GameDescription bad = d;
+    bad.scenes[0].objects[0].componentFields[0].fieldsJSON = R"({"m_Mesh2": "Nothing"})";
+    EXPECT_FALSE(BuildDataFolder(bad, m_Folder + "_bad", error));
+    EXPECT_NE(error.find("m_Mesh2: no Mesh of the description is named 'Nothing'"), std::string::npos) << error;
+    RemoveTestPaths({m_Folder + "_bad"});
+    ASSERT_TRUE(BuildDataFolder(d, m_Folder, error)) << error;
+    CreatePersistentManager();
+    m_Manager = GetPersistentManager();
+    m_Manager->SetPathRemap("resources/dorod_builtin_extra", Path("Resources/dorod_builtin_extra").c_str());
+    m_Manager->SetPathRemap("sharedassets0.assets", Path("sharedassets0.assets").c_str());
+    std::map<std::string, GameObject*> loaded = LoadScene("level0");
+    ASSERT_EQ(loaded.count("debris"), 1u);
+    const ParticleSystemRenderer& renderer = *loaded["debris"]->QueryComponent<ParticleSystemRenderer>();
+    EXPECT_EQ(renderer.GetRenderMode(), kParticleRenderMesh);
+    ASSERT_NE(renderer.GetCachedMesh(0), nullptr);
+    ASSERT_NE(renderer.GetCachedMesh(1), nullptr);
+    EXPECT_EQ(renderer.GetCachedMesh(0)->GetVertexCount(), 3u);
+    EXPECT_EQ(renderer.GetCachedMesh(1)->GetVertexCount(), 4u);
+    EXPECT_EQ(renderer.GetCachedMesh(2), nullptr);
 }
 
 TEST_F(DataFolderBuilderTest, MeshFiltersHandTheirMeshToTheMeshRendererOnLoad)

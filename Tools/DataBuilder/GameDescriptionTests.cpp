@@ -120,7 +120,7 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
          ": scenes: expected an array of at least one scene (the first is loaded at start-up)"},
         {"unknown top key", R"({"scenes": [{"path": "a"}], "scene": 1})",
          ": scene: unknown key (expected one of: playerSettings, time, bootConfig, audioBanks, tags, layers, typeTrees, "
-         "graphicsSettings, qualitySettings, physics2DSettings, physicsSettings, audioSettings, audioClips, textures, materials, sprites, fonts, meshes, textAssets, "
+         "graphicsSettings, qualitySettings, physics2DSettings, physicsSettings, audioSettings, connectSettings, audioClips, textures, materials, sprites, fonts, meshes, textAssets, "
          "animationClips, animatorControllers, scriptAssets, prefabs, resources, scenes, avatars)"},
         {"key given twice", R"({"scenes": [{"path": "a", "path": "b"}]})", ": scenes[0].path: the key is given twice"},
         {"audio clip load type", R"({"scenes": [{"path": "a"}], "audioClips": [{"name": "a", "file": "a.wav", "loadType": 3}]})",
@@ -191,7 +191,8 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
          "(it has \"DorodEngine.dll\", \"DorodEngine.CoreModule.dll\", \"DorodEngine.ImageConversionModule.dll\", "
          "\"DorodEngine.ScreenCaptureModule.dll\", \"DorodEngine.DorodConnectModule.dll\", "
          "\"DorodEngine.TextRenderingModule.dll\", \"DorodEngine.Physics2DModule.dll\", \"DorodEngine.PhysicsModule.dll\", \"DorodEngine.IMGUIModule.dll\", "
-         "\"DorodEngine.TilemapModule.dll\", \"DorodEngine.DorodWebRequestModule.dll\", \"DorodEngine.AnimationModule.dll\", \"SkeletalAnimation.dll\", "
+         "\"DorodEngine.TilemapModule.dll\", \"DorodEngine.DorodWebRequestModule.dll\", \"DorodEngine.AnimationModule.dll\", \"DorodEngine.AudioModule.dll\", "
+         "\"DorodEngine.DorodWebRequestAudioModule.dll\", \"SkeletalAnimation.dll\", "
          "\"DorodEngine.UIModule.dll\", \"ImageEffects.dll\", \"DorodEngine.UI.dll\", "
          "\"DorodEngine.ParticleSystemModule.dll\", \"DorodEngine.ParticlesLegacyModule.dll\", \"Assembly-CSharp.dll\")"},
         {"script class with its namespace",

@@ -15,6 +15,7 @@
 // its object.
 #include "Managed/UI/EventSystem/ExecuteEvents.h"
 #include "Managed/UI/EventSystem/PointerEventData.h"
+#include "Classes/DorodPlayerRun.h"
 #include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
@@ -326,7 +327,7 @@ TEST_F(GamePlayerTest, AnEventTriggersStoredPointerClickEntryCallsItsListener)
             options.frames = 5;
             GetPlayerLoopCallbacks().unused2 = &ExecuteClickOnTheButton;
             const char* argv[] = {"dorod-player"};
-            return RunHeadlessApplication(options, 1, argv);
+            return DorodRunPlayer(options, 1, argv);
         });
         ASSERT_EQ(run.status, 0) << run.output;
         // The trigger handles every kind: the down has an entry without

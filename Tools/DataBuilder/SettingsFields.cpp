@@ -15,6 +15,8 @@ const SettingField kPlayerSettingFields[] = {
     {"productName", SettingValue::kString, 0, 0},
     {"companyName", SettingValue::kString, 0, 0},
     {"bundleVersion", SettingValue::kString, 0, 0},
+    // Written to the application folder's Info.plist only.
+    {"bundleIdentifier", SettingValue::kString, 0, 0},
     {"defaultScreenWidth", SettingValue::kInt, 1, 16384},
     {"defaultScreenHeight", SettingValue::kInt, 1, 16384},
     // 0 to 3 a fixed orientation, 4 auto-rotation.

@@ -17,7 +17,9 @@
 // asset whose counts and indices hold or that keeps no probes, a light's
 // values in range, a particle system's main block and modules inside their
 // clamps with at most eight bursts and its shape's sizes finite, born on every
-// primitive shape (also when stored in the older shape and emission forms), an animation clip's muscle clip arrays
+// primitive shape (also when stored in the older shape and emission forms), a
+// particle renderer stored as versions 1 to 3 upgraded inside its stream
+// array, an animation clip's muscle clip arrays
 // bounded and sampled at a few times with its motion, its event passes
 // ending and its writing without a constant reserving nothing of the stored
 // size, an animator controller's constant
@@ -60,6 +62,7 @@
 #include "Runtime/Animation/Animus/MotionOutput.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/PlayableDirector.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Animus/AvatarConstant.h"
 #include "Runtime/Animation/Animus/ControllerConstant.h"
@@ -1432,7 +1435,7 @@ struct FuzzedParticleSystemRendererHolder
             ended = ended || stream == kParticleStreamListEnd;
         DOROD_FUZZ_CHECK(ended);
         renderer.GetWritableSettings().useCustomVertexStreams = true;
-        renderer.UpdateVertexStreamLayout();
+        renderer.BuildVertexLayout();
         DOROD_FUZZ_CHECK(renderer.GetSettings().vertexStride >= 12);
         dynamic_array<uint8_t> bytes(kMemSerialization);
         MemoryCacheWriter sink(bytes);
@@ -1442,6 +1445,89 @@ struct FuzzedParticleSystemRendererHolder
         writer.GetCachedWriter().CompleteWriting();
     }
 };
+
+// A particle renderer as versions 1 to 3 stored it: no custom-streams flag
+// or stream list before version 3, the stream mask instead up to version 2.
+template<int Version>
+struct FuzzedOlderParticleSystemRenderer
+{
+    ParticleSystemRenderer renderer{kMemBaseObject, kCreateObjectDefault};
+    int32_t streamMask = 27;
+    InstanceID meshes[4] = {};
+    int32_t maskInteraction = 0;
+    const TypeRecord* GetType() const { return renderer.GetType(); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        static_cast<Renderer&>(renderer).Transfer(transfer);
+        transfer.SetVersion(Version);
+        ParticleRendererSettings& s = renderer.GetWritableSettings();
+        transfer.Transfer(s.renderMode, "m_RenderMode");
+        transfer.Transfer(s.sortMode, "m_SortMode");
+        transfer.Transfer(s.minParticleSize, "m_MinParticleSize");
+        transfer.Transfer(s.maxParticleSize, "m_MaxParticleSize");
+        transfer.Transfer(s.cameraVelocityScale, "m_CameraVelocityScale");
+        transfer.Transfer(s.velocityScale, "m_VelocityScale");
+        transfer.Transfer(s.lengthScale, "m_LengthScale");
+        transfer.Transfer(s.sortingFudge, "m_SortingFudge");
+        transfer.Transfer(s.normalDirection, "m_NormalDirection");
+        transfer.Transfer(s.renderAlignment, "m_RenderAlignment");
+        transfer.Transfer(s.pivot, "m_Pivot");
+        if constexpr (Version >= 3)
+        {
+            transfer.Transfer(s.useCustomVertexStreams, "m_UseCustomVertexStreams");
+            transfer.Align();
+            dynamic_array<uint8_t> streams(kMemTempAlloc);
+            size_t n = 0;
+            while (n < kMaxParticleVertexStreams && s.vertexStreams[n] != kParticleStreamListEnd)
+                ++n;
+            streams.assign(s.vertexStreams, s.vertexStreams + n);
+            transfer.Transfer(streams, "m_VertexStreams", kAlignBytesFlag);
+            transfer.Align();
+        }
+        TransferParticleReference<MeshReferenceTag>(meshes[0], "m_Mesh", transfer);
+        TransferParticleReference<MeshReferenceTag>(meshes[1], "m_Mesh1", transfer);
+        TransferParticleReference<MeshReferenceTag>(meshes[2], "m_Mesh2", transfer);
+        TransferParticleReference<MeshReferenceTag>(meshes[3], "m_Mesh3", transfer);
+        if constexpr (Version <= 2)
+            transfer.Transfer(streamMask, "m_VertexStreamMask");
+        transfer.Transfer(maskInteraction, "m_MaskInteraction");
+    }
+};
+
+// Today's renderer from the input, written in an older form (the stream
+// mask from the input's first streams) and read back tolerantly: the
+// upgraded list ends inside its array and the checks hold.
+template<int Version>
+void ReadOlderParticleSystemRenderer(MemoryCacheReader& source, size_t size)
+{
+    auto* older = new FuzzedOlderParticleSystemRenderer<Version>();
+    {
+        StreamedBinaryReader reader(0, kMemDefault);
+        reader.GetCachedReader().InitRead(source, 0, size);
+        older->renderer.Transfer(reader);
+        reader.GetCachedReader().End();
+    }
+    const uint8_t* streams = older->renderer.GetSettings().vertexStreams;
+    older->streamMask = int32_t(streams[0]) | (int32_t(streams[1]) << 8);
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    {
+        MemoryCacheWriter sink(bytes);
+        StreamedBinaryWriter writer(0);
+        writer.GetCachedWriter().InitWrite(sink);
+        older->Transfer(writer);
+        writer.GetCachedWriter().CompleteWriting();
+    }
+    delete older;
+    MemoryCacheReader stored(bytes);
+    auto* holder = new FuzzedParticleSystemRendererHolder();
+    SafeBinaryReader reader(0, kMemDefault);
+    reader.Init(FuzzedClassTree<FuzzedOlderParticleSystemRenderer<Version>>(), stored, 0, bytes.size());
+    reader.TransferRoot(*holder);
+    reader.End();
+    holder->CheckAwake();
+    delete holder;
+}
 
 // An animation clip outside the registry: after reading, every list and
 // every array of its muscle clip holds no more elements than the input has
@@ -1654,6 +1740,39 @@ struct FuzzedAnimatorHolder
     }
 };
 
+// A playable director's record: its bindings and references whatever their
+// counts, awoken without a game object and written back.
+struct FuzzedPlayableDirectorHolder
+{
+    PlayableDirector director{kMemBaseObject, kCreateObjectDefault};
+    const TypeRecord* GetType() const { return director.GetType(); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        director.Transfer(transfer);
+    }
+    size_t LargestContainer()
+    {
+        const size_t bindings = director.GetSceneBindings().size();
+        const size_t references = director.GetExposedReferences().m_References.size();
+        return bindings > references ? bindings : references;
+    }
+    void CheckAwake()
+    {
+        director.AwakeAfterLoad(0);
+        DOROD_FUZZ_CHECK(!director.GetGraphHandle().IsValid());
+        const ExposedReferenceArray& references = director.GetExposedReferences().m_References;
+        for (size_t i = 1; i < references.size(); ++i)
+            DOROD_FUZZ_CHECK(references[i - 1].first.id <= references[i].first.id);
+        dynamic_array<uint8_t> bytes(kMemSerialization);
+        MemoryCacheWriter sink(bytes);
+        StreamedBinaryWriter writer(0);
+        writer.GetCachedWriter().InitWrite(sink);
+        director.Transfer(writer);
+        writer.GetCachedWriter().CompleteWriting();
+    }
+};
+
 template<class T>
 void ReadBothWays(MemoryCacheReader& source, size_t size)
 {
@@ -1767,7 +1886,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dynamic_array<uint8_t> bytes(kMemSerialization);
     bytes.assign(data + 1, data + size);
     MemoryCacheReader source(bytes);
-    // Class bytes 218 to 221 pick a particle system stored in older forms
+    // Class bytes 208 to 210 pick a particle system renderer stored as
+    // versions 1 to 3; 218 to 221 a particle system stored in older forms
     // (shape and emission versions 2 and 1, 3 and 2, 4 and 3, 4 and 4 with
     // version-1 bursts), 225 and 226 the audio settings and an audio clip,
     // 222 the connect settings, 227 to 230 the 3D physics manager, body, box
@@ -1783,11 +1903,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // audio source, 222 the connect settings.
     // Class bytes 211 to 213 pick a particle system whose collision and
     // sub-emitter modules are stored in older forms (collision version 1
-    // and sub-emitter version 1, 2 and 2 with version-1 entries, 3 and 2).
-    // Class bytes 210 and 209 pick a legacy ellipsoid particle emitter and a
-    // legacy particle animator.
-    const int kind = data[0] == 210 ? 55
-                     : data[0] == 209 ? 56
+    // and sub-emitter version 1, 2 and 2 with version-1 entries, 3 and 2);
+    // 207 a playable director; 206 and 205 a legacy ellipsoid particle
+    // emitter and a legacy particle animator.
+    const int kind = data[0] == 207 ? 58
+                     : data[0] == 206 ? 59
+                     : data[0] == 205 ? 60
+                     : data[0] >= 208 && data[0] <= 210 ? 55 + (data[0] - 208)
                      : data[0] >= 211 && data[0] <= 213 ? 52 + (data[0] - 211)
                      : data[0] >= 214 && data[0] <= 217 ? 47 + (data[0] - 214)
                      : data[0] >= 218 && data[0] <= 221 ? 43 + (data[0] - 218)
@@ -1983,9 +2105,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             ReadBothWays<FuzzedDorodConnectSettings>(source, size - 1);
             break;
         case 55:
-            ReadBothWays<FuzzedMeshComponentHolder<EllipsoidParticleEmitter>>(source, size - 1);
+            ReadOlderParticleSystemRenderer<1>(source, size - 1);
             break;
         case 56:
+            ReadOlderParticleSystemRenderer<2>(source, size - 1);
+            break;
+        case 57:
+            ReadOlderParticleSystemRenderer<3>(source, size - 1);
+            break;
+        case 58:
+            ReadBothWays<FuzzedPlayableDirectorHolder>(source, size - 1);
+            break;
+        case 59:
+            ReadBothWays<FuzzedMeshComponentHolder<EllipsoidParticleEmitter>>(source, size - 1);
+            break;
+        case 60:
             ReadBothWays<FuzzedMeshComponentHolder<ParticleAnimator>>(source, size - 1);
             break;
     }

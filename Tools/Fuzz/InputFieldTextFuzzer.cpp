@@ -10,7 +10,7 @@
 #include "Tools/Fuzz/FuzzSupport.h"
 
 #include "Classes/Dorod/DorodShellServices.h"
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/TextRenderingModule/TextRenderingModule.h"
@@ -74,7 +74,7 @@ void EnsureInputFieldScripting()
     InstallScriptComponentHooks();
     RegisterUIClasses();
     CanvasUpdateRegistry_o::get_instance();
-    static ScreenManager s_Screen(640, 480);
+    static ScreenManagerIPhone s_Screen(640, 480);
     SetScreenManager(&s_Screen);
 }
 

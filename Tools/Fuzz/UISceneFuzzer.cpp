@@ -31,7 +31,7 @@
 #include "Tools/Fuzz/FuzzSupport.h"
 #include "Platform/ScriptingRuntime/VoDateTime.h"
 
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/TextRenderingModule/TextRenderingModule.h"
@@ -129,7 +129,7 @@ void EnsureUIScripting()
     InstallScriptComponentHooks();
     RegisterUIClasses();
     CanvasUpdateRegistry_o::get_instance();
-    static ScreenManager s_Screen(640, 480);
+    static ScreenManagerIPhone s_Screen(640, 480);
     SetScreenManager(&s_Screen);
 }
 

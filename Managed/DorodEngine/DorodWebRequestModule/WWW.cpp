@@ -262,9 +262,9 @@ AudioClip_o* WWWAudioExtensions_o::GetAudioClip(WWW_o* www, bool threeD, bool st
 AudioClip_o* WWWAudioExtensions_o::GetAudioClip(WWW_o* www, bool threeD, bool stream, int32_t audioType)
 {
     static_cast<void>(threeD);
-    static_cast<void>(stream);
-    static_cast<void>(audioType);
-    vo::NullCheck(www);
-    return vo::New<AudioClip_o>();
+    DorodWebRequest_o* request = vo::NullCheck(www)->_uwr;
+    Object_o* made = WebRequestWWW_o::InternalCreateAudioClipUsingDH(vo::NullCheck(request)->get_downloadHandler(),
+                                                                    request->get_url(), stream, false, audioType);
+    return static_cast<AudioClip_o*>(vo::CastClass(made, AudioClip_o::vo_Class()));
 }
 } // namespace DorodEngine

@@ -14,7 +14,7 @@
 #pragma once
 
 #include "Managed/DorodEngine/AssetBundle.h"
-#include "Managed/DorodEngine/AudioClip.h"
+#include "Managed/DorodEngine/AudioModule/AudioClip.h"
 #include "Managed/DorodEngine/CustomYieldInstruction.h"
 #include "Managed/DorodEngine/Hash128.h"
 #include "Managed/DorodEngine/Texture2D.h"
@@ -81,12 +81,26 @@ VO_MANAGED_CLASS(WWW, CustomYieldInstruction_o, kDorodWebRequestModuleAssembly, 
         // The polls of a file download's wait (1 ms each at least).
         static constexpr int32_t kFileWaitSteps = 30000;));
 
+// The native side's clip of a download: made from the handler's bytes and the
+// address, streamed or not, of the audio type (0: from the address); null
+// without an audio engine or when it refuses (logged). A destroyed handler
+// raises NullReferenceException.
+VO_MANAGED_CLASS(WebRequestWWW, vo::Object_o, kDorodWebRequestModuleAssembly, "DorodEngine.Networking",
+                 vo::kClassAbstract | vo::kClassSealed,
+    NO_CTOR(),
+    STATIC_EXTERN(Private, Object_o*, InternalCreateAudioClipUsingDH,
+                  (DownloadHandler_o*, vo::Vo2ZozString*, bool, bool, int32_t),
+                  "DorodEngine.Networking.WebRequestWWW::InternalCreateAudioClipUsingDH("
+                  "DorodEngine.Networking.DownloadHandler,System.String,System.Boolean,System.Boolean,"
+                  "DorodEngine.AudioType)"));
+
 VO_MANAGED_CLASS(WWWAudioExtensions, vo::Object_o, kDorodWebRequestModuleAssembly, "DorodEngine",
                  vo::kClassPublic | vo::kClassAbstract | vo::kClassSealed,
     NO_CTOR(),
-    // The clip of the download (threeD is ignored; so is stream here): a new
-    // clip each call, failed (state 3) until the engine decodes downloaded
-    // clips. A null www raises NullReferenceException.
+    // The clip of the download (threeD is ignored), streamed when stream is
+    // set: the engine's clip of the request's download handler and address,
+    // or null. A null www raises NullReferenceException; an object that is
+    // not a clip InvalidCastException.
     STATIC_METHOD(Public, AudioClip_o*, GetAudioClip, (WWW_o * www, bool threeD, bool stream)),
     // The same with an audio type (0: from the address).
     STATIC_METHOD(Public, AudioClip_o*, GetAudioClip, (WWW_o * www, bool threeD, bool stream, int32_t audioType)));

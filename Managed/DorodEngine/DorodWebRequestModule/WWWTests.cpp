@@ -4,15 +4,24 @@
 // the readings of an unfinished download, both post forms as the server sees
 // them, textures and bundles, escaping and the audio clip.
 #include "Managed/DorodEngine/DorodWebRequestModule/WWW.h"
+#include "Managed/DorodEngine/DorodWebRequestAudioModule/DownloadHandlerAudioClip.h"
+#include "Modules/DorodWebRequest/DownloadHandlerAudioClip.h"
 
 #include "Managed/DorodEngine/DorodWebRequestModule/DorodWebRequestModule.h"
 #include "Managed/DorodEngine/ImageConversionModule/ImageConversion.h"
+#include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioModule.h"
 #include "Modules/DorodWebRequest/DorodWebRequestManager.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoException.h"
 #include "Platform/WebConnection/Testing/LoopbackHttpServer.h"
 #include "Runtime/AssetBundles/CachingManager.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Threads/BackgroundWorker.h"
@@ -22,11 +31,13 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -319,12 +330,118 @@ TEST_F(WWWTest, EscapingAndTheAudioClip)
     // urllib.parse.quote_plus("a b/\u00e9~") with lower-case hex digits.
     EXPECT_EQ(WWWText(WWW_o::EscapeURL(WS("a b/\xC3\xA9~"))), "a+b%2f%c3%a9~");
 
+    // Without an audio engine no clip is made.
     WWW_o* www = vo::New<WWW_o>(WS("file://" + (m_Folder / "missing.wav").string()));
-    AudioClip_o* clip = WWWAudioExtensions_o::GetAudioClip(www, false, false);
-    ASSERT_NE(clip, nullptr);
-    EXPECT_EQ(clip->get_loadState(), kAudioDataFailed);
+    EXPECT_EQ(WWWAudioExtensions_o::GetAudioClip(www, false, false), nullptr);
     EXPECT_EQ(WWWRaised([] { WWWAudioExtensions_o::GetAudioClip(nullptr, false, false); }),
               vo::corlib::NullReferenceException());
     www->Dispose();
+}
+
+// With an audio engine the clip is the engine's, made from the download and
+// seen through the audio assembly's class: a WAV and an Ogg file (sox and
+// oggenc) play once read; a tracker file streamed in real time is refused
+// (logged, null).
+TEST_F(WWWTest, TheAudioClipOfADownloadIsTheEnginesClip)
+{
+    IAudio* previousModule = GetAudioModule();
+    AudioModule module;
+    SetAudioModule(&module);
+    GameManager* previousManager = GetGameManager(kAudioManager);
+    auto* manager = static_cast<AudioManager*>(
+        Object::Produce(TypeOf<AudioManager>(), TypeOf<AudioManager>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    manager->Reset();
+    ASSERT_TRUE(SetGameManager(kAudioManager, manager));
+    manager->AwakeAfterLoad(0);
+
+    // 0.1 s of 16-bit mono silence at 8 kHz.
+    std::string wav;
+    auto put = [&](uint32_t value, int count) {
+        for (int i = 0; i < count; ++i)
+            wav.push_back(static_cast<char>(value >> (8 * i)));
+    };
+    const uint32_t dataBytes = 800 * 2;
+    wav += "RIFF";
+    put(36 + dataBytes, 4);
+    wav += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);
+    put(1, 2);
+    put(8000, 4);
+    put(16000, 4);
+    put(2, 2);
+    put(16, 2);
+    wav += "data";
+    put(dataBytes, 4);
+    wav.append(dataBytes, '\0');
+    std::ofstream(m_Folder / "tone.wav", std::ios::binary) << wav;
+    std::ofstream(m_Folder / "song.xm", std::ios::binary) << std::string(64, 'x');
+
+    const std::string wavPath = (m_Folder / "tone.wav").string();
+    const std::string oggPath = (m_Folder / "tone.ogg").string();
+    ASSERT_EQ(std::system(("sox -n -r 48000 -c 1 -b 16 " + (m_Folder / "sine.wav").string() +
+                           " synth 0.25 sine 330 gain -6 2>/dev/null && oggenc -Q -o " + oggPath + " " +
+                           (m_Folder / "sine.wav").string())
+                              .c_str()),
+              0);
+    std::vector<::AudioClip*> made;
+    for (const std::string& path : {wavPath, oggPath})
+    {
+        SCOPED_TRACE(path);
+        WWW_o* www = vo::New<WWW_o>(WS("file://" + path));
+        EXPECT_EQ(vo::ArrayLength(www->get_bytes()), std::filesystem::file_size(path));
+        AudioClip_o* clip = WWWAudioExtensions_o::GetAudioClip(www, true, false);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->klass, AudioClip_o::vo_Class());
+        EXPECT_STREQ(clip->klass->image->name, kAudioModuleAssembly);
+        ::AudioClip* native =
+            dynamic_cast<::AudioClip*>(GetCachedPtrFromScriptingWrapper(reinterpret_cast<ScriptingObjectPtr>(clip)));
+        ASSERT_NE(native, nullptr);
+        made.push_back(native);
+        EXPECT_EQ(clip->loadState(), kAudioDataLoaded);
+        EXPECT_FALSE(clip->ambisonic());
+        www->Dispose();
+    }
+
+    WWW_o* tracker = vo::New<WWW_o>(WS("file://" + (m_Folder / "song.xm").string()));
+    EXPECT_EQ(vo::ArrayLength(tracker->get_bytes()), 64u);
+    {
+        LogCapture log;
+        EXPECT_EQ(WWWAudioExtensions_o::GetAudioClip(tracker, false, true), nullptr);
+        EXPECT_TRUE(log.Contains(LogType_Error, "cannot be streamed in realtime"));
+    }
+    tracker->Dispose();
+
+    for (::AudioClip* native : made)
+        DestroyObjectHighLevel(native, true);
+    SetGameManager(kAudioManager, previousManager);
+    DestroyObjectHighLevel(manager, true);
+    SetAudioModule(previousModule);
+}
+// The audio-clip download handler: its native handler keeps the address and
+// the audio type; its data is the body, its text not supported.
+TEST_F(WWWTest, TheAudioClipHandlerKeepsItsAddressAndTypeAndGivesTheBody)
+{
+    std::ofstream(m_Folder / "clip.ogg", std::ios::binary) << std::string("OggS body");
+    const std::string url = "file://" + (m_Folder / "clip.ogg").string();
+    auto* handler = vo::New<DownloadHandlerAudioClip_o>(WS(url), 14);
+    ASSERT_NE(handler->m_Ptr, 0);
+    auto* native = reinterpret_cast<::DownloadHandlerAudioClip*>(handler->m_Ptr);
+    EXPECT_EQ(std::string(native->GetUrl().c_str()), url);
+    EXPECT_EQ(native->GetAudioType(), 14);
+    DorodWebRequest_o* request = DorodWebRequest_o::Get(WS(url));
+    request->set_downloadHandler(handler);
+    request->SendWebRequest();
+    for (int i = 0; i < 20000 && !request->get_isDone(); ++i)
+    {
+        GetBackgroundWorker()->RunMainThreadCallbacks();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(request->get_isDone());
+    vo::Array<uint8_t>* data = handler->get_data();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data->Data()), vo::ArrayLength(data)), "OggS body");
+    EXPECT_EQ(WWWRaised([handler] { handler->get_text(); }), vo::corlib::NotSupportedException());
+    request->Dispose();
 }
 } // namespace

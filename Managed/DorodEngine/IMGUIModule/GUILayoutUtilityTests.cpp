@@ -5,7 +5,7 @@
 // forced size, and the errors of requests that do not match the layout.
 #include "Managed/DorodEngine/IMGUIModule/GUILayout.h"
 
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Managed/DorodEngine/IMGUIModule/Event.h"
 #include "Managed/DorodEngine/IMGUIModule/GUIUtility.h"
 #include "Runtime/IMGUI/GUIState.h"
@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(s_Manager, nullptr);
-        m_Screen = std::make_unique<ScreenManager>(1136, 640);
+        m_Screen = std::make_unique<ScreenManagerIPhone>(1136, 640);
         SetScreenManager(m_Screen.get());
         CreateGUIStates();
         GetGUIState(0)->SetPixelsPerPoint(2.0f);

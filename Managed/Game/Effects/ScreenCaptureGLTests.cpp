@@ -2,7 +2,7 @@
 // ES: the full texture painted in bands of known colours, frozen into the
 // capture and written as a PNG into a temporary application folder's Data
 // folder, both read back (the PNG with libpng) against the bands' colours; an empty name writes the default file, a missing one nothing.
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Managed/DorodEngine/RenderTexture.h"
 #include "Managed/DorodEngine/Texture2D.h"
 #include "Managed/Game/Effects/ScreenTextures.h"
@@ -62,7 +62,7 @@ protected:
         m_GLES = std::make_unique<HeadlessGLESTestDevice>(kCaptureSide, kCaptureSide);
         if (m_GLES->Get() == nullptr)
             GTEST_SKIP() << "no OpenGL ES device";
-        m_Screen = std::make_unique<ScreenManager>(kCaptureSide, kCaptureSide);
+        m_Screen = std::make_unique<ScreenManagerIPhone>(kCaptureSide, kCaptureSide);
         SetScreenManager(m_Screen.get());
         char pattern[] = "/tmp/screencapture-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);

@@ -3,7 +3,7 @@
 // telling its listeners (and only for the full kind), and a backdrop that
 // ignores the texture its own camera renders into; the capture's backdrop
 // before and after a capture.
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Managed/DorodEngine/Camera.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/Material.h"
@@ -61,7 +61,7 @@ protected:
     {
         SetScreenManager(nullptr);
         delete m_Screen;
-        m_Screen = new ScreenManager(width, height);
+        m_Screen = new ScreenManagerIPhone(width, height);
         SetScreenManager(m_Screen);
         return Add<CaptureTextures_o>(MakeObject("Screen Textures"));
     }

@@ -3,7 +3,7 @@
 // delay, the screen metrics on two phones, the elapsed time text, the wave
 // line's arc and timing, the colour flasher's cycle and restore, and the
 // material group's copy and shared material.
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Managed/DorodEngine/AnimationCurve.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/Material.h"
@@ -156,13 +156,13 @@ TEST_F(SmallEffectsTest, ScreenDesignOnTwoScreens)
     EXPECT_FLOAT_EQ(ScreenDesign_o::CameraSizeOn(640.0f, 960.0f, 640.0f, 960.0f), 4.8f) << "equal aspects widen by 1";
     EXPECT_EQ(ScreenDesign_o::get_PixelsPerUnit(), 100.0f);
 
-    ScreenManager screen(1125, 2436);
+    ScreenManagerIPhone screen(1125, 2436);
     SetScreenManager(&screen);
     EXPECT_NEAR(ScreenDesign_o::GetOrthographicSize(), 6.929067f, 1e-5f);
     const DorodEngine::Vector2_v narrow = ScreenDesign_o::GetFittedSize();
     EXPECT_FLOAT_EQ(narrow.x, 1125.0f);
     EXPECT_FLOAT_EQ(narrow.y, 1687.5f);
-    ScreenManager wide(2048, 1536);
+    ScreenManagerIPhone wide(2048, 1536);
     SetScreenManager(&wide);
     const DorodEngine::Vector2_v fitted = ScreenDesign_o::GetFittedSize();
     EXPECT_FLOAT_EQ(fitted.x, 1024.0f);

@@ -3,7 +3,7 @@
 // and its refusals, a still camera doing no cell work, instances taken from
 // and given back to the pool as the camera turns, the twinkle rates, the
 // viewport's margins and a field without oscillators.
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Managed/DorodEngine/Camera.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/SpriteRenderer.h"
@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        m_Screen = new ScreenManager(640, 960);
+        m_Screen = new ScreenManagerIPhone(640, 960);
         SetScreenManager(m_Screen);
         Add<ObjectPool_o>(MakeObject("Pool"));
         camera = Add<DorodEngine::Camera_o>(MakeObject("View Camera"));

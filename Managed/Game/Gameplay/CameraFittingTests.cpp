@@ -2,7 +2,7 @@
 // the 640 x 960 design against values worked out by hand, and the capture
 // binding that releases a camera's old target only when a new texture of
 // its own kind replaces it.
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Managed/DorodEngine/Camera.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/Transform.h"
@@ -42,7 +42,7 @@ protected:
     {
         SetScreenManager(nullptr);
         delete m_Screen;
-        m_Screen = new ScreenManager(width, height);
+        m_Screen = new ScreenManagerIPhone(width, height);
         SetScreenManager(m_Screen);
     }
     static ::Camera* Native(DorodEngine::Camera_o* camera)

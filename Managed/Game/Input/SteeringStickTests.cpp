@@ -3,7 +3,7 @@
 // animator parameters set only on changes, the knob recentred once, the
 // touch buttons' pressed list, and the detector's controls.
 #include "Classes/Dorod/DorodShellServices.h"
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Managed/DorodEngine/AnimationModule/Animator.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/ScriptableObject.h"
@@ -109,7 +109,7 @@ protected:
     {
         SetScreenManager(nullptr);
         delete m_Screen;
-        m_Screen = new ScreenManager(width, height);
+        m_Screen = new ScreenManagerIPhone(width, height);
         SetScreenManager(m_Screen);
     }
     // A stick object with a knob child and an animator; Start runs on the

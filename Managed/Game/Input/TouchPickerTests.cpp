@@ -1,7 +1,7 @@
 // A touch button's touch test through a camera: the frame's touches in
 // order, any phase, each turned into the world at depth 1 and tested
 // against the button's 2D collider.
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Managed/DorodEngine/Camera.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/Physics2DModule/BoxCollider2D.h"
@@ -59,7 +59,7 @@ protected:
     }
 
 private:
-    ScreenManager m_Screen{640, 960};
+    ScreenManagerIPhone m_Screen{640, 960};
     HeadlessInputPlatform m_Platform{960.0f};
     IInputPlatform* m_OldPlatform = nullptr;
 };

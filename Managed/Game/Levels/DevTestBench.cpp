@@ -2,7 +2,7 @@
 
 #include "Managed/DorodEngine/Application.h"
 #include "Managed/DorodEngine/AssetBundle.h"
-#include "Managed/DorodEngine/AudioClip.h"
+#include "Managed/DorodEngine/AudioModule/AudioClip.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/DorodEngine/DorodWebRequestModule/WWW.h"
@@ -126,6 +126,11 @@ vo::Enumerator DevTestBench_o::DownloadAudio(vo::Vo2ZozString* fileName)
     co_yield www;
     GameLog_o::Log(vo::Format("DevTestBench: {0} bytes downloaded", www->get_bytesDownloaded()));
     DorodEngine::AudioClip_o* clip = DorodEngine::WWWAudioExtensions_o::GetAudioClip(www, false, false);
+    if (clip == nullptr)
+    {
+        GameLog_o::Log(VO_LITERAL("DevTestBench: no audio clip was made"));
+        co_return;
+    }
     while (clip->get_loadState() == DorodEngine::kAudioDataLoading)
         co_yield nullptr;
     const int32_t state = clip->get_loadState();

@@ -94,10 +94,11 @@ TEST_F(DevTestBenchTest, WorkloadIsTimedOnTheWallClockAndTheDownloadReadsTheData
     EXPECT_NE(url.find("/bench.wav"), std::string::npos);
 }
 
-// The two downloads read the Data folder's bench files: the clip's state 3 is
-// logged after the byte count; the bundle's missing file (the file
-// download's 404) logs the error and nothing of a bundle. The bundle's
-// version goes to the bundle cache, here one of the test's own.
+// The two downloads read the Data folder's bench files: without an audio
+// engine no clip is made, which is logged after the byte count; the
+// bundle's missing file (the file download's 404) logs the error and
+// nothing of a bundle. The bundle's version goes to the bundle cache, here
+// one of the test's own.
 TEST_F(DevTestBenchTest, DownloadsReadTheDataFolderAndLogWhatCame)
 {
     const std::filesystem::path home =
@@ -122,10 +123,10 @@ TEST_F(DevTestBenchTest, DownloadsReadTheDataFolderAndLogWhatCame)
     {
         LogCapture log;
         bench->StartCoroutine(bench->DownloadAudio(vo::StringNew(wav.filename().c_str())));
-        for (int i = 0; i < 100 && !log.Contains(LogType_Log, "DevTestBench: the audio clip"); ++i)
+        for (int i = 0; i < 100 && !log.Contains(LogType_Log, "DevTestBench: no audio clip was made"); ++i)
             Frame();
         EXPECT_TRUE(log.Contains(LogType_Log, "DevTestBench: 12 bytes downloaded"));
-        EXPECT_TRUE(log.Contains(LogType_Log, "DevTestBench: the audio clip did not load (state 3)"));
+        EXPECT_TRUE(log.Contains(LogType_Log, "DevTestBench: no audio clip was made"));
     }
     {
         LogCapture log;

@@ -4,7 +4,7 @@
 // hidden), the buttons and arrows of the selection, the previous and next
 // steps stopping at the ends, and the panel put away once hidden.
 #include "Managed/DorodEngine/ScriptableObject.h"
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Managed/DorodEngine/Camera.h"
 #include "Managed/DorodEngine/PhysicsModule/Collider.h"
 #include "Managed/Game/Audio/GameAudio.h"
@@ -142,7 +142,7 @@ TEST_F(LevelCarouselTest, ATapPicksTheStationUnderItThroughTheViewCamera)
 {
     // The HUD's view holds the camera; station 1 straight ahead of it, a
     // station on the ignore-raycast layer in front of it is looked through.
-    ScreenManager screenSize(640, 960);
+    ScreenManagerIPhone screenSize(640, 960);
     SetScreenManager(&screenSize);
     GameObject_o* view = MakeObject("View");
     GameObject_o* cameraGo = MakeObject("Camera", view);

@@ -1,7 +1,7 @@
 // The pointer drag relay: movements scaled from screen pixels to the canvas
 // scaler's reference units, one report a frame, the release reported alone,
 // and the event-trigger entries that hand pointer events to a callable.
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Managed/DorodEngine/DorodAction.h"
 #include "Managed/Game/Menus/PointerDragRelay.h"
 #include "Managed/Game/Testing/GameTestFixture.h"
@@ -83,7 +83,7 @@ protected:
         event->set_delta(Vector2_v{dx, dy});
         return event;
     }
-    ScreenManager m_Screen{1280, 1920};
+    ScreenManagerIPhone m_Screen{1280, 1920};
 };
 
 TEST_F(PointerDragRelayTest, MovementsAreReportedInReferenceUnitsOnceAFrame)

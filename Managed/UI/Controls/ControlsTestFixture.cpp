@@ -6,7 +6,7 @@
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/UI/Core/CanvasUpdateRegistry.h"
 #include "Managed/UI/Core/GraphicRaycaster.h"
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasManager.h"
 #include "Platform/ScriptingRuntime/VoApi.h"
@@ -189,7 +189,7 @@ void ControlsInputTest::SetUp()
 {
     ControlsTestOf<uitest::UIInputTest>::SetUp();
     m_OldScreen = GetScreenManagerPtr();
-    m_Screen = new ScreenManager(640, 480);
+    m_Screen = new ScreenManagerIPhone(640, 480);
     SetScreenManager(m_Screen);
     MakeEventSystem();
     Add<GraphicRaycaster_o>(m_Canvas);

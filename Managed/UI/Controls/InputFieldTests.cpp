@@ -13,7 +13,7 @@
 #include "Managed/DorodEngine/TextRenderingModule/Font.h"
 #include "Managed/UI/EventSystem/StandaloneInputModule.h"
 #include "Classes/Dorod/DorodShellServices.h"
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Managed/DorodEngine/Display.h"
 #include "Modules/UI/Canvas.h"
 #include "Modules/TextRendering/Font.h"
@@ -1049,7 +1049,7 @@ TEST_F(InputFieldComposingTest, TheCompositionHidesThePlaceholderAndFocusSwitche
 
 TEST_F(InputFieldComposingTest, TheCompositionCursorIsMeasuredFromTheTargetDisplaysHeight)
 {
-    ScreenManager screen{640, 480};
+    ScreenManagerIPhone screen{640, 480};
     ScreenManager* previousScreen = GetScreenManagerPtr();
     SetScreenManager(&screen);
     ThirdDisplayShell shell;

@@ -3,7 +3,7 @@
 // canvas, reversed graphics, the per-graphic refusals, the viewport's edge,
 // and graphics hidden by a 2D collider of the 2D world or by hits of a
 // stand-in 3D module that offers the all-hits query alone.
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Managed/DorodEngine/Camera.h"
 #include "Managed/DorodEngine/Physics2DModule/Physics2DModule.h"
 #include "Managed/DorodEngine/Quaternion.h"
@@ -113,7 +113,7 @@ protected:
     {
         Physics2DWorldTestOn<uitest::UITest>::SetUp();
         m_OldScreen = GetScreenManagerPtr();
-        m_Screen = std::make_unique<ScreenManager>(kWidth, kHeight);
+        m_Screen = std::make_unique<ScreenManagerIPhone>(kWidth, kHeight);
         SetScreenManager(m_Screen.get());
         m_OldCache = Keep(PhysicsQueryCache_o::vo_GetStatics()->s_ReflectionMethodsCache);
         allhitsphysics::g_Hits.clear();

@@ -7,7 +7,7 @@
 // the process its cache back afterwards. The stand-in is an assembly of its
 // own name: the engine's 3D module ("DorodEngine.PhysicsModule.dll") is
 // linked into this program too, with a Physics class of its own.
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Managed/DorodEngine/Camera.h"
 #include "Managed/DorodEngine/EventsTestSupport.h"
 #include "Managed/DorodEngine/Logger.h"
@@ -182,7 +182,7 @@ protected:
     {
         Physics2DWorldTestOn<uitest::UITest>::SetUp();
         m_OldScreen = GetScreenManagerPtr();
-        m_Screen = std::make_unique<ScreenManager>(kRaycastScreenWidth, kRaycastScreenHeight);
+        m_Screen = std::make_unique<ScreenManagerIPhone>(kRaycastScreenWidth, kRaycastScreenHeight);
         SetScreenManager(m_Screen.get());
         m_OldCache = Keep(PhysicsQueryCache_o::vo_GetStatics()->s_ReflectionMethodsCache);
         physicsstandin::g_Script = {};

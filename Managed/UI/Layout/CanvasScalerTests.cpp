@@ -5,7 +5,7 @@
 // when (changed values only, root canvases only, 1 and 100 on disabling);
 // the setters' clamps and stored data held to them.
 #include "Classes/Dorod/DorodShellServices.h"
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Managed/DorodEngine/Display.h"
 #include "Managed/UI/Layout/CanvasScaler.h"
 #include "Managed/UI/Testing/UILayoutTestFixture.h"
@@ -38,9 +38,8 @@ protected:
 
     void Screen(int width, int height, float dpi)
     {
-        m_Screen.RequestResolution(width, height, -1, -1);
-        m_Screen.ApplyPendingResolution();
-        m_Screen.SetDPI(dpi);
+        DorodReportResizeView(width, height, width > height ? 3 : 1);
+        m_Screen.dpi = dpi;
     }
 
     static ::UI::Canvas* Native(Canvas_o* canvas)
@@ -63,7 +62,14 @@ protected:
         return scaler;
     }
 
-    ScreenManager m_Screen{1600, 900};
+    // A device screen whose density the test sets.
+    struct DeviceScreen : ScreenManagerIPhone
+    {
+        using ScreenManagerIPhone::ScreenManagerIPhone;
+        float GetDPI() const override { return dpi; }
+        float dpi = 0.0f;
+    };
+    DeviceScreen m_Screen{1600, 900};
     ScreenManager* m_Previous = nullptr;
     Canvas_o* m_Canvas = nullptr;
 };

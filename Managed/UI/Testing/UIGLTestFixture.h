@@ -18,7 +18,7 @@
 #include "Managed/UI/UIModule/Canvas.h"
 #include "Modules/UI/CanvasManager.h"
 
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Platform/HeadlessApplication/Testing/HeadlessGLESTestDevice.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Shaders/Material.h"
@@ -48,7 +48,7 @@ protected:
         m_GLES = std::make_unique<HeadlessGLESTestDevice>(kSize, kSize);
         m_Device = m_GLES->Get();
         ASSERT_NE(m_Device, nullptr);
-        m_Screen = new ScreenManager(kSize, kSize);
+        m_Screen = new ScreenManagerIPhone(kSize, kSize);
         SetScreenManager(m_Screen);
         InitializeJobSystem(2);
         UITest::SetUp();

@@ -12,7 +12,7 @@
 #include "Managed/UI/UIModule/UIModule.h"
 #include "Managed/UI/UIModule/UISystemProfilerApi.h"
 
-#include "Classes/Dorod/ScreenManager.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Quaternion.h"
@@ -108,7 +108,7 @@ protected:
         return GameObject_AddComponentOf<RectTransform_o>(MakeObject(name, parent));
     }
 
-    ScreenManager m_Screen{800, 600};
+    ScreenManagerIPhone m_Screen{800, 600};
 };
 
 TEST_F(UIModuleAssembly, CanvasClassesAreTheEngineClassesOfTheirNativeObjects)

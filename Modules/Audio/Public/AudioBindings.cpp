@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/InternalCalls.h"
+#include "Runtime/Mono/InternalCallsMarshalling.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 
@@ -43,10 +44,10 @@ ScriptingObjectPtr AudioExtensionManager_CUSTOM_GetAudioListener()
     return listener != nullptr ? GetOrCreateScriptingWrapper(listener) : nullptr;
 }
 
-bool AudioClip_CUSTOM_get_ambisonic(ScriptingObjectPtr self)
+ScriptingBool AudioClip_CUSTOM_get_ambisonic(ScriptingObjectPtr self)
 {
     AudioClip* clip = AudioReceiver<AudioClip>(self);
-    return clip != nullptr && clip->m_Ambisonic;
+    return clip != nullptr && clip->m_Ambisonic ? 1 : 0;
 }
 
 // The managed load state (0 unloaded, 1 loading, 2 loaded, 3 failed).
@@ -121,16 +122,16 @@ ScriptingObjectPtr AudioSource_CUSTOM_get_clip(ScriptingObjectPtr self)
     return clip != nullptr ? GetOrCreateScriptingWrapper(clip) : nullptr;
 }
 
-bool AudioSource_CUSTOM_get_isPlaying(ScriptingObjectPtr self)
+ScriptingBool AudioSource_CUSTOM_get_isPlaying(ScriptingObjectPtr self)
 {
     AudioSource* source = AudioReceiver<AudioSource>(self);
-    return source != nullptr && source->IsPlaying();
+    return source != nullptr && source->IsPlaying() ? 1 : 0;
 }
 
-bool AudioSource_CUSTOM_get_spatializeInternal(ScriptingObjectPtr self)
+ScriptingBool AudioSource_CUSTOM_get_spatializeInternal(ScriptingObjectPtr self)
 {
     AudioSource* source = AudioReceiver<AudioSource>(self);
-    return source != nullptr && source->Spatialize;
+    return source != nullptr && source->Spatialize ? 1 : 0;
 }
 
 #define AUDIO_BINDING(name, function) {name, reinterpret_cast<const void*>(&function)},

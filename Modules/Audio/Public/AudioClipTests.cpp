@@ -468,7 +468,7 @@ TEST_F(AudioClipFixture, TheLoadStateNativeFollowsDownloadsAndSounds)
     RegisterInternalCalls_Audio();
     auto loadState = reinterpret_cast<int32_t (*)(ScriptingObjectPtr)>(
         const_cast<void*>(ScriptingResolveInternalCall("DorodEngine.AudioClip::get_loadState")));
-    auto ambisonic = reinterpret_cast<bool (*)(ScriptingObjectPtr)>(
+    auto ambisonic = reinterpret_cast<int32_t (*)(ScriptingObjectPtr)>(
         const_cast<void*>(ScriptingResolveInternalCall("DorodEngine.AudioClip::get_ambisonic")));
     ASSERT_NE(loadState, nullptr);
     ASSERT_NE(ambisonic, nullptr);

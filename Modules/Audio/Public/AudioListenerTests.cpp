@@ -145,7 +145,7 @@ typedef int32_t (*CountNative)(ScriptingObjectPtr);
 typedef int32_t (*NameNative)(ScriptingObjectPtr, int32_t, int32_t*);
 typedef float (*ValueNative)(ScriptingObjectPtr, int32_t);
 typedef void (*ClearNative)(ScriptingObjectPtr, const int32_t*);
-typedef bool (*FlagNative)(ScriptingObjectPtr);
+typedef int32_t (*FlagNative)(ScriptingObjectPtr);
 
 // Clearing runs from the last entry down, each removed entry taking the
 // current last one: names 1 2 1 3 4 without 1 are 3 2 4 (a scan from the

@@ -3,6 +3,7 @@
 // player in a child process, since the engine starts once per process.
 #pragma once
 
+#include "Classes/DorodPlayerRun.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/HeadlessApplication/Testing/TestDataFolder.h"
 
@@ -36,7 +37,7 @@ protected:
             options.dataFolder = m_Data.c_str();
         return RunInChildProcess([options] {
             const char* argv[] = {"dorod-player"};
-            return RunHeadlessApplication(options, 1, argv);
+            return DorodRunPlayer(options, 1, argv);
         });
     }
 

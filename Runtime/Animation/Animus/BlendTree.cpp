@@ -139,10 +139,238 @@ void GetWeights1d(const Blend1dDataConstant& data, float* weights, uint32_t chil
     }
 }
 
-void ComputeBlendChildWeights(const BlendTreeNodeConstant& node, float* weights, uint32_t childCount, float x,
-                              float y)
+namespace
 {
-    (void)y;
+// The children a two-dimensional node's data describes completely: its
+// positions and magnitudes, and the pair arrays of n x n; 0 for data that
+// does not hold them (the controller's load refuses such data).
+uint32_t Complete2dChildren(const Blend2dDataConstant& data, uint32_t childCount, bool needsPairs)
+{
+    const uint32_t n = data.m_ChildPositionArray.count;
+    if (n == 0 || n != childCount)
+        return 0;
+    if (!needsPairs)
+        return n;
+    const uint64_t pairs = uint64_t(n) * n;
+    if (data.m_ChildMagnitudeArray.count != n || data.m_ChildPairVectorArray.count != pairs ||
+        data.m_ChildPairAvgMagInvArray.count != pairs || data.m_ChildNeighborListArray.count != n)
+        return 0;
+    return n;
+}
+
+bool IsOrigin(const Vector2f& v)
+{
+    return v.x == 0.0f && v.y == 0.0f;
+}
+} // namespace
+
+void GetWeightsSimpleDirectional(const Blend2dDataConstant& data, float* weights, uint32_t childCount, float x,
+                                 float y)
+{
+    const uint32_t n = Complete2dChildren(data, childCount, false);
+    if (n == 0)
+        return;
+    std::memset(weights, 0, sizeof(float) * n);
+    const Vector2f* positions = data.m_ChildPositionArray.begin();
+    if (n == 1)
+    {
+        weights[0] = 1.0f;
+        return;
+    }
+    if (x == 0.0f && y == 0.0f)
+    {
+        for (uint32_t i = 0; i < n; ++i)
+            if (IsOrigin(positions[i]))
+            {
+                weights[i] = 1.0f;
+                return;
+            }
+        for (uint32_t i = 0; i < n; ++i)
+            weights[i] = 1.0f / float(n);
+        return;
+    }
+    int32_t centre = -1;
+    int32_t clockwise = -1;
+    int32_t counterClockwise = -1;
+    float clockwiseDot = -100000.0f;
+    float counterClockwiseDot = -100000.0f;
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        const Vector2f& p = positions[i];
+        if (IsOrigin(p))
+        {
+            // Two children at the centre: no share can be told apart.
+            if (centre >= 0)
+            {
+                std::memset(weights, 0, sizeof(float) * n);
+                return;
+            }
+            centre = int32_t(i);
+            continue;
+        }
+        const float length = std::sqrt(p.x * p.x + p.y * p.y);
+        const float dx = p.x / length;
+        const float dy = p.y / length;
+        const float dot = dx * x + dy * y;
+        if (dx * y - dy * x > 0.0f)
+        {
+            if (dot > clockwiseDot)
+            {
+                clockwiseDot = dot;
+                clockwise = int32_t(i);
+            }
+        }
+        else if (dot > counterClockwiseDot)
+        {
+            counterClockwiseDot = dot;
+            counterClockwise = int32_t(i);
+        }
+    }
+    float h = 1.0f;
+    if (clockwise >= 0 && counterClockwise >= 0)
+    {
+        const Vector2f& pa = positions[clockwise];
+        const Vector2f& pb = positions[counterClockwise];
+        const float u = pa.x * pb.y - pa.y * pb.x;
+        float a = (pb.y * x - pb.x * y) / u;
+        float b = (pa.x * y - pa.y * x) / u;
+        h = 1.0f - a - b;
+        if (h < 0.0f)
+        {
+            h = 0.0f;
+            const float sum = a + b;
+            a /= sum;
+            b /= sum;
+        }
+        else if (h > 1.0f)
+        {
+            h = 1.0f;
+            a = b = 0.0f;
+        }
+        weights[clockwise] = a;
+        weights[counterClockwise] = b;
+    }
+    if (centre >= 0)
+        weights[centre] = h;
+    else
+        for (uint32_t i = 0; i < n; ++i)
+            weights[i] += h / float(n);
+}
+
+void GetWeightsFreeformDirectional(const Blend2dDataConstant& data, float* weights, BlendTreePolar* polar,
+                                   uint32_t childCount, float x, float y)
+{
+    const uint32_t n = Complete2dChildren(data, childCount, true);
+    if (n == 0)
+    {
+        std::memset(weights, 0, sizeof(float) * childCount);
+        return;
+    }
+    const Vector2f* positions = data.m_ChildPositionArray.begin();
+    const float* magnitudes = data.m_ChildMagnitudeArray.begin();
+    const Vector2f* pairVectors = data.m_ChildPairVectorArray.begin();
+    const float* pairInverses = data.m_ChildPairAvgMagInvArray.begin();
+    const bool inputAtOrigin = x == 0.0f && y == 0.0f;
+    const float g = std::sqrt(x * x + y * y);
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        const Vector2f& p = positions[i];
+        float angle = 0.0f;
+        if (!inputAtOrigin && !IsOrigin(p))
+        {
+            float c = (p.x * x + p.y * y) / (std::sqrt(p.x * p.x + p.y * p.y) * g);
+            c = c < -1.0f ? -1.0f : (c > 1.0f ? 1.0f : c);
+            angle = std::acos(c);
+            if (p.x * y - p.y * x < 0.0f)
+                angle = -angle;
+        }
+        polar[i].angle = angle;
+        polar[i].radius = g - magnitudes[i];
+    }
+    constexpr float kPi = 3.14159265358979323846f;
+    float sum = 0.0f;
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        float weight = 1.0f - std::fabs(polar[i].angle) / kPi;
+        const MotionNeighborList& list = data.m_ChildNeighborListArray[i];
+        for (uint32_t k = 0; k < list.m_NeighborArray.count; ++k)
+        {
+            const uint32_t j = list.m_NeighborArray[k];
+            if (j >= n)
+                continue;
+            const Vector2f& pair = pairVectors[i + j * n];
+            float a = pair.x;
+            const float b = pair.y;
+            float beta = polar[i].angle;
+            if (IsOrigin(positions[i]))
+                a = polar[j].angle;
+            else if (IsOrigin(positions[j]))
+                a = polar[i].angle;
+            else if (a == 0.0f || inputAtOrigin)
+                beta = a;
+            const float influence =
+                1.0f - (b * polar[i].radius * pairInverses[i + j * n] + a * beta) / (b * b + a * a);
+            if (!(influence > 0.0f))
+            {
+                weight = 0.0f;
+                break;
+            }
+            if (influence < weight)
+                weight = influence;
+        }
+        weights[i] = weight;
+        sum += weight;
+    }
+    for (uint32_t i = 0; i < n; ++i)
+        weights[i] = sum > 0.0f ? weights[i] / sum : 1.0f / float(n);
+}
+
+void GetWeightsFreeformCartesian(const Blend2dDataConstant& data, float* weights, uint32_t childCount, float x,
+                                 float y)
+{
+    const uint32_t n = Complete2dChildren(data, childCount, true);
+    if (n == 0)
+    {
+        std::memset(weights, 0, sizeof(float) * childCount);
+        return;
+    }
+    const Vector2f* positions = data.m_ChildPositionArray.begin();
+    const Vector2f* pairVectors = data.m_ChildPairVectorArray.begin();
+    const float* pairInverses = data.m_ChildPairAvgMagInvArray.begin();
+    float sum = 0.0f;
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        const float qx = x - positions[i].x;
+        const float qy = y - positions[i].y;
+        float weight = 1.0f;
+        const MotionNeighborList& list = data.m_ChildNeighborListArray[i];
+        for (uint32_t k = 0; k < list.m_NeighborArray.count; ++k)
+        {
+            const uint32_t j = list.m_NeighborArray[k];
+            if (j >= n || j == i)
+                continue;
+            const Vector2f& pair = pairVectors[i + j * n];
+            const float t = 1.0f - (qx * pair.x + qy * pair.y) * pairInverses[i + j * n];
+            if (t < 0.0f)
+            {
+                weight = 0.0f;
+                break;
+            }
+            if (t < weight)
+                weight = t;
+        }
+        weights[i] = weight;
+        sum += weight;
+    }
+    // No child near enough to weigh anything: an even share rather than a
+    // division by 0.
+    for (uint32_t i = 0; i < n; ++i)
+        weights[i] = sum > 0.0f ? weights[i] / sum : 1.0f / float(n);
+}
+
+void ComputeBlendChildWeights(const BlendTreeNodeConstant& node, BlendTreeWorkspace& workspace, float* weights,
+                              uint32_t childCount, float x, float y)
+{
     switch (node.m_BlendType)
     {
         case kBlendSimple1D:
@@ -154,6 +382,22 @@ void ComputeBlendChildWeights(const BlendTreeNodeConstant& node, float* weights,
         case kBlendSimpleDirectional2D:
         case kBlendFreeformDirectional2D:
         case kBlendFreeformCartesian2D:
+        {
+            const Blend2dDataConstant* data = node.m_Blend2dData.Get();
+            if (!data)
+                std::memset(weights, 0, sizeof(float) * childCount);
+            else if (node.m_BlendType == kBlendSimpleDirectional2D)
+            {
+                // Data that names no children leaves nothing to share.
+                std::memset(weights, 0, sizeof(float) * childCount);
+                GetWeightsSimpleDirectional(*data, weights, childCount, x, y);
+            }
+            else if (node.m_BlendType == kBlendFreeformDirectional2D)
+                GetWeightsFreeformDirectional(*data, weights, workspace.m_Polar, childCount, x, y);
+            else
+                GetWeightsFreeformCartesian(*data, weights, childCount, x, y);
+            break;
+        }
         case kBlendDirect:
             std::memset(weights, 0, sizeof(float) * childCount);
             break;
@@ -264,7 +508,7 @@ void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& inpu
             if (node->m_BlendType >= kBlendSimpleDirectional2D && node->m_BlendType <= kBlendFreeformCartesian2D)
                 y = BlendTreeParameter(input, node->m_BlendEventYID, foundY);
             if (foundX && foundY && node->m_BlendType <= kBlendDirect)
-                ComputeBlendChildWeights(*node, shares, childCount, x, y);
+                ComputeBlendChildWeights(*node, workspace, shares, childCount, x, y);
             else
                 std::memset(shares, 0, sizeof(float) * childCount);
         }

@@ -3,10 +3,9 @@
 // shares its weight among its children by its blend type, and each leaf of
 // weight above 0 becomes one output entry {weight, clip, time scale, mirror,
 // cycle offset, leaf ordinal}, with the tree's duration the weighted length
-// of its clips.
-//
-// One-dimensional (0) and direct (4) nodes compute their shares; the
-// two-dimensional types (1 to 3) give their children no weight for now. The
+// of its clips. One-dimensional, the three two-dimensional kinds (simple
+// directional, freeform directional and freeform cartesian, whose pair
+// arrays and neighbour lists come with the constant) and direct nodes. The
 // records are made once per state machine motion set through an allocator
 // and reused every frame; evaluation allocates nothing. Any thread.
 #pragma once
@@ -82,11 +81,29 @@ void DestroyBlendTreeWorkspace(BlendTreeWorkspace* workspace, memory::Allocator&
 // thresholds.
 void GetWeights1d(const Blend1dDataConstant& data, float* weights, uint32_t childCount, float x);
 
+// Shares of a simple directional node's children at (x, y): the centre
+// child and the nearest child on either side of the input's direction,
+// solved barycentrically (clamped into the triangle), or an even share
+// without a centre. Two children at the centre give all 0.
+void GetWeightsSimpleDirectional(const Blend2dDataConstant& data, float* weights, uint32_t childCount, float x,
+                                 float y);
+// Shares of a freeform directional node by gradient bands in polar form
+// (the angle to each child and the radius past its magnitude, kept in
+// polar), normalised; an even share when none weighs anything.
+void GetWeightsFreeformDirectional(const Blend2dDataConstant& data, float* weights, BlendTreePolar* polar,
+                                   uint32_t childCount, float x, float y);
+// Shares of a freeform cartesian node by gradient bands over its neighbour
+// lists, normalised; an even share when none weighs anything.
+void GetWeightsFreeformCartesian(const Blend2dDataConstant& data, float* weights, uint32_t childCount, float x,
+                                 float y);
+
 // The shares of node's children into weights (childCount of them): types 0
 // to 3 from x (and y), type 4 zeroes them (its shares come from its own
-// parameters), other types leave them.
-void ComputeBlendChildWeights(const BlendTreeNodeConstant& node, float* weights, uint32_t childCount, float x,
-                              float y);
+// parameters), other types leave them. The workspace holds the polar
+// scratch. A two-dimensional node whose data does not describe its children
+// (counts unlike the child count) gives 0.
+void ComputeBlendChildWeights(const BlendTreeNodeConstant& node, BlendTreeWorkspace& workspace, float* weights,
+                              uint32_t childCount, float x, float y);
 
 // Fills output for the tree. Leaves past the output's capacity, children
 // past the workspace's nodes and parameters not found give nothing; a node

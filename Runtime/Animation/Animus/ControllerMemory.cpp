@@ -1,4 +1,5 @@
 #include "Runtime/Animation/Animus/ControllerMemory.h"
+#include "Runtime/Animation/Animus/RuntimeMemories.h"
 
 #include "Runtime/Animation/Animus/ValueArray.h"
 
@@ -459,5 +460,25 @@ bool ControllerMemoryMatches(const ControllerMemory& memory, const ControllerCon
            recorded.m_FloatValues.count == values.m_FloatValues.count &&
            recorded.m_IntValues.count == values.m_IntValues.count &&
            recorded.m_BoolValues.count == values.m_BoolValues.count;
+}
+
+void DeallocateIfSet(void* pointer, memory::Allocator& allocator)
+{
+    if (pointer)
+        allocator.Deallocate(pointer);
+}
+
+void DestroyControllerConstantArrays(ControllerConstant* constant, memory::Allocator& allocator)
+{
+    if (!constant)
+        return;
+    DeallocateIfSet(constant->m_LayerArray.data.Get(), allocator);
+    DeallocateIfSet(constant->m_StateMachineArray.data.Get(), allocator);
+    allocator.Deallocate(constant);
+}
+
+void ClearAvatarFirstEval(AvatarMemory& memory, float deltaTime)
+{
+    memory.m_FirstEval = memory.m_FirstEval && deltaTime == 0.0f;
 }
 } // namespace animus

@@ -188,4 +188,16 @@ bool ControllerMemoryMatches(const ControllerMemory& memory, const ControllerCon
 
 ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& constant, memory::Allocator& allocator);
 void DestroyControllerWorkspace(ControllerWorkspace* workspace, memory::Allocator& allocator);
+
+// Deallocates pointer unless it is null.
+void DeallocateIfSet(void* pointer, memory::Allocator& allocator);
+// The last step of taking apart a constant built piece by piece: its layer
+// and state machine pointer arrays, then the constant (null ignored). A
+// constant laid out in one block of a chained allocator goes with the block.
+void DestroyControllerConstantArrays(ControllerConstant* constant, memory::Allocator& allocator);
+
+struct AvatarMemory;
+// The avatar memory's first-evaluation flag stays set only through frames of
+// no time.
+void ClearAvatarFirstEval(AvatarMemory& memory, float deltaTime);
 } // namespace animus

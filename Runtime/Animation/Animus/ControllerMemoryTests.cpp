@@ -4,6 +4,7 @@
 // (no match, no destination, a sender gone, selectors pointing at each
 // other).
 #include "Runtime/Animation/Animus/ControllerMemory.h"
+#include "Runtime/Animation/Animus/RuntimeMemories.h"
 #include "Runtime/Animation/Animus/StateMachine.h"
 #include "Runtime/Animation/Animus/ValueArrayConstant.h"
 
@@ -252,3 +253,53 @@ TEST_F(ControllerFixture, SelectorsLeadToAStateOrToStateZero)
     DestroyControllerMemory(memory, allocator);
 }
 } // namespace
+
+namespace
+{
+// Frees through the animation label, noting the order.
+struct NotingAllocator final : animus::memory::Allocator
+{
+    animus::memory::AnimusAllocator inner{kMemAnimation};
+    std::vector<void*> freed;
+    void* Allocate(size_t size, size_t align) override { return inner.Allocate(size, align); }
+    void Deallocate(void* pointer) override
+    {
+        freed.push_back(pointer);
+        inner.Deallocate(pointer);
+    }
+};
+} // namespace
+
+TEST(ControllerConstantArrays, TheLayerAndMachineArraysGoBeforeTheConstant)
+{
+    NotingAllocator allocator;
+    auto* constant = new (allocator.Allocate(sizeof(ControllerConstant), 8)) ControllerConstant();
+    void* layers = allocator.Allocate(sizeof(OffsetPtr<LayerConstant>), 8);
+    void* machines = allocator.Allocate(sizeof(OffsetPtr<StateMachineConstant>), 8);
+    constant->m_LayerArray.data = static_cast<OffsetPtr<LayerConstant>*>(layers);
+    constant->m_StateMachineArray.data = static_cast<OffsetPtr<StateMachineConstant>*>(machines);
+    DestroyControllerConstantArrays(constant, allocator);
+    EXPECT_EQ(allocator.freed, (std::vector<void*>{layers, machines, constant}));
+    // Without arrays only the constant; null nothing.
+    allocator.freed.clear();
+    constant = new (allocator.Allocate(sizeof(ControllerConstant), 8)) ControllerConstant();
+    DestroyControllerConstantArrays(constant, allocator);
+    DestroyControllerConstantArrays(nullptr, allocator);
+    DeallocateIfSet(nullptr, allocator);
+    EXPECT_EQ(allocator.freed, (std::vector<void*>{constant}));
+}
+
+TEST(ControllerConstantArrays, TheAvatarsFirstEvaluationLastsThroughFramesOfNoTime)
+{
+    AvatarMemory memory;
+    const struct
+    {
+        float dt;
+        bool firstEval;
+    } frames[] = {{0.0f, true}, {0.0f, true}, {0.016f, false}, {0.0f, false}};
+    for (const auto& frame : frames)
+    {
+        ClearAvatarFirstEval(memory, frame.dt);
+        EXPECT_EQ(memory.m_FirstEval, frame.firstEval) << frame.dt;
+    }
+}

@@ -68,13 +68,13 @@ bool IsExitTimeMet(float exitTime, float previous, float current, float& passedB
     const float p = std::trunc(previous);
     if (previous - p < exitTime && exitTime <= current - p)
     {
-        passedBy = current - (p + exitTime);
+        passedBy = (current - p) - exitTime;
         return true;
     }
     const float t = std::trunc(current);
     if (t != p && previous - t < exitTime && exitTime <= current - t)
     {
-        passedBy = current - (t + exitTime);
+        passedBy = (current - t) - exitTime;
         return true;
     }
     return false;

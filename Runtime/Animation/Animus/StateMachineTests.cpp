@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 using namespace animus;
@@ -98,6 +100,11 @@ TEST(StateMachineExitTimes, AreMetOnceACycleAndPastOneOnlyOnce)
         {0.75f, 1.8f, 1.9f, false, 0.0f},  {0.75f, 0.9f, 1.8f, true, 0.05f},  {0.75f, 0.75f, 0.9f, false, 0.0f},
         {1.5f, 1.4f, 1.6f, true, 0.1f},    {1.5f, 2.4f, 2.6f, false, 0.0f},   {1.5f, 1.5f, 1.7f, false, 0.0f},
         {1.0f, 0.9f, 1.0f, true, 0.0f},
+        // Exit time 0.9 across a loop, short of it, and in the second loop;
+        // 2.5 once only.
+        {0.9f, 0.5f, 1.2f, true, 0.3f},    {0.9f, 0.95f, 1.05f, false, 0.0f}, {0.9f, 1.85f, 1.95f, true, 0.05f},
+        {2.5f, 2.4f, 2.6f, true, 0.1f},    {2.5f, 2.6f, 3.6f, false, 0.0f},   {2.5f, 0.4f, 0.6f, false, 0.0f},
+        {0.9f, NAN, NAN, false, 0.0f},     {0.9f, 0.5f, NAN, false, 0.0f},
     };
     for (const Case& c : cases)
     {

@@ -1,6 +1,7 @@
 #include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
 
 #include "Managed/DorodEngine/AnimationModule/AnimationModule.h"
+#include "Managed/DorodEngine/AudioModule/AudioModule.h"
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/ParticleSystemModule/ParticleSystemModule.h"
 #include "Managed/DorodEngine/ParticlesLegacyModule/ParticlesLegacyModule.h"
@@ -41,6 +42,7 @@ MonoManager* StartMonoManagerForTests(const char* gameAssembly, ScriptingAssembl
     manager->m_AssemblyNames.push_back(core::string("DorodEngine.dll"));
     manager->m_AssemblyNames.push_back(core::string(DorodEngine::kCoreModuleAssembly));
     manager->m_AssemblyNames.push_back(core::string(DorodEngine::kAnimationModuleAssembly));
+    manager->m_AssemblyNames.push_back(core::string(DorodEngine::kAudioModuleAssembly));
     manager->m_AssemblyNames.push_back(core::string(DorodEngine::kParticleSystemModuleAssembly));
     manager->m_AssemblyNames.push_back(core::string(DorodEngine::kParticlesLegacyModuleAssembly));
     if (gameAssembly != nullptr)

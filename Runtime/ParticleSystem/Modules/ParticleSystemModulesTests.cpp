@@ -4,6 +4,7 @@
 #include "Runtime/ParticleSystem/Modules/ShapeEmitCommon.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemMainSettings.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
+#include "Runtime/ParticleSystem/PolynomialCurve.h"
 #include "Runtime/Graphics/MeshSharedData.h"
 #include "Runtime/Utilities/Math/Matrix4x4f.h"
 #include "Runtime/Utilities/Math/Quaternionf.h"
@@ -213,6 +214,14 @@ TEST(ParticleSystemModulesTests, ValidationClampsModuleFields)
     EXPECT_EQ(m.uv.tilesY, 1);
     EXPECT_EQ(m.uv.rowIndex, 0);
     EXPECT_EQ(m.uv.cycles, 2.0f);
+    // The sheet word holds 12 bits a count.
+    m.uv.tilesX = 5000;
+    m.uv.tilesY = 4096;
+    m.uv.rowIndex = 9999;
+    m.uv.CheckConsistency();
+    EXPECT_EQ(m.uv.tilesX, 4095);
+    EXPECT_EQ(m.uv.tilesY, 4095);
+    EXPECT_EQ(m.uv.rowIndex, 4094);
 
     m.noise.octaves = 9;
     m.noise.frequency = 0.0f;
@@ -1720,4 +1729,87 @@ TEST(ParticleSystemModulesTests, MeshPlacementsSpreadParticlesByTheirLaws)
         std::fill(shares.begin() + 30, shares.end(), (1.0 / 3.0) / 30.0);
         expectLaw(counts, shares, "edge");
     }
+}
+
+namespace
+{
+// Sheet positions of particles at the given ages (percent) and seeds.
+std::vector<float> SheetPositions(const UVModule& uv, const std::vector<float>& ages, const std::vector<uint32_t>& seeds)
+{
+    ParticleSystemParticles ps;
+    ps.SetSize(ages.size());
+    for (size_t i = 0; i < ages.size(); ++i)
+    {
+        ps.agePercent[i] = ages[i];
+        ps.randomSeed[i] = seeds[i];
+    }
+    std::vector<float> out((ages.size() + 3) & ~size_t(3), -1.0f);
+    uv.Update(ps, out.data(), out.size());
+    out.resize(ages.size());
+    return out;
+}
+} // namespace
+
+TEST(UVModuleTests, SheetPositionsOfGridsAndRows)
+{
+    // Defaults: one tile, position 0 whatever the age, four at a time.
+    UVModule uv;
+    const std::vector<float> ages = {0.0f, 50.0f, 99.0f, 10.0f, 75.0f};
+    const std::vector<uint32_t> seeds = {1, 2, 3, 4, 5};
+    for (float p : SheetPositions(uv, ages, seeds))
+        EXPECT_EQ(std::floor(p * 1.0f), 0.0f);
+    // 4 x 4 at half life: 0.5 x 0.9999 = 0.49995, frame 7 of 16.
+    uv.tilesX = uv.tilesY = 4;
+    const float half = SheetPositions(uv, {50.0f}, {77})[0];
+    EXPECT_NEAR(half, 0.49995f, 1e-6f);
+    EXPECT_EQ(int(half * 16.0f), 7);
+    // Groups of four and the tail agree with the curve evaluated one by one.
+    {
+        uv.cycles = 3.0f;
+        std::vector<float> many(9);
+        std::vector<uint32_t> manySeeds(9);
+        for (size_t i = 0; i < many.size(); ++i)
+        {
+            many[i] = float(i) * 11.0f + 0.5f;
+            manySeeds[i] = uint32_t(i * 77);
+        }
+        const std::vector<float> got = SheetPositions(uv, many, manySeeds);
+        for (size_t i = 0; i < many.size(); ++i)
+        {
+            const float s = 3.0f * uv.frameOverTime.Evaluate(many[i] * 0.01f, 0.0f);
+            EXPECT_FLOAT_EQ(got[i], s - std::floor(s)) << i;
+        }
+        uv.cycles = 1.0f;
+    }
+    // Two cycles: the second half of life runs the sheet again.
+    uv.cycles = 2.0f;
+    EXPECT_NEAR(SheetPositions(uv, {75.0f}, {77})[0], 0.49985f, 1e-5f);
+    uv.cycles = 1.0f;
+
+    // A single row: rowIndex 5 of 4 rows shows row 3, a quarter of the sheet.
+    uv.animationType = 1;
+    uv.randomRow = false;
+    uv.rowIndex = 5;
+    const float row = SheetPositions(uv, {0.0f}, {77})[0];
+    EXPECT_FLOAT_EQ(row, 0.75f);
+    // A random factor of exactly 1 picks the last row, not the one past it.
+    uint32_t seed = 0;
+    bool found = false;
+    for (uint32_t x = 0; x < (1u << 28) && !found; ++x)
+        if (ParticleRandomFactor(x, 0) == 1.0f)
+        {
+            seed = x - 2941263940u;
+            found = true;
+        }
+    ASSERT_TRUE(found);
+    uv.randomRow = true;
+    const float top = SheetPositions(uv, {0.0f}, {seed})[0];
+    EXPECT_GE(top, 0.75f);
+    EXPECT_LT(top, 1.0f);
+    // Constant curves give every particle of a grid one value.
+    uv.animationType = 0;
+    uv.frameOverTime.Reset(kMMCScalar, 0.3f);
+    uv.startFrame.Reset(kMMCScalar, 0.25f);
+    for (float p : SheetPositions(uv, ages, seeds))
+        EXPECT_FLOAT_EQ(p, 0.55f);
 }

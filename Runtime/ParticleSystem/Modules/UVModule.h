@@ -16,6 +16,21 @@ struct SpriteData
 };
 
 class ParticleSystemParticles;
+class ParticleSystemRenderer;
+
+// One sprite of a sprite-mode texture sheet as the geometry reads it: its
+// rectangle in the texture's coordinates, the shift that puts its pivot on
+// the particle (0.5 minus the normalized pivot) and its size over the first
+// sprite's width.
+struct ParticleSheetSprite
+{
+    float uMin, vMin, uMax, vMax;
+    float pivotX, pivotY;
+    float widthRatio, heightRatio;
+};
+
+// Tiles of a grid: the geometry's sheet word holds 12 bits for each count.
+inline constexpr int32_t kMaxParticleSheetTiles = 4095;
 
 class UVModule : public ParticleSystemModule
 {
@@ -28,6 +43,13 @@ public:
     // for the particle count raised to a multiple of 4; the padding repeats
     // the last particle). The geometry turns it into a frame.
     void Update(const ParticleSystemParticles& particles, float* positions, size_t padded) const;
+
+    // Sprites mode (enabled): the rectangle table of the valid sprites into
+    // table (their first one's everywhere when the sprites' textures
+    // differ; one empty record when none is valid) and the first valid
+    // sprite's texture as the renderer's "_MainTex". Otherwise a texture
+    // this module put on the renderer is cleared with its sheet. Main thread.
+    void UpdateSpriteData(ParticleSystemRenderer& renderer, dynamic_array<ParticleSheetSprite>& table);
 
     static const char* GetTypeString() { return "UVModule"; }
     template <class TransferFunction>
@@ -71,4 +93,8 @@ public:
     float flipV;
     bool randomRow;
     dynamic_array<SpriteData> sprites;
+
+private:
+    // The module has put a sprite texture on the renderer.
+    bool m_SetRendererTexture = false;
 };
