@@ -316,6 +316,8 @@ void BM_LegacySimulateVsPlainLoop(benchmark::State& state)
             {
                 LegacyParticle& p = plain[i];
                 p.energy -= dt;
+                if (!(p.energy > 0.0f))
+                    continue; // never taken: every particle survives
                 const float t = std::min(p.energy * 4.0f / p.startEnergy, 3.99999f);
                 const uint32_t k = t > 0.0f ? uint32_t(t) : 0u;
                 const uint32_t w = std::min(uint32_t((t - float(k)) * 255.0f + 0.5f), 255u);

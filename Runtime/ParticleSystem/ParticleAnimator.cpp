@@ -138,6 +138,8 @@ void ParticleAnimator::SimulateParticles(LegacyParticleArray& particles, LegacyP
     const Vector3f turn = axis * dt;
     Rand& rand = GetLegacyParticleGenerators().animator;
 
+    // The bounds grow in locals and are stored once.
+    Vector3f lo = info.boundsMin, hi = info.boundsMax;
     size_t count = particles.size();
     size_t i = 0;
     while (i < count)
@@ -169,11 +171,14 @@ void ParticleAnimator::SimulateParticles(LegacyParticleArray& particles, LegacyP
         p.velocity = v + Vector3f(turn.y * v.z - turn.z * v.y, turn.z * v.x - turn.x * v.z, turn.x * v.y - turn.y * v.x);
         p.position += p.velocity * dt;
         p.size *= g;
-        info.GrowBounds(p.position);
+        lo = Vector3f(std::min(lo.x, p.position.x), std::min(lo.y, p.position.y), std::min(lo.z, p.position.z));
+        hi = Vector3f(std::max(hi.x, p.position.x), std::max(hi.y, p.position.y), std::max(hi.z, p.position.z));
         p.rotation += p.angularVelocity * dt;
         ++i;
     }
     particles.resize(count);
+    info.boundsMin = lo;
+    info.boundsMax = hi;
 }
 
 void RegisterClass_ParticleAnimator()
