@@ -607,6 +607,8 @@ list(APPEND DOROD_THREADED_TESTS NetworkTests)
 list(APPEND DOROD_THREADED_TESTS NetworkPacketFuzzer)
 # the RPC argument reader on the calling thread
 list(APPEND DOROD_SINGLE_THREADED_TESTS RPCArgumentsFuzzer)
+# the managed particle assembly over the engine (the collector's threads, the update job)
+list(APPEND DOROD_THREADED_TESTS ParticleSystemModuleTests)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under
@@ -879,6 +881,8 @@ list(APPEND DOROD_LAYER_managed DorodSkeletalAnimation)
 list(APPEND DOROD_LAYER_managed DorodImageEffects)
 list(APPEND DOROD_LAYER_managed DorodEngineAudioModule)
 list(APPEND DOROD_LAYER_managed DorodEngineDorodWebRequestAudioModule)
+list(APPEND DOROD_LAYER_managed DorodEngineParticleSystemModule)
+list(APPEND DOROD_LAYER_managed DorodEngineParticlesLegacyModule)
 # The engine: the list that registers every engine class, linking every
 # subsystem (the player program will link it); the object-model test fixtures
 # start the engine's classes and so sit here too.

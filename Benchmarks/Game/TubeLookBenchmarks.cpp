@@ -24,7 +24,7 @@
 #include "Managed/Game/Effects/FlatRingMesh.h"
 #include "Managed/Game/Effects/FunnelMesh.h"
 #include "Managed/Game/Effects/SpeedLines.h"
-#include "Managed/DorodEngine/ParticleSystem.h"
+#include "Managed/DorodEngine/ParticleSystemModule/ParticleSystem.h"
 #include "Managed/DorodEngine/SpriteRenderer.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/Game/Effects/StarField.h"

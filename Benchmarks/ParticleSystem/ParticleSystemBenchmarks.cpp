@@ -15,6 +15,7 @@
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleCollisionCache.h"
+#include "Runtime/ParticleSystem/ParticleAnimator.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSortPairs.h"
 #include "Runtime/ParticleSystem/ParticleSystemGeometry.h"
@@ -212,6 +213,141 @@ void BM_WriteCustomVertexStreamsVsMemcpy(benchmark::State& state)
         });
 }
 BENCHMARK(BM_WriteCustomVertexStreamsVsMemcpy);
+
+// Scripts' particle copies: 10,000 particles (with rotation axes and both
+// emit accumulators, as after the first copy out) to and from their 120-byte
+// records, against memcpy of the same 1.2 MB.
+struct ParticleRecordBench
+{
+    static constexpr size_t kCount = 10000;
+    ParticleSystemParticles ps;
+    std::vector<ParticleSystemParticleRecord> records{kCount};
+    std::vector<ParticleSystemParticleRecord> copy{kCount};
+    ParticleRecordBench()
+    {
+        FillParticles(ps, kCount);
+        ps.SetUsesRotationAxis();
+        ps.SetUsesEmitAccumulators(2);
+        for (size_t i = 0; i < kCount; ++i)
+            ps.startSize[0][i] = 1.0f;
+        GetParticles(ps, records.data(), kCount);
+    }
+};
+
+void BM_GetParticlesVsMemcpy(benchmark::State& state)
+{
+    ParticleRecordBench bench;
+    BenchmarkRatio::Run(
+        state, int64_t(ParticleRecordBench::kCount),
+        [&] {
+            GetParticles(bench.ps, bench.records.data(), ParticleRecordBench::kCount);
+            benchmark::DoNotOptimize(bench.records.data());
+        },
+        [&] {
+            std::memcpy(bench.copy.data(), bench.records.data(), bench.records.size() * sizeof(bench.records[0]));
+            benchmark::DoNotOptimize(bench.copy.data());
+        });
+}
+BENCHMARK(BM_GetParticlesVsMemcpy);
+
+void BM_SetParticlesVsMemcpy(benchmark::State& state)
+{
+    ParticleRecordBench bench;
+    BenchmarkRatio::Run(
+        state, int64_t(ParticleRecordBench::kCount),
+        [&] {
+            SetParticles(bench.ps, bench.records.data(), ParticleRecordBench::kCount, 1.0f);
+            benchmark::DoNotOptimize(bench.ps.position[0].data());
+        },
+        [&] {
+            std::memcpy(bench.copy.data(), bench.records.data(), bench.records.size() * sizeof(bench.records[0]));
+            benchmark::DoNotOptimize(bench.copy.data());
+        });
+}
+BENCHMARK(BM_SetParticlesVsMemcpy);
+
+// The legacy animator over 16,250 particles that all survive, against a
+// plain loop over an array of the same structs doing the same arithmetic:
+// ageing, the colour key lerp, three draws, force and damping, the turn, the
+// move, growth, bounds and rotation.
+void BM_LegacySimulateVsPlainLoop(benchmark::State& state)
+{
+    StartEngineClassesForTests();
+    auto* animator = static_cast<ParticleAnimator*>(
+        Object::Produce(TypeOf<ParticleAnimator>(), TypeOf<ParticleAnimator>(), 0, kMemBaseObject, kCreateObjectDefault));
+    animator->m_Force = Vector3f(0, -1, 0);
+    animator->m_RndForce = Vector3f(0.5f, 0.5f, 0.5f);
+    animator->m_Damping = 0.9f;
+    animator->m_SizeGrow = 0.1f;
+    animator->m_WorldRotationAxis = Vector3f(0, 0.5f, 0);
+    constexpr size_t kCount = kMaxLegacyParticles;
+    LegacyParticleArray particles(kCount), plain(kCount);
+    for (size_t i = 0; i < kCount; ++i)
+    {
+        LegacyParticle& p = particles[i];
+        p = LegacyParticle{};
+        p.velocity = Vector3f(1, 0, 0);
+        p.size = 1.0f;
+        p.startEnergy = 1e30f;
+        p.energy = 1e30f * float(i + 1) / float(kCount);
+        p.angularVelocity = 0.1f;
+    }
+    plain = particles;
+    LegacyParticleInfo info;
+    info.useWorldSpace = true;
+    const float dt = 1e-6f;
+    Rand rand(2);
+    BenchmarkRatio::Run(
+        state, int64_t(kCount),
+        [&] {
+            animator->SimulateParticles(particles, info, dt);
+            benchmark::DoNotOptimize(particles.data());
+        },
+        [&] {
+            const float d = std::pow(animator->m_Damping, dt);
+            const float g = std::pow(std::max(animator->m_SizeGrow + 1.0f, 0.0f), dt);
+            uint32_t keys[5];
+            for (int k = 0; k < 5; ++k)
+                std::memcpy(&keys[k], &animator->m_ColorAnimation[4 - k], 4);
+            const Vector3f turn = animator->m_WorldRotationAxis * dt;
+            const Vector3f force = animator->m_Force, rnd = animator->m_RndForce;
+            Vector3f lo(1e30f, 1e30f, 1e30f), hi(-1e30f, -1e30f, -1e30f);
+            for (size_t i = 0; i < plain.size(); ++i)
+            {
+                LegacyParticle& p = plain[i];
+                p.energy -= dt;
+                if (!(p.energy > 0.0f))
+                    continue; // never taken: every particle survives
+                const float t = std::min(p.energy * 4.0f / p.startEnergy, 3.99999f);
+                const uint32_t k = t > 0.0f ? uint32_t(t) : 0u;
+                const uint32_t w = std::min(uint32_t((t - float(k)) * 255.0f + 0.5f), 255u);
+                const uint32_t a = keys[k], b = keys[k + 1];
+                const uint32_t c = (((a & 0x00FF00FFu) + ((w * ((b & 0x00FF00FFu) - (a & 0x00FF00FFu))) >> 8)) &
+                                    0x00FF00FFu) |
+                                   (((a & 0xFF00FF00u) + w * (((b >> 8) & 0x00FF00FFu) - ((a & 0xFF00FF00u) >> 8))) &
+                                    0xFF00FF00u);
+                std::memcpy(&p.color, &c, 4);
+                const float rx = LegacyRandom01(rand), ry = LegacyRandom01(rand), rz = LegacyRandom01(rand);
+                const Vector3f v(d * p.velocity.x + force.x * dt + rnd.x * dt * (1.0f - 2.0f * rx),
+                                 d * p.velocity.y + force.y * dt + rnd.y * dt * (1.0f - 2.0f * ry),
+                                 d * p.velocity.z + force.z * dt + rnd.z * dt * (1.0f - 2.0f * rz));
+                p.velocity = v + Vector3f(turn.y * v.z - turn.z * v.y, turn.z * v.x - turn.x * v.z,
+                                          turn.x * v.y - turn.y * v.x);
+                p.position += p.velocity * dt;
+                p.size *= g;
+                lo = Vector3f(std::min(lo.x, p.position.x), std::min(lo.y, p.position.y), std::min(lo.z, p.position.z));
+                hi = Vector3f(std::max(hi.x, p.position.x), std::max(hi.y, p.position.y), std::max(hi.z, p.position.z));
+                p.rotation += p.angularVelocity * dt;
+            }
+            benchmark::DoNotOptimize(plain.data());
+            benchmark::DoNotOptimize(lo);
+            benchmark::DoNotOptimize(hi);
+        });
+    if (particles.size() != kCount)
+        state.SkipWithError("particles died during the run");
+    DestroySingleObject(animator);
+}
+BENCHMARK(BM_LegacySimulateVsPlainLoop);
 } // namespace
 
 // Engine: one update of a system whose only module is the initial one

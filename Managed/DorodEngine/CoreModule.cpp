@@ -59,7 +59,6 @@
 #include "Managed/DorodEngine/LineRenderer.h"
 #include "Managed/DorodEngine/SpriteRenderer.h"
 #include "Managed/DorodEngine/MeshRenderer.h"
-#include "Managed/DorodEngine/ParticleSystem.h"
 #include "Managed/DorodEngine/Material.h"
 #include "Managed/DorodEngine/MaterialPropertyBlock.h"
 #include "Managed/DorodEngine/Mathf.h"
@@ -408,9 +407,6 @@ VO_DEFINE_TYPE(DorodEngine::Internal_DrawMeshMatrixArguments_v);
 VO_DEFINE_TYPE(DorodEngine::LineRenderer_o);
 VO_DEFINE_TYPE(DorodEngine::SpriteRenderer_o);
 VO_DEFINE_TYPE(DorodEngine::MeshRenderer_o);
-VO_DEFINE_TYPE(DorodEngine::ParticleSystem_o);
-VO_DEFINE_TYPE(DorodEngine::ParticleSystem_Particle_v);
-VO_DEFINE_TYPE(DorodEngine::ParticleSystemRenderer_o);
 VO_DEFINE_TYPE(DorodEngine::Material_o);
 VO_DEFINE_TYPE(DorodEngine::MaterialPropertyBlock_o);
 VO_DEFINE_TYPE(DorodEngine::Mathf_v);

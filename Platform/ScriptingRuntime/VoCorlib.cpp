@@ -463,6 +463,20 @@ struct FixedBufferAttribute_o : Vo2ZozObject
     FIELD(int32_t, length, kFieldPrivate)
 VO_DEFINE_CLASS(FixedBufferAttribute_o, NoStatics, kCorlib, "System.Runtime.CompilerServices", "FixedBufferAttribute",
                 AttributeParent, kClassPublic | kClassSealed, FIXED_BUFFER_FIELDS, VO_NO_METHODS, nullptr)
+
+// System.ObsoleteAttribute: the notice and whether using the member is an
+// error.
+struct ObsoleteAttribute_o : Vo2ZozObject
+{
+    Vo2ZozString* _message;
+    bool _error;
+    VO_CLASS();
+};
+#define OBSOLETE_FIELDS(FIELD, STATIC)              \
+    FIELD(Vo2ZozString*, _message, kFieldPrivate) \
+    FIELD(bool, _error, kFieldPrivate)
+VO_DEFINE_CLASS(ObsoleteAttribute_o, NoStatics, kCorlib, "System", "ObsoleteAttribute", AttributeParent,
+                kClassPublic | kClassSealed | kClassSerializable, OBSOLETE_FIELDS, VO_NO_METHODS, nullptr)
 } // namespace
 
 ClassInfo* Object() { return Object_o::vo_Class(); }
@@ -525,6 +539,22 @@ ClassInfo* Hashtable() { return Hashtable_o::vo_Class(); }
 ClassInfo* DateTime() { return DateTime_v::vo_Class(); }
 ClassInfo* AttributeUsageAttribute() { return AttributeUsageAttribute_o::vo_Class(); }
 ClassInfo* FixedBufferAttribute() { return FixedBufferAttribute_o::vo_Class(); }
+ClassInfo* ObsoleteAttribute() { return ObsoleteAttribute_o::vo_Class(); }
+
+Vo2ZozObject* NewObsoleteAttribute(const char* message, bool error)
+{
+    auto* attribute = static_cast<ObsoleteAttribute_o*>(ObjectNew(ObsoleteAttribute()));
+    if (attribute == nullptr)
+        return nullptr;
+    attribute->_message = message != nullptr ? StringNew(message) : nullptr;
+    attribute->_error = error;
+    return attribute;
+}
+
+Vo2ZozString* ObsoleteAttributeMessage(Vo2ZozObject* attribute)
+{
+    return attribute != nullptr ? static_cast<ObsoleteAttribute_o*>(attribute)->_message : nullptr;
+}
 
 void RegisterClasses()
 {
@@ -538,7 +568,7 @@ void RegisterClasses()
         &MissingMemberException, &MissingMethodException, &OverflowException, &SynchronizationLockException,
         ArithmeticException_o::vo_Class, &IDisposable, &IEnumerator, &IEnumerable, &ICollection, &IList,
         &IDictionary, &IEnumerator1, &IEnumerable1, &ArrayList, &Hashtable, &DateTime, &AttributeUsageAttribute, &FixedBufferAttribute, &FormatException,
-        &StringBuilder, &Dictionary, &KeyNotFoundException, &WeakReference};
+        &StringBuilder, &Dictionary, &KeyNotFoundException, &WeakReference, &ObsoleteAttribute};
     for (ClassInfo* (*get)() : all)
         RegisterClass(get());
     ListGenericDefinition();

@@ -91,6 +91,11 @@ ClassInfo* Hashtable();
 ClassInfo* DateTime();
 ClassInfo* AttributeUsageAttribute();
 ClassInfo* FixedBufferAttribute();
+// System.ObsoleteAttribute, and one made with its notice (for a class's
+// attribute generator); its notice, null for another object.
+ClassInfo* ObsoleteAttribute();
+Vo2ZozObject* NewObsoleteAttribute(const char* message, bool error = false);
+Vo2ZozString* ObsoleteAttributeMessage(Vo2ZozObject* attribute);
 
 // Registers every class above in mscorlib.dll. Called by vo::Initialize.
 void RegisterClasses();

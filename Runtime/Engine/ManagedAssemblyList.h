@@ -16,6 +16,8 @@
 #include "Managed/DorodEngine/ImageConversionModule/ImageConversionModule.h"
 #include "Managed/DorodEngine/Physics2DModule/Physics2DModule.h"
 #include "Managed/DorodEngine/PhysicsModule/PhysicsModule.h"
+#include "Managed/DorodEngine/ParticleSystemModule/ParticleSystemModule.h"
+#include "Managed/DorodEngine/ParticlesLegacyModule/ParticlesLegacyModule.h"
 #include "Managed/DorodEngine/ScreenCaptureModule/ScreenCaptureModule.h"
 #include "Managed/DorodEngine/TextRenderingModule/TextRenderingModule.h"
 #include "Managed/DorodEngine/TilemapModule/TilemapModule.h"
@@ -44,4 +46,6 @@
     X(DorodEngine::kUIModuleAssembly, &DorodEngine::RegisterUIModuleClasses)          \
     X(ImageEffects::kImageEffectsAssembly, &ImageEffects::RegisterImageEffectsClasses)  \
     X(DorodEngine::UI::kUIAssembly, &DorodEngine::UI::RegisterUIClasses)              \
+    X(DorodEngine::kParticleSystemModuleAssembly, &DorodEngine::RegisterParticleSystemModuleClasses) \
+    X(DorodEngine::kParticlesLegacyModuleAssembly, &DorodEngine::RegisterParticlesLegacyModuleClasses) \
     X(SpaceShooter::kGameAssembly, &SpaceShooter::RegisterGameAssembly)

@@ -15,4 +15,7 @@ public:
     // Class callbacks, run by the type registry at engine start-up and
     // shutdown on the main thread.
     static void InitializeClass();
+
+    // The stretch of stretched particles, as scripts set it (unclamped).
+    float m_LengthScale = 2.0f;
 };

@@ -6,6 +6,7 @@
 #include "Runtime/Mono/BindingReceivers.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/InternalCallsMarshalling.h"
+#include "Runtime/ParticleSystem/ParticleEmitter.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
@@ -50,14 +51,16 @@ int32_t ParticleSystem_CUSTOM_get_maxParticles(ScriptingObjectPtr self)
     return system != nullptr ? system->GetMaxParticlesForScripts() : 0;
 }
 
-// The array's elements are the engine's particle records; a null array
-// raises NullReferenceException, an array of another element size
-// ArgumentException.
+// The array's elements are the engine's particle records. A null array
+// counts as empty (nothing read; every particle removed); an array of
+// another element size raises ArgumentException.
 int32_t ParticleSystem_CUSTOM_GetParticles(ScriptingObjectPtr self, ScriptingArrayPtr particles)
 {
     ParticleSystem* system = ScriptingReceiverOrThrow<ParticleSystem>(self);
     if (system == nullptr)
         return 0;
+    if (particles == nullptr)
+        return system->GetParticlesForScripts(nullptr, 0);
     size_t length = 0;
     ParticleSystemParticleRecord* records = ScriptingArrayDataOrThrow<ParticleSystemParticleRecord>(particles, &length);
     if (records == nullptr)
@@ -71,10 +74,15 @@ void ParticleSystem_CUSTOM_SetParticles(ScriptingObjectPtr self, ScriptingArrayP
     ParticleSystem* system = ScriptingReceiverOrThrow<ParticleSystem>(self);
     if (system == nullptr)
         return;
+    if (particles == nullptr)
+    {
+        system->SetParticlesForScripts(nullptr, 0, size);
+        return;
+    }
     size_t length = 0;
     ParticleSystemParticleRecord* records = ScriptingArrayDataOrThrow<ParticleSystemParticleRecord>(particles, &length);
-    // A null or refused array has raised; an empty one clears the particles.
-    if (particles == nullptr || (records == nullptr && length != 0))
+    // A refused array has raised; an empty one clears the particles.
+    if (records == nullptr && length != 0)
         return;
     const int32_t capped = length > static_cast<size_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(length);
     system->SetParticlesForScripts(records, capped, size);
@@ -103,5 +111,6 @@ const ScriptingInternalCallEntry s_ParticleSystemEntries[] = {
 
 void RegisterInternalCalls_ParticleSystem()
 {
+    RegisterInternalCalls_LegacyParticles();
     ScriptingAddInternalCalls(s_ParticleSystemEntries, sizeof(s_ParticleSystemEntries) / sizeof(s_ParticleSystemEntries[0]));
 }

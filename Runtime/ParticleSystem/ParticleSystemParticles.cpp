@@ -755,8 +755,10 @@ ParticleRecordWriteResult SetParticles(ParticleSystemParticles& ps, ParticleSyst
         std::memcpy(&color[i], &r.color, sizeof(uint32_t));
         seed[i] = r.randomSeed;
         const float start = r.startLifetime;
-        if (std::isnan(start) || std::isnan(r.remainingLifetime))
-            age[i] = 101.0f; // written dead, killed below
+        // A negative lifetime would age backwards and never die: such a
+        // record is written dead, as one that is not a number.
+        if (std::isnan(start) || std::isnan(r.remainingLifetime) || start < 0.0f || r.remainingLifetime < 0.0f)
+            age[i] = 101.0f; // killed below
         else if (start == 0.0f || std::isinf(start))
             age[i] = 0.0f;
         else

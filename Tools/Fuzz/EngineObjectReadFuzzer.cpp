@@ -81,6 +81,8 @@
 #include "Runtime/GI/LightProbes.h"
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/GI/RenderSettings.h"
+#include "Runtime/ParticleSystem/EllipsoidParticleEmitter.h"
+#include "Runtime/ParticleSystem/ParticleAnimator.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
@@ -1917,10 +1919,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Class bytes 211 to 213 pick a particle system whose collision and
     // sub-emitter modules are stored in older forms (collision version 1
     // and sub-emitter version 1, 2 and 2 with version-1 entries, 3 and 2);
-    // 207 a playable director.
-    // Class byte 206 picks the network manager.
+    // 207 a playable director; 206 the network manager; 204 and 205 a
+    // legacy ellipsoid particle emitter and a legacy particle animator.
     const int kind = data[0] == 206 ? 59
                      : data[0] == 207 ? 58
+                     : data[0] == 205 ? 60
+                     : data[0] == 204 ? 61
                      : data[0] >= 208 && data[0] <= 210 ? 55 + (data[0] - 208)
                      : data[0] >= 211 && data[0] <= 213 ? 52 + (data[0] - 211)
                      : data[0] >= 214 && data[0] <= 217 ? 47 + (data[0] - 214)
@@ -2130,6 +2134,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 59:
             ReadBothWays<FuzzedNetworkManager>(source, size - 1);
+            break;
+        case 60:
+            ReadBothWays<FuzzedMeshComponentHolder<ParticleAnimator>>(source, size - 1);
+            break;
+        case 61:
+            ReadBothWays<FuzzedMeshComponentHolder<EllipsoidParticleEmitter>>(source, size - 1);
             break;
     }
     return 0;

@@ -20,7 +20,7 @@
 
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
-#include "Managed/DorodEngine/ParticleSystem.h"
+#include "Managed/DorodEngine/ParticleSystemModule/ParticleSystem.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 

@@ -3,7 +3,7 @@
 // own and its particle children's renderers, its return to the pool once
 // nothing is alive; the trail's pieces, their scale and its own return.
 #include "Managed/DorodEngine/Object.h"
-#include "Managed/DorodEngine/ParticleSystem.h"
+#include "Managed/DorodEngine/ParticleSystemModule/ParticleSystem.h"
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/DorodEngine/Renderer.h"
 #include "Managed/DorodEngine/Transform.h"

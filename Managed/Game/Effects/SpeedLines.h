@@ -15,7 +15,7 @@
 #pragma once
 
 #include "Managed/DorodEngine/MonoBehaviour.h"
-#include "Managed/DorodEngine/ParticleSystem.h"
+#include "Managed/DorodEngine/ParticleSystemModule/ParticleSystem.h"
 #include "Managed/DorodEngine/Vector3.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"

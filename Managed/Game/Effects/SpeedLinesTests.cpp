@@ -4,7 +4,7 @@
 // worked out by hand, the drift keeping the frame time of its change,
 // repeats allocating nothing, a turn of 0 leaving the particles alone, and
 // the buffer following a larger maximum.
-#include "Managed/DorodEngine/ParticleSystem.h"
+#include "Managed/DorodEngine/ParticleSystemModule/ParticleSystem.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/Game/Effects/SpeedLines.h"
 #include "Managed/Game/Testing/GameTestFixture.h"

@@ -3,6 +3,8 @@
 #include "Managed/DorodEngine/AnimationModule/AnimationModule.h"
 #include "Managed/DorodEngine/AudioModule/AudioModule.h"
 #include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/ParticleSystemModule/ParticleSystemModule.h"
+#include "Managed/DorodEngine/ParticlesLegacyModule/ParticlesLegacyModule.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -41,6 +43,8 @@ MonoManager* StartMonoManagerForTests(const char* gameAssembly, ScriptingAssembl
     manager->m_AssemblyNames.push_back(core::string(DorodEngine::kCoreModuleAssembly));
     manager->m_AssemblyNames.push_back(core::string(DorodEngine::kAnimationModuleAssembly));
     manager->m_AssemblyNames.push_back(core::string(DorodEngine::kAudioModuleAssembly));
+    manager->m_AssemblyNames.push_back(core::string(DorodEngine::kParticleSystemModuleAssembly));
+    manager->m_AssemblyNames.push_back(core::string(DorodEngine::kParticlesLegacyModuleAssembly));
     if (gameAssembly != nullptr)
         manager->m_AssemblyNames.push_back(core::string(gameAssembly));
     if (!SetGameManager(kMonoManager, manager))

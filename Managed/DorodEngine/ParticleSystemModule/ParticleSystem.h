@@ -13,7 +13,9 @@
 // particles into the array, at most its length, and returns how many;
 // SetParticles replaces the live particles with the first size records (the
 // whole array for a negative size or one beyond its length). A null array
-// raises NullReferenceException.
+// counts as empty; a destroyed component raises NullReferenceException with
+// an empty message. Records with a negative or not-a-number lifetime are
+// removed on the way in.
 //
 // DorodEngine.ParticleSystemRenderer: the renderer of the system's object;
 // lengthScale is the stretch of stretched billboards.
@@ -24,6 +26,7 @@
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/Renderer.h"
 #include "Managed/DorodEngine/Vector3.h"
+#include "Managed/DorodEngine/ParticleSystemModule/ParticleSystemModule.h"
 
 #include <cstdint>
 
@@ -31,7 +34,7 @@ namespace DorodEngine
 {
 struct ParticleSystem_o;
 
-VO_MANAGED_STRUCT(ParticleSystem_Particle, kCoreModuleAssembly, "", vo::kClassNestedPublic | vo::kClassSealed,
+VO_MANAGED_STRUCT(ParticleSystem_Particle, kParticleSystemModuleAssembly, "", vo::kClassNestedPublic | vo::kClassSealed,
     NESTED(ParticleSystem_o, "Particle"),
     FIELD(Private, Vector3_v, m_Position),
     FIELD(Private, Vector3_v, m_Velocity),
@@ -51,7 +54,7 @@ VO_MANAGED_STRUCT(ParticleSystem_Particle, kCoreModuleAssembly, "", vo::kClassNe
     METHOD(Public | SpecialName, void, set_velocity, (Vector3_v value)));
 static_assert(sizeof(ParticleSystem_Particle_v) == 120, "a particle is the engine's 120-byte record");
 
-VO_MANAGED_CLASS(ParticleSystem, Component_o, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
+VO_MANAGED_CLASS(ParticleSystem, Component_o, kParticleSystemModuleAssembly, "DorodEngine", vo::kClassPublic | vo::kClassSealed,
     METHOD(Public | SpecialName, float, get_startSize, ()),
     METHOD(Public | SpecialName, void, set_startSize, (float value)),
     METHOD(Public | SpecialName, float, get_startSpeed, ()),
@@ -64,7 +67,7 @@ VO_MANAGED_CLASS(ParticleSystem, Component_o, kCoreModuleAssembly, "DorodEngine"
     METHOD(Public, bool, IsAlive, ()),
     METHOD_AS(Public, bool, IsAliveWithChildren, IsAlive, (bool withChildren)));
 
-VO_MANAGED_CLASS(ParticleSystemRenderer, Renderer_o, kCoreModuleAssembly, "DorodEngine",
+VO_MANAGED_CLASS(ParticleSystemRenderer, Renderer_o, kParticleSystemModuleAssembly, "DorodEngine",
                  vo::kClassPublic | vo::kClassSealed,
     EXTERN_PROPERTY(Public, float, lengthScale, set("DorodEngine.ParticleSystemRenderer::set_lengthScale(System.Single)")));
 } // namespace DorodEngine
