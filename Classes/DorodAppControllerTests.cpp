@@ -17,6 +17,7 @@
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Classes/Dorod/ScreenManagerIPhone.h"
+#include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Graphics/LowerResBlitTexture.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -639,4 +640,31 @@ TEST_F(AppControllerTest, TheScreensBlitTextureIsMadeOnceAndHidden)
     EXPECT_TRUE(texture->Is<LowerResBlitTexture>());
     EXPECT_EQ(texture->GetHideFlags(), 61);
     EXPECT_EQ(screen.GetLowerResBlitTexture(), texture);
+}
+
+// Recreated screen targets give the screen cameras whose aspect follows their
+// viewport the new shape; a camera with an aspect of its own keeps it, and
+// without the controller's hooks nothing follows.
+class ScreenTargetsCameraTest : public CameraTestBase
+{
+};
+
+TEST_F(ScreenTargetsCameraTest, TheScreenCamerasFollowRecreatedScreenTargets)
+{
+    Camera* follows = MakeCamera();
+    Camera* fixed = MakeCamera();
+    fixed->SetAspect(2.0f);
+    ASSERT_FLOAT_EQ(follows->GetAspect(), 800.0f / 600.0f);
+
+    DorodResizeScreenTargets(300, 600);
+    EXPECT_FLOAT_EQ(follows->GetAspect(), 800.0f / 600.0f);
+
+    InstallDorodAppControllerHooks();
+    DorodResizeScreenTargets(600, 200);
+    EXPECT_EQ(DorodScreenWidth(), 600);
+    EXPECT_EQ(DorodScreenHeight(), 200);
+    EXPECT_FLOAT_EQ(follows->GetAspect(), 3.0f);
+    EXPECT_FLOAT_EQ(fixed->GetAspect(), 2.0f);
+    UninstallDorodAppControllerHooks();
+    ResetDorodScreenState();
 }
