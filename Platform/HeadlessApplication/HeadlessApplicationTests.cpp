@@ -3,6 +3,7 @@
 // exit status, and repeatable runs with a fixed step and an input script.
 // Every run happens in a child process, since the engine starts once per
 // process; under the sanitizers each child also checks for leaks.
+#include "Classes/Dorod/DorodBundleInfo.h"
 #include "Classes/DorodPlayerRun.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/ScriptingRuntime/VoDateTime.h"
@@ -1016,6 +1017,17 @@ TEST(HeadlessPlayerProgram, ASecondRunOverTheSameFolderLoadsTheFirstRunsSave)
     const std::string againEvents = ReadSampleRunFile(DOROD_SAMPLE_FOLDER "/expected-events-again.txt");
     ASSERT_FALSE(againEvents.empty());
     EXPECT_EQ(ReadSampleRunFile(folder.Path() + "/social/events.txt"), expectedEvents + againEvents);
+}
+
+// The sample's application folder names the game and its version in the
+// information list the builder writes beside its Data folder.
+TEST(HeadlessPlayerProgram, TheSampleBundleCarriesItsIdentifierAndVersion)
+{
+    DorodBundleValues values;
+    ASSERT_TRUE(DorodBundleValuesFromFile(DOROD_SAMPLE_DATA_FOLDER "/../Info.plist", values));
+    EXPECT_EQ(values.identifier, "com.dorod.spaceshooter");
+    EXPECT_EQ(values.shortVersion, "1.0.3");
+    EXPECT_EQ(values.bundleVersion, "1.0.3");
 }
 
 TEST(HeadlessPlayerProgram, TheSampleStartsWithTheScriptingRuntimeUpAndItsAssembliesOpen)
