@@ -1,5 +1,6 @@
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Modules/DorodConnect/AnalyticsEvents.h"
 #include "Modules/DorodConnect/CloudServiceEvent.h"
 #include "Modules/DorodConnect/DataBlock.h"
 #include "Modules/DorodConnect/DataDispatcher.h"
@@ -377,3 +378,103 @@ int main(int argc, char** argv)
 {
     return RunEngineBenchmarks(argc, argv, [] { CreateFileSystem(); }, [] { DestroyFileSystem(); });
 }
+
+namespace
+{
+// RapidJSON's Writer writing the members of a built full device report, in
+// its order, as one analytics line.
+void WriteDeviceInfoWithRapidJson(const DorodEngine::Connect::DeviceInfoEvent& e, std::string& out)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    auto text = [&](const char* name, const core::string& value) {
+        writer.Key(name);
+        writer.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
+    };
+    auto number = [&](const char* name, uint32_t value) {
+        writer.Key(name);
+        writer.Uint(value);
+    };
+    auto integer = [&](const char* name, int32_t value) {
+        writer.Key(name);
+        writer.Int(value);
+    };
+    writer.StartObject();
+    writer.Key("type");
+    writer.String("analytics.deviceInfo.v1");
+    writer.Key("msg");
+    writer.StartObject();
+    writer.Key("ts");
+    writer.Int64(e.GetTimestamp());
+    text("os_ver", e.m_OSVersion);
+    text("app_ver", e.m_ApplicationVersion);
+    writer.Key("debug_build");
+    writer.Bool(e.m_DebugBuild);
+    writer.Key("ar_plugin_loaded");
+    writer.Bool(e.m_ARPluginLoaded);
+    number("device_info_hash", e.m_DeviceInfoHash);
+    text("make", e.m_Make);
+    text("model", e.m_Model);
+    text("device_name", e.m_DeviceName);
+    text("cpu", e.m_CPU);
+    number("cpu_count", e.m_CPUCount);
+    number("cpu_freq", e.m_CPUFrequency);
+    number("ram", e.m_RAM);
+    number("vram", e.m_VRAM);
+    text("screen", e.m_Screen);
+    number("dpi", e.m_DPI);
+    text("lang", e.m_Language);
+    number("sensors", e.m_Sensors);
+    number("flags", e.m_Flags);
+    text("app_name", e.m_ApplicationName);
+    text("app_install_mode", e.m_InstallMode);
+    text("app_install_store", e.m_InstallStore);
+    text("app_build_ver", e.m_ApplicationBuildVersion);
+    integer("gfx_device_id", e.m_GfxDeviceId);
+    integer("gfx_device_vendor_id", e.m_GfxDeviceVendorId);
+    text("gfx_name", e.m_GfxName);
+    text("gfx_vendor", e.m_GfxVendor);
+    text("gfx_ver", e.m_GfxVersion);
+    text("gfx_driver", e.m_GfxDriver);
+    number("gfx_shader", e.m_GfxShader);
+    number("gfx_api", e.m_GfxApi);
+    number("gfx_tex", e.m_GfxTex);
+    number("gfx_rt", e.m_GfxRT);
+    number("gfx_flags", e.m_GfxFlags);
+    integer("max_texture_size", e.m_MaxTextureSize);
+    number("copy_texture_support", e.m_CopyTextureSupport);
+    integer("max_cubemap_size", e.m_MaxCubemapSize);
+    integer("render_target_count", e.m_RenderTargetCount);
+    writer.EndObject();
+    writer.EndObject();
+    out.assign(buffer.GetString(), buffer.GetSize());
+}
+} // namespace
+
+// The client's full device report: gathered from the device, the bundle and
+// the graphics capabilities, then encoded; the baseline only writes the
+// same members of an already gathered report.
+void BM_DeviceInfoEventBuildAndEncode(benchmark::State& state)
+{
+    core::string ours;
+    std::string theirs;
+    DorodEngine::Connect::DeviceInfoEvent reference;
+    reference.FillDetails();
+    reference.SetTimestamp(1514764800123);
+    BenchmarkRatio::Run(
+        state, 1,
+        [&] {
+            DorodEngine::Connect::DeviceInfoEvent event;
+            event.FillDetails();
+            event.SetTimestamp(1514764800123);
+            CloudServiceEvent::ToJson(event, ours, 1, "analytics");
+            benchmark::DoNotOptimize(ours.c_str());
+        },
+        [&] {
+            WriteDeviceInfoWithRapidJson(reference, theirs);
+            benchmark::DoNotOptimize(theirs.data());
+        });
+    if (std::string(ours.c_str(), ours.size()) != theirs)
+        state.SkipWithError("the two texts differ");
+}
+BENCHMARK(BM_DeviceInfoEventBuildAndEncode)->Unit(benchmark::kMicrosecond);

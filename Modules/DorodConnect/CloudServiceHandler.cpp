@@ -431,7 +431,10 @@ core::string ReadLegacyCloudUserId(const core::string& persistentFolder, const c
 
 core::string ReadLegacyCloudUserId()
 {
+    // Older versions kept the id only under a cloud project's folder.
     PlayerSettings* settings = FindPlayerSettings();
-    return ReadLegacyCloudUserId(GetPersistentDataPath(), settings != nullptr ? settings->cloudProjectId : core::string());
+    if (settings == nullptr || settings->cloudProjectId.empty())
+        return core::string();
+    return ReadLegacyCloudUserId(GetPersistentDataPath(), settings->cloudProjectId);
 }
 } // namespace DorodEngine::CloudWebService

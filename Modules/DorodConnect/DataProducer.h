@@ -77,8 +77,9 @@ private:
     }
 
     std::atomic<int32_t> m_State{kStateNotInitialized};
-    int32_t m_MaxEventsPerBlock = 0;
-    int32_t m_BlockTimeout = 0;
+    // Set by Start on the main thread (also while paused), read by the jobs.
+    std::atomic<int32_t> m_MaxEventsPerBlock{0};
+    std::atomic<int32_t> m_BlockTimeout{0};
     core::string m_Header;
     Mutex m_HeaderLock;
     ICloudJobScheduler* m_Scheduler = nullptr;

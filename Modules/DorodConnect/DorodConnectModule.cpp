@@ -1,5 +1,6 @@
 #include "Modules/DorodConnect/DorodConnectModule.h"
 
+#include "Modules/DorodConnect/DorodConnectClient.h"
 #include "Modules/DorodConnect/DorodConnectService.h"
 #include "Runtime/Utilities/ModuleLifecycleCallbacks.h"
 
@@ -10,6 +11,7 @@ namespace
 void InitializeConnectModule()
 {
     DorodConnectService::Create();
+    DorodConnectClient::Create();
 }
 
 void ConnectModuleReserved()
@@ -18,6 +20,7 @@ void ConnectModuleReserved()
 
 void CleanupConnectModule()
 {
+    DorodConnectClient::Destroy();
     DorodConnectService::Destroy();
 }
 } // namespace

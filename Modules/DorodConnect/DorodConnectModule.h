@@ -1,5 +1,6 @@
 // The connect module's life in the player: module initialize makes the
-// analytics session tracker, module clean-up destroys it. Main thread.
+// analytics session tracker and then the client, module clean-up destroys
+// the client and then the tracker. Main thread.
 #pragma once
 
 class ModuleLifecycleCallbacks;

@@ -77,6 +77,11 @@ void SetConnectServiceClocks(const ConnectServiceClocks& clocks)
     s_Clocks = clocks;
 }
 
+uint64_t ConnectWallClockMilliseconds()
+{
+    return WallClockMilliseconds();
+}
+
 void DorodConnectService::Create()
 {
     if (s_Service != nullptr)

@@ -31,6 +31,8 @@ struct ConnectServiceClocks
     uint64_t (*monotonicNanoseconds)();
 };
 void SetConnectServiceClocks(const ConnectServiceClocks& clocks);
+// The wall clock in milliseconds since 1970 (the installed one, if any).
+uint64_t ConnectWallClockMilliseconds();
 
 class DorodConnectService
 {

@@ -1,4 +1,5 @@
 #include "Modules/DorodConnect/DorodConnectSettings.h"
+#include "Runtime/Serialize/JSONObjectReader.h"
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -111,6 +112,8 @@ void DorodConnectSettings::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_PerformanceReportingSettings, "PerformanceReportingSettings");
 }
 DOROD_IMPLEMENT_SERIALIZE(DorodConnectSettings)
+// The data builder's "connectSettings" section.
+template void DorodConnectSettings::Transfer(JSONObjectReader& transfer);
 
 DorodConnectSettings* GetDorodConnectSettings()
 {

@@ -120,8 +120,15 @@ bool WebFileDownloader::Open(const core::string& path)
 
 // ---------------------------------------------------------------- handlers
 
+void WebRequestUploadHandler::Detach()
+{
+    ScopedMutexLock lock(m_Lock);
+    m_Data = nullptr;
+}
+
 size_t WebRequestUploadHandler::ReadData(void* destination, size_t size, size_t count)
 {
+    ScopedMutexLock lock(m_Lock);
     if (m_Data == nullptr || size == 0)
         return kReadFailed;
     if (m_Position >= m_Size)
@@ -213,6 +220,9 @@ void WebRequestRestClient::Cleanup()
     // report an error of a finished request to the receiver.
     if (m_DownloadHandler != nullptr)
         m_DownloadHandler->Detach();
+    // The request may outlive the bytes it was lent.
+    if (m_UploadHandler != nullptr)
+        m_UploadHandler->Detach();
     if (m_Request != nullptr)
         m_Request->Release();
     m_Request = nullptr;

@@ -109,7 +109,8 @@ private:
     uint64_t m_BytesWritten = 0;
 };
 
-// Reads the caller's bytes in place.
+// Reads the caller's bytes in place. Once detached (the caller's bytes may
+// go) every read fails; Detach waits for a read in progress.
 class WebRequestUploadHandler : public UploadHandler
 {
 public:
@@ -120,8 +121,10 @@ public:
     const uint8_t* GetData() const override { return m_Data; }
     size_t GetBytesSent() const override { return static_cast<size_t>(m_Position); }
     float GetProgress() const override;
+    void Detach();
 
 private:
+    mutable Mutex m_Lock;
     const uint8_t* m_Data;
     uint64_t m_Size;
     uint64_t m_Position = 0;

@@ -5,6 +5,7 @@
 // process; under the sanitizers each child also checks for leaks.
 #include "Classes/Dorod/DorodBundleInfo.h"
 #include "Classes/DorodPlayerRun.h"
+#include "Platform/WebConnection/Testing/LoopbackHttpServer.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/ScriptingRuntime/VoDateTime.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -48,7 +49,10 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <chrono>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -594,8 +598,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // menu: its scripts go with the scene, and the segment's run, pilot
     // logger and the stick it makes under the director's detector (in place
     // of slot 0's device) come: the quit 40 frames later in that segment
-    // finds 262, as measured.
-    EXPECT_NE(result.output.find(" objects alive, 262 scripts running\n"), std::string::npos) << result.output;
+    // finds 262, as measured, and one more for the segment's speed lines:
+    // 263.
+    EXPECT_NE(result.output.find(" objects alive, 263 scripts running\n"), std::string::npos) << result.output;
     // The way back: every sound stopped, the menu's title shown again.
     const size_t leaving = result.output.find("GameAudio: all sounds stopped");
     ASSERT_NE(leaving, std::string::npos);
@@ -1360,4 +1365,93 @@ TEST(HeadlessPlayerProgram, TheAnalyticsSessionSurvivesARestart)
     ASSERT_EQ(second.status, 0) << second.output;
     EXPECT_EQ(value("dorod.player_sessionid"), id);
     EXPECT_GT(std::strtoull(value("dorod.player_session_elapsed_time").c_str(), nullptr, 10), elapsed);
+}
+
+// The sample rebuilt with the analytics client in test mode against a
+// loopback server: the first launch posts the configuration request with the
+// common header and reports appStart and appInstall; a second run over the
+// same persistent folder continues the session and reports no install again
+// (a block still being posted at a quit is sent once more by the next run,
+// so lines are counted without repeats).
+TEST_F(HeadlessPlayerTest, TheAnalyticsClientReportsTheFirstLaunchOnceInTestMode)
+{
+    LoopbackHttpServer server([](const LoopbackHttpRequest& request, LoopbackHttpWriter& writer) {
+        const bool config = request.target == "/config";
+        writer.Write(LoopbackHttpServer::Response(200, "OK", config ? "ETag: \"c1\"\r\n" : "",
+                                                  config ? "{\"connect\":{\"protocol_version\":1}}" : ""));
+    });
+    std::string sample = DOROD_SAMPLE_INPUT_SCRIPT;
+    sample.erase(sample.rfind('/'));
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "' && cp -r '" + sample + "' '" + m_Root + "/sample'").c_str()), 0);
+    const std::string description = m_Root + "/sample/game.json";
+    {
+        std::ifstream in(description);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t open = text.find('{');
+        ASSERT_NE(open, std::string::npos);
+        text.insert(open + 1, "\"connectSettings\": {\"m_TestMode\": true, \"m_TestConfigUrl\": \"" +
+                                  server.Url("/config") + "\", \"m_TestEventUrl\": \"" + server.Url("/events") +
+                                  "\"},");
+        std::ofstream out(description);
+        out << text;
+    }
+    const ChildProcessResult built = RunProgramInChild({DOROD_DATA_BUILDER_PROGRAM, description, m_Data});
+    ASSERT_EQ(built.status, 0) << built.output;
+    FreshPersistentFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    const auto run = [&] {
+        return RunProgramInChild({DOROD_PLAYER_PROGRAM, "-batchmode", "-data-folder", m_Data, "-fixed-step", "0.0333",
+                                  "-frames", "600", "-persistent-data-folder", folder.Path()});
+    };
+    // Each distinct event line of the events posted so far.
+    const auto lines = [&server](size_t from) {
+        std::set<std::string> found;
+        const std::vector<LoopbackHttpRequest> requests = server.Requests();
+        for (size_t i = from; i < requests.size(); ++i)
+        {
+            if (requests[i].target != "/events")
+                continue;
+            std::istringstream stream(requests[i].body);
+            for (std::string line; std::getline(stream, line);)
+                if (line.rfind("{\"type\":", 0) == 0)
+                    found.insert(line);
+        }
+        return found;
+    };
+    const auto count = [](const std::set<std::string>& found, const std::string& type) {
+        size_t n = 0;
+        for (const std::string& line : found)
+            n += line.rfind("{\"type\":\"" + type + "\"", 0) == 0 ? 1 : 0;
+        return n;
+    };
+
+    const ChildProcessResult first = run();
+    ASSERT_EQ(first.status, 0) << first.output;
+    const std::vector<LoopbackHttpRequest> requests = server.Requests();
+    ASSERT_FALSE(requests.empty()) << first.output;
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].target, "/config");
+    EXPECT_EQ(requests[0].body.rfind("{\"common\":{\"appid\":\"", 0), 0u) << requests[0].body;
+    const uint64_t secondStart = static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count());
+    const ChildProcessResult second = run();
+    ASSERT_EQ(second.status, 0) << second.output;
+    // Every launch starts the client's session anew (appStart); only the
+    // first installs, and the device has not changed since.
+    const std::set<std::string> all = lines(0);
+    EXPECT_EQ(count(all, "analytics.appStart.v1"), 2u);
+    EXPECT_EQ(count(all, "analytics.appInstall.v1"), 1u);
+    EXPECT_EQ(count(all, "analytics.deviceInfo.v1"), 1u);
+    EXPECT_GE(count(all, "analytics.appStop.v1"), 1u);
+    // The install was stamped in the first run (the second may only post a
+    // block the first left in the archive).
+    for (const std::string& line : all)
+    {
+        if (line.find("appInstall") == std::string::npos)
+            continue;
+        const size_t ts = line.find("\"ts\":");
+        ASSERT_NE(ts, std::string::npos) << line;
+        EXPECT_LT(std::strtoull(line.c_str() + ts + 5, nullptr, 10), secondStart) << line;
+    }
 }

@@ -25,7 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -86,7 +88,8 @@ constexpr SparkColours kExplosionColours = {0.5, 0.1, 0.95, 0.6};
 constexpr SparkColours kWaveEntryColours = {0.05, 0.5, 0.15, 0.7};
 // "Spark Ring": (1, 0.55, 0.85) to (1, 0.65, 0.95).
 constexpr SparkColours kRingColours = {0.55, 0.85, 0.65, 0.95};
-// "Enemy Spark" and "Settling Sparks": (1, 0.45, 0.1) to (1, 0.9, 0.4).
+// "Settling Sparks" (the enemies' death sparks' colours before they took their
+// colour by speed): (1, 0.45, 0.1) to (1, 0.9, 0.4).
 constexpr SparkColours kDeathSparkColours = {0.45, 0.1, 0.9, 0.4};
 // "Rock Dust": (1, 0.8, 0.8) to (1, 0.9, 0.9).
 constexpr SparkColours kDustColours = {0.8, 0.8, 0.9, 0.9};
@@ -511,5 +514,361 @@ TEST_F(HeadlessPlayerTest, TheTumblingSparkShowsItsTurnedHeight)
         const double ratio = double(bottom - top + 1) / double(right - left + 1);
         EXPECT_GE(ratio, low - 0.04) << name;
         EXPECT_LE(ratio, high + 0.04) << name;
+    }
+}
+
+// The touch-steered segment's speed lines: SpeedLines streaks flowing down
+// the screen at x = 2.8 from a point at y = 5.2, born at v0 = 1 unit a
+// second and sped up along their flight by a force of F = 4 units a second
+// squared in the system's own axes. A streak of age a has flown d = v0 a +
+// F a^2 / 2 at v = v0 + F a, so at its head, d below the emitter, it flies
+// at v = sqrt(v0^2 + 2 F d). Stretched along its velocity by 0.12 of it and
+// shortened by the length scale of -1 its size of 0.08 (SpeedLines' speed
+// 0.1 over the renderer's 2, which would add 0.16 instead), each white
+// quad is 0.12 v - 0.08 long: 0.16 at d = 0.4, 0.53 at d = 3. Stepping at
+// 0.0333 s puts v^2 off by at most F^2 x 0.0333 x 1.5 = 0.8 (0.01 in
+// length), a pixel at each end adds 0.02. Unforced, every streak would be
+// 0.04 long.
+TEST_F(HeadlessPlayerTest, TheSpeedLinesLengthenAsTheirForceSpeedsThemUp)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "/streaks-persistent'").c_str()), 0);
+    const std::string script = m_Root + "/streaks.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 10\n";
+    }
+    const std::string folder = m_Root + "/streaks";
+    const std::string persistent = m_Root + "/streaks-persistent";
+    const ChildProcessResult result = RunInChildProcess(
+        [&] {
+            execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames", "40",
+                  "-fixed-step", "0.0333", "-input-script", script.c_str(), "-png-dir", folder.c_str(), "-png-every",
+                  "40", "-persistent-data-folder", persistent.c_str(), static_cast<char*>(nullptr));
+            return 127;
+        },
+        false);
+    ASSERT_EQ(result.status, 0) << result.output;
+    std::vector<uint8_t> bytes;
+    ParticleFrame frame;
+    ASSERT_TRUE(ReadParticleFrame(folder + "/frame-000040.png", bytes, frame));
+
+    // The streaks' colour (0.6, 0.85, 1), drawn opaque: rows with a pixel of
+    // it within 0.2 of x = 2.8; each run of such rows is a streak, its
+    // lowest row its head.
+    const auto isStreak = [](const uint8_t* p) {
+        return std::abs(p[0] - 153) <= 12 && std::abs(p[1] - 217) <= 12 && p[2] >= 240;
+    };
+    std::vector<std::pair<int, int>> streaks; // first and last row
+    for (int y = 0; y < frame.height; ++y)
+    {
+        bool lit = false;
+        for (int x = 0; x < frame.width && !lit; ++x)
+        {
+            const double wx = (x + 0.5 - frame.width / 2.0) / kParticlePixelsPerUnit;
+            lit = std::abs(wx - 2.8) <= 0.2 && isStreak(frame.Bytes(x, y));
+        }
+        if (!lit)
+            continue;
+        if (!streaks.empty() && streaks.back().second == y - 1)
+            streaks.back().second = y;
+        else
+            streaks.emplace_back(y, y);
+    }
+    ASSERT_GE(streaks.size(), 4u) << "the streaks in flight";
+    std::vector<double> lengths;
+    for (const auto& [first, last] : streaks)
+    {
+        const double length = (last - first + 1) / kParticlePixelsPerUnit;
+        const double head = (frame.height / 2.0 - last - 1) / kParticlePixelsPerUnit;
+        const double d = 5.2 - head;
+        const double v = std::sqrt(1.0 + 2.0 * 4.0 * d);
+        EXPECT_NEAR(length, 0.12 * v - 0.08, 0.03) << "the streak whose head is " << d << " below the emitter";
+        lengths.push_back(length);
+    }
+    // Down the screen, each streak is longer than the one before it; the
+    // lowest, past 3 units down, is over three times the highest's length.
+    for (size_t k = 1; k < lengths.size(); ++k)
+        EXPECT_GT(lengths[k], lengths[k - 1]) << "streak " << k;
+    EXPECT_GT(lengths.back(), 3.0 * lengths.front());
+}
+
+namespace
+{
+// The fireball's colour over its life t in 0..1 as its gradient gives it:
+// white at 0, orange (1, 0.55, 0.1) at 19661 / 65535 of its life, red (0.8,
+// 0.1, 0.05) at its end, each channel a straight line between two keys;
+// alpha 1 until 0.6 of its life, then down to 0 at its end.
+std::array<double, 4> FireballGradient(double t)
+{
+    constexpr double kOrangeTime = 19661.0 / 65535.0;
+    constexpr double kWhite[3] = {1.0, 1.0, 1.0}, kOrange[3] = {1.0, 0.55, 0.1}, kRed[3] = {0.8, 0.1, 0.05};
+    std::array<double, 4> c{};
+    for (int k = 0; k < 3; ++k)
+        c[k] = t < kOrangeTime ? kWhite[k] + (kOrange[k] - kWhite[k]) * t / kOrangeTime
+                               : kOrange[k] + (kRed[k] - kOrange[k]) * (t - kOrangeTime) / (1.0 - kOrangeTime);
+    c[3] = t < 0.6 ? 1.0 : 1.0 - (t - 0.6) / 0.4;
+    return c;
+}
+} // namespace
+
+// The level's fireball at (-2.2, 1.2), loaded straight into the level (build
+// index 2) in frame 1: one still particle born with the explosion's sparks
+// 1.5 s into the level, which runs out in frame 48, so in frame F the ball
+// is between (F - 48) and (F - 47) steps of 0.0333 s old, 0.8 s its life.
+// Drawn by its alpha over what lies under it on the sample's opaque pale
+// disc (220, 230, 255), its pixels are the disc times its gradient at that
+// age, the opaque ones whatever lies under them; once it fades, the clear
+// colour shows through, the sparks having flown past (the slowest 2 x 0.5 -
+// 0.2 - 0.25 = 0.55 from the centre). Read just above the centre, above the
+// star-field panel the canvas draws under it: each frame's colour lies
+// within the gradient's colours over the frame's step of age (three 8-bit
+// steps for the byte gradient and blending), and while opaque the ball's
+// top edge lies half its size above the centre, its size 0.4 + 0.6 t of its
+// unit (a pixel and a texel either way).
+TEST_F(HeadlessPlayerTest, TheFireballGrowsAndGoesFromWhiteThroughOrangeToTransparentRed)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "/fireball-persistent'").c_str()), 0);
+    const std::string script = m_Root + "/fireball.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 2\n";
+    }
+    const std::string folder = m_Root + "/fireball";
+    const std::string persistent = m_Root + "/fireball-persistent";
+    const ChildProcessResult result = RunInChildProcess(
+        [&] {
+            execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames", "73",
+                  "-fixed-step", "0.0333", "-input-script", script.c_str(), "-png-dir", folder.c_str(), "-png-every",
+                  "1", "-persistent-data-folder", persistent.c_str(), static_cast<char*>(nullptr));
+            return 127;
+        },
+        false);
+    ASSERT_EQ(result.status, 0) << result.output;
+    const auto frameName = [&](int f) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "/frame-%06d.png", f);
+        return folder + name;
+    };
+    // The pixel column through the centre, the row 0.145 above it.
+    constexpr int kColumn = 100, kRow = 433;
+    constexpr double kDisc[3] = {220.0, 230.0, 255.0};
+    constexpr double kStep = 0.0333, kLife = 0.8;
+    std::vector<uint8_t> bytes;
+    ParticleFrame after;
+    ASSERT_TRUE(ReadParticleFrame(frameName(73), bytes, after));
+    const uint8_t* under = after.Bytes(kColumn, kRow);
+    ASSERT_EQ(std::vector<int>(under, under + 3), std::vector<int>(kParticleClear, kParticleClear + 3))
+        << "the clear colour under the ball once it is gone";
+
+    int opaqueFrames = 0, fadingFrames = 0;
+    for (int f = 48; f <= 71; ++f)
+    {
+        SCOPED_TRACE(f);
+        ParticleFrame frame;
+        ASSERT_TRUE(ReadParticleFrame(frameName(f), bytes, frame));
+        const uint8_t* p = frame.Bytes(kColumn, kRow);
+        const double young = (f - 48) * kStep / kLife, old = (f - 47) * kStep / kLife;
+        double lo[3] = {255.0, 255.0, 255.0}, hi[3] = {0.0, 0.0, 0.0};
+        bool opaque = true;
+        for (int k = 0; k <= 20; ++k)
+        {
+            const std::array<double, 4> c = FireballGradient(young + (old - young) * k / 20.0);
+            opaque = opaque && c[3] == 1.0;
+            for (int ch = 0; ch < 3; ++ch)
+            {
+                const double v = kDisc[ch] * c[ch] * c[3] + kParticleClear[ch] * (1.0 - c[3]);
+                lo[ch] = std::min(lo[ch], v);
+                hi[ch] = std::max(hi[ch], v);
+            }
+        }
+        for (int ch = 0; ch < 3; ++ch)
+        {
+            EXPECT_GE(p[ch], lo[ch] - 3.0) << "channel " << ch;
+            EXPECT_LE(p[ch], hi[ch] + 3.0) << "channel " << ch;
+        }
+        if (!opaque)
+        {
+            ++fadingFrames;
+            continue;
+        }
+        ++opaqueFrames;
+        int top = kRow;
+        while (top > 0 && std::abs(frame.Bytes(kColumn, top - 1)[0] - p[0]) <= 2 &&
+               std::abs(frame.Bytes(kColumn, top - 1)[1] - p[1]) <= 2 &&
+               std::abs(frame.Bytes(kColumn, top - 1)[2] - p[2]) <= 2)
+            --top;
+        const double radius = (frame.height / 2.0 - top) / kParticlePixelsPerUnit - 1.2;
+        EXPECT_GE(radius, 0.5 * (0.4 + 0.6 * young) - 0.015) << "the ball's radius";
+        EXPECT_LE(radius, 0.5 * (0.4 + 0.6 * old) + 0.015) << "the ball's radius";
+    }
+    EXPECT_GE(opaqueFrames, 13);
+    EXPECT_GE(fadingFrames, 8);
+}
+
+// The touch-steered segment's curling puff at (-2.4, 0.2): one still disc
+// 0.5 across (opaque grey (0.7, 0.7, 0.75) on the sample's pale disc (220,
+// 230, 255): (154, 161, 191)) under the explosion smoke's noise: strength
+// 0.4 at frequency 1, damped, its values remapped through the default
+// curve, which holds each axis of the noise within 2 x frequency, so each
+// axis of its push within 2 x 0.4 = 0.8 units a second (1.14 across the
+// screen) and its size factor 1 + 0.5 x 0.5 x push within 0.8 and 1.2: 40
+// to 60 pixels across. Born in the segment's first frame, by frame F it
+// has flown at most 1.14 x F x 0.0333 from its place; still and unswollen
+// it would stay there 50 pixels across. The noise's curl, scrolling, turns
+// its path: it sets off one way and comes back another.
+TEST_F(HeadlessPlayerTest, TheSmokesNoiseCurlsAndSwellsAPuff)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "/puff-persistent'").c_str()), 0);
+    const std::string script = m_Root + "/puff.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 10\n";
+    }
+    const std::string folder = m_Root + "/puff";
+    const std::string persistent = m_Root + "/puff-persistent";
+    const ChildProcessResult result = RunInChildProcess(
+        [&] {
+            execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames", "90",
+                  "-fixed-step", "0.0333", "-input-script", script.c_str(), "-png-dir", folder.c_str(), "-png-every",
+                  "15", "-persistent-data-folder", persistent.c_str(), static_cast<char*>(nullptr));
+            return 127;
+        },
+        false);
+    ASSERT_EQ(result.status, 0) << result.output;
+    struct Place
+    {
+        double x, y;
+        int width;
+    };
+    std::vector<Place> places;
+    for (int f = 15; f <= 90; f += 15)
+    {
+        SCOPED_TRACE(f);
+        char name[32];
+        std::snprintf(name, sizeof(name), "/frame-%06d.png", f);
+        std::vector<uint8_t> bytes;
+        ParticleFrame frame;
+        ASSERT_TRUE(ReadParticleFrame(folder + name, bytes, frame));
+        double sumX = 0.0, sumY = 0.0;
+        int count = 0, left = frame.width, right = -1;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width / 2; ++x)
+            {
+                const uint8_t* p = frame.Bytes(x, y);
+                if (std::abs(p[0] - 154) > 4 || std::abs(p[1] - 161) > 4 || std::abs(p[2] - 191) > 4)
+                    continue;
+                sumX += (x + 0.5 - frame.width / 2.0) / kParticlePixelsPerUnit;
+                sumY += (frame.height / 2.0 - y - 0.5) / kParticlePixelsPerUnit;
+                ++count;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        ASSERT_GT(count, 1000) << "the puff";
+        const Place place{sumX / count, sumY / count, right - left + 1};
+        EXPECT_LE(std::hypot(place.x + 2.4, place.y - 0.2), 1.14 * f * 0.0333 + 0.01) << "the puff's reach";
+        EXPECT_GE(place.width, 40 - 1) << "the puff's size";
+        EXPECT_LE(place.width, 60 + 1) << "the puff's size";
+        places.push_back(place);
+    }
+    // Moved and swollen by the noise alone.
+    double farthest = 0.0;
+    int narrowest = 1000, widest = 0;
+    for (const Place& place : places)
+    {
+        farthest = std::max(farthest, std::hypot(place.x + 2.4, place.y - 0.2));
+        narrowest = std::min(narrowest, place.width);
+        widest = std::max(widest, place.width);
+    }
+    EXPECT_GT(farthest, 0.2) << "the puff drifts";
+    EXPECT_GE(widest - narrowest, 4) << "the puff swells and shrinks";
+    // Its heading over the first quarter of a second and over the last turns
+    // by more than a right angle (a steady push would keep it).
+    const double first[2] = {places[1].x - places[0].x, places[1].y - places[0].y};
+    const double last[2] = {places.back().x - places[places.size() - 2].x,
+                            places.back().y - places[places.size() - 2].y};
+    EXPECT_LT(first[0] * last[0] + first[1] * last[1], 0.0) << "the puff's path curls";
+}
+
+// The touch-steered segment's speeding spark: from rest at (-3, -3.5) a
+// force of 8 units a second squared along x speeds it up, so after a
+// seconds it flies at 8a, which the death sparks' colour and size by speed
+// read over 0 to 8 units a second as t = a. Born in the segment's first
+// frames, in frame F it has been sped up for F - 3 to F - 1 steps of
+// 0.0333 s. Its colour by speed: red (1, 0.15, 0.05) at rest, orange (1,
+// 0.55, 0.15) at 19661 / 65535 of the range, white at its end; its size by
+// speed 0.3 + 0.7 t of its 0.4. Drawn opaque on the sample's pale disc
+// (220, 230, 255) over the segment's grey, its centre pixel is the disc
+// times its colour (three 8-bit steps for the byte gradient), its width its
+// size (a pixel and a half either way).
+TEST_F(HeadlessPlayerTest, TheDeathSparksColourAndSizeFollowTheirSpeed)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "/speeding-persistent'").c_str()), 0);
+    const std::string script = m_Root + "/speeding.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 10\n";
+    }
+    const std::string folder = m_Root + "/speeding";
+    const std::string persistent = m_Root + "/speeding-persistent";
+    const ChildProcessResult result = RunInChildProcess(
+        [&] {
+            execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames", "30",
+                  "-fixed-step", "0.0333", "-input-script", script.c_str(), "-png-dir", folder.c_str(), "-png-every",
+                  "10", "-persistent-data-folder", persistent.c_str(), static_cast<char*>(nullptr));
+            return 127;
+        },
+        false);
+    ASSERT_EQ(result.status, 0) << result.output;
+    const auto colourBySpeed = [](double t) {
+        constexpr double kOrangeTime = 19661.0 / 65535.0;
+        constexpr double kRed[3] = {1.0, 0.15, 0.05}, kOrange[3] = {1.0, 0.55, 0.15}, kWhite[3] = {1.0, 1.0, 1.0};
+        std::array<double, 3> c{};
+        for (int k = 0; k < 3; ++k)
+            c[k] = t < kOrangeTime ? kRed[k] + (kOrange[k] - kRed[k]) * t / kOrangeTime
+                                   : kOrange[k] + (kWhite[k] - kOrange[k]) * (t - kOrangeTime) / (1.0 - kOrangeTime);
+        return c;
+    };
+    constexpr double kDisc[3] = {220.0, 230.0, 255.0};
+    double lastGreen = 0.0;
+    for (int f = 10; f <= 30; f += 10)
+    {
+        SCOPED_TRACE(f);
+        char name[32];
+        std::snprintf(name, sizeof(name), "/frame-%06d.png", f);
+        std::vector<uint8_t> bytes;
+        ParticleFrame frame;
+        ASSERT_TRUE(ReadParticleFrame(folder + name, bytes, frame));
+        // The spark's pixels: anything off the grey in the band of its line.
+        int left = frame.width, right = -1, top = frame.height, bottom = -1;
+        for (int y = 0; y < frame.height; ++y)
+        {
+            const double wy = (frame.height / 2.0 - y - 0.5) / kParticlePixelsPerUnit;
+            if (std::abs(wy + 3.5) > 0.22)
+                continue;
+            for (int x = 0; x < frame.width; ++x)
+            {
+                const uint8_t* p = frame.Bytes(x, y);
+                if (std::abs(p[0] - 51) <= 10 && std::abs(p[1] - 51) <= 10 && std::abs(p[2] - 51) <= 10)
+                    continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        ASSERT_GE(right, left) << "the spark";
+        const double young = (f - 3) * 0.0333, old = (f - 1) * 0.0333;
+        const int width = right - left + 1;
+        EXPECT_GE(width, 100.0 * 0.4 * (0.3 + 0.7 * young) - 1.5) << "its size by speed";
+        EXPECT_LE(width, 100.0 * 0.4 * (0.3 + 0.7 * old) + 1.5) << "its size by speed";
+        const uint8_t* p = frame.Bytes((left + right) / 2, (top + bottom) / 2);
+        const std::array<double, 3> slow = colourBySpeed(young), fast = colourBySpeed(old);
+        for (int ch = 0; ch < 3; ++ch)
+        {
+            EXPECT_GE(p[ch], kDisc[ch] * slow[ch] - 3.0) << "channel " << ch;
+            EXPECT_LE(p[ch], kDisc[ch] * fast[ch] + 3.0) << "channel " << ch;
+        }
+        EXPECT_GT(p[1], lastGreen) << "whiter as it speeds up";
+        lastGreen = p[1];
     }
 }

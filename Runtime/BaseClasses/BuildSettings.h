@@ -88,6 +88,8 @@ public:
     bool GetHasLocalLightShadows() const { return hasLocalLightShadows; }
     bool GetEnableDynamicBatching() const { return enableDynamicBatching; }
     bool GetIsDebugBuild() const { return isDebugBuild; }
+    const dynamic_array<core::string>& GetEnabledVRDevices() const { return enabledVRDevices; }
+    const dynamic_array<core::string>& GetBuildTags() const { return buildTags; }
     bool GetUsesOnMouseEvents() const { return usesOnMouseEvents; }
     bool GetHasClusterRendering() const { return hasClusterRendering; }
     // The hash tables, each sorted by its key.

@@ -43,6 +43,7 @@
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/DorodConnect/DorodConnectSettings.h"
 #include "Platform/AudioLowLevel/AudioLowLevel.h"
 #include "Platform/AudioStudio/BankFile.h"
 #include "Modules/Physics/PhysicsManager.h"
@@ -952,6 +953,13 @@ private:
                 ApplySettingsSection(*manager, "physicsSettings", m_Description.physicsSettingsJSON,
                                      [](Object& object, JSONObjectReader& reader) {
                                          static_cast<PhysicsManager&>(object).Transfer(reader);
+                                     });
+            }
+            else if (index == kDorodConnectSettings && !m_Description.connectSettingsJSON.empty())
+            {
+                ApplySettingsSection(*manager, "connectSettings", m_Description.connectSettingsJSON,
+                                     [](Object& object, JSONObjectReader& reader) {
+                                         static_cast<DorodConnectSettings&>(object).Transfer(reader);
                                      });
             }
             else if (index == kAudioManager && !m_Description.audioSettingsJSON.empty())

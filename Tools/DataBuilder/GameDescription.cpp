@@ -1794,7 +1794,7 @@ bool ParseDocument(Checker& c, const Value& root, GameDescription& out)
         return c.Fail("(document)", "expected an object at the top");
     if (!c.CheckKeys(root, "",
                      {"playerSettings", "time", "bootConfig", "audioBanks", "tags", "layers", "typeTrees", "graphicsSettings", "qualitySettings",
-                      "physics2DSettings", "physicsSettings", "audioSettings", "audioClips", "textures", "materials", "sprites", "fonts", "meshes", "textAssets",
+                      "physics2DSettings", "physicsSettings", "audioSettings", "connectSettings", "audioClips", "textures", "materials", "sprites", "fonts", "meshes", "textAssets",
                       "animationClips", "animatorControllers", "scriptAssets", "prefabs", "resources", "scenes", "avatars",
                       "graphicsAPIs"}))
         return false;
@@ -1804,7 +1804,8 @@ bool ParseDocument(Checker& c, const Value& root, GameDescription& out)
                                                              {"qualitySettings", &out.qualitySettingsJSON},
                                                              {"physics2DSettings", &out.physics2DSettingsJSON},
                                                              {"physicsSettings", &out.physicsSettingsJSON},
-                                                             {"audioSettings", &out.audioSettingsJSON}};
+                                                             {"audioSettings", &out.audioSettingsJSON},
+                                                             {"connectSettings", &out.connectSettingsJSON}};
     for (const auto& [section, text] : sections)
     {
         auto found = root.FindMember(section);

@@ -430,6 +430,9 @@ struct GameDescription
     // The "audioSettings" section: AudioManager fields under their stored
     // names ("m_Volume", "Default Speaker Mode", "m_DSPBufferSize", ...).
     std::string audioSettingsJSON;
+    // The "connectSettings" section: DorodConnectSettings fields (the test
+    // mode and URLs of the analytics client, the service records).
+    std::string connectSettingsJSON;
     // In build order: scene i becomes "level<i>" with "sharedassets<i>.assets".
     std::vector<SceneDescription> scenes;
     std::vector<TextureDescription> textures;

@@ -120,7 +120,7 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
          ": scenes: expected an array of at least one scene (the first is loaded at start-up)"},
         {"unknown top key", R"({"scenes": [{"path": "a"}], "scene": 1})",
          ": scene: unknown key (expected one of: playerSettings, time, bootConfig, audioBanks, tags, layers, typeTrees, "
-         "graphicsSettings, qualitySettings, physics2DSettings, physicsSettings, audioSettings, audioClips, textures, materials, sprites, fonts, meshes, textAssets, "
+         "graphicsSettings, qualitySettings, physics2DSettings, physicsSettings, audioSettings, connectSettings, audioClips, textures, materials, sprites, fonts, meshes, textAssets, "
          "animationClips, animatorControllers, scriptAssets, prefabs, resources, scenes, avatars, graphicsAPIs)"},
         {"key given twice", R"({"scenes": [{"path": "a", "path": "b"}]})", ": scenes[0].path: the key is given twice"},
         {"audio clip load type", R"({"scenes": [{"path": "a"}], "audioClips": [{"name": "a", "file": "a.wav", "loadType": 3}]})",
