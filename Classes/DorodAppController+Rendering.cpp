@@ -5,7 +5,9 @@
 
 #include "Classes/Dorod/DorodFrameInterval.h"
 #include "Classes/Dorod/DorodShellServices.h"
+#include "Classes/Dorod/DorodVersionFlags.h"
 #include "Platform/Metal/Metal.h"
+#include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/Engine/PlayerSceneLoading.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -13,6 +15,7 @@
 #include "Runtime/Misc/SplashScreenStartup.h"
 #include "Runtime/Utilities/CommandLine.h"
 
+#include <algorithm>
 #include <unistd.h>
 
 namespace
@@ -188,4 +191,59 @@ void DorodDestroyDisplayLink()
 {
     if (SharedAppController != nullptr)
         SharedAppController->destroyDisplayLink();
+}
+
+int DorodRenderingAPIsFromList(const int32_t* list, size_t count, int max, int* out)
+{
+    if (max <= 0 || out == nullptr)
+        return 0;
+    const size_t looked = list != nullptr ? std::min(count, static_cast<size_t>(max)) : 0;
+    int kept = 0;
+    for (size_t i = 0; i < looked; ++i)
+    {
+        switch (list[i])
+        {
+        case 8:
+            out[kept++] = apiOpenGLES2;
+            break;
+        case 11:
+            out[kept++] = apiOpenGLES3;
+            break;
+        case 16:
+            out[kept++] = apiMetal;
+            break;
+        default:
+            break;
+        }
+    }
+    if (kept == 0)
+        out[kept++] = apiOpenGLES2;
+    return kept;
+}
+
+int DorodGetRenderingAPIs(int max, int* out)
+{
+    const BuildSettings* settings = GetBuildSettings();
+    if (settings == nullptr)
+        return DorodRenderingAPIsFromList(nullptr, 0, max, out);
+    const dynamic_array<int32_t>& list = settings->GetGraphicsAPIs();
+    return DorodRenderingAPIsFromList(list.begin(), list.size(), max, out);
+}
+
+int DorodSelectRenderingAPIFrom(const int* apis, int count, const DorodRenderingAPIProbes& probes)
+{
+    for (int i = 0; apis != nullptr && i < count; ++i)
+    {
+        const int api = apis[i];
+        bool made = false;
+        if (api == apiOpenGLES2)
+            made = probes.makeGLESContext != nullptr && probes.makeGLESContext(api);
+        else if (api == apiOpenGLES3)
+            made = iosVersionAtLeast_7_0 && probes.makeGLESContext != nullptr && probes.makeGLESContext(api);
+        else if (api == apiMetal)
+            made = iosVersionAtLeast_8_0 && probes.makeMetalDevice != nullptr && probes.makeMetalDevice();
+        if (made)
+            return api;
+    }
+    return 0;
 }

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/PlayerMessages.h"
 #include "Runtime/BaseClasses/PlayerPause.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/LowerResBlitTexture.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Threads/Thread.h"
@@ -395,6 +396,14 @@ Texture* CreateLowerResBlitTexture()
     texture->SetHideFlags(61);
     return texture;
 }
+
+// The rendering surface was recreated: the screen cameras whose aspect
+// follows their viewport take the new shape.
+void ResetScreenCamerasAspect()
+{
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->ResetAspectOfScreenCameras();
+}
 } // namespace
 
 void InstallDorodAppControllerHooks()
@@ -404,10 +413,12 @@ void InstallDorodAppControllerHooks()
     hooks.framerateChange = &AppFramerateChange;
     SetDorodPlayerLoopHooks(&hooks);
     SetLowerResBlitTextureFactory(&CreateLowerResBlitTexture);
+    SetDorodScreenTargetsResizedHook(&ResetScreenCamerasAspect);
 }
 
 void UninstallDorodAppControllerHooks()
 {
+    SetDorodScreenTargetsResizedHook(nullptr);
     SetLowerResBlitTextureFactory(nullptr);
     SetDorodPlayerLoopHooks(nullptr);
 }

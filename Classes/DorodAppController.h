@@ -14,6 +14,7 @@
 
 #include "Platform/HeadlessApplication/HeadlessRunLoop.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -154,6 +155,32 @@ private:
     std::function<void()> m_QuitHandler;
     bool m_SnapshotShown = false;
 };
+
+// The rendering APIs the shell can run on.
+const int apiOpenGLES2 = 2;
+const int apiOpenGLES3 = 3;
+const int apiMetal = 4;
+
+// The APIs of a build list: its first min(count, max) entries in order,
+// OpenGL ES 2 (8), OpenGL ES 3 (11) and Metal (16) kept as the shell's
+// values, every other entry skipped; with nothing kept, one entry, OpenGL
+// ES 2. The number written to out (0 when max is not above 0).
+int DorodRenderingAPIsFromList(const int32_t* list, size_t count, int max, int* out);
+// The same over the build settings' graphics API list (none: an empty list).
+int DorodGetRenderingAPIs(int max, int* out);
+
+// How the selection tries an API: an OpenGL ES context of that version made
+// as the main context, or the system's Metal device found; each answers
+// whether it succeeded and, failing, leaves no context or device stored.
+struct DorodRenderingAPIProbes
+{
+    bool (*makeGLESContext)(int api) = nullptr;
+    bool (*makeMetalDevice)() = nullptr;
+};
+// The first of the APIs whose probe succeeds, 0 when none does. OpenGL ES 3
+// is tried only on systems from 7.0 on, Metal only from 8.0 on; on earlier
+// ones the entry fails without its probe running.
+int DorodSelectRenderingAPIFrom(const int* apis, int count, const DorodRenderingAPIProbes& probes);
 
 // The screen orientations the player settings allow to rotate to, then the
 // orientation request of their default orientation (4: auto rotation); after

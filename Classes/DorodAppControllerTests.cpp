@@ -4,6 +4,7 @@
 #include "Classes/DorodAppController.h"
 
 #include "Classes/Dorod/DorodPlayerLoopServices.h"
+#include "Classes/Dorod/DorodVersionFlags.h"
 #include "Platform/HeadlessApplication/HeadlessClock.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BuildSettings.h"
@@ -17,6 +18,7 @@
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Classes/Dorod/ScreenManagerIPhone.h"
+#include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Graphics/LowerResBlitTexture.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -639,4 +641,109 @@ TEST_F(AppControllerTest, TheScreensBlitTextureIsMadeOnceAndHidden)
     EXPECT_TRUE(texture->Is<LowerResBlitTexture>());
     EXPECT_EQ(texture->GetHideFlags(), 61);
     EXPECT_EQ(screen.GetLowerResBlitTexture(), texture);
+}
+
+// Recreated screen targets give the screen cameras whose aspect follows their
+// viewport the new shape; a camera with an aspect of its own keeps it, and
+// without the controller's hooks nothing follows.
+class ScreenTargetsCameraTest : public CameraTestBase
+{
+};
+
+TEST_F(ScreenTargetsCameraTest, TheScreenCamerasFollowRecreatedScreenTargets)
+{
+    Camera* follows = MakeCamera();
+    Camera* fixed = MakeCamera();
+    fixed->SetAspect(2.0f);
+    ASSERT_FLOAT_EQ(follows->GetAspect(), 800.0f / 600.0f);
+
+    DorodResizeScreenTargets(300, 600);
+    EXPECT_FLOAT_EQ(follows->GetAspect(), 800.0f / 600.0f);
+
+    InstallDorodAppControllerHooks();
+    DorodResizeScreenTargets(600, 200);
+    EXPECT_EQ(DorodScreenWidth(), 600);
+    EXPECT_EQ(DorodScreenHeight(), 200);
+    EXPECT_FLOAT_EQ(follows->GetAspect(), 3.0f);
+    EXPECT_FLOAT_EQ(fixed->GetAspect(), 2.0f);
+    UninstallDorodAppControllerHooks();
+    ResetDorodScreenState();
+}
+
+// The build list's first three entries, translated; unknown values skipped
+// and an empty result standing for OpenGL ES 2.
+TEST(RenderingAPISelection, TheBuildListGivesTheKnownAPIsOfItsFirstThreeEntries)
+{
+    const struct
+    {
+        std::vector<int32_t> list;
+        std::vector<int> apis;
+    } cases[] = {
+        {{16, 11}, {apiMetal, apiOpenGLES3}},
+        {{}, {apiOpenGLES2}},
+        {{8, 11, 16, 8}, {apiOpenGLES2, apiOpenGLES3, apiMetal}},
+        {{1, 16, 11, 8}, {apiMetal, apiOpenGLES3}},
+        {{1, 99, -16}, {apiOpenGLES2}},
+        {{21, 99, 7, 16}, {apiOpenGLES2}},
+    };
+    for (const auto& c : cases)
+    {
+        int out[3] = {-1, -1, -1};
+        const int count = DorodRenderingAPIsFromList(c.list.data(), c.list.size(), 3, out);
+        EXPECT_EQ(std::vector<int>(out, out + count), c.apis) << ::testing::PrintToString(c.list);
+    }
+    int untouched = -1;
+    EXPECT_EQ(DorodRenderingAPIsFromList(nullptr, 0, 0, &untouched), 0);
+    EXPECT_EQ(untouched, -1);
+}
+
+namespace
+{
+bool g_MetalDeviceExists = false;
+std::vector<int> g_ProbedAPIs;
+bool ProbeGLES(int api)
+{
+    g_ProbedAPIs.push_back(api);
+    return true;
+}
+bool ProbeMetal()
+{
+    g_ProbedAPIs.push_back(apiMetal);
+    return g_MetalDeviceExists;
+}
+} // namespace
+
+// The first API whose probe succeeds; OpenGL ES 3 needs a 7.0 system and
+// Metal an 8.0 one, and on older ones the entry fails without probing.
+TEST(RenderingAPISelection, TheFirstAPIThatCanBeCreatedIsSelected)
+{
+    const struct
+    {
+        const char* system;
+        bool metalDevice;
+        std::vector<int> apis;
+        int selected;
+        std::vector<int> probed;
+    } cases[] = {
+        {"11.2.1", true, {apiMetal, apiOpenGLES3}, apiMetal, {apiMetal}},
+        {"11.2.1", false, {apiMetal, apiOpenGLES3}, apiOpenGLES3, {apiMetal, apiOpenGLES3}},
+        {"11.2.1", false, {apiMetal}, 0, {apiMetal}},
+        {"7.1", true, {apiMetal, apiOpenGLES3}, apiOpenGLES3, {apiOpenGLES3}},
+        {"6.1", true, {apiOpenGLES3, apiOpenGLES2}, apiOpenGLES2, {apiOpenGLES2}},
+        {"6.1", true, {apiOpenGLES3}, 0, {}},
+        {"11.2.1", true, {}, 0, {}},
+    };
+    DorodRenderingAPIProbes probes;
+    probes.makeGLESContext = &ProbeGLES;
+    probes.makeMetalDevice = &ProbeMetal;
+    for (const auto& c : cases)
+    {
+        DorodSetVersionFlags(c.system);
+        g_MetalDeviceExists = c.metalDevice;
+        g_ProbedAPIs.clear();
+        EXPECT_EQ(DorodSelectRenderingAPIFrom(c.apis.data(), static_cast<int>(c.apis.size()), probes), c.selected)
+            << c.system << " " << ::testing::PrintToString(c.apis);
+        EXPECT_EQ(g_ProbedAPIs, c.probed) << c.system << " " << ::testing::PrintToString(c.apis);
+    }
+    DorodSetVersionFlags(nullptr);
 }

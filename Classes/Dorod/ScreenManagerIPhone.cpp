@@ -24,6 +24,7 @@ ScreenIPhoneState g_ScreenIPhone;
 bool (*g_ScreenIdleTimerIsDisabled)() = nullptr;
 void (*g_ScreenSetIdleTimerDisabled)(bool) = nullptr;
 bool g_ScreenIdleTimerDisabledFallback = false;
+void (*g_ScreenTargetsResized)() = nullptr;
 } // namespace
 
 void DorodAdjustRequestedResolution(int32_t orientation)
@@ -78,6 +79,13 @@ void DorodResizeScreenTargets(int32_t width, int32_t height)
 {
     g_ScreenIPhone.screenWidth = width;
     g_ScreenIPhone.screenHeight = height;
+    if (g_ScreenTargetsResized != nullptr)
+        g_ScreenTargetsResized();
+}
+
+void SetDorodScreenTargetsResizedHook(void (*hook)())
+{
+    g_ScreenTargetsResized = hook;
 }
 
 void DorodRequestScreenResolution(int32_t width, int32_t height)

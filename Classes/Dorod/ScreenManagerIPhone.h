@@ -58,8 +58,13 @@ public:
 int32_t DorodResizeView(int32_t width, int32_t height, int32_t orientation);
 int32_t DorodReportResizeView(int32_t width, int32_t height, int32_t orientation);
 void DorodReportSafeAreaChange(float x, float y, float width, float height);
-// The screen size after the rendering surface was recreated.
+// The screen size after the rendering surface was recreated; then the
+// resize hook runs (the player layer's: the screen cameras whose aspect
+// follows their viewport recompute it).
 void DorodResizeScreenTargets(int32_t width, int32_t height);
+// The hook DorodResizeScreenTargets calls after taking the new size; null
+// (the default) for none.
+void SetDorodScreenTargetsResizedHook(void (*hook)());
 
 // Swaps the requested width and height when both are given and their shape
 // contradicts orientation.

@@ -842,6 +842,9 @@ int HeadlessPlayerSession::InitEngineGraphics()
     }
     // Scene teardown waits for the device's outstanding jobs from now on.
     SetWaitForGraphicsJobsFunction(&GfxDeviceWaitForOutstandingJobs);
+    // The screen's blit texture is there before the engine's graphics start.
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        screen->GetLowerResBlitTexture();
     if (!PlayerInitEngineGraphics())
     {
         ConsolePrintf("   %s\n", "gfx intialization failed");

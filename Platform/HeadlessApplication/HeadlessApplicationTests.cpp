@@ -3,6 +3,7 @@
 // exit status, and repeatable runs with a fixed step and an input script.
 // Every run happens in a child process, since the engine starts once per
 // process; under the sanitizers each child also checks for leaks.
+#include "Classes/Dorod/DorodBundleInfo.h"
 #include "Classes/DorodPlayerRun.h"
 #include "Platform/WebConnection/Testing/LoopbackHttpServer.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
@@ -23,6 +24,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
+#include "Runtime/Graphics/LowerResBlitTexture.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/BaseClasses/Scene.h"
 #include "Runtime/Engine/PlayerSceneLoading.h"
@@ -1023,6 +1025,17 @@ TEST(HeadlessPlayerProgram, ASecondRunOverTheSameFolderLoadsTheFirstRunsSave)
     EXPECT_EQ(ReadSampleRunFile(folder.Path() + "/social/events.txt"), expectedEvents + againEvents);
 }
 
+// The sample's application folder names the game and its version in the
+// information list the builder writes beside its Data folder.
+TEST(HeadlessPlayerProgram, TheSampleBundleCarriesItsIdentifierAndVersion)
+{
+    DorodBundleValues values;
+    ASSERT_TRUE(DorodBundleValuesFromFile(DOROD_SAMPLE_DATA_FOLDER "/../Info.plist", values));
+    EXPECT_EQ(values.identifier, "com.dorod.spaceshooter");
+    EXPECT_EQ(values.shortVersion, "1.0.3");
+    EXPECT_EQ(values.bundleVersion, "1.0.3");
+}
+
 TEST(HeadlessPlayerProgram, TheSampleStartsWithTheScriptingRuntimeUpAndItsAssembliesOpen)
 {
     ChildProcessResult result = RunInChildProcess([] {
@@ -1063,6 +1076,8 @@ struct ShaderRuntimeSeen
     bool propertyNames = false;
     int32_t emptyName = -1;
     bool globalState = false;
+    // The screen's blit textures made by then.
+    size_t blitTextures = 0;
     // "_Time" after the last frame, and the time since the level load then.
     Vector4f timeAtQuit = Vector4f(0, 0, 0, 0);
     double levelTimeAtQuit = -1.0;
@@ -1088,6 +1103,9 @@ void LookAtShaderRuntimeAtGraphicsStart()
     g_ShaderRuntimeSeen.propertyNames = IsPropertyNameRegistryCreated();
     g_ShaderRuntimeSeen.emptyName = ShaderLab_Property("").index;
     g_ShaderRuntimeSeen.globalState = GetGlobalShaderStatePtr() != nullptr;
+    dynamic_array<Object*> blitTextures;
+    FindObjectsOfTypeInRegistry(TypeOf<LowerResBlitTexture>(), blitTextures, false);
+    g_ShaderRuntimeSeen.blitTextures = blitTextures.size();
 }
 
 TEST_F(HeadlessPlayerTest, TheShaderRuntimeStartsWithThePlayerAndStopsWithIt)
@@ -1113,6 +1131,8 @@ TEST_F(HeadlessPlayerTest, TheShaderRuntimeStartsWithThePlayerAndStopsWithIt)
         CHILD_CHECK(seen.deltaTime.x >= 0.005f && seen.deltaTime.x <= 0.2f, 12);
         CHILD_CHECK(seen.deltaTime.y == 1.0f / seen.deltaTime.x, 13);
         CHILD_CHECK(seen.maximumLOD == std::numeric_limits<int32_t>::max(), 14);
+        // The screen made its blit texture before the engine's graphics.
+        CHILD_CHECK(seen.blitTextures == 1, 25);
         // Shutdown emptied the registries.
         CHILD_CHECK(!IsShaderLabInitialized() && ShaderKeywordMap::GetCount() == 0, 15);
         CHILD_CHECK(!IsPropertyNameRegistryCreated() && GetGlobalShaderStatePtr() == nullptr, 24);

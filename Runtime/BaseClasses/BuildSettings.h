@@ -69,6 +69,7 @@ public:
     // tests when the settings are read). Main thread.
     void SetScenes(const dynamic_array<core::string>& paths) { scenes = paths; }
     void SetVersion(const core::string& version) { m_Version = version; }
+    void SetGraphicsAPIs(const dynamic_array<int32_t>& apis) { m_GraphicsAPIs = apis; }
     // The shadow features the build has (tools and tests).
     void SetShadowFeatures(bool shadows, bool softShadows, bool localLightShadows)
     {

@@ -1001,6 +1001,10 @@ private:
                     scenes.push_back(core::string(scene.path.c_str()));
                 build.SetScenes(scenes);
                 build.SetVersion(core::string(kEngineVersion));
+                dynamic_array<int32_t> apis(kMemSerialization);
+                for (int32_t api : m_Description.graphicsAPIs)
+                    apis.push_back(api);
+                build.SetGraphicsAPIs(apis);
             }
             AddObject(file, manager, index + 1);
         }

@@ -159,6 +159,7 @@ const char kDescription[] = R"({
         {"name": "Phone", "pixelLightCount": 1, "antiAliasing": 3, "vSyncCount": 1},
         {"name": "Tablet", "pixelLightCount": 2, "lodBias": 1.5}]},
     "bootConfig": {"gfx-enable-gfx-jobs": "0", "wait-for-native-debugger": false},
+    "graphicsAPIs": ["Metal", "OpenGLES3", "OpenGLES2"],
     "audioBanks": [{"name": "Master", "buses": [{"path": "bus:/", "effects": ["Room", "Echo"]}, {"path": "bus:/sfx"}]},
                    {"name": "Music"}],
     "physics2DSettings": {"m_Gravity": {"x": 0.5, "y": -2}, "m_VelocityIterations": 6, "m_ChangeStopsCallbacks": true,
@@ -630,6 +631,8 @@ TEST_F(DataFolderBuilderTest, ManagersLoadIntoTheirSlotsWithTheDescribedValues)
         EXPECT_EQ(build->GetScenes()[1], "Assets/Scenes/Level.dorod");
         EXPECT_EQ(build->GetSceneIndex("level"), 1);
         EXPECT_EQ(build->GetVersion(), kEngineVersion);
+        EXPECT_EQ(std::vector<int32_t>(build->GetGraphicsAPIs().begin(), build->GetGraphicsAPIs().end()),
+                  (std::vector<int32_t>{16, 11, 8}));
 
         // Object 1 of the managers' assets is their PreloadData.
         // With the scripting runtime its one asset is the built-in skin's

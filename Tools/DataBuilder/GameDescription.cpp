@@ -1800,7 +1800,8 @@ bool ParseDocument(Checker& c, const Value& root, GameDescription& out)
     if (!c.CheckKeys(root, "",
                      {"playerSettings", "time", "bootConfig", "audioBanks", "tags", "layers", "typeTrees", "graphicsSettings", "qualitySettings",
                       "physics2DSettings", "physicsSettings", "audioSettings", "connectSettings", "audioClips", "textures", "materials", "sprites", "fonts", "meshes", "textAssets",
-                      "animationClips", "animatorControllers", "scriptAssets", "prefabs", "resources", "scenes", "avatars", "networkSettings", "audioMixers"}))
+                      "animationClips", "animatorControllers", "scriptAssets", "prefabs", "resources", "scenes", "avatars", "networkSettings", "audioMixers",
+                      "graphicsAPIs"}))
         return false;
     // The two settings sections are kept as text: the builder checks their
     // fields against the classes' serialized fields.
@@ -1838,6 +1839,29 @@ bool ParseDocument(Checker& c, const Value& root, GameDescription& out)
             if (!seen.insert(name).second)
                 return c.Fail(Checker::Index("tags", i), "the tag '" + name + "' is listed twice or is reserved");
             out.tags.push_back(name);
+        }
+    }
+    auto apis = root.FindMember("graphicsAPIs");
+    if (apis != root.MemberEnd())
+    {
+        if (!apis->value.IsArray())
+            return c.Fail("graphicsAPIs", "expected an array of rendering API names");
+        if (apis->value.Size() > 16)
+            return c.Fail("graphicsAPIs", "at most 16 rendering APIs");
+        const std::pair<const char*, int32_t> known[] = {{"OpenGLES2", 8}, {"OpenGLES3", 11}, {"Metal", 16}};
+        for (rapidjson::SizeType i = 0; i < apis->value.Size(); ++i)
+        {
+            std::string name;
+            if (!c.GetString(apis->value[i], Checker::Index("graphicsAPIs", i), name, false))
+                return false;
+            int32_t value = 0;
+            for (const auto& [knownName, knownValue] : known)
+                if (name == knownName)
+                    value = knownValue;
+            if (value == 0)
+                return c.Fail(Checker::Index("graphicsAPIs", i),
+                              "unknown rendering API '" + name + "' (expected one of: OpenGLES2, OpenGLES3, Metal)");
+            out.graphicsAPIs.push_back(value);
         }
     }
     auto layers = root.FindMember("layers");

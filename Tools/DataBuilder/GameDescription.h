@@ -402,6 +402,9 @@ struct GameDescription
 {
     std::vector<SettingValue> playerSettings;
     std::vector<SettingValue> timeSettings;
+    // The "graphicsAPIs" list, in order, as the build settings store it
+    // (OpenGLES2 8, OpenGLES3 11, Metal 16); empty when absent.
+    std::vector<int32_t> graphicsAPIs;
     // The user tags, numbered in this order after the survivor tag.
     std::vector<std::string> tags;
     // The names of the user layers from 8 on, in this order (an empty name
@@ -464,6 +467,8 @@ struct GameDescription
 // with the parser's own text, or the path of the offending key
 // ("scenes[1].objects[0].parent: ..."). Top-level keys: "playerSettings",
 // "time", "bootConfig", "audioBanks", "tags", "layers", "typeTrees", "graphicsSettings", "audioSettings", "audioClips",
+// "graphicsAPIs" (the rendering APIs in the order the player tries them:
+// "OpenGLES2", "OpenGLES3" or "Metal", at most 16),
 // "qualitySettings", "textures", "materials", "sprites", "scenes" (required,
 // at least one scene). A sprite is {"name", "texture", "rect": [x, y, width,
 // height] (pixels), "pivot": [x, y], "pixelsPerUnit", "border": [left,
