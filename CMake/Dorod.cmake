@@ -601,6 +601,8 @@ list(APPEND DOROD_THREADED_TESTS AudioModuleTests)
 # the playable director and the animator's internal calls over the scripting
 # runtime (its collector threads)
 list(APPEND DOROD_THREADED_TESTS AnimationScriptingTests)
+# the analytics sample played against a loopback server (its thread)
+list(APPEND DOROD_THREADED_TESTS AnalyticsProbeSampleTests)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under
