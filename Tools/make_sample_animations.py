@@ -30,7 +30,8 @@ them into their runtime forms, Tools/DataBuilder/README.md):
   controller file                          controller     states
   Animations/TitleLogo.controller.json     TitleLogo      Intro (TitleIntro), then Idle (TitlePulse, looping) after
                                                           exit time 1
-  Animations/SteeringStick.controller.json SteeringStick  Idle (no motion) and Held on the bool "Pressed"; Held a 1D
+  Animations/SteeringStick.controller.json SteeringStick  Released (no motion) and Held on the bool "Pressed", 0.1 s
+                                                          cross-fades either way; Held a 1D
                                                           tree over the float "Value" (-1 left, 0 pressed, 1 right)
   Animations/MenuScreen.controller.json    MenuScreen     Closed (MenuOpen backwards) and Open (MenuOpen) on the bool
                                                           "Open"
@@ -40,7 +41,10 @@ them into their runtime forms, Tools/DataBuilder/README.md):
   Animations/Pilot.controller.json         Pilot          Wave (PilotWave, looping), for the pilot's humanoid
                                                           avatar
 
-Curves are keys of {time, value, inSlope, outSlope} (a list of lanes for vectors); object curves name assets.
+Curves are keys of {time, value, inSlope, outSlope} (a list of lanes for vectors); object curves name assets. A
+controller's freeform two-dimensional trees ("freeformDirectional2d", "freeformCartesian2d") are written with
+the pair arrays and neighbour lists the data builder reads, computed here from the children's positions
+(pair_arrays).
 
   make_sample_animations.py [--out FOLDER]        writes the files (default: Samples/SpaceShooter beside this tool)
   make_sample_animations.py --evaluate FILE N     prints, as JSON, each curve's lanes at N times spread evenly
@@ -193,11 +197,11 @@ def steering_stick():
         "parameters": [{"name": "Pressed", "type": "bool", "default": False},
                        {"name": "Value", "type": "float", "default": 0.0}],
         "layers": [{"name": "Base", "states": [
-            {"name": "Idle", "transitions": [on_bool("Pressed", True, "Held")]},
+            {"name": "Released", "transitions": [on_bool("Pressed", True, "Held")]},
             {"name": "Held", "blendTree": {"type": "1d", "parameter": "Value", "children": [
                 {"clip": "StickTiltLeft", "threshold": -1.0}, {"clip": "StickPress", "threshold": 0.0},
                 {"clip": "StickTiltRight", "threshold": 1.0}]},
-             "transitions": [on_bool("Pressed", False, "Idle")]},
+             "transitions": [on_bool("Pressed", False, "Released")]},
         ]}],
     }
 
@@ -240,6 +244,48 @@ CONTROLLERS = {"Animations/TitleLogo.controller.json": title_logo,
                "Animations/ShipFlame.controller.json": ship_flame,
                "Animations/Drift.controller.json": drift,
                "Animations/Pilot.controller.json": pilot}
+
+
+FREEFORM_TREES = ("freeformDirectional2d", "freeformCartesian2d")
+
+
+def pair_arrays(tree):
+    """Fills a freeform two-dimensional tree's pair arrays from its children's positions, by the gradient bands:
+    for the pair of child i and child j (entry i + j * n), cartesian: the vector P[j] - P[i] and the inverse of its
+    squared length (0 for coinciding children); directional: (the signed angle from P[i] to P[j], 0 when either is
+    the centre, the magnitudes' difference over their mean) and the inverse of that mean (0 when both are the
+    centre). Every other child is a neighbour."""
+    positions = [child["position"] for child in tree["children"]]
+    n = len(positions)
+    vectors, inverses = [None] * (n * n), [0.0] * (n * n)
+    for i, (ax, ay) in enumerate(positions):
+        for j, (bx, by) in enumerate(positions):
+            if tree["type"] == "freeformCartesian2d":
+                dx, dy = bx - ax, by - ay
+                square = dx * dx + dy * dy
+                vectors[i + j * n] = [dx, dy]
+                inverses[i + j * n] = 1.0 / square if square > 0 else 0.0
+                continue
+            ma, mb = math.hypot(ax, ay), math.hypot(bx, by)
+            angle = 0.0 if ma == 0 or mb == 0 else math.atan2(ax * by - ay * bx, ax * bx + ay * by)
+            mean = 0.5 * (ma + mb)
+            inverse = 1.0 / mean if mean > 0 else 0.0
+            vectors[i + j * n] = [angle, (mb - ma) * inverse]
+            inverses[i + j * n] = inverse
+    tree["pairVectors"] = vectors
+    tree["pairAvgMagInv"] = inverses
+    tree["neighbors"] = [[j for j in range(n) if j != i] for i in range(n)]
+    return tree
+
+
+def with_pair_arrays(controller):
+    """The controller with the pair arrays of every freeform tree of its states filled in."""
+    for layer in controller.get("layers", []):
+        for state in layer.get("states", []):
+            tree = state.get("blendTree")
+            if tree is not None and tree.get("type") in FREEFORM_TREES:
+                pair_arrays(tree)
+    return controller
 
 
 def lanes(value):
@@ -305,7 +351,9 @@ def main(argv):
     elif len(argv) != 1:
         print(__doc__, file=sys.stderr)
         return 2
-    for name, make in list(CLIPS.items()) + list(CONTROLLERS.items()):
+    made = [(name, make) for name, make in CLIPS.items()]
+    made += [(name, lambda make=make: with_pair_arrays(make())) for name, make in CONTROLLERS.items()]
+    for name, make in made:
         path = os.path.join(out, name)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w", encoding="utf-8") as f:

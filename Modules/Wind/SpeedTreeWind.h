@@ -32,6 +32,12 @@ struct WindZoneRecord
     // The zone's transform: position and forward direction.
     Vector3f position = Vector3f(0, 0, 0);
     Vector3f forward = Vector3f(0, 0, 1);
+    // The strength's pulse (particles read it).
+    float pulseMagnitude = 0.0f;
+    float pulseFrequency = 0.0f;
+    // A game object whose transform places the zone instead of position and
+    // forward; 0: none.
+    int32_t gameObject = 0;
 };
 
 // The zones in the order they joined (made by the start-up registration).

@@ -199,6 +199,7 @@ void ParticleSystem::RefreshPerPlayback()
     m_Modules->shape.ResetSeed(m_Settings.randomSeed);
     m_Modules->force.ResetSeed(m_Settings.randomSeed);
     m_Modules->collision.ResetSeed(m_Settings.randomSeed);
+    m_Modules->lights.ResetSeed(m_Settings.randomSeed);
     m_Modules->noise.ResetScrollOffset();
 }
 

@@ -16,6 +16,7 @@ struct ParticleSystemModules;
 class ParticleSystemParticles;
 class Transform;
 struct ParticleSystemUpdateContext;
+struct ParticleWindRecord;
 struct ParticleSystemParticleRecord;
 struct ParticleSimulationSpace;
 
@@ -351,4 +352,14 @@ struct ParticleSystemUpdateContext
     int32_t triggerShapeCount3D = 0;
     Dorod::Component* triggerShapes2D[6] = {};
     int32_t triggerShapeCount2D = 0;
+    // The external forces' wind records of this update (owned; freed with
+    // the context) and the time they were gathered at.
+    ParticleWindRecord* windZones = nullptr;
+    int32_t windZoneCount = 0;
+    float windTime = 0.0f;
+
+    ParticleSystemUpdateContext() = default;
+    ParticleSystemUpdateContext(const ParticleSystemUpdateContext&) = delete;
+    ParticleSystemUpdateContext& operator=(const ParticleSystemUpdateContext&) = delete;
+    ~ParticleSystemUpdateContext();
 };

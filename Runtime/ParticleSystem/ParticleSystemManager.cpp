@@ -665,6 +665,11 @@ void ParticleSystemManager::PrepareRendererBatches(BaseRenderer* const* renderer
             vertexOffset = offset + uint64_t(totals.vertexCount) * meshStride;
             indexOffset += totals.indexCount;
             meshDrawn.push_back(renderer);
+            if (renderer->TakeFirstMeshDraw())
+                LogString(Format("Particles: %s draws %u mesh batches", renderer->GetName(),
+                                 unsigned(draw.meshBatchCount))
+                              .c_str(),
+                          __FILE__, __LINE__, kLogModeDontExtractStacktrace, renderer->GetInstanceID());
             ++jobs;
             addTrails();
             continue;

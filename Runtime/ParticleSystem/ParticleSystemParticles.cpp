@@ -305,6 +305,37 @@ void ParticleSystemParticles::SetUsesTrailHistory()
     FillNewTrailSlots(0, n);
 }
 
+void ParticleSystemParticles::ClearTrailHistory()
+{
+    if (hasTrailHistory)
+        FillNewTrailSlots(0, trailHistory.count.size());
+}
+
+void ParticleSystemParticles::ResizeTrailRings(size_t ringSize)
+{
+    ParticleTrailHistory& t = trailHistory;
+    if (ringSize == 0 || ringSize == t.ringSize)
+        return;
+    const size_t old = t.ringSize;
+    dynamic_array<ParticleTrailHistoryEntry, 16> packed(kMemParticles);
+    packed.resize_uninitialized(t.particleCapacity * ringSize, true);
+    for (size_t i = 0; i < t.count.size(); ++i)
+    {
+        const uint64_t n = std::min<uint64_t>(std::min<uint64_t>(t.count[i], old), ringSize);
+        // The oldest of the n newest entries.
+        const uint64_t first = old == 0 ? 0 : (t.start[i] + std::min<uint64_t>(t.count[i], old) - n) % old;
+        const ParticleTrailHistoryEntry* src = t.entries.data() + i * old;
+        ParticleTrailHistoryEntry* dst = packed.data() + i * ringSize;
+        for (uint64_t k = 0; k < n; ++k)
+            dst[k] = src[(first + k) % old];
+        t.start[i] = 0;
+        t.count[i] = n;
+        t.head[i] = n == 0 ? ringSize - 1 : n - 1;
+    }
+    t.entries.swap(packed);
+    t.ringSize = ringSize;
+}
+
 void ParticleSystemParticles::SetUsesEmitAccumulators(int wanted)
 {
     wanted = std::min(wanted, 2);

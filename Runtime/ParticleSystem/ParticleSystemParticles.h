@@ -130,6 +130,11 @@ public:
     void SetUsesLightBits();
     void SetUsesTriggerStateBits(bool on);      // off frees the bits
     void SetUsesTrailHistory();                 // ring size max(4, previous)
+    // Every trail ring becomes empty.
+    void ClearTrailHistory();
+    // Gives every ring ringSize entries, re-packed from index 0 (oldest
+    // first); rings longer than ringSize keep their newest entries.
+    void ResizeTrailRings(size_t ringSize);
     void SetUsesEmitAccumulators(int count);    // raises to count (at most 2), never lowers
     void SetRecordCollisionEvents(bool on) { recordCollisionEvents = on; }
 

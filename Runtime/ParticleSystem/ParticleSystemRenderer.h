@@ -198,6 +198,13 @@ public:
     // cut into batches (their starts into the draw data); a warning when
     // particles are left out. The totals are zero without a usable mesh.
     ParticleMeshBatchTotals PrepareMeshBatches(ParticleGeometryJobData& record);
+    // True at the first mesh draw only (the draw is then logged once).
+    bool TakeFirstMeshDraw()
+    {
+        const bool first = !m_MeshDrawLogged;
+        m_MeshDrawLogged = true;
+        return first;
+    }
 
     // ---- Rendering ---------------------------------------------------------
     ParticleSystemRendererDrawData& GetDrawData() { return m_DrawData; }
@@ -256,6 +263,7 @@ private:
     uint32_t m_TrailWord = 0;
     ParticleVertexLayout m_Layout = CalculateParticleVertexLayout(kDefaultParticleVertexStreams);
     bool m_EnumerationLogged = false;
+    bool m_MeshDrawLogged = false;
     ParticleSystemRendererDrawData m_DrawData;
 };
 

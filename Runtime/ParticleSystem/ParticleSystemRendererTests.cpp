@@ -730,6 +730,11 @@ TEST_F(ParticleSystemBatchTest, EightMeshBatchesAreDrawnAndTheRestIsReported)
         EXPECT_EQ(ranges[b].indexCount, 131u * triangles.size()) << b;
         EXPECT_EQ(ranges[b].firstVertexByte, draw.vertexByteOffset + uint32_t(b) * 65500u * draw.vertexStride) << b;
     }
+    // The first draw of a mesh system is logged once.
+    ParticleSystemManager::PrepareRendererBatches(renderers, 1, culling, Matrix4x4f::identity);
+    m_Device.FinishPendingDynamicChunk();
+    GetParticleSystemManager().WaitForGeometry();
+    EXPECT_EQ(log.Count(LogType_Log, "Particles: particles draws 8 mesh batches"), 1u);
     DestroySingleObject(fan);
 }
 

@@ -157,6 +157,11 @@ void ParticleSystem::PrepareUpdate(ParticleSystemUpdateContext& context)
         m_Modules->collision.PrepareUpdate(context, IsWorld(m_Settings), m_State.simulationWorldToLocal);
     if (m_Modules->trigger.enabled)
         m_Modules->trigger.PrepareUpdate(context);
+    if (m_Modules->externalForces.enabled)
+    {
+        ExternalForcesModule::PrepareUpdate(context);
+        ExternalForcesModule::GatherWindZones(context);
+    }
     if (m_Modules->sub.enabled)
     {
         FillSubEmitters(*this, context);
@@ -323,6 +328,10 @@ void ParticleSystem::StepLoop(ParticleSystemUpdateContext& context, uint32_t fla
         }
         st.accumulatedTime = rest;
         a = rest;
+        // The wind zones' spherical test reads the bounds: they follow every
+        // step that has more to come.
+        if (m_Modules->externalForces.enabled && !procedural && a >= step)
+            UpdateBounds();
     }
     if (!SizesNeededWithinSteps())
         UpdateSizes(0, m_Particles->count());
@@ -342,10 +351,8 @@ void ParticleSystem::SimulateParticles(ParticleSystemUpdateContext& context, siz
 void ParticleSystem::UpdateModules(ParticleSystemUpdateContext& context, size_t from, size_t to, const float* dt,
                                    float uniformDt, bool regularStep)
 {
-    (void)context;
     ParticleSystemModules& m = *m_Modules;
-    // Each place runs its module's update; the external-forces and
-    // custom-data places compute nothing yet.
+    // Each place runs its module's update.
     if (regularStep && m.shape.enabled)
     {
         m_Modules->shape.AdvanceLoops(uniformDt, m_State.cycleTime / m_Settings.lengthInSec);
@@ -390,11 +397,18 @@ void ParticleSystem::UpdateModules(ParticleSystemUpdateContext& context, size_t 
             case 4:
                 m.force.Update(space, ps, from, to, dt, uniformDt);
                 break;
+            case 5:
+                m.externalForces.Update(context, ps, from, to, dt, uniformDt, IsWorld(m_Settings),
+                                        m_State.simulationWorldToLocal, m_State.boundsMin, m_State.boundsMax);
+                break;
             case 6:
                 m.clampVelocity.Update(space, ps, from, to, dt, uniformDt);
                 break;
             case 7:
                 m.rotationBySpeed.Update(ps, from, to, threshold);
+                break;
+            case 8:
+                m.customData.Update(ps, from, to);
                 break;
             default:
                 break;
@@ -424,6 +438,9 @@ void ParticleSystem::PostStep(ParticleSystemUpdateContext& context, size_t from,
         m_Modules->collision.Update(context, ps, from, dt);
     if (m_Modules->trigger.enabled)
         m_Modules->trigger.Update(context, ps, from, dt);
+    if (m_Modules->trail.enabled)
+        m_Modules->trail.Update(ps, from, dt, m_Modules->trail.worldSpace && !IsWorld(m_Settings),
+                                m_State.simulationLocalToWorld, GetInstanceID());
     if (!m_Modules->trail.enabled && ps.hasTrailHistory)
         for (size_t i = 0; i < ps.trailHistory.count.size(); ++i)
             ps.trailHistory.count[i] = 0;
@@ -489,6 +506,8 @@ void ParticleSystem::InitializeNewParticles(ParticleSystemUpdateContext& context
                               m_State.emission.accumulator, true);
     ApplyStartSpeed(first, m_State.emitterVelocity, normalizedTime);
     const size_t end = ps.count();
+    if (m_Modules->lights.enabled)
+        m_Modules->lights.FlagNewParticles(ps, first, end - first);
     const float A = m_State.emission.interval;
     const float B = m_State.emission.accumulator;
     dynamic_array<float> elapsed(kMemParticles);

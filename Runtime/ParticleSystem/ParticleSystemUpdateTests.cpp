@@ -19,6 +19,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Math/Quaternionf.h"
 #include "Modules/Physics2D/IPhysics2D.h"
+#include "Modules/Wind/SpeedTreeWind.h"
 
 #include <gtest/gtest.h>
 
@@ -422,6 +423,42 @@ TEST_F(ParticleSystemUpdateTest, SteppedGravityConvergesToTheClosedFormAtFirstOr
     const float fine = errorFor(0.01f);
     EXPECT_GT(coarse, 0.0f);
     EXPECT_NEAR(coarse / fine, 2.0f, 0.15f);
+}
+
+TEST_F(ParticleSystemUpdateTest, WindTrailsAndCustomDataActDuringASimulation)
+{
+    // One still particle; a directional zone of strength 2 along x pushes it
+    // for a second, its trail follows and its custom data holds a constant.
+    ParticleSystem& system = MakeSystem();
+    ParticleSystemModules& m = system.GetModules();
+    m.initial.startLifetime.SetScalar(10.0f);
+    m.initial.startSpeed.SetScalar(0.0f);
+    m.emission.rateOverTime.SetScalar(0.0f);
+    m.emission.SetBurstCount(1);
+    m.emission.m_Bursts[0].countCurve.SetScalar(1.0f);
+    m.externalForces.enabled = true;
+    m.trail.enabled = true;
+    m.trail.minVertexDistance = 0.01f;
+    m.customData.enabled = true;
+    m.customData.mode[0] = 1;
+    m.customData.vectorComponentCount[0] = 1;
+    m.customData.vector[0][0].Reset(kMMCScalar, 7.0f);
+    WindZoneRecord zone;
+    zone.mainStrength = 2.0f;
+    zone.forward = Vector3f(1, 0, 0);
+    GetWindZoneList().push_back(&zone);
+    system.Play(false);
+    system.Simulate(0, 1.0f);
+    GetWindZoneList().remove(&zone);
+    const ParticleSystemParticles& ps = system.GetParticles();
+    ASSERT_EQ(ps.count(), 1u);
+    const float age = ps.agePercent[0] / 100.0f / ps.invStartLifetime[0];
+    EXPECT_NEAR(ps.velocity[0][0], 2.0f * age, 1e-3f);
+    EXPECT_GT(ps.position[0][0], 0.5f);
+    ASSERT_TRUE(ps.hasTrailHistory);
+    EXPECT_GT(ps.trailHistory.count[0], 5u) << "the moving particle left points";
+    ASSERT_TRUE(ps.hasCustomData[0]);
+    EXPECT_EQ(ps.customData1[0][0], 7.0f);
 }
 
 TEST_F(ParticleSystemUpdateTest, AWorldSpaceEmitterLeavesItsRateParticlesEvenlyOnItsPath)

@@ -103,7 +103,8 @@ uint8_t* BuildParticleTrails(uint8_t* vertices, const ParticleTrailJobData& job,
             const ParticleTrailHistoryEntry& entry = entries[size_t((history.head[i] + ring - (k % ring)) % ring)];
             points.push_back(Vector3f(entry.x, entry.y, entry.z));
         }
-        if (job.worldSpaceTrails && ps.agePercent[i] > 100.0f)
+        // A dead particle's trail starts at its newest point.
+        if (ps.agePercent[i] > 100.0f)
             points[0] = points[1];
 
         // Width and colour of the particle.

@@ -165,20 +165,86 @@ bool ParseTransitions(ControllerFileChecker& c, const Value& list, const std::st
     return true;
 }
 
+// A two-number array [x, y].
+bool ParsePair(ControllerFileChecker& c, const Value& value, const std::string& path, float& x, float& y)
+{
+    if (!value.IsArray() || value.Size() != 2)
+        return c.Fail(path, "expected two numbers [x, y]");
+    return c.Number(value[0], path + "[0]", x) && c.Number(value[1], path + "[1]", y);
+}
+
+// A freeform tree's pair arrays and neighbour lists, sized by its children.
+bool ParsePairArrays(ControllerFileChecker& c, const Value& value, const std::string& path, ControllerMotionDescription& out)
+{
+    const size_t n = out.children.size();
+    for (const char* key : {"pairVectors", "pairAvgMagInv", "neighbors"})
+        if (!c.Required(value, path, key))
+            return false;
+    const Value& vectors = value["pairVectors"];
+    const Value& inverses = value["pairAvgMagInv"];
+    const Value& neighbors = value["neighbors"];
+    const std::string pairs = "expected " + std::to_string(n * n) + " entries, one per pair of children";
+    if (!vectors.IsArray() || vectors.Size() != n * n)
+        return c.Fail(path + ".pairVectors", pairs);
+    if (!inverses.IsArray() || inverses.Size() != n * n)
+        return c.Fail(path + ".pairAvgMagInv", pairs);
+    if (!neighbors.IsArray() || neighbors.Size() != n)
+        return c.Fail(path + ".neighbors", "expected one list per child");
+    for (rapidjson::SizeType k = 0; k < vectors.Size(); ++k)
+    {
+        auto& [a, b] = out.pairVectors.emplace_back();
+        if (!ParsePair(c, vectors[k], ItemPath(path + ".pairVectors", k), a, b) ||
+            !c.Number(inverses[k], ItemPath(path + ".pairAvgMagInv", k), out.pairAvgMagInv.emplace_back()))
+            return false;
+    }
+    for (rapidjson::SizeType i = 0; i < neighbors.Size(); ++i)
+    {
+        const std::string at = ItemPath(path + ".neighbors", i);
+        if (!neighbors[i].IsArray())
+            return c.Fail(at, "expected an array of child indices");
+        std::vector<uint32_t>& list = out.neighbors.emplace_back();
+        for (rapidjson::SizeType k = 0; k < neighbors[i].Size(); ++k)
+        {
+            const Value& j = neighbors[i][k];
+            if (!j.IsUint() || j.GetUint() >= n || j.GetUint() == i)
+                return c.Fail(ItemPath(at, k), "expected the index of another child");
+            list.push_back(j.GetUint());
+        }
+    }
+    return true;
+}
+
 bool ParseBlendTree(ControllerFileChecker& c, const Value& value, const std::string& path, ControllerMotionDescription& out)
 {
-    if (!c.Keys(value, path, {"type", "parameter", "children"}) || !c.Required(value, path, "type") ||
-        !c.Required(value, path, "children") ||
-        !c.Choice<ControllerMotionDescription::Kind>(value["type"], path + ".type",
-                                                     {{"1d", ControllerMotionDescription::kBlend1D},
-                                                      {"direct", ControllerMotionDescription::kDirect}},
-                                                     out.kind))
+    if (!c.Keys(value, path, {"type", "parameter", "parameterY", "children", "pairVectors", "pairAvgMagInv", "neighbors"}) ||
+        !c.Required(value, path, "type") || !c.Required(value, path, "children") ||
+        !c.Choice<ControllerMotionDescription::Kind>(
+            value["type"], path + ".type",
+            {{"1d", ControllerMotionDescription::kBlend1D},
+             {"direct", ControllerMotionDescription::kDirect},
+             {"simpleDirectional2d", ControllerMotionDescription::kSimpleDirectional2D},
+             {"freeformDirectional2d", ControllerMotionDescription::kFreeformDirectional2D},
+             {"freeformCartesian2d", ControllerMotionDescription::kFreeformCartesian2D}},
+            out.kind))
         return false;
     const bool oneD = out.kind == ControllerMotionDescription::kBlend1D;
-    if (oneD && (!c.Required(value, path, "parameter") || !c.String(value["parameter"], path + ".parameter", out.parameter, false)))
+    const bool direct = out.kind == ControllerMotionDescription::kDirect;
+    const bool twoD = !oneD && !direct;
+    const bool freeform = out.kind == ControllerMotionDescription::kFreeformDirectional2D ||
+                          out.kind == ControllerMotionDescription::kFreeformCartesian2D;
+    if (!direct && (!c.Required(value, path, "parameter") || !c.String(value["parameter"], path + ".parameter", out.parameter, false)))
         return false;
-    if (!oneD && value.HasMember("parameter"))
+    if (direct && value.HasMember("parameter"))
         return c.Fail(path + ".parameter", "a direct tree weighs each child by a parameter of its own");
+    if (twoD && (!c.Required(value, path, "parameterY") ||
+                 !c.String(value["parameterY"], path + ".parameterY", out.parameterY, false)))
+        return false;
+    if (!twoD && value.HasMember("parameterY"))
+        return c.Fail(path + ".parameterY", "only a two-dimensional tree has a second parameter");
+    if (!freeform)
+        for (const char* key : {"pairVectors", "pairAvgMagInv", "neighbors"})
+            if (value.HasMember(key))
+                return c.Fail(path + "." + key, "only a freeform tree has pair arrays");
     const Value& children = value["children"];
     if (!children.IsArray() || children.Empty())
         return c.Fail(path + ".children", "expected a non-empty array of children");
@@ -186,21 +252,26 @@ bool ParseBlendTree(ControllerFileChecker& c, const Value& value, const std::str
     {
         const std::string at = ItemPath(path + ".children", i);
         ControllerMotionChildDescription& child = out.children.emplace_back();
-        if (!c.Keys(children[i], at, {"clip", oneD ? "threshold" : "parameter"}) || !c.Required(children[i], at, "clip") ||
-            !c.String(children[i]["clip"], at + ".clip", child.clip, false))
+        const char* own = oneD ? "threshold" : direct ? "parameter" : "position";
+        if (!c.Keys(children[i], at, {"clip", own}) || !c.Required(children[i], at, "clip") ||
+            !c.String(children[i]["clip"], at + ".clip", child.clip, false) || !c.Required(children[i], at, own))
             return false;
         if (oneD)
         {
-            if (!c.Required(children[i], at, "threshold") || !c.Number(children[i]["threshold"], at + ".threshold", child.threshold))
+            if (!c.Number(children[i]["threshold"], at + ".threshold", child.threshold))
                 return false;
             if (i > 0 && !(child.threshold > out.children[i - 1].threshold))
                 return c.Fail(at + ".threshold", "thresholds ascend from child to child");
         }
-        else if (!c.Required(children[i], at, "parameter") ||
-                 !c.String(children[i]["parameter"], at + ".parameter", child.parameter, false))
+        else if (direct)
+        {
+            if (!c.String(children[i]["parameter"], at + ".parameter", child.parameter, false))
+                return false;
+        }
+        else if (!ParsePair(c, children[i]["position"], at + ".position", child.x, child.y))
             return false;
     }
-    return true;
+    return !freeform || ParsePairArrays(c, value, path, out);
 }
 
 bool ParseState(ControllerFileChecker& c, const Value& value, const std::string& path, ControllerStateDescription& out)
@@ -321,8 +392,12 @@ bool CheckParameterUses(ControllerFileChecker& c, const AnimatorControllerDescri
             const std::string statePath = at + ".states[" + std::to_string(s) + "]";
             if (!state.speedParameter.empty() && !isFloat(state.speedParameter, statePath + ".speedParameter"))
                 return false;
-            if (state.motion.kind == ControllerMotionDescription::kBlend1D &&
+            const ControllerMotionDescription::Kind kind = state.motion.kind;
+            if (kind != ControllerMotionDescription::kNone && kind != ControllerMotionDescription::kClip &&
+                kind != ControllerMotionDescription::kDirect &&
                 !isFloat(state.motion.parameter, statePath + ".blendTree.parameter"))
+                return false;
+            if (!state.motion.parameterY.empty() && !isFloat(state.motion.parameterY, statePath + ".blendTree.parameterY"))
                 return false;
             for (size_t k = 0; k < state.motion.children.size(); ++k)
                 if (state.motion.kind == ControllerMotionDescription::kDirect &&
@@ -597,6 +672,47 @@ private:
                 return false;
             for (size_t i = 0; i < children; ++i)
                 thresholds[i] = motion.children[i].threshold;
+        }
+        else if (motion.kind != ControllerMotionDescription::kDirect)
+        {
+            root->m_BlendType = motion.kind == ControllerMotionDescription::kSimpleDirectional2D ? animus::kBlendSimpleDirectional2D
+                                : motion.kind == ControllerMotionDescription::kFreeformDirectional2D
+                                    ? animus::kBlendFreeformDirectional2D
+                                    : animus::kBlendFreeformCartesian2D;
+            root->m_BlendEventID = Enter(motion.parameter);
+            root->m_BlendEventYID = Enter(motion.parameterY);
+            animus::Blend2dDataConstant& data = *root->m_Blend2dData;
+            Vector2f* positions = m_Make.Array(data.m_ChildPositionArray, children);
+            float* magnitudes = m_Make.Array(data.m_ChildMagnitudeArray, children);
+            if (positions == nullptr || magnitudes == nullptr)
+                return false;
+            for (size_t i = 0; i < children; ++i)
+            {
+                positions[i] = Vector2f(motion.children[i].x, motion.children[i].y);
+                magnitudes[i] = std::hypot(motion.children[i].x, motion.children[i].y);
+            }
+            if (!motion.pairVectors.empty())
+            {
+                Vector2f* vectors = m_Make.Array(data.m_ChildPairVectorArray, motion.pairVectors.size());
+                float* inverses = m_Make.Array(data.m_ChildPairAvgMagInvArray, motion.pairAvgMagInv.size());
+                animus::MotionNeighborList* lists = m_Make.Array(data.m_ChildNeighborListArray, motion.neighbors.size());
+                if (vectors == nullptr || inverses == nullptr || lists == nullptr)
+                    return false;
+                for (size_t k = 0; k < motion.pairVectors.size(); ++k)
+                {
+                    vectors[k] = Vector2f(motion.pairVectors[k].first, motion.pairVectors[k].second);
+                    inverses[k] = motion.pairAvgMagInv[k];
+                }
+                for (size_t i = 0; i < motion.neighbors.size(); ++i)
+                {
+                    if (motion.neighbors[i].empty())
+                        continue;
+                    uint32_t* list = m_Make.Array(lists[i].m_NeighborArray, motion.neighbors[i].size());
+                    if (list == nullptr)
+                        return false;
+                    std::copy(motion.neighbors[i].begin(), motion.neighbors[i].end(), list);
+                }
+            }
         }
         else
         {

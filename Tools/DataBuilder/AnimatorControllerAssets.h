@@ -52,6 +52,8 @@ struct ControllerMotionChildDescription
     float threshold = 0.0f;
     // A direct tree's weight parameter (a float).
     std::string parameter;
+    // A two-dimensional tree's position of the child.
+    float x = 0.0f, y = 0.0f;
 };
 
 struct ControllerMotionDescription
@@ -62,12 +64,20 @@ struct ControllerMotionDescription
         kClip,
         kBlend1D,
         kDirect,
+        kSimpleDirectional2D,
+        kFreeformDirectional2D,
+        kFreeformCartesian2D,
     };
     Kind kind = kNone;
     std::string clip;
-    // A 1D tree's blend parameter (a float).
-    std::string parameter;
+    // A 1D or 2D tree's blend parameter (a float); a 2D tree's second.
+    std::string parameter, parameterY;
     std::vector<ControllerMotionChildDescription> children;
+    // A freeform tree's pair arrays, as the file gives them: n x n pairs
+    // (child j seen from child i at i + j * n) and each child's neighbours.
+    std::vector<std::pair<float, float>> pairVectors;
+    std::vector<float> pairAvgMagInv;
+    std::vector<std::vector<uint32_t>> neighbors;
 };
 
 struct ControllerStateDescription
@@ -104,7 +114,11 @@ struct AnimatorControllerDescription
 // "weight", "blending": "override" | "additive", "defaultState", "states":
 // [{"name", "tag", "clip" | "blendTree": {"type": "1d", "parameter",
 // "children": [{"clip", "threshold"}]} | {"type": "direct", "children":
-// [{"clip", "parameter"}]}, "speed", "speedParameter", "mirror",
+// [{"clip", "parameter"}]} | {"type": "simpleDirectional2d" |
+// "freeformDirectional2d" | "freeformCartesian2d", "parameter",
+// "parameterY", "children": [{"clip", "position": [x, y]}], the freeform
+// ones with "pairVectors": [[a, b]] and "pairAvgMagInv": [v] of n x n
+// entries and "neighbors": [[j]] of n lists}, "speed", "speedParameter", "mirror",
 // "cycleOffset", "transitions": [transition]}], "anyStateTransitions":
 // [transition]}]}, a transition being {"destination", "conditions":
 // [{"parameter", "mode": "if" | "ifNot" | "greater" | "less" | "equals" |

@@ -30,6 +30,7 @@
 #include "Tools/DataBuilder/AvatarAssets.h"
 #include <Eigen/Geometry>
 #include "Runtime/Animation/Animus/ControllerConstant.h"
+#include "Runtime/Animation/Animus/BlendTree.h"
 #include "Tools/DataBuilder/GameDescription.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Utilities/Crc32.h"
@@ -116,6 +117,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <random>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -3696,6 +3698,22 @@ TEST_F(DataFolderBuilderTest, MalformedControllersAreRefusedWithTheirKey)
         {R"({"name": "C", "layers": [{"name": "Base", "states": [{"name": "A"}, {"name": "A"}]}]})",
          "c.json: controller.layers[0].states[1].name: the name 'A' is used by an earlier state"},
         {R"({"name": "C", "layers": []})", "c.json: controller.layers: expected a non-empty array of layers"},
+        {R"({"name": "C", "layers": [{"name": "Base", "states": [{"name": "A", "blendTree": {"type":
+            "freeformCartesian2d", "parameter": "X", "parameterY": "Y", "children": [{"clip": "A", "position": [0, 0]}]}}]}]})",
+         "c.json: controller.layers[0].states[0].blendTree.pairVectors: the key is required"},
+        {R"({"name": "C", "layers": [{"name": "Base", "states": [{"name": "A", "blendTree": {"type":
+            "freeformDirectional2d", "parameter": "X", "parameterY": "Y", "children": [{"clip": "A", "position": [0, 0]},
+            {"clip": "A", "position": [1, 0]}], "pairVectors": [[0, 0], [0, 0], [0, 0]], "pairAvgMagInv": [0, 0, 0, 0],
+            "neighbors": [[1], [0]]}}]}]})",
+         "c.json: controller.layers[0].states[0].blendTree.pairVectors: expected 4 entries, one per pair of children"},
+        {R"({"name": "C", "layers": [{"name": "Base", "states": [{"name": "A", "blendTree": {"type":
+            "freeformCartesian2d", "parameter": "X", "parameterY": "Y", "children": [{"clip": "A", "position": [0, 0]},
+            {"clip": "A", "position": [1, 0]}], "pairVectors": [[0, 0], [0, 0], [0, 0], [0, 0]],
+            "pairAvgMagInv": [0, 0, 0, 0], "neighbors": [[1], [2]]}}]}]})",
+         "c.json: controller.layers[0].states[0].blendTree.neighbors[1][0]: expected the index of another child"},
+        {R"({"name": "C", "layers": [{"name": "Base", "states": [{"name": "A", "blendTree": {"type":
+            "simpleDirectional2d", "parameter": "X", "children": [{"clip": "A", "position": [0, 0]}]}}]}]})",
+         "c.json: controller.layers[0].states[0].blendTree.parameterY: the key is required"},
     };
     for (const auto& c : cases)
     {
@@ -3715,6 +3733,91 @@ TEST_F(DataFolderBuilderTest, MalformedControllersAreRefusedWithTheirKey)
     m_Loaded.push_back(controller->GetInstanceID());
     EXPECT_FALSE(BuildAnimatorController(description, *controller, [](const std::string&) { return nullptr; }, error));
     EXPECT_EQ(error, "no animation clip is named 'Gone'");
+}
+
+// The clip tool writes each freeform tree with its pair arrays; the builder
+// compiles them into the node as written. Weighed by the runtime, each
+// child then takes the whole weight at its own position, and at any point
+// the weights sum to 1.
+TEST_F(DataFolderBuilderTest, TheClipToolsFreeformTreesWeighEachChildWholeAtItsPosition)
+{
+    const std::string controllerText = R"({"name": "Free", "parameters": [{"name": "X", "type": "float"},
+        {"name": "Y", "type": "float"}], "layers": [{"name": "Base", "states": [
+        {"name": "Cartesian", "blendTree": {"type": "freeformCartesian2d", "parameter": "X", "parameterY": "Y",
+         "children": [{"clip": "A", "position": [0, 0]}, {"clip": "A", "position": [1, 0.2]},
+                      {"clip": "A", "position": [-0.5, 1]}, {"clip": "A", "position": [0.3, -1.2]},
+                      {"clip": "A", "position": [-1, -0.4]}]}},
+        {"name": "Directional", "blendTree": {"type": "freeformDirectional2d", "parameter": "X", "parameterY": "Y",
+         "children": [{"clip": "A", "position": [0, 0]}, {"clip": "A", "position": [1, 0]},
+                      {"clip": "A", "position": [0.7, 0.7]}, {"clip": "A", "position": [0, 1.5]},
+                      {"clip": "A", "position": [-1, 0]}, {"clip": "A", "position": [0, -1]}]}}]}]})";
+    const std::string art = m_Folder + "_art";
+    MakeTestFolder(art);
+    const std::string in = art + "/free.controller.json";
+    {
+        std::ofstream out(in);
+        out << controllerText;
+    }
+    const std::string tools = std::filesystem::path(DOROD_SAMPLE_ANIMATIONS_TOOL).parent_path().string();
+    const std::string written = RunAndRead(
+        "python3 -c \"import json, sys; sys.path.insert(0, '" + tools +
+        "'); import make_sample_animations as m; print(json.dumps(m.with_pair_arrays(json.load(open('" + in + "')))))\"");
+    AnimatorControllerDescription description;
+    std::string error;
+    ASSERT_TRUE(ParseAnimatorControllerDescription(written, "free.controller.json", description, error)) << error;
+    AnimationClipDescription clipDescription;
+    ASSERT_TRUE(ParseAnimationClipDescription(R"({"name": "A", "sampleRate": 60, "curves": [{"type": "scale",
+        "path": "", "keys": [{"time": 0, "value": [1, 1, 1]}]}]})",
+                                              "a.json", clipDescription, error))
+        << error;
+    auto* clip = static_cast<AnimationClip*>(Object::Produce(TypeOf<AnimationClip>(), TypeOf<AnimationClip>(),
+                                                             kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    m_Loaded.push_back(clip->GetInstanceID());
+    ASSERT_TRUE(BuildAnimationClip(clipDescription, *clip, [](const std::string&) { return nullptr; }, error)) << error;
+    auto* controller = static_cast<AnimatorController*>(Object::Produce(
+        TypeOf<AnimatorController>(), TypeOf<AnimatorController>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    m_Loaded.push_back(controller->GetInstanceID());
+    ASSERT_TRUE(BuildAnimatorController(description, *controller, [&](const std::string&) { return clip; }, error)) << error;
+    const animus::StateMachineConstant& machine = *controller->GetControllerConstant(false)->m_StateMachineArray[0];
+    ASSERT_EQ(machine.m_StateConstantArray.count, 2u);
+    std::mt19937 random(149);
+    std::uniform_real_distribution<float> anywhere(-2.0f, 2.0f);
+    for (uint32_t s = 0; s < 2; ++s)
+    {
+        const animus::BlendTreeNodeConstant& node =
+            *machine.m_StateConstantArray[s]->m_BlendTreeConstantArray[0]->m_NodeArray[0];
+        const animus::Blend2dDataConstant& data = *node.m_Blend2dData;
+        const uint32_t n = node.m_ChildIndices.count;
+        SCOPED_TRACE(testing::Message() << "tree " << s);
+        ASSERT_EQ(data.m_ChildPairVectorArray.count, n * n);
+        ASSERT_EQ(data.m_ChildNeighborListArray.count, n);
+        std::vector<float> weights(n);
+        std::vector<animus::BlendTreePolar> polar(n);
+        const auto weigh = [&](float x, float y) {
+            if (node.m_BlendType == animus::kBlendFreeformCartesian2D)
+                animus::GetWeightsFreeformCartesian(data, weights.data(), n, x, y);
+            else
+                animus::GetWeightsFreeformDirectional(data, weights.data(), polar.data(), n, x, y);
+        };
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            weigh(data.m_ChildPositionArray[i].x, data.m_ChildPositionArray[i].y);
+            for (uint32_t j = 0; j < n; ++j)
+                EXPECT_NEAR(weights[j], i == j ? 1.0f : 0.0f, 1e-5f) << "at child " << i << ", child " << j;
+        }
+        for (int k = 0; k < 200; ++k)
+        {
+            const float x = anywhere(random), y = anywhere(random);
+            weigh(x, y);
+            float sum = 0.0f;
+            for (float w : weights)
+            {
+                EXPECT_GE(w, 0.0f);
+                sum += w;
+            }
+            EXPECT_NEAR(sum, 1.0f, 1e-5f) << "at " << x << ", " << y;
+        }
+    }
 }
 
 // Constant curves come after the others; dense curves are sampled at the

@@ -656,8 +656,10 @@ protected:
         made.insert(made.begin(), object);
         return object;
     }
-    // Plays run on controller, frame by frame beside the model of its files.
-    void Play(AnimatorController* controller, const ScriptedRun& run);
+    // Plays run on controller, frame by frame beside the model of its files;
+    // check, when given, looks at the playable after each frame's update.
+    void Play(AnimatorController* controller, const ScriptedRun& run,
+              const std::function<void(int frame, AnimatorControllerPlayable&)>& check = {});
     // The run's controller over the sample's clips; clipTexts, when given,
     // replaces clips by name with texts of their own.
     // patch, when given, changes each clip as built (before it wakes);
@@ -706,7 +708,8 @@ protected:
     ClipBindingSet* bindingSet = nullptr;
 };
 
-void SampleControllerPlaybackTest::Play(AnimatorController* controller, const ScriptedRun& run)
+void SampleControllerPlaybackTest::Play(AnimatorController* controller, const ScriptedRun& run,
+                                        const std::function<void(int frame, AnimatorControllerPlayable&)>& check)
 {
     ASSERT_NE(controller, nullptr);
     ASSERT_NE(controller->GetControllerConstant(false), nullptr);
@@ -817,6 +820,8 @@ void SampleControllerPlaybackTest::Play(AnimatorController* controller, const Sc
         {
             ASSERT_EQ(machine.m_NextStateIndex, uint32_t(model.next));
         }
+        if (check)
+            check(frame, *playable);
         if (milestone < run.milestones.size() && run.milestones[milestone].first == frame)
         {
             const int reached = model.inTransition ? model.next : model.current;
@@ -876,6 +881,99 @@ void SampleControllerPlaybackTest::Play(AnimatorController* controller, const Sc
 TEST_P(SampleControllerPlaybackTest, StatesAndPosesFollowTheModelFrameByFrame)
 {
     Play(Compile(GetParam()), GetParam());
+}
+
+// The stick's animator through the touch-steered segment of the sample's
+// input script, as ./play.sh --fixed-step 0.0333 plays it: frame k here is
+// the script's frame 6389 + k. The stick reads each touch in the frame it
+// comes (anchor 320, travel 80, dead zone 20 pixels) and sets "Pressed" and
+// "Value" before its animator updates: the press at 6390 (value 0), 370 at
+// 6392 (30 / 60 = 0.5), 460 at 6396 (1, the origin dragged to 380), 320 at
+// 6402 (-40 / 60), 240 at 6406 (-1) and the release at 6410 (value 0).
+// A 0.1 s cross-fade fires with time 0 and takes 0.0333 a frame: it runs
+// through 0.333, 0.666 and 0.999 in the three frames after it fires, and
+// its destination is current in the fourth. Released plays nothing, so
+// either way the held state's side of the state machine's mixer takes the
+// whole weight. Held's 1D tree over (-1 left, 0 pressed, 1 right) gives at
+// 0 (0, 1, 0), at 0.5 (0, 0.5, 0.5), at -2/3 (2/3, 1/3, 0), at 1 and -1
+// its end clips alone. The weights are each clip's, its state's side
+// weight times its leaf's.
+TEST_F(SampleControllerPlaybackTest, TheStickFollowsThePlayScriptsDrag)
+{
+    const ScriptedRun run{"SteeringStick",
+                          {"StickTiltLeft", "StickPress", "StickTiltRight"},
+                          0.0333,
+                          26,
+                          {{1, "Pressed", 1},
+                           {3, "Value", 0.5},
+                           {7, "Value", 1.0},
+                           {13, "Value", double(-40.0f / 60.0f)},
+                           {17, "Value", -1.0},
+                           {21, "Pressed", 0},
+                           {21, "Value", 0.0}},
+                          {{1, "Held"}, {21, "Released"}}};
+    struct Expected
+    {
+        int frame;
+        const char* current;
+        const char* next; // null outside a transition
+        std::map<std::string, double> currentWeights, nextWeights;
+    };
+    const double third = 1.0 / 3.0;
+    // The full paths' CRC-32s, as Python's zlib.crc32 gives them.
+    const std::map<std::string, uint32_t> fullPathHash = {{"Base.Released", 478035163u}, {"Base.Held", 1649386179u}};
+    const std::vector<Expected> table = {
+        {6389, "Base.Released", nullptr, {}, {}},
+        {6391, "Base.Released", "Base.Held", {}, {{"StickPress", 1.0}}},
+        {6392, "Base.Released", "Base.Held", {}, {{"StickPress", 0.5}, {"StickTiltRight", 0.5}}},
+        {6393, "Base.Released", "Base.Held", {}, {{"StickPress", 0.5}, {"StickTiltRight", 0.5}}},
+        {6394, "Base.Held", nullptr, {{"StickPress", 0.5}, {"StickTiltRight", 0.5}}, {}},
+        {6400, "Base.Held", nullptr, {{"StickTiltRight", 1.0}}, {}},
+        {6404, "Base.Held", nullptr, {{"StickTiltLeft", 2 * third}, {"StickPress", third}}, {}},
+        {6408, "Base.Held", nullptr, {{"StickTiltLeft", 1.0}}, {}},
+        {6412, "Base.Held", "Base.Released", {{"StickPress", 1.0}}, {}},
+        {6414, "Base.Released", nullptr, {}, {}},
+    };
+    AnimatorController* controller = Compile(run);
+    ASSERT_NE(controller, nullptr);
+    std::map<InstanceID, std::string> clipNames;
+    for (const PPtr<AnimationClip>& clip : controller->GetAnimationClips())
+        clipNames[clip.GetInstanceID()] = clip->GetName();
+    size_t row = 0;
+    Play(controller, run, [&](int frame, AnimatorControllerPlayable& playable) {
+        if (row == table.size() || table[row].frame != 6389 + frame)
+            return;
+        const Expected& e = table[row++];
+        SCOPED_TRACE(testing::Message() << "script frame " << e.frame);
+        AnimatorStateInfo current, next;
+        ASSERT_TRUE(playable.GetAnimatorStateInfo(0, 0, current));
+        EXPECT_EQ(current.fullPathHash, fullPathHash.at(e.current));
+        EXPECT_EQ(playable.IsInTransition(0), e.next != nullptr);
+        if (e.next != nullptr)
+        {
+            ASSERT_TRUE(playable.GetAnimatorStateInfo(0, 1, next));
+            EXPECT_EQ(next.fullPathHash, fullPathHash.at(e.next));
+        }
+        for (const bool side : {true, false})
+        {
+            const std::map<std::string, double>& want = side ? e.currentWeights : e.nextWeights;
+            dynamic_array<AnimatorClipInfo> infos(kMemTempAlloc);
+            if (side || e.next != nullptr)
+            {
+                ASSERT_TRUE(playable.GetAnimatorClipInfo(0, side, infos));
+            }
+            std::map<std::string, double> got;
+            for (const AnimatorClipInfo& info : infos)
+                got[clipNames.at(info.clipInstanceID)] = info.weight;
+            ASSERT_EQ(got.size(), want.size()) << (side ? "current" : "next") << " clips";
+            for (const auto& [name, weight] : want)
+            {
+                ASSERT_EQ(got.count(name), 1u) << name;
+                EXPECT_NEAR(got[name], weight, 1e-5) << name;
+            }
+        }
+    });
+    EXPECT_EQ(row, table.size());
 }
 
 // The same run over the controller the player loads: the built Data
@@ -1839,11 +1937,11 @@ const ScriptedRun kSampleRuns[] = {
     // passes 0.04 into the thirteenth frame, and the pulse starts there and
     // loops.
     {"TitleLogo", {"TitleIntro", "TitlePulse"}, 0.04, 60, {}, {{12, "Intro"}, {13, "Idle"}, {60, "Idle"}}},
-    // Pressed: the held tree shows at once over the idle state's nothing
+    // Pressed: the held tree shows at once over the released state's nothing
     // and the press runs over its 0.1 s; the value tilts the stick right,
     // then left, then past the last threshold (no scale at all). Released:
     // the tree stays whole until the cross-fade ends; pressed again during
-    // it: ignored until the idle state is current again.
+    // it: ignored until the released state is current again.
     {"SteeringStick",
      {"StickTiltLeft", "StickPress", "StickTiltRight"},
      0.04,
@@ -1855,7 +1953,7 @@ const ScriptedRun kSampleRuns[] = {
       {18, "Value", 0.3},
       {20, "Pressed", 0},
       {21, "Pressed", 1}},
-     {{2, "Idle"}, {3, "Held"}, {20, "Idle"}, {23, "Idle"}, {24, "Held"}}},
+     {{2, "Released"}, {3, "Held"}, {20, "Released"}, {23, "Released"}, {24, "Held"}}},
     // Closed plays the opening backwards and holds its start; opening
     // cross-fades the two over 0.1 s, closing back again.
     {"MenuScreen",

@@ -429,8 +429,10 @@ float BlendTreeParameter(const BlendTreeInput& input, uint32_t id, bool& found)
 void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& input, BlendTreeOutput& output,
                        BlendTreeWorkspace& workspace, const AnimationSetClips& clips)
 {
-    for (uint32_t e = 0; e < output.m_MaxBlendCount; ++e)
-        output.m_OutputBlendArray[e].m_ClipID = kNoClip;
+    const uint32_t maxBlendCount = output.m_MaxBlendCount;
+    BlendTreeNodeOutput* const entries = output.m_OutputBlendArray;
+    for (uint32_t e = 0; e < maxBlendCount; ++e)
+        entries[e].m_ClipID = kNoClip;
     output.m_Duration = 0.0f;
     const uint32_t nodeCount =
         tree.m_NodeArray.count < workspace.m_NodeCount ? tree.m_NodeArray.count : workspace.m_NodeCount;
@@ -453,9 +455,9 @@ void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& inpu
         const float weight = workspace.m_NodeWeights[i];
         if (node->m_ClipID != kNoClip)
         {
-            if (weight > 0.0f && entry < output.m_MaxBlendCount)
+            if (weight > 0.0f && entry < maxBlendCount)
             {
-                BlendTreeNodeOutput& out = output.m_OutputBlendArray[entry++];
+                BlendTreeNodeOutput& out = entries[entry++];
                 out.m_Weight = weight;
                 out.m_ClipID = node->m_ClipID;
                 out.m_TimeScale = node->m_Duration == 0.0f ? 1.0f : 1.0f / node->m_Duration;

@@ -89,16 +89,6 @@ void DestroyStateMachineOutput(StateMachineOutput* output, memory::Allocator& al
     ControllerRecordFree(output, allocator);
 }
 
-const BlendTreeConstant* GetBlendTree(const StateConstant& state, uint32_t motionSet)
-{
-    if (motionSet >= state.m_BlendTreeConstantIndexArray.count)
-        return nullptr;
-    const int32_t index = state.m_BlendTreeConstantIndexArray[motionSet];
-    if (index < 0 || uint32_t(index) >= state.m_BlendTreeConstantArray.count)
-        return nullptr;
-    return state.m_BlendTreeConstantArray[uint32_t(index)].Get();
-}
-
 uint32_t GetMaxBlendTreeNodeCount(const StateMachineConstant& machine)
 {
     uint32_t largest = 0;

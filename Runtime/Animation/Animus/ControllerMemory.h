@@ -127,7 +127,15 @@ void DestroyStateMachineWorkspace(StateMachineWorkspace* workspace, memory::Allo
 
 // The state's tree for the motion set; null for none or an index out of
 // range.
-const BlendTreeConstant* GetBlendTree(const StateConstant& state, uint32_t motionSet);
+inline const BlendTreeConstant* GetBlendTree(const StateConstant& state, uint32_t motionSet)
+{
+    if (motionSet >= state.m_BlendTreeConstantIndexArray.count)
+        return nullptr;
+    const int32_t index = state.m_BlendTreeConstantIndexArray[motionSet];
+    if (index < 0 || uint32_t(index) >= state.m_BlendTreeConstantArray.count)
+        return nullptr;
+    return state.m_BlendTreeConstantArray[uint32_t(index)].Get();
+}
 // The largest node count of the machine's trees over its states and motion
 // sets.
 uint32_t GetMaxBlendTreeNodeCount(const StateMachineConstant& machine);

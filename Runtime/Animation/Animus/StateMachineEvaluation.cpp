@@ -327,10 +327,12 @@ void BindStateClips(const MachineFrame& f, StateSide side)
     const AnimationSetClips* clips = f.input.m_AnimationSet;
     for (uint32_t m = 0; m < f.MotionSetCount(); ++m)
     {
+        AnimationMixerPlayable* mixer = f.StateMixer(m, side);
+        if (!mixer)
+            continue;
         const StateConstant* state = f.State(f.StateIndex(side));
         const BlendTreeConstant* tree = state ? GetBlendTree(*state, m) : nullptr;
-        AnimationMixerPlayable* mixer = f.StateMixer(m, side);
-        if (!tree || !mixer)
+        if (!tree)
             continue;
         const int32_t clipInputs = mixer->GetInputCount() - 1;
         int32_t k = 0;

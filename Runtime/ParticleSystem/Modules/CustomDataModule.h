@@ -4,6 +4,8 @@
 
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
 
+class ParticleSystemParticles;
+
 class CustomDataModule : public ParticleSystemModule
 {
 public:
@@ -32,6 +34,12 @@ public:
             for (MinMaxCurve& component : stream)
                 RebuildCurve(component);
     }
+
+    // Per stream: vector mode writes the first vectorComponentCount
+    // components of the particles in [from, to) from their curves; colour
+    // mode writes all four components of every particle of the buffer from
+    // the colour as floats (not clamped); other modes write nothing.
+    void Update(ParticleSystemParticles& ps, size_t from, size_t to) const;
 
     static const char* GetTypeString() { return "CustomDataModule"; }
     template <class TransferFunction>

@@ -63,6 +63,20 @@ public:
     Rand4 random;
 };
 
+struct ParticleSystemUpdateContext;
+class ParticleSystemParticles;
+class Matrix4x4f;
+
+// One wind zone as the external forces read it during an update.
+struct ParticleWindRecord
+{
+    float position[3];
+    float direction[3];
+    int32_t mode;
+    float radius;
+    float strength;
+};
+
 class ExternalForcesModule : public ParticleSystemModule
 {
 public:
@@ -72,6 +86,22 @@ public:
         enabled = false;
         multiplier = 1.0f;
     }
+
+    // Main thread, before an update: an array of one record per wind zone in
+    // the context (16-byte aligned, temporary job memory) and the time since
+    // the scene loaded.
+    static void PrepareUpdate(ParticleSystemUpdateContext& context);
+    // Main thread: each zone's world position, forward axis (unnormalised)
+    // and pulsing strength into its record.
+    static void GatherWindZones(ParticleSystemUpdateContext& context);
+    // Adds every record's push over dt to the velocities of the particles in
+    // [from, to) (steps: one time step per particle, else dt for all);
+    // bounds (simulation space) skip the spherical zones that miss them;
+    // worldToLocal brings the zones into a local system's space.
+    void Update(const ParticleSystemUpdateContext& context, ParticleSystemParticles& ps, size_t from, size_t to,
+                const float* steps, float dt, bool worldSpace, const Matrix4x4f& worldToLocal, const Vector3f& boundsMin,
+                const Vector3f& boundsMax) const;
+    static void ReleaseWindZones(ParticleSystemUpdateContext& context);
 
     static const char* GetTypeString() { return "ExternalForcesModule"; }
     template <class TransferFunction>

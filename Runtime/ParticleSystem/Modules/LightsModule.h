@@ -3,6 +3,8 @@
 
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
 
+class ParticleSystemParticles;
+
 class LightsModule : public ParticleSystemModule
 {
 public:
@@ -34,6 +36,19 @@ public:
             curve->SetScalar(curve->scalar > 0.0f ? curve->scalar : 0.0f);
         maxLights = std::max(maxLights, 0);
     }
+
+    // The generator seeded with the system's seed, the even distribution's
+    // carry cleared.
+    void ResetSeed(uint32_t seed)
+    {
+        random.SetSeed(seed);
+        ratioAccumulator = 0.0f;
+    }
+    // Decides which of the count new particles from first on carry a light
+    // (their bits set, every other bit from first on cleared): evenly by the
+    // carried accumulator, or at random from the generator (no draw at ratio
+    // 0).
+    void FlagNewParticles(ParticleSystemParticles& ps, size_t first, size_t count);
 
     static const char* GetTypeString() { return "LightsModule"; }
     template <class TransferFunction>

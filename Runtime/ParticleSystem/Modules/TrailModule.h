@@ -3,6 +3,13 @@
 
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
 
+class Matrix4x4f;
+class ParticleSystemParticles;
+
+// A trail ring holds at most this many points; at the cap the oldest point
+// makes room for the newest.
+constexpr size_t kMaxTrailPointsPerParticle = 4096;
+
 class TrailModule : public ParticleSystemModule
 {
 public:
@@ -32,6 +39,13 @@ public:
         minVertexDistance = AtLeastOrDefault(minVertexDistance, 0.0f, 0.2f);
         widthOverTrail.SetScalar(AtLeastOrDefault(widthOverTrail.scalar, 0.0f, 1.0f));
     }
+
+    // Advances the trail clock by dt and, from particle from on, expires old
+    // points and appends the particles' positions (carried by localToWorld
+    // when toWorld). Reaching the ring cap is logged once per module with
+    // instanceID.
+    void Update(ParticleSystemParticles& ps, size_t from, float dt, bool toWorld, const Matrix4x4f& localToWorld,
+                int32_t instanceID);
 
     static const char* GetTypeString() { return "TrailModule"; }
     // Reading raises worldSpaceChanged when "worldSpace" changes.
@@ -77,4 +91,5 @@ public:
     MinMaxGradient colorOverTrail;
     bool worldSpaceChanged = false;
     float trailClock = 0.0f;
+    bool capLogged = false;
 };
