@@ -609,6 +609,8 @@ list(APPEND DOROD_THREADED_TESTS NetworkPacketFuzzer)
 list(APPEND DOROD_SINGLE_THREADED_TESTS RPCArgumentsFuzzer)
 # the managed particle assembly over the engine (the collector's threads, the update job)
 list(APPEND DOROD_THREADED_TESTS ParticleSystemModuleTests)
+# the analytics sample played against a loopback server (its thread)
+list(APPEND DOROD_THREADED_TESTS AnalyticsProbeSampleTests)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under

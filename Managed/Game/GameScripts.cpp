@@ -15,6 +15,7 @@
 #include "Managed/Game/Samples/PhysicsPicker.h"
 #include "Managed/Game/Samples/PhysicsProbe.h"
 #include "Managed/Game/Samples/WebProbe.h"
+#include "Managed/Game/Samples/AnalyticsProbe.h"
 #include "Managed/Game/SampleBossStage.h"
 #include "Managed/Game/SampleHitFlash.h"
 #include "Managed/Game/SampleLevelFlow.h"
@@ -2393,3 +2394,4 @@ VO_DEFINE_TYPE(SpaceShooter::CounterValueToggle_o);
 VO_DEFINE_TYPE(SpaceShooter::ContentOptionToggle_o);
 VO_DEFINE_TYPE(SpaceShooter::DebugConsole_o);
 VO_DEFINE_TYPE(SpaceShooter::DeveloperPanel_o);
+VO_DEFINE_TYPE(Samples::AnalyticsProbe_o);

@@ -303,7 +303,9 @@ void CloudServiceHandler::PollDownloads()
     WebFileDownloader* downloader = m_Downloads[0];
     if (downloader->client.NeedsPolling())
         downloader->client.Poll();
-    if (!downloader->IsDone())
+    // The body may be complete a moment before its request ends; the
+    // response headers (the ETag) are there only once it has.
+    if (!downloader->IsDone() || (downloader->client.GetRequest() != nullptr && !downloader->client.IsDone()))
         return;
     CheckETag(downloader);
     if (ICloudServiceHandlerListener* listener = m_Listener.load())

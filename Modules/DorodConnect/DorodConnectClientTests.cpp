@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -710,4 +711,86 @@ TEST_F(ConnectClientRunTest, WithoutConnectSettingsTheClientStaysInStateNone)
     EXPECT_EQ(Client().GetState(), kClientNone);
     EXPECT_EQ(Client().GetHandler(), nullptr);
     EXPECT_TRUE(server.http.Requests().empty());
+}
+
+// A launch after the values file was left by an older engine or on an older
+// system (each with the device hash of then): the update reports only what
+// changed (an older application version against this program's empty one
+// leaves an update of its time only), and the device report follows; a
+// launch where nothing changed reports neither
+// (ASecondRunSendsNoInstallAndNoDeviceInfo).
+TEST_F(ConnectClientRunTest, ALaterLaunchReportsTheUpdateOfWhatChanged)
+{
+    struct Case
+    {
+        const char* name;
+        const char* applicationVersion; // null: as installed
+        const char* engineVersion;      // null: as installed
+        const char* update;             // the appUpdate's outline, or empty
+    };
+    const Case cases[] = {
+        {"application", "0.9-old", nullptr, "analytics.appUpdate.v1: ts"},
+        {"engine", nullptr, "1.0-old", "analytics.appUpdate.v1: ts,dorod_ver"},
+        {"system", nullptr, nullptr, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Launch();
+        const uint64_t installedHash = Client().GetValues().m_DeviceInfoHash;
+        ASSERT_NE(installedHash, 0u);
+        const uint64_t first = DorodConnectService::Get()->GetSessionId();
+        Quit();
+        // The values file as the older run left it.
+        std::filesystem::path file;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_Root))
+            if (entry.is_regular_file() && entry.path().filename() == "values")
+                file = entry.path();
+        ASSERT_FALSE(file.empty());
+        PersistentValues values;
+        {
+            std::ifstream in(file, std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            ASSERT_TRUE(values.FromJson(core::string(text.c_str())));
+        }
+        ASSERT_TRUE(values.m_Installed);
+        values.m_DeviceInfoHash = static_cast<uint32_t>(installedHash) ^ 1u;
+        if (c.applicationVersion != nullptr)
+            values.m_ApplicationVersion = c.applicationVersion;
+        if (c.engineVersion != nullptr)
+            values.m_EngineVersion = c.engineVersion;
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << values.ToJson().c_str();
+
+        s_ClientWallClock = s_ClientWallClock.load() + 1800001;
+        s_ClientMonotonic = s_ClientMonotonic + 1;
+        Launch();
+        const uint64_t second = DorodConnectService::Get()->GetSessionId();
+        ASSERT_NE(first, second);
+        EXPECT_EQ(Client().GetValues().m_DeviceInfoHash, installedHash);
+        EXPECT_EQ(std::string(Client().GetValues().m_EngineVersion.c_str()), kAnalyticsEngineVersion);
+        DorodConnectService::Get()->SetState(kAnalyticsSessionPaused);
+        ASSERT_TRUE(Pump([&] {
+            return CountInSession(second, "analytics.deviceInfo.v1") == 1 &&
+                   CountInSession(second, "analytics.appRunning.v1") == 1 &&
+                   CountInSession(second, "analytics.appUpdate.v1") == (c.update[0] != '\0' ? 1u : 0u);
+        }));
+        std::vector<std::string> updates;
+        for (const LoopbackHttpRequest& request : server.Events())
+        {
+            if (request.body.find("\"sessionid\":" + std::to_string(second) + ",") == std::string::npos)
+                continue;
+            std::istringstream stream(request.body);
+            std::vector<std::string> lines;
+            for (std::string line; std::getline(stream, line);)
+                lines.push_back(line);
+            for (const std::string& outline : Outline(lines))
+                if (outline.rfind("analytics.appUpdate.v1", 0) == 0)
+                    updates.push_back(outline);
+        }
+        EXPECT_EQ(updates, c.update[0] != '\0' ? std::vector<std::string>{c.update} : std::vector<std::string>{});
+        EXPECT_EQ(CountInSession(second, "analytics.appInstall.v1"), 0u);
+        Quit();
+        std::filesystem::remove_all(m_Root);
+        std::filesystem::create_directories(m_Root);
+    }
 }

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
@@ -235,7 +236,13 @@ TEST_F(RestClientTest, RedirectKeepsTheFirstHeadersAndTheFinalStatus)
 
 TEST_F(RestClientTest, ASecondGetDetachesTheFirstHandler)
 {
-    LoopbackHttpServer server([](const LoopbackHttpRequest& request, LoopbackHttpWriter& writer) {
+    // The first answer waits until the second request is made, so that its
+    // body can only arrive once its handler is detached.
+    std::promise<void> secondMade;
+    std::shared_future<void> released = secondMade.get_future().share();
+    LoopbackHttpServer server([released](const LoopbackHttpRequest& request, LoopbackHttpWriter& writer) {
+        if (request.target == "/one")
+            released.wait_for(std::chrono::seconds(20));
         writer.Write(LoopbackHttpServer::Response(200, "OK", "", request.target));
     });
     RestProbeDownloader downloader;
@@ -249,6 +256,7 @@ TEST_F(RestClientTest, ASecondGetDetachesTheFirstHandler)
     WebRequestDownloadHandler* firstHandler = static_cast<WebRequestDownloadHandler*>(first->GetDownloadHandler());
     client.SetUrl(core::string(server.Url("/two").c_str()));
     client.Get();
+    secondMade.set_value();
     EXPECT_TRUE(firstHandler->IsDetached());
     ASSERT_TRUE(Wait(client));
     for (int i = 0; i < 20000 && !first->IsDone(); ++i)
