@@ -42,10 +42,10 @@
     X(DorodEngine::kAnimationModuleAssembly, &DorodEngine::RegisterAnimationModuleClasses) \
     X(DorodEngine::kAudioModuleAssembly, &DorodEngine::RegisterAudioModuleClasses) \
     X(DorodEngine::kDorodWebRequestAudioModuleAssembly, &DorodEngine::RegisterDorodWebRequestAudioModuleClasses) \
+    X(DorodEngine::kParticleSystemModuleAssembly, &DorodEngine::RegisterParticleSystemModuleClasses) \
+    X(DorodEngine::kParticlesLegacyModuleAssembly, &DorodEngine::RegisterParticlesLegacyModuleClasses) \
     X(SkeletalAnimation::kSkeletalAnimationAssembly, &SkeletalAnimation::RegisterSkeletalAnimationClasses) \
     X(DorodEngine::kUIModuleAssembly, &DorodEngine::RegisterUIModuleClasses)          \
     X(ImageEffects::kImageEffectsAssembly, &ImageEffects::RegisterImageEffectsClasses)  \
     X(DorodEngine::UI::kUIAssembly, &DorodEngine::UI::RegisterUIClasses)              \
-    X(DorodEngine::kParticleSystemModuleAssembly, &DorodEngine::RegisterParticleSystemModuleClasses) \
-    X(DorodEngine::kParticlesLegacyModuleAssembly, &DorodEngine::RegisterParticlesLegacyModuleClasses) \
     X(SpaceShooter::kGameAssembly, &SpaceShooter::RegisterGameAssembly)

@@ -192,9 +192,9 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
          "\"DorodEngine.ScreenCaptureModule.dll\", \"DorodEngine.DorodConnectModule.dll\", "
          "\"DorodEngine.TextRenderingModule.dll\", \"DorodEngine.Physics2DModule.dll\", \"DorodEngine.PhysicsModule.dll\", \"DorodEngine.IMGUIModule.dll\", "
          "\"DorodEngine.TilemapModule.dll\", \"DorodEngine.DorodWebRequestModule.dll\", \"DorodEngine.AnimationModule.dll\", \"DorodEngine.AudioModule.dll\", "
-         "\"DorodEngine.DorodWebRequestAudioModule.dll\", \"SkeletalAnimation.dll\", "
-         "\"DorodEngine.UIModule.dll\", \"ImageEffects.dll\", \"DorodEngine.UI.dll\", "
-         "\"DorodEngine.ParticleSystemModule.dll\", \"DorodEngine.ParticlesLegacyModule.dll\", \"Assembly-CSharp.dll\")"},
+         "\"DorodEngine.DorodWebRequestAudioModule.dll\", \"DorodEngine.ParticleSystemModule.dll\", "
+         "\"DorodEngine.ParticlesLegacyModule.dll\", \"SkeletalAnimation.dll\", "
+         "\"DorodEngine.UIModule.dll\", \"ImageEffects.dll\", \"DorodEngine.UI.dll\", \"Assembly-CSharp.dll\")"},
         {"script class with its namespace",
          SceneWithObjects(R"({"name": "a", "components": [{"assembly": "Assembly-CSharp.dll", "class": "Game.Mover"}]})"),
          ": scenes[0].objects[0].components[0].class: a class name holds no '.' (give the namespace under "
