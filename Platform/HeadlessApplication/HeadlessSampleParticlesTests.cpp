@@ -915,7 +915,8 @@ int RoseSparkPixels(const ParticleFrame& frame, double x0, double y0, double x1,
 // 37 to 38 frames old: at 2.66 to 2.62, 2.06 to 2.02 and 1.46 to 1.42, and
 // between frames 30 and 40 it has moved 1.8 x 0.333 = 0.6 to the left.
 // Passing through, it would stand at 4.6 or more, off the screen, in frame
-// 40. A fifth of its 3 s life lost at the contact leaves it alive.
+// 40. A fifth of its 3 s life lost at the contact leaves it alive. Its
+// listener logs the one contact's pair of collision messages once.
 TEST_F(HeadlessPlayerTest, TheDeathSparkReboundsOffARockInTheTwoDimensionalWorld)
 {
     ASSERT_EQ(system(("mkdir -p '" + m_Root + "/rebound-persistent'").c_str()), 0);
@@ -959,4 +960,12 @@ TEST_F(HeadlessPlayerTest, TheDeathSparkReboundsOffARockInTheTwoDimensionalWorld
         EXPECT_LE(x[i], table[i].maxX + 0.02) << name;
     }
     EXPECT_NEAR(x[1] - x[2], 0.6, 0.02) << "the reflected speed, 0.6 of 3 units a second";
+
+    // One contact: one pair of collision messages, logged by the system's
+    // listener once.
+    const std::string line = "Particles: Rebounding Spark hit Rebound Rock";
+    size_t lines = 0;
+    for (size_t at = result.output.find(line); at != std::string::npos; at = result.output.find(line, at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << result.output;
 }
