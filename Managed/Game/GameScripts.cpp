@@ -1878,6 +1878,7 @@ VO_DEFINE_TYPE(SpaceShooter::MaterialFlasher_o);
 VO_DEFINE_TYPE(SpaceShooter::ParticleScaler_o);
 VO_DEFINE_TYPE(SpaceShooter::SpeedLines_o);
 VO_DEFINE_TYPE(SpaceShooter::TrailSpawner_o);
+VO_DEFINE_TYPE(SpaceShooter::ParticleMessageLog_o);
 VO_DEFINE_TYPE(SpaceShooter::ShotRequest_o);
 VO_DEFINE_TYPE(SpaceShooter::ShotRequester_o);
 VO_DEFINE_TYPE(SpaceShooter::DepthProjectile_o);

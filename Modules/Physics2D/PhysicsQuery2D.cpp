@@ -695,6 +695,10 @@ void PhysicsQuery2D::FindParticleCollisions(float deltaTime, const ParticleColli
 
     rb2CircleShape circle;
     circle.m_p.SetZero();
+    // Particle systems ask from their update jobs, several at once: the
+    // temporary contacts come from an allocator of this call's own, never
+    // from the world's, which is not shared between threads.
+    rb2BlockAllocator contactAllocator;
     std::vector<uint8_t> marks(candidates.size());
     for (size_t b = 0; b < blockCount; ++b)
     {
@@ -763,7 +767,7 @@ void PhysicsQuery2D::FindParticleCollisions(float deltaTime, const ParticleColli
             Vector2f centre(from.x + (to.x - from.x) * winnerTime, from.y + (to.y - from.y) * winnerTime);
             rb2WorldManifold manifold;
             const int32_t points = EvaluateCircleAgainst(circle, CircleTransformAt(centre), *winner->fixture,
-                                                         winner->childIndex, world->m_blockAllocator, manifold);
+                                                         winner->childIndex, contactAllocator, manifold);
             if (points == 0)
                 continue;
             const Vector2f normal(manifold.normal.x, manifold.normal.y);

@@ -29,6 +29,7 @@
 #include <limits>
 #include <map>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace
@@ -644,6 +645,57 @@ TEST_F(PhysicsQuery2DTest, ParticlesCollideWithTheNearestColliderAndPushDynamicB
     results = ParticleCollisionResults2D();
     m_Manager->QueryParticleCollisions(0.5f, &block, 1, parameters, results);
     EXPECT_TRUE(results.collisions.empty());
+}
+
+// Particle systems ask from their update jobs, several at once: four threads
+// asking about the same two moves against two boxes all get the answer
+// one thread gets (the world's own small-object allocator, shared, used to
+// corrupt under this).
+TEST_F(PhysicsQuery2DTest, ParticleQueriesFromSeveralThreadsAtOnceAgree)
+{
+    BoxCollider2D& wall = Box(Vector3f(2.0f, 0.0f, 0.0f), Vector2f(1.0f, 4.0f));
+    BoxCollider2D& block = Box(Vector3f(3.0f, 3.0f, 0.0f), Vector2f(1.0f, 1.0f));
+    ParticleCollisionParameters2D parameters;
+    const ParticleCollisionBlock2D blocks[2] = {OneParticleMove(0, Vector2f(0.0f, 0.0f), Vector2f(5.0f, 0.0f), 0.1f),
+                                                OneParticleMove(1, Vector2f(0.0f, 3.0f), Vector2f(5.0f, 3.0f), 0.1f)};
+    // Block 0's first lane, then block 1's (lanes 1 to 3 of block 0 are
+    // still particles of no size).
+    const auto same = [&](const ParticleCollisionResults2D& results, const ParticleCollisionResults2D& other) {
+        if (results.collisions.size() != other.collisions.size())
+            return false;
+        for (size_t i = 0; i < results.collisions.size(); ++i)
+            if (results.collisions[i].colliderID != other.collisions[i].colliderID ||
+                results.collisions[i].impactCentre.x != other.collisions[i].impactCentre.x)
+                return false;
+        return true;
+    };
+    ParticleCollisionResults2D alone;
+    m_Manager->QueryParticleCollisions(0.02f, blocks, 5, parameters, alone);
+    ASSERT_EQ(alone.collisions.size(), 2u);
+    EXPECT_EQ(alone.collisions[0].colliderID, wall.GetInstanceID());
+    EXPECT_EQ(alone.collisions[1].colliderID, block.GetInstanceID());
+    // The left faces, less the particle's radius and the skin: 1.5 and 2.5.
+    EXPECT_NEAR(alone.collisions[0].impactCentre.x, 1.403f, 1e-4f);
+    EXPECT_NEAR(alone.collisions[1].impactCentre.x, 2.403f, 1e-4f);
+
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 200;
+    int agreeing[kThreads] = {};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round)
+            {
+                ParticleCollisionResults2D results;
+                m_Manager->QueryParticleCollisions(0.02f, blocks, 5, parameters, results);
+                if (same(results, alone))
+                    ++agreeing[t];
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(agreeing[t], kRounds) << "thread " << t;
 }
 
 TEST_F(PhysicsQuery2DTest, ParticleLimitsRadiusAndShapeCount)

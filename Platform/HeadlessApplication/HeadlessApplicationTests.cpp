@@ -598,9 +598,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // menu: its scripts go with the scene, and the segment's run, pilot
     // logger and the stick it makes under the director's detector (in place
     // of slot 0's device) come: the quit 40 frames later in that segment
-    // finds 262, as measured, and one more for the segment's speed lines:
-    // 263.
-    EXPECT_NE(result.output.find(" objects alive, 263 scripts running\n"), std::string::npos) << result.output;
+    // finds 262, as measured, one more for the segment's speed lines and
+    // one for its rebounding spark's message log: 264.
+    EXPECT_NE(result.output.find(" objects alive, 264 scripts running\n"), std::string::npos) << result.output;
     // The way back: every sound stopped, the menu's title shown again.
     const size_t leaving = result.output.find("GameAudio: all sounds stopped");
     ASSERT_NE(leaving, std::string::npos);

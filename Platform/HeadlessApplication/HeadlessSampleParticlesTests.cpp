@@ -872,3 +872,100 @@ TEST_F(HeadlessPlayerTest, TheDeathSparksColourAndSizeFollowTheirSpeed)
         lastGreen = p[1];
     }
 }
+
+namespace
+{
+// The mean world x of the pixels within the rectangle that are the stick
+// segment's clear colour (0.2, 0.2, 0.2) plus a glow of red 1, green 0.3 and
+// blue 0.9, and how many there are.
+int RoseSparkPixels(const ParticleFrame& frame, double x0, double y0, double x1, double y1, double& meanX,
+                    double& meanY)
+{
+    int count = 0;
+    double sumX = 0.0, sumY = 0.0;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x)
+        {
+            const double wx = (x + 0.5 - frame.width / 2.0) / kParticlePixelsPerUnit;
+            const double wy = (frame.height / 2.0 - y - 0.5) / kParticlePixelsPerUnit;
+            if (wx < x0 || wx > x1 || wy < y0 || wy > y1)
+                continue;
+            const uint8_t* p = frame.Bytes(x, y);
+            const double red = p[0] - 51.0;
+            if (red < 40.0 || p[0] == 255)
+                continue;
+            if (std::abs((p[1] - 51.0) / red - 0.3) > 0.1 || std::abs((p[2] - 51.0) / red - 0.9) > 0.1)
+                continue;
+            ++count;
+            sumX += wx;
+            sumY += wy;
+        }
+    meanX = count > 0 ? sumX / count : 0.0;
+    meanY = count > 0 ? sumY / count : 0.0;
+    return count;
+}
+} // namespace
+
+// The touch-steered segment's rebounding spark: born at (1, -2) flying right
+// at 3 units a second, 0.4 across (a radius of 0.2), against a box whose left
+// face stands at x = 2.9. It touches the face once its centre reaches 2.7,
+// 1.7 / 3 = 0.567 s after its birth, and comes back at 0.6 of its speed, 1.8
+// units a second: x = 2.7 - 1.8 (a - 0.567) at age a. Born in the segment's
+// second or third frame, in frames 20, 30 and 40 it is 17 to 18, 27 to 28 and
+// 37 to 38 frames old: at 2.66 to 2.62, 2.06 to 2.02 and 1.46 to 1.42, and
+// between frames 30 and 40 it has moved 1.8 x 0.333 = 0.6 to the left.
+// Passing through, it would stand at 4.6 or more, off the screen, in frame
+// 40. A fifth of its 3 s life lost at the contact leaves it alive. Its
+// listener logs the one contact's pair of collision messages once.
+TEST_F(HeadlessPlayerTest, TheDeathSparkReboundsOffARockInTheTwoDimensionalWorld)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "/rebound-persistent'").c_str()), 0);
+    const std::string script = m_Root + "/rebound.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 10\n";
+    }
+    const std::string folder = m_Root + "/rebound";
+    const std::string persistent = m_Root + "/rebound-persistent";
+    const ChildProcessResult result = RunInChildProcess(
+        [&] {
+            execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames", "40",
+                  "-fixed-step", "0.0333", "-input-script", script.c_str(), "-png-dir", folder.c_str(), "-png-every",
+                  "10", "-persistent-data-folder", persistent.c_str(), static_cast<char*>(nullptr));
+            return 127;
+        },
+        false);
+    ASSERT_EQ(result.status, 0) << result.output;
+
+    struct Expected
+    {
+        int frame;
+        double minX, maxX;
+    };
+    const Expected table[] = {{20, 2.62, 2.66}, {30, 2.02, 2.06}, {40, 1.42, 1.46}};
+    double x[3] = {};
+    for (int i = 0; i < 3; ++i)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "/frame-%06d.png", table[i].frame);
+        std::vector<uint8_t> bytes;
+        ParticleFrame frame;
+        ASSERT_TRUE(ReadParticleFrame(folder + name, bytes, frame)) << name;
+        double y = 0.0;
+        // The whole spark, 40 pixels across, in its row.
+        EXPECT_GT(RoseSparkPixels(frame, -5.0, -2.6, 5.0, -1.4, x[i], y), 300) << name;
+        EXPECT_NEAR(y, -2.0, 0.02) << name;
+        // Half a pixel either way for the 8-bit edge of the glow.
+        EXPECT_GE(x[i], table[i].minX - 0.02) << name;
+        EXPECT_LE(x[i], table[i].maxX + 0.02) << name;
+    }
+    EXPECT_NEAR(x[1] - x[2], 0.6, 0.02) << "the reflected speed, 0.6 of 3 units a second";
+
+    // One contact: one pair of collision messages, logged by the system's
+    // listener once.
+    const std::string line = "Particles: Rebounding Spark hit Rebound Rock";
+    size_t lines = 0;
+    for (size_t at = result.output.find(line); at != std::string::npos; at = result.output.find(line, at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << result.output;
+}

@@ -7,6 +7,7 @@
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/Game/Core/ScriptHelpers.h"
 #include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Services/GameLog.h"
 #include "Managed/Game/Services/ObjectPool.h"
 #include "Managed/Game/Services/Singleton.h"
 
@@ -175,5 +176,38 @@ void TrailSpawner_o::Tick()
             scaler->scale = PieceScale(from->get_localScale().x);
         piece->SetActive(true);
     }
+}
+
+namespace
+{
+// Whether a line of this kind may be logged now (none yet, or the last a
+// second or more ago); when so, the time is taken as the last.
+bool TakeLogSlot(bool& logged, float& last)
+{
+    const float now = DorodEngine::Time_o::get_time();
+    if (logged && now - last < 1.0f)
+        return false;
+    logged = true;
+    last = now;
+    return true;
+}
+} // namespace
+
+void ParticleMessageLog_o::OnParticleCollision(DorodEngine::GameObject_o* other)
+{
+    if (!Object_o::op_Implicit(other) || !TakeLogSlot(collisionLogged, lastCollisionLog))
+        return;
+    // The system is whichever side carries the particle system.
+    const bool ownSystem = Object_o::op_Implicit(GetComponent<ParticleSystem_o>());
+    vo::Vo2ZozString* system = ownSystem ? get_gameObject()->get_name() : other->get_name();
+    vo::Vo2ZozString* hit = ownSystem ? other->get_name() : get_gameObject()->get_name();
+    GameLog_o::Log(vo::Format("Particles: {0} hit {1}", system, hit));
+}
+
+void ParticleMessageLog_o::OnParticleTrigger()
+{
+    if (!TakeLogSlot(triggerLogged, lastTriggerLog))
+        return;
+    GameLog_o::Log(vo::Format("Particles: trigger on {0}", get_gameObject()->get_name()));
 }
 } // namespace SpaceShooter

@@ -16,6 +16,12 @@
 //   tickCount times; then, or once the source is gone, it goes back to the
 //   pool. The clone and the pieces are switched on once placed (prefabs are
 //   kept inactive), so that they run.
+// SpaceShooter.ParticleMessageLog: on a particle system or on an object its
+//   particles hit, logs "Particles: <system> hit <object>" for each pair of
+//   collision messages and "Particles: trigger on <object>" for each trigger
+//   message, each kind at most once a second per object (the first at
+//   once). On the system's side the system is its own object and the
+//   message names what was hit; on the other side the reverse. Main thread.
 #pragma once
 
 #include "Managed/DorodEngine/GameObject.h"
@@ -61,4 +67,12 @@ VO_MANAGED_CLASS(TrailSpawner, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     METHOD(Private, void, Update, ()),
     METHOD(Public, void, Tick, ()),
     STATIC_METHOD(Public, float, PieceScale, (float sourceScaleX)));
+
+VO_MANAGED_CLASS(ParticleMessageLog, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Private | NonSerialized, bool, collisionLogged),
+    FIELD(Private | NonSerialized, float, lastCollisionLog),
+    FIELD(Private | NonSerialized, bool, triggerLogged),
+    FIELD(Private | NonSerialized, float, lastTriggerLog),
+    METHOD(Private, void, OnParticleCollision, (DorodEngine::GameObject_o * other)),
+    METHOD(Private, void, OnParticleTrigger, ()));
 } // namespace SpaceShooter
