@@ -14,7 +14,7 @@
 
 namespace
 {
-void FillMovingParticles(ParticleSystemParticles& ps, size_t n)
+void FillTrailParticles(ParticleSystemParticles& ps, size_t n)
 {
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -40,7 +40,7 @@ void BM_TrailUpdateVsRingLoop(benchmark::State& state)
     const float dt = 0.05f;
     ParticleSystemParticles ps;
     ps.SetUsesTrailHistory();
-    FillMovingParticles(ps, n);
+    FillTrailParticles(ps, n);
     TrailModule trail;
     trail.enabled = true;
     trail.lifetime.Reset(kMMCScalar, 0.5f);
@@ -121,7 +121,7 @@ void BM_CustomDataVectorVsHorner(benchmark::State& state)
     ParticleSystemParticles ps;
     ps.SetUsesCustomData(0);
     ps.SetUsesCustomData(1);
-    FillMovingParticles(ps, n);
+    FillTrailParticles(ps, n);
     CustomDataModule module;
     module.enabled = true;
     for (int s = 0; s < 2; ++s)

@@ -1330,15 +1330,19 @@ struct FuzzedOlderReactionModules
     };
     struct OldEntry
     {
-        SubEmitterData* entry;
+        // The entry written; an element the type tree makes on its own has
+        // none and describes its scratch entry instead.
+        SubEmitterData* entry = nullptr;
+        SubEmitterData scratch{};
         static const char* GetTypeString() { return "SubEmitterData"; }
         template<class TransferFunction>
         void Transfer(TransferFunction& transfer)
         {
+            SubEmitterData& e = entry != nullptr ? *entry : scratch;
             transfer.SetVersion(1);
-            TransferParticleReference<ParticleSystemReferenceTag>(entry->emitter, "emitter", transfer);
-            transfer.Transfer(entry->type, "type");
-            transfer.Transfer(entry->properties, "properties");
+            TransferParticleReference<ParticleSystemReferenceTag>(e.emitter, "emitter", transfer);
+            transfer.Transfer(e.type, "type");
+            transfer.Transfer(e.properties, "properties");
         }
     };
     struct OldSub
