@@ -1111,6 +1111,13 @@ void NetworkManager::ServerNewPlayer(const NetPacket& packet, bool proxied, cons
 
 void NetworkManager::ClientServerInit(const NetPacket& packet)
 {
+    // Only a connecting client takes a server's initialization; a server
+    // would list the sender as its own server, in no scope.
+    if (m_PeerType == kServer)
+    {
+        Loge("A server initialization reached the server from " + packet.systemAddress.ToString() + ": ignored");
+        return;
+    }
     NetBitStream input(packet.data.data(), packet.data.size(), packet.bitSize);
     input.SetReadOffset(8);
     uint32_t one = 0, batchSize = 0, batchCount = 0;

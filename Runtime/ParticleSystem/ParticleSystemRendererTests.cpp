@@ -854,6 +854,9 @@ TEST_F(ParticleSystemBatchTest, CallbacksDrawTrailsFirstThenPiecesOrBatchesUnder
     m_Device.ClearLog();
     nodes[3].drawCallback(m_Device, nodes[3], 0);
     EXPECT_EQ(count("DynamicVBO::DrawChunk"), 1u);
+    // Each filled node holds its renderer's materials and property sheet.
+    for (RenderNode& node : nodes)
+        ReleaseRenderNodeReferences(node);
     DestroySingleObject(quad);
 }
 

@@ -430,7 +430,11 @@ TEST_F(WWWTest, TheAudioClipHandlerKeepsItsAddressAndTypeAndGivesTheBody)
     EXPECT_EQ(std::string(native->GetUrl().c_str()), url);
     EXPECT_EQ(native->GetAudioType(), 14);
     DorodWebRequest_o* request = DorodWebRequest_o::Get(WS(url));
+    // The request's own buffer handler is replaced; nothing collects it here.
+    DownloadHandler_o* replaced = request->get_downloadHandler();
     request->set_downloadHandler(handler);
+    if (replaced != nullptr)
+        replaced->Dispose();
     request->SendWebRequest();
     for (int i = 0; i < 20000 && !request->get_isDone(); ++i)
     {

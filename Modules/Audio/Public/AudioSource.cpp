@@ -223,12 +223,15 @@ void AudioSource::ConvertLegacyRolloff(float k, float lo, float hi)
 void AudioSource::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_Volume = std::clamp(m_Volume, 0.0f, 1.0f);
+    // A stored value that is not a number passes every clamp: it takes the
+    // field's default first.
+    const auto finiteOr = [](float value, float fallback) { return std::isfinite(value) ? value : fallback; };
+    m_Volume = std::clamp(finiteOr(m_Volume, 1.0f), 0.0f, 1.0f);
     Priority = std::clamp(Priority, 0, 256);
-    m_Pitch = std::clamp(m_Pitch, -3.0f, 3.0f);
-    DopplerLevel = std::clamp(DopplerLevel, 0.0f, 5.0f);
-    MinDistance = std::max(MinDistance, 0.0f);
-    MaxDistance = std::max(MaxDistance, MinDistance + 1e-6f);
+    m_Pitch = std::clamp(finiteOr(m_Pitch, 1.0f), -3.0f, 3.0f);
+    DopplerLevel = std::clamp(finiteOr(DopplerLevel, 1.0f), 0.0f, 5.0f);
+    MinDistance = std::max(finiteOr(MinDistance, 1.0f), 0.0f);
+    MaxDistance = std::max(finiteOr(MaxDistance, 500.0f), MinDistance + 1e-6f);
     if (rolloffCustomCurve.GetKeyCount() == 0)
     {
         const Keyframe keys[] = {Keyframe(0.0f, 1.0f), Keyframe(1.0f, 0.0f)};
