@@ -14,10 +14,14 @@
 // - DorodSendMessage from four threads beside a std::mutex and a
 //   std::vector<std::string> push, and a delivery pass of 1,000 plug-in
 //   messages to a stub receiver beside its lookups alone, in ns per message.
+// - A frame of touches (10 fingers, 4 events each, the commit) beside a flat
+//   loop over 128 slots and a copy of their 128 images, in ns per frame.
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Classes/Dorod/DorodShellServices.h"
+#include "Classes/Dorod/DorodTouchInput.h"
 #include "Classes/Dorod/NativeMessageQueue.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Classes/DorodAppController.h"
 #include "Platform/HeadlessApplication/HeadlessRunLoop.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -26,6 +30,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <fstream>
@@ -253,6 +258,90 @@ void BM_DeliverThousandMessages(benchmark::State& state)
     queue.Deliver(receiver);
 }
 BENCHMARK(BM_DeliverThousandMessages);
+
+// A frame of touches: 10 fingers down, 4 moves each (each move its own
+// touch event, all 10 fingers in the event's touches), then the commit, in
+// ns per frame; beside a flat loop that marks each of 128 slots and copies
+// 128 images of 68 bytes.
+UIView g_BenchmarkGameView;
+UIView* BenchmarkGameView()
+{
+    return &g_BenchmarkGameView;
+}
+
+void BM_TouchFrame(benchmark::State& state)
+{
+    const int kFingers = 10;
+    const int kMovesPerFrame = 4;
+    ScreenManagerIPhone screen(640, 1136);
+    SetScreenManager(&screen);
+    g_BenchmarkGameView.boundsWidth = 320.0;
+    g_BenchmarkGameView.boundsHeight = 568.0;
+    DorodTouchInputHooks hooks;
+    hooks.gameView = &BenchmarkGameView;
+    SetDorodTouchInputHooks(&hooks);
+    DorodInputReset();
+    std::vector<UITouchRef> all;
+    for (int i = 0; i < kFingers; ++i)
+    {
+        UITouchRef touch = std::make_shared<UITouch>();
+        touch->view = &g_BenchmarkGameView;
+        touch->windowLocation = touch->previousWindowLocation = DorodPoint{10.0 * i, 100.0};
+        all.push_back(touch);
+    }
+    std::vector<UITouchRef> one(1);
+    for (const UITouchRef& touch : all)
+    {
+        one[0] = touch;
+        DorodProcessTouches(one, all);
+    }
+    DorodCommitTouches();
+
+    struct FlatSlot
+    {
+        Touch image;
+        uint32_t lastUpdateFrame;
+    };
+    static FlatSlot s_Flat[128];
+    static Touch s_FlatCopy[128];
+    double time = 0.0;
+    uint32_t flatFrame = 0;
+    BenchmarkRatio::Run(
+        state, 1,
+        [&] {
+            time += 1.0 / 60.0;
+            for (int move = 0; move < kMovesPerFrame; ++move)
+            {
+                for (const UITouchRef& touch : all)
+                {
+                    touch->previousWindowLocation = touch->windowLocation;
+                    touch->windowLocation.x += 0.5;
+                    touch->phase = kTouchMoved;
+                    touch->timestamp = time;
+                    one[0] = touch;
+                    DorodProcessTouches(one, all);
+                }
+            }
+            DorodCommitTouches();
+        },
+        [&] {
+            ++flatFrame;
+            for (FlatSlot& slot : s_Flat)
+            {
+                slot.image.phase = kTouchStationary;
+                slot.lastUpdateFrame = flatFrame;
+            }
+            for (int i = 0; i < 128; ++i)
+                std::memcpy(&s_FlatCopy[i], &s_Flat[i].image, sizeof(Touch));
+            benchmark::ClobberMemory();
+        });
+    if (DorodGetTouchCount() != static_cast<uint32_t>(kFingers))
+        state.SkipWithError("the fingers were not listed");
+    DorodInputShutdown();
+    SetDorodTouchInputHooks(nullptr);
+    SetScreenManager(nullptr);
+}
+BENCHMARK(BM_TouchFrame);
 } // namespace
 
 DOROD_ENGINE_BENCHMARK_MAIN()

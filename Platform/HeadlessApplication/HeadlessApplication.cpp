@@ -279,11 +279,11 @@ void ChooseViewSize(const HeadlessApplicationOptions& options, const HeadlessDev
 }
 
 // The view reports its size to the screen manager in the orientation of its
-// shape, and the input's turn-over height follows.
+// shape, and the game view that takes the touches has that size.
 void ReportViewSize(int width, int height, HeadlessInput& input)
 {
     DorodReportResizeView(width, height, width > height ? 3 : 1);
-    input.SetScreenHeight(static_cast<float>(DorodScreenHeight()));
+    input.SetViewSize(width, height);
 }
 
 void Shutdown(bool graphics)
@@ -752,7 +752,8 @@ int HeadlessPlayerSession::PrepareRun()
         SetParticleSeedClock([]() -> uint32_t { return 0; });
     }
     ChooseViewSize(options, st.deviceProfile, st.viewWidth, st.viewHeight);
-    st.input.emplace(static_cast<float>(st.viewHeight));
+    st.input.emplace(st.deviceProfile.screenScale);
+    st.input->SetViewSize(st.viewWidth, st.viewHeight);
     // User defaults that were asked for must be there, as the input script
     // (LoadUserDefaults has logged why).
     if (!options.userDefaults.empty() && !shellServices.LoadUserDefaults(options.userDefaults.c_str()))

@@ -1,49 +1,118 @@
 #include "Platform/HeadlessApplication/HeadlessInput.h"
 
+#include "Classes/Dorod/DorodTouchInput.h"
+#include "Classes/Dorod/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
 
-#include <algorithm>
-#include <cstring>
-
-HeadlessInput::HeadlessInput(float screenHeight) : m_Platform(screenHeight)
+namespace
 {
-    SetInputPlatform(&m_Platform);
+HeadlessInput* g_InstalledHeadlessInput = nullptr;
+
+UIView* HeadlessGameView()
+{
+    return g_InstalledHeadlessInput != nullptr ? &g_InstalledHeadlessInput->GetGameView() : nullptr;
+}
+} // namespace
+
+HeadlessInput::HeadlessInput(float screenScale) : m_Scale(screenScale > 0.0f ? screenScale : 1.0f)
+{
+    g_InstalledHeadlessInput = this;
+    DorodTouchInputHooks hooks;
+    hooks.gameView = &HeadlessGameView;
+    SetDorodTouchInputHooks(&hooks);
+    DorodInputReset();
+    SetInputPlatform(&GetDorodTouchInputPlatform());
 }
 
 HeadlessInput::~HeadlessInput()
 {
-    if (GetInputPlatform() == &m_Platform)
+    if (GetInputPlatform() == &GetDorodTouchInputPlatform())
         SetInputPlatform(nullptr);
+    DorodInputShutdown();
+    if (g_InstalledHeadlessInput == this)
+    {
+        SetDorodTouchInputHooks(nullptr);
+        g_InstalledHeadlessInput = nullptr;
+    }
 }
 
-HeadlessInput::ActiveTouch* HeadlessInput::FindTouch(int32_t finger)
+void HeadlessInput::SetViewSize(int width, int height)
 {
-    for (ActiveTouch& active : m_Touches)
+    m_GameView.boundsWidth = width / static_cast<double>(m_Scale);
+    m_GameView.boundsHeight = height / static_cast<double>(m_Scale);
+}
+
+size_t HeadlessInput::GetTouchCount() const
+{
+    return DorodGetTouchCount();
+}
+
+void HeadlessInput::SendTouch(const InputScriptEvent& event, double now)
+{
+    UITouchRef& finger = m_Fingers[event.finger];
+    if (event.phase == kTouchBegan)
     {
-        if (active.touch.fingerId == finger)
-            return &active;
+        // A finger that begins again is a new touch; the old one, no longer
+        // among the event's touches, is cancelled.
+        finger = std::make_shared<UITouch>();
+        finger->view = &m_GameView;
+        finger->type = kTouchDirect;
     }
-    return nullptr;
+    else if (finger == nullptr)
+    {
+        core::string message =
+            Format("Input script frame %d: finger %d has no touch to continue.", event.frame, event.finger);
+        LogString(message.c_str(), __FILE__, __LINE__, kLogModeError);
+        return;
+    }
+    // Pixels from the bottom left of the screen to points from the top left
+    // of the view.
+    const ScreenManager* screen = GetScreenManagerPtr();
+    const double width = screen != nullptr && screen->GetWidth() > 0 ? screen->GetWidth() : m_GameView.boundsWidth * m_Scale;
+    const double height =
+        screen != nullptr && screen->GetHeight() > 0 ? screen->GetHeight() : m_GameView.boundsHeight * m_Scale;
+    DorodPoint point;
+    if (width > 0.0 && height > 0.0)
+    {
+        point.x = event.x / width * m_GameView.boundsWidth;
+        point.y = (1.0 - event.y / height) * m_GameView.boundsHeight;
+    }
+    UITouch& touch = *finger;
+    touch.previousWindowLocation = event.phase == kTouchBegan ? point : touch.windowLocation;
+    touch.windowLocation = point;
+    touch.phase = event.phase;
+    touch.timestamp = now;
+    if (event.tapCount > 0)
+        touch.tapCount = event.tapCount;
+
+    m_AllTouches.clear();
+    for (const UITouchRef& live : m_Fingers)
+        if (live != nullptr)
+            m_AllTouches.push_back(live);
+    m_EventTouches.assign(1, finger);
+    switch (event.phase)
+    {
+        case kTouchBegan:
+            DorodSendTouchesBegin(m_EventTouches, m_AllTouches);
+            break;
+        case kTouchEnded:
+            DorodSendTouchesEnded(m_EventTouches, m_AllTouches);
+            break;
+        case kTouchCanceled:
+            DorodSendTouchesCancelled(m_EventTouches, m_AllTouches);
+            break;
+        default:
+            DorodSendTouchesMoved(m_EventTouches, m_AllTouches);
+            break;
+    }
+    if (event.phase == kTouchEnded || event.phase == kTouchCanceled)
+        finger.reset();
 }
 
 void HeadlessInput::BeginFrame(const std::vector<const InputScriptEvent*>& events, double now)
 {
-    // Touches that ended last frame leave; the others stand still unless an
-    // event moves them.
-    m_Touches.erase(std::remove_if(m_Touches.begin(), m_Touches.end(),
-                                   [](const ActiveTouch& active) {
-                                       return active.touch.phase == kTouchEnded ||
-                                              active.touch.phase == kTouchCanceled;
-                                   }),
-                    m_Touches.end());
-    for (ActiveTouch& active : m_Touches)
-    {
-        active.touch.phase = kTouchStationary;
-        active.touch.positionDelta = Vector2f(0.0f, 0.0f);
-    }
-
     InputManager* inputManager = GetInputManagerPtr();
     for (const InputScriptEvent* event : events)
     {
@@ -59,56 +128,9 @@ void HeadlessInput::BeginFrame(const std::vector<const InputScriptEvent*>& event
                 inputManager->SetMousePosition(Vector2f(event->x, event->y));
             continue;
         }
-        if (event->type != InputScriptEvent::kTouch)
-            continue;
-        const Vector2f position(event->x, event->y);
-        ActiveTouch* active = FindTouch(event->finger);
-        if (event->phase == kTouchBegan)
-        {
-            if (active == nullptr)
-            {
-                if (m_Touches.size() >= HeadlessInputPlatform::kMaxTouches)
-                {
-                    LogString("Out of free touches!", __FILE__, __LINE__, kLogModeError);
-                    continue;
-                }
-                m_Touches.push_back(ActiveTouch());
-                active = &m_Touches.back();
-            }
-            std::memset(&active->touch, 0, sizeof(Touch));
-            active->touch.fingerId = event->finger;
-            active->touch.position = position;
-            active->touch.rawPosition = position;
-            active->touch.tapCount = 1;
-            active->touch.phase = kTouchBegan;
-            active->touch.type = kTouchDirect;
-            active->touch.pressure = 1.0f;
-            active->touch.maximumPossiblePressure = 1.0f;
-            active->lastTime = now;
-            continue;
-        }
-        if (active == nullptr)
-        {
-            core::string message =
-                Format("Input script frame %d: finger %d has no touch to continue.", event->frame, event->finger);
-            LogString(message.c_str(), __FILE__, __LINE__, kLogModeError);
-            continue;
-        }
-        active->touch.positionDelta = Vector2f(position.x - active->touch.position.x,
-                                               position.y - active->touch.position.y);
-        active->touch.position = position;
-        active->touch.timeDelta = static_cast<float>(now - active->lastTime);
-        active->touch.phase = event->phase;
-        active->lastTime = now;
+        if (event->type == InputScriptEvent::kTouch && event->finger >= 0 && event->finger < 128)
+            SendTouch(*event, now);
     }
-
-    std::vector<Touch> list;
-    list.reserve(m_Touches.size());
-    for (const ActiveTouch& active : m_Touches)
-        list.push_back(active.touch);
-    m_Platform.SetTouches(list.empty() ? nullptr : list.data(), static_cast<uint32_t>(list.size()));
-    // As the device shell does once the frame's touches are known: the mouse
-    // follows them, and its presses reach the GUI as mouse events.
-    if (inputManager != nullptr)
-        inputManager->SimulateMouseWithTouches();
+    // The frame's commit: the list, then the mouse that follows it.
+    DorodCommitTouches();
 }

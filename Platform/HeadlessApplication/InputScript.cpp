@@ -159,8 +159,10 @@ const char* ParseEvent(const std::vector<std::string>& words, InputScriptEvent& 
     if (kind == "touch")
     {
         event.type = InputScriptEvent::kTouch;
-        if (words.size() != 6)
-            return "a touch event is: <frame> touch <finger> <phase> <x> <y>";
+        if (words.size() != 6 && words.size() != 7)
+            return "a touch event is: <frame> touch <finger> <phase> <x> <y> [taps]";
+        if (words.size() == 7 && !ParseInt(words[6], 1, INT32_MAX, event.tapCount))
+            return "a tap count is a whole number from 1 to 2147483647";
         if (!ParseInt(words[2], 0, HeadlessInputPlatform::kMaxTouches - 1, event.finger))
             return "the finger is not a whole number from 0 to 127";
         if (!ParsePhase(words[3], event.phase))

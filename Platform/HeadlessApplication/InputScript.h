@@ -1,7 +1,8 @@
 // The headless application's script of input: keys, touches, the pointer
 // and the on-screen keyboard at given frames, and the scene loads and quit a
 // game's scripts would ask for. The format: docs/Player.md ("The input
-// script"). Frames count from 0, the first frame after the first scene; the
+// script"); a touch line may end in its tap count ("<frame> touch <finger>
+// <phase> <x> <y> [taps]", 1 when not given). Frames count from 0, the first frame after the first scene; the
 // events of a frame keep their written order. A line that does not parse is
 // logged as an error naming the file and the line, and skipped.
 #pragma once
@@ -45,11 +46,14 @@ struct InputScriptEvent
     // Key events.
     int32_t keyCode = 0;
     bool down = false;
-    // Touch events (phase as TouchPhase); x and y also place the pointer.
+    // Touch events (phase as TouchPhase, screen pixels from the bottom left;
+    // the tap count when the line gives one, else 0); mouse events place the
+    // pointer at x and y.
     int32_t finger = 0;
     int32_t phase = 0;
     float x = 0.0f;
     float y = 0.0f;
+    int32_t tapCount = 0;
     // Scene loads: by name when sceneName is not empty, else by buildIndex.
     std::string sceneName;
     int32_t buildIndex = -1;

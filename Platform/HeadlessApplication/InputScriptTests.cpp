@@ -1,4 +1,6 @@
-// The input script's reader and the touch list it feeds, without the engine.
+// The input script's reader and the touch events it feeds, without the engine.
+#include "Classes/Dorod/DorodTouchInput.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Platform/HeadlessApplication/HeadlessInput.h"
 #include "Platform/HeadlessApplication/InputScript.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -125,7 +127,8 @@ TEST(InputScript, BadLinesAreLoggedAndSkippedAndTheRestPlays)
         {"5 touch 0 hover 0 0", "unknown touch phase"},
         {"5 touch 0 began nan 0", "a touch position is not a finite number"},
         {"5 touch 0 began 1e40 0", "a touch position is not a finite number"},
-        {"5 touch 0 began 1 2 3", "a touch event is"},
+        {"5 touch 0 began 1 2 3 4", "a touch event is"},
+        {"5 touch 0 began 1 2 0", "a tap count is a whole number from 1"},
         {"5 load", "a scene load is"},
         {"5 load \"\"", "the scene has no name"},
         {"5 load \"Open", "a double quote is not closed"},
@@ -179,45 +182,64 @@ TEST(InputScript, OverlongLinesEmbeddedNulsAndUnreadableFilesAreRefused)
     EXPECT_TRUE(log.Contains(LogType_Error, "Input script '/tmp' could not be read."));
 }
 
-TEST(HeadlessInput, TouchesBeginMoveStandStillEndAndLeaveAFrameLater)
+TEST(HeadlessInput, ScriptTouchesReachTheTouchTableAsViewEvents)
 {
     LogCapture log;
-    HeadlessInput input(750.0f);
-    EXPECT_EQ(GetInputPlatform(), &input.GetPlatform());
-    InputScript script;
-    ASSERT_EQ(script.Parse("0 touch 1 began 10 20\n"
-                           "1 touch 1 moved 15 18\n"
-                           "3 touch 1 ended 15 18\n"
-                           "3 touch 2 moved 0 0\n",
-                           "touches"),
-              0);
-    const struct
+    // 500 x 750 pixels at scale 2: the game view is 250 x 375 points.
+    ScreenManagerIPhone screen(500, 750);
+    SetScreenManager(&screen);
     {
-        int count;
-        int phase;
-        float deltaX;
-    } expected[] = {{1, kTouchBegan, 0.0f}, {1, kTouchMoved, 5.0f}, {1, kTouchStationary, 0.0f},
-                    {1, kTouchEnded, 0.0f}, {0, 0, 0.0f}};
-    std::vector<const InputScriptEvent*> events;
-    for (int frame = 0; frame < 5; ++frame)
-    {
-        script.GetEventsOfFrame(frame, events);
-        input.BeginFrame(events, frame * 0.5);
-        ASSERT_EQ(input.GetPlatform().GetTouchCount(), static_cast<uint32_t>(expected[frame].count)) << frame;
-        if (expected[frame].count == 0)
-            continue;
-        Touch touch;
-        ASSERT_TRUE(input.GetPlatform().GetTouch(0, touch));
-        EXPECT_EQ(touch.fingerId, 1);
-        EXPECT_EQ(touch.phase, expected[frame].phase) << frame;
-        EXPECT_FLOAT_EQ(touch.positionDelta.x, expected[frame].deltaX) << frame;
-        if (frame == 1)
+        HeadlessInput input(2.0f);
+        input.SetViewSize(500, 750);
+        EXPECT_EQ(GetInputPlatform(), &GetDorodTouchInputPlatform());
+        InputScript script;
+        ASSERT_EQ(script.Parse("0 touch 1 began 10 20 2\n"
+                               "1 touch 1 moved 15 18\n"
+                               "3 touch 1 ended 15 18\n"
+                               "3 touch 2 moved 0 0\n",
+                               "touches"),
+                  0);
+        const struct
         {
-            EXPECT_FLOAT_EQ(touch.position.y, 18.0f);
-            EXPECT_FLOAT_EQ(touch.timeDelta, 0.5f);
+            int count;
+            int phase;
+            float deltaX;
+        } expected[] = {{1, kTouchBegan, 0.0f}, {1, kTouchMoved, 5.0f}, {1, kTouchStationary, 0.0f},
+                        {1, kTouchEnded, 0.0f}, {0, 0, 0.0f}};
+        std::vector<const InputScriptEvent*> events;
+        for (int frame = 0; frame < 5; ++frame)
+        {
+            script.GetEventsOfFrame(frame, events);
+            input.BeginFrame(events, frame * 0.5);
+            ASSERT_EQ(input.GetTouchCount(), static_cast<size_t>(expected[frame].count)) << frame;
+            if (expected[frame].count == 0)
+                continue;
+            Touch touch;
+            ASSERT_TRUE(GetInputPlatform()->GetTouch(0, touch));
+            // The list's finger ids are the table's slots.
+            EXPECT_EQ(touch.fingerId, 0);
+            EXPECT_EQ(touch.phase, expected[frame].phase) << frame;
+            EXPECT_EQ(touch.tapCount, 2) << frame;
+            EXPECT_FLOAT_EQ(touch.positionDelta.x, expected[frame].deltaX) << frame;
+            if (frame == 0)
+            {
+                // The script's pixels come back exactly; the raw position is
+                // in the view's points from the top left.
+                EXPECT_EQ(touch.position.x, 10.0f);
+                EXPECT_EQ(touch.position.y, 20.0f);
+                EXPECT_EQ(touch.rawPosition.x, 5.0f);
+                EXPECT_EQ(touch.rawPosition.y, 365.0f);
+            }
+            if (frame == 1)
+            {
+                EXPECT_EQ(touch.position.y, 18.0f);
+                EXPECT_FLOAT_EQ(touch.timeDelta, 0.5f);
+            }
         }
+        // Finger 2 never began: its move is refused.
+        EXPECT_TRUE(log.Contains(LogType_Error, "Input script frame 3: finger 2 has no touch to continue."));
     }
-    // Finger 2 never began: its move is refused.
-    EXPECT_TRUE(log.Contains(LogType_Error, "Input script frame 3: finger 2 has no touch to continue."));
+    EXPECT_EQ(GetInputPlatform(), nullptr);
+    SetScreenManager(nullptr);
 }
 } // namespace
