@@ -613,6 +613,8 @@ list(APPEND DOROD_THREADED_TESTS ParticleSystemModuleTests)
 list(APPEND DOROD_THREADED_TESTS AnalyticsProbeSampleTests)
 # the native message queue takes messages from other threads
 list(APPEND DOROD_THREADED_TESTS NativeMessageTests)
+# the accelerometer's samples arrive on the motion queue's thread
+list(APPEND DOROD_THREADED_TESTS InputStepTests)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under

@@ -7,6 +7,7 @@
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <set>
@@ -34,7 +35,8 @@ TouchSlot g_TouchSlots[kDorodTouchSlotCount];
 uint32_t g_TouchSlotCount = 0;
 TouchSlot g_FrameTouches[kDorodTouchSlotCount];
 uint32_t g_FrameTouchCount = 0;
-uint32_t g_TouchFrameCounter = 0;
+// Read by the motion queue's thread as a frame tag: atomic.
+std::atomic<uint32_t> g_TouchFrameCounter{0};
 
 // Keyed by address, not retained.
 std::set<const UIView*> g_IgnoredTouchViews;
@@ -330,7 +332,7 @@ void DorodInputShutdown()
 
 void DorodCommitTouches()
 {
-    const uint32_t f = g_TouchFrameCounter;
+    const uint32_t f = g_TouchFrameCounter.load();
     if (g_TouchSlotCount == 0)
     {
         g_FrameTouchCount = 0;
@@ -429,7 +431,7 @@ bool DorodIsTouchPressureSupported()
 
 uint32_t DorodGetTouchFrameCounter()
 {
-    return g_TouchFrameCounter;
+    return g_TouchFrameCounter.load();
 }
 
 uint32_t DorodGetTouchSlotCount()

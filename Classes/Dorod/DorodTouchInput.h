@@ -85,7 +85,7 @@ bool DorodIsMultiTouchEnabled();
 // Force touch or a stylus (worked out once).
 bool DorodIsTouchPressureSupported();
 
-// touchFrameCounter: 1 after a reset, one more each commit.
+// touchFrameCounter: 1 after a reset, one more each commit. Any thread.
 uint32_t DorodGetTouchFrameCounter();
 // One past the highest slot in use.
 uint32_t DorodGetTouchSlotCount();

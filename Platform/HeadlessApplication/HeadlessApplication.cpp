@@ -13,6 +13,7 @@
 #include "Runtime/Misc/ApplicationInfo.h"
 #include "Platform/ScriptingRuntime/VoDateTime.h"
 #include "Platform/HeadlessApplication/HeadlessGLES.h"
+#include "Classes/Dorod/DorodInputStep.h"
 #include "Platform/HeadlessApplication/HeadlessInput.h"
 #include "Platform/HeadlessApplication/HeadlessMetal.h"
 #include "Platform/HeadlessApplication/HeadlessShellServices.h"
@@ -289,6 +290,7 @@ void ReportViewSize(int width, int height, HeadlessInput& input)
 void Shutdown(bool graphics)
 {
     StopEngineSplashScreen();
+    DorodStopMotionSensors();
     // Managed objects that hold native peers (a script's discarded coroutine
     // or load operation handle) let them go from their finalisers: run those
     // that are due before the engine goes away.
@@ -852,6 +854,8 @@ int HeadlessPlayerSession::InitEngineGraphics()
         ShutdownAfterFailure();
         return 1;
     }
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    DorodStartMotionSensors(settings != nullptr ? settings->accelerometerFrequency : 0);
     return 0;
 }
 
@@ -903,9 +907,9 @@ void HeadlessPlayerSession::BeginFrame(bool stepClock, int64_t scriptFrame)
     // screen has finished; the script's scene loads and quit still run.
     const bool inputAllowed = PlayerSplashAllowsInput();
     if (inputAllowed)
-        st.input->BeginFrame(st.events, st.clock->Now());
+        st.input->BeginFrame(st.events, st.clock->Now(), true);
     else
-        st.input->BeginFrame({}, st.clock->Now());
+        st.input->BeginFrame({}, st.clock->Now(), false);
     for (const InputScriptEvent* event : st.events)
     {
         if (event->type == InputScriptEvent::kLoadScene)

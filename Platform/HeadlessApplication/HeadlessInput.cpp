@@ -1,5 +1,6 @@
 #include "Platform/HeadlessApplication/HeadlessInput.h"
 
+#include "Classes/Dorod/DorodInputStep.h"
 #include "Classes/Dorod/DorodTouchInput.h"
 #include "Classes/Dorod/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
@@ -22,18 +23,53 @@ HeadlessInput::HeadlessInput(float screenScale) : m_Scale(screenScale > 0.0f ? s
     DorodTouchInputHooks hooks;
     hooks.gameView = &HeadlessGameView;
     SetDorodTouchInputHooks(&hooks);
+    DorodInputStepHooks stepHooks;
+    stepHooks.splashScreenFinished = &HeadlessInput::SplashFinished;
+    SetDorodInputStepHooks(&stepHooks);
+    DorodResetInputStep();
     DorodInputReset();
     SetInputPlatform(&GetDorodTouchInputPlatform());
+    m_MotionThread = std::thread([this] { RunMotionQueue(); });
+}
+
+bool HeadlessInput::SplashFinished()
+{
+    return g_InstalledHeadlessInput != nullptr && g_InstalledHeadlessInput->m_SplashFinished;
+}
+
+void HeadlessInput::RunMotionQueue()
+{
+    std::unique_lock<std::mutex> lock(m_MotionMutex);
+    for (;;)
+    {
+        m_MotionChanged.wait(lock, [this] { return m_MotionStop || !m_MotionSamples.empty(); });
+        if (m_MotionSamples.empty())
+            return;
+        const MotionSample sample = m_MotionSamples.front();
+        m_MotionSamples.pop_front();
+        lock.unlock();
+        DorodAccelerometerHandler(sample.x, sample.y, sample.z, sample.timestamp);
+        lock.lock();
+        --m_MotionBusy;
+        m_MotionChanged.notify_all();
+    }
 }
 
 HeadlessInput::~HeadlessInput()
 {
+    {
+        std::lock_guard<std::mutex> lock(m_MotionMutex);
+        m_MotionStop = true;
+    }
+    m_MotionChanged.notify_all();
+    m_MotionThread.join();
     if (GetInputPlatform() == &GetDorodTouchInputPlatform())
         SetInputPlatform(nullptr);
     DorodInputShutdown();
     if (g_InstalledHeadlessInput == this)
     {
         SetDorodTouchInputHooks(nullptr);
+        SetDorodInputStepHooks(nullptr);
         g_InstalledHeadlessInput = nullptr;
     }
 }
@@ -111,9 +147,15 @@ void HeadlessInput::SendTouch(const InputScriptEvent& event, double now)
         finger.reset();
 }
 
-void HeadlessInput::BeginFrame(const std::vector<const InputScriptEvent*>& events, double now)
+void HeadlessInput::BeginFrame(const std::vector<const InputScriptEvent*>& events, double now, bool splashFinished)
 {
+    m_SplashFinished = splashFinished;
+    // The step's first run resets the input before this frame's events.
+    const bool stepRuns = DorodInputStepReady();
     InputManager* inputManager = GetInputManagerPtr();
+    const DorodMotionManager* motion = DorodGetMotionManager();
+    const bool accelerometerRuns = motion != nullptr && motion->accelerometerStarted;
+    size_t samples = 0;
     for (const InputScriptEvent* event : events)
     {
         if (event->type == InputScriptEvent::kKey)
@@ -128,9 +170,26 @@ void HeadlessInput::BeginFrame(const std::vector<const InputScriptEvent*>& event
                 inputManager->SetMousePosition(Vector2f(event->x, event->y));
             continue;
         }
+        if (event->type == InputScriptEvent::kAccel && accelerometerRuns)
+        {
+            std::lock_guard<std::mutex> lock(m_MotionMutex);
+            m_MotionSamples.push_back(MotionSample{event->x, event->y, event->z, now});
+            ++m_MotionBusy;
+            ++samples;
+            continue;
+        }
         if (event->type == InputScriptEvent::kTouch && event->finger >= 0 && event->finger < 128)
             SendTouch(*event, now);
     }
-    // The frame's commit: the list, then the mouse that follows it.
-    DorodCommitTouches();
+    if (samples > 0)
+    {
+        m_MotionChanged.notify_all();
+        std::unique_lock<std::mutex> lock(m_MotionMutex);
+        m_MotionChanged.wait(lock, [this] { return m_MotionBusy == 0; });
+    }
+    if (stepRuns)
+    {
+        DorodUpdateMotionSensors();
+        DorodCommitTouches();
+    }
 }

@@ -11,7 +11,11 @@
 #include "Classes/Dorod/DorodUITouch.h"
 #include "Platform/HeadlessApplication/InputScript.h"
 
+#include <condition_variable>
 #include <cstddef>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 class HeadlessInput
@@ -23,12 +27,15 @@ public:
     HeadlessInput(const HeadlessInput&) = delete;
     HeadlessInput& operator=(const HeadlessInput&) = delete;
 
-    // Applies the key, pointer and touch events among events (others are
-    // left to the caller) at time now (seconds), then commits the touches. A
-    // touch event for a finger that has no touch, other than "began", is
-    // logged as an error and dropped. Main thread, before the frame's player
-    // loop.
-    void BeginFrame(const std::vector<const InputScriptEvent*>& events, double now);
+    // Applies the key, pointer, touch and accelerometer events among events
+    // (others are left to the caller) at time now (seconds), then runs the
+    // shell's input step (Classes/Dorod/DorodInputStep.h), which does nothing
+    // until splashFinished. A touch event for a finger that has no touch,
+    // other than "began", is logged as an error and dropped. Accelerometer
+    // samples go to the motion queue's thread while the accelerometer runs,
+    // and the frame waits until that thread has queued them. Main thread,
+    // before the frame's player loop.
+    void BeginFrame(const std::vector<const InputScriptEvent*>& events, double now, bool splashFinished = true);
 
     // The game view's size in pixels (its bounds are that over the scale).
     void SetViewSize(int width, int height);
@@ -38,6 +45,13 @@ public:
 
 private:
     void SendTouch(const InputScriptEvent& event, double now);
+    void RunMotionQueue();
+    static bool SplashFinished();
+
+    struct MotionSample
+    {
+        double x, y, z, timestamp;
+    };
 
     float m_Scale;
     UIView m_GameView;
@@ -45,4 +59,13 @@ private:
     UITouchRef m_Fingers[128];
     std::vector<UITouchRef> m_EventTouches;
     std::vector<UITouchRef> m_AllTouches;
+    bool m_SplashFinished = false;
+
+    // The motion queue: its thread takes the samples in order.
+    std::mutex m_MotionMutex;
+    std::condition_variable m_MotionChanged;
+    std::deque<MotionSample> m_MotionSamples;
+    size_t m_MotionBusy = 0;
+    bool m_MotionStop = false;
+    std::thread m_MotionThread;
 };

@@ -171,6 +171,16 @@ const char* ParseEvent(const std::vector<std::string>& words, InputScriptEvent& 
             return "a touch position is not a finite number of pixels";
         return nullptr;
     }
+    if (kind == "accel")
+    {
+        event.type = InputScriptEvent::kAccel;
+        if (words.size() != 5)
+            return "an accelerometer sample is: <frame> accel <x> <y> <z>";
+        if (!ParseCoordinate(words[2], event.x) || !ParseCoordinate(words[3], event.y) ||
+            !ParseCoordinate(words[4], event.z))
+            return "an acceleration is not a finite number";
+        return nullptr;
+    }
     if (kind == "mouse")
     {
         event.type = InputScriptEvent::kMouse;

@@ -2,7 +2,9 @@
 // and the on-screen keyboard at given frames, and the scene loads and quit a
 // game's scripts would ask for. The format: docs/Player.md ("The input
 // script"); a touch line may end in its tap count ("<frame> touch <finger>
-// <phase> <x> <y> [taps]", 1 when not given). Frames count from 0, the first frame after the first scene; the
+// <phase> <x> <y> [taps]", 1 when not given), and "<frame> accel <x> <y> <z>"
+// is one accelerometer sample in g along the device's axes, delivered on the
+// motion queue's thread when the accelerometer runs (dropped otherwise). Frames count from 0, the first frame after the first scene; the
 // events of a frame keep their written order. A line that does not parse is
 // logged as an error naming the file and the line, and skipped.
 #pragma once
@@ -25,6 +27,8 @@ struct InputScriptEvent
         // The application's life, sent by the system between frames.
         kApp,
         kOpenURL,
+        // An accelerometer sample (x, y, z in g, device axes).
+        kAccel,
     };
     enum AppAction
     {
@@ -54,6 +58,8 @@ struct InputScriptEvent
     float x = 0.0f;
     float y = 0.0f;
     int32_t tapCount = 0;
+    // Accelerometer samples: x and y above, and z.
+    float z = 0.0f;
     // Scene loads: by name when sceneName is not empty, else by buildIndex.
     std::string sceneName;
     int32_t buildIndex = -1;

@@ -1,4 +1,5 @@
 // The input script's reader and the touch events it feeds, without the engine.
+#include "Classes/Dorod/DorodInputStep.h"
 #include "Classes/Dorod/DorodTouchInput.h"
 #include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Platform/HeadlessApplication/HeadlessInput.h"
@@ -129,6 +130,8 @@ TEST(InputScript, BadLinesAreLoggedAndSkippedAndTheRestPlays)
         {"5 touch 0 began 1e40 0", "a touch position is not a finite number"},
         {"5 touch 0 began 1 2 3 4", "a touch event is"},
         {"5 touch 0 began 1 2 0", "a tap count is a whole number from 1"},
+        {"5 accel 1 2", "an accelerometer sample is"},
+        {"5 accel 1 2 inf", "an acceleration is not a finite number"},
         {"5 load", "a scene load is"},
         {"5 load \"\"", "the scene has no name"},
         {"5 load \"Open", "a double quote is not closed"},
@@ -240,6 +243,43 @@ TEST(HeadlessInput, ScriptTouchesReachTheTouchTableAsViewEvents)
         EXPECT_TRUE(log.Contains(LogType_Error, "Input script frame 3: finger 2 has no touch to continue."));
     }
     EXPECT_EQ(GetInputPlatform(), nullptr);
+    SetScreenManager(nullptr);
+}
+
+TEST(HeadlessInput, AccelerometerLinesArriveFromTheMotionQueueWhileTheAccelerometerRuns)
+{
+    ScreenManagerIPhone screen(1136, 640);
+    SetScreenManager(&screen);
+    DorodReportResizeView(1136, 640, 3);
+    InputScript script;
+    ASSERT_EQ(script.Parse("0 accel 1 0 -0.5\n1 accel 0.5 0.25 -1\n1 accel 0 1 0\n", "samples"), 0);
+    std::vector<const InputScriptEvent*> events;
+    AccelerationEvent queued[4];
+    {
+        HeadlessInput input(2.0f);
+        input.SetViewSize(1136, 640);
+        // Before the accelerometer starts, samples are dropped.
+        script.GetEventsOfFrame(0, events);
+        input.BeginFrame(events, 1.0);
+        EXPECT_EQ(0u, DorodGetAccelerationEvents(queued, 4));
+
+        DorodStartMotionSensors(30);
+        input.BeginFrame(events, 2.0);
+        // Landscape left: (1, 0) on the device is (0, 1) on the screen.
+        ASSERT_EQ(1u, DorodGetAccelerationEvents(queued, 4));
+        EXPECT_EQ(0.0f, queued[0].x);
+        EXPECT_EQ(1.0f, queued[0].y);
+        EXPECT_EQ(-0.5f, queued[0].z);
+        // The next frame's samples make a batch of their own.
+        script.GetEventsOfFrame(1, events);
+        input.BeginFrame(events, 2.5);
+        ASSERT_EQ(2u, DorodGetAccelerationEvents(queued, 4));
+        EXPECT_EQ(-0.25f, queued[0].x);
+        EXPECT_EQ(0.5f, queued[0].y);
+        EXPECT_EQ(-1.0f, queued[1].x);
+    }
+    DorodStopMotionSensors();
+    DorodReportResizeView(640, 1136, 1);
     SetScreenManager(nullptr);
 }
 } // namespace
