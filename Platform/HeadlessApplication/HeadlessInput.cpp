@@ -7,6 +7,8 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
 
+#include <algorithm>
+
 namespace
 {
 HeadlessInput* g_InstalledHeadlessInput = nullptr;
@@ -22,7 +24,12 @@ HeadlessInput::HeadlessInput(float screenScale) : m_Scale(screenScale > 0.0f ? s
     g_InstalledHeadlessInput = this;
     DorodTouchInputHooks hooks;
     hooks.gameView = &HeadlessGameView;
+    hooks.afterCommit = &DorodUpdateControllers;
     SetDorodTouchInputHooks(&hooks);
+    DorodGameControllerFramework framework;
+    framework.load = &HeadlessInput::LoadControllerFramework;
+    framework.controllers = &HeadlessInput::ControllerList;
+    SetDorodGameControllerFramework(&framework);
     DorodInputStepHooks stepHooks;
     stepHooks.splashScreenFinished = &HeadlessInput::SplashFinished;
     SetDorodInputStepHooks(&stepHooks);
@@ -30,6 +37,105 @@ HeadlessInput::HeadlessInput(float screenScale) : m_Scale(screenScale > 0.0f ? s
     DorodInputReset();
     SetInputPlatform(&GetDorodTouchInputPlatform());
     m_MotionThread = std::thread([this] { RunMotionQueue(); });
+}
+
+bool HeadlessInput::LoadControllerFramework()
+{
+    return true;
+}
+
+const std::vector<GCController*>* HeadlessInput::ControllerList()
+{
+    return g_InstalledHeadlessInput != nullptr ? &g_InstalledHeadlessInput->m_ControllerList : nullptr;
+}
+
+void HeadlessInput::ApplyControllerEvent(const InputScriptEvent& event)
+{
+    std::unique_ptr<GCController>& slot = m_Controllers[event.controller];
+    if (event.controllerAction == InputScriptEvent::kControllerConnect)
+    {
+        if (slot != nullptr)
+            m_ControllerList.erase(std::find(m_ControllerList.begin(), m_ControllerList.end(), slot.get()));
+        slot = std::make_unique<GCController>();
+        slot->vendorName = event.text;
+        if (event.connection == 2)
+            slot->vendorName += " (Forwarded)";
+        slot->attachedToDevice = event.connection == 0;
+        if (event.extended)
+            slot->extendedGamepad = std::make_unique<GCExtendedGamepad>();
+        else
+            slot->gamepad = std::make_unique<GCGamepad>();
+        if (event.motion)
+            slot->motion = std::make_unique<GCMotion>();
+        m_ControllerList.push_back(slot.get());
+        return;
+    }
+    if (slot == nullptr)
+    {
+        core::string message = Format("Input script frame %d: controller %d is not connected.", event.frame,
+                                      event.controller);
+        LogString(message.c_str(), __FILE__, __LINE__, kLogModeError);
+        return;
+    }
+    GCController& controller = *slot;
+    GCGamepad* pad = controller.extendedGamepad != nullptr ? controller.extendedGamepad.get() : controller.gamepad.get();
+    switch (event.controllerAction)
+    {
+        case InputScriptEvent::kControllerButton:
+        {
+            const GCControllerButtonInput value{event.x, event.x > 0.0f};
+            GCExtendedGamepad* extended = controller.extendedGamepad.get();
+            const std::string& name = event.text;
+            if (name == "a")
+                pad->buttonA = value;
+            else if (name == "b")
+                pad->buttonB = value;
+            else if (name == "x")
+                pad->buttonX = value;
+            else if (name == "y")
+                pad->buttonY = value;
+            else if (name == "up")
+                pad->dpad.up = value;
+            else if (name == "down")
+                pad->dpad.down = value;
+            else if (name == "left")
+                pad->dpad.left = value;
+            else if (name == "right")
+                pad->dpad.right = value;
+            else if (name == "left-shoulder")
+                pad->leftShoulder = value;
+            else if (name == "right-shoulder")
+                pad->rightShoulder = value;
+            else if (name == "left-trigger" && extended != nullptr)
+                extended->leftTrigger = value;
+            else if (name == "right-trigger" && extended != nullptr)
+                extended->rightTrigger = value;
+            break;
+        }
+        case InputScriptEvent::kControllerStick:
+        {
+            GCExtendedGamepad* extended = controller.extendedGamepad.get();
+            GCControllerDirectionPad* stick = extended == nullptr ? (event.finger == 0 ? &pad->dpad : nullptr)
+                                              : event.finger == 0 ? &extended->leftThumbstick
+                                                                  : &extended->rightThumbstick;
+            if (stick != nullptr)
+            {
+                stick->xAxis.value = event.x;
+                stick->yAxis.value = event.y;
+            }
+            break;
+        }
+        case InputScriptEvent::kControllerPause:
+            if (controller.controllerPausedHandler)
+                controller.controllerPausedHandler(&controller);
+            break;
+        case InputScriptEvent::kControllerDisconnect:
+            m_ControllerList.erase(std::find(m_ControllerList.begin(), m_ControllerList.end(), slot.get()));
+            slot.reset();
+            break;
+        default:
+            break;
+    }
 }
 
 bool HeadlessInput::SplashFinished()
@@ -70,6 +176,7 @@ HeadlessInput::~HeadlessInput()
     {
         SetDorodTouchInputHooks(nullptr);
         SetDorodInputStepHooks(nullptr);
+        SetDorodGameControllerFramework(nullptr);
         g_InstalledHeadlessInput = nullptr;
     }
 }
@@ -180,6 +287,8 @@ void HeadlessInput::BeginFrame(const std::vector<const InputScriptEvent*>& event
         }
         if (event->type == InputScriptEvent::kTouch && event->finger >= 0 && event->finger < 128)
             SendTouch(*event, now);
+        else if (event->type == InputScriptEvent::kController && event->controller >= 0 && event->controller < 16)
+            ApplyControllerEvent(*event);
     }
     if (samples > 0)
     {

@@ -4,10 +4,13 @@
 // shell's touch input (Classes/Dorod/DorodTouchInput.h) turns into the
 // frame's touch list; then the frame's commit of that list. The script's
 // pixels (from the bottom left) become view points from the top left, so that
-// the touch input's conversion gives them back. The touch input's platform is
-// the engine's input platform while this lives.
+// the touch input's conversion gives them back. The script's controllers are
+// the game controller framework's (Classes/Dorod/DorodGameControllers.h),
+// polled after each commit. The touch input's platform is the engine's input
+// platform while this lives.
 #pragma once
 
+#include "Classes/Dorod/DorodGameControllers.h"
 #include "Classes/Dorod/DorodUITouch.h"
 #include "Platform/HeadlessApplication/InputScript.h"
 
@@ -46,6 +49,9 @@ public:
 private:
     void SendTouch(const InputScriptEvent& event, double now);
     void RunMotionQueue();
+    void ApplyControllerEvent(const InputScriptEvent& event);
+    static bool LoadControllerFramework();
+    static const std::vector<GCController*>* ControllerList();
     static bool SplashFinished();
 
     struct MotionSample
@@ -60,6 +66,11 @@ private:
     std::vector<UITouchRef> m_EventTouches;
     std::vector<UITouchRef> m_AllTouches;
     bool m_SplashFinished = false;
+
+    // The game controllers the script connected: by script number, and the
+    // framework's list in the order they connected.
+    std::unique_ptr<GCController> m_Controllers[16];
+    std::vector<GCController*> m_ControllerList;
 
     // The motion queue: its thread takes the samples in order.
     std::mutex m_MotionMutex;

@@ -1,4 +1,5 @@
 // The input script's reader and the touch events it feeds, without the engine.
+#include "Classes/Dorod/DorodGameControllers.h"
 #include "Classes/Dorod/DorodInputStep.h"
 #include "Classes/Dorod/DorodTouchInput.h"
 #include "Classes/Dorod/ScreenManagerIPhone.h"
@@ -131,6 +132,12 @@ TEST(InputScript, BadLinesAreLoggedAndSkippedAndTheRestPlays)
         {"5 touch 0 began 1 2 3 4", "a touch event is"},
         {"5 touch 0 began 1 2 0", "a tap count is a whole number from 1"},
         {"5 accel 1 2", "an accelerometer sample is"},
+        {"5 controller 16 pause", "a controller event is"},
+        {"5 controller 0 connect fancy Acme wired", "a controller connects"},
+        {"5 controller 0 connect basic Acme bluetooth", "a controller is wired, wireless or forwarded"},
+        {"5 controller 0 button start 1", "unknown controller button"},
+        {"5 controller 0 button a 2", "a button value is a number from 0 to 1"},
+        {"5 controller 0 stick middle 0 0", "a controller stick is"},
         {"5 accel 1 2 inf", "an acceleration is not a finite number"},
         {"5 load", "a scene load is"},
         {"5 load \"\"", "the scene has no name"},
@@ -244,6 +251,45 @@ TEST(HeadlessInput, ScriptTouchesReachTheTouchTableAsViewEvents)
     }
     EXPECT_EQ(GetInputPlatform(), nullptr);
     SetScreenManager(nullptr);
+}
+
+TEST(HeadlessInput, ControllerLinesConnectChangeAndDisconnectTheFrameworksControllers)
+{
+    LogCapture log;
+    InputScript script;
+    ASSERT_EQ(script.Parse("0 controller 3 connect extended motion Acme wireless\n"
+                           "0 controller 1 connect basic \"Wired Co\" wired\n"
+                           "0 controller 2 connect extended Relay forwarded\n"
+                           "1 controller 3 button a 1\n"
+                           "1 controller 3 stick left 0 1\n"
+                           "2 controller 1 disconnect\n"
+                           "2 controller 1 pause\n",
+                           "controllers"),
+              0);
+    std::vector<const InputScriptEvent*> events;
+    HeadlessInput input(1.0f);
+    dynamic_array<core::string> names;
+    script.GetEventsOfFrame(0, events);
+    input.BeginFrame(events, 0.0);
+    DorodGetControllerNames(names);
+    ASSERT_EQ(3u, names.size());
+    EXPECT_STREQ("[extended,wireless] joystick 1 by Acme", names[0].c_str());
+    EXPECT_STREQ("[basic,wired] joystick 2 by Wired Co", names[1].c_str());
+    EXPECT_STREQ("[extended,unknown] joystick 3 by Relay (Forwarded)", names[2].c_str());
+    script.GetEventsOfFrame(1, events);
+    input.BeginFrame(events, 0.5);
+    const GCController* acme = (*DorodGetControllers())[0];
+    EXPECT_TRUE(acme->extendedGamepad->buttonA.pressed);
+    EXPECT_EQ(1.0f, acme->extendedGamepad->leftThumbstick.yAxis.value);
+    EXPECT_NE(nullptr, acme->motion);
+    // The poll installed the pause handlers.
+    EXPECT_TRUE(static_cast<bool>(acme->controllerPausedHandler));
+    script.GetEventsOfFrame(2, events);
+    input.BeginFrame(events, 1.0);
+    DorodGetControllerNames(names);
+    ASSERT_EQ(2u, names.size());
+    EXPECT_STREQ("[extended,unknown] joystick 2 by Relay (Forwarded)", names[1].c_str());
+    EXPECT_TRUE(log.Contains(LogType_Error, "Input script frame 2: controller 1 is not connected."));
 }
 
 TEST(HeadlessInput, AccelerometerLinesArriveFromTheMotionQueueWhileTheAccelerometerRuns)
