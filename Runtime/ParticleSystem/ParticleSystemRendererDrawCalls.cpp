@@ -207,15 +207,6 @@ void PrepareParticleNodes(RenderNodePrepareJob& job)
         {
             if (!BaseRenderer::FillNodeMaterialsFromJob(*renderer, *job.pageBuffer, node))
             {
-                // The materials are given back already; the sheet's reference
-                // the common fill took goes back too, or the main thread's
-                // second fill would leave it counted for ever.
-                if (node.propertySheet != nullptr)
-                {
-                    const_cast<ShaderPropertySheet*>(static_cast<const ShaderPropertySheet*>(node.propertySheet))
-                        ->Release();
-                    node.propertySheet = nullptr;
-                }
                 DeferRenderNodeToMainThread(job);
                 continue;
             }
