@@ -8,7 +8,7 @@
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
-#include <vector>
+#include <memory>
 
 namespace
 {
@@ -116,6 +116,13 @@ void NoiseJob(void* userData)
 }
 } // namespace
 
+namespace
+{
+// Particles a job takes: the range split evenly into jobs of at most 500,
+// raised to a multiple of four (jobs > 0).
+size_t NoiseJobChunk(size_t n, size_t jobs) { return ((n + jobs - 1) / jobs + 3) & ~size_t(3); }
+} // namespace
+
 size_t NoiseModule::NoiseJobRanges(size_t first, size_t end, size_t* starts, size_t* ends, size_t room)
 {
     // An empty range has no jobs (and no chunk to divide by).
@@ -123,7 +130,7 @@ size_t NoiseModule::NoiseJobRanges(size_t first, size_t end, size_t* starts, siz
         return 0;
     const size_t n = end - first;
     const size_t jobs = (n + kNoiseParticlesPerJob - 1) / kNoiseParticlesPerJob;
-    const size_t chunk = ((n + jobs - 1) / jobs + 3) & ~size_t(3);
+    const size_t chunk = NoiseJobChunk(n, jobs);
     for (size_t j = 0; j < jobs && j < room; ++j)
     {
         starts[j] = first + j * chunk;
@@ -160,34 +167,34 @@ void NoiseModule::Update(ParticleSystemParticles& ps, size_t first, size_t end, 
     for (int a = 0; a < 3; ++a)
         field.offsets[a] = 100.0f * uvw[a];
 
-    const size_t count = (end - first + kNoiseParticlesPerJob - 1) / kNoiseParticlesPerJob;
-    // The descriptors stay on the stack for the common sizes.
-    constexpr size_t kOnStack = 31;
-    NoiseJobData local[kOnStack];
-    JobFuncPair localPairs[kOnStack];
-    size_t localStarts[kOnStack], localEnds[kOnStack];
-    std::vector<NoiseJobData> heap;
-    std::vector<JobFuncPair> heapPairs;
-    std::vector<size_t> heapStarts, heapEnds;
-    NoiseJobData* jobs = local;
+    const size_t n = end - first;
+    const size_t count = (n + kNoiseParticlesPerJob - 1) / kNoiseParticlesPerJob;
+    const size_t chunk = NoiseJobChunk(n, count);
+    // The small descriptors stay on the stack up to 124 jobs, the larger
+    // records up to 31 (15,500 particles); beyond, each moves to a temporary
+    // allocation freed once the jobs are done.
+    constexpr size_t kDescriptorsOnStack = 124;
+    constexpr size_t kRecordsOnStack = 31;
+    NoiseJobData localJobs[kRecordsOnStack];
+    JobFuncPair localPairs[kDescriptorsOnStack];
+    std::unique_ptr<NoiseJobData[]> heapJobs;
+    std::unique_ptr<JobFuncPair[]> heapPairs;
+    NoiseJobData* jobs = localJobs;
     JobFuncPair* pairs = localPairs;
-    size_t* starts = localStarts;
-    size_t* ends = localEnds;
-    if (count > kOnStack)
+    if (count > kRecordsOnStack)
     {
-        heap.resize(count);
-        heapPairs.resize(count);
-        heapStarts.resize(count);
-        heapEnds.resize(count);
-        jobs = heap.data();
-        pairs = heapPairs.data();
-        starts = heapStarts.data();
-        ends = heapEnds.data();
+        heapJobs.reset(new NoiseJobData[count]);
+        jobs = heapJobs.get();
     }
-    NoiseJobRanges(first, end, starts, ends, count);
+    if (count > kDescriptorsOnStack)
+    {
+        heapPairs.reset(new JobFuncPair[count]);
+        pairs = heapPairs.get();
+    }
     for (size_t j = 0; j < count; ++j)
     {
-        jobs[j] = NoiseJobData{this, &ps, starts[j], ends[j], field, in.dt, in.steps, first};
+        const size_t jobFirst = first + j * chunk;
+        jobs[j] = NoiseJobData{this, &ps, jobFirst, std::min(end, jobFirst + chunk), field, in.dt, in.steps, first};
         pairs[j] = JobFuncPair{&NoiseJob, &jobs[j]};
     }
     if (count == 1)

@@ -464,37 +464,43 @@ TEST(NoiseModuleTests, AnUpdateJobOnAWorkerRunsTheNoiseJobsOnOthersAndWaits)
     const bool started = GetJobWorkerThreadCount() == 0;
     if (started)
         InitializeJobSystem(3);
-    constexpr size_t n = 1001;
-    ParticleSystemParticles threaded, inline_;
-    FieldNoiseParticles(threaded, n);
-    FieldNoiseParticles(inline_, n);
-    struct Work
+    // Three jobs; 33, past the records kept on the stack; 126, past the
+    // descriptors kept there too.
+    for (const size_t n : {size_t(1001), size_t(16001), size_t(62501)})
     {
-        NoiseModule module;
-        ParticleSystemParticles* ps;
-    } work{NoiseModule(), &threaded};
-    work.module.octaves = 2;
-    JobGroupHandle handle;
-    ScheduleJob(
-        handle,
-        [](void* data) {
-            Work& w = *static_cast<Work*>(data);
-            NoiseUpdateInput in;
-            in.dt = 0.1f;
-            w.module.Update(*w.ps, 0, n, in);
-        },
-        &work);
-    WaitForJobGroup(handle);
-    // The same update in chunks of at most 500 on this thread.
-    NoiseModule plain;
-    plain.octaves = 2;
-    NoiseUpdateInput in;
-    in.dt = 0.1f;
-    for (size_t first = 0; first < n; first += 500)
-        plain.Update(inline_, first, std::min(n, first + 500), in);
-    for (size_t i = 0; i < n; ++i)
-        for (int a = 0; a < 3; ++a)
-            ASSERT_EQ(threaded.animatedVelocity[a][i], inline_.animatedVelocity[a][i]) << i;
+        SCOPED_TRACE(n);
+        ParticleSystemParticles threaded, inline_;
+        FieldNoiseParticles(threaded, n);
+        FieldNoiseParticles(inline_, n);
+        struct Work
+        {
+            NoiseModule module;
+            ParticleSystemParticles* ps;
+            size_t n;
+        } work{NoiseModule(), &threaded, n};
+        work.module.octaves = 2;
+        JobGroupHandle handle;
+        ScheduleJob(
+            handle,
+            [](void* data) {
+                Work& w = *static_cast<Work*>(data);
+                NoiseUpdateInput in;
+                in.dt = 0.1f;
+                w.module.Update(*w.ps, 0, w.n, in);
+            },
+            &work);
+        WaitForJobGroup(handle);
+        // The same update in chunks of at most 500 on this thread.
+        NoiseModule plain;
+        plain.octaves = 2;
+        NoiseUpdateInput in;
+        in.dt = 0.1f;
+        for (size_t first = 0; first < n; first += 500)
+            plain.Update(inline_, first, std::min(n, first + 500), in);
+        for (size_t i = 0; i < n; ++i)
+            for (int a = 0; a < 3; ++a)
+                ASSERT_EQ(threaded.animatedVelocity[a][i], inline_.animatedVelocity[a][i]) << i;
+    }
     if (started)
         DestroyJobSystem();
 }
