@@ -179,6 +179,7 @@ void SetParticleNodeFields(const ParticleSystemRenderer& renderer, RenderNode& n
     node.cleanup = nullptr;
     node.batchKeys[0] = 1;
     node.batchKeys[1] = uint64_t(renderer.GetVertexStreamHash() ^ renderer.GetTrailWord());
+    node.distanceBias = renderer.GetSettings().sortingFudge;
 }
 
 // The node's block, 8-byte aligned in the pages; null when they are full.
