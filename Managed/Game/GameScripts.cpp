@@ -984,6 +984,9 @@ void GameDirector_o::FinishLoading()
     SceneSetup_o* setup = prefabRefs != nullptr ? prefabRefs->sceneSetup : nullptr;
     if (DorodEngine::Object_o::op_Inequality(setup, nullptr))
         setup->Connect(levelController, this);
+    ProgressTracker_o* progress = prefabRefs != nullptr ? prefabRefs->bossProgress : nullptr;
+    if (DorodEngine::Object_o::op_Implicit(progress))
+        progress->Init();
     SetStatusText(VO_LITERAL(""));
     readySignal->Set();
 }
