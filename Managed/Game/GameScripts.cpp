@@ -448,6 +448,7 @@
 #include "Managed/Game/Levels/StageStarter.h"
 #include "Managed/Game/Hud/HudWidgets.h"
 #include "Managed/Game/Hud/ScoreText.h"
+#include "Managed/Game/Play/ChainFollower.h"
 
 #include <cstdio>
 #include <string>
@@ -2399,3 +2400,5 @@ VO_DEFINE_TYPE(SpaceShooter::ContentOptionToggle_o);
 VO_DEFINE_TYPE(SpaceShooter::DebugConsole_o);
 VO_DEFINE_TYPE(SpaceShooter::DeveloperPanel_o);
 VO_DEFINE_TYPE(Samples::AnalyticsProbe_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainFollower_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainSpawner_o);
