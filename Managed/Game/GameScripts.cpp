@@ -449,6 +449,8 @@
 #include "Managed/Game/Hud/HudWidgets.h"
 #include "Managed/Game/Hud/ScoreText.h"
 #include "Managed/Game/Play/ChainFollower.h"
+#include "Managed/Game/Play/EmitterPatterns.h"
+#include "Managed/Game/Play/UnitEffects.h"
 
 #include <cstdio>
 #include <string>
@@ -2402,3 +2404,13 @@ VO_DEFINE_TYPE(SpaceShooter::DeveloperPanel_o);
 VO_DEFINE_TYPE(Samples::AnalyticsProbe_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainFollower_o);
 VO_DEFINE_TYPE(SpaceShooter::ChainSpawner_o);
+VO_DEFINE_TYPE(SpaceShooter::IUnitEffect_o);
+VO_DEFINE_TYPE(SpaceShooter::IEffectValue_o);
+VO_DEFINE_TYPE(SpaceShooter::ProjectileHit_o);
+VO_DEFINE_TYPE(SpaceShooter::ProjectileSource_o);
+VO_DEFINE_TYPE(SpaceShooter::HitDropper_o);
+VO_DEFINE_TYPE(SpaceShooter::EffectRelay_o);
+VO_DEFINE_TYPE(SpaceShooter::TriggeredEffect_o);
+VO_DEFINE_TYPE(SpaceShooter::TwinEmitterPattern_o);
+VO_DEFINE_TYPE(SpaceShooter::ExtraEmitPoint_o);
+VO_DEFINE_TYPE(SpaceShooter::CyclingEmitterPattern_o);
