@@ -451,6 +451,8 @@
 #include "Managed/Game/Play/ChainFollower.h"
 #include "Managed/Game/Play/EmitterPatterns.h"
 #include "Managed/Game/Play/UnitEffects.h"
+#include "Managed/Game/Play/SmallMovers.h"
+#include "Managed/Game/Levels/ScatterDrift.h"
 
 #include <cstdio>
 #include <string>
@@ -2414,3 +2416,8 @@ VO_DEFINE_TYPE(SpaceShooter::TriggeredEffect_o);
 VO_DEFINE_TYPE(SpaceShooter::TwinEmitterPattern_o);
 VO_DEFINE_TYPE(SpaceShooter::ExtraEmitPoint_o);
 VO_DEFINE_TYPE(SpaceShooter::CyclingEmitterPattern_o);
+VO_DEFINE_TYPE(SpaceShooter::RotationCopier_o);
+VO_DEFINE_TYPE(SpaceShooter::HomingTurret_o);
+VO_DEFINE_TYPE(SpaceShooter::ScatterSpawner_o);
+VO_DEFINE_TYPE(SpaceShooter::ParticleController_o);
+VO_DEFINE_TYPE(SpaceShooter::ScatterDrift_o);
