@@ -452,6 +452,7 @@
 #include "Managed/Game/Play/EmitterPatterns.h"
 #include "Managed/Game/Play/UnitEffects.h"
 #include "Managed/Game/Play/SmallMovers.h"
+#include "Managed/Game/Play/HomingMovers.h"
 #include "Managed/Game/Levels/ScatterDrift.h"
 
 #include <cstdio>
@@ -2421,3 +2422,7 @@ VO_DEFINE_TYPE(SpaceShooter::HomingTurret_o);
 VO_DEFINE_TYPE(SpaceShooter::ScatterSpawner_o);
 VO_DEFINE_TYPE(SpaceShooter::ParticleController_o);
 VO_DEFINE_TYPE(SpaceShooter::ScatterDrift_o);
+VO_DEFINE_TYPE(SpaceShooter::HitHandler_o);
+VO_DEFINE_TYPE(SpaceShooter::HomingMissile_o);
+VO_DEFINE_TYPE(SpaceShooter::TimedRelease_o);
+VO_DEFINE_TYPE(SpaceShooter::TargetSeeker_o);
