@@ -453,6 +453,7 @@
 #include "Managed/Game/Play/UnitEffects.h"
 #include "Managed/Game/Play/SmallMovers.h"
 #include "Managed/Game/Play/HomingMovers.h"
+#include "Managed/Game/Play/Spawners.h"
 #include "Managed/Game/Levels/ScatterDrift.h"
 
 #include <cstdio>
@@ -2426,3 +2427,9 @@ VO_DEFINE_TYPE(SpaceShooter::HitHandler_o);
 VO_DEFINE_TYPE(SpaceShooter::HomingMissile_o);
 VO_DEFINE_TYPE(SpaceShooter::TimedRelease_o);
 VO_DEFINE_TYPE(SpaceShooter::TargetSeeker_o);
+VO_DEFINE_TYPE(SpaceShooter::SpawnRequestEvent_o);
+VO_DEFINE_TYPE(SpaceShooter::SpawnTrigger_o);
+VO_DEFINE_TYPE(SpaceShooter::MissileRequest_o);
+VO_DEFINE_TYPE(SpaceShooter::MissileSpawner_o);
+VO_DEFINE_TYPE(SpaceShooter::ImpactEffect_o);
+VO_DEFINE_TYPE(SpaceShooter::ScatterField_o);

@@ -52,6 +52,16 @@ struct SteerModel
 class ChainFollowerTest : public gametest::LevelsTest
 {
 protected:
+    void SetUp() override
+    {
+        LevelsTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // Without a configuration the director makes no spawn root.
+        SpaceShooter::GameDirector_o* director = SpaceShooter::Singleton<SpaceShooter::GameDirector_o>::get_Instance();
+        if (!DorodEngine::Object_o::op_Implicit(director->get_SpawnRoot()))
+            director->spawnRoot = MakeObject("Spawned")->get_transform();
+    }
     ChainFollower_o* Follower(const char* name, float x, float y, float heading)
     {
         return Woken<ChainFollower_o>(name, [&](ChainFollower_o* f) {

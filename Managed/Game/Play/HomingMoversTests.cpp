@@ -6,6 +6,7 @@
 // 3 s; the registry's first unit with one slot alive.
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Time.h"
+#include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Levels/Testing/LevelsTestFixture.h"
 #include "Managed/Game/Play/HomingMovers.h"
 
@@ -41,6 +42,16 @@ constexpr float kMissileFrame = 1.0f / 30.0f;
 class HomingMoversTest : public gametest::LevelsTest
 {
 protected:
+    void SetUp() override
+    {
+        LevelsTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // Without a configuration the director makes no spawn root.
+        SpaceShooter::GameDirector_o* director = SpaceShooter::Singleton<SpaceShooter::GameDirector_o>::get_Instance();
+        if (!DorodEngine::Object_o::op_Implicit(director->get_SpawnRoot()))
+            director->spawnRoot = MakeObject("Spawned")->get_transform();
+    }
     HomingMissile_o* Missile(Vector3_v target, float percent = 100.0f)
     {
         return Woken<HomingMissile_o, PooledObject_o>("Missile", [&](HomingMissile_o* m) {

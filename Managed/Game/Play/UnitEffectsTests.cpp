@@ -78,6 +78,16 @@ constexpr float kEffectFrame = 0.125f;
 class UnitEffectsTest : public gametest::LevelsTest
 {
 protected:
+    void SetUp() override
+    {
+        LevelsTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // Without a configuration the director makes no spawn root.
+        SpaceShooter::GameDirector_o* director = SpaceShooter::Singleton<SpaceShooter::GameDirector_o>::get_Instance();
+        if (!DorodEngine::Object_o::op_Implicit(director->get_SpawnRoot()))
+            director->spawnRoot = MakeObject("Spawned")->get_transform();
+    }
     GameObject_o* EffectPrefab()
     {
         GameObject_o* prefab = MakeObject("Effect", nullptr, false);
