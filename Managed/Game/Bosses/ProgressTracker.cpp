@@ -116,7 +116,7 @@ template <class D> D* TrackerHandler(ProgressTracker_o* self, const char* name, 
     return D::New(self, vo::ClassGetMethod(ProgressTracker_o::vo_Class(), name, arguments));
 }
 
-vo::Vo2ZozString* NowText()
+vo::Vo2ZozString* TrackerNowText()
 {
     return vo::DateTime::Now().ToString();
 }
@@ -214,7 +214,7 @@ void ProgressTracker_o::OnSceneText(vo::Vo2ZozString* text)
         record->dayIndex = NextIndex(1, record->dayIndex);
     if (record->value == 0)
         RestoreValue(record);
-    record->dateText = NowText();
+    record->dateText = TrackerNowText();
     Singleton<GameDataService_o>::get_Instance()->RequestBundle();
     record->Log();
 }
@@ -237,12 +237,12 @@ void ProgressTracker_o::ResetRecord(DatedRecord_o* record)
     record->value = 100;
     record->countA = 0;
     record->countB = 0;
-    record->dateText = NowText();
+    record->dateText = TrackerNowText();
 }
 
 void ProgressTracker_o::RestoreValue(DatedRecord_o* record)
 {
     vo::NullCheck(record)->value = 100;
-    record->dateText = NowText();
+    record->dateText = TrackerNowText();
 }
 } // namespace SpaceShooter

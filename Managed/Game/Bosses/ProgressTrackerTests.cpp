@@ -155,6 +155,8 @@ TEST_F(ProgressTrackerTest, TheStoredStepWithHealthLeftGetsABonusOnLoad)
 {
     m_Progress->Init();
     m_Progress->Init(); // listens once all the same
+    EXPECT_EQ(vo::ArrayLength(m_Controller->levelLoaded->GetInvocationList()), 1u);
+    EXPECT_EQ(vo::ArrayLength(m_Director->onStatusChanged->GetInvocationList()), 1u);
     DorodEngine::Object_o* target = MakeObject("BonusTarget");
     m_Progress->bonusTarget = target;
     Level_o* stage = Add<Level_o>(MakeObject("Stage", nullptr, false));

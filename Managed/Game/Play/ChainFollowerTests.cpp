@@ -21,7 +21,7 @@ using DorodEngine::Transform_o;
 using DorodEngine::Vector3_v;
 
 // The steering law in double precision.
-struct SteerModel
+struct ChainSteerModel
 {
     double x, y, heading;
     double rate = 720.0, speed = 10.0, reach = 0.5;
@@ -95,21 +95,21 @@ TEST_F(ChainFollowerTest, AFollowerStopsShortOfTheMemberAheadAndTurnsToFaceIt)
     follower->ahead = ahead;
     ahead->behind = follower;
 
-    SteerModel model{-3.0, 0.0, 0.0};
+    ChainSteerModel model{-3.0, 0.0, 0.0};
     for (int frame = 1; frame <= 60; ++frame)
     {
         Frame(0.02f);
         model.Step(0.0, 2.0, 0.02);
         ASSERT_NEAR(At(follower).x, model.x, 1e-3) << frame;
         ASSERT_NEAR(At(follower).y, model.y, 1e-3) << frame;
-        ASSERT_NEAR(SteerModel::Fold(Heading(follower) - model.heading + 180.0) - 180.0, 0.0, 1e-2) << frame;
+        ASSERT_NEAR(ChainSteerModel::Fold(Heading(follower) - model.heading + 180.0) - 180.0, 0.0, 1e-2) << frame;
     }
     const Vector3_v p = At(follower);
     const float gap = std::hypot(p.x, p.y - 2.0f);
     EXPECT_LE(gap, 0.5f);
     EXPECT_GT(gap, 0.5f - 10.0f * 0.02f) << "it stops within one step of 0.5";
     const float facing = std::atan2(2.0f - p.y, -p.x) * 57.29578f;
-    EXPECT_NEAR(SteerModel::Fold(Heading(follower) - facing + 180.0) - 180.0, 0.0, 0.5);
+    EXPECT_NEAR(ChainSteerModel::Fold(Heading(follower) - facing + 180.0) - 180.0, 0.0, 0.5);
     EXPECT_EQ(follower->waypointIndex, 0) << "no path was walked";
 }
 
@@ -145,7 +145,7 @@ TEST_F(ChainFollowerTest, WhenTheMemberAheadGoesTheFollowerTakesUpThePathAndFlie
     ahead->behind = follower;
 
     // Same waypoint: it steers after the member ahead, not to the waypoint.
-    SteerModel after{0.0, 0.0, 90.0};
+    ChainSteerModel after{0.0, 0.0, 90.0};
     Frame(0.02f);
     after.Step(1.0, 0.0, 0.02);
     EXPECT_NEAR(At(follower).x, after.x, 1e-4);
@@ -155,7 +155,7 @@ TEST_F(ChainFollowerTest, WhenTheMemberAheadGoesTheFollowerTakesUpThePathAndFlie
     EXPECT_EQ(follower->ahead, nullptr) << "the disabled member unlinked itself";
 
     // Its own waypoint 1, (4, 4): the model steers the same way.
-    SteerModel model{At(follower).x, At(follower).y, Heading(follower)};
+    ChainSteerModel model{At(follower).x, At(follower).y, Heading(follower)};
     int frame = 0;
     while (follower->waypointIndex == 1 && frame < 200)
     {

@@ -23,7 +23,7 @@ IWeapon_o* EmitterOf(GameObject_o* point)
     return Object_o::op_Implicit(point) ? DorodEngine::GameObject_GetComponentOf<IWeapon_o>(point) : nullptr;
 }
 
-void Emit(IWeapon_o* emitter, GameObject_o* from)
+void PatternEmit(IWeapon_o* emitter, GameObject_o* from)
 {
     if (emitter != nullptr)
         FireWeapon(emitter, from);
@@ -58,7 +58,7 @@ template <class T> void WatchOwnEnd(T* self, bool add)
     e->onLeft = add ? EntityEvent_o::Combine(e->onLeft, handler) : EntityEvent_o::Remove(e->onLeft, handler);
 }
 
-template <class T> void BeginLife(T* self)
+template <class T> void PatternBeginLife(T* self)
 {
     self->useA = true;
     self->useB = true;
@@ -68,7 +68,7 @@ template <class T> void BeginLife(T* self)
     TwinEmitterPattern_o::PlaceAtEntry(self->entity, self->cachedTransform);
 }
 
-void Place(GameEntity_o* entity, Transform_o* at)
+void PatternPlace(GameEntity_o* entity, Transform_o* at)
 {
     if (Object_o::op_Implicit(entity))
         GameUtil_o::CopyPosition(entity->position, at, true);
@@ -90,7 +90,7 @@ void TwinEmitterPattern_o::PlaceAtEntry(GameEntity_o* of, Transform_o* at)
         return;
     of->position.radius = 2.7f;
     of->position.depth = 25.446903f;
-    Place(of, at);
+    PatternPlace(of, at);
 }
 
 void TwinEmitterPattern_o::Awake()
@@ -104,7 +104,7 @@ void TwinEmitterPattern_o::Awake()
 
 void TwinEmitterPattern_o::OnEnable()
 {
-    BeginLife(this);
+    PatternBeginLife(this);
 }
 
 void TwinEmitterPattern_o::Update()
@@ -118,12 +118,12 @@ void TwinEmitterPattern_o::Update()
         useA = !useA;
     }
     if (useA)
-        Emit(emitterA, get_gameObject());
+        PatternEmit(emitterA, get_gameObject());
     else if (useB)
-        Emit(emitterB, get_gameObject());
+        PatternEmit(emitterB, get_gameObject());
     if (Object_o::op_Implicit(entity))
         entity->position.depth -= 2.0f * Time_o::get_deltaTime();
-    Place(entity, cachedTransform);
+    PatternPlace(entity, cachedTransform);
 }
 
 void TwinEmitterPattern_o::OnLeaderDeath(GameEntity_o*)
@@ -152,7 +152,7 @@ void CyclingEmitterPattern_o::Awake()
 
 void CyclingEmitterPattern_o::OnEnable()
 {
-    BeginLife(this);
+    PatternBeginLife(this);
     if (extraPoints != nullptr)
         for (uintptr_t i = 0; i < vo::ArrayLength(extraPoints); ++i)
             if (ExtraEmitPoint_o* extra = extraPoints->At(i); extra != nullptr && extra->emitter != nullptr)
@@ -186,9 +186,9 @@ void CyclingEmitterPattern_o::Update()
         useA = !useA;
     }
     if (useA)
-        Emit(emitterA, get_gameObject());
+        PatternEmit(emitterA, get_gameObject());
     if (useB)
-        Emit(emitterB, get_gameObject());
+        PatternEmit(emitterB, get_gameObject());
     if (extraPoints != nullptr)
         for (uintptr_t i = 0; i < vo::ArrayLength(extraPoints); ++i)
         {
@@ -199,14 +199,14 @@ void CyclingEmitterPattern_o::Update()
             if (extra->remaining <= 0.0f)
                 extra->remaining = extra->period + extra->window;
             else if (extra->remaining <= extra->window)
-                Emit(extra->emitter, get_gameObject());
+                PatternEmit(extra->emitter, get_gameObject());
         }
     if (Object_o::op_Implicit(entity))
     {
         entity->position.angle += turnSpeed * dt;
         entity->position.depth -= depthSpeed * dt;
     }
-    Place(entity, cachedTransform);
+    PatternPlace(entity, cachedTransform);
 }
 
 void CyclingEmitterPattern_o::OnLeaderDeath(GameEntity_o*)
