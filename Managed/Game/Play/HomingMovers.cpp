@@ -29,6 +29,11 @@ ReleaseCallback_o* MissileReleased(HomingMissile_o* self)
 }
 } // namespace
 
+void HomingMissile_o::Awake()
+{
+    cachedTransform = get_transform();
+}
+
 void HomingMissile_o::OnEnable()
 {
     // Each life: the pool hands the same missile out again, and the release
@@ -56,7 +61,7 @@ void HomingMissile_o::Update()
 
 void HomingMissile_o::Move()
 {
-    Transform_o* t = get_transform();
+    Transform_o* t = cachedTransform;
     const float a = timeScalePercent * 0.01f * Time_o::get_deltaTime();
     Vector3_v p = t->position();
     const float z = t->eulerAngles().z;
@@ -98,7 +103,7 @@ void HomingMissile_o::Explode()
     Transform_o* root = Singleton<GameDirector_o>::get_Exists() ? Singleton<GameDirector_o>::get_Instance()->get_SpawnRoot()
                                                                 : nullptr;
     effect->get_transform()->SetParent(root);
-    effect->get_transform()->set_position(get_transform()->position());
+    effect->get_transform()->set_position(cachedTransform->position());
     if (!Object_o::op_Implicit(pooled) || pooled->owner == nullptr)
         return;
     vo::Vo2ZozObject* owner = pooled->owner;

@@ -50,6 +50,8 @@ VO_MANAGED_CLASS(HomingMissile, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     FIELD(Public | NonSerialized, bool, finished),
     FIELD(Public | NonSerialized, PooledObject_o*, pooled),
     FIELD(Public, DorodEngine::GameObject_o*, effectPrefab),
+    FIELD(Private | NonSerialized, DorodEngine::Transform_o*, cachedTransform),
+    METHOD(Private, void, Awake, ()),
     METHOD(Private, void, OnEnable, ()),
     METHOD(Private, void, Update, ()),
     METHOD(Public, void, Move, ()),
