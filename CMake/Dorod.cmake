@@ -611,6 +611,8 @@ list(APPEND DOROD_SINGLE_THREADED_TESTS RPCArgumentsFuzzer)
 list(APPEND DOROD_THREADED_TESTS ParticleSystemModuleTests)
 # the analytics sample played against a loopback server (its thread)
 list(APPEND DOROD_THREADED_TESTS AnalyticsProbeSampleTests)
+# the game's spawners, movers and progress over the game assembly (the collector's threads)
+list(APPEND DOROD_THREADED_TESTS GameSpawnersTests)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under
