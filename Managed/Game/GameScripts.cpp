@@ -448,6 +448,7 @@
 #include "Managed/Game/Levels/StageStarter.h"
 #include "Managed/Game/Hud/HudWidgets.h"
 #include "Managed/Game/Hud/ScoreText.h"
+#include "Managed/Game/Play/ObjectTasks.h"
 
 #include <cstdio>
 #include <string>
@@ -2396,3 +2397,6 @@ VO_DEFINE_TYPE(SpaceShooter::ContentOptionToggle_o);
 VO_DEFINE_TYPE(SpaceShooter::DebugConsole_o);
 VO_DEFINE_TYPE(SpaceShooter::DeveloperPanel_o);
 VO_DEFINE_TYPE(Samples::AnalyticsProbe_o);
+// The motion jobs and the straight flyer.
+VO_DEFINE_TYPE(SpaceShooter::VelocityTask_o);
+VO_DEFINE_TYPE(SpaceShooter::AngleMover_o);
