@@ -449,6 +449,7 @@
 #include "Managed/Game/Hud/HudWidgets.h"
 #include "Managed/Game/Hud/ScoreText.h"
 #include "Managed/Game/Play/ObjectTasks.h"
+#include "Managed/Game/Play/TwinPartMover.h"
 
 #include <cstdio>
 #include <string>
@@ -2400,3 +2401,5 @@ VO_DEFINE_TYPE(Samples::AnalyticsProbe_o);
 // The motion jobs and the straight flyer.
 VO_DEFINE_TYPE(SpaceShooter::VelocityTask_o);
 VO_DEFINE_TYPE(SpaceShooter::AngleMover_o);
+VO_DEFINE_TYPE(SpaceShooter::TwinPartMover_o);
+VO_DEFINE_TYPE(SpaceShooter::StageAdvanceTrigger_o);
