@@ -450,6 +450,8 @@
 #include "Managed/Game/Hud/ScoreText.h"
 #include "Managed/Game/Play/ObjectTasks.h"
 #include "Managed/Game/Play/TwinPartMover.h"
+#include "Managed/Game/Play/SmallComponents.h"
+#include "Managed/Game/Gameplay/IObjectListener.h"
 
 #include <cstdio>
 #include <string>
@@ -2403,3 +2405,12 @@ VO_DEFINE_TYPE(SpaceShooter::VelocityTask_o);
 VO_DEFINE_TYPE(SpaceShooter::AngleMover_o);
 VO_DEFINE_TYPE(SpaceShooter::TwinPartMover_o);
 VO_DEFINE_TYPE(SpaceShooter::StageAdvanceTrigger_o);
+// The small components.
+VO_DEFINE_TYPE(SpaceShooter::IObjectListener_o);
+VO_DEFINE_TYPE(SpaceShooter::LevelSwitches_o);
+VO_DEFINE_TYPE(SpaceShooter::StateSound_o);
+VO_DEFINE_TYPE(SpaceShooter::ChildSpread_o);
+VO_DEFINE_TYPE(SpaceShooter::SoundToggle_o);
+VO_DEFINE_TYPE(SpaceShooter::ObjectRelay_o);
+VO_DEFINE_TYPE(SpaceShooter::FloatRange_v);
+VO_DEFINE_TYPE(SpaceShooter::RangeLimits_o);
