@@ -451,6 +451,7 @@
 #include "Managed/Game/Play/ObjectTasks.h"
 #include "Managed/Game/Play/TwinPartMover.h"
 #include "Managed/Game/Play/SmallComponents.h"
+#include "Managed/Game/Play/OrbitDiver.h"
 #include "Managed/Game/Gameplay/IObjectListener.h"
 
 #include <cstdio>
@@ -2414,3 +2415,5 @@ VO_DEFINE_TYPE(SpaceShooter::SoundToggle_o);
 VO_DEFINE_TYPE(SpaceShooter::ObjectRelay_o);
 VO_DEFINE_TYPE(SpaceShooter::FloatRange_v);
 VO_DEFINE_TYPE(SpaceShooter::RangeLimits_o);
+// The diving unit.
+VO_DEFINE_TYPE(SpaceShooter::OrbitDiver_o);
