@@ -190,6 +190,7 @@ TEST_F(SmallComponentsTest, TheSoundToggleShowsTheSettingAndItsFirstChangeIsSile
 
 TEST_F(SmallComponentsTest, TheLevelsPartsFollowTheSwitchesAndTheRelayTellsItsListener)
 {
+    smalltest::g_Tells = 0;
     LevelController_o* controller = Add<LevelController_o>(MakeObject("Level"));
     controller->firstPart = MakeObject("First");
     controller->secondPart = MakeObject("Second");
