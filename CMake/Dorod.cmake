@@ -479,6 +479,8 @@ list(APPEND DOROD_THREADED_TESTS ShellAppTests)
 list(APPEND DOROD_THREADED_TESTS WebConnectionTests DorodWebRequestTests DorodWebRequestAssetBundleTests)
 # The web request sample's test: its loopback server thread beside the player.
 list(APPEND DOROD_THREADED_TESTS WebProbeSampleTests)
+# The play scripts' motion over the game assembly (the collector's threads).
+list(APPEND DOROD_THREADED_TESTS GameMotionTests)
 # Single-threaded: no thread is ever started (checked by running each: every
 # thread the program starts counts, however it was started).
 set(DOROD_SINGLE_THREADED_TESTS

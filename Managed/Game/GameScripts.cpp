@@ -455,6 +455,11 @@
 #include "Managed/Game/Play/HomingMovers.h"
 #include "Managed/Game/Play/Spawners.h"
 #include "Managed/Game/Levels/ScatterDrift.h"
+#include "Managed/Game/Play/ObjectTasks.h"
+#include "Managed/Game/Play/TwinPartMover.h"
+#include "Managed/Game/Play/SmallComponents.h"
+#include "Managed/Game/Play/OrbitDiver.h"
+#include "Managed/Game/Gameplay/IObjectListener.h"
 
 #include <cstdio>
 #include <string>
@@ -2433,3 +2438,19 @@ VO_DEFINE_TYPE(SpaceShooter::MissileRequest_o);
 VO_DEFINE_TYPE(SpaceShooter::MissileSpawner_o);
 VO_DEFINE_TYPE(SpaceShooter::ImpactEffect_o);
 VO_DEFINE_TYPE(SpaceShooter::ScatterField_o);
+// The motion jobs and the straight flyer.
+VO_DEFINE_TYPE(SpaceShooter::VelocityTask_o);
+VO_DEFINE_TYPE(SpaceShooter::AngleMover_o);
+VO_DEFINE_TYPE(SpaceShooter::TwinPartMover_o);
+VO_DEFINE_TYPE(SpaceShooter::StageAdvanceTrigger_o);
+// The small components.
+VO_DEFINE_TYPE(SpaceShooter::IObjectListener_o);
+VO_DEFINE_TYPE(SpaceShooter::LevelSwitches_o);
+VO_DEFINE_TYPE(SpaceShooter::StateSound_o);
+VO_DEFINE_TYPE(SpaceShooter::ChildSpread_o);
+VO_DEFINE_TYPE(SpaceShooter::SoundToggle_o);
+VO_DEFINE_TYPE(SpaceShooter::ObjectRelay_o);
+VO_DEFINE_TYPE(SpaceShooter::FloatRange_v);
+VO_DEFINE_TYPE(SpaceShooter::RangeLimits_o);
+// The diving unit.
+VO_DEFINE_TYPE(SpaceShooter::OrbitDiver_o);
