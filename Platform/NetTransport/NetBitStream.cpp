@@ -6,6 +6,11 @@ NetBitStream::NetBitStream(const uint8_t* data, size_t byteCount, size_t bitCoun
     : m_Bytes(data, data + byteCount)
     , m_BitCount(bitCount < byteCount * 8 ? bitCount : byteCount * 8)
 {
+    // Only the bytes the bits use, with the unused low bits of the last one
+    // clear, so that writes may append.
+    m_Bytes.resize((m_BitCount + 7) / 8);
+    if (m_BitCount % 8 != 0)
+        m_Bytes.back() &= static_cast<uint8_t>(0xFFu << (8 - m_BitCount % 8));
 }
 
 void NetBitStream::Reset()
@@ -26,13 +31,23 @@ void NetBitStream::WriteBit(bool bit)
 
 void NetBitStream::WriteBits(const uint8_t* data, size_t bitCount)
 {
+    // Whole groups at once: each group's bits are placed top-aligned at the
+    // write position, spilling into the next byte when they cross it.
     size_t byteIndex = 0;
     while (bitCount > 0)
     {
-        size_t groupBits = bitCount >= 8 ? 8 : bitCount;
-        uint8_t value = data[byteIndex++];
-        for (size_t i = groupBits; i-- > 0;)
-            WriteBit(((value >> i) & 1u) != 0);
+        const size_t groupBits = bitCount >= 8 ? 8 : bitCount;
+        const uint8_t value = static_cast<uint8_t>(data[byteIndex++] << (8 - groupBits));
+        const size_t offset = m_BitCount % 8;
+        if (offset == 0)
+            m_Bytes.push_back(value);
+        else
+        {
+            m_Bytes[m_BitCount / 8] |= static_cast<uint8_t>(value >> offset);
+            if (offset + groupBits > 8)
+                m_Bytes.push_back(static_cast<uint8_t>(value << (8 - offset)));
+        }
+        m_BitCount += groupBits;
         bitCount -= groupBits;
     }
 }

@@ -21,7 +21,9 @@
 #include <vector>
 
 class GameObject;
+class Object;
 class PingTime;
+class StatePacker;
 class ConnectionTester;
 class MessageIdentifier;
 
@@ -35,6 +37,12 @@ struct NetworkViewRecord
     // 0 off, 1 reliable delta compressed, 2 unreliable.
     int stateSynchronization = 0;
     int instanceID = 0;
+    // What the view synchronises: a Rigidbody, a Transform, a legacy
+    // animation or a script; null when it is gone.
+    PPtr<Object> observed;
+    // The state last sent by the owner, or last received by a receiver.
+    std::vector<uint8_t> lastState;
+    bool initialStateReceived = false;
     // Per scope index: whether the player at that index sees the view, and
     // whether it was sent the initial state.
     DynamicBitset scope{kMemDefault};
@@ -138,6 +146,21 @@ public:
     NetworkViewRecord* LookupNetworkView(const NetworkViewID& viewID) const;
     void AssignViewID(NetworkViewRecord& view, const NetworkViewID& viewID);
 
+    // Scopes per scope index (a view is in scope for indices beyond its set).
+    bool IsInScope(NetworkViewRecord& view, int scopeIndex);
+    void SetScope(NetworkViewRecord& view, int scopeIndex, bool inScope);
+    void SetInitialStateSent(NetworkViewRecord& view, int scopeIndex, bool sent);
+    // Writes the state message of the view (identifier 127 or 128) into
+    // stream, with delta against previous when newState is given; answers
+    // whether anything changed.
+    bool PackState(NetworkViewRecord& view, NetBitStream& stream, std::vector<uint8_t>* newState,
+                   const std::vector<uint8_t>& previous, uint8_t identifier);
+    // Sends the view's state to its receivers (on a server: everybody but
+    // target with broadcast, else target only).
+    void SendState(NetworkViewRecord& view, const NetSystemAddress& target, bool broadcast);
+    // A state message (127 or 128, or 27 and a time first) from sender.
+    void ReceiveState(const uint8_t* data, size_t byteCount, size_t bitCount, const NetSystemAddress& sender);
+
     // Log kinds by debug level: E and L always, e unless the level is
     // negative, I from 1, F from 2.
     void LogE(const std::string& text, int instanceID = 0) const;
@@ -217,7 +240,11 @@ private:
     void ProcessNatResult(const NetPacket& packet, uint8_t identifier);
     void ProcessProxyReply(const NetPacket& packet);
     void ProcessRelayedMessage(const NetPacket& packet);
-    void SendState(NetworkViewRecord& view, const NetSystemAddress& to, bool exceptOwner);
+    // Packs or unpacks the observed object; false for a kind that cannot be
+    // synchronised (logged by the caller).
+    enum ObservedKind { kObservedNone, kObservedRigidbody, kObservedTransform, kObservedAnimation, kObservedScript, kObservedOther };
+    static ObservedKind KindOf(Object* observed);
+    bool SerializeObserved(Object* observed, ObservedKind kind, StatePacker& packer, const NetworkViewRecord& view);
 
     bool m_MessageQueueRunning;
     float m_Sendrate;

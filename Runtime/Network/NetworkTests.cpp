@@ -12,6 +12,10 @@
 #include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/PingTime.h"
+#include "Runtime/Network/StatePacker.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Network/ViewIDAllocator.h"
 #include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
@@ -25,6 +29,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -1370,5 +1375,284 @@ TEST_F(NetworkManagerTest, AServerReconnectsToALostFacilitatorAndMovesWithARedir
     server->Disconnect(0, true);
     facilitator.Shutdown(0);
     next.Shutdown(0);
+}
+} // namespace
+
+namespace
+{
+std::string FloatBits(float value)
+{
+    uint32_t word;
+    std::memcpy(&word, &value, 4);
+    return ByteBits({uint8_t(word >> 24), uint8_t(word >> 16), uint8_t(word >> 8), uint8_t(word)});
+}
+
+TEST(StatePackerTest, DeltasAreMeasuredAgainstTheLastValueSentAndMissingBitsTakeThePrevious)
+{
+    // Writing a float against 0: 5e-6 stays within 1e-5 (one 0 bit, the old
+    // value recorded); 1.1e-5 goes out whole.
+    std::vector<uint8_t> previous, state;
+    float value = 5e-6f;
+    {
+        NetBitStream stream;
+        StatePacker packer(stream, &state, previous.data(), previous.size(), false);
+        packer.Serialize(value, 1e-5f);
+        EXPECT_FALSE(packer.HasChanged());
+        EXPECT_EQ(Bits(stream), "0");
+    }
+    EXPECT_EQ(state, std::vector<uint8_t>(4, 0)); // the reference stays 0
+    previous = state;
+    value = 1.1e-5f;
+    int32_t same = 0, other = 0x01020304;
+    bool flag = true;
+    {
+        NetBitStream stream;
+        StatePacker packer(stream, &state, previous.data(), previous.size(), false);
+        packer.Serialize(value, 1e-5f);
+        packer.Serialize(same);  // 0 beyond the previous state's end: unchanged
+        packer.Serialize(other); // changed: 1 and the big-endian word
+        packer.Serialize(flag);  // a bool is always its bit
+        EXPECT_TRUE(packer.HasChanged());
+        EXPECT_EQ(Bits(stream), "1" + FloatBits(1.1e-5f) + "0" + "1" + ByteBits({1, 2, 3, 4}) + "1");
+        // Read back against the same previous state.
+        NetBitStream reader(stream.GetData(), stream.GetNumberOfBytesUsed(), stream.GetNumberOfBitsUsed());
+        std::vector<uint8_t> readState;
+        StatePacker unpacker(reader, &readState, previous.data(), previous.size(), true);
+        float f = -1.0f;
+        int32_t a = -1, b = -1;
+        bool c = false, missing = true;
+        unpacker.Serialize(f, 1e-5f);
+        unpacker.Serialize(a);
+        unpacker.Serialize(b);
+        unpacker.Serialize(c);
+        EXPECT_TRUE(unpacker.IsOk());
+        unpacker.Serialize(missing); // past the end: the previous value (0)
+        EXPECT_FALSE(unpacker.IsOk());
+        EXPECT_EQ(f, 1.1e-5f);
+        EXPECT_EQ(a, 0);
+        EXPECT_EQ(b, 0x01020304);
+        EXPECT_TRUE(c);
+        EXPECT_FALSE(missing);
+        EXPECT_EQ(readState.size(), 4u + 4u + 4u + 1u + 1u);
+    }
+    // Without a new state every value goes out whole and counts as changed.
+    NetBitStream full;
+    StatePacker writer(full, nullptr, nullptr, 0, false);
+    float zero = 0.0f;
+    writer.Serialize(zero, 1.0f);
+    EXPECT_TRUE(writer.HasChanged());
+    EXPECT_EQ(Bits(full), FloatBits(0.0f));
+}
+
+TEST(StatePackerTest, BlobLengthsBeyondThePacketAreRefusedBeforeAnythingIsTaken)
+{
+    NetBitStream hostile;
+    hostile.WriteU32BE(0x7FFFFFFF);
+    hostile.WriteBytes("abcd", 4);
+    NetBitStream reader(hostile.GetData(), hostile.GetNumberOfBytesUsed());
+    StatePacker packer(reader, nullptr, nullptr, 0, true);
+    std::vector<uint8_t> blob = {9};
+    packer.SerializeBlob(blob);
+    EXPECT_FALSE(packer.IsOk());
+    EXPECT_EQ(blob, std::vector<uint8_t>{9});
+
+    NetBitStream good;
+    StatePacker writer(good, nullptr, nullptr, 0, false);
+    std::vector<uint8_t> bytes = {1, 2, 3};
+    writer.SerializeBlob(bytes);
+    NetBitStream goodReader(good.GetData(), good.GetNumberOfBytesUsed(), good.GetNumberOfBitsUsed());
+    StatePacker unpacker(goodReader, nullptr, nullptr, 0, true);
+    std::vector<uint8_t> back;
+    unpacker.SerializeBlob(back);
+    EXPECT_TRUE(unpacker.IsOk());
+    EXPECT_EQ(back, bytes);
+}
+
+// A server and a joined client, each with a game object whose Transform a
+// view with the same scene ID observes (the server owns it).
+struct StateFixture : NetworkManagerTest
+{
+    void Start(uint16_t port, int synchronization)
+    {
+        server = NewServer(port);
+        client = Join(server, port);
+        serverObject = &CreateGameObject("served", "Transform", nullptr);
+        clientObject = &CreateGameObject("mirrored", "Transform", nullptr);
+        for (NetworkViewRecord* view : {&serverView, &clientView})
+        {
+            view->stateSynchronization = synchronization;
+            view->instanceID = 1;
+        }
+        serverView.observed = serverObject->QueryComponent<Transform>();
+        clientView.observed = clientObject->QueryComponent<Transform>();
+        server->RegisterView(&serverView);
+        client->RegisterView(&clientView);
+        server->AssignViewID(serverView, NetworkViewID::Scene(0, 1));
+        client->AssignViewID(clientView, NetworkViewID::Scene(0, 1));
+        server->GetPeer().ClearSentLog();
+    }
+
+    void TearDown() override
+    {
+        if (server != nullptr)
+        {
+            server->UnregisterView(&serverView);
+            client->UnregisterView(&clientView);
+            DestroySingleObject(serverObject);
+            DestroySingleObject(clientObject);
+        }
+        NetworkManagerTest::TearDown();
+    }
+
+    // One send time on the server, then the client reads; answers the state
+    // messages the server sent.
+    std::vector<NetPeer::SentRecord> Tick()
+    {
+        s_Now += 1.0;
+        server->GetPeer().ClearSentLog();
+        server->NetworkUpdate();
+        client->NetworkUpdate();
+        std::vector<NetPeer::SentRecord> states;
+        for (const NetPeer::SentRecord& record : server->GetPeer().GetSentLog())
+            if (record.data.size() > 9 && record.data[0] == 27 && (record.data[9] == 127 || record.data[9] == 128))
+                states.push_back(record);
+        return states;
+    }
+
+    // The bits after the header and the view ID (Scene(0, 1): 16 bits).
+    static std::string Payload(const NetPeer::SentRecord& record)
+    {
+        NetBitStream stream(record.data.data(), record.data.size(), record.bitSize);
+        return stream.ToBitString().substr(10 * 8 + 16);
+    }
+
+    Vector3f ClientPosition() const { return clientObject->QueryComponent<Transform>()->GetLocalPosition(); }
+    Transform& ServerTransform() { return *serverObject->QueryComponent<Transform>(); }
+
+    // A state message as the server would send it, for the client.
+    void InjectState(uint8_t identifier, const std::string& floats, const NetworkViewID& id = NetworkViewID::Scene(0, 1))
+    {
+        NetBitStream stream;
+        stream.WriteU8(27);
+        stream.WriteU64BE(1000);
+        stream.WriteU8(identifier);
+        id.Write(stream);
+        for (char bit : floats)
+            stream.WriteBit(bit == '1');
+        client->GetPeer().InjectPacket(std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed()),
+                                       client->GetServerAddress());
+        client->NetworkUpdate();
+    }
+
+    NetworkManager* server = nullptr;
+    NetworkManager* client = nullptr;
+    GameObject* serverObject = nullptr;
+    GameObject* clientObject = nullptr;
+    NetworkViewRecord serverView, clientView;
+};
+
+TEST_F(StateFixture, AReliableTransformSendsItsInitialStateThenOnlyWhatMovedBeyondTheTolerance)
+{
+    Start(7400, 1);
+    ServerTransform().SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    std::vector<NetPeer::SentRecord> sent = Tick();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].data[9], 128);
+    EXPECT_EQ(sent[0].reliability, kNetReliableOrdered);
+    // Against an empty state: x, y, z and w of the rotation and the scale
+    // differ from 0; the rotation's x, y and z do not.
+    EXPECT_EQ(Payload(sent[0]), "1" + FloatBits(1.0f) + "1" + FloatBits(2.0f) + "1" + FloatBits(3.0f) + "000" + "1" +
+                                    FloatBits(1.0f) + "1" + FloatBits(1.0f) + "1" + FloatBits(1.0f) + "1" + FloatBits(1.0f));
+    EXPECT_EQ(ClientPosition(), Vector3f(1.0f, 2.0f, 3.0f));
+
+    EXPECT_TRUE(Tick().empty()); // still
+    ServerTransform().SetLocalPosition(Vector3f(1.0f + 5e-6f, 2.0f, 3.0f));
+    EXPECT_TRUE(Tick().empty()); // within the tolerance of the value sent
+    const float moved = 1.0f + 1.2e-5f;
+    ServerTransform().SetLocalPosition(Vector3f(moved, 2.0f, 3.0f));
+    sent = Tick();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].data[9], 127);
+    EXPECT_EQ(Payload(sent[0]), "1" + FloatBits(moved) + std::string(9, '0'));
+    EXPECT_EQ(ClientPosition(), Vector3f(moved, 2.0f, 3.0f));
+}
+
+TEST_F(StateFixture, AnUnreliableViewSendsItsFullStateEveryTimeSequenced)
+{
+    Start(7410, 2);
+    ServerTransform().SetLocalPosition(Vector3f(4.0f, 5.0f, 6.0f));
+    std::vector<NetPeer::SentRecord> initial = Tick();
+    ASSERT_EQ(initial.size(), 1u);
+    EXPECT_EQ(initial[0].data[9], 128);
+    EXPECT_EQ(initial[0].reliability, kNetReliableOrdered);
+    for (int i = 0; i < 2; ++i)
+    {
+        std::vector<NetPeer::SentRecord> sent = Tick();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].data[9], 127);
+        EXPECT_EQ(sent[0].reliability, kNetUnreliableSequenced);
+        EXPECT_EQ(Payload(sent[0]).size(), 10u * 32u);
+    }
+    EXPECT_EQ(ClientPosition(), Vector3f(4.0f, 5.0f, 6.0f));
+}
+
+TEST_F(StateFixture, TheClientIgnoresStatesItMustNotTake)
+{
+    Start(7420, 1);
+    const std::string position = "1" + FloatBits(7.0f) + "1" + FloatBits(8.0f) + "1" + FloatBits(9.0f);
+    const std::string still = std::string(4 + 3, '0');
+    struct Case
+    {
+        const char* what;
+        uint8_t identifier;
+        std::string bits;
+        const char* message;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"an update before any initial state", 127, position + still, "no initial state has ever been sent"},
+        {"a position that is not a number", 128, "1" + FloatBits(nan) + "00" + still, "not a finite number"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        InjectState(c.identifier, c.bits);
+        EXPECT_TRUE(log.Contains(LogType_Error, c.message)) << c.what;
+        EXPECT_EQ(ClientPosition(), Vector3f(0.0f, 0.0f, 0.0f)) << c.what;
+    }
+    {
+        LogCapture log;
+        InjectState(128, position + still, NetworkViewID::Scene(0, 9));
+        EXPECT_TRUE(log.Contains(LogType_Error, "but the NetworkView doesn't exist"));
+    }
+    {
+        // A view this client owns.
+        clientView.owner = client->GetPeer().GetInternalID();
+        LogCapture log;
+        InjectState(128, position + still);
+        EXPECT_TRUE(log.Contains(LogType_Error, "State update for an object this players owns has been received"));
+        clientView.owner = NetSystemAddress();
+    }
+    {
+        // From a peer that is no player of this client.
+        NetPeer stranger;
+        ASSERT_TRUE(stranger.Startup(1, 7421, 0));
+        NetBitStream stream;
+        stream.WriteU8(128);
+        NetworkViewID::Scene(0, 1).Write(stream);
+        for (char bit : position + still)
+            stream.WriteBit(bit == '1');
+        client->GetPeer().InjectPacket(std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed()),
+                                       stranger.GetInternalID());
+        client->SetDebugLevel(1);
+        LogCapture log;
+        client->NetworkUpdate();
+        EXPECT_TRUE(log.Contains(LogType_Log, "and ignored it because the channel 0 is disabled"));
+        stranger.Shutdown(0);
+    }
+    EXPECT_EQ(ClientPosition(), Vector3f(0.0f, 0.0f, 0.0f));
+    // And the well-formed initial state is taken.
+    InjectState(128, position + still);
+    EXPECT_EQ(ClientPosition(), Vector3f(7.0f, 8.0f, 9.0f));
 }
 } // namespace
