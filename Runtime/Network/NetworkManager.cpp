@@ -1,6 +1,8 @@
 #include "Runtime/Network/NetworkManager.h"
 
 #include "Runtime/BaseClasses/ClassAttributes.h"
+#include "Runtime/BaseClasses/CloneObject.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -45,6 +47,8 @@ const uint32_t kProtocolVersion = 1;
 
 NetworkManager::ScriptMessageObserver s_MessageObserver = nullptr;
 void* s_MessageObserverData = nullptr;
+NetworkManager::NetworkViewResolver s_ViewResolver = nullptr;
+void* s_ViewResolverData = nullptr;
 NetworkManager::StateSendHook s_StateSendHook = nullptr;
 void* s_StateSendHookData = nullptr;
 
@@ -278,6 +282,137 @@ void NetworkManager::SetScriptMessageObserver(ScriptMessageObserver observer, vo
 void NetworkManager::SetRealTimeSource(RealTimeSource source)
 {
     s_RealTime = source != nullptr ? source : &TimeManagerRealTime;
+}
+
+void NetworkManager::SetNetworkViewResolver(NetworkViewResolver resolver, void* userData)
+{
+    s_ViewResolver = resolver;
+    s_ViewResolverData = userData;
+}
+
+namespace
+{
+// The network views of a hierarchy, depth first: a game object's components
+// in their order, then each child in order. The visitor answers false to stop.
+template<class Visitor>
+bool NetworkVisitViews(Transform& transform, Visitor& visit)
+{
+    GameObject* gameObject = transform.GetGameObjectPtr();
+    if (gameObject != nullptr && s_ViewResolver != nullptr)
+    {
+        for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+        {
+            Dorod::Component* component = gameObject->GetComponentAtIndex(i);
+            NetworkViewRecord* view = component != nullptr ? s_ViewResolver(*component, s_ViewResolverData) : nullptr;
+            if (view != nullptr && !visit(*view))
+                return false;
+        }
+    }
+    for (int i = 0; i < transform.GetChildrenCount(); ++i)
+    {
+        Transform* child = transform.GetChild(i);
+        if (child != nullptr && !NetworkVisitViews(*child, visit))
+            return false;
+    }
+    return true;
+}
+
+// IDs up to this many stay on the stack while a record is read.
+const int32_t kInstantiateStackIDs = 166;
+} // namespace
+
+Object* NetworkManager::NetworkInstantiate(NetBitStream& input, const NetSystemAddress& sender, uint64_t remoteTimestamp)
+{
+    (void)sender;
+    (void)remoteTimestamp;
+    StatePacker packer(input, nullptr, nullptr, 0, true);
+    int32_t group = 0;
+    GUID asset;
+    uint8_t componentIndex = 255;
+    Vector3f position(0.0f, 0.0f, 0.0f);
+    Quaternionf rotation(0.0f, 0.0f, 0.0f, 1.0f);
+    int32_t count = 0;
+    packer.Serialize(group);
+    for (uint32_t& word : asset.data)
+    {
+        int32_t value = 0;
+        packer.Serialize(value);
+        word = static_cast<uint32_t>(value);
+    }
+    packer.Serialize(componentIndex);
+    packer.Serialize(position);
+    packer.Serialize(rotation);
+    packer.Serialize(count);
+    // A packed ID takes 16 bits at least: a count beyond the bits left is
+    // refused before anything is taken.
+    if (!packer.IsOk() || count < 0 || static_cast<uint64_t>(count) * 16 > input.GetNumberOfUnreadBits())
+    {
+        Loge("Network.Instantiate received a malformed record from " + sender.ToString());
+        return nullptr;
+    }
+    NetworkViewID stackIDs[kInstantiateStackIDs];
+    std::vector<NetworkViewID> heapIDs;
+    NetworkViewID* ids = stackIDs;
+    if (count > kInstantiateStackIDs)
+    {
+        heapIDs.resize(static_cast<size_t>(count));
+        ids = heapIDs.data();
+    }
+    for (int32_t i = 0; i < count; ++i)
+        packer.Serialize(ids[i]);
+    if (!packer.IsOk())
+    {
+        Loge("Network.Instantiate received a malformed record from " + sender.ToString());
+        return nullptr;
+    }
+
+    auto found = m_AssetToPrefab.find(asset);
+    if (found == m_AssetToPrefab.end())
+    {
+        Loge("Network.Instantiate on the receiving client failed because the asset couldn't be found in the project");
+        return nullptr;
+    }
+    GameObject* prefab = found->second;
+    if (prefab == nullptr)
+    {
+        Loge("Network.Instantiate sent component but found asset is not a prefab.");
+        return nullptr;
+    }
+    Object* source = prefab;
+    if (componentIndex != 255)
+    {
+        if (componentIndex >= prefab->GetComponentCount())
+        {
+            Loge("Network.Instantiate component index is out of bounds.");
+            return nullptr;
+        }
+        source = prefab->GetComponentAtIndex(componentIndex);
+    }
+
+    TempRemapTable table;
+    Object* clone = InstantiateObjectNoAwake(source, position, rotation, table);
+    if (clone == nullptr)
+        return nullptr;
+    Transform* root = GetTransformOf(clone);
+    int32_t remaining = count;
+    auto assign = [&](NetworkViewRecord& view) {
+        if (remaining == 0)
+        {
+            remaining = -1;
+            return false;
+        }
+        AssignViewID(view, ids[count - remaining]);
+        --remaining;
+        return true;
+    };
+    if (root != nullptr)
+        NetworkVisitViews(*root, assign);
+    if (remaining != 0)
+        Loge("Network.Instantiate received non-matching number of view id's as contained in prefab");
+    AwakeClones(clone, table);
+    // "OnNetworkInstantiate" goes to scripts through the managed invoker,
+    // which this runtime's scripting layer does not offer yet.
+    return clone;
 }
 
 void NetworkManager::SetStateSendHook(StateSendHook hook, void* userData)
@@ -1563,19 +1698,11 @@ void RPCNetworkInstantiate(NetRPCParameters* parameters)
         manager->LogI("Network.Instantiate was ignored since the group of the network view is disabled.");
         return;
     }
-    GUID asset;
-    for (uint32_t& word : asset.data)
-    {
-        int32_t value = 0;
-        if (!arguments.ReadS32BE(value))
-        {
-            manager->Loge("Network.Instantiate on the receiving client failed because the asset couldn't be found in the project");
-            return;
-        }
-        word = static_cast<uint32_t>(value);
-    }
-    if (manager->GetAssetToPrefab().count(asset) == 0)
-        manager->Loge("Network.Instantiate on the receiving client failed because the asset couldn't be found in the project");
+    arguments.ResetReadPointer();
+    manager->NetworkInstantiate(arguments, parameters->sender, parameters->remoteTimestamp);
+    arguments.ResetReadPointer();
+    manager->RelayRPC("__RPCNetworkInstantiate", 6, NetworkViewID(), group, parameters->remoteTimestamp,
+                      parameters->sender, arguments);
 }
 
 void RPCNetworkDestroy(NetRPCParameters* parameters)
@@ -1589,9 +1716,20 @@ void RPCNetworkDestroy(NetRPCParameters* parameters)
         return;
     }
     manager->LogF("Network destroying view ID '" + viewID.ToString() + "'");
-    if (manager->LookupNetworkView(viewID) == nullptr)
+    int group = 0;
+    if (NetworkViewRecord* view = manager->LookupNetworkView(viewID))
+    {
+        group = view->group;
+        if (GameObject* gameObject = view->gameObject)
+            DestroyObjectHighLevel(gameObject);
+    }
+    else
         manager->Loge("Couldn't perform remote Network.Destroy because the network view '" + viewID.ToString() +
                       "' could not be located.");
+    arguments.ResetReadPointer();
+    if (manager->GetPeerType() == NetworkManager::kServer)
+        manager->SendRPCToPlayers("__RPCNetworkDestroy", arguments, kNetHighPriority, parameters->sender, false, 0,
+                                  group);
 }
 } // namespace
 

@@ -22,6 +22,10 @@
 
 class GameObject;
 class Object;
+namespace Dorod
+{
+class Component;
+}
 class PingTime;
 class StatePacker;
 class ConnectionTester;
@@ -40,6 +44,8 @@ struct NetworkViewRecord
     // What the view synchronises: a Rigidbody, a Transform, a legacy
     // animation or a script; null when it is gone.
     PPtr<Object> observed;
+    // The game object the view belongs to (destroyed by a remote destroy).
+    PPtr<GameObject> gameObject;
     // The state last sent by the owner, or last received by a receiver.
     std::vector<uint8_t> lastState;
     bool initialStateReceived = false;
@@ -145,6 +151,15 @@ public:
     void UnregisterView(NetworkViewRecord* view);
     NetworkViewRecord* LookupNetworkView(const NetworkViewID& viewID) const;
     void AssignViewID(NetworkViewRecord& view, const NetworkViewID& viewID);
+
+    // Creates the prefab a peer's instantiate record names at its place and
+    // gives its network views the record's IDs; null (logged) when the
+    // prefab cannot be found or the record is short.
+    Object* NetworkInstantiate(NetBitStream& record, const NetSystemAddress& sender, uint64_t remoteTimestamp);
+    // The network view a component stands for, or null; the component that
+    // owns views sets it (tests stand in for it).
+    typedef NetworkViewRecord* (*NetworkViewResolver)(Dorod::Component& component, void* userData);
+    static void SetNetworkViewResolver(NetworkViewResolver resolver, void* userData);
 
     // Scopes per scope index (a view is in scope for indices beyond its set).
     bool IsInScope(NetworkViewRecord& view, int scopeIndex);

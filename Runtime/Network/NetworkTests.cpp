@@ -15,6 +15,7 @@
 #include "Runtime/Network/StatePacker.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Network/ViewIDAllocator.h"
@@ -29,6 +30,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <deque>
+#include <map>
 #include <limits>
 #include <string>
 #include <vector>
@@ -1498,8 +1501,8 @@ struct StateFixture : NetworkManagerTest
         {
             server->UnregisterView(&serverView);
             client->UnregisterView(&clientView);
-            DestroySingleObject(serverObject);
-            DestroySingleObject(clientObject);
+            DestroyObjectHighLevel(serverObject, true);
+            DestroyObjectHighLevel(clientObject, true);
         }
         NetworkManagerTest::TearDown();
     }
@@ -1654,5 +1657,229 @@ TEST_F(StateFixture, TheClientIgnoresStatesItMustNotTake)
     // And the well-formed initial state is taken.
     InjectState(128, position + still);
     EXPECT_EQ(ClientPosition(), Vector3f(7.0f, 8.0f, 9.0f));
+}
+} // namespace
+
+namespace
+{
+// Stands in for the network view component: every Transform of a game object
+// whose name starts with "view" is a view of the manager being tested.
+struct ViewStandIns
+{
+    NetworkManager* manager = nullptr;
+    std::deque<NetworkViewRecord> records;
+    std::map<Dorod::Component*, NetworkViewRecord*> byComponent;
+};
+ViewStandIns* s_ViewStandIns = nullptr;
+
+NetworkViewRecord* ResolveStandInView(Dorod::Component& component, void*)
+{
+    if (s_ViewStandIns == nullptr || !component.IsDerivedFrom(TypeOf<Transform>()) ||
+        std::string(component.GetGameObject().GetName()).rfind("view", 0) != 0)
+        return nullptr;
+    auto found = s_ViewStandIns->byComponent.find(&component);
+    if (found != s_ViewStandIns->byComponent.end())
+        return found->second;
+    NetworkViewRecord& record = s_ViewStandIns->records.emplace_back();
+    record.gameObject = &component.GetGameObject();
+    record.observed = &component;
+    s_ViewStandIns->manager->RegisterView(&record);
+    s_ViewStandIns->byComponent[&component] = &record;
+    return &record;
+}
+
+// A prefab "prefab" with three children "view1" to "view3", registered in a
+// client's prefab map under one GUID.
+struct InstantiateFixture : NetworkManagerTest
+{
+    void SetUp() override
+    {
+        NetworkManagerTest::SetUp();
+        manager = NewManager();
+        standIns.manager = manager;
+        s_ViewStandIns = &standIns;
+        NetworkManager::SetNetworkViewResolver(&ResolveStandInView, nullptr);
+        prefab = &CreateGameObject("prefab", "Transform", nullptr);
+        for (const char* name : {"view1", "view2", "view3"})
+        {
+            GameObject& child = CreateGameObject(name, "Transform", nullptr);
+            child.QueryComponent<Transform>()->SetParent(prefab->QueryComponent<Transform>());
+        }
+        asset.data[0] = 0x11;
+        asset.data[3] = 0x44;
+        manager->GetAssetToPrefab()[asset] = prefab;
+    }
+
+    void TearDown() override
+    {
+        for (NetworkViewRecord& record : standIns.records)
+            manager->UnregisterView(&record);
+        NetworkManager::SetNetworkViewResolver(nullptr, nullptr);
+        s_ViewStandIns = nullptr;
+        for (GameObject* object : clones)
+            DestroyObjectHighLevel(object, true);
+        DestroyObjectHighLevel(prefab, true);
+        NetworkManagerTest::TearDown();
+    }
+
+    static NetBitStream Record(const GUID& guid, int idCount, uint8_t component = 255,
+                              int32_t declaredCount = std::numeric_limits<int32_t>::min())
+    {
+        NetBitStream stream;
+        stream.WriteU32BE(0); // group
+        for (uint32_t word : guid.data)
+            stream.WriteU32BE(word);
+        stream.WriteU8(component);
+        for (float value : {1.0f, 2.0f, 3.0f, 0.0f, 0.0f, 0.0f, 1.0f})
+            stream.WriteFloatBE(value);
+        stream.WriteU32BE(static_cast<uint32_t>(declaredCount != std::numeric_limits<int32_t>::min() ? declaredCount : idCount));
+        for (int i = 0; i < idCount; ++i)
+            NetworkViewID::Allocated(uint32_t(100 + i)).Write(stream);
+        return NetBitStream(stream.GetData(), stream.GetNumberOfBytesUsed(), stream.GetNumberOfBitsUsed());
+    }
+
+    Object* Instantiate(NetBitStream record)
+    {
+        Object* clone = manager->NetworkInstantiate(record, NetSystemAddress::Loopback(9), 0);
+        if (GameObject* object = dynamic_cast<GameObject*>(clone))
+            clones.push_back(object);
+        return clone;
+    }
+
+    std::vector<NetworkViewID> CloneViewIDs(Object* clone) const
+    {
+        std::vector<NetworkViewID> ids;
+        for (const NetworkViewRecord& record : standIns.records)
+        {
+            Transform* parent = record.gameObject->QueryComponent<Transform>()->GetParent();
+            if (parent != nullptr && parent->GetGameObjectPtr() == clone)
+                ids.push_back(record.viewID);
+        }
+        return ids;
+    }
+
+    NetworkManager* manager = nullptr;
+    ViewStandIns standIns;
+    GameObject* prefab = nullptr;
+    GUID asset;
+    std::vector<GameObject*> clones;
+};
+
+TEST_F(InstantiateFixture, TheCloneStandsAtTheRecordsPlaceAndItsViewsTakeTheIDsInOrder)
+{
+    struct Case
+    {
+        int ids;
+        bool mismatch;
+        std::vector<NetworkViewID> expected;
+    };
+    const Case cases[] = {
+        {3, false, {NetworkViewID::Allocated(100), NetworkViewID::Allocated(101), NetworkViewID::Allocated(102)}},
+        {2, true, {NetworkViewID::Allocated(100), NetworkViewID::Allocated(101), NetworkViewID()}},
+        {4, true, {NetworkViewID::Allocated(100), NetworkViewID::Allocated(101), NetworkViewID::Allocated(102)}},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        Object* clone = Instantiate(Record(asset, c.ids));
+        ASSERT_NE(clone, nullptr) << c.ids;
+        GameObject& object = static_cast<GameObject&>(*clone);
+        EXPECT_STREQ(object.GetName(), "prefab(Clone)");
+        EXPECT_EQ(object.QueryComponent<Transform>()->GetLocalPosition(), Vector3f(1.0f, 2.0f, 3.0f));
+        EXPECT_EQ(CloneViewIDs(clone), c.expected) << c.ids;
+        EXPECT_EQ(log.Contains(LogType_Error, "non-matching number of view id's"), c.mismatch) << c.ids;
+    }
+}
+
+TEST_F(InstantiateFixture, RecordsThatCannotBeInstantiatedLeaveNoClone)
+{
+    GUID unknown;
+    unknown.data[1] = 7;
+    GUID empty;
+    empty.data[2] = 9;
+    manager->GetAssetToPrefab()[empty] = PPtr<GameObject>();
+    struct Case
+    {
+        NetBitStream record;
+        const char* message;
+    };
+    const Case cases[] = {
+        {Record(unknown, 3), "because the asset couldn't be found in the project"},
+        {Record(empty, 3), "found asset is not a prefab."},
+        {Record(asset, 3, 1), "component index is out of bounds."},
+        // A count of IDs the packet cannot hold: refused before any is read.
+        {Record(asset, 3, 255, 0x7FFFFFFF), "malformed record"},
+        {Record(asset, 3, 255, -5), "malformed record"},
+        {NetBitStream(Record(asset, 0).GetData(), 20), "malformed record"},
+    };
+    const size_t objects = standIns.records.size();
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        EXPECT_EQ(Instantiate(c.record), nullptr) << c.message;
+        EXPECT_TRUE(log.Contains(LogType_Error, c.message)) << c.message;
+    }
+    EXPECT_EQ(standIns.records.size(), objects);
+}
+
+TEST_F(InstantiateFixture, TheRPCInstantiatesForEnabledGroupsAndTheServerRelaysAndBuffersIt)
+{
+    NetworkManager* server = NewServer(7430);
+    NetworkManager* client = Join(server, 7430);
+    standIns.manager = server;
+    server->GetAssetToPrefab()[asset] = prefab;
+    // The client's call reaches the server, which makes the clone, passes the
+    // call on and buffers it (mode 6).
+    NetBitStream record = Record(asset, 3);
+    ASSERT_TRUE(client->GetPeer().RPC("__RPCNetworkInstantiate", record, kNetHighPriority, kNetReliableOrdered, 0,
+                                      client->GetServerAddress(), false, true, 5000));
+    server->NetworkUpdate();
+    ASSERT_EQ(server->GetRPCBuffer().Count(), 1u);
+    EXPECT_EQ(server->GetRPCBuffer().GetEntries().front().name, "__RPCNetworkInstantiate");
+    EXPECT_EQ(server->GetRPCBuffer().GetEntries().front().arguments.GetBytes(), record.GetBytes());
+    ASSERT_EQ(standIns.records.size(), 3u);
+    clones.push_back(standIns.records.front().gameObject->QueryComponent<Transform>()->GetParent()->GetGameObjectPtr());
+
+    // With group 0 off in the sender's receive mask nothing happens.
+    server->GetPlayerRecord(client->GetPeer().GetInternalID())->receiveGroupMask = ~1;
+    server->SetDebugLevel(1);
+    LogCapture log;
+    ASSERT_TRUE(client->GetPeer().RPC("__RPCNetworkInstantiate", record, kNetHighPriority, kNetReliableOrdered, 0,
+                                      client->GetServerAddress(), false, true, 5000));
+    server->NetworkUpdate();
+    EXPECT_TRUE(log.Contains(LogType_Log, "Network.Instantiate was ignored since the group of the network view is disabled."));
+    EXPECT_EQ(server->GetRPCBuffer().Count(), 1u);
+    EXPECT_EQ(standIns.records.size(), 3u);
+    for (NetworkViewRecord& view : standIns.records)
+        server->UnregisterView(&view);
+    standIns.records.clear();
+}
+
+TEST_F(InstantiateFixture, ARemoteDestroyRemovesTheViewsGameObjectAndTheServerPassesItOn)
+{
+    NetworkManager* server = NewServer(7440);
+    NetworkManager* client = Join(server, 7440);
+    GameObject& doomed = CreateGameObject("doomed", "Transform", nullptr);
+    NetworkViewRecord view;
+    view.gameObject = &doomed;
+    view.viewID = NetworkViewID::Allocated(3);
+    view.stateSynchronization = 0;
+    server->RegisterView(&view);
+    const InstanceID doomedID = doomed.GetInstanceID();
+    NetBitStream arguments;
+    view.viewID.Write(arguments);
+    server->GetPeer().ClearSentLog();
+    ASSERT_TRUE(client->GetPeer().RPC("__RPCNetworkDestroy", arguments, kNetHighPriority, kNetReliableOrdered, 0,
+                                      client->GetServerAddress(), false, false, 0));
+    server->NetworkUpdate();
+    EXPECT_EQ(ResolveInstanceID(doomedID), nullptr);
+    // The only other player is the sender: nothing goes on.
+    EXPECT_TRUE(server->GetPeer().GetSentLog().empty());
+    LogCapture log;
+    ASSERT_TRUE(client->GetPeer().RPC("__RPCNetworkDestroy", arguments, kNetHighPriority, kNetReliableOrdered, 0,
+                                      client->GetServerAddress(), false, false, 0));
+    server->UnregisterView(&view);
+    server->NetworkUpdate();
+    EXPECT_TRUE(log.Contains(LogType_Error, "could not be located."));
 }
 } // namespace
