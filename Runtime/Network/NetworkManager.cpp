@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Network/ConnectionTester.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkMessages.h"
 #include "Runtime/Network/PingTime.h"
 #include "Runtime/Network/StatePacker.h"
@@ -263,7 +264,7 @@ void NetworkManager::LogF(const std::string& text, int instanceID) const
         LogString(text.c_str(), __FILE__, __LINE__, kLogModePlain, instanceID);
 }
 
-void NetworkManager::SendScriptMessage(const MessageIdentifier& message, int argument, bool hasArgument)
+void NetworkManager::BroadcastScriptMessage(const MessageIdentifier& message, int argument, bool hasArgument)
 {
     MessageData data;
     if (hasArgument)
@@ -423,8 +424,12 @@ void NetworkManager::SetStateSendHook(StateSendHook hook, void* userData)
 
 void NetworkManager::Disconnect(int timeoutMs, bool resetSecurity)
 {
-    // The master server's registration belongs to its own interface, which
-    // keeps no peer of its own yet.
+    // Only the game's own manager holds the master server registration.
+    if (GetNetworkManagerPtr() == this)
+    {
+        if (MasterServerInterface* masterServer = GetMasterServerInterfacePtr())
+            masterServer->UnregisterHost();
+    }
     m_Peer->Shutdown(timeoutMs, 0, kNetLowPriority);
     if (m_PeerType == kServer || m_PeerType == kClient)
         SendScriptMessage(kOnDisconnectedFromServer, kNetIDDisconnectionNotification);
@@ -538,6 +543,8 @@ void NetworkManager::NetworkUpdate()
             if (!m_MasterServerAddress.IsUnassigned() && packet.systemAddress == m_MasterServerAddress)
             {
                 // Master-server packets belong to its interface.
+                if (MasterServerInterface* masterServer = GetMasterServerInterfacePtr())
+                    masterServer->ProcessPacket(packet);
             }
             else
                 ProcessPacket(identifier);

@@ -186,7 +186,12 @@ public:
 
     // Sends a script message to every active game object (with an int
     // argument unless hasArgument is false); the observer, when set, sees it.
-    void SendScriptMessage(const MessageIdentifier& message, int argument, bool hasArgument = true);
+    void SendScriptMessage(const MessageIdentifier& message, int argument, bool hasArgument = true)
+    {
+        BroadcastScriptMessage(message, argument, hasArgument);
+    }
+    // The same for the layer's other managers.
+    static void BroadcastScriptMessage(const MessageIdentifier& message, int argument, bool hasArgument = true);
     typedef void (*ScriptMessageObserver)(const MessageIdentifier& message, int argument, bool hasArgument, void* userData);
     static void SetScriptMessageObserver(ScriptMessageObserver observer, void* userData);
 
@@ -224,6 +229,9 @@ public:
     // Where master-server packets come from (set by the master server's
     // interface); those never reach ProcessPacket.
     void SetMasterServerAddress(const NetSystemAddress& address) { m_MasterServerAddress = address; }
+    // The master server left after a redirect (its disconnect is not ours).
+    void SetPreviousMasterServerAddress(const NetSystemAddress& address) { m_PreviousMasterServerAddress = address; }
+    const NetSystemAddress& GetPreviousMasterServerAddress() const { return m_PreviousMasterServerAddress; }
 
     const std::map<GUID, PPtr<GameObject>>& GetAssetToPrefab() const { return m_AssetToPrefab; }
     std::map<GUID, PPtr<GameObject>>& GetAssetToPrefab() { return m_AssetToPrefab; }

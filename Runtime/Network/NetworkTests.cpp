@@ -12,6 +12,7 @@
 #include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/PingTime.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/StatePacker.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -25,6 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -1881,5 +1885,376 @@ TEST_F(InstantiateFixture, ARemoteDestroyRemovesTheViewsGameObjectAndTheServerPa
     server->UnregisterView(&view);
     server->NetworkUpdate();
     EXPECT_TRUE(log.Contains(LogType_Error, "could not be located."));
+}
+} // namespace
+
+namespace
+{
+std::vector<std::string>* s_FakeInterfaces = nullptr;
+
+int FakeInterfaceAddresses(char (*entries)[16])
+{
+    std::memset(entries, 0, MasterServerInterface::kMaxInterfaceAddresses * 16);
+    int count = 0;
+    for (const std::string& address : *s_FakeInterfaces)
+        std::memcpy(entries[count++], address.data(), std::min<size_t>(address.size(), 16));
+    return count;
+}
+
+std::vector<uint8_t> AddressBytes(std::initializer_list<const char*> addresses)
+{
+    std::vector<uint8_t> bytes;
+    for (const char* address : addresses)
+    {
+        const size_t length = strnlen(address, 16);
+        bytes.insert(bytes.end(), address, address + length);
+        bytes.resize(bytes.size() + 16 - length, 0);
+    }
+    return bytes;
+}
+
+// The game's network manager and master server interface in the manager
+// table, and a bare peer playing the master server.
+struct MasterServerFixture : NetworkManagerTest
+{
+    void SetUp() override
+    {
+        NetworkManagerTest::SetUp();
+        NetPeer::SetTime(100000);
+        s_FakeInterfaces = &interfaces;
+        MasterServerInterface::SetInterfaceAddressSource(&FakeInterfaceAddresses);
+        previousNetwork = GetGameManager(kNetworkManager);
+        previousMaster = GetGameManager(kMasterServerInterface);
+        master = static_cast<MasterServerInterface*>(Object::Produce(TypeOf<MasterServerInterface>(),
+                                                                     TypeOf<MasterServerInterface>(), kInstanceIDNone,
+                                                                     kMemBaseObject, kCreateObjectDefault));
+        SetGameManager(kMasterServerInterface, master);
+    }
+
+    void TearDown() override
+    {
+        SetGameManager(kNetworkManager, previousNetwork);
+        SetGameManager(kMasterServerInterface, previousMaster);
+        DestroySingleObject(master);
+        MasterServerInterface::SetInterfaceAddressSource(nullptr);
+        s_FakeInterfaces = nullptr;
+        masterPeer.Shutdown(0);
+        NetworkManagerTest::TearDown();
+    }
+
+    void StartMasterPeer(uint16_t port)
+    {
+        ASSERT_TRUE(masterPeer.Startup(8, port, 0));
+        master->SetMasterServerAddress(NetSystemAddress::Loopback(port));
+    }
+
+    NetworkManager* GameServer(uint16_t port)
+    {
+        NetworkManager* server = NewServer(port);
+        SetGameManager(kNetworkManager, server);
+        master->SetMasterServerAddress(master->GetMasterServerAddress());
+        return server;
+    }
+
+    static void InjectFrom(NetPeer& to, const NetSystemAddress& from, const NetBitStream& stream)
+    {
+        to.InjectPacket(std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed()), from);
+    }
+
+    std::vector<std::string> interfaces = {"10.0.0.5"};
+    NetPeer masterPeer;
+    MasterServerInterface* master = nullptr;
+    GameManager* previousNetwork = nullptr;
+    GameManager* previousMaster = nullptr;
+};
+
+TEST(MasterServerAddressesTest, InterfaceListsKeepUpIPv4AddressesButLoopbackAndAtMostTen)
+{
+    std::vector<sockaddr_in> addresses(14);
+    std::vector<ifaddrs> list(14);
+    std::vector<std::string> names(14);
+    const char* texts[14] = {"127.0.0.1", "10.1.2.3", "10.9.9.9", "10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.0.4",
+                             "10.0.0.5", "10.0.0.6", "10.0.0.7", "10.0.0.8", "10.0.0.9", "10.0.0.10", "10.0.0.11"};
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        names[i] = "if" + std::to_string(i);
+        addresses[i].sin_family = AF_INET;
+        inet_pton(AF_INET, texts[i], &addresses[i].sin_addr);
+        list[i] = ifaddrs();
+        list[i].ifa_name = &names[i][0];
+        list[i].ifa_flags = i == 2 ? 0 : IFF_UP; // the third is down
+        list[i].ifa_addr = reinterpret_cast<sockaddr*>(&addresses[i]);
+        list[i].ifa_next = i + 1 < list.size() ? &list[i + 1] : nullptr;
+    }
+    char entries[MasterServerInterface::kMaxInterfaceAddresses][16];
+    ASSERT_EQ(CollectInterfaceIPv4Addresses(&list[0], entries), 10);
+    EXPECT_STREQ(entries[0], "10.1.2.3");
+    EXPECT_STREQ(entries[1], "10.0.0.1");
+    EXPECT_STREQ(entries[9], "10.0.0.9");
+    // Only the loopback address: nothing.
+    list[0].ifa_next = nullptr;
+    EXPECT_EQ(CollectInterfaceIPv4Addresses(&list[0], entries), 0);
+    EXPECT_EQ(entries[0][0], 0);
+}
+
+TEST_F(MasterServerFixture, AHostRegistersItsRowOverTheGamePeerOnceConnected)
+{
+    StartMasterPeer(7500);
+    NetworkManager* server = GameServer(7501);
+    server->SetDebugLevel(2);
+    LogCapture log;
+    master->RegisterHost("shooter", "Arena", "fun");
+    EXPECT_TRUE(master->IsConnecting());
+    EXPECT_TRUE(master->GetRegistrationClient().GetRequests().empty());
+    server->NetworkUpdate(); // 14 from the master server, handed over
+    EXPECT_FALSE(master->IsConnecting());
+    ASSERT_EQ(master->GetRegistrationClient().GetRequests().size(), 1u);
+    const NetDatabaseClient::Request& request = master->GetRegistrationClient().GetRequests()[0];
+    EXPECT_EQ(request.kind, NetDatabaseClient::kUpdateRow);
+    EXPECT_EQ(request.prefix, (std::vector<uint8_t>{2, 0, 0}));
+    EXPECT_EQ(request.table, "shooter");
+    EXPECT_EQ(request.updateMode, 1);
+    EXPECT_FALSE(request.hasRowID);
+    EXPECT_EQ(request.to, NetSystemAddress::Loopback(7500));
+    const std::vector<NetTableCell> expected = {
+        NetTableCell::Numeric(0), NetTableCell::String("Arena"), NetTableCell::Numeric(1), NetTableCell::Numeric(9),
+        NetTableCell::Numeric(0), NetTableCell::Binary(AddressBytes({"10.0.0.5"})), NetTableCell::Numeric(7501),
+        NetTableCell::String("fun")};
+    ASSERT_EQ(request.cells.size(), 8u);
+    for (size_t i = 0; i < 8; ++i)
+        EXPECT_TRUE(request.cells[i].value == expected[i]) << request.cells[i].column;
+    EXPECT_EQ(request.cells[5].column, "IP address");
+    EXPECT_TRUE(log.Contains(LogType_Log, "Sent host registration to master server, registering a non-NAT assisted "
+                                          "game as\n \"Arena\", 1, 9, not password protected, \"fun\""));
+    EXPECT_TRUE(master->IsRegistered());
+
+    // A second registration within 2 s is ignored; an update that changes
+    // nothing sends nothing.
+    NetPeer::SetTime(101000);
+    master->RegisterHost("shooter", "Arena", "fun");
+    master->SendHostUpdate();
+    EXPECT_EQ(master->GetRegistrationClient().GetRequests().size(), 1u);
+
+    // The row's identifier, then an update of a changed row carries it.
+    NetBitStream identifier;
+    identifier.WriteU8(200);
+    identifier.WriteU32BE(7);
+    InjectFrom(server->GetPeer(), NetSystemAddress::Loopback(7500), identifier);
+    server->NetworkUpdate();
+    EXPECT_EQ(master->GetRowID(), 7);
+    EXPECT_EQ(CountMessages("OnMasterServerEvent"), 1u);
+    interfaces = {};
+    master->SendHostUpdate();
+    ASSERT_EQ(master->GetRegistrationClient().GetRequests().size(), 2u);
+    EXPECT_TRUE(master->GetRegistrationClient().GetRequests()[1].hasRowID);
+    EXPECT_EQ(master->GetRegistrationClient().GetRequests()[1].rowID, 7u);
+    EXPECT_TRUE(master->GetRegistrationClient().GetRequests()[1].cells[5].value.bytes.empty());
+    EXPECT_TRUE(log.Contains(LogType_Error, "Could not retrieve internal IP address. Host registration failed."));
+
+    // The manager's disconnect removes the row.
+    server->Disconnect(0, true);
+    ASSERT_EQ(master->GetRegistrationClient().GetRequests().size(), 3u);
+    EXPECT_EQ(master->GetRegistrationClient().GetRequests()[2].kind, NetDatabaseClient::kRemoveRow);
+    EXPECT_FALSE(master->IsRegistered());
+}
+
+TEST_F(MasterServerFixture, RegistrationsThatCannotGoOutSayWhy)
+{
+    StartMasterPeer(7510);
+    NetworkManager* idle = NewManager();
+    SetGameManager(kNetworkManager, idle);
+    struct Case
+    {
+        const char* type;
+        const char* name;
+        const char* message;
+        int event;
+    };
+    const Case cases[] = {
+        {"", "Arena", "Empty game type given during host registration, aborting", 0},
+        {"shooter", "", "Empty game name given during host registration, aborting", 1},
+        {"shooter", "Arena", "It's not possible to register a host until it is running.", 2},
+    };
+    for (const Case& c : cases)
+    {
+        m_Messages.clear();
+        LogCapture log;
+        master->RegisterHost(c.type, c.name, "");
+        EXPECT_EQ(log.Count(LogType_Error, c.message), 1u) << c.message;
+        ASSERT_EQ(m_Messages.size(), 1u) << c.message;
+        EXPECT_EQ(m_Messages[0].name, "OnMasterServerEvent");
+        EXPECT_EQ(m_Messages[0].argument, c.event);
+    }
+    EXPECT_FALSE(master->IsRegistered());
+}
+
+// A host-list reply: the master server's five columns, then the host's eight
+// and the GUID text.
+NetBitStream HostListReply(const std::vector<std::vector<NetTableCell>>& rows)
+{
+    NetTable table;
+    const char* names[13] = {"ID", "Last ping", "Next ping", "System", "NAT", "Game name", "Connected players",
+                             "Player limit", "Password protected", "IP address", "Port", "Comment", "GUID"};
+    const NetTableCell::Type types[13] = {NetTableCell::kNumeric, NetTableCell::kNumeric, NetTableCell::kNumeric,
+                                          NetTableCell::kBinary,  NetTableCell::kNumeric, NetTableCell::kString,
+                                          NetTableCell::kNumeric, NetTableCell::kNumeric, NetTableCell::kNumeric,
+                                          NetTableCell::kBinary,  NetTableCell::kNumeric, NetTableCell::kString,
+                                          NetTableCell::kString};
+    for (int i = 0; i < 13; ++i)
+        table.columns.push_back({names[i], types[i]});
+    uint32_t id = 1;
+    for (const std::vector<NetTableCell>& cells : rows)
+    {
+        NetTable::Row row;
+        row.id = id++;
+        row.cells.resize(4);
+        row.cells.insert(row.cells.end(), cells.begin(), cells.end());
+        table.rows.push_back(row);
+    }
+    NetBitStream stream;
+    stream.WriteU8(78);
+    table.Serialize(stream);
+    return stream;
+}
+
+std::vector<NetTableCell> HostRow(const std::vector<uint8_t>& addresses, double port, const char* guid)
+{
+    return {NetTableCell::Numeric(1), NetTableCell::String("Arena"), NetTableCell::Numeric(2),
+            NetTableCell::Numeric(8), NetTableCell::Numeric(1), NetTableCell::Binary(addresses),
+            NetTableCell::Numeric(port), NetTableCell(), guid != nullptr ? NetTableCell::String(guid) : NetTableCell()};
+}
+
+TEST_F(MasterServerFixture, AQueryConnectsItsOwnPeerAndDecodesTheHostList)
+{
+    StartMasterPeer(7520);
+    master->QueryHostList("shooter");
+    EXPECT_TRUE(master->IsQueryPending());
+    master->NetworkUpdate(); // 14: the query goes out
+    EXPECT_FALSE(master->IsQueryPending());
+    ASSERT_EQ(master->GetQueryClient().GetRequests().size(), 1u);
+    EXPECT_EQ(master->GetQueryClient().GetRequests()[0].kind, NetDatabaseClient::kQueryTable);
+    EXPECT_EQ(master->GetQueryClient().GetRequests()[0].table, "shooter");
+
+    const NetSystemAddress from = NetSystemAddress::Loopback(7520);
+    LogCapture log;
+    InjectFrom(*master->GetPeer(), from,
+               HostListReply({HostRow(AddressBytes({"10.0.0.5", "1234567890123456"}), 7501, "42"),
+                              HostRow(std::vector<uint8_t>(20, '1'), 7502, "43"), HostRow(AddressBytes({"10.0.0.6"}), 0, "44"),
+                              HostRow(AddressBytes({"10.0.0.7"}), 7503, nullptr)}));
+    master->NetworkUpdate();
+    ASSERT_EQ(master->GetHostList().size(), 2u);
+    const HostData& host = master->GetHostList()[0];
+    EXPECT_EQ(host.useNat, 1);
+    EXPECT_EQ(host.gameType, "shooter");
+    EXPECT_EQ(host.gameName, "Arena");
+    EXPECT_EQ(host.connectedPlayers, 2);
+    EXPECT_EQ(host.playerLimit, 8);
+    EXPECT_TRUE(host.passwordProtected);
+    EXPECT_EQ(host.port, 7501);
+    EXPECT_EQ(host.comment, "");
+    EXPECT_EQ(host.guid, "42");
+    // The second entry fills its 16 bytes with no terminating zero.
+    EXPECT_EQ(host.IP, (std::vector<std::string>{"10.0.0.5", "1234567890123456"}));
+    EXPECT_TRUE(master->GetHostList()[1].IP.empty());
+    EXPECT_EQ(log.Count(LogType_Error, "Malformed data inside IP information packet. Size was 20.000000"), 1u);
+    EXPECT_EQ(log.Count(LogType_Error, "Received malformed data in the host list from the master server\n"), 2u);
+    EXPECT_EQ(CountMessages("OnMasterServerEvent"), 1u);
+
+    // An empty list, and a table that does not decode, empty the list.
+    for (const NetBitStream& reply : {HostListReply({}), [] {
+             NetBitStream hostile;
+             hostile.WriteU8(78);
+             hostile.WriteU32BE(0xFFFFFFFF);
+             return hostile;
+         }()})
+    {
+        InjectFrom(*master->GetPeer(), from, HostListReply({HostRow(AddressBytes({"10.0.0.5"}), 7501, "42")}));
+        master->NetworkUpdate();
+        ASSERT_EQ(master->GetHostList().size(), 1u);
+        InjectFrom(*master->GetPeer(), from, reply);
+        master->NetworkUpdate();
+        EXPECT_TRUE(master->GetHostList().empty());
+    }
+    EXPECT_EQ(CountMessages("OnMasterServerEvent"), 5u);
+    for (const SentMessage& message : m_Messages)
+        EXPECT_EQ(message.argument, 4);
+}
+
+TEST_F(MasterServerFixture, AClientsRedirectRepeatsItsQueryAtTheNewMasterServer)
+{
+    StartMasterPeer(7530);
+    NetPeer next;
+    ASSERT_TRUE(next.Startup(8, 7531, 0));
+    NetworkManager* game = NewManager();
+    SetGameManager(kNetworkManager, game);
+    master->QueryHostList("shooter");
+    master->NetworkUpdate();
+    ASSERT_EQ(master->GetQueryClient().GetRequests().size(), 1u);
+
+    NetBitStream redirect;
+    redirect.WriteU8(201);
+    for (uint16_t port : {7531, 50005})
+    {
+        NetSystemAddress address = NetSystemAddress::Loopback(port);
+        redirect.Write(static_cast<uint32_t>(~address.binaryAddress));
+        redirect.WriteU16BE(port);
+    }
+    InjectFrom(*master->GetPeer(), NetSystemAddress::Loopback(7530), redirect);
+    master->NetworkUpdate(); // the redirect: own peer restarted, connecting to 7531
+    master->NetworkUpdate(); // 14 from the new master server: the query again
+    EXPECT_EQ(master->GetMasterServerAddress(), NetSystemAddress::Loopback(7531));
+    EXPECT_EQ(game->GetPreviousMasterServerAddress(), NetSystemAddress::Loopback(7530));
+    ASSERT_EQ(master->GetQueryClient().GetRequests().size(), 2u);
+    EXPECT_EQ(master->GetQueryClient().GetRequests()[1].to, NetSystemAddress::Loopback(7531));
+    EXPECT_EQ(master->GetQueryClient().GetRequests()[1].table, "shooter");
+    next.Shutdown(0);
+}
+
+TEST_F(MasterServerFixture, TextsAndUnknownMessagesFromTheMasterServer)
+{
+    StartMasterPeer(7540);
+    master->QueryHostList("shooter");
+    master->NetworkUpdate();
+    const NetSystemAddress from = NetSystemAddress::Loopback(7540);
+    struct Case
+    {
+        std::vector<uint8_t> bytes;
+        LogType type;
+        const char* text;
+    };
+    const Case cases[] = {
+        // A length beyond the packet: only the bytes it holds.
+        {{202, 0, 0, 3, 0xE8, 'a', 'b', 'c'}, LogType_Log, "Message from master server: abc"},
+        {{202, 0, 0, 0, 2, 'h', 'i'}, LogType_Log, "Message from master server: hi"},
+        {{79}, LogType_Error, "Unkown game type"},
+        {{80}, LogType_Error, "Incorrect master server password"},
+        {{99}, LogType_Error, "Unknown message from master server (127.0.0.1:7540) 99"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        master->GetPeer()->InjectPacket(c.bytes, from);
+        master->NetworkUpdate();
+        EXPECT_EQ(log.Count(c.type, c.text), 1u) << c.text;
+    }
+    LogCapture log;
+    master->GetPeer()->InjectPacket({202, 0, 0, 0, 0}, from);
+    master->GetPeer()->InjectPacket({}, from);
+    master->NetworkUpdate();
+    EXPECT_EQ(log.Count(), 0u);
+}
+
+TEST_F(MasterServerFixture, TheOwnPeerIdlesOutTwentySecondsAfterTheLastQuery)
+{
+    StartMasterPeer(7550);
+    master->QueryHostList("shooter");
+    master->NetworkUpdate();
+    ASSERT_TRUE(master->GetPeer()->IsActive());
+    NetPeer::SetTime(100000 + 19000);
+    master->NetworkUpdate();
+    EXPECT_TRUE(master->GetPeer()->IsActive());
+    NetPeer::SetTime(100000 + 21000);
+    master->NetworkUpdate();
+    EXPECT_FALSE(master->GetPeer()->IsActive());
 }
 } // namespace
