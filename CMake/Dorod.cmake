@@ -611,6 +611,10 @@ list(APPEND DOROD_SINGLE_THREADED_TESTS RPCArgumentsFuzzer)
 list(APPEND DOROD_THREADED_TESTS ParticleSystemModuleTests)
 # the analytics sample played against a loopback server (its thread)
 list(APPEND DOROD_THREADED_TESTS AnalyticsProbeSampleTests)
+# network states, instantiate records and master-server packets over the
+# engine's classes (batched deletion's thread)
+list(APPEND DOROD_THREADED_TESTS NetworkStateFuzzer)
+list(APPEND DOROD_THREADED_TESTS MasterServerPacketFuzzer)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under
