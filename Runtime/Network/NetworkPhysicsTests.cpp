@@ -26,6 +26,7 @@ TEST(NetworkRigidbodyTest, TheServersBodyStateReachesTheClientsBody)
 {
     StartEngineClassesForTests();
     NetworkManager::SetRealTimeSource(&PhysicsTestTime);
+    s_PhysicsNow = 0.0;
     GameManager* previous = GetGameManager(kPhysicsManager);
     PhysicsManager* physicsManager = static_cast<PhysicsManager*>(Object::Produce(
         TypeOf<PhysicsManager>(), TypeOf<PhysicsManager>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
