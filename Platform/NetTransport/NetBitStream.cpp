@@ -20,15 +20,6 @@ void NetBitStream::Reset()
     m_ReadBit = 0;
 }
 
-void NetBitStream::WriteBit(bool bit)
-{
-    if (m_BitCount % 8 == 0)
-        m_Bytes.push_back(0);
-    if (bit)
-        m_Bytes[m_BitCount / 8] |= static_cast<uint8_t>(0x80u >> (m_BitCount % 8));
-    ++m_BitCount;
-}
-
 void NetBitStream::WriteBits(const uint8_t* data, size_t bitCount)
 {
     // Whole groups at once: each group's bits are placed top-aligned at the
@@ -59,21 +50,18 @@ void NetBitStream::WriteBytes(const void* data, size_t byteCount)
 
 void NetBitStream::WriteU16BE(uint16_t value)
 {
-    uint8_t bytes[2] = {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
-    WriteBytes(bytes, 2);
+    WriteMsbFirst(value, 16);
 }
 
 void NetBitStream::WriteU32BE(uint32_t value)
 {
-    uint8_t bytes[4] = {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
-                        static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
-    WriteBytes(bytes, 4);
+    WriteMsbFirst(value, 32);
 }
 
 void NetBitStream::WriteU64BE(uint64_t value)
 {
-    WriteU32BE(static_cast<uint32_t>(value >> 32));
-    WriteU32BE(static_cast<uint32_t>(value));
+    WriteMsbFirst(value >> 32, 32);
+    WriteMsbFirst(value & 0xFFFFFFFFu, 32);
 }
 
 void NetBitStream::WriteFloatBE(float value)

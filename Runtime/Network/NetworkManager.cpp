@@ -899,18 +899,21 @@ void NetworkManager::ReceiveState(const uint8_t* data, size_t byteCount, size_t 
         return;
     }
     std::vector<uint8_t> newState;
-    StatePacker packer(input, reliable ? &newState : nullptr, view->lastState.data(), view->lastState.size(), true);
-    Object* observed = view->observed;
-    const ObservedKind kind = KindOf(observed);
-    if (kind == kObservedNone)
-        LogL("Receiving state for an object whose network view exists but the observed object no longer exists",
-             view->instanceID);
-    else if (kind == kObservedOther)
-        LogE("Network View synchronization error. Received packet but the observed class is not supported as a "
-             "synchronization type",
-             view->instanceID);
-    else if (!SerializeObserved(observed, kind, packer, *view))
-        return;
+    {
+        StatePacker packer(input, reliable ? &newState : nullptr, view->lastState.data(), view->lastState.size(),
+                           true);
+        Object* observed = view->observed;
+        const ObservedKind kind = KindOf(observed);
+        if (kind == kObservedNone)
+            LogL("Receiving state for an object whose network view exists but the observed object no longer exists",
+                 view->instanceID);
+        else if (kind == kObservedOther)
+            LogE("Network View synchronization error. Received packet but the observed class is not supported as a "
+                 "synchronization type",
+                 view->instanceID);
+        else if (!SerializeObserved(observed, kind, packer, *view))
+            return;
+    }
     LogF("Received state update for view ID " + viewID.ToString() + "\n");
     if (reliable)
         view->lastState.swap(newState);

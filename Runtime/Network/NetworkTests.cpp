@@ -1424,17 +1424,19 @@ TEST(StatePackerTest, DeltasAreMeasuredAgainstTheLastValueSentAndMissingBitsTake
         // Read back against the same previous state.
         NetBitStream reader(stream.GetData(), stream.GetNumberOfBytesUsed(), stream.GetNumberOfBitsUsed());
         std::vector<uint8_t> readState;
-        StatePacker unpacker(reader, &readState, previous.data(), previous.size(), true);
         float f = -1.0f;
         int32_t a = -1, b = -1;
         bool c = false, missing = true;
-        unpacker.Serialize(f, 1e-5f);
-        unpacker.Serialize(a);
-        unpacker.Serialize(b);
-        unpacker.Serialize(c);
-        EXPECT_TRUE(unpacker.IsOk());
-        unpacker.Serialize(missing); // past the end: the previous value (0)
-        EXPECT_FALSE(unpacker.IsOk());
+        {
+            StatePacker unpacker(reader, &readState, previous.data(), previous.size(), true);
+            unpacker.Serialize(f, 1e-5f);
+            unpacker.Serialize(a);
+            unpacker.Serialize(b);
+            unpacker.Serialize(c);
+            EXPECT_TRUE(unpacker.IsOk());
+            unpacker.Serialize(missing); // past the end: the previous value (0)
+            EXPECT_FALSE(unpacker.IsOk());
+        }
         EXPECT_EQ(f, 1.1e-5f);
         EXPECT_EQ(a, 0);
         EXPECT_EQ(b, 0x01020304);

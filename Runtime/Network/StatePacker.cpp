@@ -15,37 +15,15 @@ StatePacker::StatePacker(NetBitStream& stream, std::vector<uint8_t>* newState, c
     , m_Reading(reading)
     , m_Ok(true)
 {
+    // The new state is written in place and cut to its length at the end.
     if (m_NewState != nullptr)
-    {
-        m_NewState->clear();
-        m_NewState->reserve(m_PreviousSize);
-    }
+        m_NewState->resize(m_PreviousSize > 16 ? m_PreviousSize : 16);
 }
 
-void StatePacker::ReadPrevious(void* out, size_t size)
+StatePacker::~StatePacker()
 {
-    // Bytes beyond the previous state read as zero.
-    uint8_t* bytes = static_cast<uint8_t*>(out);
-    if (m_PreviousReadPos + size <= m_PreviousSize)
-    {
-        std::memcpy(bytes, m_Previous + m_PreviousReadPos, size);
-        m_PreviousReadPos += size;
-        return;
-    }
-    for (size_t i = 0; i < size; ++i)
-    {
-        const size_t at = m_PreviousReadPos + i;
-        bytes[i] = at < m_PreviousSize ? m_Previous[at] : 0;
-    }
-    m_PreviousReadPos += size;
-}
-
-void StatePacker::Record(const void* value, size_t size)
-{
-    const size_t at = m_NewState->size();
-    m_NewState->resize(at + size);
-    std::memcpy(m_NewState->data() + at, value, size);
-    m_NewWritePos += size;
+    if (m_NewState != nullptr)
+        m_NewState->resize(m_NewWritePos);
 }
 
 template<class T, class WriteFn, class ReadFn>
@@ -191,8 +169,10 @@ void StatePacker::Serialize(float& value, float tolerance)
         Record(&previous, sizeof(float));
         return;
     }
-    m_Stream.WriteBit(true);
-    m_Stream.WriteFloatBE(value);
+    // The change bit and the big-endian float in one write.
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    m_Stream.WriteMsbFirst((uint64_t(1) << 32) | bits, 33);
     Record(&value, sizeof(float));
     m_Changed = true;
 }

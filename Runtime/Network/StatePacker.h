@@ -19,14 +19,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 class StatePacker
 {
 public:
-    // newState null: no delta compression. previous may be null (size 0).
+    // newState null: no delta compression. previous may be null (size 0);
+    // it must not lie in newState, which the packer writes in place.
     StatePacker(NetBitStream& stream, std::vector<uint8_t>* newState, const uint8_t* previous, size_t previousSize,
                 bool reading);
+    // Cuts the new state to what was recorded: read it after the packer.
+    ~StatePacker();
+    StatePacker(const StatePacker&) = delete;
+    StatePacker& operator=(const StatePacker&) = delete;
 
     void Serialize(bool& value);
     void Serialize(uint8_t& value);
@@ -60,3 +66,29 @@ private:
     bool m_Reading;
     bool m_Ok;
 };
+
+inline void StatePacker::ReadPrevious(void* out, size_t size)
+{
+    // Bytes beyond the previous state read as zero.
+    uint8_t* bytes = static_cast<uint8_t*>(out);
+    if (m_PreviousReadPos + size <= m_PreviousSize)
+    {
+        std::memcpy(bytes, m_Previous + m_PreviousReadPos, size);
+        m_PreviousReadPos += size;
+        return;
+    }
+    for (size_t i = 0; i < size; ++i)
+    {
+        const size_t at = m_PreviousReadPos + i;
+        bytes[i] = at < m_PreviousSize ? m_Previous[at] : 0;
+    }
+    m_PreviousReadPos += size;
+}
+
+inline void StatePacker::Record(const void* value, size_t size)
+{
+    if (m_NewWritePos + size > m_NewState->size())
+        m_NewState->resize(2 * (m_NewWritePos + size));
+    std::memcpy(m_NewState->data() + m_NewWritePos, value, size);
+    m_NewWritePos += size;
+}
