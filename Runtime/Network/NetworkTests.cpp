@@ -1605,6 +1605,113 @@ TEST_F(StateFixture, AnUnreliableViewSendsItsFullStateEveryTimeSequenced)
     EXPECT_EQ(ClientPosition(), Vector3f(4.0f, 5.0f, 6.0f));
 }
 
+TEST_F(StateFixture, APlayerOutOfScopeGetsNothingAndItsInitialStateOnceBackInScope)
+{
+    Start(7450, 1);
+    NetworkManager* second = Join(server, 7450);
+    const PlayerRecord* secondRecord = server->GetPlayerRecord(second->GetPeer().GetInternalID());
+    ASSERT_NE(secondRecord, nullptr);
+    const int index = secondRecord->scopeIndex;
+    server->SetScope(serverView, index, false);
+    auto sentTo = [&](const std::vector<NetPeer::SentRecord>& sent, const NetSystemAddress& to) {
+        std::vector<uint8_t> identifiers;
+        for (const NetPeer::SentRecord& record : sent)
+            if (record.to == to)
+                identifiers.push_back(record.data[9]);
+        return identifiers;
+    };
+    const NetSystemAddress first = client->GetPeer().GetInternalID();
+    const NetSystemAddress other = second->GetPeer().GetInternalID();
+    std::vector<NetPeer::SentRecord> sent = Tick();
+    EXPECT_EQ(sentTo(sent, first), std::vector<uint8_t>{128});
+    EXPECT_TRUE(sentTo(sent, other).empty());
+    ServerTransform().SetLocalPosition(Vector3f(2.0f, 0.0f, 0.0f));
+    server->SetScope(serverView, index, true);
+    sent = Tick();
+    EXPECT_EQ(sentTo(sent, first), std::vector<uint8_t>{127});
+    EXPECT_EQ(sentTo(sent, other), std::vector<uint8_t>{128});
+    // An index beyond the view's set is in scope.
+    EXPECT_TRUE(server->IsInScope(serverView, 40));
+    EXPECT_EQ(serverView.scope.size(), 41u);
+}
+
+TEST_F(NetworkManagerTest, StatesTravelThroughTheProxyBothWays)
+{
+    NetPeer proxy;
+    ASSERT_TRUE(proxy.Startup(4, 10746, 0));
+    NetworkManager* server = NewServer(7460);
+    const NetSystemAddress proxyAddress = NetSystemAddress::Loopback(10746);
+    server->SetProxyAddress(proxyAddress);
+    server->SetUseProxy(true);
+    ASSERT_TRUE(server->GetPeer().Connect("127.0.0.1", 10746, "", 12, 500));
+    server->NetworkUpdate();
+    // A proxied client at 10.0.0.9:4000 (complemented 245.255.255.246).
+    const std::vector<uint8_t> source = {0xF5, 0xFF, 0xFF, 0xF6, 0x0F, 0xA0};
+    auto relayed = [&](const std::vector<uint8_t>& inner) {
+        std::vector<uint8_t> bytes = {135};
+        bytes.insert(bytes.end(), source.begin(), source.end());
+        bytes.insert(bytes.end(), inner.begin(), inner.end());
+        proxy.Send(NetBitStream(bytes.data(), bytes.size()), kNetHighPriority, kNetReliableOrdered, 0,
+                   server->GetPeer().GetInternalID(), false);
+        server->NetworkUpdate();
+    };
+    relayed({131, 0, 0, 0, 1, 0, 0, 0, 1});
+    ASSERT_EQ(server->GetPlayers().size(), 1u);
+
+    GameObject& served = CreateGameObject("served", "Transform", nullptr);
+    GameObject& owned = CreateGameObject("owned", "Transform", nullptr);
+    NetworkViewRecord serverView, clientView;
+    serverView.stateSynchronization = clientView.stateSynchronization = 1;
+    serverView.observed = served.QueryComponent<Transform>();
+    clientView.observed = owned.QueryComponent<Transform>();
+    server->RegisterView(&serverView);
+    server->RegisterView(&clientView);
+    server->AssignViewID(serverView, NetworkViewID::Scene(0, 1));
+    server->AssignViewID(clientView, NetworkViewID::Allocated(5)); // batch 0: the client's
+    EXPECT_EQ(clientView.owner.ToString(), "10.0.0.9:4000");
+
+    // Out: the whole state message behind the relay header, to the proxy.
+    server->GetPeer().ClearSentLog();
+    s_Now = 1.0;
+    server->NetworkUpdate();
+    std::vector<NetPeer::SentRecord> states;
+    for (const NetPeer::SentRecord& record : server->GetPeer().GetSentLog())
+        if (record.data.size() > 16 && record.data[0] == 134 && record.data[7] == 27)
+            states.push_back(record);
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(states[0].to, proxyAddress);
+    EXPECT_EQ(std::vector<uint8_t>(states[0].data.begin() + 1, states[0].data.begin() + 7), source);
+    EXPECT_EQ(states[0].data[16], 128);
+
+    // In: the client's initial state of its own view, relayed.
+    NetBitStream message;
+    message.WriteU8(27);
+    message.WriteU64BE(1000);
+    message.WriteU8(128);
+    NetworkViewID::Allocated(5).Write(message);
+    for (float value : {3.0f, 4.0f, 5.0f})
+    {
+        message.WriteBit(true);
+        message.WriteFloatBE(value);
+    }
+    for (int i = 0; i < 3; ++i)
+        message.WriteBit(false);
+    for (int i = 0; i < 4; ++i)
+    {
+        message.WriteBit(true);
+        message.WriteFloatBE(1.0f);
+    }
+    relayed(std::vector<uint8_t>(message.GetData(), message.GetData() + message.GetNumberOfBytesUsed()));
+    EXPECT_EQ(owned.QueryComponent<Transform>()->GetLocalPosition(), Vector3f(3.0f, 4.0f, 5.0f));
+
+    server->UnregisterView(&serverView);
+    server->UnregisterView(&clientView);
+    DestroyObjectHighLevel(&served, true);
+    DestroyObjectHighLevel(&owned, true);
+    server->Disconnect(0, true);
+    proxy.Shutdown(0);
+}
+
 TEST_F(StateFixture, TheClientIgnoresStatesItMustNotTake)
 {
     Start(7420, 1);
