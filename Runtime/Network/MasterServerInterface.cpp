@@ -421,7 +421,7 @@ void MasterServerInterface::UnregisterHost()
 {
     if (NetworkManager* manager = GetNetworkManagerPtr())
     {
-        if (manager->GetPeer().IsConnected(m_MasterServerAddress) && m_RowID != -1)
+        if (manager->GetPeer().IsConnected(m_MasterServerAddress))
             m_RegistrationClient.RemoveRow(m_RequestPrefix, m_GameType, static_cast<uint32_t>(m_RowID),
                                            m_MasterServerAddress);
         if (manager->GetPeerType() == NetworkManager::kServer)
