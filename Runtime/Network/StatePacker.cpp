@@ -202,7 +202,8 @@ void StatePacker::SerializeBlob(std::vector<uint8_t>& bytes)
         ReadPrevious(&length, 4);
         const size_t left = m_PreviousReadPos < m_PreviousSize ? m_PreviousSize - m_PreviousReadPos : 0;
         const size_t taken = length > 0 ? (static_cast<size_t>(length) < left ? static_cast<size_t>(length) : left) : 0;
-        previous.assign(m_Previous + m_PreviousReadPos, m_Previous + m_PreviousReadPos + taken);
+        if (taken > 0)
+            previous.assign(m_Previous + m_PreviousReadPos, m_Previous + m_PreviousReadPos + taken);
         m_PreviousReadPos += taken;
     }
     auto readBlob = [this](std::vector<uint8_t>& out) {
