@@ -1,14 +1,18 @@
 // The trail rings and the custom data streams beside their baselines: the
 // trail update against a plain ring-buffer loop over the same points, and
-// eight custom data curves against a flat Horner loop.
+// eight custom data curves against a flat Horner loop, and the particle
+// lights' record update against copying as many light records.
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/ParticleSystem/Modules/CustomDataModule.h"
+#include "Runtime/ParticleSystem/Modules/LightsModule.h"
 #include "Runtime/ParticleSystem/Modules/TrailModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/Utilities/Math/Matrix4x4f.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -166,4 +170,49 @@ void BM_CustomDataVectorVsHorner(benchmark::State& state)
         });
 }
 BENCHMARK(BM_CustomDataVectorVsHorner);
+} // namespace
+
+namespace
+{
+// One light record update for 1,000 lit particles from a warm pool, against
+// copying 1,000 light records byte for byte.
+void BM_ParticleLightsUpdateVsRecordCopies(benchmark::State& state)
+{
+    const size_t n = 1000;
+    ParticleSystemParticles ps;
+    FillTrailParticles(ps, n);
+    ps.SetUsesLightBits();
+    for (size_t i = 0; i < n; ++i)
+    {
+        ps.lightBits.set(i, true);
+        ps.color[i] = ColorRGBA32(255, uint8_t(i), 128, 255);
+    }
+    SharedLightData* light = NewSharedObject<SharedLightData>(kMemParticles);
+    light->m_Type = kLightPoint;
+    light->m_Range = 3.0f;
+    light->Precalc();
+    LightsModule lights;
+    lights.enabled = true;
+    lights.SetTemplate(light, 1);
+    ParticleLightsFrame frame;
+    lights.UpdateLights(frame, ps);
+
+    std::vector<unsigned char> copies(n * sizeof(SharedLightData));
+    BenchmarkRatio::Run(
+        state, int64_t(n),
+        [&] {
+            lights.UpdateLights(frame, ps);
+            benchmark::DoNotOptimize(lights.GetActiveRecords().data());
+        },
+        [&] {
+            for (size_t i = 0; i < n; ++i)
+                std::memcpy(copies.data() + i * sizeof(SharedLightData), static_cast<const void*>(light),
+                            sizeof(SharedLightData));
+            benchmark::DoNotOptimize(copies.data());
+            benchmark::ClobberMemory();
+        });
+    lights.ReleaseLights();
+    light->Release();
+}
+BENCHMARK(BM_ParticleLightsUpdateVsRecordCopies);
 } // namespace

@@ -32,6 +32,8 @@ void CopyParticleLightSettings(const SharedLightData& from, SharedLightData& to)
     to.m_Type = from.m_Type;
     to.m_AreaSize = from.m_AreaSize;
     to.m_SpotAngle = from.m_SpotAngle;
+    to.spotCotangent = from.spotCotangent;
+    to.spotInverseCosine = from.spotInverseCosine;
     to.m_CookieSize = from.m_CookieSize;
     to.m_RenderMode = from.m_RenderMode;
     to.m_BakingOutput = from.m_BakingOutput;
@@ -49,7 +51,7 @@ void CopyParticleLightSettings(const SharedLightData& from, SharedLightData& to)
 // The fields the single-particle colour updates read.
 ParticleSystemParticleRecord ParticleLightColorRecord(const ParticleSystemParticles& ps, size_t i)
 {
-    ParticleSystemParticleRecord r{};
+    ParticleSystemParticleRecord r;
     for (int c = 0; c < 3; ++c)
     {
         r.velocity[c] = ps.velocity[c][i];
@@ -222,9 +224,12 @@ void LightsModule::UpdateLights(const ParticleLightsFrame& frame, const Particle
         m_Active.push_back(record);
 
         const Vector3f p = M.MultiplyPoint3(Vector3f(ps.position[0][i], ps.position[1][i], ps.position[2][i]));
-        Matrix4x4f toWorld;
         if (tpl.m_Type == kLightPoint)
-            toWorld.SetTranslate(p);
+        {
+            // A translation, whose inverse is the opposite one.
+            record->lightToWorld.SetTranslate(p);
+            record->worldToLight.SetTranslate(-p);
+        }
         else
         {
             Vector3f d(ps.velocity[0][i] + ps.animatedVelocity[0][i], ps.velocity[1][i] + ps.animatedVelocity[1][i],
@@ -235,10 +240,9 @@ void LightsModule::UpdateLights(const ParticleLightsFrame& frame, const Particle
             Quaternionf q = Quaternionf::identity;
             if (!LookRotationToQuaternion(d, Vector3f(0.0f, 1.0f, 0.0f), q))
                 LookRotationToQuaternion(d, Vector3f(1.0f, 0.0f, 0.0f), q);
-            toWorld.SetTR(p, q);
+            record->lightToWorld.SetTR(p, q);
+            InvertMatrix4x4_General3D(record->lightToWorld, record->worldToLight);
         }
-        record->lightToWorld = toWorld;
-        InvertMatrix4x4_General3D(toWorld, record->worldToLight);
 
         const ParticleSystemParticleRecord single = ParticleLightColorRecord(ps, i);
         const float t = single.startLifetime != 0.0f
@@ -273,12 +277,13 @@ void LightsModule::UpdateLights(const ParticleLightsFrame& frame, const Particle
             base *= ParticleLightSize(ps, i, frame.meshSizes);
         const float range = e * rangeValue * base;
         record->m_Range = range;
-        // The derived values (final colour, spot terms, vertex parameters)
-        // from what was just written; an area record keeps its range as the
-        // area range.
-        record->Precalc();
+        // The derived values from what was just written (the spot terms came
+        // with the template's settings); an area record keeps its range as
+        // the area range.
         if (record->m_Type == kLightArea)
             record->areaRange = range;
+        record->PrecalcFinalColor();
+        record->BuildVertexLightParams();
     }
 }
 
