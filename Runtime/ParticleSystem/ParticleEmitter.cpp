@@ -152,6 +152,9 @@ void ParticleEmitter::UpdateEmitterFrame(float dt)
         EmitForFrame(dt);
     if (animator != nullptr)
         animator->UpdateAnimator(m_Particles, m_Info, dt);
+    // The renderer's bounds follow the particles.
+    if (ParticleRenderer* renderer = GetGameObject().QueryComponent<ParticleRenderer>())
+        renderer->BoundsChanged();
 }
 
 void ParticleEmitter::EmitForFrame(float dt)
