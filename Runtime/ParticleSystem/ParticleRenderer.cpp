@@ -55,7 +55,7 @@ float LegacyDepth(const Matrix4x4f& v, const Vector3f& p)
     return v.Get(2, 0) * p.x + v.Get(2, 1) * p.y + v.Get(2, 2) * p.z + v.Get(2, 3);
 }
 
-void LegacyWriteUVs(const LegacyRenderNodeData& data, const LegacyParticle& p, LegacyParticleVertex* q)
+inline void LegacyWriteUVs(const LegacyRenderNodeData& data, const LegacyParticle& p, LegacyParticleVertex* q)
 {
     if (data.frameCount <= 0 || data.frames == nullptr)
     {
@@ -76,7 +76,7 @@ void LegacyWriteUVs(const LegacyRenderNodeData& data, const LegacyParticle& p, L
     q[3].uv[0] = r.x, q[3].uv[1] = r.y;
 }
 
-void LegacyFinishQuad(const LegacyParticle& p, const Vector3f& normal, const LegacyRenderNodeData& data,
+inline void LegacyFinishQuad(const LegacyParticle& p, const Vector3f& normal, const LegacyRenderNodeData& data,
                       LegacyParticleVertex* q)
 {
     for (int k = 0; k < 4; ++k)
@@ -87,27 +87,37 @@ void LegacyFinishQuad(const LegacyParticle& p, const Vector3f& normal, const Leg
     LegacyWriteUVs(data, p, q);
 }
 
-void LegacyQuadCorners(const Vector3f& P, const Vector3f& R, const Vector3f& U, float h, LegacyParticleVertex* q)
+inline void LegacyQuadCorners(const Vector3f& P, const Vector3f& R, const Vector3f& U, float h, LegacyParticleVertex* q)
 {
-    q[0].position = P - R * h + U * h;
-    q[1].position = P + R * h + U * h;
-    q[2].position = P + R * h - U * h;
-    q[3].position = P - R * h - U * h;
+    const float rx = R.x * h, ry = R.y * h, rz = R.z * h;
+    const float ux = U.x * h, uy = U.y * h, uz = U.z * h;
+    q[0].position = Vector3f(P.x - rx + ux, P.y - ry + uy, P.z - rz + uz);
+    q[1].position = Vector3f(P.x + rx + ux, P.y + ry + uy, P.z + rz + uz);
+    q[2].position = Vector3f(P.x + rx - ux, P.y + ry - uy, P.z + rz - uz);
+    q[3].position = Vector3f(P.x - rx - ux, P.y - ry - uy, P.z - rz - uz);
 }
 
 void LegacyBillboards(const LegacyRenderNodeData& data, const LegacyParticle* particles, int32_t count,
                       const Matrix4x4f& W, const Vector3f& Rc, const Vector3f& Uc, const Vector3f& Bc,
                       LegacyParticleVertex* out)
 {
+    const bool identity = data.useWorldSpace;
+    const Matrix4x4f& V = data.worldToCamera;
+    const float vz[4] = {V.Get(2, 0), V.Get(2, 1), V.Get(2, 2), V.Get(2, 3)};
     for (int32_t i = 0; i < count; ++i)
     {
         const LegacyParticle& p = particles[i];
-        const Vector3f P = W.MultiplyPoint3(p.position);
-        const float limit = data.sizeLimitConstant + data.sizeLimitFactor * LegacyDepth(data.worldToCamera, P);
-        const float h = 0.5f * std::min(limit, p.size);
-        const float c = std::cos(p.rotation), s = std::sin(p.rotation);
-        const Vector3f R = Rc * c - Uc * s;
-        const Vector3f U = Rc * s + Uc * c;
+        const Vector3f P = identity ? p.position : W.MultiplyPoint3(p.position);
+        const float depth = vz[0] * P.x + vz[1] * P.y + vz[2] * P.z + vz[3];
+        const float h = 0.5f * std::min(data.sizeLimitConstant + data.sizeLimitFactor * depth, p.size);
+        float c = 1.0f, s = 0.0f;
+        if (p.rotation != 0.0f)
+        {
+            c = std::cos(p.rotation);
+            s = std::sin(p.rotation);
+        }
+        const Vector3f R(Rc.x * c - Uc.x * s, Rc.y * c - Uc.y * s, Rc.z * c - Uc.z * s);
+        const Vector3f U(Rc.x * s + Uc.x * c, Rc.y * s + Uc.y * c, Rc.z * s + Uc.z * c);
         LegacyParticleVertex* q = out + 4 * size_t(i);
         LegacyQuadCorners(P, R, U, h, q);
         LegacyFinishQuad(p, Bc, data, q);
