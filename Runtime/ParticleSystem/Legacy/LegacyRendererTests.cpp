@@ -45,37 +45,37 @@ protected:
 
 // ---- the model, in double precision
 
-struct D3
+struct LegacyD3
 {
     double x = 0, y = 0, z = 0;
 };
-D3 operator+(D3 a, D3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-D3 operator-(D3 a, D3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-D3 operator*(D3 a, double s) { return {a.x * s, a.y * s, a.z * s}; }
-double DotD(D3 a, D3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-D3 CrossD(D3 a, D3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-D3 ToD(const Vector3f& v) { return {v.x, v.y, v.z}; }
+LegacyD3 operator+(LegacyD3 a, LegacyD3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+LegacyD3 operator-(LegacyD3 a, LegacyD3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+LegacyD3 operator*(LegacyD3 a, double s) { return {a.x * s, a.y * s, a.z * s}; }
+double LegacyDotD(LegacyD3 a, LegacyD3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+LegacyD3 LegacyCrossD(LegacyD3 a, LegacyD3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+LegacyD3 LegacyToD(const Vector3f& v) { return {v.x, v.y, v.z}; }
 
 // An affine matrix: rows of rotation r and translation t.
-struct Affine
+struct LegacyAffine
 {
     double r[3][3];
     double t[3];
-    D3 Point(D3 p) const
+    LegacyD3 Point(LegacyD3 p) const
     {
         return {r[0][0] * p.x + r[0][1] * p.y + r[0][2] * p.z + t[0], r[1][0] * p.x + r[1][1] * p.y + r[1][2] * p.z + t[1],
                 r[2][0] * p.x + r[2][1] * p.y + r[2][2] * p.z + t[2]};
     }
-    D3 Vector(D3 p) const
+    LegacyD3 Vector(LegacyD3 p) const
     {
         return {r[0][0] * p.x + r[0][1] * p.y + r[0][2] * p.z, r[1][0] * p.x + r[1][1] * p.y + r[1][2] * p.z,
                 r[2][0] * p.x + r[2][1] * p.y + r[2][2] * p.z};
     }
-    D3 Column(int c) const { return {r[0][c], r[1][c], r[2][c]}; }
+    LegacyD3 Column(int c) const { return {r[0][c], r[1][c], r[2][c]}; }
 };
-Affine FromMatrix(const Matrix4x4f& m)
+LegacyAffine LegacyFromMatrix(const Matrix4x4f& m)
 {
-    Affine a;
+    LegacyAffine a;
     for (int i = 0; i < 3; ++i)
     {
         for (int j = 0; j < 3; ++j)
@@ -85,19 +85,19 @@ Affine FromMatrix(const Matrix4x4f& m)
     return a;
 }
 // The inverse of a rotation and translation.
-Affine InverseRigid(const Affine& a)
+LegacyAffine LegacyInverseRigid(const LegacyAffine& a)
 {
-    Affine b;
+    LegacyAffine b;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
             b.r[i][j] = a.r[j][i];
-    const D3 t = b.Vector({a.t[0], a.t[1], a.t[2]});
+    const LegacyD3 t = b.Vector({a.t[0], a.t[1], a.t[2]});
     b.t[0] = -t.x, b.t[1] = -t.y, b.t[2] = -t.z;
     return b;
 }
-Affine Compose(const Affine& a, const Affine& b)
+LegacyAffine LegacyCompose(const LegacyAffine& a, const LegacyAffine& b)
 {
-    Affine c;
+    LegacyAffine c;
     for (int i = 0; i < 3; ++i)
     {
         for (int j = 0; j < 3; ++j)
@@ -108,16 +108,16 @@ Affine Compose(const Affine& a, const Affine& b)
 }
 
 // The four corners of particle p as the formulas give them.
-void ModelQuad(const LegacyRenderNodeData& d, const LegacyParticle& p, D3 out[4])
+void LegacyModelQuad(const LegacyRenderNodeData& d, const LegacyParticle& p, LegacyD3 out[4])
 {
-    Affine W = FromMatrix(Matrix4x4f::identity);
+    LegacyAffine W = LegacyFromMatrix(Matrix4x4f::identity);
     if (!d.useWorldSpace)
-        W = FromMatrix(d.localToWorld);
-    const Affine V = FromMatrix(d.worldToCamera);
-    const Affine C = InverseRigid(V);
-    const D3 Rc = C.Column(0), Uc = C.Column(1);
+        W = LegacyFromMatrix(d.localToWorld);
+    const LegacyAffine V = LegacyFromMatrix(d.worldToCamera);
+    const LegacyAffine C = LegacyInverseRigid(V);
+    const LegacyD3 Rc = C.Column(0), Uc = C.Column(1);
     auto limit = [&](double z) { return double(d.sizeLimitConstant) + double(d.sizeLimitFactor) * z; };
-    auto corners = [&](D3 P, D3 R, D3 U, double h) {
+    auto corners = [&](LegacyD3 P, LegacyD3 R, LegacyD3 U, double h) {
         out[0] = P - R * h + U * h;
         out[1] = P + R * h + U * h;
         out[2] = P + R * h - U * h;
@@ -127,40 +127,40 @@ void ModelQuad(const LegacyRenderNodeData& d, const LegacyParticle& p, D3 out[4]
     const int mode = d.renderMode >= 0 && d.renderMode <= 5 ? d.renderMode : 0;
     if (mode == 0 || mode == 2)
     {
-        const D3 P = W.Point(ToD(p.position));
+        const LegacyD3 P = W.Point(LegacyToD(p.position));
         const double h = 0.5 * std::min(limit(V.Point(P).z), s);
         corners(P, Rc * std::cos(th) - Uc * std::sin(th), Rc * std::sin(th) + Uc * std::cos(th), h);
         return;
     }
     if (mode == 4 || mode == 5)
     {
-        D3 R0, U0;
+        LegacyD3 R0, U0;
         if (mode == 4)
             R0 = W.Column(0), U0 = W.Column(2);
         else
         {
             U0 = W.Column(1);
             const Quaternionf& q = d.cameraRotation;
-            const D3 forward = ToD(RotateVectorByQuat(q, Vector3f(0, 0, 1)));
-            const D3 F = W.Vector(forward);
-            const D3 r = CrossD(U0, F);
-            const double length = std::sqrt(DotD(r, r));
-            R0 = length > 0.00001 ? r * (1.0 / length) : D3{};
+            const LegacyD3 forward = LegacyToD(RotateVectorByQuat(q, Vector3f(0, 0, 1)));
+            const LegacyD3 F = W.Vector(forward);
+            const LegacyD3 r = LegacyCrossD(U0, F);
+            const double length = std::sqrt(LegacyDotD(r, r));
+            R0 = length > 0.00001 ? r * (1.0 / length) : LegacyD3{};
         }
-        const D3 P = W.Point(ToD(p.position));
+        const LegacyD3 P = W.Point(LegacyToD(p.position));
         const double h = 0.5 * std::min(limit(V.Point(P).z - 0.70710677 * s), s);
         corners(P, R0 * std::cos(th) - U0 * std::sin(th), R0 * std::sin(th) + U0 * std::cos(th), h);
         return;
     }
-    const Affine L = Compose(V, W);
-    const D3 rel = ToD(p.velocity) - ToD(d.cameraVelocity) * d.cameraVelocityScale;
-    const double relSq = DotD(rel, rel);
+    const LegacyAffine L = LegacyCompose(V, W);
+    const LegacyD3 rel = LegacyToD(p.velocity) - LegacyToD(d.cameraVelocity) * d.cameraVelocityScale;
+    const double relSq = LegacyDotD(rel, rel);
     const double k = relSq > 0.00001 ? d.velocityScale + s * d.lengthScale / std::sqrt(relSq) : 0.0;
-    const D3 a = L.Point(ToD(p.position));
-    D3 b, o;
+    const LegacyD3 a = L.Point(LegacyToD(p.position));
+    LegacyD3 b, o;
     if (mode == 1)
     {
-        b = L.Point(ToD(p.position) + rel * k);
+        b = L.Point(LegacyToD(p.position) + rel * k);
         double ex = b.x - a.x, ey = b.y - a.y;
         if (ex * ex + ey * ey < 0.00001)
             ex = 1, ey = 0;
@@ -170,13 +170,13 @@ void ModelQuad(const LegacyRenderNodeData& d, const LegacyParticle& p, D3 out[4]
     }
     else
     {
-        b = L.Point(ToD(p.position) - rel * k);
+        b = L.Point(LegacyToD(p.position) - rel * k);
         const double h = 0.5 * std::min(limit(b.z), s);
         auto away = [](double v) { return v < 0 ? std::min(v, -0.01) : std::max(v, 0.01); };
-        const D3 q{away(a.x), away(a.y), away(a.z)};
-        const D3 c = CrossD(q, a - b);
+        const LegacyD3 q{away(a.x), away(a.y), away(a.z)};
+        const LegacyD3 c = LegacyCrossD(q, a - b);
         const double length = std::sqrt(c.x * c.x + c.y * c.y);
-        o = length * length > 1e-10 ? D3{c.x / length * h, c.y / length * h, 0} : D3{};
+        o = length * length > 1e-10 ? LegacyD3{c.x / length * h, c.y / length * h, 0} : LegacyD3{};
     }
     out[0] = C.Point({a.x + o.x, a.y + o.y, a.z});
     out[1] = C.Point({b.x + o.x, b.y + o.y, b.z});
@@ -186,7 +186,7 @@ void ModelQuad(const LegacyRenderNodeData& d, const LegacyParticle& p, D3 out[4]
 
 double LegacyDepthOf(const LegacyRenderNodeData& d, const LegacyParticle& p)
 {
-    return FromMatrix(d.worldToCamera).Point(ToD(p.position)).z;
+    return LegacyFromMatrix(d.worldToCamera).Point(LegacyToD(p.position)).z;
 }
 
 LegacyParticle MakeLegacyParticle(const Vector3f& position, const Vector3f& velocity, float size, float rotation)
@@ -203,7 +203,7 @@ LegacyParticle MakeLegacyParticle(const Vector3f& position, const Vector3f& velo
 }
 
 // A camera at (1, 2, 12) turned a little about y and x, looking down its -z.
-LegacyRenderNodeData MakeNodeData(std::vector<LegacyParticle>& particles, int mode, bool worldSpace)
+LegacyRenderNodeData MakeLegacyNodeData(std::vector<LegacyParticle>& particles, int mode, bool worldSpace)
 {
     LegacyRenderNodeData d;
     const Quaternionf cameraRotation =
@@ -247,21 +247,21 @@ TEST_F(LegacyRendererTest, QuadsOfEveryModeFollowTheFormulas)
         {
             SCOPED_TRACE(testing::Message() << "mode " << mode << " world " << worldSpace);
             std::vector<LegacyParticle> particles = RandomLegacyParticles(40, unsigned(mode * 2 + worldSpace));
-            const LegacyRenderNodeData d = MakeNodeData(particles, mode, worldSpace);
+            const LegacyRenderNodeData d = MakeLegacyNodeData(particles, mode, worldSpace);
             std::vector<LegacyParticleVertex> vertices(4 * particles.size());
             ParticleRenderer::GenerateQuads(d, vertices.data());
-            const Affine C = InverseRigid(FromMatrix(d.worldToCamera));
+            const LegacyAffine C = LegacyInverseRigid(LegacyFromMatrix(d.worldToCamera));
             for (size_t i = 0; i < particles.size(); ++i)
             {
-                D3 expected[4];
-                ModelQuad(d, particles[i], expected);
+                LegacyD3 expected[4];
+                LegacyModelQuad(d, particles[i], expected);
                 for (int k = 0; k < 4; ++k)
                 {
                     const LegacyParticleVertex& v = vertices[4 * i + k];
                     ASSERT_TRUE(std::isfinite(v.position.x + v.position.y + v.position.z)) << i;
-                    const double error = std::sqrt(DotD(ToD(v.position) - expected[k], ToD(v.position) - expected[k]));
-                    ASSERT_LT(error, 2e-5 * (1.0 + std::sqrt(DotD(expected[k], expected[k])))) << i << " " << k;
-                    const D3 back = C.Column(2);
+                    const double error = std::sqrt(LegacyDotD(LegacyToD(v.position) - expected[k], LegacyToD(v.position) - expected[k]));
+                    ASSERT_LT(error, 2e-5 * (1.0 + std::sqrt(LegacyDotD(expected[k], expected[k])))) << i << " " << k;
+                    const LegacyD3 back = C.Column(2);
                     EXPECT_NEAR(v.normal.x, back.x, 1e-6) << "the camera's back axis";
                     EXPECT_NEAR(v.normal.z, back.z, 1e-6);
                     EXPECT_EQ(v.color, particles[i].color);
@@ -279,7 +279,7 @@ TEST_F(LegacyRendererTest, SortedBillboardsAreDrawnBackToFrontAndSizesAreLimited
     for (size_t n : {size_t(30), size_t(600)}) // keys on the stack, then allocated
     {
         std::vector<LegacyParticle> particles = RandomLegacyParticles(n, 7);
-        const LegacyRenderNodeData d = MakeNodeData(particles, kLegacySortedBillboard, true);
+        const LegacyRenderNodeData d = MakeLegacyNodeData(particles, kLegacySortedBillboard, true);
         std::vector<LegacyParticleVertex> vertices(4 * particles.size());
         ParticleRenderer::GenerateQuads(d, vertices.data());
         // Every particle once, as mode 0 draws it, ascending in view depth.
@@ -289,19 +289,19 @@ TEST_F(LegacyRendererTest, SortedBillboardsAreDrawnBackToFrontAndSizesAreLimited
         });
         for (size_t i = 0; i < sorted.size(); ++i)
         {
-            D3 expected[4];
+            LegacyD3 expected[4];
             LegacyRenderNodeData plain = d;
             plain.renderMode = kLegacyBillboard;
-            ModelQuad(plain, sorted[i], expected);
-            const D3 got = ToD(vertices[4 * i].position);
-            ASSERT_LT(std::sqrt(DotD(got - expected[0], got - expected[0])), 1e-4) << i;
+            LegacyModelQuad(plain, sorted[i], expected);
+            const LegacyD3 got = LegacyToD(vertices[4 * i].position);
+            ASSERT_LT(std::sqrt(LegacyDotD(got - expected[0], got - expected[0])), 1e-4) << i;
         }
     }
 
     // A perspective limit of k1 = -0.08 at depth -10: a quad 0.8 wide,
     // however large the particle.
     std::vector<LegacyParticle> one = {MakeLegacyParticle(Vector3f(0, 0, 0), Vector3f(0, 0, 0), 50.0f, 0.0f)};
-    LegacyRenderNodeData d = MakeNodeData(one, kLegacyBillboard, true);
+    LegacyRenderNodeData d = MakeLegacyNodeData(one, kLegacyBillboard, true);
     d.worldToCamera.SetTranslate(Vector3f(0, 0, -10));
     LegacyParticleVertex q[4];
     ParticleRenderer::GenerateQuads(d, q);
@@ -359,7 +359,7 @@ TEST_F(LegacyRendererTest, FramesOfTheSheet)
         std::vector<LegacyParticle> p = {MakeLegacyParticle(Vector3f(0, 0, -5), Vector3f(0, 0, 0), 1.0f, 0.0f)};
         p[0].energy = l.energy;
         p[0].startEnergy = l.startEnergy;
-        LegacyRenderNodeData d = MakeNodeData(p, kLegacyBillboard, true);
+        LegacyRenderNodeData d = MakeLegacyNodeData(p, kLegacyBillboard, true);
         d.totalFrames = renderer.GetTotalFrames();
         d.frameCount = renderer.GetFrameCount();
         d.frames = renderer.GetFrames();

@@ -657,9 +657,9 @@ TEST(TrailAndLightsModules, ClampsGiveValuesThatAreNotFiniteTheirDefaults)
 
 // ---- particle lights
 
-struct LightTemplate
+struct ParticleLightTemplate
 {
-    explicit LightTemplate(int32_t type, float range = 4.0f, float intensity = 2.0f)
+    explicit ParticleLightTemplate(int32_t type, float range = 4.0f, float intensity = 2.0f)
         : record(NewSharedObject<SharedLightData>(kMemParticles))
     {
         record->m_Type = type;
@@ -668,12 +668,12 @@ struct LightTemplate
         record->m_Color = ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f);
         record->Precalc();
     }
-    ~LightTemplate() { record->Release(); }
+    ~ParticleLightTemplate() { record->Release(); }
     SharedLightData* record;
 };
 
 // Particles at x = 0, 1, 2, ... with the given ones lit.
-void AddLitParticles(ParticleSystemParticles& ps, size_t count, std::initializer_list<size_t> lit)
+void AddLitTestParticles(ParticleSystemParticles& ps, size_t count, std::initializer_list<size_t> lit)
 {
     ps.SetUsesLightBits();
     for (size_t i = 0; i < count; ++i)
@@ -683,16 +683,16 @@ void AddLitParticles(ParticleSystemParticles& ps, size_t count, std::initializer
         ps.lightBits.set(i, true);
 }
 
-Vector3f Column(const Matrix4x4f& m, int c)
+Vector3f ParticleLightColumn(const Matrix4x4f& m, int c)
 {
     return Vector3f(m.Get(0, c), m.Get(1, c), m.Get(2, c));
 }
 
 TEST(LightsModule, RecordsFollowTheirParticlesWithColourIntensityAndRange)
 {
-    LightTemplate point(kLightPoint);
+    ParticleLightTemplate point(kLightPoint);
     ParticleSystemParticles ps;
-    AddLitParticles(ps, 3, {0, 2});
+    AddLitTestParticles(ps, 3, {0, 2});
     ps.color[2] = ColorRGBA32{255, 0, 51, 102};
     ps.startSize[0][2] = 0.5f;
     ps.agePercent[2] = 50.0f;
@@ -723,8 +723,8 @@ TEST(LightsModule, RecordsFollowTheirParticlesWithColourIntensityAndRange)
         const SharedLightData& b = *lights.GetActiveRecords()[1];
         EXPECT_EQ(a.GetPosition(), Vector3f(10, 0, 0));
         EXPECT_EQ(b.GetPosition(), Vector3f(12, 0, 0));
-        EXPECT_EQ(Column(b.lightToWorld, 0), Vector3f(1, 0, 0)) << "a point light has no rotation";
-        EXPECT_EQ(Column(b.lightToWorld, 2), Vector3f(0, 0, 1));
+        EXPECT_EQ(ParticleLightColumn(b.lightToWorld, 0), Vector3f(1, 0, 0)) << "a point light has no rotation";
+        EXPECT_EQ(ParticleLightColumn(b.lightToWorld, 2), Vector3f(0, 0, 1));
         EXPECT_EQ(b.worldToLight.GetPosition(), Vector3f(-12, 0, 0));
         EXPECT_FLOAT_EQ(a.m_Range, c.factor * 4.0f);
         EXPECT_FLOAT_EQ(b.m_Range, c.factor * 4.0f * 0.5f) << "size affects range";
@@ -757,7 +757,7 @@ TEST(LightsModule, RecordsFollowTheirParticlesWithColourIntensityAndRange)
 
 TEST(LightsModule, SpotRecordsLookAlongTheParticlesMotion)
 {
-    LightTemplate spot(kLightSpot);
+    ParticleLightTemplate spot(kLightSpot);
     struct Case
     {
         Vector3f velocity;
@@ -776,7 +776,7 @@ TEST(LightsModule, SpotRecordsLookAlongTheParticlesMotion)
     {
         SCOPED_TRACE(testing::Message() << c.forward.x << " " << c.forward.y << " " << c.forward.z);
         ParticleSystemParticles ps;
-        AddLitParticles(ps, 1, {0});
+        AddLitTestParticles(ps, 1, {0});
         for (int k = 0; k < 3; ++k)
         {
             ps.velocity[k][0] = (&c.velocity.x)[k];
@@ -791,7 +791,7 @@ TEST(LightsModule, SpotRecordsLookAlongTheParticlesMotion)
         lights.UpdateLights(frame, ps);
         ASSERT_EQ(lights.GetActiveRecords().size(), 1u);
         const SharedLightData& r = *lights.GetActiveRecords()[0];
-        const Vector3f z = Column(r.lightToWorld, 2);
+        const Vector3f z = ParticleLightColumn(r.lightToWorld, 2);
         EXPECT_NEAR(z.x, c.forward.x, 1e-5f);
         EXPECT_NEAR(z.y, c.forward.y, 1e-5f);
         EXPECT_NEAR(z.z, c.forward.z, 1e-5f);
@@ -804,9 +804,9 @@ TEST(LightsModule, SpotRecordsLookAlongTheParticlesMotion)
 
 TEST(LightsModule, RecordsArePooledAndThoseTheLightingCodeHoldsStayActive)
 {
-    LightTemplate point(kLightPoint);
+    ParticleLightTemplate point(kLightPoint);
     ParticleSystemParticles ps;
-    AddLitParticles(ps, 4, {1, 3});
+    AddLitTestParticles(ps, 4, {1, 3});
     LightsModule lights;
     lights.SetTemplate(point.record, 11);
     lights.UpdateLights(ParticleLightsFrame(), ps);
@@ -843,7 +843,7 @@ TEST(LightsModule, RecordsArePooledAndThoseTheLightingCodeHoldsStayActive)
     // The same template keeps the records; another light discards them all.
     lights.SetTemplate(point.record, 11);
     EXPECT_EQ(lights.GetPooledRecords().size(), 3u);
-    LightTemplate other(kLightPoint);
+    ParticleLightTemplate other(kLightPoint);
     lights.UpdateLights(ParticleLightsFrame(), ps);
     lights.SetTemplate(other.record, 12);
     EXPECT_EQ(lights.GetActiveRecords().size(), 0u);
@@ -881,9 +881,9 @@ TEST(LightsModule, CameraGetsAtMostMaxLightsOfTheRecordsItSees)
     services.setupSuppliedLight = &ParticleLightsTestSetup;
     SetLightCullingServices(&services);
 
-    LightTemplate point(kLightPoint);
+    ParticleLightTemplate point(kLightPoint);
     ParticleSystemParticles ps;
-    AddLitParticles(ps, 34, {});
+    AddLitTestParticles(ps, 34, {});
     for (size_t i = 0; i < 34; ++i)
         ps.lightBits.set(i, true);
     ps.startSize[0][0] = 0.0f;     // range 0: never handed out
@@ -926,9 +926,9 @@ TEST(LightsModule, CameraGetsAtMostMaxLightsOfTheRecordsItSees)
 
 TEST(LightsModule, LightingCodeGivesReferencesBackOnAnotherThreadWhileTheModuleRecycles)
 {
-    LightTemplate point(kLightPoint);
+    ParticleLightTemplate point(kLightPoint);
     ParticleSystemParticles ps;
-    AddLitParticles(ps, 64, {});
+    AddLitTestParticles(ps, 64, {});
     for (size_t i = 0; i < 64; ++i)
         ps.lightBits.set(i, true);
     LightsModule lights;
