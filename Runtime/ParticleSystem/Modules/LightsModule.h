@@ -114,7 +114,7 @@ public:
         TransferEnabled(transfer);
         if constexpr (!TransferFunction::IsRemapPPtrTransfer())
             transfer.Transfer(ratio, "ratio");
-        TransferParticleReference<LightReferenceTag>(light, "light", transfer);
+        TransferNamedParticleReference<LightReferenceTag>(light, "light", transfer);
         if constexpr (!TransferFunction::IsRemapPPtrTransfer())
         {
             transfer.Transfer(randomDistribution, "randomDistribution");
