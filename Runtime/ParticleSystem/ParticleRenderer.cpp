@@ -360,6 +360,7 @@ uint32_t ParticleRenderer::FillRenderNode(RenderNodeRequest& request)
     if (frames != nullptr)
         std::memcpy(frames, m_Frames, sizeof(LegacyUVFrame) * size_t(m_FrameCount));
 
+    static_assert(alignof(LegacyRenderNodeData) <= 8, "the node's pages are 8-byte aligned");
     LegacyRenderNodeData* data = new (memory) LegacyRenderNodeData();
     Transform* transform = GetTransformForRendering();
     if (transform != nullptr)

@@ -8,6 +8,12 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Camera/BaseRendererNode.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/GfxDevice/RenderNode.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/ParticleSystem/EllipsoidParticleEmitter.h"
 #include "Runtime/ParticleSystem/ParticleRenderer.h"
 #include "Runtime/Serialize/Testing/ObjectTransferTestHelpers.h"
@@ -418,6 +424,85 @@ TEST_F(LegacyRendererTest, BoundsArePaddedAndStretchedTailsIncluded)
         EXPECT_NEAR(other.GetCenter().x, particleBox.GetCenter().x + shift, 1e-4f);
         EXPECT_NEAR(other.GetExtent().x, particleBox.GetExtent().x, 1e-5f);
     }
+}
+
+TEST_F(LegacyRendererTest, TheCamerasNodeCarriesASnapshotAndTheSizeLimit)
+{
+    GameObject& go = MakeObject();
+    auto& emitter = *go.QueryComponent<EllipsoidParticleEmitter>();
+    auto& renderer = *go.QueryComponent<ParticleRenderer>();
+    renderer.m_MaxParticleSize = 0.25f;
+    renderer.m_UVAnimation.xTile = 2;
+    renderer.m_UVAnimation.yTile = 2;
+    renderer.m_UVAnimation.cycles = 1.5f;
+    renderer.BuildUVFrames();
+    GameObject& eye = CreateGameObject("eye", "Transform", "Camera", nullptr);
+    m_Objects.push_back(&eye);
+    Camera& camera = *eye.QueryComponent<Camera>();
+    camera.SetFar(50.0f);
+    // A target gives the view its size.
+    auto* target = static_cast<RenderTexture*>(Object::Produce(TypeOf<RenderTexture>(), TypeOf<RenderTexture>(),
+                                                               kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    target->SetWidth(64);
+    target->SetHeight(32);
+    camera.SetTargetTexture(target->GetInstanceID());
+    RenderManager* manager = GetRenderManagerPtr();
+    ASSERT_NE(manager, nullptr);
+
+    RenderNodeQueue queue(kMemTempAlloc);
+    queue.GetNodes().resize_initialized(1);
+    RenderNodePageBuffer pages(queue.GetPages());
+    RenderNodeRequest request{&renderer, 0.0f, 0, &pages, queue.GetNodes().data()};
+    EXPECT_EQ(renderer.FillRenderNode(request), uint32_t(-1)) << "no particles: no node";
+    emitter.GetParticles() = {MakeLegacyParticle(Vector3f(1, 2, 3), Vector3f(0, 0, 0), 1.0f, 0.0f)};
+    manager->SetCurrentCamera(nullptr, nullptr);
+    EXPECT_EQ(renderer.FillRenderNode(request), uint32_t(-1)) << "no camera: no node";
+
+    for (bool orthographic : {false, true})
+    {
+        SCOPED_TRACE(orthographic);
+        camera.SetOrthographic(orthographic);
+        manager->SetCurrentCamera(&camera, nullptr);
+        ASSERT_EQ(renderer.FillRenderNode(request), 0u);
+        manager->SetCurrentCamera(nullptr, nullptr);
+        const RenderNode& node = queue.GetNodes()[0];
+        EXPECT_EQ(node.drawCallback, &ParticleRenderer::DrawNode);
+        EXPECT_EQ(node.cleanup, &ParticleRenderer::ReleaseNodeData);
+        const auto& data = *static_cast<const LegacyRenderNodeData*>(node.rendererData);
+        const float width = camera.GetFarPlaneWidth() * 0.25f;
+        EXPECT_GT(width, 0.0f);
+        EXPECT_FLOAT_EQ(data.sizeLimitConstant, orthographic ? width : 0.0f);
+        EXPECT_FLOAT_EQ(data.sizeLimitFactor, orthographic ? 0.0f : -width / 50.0f);
+        // A particle of any size 20 ahead covers a quarter of the view's
+        // width there, or of the whole view's width when orthographic.
+        std::vector<LegacyParticle> huge = {MakeLegacyParticle(Vector3f(0, 0, 20), Vector3f(0, 0, 0), 1000.0f, 0.0f)};
+        LegacyRenderNodeData sized = data;
+        sized.particles = huge.data();
+        sized.frameCount = 0;
+        LegacyParticleVertex q[4];
+        ParticleRenderer::GenerateQuads(sized, q);
+        EXPECT_NEAR(Magnitude(q[1].position - q[0].position), orthographic ? width : width * 20.0f / 50.0f, 1e-3f);
+        EXPECT_EQ(data.totalFrames, 6) << "truncate(4 x 1.5)";
+        ASSERT_EQ(data.frameCount, 4);
+        EXPECT_NE(data.frames, renderer.GetFrames()) << "a copy of the table";
+        EXPECT_EQ(data.frames[3].x, 0.5f);
+        ASSERT_EQ(data.particleCount, 1);
+        // Later emitter frames leave the queued quads alone.
+        emitter.GetParticles()[0].position.x = 9.0f;
+        EXPECT_EQ(data.particles[0].position.x, 1.0f);
+        emitter.GetParticles()[0].position.x = 1.0f;
+        ParticleRenderer::ReleaseNodeData(queue, 0);
+        EXPECT_EQ(data.particles, nullptr);
+        ReleaseRenderNodeReferences(queue.GetNodes()[0]);
+        queue.GetNodes()[0] = RenderNode();
+    }
+    // The queue's own clean-up frees a snapshot left in it.
+    camera.SetOrthographic(false);
+    manager->SetCurrentCamera(&camera, nullptr);
+    ASSERT_EQ(renderer.FillRenderNode(request), 0u);
+    manager->SetCurrentCamera(nullptr, nullptr);
+    camera.SetTargetTexture(kInstanceIDNone);
+    DestroySingleObject(target);
 }
 
 // A renderer as version 1 stored it: the tile count alone.
