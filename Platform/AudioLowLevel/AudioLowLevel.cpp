@@ -1416,6 +1416,18 @@ Result Channel::setPriority(int priority)
 
 Result Channel::setPosition(unsigned int position, uint32_t unit)
 {
+    if (m_Unit && !m_Sound && m_SourceDSP)
+    {
+        // A played unit starts over: what was read ahead is dropped and the
+        // unit told, when it listens.
+        m_SourceFrames.clear();
+        m_Position = 0.0;
+        DSP& source = *m_SourceDSP;
+        if (!source.m_Description.setPosition)
+            return kOk;
+        source.m_State.instance = &source;
+        return source.m_Description.setPosition(&source.m_State, unit == kTimeUnitPcm ? position : 0u);
+    }
     DOROD_LOWLEVEL_CHANNEL_SOUND();
     OutputDevice& device = OutputDevice::Get();
     if (device.notReadyPositions > 0)

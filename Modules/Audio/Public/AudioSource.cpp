@@ -25,6 +25,7 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TransferPPtr.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -459,6 +460,8 @@ void AudioSource::AttachFilters()
     CollectFilterDSPs(dsps, true);
     for (DSP* dsp : dsps)
     {
+        if (dsp == m_PlayingDSP)
+            continue;
         DOROD_AUDIO_CHECK(kAudioSourceFile, dsp->remove());
         DOROD_AUDIO_CHECK(kAudioSourceFile, m_WetGroup->addDSP(dsp));
     }
@@ -515,27 +518,82 @@ void AudioSource::Play(double time)
         }
         Stop();
     }
-    if (clip == nullptr)
+    if (clip != nullptr)
     {
-        // Script filters played without a clip are not supported yet.
-        InvokeOnAudioSourcePlay(*this);
-        return;
+        m_Channel = clip->CreateChannel(true);
+        if (!m_Channel.IsValid())
+        {
+            InvokeOnAudioSourcePlay(*this);
+            return;
+        }
     }
-    m_Channel = clip->CreateChannel(true);
-    if (!m_Channel.IsValid())
+    else if (!PlayFilterChain())
+        return;
+    if (m_Channel.IsValid())
     {
-        InvokeOnAudioSourcePlay(*this);
-        return;
+        DOROD_AUDIO_CHECK(kAudioSourceFile, m_Channel->setChannelGroup(m_DryGroup));
+        AttachFilters();
+        ApplyAndClampParameters();
+        ApplyToChannel(m_Channel);
+        m_Paused = false;
+        DOROD_AUDIO_CHECK(kAudioSourceFile, m_Channel->SetPositionPCM(0));
+        manager->ScheduleSource(this, time);
+        UpdatePauseState();
     }
-    DOROD_AUDIO_CHECK(kAudioSourceFile, m_Channel->setChannelGroup(m_DryGroup));
-    AttachFilters();
-    ApplyAndClampParameters();
-    ApplyToChannel(m_Channel);
-    m_Paused = false;
-    DOROD_AUDIO_CHECK(kAudioSourceFile, m_Channel->SetPositionPCM(0));
-    manager->ScheduleSource(this, time);
-    UpdatePauseState();
     InvokeOnAudioSourcePlay(*this);
+}
+
+bool AudioSource::PlayFilterChain()
+{
+    std::vector<DSP*> dsps;
+    CollectFilterDSPs(dsps, true);
+    if (dsps.empty())
+        return true;
+    DSP* dsp = dsps.front();
+    void* data = nullptr;
+    DOROD_AUDIO_CHECK(kAudioSourceFile, dsp->getUserData(&data));
+    AudioCustomFilter* filter = static_cast<AudioCustomFilter*>(data);
+    if (filter == nullptr)
+    {
+        LogString(Format("Only custom filters can be played. Please add a custom filter or an audioclip to the audiosource (%s).", GetName()).c_str(),
+                  kAudioSourceFile, __LINE__, kLogModeWarning);
+        return true;
+    }
+    if (filter->GetListener() != nullptr)
+    {
+        LogString("GameObject has both an AudioSource and an AudioListener attached. While built-in filters like lowpass are instantiated separately, "
+                  "the custom script DSP filter components may only be used by either the AudioSource or AudioListener at a time. In this case it was "
+                  "attached to the AudioListener first, so it remains connected to this.",
+                  kAudioSourceFile, __LINE__, kLogModeWarning, GetInstanceID());
+        return false;
+    }
+    System* system = GetAudioManager()->GetFMODSystem();
+    filter->SetPlayingSource(this);
+    m_PlayingDSP = dsp;
+    DOROD_AUDIO_CHECK(kAudioSourceFile, m_PlayingDSP->remove());
+    Channel* fmodChannel = nullptr;
+    const Result result = system->playDSP(-1, m_PlayingDSP, true, &fmodChannel);
+    if (result != kOk)
+    {
+        if (result == kErrChannelAlloc)
+            LogString("Ran out of virtual channels. Sound will not be played.", kAudioSourceFile, __LINE__, kLogModeWarning, GetInstanceID());
+        else
+            LogString(Format("Sound could not be played. FMOD Error: %s", ErrorString(result)).c_str(), kAudioSourceFile, __LINE__, kLogModeError,
+                      GetInstanceID());
+        // The filter goes back into the chain as the source's effect.
+        filter->SetPlayingSource(nullptr);
+        m_PlayingDSP = nullptr;
+        AttachFilters();
+        return false;
+    }
+    const uint32_t mode = kModeSoftware | kMode3D | kModeLoopNormal;
+    DOROD_AUDIO_CHECK(kAudioSourceFile, fmodChannel->setMode(mode));
+    int samplerate = 0;
+    DOROD_AUDIO_CHECK(kAudioSourceFile, system->getSoftwareFormat(&samplerate, nullptr, nullptr, nullptr, nullptr, nullptr));
+    DOROD_AUDIO_CHECK(kAudioSourceFile, fmodChannel->setFrequency(static_cast<float>(samplerate)));
+    m_Channel = SoundChannel::Create(SoundHandle(), true);
+    m_Channel->SetFMODChannel(fmodChannel);
+    return true;
 }
 
 void AudioSource::Stop()
@@ -546,6 +604,15 @@ void AudioSource::Stop()
     if (m_Channel.IsValid())
         m_Channel->Stop();
     m_Channel = SoundChannel();
+    if (m_PlayingDSP != nullptr)
+    {
+        DOROD_AUDIO_CHECK(kAudioSourceFile, m_PlayingDSP->remove());
+        AudioCustomFilter* filter = nullptr;
+        DOROD_AUDIO_CHECK(kAudioSourceFile, m_PlayingDSP->getUserData((void**)&filter));
+        if (filter != nullptr)
+            filter->SetPlayingSource(nullptr);
+        m_PlayingDSP = nullptr;
+    }
     ReleaseIfIdle();
 }
 

@@ -145,6 +145,7 @@ public:
     bool IsPlayPending() const { return m_PlayPending; }
     bool WasUpgraded() const { return m_Upgraded; }
     audiolowlevel::DSP* GetSpatializerDSP() const { return m_SpatializerDSP; }
+    audiolowlevel::DSP* GetPlayingDSP() const { return m_PlayingDSP; }
 
     AnimationCurve panLevelCustomCurve;
     AnimationCurve reverbZoneMixCustomCurve;
@@ -173,6 +174,9 @@ public:
 
 private:
     void DetermineUpdateMode();
+    // Without a clip: the first script filter as the source's own sound on
+    // a channel of its own; false when nothing more is to be done.
+    bool PlayFilterChain();
     void CollectFilterDSPs(std::vector<audiolowlevel::DSP*>& dsps, bool create) const;
 
     AudioExtensionProperties m_ExtensionProperties;
@@ -182,6 +186,7 @@ private:
     audiolowlevel::ChannelGroup* m_DryGroup = nullptr;
     audiolowlevel::ChannelGroup* m_WetGroup = nullptr;
     audiolowlevel::DSP* m_SpatializerDSP = nullptr;
+    audiolowlevel::DSP* m_PlayingDSP = nullptr; // a script filter played without a clip
     AudioEffectSpatializerData* m_SpatializerData = nullptr;
     uint64_t m_PauseClock = 0;
     bool m_PlayPending = false;
