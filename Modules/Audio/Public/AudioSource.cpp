@@ -7,6 +7,7 @@
 #include "Modules/Audio/Public/AudioMixer.h"
 #include "Modules/Audio/Public/AudioMixerGroup.h"
 #include "Modules/Audio/Public/AudioPluginEffects.h"
+#include "Modules/Audio/Public/VideoAudioPlayback.h"
 #include "Runtime/BaseClasses/BaseClassesMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
@@ -28,6 +29,7 @@
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -103,13 +105,81 @@ AudioSource::AudioSource(MemLabel label, ObjectCreationMode mode)
 
 // Objects may be freed on the batch-delete thread: the manager's lists are
 // left in CleanupBeforeDestroy, on the main thread.
-AudioSource::~AudioSource() = default;
+AudioSource::~AudioSource()
+{
+    DetachVideoAudioData();
+}
+
+void AudioSource::DetachVideoAudioData()
+{
+    // The media side keeps the data: its channel and unit go, and it stops
+    // writing.
+    for (VideoAudioData* data : m_VideoAudio)
+    {
+        data->StopPlayback();
+        if (VideoAudioPlayback* playback = GetVideoAudioPlayback(*data))
+            playback->source = nullptr;
+        data->stopped.store(true);
+    }
+    m_VideoAudio.clear();
+}
 
 void AudioSource::CleanupBeforeDestroy()
 {
+    const bool hadVideo = !m_VideoAudio.empty();
+    DetachVideoAudioData();
+    if (hadVideo)
+        ReleaseIfIdle();
     if (AudioManager* manager = GetAudioManager())
         manager->RemoveSource(this);
     Super::CleanupBeforeDestroy();
+}
+
+VideoAudioData* AudioSource::CreateVideoAudioData(uint16_t channels, uint32_t sampleRate)
+{
+    AudioManager* manager = GetAudioManager();
+    if (manager == nullptr || manager->IsAudioDisabled() || manager->GetFMODSystem() == nullptr)
+        return nullptr;
+    CreateChannelGroups();
+    auto data = std::make_unique<VideoAudioData>();
+    if (!data->Init(channels, sampleRate) || !data->StartPlayback())
+        return nullptr;
+    VideoAudioPlayback& playback = *GetVideoAudioPlayback(*data);
+    playback.source = this;
+    m_VideoAudio.push_back(data.get());
+    if (m_DryGroup != nullptr)
+        DOROD_AUDIO_CHECK(kAudioSourceFile, playback.channel->setChannelGroup(m_DryGroup));
+    AttachFilters();
+    ApplyAndClampParameters();
+    ApplyToChannel(playback.channel);
+    manager->AddActiveSource(this);
+    return data.release();
+}
+
+void AudioSource::ForgetVideoAudioData(VideoAudioData& data)
+{
+    auto it = std::find(m_VideoAudio.begin(), m_VideoAudio.end(), &data);
+    if (it != m_VideoAudio.end())
+        m_VideoAudio.erase(it);
+}
+
+void AudioSource::RerouteVideoChannels()
+{
+    if (m_VideoAudio.empty())
+        return;
+    CreateChannelGroups();
+    for (VideoAudioData* data : m_VideoAudio)
+    {
+        VideoAudioPlayback* playback = GetVideoAudioPlayback(*data);
+        if (playback == nullptr || !playback->channel.IsValid())
+            continue;
+        if (m_DryGroup != nullptr)
+            DOROD_AUDIO_CHECK(kAudioSourceFile, playback->channel->setChannelGroup(m_DryGroup));
+        ApplyToChannel(playback->channel);
+        DOROD_AUDIO_CHECK(kAudioSourceFile, playback->channel->setMute(Mute));
+    }
+    AttachFilters();
+    ApplyAndClampParameters();
 }
 
 void AudioSource::InitializeClass()
@@ -616,9 +686,9 @@ void AudioSource::Stop()
     ReleaseIfIdle();
 }
 
-void AudioSource::ReleaseIfIdle()
+void AudioSource::ReleaseIfIdle(bool ignoreVideoAudio)
 {
-    if (m_Channel.IsValid())
+    if (m_Channel.IsValid() || (!ignoreVideoAudio && !m_VideoAudio.empty()))
         return;
     std::vector<DSP*> dsps;
     CollectFilterDSPs(dsps, false);
@@ -685,13 +755,17 @@ void AudioSource::AddToManager()
             clip->LoadAudioData();
         manager->AddActiveSource(this);
     }
+    RerouteVideoChannels();
 }
 
 void AudioSource::RemoveFromManager()
 {
     Stop();
     ReleaseAudioResources();
-    ReleaseIfIdle();
+    for (VideoAudioData* data : m_VideoAudio)
+        if (VideoAudioPlayback* playback = GetVideoAudioPlayback(*data); playback != nullptr && playback->channel.IsValid())
+            DOROD_AUDIO_CHECK(kAudioSourceFile, playback->channel->setMute(true));
+    ReleaseIfIdle(true);
 }
 
 void AudioSource::ReleaseAudioResources()
@@ -920,6 +994,9 @@ void AudioSource::UpdateChannels()
         if (AudioManager* manager = GetAudioManager(); manager != nullptr && manager->IsSourceScheduled(this))
             manager->AddActiveSource(this);
     }
+    for (VideoAudioData* data : m_VideoAudio)
+        if (VideoAudioPlayback* playback = GetVideoAudioPlayback(*data); playback != nullptr && playback->channel.IsValid())
+            allVirtual = ApplyToChannel(playback->channel) && allVirtual;
     const AudioManager* manager = GetAudioManager();
     allVirtual = allVirtual && manager != nullptr && manager->GetVirtualizeEffects();
     if (allVirtual != m_SpatializerInactive)

@@ -17,6 +17,7 @@
 
 class AudioClip;
 class AudioMixerGroup;
+struct VideoAudioData;
 struct AudioEffectSpatializerData;
 namespace audiolowlevel
 {
@@ -120,8 +121,20 @@ public:
     void SetFiltersActive(bool active);
     void UpdatePauseState();
     void ReleaseAudioResources();
-    // Leaves the manager's lists when nothing plays any more.
-    void ReleaseIfIdle();
+    // Leaves the manager's lists when nothing plays any more (video audio
+    // counts unless ignored).
+    void ReleaseIfIdle(bool ignoreVideoAudio = false);
+
+    // A ring for a video's audio track played through this source (its
+    // volume, 3D parameters, filters and routing), or null (audio disabled,
+    // no channel count or rate, no unit or channel). The media side owns the
+    // data; the source forgets it when it is destroyed and detaches it when
+    // the source goes first.
+    VideoAudioData* CreateVideoAudioData(uint16_t channels, uint32_t sampleRate);
+    void ForgetVideoAudioData(VideoAudioData& data);
+    const std::vector<VideoAudioData*>& GetVideoAudioData() const { return m_VideoAudio; }
+    // The video channels into the dry group with the source's parameters.
+    void RerouteVideoChannels();
 
     // The oldest layout's rolloff (factor, minimum and maximum volume) as a
     // custom curve over absolute distance.
@@ -177,6 +190,7 @@ private:
     // Without a clip: the first script filter as the source's own sound on
     // a channel of its own; false when nothing more is to be done.
     bool PlayFilterChain();
+    void DetachVideoAudioData();
     void CollectFilterDSPs(std::vector<audiolowlevel::DSP*>& dsps, bool create) const;
 
     AudioExtensionProperties m_ExtensionProperties;
@@ -187,6 +201,7 @@ private:
     audiolowlevel::ChannelGroup* m_WetGroup = nullptr;
     audiolowlevel::DSP* m_SpatializerDSP = nullptr;
     audiolowlevel::DSP* m_PlayingDSP = nullptr; // a script filter played without a clip
+    std::vector<VideoAudioData*> m_VideoAudio;
     AudioEffectSpatializerData* m_SpatializerData = nullptr;
     uint64_t m_PauseClock = 0;
     bool m_PlayPending = false;
