@@ -373,3 +373,42 @@ TEST_F(AudioFilterTest, AFilterTheListenerHoldsIsNotPlayedBySourceOnTheSameObjec
     EXPECT_TRUE(log.Contains(LogType_Warning, "GameObject has both an AudioSource and an AudioListener attached."));
 }
 } // namespace
+
+namespace
+{
+// A play half a second ahead starts 24,000 frames after the clock at the
+// manager's next update; nothing is heard before it, nor before that update.
+TEST_F(AudioFilterTest, AScheduledPlayStartsAtItsDSPClock)
+{
+    GameObject& go = *Own(&CreateGameObject("Later", "Transform", nullptr));
+    AddComponents(&go, "AudioSource", nullptr);
+    AudioSource* source = go.QueryComponent<AudioSource>();
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(AddFilter<ToneFilter_o>(go), nullptr);
+    source->Stop();
+
+    source->Play(-0.5);
+    EXPECT_TRUE(source->IsPlaying()); // scheduled
+    EXPECT_FALSE(source->HasScheduledStart());
+    output.clear();
+    manager->GetFMODSystem()->mixBlocks(1);
+    for (float v : output)
+        ASSERT_EQ(v, 0.0f);
+
+    const uint64_t clock = manager->GetDSPClock();
+    manager->Update();
+    EXPECT_TRUE(source->HasScheduledStart());
+    EXPECT_TRUE(source->IsPlaying());
+    const uint64_t mixedFrom = manager->GetDSPClock();
+    output.clear();
+    manager->GetFMODSystem()->mixBlocks(25);
+    const size_t start = static_cast<size_t>(clock + 24000 - mixedFrom);
+    ASSERT_GT(output.size(), 2 * (start + 16));
+    for (size_t frame = 0; frame < start; ++frame)
+        ASSERT_EQ(output[2 * frame], 0.0f) << frame;
+    float after = 0.0f;
+    for (size_t frame = start; frame < start + 16; ++frame)
+        after = std::max(after, std::fabs(output[2 * frame]));
+    EXPECT_GT(after, 0.1f);
+}
+} // namespace

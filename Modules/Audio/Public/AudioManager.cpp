@@ -912,14 +912,17 @@ uint64_t AudioManager::ScheduledStartClock(double time) const
 
 void AudioManager::StartScheduledSources()
 {
-    // The sources take their start clocks once they play channels; the list
-    // empties every frame.
-    for (const ScheduledSource& scheduled : m_ScheduledSources)
-    {
-        (void)ScheduledStartClock(scheduled.time);
-        AddActiveSource(scheduled.source);
-    }
+    // Each channel gets its start clock and is let go; the list empties
+    // every frame.
+    const std::vector<ScheduledSource> scheduled = std::move(m_ScheduledSources);
     m_ScheduledSources.clear();
+    for (const ScheduledSource& entry : scheduled)
+    {
+        const uint64_t clock = ScheduledStartClock(entry.time);
+        entry.source->StartScheduled(clock);
+        AddActiveSource(entry.source);
+        entry.source->UpdatePauseState();
+    }
 }
 
 void AudioManager::ScheduleSource(AudioSource* source, double time)

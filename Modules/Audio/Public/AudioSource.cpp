@@ -607,8 +607,9 @@ void AudioSource::Play(double time)
         ApplyToChannel(m_Channel);
         m_Paused = false;
         DOROD_AUDIO_CHECK(kAudioSourceFile, m_Channel->SetPositionPCM(0));
+        // The channel stays paused until the manager's next update gives
+        // it its start clock.
         manager->ScheduleSource(this, time);
-        UpdatePauseState();
     }
     InvokeOnAudioSourcePlay(*this);
 }
@@ -706,7 +707,17 @@ bool AudioSource::IsPlaying() const
     if (!m_Channel.IsValid() || m_Channel->GetPaused())
         return false;
     bool playing = false;
-    return m_Channel->isPlaying(&playing) == kOk && playing;
+    if (m_Channel->isPlaying(&playing) == kOk && playing)
+        return true;
+    return m_Channel->IsWaitingToStart();
+}
+
+void AudioSource::StartScheduled(uint64_t clock)
+{
+    if (!m_Channel.IsValid())
+        return;
+    DOROD_AUDIO_CHECK(kAudioSourceFile, m_Channel->setDelay(kDelayDSPClockStart, static_cast<unsigned int>(clock >> 32), static_cast<unsigned int>(clock)));
+    m_HasScheduledStart = true;
 }
 
 void AudioSource::UpdatePauseState()

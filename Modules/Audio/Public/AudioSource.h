@@ -120,6 +120,10 @@ public:
     void AttachFilters();
     void SetFiltersActive(bool active);
     void UpdatePauseState();
+    // The audio manager's start of a scheduled play: the channel's start
+    // delay at that DSP clock.
+    void StartScheduled(uint64_t clock);
+    bool HasScheduledStart() const { return m_HasScheduledStart; }
     void ReleaseAudioResources();
     // Leaves the manager's lists when nothing plays any more (video audio
     // counts unless ignored).
