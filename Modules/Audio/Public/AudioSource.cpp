@@ -18,6 +18,7 @@
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ModuleScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
@@ -79,7 +80,10 @@ void AudioSourceComponentAdded(Object* receiver, int, MessageData*)
 
 void InvokeOnAudioSourcePlay(AudioSource& source)
 {
-    ScriptingMethodPtr found = ScriptingFindMethod("DorodEngine.AudioModule.dll", "DorodEngine", "AudioSettings", "InvokeOnAudioSourcePlay");
+    // From the engine's table of audio classes; by name only when it has none.
+    ScriptingMethodPtr found = GetAudioScriptingClasses().audioSettingsInvokeOnAudioSourcePlay;
+    if (found == nullptr)
+        found = ScriptingFindMethod("DorodEngine.AudioModule.dll", "DorodEngine", "AudioSettings", "InvokeOnAudioSourcePlay");
     if (found == nullptr)
         return;
     ScriptingMethodCall call(found);
