@@ -1,0 +1,223 @@
+// Remote procedure calls reaching script methods: arguments read from bit
+// strings packed by hand, the message info filled by the receiver, the
+// mismatches and a managed exception.
+#include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Managed/DorodEngine/NetworkTypes.h"
+#include "Platform/NetTransport/NetBitStream.h"
+#include "Platform/ScriptingRuntime/VoCorlib.h"
+#include "Platform/ScriptingRuntime/VoException.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptComponentHooks.h"
+#include "Runtime/Mono/ScriptMessages.h"
+#include "Runtime/Mono/ScriptingApi.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingStringConversions.h"
+#include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
+#include "Runtime/Network/NetworkScripting.h"
+#include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace
+{
+using DorodEngine::MonoBehaviour_o;
+using DorodEngine::NetworkMessageInfo_v;
+using DorodEngine::NetworkPlayer_v;
+using DorodEngine::NetworkViewID_v;
+
+static_assert(sizeof(NetworkMessageInfo_v) == sizeof(NetworkMessageInfoValue), "the native mirror's size");
+
+// What the script methods received, in order.
+std::vector<std::string> g_RPCCalls;
+
+std::string NetRPCText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string NetRPCText(const char* format, ...)
+{
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    return text;
+}
+
+struct RPCTarget_o : MonoBehaviour_o
+{
+    VO_CLASS();
+};
+void RPCTarget_IntFloat(RPCTarget_o*, int32_t i, float f)
+{
+    g_RPCCalls.push_back(NetRPCText("IntFloat %d %g", i, double(f)));
+}
+void RPCTarget_Ints(RPCTarget_o*, vo::Array<int32_t>* values)
+{
+    std::string text = "Ints";
+    for (uintptr_t i = 0; values != nullptr && i < values->maxLength; ++i)
+        text += " " + std::to_string(values->Data()[i]);
+    g_RPCCalls.push_back(text);
+}
+void RPCTarget_Tail(RPCTarget_o*, bool flag, vo::Vo2ZozString* name, NetworkPlayer_v player, NetworkMessageInfo_v info)
+{
+    const NetworkMessageInfoValue& raw = reinterpret_cast<const NetworkMessageInfoValue&>(info);
+    g_RPCCalls.push_back(NetRPCText("Tail %d %s %d | %g %d %d/%d/%d", flag ? 1 : 0,
+                                    ScriptingStringToCppString(name).c_str(), player.index, raw.timestamp, raw.sender,
+                                    raw.viewID[0], raw.viewID[1], raw.viewID[2]));
+}
+void RPCTarget_Views(RPCTarget_o*, NetworkViewID_v, NetworkViewID_v, NetworkViewID_v)
+{
+    g_RPCCalls.push_back("Views");
+}
+void RPCTarget_Double(RPCTarget_o*, double)
+{
+    g_RPCCalls.push_back("Double");
+}
+void RPCTarget_Throw(RPCTarget_o*)
+{
+    g_RPCCalls.push_back("Throw");
+    vo::Raise(vo::CreateException(vo::corlib::InvalidOperationException(), "thrown by an RPC"));
+}
+#define RPCTARGET_METHODS(METHOD)                              \
+    METHOD(IntFloat, RPCTarget_IntFloat, vo::kMethodPublic)    \
+    METHOD(Ints, RPCTarget_Ints, vo::kMethodPublic)            \
+    METHOD(Tail, RPCTarget_Tail, vo::kMethodPublic)            \
+    METHOD(Views, RPCTarget_Views, vo::kMethodPublic)          \
+    METHOD(Double, RPCTarget_Double, vo::kMethodPublic)        \
+    METHOD(Throw, RPCTarget_Throw, vo::kMethodPublic)
+VO_DEFINE_CLASS(RPCTarget_o, vo::NoStatics, "NetScriptTests.dll", "NetScriptTests", "RPCTarget", MonoBehaviour_o,
+                vo::kClassPublic, VO_NO_FIELDS, RPCTARGET_METHODS, nullptr)
+
+class NetworkScriptTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Manager = StartMonoManagerForTests("NetScriptTests.dll", &RegisterTestAssembly);
+        ASSERT_NE(nullptr, s_Manager);
+        InstallScriptComponentHooks();
+    }
+    static ScriptingAssemblyPtr RegisterTestAssembly()
+    {
+        vo::RegisterClass(RPCTarget_o::vo_Class());
+        return RPCTarget_o::vo_Class()->image;
+    }
+    static void TearDownTestSuite()
+    {
+        RemoveScriptComponentHooks();
+        StopMonoManagerForTests(s_Manager);
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(nullptr, s_Manager);
+        g_RPCCalls.clear();
+        m_WasFatal = GetScriptingExceptionsFatal();
+        SetScriptingExceptionsFatal(false);
+        GameObject& go = CreateGameObject("Target", "Transform", nullptr);
+        m_GameObject = go.GetInstanceID();
+        core::string error;
+        m_Behaviour = static_cast<MonoBehaviour*>(
+            AddComponentByType(go, TypeOf<MonoBehaviour>(), RPCTarget_o::vo_Class(), &error));
+        ASSERT_NE(nullptr, m_Behaviour) << error.c_str();
+    }
+    void TearDown() override
+    {
+        if (Object* o = FindObjectInRegistry(m_GameObject))
+            DestroyObjectHighLevel(o);
+        SetScriptingExceptionsFatal(m_WasFatal);
+    }
+    bool Invoke(const char* method, NetBitStream& stream, int32_t sender = 0,
+                NetworkViewID view = NetworkViewID(), uint32_t timestamp = 0)
+    {
+        ScriptingMethodPtr m = ScriptingClassFindMethod(RPCTarget_o::vo_Class(), method);
+        EXPECT_NE(nullptr, m) << method;
+        return InvokeNetworkRPC(*m_Behaviour, m, stream, sender, view, timestamp, m_Behaviour);
+    }
+
+    static inline MonoManager* s_Manager = nullptr;
+    MonoBehaviour* m_Behaviour = nullptr;
+    InstanceID m_GameObject = kInstanceIDNone;
+    bool m_WasFatal = true;
+};
+
+NetBitStream NetRPCBytes(std::initializer_list<uint8_t> bytes, size_t bits = SIZE_MAX)
+{
+    std::vector<uint8_t> data(bytes);
+    return NetBitStream(data.data(), data.size(), bits);
+}
+
+const char* const kMismatch = "Failed to invoke arriving RPC method because the parameters didn't match the function "
+                              "declaration. '";
+
+TEST_F(NetworkScriptTest, ArgumentsAreReadInTheirWireForms)
+{
+    // An int and a float as 8 big-endian bytes: 7 and 1.5.
+    NetBitStream intFloat = NetRPCBytes({0, 0, 0, 7, 0x3f, 0xc0, 0, 0});
+    EXPECT_TRUE(Invoke("IntFloat", intFloat));
+
+    // An int array of 3: the count big-endian, then 12 bytes as they lie in
+    // memory on this (little-endian) machine.
+    NetBitStream ints = NetRPCBytes({0, 0, 0, 3, 1, 0, 0, 0, 2, 0, 0, 0, 0xff, 0xff, 0xff, 0xff});
+    EXPECT_TRUE(Invoke("Ints", ints));
+
+    // A bit, a compressed string (16-bit length 2, "hi"), a player (5) and
+    // the message info from the wire's nothing: 1234 ms from player 9 for
+    // the allocated view 17.
+    NetBitStream tail;
+    tail.WriteBit(true);
+    tail.WriteCompressedString("hi");
+    tail.WriteU32BE(5);
+    EXPECT_TRUE(Invoke("Tail", tail, 9, NetworkViewID::Allocated(17), 1234));
+
+    EXPECT_EQ((std::vector<std::string>{"IntFloat 7 1.5", "Ints 1 2 -1", "Tail 1 hi 5 | 1.234 9 0/17/0"}),
+              g_RPCCalls);
+}
+
+TEST_F(NetworkScriptTest, MismatchesInvokeNothingAndNameTheMethod)
+{
+    struct Case
+    {
+        const char* method;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        // A float missing its last byte.
+        {"IntFloat", {0, 0, 0, 7, 0x3f, 0xc0, 0}},
+        // An array count beyond the bits left, and a negative one.
+        {"Ints", {0, 0, 0, 3, 1, 0, 0, 0}},
+        {"Ints", {0x80, 0, 0, 0}},
+        {"Ints", {0x7f, 0xff, 0xff, 0xff}},
+        // Three views against two packed IDs (scene IDs of 16 bits each).
+        {"Views", {0x60, 0x10, 0x60, 0x11}},
+        // A parameter type no row carries.
+        {"Double", {0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.method);
+        LogCapture log;
+        NetBitStream stream(c.bytes.data(), c.bytes.size());
+        EXPECT_FALSE(Invoke(c.method, stream));
+        EXPECT_TRUE(log.Contains(LogType_Error, std::string(kMismatch) + c.method + "' of 'RPCTarget'."));
+    }
+    EXPECT_TRUE(g_RPCCalls.empty());
+}
+
+TEST_F(NetworkScriptTest, AManagedExceptionIsLoggedAndFails)
+{
+    LogCapture log;
+    NetBitStream none;
+    EXPECT_FALSE(Invoke("Throw", none));
+    EXPECT_EQ((std::vector<std::string>{"Throw"}), g_RPCCalls);
+    EXPECT_TRUE(log.Contains(LogType_Exception, "thrown by an RPC"));
+}
+} // namespace
