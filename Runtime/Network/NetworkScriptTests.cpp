@@ -5,6 +5,7 @@
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/DorodEngine/NetworkTypes.h"
 #include "Platform/NetTransport/NetBitStream.h"
+#include "Platform/NetTransport/NetPeer.h"
 #include "Platform/ScriptingRuntime/VoCorlib.h"
 #include "Platform/ScriptingRuntime/VoException.h"
 #include "Runtime/BaseClasses/AddComponent.h"
@@ -16,8 +17,11 @@
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingStringConversions.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/Testing/MonoManagerTestStartup.h"
+#include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkScripting.h"
+#include "Runtime/Network/StatePacker.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -97,6 +101,49 @@ void RPCTarget_Throw(RPCTarget_o*)
 VO_DEFINE_CLASS(RPCTarget_o, vo::NoStatics, "NetScriptTests.dll", "NetScriptTests", "RPCTarget", MonoBehaviour_o,
                 vo::kClassPublic, VO_NO_FIELDS, RPCTARGET_METHODS, nullptr)
 
+std::string NetInfoText(const NetworkMessageInfo_v& info)
+{
+    const NetworkMessageInfoValue& raw = reinterpret_cast<const NetworkMessageInfoValue&>(info);
+    return NetRPCText("%g %d %d/%d/%d", raw.timestamp, raw.sender, raw.viewID[0], raw.viewID[1], raw.viewID[2]);
+}
+
+// A script that packs one int of its own through the stream it is handed,
+// and keeps the last stream to show that it reaches no packer afterwards.
+#define STATESCRIPT_FIELDS(FIELD, STATIC)       \
+    FIELD(int32_t, value, vo::kFieldPublic)     \
+    FIELD(vo::Vo2ZozObject*, kept, vo::kFieldPublic)
+struct StateScript_o : MonoBehaviour_o
+{
+    VO_FIELDS(STATESCRIPT_FIELDS)
+    VO_CLASS();
+};
+void StateScript_OnSerializeNetworkView(StateScript_o* self, DorodEngine::BitStream_o* stream, NetworkMessageInfo_v info)
+{
+    self->kept = stream;
+    StatePacker* packer = reinterpret_cast<StatePacker*>(stream->m_Ptr);
+    g_RPCCalls.push_back(std::string(packer->IsReading() ? "read " : "write ") + NetInfoText(info));
+    packer->Serialize(self->value);
+}
+#define STATESCRIPT_METHODS(METHOD) \
+    METHOD(OnSerializeNetworkView, StateScript_OnSerializeNetworkView, vo::kMethodPublic)
+VO_DEFINE_CLASS(StateScript_o, vo::NoStatics, "NetScriptTests.dll", "NetScriptTests", "StateScript", MonoBehaviour_o,
+                vo::kClassPublic, STATESCRIPT_FIELDS, STATESCRIPT_METHODS, nullptr)
+
+// A script told it was network-instantiated.
+struct InstantiateScript_o : MonoBehaviour_o
+{
+    VO_CLASS();
+};
+void InstantiateScript_OnNetworkInstantiate(InstantiateScript_o* self, NetworkMessageInfo_v info)
+{
+    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(GetCachedPtrFromScriptingWrapper(self));
+    g_RPCCalls.push_back(std::string(behaviour->GetGameObject().GetName()) + " " + NetInfoText(info));
+}
+#define INSTANTIATESCRIPT_METHODS(METHOD) \
+    METHOD(OnNetworkInstantiate, InstantiateScript_OnNetworkInstantiate, vo::kMethodPublic)
+VO_DEFINE_CLASS(InstantiateScript_o, vo::NoStatics, "NetScriptTests.dll", "NetScriptTests", "InstantiateScript",
+                MonoBehaviour_o, vo::kClassPublic, VO_NO_FIELDS, INSTANTIATESCRIPT_METHODS, nullptr)
+
 class NetworkScriptTest : public ::testing::Test
 {
 protected:
@@ -108,7 +155,8 @@ protected:
     }
     static ScriptingAssemblyPtr RegisterTestAssembly()
     {
-        vo::RegisterClass(RPCTarget_o::vo_Class());
+        for (vo::ClassInfo* k : {RPCTarget_o::vo_Class(), StateScript_o::vo_Class(), InstantiateScript_o::vo_Class()})
+            vo::RegisterClass(k);
         return RPCTarget_o::vo_Class()->image;
     }
     static void TearDownTestSuite()
@@ -122,18 +170,34 @@ protected:
         g_RPCCalls.clear();
         m_WasFatal = GetScriptingExceptionsFatal();
         SetScriptingExceptionsFatal(false);
-        GameObject& go = CreateGameObject("Target", "Transform", nullptr);
-        m_GameObject = go.GetInstanceID();
-        core::string error;
-        m_Behaviour = static_cast<MonoBehaviour*>(
-            AddComponentByType(go, TypeOf<MonoBehaviour>(), RPCTarget_o::vo_Class(), &error));
-        ASSERT_NE(nullptr, m_Behaviour) << error.c_str();
+        m_Behaviour = AddScript(NewGameObject("Target"), RPCTarget_o::vo_Class());
+        ASSERT_NE(nullptr, m_Behaviour);
     }
     void TearDown() override
     {
-        if (Object* o = FindObjectInRegistry(m_GameObject))
-            DestroyObjectHighLevel(o);
+        for (InstanceID id : m_GameObjects)
+            if (Object* o = FindObjectInRegistry(id))
+                DestroyObjectHighLevel(o);
         SetScriptingExceptionsFatal(m_WasFatal);
+    }
+    GameObject& NewGameObject(const char* name, GameObject* parent = nullptr)
+    {
+        GameObject& go = CreateGameObject(name, "Transform", nullptr);
+        m_GameObjects.push_back(go.GetInstanceID());
+        if (parent != nullptr)
+            go.QueryTransform()->SetParent(parent->QueryTransform());
+        return go;
+    }
+    // A script of klass (nullptr: a script component without a script).
+    MonoBehaviour* AddScript(GameObject& go, vo::ClassInfo* klass)
+    {
+        if (klass == nullptr)
+            return static_cast<MonoBehaviour*>(AddComponentWithoutChecks(go, TypeOf<MonoBehaviour>()));
+        core::string error;
+        MonoBehaviour* behaviour =
+            static_cast<MonoBehaviour*>(AddComponentByType(go, TypeOf<MonoBehaviour>(), klass, &error));
+        EXPECT_NE(nullptr, behaviour) << error.c_str();
+        return behaviour;
     }
     bool Invoke(const char* method, NetBitStream& stream, int32_t sender = 0,
                 NetworkViewID view = NetworkViewID(), uint32_t timestamp = 0)
@@ -145,7 +209,7 @@ protected:
 
     static inline MonoManager* s_Manager = nullptr;
     MonoBehaviour* m_Behaviour = nullptr;
-    InstanceID m_GameObject = kInstanceIDNone;
+    std::vector<InstanceID> m_GameObjects;
     bool m_WasFatal = true;
 };
 
@@ -219,5 +283,79 @@ TEST_F(NetworkScriptTest, AManagedExceptionIsLoggedAndFails)
     EXPECT_FALSE(Invoke("Throw", none));
     EXPECT_EQ((std::vector<std::string>{"Throw"}), g_RPCCalls);
     EXPECT_TRUE(log.Contains(LogType_Exception, "thrown by an RPC"));
+}
+TEST_F(NetworkScriptTest, AScriptPacksAndReadsItsOwnStateThroughTheStream)
+{
+    MonoBehaviour* sender = AddScript(NewGameObject("Sender"), StateScript_o::vo_Class());
+    MonoBehaviour* receiver = AddScript(NewGameObject("Receiver"), StateScript_o::vo_Class());
+    ASSERT_TRUE(sender != nullptr && receiver != nullptr);
+    StateScript_o* out = static_cast<StateScript_o*>(GetLiveScriptInstance(*sender));
+    StateScript_o* in = static_cast<StateScript_o*>(GetLiveScriptInstance(*receiver));
+    out->value = 42;
+    const NetworkViewID view = NetworkViewID::Scene(3, 1000);
+
+    NetBitStream wire;
+    {
+        StatePacker packer(wire, nullptr, nullptr, 0, false);
+        SerializeScriptNetworkState(*sender, packer, MakeNetworkMessageInfo(-1.0, -1, view));
+    }
+    // 42 whole, big-endian: no previous state to delta against.
+    EXPECT_EQ("00000000000000000000000000101010", wire.ToBitString());
+    {
+        StatePacker packer(wire, nullptr, nullptr, 0, true);
+        SerializeScriptNetworkState(*receiver, packer, MakeNetworkMessageInfo(2.5, 4, view));
+        EXPECT_TRUE(packer.IsOk());
+    }
+    EXPECT_EQ(42, in->value);
+    EXPECT_EQ((std::vector<std::string>{"write -1 -1 3/1000/1", "read 2.5 4 3/1000/1"}), g_RPCCalls);
+    // The streams the script kept point at no packer any more.
+    ASSERT_NE(nullptr, out->kept);
+    EXPECT_EQ(0, static_cast<DorodEngine::BitStream_o*>(out->kept)->m_Ptr);
+    EXPECT_EQ(0, static_cast<DorodEngine::BitStream_o*>(in->kept)->m_Ptr);
+
+    // An inactive game object packs nothing.
+    g_RPCCalls.clear();
+    sender->GetGameObject().SetActive(false);
+    NetBitStream none;
+    {
+        StatePacker packer(none, nullptr, nullptr, 0, false);
+        SerializeScriptNetworkState(*sender, packer, MakeNetworkMessageInfo(-1.0, -1, view));
+    }
+    EXPECT_EQ(0u, none.GetNumberOfBitsUsed());
+    EXPECT_TRUE(g_RPCCalls.empty());
+}
+
+TEST_F(NetworkScriptTest, InstantiatedScriptsHearOfItDepthFirstAndAMissingScriptIsNamed)
+{
+    NetworkManager* manager = static_cast<NetworkManager*>(Object::Produce(
+        TypeOf<NetworkManager>(), TypeOf<NetworkManager>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    GameObject& prefab = NewGameObject("prefab");
+    GameObject& child = NewGameObject("child", &prefab);
+    GameObject& grandchild = NewGameObject("grandchild", &child);
+    AddScript(prefab, InstantiateScript_o::vo_Class());
+    AddScript(child, nullptr);
+    AddScript(child, InstantiateScript_o::vo_Class());
+    AddScript(grandchild, InstantiateScript_o::vo_Class());
+    GUID asset;
+    asset.data[0] = 0x51;
+    manager->GetAssetToPrefab()[asset] = &prefab;
+
+    NetBitStream record;
+    record.WriteU32BE(0);
+    for (uint32_t word : asset.data)
+        record.WriteU32BE(word);
+    record.WriteU8(255);
+    for (float value : {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f})
+        record.WriteFloatBE(value);
+    record.WriteU32BE(0);
+    LogCapture log;
+    Object* clone = manager->NetworkInstantiate(record, NetSystemAddress::Loopback(9), 2500);
+    ASSERT_NE(nullptr, clone);
+    m_GameObjects.push_back(clone->GetInstanceID());
+    // 2500 ms from a sender that is no player; no view.
+    EXPECT_EQ((std::vector<std::string>{"prefab(Clone) 2.5 -1 0/0/0", "child 2.5 -1 0/0/0", "grandchild 2.5 -1 0/0/0"}),
+              g_RPCCalls);
+    EXPECT_EQ(1u, log.Count(LogType_Error, "Network instantiated object, child, has a missing script component attached"));
+    DestroySingleObject(manager);
 }
 } // namespace

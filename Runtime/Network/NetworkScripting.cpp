@@ -1,9 +1,11 @@
 #include "Runtime/Network/NetworkScripting.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingArgumentList.h"
@@ -157,7 +159,7 @@ NetworkMessageInfoValue MakeNetworkMessageInfo(double timestamp, int32_t sender,
 }
 
 bool InvokeNetworkRPC(MonoBehaviour& behaviour, ScriptingMethodPtr method, NetBitStream& arguments,
-                      int32_t senderPlayerID, const NetworkViewID& viewID, uint32_t remoteTimestamp,
+                      int32_t senderPlayerID, const NetworkViewID& viewID, uint64_t remoteTimestamp,
                       Object* context)
 {
     if (method == nullptr)
@@ -292,4 +294,47 @@ bool InvokeNetworkRPC(MonoBehaviour& behaviour, ScriptingMethodPtr method, NetBi
         ScriptingClassFromType(returnType) == enumerator)
         behaviour.StartCoroutineFromEnumerator(result);
     return true;
+}
+
+void SerializeScriptNetworkState(MonoBehaviour& behaviour, StatePacker& packer, const NetworkMessageInfoValue& info)
+{
+    GameObject* gameObject = behaviour.GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActive())
+        return;
+    ScriptingObjectPtr instance = GetLiveScriptInstance(behaviour);
+    ScriptingMethodPtr method = behaviour.GetMethod(kScriptSlotOnSerializeNetworkView);
+    ScriptingClassPtr streamClass = GetCoreScriptingClasses().bitStream;
+    if (instance == nullptr || method == nullptr || streamClass == nullptr)
+        return;
+    ScriptingFieldPtr pointerField = ScriptingClassGetField(streamClass, "m_Ptr");
+    ScriptingObjectPtr stream = pointerField != nullptr ? ScriptingObjectNew(streamClass) : nullptr;
+    if (stream == nullptr)
+        return;
+    intptr_t* pointer =
+        reinterpret_cast<intptr_t*>(reinterpret_cast<char*>(stream) + ScriptingFieldGetOffset(pointerField));
+    *pointer = reinterpret_cast<intptr_t>(&packer);
+    NetworkMessageInfoValue infoArgument = info;
+    ScriptingArgumentList list;
+    list.AddObject(stream);
+    if (ScriptingMethodGetParameterCount(method) == 2)
+        list.AddStruct(&infoArgument);
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingInvokeRuntimeMethod(method, instance, list, &exception, false);
+    *pointer = 0;
+    if (exception != nullptr)
+        LogScriptingException(exception, behaviour.GetInstanceID(), nullptr, true);
+}
+
+bool HasNetworkInstantiateMethod(const MonoBehaviour& behaviour)
+{
+    return behaviour.GetMethod(kScriptSlotOnNetworkInstantiate) != nullptr;
+}
+
+bool SendNetworkInstantiate(MonoBehaviour& behaviour, int32_t senderPlayerID, uint64_t remoteTimestamp)
+{
+    ScriptingMethodPtr method = behaviour.GetMethod(kScriptSlotOnNetworkInstantiate);
+    if (method == nullptr)
+        return false;
+    NetBitStream none;
+    return InvokeNetworkRPC(behaviour, method, none, senderPlayerID, NetworkViewID(), remoteTimestamp, &behaviour);
 }

@@ -37,5 +37,19 @@ NetworkMessageInfoValue MakeNetworkMessageInfo(double timestamp, int32_t sender,
 // coroutine of the behaviour; a managed exception is logged. True when the
 // method ran without an exception.
 bool InvokeNetworkRPC(MonoBehaviour& behaviour, ScriptingMethodPtr method, NetBitStream& arguments,
-                      int32_t senderPlayerID, const NetworkViewID& viewID, uint32_t remoteTimestamp,
+                      int32_t senderPlayerID, const NetworkViewID& viewID, uint64_t remoteTimestamp,
                       Object* context);
+
+// A script's own state: when the behaviour's game object is active, its
+// managed instance exists and its script has "OnSerializeNetworkView", the
+// method receives a managed BitStream whose m_Ptr is the packer (and the
+// message info when it takes two parameters); m_Ptr is zero again once the
+// call returns, so a stream a script kept reaches no packer. Otherwise
+// nothing is packed or read. A managed exception is logged.
+void SerializeScriptNetworkState(MonoBehaviour& behaviour, StatePacker& packer, const NetworkMessageInfoValue& info);
+
+// Whether the behaviour's script handles "OnNetworkInstantiate".
+bool HasNetworkInstantiateMethod(const MonoBehaviour& behaviour);
+// Invokes the behaviour's "OnNetworkInstantiate" with the message info of
+// a network-instantiated clone (no view, an empty argument stream).
+bool SendNetworkInstantiate(MonoBehaviour& behaviour, int32_t senderPlayerID, uint64_t remoteTimestamp);
