@@ -56,6 +56,42 @@ std::string NetRPCText(const char* format, ...)
     return text;
 }
 
+// System.Collections.IEnumerator as a declared return type, and an
+// enumerator that logs each step and ends after its count.
+struct NetRPCEnumeratorRef_o : vo::Vo2ZozObject
+{
+    static vo::ClassInfo* vo_Class() { return vo::corlib::IEnumerator(); }
+};
+#define NETCOUNTDOWN_FIELDS(FIELD, STATIC) FIELD(int32_t, remaining, vo::kFieldPrivate)
+struct NetCountdown_o : vo::Vo2ZozObject
+{
+    VO_FIELDS(NETCOUNTDOWN_FIELDS)
+    VO_CLASS();
+};
+bool NetCountdown_MoveNext(NetCountdown_o* self)
+{
+    g_RPCCalls.push_back("tick " + std::to_string(self->remaining));
+    return self->remaining-- > 0;
+}
+vo::Vo2ZozObject* NetCountdown_get_Current(NetCountdown_o*)
+{
+    return nullptr;
+}
+void NetCountdown_Reset(NetCountdown_o*) {}
+void NetCountdown_Hook(vo::ClassInfo* k)
+{
+    static vo::ClassInfo* s_Interfaces[1];
+    s_Interfaces[0] = vo::corlib::IEnumerator();
+    k->interfaces = s_Interfaces;
+    k->interfaceCount = 1;
+}
+#define NETCOUNTDOWN_METHODS(METHOD)                                                       \
+    METHOD(MoveNext, NetCountdown_MoveNext, vo::kMethodPublic | vo::kMethodVirtual)        \
+    METHOD(get_Current, NetCountdown_get_Current, vo::kMethodPublic | vo::kMethodVirtual)  \
+    METHOD(Reset, NetCountdown_Reset, vo::kMethodPublic | vo::kMethodVirtual)
+VO_DEFINE_CLASS(NetCountdown_o, vo::NoStatics, "NetScriptTests.dll", "NetScriptTests", "NetCountdown", vo::ObjectParent,
+                vo::kClassPublic, NETCOUNTDOWN_FIELDS, NETCOUNTDOWN_METHODS, &NetCountdown_Hook)
+
 struct RPCTarget_o : MonoBehaviour_o
 {
     VO_CLASS();
@@ -91,7 +127,15 @@ void RPCTarget_Throw(RPCTarget_o*)
     g_RPCCalls.push_back("Throw");
     vo::Raise(vo::CreateException(vo::corlib::InvalidOperationException(), "thrown by an RPC"));
 }
+NetRPCEnumeratorRef_o* RPCTarget_Spin(RPCTarget_o*, int32_t steps)
+{
+    g_RPCCalls.push_back("Spin");
+    NetCountdown_o* countdown = static_cast<NetCountdown_o*>(vo::ObjectNewChecked(NetCountdown_o::vo_Class()));
+    countdown->remaining = steps;
+    return reinterpret_cast<NetRPCEnumeratorRef_o*>(countdown);
+}
 #define RPCTARGET_METHODS(METHOD)                              \
+    METHOD(Spin, RPCTarget_Spin, vo::kMethodPublic)            \
     METHOD(IntFloat, RPCTarget_IntFloat, vo::kMethodPublic)    \
     METHOD(Ints, RPCTarget_Ints, vo::kMethodPublic)            \
     METHOD(Tail, RPCTarget_Tail, vo::kMethodPublic)            \
@@ -155,7 +199,7 @@ protected:
     }
     static ScriptingAssemblyPtr RegisterTestAssembly()
     {
-        for (vo::ClassInfo* k : {RPCTarget_o::vo_Class(), StateScript_o::vo_Class(), InstantiateScript_o::vo_Class()})
+        for (vo::ClassInfo* k : {NetCountdown_o::vo_Class(), RPCTarget_o::vo_Class(), StateScript_o::vo_Class(), InstantiateScript_o::vo_Class()})
             vo::RegisterClass(k);
         return RPCTarget_o::vo_Class()->image;
     }
@@ -274,6 +318,15 @@ TEST_F(NetworkScriptTest, MismatchesInvokeNothingAndNameTheMethod)
         EXPECT_TRUE(log.Contains(LogType_Error, std::string(kMismatch) + c.method + "' of 'RPCTarget'."));
     }
     EXPECT_TRUE(g_RPCCalls.empty());
+}
+
+TEST_F(NetworkScriptTest, AReturnedEnumeratorRunsAsACoroutine)
+{
+    // A countdown of 0 ends in its first step, which runs as the coroutine
+    // starts.
+    NetBitStream steps = NetRPCBytes({0, 0, 0, 0});
+    EXPECT_TRUE(Invoke("Spin", steps));
+    EXPECT_EQ((std::vector<std::string>{"Spin", "tick 0"}), g_RPCCalls);
 }
 
 TEST_F(NetworkScriptTest, AManagedExceptionIsLoggedAndFails)

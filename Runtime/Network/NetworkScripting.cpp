@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
@@ -292,7 +293,10 @@ bool InvokeNetworkRPC(MonoBehaviour& behaviour, ScriptingMethodPtr method, NetBi
     ScriptingClassPtr enumerator = GetCorlibScriptingClasses().iEnumerator;
     if (result != nullptr && enumerator != nullptr && returnType != nullptr &&
         ScriptingClassFromType(returnType) == enumerator)
-        behaviour.StartCoroutineFromEnumerator(result);
+    {
+        bool started = false;
+        Coroutine::Create(behaviour, result, method, &started);
+    }
     return true;
 }
 
