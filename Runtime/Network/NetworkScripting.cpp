@@ -11,83 +11,76 @@
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingArgumentList.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Network/RPCBuffer.h"
 #include "Runtime/Network/StatePacker.h"
 #include "Runtime/Utilities/Log.h"
 
-#include <memory>
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace
 {
-// Argument values of one call: blocks of at least 1024 bytes, each value
-// aligned to 8 bytes, all released with the arena after the call.
-class NetRPCScratchArena
-{
-public:
-    void* Allocate(size_t bytes)
-    {
-        bytes = (bytes + 7) & ~size_t(7);
-        if (m_Blocks.empty() || m_Used + bytes > m_BlockSize)
-        {
-            m_BlockSize = bytes > kBlockBytes ? bytes : kBlockBytes;
-            m_Blocks.emplace_back(new uint64_t[m_BlockSize / 8]());
-            m_Used = 0;
-        }
-        void* at = reinterpret_cast<uint8_t*>(m_Blocks.back().get()) + m_Used;
-        m_Used += bytes;
-        return at;
-    }
+static_assert(sizeof(RPCMessageInfo) == sizeof(NetworkMessageInfoValue) &&
+                  offsetof(RPCMessageInfo, sender) == offsetof(NetworkMessageInfoValue, sender) &&
+                  offsetof(RPCMessageInfo, viewID) == offsetof(NetworkMessageInfoValue, viewID),
+              "the read message info lies as the managed one");
+static_assert(sizeof(NetworkViewID) == 12, "a read view ID lies as the managed one");
 
-private:
-    static constexpr size_t kBlockBytes = 1024;
-    std::vector<std::unique_ptr<uint64_t[]>> m_Blocks;
-    size_t m_BlockSize = 0;
-    size_t m_Used = 0;
-};
-
-enum NetRPCValueKind
-{
-    kNetRPCNone,
-    kNetRPCBool,
-    kNetRPCByte,
-    kNetRPCInt,
-    kNetRPCFloat,
-    kNetRPCString,
-    kNetRPCPlayer,
-    kNetRPCViewID,
-    kNetRPCVector3,
-    kNetRPCQuaternion,
-    kNetRPCMessageInfo,
-};
-
-// What a parameter (or array element) of this type code and class is.
-NetRPCValueKind NetRPCKindOf(int typeCode, ScriptingClassPtr klass)
+// The argument kind of a parameter (or array element) of this type code and
+// class.
+RPCParameterKind NetRPCKindOf(int typeCode, ScriptingClassPtr klass)
 {
     if (klass == nullptr)
-        return kNetRPCNone;
+        return RPCParameterKind::kOther;
     const CoreScriptingClasses& core = GetCoreScriptingClasses();
     switch (typeCode)
     {
-        case vo::kTypeBoolean: return kNetRPCBool;
-        case vo::kTypeU1: return kNetRPCByte;
-        case vo::kTypeI4: return kNetRPCInt;
-        case vo::kTypeR4: return kNetRPCFloat;
-        case vo::kTypeString: return kNetRPCString;
+        case vo::kTypeBoolean: return RPCParameterKind::kBool;
+        case vo::kTypeU1: return RPCParameterKind::kByte;
+        case vo::kTypeI4: return RPCParameterKind::kInt;
+        case vo::kTypeR4: return RPCParameterKind::kFloat;
+        case vo::kTypeString: return RPCParameterKind::kString;
         case vo::kTypeValueType:
             if (klass == core.networkPlayer)
-                return kNetRPCPlayer;
+                return RPCParameterKind::kNetworkPlayer;
             if (klass == core.networkViewID)
-                return kNetRPCViewID;
+                return RPCParameterKind::kNetworkViewID;
             if (klass == core.vector3)
-                return kNetRPCVector3;
+                return RPCParameterKind::kVector3;
             if (klass == core.quaternion)
-                return kNetRPCQuaternion;
+                return RPCParameterKind::kQuaternion;
             if (klass == core.networkMessageInfo)
-                return kNetRPCMessageInfo;
-            return kNetRPCNone;
-        default: return kNetRPCNone;
+                return RPCParameterKind::kMessageInfo;
+            return RPCParameterKind::kOther;
+        default: return RPCParameterKind::kOther;
     }
+}
+
+// The parameter as the argument reader takes it; arrays also name their
+// element class.
+RPCParameter NetRPCParameterOf(ScriptingTypePtr type, ScriptingClassPtr& elementClass)
+{
+    RPCParameter parameter;
+    elementClass = nullptr;
+    if (type == nullptr)
+        return parameter;
+    if (ScriptingTypeGetKind(type) == vo::kTypeSZArray)
+    {
+        elementClass = ScriptingTypeGetClassOrElementClass(type);
+        if (elementClass == nullptr)
+            return parameter;
+        parameter.kind = RPCParameterKind::kArray;
+        parameter.element = NetRPCKindOf(ScriptingTypeGetKind(ScriptingClassGetType(elementClass)), elementClass);
+        // The managed element must lie as the wire's bytes do.
+        const size_t size = RPCArrayElementSize(parameter.element);
+        if (size == 0 || size_t(ScriptingClassArrayElementSize(elementClass)) != size)
+            parameter.element = RPCParameterKind::kOther;
+        return parameter;
+    }
+    parameter.kind = NetRPCKindOf(ScriptingTypeGetKind(type), ScriptingClassFromType(type));
+    return parameter;
 }
 
 void NetRPCViewIDWords(const NetworkViewID& id, int32_t out[3])
@@ -95,46 +88,6 @@ void NetRPCViewIDWords(const NetworkViewID& id, int32_t out[3])
     out[0] = static_cast<int32_t>(id.levelPrefix);
     out[1] = static_cast<int32_t>(id.id);
     out[2] = static_cast<int32_t>(id.kind);
-}
-
-// Reads one array parameter: false for an element type no row carries or a
-// count the stream cannot hold (nothing is allocated then).
-bool NetRPCReadArray(ScriptingTypePtr type, StatePacker& packer, ScriptingArgumentList& out)
-{
-    ScriptingClassPtr element = ScriptingTypeGetClassOrElementClass(type);
-    if (element == nullptr)
-        return false;
-    switch (NetRPCKindOf(ScriptingTypeGetKind(ScriptingClassGetType(element)), element))
-    {
-        case kNetRPCBool:
-        case kNetRPCByte:
-        case kNetRPCInt:
-        case kNetRPCFloat:
-        case kNetRPCPlayer:
-        case kNetRPCViewID:
-        case kNetRPCVector3:
-        case kNetRPCQuaternion: break;
-        default: return false;
-    }
-    int32_t count = 0;
-    packer.Serialize(count);
-    if (!packer.IsOk() || count < 0)
-        return false;
-    const int32_t elementSize = ScriptingClassArrayElementSize(element);
-    if (elementSize <= 0)
-        return false;
-    const uint64_t bits = uint64_t(count) * uint64_t(elementSize) * 8;
-    NetBitStream& stream = packer.GetStream();
-    if (bits > stream.GetNumberOfUnreadBits())
-        return false;
-    ScriptingArrayPtr array = ScriptingArrayNewForOverwrite(element, size_t(elementSize), size_t(count));
-    if (array == nullptr)
-        return false;
-    if (count > 0 && !stream.ReadBits(static_cast<uint8_t*>(ScriptingArrayElementAddress(array, 0, elementSize)),
-                                      size_t(bits)))
-        return false;
-    out.AddArray(array);
-    return true;
 }
 
 void NetRPCLogMismatch(ScriptingMethodPtr method, Object* context)
@@ -176,111 +129,55 @@ bool InvokeNetworkRPC(MonoBehaviour& behaviour, ScriptingMethodPtr method, NetBi
         NetRPCLogMismatch(method, context);
         return false;
     }
-    NetRPCScratchArena arena;
-    ScriptingArgumentList list;
-    StatePacker packer(arguments, nullptr, nullptr, 0, true);
-    bool matched = true;
-    for (int i = 0; i < count && matched; ++i)
-    {
-        ScriptingTypePtr type = ScriptingMethodGetParameterType(method, i);
-        if (type == nullptr)
-        {
-            matched = false;
-            break;
-        }
-        if (ScriptingTypeGetKind(type) == vo::kTypeSZArray)
-        {
-            matched = NetRPCReadArray(type, packer, list);
-            continue;
-        }
-        switch (NetRPCKindOf(ScriptingTypeGetKind(type), ScriptingClassFromType(type)))
-        {
-            case kNetRPCBool:
-            {
-                bool value = false;
-                packer.Serialize(value);
-                list.AddBoolean(value ? 1 : 0);
-                break;
-            }
-            case kNetRPCInt:
-            {
-                int32_t value = 0;
-                packer.Serialize(value);
-                list.AddInt(value);
-                break;
-            }
-            case kNetRPCFloat:
-            {
-                float value = 0.0f;
-                packer.Serialize(value);
-                list.AddFloat(value);
-                break;
-            }
-            case kNetRPCString:
-            {
-                std::string text;
-                if (!arguments.ReadCompressedString(text))
-                {
-                    matched = false;
-                    break;
-                }
-                list.AddStringObject(ScriptingStringNewLength(text.data(), text.size()));
-                break;
-            }
-            case kNetRPCPlayer:
-            {
-                int32_t* value = static_cast<int32_t*>(arena.Allocate(sizeof(int32_t)));
-                packer.Serialize(*value);
-                list.AddStruct(value);
-                break;
-            }
-            case kNetRPCViewID:
-            {
-                NetworkViewID id;
-                packer.Serialize(id);
-                int32_t* words = static_cast<int32_t*>(arena.Allocate(3 * sizeof(int32_t)));
-                NetRPCViewIDWords(id, words);
-                list.AddStruct(words);
-                break;
-            }
-            case kNetRPCVector3:
-            {
-                Vector3f value;
-                packer.Serialize(value);
-                float* floats = static_cast<float*>(arena.Allocate(3 * sizeof(float)));
-                floats[0] = value.x;
-                floats[1] = value.y;
-                floats[2] = value.z;
-                list.AddStruct(floats);
-                break;
-            }
-            case kNetRPCQuaternion:
-            {
-                Quaternionf value;
-                packer.Serialize(value);
-                float* floats = static_cast<float*>(arena.Allocate(4 * sizeof(float)));
-                floats[0] = value.x;
-                floats[1] = value.y;
-                floats[2] = value.z;
-                floats[3] = value.w;
-                list.AddStruct(floats);
-                break;
-            }
-            case kNetRPCMessageInfo:
-            {
-                NetworkMessageInfoValue* info =
-                    static_cast<NetworkMessageInfoValue*>(arena.Allocate(sizeof(NetworkMessageInfoValue)));
-                *info = MakeNetworkMessageInfo(double(remoteTimestamp) / 1000.0, senderPlayerID, viewID);
-                list.AddStruct(info);
-                break;
-            }
-            default: matched = false; break;
-        }
-    }
-    if (!matched || !packer.IsOk())
+    std::vector<RPCParameter> parameters(static_cast<size_t>(count));
+    std::vector<ScriptingClassPtr> elementClasses(static_cast<size_t>(count), nullptr);
+    for (int i = 0; i < count; ++i)
+        parameters[size_t(i)] = NetRPCParameterOf(ScriptingMethodGetParameterType(method, i), elementClasses[size_t(i)]);
+    const RPCMessageInfo info{double(remoteTimestamp) / 1000.0, senderPlayerID, viewID};
+    RPCArgumentArena arena;
+    std::vector<RPCArgument> values;
+    if (!ReadRPCArguments(arguments, parameters, info, arena, values))
     {
         NetRPCLogMismatch(method, context);
         return false;
+    }
+    ScriptingArgumentList list;
+    for (int i = 0; i < count; ++i)
+    {
+        void* value = values[size_t(i)].value;
+        switch (parameters[size_t(i)].kind)
+        {
+            case RPCParameterKind::kBool: list.AddBoolean(*static_cast<bool*>(value) ? 1 : 0); break;
+            case RPCParameterKind::kInt: list.AddInt(*static_cast<int32_t*>(value)); break;
+            case RPCParameterKind::kFloat: list.AddFloat(*static_cast<float*>(value)); break;
+            case RPCParameterKind::kString:
+            {
+                const std::string& text = *static_cast<std::string*>(value);
+                list.AddStringObject(ScriptingStringNewLength(text.data(), text.size()));
+                break;
+            }
+            case RPCParameterKind::kArray:
+            {
+                int32_t length = 0;
+                std::memcpy(&length, value, 4);
+                const size_t elementSize = RPCArrayElementSize(parameters[size_t(i)].element);
+                ScriptingArrayPtr array =
+                    ScriptingArrayNewForOverwrite(elementClasses[size_t(i)], elementSize, size_t(length));
+                if (array == nullptr)
+                {
+                    NetRPCLogMismatch(method, context);
+                    return false;
+                }
+                if (length > 0)
+                    std::memcpy(ScriptingArrayElementAddress(array, 0, elementSize), static_cast<uint8_t*>(value) + 4,
+                                size_t(length) * elementSize);
+                list.AddArray(array);
+                break;
+            }
+            // NetworkPlayer, NetworkViewID, Vector3, Quaternion and the
+            // message info lie in the arena as their managed values do.
+            default: list.AddStruct(value); break;
+        }
     }
     ScriptingExceptionPtr exception = nullptr;
     ScriptingObjectPtr result = ScriptingInvokeRuntimeMethod(method, instance, list, &exception, false);
