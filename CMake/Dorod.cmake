@@ -621,6 +621,10 @@ list(APPEND DOROD_THREADED_TESTS NetworkStateFuzzer)
 list(APPEND DOROD_THREADED_TESTS MasterServerPacketFuzzer)
 # a network view over a body of the simulating 3D world (its step job, batched deletion's thread)
 list(APPEND DOROD_THREADED_TESTS NetworkPhysicsTests)
+# the native message queue takes messages from other threads
+list(APPEND DOROD_THREADED_TESTS NativeMessageTests)
+# the accelerometer's samples arrive on the motion queue's thread
+list(APPEND DOROD_THREADED_TESTS InputStepTests)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under

@@ -44,7 +44,7 @@ typedef void (*PlayerLoopDisplayStep)(int displayIndex);
     STEP(17, presentDeferredFrame)                                                                                 \
     STEP(18, resetFrameStatsDeferred)                                                                              \
     STEP(19, releaseCompletedPlatformRequests)                                                                     \
-    STEP(20, unused20)                                                                                             \
+    STEP(20, updateRefCountedEntries)                                                                              \
     STEP(21, updatePreloading)                                                                                     \
     STEP(22, notifyInvisibleRenderers)                                                                             \
     STEP(23, releaseUnusedTempResources)                                                                           \
