@@ -5,6 +5,7 @@
 // loads. It is read from JSON text (see ParseGameDescription for the keys).
 #pragma once
 
+#include "Platform/AudioStudio/BankFile.h"
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -398,6 +399,17 @@ struct AudioBankDescription
     std::vector<AudioBusDescription> buses;
 };
 
+// A bank file of the audio studio written to "Raw/<file>" in the Data
+// folder: its buses and events as the bank stores them, and its samples'
+// source files (relative to the description's folder; ".ogg" files are Ogg
+// Vorbis, others WAV), read when the folder is built.
+struct AudioBankFileDescription
+{
+    std::string file;
+    audiostudio::BankData data;
+    std::vector<std::string> sampleFiles;
+};
+
 struct GameDescription
 {
     std::vector<SettingValue> playerSettings;
@@ -415,6 +427,8 @@ struct GameDescription
     // The audio middleware's banks for its stand-in, written to
     // "audiobanks.txt" (see AudioBankDescription).
     std::vector<AudioBankDescription> audioBanks;
+    // The "audio" key's bank files (see AudioBankFileDescription).
+    std::vector<AudioBankFileDescription> audio;
     // Whether the serialized files store their type trees.
     bool typeTrees = false;
     // The "graphicsSettings" and "qualitySettings" sections as JSON object
@@ -466,7 +480,7 @@ struct GameDescription
 // (sourceName), and either the line, column and byte offset of a syntax error
 // with the parser's own text, or the path of the offending key
 // ("scenes[1].objects[0].parent: ..."). Top-level keys: "playerSettings",
-// "time", "bootConfig", "audioBanks", "tags", "layers", "typeTrees", "graphicsSettings", "audioSettings", "audioClips",
+// "time", "bootConfig", "audioBanks", "audio" (bank files under "Raw"), "tags", "layers", "typeTrees", "graphicsSettings", "audioSettings", "audioClips",
 // "graphicsAPIs" (the rendering APIs in the order the player tries them:
 // "OpenGLES2", "OpenGLES3" or "Metal", at most 16),
 // "qualitySettings", "textures", "materials", "sprites", "scenes" (required,

@@ -121,7 +121,7 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
         {"unknown top key", R"({"scenes": [{"path": "a"}], "scene": 1})",
          ": scene: unknown key (expected one of: playerSettings, time, bootConfig, audioBanks, tags, layers, typeTrees, "
          "graphicsSettings, qualitySettings, physics2DSettings, physicsSettings, audioSettings, connectSettings, audioClips, textures, materials, sprites, fonts, meshes, textAssets, "
-         "animationClips, animatorControllers, scriptAssets, prefabs, resources, scenes, avatars, networkSettings, audioMixers, graphicsAPIs)"},
+         "animationClips, animatorControllers, scriptAssets, prefabs, resources, scenes, avatars, networkSettings, audioMixers, graphicsAPIs, audio)"},
         {"key given twice", R"({"scenes": [{"path": "a", "path": "b"}]})", ": scenes[0].path: the key is given twice"},
         {"audio clip load type", R"({"scenes": [{"path": "a"}], "audioClips": [{"name": "a", "file": "a.wav", "loadType": 3}]})",
          ": audioClips[0].loadType: expected 0 (decompress on load), 1 (compressed in memory) or 2 (streaming)"},
