@@ -1,6 +1,7 @@
 #include "Runtime/GI/LightProbeVolumes.h"
 
 #include "Runtime/Allocator/MemLabel.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -9,13 +10,18 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Texture3D.h"
+#include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
+#include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Math/AABB.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -118,6 +124,32 @@ void LPPVAccumulateWorld(Transform& transform, LPPVBoxAccumulator& box)
         box.Grow(position - Vector3f(0.5f, 0.5f, 0.5f));
         box.Grow(position + Vector3f(0.5f, 0.5f, 0.5f));
     }
+}
+
+constexpr int kLPPVHideFlags = 61;
+constexpr int kLPPVCreatedFromCodeAwakeMode = 4;
+constexpr uint32_t kLPPVProbesPerJob = 64;
+
+// The renderer whose last probe walk starts the refill's: depth first, own
+// components before the children, below active game objects only; the
+// first one found ends the search, whatever its cell.
+bool LPPVFindHintCell(Transform& transform, int32_t& cell)
+{
+    GameObject* gameObject = transform.GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActive())
+        return false;
+    bool found = false;
+    LPPVForEachVolumeRenderer(*gameObject, [&](Renderer& renderer) {
+        if (!found)
+        {
+            cell = renderer.GetLightProbeHint();
+            found = true;
+        }
+    });
+    for (int i = 0; !found && i < transform.GetChildrenCount(); ++i)
+        if (Transform* child = transform.GetChild(i))
+            found = LPPVFindHintCell(*child, cell);
+    return found;
 }
 
 void OnLightProbesUpdatedCallback()
@@ -300,6 +332,174 @@ void LightProbeVolume::FillRenderData(ProbeVolumeRecord& out) const
     out.perPixel = (m_BoxMode == kBoxAutomaticLocal || m_BoxMode == kBoxCustom) ? 1 : 0;
 }
 
+Texture3D* LightProbeVolume::GetCoefficientTexture(int slot) const
+{
+    Object* object = FindObjectInRegistry(m_CoefficientTextures[slot & 1]);
+    return object != nullptr && object->IsDerivedFrom(TypeOf<Texture3D>()) ? static_cast<Texture3D*>(object) : nullptr;
+}
+
+Texture3D* LightProbeVolume::CreateCoefficientTexture(const char* name) const
+{
+    Texture3D* texture = static_cast<Texture3D*>(
+        Object::Produce(TypeOf<Texture3D>(), TypeOf<Texture3D>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    if (texture == nullptr)
+        return nullptr;
+    texture->Reset();
+    texture->AwakeAfterLoad(kLPPVCreatedFromCodeAwakeMode);
+    texture->SetHideFlags(kLPPVHideFlags);
+    if (!texture->InitTexture(int(4 * m_Resolution[0]), int(m_Resolution[1]), int(m_Resolution[2]),
+                              kTexFormatARGBFloat, false))
+    {
+        DestroySingleObject(texture);
+        return nullptr;
+    }
+    texture->SetName(name);
+    texture->SetFilterMode(1);
+    GLTextureSettings& settings = texture->GetSettingsForWriting();
+    settings.m_Aniso = 0;
+    texture->SetWrapMode(1);
+    texture->SetIsReadable(true);
+    return texture;
+}
+
+void LightProbeVolume::EnsureTextures()
+{
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        if (Texture3D* texture = GetCoefficientTexture(slot))
+        {
+            if (texture->GetDataWidth() != int(4 * m_Resolution[0]) ||
+                texture->GetDataHeight() != int(m_Resolution[1]) || texture->GetDepth() != int(m_Resolution[2]))
+            {
+                DestroySingleObject(texture);
+                m_CoefficientTextures[slot] = kInstanceIDNone;
+            }
+        }
+        if (GetCoefficientTexture(slot) == nullptr)
+        {
+            Texture3D* made = CreateCoefficientTexture("LPPV_SHCoefficients");
+            m_CoefficientTextures[slot] = made != nullptr ? made->GetInstanceID() : kInstanceIDNone;
+        }
+    }
+}
+
+void FillProbeTexelsJob(void* chunks, uint32_t index)
+{
+    LightProbeVolumeJobChunk& chunk = static_cast<LightProbeVolumeJobChunk*>(chunks)[index];
+    int32_t cell = chunk.startCell;
+    for (const ProbeTexelTarget& target : chunk.targets)
+    {
+        LightProbeSamplingCoordinates coordinates;
+        chunk.context.FindSamplingCoordinates(target.position, cell, coordinates);
+        SphericalHarmonicsL2 sh;
+        chunk.context.InterpolateSH(coordinates, sh);
+        cell = coordinates.cellIndex;
+        float occlusion[4] = {1, 1, 1, 1};
+        chunk.context.InterpolateOcclusion(coordinates, occlusion);
+
+        float values[4][4];
+        for (int c = 0; c < 3; ++c)
+        {
+            const float* k = &sh.sh[9 * c];
+            values[c][0] = k[3];
+            values[c][1] = k[1];
+            values[c][2] = k[2];
+            values[c][3] = k[0] - k[6];
+        }
+        for (int i = 0; i < 4; ++i)
+            values[3][i] = occlusion[i];
+        for (int t = 0; t < 4; ++t)
+        {
+            float* texel = chunk.texels + size_t(target.texels[t]) * 4;
+            if (chunk.rotated)
+            {
+                texel[0] = values[t][3];
+                texel[1] = values[t][0];
+                texel[2] = values[t][1];
+                texel[3] = values[t][2];
+            }
+            else
+            {
+                for (int i = 0; i < 4; ++i)
+                    texel[i] = values[t][i];
+            }
+        }
+    }
+}
+
+void LightProbeVolume::FillCoefficientTexture()
+{
+    const uint32_t X = m_Resolution[0], Y = m_Resolution[1], Z = m_Resolution[2];
+    const int next = (m_CurrentTexture + 1) & 1;
+    Texture3D* texture = GetCoefficientTexture(next);
+    if (texture == nullptr || texture->GetPixelData() == nullptr || texture->GetDataWidth() != int(4 * X) ||
+        texture->GetDataHeight() != int(Y) || texture->GetDepth() != int(Z))
+    {
+        // A refused texture has no storage for the texels: keep what the
+        // volume shows now.
+        if (!m_ReportedMissingStorage)
+        {
+            m_ReportedMissingStorage = true;
+            const GameObject* owner = m_Transform != nullptr ? m_Transform->GetGameObjectPtr() : nullptr;
+            LogString("Light probe proxy volume could not create its coefficient texture; it keeps the default "
+                      "probe volume.",
+                      __FILE__, __LINE__, kLogModeError, owner != nullptr ? owner->GetInstanceID() : 0);
+        }
+        return;
+    }
+    m_CurrentTexture = next;
+    float* texels = reinterpret_cast<float*>(texture->GetPixelData());
+
+    LightProbeContext context;
+    InitLightProbeContext(context);
+    int32_t startCell = -1;
+    LPPVFindHintCell(*m_Transform, startCell);
+
+    const uint32_t count = uint32_t(std::ceil(float(X * Y * Z) * 0.015625f));
+    std::vector<LightProbeVolumeJobChunk> chunks(count);
+    for (LightProbeVolumeJobChunk& chunk : chunks)
+    {
+        chunk.context = context;
+        chunk.startCell = startCell;
+        chunk.texels = texels;
+        chunk.rotated = !GetGraphicsCaps().supportsTextureFormat[kTexFormatARGBFloat];
+        chunk.targets.reserve(kLPPVProbesPerJob);
+    }
+
+    Vector3f center, extents;
+    GetGridBox(center, extents);
+    Matrix4x4f localToWorld;
+    const bool carry = GetLocalToWorld(localToWorld);
+    uint32_t probe = 0;
+    for (uint32_t z = 0; z < Z; ++z)
+        for (uint32_t y = 0; y < Y; ++y)
+            for (uint32_t x = 0; x < X; ++x, ++probe)
+            {
+                Vector3f position(center.x - extents.x + (x + 0.5f) * 2 * extents.x / float(X),
+                                  center.y - extents.y + (y + 0.5f) * 2 * extents.y / float(Y),
+                                  center.z - extents.z + (z + 0.5f) * 2 * extents.z / float(Z));
+                if (carry)
+                    position = localToWorld.MultiplyPoint3(position);
+                ProbeTexelTarget target;
+                target.position = position;
+                const uint32_t row = 4 * X * (y + Y * z);
+                for (uint32_t t = 0; t < 4; ++t)
+                    target.texels[t] = row + t * X + x;
+                chunks[probe / kLPPVProbesPerJob].targets.push_back(target);
+            }
+
+    JobGroupHandle group;
+    ScheduleParallelJob(group, &FillProbeTexelsJob, chunks.data(), int32_t(count), nullptr);
+    WaitForJobGroup(group);
+    m_LastRefillJobCount = count;
+}
+
+void LightProbeVolume::UploadCurrentTexture()
+{
+    if (Texture3D* texture = GetCoefficientTexture(m_CurrentTexture))
+        texture->UploadTexture();
+}
+
 bool IsLightProbeVolumeSupported()
 {
     if (!IsGfxDevice())
@@ -357,8 +557,12 @@ void LightProbeVolumeManager::UpdateVolume(LightProbeVolume& volume, int index)
     volume.m_Index = int16_t(index);
     volume.UpdateBounds();
     volume.UpdateResolution();
-    // The coefficient refill runs only on devices that take volumes; it is
-    // not built yet, so a due refill stays due.
+    if (!m_Enabled || !(volume.m_RefreshMode == LightProbeVolume::kRefreshEveryFrame || volume.m_Dirty))
+        return;
+    volume.EnsureTextures();
+    volume.FillCoefficientTexture();
+    volume.UploadCurrentTexture();
+    volume.m_Dirty = false;
 }
 
 void LightProbeVolumeManager::OnLightProbesUpdated()

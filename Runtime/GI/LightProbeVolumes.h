@@ -7,13 +7,16 @@
 #pragma once
 
 #include "Runtime/BaseClasses/InstanceID.h"
+#include "Runtime/Camera/LightProbeSampling.h"
 #include "Runtime/Camera/ShaderStateTrackers.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/Math/Matrix4x4f.h"
 #include "Runtime/Utilities/Math/Vector3f.h"
 
 #include <cstdint>
+#include <vector>
 
+class Texture3D;
 class Transform;
 class BaseRenderer;
 
@@ -54,6 +57,22 @@ public:
     // resolves.
     void FillRenderData(ProbeVolumeRecord& out) const;
 
+    // Both coefficient textures at 4X x Y x Z, remade when the resolution
+    // changed or the object is gone.
+    void EnsureTextures();
+    // A hidden "LPPV_SHCoefficients" texture of four floats a texel for the
+    // current resolution, bilinear, clamped and readable; null when the
+    // texture layer refuses the size (it logs why).
+    Texture3D* CreateCoefficientTexture(const char* name) const;
+    // Switches to the other texture and fills it with the baked probes at
+    // every grid point, 64 probes a worker job; waits for the jobs. A
+    // texture without texel storage is not filled (logged once a volume)
+    // and the current texture stays.
+    void FillCoefficientTexture();
+    // Sends the current texture's texels to the device, no mip levels.
+    void UploadCurrentTexture();
+    Texture3D* GetCoefficientTexture(int slot) const;
+
     Transform* GetTransform() const { return m_Transform; }
 
     // Settings a volume component would own.
@@ -77,12 +96,37 @@ public:
     bool m_Dirty = true;
     InstanceID m_CoefficientTextures[2] = {InstanceID(), InstanceID()};
     int32_t m_CurrentTexture = 0;
+    // The number of worker jobs the last refill ran (0 before any).
+    uint32_t m_LastRefillJobCount = 0;
 
 private:
     void ComputeCustomSizeFromRenderers();
 
     Transform* m_Transform;
+    bool m_ReportedMissingStorage = false;
 };
+
+// One grid point of a refill: its world position and the texel indices of
+// its red, green, blue and occlusion values.
+struct ProbeTexelTarget
+{
+    Vector3f position;
+    uint32_t texels[4];
+};
+
+// One worker job of a refill: up to 64 grid points, the probe data copied
+// for the job, the walk's starting cell and the texel storage (four floats
+// a texel) it writes.
+struct LightProbeVolumeJobChunk
+{
+    LightProbeContext context;
+    int32_t startCell = -1;
+    std::vector<ProbeTexelTarget> targets;
+    float* texels = nullptr;
+    // Without four-float support every texel's values move one place right.
+    bool rotated = false;
+};
+void FillProbeTexelsJob(void* chunks, uint32_t index);
 
 // The probe count of one axis from its size and the (clamped) density: the
 // nearest power of two (ties to the larger), 1..32. A non-finite size counts
