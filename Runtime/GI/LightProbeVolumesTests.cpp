@@ -317,9 +317,13 @@ TEST_F(LightProbeVolumeTest, TheManagerUpdatesItsVolumesAndTellsRenderersToBlend
     LightProbeVolumeManager* manager = GetLightProbeVolumeManager();
     ASSERT_NE(manager, nullptr);
     ASSERT_TRUE(manager->GetVolumes().empty());
-    // No volumes: nothing at all happens.
+    // No volumes: nothing at all happens, the last frame's records and
+    // flag stay as they were.
+    const size_t recordsBefore = manager->GetRenderData().size();
+    const bool enabledBefore = manager->IsEnabled();
     UpdateProbeVolumesForFrame();
-    EXPECT_TRUE(manager->GetRenderData().empty());
+    EXPECT_EQ(manager->GetRenderData().size(), recordsBefore);
+    EXPECT_EQ(manager->IsEnabled(), enabledBefore);
 
     Transform& first = MakeObject("first", nullptr);
     Transform& second = MakeRendererObject("second", nullptr, AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)));
