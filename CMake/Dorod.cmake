@@ -615,6 +615,8 @@ list(APPEND DOROD_THREADED_TESTS ParticleSystemModuleTests)
 list(APPEND DOROD_THREADED_TESTS AnalyticsProbeSampleTests)
 # the game's spawners, movers and progress over the game assembly (the collector's threads)
 list(APPEND DOROD_THREADED_TESTS GameSpawnersTests)
+# game-centre answers from a thread of their own beside the main thread's delivery
+list(APPEND DOROD_THREADED_TESTS ShellGameCenterTests)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under
@@ -897,6 +899,7 @@ list(APPEND DOROD_LAYER_managed DorodEngineParticlesLegacyModule)
 # engine.
 set(DOROD_LAYER_player DorodEngine DorodBaseClassesTesting DorodHeadlessApplication DorodHeadlessApplicationTesting DorodShellApp
     DorodDataBuilder DorodJSONSerializeTesting DorodMonoTesting)
+list(APPEND DOROD_LAYER_player DorodShellGameCenter)
 
 # dorod_library(Name SOURCES a.cpp ... [DEPS lib ...] [SYSTEM_DEPS lib ...])
 function(dorod_library name)
