@@ -10,7 +10,7 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
 
-#include <deque>
+#include <vector>
 
 namespace
 {
@@ -32,16 +32,44 @@ struct GameCenterResultRecord
 void ReleaseGameCenterRecord(GameCenterResultRecord& record)
 {
     record.callback.ReleaseAndClear();
-    for (ScriptingGCHandle& handle : record.argumentHandles)
-        handle.ReleaseAndClear();
+    for (int i = 0; i < record.arguments.GetCount(); ++i)
+        record.argumentHandles[i].ReleaseAndClear();
 }
 
-// The queue and its lock live for the whole program. At exit the scripting
-// runtime is gone, so waiting records' handles are left as they are.
+// First in, first out, over a ring of reused slots (records are large: a
+// node per record would allocate on every answer). The queue and its lock
+// live for the whole program. At exit the scripting runtime is gone, so
+// waiting records' handles are left as they are.
 struct GameCenterResultQueue
 {
     Mutex mutex;
-    std::deque<GameCenterResultRecord> records;
+    std::vector<GameCenterResultRecord> slots;
+    size_t head = 0;
+    size_t count = 0;
+
+    GameCenterResultRecord& Front() { return slots[head]; }
+    // A fresh record at the back.
+    GameCenterResultRecord& PushBack()
+    {
+        if (count == slots.size())
+        {
+            // Copies rebuild the argument lists (they point into themselves).
+            std::vector<GameCenterResultRecord> grown(slots.empty() ? 16 : slots.size() * 2);
+            for (size_t i = 0; i < count; ++i)
+                grown[i] = slots[(head + i) % slots.size()];
+            slots.swap(grown);
+            head = 0;
+        }
+        GameCenterResultRecord& record = slots[(head + count) % slots.size()];
+        ++count;
+        return record;
+    }
+    void PopFront()
+    {
+        slots[head] = GameCenterResultRecord();
+        head = (head + 1) % slots.size();
+        --count;
+    }
 };
 
 GameCenterResultQueue& TheGameCenterResultQueue()
@@ -58,6 +86,32 @@ ScriptingClassPtr GameCenterPlatformClass()
     return ScriptingFindClassInAssembly(kGameCenterAssembly, kGameCenterNamespace, kGameCenterClass);
 }
 
+// The main thread's lookups by name, kept per method-name text while the
+// class stays the same (a rebuilt table starts over).
+ScriptingMethodPtr FindGameCenterMethod(ScriptingClassPtr klass, const char* methodName)
+{
+    if (!Thread::CurrentThreadIsMainThread())
+        return ScriptingClassFindMethod(klass, methodName);
+    struct CachedMethod
+    {
+        const char* name;
+        ScriptingMethodPtr method;
+    };
+    static ScriptingClassPtr s_Class = nullptr;
+    static std::vector<CachedMethod> s_Methods;
+    if (klass != s_Class)
+    {
+        s_Class = klass;
+        s_Methods.clear();
+    }
+    for (const CachedMethod& cached : s_Methods)
+        if (cached.name == methodName)
+            return cached.method;
+    ScriptingMethodPtr method = ScriptingClassFindMethod(klass, methodName);
+    s_Methods.push_back(CachedMethod{methodName, method});
+    return method;
+}
+
 bool IsGameCenterReferenceKind(int kind)
 {
     return kind == ScriptingArgumentList::kString || kind == ScriptingArgumentList::kObject ||
@@ -71,7 +125,7 @@ void GameCenterInvokeMethod(const char* methodName, ScriptingArgumentList& argum
     ScriptingClassPtr klass = GameCenterPlatformClass();
     if (klass != nullptr)
     {
-        ScriptingMethodCall call(ScriptingClassFindMethod(klass, methodName));
+        ScriptingMethodCall call(FindGameCenterMethod(klass, methodName));
         if (call.GetMethod() != nullptr)
         {
             call.Arguments().CopyFrom(arguments);
@@ -129,21 +183,37 @@ void GameCenterInvokeInt(const char* methodName, int32_t value)
 void GameCenterQueueResult(const char* methodName, ScriptingGCHandle* callback, const ScriptingArgumentList& arguments)
 {
     AttachScriptingThread(ScriptingDomainGet());
-    GameCenterResultRecord record;
+    for (int i = 0; i < arguments.GetCount(); ++i)
+    {
+        const int kind = arguments.GetKind(i);
+        if (kind == ScriptingArgumentList::kStruct || kind == ScriptingArgumentList::kIntPtr ||
+            kind == ScriptingArgumentList::kOutParameter)
+        {
+            // Addresses into the caller's storage would dangle by delivery.
+            LogString(Format("Game centre result %s: argument %d cannot wait for a later frame", methodName, i).c_str(),
+                      __FILE__, __LINE__, kLogModeError);
+            if (callback != nullptr)
+                callback->ReleaseAndClear();
+            return;
+        }
+    }
+    GameCenterResultQueue& queue = TheGameCenterResultQueue();
+    ScopedMutexLock lock(queue.mutex);
+    GameCenterResultRecord& record = queue.PushBack();
     record.methodName = methodName;
-    ScriptingObjectPtr callbackObject = nullptr;
+    int first = 0;
     if (callback != nullptr)
     {
-        // The record takes the caller's handle over.
+        // The record takes the caller's handle over; it keeps the callback
+        // object, the first argument, alive.
         record.callback = *callback;
         *callback = ScriptingGCHandle();
-        callbackObject = record.callback.Resolve();
-        record.arguments.AddObject(callbackObject);
+        record.arguments.AddObject(record.callback.Resolve());
+        first = 1;
     }
     for (int i = 0; i < arguments.GetCount() && record.arguments.GetCount() < ScriptingArgumentList::kMaxArguments; ++i)
     {
-        const int kind = arguments.GetKind(i);
-        switch (kind)
+        switch (arguments.GetKind(i))
         {
         case ScriptingArgumentList::kString:
             record.arguments.AddStringObject(static_cast<ScriptingStringPtr>(arguments.GetArgument(i)));
@@ -157,31 +227,22 @@ void GameCenterQueueResult(const char* methodName, ScriptingGCHandle* callback, 
         case ScriptingArgumentList::kBoolean:
             record.arguments.AddBoolean(*static_cast<const uint8_t*>(arguments.GetValueCell(i)));
             break;
-        case ScriptingArgumentList::kInt:
-        case ScriptingArgumentList::kEnum:
-            record.arguments.AddInt(*static_cast<const int32_t*>(arguments.GetValueCell(i)));
-            break;
         case ScriptingArgumentList::kFloat:
             record.arguments.AddFloat(*static_cast<const float*>(arguments.GetValueCell(i)));
             break;
         case ScriptingArgumentList::kInt64:
             record.arguments.AddInt64(*static_cast<const int64_t*>(arguments.GetValueCell(i)));
             break;
-        default:
-            // Addresses into the caller's storage would dangle by delivery.
-            LogString(Format("Game centre result %s: argument %d cannot wait for a later frame", methodName, i).c_str(),
-                      __FILE__, __LINE__, kLogModeError);
-            return;
+        default: // int and enum
+            record.arguments.AddInt(*static_cast<const int32_t*>(arguments.GetValueCell(i)));
+            break;
         }
     }
-    for (int i = 0; i < record.arguments.GetCount(); ++i)
+    for (int i = first; i < record.arguments.GetCount(); ++i)
     {
         if (IsGameCenterReferenceKind(record.arguments.GetKind(i)) && record.arguments.GetArgument(i) != nullptr)
             record.argumentHandles[i].AcquireStrong(static_cast<ScriptingObjectPtr>(record.arguments.GetArgument(i)));
     }
-    GameCenterResultQueue& queue = TheGameCenterResultQueue();
-    ScopedMutexLock lock(queue.mutex);
-    queue.records.push_back(record);
 }
 
 void GameCenterQueueIntString(const char* methodName, int32_t value, const char* text)
@@ -219,15 +280,16 @@ void GameCenterDeliverCallbacks()
 {
     GameCenterResultQueue& queue = TheGameCenterResultQueue();
     ScopedMutexLock lock(queue.mutex);
-    if (queue.records.empty())
+    if (queue.count == 0)
         return;
     // The front stays queued (and its references held) while its method
-    // runs; a record the method queues goes behind it.
-    const char* methodName = queue.records.front().methodName;
-    ScriptingArgumentList arguments(queue.records.front().arguments);
+    // runs; a record the method queues goes behind it, possibly moving the
+    // slots, so the call works on a copy of the arguments.
+    const char* methodName = queue.Front().methodName;
+    ScriptingArgumentList arguments(queue.Front().arguments);
     GameCenterInvokeMethod(methodName, arguments);
-    ReleaseGameCenterRecord(queue.records.front());
-    queue.records.pop_front();
+    ReleaseGameCenterRecord(queue.Front());
+    queue.PopFront();
 }
 
 void InstallGameCenterDeliveryStep()
@@ -239,14 +301,16 @@ size_t GameCenterPendingResultCount()
 {
     GameCenterResultQueue& queue = TheGameCenterResultQueue();
     ScopedMutexLock lock(queue.mutex);
-    return queue.records.size();
+    return queue.count;
 }
 
 void GameCenterDropPendingResults()
 {
     GameCenterResultQueue& queue = TheGameCenterResultQueue();
     ScopedMutexLock lock(queue.mutex);
-    for (GameCenterResultRecord& record : queue.records)
-        ReleaseGameCenterRecord(record);
-    queue.records.clear();
+    while (queue.count > 0)
+    {
+        ReleaseGameCenterRecord(queue.Front());
+        queue.PopFront();
+    }
 }

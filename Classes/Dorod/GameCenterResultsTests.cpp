@@ -207,6 +207,41 @@ TEST_F(GameCenterResultsTest, UnknownMethodsCallNothingAndRetireTheirRecord)
     EXPECT_EQ(vo::GCHandleCount(vo::kGCHandleKindStrong), m_StrongHandles);
 }
 
+TEST_F(GameCenterResultsTest, OrderHoldsAcrossAQueueThatWrapsAndGrows)
+{
+    std::vector<std::string> expected;
+    int next = 0;
+    auto queue = [&](int count) {
+        for (int i = 0; i < count; ++i, ++next)
+        {
+            GameCenterQueueInt("TriggerResetAchievementCallback", next);
+            expected.push_back("reset " + std::to_string(next));
+        }
+    };
+    queue(12);
+    for (int i = 0; i < 9; ++i)
+        RunFrameStep();
+    queue(30); // wraps around the start of the slots, then grows
+    while (GameCenterPendingResultCount() > 0)
+        RunFrameStep();
+    EXPECT_EQ(g_Delivered, expected);
+}
+
+TEST_F(GameCenterResultsTest, AnAddressArgumentIsRefusedAndItsCallbackReleased)
+{
+    // A record's address would dangle by the time it is delivered.
+    ScriptingGCHandle callback = NewCallback(6);
+    int32_t local = 1;
+    ScriptingArgumentList arguments;
+    arguments.AddStruct(&local);
+    LogCapture log;
+    GameCenterQueueResult("ScoreCallbackWrapper", &callback, arguments);
+    EXPECT_EQ(log.Count(LogType_Error, "Game centre result ScoreCallbackWrapper: argument 0 cannot wait for a later frame"), 1u);
+    EXPECT_EQ(GameCenterPendingResultCount(), 0u);
+    EXPECT_FALSE(callback.HasTarget());
+    EXPECT_EQ(vo::GCHandleCount(vo::kGCHandleKindStrong), m_StrongHandles);
+}
+
 TEST_F(GameCenterResultsTest, WaitingRecordsKeepTheirCallbacksAndStringsThroughCollections)
 {
     // A collection before every managed allocation: the records' callback
