@@ -1,5 +1,9 @@
 #include "Classes/Dorod/GameCenterResults.h"
 
+#include "Classes/Dorod/GameCenterRecords.h"
+#include "Platform/ScriptingRuntime/VoTypes.h"
+#include "Platform/ScriptingRuntime/VoApi.h"
+
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Mono/ModuleScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -10,6 +14,8 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
 
+#include <cstddef>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -314,3 +320,90 @@ void GameCenterDropPendingResults()
         queue.PopFront();
     }
 }
+
+namespace
+{
+struct GameCenterFieldLayout
+{
+    const char* name;
+    size_t offset;
+};
+
+bool GameCenterRecordMatches(ScriptingClassPtr klass, const char* typeName, size_t size,
+                             const GameCenterFieldLayout* fields, size_t fieldCount)
+{
+    if (klass == nullptr)
+    {
+        LogString(Format("The game-centre record %s is not in the managed platform's assembly", typeName).c_str(),
+                  __FILE__, __LINE__, kLogModeError);
+        return false;
+    }
+    bool matches = true;
+    if (klass->valueSize != size)
+    {
+        LogString(Format("The game-centre record %s holds %u bytes, the native one %zu", typeName,
+                         static_cast<unsigned>(klass->valueSize), size).c_str(),
+                  __FILE__, __LINE__, kLogModeError);
+        matches = false;
+    }
+    const size_t header = klass->instanceSize - klass->valueSize;
+    for (size_t i = 0; i < fieldCount; ++i)
+    {
+        vo::FieldInfo* field = vo::ClassGetField(klass, fields[i].name);
+        if (field == nullptr || field->offset < 0 || static_cast<size_t>(field->offset) - header != fields[i].offset)
+        {
+            LogString(Format("The game-centre record %s.%s is not where the native side writes it (byte %zu)",
+                             typeName, fields[i].name, fields[i].offset).c_str(),
+                      __FILE__, __LINE__, kLogModeError);
+            matches = false;
+        }
+    }
+    return matches;
+}
+} // namespace
+
+#define GAME_CENTER_FIELD(Record, member, managedName) GameCenterFieldLayout{managedName, offsetof(Record, member)}
+
+bool GameCenterRecordLayoutsMatch()
+{
+    GameCenterScriptingClasses& classes = GetGameCenterScriptingClasses();
+    static const GameCenterFieldLayout kUser[] = {
+        GAME_CENTER_FIELD(GcUserProfileDataRecord, userName, "userName"),
+        GAME_CENTER_FIELD(GcUserProfileDataRecord, userID, "userID"),
+        GAME_CENTER_FIELD(GcUserProfileDataRecord, isFriend, "isFriend"),
+        GAME_CENTER_FIELD(GcUserProfileDataRecord, image, "image")};
+    static const GameCenterFieldLayout kAchievement[] = {
+        GAME_CENTER_FIELD(GcAchievementDataRecord, identifier, "m_Identifier"),
+        GAME_CENTER_FIELD(GcAchievementDataRecord, percentCompleted, "m_PercentCompleted"),
+        GAME_CENTER_FIELD(GcAchievementDataRecord, completed, "m_Completed"),
+        GAME_CENTER_FIELD(GcAchievementDataRecord, hidden, "m_Hidden"),
+        GAME_CENTER_FIELD(GcAchievementDataRecord, lastReportedDate, "m_LastReportedDate")};
+    static const GameCenterFieldLayout kDescription[] = {
+        GAME_CENTER_FIELD(GcAchievementDescriptionDataRecord, identifier, "m_Identifier"),
+        GAME_CENTER_FIELD(GcAchievementDescriptionDataRecord, title, "m_Title"),
+        GAME_CENTER_FIELD(GcAchievementDescriptionDataRecord, image, "m_Image"),
+        GAME_CENTER_FIELD(GcAchievementDescriptionDataRecord, achievedDescription, "m_AchievedDescription"),
+        GAME_CENTER_FIELD(GcAchievementDescriptionDataRecord, unachievedDescription, "m_UnachievedDescription"),
+        GAME_CENTER_FIELD(GcAchievementDescriptionDataRecord, hidden, "m_Hidden"),
+        GAME_CENTER_FIELD(GcAchievementDescriptionDataRecord, points, "m_Points")};
+    static const GameCenterFieldLayout kScore[] = {
+        GAME_CENTER_FIELD(GcScoreDataRecord, category, "m_Category"),
+        GAME_CENTER_FIELD(GcScoreDataRecord, valueLow, "m_ValueLow"),
+        GAME_CENTER_FIELD(GcScoreDataRecord, valueHigh, "m_ValueHigh"),
+        GAME_CENTER_FIELD(GcScoreDataRecord, date, "m_Date"),
+        GAME_CENTER_FIELD(GcScoreDataRecord, formattedValue, "m_FormattedValue"),
+        GAME_CENTER_FIELD(GcScoreDataRecord, playerID, "m_PlayerID"),
+        GAME_CENTER_FIELD(GcScoreDataRecord, rank, "m_Rank")};
+    bool matches = GameCenterRecordMatches(classes.gcUserProfileData, "GcUserProfileData",
+                                           sizeof(GcUserProfileDataRecord), kUser, std::size(kUser));
+    matches &= GameCenterRecordMatches(classes.gcAchievementData, "GcAchievementData",
+                                       sizeof(GcAchievementDataRecord), kAchievement, std::size(kAchievement));
+    matches &= GameCenterRecordMatches(classes.gcAchievementDescriptionData, "GcAchievementDescriptionData",
+                                       sizeof(GcAchievementDescriptionDataRecord), kDescription,
+                                       std::size(kDescription));
+    matches &= GameCenterRecordMatches(classes.gcScoreData, "GcScoreData", sizeof(GcScoreDataRecord), kScore,
+                                       std::size(kScore));
+    return matches;
+}
+
+#undef GAME_CENTER_FIELD

@@ -5,6 +5,9 @@
 // the attach path of a thread that is not the main one.
 #include "Classes/Dorod/GameCenterResults.h"
 
+#include "Classes/Dorod/GameCenterRecords.h"
+#include "Managed/DorodEngine/Texture2D.h"
+
 #include "Platform/ScriptingRuntime/VoApi.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 #include "Platform/ScriptingRuntime/VoException.h"
@@ -42,6 +45,50 @@ VO_MANAGED_CLASS(GameCenterPlatform, vo::Object_o, kGameCenterTestAssembly, "Dor
     STATIC_METHOD(Public, void, ScoreCallbackWrapper, (vo::Vo2ZozObject* callback, int32_t success)),
     STATIC_METHOD(Public, void, TriggerUsersCallbackWrapper, (vo::Vo2ZozObject* callback)),
     STATIC_METHOD(Public, void, TriggerResetAchievementCallback, (int32_t success)));
+// The platform's four records, declared as the managed assembly declares
+// them; the score record's rank sits where a 64-bit field would put it in a
+// second, mismatched copy.
+VO_MANAGED_STRUCT(GcUserProfileData, kGameCenterTestAssembly, "DorodEngine.SocialPlatforms.GameCenter", vo::kClassPublic,
+    FIELD(Public, vo::Vo2ZozString*, userName),
+    FIELD(Public, vo::Vo2ZozString*, userID),
+    FIELD(Public, int32_t, isFriend),
+    FIELD(Public, DorodEngine::Texture2D_o*, image));
+VO_MANAGED_STRUCT(GcAchievementData, kGameCenterTestAssembly, "DorodEngine.SocialPlatforms.GameCenter", vo::kClassPublic,
+    FIELD(Public, vo::Vo2ZozString*, m_Identifier),
+    FIELD(Public, double, m_PercentCompleted),
+    FIELD(Public, int32_t, m_Completed),
+    FIELD(Public, int32_t, m_Hidden),
+    FIELD(Public, int32_t, m_LastReportedDate));
+VO_MANAGED_STRUCT(GcAchievementDescriptionData, kGameCenterTestAssembly, "DorodEngine.SocialPlatforms.GameCenter",
+                  vo::kClassPublic,
+    FIELD(Public, vo::Vo2ZozString*, m_Identifier),
+    FIELD(Public, vo::Vo2ZozString*, m_Title),
+    FIELD(Public, DorodEngine::Texture2D_o*, m_Image),
+    FIELD(Public, vo::Vo2ZozString*, m_AchievedDescription),
+    FIELD(Public, vo::Vo2ZozString*, m_UnachievedDescription),
+    FIELD(Public, int32_t, m_Hidden),
+    FIELD(Public, int32_t, m_Points));
+VO_MANAGED_STRUCT(GcScoreData, kGameCenterTestAssembly, "DorodEngine.SocialPlatforms.GameCenter", vo::kClassPublic,
+    FIELD(Public, vo::Vo2ZozString*, m_Category),
+    FIELD(Public, int32_t, m_ValueLow),
+    FIELD(Public, int32_t, m_ValueHigh),
+    FIELD(Public, int32_t, m_Date),
+    FIELD(Public, vo::Vo2ZozString*, m_FormattedValue),
+    FIELD(Public, vo::Vo2ZozString*, m_PlayerID),
+    FIELD(Public, int32_t, m_Rank));
+VO_MANAGED_STRUCT(GcScoreDataWide, kGameCenterTestAssembly, "GameCenterResultsTests", vo::kClassPublic,
+    FIELD(Public, vo::Vo2ZozString*, m_Category),
+    FIELD(Public, int64_t, m_ValueLow),
+    FIELD(Public, int32_t, m_ValueHigh),
+    FIELD(Public, int32_t, m_Date),
+    FIELD(Public, vo::Vo2ZozString*, m_FormattedValue),
+    FIELD(Public, vo::Vo2ZozString*, m_PlayerID),
+    FIELD(Public, int32_t, m_Rank));
+VO_DEFINE_TYPE(GcUserProfileData_v);
+VO_DEFINE_TYPE(GcAchievementData_v);
+VO_DEFINE_TYPE(GcAchievementDescriptionData_v);
+VO_DEFINE_TYPE(GcScoreData_v);
+VO_DEFINE_TYPE(GcScoreDataWide_v);
 VO_DEFINE_TYPE(TestCallback_o);
 VO_DEFINE_TYPE(GameCenterPlatform_o);
 
@@ -85,6 +132,11 @@ vo::ImageInfo* RegisterGameCenterTestClasses()
 {
     vo::RegisterClass(TestCallback_o::vo_Class());
     vo::RegisterClass(GameCenterPlatform_o::vo_Class());
+    vo::RegisterClass(GcUserProfileData_v::vo_Class());
+    vo::RegisterClass(GcAchievementData_v::vo_Class());
+    vo::RegisterClass(GcAchievementDescriptionData_v::vo_Class());
+    vo::RegisterClass(GcScoreData_v::vo_Class());
+    vo::RegisterClass(GcScoreDataWide_v::vo_Class());
     return vo::ImageGetOrCreate(kGameCenterTestAssembly);
 }
 
@@ -94,8 +146,7 @@ protected:
     static void SetUpTestSuite()
     {
         StartEngineScripting(kGameCenterTestAssembly, &RegisterGameCenterTestClasses);
-        // The table's record classes and the methods only scripts call are
-        // not in this assembly: their rows are reported missing once, here.
+        // The methods only scripts call are not in this assembly: their rows are reported missing once, here.
         LogCapture swallowed;
         GetGameCenterScriptingClasses();
         InstallGameCenterDeliveryStep();
@@ -292,5 +343,21 @@ TEST_F(GameCenterResultsTest, AnotherThreadCallsAtOnceOnItselfAndItsQueuedResult
     ASSERT_EQ(g_Threads.size(), 2u);
     EXPECT_EQ(g_Threads[0], worker);
     EXPECT_EQ(g_Threads[1], std::this_thread::get_id());
+}
+TEST_F(GameCenterResultsTest, TheNativeRecordsMatchTheManagedLayouts)
+{
+    LogCapture log;
+    EXPECT_TRUE(GameCenterRecordLayoutsMatch());
+    EXPECT_EQ(log.Count(), 0u);
+
+    // A score record whose low half is 64 bits wide moves the fields after it
+    // (its size stays the same, padding included).
+    GameCenterScriptingClasses& classes = GetGameCenterScriptingClasses();
+    ScriptingClassPtr real = classes.gcScoreData;
+    classes.gcScoreData = GcScoreDataWide_v::vo_Class();
+    EXPECT_FALSE(GameCenterRecordLayoutsMatch());
+    classes.gcScoreData = real;
+    EXPECT_TRUE(log.Contains(LogType_Error, "The game-centre record GcScoreData.m_ValueHigh is not where the native side writes it (byte 12)"));
+    EXPECT_FALSE(log.Contains(LogType_Error, "GcScoreData.m_Category"));
 }
 } // namespace
