@@ -227,6 +227,7 @@ bool VideoAudioData::Init(uint16_t channels, uint32_t sampleRate)
     ring.buffer.resize_initialized(capacity, 0);
     ring.capacity = capacity;
     channelCount = channels;
+    this->sampleRate = sampleRate;
     return true;
 }
 

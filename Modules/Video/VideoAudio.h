@@ -43,10 +43,27 @@ void AudioFadeIn(float* samples, uint32_t sampleCount, uint32_t channels);
 // the falling table (out may be samples).
 void AudioFadeOut(const float* samples, float* out, uint32_t sampleCount, uint32_t channels);
 
+namespace audiolowlevel
+{
+struct DSPState;
+enum Result : int;
+}
+
+// What plays a ring in the audio engine (its unit and channel), made by the
+// audio side's StartPlayback; destroyed with the data.
+class VideoAudioOutput
+{
+public:
+    virtual ~VideoAudioOutput() = default;
+};
+
 struct VideoAudioData
 {
     VideoAudioRing ring;
     uint16_t channelCount = 0;
+    uint32_t sampleRate = 0;
+    // Set when the audio source that plays the data is gone: the media side
+    // stops writing.
     std::atomic<bool> stopped{false};
     std::atomic<uint64_t> frameCounter{0};
     // Frames the reader drops on a restart (the media side adds, the reader
@@ -69,6 +86,18 @@ struct VideoAudioData
     // after running dry; a fade-out and silence when it runs dry again.
     // Allocates nothing.
     void FillOutput(float* out, uint32_t sampleCount);
+
+    // The audio engine's side (in the audio library; main thread): a custom
+    // unit "Video Audio" reading the ring, played paused and then let go on
+    // a channel at the track's rate; false (nothing kept) when the unit or
+    // the channel cannot be had. StopPlayback stops the channel and releases
+    // the unit.
+    bool StartPlayback();
+    void StopPlayback();
+    // The unit's read callback (the mix thread): FillOutput on the block.
+    static audiolowlevel::Result ReadCallback(audiolowlevel::DSPState* state, float* in, float* out, unsigned int length, int inChannels,
+                                              int outChannels);
+    std::unique_ptr<VideoAudioOutput> output;
 };
 
 // Whatever gives a track its audio; the media loader's own kinds derive.

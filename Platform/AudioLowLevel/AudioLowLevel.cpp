@@ -516,10 +516,124 @@ struct MixerAccess
             live[i]->m_Virtual = true;
     }
 
+    // The channel's gain and its left and right factors for a source of
+    // sourceChannels (3D: rolloff callback and pan from listener 0).
+    static void ChannelGainAndPan(Channel& channel, uint32_t soundMode, int sourceChannels, float& gain, float& left, float& right)
+    {
+        System& system = *channel.m_System;
+        gain = channel.m_Mute ? 0.0f : channel.m_Volume;
+        float pan = channel.m_Pan;
+        if ((channel.m_Mode | soundMode) & kMode3D)
+        {
+            const Vector& l = system.m_ListenerPosition;
+            const Vector d{channel.m_Position3D.x - l.x, channel.m_Position3D.y - l.y, channel.m_Position3D.z - l.z};
+            const float distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+            if (system.m_Rolloff)
+                gain *= system.m_Rolloff(&channel, distance);
+            if (distance > 1e-6f)
+            {
+                const Vector& f = system.m_ListenerForward;
+                const Vector& u = system.m_ListenerUp;
+                const Vector r{u.y * f.z - u.z * f.y, u.z * f.x - u.x * f.z, u.x * f.y - u.y * f.x};
+                const float pan3D = (d.x * r.x + d.y * r.y + d.z * r.z) / distance;
+                pan = pan * (1.0f - channel.m_PanLevel3D) + pan3D * channel.m_PanLevel3D;
+            }
+        }
+        left = 1.0f;
+        right = 1.0f;
+        if (sourceChannels == 1)
+            LowLevelConstantPower(pan, left, right);
+        else
+        {
+            left = pan <= 0.0f ? 1.0f : 1.0f - pan;
+            right = pan >= 0.0f ? 1.0f : 1.0f + pan;
+        }
+    }
+
+    // A channel playing a unit (playDSP): the unit is read for the frames
+    // the block needs at the channel's frequency, in its own channel count
+    // (the system's when it gives none); frames read ahead of the block
+    // wait in the channel for the next one. Runs until stopped.
+    static void RenderDSPChannel(Channel& channel, float* out, unsigned int length, int channels)
+    {
+        System& system = *channel.m_System;
+        DSP& unit = *channel.m_SourceDSP;
+        if (!channel.m_Playing || channel.m_Paused)
+            return;
+        const uint64_t blockStart = system.m_Clock;
+        const unsigned int first = channel.m_StartClock > blockStart
+                                       ? static_cast<unsigned int>(std::min<uint64_t>(channel.m_StartClock - blockStart, length))
+                                       : 0u;
+        unsigned int last = length;
+        if (channel.m_EndClock != 0 && channel.m_EndClock < blockStart + length)
+            last = static_cast<unsigned int>(channel.m_EndClock > blockStart + first ? channel.m_EndClock - blockStart : first);
+        const int sourceChannels = unit.m_Description.channels > 0 ? unit.m_Description.channels : channels;
+        const size_t width = static_cast<size_t>(sourceChannels);
+        std::vector<float>& frames = channel.m_SourceFrames;
+        const double step = static_cast<double>(channel.m_Frequency) / static_cast<double>(system.m_Rate);
+        if (last > first)
+        {
+            // Frames up to the one after the block's last position.
+            const double end = channel.m_Position + static_cast<double>(last - first - 1) * step;
+            const size_t needed = static_cast<size_t>(end) + 2u;
+            const size_t have = frames.size() / width;
+            if (needed > have)
+            {
+                const size_t more = needed - have;
+                frames.resize(needed * width, 0.0f);
+                float* target = frames.data() + have * width;
+                if (unit.m_Active && !unit.m_Bypass && unit.m_Description.read)
+                {
+                    std::vector<float>& in = system.m_ReadScratch;
+                    in.assign(more * width, 0.0f);
+                    unit.m_State.instance = &unit;
+                    unit.m_State.pluginData = unit.m_Description.userData;
+                    unit.m_Description.read(&unit.m_State, in.data(), target, static_cast<unsigned int>(more), sourceChannels, sourceChannels);
+                }
+            }
+            float gain = 0.0f, left = 1.0f, right = 1.0f;
+            ChannelGainAndPan(channel, 0, sourceChannels, gain, left, right);
+            double position = channel.m_Position;
+            for (unsigned int i = first; i < last; ++i)
+            {
+                const size_t index = static_cast<size_t>(position);
+                const float fraction = static_cast<float>(position - static_cast<double>(index));
+                const float* a = frames.data() + index * width;
+                const float* b = a + width;
+                float* frame = out + static_cast<size_t>(i) * static_cast<size_t>(channels);
+                for (int c = 0; c < std::min(sourceChannels, 2); ++c)
+                {
+                    const float value = (a[c] + (b[c] - a[c]) * fraction) * gain;
+                    if (channels == 1)
+                        frame[0] += sourceChannels == 1 ? value : value * 0.5f;
+                    else if (sourceChannels == 1)
+                    {
+                        frame[0] += value * left;
+                        frame[1] += value * right;
+                    }
+                    else
+                        frame[c] += value * (c == 0 ? left : right);
+                }
+                position += step;
+            }
+            // Drop the frames the block has passed.
+            const size_t passed = std::min(static_cast<size_t>(position), frames.size() / width);
+            frames.erase(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(passed * width));
+            channel.m_Position = position - static_cast<double>(passed);
+        }
+        if (last < length)
+            Finish(channel);
+    }
+
     static void RenderChannel(Channel& channel, float* out, unsigned int length, int channels)
     {
         System& system = *channel.m_System;
         Sound* sound = channel.m_Sound;
+        if (!sound && channel.m_SourceDSP)
+        {
+            RenderDSPChannel(channel, out, length, channels);
+            return;
+        }
         if (!sound || !channel.m_Playing || channel.m_Paused)
             return;
         const uint64_t blockStart = system.m_Clock;
@@ -532,32 +646,8 @@ struct MixerAccess
             return;
         }
 
-        float gain = channel.m_Mute ? 0.0f : channel.m_Volume;
-        float pan = channel.m_Pan;
-        if ((channel.m_Mode | sound->m_Mode) & kMode3D)
-        {
-            const Vector& l = system.m_ListenerPosition;
-            const Vector d{channel.m_Position3D.x - l.x, channel.m_Position3D.y - l.y, channel.m_Position3D.z - l.z};
-            const float distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-            if (system.m_Rolloff)
-                gain *= system.m_Rolloff(&channel, distance);
-            if (distance > 1e-6f)
-            {
-                const Vector& f = system.m_ListenerForward;
-                const Vector& u = system.m_ListenerUp;
-                const Vector right{u.y * f.z - u.z * f.y, u.z * f.x - u.x * f.z, u.x * f.y - u.y * f.x};
-                const float pan3D = (d.x * right.x + d.y * right.y + d.z * right.z) / distance;
-                pan = pan * (1.0f - channel.m_PanLevel3D) + pan3D * channel.m_PanLevel3D;
-            }
-        }
-        float left = 1.0f, right = 1.0f;
-        if (sourceChannels == 1)
-            LowLevelConstantPower(pan, left, right);
-        else
-        {
-            left = pan <= 0.0f ? 1.0f : 1.0f - pan;
-            right = pan >= 0.0f ? 1.0f : 1.0f + pan;
-        }
+        float gain = 0.0f, left = 1.0f, right = 1.0f;
+        ChannelGainAndPan(channel, sound->m_Mode, sourceChannels, gain, left, right);
 
         const double step = static_cast<double>(channel.m_Frequency) / static_cast<double>(system.m_Rate);
         const bool looping = ((channel.m_Mode & kModeLoopNormal) != 0 || ((sound->m_Mode & kModeLoopNormal) != 0 && (channel.m_Mode & kModeLoopOff) == 0)) && channel.m_LoopCount != 0;
@@ -661,8 +751,23 @@ struct MixerAccess
         if (channel.m_Sound)
             --channel.m_Sound->m_PlayingChannels;
         channel.m_Sound = nullptr;
+        channel.m_SourceDSP = nullptr;
+        channel.m_SourceFrames = {};
         channel.m_Group = nullptr;
         channel.m_Playing = false;
+    }
+
+    // A unit taken out of the graph or released ends the channels that
+    // play it.
+    static void EndChannelsPlaying(System& system, const DSP* unit)
+    {
+        for (Channel* channel : system.m_Channels)
+        {
+            if (channel->m_SourceDSP != unit)
+                continue;
+            Finish(*channel);
+            channel->m_SourceDSP = nullptr;
+        }
     }
 };
 
@@ -849,6 +954,7 @@ Result DSP::remove()
 {
     if (m_Kind == 2 || m_Kind == 3 || m_Kind == 4)
         return kErrInvalidParam;
+    MixerAccess::EndChannelsPlaying(*m_System, this);
     // Splices the unit out: its inputs feed its outputs directly.
     std::vector<Connection> inputs = m_Inputs;
     std::vector<DSP*> outputs = m_Outputs;
@@ -1310,6 +1416,18 @@ Result Channel::setPriority(int priority)
 
 Result Channel::setPosition(unsigned int position, uint32_t unit)
 {
+    if (m_Unit && !m_Sound && m_SourceDSP)
+    {
+        // A played unit starts over: what was read ahead is dropped and the
+        // unit told, when it listens.
+        m_SourceFrames.clear();
+        m_Position = 0.0;
+        DSP& source = *m_SourceDSP;
+        if (!source.m_Description.setPosition)
+            return kOk;
+        source.m_State.instance = &source;
+        return source.m_Description.setPosition(&source.m_State, unit == kTimeUnitPcm ? position : 0u);
+    }
     DOROD_LOWLEVEL_CHANNEL_SOUND();
     OutputDevice& device = OutputDevice::Get();
     if (device.notReadyPositions > 0)
@@ -2367,6 +2485,38 @@ Result System::playSound(int channelId, Sound* sound, bool paused, Channel** cha
     made->m_Unit->m_Name = "Channel";
     m_DSPs.push_back(made->m_Unit);
     ++sound->m_PlayingChannels;
+    m_Channels.push_back(made);
+    made->setChannelGroup(m_Master);
+    *channel = made;
+    return kOk;
+}
+
+Result System::playDSP(int channelId, DSP* dsp, bool paused, Channel** channel)
+{
+    (void)channelId;
+    DOROD_LOWLEVEL_AFTER_INIT();
+    if (!dsp || !channel || dsp->m_System != this || dsp->m_Kind != 0)
+        return kErrInvalidParam;
+    int live = 0;
+    for (const Channel* c : m_Channels)
+        live += c->m_Unit ? 1 : 0;
+    if (live >= m_MaxChannels)
+        return kErrChannelAlloc;
+    // A unit plays on one channel at a time, out of any chain.
+    dsp->remove();
+    Channel* made = new Channel();
+    made->m_System = this;
+    made->m_SourceDSP = dsp;
+    made->m_Frequency = static_cast<float>(m_Rate);
+    made->m_Paused = paused;
+    const int width = dsp->m_Description.channels > 0 ? dsp->m_Description.channels : SpeakerModeChannels(m_SpeakerMode);
+    made->m_SourceFrames.reserve(static_cast<size_t>(m_BufferLength + 2u) * static_cast<size_t>(width > 0 ? width : 2));
+    made->m_Unit = new DSP();
+    made->m_Unit->m_System = this;
+    made->m_Unit->m_Kind = 3;
+    made->m_Unit->m_Channel = made;
+    made->m_Unit->m_Name = "Channel";
+    m_DSPs.push_back(made->m_Unit);
     m_Channels.push_back(made);
     made->setChannelGroup(m_Master);
     *channel = made;

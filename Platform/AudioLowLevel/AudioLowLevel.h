@@ -608,9 +608,11 @@ private:
     ~Channel() = default;
     System* m_System = nullptr;
     Sound* m_Sound = nullptr;
+    DSP* m_SourceDSP = nullptr; // the unit it plays (playDSP), instead of a sound
+    std::vector<float> m_SourceFrames; // the unit's frames read ahead of the mix
     ChannelGroup* m_Group = nullptr;
     DSP* m_Unit = nullptr;
-    double m_Position = 0.0; // frames into the sound
+    double m_Position = 0.0; // frames into the sound (into the frames read ahead)
     float m_Volume = 1.0f;
     float m_Frequency = 48000.0f;
     float m_Pan = 0.0f;
@@ -695,6 +697,11 @@ public:
     Result createSound(const char* nameOrData, uint32_t mode, CreateSoundExInfo* info, Sound** sound);
     Result createStream(const char* nameOrData, uint32_t mode, CreateSoundExInfo* info, Sound** sound);
     Result playSound(int channelId, Sound* sound, bool paused, Channel** channel);
+    // Plays a custom unit as a channel's source (taken out of any chain
+    // first): the unit's read callback gives the channel's frames, at the
+    // channel's frequency (the system's rate at first), until the channel
+    // is stopped or the unit removed or released.
+    Result playDSP(int channelId, DSP* dsp, bool paused, Channel** channel);
     Result getChannelsPlaying(int* count) const;
     Result setUserData(void* data);
     Result getUserData(void** data) const;

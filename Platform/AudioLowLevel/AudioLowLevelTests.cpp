@@ -672,3 +672,75 @@ TEST(LowLevelDevice, SystemsAreSummedFrameByFrameUpToWhatEveryOneHasReachedAndAL
     quiet->release();
     device.sink = nullptr;
 }
+
+namespace
+{
+// A unit that counts frames: frame k of its output is k on every channel.
+struct LowLevelFrameCounter
+{
+    int reads = 0;
+    float next = 0.0f;
+};
+Result LowLevelCountFrames(DSPState* state, float*, float* out, unsigned int length, int, int outChannels)
+{
+    auto* counter = static_cast<LowLevelFrameCounter*>(state->pluginData);
+    ++counter->reads;
+    for (unsigned int i = 0; i < length; ++i, counter->next += 1.0f)
+        for (int c = 0; c < outChannels; ++c)
+            out[i * static_cast<unsigned>(outChannels) + static_cast<unsigned>(c)] = counter->next;
+    return kOk;
+}
+} // namespace
+
+TEST_F(LowLevelFixture, PlayedUnitFeedsItsChannelAtTheChannelsFrequencyUntilRemoved)
+{
+    LowLevelFrameCounter counter;
+    DSPDescription description;
+    std::strcpy(description.name, "Counter");
+    description.channels = 1;
+    description.read = LowLevelCountFrames;
+    description.userData = &counter;
+    DSP* dsp = nullptr;
+    ASSERT_EQ(system->createDSP(&description, &dsp), kOk);
+    Channel* channel = nullptr;
+    EXPECT_EQ(system->playDSP(-1, nullptr, true, &channel), kErrInvalidParam);
+    ASSERT_EQ(system->playDSP(-1, dsp, true, &channel), kOk);
+    float frequency = 0.0f;
+    channel->getFrequency(&frequency);
+    EXPECT_EQ(frequency, 48000.0f);
+
+    // Paused: nothing is read, the block is silent.
+    system->mixBlocks(1);
+    EXPECT_EQ(counter.reads, 0);
+    EXPECT_EQ(output[2 * 100], 0.0f);
+
+    // Unpaused, mono panned hard left: frame k of the block is k.
+    channel->setPan(-1.0f);
+    channel->setPaused(false);
+    system->mixBlocks(1);
+    EXPECT_EQ(output[2 * 1024 + 2 * 0], 0.0f);
+    EXPECT_EQ(output[2 * 1024 + 2 * 5], 5.0f);
+    EXPECT_EQ(output[2 * 1024 + 2 * 1023], 1023.0f);
+    EXPECT_EQ(output[2 * 1024 + 2 * 1023 + 1], 0.0f);
+
+    // Half the rate: each frame takes two output frames, interpolated, and
+    // the frames read ahead carry over into the next block.
+    channel->setFrequency(24000.0f);
+    system->mixBlocks(2);
+    const float* third = output.data() + 2 * 2048;
+    const float base = third[0];
+    EXPECT_GE(base, 1023.0f);
+    for (int i = 1; i < 2048; ++i)
+        ASSERT_NEAR(output[2 * 2048 + 2 * static_cast<size_t>(i)] - base, 0.5f * static_cast<float>(i), 1e-3f) << i;
+
+    bool playing = false;
+    ASSERT_EQ(channel->isPlaying(&playing), kOk);
+    EXPECT_TRUE(playing);
+    // Taking the unit out ends its channel (gone after the next update).
+    ASSERT_EQ(dsp->remove(), kOk);
+    system->update();
+    EXPECT_EQ(channel->isPlaying(&playing), kErrInvalidHandle);
+    system->mixBlocks(1);
+    EXPECT_EQ(output[2 * 4096 + 2 * 10], 0.0f);
+    EXPECT_EQ(dsp->release(), kOk);
+}

@@ -2,6 +2,7 @@
 
 #include "Managed/DorodEngine/AudioModule/AudioClip.h"
 #include "Managed/DorodEngine/AudioModule/AudioExtensions.h"
+#include "Managed/DorodEngine/AudioModule/AudioMixer.h"
 #include "Managed/DorodEngine/AudioModule/AudioPlayables.h"
 #include "Managed/DorodEngine/AudioModule/AudioSettings.h"
 #include "Managed/DorodEngine/AudioModule/AudioSource.h"
@@ -31,3 +32,6 @@ VO_DEFINE_TYPE(DorodEngine::AudioSettingsNested::AudioConfigurationChangeHandler
 VO_DEFINE_TYPE(DorodEngine::AudioClipPlayable_v);
 VO_DEFINE_TYPE(DorodEngine::AudioMixerPlayable_v);
 VO_DEFINE_TYPE(DorodEngine::AudioPlayableOutput_v);
+VO_DEFINE_TYPE(DorodEngine::AudioMixer_o);
+VO_DEFINE_TYPE(DorodEngine::AudioMixerSnapshot_o);
+VO_DEFINE_TYPE(DorodEngine::AudioMixerGroup_o);

@@ -4,6 +4,7 @@
 // rotating stop check, and the clip's and settings' slots.
 #include "Managed/DorodEngine/AudioModule/AudioClip.h"
 #include "Managed/DorodEngine/AudioModule/AudioExtensions.h"
+#include "Managed/DorodEngine/AudioModule/AudioMixer.h"
 #include "Managed/DorodEngine/AudioModule/AudioModule.h"
 #include "Managed/DorodEngine/AudioModule/AudioPlayables.h"
 #include "Managed/DorodEngine/AudioModule/AudioSettings.h"
@@ -11,6 +12,9 @@
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioMixer.h"
+#include "Modules/Audio/Public/AudioMixerGroup.h"
+#include "Modules/Audio/Public/AudioMixerSnapshot.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
@@ -490,5 +494,57 @@ TEST_F(AudioModuleTest, TheEngineEntryPointsCallTheSlotsWhenSet)
     EXPECT_EQ(g_Calls[0].what, "read");
     EXPECT_EQ(g_Calls[1].what, "position 9");
     EXPECT_EQ(g_Calls[2].what, "changed device");
+}
+// The managed mixer classes wrap the engine's mixer assets: a snapshot found
+// by name, the mixer back from a snapshot and a group, transitions reaching
+// the engine's mixer (not built here, so it says so), and the errors.
+TEST_F(AudioModuleTest, ManagedMixerClassesReachTheEnginesMixer)
+{
+    auto make = [](const TypeRecord* type, const char* name) {
+        Object* object = Object::Produce(type, type, kInstanceIDNone, kMemBaseObject, kCreateObjectDefault);
+        static_cast<NamedObject*>(object)->SetName(name);
+        return object;
+    };
+    auto* mixer = static_cast<::AudioMixer*>(make(TypeOf<::AudioMixer>(), "Ambience"));
+    auto* loud = static_cast<::AudioMixerSnapshot*>(make(TypeOf<::AudioMixerSnapshot>(), "Loud"));
+    auto* quiet = static_cast<::AudioMixerSnapshot*>(make(TypeOf<::AudioMixerSnapshot>(), "Quiet"));
+    auto* group = static_cast<::AudioMixerGroup*>(make(TypeOf<::AudioMixerGroup>(), "Rumble"));
+    for (::AudioMixerSnapshot* snapshot : {loud, quiet})
+    {
+        snapshot->m_AudioMixer = mixer;
+        mixer->m_Snapshots.push_back(PPtr<::AudioMixerSnapshot>(snapshot));
+    }
+    group->m_AudioMixer = mixer;
+
+    auto* managed = Wrapper<AudioMixer_o>(mixer);
+    ASSERT_NE(managed, nullptr);
+    EXPECT_EQ(managed->klass, AudioMixer_o::vo_Class());
+    AudioMixerSnapshot_o* found = managed->FindSnapshot(vo::StringNew("Quiet"));
+    EXPECT_EQ(found, Wrapper<AudioMixerSnapshot_o>(quiet));
+    EXPECT_EQ(managed->FindSnapshot(vo::StringNew("Missing")), nullptr);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->get_audioMixer(), managed);
+    EXPECT_EQ(Wrapper<AudioMixerGroup_o>(group)->get_audioMixer(), managed);
+
+    LogCapture log;
+    found->TransitionTo(0.5f);
+    EXPECT_EQ(log.Count(LogType_Error, "Mixer is not initialized"), 1u);
+    auto* snapshots = vo::Array<AudioMixerSnapshot_o*>::New(2);
+    snapshots->At(0) = Wrapper<AudioMixerSnapshot_o>(loud);
+    snapshots->At(1) = found;
+    auto* weights = vo::Array<float>::New(1);
+    managed->TransitionToSnapshots(snapshots, weights, 1.0f);
+    EXPECT_TRUE(log.Contains(LogType_Error, "2 snapshots but 1 weights (mixer Ambience)"));
+    EXPECT_EQ(log.Count(LogType_Error, "Mixer is not initialized"), 1u);
+    weights = vo::Array<float>::New(2);
+    weights->At(1) = 1.0f;
+    managed->TransitionToSnapshots(snapshots, weights, 1.0f);
+    EXPECT_EQ(log.Count(LogType_Error, "Mixer is not initialized"), 2u);
+    EXPECT_FALSE(managed->SetFloat(vo::StringNew("Level"), -20.0f));
+
+    DestroyObjectHighLevel(group, true);
+    DestroyObjectHighLevel(quiet, true);
+    DestroyObjectHighLevel(loud, true);
+    DestroyObjectHighLevel(mixer, true);
 }
 } // namespace

@@ -3,6 +3,9 @@
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioMixer.h"
+#include "Modules/Audio/Public/AudioMixerGroup.h"
+#include "Modules/Audio/Public/AudioMixerSnapshot.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
@@ -10,8 +13,11 @@
 #include "Runtime/Mono/InternalCallsMarshalling.h"
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -134,6 +140,85 @@ ScriptingBool AudioSource_CUSTOM_get_spatializeInternal(ScriptingObjectPtr self)
     return source != nullptr && source->Spatialize ? 1 : 0;
 }
 
+// The mixer natives of the managed mixer classes.
+ScriptingObjectPtr AudioMixer_CUSTOM_FindSnapshot(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    AudioMixer* mixer = AudioReceiver<AudioMixer>(self);
+    if (mixer == nullptr || name == nullptr)
+        return nullptr;
+    const core::string wanted = ScriptingStringToCppString(name);
+    for (const PPtr<AudioMixerSnapshot>& entry : mixer->m_Snapshots)
+        if (AudioMixerSnapshot* snapshot = entry.Get(); snapshot != nullptr && std::strcmp(snapshot->GetName(), wanted.c_str()) == 0)
+            return GetOrCreateScriptingWrapper(snapshot);
+    return nullptr;
+}
+
+void AudioMixer_CUSTOM_TransitionToSnapshots(ScriptingObjectPtr self, ScriptingArrayPtr snapshots, ScriptingArrayPtr weights, float timeToReach)
+{
+    AudioMixer* mixer = AudioReceiver<AudioMixer>(self);
+    if (mixer == nullptr)
+        return;
+    const size_t count = snapshots != nullptr ? ScriptingArrayLength(snapshots) : 0;
+    if (weights == nullptr || ScriptingArrayLength(weights) != count)
+    {
+        LogString(Format("AudioMixer.TransitionToSnapshots: %zu snapshots but %zu weights (mixer %s).", count,
+                         weights != nullptr ? ScriptingArrayLength(weights) : size_t(0), mixer->GetName())
+                      .c_str(),
+                  __FILE__, __LINE__, kLogModeError, mixer->GetInstanceID());
+        return;
+    }
+    AudioMixerSnapshot* best = nullptr;
+    float bestWeight = 0.0f;
+    for (size_t i = 0; i < count; ++i)
+    {
+        ScriptingObjectPtr element = *static_cast<ScriptingObjectPtr*>(ScriptingArrayElementAddress(snapshots, i, sizeof(ScriptingObjectPtr)));
+        const float weight = *static_cast<float*>(ScriptingArrayElementAddress(weights, i, sizeof(float)));
+        AudioMixerSnapshot* snapshot = element != nullptr ? ObjectCast<AudioMixerSnapshot>(GetCachedPtrFromScriptingWrapper(element)) : nullptr;
+        if (snapshot != nullptr && (best == nullptr || weight > bestWeight))
+        {
+            best = snapshot;
+            bestWeight = weight;
+        }
+    }
+    if (best != nullptr)
+        mixer->TransitionToSnapshot(best, timeToReach);
+}
+
+ScriptingBool AudioMixer_CUSTOM_SetFloat(ScriptingObjectPtr self, ScriptingStringPtr name, float value)
+{
+    AudioMixer* mixer = AudioReceiver<AudioMixer>(self);
+    return mixer != nullptr && name != nullptr && mixer->SetFloat(ScriptingStringToCppString(name).c_str(), value) ? 1 : 0;
+}
+
+ScriptingBool AudioMixer_CUSTOM_ClearFloat(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    AudioMixer* mixer = AudioReceiver<AudioMixer>(self);
+    return mixer != nullptr && name != nullptr && mixer->ClearFloat(ScriptingStringToCppString(name).c_str()) ? 1 : 0;
+}
+
+ScriptingObjectPtr AudioMixerSnapshot_CUSTOM_get_audioMixer(ScriptingObjectPtr self)
+{
+    AudioMixerSnapshot* snapshot = AudioReceiver<AudioMixerSnapshot>(self);
+    AudioMixer* mixer = snapshot != nullptr ? snapshot->m_AudioMixer.Get() : nullptr;
+    return mixer != nullptr ? GetOrCreateScriptingWrapper(mixer) : nullptr;
+}
+
+void AudioMixerSnapshot_CUSTOM_TransitionTo(ScriptingObjectPtr self, float timeToReach)
+{
+    AudioMixerSnapshot* snapshot = AudioReceiver<AudioMixerSnapshot>(self);
+    if (snapshot == nullptr)
+        return;
+    if (AudioMixer* mixer = snapshot->m_AudioMixer.Get())
+        mixer->TransitionToSnapshot(snapshot, timeToReach);
+}
+
+ScriptingObjectPtr AudioMixerGroup_CUSTOM_get_audioMixer(ScriptingObjectPtr self)
+{
+    AudioMixerGroup* group = AudioReceiver<AudioMixerGroup>(self);
+    AudioMixer* mixer = group != nullptr ? group->m_AudioMixer.Get() : nullptr;
+    return mixer != nullptr ? GetOrCreateScriptingWrapper(mixer) : nullptr;
+}
+
 #define AUDIO_BINDING(name, function) {name, reinterpret_cast<const void*>(&function)},
 const ScriptingInternalCallEntry s_AudioBindingEntries[] = {
     AUDIO_BINDING("DorodEngine.AudioSettings::GetSpatializerPluginName", AudioSettings_CUSTOM_GetSpatializerPluginName)
@@ -154,6 +239,13 @@ const ScriptingInternalCallEntry s_AudioBindingEntries[] = {
     AUDIO_BINDING("DorodEngine.AudioSource::INTERNAL_CALL_ReadExtensionPropertyName", ExtensionPropertyName<AudioSource>)
     AUDIO_BINDING("DorodEngine.AudioSource::ReadExtensionPropertyValue", ExtensionPropertyValue<AudioSource>)
     AUDIO_BINDING("DorodEngine.AudioSource::INTERNAL_CALL_ClearExtensionProperties", ClearExtensions<AudioSource>)
+    AUDIO_BINDING("DorodEngine.Audio.AudioMixer::FindSnapshot", AudioMixer_CUSTOM_FindSnapshot)
+    AUDIO_BINDING("DorodEngine.Audio.AudioMixer::TransitionToSnapshots", AudioMixer_CUSTOM_TransitionToSnapshots)
+    AUDIO_BINDING("DorodEngine.Audio.AudioMixer::SetFloat", AudioMixer_CUSTOM_SetFloat)
+    AUDIO_BINDING("DorodEngine.Audio.AudioMixer::ClearFloat", AudioMixer_CUSTOM_ClearFloat)
+    AUDIO_BINDING("DorodEngine.Audio.AudioMixerSnapshot::get_audioMixer", AudioMixerSnapshot_CUSTOM_get_audioMixer)
+    AUDIO_BINDING("DorodEngine.Audio.AudioMixerSnapshot::TransitionTo", AudioMixerSnapshot_CUSTOM_TransitionTo)
+    AUDIO_BINDING("DorodEngine.Audio.AudioMixerGroup::get_audioMixer", AudioMixerGroup_CUSTOM_get_audioMixer)
 };
 #undef AUDIO_BINDING
 } // namespace

@@ -1,6 +1,7 @@
 #include "Modules/Audio/Public/AudioCustomFilter.h"
 
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/ScriptSampleBuffers.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -83,6 +84,8 @@ void AudioCustomFilter::Cleanup()
 {
     if (m_DSP == nullptr)
         return;
+    if (m_PlayingSource != nullptr)
+        m_PlayingSource->Stop();
     DOROD_AUDIO_CHECK(kAudioCustomFilterFile, m_DSP->release());
     m_DSP = nullptr;
 }

@@ -21,13 +21,15 @@ public:
 
     audiolowlevel::DSP* GetOrCreateDSP();
     audiolowlevel::DSP* GetDSP() const { return m_DSP; }
-    // Releases the DSP.
+    // Stops a source playing the filter, then releases the DSP.
     void Cleanup();
     MonoBehaviour* GetBehaviour() const { return m_Behaviour; }
     bool IsInCallback() const { return m_InCallback; }
     AudioListener* GetListener() const { return m_Listener; }
     void SetListener(AudioListener* listener) { m_Listener = listener; }
     AudioSource* GetPlayingSource() const { return m_PlayingSource; }
+    // The source that plays the filter as its own sound (no clip), or none.
+    void SetPlayingSource(AudioSource* source) { m_PlayingSource = source; }
     bool m_SavedBypassState = false;
 
     // Every live filter lets go of its DSP before the audio system shuts

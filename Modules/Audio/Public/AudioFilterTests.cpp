@@ -70,8 +70,24 @@ void ThrowingFilter_OnAudioFilterRead(ThrowingFilter_o*, vo::Array<float>* data,
 VO_DEFINE_CLASS(ThrowingFilter_o, vo::NoStatics, "AudioFilterTests.dll", "AudioFilterTests", "ThrowingFilter", MonoBehaviour_o,
                 vo::kClassPublic, VO_NO_FIELDS, THROWINGFILTER_METHODS, nullptr)
 
+// Makes a tone of its own: every sample 0.5, whatever came in.
+struct ToneFilter_o : MonoBehaviour_o
+{
+    VO_CLASS();
+};
+void ToneFilter_OnAudioFilterRead(ToneFilter_o*, vo::Array<float>* data, int32_t)
+{
+    ++g_FilterCalls;
+    for (intptr_t i = 0; i < static_cast<intptr_t>(vo::ArrayLength(data)); ++i)
+        data->At(static_cast<uintptr_t>(i)) = 0.5f;
+}
+#define TONEFILTER_METHODS(METHOD) METHOD(OnAudioFilterRead, ToneFilter_OnAudioFilterRead, vo::kMethodPrivate)
+VO_DEFINE_CLASS(ToneFilter_o, vo::NoStatics, "AudioFilterTests.dll", "AudioFilterTests", "ToneFilter", MonoBehaviour_o, vo::kClassPublic,
+                VO_NO_FIELDS, TONEFILTER_METHODS, nullptr)
+
 ScriptingAssemblyPtr RegisterAudioFilterAssembly()
 {
+    vo::RegisterClass(ToneFilter_o::vo_Class());
     vo::RegisterClass(HalvingFilter_o::vo_Class());
     vo::RegisterClass(ThrowingFilter_o::vo_Class());
     return HalvingFilter_o::vo_Class()->image;
@@ -289,5 +305,110 @@ TEST_F(AudioFilterTest, SampleArrayOfAnotherLengthCopiesWhatFits)
             EXPECT_EQ(copy[i], i < c.copied ? static_cast<float>(i + 1) : 0.0f) << c.length << " " << i;
     }
     EXPECT_EQ(buffers.GetCachedLength(), 8u); // the cache keeps its own
+}
+} // namespace
+
+namespace
+{
+TEST_F(AudioFilterTest, ASourceWithoutAClipPlaysItsFirstFilterOnAChannelUntilStopped)
+{
+    GameObject& go = *Own(&CreateGameObject("Generator", "Transform", nullptr));
+    AddComponents(&go, "AudioSource", nullptr);
+    AudioSource* source = go.QueryComponent<AudioSource>();
+    ASSERT_NE(source, nullptr);
+    MonoBehaviour* tone = AddFilter<ToneFilter_o>(go);
+    ASSERT_NE(tone, nullptr);
+    source->Stop(); // play on awake has played it already: start over
+    EXPECT_EQ(source->GetPlayingDSP(), nullptr);
+    EXPECT_FALSE(source->IsPlaying());
+
+    LogCapture log;
+    source->Play(0.0);
+    audiolowlevel::DSP* dsp = tone->GetAudioCustomFilterDSP();
+    ASSERT_NE(dsp, nullptr);
+    EXPECT_EQ(source->GetPlayingDSP(), dsp);
+    EXPECT_EQ(tone->GetAudioCustomFilter()->GetPlayingSource(), source);
+    ASSERT_TRUE(source->GetChannel().IsValid());
+    // The played filter is the channel's source, not an effect of the chain.
+    audiolowlevel::DSP* head = nullptr;
+    source->GetWetGroup()->getDSPHead(&head);
+    EXPECT_NE(head, dsp);
+    manager->Update();
+    EXPECT_TRUE(source->IsPlaying());
+    const int calls = g_FilterCalls;
+    output.clear();
+    manager->GetFMODSystem()->mixBlocks(1);
+    EXPECT_GT(g_FilterCalls, calls);
+    float peak = 0.0f;
+    for (float v : output)
+        peak = std::max(peak, std::fabs(v));
+    EXPECT_GT(peak, 0.1f);
+
+    source->Stop();
+    EXPECT_EQ(source->GetPlayingDSP(), nullptr);
+    EXPECT_EQ(tone->GetAudioCustomFilter()->GetPlayingSource(), nullptr);
+    EXPECT_FALSE(source->IsPlaying());
+    EXPECT_EQ(log.Count(), 0u);
+
+    // A filter that goes away stops the source playing it first.
+    source->Play(0.0);
+    ASSERT_EQ(source->GetPlayingDSP(), dsp);
+    tone->GetAudioCustomFilter()->Cleanup();
+    EXPECT_EQ(source->GetPlayingDSP(), nullptr);
+    EXPECT_FALSE(source->GetChannel().IsValid());
+}
+
+TEST_F(AudioFilterTest, AFilterTheListenerHoldsIsNotPlayedBySourceOnTheSameObject)
+{
+    GameObject& go = *Own(&CreateGameObject("Both", "Transform", nullptr));
+    ASSERT_NE(AddFilter<ToneFilter_o>(go), nullptr);
+    AddComponents(&go, "AudioListener", nullptr);
+    AddComponents(&go, "AudioSource", nullptr);
+    AudioSource* source = go.QueryComponent<AudioSource>();
+    ASSERT_NE(source, nullptr);
+    LogCapture log;
+    source->Play(0.0);
+    EXPECT_EQ(source->GetPlayingDSP(), nullptr);
+    EXPECT_FALSE(source->GetChannel().IsValid());
+    EXPECT_TRUE(log.Contains(LogType_Warning, "GameObject has both an AudioSource and an AudioListener attached."));
+}
+} // namespace
+
+namespace
+{
+// A play half a second ahead starts 24,000 frames after the clock at the
+// manager's next update; nothing is heard before it, nor before that update.
+TEST_F(AudioFilterTest, AScheduledPlayStartsAtItsDSPClock)
+{
+    GameObject& go = *Own(&CreateGameObject("Later", "Transform", nullptr));
+    AddComponents(&go, "AudioSource", nullptr);
+    AudioSource* source = go.QueryComponent<AudioSource>();
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(AddFilter<ToneFilter_o>(go), nullptr);
+    source->Stop();
+
+    source->Play(-0.5);
+    EXPECT_TRUE(source->IsPlaying()); // scheduled
+    EXPECT_FALSE(source->HasScheduledStart());
+    output.clear();
+    manager->GetFMODSystem()->mixBlocks(1);
+    for (float v : output)
+        ASSERT_EQ(v, 0.0f);
+
+    const uint64_t clock = manager->GetDSPClock();
+    manager->Update();
+    EXPECT_TRUE(source->HasScheduledStart());
+    EXPECT_TRUE(source->IsPlaying());
+    const uint64_t mixedFrom = manager->GetDSPClock();
+    output.clear();
+    manager->GetFMODSystem()->mixBlocks(25);
+    const size_t start = static_cast<size_t>(clock + 24000 - mixedFrom);
+    ASSERT_GT(output.size(), 2 * (start + 16));
+    for (size_t frame = 0; frame < start; ++frame)
+        ASSERT_EQ(output[2 * frame], 0.0f) << frame;
+    float after = 0.0f;
+    for (size_t frame = start; frame < start + 16; ++frame)
+        after = std::max(after, std::fabs(output[2 * frame]));
+    EXPECT_GT(after, 0.1f);
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioPluginEffects.h"
 #include "Modules/Audio/Public/AudioSource.h"
+#include "Modules/Audio/Public/VideoAudioPlayback.h"
 #include "Runtime/Misc/PluginRegistry.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
@@ -20,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -290,5 +293,77 @@ TEST_F(AudioListenerFixture, PluginNamesNeedARegisteredDefinitionWithTheirFlag)
     EXPECT_STREQ(manager->GetAmbisonicDecoderPluginName().c_str(), "Real");
     TruncatePlugins(plugins);
     s_BindingPluginDefinitions.clear();
+}
+} // namespace
+
+namespace
+{
+// A video's stereo track through a source next to the listener: 64 silent
+// frames, a 64-frame fade-in, then the samples as written; the source's
+// destruction detaches the data, which the media side deletes later; data
+// deleted first leaves the source.
+TEST_F(AudioListenerFixture, VideoAudioPlaysThroughItsSourceUntilEitherSideGoes)
+{
+    std::vector<float> output;
+    audiolowlevel::OutputDevice::Get().sink = [&output](const float* frames, uint32_t count, int channels, int) {
+        output.insert(output.end(), frames, frames + count * static_cast<uint32_t>(channels));
+    };
+    GameObject& screen = CreateGameObject("Screen", "Transform", "AudioSource", nullptr);
+    AudioSource* source = screen.QueryComponent<AudioSource>();
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->CreateVideoAudioData(0, 48000), nullptr);
+    EXPECT_EQ(source->CreateVideoAudioData(2, 0), nullptr);
+    std::unique_ptr<VideoAudioData> data(source->CreateVideoAudioData(2, 48000));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->ring.capacity, 524288u);
+    VideoAudioPlayback* playback = GetVideoAudioPlayback(*data);
+    ASSERT_NE(playback, nullptr);
+    ASSERT_TRUE(playback->channel.IsValid());
+    char name[32] = {};
+    playback->dsp->getInfo(name, sizeof(name));
+    EXPECT_STREQ(name, "Video Audio");
+    audiolowlevel::ChannelGroup* group = nullptr;
+    playback->channel->GetFMODChannel()->getChannelGroup(&group);
+    EXPECT_EQ(group, source->GetDryGroup());
+    ASSERT_EQ(source->GetVideoAudioData().size(), 1u);
+
+    std::vector<float> frames(2 * 4096);
+    for (size_t i = 0; i < frames.size(); i += 2)
+    {
+        frames[i] = 0.25f;
+        frames[i + 1] = -0.25f;
+    }
+    ASSERT_EQ(VideoAudioRing::Write(data->ring, frames.data(), static_cast<uint32_t>(frames.size()), 2), frames.size());
+    manager->GetFMODSystem()->mixBlocks(1);
+    ASSERT_GE(output.size(), 2u * 1024u);
+    for (size_t i = 0; i < 2 * 64; ++i)
+        ASSERT_EQ(output[i], 0.0f) << i;
+    const float* fadeTable = GetAudioFadeTable();
+    EXPECT_NEAR(output[2 * 96], 0.25f * fadeTable[32], 1e-4f);
+    for (size_t frame = 128; frame < 1024; ++frame)
+    {
+        ASSERT_NEAR(output[2 * frame], 0.25f, 1e-4f) << frame;
+        ASSERT_NEAR(output[2 * frame + 1], -0.25f, 1e-4f) << frame;
+    }
+
+    DestroyObjectHighLevel(&screen, true);
+    EXPECT_TRUE(data->stopped.load());
+    EXPECT_EQ(playback->dsp, nullptr);
+    EXPECT_FALSE(playback->channel.IsValid());
+    output.clear();
+    manager->GetFMODSystem()->mixBlocks(1);
+    for (float v : output)
+        ASSERT_EQ(v, 0.0f);
+    data.reset();
+
+    GameObject& second = CreateGameObject("Screen", "Transform", "AudioSource", nullptr);
+    AudioSource* other = second.QueryComponent<AudioSource>();
+    std::unique_ptr<VideoAudioData> early(other->CreateVideoAudioData(1, 44100));
+    ASSERT_NE(early, nullptr);
+    early.reset();
+    EXPECT_TRUE(other->GetVideoAudioData().empty());
+    manager->GetFMODSystem()->mixBlocks(1);
+    DestroyObjectHighLevel(&second, true);
+    audiolowlevel::OutputDevice::Get().sink = nullptr;
 }
 } // namespace

@@ -18,6 +18,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Mono/ModuleScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Serialize/JSONObjectReader.h"
@@ -228,9 +229,11 @@ Result AudioStreamFileSeek(void* handle, unsigned int position, void*)
 
 // A static method of the managed AudioSettings, when the loaded audio
 // assembly has it (a missing one is no error: scripts need not hook audio).
-void AudioManagerInvokeSettings(const char* method, const bool* argument)
+// The method comes from the engine's table of audio classes, built with the
+// assemblies; by name only when the table has none.
+void AudioManagerInvokeSettings(ScriptingMethodPtr known, const char* method, const bool* argument)
 {
-    ScriptingMethodPtr found = ScriptingFindMethod("DorodEngine.AudioModule.dll", "DorodEngine", "AudioSettings", method);
+    ScriptingMethodPtr found = known != nullptr ? known : ScriptingFindMethod("DorodEngine.AudioModule.dll", "DorodEngine", "AudioSettings", method);
     if (found == nullptr)
         return;
     ScriptingMethodCall call(found);
@@ -689,7 +692,7 @@ void AudioManager::ProcessConfigurationChange()
         const bool outer = m_NotifyingDeviceChange;
         m_NotifyingDeviceChange = deviceWasChanged;
         GlobalCallbacks::Get().audioConfigurationChanged.Invoke();
-        AudioManagerInvokeSettings("InvokeOnAudioConfigurationChanged", &deviceWasChanged);
+        AudioManagerInvokeSettings(GetAudioScriptingClasses().audioSettingsInvokeOnAudioConfigurationChanged, "InvokeOnAudioConfigurationChanged", &deviceWasChanged);
         m_NotifyingDeviceChange = outer;
     }
     else
@@ -888,7 +891,7 @@ void AudioManager::Update()
         ReloadFMODSounds(true);
     }
     ProcessConfigurationChange();
-    AudioManagerInvokeSettings("InvokeOnAudioManagerUpdate", nullptr);
+    AudioManagerInvokeSettings(GetAudioScriptingClasses().audioSettingsInvokeOnAudioManagerUpdate, "InvokeOnAudioManagerUpdate", nullptr);
 }
 
 void AudioManager::FixedUpdate()
@@ -912,14 +915,17 @@ uint64_t AudioManager::ScheduledStartClock(double time) const
 
 void AudioManager::StartScheduledSources()
 {
-    // The sources take their start clocks once they play channels; the list
-    // empties every frame.
-    for (const ScheduledSource& scheduled : m_ScheduledSources)
-    {
-        (void)ScheduledStartClock(scheduled.time);
-        AddActiveSource(scheduled.source);
-    }
+    // Each channel gets its start clock and is let go; the list empties
+    // every frame.
+    const std::vector<ScheduledSource> scheduled = std::move(m_ScheduledSources);
     m_ScheduledSources.clear();
+    for (const ScheduledSource& entry : scheduled)
+    {
+        const uint64_t clock = ScheduledStartClock(entry.time);
+        entry.source->StartScheduled(clock);
+        AddActiveSource(entry.source);
+        entry.source->UpdatePauseState();
+    }
 }
 
 void AudioManager::ScheduleSource(AudioSource* source, double time)

@@ -7,6 +7,7 @@
 #include "Modules/Audio/Public/AudioMixer.h"
 #include "Modules/Audio/Public/AudioMixerGroup.h"
 #include "Modules/Audio/Public/AudioPluginEffects.h"
+#include "Modules/Audio/Public/VideoAudioPlayback.h"
 #include "Runtime/BaseClasses/BaseClassesMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
@@ -17,6 +18,7 @@
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ModuleScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
@@ -25,8 +27,10 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TransferPPtr.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -76,7 +80,10 @@ void AudioSourceComponentAdded(Object* receiver, int, MessageData*)
 
 void InvokeOnAudioSourcePlay(AudioSource& source)
 {
-    ScriptingMethodPtr found = ScriptingFindMethod("DorodEngine.AudioModule.dll", "DorodEngine", "AudioSettings", "InvokeOnAudioSourcePlay");
+    // From the engine's table of audio classes; by name only when it has none.
+    ScriptingMethodPtr found = GetAudioScriptingClasses().audioSettingsInvokeOnAudioSourcePlay;
+    if (found == nullptr)
+        found = ScriptingFindMethod("DorodEngine.AudioModule.dll", "DorodEngine", "AudioSettings", "InvokeOnAudioSourcePlay");
     if (found == nullptr)
         return;
     ScriptingMethodCall call(found);
@@ -102,13 +109,81 @@ AudioSource::AudioSource(MemLabel label, ObjectCreationMode mode)
 
 // Objects may be freed on the batch-delete thread: the manager's lists are
 // left in CleanupBeforeDestroy, on the main thread.
-AudioSource::~AudioSource() = default;
+AudioSource::~AudioSource()
+{
+    DetachVideoAudioData();
+}
+
+void AudioSource::DetachVideoAudioData()
+{
+    // The media side keeps the data: its channel and unit go, and it stops
+    // writing.
+    for (VideoAudioData* data : m_VideoAudio)
+    {
+        data->StopPlayback();
+        if (VideoAudioPlayback* playback = GetVideoAudioPlayback(*data))
+            playback->source = nullptr;
+        data->stopped.store(true);
+    }
+    m_VideoAudio.clear();
+}
 
 void AudioSource::CleanupBeforeDestroy()
 {
+    const bool hadVideo = !m_VideoAudio.empty();
+    DetachVideoAudioData();
+    if (hadVideo)
+        ReleaseIfIdle();
     if (AudioManager* manager = GetAudioManager())
         manager->RemoveSource(this);
     Super::CleanupBeforeDestroy();
+}
+
+VideoAudioData* AudioSource::CreateVideoAudioData(uint16_t channels, uint32_t sampleRate)
+{
+    AudioManager* manager = GetAudioManager();
+    if (manager == nullptr || manager->IsAudioDisabled() || manager->GetFMODSystem() == nullptr)
+        return nullptr;
+    CreateChannelGroups();
+    auto data = std::make_unique<VideoAudioData>();
+    if (!data->Init(channels, sampleRate) || !data->StartPlayback())
+        return nullptr;
+    VideoAudioPlayback& playback = *GetVideoAudioPlayback(*data);
+    playback.source = this;
+    m_VideoAudio.push_back(data.get());
+    if (m_DryGroup != nullptr)
+        DOROD_AUDIO_CHECK(kAudioSourceFile, playback.channel->setChannelGroup(m_DryGroup));
+    AttachFilters();
+    ApplyAndClampParameters();
+    ApplyToChannel(playback.channel);
+    manager->AddActiveSource(this);
+    return data.release();
+}
+
+void AudioSource::ForgetVideoAudioData(VideoAudioData& data)
+{
+    auto it = std::find(m_VideoAudio.begin(), m_VideoAudio.end(), &data);
+    if (it != m_VideoAudio.end())
+        m_VideoAudio.erase(it);
+}
+
+void AudioSource::RerouteVideoChannels()
+{
+    if (m_VideoAudio.empty())
+        return;
+    CreateChannelGroups();
+    for (VideoAudioData* data : m_VideoAudio)
+    {
+        VideoAudioPlayback* playback = GetVideoAudioPlayback(*data);
+        if (playback == nullptr || !playback->channel.IsValid())
+            continue;
+        if (m_DryGroup != nullptr)
+            DOROD_AUDIO_CHECK(kAudioSourceFile, playback->channel->setChannelGroup(m_DryGroup));
+        ApplyToChannel(playback->channel);
+        DOROD_AUDIO_CHECK(kAudioSourceFile, playback->channel->setMute(Mute));
+    }
+    AttachFilters();
+    ApplyAndClampParameters();
 }
 
 void AudioSource::InitializeClass()
@@ -459,6 +534,8 @@ void AudioSource::AttachFilters()
     CollectFilterDSPs(dsps, true);
     for (DSP* dsp : dsps)
     {
+        if (dsp == m_PlayingDSP)
+            continue;
         DOROD_AUDIO_CHECK(kAudioSourceFile, dsp->remove());
         DOROD_AUDIO_CHECK(kAudioSourceFile, m_WetGroup->addDSP(dsp));
     }
@@ -515,27 +592,83 @@ void AudioSource::Play(double time)
         }
         Stop();
     }
-    if (clip == nullptr)
+    if (clip != nullptr)
     {
-        // Script filters played without a clip are not supported yet.
-        InvokeOnAudioSourcePlay(*this);
-        return;
+        m_Channel = clip->CreateChannel(true);
+        if (!m_Channel.IsValid())
+        {
+            InvokeOnAudioSourcePlay(*this);
+            return;
+        }
     }
-    m_Channel = clip->CreateChannel(true);
-    if (!m_Channel.IsValid())
+    else if (!PlayFilterChain())
+        return;
+    if (m_Channel.IsValid())
     {
-        InvokeOnAudioSourcePlay(*this);
-        return;
+        DOROD_AUDIO_CHECK(kAudioSourceFile, m_Channel->setChannelGroup(m_DryGroup));
+        AttachFilters();
+        ApplyAndClampParameters();
+        ApplyToChannel(m_Channel);
+        m_Paused = false;
+        DOROD_AUDIO_CHECK(kAudioSourceFile, m_Channel->SetPositionPCM(0));
+        // The channel stays paused until the manager's next update gives
+        // it its start clock.
+        manager->ScheduleSource(this, time);
     }
-    DOROD_AUDIO_CHECK(kAudioSourceFile, m_Channel->setChannelGroup(m_DryGroup));
-    AttachFilters();
-    ApplyAndClampParameters();
-    ApplyToChannel(m_Channel);
-    m_Paused = false;
-    DOROD_AUDIO_CHECK(kAudioSourceFile, m_Channel->SetPositionPCM(0));
-    manager->ScheduleSource(this, time);
-    UpdatePauseState();
     InvokeOnAudioSourcePlay(*this);
+}
+
+bool AudioSource::PlayFilterChain()
+{
+    std::vector<DSP*> dsps;
+    CollectFilterDSPs(dsps, true);
+    if (dsps.empty())
+        return true;
+    DSP* dsp = dsps.front();
+    void* data = nullptr;
+    DOROD_AUDIO_CHECK(kAudioSourceFile, dsp->getUserData(&data));
+    AudioCustomFilter* filter = static_cast<AudioCustomFilter*>(data);
+    if (filter == nullptr)
+    {
+        LogString(Format("Only custom filters can be played. Please add a custom filter or an audioclip to the audiosource (%s).", GetName()).c_str(),
+                  kAudioSourceFile, __LINE__, kLogModeWarning);
+        return true;
+    }
+    if (filter->GetListener() != nullptr)
+    {
+        LogString("GameObject has both an AudioSource and an AudioListener attached. While built-in filters like lowpass are instantiated separately, "
+                  "the custom script DSP filter components may only be used by either the AudioSource or AudioListener at a time. In this case it was "
+                  "attached to the AudioListener first, so it remains connected to this.",
+                  kAudioSourceFile, __LINE__, kLogModeWarning, GetInstanceID());
+        return false;
+    }
+    System* system = GetAudioManager()->GetFMODSystem();
+    filter->SetPlayingSource(this);
+    m_PlayingDSP = dsp;
+    DOROD_AUDIO_CHECK(kAudioSourceFile, m_PlayingDSP->remove());
+    Channel* fmodChannel = nullptr;
+    const Result result = system->playDSP(-1, m_PlayingDSP, true, &fmodChannel);
+    if (result != kOk)
+    {
+        if (result == kErrChannelAlloc)
+            LogString("Ran out of virtual channels. Sound will not be played.", kAudioSourceFile, __LINE__, kLogModeWarning, GetInstanceID());
+        else
+            LogString(Format("Sound could not be played. FMOD Error: %s", ErrorString(result)).c_str(), kAudioSourceFile, __LINE__, kLogModeError,
+                      GetInstanceID());
+        // The filter goes back into the chain as the source's effect.
+        filter->SetPlayingSource(nullptr);
+        m_PlayingDSP = nullptr;
+        AttachFilters();
+        return false;
+    }
+    const uint32_t mode = kModeSoftware | kMode3D | kModeLoopNormal;
+    DOROD_AUDIO_CHECK(kAudioSourceFile, fmodChannel->setMode(mode));
+    int samplerate = 0;
+    DOROD_AUDIO_CHECK(kAudioSourceFile, system->getSoftwareFormat(&samplerate, nullptr, nullptr, nullptr, nullptr, nullptr));
+    DOROD_AUDIO_CHECK(kAudioSourceFile, fmodChannel->setFrequency(static_cast<float>(samplerate)));
+    m_Channel = SoundChannel::Create(SoundHandle(), true);
+    m_Channel->SetFMODChannel(fmodChannel);
+    return true;
 }
 
 void AudioSource::Stop()
@@ -546,12 +679,21 @@ void AudioSource::Stop()
     if (m_Channel.IsValid())
         m_Channel->Stop();
     m_Channel = SoundChannel();
+    if (m_PlayingDSP != nullptr)
+    {
+        DOROD_AUDIO_CHECK(kAudioSourceFile, m_PlayingDSP->remove());
+        AudioCustomFilter* filter = nullptr;
+        DOROD_AUDIO_CHECK(kAudioSourceFile, m_PlayingDSP->getUserData((void**)&filter));
+        if (filter != nullptr)
+            filter->SetPlayingSource(nullptr);
+        m_PlayingDSP = nullptr;
+    }
     ReleaseIfIdle();
 }
 
-void AudioSource::ReleaseIfIdle()
+void AudioSource::ReleaseIfIdle(bool ignoreVideoAudio)
 {
-    if (m_Channel.IsValid())
+    if (m_Channel.IsValid() || (!ignoreVideoAudio && !m_VideoAudio.empty()))
         return;
     std::vector<DSP*> dsps;
     CollectFilterDSPs(dsps, false);
@@ -569,7 +711,17 @@ bool AudioSource::IsPlaying() const
     if (!m_Channel.IsValid() || m_Channel->GetPaused())
         return false;
     bool playing = false;
-    return m_Channel->isPlaying(&playing) == kOk && playing;
+    if (m_Channel->isPlaying(&playing) == kOk && playing)
+        return true;
+    return m_Channel->IsWaitingToStart();
+}
+
+void AudioSource::StartScheduled(uint64_t clock)
+{
+    if (!m_Channel.IsValid())
+        return;
+    DOROD_AUDIO_CHECK(kAudioSourceFile, m_Channel->setDelay(kDelayDSPClockStart, static_cast<unsigned int>(clock >> 32), static_cast<unsigned int>(clock)));
+    m_HasScheduledStart = true;
 }
 
 void AudioSource::UpdatePauseState()
@@ -618,13 +770,17 @@ void AudioSource::AddToManager()
             clip->LoadAudioData();
         manager->AddActiveSource(this);
     }
+    RerouteVideoChannels();
 }
 
 void AudioSource::RemoveFromManager()
 {
     Stop();
     ReleaseAudioResources();
-    ReleaseIfIdle();
+    for (VideoAudioData* data : m_VideoAudio)
+        if (VideoAudioPlayback* playback = GetVideoAudioPlayback(*data); playback != nullptr && playback->channel.IsValid())
+            DOROD_AUDIO_CHECK(kAudioSourceFile, playback->channel->setMute(true));
+    ReleaseIfIdle(true);
 }
 
 void AudioSource::ReleaseAudioResources()
@@ -853,6 +1009,9 @@ void AudioSource::UpdateChannels()
         if (AudioManager* manager = GetAudioManager(); manager != nullptr && manager->IsSourceScheduled(this))
             manager->AddActiveSource(this);
     }
+    for (VideoAudioData* data : m_VideoAudio)
+        if (VideoAudioPlayback* playback = GetVideoAudioPlayback(*data); playback != nullptr && playback->channel.IsValid())
+            allVirtual = ApplyToChannel(playback->channel) && allVirtual;
     const AudioManager* manager = GetAudioManager();
     allVirtual = allVirtual && manager != nullptr && manager->GetVirtualizeEffects();
     if (allVirtual != m_SpatializerInactive)

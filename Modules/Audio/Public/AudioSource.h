@@ -17,6 +17,7 @@
 
 class AudioClip;
 class AudioMixerGroup;
+struct VideoAudioData;
 struct AudioEffectSpatializerData;
 namespace audiolowlevel
 {
@@ -119,9 +120,25 @@ public:
     void AttachFilters();
     void SetFiltersActive(bool active);
     void UpdatePauseState();
+    // The audio manager's start of a scheduled play: the channel's start
+    // delay at that DSP clock.
+    void StartScheduled(uint64_t clock);
+    bool HasScheduledStart() const { return m_HasScheduledStart; }
     void ReleaseAudioResources();
-    // Leaves the manager's lists when nothing plays any more.
-    void ReleaseIfIdle();
+    // Leaves the manager's lists when nothing plays any more (video audio
+    // counts unless ignored).
+    void ReleaseIfIdle(bool ignoreVideoAudio = false);
+
+    // A ring for a video's audio track played through this source (its
+    // volume, 3D parameters, filters and routing), or null (audio disabled,
+    // no channel count or rate, no unit or channel). The media side owns the
+    // data; the source forgets it when it is destroyed and detaches it when
+    // the source goes first.
+    VideoAudioData* CreateVideoAudioData(uint16_t channels, uint32_t sampleRate);
+    void ForgetVideoAudioData(VideoAudioData& data);
+    const std::vector<VideoAudioData*>& GetVideoAudioData() const { return m_VideoAudio; }
+    // The video channels into the dry group with the source's parameters.
+    void RerouteVideoChannels();
 
     // The oldest layout's rolloff (factor, minimum and maximum volume) as a
     // custom curve over absolute distance.
@@ -145,6 +162,7 @@ public:
     bool IsPlayPending() const { return m_PlayPending; }
     bool WasUpgraded() const { return m_Upgraded; }
     audiolowlevel::DSP* GetSpatializerDSP() const { return m_SpatializerDSP; }
+    audiolowlevel::DSP* GetPlayingDSP() const { return m_PlayingDSP; }
 
     AnimationCurve panLevelCustomCurve;
     AnimationCurve reverbZoneMixCustomCurve;
@@ -173,6 +191,10 @@ public:
 
 private:
     void DetermineUpdateMode();
+    // Without a clip: the first script filter as the source's own sound on
+    // a channel of its own; false when nothing more is to be done.
+    bool PlayFilterChain();
+    void DetachVideoAudioData();
     void CollectFilterDSPs(std::vector<audiolowlevel::DSP*>& dsps, bool create) const;
 
     AudioExtensionProperties m_ExtensionProperties;
@@ -182,6 +204,8 @@ private:
     audiolowlevel::ChannelGroup* m_DryGroup = nullptr;
     audiolowlevel::ChannelGroup* m_WetGroup = nullptr;
     audiolowlevel::DSP* m_SpatializerDSP = nullptr;
+    audiolowlevel::DSP* m_PlayingDSP = nullptr; // a script filter played without a clip
+    std::vector<VideoAudioData*> m_VideoAudio;
     AudioEffectSpatializerData* m_SpatializerData = nullptr;
     uint64_t m_PauseClock = 0;
     bool m_PlayPending = false;

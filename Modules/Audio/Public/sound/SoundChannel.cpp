@@ -280,6 +280,17 @@ Result SoundChannelInstance::isPlaying(bool* playing) const
     return m_FMODChannel->isPlaying(playing);
 }
 
+bool SoundChannelInstance::IsWaitingToStart() const
+{
+    if (m_FMODChannel != nullptr)
+        return false;
+    const SoundHandle::Instance* instance = m_Sound.Get();
+    if (instance == nullptr)
+        return false;
+    const std::vector<SoundChannelInstance*>& pending = instance->m_Pending;
+    return std::find(pending.begin(), pending.end(), this) != pending.end();
+}
+
 Result SoundChannelInstance::isVirtual(bool* isVirtual) const
 {
     DOROD_CHANNEL_GUARD("FMOD_RESULT SoundChannelInstance::isVirtual(bool *)", kErrInvalidHandle);

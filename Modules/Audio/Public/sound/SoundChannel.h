@@ -126,6 +126,9 @@ public:
     audiolowlevel::Result getReverbProperties(SoundReverbChannelProperties& properties) const;
     audiolowlevel::Result getDelay(int type, unsigned int* high, unsigned int* low) const;
     audiolowlevel::Result isPlaying(bool* playing) const;
+    // Still queued on its sound: no channel of the layer yet, waiting for
+    // the sound to load or the streaming system to take it (deferred start).
+    bool IsWaitingToStart() const;
     audiolowlevel::Result isVirtual(bool* isVirtual) const;
 
     void SetFMODChannel(audiolowlevel::Channel* channel);

@@ -34,10 +34,8 @@ uint32_t SoundInstanceUserDataTag()
     return tag;
 }
 
-bool AssertMainThread(const char* signature)
+bool ReportCallOffMainThread(const char* signature)
 {
-    if (Thread::CurrentThreadIsMainThread())
-        return true;
     const core::string message = Format("Function %s may only be called from main thread!", signature);
     LogString(message.c_str(), kSoundHandleFile, __LINE__, kLogModeError);
     return false;

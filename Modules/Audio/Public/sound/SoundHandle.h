@@ -7,6 +7,7 @@
 #include "Platform/AudioLowLevel/AudioLowLevel.h"
 #include "Runtime/Allocator/WeakPtrSharedData.h"
 #include "Runtime/Serialize/StreamedResource.h"
+#include "Runtime/Threads/Thread.h"
 
 #include <cstdint>
 #include <vector>
@@ -30,8 +31,13 @@ extern const char* const kSoundChannelUserDataString;
 extern const char* const kSoundInstanceUserDataString;
 
 // The main-thread guard: false, with "Function %s may only be called from
-// main thread!" logged, on any other thread.
-bool AssertMainThread(const char* signature);
+// main thread!" logged, on any other thread. Every channel setter runs it:
+// the main thread's answer is inline.
+bool ReportCallOffMainThread(const char* signature);
+inline bool AssertMainThread(const char* signature)
+{
+    return Thread::CurrentThreadIsMainThread() || ReportCallOffMainThread(signature);
+}
 
 enum SoundUniqueFlags : uint32_t
 {

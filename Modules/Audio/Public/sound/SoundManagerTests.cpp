@@ -233,6 +233,22 @@ TEST_F(SoundManagerFixture, StoppingBeforeAnyChannelEndsItAtOnce)
     EXPECT_EQ(handle->GetPendingChannelCount(), 0u);
 }
 
+TEST_F(SoundManagerFixture, AChannelAskedForWhileItsSoundLoadsWaitsToStartUntilTheLoadEnds)
+{
+    SoundManager& sounds = *GetSoundManager();
+    OutputDevice::Get().stallNonBlockingOpens = true;
+    SoundHandle handle = sounds.GetHandle(resource, -1, kModeCreateSample | kModeNonBlocking, 0, nullptr, false);
+    SoundChannel channel = handle.CreateChannel(false);
+    ASSERT_TRUE(channel.IsValid());
+    sounds.Update();
+    EXPECT_TRUE(channel->IsWaitingToStart());
+    OutputDevice::Get().stallNonBlockingOpens = false;
+    for (int i = 0; i < 4 && channel->GetFMODChannel() == nullptr; ++i)
+        sounds.Update();
+    ASSERT_NE(channel->GetFMODChannel(), nullptr);
+    EXPECT_FALSE(channel->IsWaitingToStart());
+}
+
 TEST_F(SoundManagerFixture, ChannelEndsThroughItsCallbackAndTheLastHandleDisposesTheSound)
 {
     SoundManager& sounds = *GetSoundManager();
