@@ -625,6 +625,8 @@ list(APPEND DOROD_THREADED_TESTS NetworkPhysicsTests)
 list(APPEND DOROD_THREADED_TESTS NativeMessageTests)
 # the accelerometer's samples arrive on the motion queue's thread
 list(APPEND DOROD_THREADED_TESTS InputStepTests)
+# game-centre answers from a thread of their own beside the main thread's delivery
+list(APPEND DOROD_THREADED_TESTS ShellGameCenterTests)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under
@@ -907,6 +909,7 @@ list(APPEND DOROD_LAYER_managed DorodEngineParticlesLegacyModule)
 # engine.
 set(DOROD_LAYER_player DorodEngine DorodBaseClassesTesting DorodHeadlessApplication DorodHeadlessApplicationTesting DorodShellApp
     DorodDataBuilder DorodJSONSerializeTesting DorodMonoTesting)
+list(APPEND DOROD_LAYER_player DorodShellGameCenter)
 
 # dorod_library(Name SOURCES a.cpp ... [DEPS lib ...] [SYSTEM_DEPS lib ...])
 function(dorod_library name)

@@ -7,6 +7,7 @@
 #include "Classes/Dorod/DorodDeviceQueries.h"
 #include "Classes/Dorod/DorodShellServices.h"
 #include "Classes/Dorod/DorodVersionFlags.h"
+#include "Classes/Dorod/GameCenterResults.h"
 #include "Classes/DorodAppController.h"
 #include "Classes/DorodShellStart.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
@@ -140,6 +141,10 @@ void StageInitEngineNoGraphics(const char*)
 {
     if (g_Status == 0 && g_Session->InitEngineNoGraphics() != 0)
         Fail();
+    // The engine's modules are up: game-centre answers reach scripts from
+    // slot 111.
+    if (g_Status == 0)
+        InstallGameCenterDeliveryStep();
 }
 
 void StageInitEngineGraphics()
@@ -160,6 +165,9 @@ void StageCleanupEngine()
         return;
     g_CleanedUp = true;
     PlayerPrefsSync();
+    // Answers still waiting let go of their managed references while the
+    // scripting runtime is there.
+    GameCenterDropPendingResults();
     if (g_Session->Finish(g_Summary) != 0)
         g_Status = 1;
 }
