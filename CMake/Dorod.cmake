@@ -611,6 +611,8 @@ list(APPEND DOROD_SINGLE_THREADED_TESTS RPCArgumentsFuzzer)
 list(APPEND DOROD_THREADED_TESTS ParticleSystemModuleTests)
 # the analytics sample played against a loopback server (its thread)
 list(APPEND DOROD_THREADED_TESTS AnalyticsProbeSampleTests)
+# the display surfaces on Mesa's driver (its own threads)
+list(APPEND DOROD_THREADED_TESTS DisplaySurfaceTests)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under
@@ -893,6 +895,8 @@ list(APPEND DOROD_LAYER_managed DorodEngineParticlesLegacyModule)
 # engine.
 set(DOROD_LAYER_player DorodEngine DorodBaseClassesTesting DorodHeadlessApplication DorodHeadlessApplicationTesting DorodShellApp
     DorodDataBuilder DorodJSONSerializeTesting DorodMonoTesting)
+# The display surfaces sit on the headless shell's contexts and layers.
+list(APPEND DOROD_LAYER_player DorodDisplays)
 
 # dorod_library(Name SOURCES a.cpp ... [DEPS lib ...] [SYSTEM_DEPS lib ...])
 function(dorod_library name)

@@ -1,0 +1,150 @@
+// The rendering surface record of a display: the native objects one
+// rendering API draws a display with (for OpenGL ES the view's layer, the
+// display's context, its framebuffers and renderbuffers) and the engine
+// render surfaces over them. The engine renders each frame into
+// dorodColorBuffer and dorodDepthBuffer; at present the shell resolves or
+// copies that image into the system buffers.
+//
+// A record is a plain struct (the base first, no virtual operations),
+// allocated zero-filled by the display that owns it and freed by it without
+// a destructor. DorodRecreateSurfaceGLES rebuilds only the parts whose inputs
+// changed. Main thread, between frames.
+#pragma once
+
+#include <cstdint>
+
+struct RenderSurfaceBase;
+class EAGLContext;
+class EAGLDrawableLayer;
+
+struct DorodDisplaySurfaceBase
+{
+    // The engine's colour and depth surfaces it renders into (target size).
+    RenderSurfaceBase* dorodColorBuffer;
+    RenderSurfaceBase* dorodDepthBuffer;
+    // The native-size (presentable) pair; null on OpenGL ES while the engine
+    // renders straight into the system buffer. The depth one has no storage.
+    RenderSurfaceBase* systemColorBuffer;
+    RenderSurfaceBase* systemDepthBuffer;
+    // The CoreVideo cache, texture and pixel buffer of a target colour kept
+    // in a pixel buffer; null otherwise.
+    void* cvTextureCache;
+    void* cvTextureCacheTexture;
+    void* cvPixelBuffer;
+    uint32_t targetWidth;
+    uint32_t targetHeight;
+    uint32_t systemWidth;
+    uint32_t systemHeight;
+    // 0 or 1: none.
+    int32_t msaaSamples;
+    int32_t useCVTextureCache;
+    int32_t srgb;
+    int32_t wideColor;
+    int32_t disableDepthAndStencil;
+    int32_t allowScreenshot;
+    // 2 OpenGL ES 2, 3 OpenGL ES 3, 4 Metal; never changes.
+    int32_t api;
+};
+
+struct DorodDisplaySurfaceGLES : DorodDisplaySurfaceBase
+{
+    EAGLDrawableLayer* layer;
+    EAGLContext* context;
+    // Its colour attachment is systemColorRB, whose storage is the layer.
+    uint32_t systemFB;
+    uint32_t systemColorRB;
+    // The target colour texture's framebuffer and the texture; 0: none.
+    uint32_t targetFB;
+    uint32_t targetColorRT;
+    // The multisampled framebuffer and its colour renderbuffer; 0: none.
+    uint32_t msaaFB;
+    uint32_t msaaColorRB;
+    // Over targetColorRT, made only with both msaaFB and targetFB.
+    RenderSurfaceBase* resolvedColorBuffer;
+    // Depth (or packed depth and stencil); 0: none.
+    uint32_t depthRB;
+    // GL_RGBA8_OES (0x8058) once the system surface exists.
+    uint32_t colorFormat;
+    // GL_DEPTH24_STENCIL8_OES (0x88F0) with packed depth and stencil, else
+    // GL_DEPTH_COMPONENT24_OES (0x81A6).
+    uint32_t depthFormat;
+};
+
+// What a display's re-creation is asked for, in this order.
+struct RenderingSurfaceParams
+{
+    int32_t msaaSampleCount;
+    // 0 or less: the native side.
+    int32_t renderW;
+    int32_t renderH;
+    int32_t srgb;
+    int32_t wideColor;
+    // Metal only.
+    int32_t metalFramebufferOnly;
+    int32_t disableDepthAndStencil;
+    int32_t useCVPixelBuffer;
+};
+
+// Allocates a zero-filled OpenGL ES record of api (the engine allocator's
+// new/delete label); DorodFreeDisplaySurface frees any record (null: nothing).
+DorodDisplaySurfaceGLES* DorodAllocDisplaySurfaceGLES(int api);
+void DorodFreeDisplaySurface(DorodDisplaySurfaceBase* surface);
+
+// The rendering flags, recorded once the graphics device is ready.
+struct DorodRenderingFlags
+{
+    bool msaaSupported = false;
+    bool discardSupported = false;
+    bool packedDepthStencil = false;
+};
+const DorodRenderingFlags& DorodGetRenderingFlags();
+// OpenGL ES: on ES 3 every flag is set; on ES 2 each comes from its extension
+// ("GL_APPLE_framebuffer_multisample", "GL_EXT_discard_framebuffer",
+// "GL_OES_packed_depth_stencil") as hasExtension answers (null: the current
+// context's extension string). Another API fails the assertion "api ==
+// apiOpenGLES2 || api == apiOpenGLES3" and records nothing.
+void InitRenderingGLES(int api, bool (*hasExtension)(const char* name) = nullptr);
+
+// The engine surfaces of a record, which the graphics device makes (filled
+// by the device side; unset, the record keeps none).
+struct DorodEngineSurfaceHooksGLES
+{
+    void (*create)(DorodDisplaySurfaceGLES& surface) = nullptr;
+    void (*destroy)(DorodDisplaySurfaceGLES& surface) = nullptr;
+};
+void SetDorodEngineSurfaceHooksGLES(const DorodEngineSurfaceHooksGLES* hooks);
+
+// The native objects of the OpenGL ES kind. Each makes the record's context
+// current for its work and puts the previous one back; each Create runs its
+// Destroy first.
+void CreateSystemRenderingSurfaceGLES(DorodDisplaySurfaceGLES& surface);
+void DestroySystemRenderingSurfaceGLES(DorodDisplaySurfaceGLES& surface);
+void CreateRenderingSurfaceGLES(DorodDisplaySurfaceGLES& surface);
+void DestroyRenderingSurfaceGLES(DorodDisplaySurfaceGLES& surface);
+void CreateSharedDepthbufferGLES(DorodDisplaySurfaceGLES& surface);
+void DestroySharedDepthbufferGLES(DorodDisplaySurfaceGLES& surface);
+void CreateDorodRenderBuffersGLES(DorodDisplaySurfaceGLES& surface);
+void DestroyDorodRenderBuffersGLES(DorodDisplaySurfaceGLES& surface);
+// Everything, in order: system surface, rendering surface, depth buffer,
+// engine surfaces. The record's context and layer stay.
+void DestroyDisplaySurfaceGLES(DorodDisplaySurfaceGLES& surface);
+
+// Which parts a re-creation rebuilt.
+struct DorodSurfaceRebuild
+{
+    bool system = false;
+    bool rendering = false;
+    bool depth = false;
+    bool engine = false;
+};
+
+// Re-creation of the record for a native size in pixels (the layer's bounds
+// times the view's scale, not truncated) and params. A requested side above
+// the device's largest renderbuffer side is taken at that side (logged once
+// per request).
+DorodSurfaceRebuild DorodRecreateSurfaceGLES(DorodDisplaySurfaceGLES& surface, float nativeWidth, float nativeHeight,
+                                             const RenderingSurfaceParams& params);
+
+// The antiAliasing value of the quality level (no quality settings: the
+// given default), clamped to 0..4.
+int DorodClampMSAASampleCount(int antiAliasing);
