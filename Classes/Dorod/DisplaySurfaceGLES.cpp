@@ -81,7 +81,7 @@ void DisplayMultisampleStorage(const DorodDisplaySurfaceGLES& surface, GLenum fo
     // Asked for only where the driver advertises the extension (the MSAA
     // flag says so on OpenGL ES 2).
     auto storage = reinterpret_cast<DisplayStorageMultisampleAPPLE>(
-        EAGLContext::GetProcAddress("glDisplayStorageMultisampleAPPLE"));
+        EAGLContext::GetProcAddress("glRenderbufferStorageMultisampleAPPLE"));
     if (storage != nullptr)
         storage(GL_RENDERBUFFER, surface.msaaSamples, format, width, height);
 }
