@@ -145,6 +145,17 @@ struct DorodSurfaceRebuild
 DorodSurfaceRebuild DorodRecreateSurfaceGLES(DorodDisplaySurfaceGLES& surface, float nativeWidth, float nativeHeight,
                                              const RenderingSurfaceParams& params);
 
-// The antiAliasing value of the quality level (no quality settings: the
-// given default), clamped to 0..4.
+// A sample count within 0..4 (1 and 0 both mean none).
 int DorodClampMSAASampleCount(int antiAliasing);
+
+// Where a display's re-creation parameters come from. The antiAliasing value
+// of the current quality level (without quality settings: defaultCount),
+// within 0..4.
+int DorodGetDesiredMSAASampleCount(int defaultCount);
+// Whether the player's active colour space is linear (colour buffers then
+// in an sRGB format).
+bool DorodGetSRGBRequested();
+// The player settings' framebuffer-only byte (false without them).
+bool DorodGetSurfaceOptionFlag();
+// The player setting that leaves depth and stencil out (false without them).
+bool DorodGetDisableDepthAndStencilBuffers();

@@ -6,6 +6,9 @@
 #include "Platform/EAGL/EAGLDrawable.h"
 #include "Platform/HeadlessApplication/HeadlessRunLoop.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Utilities/Math/ColorUtility.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -424,4 +427,29 @@ DorodSurfaceRebuild DorodRecreateSurfaceGLES(DorodDisplaySurfaceGLES& surface, f
 int DorodClampMSAASampleCount(int antiAliasing)
 {
     return antiAliasing < 0 ? 0 : antiAliasing > 4 ? 4 : antiAliasing;
+}
+
+int DorodGetDesiredMSAASampleCount(int defaultCount)
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const int count = quality != nullptr && quality->GetLevelCount() > 0 ? quality->GetAntiAliasing() : defaultCount;
+    return DorodClampMSAASampleCount(count);
+}
+
+bool DorodGetSRGBRequested()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr && settings->GetActiveColorSpace() == kLinearColorSpace;
+}
+
+bool DorodGetSurfaceOptionFlag()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr && settings->metalFramebufferOnly;
+}
+
+bool DorodGetDisableDepthAndStencilBuffers()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr && settings->disableDepthAndStencilBuffers;
 }

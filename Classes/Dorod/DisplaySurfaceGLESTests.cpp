@@ -6,6 +6,11 @@
 #include "Platform/EAGL/EAGLDrawable.h"
 #include "Platform/EAGL/Testing/GLESTestContext.h"
 #include "Platform/HeadlessApplication/HeadlessRunLoop.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <GLES3/gl3.h>
@@ -299,5 +304,45 @@ TEST(DisplayRenderingFlags, TheFlagsFollowTheAPIAndItsExtensions)
     const int counts[][2] = {{-3, 0}, {0, 0}, {1, 1}, {2, 2}, {4, 4}, {8, 4}};
     for (const auto& [asked, kept] : counts)
         EXPECT_EQ(DorodClampMSAASampleCount(asked), kept) << asked;
+}
+template <class T>
+T* ProduceSurfaceSettings()
+{
+    return static_cast<T*>(
+        Object::Produce(TypeOf<T>(), TypeOf<T>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+}
+
+// The re-creation parameters from the settings: the quality level's
+// antiAliasing within 0..4 (the default without quality settings), sRGB for
+// the linear colour space, and the two player-settings switches.
+TEST(DisplaySurfaceParameterSources, TheSettingsGiveTheParameters)
+{
+    StartEngineClassesForTests();
+    EXPECT_EQ(DorodGetDesiredMSAASampleCount(2), 2);
+    EXPECT_EQ(DorodGetDesiredMSAASampleCount(9), 4);
+    EXPECT_FALSE(DorodGetSRGBRequested() || DorodGetSurfaceOptionFlag() || DorodGetDisableDepthAndStencilBuffers());
+
+    QualitySettings* quality = ProduceSurfaceSettings<QualitySettings>();
+    PlayerSettings* player = ProduceSurfaceSettings<PlayerSettings>();
+    SetGameManager(kQualitySettingsManager, quality);
+    SetGameManager(kPlayerSettingsManager, player);
+    quality->GetLevelsWritable().resize_initialized(2);
+    quality->SetCurrentIndexRaw(1);
+    for (const auto& [antiAliasing, samples] : {std::pair{8, 4}, std::pair{2, 2}, std::pair{1, 1}, std::pair{-1, 0}})
+    {
+        quality->GetLevelsWritable()[1].antiAliasing = antiAliasing;
+        EXPECT_EQ(DorodGetDesiredMSAASampleCount(3), samples) << antiAliasing;
+    }
+    player->SetActiveColorSpace(1);
+    player->metalFramebufferOnly = true;
+    player->disableDepthAndStencilBuffers = true;
+    EXPECT_TRUE(DorodGetSRGBRequested() && DorodGetSurfaceOptionFlag() && DorodGetDisableDepthAndStencilBuffers());
+    player->SetActiveColorSpace(0);
+    EXPECT_FALSE(DorodGetSRGBRequested());
+
+    GetGameManagerTable().m_Managers[kQualitySettingsManager] = nullptr;
+    GetGameManagerTable().m_Managers[kPlayerSettingsManager] = nullptr;
+    DestroySingleObject(quality);
+    DestroySingleObject(player);
 }
 } // namespace
