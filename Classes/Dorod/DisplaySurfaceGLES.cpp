@@ -114,6 +114,22 @@ int32_t DisplayRequestedSide(int32_t side, GLint largest)
     return largest > 0 && side > largest ? largest : side;
 }
 
+const EAGLContext* g_DisplayLargestSideContext = nullptr;
+GLint g_DisplayLargestSide = 0;
+
+GLint DisplayLargestRenderbufferSide(EAGLContext* context)
+{
+    if (context == nullptr || context != g_DisplayLargestSideContext)
+    {
+        DisplayContextScope scope(context);
+        GLint largest = 0;
+        glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
+        g_DisplayLargestSideContext = context;
+        g_DisplayLargestSide = largest;
+    }
+    return g_DisplayLargestSide;
+}
+
 void DeleteDisplayRenderbuffer(uint32_t& name)
 {
     if (name != 0)
@@ -347,14 +363,51 @@ void DestroyDisplaySurfaceGLES(DorodDisplaySurfaceGLES& surface)
     DestroyDorodRenderBuffersGLES(surface);
 }
 
+namespace
+{
+// Whether a re-creation would store and build nothing: the check each frame
+// makes, kept apart from the work.
+bool DisplaySurfaceUnchanged(const DorodDisplaySurfaceGLES& surface, float nativeWidth, float nativeHeight,
+                             const RenderingSurfaceParams& params)
+{
+    // The fields are folded into one difference, with few branches.
+    const uint32_t targetWidth = params.renderW > 0 ? static_cast<uint32_t>(params.renderW) : surface.systemWidth;
+    const uint32_t targetHeight = params.renderH > 0 ? static_cast<uint32_t>(params.renderH) : surface.systemHeight;
+    const int32_t samples = g_DisplayRenderingFlags.msaaSupported ? params.msaaSampleCount : 0;
+    const uint32_t difference =
+        (surface.targetWidth ^ targetWidth) | (surface.targetHeight ^ targetHeight) |
+        static_cast<uint32_t>((surface.msaaSamples ^ samples) | (surface.useCVTextureCache ^ params.useCVPixelBuffer) |
+                              (surface.disableDepthAndStencil ^ params.disableDepthAndStencil) |
+                              (surface.srgb ^ params.srgb) | (surface.wideColor ^ params.wideColor));
+    return (difference | static_cast<uint32_t>(surface.systemFB == 0)) == 0 &&
+           nativeWidth == static_cast<float>(surface.systemWidth) &&
+           nativeHeight == static_cast<float>(surface.systemHeight);
+}
+
+// Out of line, so that the check stays a leaf.
+[[gnu::noinline]] DorodSurfaceRebuild DisplayRecreateSurface(DorodDisplaySurfaceGLES& surface, float nativeWidth,
+                                                             float nativeHeight, const RenderingSurfaceParams& params);
+} // namespace
+
 DorodSurfaceRebuild DorodRecreateSurfaceGLES(DorodDisplaySurfaceGLES& surface, float nativeWidth, float nativeHeight,
                                              const RenderingSurfaceParams& params)
 {
-    DisplayContextScope scope(surface.context);
+    if (DisplaySurfaceUnchanged(surface, nativeWidth, nativeHeight, params))
+        return DorodSurfaceRebuild();
+    return DisplayRecreateSurface(surface, nativeWidth, nativeHeight, params);
+}
+
+namespace
+{
+DorodSurfaceRebuild DisplayRecreateSurface(DorodDisplaySurfaceGLES& surface, float nativeWidth, float nativeHeight,
+                                           const RenderingSurfaceParams& params)
+{
     DorodSurfaceRebuild rebuilt;
-    // A size from a script is taken within what the device can allocate.
+    // A size from a script is taken within what the device can allocate
+    // (asked of the record's context once).
     GLint largest = 0;
-    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
+    if (params.renderW > 0 || params.renderH > 0)
+        largest = DisplayLargestRenderbufferSide(surface.context);
     const int32_t requestedWidth = DisplayRequestedSide(params.renderW, largest);
     const int32_t requestedHeight = DisplayRequestedSide(params.renderH, largest);
     if (requestedWidth != params.renderW || requestedHeight != params.renderH)
@@ -397,6 +450,11 @@ DorodSurfaceRebuild DorodRecreateSurfaceGLES(DorodDisplaySurfaceGLES& surface, f
     surface.wideColor = params.wideColor;
     surface.useCVTextureCache = params.useCVPixelBuffer;
 
+    const bool anything = systemChanged || surface.systemFB == 0 || targetChanged || msaaChanged ||
+                          pixelBufferChanged || depthChanged;
+    if (!anything)
+        return rebuilt;
+    DisplayContextScope scope(surface.context);
     if (systemChanged || surface.systemFB == 0)
     {
         CreateSystemRenderingSurfaceGLES(surface);
@@ -423,6 +481,7 @@ DorodSurfaceRebuild DorodRecreateSurfaceGLES(DorodDisplaySurfaceGLES& surface, f
     }
     return rebuilt;
 }
+} // namespace
 
 int DorodClampMSAASampleCount(int antiAliasing)
 {
