@@ -479,6 +479,8 @@ list(APPEND DOROD_THREADED_TESTS ShellAppTests)
 list(APPEND DOROD_THREADED_TESTS WebConnectionTests DorodWebRequestTests DorodWebRequestAssetBundleTests)
 # The web request sample's test: its loopback server thread beside the player.
 list(APPEND DOROD_THREADED_TESTS WebProbeSampleTests)
+# The play scripts' motion over the game assembly (the collector's threads).
+list(APPEND DOROD_THREADED_TESTS GameMotionTests)
 # Single-threaded: no thread is ever started (checked by running each: every
 # thread the program starts counts, however it was started).
 set(DOROD_SINGLE_THREADED_TESTS
@@ -611,6 +613,8 @@ list(APPEND DOROD_SINGLE_THREADED_TESTS RPCArgumentsFuzzer)
 list(APPEND DOROD_THREADED_TESTS ParticleSystemModuleTests)
 # the analytics sample played against a loopback server (its thread)
 list(APPEND DOROD_THREADED_TESTS AnalyticsProbeSampleTests)
+# the game's spawners, movers and progress over the game assembly (the collector's threads)
+list(APPEND DOROD_THREADED_TESTS GameSpawnersTests)
 # the display surfaces on Mesa's driver (its own threads)
 list(APPEND DOROD_THREADED_TESTS DisplaySurfaceTests)
 

@@ -135,11 +135,8 @@ void DorodAppController::WillResignActive()
         state.pausedBeforeResign = DorodIsPaused() != 0;
         // Behaviours 0 and 1 pause; any other (2, -1 as unsigned) keeps the
         // engine running while inactive.
-        const int32_t behaviour = g_AppStages.appBackgroundBehavior
-                                      ? g_AppStages.appBackgroundBehavior()
-                                      : (GetPlayerSettingsPtr() != nullptr
-                                             ? GetPlayerSettingsPtr()->iosAppInBackgroundBehavior
-                                             : 0);
+        const int32_t behaviour =
+            g_AppStages.appBackgroundBehavior ? g_AppStages.appBackgroundBehavior() : DorodGetAppBackgroundBehavior();
         if (!state.pausedBeforeResign && static_cast<uint32_t>(behaviour) <= 1u)
         {
             // The notice reaches the scripts inside a normal frame, then the
@@ -269,6 +266,20 @@ void DorodCheckMainThread()
     }
 }
 
+namespace
+{
+// Whether the player has focus, as the shell last reported it.
+bool g_PlayerHasFocus = true;
+
+// The cursor may be locked only while the player runs with focus: pausing
+// or losing focus unlocks it; resuming with focus allows locking again.
+void UpdateCursorLockAllowed()
+{
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        screen->SetCursorLockAllowed(g_PlayerHasFocus && DorodIsPaused() == 0);
+}
+} // namespace
+
 int DorodIsPaused()
 {
     return GetPlayerPause() == kPlayerPaused ? 1 : 0;
@@ -285,6 +296,7 @@ void DorodPause(int pause)
         AppSendPauseMessage(pause == 1);
     state.pauseNoticeQueued = 0;
     SetPlayerPause(pause != 0 ? kPlayerPaused : kPlayerRunning, true);
+    UpdateCursorLockAllowed();
     if (g_AppStages.syncUserDefaults)
         g_AppStages.syncUserDefaults();
 }
@@ -311,7 +323,15 @@ void DorodWillResume()
 
 void DorodSetPlayerFocus(int focus)
 {
+    g_PlayerHasFocus = focus != 0;
     SetPlayerFocus(focus != 0);
+    UpdateCursorLockAllowed();
+}
+
+int32_t DorodGetAppBackgroundBehavior()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr ? settings->iosAppInBackgroundBehavior : 0;
 }
 
 void DorodLowMemory()

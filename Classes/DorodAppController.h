@@ -38,8 +38,8 @@ struct DorodEngineStages
     // Writes the user defaults out (PlayerPrefsSync).
     void (*syncUserDefaults)() = nullptr;
     void (*stopMotionSensors)() = nullptr;
-    // The player setting iosAppInBackgroundBehavior; null: the loaded player
-    // settings' (0 without them).
+    // The player setting iosAppInBackgroundBehavior; null:
+    // DorodGetAppBackgroundBehavior.
     int32_t (*appBackgroundBehavior)() = nullptr;
     // The processor count; null: the system's.
     int (*processorCount)() = nullptr;
@@ -214,11 +214,18 @@ void DorodSetUpScreenOrientations();
 // thread!" (no line end) off the main thread, then lets the caller go on.
 void DorodCheckMainThread();
 int DorodIsPaused();
+// Pausing also forbids cursor locking (unlocking the cursor); resuming with
+// focus allows it again.
 void DorodPause(int pause);
 void DorodWillPause();
 void DorodWillResume();
+// Also allows cursor locking while focused and running, and forbids it
+// (unlocking the cursor) when the player pauses or loses focus.
 void DorodSetPlayerFocus(int focus);
 void DorodLowMemory();
+// The player setting iosAppInBackgroundBehavior (0 without loaded player
+// settings); 0 and 1 pause the engine when the application resigns active.
+int32_t DorodGetAppBackgroundBehavior();
 // The player loop's platform-events step: the display list, then the queued
 // pause and resume notices.
 void DorodAppDeliverPlatformEvents();

@@ -376,6 +376,33 @@ TEST_F(AppControllerTest, ResignAndActivationDeliverEachPauseNoticeOnceInsideAFr
     }
 }
 
+TEST_F(AppControllerTest, TheCursorMayBeLockedOnlyWhileThePlayerRunsWithFocus)
+{
+    ScreenManagerIPhone screen(640, 1136);
+    SetScreenManager(&screen);
+    const struct
+    {
+        const char* step;
+        void (*run)();
+        bool allowed;
+    } steps[] = {
+        {"focus lost", []() { DorodSetPlayerFocus(0); }, false},
+        {"focus back", []() { DorodSetPlayerFocus(1); }, true},
+        {"paused", []() { DorodPause(1); }, false},
+        {"focus back while paused", []() { DorodSetPlayerFocus(1); }, false},
+        {"focus lost while paused", []() { DorodSetPlayerFocus(0); }, false},
+        {"resumed without focus", []() { DorodPause(0); }, false},
+        {"focus back while running", []() { DorodSetPlayerFocus(1); }, true},
+    };
+    for (const auto& s : steps)
+    {
+        s.run();
+        EXPECT_EQ(screen.IsCursorLockAllowed(), s.allowed) << s.step;
+    }
+    SetPlayerPause(kPlayerRunning, false);
+    SetScreenManager(nullptr);
+}
+
 TEST_F(AppControllerTest, QuitWithExitRunsTheQuitHandlerAndAPlainQuitEndsTheFrames)
 {
     // Quit and exit: clean-up, then the handler instead of exit(0).

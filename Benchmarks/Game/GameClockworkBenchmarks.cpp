@@ -10,7 +10,10 @@
 // - CurvePath::SampleAdaptive of a 20-segment path against SampleUniform of
 //   the same path, per point made (goal: within 2x per point; counters
 //   points_adaptive, points_uniform, engine_ns_per_point,
-//   baseline_ns_per_point and ratio_per_point).
+//   baseline_ns_per_point and ratio_per_point);
+// - a TaskList of 10,000 VelocityTasks on one owner against a std::vector of
+//   velocity structs stepping the same transform in a loop (goal: within
+//   3x).
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/BenchmarkScripting.h"
 #include "Managed/DorodEngine/GameObject.h"
@@ -21,6 +24,8 @@
 #include "Managed/Game/Gameplay/ChildCurvePath.h"
 #include "Managed/Game/Models/TaskSequence.h"
 #include "Managed/Game/Models/WaitStep.h"
+#include "Managed/Game/Models/TaskList.h"
+#include "Managed/Game/Play/ObjectTasks.h"
 #include "Managed/Game/Services/CurvePath.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -324,6 +329,46 @@ void BM_CurvePathSampleAdaptiveVsUniform(benchmark::State& state)
     state.counters["ratio_per_point"] = (engineNs / adaptivePoints) / (baselineNs / uniformPoints);
 }
 BENCHMARK(BM_CurvePathSampleAdaptiveVsUniform);
+
+// The baseline's job: a velocity, applied to the owner as the job does.
+struct FlatVelocityJob
+{
+    Vector3_v velocity;
+};
+
+void BM_TaskListVelocityTasksVsStructLoop(benchmark::State& state)
+{
+    if (!StartClockworkScripting())
+    {
+        state.SkipWithError("the scripting runtime did not start");
+        return;
+    }
+    constexpr int kTasks = 10000;
+    DorodEngine::GameObject_o* owner = DorodEngine::NewGameObject(vo::StringNew("Bench Tasks"));
+    DorodEngine::Transform_o* transform = owner->get_transform();
+    TaskList_o* list = vo::New<TaskList_o>(transform);
+    vo::GCHandleNew(list, vo::kGCHandleKindStrong);
+    std::vector<FlatVelocityJob> flat(kTasks);
+    for (int i = 0; i < kTasks; ++i)
+    {
+        const Vector3_v v{0.001f * static_cast<float>(i % 11), -0.002f, 0.0005f * static_cast<float>(i % 3)};
+        list->Add(VelocityTask_o::Create(v.x, v.y, v.z));
+        flat[i] = FlatVelocityJob{v};
+    }
+    AdvanceClockworkFrame();
+    // Both ways read the owner's world position, add the frame's share of
+    // each velocity and write it back, from the last job to the first.
+    BenchmarkRatio::Run(
+        state, kTasks, [&] { list->Tick(); },
+        [&] {
+            const float dt = DorodEngine::Time_o::get_deltaTime();
+            for (size_t i = flat.size(); i-- > 0;)
+                transform->set_position(transform->position() + flat[i].velocity * dt);
+            benchmark::ClobberMemory();
+        });
+    state.counters["tasks_left"] = static_cast<double>(list->get_Count());
+}
+BENCHMARK(BM_TaskListVelocityTasksVsStructLoop);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -186,6 +186,12 @@ void ScreenManager::SetIsOrientationEnabled(uint32_t bits, bool enabled)
 
 void ScreenManager::ReservedCommandC() {}
 
+void ScreenManager::UpdateCursorInsideWindow(float mouseX, float mouseY)
+{
+    SetCursorInsideWindow(mouseX >= 0.0f && mouseY >= 0.0f && mouseX < static_cast<float>(GetWidth()) &&
+                          mouseY < static_cast<float>(GetHeight()));
+}
+
 void ScreenManager::SetCursorLockAllowed(bool allowed)
 {
     m_CursorLockAllowed = allowed;

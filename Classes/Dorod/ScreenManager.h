@@ -90,6 +90,10 @@ public:
     void SetRequestedFullscreen(int value) { m_RequestedFullscreen = value; }
     int GetRequestedOrientation() const { return m_RequestedOrientation; }
     uint32_t GetEnabledOrientations() const { return m_EnabledOrientations; }
+    // Once a frame, with the input manager's mouse position: inside when
+    // 0 <= x < GetWidth and 0 <= y < GetHeight, passed to
+    // SetCursorInsideWindow.
+    void UpdateCursorInsideWindow(float mouseX, float mouseY);
     bool IsCursorLockAllowed() const { return m_CursorLockAllowed; }
     // False unlocks the cursor as well (the player paused or lost focus).
     void SetCursorLockAllowed(bool allowed);

@@ -89,6 +89,19 @@ TEST(ScreenManagerBase, CursorAndOrientationRules)
     EXPECT_EQ(screen.shownCalls, (std::vector<bool>{true, false, false}));
     EXPECT_TRUE(screen.IsCursorInsideWindow());
 
+    // Inside means 0 <= x < width and 0 <= y < height (800 x 600).
+    const struct
+    {
+        float x, y;
+        bool inside;
+    } positions[] = {{0, 0, true}, {799.5f, 599.5f, true}, {800, 10, false}, {10, 600, false},
+                     {-0.5f, 10, false}, {10, -0.5f, false}};
+    for (const auto& p : positions)
+    {
+        screen.UpdateCursorInsideWindow(p.x, p.y);
+        EXPECT_EQ(screen.IsCursorInsideWindow(), p.inside) << p.x << ", " << p.y;
+    }
+
     screen.SetCursorLockAllowed(true);
     EXPECT_TRUE(screen.lockCalls.empty());
     screen.SetCursorLockAllowed(false);

@@ -448,6 +448,18 @@
 #include "Managed/Game/Levels/StageStarter.h"
 #include "Managed/Game/Hud/HudWidgets.h"
 #include "Managed/Game/Hud/ScoreText.h"
+#include "Managed/Game/Play/ChainFollower.h"
+#include "Managed/Game/Play/EmitterPatterns.h"
+#include "Managed/Game/Play/UnitEffects.h"
+#include "Managed/Game/Play/SmallMovers.h"
+#include "Managed/Game/Play/HomingMovers.h"
+#include "Managed/Game/Play/Spawners.h"
+#include "Managed/Game/Levels/ScatterDrift.h"
+#include "Managed/Game/Play/ObjectTasks.h"
+#include "Managed/Game/Play/TwinPartMover.h"
+#include "Managed/Game/Play/SmallComponents.h"
+#include "Managed/Game/Play/OrbitDiver.h"
+#include "Managed/Game/Gameplay/IObjectListener.h"
 
 #include <cstdio>
 #include <string>
@@ -984,6 +996,9 @@ void GameDirector_o::FinishLoading()
     SceneSetup_o* setup = prefabRefs != nullptr ? prefabRefs->sceneSetup : nullptr;
     if (DorodEngine::Object_o::op_Inequality(setup, nullptr))
         setup->Connect(levelController, this);
+    ProgressTracker_o* progress = prefabRefs != nullptr ? prefabRefs->bossProgress : nullptr;
+    if (DorodEngine::Object_o::op_Implicit(progress))
+        progress->Init();
     SetStatusText(VO_LITERAL(""));
     readySignal->Set();
 }
@@ -2396,3 +2411,46 @@ VO_DEFINE_TYPE(SpaceShooter::ContentOptionToggle_o);
 VO_DEFINE_TYPE(SpaceShooter::DebugConsole_o);
 VO_DEFINE_TYPE(SpaceShooter::DeveloperPanel_o);
 VO_DEFINE_TYPE(Samples::AnalyticsProbe_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainFollower_o);
+VO_DEFINE_TYPE(SpaceShooter::ChainSpawner_o);
+VO_DEFINE_TYPE(SpaceShooter::IUnitEffect_o);
+VO_DEFINE_TYPE(SpaceShooter::IEffectValue_o);
+VO_DEFINE_TYPE(SpaceShooter::ProjectileHit_o);
+VO_DEFINE_TYPE(SpaceShooter::ProjectileSource_o);
+VO_DEFINE_TYPE(SpaceShooter::HitDropper_o);
+VO_DEFINE_TYPE(SpaceShooter::EffectRelay_o);
+VO_DEFINE_TYPE(SpaceShooter::TriggeredEffect_o);
+VO_DEFINE_TYPE(SpaceShooter::TwinEmitterPattern_o);
+VO_DEFINE_TYPE(SpaceShooter::ExtraEmitPoint_o);
+VO_DEFINE_TYPE(SpaceShooter::CyclingEmitterPattern_o);
+VO_DEFINE_TYPE(SpaceShooter::RotationCopier_o);
+VO_DEFINE_TYPE(SpaceShooter::HomingTurret_o);
+VO_DEFINE_TYPE(SpaceShooter::ScatterSpawner_o);
+VO_DEFINE_TYPE(SpaceShooter::ParticleController_o);
+VO_DEFINE_TYPE(SpaceShooter::ScatterDrift_o);
+VO_DEFINE_TYPE(SpaceShooter::HitHandler_o);
+VO_DEFINE_TYPE(SpaceShooter::HomingMissile_o);
+VO_DEFINE_TYPE(SpaceShooter::TimedRelease_o);
+VO_DEFINE_TYPE(SpaceShooter::TargetSeeker_o);
+VO_DEFINE_TYPE(SpaceShooter::SpawnRequestEvent_o);
+VO_DEFINE_TYPE(SpaceShooter::SpawnTrigger_o);
+VO_DEFINE_TYPE(SpaceShooter::MissileRequest_o);
+VO_DEFINE_TYPE(SpaceShooter::MissileSpawner_o);
+VO_DEFINE_TYPE(SpaceShooter::ImpactEffect_o);
+VO_DEFINE_TYPE(SpaceShooter::ScatterField_o);
+// The motion jobs and the straight flyer.
+VO_DEFINE_TYPE(SpaceShooter::VelocityTask_o);
+VO_DEFINE_TYPE(SpaceShooter::AngleMover_o);
+VO_DEFINE_TYPE(SpaceShooter::TwinPartMover_o);
+VO_DEFINE_TYPE(SpaceShooter::StageAdvanceTrigger_o);
+// The small components.
+VO_DEFINE_TYPE(SpaceShooter::IObjectListener_o);
+VO_DEFINE_TYPE(SpaceShooter::LevelSwitches_o);
+VO_DEFINE_TYPE(SpaceShooter::StateSound_o);
+VO_DEFINE_TYPE(SpaceShooter::ChildSpread_o);
+VO_DEFINE_TYPE(SpaceShooter::SoundToggle_o);
+VO_DEFINE_TYPE(SpaceShooter::ObjectRelay_o);
+VO_DEFINE_TYPE(SpaceShooter::FloatRange_v);
+VO_DEFINE_TYPE(SpaceShooter::RangeLimits_o);
+// The diving unit.
+VO_DEFINE_TYPE(SpaceShooter::OrbitDiver_o);

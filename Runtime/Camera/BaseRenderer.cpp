@@ -286,6 +286,21 @@ void ReleaseMaterialEntries(RenderNodeMaterial* materials, int count)
         if (materials[i].sharedData != nullptr)
             materials[i].sharedData->Release();
 }
+
+// A job gives up on a node: the materials taken so far and the sheet the
+// common fill took go back, so the main thread's fill starts from nothing.
+void GiveUpJobNodeReferences(RenderNodeMaterial* materials, int count, BaseRendererNode& node)
+{
+    ReleaseMaterialEntries(materials, count);
+    node.materialCount = 0;
+    node.materials = nullptr;
+    if (node.propertySheet != nullptr)
+    {
+        const_cast<ShaderPropertySheet*>(static_cast<const ShaderPropertySheet*>(node.propertySheet))->Release();
+        node.propertySheet = nullptr;
+        node.SetPropertyBlock(nullptr);
+    }
+}
 } // namespace
 
 void BaseRenderer::FillNodeMaterials(BaseRenderer& renderer, RenderNodePageBuffer& pages, BaseRendererNode& node)
@@ -319,9 +334,7 @@ bool BaseRenderer::FillNodeMaterialsFromJob(BaseRenderer& renderer, RenderNodePa
             material = object != nullptr && object->Is<Material>() ? static_cast<Material*>(object) : nullptr;
             if (material == nullptr)
             {
-                ReleaseMaterialEntries(materials, i);
-                node.materialCount = 0;
-                node.materials = nullptr;
+                GiveUpJobNodeReferences(materials, i, node);
                 return false;
             }
             queue = material->GetCustomRenderQueue();
@@ -333,9 +346,7 @@ bool BaseRenderer::FillNodeMaterialsFromJob(BaseRenderer& renderer, RenderNodePa
         SharedMaterialData* data = material != nullptr ? material->GetSharedMaterialDataIfReady() : nullptr;
         if (data == nullptr)
         {
-            ReleaseMaterialEntries(materials, i);
-            node.materialCount = 0;
-            node.materials = nullptr;
+            GiveUpJobNodeReferences(materials, i, node);
             return false;
         }
         materials[i].sharedData = data;

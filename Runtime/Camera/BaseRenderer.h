@@ -150,8 +150,9 @@ public:
     static void FillNodeMaterials(BaseRenderer& renderer, RenderNodePageBuffer& pages, BaseRendererNode& node);
     // The same from a job: only materials already in memory with their
     // shared data ready; otherwise every reference taken for this node is
-    // released and the answer is false (the caller defers the node to the
-    // main thread). A zero id still gives the default material.
+    // released, the common fill's property sheet included, and the answer is
+    // false (the caller defers the node to the main thread). A zero id still
+    // gives the default material.
     static bool FillNodeMaterialsFromJob(BaseRenderer& renderer, RenderNodePageBuffer& pages,
                                          BaseRendererNode& node);
 

@@ -173,10 +173,15 @@ TEST_F(BaseRendererNodeTest, JobGatheringFailsWithoutLeavingReferences)
     };
     renderer->SetMaterialCount(2);
     renderer->SetMaterial(ready->GetInstanceID(), 0);
+    // A renderer with a sheet: the common fill takes a reference a deferred
+    // node must give back with its materials.
+    ShaderPropertySheet* sheet = renderer->GetWritablePropertySheet();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.second);
         renderer->SetMaterial(c.second, 1);
+        BaseRenderer::FillRenderNodeCommon(*renderer, 0.0f, m_Node);
+        EXPECT_EQ(sheet->GetRefCount(), 2);
         EXPECT_EQ(BaseRenderer::FillNodeMaterialsFromJob(*renderer, m_Pages, m_Node), c.succeeds);
         if (c.succeeds)
         {
@@ -188,8 +193,11 @@ TEST_F(BaseRendererNodeTest, JobGatheringFailsWithoutLeavingReferences)
         else
         {
             EXPECT_EQ(m_Node.materialCount, 0);
+            EXPECT_EQ(m_Node.propertySheet, nullptr);
+            EXPECT_EQ(m_Node.propertyBlock, nullptr);
         }
         EXPECT_EQ(readyData->GetRefCount(), 2);
+        EXPECT_EQ(sheet->GetRefCount(), 1);
     }
     readyData->Release();
     Shader::SetBuiltinShaderFinder(nullptr);

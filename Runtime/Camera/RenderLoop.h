@@ -112,11 +112,11 @@ struct RenderObjectData
 
 typedef dynamic_array<RenderObjectData> RenderObjectDataList;
 
-// The node values the loops sort by: its distance bias (the node record
-// carries none yet: 0), its mesh key and its canvas batch order.
-inline float RenderNodeDistanceBias(const BaseRendererNode&)
+// The node values the loops sort by: its distance bias, its mesh key and its
+// canvas batch order.
+inline float RenderNodeDistanceBias(const BaseRendererNode& node)
 {
-    return 0.0f;
+    return node.distanceBias;
 }
 inline uint32_t RenderNodeMeshKey(const BaseRendererNode& node)
 {

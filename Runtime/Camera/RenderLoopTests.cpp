@@ -600,6 +600,7 @@ TEST_F(SceneRenderTest, QueueBoundarySortingGroupsAndPropertySheetBits)
     node.sortingKey = 0x80018000u;
     RenderNode& outside = AddNode(Vector3f(0, 0, 3), {{plain, 2000}});
     outside.sortingGroupWord = (9u << 12);
+    outside.distanceBias = 0.5f;
 
     const RenderSortingGroup groups[] = {{Vector3f(0, 0, 100), 1u}, {Vector3f(0, 0, 10), 0x90009000u}};
     RenderLoopContext& context = BindContext();
@@ -618,7 +619,9 @@ TEST_F(SceneRenderTest, QueueBoundarySortingGroupsAndPropertySheetBits)
     EXPECT_FLOAT_EQ(context.opaque[0].viewDepth, -10.0f);
     EXPECT_EQ(context.opaque[0].sortingKey, 0x90009000u);
     EXPECT_EQ(context.opaque[0].sortingGroupWord, (1u << 12) | 3u);
-    EXPECT_FLOAT_EQ(context.opaque[1].sortDistance, 3.0f);
+    // Orthographic: camera-space z minus the node's distance bias.
+    EXPECT_FLOAT_EQ(context.opaque[1].sortDistance, 2.5f);
+    EXPECT_FLOAT_EQ(context.opaque[1].viewDepth, -3.0f);
     EXPECT_EQ(context.opaque[1].sortingKey, 0x80008000u);
     // The sheet's low 20 bits, except for instancing-variant materials; the
     // material ID's low 12 bits on top.

@@ -121,6 +121,9 @@ struct RenderNode
     // ---- The kind's own words: cleared by the common fill, set by the kind ----
     uint32_t typeSpecific = 0;
     uint32_t reserved2 = 0;
+    // Added to the node's distance from the camera when the loops sort it
+    // (a particle renderer's sorting fudge); 0 for other kinds.
+    float distanceBias = 0.0f;
     // Render loops batch consecutive nodes only while the draw and batch
     // functions and both keys agree.
     uint64_t batchKeys[2] = {0, 0};

@@ -529,9 +529,7 @@ void PlayerLoopUpdateScreenManager()
     if (screen == nullptr || input == nullptr)
         return;
     const Vector2f& mouse = input->GetMousePosition();
-    const bool inside = mouse.x >= 0.0f && mouse.y >= 0.0f && mouse.x < static_cast<float>(screen->GetWidth()) &&
-                        mouse.y < static_cast<float>(screen->GetHeight());
-    screen->SetCursorInsideWindow(inside);
+    screen->UpdateCursorInsideWindow(mouse.x, mouse.y);
 }
 
 void PlayerLoopPresentDeferredFrame()

@@ -179,6 +179,7 @@ void SetParticleNodeFields(const ParticleSystemRenderer& renderer, RenderNode& n
     node.cleanup = nullptr;
     node.batchKeys[0] = 1;
     node.batchKeys[1] = uint64_t(renderer.GetVertexStreamHash() ^ renderer.GetTrailWord());
+    node.distanceBias = renderer.GetSettings().sortingFudge;
 }
 
 // The node's block, 8-byte aligned in the pages; null when they are full.
@@ -207,15 +208,6 @@ void PrepareParticleNodes(RenderNodePrepareJob& job)
         {
             if (!BaseRenderer::FillNodeMaterialsFromJob(*renderer, *job.pageBuffer, node))
             {
-                // The materials are given back already; the sheet's reference
-                // the common fill took goes back too, or the main thread's
-                // second fill would leave it counted for ever.
-                if (node.propertySheet != nullptr)
-                {
-                    const_cast<ShaderPropertySheet*>(static_cast<const ShaderPropertySheet*>(node.propertySheet))
-                        ->Release();
-                    node.propertySheet = nullptr;
-                }
                 DeferRenderNodeToMainThread(job);
                 continue;
             }

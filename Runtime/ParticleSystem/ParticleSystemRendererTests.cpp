@@ -782,6 +782,7 @@ TEST_F(ParticleSystemBatchTest, CallbacksDrawTrailsFirstThenPiecesOrBatchesUnder
     RenderNode nodes[4];
     ParticleSystemRenderer* owners[4] = {&many, &few, &meshes, &few};
     few.SetMaskInteraction(2);
+    few.GetWritableSettings().sortingFudge = -4.5f;
     for (uint32_t i = 0; i < 4; ++i)
     {
         if (i == 3)
@@ -795,6 +796,9 @@ TEST_F(ParticleSystemBatchTest, CallbacksDrawTrailsFirstThenPiecesOrBatchesUnder
     EXPECT_EQ(nodes[3].drawCallback, ParticleSystemRenderer::GetDrawCallback(3));
     EXPECT_EQ(nodes[0].batchKeys[0], 1u);
     EXPECT_EQ(nodes[0].batchKeys[1], 0u) << "no custom streams, no lit trails";
+    // The sorting fudge is the node's distance bias.
+    EXPECT_EQ(nodes[0].distanceBias, 0.0f);
+    EXPECT_EQ(nodes[1].distanceBias, -4.5f);
 
     const auto count = [&](const std::string& prefix) {
         size_t n = 0;

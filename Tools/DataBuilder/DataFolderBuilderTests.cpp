@@ -2705,6 +2705,63 @@ TEST_F(DataFolderBuilderTest, ParticleRenderersTakeTheirMeshesByName)
     EXPECT_EQ(renderer.GetCachedMesh(2), nullptr);
 }
 
+TEST_F(DataFolderBuilderTest, ParticleSheetsTakeTheirSpritesByName)
+{
+    // "Ship" is a texture and a sprite: the sheet's entry means the sprite.
+    const std::string art = m_Folder + "_art";
+    MakeTestFolder(art);
+    WriteTestFile(art + "/ship.png", ShipPng());
+    const char* const text = R"({"textures": [{"name": "Ship", "file": "ship.png"}],
+        "sprites": [{"name": "Ship", "texture": "Ship", "rect": [0, 0, 4, 6]},
+            {"name": "Hull", "texture": "Ship", "rect": [4, 0, 4, 6]}],
+        "scenes": [{"path": "Assets/Scenes/A.dorod", "objects": [
+            {"name": "flame", "components": [{"class": "ParticleSystem", "fields": {"UVModule": {"enabled": true,
+                "mode": 1, "sprites": [{"sprite": "Ship"}, {"sprite": "Hull"}, {"sprite": null}]}}},
+                "ParticleSystemRenderer"]}]}]})";
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(text, "test.json", d, error)) << error;
+    d.baseFolder = art;
+    struct Bad
+    {
+        const char* fields;
+        const char* message;
+    } bads[] = {
+        {R"({"UVModule": {"sprites": [{"sprite": "Nothing"}]}})", "no Sprite of the description is named 'Nothing'"},
+        {R"({"UVModule": {"sprites": [{"sprite": 3}]}})", "expected the name of a Sprite or null"},
+    };
+    for (const Bad& b : bads)
+    {
+        GameDescription bad = d;
+        bad.scenes[0].objects[0].componentFields[0].fieldsJSON = b.fields;
+        EXPECT_FALSE(BuildDataFolder(bad, m_Folder + "_bad", error));
+        EXPECT_NE(error.find(std::string("UVModule.sprites[0].sprite: ") + b.message), std::string::npos) << error;
+        RemoveTestPaths({m_Folder + "_bad"});
+    }
+    ASSERT_TRUE(BuildDataFolder(d, m_Folder, error)) << error;
+    CreatePersistentManager();
+    m_Manager = GetPersistentManager();
+    m_Manager->SetPathRemap("resources/dorod_builtin_extra", Path("Resources/dorod_builtin_extra").c_str());
+    m_Manager->SetPathRemap("sharedassets0.assets", Path("sharedassets0.assets").c_str());
+    GfxDeviceNull null;
+    SetGfxDevice(&null);
+    std::map<std::string, GameObject*> loaded = LoadScene("level0");
+    ASSERT_EQ(loaded.count("flame"), 1u);
+    const UVModule& uv = loaded["flame"]->QueryComponent<ParticleSystem>()->GetModules().uv;
+    ASSERT_EQ(uv.sprites.size(), 3u);
+    const char* const names[2] = {"Ship", "Hull"};
+    for (int i = 0; i < 2; ++i)
+    {
+        const Object* sprite = ResolveInstanceID(uv.sprites[i].sprite);
+        ASSERT_NE(sprite, nullptr) << i;
+        EXPECT_TRUE(sprite->Is<Sprite>()) << i;
+        EXPECT_STREQ(sprite->GetName(), names[i]);
+    }
+    EXPECT_EQ(uv.sprites[2].sprite, kInstanceIDNone);
+    SetGfxDevice(nullptr);
+    RemoveTestPaths({art});
+}
+
 TEST_F(DataFolderBuilderTest, MeshFiltersHandTheirMeshToTheMeshRendererOnLoad)
 {
     const char* const text = R"({"materials": [{"name": "Stone", "shader": "Sprites/Default"}],

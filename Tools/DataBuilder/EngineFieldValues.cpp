@@ -56,6 +56,18 @@ const TypeRecord* ReferencedClass(const char* type)
     return FindTypeByName(name.c_str());
 }
 
+// The class a reference field names: its stored type's, except where that
+// type is too wide to pick the asset a name means. The texture-sheet
+// module's sprite entries are stored as "PPtr<Object>" and name a sprite (a
+// texture of the same name is not meant).
+const TypeRecord* ReferencedClassOfField(const char* owner, const char* field, const char* type)
+{
+    if (std::strcmp(owner, "SpriteData") == 0 && std::strcmp(field, "sprite") == 0 &&
+        std::strcmp(type, "PPtr<Object>") == 0)
+        return FindTypeByName("Sprite");
+    return ReferencedClass(type);
+}
+
 bool IsReferenceType(const char* type)
 {
     return std::strncmp(type, "PPtr<", 5) == 0;
@@ -100,7 +112,7 @@ public:
                 field = field.NextSibling();
             if (field.IsNull())
                 return Fail(memberPath, std::string("no serialized field of that name in ") + parent.Type());
-            if (!CheckValue(member->value, field, memberPath))
+            if (!CheckValue(member->value, field, memberPath, parent.Type()))
                 return false;
         }
         return true;
@@ -120,11 +132,13 @@ private:
         return Fail(path, std::string("expected a value of type ") + type);
     }
 
-    bool CheckValue(rapidjson::Value& value, TypeTreeIterator field, const std::string& path)
+    // owner: the type of the structure holding the field ("" for a list's
+    // elements).
+    bool CheckValue(rapidjson::Value& value, TypeTreeIterator field, const std::string& path, const char* owner)
     {
         const char* type = field.Type();
         if (IsReferenceType(type))
-            return CheckReference(value, type, path);
+            return CheckReference(value, ReferencedClassOfField(owner, field.Name(), type), path);
         if (std::strcmp(type, "bool") == 0)
             return value.IsBool() || Mismatch(path, type);
         if (std::strcmp(type, "float") == 0 || std::strcmp(type, "double") == 0)
@@ -146,7 +160,7 @@ private:
             if (!value.IsArray())
                 return Mismatch(path, type);
             for (rapidjson::SizeType i = 0; i < value.Size(); ++i)
-                if (!CheckValue(value[i], element, path + "[" + std::to_string(i) + "]"))
+                if (!CheckValue(value[i], element, path + "[" + std::to_string(i) + "]", ""))
                     return false;
             return true;
         }
@@ -158,9 +172,8 @@ private:
     }
 
     // A name (or null) becomes {"m_FileID": instance ID, "m_PathID": 0}.
-    bool CheckReference(rapidjson::Value& value, const char* type, const std::string& path)
+    bool CheckReference(rapidjson::Value& value, const TypeRecord* referenced, const std::string& path)
     {
-        const TypeRecord* referenced = ReferencedClass(type);
         if (m_Resolver == nullptr || referenced == nullptr)
             return Fail(path, "references are not set from the description here");
         InstanceID id = kInstanceIDNone;

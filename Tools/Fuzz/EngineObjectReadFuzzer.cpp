@@ -17,7 +17,8 @@
 // asset whose counts and indices hold or that keeps no probes, a light's
 // values in range, a particle system's main block and modules inside their
 // clamps with at most eight bursts and its shape's sizes finite, born on every
-// primitive shape (also when stored in the older shape and emission forms), a
+// primitive shape (also when stored in the older shape and emission forms)
+// and its live particles' draw colours computed by the colour modules, a
 // particle renderer stored as versions 1 to 3 upgraded inside its stream
 // array, an animation clip's muscle clip arrays
 // bounded and sampled at a few times with its motion, its event passes
@@ -85,6 +86,7 @@
 #include "Runtime/ParticleSystem/ParticleAnimator.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Serialize/StreamedBinaryWriter.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
@@ -1078,6 +1080,16 @@ struct FuzzedParticleSystemHolder
         system.MaterializeProceduralBatches();
         system.Simulate(kStepUseFixedTimeStep, 0.1f);
         DOROD_FUZZ_CHECK(system.GetParticleCount() <= 4096);
+        // The draw colours of what lives, as the geometry job computes
+        // them: lifetime, then speed, over room for whole groups of four.
+        {
+            const size_t live = system.GetParticles().count();
+            std::vector<ColorRGBA32> colors((live + 3) & ~size_t(3), ColorRGBA32(255, 255, 255, 255));
+            if (modules.color.enabled)
+                modules.color.Update(system.GetParticles(), colors.data());
+            if (modules.colorBySpeed.enabled)
+                modules.colorBySpeed.Update(system.GetParticles(), colors.data());
+        }
         // A few births on every primitive shape with the settings as read,
         // the loop modes included.
         for (int32_t type : {int32_t(kShapeBox), int32_t(kShapeBoxEdge), int32_t(kShapeCircle), int32_t(kShapeEdge),

@@ -190,4 +190,14 @@ void GameAudio_o::ClearStartedSounds()
 {
     GetStartedSounds()->Clear();
 }
+bool GameAudio_o::get_Muted()
+{
+    return muted;
+}
+
+void GameAudio_o::SetMuted(bool flag)
+{
+    muted = flag;
+    GameLog_o::Log(flag ? VO_LITERAL("GameAudio: muted") : VO_LITERAL("GameAudio: unmuted"));
+}
 } // namespace SpaceShooter

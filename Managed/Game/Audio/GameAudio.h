@@ -71,6 +71,10 @@ VO_MANAGED_CLASS(GameAudio, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceS
     FIELD(Private | NonSerialized, float, lastSoundTime),
     METHOD(Public, void, PlayPresetSound1, ()),
     METHOD(Public, void, PlayPresetSound2, ()),
+    // The sound setting's mute flag (the game's two sound buses follow it).
+    FIELD(Public | NonSerialized, bool, muted),
+    METHOD(Public | SpecialName, bool, get_Muted, ()),
+    METHOD(Public, void, SetMuted, (bool flag)),
     METHOD(Public, void, PlayPresetSound3, ()),
     METHOD(Public, void, PlayPresetSound4, ()),
     METHOD(Public, void, PlayPresetSound5, ()),

@@ -95,36 +95,56 @@ void SegmentBoss_o::Awake()
         set_enabled(false);
         return;
     }
-    part1->set_localPosition(Vector3_v{0.0f, 0.0f, 0.0f});
-    part2->set_localPosition(part1->localPosition() + Vector3_v{0.0f, 0.6f, 0.1f});
-    part3->set_localPosition(part2->localPosition() + Vector3_v{0.0f, 0.6f, 0.1f});
     entity = GetComponent<GameEntity_o>();
-    facing = vo::New<HeadingTransform_o>(get_CachedTransform(), -90.0f);
-    runner = vo::New<TaskList_o>(get_CachedTransform());
-    primaryPose = vo::New<SegmentWavePose_o>(part1, part2, part3);
-    spinPose = vo::New<SegmentSpinPose_o>(part1, part2, part3);
-    swayPose = vo::New<SegmentSwayPose_o>(part1, part2, part3);
-    flipPose = vo::New<SegmentFlipPose_o>(part1, part2, part3);
-    secondaryPose = vo::New<SegmentBobPose_o>(part1, part2, part3);
-    phases = vo::New<UnitStateMachine_o>();
-    for (int32_t id = 1; id <= 10; ++id)
-        phases->AddState(vo::New<SegmentPhase_o>(this, id));
-    phaseOrder = PhaseOrderList::New();
-    for (int32_t id : {3, 4, 5, 3, 4, 6, 8, 7, 9})
-        phaseOrder->Add(id);
-    animator1 = PartAnimator(part1);
-    animator2 = PartAnimator(part2);
-    animator3 = PartAnimator(part3);
-    bulletSetup = BossHandler<TaskCallback_o>(this, "PlaceBullet", 1);
     if (Object_o::op_Implicit(entity))
     {
         entity->onSpawned = SpawnCallback_o::Combine(entity->onSpawned, BossHandler<SpawnCallback_o>(this, "OnSpawned", 0));
         entity->onDied = EntityCallback_o::Combine(entity->onDied, BossHandler<EntityCallback_o>(this, "OnKilled", 1));
         entity->onDamaged = EntityCallback_o::Combine(entity->onDamaged, BossHandler<EntityCallback_o>(this, "OnHit", 1));
     }
+    part1->set_localPosition(Vector3_v{0.0f, 0.0f, 0.0f});
+    part2->set_localPosition(part1->localPosition() + Vector3_v{0.0f, 0.6f, 0.1f});
+    part3->set_localPosition(part2->localPosition() + Vector3_v{0.0f, 0.6f, 0.1f});
+    facing = vo::New<HeadingTransform_o>(get_CachedTransform(), -90.0f);
+    runner = vo::New<TaskList_o>(get_CachedTransform());
+    animator1 = PartAnimator(part1);
+    animator2 = PartAnimator(part2);
+    animator3 = PartAnimator(part3);
+    bulletSetup = BossHandler<TaskCallback_o>(this, "PlaceBullet", 1);
+    CreatePatterns();
+    CreateStates();
+    CreateSequence();
+}
+
+void SegmentBoss_o::CreatePatterns()
+{
+    primaryPose = vo::New<SegmentWavePose_o>(part1, part2, part3);
+    spinPose = vo::New<SegmentSpinPose_o>(part1, part2, part3);
+    swayPose = vo::New<SegmentSwayPose_o>(part1, part2, part3);
+    flipPose = vo::New<SegmentFlipPose_o>(part1, part2, part3);
+    secondaryPose = vo::New<SegmentBobPose_o>(part1, part2, part3);
+}
+
+void SegmentBoss_o::CreateStates()
+{
+    phases = vo::New<UnitStateMachine_o>();
+    for (int32_t id : {1, 2, 3, 6, 5, 4, 8, 7, 9, 10})
+        phases->AddState(vo::New<SegmentPhase_o>(this, id));
+}
+
+void SegmentBoss_o::CreateSequence()
+{
+    phaseOrder = PhaseOrderList::New();
+    for (int32_t id : {3, 4, 5, 3, 4, 6, 8, 7, 9})
+        phaseOrder->Add(id);
 }
 
 void SegmentBoss_o::Start()
+{
+    Begin();
+}
+
+void SegmentBoss_o::Begin()
 {
     registry = UnitRegistry_o::get_Current();
     phaseIndex = -1;
@@ -137,7 +157,12 @@ void SegmentBoss_o::Start()
             entity->hitPoints = static_cast<int32_t>(static_cast<float>(progress->GetSavedHealth()) / 100.0f *
                                                      static_cast<float>(entity->maxHitPoints));
     }
-    phases->ChangeState(2);
+    ChangeState(2);
+}
+
+void SegmentBoss_o::ChangeState(int32_t id)
+{
+    vo::NullCheck(phases)->ChangeState(id);
 }
 
 void SegmentBoss_o::Update()

@@ -2,13 +2,14 @@
 // points and polar place; a UnitStateMachine of ten phases builds chains of
 // timed models for its runner while one of five poses moves the parts.
 //
-// - Awake stacks the parts ((0, 0, 0), then +(0, 0.6, 0.1) each), makes the
-//   facing (z - 90), the runner, the poses (primary = wave, secondary = bob),
-//   the phases with the order 3, 4, 5, 3, 4, 6, 8, 7, 9, finds the part
-//   animators and binds the entity's spawn, death and hit events.
-// - Start takes the unit registry, records a start in the scene's boss
-//   progress and, unless the configuration's debug (log) switch is on, sets
-//   the hit points from the saved health; then phase 2.
+// - Awake binds the entity's spawn, death and hit events, stacks the parts
+//   ((0, 0, 0), then +(0, 0.6, 0.1) each), makes the facing (z - 90), the
+//   runner and finds the part animators, then makes the poses (primary =
+//   wave, secondary = bob), the phases (added as 1, 2, 3, 6, 5, 4, 8, 7, 9,
+//   10) and the order 3, 4, 5, 3, 4, 6, 8, 7, 9.
+// - Start (Begin) takes the unit registry, records a start in the scene's
+//   boss progress and, unless the configuration's debug (log) switch is on,
+//   sets the hit points from the saved health (truncated); then phase 2.
 // - Update: the phase machine, the runner, the pose, then the turn toward
 //   unit 0 while turnSpeed > 0 (nothing without a unit 0).
 // - NextPhase walks the order from the current index, skipping 9 below 5 %
@@ -96,6 +97,15 @@ VO_MANAGED_CLASS(SegmentBoss, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spac
     METHOD(Private, void, Start, ()),
     METHOD(Private, void, Update, ()),
     METHOD(Public | SpecialName, DorodEngine::Transform_o*, get_CachedTransform, ()),
+    // The set-up's last step: the five poses, a new phase machine of the
+    // ten phases (a second call replaces the machine) and the order.
+    METHOD(Public, void, CreatePatterns, ()),
+    METHOD(Public, void, CreateStates, ()),
+    METHOD(Public, void, CreateSequence, ()),
+    // The fight's start (Start runs it): the registry, the order's index,
+    // the progress's start and saved health, then phase 2.
+    METHOD(Public, void, Begin, ()),
+    METHOD(Public, void, ChangeState, (int32_t id)),
     METHOD(Public, void, OnSpawned, ()),
     METHOD(Public, void, OnHit, (IEntityLink_o * hitter)),
     METHOD(Public, void, OnKilled, (IEntityLink_o * killer)),

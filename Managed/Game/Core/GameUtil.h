@@ -184,5 +184,10 @@ VO_MANAGED_CLASS(GameUtil, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kCla
     // (layer & 31), else the main camera (or none).
     STATIC_METHOD(Public, DorodEngine::Camera_o*, CameraForLayer, (int32_t layer)),
     STATIC_METHOD(Public, bool, IsAnimationFinished,
-                  (DorodEngine::Animator_o * animator, int32_t layerIndex, vo::Vo2ZozString* stateName)));
+                  (DorodEngine::Animator_o * animator, int32_t layerIndex, vo::Vo2ZozString* stateName)),
+    // Local z angle moved towards the direction to point + 90 by at most
+    // rate x deltaTime degrees, the short way round (MoveTowardsAngle);
+    // nothing for a null or destroyed transform.
+    STATIC_METHOD(Public, void, TurnTowardsTarget,
+                  (DorodEngine::Transform_o * transform, float rate, DorodEngine::Vector3_v point)));
 } // namespace SpaceShooter

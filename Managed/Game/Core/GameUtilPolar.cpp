@@ -88,6 +88,16 @@ void GameUtil_o::RotateTowardsTarget(DorodEngine::Transform_o* transform, float 
     transform->set_localEulerAngles(Vector3Of(0.0f, 0.0f, z));
 }
 
+void GameUtil_o::TurnTowardsTarget(DorodEngine::Transform_o* transform, float rate, DorodEngine::Vector3_v point)
+{
+    if (!DorodEngine::Object_o::op_Implicit(transform))
+        return;
+    const float current = transform->localEulerAngles().z;
+    const float wanted = PolarDirectionDegrees(transform->position(), point) + 90.0f;
+    const float z = DorodEngine::Mathf_v::MoveTowardsAngle(current, wanted, DorodEngine::Time_o::get_deltaTime() * rate);
+    transform->set_localEulerAngles(Vector3Of(0.0f, 0.0f, z));
+}
+
 void GameUtil_o::RotateTowardsTargetWorld(DorodEngine::Transform_o* transform, float speed, DorodEngine::Vector3_v point)
 {
     if (DorodEngine::Object_o::op_Equality(transform, nullptr))

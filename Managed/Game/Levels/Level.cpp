@@ -214,6 +214,12 @@ void Level_o::OnWaveFinished(WaveSequence_o* wave)
         RaiseEvent(levelCleared);
 }
 
+void Level_o::GiveBonus(int32_t amount, DorodEngine::Object_o* target)
+{
+    bonus = amount;
+    bonusTarget = target;
+}
+
 void Level_o::Restart()
 {
     DespawnCurrentWave();

@@ -72,6 +72,11 @@ VO_MANAGED_CLASS(Level, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShoot
     // The index of the wave being built, for the error of a prefab without
     // a wave (-1 outside BuildWaves and InsertWave).
     FIELD(Private | NonSerialized, int32_t, buildingIndex, -1),
+    // The bonus the progress tracker grants a stage as it begins (0 for
+    // none), with the object it names; the stage's own use of it is to come.
+    FIELD(Public | NonSerialized, int32_t, bonus),
+    FIELD(Public | NonSerialized, DorodEngine::Object_o*, bonusTarget),
+    METHOD(Public, void, GiveBonus, (int32_t amount, DorodEngine::Object_o* target)),
     CPP(void RaiseEvent(LevelEventHandler_o* handler);));
 
 using SceneryArray = vo::Array<DorodEngine::GameObject_o*>;

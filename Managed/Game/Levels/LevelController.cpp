@@ -262,6 +262,24 @@ void LevelController_o::SetLevelObjectActive(bool flag)
         currentLevel->get_gameObject()->SetActive(flag);
 }
 
+void LevelController_o::SetFirstPartActive(bool flag)
+{
+    if (Alive(firstPart))
+        firstPart->SetActive(flag);
+}
+
+void LevelController_o::SetSecondPartActive(bool flag)
+{
+    if (Alive(secondPart))
+        secondPart->SetActive(flag);
+}
+
+void LevelController_o::SetThirdPartActive(bool flag)
+{
+    if (Alive(thirdPart))
+        thirdPart->SetActive(flag);
+}
+
 void LevelController_o::Unused()
 {
 }

@@ -143,5 +143,13 @@ VO_MANAGED_CLASS(LevelController, DorodEngine::MonoBehaviour_o, kGameAssembly, "
     STATIC_METHOD(Public, void, ForEachWave, (Level_o * level, WaveVisitor_o* visitor)),
     STATIC_METHOD(Public, WaveSequence_o*, GetWaveAsset, (int32_t level, int32_t wave)),
     STATIC_METHOD(Public, vo::Vo2ZozString*, LevelPath, (vo::Vo2ZozString * name)),
+    // The level scene's three switchable parts; each setter shows or hides
+    // its part and skips a missing one.
+    FIELD(Public, DorodEngine::GameObject_o*, firstPart),
+    FIELD(Public, DorodEngine::GameObject_o*, secondPart),
+    FIELD(Public, DorodEngine::GameObject_o*, thirdPart),
+    METHOD(Public, void, SetFirstPartActive, (bool flag)),
+    METHOD(Public, void, SetSecondPartActive, (bool flag)),
+    METHOD(Public, void, SetThirdPartActive, (bool flag)),
     CPP(int32_t LevelCount();));
 } // namespace SpaceShooter

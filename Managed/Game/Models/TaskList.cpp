@@ -15,23 +15,39 @@ void TaskList_o::Add(Holder_o* model)
     model->SetTargetVirtual(owner);
 }
 
+void TaskList_o::Remove(Holder_o* model)
+{
+    const int32_t at = tasks->IndexOf(model);
+    if (at >= 0)
+        tasks->RemoveAt(at);
+}
+
 void TaskList_o::Tick()
 {
-    // A model may add others (appended behind the walk) or clear the list
-    // during its tick: each index is checked against the count as it is
-    // now, and a finished model is looked up again before it is dropped.
+    // A model may add others (appended behind the walk), remove others or
+    // clear the list during its tick. The walk goes on from where the
+    // ticked model stands now, so that none is skipped or ticked twice; a
+    // model that is gone leaves the walk at the same index, within the
+    // count as it is now.
     for (int32_t i = tasks->Count() - 1; i >= 0; --i)
     {
         if (i >= tasks->Count())
+        {
+            i = tasks->Count();
             continue;
+        }
         Holder_o* model = tasks->At(i);
         model->TickVirtual();
-        if (model->IsDone())
+        const int32_t count = tasks->Count();
+        const int32_t at = i < count && tasks->At(i) == model ? i : tasks->IndexOf(model);
+        if (at < 0)
         {
-            const int32_t at = tasks->IndexOf(model);
-            if (at >= 0)
-                tasks->RemoveAt(at);
+            i = i < count ? i : count;
+            continue;
         }
+        if (model->IsDone())
+            tasks->RemoveAt(at);
+        i = at;
     }
 }
 

@@ -8,32 +8,42 @@ void CurveKeyTimer_v::Start(DorodEngine::AnimationCurve_o* curve, bool run, Floa
 {
     keys = curve != nullptr ? curve->get_keys() : nullptr;
     callback = onKey;
-    startTime = Now();
+    running = run;
     timeScale = scale;
+    startTime = Now();
     nextKey = 0;
-    running = run && keys != nullptr && vo::ArrayLength(keys) > 0;
+    Advance();
+}
+
+void CurveKeyTimer_v::Advance()
+{
+    if (keys == nullptr || nextKey < 0 || static_cast<uintptr_t>(nextKey) >= vo::ArrayLength(keys))
+    {
+        running = false;
+        return;
+    }
+    DorodEngine::Keyframe_v key = keys->At(static_cast<uintptr_t>(nextKey));
+    nextTime = key.get_time() * timeScale;
+    nextValue = key.get_value();
+    ++nextKey;
 }
 
 void CurveKeyTimer_v::Update()
 {
-    // Each pass reads the fields afresh: a callback may have started the
-    // timer again.
-    while (running)
-    {
-        if (keys == nullptr || static_cast<uintptr_t>(nextKey) >= vo::ArrayLength(keys))
-        {
-            running = false;
-            return;
-        }
-        DorodEngine::Keyframe_v key = keys->At(static_cast<uintptr_t>(nextKey));
-        if (Now() - startTime < key.get_time() * timeScale)
-            return;
-        ++nextKey;
-        if (static_cast<uintptr_t>(nextKey) >= vo::ArrayLength(keys))
-            running = false;
-        if (callback != nullptr)
-            callback->Invoke(key.get_value());
-    }
+    if (!running || callback == nullptr || Now() - startTime < nextTime)
+        return;
+    // The next key is readied before the call: a callback that starts the
+    // timer again keeps what it started.
+    const float value = nextValue;
+    FloatCallback_o* call = callback;
+    Advance();
+    call->Invoke(value);
+}
+
+void CurveKeyTimer_v::Stop()
+{
+    running = false;
+    callback = nullptr;
 }
 
 bool CurveKeyTimer_v::get_IsRunning()

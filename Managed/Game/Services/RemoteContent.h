@@ -12,7 +12,11 @@
 namespace SpaceShooter
 {
 VO_MANAGED_CLASS(RemoteContent, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
-    STATIC_METHOD(Public, int32_t, GetControlMode, ()));
+    STATIC_METHOD(Public, int32_t, GetControlMode, ()),
+    STATIC_FIELD(Private, bool, s_DataRequested),
+    STATIC_METHOD(Public, void, RequestData, ()),
+    STATIC_METHOD(Public | SpecialName, bool, get_DataRequested, ()),
+    STATIC_METHOD(Public, void, ResetForTests, ()));
 
 void SetControlModeForTesting(int32_t mode);
 } // namespace SpaceShooter

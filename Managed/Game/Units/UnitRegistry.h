@@ -187,6 +187,9 @@ VO_MANAGED_CLASS(UnitRegistry, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     METHOD(Public, GameUnit_o*, NearestByAngle, (float angle, float width)),
     METHOD(Public, GameUnit_o*, NearestTo, (UnitFilter_o * filter, DorodEngine::Vector3_v position, float limit)),
     FIELD(Public, bool, autoPlay),
+    // Set when the run moves on to the next stage once the stage's scene
+    // starts (read by the stage advance trigger).
+    FIELD(Public | NonSerialized, bool, advanceFlag),
     METHOD(Public, int32_t, AddForceField, (float center, float width, float strength)),
     METHOD(Public, void, MoveForceField, (int32_t key, float center)),
     METHOD(Public, void, RemoveForceField, (int32_t key)),

@@ -11,7 +11,8 @@ struct SpriteData
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        TransferParticleReference<ObjectReferenceTag>(sprite, "sprite", transfer);
+        // A description names a sprite of its own here.
+        TransferNamedParticleReference<ObjectReferenceTag>(sprite, "sprite", transfer);
     }
 };
 
@@ -73,11 +74,8 @@ public:
             transfer.Transfer(randomRow, "randomRow");
             transfer.Align();
         }
-        if constexpr (!kIsJSONTransfer<TransferFunction>)
-        {
-            transfer.Transfer(sprites, "sprites");
-            transfer.Align();
-        }
+        transfer.Transfer(sprites, "sprites");
+        transfer.Align();
     }
 
     int32_t mode;

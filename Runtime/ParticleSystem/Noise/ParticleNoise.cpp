@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#define DOROD_NOISE_INLINE inline __attribute__((always_inline))
+
 const int32_t NoisePermutation[512] = {
 #define DOROD_NOISE_PERMUTATION                                                                                       \
     151, 160, 137, 91, 90, 15, 131, 13, 201, 95, 96, 53, 194, 233, 7, 225, 140, 36, 103, 30, 69, 142, 8, 99, 37, 240,  \
@@ -65,18 +67,7 @@ struct LatticeCoordinate
     float4 u;
 };
 
-inline LatticeCoordinate LatticeAlong(float4 c, float4 f)
-{
-    LatticeCoordinate a;
-    NoiseLattice(c, f, a.i, a.u);
-    return a;
-}
-} // namespace
-
-const float (&NoiseGradients2D)[8][2] = g_NoiseTables.gradients2D;
-const float (&NoiseGradients3D)[16][3] = g_NoiseTables.gradients3D;
-
-void NoiseLattice(float4 c, float4 f, int32_t index[4], float4& fraction)
+DOROD_NOISE_INLINE void LatticeCellOf(float4 c, float4 f, int32_t index[4], float4& fraction)
 {
     float4 p = c * f;
     p = p - float4(256.0f) * LatticeFloor4(p * float4(1.0f / 256.0f));
@@ -93,41 +84,51 @@ void NoiseLattice(float4 c, float4 f, int32_t index[4], float4& fraction)
         index[l] = cells[l];
 }
 
-NoiseDerivatives NoiseDerivatives1D(float4 c, float4 f)
+DOROD_NOISE_INLINE LatticeCoordinate LatticeAlong(float4 c, float4 f)
+{
+    LatticeCoordinate a;
+    LatticeCellOf(c, f, a.i, a.u);
+    return a;
+}
+} // namespace
+
+const float (&NoiseGradients2D)[8][2] = g_NoiseTables.gradients2D;
+const float (&NoiseGradients3D)[16][3] = g_NoiseTables.gradients3D;
+
+void NoiseLattice(float4 c, float4 f, int32_t index[4], float4& fraction) { LatticeCellOf(c, f, index, fraction); }
+
+namespace
+{
+DOROD_NOISE_INLINE NoiseDerivatives LatticeDerivatives1D(float4 c, float4 f)
 {
     const LatticeCoordinate x = LatticeAlong(c, f);
-    alignas(16) float g0[4], g1[4];
-    for (int l = 0; l < 4; ++l)
-    {
-        g0[l] = NoiseGradients1D[NoisePermutation[x.i[l]] & 1];
-        g1[l] = NoiseGradients1D[NoisePermutation[x.i[l] + 1] & 1];
-    }
-    const float4 a0 = float4::LoadUnaligned(g0), a1 = float4::LoadUnaligned(g1);
+    const int32_t* p = NoisePermutation;
+    const float* g = NoiseGradients1D;
+    const float4 a0(_mm_setr_ps(g[p[x.i[0]] & 1], g[p[x.i[1]] & 1], g[p[x.i[2]] & 1], g[p[x.i[3]] & 1]));
+    const float4 a1(_mm_setr_ps(g[p[x.i[0] + 1] & 1], g[p[x.i[1] + 1] & 1], g[p[x.i[2] + 1] & 1], g[p[x.i[3] + 1] & 1]));
     const float4 u = x.u, s = LatticeFade(u), ds = LatticeFadeDerivative(u);
     const float4 q0 = a0 * u, q1 = a1 * (u - float4(1.0f));
     const float4 d = a0 + s * (a1 - a0) + ds * (q1 - q0);
     return {float4(2.0f) * f * d, float4(0.0f)};
 }
 
-NoiseDerivatives NoiseDerivatives2D(float4 c1, float4 c2, float4 f)
+DOROD_NOISE_INLINE NoiseDerivatives LatticeDerivatives2D(float4 c1, float4 c2, float4 f)
 {
     const LatticeCoordinate x = LatticeAlong(c1, f), y = LatticeAlong(c2, f);
-    // Corner (ka, kb): gradient components.
-    alignas(16) float gx[2][2][4], gy[2][2][4];
+    // Corner (ka, kb): the gradient rows per lane, then their components in
+    // lanes.
+    const float* rows[2][2][4];
     for (int l = 0; l < 4; ++l)
         for (int ka = 0; ka < 2; ++ka)
-            for (int kb = 0; kb < 2; ++kb)
-            {
-                const int32_t h = NoisePermutation[NoisePermutation[x.i[l] + ka] + y.i[l] + kb];
-                gx[ka][kb][l] = NoiseGradients2D[h & 7][0];
-                gy[ka][kb][l] = NoiseGradients2D[h & 7][1];
-            }
+            for (int kb = 0, hx = NoisePermutation[x.i[l] + ka] + y.i[l]; kb < 2; ++kb)
+                rows[ka][kb][l] = NoiseGradients2D[NoisePermutation[hx + kb] & 7];
     float4 q[2][2], Gx[2][2], Gy[2][2];
     for (int ka = 0; ka < 2; ++ka)
         for (int kb = 0; kb < 2; ++kb)
         {
-            Gx[ka][kb] = float4::LoadUnaligned(gx[ka][kb]);
-            Gy[ka][kb] = float4::LoadUnaligned(gy[ka][kb]);
+            const float* const* r = rows[ka][kb];
+            Gx[ka][kb] = float4(_mm_setr_ps(r[0][0], r[1][0], r[2][0], r[3][0]));
+            Gy[ka][kb] = float4(_mm_setr_ps(r[0][1], r[1][1], r[2][1], r[3][1]));
             q[ka][kb] = Gx[ka][kb] * (x.u - float4(float(ka))) + Gy[ka][kb] * (y.u - float4(float(kb)));
         }
     const float4 su = LatticeFade(x.u), sv = LatticeFade(y.u), dsu = LatticeFadeDerivative(x.u), dsv = LatticeFadeDerivative(y.u);
@@ -139,28 +140,31 @@ NoiseDerivatives NoiseDerivatives2D(float4 c1, float4 c2, float4 f)
     return {a * scale, b * scale};
 }
 
-NoiseDerivatives NoiseDerivatives3D(float4 c1, float4 c2, float4 c3, float4 f)
+DOROD_NOISE_INLINE NoiseDerivatives LatticeDerivatives3D(float4 c1, float4 c2, float4 c3, float4 f)
 {
     const LatticeCoordinate x = LatticeAlong(c1, f), y = LatticeAlong(c2, f), z = LatticeAlong(c3, f);
-    alignas(16) float g[3][2][2][2][4];
+    // The corners' gradient rows, per lane, then their components in lanes.
+    const float* rows[2][2][2][4];
     for (int l = 0; l < 4; ++l)
         for (int ka = 0; ka < 2; ++ka)
+        {
+            const int32_t hx = NoisePermutation[x.i[l] + ka] + y.i[l];
             for (int kb = 0; kb < 2; ++kb)
+            {
+                const int32_t hxy = NoisePermutation[hx + kb] + z.i[l];
                 for (int kc = 0; kc < 2; ++kc)
-                {
-                    const int32_t h =
-                        NoisePermutation[NoisePermutation[NoisePermutation[x.i[l] + ka] + y.i[l] + kb] + z.i[l] + kc];
-                    for (int k = 0; k < 3; ++k)
-                        g[k][ka][kb][kc][l] = NoiseGradients3D[h & 15][k];
-                }
+                    rows[ka][kb][kc][l] = NoiseGradients3D[NoisePermutation[hxy + kc] & 15];
+            }
+        }
     float4 q[2][2][2], Gx[2][2][2], Gy[2][2][2];
     for (int ka = 0; ka < 2; ++ka)
         for (int kb = 0; kb < 2; ++kb)
             for (int kc = 0; kc < 2; ++kc)
             {
-                Gx[ka][kb][kc] = float4::LoadUnaligned(g[0][ka][kb][kc]);
-                Gy[ka][kb][kc] = float4::LoadUnaligned(g[1][ka][kb][kc]);
-                const float4 Gz = float4::LoadUnaligned(g[2][ka][kb][kc]);
+                const float* const* r = rows[ka][kb][kc];
+                Gx[ka][kb][kc] = float4(_mm_setr_ps(r[0][0], r[1][0], r[2][0], r[3][0]));
+                Gy[ka][kb][kc] = float4(_mm_setr_ps(r[0][1], r[1][1], r[2][1], r[3][1]));
+                const float4 Gz(_mm_setr_ps(r[0][2], r[1][2], r[2][2], r[3][2]));
                 q[ka][kb][kc] = Gx[ka][kb][kc] * (x.u - float4(float(ka))) + Gy[ka][kb][kc] * (y.u - float4(float(kb))) +
                                 Gz * (z.u - float4(float(kc)));
             }
@@ -179,10 +183,8 @@ NoiseDerivatives NoiseDerivatives3D(float4 c1, float4 c2, float4 c3, float4 f)
     return {a * f, b * f};
 }
 
-namespace
-{
 template <class Sample>
-NoiseDerivatives LatticeOctaveSum(float4 f, int octaves, float octaveScale, float octaveMultiplier, Sample&& sample)
+DOROD_NOISE_INLINE NoiseDerivatives LatticeOctaveSum(float4 f, int octaves, float octaveScale, float octaveMultiplier, Sample&& sample)
 {
     NoiseDerivatives sum = sample(f);
     float weights = 1.0f, m = 1.0f;
@@ -199,46 +201,88 @@ NoiseDerivatives LatticeOctaveSum(float4 f, int octaves, float octaveScale, floa
 }
 } // namespace
 
+NoiseDerivatives NoiseDerivatives1D(float4 c, float4 f) { return LatticeDerivatives1D(c, f); }
+NoiseDerivatives NoiseDerivatives2D(float4 c1, float4 c2, float4 f) { return LatticeDerivatives2D(c1, c2, f); }
+NoiseDerivatives NoiseDerivatives3D(float4 c1, float4 c2, float4 c3, float4 f)
+{
+    return LatticeDerivatives3D(c1, c2, c3, f);
+}
+
 NoiseDerivatives OctaveNoiseDerivatives1D(float4 c, float4 f, int octaves, float octaveScale, float octaveMultiplier)
 {
-    return LatticeOctaveSum(f, octaves, octaveScale, octaveMultiplier, [&](float4 fk) { return NoiseDerivatives1D(c, fk); });
+    return LatticeOctaveSum(f, octaves, octaveScale, octaveMultiplier, [&](float4 fk) { return LatticeDerivatives1D(c, fk); });
 }
 
 NoiseDerivatives OctaveNoiseDerivatives2D(float4 c1, float4 c2, float4 f, int octaves, float octaveScale,
                                           float octaveMultiplier)
 {
     return LatticeOctaveSum(f, octaves, octaveScale, octaveMultiplier,
-                     [&](float4 fk) { return NoiseDerivatives2D(c1, c2, fk); });
+                     [&](float4 fk) { return LatticeDerivatives2D(c1, c2, fk); });
 }
 
 NoiseDerivatives OctaveNoiseDerivatives3D(float4 c1, float4 c2, float4 c3, float4 f, int octaves, float octaveScale,
                                           float octaveMultiplier)
 {
     return LatticeOctaveSum(f, octaves, octaveScale, octaveMultiplier,
-                     [&](float4 fk) { return NoiseDerivatives3D(c1, c2, c3, fk); });
+                     [&](float4 fk) { return LatticeDerivatives3D(c1, c2, c3, fk); });
 }
 
-void NoiseVector4(const NoiseFieldSettings& s, float4 f, const float4 position[3], float4 out[3])
+namespace
+{
+// One sample's derivatives in D dimensions, the octave sum only when asked
+// (a single octave's sum divides by 1, so both give the same values).
+template <int D, bool kOctaves>
+DOROD_NOISE_INLINE NoiseDerivatives LatticeSample(const float4* c, float4 f, const NoiseFieldSettings& s)
+{
+    auto sample = [&](float4 fk) {
+        if constexpr (D == 1)
+            return LatticeDerivatives1D(c[0], fk);
+        else if constexpr (D == 2)
+            return LatticeDerivatives2D(c[0], c[1], fk);
+        else
+            return LatticeDerivatives3D(c[0], c[1], c[2], fk);
+    };
+    if constexpr (kOctaves)
+        return LatticeOctaveSum(f, s.octaves, s.octaveScale, s.octaveMultiplier, sample);
+    else
+        return sample(f);
+}
+} // namespace
+
+template <int D, bool kOctaves>
+void NoiseVector4Of(const NoiseFieldSettings& s, float4 f, const float4 position[3], float4 out[3])
 {
     const float4 X = position[0] + float4(s.offsets[0]), Y = position[1] + float4(s.offsets[1]),
                  Z = position[2] + float4(s.offsets[2]);
     const float4 Xs = X + float4(100.0f);
     float4 samples[3][3] = {{Z, Y, X}, {Xs, Z, Y}, {Y, Xs, Z}};
-    const int d = s.dimensions < 1 ? 1 : s.dimensions > 3 ? 3 : s.dimensions;
     for (float4(&sample)[3] : samples)
-        sample[d - 1] = sample[d - 1] + float4(s.scroll);
-    NoiseDerivatives r[3];
-    for (int k = 0; k < 3; ++k)
-    {
-        const float4* c = samples[k];
-        if (d == 1)
-            r[k] = OctaveNoiseDerivatives1D(c[0], f, s.octaves, s.octaveScale, s.octaveMultiplier);
-        else if (d == 2)
-            r[k] = OctaveNoiseDerivatives2D(c[0], c[1], f, s.octaves, s.octaveScale, s.octaveMultiplier);
-        else
-            r[k] = OctaveNoiseDerivatives3D(c[0], c[1], c[2], f, s.octaves, s.octaveScale, s.octaveMultiplier);
-    }
-    out[0] = r[2].a - r[1].b;
-    out[1] = r[0].a - r[2].b;
-    out[2] = r[1].a - r[0].b;
+        sample[D - 1] = sample[D - 1] + float4(s.scroll);
+    const NoiseDerivatives r0 = LatticeSample<D, kOctaves>(samples[0], f, s);
+    const NoiseDerivatives r1 = LatticeSample<D, kOctaves>(samples[1], f, s);
+    const NoiseDerivatives r2 = LatticeSample<D, kOctaves>(samples[2], f, s);
+    out[0] = r2.a - r1.b;
+    out[1] = r0.a - r2.b;
+    out[2] = r1.a - r0.b;
 }
+
+template void NoiseVector4Of<1, false>(const NoiseFieldSettings&, float4, const float4*, float4*);
+template void NoiseVector4Of<1, true>(const NoiseFieldSettings&, float4, const float4*, float4*);
+template void NoiseVector4Of<2, false>(const NoiseFieldSettings&, float4, const float4*, float4*);
+template void NoiseVector4Of<2, true>(const NoiseFieldSettings&, float4, const float4*, float4*);
+template void NoiseVector4Of<3, false>(const NoiseFieldSettings&, float4, const float4*, float4*);
+template void NoiseVector4Of<3, true>(const NoiseFieldSettings&, float4, const float4*, float4*);
+
+void NoiseVector4(const NoiseFieldSettings& s, float4 f, const float4 position[3], float4 out[3])
+{
+    const int d = s.dimensions < 1 ? 1 : s.dimensions > 3 ? 3 : s.dimensions;
+    const bool octaves = s.octaves > 1;
+    if (d == 1)
+        (octaves ? NoiseVector4Of<1, true> : NoiseVector4Of<1, false>)(s, f, position, out);
+    else if (d == 2)
+        (octaves ? NoiseVector4Of<2, true> : NoiseVector4Of<2, false>)(s, f, position, out);
+    else
+        (octaves ? NoiseVector4Of<3, true> : NoiseVector4Of<3, false>)(s, f, position, out);
+}
+
+#undef DOROD_NOISE_INLINE

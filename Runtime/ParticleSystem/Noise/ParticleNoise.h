@@ -54,3 +54,7 @@ struct NoiseFieldSettings
 // The curl of the three-sample potential at four positions:
 // (a3 − b2, a1 − b3, a2 − b1).
 void NoiseVector4(const NoiseFieldSettings& settings, float4 f, const float4 position[3], float4 out[3]);
+// The same with the dimension (1 to 3) and the choice of the octave sum
+// (settings.octaves above 1) fixed at compile time; NoiseVector4 picks one.
+template <int D, bool kOctaves>
+void NoiseVector4Of(const NoiseFieldSettings& settings, float4 f, const float4 position[3], float4 out[3]);

@@ -459,42 +459,157 @@ TEST(NoiseModuleTests, RotationScrollQualityAndSize)
     }
 }
 
+TEST(NoiseModuleTests, EachDimensionOctaveAndAxisVariantAppliesItsOwnField)
+{
+    // Each of the twelve variants against the field of its settings: the
+    // strengths per axis with separate axes, the first one for all without.
+    for (int quality = 0; quality < 3; ++quality)
+        for (const int octaves : {1, 3})
+            for (const bool separate : {false, true})
+            {
+                SCOPED_TRACE(testing::Message() << "quality " << quality << " octaves " << octaves << " separate "
+                                                << separate);
+                ParticleSystemParticles ps;
+                FieldNoiseParticles(ps);
+                NoiseModule m;
+                m.quality = quality;
+                m.octaves = octaves;
+                m.octaveScale = 1.7f;
+                m.octaveMultiplier = 0.6f;
+                m.separateAxes = separate;
+                m.strength.Reset(kMMCTwoConstants, 1.5f);
+                m.strength.minScalar = 0.5f;
+                m.strengthY.Reset(kMMCScalar, 2.0f);
+                m.strengthZ.Reset(kMMCScalar, -1.0f);
+                m.scrollOffset = 0.3f;
+                NoiseUpdateInput in;
+                in.dt = 0.1f;
+                in.fullUpdate = false;
+                in.randomSeed = 9;
+                m.Update(ps, 0, kNoiseParticles, in);
+                for (size_t i = 0; i < kNoiseParticles; ++i)
+                {
+                    const Vector3f n = FieldFieldAt(m, ps, i, 9, m.frequency);
+                    float draws[3];
+                    ParticleRandomValues(ps.randomSeed[i], 1054653076U, 3, draws);
+                    const float first = 0.5f + draws[0];
+                    const float strengths[3] = {first, separate ? 2.0f : first, separate ? -1.0f : first};
+                    for (int a = 0; a < 3; ++a)
+                    {
+                        const float want = 2.0f * strengths[a] * n[a]; // damped at 0.5
+                        EXPECT_NEAR(ps.animatedVelocity[a][i], want, 1e-5f * std::max(1.0f, std::abs(want)))
+                            << i << " " << a;
+                    }
+                }
+            }
+}
+
+TEST(NoiseModuleTests, TheSizeFactorFollowsEachFormOfItsAmount)
+{
+    // Noise 1 on a start size of 2: 2 × max(0, 1 + 0.5 × A) with A at age
+    // 0.5 by the amount's form; r is the particle's first size draw.
+    auto line = [](MinMaxCurve& c, MinMaxCurveState state, float scalar, float from, float to) {
+        c.Reset(state, scalar);
+        Keyframe keys[2] = {Keyframe(0.0f, from), Keyframe(1.0f, to)};
+        keys[0].outSlope = keys[1].inSlope = to - from;
+        c.GetMaxCurve().editorCurve.Assign(keys, keys + 2);
+        if (state == kMMCTwoCurves)
+        {
+            Keyframe flat[2] = {Keyframe(0.0f, 0.0f), Keyframe(1.0f, 0.0f)};
+            c.GetMinCurve().editorCurve.Assign(flat, flat + 2);
+        }
+        c.SetScalar(scalar);
+    };
+    enum Form
+    {
+        kConstant,
+        kTwoConstants,
+        kBuiltCurve,
+        kKeyedCurve,
+        kTwoCurves
+    };
+    for (const Form form : {kConstant, kTwoConstants, kBuiltCurve, kKeyedCurve, kTwoCurves})
+    {
+        SCOPED_TRACE(int(form));
+        ParticleSystemParticles ps;
+        FieldNoiseParticles(ps);
+        for (size_t i = 0; i < kNoiseParticles; ++i)
+            ps.noiseImpulse[0][i] = 1.0f;
+        NoiseModule m;
+        switch (form)
+        {
+        case kConstant:
+            m.sizeAmount.Reset(kMMCScalar, 2.0f);
+            break;
+        case kTwoConstants:
+            m.sizeAmount.Reset(kMMCTwoConstants, 3.0f);
+            m.sizeAmount.minScalar = 1.0f;
+            break;
+        case kBuiltCurve:
+        case kKeyedCurve:
+            line(m.sizeAmount, kMMCCurve, 2.0f, 0.0f, 1.0f);
+            ASSERT_TRUE(m.sizeAmount.GetCurvesBuilt());
+            if (form == kKeyedCurve)
+                m.sizeAmount.SetCurvesBuilt(false);
+            break;
+        case kTwoCurves:
+            line(m.sizeAmount, kMMCTwoCurves, 2.0f, 0.0f, 1.0f);
+            ASSERT_TRUE(m.sizeAmount.GetCurvesBuilt());
+            break;
+        }
+        m.UpdateSize(ps, false, 0, kNoiseParticles);
+        for (size_t i = 0; i < kNoiseParticles; ++i)
+        {
+            float r;
+            ParticleRandomValues(ps.randomSeed[i], 946354863U, 1, &r);
+            const float amounts[] = {2.0f, 1.0f + 2.0f * r, 1.0f, 1.0f, r};
+            EXPECT_NEAR(ps.currentSize[0][i], 2.0f * (1.0f + 0.5f * amounts[form]), 1e-5f) << i;
+        }
+    }
+}
+
 TEST(NoiseModuleTests, AnUpdateJobOnAWorkerRunsTheNoiseJobsOnOthersAndWaits)
 {
     const bool started = GetJobWorkerThreadCount() == 0;
     if (started)
         InitializeJobSystem(3);
-    constexpr size_t n = 1001;
-    ParticleSystemParticles threaded, inline_;
-    FieldNoiseParticles(threaded, n);
-    FieldNoiseParticles(inline_, n);
-    struct Work
+    // Three jobs; 33, past the records kept on the stack; 126, past the
+    // descriptors kept there too.
+    for (const size_t n : {size_t(1001), size_t(16001), size_t(62501)})
     {
-        NoiseModule module;
-        ParticleSystemParticles* ps;
-    } work{NoiseModule(), &threaded};
-    work.module.octaves = 2;
-    JobGroupHandle handle;
-    ScheduleJob(
-        handle,
-        [](void* data) {
-            Work& w = *static_cast<Work*>(data);
-            NoiseUpdateInput in;
-            in.dt = 0.1f;
-            w.module.Update(*w.ps, 0, n, in);
-        },
-        &work);
-    WaitForJobGroup(handle);
-    // The same update in chunks of at most 500 on this thread.
-    NoiseModule plain;
-    plain.octaves = 2;
-    NoiseUpdateInput in;
-    in.dt = 0.1f;
-    for (size_t first = 0; first < n; first += 500)
-        plain.Update(inline_, first, std::min(n, first + 500), in);
-    for (size_t i = 0; i < n; ++i)
-        for (int a = 0; a < 3; ++a)
-            ASSERT_EQ(threaded.animatedVelocity[a][i], inline_.animatedVelocity[a][i]) << i;
+        SCOPED_TRACE(n);
+        ParticleSystemParticles threaded, inline_;
+        FieldNoiseParticles(threaded, n);
+        FieldNoiseParticles(inline_, n);
+        struct Work
+        {
+            NoiseModule module;
+            ParticleSystemParticles* ps;
+            size_t n;
+        } work{NoiseModule(), &threaded, n};
+        work.module.octaves = 2;
+        JobGroupHandle handle;
+        ScheduleJob(
+            handle,
+            [](void* data) {
+                Work& w = *static_cast<Work*>(data);
+                NoiseUpdateInput in;
+                in.dt = 0.1f;
+                w.module.Update(*w.ps, 0, w.n, in);
+            },
+            &work);
+        WaitForJobGroup(handle);
+        // The same update in chunks of at most 500 on this thread.
+        NoiseModule plain;
+        plain.octaves = 2;
+        NoiseUpdateInput in;
+        in.dt = 0.1f;
+        for (size_t first = 0; first < n; first += 500)
+            plain.Update(inline_, first, std::min(n, first + 500), in);
+        for (size_t i = 0; i < n; ++i)
+            for (int a = 0; a < 3; ++a)
+                ASSERT_EQ(threaded.animatedVelocity[a][i], inline_.animatedVelocity[a][i]) << i;
+    }
     if (started)
         DestroyJobSystem();
 }
