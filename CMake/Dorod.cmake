@@ -615,6 +615,12 @@ list(APPEND DOROD_THREADED_TESTS ParticleSystemModuleTests)
 list(APPEND DOROD_THREADED_TESTS AnalyticsProbeSampleTests)
 # the game's spawners, movers and progress over the game assembly (the collector's threads)
 list(APPEND DOROD_THREADED_TESTS GameSpawnersTests)
+# network states, instantiate records and master-server packets over the
+# engine's classes (batched deletion's thread)
+list(APPEND DOROD_THREADED_TESTS NetworkStateFuzzer)
+list(APPEND DOROD_THREADED_TESTS MasterServerPacketFuzzer)
+# a network view over a body of the simulating 3D world (its step job, batched deletion's thread)
+list(APPEND DOROD_THREADED_TESTS NetworkPhysicsTests)
 # the display surfaces on Mesa's driver (its own threads)
 list(APPEND DOROD_THREADED_TESTS DisplaySurfaceTests)
 

@@ -4,7 +4,13 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <cstring>
 
 #include <deque>
 #include <vector>
@@ -81,6 +87,73 @@ void BM_NetworkPacketLoop(benchmark::State& state)
     DestroySingleObject(manager);
 }
 BENCHMARK(BM_NetworkPacketLoop)->Unit(benchmark::kMillisecond);
+
+const int kStateViews = 1000;
+
+// Delta-packing the states of 1,000 reliable views observing Transforms (each
+// against its last state, which it then replaces) against a flat loop
+// writing the same ten floats of each Transform into a byte buffer. Between
+// rounds every position moves by a whole unit, so each state has a change.
+void BM_NetworkDeltaPackTransforms(benchmark::State& state)
+{
+    StartEngineClassesForTests();
+    NetworkManager* manager = static_cast<NetworkManager*>(Object::Produce(
+        TypeOf<NetworkManager>(), TypeOf<NetworkManager>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    std::vector<GameObject*> objects;
+    std::vector<NetworkViewRecord> views(kStateViews);
+    for (int i = 0; i < kStateViews; ++i)
+    {
+        objects.push_back(&CreateGameObject("synchronised", "Transform", nullptr));
+        Transform* transform = objects.back()->QueryComponent<Transform>();
+        transform->SetLocalPosition(Vector3f(float(i), 1.0f, 2.0f));
+        views[i].stateSynchronization = 1;
+        views[i].viewID = NetworkViewID::Allocated(uint32_t(i + 1));
+        views[i].observed = transform;
+    }
+    NetBitStream stream;
+    std::vector<uint8_t> newState;
+    std::vector<uint8_t> buffer(size_t(kStateViews) * 10 * sizeof(float));
+    float step = 1.0f;
+
+    auto beforeTurn = [&] {
+        step = -step;
+        for (GameObject* object : objects)
+        {
+            Transform* transform = object->QueryComponent<Transform>();
+            Vector3f position = transform->GetLocalPosition();
+            transform->SetLocalPosition(Vector3f(position.x + step, position.y, position.z));
+        }
+    };
+    auto engineRound = [&] {
+        for (NetworkViewRecord& view : views)
+        {
+            if (manager->PackState(view, stream, &newState, view.lastState, 127))
+                view.lastState.swap(newState);
+        }
+        benchmark::DoNotOptimize(stream.GetData());
+    };
+    auto baselineRound = [&] {
+        uint8_t* out = buffer.data();
+        for (NetworkViewRecord& view : views)
+        {
+            Transform* transform = static_cast<Transform*>(static_cast<Object*>(view.observed));
+            const Vector3f position = transform->GetLocalPosition();
+            const Quaternionf rotation = transform->GetLocalRotation();
+            const Vector3f scale = transform->GetLocalScale();
+            const float values[10] = {position.x, position.y, position.z, rotation.x, rotation.y,
+                                      rotation.z, rotation.w, scale.x,    scale.y,    scale.z};
+            std::memcpy(out, values, sizeof(values));
+            out += sizeof(values);
+        }
+        benchmark::DoNotOptimize(buffer.data());
+    };
+    BenchmarkRatio::Internal::Alternate(state, kStateViews, benchmark::Counter::kDefaults, beforeTurn, engineRound,
+                                        baselineRound);
+    for (GameObject* object : objects)
+        DestroyObjectHighLevel(object, true);
+    DestroySingleObject(manager);
+}
+BENCHMARK(BM_NetworkDeltaPackTransforms)->Unit(benchmark::kMillisecond);
 } // namespace
 
 DOROD_ENGINE_BENCHMARK_MAIN()

@@ -1,14 +1,20 @@
 // The trail rings and the custom data streams beside their baselines: the
 // trail update against a plain ring-buffer loop over the same points, and
-// eight custom data curves against a flat Horner loop.
+// eight custom data curves against a flat Horner loop, and the particle
+// lights' record update against copying as many light records, and the
+// legacy renderer's quads against memcpy of their bytes.
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/ParticleSystem/Modules/CustomDataModule.h"
+#include "Runtime/ParticleSystem/Modules/LightsModule.h"
 #include "Runtime/ParticleSystem/Modules/TrailModule.h"
+#include "Runtime/ParticleSystem/ParticleRenderer.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/Utilities/Math/Matrix4x4f.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -166,4 +172,97 @@ void BM_CustomDataVectorVsHorner(benchmark::State& state)
         });
 }
 BENCHMARK(BM_CustomDataVectorVsHorner);
+} // namespace
+
+namespace
+{
+// One light record update for 1,000 lit particles from a warm pool, against
+// copying 1,000 light records byte for byte.
+void BM_ParticleLightsUpdateVsRecordCopies(benchmark::State& state)
+{
+    const size_t n = 1000;
+    ParticleSystemParticles ps;
+    FillTrailParticles(ps, n);
+    ps.SetUsesLightBits();
+    for (size_t i = 0; i < n; ++i)
+    {
+        ps.lightBits.set(i, true);
+        ps.color[i] = ColorRGBA32(255, uint8_t(i), 128, 255);
+    }
+    SharedLightData* light = NewSharedObject<SharedLightData>(kMemParticles);
+    light->m_Type = kLightPoint;
+    light->m_Range = 3.0f;
+    light->Precalc();
+    LightsModule lights;
+    lights.enabled = true;
+    lights.SetTemplate(light, 1);
+    ParticleLightsFrame frame;
+    lights.UpdateLights(frame, ps);
+
+    std::vector<unsigned char> copies(n * sizeof(SharedLightData));
+    BenchmarkRatio::Run(
+        state, int64_t(n),
+        [&] {
+            lights.UpdateLights(frame, ps);
+            benchmark::DoNotOptimize(lights.GetActiveRecords().data());
+        },
+        [&] {
+            for (size_t i = 0; i < n; ++i)
+                std::memcpy(copies.data() + i * sizeof(SharedLightData), static_cast<const void*>(light),
+                            sizeof(SharedLightData));
+            benchmark::DoNotOptimize(copies.data());
+            benchmark::ClobberMemory();
+        });
+    lights.ReleaseLights();
+    light->Release();
+}
+BENCHMARK(BM_ParticleLightsUpdateVsRecordCopies);
+} // namespace
+
+namespace
+{
+// The legacy renderer's camera-facing quads of 16,250 rotated particles
+// (the most an emitter holds) against memcpy of as many vertex bytes.
+void BM_LegacyQuadsVsMemcpy(benchmark::State& state)
+{
+    const size_t n = kMaxLegacyParticles;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::vector<LegacyParticle> particles(n);
+    for (LegacyParticle& p : particles)
+    {
+        p.position = Vector3f(unit(rng) * 10.0f, unit(rng) * 10.0f, unit(rng) * 10.0f);
+        p.velocity = Vector3f(unit(rng), unit(rng), unit(rng));
+        p.size = 0.5f + unit(rng) * 0.25f;
+        p.rotation = unit(rng) * 3.0f;
+        p.energy = 1.0f;
+        p.startEnergy = 2.0f;
+        p.color = ColorRGBA32(255, 128, 64, 255);
+    }
+    LegacyRenderNodeData data;
+    Matrix4x4f cameraToWorld;
+    cameraToWorld.SetTR(Vector3f(0, 0, 30), AxisAngleToQuaternion(Vector3f(0, 1, 0), 0.2f));
+    InvertMatrix4x4_General3D(cameraToWorld, data.worldToCamera);
+    data.sizeLimitFactor = -0.05f;
+    data.useWorldSpace = true;
+    data.particleCount = int32_t(n);
+    data.particles = particles.data();
+    std::vector<LegacyParticleVertex> out(4 * n);
+    std::vector<LegacyParticleVertex> source(4 * n);
+    ParticleRenderer::GenerateQuads(data, source.data());
+    std::vector<LegacyParticleVertex> copy(4 * n);
+    BenchmarkRatio::Run(
+        state, int64_t(n),
+        [&] {
+            ParticleRenderer::GenerateQuads(data, out.data());
+            benchmark::DoNotOptimize(out.data());
+            benchmark::ClobberMemory();
+        },
+        [&] {
+            std::memcpy(copy.data(), source.data(), sizeof(LegacyParticleVertex) * source.size());
+            benchmark::DoNotOptimize(copy.data());
+            benchmark::ClobberMemory();
+        });
+}
+BENCHMARK(BM_LegacyQuadsVsMemcpy);
 } // namespace

@@ -6,6 +6,11 @@ NetBitStream::NetBitStream(const uint8_t* data, size_t byteCount, size_t bitCoun
     : m_Bytes(data, data + byteCount)
     , m_BitCount(bitCount < byteCount * 8 ? bitCount : byteCount * 8)
 {
+    // Only the bytes the bits use, with the unused low bits of the last one
+    // clear, so that writes may append.
+    m_Bytes.resize((m_BitCount + 7) / 8);
+    if (m_BitCount % 8 != 0)
+        m_Bytes.back() &= static_cast<uint8_t>(0xFFu << (8 - m_BitCount % 8));
 }
 
 void NetBitStream::Reset()
@@ -15,24 +20,25 @@ void NetBitStream::Reset()
     m_ReadBit = 0;
 }
 
-void NetBitStream::WriteBit(bool bit)
-{
-    if (m_BitCount % 8 == 0)
-        m_Bytes.push_back(0);
-    if (bit)
-        m_Bytes[m_BitCount / 8] |= static_cast<uint8_t>(0x80u >> (m_BitCount % 8));
-    ++m_BitCount;
-}
-
 void NetBitStream::WriteBits(const uint8_t* data, size_t bitCount)
 {
+    // Whole groups at once: each group's bits are placed top-aligned at the
+    // write position, spilling into the next byte when they cross it.
     size_t byteIndex = 0;
     while (bitCount > 0)
     {
-        size_t groupBits = bitCount >= 8 ? 8 : bitCount;
-        uint8_t value = data[byteIndex++];
-        for (size_t i = groupBits; i-- > 0;)
-            WriteBit(((value >> i) & 1u) != 0);
+        const size_t groupBits = bitCount >= 8 ? 8 : bitCount;
+        const uint8_t value = static_cast<uint8_t>(data[byteIndex++] << (8 - groupBits));
+        const size_t offset = m_BitCount % 8;
+        if (offset == 0)
+            m_Bytes.push_back(value);
+        else
+        {
+            m_Bytes[m_BitCount / 8] |= static_cast<uint8_t>(value >> offset);
+            if (offset + groupBits > 8)
+                m_Bytes.push_back(static_cast<uint8_t>(value << (8 - offset)));
+        }
+        m_BitCount += groupBits;
         bitCount -= groupBits;
     }
 }
@@ -44,21 +50,18 @@ void NetBitStream::WriteBytes(const void* data, size_t byteCount)
 
 void NetBitStream::WriteU16BE(uint16_t value)
 {
-    uint8_t bytes[2] = {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
-    WriteBytes(bytes, 2);
+    WriteMsbFirst(value, 16);
 }
 
 void NetBitStream::WriteU32BE(uint32_t value)
 {
-    uint8_t bytes[4] = {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
-                        static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
-    WriteBytes(bytes, 4);
+    WriteMsbFirst(value, 32);
 }
 
 void NetBitStream::WriteU64BE(uint64_t value)
 {
-    WriteU32BE(static_cast<uint32_t>(value >> 32));
-    WriteU32BE(static_cast<uint32_t>(value));
+    WriteMsbFirst(value >> 32, 32);
+    WriteMsbFirst(value & 0xFFFFFFFFu, 32);
 }
 
 void NetBitStream::WriteFloatBE(float value)

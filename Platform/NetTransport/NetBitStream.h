@@ -27,10 +27,13 @@ public:
     // The low bitCount bits of the bytes at data, in the order above.
     void WriteBits(const uint8_t* data, size_t bitCount);
     void WriteBytes(const void* data, size_t byteCount);
+    // The low count bits of value (count at most 56), the most significant
+    // first: a big-endian number of count bits.
+    void WriteMsbFirst(uint64_t value, unsigned count);
     // A value in host (memory) byte order.
     template<class T>
     void Write(const T& value) { WriteBytes(&value, sizeof(T)); }
-    void WriteU8(uint8_t value) { WriteBits(&value, 8); }
+    void WriteU8(uint8_t value) { WriteMsbFirst(value, 8); }
     // Big-endian helpers of the engine's own messages.
     void WriteU16BE(uint16_t value);
     void WriteU32BE(uint32_t value);
@@ -71,3 +74,36 @@ private:
     size_t m_BitCount = 0;
     size_t m_ReadBit = 0;
 };
+
+inline void NetBitStream::WriteBit(bool bit)
+{
+    if (m_BitCount % 8 == 0)
+        m_Bytes.push_back(0);
+    if (bit)
+        m_Bytes[m_BitCount / 8] |= static_cast<uint8_t>(0x80u >> (m_BitCount % 8));
+    ++m_BitCount;
+}
+
+inline void NetBitStream::WriteMsbFirst(uint64_t value, unsigned count)
+{
+    if (count == 0 || count > 56)
+        return;
+    value &= (uint64_t(1) << count) - 1;
+    const unsigned offset = static_cast<unsigned>(m_BitCount % 8);
+    // The bits top-aligned in a window that starts at the current byte.
+    uint64_t window = value << (64 - offset - count);
+    unsigned bits = offset + count;
+    size_t index = m_BitCount / 8;
+    while (bits > 0)
+    {
+        const uint8_t byte = static_cast<uint8_t>(window >> 56);
+        if (index < m_Bytes.size())
+            m_Bytes[index] |= byte;
+        else
+            m_Bytes.push_back(byte);
+        window <<= 8;
+        ++index;
+        bits = bits > 8 ? bits - 8 : 0;
+    }
+    m_BitCount += count;
+}

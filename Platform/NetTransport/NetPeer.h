@@ -10,6 +10,7 @@
 #pragma once
 
 #include "Platform/NetTransport/NetBitStream.h"
+#include "Platform/NetTransport/NetTable.h"
 
 #include <cstdint>
 #include <deque>
@@ -115,6 +116,62 @@ public:
     const std::vector<Request>& GetRequests() const { return m_Requests; }
 
 private:
+    NetPeer* m_Peer = nullptr;
+    std::vector<Request> m_Requests;
+};
+
+// The database plug-in's client, as a stub: the table requests it would send
+// to a master server are recorded for tests, which inject the answers (78
+// with a table, 79, 80) as packets. Requests while detached are dropped.
+class NetDatabaseClient
+{
+public:
+    enum RequestKind { kUpdateRow, kRemoveRow, kQueryTable };
+    struct Cell
+    {
+        std::string column;
+        NetTableCell value;
+    };
+    struct Request
+    {
+        RequestKind kind;
+        std::vector<uint8_t> prefix;
+        std::string table;
+        int updateMode = 0;
+        bool hasRowID = false;
+        uint32_t rowID = 0;
+        std::vector<Cell> cells;
+        NetSystemAddress to;
+    };
+    void Attach(NetPeer* peer) { m_Peer = peer; }
+    void Detach() { m_Peer = nullptr; }
+    bool IsAttached() const { return m_Peer != nullptr; }
+    NetPeer* GetPeer() const { return m_Peer; }
+    bool UpdateRow(const std::vector<uint8_t>& prefix, const std::string& table, int updateMode, bool hasRowID,
+                   uint32_t rowID, const std::vector<Cell>& cells, const NetSystemAddress& to)
+    {
+        return Record({kUpdateRow, prefix, table, updateMode, hasRowID, rowID, cells, to});
+    }
+    bool RemoveRow(const std::vector<uint8_t>& prefix, const std::string& table, uint32_t rowID,
+                   const NetSystemAddress& to)
+    {
+        return Record({kRemoveRow, prefix, table, 0, true, rowID, {}, to});
+    }
+    bool QueryTable(const std::vector<uint8_t>& prefix, const std::string& table, const NetSystemAddress& to)
+    {
+        return Record({kQueryTable, prefix, table, 0, false, 0, {}, to});
+    }
+    const std::vector<Request>& GetRequests() const { return m_Requests; }
+    void ClearRequests() { m_Requests.clear(); }
+
+private:
+    bool Record(const Request& request)
+    {
+        if (m_Peer == nullptr)
+            return false;
+        m_Requests.push_back(request);
+        return true;
+    }
     NetPeer* m_Peer = nullptr;
     std::vector<Request> m_Requests;
 };

@@ -4,6 +4,7 @@
 // culls no lights and its culled-light list stays empty.
 #pragma once
 
+#include "Runtime/BaseClasses/InstanceID.h"
 #include "Runtime/Camera/NodeLightLists.h"
 #include "Runtime/Geometry/Sphere.h"
 #include "Runtime/Utilities/Math/Vector3f.h"
@@ -13,6 +14,8 @@
 class CullResults;
 class SharedLightData;
 struct CameraCullingParameters;
+struct CulledLight;
+struct LightCullBlock;
 struct SceneCullingParameters;
 
 // The view as light culling measures depths: depth of p = dot(viewDirection,
@@ -40,6 +43,8 @@ struct LightCullingInput
     int32_t lightCount = 0;
     SharedLightData* const* lights = nullptr;
     const Sphere* spheres = nullptr;
+    // The culling this header belongs to (the lighting subsystem's own).
+    const LightCullBlock* block = nullptr;
 };
 
 // Where the callbacks append the lights they supply (of the type they are
@@ -55,6 +60,15 @@ struct LightCullingOutput
 struct LightCullingServices
 {
     void (*cullLights)(CullResults& results) = nullptr;
+    // A callback's own spot or point record prepared for input's camera as
+    // the scene's local lights are (bounds, screen rectangles, shadows):
+    // true and out filled when the camera sees it. out holds no reference
+    // yet; appending it to a list takes one. Main thread, inside a callback.
+    bool (*setupSuppliedLight)(const LightCullingInput& input, const SharedLightData& record, CulledLight& out) = nullptr;
+    // The record of the live light with instance ID id, its derived values
+    // brought up to date, with one reference for the caller; null when id
+    // names no light. Main thread.
+    SharedLightData* (*acquireLightRecord)(InstanceID id) = nullptr;
 };
 // Copies services (null: none). Main thread, at start-up and shutdown.
 void SetLightCullingServices(const LightCullingServices* services);

@@ -224,6 +224,20 @@ void SharedLightData::CheckConsistency()
 
 void SharedLightData::Precalc()
 {
+    PrecalcFinalColor();
+
+    const float half = m_SpotAngle * 0.5f / 360.0f * 2.0f * kLightPi;
+    spotCotangent = std::cos(half) / std::sin(half);
+    spotInverseCosine = 1.0f / std::cos(half);
+
+    // The area range before the vertex parameters, which take it as the
+    // range of an area light.
+    areaRange = ComputeAreaRange(m_Intensity, m_AreaSize);
+    BuildVertexLightParams();
+}
+
+void SharedLightData::PrecalcFinalColor()
+{
     const GraphicsSettings* settings = GetGraphicsSettings();
     if (settings != nullptr && settings->GetLightsUseLinearIntensity())
     {
@@ -240,15 +254,6 @@ void SharedLightData::Precalc()
         finalColor = ColorRGBAf(LightGammaToLinear(i * m_Color.r), LightGammaToLinear(i * m_Color.g),
                                 LightGammaToLinear(i * m_Color.b), i * m_Color.a);
     }
-
-    const float half = m_SpotAngle * 0.5f / 360.0f * 2.0f * kLightPi;
-    spotCotangent = std::cos(half) / std::sin(half);
-    spotInverseCosine = 1.0f / std::cos(half);
-
-    // The area range before the vertex parameters, which take it as the
-    // range of an area light.
-    areaRange = ComputeAreaRange(m_Intensity, m_AreaSize);
-    BuildVertexLightParams();
 }
 
 void SharedLightData::BuildVertexLightParams()

@@ -148,6 +148,9 @@ public:
     // Final colour, spot terms, area range and the vertex-light
     // parameters.
     void Precalc();
+    // The final colour alone (the first step of Precalc), for records whose
+    // spot terms are already current.
+    void PrecalcFinalColor();
     // The vertex-light parameters by type from the final colour, matrices
     // and range; an unknown type logs "Unsupported light type" and still
     // writes type, colour and range.

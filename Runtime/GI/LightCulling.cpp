@@ -158,6 +158,7 @@ LightCullBlock* LightCullBlock::Create(int32_t capacity, int32_t eyeCount)
     block->additional = new (memory + additionalAt) LightCullingOutput();
     block->header.lights = block->records;
     block->header.spheres = block->spheres;
+    block->header.block = block;
     return block;
 }
 
@@ -494,6 +495,42 @@ CulledLight SetupLocalCulledLight(const LightCullBlock& block, const Sphere& sph
     return out;
 }
 
+} // namespace
+
+bool SetupSuppliedCulledLight(const LightCullingInput& input, const SharedLightData& record, CulledLight& out)
+{
+    const LightCullBlock* block = input.block;
+    if (block == nullptr || input.scene == nullptr || (record.m_Type != kLightSpot && record.m_Type != kLightPoint))
+        return false;
+    float radius = record.GetEffectiveRange();
+    if (record.m_Type == kLightSpot)
+        radius *= record.spotInverseCosine;
+    const Sphere sphere(record.GetPosition(), radius);
+    const float d = CalculateSmallestPlaneViolation(sphere.center, input.scene->cullingPlanes,
+                                                    input.scene->cullingPlaneCount);
+    if (!(d < radius))
+        return false;
+    Rectf rects[2] = {Rectf(0, 0, 0, 0), Rectf(0, 0, 0, 0)};
+    if (ComputeLightScreenRect(record, block->eyes, block->eyeCount, rects) == 0)
+        return false;
+    out = SetupLocalCulledLight(*block, sphere, rects, block->eyeCount == 2, true, record, 1.0f);
+    return out.visible != 0;
+}
+
+SharedLightData* AcquireLightRecord(InstanceID id)
+{
+    Light* light = id != kInstanceIDNone ? PPtr<Light>(id).Get() : nullptr;
+    if (light == nullptr)
+        return nullptr;
+    light->RefreshDerivedData();
+    SharedLightData* record = light->GetLightData();
+    if (record != nullptr)
+        record->AddRef();
+    return record;
+}
+
+namespace
+{
 void AssignShadowIndices(CulledLightList& list, int32_t begin, int32_t end, int32_t& next)
 {
     for (int32_t i = begin; i < end; ++i)

@@ -31,6 +31,15 @@ void CullLights(SceneLightList* list, CullResults& results);
 // The seam form over the engine's scene light list.
 void CullSceneLights(CullResults& results);
 
+// The lighting services' form of a callback-supplied record's preparation
+// (LightCullingServices::setupSuppliedLight): the sphere test against the
+// camera's culling planes, the screen rectangles, then the record as a visible
+// local light. False for other types, a record outside the view or an input
+// not made by CullLights.
+bool SetupSuppliedCulledLight(const LightCullingInput& input, const SharedLightData& record, CulledLight& out);
+// LightCullingServices::acquireLightRecord over the loaded Light objects.
+SharedLightData* AcquireLightRecord(InstanceID id);
+
 // The steps, in the order CullLights runs them.
 // Appends the contributing lights the camera's mask lets through: the
 // directional lights to directional, the spot and point ones (record with one

@@ -743,3 +743,97 @@ TEST_F(LightCullingTest, CallbackLightsFollowTheGatheredOnesOfTheirType)
     }
     s_Supplied = nullptr;
 }
+
+namespace
+{
+struct PreparedLights
+{
+    SharedLightData* records[2] = {nullptr, nullptr};
+    bool accepted[2] = {false, false};
+    bool withoutCulling = true;
+};
+PreparedLights* s_Prepared = nullptr;
+
+// A callback that prepares its own point records through the lighting
+// services, as the particle lights do.
+void SupplyPreparedLights(const LightCullingInput& input, CullResults&, LightCullingOutput& output, int32_t& count,
+                          int32_t type)
+{
+    if (type != kLightPoint)
+        return;
+    const LightCullingServices& services = GetLightCullingServices();
+    for (int i = 0; i < 2; ++i)
+    {
+        CulledLight light;
+        s_Prepared->accepted[i] = services.setupSuppliedLight(input, *s_Prepared->records[i], light);
+        if (s_Prepared->accepted[i])
+        {
+            output.lights.Append(kCulledLightsPoint, light);
+            ++count;
+        }
+    }
+    CulledLight unused;
+    s_Prepared->withoutCulling = services.setupSuppliedLight(LightCullingInput(), *s_Prepared->records[0], unused);
+}
+} // namespace
+
+TEST_F(LightCullingTest, SuppliedRecordsArePreparedAsTheGatheredOnes)
+{
+    ASSERT_NE(GetLightCullingServices().setupSuppliedLight, nullptr);
+    PreparedLights prepared;
+    s_Prepared = &prepared;
+    const Vector3f places[2] = {Vector3f(0.25f, 0, -0.5f), Vector3f(5.0f, 0, -0.5f)};
+    for (int i = 0; i < 2; ++i)
+    {
+        SharedLightData* record = NewSharedObject<SharedLightData>(kMemDefault);
+        record->m_Type = kLightPoint;
+        record->m_Range = 0.5f;
+        record->SetTransform(places[i], Quaternionf::identity);
+        record->Precalc();
+        prepared.records[i] = record;
+    }
+    GlobalCallbacks::Get().lightCulling.Register(&SupplyPreparedLights);
+    {
+        CullResults results;
+        SetCamera(results, {});
+        Cull(results);
+        EXPECT_TRUE(prepared.accepted[0]);
+        EXPECT_FALSE(prepared.accepted[1]) << "its volume covers none of the view";
+        EXPECT_FALSE(prepared.withoutCulling) << "a header not made by the culling";
+        ASSERT_EQ(results.visibleLights.groupSizes[kCulledLightsPoint], 1);
+        // The numbers of the gathered light in the same place above.
+        const CulledLight& culled = results.visibleLights.lights[0];
+        EXPECT_EQ(culled.light, prepared.records[0]);
+        EXPECT_NEAR(culled.screenRect.x, 0.375f, 1e-6f);
+        EXPECT_NEAR(culled.screenRect.y, 0.25f, 1e-6f);
+        EXPECT_NEAR(culled.screenRect.width, 0.5f, 1e-6f);
+        EXPECT_NEAR(culled.screenRect.height, 0.5f, 1e-6f);
+        EXPECT_EQ(culled.visible, 1);
+        EXPECT_EQ(culled.range, 0.5f);
+        EXPECT_EQ(culled.worldBounds.GetExtent(), Vector3f(0.5f, 0.5f, 0.5f));
+        EXPECT_EQ(culled.insideVolume[0], 1);
+        EXPECT_EQ(culled.insideVolume[1], 0);
+        EXPECT_EQ(culled.light->GetRefCount(), 2);
+    }
+    GlobalCallbacks::Get().lightCulling.Unregister(&SupplyPreparedLights);
+    for (SharedLightData* record : prepared.records)
+    {
+        EXPECT_EQ(record->GetRefCount(), 1);
+        record->Release();
+    }
+    s_Prepared = nullptr;
+
+    // A light's record for a template: refreshed, with a reference for the
+    // caller; anything but a light gives none.
+    LightSetup setup;
+    Light* light = MakeLight(setup);
+    const LightCullingServices& services = GetLightCullingServices();
+    ASSERT_NE(services.acquireLightRecord, nullptr);
+    SharedLightData* record = services.acquireLightRecord(light->GetInstanceID());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record, light->GetLightData());
+    EXPECT_EQ(record->GetRefCount(), 2);
+    record->Release();
+    EXPECT_EQ(services.acquireLightRecord(light->GetGameObject().GetInstanceID()), nullptr);
+    EXPECT_EQ(services.acquireLightRecord(kInstanceIDNone), nullptr);
+}

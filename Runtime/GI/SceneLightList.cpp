@@ -133,6 +133,8 @@ void CreateSceneLightList()
     SetLightManager(s_SceneLightList);
     LightCullingServices culling;
     culling.cullLights = &CullSceneLights;
+    culling.setupSuppliedLight = &SetupSuppliedCulledLight;
+    culling.acquireLightRecord = &AcquireLightRecord;
     SetLightCullingServices(&culling);
     InstallShadowMapServices();
 }

@@ -1,6 +1,8 @@
 #include "Runtime/Network/NetworkManager.h"
 
 #include "Runtime/BaseClasses/ClassAttributes.h"
+#include "Runtime/BaseClasses/CloneObject.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -9,9 +11,15 @@
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/TimeManager.h"
+#include "Modules/Physics/IPhysics.h"
+#include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
+#include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Network/ConnectionTester.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkMessages.h"
 #include "Runtime/Network/PingTime.h"
+#include "Runtime/Network/StatePacker.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -40,6 +48,8 @@ const uint32_t kProtocolVersion = 1;
 
 NetworkManager::ScriptMessageObserver s_MessageObserver = nullptr;
 void* s_MessageObserverData = nullptr;
+NetworkManager::NetworkViewResolver s_ViewResolver = nullptr;
+void* s_ViewResolverData = nullptr;
 NetworkManager::StateSendHook s_StateSendHook = nullptr;
 void* s_StateSendHookData = nullptr;
 
@@ -254,7 +264,7 @@ void NetworkManager::LogF(const std::string& text, int instanceID) const
         LogString(text.c_str(), __FILE__, __LINE__, kLogModePlain, instanceID);
 }
 
-void NetworkManager::SendScriptMessage(const MessageIdentifier& message, int argument, bool hasArgument)
+void NetworkManager::BroadcastScriptMessage(const MessageIdentifier& message, int argument, bool hasArgument)
 {
     MessageData data;
     if (hasArgument)
@@ -275,6 +285,137 @@ void NetworkManager::SetRealTimeSource(RealTimeSource source)
     s_RealTime = source != nullptr ? source : &TimeManagerRealTime;
 }
 
+void NetworkManager::SetNetworkViewResolver(NetworkViewResolver resolver, void* userData)
+{
+    s_ViewResolver = resolver;
+    s_ViewResolverData = userData;
+}
+
+namespace
+{
+// The network views of a hierarchy, depth first: a game object's components
+// in their order, then each child in order. The visitor answers false to stop.
+template<class Visitor>
+bool NetworkVisitViews(Transform& transform, Visitor& visit)
+{
+    GameObject* gameObject = transform.GetGameObjectPtr();
+    if (gameObject != nullptr && s_ViewResolver != nullptr)
+    {
+        for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+        {
+            Dorod::Component* component = gameObject->GetComponentAtIndex(i);
+            NetworkViewRecord* view = component != nullptr ? s_ViewResolver(*component, s_ViewResolverData) : nullptr;
+            if (view != nullptr && !visit(*view))
+                return false;
+        }
+    }
+    for (int i = 0; i < transform.GetChildrenCount(); ++i)
+    {
+        Transform* child = transform.GetChild(i);
+        if (child != nullptr && !NetworkVisitViews(*child, visit))
+            return false;
+    }
+    return true;
+}
+
+// IDs up to this many stay on the stack while a record is read.
+const int32_t kInstantiateStackIDs = 166;
+} // namespace
+
+Object* NetworkManager::NetworkInstantiate(NetBitStream& input, const NetSystemAddress& sender, uint64_t remoteTimestamp)
+{
+    (void)sender;
+    (void)remoteTimestamp;
+    StatePacker packer(input, nullptr, nullptr, 0, true);
+    int32_t group = 0;
+    GUID asset;
+    uint8_t componentIndex = 255;
+    Vector3f position(0.0f, 0.0f, 0.0f);
+    Quaternionf rotation(0.0f, 0.0f, 0.0f, 1.0f);
+    int32_t count = 0;
+    packer.Serialize(group);
+    for (uint32_t& word : asset.data)
+    {
+        int32_t value = 0;
+        packer.Serialize(value);
+        word = static_cast<uint32_t>(value);
+    }
+    packer.Serialize(componentIndex);
+    packer.Serialize(position);
+    packer.Serialize(rotation);
+    packer.Serialize(count);
+    // A packed ID takes 16 bits at least: a count beyond the bits left is
+    // refused before anything is taken.
+    if (!packer.IsOk() || count < 0 || static_cast<uint64_t>(count) * 16 > input.GetNumberOfUnreadBits())
+    {
+        Loge("Network.Instantiate received a malformed record from " + sender.ToString());
+        return nullptr;
+    }
+    NetworkViewID stackIDs[kInstantiateStackIDs];
+    std::vector<NetworkViewID> heapIDs;
+    NetworkViewID* ids = stackIDs;
+    if (count > kInstantiateStackIDs)
+    {
+        heapIDs.resize(static_cast<size_t>(count));
+        ids = heapIDs.data();
+    }
+    for (int32_t i = 0; i < count; ++i)
+        packer.Serialize(ids[i]);
+    if (!packer.IsOk())
+    {
+        Loge("Network.Instantiate received a malformed record from " + sender.ToString());
+        return nullptr;
+    }
+
+    auto found = m_AssetToPrefab.find(asset);
+    if (found == m_AssetToPrefab.end())
+    {
+        Loge("Network.Instantiate on the receiving client failed because the asset couldn't be found in the project");
+        return nullptr;
+    }
+    GameObject* prefab = found->second;
+    if (prefab == nullptr)
+    {
+        Loge("Network.Instantiate sent component but found asset is not a prefab.");
+        return nullptr;
+    }
+    Object* source = prefab;
+    if (componentIndex != 255)
+    {
+        if (componentIndex >= prefab->GetComponentCount())
+        {
+            Loge("Network.Instantiate component index is out of bounds.");
+            return nullptr;
+        }
+        source = prefab->GetComponentAtIndex(componentIndex);
+    }
+
+    TempRemapTable table;
+    Object* clone = InstantiateObjectNoAwake(source, position, rotation, table);
+    if (clone == nullptr)
+        return nullptr;
+    Transform* root = GetTransformOf(clone);
+    int32_t remaining = count;
+    auto assign = [&](NetworkViewRecord& view) {
+        if (remaining == 0)
+        {
+            remaining = -1;
+            return false;
+        }
+        AssignViewID(view, ids[count - remaining]);
+        --remaining;
+        return true;
+    };
+    if (root != nullptr)
+        NetworkVisitViews(*root, assign);
+    if (remaining != 0)
+        Loge("Network.Instantiate received non-matching number of view id's as contained in prefab");
+    AwakeClones(clone, table);
+    // "OnNetworkInstantiate" goes to scripts through the managed invoker,
+    // which this runtime's scripting layer does not offer yet.
+    return clone;
+}
+
 void NetworkManager::SetStateSendHook(StateSendHook hook, void* userData)
 {
     s_StateSendHook = hook;
@@ -283,8 +424,12 @@ void NetworkManager::SetStateSendHook(StateSendHook hook, void* userData)
 
 void NetworkManager::Disconnect(int timeoutMs, bool resetSecurity)
 {
-    // The master server's registration belongs to its own interface, which
-    // keeps no peer of its own yet.
+    // Only the game's own manager holds the master server registration.
+    if (GetNetworkManagerPtr() == this)
+    {
+        if (MasterServerInterface* masterServer = GetMasterServerInterfacePtr())
+            masterServer->UnregisterHost();
+    }
     m_Peer->Shutdown(timeoutMs, 0, kNetLowPriority);
     if (m_PeerType == kServer || m_PeerType == kClient)
         SendScriptMessage(kOnDisconnectedFromServer, kNetIDDisconnectionNotification);
@@ -398,6 +543,8 @@ void NetworkManager::NetworkUpdate()
             if (!m_MasterServerAddress.IsUnassigned() && packet.systemAddress == m_MasterServerAddress)
             {
                 // Master-server packets belong to its interface.
+                if (MasterServerInterface* masterServer = GetMasterServerInterfacePtr())
+                    masterServer->ProcessPacket(packet);
             }
             else
                 ProcessPacket(identifier);
@@ -433,10 +580,343 @@ void NetworkManager::NetworkUpdate()
     NetPeer::Sleep(0);
 }
 
-void NetworkManager::SendState(NetworkViewRecord& view, const NetSystemAddress& to, bool exceptOwner)
+bool NetworkManager::IsInScope(NetworkViewRecord& view, int scopeIndex)
+{
+    if (scopeIndex < 0)
+        return false;
+    if (static_cast<size_t>(scopeIndex) >= view.scope.size())
+    {
+        SetScope(view, scopeIndex, true);
+        return true;
+    }
+    return view.scope.test(static_cast<size_t>(scopeIndex));
+}
+
+void NetworkManager::SetScope(NetworkViewRecord& view, int scopeIndex, bool inScope)
+{
+    if (scopeIndex < 0)
+        return;
+    const size_t index = static_cast<size_t>(scopeIndex);
+    const char* state = inScope ? "in" : "out of";
+    if (index < view.scope.size())
+    {
+        view.scope.set(index, inScope);
+        LogI("Scope index " + std::to_string(scopeIndex) + " is now " + state + " scope for " + view.viewID.ToString());
+        return;
+    }
+    view.scope.resize(index + 1, false);
+    view.scope.set(index, inScope);
+    LogI("New scope index " + std::to_string(scopeIndex) + " is now " + state + " scope for " + view.viewID.ToString());
+}
+
+void NetworkManager::SetInitialStateSent(NetworkViewRecord& view, int scopeIndex, bool sent)
+{
+    if (scopeIndex < 0)
+        return;
+    const size_t index = static_cast<size_t>(scopeIndex);
+    if (index < view.initialStateSent.size())
+    {
+        view.initialStateSent.set(index, sent);
+        LogI("Initial state being sent to index " + std::to_string(scopeIndex));
+    }
+    else if (sent)
+    {
+        view.initialStateSent.resize(index + 1, false);
+        view.initialStateSent.set(index, true);
+    }
+}
+
+namespace
+{
+// Found once registered; a module that is absent is looked for again.
+const TypeRecord* NetworkCachedType(const TypeRecord*& cache, const char* name)
+{
+    if (cache == nullptr)
+        cache = FindTypeByName(name);
+    return cache;
+}
+
+bool NetworkStateIsFinite(const float* values, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        if (!std::isfinite(values[i]))
+            return false;
+    }
+    return true;
+}
+
+const float kPositionTolerance = 1e-5f;
+const float kRotationTolerance = 1e-4f;
+const float kVelocityTolerance = 1e-5f;
+} // namespace
+
+NetworkManager::ObservedKind NetworkManager::KindOf(Object* observed)
+{
+    if (observed == nullptr)
+        return kObservedNone;
+    static const TypeRecord* s_Rigidbody = nullptr;
+    static const TypeRecord* s_Animation = nullptr;
+    static const TypeRecord* s_MonoBehaviour = nullptr;
+    // Rigidbody and Transform share no class, so the cheaper test goes first.
+    if (observed->IsDerivedFrom(TypeOf<Transform>()))
+        return kObservedTransform;
+    const TypeRecord* rigidbody = NetworkCachedType(s_Rigidbody, "Rigidbody");
+    if (rigidbody != nullptr && observed->IsDerivedFrom(rigidbody))
+        return kObservedRigidbody;
+    const TypeRecord* animation = NetworkCachedType(s_Animation, "Animation");
+    if (animation != nullptr && observed->IsDerivedFrom(animation))
+        return kObservedAnimation;
+    const TypeRecord* script = NetworkCachedType(s_MonoBehaviour, "MonoBehaviour");
+    if (script != nullptr && observed->IsDerivedFrom(script))
+        return kObservedScript;
+    return kObservedOther;
+}
+
+bool NetworkManager::SerializeObserved(Object* observed, ObservedKind kind, StatePacker& packer,
+                                       const NetworkViewRecord& view)
+{
+    switch (kind)
+    {
+        case kObservedRigidbody:
+        {
+            IPhysics* physics = GetPhysicsModule();
+            if (physics == nullptr)
+                return true;
+            // A Rigidbody derives from Component alone, so the object is the body.
+            Rigidbody& body = *reinterpret_cast<Rigidbody*>(observed);
+            IPhysics::RigidbodyState state;
+            physics->GetRigidbodyState(body, &state);
+            packer.Serialize(state.position, kPositionTolerance);
+            packer.Serialize(state.rotation, kRotationTolerance);
+            packer.Serialize(state.velocity, kVelocityTolerance);
+            packer.Serialize(state.angularVelocity, kVelocityTolerance);
+            if (packer.IsReading())
+            {
+                const float values[13] = {state.position.x, state.position.y, state.position.z,
+                                          state.rotation.x, state.rotation.y, state.rotation.z, state.rotation.w,
+                                          state.velocity.x, state.velocity.y, state.velocity.z,
+                                          state.angularVelocity.x, state.angularVelocity.y, state.angularVelocity.z};
+                if (!NetworkStateIsFinite(values, 13))
+                {
+                    Loge("Received state update for view ID " + view.viewID.ToString() +
+                         " holding a value that is not a finite number. Update ignored.", view.instanceID);
+                    return false;
+                }
+                physics->SetRigidbodyState(body, state);
+            }
+            return true;
+        }
+        case kObservedTransform:
+        {
+            Transform& transform = static_cast<Transform&>(*observed);
+            Vector3f position = transform.GetLocalPosition();
+            Quaternionf rotation = transform.GetLocalRotation();
+            Vector3f scale = transform.GetLocalScale();
+            packer.Serialize(position, kPositionTolerance);
+            packer.Serialize(rotation, kRotationTolerance);
+            packer.Serialize(scale, kPositionTolerance);
+            if (packer.IsReading())
+            {
+                const float values[10] = {position.x, position.y, position.z, rotation.x, rotation.y,
+                                          rotation.z, rotation.w, scale.x,    scale.y,    scale.z};
+                if (!NetworkStateIsFinite(values, 10))
+                {
+                    Loge("Received state update for view ID " + view.viewID.ToString() +
+                         " holding a value that is not a finite number. Update ignored.", view.instanceID);
+                    return false;
+                }
+                transform.SetLocalPositionRotationScale(position, rotation, scale);
+            }
+            return true;
+        }
+        case kObservedAnimation:
+            // No module offers the legacy animation states: nothing to pack.
+            return true;
+        case kObservedScript:
+            // A script packs its own state through the managed BitStream,
+            // which this runtime's scripting layer does not offer yet.
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool NetworkManager::PackState(NetworkViewRecord& view, NetBitStream& stream, std::vector<uint8_t>* newState,
+                               const std::vector<uint8_t>& previous, uint8_t identifier)
+{
+    Object* observed = view.observed;
+    const ObservedKind kind = KindOf(observed);
+    stream.Reset();
+    if (m_PeerType == kClient && m_UseProxy)
+        stream.WriteU8(133);
+    stream.WriteU8(kNetIDTimestamp);
+    stream.WriteU64BE(NetPeer::GetTime());
+    stream.WriteU8(identifier);
+    view.viewID.Write(stream);
+    StatePacker packer(stream, newState, previous.data(), previous.size(), false);
+    if (kind == kObservedNone)
+        return false;
+    if (kind == kObservedOther)
+    {
+        Loge(std::string("Network View synchronization of  ") + observed->GetType()->className +
+                 " is not supported. Pack the state manually from a script.",
+             view.instanceID);
+        return false;
+    }
+    SerializeObserved(observed, kind, packer, view);
+    return packer.HasChanged();
+}
+
+void NetworkManager::SendState(NetworkViewRecord& view, const NetSystemAddress& target, bool broadcast)
 {
     if (s_StateSendHook != nullptr)
-        s_StateSendHook(view, to, exceptOwner, s_StateSendHookData);
+        s_StateSendHook(view, target, broadcast, s_StateSendHookData);
+
+    std::vector<const PlayerRecord*> updates, initials;
+    for (const PlayerRecord& player : m_Players)
+    {
+        if (m_PeerType == kServer)
+        {
+            if (view.group < 0 || view.group > 31 || ((uint32_t(player.sendGroupMask) >> view.group) & 1u) == 0)
+                continue;
+            if (broadcast ? player.address == target : player.address != target)
+                continue;
+        }
+        else if (m_PeerType != kClient)
+            continue;
+        if (!IsInScope(view, player.scopeIndex))
+            continue;
+        const size_t index = static_cast<size_t>(player.scopeIndex);
+        if (index < view.initialStateSent.size() && view.initialStateSent.test(index))
+            updates.push_back(&player);
+        else
+        {
+            initials.push_back(&player);
+            SetInitialStateSent(view, player.scopeIndex, true);
+        }
+    }
+
+    const bool reliable = view.stateSynchronization == 1;
+    const char* broadcastText = broadcast ? "on" : "off";
+    std::vector<uint8_t> newState;
+    auto sendTo = [&](const PlayerRecord& player, NetReliability reliability, const char* relayFailure,
+                      const char* relayTrace, const char* failure) {
+        if (player.proxied != 0)
+        {
+            NetBitStream relayed;
+            relayed.WriteU8(134);
+            WriteAddress(relayed, player.address);
+            relayed.WriteBits(m_Scratch.GetData(), m_Scratch.GetNumberOfBitsUsed());
+            if (!m_Peer->Send(relayed, kNetHighPriority, reliability, 0, m_ProxyAddress, false))
+                Loge(relayFailure);
+            LogF(relayTrace + player.address.ToString());
+        }
+        else if (!m_Peer->Send(m_Scratch, kNetHighPriority, reliability, 0, player.address, false))
+            Loge(failure);
+    };
+    if (!updates.empty() && PackState(view, m_Scratch, reliable ? &newState : nullptr, view.lastState, 127))
+    {
+        const NetReliability reliability = reliable ? kNetReliableOrdered : kNetUnreliableSequenced;
+        for (const PlayerRecord* player : updates)
+            sendTo(*player, reliability, "Failed to send relayed state update",
+                   "Sending state update relay message through proxy, destination is ", "Failed to send state update");
+        LogF(std::string("Sending generic state update, broadcast ") + broadcastText + ", view ID '" +
+             view.viewID.ToString() + "'\n");
+        if (reliable)
+            view.lastState.swap(newState);
+    }
+    if (!initials.empty())
+    {
+        PackState(view, m_Scratch, reliable ? &newState : nullptr, std::vector<uint8_t>(), 128);
+        for (const PlayerRecord* player : initials)
+            sendTo(*player, kNetReliableOrdered, "Failed to send relayed initial update",
+                   "Sending initial state relay message through proxy, destination is ", "Failed to send initial update");
+        LogF(std::string("Sending generic initial state update, broadcast ") + broadcastText + ", view ID '" +
+             view.viewID.ToString() + "'\n");
+        if (reliable)
+            view.lastState.swap(newState);
+    }
+}
+
+void NetworkManager::ReceiveState(const uint8_t* data, size_t byteCount, size_t bitCount, const NetSystemAddress& sender)
+{
+    NetBitStream input(data, byteCount, bitCount);
+    uint8_t identifier = 0;
+    double timestamp = -1.0;
+    NetworkViewID viewID;
+    bool read = input.ReadU8(identifier);
+    if (read && identifier == kNetIDTimestamp)
+    {
+        uint64_t time = 0;
+        read = input.ReadU64BE(time) && input.ReadU8(identifier);
+        timestamp = static_cast<double>(time) / 1000.0;
+    }
+    if (!read || !viewID.Read(input))
+    {
+        Loge("Malformed state update from " + sender.ToString());
+        return;
+    }
+    (void)timestamp;
+    NetworkViewRecord* view = LookupNetworkView(viewID);
+    if (view == nullptr)
+    {
+        Loge("Received state update for view id' " + viewID.ToString() + "' but the NetworkView doesn't exist");
+        return;
+    }
+    const PlayerRecord* record = GetPlayerRecord(sender);
+    if (record == nullptr || view->group < 0 || view->group > 31 ||
+        ((uint32_t(record->receiveGroupMask) >> view->group) & 1u) == 0)
+    {
+        LogI("Received state update for view '" + viewID.ToString() + "' and ignored it because the channel " +
+             std::to_string(view->group) + " is disabled.\n");
+        return;
+    }
+    if (m_PeerType == kClient)
+    {
+        if (!view->owner.IsUnassigned())
+        {
+            Loge("State update for an object this players owns has been received. Packet was ignored.");
+            return;
+        }
+        if (sender != m_ServerAddress)
+        {
+            Loge("State update was received from someone else than the server. Packet was ignored. Sender was " +
+                 sender.ToString());
+            return;
+        }
+    }
+    const bool reliable = view->stateSynchronization == 1;
+    if (identifier == 128)
+    {
+        view->initialStateReceived = true;
+        view->lastState.clear();
+    }
+    else if (reliable && !view->initialStateReceived)
+    {
+        Loge("Received state update for view ID " + viewID.ToString() +
+             " but no initial state has ever been sent. Ignoring message.\n");
+        return;
+    }
+    std::vector<uint8_t> newState;
+    {
+        StatePacker packer(input, reliable ? &newState : nullptr, view->lastState.data(), view->lastState.size(),
+                           true);
+        Object* observed = view->observed;
+        const ObservedKind kind = KindOf(observed);
+        if (kind == kObservedNone)
+            LogL("Receiving state for an object whose network view exists but the observed object no longer exists",
+                 view->instanceID);
+        else if (kind == kObservedOther)
+            LogE("Network View synchronization error. Received packet but the observed class is not supported as a "
+                 "synchronization type",
+                 view->instanceID);
+        else if (!SerializeObserved(observed, kind, packer, *view))
+            return;
+    }
+    LogF("Received state update for view ID " + viewID.ToString() + "\n");
+    if (reliable)
+        view->lastState.swap(newState);
 }
 
 void NetworkManager::SendRPCToPlayers(const std::string& name, const NetBitStream& arguments, NetPriority priority,
@@ -815,6 +1295,10 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
         case 74:
             ProcessNatResult(packet, identifier);
             break;
+        case 127:
+        case 128:
+            ReceiveState(packet.data.data(), packet.data.size(), packet.bitSize, sender);
+            break;
         case 129:
             ClientServerInit(packet);
             break;
@@ -989,6 +1473,7 @@ void NetworkManager::ProcessRelayedMessage(const NetPacket& packet)
         case 127:
         case 128:
             LogF("State update from client " + source.ToString() + ", through proxy");
+            ReceiveState(bytes.data() + 7, bytes.size() - 7, packet.bitSize - 7 * 8, source);
             break;
         case 131:
         {
@@ -1223,19 +1708,11 @@ void RPCNetworkInstantiate(NetRPCParameters* parameters)
         manager->LogI("Network.Instantiate was ignored since the group of the network view is disabled.");
         return;
     }
-    GUID asset;
-    for (uint32_t& word : asset.data)
-    {
-        int32_t value = 0;
-        if (!arguments.ReadS32BE(value))
-        {
-            manager->Loge("Network.Instantiate on the receiving client failed because the asset couldn't be found in the project");
-            return;
-        }
-        word = static_cast<uint32_t>(value);
-    }
-    if (manager->GetAssetToPrefab().count(asset) == 0)
-        manager->Loge("Network.Instantiate on the receiving client failed because the asset couldn't be found in the project");
+    arguments.ResetReadPointer();
+    manager->NetworkInstantiate(arguments, parameters->sender, parameters->remoteTimestamp);
+    arguments.ResetReadPointer();
+    manager->RelayRPC("__RPCNetworkInstantiate", 6, NetworkViewID(), group, parameters->remoteTimestamp,
+                      parameters->sender, arguments);
 }
 
 void RPCNetworkDestroy(NetRPCParameters* parameters)
@@ -1249,9 +1726,20 @@ void RPCNetworkDestroy(NetRPCParameters* parameters)
         return;
     }
     manager->LogF("Network destroying view ID '" + viewID.ToString() + "'");
-    if (manager->LookupNetworkView(viewID) == nullptr)
+    int group = 0;
+    if (NetworkViewRecord* view = manager->LookupNetworkView(viewID))
+    {
+        group = view->group;
+        if (GameObject* gameObject = view->gameObject)
+            DestroyObjectHighLevel(gameObject);
+    }
+    else
         manager->Loge("Couldn't perform remote Network.Destroy because the network view '" + viewID.ToString() +
                       "' could not be located.");
+    arguments.ResetReadPointer();
+    if (manager->GetPeerType() == NetworkManager::kServer)
+        manager->SendRPCToPlayers("__RPCNetworkDestroy", arguments, kNetHighPriority, parameters->sender, false, 0,
+                                  group);
 }
 } // namespace
 

@@ -21,7 +21,13 @@
 #include <vector>
 
 class GameObject;
+class Object;
+namespace Dorod
+{
+class Component;
+}
 class PingTime;
+class StatePacker;
 class ConnectionTester;
 class MessageIdentifier;
 
@@ -35,6 +41,14 @@ struct NetworkViewRecord
     // 0 off, 1 reliable delta compressed, 2 unreliable.
     int stateSynchronization = 0;
     int instanceID = 0;
+    // What the view synchronises: a Rigidbody, a Transform, a legacy
+    // animation or a script; null when it is gone.
+    PPtr<Object> observed;
+    // The game object the view belongs to (destroyed by a remote destroy).
+    PPtr<GameObject> gameObject;
+    // The state last sent by the owner, or last received by a receiver.
+    std::vector<uint8_t> lastState;
+    bool initialStateReceived = false;
     // Per scope index: whether the player at that index sees the view, and
     // whether it was sent the initial state.
     DynamicBitset scope{kMemDefault};
@@ -138,6 +152,30 @@ public:
     NetworkViewRecord* LookupNetworkView(const NetworkViewID& viewID) const;
     void AssignViewID(NetworkViewRecord& view, const NetworkViewID& viewID);
 
+    // Creates the prefab a peer's instantiate record names at its place and
+    // gives its network views the record's IDs; null (logged) when the
+    // prefab cannot be found or the record is short.
+    Object* NetworkInstantiate(NetBitStream& record, const NetSystemAddress& sender, uint64_t remoteTimestamp);
+    // The network view a component stands for, or null; the component that
+    // owns views sets it (tests stand in for it).
+    typedef NetworkViewRecord* (*NetworkViewResolver)(Dorod::Component& component, void* userData);
+    static void SetNetworkViewResolver(NetworkViewResolver resolver, void* userData);
+
+    // Scopes per scope index (a view is in scope for indices beyond its set).
+    bool IsInScope(NetworkViewRecord& view, int scopeIndex);
+    void SetScope(NetworkViewRecord& view, int scopeIndex, bool inScope);
+    void SetInitialStateSent(NetworkViewRecord& view, int scopeIndex, bool sent);
+    // Writes the state message of the view (identifier 127 or 128) into
+    // stream, with delta against previous when newState is given; answers
+    // whether anything changed.
+    bool PackState(NetworkViewRecord& view, NetBitStream& stream, std::vector<uint8_t>* newState,
+                   const std::vector<uint8_t>& previous, uint8_t identifier);
+    // Sends the view's state to its receivers (on a server: everybody but
+    // target with broadcast, else target only).
+    void SendState(NetworkViewRecord& view, const NetSystemAddress& target, bool broadcast);
+    // A state message (127 or 128, or 27 and a time first) from sender.
+    void ReceiveState(const uint8_t* data, size_t byteCount, size_t bitCount, const NetSystemAddress& sender);
+
     // Log kinds by debug level: E and L always, e unless the level is
     // negative, I from 1, F from 2.
     void LogE(const std::string& text, int instanceID = 0) const;
@@ -148,7 +186,12 @@ public:
 
     // Sends a script message to every active game object (with an int
     // argument unless hasArgument is false); the observer, when set, sees it.
-    void SendScriptMessage(const MessageIdentifier& message, int argument, bool hasArgument = true);
+    void SendScriptMessage(const MessageIdentifier& message, int argument, bool hasArgument = true)
+    {
+        BroadcastScriptMessage(message, argument, hasArgument);
+    }
+    // The same for the layer's other managers.
+    static void BroadcastScriptMessage(const MessageIdentifier& message, int argument, bool hasArgument = true);
     typedef void (*ScriptMessageObserver)(const MessageIdentifier& message, int argument, bool hasArgument, void* userData);
     static void SetScriptMessageObserver(ScriptMessageObserver observer, void* userData);
 
@@ -186,6 +229,9 @@ public:
     // Where master-server packets come from (set by the master server's
     // interface); those never reach ProcessPacket.
     void SetMasterServerAddress(const NetSystemAddress& address) { m_MasterServerAddress = address; }
+    // The master server left after a redirect (its disconnect is not ours).
+    void SetPreviousMasterServerAddress(const NetSystemAddress& address) { m_PreviousMasterServerAddress = address; }
+    const NetSystemAddress& GetPreviousMasterServerAddress() const { return m_PreviousMasterServerAddress; }
 
     const std::map<GUID, PPtr<GameObject>>& GetAssetToPrefab() const { return m_AssetToPrefab; }
     std::map<GUID, PPtr<GameObject>>& GetAssetToPrefab() { return m_AssetToPrefab; }
@@ -217,7 +263,11 @@ private:
     void ProcessNatResult(const NetPacket& packet, uint8_t identifier);
     void ProcessProxyReply(const NetPacket& packet);
     void ProcessRelayedMessage(const NetPacket& packet);
-    void SendState(NetworkViewRecord& view, const NetSystemAddress& to, bool exceptOwner);
+    // Packs or unpacks the observed object; false for a kind that cannot be
+    // synchronised (logged by the caller).
+    enum ObservedKind { kObservedNone, kObservedRigidbody, kObservedTransform, kObservedAnimation, kObservedScript, kObservedOther };
+    static ObservedKind KindOf(Object* observed);
+    bool SerializeObserved(Object* observed, ObservedKind kind, StatePacker& packer, const NetworkViewRecord& view);
 
     bool m_MessageQueueRunning;
     float m_Sendrate;

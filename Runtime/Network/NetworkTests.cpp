@@ -12,6 +12,12 @@
 #include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/PingTime.h"
+#include "Runtime/Network/MasterServerInterface.h"
+#include "Runtime/Network/StatePacker.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Network/ViewIDAllocator.h"
 #include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
@@ -20,11 +26,17 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <deque>
+#include <map>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -1370,5 +1382,988 @@ TEST_F(NetworkManagerTest, AServerReconnectsToALostFacilitatorAndMovesWithARedir
     server->Disconnect(0, true);
     facilitator.Shutdown(0);
     next.Shutdown(0);
+}
+} // namespace
+
+namespace
+{
+std::string FloatBits(float value)
+{
+    uint32_t word;
+    std::memcpy(&word, &value, 4);
+    return ByteBits({uint8_t(word >> 24), uint8_t(word >> 16), uint8_t(word >> 8), uint8_t(word)});
+}
+
+TEST(StatePackerTest, DeltasAreMeasuredAgainstTheLastValueSentAndMissingBitsTakeThePrevious)
+{
+    // Writing a float against 0: 5e-6 stays within 1e-5 (one 0 bit, the old
+    // value recorded); 1.1e-5 goes out whole.
+    std::vector<uint8_t> previous, state;
+    float value = 5e-6f;
+    {
+        NetBitStream stream;
+        StatePacker packer(stream, &state, previous.data(), previous.size(), false);
+        packer.Serialize(value, 1e-5f);
+        EXPECT_FALSE(packer.HasChanged());
+        EXPECT_EQ(Bits(stream), "0");
+    }
+    EXPECT_EQ(state, std::vector<uint8_t>(4, 0)); // the reference stays 0
+    previous = state;
+    value = 1.1e-5f;
+    int32_t same = 0, other = 0x01020304;
+    bool flag = true;
+    {
+        NetBitStream stream;
+        StatePacker packer(stream, &state, previous.data(), previous.size(), false);
+        packer.Serialize(value, 1e-5f);
+        packer.Serialize(same);  // 0 beyond the previous state's end: unchanged
+        packer.Serialize(other); // changed: 1 and the big-endian word
+        packer.Serialize(flag);  // a bool is always its bit
+        EXPECT_TRUE(packer.HasChanged());
+        EXPECT_EQ(Bits(stream), "1" + FloatBits(1.1e-5f) + "0" + "1" + ByteBits({1, 2, 3, 4}) + "1");
+        // Read back against the same previous state.
+        NetBitStream reader(stream.GetData(), stream.GetNumberOfBytesUsed(), stream.GetNumberOfBitsUsed());
+        std::vector<uint8_t> readState;
+        float f = -1.0f;
+        int32_t a = -1, b = -1;
+        bool c = false, missing = true;
+        {
+            StatePacker unpacker(reader, &readState, previous.data(), previous.size(), true);
+            unpacker.Serialize(f, 1e-5f);
+            unpacker.Serialize(a);
+            unpacker.Serialize(b);
+            unpacker.Serialize(c);
+            EXPECT_TRUE(unpacker.IsOk());
+            unpacker.Serialize(missing); // past the end: the previous value (0)
+            EXPECT_FALSE(unpacker.IsOk());
+        }
+        EXPECT_EQ(f, 1.1e-5f);
+        EXPECT_EQ(a, 0);
+        EXPECT_EQ(b, 0x01020304);
+        EXPECT_TRUE(c);
+        EXPECT_FALSE(missing);
+        EXPECT_EQ(readState.size(), 4u + 4u + 4u + 1u + 1u);
+    }
+    // Without a new state every value goes out whole and counts as changed.
+    NetBitStream full;
+    StatePacker writer(full, nullptr, nullptr, 0, false);
+    float zero = 0.0f;
+    writer.Serialize(zero, 1.0f);
+    EXPECT_TRUE(writer.HasChanged());
+    EXPECT_EQ(Bits(full), FloatBits(0.0f));
+}
+
+TEST(StatePackerTest, BlobLengthsBeyondThePacketAreRefusedBeforeAnythingIsTaken)
+{
+    NetBitStream hostile;
+    hostile.WriteU32BE(0x7FFFFFFF);
+    hostile.WriteBytes("abcd", 4);
+    NetBitStream reader(hostile.GetData(), hostile.GetNumberOfBytesUsed());
+    StatePacker packer(reader, nullptr, nullptr, 0, true);
+    std::vector<uint8_t> blob = {9};
+    packer.SerializeBlob(blob);
+    EXPECT_FALSE(packer.IsOk());
+    EXPECT_EQ(blob, std::vector<uint8_t>{9});
+
+    NetBitStream good;
+    StatePacker writer(good, nullptr, nullptr, 0, false);
+    std::vector<uint8_t> bytes = {1, 2, 3};
+    writer.SerializeBlob(bytes);
+    NetBitStream goodReader(good.GetData(), good.GetNumberOfBytesUsed(), good.GetNumberOfBitsUsed());
+    StatePacker unpacker(goodReader, nullptr, nullptr, 0, true);
+    std::vector<uint8_t> back;
+    unpacker.SerializeBlob(back);
+    EXPECT_TRUE(unpacker.IsOk());
+    EXPECT_EQ(back, bytes);
+}
+
+// A server and a joined client, each with a game object whose Transform a
+// view with the same scene ID observes (the server owns it).
+struct StateFixture : NetworkManagerTest
+{
+    void Start(uint16_t port, int synchronization)
+    {
+        server = NewServer(port);
+        client = Join(server, port);
+        serverObject = &CreateGameObject("served", "Transform", nullptr);
+        clientObject = &CreateGameObject("mirrored", "Transform", nullptr);
+        for (NetworkViewRecord* view : {&serverView, &clientView})
+        {
+            view->stateSynchronization = synchronization;
+            view->instanceID = 1;
+        }
+        serverView.observed = serverObject->QueryComponent<Transform>();
+        clientView.observed = clientObject->QueryComponent<Transform>();
+        server->RegisterView(&serverView);
+        client->RegisterView(&clientView);
+        server->AssignViewID(serverView, NetworkViewID::Scene(0, 1));
+        client->AssignViewID(clientView, NetworkViewID::Scene(0, 1));
+        server->GetPeer().ClearSentLog();
+    }
+
+    void TearDown() override
+    {
+        if (server != nullptr)
+        {
+            server->UnregisterView(&serverView);
+            client->UnregisterView(&clientView);
+            DestroyObjectHighLevel(serverObject, true);
+            DestroyObjectHighLevel(clientObject, true);
+        }
+        NetworkManagerTest::TearDown();
+    }
+
+    // One send time on the server, then the client reads; answers the state
+    // messages the server sent.
+    std::vector<NetPeer::SentRecord> Tick()
+    {
+        s_Now += 1.0;
+        server->GetPeer().ClearSentLog();
+        server->NetworkUpdate();
+        client->NetworkUpdate();
+        std::vector<NetPeer::SentRecord> states;
+        for (const NetPeer::SentRecord& record : server->GetPeer().GetSentLog())
+            if (record.data.size() > 9 && record.data[0] == 27 && (record.data[9] == 127 || record.data[9] == 128))
+                states.push_back(record);
+        return states;
+    }
+
+    // The bits after the header and the view ID (Scene(0, 1): 16 bits).
+    static std::string Payload(const NetPeer::SentRecord& record)
+    {
+        NetBitStream stream(record.data.data(), record.data.size(), record.bitSize);
+        return stream.ToBitString().substr(10 * 8 + 16);
+    }
+
+    Vector3f ClientPosition() const { return clientObject->QueryComponent<Transform>()->GetLocalPosition(); }
+    Transform& ServerTransform() { return *serverObject->QueryComponent<Transform>(); }
+
+    // A state message as the server would send it, for the client.
+    void InjectState(uint8_t identifier, const std::string& floats, const NetworkViewID& id = NetworkViewID::Scene(0, 1))
+    {
+        NetBitStream stream;
+        stream.WriteU8(27);
+        stream.WriteU64BE(1000);
+        stream.WriteU8(identifier);
+        id.Write(stream);
+        for (char bit : floats)
+            stream.WriteBit(bit == '1');
+        client->GetPeer().InjectPacket(std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed()),
+                                       client->GetServerAddress());
+        client->NetworkUpdate();
+    }
+
+    NetworkManager* server = nullptr;
+    NetworkManager* client = nullptr;
+    GameObject* serverObject = nullptr;
+    GameObject* clientObject = nullptr;
+    NetworkViewRecord serverView, clientView;
+};
+
+TEST_F(StateFixture, AReliableTransformSendsItsInitialStateThenOnlyWhatMovedBeyondTheTolerance)
+{
+    Start(7400, 1);
+    ServerTransform().SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    std::vector<NetPeer::SentRecord> sent = Tick();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].data[9], 128);
+    EXPECT_EQ(sent[0].reliability, kNetReliableOrdered);
+    // Against an empty state: x, y, z and w of the rotation and the scale
+    // differ from 0; the rotation's x, y and z do not.
+    EXPECT_EQ(Payload(sent[0]), "1" + FloatBits(1.0f) + "1" + FloatBits(2.0f) + "1" + FloatBits(3.0f) + "000" + "1" +
+                                    FloatBits(1.0f) + "1" + FloatBits(1.0f) + "1" + FloatBits(1.0f) + "1" + FloatBits(1.0f));
+    EXPECT_EQ(ClientPosition(), Vector3f(1.0f, 2.0f, 3.0f));
+
+    EXPECT_TRUE(Tick().empty()); // still
+    ServerTransform().SetLocalPosition(Vector3f(1.0f + 5e-6f, 2.0f, 3.0f));
+    EXPECT_TRUE(Tick().empty()); // within the tolerance of the value sent
+    const float moved = 1.0f + 1.2e-5f;
+    ServerTransform().SetLocalPosition(Vector3f(moved, 2.0f, 3.0f));
+    sent = Tick();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].data[9], 127);
+    EXPECT_EQ(Payload(sent[0]), "1" + FloatBits(moved) + std::string(9, '0'));
+    EXPECT_EQ(ClientPosition(), Vector3f(moved, 2.0f, 3.0f));
+}
+
+TEST_F(StateFixture, AnUnreliableViewSendsItsFullStateEveryTimeSequenced)
+{
+    Start(7410, 2);
+    ServerTransform().SetLocalPosition(Vector3f(4.0f, 5.0f, 6.0f));
+    std::vector<NetPeer::SentRecord> initial = Tick();
+    ASSERT_EQ(initial.size(), 1u);
+    EXPECT_EQ(initial[0].data[9], 128);
+    EXPECT_EQ(initial[0].reliability, kNetReliableOrdered);
+    for (int i = 0; i < 2; ++i)
+    {
+        std::vector<NetPeer::SentRecord> sent = Tick();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].data[9], 127);
+        EXPECT_EQ(sent[0].reliability, kNetUnreliableSequenced);
+        EXPECT_EQ(Payload(sent[0]).size(), 10u * 32u);
+    }
+    EXPECT_EQ(ClientPosition(), Vector3f(4.0f, 5.0f, 6.0f));
+}
+
+TEST_F(StateFixture, APlayerOutOfScopeGetsNothingAndItsInitialStateOnceBackInScope)
+{
+    Start(7450, 1);
+    NetworkManager* second = Join(server, 7450);
+    const PlayerRecord* secondRecord = server->GetPlayerRecord(second->GetPeer().GetInternalID());
+    ASSERT_NE(secondRecord, nullptr);
+    const int index = secondRecord->scopeIndex;
+    server->SetScope(serverView, index, false);
+    auto sentTo = [&](const std::vector<NetPeer::SentRecord>& sent, const NetSystemAddress& to) {
+        std::vector<uint8_t> identifiers;
+        for (const NetPeer::SentRecord& record : sent)
+            if (record.to == to)
+                identifiers.push_back(record.data[9]);
+        return identifiers;
+    };
+    const NetSystemAddress first = client->GetPeer().GetInternalID();
+    const NetSystemAddress other = second->GetPeer().GetInternalID();
+    std::vector<NetPeer::SentRecord> sent = Tick();
+    EXPECT_EQ(sentTo(sent, first), std::vector<uint8_t>{128});
+    EXPECT_TRUE(sentTo(sent, other).empty());
+    ServerTransform().SetLocalPosition(Vector3f(2.0f, 0.0f, 0.0f));
+    server->SetScope(serverView, index, true);
+    sent = Tick();
+    EXPECT_EQ(sentTo(sent, first), std::vector<uint8_t>{127});
+    EXPECT_EQ(sentTo(sent, other), std::vector<uint8_t>{128});
+    // An index beyond the view's set is in scope.
+    EXPECT_TRUE(server->IsInScope(serverView, 40));
+    EXPECT_EQ(serverView.scope.size(), 41u);
+}
+
+TEST_F(NetworkManagerTest, StatesTravelThroughTheProxyBothWays)
+{
+    NetPeer proxy;
+    ASSERT_TRUE(proxy.Startup(4, 10746, 0));
+    NetworkManager* server = NewServer(7460);
+    const NetSystemAddress proxyAddress = NetSystemAddress::Loopback(10746);
+    server->SetProxyAddress(proxyAddress);
+    server->SetUseProxy(true);
+    ASSERT_TRUE(server->GetPeer().Connect("127.0.0.1", 10746, "", 12, 500));
+    server->NetworkUpdate();
+    // A proxied client at 10.0.0.9:4000 (complemented 245.255.255.246).
+    const std::vector<uint8_t> source = {0xF5, 0xFF, 0xFF, 0xF6, 0x0F, 0xA0};
+    auto relayed = [&](const std::vector<uint8_t>& inner) {
+        std::vector<uint8_t> bytes = {135};
+        bytes.insert(bytes.end(), source.begin(), source.end());
+        bytes.insert(bytes.end(), inner.begin(), inner.end());
+        proxy.Send(NetBitStream(bytes.data(), bytes.size()), kNetHighPriority, kNetReliableOrdered, 0,
+                   server->GetPeer().GetInternalID(), false);
+        server->NetworkUpdate();
+    };
+    relayed({131, 0, 0, 0, 1, 0, 0, 0, 1});
+    ASSERT_EQ(server->GetPlayers().size(), 1u);
+
+    GameObject& served = CreateGameObject("served", "Transform", nullptr);
+    GameObject& owned = CreateGameObject("owned", "Transform", nullptr);
+    NetworkViewRecord serverView, clientView;
+    serverView.stateSynchronization = clientView.stateSynchronization = 1;
+    serverView.observed = served.QueryComponent<Transform>();
+    clientView.observed = owned.QueryComponent<Transform>();
+    server->RegisterView(&serverView);
+    server->RegisterView(&clientView);
+    server->AssignViewID(serverView, NetworkViewID::Scene(0, 1));
+    server->AssignViewID(clientView, NetworkViewID::Allocated(5)); // batch 0: the client's
+    EXPECT_EQ(clientView.owner.ToString(), "10.0.0.9:4000");
+
+    // Out: the whole state message behind the relay header, to the proxy.
+    server->GetPeer().ClearSentLog();
+    s_Now = 1.0;
+    server->NetworkUpdate();
+    std::vector<NetPeer::SentRecord> states;
+    for (const NetPeer::SentRecord& record : server->GetPeer().GetSentLog())
+        if (record.data.size() > 16 && record.data[0] == 134 && record.data[7] == 27)
+            states.push_back(record);
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(states[0].to, proxyAddress);
+    EXPECT_EQ(std::vector<uint8_t>(states[0].data.begin() + 1, states[0].data.begin() + 7), source);
+    EXPECT_EQ(states[0].data[16], 128);
+
+    // In: the client's initial state of its own view, relayed.
+    NetBitStream message;
+    message.WriteU8(27);
+    message.WriteU64BE(1000);
+    message.WriteU8(128);
+    NetworkViewID::Allocated(5).Write(message);
+    for (float value : {3.0f, 4.0f, 5.0f})
+    {
+        message.WriteBit(true);
+        message.WriteFloatBE(value);
+    }
+    for (int i = 0; i < 3; ++i)
+        message.WriteBit(false);
+    for (int i = 0; i < 4; ++i)
+    {
+        message.WriteBit(true);
+        message.WriteFloatBE(1.0f);
+    }
+    relayed(std::vector<uint8_t>(message.GetData(), message.GetData() + message.GetNumberOfBytesUsed()));
+    EXPECT_EQ(owned.QueryComponent<Transform>()->GetLocalPosition(), Vector3f(3.0f, 4.0f, 5.0f));
+
+    server->UnregisterView(&serverView);
+    server->UnregisterView(&clientView);
+    DestroyObjectHighLevel(&served, true);
+    DestroyObjectHighLevel(&owned, true);
+    server->Disconnect(0, true);
+    proxy.Shutdown(0);
+}
+
+TEST_F(StateFixture, TheClientIgnoresStatesItMustNotTake)
+{
+    Start(7420, 1);
+    const std::string position = "1" + FloatBits(7.0f) + "1" + FloatBits(8.0f) + "1" + FloatBits(9.0f);
+    const std::string still = std::string(4 + 3, '0');
+    struct Case
+    {
+        const char* what;
+        uint8_t identifier;
+        std::string bits;
+        const char* message;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"an update before any initial state", 127, position + still, "no initial state has ever been sent"},
+        {"a position that is not a number", 128, "1" + FloatBits(nan) + "00" + still, "not a finite number"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        InjectState(c.identifier, c.bits);
+        EXPECT_TRUE(log.Contains(LogType_Error, c.message)) << c.what;
+        EXPECT_EQ(ClientPosition(), Vector3f(0.0f, 0.0f, 0.0f)) << c.what;
+    }
+    {
+        LogCapture log;
+        InjectState(128, position + still, NetworkViewID::Scene(0, 9));
+        EXPECT_TRUE(log.Contains(LogType_Error, "but the NetworkView doesn't exist"));
+    }
+    {
+        // A view this client owns.
+        clientView.owner = client->GetPeer().GetInternalID();
+        LogCapture log;
+        InjectState(128, position + still);
+        EXPECT_TRUE(log.Contains(LogType_Error, "State update for an object this players owns has been received"));
+        clientView.owner = NetSystemAddress();
+    }
+    {
+        // From a peer that is no player of this client.
+        NetPeer stranger;
+        ASSERT_TRUE(stranger.Startup(1, 7421, 0));
+        NetBitStream stream;
+        stream.WriteU8(128);
+        NetworkViewID::Scene(0, 1).Write(stream);
+        for (char bit : position + still)
+            stream.WriteBit(bit == '1');
+        client->GetPeer().InjectPacket(std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed()),
+                                       stranger.GetInternalID());
+        client->SetDebugLevel(1);
+        LogCapture log;
+        client->NetworkUpdate();
+        EXPECT_TRUE(log.Contains(LogType_Log, "and ignored it because the channel 0 is disabled"));
+        stranger.Shutdown(0);
+    }
+    EXPECT_EQ(ClientPosition(), Vector3f(0.0f, 0.0f, 0.0f));
+    // And the well-formed initial state is taken.
+    InjectState(128, position + still);
+    EXPECT_EQ(ClientPosition(), Vector3f(7.0f, 8.0f, 9.0f));
+}
+} // namespace
+
+namespace
+{
+// Stands in for the network view component: every Transform of a game object
+// whose name starts with "view" is a view of the manager being tested.
+struct ViewStandIns
+{
+    NetworkManager* manager = nullptr;
+    std::deque<NetworkViewRecord> records;
+    std::map<Dorod::Component*, NetworkViewRecord*> byComponent;
+};
+ViewStandIns* s_ViewStandIns = nullptr;
+
+NetworkViewRecord* ResolveStandInView(Dorod::Component& component, void*)
+{
+    if (s_ViewStandIns == nullptr || !component.IsDerivedFrom(TypeOf<Transform>()) ||
+        std::string(component.GetGameObject().GetName()).rfind("view", 0) != 0)
+        return nullptr;
+    auto found = s_ViewStandIns->byComponent.find(&component);
+    if (found != s_ViewStandIns->byComponent.end())
+        return found->second;
+    NetworkViewRecord& record = s_ViewStandIns->records.emplace_back();
+    record.gameObject = &component.GetGameObject();
+    record.observed = &component;
+    s_ViewStandIns->manager->RegisterView(&record);
+    s_ViewStandIns->byComponent[&component] = &record;
+    return &record;
+}
+
+// A prefab "prefab" with three children "view1" to "view3", registered in a
+// client's prefab map under one GUID.
+struct InstantiateFixture : NetworkManagerTest
+{
+    void SetUp() override
+    {
+        NetworkManagerTest::SetUp();
+        manager = NewManager();
+        standIns.manager = manager;
+        s_ViewStandIns = &standIns;
+        NetworkManager::SetNetworkViewResolver(&ResolveStandInView, nullptr);
+        prefab = &CreateGameObject("prefab", "Transform", nullptr);
+        for (const char* name : {"view1", "view2", "view3"})
+        {
+            GameObject& child = CreateGameObject(name, "Transform", nullptr);
+            child.QueryComponent<Transform>()->SetParent(prefab->QueryComponent<Transform>());
+        }
+        asset.data[0] = 0x11;
+        asset.data[3] = 0x44;
+        manager->GetAssetToPrefab()[asset] = prefab;
+    }
+
+    void TearDown() override
+    {
+        for (NetworkViewRecord& record : standIns.records)
+            manager->UnregisterView(&record);
+        NetworkManager::SetNetworkViewResolver(nullptr, nullptr);
+        s_ViewStandIns = nullptr;
+        for (GameObject* object : clones)
+            DestroyObjectHighLevel(object, true);
+        DestroyObjectHighLevel(prefab, true);
+        NetworkManagerTest::TearDown();
+    }
+
+    static NetBitStream Record(const GUID& guid, int idCount, uint8_t component = 255,
+                              int32_t declaredCount = std::numeric_limits<int32_t>::min())
+    {
+        NetBitStream stream;
+        stream.WriteU32BE(0); // group
+        for (uint32_t word : guid.data)
+            stream.WriteU32BE(word);
+        stream.WriteU8(component);
+        for (float value : {1.0f, 2.0f, 3.0f, 0.0f, 0.0f, 0.0f, 1.0f})
+            stream.WriteFloatBE(value);
+        stream.WriteU32BE(static_cast<uint32_t>(declaredCount != std::numeric_limits<int32_t>::min() ? declaredCount : idCount));
+        for (int i = 0; i < idCount; ++i)
+            NetworkViewID::Allocated(uint32_t(100 + i)).Write(stream);
+        return NetBitStream(stream.GetData(), stream.GetNumberOfBytesUsed(), stream.GetNumberOfBitsUsed());
+    }
+
+    Object* Instantiate(NetBitStream record)
+    {
+        Object* clone = manager->NetworkInstantiate(record, NetSystemAddress::Loopback(9), 0);
+        if (GameObject* object = dynamic_cast<GameObject*>(clone))
+            clones.push_back(object);
+        return clone;
+    }
+
+    std::vector<NetworkViewID> CloneViewIDs(Object* clone) const
+    {
+        std::vector<NetworkViewID> ids;
+        for (const NetworkViewRecord& record : standIns.records)
+        {
+            Transform* parent = record.gameObject->QueryComponent<Transform>()->GetParent();
+            if (parent != nullptr && parent->GetGameObjectPtr() == clone)
+                ids.push_back(record.viewID);
+        }
+        return ids;
+    }
+
+    NetworkManager* manager = nullptr;
+    ViewStandIns standIns;
+    GameObject* prefab = nullptr;
+    GUID asset;
+    std::vector<GameObject*> clones;
+};
+
+TEST_F(InstantiateFixture, TheCloneStandsAtTheRecordsPlaceAndItsViewsTakeTheIDsInOrder)
+{
+    struct Case
+    {
+        int ids;
+        bool mismatch;
+        std::vector<NetworkViewID> expected;
+    };
+    const Case cases[] = {
+        {3, false, {NetworkViewID::Allocated(100), NetworkViewID::Allocated(101), NetworkViewID::Allocated(102)}},
+        {2, true, {NetworkViewID::Allocated(100), NetworkViewID::Allocated(101), NetworkViewID()}},
+        {4, true, {NetworkViewID::Allocated(100), NetworkViewID::Allocated(101), NetworkViewID::Allocated(102)}},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        Object* clone = Instantiate(Record(asset, c.ids));
+        ASSERT_NE(clone, nullptr) << c.ids;
+        GameObject& object = static_cast<GameObject&>(*clone);
+        EXPECT_STREQ(object.GetName(), "prefab(Clone)");
+        EXPECT_EQ(object.QueryComponent<Transform>()->GetLocalPosition(), Vector3f(1.0f, 2.0f, 3.0f));
+        EXPECT_EQ(CloneViewIDs(clone), c.expected) << c.ids;
+        EXPECT_EQ(log.Contains(LogType_Error, "non-matching number of view id's"), c.mismatch) << c.ids;
+    }
+}
+
+TEST_F(InstantiateFixture, RecordsThatCannotBeInstantiatedLeaveNoClone)
+{
+    GUID unknown;
+    unknown.data[1] = 7;
+    GUID empty;
+    empty.data[2] = 9;
+    manager->GetAssetToPrefab()[empty] = PPtr<GameObject>();
+    struct Case
+    {
+        NetBitStream record;
+        const char* message;
+    };
+    const Case cases[] = {
+        {Record(unknown, 3), "because the asset couldn't be found in the project"},
+        {Record(empty, 3), "found asset is not a prefab."},
+        {Record(asset, 3, 1), "component index is out of bounds."},
+        // A count of IDs the packet cannot hold: refused before any is read.
+        {Record(asset, 3, 255, 0x7FFFFFFF), "malformed record"},
+        {Record(asset, 3, 255, -5), "malformed record"},
+        {NetBitStream(Record(asset, 0).GetData(), 20), "malformed record"},
+    };
+    const size_t objects = standIns.records.size();
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        EXPECT_EQ(Instantiate(c.record), nullptr) << c.message;
+        EXPECT_TRUE(log.Contains(LogType_Error, c.message)) << c.message;
+    }
+    EXPECT_EQ(standIns.records.size(), objects);
+}
+
+TEST_F(InstantiateFixture, TheRPCInstantiatesForEnabledGroupsAndTheServerRelaysAndBuffersIt)
+{
+    NetworkManager* server = NewServer(7430);
+    NetworkManager* client = Join(server, 7430);
+    standIns.manager = server;
+    server->GetAssetToPrefab()[asset] = prefab;
+    // The client's call reaches the server, which makes the clone, passes the
+    // call on and buffers it (mode 6).
+    NetBitStream record = Record(asset, 3);
+    ASSERT_TRUE(client->GetPeer().RPC("__RPCNetworkInstantiate", record, kNetHighPriority, kNetReliableOrdered, 0,
+                                      client->GetServerAddress(), false, true, 5000));
+    server->NetworkUpdate();
+    ASSERT_EQ(server->GetRPCBuffer().Count(), 1u);
+    EXPECT_EQ(server->GetRPCBuffer().GetEntries().front().name, "__RPCNetworkInstantiate");
+    EXPECT_EQ(server->GetRPCBuffer().GetEntries().front().arguments.GetBytes(), record.GetBytes());
+    ASSERT_EQ(standIns.records.size(), 3u);
+    clones.push_back(standIns.records.front().gameObject->QueryComponent<Transform>()->GetParent()->GetGameObjectPtr());
+
+    // With group 0 off in the sender's receive mask nothing happens.
+    server->GetPlayerRecord(client->GetPeer().GetInternalID())->receiveGroupMask = ~1;
+    server->SetDebugLevel(1);
+    LogCapture log;
+    ASSERT_TRUE(client->GetPeer().RPC("__RPCNetworkInstantiate", record, kNetHighPriority, kNetReliableOrdered, 0,
+                                      client->GetServerAddress(), false, true, 5000));
+    server->NetworkUpdate();
+    EXPECT_TRUE(log.Contains(LogType_Log, "Network.Instantiate was ignored since the group of the network view is disabled."));
+    EXPECT_EQ(server->GetRPCBuffer().Count(), 1u);
+    EXPECT_EQ(standIns.records.size(), 3u);
+    for (NetworkViewRecord& view : standIns.records)
+        server->UnregisterView(&view);
+    standIns.records.clear();
+}
+
+TEST_F(InstantiateFixture, ARemoteDestroyRemovesTheViewsGameObjectAndTheServerPassesItOn)
+{
+    NetworkManager* server = NewServer(7440);
+    NetworkManager* client = Join(server, 7440);
+    GameObject& doomed = CreateGameObject("doomed", "Transform", nullptr);
+    NetworkViewRecord view;
+    view.gameObject = &doomed;
+    view.viewID = NetworkViewID::Allocated(3);
+    view.stateSynchronization = 0;
+    server->RegisterView(&view);
+    const InstanceID doomedID = doomed.GetInstanceID();
+    NetBitStream arguments;
+    view.viewID.Write(arguments);
+    server->GetPeer().ClearSentLog();
+    ASSERT_TRUE(client->GetPeer().RPC("__RPCNetworkDestroy", arguments, kNetHighPriority, kNetReliableOrdered, 0,
+                                      client->GetServerAddress(), false, false, 0));
+    server->NetworkUpdate();
+    EXPECT_EQ(ResolveInstanceID(doomedID), nullptr);
+    // The only other player is the sender: nothing goes on.
+    EXPECT_TRUE(server->GetPeer().GetSentLog().empty());
+    LogCapture log;
+    ASSERT_TRUE(client->GetPeer().RPC("__RPCNetworkDestroy", arguments, kNetHighPriority, kNetReliableOrdered, 0,
+                                      client->GetServerAddress(), false, false, 0));
+    server->UnregisterView(&view);
+    server->NetworkUpdate();
+    EXPECT_TRUE(log.Contains(LogType_Error, "could not be located."));
+}
+} // namespace
+
+namespace
+{
+std::vector<std::string>* s_FakeInterfaces = nullptr;
+
+int FakeInterfaceAddresses(char (*entries)[16])
+{
+    std::memset(entries, 0, MasterServerInterface::kMaxInterfaceAddresses * 16);
+    int count = 0;
+    for (const std::string& address : *s_FakeInterfaces)
+        std::memcpy(entries[count++], address.data(), std::min<size_t>(address.size(), 16));
+    return count;
+}
+
+std::vector<uint8_t> AddressBytes(std::initializer_list<const char*> addresses)
+{
+    std::vector<uint8_t> bytes;
+    for (const char* address : addresses)
+    {
+        const size_t length = strnlen(address, 16);
+        bytes.insert(bytes.end(), address, address + length);
+        bytes.resize(bytes.size() + 16 - length, 0);
+    }
+    return bytes;
+}
+
+// The game's network manager and master server interface in the manager
+// table, and a bare peer playing the master server.
+struct MasterServerFixture : NetworkManagerTest
+{
+    void SetUp() override
+    {
+        NetworkManagerTest::SetUp();
+        NetPeer::SetTime(100000);
+        s_FakeInterfaces = &interfaces;
+        MasterServerInterface::SetInterfaceAddressSource(&FakeInterfaceAddresses);
+        previousNetwork = GetGameManager(kNetworkManager);
+        previousMaster = GetGameManager(kMasterServerInterface);
+        master = static_cast<MasterServerInterface*>(Object::Produce(TypeOf<MasterServerInterface>(),
+                                                                     TypeOf<MasterServerInterface>(), kInstanceIDNone,
+                                                                     kMemBaseObject, kCreateObjectDefault));
+        SetGameManager(kMasterServerInterface, master);
+    }
+
+    void TearDown() override
+    {
+        SetGameManager(kNetworkManager, previousNetwork);
+        SetGameManager(kMasterServerInterface, previousMaster);
+        DestroySingleObject(master);
+        MasterServerInterface::SetInterfaceAddressSource(nullptr);
+        s_FakeInterfaces = nullptr;
+        masterPeer.Shutdown(0);
+        NetworkManagerTest::TearDown();
+    }
+
+    void StartMasterPeer(uint16_t port)
+    {
+        ASSERT_TRUE(masterPeer.Startup(8, port, 0));
+        master->SetMasterServerAddress(NetSystemAddress::Loopback(port));
+    }
+
+    NetworkManager* GameServer(uint16_t port)
+    {
+        NetworkManager* server = NewServer(port);
+        SetGameManager(kNetworkManager, server);
+        master->SetMasterServerAddress(master->GetMasterServerAddress());
+        return server;
+    }
+
+    static void InjectFrom(NetPeer& to, const NetSystemAddress& from, const NetBitStream& stream)
+    {
+        to.InjectPacket(std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed()), from);
+    }
+
+    std::vector<std::string> interfaces = {"10.0.0.5"};
+    NetPeer masterPeer;
+    MasterServerInterface* master = nullptr;
+    GameManager* previousNetwork = nullptr;
+    GameManager* previousMaster = nullptr;
+};
+
+TEST(MasterServerAddressesTest, InterfaceListsKeepUpIPv4AddressesButLoopbackAndAtMostTen)
+{
+    std::vector<sockaddr_in> addresses(14);
+    std::vector<ifaddrs> list(14);
+    std::vector<std::string> names(14);
+    const char* texts[14] = {"127.0.0.1", "10.1.2.3", "10.9.9.9", "10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.0.4",
+                             "10.0.0.5", "10.0.0.6", "10.0.0.7", "10.0.0.8", "10.0.0.9", "10.0.0.10", "10.0.0.11"};
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        names[i] = "if" + std::to_string(i);
+        addresses[i].sin_family = AF_INET;
+        inet_pton(AF_INET, texts[i], &addresses[i].sin_addr);
+        list[i] = ifaddrs();
+        list[i].ifa_name = &names[i][0];
+        list[i].ifa_flags = i == 2 ? 0 : IFF_UP; // the third is down
+        list[i].ifa_addr = reinterpret_cast<sockaddr*>(&addresses[i]);
+        list[i].ifa_next = i + 1 < list.size() ? &list[i + 1] : nullptr;
+    }
+    char entries[MasterServerInterface::kMaxInterfaceAddresses][16];
+    ASSERT_EQ(CollectInterfaceIPv4Addresses(&list[0], entries), 10);
+    EXPECT_STREQ(entries[0], "10.1.2.3");
+    EXPECT_STREQ(entries[1], "10.0.0.1");
+    EXPECT_STREQ(entries[9], "10.0.0.9");
+    // Only the loopback address: nothing.
+    list[0].ifa_next = nullptr;
+    EXPECT_EQ(CollectInterfaceIPv4Addresses(&list[0], entries), 0);
+    EXPECT_EQ(entries[0][0], 0);
+}
+
+TEST_F(MasterServerFixture, AHostRegistersItsRowOverTheGamePeerOnceConnected)
+{
+    StartMasterPeer(7500);
+    NetworkManager* server = GameServer(7501);
+    server->SetDebugLevel(2);
+    LogCapture log;
+    master->RegisterHost("shooter", "Arena", "fun");
+    EXPECT_TRUE(master->IsConnecting());
+    EXPECT_TRUE(master->GetRegistrationClient().GetRequests().empty());
+    server->NetworkUpdate(); // 14 from the master server, handed over
+    EXPECT_FALSE(master->IsConnecting());
+    ASSERT_EQ(master->GetRegistrationClient().GetRequests().size(), 1u);
+    const NetDatabaseClient::Request& request = master->GetRegistrationClient().GetRequests()[0];
+    EXPECT_EQ(request.kind, NetDatabaseClient::kUpdateRow);
+    EXPECT_EQ(request.prefix, (std::vector<uint8_t>{2, 0, 0}));
+    EXPECT_EQ(request.table, "shooter");
+    EXPECT_EQ(request.updateMode, 1);
+    EXPECT_FALSE(request.hasRowID);
+    EXPECT_EQ(request.to, NetSystemAddress::Loopback(7500));
+    const std::vector<NetTableCell> expected = {
+        NetTableCell::Numeric(0), NetTableCell::String("Arena"), NetTableCell::Numeric(1), NetTableCell::Numeric(9),
+        NetTableCell::Numeric(0), NetTableCell::Binary(AddressBytes({"10.0.0.5"})), NetTableCell::Numeric(7501),
+        NetTableCell::String("fun")};
+    ASSERT_EQ(request.cells.size(), 8u);
+    for (size_t i = 0; i < 8; ++i)
+        EXPECT_TRUE(request.cells[i].value == expected[i]) << request.cells[i].column;
+    EXPECT_EQ(request.cells[5].column, "IP address");
+    EXPECT_TRUE(log.Contains(LogType_Log, "Sent host registration to master server, registering a non-NAT assisted "
+                                          "game as\n \"Arena\", 1, 9, not password protected, \"fun\""));
+    EXPECT_TRUE(master->IsRegistered());
+
+    // A second registration within 2 s is ignored; an update that changes
+    // nothing sends nothing.
+    NetPeer::SetTime(101000);
+    master->RegisterHost("shooter", "Arena", "fun");
+    master->SendHostUpdate();
+    EXPECT_EQ(master->GetRegistrationClient().GetRequests().size(), 1u);
+
+    // The row's identifier, then an update of a changed row carries it.
+    NetBitStream identifier;
+    identifier.WriteU8(200);
+    identifier.WriteU32BE(7);
+    InjectFrom(server->GetPeer(), NetSystemAddress::Loopback(7500), identifier);
+    server->NetworkUpdate();
+    EXPECT_EQ(master->GetRowID(), 7);
+    EXPECT_EQ(CountMessages("OnMasterServerEvent"), 1u);
+    interfaces = {};
+    master->SendHostUpdate();
+    ASSERT_EQ(master->GetRegistrationClient().GetRequests().size(), 2u);
+    EXPECT_TRUE(master->GetRegistrationClient().GetRequests()[1].hasRowID);
+    EXPECT_EQ(master->GetRegistrationClient().GetRequests()[1].rowID, 7u);
+    EXPECT_TRUE(master->GetRegistrationClient().GetRequests()[1].cells[5].value.bytes.empty());
+    EXPECT_TRUE(log.Contains(LogType_Error, "Could not retrieve internal IP address. Host registration failed."));
+
+    // The manager's disconnect removes the row.
+    server->Disconnect(0, true);
+    ASSERT_EQ(master->GetRegistrationClient().GetRequests().size(), 3u);
+    EXPECT_EQ(master->GetRegistrationClient().GetRequests()[2].kind, NetDatabaseClient::kRemoveRow);
+    EXPECT_FALSE(master->IsRegistered());
+}
+
+TEST_F(MasterServerFixture, RegistrationsThatCannotGoOutSayWhy)
+{
+    StartMasterPeer(7510);
+    NetworkManager* idle = NewManager();
+    SetGameManager(kNetworkManager, idle);
+    struct Case
+    {
+        const char* type;
+        const char* name;
+        const char* message;
+        int event;
+    };
+    const Case cases[] = {
+        {"", "Arena", "Empty game type given during host registration, aborting", 0},
+        {"shooter", "", "Empty game name given during host registration, aborting", 1},
+        {"shooter", "Arena", "It's not possible to register a host until it is running.", 2},
+    };
+    for (const Case& c : cases)
+    {
+        m_Messages.clear();
+        LogCapture log;
+        master->RegisterHost(c.type, c.name, "");
+        EXPECT_EQ(log.Count(LogType_Error, c.message), 1u) << c.message;
+        ASSERT_EQ(m_Messages.size(), 1u) << c.message;
+        EXPECT_EQ(m_Messages[0].name, "OnMasterServerEvent");
+        EXPECT_EQ(m_Messages[0].argument, c.event);
+    }
+    EXPECT_FALSE(master->IsRegistered());
+}
+
+// A host-list reply: the master server's five columns, then the host's eight
+// and the GUID text.
+NetBitStream HostListReply(const std::vector<std::vector<NetTableCell>>& rows)
+{
+    NetTable table;
+    const char* names[13] = {"ID", "Last ping", "Next ping", "System", "NAT", "Game name", "Connected players",
+                             "Player limit", "Password protected", "IP address", "Port", "Comment", "GUID"};
+    const NetTableCell::Type types[13] = {NetTableCell::kNumeric, NetTableCell::kNumeric, NetTableCell::kNumeric,
+                                          NetTableCell::kBinary,  NetTableCell::kNumeric, NetTableCell::kString,
+                                          NetTableCell::kNumeric, NetTableCell::kNumeric, NetTableCell::kNumeric,
+                                          NetTableCell::kBinary,  NetTableCell::kNumeric, NetTableCell::kString,
+                                          NetTableCell::kString};
+    for (int i = 0; i < 13; ++i)
+        table.columns.push_back({names[i], types[i]});
+    uint32_t id = 1;
+    for (const std::vector<NetTableCell>& cells : rows)
+    {
+        NetTable::Row row;
+        row.id = id++;
+        row.cells.resize(4);
+        row.cells.insert(row.cells.end(), cells.begin(), cells.end());
+        table.rows.push_back(row);
+    }
+    NetBitStream stream;
+    stream.WriteU8(78);
+    table.Serialize(stream);
+    return stream;
+}
+
+std::vector<NetTableCell> HostRow(const std::vector<uint8_t>& addresses, double port, const char* guid)
+{
+    return {NetTableCell::Numeric(1), NetTableCell::String("Arena"), NetTableCell::Numeric(2),
+            NetTableCell::Numeric(8), NetTableCell::Numeric(1), NetTableCell::Binary(addresses),
+            NetTableCell::Numeric(port), NetTableCell(), guid != nullptr ? NetTableCell::String(guid) : NetTableCell()};
+}
+
+TEST_F(MasterServerFixture, AQueryConnectsItsOwnPeerAndDecodesTheHostList)
+{
+    StartMasterPeer(7520);
+    master->QueryHostList("shooter");
+    EXPECT_TRUE(master->IsQueryPending());
+    master->NetworkUpdate(); // 14: the query goes out
+    EXPECT_FALSE(master->IsQueryPending());
+    ASSERT_EQ(master->GetQueryClient().GetRequests().size(), 1u);
+    EXPECT_EQ(master->GetQueryClient().GetRequests()[0].kind, NetDatabaseClient::kQueryTable);
+    EXPECT_EQ(master->GetQueryClient().GetRequests()[0].table, "shooter");
+
+    const NetSystemAddress from = NetSystemAddress::Loopback(7520);
+    LogCapture log;
+    InjectFrom(*master->GetPeer(), from,
+               HostListReply({HostRow(AddressBytes({"10.0.0.5", "1234567890123456"}), 7501, "42"),
+                              HostRow(std::vector<uint8_t>(20, '1'), 7502, "43"), HostRow(AddressBytes({"10.0.0.6"}), 0, "44"),
+                              HostRow(AddressBytes({"10.0.0.7"}), 7503, nullptr)}));
+    master->NetworkUpdate();
+    ASSERT_EQ(master->GetHostList().size(), 2u);
+    const HostData& host = master->GetHostList()[0];
+    EXPECT_EQ(host.useNat, 1);
+    EXPECT_EQ(host.gameType, "shooter");
+    EXPECT_EQ(host.gameName, "Arena");
+    EXPECT_EQ(host.connectedPlayers, 2);
+    EXPECT_EQ(host.playerLimit, 8);
+    EXPECT_TRUE(host.passwordProtected);
+    EXPECT_EQ(host.port, 7501);
+    EXPECT_EQ(host.comment, "");
+    EXPECT_EQ(host.guid, "42");
+    // The second entry fills its 16 bytes with no terminating zero.
+    EXPECT_EQ(host.IP, (std::vector<std::string>{"10.0.0.5", "1234567890123456"}));
+    EXPECT_TRUE(master->GetHostList()[1].IP.empty());
+    EXPECT_EQ(log.Count(LogType_Error, "Malformed data inside IP information packet. Size was 20.000000"), 1u);
+    EXPECT_EQ(log.Count(LogType_Error, "Received malformed data in the host list from the master server\n"), 2u);
+    EXPECT_EQ(CountMessages("OnMasterServerEvent"), 1u);
+
+    // An empty list, and a table that does not decode, empty the list.
+    for (const NetBitStream& reply : {HostListReply({}), [] {
+             NetBitStream hostile;
+             hostile.WriteU8(78);
+             hostile.WriteU32BE(0xFFFFFFFF);
+             return hostile;
+         }()})
+    {
+        InjectFrom(*master->GetPeer(), from, HostListReply({HostRow(AddressBytes({"10.0.0.5"}), 7501, "42")}));
+        master->NetworkUpdate();
+        ASSERT_EQ(master->GetHostList().size(), 1u);
+        InjectFrom(*master->GetPeer(), from, reply);
+        master->NetworkUpdate();
+        EXPECT_TRUE(master->GetHostList().empty());
+    }
+    EXPECT_EQ(CountMessages("OnMasterServerEvent"), 5u);
+    for (const SentMessage& message : m_Messages)
+        EXPECT_EQ(message.argument, 4);
+}
+
+TEST_F(MasterServerFixture, AClientsRedirectRepeatsItsQueryAtTheNewMasterServer)
+{
+    StartMasterPeer(7530);
+    NetPeer next;
+    ASSERT_TRUE(next.Startup(8, 7531, 0));
+    NetworkManager* game = NewManager();
+    SetGameManager(kNetworkManager, game);
+    master->QueryHostList("shooter");
+    master->NetworkUpdate();
+    ASSERT_EQ(master->GetQueryClient().GetRequests().size(), 1u);
+
+    NetBitStream redirect;
+    redirect.WriteU8(201);
+    for (uint16_t port : {7531, 50005})
+    {
+        NetSystemAddress address = NetSystemAddress::Loopback(port);
+        redirect.Write(static_cast<uint32_t>(~address.binaryAddress));
+        redirect.WriteU16BE(port);
+    }
+    InjectFrom(*master->GetPeer(), NetSystemAddress::Loopback(7530), redirect);
+    master->NetworkUpdate(); // the redirect: own peer restarted, connecting to 7531
+    master->NetworkUpdate(); // 14 from the new master server: the query again
+    EXPECT_EQ(master->GetMasterServerAddress(), NetSystemAddress::Loopback(7531));
+    EXPECT_EQ(game->GetPreviousMasterServerAddress(), NetSystemAddress::Loopback(7530));
+    ASSERT_EQ(master->GetQueryClient().GetRequests().size(), 2u);
+    EXPECT_EQ(master->GetQueryClient().GetRequests()[1].to, NetSystemAddress::Loopback(7531));
+    EXPECT_EQ(master->GetQueryClient().GetRequests()[1].table, "shooter");
+    next.Shutdown(0);
+}
+
+TEST_F(MasterServerFixture, TextsAndUnknownMessagesFromTheMasterServer)
+{
+    StartMasterPeer(7540);
+    master->QueryHostList("shooter");
+    master->NetworkUpdate();
+    const NetSystemAddress from = NetSystemAddress::Loopback(7540);
+    struct Case
+    {
+        std::vector<uint8_t> bytes;
+        LogType type;
+        const char* text;
+    };
+    const Case cases[] = {
+        // A length beyond the packet: only the bytes it holds.
+        {{202, 0, 0, 3, 0xE8, 'a', 'b', 'c'}, LogType_Log, "Message from master server: abc"},
+        {{202, 0, 0, 0, 2, 'h', 'i'}, LogType_Log, "Message from master server: hi"},
+        {{79}, LogType_Error, "Unkown game type"},
+        {{80}, LogType_Error, "Incorrect master server password"},
+        {{99}, LogType_Error, "Unknown message from master server (127.0.0.1:7540) 99"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        master->GetPeer()->InjectPacket(c.bytes, from);
+        master->NetworkUpdate();
+        EXPECT_EQ(log.Count(c.type, c.text), 1u) << c.text;
+    }
+    LogCapture log;
+    master->GetPeer()->InjectPacket({202, 0, 0, 0, 0}, from);
+    master->GetPeer()->InjectPacket({}, from);
+    master->NetworkUpdate();
+    EXPECT_EQ(log.Count(), 0u);
+}
+
+TEST_F(MasterServerFixture, TheOwnPeerIdlesOutTwentySecondsAfterTheLastQuery)
+{
+    StartMasterPeer(7550);
+    master->QueryHostList("shooter");
+    master->NetworkUpdate();
+    ASSERT_TRUE(master->GetPeer()->IsActive());
+    NetPeer::SetTime(100000 + 19000);
+    master->NetworkUpdate();
+    EXPECT_TRUE(master->GetPeer()->IsActive());
+    NetPeer::SetTime(100000 + 21000);
+    master->NetworkUpdate();
+    EXPECT_FALSE(master->GetPeer()->IsActive());
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -44,6 +45,8 @@ void EllipsoidParticleEmitter::Transfer(TransferFunction& transfer)
     }
 }
 DOROD_IMPLEMENT_SERIALIZE(EllipsoidParticleEmitter)
+// Data builders give an emitter's fields in JSON.
+template void EllipsoidParticleEmitter::Transfer(JSONObjectReader& transfer);
 
 void EllipsoidParticleEmitter::SetupParticles(LegacyParticleArray& particles, const Vector3f& velocity,
                                               const Matrix3x3f& rotation, size_t first)

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
+#include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Transform/Transform.h"
@@ -47,7 +48,9 @@ uint32_t Packed(const ColorRGBA32& c)
 template<class TransferFunction>
 void ParticleAnimator::Transfer(TransferFunction& transfer)
 {
-    Super::Transfer(transfer);
+    // The JSON kinds read no owner link.
+    if constexpr (!kIsJSONTransfer<TransferFunction>)
+        Super::Transfer(transfer);
     transfer.SetVersion(1);
     if constexpr (!TransferFunction::IsRemapPPtrTransfer())
     {
@@ -80,6 +83,8 @@ void ParticleAnimator::Transfer(TransferFunction& transfer)
     }
 }
 DOROD_IMPLEMENT_SERIALIZE(ParticleAnimator)
+// Data builders give an animator's fields in JSON.
+template void ParticleAnimator::Transfer(JSONObjectReader& transfer);
 
 bool ParticleAnimator::IsAutodestructDue(const LegacyParticleInfo& info) const
 {

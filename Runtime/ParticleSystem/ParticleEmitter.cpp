@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Mono/BindingReceivers.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/InternalCallsMarshalling.h"
@@ -52,7 +53,9 @@ void ParticleEmitter::CleanupClass()
 template<class TransferFunction>
 void ParticleEmitter::Transfer(TransferFunction& transfer)
 {
-    Super::Transfer(transfer);
+    // The JSON kinds read no owner link.
+    if constexpr (!kIsJSONTransfer<TransferFunction>)
+        Super::Transfer(transfer);
     transfer.SetVersion(2);
     // The reference remapper visits the owner link only.
     if constexpr (!TransferFunction::IsRemapPPtrTransfer())
@@ -80,6 +83,8 @@ void ParticleEmitter::Transfer(TransferFunction& transfer)
     }
 }
 DOROD_IMPLEMENT_SERIALIZE(ParticleEmitter)
+// The concrete emitters' JSON reading goes through this part.
+template void ParticleEmitter::Transfer(JSONObjectReader& transfer);
 
 void ParticleEmitter::AwakeAfterLoad(int awakeMode)
 {
@@ -152,6 +157,9 @@ void ParticleEmitter::UpdateEmitterFrame(float dt)
         EmitForFrame(dt);
     if (animator != nullptr)
         animator->UpdateAnimator(m_Particles, m_Info, dt);
+    // The renderer's bounds follow the particles.
+    if (ParticleRenderer* renderer = GetGameObject().QueryComponent<ParticleRenderer>())
+        renderer->BoundsChanged();
 }
 
 void ParticleEmitter::EmitForFrame(float dt)

@@ -118,6 +118,7 @@ void ParticleSystem::CleanupBeforeDestroy()
     }
     GetParticleSystemManager().RemoveSystem(*this);
     m_Modules->shape.ReleaseMeshData();
+    m_Modules->lights.ReleaseLights();
     m_ShapeMeshUser.Unlink();
     Super::CleanupBeforeDestroy();
 }
@@ -325,7 +326,11 @@ void ParticleSystem::ClearParticles()
 {
     m_Particles->Clear();
     if (m_State.stopEmitting)
+    {
         m_State.playState = kPlayStateStopped;
+        if (m_Modules->lights.enabled)
+            m_Modules->lights.RecycleUnusedLights();
+    }
     UpdateBounds();
 }
 
@@ -521,6 +526,8 @@ void ParticleSystem::EndPlaybackIfFinished()
 void ParticleSystem::EndPlayback()
 {
     m_State.playState = kPlayStateStopped;
+    if (m_Modules->lights.enabled)
+        m_Modules->lights.RecycleUnusedLights();
     GetParticleSystemManager().RemoveSystem(*this);
     GameObject* go = GetGameObjectPtr();
     if (go != nullptr)

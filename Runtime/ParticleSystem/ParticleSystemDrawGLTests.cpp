@@ -6,6 +6,7 @@
 // units on a 64 × 64 target, one unit a pixel, so each particle covers the
 // pixels whose centres lie inside its square: there its colour blended over
 // the clear colour in 8 bits (within 1), everywhere else the clear colour.
+// The legacy emitter and renderer draw the same four.
 #include "Platform/HeadlessApplication/Testing/HeadlessGLESTestDevice.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
@@ -19,6 +20,8 @@
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/ParticleSystem/EllipsoidParticleEmitter.h"
+#include "Runtime/ParticleSystem/ParticleRenderer.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
@@ -84,6 +87,8 @@ protected:
         for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
             DestroyObjectHighLevel(*it);
         SetRenderTextureActivator(nullptr);
+        // The next test's device gets textures of its own.
+        DestroyBuiltinTexturesForTests();
         if (m_StartedJobs)
             DestroyJobSystem();
         m_GLES.reset();
@@ -162,6 +167,86 @@ TEST_F(ParticleSystemDrawGLTest, FourParticlesPlacedByScriptCoverTheirSquaresInT
 
     // The oracle: each pixel's centre (x + 0.5 − 32, y + 0.5 − 32), bottom
     // row first, blended in drawing order in 8 bits.
+    int wrong = 0;
+    for (int y = 0; y < kDrawSize; ++y)
+        for (int x = 0; x < kDrawSize; ++x)
+        {
+            double expected[3] = {double(kDrawClear[0]), double(kDrawClear[1]), double(kDrawClear[2])};
+            const double cx = x + 0.5 - kDrawSize / 2, cy = y + 0.5 - kDrawSize / 2;
+            for (const DrawnParticle& p : kDrawnParticles)
+            {
+                const double h = p.size / 2;
+                if (std::fabs(cx - p.x) >= h || std::fabs(cy - p.y) >= h)
+                    continue;
+                const double a = p.color.a / 255.0;
+                const uint8_t c[3] = {p.color.r, p.color.g, p.color.b};
+                for (int k = 0; k < 3; ++k)
+                    expected[k] = std::round(c[k] * a + expected[k] * (1.0 - a));
+            }
+            const uint8_t* got = &pixels[(size_t(y) * kDrawSize + x) * 4];
+            for (int k = 0; k < 3; ++k)
+                if (std::fabs(double(got[k]) - expected[k]) > 1.0 && ++wrong <= 10)
+                    ADD_FAILURE() << "pixel " << x << ", " << y << " channel " << k << ": " << int(got[k])
+                                  << ", expected " << expected[k];
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+// The legacy components on the same camera and shader: an emitter holding the
+// same four particles and its renderer's camera-facing quads.
+TEST_F(ParticleSystemDrawGLTest, LegacyParticlesCoverTheirSquaresInTheirColours)
+{
+    Shader* shader = Make<Shader>();
+    ASSERT_TRUE(ShaderAssetWriter::LoadShaderFromDescription(
+        DOROD_PARTICLES_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders/Particles-Default.shader", *shader));
+    Material* material = Material::CreateMaterial(shader, 0);
+    m_Objects.push_back(material);
+    material->SetTexture(ShaderLab_Property("_MainTex").index, GetBuiltinWhiteTexture()->GetInstanceID());
+
+    GameObject& holder = CreateGameObject("camera", "Transform", "Camera", nullptr);
+    m_Objects.push_back(&holder);
+    Camera* camera = holder.QueryComponent<Camera>();
+    holder.QueryTransform()->SetPosition(Vector3f(0.0f, 0.0f, -10.0f));
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(kDrawSize * 0.5f);
+    camera->SetNear(0.3f);
+    camera->SetFar(100.0f);
+    camera->SetClearFlags(kCameraClearSolidColor);
+    camera->SetBackgroundColor(ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f));
+    camera->SetTargetTexture(m_Target->GetInstanceID());
+
+    GameObject& go = CreateGameObject("motes", "Transform", "EllipsoidParticleEmitter", "ParticleRenderer", nullptr);
+    m_Objects.push_back(&go);
+    auto& emitter = *go.QueryComponent<EllipsoidParticleEmitter>();
+    auto& renderer = *go.QueryComponent<ParticleRenderer>();
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterial(material->GetInstanceID(), 0);
+    // The view is 64 wide: no particle here reaches the size limit.
+    renderer.m_MaxParticleSize = 1.0f;
+    emitter.m_Emit = false;
+    LegacyParticleInfo& info = emitter.GetInfo();
+    info.useWorldSpace = true;
+    info.ResetBounds();
+    for (const DrawnParticle& d : kDrawnParticles)
+    {
+        LegacyParticle p{};
+        p.position = Vector3f(d.x, d.y, 0.0f);
+        p.size = d.size;
+        p.energy = p.startEnergy = 1.0f;
+        p.color = d.color;
+        emitter.GetParticles().push_back(p);
+        info.GrowBounds(p.position);
+    }
+    info.maxEmitterParticleSize = 12.0f;
+    renderer.BoundsChanged();
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->UpdateAllRenderers();
+    EXPECT_GT(renderer.GetCachedWorldAABB().GetExtent().x, 16.0f);
+
+    camera->Render(kCameraRenderSetViewport, kInstanceIDNone, nullptr);
+    ASSERT_TRUE(RenderTexture::SetActive(m_Target, 0, -1, 0, 0));
+    std::vector<uint8_t> pixels(size_t(kDrawSize) * kDrawSize * 4, 0);
+    ASSERT_TRUE(m_Device->ReadbackImage(pixels.data(), kDrawSize * 4, 0, 0, kDrawSize, kDrawSize, 4));
     int wrong = 0;
     for (int y = 0; y < kDrawSize; ++y)
         for (int x = 0; x < kDrawSize; ++x)

@@ -5,6 +5,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/Camera/CameraCullingParameters.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/LightCulling.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/LineGeometry.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GfxDevice/GeometryJobs.h"
@@ -490,11 +493,33 @@ void ParticleSystemManager::ReturnPhysicsQueries()
 void ParticleSystemManager::AddParticleLights(const LightCullingInput& input, CullResults& results,
                                               LightCullingOutput& output, int32_t& lightCount, int32_t lightType)
 {
-    (void)input;
-    (void)results;
-    (void)output;
-    (void)lightCount;
-    (void)lightType;
+    RendererScene* scene = GetRendererScenePtr();
+    if (scene == nullptr)
+        return;
+    // The camera's visible lists are complete once its collection is.
+    JobScheduler::WaitForJobGroup(results.jobs[0]);
+    JobScheduler::WaitForJobGroup(results.jobs[1]);
+    const dynamic_array<int32_t>& visible = results.GetVisibleList(kRendererParticleSystem);
+    const int32_t nodeCount = int32_t(scene->GetRendererCount());
+    const int32_t intermediateCount = int32_t(scene->GetIntermediateCount());
+    for (int32_t position : visible)
+    {
+        const SceneNode* node = nullptr;
+        if (position >= 0 && position < nodeCount)
+            node = &scene->GetNodes()[position];
+        else if (position >= nodeCount && position - nodeCount < intermediateCount)
+            node = &scene->GetIntermediateNodes()[position - nodeCount];
+        if (node == nullptr || node->renderer == nullptr || (node->flags & kSceneNodePendingRemoval) != 0 ||
+            node->renderer->GetRendererType() != kRendererParticleSystem)
+            continue;
+        ParticleSystem* system = static_cast<ParticleSystemRenderer*>(node->renderer)->GetParticleSystem();
+        if (system == nullptr || !system->GetModules().lights.enabled)
+            continue;
+        // The records are written by the system's update job.
+        if (system->m_JobPending)
+            system->SyncJobs(false);
+        system->GetModules().lights.CollectVisibleLights(output.lights, input, lightType, lightCount);
+    }
 }
 
 void ParticleSystemManager::GeometryBatchScheduled(uint32_t fence)

@@ -70,7 +70,7 @@ public:
     // The light-culling entry (GlobalCallbacks::lightCulling) through which
     // the particle lights of the visible systems join a camera's lights;
     // registered by the post-update of the first system with the lights
-    // module enabled, removed at clean-up. Particles make no lights yet.
+    // module enabled, removed at clean-up.
     static void AddParticleLights(const LightCullingInput& input, CullResults& results, LightCullingOutput& output,
                                   int32_t& lightCount, int32_t lightType);
     // Geometry batches scheduled and not yet completed; the completion of

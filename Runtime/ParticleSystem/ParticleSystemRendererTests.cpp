@@ -12,6 +12,7 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/ParticleSystem/Modules/CustomDataModule.h"
 #include "Runtime/GfxDevice/MeshVertexFormat.h"
 #include "Runtime/GfxDevice/RenderNode.h"
 #include "Runtime/Graphics/Mesh.h"
@@ -627,6 +628,71 @@ TEST_F(ParticleSystemBatchTest, EachOffsetIsRoundedUpToItsOwnStride)
     // 4 quads of 36 bytes end at 576; the next multiple of 28 is 588.
     EXPECT_EQ(custom.GetDrawData().vertexByteOffset, 588u);
     EXPECT_EQ(plain.GetDrawData().chunk.id, custom.GetDrawData().chunk.id);
+}
+
+TEST_F(ParticleSystemBatchTest, CustomDataReachesStreams31To38)
+{
+    ParticleSystemRenderer& renderer = MakeRenderer(3);
+    ParticleSystem& system = *renderer.GetParticleSystem();
+    ParticleSystemParticles& ps = system.GetParticles();
+    ps.agePercent[1] = 50.0f;
+    ps.agePercent[2] = 100.0f;
+    // Stream 1 from four curves in vector mode (the third one over the age,
+    // 0 to 8), stream 2 from a colour of floats past 1.
+    CustomDataModule& data = system.GetModules().customData;
+    data.enabled = true;
+    data.mode[0] = 1;
+    data.vectorComponentCount[0] = 4;
+    for (int c = 0; c < 4; ++c)
+        data.vector[0][c].Reset(kMMCScalar, float(10 + c));
+    MinMaxCurve& third = data.vector[0][2];
+    third.Reset(kMMCCurve, 8.0f);
+    Keyframe keys[2] = {Keyframe(0.0f, 0.0f), Keyframe(1.0f, 1.0f)};
+    keys[0].outSlope = keys[1].inSlope = 1.0f;
+    third.GetMaxCurve().editorCurve.Assign(keys, keys + 2);
+    third.SetCurvesBuilt(third.BuildCurves());
+    data.mode[1] = 2;
+    data.color[1].Reset(kMMGColor);
+    data.color[1].maxColor = ColorRGBAf(0.5f, 2.0f, -1.0f, 4.0f);
+    ps.SetUsesCustomData(0);
+    ps.SetUsesCustomData(1);
+    data.Update(ps, 0, ps.count());
+
+    ParticleRendererSettings& s = renderer.GetWritableSettings();
+    s.useCustomVertexStreams = true;
+    const uint8_t streams[] = {kParticleStreamPosition,   kParticleStreamCustom1X,    kParticleStreamCustom1XY,
+                               kParticleStreamCustom1XYZ, kParticleStreamCustom1XYZW, kParticleStreamCustom2X,
+                               kParticleStreamCustom2XY,  kParticleStreamCustom2XYZ,  kParticleStreamCustom2XYZW,
+                               kParticleStreamListEnd};
+    std::memcpy(s.vertexStreams, streams, sizeof(streams));
+    BaseRenderer* renderers[1] = {&renderer};
+    CameraCullingParameters culling;
+    ParticleSystemManager::PrepareRendererBatches(renderers, 1, culling, Matrix4x4f::identity);
+    m_Device.FinishPendingDynamicChunk();
+    GetParticleSystemManager().WaitForGeometry();
+    const ParticleSystemRendererDrawData& d = renderer.GetDrawData();
+    // A position, then 1 + 2 + 3 + 4 floats of each stream.
+    ASSERT_EQ(d.vertexStride, 12u + 2u * 10u * 4u);
+    ASSERT_NE(d.chunk.vertexData, nullptr);
+    for (size_t p = 0; p < 3; ++p)
+    {
+        SCOPED_TRACE(p);
+        const float age = p == 0 ? 0.01f : (p == 1 ? 0.5f : 1.0f);
+        const float one[4] = {10.0f, 11.0f, 8.0f * age, 13.0f};
+        const float two[4] = {0.5f, 2.0f, -1.0f, 4.0f};
+        for (size_t corner = 0; corner < 4; ++corner)
+        {
+            float v[3 + 20];
+            std::memcpy(v, static_cast<const uint8_t*>(d.chunk.vertexData) + d.vertexByteOffset +
+                               (4 * p + corner) * d.vertexStride,
+                        d.vertexStride);
+            size_t at = 3;
+            for (const float* stream : {one, two})
+                for (int width = 1; width <= 4; ++width)
+                    for (int c = 0; c < width; ++c, ++at)
+                        EXPECT_NEAR(v[at], stream[c], 1e-5f) << "width " << width << " component " << c;
+        }
+    }
 }
 
 TEST_F(ParticleSystemBatchTest, TheSharedListIsCappedAt16384Quads)

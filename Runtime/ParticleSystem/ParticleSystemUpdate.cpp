@@ -157,6 +157,8 @@ void ParticleSystem::PrepareUpdate(ParticleSystemUpdateContext& context)
         m_Modules->collision.PrepareUpdate(context, IsWorld(m_Settings), m_State.simulationWorldToLocal);
     if (m_Modules->trigger.enabled)
         m_Modules->trigger.PrepareUpdate(context);
+    if (m_Modules->lights.enabled)
+        m_Modules->lights.RefreshTemplateLight();
     if (m_Modules->externalForces.enabled)
     {
         ExternalForcesModule::PrepareUpdate(context);
@@ -438,6 +440,8 @@ void ParticleSystem::PostStep(ParticleSystemUpdateContext& context, size_t from,
         m_Modules->collision.Update(context, ps, from, dt);
     if (m_Modules->trigger.enabled)
         m_Modules->trigger.Update(context, ps, from, dt);
+    if (m_Modules->lights.enabled)
+        m_Modules->lights.UpdateLights(*this, ps);
     if (m_Modules->trail.enabled)
         m_Modules->trail.Update(ps, from, dt, m_Modules->trail.worldSpace && !IsWorld(m_Settings),
                                 m_State.simulationLocalToWorld, GetInstanceID());

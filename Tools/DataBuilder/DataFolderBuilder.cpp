@@ -91,6 +91,9 @@
 #include "Tools/DataBuilder/LightProbeGrid.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/ParticleSystem/EllipsoidParticleEmitter.h"
+#include "Runtime/ParticleSystem/ParticleAnimator.h"
+#include "Runtime/ParticleSystem/ParticleRenderer.h"
 #include "Runtime/Serialize/JSONObjectReader.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PreloadData.h"
@@ -167,6 +170,9 @@ const EngineComponentFieldReader kEngineComponentFieldReaders[] = {
     {"MeshCollider", &ReadComponentFieldsThroughJSON<MeshCollider>},
     {"HingeJoint", &ReadComponentFieldsThroughJSON<Dorod::HingeJoint>},
     {"AudioSource", &ReadComponentFieldsThroughJSON<AudioSource>},
+    {"EllipsoidParticleEmitter", &ReadComponentFieldsThroughJSON<EllipsoidParticleEmitter>},
+    {"ParticleAnimator", &ReadComponentFieldsThroughJSON<ParticleAnimator>},
+    {"ParticleRenderer", &ReadComponentFieldsThroughJSON<ParticleRenderer>},
 };
 
 const EngineComponentFieldReader* FindEngineComponentFieldReader(const std::string& className)

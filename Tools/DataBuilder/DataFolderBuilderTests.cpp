@@ -65,6 +65,9 @@
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/ParticleSystem/EllipsoidParticleEmitter.h"
+#include "Runtime/ParticleSystem/ParticleAnimator.h"
+#include "Runtime/ParticleSystem/ParticleRenderer.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
@@ -2460,11 +2463,16 @@ TEST_F(DataFolderBuilderTest, EngineComponentFieldsAreReadThroughTheClassWithRef
          "SpriteRenderer.m_Colour: no serialized field of that name in SpriteRenderer"},
         {R"({"class": "Transform", "fields": {}})", ""},
         {R"({"class": "Light", "fields": {"m_Enabled": true}})", "Light.m_Enabled: expected a value of type UInt8"},
+        {R"({"class": "ParticleAnimator", "fields": {"colorAnimation[1]": {"r": 300}}})",
+         "ParticleAnimator.colorAnimation[1].r: expected a channel from 0 to 255"},
+        {R"({"class": "ParticleAnimator", "fields": {"colorAnimation[1]": {"rgb": 3}}})",
+         "ParticleAnimator.colorAnimation[1].rgb: no serialized field of that name in ColorRGBA"},
         {R"({"class": "AudioListener", "fields": {"m_Enabled": 1}})",
          "the fields of a AudioListener cannot be given in a description (Camera, Light, SpriteRenderer, Canvas, "
          "CanvasGroup, CanvasRenderer, Rigidbody2D, BoxCollider2D, CircleCollider2D, EdgeCollider2D, "
          "PolygonCollider2D, DistanceJoint2D, HingeJoint2D, LineRenderer, MeshFilter, MeshRenderer, ParticleSystem, ParticleSystemRenderer, "
-         "Animator, Rigidbody, BoxCollider, SphereCollider, MeshCollider, HingeJoint, AudioSource can)"},
+         "Animator, Rigidbody, BoxCollider, SphereCollider, MeshCollider, HingeJoint, AudioSource, "
+         "EllipsoidParticleEmitter, ParticleAnimator, ParticleRenderer can)"},
         {R"({"class": "Animator", "fields": {"m_Controller": "Nobody"}})",
          "Animator.m_Controller: no RuntimeAnimatorController of the description is named 'Nobody'"},
     };
@@ -2703,6 +2711,43 @@ TEST_F(DataFolderBuilderTest, ParticleRenderersTakeTheirMeshesByName)
     EXPECT_EQ(renderer.GetCachedMesh(0)->GetVertexCount(), 3u);
     EXPECT_EQ(renderer.GetCachedMesh(1)->GetVertexCount(), 4u);
     EXPECT_EQ(renderer.GetCachedMesh(2), nullptr);
+}
+
+TEST_F(DataFolderBuilderTest, LegacyParticleComponentsTakeTheirFields)
+{
+    const char* const text = R"({"scenes": [{"path": "Assets/Scenes/A.dorod", "objects": [
+            {"name": "motes", "components": [
+                {"class": "EllipsoidParticleEmitter", "fields": {"m_MinEmitterRange": 0.5, "m_Ellipsoid": {"x": 3, "y": 2, "z": 1},
+                    "Simulate in Worldspace?": false, "maxEnergy": 4}},
+                {"class": "ParticleAnimator", "fields": {"colorAnimation[0]": {"r": 255, "g": 255, "b": 255, "a": 0},
+                    "colorAnimation[2]": {"r": 10, "g": 20, "b": 30, "a": 255}, "worldRotationAxis": {"x": 0, "y": 0.2, "z": 0}}},
+                {"class": "ParticleRenderer", "fields": {"m_StretchParticles": 3,
+                    "UV Animation": {"x Tile": 2, "y Tile": 2, "cycles": 0.5}}}]}]}]})";
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(text, "test.json", d, error)) << error;
+    ASSERT_TRUE(BuildDataFolder(d, m_Folder, error)) << error;
+    CreatePersistentManager();
+    m_Manager = GetPersistentManager();
+    m_Manager->SetPathRemap("resources/dorod_builtin_extra", Path("Resources/dorod_builtin_extra").c_str());
+    m_Manager->SetPathRemap("sharedassets0.assets", Path("sharedassets0.assets").c_str());
+    std::map<std::string, GameObject*> loaded = LoadScene("level0");
+    ASSERT_EQ(loaded.count("motes"), 1u);
+    const auto& emitter = *loaded["motes"]->QueryComponent<EllipsoidParticleEmitter>();
+    EXPECT_EQ(emitter.m_MinEmitterRange, 0.5f);
+    EXPECT_EQ(emitter.m_Ellipsoid, Vector3f(3, 2, 1));
+    EXPECT_FALSE(emitter.m_UseWorldSpace);
+    EXPECT_EQ(emitter.m_MaxEnergy, 4.0f);
+    const auto& animator = *loaded["motes"]->QueryComponent<ParticleAnimator>();
+    EXPECT_EQ(animator.m_ColorAnimation[0].a, 0);
+    EXPECT_EQ(animator.m_ColorAnimation[2].g, 20);
+    EXPECT_EQ(animator.m_ColorAnimation[1].a, 180) << "an absent key keeps its default";
+    EXPECT_EQ(animator.m_WorldRotationAxis.y, 0.2f);
+    const auto& renderer = *loaded["motes"]->QueryComponent<ParticleRenderer>();
+    EXPECT_EQ(renderer.m_StretchParticles, 3);
+    EXPECT_EQ(renderer.m_UVAnimation.xTile, 2);
+    EXPECT_EQ(renderer.m_UVAnimation.cycles, 0.5f);
+    EXPECT_EQ(renderer.GetFrameCount(), 4) << "the sheet built at awake";
 }
 
 TEST_F(DataFolderBuilderTest, ParticleSheetsTakeTheirSpritesByName)

@@ -107,6 +107,14 @@ public:
                     return Fail(memberPath, "expected the version as a number");
                 continue;
             }
+            // A colour of four bytes is stored as one "rgba" word and read
+            // from JSON as its four channels.
+            if (IsPackedColour(parent) && (key == "r" || key == "g" || key == "b" || key == "a"))
+            {
+                if (!member->value.IsInt64() || member->value.GetInt64() < 0 || member->value.GetInt64() > 255)
+                    return Fail(memberPath, "expected a channel from 0 to 255");
+                continue;
+            }
             TypeTreeIterator field = parent.FirstChild();
             while (!field.IsNull() && key != field.Name())
                 field = field.NextSibling();
@@ -119,6 +127,14 @@ public:
     }
 
 private:
+    static bool IsPackedColour(TypeTreeIterator node)
+    {
+        if (std::strcmp(node.Type(), "ColorRGBA") != 0)
+            return false;
+        const TypeTreeIterator word = node.FirstChild();
+        return !word.IsNull() && std::strcmp(word.Name(), "rgba") == 0 && word.NextSibling().IsNull();
+    }
+
     bool Fail(const std::string& path, const std::string& message)
     {
         m_Error = path + ": " + message;

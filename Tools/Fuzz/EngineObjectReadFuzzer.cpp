@@ -84,6 +84,7 @@
 #include "Runtime/GI/RenderSettings.h"
 #include "Runtime/ParticleSystem/EllipsoidParticleEmitter.h"
 #include "Runtime/ParticleSystem/ParticleAnimator.h"
+#include "Runtime/ParticleSystem/ParticleRenderer.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
@@ -442,6 +443,12 @@ struct FuzzedMeshComponentHolder
             return;
         component.CheckConsistency();
         component.AwakeAfterLoad(0);
+        if constexpr (std::is_same_v<T, ParticleRenderer>)
+        {
+            // The sheet stays within its bound whatever the stored tiles.
+            DOROD_FUZZ_CHECK(component.GetFrameCount() >= 0 && component.GetFrameCount() <= kMaxLegacyUVFrames);
+            DOROD_FUZZ_CHECK(component.GetTotalFrames() >= 0);
+        }
         if constexpr (std::is_same_v<T, MeshRenderer>)
         {
             if (component.GetCachedMesh() == nullptr)
@@ -2156,6 +2163,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 61:
             ReadBothWays<FuzzedMeshComponentHolder<EllipsoidParticleEmitter>>(source, size - 1);
+            break;
+        case 201:
+            ReadBothWays<FuzzedMeshComponentHolder<ParticleRenderer>>(source, size - 1);
             break;
     }
     return 0;

@@ -2,8 +2,31 @@
 #pragma once
 
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
+#include "Runtime/Utilities/DynamicArray.h"
+#include "Runtime/Utilities/Math/Matrix4x4f.h"
 
+class ColorBySpeedModule;
+class ColorModule;
+struct CulledLightList;
+class ParticleSystem;
 class ParticleSystemParticles;
+class SharedLightData;
+struct LightCullingInput;
+
+// What one record update reads of its system besides the particles.
+struct ParticleLightsFrame
+{
+    // Simulation space to world (identity for world-space systems).
+    Matrix4x4f simulationToWorld = Matrix4x4f::identity;
+    // The system's scale as its scaling mode selects it.
+    Vector3f scale = Vector3f(1.0f, 1.0f, 1.0f);
+    // 3D sizes of a system drawn as meshes: the size is the cube root of the
+    // three axes' product (else the square root of x times y).
+    bool meshSizes = false;
+    // The colour modules when enabled, else null.
+    const ColorModule* color = nullptr;
+    const ColorBySpeedModule* colorBySpeed = nullptr;
+};
 
 class LightsModule : public ParticleSystemModule
 {
@@ -13,11 +36,19 @@ public:
     LightsModule()
         : light(kInstanceIDNone)
         , random(0)
+        , m_Active(kMemParticles)
+        , m_Pool(kMemParticles)
     {
         Reset();
     }
+    // The records are this module's own.
+    LightsModule(const LightsModule&) = delete;
+    LightsModule& operator=(const LightsModule&) = delete;
+    ~LightsModule() { ReleaseLights(); }
+
     void Reset()
     {
+        ReleaseLights();
         enabled = false;
         ratio = 0.0f;
         randomDistribution = true;
@@ -50,6 +81,32 @@ public:
     // 0).
     void FlagNewParticles(ParticleSystemParticles& ps, size_t first, size_t count);
 
+    // Before each update (main thread): the template's record, refreshed,
+    // through the lighting services; a template light of another instance
+    // than the records were made from discards every record.
+    void RefreshTemplateLight();
+    // The template set directly (tests, benchmarks): record with one more
+    // reference taken here, or null; id as RefreshTemplateLight compares it.
+    void SetTemplate(SharedLightData* record, InstanceID id);
+    // At the end of each update step: one record per lit particle, in index
+    // order, from the pool or copied from the template.
+    void UpdateLights(const ParticleSystem& system, const ParticleSystemParticles& ps);
+    void UpdateLights(const ParticleLightsFrame& frame, const ParticleSystemParticles& ps);
+    // Active records held by nobody else go back to the pool.
+    void RecycleUnusedLights();
+    // Drops the template and every record (a record the lighting code still
+    // holds lives until it gives it back).
+    void ReleaseLights();
+    // Per camera and light type, inside light culling: up to maxLights of
+    // the active records the camera sees appended to out (each with its
+    // reference), lightCount counting them. With maxLights 0 nothing.
+    void CollectVisibleLights(CulledLightList& out, const LightCullingInput& input, int32_t lightType,
+                              int32_t& lightCount) const;
+
+    const dynamic_array<SharedLightData*>& GetActiveRecords() const { return m_Active; }
+    const dynamic_array<SharedLightData*>& GetPooledRecords() const { return m_Pool; }
+    const SharedLightData* GetTemplate() const { return m_Template; }
+
     static const char* GetTypeString() { return "LightsModule"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -57,7 +114,7 @@ public:
         TransferEnabled(transfer);
         if constexpr (!TransferFunction::IsRemapPPtrTransfer())
             transfer.Transfer(ratio, "ratio");
-        TransferParticleReference<LightReferenceTag>(light, "light", transfer);
+        TransferNamedParticleReference<LightReferenceTag>(light, "light", transfer);
         if constexpr (!TransferFunction::IsRemapPPtrTransfer())
         {
             transfer.Transfer(randomDistribution, "randomDistribution");
@@ -82,4 +139,12 @@ public:
     int32_t maxLights;
     Rand random;
     float ratioAccumulator;
+
+private:
+    void ReleaseRecords();
+
+    dynamic_array<SharedLightData*> m_Active;
+    dynamic_array<SharedLightData*> m_Pool;
+    SharedLightData* m_Template = nullptr;
+    InstanceID m_TemplateID = kInstanceIDNone;
 };

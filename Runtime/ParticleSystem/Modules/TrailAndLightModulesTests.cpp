@@ -4,7 +4,12 @@
 #include "Modules/Wind/SpeedTreeWind.h"
 #include "Runtime/ParticleSystem/Modules/CustomDataModule.h"
 #include "Runtime/ParticleSystem/Modules/ForceModule.h"
+#include "Runtime/Camera/LightCulling.h"
+#include "Runtime/Camera/NodeLightLists.h"
+#include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/ParticleSystem/Modules/LightsModule.h"
+#include "Runtime/ParticleSystem/PolynomialCurve.h"
+#include "Runtime/Utilities/Math/Quaternionf.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/Modules/TrailModule.h"
 #include "Runtime/Utilities/Math/Gradient.h"
@@ -23,7 +28,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <deque>
 #include <random>
 #include <vector>
@@ -644,6 +652,311 @@ TEST(TrailAndLightsModules, ClampsGiveValuesThatAreNotFiniteTheirDefaults)
         EXPECT_EQ(lights.ratio, c.lightsRatio);
         EXPECT_EQ(lights.rangeCurve.scalar, std::isfinite(c.in) ? c.lightsCurve : (c.in > 0 ? c.in : 0.0f));
         EXPECT_EQ(lights.maxLights, 0);
+    }
+}
+
+// ---- particle lights
+
+struct ParticleLightTemplate
+{
+    explicit ParticleLightTemplate(int32_t type, float range = 4.0f, float intensity = 2.0f)
+        : record(NewSharedObject<SharedLightData>(kMemParticles))
+    {
+        record->m_Type = type;
+        record->m_Range = range;
+        record->m_Intensity = intensity;
+        record->m_Color = ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f);
+        record->Precalc();
+    }
+    ~ParticleLightTemplate() { record->Release(); }
+    SharedLightData* record;
+};
+
+// Particles at x = 0, 1, 2, ... with the given ones lit.
+void AddLitTestParticles(ParticleSystemParticles& ps, size_t count, std::initializer_list<size_t> lit)
+{
+    ps.SetUsesLightBits();
+    for (size_t i = 0; i < count; ++i)
+        AddParticle(ps, float(i), uint32_t(i), 2.0f);
+    ps.SetUsesLightBits();
+    for (size_t i : lit)
+        ps.lightBits.set(i, true);
+}
+
+Vector3f ParticleLightColumn(const Matrix4x4f& m, int c)
+{
+    return Vector3f(m.Get(0, c), m.Get(1, c), m.Get(2, c));
+}
+
+TEST(LightsModule, RecordsFollowTheirParticlesWithColourIntensityAndRange)
+{
+    ParticleLightTemplate point(kLightPoint);
+    ParticleSystemParticles ps;
+    AddLitTestParticles(ps, 3, {0, 2});
+    ps.color[2] = ColorRGBA32{255, 0, 51, 102};
+    ps.startSize[0][2] = 0.5f;
+    ps.agePercent[2] = 50.0f;
+
+    // The scale the system's scaling mode selects: the range factor is the
+    // cube root of its volume, never below 0.00001.
+    struct Case
+    {
+        Vector3f scale;
+        float factor;
+    };
+    const Case cases[] = {{{1, 1, 1}, 1.0f}, {{2, 2, 2}, 2.0f}, {{1, 8, -1}, 2.0f}, {{0, 0, 0}, 0.00001f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.factor);
+        LightsModule lights;
+        lights.enabled = true;
+        lights.intensityCurve.Reset(kMMCTwoConstants, 1.0f);
+        lights.intensityCurve.minScalar = 1.0f;
+        lights.intensityCurve.SetScalar(3.0f);
+        lights.SetTemplate(point.record, 7);
+        ParticleLightsFrame frame;
+        frame.simulationToWorld.SetTranslate(Vector3f(10, 0, 0));
+        frame.scale = c.scale;
+        lights.UpdateLights(frame, ps);
+        ASSERT_EQ(lights.GetActiveRecords().size(), 2u);
+        const SharedLightData& a = *lights.GetActiveRecords()[0];
+        const SharedLightData& b = *lights.GetActiveRecords()[1];
+        EXPECT_EQ(a.GetPosition(), Vector3f(10, 0, 0));
+        EXPECT_EQ(b.GetPosition(), Vector3f(12, 0, 0));
+        EXPECT_EQ(ParticleLightColumn(b.lightToWorld, 0), Vector3f(1, 0, 0)) << "a point light has no rotation";
+        EXPECT_EQ(ParticleLightColumn(b.lightToWorld, 2), Vector3f(0, 0, 1));
+        EXPECT_EQ(b.worldToLight.GetPosition(), Vector3f(-12, 0, 0));
+        EXPECT_FLOAT_EQ(a.m_Range, c.factor * 4.0f);
+        EXPECT_FLOAT_EQ(b.m_Range, c.factor * 4.0f * 0.5f) << "size affects range";
+        // White at full alpha: the particle's colour, the curve's value
+        // between 1 and 3 by the particle's own random factor.
+        const float r0 = 1.0f + 2.0f * ParticleRandomFactor(0, 1532700938u);
+        const float r2 = 1.0f + 2.0f * ParticleRandomFactor(2, 1532700938u);
+        EXPECT_EQ(a.m_Color, ColorRGBAf(1, 1, 1, 1));
+        EXPECT_NEAR(a.m_Intensity, 2.0f * r0, 1e-5f);
+        EXPECT_EQ(b.m_Color, ColorRGBAf(1.0f, 0.0f, 0.2f, 0.4f));
+        EXPECT_NEAR(b.m_Intensity, 2.0f * r2 * 0.4f, 1e-5f) << "alpha affects intensity";
+        EXPECT_NE(a.lightInstanceID, b.lightInstanceID);
+        EXPECT_NE(a.lightInstanceID, point.record->lightInstanceID);
+    }
+
+    // Neither option: the template's colour and intensity, the range as the
+    // template's.
+    LightsModule plain;
+    plain.useParticleColor = false;
+    plain.alphaAffectsIntensity = false;
+    plain.sizeAffectsRange = false;
+    plain.SetTemplate(point.record, 7);
+    plain.UpdateLights(ParticleLightsFrame(), ps);
+    ASSERT_EQ(plain.GetActiveRecords().size(), 2u);
+    const SharedLightData& b = *plain.GetActiveRecords()[1];
+    EXPECT_EQ(b.m_Color, point.record->m_Color);
+    EXPECT_FLOAT_EQ(b.m_Intensity, 2.0f);
+    EXPECT_FLOAT_EQ(b.m_Range, 4.0f);
+}
+
+TEST(LightsModule, SpotRecordsLookAlongTheParticlesMotion)
+{
+    ParticleLightTemplate spot(kLightSpot);
+    struct Case
+    {
+        Vector3f velocity;
+        Vector3f animated;
+        bool turned; // the simulation space turned 90 degrees about y
+        Vector3f forward;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {0, 0, 0}, false, {1, 0, 0}},  // at rest: the space's X axis
+        {{0, 0, 0}, {0, 0, 0}, true, {0, 0, -1}},  // ... turned with the space
+        {{0, 0, -3}, {0, 0, 0}, false, {0, 0, -1}},
+        {{1, 0, 0}, {-1, 2, 0}, false, {0, 1, 0}}, // along up: the second up
+        {{0, 0, 2}, {0, 0, 0}, true, {1, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.forward.x << " " << c.forward.y << " " << c.forward.z);
+        ParticleSystemParticles ps;
+        AddLitTestParticles(ps, 1, {0});
+        for (int k = 0; k < 3; ++k)
+        {
+            ps.velocity[k][0] = (&c.velocity.x)[k];
+            ps.animatedVelocity[k][0] = (&c.animated.x)[k];
+        }
+        ps.position[0][0] = 1.0f;
+        LightsModule lights;
+        lights.SetTemplate(spot.record, 3);
+        ParticleLightsFrame frame;
+        if (c.turned)
+            frame.simulationToWorld.SetTR(Vector3f(0, 5, 0), AxisAngleToQuaternion(Vector3f(0, 1, 0), 1.5707964f));
+        lights.UpdateLights(frame, ps);
+        ASSERT_EQ(lights.GetActiveRecords().size(), 1u);
+        const SharedLightData& r = *lights.GetActiveRecords()[0];
+        const Vector3f z = ParticleLightColumn(r.lightToWorld, 2);
+        EXPECT_NEAR(z.x, c.forward.x, 1e-5f);
+        EXPECT_NEAR(z.y, c.forward.y, 1e-5f);
+        EXPECT_NEAR(z.z, c.forward.z, 1e-5f);
+        const Vector3f expectedAt = c.turned ? Vector3f(0, 5, -1) : Vector3f(1, 0, 0);
+        EXPECT_LT(Magnitude(r.GetPosition() - expectedAt), 1e-5f);
+        const Vector3f back = r.worldToLight.MultiplyPoint3(r.GetPosition() + z * 2.0f);
+        EXPECT_LT(Magnitude(back - Vector3f(0, 0, 2)), 1e-5f) << "the inverse of the light's matrix";
+    }
+}
+
+TEST(LightsModule, RecordsArePooledAndThoseTheLightingCodeHoldsStayActive)
+{
+    ParticleLightTemplate point(kLightPoint);
+    ParticleSystemParticles ps;
+    AddLitTestParticles(ps, 4, {1, 3});
+    LightsModule lights;
+    lights.SetTemplate(point.record, 11);
+    lights.UpdateLights(ParticleLightsFrame(), ps);
+    const std::vector<SharedLightData*> first(lights.GetActiveRecords().begin(), lights.GetActiveRecords().end());
+    ASSERT_EQ(first.size(), 2u);
+    lights.UpdateLights(ParticleLightsFrame(), ps);
+    std::vector<SharedLightData*> second(lights.GetActiveRecords().begin(), lights.GetActiveRecords().end());
+    std::sort(second.begin(), second.end());
+    std::vector<SharedLightData*> sortedFirst = first;
+    std::sort(sortedFirst.begin(), sortedFirst.end());
+    EXPECT_EQ(second, sortedFirst) << "the same two records, nothing made anew";
+
+    // A camera list holds one: it stays as it was, and a third record is made.
+    SharedLightData* held = lights.GetActiveRecords()[0];
+    held->AddRef();
+    const Vector3f heldAt = held->GetPosition();
+    ps.position[1][1] = 5.0f;
+    ps.position[1][3] = 5.0f;
+    lights.UpdateLights(ParticleLightsFrame(), ps);
+    EXPECT_EQ(lights.GetActiveRecords().size(), 3u);
+    EXPECT_EQ(lights.GetPooledRecords().size(), 0u);
+    EXPECT_EQ(held->GetPosition(), heldAt);
+    held->Release();
+    lights.UpdateLights(ParticleLightsFrame(), ps);
+    EXPECT_EQ(lights.GetActiveRecords().size(), 2u);
+    EXPECT_EQ(lights.GetPooledRecords().size(), 1u);
+
+    // Stopping recycles; without a template nothing is updated or handed
+    // out, and the records stay.
+    lights.RecycleUnusedLights();
+    EXPECT_EQ(lights.GetActiveRecords().size(), 0u);
+    EXPECT_EQ(lights.GetPooledRecords().size(), 3u);
+
+    // The same template keeps the records; another light discards them all.
+    lights.SetTemplate(point.record, 11);
+    EXPECT_EQ(lights.GetPooledRecords().size(), 3u);
+    ParticleLightTemplate other(kLightPoint);
+    lights.UpdateLights(ParticleLightsFrame(), ps);
+    lights.SetTemplate(other.record, 12);
+    EXPECT_EQ(lights.GetActiveRecords().size(), 0u);
+    EXPECT_EQ(lights.GetPooledRecords().size(), 0u);
+
+    // Released while the lighting code holds a record: it lives on until
+    // given back (the memory checkers see the use after release otherwise).
+    lights.UpdateLights(ParticleLightsFrame(), ps);
+    SharedLightData* kept = lights.GetActiveRecords()[1];
+    kept->AddRef();
+    lights.Reset();
+    EXPECT_EQ(lights.GetTemplate(), nullptr);
+    EXPECT_EQ(kept->GetRefCount(), 1);
+    EXPECT_EQ(kept->GetPosition(), Vector3f(3, 5, 0));
+    kept->Release();
+}
+
+// The lighting services' preparation, standing in for the lighting code: a
+// record is seen when it lies at x >= 0.
+bool ParticleLightsTestSetup(const LightCullingInput&, const SharedLightData& record, CulledLight& out)
+{
+    if (record.GetPosition().x < 0.0f)
+        return false;
+    out.light = const_cast<SharedLightData*>(&record);
+    out.type = record.m_Type;
+    out.position = record.GetPosition();
+    out.range = record.m_Range;
+    return true;
+}
+
+TEST(LightsModule, CameraGetsAtMostMaxLightsOfTheRecordsItSees)
+{
+    const LightCullingServices previous = GetLightCullingServices();
+    LightCullingServices services = previous;
+    services.setupSuppliedLight = &ParticleLightsTestSetup;
+    SetLightCullingServices(&services);
+
+    ParticleLightTemplate point(kLightPoint);
+    ParticleSystemParticles ps;
+    AddLitTestParticles(ps, 34, {});
+    for (size_t i = 0; i < 34; ++i)
+        ps.lightBits.set(i, true);
+    ps.startSize[0][0] = 0.0f;     // range 0: never handed out
+    ps.position[0][1] = -1.0f;     // outside the view
+    ps.color[2] = ColorRGBA32{255, 255, 255, 0}; // intensity 0
+    LightsModule lights;
+    lights.SetTemplate(point.record, 1);
+    lights.UpdateLights(ParticleLightsFrame(), ps);
+    ASSERT_EQ(lights.GetActiveRecords().size(), 34u);
+
+    LightCullingInput input;
+    input.viewPlane.layerMask = ~0u;
+    struct Case
+    {
+        int32_t maxLights;
+        int32_t type;
+        uint32_t cullingMask;
+        int32_t expected;
+    };
+    const Case cases[] = {{20, kLightPoint, ~0u, 20}, {40, kLightPoint, ~0u, 31}, {0, kLightPoint, ~0u, 0},
+                          {20, kLightSpot, ~0u, 0},   {20, kLightPoint, 0u, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.maxLights);
+        lights.maxLights = c.maxLights;
+        point.record->m_CullingMask = c.cullingMask;
+        CulledLightList out;
+        int32_t counter = 5;
+        lights.CollectVisibleLights(out, input, c.type, counter);
+        EXPECT_EQ(counter, 5 + c.expected);
+        ASSERT_EQ(int32_t(out.lights.size()), c.expected);
+        for (int32_t k = 0; k < c.expected; ++k)
+        {
+            EXPECT_EQ(out.lights[size_t(k)].position.x, float(k + 3)) << "the first visible records, in order";
+            EXPECT_EQ(out.lights[size_t(k)].light->GetRefCount(), 2) << "the list holds a reference";
+        }
+    }
+    SetLightCullingServices(&previous);
+}
+
+TEST(LightsModule, LightingCodeGivesReferencesBackOnAnotherThreadWhileTheModuleRecycles)
+{
+    ParticleLightTemplate point(kLightPoint);
+    ParticleSystemParticles ps;
+    AddLitTestParticles(ps, 64, {});
+    for (size_t i = 0; i < 64; ++i)
+        ps.lightBits.set(i, true);
+    LightsModule lights;
+    lights.SetTemplate(point.record, 1);
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        lights.UpdateLights(ParticleLightsFrame(), ps);
+        // The render side takes the active records, reads them and gives
+        // them back while the module's next updates run.
+        std::vector<SharedLightData*> handed(lights.GetActiveRecords().begin(), lights.GetActiveRecords().end());
+        for (SharedLightData* r : handed)
+            r->AddRef();
+        std::atomic<float> sum{0.0f};
+        std::thread render([&] {
+            float s = 0.0f;
+            for (SharedLightData* r : handed)
+            {
+                s += r->m_Range + r->GetPosition().x;
+                r->Release();
+            }
+            sum.store(s);
+        });
+        for (int k = 0; k < 3; ++k)
+            lights.UpdateLights(ParticleLightsFrame(), ps);
+        render.join();
+        EXPECT_FLOAT_EQ(sum.load(), 64.0f * 4.0f + 63.0f * 32.0f);
+        lights.UpdateLights(ParticleLightsFrame(), ps);
+        EXPECT_EQ(lights.GetActiveRecords().size(), 64u);
     }
 }
 } // namespace
