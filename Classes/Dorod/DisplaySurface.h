@@ -105,14 +105,39 @@ const DorodRenderingFlags& DorodGetRenderingFlags();
 // apiOpenGLES2 || api == apiOpenGLES3" and records nothing.
 void InitRenderingGLES(int api, bool (*hasExtension)(const char* name) = nullptr);
 
-// The engine surfaces of a record, which the graphics device makes (filled
-// by the device side; unset, the record keeps none).
-struct DorodEngineSurfaceHooksGLES
+// What an engine surface made by the shell is: width, height, a value
+// always 1, the sample count and a flag always 1.
+struct DorodSurfaceDescription
 {
-    void (*create)(DorodDisplaySurfaceGLES& surface) = nullptr;
-    void (*destroy)(DorodDisplaySurfaceGLES& surface) = nullptr;
+    int32_t width;
+    int32_t height;
+    int32_t one;
+    int32_t samples;
+    int32_t flag;
 };
-void SetDorodEngineSurfaceHooksGLES(const DorodEngineSurfaceHooksGLES* hooks);
+
+// The engine-side surfaces over a display's GL objects. The display record
+// owns every GL object it names (framebuffers, renderbuffers, textures); an
+// engine surface over them only borrows them, so destroying or re-creating
+// one deletes no GL object, and the record's teardown leaves no engine
+// surface over a deleted name. Each answers null (or does nothing) without
+// an OpenGL ES graphics device.
+//
+// A colour or depth surface over the GL texture textureName or the
+// renderbuffer renderbufferName (glFormat a GL internal format), made anew
+// or re-created in place over existing.
+RenderSurfaceBase* DorodCreateGLESSurfaceBuffers(RenderSurfaceBase* existing, bool isColor, uint32_t textureName,
+                                                 uint32_t renderbufferName, uint32_t glFormat,
+                                                 const DorodSurfaceDescription& description);
+// A surface without storage of its own, anew or reset in place.
+RenderSurfaceBase* DorodCreateRenderSurface(RenderSurfaceBase* existing, bool isColor,
+                                            const DorodSurfaceDescription& description);
+// Frees the surface's texture id and the surface (null: nothing).
+void DorodDestroyRenderSurface(RenderSurfaceBase* surface);
+// Tells the device that the pair is drawn through framebufferName (of the
+// current context), which the display keeps.
+void DorodCreateSystemGLESFramebuffer(RenderSurfaceBase* colorSurface, RenderSurfaceBase* depthSurface,
+                                      uint32_t framebufferName);
 
 // The native objects of the OpenGL ES kind. Each makes the record's context
 // current for its work and puts the previous one back; each Create runs its

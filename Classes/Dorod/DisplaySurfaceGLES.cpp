@@ -20,7 +20,6 @@
 namespace
 {
 DorodRenderingFlags g_DisplayRenderingFlags;
-const DorodEngineSurfaceHooksGLES* g_DisplayEngineSurfaceHooks = nullptr;
 // The last request that was taken at a smaller size and the record it was
 // made for, so that it is logged once however often it is made again (until
 // that record goes).
@@ -198,11 +197,6 @@ void InitRenderingGLES(int api, bool (*hasExtension)(const char* name))
     g_DisplayRenderingFlags = flags;
 }
 
-void SetDorodEngineSurfaceHooksGLES(const DorodEngineSurfaceHooksGLES* hooks)
-{
-    g_DisplayEngineSurfaceHooks = hooks;
-}
-
 void CreateSystemRenderingSurfaceGLES(DorodDisplaySurfaceGLES& surface)
 {
     DisplayContextScope scope(surface.context);
@@ -336,23 +330,6 @@ void DestroySharedDepthbufferGLES(DorodDisplaySurfaceGLES& surface)
 {
     DisplayContextScope scope(surface.context);
     DeleteDisplayRenderbuffer(surface.depthRB);
-}
-
-void CreateDorodRenderBuffersGLES(DorodDisplaySurfaceGLES& surface)
-{
-    if (g_DisplayEngineSurfaceHooks != nullptr && g_DisplayEngineSurfaceHooks->create != nullptr)
-        g_DisplayEngineSurfaceHooks->create(surface);
-}
-
-void DestroyDorodRenderBuffersGLES(DorodDisplaySurfaceGLES& surface)
-{
-    if (g_DisplayEngineSurfaceHooks != nullptr && g_DisplayEngineSurfaceHooks->destroy != nullptr)
-        g_DisplayEngineSurfaceHooks->destroy(surface);
-    surface.dorodColorBuffer = nullptr;
-    surface.systemColorBuffer = nullptr;
-    surface.dorodDepthBuffer = nullptr;
-    surface.systemDepthBuffer = nullptr;
-    surface.resolvedColorBuffer = nullptr;
 }
 
 void DestroyDisplaySurfaceGLES(DorodDisplaySurfaceGLES& surface)

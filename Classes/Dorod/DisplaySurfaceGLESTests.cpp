@@ -9,25 +9,24 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Platform/HeadlessApplication/HeadlessGLES.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
-int g_EngineSurfaceBuilds = 0;
-void CountEngineSurfaceBuild(DorodDisplaySurfaceGLES&)
-{
-    ++g_EngineSurfaceBuilds;
-}
-const DorodEngineSurfaceHooksGLES kCountingEngineSurfaces = {&CountEngineSurfaceBuild, nullptr};
-
 std::vector<std::string> g_SurfaceFailures;
 void RecordSurfaceFailure(const char*, const char*, int, const char* description)
 {
@@ -80,12 +79,9 @@ protected:
         ASSERT_NE(m_Surface, nullptr);
         m_Surface->layer = m_Layer;
         m_Surface->context = m_Context;
-        g_EngineSurfaceBuilds = 0;
-        SetDorodEngineSurfaceHooksGLES(&kCountingEngineSurfaces);
     }
     void TearDown() override
     {
-        SetDorodEngineSurfaceHooksGLES(nullptr);
         if (m_Surface != nullptr)
         {
             DestroyDisplaySurfaceGLES(*m_Surface);
@@ -195,12 +191,10 @@ TEST_F(DisplaySurfaceGLESTest, TheRecordHoldsTheBuffersItsInputsAskFor)
 // GL object; a native size that is not a whole number always counts as changed.
 TEST_F(DisplaySurfaceGLESTest, UnchangedInputsRebuildNothingUnlessTheNativeSizeIsFractional)
 {
-    DorodRecreateSurfaceGLES(*m_Surface, 64.0f, 48.0f, Params(4, 32, 24));
-    ASSERT_EQ(g_EngineSurfaceBuilds, 1);
+    ASSERT_TRUE(DorodRecreateSurfaceGLES(*m_Surface, 64.0f, 48.0f, Params(4, 32, 24)).engine);
     const DorodDisplaySurfaceGLES before = *m_Surface;
     const DorodSurfaceRebuild same = DorodRecreateSurfaceGLES(*m_Surface, 64.0f, 48.0f, Params(4, 32, 24));
     EXPECT_FALSE(same.system || same.rendering || same.depth || same.engine);
-    EXPECT_EQ(g_EngineSurfaceBuilds, 1);
     for (const auto& [now, then] : {std::pair{m_Surface->systemFB, before.systemFB},
                                     std::pair{m_Surface->targetFB, before.targetFB},
                                     std::pair{m_Surface->msaaFB, before.msaaFB},
@@ -225,7 +219,6 @@ TEST_F(DisplaySurfaceGLESTest, DepthAndPixelBufferChangesRebuildWhatWrapsThem)
     EXPECT_TRUE(noDepth.depth && noDepth.engine);
     EXPECT_FALSE(noDepth.system || noDepth.rendering);
     EXPECT_EQ(m_Surface->depthRB, 0u);
-    EXPECT_EQ(g_EngineSurfaceBuilds, 2);
 
     DorodRecreateSurfaceGLES(*m_Surface, 64.0f, 48.0f, Params(0, 0, 0));
     const DorodSurfaceRebuild on = DorodRecreateSurfaceGLES(*m_Surface, 64.0f, 48.0f, Params(0, 0, 0, false, true));
@@ -284,6 +277,199 @@ TEST_F(DisplaySurfaceGLES2Test, WithoutTheMultisampleExtensionNoSamplesAreStored
 
 // The flags by API: every one on OpenGL ES 3, each from its extension on
 // OpenGL ES 2, and another API fails the assertion and records nothing.
+// A record over the OpenGL ES device on Mesa, whose engine surfaces the
+// device makes.
+class DisplayEngineSurfacesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PrepareGLESTestEnvironment();
+        m_SavedCaps = std::make_unique<GraphicsCaps>(GetGraphicsCaps());
+        CreateTextureIdMap();
+        InstallGfxDeviceFactoryGLES();
+        HeadlessGLESOptions options;
+        options.selectedAPI = 3;
+        options.width = 64;
+        options.height = 48;
+        InstallHeadlessGLES(options);
+        m_Device = static_cast<GfxDeviceGLES*>(CreateRealGfxDevice(kGfxRendererOpenGLES3x));
+        ASSERT_NE(m_Device, nullptr);
+        SetRealGfxDevice(m_Device);
+        InitRenderingGLES(3);
+        m_Layer = EAGLDrawableLayer::Create(64, 48);
+        ASSERT_NE(m_Layer, nullptr);
+        m_Surface = DorodAllocDisplaySurfaceGLES(3);
+        ASSERT_NE(m_Surface, nullptr);
+        m_Surface->layer = m_Layer;
+        m_Surface->context = EAGLContext::CurrentContext();
+    }
+    void TearDown() override
+    {
+        if (m_Surface != nullptr)
+        {
+            DestroyDisplaySurfaceGLES(*m_Surface);
+            DorodFreeDisplaySurface(m_Surface);
+        }
+        EAGLDrawableLayer::Destroy(m_Layer);
+        if (m_Device != nullptr)
+        {
+            m_Device->~GfxDeviceGLES();
+            MemoryFree(m_Device, kMemGfxDevice);
+        }
+        RemoveGfxDeviceFactoryGLES();
+        UninstallHeadlessGLES();
+        SetRealGfxDevice(nullptr);
+        GetGraphicsCaps() = *m_SavedCaps;
+    }
+
+    static RenderSurfaceGLES* GLES(RenderSurfaceBase* surface) { return static_cast<RenderSurfaceGLES*>(surface); }
+    // The GL texture an engine surface is over (0: none).
+    uint32_t TextureOf(RenderSurfaceBase* surface) const
+    {
+        const TextureRecordGLES* record = m_Device->FindTextureRecord(surface->textureID);
+        return record != nullptr ? record->name : 0;
+    }
+    // The framebuffer the device draws the pair through once asked to.
+    GLint DrawnThrough(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+    {
+        RenderTargetSetup setup;
+        setup.color[0] = color;
+        setup.colorCount = 1;
+        setup.depth = depth;
+        setup.depthSlice = -1;
+        m_Device->SetRenderTargetsImpl(setup);
+        m_Device->SetViewport(RectInt{0, 0, color->width, color->height});
+        m_Device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+        GLint bound = -1;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+        return bound;
+    }
+
+    std::unique_ptr<GraphicsCaps> m_SavedCaps;
+    GfxDeviceGLES* m_Device = nullptr;
+    EAGLDrawableLayer* m_Layer = nullptr;
+    DorodDisplaySurfaceGLES* m_Surface = nullptr;
+};
+
+// The engine surfaces each request makes: the colour one over the storage of
+// the framebuffer rendered into (which the device then draws through), a
+// storage-less depth one with depth off, the native pair only beside a
+// separate target or MSAA, the resolved colour only with both.
+TEST_F(DisplayEngineSurfacesTest, TheEngineSurfacesWrapTheBuffersRenderedInto)
+{
+    struct Case
+    {
+        const char* name;
+        RenderingSurfaceParams params;
+        bool systemPair;
+        bool resolved;
+    };
+    const Case cases[] = {
+        {"native size", Params(0, 0, 0), false, false},
+        {"smaller target", Params(0, 32, 24), true, false},
+        {"MSAA at the native size", Params(4, 0, 0), true, false},
+        {"MSAA and a smaller target", Params(4, 32, 24), true, true},
+        {"no depth", Params(0, 0, 0, true), false, false},
+        {"native size again", Params(0, 0, 0), false, false},
+    };
+    // Each re-creation replaces the target the previous case left bound:
+    // quietly, as a display does between frames.
+    LogCapture log;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(DorodRecreateSurfaceGLES(*m_Surface, 64.0f, 48.0f, c.params).engine);
+        RenderSurfaceGLES* color = GLES(m_Surface->dorodColorBuffer);
+        RenderSurfaceGLES* depth = GLES(m_Surface->dorodDepthBuffer);
+        ASSERT_NE(color, nullptr);
+        ASSERT_NE(depth, nullptr);
+        EXPECT_EQ(color->width, static_cast<int>(m_Surface->targetWidth));
+        EXPECT_EQ(color->height, static_cast<int>(m_Surface->targetHeight));
+        if (m_Surface->msaaFB != 0)
+        {
+            EXPECT_EQ(color->renderbuffer, m_Surface->msaaColorRB);
+            EXPECT_EQ(color->samples, 4);
+        }
+        else if (m_Surface->targetFB != 0)
+        {
+            EXPECT_EQ(TextureOf(color), m_Surface->targetColorRT);
+        }
+        else
+        {
+            EXPECT_EQ(color->renderbuffer, m_Surface->systemColorRB);
+        }
+        if (m_Surface->depthRB != 0)
+        {
+            EXPECT_EQ(depth->renderbuffer, m_Surface->depthRB);
+        }
+        else
+        {
+            EXPECT_NE(depth->flags & kSurfaceNoStorageGLES, 0u);
+        }
+        EXPECT_EQ(DrawnThrough(color, depth), static_cast<GLint>(m_Surface->msaaFB   ? m_Surface->msaaFB
+                                                                  : m_Surface->targetFB ? m_Surface->targetFB
+                                                                                        : m_Surface->systemFB));
+
+        ASSERT_EQ(m_Surface->systemColorBuffer != nullptr, c.systemPair);
+        ASSERT_EQ(m_Surface->systemDepthBuffer != nullptr, c.systemPair);
+        if (c.systemPair)
+        {
+            EXPECT_EQ(GLES(m_Surface->systemColorBuffer)->renderbuffer, m_Surface->systemColorRB);
+            EXPECT_EQ(m_Surface->systemColorBuffer->width, 64);
+            EXPECT_NE(GLES(m_Surface->systemDepthBuffer)->flags & kSurfaceNoStorageGLES, 0u);
+            EXPECT_EQ(DrawnThrough(m_Surface->systemColorBuffer, m_Surface->systemDepthBuffer),
+                      static_cast<GLint>(m_Surface->systemFB));
+        }
+        ASSERT_EQ(m_Surface->resolvedColorBuffer != nullptr, c.resolved);
+        if (c.resolved)
+        {
+            EXPECT_EQ(TextureOf(m_Surface->resolvedColorBuffer), m_Surface->targetColorRT);
+        }
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    EXPECT_EQ(log.Count(), 0u);
+}
+
+// The record alone owns its GL objects: re-creating the engine surfaces (new
+// names taking the place of deleted ones) and destroying them delete none of
+// the record's objects, and the device keeps no record of a surface that went.
+TEST_F(DisplayEngineSurfacesTest, EngineSurfacesBorrowTheRecordsObjects)
+{
+    for (const RenderingSurfaceParams& params : {Params(4, 32, 24), Params(0, 48, 32), Params(4, 0, 0),
+                                                 Params(0, 0, 0, false, true), Params(0, 32, 24)})
+    {
+        ASSERT_TRUE(DorodRecreateSurfaceGLES(*m_Surface, 64.0f, 48.0f, params).engine);
+        EXPECT_EQ(glIsRenderbuffer(m_Surface->systemColorRB), GL_TRUE);
+        EXPECT_EQ(glIsRenderbuffer(m_Surface->depthRB), GL_TRUE);
+        EXPECT_EQ(FramebufferStatus(m_Surface->systemFB), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        if (m_Surface->targetFB != 0)
+        {
+            EXPECT_EQ(glIsTexture(m_Surface->targetColorRT), GL_TRUE);
+            EXPECT_EQ(FramebufferStatus(m_Surface->targetFB), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        }
+        if (m_Surface->msaaFB != 0)
+        {
+            EXPECT_EQ(FramebufferStatus(m_Surface->msaaFB), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        }
+    }
+    ASSERT_NE(m_Surface->targetFB, 0u);
+    const TextureID targetID = m_Surface->dorodColorBuffer->textureID;
+    ASSERT_NE(m_Device->FindTextureRecord(targetID), nullptr);
+
+    DestroyDorodRenderBuffersGLES(*m_Surface);
+    for (RenderSurfaceBase* engine : {m_Surface->dorodColorBuffer, m_Surface->dorodDepthBuffer,
+                                      m_Surface->systemColorBuffer, m_Surface->systemDepthBuffer,
+                                      m_Surface->resolvedColorBuffer})
+        EXPECT_EQ(engine, nullptr);
+    EXPECT_EQ(m_Device->FindTextureRecord(targetID), nullptr);
+    EXPECT_EQ(glIsTexture(m_Surface->targetColorRT), GL_TRUE);
+    EXPECT_EQ(glIsRenderbuffer(m_Surface->systemColorRB), GL_TRUE);
+    EXPECT_EQ(glIsRenderbuffer(m_Surface->depthRB), GL_TRUE);
+    EXPECT_EQ(FramebufferStatus(m_Surface->targetFB), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST(DisplayRenderingFlags, TheFlagsFollowTheAPIAndItsExtensions)
 {
     InitRenderingGLES(2, [](const char* name) { return std::string(name) == "GL_OES_packed_depth_stencil"; });
