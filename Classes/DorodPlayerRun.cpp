@@ -10,6 +10,7 @@
 #include "Classes/Dorod/GameCenterResults.h"
 #include "Classes/DorodAppController.h"
 #include "Classes/DorodShellStart.h"
+#include "Platform/EAGL/GLESShellHooks.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/HeadlessApplication/HeadlessDeviceProfile.h"
 #include "Platform/HeadlessApplication/HeadlessRunLoop.h"
@@ -296,6 +297,8 @@ int DorodRunPlayer(const HeadlessApplicationOptions& options, int argc, const ch
         stages.processorCount = &DorodGetCPUCount;
         SetDorodEngineStages(&stages);
         DorodSetBatchRun(!options.graphics);
+        // A run without graphics can make no rendering API: it selects none.
+        SetDorodRenderingAPIProbes(options.graphics ? &DorodDeviceRenderingAPIProbes() : nullptr);
         InstallDorodAppControllerHooks();
         HeadlessRunLoop& runLoop = GetHeadlessMainRunLoop();
         runLoop.SetClock(session->GetClock());
@@ -317,6 +320,8 @@ int DorodRunPlayer(const HeadlessApplicationOptions& options, int argc, const ch
         status = g_Status;
 
         ReleaseHeadlessUIApplication();
+        SetDorodRenderingAPIProbes(nullptr);
+        SetDorodMainGLESContext(nullptr);
         UninstallDorodAppControllerHooks();
         SetDorodEngineStages(nullptr);
         ResetHeadlessMainRunLoop();
