@@ -1395,13 +1395,13 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughItsThreeLevelsWithItsHud)
     const std::string first = m_Root + "/run1";
     const std::string second = m_Root + "/run2";
     // The log's run plays through the third level; the frames' run as far as
-    // the segment boss's start in the second, each frame drawn on one
+    // the segment boss's entry in the second, each frame drawn on one
     // rasteriser thread; the second, the same bytes again, into the first
     // level (the whole sample's log repeats line for line in the player
     // program's own test).
     ChildProcessResult run = PlaySampleLog(script, "6300");
     ASSERT_EQ(run.status, 0) << run.output;
-    ChildProcessResult drawn = PlaySampleFrames(first, script, "3140");
+    ChildProcessResult drawn = PlaySampleFrames(first, script, "3240");
     ASSERT_EQ(drawn.status, 0) << drawn.output;
     ChildProcessResult again = PlaySampleFrames(second, script, "420");
     ASSERT_EQ(again.status, 0) << again.output;
@@ -1566,6 +1566,39 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughItsThreeLevelsWithItsHud)
     };
     EXPECT_EQ(calloutInk("frame-003000.png"), 0);
     EXPECT_GT(calloutInk("frame-003100.png"), 100);
+    // The segment boss's warning: its red sign (220, 30, 40), 0.8 units
+    // across, 1.3 below the centre, shows from the wave's release (frame
+    // 3014) and stands still while its popup waits its 2 s; then (frame
+    // 3175) the popup shakes the camera and the sign moves with the whole
+    // play field, and 2.8 s after its release (frame 3238) it is gone.
+    const auto warningAt = [&](const char* name) {
+        SampleFrame frame;
+        if (!DecodeSampleFrame(ReadSampleFrameFile(first + "/" + name), frame))
+        {
+            ADD_FAILURE() << name;
+            return std::vector<LinkBlob>{};
+        }
+        return LinkBlobs(frame, {220, 30, 40}, 4000);
+    };
+    EXPECT_TRUE(warningAt("frame-003000.png").empty());
+    const std::vector<LinkBlob> still = warningAt("frame-003020.png");
+    ASSERT_EQ(still.size(), 1u);
+    // Its centre on the screen's middle column.
+    EXPECT_NEAR(still[0].x + 0.5, kScreenWidth / 2.0, 1.0);
+    for (const char* name : {"frame-003100.png", "frame-003160.png"})
+    {
+        const std::vector<LinkBlob> sign = warningAt(name);
+        ASSERT_EQ(sign.size(), 1u) << name;
+        EXPECT_EQ(sign[0].x, still[0].x) << name;
+        EXPECT_EQ(sign[0].y, still[0].y) << name;
+    }
+    for (const char* name : {"frame-003180.png", "frame-003200.png"})
+    {
+        const std::vector<LinkBlob> sign = warningAt(name);
+        ASSERT_EQ(sign.size(), 1u) << name;
+        EXPECT_GT(std::hypot(sign[0].x - still[0].x, sign[0].y - still[0].y), 5.0) << name << ": shaken";
+    }
+    EXPECT_TRUE(warningAt("frame-003240.png").empty());
 }
 
 namespace
@@ -1976,5 +2009,86 @@ TEST_F(HeadlessPlayerTest, TheGameOverPilotsHandsAndFeetStandWhereItsWavesMuscle
         EXPECT_GT(MarkerCentre(frame, x, y, cx, cy), 40);
         EXPECT_NEAR(cx, x, 1.0);
         EXPECT_NEAR(cy, y, 1.0);
+    }
+}
+
+namespace
+{
+// The showcase's orbit wave in Samples/SpaceShooter/game.json: its depth
+// curve's keys (0, 0), (0.25, 3) and (1, 0), flat at each key, so that
+// between two keys the depth is a + (b - a)(3u^2 - 2u^3); 0 outside them.
+double OrbitWaveDepth(double x)
+{
+    const auto ease = [](double u) { return u * u * (3.0 - 2.0 * u); };
+    if (x <= 0.0 || x >= 1.0)
+        return 0.0;
+    if (x < 0.25)
+        return 3.0 * ease(x / 0.25);
+    return 3.0 * (1.0 - ease((x - 0.25) / 0.75));
+}
+} // namespace
+
+// The showcase's wave line: five markers on the orbit (radius 2.7) from 225
+// to 275 degrees, 12.5 apart. Its first wave starts 3 s after the scene's
+// start (the first frame, at 0.03125 s on this clock, as measured), each
+// marker 0.2 s after the one before taking its depth from the curve; the
+// row holds for 3 s, and the next wave, from the first frame 3 s after the
+// first began (6.0375 s) plus 3, runs the curve backwards (a slow dive and
+// a quick return). A marker at depth d is drawn at the tube's perspective
+// scale F / (F - d) (the director's focal value), 142 pixels a unit on the
+// showcase camera's half height 4. Each frame's five green markers stand
+// within 3 pixels of the model; two runs give the same bytes.
+TEST_F(HeadlessPlayerTest, TheShowcasesOrbitWaveRunsAlongItsMarkersAndBack)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
+    const std::string script = m_Root + "/orbit.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 8\n";
+    }
+    const std::string first = m_Root + "/orbit-first";
+    const std::string second = m_Root + "/orbit-second";
+    ChildProcessResult run = PlaySampleFrames(first, script, "820");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ChildProcessResult again = PlaySampleFrames(second, script, "820");
+    ASSERT_EQ(again.status, 0) << again.output;
+    const double focal = -5.68 / std::tan(70.0 * 3.14159265358979 / 180.0);
+    ASSERT_NE(run.output.find("TubeProjection: focal -2.067351 for half height 5.68"), std::string::npos);
+    const struct
+    {
+        int frame;
+        double waveStart;
+        bool reversed;
+    } cases[] = {
+        {280, 3.03125, false}, // markers 0 and 1 diving, 2 just under way
+        {320, 3.03125, false}, // all five at their own depths
+        {480, 3.03125, false}, // the hold: all on the orbit
+        {760, 9.0375, true},   // backwards: the first three sinking slowly
+        {800, 9.0375, true},   // the first coming back fast, the rest deeper
+    };
+    for (const auto& c : cases)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "frame-%06d.png", c.frame);
+        const std::vector<uint8_t> bytes = ReadSampleFrameFile(first + "/" + name);
+        EXPECT_EQ(bytes, ReadSampleFrameFile(second + "/" + name)) << name << " differs between runs";
+        SampleFrame frame;
+        ASSERT_TRUE(DecodeSampleFrame(bytes, frame)) << name;
+        const std::vector<LinkBlob> markers = LinkBlobs(frame, {60, 200, 90}, 40);
+        EXPECT_EQ(markers.size(), 5u) << name;
+        const double t = 0.0125 * c.frame;
+        for (int i = 0; i < 5; ++i)
+        {
+            const double elapsed = t - c.waveStart - 0.2 * i;
+            const double depth = elapsed < 0.0 ? 0.0 : OrbitWaveDepth(c.reversed ? 1.0 - elapsed : elapsed);
+            const double scale = focal / (focal - depth);
+            const double angle = (225.0 + 12.5 * i) * 3.14159265358979 / 180.0;
+            const double x = kScreenWidth / 2.0 + 2.7 * scale * std::cos(angle) * 142.0;
+            const double y = kScreenHeight / 2.0 - 2.7 * scale * std::sin(angle) * 142.0;
+            double nearest = 1e9;
+            for (const LinkBlob& m : markers)
+                nearest = std::min(nearest, std::hypot(m.x + 0.5 - x, m.y + 0.5 - y));
+            EXPECT_LT(nearest, 3.0) << name << " marker " << i << " at depth " << depth;
+        }
     }
 }
