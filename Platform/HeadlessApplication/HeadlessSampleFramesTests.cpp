@@ -1422,6 +1422,26 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughItsThreeLevelsWithItsHud)
         ASSERT_NE(at, std::string::npos) << line << "\n" << run.output;
         ++at;
     }
+    // The segment boss's parts play their animators' cues as its script
+    // sends the triggers (each cue's clip logs through its part's glow, head,
+    // body and tail in turn): its three lunges from beyond the ring each end
+    // on "Hit", the finale's crossing and its way back each on "Impact", then
+    // its first phase's dashes each start with "Dash" and end with "Impact"
+    // 0.2 s before their end; the wave ends in the second dash.
+    {
+        const size_t from = run.output.find("Analytics: stage_2_2_lost_multi");
+        const size_t to = run.output.find("Analytics: stage_2_3_lost_multi", from);
+        ASSERT_NE(to, std::string::npos) << run.output;
+        std::vector<std::string> cues;
+        for (size_t cue = run.output.find("CallLog: Segment ", from); cue < to;
+             cue = run.output.find("CallLog: Segment ", cue + 1))
+            cues.push_back(run.output.substr(cue, run.output.find(" (Filename", cue) - cue));
+        std::vector<std::string> expected;
+        for (const char* trigger : {"Hit", "Hit", "Hit", "Impact", "Impact", "Dash", "Impact", "Dash"})
+            for (const char* part : {"Head", "Body", "Tail"})
+                expected.push_back(std::string("CallLog: Segment ") + part + " Glow Log Segment boss: " + trigger);
+        EXPECT_EQ(cues, expected);
+    }
     // One frame of each of the first two levels, each with its level's tint
     // of the ring (the pale blue (150, 190, 255) of its sprite times the
     // variant's colour: (0.6, 1, 0.7), (1, 0.8, 0.5)), read on the ring's band
