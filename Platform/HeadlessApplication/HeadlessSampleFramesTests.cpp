@@ -2057,8 +2057,9 @@ double OrbitWaveDepth(double x)
 // a quick return). A marker at depth d is drawn at the tube's perspective
 // scale F / (F - d) (the director's focal value), 142 pixels a unit on the
 // showcase camera's half height 4. Each frame's five green markers stand
-// within 3 pixels of the model; two runs give the same bytes.
-TEST_F(HeadlessPlayerTest, TheShowcasesOrbitWaveRunsAlongItsMarkersAndBack)
+// within 3 pixels of the model; two runs give the same bytes. The same run
+// shows the showcase's link-chain snake.
+TEST_F(HeadlessPlayerTest, TheShowcasesOrbitWaveRunsAlongItsMarkersAndBackAndItsSnakeTrailsLinkByLink)
 {
     ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
     const std::string script = m_Root + "/orbit.txt";
@@ -2110,5 +2111,55 @@ TEST_F(HeadlessPlayerTest, TheShowcasesOrbitWaveRunsAlongItsMarkersAndBack)
                 nearest = std::min(nearest, std::hypot(m.x + 0.5 - x, m.y + 0.5 - y));
             EXPECT_LT(nearest, 3.0) << name << " marker " << i << " at depth " << depth;
         }
+    }
+    // The snake on the right: its head, at the scene's root, has built its
+    // chain of ten on its start (the tinted ember (200, 180, 40), a fifth of
+    // a unit across) and trails the anchor circling beside it; each link
+    // sits one length (0.3 units, 42.6 pixels) behind the one before. Walked
+    // from one end to its nearest unvisited neighbour each time, the ten
+    // links form one line of nine such steps, and the chain moves on from
+    // frame to frame.
+    std::vector<LinkBlob> before;
+    for (const char* name : {"frame-000100.png", "frame-000160.png", "frame-000240.png"})
+    {
+        SampleFrame frame;
+        ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(first + "/" + name), frame)) << name;
+        const std::vector<LinkBlob> links = LinkBlobs(frame, {200, 180, 40}, 300);
+        ASSERT_EQ(links.size(), 10u) << name;
+        double bestWorst = 1e9;
+        for (size_t start = 0; start < links.size(); ++start)
+        {
+            std::vector<bool> visited(links.size(), false);
+            visited[start] = true;
+            size_t at = start;
+            double worst = 0.0;
+            for (size_t step = 1; step < links.size(); ++step)
+            {
+                size_t nearest = links.size();
+                double distance = 1e9;
+                for (size_t j = 0; j < links.size(); ++j)
+                {
+                    const double d = std::hypot(links[j].x - links[at].x, links[j].y - links[at].y);
+                    if (!visited[j] && d < distance)
+                    {
+                        distance = d;
+                        nearest = j;
+                    }
+                }
+                visited[nearest] = true;
+                worst = std::max(worst, std::abs(distance - 0.3 * 142.0));
+                at = nearest;
+            }
+            bestWorst = std::min(bestWorst, worst);
+        }
+        EXPECT_LT(bestWorst, 1.0) << name;
+        if (!before.empty())
+        {
+            EXPECT_GT(std::hypot(links[0].x - before[0].x, links[0].y - before[0].y) +
+                          std::hypot(links[9].x - before[9].x, links[9].y - before[9].y),
+                      5.0)
+                << name;
+        }
+        before = links;
     }
 }
