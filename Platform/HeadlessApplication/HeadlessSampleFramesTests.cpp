@@ -2058,8 +2058,8 @@ double OrbitWaveDepth(double x)
 // scale F / (F - d) (the director's focal value), 142 pixels a unit on the
 // showcase camera's half height 4. Each frame's five green markers stand
 // within 3 pixels of the model; two runs give the same bytes. The same run
-// shows the showcase's link-chain snake.
-TEST_F(HeadlessPlayerTest, TheShowcasesOrbitWaveRunsAlongItsMarkersAndBackAndItsSnakeTrailsLinkByLink)
+// shows the showcase's link-chain snake and its shrinking obstacle.
+TEST_F(HeadlessPlayerTest, TheShowcasesWaveLineSnakeAndShrinkingObstacleFollowTheirLaws)
 {
     ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
     const std::string script = m_Root + "/orbit.txt";
@@ -2161,5 +2161,52 @@ TEST_F(HeadlessPlayerTest, TheShowcasesOrbitWaveRunsAlongItsMarkersAndBackAndIts
                 << name;
         }
         before = links;
+    }
+    // The obstacle at the top right, a rock (the ember tinted (180, 100, 40),
+    // a unit across at full size): the grinder it overlaps deals 10 points
+    // each 0.5 s, from frame 41 (0.515 s, the relay's interval after their
+    // first contact) on, each taking 0.3 off the size, which grows back 0.2
+    // a second between, within [0.3, 1]: 1 until then, 0.7 and 0.8 before
+    // the second at frame 81, 0.5 to 0.6, then 0.3 to 0.4, and from the
+    // fourth (frame 161, from 0.4 down to the floor) 0.3 to 0.4 again. The
+    // size is the square root of the rock's share of its full area.
+    {
+        const auto rockArea = [&](int frameNumber) {
+            char name[32];
+            std::snprintf(name, sizeof(name), "frame-%06d.png", frameNumber);
+            SampleFrame frame;
+            if (!DecodeSampleFrame(ReadSampleFrameFile(first + "/" + name), frame))
+            {
+                ADD_FAILURE() << name;
+                return 0;
+            }
+            int area = 0;
+            for (int y = 100; y < 360; ++y)
+                for (int x = 360; x < 620; ++x)
+                    area += frame.Is(x, y, {180, 100, 40}) ? 1 : 0;
+            return area;
+        };
+        const double full = rockArea(20);
+        // The ember's disc fills about four fifths of its square.
+        EXPECT_GT(full, 0.75 * 142.0 * 142.0);
+        EXPECT_LT(full, 142.0 * 142.0);
+        EXPECT_EQ(rockArea(40), full) << "before the first tick";
+        const double step = 0.0125;
+        const double time0 = 0.0025; // frame N's time is N steps plus this
+        for (int frameNumber = 60; frameNumber <= 200; frameNumber += 20)
+        {
+            double size = 1.0;
+            double last = 0.0;
+            for (int tick = 41; tick <= frameNumber; tick += 40)
+            {
+                const double t = step * tick + time0;
+                if (last > 0.0)
+                    size = std::min(1.0, size + 0.2 * (t - last));
+                size = std::max(0.3, size - 0.03 * 10);
+                last = t;
+            }
+            size = std::min(1.0, size + 0.2 * (step * frameNumber + time0 - last));
+            EXPECT_NEAR(std::sqrt(rockArea(frameNumber) / full), size, 0.01) << "frame " << frameNumber;
+        }
     }
 }
