@@ -2058,8 +2058,9 @@ double OrbitWaveDepth(double x)
 // scale F / (F - d) (the director's focal value), 142 pixels a unit on the
 // showcase camera's half height 4. Each frame's five green markers stand
 // within 3 pixels of the model; two runs give the same bytes. The same run
-// shows the showcase's link-chain snake and its shrinking obstacle.
-TEST_F(HeadlessPlayerTest, TheShowcasesWaveLineSnakeAndShrinkingObstacleFollowTheirLaws)
+// shows the showcase's link-chain snake, its shrinking obstacle and its
+// dying boss.
+TEST_F(HeadlessPlayerTest, TheShowcasesWaveLineSnakeShrinkingObstacleAndDyingBossFollowTheirLaws)
 {
     ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
     const std::string script = m_Root + "/orbit.txt";
@@ -2207,6 +2208,56 @@ TEST_F(HeadlessPlayerTest, TheShowcasesWaveLineSnakeAndShrinkingObstacleFollowTh
             }
             size = std::min(1.0, size + 0.2 * (step * frameNumber + time0 - last));
             EXPECT_NEAR(std::sqrt(rockArea(frameNumber) / full), size, 0.01) << "frame " << frameNumber;
+        }
+    }
+    // The dying boss on the left (its purple ring (210, 60, 200)), spawned
+    // by its formation at 200 degrees, 1.5 from the centre: its grinder's
+    // ticks at frames 41, 81 and 121 take its 30 hit points, and it dies on
+    // the third (1.515 s). Until then it stands still; then it shivers round
+    // where it died, never further than its amplitude (0.04 a second since
+    // the death, at most 0.15) allows a target in x and y (sqrt 2 times it);
+    // 5 s after its death (frame 521) it stops where it is.
+    {
+        const auto bossAt = [&](int frameNumber) {
+            char name[32];
+            std::snprintf(name, sizeof(name), "frame-%06d.png", frameNumber);
+            SampleFrame frame;
+            if (!DecodeSampleFrame(ReadSampleFrameFile(first + "/" + name), frame))
+            {
+                ADD_FAILURE() << name;
+                return LinkBlob{0.0, 0.0};
+            }
+            const std::vector<LinkBlob> blobs = LinkBlobs(frame, {210, 60, 200}, 1000);
+            EXPECT_EQ(blobs.size(), 1u) << name;
+            return blobs.empty() ? LinkBlob{0.0, 0.0} : blobs[0];
+        };
+        const LinkBlob still = bossAt(20);
+        const double angle = 200.0 * 3.14159265358979 / 180.0;
+        EXPECT_NEAR(still.x + 0.5, kScreenWidth / 2.0 + 1.5 * std::cos(angle) * 142.0, 2.0);
+        EXPECT_NEAR(still.y + 0.5, kScreenHeight / 2.0 - 1.5 * std::sin(angle) * 142.0, 2.0);
+        for (const int frameNumber : {60, 100, 120})
+        {
+            const LinkBlob at = bossAt(frameNumber);
+            EXPECT_EQ(at.x, still.x) << frameNumber;
+            EXPECT_EQ(at.y, still.y) << frameNumber;
+        }
+        int shaken = 0;
+        for (int frameNumber = 140; frameNumber <= 500; frameNumber += 20)
+        {
+            const LinkBlob at = bossAt(frameNumber);
+            const double since = 0.0125 * frameNumber + 0.0025 - 1.515;
+            const double amplitude = std::min(0.04 * since, 0.15);
+            const double off = std::hypot(at.x - still.x, at.y - still.y);
+            EXPECT_LE(off, std::sqrt(2.0) * amplitude * 142.0 + 1.0) << frameNumber;
+            shaken += off > 2.0 ? 1 : 0;
+        }
+        EXPECT_GE(shaken, 10);
+        const LinkBlob stopped = bossAt(600);
+        for (const int frameNumber : {700, 800})
+        {
+            const LinkBlob at = bossAt(frameNumber);
+            EXPECT_EQ(at.x, stopped.x) << frameNumber;
+            EXPECT_EQ(at.y, stopped.y) << frameNumber;
         }
     }
 }
