@@ -625,6 +625,10 @@ list(APPEND DOROD_THREADED_TESTS NetworkPhysicsTests)
 list(APPEND DOROD_THREADED_TESTS NativeMessageTests)
 # the accelerometer's samples arrive on the motion queue's thread
 list(APPEND DOROD_THREADED_TESTS InputStepTests)
+# game-centre answers from a thread of their own beside the main thread's delivery
+list(APPEND DOROD_THREADED_TESTS ShellGameCenterTests)
+# the display surfaces on Mesa's driver (its own threads)
+list(APPEND DOROD_THREADED_TESTS DisplaySurfaceTests)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under
@@ -907,6 +911,9 @@ list(APPEND DOROD_LAYER_managed DorodEngineParticlesLegacyModule)
 # engine.
 set(DOROD_LAYER_player DorodEngine DorodBaseClassesTesting DorodHeadlessApplication DorodHeadlessApplicationTesting DorodShellApp
     DorodDataBuilder DorodJSONSerializeTesting DorodMonoTesting)
+list(APPEND DOROD_LAYER_player DorodShellGameCenter)
+# The display surfaces sit on the headless shell's contexts and layers.
+list(APPEND DOROD_LAYER_player DorodDisplays)
 
 # dorod_library(Name SOURCES a.cpp ... [DEPS lib ...] [SYSTEM_DEPS lib ...])
 function(dorod_library name)

@@ -714,9 +714,10 @@ int HeadlessPlayerSession::PrepareRun()
     // A load's progress reaches the scripts on the same frame of every
     // stepped run, however fast the loading thread happens to be.
     PreloadManager::SetWaitsForLoadingThreadEachFrame(options.fixedStep > 0.0);
-    // With graphics the shell selects its rendering API before the engine
-    // starts; without, the player runs in batch mode, selects none and so
-    // gets the null device.
+    // With graphics the shell's controller selects its rendering API from
+    // the build settings' list once the engine runs without graphics;
+    // without, the player runs in batch mode, selects none and so gets the
+    // null device.
     SetIsBatchmode(!graphics);
     // Asked for, the Metal layer has a device before the shell selects.
     if (graphics && options.metal)
@@ -724,7 +725,7 @@ int HeadlessPlayerSession::PrepareRun()
     else if (options.metal)
         LogString("Without graphics there is no device to choose: -force-metal is ignored.", __FILE__, __LINE__,
                   kLogModeWarning);
-    SetSelectedRenderingAPI(graphics ? SelectHeadlessRenderingAPI() : 0);
+    SetSelectedRenderingAPI(0);
     std::signal(SIGPIPE, SIG_IGN);
 
     st.clock.emplace(options.fixedStep);

@@ -602,8 +602,14 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // logger and the stick it makes under the director's detector (in place
     // of slot 0's device) come: the quit 40 frames later in that segment
     // finds 262, as measured, one more for the segment's speed lines and
-    // one for its rebounding spark's message log: 264.
-    EXPECT_NE(result.output.find(" objects alive, 264 scripts running\n"), std::string::npos) << result.output;
+    // one for its rebounding spark's message log: 264. The segment boss
+    // wave's warning sign adds four: its popup and despawn timer in each of
+    // the two copies the runs' waves made that outlive them (as measured,
+    // with their ten objects and the popup's script asset): 268. The
+    // bosses' animated glows add eight: the call logs of the arm boss's
+    // core and of the segment boss's three parts in the same two copies of
+    // their waves: 276.
+    EXPECT_NE(result.output.find(" objects alive, 276 scripts running\n"), std::string::npos) << result.output;
     // The way back: every sound stopped, the menu's title shown again.
     const size_t leaving = result.output.find("GameAudio: all sounds stopped");
     ASSERT_NE(leaving, std::string::npos);

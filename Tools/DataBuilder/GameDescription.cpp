@@ -2061,8 +2061,12 @@ bool ParseDocument(Checker& c, const Value& root, GameDescription& out)
             out.tags.push_back(name);
         }
     }
+    // Without a list the game runs on the APIs whose shader programs the
+    // builder compiles: Metal where the device has it, else OpenGL ES 3.
     auto apis = root.FindMember("graphicsAPIs");
-    if (apis != root.MemberEnd())
+    if (apis == root.MemberEnd())
+        out.graphicsAPIs = {16, 11};
+    else
     {
         if (!apis->value.IsArray())
             return c.Fail("graphicsAPIs", "expected an array of rendering API names");

@@ -415,7 +415,8 @@ struct GameDescription
     std::vector<SettingValue> playerSettings;
     std::vector<SettingValue> timeSettings;
     // The "graphicsAPIs" list, in order, as the build settings store it
-    // (OpenGLES2 8, OpenGLES3 11, Metal 16); empty when absent.
+    // (OpenGLES2 8, OpenGLES3 11, Metal 16); Metal then OpenGL ES 3 when
+    // absent (the APIs the builder compiles shader programs for).
     std::vector<int32_t> graphicsAPIs;
     // The user tags, numbered in this order after the survivor tag.
     std::vector<std::string> tags;

@@ -26,6 +26,10 @@ TEST(GameDescription, AMinimalDescriptionTakesTheDefaults)
     EXPECT_TRUE(d.playerSettings.empty());
     EXPECT_TRUE(d.bootConfig.empty());
     EXPECT_FALSE(d.typeTrees);
+    EXPECT_EQ(d.graphicsAPIs, (std::vector<int32_t>{16, 11}));
+    ASSERT_TRUE(ParseGameDescription(R"({"graphicsAPIs": [], "scenes": [{"path": "a"}]})", "game.json", d, error))
+        << error;
+    EXPECT_TRUE(d.graphicsAPIs.empty());
 }
 
 TEST(GameDescription, ObjectsSettingsAndBootOptionsAreRead)
