@@ -7,6 +7,7 @@
 #include "Classes/Dorod/DorodDeviceQueries.h"
 #include "Classes/Dorod/DorodShellServices.h"
 #include "Classes/Dorod/DorodVersionFlags.h"
+#include "Classes/Dorod/GameCenterNatives.h"
 #include "Classes/Dorod/GameCenterResults.h"
 #include "Classes/DorodAppController.h"
 #include "Classes/DorodShellStart.h"
@@ -145,7 +146,10 @@ void StageInitEngineNoGraphics(const char*)
     // The engine's modules are up: game-centre answers reach scripts from
     // slot 111.
     if (g_Status == 0)
+    {
+        RegisterGameCenterInternalCalls();
         InstallGameCenterDeliveryStep();
+    }
 }
 
 void StageInitEngineGraphics()
