@@ -12,6 +12,7 @@
 #include "Classes/DorodAppController.h"
 #include "Classes/DorodShellStart.h"
 #include "Platform/EAGL/GLESShellHooks.h"
+#include "Platform/GameKit/GameKit.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/HeadlessApplication/HeadlessDeviceProfile.h"
 #include "Platform/HeadlessApplication/HeadlessRunLoop.h"
@@ -237,6 +238,9 @@ void DeliverLifeEvents(uint64_t frame)
     {
         if (g_Status != 0 || g_CleanedUp || application->IsTerminated())
             return;
+        if (event->type == InputScriptEvent::kGameKit && !gamekit::TheGameKit().PlayerAction(event->text))
+            LogString(("gamekit " + event->text + ": no view of the game-centre service on screen takes it").c_str(),
+                      __FILE__, __LINE__, kLogModeWarning);
         if (event->type == InputScriptEvent::kOpenURL)
             application->OpenURL(event->text.c_str(), event->hasSource ? event->source.c_str() : nullptr,
                                  event->hasAnnotation ? event->annotation.c_str() : nullptr);
