@@ -124,6 +124,7 @@ protected:
         SetGameCenterSystemLog(nullptr);
         SetGameCenterFocusForTests(nullptr);
         SetGameKitFolderForTests(std::string());
+        GameCenterPlatform_o::ResetForTests();
         ResetGameCenterNativesForTests();
         gamekit::TheGameKit().Reset();
         StopEngineScripting();

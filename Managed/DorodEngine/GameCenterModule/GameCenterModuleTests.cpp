@@ -59,6 +59,7 @@ void FakeLeaderboardLoadScores(GcLeaderboard_o* self, vo::Vo2ZozString* category
                             std::to_string(playerScope) + " " + std::to_string(timeScope));
 }
 int32_t FakeLeaderboardLoading(GcLeaderboard_o*) { return g_Loading++; }
+void FakeLeaderboardDispose(GcLeaderboard_o*) { g_NativeCalls.push_back("Dispose"); }
 
 #define GC_NATIVE(name) "DorodEngine.SocialPlatforms.GameCenter.GameCenterPlatform::" name
 
@@ -120,6 +121,8 @@ protected:
                                       reinterpret_cast<const void*>(&FakeLeaderboardLoadScores));
         ScriptingRegisterInternalCall("DorodEngine.SocialPlatforms.GameCenter.GcLeaderboard::Loading",
                                       reinterpret_cast<const void*>(&FakeLeaderboardLoading));
+        ScriptingRegisterInternalCall("DorodEngine.SocialPlatforms.GameCenter.GcLeaderboard::Dispose",
+                                      reinterpret_cast<const void*>(&FakeLeaderboardDispose));
     }
     void SetUp() override
     {

@@ -531,6 +531,9 @@ void GameCenterPlatform_o::TriggerResetAchievementCallback(int32_t result)
 void GameCenterPlatform_o::ResetForTests()
 {
     vo_Statics& statics = *vo_GetStatics();
+    // The queries' native holders go as their finalisers would free them.
+    for (int32_t i = 0; statics.s_LeaderboardQueries != nullptr && i < statics.s_LeaderboardQueries->Count(); ++i)
+        statics.s_LeaderboardQueries->At(i)->Dispose();
     statics.s_SignInCallback = nullptr;
     statics.s_DescriptionCache = DescriptionStore::New(0);
     statics.s_Friends = UserProfileStore::New(0);
