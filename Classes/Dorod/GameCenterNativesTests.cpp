@@ -325,7 +325,9 @@ TEST_F(GameCenterNativesTest, ProgressReportsGoThroughTheCache)
         bool expected;
     };
     const Report reports[] = {{"first", 50, true}, {"first", 50, false}, {"first", 40, false},
-                              {"old", 20, false},  {"full", 100, true},  {"full", 100, false}};
+                              {"old", 20, false},  {"full", 100, true},  {"full", 100, false},
+                              // An empty id goes on as it is; the service refuses it.
+                              {"", 10, false}};
     int tag = 0;
     for (const Report& report : reports)
     {
