@@ -387,6 +387,12 @@ void GameCenterLoadUserIds(const std::vector<std::string>& ids, bool friends, co
             GameCenterProcessUsers(players, true, completion, &GameCenterAlwaysFriend);
             return;
         }
+        if (!LoadGameKit()->HasFriendPlayers())
+        {
+            GameCenterProcessUsers(players, false, completion,
+                                   [](const gamekit::PlayerInfo& player) { return player.isFriend ? 1 : 0; });
+            return;
+        }
         // The friends' ids, compared byte for byte.
         LoadGameKit()->LoadFriendsAsync([players, completion](std::vector<gamekit::PlayerInfo> friendList,
                                                               gamekit::Error) {
@@ -408,8 +414,16 @@ void GameCenterLoadFriends(ScriptingObjectPtr callback)
     GameCenterCallbackRef hold = HoldGameCenterCallback(callback);
     std::function<void()> completion = [hold] { GameCenterQueueCallbackInt("TriggerFriendsCallbackWrapper", hold->handle, 1); };
     // Errors are not reported: the script sees the friends that arrived.
-    LoadGameKit()->LoadFriendsAsync([completion](std::vector<gamekit::PlayerInfo> friends, gamekit::Error) {
-        GameCenterProcessUsers(friends, true, completion, &GameCenterAlwaysFriend);
+    if (LoadGameKit()->HasFriendPlayers())
+    {
+        LoadGameKit()->LoadFriendsAsync([completion](std::vector<gamekit::PlayerInfo> friends, gamekit::Error) {
+            GameCenterProcessUsers(friends, true, completion, &GameCenterAlwaysFriend);
+        });
+        return;
+    }
+    // The older service's friends' ids, then their players.
+    LoadGameKit()->LoadFriendIdsAsync([completion](std::vector<std::string> ids, gamekit::Error) {
+        GameCenterLoadUserIds(ids, true, completion);
     });
 }
 

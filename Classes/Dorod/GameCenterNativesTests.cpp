@@ -269,6 +269,24 @@ TEST_F(GameCenterNativesTest, FriendsAndUsersArriveWithTheirPhotosInAnyOrder)
     Frames(1);
     EXPECT_EQ(g_Heard, (std::vector<std::string>{"flag 1 1"}));
 
+    // The older call gives ids: with none, no ClearFriends, only the trigger.
+    gamekit::TheGameKit().SetOlderService(true);
+    GameCenterPlatform_o::ClearFriends(4);
+    g_Heard.clear();
+    ThePlatform()->LoadFriends(nullptr, Callback<SuccessCallback_o>(6, "OnFlag"));
+    Pump();
+    EXPECT_EQ(GameCenterPlatform_o::vo_GetStatics()->s_Friends->maxLength, 4u);
+    Frames(1);
+    EXPECT_EQ(g_Heard, (std::vector<std::string>{"flag 6 1"}));
+    // With friends, their players are loaded and every one is a friend.
+    gamekit::TheGameKit().SetFriends({{"G:2", "Bea"}}, {});
+    ThePlatform()->LoadFriends(nullptr, Callback<SuccessCallback_o>(7, "OnFlag"));
+    Pump();
+    ASSERT_EQ(GameCenterPlatform_o::vo_GetStatics()->s_Friends->maxLength, 1u);
+    EXPECT_TRUE(GameCenterPlatform_o::vo_GetStatics()->s_Friends->At(0u)->get_isFriend());
+    Frames(1);
+    gamekit::TheGameKit().SetOlderService(false);
+
     // Users: an empty list gives the trigger without clearing.
     gamekit::TheGameKit().SetFriends({{"G:2", "Bea"}}, {{"G:3", "Cid"}, {"G:4", "Dan"}});
     GameCenterPlatform_o::ClearUsers(5);
@@ -310,6 +328,20 @@ TEST_F(GameCenterNativesTest, FriendsAndUsersArriveWithTheirPhotosInAnyOrder)
     EXPECT_EQ(GameCenterPendingResultCount(), 1u);
     Frames(1);
     EXPECT_EQ(g_Heard, (std::vector<std::string>{"profiles 3"}));
+
+    // The older service tells a friend by the player's own flag.
+    gamekit::TheGameKit().HoldImages(false);
+    gamekit::TheGameKit().SetOlderService(true);
+    StringArray* two = StringArray::New(2);
+    two->At(0u) = vo::StringNew("G:2");
+    two->At(1u) = vo::StringNew("G:3");
+    ThePlatform()->LoadUsers(two, Callback<UserProfilesCallback_o>(4, "OnProfiles"));
+    Pump();
+    users = GameCenterPlatform_o::vo_GetStatics()->s_Users;
+    ASSERT_EQ(users->maxLength, 2u);
+    EXPECT_TRUE(users->At(0u)->get_isFriend());
+    EXPECT_FALSE(users->At(1u)->get_isFriend());
+    Frames(1);
 }
 
 TEST_F(GameCenterNativesTest, ProgressReportsGoThroughTheCache)

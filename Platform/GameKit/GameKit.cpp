@@ -380,6 +380,7 @@ void GameKit::Reset()
     m_ScreensShown = 0;
     m_Banner = false;
     m_AnswerQueue = nullptr;
+    m_OlderService = false;
     m_Failures.clear();
     m_HoldImages = false;
     m_HeldImages.clear();

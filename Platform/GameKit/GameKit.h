@@ -27,6 +27,8 @@ struct PlayerInfo
 {
     std::string id;
     std::string alias;
+    // Filled by the service's answers: the player is the local player's friend.
+    bool isFriend = false;
 };
 
 struct DescriptionInfo
@@ -151,6 +153,9 @@ public:
     void AuthenticateAsync(SignInHandler handler);
     bool IsUnderage();
     void LoadFriendsAsync(std::function<void(std::vector<PlayerInfo>, Error)> answer);
+    // An older service has no friend players, only its friends' ids.
+    bool HasFriendPlayers();
+    void LoadFriendIdsAsync(std::function<void(std::vector<std::string>, Error)> answer);
     // The players of these ids the service knows (friends among them).
     void LoadPlayersAsync(const std::vector<std::string>& ids, std::function<void(std::vector<PlayerInfo>, Error)> answer);
     // The PNG bytes of a player's photo: empty with no error when it has none.
@@ -186,6 +191,7 @@ public:
     void SetFriends(std::vector<PlayerInfo> friends, std::vector<PlayerInfo> others);
     void SetDescriptions(std::vector<DescriptionInfo> descriptions);
     void SetSignInView(bool signInView);
+    void SetOlderService(bool older);
 
     // Reads the state under folder (defaults when there is none; a file
     // that cannot be read is left on disk and the defaults are used, with
@@ -222,6 +228,7 @@ private:
                      std::function<void(std::string, Error)> answer);
 
     AnswerQueue m_AnswerQueue;
+    bool m_OlderService = false;
     std::multimap<Request, std::string> m_Failures;
     bool m_HoldImages = false;
     std::vector<std::function<void()>> m_HeldImages;

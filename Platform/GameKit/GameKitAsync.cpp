@@ -109,8 +109,37 @@ void GameKit::LoadFriendsAsync(std::function<void(std::vector<PlayerInfo>, Error
             error = kNotSignedIn;
         if (error.empty())
             friends = m_State.friends;
+        for (PlayerInfo& player : friends)
+            player.isFriend = true;
     }
     Answer([answer, friends, error] { answer(friends, error); });
+}
+
+bool GameKit::HasFriendPlayers()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return !m_OlderService;
+}
+
+void GameKit::LoadFriendIdsAsync(std::function<void(std::vector<std::string>, Error)> answer)
+{
+    std::vector<std::string> ids;
+    Error error;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        error = TakeFailure(Request::kLoadFriends);
+        if (error.empty() && !m_State.player.authenticated)
+            error = kNotSignedIn;
+        for (size_t i = 0; error.empty() && i < m_State.friends.size(); ++i)
+            ids.push_back(m_State.friends[i].id);
+    }
+    Answer([answer, ids, error] { answer(ids, error); });
+}
+
+void GameKit::SetOlderService(bool older)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_OlderService = older;
 }
 
 void GameKit::LoadPlayersAsync(const std::vector<std::string>& ids,
@@ -123,14 +152,16 @@ void GameKit::LoadPlayersAsync(const std::vector<std::string>& ids,
         error = TakeFailure(Request::kLoadPlayers);
         for (size_t i = 0; error.empty() && i < ids.size(); ++i)
         {
+            bool found = false;
             for (const std::vector<PlayerInfo>* list : {&m_State.friends, &m_State.others})
             {
                 for (const PlayerInfo& player : *list)
                 {
-                    if (player.id == ids[i])
+                    if (!found && player.id == ids[i])
                     {
+                        found = true;
                         players.push_back(player);
-                        break;
+                        players.back().isFriend = list == &m_State.friends;
                     }
                 }
             }
