@@ -163,22 +163,14 @@ int HeadlessGLESMakeMainContextCurrent()
 
 void FillHeadlessGLESFrameStats(DorodFrameStats& stats, uint64_t frame)
 {
-    stats = DorodFrameStats();
-    stats.frame = frame;
     const GfxDevice* device = GetRealGfxDevice();
     if (device == nullptr)
+    {
+        stats = DorodFrameStats();
+        stats.frame = frame;
         return;
-    const GfxDeviceStats::DrawStats& draw = device->GetFrameStatsRecord().GetDrawStats();
-    stats.drawCalls = draw.drawCalls;
-    stats.batches = draw.batches;
-    stats.triangles = draw.triangles;
-    stats.vertices = draw.vertices;
-    stats.dynamicBatches = draw.dynamicBatches;
-    stats.dynamicBatchedDrawCalls = draw.dynamicBatchedDrawCalls;
-    stats.dynamicBatchedTriangles = draw.dynamicBatchedTriangles;
-    stats.dynamicBatchedVertices = draw.dynamicBatchedVertices;
-    stats.setPassCalls = draw.setPassCalls;
-    stats.renderTargetChanges = draw.renderTargetChanges;
+    }
+    FillDorodFrameStats(device->GetFrameStatsRecord(), frame, stats);
 }
 
 void HeadlessGLESPresentFrame()
@@ -195,13 +187,16 @@ void HeadlessGLESPresentFrame()
                              __LINE__);
         return;
     }
+    FillHeadlessGLESFrameStats(display.lastStats, display.layer->GetPresentedFrameCount() + 1);
+    // A held frame is neither captured nor shown.
+    if (DorodArePresentsHeld())
+        return;
     // A requested screenshot is read from the finished frame before it goes.
     if (ICaptureScreenshot* capture = GetCaptureScreenshot())
     {
         if (capture->IsCaptureRequested())
             capture->CaptureScreenshot();
     }
-    FillHeadlessGLESFrameStats(display.lastStats, display.layer->GetPresentedFrameCount() + 1);
     // The present takes the bound renderbuffer; the caller's binding is put
     // back after it.
     GLint previous = 0;
