@@ -184,3 +184,11 @@ bool DorodGetSRGBRequested();
 bool DorodGetSurfaceOptionFlag();
 // The player setting that leaves depth and stencil out (false without them).
 bool DorodGetDisableDepthAndStencilBuffers();
+
+// The main display's rebuilt engine pair becomes the device's back buffer
+// and the bound render target, and the screen's targets take its size. On
+// Metal the device's main-screen surfaces are the pair too. When another
+// thread (the render thread) owns the device, the calling thread borrows it
+// for this and gives it back, also on failure. Without a device or a colour
+// surface: logged, nothing changes.
+void DorodRenderingSurfaceChanged(RenderSurfaceBase* colorSurface, RenderSurfaceBase* depthSurface);

@@ -15,6 +15,9 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Testing/LogCapture.h"
 
@@ -532,3 +535,120 @@ TEST(DisplaySurfaceParameterSources, TheSettingsGiveTheParameters)
     DestroySingleObject(player);
 }
 } // namespace
+
+namespace
+{
+int g_ScreenTargetsResized = 0;
+void CountScreenTargetsResized()
+{
+    ++g_ScreenTargetsResized;
+}
+
+// A clear of the whole back buffer read back at its first pixel.
+uint8_t ClearedRedThroughDevice(GfxDevice& device, int width, int height)
+{
+    device.BeginFrame();
+    device.SetViewport(RectInt{0, 0, width, height});
+    device.Clear(kGfxClearColor, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    std::vector<uint8_t> pixels(size_t(width) * height * 4, 0);
+    EXPECT_TRUE(device.ReadbackImage(pixels.data(), width * 4, 0, 0, width, height, 4));
+    device.EndFrame();
+    return pixels[0];
+}
+} // namespace
+
+// A rebuilt pair becomes the device's back buffer (drawn through the
+// record's target framebuffer) and the bound target, and the screen's
+// targets are resized; a missing colour surface changes nothing.
+TEST_F(DisplayEngineSurfacesTest, AChangedSurfaceBecomesTheBackBufferAndTheBoundTarget)
+{
+    SetGfxDevice(m_Device);
+    g_ScreenTargetsResized = 0;
+    SetDorodScreenTargetsResizedHook(&CountScreenTargetsResized);
+    ASSERT_TRUE(DorodRecreateSurfaceGLES(*m_Surface, 64.0f, 48.0f, Params(0, 32, 24)).engine);
+    ASSERT_NE(m_Surface->targetFB, 0u);
+
+    DorodRenderingSurfaceChanged(m_Surface->dorodColorBuffer, m_Surface->dorodDepthBuffer);
+    EXPECT_EQ(g_ScreenTargetsResized, 1);
+    ASSERT_NE(m_Device->GetBackBufferColorSurface(), nullptr);
+    EXPECT_EQ(m_Device->GetBackBufferColorSurface()->width, 32);
+    EXPECT_EQ(m_Device->GetBackBufferColorSurface()->height, 24);
+    EXPECT_EQ(m_Device->GetActiveRenderColorSurface(0), m_Surface->dorodColorBuffer);
+    EXPECT_EQ(m_Device->GetActiveRenderTargetWidth(), 32);
+    EXPECT_EQ(m_Device->GetActiveRenderTargetHeight(), 24);
+    // The next draw goes into the record's target framebuffer.
+    m_Device->SetViewport(RectInt{0, 0, 32, 24});
+    m_Device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    GLint bound = -1;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, static_cast<GLint>(m_Surface->targetFB));
+
+    {
+        LogCapture log;
+        DorodRenderingSurfaceChanged(nullptr, m_Surface->dorodDepthBuffer);
+        EXPECT_TRUE(log.Contains(LogType_Error, "without a colour surface"));
+    }
+    EXPECT_EQ(g_ScreenTargetsResized, 1);
+    EXPECT_EQ(m_Device->GetActiveRenderTargetWidth(), 32);
+    SetDorodScreenTargetsResizedHook(nullptr);
+    SetGfxDevice(nullptr);
+}
+
+// With the render thread owning the device, the main thread borrows it for
+// the hand-over and gives it back, on the failing path too: the render
+// thread goes on drawing afterwards.
+TEST(RenderingSurfaceChangedThreadedTest, TheMainThreadBorrowsTheRenderThreadsDeviceAndGivesItBack)
+{
+    const int width = 32;
+    const int height = 16;
+    StartEngineClassesForTests();
+    PrepareGLESTestEnvironment();
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    CreateTextureIdMap();
+    InstallGfxDeviceFactoryGLES();
+    HeadlessGLESOptions options;
+    options.selectedAPI = 3;
+    options.width = width;
+    options.height = height;
+    InstallHeadlessGLES(options);
+    SetAnyRendererBehindClientForTesting(true);
+    GfxThreadingInputs inputs;
+    inputs.modeOverride = 1;
+    inputs.renderer = kGfxRendererOpenGLES3x;
+    InstallGfxDeviceClientFactory();
+    GfxDevice* device = CreateClientGfxDevice(kGfxRendererOpenGLES3x, DecideGfxThreadingMode(inputs).creationFlags);
+    ASSERT_NE(device, nullptr);
+    GfxDeviceClient* client = dynamic_cast<GfxDeviceClient*>(device);
+    ASSERT_NE(client, nullptr);
+    ASSERT_NE(client->GetWorker(), nullptr);
+    ASSERT_TRUE(client->GetWorker()->HasThread());
+    SetGfxDevice(device);
+    g_ScreenTargetsResized = 0;
+    SetDorodScreenTargetsResizedHook(&CountScreenTargetsResized);
+    EXPECT_FALSE(IsRealGfxDeviceThreadOwner());
+
+    DorodRenderingSurfaceChanged(device->GetBackBufferColorSurface(), device->GetBackBufferDepthSurface());
+    EXPECT_EQ(g_ScreenTargetsResized, 1);
+    EXPECT_FALSE(IsRealGfxDeviceThreadOwner());
+    EXPECT_EQ(ClearedRedThroughDevice(*device, width, height), 255);
+
+    {
+        LogCapture log;
+        DorodRenderingSurfaceChanged(nullptr, nullptr);
+        EXPECT_EQ(log.Count(), 1u);
+    }
+    EXPECT_FALSE(IsRealGfxDeviceThreadOwner());
+    EXPECT_EQ(ClearedRedThroughDevice(*device, width, height), 255);
+
+    SetDorodScreenTargetsResizedHook(nullptr);
+    SetGfxDevice(nullptr);
+    device->~GfxDevice();
+    MemoryFree(device, kMemGfxDevice);
+    SetAnyRendererBehindClientForTesting(false);
+    SetGfxDeviceClientFactory(nullptr);
+    SetGfxDeviceCreationMode(0);
+    RemoveGfxDeviceFactoryGLES();
+    UninstallHeadlessGLES();
+    SetRealGfxDevice(nullptr);
+    GetGraphicsCaps() = savedCaps;
+}
