@@ -18,12 +18,16 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Classes/Dorod/ScreenManagerIPhone.h"
+#include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
+#include "Runtime/Graphics/ICaptureScreenshot.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -651,4 +655,195 @@ TEST(RenderingSurfaceChangedThreadedTest, TheMainThreadBorrowsTheRenderThreadsDe
     UninstallHeadlessGLES();
     SetRealGfxDevice(nullptr);
     GetGraphicsCaps() = savedCaps;
+}
+
+namespace
+{
+// A program that fills triangles red, for hard-edged frames drawn with raw
+// GL into the framebuffer the engine renders into.
+class RedTriangleProgram
+{
+public:
+    RedTriangleProgram()
+    {
+        const char* vertex = "#version 300 es\nin vec2 p;\nvoid main() { gl_Position = vec4(p, 0.0, 1.0); }\n";
+        const char* fragment = "#version 300 es\nprecision mediump float;\nout vec4 c;\n"
+                               "void main() { c = vec4(1.0, 0.0, 0.0, 1.0); }\n";
+        m_Program = glCreateProgram();
+        for (auto [type, source] : {std::pair{GL_VERTEX_SHADER, vertex}, std::pair{GL_FRAGMENT_SHADER, fragment}})
+        {
+            const GLuint shader = glCreateShader(type);
+            glShaderSource(shader, 1, &source, nullptr);
+            glCompileShader(shader);
+            glAttachShader(m_Program, shader);
+            glDeleteShader(shader);
+        }
+        glBindAttribLocation(m_Program, 0, "p");
+        glLinkProgram(m_Program);
+        glGenBuffers(1, &m_Buffer);
+    }
+    ~RedTriangleProgram()
+    {
+        glDeleteBuffers(1, &m_Buffer);
+        glDeleteProgram(m_Program);
+    }
+    RedTriangleProgram(const RedTriangleProgram&) = delete;
+    RedTriangleProgram& operator=(const RedTriangleProgram&) = delete;
+
+    // Green everywhere, red below the diagonal from the top left to the
+    // bottom right corner.
+    void Draw(GLuint framebuffer, int width, int height) const
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glViewport(0, 0, width, height);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        const float corners[6] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f};
+        glBindVertexArray(0);
+        glBindBuffer(GL_ARRAY_BUFFER, m_Buffer);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glUseProgram(m_Program);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDisableVertexAttribArray(0);
+    }
+
+private:
+    GLuint m_Program = 0;
+    GLuint m_Buffer = 0;
+};
+
+std::vector<uint8_t> ReadFramebufferPixels(GLuint framebuffer, int width, int height)
+{
+    std::vector<uint8_t> pixels(size_t(width) * height * 4, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// A capture that reads whatever the present leaves bound for reading.
+class ReadBoundFramebufferCapture : public ICaptureScreenshot
+{
+public:
+    bool IsCaptureRequested() override { return requested; }
+    void CaptureScreenshot() override
+    {
+        requested = false;
+        GLint bound = 0;
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &bound);
+        pixels = ReadFramebufferPixels(static_cast<GLuint>(bound), 64, 48);
+    }
+    bool requested = true;
+    std::vector<uint8_t> pixels;
+};
+} // namespace
+
+// A hard-edged frame rendered with four samples and resolved before the
+// present: pixels away from the edge are exactly the frame drawn without
+// MSAA, pixels on it are blends of the two colours; a capture taken in the
+// present reads the resolved image.
+TEST_F(DisplayEngineSurfacesTest, AnMSAAFrameIsResolvedIntoTheSystemBufferAndCapturedResolved)
+{
+    const RedTriangleProgram program;
+    ASSERT_TRUE(DorodRecreateSurfaceGLES(*m_Surface, 64.0f, 48.0f, Params(0, 0, 0)).engine);
+    program.Draw(m_Surface->systemFB, 64, 48);
+    PreparePresentGLES(*m_Surface);
+    const std::vector<uint8_t> plain = ReadFramebufferPixels(m_Surface->systemFB, 64, 48);
+
+    ASSERT_TRUE(DorodRecreateSurfaceGLES(*m_Surface, 64.0f, 48.0f, Params(4, 0, 0)).engine);
+    ASSERT_NE(m_Surface->msaaFB, 0u);
+    program.Draw(m_Surface->msaaFB, 64, 48);
+    ReadBoundFramebufferCapture capture;
+    SetCaptureScreenshot(&capture);
+    m_Surface->allowScreenshot = 1;
+    PreparePresentGLES(*m_Surface);
+    SetCaptureScreenshot(nullptr);
+    const std::vector<uint8_t> resolved = ReadFramebufferPixels(m_Surface->systemFB, 64, 48);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    int blended = 0;
+    for (int y = 0; y < 48; ++y)
+    {
+        for (int x = 0; x < 64; ++x)
+        {
+            const size_t at = (size_t(y) * 64 + x) * 4;
+            // Signed distance in pixels of the pixel centre from the edge
+            // x / 64 + y / 48 = 1.
+            const double distance =
+                ((x + 0.5) / 64.0 + (y + 0.5) / 48.0 - 1.0) / std::sqrt(1.0 / (64.0 * 64.0) + 1.0 / (48.0 * 48.0));
+            const bool plainRed = plain[at] == 255 && plain[at + 1] == 0;
+            const bool plainGreen = plain[at] == 0 && plain[at + 1] == 255;
+            ASSERT_TRUE(plainRed || plainGreen) << x << ", " << y;
+            if (std::fabs(distance) > 1.5)
+            {
+                EXPECT_EQ(resolved[at], plain[at]) << x << ", " << y;
+                EXPECT_EQ(resolved[at + 1], plain[at + 1]) << x << ", " << y;
+            }
+            else if (resolved[at] > 0 && resolved[at] < 255 && resolved[at + 1] > 0 && resolved[at + 1] < 255)
+            {
+                ++blended;
+            }
+        }
+    }
+    // The edge crosses about 64 columns; most of its pixels are partly
+    // covered.
+    EXPECT_GT(blended, 32);
+    EXPECT_TRUE(capture.pixels == resolved);
+}
+
+// A target of half the native size is copied into the system buffer through
+// the blitter with the target texture's linear filtering: a checkerboard of
+// 32 x 24 texels gives, at each pixel of 64 x 48, the bilinear blend worked
+// out from the texel centres (clamped at the edges).
+TEST_F(DisplayEngineSurfacesTest, AHalfSizeTargetIsBlittedWithBilinearFiltering)
+{
+    ASSERT_TRUE(DorodRecreateSurfaceGLES(*m_Surface, 64.0f, 48.0f, Params(0, 32, 24)).engine);
+    ASSERT_NE(m_Surface->targetColorRT, 0u);
+    std::vector<uint8_t> checker(32 * 24 * 4, 0);
+    const auto texel = [](int x, int y) { return ((std::clamp(x, 0, 31) + std::clamp(y, 0, 23)) % 2) * 255.0; };
+    for (int y = 0; y < 24; ++y)
+    {
+        for (int x = 0; x < 32; ++x)
+        {
+            checker[(size_t(y) * 32 + x) * 4] = static_cast<uint8_t>(texel(x, y));
+            checker[(size_t(y) * 32 + x) * 4 + 3] = 255;
+        }
+    }
+    glBindTexture(GL_TEXTURE_2D, m_Surface->targetColorRT);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 32, 24, GL_RGBA, GL_UNSIGNED_BYTE, checker.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    LogCapture log;
+    PreparePresentGLES(*m_Surface);
+    EXPECT_EQ(log.Count(), 0u);
+    const std::vector<uint8_t> system = ReadFramebufferPixels(m_Surface->systemFB, 64, 48);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    int wrong = 0;
+    for (int y = 0; y < 48; ++y)
+    {
+        for (int x = 0; x < 64; ++x)
+        {
+            const double sx = (x + 0.5) / 2.0 - 0.5;
+            const double sy = (y + 0.5) / 2.0 - 0.5;
+            const int x0 = static_cast<int>(std::floor(sx));
+            const int y0 = static_cast<int>(std::floor(sy));
+            const double fx = sx - x0;
+            const double fy = sy - y0;
+            const double expected = (1 - fx) * (1 - fy) * texel(x0, y0) + fx * (1 - fy) * texel(x0 + 1, y0) +
+                                    (1 - fx) * fy * texel(x0, y0 + 1) + fx * fy * texel(x0 + 1, y0 + 1);
+            const uint8_t red = system[(size_t(y) * 64 + x) * 4];
+            if (std::fabs(red - expected) > 2.0)
+            {
+                if (++wrong <= 5)
+                    ADD_FAILURE() << "pixel " << x << ", " << y << ": " << int(red) << ", expected " << expected;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
 }
