@@ -580,6 +580,10 @@ TEST_F(DisplayEngineSurfacesTest, AChangedSurfaceBecomesTheBackBufferAndTheBound
     EXPECT_EQ(m_Device->GetActiveRenderColorSurface(0), m_Surface->dorodColorBuffer);
     EXPECT_EQ(m_Device->GetActiveRenderTargetWidth(), 32);
     EXPECT_EQ(m_Device->GetActiveRenderTargetHeight(), 24);
+    // The device's back buffer is drawn through the record's target
+    // framebuffer from now on.
+    EXPECT_EQ(DrawnThrough(m_Device->GetBackBufferColorSurface(), m_Device->GetBackBufferDepthSurface()),
+              static_cast<GLint>(m_Surface->targetFB));
     // The next draw goes into the record's target framebuffer.
     m_Device->SetViewport(RectInt{0, 0, 32, 24});
     m_Device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
