@@ -187,10 +187,10 @@ void PreparePresentGLES(DorodDisplaySurfaceGLES& surface)
 {
     {
         EAGLContextSetCurrentAutoRestore current(surface);
-        DisplayFramebufferBindings bindings;
         const GLuint resolvedInto = surface.targetFB != 0 ? surface.targetFB : surface.systemFB;
         if (DorodGetRenderingFlags().msaaSupported && surface.msaaSamples > 1 && surface.msaaFB != 0)
         {
+            DisplayFramebufferBindings bindings;
             glBindFramebuffer(GL_READ_FRAMEBUFFER, surface.msaaFB);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolvedInto);
             DiscardDisplayAttachments(surface, GL_READ_FRAMEBUFFER, 2, kDisplayDepthStencilAttachments);
@@ -202,11 +202,15 @@ void PreparePresentGLES(DorodDisplaySurfaceGLES& surface)
                          EAGLContext::GetProcAddress("glResolveMultisampleFramebufferAPPLE")))
                 resolve();
         }
-        // The capture reads the resolved image.
+        // The capture reads the resolved image. Only the read binding moves:
+        // a capture through the device finds the draw binding it knows.
         if (surface.allowScreenshot && DorodShouldCaptureFrame())
         {
+            GLint read = 0;
+            glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
             glBindFramebuffer(GL_READ_FRAMEBUFFER, resolvedInto);
             DorodCaptureFrame();
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
         }
     }
     if (g_DisplayFrameResolvedHook != nullptr)

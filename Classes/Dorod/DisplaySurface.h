@@ -16,6 +16,7 @@
 struct RenderSurfaceBase;
 class EAGLContext;
 class Texture;
+struct HeadlessGLESDisplayBuilder;
 class EAGLDrawableLayer;
 
 struct DorodDisplaySurfaceBase
@@ -241,3 +242,15 @@ void DorodBlitToBackbuffer(RenderSurfaceBase* source, RenderSurfaceBase* systemC
 // bindings the steps change behind the device are put back.
 void PreparePresentGLES(DorodDisplaySurfaceGLES& surface);
 void PresentGLES(DorodDisplaySurfaceGLES& surface);
+
+// The main display's surface record behind the headless display: the
+// builder the player installs (SetHeadlessGLESDisplayBuilder). Its buffers
+// are made at the native size when the device starts and rebuilt when the
+// device exists with the settings' rendering size, MSAA count and depth
+// option; its presents resolve, copy and present through the record.
+const HeadlessGLESDisplayBuilder& DorodMainDisplayGLESBuilder();
+// The main display's record; null before the device starts.
+DorodDisplaySurfaceGLES* DorodGetMainDisplaySurfaceGLES();
+// The engine surfaces of every display go, before the device does; the
+// displays' own buffers stay until the displays go.
+void DorodDestroyDisplaySurfaces();
