@@ -160,7 +160,9 @@ protected:
     // The later shell layers: orientation requests, the rendering surface,
     // the game UI (which makes the shell ready).
     virtual void checkOrientationRequest() {}
-    virtual void recreateRenderingSurfaceIfNeeded() {}
+    // Rebuilds the main display's surface when the settings ask for another
+    // one; once the shell is ready, one frame then fills it unshown.
+    virtual void recreateRenderingSurfaceIfNeeded();
     virtual void showGameUI();
     virtual bool hasRootViewController() const { return false; }
 

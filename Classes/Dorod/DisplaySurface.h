@@ -254,3 +254,8 @@ DorodDisplaySurfaceGLES* DorodGetMainDisplaySurfaceGLES();
 // The engine surfaces of every display go, before the device does; the
 // displays' own buffers stay until the displays go.
 void DorodDestroyDisplaySurfaces();
+// Once the device exists: rebuilds the main display's record when the
+// settings now ask for another rendering size, MSAA count (where MSAA is
+// supported), depth option or colour setting, and hands the rebuilt pair to
+// the device. True when it rebuilt.
+bool DorodRecreateMainDisplaySurfaceIfNeeded();

@@ -851,3 +851,83 @@ TEST_F(DisplayEngineSurfacesTest, AHalfSizeTargetIsBlittedWithBilinearFiltering)
     }
     EXPECT_EQ(wrong, 0);
 }
+
+// The main display behind the headless display: the record made when the
+// device starts draws the device's back buffer; a rendering size asked for
+// later is rebuilt once (the engine then renders into the target, copied
+// into the layer at present), unchanged settings rebuild nothing, and the
+// native size comes back when the request goes.
+TEST(MainDisplayGLESTest, ARequestedRenderingSizeIsRebuiltOnceAndPresentedThroughTheTarget)
+{
+    PrepareGLESTestEnvironment();
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    CreateTextureIdMap();
+    InstallGfxDeviceFactoryGLES();
+    HeadlessGLESOptions options;
+    options.selectedAPI = 3;
+    options.width = 64;
+    options.height = 48;
+    options.keepFrames = true;
+    InstallHeadlessGLES(options);
+    SetHeadlessGLESDisplayBuilder(&DorodMainDisplayGLESBuilder());
+    GfxDeviceGLES* device = static_cast<GfxDeviceGLES*>(CreateRealGfxDevice(kGfxRendererOpenGLES3x));
+    ASSERT_NE(device, nullptr);
+    SetRealGfxDevice(device);
+    SetGfxDevice(device);
+    HeadlessGLESGfxInited();
+    LogCapture log;
+
+    DorodDisplaySurfaceGLES* surface = DorodGetMainDisplaySurfaceGLES();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->targetWidth, 64u);
+    EXPECT_EQ(surface->targetFB, 0u);
+    ASSERT_NE(surface->dorodColorBuffer, nullptr);
+    EXPECT_EQ(surface->allowScreenshot, 1);
+    EXPECT_FALSE(DorodRecreateMainDisplaySurfaceIfNeeded());
+
+    DorodRequestScreenResolution(32, 24);
+    EXPECT_TRUE(DorodRecreateMainDisplaySurfaceIfNeeded());
+    EXPECT_FALSE(DorodRecreateMainDisplaySurfaceIfNeeded());
+    EXPECT_EQ(surface->targetWidth, 32u);
+    EXPECT_EQ(surface->targetHeight, 24u);
+    ASSERT_NE(surface->targetFB, 0u);
+    EXPECT_EQ(device->GetBackBufferColorSurface()->width, 32);
+
+    // A red frame at 32 x 24 fills the 64 x 48 layer.
+    device->SetViewport(RectInt{0, 0, 32, 24});
+    device->Clear(kGfxClearColor, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    GLint bound = -1;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, static_cast<GLint>(surface->targetFB));
+    const EAGLDrawableLayer* layer = GetHeadlessGLESLayer();
+    ASSERT_NE(layer, nullptr);
+    DorodGLESPresentFrame();
+    EXPECT_EQ(layer->GetPresentedFrameCount(), 1u);
+    const std::vector<uint8_t>& image = layer->GetFrameImage();
+    ASSERT_EQ(image.size(), 64u * 48u * 4u);
+    for (size_t at : {size_t(0), (size_t(24) * 64 + 32) * 4, image.size() - 4})
+    {
+        EXPECT_EQ(image[at], 255) << at;
+        EXPECT_EQ(image[at + 1], 0) << at;
+    }
+
+    DorodRequestScreenResolution(0, 0);
+    EXPECT_TRUE(DorodRecreateMainDisplaySurfaceIfNeeded());
+    EXPECT_EQ(surface->targetWidth, 64u);
+    EXPECT_EQ(surface->targetFB, 0u);
+    EXPECT_EQ(DorodGetMainDisplaySurfaceGLES()->systemColorBuffer, nullptr);
+    EXPECT_EQ(device->GetBackBufferColorSurface()->width, 64);
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    DorodDestroyDisplaySurfaces();
+    SetGfxDevice(nullptr);
+    device->~GfxDeviceGLES();
+    MemoryFree(device, kMemGfxDevice);
+    RemoveGfxDeviceFactoryGLES();
+    UninstallHeadlessGLES();
+    SetHeadlessGLESDisplayBuilder(nullptr);
+    SetRealGfxDevice(nullptr);
+    EXPECT_EQ(DorodGetMainDisplaySurfaceGLES(), nullptr);
+    GetGraphicsCaps() = savedCaps;
+}

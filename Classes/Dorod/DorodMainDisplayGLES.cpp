@@ -142,6 +142,20 @@ void MainDisplayGfxInited()
     device->SetRenderTargets(setup);
 }
 
+// Whether the record differs from what the settings ask for now.
+bool MainDisplayDiffersFromSettings(const DorodDisplaySurfaceGLES& surface, const RenderingSurfaceParams& params)
+{
+    const uint32_t width = params.renderW > 0 ? static_cast<uint32_t>(params.renderW) : surface.systemWidth;
+    const uint32_t height = params.renderH > 0 ? static_cast<uint32_t>(params.renderH) : surface.systemHeight;
+    if (surface.targetWidth != width || surface.targetHeight != height)
+        return true;
+    if ((surface.disableDepthAndStencil != 0) != (params.disableDepthAndStencil != 0))
+        return true;
+    if (DorodGetRenderingFlags().msaaSupported && surface.msaaSamples != params.msaaSampleCount)
+        return true;
+    return (surface.srgb != 0) != (params.srgb != 0) || (surface.wideColor != 0) != (params.wideColor != 0);
+}
+
 void DestroyMainDisplayGLES()
 {
     if (g_MainDisplaySurface == nullptr)
@@ -172,4 +186,23 @@ void DorodDestroyDisplaySurfaces()
     MainDisplayDeviceWindow window;
     EAGLContextSetCurrentAutoRestore current(*g_MainDisplaySurface);
     DestroyDorodRenderBuffersGLES(*g_MainDisplaySurface);
+}
+
+bool DorodRecreateMainDisplaySurfaceIfNeeded()
+{
+    DorodDisplaySurfaceGLES* surface = g_MainDisplaySurface;
+    if (surface == nullptr || surface->dorodColorBuffer == nullptr || GetGfxDevice() == nullptr)
+        return false;
+    const RenderingSurfaceParams params = MainDisplayParamsFromSettings();
+    if (!MainDisplayDiffersFromSettings(*surface, params))
+        return false;
+    // A size beyond the device's largest is taken at that size: the record
+    // then differs from the request but rebuilds nothing.
+    MainDisplayDeviceWindow window;
+    const DorodSurfaceRebuild rebuilt = DorodRecreateSurfaceGLES(
+        *surface, static_cast<float>(surface->systemWidth), static_cast<float>(surface->systemHeight), params);
+    if (!rebuilt.engine)
+        return false;
+    DorodRenderingSurfaceChanged(surface->dorodColorBuffer, surface->dorodDepthBuffer);
+    return true;
 }
