@@ -542,10 +542,10 @@ TEST(DisplaySurfaceParameterSources, TheSettingsGiveTheParameters)
 
 namespace
 {
-int g_ScreenTargetsResized = 0;
-void CountScreenTargetsResized()
+int g_SurfaceChangedResizes = 0;
+void CountSurfaceChangedResizes()
 {
-    ++g_ScreenTargetsResized;
+    ++g_SurfaceChangedResizes;
 }
 
 // A clear of the whole back buffer read back at its first pixel.
@@ -567,13 +567,13 @@ uint8_t ClearedRedThroughDevice(GfxDevice& device, int width, int height)
 TEST_F(DisplayEngineSurfacesTest, AChangedSurfaceBecomesTheBackBufferAndTheBoundTarget)
 {
     SetGfxDevice(m_Device);
-    g_ScreenTargetsResized = 0;
-    SetDorodScreenTargetsResizedHook(&CountScreenTargetsResized);
+    g_SurfaceChangedResizes = 0;
+    SetDorodScreenTargetsResizedHook(&CountSurfaceChangedResizes);
     ASSERT_TRUE(DorodRecreateSurfaceGLES(*m_Surface, 64.0f, 48.0f, Params(0, 32, 24)).engine);
     ASSERT_NE(m_Surface->targetFB, 0u);
 
     DorodRenderingSurfaceChanged(m_Surface->dorodColorBuffer, m_Surface->dorodDepthBuffer);
-    EXPECT_EQ(g_ScreenTargetsResized, 1);
+    EXPECT_EQ(g_SurfaceChangedResizes, 1);
     ASSERT_NE(m_Device->GetBackBufferColorSurface(), nullptr);
     EXPECT_EQ(m_Device->GetBackBufferColorSurface()->width, 32);
     EXPECT_EQ(m_Device->GetBackBufferColorSurface()->height, 24);
@@ -596,7 +596,7 @@ TEST_F(DisplayEngineSurfacesTest, AChangedSurfaceBecomesTheBackBufferAndTheBound
         DorodRenderingSurfaceChanged(nullptr, m_Surface->dorodDepthBuffer);
         EXPECT_TRUE(log.Contains(LogType_Error, "without a colour surface"));
     }
-    EXPECT_EQ(g_ScreenTargetsResized, 1);
+    EXPECT_EQ(g_SurfaceChangedResizes, 1);
     EXPECT_EQ(m_Device->GetActiveRenderTargetWidth(), 32);
     SetDorodScreenTargetsResizedHook(nullptr);
     SetGfxDevice(nullptr);
@@ -631,12 +631,12 @@ TEST(RenderingSurfaceChangedThreadedTest, TheMainThreadBorrowsTheRenderThreadsDe
     ASSERT_NE(client->GetWorker(), nullptr);
     ASSERT_TRUE(client->GetWorker()->HasThread());
     SetGfxDevice(device);
-    g_ScreenTargetsResized = 0;
-    SetDorodScreenTargetsResizedHook(&CountScreenTargetsResized);
+    g_SurfaceChangedResizes = 0;
+    SetDorodScreenTargetsResizedHook(&CountSurfaceChangedResizes);
     EXPECT_FALSE(IsRealGfxDeviceThreadOwner());
 
     DorodRenderingSurfaceChanged(device->GetBackBufferColorSurface(), device->GetBackBufferDepthSurface());
-    EXPECT_EQ(g_ScreenTargetsResized, 1);
+    EXPECT_EQ(g_SurfaceChangedResizes, 1);
     EXPECT_FALSE(IsRealGfxDeviceThreadOwner());
     EXPECT_EQ(ClearedRedThroughDevice(*device, width, height), 255);
 
