@@ -883,6 +883,10 @@ TEST(MainDisplayGLESTest, ARequestedRenderingSizeIsRebuiltOnceAndPresentedThroug
     EXPECT_EQ(surface->targetFB, 0u);
     ASSERT_NE(surface->dorodColorBuffer, nullptr);
     EXPECT_EQ(surface->allowScreenshot, 1);
+    // The engine renders into the device's own back buffer, the system
+    // framebuffer.
+    EXPECT_EQ(device->GetActiveRenderColorSurface(0), device->GetBackBufferColorSurface())
+        << device->GetActiveRenderColorSurface(0) << " pair " << surface->dorodColorBuffer;
     EXPECT_FALSE(DorodRecreateMainDisplaySurfaceIfNeeded());
 
     DorodRequestScreenResolution(32, 24);
