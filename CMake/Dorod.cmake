@@ -858,6 +858,8 @@ list(APPEND DOROD_LAYER_platform DorodPlayerLoopCallbacks)
 list(APPEND DOROD_LAYER_platform DorodAudioFormats)
 # The loopback transport under legacy networking.
 list(APPEND DOROD_LAYER_platform DorodNetTransport)
+# The media stand-in over FFmpeg.
+list(APPEND DOROD_LAYER_platform DorodAVFoundation)
 # Allocator, threads and utilities need each other: one library, DorodCore.
 # The test main and the fuzz helpers build on the core only.
 # The EAGL layer over EGL logs through the core, so it sits here too.
@@ -886,6 +888,8 @@ list(APPEND DOROD_LAYER_subsystems DorodModuleRemnants)
 list(APPEND DOROD_LAYER_subsystems DorodDirector)
 # Web requests over the background worker and the shell's web connection.
 list(APPEND DOROD_LAYER_subsystems DorodWebRequest)
+# The video player's media back end over the AVFoundation stand-in.
+list(APPEND DOROD_LAYER_subsystems DorodShellMedia)
 set(DOROD_LAYER_managed DorodEngineCoreModule DorodGameAssembly)
 list(APPEND DOROD_LAYER_managed DorodEngineImageConversionModule DorodEngineScreenCaptureModule DorodEngineDorodConnectModule)
 list(APPEND DOROD_LAYER_managed DorodEngineTextRenderingModule)
@@ -1488,3 +1492,6 @@ function(dorod_check_source_folders)
   endif()
 endfunction()
 list(APPEND DOROD_THREADED_TESTS NetworkScriptTests)
+# The media loader's asset loading, preparation and resource-loader queues and
+# the chunk pool's timer.
+list(APPEND DOROD_THREADED_TESTS MediaLoaderTests)
