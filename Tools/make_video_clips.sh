@@ -9,6 +9,7 @@
 # h264_silent.mp4       the same picture without audio
 # prores4444.mov        ProRes 4444 with alpha (depth 32), 64x48 at 24 fps, 1 s
 # raw_bgra.mov          raw BGRA, 32x24 at 10 fps, 1 s
+# raw_bgra_192.mov      raw BGRA, 192x192 at 10 fps, 1 s (1 MiB read chunks)
 # two_audio.mp4         H.264 with two AAC tracks: stereo "eng", mono "fra"
 # two_video.mp4         two H.264 tracks (160x120 and 96x64), no audio
 # audio_only.m4a        AAC stereo, no video
@@ -27,6 +28,7 @@ tone2="sine=frequency=880:sample_rate=48000:duration=2"
 "${ff[@]}" -f lavfi -i "testsrc=size=64x48:rate=24:duration=1,format=yuva444p10le" \
   -c:v prores_ks -profile:v 4444 -pix_fmt yuva444p10le -alpha_bits 16 prores4444.mov
 "${ff[@]}" -f lavfi -i "testsrc=size=32x24:rate=10:duration=1" -c:v rawvideo -pix_fmt bgra raw_bgra.mov
+"${ff[@]}" -f lavfi -i "testsrc=size=192x192:rate=10:duration=1" -c:v rawvideo -pix_fmt bgra raw_bgra_192.mov
 "${ff[@]}" -f lavfi -i "testsrc=size=160x120:rate=25:duration=2" -f lavfi -i "$tone" -f lavfi -i "$tone2" \
   -filter_complex "[1:a]asplit=2[l][m];[l][2:a]join=inputs=2:channel_layout=stereo[s]" \
   -map 0:v -map "[s]" -map "[m]" -c:v libx264 -pix_fmt yuv420p -c:a aac -b:a 64k \

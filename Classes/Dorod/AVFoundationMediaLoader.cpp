@@ -232,8 +232,10 @@ bool AVFoundationMediaLoader::OpenWithURL(const core::string* text)
     }
     if (opened)
         return true;
-    m_Status = 2;
+    // Closed first: the close clears the status, and the failure must stay
+    // visible until the owner closes or sets it.
     Close();
+    m_Status = 2;
     return false;
 }
 
@@ -253,8 +255,10 @@ bool AVFoundationMediaLoader::OpenWithFile(const core::string* path, uint64_t of
     }
     if (opened)
         return true;
-    m_Status = 2;
+    // Closed first: the close clears the status, and the failure must stay
+    // visible until the owner closes or sets it.
     Close();
+    m_Status = 2;
     return false;
 }
 
