@@ -918,6 +918,8 @@ set(DOROD_LAYER_player DorodEngine DorodBaseClassesTesting DorodHeadlessApplicat
 list(APPEND DOROD_LAYER_player DorodShellGameCenter)
 # The display surfaces sit on the headless shell's contexts and layers.
 list(APPEND DOROD_LAYER_player DorodDisplays)
+# Camera capture sits on the shell controller's permission and the GL context.
+list(APPEND DOROD_LAYER_player DorodShellCamera)
 
 # dorod_library(Name SOURCES a.cpp ... [DEPS lib ...] [SYSTEM_DEPS lib ...])
 function(dorod_library name)
@@ -1495,3 +1497,5 @@ list(APPEND DOROD_THREADED_TESTS NetworkScriptTests)
 # The media loader's asset loading, preparation and resource-loader queues and
 # the chunk pool's timer.
 list(APPEND DOROD_THREADED_TESTS MediaLoaderTests)
+# The camera tests' OpenGL ES driver threads and main queue.
+list(APPEND DOROD_THREADED_TESTS CameraCaptureTests)

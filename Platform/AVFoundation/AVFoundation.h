@@ -147,6 +147,7 @@ public:
 class Observable
 {
 public:
+    virtual ~Observable() = default;
     void AddObserver(KeyValueObserver* observer, const std::string& keyPath, int options, void* context);
     void RemoveObserver(KeyValueObserver* observer, const std::string& keyPath);
 
@@ -169,6 +170,7 @@ private:
 class NotificationSource
 {
 public:
+    virtual ~NotificationSource() = default;
     int AddObserver(const std::string& name, std::function<void()> handler);
     void RemoveObserver(int token);
 
