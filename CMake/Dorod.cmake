@@ -919,7 +919,7 @@ list(APPEND DOROD_LAYER_player DorodShellGameCenter)
 # The display surfaces sit on the headless shell's contexts and layers.
 list(APPEND DOROD_LAYER_player DorodDisplays)
 # Camera capture sits on the shell controller's permission and the GL context.
-list(APPEND DOROD_LAYER_player DorodShellCamera)
+list(APPEND DOROD_LAYER_player DorodShellVideo)
 
 # dorod_library(Name SOURCES a.cpp ... [DEPS lib ...] [SYSTEM_DEPS lib ...])
 function(dorod_library name)

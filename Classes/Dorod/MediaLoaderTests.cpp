@@ -138,12 +138,37 @@ protected:
     {
         if (m_Loader)
             m_Loader->StopOutput();
+        Track(m_Loader);
         m_Loader.reset();
+        // Every loader goes once its asset's loading has finished and the
+        // blocks it queued have run: nothing reads a clip after the test.
+        EXPECT_TRUE(PumpUntil([&] {
+            for (const auto& weak : m_Made)
+                if (!weak.expired())
+                    return false;
+            return true;
+        }));
         avf::ShutdownGlobalQueues();
         PumpPending();
         FileSystem::SetCurrentDirectory(m_PreviousDirectory.c_str());
         if (m_MadeFileSystem)
             DestroyFileSystem();
+    }
+
+    void Track(const std::shared_ptr<AVFoundationMediaLoader>& loader)
+    {
+        if (loader)
+            m_Made.push_back(loader);
+    }
+
+    // A fresh loader in m_Loader (the old one stopped).
+    void Renew()
+    {
+        if (m_Loader)
+            m_Loader->StopOutput();
+        Track(m_Loader);
+        m_Loader = AVFoundationMediaLoader::Create(&m_Priv, false);
+        SetCallbacks();
     }
 
     void SetCallbacks()
@@ -174,6 +199,7 @@ protected:
     std::shared_ptr<AVFoundationMediaLoader> m_Loader;
     bool m_MadeFileSystem = false;
     core::string m_PreviousDirectory;
+    std::vector<std::weak_ptr<AVFoundationMediaLoader>> m_Made;
 };
 
 TEST_F(MediaLoaderTest, AnH264ClipBecomesReadyWithTheFiguresFfprobeGives)
@@ -238,6 +264,7 @@ TEST_F(MediaLoaderTest, TextsChooseTheNetworkOrTheFileRoadAndTheirKeys)
     for (const Case& c : cases)
     {
         auto loader = AVFoundationMediaLoader::Create(&m_Priv, false);
+        Track(loader);
         const core::string text = CoreText(c.text);
         ASSERT_TRUE(loader->OpenWithURL(&text)) << c.text;
         const auto& asset = loader->GetAsset();
@@ -290,6 +317,7 @@ TEST_F(MediaLoaderTest, EmptyTextsAndPathsFailWithStatusTwo)
 
 TEST_F(MediaLoaderTest, SplitAlphaHalvesTheWidthAndReportsAlpha)
 {
+    Track(m_Loader);
     m_Loader = AVFoundationMediaLoader::Create(&m_Priv, true);
     SetCallbacks();
     EXPECT_EQ(m_Loader->GetPixelFormat(), 1);
@@ -328,9 +356,7 @@ TEST_F(MediaLoaderTest, AlphaFollowsTheClipsPixelKind)
     const Case cases[] = {{"h264_silent.mp4", 0, 160}, {"prores4444.mov", 1, 64}, {"raw_bgra.mov", 1, 32}};
     for (const Case& c : cases)
     {
-        m_Loader->StopOutput();
-        m_Loader = AVFoundationMediaLoader::Create(&m_Priv, false);
-        SetCallbacks();
+        Renew();
         ASSERT_TRUE(OpenAndWaitReady(c.clip)) << c.clip << (m_Events.errors.empty() ? "" : m_Events.errors.back());
         EXPECT_EQ(m_Loader->GetPixelFormat(), c.pixelFormat) << c.clip;
         EXPECT_EQ(m_Loader->GetWidth(), c.width) << c.clip;
@@ -369,9 +395,7 @@ TEST_F(MediaLoaderTest, FailedTracksLoadsReopenFourTimesAndTheFifthFails)
     ASSERT_TRUE(OpenAndWaitReady("h264_silent.mp4"));
     EXPECT_EQ(m_Loader->GetFailedLoadTracksAttempts(), 0);
 
-    m_Loader->StopOutput();
-    m_Loader = AVFoundationMediaLoader::Create(&m_Priv, false);
-    SetCallbacks();
+    Renew();
     avf::SetTracksLoadFailuresForTests(5);
     const core::string path = CoreText(ClipPath("h264_silent.mp4"));
     ASSERT_TRUE(m_Loader->OpenWithURL(&path));
@@ -397,9 +421,7 @@ TEST_F(MediaLoaderTest, ClipsWithoutVideoOrThatAreNoClipsReportErrors)
         for (int i = 0; i < 4096; ++i)
             junk.put(static_cast<char>((i * 7919) >> 3));
     }
-    m_Loader->StopOutput();
-    m_Loader = AVFoundationMediaLoader::Create(&m_Priv, false);
-    SetCallbacks();
+    Renew();
     m_Events.errors.clear();
     const core::string junk = CoreText(junkPath);
     ASSERT_TRUE(m_Loader->OpenWithURL(&junk));
@@ -469,9 +491,7 @@ TEST_F(MediaLoaderTest, RatesPickTheirMultiplierPlayerRateAndTolerances)
     };
     for (const Case& c : cases)
     {
-        m_Loader->StopOutput();
-        m_Loader = AVFoundationMediaLoader::Create(&m_Priv, false);
-        SetCallbacks();
+        Renew();
         ASSERT_TRUE(OpenAndWaitReady("h264_silent.mp4"));
         m_Loader->Play();
         if (c.startRate != 0.0f)

@@ -117,3 +117,80 @@ bool CaptureSession::DeliverFrame()
     return true;
 }
 } // namespace avf
+
+// ---------------------------------------------------------------------------
+// Asset readers (beside the capture objects: both hand out sample buffers)
+
+namespace avf
+{
+std::unique_ptr<AssetReader> AssetReader::Make(const std::shared_ptr<URLAsset>& asset, std::string* error)
+{
+    if (!asset || !(asset->GetURL()->isFile || asset->GetURL()->scheme.empty()))
+    {
+        if (error)
+            *error = "The asset reader reads local files only.";
+        return nullptr;
+    }
+    std::unique_ptr<AssetReader> reader(new AssetReader());
+    reader->m_Asset = asset;
+    return reader;
+}
+
+AssetReader::~AssetReader()
+{
+    if (m_Output)
+        m_Output->m_Reader = nullptr;
+}
+
+bool AssetReader::CanAddOutput(const AssetReaderTrackOutput& output) const
+{
+    if (m_Output || m_Status != AVAssetReaderStatusUnknown || !output.GetTrack() || output.GetTrack()->mediaType != AVMediaTypeVideo)
+        return false;
+    return output.GetPixelFormat() == kCVPixelFormatType_32BGRA;
+}
+
+void AssetReader::AddOutput(AssetReaderTrackOutput* output)
+{
+    if (!output || !CanAddOutput(*output))
+        return;
+    m_Output = output;
+    output->m_Reader = this;
+}
+
+bool AssetReader::StartReading()
+{
+    if (m_Status != AVAssetReaderStatusUnknown || !m_Output)
+    {
+        m_Error = "The reader cannot start: it has no output or was started before.";
+        m_Status = AVAssetReaderStatusFailed;
+        return false;
+    }
+    m_Decoder = m_Asset->OpenDecoder(&m_Error);
+    m_Status = m_Decoder ? AVAssetReaderStatusReading : AVAssetReaderStatusFailed;
+    return m_Decoder != nullptr;
+}
+
+void AssetReader::CancelReading()
+{
+    if (m_Status == AVAssetReaderStatusReading || m_Status == AVAssetReaderStatusUnknown)
+        m_Status = AVAssetReaderStatusCancelled;
+    m_Decoder.reset();
+}
+
+std::shared_ptr<CMSampleBuffer> AssetReaderTrackOutput::CopyNextSampleBuffer()
+{
+    if (!m_Reader || m_Reader->m_Status != AVAssetReaderStatusReading)
+        return nullptr;
+    auto image = std::make_shared<CVPixelBuffer>();
+    if (!m_Reader->m_Decoder->DecodeNextVideoFrame(*image) ||
+        (CMTIME_IS_VALID(m_Reader->timeRangeDuration) && image->presentationSeconds > CMTimeGetSeconds(m_Reader->timeRangeDuration) + 1e-9))
+    {
+        m_Reader->m_Status = AVAssetReaderStatusCompleted;
+        return nullptr;
+    }
+    auto sample = std::make_shared<CMSampleBuffer>();
+    sample->presentationTime = CMTimeMakeWithSeconds(image->presentationSeconds, m_Track->naturalTimeScale > 0 ? m_Track->naturalTimeScale : 600);
+    sample->imageBuffer = std::move(image);
+    return sample;
+}
+} // namespace avf

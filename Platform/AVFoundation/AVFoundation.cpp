@@ -754,6 +754,13 @@ PlayerItem::PlayerItem(std::shared_ptr<MutableComposition> composition) : m_Comp
 
 PlayerItem::~PlayerItem() = default;
 
+std::shared_ptr<PlayerItem> PlayerItem::WithAsset(const std::shared_ptr<URLAsset>& asset)
+{
+    auto composition = std::make_shared<MutableComposition>();
+    composition->InsertAsset(asset);
+    return std::make_shared<PlayerItem>(std::move(composition));
+}
+
 std::string PlayerItem::GetErrorDescription() const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);

@@ -419,7 +419,10 @@ class PlayerItem : public Observable, public NotificationSource, public std::ena
 {
 public:
     explicit PlayerItem(std::shared_ptr<MutableComposition> composition);
+    // An item of the asset itself (its whole range, unscaled).
+    static std::shared_ptr<PlayerItem> WithAsset(const std::shared_ptr<URLAsset>& asset);
     ~PlayerItem();
+    CMTime GetDuration() const { return m_Composition->GetDuration(); }
 
     const std::shared_ptr<MutableComposition>& GetAsset() const { return m_Composition; }
     AVPlayerItemStatus GetStatus() const { return m_Status.load(); }
@@ -563,6 +566,64 @@ struct AudioMix
 };
 
 // ---------------------------------------------------------------------------
+// Asset readers
+
+struct CMSampleBuffer;
+
+enum AVAssetReaderStatus
+{
+    AVAssetReaderStatusUnknown = 0,
+    AVAssetReaderStatusReading = 1,
+    AVAssetReaderStatusCompleted = 2,
+    AVAssetReaderStatusFailed = 3,
+    AVAssetReaderStatusCancelled = 4,
+};
+
+// AVAssetReaderTrackOutput of a video track, in 32-bit BGRA.
+class AssetReaderTrackOutput
+{
+public:
+    AssetReaderTrackOutput(std::shared_ptr<AssetTrack> track, uint32_t pixelFormat) : m_Track(std::move(track)), m_PixelFormat(pixelFormat) {}
+    bool alwaysCopiesSampleData = true;
+    const std::shared_ptr<AssetTrack>& GetTrack() const { return m_Track; }
+    uint32_t GetPixelFormat() const { return m_PixelFormat; }
+    // The next frame; null at the end (the reader then completes) or when the
+    // output is on no reading reader.
+    std::shared_ptr<CMSampleBuffer> CopyNextSampleBuffer();
+
+private:
+    friend class AssetReader;
+    std::shared_ptr<AssetTrack> m_Track;
+    uint32_t m_PixelFormat;
+    class AssetReader* m_Reader = nullptr;
+};
+
+class AssetReader
+{
+public:
+    // Null with the error for an asset that is not a local file.
+    static std::unique_ptr<AssetReader> Make(const std::shared_ptr<URLAsset>& asset, std::string* error);
+    ~AssetReader();
+    CMTime timeRangeDuration = kCMTimeInvalid;
+    // A video track of this asset, in BGRA, not yet added.
+    bool CanAddOutput(const AssetReaderTrackOutput& output) const;
+    void AddOutput(AssetReaderTrackOutput* output);
+    bool StartReading();
+    void CancelReading();
+    AVAssetReaderStatus GetStatus() const { return m_Status; }
+    const std::string& GetError() const { return m_Error; }
+
+private:
+    friend class AssetReaderTrackOutput;
+    AssetReader() = default;
+    std::shared_ptr<URLAsset> m_Asset;
+    std::unique_ptr<MediaDecoder> m_Decoder;
+    AssetReaderTrackOutput* m_Output = nullptr;
+    AVAssetReaderStatus m_Status = AVAssetReaderStatusUnknown;
+    std::string m_Error;
+};
+
+// ---------------------------------------------------------------------------
 // The demuxer and decoders over FFmpeg.
 
 struct MediaProperties
@@ -589,9 +650,12 @@ public:
     // converted to BGRA; frameIndex counts frames from the start. False when
     // it cannot be decoded.
     bool DecodeVideoAt(double seconds, CVPixelBuffer& out, int64_t& frameIndex);
+    // The next frame in presentation order (from the start); false at the end.
+    bool DecodeNextVideoFrame(CVPixelBuffer& out);
 
 private:
     MediaDecoder() = default;
+    bool ConvertCurrent(CVPixelBuffer& out);
     struct State;
     std::unique_ptr<State> m_State;
     MediaProperties m_Properties;

@@ -359,8 +359,15 @@ bool MediaDecoder::DecodeVideoAt(double seconds, CVPixelBuffer& out, int64_t& fr
         if (s.currentSeconds > seconds + epsilon)
             break;
     }
-    if (!s.hasCurrent)
+    if (!s.hasCurrent || !ConvertCurrent(out))
         return false;
+    frameIndex = static_cast<int64_t>(std::floor(s.currentSeconds * s.frameRate + 0.5));
+    return true;
+}
+
+bool MediaDecoder::ConvertCurrent(CVPixelBuffer& out)
+{
+    State& s = *m_State;
     const AVFrame* f = s.current;
     if (f->width < 1 || f->height < 1 || f->width > kMaxSide || f->height > kMaxSide)
         return false;
@@ -378,7 +385,21 @@ bool MediaDecoder::DecodeVideoAt(double seconds, CVPixelBuffer& out, int64_t& fr
     int strides[4] = {static_cast<int>(out.bytesPerRow), 0, 0, 0};
     if (sws_scale(s.sws, f->data, f->linesize, 0, f->height, planes, strides) != f->height)
         return false;
-    frameIndex = static_cast<int64_t>(std::floor(s.currentSeconds * s.frameRate + 0.5));
     return true;
+}
+
+bool MediaDecoder::DecodeNextVideoFrame(CVPixelBuffer& out)
+{
+    State& s = *m_State;
+    if (s.videoStream < 0)
+        return false;
+    if (!s.hasPending && !s.ReceiveNext())
+        return false;
+    std::swap(s.current, s.pending);
+    av_frame_unref(s.pending);
+    s.currentSeconds = s.pendingSeconds;
+    s.hasCurrent = true;
+    s.hasPending = false;
+    return ConvertCurrent(out);
 }
 } // namespace avf
