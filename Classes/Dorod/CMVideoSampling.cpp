@@ -5,6 +5,7 @@
 #include <GLES3/gl3.h>
 #include <GLES2/gl2ext.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -15,9 +16,20 @@ namespace
 constexpr int kApiMetalNumber = 4;
 } // namespace
 
+struct CVTextureNameGLES
+{
+    GLuint name;
+    size_t width;
+    size_t height;
+};
+
+// Textures released since the last flush wait in released; a flush keeps up
+// to two of them as spares that a texture of the same size takes again
+// (the platform cache recycles its textures the same way).
 struct CVTextureCacheGLES
 {
-    std::vector<GLuint> released;
+    std::vector<CVTextureNameGLES> released;
+    std::vector<CVTextureNameGLES> spares;
     bool bgraUploads = false;
 };
 
@@ -25,6 +37,8 @@ struct CVTextureGLES
 {
     CVTextureCacheGLES* cache = nullptr;
     GLuint name = 0;
+    size_t width = 0;
+    size_t height = 0;
 };
 
 CVTextureCacheGLES* CreateCVTextureCache()
@@ -37,19 +51,36 @@ CVTextureCacheGLES* CreateCVTextureCache()
     return cache;
 }
 
+namespace
+{
+void DeleteCachedTextures(std::vector<CVTextureNameGLES>& names)
+{
+    for (const CVTextureNameGLES& entry : names)
+        glDeleteTextures(1, &entry.name);
+    names.clear();
+}
+} // namespace
+
 void ReleaseCVTextureCache(CVTextureCacheGLES* cache)
 {
     if (!cache)
         return;
-    FlushCVTextureCache(cache);
+    DeleteCachedTextures(cache->released);
+    DeleteCachedTextures(cache->spares);
     delete cache;
 }
 
 void FlushCVTextureCache(CVTextureCacheGLES* cache)
 {
-    if (!cache || cache->released.empty())
+    if (!cache)
         return;
-    glDeleteTextures(static_cast<GLsizei>(cache->released.size()), cache->released.data());
+    for (const CVTextureNameGLES& entry : cache->released)
+    {
+        if (cache->spares.size() < 2)
+            cache->spares.push_back(entry);
+        else
+            glDeleteTextures(1, &entry.name);
+    }
     cache->released.clear();
 }
 
@@ -64,7 +95,19 @@ CVTextureGLES* CreateTextureFromCVTextureCache(CVTextureCacheGLES* cache, const 
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     GLuint name = 0;
-    glGenTextures(1, &name);
+    bool reused = false;
+    for (size_t i = 0; i < cache->spares.size(); ++i)
+    {
+        if (cache->spares[i].width == width && cache->spares[i].height == height)
+        {
+            name = cache->spares[i].name;
+            cache->spares.erase(cache->spares.begin() + static_cast<std::ptrdiff_t>(i));
+            reused = true;
+            break;
+        }
+    }
+    if (!reused)
+        glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
     const bool packed = image.bytesPerRow == width * 4;
     std::vector<uint8_t> rows;
@@ -94,8 +137,11 @@ CVTextureGLES* CreateTextureFromCVTextureCache(CVTextureCacheGLES* cache, const 
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     const GLenum format = cache->bgraUploads ? GL_BGRA_EXT : GL_RGBA;
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, format,
-                 GL_UNSIGNED_BYTE, pixels);
+    if (reused)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), format, GL_UNSIGNED_BYTE, pixels);
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, format,
+                     GL_UNSIGNED_BYTE, pixels);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     if (glGetError() != GL_NO_ERROR)
     {
@@ -106,6 +152,8 @@ CVTextureGLES* CreateTextureFromCVTextureCache(CVTextureCacheGLES* cache, const 
     auto texture = new CVTextureGLES();
     texture->cache = cache;
     texture->name = name;
+    texture->width = width;
+    texture->height = height;
     return texture;
 }
 
@@ -114,7 +162,7 @@ void ReleaseCVTexture(CVTextureGLES* texture)
     if (!texture)
         return;
     if (texture->cache)
-        texture->cache->released.push_back(texture->name);
+        texture->cache->released.push_back({texture->name, texture->width, texture->height});
     delete texture;
 }
 

@@ -655,7 +655,9 @@ void DataRequest::RespondWithData(const std::shared_ptr<Data>& data)
     if (!data)
         return;
     const uint8_t* bytes = static_cast<const uint8_t*>(data->bytes());
-    m_Received.insert(m_Received.end(), bytes, bytes + data->length());
+    if (keepReceived)
+        m_Received.insert(m_Received.end(), bytes, bytes + data->length());
+    m_ReceivedBytes += data->length();
     ++m_Responses;
 }
 

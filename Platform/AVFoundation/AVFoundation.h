@@ -324,14 +324,19 @@ class DataRequest
 public:
     int64_t requestedOffset = 0;
     int64_t requestedLength = 0;
-    // Copies what is given out of the data (the loader drops its reference).
+    // Copies what is given out of the data (the loader drops its reference);
+    // with keepReceived off only the bytes are counted (a reader that
+    // consumes them at once).
     void RespondWithData(const std::shared_ptr<Data>& data);
+    bool keepReceived = true;
+    uint64_t GetReceivedBytes() const { return m_ReceivedBytes; }
     const std::vector<uint8_t>& GetReceived() const { return m_Received; }
     size_t GetResponseCount() const { return m_Responses; }
 
 private:
     std::vector<uint8_t> m_Received;
     size_t m_Responses = 0;
+    uint64_t m_ReceivedBytes = 0;
 };
 
 class AssetResourceLoadingRequest
