@@ -1499,3 +1499,5 @@ list(APPEND DOROD_THREADED_TESTS NetworkScriptTests)
 list(APPEND DOROD_THREADED_TESTS MediaLoaderTests)
 # The camera tests' OpenGL ES driver threads and main queue.
 list(APPEND DOROD_THREADED_TESTS CameraCaptureTests)
+# The media loader fuzzer's key loading and global queues.
+list(APPEND DOROD_THREADED_TESTS MediaLoaderFuzzer)

@@ -48,9 +48,15 @@ bool PumpUntil(const std::function<bool()>& condition)
     {
         std::function<void()> block;
         {
+            // Polled as well: a loader may go on another thread, with
+            // nothing queued.
             std::unique_lock<std::mutex> lock(s_QueueMutex);
-            if (!s_QueueWake.wait_until(lock, deadline, [] { return !s_QueueBlocks.empty(); }))
-                return condition();
+            if (!s_QueueWake.wait_for(lock, std::chrono::milliseconds(2), [] { return !s_QueueBlocks.empty(); }))
+            {
+                if (std::chrono::steady_clock::now() > deadline)
+                    return condition();
+                continue;
+            }
             block = std::move(s_QueueBlocks.front());
             s_QueueBlocks.pop_front();
         }
