@@ -82,31 +82,31 @@ struct alignas(16) AudioTapContext
     std::atomic<bool> stopped{false};
 };
 
-// An audio processing tap: its context and the four callbacks' work. The
-// stand-in's audio side calls Prepare once and Process per decoded block.
-struct MTAudioProcessingTap
-{
-    AudioTapContext* context = nullptr;
-    int32_t flags = 0;
-    int references = 1;
-};
-
-// A block of planar float audio as the tap gets it: one buffer per channel.
-struct AudioTapBuffer
-{
-    float* samples = nullptr;
-    uint32_t byteSize = 0;
-};
+using AudioTapBuffer = avf::AudioTapBuffer;
 
 // The tap's callbacks (version 0; creation flag 1, before effects).
 AudioTapContext* AudioTapInit(PlayerPriv* clientInfo);
 void AudioTapPrepare(AudioTapContext* context, uint32_t maxFrames, uint32_t channelsPerFrame);
 // source: gets the source audio into the buffers with its time range (false
 // on failure). Allocates nothing.
-void AudioTapProcess(AudioTapContext* context, uint32_t frameCount, AudioTapBuffer* buffers, uint32_t bufferCount,
-                     bool (*source)(void* sourceData, AudioTapBuffer* buffers, uint32_t bufferCount, CMTime& rangeStart, CMTime& rangeDuration),
+void AudioTapProcess(AudioTapContext* context, uint32_t frameCount, AudioTapBuffer* buffers, uint32_t bufferCount, avf::AudioTapSource source,
                      void* sourceData, uint32_t& framesOut);
 void AudioTapFinalize(AudioTapContext* context);
+
+// An audio processing tap (MTAudioProcessingTap): its storage and the
+// callbacks the item's audio side calls.
+struct MTAudioProcessingTap : avf::AudioProcessingTap
+{
+    AudioTapContext* context = nullptr;
+    int32_t flags = 0;
+    int references = 1;
+    void Prepare(uint32_t maxFrames, uint32_t channelsPerFrame) override { AudioTapPrepare(context, maxFrames, channelsPerFrame); }
+    void Process(uint32_t frameCount, AudioTapBuffer* buffers, uint32_t bufferCount, avf::AudioTapSource source, void* sourceData,
+                 uint32_t& framesOut) override
+    {
+        AudioTapProcess(context, frameCount, buffers, bufferCount, source, sourceData, framesOut);
+    }
+};
 // MTAudioProcessingTapCreate with the four callbacks; null without memory.
 MTAudioProcessingTap* CreateAudioTap(PlayerPriv* clientInfo);
 // The last release finalises the tap.

@@ -31,8 +31,7 @@ void AudioTapPrepare(AudioTapContext* context, uint32_t maxFrames, uint32_t chan
     context->interleaved.resize_uninitialized(samples);
 }
 
-void AudioTapProcess(AudioTapContext* context, uint32_t frameCount, AudioTapBuffer* buffers, uint32_t bufferCount,
-                     bool (*source)(void* sourceData, AudioTapBuffer* buffers, uint32_t bufferCount, CMTime& rangeStart, CMTime& rangeDuration),
+void AudioTapProcess(AudioTapContext* context, uint32_t frameCount, AudioTapBuffer* buffers, uint32_t bufferCount, avf::AudioTapSource source,
                      void* sourceData, uint32_t& framesOut)
 {
     CMTime start = kCMTimeInvalid, duration = kCMTimeInvalid;

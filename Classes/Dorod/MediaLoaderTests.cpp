@@ -927,4 +927,38 @@ TEST_F(MediaLoaderAudioTest, DisabledAndDirectTracksWithVolumeAndMute)
     EXPECT_FALSE(m_Loader->GetDirectAudioMute(2));
     EXPECT_EQ(m_Loader->GetNumAudioChannels(2), 0u);
 }
+
+TEST_F(MediaLoaderAudioTest, PlayingFeedsTheTappedStereoTrackAsFfmpegDecodesIt)
+{
+    SetTracks({{true, true}, {false, false}});
+    ASSERT_TRUE(OpenAndWaitReady("two_audio.mp4"));
+    m_Loader->Play();
+    FinishSeeks();
+    // Half a second of 48 kHz stereo: 24000 frames, within the ring.
+    m_Loader->GetPlayer()->AdvancePlayback(0.5);
+    VideoAudioData* data = m_Playback.GetAudioTracks().GetTracks()[0].data.get();
+    ASSERT_NE(data, nullptr);
+    std::vector<float> got(48000);
+    const uint32_t bytes = VideoAudioRing::Read(data->ring, got.data(), static_cast<uint32_t>(got.size() * sizeof(float)));
+    ASSERT_EQ(bytes, got.size() * sizeof(float));
+
+    // ffmpeg's own decode of the first audio track to interleaved float PCM.
+    const std::string out = testing::TempDir() + "two_audio_a0.f32";
+    const std::string command = "ffmpeg -hide_banner -loglevel error -y -nostdin -i '" + ClipPath("two_audio.mp4") +
+                                "' -map 0:a:0 -f f32le -acodec pcm_f32le '" + out + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream file(out, std::ios::binary);
+    std::vector<float> expected(got.size());
+    file.read(reinterpret_cast<char*>(expected.data()), static_cast<std::streamsize>(expected.size() * sizeof(float)));
+    ASSERT_EQ(file.gcount(), static_cast<std::streamsize>(expected.size() * sizeof(float)));
+    double worst = 0.0, energy = 0.0;
+    for (size_t i = 0; i < got.size(); ++i)
+    {
+        worst = std::max(worst, static_cast<double>(std::fabs(got[i] - expected[i])));
+        energy += std::fabs(expected[i]);
+    }
+    EXPECT_LT(worst, 1e-5);
+    EXPECT_GT(energy / got.size(), 0.05); // a tone of amplitude 1/8, not silence
+    std::remove(out.c_str());
+}
 } // namespace

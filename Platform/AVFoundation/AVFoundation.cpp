@@ -824,6 +824,100 @@ void PlayerItem::StepByCount(int count)
     SetTime(CMTimeMakeWithSeconds(CMTimeGetSeconds(now) + step, scale));
 }
 
+struct PlayerItem::AudioRender
+{
+    AudioProcessingTap* tap = nullptr;
+    std::unique_ptr<MediaDecoder> decoder;
+    uint32_t channels = 0;
+    double sampleRate = 0.0;
+    double owed = 0.0;
+    std::vector<std::vector<float>> planes;
+    std::vector<float*> planePointers;
+    std::vector<AudioTapBuffer> buffers;
+    // The block the source hands the tap.
+    uint32_t blockFrames = 0;
+    double blockStart = 0.0;
+};
+
+namespace
+{
+constexpr uint32_t kAudioBlockFrames = 4096;
+} // namespace
+
+void PlayerItem::RenderAudio(double seconds)
+{
+    if (!m_AudioMix || !(seconds > 0.0))
+        return;
+    for (const AudioMixInputParameters& parameters : m_AudioMix->inputParameters)
+    {
+        if (!parameters.audioTapProcessor)
+            continue;
+        std::shared_ptr<AudioRender> render;
+        for (const auto& existing : m_AudioRenders)
+            if (existing->tap == parameters.audioTapProcessor)
+                render = existing;
+        if (!render)
+        {
+            render = std::make_shared<AudioRender>();
+            render->tap = parameters.audioTapProcessor;
+            m_AudioRenders.push_back(render);
+            std::shared_ptr<AssetTrack> track;
+            for (const auto& t : m_Composition->TracksWithMediaType(AVMediaTypeAudio))
+                if (t->trackID == parameters.trackID)
+                    track = t;
+            const std::shared_ptr<URLAsset>& asset = m_Composition->GetSourceAsset();
+            if (!track || !asset || track->formatDescriptions.empty())
+                continue;
+            render->decoder = asset->OpenDecoder(nullptr);
+            if (!render->decoder || !render->decoder->SelectAudioStream(track->streamIndex))
+            {
+                render->decoder.reset();
+                continue;
+            }
+            render->channels = track->formatDescriptions[0].channelsPerFrame;
+            render->sampleRate = track->formatDescriptions[0].sampleRate;
+            render->planes.assign(render->channels, std::vector<float>(kAudioBlockFrames));
+            for (auto& plane : render->planes)
+                render->planePointers.push_back(plane.data());
+            render->buffers.resize(render->channels);
+            render->tap->Prepare(kAudioBlockFrames, render->channels);
+        }
+        if (!render->decoder)
+            continue;
+        render->owed += seconds * render->sampleRate;
+        while (render->owed >= 1.0)
+        {
+            const uint32_t want = static_cast<uint32_t>(std::min<double>(render->owed, kAudioBlockFrames));
+            double start = 0.0;
+            const uint32_t got = render->decoder->DecodeAudio(render->planePointers.data(), render->channels, want, start);
+            if (got == 0)
+            {
+                render->owed = 0.0;
+                break;
+            }
+            render->owed -= got;
+            render->blockFrames = got;
+            render->blockStart = start;
+            for (uint32_t c = 0; c < render->channels; ++c)
+                render->buffers[c] = {render->planePointers[c], got * static_cast<uint32_t>(sizeof(float))};
+            uint32_t framesOut = 0;
+            AudioRender* raw = render.get();
+            render->tap->Process(got, render->buffers.data(), render->channels,
+                                 [](void* data, AudioTapBuffer* buffers, uint32_t count, CMTime& rangeStart, CMTime& rangeDuration) {
+                                     auto* block = static_cast<AudioRender*>(data);
+                                     // The decoded block is in the buffers already.
+                                     (void)buffers;
+                                     (void)count;
+                                     const int32_t rate = static_cast<int32_t>(block->sampleRate);
+                                     rangeStart = CMTimeMakeWithSeconds(block->blockStart, rate);
+                                     rangeDuration = CMTimeMake(block->blockFrames, rate);
+                                     return true;
+                                 },
+                                 raw, framesOut);
+        }
+    }
+}
+
 bool PlayerItem::DecodeFrame(double clipSeconds, CVPixelBuffer& out, int64_t& frameIndex)
 {
     std::lock_guard<std::mutex> lock(m_DecoderMutex);
@@ -942,6 +1036,7 @@ void Player::AdvancePlayback(double seconds)
     if (t < 0.0)
         t = 0.0;
     m_Item->SetTime(CMTimeMakeWithSeconds(t, scale));
+    m_Item->RenderAudio(seconds * std::fabs(m_Rate));
     if (reachedEnd)
     {
         if (m_ActionAtItemEnd == AVPlayerActionAtItemEndPause)

@@ -450,6 +450,9 @@ public:
 
     // Decodes the frame shown at clip time seconds (the video output's work).
     bool DecodeFrame(double clipSeconds, CVPixelBuffer& out, int64_t& frameIndex);
+    // The audio side: the next seconds of each tapped track of the audio mix
+    // through its tap, in blocks of at most 4096 frames.
+    void RenderAudio(double seconds);
 
     // Stand-in controls: starts preparing (done once by the first player).
     void BeginPreparing();
@@ -476,6 +479,8 @@ private:
     std::unique_ptr<MediaDecoder> m_Decoder;
     std::mutex m_DecoderMutex;
     bool m_PreparingStarted = false;
+    struct AudioRender;
+    std::vector<std::shared_ptr<AudioRender>> m_AudioRenders;
 };
 
 enum AVPlayerActionAtItemEnd
@@ -558,11 +563,34 @@ private:
 // ---------------------------------------------------------------------------
 // Audio mixes (the taps' side is filled in with the audio output)
 
+// One channel's samples of a block as a tap gets it (planar float).
+struct AudioTapBuffer
+{
+    float* samples = nullptr;
+    uint32_t byteSize = 0;
+};
+// MTAudioProcessingTapGetSourceAudio: fills the buffers with the block's
+// source audio and gives its time range; false on failure.
+using AudioTapSource = bool (*)(void* sourceData, AudioTapBuffer* buffers, uint32_t bufferCount, CMTime& rangeStart, CMTime& rangeDuration);
+
+// An audio processing tap as the item's audio side drives it: prepared once
+// with the largest block and the channel count, then one process call per
+// decoded block (the platform's audio thread; here the caller of
+// Player::AdvancePlayback).
+class AudioProcessingTap
+{
+public:
+    virtual ~AudioProcessingTap() = default;
+    virtual void Prepare(uint32_t maxFrames, uint32_t channelsPerFrame) = 0;
+    virtual void Process(uint32_t frameCount, AudioTapBuffer* buffers, uint32_t bufferCount, AudioTapSource source, void* sourceData,
+                         uint32_t& framesOut) = 0;
+};
+
 struct AudioMixInputParameters
 {
     int trackID = 0;
     float volume = 1.0f;
-    void* audioTapProcessor = nullptr;
+    AudioProcessingTap* audioTapProcessor = nullptr;
 };
 
 struct AudioMix
@@ -657,10 +685,17 @@ public:
     bool DecodeVideoAt(double seconds, CVPixelBuffer& out, int64_t& frameIndex);
     // The next frame in presentation order (from the start); false at the end.
     bool DecodeNextVideoFrame(CVPixelBuffer& out);
+    // Audio of one stream: chooses it (false when it is no decodable audio
+    // stream), then hands out up to frames planar float frames a call (0 at
+    // the end) and the clip time of the first.
+    bool SelectAudioStream(int streamIndex);
+    uint32_t DecodeAudio(float* const* planes, uint32_t channels, uint32_t frames, double& startSeconds);
 
 private:
     MediaDecoder() = default;
     bool ConvertCurrent(CVPixelBuffer& out);
+    struct AudioState;
+    std::unique_ptr<AudioState> m_Audio;
     struct State;
     std::unique_ptr<State> m_State;
     MediaProperties m_Properties;

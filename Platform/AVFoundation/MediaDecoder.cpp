@@ -7,11 +7,13 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/avutil.h>
 #include <libavutil/imgutils.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace avf
 {
@@ -333,7 +335,140 @@ std::unique_ptr<MediaDecoder> MediaDecoder::Open(const std::string& path, MediaB
     return decoder;
 }
 
+
+struct MediaDecoder::AudioState
+{
+    AVCodecContext* codec = nullptr;
+    SwrContext* swr = nullptr;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    int stream = -1;
+    int channels = 0;
+    AVRational timeBase{1, 1};
+    // Converted frames not yet handed out, one plane a channel.
+    std::vector<std::vector<float>> pending;
+    size_t pendingOffset = 0;
+    double pendingStart = 0.0;
+    bool demuxEnded = false;
+    bool decoderEnded = false;
+
+    ~AudioState()
+    {
+        swr_free(&swr);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&codec);
+    }
+};
+
 MediaDecoder::~MediaDecoder() = default;
+
+bool MediaDecoder::SelectAudioStream(int streamIndex)
+{
+    State& s = *m_State;
+    if (streamIndex < 0 || static_cast<unsigned>(streamIndex) >= s.format->nb_streams)
+        return false;
+    const AVStream* st = s.format->streams[streamIndex];
+    if (st->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
+        return false;
+    const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
+    if (!codec)
+        return false;
+    auto audio = std::make_unique<AudioState>();
+    audio->codec = avcodec_alloc_context3(codec);
+    if (!audio->codec || avcodec_parameters_to_context(audio->codec, st->codecpar) < 0 || avcodec_open2(audio->codec, codec, nullptr) < 0)
+        return false;
+    audio->channels = audio->codec->ch_layout.nb_channels;
+    if (audio->channels < 1 || audio->channels > 64 || audio->codec->sample_rate < 1)
+        return false;
+    if (swr_alloc_set_opts2(&audio->swr, &audio->codec->ch_layout, AV_SAMPLE_FMT_FLTP, audio->codec->sample_rate, &audio->codec->ch_layout,
+                            audio->codec->sample_fmt, audio->codec->sample_rate, 0, nullptr) < 0 ||
+        swr_init(audio->swr) < 0)
+        return false;
+    audio->packet = av_packet_alloc();
+    audio->frame = av_frame_alloc();
+    if (!audio->packet || !audio->frame)
+        return false;
+    audio->stream = streamIndex;
+    audio->timeBase = st->time_base;
+    audio->pending.resize(static_cast<size_t>(audio->channels));
+    m_Audio = std::move(audio);
+    return true;
+}
+
+uint32_t MediaDecoder::DecodeAudio(float* const* planes, uint32_t channels, uint32_t frames, double& startSeconds)
+{
+    if (!m_Audio)
+        return 0;
+    AudioState& a = *m_Audio;
+    State& s = *m_State;
+    // Fill the pending planes until they hold the frames asked for or the
+    // stream ends.
+    for (int packets = 0; packets < kMaxPacketsPerFrame && a.pending[0].size() - a.pendingOffset < frames && !a.decoderEnded; ++packets)
+    {
+        const int r = avcodec_receive_frame(a.codec, a.frame);
+        if (r == 0)
+        {
+            if (a.pendingOffset == a.pending[0].size())
+            {
+                for (auto& plane : a.pending)
+                    plane.clear();
+                a.pendingOffset = 0;
+                const int64_t ts = a.frame->best_effort_timestamp;
+                if (ts != AV_NOPTS_VALUE)
+                    a.pendingStart = static_cast<double>(ts) * av_q2d(a.timeBase);
+            }
+            const int outCount = swr_get_out_samples(a.swr, a.frame->nb_samples);
+            if (outCount <= 0 || outCount > (1 << 20))
+            {
+                a.decoderEnded = true;
+                break;
+            }
+            std::vector<uint8_t*> out(static_cast<size_t>(a.channels));
+            const size_t base = a.pending[0].size();
+            for (int c = 0; c < a.channels; ++c)
+            {
+                a.pending[c].resize(base + static_cast<size_t>(outCount));
+                out[c] = reinterpret_cast<uint8_t*>(a.pending[c].data() + base);
+            }
+            const int converted = swr_convert(a.swr, out.data(), outCount, const_cast<const uint8_t**>(a.frame->extended_data), a.frame->nb_samples);
+            for (int c = 0; c < a.channels; ++c)
+                a.pending[c].resize(base + static_cast<size_t>(converted > 0 ? converted : 0));
+            av_frame_unref(a.frame);
+            continue;
+        }
+        if (r != AVERROR(EAGAIN))
+        {
+            a.decoderEnded = true;
+            break;
+        }
+        if (a.demuxEnded)
+        {
+            a.decoderEnded = true;
+            break;
+        }
+        if (av_read_frame(s.format, a.packet) < 0)
+        {
+            a.demuxEnded = true;
+            avcodec_send_packet(a.codec, nullptr);
+            continue;
+        }
+        if (a.packet->stream_index == a.stream)
+            avcodec_send_packet(a.codec, a.packet);
+        av_packet_unref(a.packet);
+    }
+    const size_t available = a.pending[0].size() - a.pendingOffset;
+    const uint32_t n = static_cast<uint32_t>(std::min<size_t>(available, frames));
+    const double rate = a.codec->sample_rate;
+    startSeconds = a.pendingStart + static_cast<double>(a.pendingOffset) / rate;
+    for (uint32_t c = 0; c < channels; ++c)
+    {
+        const std::vector<float>& plane = a.pending[std::min<size_t>(c, a.pending.size() - 1)];
+        std::memcpy(planes[c], plane.data() + a.pendingOffset, n * sizeof(float));
+    }
+    a.pendingOffset += n;
+    return n;
+}
 
 bool MediaDecoder::DecodeVideoAt(double seconds, CVPixelBuffer& out, int64_t& frameIndex)
 {
