@@ -227,23 +227,30 @@ void ChunkBufferPool::Release(void* buffer, int sizeClass)
 
 void ChunkBufferPool::UpdateTrimTimer()
 {
-    SimpleLock::AutoLock lock(m_TimerLock);
-    if (GetWaitingCount() <= 0)
+    avf::DispatchTimer* retired = nullptr;
     {
-        if (m_Timer)
+        SimpleLock::AutoLock lock(m_TimerLock);
+        if (GetWaitingCount() <= 0)
         {
-            m_Timer->Cancel();
-            delete m_Timer;
-            m_Timer = nullptr;
+            if (m_Timer)
+            {
+                m_Timer->Cancel();
+                retired = m_Timer;
+                m_Timer = nullptr;
+            }
         }
-        return;
+        else if (!m_Timer)
+        {
+            // The handler runs on the timer's own thread (the low-priority
+            // global queue's stand-in), or on the stepped clock's caller.
+            m_Timer = new avf::DispatchTimer(1000000000ull, 1000000000ull, [this] { Trim(); });
+            m_Timer->Resume();
+        }
     }
-    if (m_Timer)
-        return;
-    // The handler runs on the timer's own thread (the low-priority global
-    // queue's stand-in), or on the stepped clock's caller.
-    m_Timer = new avf::DispatchTimer(1000000000ull, 1000000000ull, [this] { Trim(); });
-    m_Timer->Resume();
+    // Freed outside the lock: a handler in progress may be waiting for it
+    // (its own trim ends in this function), and the timer's end waits for
+    // the handler.
+    delete retired;
 }
 
 void ChunkBufferPool::Trim()
