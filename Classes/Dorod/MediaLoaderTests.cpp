@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <limits>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -346,6 +347,72 @@ TEST_F(MediaLoaderTest, WorkQueuedBeforeStopOutputReachesNoCallback)
     EXPECT_EQ(m_Events.ready, 0);
     EXPECT_TRUE(m_Events.errors.empty());
     EXPECT_EQ(m_Loader->GetPlayer(), nullptr);
+}
+
+TEST_F(MediaLoaderTest, OpenFromAnotherThreadMakesTheAssetOnTheMainQueue)
+{
+    std::atomic<bool> opened{false}, done{false};
+    std::thread opener([&] {
+        opened = m_Loader->Open(avf::FileURLWithPath(ClipPath("h264_silent.mp4")));
+        done = true;
+    });
+    // The opener waits for its block on the main queue, run here.
+    ASSERT_TRUE(PumpUntil([&] { return done.load(); }));
+    opener.join();
+    EXPECT_TRUE(opened.load());
+    ASSERT_TRUE(PumpUntil([&] { return m_Loader->IsReady(); }));
+
+    // Terminated first: the block is skipped and no asset is made.
+    Renew();
+    m_Loader->StopOutput();
+    done = false;
+    std::thread late([&] {
+        opened = m_Loader->Open(avf::FileURLWithPath(ClipPath("h264_silent.mp4")));
+        done = true;
+    });
+    ASSERT_TRUE(PumpUntil([&] { return done.load(); }));
+    late.join();
+    EXPECT_FALSE(opened.load());
+    EXPECT_EQ(m_Loader->GetAsset(), nullptr);
+}
+
+TEST_F(MediaLoaderTest, DividingTimesAndPickingMultipliers)
+{
+    struct DivideCase
+    {
+        CMTime time;
+        int32_t divisor;
+        int64_t value;
+        int32_t timescale;
+    };
+    const DivideCase divides[] = {
+        {CMTimeMake(600, 600), 2, 600, 1200},
+        {CMTimeMake(-7, 30), 4, -7, 120},
+        // The scale overflows 32 bits: the value is divided instead, toward zero.
+        {CMTimeMake(1000, 1000000000), 4, 250, 1000000000},
+        {CMTimeMake(-1001, 1000000000), 4, -250, 1000000000},
+        {CMTimeMake(5, 1000000000), 0, 0, 1000000000},
+    };
+    for (const DivideCase& c : divides)
+    {
+        const CMTime result = DivideMediaTime(c.time, c.divisor);
+        EXPECT_EQ(result.value, c.value) << c.time.value << "/" << c.divisor;
+        EXPECT_EQ(result.timescale, c.timescale) << c.time.value << "/" << c.divisor;
+        EXPECT_TRUE(CMTIME_IS_VALID(result));
+        EXPECT_EQ(result.epoch, 0);
+    }
+    struct MultiplierCase
+    {
+        float rate;
+        int32_t multiplier;
+    };
+    const MultiplierCase multipliers[] = {
+        {3.0f, 4}, {8.0f, 8}, {0.3f, 1}, {0.0f, 1}, {1.5f, 2}, {2.8f, 2}, {2.8285f, 4}, {std::nanf(""), 1},
+        // Held at 2^30 rather than converting an infinite power.
+        {std::numeric_limits<float>::infinity(), 1 << 30},
+    };
+    for (const MultiplierCase& c : multipliers)
+        EXPECT_EQ(ComputeRateMultiplier(c.rate), c.multiplier) << c.rate;
 }
 
 // ---------------------------------------------------------------------------
