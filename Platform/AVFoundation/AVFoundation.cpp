@@ -24,6 +24,9 @@ namespace
 class GlobalQueue
 {
 public:
+    // The process's end: the workers finish what is queued and are joined.
+    ~GlobalQueue() { Shutdown(); }
+
     void Post(std::function<void()> block)
     {
         std::unique_lock<std::mutex> lock(m_Mutex);
