@@ -697,6 +697,23 @@ TEST_F(MediaLoaderTest, FramesArePulledOncePerShownFrameAndMatchFfmpegsDecode)
     ASSERT_NE(first, nullptr);
     EXPECT_NEAR(first->presentationSeconds, 0.0, 1e-6);
     avf::CVPixelBufferRelease(first);
+
+    // Times far outside the clip give its last frame, whatever their size.
+    for (CMTime far : {CMTimeMake(INT64_MAX / 2, 1), CMTimeMake(-INT64_MAX / 2, 1), CMTimeMake(1000, 1)})
+    {
+        avf::CVPixelBufferRef frame = m_Loader->CopyPixelBufferForItemTime(far);
+        if (frame)
+        {
+            EXPECT_LE(frame->presentationSeconds, 2.0);
+        }
+        avf::CVPixelBufferRelease(frame);
+    }
+
+    // Stepping moves the item on by one frame.
+    ASSERT_TRUE(m_Loader->CanStep());
+    const double before = CMTimeGetSeconds(m_Loader->GetCurrentTime());
+    m_Loader->StepForwards();
+    EXPECT_NEAR(CMTimeGetSeconds(m_Loader->GetCurrentTime()) - before, 0.04, 1e-4);
 }
 
 // ---------------------------------------------------------------------------

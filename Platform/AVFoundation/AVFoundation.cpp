@@ -845,6 +845,15 @@ struct PlayerItem::AudioRender
 namespace
 {
 constexpr uint32_t kAudioBlockFrames = 4096;
+
+// The frame shown at a clip time, without leaving 64 bits for hostile times.
+int64_t ShownFrameIndex(double clipSeconds, double frameRate)
+{
+    const double index = std::floor(clipSeconds * frameRate + 1e-6);
+    if (!(index > -9.0e18))
+        return index != index ? 0 : INT64_MIN / 2;
+    return index > 9.0e18 ? INT64_MAX / 2 : static_cast<int64_t>(index);
+}
 } // namespace
 
 void PlayerItem::RenderAudio(double seconds)
@@ -1064,7 +1073,7 @@ bool PlayerItemVideoOutput::HasNewPixelBufferForItemTime(CMTime itemTime)
     if (videos.empty())
         return false;
     const double clip = CMTimeGetSeconds(itemTime) * item->GetAsset()->GetScale();
-    const int64_t index = static_cast<int64_t>(std::floor(clip * videos[0]->nominalFrameRate + 1e-6));
+    const int64_t index = ShownFrameIndex(clip, videos[0]->nominalFrameRate);
     std::lock_guard<std::mutex> lock(m_Mutex);
     return index != m_LastCopiedFrame;
 }
@@ -1084,8 +1093,7 @@ CVPixelBufferRef PlayerItemVideoOutput::CopyPixelBufferForItemTime(CMTime itemTi
     if (!item->DecodeFrame(clip, *buffer, frameIndex))
         return nullptr;
     const auto videos = item->GetAsset()->TracksWithMediaType(AVMediaTypeVideo);
-    const int64_t index =
-        videos.empty() ? frameIndex : static_cast<int64_t>(std::floor(clip * videos[0]->nominalFrameRate + 1e-6));
+    const int64_t index = videos.empty() ? frameIndex : ShownFrameIndex(clip, videos[0]->nominalFrameRate);
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_LastCopiedFrame = index;
     return buffer.release();

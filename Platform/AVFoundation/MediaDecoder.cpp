@@ -93,6 +93,16 @@ bool PositiveRational(AVRational r)
 {
     return r.num > 0 && r.den > 0;
 }
+
+// A count from a double that may lie outside 64 bits (a clip's own times).
+int64_t SaturatingCount(double value)
+{
+    if (!(value > -9.0e18))
+        return value != value ? 0 : INT64_MIN / 2;
+    if (value > 9.0e18)
+        return INT64_MAX / 2;
+    return static_cast<int64_t>(value);
+}
 } // namespace
 
 struct MediaDecoder::State
@@ -186,7 +196,7 @@ struct MediaDecoder::State
 
     void SeekTo(double seconds)
     {
-        const int64_t ts = static_cast<int64_t>(std::floor(seconds / av_q2d(timeBase)));
+        const int64_t ts = SaturatingCount(std::floor(seconds / av_q2d(timeBase)));
         av_seek_frame(format, videoStream, ts, AVSEEK_FLAG_BACKWARD);
         avcodec_flush_buffers(codec);
         hasCurrent = hasPending = false;
@@ -475,6 +485,8 @@ bool MediaDecoder::DecodeVideoAt(double seconds, CVPixelBuffer& out, int64_t& fr
     State& s = *m_State;
     if (s.videoStream < 0 || !std::isfinite(seconds))
         return false;
+    // Times outside the clip ask for its first or last frame.
+    seconds = std::min(std::max(seconds, 0.0), kMaxDurationSeconds);
     const double epsilon = 0.5 / std::max(s.frameRate, 1.0) * 0.01;
     if (s.hasCurrent && (seconds + epsilon < s.currentSeconds || seconds > s.currentSeconds + 2.0))
         s.SeekTo(seconds);
@@ -496,7 +508,7 @@ bool MediaDecoder::DecodeVideoAt(double seconds, CVPixelBuffer& out, int64_t& fr
     }
     if (!s.hasCurrent || !ConvertCurrent(out))
         return false;
-    frameIndex = static_cast<int64_t>(std::floor(s.currentSeconds * s.frameRate + 0.5));
+    frameIndex = SaturatingCount(std::floor(s.currentSeconds * s.frameRate + 0.5));
     return true;
 }
 
