@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -226,6 +227,57 @@ TEST_F(MediaLoaderTest, AnH264ClipBecomesReadyWithTheFiguresFfprobeGives)
     // 37248 bits per second over 25 frames is below the smallest chunk.
     EXPECT_EQ(m_Loader->GetReadChunkSize(), 131072u);
     EXPECT_TRUE(m_Events.errors.empty());
+}
+
+// ffprobe's figures of a clip's first video stream, as key=value lines.
+std::map<std::string, std::string> ProbeFirstVideoStream(const std::string& path)
+{
+    std::map<std::string, std::string> values;
+    const std::string command = "ffprobe -v error -select_streams v:0 -show_entries stream=avg_frame_rate,time_base,bit_rate,duration "
+                                "-of default=noprint_wrappers=1 '" + path + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return values;
+    char line[256];
+    while (std::fgets(line, sizeof(line), pipe))
+    {
+        std::string text(line);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        const size_t equals = text.find('=');
+        if (equals != std::string::npos)
+            values[text.substr(0, equals)] = text.substr(equals + 1);
+    }
+    pclose(pipe);
+    return values;
+}
+
+double RationalValue(const std::string& text)
+{
+    const size_t slash = text.find('/');
+    if (slash == std::string::npos)
+        return std::atof(text.c_str());
+    return std::atof(text.substr(0, slash).c_str()) / std::atof(text.substr(slash + 1).c_str());
+}
+
+TEST_F(MediaLoaderTest, EveryClipReportsTheFiguresFfprobeGives)
+{
+    for (const char* clip : {"h264_aac.mp4", "prores4444.mov", "raw_bgra.mov", "raw_bgra_192.mov", "two_video.mp4", "big_h264.mp4"})
+    {
+        Renew();
+        ASSERT_TRUE(OpenAndWaitReady(clip)) << clip;
+        const auto probe = ProbeFirstVideoStream(ClipPath(clip));
+        ASSERT_EQ(probe.count("time_base"), 1u) << clip;
+        const std::string& timeBase = probe.at("time_base");
+        EXPECT_EQ(m_Loader->GetTimeScale(), std::atoi(timeBase.substr(timeBase.find('/') + 1).c_str())) << clip;
+        EXPECT_DOUBLE_EQ(m_Loader->GetFrameRate(), RationalValue(probe.at("avg_frame_rate"))) << clip;
+        EXPECT_NEAR(m_Loader->GetDuration(), std::atof(probe.at("duration").c_str()), 1e-6) << clip;
+        const auto videos = m_Loader->GetAsset()->TracksWithMediaType(avf::AVMediaTypeVideo);
+        ASSERT_FALSE(videos.empty());
+        EXPECT_FLOAT_EQ(videos[0]->estimatedDataRate, static_cast<float>(std::atof(probe.at("bit_rate").c_str()))) << clip;
+        EXPECT_EQ(m_Loader->GetReadChunkSize(), ComputeReadChunkSize(std::atof(probe.at("bit_rate").c_str()), RationalValue(probe.at("avg_frame_rate"))))
+            << clip;
+    }
 }
 
 // ---------------------------------------------------------------------------
