@@ -3,6 +3,7 @@
 #include "Classes/Dorod/DorodPlayerLoopServices.h"
 #include "Classes/Dorod/DorodStartupOrientation.h"
 #include "Classes/Dorod/ScreenManagerIPhone.h"
+#include "Classes/UI/KeyboardDelegate.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/PlayerMessages.h"
@@ -96,6 +97,9 @@ bool DorodAppController::DidFinishLaunching()
     // The build settings' API list is loaded now.
     selectRenderingAPI();
     DorodSetUpScreenOrientations();
+    // One keyboard for the process (a later run in this process keeps it).
+    if (KeyboardDelegate::Existing() == nullptr)
+        KeyboardDelegate::Initialize();
     // The window, the rendering view, the main display and the root
     // controller belong to the view layers; the hook for subclasses follows.
     preStartDorod();
@@ -436,10 +440,12 @@ void InstallDorodAppControllerHooks()
     SetDorodPlayerLoopHooks(&hooks);
     SetLowerResBlitTextureFactory(&CreateLowerResBlitTexture);
     SetDorodScreenTargetsResizedHook(&ResetScreenCamerasAspect);
+    InstallDorodKeyboard();
 }
 
 void UninstallDorodAppControllerHooks()
 {
+    UninstallDorodKeyboard();
     SetDorodScreenTargetsResizedHook(nullptr);
     SetLowerResBlitTextureFactory(nullptr);
     SetDorodPlayerLoopHooks(nullptr);

@@ -166,6 +166,79 @@ bool DorodReplayKitDiscardPreview()
     return GetDorodShellServices().ReplayKitDiscardPreview();
 }
 
+namespace
+{
+const DorodKeyboardFunctions* g_DorodKeyboardFunctions = nullptr;
+} // namespace
+
+void SetDorodKeyboardFunctions(const DorodKeyboardFunctions* functions)
+{
+    g_DorodKeyboardFunctions = functions;
+}
+
+void DorodShellServices::KeyboardShowWithParams(const DorodKeyboardShowParams& params)
+{
+    if (g_DorodKeyboardFunctions != nullptr)
+        g_DorodKeyboardFunctions->open(params);
+}
+
+core::string DorodShellServices::KeyboardGetText()
+{
+    return g_DorodKeyboardFunctions != nullptr ? g_DorodKeyboardFunctions->getText() : core::string();
+}
+
+void DorodShellServices::KeyboardSetText(const char* text)
+{
+    if (g_DorodKeyboardFunctions != nullptr)
+        g_DorodKeyboardFunctions->setText(text);
+}
+
+void DorodShellServices::KeyboardSetInputHidden(bool hidden)
+{
+    if (g_DorodKeyboardFunctions != nullptr)
+        g_DorodKeyboardFunctions->setInputHidden(hidden);
+}
+
+bool DorodShellServices::KeyboardIsActive()
+{
+    return g_DorodKeyboardFunctions != nullptr && g_DorodKeyboardFunctions->isActive();
+}
+
+bool DorodShellServices::KeyboardIsDone()
+{
+    return g_DorodKeyboardFunctions != nullptr && g_DorodKeyboardFunctions->isDone();
+}
+
+bool DorodShellServices::KeyboardWasCanceled()
+{
+    return g_DorodKeyboardFunctions != nullptr && g_DorodKeyboardFunctions->wasCanceled();
+}
+
+bool DorodShellServices::KeyboardCanGetSelection()
+{
+    return g_DorodKeyboardFunctions != nullptr && g_DorodKeyboardFunctions->canGetSelection();
+}
+
+void DorodShellServices::KeyboardShow()
+{
+    if (g_DorodKeyboardFunctions != nullptr)
+        g_DorodKeyboardFunctions->show();
+}
+
+void DorodShellServices::KeyboardHide()
+{
+    if (g_DorodKeyboardFunctions != nullptr)
+        g_DorodKeyboardFunctions->hide();
+}
+
+void DorodShellServices::KeyboardGetSelection(int32_t& start, int32_t& length)
+{
+    start = 0;
+    length = 0;
+    if (g_DorodKeyboardFunctions != nullptr)
+        g_DorodKeyboardFunctions->getSelection(start, length);
+}
+
 void DorodTouchScreenKeyboardOpen(DorodKeyboardHolder& holder, const char* text, int32_t keyboardType,
                                   bool autocorrection, bool multiline, bool secure, bool alert,
                                   const char* placeholder)

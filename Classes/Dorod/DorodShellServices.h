@@ -132,24 +132,42 @@ public:
     virtual bool ReplayKitDiscardPreview() { return false; }
 
     // The on-screen keyboard: one for the application, shown with parameters,
-    // then queried and commanded.
-    virtual void KeyboardShowWithParams(const DorodKeyboardShowParams& params) { (void)params; }
-    virtual core::string KeyboardGetText() { return core::string(); }
-    virtual void KeyboardSetText(const char* text) { (void)text; }
-    virtual void KeyboardSetInputHidden(bool hidden) { (void)hidden; }
-    virtual bool KeyboardIsActive() { return false; }
-    virtual bool KeyboardIsDone() { return false; }
-    virtual bool KeyboardWasCanceled() { return false; }
-    virtual bool KeyboardCanGetSelection() { return false; }
-    virtual void KeyboardShow() {}
-    virtual void KeyboardHide() {}
+    // then queried and commanded. By default each goes to the keyboard the
+    // shell installed (SetDorodKeyboardFunctions); without one, an inactive
+    // keyboard with empty text.
+    virtual void KeyboardShowWithParams(const DorodKeyboardShowParams& params);
+    virtual core::string KeyboardGetText();
+    virtual void KeyboardSetText(const char* text);
+    virtual void KeyboardSetInputHidden(bool hidden);
+    virtual bool KeyboardIsActive();
+    virtual bool KeyboardIsDone();
+    virtual bool KeyboardWasCanceled();
+    virtual bool KeyboardCanGetSelection();
+    virtual void KeyboardShow();
+    virtual void KeyboardHide();
     // The selection as start and length; 0 and 0 without a keyboard.
-    virtual void KeyboardGetSelection(int32_t& start, int32_t& length)
-    {
-        start = 0;
-        length = 0;
-    }
+    virtual void KeyboardGetSelection(int32_t& start, int32_t& length);
 };
+
+// The shell's on-screen keyboard (Classes/UI/KeyboardDelegate.h), which the
+// services' keyboard answers go to. open takes the parameters and raises the
+// show request that the next frame delivers. Every entry is filled.
+struct DorodKeyboardFunctions
+{
+    void (*open)(const DorodKeyboardShowParams& params);
+    core::string (*getText)();
+    void (*setText)(const char* text);
+    void (*setInputHidden)(bool hidden);
+    bool (*isActive)();
+    bool (*isDone)();
+    bool (*wasCanceled)();
+    bool (*canGetSelection)();
+    void (*show)();
+    void (*hide)();
+    void (*getSelection)(int32_t& start, int32_t& length);
+};
+// Installs the keyboard (null: none; not owned). Main thread.
+void SetDorodKeyboardFunctions(const DorodKeyboardFunctions* functions);
 
 // Installs services (null: none; the slot does not own them). Main thread, at
 // start-up and shutdown.

@@ -150,11 +150,6 @@ HeadlessShellServices::HeadlessShellServices()
     : m_SystemLanguage(kLanguageNotRead)
     , m_Recording(false)
     , m_PreviewAvailable(false)
-    , m_KeyboardShown(false)
-    , m_KeyboardActive(false)
-    , m_KeyboardDone(false)
-    , m_KeyboardCanceled(false)
-    , m_KeyboardInputHidden(false)
 {
 }
 
@@ -550,50 +545,3 @@ bool HeadlessShellServices::ReplayKitDiscardPreview()
     return true;
 }
 
-void HeadlessShellServices::KeyboardShowWithParams(const DorodKeyboardShowParams& params)
-{
-    m_KeyboardParams = params;
-    m_KeyboardText = params.text;
-    m_KeyboardShown = true;
-    m_KeyboardActive = true;
-    m_KeyboardDone = false;
-    m_KeyboardCanceled = false;
-}
-
-void HeadlessShellServices::KeyboardShow()
-{
-    if (!m_KeyboardShown)
-        return;
-    m_KeyboardActive = true;
-    m_KeyboardDone = false;
-    m_KeyboardCanceled = false;
-}
-
-void HeadlessShellServices::KeyboardGetSelection(int32_t& start, int32_t& length)
-{
-    start = m_KeyboardShown ? static_cast<int32_t>(m_KeyboardText.size()) : 0;
-    length = 0;
-}
-
-void HeadlessShellServices::KeyboardType(const char* text)
-{
-    if (m_KeyboardActive && text != nullptr)
-        m_KeyboardText.append(text);
-}
-
-void HeadlessShellServices::KeyboardSubmit()
-{
-    if (!m_KeyboardActive)
-        return;
-    m_KeyboardActive = false;
-    m_KeyboardDone = true;
-}
-
-void HeadlessShellServices::KeyboardCancel()
-{
-    if (!m_KeyboardActive)
-        return;
-    m_KeyboardActive = false;
-    m_KeyboardDone = true;
-    m_KeyboardCanceled = true;
-}

@@ -1,9 +1,9 @@
 // The headless application's stand-in for the shell's platform services: a
 // device that reports its language from the environment, has no network and
 // no game controllers unless a test adds some, records the URLs it is asked to
-// open, models screen recording as a small state machine, and keeps an
-// on-screen keyboard that the input script or a test types into, submits or
-// cancels. Its user defaults come from a text file the run names.
+// open and models screen recording as a small state machine (the on-screen
+// keyboard is the shell's, Classes/UI/KeyboardDelegate.h, over the views of
+// HeadlessUIKit.h). Its user defaults come from a text file the run names.
 #pragma once
 
 #include "Classes/Dorod/DorodShellServices.h"
@@ -101,28 +101,6 @@ public:
     bool ReplayKitShowPreview() override { return m_PreviewAvailable; }
     bool ReplayKitDiscardPreview() override;
 
-    // The keyboard: shown active and unfinished with the given text.
-    void KeyboardShowWithParams(const DorodKeyboardShowParams& params) override;
-    core::string KeyboardGetText() override { return m_KeyboardText; }
-    void KeyboardSetText(const char* text) override { m_KeyboardText = text; }
-    void KeyboardSetInputHidden(bool hidden) override { m_KeyboardInputHidden = hidden; }
-    bool KeyboardIsActive() override { return m_KeyboardActive; }
-    bool KeyboardIsDone() override { return m_KeyboardDone; }
-    bool KeyboardWasCanceled() override { return m_KeyboardCanceled; }
-    bool KeyboardCanGetSelection() override { return m_KeyboardShown; }
-    void KeyboardShow() override;
-    void KeyboardHide() override { m_KeyboardActive = false; }
-    // The caret at the end of the text; 0 and 0 before the keyboard was shown.
-    void KeyboardGetSelection(int32_t& start, int32_t& length) override;
-
-    // What the input script and tests do with the keyboard: type text at the
-    // end (only while it is active), submit it, cancel it.
-    void KeyboardType(const char* text);
-    void KeyboardSubmit();
-    void KeyboardCancel();
-    bool IsKeyboardInputHidden() const { return m_KeyboardInputHidden; }
-    const DorodKeyboardShowParams& GetKeyboardParams() const { return m_KeyboardParams; }
-
     const std::vector<core::string>& GetOpenedURLs() const { return m_OpenedURLs; }
 
 private:
@@ -130,13 +108,6 @@ private:
     int32_t m_SystemLanguage;
     bool m_Recording;
     bool m_PreviewAvailable;
-    bool m_KeyboardShown;
-    bool m_KeyboardActive;
-    bool m_KeyboardDone;
-    bool m_KeyboardCanceled;
-    bool m_KeyboardInputHidden;
-    core::string m_KeyboardText;
-    DorodKeyboardShowParams m_KeyboardParams;
     std::vector<core::string> m_OpenedURLs;
     struct UserDefault
     {

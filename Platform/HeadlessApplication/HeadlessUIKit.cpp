@@ -1,0 +1,272 @@
+#include "Platform/HeadlessApplication/HeadlessUIKit.h"
+
+#include "Platform/HeadlessApplication/HeadlessRunLoop.h"
+
+#include <algorithm>
+#include <cstdio>
+
+const char* const kUIKeyboardDidShowNotification = "UIKeyboardDidShowNotification";
+const char* const kUIKeyboardWillHideNotification = "UIKeyboardWillHideNotification";
+const char* const kUIKeyboardDidChangeFrameNotification = "UIKeyboardDidChangeFrameNotification";
+const char* const kUITextFieldTextDidEndEditingNotification = "UITextFieldTextDidEndEditingNotification";
+const char* const kUIKeyboardFrameEndUserInfoKey = "UIKeyboardFrameEndUserInfoKey";
+
+namespace
+{
+HeadlessTextInput* g_HeadlessFirstResponder = nullptr;
+UIView* g_HeadlessGLView = nullptr;
+DorodRect g_HeadlessKeyboardFrame{0.0, 352.0, 320.0, 216.0};
+
+// The UTF-16 length of UTF-8 text: a unit for each lead byte, two for a
+// four-byte sequence (bytes that lead nothing count as one unit each, as
+// their replacement character would).
+int64_t HeadlessUtf16Length(const std::string& text)
+{
+    int64_t units = 0;
+    for (unsigned char c : text)
+    {
+        if ((c & 0xC0) == 0x80)
+            continue;
+        units += c >= 0xF0 && c <= 0xF4 ? 2 : 1;
+    }
+    return units;
+}
+
+// The byte offset of UTF-16 offset units in text (its end past the last).
+size_t HeadlessByteOffsetOfUnits(const std::string& text, int64_t units)
+{
+    size_t i = 0;
+    while (i < text.size() && units > 0)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        units -= c >= 0xF0 && c <= 0xF4 ? 2 : 1;
+        ++i;
+        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+            ++i;
+    }
+    return i;
+}
+
+void PostKeyboardNotification(const char* name, const DorodRect& frame)
+{
+    HeadlessNotification notification;
+    notification.name = name;
+    notification.userInfo[kUIKeyboardFrameEndUserInfoKey] = DorodStringFromRect(frame);
+    GetHeadlessNotificationCenter().Post(notification);
+}
+} // namespace
+
+std::string DorodStringFromRect(const DorodRect& r)
+{
+    char buffer[160];
+    std::snprintf(buffer, sizeof(buffer), "{{%.17g, %.17g}, {%.17g, %.17g}}", r.x, r.y, r.width, r.height);
+    return buffer;
+}
+
+bool DorodRectFromString(const std::string& text, DorodRect& r)
+{
+    DorodRect read;
+    int consumed = 0;
+    if (std::sscanf(text.c_str(), "{{%lf, %lf}, {%lf, %lf}}%n", &read.x, &read.y, &read.width, &read.height,
+                    &consumed) != 4 ||
+        static_cast<size_t>(consumed) != text.size())
+        return false;
+    r = read;
+    return true;
+}
+
+DorodRect DorodRectUnion(const DorodRect& a, const DorodRect& b)
+{
+    const double left = std::min(a.x, b.x);
+    const double top = std::min(a.y, b.y);
+    const double right = std::max(a.x + a.width, b.x + b.width);
+    const double bottom = std::max(a.y + a.height, b.y + b.height);
+    return DorodRect{left, top, right - left, bottom - top};
+}
+
+HeadlessView::~HeadlessView() = default;
+
+void HeadlessView::setFrame(const DorodRect& frame)
+{
+    m_Frame = frame;
+    origin = DorodPoint{frame.x, frame.y};
+    boundsWidth = frame.width;
+    boundsHeight = frame.height;
+}
+
+void HeadlessView::addToView(UIView* parent)
+{
+    m_Superview = parent;
+}
+
+bool HeadlessView::isFirstResponder() const
+{
+    return g_HeadlessFirstResponder != nullptr && static_cast<const HeadlessView*>(g_HeadlessFirstResponder) == this;
+}
+
+HeadlessTextInput::~HeadlessTextInput()
+{
+    if (g_HeadlessFirstResponder == this)
+        g_HeadlessFirstResponder = nullptr;
+}
+
+void HeadlessTextInput::setText(const std::string& text)
+{
+    m_Text = text;
+    m_SelectionStart = HeadlessUtf16Length(m_Text);
+    m_SelectionLength = 0;
+}
+
+void HeadlessTextInput::selectAll()
+{
+    m_SelectionStart = 0;
+    m_SelectionLength = HeadlessUtf16Length(m_Text);
+}
+
+void HeadlessTextInput::insertText(const std::string& text)
+{
+    const size_t from = HeadlessByteOffsetOfUnits(m_Text, m_SelectionStart);
+    const size_t to = HeadlessByteOffsetOfUnits(m_Text, m_SelectionStart + m_SelectionLength);
+    m_Text.replace(from, to - from, text);
+    m_SelectionStart = HeadlessUtf16Length(m_Text.substr(0, from)) + HeadlessUtf16Length(text);
+    m_SelectionLength = 0;
+}
+
+bool HeadlessTextInput::becomeFirstResponder()
+{
+    if (g_HeadlessFirstResponder == this)
+        return true;
+    if (!shouldBeginEditing())
+        return false;
+    // Another editor hands over; the keyboard stays up.
+    HeadlessTextInput* previous = g_HeadlessFirstResponder;
+    g_HeadlessFirstResponder = this;
+    if (previous != nullptr)
+        previous->didEndEditing();
+    PostKeyboardNotification(kUIKeyboardDidChangeFrameNotification, g_HeadlessKeyboardFrame);
+    if (g_HeadlessFirstResponder == this)
+        PostKeyboardNotification(kUIKeyboardDidShowNotification, g_HeadlessKeyboardFrame);
+    return true;
+}
+
+bool HeadlessTextInput::resignFirstResponder()
+{
+    if (g_HeadlessFirstResponder != this)
+        return true;
+    g_HeadlessFirstResponder = nullptr;
+    didEndEditing();
+    // The keyboard slides out below the screen.
+    DorodRect gone = g_HeadlessKeyboardFrame;
+    gone.y += gone.height;
+    PostKeyboardNotification(kUIKeyboardWillHideNotification, gone);
+    PostKeyboardNotification(kUIKeyboardDidChangeFrameNotification, gone);
+    return true;
+}
+
+bool HeadlessTextInput::typeText(const std::string& text)
+{
+    if (g_HeadlessFirstResponder != this || !shouldChange(text))
+        return false;
+    insertText(text);
+    return true;
+}
+
+void UITextField::removeConstraint(NSLayoutConstraint* c)
+{
+    constraints.erase(std::remove(constraints.begin(), constraints.end(), c), constraints.end());
+}
+
+void UITextField::pressReturn()
+{
+    if (delegate != nullptr)
+        delegate->textFieldShouldReturn(this);
+}
+
+bool UITextField::shouldChange(const std::string& replacement)
+{
+    return delegate == nullptr || delegate->textFieldShouldChangeCharacters(this, replacement);
+}
+
+void UITextField::didEndEditing()
+{
+    HeadlessNotification notification;
+    notification.name = kUITextFieldTextDidEndEditingNotification;
+    notification.object = this;
+    GetHeadlessNotificationCenter().Post(notification);
+}
+
+bool UITextView::shouldBeginEditing()
+{
+    return delegate == nullptr || delegate->textViewShouldBeginEditing(this);
+}
+
+bool UITextView::shouldChange(const std::string& replacement)
+{
+    return delegate == nullptr || delegate->textViewShouldChangeText(this, replacement);
+}
+
+bool UIToolbar::tapSystemItem(int64_t systemItem)
+{
+    for (const UIBarButtonItem& item : items)
+    {
+        if (item.systemItem == systemItem && item.action)
+        {
+            // A copy: the action may replace the items.
+            const std::function<void()> action = item.action;
+            action();
+            return true;
+        }
+    }
+    return false;
+}
+
+UIView* DorodGetGLView()
+{
+    return g_HeadlessGLView;
+}
+
+void SetHeadlessGLView(UIView* view)
+{
+    g_HeadlessGLView = view;
+}
+
+void SetHeadlessKeyboardFrame(const DorodRect& frame)
+{
+    g_HeadlessKeyboardFrame = frame;
+}
+
+DorodRect GetHeadlessKeyboardFrame()
+{
+    return g_HeadlessKeyboardFrame;
+}
+
+HeadlessTextInput* HeadlessFirstResponder()
+{
+    return g_HeadlessFirstResponder;
+}
+
+bool HeadlessKeyboardType(const std::string& text)
+{
+    return g_HeadlessFirstResponder != nullptr && g_HeadlessFirstResponder->typeText(text);
+}
+
+bool HeadlessKeyboardSubmit()
+{
+    HeadlessTextInput* input = g_HeadlessFirstResponder;
+    if (input == nullptr)
+        return false;
+    if (input->toolbar != nullptr && input->toolbar->tapSystemItem(0))
+        return true;
+    if (UITextField* field = dynamic_cast<UITextField*>(input))
+    {
+        field->pressReturn();
+        return true;
+    }
+    return false;
+}
+
+bool HeadlessKeyboardCancel()
+{
+    HeadlessTextInput* input = g_HeadlessFirstResponder;
+    return input != nullptr && input->toolbar != nullptr && input->toolbar->tapSystemItem(1);
+}

@@ -1,0 +1,220 @@
+// The stand-in's text-input views and its system keyboard, as UIKit gives
+// them to the shell's on-screen keyboard (Classes/UI/KeyboardDelegate.h): views
+// with a frame in their superview, hidden and first-responder state; a
+// one-line text field and a multi-line text view with their traits, text and
+// selection; toolbars with bar-button items. An editor that becomes first
+// responder brings up the system keyboard, which posts UIKit's keyboard
+// notifications on the default centre with its frame (window points) under
+// "UIKeyboardFrameEndUserInfoKey"; resigning ends a text field's editing and
+// hides the keyboard. What the user does with the keyboard (typing, Done,
+// Cancel) comes from the input script or a test. Main thread.
+#pragma once
+
+#include "Classes/Dorod/DorodUITouch.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct DorodRect
+{
+    double x = 0.0;
+    double y = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+};
+
+// A rectangle as NSStringFromCGRect writes it, "{{x, y}, {w, h}}", and read
+// back; false (r unchanged) for a text of another form.
+std::string DorodStringFromRect(const DorodRect& r);
+bool DorodRectFromString(const std::string& text, DorodRect& r);
+// The smallest rectangle holding both.
+DorodRect DorodRectUnion(const DorodRect& a, const DorodRect& b);
+
+// The names of the notifications posted here.
+extern const char* const kUIKeyboardDidShowNotification;
+extern const char* const kUIKeyboardWillHideNotification;
+extern const char* const kUIKeyboardDidChangeFrameNotification;
+extern const char* const kUITextFieldTextDidEndEditingNotification;
+extern const char* const kUIKeyboardFrameEndUserInfoKey;
+
+class HeadlessView : public UIView
+{
+public:
+    HeadlessView() = default;
+    explicit HeadlessView(const DorodRect& frame) { setFrame(frame); }
+    virtual ~HeadlessView();
+    HeadlessView(const HeadlessView&) = delete;
+    HeadlessView& operator=(const HeadlessView&) = delete;
+
+    // The frame in the superview's coordinates; the bounds follow its size.
+    const DorodRect& frame() const { return m_Frame; }
+    void setFrame(const DorodRect& frame);
+    bool hidden = false;
+    UIView* superview() const { return m_Superview; }
+    void addToView(UIView* parent);
+    void removeFromSuperview() { m_Superview = nullptr; }
+
+    bool isFirstResponder() const;
+    virtual bool becomeFirstResponder() { return false; }
+    virtual bool resignFirstResponder() { return true; }
+
+private:
+    DorodRect m_Frame;
+    UIView* m_Superview = nullptr;
+};
+
+class UIToolbar;
+
+// The traits UITextInputTraits gives an editor.
+struct DorodTextInputTraits
+{
+    int64_t keyboardType = 0;
+    int64_t autocorrectionType = 0;
+    int64_t autocapitalizationType = 0;
+    int64_t keyboardAppearance = 0;
+    // 0 default, 9 done.
+    int64_t returnKeyType = 0;
+    bool secureTextEntry = false;
+};
+
+// What the one-line and the multi-line editor share: the text (UTF-8), the
+// selection in UTF-16 units (NSString offsets), the traits and the toolbar
+// whose Done and Cancel end this editor's editing.
+class HeadlessTextInput : public HeadlessView
+{
+public:
+    using HeadlessView::HeadlessView;
+    ~HeadlessTextInput() override;
+
+    const std::string& text() const { return m_Text; }
+    // Sets the text; the caret goes to its end.
+    void setText(const std::string& text);
+    // The selection: start and length from the beginning of the document.
+    int64_t selectionStart() const { return m_SelectionStart; }
+    int64_t selectionLength() const { return m_SelectionLength; }
+    // Selects the whole document.
+    void selectAll();
+    // Puts text in place of the selection, the caret after it.
+    void insertText(const std::string& text);
+
+    DorodTextInputTraits traits;
+    double fontSize = 0.0;
+    UIToolbar* toolbar = nullptr;
+
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+
+    // The user types text at the selection, when this is the first
+    // responder and the delegate lets it.
+    bool typeText(const std::string& text);
+
+protected:
+    virtual bool shouldBeginEditing() { return true; }
+    virtual bool shouldChange(const std::string& replacement) = 0;
+    virtual void didEndEditing() {}
+
+private:
+    std::string m_Text;
+    int64_t m_SelectionStart = 0;
+    int64_t m_SelectionLength = 0;
+};
+
+class UITextField;
+class UITextView;
+
+// The optional delegate calls, answering as UIKit does without a delegate.
+class UITextFieldDelegate
+{
+public:
+    virtual ~UITextFieldDelegate() {}
+    virtual bool textFieldShouldReturn(UITextField*) { return true; }
+    virtual bool textFieldShouldChangeCharacters(UITextField*, const std::string&) { return true; }
+};
+
+class UITextViewDelegate
+{
+public:
+    virtual ~UITextViewDelegate() {}
+    virtual bool textViewShouldBeginEditing(UITextView*) { return true; }
+    virtual bool textViewShouldChangeText(UITextView*, const std::string&) { return true; }
+};
+
+// A width constraint (attribute 7), equal, without a second item.
+struct NSLayoutConstraint
+{
+    int64_t attribute = 7;
+    int64_t relation = 0;
+    double multiplier = 1.0;
+    double constant = 0.0;
+};
+
+class UITextField : public HeadlessTextInput
+{
+public:
+    using HeadlessTextInput::HeadlessTextInput;
+    UITextFieldDelegate* delegate = nullptr;
+    std::string placeholder;
+    int64_t borderStyle = 0;
+    int64_t clearButtonMode = 0;
+    // The constraints added to the field (not owned).
+    std::vector<NSLayoutConstraint*> constraints;
+    void addConstraint(NSLayoutConstraint* c) { constraints.push_back(c); }
+    void removeConstraint(NSLayoutConstraint* c);
+
+    // The return key: asks the delegate.
+    void pressReturn();
+
+protected:
+    bool shouldChange(const std::string& replacement) override;
+    void didEndEditing() override;
+};
+
+class UITextView : public HeadlessTextInput
+{
+public:
+    using HeadlessTextInput::HeadlessTextInput;
+    UITextViewDelegate* delegate = nullptr;
+    UIToolbar* inputAccessoryView = nullptr;
+
+protected:
+    bool shouldBeginEditing() override;
+    bool shouldChange(const std::string& replacement) override;
+};
+
+struct UIBarButtonItem
+{
+    // A custom view, or a system item: 0 Done, 1 Cancel (-1 none).
+    HeadlessView* customView = nullptr;
+    int64_t systemItem = -1;
+    std::function<void()> action;
+};
+
+class UIToolbar : public HeadlessView
+{
+public:
+    using HeadlessView::HeadlessView;
+    std::vector<UIBarButtonItem> items;
+    // Taps the first item of systemItem; false when there is none.
+    bool tapSystemItem(int64_t systemItem);
+};
+
+// The game view the shell's views are added to (the headless input's while
+// it lives; tests set their own), or null.
+UIView* DorodGetGLView();
+void SetHeadlessGLView(UIView* view);
+
+// The system keyboard's frame while shown, in window points.
+void SetHeadlessKeyboardFrame(const DorodRect& frame);
+DorodRect GetHeadlessKeyboardFrame();
+// The editor that is first responder, or null.
+HeadlessTextInput* HeadlessFirstResponder();
+
+// The user on the system keyboard: types text into the first responder,
+// submits (Done of its toolbar; a text field without one presses return) or
+// cancels (Cancel of its toolbar). False when there is no first responder
+// or nothing took the action.
+bool HeadlessKeyboardType(const std::string& text);
+bool HeadlessKeyboardSubmit();
+bool HeadlessKeyboardCancel();
