@@ -209,6 +209,21 @@ void DorodAppController::WillChangeStatusBarOrientation(int orientation)
         g_AppShellState.pendingStatusBarOrientationMask = 1u << orientation;
 }
 
+void DorodAppController::updateAppOrientation(int orientation)
+{
+    m_CurOrientation = orientation;
+}
+
+void DorodAppController::interfaceWillChangeOrientationTo(int orientation)
+{
+    m_CurOrientation = orientation;
+}
+
+void DorodAppController::interfaceDidChangeOrientationFrom(int orientation)
+{
+    (void)orientation;
+}
+
 void DorodAppController::startDorod()
 {
     if (g_AppShellState.shellReady)

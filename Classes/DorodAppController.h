@@ -75,6 +75,7 @@ struct DorodShellState
 DorodShellState& GetDorodShellState();
 
 class DorodAppController;
+class UIViewController;
 // The one controller; null before its construction and after its
 // destruction.
 extern DorodAppController* SharedAppController;
@@ -140,6 +141,17 @@ public:
     HeadlessDisplayLink* dorodDisplayLink() const { return m_DisplayLink.get(); }
     bool IsSnapshotShown() const { return m_SnapshotShown; }
 
+    // The interface orientation applied (1..4; 0 until the first root
+    // controller set it), and the turns the view controllers report.
+    int curOrientation() const { return m_CurOrientation; }
+    void updateAppOrientation(int orientation);
+    void interfaceWillChangeOrientationTo(int orientation);
+    void interfaceDidChangeOrientationFrom(int orientation);
+    // The window's root view controller (not owned), null before the game
+    // is shown.
+    UIViewController* rootViewController() const { return m_RootController; }
+    void setRootViewController(UIViewController* controller) { m_RootController = controller; }
+
     // Runs instead of exit(0) when the game asks to quit and exit.
     void SetQuitHandler(std::function<void()> handler) { m_QuitHandler = std::move(handler); }
     const std::function<void()>& GetQuitHandler() const { return m_QuitHandler; }
@@ -163,6 +175,8 @@ private:
     std::unique_ptr<HeadlessDisplayLink> m_DisplayLink;
     std::function<void()> m_QuitHandler;
     bool m_SnapshotShown = false;
+    int m_CurOrientation = 0;
+    UIViewController* m_RootController = nullptr;
 };
 
 // The rendering APIs the shell can run on.

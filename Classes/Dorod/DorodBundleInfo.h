@@ -6,6 +6,7 @@
 #include "Runtime/Utilities/CoreString.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 struct DorodBundleValues
@@ -13,6 +14,11 @@ struct DorodBundleValues
     std::string identifier;    // CFBundleIdentifier
     std::string shortVersion;  // CFBundleShortVersionString
     std::string bundleVersion; // CFBundleVersion
+    // UIStatusBarHidden as a truth value: -1 absent, else 0 or 1.
+    int32_t statusBarHidden = -1;
+    std::string statusBarStyle; // UIStatusBarStyle
+    // Dorod_LoadingActivityIndicatorStyle as an integer; -1 when absent.
+    int64_t loadingActivityIndicatorStyle = -1;
 };
 
 // The values of an information list's bytes; false (values untouched) when

@@ -765,6 +765,7 @@ int HeadlessPlayerSession::PrepareRun()
         const double keyboardHeight = st.deviceProfile.keyboardHeight;
         SetHeadlessKeyboardFrame(
             DorodRect{0.0, view.boundsHeight - keyboardHeight, view.boundsWidth, keyboardHeight});
+        SetHeadlessMainScreenScale(st.deviceProfile.screenScale);
     }
     // User defaults that were asked for must be there, as the input script
     // (LoadUserDefaults has logged why).

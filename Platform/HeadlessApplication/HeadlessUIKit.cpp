@@ -3,6 +3,7 @@
 #include "Platform/HeadlessApplication/HeadlessRunLoop.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 const char* const kUIKeyboardDidShowNotification = "UIKeyboardDidShowNotification";
@@ -269,4 +270,97 @@ bool HeadlessKeyboardCancel()
 {
     HeadlessTextInput* input = g_HeadlessFirstResponder;
     return input != nullptr && input->toolbar != nullptr && input->toolbar->tapSystemItem(1);
+}
+
+DorodAffineTransform DorodAffineTransformMakeRotation(double angle)
+{
+    DorodAffineTransform t;
+    t.a = std::cos(angle);
+    t.b = std::sin(angle);
+    t.c = -std::sin(angle);
+    t.d = std::cos(angle);
+    return t;
+}
+
+DorodAffineTransform DorodAffineTransformConcat(const DorodAffineTransform& t1, const DorodAffineTransform& t2)
+{
+    DorodAffineTransform r;
+    r.a = t1.a * t2.a + t1.b * t2.c;
+    r.b = t1.a * t2.b + t1.b * t2.d;
+    r.c = t1.c * t2.a + t1.d * t2.c;
+    r.d = t1.c * t2.b + t1.d * t2.d;
+    r.tx = t1.tx * t2.a + t1.ty * t2.c + t2.tx;
+    r.ty = t1.tx * t2.b + t1.ty * t2.d + t2.ty;
+    return r;
+}
+
+DorodAffineTransform DorodAffineTransformInvert(const DorodAffineTransform& t)
+{
+    const double det = t.a * t.d - t.b * t.c;
+    if (det == 0.0 || !std::isfinite(det))
+        return t;
+    DorodAffineTransform r;
+    r.a = t.d / det;
+    r.b = -t.b / det;
+    r.c = -t.c / det;
+    r.d = t.a / det;
+    r.tx = (t.c * t.ty - t.d * t.tx) / det;
+    r.ty = (t.b * t.tx - t.a * t.ty) / det;
+    return r;
+}
+
+namespace
+{
+bool g_HeadlessViewAnimations = true;
+double g_HeadlessMainScreenScale = 1.0;
+} // namespace
+
+void SetHeadlessMainScreenScale(double scale)
+{
+    g_HeadlessMainScreenScale = scale > 0.0 ? scale : 1.0;
+}
+
+double HeadlessMainScreenScale()
+{
+    return g_HeadlessMainScreenScale;
+}
+
+void HeadlessSetViewAnimationsEnabled(bool enabled)
+{
+    g_HeadlessViewAnimations = enabled;
+}
+
+bool HeadlessViewAnimationsEnabled()
+{
+    return g_HeadlessViewAnimations;
+}
+
+void UIViewControllerTransitionCoordinator::Complete()
+{
+    std::vector<std::function<void()>> completions;
+    completions.swap(m_Completions);
+    for (const std::function<void()>& completion : completions)
+        completion();
+}
+
+void UIViewController::willRotateToInterfaceOrientation(int64_t orientation, double duration)
+{
+    const RotationMethods* methods = rotationMethods();
+    if (methods != nullptr && methods->willRotate != nullptr)
+        methods->willRotate(this, orientation, duration);
+}
+
+void UIViewController::didRotateFromInterfaceOrientation(int64_t fromOrientation)
+{
+    const RotationMethods* methods = rotationMethods();
+    if (methods != nullptr && methods->didRotate != nullptr)
+        methods->didRotate(this, fromOrientation);
+}
+
+void UIViewController::viewWillTransitionToSize(double width, double height,
+                                                UIViewControllerTransitionCoordinator* coordinator)
+{
+    const RotationMethods* methods = rotationMethods();
+    if (methods != nullptr && methods->transition != nullptr)
+        methods->transition(this, width, height, coordinator);
 }

@@ -25,6 +25,13 @@ struct DorodRect
     double height = 0.0;
 };
 
+// An affine transform as CGAffineTransform holds it (a b c d tx ty), and the
+// few operations the shell's rotations take.
+struct DorodAffineTransform
+{
+    double a = 1.0, b = 0.0, c = 0.0, d = 1.0, tx = 0.0, ty = 0.0;
+};
+
 // A rectangle as NSStringFromCGRect writes it, "{{x, y}, {w, h}}", and read
 // back; false (r unchanged) for a text of another form.
 std::string DorodStringFromRect(const DorodRect& r);
@@ -52,6 +59,7 @@ public:
     const DorodRect& frame() const { return m_Frame; }
     void setFrame(const DorodRect& frame);
     bool hidden = false;
+    DorodAffineTransform transform;
     UIView* superview() const { return m_Superview; }
     void addToView(UIView* parent);
     void removeFromSuperview() { m_Superview = nullptr; }
@@ -218,3 +226,86 @@ HeadlessTextInput* HeadlessFirstResponder();
 bool HeadlessKeyboardType(const std::string& text);
 bool HeadlessKeyboardSubmit();
 bool HeadlessKeyboardCancel();
+
+// The few operations the shell's rotations take on transforms.
+DorodAffineTransform DorodAffineTransformMakeRotation(double angle);
+// first, then second (CGAffineTransformConcat).
+DorodAffineTransform DorodAffineTransformConcat(const DorodAffineTransform& first, const DorodAffineTransform& second);
+// The inverse; a transform that has none comes back unchanged, as
+// CGAffineTransformInvert answers.
+DorodAffineTransform DorodAffineTransformInvert(const DorodAffineTransform& t);
+
+// The main screen's scale (points to pixels); 1 until the run sets it.
+void SetHeadlessMainScreenScale(double scale);
+double HeadlessMainScreenScale();
+
+// UIView's animation switch (setAnimationsEnabled:).
+void HeadlessSetViewAnimationsEnabled(bool enabled);
+bool HeadlessViewAnimationsEnabled();
+
+// A size transition's coordinator: the turn it carries, and the completions
+// given to animateAlongsideTransition:completion:, run when the stand-in
+// finishes the transition (Complete).
+class UIViewControllerTransitionCoordinator
+{
+public:
+    DorodAffineTransform targetTransform;
+    void animateAlongsideTransition(std::function<void()> completion) { m_Completions.push_back(std::move(completion)); }
+    void Complete();
+
+private:
+    std::vector<std::function<void()>> m_Completions;
+};
+
+// A view controller: its view (not owned), its interface orientation and
+// UIKit's questions with their defaults. The rotation methods go through
+// the class's installed handlers (RotationMethods), as methods set on a
+// class at run time would; without them, UIKit's own, which do nothing.
+class UIViewController
+{
+public:
+    virtual ~UIViewController() = default;
+    HeadlessView* view = nullptr;
+    // 1..4; 1 until UIKit turns it.
+    int64_t interfaceOrientation = 1;
+
+    virtual uint32_t supportedInterfaceOrientations() { return 30; }
+    virtual bool shouldAutorotate() { return true; }
+    virtual bool prefersStatusBarHidden() { return false; }
+    virtual int64_t preferredStatusBarStyle() { return 0; }
+    virtual uint32_t preferredScreenEdgesDeferringSystemGestures() { return 0; }
+    virtual bool prefersHomeIndicatorAutoHidden() { return false; }
+    virtual void viewWillLayoutSubviews() {}
+    virtual void viewDidLayoutSubviews() {}
+    virtual void viewWillAppear(bool) {}
+    virtual void viewDidAppear(bool) {}
+    virtual void viewWillDisappear(bool) {}
+    virtual void viewDidDisappear(bool) {}
+
+    struct RotationMethods
+    {
+        void (*willRotate)(UIViewController* self, int64_t orientation, double duration) = nullptr;
+        void (*didRotate)(UIViewController* self, int64_t fromOrientation) = nullptr;
+        void (*transition)(UIViewController* self, double width, double height,
+                           UIViewControllerTransitionCoordinator* coordinator) = nullptr;
+    };
+    // The handlers installed on this object's class; null: none.
+    virtual const RotationMethods* rotationMethods() const { return nullptr; }
+
+    void willRotateToInterfaceOrientation(int64_t orientation, double duration);
+    void didRotateFromInterfaceOrientation(int64_t fromOrientation);
+    void viewWillTransitionToSize(double width, double height, UIViewControllerTransitionCoordinator* coordinator);
+};
+
+// UIActivityIndicatorView: its style, scale, animation and parent view.
+class UIActivityIndicatorView : public HeadlessView
+{
+public:
+    explicit UIActivityIndicatorView(int64_t style) : activityIndicatorViewStyle(style) {}
+    int64_t activityIndicatorViewStyle;
+    double contentScaleFactor = 1.0;
+    bool animating = false;
+    DorodPoint center;
+    void startAnimating() { animating = true; }
+    void stopAnimating() { animating = false; }
+};
