@@ -3,7 +3,9 @@
 #include "Classes/Dorod/DorodPlayerLoopServices.h"
 #include "Classes/Dorod/DorodStartupOrientation.h"
 #include "Classes/Dorod/ScreenManagerIPhone.h"
+#include "Classes/UI/DorodViewController.h"
 #include "Classes/UI/KeyboardDelegate.h"
+#include "Platform/HeadlessApplication/HeadlessUIKit.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/PlayerMessages.h"
@@ -100,8 +102,11 @@ bool DorodAppController::DidFinishLaunching()
     // One keyboard for the process (a later run in this process keeps it).
     if (KeyboardDelegate::Existing() == nullptr)
         KeyboardDelegate::Initialize();
-    // The window, the rendering view, the main display and the root
-    // controller belong to the view layers; the hook for subclasses follows.
+    // The window's content and its root controller; the hook for subclasses
+    // follows. A start-up that failed has ended the run (the device's
+    // process exits there): no content is made for it.
+    if (!GetHeadlessMainRunLoop().IsStopped())
+        createUI();
     preStartDorod();
     return true;
 }
@@ -222,6 +227,18 @@ void DorodAppController::interfaceWillChangeOrientationTo(int orientation)
 void DorodAppController::interfaceDidChangeOrientationFrom(int orientation)
 {
     (void)orientation;
+    // The rendering view turned: when its shape no longer fits the
+    // orientation its sides swap and its surface is made again.
+    HeadlessView* view = m_RootView;
+    if (view == nullptr)
+        return;
+    const bool landscape = m_CurOrientation == 3 || m_CurOrientation == 4;
+    const DorodRect frame = view->frame();
+    if (landscape != (frame.width > frame.height) && frame.width != frame.height)
+    {
+        view->setFrame(DorodRect{frame.x, frame.y, frame.height, frame.width});
+        recreateRenderingSurfaceIfNeeded();
+    }
 }
 
 void DorodAppController::startDorod()
@@ -238,11 +255,6 @@ void DorodAppController::startDorod()
     showGameUI();
     createDisplayLink();
     DorodSetPlayerFocus(1);
-}
-
-void DorodAppController::showGameUI()
-{
-    g_AppShellState.shellReady = true;
 }
 
 void DorodAppController::removeSnapshotView()

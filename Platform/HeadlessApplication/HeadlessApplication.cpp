@@ -929,6 +929,8 @@ void HeadlessPlayerSession::BeginFrame(bool stepClock, int64_t scriptFrame)
             st.quit = true;
         else if (event->type == InputScriptEvent::kKeyboard && inputAllowed)
             ApplyKeyboardEvent(*event);
+        else if (event->type == InputScriptEvent::kRotate && inputAllowed)
+            HeadlessRotateDevice(event->orientation);
     }
 }
 

@@ -364,3 +364,150 @@ void UIViewController::viewWillTransitionToSize(double width, double height,
     if (methods != nullptr && methods->transition != nullptr)
         methods->transition(this, width, height, coordinator);
 }
+
+namespace
+{
+UIWindow* g_HeadlessKeyWindow = nullptr;
+int64_t g_HeadlessDeviceOrientation = 1;
+int64_t g_HeadlessStatusBarOrientation = 1;
+int g_HeadlessTransactionDepth = 0;
+int g_HeadlessTransactionCommits = 0;
+
+// The orientation a new root shows in: the interface's (the status bar's)
+// when it supports it, else the first it supports (portrait without any);
+// turning to the device is attemptRotationToDeviceOrientation's.
+int64_t HeadlessOrientationFor(UIViewController* controller)
+{
+    const uint32_t mask = controller->supportedInterfaceOrientations();
+    if (g_HeadlessStatusBarOrientation >= 1 && g_HeadlessStatusBarOrientation <= 4 &&
+        (mask & (1u << g_HeadlessStatusBarOrientation)) != 0)
+        return g_HeadlessStatusBarOrientation;
+    for (int64_t o = 1; o <= 4; ++o)
+    {
+        if ((mask & (1u << o)) != 0)
+            return o;
+    }
+    return 1;
+}
+
+// The turn from one interface orientation to another (each's rotation of the
+// portrait interface: 2 by pi, 3 by a quarter, 4 by minus a quarter).
+DorodAffineTransform HeadlessTurnBetween(int64_t from, int64_t to)
+{
+    const double quarter = 1.57079632679489661923;
+    auto rotationOf = [quarter](int64_t o) {
+        return o == 2 ? 2.0 * quarter : (o == 3 ? quarter : (o == 4 ? -quarter : 0.0));
+    };
+    return DorodAffineTransformMakeRotation(rotationOf(to) - rotationOf(from));
+}
+} // namespace
+
+UIWindow::~UIWindow()
+{
+    if (g_HeadlessKeyWindow == this)
+        g_HeadlessKeyWindow = nullptr;
+}
+
+void UIWindow::setRootViewController(UIViewController* controller)
+{
+    if (m_RootViewController == controller)
+        return;
+    UIViewController* old = m_RootViewController;
+    if (old != nullptr)
+        old->viewWillDisappear(false);
+    m_RootViewController = controller;
+    if (old != nullptr)
+        old->viewDidDisappear(false);
+    if (controller == nullptr)
+        return;
+    controller->interfaceOrientation = HeadlessOrientationFor(controller);
+    g_HeadlessStatusBarOrientation = controller->interfaceOrientation;
+    controller->viewWillAppear(false);
+    controller->viewWillLayoutSubviews();
+    controller->viewDidLayoutSubviews();
+    controller->viewDidAppear(false);
+}
+
+void UIWindow::makeKeyAndVisible()
+{
+    hidden = false;
+    keyAndVisible = true;
+    g_HeadlessKeyWindow = this;
+}
+
+UIWindow* HeadlessKeyWindow()
+{
+    return g_HeadlessKeyWindow;
+}
+
+int64_t HeadlessDeviceOrientation()
+{
+    return g_HeadlessDeviceOrientation;
+}
+
+void SetHeadlessStatusBarOrientation(int64_t orientation)
+{
+    g_HeadlessStatusBarOrientation = orientation;
+}
+
+int64_t HeadlessStatusBarOrientation()
+{
+    return g_HeadlessStatusBarOrientation;
+}
+
+void HeadlessRotateDevice(int64_t orientation)
+{
+    if (orientation < 1 || orientation > 4)
+        return;
+    g_HeadlessDeviceOrientation = orientation;
+    HeadlessAttemptRotationToDeviceOrientation();
+}
+
+void HeadlessAttemptRotationToDeviceOrientation()
+{
+    UIWindow* window = g_HeadlessKeyWindow;
+    UIViewController* root = window != nullptr ? window->rootViewController() : nullptr;
+    if (root == nullptr || !root->shouldAutorotate())
+        return;
+    const int64_t to = g_HeadlessDeviceOrientation;
+    const int64_t from = root->interfaceOrientation;
+    if (from == to || (root->supportedInterfaceOrientations() & (1u << to)) == 0)
+        return;
+    UIViewControllerTransitionCoordinator coordinator;
+    coordinator.targetTransform = HeadlessTurnBetween(from, to);
+    // A quarter turn swaps the sides.
+    const bool quarter = ((from <= 2) != (to <= 2));
+    const double width = window->frame().width, height = window->frame().height;
+    // Systems from 8.0 send the size transition, earlier ones the rotation
+    // pair: a class has the handlers of one road installed.
+    root->viewWillTransitionToSize(quarter ? height : width, quarter ? width : height, &coordinator);
+    root->willRotateToInterfaceOrientation(to, 0.3);
+    root->interfaceOrientation = to;
+    g_HeadlessStatusBarOrientation = to;
+    if (quarter)
+        window->setFrame(DorodRect{window->frame().x, window->frame().y, height, width});
+    coordinator.Complete();
+    root->didRotateFromInterfaceOrientation(from);
+}
+
+void HeadlessTransactionBegin()
+{
+    ++g_HeadlessTransactionDepth;
+}
+
+void HeadlessTransactionCommit()
+{
+    if (g_HeadlessTransactionDepth > 0)
+        --g_HeadlessTransactionDepth;
+    ++g_HeadlessTransactionCommits;
+}
+
+int HeadlessTransactionDepth()
+{
+    return g_HeadlessTransactionDepth;
+}
+
+int HeadlessTransactionCommits()
+{
+    return g_HeadlessTransactionCommits;
+}

@@ -309,3 +309,46 @@ public:
     void startAnimating() { animating = true; }
     void stopAnimating() { animating = false; }
 };
+
+// The window: its root view controller (not owned), which becomes the
+// interface's root when set (the old root disappears, the new one appears in
+// the interface's orientation when it supports it, else in the first it
+// supports, and the status bar follows).
+class UIWindow : public HeadlessView
+{
+public:
+    using HeadlessView::HeadlessView;
+    ~UIWindow() override;
+    UIViewController* rootViewController() const { return m_RootViewController; }
+    void setRootViewController(UIViewController* controller);
+    void makeKeyAndVisible();
+    void layoutSubviews() { ++layoutCount; }
+    bool keyAndVisible = false;
+    int layoutCount = 0;
+
+private:
+    UIViewController* m_RootViewController = nullptr;
+};
+
+// The window the interface shows in (the key window), or null.
+UIWindow* HeadlessKeyWindow();
+
+// The device's orientation (1..4) and the status bar's.
+int64_t HeadlessDeviceOrientation();
+void SetHeadlessStatusBarOrientation(int64_t orientation);
+int64_t HeadlessStatusBarOrientation();
+// The device turns to orientation (1..4; others are ignored), then the
+// interface follows where its root lets it (attemptRotationToDeviceOrientation).
+void HeadlessRotateDevice(int64_t orientation);
+// UIViewController's attemptRotationToDeviceOrientation: when the key
+// window's root autorotates, supports the device's orientation and is not in
+// it, a size transition carries the turn (its coordinator's completions run
+// once the turn is made) and the status bar follows.
+void HeadlessAttemptRotationToDeviceOrientation();
+
+// CATransaction's begin and commit, counted.
+void HeadlessTransactionBegin();
+void HeadlessTransactionCommit();
+int HeadlessTransactionDepth();
+int HeadlessTransactionCommits();
+

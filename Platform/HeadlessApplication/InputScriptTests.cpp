@@ -109,6 +109,16 @@ TEST(InputScript, LifeEventsAndURLOpeningsKeepWhatIsGiven)
     EXPECT_EQ(script.GetLastFrame(), 172);
 }
 
+TEST(InputScript, RotationsNameTheDevicesOrientation)
+{
+    InputScript script;
+    ASSERT_EQ(script.Parse("3 rotate 3\n4 rotate 1\n", "turns"), 0);
+    ASSERT_EQ(script.GetEvents().size(), 2u);
+    EXPECT_EQ(script.GetEvents()[0].type, InputScriptEvent::kRotate);
+    EXPECT_EQ(script.GetEvents()[0].orientation, 3);
+    EXPECT_EQ(script.GetEvents()[1].orientation, 1);
+}
+
 TEST(InputScript, BadLinesAreLoggedAndSkippedAndTheRestPlays)
 {
     struct Case
@@ -158,6 +168,11 @@ TEST(InputScript, BadLinesAreLoggedAndSkippedAndTheRestPlays)
         {"5 open-url", "a URL opening is"},
         {"5 open-url \"\"", "a URL opening is"},
         {"5 open-url a b c d", "a URL opening is"},
+        {"5 rotate", "a rotation is: <frame> rotate <1..4>"},
+        {"5 rotate 0", "a rotation is: <frame> rotate <1..4>"},
+        {"5 rotate 5", "a rotation is: <frame> rotate <1..4>"},
+        {"5 rotate 12", "a rotation is: <frame> rotate <1..4>"},
+        {"5 rotate 3 now", "a rotation is: <frame> rotate <1..4>"},
     };
     for (const Case& c : cases)
     {
