@@ -4,6 +4,7 @@
 
 #include "Classes/Dorod/ScreenManager.h"
 
+#include <cctype>
 #include <cstring>
 
 namespace
@@ -43,9 +44,43 @@ DorodShellServices& GetDorodShellServices()
     return g_Services != nullptr ? *g_Services : g_NoServices;
 }
 
+bool DorodIsURLText(const char* text)
+{
+    // What URLWithString: takes: one or more characters, each a letter,
+    // digit, one of URLs' marks or reserved characters, or a '%' followed
+    // by two hexadecimal digits (as RFC 2396 writes them; '#' once).
+    if (text == nullptr || *text == '\0')
+        return false;
+    static const char kAllowed[] = "-_.!~*'()" ";/?:@&=+$," "[]";
+    bool fragment = false;
+    for (const char* c = text; *c != '\0'; ++c)
+    {
+        const unsigned char u = static_cast<unsigned char>(*c);
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9'))
+            continue;
+        if (u == '%')
+        {
+            if (!std::isxdigit(static_cast<unsigned char>(c[1])) || !std::isxdigit(static_cast<unsigned char>(c[2])))
+                return false;
+            c += 2;
+            continue;
+        }
+        if (u == '#' && !fragment)
+        {
+            fragment = true;
+            continue;
+        }
+        if (u >= 0x80 || std::strchr(kAllowed, u) == nullptr)
+            return false;
+    }
+    return true;
+}
+
 void DorodOpenURL(const char* url)
 {
-    GetDorodShellServices().OpenURL(url != nullptr ? url : "");
+    // A text that is no URL opens nothing.
+    if (DorodIsURLText(url))
+        GetDorodShellServices().OpenURL(url);
 }
 
 int32_t DorodGetSystemLanguage()

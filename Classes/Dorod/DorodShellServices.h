@@ -189,7 +189,12 @@ struct DorodKeyboardHolder
 
 // The shell's functions under the names the bindings call them by; each goes
 // to the installed services.
+// Opens url when it is a URL's text (DorodIsURLText); anything else opens
+// nothing, quietly.
 void DorodOpenURL(const char* url);
+// Whether text parses as a URL: not empty, and only the characters a URL
+// may hold, a '%' always with two hexadecimal digits.
+bool DorodIsURLText(const char* text);
 // The user-defaults key of a preference key: every "@" replaced by "_" (so
 // "a@b" and "a_b" name the same preference). Null gives the empty key.
 core::string PlayerPrefsMangleKey(const char* key);

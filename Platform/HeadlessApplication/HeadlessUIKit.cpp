@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sys/stat.h>
 #include <cstdio>
 
 const char* const kUIKeyboardDidShowNotification = "UIKeyboardDidShowNotification";
@@ -510,4 +511,46 @@ int HeadlessTransactionDepth()
 int HeadlessTransactionCommits()
 {
     return g_HeadlessTransactionCommits;
+}
+
+namespace
+{
+bool g_HeadlessStatusBarHidden = true;
+} // namespace
+
+void SetHeadlessStatusBarHidden(bool hidden)
+{
+    g_HeadlessStatusBarHidden = hidden;
+}
+
+bool HeadlessStatusBarHidden()
+{
+    return g_HeadlessStatusBarHidden;
+}
+
+void UIWebView::loadRequest(const std::string& url)
+{
+    m_LoadedURL.clear();
+    m_HTML.clear();
+    if (delegate != nullptr)
+        delegate->webViewDidStartLoad(this);
+    static const char kFileScheme[] = "file://";
+    const bool file = url.compare(0, sizeof(kFileScheme) - 1, kFileScheme) == 0;
+    struct stat info;
+    if (file && ::stat(url.c_str() + sizeof(kFileScheme) - 1, &info) == 0 && S_ISREG(info.st_mode))
+    {
+        m_LoadedURL = url;
+        if (delegate != nullptr)
+            delegate->webViewDidFinishLoad(this);
+        return;
+    }
+    if (delegate != nullptr)
+        delegate->webViewDidFailLoad(this, file ? "The requested URL was not found on this server."
+                                                : "The URL can't be shown.");
+}
+
+void UIWebView::loadHTMLString(const std::string& html)
+{
+    m_LoadedURL.clear();
+    m_HTML = html;
 }

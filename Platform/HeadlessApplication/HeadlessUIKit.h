@@ -352,3 +352,58 @@ void HeadlessTransactionCommit();
 int HeadlessTransactionDepth();
 int HeadlessTransactionCommits();
 
+// The status bar's visibility (setStatusBarHidden:).
+void SetHeadlessStatusBarHidden(bool hidden);
+bool HeadlessStatusBarHidden();
+
+// A button: its type, title for the normal state and the action of a
+// touch-up-inside (control event 64).
+class UIButton : public HeadlessView
+{
+public:
+    explicit UIButton(int64_t type) : buttonType(type) {}
+    int64_t buttonType;
+    std::string title;
+    bool clearBackground = false;
+    std::function<void()> touchUpInside;
+    // The user taps it.
+    void tap()
+    {
+        if (touchUpInside)
+        {
+            const std::function<void()> action = touchUpInside;
+            action();
+        }
+    }
+};
+
+class UIWebView;
+class UIWebViewDelegate
+{
+public:
+    virtual ~UIWebViewDelegate() {}
+    virtual void webViewDidStartLoad(UIWebView*) {}
+    virtual void webViewDidFinishLoad(UIWebView*) {}
+    virtual void webViewDidFailLoad(UIWebView*, const std::string& localizedDescription) { (void)localizedDescription; }
+};
+
+// The stand-in's web view: a "file://" URL of a file that exists loads;
+// any other URL fails ("The requested URL was not found on this server."
+// for a missing file, "The URL can't be shown." otherwise). The page shown
+// is the URL loaded or the HTML text given.
+class UIWebView : public HeadlessView
+{
+public:
+    using HeadlessView::HeadlessView;
+    UIWebViewDelegate* delegate = nullptr;
+    bool scalesPageToFit = false;
+    bool whiteBackground = false;
+    void loadRequest(const std::string& url);
+    void loadHTMLString(const std::string& html);
+    const std::string& loadedURL() const { return m_LoadedURL; }
+    const std::string& html() const { return m_HTML; }
+
+private:
+    std::string m_LoadedURL;
+    std::string m_HTML;
+};
