@@ -914,6 +914,8 @@ set(DOROD_LAYER_player DorodEngine DorodBaseClassesTesting DorodHeadlessApplicat
 list(APPEND DOROD_LAYER_player DorodShellGameCenter)
 # The display surfaces sit on the headless shell's contexts and layers.
 list(APPEND DOROD_LAYER_player DorodDisplays)
+# The screen recorder's stand-in sits on the headless shell's main queue.
+list(APPEND DOROD_LAYER_player DorodReplayKit)
 
 # dorod_library(Name SOURCES a.cpp ... [DEPS lib ...] [SYSTEM_DEPS lib ...])
 function(dorod_library name)

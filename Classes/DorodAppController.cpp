@@ -3,6 +3,7 @@
 #include "Classes/Dorod/DorodPlayerLoopServices.h"
 #include "Classes/Dorod/DorodStartupOrientation.h"
 #include "Classes/Dorod/ScreenManagerIPhone.h"
+#include "Classes/UI/DorodReplayKit.h"
 #include "Classes/UI/DorodViewController.h"
 #include "Classes/UI/KeyboardDelegate.h"
 #include "Platform/HeadlessApplication/HeadlessUIKit.h"
@@ -468,10 +469,12 @@ void InstallDorodAppControllerHooks()
     SetLowerResBlitTextureFactory(&CreateLowerResBlitTexture);
     SetDorodScreenTargetsResizedHook(&ResetScreenCamerasAspect);
     InstallDorodKeyboard();
+    InstallDorodReplayKit();
 }
 
 void UninstallDorodAppControllerHooks()
 {
+    UninstallDorodReplayKit();
     UninstallDorodKeyboard();
     SetDorodScreenTargetsResizedHook(nullptr);
     SetLowerResBlitTextureFactory(nullptr);

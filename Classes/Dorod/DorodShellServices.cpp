@@ -204,7 +204,48 @@ bool DorodReplayKitDiscardPreview()
 namespace
 {
 const DorodKeyboardFunctions* g_DorodKeyboardFunctions = nullptr;
+const DorodReplayKitFunctions* g_DorodReplayKitFunctions = nullptr;
 } // namespace
+
+void SetDorodReplayKitFunctions(const DorodReplayKitFunctions* functions)
+{
+    g_DorodReplayKitFunctions = functions;
+}
+
+bool DorodShellServices::ReplayKitAPIAvailable()
+{
+    return g_DorodReplayKitFunctions != nullptr && g_DorodReplayKitFunctions->apiAvailable();
+}
+
+bool DorodShellServices::ReplayKitPreviewAvailable()
+{
+    return g_DorodReplayKitFunctions != nullptr && g_DorodReplayKitFunctions->previewAvailable();
+}
+
+bool DorodShellServices::ReplayKitIsRecording()
+{
+    return g_DorodReplayKitFunctions != nullptr && g_DorodReplayKitFunctions->isRecording();
+}
+
+bool DorodShellServices::ReplayKitStartRecording(bool microphone, bool camera)
+{
+    return g_DorodReplayKitFunctions != nullptr && g_DorodReplayKitFunctions->startRecording(microphone, camera);
+}
+
+bool DorodShellServices::ReplayKitStopRecording()
+{
+    return g_DorodReplayKitFunctions != nullptr && g_DorodReplayKitFunctions->stopRecording();
+}
+
+bool DorodShellServices::ReplayKitShowPreview()
+{
+    return g_DorodReplayKitFunctions != nullptr && g_DorodReplayKitFunctions->showPreview();
+}
+
+bool DorodShellServices::ReplayKitDiscardPreview()
+{
+    return g_DorodReplayKitFunctions != nullptr && g_DorodReplayKitFunctions->discardPreview();
+}
 
 void SetDorodKeyboardFunctions(const DorodKeyboardFunctions* functions)
 {

@@ -116,20 +116,16 @@ public:
     // Writes the user defaults to their storage; false when that failed.
     virtual bool SynchronizeUserDefaults() { return true; }
 
-    // Screen recording. Without it: not available, not recording, and every
-    // command fails.
-    virtual bool ReplayKitAPIAvailable() { return false; }
-    virtual bool ReplayKitPreviewAvailable() { return false; }
-    virtual bool ReplayKitIsRecording() { return false; }
-    virtual bool ReplayKitStartRecording(bool microphone, bool camera)
-    {
-        (void)microphone;
-        (void)camera;
-        return false;
-    }
-    virtual bool ReplayKitStopRecording() { return false; }
-    virtual bool ReplayKitShowPreview() { return false; }
-    virtual bool ReplayKitDiscardPreview() { return false; }
+    // Screen recording. By default each goes to the recorder the shell
+    // installed (SetDorodReplayKitFunctions); without one: not available,
+    // not recording, and every command fails.
+    virtual bool ReplayKitAPIAvailable();
+    virtual bool ReplayKitPreviewAvailable();
+    virtual bool ReplayKitIsRecording();
+    virtual bool ReplayKitStartRecording(bool microphone, bool camera);
+    virtual bool ReplayKitStopRecording();
+    virtual bool ReplayKitShowPreview();
+    virtual bool ReplayKitDiscardPreview();
 
     // The on-screen keyboard: one for the application, shown with parameters,
     // then queried and commanded. By default each goes to the keyboard the
@@ -168,6 +164,21 @@ struct DorodKeyboardFunctions
 };
 // Installs the keyboard (null: none; not owned). Main thread.
 void SetDorodKeyboardFunctions(const DorodKeyboardFunctions* functions);
+
+// The shell's screen recorder (Classes/UI/DorodReplayKit.h), which the
+// services' recording answers go to. Every entry is filled.
+struct DorodReplayKitFunctions
+{
+    bool (*apiAvailable)();
+    bool (*previewAvailable)();
+    bool (*isRecording)();
+    bool (*startRecording)(bool microphone, bool camera);
+    bool (*stopRecording)();
+    bool (*showPreview)();
+    bool (*discardPreview)();
+};
+// Installs the recorder (null: none; not owned). Main thread.
+void SetDorodReplayKitFunctions(const DorodReplayKitFunctions* functions);
 
 // Installs services (null: none; the slot does not own them). Main thread, at
 // start-up and shutdown.

@@ -148,8 +148,6 @@ std::string LanguageCodeFromLocale(const char* locale)
 
 HeadlessShellServices::HeadlessShellServices()
     : m_SystemLanguage(kLanguageNotRead)
-    , m_Recording(false)
-    , m_PreviewAvailable(false)
 {
 }
 
@@ -515,33 +513,5 @@ bool HeadlessShellServices::GetSystemVersion(core::string& version)
 int32_t HeadlessShellServices::GetDeviceGeneration()
 {
     return m_DeviceProfile != nullptr ? DorodDeviceGenerationFromModel(m_DeviceProfile->model.c_str()) : 0;
-}
-
-bool HeadlessShellServices::ReplayKitStartRecording(bool microphone, bool camera)
-{
-    (void)microphone;
-    (void)camera;
-    if (m_Recording)
-        return false;
-    m_Recording = true;
-    m_PreviewAvailable = false;
-    return true;
-}
-
-bool HeadlessShellServices::ReplayKitStopRecording()
-{
-    if (!m_Recording)
-        return false;
-    m_Recording = false;
-    m_PreviewAvailable = true;
-    return true;
-}
-
-bool HeadlessShellServices::ReplayKitDiscardPreview()
-{
-    if (!m_PreviewAvailable)
-        return false;
-    m_PreviewAvailable = false;
-    return true;
 }
 

@@ -1,9 +1,8 @@
 // The headless application's stand-in for the shell's platform services: a
 // device that reports its language from the environment, has no network and
 // no game controllers unless a test adds some, records the URLs it is asked to
-// open and models screen recording as a small state machine (the on-screen
-// keyboard is the shell's, Classes/UI/KeyboardDelegate.h, over the views of
-// HeadlessUIKit.h). Its user defaults come from a text file the run names.
+// open (the on-screen keyboard and the screen recorder are the shell's,
+// Classes/UI/KeyboardDelegate.h and Classes/UI/DorodReplayKit.h). Its user defaults come from a text file the run names.
 #pragma once
 
 #include "Classes/Dorod/DorodShellServices.h"
@@ -91,23 +90,11 @@ public:
     // neither names one.
     std::string GetPreferredLanguage() const;
 
-    // Recording: available; start begins a recording, stop ends it and leaves
-    // a preview, which showing keeps and discarding drops.
-    bool ReplayKitAPIAvailable() override { return true; }
-    bool ReplayKitPreviewAvailable() override { return m_PreviewAvailable; }
-    bool ReplayKitIsRecording() override { return m_Recording; }
-    bool ReplayKitStartRecording(bool microphone, bool camera) override;
-    bool ReplayKitStopRecording() override;
-    bool ReplayKitShowPreview() override { return m_PreviewAvailable; }
-    bool ReplayKitDiscardPreview() override;
-
     const std::vector<core::string>& GetOpenedURLs() const { return m_OpenedURLs; }
 
 private:
     int32_t m_InternetReachability = 0;
     int32_t m_SystemLanguage;
-    bool m_Recording;
-    bool m_PreviewAvailable;
     std::vector<core::string> m_OpenedURLs;
     struct UserDefault
     {

@@ -6,6 +6,7 @@
 #include "Platform/HeadlessApplication/HeadlessUIKit.h"
 #include "Classes/DorodAppController.h"
 #include "Classes/UI/KeyboardDelegate.h"
+#include "Classes/UI/DorodReplayKit.h"
 #include "Modules/TextRendering/FontFaces.h"
 
 #include "Classes/Dorod/DorodNoBackupFlag.h"
@@ -154,17 +155,27 @@ TEST_F(HeadlessShellServicesTest, KeyboardIsOpenedTypedIntoAndSubmitted)
 
 TEST_F(HeadlessShellServicesTest, RecordingControllersAndLanguage)
 {
+    // Recording through the shell's recorder: the platform answers a pass
+    // later, on the main queue.
+    SetHeadlessReplayKitAvailableForTests(1);
+    InstallDorodReplayKit();
     EXPECT_TRUE(ReplayKit_o::get_APIAvailable());
-    EXPECT_FALSE(ReplayKit_o::StopRecording());
     EXPECT_TRUE(ReplayKit_o::StartRecordingImpl(false, true));
     EXPECT_TRUE(ReplayKit_o::get_isRecording());
-    EXPECT_FALSE(ReplayKit_o::StartRecordingImpl(false, false));
+    GetHeadlessMainQueue().Drain();
     EXPECT_FALSE(ReplayKit_o::get_recordingAvailable());
     EXPECT_TRUE(ReplayKit_o::StopRecording());
+    EXPECT_FALSE(ReplayKit_o::get_isRecording());
+    GetHeadlessMainQueue().Drain();
     EXPECT_TRUE(ReplayKit_o::get_recordingAvailable());
-    EXPECT_TRUE(ReplayKit_o::Preview());
     EXPECT_TRUE(ReplayKit_o::Discard());
-    EXPECT_FALSE(ReplayKit_o::Discard());
+    EXPECT_FALSE(ReplayKit_o::get_recordingAvailable());
+    EXPECT_TRUE(ReplayKit_o::Discard());
+    GetHeadlessMainQueue().Drain();
+    UninstallDorodReplayKit();
+    DorodReplayKit::sharedInstance()->ResetForTests();
+    ResetHeadlessScreenRecorder();
+    SetHeadlessReplayKitAvailableForTests(-1);
 
     Application_o::OpenURL(vo::StringNew("https://example.org"));
     ASSERT_EQ(m_Services.GetOpenedURLs().size(), 1u);
