@@ -8,6 +8,7 @@
 #include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Classes/UI/DorodViewController.h"
 #include "Classes/UI/KeyboardDelegate.h"
+#include "Classes/UI/SplashScreen.h"
 #include "Platform/HeadlessApplication/HeadlessUIKit.h"
 
 namespace
@@ -143,13 +144,15 @@ void DorodAppController::createUI()
                               "_rootController should be inited at this point");
     m_Window->makeKeyAndVisible();
     HeadlessSetViewAnimationsEnabled(false);
-    // The loading indicator over the launch content.
-    DorodStartActivityIndicator(m_Window.get(), DorodBundleInfoValues().loadingActivityIndicatorStyle);
+    // The launch screen's copy, with the loading indicator over it.
+    ShowSplashScreen(m_Window.get());
+    DorodStartActivityIndicator(SplashScreen::Instance(), DorodBundleInfoValues().loadingActivityIndicatorStyle);
 }
 
 void DorodAppController::showGameUI()
 {
     DorodStopActivityIndicator();
+    HideSplashScreen();
     if (m_RootController != nullptr)
     {
         checkOrientationRequest();

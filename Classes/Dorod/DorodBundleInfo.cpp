@@ -159,6 +159,32 @@ bool DorodBundleValuesFromPlist(const char* data, size_t size, DorodBundleValues
         read.statusBarHidden = ReadTruth(root, "UIStatusBarHidden");
         ReadString(root, "UIStatusBarStyle", read.statusBarStyle);
         read.loadingActivityIndicatorStyle = ReadInteger(root, "Dorod_LoadingActivityIndicatorStyle", -1);
+        if (plist_t orientations = plist_dict_get_item(root, "UISupportedInterfaceOrientations"))
+        {
+            if (plist_get_node_type(orientations) == PLIST_ARRAY)
+            {
+                const uint32_t count = plist_array_get_size(orientations);
+                for (uint32_t i = 0; i < count; ++i)
+                {
+                    plist_t entry = plist_array_get_item(orientations, i);
+                    if (entry == nullptr || plist_get_node_type(entry) != PLIST_STRING)
+                        continue;
+                    char* text = nullptr;
+                    plist_get_string_val(entry, &text);
+                    if (text != nullptr)
+                        read.supportedInterfaceOrientations.push_back(text);
+                    std::free(text);
+                }
+            }
+        }
+        if (plist_t name = plist_dict_get_item(root, "UILaunchStoryboardName"))
+        {
+            if (plist_get_node_type(name) == PLIST_STRING)
+            {
+                read.hasLaunchStoryboardName = true;
+                ReadString(root, "UILaunchStoryboardName", read.launchStoryboardName);
+            }
+        }
         values = read;
     }
     plist_free(root);

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct DorodBundleValues
 {
@@ -19,6 +20,11 @@ struct DorodBundleValues
     std::string statusBarStyle; // UIStatusBarStyle
     // Dorod_LoadingActivityIndicatorStyle as an integer; -1 when absent.
     int64_t loadingActivityIndicatorStyle = -1;
+    // UISupportedInterfaceOrientations: its string entries.
+    std::vector<std::string> supportedInterfaceOrientations;
+    // UILaunchStoryboardName, and whether the key is there.
+    bool hasLaunchStoryboardName = false;
+    std::string launchStoryboardName;
 };
 
 // The values of an information list's bytes; false (values untouched) when

@@ -766,6 +766,8 @@ int HeadlessPlayerSession::PrepareRun()
         SetHeadlessKeyboardFrame(
             DorodRect{0.0, view.boundsHeight - keyboardHeight, view.boundsWidth, keyboardHeight});
         SetHeadlessMainScreenScale(st.deviceProfile.screenScale);
+        SetHeadlessMainScreenBounds(st.deviceProfile.screenWidthPoints, st.deviceProfile.screenHeightPoints);
+        SetHeadlessDeviceIdiom(st.deviceProfile.idiom);
     }
     // User defaults that were asked for must be there, as the input script
     // (LoadUserDefaults has logged why).

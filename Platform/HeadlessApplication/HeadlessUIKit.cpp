@@ -326,6 +326,32 @@ double HeadlessMainScreenScale()
     return g_HeadlessMainScreenScale;
 }
 
+namespace
+{
+DorodRect g_HeadlessMainScreenBounds{0.0, 0.0, 320.0, 568.0};
+int64_t g_HeadlessDeviceIdiom = 0;
+} // namespace
+
+void SetHeadlessMainScreenBounds(double width, double height)
+{
+    g_HeadlessMainScreenBounds = DorodRect{0.0, 0.0, width, height};
+}
+
+DorodRect HeadlessMainScreenBounds()
+{
+    return g_HeadlessMainScreenBounds;
+}
+
+void SetHeadlessDeviceIdiom(int64_t idiom)
+{
+    g_HeadlessDeviceIdiom = idiom;
+}
+
+int64_t HeadlessDeviceIdiom()
+{
+    return g_HeadlessDeviceIdiom;
+}
+
 void HeadlessSetViewAnimationsEnabled(bool enabled)
 {
     g_HeadlessViewAnimations = enabled;

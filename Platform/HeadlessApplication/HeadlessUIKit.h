@@ -238,6 +238,12 @@ DorodAffineTransform DorodAffineTransformInvert(const DorodAffineTransform& t);
 // The main screen's scale (points to pixels); 1 until the run sets it.
 void SetHeadlessMainScreenScale(double scale);
 double HeadlessMainScreenScale();
+// The main screen's bounds in points (320 x 568 until the run sets them)
+// and the device's interface idiom (0 phone, 1 pad).
+void SetHeadlessMainScreenBounds(double width, double height);
+DorodRect HeadlessMainScreenBounds();
+void SetHeadlessDeviceIdiom(int64_t idiom);
+int64_t HeadlessDeviceIdiom();
 
 // UIView's animation switch (setAnimationsEnabled:).
 void HeadlessSetViewAnimationsEnabled(bool enabled);
