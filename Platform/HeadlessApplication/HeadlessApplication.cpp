@@ -17,6 +17,7 @@
 #include "Platform/HeadlessApplication/HeadlessInput.h"
 #include "Platform/HeadlessApplication/HeadlessMetal.h"
 #include "Platform/HeadlessApplication/HeadlessShellServices.h"
+#include "Platform/HeadlessApplication/HeadlessUIKit.h"
 #include "Platform/HeadlessApplication/LanguageFallbackFonts.h"
 #include "Platform/HeadlessApplication/InputScript.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -428,14 +429,15 @@ private:
     FILE* m_File = nullptr;
 };
 
-// What the user does with the on-screen keyboard, from the input script.
-void ApplyKeyboardEvent(HeadlessShellServices& services, const InputScriptEvent& event)
+// What the user does with the on-screen keyboard, from the input script:
+// typing into the editor that has the system keyboard, Done, Cancel.
+void ApplyKeyboardEvent(const InputScriptEvent& event)
 {
     switch (event.keyboardAction)
     {
-    case InputScriptEvent::kKeyboardType: services.KeyboardType(event.text.c_str()); break;
-    case InputScriptEvent::kKeyboardSubmit: services.KeyboardSubmit(); break;
-    case InputScriptEvent::kKeyboardCancel: services.KeyboardCancel(); break;
+    case InputScriptEvent::kKeyboardType: HeadlessKeyboardType(event.text); break;
+    case InputScriptEvent::kKeyboardSubmit: HeadlessKeyboardSubmit(); break;
+    case InputScriptEvent::kKeyboardCancel: HeadlessKeyboardCancel(); break;
     }
 }
 } // namespace
@@ -757,6 +759,16 @@ int HeadlessPlayerSession::PrepareRun()
     ChooseViewSize(options, st.deviceProfile, st.viewWidth, st.viewHeight);
     st.input.emplace(st.deviceProfile.screenScale);
     st.input->SetViewSize(st.viewWidth, st.viewHeight);
+    {
+        // The system keyboard along the view's bottom edge, the view's width.
+        const UIView& view = st.input->GetGameView();
+        const double keyboardHeight = st.deviceProfile.keyboardHeight;
+        SetHeadlessKeyboardFrame(
+            DorodRect{0.0, view.boundsHeight - keyboardHeight, view.boundsWidth, keyboardHeight});
+        SetHeadlessMainScreenScale(st.deviceProfile.screenScale);
+        SetHeadlessMainScreenBounds(st.deviceProfile.screenWidthPoints, st.deviceProfile.screenHeightPoints);
+        SetHeadlessDeviceIdiom(st.deviceProfile.idiom);
+    }
     // User defaults that were asked for must be there, as the input script
     // (LoadUserDefaults has logged why).
     if (!options.userDefaults.empty() && !shellServices.LoadUserDefaults(options.userDefaults.c_str()))
@@ -918,7 +930,9 @@ void HeadlessPlayerSession::BeginFrame(bool stepClock, int64_t scriptFrame)
         else if (event->type == InputScriptEvent::kQuit)
             st.quit = true;
         else if (event->type == InputScriptEvent::kKeyboard && inputAllowed)
-            ApplyKeyboardEvent(*st.shellServices, *event);
+            ApplyKeyboardEvent(*event);
+        else if (event->type == InputScriptEvent::kRotate && inputAllowed)
+            HeadlessRotateDevice(event->orientation);
     }
 }
 
