@@ -8,7 +8,7 @@
 #include "Runtime/Camera/CameraCullingParameters.h"
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/LightProbeSampling.h"
-#include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/Camera/ReflectionProbeContext.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"

@@ -138,9 +138,7 @@ SharedRenderData* CullResults::GetSharedRenderData()
                                data->nodeQueue);
     // The light culling's job must be done before its lights are read.
     WaitForJobGroup(jobs[2]);
-    if (const ReflectionProbes* probes = GetReflectionProbesPtr())
-        data->reflectionProbes.CopyFrom(*probes);
-    // The probe manager holds no reflection probes: nothing to cull.
+    FillReflectionProbeContext(data->reflectionProbes);
     data->reflectionProbeVisible.clear();
     const ReflectionProbeContext& context = data->reflectionProbes;
     const size_t probeCount = context.probeBounds.size();

@@ -13,7 +13,7 @@
 #include "Runtime/Camera/CameraCullingParameters.h"
 #include "Runtime/Camera/NodeLightLists.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
-#include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/Camera/ReflectionProbeContext.h"
 #include "Runtime/Camera/SceneCullingFilters.h"
 #include "Runtime/Threads/JobGroupHandle.h"
 #include "Runtime/Utilities/DynamicArray.h"

@@ -8,7 +8,7 @@
 // loop's or its render job's.
 #pragma once
 
-#include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/Camera/ReflectionProbeContext.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Utilities/Math/Matrix4x4f.h"
 #include "Runtime/Utilities/Math/SphericalHarmonicsL2.h"
