@@ -316,16 +316,21 @@ void ReflectionProbes::FillProbeEntries(ReflectionProbeDesc& probe)
 {
     if (probe.index < 0 || size_t(probe.index) >= m_ProbeShaderData.size())
         return;
-    m_ProbeBounds[size_t(probe.index)] = GetProbeWorldBounds(probe);
+    // The transform and the texture are looked up once for both entries.
+    Transform* transform = ReflectionProbeTransform(probe);
+    ReflectionProbeBounds& bounds = m_ProbeBounds[size_t(probe.index)];
+    bounds.center = (transform != nullptr ? transform->GetPosition() : Vector3f(0, 0, 0)) + probe.boxOffset;
+    bounds.halfExtents = GetBoxHalfExtents(probe);
     ReflectionProbeShaderData& data = m_ProbeShaderData[size_t(probe.index)];
     Texture* own = GetProbeTexture(probe);
     bool fallback = false;
     Texture* texture = GetTextureOrBlack(own, fallback);
     data.texture = texture != nullptr ? texture->GetTextureID() : TextureID();
-    data.decodeValues = GetProbeDecodeValues(probe);
+    const bool linear = ReflectionProbeLinearSpace();
+    data.decodeValues =
+        GetTextureDecodeValuesWithIntensity(own != nullptr ? own->GetUsageMode() : 0, linear, linear, probe.intensity);
     data.boxOffset = probe.boxOffset;
     data.blendDistance = probe.blendDistance;
-    Transform* transform = ReflectionProbeTransform(probe);
     data.localToWorld = transform != nullptr ? transform->GetLocalToWorldMatrix() : Matrix4x4f::identity;
     data.importance = probe.importance;
     data.textureInstanceID = own != nullptr ? own->GetInstanceID() : kInstanceIDNone;
