@@ -23,6 +23,7 @@
 #include "Runtime/Graphics/ImageFilters.h"
 #include "Runtime/Graphics/RenderBufferPool.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/SkyboxDrawing.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Shaders/Material.h"
@@ -67,7 +68,8 @@ bool ProbeTestConverged()
 class ReflectionProbesGLTest : public CameraTestBase
 {
 protected:
-    // One device for the suite: the skybox keeps its vertex buffer on it.
+    // One device for the suite; the skybox's vertex buffers, which it keeps
+    // on the device, go with it.
     static void SetUpTestSuite()
     {
         CameraTestBase::SetUpTestSuite();
@@ -75,6 +77,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
+        ReleaseSkyboxBuffers();
         delete s_GLES;
         s_GLES = nullptr;
     }
