@@ -1488,5 +1488,5 @@ function(dorod_check_source_folders)
   endif()
 endfunction()
 list(APPEND DOROD_THREADED_TESTS NetworkScriptTests)
-# reflection probes rendered and filtered beside Mesa's driver threads
-list(APPEND DOROD_THREADED_TESTS ReflectionProbesGLTests)
+# reflection probes and GI debug views rendered beside Mesa's driver threads
+list(APPEND DOROD_THREADED_TESTS GIRenderingGLTests)
