@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Camera/CameraRendering.h"
+#include "Runtime/GI/Enlighten/GIDebugSystemStepper.h"
 #include "Runtime/GI/ReflectionProbes.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceAliases.h"
@@ -442,6 +443,7 @@ void RenderSettings::InitializeClass()
     InstallLightmapSettingsSource(true);
     InstallSceneSkybox(true);
     InstallProjectorNodeSource();
+    InstallGIDebugViewHook(true);
 }
 
 void RenderSettings::PostInitializeClass()
@@ -452,6 +454,7 @@ void RenderSettings::PostInitializeClass()
 
 void RenderSettings::CleanupClass()
 {
+    InstallGIDebugViewHook(false);
     RemoveProjectorNodeSource();
     SetRenderSettingsLightingStore(nullptr);
     SetRenderSettingsFogSetters(RenderSettingsFogSetters());
