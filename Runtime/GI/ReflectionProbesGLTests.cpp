@@ -60,6 +60,14 @@ const ProbeSkyFace kProbeSkyFaces[6] = {
 };
 
 bool g_ProbeConverged = true;
+
+// The quality level's shadow distance each face render saw.
+std::vector<float> g_ProbeShadowDistances;
+void RecordProbeShadowDistance(Camera&)
+{
+    if (const QualitySettings* quality = GetQualitySettings())
+        g_ProbeShadowDistances.push_back(quality->GetShadowDistance());
+}
 bool ProbeTestConverged()
 {
     return g_ProbeConverged;
@@ -256,10 +264,22 @@ int ChannelDistance(const uint8_t* pixel, const Bytes& colour)
 TEST_F(ReflectionProbesGLTest, ACubeProbeRendersEachFaceFromTheSkyItLooksAtAndFiltersItsMips)
 {
     ReflectionProbeDesc& probe = MakeProbe(0, 16);
+    probe.shadowDistance = 33.0f;
+    m_Quality->GetCurrentWritable().shadowDistance = 70.0f;
+    CameraRenderHooks savedHooks = GetCameraRenderHooks();
+    CameraRenderHooks hooks = savedHooks;
+    hooks.clearCameraIntermediateRenderers = &RecordProbeShadowDistance;
+    SetCameraRenderHooks(&hooks);
+    g_ProbeShadowDistances.clear();
     LogCapture log;
     EXPECT_EQ(m_Manager->RefreshProbe(probe, 0, kInstanceIDNone, false), 10);
     // Faces, first mip, the rest: one step a frame.
     EXPECT_FALSE(Frame());
+    SetCameraRenderHooks(&savedHooks);
+    // The faces rendered with the probe's shadow distance, then the level's
+    // came back.
+    EXPECT_EQ(g_ProbeShadowDistances, std::vector<float>(6, 33.0f));
+    EXPECT_EQ(m_Quality->GetCurrent().shadowDistance, 70.0f);
     EXPECT_FALSE(Frame());
     EXPECT_TRUE(Frame());
     ASSERT_TRUE(probe.textureReady);
