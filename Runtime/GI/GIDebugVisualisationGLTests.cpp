@@ -15,6 +15,12 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GI/LightmapSettings.h"
+#include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/MeshFilter.h"
+#include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Graphics/RenderBufferPool.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -266,4 +272,47 @@ TEST_F(GIDebugViewsGLTest, ABoxIsDrawnWithItsEdgesOnePercentOut)
     ExpectPixel(512, 608, kGIViewClear);
     ExpectPixel(512, 384, kGIViewClear);
     EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+}
+
+TEST_F(GIDebugViewsGLTest, AMeshRenderersRealtimeUVsAreLaidOverTheTextureThroughItsScaleOffsetInTheSystem)
+{
+    // One triangle whose realtime UVs (channel 2) span 0.1..0.9, drawn
+    // through the mapping's scale-offset (0.5, 0.5, 0.25, 0.25): 0.3..0.7.
+    Mesh* mesh = Make<Mesh>();
+    const Vector3f corners[3] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)};
+    ASSERT_TRUE(mesh->SetVertices(corners, 3));
+    const float uvs[6] = {0.1f, 0.1f, 0.9f, 0.1f, 0.1f, 0.9f};
+    ASSERT_TRUE(mesh->SetUVs(2, uvs, 2, 3));
+    mesh->SetSubMeshCount(1);
+    const int32_t indices[3] = {0, 1, 2};
+    ASSERT_TRUE(mesh->SetIndices(0, indices, 3, kPrimitiveTriangles, true));
+    Material* surface = Material::CreateMaterial(GetGIDebugMaterial(kGIDebugMaterialColor)->GetShader(), 0);
+    m_Objects.push_back(surface);
+    GameObject& object = CreateGameObject("lit", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+    object.QueryComponent<MeshFilter>()->SetSharedMesh(mesh);
+    MeshRenderer* renderer = object.QueryComponent<MeshRenderer>();
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(surface->GetInstanceID(), 0);
+
+    LightmapSettings* settings = Make<LightmapSettings>();
+    ASSERT_TRUE(SetGameManager(kLightmapSettings, settings));
+    EnlightenRendererInformation info;
+    info.renderer = PPtr<Object>(renderer->GetInstanceID());
+    info.dynamicLightmapSTInSystem = Vector4f(0.5f, 0.5f, 0.25f, 0.25f);
+    settings->m_EnlightenSceneMapping.m_Renderers.push_back(info);
+    settings->m_EnlightenSceneMapping.RebuildRendererLookup();
+
+    Texture2D* texture = MakeTexture(64, 32);
+    LogCapture log;
+    DrawGIDebugTexture(texture, 1, renderer, 1, 1.0f);
+    Read();
+    // The texture's 1014 x 507 from (5, 5): a point at (u, v) lies at pixel
+    // (5 + 1014 u, 5 + 507 v). Our OpenGL ES device has no wireframe mode,
+    // so the layout's triangle is filled.
+    ExpectPixel(410, 207, kGIViewOverlay);  // (0.4, 0.4)
+    ExpectPixel(157, 81, kGIViewTexel);     // (0.15, 0.15): inside the UVs as stored only
+    ExpectPixel(816, 258, kGIViewTexel);    // (0.8, 0.5)
+    EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+    SetGameManager(kLightmapSettings, nullptr);
+    DestroyGameObjectHierarchy(&object);
 }
