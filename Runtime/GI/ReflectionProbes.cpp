@@ -349,6 +349,9 @@ void ReflectionProbes::UpdateProbeData()
     m_ProbeShaderData.reserve(m_Probes.size());
 
     Texture* defaultTexture = PPtr<Texture>(m_DefaultTexture).Get();
+    // A cube that has not reached the device yet reflects nothing either.
+    if (defaultTexture != nullptr && !defaultTexture->GetTextureID().IsValid())
+        defaultTexture = nullptr;
     bool fallback = false;
     Texture* shown = GetTextureOrBlack(defaultTexture, fallback);
     m_DefaultIsFallback = fallback;
