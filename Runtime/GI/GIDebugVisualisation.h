@@ -1,4 +1,4 @@
-// On-screen views of a GI texture for inspection: the texture in a framed
+// On-screen views of a GI texture for developers: the texture in a framed
 // rectangle at the lower left of the screen, a renderer's realtime-lightmap
 // UV layout drawn over it in wireframe, and a world box drawn as lines. Three
 // materials, made on first use from the built-in shaders

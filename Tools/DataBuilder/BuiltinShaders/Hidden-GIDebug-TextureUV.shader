@@ -1,4 +1,4 @@
-# A GI texture shown for inspection over the quad's texture coordinates
+# A GI texture shown for developers over the quad's texture coordinates
 # (through the lightmap scale-offset), decoded and converted for display.
 Shader Hidden/GIDebug/TextureUV
 Property _MainTex Texture2D white
