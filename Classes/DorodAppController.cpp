@@ -3,6 +3,7 @@
 #include "Classes/Dorod/DorodPlayerLoopServices.h"
 #include "Classes/Dorod/DorodStartupOrientation.h"
 #include "Classes/Dorod/ScreenManagerIPhone.h"
+#include "Platform/EAGL/GLESShellHooks.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/PlayerMessages.h"
@@ -60,6 +61,12 @@ DorodShellState& GetDorodShellState()
 void ResetDorodShellState()
 {
     g_AppShellState = DorodShellState();
+    DorodUpdatePresentHold();
+}
+
+void DorodUpdatePresentHold()
+{
+    DorodSetPresentsHeld(g_AppShellState.suppressPresent || g_AppShellState.framesHalted);
 }
 
 DorodAppController::DorodAppController(uint32_t deprecatedOverrides)
@@ -84,6 +91,8 @@ DorodAppController::~DorodAppController()
         GetHeadlessMainRunLoop().RemoveDisplayLink(m_DisplayLink.get());
     if (SharedAppController == this)
         SharedAppController = nullptr;
+    // Presents held by this controller's state go with it.
+    DorodSetPresentsHeld(false);
 }
 
 bool DorodAppController::DidFinishLaunching()
@@ -123,6 +132,7 @@ void DorodAppController::DidBecomeActive()
         GetHeadlessMainRunLoop().PerformOnNextPass([this]() { startDorod(); });
     }
     state.framesHalted = false;
+    DorodUpdatePresentHold();
 }
 
 void DorodAppController::WillResignActive()
@@ -151,6 +161,7 @@ void DorodAppController::WillResignActive()
         }
     }
     state.framesHalted = true;
+    DorodUpdatePresentHold();
 }
 
 void DorodAppController::DidEnterBackground()
@@ -361,6 +372,7 @@ void DorodAppDeliverPlatformEvents()
 void DorodQuitApplication()
 {
     g_AppShellState.framesHalted = true;
+    DorodUpdatePresentHold();
     if (SharedAppController != nullptr && SharedAppController->GetQuitHandler())
     {
         // A copy: the handler may replace itself.

@@ -63,6 +63,8 @@ struct DorodShellState
     bool startScheduled = false;
     bool pausedBeforeResign = false;
     bool framesHalted = false;
+    // Set around a frame that only fills a rebuilt surface.
+    bool suppressPresent = false;
     uint32_t pendingStatusBarOrientationMask = 0;
     int pauseNoticeQueued = 0;
     int pendingPauseNotice = 0;
@@ -73,6 +75,9 @@ struct DorodShellState
 };
 
 DorodShellState& GetDorodShellState();
+// Holds presents back while suppressPresent or framesHalted is set (the
+// present callback's test); run after either changes.
+void DorodUpdatePresentHold();
 
 class DorodAppController;
 // The one controller; null before its construction and after its
@@ -155,7 +160,9 @@ protected:
     // The later shell layers: orientation requests, the rendering surface,
     // the game UI (which makes the shell ready).
     virtual void checkOrientationRequest() {}
-    virtual void recreateRenderingSurfaceIfNeeded() {}
+    // Rebuilds the main display's surface when the settings ask for another
+    // one; once the shell is ready, one frame then fills it unshown.
+    virtual void recreateRenderingSurfaceIfNeeded();
     virtual void showGameUI();
     virtual bool hasRootViewController() const { return false; }
 

@@ -4,13 +4,18 @@
 // frames from the display link until the run ends.
 #include "Classes/DorodPlayerRun.h"
 
+#include "Classes/Dorod/DisplaySurface.h"
+#include "Platform/HeadlessApplication/HeadlessGLES.h"
+
 #include "Classes/Dorod/DorodDeviceQueries.h"
 #include "Classes/Dorod/DorodShellServices.h"
 #include "Classes/Dorod/DorodVersionFlags.h"
+#include "Classes/Dorod/GameCenterNatives.h"
 #include "Classes/Dorod/GameCenterResults.h"
 #include "Classes/DorodAppController.h"
 #include "Classes/DorodShellStart.h"
 #include "Platform/EAGL/GLESShellHooks.h"
+#include "Platform/GameKit/GameKit.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/HeadlessApplication/HeadlessDeviceProfile.h"
 #include "Platform/HeadlessApplication/HeadlessRunLoop.h"
@@ -145,7 +150,10 @@ void StageInitEngineNoGraphics(const char*)
     // The engine's modules are up: game-centre answers reach scripts from
     // slot 111.
     if (g_Status == 0)
+    {
+        RegisterGameCenterInternalCalls();
         InstallGameCenterDeliveryStep();
+    }
 }
 
 void StageInitEngineGraphics()
@@ -169,6 +177,8 @@ void StageCleanupEngine()
     // Answers still waiting let go of their managed references while the
     // scripting runtime is there.
     GameCenterDropPendingResults();
+    // The displays' engine surfaces go while the device is there.
+    DorodDestroyDisplaySurfaces();
     if (g_Session->Finish(g_Summary) != 0)
         g_Status = 1;
 }
@@ -233,6 +243,9 @@ void DeliverLifeEvents(uint64_t frame)
     {
         if (g_Status != 0 || g_CleanedUp || application->IsTerminated())
             return;
+        if (event->type == InputScriptEvent::kGameKit && !gamekit::TheGameKit().PlayerAction(event->text))
+            LogString(("gamekit " + event->text + ": no view of the game-centre service on screen takes it").c_str(),
+                      __FILE__, __LINE__, kLogModeWarning);
         if (event->type == InputScriptEvent::kOpenURL)
             application->OpenURL(event->text.c_str(), event->hasSource ? event->source.c_str() : nullptr,
                                  event->hasAnnotation ? event->annotation.c_str() : nullptr);
@@ -299,6 +312,8 @@ int DorodRunPlayer(const HeadlessApplicationOptions& options, int argc, const ch
         DorodSetBatchRun(!options.graphics);
         // A run without graphics can make no rendering API: it selects none.
         SetDorodRenderingAPIProbes(options.graphics ? &DorodDeviceRenderingAPIProbes() : nullptr);
+        // The main display draws through its surface record.
+        SetHeadlessGLESDisplayBuilder(options.graphics ? &DorodMainDisplayGLESBuilder() : nullptr);
         InstallDorodAppControllerHooks();
         HeadlessRunLoop& runLoop = GetHeadlessMainRunLoop();
         runLoop.SetClock(session->GetClock());
@@ -321,6 +336,7 @@ int DorodRunPlayer(const HeadlessApplicationOptions& options, int argc, const ch
 
         ReleaseHeadlessUIApplication();
         SetDorodRenderingAPIProbes(nullptr);
+        SetHeadlessGLESDisplayBuilder(nullptr);
         SetDorodMainGLESContext(nullptr);
         UninstallDorodAppControllerHooks();
         SetDorodEngineStages(nullptr);

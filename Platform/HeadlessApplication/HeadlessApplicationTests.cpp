@@ -608,8 +608,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // with their ten objects and the popup's script asset): 268. The
     // bosses' animated glows add eight: the call logs of the arm boss's
     // core and of the segment boss's three parts in the same two copies of
-    // their waves: 276.
-    EXPECT_NE(result.output.find(" objects alive, 276 scripts running\n"), std::string::npos) << result.output;
+    // their waves: 276. The segment's impact spark and guard sparks each
+    // carry a message log: 278.
+    EXPECT_NE(result.output.find(" objects alive, 278 scripts running\n"), std::string::npos) << result.output;
     // The way back: every sound stopped, the menu's title shown again.
     const size_t leaving = result.output.find("GameAudio: all sounds stopped");
     ASSERT_NE(leaving, std::string::npos);

@@ -5,6 +5,7 @@
 #include "Platform/EAGL/EAGLDrawable.h"
 #include "Platform/EAGL/GLESShellHooks.h"
 #include "Classes/DorodPlayerRun.h"
+#include "Classes/Dorod/DisplaySurface.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/HeadlessApplication/HeadlessGLES.h"
 #include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
@@ -69,6 +70,8 @@ struct GraphicsRunSeen
     int selectedAPI = 0;
     bool renderingReady = false;
     bool backBufferBound = false;
+    bool displayPairBound = false;
+    int msaaSamples = 0;
     int backBufferWidth = 0;
     int backBufferHeight = 0;
     uint64_t presentedAtQuit = 0;
@@ -92,6 +95,12 @@ void LookAtTheDeviceAtGraphicsStart()
     g_GraphicsRunSeen.renderingReady = IsHeadlessGLESRenderingReady();
     RenderSurfaceBase* back = device->GetBackBufferColorSurface();
     g_GraphicsRunSeen.backBufferBound = back != nullptr && device->GetActiveRenderColorSurface(0) == back;
+    if (const DorodDisplaySurfaceGLES* surface = DorodGetMainDisplaySurfaceGLES())
+    {
+        g_GraphicsRunSeen.msaaSamples = surface->msaaSamples;
+        g_GraphicsRunSeen.displayPairBound =
+            surface->msaaFB != 0 && device->GetActiveRenderColorSurface(0) == surface->dorodColorBuffer;
+    }
     if (back != nullptr)
     {
         g_GraphicsRunSeen.backBufferWidth = back->width;
@@ -157,7 +166,11 @@ TEST_F(HeadlessPlayerTest, WithGraphicsTheGLESDeviceRunsDirectInTheDisplayAndPre
             CHILD_CHECK(seen.renderer == kGfxRendererOpenGLES3x && seen.contextLevel == kContextLevelES30, 12);
             CHILD_CHECK(seen.selectedAPI == 3, 13);
             // The creation notice bound the display's back buffer.
-            CHILD_CHECK(seen.renderingReady && seen.backBufferBound, 14);
+            // The creation notice bound what the display renders into: at the
+            // data's quality level (antiAliasing 2) its two-sample pair, of
+            // the back buffer's size.
+            CHILD_CHECK(seen.renderingReady && seen.displayPairBound && seen.msaaSamples == 2 && !seen.backBufferBound,
+                        14);
             const int width = row.expectedWidth > 0 ? row.expectedWidth : seen.playerSettingsWidth;
             const int height = row.expectedHeight > 0 ? row.expectedHeight : seen.playerSettingsHeight;
             CHILD_CHECK(summary.displayWidth == width && summary.displayHeight == height, 15);

@@ -2261,3 +2261,67 @@ TEST_F(HeadlessPlayerTest, TheShowcasesWaveLineSnakeShrinkingObstacleAndDyingBos
         }
     }
 }
+
+namespace
+{
+// The sample's frame 50 as ./play.sh's player draws it, with more arguments.
+bool RunSampleToFrameFifty(const std::string& folder, const std::vector<std::string>& more, SampleFrame& frame,
+                           std::string& output)
+{
+    if (system(("mkdir -p '" + folder + "'").c_str()) != 0)
+        return false;
+    const ChildProcessResult result = RunInChildProcess(
+        [&] {
+            std::vector<const char*> argv = {DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER,
+                                             "-frames", "50", "-fixed-step", "0.0333", "-input-script",
+                                             DOROD_SAMPLE_INPUT_SCRIPT, "-png-dir", folder.c_str(), "-png-every",
+                                             "50"};
+            for (const std::string& argument : more)
+                argv.push_back(argument.c_str());
+            argv.push_back(nullptr);
+            execv(DOROD_PLAYER_PROGRAM, const_cast<char* const*>(argv.data()));
+            return 127;
+        },
+        false);
+    output = result.output;
+    return result.status == 0 && DecodeSampleFrame(ReadSampleFrameFile(folder + "/frame-000050.png"), frame);
+}
+} // namespace
+
+// At the "Tablet" quality level (antiAliasing 2, chosen through the user
+// defaults) the sample renders into a two-sample buffer resolved before the
+// capture: the same frame as at the default level except along the sprites'
+// edges, which blend, while flat areas keep their exact colours.
+TEST_F(HeadlessPlayerTest, TheSampleAtTheTabletQualityIsResolvedFromTwoSamplesBeforeTheCapture)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
+    const std::string defaults = m_Root + "/defaults.txt";
+    {
+        std::ofstream out(defaults);
+        out << "@integer DorodGraphicsQuality=1\n";
+    }
+    SampleFrame plain, resolved;
+    std::string output;
+    ASSERT_TRUE(RunSampleToFrameFifty(m_Root + "/plain", {}, plain, output)) << output;
+    const std::string errors = m_Root + "/errors.txt";
+    ASSERT_TRUE(RunSampleToFrameFifty(m_Root + "/msaa", {"-user-defaults", defaults, "-error-log", errors}, resolved,
+                                      output))
+        << output;
+    EXPECT_TRUE(ReadSampleFrameFile(errors).empty()) << output;
+    ASSERT_EQ(plain.width, resolved.width);
+    ASSERT_EQ(plain.height, resolved.height);
+
+    int differing = 0;
+    for (int y = 0; y < plain.height; ++y)
+    {
+        for (int x = 0; x < plain.width; ++x)
+            differing += std::memcmp(plain.Bytes(x, y), resolved.Bytes(x, y), 3) != 0;
+    }
+    // Edges only: a few thousand of the 727,040 pixels.
+    EXPECT_GT(differing, 500);
+    EXPECT_LT(differing, plain.width * plain.height / 50);
+    // The Play button's face and the settings panel beside the name field
+    // are flat.
+    EXPECT_EQ(plain.At(210, 568), resolved.At(210, 568));
+    EXPECT_EQ(plain.At(500, 300), resolved.At(500, 300));
+}
