@@ -1506,3 +1506,5 @@ list(APPEND DOROD_THREADED_TESTS MediaLoaderTests)
 list(APPEND DOROD_THREADED_TESTS CameraCaptureTests)
 # The media loader fuzzer's key loading and global queues.
 list(APPEND DOROD_THREADED_TESTS MediaLoaderFuzzer)
+# reflection probes and GI debug views rendered beside Mesa's driver threads
+list(APPEND DOROD_THREADED_TESTS GIRenderingGLTests)

@@ -27,6 +27,7 @@
 #include "Runtime/Engine/PlayerScripting.h"
 #include "Runtime/Engine/PlayerStartup.h"
 #include "Runtime/Files/FileUtilities.h"
+#include "Runtime/GI/Enlighten/GIModuleRegistration.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Input/InputManager.h"
@@ -367,6 +368,7 @@ bool ParseHeadlessApplicationOptions(HeadlessApplicationOptions& options)
     ok = ReadIntegerOption("internet-reachability", 0, 2, options.internetReachability) && ok;
     ok = ReadPathOption("png-dir", options.pngFolder) && ok;
     ok = ReadIntegerOption("png-every", 1, INT32_MAX, options.pngEvery) && ok;
+    ok = ReadIntegerOption("gi-debug-view", 0, 12, options.giDebugView) && ok;
     ok = ReadPathOption("error-log", options.errorLog) && ok;
     ok = ReadPathOption("wav", options.wavFile) && ok;
     if (HasCommandLineArgument("png-dir") != HasCommandLineArgument("png-every"))
@@ -826,6 +828,15 @@ int HeadlessPlayerSession::InitEngineNoGraphics()
     // The view exists now, at the size the game's settings may choose.
     ChooseViewSize(st.options, st.deviceProfile, st.viewWidth, st.viewHeight);
     ReportViewSize(st.viewWidth, st.viewHeight, *st.input);
+    // The GI debug view, when asked for: its kind, stepping on.
+    if (st.options.giDebugView >= 0)
+    {
+        if (GIDebugSystemStepper* stepper = GetGIDebugSystemStepperHolder().Get())
+        {
+            stepper->textureKind = uint32_t(st.options.giDebugView);
+            stepper->enable = 1;
+        }
+    }
     return 0;
 }
 

@@ -1335,6 +1335,38 @@ TEST(HeadlessApplicationOptions, TheDateSetsTheSteppedWallClocksStart)
     SetupArgv(oldArgc, oldArgv);
 }
 
+// The GI debug view takes a GI texture type, 0 to 12; anything else is an
+// option error.
+TEST(HeadlessApplicationOptions, TheGIDebugViewTakesAGITextureType)
+{
+    struct Row
+    {
+        std::vector<const char*> arguments;
+        bool ok;
+        int64_t kind;
+    } rows[] = {
+        {{"-frames", "1"}, true, -1},         {{"-gi-debug-view", "3"}, true, 3},
+        {{"-gi-debug-view", "0"}, true, 0},   {{"-gi-debug-view", "12"}, true, 12},
+        {{"-gi-debug-view", "13"}, false, 0}, {{"-gi-debug-view", "-1"}, false, 0},
+        {{"-gi-debug-view", "x"}, false, 0},
+    };
+    const int oldArgc = GetArgc();
+    const char* const* oldArgv = GetArgv();
+    for (Row& row : rows)
+    {
+        row.arguments.insert(row.arguments.begin(), "dorod-player");
+        SCOPED_TRACE(row.arguments.back());
+        SetupArgv(static_cast<int>(row.arguments.size()), row.arguments.data());
+        HeadlessApplicationOptions options;
+        EXPECT_EQ(ParseHeadlessApplicationOptions(options), row.ok);
+        if (row.ok)
+        {
+            EXPECT_EQ(options.giDebugView, row.kind);
+        }
+    }
+    SetupArgv(oldArgc, oldArgv);
+}
+
 TEST(HeadlessPlayerProgram, TheAnalyticsSessionSurvivesARestart)
 {
     // Two short runs over one persistent folder: the second continues the
