@@ -608,8 +608,12 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // with their ten objects and the popup's script asset): 268. The
     // bosses' animated glows add eight: the call logs of the arm boss's
     // core and of the segment boss's three parts in the same two copies of
-    // their waves: 276.
-    EXPECT_NE(result.output.find(" objects alive, 276 scripts running\n"), std::string::npos) << result.output;
+    // their waves: 276. The second level's last wave's other attackers
+    // (the orbit divers, the twin and cycling pattern units, the chain
+    // spawner, the homing turrets, the debris field and the missile
+    // launcher with its spawner and trigger) add 63 in the same two copies
+    // and the pools their chain segments and missiles leave, as measured: 339.
+    EXPECT_NE(result.output.find(" objects alive, 339 scripts running\n"), std::string::npos) << result.output;
     // The way back: every sound stopped, the menu's title shown again.
     const size_t leaving = result.output.find("GameAudio: all sounds stopped");
     ASSERT_NE(leaving, std::string::npos);
