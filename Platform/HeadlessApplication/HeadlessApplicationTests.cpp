@@ -612,8 +612,27 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // (the orbit divers, the twin and cycling pattern units, the chain
     // spawner, the homing turrets, the debris field and the missile
     // launcher with its spawner and trigger) add 63 in the same two copies
-    // and the pools their chain segments and missiles leave, as measured: 339.
-    EXPECT_NE(result.output.find(" objects alive, 339 scripts running\n"), std::string::npos) << result.output;
+    // and the pools their chain segments and missiles leave, as measured:
+    // 339; the twin-part unit in those copies and the straight gun's
+    // callback lists, item dropper and hit dropper (in the prefab and the
+    // ships' copies) 14 more, as measured: 353.
+    EXPECT_NE(result.output.find(" objects alive, 353 scripts running\n"), std::string::npos) << result.output;
+    // The run's game road: a hit of a ship's straight gun drops an option
+    // satellite where it struck, which a ship then collects; the second
+    // level's missile launcher asks for its four missiles, each at a ship.
+    {
+        const size_t drop = result.output.find("HitDropper: Ship Gun Barrel drops Option Satellite(Clone) where it hit ");
+        ASSERT_NE(drop, std::string::npos) << result.output;
+        EXPECT_NE(result.output.find("OptionSatellite: collected by Ship ", drop), std::string::npos) << result.output;
+        size_t at = result.output.find("ResultRelay: level 1 next, in 2 s");
+        for (const char* line : {"Missile Launcher(Clone): missile 1 at Ship ", "Missile Launcher(Clone): missile 4 at Ship "})
+        {
+            ASSERT_NE(at, std::string::npos) << line << "\n" << result.output;
+            at = result.output.find(line, at);
+        }
+        EXPECT_NE(at, std::string::npos) << result.output;
+        EXPECT_EQ(result.output.find("Missile Launcher(Clone): missile 5"), std::string::npos) << result.output;
+    }
     // The way back: every sound stopped, the menu's title shown again.
     const size_t leaving = result.output.find("GameAudio: all sounds stopped");
     ASSERT_NE(leaving, std::string::npos);

@@ -334,13 +334,17 @@ TEST_F(HeadlessPlayerTest, PlayScriptRunsTheSampleOnTheGLESDeviceAndWithGfxNullO
     // land some of them on other frames (in the showcase's and the last
     // run's boss intro a pooled enemy is hit three times and explodes on the
     // drawing device only): the kill, hit and explosion lines are left out
-    // with the counts.
+    // with the counts, and so are the drops of the ships' hits and the
+    // options collected, and the missiles' targets (the ship a draw of the
+    // shared random picks, whose sequence the hits' drops move).
     auto counted = [](const std::string& line) {
         auto starts = [&line](const char* prefix) { return line.rfind(prefix, 0) == 0; };
         return starts("Unloading ") || starts("Played ") || starts("GUIOverlay: frame ") || starts("KillLogger: ") ||
                starts("GameEntity: group bonus ") || starts("GameAudio: play event:/enemy/hit") ||
                starts("sound event:/enemy/hit") || starts("GameAudio: sound event:/enemy/explode") ||
-               starts("sound event:/enemy/explode") || starts("GameAudio: released event:/enemy/explode");
+               starts("sound event:/enemy/explode") || starts("GameAudio: released event:/enemy/explode") ||
+               starts("HitDropper: ") || starts("OptionSatellite: collected by ") ||
+               starts("Missile Launcher(Clone): missile ");
     };
     // The sample bakes multithreaded rendering: the null device runs behind
     // the device client, whose creation notice is one of the device's lines.
