@@ -489,11 +489,20 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     FreshPersistentFolder folder;
     ASSERT_FALSE(folder.Path().empty());
     ChildProcessResult result = PlaySample(folder.Path());
+    // The first run's app events and the game centre's stored scores, kept
+    // before the folder is emptied: the second run makes the same.
+    const std::string firstEvents = ReadSampleRunFile(folder.Path() + "/social/events.txt");
+    const std::string firstScores = ReadSampleRunFile(folder.Path() + "/gamekit/state.txt");
     folder.Empty();
     ChildProcessResult again = PlaySample(folder.Path());
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(again.status, 0) << again.output;
     EXPECT_EQ(WithoutRunVaryingLines(result.output), WithoutRunVaryingLines(again.output));
+    EXPECT_FALSE(firstEvents.empty());
+    EXPECT_EQ(firstEvents, ReadSampleRunFile(folder.Path() + "/social/events.txt"));
+    EXPECT_EQ(firstEvents, ReadSampleRunFile(DOROD_SAMPLE_FOLDER "/expected-events.txt"));
+    EXPECT_NE(firstScores.find("score spaceshooter.board.score "), std::string::npos) << firstScores;
+    EXPECT_EQ(firstScores, ReadSampleRunFile(folder.Path() + "/gamekit/state.txt"));
     // The entry's marker line reached the system log, before the launch.
     const size_t marker = result.output.find("-> registered mono modules 0x");
     EXPECT_NE(marker, std::string::npos) << result.output;
@@ -1043,6 +1052,18 @@ TEST(HeadlessPlayerProgram, ASecondRunOverTheSameFolderLoadsTheFirstRunsSave)
     const size_t merged = second.output.find("SaveSync: local save loaded, cloud record fetched, merged data saved (sync 2)");
     EXPECT_NE(merged, std::string::npos) << second.output;
     EXPECT_NE(second.output.find("PlayRecord startCount: 2", merged), std::string::npos) << second.output;
+    // The boss progress record came back with the save: dated by the first
+    // run's clock, its one attempt counted.
+    {
+        size_t at = second.output.find("DatedRecord date: 06/01/2021 12:01:48 ");
+        for (const char* line : {"DatedRecord dayIndex: 1 ", "DatedRecord value: 100 ", "DatedRecord countA: 0 ",
+                                 "DatedRecord countB: 1 "})
+        {
+            ASSERT_NE(at, std::string::npos) << line << "\n" << second.output;
+            EXPECT_EQ(second.output.find(line, at), second.output.find('\n', at) + 1) << line;
+            at = second.output.find(line, at);
+        }
+    }
     EXPECT_NE(second.output.find("SaveSync: the save is in the cloud", merged), std::string::npos) << second.output;
     EXPECT_EQ(second.output.find("SaveSync: no local save"), std::string::npos) << second.output;
     // Both game overs of the run: the first level's 35 and the ships' 135,
