@@ -527,8 +527,11 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // a second later), where the scores screen glides in at frame 6278, the
     // records screen from it at frame 6302 (its list paged down at frame 6322
     // and up at frame 6327) and back at frame 6334, the title at frame 6358,
-    // at frame 6382 the touch-steered segment (build index 10), and quits
-    // there at frame 6422; the 6423 display-link callbacks run 6420 frames,
+    // at frame 6382 the touch-steered segment (build index 10), at frame
+    // 6422 the players' ships once more, whose run ends in game over: the
+    // game-over scene loads with the run's score summary (frame 6833), and
+    // the script quits on it at frame 6880; the 6881 display-link callbacks
+    // run 6878 frames,
     // the four from the resign at frame 160 to the activation at 164 halted
     // and the resign's forced frame one more (the first level's last
     // wave, the core boss's, takes 453
@@ -544,7 +547,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // and the audio manager made by their singletons in the menu live on from
     // there, and the game's configuration, the built-in skin, the boss
     // progress and the ship prefabs' scripts count too.
-    EXPECT_NE(result.output.find("Played 6420 frames, 18 scenes loaded, "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Played 6878 frames, 20 scenes loaded, "), std::string::npos) << result.output;
     // The resign at frame 160 on the game-over screen: the game's save answers
     // the pause once, in the frame forced before the halt, and the game
     // centre's reporter the resume once, as the frames go on.
@@ -624,8 +627,24 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // and the pools their chain segments and missiles leave, as measured:
     // 339; the twin-part unit in those copies and the straight gun's
     // callback lists, item dropper and hit dropper (in the prefab and the
-    // ships' copies) 14 more, as measured: 353.
-    EXPECT_NE(result.output.find(" objects alive, 353 scripts running\n"), std::string::npos) << result.output;
+    // ships' copies) 14 more, as measured: 353. The players' ships at the
+    // end then take the touch-steered segment's place: the quit on their
+    // game over's summary finds that scene's scripts, the game-over scene's
+    // and what the ships' run made live on, as measured: 1167.
+    EXPECT_NE(result.output.find(" objects alive, 1167 scripts running\n"), std::string::npos) << result.output;
+    // The game's road ends on the run's game-over summary: the last game
+    // over loads the game-over scene, which shows the run's score, then the
+    // script quits.
+    {
+        const size_t last = result.output.rfind("SampleShipRun: game over, loading scene 3");
+        ASSERT_NE(last, std::string::npos) << result.output;
+        const size_t summary = result.output.find("SampleResults: the level ended with score 135", last);
+        EXPECT_NE(summary, std::string::npos) << result.output.substr(last);
+        EXPECT_NE(result.output.find("Social: best score 135, new score 135", summary), std::string::npos)
+            << result.output.substr(last);
+        EXPECT_LT(result.output.rfind("SampleResults: the level ended with score"), result.output.find("Played 6878 frames"));
+        EXPECT_GT(last, result.output.rfind("HUD: 13 -> 1")) << "after the records screen";
+    }
     // The run's game road: a hit of a ship's straight gun drops an option
     // satellite where it struck, which a ship then collects; the second
     // level's missile launcher asks for its four missiles, each at a ship.
