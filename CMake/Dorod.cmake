@@ -903,6 +903,7 @@ list(APPEND DOROD_LAYER_managed DorodEngineAudioModule)
 list(APPEND DOROD_LAYER_managed DorodEngineDorodWebRequestAudioModule)
 list(APPEND DOROD_LAYER_managed DorodEngineParticleSystemModule)
 list(APPEND DOROD_LAYER_managed DorodEngineParticlesLegacyModule)
+list(APPEND DOROD_LAYER_managed DorodEngineGameCenterModule)
 # The engine: the list that registers every engine class, linking every
 # subsystem (the player program will link it); the object-model test fixtures
 # start the engine's classes and so sit here too.
@@ -1488,3 +1489,5 @@ function(dorod_check_source_folders)
   endif()
 endfunction()
 list(APPEND DOROD_THREADED_TESTS NetworkScriptTests)
+# The game-centre assembly over the engine's scripting start-up (its deletion thread).
+list(APPEND DOROD_THREADED_TESTS GameCenterModuleTests)

@@ -7,10 +7,12 @@
 #include "Classes/Dorod/DorodDeviceQueries.h"
 #include "Classes/Dorod/DorodShellServices.h"
 #include "Classes/Dorod/DorodVersionFlags.h"
+#include "Classes/Dorod/GameCenterNatives.h"
 #include "Classes/Dorod/GameCenterResults.h"
 #include "Classes/DorodAppController.h"
 #include "Classes/DorodShellStart.h"
 #include "Platform/EAGL/GLESShellHooks.h"
+#include "Platform/GameKit/GameKit.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/HeadlessApplication/HeadlessDeviceProfile.h"
 #include "Platform/HeadlessApplication/HeadlessRunLoop.h"
@@ -145,7 +147,10 @@ void StageInitEngineNoGraphics(const char*)
     // The engine's modules are up: game-centre answers reach scripts from
     // slot 111.
     if (g_Status == 0)
+    {
+        RegisterGameCenterInternalCalls();
         InstallGameCenterDeliveryStep();
+    }
 }
 
 void StageInitEngineGraphics()
@@ -233,6 +238,9 @@ void DeliverLifeEvents(uint64_t frame)
     {
         if (g_Status != 0 || g_CleanedUp || application->IsTerminated())
             return;
+        if (event->type == InputScriptEvent::kGameKit && !gamekit::TheGameKit().PlayerAction(event->text))
+            LogString(("gamekit " + event->text + ": no view of the game-centre service on screen takes it").c_str(),
+                      __FILE__, __LINE__, kLogModeWarning);
         if (event->type == InputScriptEvent::kOpenURL)
             application->OpenURL(event->text.c_str(), event->hasSource ? event->source.c_str() : nullptr,
                                  event->hasAnnotation ? event->annotation.c_str() : nullptr);

@@ -70,9 +70,12 @@ struct GameCenterResultQueue
         ++count;
         return record;
     }
+    // The front, its handles released already, made ready for reuse.
     void PopFront()
     {
-        slots[head] = GameCenterResultRecord();
+        GameCenterResultRecord& front = slots[head];
+        front.methodName = nullptr;
+        front.arguments.SetCount(0);
         head = (head + 1) % slots.size();
         --count;
     }
@@ -290,10 +293,8 @@ void GameCenterDeliverCallbacks()
         return;
     // The front stays queued (and its references held) while its method
     // runs; a record the method queues goes behind it, possibly moving the
-    // slots, so the call works on a copy of the arguments.
-    const char* methodName = queue.Front().methodName;
-    ScriptingArgumentList arguments(queue.Front().arguments);
-    GameCenterInvokeMethod(methodName, arguments);
+    // slots, but the call has its own copy of the arguments by then.
+    GameCenterInvokeMethod(queue.Front().methodName, queue.Front().arguments);
     ReleaseGameCenterRecord(queue.Front());
     queue.PopFront();
 }

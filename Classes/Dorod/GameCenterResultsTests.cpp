@@ -5,12 +5,16 @@
 // the attach path of a thread that is not the main one.
 #include "Classes/Dorod/GameCenterResults.h"
 
+#include "Classes/Dorod/GameCenterNatives.h"
 #include "Classes/Dorod/GameCenterRecords.h"
-#include "Managed/DorodEngine/Texture2D.h"
+#include "Managed/DorodEngine/GameCenterModule/GameCenterModule.h"
+#include "Managed/DorodEngine/GameCenterModule/GameCenterPlatform.h"
 
 #include "Platform/ScriptingRuntime/VoApi.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 #include "Platform/ScriptingRuntime/VoException.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Mono/ModuleScriptingClasses.h"
 #include "Runtime/Mono/ScriptingApi.h"
@@ -25,57 +29,25 @@
 
 namespace
 {
+using namespace DorodEngine::SocialPlatforms;
+using namespace DorodEngine::SocialPlatforms::GameCenter;
+
 const char kGameCenterTestAssembly[] = "DorodEngine.GameCenterModule.dll";
 
 std::vector<std::string> g_Delivered;
 std::vector<std::thread::id> g_Threads;
 bool g_RequeueOnReset = false;
 
-// A script's callback: an object the answers carry back.
+// A script's callbacks over the platform's answering methods: each records
+// its tag and what arrives; a tag of 100 and more raises when it fails.
 VO_MANAGED_CLASS(TestCallback, vo::Object_o, kGameCenterTestAssembly, "GameCenterResultsTests", vo::kClassPublic,
-    NO_CTOR(),
-    FIELD(Public, int32_t, id));
-
-// The platform's answering methods as the native side calls them, recording
-// what arrives.
-VO_MANAGED_CLASS(GameCenterPlatform, vo::Object_o, kGameCenterTestAssembly, "DorodEngine.SocialPlatforms.GameCenter",
-                 vo::kClassPublic, NO_CTOR(),
-    STATIC_METHOD(Public, void, AuthenticateCallbackWrapper, (int32_t success, vo::Vo2ZozString* error)),
-    STATIC_METHOD(Public, void, ProgressCallbackWrapper, (vo::Vo2ZozObject* callback, int32_t success)),
-    STATIC_METHOD(Public, void, ScoreCallbackWrapper, (vo::Vo2ZozObject* callback, int32_t success)),
-    STATIC_METHOD(Public, void, TriggerUsersCallbackWrapper, (vo::Vo2ZozObject* callback)),
-    STATIC_METHOD(Public, void, TriggerResetAchievementCallback, (int32_t success)));
-// The platform's four records, declared as the managed assembly declares
-// them; the score record's rank sits where a 64-bit field would put it in a
-// second, mismatched copy.
-VO_MANAGED_STRUCT(GcUserProfileData, kGameCenterTestAssembly, "DorodEngine.SocialPlatforms.GameCenter", vo::kClassPublic,
-    FIELD(Public, vo::Vo2ZozString*, userName),
-    FIELD(Public, vo::Vo2ZozString*, userID),
-    FIELD(Public, int32_t, isFriend),
-    FIELD(Public, DorodEngine::Texture2D_o*, image));
-VO_MANAGED_STRUCT(GcAchievementData, kGameCenterTestAssembly, "DorodEngine.SocialPlatforms.GameCenter", vo::kClassPublic,
-    FIELD(Public, vo::Vo2ZozString*, m_Identifier),
-    FIELD(Public, double, m_PercentCompleted),
-    FIELD(Public, int32_t, m_Completed),
-    FIELD(Public, int32_t, m_Hidden),
-    FIELD(Public, int32_t, m_LastReportedDate));
-VO_MANAGED_STRUCT(GcAchievementDescriptionData, kGameCenterTestAssembly, "DorodEngine.SocialPlatforms.GameCenter",
-                  vo::kClassPublic,
-    FIELD(Public, vo::Vo2ZozString*, m_Identifier),
-    FIELD(Public, vo::Vo2ZozString*, m_Title),
-    FIELD(Public, DorodEngine::Texture2D_o*, m_Image),
-    FIELD(Public, vo::Vo2ZozString*, m_AchievedDescription),
-    FIELD(Public, vo::Vo2ZozString*, m_UnachievedDescription),
-    FIELD(Public, int32_t, m_Hidden),
-    FIELD(Public, int32_t, m_Points));
-VO_MANAGED_STRUCT(GcScoreData, kGameCenterTestAssembly, "DorodEngine.SocialPlatforms.GameCenter", vo::kClassPublic,
-    FIELD(Public, vo::Vo2ZozString*, m_Category),
-    FIELD(Public, int32_t, m_ValueLow),
-    FIELD(Public, int32_t, m_ValueHigh),
-    FIELD(Public, int32_t, m_Date),
-    FIELD(Public, vo::Vo2ZozString*, m_FormattedValue),
-    FIELD(Public, vo::Vo2ZozString*, m_PlayerID),
-    FIELD(Public, int32_t, m_Rank));
+    FIELD(Public, int32_t, id),
+    METHOD(Public, void, OnFlag, (bool success)),
+    METHOD(Public, void, OnSignIn, (bool success, vo::Vo2ZozString* error)),
+    METHOD(Public, void, OnUsers, (UserProfileArray * users)),
+    METHOD(Public, void, OnReset, (bool success)),
+    METHOD(Public, void, OnAchievements, (AchievementArray * achievements)));
+// A score record whose low half is 64 bits wide: the layout check's fault.
 VO_MANAGED_STRUCT(GcScoreDataWide, kGameCenterTestAssembly, "GameCenterResultsTests", vo::kClassPublic,
     FIELD(Public, vo::Vo2ZozString*, m_Category),
     FIELD(Public, int64_t, m_ValueLow),
@@ -84,60 +56,50 @@ VO_MANAGED_STRUCT(GcScoreDataWide, kGameCenterTestAssembly, "GameCenterResultsTe
     FIELD(Public, vo::Vo2ZozString*, m_FormattedValue),
     FIELD(Public, vo::Vo2ZozString*, m_PlayerID),
     FIELD(Public, int32_t, m_Rank));
-VO_DEFINE_TYPE(GcUserProfileData_v);
-VO_DEFINE_TYPE(GcAchievementData_v);
-VO_DEFINE_TYPE(GcAchievementDescriptionData_v);
-VO_DEFINE_TYPE(GcScoreData_v);
 VO_DEFINE_TYPE(GcScoreDataWide_v);
 VO_DEFINE_TYPE(TestCallback_o);
-VO_DEFINE_TYPE(GameCenterPlatform_o);
 
-std::string CallbackText(vo::Vo2ZozObject* callback)
+void TestCallback_o::OnFlag(bool success)
 {
-    return callback == nullptr ? "none" : std::to_string(reinterpret_cast<TestCallback_o*>(callback)->id);
+    g_Delivered.push_back("flag " + std::to_string(id) + " " + std::to_string(success));
+    if (!success && id >= 100)
+        vo::Raise(vo::CreateException(vo::corlib::InvalidOperationException(), "progress handler failed"));
 }
-
-void GameCenterPlatform_o::AuthenticateCallbackWrapper(int32_t success, vo::Vo2ZozString* error)
+void TestCallback_o::OnSignIn(bool success, vo::Vo2ZozString* error)
 {
     g_Delivered.push_back("authenticate " + std::to_string(success) + " " +
                           (error == nullptr ? std::string("null") : std::string(ScriptingStringToCppString(error).c_str())));
     g_Threads.push_back(std::this_thread::get_id());
 }
-void GameCenterPlatform_o::ProgressCallbackWrapper(vo::Vo2ZozObject* callback, int32_t success)
+void TestCallback_o::OnUsers(UserProfileArray*)
 {
-    g_Delivered.push_back("progress " + CallbackText(callback) + " " + std::to_string(success));
-    if (success == 0)
-        vo::Raise(vo::CreateException(vo::corlib::InvalidOperationException(), "progress handler failed"));
-}
-void GameCenterPlatform_o::ScoreCallbackWrapper(vo::Vo2ZozObject* callback, int32_t success)
-{
-    g_Delivered.push_back("score " + CallbackText(callback) + " " + std::to_string(success));
-}
-void GameCenterPlatform_o::TriggerUsersCallbackWrapper(vo::Vo2ZozObject* callback)
-{
-    g_Delivered.push_back("users " + CallbackText(callback));
+    g_Delivered.push_back("users " + std::to_string(id));
     g_Threads.push_back(std::this_thread::get_id());
 }
-void GameCenterPlatform_o::TriggerResetAchievementCallback(int32_t success)
+void TestCallback_o::OnReset(bool success)
 {
     g_Delivered.push_back("reset " + std::to_string(success));
     if (g_RequeueOnReset)
     {
         g_RequeueOnReset = false;
-        GameCenterQueueInt("TriggerResetAchievementCallback", 2);
+        GameCenterQueueInt("TriggerResetAchievementCallback", 0);
     }
 }
-
-vo::ImageInfo* RegisterGameCenterTestClasses()
+void TestCallback_o::OnAchievements(AchievementArray*)
 {
-    vo::RegisterClass(TestCallback_o::vo_Class());
-    vo::RegisterClass(GameCenterPlatform_o::vo_Class());
-    vo::RegisterClass(GcUserProfileData_v::vo_Class());
-    vo::RegisterClass(GcAchievementData_v::vo_Class());
-    vo::RegisterClass(GcAchievementDescriptionData_v::vo_Class());
-    vo::RegisterClass(GcScoreData_v::vo_Class());
-    vo::RegisterClass(GcScoreDataWide_v::vo_Class());
-    return vo::ImageGetOrCreate(kGameCenterTestAssembly);
+    g_Delivered.push_back("achievements " + std::to_string(id));
+    g_Threads.push_back(std::this_thread::get_id());
+}
+
+TestCallback_o* NewProbe(int32_t id)
+{
+    auto* probe = vo::New<TestCallback_o>();
+    probe->id = id;
+    return probe;
+}
+template <class Delegate> Delegate* ProbeDelegate(int32_t id, const char* method, int parameters)
+{
+    return Delegate::New(NewProbe(id), vo::ClassGetMethod(TestCallback_o::vo_Class(), method, parameters));
 }
 
 class GameCenterResultsTest : public EngineScriptingTest
@@ -145,15 +107,19 @@ class GameCenterResultsTest : public EngineScriptingTest
 protected:
     static void SetUpTestSuite()
     {
-        StartEngineScripting(kGameCenterTestAssembly, &RegisterGameCenterTestClasses);
-        // The methods only scripts call are not in this assembly: their rows are reported missing once, here.
-        LogCapture swallowed;
+        StartEngineScripting(DorodEngine::kGameCenterModuleAssembly, &DorodEngine::RegisterGameCenterModuleClasses);
+        // The platform's natives, over a device without the service: the
+        // sign-in answers read an empty local player.
+        SetGameKitMissingForTests(true);
+        RegisterGameCenterInternalCalls();
         GetGameCenterScriptingClasses();
         InstallGameCenterDeliveryStep();
     }
     static void TearDownTestSuite()
     {
         GetPlayerLoopCallbacks().gameCenterCallbacks = nullptr;
+        ResetGameCenterNativesForTests();
+        SetGameKitMissingForTests(false);
         StopEngineScripting();
     }
     void SetUp() override
@@ -162,7 +128,11 @@ protected:
         g_Delivered.clear();
         g_Threads.clear();
         g_RequeueOnReset = false;
-        m_StrongHandles = vo::GCHandleCount(vo::kGCHandleKindStrong);
+        GameCenterPlatform_o::ResetForTests();
+        // The local user the sign-in answers fill in, and the reset's callback.
+        DorodEngine::Social_o::get_localUser();
+        GameCenterPlatform_o::vo_GetStatics()->s_ResetCallback = ProbeDelegate<SuccessCallback_o>(0, "OnReset", 1);
+        m_StrongHandles = RecordHandles();
     }
     void TearDown() override
     {
@@ -171,18 +141,38 @@ protected:
         EngineScriptingTest::TearDown();
     }
 
-    // A callback object held by a strong handle, as the natives take one.
+    // A script's callback held by a strong handle, as the natives take one.
     static ScriptingGCHandle NewCallback(int32_t id)
     {
-        auto* callback = reinterpret_cast<TestCallback_o*>(vo::ObjectNew(TestCallback_o::vo_Class()));
-        callback->id = id;
         ScriptingGCHandle handle;
-        handle.AcquireStrong(reinterpret_cast<ScriptingObjectPtr>(callback));
+        handle.AcquireStrong(reinterpret_cast<ScriptingObjectPtr>(ProbeDelegate<SuccessCallback_o>(id, "OnFlag", 1)));
+        return handle;
+    }
+    static ScriptingGCHandle NewUsersCallback(int32_t id)
+    {
+        ScriptingGCHandle handle;
+        handle.AcquireStrong(
+            reinterpret_cast<ScriptingObjectPtr>(ProbeDelegate<UserProfilesCallback_o>(id, "OnUsers", 1)));
         return handle;
     }
 
-    // One frame's run of slot 111.
-    static void RunFrameStep() { GetPlayerLoopCallbacks().gameCenterCallbacks(); }
+    // Strong handles other than the engine's textures' (each sign-in answer
+    // reads the local player's picture: a new placeholder on a device
+    // without the service), the platform's picture let go first.
+    static size_t RecordHandles()
+    {
+        ResetGameCenterNativesForTests();
+        dynamic_array<Object*> textures;
+        FindObjectsOfTypeInRegistry(TypeOf<Texture2D>(), textures, false);
+        return vo::GCHandleCount(vo::kGCHandleKindStrong) - textures.size();
+    }
+
+    // One frame's run of slot 111, with a sign-in waiting for its answer.
+    static void RunFrameStep()
+    {
+        GameCenterPlatform_o::vo_GetStatics()->s_SignInCallback = ProbeDelegate<SignInCallback_o>(0, "OnSignIn", 2);
+        GetPlayerLoopCallbacks().gameCenterCallbacks();
+    }
 
     size_t m_StrongHandles = 0;
 };
@@ -194,7 +184,7 @@ TEST_F(GameCenterResultsTest, QueuedResultsArriveOnePerFrameInQueueingOrder)
     EXPECT_TRUE(g_Delivered.empty());
 
     ScriptingGCHandle first = NewCallback(7);
-    ScriptingGCHandle second = NewCallback(8);
+    ScriptingGCHandle second = NewUsersCallback(8);
     GameCenterQueueCallbackInt("ScoreCallbackWrapper", first, 1);
     GameCenterQueueIntString("AuthenticateCallbackWrapper", 0, "The player cancelled");
     GameCenterQueueCallback("TriggerUsersCallbackWrapper", second);
@@ -203,7 +193,7 @@ TEST_F(GameCenterResultsTest, QueuedResultsArriveOnePerFrameInQueueingOrder)
     EXPECT_FALSE(first.HasTarget());
     EXPECT_EQ(GameCenterPendingResultCount(), 4u);
 
-    const std::vector<std::string> expected = {"score 7 1", "authenticate 0 The player cancelled", "users 8",
+    const std::vector<std::string> expected = {"flag 7 1", "authenticate 0 The player cancelled", "users 8",
                                                "authenticate 1 null"};
     for (size_t frame = 0; frame < expected.size(); ++frame)
     {
@@ -213,7 +203,7 @@ TEST_F(GameCenterResultsTest, QueuedResultsArriveOnePerFrameInQueueingOrder)
     }
     RunFrameStep();
     EXPECT_EQ(g_Delivered.size(), expected.size());
-    EXPECT_EQ(vo::GCHandleCount(vo::kGCHandleKindStrong), m_StrongHandles);
+    EXPECT_EQ(RecordHandles(), m_StrongHandles);
 }
 
 TEST_F(GameCenterResultsTest, AResultQueuedDuringDeliveryWaitsForTheNextFrame)
@@ -228,12 +218,12 @@ TEST_F(GameCenterResultsTest, AResultQueuedDuringDeliveryWaitsForTheNextFrame)
     EXPECT_EQ(GameCenterPendingResultCount(), 2u);
     RunFrameStep();
     RunFrameStep();
-    EXPECT_EQ(g_Delivered, (std::vector<std::string>{"reset 1", "score 3 0", "reset 2"}));
+    EXPECT_EQ(g_Delivered, (std::vector<std::string>{"reset 1", "flag 3 0", "reset 0"}));
 }
 
 TEST_F(GameCenterResultsTest, AnExceptionIsLoggedAndItsRecordStillRetired)
 {
-    ScriptingGCHandle failing = NewCallback(1);
+    ScriptingGCHandle failing = NewCallback(101);
     ScriptingGCHandle next = NewCallback(2);
     GameCenterQueueCallbackInt("ProgressCallbackWrapper", failing, 0);
     GameCenterQueueCallbackInt("ProgressCallbackWrapper", next, 1);
@@ -244,8 +234,8 @@ TEST_F(GameCenterResultsTest, AnExceptionIsLoggedAndItsRecordStillRetired)
     }
     EXPECT_EQ(GameCenterPendingResultCount(), 1u);
     RunFrameStep();
-    EXPECT_EQ(g_Delivered, (std::vector<std::string>{"progress 1 0", "progress 2 1"}));
-    EXPECT_EQ(vo::GCHandleCount(vo::kGCHandleKindStrong), m_StrongHandles);
+    EXPECT_EQ(g_Delivered, (std::vector<std::string>{"flag 101 0", "flag 2 1"}));
+    EXPECT_EQ(RecordHandles(), m_StrongHandles);
 }
 
 TEST_F(GameCenterResultsTest, UnknownMethodsCallNothingAndRetireTheirRecord)
@@ -255,7 +245,7 @@ TEST_F(GameCenterResultsTest, UnknownMethodsCallNothingAndRetireTheirRecord)
     RunFrameStep();
     EXPECT_TRUE(g_Delivered.empty());
     EXPECT_EQ(GameCenterPendingResultCount(), 0u);
-    EXPECT_EQ(vo::GCHandleCount(vo::kGCHandleKindStrong), m_StrongHandles);
+    EXPECT_EQ(RecordHandles(), m_StrongHandles);
 }
 
 TEST_F(GameCenterResultsTest, OrderHoldsAcrossAQueueThatWrapsAndGrows)
@@ -265,8 +255,9 @@ TEST_F(GameCenterResultsTest, OrderHoldsAcrossAQueueThatWrapsAndGrows)
     auto queue = [&](int count) {
         for (int i = 0; i < count; ++i, ++next)
         {
-            GameCenterQueueInt("TriggerResetAchievementCallback", next);
-            expected.push_back("reset " + std::to_string(next));
+            ScriptingGCHandle callback = NewCallback(next);
+            GameCenterQueueCallbackInt("ScoreCallbackWrapper", callback, 1);
+            expected.push_back("flag " + std::to_string(next) + " 1");
         }
     };
     queue(12);
@@ -290,7 +281,7 @@ TEST_F(GameCenterResultsTest, AnAddressArgumentIsRefusedAndItsCallbackReleased)
     EXPECT_EQ(log.Count(LogType_Error, "Game centre result ScoreCallbackWrapper: argument 0 cannot wait for a later frame"), 1u);
     EXPECT_EQ(GameCenterPendingResultCount(), 0u);
     EXPECT_FALSE(callback.HasTarget());
-    EXPECT_EQ(vo::GCHandleCount(vo::kGCHandleKindStrong), m_StrongHandles);
+    EXPECT_EQ(RecordHandles(), m_StrongHandles);
 }
 
 TEST_F(GameCenterResultsTest, WaitingRecordsKeepTheirCallbacksAndStringsThroughCollections)
@@ -308,10 +299,10 @@ TEST_F(GameCenterResultsTest, WaitingRecordsKeepTheirCallbacksAndStringsThroughC
         vo::ObjectNew(TestCallback_o::vo_Class());
     while (GameCenterPendingResultCount() > 0)
         RunFrameStep();
-    EXPECT_EQ(g_Delivered, (std::vector<std::string>{"score 10 1", "authenticate 0 error number 0", "score 11 1",
-                                                     "authenticate 0 error number 1", "score 12 1",
+    EXPECT_EQ(g_Delivered, (std::vector<std::string>{"flag 10 1", "authenticate 0 error number 0", "flag 11 1",
+                                                     "authenticate 0 error number 1", "flag 12 1",
                                                      "authenticate 0 error number 2"}));
-    EXPECT_EQ(vo::GCHandleCount(vo::kGCHandleKindStrong), m_StrongHandles);
+    EXPECT_EQ(RecordHandles(), m_StrongHandles);
 }
 
 TEST_F(GameCenterResultsTest, DroppedRecordsReleaseTheirHandles)
@@ -319,27 +310,32 @@ TEST_F(GameCenterResultsTest, DroppedRecordsReleaseTheirHandles)
     ScriptingGCHandle callback = NewCallback(5);
     GameCenterQueueCallbackInt("ScoreCallbackWrapper", callback, 1);
     GameCenterQueueIntString("AuthenticateCallbackWrapper", 0, "dropped");
-    EXPECT_GT(vo::GCHandleCount(vo::kGCHandleKindStrong), m_StrongHandles);
+    EXPECT_GT(RecordHandles(), m_StrongHandles);
     GameCenterDropPendingResults();
     EXPECT_EQ(GameCenterPendingResultCount(), 0u);
-    EXPECT_EQ(vo::GCHandleCount(vo::kGCHandleKindStrong), m_StrongHandles);
+    EXPECT_EQ(RecordHandles(), m_StrongHandles);
     RunFrameStep();
     EXPECT_TRUE(g_Delivered.empty());
 }
 
 TEST_F(GameCenterResultsTest, AnotherThreadCallsAtOnceOnItselfAndItsQueuedResultsReachTheMainThread)
 {
-    ScriptingGCHandle callback = NewCallback(9);
+    ScriptingGCHandle callback = NewUsersCallback(9);
+    ScriptingGCHandle atOnce;
+    atOnce.AcquireStrong(reinterpret_cast<ScriptingObjectPtr>(ProbeDelegate<AchievementsCallback_o>(4, "OnAchievements", 1)));
+    ScriptingObjectPtr atOnceObject = atOnce.Resolve();
+    auto* none = reinterpret_cast<ScriptingArrayPtr>(GcAchievementDataArray::New(0));
     std::thread::id worker;
     std::thread thread([&] {
         worker = std::this_thread::get_id();
-        GameCenterInvokeIntString("AuthenticateCallbackWrapper", 1, "at once");
+        GameCenterInvokeObjectArray("AchievementCallbackWrapper", atOnceObject, none);
         GameCenterQueueCallback("TriggerUsersCallbackWrapper", callback);
     });
     thread.join();
-    ASSERT_EQ(g_Delivered, (std::vector<std::string>{"authenticate 1 at once"}));
+    atOnce.ReleaseAndClear();
+    ASSERT_EQ(g_Delivered, (std::vector<std::string>{"achievements 4"}));
     RunFrameStep();
-    EXPECT_EQ(g_Delivered, (std::vector<std::string>{"authenticate 1 at once", "users 9"}));
+    EXPECT_EQ(g_Delivered, (std::vector<std::string>{"achievements 4", "users 9"}));
     ASSERT_EQ(g_Threads.size(), 2u);
     EXPECT_EQ(g_Threads[0], worker);
     EXPECT_EQ(g_Threads[1], std::this_thread::get_id());

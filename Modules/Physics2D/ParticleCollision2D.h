@@ -59,11 +59,13 @@ struct ParticleCollisionResults2D
     std::vector<ParticleForce2D> forces;
 };
 
-// Four particles for the trigger test: start and end positions and the inside
-// mark the test sets (never clears).
+// Four particles for the trigger test: start and end positions, radius and
+// the inside mark the test sets (never clears). A radius of 0.0001 or less
+// tests the centre's path alone.
 struct ParticleTriggerBlock2D
 {
     float x0[4], y0[4];
     float x1[4], y1[4];
+    float radius[4];
     bool inside[4];
 };

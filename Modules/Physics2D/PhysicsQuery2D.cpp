@@ -821,6 +821,8 @@ void PhysicsQuery2D::FindParticleTriggers(ParticleTriggerBlock2D* blocks, size_t
         return;
     if (PrepareQueryWorld(false) == nullptr)
         return;
+    rb2CircleShape circle;
+    circle.m_p.SetZero();
     for (size_t b = 0; b < blockCount; ++b)
     {
         ParticleTriggerBlock2D& block = blocks[b];
@@ -830,6 +832,11 @@ void PhysicsQuery2D::FindParticleTriggers(ParticleTriggerBlock2D* blocks, size_t
             const rb2Vec2 to(block.x1[lane], block.y1[lane]);
             if (!std::isfinite(from.x) || !std::isfinite(from.y) || !std::isfinite(to.x) || !std::isfinite(to.y))
                 continue;
+            // A particle with a size is a circle swept along its move; one
+            // without (or with a radius that is not a number) its centre.
+            const float radius = block.radius[lane];
+            const bool sized = radius > kQueryParticleMinimumRadius && std::isfinite(radius);
+            circle.m_radius = sized ? radius : 0.0f;
             for (const Collider2D* collider : colliders)
             {
                 if (collider == nullptr)
@@ -845,6 +852,19 @@ void PhysicsQuery2D::FindParticleTriggers(ParticleTriggerBlock2D* blocks, size_t
                     input.maxFraction = 1.0f;
                     for (int32_t child = 0; !hit && child < shape.GetChildCount(); ++child)
                     {
+                        if (sized)
+                        {
+                            rb2TOIInput sweep;
+                            sweep.proxyA.Set(&circle, 0);
+                            sweep.sweepA = MovingSweep(Vector2f(from.x, from.y), Vector2f(to.x, to.y));
+                            sweep.proxyB.Set(&shape, child);
+                            sweep.sweepB = StillSweep(*fixture->GetBody());
+                            sweep.tMax = 1.0f;
+                            rb2TOIOutput output;
+                            rb2TimeOfImpact(&output, &sweep);
+                            hit = output.state == rb2TOIOutput::e_overlapped || output.state == rb2TOIOutput::e_touching;
+                            continue;
+                        }
                         rb2RayCastOutput output;
                         hit = shape.RayCast(&output, input, xf, child);
                     }

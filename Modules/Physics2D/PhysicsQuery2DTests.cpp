@@ -754,4 +754,41 @@ TEST_F(PhysicsQuery2DTest, ParticleTriggersMarkLanesInsideOrCrossing)
     m_Manager->FindParticleTriggers(&block, 1, {&other});
     EXPECT_TRUE(block.inside[0]);
 }
+
+TEST_F(PhysicsQuery2DTest, ParticleTriggersTouchWithTheParticlesCircle)
+{
+    // The unit circle at the origin; each lane's circle against it by hand:
+    // it touches when its path comes within 1 + radius of the centre.
+    CircleCollider2D& zone = Circle(Vector3f(0.0f, 0.0f, 0.0f), 1.0f);
+    zone.SetIsTrigger(true);
+    struct Lane
+    {
+        float x0, y0, x1, y1, radius;
+        bool inside;
+    };
+    const Lane lanes[] = {
+        {-3.0f, 1.2f, 3.0f, 1.2f, 0.3f, true},   // passes 1.2 away, reaching 1.3
+        {-3.0f, 1.2f, 3.0f, 1.2f, 0.1f, false},  // reaches 1.1 only
+        {1.25f, 0.0f, 1.25f, 0.0f, 0.3f, true},  // at rest, 0.05 into the circle
+        {1.25f, 0.0f, 1.25f, 0.0f, 0.0f, false}, // the same centre without a size
+        {-3.0f, 1.5f, -1.6f, 1.5f, 0.5f, false}, // stops short: 2.19 from the centre
+        {0.5f, 0.0f, 0.5f, 0.0f, 0.2f, true},    // inside
+        {1.4f, 0.0f, 1.4f, 0.0f, std::numeric_limits<float>::quiet_NaN(), false}, // a radius not a number: the centre
+        {-3.0f, 1.2f, 3.0f, 1.2f, 0.00005f, false}, // too small to count: the centre's path
+    };
+    ParticleTriggerBlock2D blocks[2] = {};
+    for (size_t i = 0; i < std::size(lanes); ++i)
+    {
+        ParticleTriggerBlock2D& block = blocks[i / 4];
+        const size_t lane = i % 4;
+        block.x0[lane] = lanes[i].x0;
+        block.y0[lane] = lanes[i].y0;
+        block.x1[lane] = lanes[i].x1;
+        block.y1[lane] = lanes[i].y1;
+        block.radius[lane] = lanes[i].radius;
+    }
+    m_Manager->FindParticleTriggers(blocks, 2, {&zone});
+    for (size_t i = 0; i < std::size(lanes); ++i)
+        EXPECT_EQ(blocks[i / 4].inside[i % 4], lanes[i].inside) << "lane " << i;
+}
 } // namespace

@@ -1,6 +1,8 @@
 #include "Platform/GameKit/GameKit.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -15,20 +17,9 @@ namespace
 {
 const char kStateHeader[] = "dorod-gamekit-state 1";
 const std::uintmax_t kMaxStateBytes = 4u << 20;
+// At most this many friends, other players, descriptions or board titles.
+const size_t kMaxStateEntries = 1024;
 
-// Identifiers, board names and player ids: 1 to 128 printable characters
-// without spaces.
-bool GameKitIsToken(const std::string& text)
-{
-    if (text.empty() || text.size() > 128)
-        return false;
-    for (char c : text)
-    {
-        if (c <= ' ' || c > '~')
-            return false;
-    }
-    return true;
-}
 
 bool GameKitParseInt(const std::string& text, int64_t& value)
 {
@@ -60,7 +51,35 @@ std::vector<std::string> GameKitWords(const std::string& line)
         words.push_back(word);
     return words;
 }
+
+// The first count words of a line and the rest after them (up to 256
+// bytes) in text; fewer words when the line has fewer.
+std::vector<std::string> GameKitHead(const std::string& line, size_t count, std::string& text)
+{
+    std::vector<std::string> words;
+    size_t at = 0;
+    while (words.size() < count && at < line.size())
+    {
+        const size_t end = line.find(' ', at);
+        words.push_back(line.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        at = end == std::string::npos ? line.size() : end + 1;
+    }
+    text = at < line.size() ? line.substr(at, 256) : std::string();
+    return words;
+}
 } // namespace
+
+bool GameKitIsToken(const std::string& text)
+{
+    if (text.empty() || text.size() > 128)
+        return false;
+    for (char c : text)
+    {
+        if (c <= ' ' || c > '~')
+            return false;
+    }
+    return true;
+}
 
 std::string WriteStateText(const State& state)
 {
@@ -73,6 +92,21 @@ std::string WriteStateText(const State& state)
     out.append(" ");
     out.append(state.player.name);
     out.append("\n");
+    if (state.underage)
+        out.append("underage 1\n");
+    if (state.signInView)
+        out.append("signInView 1\n");
+    for (const PlayerInfo& player : state.friends)
+        out.append("friend " + player.id + " " + player.alias + "\n");
+    for (const PlayerInfo& player : state.others)
+        out.append("other " + player.id + " " + player.alias + "\n");
+    for (const DescriptionInfo& d : state.descriptions)
+        out.append("description " + d.id + " " + std::to_string(d.points) + " " + (d.hidden ? "1" : "0") + " " +
+                   d.title + "\n");
+    for (const auto& [id, date] : state.achievementDates)
+        out.append("achievementDate " + id + " " + std::to_string(date) + "\n");
+    for (const auto& [board, title] : state.boardTitles)
+        out.append("board " + board + " " + title + "\n");
     for (const auto& [id, percent] : state.achievements)
     {
         out.append("achievement ");
@@ -125,11 +159,54 @@ bool ReadStateText(const std::string& text, State& state, std::string& error)
             }
             continue;
         }
+        // Lines that end in a free text: a kind, tokens, then the text.
+        std::string text;
+        const std::vector<std::string> head = GameKitHead(line, 4, text);
+        if (!head.empty() && (head[0] == "friend" || head[0] == "other" || head[0] == "board" ||
+                              head[0] == "description"))
+        {
+            const size_t tokens = head[0] == "description" ? 4 : 2;
+            std::vector<std::string> parts = GameKitHead(line, tokens, text);
+            int64_t points = 0;
+            const bool ok = parts.size() == tokens && GameKitIsToken(parts[1]) &&
+                            (tokens == 2 || (GameKitParseInt(parts[2], points) && points >= INT32_MIN &&
+                                             points <= INT32_MAX && (parts[3] == "0" || parts[3] == "1")));
+            const size_t held = parts[0] == "friend"  ? read.friends.size()
+                                : parts[0] == "other" ? read.others.size()
+                                : parts[0] == "board" ? read.boardTitles.size()
+                                                      : read.descriptions.size();
+            if (!ok || held >= kMaxStateEntries)
+            {
+                error = where + (ok ? "too many " + parts[0] + " lines" : "a malformed " + parts[0] + " line");
+                return false;
+            }
+            if (parts[0] == "friend" || parts[0] == "other")
+                (parts[0] == "friend" ? read.friends : read.others).push_back(PlayerInfo{parts[1], text});
+            else if (parts[0] == "board")
+                read.boardTitles[parts[1]] = text;
+            else
+            {
+                DescriptionInfo description;
+                description.id = parts[1];
+                description.points = static_cast<int32_t>(points);
+                description.hidden = parts[3] == "1";
+                description.title = text;
+                read.descriptions.push_back(description);
+            }
+            continue;
+        }
         const std::vector<std::string> words = GameKitWords(line);
         int64_t number = 0;
         double percent = 0.0;
         if (words.size() == 2 && words[0] == "signedIn" && (words[1] == "0" || words[1] == "1"))
             read.signedInAtStart = words[1] == "1";
+        else if (words.size() == 2 && words[0] == "underage" && (words[1] == "0" || words[1] == "1"))
+            read.underage = words[1] == "1";
+        else if (words.size() == 2 && words[0] == "signInView" && (words[1] == "0" || words[1] == "1"))
+            read.signInView = words[1] == "1";
+        else if (words.size() == 3 && words[0] == "achievementDate" && GameKitIsToken(words[1]) &&
+                 GameKitParseInt(words[2], number) && number >= 0 && read.achievementDates.size() < kMaxStateEntries)
+            read.achievementDates[words[1]] = number;
         else if (words.size() == 3 && words[0] == "achievement" && GameKitIsToken(words[1]) &&
                  GameKitParsePercent(words[2], percent))
             read.achievements[words[1]] = percent;
@@ -302,6 +379,15 @@ void GameKit::Reset()
     m_Refusals = 0;
     m_ScreensShown = 0;
     m_Banner = false;
+    m_AnswerQueue = nullptr;
+    m_OlderService = false;
+    m_Failures.clear();
+    m_HoldImages = false;
+    m_HeldImages.clear();
+    m_Banners.clear();
+    m_View = View::kNone;
+    m_SignIn = nullptr;
+    m_ViewFinished = nullptr;
 }
 
 GameKit& TheGameKit()

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -90,6 +94,9 @@ TEST_F(GameKitTest, AStateFileThatDoesNotReadIsLeftAloneAndDefaultsUsed)
         "dorod-gamekit-state 1\nachievement a 101\n", "dorod-gamekit-state 1\nachievement a nan\n",
         "dorod-gamekit-state 1\nscore b 1.5\n", "dorod-gamekit-state 1\nscore b 99999999999999999999\n",
         "dorod-gamekit-state 1\nplayer \n", "dorod-gamekit-state 1\nunknown line\n",
+        "dorod-gamekit-state 1\nfriend\n", "dorod-gamekit-state 1\ndescription d x 0 Title\n",
+        "dorod-gamekit-state 1\ndescription d 99999999999 0 Title\n", "dorod-gamekit-state 1\ndescription d 1 2 T\n",
+        "dorod-gamekit-state 1\nachievementDate a -5\n", "dorod-gamekit-state 1\nunderage yes\n",
     };
     for (const char* text : texts)
     {
@@ -104,5 +111,50 @@ TEST_F(GameKitTest, AStateFileThatDoesNotReadIsLeftAloneAndDefaultsUsed)
         EXPECT_EQ(ReadState(), text);
         TheGameKit().Reset();
     }
+}
+
+TEST_F(GameKitTest, PlayersDescriptionsAndBoardsAreReadBackAndCounted)
+{
+    const std::string text = "dorod-gamekit-state 1\nsignedIn 1\nplayer G:1 Ace\nunderage 1\nsignInView 1\n"
+                             "friend G:2 Bea Bo\nother G:3 Cid\ndescription d.1 25 1 The First One\n"
+                             "achievementDate a 1600000000\nboard weekly The Weekly\nachievement a 50\n";
+    State state;
+    std::string error;
+    ASSERT_TRUE(ReadStateText(text, state, error)) << error;
+    EXPECT_TRUE(state.underage);
+    EXPECT_TRUE(state.signInView);
+    ASSERT_EQ(state.friends.size(), 1u);
+    EXPECT_EQ(state.friends[0].alias, "Bea Bo");
+    ASSERT_EQ(state.descriptions.size(), 1u);
+    EXPECT_EQ(state.descriptions[0].points, 25);
+    EXPECT_TRUE(state.descriptions[0].hidden);
+    EXPECT_EQ(state.descriptions[0].title, "The First One");
+    EXPECT_EQ(state.boardTitles["weekly"], "The Weekly");
+    EXPECT_EQ(WriteStateText(state), text);
+
+    // Every list is bounded.
+    std::string many = "dorod-gamekit-state 1\n";
+    for (int i = 0; i < 1025; ++i)
+        many += "other G:" + std::to_string(i) + " P\n";
+    EXPECT_FALSE(ReadStateText(many, state, error));
+    EXPECT_EQ(error, "line 1026: too many other lines");
+}
+
+TEST_F(GameKitTest, AnswersArePostedInTheOrderAskedAndPicturesStayInTheirFolder)
+{
+    std::vector<std::function<void()>> posted;
+    TheGameKit().SetAnswerQueue([&](std::function<void()> block) { posted.push_back(std::move(block)); });
+    std::string error;
+    ASSERT_TRUE(TheGameKit().Open(m_Folder.string(), error)) << error;
+    std::vector<std::string> heard;
+    TheGameKit().AuthenticateAsync([&](View view, const Error& e) { heard.push_back("signed in " + e); });
+    TheGameKit().ReportScoreAsync("board", 7, [&](const Error& e) { heard.push_back("score " + e); });
+    TheGameKit().LoadPhotoAsync("../../etc/passwd", [&](std::string bytes, const Error& e) {
+        heard.push_back("photo " + std::to_string(bytes.size()) + " " + e.substr(0, 17));
+    });
+    EXPECT_TRUE(heard.empty());
+    for (auto& block : posted)
+        block();
+    EXPECT_EQ(heard, (std::vector<std::string>{"signed in ", "score ", "photo 0 No picture can be"}));
 }
 } // namespace

@@ -620,14 +620,15 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // with their ten objects and the popup's script asset): 268. The
     // bosses' animated glows add eight: the call logs of the arm boss's
     // core and of the segment boss's three parts in the same two copies of
-    // their waves: 276. The second level's last wave's other attackers
+    // their waves: 276. The segment's impact spark and guard sparks each
+    // carry a message log: 278. The second level's last wave's other attackers
     // (the orbit divers, the twin and cycling pattern units, the chain
     // spawner, the homing turrets, the debris field and the missile
     // launcher with its spawner and trigger) add 63 in the same two copies
-    // and the pools their chain segments and missiles leave, as measured:
-    // 339; the twin-part unit in those copies and the straight gun's
-    // callback lists, item dropper and hit dropper (in the prefab and the
-    // ships' copies) 14 more, as measured: 353. The players' ships at the
+    // and the pools their chain segments and missiles leave, as measured;
+    // the twin-part unit in those copies and the straight gun's callback
+    // lists, item dropper and hit dropper (in the prefab and the ships'
+    // copies) 14 more, as measured. The players' ships at the
     // end then take the touch-steered segment's place: the quit on their
     // game over's summary finds that scene's scripts, the game-over scene's
     // and what the ships' run made live on, as measured: 1167.

@@ -969,3 +969,213 @@ TEST_F(HeadlessPlayerTest, TheDeathSparkReboundsOffARockInTheTwoDimensionalWorld
         ++lines;
     EXPECT_EQ(lines, 1u) << result.output;
 }
+
+namespace
+{
+// The touch-steered segment played for 40 frames without a touch, the
+// pilot still at the origin, its frames every 10 written; false when the
+// player fails.
+bool PlayStillStickSegment(const std::string& root, const std::string& name, std::string& output)
+{
+    if (system(("mkdir -p '" + root + "/" + name + "-persistent'").c_str()) != 0)
+        return false;
+    const std::string script = root + "/" + name + ".txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 10\n";
+    }
+    const std::string folder = root + "/" + name;
+    const std::string persistent = root + "/" + name + "-persistent";
+    const ChildProcessResult result = RunInChildProcess(
+        [&] {
+            execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames", "40",
+                  "-fixed-step", "0.0333", "-input-script", script.c_str(), "-png-dir", folder.c_str(), "-png-every",
+                  "10", "-persistent-data-folder", persistent.c_str(), static_cast<char*>(nullptr));
+            return 127;
+        },
+        false);
+    output = result.output;
+    return result.status == 0;
+}
+
+size_t CountStickLogLines(const std::string& output, const std::string& line)
+{
+    size_t lines = 0;
+    for (size_t at = output.find(line); at != std::string::npos; at = output.find(line, at + 1))
+        ++lines;
+    return lines;
+}
+
+// Whether the pixel is the segment's clear colour (0.2, 0.2, 0.2) plus a
+// glow whose channels stand in the ratios of (r, g, b) to its largest one
+// (given as 1): enough of that channel added (30 of 255) and none
+// saturated.
+bool IsGlowPixelOfColour(const uint8_t* p, double r, double g, double b)
+{
+    const double added[3] = {p[0] - 51.0, p[1] - 51.0, p[2] - 51.0};
+    const double want[3] = {r, g, b};
+    const int lead = r == 1.0 ? 0 : (g == 1.0 ? 1 : 2);
+    if (added[lead] < 30.0 || p[0] == 255 || p[1] == 255 || p[2] == 255)
+        return false;
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(added[c] / added[lead] - want[c]) > 0.1 + 3.0 / added[lead])
+            return false;
+    return true;
+}
+
+struct GlowBlob
+{
+    int pixels = 0;
+    double x = 0.0, y = 0.0; // world centre
+};
+
+// The 8-connected blobs of the colour's glow pixels within the world
+// rectangle.
+std::vector<GlowBlob> GlowBlobs(const ParticleFrame& frame, double x0, double y0, double x1, double y1, double r,
+                                double g, double b)
+{
+    std::vector<int> label(size_t(frame.width) * frame.height, -1);
+    const auto worldX = [&](int x) { return (x + 0.5 - frame.width / 2.0) / kParticlePixelsPerUnit; };
+    const auto worldY = [&](int y) { return (frame.height / 2.0 - y - 0.5) / kParticlePixelsPerUnit; };
+    const auto wanted = [&](int x, int y) {
+        const double wx = worldX(x), wy = worldY(y);
+        return wx >= x0 && wx <= x1 && wy >= y0 && wy <= y1 && IsGlowPixelOfColour(frame.Bytes(x, y), r, g, b);
+    };
+    std::vector<GlowBlob> blobs;
+    std::vector<std::pair<int, int>> stack;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x)
+        {
+            if (label[size_t(y) * frame.width + x] >= 0 || !wanted(x, y))
+                continue;
+            GlowBlob blob;
+            const int id = int(blobs.size());
+            label[size_t(y) * frame.width + x] = id;
+            stack.assign(1, {x, y});
+            while (!stack.empty())
+            {
+                const auto [px, py] = stack.back();
+                stack.pop_back();
+                ++blob.pixels;
+                blob.x += worldX(px);
+                blob.y += worldY(py);
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                    {
+                        const int nx = px + dx, ny = py + dy;
+                        if (nx < 0 || ny < 0 || nx >= frame.width || ny >= frame.height ||
+                            label[size_t(ny) * frame.width + nx] >= 0 || !wanted(nx, ny))
+                            continue;
+                        label[size_t(ny) * frame.width + nx] = id;
+                        stack.push_back({nx, ny});
+                    }
+            }
+            blob.x /= blob.pixels;
+            blob.y /= blob.pixels;
+            blobs.push_back(blob);
+        }
+    return blobs;
+}
+} // namespace
+
+// The segment's shot impact: a cyan (0.3, 0.9, 1) spark 0.3 across flies
+// right at 3 units a second from (1.3, 0.9) into a box whose left face
+// stands at x = 2.1; without a bounce and losing all its life at the
+// contact it dies with its centre at 2.1 - 0.15 = 1.95, 0.65 / 3 = 0.217 s
+// after its birth, and its death sub-emitter bursts six embers in its
+// colour, evenly round a circle in the screen's plane, at 1.5 units a
+// second. Born in the segment's second or third frame, in frame 20 the
+// spark would be 0.57 to 0.6 s old: the embers, born at its death or one
+// step later, are 0.32 to 0.38 s old, 0.48 to 0.57 from the impact, 60
+// degrees apart. Without the inherited colour they would be white; had the
+// spark lived on, it would stand (bounced to rest) at the impact point.
+TEST_F(HeadlessPlayerTest, TheImpactSparkDiesIntoSixEmbersOfItsColour)
+{
+    std::string output;
+    ASSERT_TRUE(PlayStillStickSegment(m_Root, "impact", output)) << output;
+    std::vector<uint8_t> bytes;
+    ParticleFrame frame;
+    ASSERT_TRUE(ReadParticleFrame(m_Root + "/impact/frame-000020.png", bytes, frame));
+
+    constexpr double kImpactX = 1.95, kImpactY = 0.9;
+    const std::vector<GlowBlob> embers = GlowBlobs(frame, 1.0, -0.1, 2.9, 1.9, 0.3, 0.9, 1.0);
+    ASSERT_EQ(embers.size(), 6u);
+    double meanX = 0.0, meanY = 0.0;
+    std::vector<double> angles;
+    for (const GlowBlob& ember : embers)
+    {
+        meanX += ember.x / 6.0;
+        meanY += ember.y / 6.0;
+        const double distance = std::hypot(ember.x - kImpactX, ember.y - kImpactY);
+        EXPECT_GE(distance, 0.48 - 0.05) << ember.x << ", " << ember.y;
+        EXPECT_LE(distance, 0.57 + 0.05) << ember.x << ", " << ember.y;
+        angles.push_back(std::atan2(ember.y - kImpactY, ember.x - kImpactX) * 180.0 / 3.14159265358979323846);
+    }
+    EXPECT_NEAR(meanX, kImpactX, 0.03);
+    EXPECT_NEAR(meanY, kImpactY, 0.03);
+    std::sort(angles.begin(), angles.end());
+    for (size_t i = 1; i < angles.size(); ++i)
+        EXPECT_NEAR(angles[i] - angles[i - 1], 60.0, 6.0) << "embers " << i - 1 << " and " << i;
+    // The spark itself is gone.
+    EXPECT_TRUE(GlowBlobs(frame, kImpactX - 0.2, kImpactY - 0.2, kImpactX + 0.2, kImpactY + 0.2, 0.3, 0.9, 1.0).empty());
+    EXPECT_EQ(CountStickLogLines(output, "Particles: Impact Spark hit Impact Rock"), 1u) << output;
+}
+
+// The pilot's guard, a trigger circle of radius 0.9 round the origin, and
+// green (0.3, 1, 0.4) sparks 0.25 across flying left along y = -0.5 from x
+// = 2.2 at 2 units a second, six a second from the segment's start: a
+// spark enters the guard once its centre is within 0.9 + 0.125 of the
+// origin, at x = sqrt(1.025^2 - 0.5^2) = 0.895, and is killed there (drawn
+// once more, at most a step of 0.067 on): none of its pixels lie left of
+// 0.895 - 0.067 - 0.125 = 0.70. Unkilled, the first would be at 2.2 - 2 x
+// 1.27 = -0.34 by frame 40. The system's listener logs the trigger
+// messages once a second.
+TEST_F(HeadlessPlayerTest, ThePilotsGuardKillsTheSparksThatEnterIt)
+{
+    std::string output;
+    ASSERT_TRUE(PlayStillStickSegment(m_Root, "guard", output)) << output;
+    std::vector<uint8_t> bytes;
+    ParticleFrame frame;
+    ASSERT_TRUE(ReadParticleFrame(m_Root + "/guard/frame-000040.png", bytes, frame));
+    int flying = 0;
+    for (const GlowBlob& spark : GlowBlobs(frame, 0.9, -0.8, 2.4, -0.2, 0.3, 1.0, 0.4))
+        flying += spark.pixels;
+    EXPECT_GT(flying, 100) << "sparks on their way in";
+    EXPECT_TRUE(GlowBlobs(frame, -3.2, -0.8, 0.68, -0.2, 0.3, 1.0, 0.4).empty()) << "a spark past the guard's rim";
+    const size_t messages = CountStickLogLines(output, "Particles: trigger on Guard Sparks");
+    EXPECT_GE(messages, 1u) << output;
+    EXPECT_LE(messages, 2u) << output;
+}
+
+// The pilot flame's smoke, its birth sub-emitter with a start delay of 0.45
+// s: a flame spark lies 3a under its emitter (at y = -1) at age a and lives
+// 0.5 s, so puffs are born only at 1.35 to 1.5 under it; 0.3 across, they
+// drift on down at a unit a second for 0.7 s: their pixels lie 1.2 to 2.35
+// under the emitter. Alpha-blended grey (0.65, 0.65, 0.7) over the clear
+// grey, their pixels have equal red and green and a little more blue.
+TEST_F(HeadlessPlayerTest, ThePilotFlameSmokesFromItsTailOnly)
+{
+    std::string output;
+    ASSERT_TRUE(PlayStillStickSegment(m_Root, "smoke", output)) << output;
+    std::vector<uint8_t> bytes;
+    ParticleFrame frame;
+    ASSERT_TRUE(ReadParticleFrame(m_Root + "/smoke/frame-000040.png", bytes, frame));
+    const auto smokePixels = [&](double fromDepth, double toDepth) {
+        int count = 0;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x)
+            {
+                const double wx = (x + 0.5 - frame.width / 2.0) / kParticlePixelsPerUnit;
+                const double depth = -1.0 - (frame.height / 2.0 - y - 0.5) / kParticlePixelsPerUnit;
+                if (std::abs(wx) > 0.4 || depth < fromDepth || depth > toDepth)
+                    continue;
+                const uint8_t* p = frame.Bytes(x, y);
+                if (p[0] >= 51 + 6 && std::abs(p[0] - p[1]) <= 2 && p[2] >= p[0] && p[2] - p[0] <= (p[0] - 51) / 4 + 3)
+                    ++count;
+            }
+        return count;
+    };
+    EXPECT_GT(smokePixels(1.6, 2.3), 200) << "puffs drifting on under the flame";
+    EXPECT_EQ(smokePixels(0.7, 1.15), 0) << "puffs from the flame's young sparks";
+    EXPECT_EQ(smokePixels(2.45, 3.0), 0) << "puffs past their life";
+}

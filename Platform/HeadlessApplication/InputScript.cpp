@@ -332,6 +332,14 @@ const char* ParseEvent(const std::vector<std::string>& words, InputScriptEvent& 
         }
         return "an application event is: <frame> app resign|activate|background|foreground|memory-warning|terminate";
     }
+    if (kind == "gamekit")
+    {
+        event.type = InputScriptEvent::kGameKit;
+        if (words.size() != 3 || (words[2] != "sign-in" && words[2] != "cancel" && words[2] != "dismiss"))
+            return "a game-centre view event is: <frame> gamekit sign-in|cancel|dismiss";
+        event.text = words[2];
+        return nullptr;
+    }
     if (kind == "open-url")
     {
         event.type = InputScriptEvent::kOpenURL;

@@ -9,7 +9,9 @@
 // <vendor> wired|wireless|forwarded", "... button <name> <value>" (a, b, x, y,
 // up, down, left, right, left-shoulder, right-shoulder, left-trigger,
 // right-trigger; pressed above 0), "... stick left|right <x> <y>" (a basic
-// pad's left stick is its pad), "... pause", "... disconnect". Frames count from 0, the first frame after the first scene; the
+// pad's left stick is its pad), "... pause", "... disconnect". The player
+// closes the game-centre service's view: "<frame> gamekit
+// sign-in|cancel|dismiss". Frames count from 0, the first frame after the first scene; the
 // events of a frame keep their written order. A line that does not parse is
 // logged as an error naming the file and the line, and skipped.
 #pragma once
@@ -36,6 +38,9 @@ struct InputScriptEvent
         kAccel,
         // A game controller connects, changes or disconnects.
         kController,
+        // The player's word to the game-centre service's view on screen
+        // (text: sign-in, cancel or dismiss).
+        kGameKit,
     };
     enum ControllerAction
     {

@@ -84,11 +84,13 @@ TEST(InputScript, LifeEventsAndURLOpeningsKeepWhatIsGiven)
     InputScript script;
     EXPECT_EQ(script.Parse("160 app resign\n164 app activate\n164 app memory-warning\n170 app background\n"
                            "170 app foreground\n171 open-url dorod://a\n171 open-url dorod://b app \"a note\"\n"
-                           "172 app terminate\n",
+                           "172 app terminate\n172 gamekit sign-in\n",
                            "script"),
               0);
     const std::vector<InputScriptEvent>& events = script.GetEvents();
-    ASSERT_EQ(events.size(), 8u);
+    ASSERT_EQ(events.size(), 9u);
+    EXPECT_EQ(events[8].type, InputScriptEvent::kGameKit);
+    EXPECT_EQ(events[8].text, "sign-in");
     const InputScriptEvent::AppAction actions[] = {
         InputScriptEvent::kAppResign,     InputScriptEvent::kAppActivate,   InputScriptEvent::kAppMemoryWarning,
         InputScriptEvent::kAppBackground, InputScriptEvent::kAppForeground,
@@ -158,6 +160,9 @@ TEST(InputScript, BadLinesAreLoggedAndSkippedAndTheRestPlays)
         {"5 open-url", "a URL opening is"},
         {"5 open-url \"\"", "a URL opening is"},
         {"5 open-url a b c d", "a URL opening is"},
+        {"5 gamekit", "a game-centre view event is"},
+        {"5 gamekit close", "a game-centre view event is"},
+        {"5 gamekit dismiss now", "a game-centre view event is"},
     };
     for (const Case& c : cases)
     {

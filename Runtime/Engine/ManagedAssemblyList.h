@@ -12,6 +12,7 @@
 #include "Managed/DorodEngine/DorodWebRequestAudioModule/DorodWebRequestAudioModule.h"
 #include "Managed/DorodEngine/DorodWebRequestModule/DorodWebRequestModule.h"
 #include "Managed/DorodEngine/EngineAssembly.h"
+#include "Managed/DorodEngine/GameCenterModule/GameCenterModule.h"
 #include "Managed/DorodEngine/IMGUIModule/IMGUIModule.h"
 #include "Managed/DorodEngine/ImageConversionModule/ImageConversionModule.h"
 #include "Managed/DorodEngine/Physics2DModule/Physics2DModule.h"
@@ -44,6 +45,7 @@
     X(DorodEngine::kDorodWebRequestAudioModuleAssembly, &DorodEngine::RegisterDorodWebRequestAudioModuleClasses) \
     X(DorodEngine::kParticleSystemModuleAssembly, &DorodEngine::RegisterParticleSystemModuleClasses) \
     X(DorodEngine::kParticlesLegacyModuleAssembly, &DorodEngine::RegisterParticlesLegacyModuleClasses) \
+    X(DorodEngine::kGameCenterModuleAssembly, &DorodEngine::RegisterGameCenterModuleClasses) \
     X(SkeletalAnimation::kSkeletalAnimationAssembly, &SkeletalAnimation::RegisterSkeletalAnimationClasses) \
     X(DorodEngine::kUIModuleAssembly, &DorodEngine::RegisterUIModuleClasses)          \
     X(ImageEffects::kImageEffectsAssembly, &ImageEffects::RegisterImageEffectsClasses)  \

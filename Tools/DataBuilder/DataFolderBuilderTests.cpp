@@ -2646,19 +2646,38 @@ TEST_F(DataFolderBuilderTest, ParticleSystemsNameTheirSubEmittersPlanesAndTrigge
             {"name": "floor", "components": []},
             {"name": "ship", "components": ["BoxCollider2D"]},
             {"name": "embers", "components": ["ParticleSystem"]},
+            {"name": "smoke", "components": ["ParticleSystem"]},
             {"name": "sparks", "components": [{"class": "ParticleSystem", "fields": {
-                "SubModule": {"enabled": true, "subEmitters": [{"emitter": "embers", "type": 2, "properties": 1}]},
+                "SubModule": {"enabled": true, "subEmitters": [{"emitter": "embers", "type": 2, "properties": 1},
+                    {"emitter": "smoke", "type": "Collision", "properties": ["InheritSize", "InheritLifetime"]},
+                    {"emitter": "smoke", "type": "Birth", "properties": "InheritRotation"}]},
                 "CollisionModule": {"enabled": true, "plane1": "floor", "collidesWith": {"m_Bits": 256}},
                 "TriggerModule": {"enabled": true, "collisionShape0": "ship", "exit": 2}}}]}]}]})";
     GameDescription d;
     std::string error;
     ASSERT_TRUE(ParseGameDescription(text, "test.json", d, error)) << error;
-    GameDescription bad = d;
-    bad.scenes[0].objects[3].componentFields[0].fieldsJSON =
-        R"({"SubModule": {"subEmitters": [{"emitter": "floor", "type": 2, "properties": 0}]}})";
-    EXPECT_FALSE(BuildDataFolder(bad, m_Folder + "_bad", error));
-    EXPECT_NE(error.find("the object 'floor' has no ParticleSystem"), std::string::npos) << error;
-    RemoveTestPaths({m_Folder + "_bad"});
+    const struct
+    {
+        const char* fields;
+        const char* error;
+    } kBadEntries[] = {
+        {R"({"SubModule": {"subEmitters": [{"emitter": "floor", "type": 2, "properties": 0}]}})",
+         "the object 'floor' has no ParticleSystem"},
+        {R"({"SubModule": {"subEmitters": [{"emitter": "embers", "type": "Dying"}]}})",
+         "subEmitters[0].type: 'Dying' is none of Birth, Collision or Death"},
+        {R"({"SubModule": {"subEmitters": [{"emitter": "embers", "properties": ["InheritColor", 2]}]}})",
+         "subEmitters[0].properties[1]: expected one of InheritColor, InheritSize, InheritRotation or InheritLifetime"},
+        {R"({"SubModule": {"subEmitters": [{"emitter": "embers", "type": ["Birth"]}]}})",
+         "subEmitters[0].type: expected a value of type int"},
+    };
+    for (const auto& entry : kBadEntries)
+    {
+        GameDescription bad = d;
+        bad.scenes[0].objects[4].componentFields[0].fieldsJSON = entry.fields;
+        EXPECT_FALSE(BuildDataFolder(bad, m_Folder + "_bad", error)) << entry.fields;
+        EXPECT_NE(error.find(entry.error), std::string::npos) << error;
+        RemoveTestPaths({m_Folder + "_bad"});
+    }
     ASSERT_TRUE(BuildDataFolder(d, m_Folder, error)) << error;
     CreatePersistentManager();
     m_Manager = GetPersistentManager();
@@ -2667,10 +2686,15 @@ TEST_F(DataFolderBuilderTest, ParticleSystemsNameTheirSubEmittersPlanesAndTrigge
     std::map<std::string, GameObject*> loaded = LoadScene("level0");
     ASSERT_EQ(loaded.count("sparks"), 1u);
     const ParticleSystemModules& m = loaded["sparks"]->QueryComponent<ParticleSystem>()->GetModules();
-    ASSERT_EQ(m.sub.subEmitters.size(), 1u);
+    ASSERT_EQ(m.sub.subEmitters.size(), 3u);
     EXPECT_EQ(m.sub.subEmitters[0].emitter, loaded["embers"]->QueryComponent<ParticleSystem>()->GetInstanceID());
     EXPECT_EQ(m.sub.subEmitters[0].type, kSubEmitterDeath);
     EXPECT_EQ(m.sub.subEmitters[0].properties, kSubEmitterInheritColor);
+    EXPECT_EQ(m.sub.subEmitters[1].emitter, loaded["smoke"]->QueryComponent<ParticleSystem>()->GetInstanceID());
+    EXPECT_EQ(m.sub.subEmitters[1].type, kSubEmitterCollision);
+    EXPECT_EQ(m.sub.subEmitters[1].properties, 10);
+    EXPECT_EQ(m.sub.subEmitters[2].type, kSubEmitterBirth);
+    EXPECT_EQ(m.sub.subEmitters[2].properties, kSubEmitterInheritRotation);
     EXPECT_EQ(m.collision.planes[1], loaded["floor"]->QueryComponent<Transform>()->GetInstanceID());
     EXPECT_EQ(m.collision.planes[0], kInstanceIDNone);
     EXPECT_EQ(m.collision.collidesWith, 256u);

@@ -8,6 +8,7 @@
 #include <rapidjson/writer.h>
 
 #include <cmath>
+#include <iterator>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -66,6 +67,54 @@ const TypeRecord* ReferencedClassOfField(const char* owner, const char* field, c
         std::strcmp(type, "PPtr<Object>") == 0)
         return FindTypeByName("Sprite");
     return ReferencedClass(type);
+}
+
+// Fields whose whole numbers a description may give by name instead: a
+// sub-emitter entry's kind ("Birth", "Collision", "Death") and what it
+// inherits, a name or a list of names whose bits are combined.
+struct NamedFieldValue
+{
+    const char* name;
+    int32_t value;
+};
+
+struct NamedField
+{
+    const char* owner;
+    const char* field;
+    bool flags;
+    const NamedFieldValue* values;
+    size_t count;
+};
+
+const NamedFieldValue kSubEmitterTypeNames[] = {{"Birth", 0}, {"Collision", 1}, {"Death", 2}};
+const NamedFieldValue kSubEmitterPropertyNames[] = {
+    {"InheritColor", 1}, {"InheritSize", 2}, {"InheritRotation", 4}, {"InheritLifetime", 8}};
+
+const NamedField kNamedFields[] = {
+    {"SubEmitterData", "type", false, kSubEmitterTypeNames, std::size(kSubEmitterTypeNames)},
+    {"SubEmitterData", "properties", true, kSubEmitterPropertyNames, std::size(kSubEmitterPropertyNames)},
+};
+
+const NamedField* FindNamedField(const char* owner, const char* field)
+{
+    for (const NamedField& named : kNamedFields)
+        if (std::strcmp(named.owner, owner) == 0 && std::strcmp(named.field, field) == 0)
+            return &named;
+    return nullptr;
+}
+
+// "Birth, Collision or Death" for the error of an unknown name.
+std::string ListNamedValues(const NamedField& named)
+{
+    std::string list;
+    for (size_t i = 0; i < named.count; ++i)
+    {
+        if (i > 0)
+            list += i + 1 == named.count ? " or " : ", ";
+        list += named.values[i].name;
+    }
+    return list;
 }
 
 bool IsReferenceType(const char* type)
@@ -161,6 +210,9 @@ private:
             return value.IsNumber() || Mismatch(path, type);
         if (std::strcmp(type, "string") == 0)
             return value.IsString() || Mismatch(path, type);
+        if (const NamedField* named = FindNamedField(owner, field.Name()))
+            if (value.IsString() || (named->flags && value.IsArray()))
+                return CheckNamedValue(value, *named, path);
         if (const IntegerRange* range = FindIntegerRange(type))
         {
             if (!value.IsInt64() && !value.IsUint64())
@@ -185,6 +237,30 @@ private:
         if (!value.IsObject())
             return Mismatch(path, type);
         return CheckMembers(value, field, path);
+    }
+
+    // A name, or for flags a list of names, becomes its number.
+    bool CheckNamedValue(rapidjson::Value& value, const NamedField& named, const std::string& path)
+    {
+        int32_t number = 0;
+        const rapidjson::SizeType count = value.IsArray() ? value.Size() : 1;
+        for (rapidjson::SizeType i = 0; i < count; ++i)
+        {
+            const rapidjson::Value& item = value.IsArray() ? value[i] : value;
+            const std::string itemPath = value.IsArray() ? path + "[" + std::to_string(i) + "]" : path;
+            if (!item.IsString())
+                return Fail(itemPath, "expected one of " + ListNamedValues(named));
+            const std::string name(item.GetString(), item.GetStringLength());
+            const NamedFieldValue* found = nullptr;
+            for (size_t k = 0; k < named.count && found == nullptr; ++k)
+                if (name == named.values[k].name)
+                    found = &named.values[k];
+            if (found == nullptr)
+                return Fail(itemPath, "'" + name + "' is none of " + ListNamedValues(named));
+            number |= found->value;
+        }
+        value.SetInt(number);
+        return true;
     }
 
     // A name (or null) becomes {"m_FileID": instance ID, "m_PathID": 0}.

@@ -29,7 +29,10 @@ public:
 // numbers for float and double, text for string, an array for a list (each
 // element checked in turn), an object for a structure (checked field by
 // field). A reference takes the name of an object (or null for none),
-// through resolver; without a resolver references are refused. On success
+// through resolver; without a resolver references are refused. A
+// sub-emitter entry's "type" may also be "Birth", "Collision" or "Death" and
+// its "properties" a name or a list of names of "InheritColor",
+// "InheritSize", "InheritRotation" and "InheritLifetime". On success
 // readable holds the text for the JSON reading; otherwise error names the
 // field's path ("m_Materials[1]: ...").
 bool PrepareEngineFieldValues(const std::string& text, const TypeTree& tree, FieldReferenceResolver* resolver,

@@ -197,7 +197,7 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
          "\"DorodEngine.TextRenderingModule.dll\", \"DorodEngine.Physics2DModule.dll\", \"DorodEngine.PhysicsModule.dll\", \"DorodEngine.IMGUIModule.dll\", "
          "\"DorodEngine.TilemapModule.dll\", \"DorodEngine.DorodWebRequestModule.dll\", \"DorodEngine.AnimationModule.dll\", \"DorodEngine.AudioModule.dll\", "
          "\"DorodEngine.DorodWebRequestAudioModule.dll\", \"DorodEngine.ParticleSystemModule.dll\", "
-         "\"DorodEngine.ParticlesLegacyModule.dll\", \"SkeletalAnimation.dll\", "
+         "\"DorodEngine.ParticlesLegacyModule.dll\", \"DorodEngine.GameCenterModule.dll\", \"SkeletalAnimation.dll\", "
          "\"DorodEngine.UIModule.dll\", \"ImageEffects.dll\", \"DorodEngine.UI.dll\", \"Assembly-CSharp.dll\")"},
         {"script class with its namespace",
          SceneWithObjects(R"({"name": "a", "components": [{"assembly": "Assembly-CSharp.dll", "class": "Game.Mover"}]})"),

@@ -729,6 +729,7 @@ void TriggerModule::Update(ParticleSystemUpdateContext& context, ParticleSystemP
                     const ParticleBlock4& block = blocks[b].particles;
                     blocks2D[b].x0[k] = block.oldX[k], blocks2D[b].y0[k] = block.oldY[k];
                     blocks2D[b].x1[k] = block.newX[k], blocks2D[b].y1[k] = block.newY[k];
+                    blocks2D[b].radius[k] = block.radius[k];
                     blocks2D[b].inside[k] = false;
                 }
             std::vector<Collider2D*> colliders;

@@ -921,6 +921,14 @@ TEST_F(Particles2DTest, TriggersKillListAndRememberWhoWasInside)
     const ParticleSystemParticles& k = killer.GetParticles();
     EXPECT_EQ(std::vector<float>(k.agePercent.begin(), k.agePercent.end()), (std::vector<float>{0, 0, 0, 100}));
 
+    // The particles' sizes count: centres 0.15 outside the box's right
+    // face, 0.4 across (overlapping it by 0.05) and 0.2 across (0.05 short).
+    ParticleSystem& edge = make(1, 0, 0, true);
+    SetParticles(edge.GetParticles(), {{1.15f, 0, 0, 0, 0, 0, 0.4f}, {1.15f, 0, 0, 0, 0, 0, 0.2f}});
+    pass(edge, 0);
+    const ParticleSystemParticles& g = edge.GetParticles();
+    EXPECT_EQ(std::vector<float>(g.agePercent.begin(), g.agePercent.end()), (std::vector<float>{100, 0}));
+
     // enter Callback: listed at the first overlapping test only.
     ParticleSystem& enter = make(0, 2, 0, true);
     pass(enter, 0);
