@@ -1358,8 +1358,11 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // and the two prefabs the list makes rows of: the leaderboard row's six
     // and the paging row's four); the scores screen (9: the screen, its
     // panel's image, All players' image, button and text, Back's image,
-    // button, localised label and text).
-    EXPECT_NE(out.find(" objects alive, 258 scripts running\n"), std::string::npos) << out;
+    // button, localised label and text); the straight gun's drop road (its
+    // projectile source, item dropper and hit dropper, in the prefab and its
+    // copy) and the option satellite prefab its dropper names (its collision
+    // relay and satellite).
+    EXPECT_NE(out.find(" objects alive, 266 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with
