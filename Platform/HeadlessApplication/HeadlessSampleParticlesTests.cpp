@@ -1029,17 +1029,18 @@ struct GlowBlob
     double x = 0.0, y = 0.0; // world centre
 };
 
-// The 8-connected blobs of the colour's glow pixels within the world
+// The 8-connected blobs of the pixels the predicate takes within the world
 // rectangle.
-std::vector<GlowBlob> GlowBlobs(const ParticleFrame& frame, double x0, double y0, double x1, double y1, double r,
-                                double g, double b)
+template <typename Wanted>
+std::vector<GlowBlob> PixelBlobs(const ParticleFrame& frame, double x0, double y0, double x1, double y1,
+                                 const Wanted& takes)
 {
     std::vector<int> label(size_t(frame.width) * frame.height, -1);
     const auto worldX = [&](int x) { return (x + 0.5 - frame.width / 2.0) / kParticlePixelsPerUnit; };
     const auto worldY = [&](int y) { return (frame.height / 2.0 - y - 0.5) / kParticlePixelsPerUnit; };
     const auto wanted = [&](int x, int y) {
         const double wx = worldX(x), wy = worldY(y);
-        return wx >= x0 && wx <= x1 && wy >= y0 && wy <= y1 && IsGlowPixelOfColour(frame.Bytes(x, y), r, g, b);
+        return wx >= x0 && wx <= x1 && wy >= y0 && wy <= y1 && takes(frame.Bytes(x, y));
     };
     std::vector<GlowBlob> blobs;
     std::vector<std::pair<int, int>> stack;
@@ -1075,6 +1076,14 @@ std::vector<GlowBlob> GlowBlobs(const ParticleFrame& frame, double x0, double y0
             blobs.push_back(blob);
         }
     return blobs;
+}
+
+// The 8-connected blobs of the colour's glow pixels within the world
+// rectangle.
+std::vector<GlowBlob> GlowBlobs(const ParticleFrame& frame, double x0, double y0, double x1, double y1, double r,
+                                double g, double b)
+{
+    return PixelBlobs(frame, x0, y0, x1, y1, [&](const uint8_t* p) { return IsGlowPixelOfColour(p, r, g, b); });
 }
 } // namespace
 
@@ -1178,4 +1187,93 @@ TEST_F(HeadlessPlayerTest, ThePilotFlameSmokesFromItsTailOnly)
     EXPECT_GT(smokePixels(1.6, 2.3), 200) << "puffs drifting on under the flame";
     EXPECT_EQ(smokePixels(0.7, 1.15), 0) << "puffs from the flame's young sparks";
     EXPECT_EQ(smokePixels(2.45, 3.0), 0) << "puffs past their life";
+}
+
+// The explosion's fireball over its 4 x 4 sheet (Tools/make_sample_images.py
+// draws frame k, t = k / 15, as a flat disc of white turned orange (255, 140,
+// 20) by t = 0.5, its alpha 255 (1 - 0.8t)): two still white balls at (-2.5,
+// 4.2), born 0.7 s apart and each living 2.8 s, show frame floor(16 x 0.9999
+// x age / 2.8). Born in the segment's second or third frame, the first is
+// 0.23 to 0.27 s old in frame 10 (sheet frame 1), 0.57 to 0.6 in frame 20
+// (3), 0.9 to 0.93 in frame 30 (5) and 1.24 to 1.27 in frame 40 (7); the
+// second, 0.7 s younger, shows frame 1 in frame 30 and 3 in frame 40, drawn
+// over the first (youngest in front). The centre pixel is each ball's frame
+// colour blended by its alpha over what lies under it, the clear grey (51)
+// first.
+TEST_F(HeadlessPlayerTest, TheSheetFireballStepsThroughItsFramesYoungestInFront)
+{
+    std::string output;
+    ASSERT_TRUE(PlayStillStickSegment(m_Root, "sheet", output)) << output;
+    // Frames 1, 3, 5 and 7 of the sheet, worked out from the formula.
+    struct SheetFrame
+    {
+        double r, g, b, a;
+    };
+    const SheetFrame kFrame1{255, 240, 224, 241}, kFrame3{255, 209, 161, 214}, kFrame5{255, 178, 98, 187},
+        kFrame7{255, 148, 36, 160};
+    const auto over = [](std::array<double, 3> under, const SheetFrame& f) {
+        const double a = f.a / 255.0;
+        return std::array<double, 3>{f.r * a + under[0] * (1 - a), f.g * a + under[1] * (1 - a),
+                                     f.b * a + under[2] * (1 - a)};
+    };
+    const std::array<double, 3> grey{51, 51, 51};
+    const std::tuple<int, std::array<double, 3>> cases[] = {
+        {10, over(grey, kFrame1)},
+        {20, over(grey, kFrame3)},
+        {30, over(over(grey, kFrame5), kFrame1)},
+        {40, over(over(grey, kFrame7), kFrame3)},
+    };
+    for (const auto& [f, want] : cases)
+    {
+        SCOPED_TRACE(f);
+        char name[48];
+        std::snprintf(name, sizeof(name), "/sheet/frame-%06d.png", f);
+        std::vector<uint8_t> bytes;
+        ParticleFrame frame;
+        ASSERT_TRUE(ReadParticleFrame(m_Root + name, bytes, frame));
+        // The pixel at (-2.495, 4.195).
+        const uint8_t* p = frame.Bytes(70, 148);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(p[c], want[c], 2.0) << "channel " << c;
+    }
+}
+
+// The explosion's debris: six chips thrown from (-1.9, -1.3) evenly round a
+// circle in the screen's plane at 0.5 units a second (from 0.02 out), 1.24
+// to 1.27 s old in frame 40, so their centres lie 0.64 to 0.655 from the
+// emitter, 60 degrees apart. Brown (0.75, 0.6, 0.45) times each mesh's
+// colours: the asteroid's chips light (191, 153, 115), the darker chunk's
+// (0.42 to 0.52 of red) under 120; a system drawing one mesh shows one kind.
+// The log gives the mesh batches at the first draw.
+TEST_F(HeadlessPlayerTest, TheExplosionDebrisFliesOutAsTwoMeshes)
+{
+    std::string output;
+    ASSERT_TRUE(PlayStillStickSegment(m_Root, "debris", output)) << output;
+    std::vector<uint8_t> bytes;
+    ParticleFrame frame;
+    ASSERT_TRUE(ReadParticleFrame(m_Root + "/debris/frame-000040.png", bytes, frame));
+    constexpr double kX = -1.9, kY = -1.3;
+    const std::vector<GlowBlob> chips = PixelBlobs(frame, kX - 1.0, kY - 1.0, kX + 1.0, kY + 1.0, [](const uint8_t* p) {
+        return p[0] > p[1] && p[1] > p[2] && p[0] - p[2] >= 20 && p[0] < 255;
+    });
+    ASSERT_EQ(chips.size(), 6u);
+    std::vector<double> angles;
+    int light = 0, dark = 0;
+    for (const GlowBlob& chip : chips)
+    {
+        EXPECT_NEAR(std::hypot(chip.x - kX, chip.y - kY), 0.6475, 0.06);
+        angles.push_back(std::atan2(chip.y - kY, chip.x - kX) * 180.0 / 3.14159265358979);
+        const int px = int(std::lround((chip.x * kParticlePixelsPerUnit) + frame.width / 2.0 - 0.5));
+        const int py = int(std::lround(frame.height / 2.0 - chip.y * kParticlePixelsPerUnit - 0.5));
+        const int red = frame.Bytes(px, py)[0];
+        light += red >= 150 ? 1 : 0;
+        dark += red < 120 ? 1 : 0;
+    }
+    std::sort(angles.begin(), angles.end());
+    for (size_t i = 1; i < angles.size(); ++i)
+        EXPECT_NEAR(angles[i] - angles[i - 1], 60.0, 8.0) << i;
+    EXPECT_GE(light, 1);
+    EXPECT_GE(dark, 1);
+    EXPECT_EQ(light + dark, 6);
+    EXPECT_EQ(CountStickLogLines(output, "Particles: Explosion Debris draws 1 mesh batches"), 1u) << output;
 }
