@@ -1277,3 +1277,44 @@ TEST_F(HeadlessPlayerTest, TheExplosionDebrisFliesOutAsTwoMeshes)
     EXPECT_EQ(light + dark, 6);
     EXPECT_EQ(CountStickLogLines(output, "Particles: Explosion Debris draws 1 mesh batches"), 1u) << output;
 }
+
+// The trailing spark, the rebounding one's twin on y = -4.3: the spark (1,
+// 0.3, 0.9), 0.4 across, meets its rock's face at x = 2.7 0.567 s after its
+// birth and comes back at 1.8 units a second, so in frame 40 (1.24 to 1.27
+// s old) it stands at x = 1.43 to 1.49. Its trail keeps 0.6 s of its path: it reaches 1.08
+// behind it, all of it on the way back, and a point t seconds old is drawn
+// with (1 - t / 0.6) of the spark's colour (the glow adds it over a flat
+// white) and as wide as that fraction of the spark's size. At x = 2.0 that
+// fraction is 0.47 to 0.53: the added red 120 to 137 with the spark's
+// green and blue in proportion, the trail 19 to 22 pixels tall; at x = 2.3,
+// 0.19 to 0.26: 7 to 11 pixels; past 2.6 nothing is left.
+TEST_F(HeadlessPlayerTest, TheTrailingSparkLeavesANarrowingFadingTrail)
+{
+    std::string output;
+    ASSERT_TRUE(PlayStillStickSegment(m_Root, "trail", output)) << output;
+    std::vector<uint8_t> bytes;
+    ParticleFrame frame;
+    ASSERT_TRUE(ReadParticleFrame(m_Root + "/trail/frame-000040.png", bytes, frame));
+    const auto column = [&](double wx) { return int(std::lround(frame.width / 2.0 + wx * kParticlePixelsPerUnit - 0.5)); };
+    const int row = int(std::lround(frame.height / 2.0 + 4.3 * kParticlePixelsPerUnit - 0.5));
+    const auto litHeight = [&](int x) {
+        int lit = 0;
+        for (int y = row - 40; y <= row + 40; ++y)
+            lit += frame.Bytes(x, y)[0] > 51 ? 1 : 0;
+        return lit;
+    };
+    const uint8_t* mid = frame.Bytes(column(2.0), row);
+    const double red = mid[0] - 51.0;
+    EXPECT_GE(red, 120.0 - 4.0);
+    EXPECT_LE(red, 137.0 + 4.0);
+    EXPECT_NEAR((mid[1] - 51.0) / red, 0.3, 0.05);
+    EXPECT_NEAR((mid[2] - 51.0) / red, 0.9, 0.05);
+    const int tall = litHeight(column(2.0));
+    EXPECT_GE(tall, 19);
+    EXPECT_LE(tall, 22);
+    const int thin = litHeight(column(2.3));
+    EXPECT_GE(thin, 7);
+    EXPECT_LE(thin, 11);
+    for (double wx = 2.62; wx <= 3.1; wx += 0.01)
+        EXPECT_EQ(frame.Bytes(column(wx), row)[0], 51) << "trail left at x = " << wx;
+}
