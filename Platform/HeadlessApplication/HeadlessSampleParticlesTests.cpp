@@ -1318,3 +1318,59 @@ TEST_F(HeadlessPlayerTest, TheTrailingSparkLeavesANarrowingFadingTrail)
     for (double wx = 2.62; wx <= 3.1; wx += 0.01)
         EXPECT_EQ(frame.Bytes(column(wx), row)[0], 51) << "trail left at x = " << wx;
 }
+
+// The legacy motes round (-2.3, -4.3): born inside an ellipse 0.6 by 0.4,
+// drifting at most 0.05 units a second (0.15 in 3 s), 0.07 at most in half
+// size: every mote pixel lies within 0.62 of the centre's row. White over
+// the clear grey, they stay grey, each pixel 51 + 204 x the mote's alpha x
+// the sheet's, which is at most 233 of 255 (the spark's middle texels). The
+// animator fades them from alpha 0 at birth through 90 and 120 and back: a
+// mote at most 0.3 s old (frame 10) of a 2 to 3 s life stands at t = 4
+// energy / start energy >= 3.4, between the first two keys with a weight
+// of at least 0.4 x 255 towards 90, so its alpha is at most 90 - 90 x 102
+// / 256 = 54: no pixel above 51 + 204 x 54 / 255 x 233 / 255 = 90.5. By
+// frame 40 older motes shine brighter, never above alpha 120: 138.7. The
+// default keys (up to 255) would reach 200.
+TEST_F(HeadlessPlayerTest, TheLegacyMotesFadeInWithinTheirEllipse)
+{
+    std::string output;
+    ASSERT_TRUE(PlayStillStickSegment(m_Root, "motes", output)) << output;
+    struct Lit
+    {
+        int pixels = 0, brightest = 0, coloured = 0, outside = 0;
+    };
+    const auto look = [&](int f, Lit& lit) {
+        char name[48];
+        std::snprintf(name, sizeof(name), "/motes/frame-%06d.png", f);
+        std::vector<uint8_t> bytes;
+        ParticleFrame frame;
+        if (!ReadParticleFrame(m_Root + name, bytes, frame))
+            return false;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x)
+            {
+                const double wx = (x + 0.5 - frame.width / 2.0) / kParticlePixelsPerUnit;
+                const double wy = (frame.height / 2.0 - y - 0.5) / kParticlePixelsPerUnit;
+                if (wx < -3.2 || wx > -1.6 || wy < -5.3 || wy > -3.75)
+                    continue;
+                const uint8_t* p = frame.Bytes(x, y);
+                if (p[0] == 51 && p[1] == 51 && p[2] == 51)
+                    continue;
+                ++lit.pixels;
+                lit.brightest = std::max(lit.brightest, int(p[0]));
+                lit.coloured += (std::abs(p[0] - p[1]) > 1 || std::abs(p[0] - p[2]) > 1) ? 1 : 0;
+                lit.outside += std::abs(wy + 4.3) > 0.62 ? 1 : 0;
+            }
+        return true;
+    };
+    Lit young, later;
+    ASSERT_TRUE(look(10, young));
+    ASSERT_TRUE(look(40, later));
+    EXPECT_GT(young.pixels, 20);
+    EXPECT_LE(young.brightest, 90 + 2) << "motes fading in";
+    EXPECT_GT(later.pixels, 300);
+    EXPECT_GT(later.brightest, 90 + 2) << "motes faded in";
+    EXPECT_LE(later.brightest, 138 + 2);
+    EXPECT_EQ(young.coloured + later.coloured, 0);
+    EXPECT_EQ(young.outside + later.outside, 0);
+}
