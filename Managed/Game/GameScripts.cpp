@@ -2454,3 +2454,5 @@ VO_DEFINE_TYPE(SpaceShooter::FloatRange_v);
 VO_DEFINE_TYPE(SpaceShooter::RangeLimits_o);
 // The diving unit.
 VO_DEFINE_TYPE(SpaceShooter::OrbitDiver_o);
+// The pickup sparkle's pull.
+VO_DEFINE_TYPE(SpaceShooter::SparklePull_o);

@@ -609,8 +609,8 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // bosses' animated glows add eight: the call logs of the arm boss's
     // core and of the segment boss's three parts in the same two copies of
     // their waves: 276. The segment's impact spark and guard sparks each
-    // carry a message log: 278.
-    EXPECT_NE(result.output.find(" objects alive, 278 scripts running\n"), std::string::npos) << result.output;
+    // carry a message log: 278. Its pickup sparkle's pull: 279.
+    EXPECT_NE(result.output.find(" objects alive, 279 scripts running\n"), std::string::npos) << result.output;
     // The way back: every sound stopped, the menu's title shown again.
     const size_t leaving = result.output.find("GameAudio: all sounds stopped");
     ASSERT_NE(leaving, std::string::npos);

@@ -1238,7 +1238,7 @@ TEST_F(HeadlessPlayerTest, TheSheetFireballStepsThroughItsFramesYoungestInFront)
     }
 }
 
-// The explosion's debris: six chips thrown from (-1.9, -1.3) evenly round a
+// The explosion's debris: six chips thrown from (-1.9, -0.8) evenly round a
 // circle in the screen's plane at 0.5 units a second (from 0.02 out), 1.24
 // to 1.27 s old in frame 40, so their centres lie 0.64 to 0.655 from the
 // emitter, 60 degrees apart. Brown (0.75, 0.6, 0.45) times each mesh's
@@ -1252,7 +1252,7 @@ TEST_F(HeadlessPlayerTest, TheExplosionDebrisFliesOutAsTwoMeshes)
     std::vector<uint8_t> bytes;
     ParticleFrame frame;
     ASSERT_TRUE(ReadParticleFrame(m_Root + "/debris/frame-000040.png", bytes, frame));
-    constexpr double kX = -1.9, kY = -1.3;
+    constexpr double kX = -1.9, kY = -0.8;
     const std::vector<GlowBlob> chips = PixelBlobs(frame, kX - 1.0, kY - 1.0, kX + 1.0, kY + 1.0, [](const uint8_t* p) {
         return p[0] > p[1] && p[1] > p[2] && p[0] - p[2] >= 20 && p[0] < 255;
     });
@@ -1373,4 +1373,39 @@ TEST_F(HeadlessPlayerTest, TheLegacyMotesFadeInWithinTheirEllipse)
     EXPECT_LE(later.brightest, 138 + 2);
     EXPECT_EQ(young.coloured + later.coloured, 0);
     EXPECT_EQ(young.outside + later.outside, 0);
+}
+
+// The pickup's sparkle: five still lavender (0.6, 0.6, 1) sparkles within
+// 0.15 of (2.2, 4.8) that SparklePull draws toward the pilot at the origin
+// at 0.5 units a second, 0.5 x 0.0333 a frame: between frames 10 and 30 the
+// glow's centre moves 20 x 0.01665 = 0.333 along (-2.2, -4.8) / 5.28 (the
+// sparkles' directions differ by under 2 degrees). Without the pull they
+// stay where they were born.
+TEST_F(HeadlessPlayerTest, ThePickupSparkleIsPulledTowardThePilot)
+{
+    std::string output;
+    ASSERT_TRUE(PlayStillStickSegment(m_Root, "sparkle", output)) << output;
+    double centre[2][2] = {};
+    const int frames[2] = {10, 30};
+    for (int k = 0; k < 2; ++k)
+    {
+        char name[48];
+        std::snprintf(name, sizeof(name), "/sparkle/frame-%06d.png", frames[k]);
+        std::vector<uint8_t> bytes;
+        ParticleFrame frame;
+        ASSERT_TRUE(ReadParticleFrame(m_Root + name, bytes, frame)) << name;
+        int pixels = 0;
+        for (const GlowBlob& blob : GlowBlobs(frame, 1.3, 3.0, 2.7, 5.3, 0.6, 0.6, 1.0))
+        {
+            centre[k][0] += blob.x * blob.pixels;
+            centre[k][1] += blob.y * blob.pixels;
+            pixels += blob.pixels;
+        }
+        ASSERT_GT(pixels, 200) << name;
+        centre[k][0] /= pixels;
+        centre[k][1] /= pixels;
+    }
+    const double length = std::hypot(2.2, 4.8);
+    EXPECT_NEAR(centre[1][0] - centre[0][0], -0.333 * 2.2 / length, 0.02);
+    EXPECT_NEAR(centre[1][1] - centre[0][1], -0.333 * 4.8 / length, 0.02);
 }
