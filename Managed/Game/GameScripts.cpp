@@ -2457,3 +2457,5 @@ VO_DEFINE_TYPE(SpaceShooter::RangeLimits_o);
 VO_DEFINE_TYPE(SpaceShooter::OrbitDiver_o);
 // The sample's missile launcher.
 VO_DEFINE_TYPE(SpaceShooter::SampleMissileVolley_o);
+// The pickup sparkle's pull.
+VO_DEFINE_TYPE(SpaceShooter::SparklePull_o);

@@ -621,7 +621,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // bosses' animated glows add eight: the call logs of the arm boss's
     // core and of the segment boss's three parts in the same two copies of
     // their waves: 276. The segment's impact spark and guard sparks each
-    // carry a message log: 278. The second level's last wave's other attackers
+    // carry a message log: 278; its pickup sparkle's pull: 279. The second level's last wave's other attackers
     // (the orbit divers, the twin and cycling pattern units, the chain
     // spawner, the homing turrets, the debris field and the missile
     // launcher with its spawner and trigger) add 63 in the same two copies
