@@ -2140,6 +2140,8 @@ VO_DEFINE_TYPE(SpaceShooter::SampleTunnelFlight_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleBeamGunner_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleBeamPower_o);
 VO_DEFINE_TYPE(SpaceShooter::GameSound_o);
+VO_DEFINE_TYPE(SpaceShooter::ParameterFade_v);
+VO_DEFINE_TYPE(SpaceShooter::GameAudioSettings_o);
 VO_DEFINE_TYPE(SpaceShooter::GameUnit_o);
 VO_DEFINE_TYPE(SpaceShooter::GameOverCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::EntityCallback_o);
