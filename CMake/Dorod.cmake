@@ -621,6 +621,14 @@ list(APPEND DOROD_THREADED_TESTS NetworkStateFuzzer)
 list(APPEND DOROD_THREADED_TESTS MasterServerPacketFuzzer)
 # a network view over a body of the simulating 3D world (its step job, batched deletion's thread)
 list(APPEND DOROD_THREADED_TESTS NetworkPhysicsTests)
+# the native message queue takes messages from other threads
+list(APPEND DOROD_THREADED_TESTS NativeMessageTests)
+# the accelerometer's samples arrive on the motion queue's thread
+list(APPEND DOROD_THREADED_TESTS InputStepTests)
+# game-centre answers from a thread of their own beside the main thread's delivery
+list(APPEND DOROD_THREADED_TESTS ShellGameCenterTests)
+# the display surfaces on Mesa's driver (its own threads)
+list(APPEND DOROD_THREADED_TESTS DisplaySurfaceTests)
 
 # _dorod_runs_here(name out): whether this configuration builds and runs test
 # program name (all of them, except the single-threaded ones under
@@ -903,6 +911,9 @@ list(APPEND DOROD_LAYER_managed DorodEngineParticlesLegacyModule)
 # engine.
 set(DOROD_LAYER_player DorodEngine DorodBaseClassesTesting DorodHeadlessApplication DorodHeadlessApplicationTesting DorodShellApp
     DorodDataBuilder DorodJSONSerializeTesting DorodMonoTesting)
+list(APPEND DOROD_LAYER_player DorodShellGameCenter)
+# The display surfaces sit on the headless shell's contexts and layers.
+list(APPEND DOROD_LAYER_player DorodDisplays)
 
 # dorod_library(Name SOURCES a.cpp ... [DEPS lib ...] [SYSTEM_DEPS lib ...])
 function(dorod_library name)
@@ -1476,3 +1487,4 @@ function(dorod_check_source_folders)
             "or name it in DOROD_FOREIGN_SOURCES of CMake/Dorod.cmake with its reason.")
   endif()
 endfunction()
+list(APPEND DOROD_THREADED_TESTS NetworkScriptTests)

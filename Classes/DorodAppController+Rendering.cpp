@@ -6,8 +6,12 @@
 #include "Classes/Dorod/DorodFrameInterval.h"
 #include "Classes/Dorod/DorodShellServices.h"
 #include "Classes/Dorod/DorodVersionFlags.h"
+#include "Platform/EAGL/EAGLContext.h"
+#include "Platform/EAGL/GLESShellHooks.h"
 #include "Platform/Metal/Metal.h"
+#include "Platform/Metal/MetalShell.h"
 #include "Runtime/BaseClasses/BuildSettings.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Engine/PlayerSceneLoading.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -25,6 +29,8 @@ bool g_RenderingHideHomeButtonRequested = false;
 bool g_RenderingDeferGesturesRequested = false;
 // The process runs without a graphics device (batch mode): no frame renders.
 bool g_RenderingBatchRun = false;
+const DorodRenderingAPIProbes* g_RenderingAPIProbes = nullptr;
+const char* const kRenderingControllerFile = "DorodAppController+Rendering";
 
 int RenderingProcessorCount()
 {
@@ -246,4 +252,60 @@ int DorodSelectRenderingAPIFrom(const int* apis, int count, const DorodRendering
             return api;
     }
     return 0;
+}
+
+namespace
+{
+bool DorodProbeGLESContext(int api)
+{
+    // A context that cannot be made leaves none kept: the next entry is tried.
+    EAGLContext* context = EAGLContext::Create(api);
+    SetDorodMainGLESContext(context);
+    return context != nullptr;
+}
+
+bool DorodProbeMetalDevice()
+{
+    // The framework is missing where the device has no Metal; the system
+    // device is asked once and kept.
+    return DorodGetMetalBundle() != nullptr && DorodGetMetalDevice() != nullptr;
+}
+} // namespace
+
+const DorodRenderingAPIProbes& DorodDeviceRenderingAPIProbes()
+{
+    static const DorodRenderingAPIProbes probes = {&DorodProbeGLESContext, &DorodProbeMetalDevice};
+    return probes;
+}
+
+void SetDorodRenderingAPIProbes(const DorodRenderingAPIProbes* probes)
+{
+    g_RenderingAPIProbes = probes;
+}
+
+int DorodSelectedRenderingAPI()
+{
+    return GetSelectedRenderingAPI();
+}
+
+void DorodAppController::selectRenderingAPI()
+{
+    if (GetSelectedRenderingAPI() != 0)
+        HeadlessHandleFailure("-[DorodAppController selectRenderingAPI]", kRenderingControllerFile, __LINE__,
+                              "[DorodAppController selectRenderingApi] called twice");
+    int apis[3] = {};
+    const int count = DorodGetRenderingAPIs(3, apis);
+    const DorodRenderingAPIProbes none;
+    SetSelectedRenderingAPI(
+        DorodSelectRenderingAPIFrom(apis, count, g_RenderingAPIProbes != nullptr ? *g_RenderingAPIProbes : none));
+}
+
+int DorodAppController::renderingAPI() const
+{
+    const int api = GetSelectedRenderingAPI();
+    if (api == 0)
+        HeadlessHandleFailure("-[DorodAppController renderingAPI]", kRenderingControllerFile, __LINE__,
+                              "[DorodAppController renderingAPI] called before [DorodAppController "
+                              "selectRenderingApi]");
+    return api;
 }

@@ -93,6 +93,8 @@ bool DorodAppController::DidFinishLaunching()
     // activation.
     if (g_AppStages.initEngineNoGraphics)
         g_AppStages.initEngineNoGraphics(g_AppStages.bundlePath != nullptr ? g_AppStages.bundlePath : ".");
+    // The build settings' API list is loaded now.
+    selectRenderingAPI();
     DorodSetUpScreenOrientations();
     // The window, the rendering view, the main display and the root
     // controller belong to the view layers; the hook for subclasses follows.

@@ -112,6 +112,15 @@ public:
     virtual uint32_t SupportedInterfaceOrientationsForWindow();
     void WillChangeStatusBarOrientation(int orientation);
 
+    // The rendering API: the first of the build list's first three entries
+    // whose context or device the installed probes make (0 when none does).
+    // Runs once, at launch, after the engine without graphics; a second call
+    // is reported and selects again.
+    void selectRenderingAPI();
+    // The selected API; reported when none is selected yet (or none could be
+    // made).
+    int renderingAPI() const;
+
     // The second start stage: graphics, display list, first scene, the game
     // UI, the display link and focus. Runs once, on the run loop's pass after
     // the first activation; a second call is reported and goes on.
@@ -181,6 +190,19 @@ struct DorodRenderingAPIProbes
 // is tried only on systems from 7.0 on, Metal only from 8.0 on; on earlier
 // ones the entry fails without its probe running.
 int DorodSelectRenderingAPIFrom(const int* apis, int count, const DorodRenderingAPIProbes& probes);
+
+// The rendering API the controller selected (0 before, or when nothing could
+// be made): 2 OpenGL ES 2, 3 OpenGL ES 3, 4 Metal.
+int DorodSelectedRenderingAPI();
+// The probes the controller's selection uses (kept by pointer); null: none,
+// so that nothing can be made and the API stays 0 (runs without graphics,
+// tests of the controller's life).
+void SetDorodRenderingAPIProbes(const DorodRenderingAPIProbes* probes);
+// The device's own probes: an OpenGL ES context of the API, kept as the main
+// context (SetDorodMainGLESContext; a failed one leaves none kept), and the
+// Metal framework's bundle with the system device (neither on a device
+// without Metal).
+const DorodRenderingAPIProbes& DorodDeviceRenderingAPIProbes();
 
 // The screen orientations the player settings allow to rotate to, then the
 // orientation request of their default orientation (4: auto rotation); after

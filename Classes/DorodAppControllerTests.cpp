@@ -19,6 +19,7 @@
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/LowerResBlitTexture.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -772,5 +773,66 @@ TEST(RenderingAPISelection, TheFirstAPIThatCanBeCreatedIsSelected)
             << c.system << " " << ::testing::PrintToString(c.apis);
         EXPECT_EQ(g_ProbedAPIs, c.probed) << c.system << " " << ::testing::PrintToString(c.apis);
     }
+    DorodSetVersionFlags(nullptr);
+}
+
+// The controller's selection over the build settings' list: the first API
+// that can be made wins, a list that makes nothing leaves 0 (reported when
+// asked for), and a second selection is reported and selects again.
+TEST_F(AppControllerTest, TheSelectionTakesTheFirstAPIOfTheBuildListThatCanBeMade)
+{
+    const struct
+    {
+        std::vector<int32_t> list;
+        bool metalDevice;
+        int selected;
+        std::vector<int> probed;
+    } cases[] = {
+        {{16, 11}, true, apiMetal, {apiMetal}},
+        {{16, 11}, false, apiOpenGLES3, {apiMetal, apiOpenGLES3}},
+        {{}, true, apiOpenGLES2, {apiOpenGLES2}},
+        {{99, 7}, true, apiOpenGLES2, {apiOpenGLES2}},
+        {{16, 16, 16, 11}, false, 0, {apiMetal, apiMetal, apiMetal}},
+        {{16}, false, 0, {apiMetal}},
+    };
+    DorodRenderingAPIProbes probes;
+    probes.makeGLESContext = &ProbeGLES;
+    probes.makeMetalDevice = &ProbeMetal;
+    SetDorodRenderingAPIProbes(&probes);
+    DorodSetVersionFlags("11.2.1");
+    DorodAppController controller;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::PrintToString(c.list));
+        dynamic_array<int32_t> list(kMemTempAlloc);
+        for (int32_t api : c.list)
+            list.push_back(api);
+        GetBuildSettings()->SetGraphicsAPIs(list);
+        g_MetalDeviceExists = c.metalDevice;
+        g_ProbedAPIs.clear();
+        g_Failures.clear();
+        SetSelectedRenderingAPI(0);
+        controller.selectRenderingAPI();
+        EXPECT_EQ(DorodSelectedRenderingAPI(), c.selected);
+        EXPECT_EQ(g_ProbedAPIs, c.probed);
+        EXPECT_TRUE(g_Failures.empty());
+        EXPECT_EQ(controller.renderingAPI(), c.selected);
+        const std::vector<std::string> unselected = {
+            "[DorodAppController renderingAPI] called before [DorodAppController selectRenderingApi]"};
+        EXPECT_EQ(g_Failures, c.selected == 0 ? unselected : std::vector<std::string>());
+    }
+
+    g_Failures.clear();
+    g_MetalDeviceExists = true;
+    controller.selectRenderingAPI();
+    controller.selectRenderingAPI();
+    EXPECT_EQ(g_Failures, std::vector<std::string>{"[DorodAppController selectRenderingApi] called twice"});
+    EXPECT_EQ(DorodSelectedRenderingAPI(), apiMetal);
+
+    // Without probes (a run without graphics) nothing can be made.
+    SetDorodRenderingAPIProbes(nullptr);
+    SetSelectedRenderingAPI(0);
+    controller.selectRenderingAPI();
+    EXPECT_EQ(DorodSelectedRenderingAPI(), 0);
     DorodSetVersionFlags(nullptr);
 }

@@ -7,8 +7,10 @@
 #include "Classes/Dorod/DorodDeviceQueries.h"
 #include "Classes/Dorod/DorodShellServices.h"
 #include "Classes/Dorod/DorodVersionFlags.h"
+#include "Classes/Dorod/GameCenterResults.h"
 #include "Classes/DorodAppController.h"
 #include "Classes/DorodShellStart.h"
+#include "Platform/EAGL/GLESShellHooks.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/HeadlessApplication/HeadlessDeviceProfile.h"
 #include "Platform/HeadlessApplication/HeadlessRunLoop.h"
@@ -140,6 +142,10 @@ void StageInitEngineNoGraphics(const char*)
 {
     if (g_Status == 0 && g_Session->InitEngineNoGraphics() != 0)
         Fail();
+    // The engine's modules are up: game-centre answers reach scripts from
+    // slot 111.
+    if (g_Status == 0)
+        InstallGameCenterDeliveryStep();
 }
 
 void StageInitEngineGraphics()
@@ -160,6 +166,9 @@ void StageCleanupEngine()
         return;
     g_CleanedUp = true;
     PlayerPrefsSync();
+    // Answers still waiting let go of their managed references while the
+    // scripting runtime is there.
+    GameCenterDropPendingResults();
     if (g_Session->Finish(g_Summary) != 0)
         g_Status = 1;
 }
@@ -288,6 +297,8 @@ int DorodRunPlayer(const HeadlessApplicationOptions& options, int argc, const ch
         stages.processorCount = &DorodGetCPUCount;
         SetDorodEngineStages(&stages);
         DorodSetBatchRun(!options.graphics);
+        // A run without graphics can make no rendering API: it selects none.
+        SetDorodRenderingAPIProbes(options.graphics ? &DorodDeviceRenderingAPIProbes() : nullptr);
         InstallDorodAppControllerHooks();
         HeadlessRunLoop& runLoop = GetHeadlessMainRunLoop();
         runLoop.SetClock(session->GetClock());
@@ -309,6 +320,8 @@ int DorodRunPlayer(const HeadlessApplicationOptions& options, int argc, const ch
         status = g_Status;
 
         ReleaseHeadlessUIApplication();
+        SetDorodRenderingAPIProbes(nullptr);
+        SetDorodMainGLESContext(nullptr);
         UninstallDorodAppControllerHooks();
         SetDorodEngineStages(nullptr);
         ResetHeadlessMainRunLoop();

@@ -24,6 +24,15 @@ them into their runtime forms, Tools/DataBuilder/README.md):
                                              looping; the body root held at (0, 1, 0) (one human scale up, where
                                              the rest pose has it) and unturned (constant curves)
 
+  Animations/BossSpinUp.json   BossSpinUp    the arm boss's core growing to 1.4 over 0.25 s, an event at its end
+                                             calling Log("Arm boss: spin") on the core's scripts
+  Animations/BossSpin.json     BossSpin      the core turning a whole turn a second (Euler z 0 -> -360), looping,
+                                             held at 1.4
+  Animations/SegmentVolley.json, SegmentStrike, SegmentDash, SegmentImpact, SegmentFlip, SegmentHit,
+  SegmentSpiral                the segment boss's cues, one a trigger: a part's glow swelling to 1.6, 1.8,
+                                             1.4, 2, 1.4, 1.3, 1.5 and back over 0.3 s, an event at the end calling
+                                             Log("Segment boss: <trigger>") on the glow's scripts
+
   Every varying curve of a clip is streamed (cubic keys) unless the clip is "dense"; a curve holding one value is
   constant: TitlePulse streams, DriftLoop is dense, the stick's tilts are constant.
 
@@ -40,6 +49,13 @@ them into their runtime forms, Tools/DataBuilder/README.md):
                                                           motion on, the object moves 0.4 along x each loop
   Animations/Pilot.controller.json         Pilot          Wave (PilotWave, looping), for the pilot's humanoid
                                                           avatar
+  Animations/ArmBoss.controller.json       ArmBoss        Idle (no motion), on the bool "Spin" SpinUp (BossSpinUp),
+                                                          then Spin (BossSpin, looping) after exit time 1; back to
+                                                          Idle when "Spin" is cleared, 0.1 s cross-fades
+  Animations/SegmentPart.controller.json   SegmentPart    Idle (no motion) and a state a trigger ("TriggerA",
+                                                          "TriggerB", "Dash", "Impact", "Flip", "Hit", "Spiral")
+                                                          reached from any state, each playing its cue once and
+                                                          going back to Idle after exit time 1
 
 Curves are keys of {time, value, inSlope, outSlope} (a list of lanes for vectors); object curves name assets. A
 controller's freeform two-dimensional trees ("freeformDirectional2d", "freeformCartesian2d") are written with
@@ -167,12 +183,60 @@ def pilot_wave():
     }
 
 
+def boss_spin_up():
+    return {
+        "name": "BossSpinUp", "sampleRate": 60, "loopTime": False,
+        "curves": [{"type": "scale", "path": "", "keys": [
+            key(0.0, [1.0, 1.0, 1.0]),
+            key(0.25, [1.4, 1.4, 1.0]),
+        ]}],
+        # The spin's start tells the core's CallLog.
+        "events": [{"time": 0.25, "function": "Log", "data": "Arm boss: spin"}],
+    }
+
+
+def boss_spin():
+    # A whole turn a second at a steady rate (equal slopes make the cubic a
+    # line), held at the spin-up's size.
+    return {
+        "name": "BossSpin", "sampleRate": 60, "loopTime": True,
+        "curves": [
+            {"type": "euler", "path": "", "keys": [
+                key(0.0, [0.0, 0.0, 0.0], [0.0, 0.0, -360.0], [0.0, 0.0, -360.0]),
+                key(1.0, [0.0, 0.0, -360.0], [0.0, 0.0, -360.0], [0.0, 0.0, -360.0]),
+            ]},
+            {"type": "scale", "path": "", "keys": [key(0.0, [1.4, 1.4, 1.0])]},
+        ],
+    }
+
+
+# The segment boss's cues, one clip a trigger: the part's glow swells to the
+# peak and back over 0.3 s, and at the end tells the glow's CallLog.
+SEGMENT_CUES = [("TriggerA", "SegmentVolley", 1.6), ("TriggerB", "SegmentStrike", 1.8),
+                ("Dash", "SegmentDash", 1.4), ("Impact", "SegmentImpact", 2.0),
+                ("Flip", "SegmentFlip", 1.4), ("Hit", "SegmentHit", 1.3), ("Spiral", "SegmentSpiral", 1.5)]
+
+
+def segment_cue(trigger, name, peak):
+    return lambda: {
+        "name": name, "sampleRate": 60, "loopTime": False,
+        "curves": [{"type": "scale", "path": "", "keys": [
+            key(0.0, [1.0, 1.0, 1.0]),
+            key(0.15, [peak, peak, 1.0]),
+            key(0.3, [1.0, 1.0, 1.0]),
+        ]}],
+        "events": [{"time": 0.3, "function": "Log", "data": "Segment boss: " + trigger}],
+    }
+
+
 CLIPS = {"Animations/TitlePulse.json": title_pulse, "Animations/StickPress.json": stick_press,
          "Animations/FlameFrames.json": flame_frames, "Animations/TitleIntro.json": title_intro,
          "Animations/StickTiltLeft.json": stick_tilt("StickTiltLeft", 15.0),
          "Animations/StickTiltRight.json": stick_tilt("StickTiltRight", -15.0),
          "Animations/MenuOpen.json": menu_open, "Animations/DriftLoop.json": drift_loop,
-         "Animations/PilotWave.json": pilot_wave}
+         "Animations/PilotWave.json": pilot_wave, "Animations/BossSpinUp.json": boss_spin_up,
+         "Animations/BossSpin.json": boss_spin}
+CLIPS.update({"Animations/%s.json" % name: segment_cue(trigger, name, peak) for trigger, name, peak in SEGMENT_CUES})
 
 
 def on_bool(name, value, destination):
@@ -238,12 +302,44 @@ def pilot():
     }
 
 
+def arm_boss():
+    return {
+        "name": "ArmBoss",
+        "parameters": [{"name": "Spin", "type": "bool", "default": False}],
+        "layers": [{"name": "Base", "states": [
+            {"name": "Idle", "transitions": [on_bool("Spin", True, "SpinUp")]},
+            {"name": "SpinUp", "clip": "BossSpinUp",
+             "transitions": [{"destination": "Spin", "exitTime": 1.0, "duration": 0.0}, on_bool("Spin", False, "Idle")]},
+            {"name": "Spin", "clip": "BossSpin", "transitions": [on_bool("Spin", False, "Idle")]},
+        ]}],
+    }
+
+
+def segment_part():
+    # Any trigger plays its cue from wherever the part is; each cue ends in
+    # Idle.
+    return {
+        "name": "SegmentPart",
+        "parameters": [{"name": trigger, "type": "trigger", "default": False} for trigger, _, _ in SEGMENT_CUES],
+        "layers": [{"name": "Base", "defaultState": "Idle", "states":
+                    [{"name": "Idle"}] +
+                    [{"name": trigger, "clip": name,
+                      "transitions": [{"destination": "Idle", "exitTime": 1.0, "duration": 0.0}]}
+                     for trigger, name, _ in SEGMENT_CUES],
+                    "anyStateTransitions": [{"destination": trigger, "duration": 0.0,
+                                             "conditions": [{"parameter": trigger, "mode": "if"}]}
+                                            for trigger, _, _ in SEGMENT_CUES]}],
+    }
+
+
 CONTROLLERS = {"Animations/TitleLogo.controller.json": title_logo,
                "Animations/SteeringStick.controller.json": steering_stick,
                "Animations/MenuScreen.controller.json": menu_screen,
                "Animations/ShipFlame.controller.json": ship_flame,
                "Animations/Drift.controller.json": drift,
-               "Animations/Pilot.controller.json": pilot}
+               "Animations/Pilot.controller.json": pilot,
+               "Animations/ArmBoss.controller.json": arm_boss,
+               "Animations/SegmentPart.controller.json": segment_part}
 
 
 FREEFORM_TREES = ("freeformDirectional2d", "freeformCartesian2d")

@@ -1,4 +1,4 @@
-// The shell's services, in ns per read:
+// The shell's services, in ns per read (unless said otherwise):
 //
 // - `PlayerPrefsGetInt` over 1,000 stored integer preferences (the key
 //   mangled, found in the headless user defaults and its text read as a
@@ -11,9 +11,17 @@
 // - Draining 1,000 blocks from the main queue (each posted, then run in
 //   order) beside a std::deque<std::function<void()>> filled and emptied the
 //   same way, in ns per block.
+// - DorodSendMessage from four threads beside a std::mutex and a
+//   std::vector<std::string> push, and a delivery pass of 1,000 plug-in
+//   messages to a stub receiver beside its lookups alone, in ns per message.
+// - A frame of touches (10 fingers, 4 events each, the commit) beside a flat
+//   loop over 128 slots and a copy of their 128 images, in ns per frame.
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Classes/Dorod/DorodShellServices.h"
+#include "Classes/Dorod/DorodTouchInput.h"
+#include "Classes/Dorod/NativeMessageQueue.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Classes/DorodAppController.h"
 #include "Platform/HeadlessApplication/HeadlessRunLoop.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -22,11 +30,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <unistd.h>
 #include <vector>
 
@@ -136,6 +147,201 @@ void BM_MainQueueDrain(benchmark::State& state)
     ResetHeadlessMainRunLoop();
 }
 BENCHMARK(BM_MainQueueDrain);
+
+// Plug-in messages sent from four threads at once, each thread 100 a round;
+// one thread empties the queue (all delivered to a stub that receives
+// everything) at the start of its round. Beside a std::mutex over a
+// std::vector<std::string> that takes each message's text, emptied the same
+// way.
+class AcceptingNativeReceiver : public NativeMessageReceiver
+{
+public:
+    void* FindTarget(const char*) override { return this; }
+    bool Send(void*, const char*, const NativeMessageArgument&) override { return true; }
+};
+
+void BM_SendMessageFromFourThreads(benchmark::State& state)
+{
+    static std::barrier<> s_Barrier(4);
+    static std::mutex s_BaselineMutex;
+    static std::vector<std::string> s_Baseline;
+    const int kPerRound = 100;
+    AcceptingNativeReceiver receiver;
+    const bool drains = state.thread_index() == 0;
+    BenchmarkRatio::RunThreaded(
+        state, s_Barrier, kPerRound,
+        [&] {
+            if (drains)
+                GetNativeMessageQueue().Deliver(receiver);
+            for (int i = 0; i < kPerRound; ++i)
+                DorodSendMessage("Player", "OnPurchaseCompleted", "com.example.coins.100");
+        },
+        [&] {
+            if (drains)
+            {
+                std::lock_guard<std::mutex> lock(s_BaselineMutex);
+                s_Baseline.clear();
+            }
+            for (int i = 0; i < kPerRound; ++i)
+            {
+                std::lock_guard<std::mutex> lock(s_BaselineMutex);
+                s_Baseline.push_back("com.example.coins.100");
+            }
+        });
+    if (drains)
+    {
+        s_Barrier.arrive_and_wait();
+        GetNativeMessageQueue().Deliver(receiver);
+        s_Baseline.clear();
+    }
+    else
+    {
+        s_Barrier.arrive_and_wait();
+    }
+}
+BENCHMARK(BM_SendMessageFromFourThreads)->Threads(4)->UseRealTime();
+
+// A delivery pass of 1,000 queued messages to 100 named objects of a stub
+// whose scripts receive everything (lookups by C string in a
+// std::unordered_map), in ns per message, beside the same 1,000 lookups alone. The messages are queued
+// before each round, untimed.
+class MapNativeReceiver : public NativeMessageReceiver
+{
+public:
+    std::unordered_map<std::string, int> objects;
+    int64_t received = 0;
+    void* FindTarget(const char* objectName) override
+    {
+        auto found = objects.find(objectName);
+        return found != objects.end() ? &found->second : nullptr;
+    }
+    bool Send(void* target, const char*, const NativeMessageArgument&) override
+    {
+        received += *static_cast<int*>(target);
+        return true;
+    }
+};
+
+void BM_DeliverThousandMessages(benchmark::State& state)
+{
+    const int kMessages = 1000;
+    MapNativeReceiver receiver;
+    std::vector<std::string> names;
+    for (int i = 0; i < 100; ++i)
+    {
+        names.push_back("Enemy" + std::to_string(i));
+        receiver.objects[names.back()] = i;
+    }
+    NativeMessageQueue& queue = GetNativeMessageQueue();
+    queue.Deliver(receiver);
+    receiver.received = 0;
+    int64_t baselineSum = 0;
+    auto engineRound = [&] { queue.Deliver(receiver); };
+    auto baselineRound = [&] {
+        for (int i = 0; i < kMessages; ++i)
+        {
+            void* target = receiver.FindTarget(names[static_cast<size_t>(i % 100)].c_str());
+            baselineSum += target != nullptr ? *static_cast<int*>(target) : 0;
+        }
+    };
+    BenchmarkRatio::Internal::Alternate(
+        state, kMessages, benchmark::Counter::kDefaults,
+        [&] {
+            if (queue.GetCount() == 0)
+                for (int i = 0; i < kMessages; ++i)
+                    DorodSendMessage(names[static_cast<size_t>(i % 100)].c_str(), "OnHit", "12");
+        },
+        engineRound, baselineRound);
+    benchmark::DoNotOptimize(baselineSum);
+    if (receiver.received != baselineSum)
+        state.SkipWithError("the delivery and the lookups found different objects");
+    queue.Deliver(receiver);
+}
+BENCHMARK(BM_DeliverThousandMessages);
+
+// A frame of touches: 10 fingers down, 4 moves each (each move its own
+// touch event, all 10 fingers in the event's touches), then the commit, in
+// ns per frame; beside a flat loop that marks each of 128 slots and copies
+// 128 images of 68 bytes.
+UIView g_BenchmarkGameView;
+UIView* BenchmarkGameView()
+{
+    return &g_BenchmarkGameView;
+}
+
+void BM_TouchFrame(benchmark::State& state)
+{
+    const int kFingers = 10;
+    const int kMovesPerFrame = 4;
+    ScreenManagerIPhone screen(640, 1136);
+    SetScreenManager(&screen);
+    g_BenchmarkGameView.boundsWidth = 320.0;
+    g_BenchmarkGameView.boundsHeight = 568.0;
+    DorodTouchInputHooks hooks;
+    hooks.gameView = &BenchmarkGameView;
+    SetDorodTouchInputHooks(&hooks);
+    DorodInputReset();
+    std::vector<UITouchRef> all;
+    for (int i = 0; i < kFingers; ++i)
+    {
+        UITouchRef touch = std::make_shared<UITouch>();
+        touch->view = &g_BenchmarkGameView;
+        touch->windowLocation = touch->previousWindowLocation = DorodPoint{10.0 * i, 100.0};
+        all.push_back(touch);
+    }
+    std::vector<UITouchRef> one(1);
+    for (const UITouchRef& touch : all)
+    {
+        one[0] = touch;
+        DorodProcessTouches(one, all);
+    }
+    DorodCommitTouches();
+
+    struct FlatSlot
+    {
+        Touch image;
+        uint32_t lastUpdateFrame;
+    };
+    static FlatSlot s_Flat[128];
+    static Touch s_FlatCopy[128];
+    double time = 0.0;
+    uint32_t flatFrame = 0;
+    BenchmarkRatio::Run(
+        state, 1,
+        [&] {
+            time += 1.0 / 60.0;
+            for (int move = 0; move < kMovesPerFrame; ++move)
+            {
+                for (const UITouchRef& touch : all)
+                {
+                    touch->previousWindowLocation = touch->windowLocation;
+                    touch->windowLocation.x += 0.5;
+                    touch->phase = kTouchMoved;
+                    touch->timestamp = time;
+                    one[0] = touch;
+                    DorodProcessTouches(one, all);
+                }
+            }
+            DorodCommitTouches();
+        },
+        [&] {
+            ++flatFrame;
+            for (FlatSlot& slot : s_Flat)
+            {
+                slot.image.phase = kTouchStationary;
+                slot.lastUpdateFrame = flatFrame;
+            }
+            for (int i = 0; i < 128; ++i)
+                std::memcpy(&s_FlatCopy[i], &s_Flat[i].image, sizeof(Touch));
+            benchmark::ClobberMemory();
+        });
+    if (DorodGetTouchCount() != static_cast<uint32_t>(kFingers))
+        state.SkipWithError("the fingers were not listed");
+    DorodInputShutdown();
+    SetDorodTouchInputHooks(nullptr);
+    SetScreenManager(nullptr);
+}
+BENCHMARK(BM_TouchFrame);
 } // namespace
 
 DOROD_ENGINE_BENCHMARK_MAIN()

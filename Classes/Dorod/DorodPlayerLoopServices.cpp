@@ -42,12 +42,6 @@ void DorodDeliverPlatformEvents()
         g_Hooks.deliverPlatformEvents();
 }
 
-void DorodProcessSendMessages()
-{
-    if (g_Hooks.processSendMessages)
-        g_Hooks.processSendMessages();
-}
-
 void DorodReleaseCompletedPlatformRequests()
 {
     if (g_Hooks.releaseCompletedPlatformRequests)

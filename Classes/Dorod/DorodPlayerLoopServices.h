@@ -1,8 +1,9 @@
 // The shell's services that the player loop calls each frame: the display
-// list, the platform events, the messages queued by DorodSendMessage, the
-// platform request list and the frame-rate notice. The shell that runs the
-// player installs its hooks at start-up; until then each service answers as a
-// shell without them: one display, no events, no messages, no requests.
+// list, the platform events, the platform request list and the frame-rate
+// notice. The shell that runs the player installs its hooks at start-up; until
+// then each service answers as a shell without them: one display, no events,
+// no requests. (The messages queued by DorodSendMessage are delivered by the
+// player loop itself: Runtime/Misc/NativeMessageDelivery.h.)
 #pragma once
 
 struct DorodPlayerLoopHooks
@@ -12,8 +13,6 @@ struct DorodPlayerLoopHooks
     // Delivers display-list changes, completed asynchronous operations and
     // queued pause and resume notices.
     void (*deliverPlatformEvents)() = nullptr;
-    // Delivers the messages queued by DorodSendMessage.
-    void (*processSendMessages)() = nullptr;
     // Under the platform glue's mutex, drops the list's reference to every
     // completed platform request.
     void (*releaseCompletedPlatformRequests)() = nullptr;
@@ -36,6 +35,5 @@ bool DorodIsDisplayActive(int displayIndex);
 // unchanged) when there is no such display in use.
 bool DorodGetDisplaySystemRenderingSize(int displayIndex, int& width, int& height);
 void DorodDeliverPlatformEvents();
-void DorodProcessSendMessages();
 void DorodReleaseCompletedPlatformRequests();
 void DorodFramerateChange(int targetFrameRate);

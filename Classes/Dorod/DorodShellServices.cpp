@@ -1,5 +1,7 @@
 #include "Classes/Dorod/DorodShellServices.h"
 
+#include "Classes/Dorod/DorodGameControllers.h"
+
 #include "Classes/Dorod/ScreenManager.h"
 
 #include <cstring>
@@ -114,7 +116,7 @@ bool DorodIsMousePresent()
 
 void DorodGetJoystickNames(dynamic_array<core::string>& names)
 {
-    GetDorodShellServices().GetJoystickNames(names);
+    DorodGetControllerNames(names);
 }
 
 void DestroyLocalNotification(void* holder)

@@ -115,8 +115,6 @@ public:
     }
     // Writes the user defaults to their storage; false when that failed.
     virtual bool SynchronizeUserDefaults() { return true; }
-    // Appends one name per connected game controller.
-    virtual void GetJoystickNames(dynamic_array<core::string>& names) { (void)names; }
 
     // Screen recording. Without it: not available, not recording, and every
     // command fails.
@@ -199,6 +197,7 @@ void DorodGetRenderingBufferSize(void* display, int32_t* width, int32_t* height)
 int32_t DorodGetRelativeMousePosition(int32_t x, int32_t y, int32_t* outX, int32_t* outY);
 // Always false: the device has no mouse.
 bool DorodIsMousePresent();
+// The game controllers' names (DorodGameControllers.h).
 void DorodGetJoystickNames(dynamic_array<core::string>& names);
 void DestroyLocalNotification(void* holder);
 void DestroyRemoteNotification(void* holder);

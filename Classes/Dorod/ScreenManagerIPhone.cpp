@@ -65,6 +65,15 @@ int32_t DorodResizeView(int32_t width, int32_t height, int32_t orientation)
     return s.currentOrientation;
 }
 
+void DorodGetRenderingResolution(int32_t* width, int32_t* height)
+{
+    const ScreenIPhoneState& s = g_ScreenIPhone;
+    if (width != nullptr)
+        *width = s.requestedScreenWidth > 0 ? s.requestedScreenWidth : s.viewWidth;
+    if (height != nullptr)
+        *height = s.requestedScreenHeight > 0 ? s.requestedScreenHeight : s.viewHeight;
+}
+
 int32_t DorodReportResizeView(int32_t width, int32_t height, int32_t orientation)
 {
     return DorodResizeView(width, height, orientation);

@@ -85,6 +85,11 @@ void DorodOrientationRequestWasCommitted();
 // without one).
 bool DorodIsOrientationEnabled(int32_t orientation);
 
+// The size the main display renders at: each side of a script's resolution
+// request when given, else the view's (the system size). A null output is
+// left alone.
+void DorodGetRenderingResolution(int32_t* width, int32_t* height);
+
 int32_t DorodScreenWidth();
 int32_t DorodScreenHeight();
 int32_t DorodCurrentScreenOrientation();

@@ -42,6 +42,21 @@ TEST(ScreenManagerIPhone, TheViewsShapeCorrectsItsOrientation)
     EXPECT_EQ(DorodScreenHeight(), 1136);
 }
 
+// Without a request the display renders at the view's size, each side on
+// its own.
+TEST(ScreenManagerIPhone, TheRenderingResolutionIsTheViewsWithoutARequest)
+{
+    ScreenManagerIPhone screen(640, 1136);
+    DorodResizeView(750, 1334, 1);
+    int32_t width = -1;
+    int32_t height = -1;
+    DorodGetRenderingResolution(&width, &height);
+    EXPECT_EQ(width, 750);
+    EXPECT_EQ(height, 1334);
+    DorodGetRenderingResolution(nullptr, &height);
+    EXPECT_EQ(height, 1334);
+}
+
 TEST(ScreenManagerIPhone, ARequestedResolutionTakesTheOrientationsShape)
 {
     ScreenManagerIPhone screen(640, 1136);
@@ -59,6 +74,11 @@ TEST(ScreenManagerIPhone, ARequestedResolutionTakesTheOrientationsShape)
     DorodResizeView(1334, 750, 3);
     EXPECT_EQ(screen.GetWidth(), 1280);
     EXPECT_EQ(screen.GetHeight(), 720);
+    // The display renders at the request.
+    int32_t rendering[2] = {-1, -1};
+    DorodGetRenderingResolution(&rendering[0], &rendering[1]);
+    EXPECT_EQ(rendering[0], 1280);
+    EXPECT_EQ(rendering[1], 720);
     // A pending orientation request shapes a new resolution request.
     screen.RequestOrientation(1);
     EXPECT_EQ(screen.GetRequestedOrientation(), 1);

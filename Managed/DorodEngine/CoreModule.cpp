@@ -136,6 +136,7 @@
 #include "Managed/DorodEngine/PersistentListenerMode.h"
 #include "Managed/DorodEngine/SortingLayer.h"
 #include "Managed/DorodEngine/DorodActionN.h"
+#include "Managed/DorodEngine/NetworkTypes.h"
 
 namespace DorodEngine
 {
@@ -525,3 +526,7 @@ VO_DEFINE_TYPE(DorodEngine::DorodAction1_o);
 VO_DEFINE_TYPE(DorodEngine::DorodAction2_o);
 VO_DEFINE_TYPE(DorodEngine::DorodAction3_o);
 VO_DEFINE_TYPE(DorodEngine::DorodAction4_o);
+VO_DEFINE_TYPE(DorodEngine::NetworkPlayer_v);
+VO_DEFINE_TYPE(DorodEngine::NetworkViewID_v);
+VO_DEFINE_TYPE(DorodEngine::NetworkMessageInfo_v);
+VO_DEFINE_TYPE(DorodEngine::BitStream_o);

@@ -1,11 +1,28 @@
 #include "Platform/EAGL/GLESShellHooks.h"
 
+#include "Platform/EAGL/EAGLContext.h"
+
 namespace
 {
 const GLESShellHooks* s_GLESShellHooks = nullptr;
 GLESDisplayFramebuffer s_GLESDisplayFramebuffer;
 bool s_HasGLESDisplayFramebuffer = false;
+EAGLContext* s_MainGLESContext = nullptr;
 } // namespace
+
+void SetDorodMainGLESContext(EAGLContext* context)
+{
+    if (context == s_MainGLESContext)
+        return;
+    EAGLContext* previous = s_MainGLESContext;
+    s_MainGLESContext = context;
+    EAGLContext::Destroy(previous);
+}
+
+EAGLContext* DorodGetMainGLESContext()
+{
+    return s_MainGLESContext;
+}
 
 void RegisterGLESDisplayFramebuffer(const GLESDisplayFramebuffer* framebuffer)
 {

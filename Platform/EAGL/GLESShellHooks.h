@@ -46,6 +46,14 @@ struct GLESDisplayFramebuffer
     int height = 0;
 };
 
+// The main OpenGL ES context: the one the shell's rendering API selection
+// made when it tried OpenGL ES, kept for the life of the run. The main
+// display's context is made in its sharegroup. Setting another one (or null)
+// destroys the one kept; it is current nowhere.
+void SetDorodMainGLESContext(EAGLContext* context);
+// The main context, null when none was made.
+EAGLContext* DorodGetMainGLESContext();
+
 // Registers the display framebuffer (copied); null forgets it.
 void RegisterGLESDisplayFramebuffer(const GLESDisplayFramebuffer* framebuffer);
 // The registered display framebuffer; false (and out untouched) when none is.

@@ -13,6 +13,7 @@
 #include "Runtime/Misc/ApplicationInfo.h"
 #include "Platform/ScriptingRuntime/VoDateTime.h"
 #include "Platform/HeadlessApplication/HeadlessGLES.h"
+#include "Classes/Dorod/DorodInputStep.h"
 #include "Platform/HeadlessApplication/HeadlessInput.h"
 #include "Platform/HeadlessApplication/HeadlessMetal.h"
 #include "Platform/HeadlessApplication/HeadlessShellServices.h"
@@ -279,16 +280,17 @@ void ChooseViewSize(const HeadlessApplicationOptions& options, const HeadlessDev
 }
 
 // The view reports its size to the screen manager in the orientation of its
-// shape, and the input's turn-over height follows.
+// shape, and the game view that takes the touches has that size.
 void ReportViewSize(int width, int height, HeadlessInput& input)
 {
     DorodReportResizeView(width, height, width > height ? 3 : 1);
-    input.SetScreenHeight(static_cast<float>(DorodScreenHeight()));
+    input.SetViewSize(width, height);
 }
 
 void Shutdown(bool graphics)
 {
     StopEngineSplashScreen();
+    DorodStopMotionSensors();
     // Managed objects that hold native peers (a script's discarded coroutine
     // or load operation handle) let them go from their finalisers: run those
     // that are due before the engine goes away.
@@ -712,9 +714,10 @@ int HeadlessPlayerSession::PrepareRun()
     // A load's progress reaches the scripts on the same frame of every
     // stepped run, however fast the loading thread happens to be.
     PreloadManager::SetWaitsForLoadingThreadEachFrame(options.fixedStep > 0.0);
-    // With graphics the shell selects its rendering API before the engine
-    // starts; without, the player runs in batch mode, selects none and so
-    // gets the null device.
+    // With graphics the shell's controller selects its rendering API from
+    // the build settings' list once the engine runs without graphics;
+    // without, the player runs in batch mode, selects none and so gets the
+    // null device.
     SetIsBatchmode(!graphics);
     // Asked for, the Metal layer has a device before the shell selects.
     if (graphics && options.metal)
@@ -722,7 +725,7 @@ int HeadlessPlayerSession::PrepareRun()
     else if (options.metal)
         LogString("Without graphics there is no device to choose: -force-metal is ignored.", __FILE__, __LINE__,
                   kLogModeWarning);
-    SetSelectedRenderingAPI(graphics ? SelectHeadlessRenderingAPI() : 0);
+    SetSelectedRenderingAPI(0);
     std::signal(SIGPIPE, SIG_IGN);
 
     st.clock.emplace(options.fixedStep);
@@ -752,7 +755,8 @@ int HeadlessPlayerSession::PrepareRun()
         SetParticleSeedClock([]() -> uint32_t { return 0; });
     }
     ChooseViewSize(options, st.deviceProfile, st.viewWidth, st.viewHeight);
-    st.input.emplace(static_cast<float>(st.viewHeight));
+    st.input.emplace(st.deviceProfile.screenScale);
+    st.input->SetViewSize(st.viewWidth, st.viewHeight);
     // User defaults that were asked for must be there, as the input script
     // (LoadUserDefaults has logged why).
     if (!options.userDefaults.empty() && !shellServices.LoadUserDefaults(options.userDefaults.c_str()))
@@ -851,6 +855,8 @@ int HeadlessPlayerSession::InitEngineGraphics()
         ShutdownAfterFailure();
         return 1;
     }
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    DorodStartMotionSensors(settings != nullptr ? settings->accelerometerFrequency : 0);
     return 0;
 }
 
@@ -902,9 +908,9 @@ void HeadlessPlayerSession::BeginFrame(bool stepClock, int64_t scriptFrame)
     // screen has finished; the script's scene loads and quit still run.
     const bool inputAllowed = PlayerSplashAllowsInput();
     if (inputAllowed)
-        st.input->BeginFrame(st.events, st.clock->Now());
+        st.input->BeginFrame(st.events, st.clock->Now(), true);
     else
-        st.input->BeginFrame({}, st.clock->Now());
+        st.input->BeginFrame({}, st.clock->Now(), false);
     for (const InputScriptEvent* event : st.events)
     {
         if (event->type == InputScriptEvent::kLoadScene)

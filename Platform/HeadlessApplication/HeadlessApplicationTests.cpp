@@ -25,12 +25,15 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/Graphics/LowerResBlitTexture.h"
+#include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/BaseClasses/Scene.h"
 #include "Runtime/Engine/PlayerSceneLoading.h"
 #include "Runtime/Engine/PlayerScripting.h"
 #include "Runtime/Engine/PlayerStartup.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 
@@ -599,8 +602,14 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // logger and the stick it makes under the director's detector (in place
     // of slot 0's device) come: the quit 40 frames later in that segment
     // finds 262, as measured, one more for the segment's speed lines and
-    // one for its rebounding spark's message log: 264.
-    EXPECT_NE(result.output.find(" objects alive, 264 scripts running\n"), std::string::npos) << result.output;
+    // one for its rebounding spark's message log: 264. The segment boss
+    // wave's warning sign adds four: its popup and despawn timer in each of
+    // the two copies the runs' waves made that outlive them (as measured,
+    // with their ten objects and the popup's script asset): 268. The
+    // bosses' animated glows add eight: the call logs of the arm boss's
+    // core and of the segment boss's three parts in the same two copies of
+    // their waves: 276.
+    EXPECT_NE(result.output.find(" objects alive, 276 scripts running\n"), std::string::npos) << result.output;
     // The way back: every sound stopped, the menu's title shown again.
     const size_t leaving = result.output.find("GameAudio: all sounds stopped");
     ASSERT_NE(leaving, std::string::npos);
@@ -1454,4 +1463,61 @@ TEST_F(HeadlessPlayerTest, TheAnalyticsClientReportsTheFirstLaunchOnceInTestMode
         ASSERT_NE(ts, std::string::npos) << line;
         EXPECT_LT(std::strtoull(line.c_str() + ts + 5, nullptr, 10), secondStart) << line;
     }
+}
+
+// The first scene loaded at start-up (before the first frame, no splash)
+// awakes in a playing world, as an asynchronous one does inside its frame:
+// a particle system that plays on awake is playing and listed once the load
+// returns, one that does not stays stopped and unlisted, and the first frame
+// emits the playing one's burst. (World space: no camera sees it here, and a
+// local-space system out of sight would be culled.)
+TEST_F(HeadlessPlayerTest, TheFirstSceneAwakesInAPlayingWorldSoItsParticleSystemsPlayOnAwake)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
+    const std::string description = m_Root + "/game.json";
+    {
+        std::ofstream out(description);
+        out << R"({ "playerSettings": { "productName": "Awake Sparks", "companyName": "Dorod",
+                                       "defaultScreenWidth": 64, "defaultScreenHeight": 64,
+                                       "showSplashScreen": false },
+                   "scenes": [{ "path": "Assets/Scenes/Sparks.dorod", "objects": [
+                       { "name": "Awake Sparks", "components": [{ "class": "ParticleSystem", "fields": {
+                           "looping": false, "lengthInSec": 1, "moveWithTransform": 1,
+                           "EmissionModule": { "rateOverTime": { "minMaxState": 0, "scalar": 0 }, "m_BurstCount": 1,
+                                               "m_Bursts": [{ "time": 0, "countCurve": { "minMaxState": 0, "scalar": 5 },
+                                                              "cycleCount": 1, "repeatInterval": 0.01 }] } } }] },
+                       { "name": "Idle Sparks", "components": [{ "class": "ParticleSystem", "fields": {
+                           "playOnAwake": false } }] }] }] })";
+    }
+    const ChildProcessResult built = RunProgramInChild({DOROD_DATA_BUILDER_PROGRAM, description, m_Data});
+    ASSERT_EQ(built.status, 0) << built.output;
+    const std::string data = m_Data;
+    const std::string application = m_Root;
+    ChildProcessResult result = RunInChildProcess([data, application] {
+        PlayerInitializeRuntime();
+        CHILD_CHECK(PlayerInitEngineNoGraphics(data.c_str(), application.c_str()), 10);
+        CHILD_CHECK(PlayerInitEngineGraphics(), 11);
+        CHILD_CHECK(PlayerLoadFirstScene(false), 12);
+        Scene* scene = GetRuntimeSceneManager().GetActiveScene();
+        CHILD_CHECK(scene != nullptr && scene->GetRootCount() == 2, 13);
+        ParticleSystem* awake = nullptr;
+        ParticleSystem* idle = nullptr;
+        for (size_t i = 0; i < scene->GetRootCount(); ++i)
+        {
+            GameObject& go = scene->GetRootAt(i)->GetGameObject();
+            ParticleSystem* system = go.QueryComponent<ParticleSystem>();
+            (go.GetName() == core::string("Awake Sparks") ? awake : idle) = system;
+        }
+        CHILD_CHECK(awake != nullptr && idle != nullptr, 14);
+        CHILD_CHECK(awake->GetState().playState == kPlayStatePlaying, 15);
+        CHILD_CHECK(idle->GetState().playState == kPlayStateStopped, 16);
+        CHILD_CHECK(GetParticleSystemManager().GetSystemCount() == 1, 17);
+        PlayerLoop();
+        CHILD_CHECK(awake->GetParticleCount() == 5, 18);
+        CHILD_CHECK(idle->GetParticleCount() == 0, 19);
+        CHILD_CHECK(PlayerCleanup(true), 20);
+        PlayerCleanupRuntime();
+        return 0;
+    });
+    EXPECT_EQ(result.status, 0) << result.output;
 }

@@ -2,7 +2,6 @@
 
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/EAGL/EAGLDrawable.h"
-#include "Platform/Metal/MetalShell.h"
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/Graphics/ICaptureScreenshot.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -132,7 +131,11 @@ bool HeadlessGLESDeviceInit(int api)
         return EAGLContext::SetCurrentContext(display.context);
     }
 
-    display.context = EAGLContext::Create(api);
+    // The display's context shares the objects of the main context that the
+    // API selection made, when it made one of this API.
+    EAGLContext* mainContext = DorodGetMainGLESContext();
+    display.context = EAGLContext::Create(
+        api, mainContext != nullptr && mainContext->API() == api ? mainContext->Sharegroup() : nullptr);
     if (display.context == nullptr || !EAGLContext::SetCurrentContext(display.context))
     {
         LogHeadlessGLESError(Format("The main display's OpenGL ES %d context cannot be made current", api), __LINE__);
@@ -237,14 +240,6 @@ const GLESShellHooks kHeadlessGLESShellHooks = {
     HeadlessGLESReleaseBlitter,  HeadlessGLESCheckContext,           HeadlessGLESSelectedRenderingAPI,
 };
 } // namespace
-
-int SelectHeadlessRenderingAPI()
-{
-    // Metal comes first where the Metal layer makes a device (the shell's
-    // "-force-metal" gives it one).
-    const bool metalDevice = DorodGetMetalBundle() != nullptr;
-    return metalDevice ? 4 : 3;
-}
 
 void HeadlessGLESGfxInited()
 {

@@ -6,8 +6,9 @@
 // (DorodGLESDeviceInit, DorodGLESPresentFrame and the others). Before it
 // presents a frame it lets the capture module take a requested screenshot.
 //
-// Installing selects the rendering API and the screen; the display itself is
-// made by DorodGLESDeviceInit, when the device starts. Main thread (or the
+// Installing takes the rendering API the shell selected and the screen; the
+// display itself is made by DorodGLESDeviceInit, when the device starts, in
+// the sharegroup of the main context the selection made. Main thread (or the
 // thread that owns the device). One display per process.
 #pragma once
 
@@ -38,11 +39,6 @@ void InstallHeadlessGLES(const HeadlessGLESOptions& options);
 // the layer and the context), forgets the registered display framebuffer and
 // removes the hooks. Nothing when not installed.
 void UninstallHeadlessGLES();
-
-// The rendering API the shell selects with graphics: Metal (4) when the Metal
-// layer has a device, else OpenGL ES 3 (3). The headless Metal layer has no
-// device unless the shell gave it one (HeadlessMetal.h).
-int SelectHeadlessRenderingAPI();
 
 // The shell's notice that the engine's graphics device exists (the
 // gfxInited hook of device creation): binds the device's back buffer, the

@@ -3,6 +3,7 @@
 // presented, torn down), and ./play.sh on the sample in both modes.
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/EAGL/EAGLDrawable.h"
+#include "Platform/EAGL/GLESShellHooks.h"
 #include "Classes/DorodPlayerRun.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/HeadlessApplication/HeadlessGLES.h"
@@ -178,6 +179,80 @@ TEST_F(HeadlessPlayerTest, WithGraphicsTheGLESDeviceRunsDirectInTheDisplayAndPre
             << result.output;
         EXPECT_NE(result.output.find("Presented 5 frames in the "), std::string::npos) << result.output;
         EXPECT_EQ(result.output.find("intialization failed"), std::string::npos) << result.output;
+    }
+}
+
+// What the child saw of the contexts when the engine's graphics started: the
+// selected API, and whether the main display's context shares the objects of
+// the main context the selection made (and is of its API).
+int g_SelectedAPIAtGraphicsStart = -1;
+bool g_DisplaySharesTheMainContext = false;
+void LookAtTheContextsAtGraphicsStart()
+{
+    g_SelectedAPIAtGraphicsStart = GetSelectedRenderingAPI();
+    const EAGLContext* main = DorodGetMainGLESContext();
+    const EAGLContext* display = GetHeadlessGLESMainContext();
+    g_DisplaySharesTheMainContext = main != nullptr && display != nullptr && main != display &&
+                                    main->Sharegroup() == display->Sharegroup() && main->API() == display->API();
+}
+
+// The rendering API comes from the build settings' list, the first entry the
+// device can make: no Metal here, so a list naming Metal first runs on
+// OpenGL ES 3, one that names none of the three on OpenGL ES 2, and Metal
+// alone ends the graphics stage with its fatal line.
+TEST_F(HeadlessPlayerTest, TheBuildListChoosesTheRenderingAPI)
+{
+    const struct
+    {
+        std::vector<int32_t> apis;
+        int selected;
+        const char* deviceLine;
+    } cases[] = {
+        {{16, 11}, 3, "OPENGL LOG: Creating OpenGL ES 3.0 graphics device"},
+        {{}, 2, "OPENGL LOG: Creating OpenGL ES 2.0 graphics device"},
+        {{21, 99}, 2, "OPENGL LOG: Creating OpenGL ES 2.0 graphics device"},
+        {{16}, 0, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.apis));
+        TestDataFolderLayout layout;
+        layout.graphicsAPIs = c.apis;
+        ASSERT_TRUE(WriteTestDataFolderInChild(m_Data, layout));
+        HeadlessApplicationOptions options;
+        options.dataFolder = m_Data.c_str();
+        options.frames = 3;
+        options.fixedStep = 0.02;
+        options.graphics = true;
+        const int selected = c.selected;
+        ChildProcessResult result = RunInChildProcess([options, selected] {
+            GlobalCallbacks::Get().engineGraphicsInitialized.Register(&LookAtTheContextsAtGraphicsStart);
+            const char* argv[] = {"dorod-player"};
+            HeadlessRunSummary summary;
+            const int status = DorodRunPlayer(options, 1, argv, &summary);
+            if (selected == 0)
+            {
+                CHILD_CHECK(status == 1 && g_SelectedAPIAtGraphicsStart == -1, 10);
+                CHILD_CHECK(DorodGetMainGLESContext() == nullptr, 11);
+                return 0;
+            }
+            CHILD_CHECK(status == 0 && summary.framesPresented == 3, 12);
+            CHILD_CHECK(g_SelectedAPIAtGraphicsStart == selected && g_DisplaySharesTheMainContext, 13);
+            // The run gave its main context back.
+            CHILD_CHECK(DorodGetMainGLESContext() == nullptr && GetSelectedRenderingAPI() == selected, 14);
+            return 0;
+        });
+        EXPECT_EQ(result.status, 0) << result.output;
+        if (c.deviceLine != nullptr)
+        {
+            EXPECT_NE(result.output.find(c.deviceLine), std::string::npos) << result.output;
+            EXPECT_EQ(result.output.find("intialization failed"), std::string::npos) << result.output;
+        }
+        else
+        {
+            EXPECT_NE(result.output.find("   gfx device intialization failed\n"), std::string::npos) << result.output;
+            EXPECT_EQ(result.output.find("OPENGL LOG: Creating"), std::string::npos) << result.output;
+        }
     }
 }
 

@@ -1395,13 +1395,13 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughItsThreeLevelsWithItsHud)
     const std::string first = m_Root + "/run1";
     const std::string second = m_Root + "/run2";
     // The log's run plays through the third level; the frames' run as far as
-    // the segment boss's start in the second, each frame drawn on one
+    // the segment boss's entry in the second, each frame drawn on one
     // rasteriser thread; the second, the same bytes again, into the first
     // level (the whole sample's log repeats line for line in the player
     // program's own test).
     ChildProcessResult run = PlaySampleLog(script, "6300");
     ASSERT_EQ(run.status, 0) << run.output;
-    ChildProcessResult drawn = PlaySampleFrames(first, script, "3140");
+    ChildProcessResult drawn = PlaySampleFrames(first, script, "3240");
     ASSERT_EQ(drawn.status, 0) << drawn.output;
     ChildProcessResult again = PlaySampleFrames(second, script, "420");
     ASSERT_EQ(again.status, 0) << again.output;
@@ -1421,6 +1421,26 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughItsThreeLevelsWithItsHud)
         at = run.output.find(line, at);
         ASSERT_NE(at, std::string::npos) << line << "\n" << run.output;
         ++at;
+    }
+    // The segment boss's parts play their animators' cues as its script
+    // sends the triggers (each cue's clip logs through its part's glow, head,
+    // body and tail in turn): its three lunges from beyond the ring each end
+    // on "Hit", the finale's crossing and its way back each on "Impact", then
+    // its first phase's dashes each start with "Dash" and end with "Impact"
+    // 0.2 s before their end; the wave ends in the second dash.
+    {
+        const size_t from = run.output.find("Analytics: stage_2_2_lost_multi");
+        const size_t to = run.output.find("Analytics: stage_2_3_lost_multi", from);
+        ASSERT_NE(to, std::string::npos) << run.output;
+        std::vector<std::string> cues;
+        for (size_t cue = run.output.find("CallLog: Segment ", from); cue < to;
+             cue = run.output.find("CallLog: Segment ", cue + 1))
+            cues.push_back(run.output.substr(cue, run.output.find(" (Filename", cue) - cue));
+        std::vector<std::string> expected;
+        for (const char* trigger : {"Hit", "Hit", "Hit", "Impact", "Impact", "Dash", "Impact", "Dash"})
+            for (const char* part : {"Head", "Body", "Tail"})
+                expected.push_back(std::string("CallLog: Segment ") + part + " Glow Log Segment boss: " + trigger);
+        EXPECT_EQ(cues, expected);
     }
     // One frame of each of the first two levels, each with its level's tint
     // of the ring (the pale blue (150, 190, 255) of its sprite times the
@@ -1566,6 +1586,39 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughItsThreeLevelsWithItsHud)
     };
     EXPECT_EQ(calloutInk("frame-003000.png"), 0);
     EXPECT_GT(calloutInk("frame-003100.png"), 100);
+    // The segment boss's warning: its red sign (220, 30, 40), 0.8 units
+    // across, 1.3 below the centre, shows from the wave's release (frame
+    // 3014) and stands still while its popup waits its 2 s; then (frame
+    // 3175) the popup shakes the camera and the sign moves with the whole
+    // play field, and 2.8 s after its release (frame 3238) it is gone.
+    const auto warningAt = [&](const char* name) {
+        SampleFrame frame;
+        if (!DecodeSampleFrame(ReadSampleFrameFile(first + "/" + name), frame))
+        {
+            ADD_FAILURE() << name;
+            return std::vector<LinkBlob>{};
+        }
+        return LinkBlobs(frame, {220, 30, 40}, 4000);
+    };
+    EXPECT_TRUE(warningAt("frame-003000.png").empty());
+    const std::vector<LinkBlob> still = warningAt("frame-003020.png");
+    ASSERT_EQ(still.size(), 1u);
+    // Its centre on the screen's middle column.
+    EXPECT_NEAR(still[0].x + 0.5, kScreenWidth / 2.0, 1.0);
+    for (const char* name : {"frame-003100.png", "frame-003160.png"})
+    {
+        const std::vector<LinkBlob> sign = warningAt(name);
+        ASSERT_EQ(sign.size(), 1u) << name;
+        EXPECT_EQ(sign[0].x, still[0].x) << name;
+        EXPECT_EQ(sign[0].y, still[0].y) << name;
+    }
+    for (const char* name : {"frame-003180.png", "frame-003200.png"})
+    {
+        const std::vector<LinkBlob> sign = warningAt(name);
+        ASSERT_EQ(sign.size(), 1u) << name;
+        EXPECT_GT(std::hypot(sign[0].x - still[0].x, sign[0].y - still[0].y), 5.0) << name << ": shaken";
+    }
+    EXPECT_TRUE(warningAt("frame-003240.png").empty());
 }
 
 namespace
@@ -1976,5 +2029,235 @@ TEST_F(HeadlessPlayerTest, TheGameOverPilotsHandsAndFeetStandWhereItsWavesMuscle
         EXPECT_GT(MarkerCentre(frame, x, y, cx, cy), 40);
         EXPECT_NEAR(cx, x, 1.0);
         EXPECT_NEAR(cy, y, 1.0);
+    }
+}
+
+namespace
+{
+// The showcase's orbit wave in Samples/SpaceShooter/game.json: its depth
+// curve's keys (0, 0), (0.25, 3) and (1, 0), flat at each key, so that
+// between two keys the depth is a + (b - a)(3u^2 - 2u^3); 0 outside them.
+double OrbitWaveDepth(double x)
+{
+    const auto ease = [](double u) { return u * u * (3.0 - 2.0 * u); };
+    if (x <= 0.0 || x >= 1.0)
+        return 0.0;
+    if (x < 0.25)
+        return 3.0 * ease(x / 0.25);
+    return 3.0 * (1.0 - ease((x - 0.25) / 0.75));
+}
+} // namespace
+
+// The showcase's wave line: five markers on the orbit (radius 2.7) from 225
+// to 275 degrees, 12.5 apart. Its first wave starts 3 s after the scene's
+// start (the first frame, at 0.03125 s on this clock, as measured), each
+// marker 0.2 s after the one before taking its depth from the curve; the
+// row holds for 3 s, and the next wave, from the first frame 3 s after the
+// first began (6.0375 s) plus 3, runs the curve backwards (a slow dive and
+// a quick return). A marker at depth d is drawn at the tube's perspective
+// scale F / (F - d) (the director's focal value), 142 pixels a unit on the
+// showcase camera's half height 4. Each frame's five green markers stand
+// within 3 pixels of the model; two runs give the same bytes. The same run
+// shows the showcase's link-chain snake, its shrinking obstacle and its
+// dying boss.
+TEST_F(HeadlessPlayerTest, TheShowcasesWaveLineSnakeShrinkingObstacleAndDyingBossFollowTheirLaws)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
+    const std::string script = m_Root + "/orbit.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 8\n";
+    }
+    const std::string first = m_Root + "/orbit-first";
+    const std::string second = m_Root + "/orbit-second";
+    ChildProcessResult run = PlaySampleFrames(first, script, "820");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ChildProcessResult again = PlaySampleFrames(second, script, "820");
+    ASSERT_EQ(again.status, 0) << again.output;
+    const double focal = -5.68 / std::tan(70.0 * 3.14159265358979 / 180.0);
+    ASSERT_NE(run.output.find("TubeProjection: focal -2.067351 for half height 5.68"), std::string::npos);
+    const struct
+    {
+        int frame;
+        double waveStart;
+        bool reversed;
+    } cases[] = {
+        {280, 3.03125, false}, // markers 0 and 1 diving, 2 just under way
+        {320, 3.03125, false}, // all five at their own depths
+        {480, 3.03125, false}, // the hold: all on the orbit
+        {760, 9.0375, true},   // backwards: the first three sinking slowly
+        {800, 9.0375, true},   // the first coming back fast, the rest deeper
+    };
+    for (const auto& c : cases)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "frame-%06d.png", c.frame);
+        const std::vector<uint8_t> bytes = ReadSampleFrameFile(first + "/" + name);
+        EXPECT_EQ(bytes, ReadSampleFrameFile(second + "/" + name)) << name << " differs between runs";
+        SampleFrame frame;
+        ASSERT_TRUE(DecodeSampleFrame(bytes, frame)) << name;
+        const std::vector<LinkBlob> markers = LinkBlobs(frame, {60, 200, 90}, 40);
+        EXPECT_EQ(markers.size(), 5u) << name;
+        const double t = 0.0125 * c.frame;
+        for (int i = 0; i < 5; ++i)
+        {
+            const double elapsed = t - c.waveStart - 0.2 * i;
+            const double depth = elapsed < 0.0 ? 0.0 : OrbitWaveDepth(c.reversed ? 1.0 - elapsed : elapsed);
+            const double scale = focal / (focal - depth);
+            const double angle = (225.0 + 12.5 * i) * 3.14159265358979 / 180.0;
+            const double x = kScreenWidth / 2.0 + 2.7 * scale * std::cos(angle) * 142.0;
+            const double y = kScreenHeight / 2.0 - 2.7 * scale * std::sin(angle) * 142.0;
+            double nearest = 1e9;
+            for (const LinkBlob& m : markers)
+                nearest = std::min(nearest, std::hypot(m.x + 0.5 - x, m.y + 0.5 - y));
+            EXPECT_LT(nearest, 3.0) << name << " marker " << i << " at depth " << depth;
+        }
+    }
+    // The snake on the right: its head, at the scene's root, has built its
+    // chain of ten on its start (the tinted ember (200, 180, 40), a fifth of
+    // a unit across) and trails the anchor circling beside it; each link
+    // sits one length (0.3 units, 42.6 pixels) behind the one before. Walked
+    // from one end to its nearest unvisited neighbour each time, the ten
+    // links form one line of nine such steps, and the chain moves on from
+    // frame to frame.
+    std::vector<LinkBlob> before;
+    for (const char* name : {"frame-000100.png", "frame-000160.png", "frame-000240.png"})
+    {
+        SampleFrame frame;
+        ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(first + "/" + name), frame)) << name;
+        const std::vector<LinkBlob> links = LinkBlobs(frame, {200, 180, 40}, 300);
+        ASSERT_EQ(links.size(), 10u) << name;
+        double bestWorst = 1e9;
+        for (size_t start = 0; start < links.size(); ++start)
+        {
+            std::vector<bool> visited(links.size(), false);
+            visited[start] = true;
+            size_t at = start;
+            double worst = 0.0;
+            for (size_t step = 1; step < links.size(); ++step)
+            {
+                size_t nearest = links.size();
+                double distance = 1e9;
+                for (size_t j = 0; j < links.size(); ++j)
+                {
+                    const double d = std::hypot(links[j].x - links[at].x, links[j].y - links[at].y);
+                    if (!visited[j] && d < distance)
+                    {
+                        distance = d;
+                        nearest = j;
+                    }
+                }
+                visited[nearest] = true;
+                worst = std::max(worst, std::abs(distance - 0.3 * 142.0));
+                at = nearest;
+            }
+            bestWorst = std::min(bestWorst, worst);
+        }
+        EXPECT_LT(bestWorst, 1.0) << name;
+        if (!before.empty())
+        {
+            EXPECT_GT(std::hypot(links[0].x - before[0].x, links[0].y - before[0].y) +
+                          std::hypot(links[9].x - before[9].x, links[9].y - before[9].y),
+                      5.0)
+                << name;
+        }
+        before = links;
+    }
+    // The obstacle at the top right, a rock (the ember tinted (180, 100, 40),
+    // a unit across at full size): the grinder it overlaps deals 10 points
+    // each 0.5 s, from frame 41 (0.515 s, the relay's interval after their
+    // first contact) on, each taking 0.3 off the size, which grows back 0.2
+    // a second between, within [0.3, 1]: 1 until then, 0.7 and 0.8 before
+    // the second at frame 81, 0.5 to 0.6, then 0.3 to 0.4, and from the
+    // fourth (frame 161, from 0.4 down to the floor) 0.3 to 0.4 again. The
+    // size is the square root of the rock's share of its full area.
+    {
+        const auto rockArea = [&](int frameNumber) {
+            char name[32];
+            std::snprintf(name, sizeof(name), "frame-%06d.png", frameNumber);
+            SampleFrame frame;
+            if (!DecodeSampleFrame(ReadSampleFrameFile(first + "/" + name), frame))
+            {
+                ADD_FAILURE() << name;
+                return 0;
+            }
+            int area = 0;
+            for (int y = 100; y < 360; ++y)
+                for (int x = 360; x < 620; ++x)
+                    area += frame.Is(x, y, {180, 100, 40}) ? 1 : 0;
+            return area;
+        };
+        const double full = rockArea(20);
+        // The ember's disc fills about four fifths of its square.
+        EXPECT_GT(full, 0.75 * 142.0 * 142.0);
+        EXPECT_LT(full, 142.0 * 142.0);
+        EXPECT_EQ(rockArea(40), full) << "before the first tick";
+        const double step = 0.0125;
+        const double time0 = 0.0025; // frame N's time is N steps plus this
+        for (int frameNumber = 60; frameNumber <= 200; frameNumber += 20)
+        {
+            double size = 1.0;
+            double last = 0.0;
+            for (int tick = 41; tick <= frameNumber; tick += 40)
+            {
+                const double t = step * tick + time0;
+                if (last > 0.0)
+                    size = std::min(1.0, size + 0.2 * (t - last));
+                size = std::max(0.3, size - 0.03 * 10);
+                last = t;
+            }
+            size = std::min(1.0, size + 0.2 * (step * frameNumber + time0 - last));
+            EXPECT_NEAR(std::sqrt(rockArea(frameNumber) / full), size, 0.01) << "frame " << frameNumber;
+        }
+    }
+    // The dying boss on the left (its purple ring (210, 60, 200)), spawned
+    // by its formation at 200 degrees, 1.5 from the centre: its grinder's
+    // ticks at frames 41, 81 and 121 take its 30 hit points, and it dies on
+    // the third (1.515 s). Until then it stands still; then it shivers round
+    // where it died, never further than its amplitude (0.04 a second since
+    // the death, at most 0.15) allows a target in x and y (sqrt 2 times it);
+    // 5 s after its death (frame 521) it stops where it is.
+    {
+        const auto bossAt = [&](int frameNumber) {
+            char name[32];
+            std::snprintf(name, sizeof(name), "frame-%06d.png", frameNumber);
+            SampleFrame frame;
+            if (!DecodeSampleFrame(ReadSampleFrameFile(first + "/" + name), frame))
+            {
+                ADD_FAILURE() << name;
+                return LinkBlob{0.0, 0.0};
+            }
+            const std::vector<LinkBlob> blobs = LinkBlobs(frame, {210, 60, 200}, 1000);
+            EXPECT_EQ(blobs.size(), 1u) << name;
+            return blobs.empty() ? LinkBlob{0.0, 0.0} : blobs[0];
+        };
+        const LinkBlob still = bossAt(20);
+        const double angle = 200.0 * 3.14159265358979 / 180.0;
+        EXPECT_NEAR(still.x + 0.5, kScreenWidth / 2.0 + 1.5 * std::cos(angle) * 142.0, 2.0);
+        EXPECT_NEAR(still.y + 0.5, kScreenHeight / 2.0 - 1.5 * std::sin(angle) * 142.0, 2.0);
+        for (const int frameNumber : {60, 100, 120})
+        {
+            const LinkBlob at = bossAt(frameNumber);
+            EXPECT_EQ(at.x, still.x) << frameNumber;
+            EXPECT_EQ(at.y, still.y) << frameNumber;
+        }
+        int shaken = 0;
+        for (int frameNumber = 140; frameNumber <= 500; frameNumber += 20)
+        {
+            const LinkBlob at = bossAt(frameNumber);
+            const double since = 0.0125 * frameNumber + 0.0025 - 1.515;
+            const double amplitude = std::min(0.04 * since, 0.15);
+            const double off = std::hypot(at.x - still.x, at.y - still.y);
+            EXPECT_LE(off, std::sqrt(2.0) * amplitude * 142.0 + 1.0) << frameNumber;
+            shaken += off > 2.0 ? 1 : 0;
+        }
+        EXPECT_GE(shaken, 10);
+        const LinkBlob stopped = bossAt(600);
+        for (const int frameNumber : {700, 800})
+        {
+            const LinkBlob at = bossAt(frameNumber);
+            EXPECT_EQ(at.x, stopped.x) << frameNumber;
+            EXPECT_EQ(at.y, stopped.y) << frameNumber;
+        }
     }
 }

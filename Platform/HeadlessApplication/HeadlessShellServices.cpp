@@ -522,12 +522,6 @@ int32_t HeadlessShellServices::GetDeviceGeneration()
     return m_DeviceProfile != nullptr ? DorodDeviceGenerationFromModel(m_DeviceProfile->model.c_str()) : 0;
 }
 
-void HeadlessShellServices::GetJoystickNames(dynamic_array<core::string>& names)
-{
-    for (const core::string& name : m_JoystickNames)
-        names.push_back(name);
-}
-
 bool HeadlessShellServices::ReplayKitStartRecording(bool microphone, bool camera)
 {
     (void)microphone;

@@ -50,7 +50,6 @@ public:
     bool IsWideGamutScreen() override;
     // The profile (not owned; it outlives the services) or null.
     void SetDeviceProfile(const HeadlessDeviceProfile* profile) { m_DeviceProfile = profile; }
-    void GetJoystickNames(dynamic_array<core::string>& names) override;
 
     // The user defaults: a text file of lines "key=value" (a text) and
     // "@kind key=value" (a typed value: kind integer, a whole number within
@@ -124,8 +123,6 @@ public:
     bool IsKeyboardInputHidden() const { return m_KeyboardInputHidden; }
     const DorodKeyboardShowParams& GetKeyboardParams() const { return m_KeyboardParams; }
 
-    // Connected controllers, by name, in the order they are reported.
-    void SetJoystickNames(const std::vector<core::string>& names) { m_JoystickNames = names; }
     const std::vector<core::string>& GetOpenedURLs() const { return m_OpenedURLs; }
 
 private:
@@ -140,7 +137,6 @@ private:
     bool m_KeyboardInputHidden;
     core::string m_KeyboardText;
     DorodKeyboardShowParams m_KeyboardParams;
-    std::vector<core::string> m_JoystickNames;
     std::vector<core::string> m_OpenedURLs;
     struct UserDefault
     {

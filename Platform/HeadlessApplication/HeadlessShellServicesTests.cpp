@@ -141,13 +141,6 @@ TEST_F(HeadlessShellServicesTest, RecordingControllersAndLanguage)
     EXPECT_TRUE(ReplayKit_o::Discard());
     EXPECT_FALSE(ReplayKit_o::Discard());
 
-    m_Services.SetJoystickNames({core::string("Pad 1"), core::string("Pad 2")});
-    vo::Vo2ZozArray* names = Input_o::GetJoystickNames();
-    ASSERT_NE(names, nullptr);
-    ASSERT_GE(vo::ArrayLength(names), 2u);
-    EXPECT_EQ(Text(static_cast<vo::Vo2ZozString*>(ScriptingArrayGetRef(names, 0))), "Pad 1");
-    EXPECT_EQ(Text(static_cast<vo::Vo2ZozString*>(ScriptingArrayGetRef(names, 1))), "Pad 2");
-
     Application_o::OpenURL(vo::StringNew("https://example.org"));
     ASSERT_EQ(m_Services.GetOpenedURLs().size(), 1u);
     EXPECT_STREQ(m_Services.GetOpenedURLs()[0].c_str(), "https://example.org");

@@ -159,14 +159,98 @@ const char* ParseEvent(const std::vector<std::string>& words, InputScriptEvent& 
     if (kind == "touch")
     {
         event.type = InputScriptEvent::kTouch;
-        if (words.size() != 6)
-            return "a touch event is: <frame> touch <finger> <phase> <x> <y>";
+        if (words.size() != 6 && words.size() != 7)
+            return "a touch event is: <frame> touch <finger> <phase> <x> <y> [taps]";
+        if (words.size() == 7 && !ParseInt(words[6], 1, INT32_MAX, event.tapCount))
+            return "a tap count is a whole number from 1 to 2147483647";
         if (!ParseInt(words[2], 0, HeadlessInputPlatform::kMaxTouches - 1, event.finger))
             return "the finger is not a whole number from 0 to 127";
         if (!ParsePhase(words[3], event.phase))
             return "unknown touch phase";
         if (!ParseCoordinate(words[4], event.x) || !ParseCoordinate(words[5], event.y))
             return "a touch position is not a finite number of pixels";
+        return nullptr;
+    }
+    if (kind == "controller")
+    {
+        event.type = InputScriptEvent::kController;
+        if (words.size() < 4 || !ParseInt(words[2], 0, 15, event.controller))
+            return "a controller event is: <frame> controller <0..15> connect|button|stick|pause|disconnect ...";
+        const std::string& action = words[3];
+        if (action == "connect")
+        {
+            event.controllerAction = InputScriptEvent::kControllerConnect;
+            size_t next = 4;
+            if (words.size() < 7 || (words[next] != "extended" && words[next] != "basic"))
+                return "a controller connects: connect extended|basic [motion] <vendor> wired|wireless|forwarded";
+            event.extended = words[next++] == "extended";
+            if (words[next] == "motion")
+            {
+                event.motion = true;
+                ++next;
+            }
+            if (words.size() != next + 2)
+                return "a controller connects: connect extended|basic [motion] <vendor> wired|wireless|forwarded";
+            event.text = words[next];
+            const std::string& connection = words[next + 1];
+            if (connection == "wired")
+                event.connection = 0;
+            else if (connection == "wireless")
+                event.connection = 1;
+            else if (connection == "forwarded")
+                event.connection = 2;
+            else
+                return "a controller is wired, wireless or forwarded";
+            return nullptr;
+        }
+        if (action == "button")
+        {
+            event.controllerAction = InputScriptEvent::kControllerButton;
+            static const char* const kButtons[] = {"a", "b", "x", "y", "up", "down", "left", "right",
+                                                   "left-shoulder", "right-shoulder", "left-trigger", "right-trigger"};
+            if (words.size() != 6)
+                return "a controller button is: button <name> <value>";
+            bool known = false;
+            for (const char* button : kButtons)
+                known = known || words[4] == button;
+            if (!known)
+                return "unknown controller button";
+            event.text = words[4];
+            if (!ParseCoordinate(words[5], event.x) || event.x < 0.0f || event.x > 1.0f)
+                return "a button value is a number from 0 to 1";
+            return nullptr;
+        }
+        if (action == "stick")
+        {
+            event.controllerAction = InputScriptEvent::kControllerStick;
+            if (words.size() != 7 || (words[4] != "left" && words[4] != "right"))
+                return "a controller stick is: stick left|right <x> <y>";
+            event.finger = words[4] == "left" ? 0 : 1;
+            if (!ParseCoordinate(words[5], event.x) || !ParseCoordinate(words[6], event.y) ||
+                std::fabs(event.x) > 1.0f || std::fabs(event.y) > 1.0f)
+                return "a stick position is a pair of numbers from -1 to 1";
+            return nullptr;
+        }
+        if (action == "pause" && words.size() == 4)
+        {
+            event.controllerAction = InputScriptEvent::kControllerPause;
+            return nullptr;
+        }
+        if (action == "disconnect" && words.size() == 4)
+        {
+            event.controllerAction = InputScriptEvent::kControllerDisconnect;
+            return nullptr;
+        }
+        return "a controller event is: <frame> controller <0..15> connect|button|stick|pause|disconnect ...";
+    }
+    if (kind == "accel")
+    {
+        event.type = InputScriptEvent::kAccel;
+        if (words.size() != 5)
+            return "an accelerometer sample is: <frame> accel <x> <y> <z>";
+        if (!ParseCoordinate(words[2], event.x) || !ParseCoordinate(words[3], event.y) ||
+            !ParseCoordinate(words[4], event.z))
+            return "an acceleration is not a finite number";
         return nullptr;
     }
     if (kind == "mouse")

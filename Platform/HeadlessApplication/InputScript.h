@@ -1,7 +1,15 @@
 // The headless application's script of input: keys, touches, the pointer
 // and the on-screen keyboard at given frames, and the scene loads and quit a
 // game's scripts would ask for. The format: docs/Player.md ("The input
-// script"). Frames count from 0, the first frame after the first scene; the
+// script"); a touch line may end in its tap count ("<frame> touch <finger>
+// <phase> <x> <y> [taps]", 1 when not given), and "<frame> accel <x> <y> <z>"
+// is one accelerometer sample in g along the device's axes, delivered on the
+// motion queue's thread when the accelerometer runs (dropped otherwise).
+// Game controllers: "<frame> controller <n> connect extended|basic [motion]
+// <vendor> wired|wireless|forwarded", "... button <name> <value>" (a, b, x, y,
+// up, down, left, right, left-shoulder, right-shoulder, left-trigger,
+// right-trigger; pressed above 0), "... stick left|right <x> <y>" (a basic
+// pad's left stick is its pad), "... pause", "... disconnect". Frames count from 0, the first frame after the first scene; the
 // events of a frame keep their written order. A line that does not parse is
 // logged as an error naming the file and the line, and skipped.
 #pragma once
@@ -24,6 +32,18 @@ struct InputScriptEvent
         // The application's life, sent by the system between frames.
         kApp,
         kOpenURL,
+        // An accelerometer sample (x, y, z in g, device axes).
+        kAccel,
+        // A game controller connects, changes or disconnects.
+        kController,
+    };
+    enum ControllerAction
+    {
+        kControllerConnect,
+        kControllerButton,
+        kControllerStick,
+        kControllerPause,
+        kControllerDisconnect,
     };
     enum AppAction
     {
@@ -45,11 +65,25 @@ struct InputScriptEvent
     // Key events.
     int32_t keyCode = 0;
     bool down = false;
-    // Touch events (phase as TouchPhase); x and y also place the pointer.
+    // Touch events (phase as TouchPhase, screen pixels from the bottom left;
+    // the tap count when the line gives one, else 0); mouse events place the
+    // pointer at x and y.
     int32_t finger = 0;
     int32_t phase = 0;
     float x = 0.0f;
     float y = 0.0f;
+    int32_t tapCount = 0;
+    // Accelerometer samples: x and y above, and z.
+    float z = 0.0f;
+    // Controller events: the script's controller number (0 to 15) and the
+    // action; connect: extended or basic, with motion, the vendor in text and
+    // the connection (0 wired, 1 wireless, 2 forwarded); button: its name in
+    // text and its value in x; stick: left (finger 0) or right (1), at x, y.
+    int32_t controller = 0;
+    ControllerAction controllerAction = kControllerConnect;
+    bool extended = false;
+    bool motion = false;
+    int32_t connection = 0;
     // Scene loads: by name when sceneName is not empty, else by buildIndex.
     std::string sceneName;
     int32_t buildIndex = -1;

@@ -1,4 +1,8 @@
-// The input script's reader and the touch list it feeds, without the engine.
+// The input script's reader and the touch events it feeds, without the engine.
+#include "Classes/Dorod/DorodGameControllers.h"
+#include "Classes/Dorod/DorodInputStep.h"
+#include "Classes/Dorod/DorodTouchInput.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Platform/HeadlessApplication/HeadlessInput.h"
 #include "Platform/HeadlessApplication/InputScript.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -125,7 +129,16 @@ TEST(InputScript, BadLinesAreLoggedAndSkippedAndTheRestPlays)
         {"5 touch 0 hover 0 0", "unknown touch phase"},
         {"5 touch 0 began nan 0", "a touch position is not a finite number"},
         {"5 touch 0 began 1e40 0", "a touch position is not a finite number"},
-        {"5 touch 0 began 1 2 3", "a touch event is"},
+        {"5 touch 0 began 1 2 3 4", "a touch event is"},
+        {"5 touch 0 began 1 2 0", "a tap count is a whole number from 1"},
+        {"5 accel 1 2", "an accelerometer sample is"},
+        {"5 controller 16 pause", "a controller event is"},
+        {"5 controller 0 connect fancy Acme wired", "a controller connects"},
+        {"5 controller 0 connect basic Acme bluetooth", "a controller is wired, wireless or forwarded"},
+        {"5 controller 0 button start 1", "unknown controller button"},
+        {"5 controller 0 button a 2", "a button value is a number from 0 to 1"},
+        {"5 controller 0 stick middle 0 0", "a controller stick is"},
+        {"5 accel 1 2 inf", "an acceleration is not a finite number"},
         {"5 load", "a scene load is"},
         {"5 load \"\"", "the scene has no name"},
         {"5 load \"Open", "a double quote is not closed"},
@@ -179,45 +192,140 @@ TEST(InputScript, OverlongLinesEmbeddedNulsAndUnreadableFilesAreRefused)
     EXPECT_TRUE(log.Contains(LogType_Error, "Input script '/tmp' could not be read."));
 }
 
-TEST(HeadlessInput, TouchesBeginMoveStandStillEndAndLeaveAFrameLater)
+TEST(HeadlessInput, ScriptTouchesReachTheTouchTableAsViewEvents)
 {
     LogCapture log;
-    HeadlessInput input(750.0f);
-    EXPECT_EQ(GetInputPlatform(), &input.GetPlatform());
-    InputScript script;
-    ASSERT_EQ(script.Parse("0 touch 1 began 10 20\n"
-                           "1 touch 1 moved 15 18\n"
-                           "3 touch 1 ended 15 18\n"
-                           "3 touch 2 moved 0 0\n",
-                           "touches"),
-              0);
-    const struct
+    // 500 x 750 pixels at scale 2: the game view is 250 x 375 points.
+    ScreenManagerIPhone screen(500, 750);
+    SetScreenManager(&screen);
     {
-        int count;
-        int phase;
-        float deltaX;
-    } expected[] = {{1, kTouchBegan, 0.0f}, {1, kTouchMoved, 5.0f}, {1, kTouchStationary, 0.0f},
-                    {1, kTouchEnded, 0.0f}, {0, 0, 0.0f}};
-    std::vector<const InputScriptEvent*> events;
-    for (int frame = 0; frame < 5; ++frame)
-    {
-        script.GetEventsOfFrame(frame, events);
-        input.BeginFrame(events, frame * 0.5);
-        ASSERT_EQ(input.GetPlatform().GetTouchCount(), static_cast<uint32_t>(expected[frame].count)) << frame;
-        if (expected[frame].count == 0)
-            continue;
-        Touch touch;
-        ASSERT_TRUE(input.GetPlatform().GetTouch(0, touch));
-        EXPECT_EQ(touch.fingerId, 1);
-        EXPECT_EQ(touch.phase, expected[frame].phase) << frame;
-        EXPECT_FLOAT_EQ(touch.positionDelta.x, expected[frame].deltaX) << frame;
-        if (frame == 1)
+        HeadlessInput input(2.0f);
+        input.SetViewSize(500, 750);
+        EXPECT_EQ(GetInputPlatform(), &GetDorodTouchInputPlatform());
+        InputScript script;
+        ASSERT_EQ(script.Parse("0 touch 1 began 10 20 2\n"
+                               "1 touch 1 moved 15 18\n"
+                               "3 touch 1 ended 15 18\n"
+                               "3 touch 2 moved 0 0\n",
+                               "touches"),
+                  0);
+        const struct
         {
-            EXPECT_FLOAT_EQ(touch.position.y, 18.0f);
-            EXPECT_FLOAT_EQ(touch.timeDelta, 0.5f);
+            int count;
+            int phase;
+            float deltaX;
+        } expected[] = {{1, kTouchBegan, 0.0f}, {1, kTouchMoved, 5.0f}, {1, kTouchStationary, 0.0f},
+                        {1, kTouchEnded, 0.0f}, {0, 0, 0.0f}};
+        std::vector<const InputScriptEvent*> events;
+        for (int frame = 0; frame < 5; ++frame)
+        {
+            script.GetEventsOfFrame(frame, events);
+            input.BeginFrame(events, frame * 0.5);
+            ASSERT_EQ(input.GetTouchCount(), static_cast<size_t>(expected[frame].count)) << frame;
+            if (expected[frame].count == 0)
+                continue;
+            Touch touch;
+            ASSERT_TRUE(GetInputPlatform()->GetTouch(0, touch));
+            // The list's finger ids are the table's slots.
+            EXPECT_EQ(touch.fingerId, 0);
+            EXPECT_EQ(touch.phase, expected[frame].phase) << frame;
+            EXPECT_EQ(touch.tapCount, 2) << frame;
+            EXPECT_FLOAT_EQ(touch.positionDelta.x, expected[frame].deltaX) << frame;
+            if (frame == 0)
+            {
+                // The script's pixels come back exactly; the raw position is
+                // in the view's points from the top left.
+                EXPECT_EQ(touch.position.x, 10.0f);
+                EXPECT_EQ(touch.position.y, 20.0f);
+                EXPECT_EQ(touch.rawPosition.x, 5.0f);
+                EXPECT_EQ(touch.rawPosition.y, 365.0f);
+            }
+            if (frame == 1)
+            {
+                EXPECT_EQ(touch.position.y, 18.0f);
+                EXPECT_FLOAT_EQ(touch.timeDelta, 0.5f);
+            }
         }
+        // Finger 2 never began: its move is refused.
+        EXPECT_TRUE(log.Contains(LogType_Error, "Input script frame 3: finger 2 has no touch to continue."));
     }
-    // Finger 2 never began: its move is refused.
-    EXPECT_TRUE(log.Contains(LogType_Error, "Input script frame 3: finger 2 has no touch to continue."));
+    EXPECT_EQ(GetInputPlatform(), nullptr);
+    SetScreenManager(nullptr);
+}
+
+TEST(HeadlessInput, ControllerLinesConnectChangeAndDisconnectTheFrameworksControllers)
+{
+    LogCapture log;
+    InputScript script;
+    ASSERT_EQ(script.Parse("0 controller 3 connect extended motion Acme wireless\n"
+                           "0 controller 1 connect basic \"Wired Co\" wired\n"
+                           "0 controller 2 connect extended Relay forwarded\n"
+                           "1 controller 3 button a 1\n"
+                           "1 controller 3 stick left 0 1\n"
+                           "2 controller 1 disconnect\n"
+                           "2 controller 1 pause\n",
+                           "controllers"),
+              0);
+    std::vector<const InputScriptEvent*> events;
+    HeadlessInput input(1.0f);
+    dynamic_array<core::string> names;
+    script.GetEventsOfFrame(0, events);
+    input.BeginFrame(events, 0.0);
+    DorodGetControllerNames(names);
+    ASSERT_EQ(3u, names.size());
+    EXPECT_STREQ("[extended,wireless] joystick 1 by Acme", names[0].c_str());
+    EXPECT_STREQ("[basic,wired] joystick 2 by Wired Co", names[1].c_str());
+    EXPECT_STREQ("[extended,unknown] joystick 3 by Relay (Forwarded)", names[2].c_str());
+    script.GetEventsOfFrame(1, events);
+    input.BeginFrame(events, 0.5);
+    const GCController* acme = (*DorodGetControllers())[0];
+    EXPECT_TRUE(acme->extendedGamepad->buttonA.pressed);
+    EXPECT_EQ(1.0f, acme->extendedGamepad->leftThumbstick.yAxis.value);
+    EXPECT_NE(nullptr, acme->motion);
+    // The poll installed the pause handlers.
+    EXPECT_TRUE(static_cast<bool>(acme->controllerPausedHandler));
+    script.GetEventsOfFrame(2, events);
+    input.BeginFrame(events, 1.0);
+    DorodGetControllerNames(names);
+    ASSERT_EQ(2u, names.size());
+    EXPECT_STREQ("[extended,unknown] joystick 2 by Relay (Forwarded)", names[1].c_str());
+    EXPECT_TRUE(log.Contains(LogType_Error, "Input script frame 2: controller 1 is not connected."));
+}
+
+TEST(HeadlessInput, AccelerometerLinesArriveFromTheMotionQueueWhileTheAccelerometerRuns)
+{
+    ScreenManagerIPhone screen(1136, 640);
+    SetScreenManager(&screen);
+    DorodReportResizeView(1136, 640, 3);
+    InputScript script;
+    ASSERT_EQ(script.Parse("0 accel 1 0 -0.5\n1 accel 0.5 0.25 -1\n1 accel 0 1 0\n", "samples"), 0);
+    std::vector<const InputScriptEvent*> events;
+    AccelerationEvent queued[4];
+    {
+        HeadlessInput input(2.0f);
+        input.SetViewSize(1136, 640);
+        // Before the accelerometer starts, samples are dropped.
+        script.GetEventsOfFrame(0, events);
+        input.BeginFrame(events, 1.0);
+        EXPECT_EQ(0u, DorodGetAccelerationEvents(queued, 4));
+
+        DorodStartMotionSensors(30);
+        input.BeginFrame(events, 2.0);
+        // Landscape left: (1, 0) on the device is (0, 1) on the screen.
+        ASSERT_EQ(1u, DorodGetAccelerationEvents(queued, 4));
+        EXPECT_EQ(0.0f, queued[0].x);
+        EXPECT_EQ(1.0f, queued[0].y);
+        EXPECT_EQ(-0.5f, queued[0].z);
+        // The next frame's samples make a batch of their own.
+        script.GetEventsOfFrame(1, events);
+        input.BeginFrame(events, 2.5);
+        ASSERT_EQ(2u, DorodGetAccelerationEvents(queued, 4));
+        EXPECT_EQ(-0.25f, queued[0].x);
+        EXPECT_EQ(0.5f, queued[0].y);
+        EXPECT_EQ(-1.0f, queued[1].x);
+    }
+    DorodStopMotionSensors();
+    DorodReportResizeView(640, 1136, 1);
+    SetScreenManager(nullptr);
 }
 } // namespace

@@ -12,6 +12,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/RendererUpdateManager.h"
+#include "Runtime/Camera/ShaderStateTrackers.h"
 #include "Runtime/Shaders/ShaderModuleAliases.h"
 
 #include <algorithm>
@@ -301,6 +302,7 @@ void RenderManager::UpdateAllRenderers()
 {
     if (RendererScene* scene = GetRendererScenePtr())
         scene->UpdateRenderersBeforeCulling();
+    UpdateProbeVolumesForFrame();
 }
 
 bool RenderManager::HasCameraWithMotionVectors()

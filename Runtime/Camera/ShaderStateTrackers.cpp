@@ -231,12 +231,27 @@ void GetProbeVolumeRecord(const ProbeVolumeRecord* records, uint32_t count, uint
         out = records[index];
 }
 
+namespace
+{
+ProbeVolumeSource g_ProbeVolumeSource;
+} // namespace
+
+ProbeVolumeSource SetProbeVolumeSource(const ProbeVolumeSource& source)
+{
+    const ProbeVolumeSource previous = g_ProbeVolumeSource;
+    g_ProbeVolumeSource = source;
+    return previous;
+}
+
+void UpdateProbeVolumesForFrame()
+{
+    if (g_ProbeVolumeSource.update != nullptr)
+        g_ProbeVolumeSource.update();
+}
+
 int GetProbeVolumeIndex(const BaseRenderer& renderer)
 {
-    // No proxy-volume manager: proxy volumes are disabled, so every renderer
-    // has none, whatever its usage asks.
-    (void)renderer;
-    return -1;
+    return g_ProbeVolumeSource.volumeIndex != nullptr ? g_ProbeVolumeSource.volumeIndex(renderer) : -1;
 }
 
 void ProbeVolumeTracker::Reset(RenderNodeBatcher& batcher)

@@ -110,9 +110,21 @@ void SetDefaultProbeVolumeTexture(uint32_t texture);
 // Copies records[index], or the default for 0xFFFF or an index outside the
 // count.
 void GetProbeVolumeRecord(const ProbeVolumeRecord* records, uint32_t count, uint32_t index, ProbeVolumeRecord& out);
-// The proxy volume of a renderer, or -1: proxy volumes are never enabled
-// here (no proxy-volume component exists), and a renderer that asks for one
-// falls back to blended probes.
+// Where proxy volumes come from: the lighting layer's volume manager
+// installs its per-frame update (run by the render manager after the
+// renderers are brought up to date) and its per-renderer lookup. Either may
+// be null. Answers the source it replaces. Main thread.
+struct ProbeVolumeSource
+{
+    void (*update)() = nullptr;
+    int (*volumeIndex)(const BaseRenderer& renderer) = nullptr;
+};
+ProbeVolumeSource SetProbeVolumeSource(const ProbeVolumeSource& source);
+// Runs the installed per-frame update, if any.
+void UpdateProbeVolumesForFrame();
+// The proxy volume of a renderer, or -1 (no source, or the source finds
+// none); a renderer that asks for one and gets -1 falls back to blended
+// probes.
 int GetProbeVolumeIndex(const BaseRenderer& renderer);
 
 class ProbeVolumeTracker

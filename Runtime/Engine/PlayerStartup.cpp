@@ -347,6 +347,13 @@ bool PlayerLoadFirstScene(bool async, bool holdActivation)
         timeManager->ResetTime(true);
     BuildSettings* buildSettings = GetBuildSettings();
     const core::string scenePath = buildSettings != nullptr ? buildSettings->GetScenePath(0) : core::string();
+    // An asynchronous first scene integrates inside a frame, where the loop
+    // has already captured the world-playing flag; a synchronous one awakes
+    // before the first frame and sees the world as that frame will, so that
+    // its components (a particle system playing on awake) start as they
+    // would in a frame.
+    if (!async)
+        SetIsWorldPlaying(IsPlayMode());
     core::string error;
     if (LoadFirstScene(scenePath, async, &error, holdActivation))
         return true;

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceAliases.h"
 #include "Runtime/GI/Light.h"
+#include "Runtime/GI/LightProbeVolumes.h"
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/GI/OcclusionData.h"
 #include "Runtime/GI/ProjectorNodes.h"
@@ -444,6 +445,7 @@ void RenderSettings::InitializeClass()
     CreateSceneLightList();
     GlobalCallbacks::Get().activeSceneChanged.Register(&RenderSettingsAppliedOnSceneChange);
     CreateReflectionProbes();
+    CreateLightProbeVolumeManager();
     SetRenderSettingsLightingStore(&CurrentSceneLighting);
     RenderSettingsFogSetters fogSetters;
     fogSetters.setFogColor = &SetCurrentFogColor;
@@ -470,6 +472,7 @@ void RenderSettings::CleanupClass()
     InstallSceneSkybox(false);
     SetDefaultReflectionSource(nullptr);
     DestroyReflectionProbes();
+    DestroyLightProbeVolumeManager();
     GlobalCallbacks::Get().activeSceneChanged.Unregister(&RenderSettingsAppliedOnSceneChange);
     DestroySceneLightList();
 }

@@ -1,6 +1,7 @@
 // The input and on-screen keyboard natives, called through the core
 // module's Input and TouchScreenKeyboard wrappers; the shader property ID
 // conversion through its internal call.
+#include "Classes/Dorod/DorodGameControllers.h"
 #include "Classes/Dorod/DorodShellServices.h"
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/Input.h"
@@ -44,13 +45,18 @@ std::vector<std::string> Names(vo::Vo2ZozArray* array)
 
 struct ControllerShell : DorodShellServices
 {
-    std::vector<const char*> controllers;
-    void GetJoystickNames(dynamic_array<core::string>& names) override
-    {
-        for (const char* name : controllers)
-            names.push_back(core::string(name));
-    }
 };
+
+// The game controller framework's list.
+std::vector<GCController*> g_BindingControllers;
+bool LoadBindingControllers()
+{
+    return true;
+}
+const std::vector<GCController*>* BindingControllers()
+{
+    return &g_BindingControllers;
+}
 
 // A platform whose list says more touches than it can produce.
 struct BrokenPlatform : IInputPlatform
@@ -203,11 +209,27 @@ TEST_F(InputBindingsTest, JoystickNamesListTheShellsControllersFirst)
     const dynamic_array<core::string> saved = *own;
     own->clear();
     EXPECT_EQ(Names(Input_o::GetJoystickNames()), std::vector<std::string>());
-    m_Shell.controllers = {"Pad A", "Pad B"};
-    EXPECT_EQ(Names(Input_o::GetJoystickNames()), (std::vector<std::string>{"Pad A", "Pad B"}));
+    GCController a;
+    a.vendorName = "Pad A";
+    a.extendedGamepad = std::make_unique<GCExtendedGamepad>();
+    GCController b;
+    b.vendorName = "Pad B";
+    b.attachedToDevice = true;
+    g_BindingControllers = {&a, &b};
+    DorodGameControllerFramework framework;
+    framework.load = &LoadBindingControllers;
+    framework.controllers = &BindingControllers;
+    SetDorodGameControllerFramework(&framework);
+    const std::vector<std::string> pads = {"[extended,wireless] joystick 1 by Pad A",
+                                           "[basic,wired] joystick 2 by Pad B"};
+    EXPECT_EQ(Names(Input_o::GetJoystickNames()), pads);
     own->push_back(core::string("Manager"));
-    EXPECT_EQ(Names(Input_o::GetJoystickNames()), (std::vector<std::string>{"Pad A", "Pad B", "Manager"}));
+    std::vector<std::string> all = pads;
+    all.push_back("Manager");
+    EXPECT_EQ(Names(Input_o::GetJoystickNames()), all);
     *own = saved;
+    SetDorodGameControllerFramework(nullptr);
+    g_BindingControllers.clear();
 }
 
 TEST_F(InputBindingsTest, KeyboardWithoutHolderIsInactiveAndEmpty)

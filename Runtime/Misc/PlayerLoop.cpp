@@ -1,6 +1,7 @@
 #include "Runtime/Misc/PlayerLoop.h"
 
 #include "Classes/Dorod/DorodPlayerLoopServices.h"
+#include "Classes/Dorod/RefCountedEntryList.h"
 #include "Classes/Dorod/ScreenManager.h"
 #include "Platform/ScriptingRuntime/VoApi.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -26,6 +27,7 @@
 #include "Runtime/Graphics/SubstanceSystem.h"
 #include "Runtime/IMGUI/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/NativeMessageDelivery.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/ParticleSystem/IParticleSystem.h"
 #include "Runtime/Serialize/PreloadManager.h"
@@ -140,7 +142,7 @@ void PlayerLoop()
     DOROD_RUN_STEP(presentDeferredFrame);
     DOROD_RUN_STEP(resetFrameStatsDeferred);
     DOROD_RUN_STEP(releaseCompletedPlatformRequests);
-    DOROD_RUN_STEP(unused20);
+    DOROD_RUN_STEP(updateRefCountedEntries);
     DOROD_RUN_STEP(updatePreloading);
     DOROD_RUN_STEP(notifyInvisibleRenderers);
     DOROD_RUN_STEP(releaseUnusedTempResources);
@@ -259,6 +261,7 @@ void InitializeDefaultPlayerLoopCallbacks()
     slots.presentDeferredFrame = &PlayerLoopPresentDeferredFrame;
     slots.resetFrameStatsDeferred = &PlayerLoopResetFrameStatsDeferred;
     slots.releaseCompletedPlatformRequests = &PlayerLoopReleaseCompletedPlatformRequests;
+    slots.updateRefCountedEntries = &PlayerLoopUpdateRefCountedEntries;
     slots.updatePreloading = &PlayerLoopUpdatePreloading;
     slots.notifyInvisibleRenderers = &PlayerLoopNotifyInvisibleRenderers;
     slots.releaseUnusedTempResources = &PlayerLoopReleaseUnusedTempResources;
@@ -661,7 +664,12 @@ void PlayerLoopUpdateAllRenderers()
 
 void PlayerLoopProcessSendMessages()
 {
-    DorodProcessSendMessages();
+    DeliverNativeMessages();
+}
+
+void PlayerLoopUpdateRefCountedEntries()
+{
+    RefCountedEntryList::Update();
 }
 
 void PlayerLoopEmitCanvasGeometry()

@@ -97,6 +97,8 @@ void PlayerLoopPresentDeferredFrame();
 void PlayerLoopResetFrameStatsDeferred();
 // Slot 19: drops the completed platform requests.
 void PlayerLoopReleaseCompletedPlatformRequests();
+// Slot 20: retires the finished entries of the reference-counted entry list.
+void PlayerLoopUpdateRefCountedEntries();
 // Slot 21: the preload manager's integration within the frame's budget.
 void PlayerLoopUpdatePreloading();
 // Slot 22, when rendering: became-invisible notifications.

@@ -44,7 +44,7 @@ typedef void (*PlayerLoopDisplayStep)(int displayIndex);
     STEP(17, presentDeferredFrame)                                                                                 \
     STEP(18, resetFrameStatsDeferred)                                                                              \
     STEP(19, releaseCompletedPlatformRequests)                                                                     \
-    STEP(20, unused20)                                                                                             \
+    STEP(20, updateRefCountedEntries)                                                                              \
     STEP(21, updatePreloading)                                                                                     \
     STEP(22, notifyInvisibleRenderers)                                                                             \
     STEP(23, releaseUnusedTempResources)                                                                           \
@@ -180,8 +180,8 @@ inline PlayerLoopCallbacks& GetPlayerLoopCallbacks()
 void ClearPlayerLoopCallbacks();
 
 // The world-playing flag: the loop copies the engine's play-mode flag into it
-// at the start of every frame; false until the first frame. Steps of every
-// subsystem (physics, playables, audio, input) test it. Main thread.
+// at the start of every frame; false until the first frame (or a synchronous
+// load of the first scene). Steps of every subsystem test it. Main thread.
 bool IsWorldPlaying();
 void SetIsWorldPlaying(bool playing);
 

@@ -43,7 +43,7 @@ const std::vector<int> kAfterFixedGroup = {
     94, 95, 115, 96, 97, 98, 99, 100, 101, 113, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112};
 
 // The slots of the player's own steps.
-const std::set<int> kDefaultSlots = {0,  1,  8,  13, 14, 16, 17, 18, 19, 21, 22, 23, 26, 29, 31,  39,
+const std::set<int> kDefaultSlots = {0,  1,  8,  13, 14, 16, 17, 18, 19, 20, 21, 22, 23, 26, 29, 31,  39,
                                      42, 49, 50, 55, 57, 62, 64, 70, 71, 75, 76, 78, 82, 85, 86,  87,
                                      90, 95, 96, 97, 98, 100, 101, 103, 104, 105, 106, 107, 110, 112, 113, 126};
 
@@ -345,7 +345,7 @@ TEST_F(PlayerLoopTest, TheSubStepsCallTheirSlotsInTheirOrder)
     EXPECT_TRUE(g_LoopCalls.empty());
 }
 
-TEST_F(PlayerLoopTest, TheDefaultStepsFillTheirFortyEightSlotsAndNoOther)
+TEST_F(PlayerLoopTest, TheDefaultStepsFillTheirFortyNineSlotsAndNoOther)
 {
     InitializeDefaultPlayerLoopCallbacks();
     std::set<int> filled;

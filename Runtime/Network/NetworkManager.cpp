@@ -16,7 +16,10 @@
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/MasterServerInterface.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Network/NetworkMessages.h"
+#include "Runtime/Network/NetworkScripting.h"
 #include "Runtime/Network/PingTime.h"
 #include "Runtime/Network/StatePacker.h"
 #include "Runtime/Transform/Transform.h"
@@ -322,10 +325,42 @@ bool NetworkVisitViews(Transform& transform, Visitor& visit)
 const int32_t kInstantiateStackIDs = 166;
 } // namespace
 
+void NetworkManager::SendInstantiateMessages(Transform& transform, int32_t senderPlayerID, uint64_t remoteTimestamp)
+{
+    // The clone's scripts may destroy parts of it: each object is taken by
+    // its ID again before its components and children are visited.
+    const InstanceID id = transform.GetInstanceID();
+    GameObject* gameObject = transform.GetGameObjectPtr();
+    if (gameObject != nullptr)
+    {
+        const InstanceID gameObjectID = gameObject->GetInstanceID();
+        for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+        {
+            MonoBehaviour* behaviour = ObjectCast<MonoBehaviour>(gameObject->GetComponentAtIndex(i));
+            if (behaviour == nullptr)
+                continue;
+            if (GetLiveScriptInstance(*behaviour) == nullptr)
+                Loge(std::string("Network instantiated object, ") + gameObject->GetName() +
+                         ", has a missing script component attached",
+                     gameObject->GetInstanceID());
+            else if (HasNetworkInstantiateMethod(*behaviour))
+                SendNetworkInstantiate(*behaviour, senderPlayerID, remoteTimestamp);
+            if (FindObjectInRegistry(gameObjectID) == nullptr || FindObjectInRegistry(id) == nullptr)
+                return;
+        }
+    }
+    for (int i = 0; i < transform.GetChildrenCount(); ++i)
+    {
+        Transform* child = transform.GetChild(i);
+        if (child != nullptr)
+            SendInstantiateMessages(*child, senderPlayerID, remoteTimestamp);
+        if (FindObjectInRegistry(id) == nullptr)
+            return;
+    }
+}
+
 Object* NetworkManager::NetworkInstantiate(NetBitStream& input, const NetSystemAddress& sender, uint64_t remoteTimestamp)
 {
-    (void)sender;
-    (void)remoteTimestamp;
     StatePacker packer(input, nullptr, nullptr, 0, true);
     int32_t group = 0;
     GUID asset;
@@ -411,8 +446,11 @@ Object* NetworkManager::NetworkInstantiate(NetBitStream& input, const NetSystemA
     if (remaining != 0)
         Loge("Network.Instantiate received non-matching number of view id's as contained in prefab");
     AwakeClones(clone, table);
-    // "OnNetworkInstantiate" goes to scripts through the managed invoker,
-    // which this runtime's scripting layer does not offer yet.
+    if (root != nullptr)
+    {
+        const PlayerRecord* record = GetPlayerRecord(sender);
+        SendInstantiateMessages(*root, record != nullptr ? record->playerID : -1, remoteTimestamp);
+    }
     return clone;
 }
 
@@ -674,7 +712,7 @@ NetworkManager::ObservedKind NetworkManager::KindOf(Object* observed)
 }
 
 bool NetworkManager::SerializeObserved(Object* observed, ObservedKind kind, StatePacker& packer,
-                                       const NetworkViewRecord& view)
+                                       const NetworkViewRecord& view, double timestamp, int32_t senderPlayerID)
 {
     switch (kind)
     {
@@ -734,8 +772,8 @@ bool NetworkManager::SerializeObserved(Object* observed, ObservedKind kind, Stat
             // No module offers the legacy animation states: nothing to pack.
             return true;
         case kObservedScript:
-            // A script packs its own state through the managed BitStream,
-            // which this runtime's scripting layer does not offer yet.
+            SerializeScriptNetworkState(static_cast<MonoBehaviour&>(*observed), packer,
+                                        MakeNetworkMessageInfo(timestamp, senderPlayerID, view.viewID));
             return true;
         default:
             return false;
@@ -764,7 +802,7 @@ bool NetworkManager::PackState(NetworkViewRecord& view, NetBitStream& stream, st
              view.instanceID);
         return false;
     }
-    SerializeObserved(observed, kind, packer, view);
+    SerializeObserved(observed, kind, packer, view, -1.0, -1);
     return packer.HasChanged();
 }
 
@@ -857,7 +895,6 @@ void NetworkManager::ReceiveState(const uint8_t* data, size_t byteCount, size_t 
         Loge("Malformed state update from " + sender.ToString());
         return;
     }
-    (void)timestamp;
     NetworkViewRecord* view = LookupNetworkView(viewID);
     if (view == nullptr)
     {
@@ -911,7 +948,7 @@ void NetworkManager::ReceiveState(const uint8_t* data, size_t byteCount, size_t 
             LogE("Network View synchronization error. Received packet but the observed class is not supported as a "
                  "synchronization type",
                  view->instanceID);
-        else if (!SerializeObserved(observed, kind, packer, *view))
+        else if (!SerializeObserved(observed, kind, packer, *view, timestamp, record->playerID))
             return;
     }
     LogF("Received state update for view ID " + viewID.ToString() + "\n");

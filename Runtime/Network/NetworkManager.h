@@ -27,6 +27,7 @@ namespace Dorod
 class Component;
 }
 class PingTime;
+class Transform;
 class StatePacker;
 class ConnectionTester;
 class MessageIdentifier;
@@ -264,10 +265,15 @@ private:
     void ProcessProxyReply(const NetPacket& packet);
     void ProcessRelayedMessage(const NetPacket& packet);
     // Packs or unpacks the observed object; false for a kind that cannot be
-    // synchronised (logged by the caller).
+    // synchronised (logged by the caller). A script receives the timestamp
+    // (seconds, -1 when packing) and the sender's player ID (-1 when packing).
     enum ObservedKind { kObservedNone, kObservedRigidbody, kObservedTransform, kObservedAnimation, kObservedScript, kObservedOther };
     static ObservedKind KindOf(Object* observed);
-    bool SerializeObserved(Object* observed, ObservedKind kind, StatePacker& packer, const NetworkViewRecord& view);
+    bool SerializeObserved(Object* observed, ObservedKind kind, StatePacker& packer, const NetworkViewRecord& view,
+                           double timestamp, int32_t senderPlayerID);
+    // "OnNetworkInstantiate" to every script of the clone's hierarchy, depth
+    // first in component order.
+    void SendInstantiateMessages(Transform& transform, int32_t senderPlayerID, uint64_t remoteTimestamp);
 
     bool m_MessageQueueRunning;
     float m_Sendrate;

@@ -118,6 +118,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <system_error>
@@ -521,7 +523,7 @@ public:
             return false;
         if (!WriteTextureResource())
             return false;
-        return WriteBootConfig() && WriteAudioBanks() && WriteInfoPlist();
+        return WriteBootConfig() && WriteAudioBanks() && WriteAudioBankFiles() && WriteInfoPlist();
     }
 
 private:
@@ -2621,6 +2623,42 @@ private:
         const std::string path = m_Folder + "/audiobanks.txt";
         if (!WriteBytesToFile(path, std::vector<uint8_t>(text.begin(), text.end())))
             return Fail("cannot write '" + path + "'");
+        return true;
+    }
+
+    // The "audio" key's bank files under "Raw", with their samples' bytes.
+    bool WriteAudioBankFiles()
+    {
+        if (m_Description.audio.empty())
+            return true;
+        const std::string raw = m_Folder + "/Raw";
+        std::error_code error;
+        std::filesystem::create_directories(raw, error);
+        for (const AudioBankFileDescription& bank : m_Description.audio)
+        {
+            audiostudio::BankData data = bank.data;
+            for (const std::string& file : bank.sampleFiles)
+            {
+                const std::string source = m_Description.baseFolder.empty() ? file : m_Description.baseFolder + "/" + file;
+                std::ifstream in(source, std::ios::binary);
+                if (!in)
+                    return Fail("cannot read the sample '" + source + "' of the bank '" + bank.file + "'");
+                audiostudio::SampleSource sample;
+                sample.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+                const bool ogg = file.size() >= 4 && file.compare(file.size() - 4, 4, ".ogg") == 0;
+                sample.format = ogg ? audiostudio::kSampleFormatOgg : audiostudio::kSampleFormatWav;
+                data.samples.push_back(std::move(sample));
+            }
+            const std::vector<uint8_t> bytes = audiostudio::WriteBankData(data);
+            // What the player will refuse is refused here.
+            audiostudio::BankData check;
+            std::string why;
+            if (!audiostudio::ReadBankData(bytes.data(), bytes.size(), check, why))
+                return Fail("the bank '" + bank.file + "' is not valid: " + why);
+            const std::string path = raw + "/" + bank.file;
+            if (!WriteBytesToFile(path, bytes))
+                return Fail("cannot write '" + path + "'");
+        }
         return true;
     }
 

@@ -4504,3 +4504,138 @@ TEST_F(DataFolderBuilderTest, MalformedAudioMixersAreRefusedWithTheirKey)
     EXPECT_FALSE(BuildDataFolder(d, m_Folder, error));
     EXPECT_EQ(error, "audio mixer 'M': output: no group of the mixers is named 'N/Master' (\"Mixer/Group\")");
 }
+
+namespace
+{
+// A mono 16-bit WAV file of the given samples at 48,000 Hz.
+std::vector<uint8_t> SmallWavBytes(const std::vector<int16_t>& samples)
+{
+    std::vector<uint8_t> out;
+    auto put32 = [&out](uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i))); };
+    auto put16 = [&out](uint16_t v) { out.push_back(static_cast<uint8_t>(v)); out.push_back(static_cast<uint8_t>(v >> 8)); };
+    const uint32_t dataSize = static_cast<uint32_t>(samples.size() * 2);
+    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    put32(36 + dataSize);
+    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(48000);
+    put32(96000);
+    put16(2);
+    put16(16);
+    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    put32(dataSize);
+    for (int16_t s : samples)
+        put16(static_cast<uint16_t>(s));
+    return out;
+}
+} // namespace
+
+TEST_F(DataFolderBuilderTest, AudioBankFilesAreWrittenToRawAndReadBack)
+{
+    const std::string sources = m_Folder + "_sources";
+    std::filesystem::create_directories(sources);
+    const std::vector<uint8_t> wav = SmallWavBytes({0, 1000, -1000, 32767});
+    std::ofstream(sources + "/click.wav", std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), wav.size());
+    const std::string text = R"({"audio": [{"file": "Game.bank",
+        "buses": [{"path": "bus:/Music", "volume": 0.5}, {"path": "bus:/Sounds"}],
+        "samples": [")" + sources + R"(/click.wav"],
+        "events": [
+          {"path": "event:/ui/click", "guid": "00112233445566778899aabbccddeeff", "bus": "bus:/Sounds",
+           "length": 0.25, "instruments": [{"sample": 0, "gain": 0.8}]},
+          {"path": "event:/music/menu", "guid": "FFEEDDCCBBAA99887766554433221100", "bus": "bus:/Music",
+           "fadeOut": 1.5, "minDistance": 2, "maxDistance": 40,
+           "instruments": [{"sample": 0, "offset": 0.1, "loop": true}],
+           "parameters": [{"name": "stage", "minimum": 0, "maximum": 3, "default": 1, "target": "pitch",
+                           "atMinimum": 0.5, "atMaximum": 2}]}]}],
+      "scenes": [{"path": "Assets/A.dorod"}]})";
+    Build(text);
+    std::ifstream in(Path("Raw/Game.bank"), std::ios::binary);
+    ASSERT_TRUE(in) << "the bank file is missing";
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    audiostudio::BankData bank;
+    std::string why;
+    ASSERT_TRUE(audiostudio::ReadBankData(bytes.data(), bytes.size(), bank, why)) << why;
+    std::filesystem::remove_all(sources);
+
+    ASSERT_EQ(bank.buses.size(), 2u);
+    EXPECT_EQ(bank.buses[0].path, "bus:/Music");
+    EXPECT_FLOAT_EQ(bank.buses[0].volume, 0.5f);
+    EXPECT_FLOAT_EQ(bank.buses[1].volume, 1.0f);
+    ASSERT_EQ(bank.samples.size(), 1u);
+    EXPECT_EQ(bank.samples[0].format, audiostudio::kSampleFormatWav);
+    EXPECT_EQ(bank.samples[0].bytes, wav);
+    ASSERT_EQ(bank.events.size(), 2u);
+    const audiostudio::EventData& click = bank.events[0];
+    EXPECT_EQ(click.path, "event:/ui/click");
+    EXPECT_EQ(click.id.bytes[0], 0x00);
+    EXPECT_EQ(click.id.bytes[5], 0x55);
+    EXPECT_EQ(click.id.bytes[15], 0xff);
+    EXPECT_EQ(click.bus, 1u);
+    EXPECT_FLOAT_EQ(click.length, 0.25f);
+    EXPECT_FLOAT_EQ(click.maxDistance, 0.0f) << "2D without a maximum distance";
+    ASSERT_EQ(click.instruments.size(), 1u);
+    EXPECT_FLOAT_EQ(click.instruments[0].gain, 0.8f);
+    EXPECT_FALSE(click.instruments[0].loop);
+    const audiostudio::EventData& music = bank.events[1];
+    EXPECT_EQ(music.id.bytes[0], 0xff);
+    EXPECT_EQ(music.bus, 0u);
+    EXPECT_LT(music.length, 0.0f) << "sustained without a length";
+    EXPECT_FLOAT_EQ(music.fadeOut, 1.5f);
+    EXPECT_FLOAT_EQ(music.minDistance, 2.0f);
+    EXPECT_FLOAT_EQ(music.maxDistance, 40.0f);
+    EXPECT_FLOAT_EQ(music.instruments[0].offset, 0.1f);
+    EXPECT_TRUE(music.instruments[0].loop);
+    ASSERT_EQ(music.parameters.size(), 1u);
+    EXPECT_EQ(music.parameters[0].name, "stage");
+    EXPECT_FLOAT_EQ(music.parameters[0].maximum, 3.0f);
+    EXPECT_FLOAT_EQ(music.parameters[0].defaultValue, 1.0f);
+    EXPECT_EQ(music.parameters[0].target, audiostudio::kParameterTargetPitch);
+    EXPECT_FLOAT_EQ(music.parameters[0].atMinimum, 0.5f);
+    EXPECT_FLOAT_EQ(music.parameters[0].atMaximum, 2.0f);
+}
+
+TEST(GameDescriptionAudio, BadBankFilesAreRefusedWithThePath)
+{
+    struct Case
+    {
+        const char* audio;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"([{"file": "../Game.bank"}])", "audio[0].file: a bank file is a plain file name"},
+        {R"([{"file": "A.bank"}, {"file": "A.bank"}])", "audio[1].file: the bank file 'A.bank' is listed twice"},
+        {R"([{"file": "A.bank", "events": [{"path": "event:/a", "guid": "00", "instruments": []}]}])",
+         "audio[0].events[0].guid: a GUID is 32 hexadecimal digits"},
+        {R"([{"file": "A.bank", "events": [{"path": "event:/a", "guid": "00112233445566778899aabbccddeeff",
+              "bus": "bus:/None"}]}])",
+         "audio[0].events[0].bus: the bank has no bus 'bus:/None'"},
+        {R"([{"file": "A.bank", "samples": ["a.wav"], "events": [{"path": "event:/a",
+              "guid": "00112233445566778899aabbccddeeff", "instruments": [{"sample": 1}]}]}])",
+         "audio[0].events[0].instruments[0].sample"},
+        {R"([{"file": "A.bank", "events": [{"path": "event:/a", "guid": "00112233445566778899aabbccddeeff",
+              "parameters": [{"name": "p", "minimum": 0, "maximum": 1, "default": 2}]}]}])",
+         "audio[0].events[0].parameters[0]: a parameter needs minimum < maximum"},
+        {R"([{"file": "A.bank", "events": [{"path": "sound/a", "guid": "00112233445566778899aabbccddeeff"}]}])",
+         "audio[0].events[0].path: an event path starts with"},
+    };
+    for (const Case& c : cases)
+    {
+        GameDescription d;
+        std::string error;
+        EXPECT_FALSE(ParseGameDescription(std::string(R"({"audio": )") + c.audio + "}", "test.json", d, error)) << c.audio;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+TEST_F(DataFolderBuilderTest, AMissingAudioSampleFailsTheBuild)
+{
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(R"({"audio": [{"file": "A.bank", "samples": ["/nonexistent/a.wav"]}], "scenes": [{"path": "Assets/A.dorod"}]})",
+                                     "test.json", d, error))
+        << error;
+    EXPECT_FALSE(BuildDataFolder(d, m_Folder, error));
+    EXPECT_NE(error.find("cannot read the sample '/nonexistent/a.wav' of the bank 'A.bank'"), std::string::npos) << error;
+}

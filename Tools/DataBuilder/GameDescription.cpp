@@ -358,6 +358,226 @@ bool ParseAudioBanks(Checker& c, const Value& array, std::vector<AudioBankDescri
     return true;
 }
 
+// "audio": [{"file", "buses": [{"path", "volume"}], "samples": [files],
+// "events": [{"path", "guid" (32 hexadecimal digits), "bus" (a path of the
+// bank's buses; none: the master bus), "length" (none: sustained),
+// "fadeOut", "minDistance", "maxDistance" (none: 2D), "instruments":
+// [{"sample" (index), "offset", "gain", "loop"}], "parameters": [{"name",
+// "minimum", "maximum", "default", "target" ("gain" or "pitch"),
+// "atMinimum", "atMaximum"}]}]}]. A file name is one plain name (it is
+// written under "Raw"), unique among the banks.
+bool ParseAudioFloat(Checker& c, const Value& object, const std::string& path, const char* key, float& out, double minimum,
+                     double maximum)
+{
+    auto member = object.FindMember(key);
+    return member == object.MemberEnd() || c.GetFloat(member->value, Checker::Join(path, key), out, minimum, maximum);
+}
+
+bool ParseAudioText(Checker& c, const Value& object, const std::string& path, const char* key, std::string& out)
+{
+    auto member = object.FindMember(key);
+    if (member == object.MemberEnd())
+        return c.Fail(path, std::string("needs a \"") + key + "\"");
+    return c.GetString(member->value, Checker::Join(path, key), out, false);
+}
+
+bool ParseAudioGuid(Checker& c, const Value& value, const std::string& path, audiostudio::Guid& out)
+{
+    std::string text;
+    if (!c.GetString(value, path, text, false))
+        return false;
+    if (text.size() != 32 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        return c.Fail(path, "a GUID is 32 hexadecimal digits");
+    for (size_t i = 0; i < 16; ++i)
+        out.bytes[i] = static_cast<uint8_t>(std::stoi(text.substr(i * 2, 2), nullptr, 16));
+    return true;
+}
+
+bool ParseAudioEvent(Checker& c, const Value& event, const std::string& path, const AudioBankFileDescription& bank,
+                     audiostudio::EventData& out)
+{
+    if (!event.IsObject())
+        return c.Fail(path, "expected an event object");
+    if (!c.CheckKeys(event, path,
+                     {"path", "guid", "bus", "length", "fadeOut", "minDistance", "maxDistance", "instruments", "parameters"}))
+        return false;
+    if (!ParseAudioText(c, event, path, "path", out.path))
+        return false;
+    if (out.path.rfind("event:/", 0) != 0)
+        return c.Fail(Checker::Join(path, "path"), "an event path starts with \"event:/\"");
+    auto guid = event.FindMember("guid");
+    if (guid == event.MemberEnd())
+        return c.Fail(path, "an event needs a guid");
+    if (!ParseAudioGuid(c, guid->value, Checker::Join(path, "guid"), out.id))
+        return false;
+    auto bus = event.FindMember("bus");
+    if (bus != event.MemberEnd())
+    {
+        std::string busPath;
+        if (!c.GetString(bus->value, Checker::Join(path, "bus"), busPath, false))
+            return false;
+        out.bus = audiostudio::kMasterBus;
+        for (size_t i = 0; i < bank.data.buses.size(); ++i)
+            if (bank.data.buses[i].path == busPath)
+                out.bus = static_cast<uint32_t>(i);
+        if (out.bus == audiostudio::kMasterBus)
+            return c.Fail(Checker::Join(path, "bus"), "the bank has no bus '" + busPath + "'");
+    }
+    if (!ParseAudioFloat(c, event, path, "length", out.length, 0.0, 3600.0) ||
+        !ParseAudioFloat(c, event, path, "fadeOut", out.fadeOut, 0.0, 3600.0) ||
+        !ParseAudioFloat(c, event, path, "minDistance", out.minDistance, 0.0, 1e6) ||
+        !ParseAudioFloat(c, event, path, "maxDistance", out.maxDistance, 0.0, 1e6))
+        return false;
+    auto instruments = event.FindMember("instruments");
+    if (instruments != event.MemberEnd())
+    {
+        const std::string listPath = Checker::Join(path, "instruments");
+        if (!instruments->value.IsArray())
+            return c.Fail(listPath, "expected an array of instruments");
+        for (rapidjson::SizeType i = 0; i < instruments->value.Size(); ++i)
+        {
+            const std::string at = Checker::Index(listPath, i);
+            const Value& instrument = instruments->value[i];
+            if (!instrument.IsObject())
+                return c.Fail(at, "expected an instrument object");
+            if (!c.CheckKeys(instrument, at, {"sample", "offset", "gain", "loop"}))
+                return false;
+            audiostudio::InstrumentData made;
+            auto sample = instrument.FindMember("sample");
+            int32_t index = 0;
+            if (sample == instrument.MemberEnd())
+                return c.Fail(at, "an instrument needs a sample");
+            if (!c.GetInt(sample->value, Checker::Join(at, "sample"), index, 0,
+                          static_cast<double>(bank.sampleFiles.size()) - 1.0))
+                return false;
+            made.sample = static_cast<uint32_t>(index);
+            if (!ParseAudioFloat(c, instrument, at, "offset", made.offset, 0.0, 3600.0) ||
+                !ParseAudioFloat(c, instrument, at, "gain", made.gain, 0.0, 16.0))
+                return false;
+            auto loop = instrument.FindMember("loop");
+            if (loop != instrument.MemberEnd() && !c.GetBool(loop->value, Checker::Join(at, "loop"), made.loop))
+                return false;
+            out.instruments.push_back(made);
+        }
+    }
+    auto parameters = event.FindMember("parameters");
+    if (parameters != event.MemberEnd())
+    {
+        const std::string listPath = Checker::Join(path, "parameters");
+        if (!parameters->value.IsArray())
+            return c.Fail(listPath, "expected an array of parameters");
+        for (rapidjson::SizeType i = 0; i < parameters->value.Size(); ++i)
+        {
+            const std::string at = Checker::Index(listPath, i);
+            const Value& parameter = parameters->value[i];
+            if (!parameter.IsObject())
+                return c.Fail(at, "expected a parameter object");
+            if (!c.CheckKeys(parameter, at, {"name", "minimum", "maximum", "default", "target", "atMinimum", "atMaximum"}))
+                return false;
+            audiostudio::ParameterData made;
+            if (!ParseAudioText(c, parameter, at, "name", made.name))
+                return false;
+            if (!ParseAudioFloat(c, parameter, at, "minimum", made.minimum, -1e6, 1e6) ||
+                !ParseAudioFloat(c, parameter, at, "maximum", made.maximum, -1e6, 1e6) ||
+                !ParseAudioFloat(c, parameter, at, "default", made.defaultValue, -1e6, 1e6) ||
+                !ParseAudioFloat(c, parameter, at, "atMinimum", made.atMinimum, 0.0, 16.0) ||
+                !ParseAudioFloat(c, parameter, at, "atMaximum", made.atMaximum, 0.0, 16.0))
+                return false;
+            if (!(made.minimum < made.maximum) || made.defaultValue < made.minimum || made.defaultValue > made.maximum)
+                return c.Fail(at, "a parameter needs minimum < maximum and its default between them");
+            auto target = parameter.FindMember("target");
+            if (target != parameter.MemberEnd())
+            {
+                std::string name;
+                if (!c.GetString(target->value, Checker::Join(at, "target"), name, false))
+                    return false;
+                if (name != "gain" && name != "pitch")
+                    return c.Fail(Checker::Join(at, "target"), "a parameter drives \"gain\" or \"pitch\"");
+                made.target = name == "gain" ? audiostudio::kParameterTargetGain : audiostudio::kParameterTargetPitch;
+            }
+            out.parameters.push_back(made);
+        }
+    }
+    return true;
+}
+
+bool ParseAudio(Checker& c, const Value& array, std::vector<AudioBankFileDescription>& out)
+{
+    if (!array.IsArray())
+        return c.Fail("audio", "expected an array of bank files");
+    std::set<std::string> seen;
+    for (rapidjson::SizeType i = 0; i < array.Size(); ++i)
+    {
+        const std::string path = Checker::Index("audio", i);
+        const Value& bank = array[i];
+        if (!bank.IsObject())
+            return c.Fail(path, "expected a bank object");
+        if (!c.CheckKeys(bank, path, {"file", "buses", "samples", "events"}))
+            return false;
+        AudioBankFileDescription made;
+        if (!ParseAudioText(c, bank, path, "file", made.file))
+            return false;
+        if (made.file.find_first_of("/\\") != std::string::npos || made.file == "." || made.file == "..")
+            return c.Fail(Checker::Join(path, "file"), "a bank file is a plain file name");
+        if (!seen.insert(made.file).second)
+            return c.Fail(Checker::Join(path, "file"), "the bank file '" + made.file + "' is listed twice");
+        auto buses = bank.FindMember("buses");
+        if (buses != bank.MemberEnd())
+        {
+            const std::string listPath = Checker::Join(path, "buses");
+            if (!buses->value.IsArray())
+                return c.Fail(listPath, "expected an array of buses");
+            for (rapidjson::SizeType j = 0; j < buses->value.Size(); ++j)
+            {
+                const std::string at = Checker::Index(listPath, j);
+                const Value& bus = buses->value[j];
+                if (!bus.IsObject())
+                    return c.Fail(at, "expected a bus object");
+                if (!c.CheckKeys(bus, at, {"path", "volume"}))
+                    return false;
+                audiostudio::BusData madeBus;
+                if (!ParseAudioText(c, bus, at, "path", madeBus.path))
+                    return false;
+                if (madeBus.path.rfind("bus:/", 0) != 0)
+                    return c.Fail(Checker::Join(at, "path"), "a bus path starts with \"bus:/\"");
+                if (!ParseAudioFloat(c, bus, at, "volume", madeBus.volume, 0.0, 16.0))
+                    return false;
+                made.data.buses.push_back(madeBus);
+            }
+        }
+        auto samples = bank.FindMember("samples");
+        if (samples != bank.MemberEnd())
+        {
+            const std::string listPath = Checker::Join(path, "samples");
+            if (!samples->value.IsArray())
+                return c.Fail(listPath, "expected an array of sample files");
+            for (rapidjson::SizeType j = 0; j < samples->value.Size(); ++j)
+            {
+                std::string file;
+                if (!c.GetString(samples->value[j], Checker::Index(listPath, j), file, false))
+                    return false;
+                made.sampleFiles.push_back(file);
+            }
+        }
+        auto events = bank.FindMember("events");
+        if (events != bank.MemberEnd())
+        {
+            const std::string listPath = Checker::Join(path, "events");
+            if (!events->value.IsArray())
+                return c.Fail(listPath, "expected an array of events");
+            for (rapidjson::SizeType j = 0; j < events->value.Size(); ++j)
+            {
+                audiostudio::EventData event;
+                if (!ParseAudioEvent(c, events->value[j], Checker::Index(listPath, j), made, event))
+                    return false;
+                made.data.events.push_back(std::move(event));
+            }
+        }
+        out.push_back(std::move(made));
+    }
+    return true;
+}
+
 bool ParseScriptFieldMembers(Checker& c, const Value& object, const std::string& path, int depth,
                              std::vector<ScriptFieldMember>& out);
 
@@ -1801,7 +2021,7 @@ bool ParseDocument(Checker& c, const Value& root, GameDescription& out)
                      {"playerSettings", "time", "bootConfig", "audioBanks", "tags", "layers", "typeTrees", "graphicsSettings", "qualitySettings",
                       "physics2DSettings", "physicsSettings", "audioSettings", "connectSettings", "audioClips", "textures", "materials", "sprites", "fonts", "meshes", "textAssets",
                       "animationClips", "animatorControllers", "scriptAssets", "prefabs", "resources", "scenes", "avatars", "networkSettings", "audioMixers",
-                      "graphicsAPIs"}))
+                      "graphicsAPIs", "audio"}))
         return false;
     // The two settings sections are kept as text: the builder checks their
     // fields against the classes' serialized fields.
@@ -1841,8 +2061,12 @@ bool ParseDocument(Checker& c, const Value& root, GameDescription& out)
             out.tags.push_back(name);
         }
     }
+    // Without a list the game runs on the APIs whose shader programs the
+    // builder compiles: Metal where the device has it, else OpenGL ES 3.
     auto apis = root.FindMember("graphicsAPIs");
-    if (apis != root.MemberEnd())
+    if (apis == root.MemberEnd())
+        out.graphicsAPIs = {16, 11};
+    else
     {
         if (!apis->value.IsArray())
             return c.Fail("graphicsAPIs", "expected an array of rendering API names");
@@ -1895,6 +2119,9 @@ bool ParseDocument(Checker& c, const Value& root, GameDescription& out)
         return false;
     auto banks = root.FindMember("audioBanks");
     if (banks != root.MemberEnd() && !ParseAudioBanks(c, banks->value, out.audioBanks))
+        return false;
+    auto audio = root.FindMember("audio");
+    if (audio != root.MemberEnd() && !ParseAudio(c, audio->value, out.audio))
         return false;
     auto typeTrees = root.FindMember("typeTrees");
     if (typeTrees != root.MemberEnd() && !c.GetBool(typeTrees->value, "typeTrees", out.typeTrees))

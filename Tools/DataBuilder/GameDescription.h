@@ -5,6 +5,7 @@
 // loads. It is read from JSON text (see ParseGameDescription for the keys).
 #pragma once
 
+#include "Platform/AudioStudio/BankFile.h"
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -398,12 +399,24 @@ struct AudioBankDescription
     std::vector<AudioBusDescription> buses;
 };
 
+// A bank file of the audio studio written to "Raw/<file>" in the Data
+// folder: its buses and events as the bank stores them, and its samples'
+// source files (relative to the description's folder; ".ogg" files are Ogg
+// Vorbis, others WAV), read when the folder is built.
+struct AudioBankFileDescription
+{
+    std::string file;
+    audiostudio::BankData data;
+    std::vector<std::string> sampleFiles;
+};
+
 struct GameDescription
 {
     std::vector<SettingValue> playerSettings;
     std::vector<SettingValue> timeSettings;
     // The "graphicsAPIs" list, in order, as the build settings store it
-    // (OpenGLES2 8, OpenGLES3 11, Metal 16); empty when absent.
+    // (OpenGLES2 8, OpenGLES3 11, Metal 16); Metal then OpenGL ES 3 when
+    // absent (the APIs the builder compiles shader programs for).
     std::vector<int32_t> graphicsAPIs;
     // The user tags, numbered in this order after the survivor tag.
     std::vector<std::string> tags;
@@ -415,6 +428,8 @@ struct GameDescription
     // The audio middleware's banks for its stand-in, written to
     // "audiobanks.txt" (see AudioBankDescription).
     std::vector<AudioBankDescription> audioBanks;
+    // The "audio" key's bank files (see AudioBankFileDescription).
+    std::vector<AudioBankFileDescription> audio;
     // Whether the serialized files store their type trees.
     bool typeTrees = false;
     // The "graphicsSettings" and "qualitySettings" sections as JSON object
@@ -466,7 +481,7 @@ struct GameDescription
 // (sourceName), and either the line, column and byte offset of a syntax error
 // with the parser's own text, or the path of the offending key
 // ("scenes[1].objects[0].parent: ..."). Top-level keys: "playerSettings",
-// "time", "bootConfig", "audioBanks", "tags", "layers", "typeTrees", "graphicsSettings", "audioSettings", "audioClips",
+// "time", "bootConfig", "audioBanks", "audio" (bank files under "Raw"), "tags", "layers", "typeTrees", "graphicsSettings", "audioSettings", "audioClips",
 // "graphicsAPIs" (the rendering APIs in the order the player tries them:
 // "OpenGLES2", "OpenGLES3" or "Metal", at most 16),
 // "qualitySettings", "textures", "materials", "sprites", "scenes" (required,

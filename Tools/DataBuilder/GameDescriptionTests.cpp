@@ -26,6 +26,10 @@ TEST(GameDescription, AMinimalDescriptionTakesTheDefaults)
     EXPECT_TRUE(d.playerSettings.empty());
     EXPECT_TRUE(d.bootConfig.empty());
     EXPECT_FALSE(d.typeTrees);
+    EXPECT_EQ(d.graphicsAPIs, (std::vector<int32_t>{16, 11}));
+    ASSERT_TRUE(ParseGameDescription(R"({"graphicsAPIs": [], "scenes": [{"path": "a"}]})", "game.json", d, error))
+        << error;
+    EXPECT_TRUE(d.graphicsAPIs.empty());
 }
 
 TEST(GameDescription, ObjectsSettingsAndBootOptionsAreRead)
@@ -121,7 +125,7 @@ TEST(GameDescription, MalformedDescriptionsFailWithTheirMessage)
         {"unknown top key", R"({"scenes": [{"path": "a"}], "scene": 1})",
          ": scene: unknown key (expected one of: playerSettings, time, bootConfig, audioBanks, tags, layers, typeTrees, "
          "graphicsSettings, qualitySettings, physics2DSettings, physicsSettings, audioSettings, connectSettings, audioClips, textures, materials, sprites, fonts, meshes, textAssets, "
-         "animationClips, animatorControllers, scriptAssets, prefabs, resources, scenes, avatars, networkSettings, audioMixers, graphicsAPIs)"},
+         "animationClips, animatorControllers, scriptAssets, prefabs, resources, scenes, avatars, networkSettings, audioMixers, graphicsAPIs, audio)"},
         {"key given twice", R"({"scenes": [{"path": "a", "path": "b"}]})", ": scenes[0].path: the key is given twice"},
         {"audio clip load type", R"({"scenes": [{"path": "a"}], "audioClips": [{"name": "a", "file": "a.wav", "loadType": 3}]})",
          ": audioClips[0].loadType: expected 0 (decompress on load), 1 (compressed in memory) or 2 (streaming)"},

@@ -96,8 +96,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         DOROD_FUZZ_CHECK(roots == 1);
         ++assetNames[prefab.GetName()];
     }
+    // A text asset's file stays under the project: relative, and no part of
+    // it empty or "..", though a name such as "..notes.txt" is fine.
     for (const TextAssetDescription& asset : d.textAssets)
-        DOROD_FUZZ_CHECK(!asset.file.empty() && asset.file.find("..") == std::string::npos && asset.file[0] != '/');
+    {
+        DOROD_FUZZ_CHECK(!asset.file.empty() && asset.file[0] != '/');
+        const std::string wrapped = "/" + asset.file + "/";
+        DOROD_FUZZ_CHECK(wrapped.find("/../") == std::string::npos && wrapped.find("//") == std::string::npos);
+    }
     for (const TextAssetDescription& asset : d.textAssets)
         ++assetNames[asset.name];
     for (const ScriptAssetDescription& asset : d.scriptAssets)

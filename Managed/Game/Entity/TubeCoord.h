@@ -4,6 +4,9 @@
 // the tube). Game logic changes the three numbers; ApplyTo puts a transform
 // where TubeProjection draws them. No operation changes the value.
 //
+// Serializable: a component's configured coordinate (the wave line's
+// placement) comes from the scene's data.
+//
 // The rotation (0, 0, angle + 90) turns a sprite drawn pointing up so that,
 // at angle 0 (on +x), it points along -x; the numbers are what the game's
 // paths and shots are made to.
@@ -16,7 +19,7 @@
 
 namespace SpaceShooter
 {
-VO_MANAGED_STRUCT(TubeCoord, kGameAssembly, "SpaceShooter", vo::kClassPublic | vo::kClassSealed,
+VO_MANAGED_STRUCT(TubeCoord, kGameAssembly, "SpaceShooter", vo::kClassPublic | vo::kClassSealed | vo::kClassSerializable,
     FIELD(Public, float, angle),
     FIELD(Public, float, radius),
     FIELD(Public, float, depth),

@@ -2,6 +2,7 @@
 // chain each platform gets, the mouse region's edges and edges in time, the
 // animator parameters set only on changes, the knob recentred once, the
 // touch buttons' pressed list, and the detector's controls.
+#include "Classes/Dorod/DorodGameControllers.h"
 #include "Classes/Dorod/DorodShellServices.h"
 #include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Managed/DorodEngine/AnimationModule/Animator.h"
@@ -473,33 +474,36 @@ TEST_F(SteeringStickTest, TheIndicatorMirrorsItsPlayersControl)
     EXPECT_EQ(sliderObject->get_transform()->localPosition().x, 7.0f) << "then it is left alone";
 }
 
-// The connected controllers as the shell reports them, one game log line
-// each, numbered from 1 in the shell's order.
+// The connected controllers as the shell names them, one game log line
+// each, numbered from 1 in the framework's order.
 TEST_F(SteeringStickTest, ControllerNamesAreLoggedNumberedFromOne)
 {
-    struct ThreePads : DorodShellServices
-    {
-        void GetJoystickNames(dynamic_array<core::string>& names) override
-        {
-            names.push_back(core::string("Pad A"));
-            names.push_back(core::string("Pad B"));
-            names.push_back(core::string("Wheel"));
-        }
-    } pads;
-    DorodShellServices* oldServices = &GetDorodShellServices();
-    SetDorodShellServices(&pads);
+    // Three controllers of the game controller framework.
+    static std::vector<GCController*> s_Pads;
+    GCController padA, padB, wheel;
+    padA.vendorName = "Pad A";
+    padB.vendorName = "Pad B";
+    wheel.vendorName = "Wheel";
+    s_Pads = {&padA, &padB, &wheel};
+    DorodGameControllerFramework framework;
+    framework.load = [] { return true; };
+    framework.controllers = []() -> const std::vector<GCController*>* { return &s_Pads; };
+    SetDorodGameControllerFramework(&framework);
     GameConfig_o* config = DorodEngine::ScriptableObject_CreateInstanceOf<GameConfig_o>();
     config->logEnabled = true;
     GameConfig_o::vo_GetStatics()->s_Instance = config;
     LogCapture log;
     JoystickDetector_o::LogJoystickNames();
-    SetDorodShellServices(oldServices);
+    SetDorodGameControllerFramework(nullptr);
+    s_Pads.clear();
     GameConfig_o::vo_GetStatics()->s_Instance = nullptr;
     std::vector<std::string> lines;
     // The log's first line also wakes the director, which logs its own.
     for (const CapturedLogEntry& entry : log.Entries())
         if (entry.message.rfind("GameDirector", 0) != 0 && entry.message.rfind("TubeProjection", 0) != 0)
             lines.push_back(entry.message);
-    EXPECT_EQ(lines, (std::vector<std::string>{"1: Pad A", "2: Pad B", "3: Wheel"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"1: [basic,wireless] joystick 1 by Pad A",
+                                               "2: [basic,wireless] joystick 2 by Pad B",
+                                               "3: [basic,wireless] joystick 3 by Wheel"}));
 }
 } // namespace

@@ -88,13 +88,17 @@ Object* Make(const TypeRecord* type, InstanceID id)
 
 // The build settings name the test's scenes and the engine version the
 // reader requires.
-std::vector<uint8_t> BuildSettingsPayload(BuildSettings& buildSettings, int sceneCount)
+std::vector<uint8_t> BuildSettingsPayload(BuildSettings& buildSettings, const TestDataFolderLayout& layout)
 {
     dynamic_array<core::string> scenes(kMemTempAlloc);
-    for (int i = 0; i < sceneCount; ++i)
+    for (int i = 0; i < layout.sceneCount; ++i)
         scenes.push_back(core::string(TestScenePath(i).c_str()));
     buildSettings.SetScenes(scenes);
     buildSettings.SetVersion(core::string(GetEngineVersionText()));
+    dynamic_array<int32_t> apis(kMemTempAlloc);
+    for (int32_t api : layout.graphicsAPIs)
+        apis.push_back(api);
+    buildSettings.SetGraphicsAPIs(apis);
     return StreamedPayload(buildSettings);
 }
 
@@ -125,7 +129,7 @@ bool WriteManagers(const std::string& folder, const TestDataFolderLayout& layout
         if (index == kPlayerSettingsManager)
             static_cast<PlayerSettings*>(manager)->GetSplashScreenSettings().m_ShowDorodSplashScreen = false;
         std::vector<uint8_t> payload = index == kBuildSettingsManager
-                                           ? BuildSettingsPayload(*static_cast<BuildSettings*>(manager), layout.sceneCount)
+                                           ? BuildSettingsPayload(*static_cast<BuildSettings*>(manager), layout)
                                                                       : StreamedPayload(*manager);
         AddObject(d, type, index + 1, std::move(payload));
     }

@@ -9,6 +9,7 @@
 // them itself: tests write folders in a child process (RunInChildProcess).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,6 +33,9 @@ struct TestDataFolderLayout
     int objectsPerScene = 3;
     // Write "boot.config".
     bool bootConfig = true;
+    // The build settings' rendering APIs (8 OpenGL ES 2, 11 OpenGL ES 3, 16
+    // Metal), the sample's: Metal where the device has it, else OpenGL ES 3.
+    std::vector<int32_t> graphicsAPIs = {16, 11};
 };
 
 // Writes the folder (created with its parents). False when a file cannot be

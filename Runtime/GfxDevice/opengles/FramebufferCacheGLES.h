@@ -122,6 +122,7 @@ public:
     FramebufferCacheGLES& operator=(const FramebufferCacheGLES&) = delete;
 
     void SetDevice(FramebufferDeviceGLES* device) { m_Device = device; }
+    uint64_t ContextId() const { return m_ContextId; }
     FramebufferOptionsGLES& Options() { return m_Options; }
 
     // The default framebuffer and its size in pixels (0 x 0 when unknown).

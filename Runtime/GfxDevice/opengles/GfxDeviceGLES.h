@@ -319,6 +319,14 @@ public:
     // framebuffer cache's for the surface alone (the default one for the
     // back buffer, none without storage).
     ContextObjectGLES GetSurfaceFramebufferGLES(RenderSurfaceGLES& surface);
+    // The shell's framebuffer behind a pair of its display surfaces (depth
+    // may be null), in the current context. The shell keeps the framebuffer
+    // and deletes it; the cache only finds it for the pair.
+    void RegisterDisplayFramebufferGLES(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer);
+    // DestroyRenderSurfacePlatform for a display surface the shell takes
+    // down or re-creates in place between frames: the same, without the
+    // warning when it is the active target.
+    void ForgetDisplaySurfaceGLES(RenderSurfaceBase* surface);
     // ---- Draws, programs, built-in matrices and stereo -------------------
     // (GfxDeviceGLESDraws.cpp, StereoGLES.cpp)
     // One of the six built-in matrices of the bound program: object-to-
@@ -456,6 +464,7 @@ private:
                          TextureRecordGLES*& destinationRecord);
     void RemoveTextureRecord(TextureID texture, TextureRecordGLES* record);
     FramebufferCacheGLES* CurrentFramebuffers() const;
+    void DestroySurfaceAndFramebuffersGLES(RenderSurfaceBase* surface, bool warnWhenActive);
     void PublishBackBufferSurfaces();
     void CreateStereoConstantBuffers();
 

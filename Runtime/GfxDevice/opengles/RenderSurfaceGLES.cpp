@@ -327,6 +327,16 @@ void GfxDeviceGLES::DestroySurfaceGLES(RenderSurfaceGLES& surface)
 
 void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase* base)
 {
+    DestroySurfaceAndFramebuffersGLES(base, true);
+}
+
+void GfxDeviceGLES::ForgetDisplaySurfaceGLES(RenderSurfaceBase* base)
+{
+    DestroySurfaceAndFramebuffersGLES(base, false);
+}
+
+void GfxDeviceGLES::DestroySurfaceAndFramebuffersGLES(RenderSurfaceBase* base, bool warnWhenActive)
+{
     if (base == nullptr || base->backBuffer)
         return;
     RenderSurfaceGLES& surface = static_cast<RenderSurfaceGLES&>(*base);
@@ -340,8 +350,9 @@ void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase* base)
         });
         if (current->DestroySurfaceHere(base))
         {
-            LogString("RenderTexture warning: Destroying active render texture. Switching to main context.",
-                      __FILE__, __LINE__, kLogModeError);
+            if (warnWhenActive)
+                LogString("RenderTexture warning: Destroying active render texture. Switching to main context.",
+                          __FILE__, __LINE__, kLogModeError);
             TellRequestedTargets();
         }
     }
@@ -361,6 +372,20 @@ ContextObjectGLES GfxDeviceGLES::GetSurfaceFramebufferGLES(RenderSurfaceGLES& su
         return ContextObjectGLES{0, 0};
     return surface.colorSurface ? framebuffers->FindOrCreateForColor(&surface)
                                 : framebuffers->FindOrCreateForDepth(&surface);
+}
+
+void GfxDeviceGLES::RegisterDisplayFramebufferGLES(RenderSurfaceBase* color, RenderSurfaceBase* depth,
+                                                   uint32_t framebuffer)
+{
+    FramebufferCacheGLES* framebuffers = CurrentFramebuffers();
+    if (framebuffers == nullptr || color == nullptr || framebuffer == 0)
+        return;
+    RenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.colorCount = 1;
+    setup.depth = depth;
+    setup.depthSlice = -1;
+    framebuffers->RegisterFramebuffer(setup, ContextObjectGLES{framebuffer, framebuffers->ContextId()});
 }
 
 // ---- Resolves ---------------------------------------------------------------------------------

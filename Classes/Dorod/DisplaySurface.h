@@ -1,0 +1,186 @@
+// The rendering surface record of a display: the native objects one
+// rendering API draws a display with (for OpenGL ES the view's layer, the
+// display's context, its framebuffers and renderbuffers) and the engine
+// render surfaces over them. The engine renders each frame into
+// dorodColorBuffer and dorodDepthBuffer; at present the shell resolves or
+// copies that image into the system buffers.
+//
+// A record is a plain struct (the base first, no virtual operations),
+// allocated zero-filled by the display that owns it and freed by it without
+// a destructor. DorodRecreateSurfaceGLES rebuilds only the parts whose inputs
+// changed. Main thread, between frames.
+#pragma once
+
+#include <cstdint>
+
+struct RenderSurfaceBase;
+class EAGLContext;
+class EAGLDrawableLayer;
+
+struct DorodDisplaySurfaceBase
+{
+    // The engine's colour and depth surfaces it renders into (target size).
+    RenderSurfaceBase* dorodColorBuffer;
+    RenderSurfaceBase* dorodDepthBuffer;
+    // The native-size (presentable) pair; null on OpenGL ES while the engine
+    // renders straight into the system buffer. The depth one has no storage.
+    RenderSurfaceBase* systemColorBuffer;
+    RenderSurfaceBase* systemDepthBuffer;
+    // The CoreVideo cache, texture and pixel buffer of a target colour kept
+    // in a pixel buffer; null otherwise.
+    void* cvTextureCache;
+    void* cvTextureCacheTexture;
+    void* cvPixelBuffer;
+    uint32_t targetWidth;
+    uint32_t targetHeight;
+    uint32_t systemWidth;
+    uint32_t systemHeight;
+    // 0 or 1: none.
+    int32_t msaaSamples;
+    int32_t useCVTextureCache;
+    int32_t srgb;
+    int32_t wideColor;
+    int32_t disableDepthAndStencil;
+    int32_t allowScreenshot;
+    // 2 OpenGL ES 2, 3 OpenGL ES 3, 4 Metal; never changes.
+    int32_t api;
+};
+
+struct DorodDisplaySurfaceGLES : DorodDisplaySurfaceBase
+{
+    EAGLDrawableLayer* layer;
+    EAGLContext* context;
+    // Its colour attachment is systemColorRB, whose storage is the layer.
+    uint32_t systemFB;
+    uint32_t systemColorRB;
+    // The target colour texture's framebuffer and the texture; 0: none.
+    uint32_t targetFB;
+    uint32_t targetColorRT;
+    // The multisampled framebuffer and its colour renderbuffer; 0: none.
+    uint32_t msaaFB;
+    uint32_t msaaColorRB;
+    // Over targetColorRT, made only with both msaaFB and targetFB.
+    RenderSurfaceBase* resolvedColorBuffer;
+    // Depth (or packed depth and stencil); 0: none.
+    uint32_t depthRB;
+    // GL_RGBA8_OES (0x8058) once the system surface exists.
+    uint32_t colorFormat;
+    // GL_DEPTH24_STENCIL8_OES (0x88F0) with packed depth and stencil, else
+    // GL_DEPTH_COMPONENT24_OES (0x81A6).
+    uint32_t depthFormat;
+};
+
+// What a display's re-creation is asked for, in this order.
+struct RenderingSurfaceParams
+{
+    int32_t msaaSampleCount;
+    // 0 or less: the native side.
+    int32_t renderW;
+    int32_t renderH;
+    int32_t srgb;
+    int32_t wideColor;
+    // Metal only.
+    int32_t metalFramebufferOnly;
+    int32_t disableDepthAndStencil;
+    int32_t useCVPixelBuffer;
+};
+
+// Allocates a zero-filled OpenGL ES record of api (the engine allocator's
+// new/delete label); DorodFreeDisplaySurface frees any record (null: nothing).
+DorodDisplaySurfaceGLES* DorodAllocDisplaySurfaceGLES(int api);
+void DorodFreeDisplaySurface(DorodDisplaySurfaceBase* surface);
+
+// The rendering flags, recorded once the graphics device is ready.
+struct DorodRenderingFlags
+{
+    bool msaaSupported = false;
+    bool discardSupported = false;
+    bool packedDepthStencil = false;
+};
+const DorodRenderingFlags& DorodGetRenderingFlags();
+// OpenGL ES: on ES 3 every flag is set; on ES 2 each comes from its extension
+// ("GL_APPLE_framebuffer_multisample", "GL_EXT_discard_framebuffer",
+// "GL_OES_packed_depth_stencil") as hasExtension answers (null: the current
+// context's extension string). Another API fails the assertion "api ==
+// apiOpenGLES2 || api == apiOpenGLES3" and records nothing.
+void InitRenderingGLES(int api, bool (*hasExtension)(const char* name) = nullptr);
+
+// What an engine surface made by the shell is: width, height, a value
+// always 1, the sample count and a flag always 1.
+struct DorodSurfaceDescription
+{
+    int32_t width;
+    int32_t height;
+    int32_t one;
+    int32_t samples;
+    int32_t flag;
+};
+
+// The engine-side surfaces over a display's GL objects. The display record
+// owns every GL object it names (framebuffers, renderbuffers, textures); an
+// engine surface over them only borrows them, so destroying or re-creating
+// one deletes no GL object, and the record's teardown leaves no engine
+// surface over a deleted name. Each answers null (or does nothing) without
+// an OpenGL ES graphics device.
+//
+// A colour or depth surface over the GL texture textureName or the
+// renderbuffer renderbufferName (glFormat a GL internal format), made anew
+// or re-created in place over existing.
+RenderSurfaceBase* DorodCreateGLESSurfaceBuffers(RenderSurfaceBase* existing, bool isColor, uint32_t textureName,
+                                                 uint32_t renderbufferName, uint32_t glFormat,
+                                                 const DorodSurfaceDescription& description);
+// A surface without storage of its own, anew or reset in place.
+RenderSurfaceBase* DorodCreateRenderSurface(RenderSurfaceBase* existing, bool isColor,
+                                            const DorodSurfaceDescription& description);
+// Frees the surface's texture id and the surface (null: nothing).
+void DorodDestroyRenderSurface(RenderSurfaceBase* surface);
+// Tells the device that the pair is drawn through framebufferName (of the
+// current context), which the display keeps.
+void DorodCreateSystemGLESFramebuffer(RenderSurfaceBase* colorSurface, RenderSurfaceBase* depthSurface,
+                                      uint32_t framebufferName);
+
+// The native objects of the OpenGL ES kind. Each makes the record's context
+// current for its work and puts the previous one back; each Create runs its
+// Destroy first.
+void CreateSystemRenderingSurfaceGLES(DorodDisplaySurfaceGLES& surface);
+void DestroySystemRenderingSurfaceGLES(DorodDisplaySurfaceGLES& surface);
+void CreateRenderingSurfaceGLES(DorodDisplaySurfaceGLES& surface);
+void DestroyRenderingSurfaceGLES(DorodDisplaySurfaceGLES& surface);
+void CreateSharedDepthbufferGLES(DorodDisplaySurfaceGLES& surface);
+void DestroySharedDepthbufferGLES(DorodDisplaySurfaceGLES& surface);
+void CreateDorodRenderBuffersGLES(DorodDisplaySurfaceGLES& surface);
+void DestroyDorodRenderBuffersGLES(DorodDisplaySurfaceGLES& surface);
+// Everything, in order: system surface, rendering surface, depth buffer,
+// engine surfaces. The record's context and layer stay.
+void DestroyDisplaySurfaceGLES(DorodDisplaySurfaceGLES& surface);
+
+// Which parts a re-creation rebuilt.
+struct DorodSurfaceRebuild
+{
+    bool system = false;
+    bool rendering = false;
+    bool depth = false;
+    bool engine = false;
+};
+
+// Re-creation of the record for a native size in pixels (the layer's bounds
+// times the view's scale, not truncated) and params. A requested side above
+// the device's largest renderbuffer side is taken at that side (logged once
+// per request).
+DorodSurfaceRebuild DorodRecreateSurfaceGLES(DorodDisplaySurfaceGLES& surface, float nativeWidth, float nativeHeight,
+                                             const RenderingSurfaceParams& params);
+
+// A sample count within 0..4 (1 and 0 both mean none).
+int DorodClampMSAASampleCount(int antiAliasing);
+
+// Where a display's re-creation parameters come from. The antiAliasing value
+// of the current quality level (without quality settings: defaultCount),
+// within 0..4.
+int DorodGetDesiredMSAASampleCount(int defaultCount);
+// Whether the player's active colour space is linear (colour buffers then
+// in an sRGB format).
+bool DorodGetSRGBRequested();
+// The player settings' framebuffer-only byte (false without them).
+bool DorodGetSurfaceOptionFlag();
+// The player setting that leaves depth and stencil out (false without them).
+bool DorodGetDisableDepthAndStencilBuffers();
