@@ -693,7 +693,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "GameCenter: signed in as Player One",
         // The loader lets the menu in: the menu's flow starts (its menu
         // music, and the social session resumed: the scores fetched again).
-        "GameAudio: track 1",
+        "GameAudio: music 1",
         // The menu's ring of stars beats at the keys of its curve, each beat
         // a sound started through the audio manager.
         "GameAudio: play event:/menu/beat",
@@ -791,7 +791,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         // Game over's Retry button, tapped, logs its click and goes back to
         // the menu, whose flow prepares and opens it again.
         "UI: Retry click",
-        "GameAudio: track 1",
+        "GameAudio: music 1",
         "HUD: 8 -> 11",
         "HUD: 11 -> 1",
         // A fling pushes the fresh list up; it coasts on to its bottom end.

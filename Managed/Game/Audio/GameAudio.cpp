@@ -8,6 +8,7 @@
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Audio/IAudioTarget.h"
 #include "Managed/Game/Services/GameConfig.h"
+#include "Managed/Game/Services/GameLog.h"
 #include "Platform/AudioStudio/AudioStudio.h"
 #include "Platform/ScriptingRuntime/VoEqualityComparer.h"
 #include "Platform/ScriptingRuntime/VoText.h"
@@ -62,21 +63,32 @@ void GameAudio_o::Start()
     else if (!missingPrefabLogged)
     {
         missingPrefabLogged = true;
-        DorodEngine::Debug_o::LogError(vo::Concat("GameAudio: no audio prefab at ", vo_GetStatics()->kPrefabPath));
+        // A build without sound data (a bench, a tool's scene) plays silent.
+        DorodEngine::Debug_o::LogWarning(vo::Concat("GameAudio: no audio prefab at ", vo_GetStatics()->kPrefabPath));
     }
+    // Without the prefab no bank was loaded here, so a missing bus is
+    // expected then and only a warning.
+    const bool prefabLoaded = settings != nullptr;
+    const auto reportMissingBus = [prefabLoaded](vo::Vo2ZozString* path) {
+        vo::Vo2ZozString* message = vo::Concat("GameAudio: bus not found: ", path);
+        if (prefabLoaded)
+            DorodEngine::Debug_o::LogError(message);
+        else
+            DorodEngine::Debug_o::LogWarning(message);
+    };
     // A missing bus ends the set-up there (a missing first leaves both unset).
     audiostudio::Bus* bus = nullptr;
     if (audiostudio::System::Get().getBus(DorodEngine::support::Utf8(vo_GetStatics()->kBusAPath), &bus) !=
         audiostudio::kResultOk)
     {
-        DorodEngine::Debug_o::LogError(vo::Concat("GameAudio: bus not found: ", vo_GetStatics()->kBusAPath));
+        reportMissingBus(vo_GetStatics()->kBusAPath);
         return;
     }
     busA = reinterpret_cast<intptr_t>(bus);
     if (audiostudio::System::Get().getBus(DorodEngine::support::Utf8(vo_GetStatics()->kBusBPath), &bus) !=
         audiostudio::kResultOk)
     {
-        DorodEngine::Debug_o::LogError(vo::Concat("GameAudio: bus not found: ", vo_GetStatics()->kBusBPath));
+        reportMissingBus(vo_GetStatics()->kBusBPath);
         return;
     }
     busB = reinterpret_cast<intptr_t>(bus);
@@ -154,6 +166,7 @@ void GameAudio_o::PlaySound(vo::Vo2ZozString* path, DorodEngine::Transform_o* fo
     float last = 0.0f;
     if (lastStartTimes->TryGetValue(path, &last) && DorodEngine::Time_o::get_unscaledTime() - last <= 0.01f)
         return;
+    GameLog_o::Log(vo::Concat("GameAudio: play ", path));
     NoteStart(path);
     GameSound_o* sound = GameSound_o::Create(path);
     if (sound == nullptr)
@@ -202,6 +215,7 @@ void GameAudio_o::StopAll()
         sounds->At(i)->Release();
     }
     sounds->Clear();
+    GameLog_o::Log(VO_LITERAL("GameAudio: all sounds stopped"));
 }
 
 void GameAudio_o::PlayOneShot(vo::Vo2ZozString* path)
@@ -226,6 +240,7 @@ void GameAudio_o::PlayOneShot(vo::Vo2ZozString* path)
 #define DOROD_GAME_AUDIO_PRESET(N)                                                                                     \
     void GameAudio_o::PlayPresetSound##N()                                                                             \
     {                                                                                                                  \
+        GameLog_o::Log(VO_LITERAL("GameAudio: preset sound " #N));                                                     \
         if (soundEnabled && settings != nullptr)                                                                       \
             PlayOneShot(settings->presetSound##N);                                                                     \
     }
@@ -249,6 +264,7 @@ void GameAudio_o::NoteStart(vo::Vo2ZozString* path)
     if (list->Count() >= 64)
         list->RemoveAt(0);
     list->Add(path);
+    GameLog_o::Log(vo::Concat("sound ", path));
 }
 
 StartedSoundList* GameAudio_o::GetStartedSounds()
@@ -319,6 +335,7 @@ void GameAudio_o::SetMuted(bool muted)
 {
     if (!soundEnabled)
         return;
+    GameLog_o::Log(muted ? VO_LITERAL("GameAudio: muted") : VO_LITERAL("GameAudio: unmuted"));
     if (busA != 0)
         GameAudioBusOf(busA)->setMute(muted);
     if (busB != 0)
@@ -363,6 +380,7 @@ void GameAudio_o::SetTarget(int32_t kind)
 {
     if (!soundEnabled)
         return;
+    GameLog_o::Log(vo::Format("GameAudio: music {0}", kind));
     DorodEngine::GameObject_o* prefab = nullptr;
     if (settings != nullptr)
         prefab = kind == 1 ? settings->targetPrefab1 : kind == 2 ? settings->targetPrefab2 : kind == 3 ? settings->targetPrefab3 : nullptr;
@@ -405,6 +423,7 @@ void GameAudio_o::SignalTarget()
 
 void GameAudio_o::SetTargetFlagA(bool flag)
 {
+    GameLog_o::Log(vo::Format("GameAudio: end flag {0}", flag));
     if (soundEnabled && HasTarget())
         vo::CallInterface<void(bool)>(target, IAudioTarget_o::vo_Class(), 2, flag);
 }

@@ -17,9 +17,14 @@
 //   settings), whose IAudioTarget component takes the value, signal and
 //   flag calls.
 // A path that names no event gives no handle and is logged once.
+// The game log (GameLog, while the configuration enables it) traces the
+// plays ("GameAudio: play <path>", then "sound <path>" as each start is
+// noted), the preset requests, the music kind, the end flag, the mute and
+// StopAll.
 //
-// Tests read the paths requested to play (NoteStart, GetStartedSounds: the
-// last 64, whether or not the studio knows the event).
+// Tests read the paths started (NoteStart, GetStartedSounds: the last 64;
+// PlaySound notes a path it does not hold back, GameSound::Play an owned
+// sound's, PlayOneShot its own).
 #pragma once
 
 #include "Managed/DorodEngine/GameObject.h"

@@ -5,6 +5,7 @@
 #include "Managed/DorodEngine/ManagedSupport.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Time.h"
+#include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/Services/GameLog.h"
 #include "Platform/AudioStudio/AudioStudio.h"
 #include "Platform/ScriptingRuntime/VoText.h"
@@ -90,6 +91,9 @@ void GameSound_o::Play()
         Apply3DAttributes(followTransform);
     live->start();
     isPlaying = true;
+    // A tracked sound was noted when it was asked for.
+    if (!autoRelease)
+        GameAudio_o::NoteStart(path);
 }
 
 void GameSound_o::Stop()
@@ -98,6 +102,7 @@ void GameSound_o::Stop()
     {
         live->stop(audiostudio::kStopAllowFadeOut);
         isPlaying = false;
+        GameLog_o::Log(vo::Concat("GameSound: stop ", path));
     }
 }
 
@@ -107,6 +112,7 @@ void GameSound_o::StopImmediate()
     {
         live->stop(audiostudio::kStopImmediate);
         isPlaying = false;
+        GameLog_o::Log(vo::Concat("GameSound: stop now ", path));
     }
 }
 
@@ -172,6 +178,7 @@ void GameSound_o::SetParameter(vo::Vo2ZozString* name, float value)
     if (SoundInstanceOf(instance) == nullptr)
         return;
     CancelFade(name);
+    GameLog_o::Log(vo::Format("GameSound: {0} {1} = {2}", path, name, value));
     SetParameterValue(GetParameter(name), value);
 }
 
@@ -197,6 +204,7 @@ void GameSound_o::FadeParameter(vo::Vo2ZozString* name, float duration, float fr
         return;
     // A fade with no duration is a plain set of its end value: there is
     // nothing to move between.
+    GameLog_o::Log(vo::Format("GameSound: {0} {1} fades {2} to {3} over {4} s", path, name, from, to, duration));
     if (!(duration > 0.0f))
     {
         CancelFade(name);

@@ -9,6 +9,12 @@
 // checks that the studio still knows it, so an instance the studio freed
 // (its bank unloaded) acts as none. Parameters found are cached by name
 // (misses are looked up again); fades keep one record a parameter.
+//
+// The game log (GameLog, while the configuration enables it) traces the
+// calls that reach the studio: a start as GameAudio::NoteStart's
+// "sound <path>", "GameSound: stop <path>", "GameSound: stop now <path>",
+// "GameSound: <path> <name> = <value>" and "GameSound: <path> <name> fades
+// <from> to <to> over <duration> s".
 #pragma once
 
 #include "Managed/DorodEngine/Transform.h"
