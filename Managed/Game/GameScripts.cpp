@@ -460,6 +460,8 @@
 #include "Managed/Game/Play/SmallComponents.h"
 #include "Managed/Game/Play/OrbitDiver.h"
 #include "Managed/Game/Gameplay/IObjectListener.h"
+#include "Managed/Game/Audio/StudioBankLoader.h"
+#include "Managed/Game/SampleMusic.h"
 
 #include <cstdio>
 #include <string>
@@ -2456,3 +2458,7 @@ VO_DEFINE_TYPE(SpaceShooter::FloatRange_v);
 VO_DEFINE_TYPE(SpaceShooter::RangeLimits_o);
 // The diving unit.
 VO_DEFINE_TYPE(SpaceShooter::OrbitDiver_o);
+// The audio studio's bank loader and listener, and the sample's music.
+VO_DEFINE_TYPE(SpaceShooter::StudioBankLoader_o);
+VO_DEFINE_TYPE(SpaceShooter::StudioListener_o);
+VO_DEFINE_TYPE(SpaceShooter::SampleMusic_o);

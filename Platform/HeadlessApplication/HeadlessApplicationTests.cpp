@@ -608,8 +608,11 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // with their ten objects and the popup's script asset): 268. The
     // bosses' animated glows add eight: the call logs of the arm boss's
     // core and of the segment boss's three parts in the same two copies of
-    // their waves: 276.
-    EXPECT_NE(result.output.find(" objects alive, 276 scripts running\n"), std::string::npos) << result.output;
+    // their waves: 276. The game's sound adds seven: the audio manager and
+    // its listener, the music target it holds, and the audio prefab's five
+    // scripts (its settings, its bank loader and the three music targets'
+    // prefabs): 283.
+    EXPECT_NE(result.output.find(" objects alive, 283 scripts running\n"), std::string::npos) << result.output;
     // The way back: every sound stopped, the menu's title shown again.
     const size_t leaving = result.output.find("GameAudio: all sounds stopped");
     ASSERT_NE(leaving, std::string::npos);
@@ -1294,8 +1297,10 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // and the two prefabs the list makes rows of: the leaderboard row's six
     // and the paging row's four); the scores screen (9: the screen, its
     // panel's image, All players' image, button and text, Back's image,
-    // button, localised label and text).
-    EXPECT_NE(out.find(" objects alive, 258 scripts running\n"), std::string::npos) << out;
+    // button, localised label and text); the game's sound (6, as measured:
+    // the audio manager's and the audio prefab's and its music targets'
+    // scripts).
+    EXPECT_NE(out.find(" objects alive, 264 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with

@@ -340,7 +340,8 @@ TEST_F(HeadlessPlayerTest, PlayScriptRunsTheSampleOnTheGLESDeviceAndWithGfxNullO
         return starts("Unloading ") || starts("Played ") || starts("GUIOverlay: frame ") || starts("KillLogger: ") ||
                starts("GameEntity: group bonus ") || starts("GameAudio: play event:/enemy/hit") ||
                starts("sound event:/enemy/hit") || starts("GameAudio: sound event:/enemy/explode") ||
-               starts("sound event:/enemy/explode") || starts("GameAudio: released event:/enemy/explode");
+               starts("sound event:/enemy/explode") || starts("GameAudio: released event:/enemy/explode") ||
+               starts("GameSound: stop now event:/enemy/explode") || starts("GameSound: stop event:/enemy/explode");
     };
     // The sample bakes multithreaded rendering: the null device runs behind
     // the device client, whose creation notice is one of the device's lines.

@@ -7,6 +7,7 @@
 #include "Managed/DorodEngine/Resources.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Audio/IAudioTarget.h"
+#include "Managed/Game/Audio/StudioBankLoader.h"
 #include "Managed/Game/Services/GameConfig.h"
 #include "Managed/Game/Services/GameLog.h"
 #include "Platform/AudioStudio/AudioStudio.h"
@@ -37,28 +38,14 @@ void GameAudio_o::Start()
     soundEnabled = !(config != nullptr && config->soundOff);
     if (!soundEnabled)
         return;
+    DorodEngine::GameObject_AddComponentOf<StudioListener_o>(get_gameObject());
     auto* prefab = vo::As<DorodEngine::GameObject_o>(DorodEngine::Resources_o::Load(vo_GetStatics()->kPrefabPath));
     if (DorodEngine::Object_o::op_Implicit(prefab))
     {
         settings = DorodEngine::GameObject_GetComponentOf<GameAudioSettings_o>(prefab);
-        if (settings != nullptr && settings->banks != nullptr)
-        {
-            audiostudio::System& studio = audiostudio::System::Get();
-            for (intptr_t i = 0; i < static_cast<intptr_t>(settings->banks->maxLength); ++i)
-            {
-                vo::Vo2ZozString* name = settings->banks->Data()[i];
-                if (!GameAudioHasText(name))
-                    continue;
-                audiostudio::Bank* bank = nullptr;
-                if (studio.loadBankFile(DorodEngine::support::Utf8(name), &bank) != audiostudio::kResultOk)
-                {
-                    DorodEngine::Debug_o::LogError(vo::Concat("GameAudio: bank not loaded: ", name));
-                    continue;
-                }
-                bank->loadSampleData();
-            }
-            studio.flushSampleLoading();
-        }
+        StudioBankLoader_o* loader = DorodEngine::GameObject_GetComponentOf<StudioBankLoader_o>(prefab);
+        if (DorodEngine::Object_o::op_Implicit(loader))
+            loader->Load();
     }
     else if (!missingPrefabLogged)
     {
@@ -288,17 +275,22 @@ void GameAudio_o::LoadBank(vo::Vo2ZozString* bank)
 {
     if (!soundEnabled || !GameAudioHasText(bank))
         return;
+    // A bank already loaded gains a reference; a failed load counts none.
     int32_t references = 0;
-    bankReferences->TryGetValue(bank, &references);
-    bankReferences->Set(bank, references + 1);
-    if (references > 0)
+    if (bankReferences->TryGetValue(bank, &references) && references > 0)
+    {
+        bankReferences->Set(bank, references + 1);
         return;
+    }
+    vo::Vo2ZozString* path = StudioBankLoader_o::BankPath(bank);
     audiostudio::Bank* loaded = nullptr;
-    if (audiostudio::System::Get().loadBankFile(DorodEngine::support::Utf8(bank), &loaded) != audiostudio::kResultOk)
+    if (path == nullptr ||
+        audiostudio::System::Get().loadBankFile(DorodEngine::support::Utf8(path), &loaded) != audiostudio::kResultOk)
     {
         DorodEngine::Debug_o::LogError(vo::Concat("GameAudio: bank not loaded: ", bank));
         return;
     }
+    bankReferences->Set(bank, 1);
     loaded->loadSampleData();
 }
 
@@ -314,7 +306,10 @@ void GameAudio_o::UnloadBank(vo::Vo2ZozString* bank)
     }
     bankReferences->Remove(bank);
     audiostudio::System& studio = audiostudio::System::Get();
-    const std::string name = DorodEngine::support::Utf8(bank);
+    vo::Vo2ZozString* path = StudioBankLoader_o::BankPath(bank);
+    if (path == nullptr)
+        return;
+    const std::string name = DorodEngine::support::Utf8(path);
     for (int32_t i = 0; i < studio.BankCount(); ++i)
         if (studio.GetBank(i)->Name() == name)
         {

@@ -2,9 +2,11 @@
 // Singleton<T>), over the audio studio (Platform/AudioStudio).
 //
 // - Start reads the configuration's sound-off flag (soundEnabled is its
-//   negation; off, the manager stays inert), loads the audio prefab
-//   ("Audio/GameAudio" in the resources) for its GameAudioSettings, loads
-//   the banks it lists, and gets the two buses.
+//   negation; off, the manager stays inert), adds a StudioListener to its
+//   object, loads the audio prefab ("Audio/GameAudio" in the resources) for
+//   its GameAudioSettings and runs its StudioBankLoader, and gets the two
+//   buses. LoadBank and UnloadBank count a bank's references by name (the
+//   file in the Raw folder, as the loader names it).
 // - PlaySound(path, follow) plays a tracked, self-releasing sound, skipped
 //   when the path started 0.01 s of unscaled time ago or less (the stamp is
 //   written only when a handle was made); CreateSound gives the caller an
@@ -44,8 +46,8 @@ using StartedSoundList = vo::List<vo::Vo2ZozString*>;
 using SoundStartTimes = vo::Dictionary<vo::Vo2ZozString*, float>;
 using BankReferenceCounts = vo::Dictionary<vo::Vo2ZozString*, int32_t>;
 
-// The audio prefab's settings: the three target prefabs, the seven preset
-// paths (declared in this order) and the banks to load at set-up.
+// The audio prefab's settings: the three target prefabs and the seven preset
+// paths (declared in this order). The banks are its StudioBankLoader's.
 VO_MANAGED_CLASS(GameAudioSettings, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, DorodEngine::GameObject_o*, targetPrefab1),
     FIELD(Public, DorodEngine::GameObject_o*, targetPrefab2),
@@ -56,8 +58,7 @@ VO_MANAGED_CLASS(GameAudioSettings, DorodEngine::MonoBehaviour_o, kGameAssembly,
     FIELD(Public, vo::Vo2ZozString*, presetSound5),
     FIELD(Public, vo::Vo2ZozString*, presetSound1),
     FIELD(Public, vo::Vo2ZozString*, presetSound6),
-    FIELD(Public, vo::Vo2ZozString*, presetSound7),
-    FIELD(Public, vo::Array<vo::Vo2ZozString*>*, banks));
+    FIELD(Public, vo::Vo2ZozString*, presetSound7));
 
 VO_MANAGED_CLASS(GameAudio, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public | NonSerialized, intptr_t, busA),

@@ -3,24 +3,30 @@
 // repeat guard on unscaled time, the sweep, the delayed release on game
 // time, sound off, the buses, the banks, the target, and a handle's fades,
 // following and pausing.
+#include "Managed/DorodEngine/Application.h"
+#include "Managed/DorodEngine/ManagedSupport.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/ScriptableObject.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/Audio/IAudioTarget.h"
 #include "Managed/Game/Audio/SoundEmitter.h"
+#include "Managed/Game/Audio/StudioBankLoader.h"
 #include "Managed/Game/Services/GameConfig.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Testing/GameAudioTesting.h"
 #include "Managed/Game/Testing/GameTestFixture.h"
 #include "Platform/AudioStudio/AudioStudio.h"
+#include "Platform/AudioStudio/BankFile.h"
 #include "Platform/ScriptingRuntime/Testing/VoTestText.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace audiotest
 {
@@ -254,8 +260,8 @@ TEST_F(GameAudioTest, SoundOffLoadsNothingPlaysNothingAndStoresOnlyTheVolumes)
     audio->PlaySound(VO_LITERAL("event:/hit"));
     audio->PlayOneShot(VO_LITERAL("event:/hit"));
     EXPECT_EQ(audio->CreateSound(VO_LITERAL("event:/hit")), nullptr);
-    audio->LoadBank(VO_LITERAL("GameTestSounds"));
-    EXPECT_EQ(audio->GetBankLoads(VO_LITERAL("GameTestSounds")), 0);
+    audio->LoadBank(VO_LITERAL("GameTestSounds.bank"));
+    EXPECT_EQ(audio->GetBankLoads(VO_LITERAL("GameTestSounds.bank")), 0);
     EXPECT_EQ(Instances(), 0);
     audio->SetVolume1(50);
     audio->SetMuted(true);
@@ -286,19 +292,78 @@ TEST_F(GameAudioTest, TheBusesTakeTheMuteFlagAndTheVolumesInPercent)
     EXPECT_EQ(audio->GetVolume2(), 80);
 }
 
-TEST_F(GameAudioTest, BanksAreCountedByName)
+// A bank file of one event in the Raw folder the loaders read.
+class GameAudioBankTest : public GameAudioTest
 {
+protected:
+    void SetUp() override
+    {
+        GameAudioTest::SetUp();
+        raw = std::make_unique<gametest::ScopedRawBanks>();
+        ASSERT_EQ(DorodEngine::support::Utf8(DorodEngine::Application_o::streamingAssetsPath()),
+                  gametest::ScopedRawBanks::Folder());
+        audiostudio::BankData data;
+        data.buses.push_back({"bus:/Loaded", 0.5f});
+        audiostudio::EventData event;
+        event.path = "event:/loaded";
+        event.id.bytes[0] = 0x42;
+        data.events.push_back(event);
+        raw->Write(kBank, data);
+    }
+    void TearDown() override
+    {
+        raw.reset();
+        GameAudioTest::TearDown();
+    }
+    static constexpr const char* kBank = "GameAudioTests.bank";
+    std::unique_ptr<gametest::ScopedRawBanks> raw;
+};
+
+TEST_F(GameAudioBankTest, TheLoaderLoadsItsBanksFromTheRawFolderAndLogsWhatItCannot)
+{
+    LogCapture log;
     Started();
-    vo::Vo2ZozString* name = VO_LITERAL("GameTestSounds");
+    EXPECT_TRUE(DorodEngine::Object_o::op_Implicit(
+        DorodEngine::GameObject_GetComponentOf<StudioListener_o>(audio->get_gameObject())))
+        << "set-up adds the listener";
+    StudioBankLoader_o* loader = Add<StudioBankLoader_o>(MakeObject("Audio Prefab", nullptr, false));
+    loader->banks = vo::Array<vo::Vo2ZozString*>::New(5);
+    const char* names[] = {"../GameAudioTests.bank", "sub/GameAudioTests.bank", "", "missing.bank", kBank};
+    for (uintptr_t i = 0; i < 5; ++i)
+        loader->banks->At(i) = vo::StringNew(names[i]);
+    loader->Load();
+    EXPECT_EQ(log.Count(LogType_Error, "StudioBankLoader: not a bank file name: ../GameAudioTests.bank"), 1u);
+    EXPECT_EQ(log.Count(LogType_Error, "StudioBankLoader: not a bank file name: sub/GameAudioTests.bank"), 1u);
+    EXPECT_EQ(log.Count(LogType_Error, "StudioBankLoader: bank not loaded: missing.bank"), 1u);
+    GameSound_o* sound = audio->CreateSound(VO_LITERAL("event:/loaded"));
+    ASSERT_NE(sound, nullptr) << "the bank after the failures loaded";
+    EXPECT_NE(StudioBus("bus:/Loaded"), nullptr);
+}
+
+TEST_F(GameAudioBankTest, BanksAreCountedByNameAndAFailedLoadCountsNone)
+{
+    LogCapture log;
+    Started();
+    vo::Vo2ZozString* name = vo::StringNew(kBank);
+    const int32_t before = audiostudio::System::Get().BankCount();
     audio->LoadBank(name);
     audio->LoadBank(name);
     EXPECT_EQ(audio->GetBankLoads(name), 2);
+    EXPECT_EQ(audiostudio::System::Get().BankCount(), before + 1);
+    ASSERT_NE(audio->CreateSound(VO_LITERAL("event:/loaded")), nullptr);
     audio->UnloadBank(name);
-    EXPECT_EQ(audiostudio::System::Get().BankCount(), 1);
+    EXPECT_EQ(audiostudio::System::Get().BankCount(), before + 1);
     audio->UnloadBank(name);
     EXPECT_EQ(audio->GetBankLoads(name), 0);
-    EXPECT_EQ(audiostudio::System::Get().BankCount(), 0) << "the last reference unloads it";
-    EXPECT_EQ(audio->CreateSound(VO_LITERAL("event:/hit")), nullptr);
+    EXPECT_EQ(audiostudio::System::Get().BankCount(), before) << "the last reference unloads it";
+    EXPECT_EQ(audio->CreateSound(VO_LITERAL("event:/loaded")), nullptr);
+
+    vo::Vo2ZozString* missing = VO_LITERAL("missing.bank");
+    audio->LoadBank(missing);
+    EXPECT_EQ(audio->GetBankLoads(missing), 0);
+    EXPECT_EQ(log.Count(LogType_Error, "GameAudio: bank not loaded: missing.bank"), 1u);
+    audio->LoadBank(missing);
+    EXPECT_EQ(log.Count(LogType_Error, "GameAudio: bank not loaded: missing.bank"), 2u) << "tried again";
 }
 
 TEST_F(GameAudioTest, TheTargetIsTheTargetPrefabsInstanceAndTakesTheCallsWhileHeld)

@@ -12,6 +12,7 @@
 #include "Managed/Game/Levels/TimeScaler.h"
 #include "Managed/Game/Menus/HudController.h"
 #include "Managed/Game/Services/GameCenter/GameCenterPlatform.h"
+#include "Managed/Game/Testing/GameAudioTesting.h"
 #include "Platform/GameKit/GameKit.h"
 #include "Runtime/Files/DataPaths.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -286,6 +287,9 @@ TEST_F(LevelFlowTest, BanksLoadOnStartAndUnloadOnDestroyCountedPerBank)
     MakeLevelPrefab("Level1", {1, 1});
     MakeLevelPrefab("Level2", {1});
     MakeCatalogue({"Level1", "Level2"}, false);
+    gametest::ScopedRawBanks raw;
+    raw.Write("bank0", audiostudio::BankData());
+    raw.Write("bank1", audiostudio::BankData());
     GameAudio_o* audio = Singleton<GameAudio_o>::get_Instance();
     vo::Vo2ZozString* first = vo::StringNew("bank0");
     m_Controller->BeginRun(0, 0);
