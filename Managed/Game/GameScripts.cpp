@@ -462,6 +462,7 @@
 #include "Managed/Game/Gameplay/IObjectListener.h"
 #include "Managed/Game/Audio/StudioBankLoader.h"
 #include "Managed/Game/SampleMusic.h"
+#include "Managed/Game/Menus/VolumeSlider.h"
 
 #include <cstdio>
 #include <string>
@@ -2462,3 +2463,4 @@ VO_DEFINE_TYPE(SpaceShooter::OrbitDiver_o);
 VO_DEFINE_TYPE(SpaceShooter::StudioBankLoader_o);
 VO_DEFINE_TYPE(SpaceShooter::StudioListener_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleMusic_o);
+VO_DEFINE_TYPE(SpaceShooter::VolumeSlider_o);

@@ -12,6 +12,7 @@
 #include "Managed/Game/Audio/IAudioTarget.h"
 #include "Managed/Game/Audio/SoundEmitter.h"
 #include "Managed/Game/Audio/StudioBankLoader.h"
+#include "Managed/Game/Menus/VolumeSlider.h"
 #include "Managed/Game/Services/GameConfig.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Testing/GameAudioTesting.h"
@@ -518,5 +519,51 @@ TEST_F(GameSoundTest, AnEmitterFollowsItsObjectStopsOnDisableAndReleasesAtOnce)
     second->Release();
     EXPECT_EQ(kept->instance, 0);
     EXPECT_FALSE(audio->sounds->Contains(kept));
+}
+// The volume sliders: the stored percent shown on the slider's range and a
+// move applied as percent, with the label following.
+TEST_F(GameAudioTest, AVolumeSliderShowsTheStoredPercentAndAppliesAMove)
+{
+    Started();
+    const struct
+    {
+        float maximum;
+        int32_t kind, stored;
+        float shown, moved;
+        int32_t applied;
+        const char* label;
+    } rows[] = {
+        {1.0f, 0, 80, 0.8f, 0.555f, 55, "55%"},
+        {1.0f, 1, 53, 0.53f, 0.53f, 53, "53%"}, // not 52: the float of 0.53 is below it
+        {100.0f, 0, 40, 40.0f, 72.0f, 72, "72%"},
+        {1.0f, 2, 0, 0.0f, 0.3f, -1, "30%"}, // binds nothing, the label still follows
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.kind);
+        audio->SetVolume1(row.kind == 0 ? row.stored : 10);
+        audio->SetVolume2(row.kind == 1 ? row.stored : 10);
+        DorodEngine::GameObject_o* go = MakeObject("Volume", nullptr, false);
+        auto* slider = Add<DorodEngine::UI::Slider_o>(go);
+        slider->set_maxValue(row.maximum);
+        VolumeSlider_o* volume = Add<VolumeSlider_o>(go);
+        volume->volumeKind = row.kind;
+        volume->label = Add<DorodEngine::UI::Text_o>(MakeObject("Label"));
+        go->SetActive(true);
+        volume->Refresh();
+        EXPECT_NEAR(slider->get_value(), row.shown, 1e-6f);
+        if (row.kind != 2)
+        {
+            EXPECT_EQ(votesting::Utf8(volume->label->get_text()), std::to_string(row.stored) + "%");
+        }
+        EXPECT_EQ(row.kind == 0 ? audio->GetVolume1() : audio->GetVolume2(), row.kind == 2 ? 10 : row.stored)
+            << "showing stores nothing";
+        slider->set_value(row.moved);
+        volume->OnValueChanged();
+        EXPECT_EQ(votesting::Utf8(volume->label->get_text()), row.label);
+        const int32_t applied = row.kind == 0 ? audio->GetVolume1() : row.kind == 1 ? audio->GetVolume2() : -1;
+        EXPECT_EQ(applied, row.applied);
+        EXPECT_EQ(audio->GetVolume1() + audio->GetVolume2(), (row.kind == 2 ? 20 : row.applied + 10));
+    }
 }
 } // namespace
