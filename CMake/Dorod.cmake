@@ -915,6 +915,8 @@ set(DOROD_LAYER_player DorodEngine DorodBaseClassesTesting DorodHeadlessApplicat
 list(APPEND DOROD_LAYER_player DorodShellGameCenter)
 # The display surfaces sit on the headless shell's contexts and layers.
 list(APPEND DOROD_LAYER_player DorodDisplays)
+# The shell's game centre for the tests of the scripts that use it.
+list(APPEND DOROD_LAYER_player DorodShellGameCenterTesting)
 
 # dorod_library(Name SOURCES a.cpp ... [DEPS lib ...] [SYSTEM_DEPS lib ...])
 function(dorod_library name)
