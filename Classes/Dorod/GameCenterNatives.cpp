@@ -535,17 +535,19 @@ void GameCenterLoadAchievements(ScriptingObjectPtr callback)
 void GameCenterReportWithCache(double progress, const std::string& id, const std::function<void(bool)>& result)
 {
     gamekit::AchievementInfo report;
+    // The answer is given after the cache's lock is let go: it takes the
+    // result queue's lock, which a delivery holds while its method reports
+    // again (and so takes the cache's).
+    bool nothingToReport = false;
     {
         ScopedMutexLock lock(g_AchievementCacheMutex);
         auto found = g_AchievementCache->find(id);
         if (found != g_AchievementCache->end())
         {
             if (found->second.percent >= 100.0 || found->second.percent >= progress)
-            {
-                result(false);
-                return;
-            }
-            found->second.percent = progress;
+                nothingToReport = true;
+            else
+                found->second.percent = progress;
             report = found->second;
         }
         else
@@ -554,6 +556,11 @@ void GameCenterReportWithCache(double progress, const std::string& id, const std
             report.percent = progress;
             (*g_AchievementCache)[id] = report;
         }
+    }
+    if (nothingToReport)
+    {
+        result(false);
+        return;
     }
     LoadGameKit()->ReportAchievementsAsync({report}, g_DefaultBanner,
                                            [result](gamekit::Error error) { result(error.empty()); });
