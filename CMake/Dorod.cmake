@@ -858,6 +858,8 @@ list(APPEND DOROD_LAYER_platform DorodPlayerLoopCallbacks)
 list(APPEND DOROD_LAYER_platform DorodAudioFormats)
 # The loopback transport under legacy networking.
 list(APPEND DOROD_LAYER_platform DorodNetTransport)
+# The media stand-in over FFmpeg.
+list(APPEND DOROD_LAYER_platform DorodAVFoundation)
 # Allocator, threads and utilities need each other: one library, DorodCore.
 # The test main and the fuzz helpers build on the core only.
 # The EAGL layer over EGL logs through the core, so it sits here too.
@@ -886,6 +888,8 @@ list(APPEND DOROD_LAYER_subsystems DorodModuleRemnants)
 list(APPEND DOROD_LAYER_subsystems DorodDirector)
 # Web requests over the background worker and the shell's web connection.
 list(APPEND DOROD_LAYER_subsystems DorodWebRequest)
+# The video player's media back end over the AVFoundation stand-in.
+list(APPEND DOROD_LAYER_subsystems DorodShellMedia)
 set(DOROD_LAYER_managed DorodEngineCoreModule DorodGameAssembly)
 list(APPEND DOROD_LAYER_managed DorodEngineImageConversionModule DorodEngineScreenCaptureModule DorodEngineDorodConnectModule)
 list(APPEND DOROD_LAYER_managed DorodEngineTextRenderingModule)
@@ -915,6 +919,10 @@ set(DOROD_LAYER_player DorodEngine DorodBaseClassesTesting DorodHeadlessApplicat
 list(APPEND DOROD_LAYER_player DorodShellGameCenter)
 # The display surfaces sit on the headless shell's contexts and layers.
 list(APPEND DOROD_LAYER_player DorodDisplays)
+# Camera capture sits on the shell controller's permission and the GL context.
+list(APPEND DOROD_LAYER_player DorodShellVideo)
+# The screen recorder's stand-in sits on the headless shell's main queue.
+list(APPEND DOROD_LAYER_player DorodReplayKit)
 # The shell's game centre for the tests of the scripts that use it.
 list(APPEND DOROD_LAYER_player DorodShellGameCenterTesting)
 
@@ -1493,3 +1501,12 @@ endfunction()
 list(APPEND DOROD_THREADED_TESTS NetworkScriptTests)
 # The game-centre assembly over the engine's scripting start-up (its deletion thread).
 list(APPEND DOROD_THREADED_TESTS GameCenterModuleTests)
+# The media loader's asset loading, preparation and resource-loader queues and
+# the chunk pool's timer.
+list(APPEND DOROD_THREADED_TESTS MediaLoaderTests)
+# The camera tests' OpenGL ES driver threads and main queue.
+list(APPEND DOROD_THREADED_TESTS CameraCaptureTests)
+# The media loader fuzzer's key loading and global queues.
+list(APPEND DOROD_THREADED_TESTS MediaLoaderFuzzer)
+# reflection probes and GI debug views rendered beside Mesa's driver threads
+list(APPEND DOROD_THREADED_TESTS GIRenderingGLTests)

@@ -3,6 +3,7 @@
 // scene's activation behind the splash screen, the quit requests).
 #include "Classes/DorodAppController.h"
 
+#include "Classes/Dorod/DisplaySurface.h"
 #include "Classes/Dorod/DorodFrameInterval.h"
 #include "Classes/Dorod/DorodShellServices.h"
 #include "Classes/Dorod/DorodVersionFlags.h"
@@ -82,6 +83,21 @@ void DorodAppController::repaint()
     // frame.
     if (!DorodIsPaused())
         DorodRunOneFrame();
+}
+
+void DorodAppController::recreateRenderingSurfaceIfNeeded()
+{
+    if (!DorodRecreateMainDisplaySurfaceIfNeeded())
+        return;
+    DorodShellState& state = GetDorodShellState();
+    if (!state.shellReady)
+        return;
+    state.suppressPresent = true;
+    DorodUpdatePresentHold();
+    if (!DorodIsPaused())
+        DorodRunOneFrame();
+    state.suppressPresent = false;
+    DorodUpdatePresentHold();
 }
 
 void DorodAppController::processTouchEvents()
@@ -187,10 +203,18 @@ void DorodDeliverUIEvents()
         g_RenderingKeyboardShowRequested = false;
         DorodKeyboardShow();
     }
-    // The view controllers answer these once they exist; nothing raises
-    // them yet.
-    g_RenderingHideHomeButtonRequested = false;
-    g_RenderingDeferGesturesRequested = false;
+    // Nothing in this player raises these two; the root controllers read
+    // their settings again when one does.
+    if (g_RenderingHideHomeButtonRequested)
+    {
+        g_RenderingHideHomeButtonRequested = false;
+        DorodNotifyHideHomeButtonChange();
+    }
+    if (g_RenderingDeferGesturesRequested)
+    {
+        g_RenderingDeferGesturesRequested = false;
+        DorodNotifyDeferSystemGesturesChange();
+    }
 }
 
 void DorodDestroyDisplayLink()

@@ -2,6 +2,7 @@
 // recording engine stages, with game objects that record the pause and focus
 // messages they get, run by the stand-in application and its run loop.
 #include "Classes/DorodAppController.h"
+#include "Platform/EAGL/GLESShellHooks.h"
 
 #include "Classes/Dorod/DorodPlayerLoopServices.h"
 #include "Classes/Dorod/DorodVersionFlags.h"
@@ -152,6 +153,9 @@ protected:
         const DorodEngineStages stages = RecordingStages();
         SetDorodEngineStages(&stages);
         InstallDorodAppControllerHooks();
+        // A portrait start, as the default-orientation setting asks at launch:
+        // the window's root controller is made for it.
+        DorodRequestScreenOrientation(1);
         m_Previous = SetHeadlessAssertionHandler(&RecordFailure);
         SetGameManager(kBuildSettingsManager,
                        static_cast<BuildSettings*>(Track(Object::Produce(TypeOf<BuildSettings>(), TypeOf<BuildSettings>(),
@@ -184,6 +188,7 @@ protected:
         m_Created.clear();
         ResetHeadlessMainRunLoop();
         ResetDorodShellState();
+        DorodOrientationRequestWasCommitted();
     }
 
     Object* Track(Object* object)
@@ -284,7 +289,9 @@ TEST_F(AppControllerTest, ASecondActivationBeforeTheStartSchedulesNothingAndASec
         RecordingAppController controller;
         controller.DidBecomeActive();
         controller.WillResignActive();
+        EXPECT_TRUE(DorodArePresentsHeld());
         controller.DidBecomeActive();
+        EXPECT_FALSE(DorodArePresentsHeld());
         EXPECT_TRUE(Only("engine graphics").empty());
         GetHeadlessMainRunLoop().RunOnePass();
         EXPECT_EQ(Only("engine graphics").size(), 1u);
@@ -426,6 +433,8 @@ TEST_F(AppControllerTest, QuitWithExitRunsTheQuitHandlerAndAPlainQuitEndsTheFram
     EXPECT_EQ(g_Frames, 3);
     EXPECT_EQ(Only("cleanup").size(), 1u);
     EXPECT_TRUE(GetDorodShellState().framesHalted);
+    // Halted frames present nothing, even one the engine renders.
+    EXPECT_TRUE(DorodArePresentsHeld());
 
     // A plain quit: clean-up, the display link goes, and the run loop, with
     // nothing left to do, ends.

@@ -4,6 +4,9 @@
 // frames from the display link until the run ends.
 #include "Classes/DorodPlayerRun.h"
 
+#include "Classes/Dorod/DisplaySurface.h"
+#include "Platform/HeadlessApplication/HeadlessGLES.h"
+
 #include "Classes/Dorod/DorodDeviceQueries.h"
 #include "Classes/Dorod/DorodShellServices.h"
 #include "Classes/Dorod/DorodVersionFlags.h"
@@ -174,6 +177,8 @@ void StageCleanupEngine()
     // Answers still waiting let go of their managed references while the
     // scripting runtime is there.
     GameCenterDropPendingResults();
+    // The displays' engine surfaces go while the device is there.
+    DorodDestroyDisplaySurfaces();
     if (g_Session->Finish(g_Summary) != 0)
         g_Status = 1;
 }
@@ -307,6 +312,8 @@ int DorodRunPlayer(const HeadlessApplicationOptions& options, int argc, const ch
         DorodSetBatchRun(!options.graphics);
         // A run without graphics can make no rendering API: it selects none.
         SetDorodRenderingAPIProbes(options.graphics ? &DorodDeviceRenderingAPIProbes() : nullptr);
+        // The main display draws through its surface record.
+        SetHeadlessGLESDisplayBuilder(options.graphics ? &DorodMainDisplayGLESBuilder() : nullptr);
         InstallDorodAppControllerHooks();
         HeadlessRunLoop& runLoop = GetHeadlessMainRunLoop();
         runLoop.SetClock(session->GetClock());
@@ -329,6 +336,7 @@ int DorodRunPlayer(const HeadlessApplicationOptions& options, int argc, const ch
 
         ReleaseHeadlessUIApplication();
         SetDorodRenderingAPIProbes(nullptr);
+        SetHeadlessGLESDisplayBuilder(nullptr);
         SetDorodMainGLESContext(nullptr);
         UninstallDorodAppControllerHooks();
         SetDorodEngineStages(nullptr);

@@ -9,12 +9,22 @@
 //   texture and framebuffer, the MSAA renderbuffer and framebuffer and the
 //   depth buffer, beside the raw GL calls that delete and make the same
 //   objects.
+// - A present of a 1280 x 720 target with four samples into a 1920 x 1080
+//   system buffer (the resolve, the cleared system buffer and the blitter's
+//   filtered copy, the discards) beside the two raw glBlitFramebuffer calls
+//   of the same sizes (resolve, then a linear scaling blit), each round
+//   finished by glFinish.
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Classes/Dorod/DisplaySurface.h"
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/EAGL/EAGLDrawable.h"
 #include "Platform/EAGL/Testing/GLESTestContext.h"
+#include "Platform/HeadlessApplication/HeadlessGLES.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Allocator/MemoryManager.h"
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
@@ -195,6 +205,114 @@ void BM_RecreateSurfaceResized(benchmark::State& state)
         state.SkipWithError("a re-creation did not rebuild its buffers");
 }
 BENCHMARK(BM_RecreateSurfaceResized);
+// The main display of an OpenGL ES 3 device at 1920 x 1080, rendering at
+// 1280 x 720 with four samples.
+struct PresentBenchDisplay
+{
+    PresentBenchDisplay()
+    {
+        PrepareGLESTestEnvironment();
+        CreateTextureIdMap();
+        InstallGfxDeviceFactoryGLES();
+        HeadlessGLESOptions options;
+        options.selectedAPI = 3;
+        options.width = 1920;
+        options.height = 1080;
+        InstallHeadlessGLES(options);
+        device = static_cast<GfxDeviceGLES*>(CreateRealGfxDevice(kGfxRendererOpenGLES3x));
+        if (device == nullptr)
+            return;
+        SetRealGfxDevice(device);
+        InitRenderingGLES(3);
+        layer = EAGLDrawableLayer::Create(1920, 1080);
+        surface = DorodAllocDisplaySurfaceGLES(3);
+        if (surface == nullptr || layer == nullptr)
+            return;
+        surface->layer = layer;
+        surface->context = EAGLContext::CurrentContext();
+        DorodRecreateSurfaceGLES(*surface, 1920.0f, 1080.0f, SurfaceBenchParams(1280));
+    }
+    ~PresentBenchDisplay()
+    {
+        if (surface != nullptr)
+        {
+            DestroyDisplaySurfaceGLES(*surface);
+            DorodFreeDisplaySurface(surface);
+        }
+        EAGLDrawableLayer::Destroy(layer);
+        if (device != nullptr)
+        {
+            device->~GfxDeviceGLES();
+            MemoryFree(device, kMemGfxDevice);
+        }
+        RemoveGfxDeviceFactoryGLES();
+        UninstallHeadlessGLES();
+        SetRealGfxDevice(nullptr);
+    }
+    PresentBenchDisplay(const PresentBenchDisplay&) = delete;
+    PresentBenchDisplay& operator=(const PresentBenchDisplay&) = delete;
+
+    bool Ready() const
+    {
+        return surface != nullptr && surface->msaaFB != 0 && surface->targetFB != 0 &&
+               surface->resolvedColorBuffer != nullptr && surface->systemColorBuffer != nullptr;
+    }
+
+    GfxDeviceGLES* device = nullptr;
+    EAGLDrawableLayer* layer = nullptr;
+    DorodDisplaySurfaceGLES* surface = nullptr;
+};
+
+void BM_PresentMSAATargetIntoSystemBuffer(benchmark::State& state)
+{
+    PresentBenchDisplay display;
+    if (!display.Ready())
+    {
+        state.SkipWithError("no OpenGL ES device with an MSAA target");
+        return;
+    }
+    DorodDisplaySurfaceGLES& surface = *display.surface;
+    // The engine's present must really resolve and copy: a red MSAA frame
+    // reaches the system buffer.
+    glBindFramebuffer(GL_FRAMEBUFFER, surface.msaaFB);
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, surface.systemFB);
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    PreparePresentGLES(surface);
+    uint8_t pixel[4] = {};
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, surface.systemFB);
+    glReadPixels(960, 540, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    if (pixel[0] != 255 || pixel[2] != 0)
+    {
+        state.SkipWithError("the present did not copy the resolved frame");
+        return;
+    }
+    const int perRound = 4;
+    BenchmarkRatio::Run(
+        state, perRound,
+        [&]() {
+            for (int i = 0; i < perRound; ++i)
+                PreparePresentGLES(surface);
+            glFinish();
+        },
+        [&]() {
+            for (int i = 0; i < perRound; ++i)
+            {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, surface.msaaFB);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, surface.targetFB);
+                glBlitFramebuffer(0, 0, 1280, 720, 0, 0, 1280, 720, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, surface.targetFB);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, surface.systemFB);
+                glBlitFramebuffer(0, 0, 1280, 720, 0, 0, 1920, 1080, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            }
+            glFinish();
+        });
+    if (glGetError() != GL_NO_ERROR)
+        state.SkipWithError("a present left a GL error");
+}
+BENCHMARK(BM_PresentMSAATargetIntoSystemBuffer)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)

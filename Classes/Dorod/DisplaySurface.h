@@ -15,6 +15,8 @@
 
 struct RenderSurfaceBase;
 class EAGLContext;
+class Texture;
+struct HeadlessGLESDisplayBuilder;
 class EAGLDrawableLayer;
 
 struct DorodDisplaySurfaceBase
@@ -184,3 +186,76 @@ bool DorodGetSRGBRequested();
 bool DorodGetSurfaceOptionFlag();
 // The player setting that leaves depth and stencil out (false without them).
 bool DorodGetDisableDepthAndStencilBuffers();
+
+// The main display's rebuilt engine pair becomes the device's back buffer
+// and the bound render target, and the screen's targets take its size. On
+// Metal the device's main-screen surfaces are the pair too. When another
+// thread (the render thread) owns the device, the calling thread borrows it
+// for this and gives it back, also on failure. Without a device or a colour
+// surface: logged, nothing changes.
+void DorodRenderingSurfaceChanged(RenderSurfaceBase* colorSurface, RenderSurfaceBase* depthSurface);
+
+// Makes a context current for its lifetime and puts the one that was
+// current back (only when the two differ). Made from a record: its context;
+// a Metal record switches nothing.
+class EAGLContextSetCurrentAutoRestore
+{
+public:
+    explicit EAGLContextSetCurrentAutoRestore(EAGLContext* context);
+    explicit EAGLContextSetCurrentAutoRestore(const DorodDisplaySurfaceBase& surface);
+    ~EAGLContextSetCurrentAutoRestore();
+    EAGLContextSetCurrentAutoRestore(const EAGLContextSetCurrentAutoRestore&) = delete;
+    EAGLContextSetCurrentAutoRestore& operator=(const EAGLContextSetCurrentAutoRestore&) = delete;
+
+private:
+    EAGLContext* m_Previous;
+    EAGLContext* m_Made;
+    bool m_Switched = false;
+};
+
+// The main display's context.
+EAGLContext* DorodGetMainDisplayContextGLES();
+
+// Whether a pending screen capture wants this frame; the capture itself
+// reads the bound read framebuffer.
+bool DorodShouldCaptureFrame();
+void DorodCaptureFrame();
+// Told once a display's frame is resolved, before it is copied or presented
+// (null: nobody).
+void SetDorodFrameResolvedHook(void (*hook)(DorodDisplaySurfaceBase& surface));
+
+// Points the engine's blit texture at a source of width x height: its size,
+// its texel size (1/width, 1/height; on Metal -1/height) and, on Metal, the
+// native texture under its id.
+void DorodSetBlitSource(Texture* blitTexture, int api, void* nativeTexture, int width, int height);
+// Copies the engine colour surface source into the system colour surface
+// (cleared to transparent black first) with the back end's blitter, through
+// the screen manager's blit texture, filtered by the source texture's
+// sampling.
+void DorodBlitToBackbuffer(RenderSurfaceBase* source, RenderSurfaceBase* systemColor, RenderSurfaceBase* systemDepth);
+
+// The OpenGL ES present of a display, in two steps. Preparation: MSAA
+// resolved into the target framebuffer (or the system one), the capture
+// reading the resolved image, the frame-resolved hook, a separate target
+// copied into the system buffer, then depth, stencil and the copied colour
+// discarded. Present: the layer's renderbuffer shown. The GL framebuffer
+// bindings the steps change behind the device are put back.
+void PreparePresentGLES(DorodDisplaySurfaceGLES& surface);
+void PresentGLES(DorodDisplaySurfaceGLES& surface);
+
+// The main display's surface record behind the headless display: the
+// builder the player installs (SetHeadlessGLESDisplayBuilder). Its buffers
+// are made at the native size when the device starts and rebuilt when the
+// device exists with the settings' rendering size, MSAA count and depth
+// option; its presents resolve, copy and present through the record.
+const HeadlessGLESDisplayBuilder& DorodMainDisplayGLESBuilder();
+// The main display's record; null before the device starts.
+DorodDisplaySurfaceGLES* DorodGetMainDisplaySurfaceGLES();
+// The engine surfaces of every display go, before the device does; the
+// displays' own buffers stay until the displays go.
+void DorodDestroyDisplaySurfaces();
+// Once the device exists: rebuilds the main display's record when the
+// settings now ask for another rendering size, MSAA count (where MSAA is
+// supported), depth option or colour setting, and hands the rebuilt pair to
+// the device. True when it rebuilt.
+bool DorodRecreateMainDisplaySurfaceIfNeeded();

@@ -15,12 +15,19 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
+#include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
+#include "Runtime/Graphics/ICaptureScreenshot.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -532,3 +539,399 @@ TEST(DisplaySurfaceParameterSources, TheSettingsGiveTheParameters)
     DestroySingleObject(player);
 }
 } // namespace
+
+namespace
+{
+int g_SurfaceChangedResizes = 0;
+void CountSurfaceChangedResizes()
+{
+    ++g_SurfaceChangedResizes;
+}
+
+// A clear of the whole back buffer read back at its first pixel.
+uint8_t ClearedRedThroughDevice(GfxDevice& device, int width, int height)
+{
+    device.BeginFrame();
+    device.SetViewport(RectInt{0, 0, width, height});
+    device.Clear(kGfxClearColor, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    std::vector<uint8_t> pixels(size_t(width) * height * 4, 0);
+    EXPECT_TRUE(device.ReadbackImage(pixels.data(), width * 4, 0, 0, width, height, 4));
+    device.EndFrame();
+    return pixels[0];
+}
+} // namespace
+
+// A rebuilt pair becomes the device's back buffer (drawn through the
+// record's target framebuffer) and the bound target, and the screen's
+// targets are resized; a missing colour surface changes nothing.
+TEST_F(DisplayEngineSurfacesTest, AChangedSurfaceBecomesTheBackBufferAndTheBoundTarget)
+{
+    SetGfxDevice(m_Device);
+    g_SurfaceChangedResizes = 0;
+    SetDorodScreenTargetsResizedHook(&CountSurfaceChangedResizes);
+    ASSERT_TRUE(DorodRecreateSurfaceGLES(*m_Surface, 64.0f, 48.0f, Params(0, 32, 24)).engine);
+    ASSERT_NE(m_Surface->targetFB, 0u);
+
+    DorodRenderingSurfaceChanged(m_Surface->dorodColorBuffer, m_Surface->dorodDepthBuffer);
+    EXPECT_EQ(g_SurfaceChangedResizes, 1);
+    ASSERT_NE(m_Device->GetBackBufferColorSurface(), nullptr);
+    EXPECT_EQ(m_Device->GetBackBufferColorSurface()->width, 32);
+    EXPECT_EQ(m_Device->GetBackBufferColorSurface()->height, 24);
+    EXPECT_EQ(m_Device->GetActiveRenderColorSurface(0), m_Surface->dorodColorBuffer);
+    EXPECT_EQ(m_Device->GetActiveRenderTargetWidth(), 32);
+    EXPECT_EQ(m_Device->GetActiveRenderTargetHeight(), 24);
+    // The device's back buffer is drawn through the record's target
+    // framebuffer from now on.
+    EXPECT_EQ(DrawnThrough(m_Device->GetBackBufferColorSurface(), m_Device->GetBackBufferDepthSurface()),
+              static_cast<GLint>(m_Surface->targetFB));
+    // The next draw goes into the record's target framebuffer.
+    m_Device->SetViewport(RectInt{0, 0, 32, 24});
+    m_Device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    GLint bound = -1;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, static_cast<GLint>(m_Surface->targetFB));
+
+    {
+        LogCapture log;
+        DorodRenderingSurfaceChanged(nullptr, m_Surface->dorodDepthBuffer);
+        EXPECT_TRUE(log.Contains(LogType_Error, "without a colour surface"));
+    }
+    EXPECT_EQ(g_SurfaceChangedResizes, 1);
+    EXPECT_EQ(m_Device->GetActiveRenderTargetWidth(), 32);
+    SetDorodScreenTargetsResizedHook(nullptr);
+    SetGfxDevice(nullptr);
+}
+
+// With the render thread owning the device, the main thread borrows it for
+// the hand-over and gives it back, on the failing path too: the render
+// thread goes on drawing afterwards.
+TEST(RenderingSurfaceChangedThreadedTest, TheMainThreadBorrowsTheRenderThreadsDeviceAndGivesItBack)
+{
+    const int width = 32;
+    const int height = 16;
+    StartEngineClassesForTests();
+    PrepareGLESTestEnvironment();
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    CreateTextureIdMap();
+    InstallGfxDeviceFactoryGLES();
+    HeadlessGLESOptions options;
+    options.selectedAPI = 3;
+    options.width = width;
+    options.height = height;
+    InstallHeadlessGLES(options);
+    SetAnyRendererBehindClientForTesting(true);
+    GfxThreadingInputs inputs;
+    inputs.modeOverride = 1;
+    inputs.renderer = kGfxRendererOpenGLES3x;
+    InstallGfxDeviceClientFactory();
+    GfxDevice* device = CreateClientGfxDevice(kGfxRendererOpenGLES3x, DecideGfxThreadingMode(inputs).creationFlags);
+    ASSERT_NE(device, nullptr);
+    GfxDeviceClient* client = dynamic_cast<GfxDeviceClient*>(device);
+    ASSERT_NE(client, nullptr);
+    ASSERT_NE(client->GetWorker(), nullptr);
+    ASSERT_TRUE(client->GetWorker()->HasThread());
+    SetGfxDevice(device);
+    g_SurfaceChangedResizes = 0;
+    SetDorodScreenTargetsResizedHook(&CountSurfaceChangedResizes);
+    EXPECT_FALSE(IsRealGfxDeviceThreadOwner());
+
+    DorodRenderingSurfaceChanged(device->GetBackBufferColorSurface(), device->GetBackBufferDepthSurface());
+    EXPECT_EQ(g_SurfaceChangedResizes, 1);
+    EXPECT_FALSE(IsRealGfxDeviceThreadOwner());
+    EXPECT_EQ(ClearedRedThroughDevice(*device, width, height), 255);
+
+    {
+        LogCapture log;
+        DorodRenderingSurfaceChanged(nullptr, nullptr);
+        EXPECT_EQ(log.Count(), 1u);
+    }
+    EXPECT_FALSE(IsRealGfxDeviceThreadOwner());
+    EXPECT_EQ(ClearedRedThroughDevice(*device, width, height), 255);
+
+    SetDorodScreenTargetsResizedHook(nullptr);
+    SetGfxDevice(nullptr);
+    device->~GfxDevice();
+    MemoryFree(device, kMemGfxDevice);
+    SetAnyRendererBehindClientForTesting(false);
+    SetGfxDeviceClientFactory(nullptr);
+    SetGfxDeviceCreationMode(0);
+    RemoveGfxDeviceFactoryGLES();
+    UninstallHeadlessGLES();
+    SetRealGfxDevice(nullptr);
+    GetGraphicsCaps() = savedCaps;
+}
+
+namespace
+{
+// A program that fills triangles red, for hard-edged frames drawn with raw
+// GL into the framebuffer the engine renders into.
+class RedTriangleProgram
+{
+public:
+    RedTriangleProgram()
+    {
+        const char* vertex = "#version 300 es\nin vec2 p;\nvoid main() { gl_Position = vec4(p, 0.0, 1.0); }\n";
+        const char* fragment = "#version 300 es\nprecision mediump float;\nout vec4 c;\n"
+                               "void main() { c = vec4(1.0, 0.0, 0.0, 1.0); }\n";
+        m_Program = glCreateProgram();
+        for (auto [type, source] : {std::pair{GL_VERTEX_SHADER, vertex}, std::pair{GL_FRAGMENT_SHADER, fragment}})
+        {
+            const GLuint shader = glCreateShader(type);
+            glShaderSource(shader, 1, &source, nullptr);
+            glCompileShader(shader);
+            glAttachShader(m_Program, shader);
+            glDeleteShader(shader);
+        }
+        glBindAttribLocation(m_Program, 0, "p");
+        glLinkProgram(m_Program);
+        glGenBuffers(1, &m_Buffer);
+    }
+    ~RedTriangleProgram()
+    {
+        glDeleteBuffers(1, &m_Buffer);
+        glDeleteProgram(m_Program);
+    }
+    RedTriangleProgram(const RedTriangleProgram&) = delete;
+    RedTriangleProgram& operator=(const RedTriangleProgram&) = delete;
+
+    // Green everywhere, red below the diagonal from the top left to the
+    // bottom right corner.
+    void Draw(GLuint framebuffer, int width, int height) const
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glViewport(0, 0, width, height);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        const float corners[6] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f};
+        glBindVertexArray(0);
+        glBindBuffer(GL_ARRAY_BUFFER, m_Buffer);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glUseProgram(m_Program);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDisableVertexAttribArray(0);
+    }
+
+private:
+    GLuint m_Program = 0;
+    GLuint m_Buffer = 0;
+};
+
+std::vector<uint8_t> ReadFramebufferPixels(GLuint framebuffer, int width, int height)
+{
+    std::vector<uint8_t> pixels(size_t(width) * height * 4, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// A capture that reads whatever the present leaves bound for reading.
+class ReadBoundFramebufferCapture : public ICaptureScreenshot
+{
+public:
+    bool IsCaptureRequested() override { return requested; }
+    void CaptureScreenshot() override
+    {
+        requested = false;
+        GLint bound = 0;
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &bound);
+        pixels = ReadFramebufferPixels(static_cast<GLuint>(bound), 64, 48);
+    }
+    bool requested = true;
+    std::vector<uint8_t> pixels;
+};
+} // namespace
+
+// A hard-edged frame rendered with four samples and resolved before the
+// present: pixels away from the edge are exactly the frame drawn without
+// MSAA, pixels on it are blends of the two colours; a capture taken in the
+// present reads the resolved image.
+TEST_F(DisplayEngineSurfacesTest, AnMSAAFrameIsResolvedIntoTheSystemBufferAndCapturedResolved)
+{
+    const RedTriangleProgram program;
+    ASSERT_TRUE(DorodRecreateSurfaceGLES(*m_Surface, 64.0f, 48.0f, Params(0, 0, 0)).engine);
+    program.Draw(m_Surface->systemFB, 64, 48);
+    PreparePresentGLES(*m_Surface);
+    const std::vector<uint8_t> plain = ReadFramebufferPixels(m_Surface->systemFB, 64, 48);
+
+    ASSERT_TRUE(DorodRecreateSurfaceGLES(*m_Surface, 64.0f, 48.0f, Params(4, 0, 0)).engine);
+    ASSERT_NE(m_Surface->msaaFB, 0u);
+    program.Draw(m_Surface->msaaFB, 64, 48);
+    ReadBoundFramebufferCapture capture;
+    SetCaptureScreenshot(&capture);
+    m_Surface->allowScreenshot = 1;
+    PreparePresentGLES(*m_Surface);
+    SetCaptureScreenshot(nullptr);
+    const std::vector<uint8_t> resolved = ReadFramebufferPixels(m_Surface->systemFB, 64, 48);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    int blended = 0;
+    for (int y = 0; y < 48; ++y)
+    {
+        for (int x = 0; x < 64; ++x)
+        {
+            const size_t at = (size_t(y) * 64 + x) * 4;
+            // Signed distance in pixels of the pixel centre from the edge
+            // x / 64 + y / 48 = 1.
+            const double distance =
+                ((x + 0.5) / 64.0 + (y + 0.5) / 48.0 - 1.0) / std::sqrt(1.0 / (64.0 * 64.0) + 1.0 / (48.0 * 48.0));
+            const bool plainRed = plain[at] == 255 && plain[at + 1] == 0;
+            const bool plainGreen = plain[at] == 0 && plain[at + 1] == 255;
+            ASSERT_TRUE(plainRed || plainGreen) << x << ", " << y;
+            if (std::fabs(distance) > 1.5)
+            {
+                EXPECT_EQ(resolved[at], plain[at]) << x << ", " << y;
+                EXPECT_EQ(resolved[at + 1], plain[at + 1]) << x << ", " << y;
+            }
+            else if (resolved[at] > 0 && resolved[at] < 255 && resolved[at + 1] > 0 && resolved[at + 1] < 255)
+            {
+                ++blended;
+            }
+        }
+    }
+    // The edge crosses about 64 columns; most of its pixels are partly
+    // covered.
+    EXPECT_GT(blended, 32);
+    EXPECT_TRUE(capture.pixels == resolved);
+}
+
+// A target of half the native size is copied into the system buffer through
+// the blitter with the target texture's linear filtering: a checkerboard of
+// 32 x 24 texels gives, at each pixel of 64 x 48, the bilinear blend worked
+// out from the texel centres (clamped at the edges).
+TEST_F(DisplayEngineSurfacesTest, AHalfSizeTargetIsBlittedWithBilinearFiltering)
+{
+    ASSERT_TRUE(DorodRecreateSurfaceGLES(*m_Surface, 64.0f, 48.0f, Params(0, 32, 24)).engine);
+    ASSERT_NE(m_Surface->targetColorRT, 0u);
+    std::vector<uint8_t> checker(32 * 24 * 4, 0);
+    const auto texel = [](int x, int y) { return ((std::clamp(x, 0, 31) + std::clamp(y, 0, 23)) % 2) * 255.0; };
+    for (int y = 0; y < 24; ++y)
+    {
+        for (int x = 0; x < 32; ++x)
+        {
+            checker[(size_t(y) * 32 + x) * 4] = static_cast<uint8_t>(texel(x, y));
+            checker[(size_t(y) * 32 + x) * 4 + 3] = 255;
+        }
+    }
+    glBindTexture(GL_TEXTURE_2D, m_Surface->targetColorRT);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 32, 24, GL_RGBA, GL_UNSIGNED_BYTE, checker.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    LogCapture log;
+    PreparePresentGLES(*m_Surface);
+    EXPECT_EQ(log.Count(), 0u);
+    const std::vector<uint8_t> system = ReadFramebufferPixels(m_Surface->systemFB, 64, 48);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    int wrong = 0;
+    for (int y = 0; y < 48; ++y)
+    {
+        for (int x = 0; x < 64; ++x)
+        {
+            const double sx = (x + 0.5) / 2.0 - 0.5;
+            const double sy = (y + 0.5) / 2.0 - 0.5;
+            const int x0 = static_cast<int>(std::floor(sx));
+            const int y0 = static_cast<int>(std::floor(sy));
+            const double fx = sx - x0;
+            const double fy = sy - y0;
+            const double expected = (1 - fx) * (1 - fy) * texel(x0, y0) + fx * (1 - fy) * texel(x0 + 1, y0) +
+                                    (1 - fx) * fy * texel(x0, y0 + 1) + fx * fy * texel(x0 + 1, y0 + 1);
+            const uint8_t red = system[(size_t(y) * 64 + x) * 4];
+            if (std::fabs(red - expected) > 2.0)
+            {
+                if (++wrong <= 5)
+                    ADD_FAILURE() << "pixel " << x << ", " << y << ": " << int(red) << ", expected " << expected;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+// The main display behind the headless display: the record made when the
+// device starts draws the device's back buffer; a rendering size asked for
+// later is rebuilt once (the engine then renders into the target, copied
+// into the layer at present), unchanged settings rebuild nothing, and the
+// native size comes back when the request goes.
+TEST(MainDisplayGLESTest, ARequestedRenderingSizeIsRebuiltOnceAndPresentedThroughTheTarget)
+{
+    PrepareGLESTestEnvironment();
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    CreateTextureIdMap();
+    InstallGfxDeviceFactoryGLES();
+    HeadlessGLESOptions options;
+    options.selectedAPI = 3;
+    options.width = 64;
+    options.height = 48;
+    options.keepFrames = true;
+    InstallHeadlessGLES(options);
+    SetHeadlessGLESDisplayBuilder(&DorodMainDisplayGLESBuilder());
+    GfxDeviceGLES* device = static_cast<GfxDeviceGLES*>(CreateRealGfxDevice(kGfxRendererOpenGLES3x));
+    ASSERT_NE(device, nullptr);
+    SetRealGfxDevice(device);
+    SetGfxDevice(device);
+    HeadlessGLESGfxInited();
+    LogCapture log;
+
+    DorodDisplaySurfaceGLES* surface = DorodGetMainDisplaySurfaceGLES();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->targetWidth, 64u);
+    EXPECT_EQ(surface->targetFB, 0u);
+    ASSERT_NE(surface->dorodColorBuffer, nullptr);
+    EXPECT_EQ(surface->allowScreenshot, 1);
+    // The engine renders into the device's own back buffer, the system
+    // framebuffer.
+    EXPECT_EQ(device->GetActiveRenderColorSurface(0), device->GetBackBufferColorSurface())
+        << device->GetActiveRenderColorSurface(0) << " pair " << surface->dorodColorBuffer;
+    EXPECT_FALSE(DorodRecreateMainDisplaySurfaceIfNeeded());
+
+    DorodRequestScreenResolution(32, 24);
+    EXPECT_TRUE(DorodRecreateMainDisplaySurfaceIfNeeded());
+    EXPECT_FALSE(DorodRecreateMainDisplaySurfaceIfNeeded());
+    EXPECT_EQ(surface->targetWidth, 32u);
+    EXPECT_EQ(surface->targetHeight, 24u);
+    ASSERT_NE(surface->targetFB, 0u);
+    EXPECT_EQ(device->GetBackBufferColorSurface()->width, 32);
+
+    // A red frame at 32 x 24 fills the 64 x 48 layer.
+    device->SetViewport(RectInt{0, 0, 32, 24});
+    device->Clear(kGfxClearColor, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    GLint bound = -1;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, static_cast<GLint>(surface->targetFB));
+    const EAGLDrawableLayer* layer = GetHeadlessGLESLayer();
+    ASSERT_NE(layer, nullptr);
+    DorodGLESPresentFrame();
+    EXPECT_EQ(layer->GetPresentedFrameCount(), 1u);
+    const std::vector<uint8_t>& image = layer->GetFrameImage();
+    ASSERT_EQ(image.size(), 64u * 48u * 4u);
+    for (size_t at : {size_t(0), (size_t(24) * 64 + 32) * 4, image.size() - 4})
+    {
+        EXPECT_EQ(image[at], 255) << at;
+        EXPECT_EQ(image[at + 1], 0) << at;
+    }
+
+    DorodRequestScreenResolution(0, 0);
+    EXPECT_TRUE(DorodRecreateMainDisplaySurfaceIfNeeded());
+    EXPECT_EQ(surface->targetWidth, 64u);
+    EXPECT_EQ(surface->targetFB, 0u);
+    EXPECT_EQ(DorodGetMainDisplaySurfaceGLES()->systemColorBuffer, nullptr);
+    EXPECT_EQ(device->GetBackBufferColorSurface()->width, 64);
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    DorodDestroyDisplaySurfaces();
+    SetGfxDevice(nullptr);
+    device->~GfxDeviceGLES();
+    MemoryFree(device, kMemGfxDevice);
+    RemoveGfxDeviceFactoryGLES();
+    UninstallHeadlessGLES();
+    SetHeadlessGLESDisplayBuilder(nullptr);
+    SetRealGfxDevice(nullptr);
+    EXPECT_EQ(DorodGetMainDisplaySurfaceGLES(), nullptr);
+    GetGraphicsCaps() = savedCaps;
+}

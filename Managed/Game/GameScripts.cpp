@@ -460,6 +460,7 @@
 #include "Managed/Game/Play/SmallComponents.h"
 #include "Managed/Game/Play/OrbitDiver.h"
 #include "Managed/Game/Gameplay/IObjectListener.h"
+#include "Managed/Game/SampleMissileVolley.h"
 
 #include <cstdio>
 #include <string>
@@ -2453,3 +2454,7 @@ VO_DEFINE_TYPE(SpaceShooter::FloatRange_v);
 VO_DEFINE_TYPE(SpaceShooter::RangeLimits_o);
 // The diving unit.
 VO_DEFINE_TYPE(SpaceShooter::OrbitDiver_o);
+// The sample's missile launcher.
+VO_DEFINE_TYPE(SpaceShooter::SampleMissileVolley_o);
+// The pickup sparkle's pull.
+VO_DEFINE_TYPE(SpaceShooter::SparklePull_o);

@@ -2,12 +2,15 @@
 
 #include "Platform/EAGL/EAGLContext.h"
 
+#include <atomic>
+
 namespace
 {
 const GLESShellHooks* s_GLESShellHooks = nullptr;
 GLESDisplayFramebuffer s_GLESDisplayFramebuffer;
 bool s_HasGLESDisplayFramebuffer = false;
 EAGLContext* s_MainGLESContext = nullptr;
+std::atomic<bool> s_PresentsHeld{false};
 } // namespace
 
 void SetDorodMainGLESContext(EAGLContext* context)
@@ -36,6 +39,16 @@ bool GetGLESDisplayFramebuffer(GLESDisplayFramebuffer& out)
         return false;
     out = s_GLESDisplayFramebuffer;
     return true;
+}
+
+void DorodSetPresentsHeld(bool held)
+{
+    s_PresentsHeld.store(held, std::memory_order_release);
+}
+
+bool DorodArePresentsHeld()
+{
+    return s_PresentsHeld.load(std::memory_order_acquire);
 }
 
 void SetGLESShellHooks(const GLESShellHooks* hooks)

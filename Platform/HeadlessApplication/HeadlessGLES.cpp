@@ -23,6 +23,10 @@ struct HeadlessGLESDisplay
     TextureBlitterGLES* blitter = nullptr;
     DorodFrameStats lastStats;
     bool renderingReady = false;
+    // The builder that made the display's buffers (null: the built-in
+    // framebuffer), and the one the next display takes.
+    const HeadlessGLESDisplayBuilder* builder = nullptr;
+    const HeadlessGLESDisplayBuilder* nextBuilder = nullptr;
 };
 
 HeadlessGLESDisplay& GetHeadlessGLESDisplay()
@@ -99,8 +103,16 @@ void DestroyHeadlessGLESDisplay(HeadlessGLESDisplay& display)
     {
         if (display.blitter != nullptr)
             display.blitter->Destroy();
-        DeleteHeadlessGLESFramebuffer(display.framebuffer);
+        if (display.builder != nullptr)
+            display.builder->destroy();
+        else
+            DeleteHeadlessGLESFramebuffer(display.framebuffer);
     }
+    else if (display.builder != nullptr)
+    {
+        display.builder->destroy();
+    }
+    display.builder = nullptr;
     delete display.blitter;
     display.blitter = nullptr;
     display.framebuffer = GLESDisplayFramebuffer();
@@ -145,7 +157,21 @@ bool HeadlessGLESDeviceInit(int api)
     // A side that is not usable takes the default display's.
     const auto side = [](int value, int fallback) { return value >= 1 && value <= 16384 ? value : fallback; };
     display.layer = EAGLDrawableLayer::Create(side(display.options.width, 1334), side(display.options.height, 750));
-    if (display.layer == nullptr || !BuildHeadlessGLESFramebuffer(display))
+    display.builder = display.nextBuilder;
+    bool built = false;
+    if (display.layer != nullptr)
+    {
+        if (display.builder != nullptr)
+        {
+            display.framebuffer = GLESDisplayFramebuffer();
+            built = display.builder->build(display.context, display.layer, api, display.framebuffer);
+        }
+        else
+        {
+            built = BuildHeadlessGLESFramebuffer(display);
+        }
+    }
+    if (!built)
     {
         DestroyHeadlessGLESDisplay(display);
         return false;
@@ -163,22 +189,14 @@ int HeadlessGLESMakeMainContextCurrent()
 
 void FillHeadlessGLESFrameStats(DorodFrameStats& stats, uint64_t frame)
 {
-    stats = DorodFrameStats();
-    stats.frame = frame;
     const GfxDevice* device = GetRealGfxDevice();
     if (device == nullptr)
+    {
+        stats = DorodFrameStats();
+        stats.frame = frame;
         return;
-    const GfxDeviceStats::DrawStats& draw = device->GetFrameStatsRecord().GetDrawStats();
-    stats.drawCalls = draw.drawCalls;
-    stats.batches = draw.batches;
-    stats.triangles = draw.triangles;
-    stats.vertices = draw.vertices;
-    stats.dynamicBatches = draw.dynamicBatches;
-    stats.dynamicBatchedDrawCalls = draw.dynamicBatchedDrawCalls;
-    stats.dynamicBatchedTriangles = draw.dynamicBatchedTriangles;
-    stats.dynamicBatchedVertices = draw.dynamicBatchedVertices;
-    stats.setPassCalls = draw.setPassCalls;
-    stats.renderTargetChanges = draw.renderTargetChanges;
+    }
+    FillDorodFrameStats(device->GetFrameStatsRecord(), frame, stats);
 }
 
 void HeadlessGLESPresentFrame()
@@ -195,13 +213,21 @@ void HeadlessGLESPresentFrame()
                              __LINE__);
         return;
     }
+    FillHeadlessGLESFrameStats(display.lastStats, display.layer->GetPresentedFrameCount() + 1);
+    // A held frame is neither captured nor shown.
+    if (DorodArePresentsHeld())
+        return;
+    if (display.builder != nullptr)
+    {
+        display.builder->present();
+        return;
+    }
     // A requested screenshot is read from the finished frame before it goes.
     if (ICaptureScreenshot* capture = GetCaptureScreenshot())
     {
         if (capture->IsCaptureRequested())
             capture->CaptureScreenshot();
     }
-    FillHeadlessGLESFrameStats(display.lastStats, display.layer->GetPresentedFrameCount() + 1);
     // The present takes the bound renderbuffer; the caller's binding is put
     // back after it.
     GLint previous = 0;
@@ -250,6 +276,12 @@ void HeadlessGLESGfxInited()
         LogHeadlessGLESError("The graphics device was announced without the main display", __LINE__);
         return;
     }
+    if (display.builder != nullptr)
+    {
+        display.builder->gfxInited();
+        display.renderingReady = true;
+        return;
+    }
     RenderSurfaceBase* color = device->GetBackBufferColorSurface();
     RenderSurfaceBase* depth = device->GetBackBufferDepthSurface();
     if (color == nullptr || color->width != display.layer->GetWidth() || color->height != display.layer->GetHeight())
@@ -265,6 +297,11 @@ void HeadlessGLESGfxInited()
     setup.colorCount = 1;
     device->SetRenderTargets(setup);
     display.renderingReady = true;
+}
+
+void SetHeadlessGLESDisplayBuilder(const HeadlessGLESDisplayBuilder* builder)
+{
+    GetHeadlessGLESDisplay().nextBuilder = builder;
 }
 
 bool IsHeadlessGLESRenderingReady()

@@ -32,6 +32,26 @@ struct HeadlessGLESOptions
     bool keepFrames = false;
 };
 
+// What builds the main display's buffers in place of the built-in display
+// framebuffer: the shell's display surface record. Every member must be set.
+struct HeadlessGLESDisplayBuilder
+{
+    // Over the display's context (current) and layer: builds the buffers and
+    // fills the display framebuffer the device takes as its default one.
+    // False when it cannot (it logs why).
+    bool (*build)(EAGLContext* context, EAGLDrawableLayer* layer, int api, GLESDisplayFramebuffer& framebuffer);
+    // Presents the finished frame (a requested capture included).
+    void (*present)();
+    // The graphics device exists.
+    void (*gfxInited)();
+    // Tears the buffers down, with the display's context current when it
+    // can be.
+    void (*destroy)();
+};
+// Installs a builder (kept by pointer) for displays made from now on; null
+// puts the built-in display framebuffer back.
+void SetHeadlessGLESDisplayBuilder(const HeadlessGLESDisplayBuilder* builder);
+
 // Installs the shell's hooks with options. Installing again replaces the
 // options; a display already made stays as it is.
 void InstallHeadlessGLES(const HeadlessGLESOptions& options);

@@ -116,8 +116,8 @@ TEST_F(HeadlessGLESTest, AClearThenPresentKeepsTheFrameTopDownAndCountsIt)
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->GetPresentedFrameCount(), 2u);
     EXPECT_EQ(GetHeadlessGLESLastFrameStats().frame, 2u);
-    EXPECT_EQ(GetHeadlessGLESLastFrameStats().drawCalls, 5u);
-    EXPECT_EQ(GetHeadlessGLESLastFrameStats().triangles, 12u);
+    EXPECT_EQ(GetHeadlessGLESLastFrameStats().drawCalls, 5);
+    EXPECT_EQ(GetHeadlessGLESLastFrameStats().triangles, 12);
     GLint bound = 0;
     glGetIntegerv(GL_RENDERBUFFER_BINDING, &bound);
     EXPECT_EQ(static_cast<GLuint>(bound), framebuffer.depthStencilRenderbuffer);
@@ -132,6 +132,25 @@ TEST_F(HeadlessGLESTest, AClearThenPresentKeepsTheFrameTopDownAndCountsIt)
         EXPECT_EQ(pixel[1], red ? 0 : 255) << "row " << row;
         EXPECT_EQ(pixel[3], 255) << "row " << row;
     }
+}
+
+// A frame rendered while the shell holds presents is counted in the
+// statistics but neither shown nor captured.
+TEST_F(HeadlessGLESTest, AHeldPresentShowsNothingAndTheNextOneShows)
+{
+    Install(8, 6, true);
+    ASSERT_TRUE(DorodGLESDeviceInit(3));
+    const EAGLDrawableLayer* layer = GetHeadlessGLESLayer();
+    ASSERT_NE(layer, nullptr);
+
+    DorodSetPresentsHeld(true);
+    DorodGLESPresentFrame();
+    EXPECT_EQ(layer->GetPresentedFrameCount(), 0u);
+    EXPECT_EQ(GetHeadlessGLESLastFrameStats().frame, 1u);
+
+    DorodSetPresentsHeld(false);
+    DorodGLESPresentFrame();
+    EXPECT_EQ(layer->GetPresentedFrameCount(), 1u);
 }
 
 TEST_F(HeadlessGLESTest, HooksAnswerNothingWithoutTheShellAndRefuseWhatTheShellCannotDo)

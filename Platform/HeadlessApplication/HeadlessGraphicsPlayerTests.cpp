@@ -5,6 +5,7 @@
 #include "Platform/EAGL/EAGLDrawable.h"
 #include "Platform/EAGL/GLESShellHooks.h"
 #include "Classes/DorodPlayerRun.h"
+#include "Classes/Dorod/DisplaySurface.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/HeadlessApplication/HeadlessGLES.h"
 #include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
@@ -69,6 +70,8 @@ struct GraphicsRunSeen
     int selectedAPI = 0;
     bool renderingReady = false;
     bool backBufferBound = false;
+    bool displayPairBound = false;
+    int msaaSamples = 0;
     int backBufferWidth = 0;
     int backBufferHeight = 0;
     uint64_t presentedAtQuit = 0;
@@ -92,6 +95,12 @@ void LookAtTheDeviceAtGraphicsStart()
     g_GraphicsRunSeen.renderingReady = IsHeadlessGLESRenderingReady();
     RenderSurfaceBase* back = device->GetBackBufferColorSurface();
     g_GraphicsRunSeen.backBufferBound = back != nullptr && device->GetActiveRenderColorSurface(0) == back;
+    if (const DorodDisplaySurfaceGLES* surface = DorodGetMainDisplaySurfaceGLES())
+    {
+        g_GraphicsRunSeen.msaaSamples = surface->msaaSamples;
+        g_GraphicsRunSeen.displayPairBound =
+            surface->msaaFB != 0 && device->GetActiveRenderColorSurface(0) == surface->dorodColorBuffer;
+    }
     if (back != nullptr)
     {
         g_GraphicsRunSeen.backBufferWidth = back->width;
@@ -157,7 +166,11 @@ TEST_F(HeadlessPlayerTest, WithGraphicsTheGLESDeviceRunsDirectInTheDisplayAndPre
             CHILD_CHECK(seen.renderer == kGfxRendererOpenGLES3x && seen.contextLevel == kContextLevelES30, 12);
             CHILD_CHECK(seen.selectedAPI == 3, 13);
             // The creation notice bound the display's back buffer.
-            CHILD_CHECK(seen.renderingReady && seen.backBufferBound, 14);
+            // The creation notice bound what the display renders into: at the
+            // data's quality level (antiAliasing 2) its two-sample pair, of
+            // the back buffer's size.
+            CHILD_CHECK(seen.renderingReady && seen.displayPairBound && seen.msaaSamples == 2 && !seen.backBufferBound,
+                        14);
             const int width = row.expectedWidth > 0 ? row.expectedWidth : seen.playerSettingsWidth;
             const int height = row.expectedHeight > 0 ? row.expectedHeight : seen.playerSettingsHeight;
             CHILD_CHECK(summary.displayWidth == width && summary.displayHeight == height, 15);
@@ -322,10 +335,10 @@ TEST_F(HeadlessPlayerTest, PlayScriptRunsTheSampleOnTheGLESDeviceAndWithGfxNullO
     ASSERT_EQ(gles.status, 0) << gles.output;
     ASSERT_EQ(null.status, 0) << null.output;
     for (const ChildProcessResult* run : {&gles, &null})
-        EXPECT_NE(run->output.find("Played 6420 frames, 18 scenes loaded, "), std::string::npos) << run->output;
+        EXPECT_NE(run->output.find("Played 6878 frames, 20 scenes loaded, "), std::string::npos) << run->output;
     EXPECT_NE(gles.output.find("OPENGL LOG: Creating OpenGL ES 3.0 graphics device"), std::string::npos)
         << gles.output;
-    EXPECT_NE(gles.output.find("Presented 6420 frames in the 640 x 1136 display\n"), std::string::npos) << gles.output;
+    EXPECT_NE(gles.output.find("Presented 6878 frames in the 640 x 1136 display\n"), std::string::npos) << gles.output;
     EXPECT_EQ(null.output.find("OPENGL LOG"), std::string::npos) << null.output;
     EXPECT_EQ(null.output.find("Presented "), std::string::npos) << null.output;
 
@@ -334,13 +347,17 @@ TEST_F(HeadlessPlayerTest, PlayScriptRunsTheSampleOnTheGLESDeviceAndWithGfxNullO
     // land some of them on other frames (in the showcase's and the last
     // run's boss intro a pooled enemy is hit three times and explodes on the
     // drawing device only): the kill, hit and explosion lines are left out
-    // with the counts.
+    // with the counts, and so are the drops of the ships' hits and the
+    // options collected, and the missiles' targets (the ship a draw of the
+    // shared random picks, whose sequence the hits' drops move).
     auto counted = [](const std::string& line) {
         auto starts = [&line](const char* prefix) { return line.rfind(prefix, 0) == 0; };
         return starts("Unloading ") || starts("Played ") || starts("GUIOverlay: frame ") || starts("KillLogger: ") ||
                starts("GameEntity: group bonus ") || starts("GameAudio: play event:/enemy/hit") ||
                starts("sound event:/enemy/hit") || starts("GameAudio: sound event:/enemy/explode") ||
-               starts("sound event:/enemy/explode") || starts("GameAudio: released event:/enemy/explode");
+               starts("sound event:/enemy/explode") || starts("GameAudio: released event:/enemy/explode") ||
+               starts("HitDropper: ") || starts("OptionSatellite: collected by ") ||
+               starts("Missile Launcher(Clone): missile ");
     };
     // The sample bakes multithreaded rendering: the null device runs behind
     // the device client, whose creation notice is one of the device's lines.

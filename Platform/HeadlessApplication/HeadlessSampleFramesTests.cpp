@@ -1619,6 +1619,29 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughItsThreeLevelsWithItsHud)
         EXPECT_GT(std::hypot(sign[0].x - still[0].x, sign[0].y - still[0].y), 5.0) << name << ": shaken";
     }
     EXPECT_TRUE(warningAt("frame-003240.png").empty());
+    // The same wave's debris field, built once at its release: its rock
+    // pieces (the rock's brown under their (0.6, 0.6, 0.7) tint) lie in a
+    // flat band across the centre, none there before.
+    const auto debrisAt = [&](const char* name) {
+        SampleFrame frame;
+        if (!DecodeSampleFrame(ReadSampleFrameFile(first + "/" + name), frame))
+        {
+            ADD_FAILURE() << name;
+            return -1;
+        }
+        int count = 0;
+        for (int y = kScreenHeight / 2 - 80; y < kScreenHeight / 2 + 80; ++y)
+            for (int x = 0; x < kScreenWidth; ++x)
+            {
+                const uint8_t* p = frame.Bytes(x, y);
+                const int dr = p[0] - 78, dg = p[1] - 60, db = p[2] - 49;
+                count += dr * dr + dg * dg + db * db <= 144 ? 1 : 0;
+            }
+        return count;
+    };
+    EXPECT_EQ(debrisAt("frame-003000.png"), 0);
+    for (const char* name : {"frame-003020.png", "frame-003100.png", "frame-003240.png"})
+        EXPECT_GT(debrisAt(name), 500) << name;
 }
 
 namespace
@@ -2260,4 +2283,68 @@ TEST_F(HeadlessPlayerTest, TheShowcasesWaveLineSnakeShrinkingObstacleAndDyingBos
             EXPECT_EQ(at.y, stopped.y) << frameNumber;
         }
     }
+}
+
+namespace
+{
+// The sample's frame 50 as ./play.sh's player draws it, with more arguments.
+bool RunSampleToFrameFifty(const std::string& folder, const std::vector<std::string>& more, SampleFrame& frame,
+                           std::string& output)
+{
+    if (system(("mkdir -p '" + folder + "'").c_str()) != 0)
+        return false;
+    const ChildProcessResult result = RunInChildProcess(
+        [&] {
+            std::vector<const char*> argv = {DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER,
+                                             "-frames", "50", "-fixed-step", "0.0333", "-input-script",
+                                             DOROD_SAMPLE_INPUT_SCRIPT, "-png-dir", folder.c_str(), "-png-every",
+                                             "50"};
+            for (const std::string& argument : more)
+                argv.push_back(argument.c_str());
+            argv.push_back(nullptr);
+            execv(DOROD_PLAYER_PROGRAM, const_cast<char* const*>(argv.data()));
+            return 127;
+        },
+        false);
+    output = result.output;
+    return result.status == 0 && DecodeSampleFrame(ReadSampleFrameFile(folder + "/frame-000050.png"), frame);
+}
+} // namespace
+
+// At the "Tablet" quality level (antiAliasing 2, chosen through the user
+// defaults) the sample renders into a two-sample buffer resolved before the
+// capture: the same frame as at the default level except along the sprites'
+// edges, which blend, while flat areas keep their exact colours.
+TEST_F(HeadlessPlayerTest, TheSampleAtTheTabletQualityIsResolvedFromTwoSamplesBeforeTheCapture)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
+    const std::string defaults = m_Root + "/defaults.txt";
+    {
+        std::ofstream out(defaults);
+        out << "@integer DorodGraphicsQuality=1\n";
+    }
+    SampleFrame plain, resolved;
+    std::string output;
+    ASSERT_TRUE(RunSampleToFrameFifty(m_Root + "/plain", {}, plain, output)) << output;
+    const std::string errors = m_Root + "/errors.txt";
+    ASSERT_TRUE(RunSampleToFrameFifty(m_Root + "/msaa", {"-user-defaults", defaults, "-error-log", errors}, resolved,
+                                      output))
+        << output;
+    EXPECT_TRUE(ReadSampleFrameFile(errors).empty()) << output;
+    ASSERT_EQ(plain.width, resolved.width);
+    ASSERT_EQ(plain.height, resolved.height);
+
+    int differing = 0;
+    for (int y = 0; y < plain.height; ++y)
+    {
+        for (int x = 0; x < plain.width; ++x)
+            differing += std::memcmp(plain.Bytes(x, y), resolved.Bytes(x, y), 3) != 0;
+    }
+    // Edges only: a few thousand of the 727,040 pixels.
+    EXPECT_GT(differing, 500);
+    EXPECT_LT(differing, plain.width * plain.height / 50);
+    // The Play button's face and the settings panel beside the name field
+    // are flat.
+    EXPECT_EQ(plain.At(210, 568), resolved.At(210, 568));
+    EXPECT_EQ(plain.At(500, 300), resolved.At(500, 300));
 }

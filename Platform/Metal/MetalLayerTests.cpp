@@ -503,6 +503,26 @@ TEST_F(MetalLayerTest, ShellPresentsTheDrawableWhenItsCommandBufferCompletes)
     s_Current = nullptr;
 }
 
+// A frame presented while the shell holds presents gives its drawable back
+// unshown; the next frame's drawable is shown.
+TEST_F(MetalLayerTest, AHeldPresentDropsTheDrawableUnshown)
+{
+    DorodInitMainScreenRendering();
+    ASSERT_NE(DorodCurrentMTLDrawable(), nullptr);
+    DorodSetPresentsHeld(true);
+    DorodPresentFrame(DorodFrameStats());
+    DorodSetPresentsHeld(false);
+    EXPECT_EQ(DorodCurrentDrawable(), nullptr);
+    mtl::CompleteAllCommandBuffers();
+    EXPECT_EQ(DorodGetMainDisplayLayer()->PresentedCount(), 0u);
+    EXPECT_EQ(DorodMetalPresentCount(), 0u);
+
+    ASSERT_NE(DorodCurrentMTLDrawable(), nullptr);
+    DorodPresentFrame(DorodFrameStats());
+    mtl::CompleteAllCommandBuffers();
+    EXPECT_EQ(DorodGetMainDisplayLayer()->PresentedCount(), 1u);
+}
+
 TEST_F(MetalLayerTest, IOSVersionNumberReadsThreeNumbers)
 {
     struct Case

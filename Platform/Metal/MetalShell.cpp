@@ -129,6 +129,12 @@ void DorodPresentFrame(const DorodFrameStats& stats)
 {
     MetalShellState& s = MetalShell();
     s.lastStats = stats;
+    if (DorodArePresentsHeld())
+    {
+        // The drawable goes back unshown.
+        s.drawable = nullptr;
+        return;
+    }
     ++s.presents;
     if (!s.drawable)
         return;

@@ -56,7 +56,9 @@ void DorodSetMainScreenSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* dep
 typedef mtl::CommandBuffer* (*MetalCurrentCommandBufferHook)();
 void SetMetalCurrentCommandBufferHook(MetalCurrentCommandBufferHook hook);
 
-// Presents the frame: keeps the statistics, schedules presentDrawable: with
+// Presents the frame: keeps the statistics; while the shell holds presents
+// (DorodArePresentsHeld) drops the drawable unshown and counts no present;
+// otherwise schedules presentDrawable: with
 // the surface's drawable on the device's current command buffer (or presents
 // at once without one) and lets the surface forget the drawable.
 void DorodPresentFrame(const DorodFrameStats& stats);

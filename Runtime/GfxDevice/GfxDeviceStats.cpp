@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 
+#include "Platform/EAGL/GLESShellHooks.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 
 #include <cstring>
@@ -108,4 +109,48 @@ void GfxDeviceStats::CopyClientStats(GfxDeviceStats& destination, const GfxDevic
 {
     destination.m_Client = source.m_Client;
     destination.m_Timing.mainThreadFrameTime = source.m_Timing.mainThreadFrameTime;
+}
+
+namespace
+{
+int32_t FrameStatsCount(uint32_t value)
+{
+    return value > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int32_t>(value);
+}
+
+uint64_t FrameStatsMicros(double seconds)
+{
+    return seconds > 0.0 ? static_cast<uint64_t>(seconds * 1e6 + 0.5) : 0;
+}
+} // namespace
+
+void FillDorodFrameStats(const GfxDeviceStats& stats, uint64_t frame, DorodFrameStats& out)
+{
+    out = DorodFrameStats();
+    const GfxDeviceStats::Timing& timing = stats.GetTiming();
+    out.frame = frame;
+    out.frameStartMicros = FrameStatsMicros(timing.frameStart);
+    out.mainThreadMicros = FrameStatsMicros(timing.mainThreadFrameTime);
+    out.renderThreadMicros = FrameStatsMicros(timing.renderThreadFrameTime);
+    const int64_t screenBytes = stats.GetScreenMemory().screenBytes;
+    out.screenBytes = screenBytes > 0 ? static_cast<uint64_t>(screenBytes) : 0;
+    out.cameraClearTicks = stats.GetClientStats().cameraClearTicks;
+    out.timingActive = timing.timing ? 1 : 0;
+
+    const GfxDeviceStats::DrawStats& draw = stats.GetDrawStats();
+    out.dynamicVertexBytes = draw.dynamicVertexBytes;
+    out.dynamicIndexBytes = draw.dynamicIndexBytes;
+    out.dynamicVertexChunks = FrameStatsCount(draw.dynamicVertexChunks);
+    out.dynamicBatchingTicks = draw.dynamicBatchingTicks;
+    out.dynamicIndexChunks = FrameStatsCount(draw.dynamicIndexChunks);
+    out.renderTargetChanges = FrameStatsCount(draw.renderTargetChanges);
+    out.drawCalls = FrameStatsCount(draw.drawCalls);
+    out.batches = FrameStatsCount(draw.batches);
+    out.triangles = FrameStatsCount(draw.triangles);
+    out.vertices = FrameStatsCount(draw.vertices);
+    out.dynamicBatches = FrameStatsCount(draw.dynamicBatches);
+    out.dynamicBatchedDrawCalls = FrameStatsCount(draw.dynamicBatchedDrawCalls);
+    out.dynamicBatchedTriangles = FrameStatsCount(draw.dynamicBatchedTriangles);
+    out.dynamicBatchedVertices = FrameStatsCount(draw.dynamicBatchedVertices);
+    out.setPassCalls = FrameStatsCount(draw.setPassCalls);
 }

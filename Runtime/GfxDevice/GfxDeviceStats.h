@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+struct DorodFrameStats;
+
 // Primitive topologies as draws name them. Int-backed: topologies come from
 // stored meshes and callers, and an unknown value must be representable so
 // that it can be refused.
@@ -136,3 +138,8 @@ private:
     uint8_t m_Reserved[4][16];
     Timing m_Timing;
 };
+
+// The statistics a present hands to the shell: frame, the record's timing
+// and screen memory and its draw counters (negative counts never: each is
+// clamped into int32).
+void FillDorodFrameStats(const GfxDeviceStats& stats, uint64_t frame, DorodFrameStats& out);

@@ -1,5 +1,7 @@
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 
+#include "Platform/EAGL/GLESShellHooks.h"
+
 #include "Runtime/Utilities/TimeSinceStartup.h"
 
 #include <gtest/gtest.h>
@@ -205,3 +207,34 @@ TEST_F(GfxDeviceStatsTiming, CopiesMoveTheirHalfOnly)
     EXPECT_EQ(49152, current.GetScreenMemory().screenBytes);
 }
 } // namespace
+
+// What a present hands the shell: the timing in microseconds, the screen's
+// bytes and the draw counters, each count clamped into int32.
+TEST_F(GfxDeviceStatsTiming, FrameStatsCarryTimingScreenAndCounters)
+{
+    GfxDeviceStats stats;
+    stats.SetScreenMemoryParams(100, 50, 4, 4, 0);
+    s_Now = 2.0;
+    stats.BeginFrameTiming();
+    s_Now = 2.25;
+    stats.EndClientFrameTiming();
+    stats.AddDrawCall(kPrimitiveTriangleStrip, 4, 4, 3);
+    stats.GetDrawStats().dynamicVertexBytes = 0x100000000ull;
+    stats.GetDrawStats().setPassCalls = 0xFFFFFFFFu;
+
+    DorodFrameStats out;
+    out.vertices = 99;
+    FillDorodFrameStats(stats, 41, out);
+    EXPECT_EQ(41u, out.frame);
+    EXPECT_EQ(2000000u, out.frameStartMicros);
+    EXPECT_EQ(250000u, out.mainThreadMicros);
+    EXPECT_EQ(0u, out.renderThreadMicros);
+    EXPECT_EQ(0, out.timingActive);
+    EXPECT_EQ(100u * 50u * 8u, out.screenBytes);
+    EXPECT_EQ(0x100000000ull, out.dynamicVertexBytes);
+    EXPECT_EQ(1, out.drawCalls);
+    EXPECT_EQ(1, out.batches);
+    EXPECT_EQ(6, out.triangles);
+    EXPECT_EQ(12, out.vertices);
+    EXPECT_EQ(0x7FFFFFFF, out.setPassCalls);
+}

@@ -355,18 +355,7 @@ void GfxDeviceMetal::PresentBackBuffer()
 {
     CloseRenderPass();
     DorodFrameStats stats;
-    const GfxDeviceStats::DrawStats& draw = m_Stats.GetDrawStats();
-    stats.frame = GetMetalFrameNumber();
-    stats.drawCalls = draw.drawCalls;
-    stats.batches = draw.batches;
-    stats.triangles = draw.triangles;
-    stats.vertices = draw.vertices;
-    stats.dynamicBatches = draw.dynamicBatches;
-    stats.dynamicBatchedDrawCalls = draw.dynamicBatchedDrawCalls;
-    stats.dynamicBatchedTriangles = draw.dynamicBatchedTriangles;
-    stats.dynamicBatchedVertices = draw.dynamicBatchedVertices;
-    stats.setPassCalls = draw.setPassCalls;
-    stats.renderTargetChanges = draw.renderTargetChanges;
+    FillDorodFrameStats(m_Stats, GetMetalFrameNumber(), stats);
     DorodPresentFrame(stats);
     DorodEndFrameRendering();
     CommitFrame();

@@ -294,6 +294,20 @@ void FramebufferCacheGLES::SetDefaultSurfaces(RenderSurfaceBase* color, RenderSu
 
 void FramebufferCacheGLES::SetBackBufferSurfaces(const RenderSurfaceBase* color, const RenderSurfaceBase* depth)
 {
+    // A pair the shell registered with its framebuffer (or one drawn into
+    // before) is drawn through that framebuffer from now on.
+    RenderTargetSetup given;
+    given.color[0] = const_cast<RenderSurfaceBase*>(color);
+    given.colorCount = color != nullptr ? 1 : 0;
+    given.depth = const_cast<RenderSurfaceBase*>(depth);
+    given.cubemapFace = -1;
+    given.depthSlice = -1;
+    if (color != nullptr && !HasNoBufferGLES(color))
+    {
+        auto found = m_Framebuffers.find(MakeFramebufferKeyGLES(given));
+        if (found != m_Framebuffers.end() && found->second.framebuffer.name != 0)
+            m_DefaultFramebuffer = found->second.framebuffer;
+    }
     if (color != nullptr)
     {
         static_cast<RenderSurfaceBase&>(m_DefaultColor) = *color;

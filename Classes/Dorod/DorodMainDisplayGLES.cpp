@@ -1,0 +1,208 @@
+// The main display's OpenGL ES surface record behind the headless display:
+// its buffers made at device start at the native size, rebuilt once the
+// device exists with the rendering size, MSAA and depth options of the
+// settings, presented through the record's resolve, copy and present.
+#include "Classes/Dorod/DisplaySurface.h"
+
+#include "Classes/Dorod/ScreenManagerIPhone.h"
+#include "Platform/EAGL/EAGLContext.h"
+#include "Platform/EAGL/EAGLDrawable.h"
+#include "Platform/HeadlessApplication/HeadlessGLES.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+#include <GLES3/gl3.h>
+
+namespace
+{
+DorodDisplaySurfaceGLES* g_MainDisplaySurface = nullptr;
+
+void LogMainDisplayError(const core::string& message, int line)
+{
+    LogStringToConsole(message.c_str(), 0, "DorodMainDisplayGLES", line, 1, 0, 0, nullptr);
+}
+
+// Holds the device for the calling thread while another (the render
+// thread) owns it.
+class MainDisplayDeviceWindow
+{
+public:
+    MainDisplayDeviceWindow() : m_Device(GetGfxDevice())
+    {
+        if (m_Device != nullptr && !IsRealGfxDeviceThreadOwner())
+            m_Device->AcquireThreadOwnership();
+        else
+            m_Device = nullptr;
+    }
+    ~MainDisplayDeviceWindow()
+    {
+        if (m_Device != nullptr)
+            m_Device->ReleaseThreadOwnership();
+    }
+    MainDisplayDeviceWindow(const MainDisplayDeviceWindow&) = delete;
+    MainDisplayDeviceWindow& operator=(const MainDisplayDeviceWindow&) = delete;
+
+private:
+    GfxDevice* m_Device;
+};
+
+RenderingSurfaceParams MainDisplayParamsFromSettings()
+{
+    RenderingSurfaceParams params = {};
+    params.msaaSampleCount = DorodGetDesiredMSAASampleCount(0);
+    int32_t width = 0;
+    int32_t height = 0;
+    DorodGetRenderingResolution(&width, &height);
+    params.renderW = width;
+    params.renderH = height;
+    params.srgb = DorodGetSRGBRequested() ? 1 : 0;
+    params.metalFramebufferOnly = DorodGetSurfaceOptionFlag() ? 1 : 0;
+    params.disableDepthAndStencil = DorodGetDisableDepthAndStencilBuffers() ? 1 : 0;
+    return params;
+}
+
+bool BuildMainDisplayGLES(EAGLContext* context, EAGLDrawableLayer* layer, int api, GLESDisplayFramebuffer& framebuffer)
+{
+    if (g_MainDisplaySurface != nullptr)
+    {
+        LogMainDisplayError("The main display's surface exists already", __LINE__);
+        return false;
+    }
+    InitRenderingGLES(api);
+    DorodDisplaySurfaceGLES* surface = DorodAllocDisplaySurfaceGLES(api);
+    if (surface == nullptr)
+        return false;
+    surface->layer = layer;
+    surface->context = context;
+    RenderingSurfaceParams params = {};
+    params.disableDepthAndStencil = DorodGetDisableDepthAndStencilBuffers() ? 1 : 0;
+    DorodRecreateSurfaceGLES(*surface, static_cast<float>(layer->GetWidth()), static_cast<float>(layer->GetHeight()),
+                             params);
+    glBindFramebuffer(GL_FRAMEBUFFER, surface->systemFB);
+    const GLenum status = surface->systemFB != 0 ? glCheckFramebufferStatus(GL_FRAMEBUFFER) : 0;
+    glBindRenderbuffer(GL_RENDERBUFFER, surface->systemColorRB);
+    if (status != GL_FRAMEBUFFER_COMPLETE)
+    {
+        LogMainDisplayError(Format("The main display's framebuffer of %d x %d is incomplete (status 0x%04x)",
+                                   layer->GetWidth(), layer->GetHeight(), static_cast<unsigned>(status)),
+                            __LINE__);
+        DestroyDisplaySurfaceGLES(*surface);
+        DorodFreeDisplaySurface(surface);
+        return false;
+    }
+    g_MainDisplaySurface = surface;
+    framebuffer.context = context;
+    framebuffer.framebuffer = surface->systemFB;
+    framebuffer.colorRenderbuffer = surface->systemColorRB;
+    framebuffer.depthStencilRenderbuffer = surface->depthRB;
+    framebuffer.width = static_cast<int>(surface->systemWidth);
+    framebuffer.height = static_cast<int>(surface->systemHeight);
+    return true;
+}
+
+void PresentMainDisplayGLES()
+{
+    if (g_MainDisplaySurface == nullptr)
+        return;
+    PreparePresentGLES(*g_MainDisplaySurface);
+    PresentGLES(*g_MainDisplaySurface);
+}
+
+void MainDisplayGfxInited()
+{
+    DorodDisplaySurfaceGLES* surface = g_MainDisplaySurface;
+    if (surface == nullptr)
+    {
+        LogMainDisplayError("The graphics device was announced without the main display's surface", __LINE__);
+        return;
+    }
+    MainDisplayDeviceWindow window;
+    InitRenderingGLES(surface->api);
+    DorodRecreateSurfaceGLES(*surface, static_cast<float>(surface->systemWidth),
+                             static_cast<float>(surface->systemHeight), MainDisplayParamsFromSettings());
+    // The buffers made at device start had no device to wrap them.
+    if (surface->dorodColorBuffer == nullptr)
+        CreateDorodRenderBuffersGLES(*surface);
+    surface->allowScreenshot = 1;
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+        return;
+    if (surface->msaaFB != 0 || surface->targetFB != 0)
+    {
+        // The engine renders into the target or multisampled buffers.
+        DorodRenderingSurfaceChanged(surface->dorodColorBuffer, surface->dorodDepthBuffer);
+        return;
+    }
+    // Straight into the system buffer, the device's own back buffer.
+    RenderTargetSetup setup;
+    setup.color[0] = device->GetBackBufferColorSurface();
+    setup.depth = device->GetBackBufferDepthSurface();
+    setup.colorCount = 1;
+    device->SetRenderTargets(setup);
+}
+
+// Whether the record differs from what the settings ask for now.
+bool MainDisplayDiffersFromSettings(const DorodDisplaySurfaceGLES& surface, const RenderingSurfaceParams& params)
+{
+    const uint32_t width = params.renderW > 0 ? static_cast<uint32_t>(params.renderW) : surface.systemWidth;
+    const uint32_t height = params.renderH > 0 ? static_cast<uint32_t>(params.renderH) : surface.systemHeight;
+    if (surface.targetWidth != width || surface.targetHeight != height)
+        return true;
+    if ((surface.disableDepthAndStencil != 0) != (params.disableDepthAndStencil != 0))
+        return true;
+    if (DorodGetRenderingFlags().msaaSupported && surface.msaaSamples != params.msaaSampleCount)
+        return true;
+    return (surface.srgb != 0) != (params.srgb != 0) || (surface.wideColor != 0) != (params.wideColor != 0);
+}
+
+void DestroyMainDisplayGLES()
+{
+    if (g_MainDisplaySurface == nullptr)
+        return;
+    DestroyDisplaySurfaceGLES(*g_MainDisplaySurface);
+    DorodFreeDisplaySurface(g_MainDisplaySurface);
+    g_MainDisplaySurface = nullptr;
+}
+
+const HeadlessGLESDisplayBuilder kMainDisplayGLESBuilder = {&BuildMainDisplayGLES, &PresentMainDisplayGLES,
+                                                            &MainDisplayGfxInited, &DestroyMainDisplayGLES};
+} // namespace
+
+const HeadlessGLESDisplayBuilder& DorodMainDisplayGLESBuilder()
+{
+    return kMainDisplayGLESBuilder;
+}
+
+DorodDisplaySurfaceGLES* DorodGetMainDisplaySurfaceGLES()
+{
+    return g_MainDisplaySurface;
+}
+
+void DorodDestroyDisplaySurfaces()
+{
+    if (g_MainDisplaySurface == nullptr)
+        return;
+    MainDisplayDeviceWindow window;
+    EAGLContextSetCurrentAutoRestore current(*g_MainDisplaySurface);
+    DestroyDorodRenderBuffersGLES(*g_MainDisplaySurface);
+}
+
+bool DorodRecreateMainDisplaySurfaceIfNeeded()
+{
+    DorodDisplaySurfaceGLES* surface = g_MainDisplaySurface;
+    if (surface == nullptr || surface->dorodColorBuffer == nullptr || GetGfxDevice() == nullptr)
+        return false;
+    const RenderingSurfaceParams params = MainDisplayParamsFromSettings();
+    if (!MainDisplayDiffersFromSettings(*surface, params))
+        return false;
+    // A size beyond the device's largest is taken at that size: the record
+    // then differs from the request but rebuilds nothing.
+    MainDisplayDeviceWindow window;
+    const DorodSurfaceRebuild rebuilt = DorodRecreateSurfaceGLES(
+        *surface, static_cast<float>(surface->systemWidth), static_cast<float>(surface->systemHeight), params);
+    if (!rebuilt.engine)
+        return false;
+    DorodRenderingSurfaceChanged(surface->dorodColorBuffer, surface->dorodDepthBuffer);
+    return true;
+}
