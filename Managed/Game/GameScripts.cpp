@@ -1995,7 +1995,6 @@ VO_DEFINE_TYPE(SpaceShooter::CloudErrorCode_o);
 VO_DEFINE_TYPE(SpaceShooter::CloudSave_o);
 VO_DEFINE_TYPE(SpaceShooter::CloudSaveTask_o);
 VO_DEFINE_TYPE(SpaceShooter::GameCenterCallback_o);
-VO_DEFINE_TYPE(SpaceShooter::GameCenterAnswer_o);
 VO_DEFINE_TYPE(SpaceShooter::GameCenterPlatform_o);
 VO_DEFINE_TYPE(SpaceShooter::SocialJob_o);
 VO_DEFINE_TYPE(SpaceShooter::SignInJob_o);

@@ -4,6 +4,7 @@
 // level and the switch past the end, the scheduled switch, the completion's
 // steps in order, the pause button holding the run still, and the mended
 // faults.
+#include "Classes/Dorod/Testing/GameCenterShellTesting.h"
 #include "Managed/DorodEngine/ScriptableObject.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Entity/GameEntity.h"
@@ -11,16 +12,12 @@
 #include "Managed/Game/Levels/Testing/LevelFlowFixture.h"
 #include "Managed/Game/Levels/TimeScaler.h"
 #include "Managed/Game/Menus/HudController.h"
-#include "Managed/Game/Services/GameCenter/GameCenterPlatform.h"
 #include "Managed/Game/Testing/GameAudioTesting.h"
 #include "Platform/GameKit/GameKit.h"
-#include "Runtime/Files/DataPaths.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <stdlib.h>
 
 namespace
 {
@@ -99,26 +96,8 @@ TEST_F(LevelFlowTest, ARunGoesFromLevelToLevelInOrder)
 // before the music value (the score queued behind the wave's progress).
 TEST_F(LevelFlowTest, CompletingALevelTakesItsEightStepsInOrder)
 {
-    // The game-centre stand-in over a folder of the test's own, signed in.
-    struct GameCentre
-    {
-        std::filesystem::path folder;
-        GameCentre()
-        {
-            char pattern[] = "/tmp/levelflow-XXXXXX";
-            folder = mkdtemp(pattern);
-            SetPersistentDataPathOverride(core::string(folder.string().c_str()));
-            GameCenterPlatform_o::ResetForTests();
-        }
-        ~GameCentre()
-        {
-            GameCenterPlatform_o::ResetForTests();
-            SetPersistentDataPathOverride(core::string());
-            std::filesystem::remove_all(folder);
-        }
-    } centre;
-    GameCenterPlatform_o::get_localUserAuthenticated();
-    gamekit::TheGameKit().SetPlayer("G:1000", "Player One", true);
+    // The shell's game centre with the device's player signed in.
+    gamecentretest::SetShellGameCenterPlayer("G:1000", "Player One", true);
     GameConfig_o* config = DorodEngine::ScriptableObject_CreateInstanceOf<GameConfig_o>();
     config->gameCenterEnabled = true;
     config->achievementsEnabled = true;

@@ -1,5 +1,7 @@
 #include "Managed/Game/Testing/GameTestFixture.h"
 
+#include "Classes/Dorod/Testing/GameCenterShellTesting.h"
+#include "Managed/DorodEngine/GameCenterModule/GameCenterModule.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/Game/Levels/TubeProjection.h"
 #include "Managed/Game/Services/GameLog.h"
@@ -23,12 +25,18 @@ namespace gametest
 {
 void GameTest::SetUpTestSuite()
 {
-    StartManagedFrameSuite(SpaceShooter::kGameAssembly, &SpaceShooter::RegisterGameAssembly);
+    // The game centre's assembly is opened as the player opens it, so that
+    // the shell finds its platform by name.
+    StartManagedFrameSuite(SpaceShooter::kGameAssembly, &SpaceShooter::RegisterGameAssembly,
+                           {DorodEngine::kGameCenterModuleAssembly});
+    if (s_Manager != nullptr)
+        gamecentretest::StartShellGameCenter();
 }
 
 void GameTest::TearDownTestSuite()
 {
     SpaceShooter::ResetAllSingletonsForTests();
+    gamecentretest::StopShellGameCenter();
     StopEngineScripting();
 }
 
@@ -68,6 +76,12 @@ void GameTest::OnFrameStart(float)
 {
     if (BackgroundWorker* worker = GetBackgroundWorker())
         worker->RunMainThreadCallbacks();
+    gamecentretest::RunShellGameCenterAnswers();
+}
+
+void GameTest::OnFrameEnd()
+{
+    gamecentretest::DeliverShellGameCenterResult();
 }
 
 const char* const* GameTest::TestSoundPaths()
@@ -164,6 +178,8 @@ void GameTest::DestroyLeftovers()
 void GameTest::TearDown()
 {
     SpaceShooter::GameLog_o::ClearConsole();
+    // The game centre's answers and results of the test go with it.
+    gamecentretest::ResetShellGameCenter();
     // A director's start-up sets the tube projection up for its screen.
     SpaceShooter::TubeProjection_o::ResetForTests();
     ManagedFrameTest::TearDown();

@@ -26,8 +26,8 @@ class GameTest : public ManagedFrameTest
 {
 protected:
     // Once per suite: the runtime, every internal call, the script
-    // component hooks, the game assembly's registration; script exceptions
-    // are logged, not fatal.
+    // component hooks, the game assembly's registration, the shell's game
+    // centre; script exceptions are logged, not fatal.
     static void SetUpTestSuite();
     // The game's singletons forget their handles before the runtime stops.
     static void TearDownTestSuite();
@@ -64,8 +64,12 @@ protected:
     static void StartWebRequests();
     static void StopWebRequests();
     // The worker's main-thread queue, as the player loop runs it each frame
-    // (nothing without the worker).
+    // (nothing without the worker), then a pass of the main queue: the game
+    // centre's answers (the shell's natives, started for the suite over a
+    // folder of their own, Classes/Dorod/Testing/GameCenterShellTesting.h).
     void OnFrameStart(float deltaTime) override;
+    // Player-loop slot 111: the oldest game-centre result.
+    void OnFrameEnd() override;
 
 private:
     std::set<InstanceID> m_Before;
