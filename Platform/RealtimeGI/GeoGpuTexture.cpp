@@ -1,10 +1,12 @@
 #include "Platform/RealtimeGI/GeoGpuTexture.h"
 
+#include "Platform/RealtimeGI/GeoMemory.h"
 #include "Platform/RealtimeGI/GeoPrecomputedData.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace Enlighten
 {
@@ -122,5 +124,102 @@ void WriteDirectionalityTexel(float x, float y, float z, void* texel)
     const uint8_t bytes[4] = {GpuQuantize8(x * unit * 0.5f + 0.5f), GpuQuantize8(y * unit * 0.5f + 0.5f),
                               GpuQuantize8(z * unit * 0.5f + 0.5f), GpuQuantize8(length)};
     std::memcpy(texel, bytes, sizeof bytes);
+}
+} // namespace Enlighten
+
+namespace Enlighten
+{
+namespace
+{
+const char* const kSolutionSpaceSource = "Platform/RealtimeGI/GeoGpuTexture";
+
+// The texture of one output, checked: its texel memory and row pitch, or
+// false when it cannot take the output.
+bool TakeSolutionTexture(IGpuTexture* texture, int32_t format, int32_t width, uint8_t*& data, int32_t& rowPitch)
+{
+    data = nullptr;
+    rowPitch = 0;
+    if (texture == nullptr)
+        return true;
+    if (!CheckGpuTexture(texture, format))
+        return false;
+    IGpuTextureUpdater* updater = texture->GetTextureUpdater();
+    if (updater->GetRowPitch() / kGpuTextureBytesPerTexel < width)
+    {
+        Geo::ReportError("SetGpuTexture: incompatible texture format");
+        return false;
+    }
+    data = static_cast<uint8_t*>(updater->GetTextureData(0));
+    rowPitch = updater->GetRowPitch();
+    return true;
+}
+} // namespace
+
+SystemSolutionSpace* AllocateSystemSolutionSpace(const RadSystemCore* core, IGpuTexture* const* textures,
+                                                 int32_t irradianceOutputFormat)
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    const int32_t irradianceFormat = GetIrradianceTextureFormat(irradianceOutputFormat);
+    if (!GetTextureSize(core, 0, width, height) || irradianceFormat < 0 || textures == nullptr)
+        return nullptr;
+    uint8_t* data[2] = {nullptr, nullptr};
+    int32_t rowPitch[2] = {0, 0};
+    if (!TakeSolutionTexture(textures[0], irradianceFormat, width, data[0], rowPitch[0]) ||
+        !TakeSolutionTexture(textures[1], kGpuTextureFormatRGBA8, width, data[1], rowPitch[1]))
+        return nullptr;
+    void* memory =
+        Geo::GetMemoryAllocator().Allocate(sizeof(SystemSolutionSpace), 8, kSolutionSpaceSource, __LINE__,
+                                           "SystemSolutionSpace");
+    if (memory == nullptr)
+        return nullptr;
+    SystemSolutionSpace* space = new (memory) SystemSolutionSpace();
+    space->m_Width = width;
+    space->m_Height = height;
+    space->m_IrradianceFormat = irradianceFormat;
+    space->m_ColorSpace = textures[0] != nullptr ? textures[0]->GetTextureUpdater()->GetColorSpace() : 1;
+    for (int i = 0; i < 2; ++i)
+    {
+        space->m_Data[i] = data[i];
+        space->m_RowPitch[i] = rowPitch[i];
+    }
+    return space;
+}
+
+void ReleaseSystemSolutionSpace(SystemSolutionSpace* space)
+{
+    if (space == nullptr)
+        return;
+    space->~SystemSolutionSpace();
+    Geo::GetMemoryAllocator().Free(space, kSolutionSpaceSource, __LINE__, "SystemSolutionSpace");
+}
+
+uint8_t* SystemSolutionSpace::Texel(int output, int32_t x, int32_t y) const
+{
+    if (!HasOutput(output) || x < 0 || y < 0 || x >= m_Width || y >= m_Height)
+        return nullptr;
+    return m_Data[output] + int64_t(y) * m_RowPitch[output] + int64_t(x) * kGpuTextureBytesPerTexel;
+}
+
+bool SystemSolutionSpace::WriteIrradiance(int32_t x, int32_t y, float r, float g, float b)
+{
+    uint8_t* texel = Texel(0, x, y);
+    if (texel == nullptr)
+        return false;
+    WriteIrradianceTexel(m_IrradianceFormat, m_ColorSpace, r, g, b, texel);
+    m_Written[0] = true;
+    m_Uncommitted = true;
+    return true;
+}
+
+bool SystemSolutionSpace::WriteDirectionality(int32_t x, int32_t y, float dx, float dy, float dz)
+{
+    uint8_t* texel = Texel(1, x, y);
+    if (texel == nullptr)
+        return false;
+    WriteDirectionalityTexel(dx, dy, dz, texel);
+    m_Written[1] = true;
+    m_Uncommitted = true;
+    return true;
 }
 } // namespace Enlighten

@@ -10,6 +10,7 @@
 // Plain functions over the caller's memory, any thread.
 #pragma once
 
+#include "Platform/RealtimeGI/GeoMaterialData.h"
 #include "Platform/RealtimeGI/GeoStream.h"
 
 #include <cstdint>
@@ -45,12 +46,57 @@ public:
     virtual void BeginUpdate() = 0;
     virtual void Invalidate() = 0;
     virtual bool IsFormatSupported(int32_t format) = 0;
+    // The colour space RGBM output is written in: 1 linear, anything else
+    // gamma.
+    virtual int32_t GetColorSpace() { return 1; }
 };
 
 class IGpuTexture : public Geo::IGeoReleasable
 {
 public:
     virtual IGpuTextureUpdater* GetTextureUpdater() = 0;
+};
+
+class SystemSolutionSpace;
+
+// A system's output: width x height texels of the system core, written
+// through the caller's textures (irradiance, directionality; either may be
+// null). textures holds four slots, the last two unused. Null, with the
+// texture's refusal reported, when the core gives no output size, the
+// irradiance output format is neither 5 nor 6, or a texture cannot take its
+// output (its format, or rows narrower than the output). The solution space
+// does not own the textures. Released with ReleaseSystemSolutionSpace.
+SystemSolutionSpace* AllocateSystemSolutionSpace(const RadSystemCore* core, IGpuTexture* const* textures,
+                                                 int32_t irradianceOutputFormat);
+void ReleaseSystemSolutionSpace(SystemSolutionSpace* space);
+
+class SystemSolutionSpace
+{
+public:
+    int32_t GetWidth() const { return m_Width; }
+    int32_t GetHeight() const { return m_Height; }
+    bool HasOutput(int output) const { return output >= 0 && output < 2 && m_Data[output] != nullptr; }
+    // One texel of an output; false outside the output or without it.
+    bool WriteIrradiance(int32_t x, int32_t y, float r, float g, float b);
+    bool WriteDirectionality(int32_t x, int32_t y, float dx, float dy, float dz);
+    // Output written since the last commit, and whether an output holds
+    // texels written since allocation.
+    bool HasUncommittedOutput() const { return m_Uncommitted; }
+    void CommitOutput() { m_Uncommitted = false; }
+    bool IsOutputValid(int output) const { return HasOutput(output) && m_Written[output]; }
+
+private:
+    friend SystemSolutionSpace* AllocateSystemSolutionSpace(const RadSystemCore*, IGpuTexture* const*, int32_t);
+    uint8_t* Texel(int output, int32_t x, int32_t y) const;
+
+    int32_t m_Width = 0;
+    int32_t m_Height = 0;
+    int32_t m_IrradianceFormat = 0;
+    int32_t m_ColorSpace = 1;
+    uint8_t* m_Data[2] = {nullptr, nullptr};
+    int32_t m_RowPitch[2] = {0, 0};
+    bool m_Written[2] = {false, false};
+    bool m_Uncommitted = false;
 };
 
 // The format code an irradiance output format needs (11 for RGB9e5, 3 for

@@ -26,11 +26,11 @@ public:
     void BeginUpdate() override {}
     void Invalidate() override {}
     bool IsFormatSupported(int32_t format) override { return format == m_Format; }
+    int32_t GetColorSpace() override { return m_ColorSpace; }
 
     int32_t GetFormat() const { return m_Format; }
     int32_t GetWidth() const { return m_Width; }
     int32_t GetHeight() const { return m_Height; }
-    int32_t GetColorSpace() const { return m_ColorSpace; }
     int32_t GetOutputIndex() const { return m_OutputIndex; }
 
 private:

@@ -258,6 +258,112 @@ TEST(GIOutputTextures, IrradianceInRGBMDecodesThroughTheShadersValues)
     EXPECT_EQ(texel[3], 255);
 }
 
+Enlighten::RadSystemCore MakeOutputCore(uint32_t width, uint32_t height)
+{
+    Enlighten::RadSystemCore core;
+    core.fixedLength = 48;
+    std::memcpy(core.fixed + 16, &width, 4);
+    std::memcpy(core.fixed + 20, &height, 4);
+    return core;
+}
+
+TEST(GIOutputTextures, ASolutionSpaceWritesIntoItsSystemsRectangleOnly)
+{
+    // A 2 x 2 system at (1, 1) of a 4 x 3 atlas; both outputs, RGB9e5 and
+    // RGBM (gamma).
+    struct Case
+    {
+        TextureFormat engineFormat;
+        int32_t kitFormat;
+        int32_t colorSpace;
+    };
+    for (const Case& c : {Case{kTexFormatRGB9e5Float, 5, 1}, Case{kTexFormatRGBA32, 6, 0}})
+    {
+        std::vector<uint8_t> irradiance(16 * 3, 0xEE), directionality(16 * 3, 0xEE);
+        Enlighten::IGpuTexture* slots[kGIOutputSlotCount];
+        ASSERT_TRUE(CreateSystemOutputTextures(c.engineFormat, irradiance.data(), directionality.data(), 4, 3, 16, 1,
+                                               1, 2, 2, c.colorSpace, slots));
+        const Enlighten::RadSystemCore core = MakeOutputCore(2, 2);
+        Enlighten::SystemSolutionSpace* space = Enlighten::AllocateSystemSolutionSpace(&core, slots, c.kitFormat);
+        ASSERT_NE(space, nullptr);
+        EXPECT_FALSE(space->IsOutputValid(0));
+        EXPECT_TRUE(space->WriteIrradiance(1, 1, 0.125f, 0.125f, 0.125f));
+        EXPECT_TRUE(space->WriteDirectionality(0, 0, 0.0f, 0.0f, 1.0f));
+        EXPECT_FALSE(space->WriteIrradiance(2, 0, 1.0f, 1.0f, 1.0f)) << "outside the system";
+        EXPECT_TRUE(space->HasUncommittedOutput());
+        EXPECT_TRUE(space->IsOutputValid(0));
+        EXPECT_TRUE(space->IsOutputValid(1));
+        space->CommitOutput();
+        EXPECT_FALSE(space->HasUncommittedOutput());
+
+        const uint8_t* texel = irradiance.data() + 2 * 16 + 2 * 4; // (1, 1) of the system
+        if (c.engineFormat == kTexFormatRGB9e5Float)
+        {
+            EXPECT_EQ(DecodePixelRGBAf(texel, kTexFormatRGB9e5Float).g, 0.125f);
+        }
+        else
+        {
+            const float decoded = 5.0f * std::pow(texel[3] / 255.0f, 0.45454547f) * texel[1] / 255.0f;
+            EXPECT_NEAR(decoded, SharedLightLinearToGamma(0.125f), 0.01f);
+        }
+        EXPECT_EQ(directionality[1 * 16 + 1 * 4 + 2], 255) << "+z at the system's first texel";
+        // Everything but the two written texels is as it was.
+        int untouched = 0;
+        for (size_t i = 0; i < irradiance.size(); ++i)
+            untouched += (irradiance[i] == 0xEE) + (directionality[i] == 0xEE);
+        EXPECT_EQ(untouched, 2 * 48 - 8);
+        Enlighten::ReleaseSystemSolutionSpace(space);
+        ReleaseSystemOutputTextures(slots);
+    }
+}
+
+TEST(GIOutputTextures, ASolutionSpaceRefusesTexturesThatCannotTakeItsOutput)
+{
+    std::vector<std::string> errors;
+    g_GpuTextureErrors = &errors;
+    Geo::SetErrorReporter(&CollectGpuTextureError);
+    uint8_t image[64] = {};
+    const Enlighten::RadSystemCore core = MakeOutputCore(4, 2);
+    struct Case
+    {
+        int32_t textureFormat, rowPitch, kitFormat;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {11, 16, 5, true},  // RGB9e5 output into an RGB9e5 texture
+        {3, 16, 6, true},   // RGBM into 8-bit RGBA
+        {3, 16, 5, false},  // RGB9e5 output into 8-bit RGBA
+        {11, 16, 6, false}, // RGBM into RGB9e5
+        {11, 12, 5, false}, // rows of three texels for an output of four
+        {11, 16, 7, false}, // no such output format
+    };
+    for (const Case& c : cases)
+    {
+        errors.clear();
+        Enlighten::IGpuTexture* slots[4] = {
+            DorodGPUTexture::Create(DorodGPUTextureUpdater::Create(c.textureFormat, c.rowPitch, image, 4, 2, 1, 0)),
+            nullptr, nullptr, nullptr};
+        Enlighten::SystemSolutionSpace* space = Enlighten::AllocateSystemSolutionSpace(&core, slots, c.kitFormat);
+        EXPECT_EQ(space != nullptr, c.accepted) << c.textureFormat << " " << c.rowPitch << " " << c.kitFormat;
+        if (!c.accepted && c.kitFormat != 7)
+        {
+            EXPECT_EQ(errors, (std::vector<std::string>{"SetGpuTexture: incompatible texture format"}));
+        }
+        Enlighten::ReleaseSystemSolutionSpace(space);
+        slots[0]->Release();
+    }
+    Enlighten::IGpuTexture* none[4] = {nullptr, nullptr, nullptr, nullptr};
+    const Enlighten::RadSystemCore sizeless = MakeOutputCore(0, 2);
+    EXPECT_EQ(Enlighten::AllocateSystemSolutionSpace(&sizeless, none, 5), nullptr);
+    EXPECT_EQ(Enlighten::AllocateSystemSolutionSpace(nullptr, none, 5), nullptr);
+    Enlighten::SystemSolutionSpace* blind = Enlighten::AllocateSystemSolutionSpace(&core, none, 5);
+    ASSERT_NE(blind, nullptr) << "no textures: no output, nothing refused";
+    EXPECT_FALSE(blind->WriteIrradiance(0, 0, 1.0f, 1.0f, 1.0f));
+    Enlighten::ReleaseSystemSolutionSpace(blind);
+    Geo::SetErrorReporter(nullptr);
+    g_GpuTextureErrors = nullptr;
+}
+
 TEST(GIOutputTextures, DirectionalityKeepsTheDirectionAndItsStrength)
 {
     uint8_t texel[4];
