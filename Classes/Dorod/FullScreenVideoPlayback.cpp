@@ -91,6 +91,9 @@ void InstallDorodFullScreenVideo()
         return root != nullptr && root->prefersStatusBarHidden();
     };
     SetDorodMovieShellHooks(hooks);
+    avf::SetMainQueueDispatcher(&DispatchAsyncMain);
+    static const DorodFullScreenVideoHooks s_ActivationHooks = {&DorodFullScreenVideoIsPlaying, &DorodResumeFullScreenVideo};
+    SetDorodFullScreenVideoHooks(&s_ActivationHooks);
 }
 
 // ---------------------------------------------------------------------------

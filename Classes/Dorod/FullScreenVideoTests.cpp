@@ -65,9 +65,8 @@ protected:
         m_App = std::make_unique<MovieShellController>();
         m_App->createUI();
         m_App->ShowGame();
-        // The shell's own hooks.
+        // The shell's own hooks, its main queue and its activation question.
         InstallDorodFullScreenVideo();
-        avf::SetMainQueueDispatcher(&DispatchAsyncMain);
         // The engine is not started here: its pause is a flag.
         DorodMoviePauseHooks pauseHooks;
         pauseHooks.pause = &FakeEnginePause;
@@ -80,6 +79,7 @@ protected:
         avf::ShutdownGlobalQueues();
         GetHeadlessMainQueue().Drain();
         SetDorodMovieShellHooks(DorodMovieShellHooks());
+        SetDorodFullScreenVideoHooks(nullptr);
         avf::SetMainQueueDispatcher(nullptr);
         SetDorodMoviePauseHooks(DorodMoviePauseHooks());
         m_App.reset();
