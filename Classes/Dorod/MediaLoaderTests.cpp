@@ -539,6 +539,20 @@ TEST_F(MediaLoaderTest, ClipsWithoutVideoOrThatAreNoClipsReportErrors)
     EXPECT_EQ(m_Events.errors[0], "No video tracks found in " + avf::FileURLWithPath(ClipPath("audio_only.m4a"))->absoluteString);
     EXPECT_FALSE(m_Loader->IsReady());
 
+    // A clip with neither picture nor sound loads its keys but is not
+    // playable: a warning, then the same error.
+    {
+        Renew();
+        m_Events.errors.clear();
+        LogCapture log;
+        const core::string text = CoreText(ClipPath("subtitles_only.mp4"));
+        ASSERT_TRUE(m_Loader->OpenWithURL(&text));
+        ASSERT_TRUE(PumpUntil([&] { return !m_Events.errors.empty(); }));
+        EXPECT_EQ(log.Count(LogType_Warning, "Video may not be playable."), 1u);
+        EXPECT_EQ(m_Events.errors[0], "No video tracks found in " + avf::FileURLWithPath(ClipPath("subtitles_only.mp4"))->absoluteString);
+        EXPECT_NE(m_Loader->GetStatus(), 2);
+    }
+
     // Bytes that are no clip fail every load of their keys.
     const std::string junkPath = testing::TempDir() + "junk.mp4";
     {
