@@ -157,6 +157,10 @@ TEST_F(VideoPlayerTest, ANetworkClipPlaysButNotIntoTextures)
 {
     const std::string clip = VideoClipPath("h264_silent.mp4");
     avf::SetNetworkForTests([clip](const avf::URL& url) { return url.absoluteString == "HTTPS://clips.example/h264.mp4" ? clip : std::string(); });
+    struct NetworkGuard
+    {
+        ~NetworkGuard() { avf::SetNetworkForTests(nullptr); }
+    } networkGuard;
     ASSERT_TRUE(m_Player->loadVideo(avf::URLWithString("HTTPS://clips.example/h264.mp4")));
     ASSERT_TRUE(WaitUntil([&] {
         GetHeadlessMainQueue().Drain();
@@ -188,7 +192,6 @@ TEST_F(VideoPlayerTest, ANetworkClipPlaysButNotIntoTextures)
     EXPECT_EQ(out.rfind("[prepareAsset]Error: ", 0), 0u) << out;
     EXPECT_FALSE(other->readyToPlay());
     other->unloadPlayer();
-    avf::SetNetworkForTests(nullptr);
 }
 
 TEST_F(VideoPlayerTest, AfterARouteChangeAPausedTexturePlaybackGoesOn)
