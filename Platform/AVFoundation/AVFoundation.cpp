@@ -544,10 +544,10 @@ void SetTracksLoadFailuresForTests(int count)
 
 namespace
 {
-std::mutex s_NetworkMutex;
-std::function<std::string(const URL&)> s_Network;
+std::mutex s_StandInNetworkMutex;
+std::function<std::string(const URL&)> s_StandInNetwork;
 
-bool IsNetworkScheme(const std::string& scheme)
+bool IsStandInNetworkScheme(const std::string& scheme)
 {
     std::string lower = scheme;
     for (char& c : lower)
@@ -558,8 +558,8 @@ bool IsNetworkScheme(const std::string& scheme)
 
 void SetNetworkForTests(std::function<std::string(const URL& url)> network)
 {
-    std::lock_guard<std::mutex> lock(s_NetworkMutex);
-    s_Network = std::move(network);
+    std::lock_guard<std::mutex> lock(s_StandInNetworkMutex);
+    s_StandInNetwork = std::move(network);
 }
 
 std::shared_ptr<URLAsset> URLAsset::Make(std::shared_ptr<URL> url, bool preferPreciseDuration)
@@ -588,13 +588,13 @@ std::unique_ptr<MediaDecoder> URLAsset::OpenDecoder(std::string* error)
 {
     if (m_URL->isFile || m_URL->scheme.empty())
         return MediaDecoder::Open(m_URL->path, nullptr, 0, error);
-    if (IsNetworkScheme(m_URL->scheme))
+    if (IsStandInNetworkScheme(m_URL->scheme))
     {
         std::string path;
         {
-            std::lock_guard<std::mutex> lock(s_NetworkMutex);
-            if (s_Network)
-                path = s_Network(*m_URL);
+            std::lock_guard<std::mutex> lock(s_StandInNetworkMutex);
+            if (s_StandInNetwork)
+                path = s_StandInNetwork(*m_URL);
         }
         if (path.empty())
         {
