@@ -168,8 +168,10 @@ void DorodAppController::showGameUI()
 
 UIViewController* DorodAppController::topMostController() const
 {
-    // The stand-in presents no controllers over the root.
-    return m_Window != nullptr ? m_Window->rootViewController() : nullptr;
+    UIViewController* top = m_Window != nullptr ? m_Window->rootViewController() : nullptr;
+    while (top != nullptr && top->presentedViewController() != nullptr)
+        top = top->presentedViewController();
+    return top;
 }
 
 bool DorodAppController::isCurrentInterfaceOrientationEnabled() const
