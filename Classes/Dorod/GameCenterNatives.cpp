@@ -6,6 +6,7 @@
 #include "Managed/DorodEngine/Texture2D.h"
 #include "Platform/GameKit/GameKit.h"
 #include "Platform/HeadlessApplication/HeadlessRunLoop.h"
+#include "Platform/ScriptingRuntime/VoDateTime.h"
 #include "Platform/ScriptingRuntime/VoException.h"
 
 #include "Runtime/BaseClasses/PlayerPause.h"
@@ -918,6 +919,12 @@ void RegisterGameCenterInternalCalls()
     if (s_Registered)
         return;
     s_Registered = true;
+    // Achievements are dated by the scripts' wall clock, so that a stepped
+    // run writes the same state file each time.
+    gamekit::SetGameKitClock([]() -> int64_t {
+        const int64_t unixEpochTicks = 621355968000000000;
+        return (vo::ReadWallClock().utcTicks - unixEpochTicks) / vo::kTicksPerSecond;
+    });
     for (const GameCenterInternalCall& call : kGameCenterInternalCalls)
         ScriptingRegisterInternalCall(call.name, call.function);
 }

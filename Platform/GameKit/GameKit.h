@@ -247,4 +247,9 @@ private:
 };
 
 GameKit& TheGameKit();
+
+// The clock achievements are dated by, in whole seconds since 1970: the
+// system's unless a source is set (the player sets the scripts' wall clock,
+// which a stepped run steps). Null puts the system's back.
+void SetGameKitClock(int64_t (*nowSeconds)());
 } // namespace gamekit

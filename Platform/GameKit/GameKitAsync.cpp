@@ -4,6 +4,7 @@
 #include "Platform/GameKit/GameKit.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -19,8 +20,12 @@ const std::uintmax_t kMaxPictureBytes = 4u << 20;
 const char kNotSignedIn[] = "The requested operation could not be completed because the local player has not been "
                             "authenticated.";
 
+std::atomic<int64_t (*)()> g_GameKitClock{nullptr};
+
 int64_t GameKitNowSeconds()
 {
+    if (int64_t (*clock)() = g_GameKitClock.load())
+        return clock();
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
@@ -463,5 +468,9 @@ void GameKit::SetSignInView(bool signInView)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_State.signInView = signInView;
+}
+void SetGameKitClock(int64_t (*nowSeconds)())
+{
+    g_GameKitClock.store(nowSeconds);
 }
 } // namespace gamekit
