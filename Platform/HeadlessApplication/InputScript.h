@@ -11,7 +11,8 @@
 // right-trigger; pressed above 0), "... stick left|right <x> <y>" (a basic
 // pad's left stick is its pad), "... pause", "... disconnect". The player
 // closes the game-centre service's view: "<frame> gamekit
-// sign-in|cancel|dismiss". Frames count from 0, the first frame after the first scene; the
+// sign-in|cancel|dismiss". External screens: "<frame> screen connect
+// <width> <height> <scale>", "<frame> screen disconnect <index>". Frames count from 0, the first frame after the first scene; the
 // events of a frame keep their written order. A line that does not parse is
 // logged as an error naming the file and the line, and skipped.
 #pragma once
@@ -41,6 +42,9 @@ struct InputScriptEvent
         // The player's word to the game-centre service's view on screen
         // (text: sign-in, cancel or dismiss).
         kGameKit,
+        // An external screen connects (down; x by y pixels at scale z) or
+        // disconnects (finger: its index among the screens).
+        kScreen,
     };
     enum ControllerAction
     {
