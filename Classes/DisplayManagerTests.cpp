@@ -8,6 +8,9 @@
 #include "Classes/Dorod/DorodDisplayList.h"
 #include "Classes/Dorod/DorodPlayerLoopServices.h"
 #include "Classes/Dorod/DorodShellServices.h"
+#include "Classes/DorodAppController.h"
+#include "Managed/DorodEngine/Display.h"
+#include "Managed/DorodEngine/EventsTestSupport.h"
 #include "Platform/HeadlessApplication/HeadlessRunLoop.h"
 #include "Platform/HeadlessApplication/HeadlessScreen.h"
 #include "Platform/HeadlessApplication/InputScript.h"
@@ -170,6 +173,42 @@ TEST_F(DisplayManagerTest, ProgrammingErrorsGoToTheAssertionHandler)
     EXPECT_FALSE(HeadlessDisconnectScreen(5));
     EXPECT_EQ(log.Count(), 4u);
     EXPECT_EQ(DisplayManager::Instance().DisplayCount(), 1);
+}
+
+// The platform-event step hands the managed displays the table's handles,
+// in table order with the hole kept, once per change.
+class DisplaysUpdatedTest : public events_test::ManagedTest
+{
+protected:
+    void SetUp() override
+    {
+        ManagedTest::SetUp();
+        ResetHeadlessScreens();
+        DorodResetDisplayList();
+        DorodInstallDisplayManager();
+    }
+    void TearDown() override
+    {
+        DorodUninstallDisplayManager();
+        ResetHeadlessScreens();
+    }
+};
+
+TEST_F(DisplaysUpdatedTest, TheManagedListFollowsTheTable)
+{
+    HeadlessScreen* a = HeadlessConnectScreen(1920, 1080, 1.0f);
+    HeadlessScreen* b = HeadlessConnectScreen(1280, 720, 1.0f);
+    ASSERT_TRUE(HeadlessDisconnectScreen(1));
+    DorodAppDeliverPlatformEvents();
+    vo::Array<DorodEngine::Display_o*>* displays = DorodEngine::Display_o::get_displays();
+    ASSERT_EQ(vo::ArrayLength(displays), 3u);
+    EXPECT_EQ(displays->Data()[0]->nativeDisplay, reinterpret_cast<intptr_t>(HeadlessMainScreen()));
+    EXPECT_EQ(displays->Data()[1]->nativeDisplay, 0) << "the hole left by " << a;
+    EXPECT_EQ(displays->Data()[2]->nativeDisplay, reinterpret_cast<intptr_t>(b));
+    EXPECT_EQ(DorodEngine::Display_o::get_main(), displays->Data()[0]);
+    // Nothing changed: the list stays the one sent.
+    DorodAppDeliverPlatformEvents();
+    EXPECT_EQ(DorodEngine::Display_o::get_displays(), displays);
 }
 
 TEST(DisplayScriptLines, ScreensConnectAndDisconnectByScript)
