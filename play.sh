@@ -32,6 +32,9 @@
 #   --log-timings      the measured durations in the log (unload times, the
 #                      wall time) under --fixed-step too, which leaves them
 #                      out so that its runs log the same bytes
+#   --gi-debug-view K  a developer's view of the realtime-GI systems' textures
+#                      of GI texture type K (0 to 12, 3 irradiance) at the
+#                      lower left, one system every 2 s
 #   --gfx API          gles (default): frames rendered and presented on the
 #                      OpenGL ES device; metal: the Metal layer reports a
 #                      device (the player's -force-metal) and frames go to the
@@ -115,6 +118,7 @@ while (( $# )); do
     --input) input="${2:?--input needs a file}"; [[ "$input" == none ]] || input="$(from_start "$input")"; shift 2 ;;
     --log-frames) extra+=(-log-frames); shift ;;
     --log-timings) extra+=(-log-timings); shift ;;
+    --gi-debug-view) extra+=(-gi-debug-view "${2:?--gi-debug-view needs a GI texture type}"); shift 2 ;;
     --gfx) gfx="${2:?--gfx needs gles, metal or null}"; shift 2 ;;
     --documents) documents="$(from_start "${2:?--documents needs a folder}")"; shift 2 ;;
     --persistent) persistent="$(from_start "${2:?--persistent needs a folder}")"; shift 2 ;;

@@ -921,6 +921,8 @@ list(APPEND DOROD_LAYER_player DorodShellGameCenter)
 list(APPEND DOROD_LAYER_player DorodDisplays)
 # Camera capture sits on the shell controller's permission and the GL context.
 list(APPEND DOROD_LAYER_player DorodShellVideo)
+# The screen recorder's stand-in sits on the headless shell's main queue.
+list(APPEND DOROD_LAYER_player DorodReplayKit)
 
 # dorod_library(Name SOURCES a.cpp ... [DEPS lib ...] [SYSTEM_DEPS lib ...])
 function(dorod_library name)
@@ -1504,3 +1506,5 @@ list(APPEND DOROD_THREADED_TESTS MediaLoaderTests)
 list(APPEND DOROD_THREADED_TESTS CameraCaptureTests)
 # The media loader fuzzer's key loading and global queues.
 list(APPEND DOROD_THREADED_TESTS MediaLoaderFuzzer)
+# reflection probes and GI debug views rendered beside Mesa's driver threads
+list(APPEND DOROD_THREADED_TESTS GIRenderingGLTests)

@@ -203,10 +203,18 @@ void DorodDeliverUIEvents()
         g_RenderingKeyboardShowRequested = false;
         DorodKeyboardShow();
     }
-    // The view controllers answer these once they exist; nothing raises
-    // them yet.
-    g_RenderingHideHomeButtonRequested = false;
-    g_RenderingDeferGesturesRequested = false;
+    // Nothing in this player raises these two; the root controllers read
+    // their settings again when one does.
+    if (g_RenderingHideHomeButtonRequested)
+    {
+        g_RenderingHideHomeButtonRequested = false;
+        DorodNotifyHideHomeButtonChange();
+    }
+    if (g_RenderingDeferGesturesRequested)
+    {
+        g_RenderingDeferGesturesRequested = false;
+        DorodNotifyDeferSystemGesturesChange();
+    }
 }
 
 void DorodDestroyDisplayLink()

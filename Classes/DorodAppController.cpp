@@ -7,6 +7,10 @@
 #include "Classes/Dorod/DorodStartupOrientation.h"
 #include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Platform/EAGL/GLESShellHooks.h"
+#include "Classes/UI/DorodReplayKit.h"
+#include "Classes/UI/DorodViewController.h"
+#include "Classes/UI/KeyboardDelegate.h"
+#include "Platform/HeadlessApplication/HeadlessUIKit.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/PlayerMessages.h"
@@ -108,8 +112,14 @@ bool DorodAppController::DidFinishLaunching()
     // The build settings' API list is loaded now.
     selectRenderingAPI();
     DorodSetUpScreenOrientations();
-    // The window, the rendering view, the main display and the root
-    // controller belong to the view layers; the hook for subclasses follows.
+    // One keyboard for the process (a later run in this process keeps it).
+    if (KeyboardDelegate::Existing() == nullptr)
+        KeyboardDelegate::Initialize();
+    // The window's content and its root controller; the hook for subclasses
+    // follows. A start-up that failed has ended the run (the device's
+    // process exits there): no content is made for it.
+    if (!GetHeadlessMainRunLoop().IsStopped())
+        createUI();
     preStartDorod();
     return true;
 }
@@ -219,6 +229,33 @@ void DorodAppController::WillChangeStatusBarOrientation(int orientation)
         g_AppShellState.pendingStatusBarOrientationMask = 1u << orientation;
 }
 
+void DorodAppController::updateAppOrientation(int orientation)
+{
+    m_CurOrientation = orientation;
+}
+
+void DorodAppController::interfaceWillChangeOrientationTo(int orientation)
+{
+    m_CurOrientation = orientation;
+}
+
+void DorodAppController::interfaceDidChangeOrientationFrom(int orientation)
+{
+    (void)orientation;
+    // The rendering view turned: when its shape no longer fits the
+    // orientation its sides swap and its surface is made again.
+    HeadlessView* view = m_RootView;
+    if (view == nullptr)
+        return;
+    const bool landscape = m_CurOrientation == 3 || m_CurOrientation == 4;
+    const DorodRect frame = view->frame();
+    if (landscape != (frame.width > frame.height) && frame.width != frame.height)
+    {
+        view->setFrame(DorodRect{frame.x, frame.y, frame.height, frame.width});
+        recreateRenderingSurfaceIfNeeded();
+    }
+}
+
 void DorodAppController::startDorod()
 {
     if (g_AppShellState.shellReady)
@@ -233,11 +270,6 @@ void DorodAppController::startDorod()
     showGameUI();
     createDisplayLink();
     DorodSetPlayerFocus(1);
-}
-
-void DorodAppController::showGameUI()
-{
-    g_AppShellState.shellReady = true;
 }
 
 void DorodAppController::removeSnapshotView()
@@ -468,10 +500,14 @@ void InstallDorodAppControllerHooks()
     SetDorodPlayerLoopHooks(&hooks);
     SetLowerResBlitTextureFactory(&CreateLowerResBlitTexture);
     SetDorodScreenTargetsResizedHook(&ResetScreenCamerasAspect);
+    InstallDorodKeyboard();
+    InstallDorodReplayKit();
 }
 
 void UninstallDorodAppControllerHooks()
 {
+    UninstallDorodReplayKit();
+    UninstallDorodKeyboard();
     SetDorodScreenTargetsResizedHook(nullptr);
     SetLowerResBlitTextureFactory(nullptr);
     SetDorodPlayerLoopHooks(nullptr);

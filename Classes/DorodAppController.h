@@ -80,6 +80,10 @@ DorodShellState& GetDorodShellState();
 void DorodUpdatePresentHold();
 
 class DorodAppController;
+class UIViewController;
+class DorodViewControllerBase;
+class UIWindow;
+class HeadlessView;
 // The one controller; null before its construction and after its
 // destruction.
 extern DorodAppController* SharedAppController;
@@ -145,6 +149,47 @@ public:
     HeadlessDisplayLink* dorodDisplayLink() const { return m_DisplayLink.get(); }
     bool IsSnapshotShown() const { return m_SnapshotShown; }
 
+    // The interface orientation applied (1..4; 0 until the first root
+    // controller set it), and the turns the view controllers report.
+    int curOrientation() const { return m_CurOrientation; }
+    void updateAppOrientation(int orientation);
+    void interfaceWillChangeOrientationTo(int orientation);
+    void interfaceDidChangeOrientationFrom(int orientation);
+    // The root controller (one of the cached ones), null before the window's
+    // content is made.
+    UIViewController* rootViewController() const { return m_RootController; }
+
+    // The window's content and the root view controllers
+    // (DorodAppController+ViewHandling.cpp). Controllers by index: 0 the
+    // autorotating one, then one for each interface orientation 1..4 (3 is
+    // UIKit's landscape right, the engine's landscape left, screen
+    // orientation 3).
+    DorodViewControllerBase* createDorodViewControllerDefault();
+    DorodViewControllerBase* createDorodViewControllerForOrientation(int orientation);
+    DorodViewControllerBase* createRootViewControllerForOrientation(int orientation);
+    DorodViewControllerBase* createRootViewController();
+    DorodViewControllerBase* createSecondaryAutorotatingViewController();
+    void willStartWithViewController(UIViewController* controller);
+    virtual void willTransitionToViewController(UIViewController* toController, UIViewController* fromController)
+    {
+        (void)toController;
+        (void)fromController;
+    }
+    void transitionToViewController(DorodViewControllerBase* controller);
+    void createUI();
+    UIViewController* topMostController() const;
+    bool isCurrentInterfaceOrientationEnabled() const;
+    void forceAutorotatingControllerToRefreshEnabledOrientationsIfNeeded();
+    void orientInterface(int orientation);
+    void executeForEveryViewController(const std::function<void(DorodViewControllerBase*)>& block);
+    void notifyHideHomeButtonChange();
+    void notifyDeferSystemGesturesChange();
+    // The cached controller of index (0..4), or null; the window; the view
+    // the controllers show (the rendering view's stand-in).
+    DorodViewControllerBase* viewControllerForOrientation(int index) const;
+    UIWindow* window() const { return m_Window.get(); }
+    HeadlessView* rootView() const { return m_RootView; }
+
     // Runs instead of exit(0) when the game asks to quit and exit.
     void SetQuitHandler(std::function<void()> handler) { m_QuitHandler = std::move(handler); }
     const std::function<void()>& GetQuitHandler() const { return m_QuitHandler; }
@@ -159,18 +204,33 @@ protected:
     virtual bool createSnapshotView() { return false; }
     // The later shell layers: orientation requests, the rendering surface,
     // the game UI (which makes the shell ready).
-    virtual void checkOrientationRequest() {}
+    virtual void checkOrientationRequest();
     // Rebuilds the main display's surface when the settings ask for another
     // one; once the shell is ready, one frame then fills it unshown.
     virtual void recreateRenderingSurfaceIfNeeded();
     virtual void showGameUI();
-    virtual bool hasRootViewController() const { return false; }
+    virtual bool hasRootViewController() const { return m_RootController != nullptr; }
 
 private:
     std::unique_ptr<HeadlessDisplayLink> m_DisplayLink;
     std::function<void()> m_QuitHandler;
     bool m_SnapshotShown = false;
+    int m_CurOrientation = 0;
+    UIViewController* m_RootController = nullptr;
+    std::unique_ptr<UIWindow> m_Window;
+    std::unique_ptr<HeadlessView> m_DorodView;
+    HeadlessView* m_RootView = nullptr;
+    std::unique_ptr<DorodViewControllerBase> m_ViewControllerForOrientation[5];
+    std::unique_ptr<DorodViewControllerBase> m_SecondaryAutorotatingViewController;
 };
+
+// Waits for the GPU to finish the frames it was given (the graphics layer's
+// hook; nothing without one).
+void DorodFinishRendering();
+void SetDorodFinishRenderingHook(void (*hook)());
+// The controller's notify methods, for the frame's interface requests.
+void DorodNotifyHideHomeButtonChange();
+void DorodNotifyDeferSystemGesturesChange();
 
 // The rendering APIs the shell can run on.
 const int apiOpenGLES2 = 2;

@@ -153,6 +153,9 @@ protected:
         const DorodEngineStages stages = RecordingStages();
         SetDorodEngineStages(&stages);
         InstallDorodAppControllerHooks();
+        // A portrait start, as the default-orientation setting asks at launch:
+        // the window's root controller is made for it.
+        DorodRequestScreenOrientation(1);
         m_Previous = SetHeadlessAssertionHandler(&RecordFailure);
         SetGameManager(kBuildSettingsManager,
                        static_cast<BuildSettings*>(Track(Object::Produce(TypeOf<BuildSettings>(), TypeOf<BuildSettings>(),
@@ -185,6 +188,7 @@ protected:
         m_Created.clear();
         ResetHeadlessMainRunLoop();
         ResetDorodShellState();
+        DorodOrientationRequestWasCommitted();
     }
 
     Object* Track(Object* object)

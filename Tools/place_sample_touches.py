@@ -720,7 +720,6 @@ RECORDS_PAGE_UP_FRAME = BOOT_FRAMES + 6311
 RECORDS_BACK_FRAME = BOOT_FRAMES + 6318
 SCORES_BACK_FRAME = BOOT_FRAMES + 6342
 STICK_FRAME = BOOT_FRAMES + 6367
-QUIT_FRAME = STICK_FRAME + 40
 
 
 def records_pagers(description):
@@ -785,7 +784,8 @@ def records_taps(description):
 STICK_BEGIN = "# >>> the steering stick"
 STICK_END = "# <<< the steering stick"
 # The stick's segment: its scene's load, the drags once the stick is laid
-# out, the quit once the pilot has come to rest.
+# out; the players' ships follow once the pilot has come to rest (their
+# last game over and the quit are written by hand below the block).
 STICK_SCENE = 10
 STICK_DRAG_FRAMES = [8, 10, 14, 20, 24, 28]
 # The screen design the stick's travel is scaled from (its width 640).
@@ -799,7 +799,7 @@ def stick_taps(description):
     the dead zone and half the live travel (value 0.5), then past the whole
     travel (1, the origin dragged along to a travel behind), back left to the
     dead zone and two thirds of the live travel from that origin (-0.67),
-    then past the whole travel left (-1), let go; then the script quits."""
+    then past the whole travel left (-1), let go."""
     settings = description["playerSettings"]
     width, height = settings["defaultScreenWidth"], settings["defaultScreenHeight"]
     if not any(scene["path"].endswith("/Stick.dorod") for scene in description["scenes"][STICK_SCENE:STICK_SCENE + 1]):
@@ -825,10 +825,9 @@ def stick_taps(description):
         STICK_BEGIN,
         f"# Written by Tools/place_sample_touches.py from game.json: the stick's scene (build index {STICK_SCENE});",
         f"# its stick's anchor at ({x}, {y}), travel {travel:g} and dead zone {dead:g} pixels: a drag right to",
-        f"# {x + half} (0.50), {right} (1.00), back to {back} (-0.67) and {left} (-1.00), let go; then the quit.",
+        f"# {x + half} (0.50), {right} (1.00), back to {back} (-0.67) and {left} (-1.00), let go.",
         f"{STICK_FRAME} load {STICK_SCENE}",
     ] + [f"{STICK_FRAME + f} touch 0 {kind} {px} {y}" for f, kind, px in zip(STICK_DRAG_FRAMES, kinds, points)] + [
-        f"{QUIT_FRAME} quit",
         STICK_END,
     ]
 

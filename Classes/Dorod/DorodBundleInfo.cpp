@@ -5,6 +5,7 @@
 #include <plist/plist.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -60,6 +61,77 @@ void ReadString(plist_t root, const char* key, std::string& value)
     std::free(text);
 }
 
+// NSNumber's and NSString's boolValue: a truth value, a number other than
+// zero, or a text whose first non-blank character is Y, y, T, t or a digit
+// other than 0 (after any sign and leading zeros); -1 when the key is absent
+// or holds another kind.
+int32_t ReadTruth(plist_t root, const char* key)
+{
+    plist_t node = plist_dict_get_item(root, key);
+    if (node == nullptr)
+        return -1;
+    switch (plist_get_node_type(node))
+    {
+    case PLIST_BOOLEAN:
+    {
+        uint8_t value = 0;
+        plist_get_bool_val(node, &value);
+        return value != 0 ? 1 : 0;
+    }
+    case PLIST_UINT:
+    {
+        uint64_t value = 0;
+        plist_get_uint_val(node, &value);
+        return value != 0 ? 1 : 0;
+    }
+    case PLIST_STRING:
+    {
+        std::string text;
+        ReadString(root, key, text);
+        size_t i = text.find_first_not_of(" \t\n");
+        if (i == std::string::npos)
+            return 0;
+        const char c = text[i];
+        if (c == 'Y' || c == 'y' || c == 'T' || c == 't')
+            return 1;
+        if (c == '+' || c == '-')
+            ++i;
+        while (i < text.size() && text[i] == '0')
+            ++i;
+        return i < text.size() && text[i] >= '1' && text[i] <= '9' ? 1 : 0;
+    }
+    default:
+        return -1;
+    }
+}
+
+// An integer value (a number, or a text that is a whole number); fallback
+// otherwise.
+int64_t ReadInteger(plist_t root, const char* key, int64_t fallback)
+{
+    plist_t node = plist_dict_get_item(root, key);
+    if (node == nullptr)
+        return fallback;
+    if (plist_get_node_type(node) == PLIST_UINT)
+    {
+        uint64_t value = 0;
+        plist_get_uint_val(node, &value);
+        // libplist keeps negative integers as their two's complement.
+        return static_cast<int64_t>(value);
+    }
+    if (plist_get_node_type(node) == PLIST_STRING)
+    {
+        std::string text;
+        ReadString(root, key, text);
+        char* end = nullptr;
+        errno = 0;
+        const long long value = std::strtoll(text.c_str(), &end, 10);
+        if (end != text.c_str() && *end == '\0' && errno == 0)
+            return value;
+    }
+    return fallback;
+}
+
 void LogInfoListError(const char* path, const char* what)
 {
     char message[1024];
@@ -84,6 +156,35 @@ bool DorodBundleValuesFromPlist(const char* data, size_t size, DorodBundleValues
         ReadString(root, "CFBundleIdentifier", read.identifier);
         ReadString(root, "CFBundleShortVersionString", read.shortVersion);
         ReadString(root, "CFBundleVersion", read.bundleVersion);
+        read.statusBarHidden = ReadTruth(root, "UIStatusBarHidden");
+        ReadString(root, "UIStatusBarStyle", read.statusBarStyle);
+        read.loadingActivityIndicatorStyle = ReadInteger(root, "Dorod_LoadingActivityIndicatorStyle", -1);
+        if (plist_t orientations = plist_dict_get_item(root, "UISupportedInterfaceOrientations"))
+        {
+            if (plist_get_node_type(orientations) == PLIST_ARRAY)
+            {
+                const uint32_t count = plist_array_get_size(orientations);
+                for (uint32_t i = 0; i < count; ++i)
+                {
+                    plist_t entry = plist_array_get_item(orientations, i);
+                    if (entry == nullptr || plist_get_node_type(entry) != PLIST_STRING)
+                        continue;
+                    char* text = nullptr;
+                    plist_get_string_val(entry, &text);
+                    if (text != nullptr)
+                        read.supportedInterfaceOrientations.push_back(text);
+                    std::free(text);
+                }
+            }
+        }
+        if (plist_t name = plist_dict_get_item(root, "UILaunchStoryboardName"))
+        {
+            if (plist_get_node_type(name) == PLIST_STRING)
+            {
+                read.hasLaunchStoryboardName = true;
+                ReadString(root, "UILaunchStoryboardName", read.launchStoryboardName);
+            }
+        }
         values = read;
     }
     plist_free(root);

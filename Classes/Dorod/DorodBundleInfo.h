@@ -6,13 +6,25 @@
 #include "Runtime/Utilities/CoreString.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 struct DorodBundleValues
 {
     std::string identifier;    // CFBundleIdentifier
     std::string shortVersion;  // CFBundleShortVersionString
     std::string bundleVersion; // CFBundleVersion
+    // UIStatusBarHidden as a truth value: -1 absent, else 0 or 1.
+    int32_t statusBarHidden = -1;
+    std::string statusBarStyle; // UIStatusBarStyle
+    // Dorod_LoadingActivityIndicatorStyle as an integer; -1 when absent.
+    int64_t loadingActivityIndicatorStyle = -1;
+    // UISupportedInterfaceOrientations: its string entries.
+    std::vector<std::string> supportedInterfaceOrientations;
+    // UILaunchStoryboardName, and whether the key is there.
+    bool hasLaunchStoryboardName = false;
+    std::string launchStoryboardName;
 };
 
 // The values of an information list's bytes; false (values untouched) when

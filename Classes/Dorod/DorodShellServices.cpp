@@ -4,6 +4,7 @@
 
 #include "Classes/Dorod/ScreenManager.h"
 
+#include <cctype>
 #include <cstring>
 
 namespace
@@ -43,9 +44,43 @@ DorodShellServices& GetDorodShellServices()
     return g_Services != nullptr ? *g_Services : g_NoServices;
 }
 
+bool DorodIsURLText(const char* text)
+{
+    // What URLWithString: takes: one or more characters, each a letter,
+    // digit, one of URLs' marks or reserved characters, or a '%' followed
+    // by two hexadecimal digits (as RFC 2396 writes them; '#' once).
+    if (text == nullptr || *text == '\0')
+        return false;
+    static const char kAllowed[] = "-_.!~*'()" ";/?:@&=+$," "[]";
+    bool fragment = false;
+    for (const char* c = text; *c != '\0'; ++c)
+    {
+        const unsigned char u = static_cast<unsigned char>(*c);
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9'))
+            continue;
+        if (u == '%')
+        {
+            if (!std::isxdigit(static_cast<unsigned char>(c[1])) || !std::isxdigit(static_cast<unsigned char>(c[2])))
+                return false;
+            c += 2;
+            continue;
+        }
+        if (u == '#' && !fragment)
+        {
+            fragment = true;
+            continue;
+        }
+        if (u >= 0x80 || std::strchr(kAllowed, u) == nullptr)
+            return false;
+    }
+    return true;
+}
+
 void DorodOpenURL(const char* url)
 {
-    GetDorodShellServices().OpenURL(url != nullptr ? url : "");
+    // A text that is no URL opens nothing.
+    if (DorodIsURLText(url))
+        GetDorodShellServices().OpenURL(url);
 }
 
 int32_t DorodGetSystemLanguage()
@@ -186,6 +221,120 @@ bool DorodReplayKitShowPreview()
 bool DorodReplayKitDiscardPreview()
 {
     return GetDorodShellServices().ReplayKitDiscardPreview();
+}
+
+namespace
+{
+const DorodKeyboardFunctions* g_DorodKeyboardFunctions = nullptr;
+const DorodReplayKitFunctions* g_DorodReplayKitFunctions = nullptr;
+} // namespace
+
+void SetDorodReplayKitFunctions(const DorodReplayKitFunctions* functions)
+{
+    g_DorodReplayKitFunctions = functions;
+}
+
+bool DorodShellServices::ReplayKitAPIAvailable()
+{
+    return g_DorodReplayKitFunctions != nullptr && g_DorodReplayKitFunctions->apiAvailable();
+}
+
+bool DorodShellServices::ReplayKitPreviewAvailable()
+{
+    return g_DorodReplayKitFunctions != nullptr && g_DorodReplayKitFunctions->previewAvailable();
+}
+
+bool DorodShellServices::ReplayKitIsRecording()
+{
+    return g_DorodReplayKitFunctions != nullptr && g_DorodReplayKitFunctions->isRecording();
+}
+
+bool DorodShellServices::ReplayKitStartRecording(bool microphone, bool camera)
+{
+    return g_DorodReplayKitFunctions != nullptr && g_DorodReplayKitFunctions->startRecording(microphone, camera);
+}
+
+bool DorodShellServices::ReplayKitStopRecording()
+{
+    return g_DorodReplayKitFunctions != nullptr && g_DorodReplayKitFunctions->stopRecording();
+}
+
+bool DorodShellServices::ReplayKitShowPreview()
+{
+    return g_DorodReplayKitFunctions != nullptr && g_DorodReplayKitFunctions->showPreview();
+}
+
+bool DorodShellServices::ReplayKitDiscardPreview()
+{
+    return g_DorodReplayKitFunctions != nullptr && g_DorodReplayKitFunctions->discardPreview();
+}
+
+void SetDorodKeyboardFunctions(const DorodKeyboardFunctions* functions)
+{
+    g_DorodKeyboardFunctions = functions;
+}
+
+void DorodShellServices::KeyboardShowWithParams(const DorodKeyboardShowParams& params)
+{
+    if (g_DorodKeyboardFunctions != nullptr)
+        g_DorodKeyboardFunctions->open(params);
+}
+
+core::string DorodShellServices::KeyboardGetText()
+{
+    return g_DorodKeyboardFunctions != nullptr ? g_DorodKeyboardFunctions->getText() : core::string();
+}
+
+void DorodShellServices::KeyboardSetText(const char* text)
+{
+    if (g_DorodKeyboardFunctions != nullptr)
+        g_DorodKeyboardFunctions->setText(text);
+}
+
+void DorodShellServices::KeyboardSetInputHidden(bool hidden)
+{
+    if (g_DorodKeyboardFunctions != nullptr)
+        g_DorodKeyboardFunctions->setInputHidden(hidden);
+}
+
+bool DorodShellServices::KeyboardIsActive()
+{
+    return g_DorodKeyboardFunctions != nullptr && g_DorodKeyboardFunctions->isActive();
+}
+
+bool DorodShellServices::KeyboardIsDone()
+{
+    return g_DorodKeyboardFunctions != nullptr && g_DorodKeyboardFunctions->isDone();
+}
+
+bool DorodShellServices::KeyboardWasCanceled()
+{
+    return g_DorodKeyboardFunctions != nullptr && g_DorodKeyboardFunctions->wasCanceled();
+}
+
+bool DorodShellServices::KeyboardCanGetSelection()
+{
+    return g_DorodKeyboardFunctions != nullptr && g_DorodKeyboardFunctions->canGetSelection();
+}
+
+void DorodShellServices::KeyboardShow()
+{
+    if (g_DorodKeyboardFunctions != nullptr)
+        g_DorodKeyboardFunctions->show();
+}
+
+void DorodShellServices::KeyboardHide()
+{
+    if (g_DorodKeyboardFunctions != nullptr)
+        g_DorodKeyboardFunctions->hide();
+}
+
+void DorodShellServices::KeyboardGetSelection(int32_t& start, int32_t& length)
+{
+    start = 0;
+    length = 0;
+    if (g_DorodKeyboardFunctions != nullptr)
+        g_DorodKeyboardFunctions->getSelection(start, length);
 }
 
 void DorodTouchScreenKeyboardOpen(DorodKeyboardHolder& holder, const char* text, int32_t keyboardType,

@@ -116,40 +116,69 @@ public:
     // Writes the user defaults to their storage; false when that failed.
     virtual bool SynchronizeUserDefaults() { return true; }
 
-    // Screen recording. Without it: not available, not recording, and every
-    // command fails.
-    virtual bool ReplayKitAPIAvailable() { return false; }
-    virtual bool ReplayKitPreviewAvailable() { return false; }
-    virtual bool ReplayKitIsRecording() { return false; }
-    virtual bool ReplayKitStartRecording(bool microphone, bool camera)
-    {
-        (void)microphone;
-        (void)camera;
-        return false;
-    }
-    virtual bool ReplayKitStopRecording() { return false; }
-    virtual bool ReplayKitShowPreview() { return false; }
-    virtual bool ReplayKitDiscardPreview() { return false; }
+    // Screen recording. By default each goes to the recorder the shell
+    // installed (SetDorodReplayKitFunctions); without one: not available,
+    // not recording, and every command fails.
+    virtual bool ReplayKitAPIAvailable();
+    virtual bool ReplayKitPreviewAvailable();
+    virtual bool ReplayKitIsRecording();
+    virtual bool ReplayKitStartRecording(bool microphone, bool camera);
+    virtual bool ReplayKitStopRecording();
+    virtual bool ReplayKitShowPreview();
+    virtual bool ReplayKitDiscardPreview();
 
     // The on-screen keyboard: one for the application, shown with parameters,
-    // then queried and commanded.
-    virtual void KeyboardShowWithParams(const DorodKeyboardShowParams& params) { (void)params; }
-    virtual core::string KeyboardGetText() { return core::string(); }
-    virtual void KeyboardSetText(const char* text) { (void)text; }
-    virtual void KeyboardSetInputHidden(bool hidden) { (void)hidden; }
-    virtual bool KeyboardIsActive() { return false; }
-    virtual bool KeyboardIsDone() { return false; }
-    virtual bool KeyboardWasCanceled() { return false; }
-    virtual bool KeyboardCanGetSelection() { return false; }
-    virtual void KeyboardShow() {}
-    virtual void KeyboardHide() {}
+    // then queried and commanded. By default each goes to the keyboard the
+    // shell installed (SetDorodKeyboardFunctions); without one, an inactive
+    // keyboard with empty text.
+    virtual void KeyboardShowWithParams(const DorodKeyboardShowParams& params);
+    virtual core::string KeyboardGetText();
+    virtual void KeyboardSetText(const char* text);
+    virtual void KeyboardSetInputHidden(bool hidden);
+    virtual bool KeyboardIsActive();
+    virtual bool KeyboardIsDone();
+    virtual bool KeyboardWasCanceled();
+    virtual bool KeyboardCanGetSelection();
+    virtual void KeyboardShow();
+    virtual void KeyboardHide();
     // The selection as start and length; 0 and 0 without a keyboard.
-    virtual void KeyboardGetSelection(int32_t& start, int32_t& length)
-    {
-        start = 0;
-        length = 0;
-    }
+    virtual void KeyboardGetSelection(int32_t& start, int32_t& length);
 };
+
+// The shell's on-screen keyboard (Classes/UI/KeyboardDelegate.h), which the
+// services' keyboard answers go to. open takes the parameters and raises the
+// show request that the next frame delivers. Every entry is filled.
+struct DorodKeyboardFunctions
+{
+    void (*open)(const DorodKeyboardShowParams& params);
+    core::string (*getText)();
+    void (*setText)(const char* text);
+    void (*setInputHidden)(bool hidden);
+    bool (*isActive)();
+    bool (*isDone)();
+    bool (*wasCanceled)();
+    bool (*canGetSelection)();
+    void (*show)();
+    void (*hide)();
+    void (*getSelection)(int32_t& start, int32_t& length);
+};
+// Installs the keyboard (null: none; not owned). Main thread.
+void SetDorodKeyboardFunctions(const DorodKeyboardFunctions* functions);
+
+// The shell's screen recorder (Classes/UI/DorodReplayKit.h), which the
+// services' recording answers go to. Every entry is filled.
+struct DorodReplayKitFunctions
+{
+    bool (*apiAvailable)();
+    bool (*previewAvailable)();
+    bool (*isRecording)();
+    bool (*startRecording)(bool microphone, bool camera);
+    bool (*stopRecording)();
+    bool (*showPreview)();
+    bool (*discardPreview)();
+};
+// Installs the recorder (null: none; not owned). Main thread.
+void SetDorodReplayKitFunctions(const DorodReplayKitFunctions* functions);
 
 // Installs services (null: none; the slot does not own them). Main thread, at
 // start-up and shutdown.
@@ -171,7 +200,12 @@ struct DorodKeyboardHolder
 
 // The shell's functions under the names the bindings call them by; each goes
 // to the installed services.
+// Opens url when it is a URL's text (DorodIsURLText); anything else opens
+// nothing, quietly.
 void DorodOpenURL(const char* url);
+// Whether text parses as a URL: not empty, and only the characters a URL
+// may hold, a '%' always with two hexadecimal digits.
+bool DorodIsURLText(const char* text);
 // The user-defaults key of a preference key: every "@" replaced by "_" (so
 // "a@b" and "a_b" name the same preference). Null gives the empty key.
 core::string PlayerPrefsMangleKey(const char* key);

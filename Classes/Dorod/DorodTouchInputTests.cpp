@@ -2,6 +2,8 @@
 // commit, the slots' reuse, the views that drop or relocate touches, the
 // conversion to screen pixels.
 #include "Classes/Dorod/DorodTouchInput.h"
+#include "Classes/Dorod/DorodDeviceQueries.h"
+#include "Classes/Dorod/DorodShellServices.h"
 #include "Classes/Dorod/DorodVersionFlags.h"
 #include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -277,5 +279,59 @@ TEST_F(TouchInputTest, PressureFollowsTheForceWhereTheScreenHasForceTouch)
     EXPECT_EQ(0.5f, touch.pressure);
     EXPECT_EQ(2.0f, touch.maximumPossiblePressure);
     EXPECT_TRUE(DorodIsTouchPressureSupported());
+}
+// A device of a given generation: 27 takes a stylus, 9 does not.
+class StylusTestDevice : public DorodShellServices
+{
+public:
+    explicit StylusTestDevice(int32_t g) : generation(g) {}
+    int32_t GetDeviceGeneration() override { return generation; }
+    int32_t generation;
+};
+
+TEST_F(TouchInputTest, StylusAnglesOnlyBehindTheBuildSwitchOnAStylusDevice)
+{
+    struct Case
+    {
+        bool stylusSwitch;
+        int32_t generation;
+        float altitude, azimuth;
+    };
+    const Case cases[] = {{false, 27, 0.0f, 0.0f}, {true, 27, 0.75f, 1.25f}, {true, 9, 0.0f, 0.0f}};
+    for (const Case& c : cases)
+    {
+        StylusTestDevice device(c.generation);
+        SetDorodShellServices(&device);
+        ResetDorodDeviceQueries();
+        DorodTouchInputHooks hooks;
+        hooks.gameView = &TestGameView;
+        hooks.stylusFeatureEnabled = c.stylusSwitch;
+        SetDorodTouchInputHooks(&hooks);
+        DorodInputReset();
+
+        UITouchRef pen = std::make_shared<UITouch>();
+        pen->view = &g_TestGameView;
+        pen->type = kTouchStylus;
+        pen->phase = kTouchBegan;
+        pen->windowLocation = pen->previousWindowLocation = DorodPoint{100.0, 200.0};
+        pen->altitudeAngle = 0.75;
+        pen->azimuthAngle = 1.25;
+        pen->force = 0.5;
+        pen->maximumPossibleForce = 2.0;
+        DorodProcessTouches({pen}, {pen});
+        DorodCommitTouches();
+        Touch touch;
+        ASSERT_TRUE(DorodGetTouch(0, touch)) << c.stylusSwitch << " " << c.generation;
+        EXPECT_EQ(touch.type, kTouchStylus);
+        EXPECT_EQ(touch.altitudeAngle, c.altitude) << c.stylusSwitch << " " << c.generation;
+        EXPECT_EQ(touch.azimuthAngle, c.azimuth) << c.stylusSwitch << " " << c.generation;
+        // A stylus always reports its pressure.
+        EXPECT_EQ(touch.pressure, 0.5f);
+        pen->phase = kTouchEnded;
+        DorodProcessTouches({pen}, {});
+        DorodCommitTouches();
+        SetDorodShellServices(nullptr);
+        ResetDorodDeviceQueries();
+    }
 }
 } // namespace

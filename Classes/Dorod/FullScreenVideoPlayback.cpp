@@ -8,7 +8,6 @@
 namespace
 {
 DorodMovieShellHooks s_MovieHooks;
-std::vector<DorodViewControllerListener*> s_ViewControllerListeners;
 std::shared_ptr<MPVideoPlayback> s_CurrentMPVideoPlayback;
 std::shared_ptr<AVKitVideoPlayback> s_CurrentAVKitVideoPlayback;
 bool s_AVKitLookedUp = false;
@@ -60,25 +59,6 @@ void SetDorodMovieShellHooks(const DorodMovieShellHooks& hooks)
 void SetDorodMoviePauseHooks(const DorodMoviePauseHooks& hooks)
 {
     s_MoviePauseHooks = hooks;
-}
-
-void DorodRegisterViewControllerListener(DorodViewControllerListener* listener)
-{
-    if (listener && std::find(s_ViewControllerListeners.begin(), s_ViewControllerListeners.end(), listener) == s_ViewControllerListeners.end())
-        s_ViewControllerListeners.push_back(listener);
-}
-
-void DorodUnregisterViewControllerListener(DorodViewControllerListener* listener)
-{
-    s_ViewControllerListeners.erase(std::remove(s_ViewControllerListeners.begin(), s_ViewControllerListeners.end(), listener),
-                                    s_ViewControllerListeners.end());
-}
-
-void DorodNotifyViewDidLayoutSubviews()
-{
-    const auto listeners = s_ViewControllerListeners;
-    for (DorodViewControllerListener* listener : listeners)
-        listener->viewDidLayoutSubviews();
 }
 
 // ---------------------------------------------------------------------------
@@ -163,7 +143,7 @@ void MPVideoPlayback::handleTap(avf::GestureRecognizer& recognizer)
         finish();
 }
 
-void MPVideoPlayback::viewDidLayoutSubviews()
+void MPVideoPlayback::viewDidLayoutSubviews(const HeadlessNotification&)
 {
     std::shared_ptr<avf::View> root = MovieRootView();
     if (moviePlayer && root)

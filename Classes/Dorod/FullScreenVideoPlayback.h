@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Classes/Dorod/VideoPlayer.h"
+#include "Classes/Plugins/PluginListeners.h"
 #include "Platform/AVFoundation/AVKit.h"
 
 #include <functional>
@@ -33,18 +34,6 @@ struct DorodMoviePauseHooks
 };
 void SetDorodMoviePauseHooks(const DorodMoviePauseHooks& hooks);
 
-// View-controller listeners in their least form: the root controller's
-// layout pass reaches each.
-class DorodViewControllerListener
-{
-public:
-    virtual ~DorodViewControllerListener() = default;
-    virtual void viewDidLayoutSubviews() {}
-};
-void DorodRegisterViewControllerListener(DorodViewControllerListener* listener);
-void DorodUnregisterViewControllerListener(DorodViewControllerListener* listener);
-void DorodNotifyViewDidLayoutSubviews();
-
 // Ends at once on the first touch of its view.
 class UICancelGestureRecognizer : public avf::GestureRecognizer
 {
@@ -64,7 +53,9 @@ public:
     ~MPVideoPlayback() override;
     void actuallyStartTheMovie(const std::shared_ptr<avf::URL>& url);
     void finish();
-    void viewDidLayoutSubviews() override;
+    // The root controller's layout pass, as a view-controller listener.
+    uint32_t implementedViewControllerHandlers() const override { return kViewDidLayoutSubviews; }
+    void viewDidLayoutSubviews(const HeadlessNotification&) override;
     const std::shared_ptr<avf::MoviePlayerController>& GetMoviePlayer() const { return moviePlayer; }
 
 private:

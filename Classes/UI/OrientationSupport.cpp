@@ -5,48 +5,6 @@
 #include <cmath>
 #include <cstdio>
 
-namespace
-{
-// first then second.
-DorodAffineTransform ConcatOrientationTransforms(const DorodAffineTransform& t1, const DorodAffineTransform& t2)
-{
-    DorodAffineTransform r;
-    r.a = t1.a * t2.a + t1.b * t2.c;
-    r.b = t1.a * t2.b + t1.b * t2.d;
-    r.c = t1.c * t2.a + t1.d * t2.c;
-    r.d = t1.c * t2.b + t1.d * t2.d;
-    r.tx = t1.tx * t2.a + t1.ty * t2.c + t2.tx;
-    r.ty = t1.tx * t2.b + t1.ty * t2.d + t2.ty;
-    return r;
-}
-
-// A transform that cannot be inverted stays as it is.
-DorodAffineTransform InvertOrientationTransform(const DorodAffineTransform& t)
-{
-    const double determinant = t.a * t.d - t.b * t.c;
-    if (determinant == 0.0)
-        return t;
-    DorodAffineTransform r;
-    r.a = t.d / determinant;
-    r.b = -t.b / determinant;
-    r.c = -t.c / determinant;
-    r.d = t.a / determinant;
-    r.tx = -(r.a * t.tx + r.c * t.ty);
-    r.ty = -(r.b * t.tx + r.d * t.ty);
-    return r;
-}
-
-DorodAffineTransform OrientationRotation(double angle)
-{
-    DorodAffineTransform r;
-    r.a = std::cos(angle);
-    r.b = std::sin(angle);
-    r.c = -r.b;
-    r.d = r.a;
-    return r;
-}
-} // namespace
-
 int32_t ScreenOrientationFromInterface(int32_t orientation)
 {
     return orientation <= 4 ? orientation : 1;
@@ -62,11 +20,11 @@ DorodAffineTransform RotationForOrientation(int32_t orientation)
     switch (orientation)
     {
     case 2:
-        return OrientationRotation(M_PI);
+        return DorodAffineTransformMakeRotation(M_PI);
     case 3:
-        return OrientationRotation(M_PI_2);
+        return DorodAffineTransformMakeRotation(M_PI_2);
     case 4:
-        return OrientationRotation(-M_PI_2);
+        return DorodAffineTransformMakeRotation(-M_PI_2);
     default:
         return DorodAffineTransform();
     }
@@ -74,8 +32,8 @@ DorodAffineTransform RotationForOrientation(int32_t orientation)
 
 DorodAffineTransform OrientationTransform(int32_t from, int32_t to)
 {
-    return ConcatOrientationTransforms(InvertOrientationTransform(RotationForOrientation(from)),
-                                       RotationForOrientation(to));
+    return DorodAffineTransformConcat(DorodAffineTransformInvert(RotationForOrientation(from)),
+                                      RotationForOrientation(to));
 }
 
 int32_t OrientationAfterTransform(int32_t orientation, const DorodAffineTransform& transform)

@@ -5,19 +5,9 @@
 // rotation. Pure; any thread.
 #pragma once
 
-#include <cstdint>
+#include "Platform/HeadlessApplication/HeadlessUIKit.h"
 
-// An affine transform as the platform stores one: x' = a x + c y + tx,
-// y' = b x + d y + ty.
-struct DorodAffineTransform
-{
-    double a = 1.0;
-    double b = 0.0;
-    double c = 0.0;
-    double d = 1.0;
-    double tx = 0.0;
-    double ty = 0.0;
-};
+#include <cstdint>
 
 // o for o up to 4 (0 stays 0), else portrait (1).
 int32_t ScreenOrientationFromInterface(int32_t orientation);

@@ -460,6 +460,10 @@
 #include "Managed/Game/Play/SmallComponents.h"
 #include "Managed/Game/Play/OrbitDiver.h"
 #include "Managed/Game/Gameplay/IObjectListener.h"
+#include "Managed/Game/SampleMissileVolley.h"
+#include "Managed/Game/Audio/StudioBankLoader.h"
+#include "Managed/Game/SampleMusic.h"
+#include "Managed/Game/Menus/VolumeSlider.h"
 
 #include <cstdio>
 #include <string>
@@ -2140,6 +2144,8 @@ VO_DEFINE_TYPE(SpaceShooter::SampleTunnelFlight_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleBeamGunner_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleBeamPower_o);
 VO_DEFINE_TYPE(SpaceShooter::GameSound_o);
+VO_DEFINE_TYPE(SpaceShooter::ParameterFade_v);
+VO_DEFINE_TYPE(SpaceShooter::GameAudioSettings_o);
 VO_DEFINE_TYPE(SpaceShooter::GameUnit_o);
 VO_DEFINE_TYPE(SpaceShooter::GameOverCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::EntityCallback_o);
@@ -2454,3 +2460,12 @@ VO_DEFINE_TYPE(SpaceShooter::FloatRange_v);
 VO_DEFINE_TYPE(SpaceShooter::RangeLimits_o);
 // The diving unit.
 VO_DEFINE_TYPE(SpaceShooter::OrbitDiver_o);
+// The sample's missile launcher.
+VO_DEFINE_TYPE(SpaceShooter::SampleMissileVolley_o);
+// The pickup sparkle's pull.
+VO_DEFINE_TYPE(SpaceShooter::SparklePull_o);
+// The audio studio's bank loader and listener, and the sample's music.
+VO_DEFINE_TYPE(SpaceShooter::StudioBankLoader_o);
+VO_DEFINE_TYPE(SpaceShooter::StudioListener_o);
+VO_DEFINE_TYPE(SpaceShooter::SampleMusic_o);
+VO_DEFINE_TYPE(SpaceShooter::VolumeSlider_o);

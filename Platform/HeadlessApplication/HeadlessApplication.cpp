@@ -17,6 +17,7 @@
 #include "Platform/HeadlessApplication/HeadlessInput.h"
 #include "Platform/HeadlessApplication/HeadlessMetal.h"
 #include "Platform/HeadlessApplication/HeadlessShellServices.h"
+#include "Platform/HeadlessApplication/HeadlessUIKit.h"
 #include "Platform/HeadlessApplication/LanguageFallbackFonts.h"
 #include "Platform/HeadlessApplication/InputScript.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -26,6 +27,8 @@
 #include "Runtime/Engine/PlayerScripting.h"
 #include "Runtime/Engine/PlayerStartup.h"
 #include "Runtime/Files/FileUtilities.h"
+#include "Runtime/GI/Enlighten/GIModuleRegistration.h"
+#include "Runtime/Files/LocalFileSystemiPhone.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Input/InputManager.h"
@@ -67,6 +70,20 @@
 #include <unistd.h>
 #include <string>
 #include <vector>
+
+namespace
+{
+// The run's application folder, as the file system's bundle folder.
+std::string& HeadlessBundleFolderText()
+{
+    static std::string folder;
+    return folder;
+}
+const char* HeadlessBundleFolder()
+{
+    return HeadlessBundleFolderText().c_str();
+}
+} // namespace
 
 namespace
 {
@@ -366,6 +383,7 @@ bool ParseHeadlessApplicationOptions(HeadlessApplicationOptions& options)
     ok = ReadIntegerOption("internet-reachability", 0, 2, options.internetReachability) && ok;
     ok = ReadPathOption("png-dir", options.pngFolder) && ok;
     ok = ReadIntegerOption("png-every", 1, INT32_MAX, options.pngEvery) && ok;
+    ok = ReadIntegerOption("gi-debug-view", 0, 12, options.giDebugView) && ok;
     ok = ReadPathOption("error-log", options.errorLog) && ok;
     ok = ReadPathOption("wav", options.wavFile) && ok;
     if (HasCommandLineArgument("png-dir") != HasCommandLineArgument("png-every"))
@@ -428,14 +446,15 @@ private:
     FILE* m_File = nullptr;
 };
 
-// What the user does with the on-screen keyboard, from the input script.
-void ApplyKeyboardEvent(HeadlessShellServices& services, const InputScriptEvent& event)
+// What the user does with the on-screen keyboard, from the input script:
+// typing into the editor that has the system keyboard, Done, Cancel.
+void ApplyKeyboardEvent(const InputScriptEvent& event)
 {
     switch (event.keyboardAction)
     {
-    case InputScriptEvent::kKeyboardType: services.KeyboardType(event.text.c_str()); break;
-    case InputScriptEvent::kKeyboardSubmit: services.KeyboardSubmit(); break;
-    case InputScriptEvent::kKeyboardCancel: services.KeyboardCancel(); break;
+    case InputScriptEvent::kKeyboardType: HeadlessKeyboardType(event.text); break;
+    case InputScriptEvent::kKeyboardSubmit: HeadlessKeyboardSubmit(); break;
+    case InputScriptEvent::kKeyboardCancel: HeadlessKeyboardCancel(); break;
     }
 }
 } // namespace
@@ -634,6 +653,11 @@ int HeadlessPlayerSession::PrepareDevice()
     }
     st.dataFolder = dataFolder;
     st.applicationFolder = applicationFolder;
+    // The application folder is the bundle the engine's data paths stand in
+    // (Application.dataPath, its Raw folder streamingAssetsPath), so that they
+    // name the run's Data folder rather than the player's own folder.
+    HeadlessBundleFolderText() = applicationFolder.c_str();
+    SetLocalFileSystemiPhonePlatform({&HeadlessBundleFolder, nullptr, nullptr});
 
     // The run's Documents folder and its frame captures, which only a
     // presented frame makes: a folder that cannot be written ends start-up
@@ -757,6 +781,16 @@ int HeadlessPlayerSession::PrepareRun()
     ChooseViewSize(options, st.deviceProfile, st.viewWidth, st.viewHeight);
     st.input.emplace(st.deviceProfile.screenScale);
     st.input->SetViewSize(st.viewWidth, st.viewHeight);
+    {
+        // The system keyboard along the view's bottom edge, the view's width.
+        const UIView& view = st.input->GetGameView();
+        const double keyboardHeight = st.deviceProfile.keyboardHeight;
+        SetHeadlessKeyboardFrame(
+            DorodRect{0.0, view.boundsHeight - keyboardHeight, view.boundsWidth, keyboardHeight});
+        SetHeadlessMainScreenScale(st.deviceProfile.screenScale);
+        SetHeadlessMainScreenBounds(st.deviceProfile.screenWidthPoints, st.deviceProfile.screenHeightPoints);
+        SetHeadlessDeviceIdiom(st.deviceProfile.idiom);
+    }
     // User defaults that were asked for must be there, as the input script
     // (LoadUserDefaults has logged why).
     if (!options.userDefaults.empty() && !shellServices.LoadUserDefaults(options.userDefaults.c_str()))
@@ -814,6 +848,15 @@ int HeadlessPlayerSession::InitEngineNoGraphics()
     // The view exists now, at the size the game's settings may choose.
     ChooseViewSize(st.options, st.deviceProfile, st.viewWidth, st.viewHeight);
     ReportViewSize(st.viewWidth, st.viewHeight, *st.input);
+    // The GI debug view, when asked for: its kind, stepping on.
+    if (st.options.giDebugView >= 0)
+    {
+        if (GIDebugSystemStepper* stepper = GetGIDebugSystemStepperHolder().Get())
+        {
+            stepper->textureKind = uint32_t(st.options.giDebugView);
+            stepper->enable = 1;
+        }
+    }
     return 0;
 }
 
@@ -918,7 +961,9 @@ void HeadlessPlayerSession::BeginFrame(bool stepClock, int64_t scriptFrame)
         else if (event->type == InputScriptEvent::kQuit)
             st.quit = true;
         else if (event->type == InputScriptEvent::kKeyboard && inputAllowed)
-            ApplyKeyboardEvent(*st.shellServices, *event);
+            ApplyKeyboardEvent(*event);
+        else if (event->type == InputScriptEvent::kRotate && inputAllowed)
+            HeadlessRotateDevice(event->orientation);
     }
 }
 

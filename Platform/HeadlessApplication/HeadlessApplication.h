@@ -59,6 +59,11 @@ struct HeadlessApplicationOptions
     core::string deviceProfile;
     // One line per frame in the log ("-log-frames").
     bool logFrames = false;
+    // A developer's view of the realtime-GI systems' textures
+    // ("-gi-debug-view KIND", a GI texture type 0 to 12): the GI debug
+    // stepper shows that kind of each system's texture at the lower left,
+    // one system every 2 s. -1: off.
+    int64_t giDebugView = -1;
     // The log lines of measured durations (the engine's unload timings, the
     // summary's wall time) under a fixed step too ("-log-timings"). Without
     // it a run on the stepped clock leaves them out, so that it logs the

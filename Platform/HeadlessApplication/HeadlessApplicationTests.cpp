@@ -489,11 +489,20 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     FreshPersistentFolder folder;
     ASSERT_FALSE(folder.Path().empty());
     ChildProcessResult result = PlaySample(folder.Path());
+    // The first run's app events and the game centre's stored scores, kept
+    // before the folder is emptied: the second run makes the same.
+    const std::string firstEvents = ReadSampleRunFile(folder.Path() + "/social/events.txt");
+    const std::string firstScores = ReadSampleRunFile(folder.Path() + "/gamekit/state.txt");
     folder.Empty();
     ChildProcessResult again = PlaySample(folder.Path());
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(again.status, 0) << again.output;
     EXPECT_EQ(WithoutRunVaryingLines(result.output), WithoutRunVaryingLines(again.output));
+    EXPECT_FALSE(firstEvents.empty());
+    EXPECT_EQ(firstEvents, ReadSampleRunFile(folder.Path() + "/social/events.txt"));
+    EXPECT_EQ(firstEvents, ReadSampleRunFile(DOROD_SAMPLE_FOLDER "/expected-events.txt"));
+    EXPECT_NE(firstScores.find("score spaceshooter.board.score "), std::string::npos) << firstScores;
+    EXPECT_EQ(firstScores, ReadSampleRunFile(folder.Path() + "/gamekit/state.txt"));
     // The entry's marker line reached the system log, before the launch.
     const size_t marker = result.output.find("-> registered mono modules 0x");
     EXPECT_NE(marker, std::string::npos) << result.output;
@@ -518,8 +527,11 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // a second later), where the scores screen glides in at frame 6278, the
     // records screen from it at frame 6302 (its list paged down at frame 6322
     // and up at frame 6327) and back at frame 6334, the title at frame 6358,
-    // at frame 6382 the touch-steered segment (build index 10), and quits
-    // there at frame 6422; the 6423 display-link callbacks run 6420 frames,
+    // at frame 6382 the touch-steered segment (build index 10), at frame
+    // 6422 the players' ships once more, whose run ends in game over: the
+    // game-over scene loads with the run's score summary (frame 6833), and
+    // the script quits on it at frame 6880; the 6881 display-link callbacks
+    // run 6878 frames,
     // the four from the resign at frame 160 to the activation at 164 halted
     // and the resign's forced frame one more (the first level's last
     // wave, the core boss's, takes 453
@@ -535,7 +547,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // and the audio manager made by their singletons in the menu live on from
     // there, and the game's configuration, the built-in skin, the boss
     // progress and the ship prefabs' scripts count too.
-    EXPECT_NE(result.output.find("Played 6420 frames, 18 scenes loaded, "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Played 6878 frames, 20 scenes loaded, "), std::string::npos) << result.output;
     // The resign at frame 160 on the game-over screen: the game's save answers
     // the pause once, in the frame forced before the halt, and the game
     // centre's reporter the resume once, as the frames go on.
@@ -608,9 +620,51 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // with their ten objects and the popup's script asset): 268. The
     // bosses' animated glows add eight: the call logs of the arm boss's
     // core and of the segment boss's three parts in the same two copies of
-    // their waves: 276. The segment's impact spark and guard sparks each
-    // carry a message log: 278.
-    EXPECT_NE(result.output.find(" objects alive, 278 scripts running\n"), std::string::npos) << result.output;
+    // their waves: 276. The game's sound adds seven: the audio manager and
+    // its listener, the music target it holds, and the audio prefab's five
+    // scripts (its settings, its bank loader and the three music targets'
+    // prefabs): 283. The segment's impact spark and guard sparks each
+    // carry a message log: 285; its pickup sparkle's pull: 286. The second level's last wave's other attackers
+    // (the orbit divers, the twin and cycling pattern units, the chain
+    // spawner, the homing turrets, the debris field and the missile
+    // launcher with its spawner and trigger) add 63 in the same two copies
+    // and the pools their chain segments and missiles leave, as measured;
+    // the twin-part unit in those copies and the straight gun's callback
+    // lists, item dropper and hit dropper (in the prefab and the ships'
+    // copies) 14 more, as measured. The players' ships at the
+    // end then take the touch-steered segment's place: the quit on their
+    // game over's summary finds that scene's scripts, the game-over scene's
+    // and what the ships' run made live on, as measured: 1174.
+    EXPECT_NE(result.output.find(" objects alive, 1174 scripts running\n"), std::string::npos) << result.output;
+    // The game's road ends on the run's game-over summary: the last game
+    // over loads the game-over scene, which shows the run's score, then the
+    // script quits.
+    {
+        const size_t last = result.output.rfind("SampleShipRun: game over, loading scene 3");
+        ASSERT_NE(last, std::string::npos) << result.output;
+        const size_t summary = result.output.find("SampleResults: the level ended with score 135", last);
+        EXPECT_NE(summary, std::string::npos) << result.output.substr(last);
+        EXPECT_NE(result.output.find("Social: best score 135, new score 135", summary), std::string::npos)
+            << result.output.substr(last);
+        EXPECT_LT(result.output.rfind("SampleResults: the level ended with score"), result.output.find("Played 6878 frames"));
+        EXPECT_GT(last, result.output.rfind("HUD: 13 -> 1")) << "after the records screen";
+    }
+    // The run's game road: a hit of a ship's straight gun drops an option
+    // satellite where it struck, which a ship then collects; the second
+    // level's missile launcher asks for its four missiles, each at a ship.
+    {
+        const size_t drop = result.output.find("HitDropper: Ship Gun Barrel drops Option Satellite(Clone) where it hit ");
+        ASSERT_NE(drop, std::string::npos) << result.output;
+        EXPECT_NE(result.output.find("OptionSatellite: collected by Ship ", drop), std::string::npos) << result.output;
+        size_t at = result.output.find("ResultRelay: level 1 next, in 2 s");
+        for (const char* line : {"Missile Launcher(Clone): missile 1 at Ship ", "Missile Launcher(Clone): missile 4 at Ship "})
+        {
+            ASSERT_NE(at, std::string::npos) << line << "\n" << result.output;
+            at = result.output.find(line, at);
+        }
+        EXPECT_NE(at, std::string::npos) << result.output;
+        EXPECT_EQ(result.output.find("Missile Launcher(Clone): missile 5"), std::string::npos) << result.output;
+    }
     // The way back: every sound stopped, the menu's title shown again.
     const size_t leaving = result.output.find("GameAudio: all sounds stopped");
     ASSERT_NE(leaving, std::string::npos);
@@ -694,7 +748,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "GameCenter: signed in as Player One",
         // The loader lets the menu in: the menu's flow starts (its menu
         // music, and the social session resumed: the scores fetched again).
-        "GameAudio: track 1",
+        "GameAudio: music 1",
         // The menu's ring of stars beats at the keys of its curve, each beat
         // a sound started through the audio manager.
         "GameAudio: play event:/menu/beat",
@@ -792,7 +846,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         // Game over's Retry button, tapped, logs its click and goes back to
         // the menu, whose flow prepares and opens it again.
         "UI: Retry click",
-        "GameAudio: track 1",
+        "GameAudio: music 1",
         "HUD: 8 -> 11",
         "HUD: 11 -> 1",
         // A fling pushes the fresh list up; it coasts on to its bottom end.
@@ -1021,6 +1075,18 @@ TEST(HeadlessPlayerProgram, ASecondRunOverTheSameFolderLoadsTheFirstRunsSave)
     const size_t merged = second.output.find("SaveSync: local save loaded, cloud record fetched, merged data saved (sync 2)");
     EXPECT_NE(merged, std::string::npos) << second.output;
     EXPECT_NE(second.output.find("PlayRecord startCount: 2", merged), std::string::npos) << second.output;
+    // The boss progress record came back with the save: dated by the first
+    // run's clock, its one attempt counted.
+    {
+        size_t at = second.output.find("DatedRecord date: 06/01/2021 12:01:48 ");
+        for (const char* line : {"DatedRecord dayIndex: 1 ", "DatedRecord value: 100 ", "DatedRecord countA: 0 ",
+                                 "DatedRecord countB: 1 "})
+        {
+            ASSERT_NE(at, std::string::npos) << line << "\n" << second.output;
+            EXPECT_EQ(second.output.find(line, at), second.output.find('\n', at) + 1) << line;
+            at = second.output.find(line, at);
+        }
+    }
     EXPECT_NE(second.output.find("SaveSync: the save is in the cloud", merged), std::string::npos) << second.output;
     EXPECT_EQ(second.output.find("SaveSync: no local save"), std::string::npos) << second.output;
     // Both game overs of the run: the first level's 35 and the ships' 135,
@@ -1295,8 +1361,12 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // and the two prefabs the list makes rows of: the leaderboard row's six
     // and the paging row's four); the scores screen (9: the screen, its
     // panel's image, All players' image, button and text, Back's image,
-    // button, localised label and text).
-    EXPECT_NE(out.find(" objects alive, 258 scripts running\n"), std::string::npos) << out;
+    // button, localised label and text); the straight gun's drop road (its
+    // projectile source, item dropper and hit dropper, in the prefab and its
+    // copy) and the option satellite prefab its dropper names (its collision
+    // relay and satellite); the game's sound (6, as measured: the audio
+    // manager's and the audio prefab's and its music targets' scripts).
+    EXPECT_NE(out.find(" objects alive, 272 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with
@@ -1330,6 +1400,38 @@ TEST(HeadlessApplicationOptions, TheDateSetsTheSteppedWallClocksStart)
         if (row.ok)
         {
             EXPECT_EQ(options.wallClockStart, row.start);
+        }
+    }
+    SetupArgv(oldArgc, oldArgv);
+}
+
+// The GI debug view takes a GI texture type, 0 to 12; anything else is an
+// option error.
+TEST(HeadlessApplicationOptions, TheGIDebugViewTakesAGITextureType)
+{
+    struct Row
+    {
+        std::vector<const char*> arguments;
+        bool ok;
+        int64_t kind;
+    } rows[] = {
+        {{"-frames", "1"}, true, -1},         {{"-gi-debug-view", "3"}, true, 3},
+        {{"-gi-debug-view", "0"}, true, 0},   {{"-gi-debug-view", "12"}, true, 12},
+        {{"-gi-debug-view", "13"}, false, 0}, {{"-gi-debug-view", "-1"}, false, 0},
+        {{"-gi-debug-view", "x"}, false, 0},
+    };
+    const int oldArgc = GetArgc();
+    const char* const* oldArgv = GetArgv();
+    for (Row& row : rows)
+    {
+        row.arguments.insert(row.arguments.begin(), "dorod-player");
+        SCOPED_TRACE(row.arguments.back());
+        SetupArgv(static_cast<int>(row.arguments.size()), row.arguments.data());
+        HeadlessApplicationOptions options;
+        EXPECT_EQ(ParseHeadlessApplicationOptions(options), row.ok);
+        if (row.ok)
+        {
+            EXPECT_EQ(options.giDebugView, row.kind);
         }
     }
     SetupArgv(oldArgc, oldArgv);

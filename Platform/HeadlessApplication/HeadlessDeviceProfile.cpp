@@ -118,6 +118,7 @@ const char* ApplyProfileValue(HeadlessDeviceProfile& profile, const std::string&
         {"safeAreaLeft", 0.0, 16384.0, &HeadlessDeviceProfile::safeAreaLeft},
         {"safeAreaBottom", 0.0, 16384.0, &HeadlessDeviceProfile::safeAreaBottom},
         {"safeAreaRight", 0.0, 16384.0, &HeadlessDeviceProfile::safeAreaRight},
+        {"keyboardHeight", 0.0, 16384.0, &HeadlessDeviceProfile::keyboardHeight},
     };
     for (const NumberKey& entry : kNumbers)
     {

@@ -7,7 +7,8 @@
 //
 // Keys: model, name, systemName, systemVersion, idiom (phone|pad),
 // screenWidth, screenHeight (points, 1 to 16384), screenScale (1 to 4),
-// safeAreaTop, safeAreaLeft, safeAreaBottom, safeAreaRight (points, 0 to
+// safeAreaTop, safeAreaLeft, safeAreaBottom, safeAreaRight, keyboardHeight
+// (the system keyboard's, along the screen's bottom edge) (points, 0 to
 // 16384), processors (1 to 1024; default the system's), memoryMB (1 to
 // 1048576), vendorIdentifier, advertisingIdentifier, reachability (0 none,
 // 1 carrier, 2 local network), p3 (0|1), cameraPermission (0 not
@@ -34,6 +35,7 @@ struct HeadlessDeviceProfile
     float safeAreaLeft = 0.0f;
     float safeAreaBottom = 0.0f;
     float safeAreaRight = 0.0f;
+    float keyboardHeight = 216.0f;
     // 0: the system's count (sysconf).
     int32_t processors = 0;
     int64_t memoryMB = 1024;

@@ -335,10 +335,10 @@ TEST_F(HeadlessPlayerTest, PlayScriptRunsTheSampleOnTheGLESDeviceAndWithGfxNullO
     ASSERT_EQ(gles.status, 0) << gles.output;
     ASSERT_EQ(null.status, 0) << null.output;
     for (const ChildProcessResult* run : {&gles, &null})
-        EXPECT_NE(run->output.find("Played 6420 frames, 18 scenes loaded, "), std::string::npos) << run->output;
+        EXPECT_NE(run->output.find("Played 6878 frames, 20 scenes loaded, "), std::string::npos) << run->output;
     EXPECT_NE(gles.output.find("OPENGL LOG: Creating OpenGL ES 3.0 graphics device"), std::string::npos)
         << gles.output;
-    EXPECT_NE(gles.output.find("Presented 6420 frames in the 640 x 1136 display\n"), std::string::npos) << gles.output;
+    EXPECT_NE(gles.output.find("Presented 6878 frames in the 640 x 1136 display\n"), std::string::npos) << gles.output;
     EXPECT_EQ(null.output.find("OPENGL LOG"), std::string::npos) << null.output;
     EXPECT_EQ(null.output.find("Presented "), std::string::npos) << null.output;
 
@@ -347,13 +347,18 @@ TEST_F(HeadlessPlayerTest, PlayScriptRunsTheSampleOnTheGLESDeviceAndWithGfxNullO
     // land some of them on other frames (in the showcase's and the last
     // run's boss intro a pooled enemy is hit three times and explodes on the
     // drawing device only): the kill, hit and explosion lines are left out
-    // with the counts.
+    // with the counts, and so are the drops of the ships' hits and the
+    // options collected, and the missiles' targets (the ship a draw of the
+    // shared random picks, whose sequence the hits' drops move).
     auto counted = [](const std::string& line) {
         auto starts = [&line](const char* prefix) { return line.rfind(prefix, 0) == 0; };
         return starts("Unloading ") || starts("Played ") || starts("GUIOverlay: frame ") || starts("KillLogger: ") ||
                starts("GameEntity: group bonus ") || starts("GameAudio: play event:/enemy/hit") ||
                starts("sound event:/enemy/hit") || starts("GameAudio: sound event:/enemy/explode") ||
-               starts("sound event:/enemy/explode") || starts("GameAudio: released event:/enemy/explode");
+               starts("sound event:/enemy/explode") || starts("GameAudio: released event:/enemy/explode") ||
+               starts("HitDropper: ") || starts("OptionSatellite: collected by ") ||
+               starts("Missile Launcher(Clone): missile ") ||
+               starts("GameSound: stop now event:/enemy/explode") || starts("GameSound: stop event:/enemy/explode");
     };
     // The sample bakes multithreaded rendering: the null device runs behind
     // the device client, whose creation notice is one of the device's lines.

@@ -1,4 +1,5 @@
 #include "Platform/HeadlessApplication/HeadlessInput.h"
+#include "Platform/HeadlessApplication/HeadlessUIKit.h"
 
 #include "Classes/Dorod/DorodInputStep.h"
 #include "Classes/Dorod/DorodTouchInput.h"
@@ -22,6 +23,7 @@ UIView* HeadlessGameView()
 HeadlessInput::HeadlessInput(float screenScale) : m_Scale(screenScale > 0.0f ? screenScale : 1.0f)
 {
     g_InstalledHeadlessInput = this;
+    SetHeadlessGLView(&m_GameView);
     DorodTouchInputHooks hooks;
     hooks.gameView = &HeadlessGameView;
     hooks.afterCommit = &DorodUpdateControllers;
@@ -177,6 +179,8 @@ HeadlessInput::~HeadlessInput()
         SetDorodTouchInputHooks(nullptr);
         SetDorodInputStepHooks(nullptr);
         SetDorodGameControllerFramework(nullptr);
+        if (DorodGetGLView() == &m_GameView)
+            SetHeadlessGLView(nullptr);
         g_InstalledHeadlessInput = nullptr;
     }
 }

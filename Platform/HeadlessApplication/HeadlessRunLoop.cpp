@@ -265,12 +265,26 @@ HeadlessUIApplication* HeadlessUIApplication::Shared()
     return SharedApplication().get();
 }
 
+namespace
+{
+// UIKit's notice of a life event, after the delegate heard it; its object
+// is the application.
+void PostHeadlessLifeNotification(const char* name)
+{
+    HeadlessNotification notification;
+    notification.name = name;
+    notification.object = HeadlessUIApplication::Shared();
+    GetHeadlessNotificationCenter().Post(notification);
+}
+} // namespace
+
 void HeadlessUIApplication::Activate()
 {
     if (m_Active || m_Terminated)
         return;
     m_Active = true;
     m_Delegate->DidBecomeActive();
+    PostHeadlessLifeNotification("UIApplicationDidBecomeActiveNotification");
 }
 
 void HeadlessUIApplication::ResignActive()
@@ -279,24 +293,31 @@ void HeadlessUIApplication::ResignActive()
         return;
     m_Active = false;
     m_Delegate->WillResignActive();
+    PostHeadlessLifeNotification("UIApplicationWillResignActiveNotification");
 }
 
 void HeadlessUIApplication::EnterBackground()
 {
-    if (!m_Terminated)
-        m_Delegate->DidEnterBackground();
+    if (m_Terminated)
+        return;
+    m_Delegate->DidEnterBackground();
+    PostHeadlessLifeNotification("UIApplicationDidEnterBackgroundNotification");
 }
 
 void HeadlessUIApplication::EnterForeground()
 {
-    if (!m_Terminated)
-        m_Delegate->WillEnterForeground();
+    if (m_Terminated)
+        return;
+    m_Delegate->WillEnterForeground();
+    PostHeadlessLifeNotification("UIApplicationWillEnterForegroundNotification");
 }
 
 void HeadlessUIApplication::MemoryWarning()
 {
-    if (!m_Terminated)
-        m_Delegate->DidReceiveMemoryWarning();
+    if (m_Terminated)
+        return;
+    m_Delegate->DidReceiveMemoryWarning();
+    PostHeadlessLifeNotification("UIApplicationDidReceiveMemoryWarningNotification");
 }
 
 bool HeadlessUIApplication::OpenURL(const char* url, const char* sourceApplication, const char* annotation)
@@ -310,6 +331,7 @@ void HeadlessUIApplication::Terminate()
         return;
     m_Terminated = true;
     m_Delegate->WillTerminate();
+    PostHeadlessLifeNotification("UIApplicationWillTerminateNotification");
     GetHeadlessMainRunLoop().Stop();
 }
 
@@ -337,6 +359,7 @@ int HeadlessUIApplicationMain(int argc, char** argv, const char* principalClassN
         return 1;
     if (!application.m_Delegate->WillFinishLaunching() || !application.m_Delegate->DidFinishLaunching())
         return 1;
+    PostHeadlessLifeNotification("UIApplicationDidFinishLaunchingNotification");
     // The application becomes active once the run loop runs.
     DispatchAsyncMain([&application]() { application.Activate(); });
     GetHeadlessMainRunLoop().Run();

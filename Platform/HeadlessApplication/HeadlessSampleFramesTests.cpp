@@ -1619,6 +1619,29 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughItsThreeLevelsWithItsHud)
         EXPECT_GT(std::hypot(sign[0].x - still[0].x, sign[0].y - still[0].y), 5.0) << name << ": shaken";
     }
     EXPECT_TRUE(warningAt("frame-003240.png").empty());
+    // The same wave's debris field, built once at its release: its rock
+    // pieces (the rock's brown under their (0.6, 0.6, 0.7) tint) lie in a
+    // flat band across the centre, none there before.
+    const auto debrisAt = [&](const char* name) {
+        SampleFrame frame;
+        if (!DecodeSampleFrame(ReadSampleFrameFile(first + "/" + name), frame))
+        {
+            ADD_FAILURE() << name;
+            return -1;
+        }
+        int count = 0;
+        for (int y = kScreenHeight / 2 - 80; y < kScreenHeight / 2 + 80; ++y)
+            for (int x = 0; x < kScreenWidth; ++x)
+            {
+                const uint8_t* p = frame.Bytes(x, y);
+                const int dr = p[0] - 78, dg = p[1] - 60, db = p[2] - 49;
+                count += dr * dr + dg * dg + db * db <= 144 ? 1 : 0;
+            }
+        return count;
+    };
+    EXPECT_EQ(debrisAt("frame-003000.png"), 0);
+    for (const char* name : {"frame-003020.png", "frame-003100.png", "frame-003240.png"})
+        EXPECT_GT(debrisAt(name), 500) << name;
 }
 
 namespace

@@ -148,13 +148,6 @@ std::string LanguageCodeFromLocale(const char* locale)
 
 HeadlessShellServices::HeadlessShellServices()
     : m_SystemLanguage(kLanguageNotRead)
-    , m_Recording(false)
-    , m_PreviewAvailable(false)
-    , m_KeyboardShown(false)
-    , m_KeyboardActive(false)
-    , m_KeyboardDone(false)
-    , m_KeyboardCanceled(false)
-    , m_KeyboardInputHidden(false)
 {
 }
 
@@ -522,78 +515,3 @@ int32_t HeadlessShellServices::GetDeviceGeneration()
     return m_DeviceProfile != nullptr ? DorodDeviceGenerationFromModel(m_DeviceProfile->model.c_str()) : 0;
 }
 
-bool HeadlessShellServices::ReplayKitStartRecording(bool microphone, bool camera)
-{
-    (void)microphone;
-    (void)camera;
-    if (m_Recording)
-        return false;
-    m_Recording = true;
-    m_PreviewAvailable = false;
-    return true;
-}
-
-bool HeadlessShellServices::ReplayKitStopRecording()
-{
-    if (!m_Recording)
-        return false;
-    m_Recording = false;
-    m_PreviewAvailable = true;
-    return true;
-}
-
-bool HeadlessShellServices::ReplayKitDiscardPreview()
-{
-    if (!m_PreviewAvailable)
-        return false;
-    m_PreviewAvailable = false;
-    return true;
-}
-
-void HeadlessShellServices::KeyboardShowWithParams(const DorodKeyboardShowParams& params)
-{
-    m_KeyboardParams = params;
-    m_KeyboardText = params.text;
-    m_KeyboardShown = true;
-    m_KeyboardActive = true;
-    m_KeyboardDone = false;
-    m_KeyboardCanceled = false;
-}
-
-void HeadlessShellServices::KeyboardShow()
-{
-    if (!m_KeyboardShown)
-        return;
-    m_KeyboardActive = true;
-    m_KeyboardDone = false;
-    m_KeyboardCanceled = false;
-}
-
-void HeadlessShellServices::KeyboardGetSelection(int32_t& start, int32_t& length)
-{
-    start = m_KeyboardShown ? static_cast<int32_t>(m_KeyboardText.size()) : 0;
-    length = 0;
-}
-
-void HeadlessShellServices::KeyboardType(const char* text)
-{
-    if (m_KeyboardActive && text != nullptr)
-        m_KeyboardText.append(text);
-}
-
-void HeadlessShellServices::KeyboardSubmit()
-{
-    if (!m_KeyboardActive)
-        return;
-    m_KeyboardActive = false;
-    m_KeyboardDone = true;
-}
-
-void HeadlessShellServices::KeyboardCancel()
-{
-    if (!m_KeyboardActive)
-        return;
-    m_KeyboardActive = false;
-    m_KeyboardDone = true;
-    m_KeyboardCanceled = true;
-}

@@ -1,9 +1,8 @@
 // The headless application's stand-in for the shell's platform services: a
 // device that reports its language from the environment, has no network and
 // no game controllers unless a test adds some, records the URLs it is asked to
-// open, models screen recording as a small state machine, and keeps an
-// on-screen keyboard that the input script or a test types into, submits or
-// cancels. Its user defaults come from a text file the run names.
+// open (the on-screen keyboard and the screen recorder are the shell's,
+// Classes/UI/KeyboardDelegate.h and Classes/UI/DorodReplayKit.h). Its user defaults come from a text file the run names.
 #pragma once
 
 #include "Classes/Dorod/DorodShellServices.h"
@@ -91,52 +90,11 @@ public:
     // neither names one.
     std::string GetPreferredLanguage() const;
 
-    // Recording: available; start begins a recording, stop ends it and leaves
-    // a preview, which showing keeps and discarding drops.
-    bool ReplayKitAPIAvailable() override { return true; }
-    bool ReplayKitPreviewAvailable() override { return m_PreviewAvailable; }
-    bool ReplayKitIsRecording() override { return m_Recording; }
-    bool ReplayKitStartRecording(bool microphone, bool camera) override;
-    bool ReplayKitStopRecording() override;
-    bool ReplayKitShowPreview() override { return m_PreviewAvailable; }
-    bool ReplayKitDiscardPreview() override;
-
-    // The keyboard: shown active and unfinished with the given text.
-    void KeyboardShowWithParams(const DorodKeyboardShowParams& params) override;
-    core::string KeyboardGetText() override { return m_KeyboardText; }
-    void KeyboardSetText(const char* text) override { m_KeyboardText = text; }
-    void KeyboardSetInputHidden(bool hidden) override { m_KeyboardInputHidden = hidden; }
-    bool KeyboardIsActive() override { return m_KeyboardActive; }
-    bool KeyboardIsDone() override { return m_KeyboardDone; }
-    bool KeyboardWasCanceled() override { return m_KeyboardCanceled; }
-    bool KeyboardCanGetSelection() override { return m_KeyboardShown; }
-    void KeyboardShow() override;
-    void KeyboardHide() override { m_KeyboardActive = false; }
-    // The caret at the end of the text; 0 and 0 before the keyboard was shown.
-    void KeyboardGetSelection(int32_t& start, int32_t& length) override;
-
-    // What the input script and tests do with the keyboard: type text at the
-    // end (only while it is active), submit it, cancel it.
-    void KeyboardType(const char* text);
-    void KeyboardSubmit();
-    void KeyboardCancel();
-    bool IsKeyboardInputHidden() const { return m_KeyboardInputHidden; }
-    const DorodKeyboardShowParams& GetKeyboardParams() const { return m_KeyboardParams; }
-
     const std::vector<core::string>& GetOpenedURLs() const { return m_OpenedURLs; }
 
 private:
     int32_t m_InternetReachability = 0;
     int32_t m_SystemLanguage;
-    bool m_Recording;
-    bool m_PreviewAvailable;
-    bool m_KeyboardShown;
-    bool m_KeyboardActive;
-    bool m_KeyboardDone;
-    bool m_KeyboardCanceled;
-    bool m_KeyboardInputHidden;
-    core::string m_KeyboardText;
-    DorodKeyboardShowParams m_KeyboardParams;
     std::vector<core::string> m_OpenedURLs;
     struct UserDefault
     {

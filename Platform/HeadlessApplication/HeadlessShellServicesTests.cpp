@@ -3,6 +3,10 @@
 // the core module's wrappers and the engine's natives.
 #include "Platform/HeadlessApplication/HeadlessShellServices.h"
 #include "Platform/HeadlessApplication/LanguageFallbackFonts.h"
+#include "Platform/HeadlessApplication/HeadlessUIKit.h"
+#include "Classes/DorodAppController.h"
+#include "Classes/UI/KeyboardDelegate.h"
+#include "Classes/UI/DorodReplayKit.h"
 #include "Modules/TextRendering/FontFaces.h"
 
 #include "Classes/Dorod/DorodNoBackupFlag.h"
@@ -74,45 +78,62 @@ protected:
 
 TEST_F(HeadlessShellServicesTest, KeyboardIsOpenedTypedIntoAndSubmitted)
 {
+    // The shell's keyboard over a game view of 320 x 480 points.
+    UIView gameView;
+    gameView.boundsWidth = 320.0;
+    gameView.boundsHeight = 480.0;
+    SetHeadlessGLView(&gameView);
+    SetHeadlessKeyboardFrame(DorodRect{0.0, 264.0, 320.0, 216.0});
+    InstallDorodKeyboard();
+
     TouchScreenKeyboard_o* keyboard = Open("hello", "Your name");
     ASSERT_NE(keyboard->m_Ptr, 0);
     const DorodKeyboardHolder& holder = *reinterpret_cast<DorodKeyboardHolder*>(keyboard->m_Ptr);
     EXPECT_EQ(holder.keyboardType, 2);
     EXPECT_TRUE(holder.autocorrection && !holder.multiline && holder.secure && !holder.alert);
     EXPECT_STREQ(holder.placeholder.c_str(), "Your name");
-    EXPECT_STREQ(m_Services.GetKeyboardParams().placeholder.c_str(), "Your name");
-    EXPECT_TRUE(m_Services.GetKeyboardParams().secure);
+    KeyboardDelegate& shell = *KeyboardDelegate::Instance();
+    EXPECT_EQ(shell.textField().placeholder, "Your name");
+    EXPECT_TRUE(shell.textField().traits.secureTextEntry);
 
     EXPECT_EQ(Text(keyboard->get_text()), "hello");
     EXPECT_TRUE(keyboard->get_active());
     EXPECT_FALSE(keyboard->get_done());
-    m_Services.KeyboardType(" world");
+    // Typing waits for the editor, which the next frame shows.
+    EXPECT_FALSE(HeadlessKeyboardType("lost"));
+    DorodDeliverUIEvents();
+    EXPECT_TRUE(HeadlessKeyboardType(" world"));
     EXPECT_EQ(Text(keyboard->get_text()), "hello world");
-    keyboard->set_text(vo::StringNew("héllo"));
-    EXPECT_EQ(Text(keyboard->get_text()), "héllo");
+    keyboard->set_text(vo::StringNew("h\xC3\xA9llo"));
+    EXPECT_EQ(Text(keyboard->get_text()), "h\xC3\xA9llo");
     EXPECT_TRUE(TouchScreenKeyboard_o::get_canGetSelection());
     int32_t start = -1, length = -1;
     TouchScreenKeyboard_o::GetSelectionInternal(&start, &length);
-    EXPECT_EQ(start, 6);
+    EXPECT_EQ(start, 5);
     EXPECT_EQ(length, 0);
 
+    // Hidden by the script: lost focus, which counts as done.
     keyboard->set_active(false);
     EXPECT_FALSE(keyboard->get_active());
-    m_Services.KeyboardType("ignored while hidden");
-    keyboard->set_active(true);
-    EXPECT_TRUE(keyboard->get_active());
-    TouchScreenKeyboard_o::set_hideInput(true);
-    EXPECT_TRUE(m_Services.IsKeyboardInputHidden());
+    EXPECT_TRUE(keyboard->get_done());
+    EXPECT_FALSE(HeadlessKeyboardType("ignored while hidden"));
+    EXPECT_EQ(Text(keyboard->get_text()), "h\xC3\xA9llo");
 
-    m_Services.KeyboardSubmit();
+    // Opened again and submitted.
+    keyboard->Destroy();
+    keyboard = Open("again", "");
+    DorodDeliverUIEvents();
+    TouchScreenKeyboard_o::set_hideInput(true);
+    EXPECT_TRUE(shell.inputHidden());
+    EXPECT_TRUE(HeadlessKeyboardSubmit());
     EXPECT_TRUE(keyboard->get_done());
     EXPECT_FALSE(keyboard->get_wasCanceled());
     EXPECT_FALSE(keyboard->get_active());
-    EXPECT_EQ(Text(keyboard->get_text()), "héllo");
 
     // Destroyed: the object reads as an empty, inactive keyboard; the shell's
     // keyboard stays as it is.
     TouchScreenKeyboard_o* second = Open("", "");
+    DorodDeliverUIEvents();
     second->Destroy();
     second->Destroy();
     EXPECT_EQ(second->m_Ptr, 0);
@@ -120,26 +141,41 @@ TEST_F(HeadlessShellServicesTest, KeyboardIsOpenedTypedIntoAndSubmitted)
     EXPECT_FALSE(second->get_active());
     EXPECT_FALSE(second->get_done());
     EXPECT_FALSE(second->get_wasCanceled());
-    EXPECT_TRUE(m_Services.KeyboardIsActive());
-    m_Services.KeyboardCancel();
+    EXPECT_TRUE(DorodKeyboardIsActive());
+    EXPECT_TRUE(HeadlessKeyboardCancel());
     EXPECT_TRUE(keyboard->get_wasCanceled());
     EXPECT_TRUE(keyboard->get_done());
     keyboard->Destroy();
+
+    TouchScreenKeyboard_o::set_hideInput(false);
+    KeyboardDelegate::DestroyInstanceForTests();
+    UninstallDorodKeyboard();
+    SetHeadlessGLView(nullptr);
 }
 
 TEST_F(HeadlessShellServicesTest, RecordingControllersAndLanguage)
 {
+    // Recording through the shell's recorder: the platform answers a pass
+    // later, on the main queue.
+    SetHeadlessReplayKitAvailableForTests(1);
+    InstallDorodReplayKit();
     EXPECT_TRUE(ReplayKit_o::get_APIAvailable());
-    EXPECT_FALSE(ReplayKit_o::StopRecording());
     EXPECT_TRUE(ReplayKit_o::StartRecordingImpl(false, true));
     EXPECT_TRUE(ReplayKit_o::get_isRecording());
-    EXPECT_FALSE(ReplayKit_o::StartRecordingImpl(false, false));
+    GetHeadlessMainQueue().Drain();
     EXPECT_FALSE(ReplayKit_o::get_recordingAvailable());
     EXPECT_TRUE(ReplayKit_o::StopRecording());
+    EXPECT_FALSE(ReplayKit_o::get_isRecording());
+    GetHeadlessMainQueue().Drain();
     EXPECT_TRUE(ReplayKit_o::get_recordingAvailable());
-    EXPECT_TRUE(ReplayKit_o::Preview());
     EXPECT_TRUE(ReplayKit_o::Discard());
-    EXPECT_FALSE(ReplayKit_o::Discard());
+    EXPECT_FALSE(ReplayKit_o::get_recordingAvailable());
+    EXPECT_TRUE(ReplayKit_o::Discard());
+    GetHeadlessMainQueue().Drain();
+    UninstallDorodReplayKit();
+    DorodReplayKit::sharedInstance()->ResetForTests();
+    ResetHeadlessScreenRecorder();
+    SetHeadlessReplayKitAvailableForTests(-1);
 
     Application_o::OpenURL(vo::StringNew("https://example.org"));
     ASSERT_EQ(m_Services.GetOpenedURLs().size(), 1u);

@@ -243,6 +243,14 @@ const char* ParseEvent(const std::vector<std::string>& words, InputScriptEvent& 
         }
         return "a controller event is: <frame> controller <0..15> connect|button|stick|pause|disconnect ...";
     }
+    if (kind == "rotate")
+    {
+        event.type = InputScriptEvent::kRotate;
+        if (words.size() != 3 || words[2].size() != 1 || words[2][0] < '1' || words[2][0] > '4')
+            return "a rotation is: <frame> rotate <1..4>";
+        event.orientation = words[2][0] - '0';
+        return nullptr;
+    }
     if (kind == "accel")
     {
         event.type = InputScriptEvent::kAccel;

@@ -11,8 +11,12 @@
 // right-trigger; pressed above 0), "... stick left|right <x> <y>" (a basic
 // pad's left stick is its pad), "... pause", "... disconnect". The player
 // closes the game-centre service's view: "<frame> gamekit
-// sign-in|cancel|dismiss". External screens: "<frame> screen connect
-// <width> <height> <scale>", "<frame> screen disconnect <index>". Frames count from 0, the first frame after the first scene; the
+// sign-in|cancel|dismiss". "<frame> rotate <1..4>" turns the device to that
+// interface orientation (1 portrait, 2 upside down, 3 landscape right, 4
+// landscape left); the interface follows where its root controller lets it.
+// External screens: "<frame> screen connect <width> <height> <scale>",
+// "<frame> screen disconnect <index>".
+// Frames count from 0, the first frame after the first scene; the
 // events of a frame keep their written order. A line that does not parse is
 // logged as an error naming the file and the line, and skipped.
 #pragma once
@@ -42,6 +46,8 @@ struct InputScriptEvent
         // The player's word to the game-centre service's view on screen
         // (text: sign-in, cancel or dismiss).
         kGameKit,
+        // The device turns to an interface orientation (1..4).
+        kRotate,
         // An external screen connects (down; x by y pixels at scale z) or
         // disconnects (finger: its index among the screens).
         kScreen,
@@ -89,6 +95,8 @@ struct InputScriptEvent
     // the connection (0 wired, 1 wireless, 2 forwarded); button: its name in
     // text and its value in x; stick: left (finger 0) or right (1), at x, y.
     int32_t controller = 0;
+    // Rotations: the device's new orientation.
+    int32_t orientation = 0;
     ControllerAction controllerAction = kControllerConnect;
     bool extended = false;
     bool motion = false;

@@ -111,6 +111,16 @@ TEST(InputScript, LifeEventsAndURLOpeningsKeepWhatIsGiven)
     EXPECT_EQ(script.GetLastFrame(), 172);
 }
 
+TEST(InputScript, RotationsNameTheDevicesOrientation)
+{
+    InputScript script;
+    ASSERT_EQ(script.Parse("3 rotate 3\n4 rotate 1\n", "turns"), 0);
+    ASSERT_EQ(script.GetEvents().size(), 2u);
+    EXPECT_EQ(script.GetEvents()[0].type, InputScriptEvent::kRotate);
+    EXPECT_EQ(script.GetEvents()[0].orientation, 3);
+    EXPECT_EQ(script.GetEvents()[1].orientation, 1);
+}
+
 TEST(InputScript, BadLinesAreLoggedAndSkippedAndTheRestPlays)
 {
     struct Case
@@ -163,6 +173,11 @@ TEST(InputScript, BadLinesAreLoggedAndSkippedAndTheRestPlays)
         {"5 gamekit", "a game-centre view event is"},
         {"5 gamekit close", "a game-centre view event is"},
         {"5 gamekit dismiss now", "a game-centre view event is"},
+        {"5 rotate", "a rotation is: <frame> rotate <1..4>"},
+        {"5 rotate 0", "a rotation is: <frame> rotate <1..4>"},
+        {"5 rotate 5", "a rotation is: <frame> rotate <1..4>"},
+        {"5 rotate 12", "a rotation is: <frame> rotate <1..4>"},
+        {"5 rotate 3 now", "a rotation is: <frame> rotate <1..4>"},
     };
     for (const Case& c : cases)
     {

@@ -8,9 +8,10 @@
 #include "Runtime/Camera/CameraCullingParameters.h"
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/LightProbeSampling.h"
-#include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/Camera/ReflectionProbeContext.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/ShaderStateTrackers.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
@@ -223,13 +224,22 @@ void BaseRenderer::FillNodeLightProbes(BaseRenderer& renderer, BaseRendererNode&
     ComputeProbeAnchor(anchor, renderer.m_WorldAABB, node.probeAnchorBounds, node.reflectionProbeIndices[0],
                        node.reflectionProbeIndices[1]);
 
-    // No proxy-volume manager: every renderer has none.
+    // A renderer that asks for a proxy volume takes the manager's volume of
+    // its game object or of its override; without one (no manager, volumes
+    // off, none found, or a fill off the main thread, where the registry
+    // cannot be read) it falls back to blended probes.
     node.lightProbeProxyVolumeIndex = 0xFFFFFFFFu;
     uint32_t usage = (node.flags & kRendererLightProbeUsageMask) >> kRendererLightProbeUsageShift;
     if (usage == 2)
     {
-        usage = 1;
-        node.flags = (node.flags & ~kRendererLightProbeUsageMask) | (usage << kRendererLightProbeUsageShift);
+        const int volume = Thread::CurrentThreadIsMainThread() ? GetProbeVolumeIndex(renderer) : -1;
+        if (volume >= 0)
+            node.lightProbeProxyVolumeIndex = uint32_t(volume);
+        else
+        {
+            usage = 1;
+            node.flags = (node.flags & ~kRendererLightProbeUsageMask) | (usage << kRendererLightProbeUsageShift);
+        }
     }
     LightProbeSample sample;
     InitLightProbeSample(-1, sample);

@@ -405,6 +405,8 @@ void Camera::RenderCulled(CullResults& results, GlobalShaderState& context, cons
         // intermediate texture into the final target.
         FinishCameraImageEffects(GetRenderLoop());
         ExecuteCommandBuffers(kCameraEventAfterEverything, context, CommandBufferQueue(results));
+        if (GetCameraRenderHooks().drawGIDebugView != nullptr)
+            GetCameraRenderHooks().drawGIDebugView(*this);
     }
     m_CurrentTargetTexture = m_State.targetTexture;
     m_IsRendering = false;

@@ -144,6 +144,9 @@ struct CameraRenderHooks
                             bool clearDepth) = nullptr;
     // Drops the intermediate renderers queued for camera alone.
     void (*clearCameraIntermediateRenderers)(Camera& camera) = nullptr;
+    // Draws the GI debug view over what camera rendered (after its image
+    // effects); filled by lighting, unfilled nothing is drawn.
+    void (*drawGIDebugView)(Camera& camera) = nullptr;
 };
 void SetCameraRenderHooks(const CameraRenderHooks* hooks);
 const CameraRenderHooks& GetCameraRenderHooks();

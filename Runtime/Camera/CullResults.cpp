@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/ShaderStateTrackers.h"
 #include "Runtime/Threads/JobSystem.h"
 
 #include <new>
@@ -58,7 +59,8 @@ void CullReflectionProbes(const CullingParameters& camera, const AABB* probeBoun
 }
 
 SharedRenderData::SharedRenderData()
-    : nodeQueue(kMemTempJobAlloc), reflectionProbeVisible(kMemTempJobAlloc), m_RefCount(1)
+    : nodeQueue(kMemTempJobAlloc), reflectionProbeVisible(kMemTempJobAlloc), probeVolumes(kMemTempJobAlloc),
+      m_RefCount(1)
 {
     for (dynamic_array<int32_t>& list : visibleRenderers)
         list.set_memory_label(kMemTempJobAlloc);
@@ -138,9 +140,8 @@ SharedRenderData* CullResults::GetSharedRenderData()
                                data->nodeQueue);
     // The light culling's job must be done before its lights are read.
     WaitForJobGroup(jobs[2]);
-    if (const ReflectionProbes* probes = GetReflectionProbesPtr())
-        data->reflectionProbes.CopyFrom(*probes);
-    // The probe manager holds no reflection probes: nothing to cull.
+    FillReflectionProbeContext(data->reflectionProbes);
+    CopyProbeVolumeRecords(data->probeVolumes);
     data->reflectionProbeVisible.clear();
     const ReflectionProbeContext& context = data->reflectionProbes;
     const size_t probeCount = context.probeBounds.size();

@@ -12,8 +12,9 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CameraCullingParameters.h"
 #include "Runtime/Camera/NodeLightLists.h"
+#include "Runtime/Camera/ProbeVolumeRecord.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
-#include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/Camera/ReflectionProbeContext.h"
 #include "Runtime/Camera/SceneCullingFilters.h"
 #include "Runtime/Threads/JobGroupHandle.h"
 #include "Runtime/Utilities/DynamicArray.h"
@@ -76,12 +77,14 @@ public:
     RenderNodeQueue nodeQueue;
     // The per-type visible lists (see CullResults::GetVisibleList).
     dynamic_array<int32_t> visibleRenderers[kRendererTypeCount];
-    // Per reflection probe of the manager, whether the camera sees it; the
-    // manager has no probes here, so it stays empty.
+    // Per published reflection probe, whether the camera sees it.
     dynamic_array<uint8_t> reflectionProbeVisible;
     // The reflection-probe manager's probes and default record as they were
     // when the data was built, for the render loops and their jobs.
     ReflectionProbeContext reflectionProbes;
+    // The proxy-volume records as they were then; the nodes' volume indices
+    // point into them.
+    dynamic_array<ProbeVolumeRecord> probeVolumes;
     JobGroupHandle job;
 
     void AddRef() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }

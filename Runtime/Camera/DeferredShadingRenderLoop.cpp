@@ -5,7 +5,7 @@
 #include "Runtime/Camera/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/NodeLightLists.h"
-#include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/Camera/ReflectionProbeContext.h"
 #include "Runtime/Camera/RenderLoopSort.h"
 #include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/Camera/RenderNodeLighting.h"

@@ -414,6 +414,10 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
     ProbeVolumeTracker volumes;
     volumes.Reset(batcher);
     const bool probeVolumes = loop.lighting.probes.HasPositions();
+    // The camera's copy of the volume records, which the nodes index.
+    const ProbeVolumeRecord* volumeRecords =
+        context.sharedData != nullptr ? context.sharedData->probeVolumes.data() : nullptr;
+    const uint32_t volumeCount = context.sharedData != nullptr ? uint32_t(context.sharedData->probeVolumes.size()) : 0;
     // The lightmap values last written (none yet).
     Vector4f lastLightmapST(1, 1, 0, 0), lastDynamicLightmapST(1, 1, 0, 0), lastLightmapMatrixST(1, 1, 0, 0);
     bool hasLightmapST = false, hasLightmapMatrix = false;
@@ -508,7 +512,7 @@ void ForwardRenderJob(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRend
         }
         lodFade.Set(node.lodFade);
         if (probeVolumes)
-            volumes.SetVolume(nullptr, 0, node.lightProbeProxyVolumeIndex);
+            volumes.SetVolume(volumeRecords, volumeCount, node.lightProbeProxyVolumeIndex);
         if (probeContext != nullptr)
         {
             ReflectionProbeBlendRecord reflection;

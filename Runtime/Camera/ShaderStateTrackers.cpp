@@ -254,6 +254,13 @@ int GetProbeVolumeIndex(const BaseRenderer& renderer)
     return g_ProbeVolumeSource.volumeIndex != nullptr ? g_ProbeVolumeSource.volumeIndex(renderer) : -1;
 }
 
+void CopyProbeVolumeRecords(dynamic_array<ProbeVolumeRecord>& out)
+{
+    out.clear();
+    if (g_ProbeVolumeSource.copyRecords != nullptr)
+        g_ProbeVolumeSource.copyRecords(out);
+}
+
 void ProbeVolumeTracker::Reset(RenderNodeBatcher& batcher)
 {
     m_Batcher = &batcher;

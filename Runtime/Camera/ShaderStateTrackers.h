@@ -8,7 +8,8 @@
 // loop's or its render job's.
 #pragma once
 
-#include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/Camera/ProbeVolumeRecord.h"
+#include "Runtime/Camera/ReflectionProbeContext.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Utilities/Math/Matrix4x4f.h"
 #include "Runtime/Utilities/Math/SphericalHarmonicsL2.h"
@@ -87,20 +88,6 @@ private:
     RenderNodeBatcher* m_Batcher = nullptr;
 };
 
-// One light-probe proxy volume as the loops read it; index 0xFFFF names
-// the default record.
-struct ProbeVolumeRecord
-{
-    uint32_t texture;
-    float texelValue;
-    Vector3f center;
-    Vector3f extents;
-    Matrix4x4f worldToObject;
-    uint8_t perPixel;
-};
-
-constexpr uint32_t kNoProbeVolume = 0xFFFF;
-
 // The default record: the built-in 3D texture, texel value 1, centre 0,
 // infinite extents, identity matrix, per-pixel set.
 ProbeVolumeRecord GetDefaultProbeVolumeRecord();
@@ -112,12 +99,14 @@ void SetDefaultProbeVolumeTexture(uint32_t texture);
 void GetProbeVolumeRecord(const ProbeVolumeRecord* records, uint32_t count, uint32_t index, ProbeVolumeRecord& out);
 // Where proxy volumes come from: the lighting layer's volume manager
 // installs its per-frame update (run by the render manager after the
-// renderers are brought up to date) and its per-renderer lookup. Either may
-// be null. Answers the source it replaces. Main thread.
+// renderers are brought up to date), its per-renderer lookup and the copy
+// of its records that each camera's culling keeps. Any may be null.
+// Answers the source it replaces. Main thread.
 struct ProbeVolumeSource
 {
     void (*update)() = nullptr;
     int (*volumeIndex)(const BaseRenderer& renderer) = nullptr;
+    void (*copyRecords)(dynamic_array<ProbeVolumeRecord>& out) = nullptr;
 };
 ProbeVolumeSource SetProbeVolumeSource(const ProbeVolumeSource& source);
 // Runs the installed per-frame update, if any.
@@ -126,6 +115,8 @@ void UpdateProbeVolumesForFrame();
 // none); a renderer that asks for one and gets -1 falls back to blended
 // probes.
 int GetProbeVolumeIndex(const BaseRenderer& renderer);
+// The installed source's volume records (empty without one). Main thread.
+void CopyProbeVolumeRecords(dynamic_array<ProbeVolumeRecord>& out);
 
 class ProbeVolumeTracker
 {

@@ -168,6 +168,14 @@ int LightProbeVolumeIndexOfRenderer(const BaseRenderer& renderer)
 {
     return g_LightProbeVolumeManager != nullptr ? g_LightProbeVolumeManager->GetVolumeIndex(renderer) : -1;
 }
+
+void CopyLightProbeVolumeRecords(dynamic_array<ProbeVolumeRecord>& out)
+{
+    if (g_LightProbeVolumeManager == nullptr)
+        return;
+    const dynamic_array<ProbeVolumeRecord>& records = g_LightProbeVolumeManager->GetRenderData();
+    out.assign(records.begin(), records.end());
+}
 } // namespace
 
 LightProbeVolume::LightProbeVolume(Transform* transform) : m_Transform(transform) {}
@@ -613,6 +621,7 @@ void CreateLightProbeVolumeManager()
     ProbeVolumeSource source;
     source.update = &UpdateLightProbeVolumesForFrame;
     source.volumeIndex = &LightProbeVolumeIndexOfRenderer;
+    source.copyRecords = &CopyLightProbeVolumeRecords;
     SetProbeVolumeSource(source);
 }
 

@@ -12,7 +12,10 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Camera/BaseRendererNode.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/LightProbeSampling.h"
 #include "Runtime/Camera/ShaderStateTrackers.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GI/LightProbes.h"
@@ -638,6 +641,26 @@ TEST_F(LightProbeVolumeRefillTest, AnEnabledManagerRefillsDueVolumesAndAnswersTh
     EXPECT_EQ(manager->GetRenderData()[0].texture, texture->GetTextureID().m_ID);
     EXPECT_EQ(GetProbeVolumeIndex(*owner.GetGameObject().QueryComponent<MeshRenderer>()), 0);
     EXPECT_EQ(GetProbeVolumeIndex(*plain.GetGameObject().QueryComponent<MeshRenderer>()), -1);
+    // Their render nodes: the owner's points at the volume, the other falls
+    // back to blended probes; a camera's culling keeps a copy of the records.
+    for (Transform* object : {&owner, &plain})
+    {
+        MeshRenderer& renderer = *object->GetGameObject().QueryComponent<MeshRenderer>();
+        BaseRendererNode node{};
+        BaseRenderer::FillRenderNodeCommon(renderer, 0.0f, node);
+        BaseRenderer::FillNodeLightProbes(renderer, node, LightProbeData());
+        const uint32_t usage = (node.flags & kRendererLightProbeUsageMask) >> kRendererLightProbeUsageShift;
+        EXPECT_EQ(node.lightProbeProxyVolumeIndex, object == &owner ? 0u : 0xFFFFFFFFu);
+        EXPECT_EQ(usage, object == &owner ? 2u : 1u);
+        ReleaseRenderNodeReferences(node);
+    }
+    {
+        CullResults results;
+        const SharedRenderData* data = results.GetSharedRenderData();
+        ASSERT_NE(data, nullptr);
+        ASSERT_EQ(data->probeVolumes.size(), 1u);
+        EXPECT_EQ(data->probeVolumes[0].texture, texture->GetTextureID().m_ID);
+    }
 
     // An unchanged automatic volume is not refilled; the next frame's
     // records name the same texture.

@@ -3,7 +3,8 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RegisterEngineClasses.h"
 #include "Runtime/Camera/CameraRendering.h"
-#include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/GI/Enlighten/GIDebugSystemStepper.h"
+#include "Runtime/GI/ReflectionProbes.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceAliases.h"
 #include "Runtime/GI/Light.h"
@@ -81,24 +82,6 @@ InstanceID SceneSkyboxMaterial(Camera&)
 {
     const RenderSettings* settings = GetRenderSettings();
     return settings != nullptr ? settings->GetSkyboxMaterial().GetInstanceID() : kInstanceIDNone;
-}
-
-// The sky cube reflections fall back to: the custom cube in custom mode (1),
-// else the baked skybox reflection, decoded at the reflection intensity.
-bool SceneDefaultReflection(uint32_t& texture, Vector4f& decodeValues)
-{
-    const RenderSettings* settings = GetRenderSettings();
-    if (settings == nullptr)
-        return false;
-    const Texture* cube = settings->GetDefaultReflectionMode() == 1 ? settings->GetCustomReflection()
-                                                                     : settings->GetGeneratedSkyboxReflection();
-    if (cube == nullptr || !cube->GetTextureID().IsValid())
-        return false;
-    const bool linear = GetActiveColorSpace() == kLinearColorSpace;
-    texture = cube->GetTextureID().m_ID;
-    decodeValues =
-        GetTextureDecodeValuesWithIntensity(cube->GetUsageMode(), linear, linear, settings->GetReflectionIntensity());
-    return true;
 }
 
 void InstallSceneSkybox(bool install)
@@ -320,6 +303,12 @@ void RenderSettings::Apply()
     UpdateRenderingAmbientProbe();
     ApplyFog();
     RefreshLightHalosAndFlares(0);
+    // The default reflection: the generated sky reflection, or the custom
+    // cube in mode 1.
+    if (ReflectionProbes* probes = GetReflectionProbes())
+        probes->SetDefaultReflection(m_DefaultReflectionMode == 0 ? m_GeneratedSkyboxReflection.GetInstanceID()
+                                                                  : m_CustomReflection.GetInstanceID(),
+                                     m_ReflectionIntensity);
     UpdateIndirectSpecularColor();
 }
 
@@ -453,8 +442,8 @@ void RenderSettings::InitializeClass()
     SetRenderSettingsFogSetters(fogSetters);
     InstallLightmapSettingsSource(true);
     InstallSceneSkybox(true);
-    SetDefaultReflectionSource(&SceneDefaultReflection);
     InstallProjectorNodeSource();
+    InstallGIDebugViewHook(true);
 }
 
 void RenderSettings::PostInitializeClass()
@@ -465,12 +454,12 @@ void RenderSettings::PostInitializeClass()
 
 void RenderSettings::CleanupClass()
 {
+    InstallGIDebugViewHook(false);
     RemoveProjectorNodeSource();
     SetRenderSettingsLightingStore(nullptr);
     SetRenderSettingsFogSetters(RenderSettingsFogSetters());
     InstallLightmapSettingsSource(false);
     InstallSceneSkybox(false);
-    SetDefaultReflectionSource(nullptr);
     DestroyReflectionProbes();
     DestroyLightProbeVolumeManager();
     GlobalCallbacks::Get().activeSceneChanged.Unregister(&RenderSettingsAppliedOnSceneChange);

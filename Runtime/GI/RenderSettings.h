@@ -88,6 +88,7 @@ public:
     int32_t GetDefaultReflectionMode() const { return m_DefaultReflectionMode; }
     int32_t GetDefaultReflectionResolution() const { return m_DefaultReflectionResolution; }
     int32_t GetReflectionBounces() const { return m_ReflectionBounces; }
+    void SetReflectionBounces(int32_t bounces) { m_ReflectionBounces = bounces; }
     float GetReflectionIntensity() const { return m_ReflectionIntensity; }
     PPtr<Texture> GetCustomReflection() const { return m_CustomReflection; }
     PPtr<Texture> GetGeneratedSkyboxReflection() const { return m_GeneratedSkyboxReflection; }

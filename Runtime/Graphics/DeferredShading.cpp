@@ -26,7 +26,7 @@
 #include "Runtime/Camera/RenderLoopSort.h"
 #include "Runtime/Camera/NodeLightLists.h"
 #include "Runtime/Camera/QualitySettings.h"
-#include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/Camera/ReflectionProbeContext.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Camera/ShaderStateTrackers.h"
@@ -649,15 +649,19 @@ bool CompareReflectionProbes(const ReflectionProbeRecord& a, const ReflectionPro
 
 // The sky's reflection under the probes: its cube without bounds, additive
 // blend off, the ambient probe, and, where an object drew, a full-screen
-// quad of the reflections pass 0 when the probe manager supplies a sky cube
-// of its own (none over the built-in fallback).
+// quad of the reflections pass 0 when the culling's probe snapshot holds a
+// sky cube of the scene's own (none over the built-in fallback).
 void DrawSkyReflection(DeferredFrame& frame, const DeferredRenderLoop& loop, Material& reflections)
 {
     GfxDevice& device = *frame.device;
     GlobalShaderState& passContext = *frame.passContext;
     const DeferredPropertyNames& names = DeferredNames();
-    const ReflectionProbes* manager = GetReflectionProbesPtr();
-    const DefaultReflection sky = manager != nullptr ? manager->GetDefaultReflection() : DefaultReflection();
+    // A loop run without culling's shared data asks the manager directly.
+    ReflectionProbeContext current;
+    if (loop.context->sharedData == nullptr)
+        FillReflectionProbeContext(current);
+    const DefaultReflection sky =
+        loop.context->sharedData != nullptr ? loop.context->sharedData->reflectionProbes.sky : current.sky;
     const float infinity = std::numeric_limits<float>::infinity();
     BuiltinShaderValues& builtins = device.GetBuiltinParamValues();
     builtins.textures[kBuiltinTextureSpecCube0].words[0] = int32_t(sky.texture);

@@ -15,7 +15,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Camera/NodeLightLists.h"
 #include "Runtime/Camera/QualitySettings.h"
-#include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/Camera/ReflectionProbeContext.h"
 #include "Runtime/Camera/RenderPassTestFixture.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
@@ -251,11 +251,26 @@ TEST_F(DeferredShadingPathTest, ReflectionsAreComposedIntoTheLightingBeforeTheLi
     EXPECT_STREQ(m_Targets[14]->GetName(), "Deferred Reflections");
 }
 
+namespace
+{
+// The probe snapshot of a manager whose sky is cube 77 (with decode values
+// (2, 0.5, 0, 0)) or the fallback.
+bool g_DeferredTestOwnSky = false;
+void DeferredTestProbeContext(ReflectionProbeContext& context)
+{
+    context.Clear();
+    if (g_DeferredTestOwnSky)
+    {
+        context.sky.texture = 77;
+        context.sky.decodeValues = Vector4f(2.0f, 0.5f, 0, 0);
+        context.sky.isFallback = false;
+    }
+}
+} // namespace
+
 TEST_F(DeferredShadingPathTest, TheSkyReflectsWhereObjectsDrewOnlyFromTheProbeManagersOwnCube)
 {
-    const bool madeManager = GetReflectionProbesPtr() == nullptr;
-    if (madeManager)
-        CreateReflectionProbes();
+    ReflectionProbeContextSource* previousSource = SetReflectionProbeContextSource(&DeferredTestProbeContext);
     UseReflectionsShader();
     AddObjects();
     m_Device.recordImmediateDraws = true;
@@ -263,10 +278,7 @@ TEST_F(DeferredShadingPathTest, TheSkyReflectsWhereObjectsDrewOnlyFromTheProbeMa
     for (bool ownCube : {false, true})
     {
         SCOPED_TRACE(ownCube ? "own cube" : "fallback");
-        if (ownCube)
-            GetReflectionProbesPtr()->SetDefaultReflection(77, Vector4f(2.0f, 0.5f, 0, 0));
-        else
-            GetReflectionProbesPtr()->UseFallbackReflection();
+        g_DeferredTestOwnSky = ownCube;
         RenderPassTestLog().clear();
         DeferredBlits().clear();
         m_Device.immediateDraws.clear();
@@ -304,10 +316,7 @@ TEST_F(DeferredShadingPathTest, TheSkyReflectsWhereObjectsDrewOnlyFromTheProbeMa
         EXPECT_EQ(values.vectors[104].w, 1.0f);
         RenderLoopContext::Release(m_Camera->GetRenderLoop());
     }
-    if (madeManager)
-        DestroyReflectionProbes();
-    else
-        GetReflectionProbesPtr()->UseFallbackReflection();
+    SetReflectionProbeContextSource(previousSource);
 }
 
 namespace

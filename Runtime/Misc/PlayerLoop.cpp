@@ -14,6 +14,7 @@
 #include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderBufferManager.h"
+#include "Runtime/Camera/ReflectionProbeContext.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GI/LightManager.h"
@@ -366,6 +367,8 @@ void RenderAllDisplays(bool presentNow)
         InvokeDisplayCanvasStep(displayIndex);
         RenderDisplayGUIAndSplash(*device, displayIndex);
     }
+    // Every camera of the frame has rendered: the reflection probes refresh.
+    UpdateReflectionProbesAfterCameras();
 
     device->EndGeometryJobFrame();
     if (device->FinishesFrameInRenderStep())

@@ -1,4 +1,5 @@
 #include "Runtime/Misc/SceneLoadingHooks.h"
+#include "Classes/Dorod/DorodShellServices.h"
 
 #include "Runtime/BaseClasses/Scene.h"
 #include "Runtime/Camera/RenderBufferManager.h"
@@ -40,6 +41,7 @@ void ExecuteAfterSceneLoadMethods()
 void InstallSceneLoadingPlayerHooks()
 {
     SceneLoadingPlayerHooks hooks = GetSceneLoadingPlayerHooks();
+    hooks.hideKeyboard = &DorodKeyboardHide;
     hooks.releaseTemporaryRenderTextures = &ReleaseTemporaryRenderTextures;
     hooks.didFinishLoadingScene = &DidFinishLoadingScene;
     hooks.executeAfterSceneLoadMethods = &ExecuteAfterSceneLoadMethods;
@@ -50,6 +52,7 @@ void InstallSceneLoadingPlayerHooks()
 void RemoveSceneLoadingPlayerHooks()
 {
     SceneLoadingPlayerHooks hooks = GetSceneLoadingPlayerHooks();
+    hooks.hideKeyboard = nullptr;
     hooks.releaseTemporaryRenderTextures = nullptr;
     hooks.didFinishLoadingScene = nullptr;
     hooks.executeAfterSceneLoadMethods = nullptr;

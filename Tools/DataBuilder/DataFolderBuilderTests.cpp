@@ -585,12 +585,12 @@ TEST_F(DataFolderBuilderTest, ManagersLoadIntoTheirSlotsWithTheDescribedValues)
         EXPECT_EQ(graphics->GetBuiltinShaderSettings(kBuiltinShaderLightHalo).m_Mode, 1);
         // The paths' and camera textures' shaders: the built-in ones of the
         // extra resources (by their path IDs there), whatever the modes.
-        const std::pair<int, int64_t> builtinSlots[] = {{kBuiltinShaderDeferred, 15},
-                                                        {kBuiltinShaderDeferredReflections, 14},
-                                                        {kBuiltinShaderLegacyDeferred, 18},
-                                                        {kBuiltinShaderScreenSpaceShadows, 19},
-                                                        {kBuiltinShaderDepthNormals, 16},
-                                                        {kBuiltinShaderMotionVectors, 17}};
+        const std::pair<int, int64_t> builtinSlots[] = {{kBuiltinShaderDeferred, 17},
+                                                        {kBuiltinShaderDeferredReflections, 16},
+                                                        {kBuiltinShaderLegacyDeferred, 20},
+                                                        {kBuiltinShaderScreenSpaceShadows, 21},
+                                                        {kBuiltinShaderDepthNormals, 18},
+                                                        {kBuiltinShaderMotionVectors, 19}};
         for (const auto& [kind, pathID] : builtinSlots)
         {
             const InstanceID shader = graphics->GetBuiltinShaderSettings(kind).m_Shader.GetInstanceID();
@@ -1205,6 +1205,7 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
         // The named ones in the extra resources, in name order.
         const char* const extra[] = {"Hidden/BlitCopy",     "Hidden/BlitCopyDepth",       "Hidden/BlitCopyWithDepth",
                                      "Hidden/CubeBlend",    "Hidden/CubeBlur",            "Hidden/CubeCopy",
+                                     "Hidden/GIDebug/TextureUV", "Hidden/GIDebug/UV1sAsPositions",
                                      "Hidden/Internal-CombineDepthNormals",
                                      "Hidden/Internal-GUIRoundedRect", "Hidden/Internal-GUITexture",
                                      "Hidden/Internal-GUITextureClip", "Hidden/Internal-GUITextureClipText",
@@ -1215,7 +1216,7 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
                                      "Particles/Default", "Particles/Glow",
                                      "Skeleton/Ghost", "Skeleton/Skeleton", "Skybox/6 Sided", "Skybox/Gradient",
                                      "Sprites/Default", "Sprites/Flash", "Standard", "UI/Default",
-                                     "UI/DefaultETC1", "Unlit/Tunnel Fog"};
+                                     "UI/DefaultETC1", "Unlit/Color", "Unlit/Tunnel Fog"};
         for (int i = 0; i < int(std::size(extra)); ++i)
         {
             Shader* shader = LoadLogical("resources/dorod_builtin_extra", i + 1);
@@ -1225,7 +1226,7 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
             shaders.push_back(shader);
         }
         // The camera image effects' shaders after the built-in sprite
-        // material (path ID 32), in the order of their description files.
+        // material (path ID 35), in the order of their description files.
         const char* const effects[] = {"Hidden/ImageEffects/AmbientObscurance",
                                        "Hidden/ImageEffects/AmbientOcclusion",
                                        "Hidden/ImageEffects/AntialiasingFxaa",
@@ -1283,7 +1284,7 @@ TEST_F(DataFolderBuilderTest, TheBuiltinShadersAreStoredWithTheirProgramsAndName
                                        "Hidden/ImageEffects/Vortex"};
         for (int i = 0; i < int(std::size(effects)); ++i)
         {
-            Shader* shader = LoadLogical("resources/dorod_builtin_extra", 33 + i);
+            Shader* shader = LoadLogical("resources/dorod_builtin_extra", 36 + i);
             ASSERT_NE(shader, nullptr) << effects[i];
             EXPECT_STREQ(shader->GetName(), effects[i]);
             EXPECT_TRUE(shader->IsSupported()) << effects[i];
@@ -2951,9 +2952,9 @@ TEST_F(DataFolderBuilderTest, MaterialsAndTheBuiltinSpriteMaterialAreReadByThePl
         flip.Init("_Flip");
         EXPECT_TRUE(tinted->HasProperty(flip.index));
 
-        // The built-in sprite material follows the extra resources' 31
+        // The built-in sprite material follows the extra resources' 34
         // shaders.
-        auto* sprites = ObjectCast<Material>(Load("Resources/dorod_builtin_extra", 32));
+        auto* sprites = ObjectCast<Material>(Load("Resources/dorod_builtin_extra", 35));
         ASSERT_NE(sprites, nullptr);
         EXPECT_STREQ(sprites->GetName(), "Sprites-Default");
         ASSERT_NE(sprites->GetShader(), nullptr);

@@ -3,7 +3,9 @@
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Services/GameLog.h"
 #include "Managed/Game/Services/Singleton.h"
+#include "Platform/ScriptingRuntime/VoText.h"
 
 namespace SpaceShooter
 {
@@ -30,7 +32,10 @@ bool HitDropper_o::OnHit(vo::Vo2ZozObject*, GameObject_o* hitObject)
 {
     if (!Object_o::op_Implicit(drops) || !Object_o::op_Implicit(hitObject))
         return false;
-    drops->Drop(hitObject->get_transform()->position());
+    GameObject_o* dropped = drops->Drop(hitObject->get_transform()->position());
+    if (Object_o::op_Implicit(dropped))
+        GameLog_o::Log(vo::Concat("HitDropper: ", get_name(), " drops ", dropped->get_name(), " where it hit ",
+                                  hitObject->get_name()));
     return true;
 }
 

@@ -2,7 +2,9 @@
 //
 // SpaceShooter.HitDropper: on each hit of the ProjectileSource on its object,
 // asks its item dropper for a drop where the hit object stands (false, and
-// no drop, without a dropper or a hit object).
+// no drop, without a dropper or a hit object); a drop made is logged
+// ("HitDropper: Ship Gun Barrel drops Option Satellite(Clone) where it hit
+// Raider(Clone)").
 //
 // SpaceShooter.EffectRelay: at start an inactive copy of effectPrefab under
 // the director's spawn root, at this object's place; the source's begin

@@ -42,6 +42,17 @@ protected:
     // and so does whatever their destruction made in turn.
     void DestroyLeftovers() override;
 
+    // The studio's bank of the game's tests ("GameTestSounds"), loaded for
+    // every test and gone at its end with the rest of the studio: the buses
+    // "bus:/Music" and "bus:/Sounds" and one silent, sustained event on the
+    // sounds bus for each path in TestSoundPaths, each with the parameters
+    // in TestSoundParameters (range -100 to 100, default 0, no effect on
+    // the sound). A test adds a path here when the code it tests plays one
+    // of its own.
+    static void LoadTestSounds();
+    static const char* const* TestSoundPaths();
+    static const char* const* TestSoundParameters();
+
     // The instance IDs of every live game object.
     static std::set<InstanceID> LiveGameObjects();
 

@@ -14,6 +14,7 @@
 #include "Managed/Game/Gameplay/GameDataService.h"
 #include "Managed/Game/Levels/AchievementReporter.h"
 #include "Managed/Game/Core/GameUtil.h"
+#include "Managed/Game/Services/GameLog.h"
 #include "Managed/Game/Services/ObjectPool.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Units/FrameTime.h"
@@ -21,6 +22,7 @@
 #include "Managed/Game/Units/UnitRegistry.h"
 #include "Managed/Game/Units/UnitVisual.h"
 #include "Managed/Game/Weapons/IWeapon.h"
+#include "Platform/ScriptingRuntime/VoText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -320,6 +322,7 @@ void OptionSatellite_o::EnterAttached()
         relay->amount = kAttachedDamage;
     }
     SwitchLayer(get_gameObject(), kOptionLayer);
+    GameLog_o::Log(vo::Concat("OptionSatellite: collected by ", owner->get_name(), " into slot ", slot));
     contactHandler = Handler(this, "TakeHit");
     hits = 1;
     followWeight = 0.0f;

@@ -12,7 +12,8 @@
 //   degrees for slots 0 / 1 and +-23 for 2 / 3, following the owner's
 //   orbit at 40, 30 or 20 (ramped in over a second), tilting with the
 //   owner's turning, firing its weapon while the owner fires, bobbing its
-//   visual. Each attach counts one collected option; the attach that takes
+//   visual. Each attach is logged ("OptionSatellite: collected by Ship
+//   1(Clone) into slot 0") and counts one collected option; the attach that takes
 //   a ship from 3 to 4 options completes "full escort" and, with more than
 //   one unit holding more than 7 options in all, "fleet escort".
 // - Hits (contact damage 10 while attached) take its one hit, unless the

@@ -5,6 +5,9 @@
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Core/GameUtil.h"
 #include "Managed/Game/Core/ScriptHelpers.h"
+#include "Managed/DorodEngine/Physics2DModule/Rigidbody2D.h"
+#include "Managed/Game/Entity/CollisionRelay.h"
+#include "Managed/Game/Entity/GameEntity.h"
 #include "Managed/Game/Entity/ShotRegistry.h"
 #include "Managed/Game/Levels/TubeProjection.h"
 #include "Managed/Game/Services/ObjectPool.h"
@@ -43,8 +46,25 @@ void TubeShot_o::OnEnable()
 
 void TubeShot_o::OnDisable()
 {
+    source = nullptr;
     if (Singleton<ShotRegistry_o>::get_Exists())
         Singleton<ShotRegistry_o>::get_Instance()->Unregister(this);
+}
+
+void TubeShot_o::OnTriggerEnter2D(DorodEngine::Collider2D_o* other)
+{
+    if (!DorodEngine::Object_o::op_Implicit(source) || !DorodEngine::Object_o::op_Implicit(other))
+        return;
+    DorodEngine::Rigidbody2D_o* body = other->get_attachedRigidbody();
+    GameObject_o* holder = DorodEngine::Object_o::op_Implicit(body) ? body->get_gameObject() : other->get_gameObject();
+    CollisionRelay_o* relay = CollisionRelay_o::Of(holder);
+    if (relay == nullptr || !relay->acceptsContacts ||
+        !Alive(DorodEngine::GameObject_GetComponentOf<GameEntity_o>(holder)))
+        return;
+    // One hit a life: the list may release this shot.
+    ProjectileSource_o* firing = source;
+    source = nullptr;
+    firing->RaiseHit(holder);
 }
 
 void TubeShot_o::Launch(float angle, float radius, float depth, float directionAngle, float speedPercent,
@@ -206,5 +226,7 @@ void TriggeredShotRequest_o::OnSpawned(GameObject_o* spawned)
         }
     }
     CopyShotOwner(shooter, spawned);
+    if (Alive(shot) && Alive(emitter) && launched)
+        shot->source = DorodEngine::GameObject_GetComponentOf<ProjectileSource_o>(emitter->get_gameObject());
 }
 } // namespace SpaceShooter

@@ -11,7 +11,10 @@
 //   travelled += step; the sprite then points along its on-screen motion.
 //   Every frame, paused too, it is released to its pool once its depth is
 //   hidden, its world z reaches 50.893806 (three depth spans) or a positive
-//   range is flown. Registered in the shot registry while enabled.
+//   range is flown. Registered in the shot registry while enabled. Its
+//   first contact in a life with an entity that takes contacts (the
+//   collider's body, else its object) raises the hit list of the firing
+//   weapon's ProjectileSource with that entity's object, once.
 // SpaceShooter.TriggeredShotEmitter: fires one shot on each shot event of
 //   the WeaponTrigger beside it (subscribed on wake, never removed), from a
 //   pool handle of 10 made at start. Mode None launches from the emitter
@@ -19,7 +22,7 @@
 //   turns); mode Target with a live target aims (LaunchTubeShot). A request
 //   that launches nothing (Target without a target, Position, any other)
 //   releases the spawned shot at once rather than leave it with its last
-//   flight.
+//   flight. A ProjectileSource beside it is handed to each shot it fires.
 // SpaceShooter.TriggeredShotEmitter/ShotRequest: one fire request, whose
 //   OnSpawned is the pool's set-up of the spawned shot: under the spawn
 //   root, launched, and the shooter's owner link passed to it.
@@ -27,12 +30,14 @@
 
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Managed/DorodEngine/Physics2DModule/Collider2D.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/DorodEngine/Vector3.h"
 #include "Managed/Game/Entity/PooledObject.h"
 #include "Managed/Game/Entity/TubeCoord.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/Game/Services/PoolHandle.h"
+#include "Managed/Game/Weapons/ProjectileSource.h"
 #include "Managed/Game/Weapons/WeaponTrigger.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
@@ -51,10 +56,13 @@ VO_MANAGED_CLASS(TubeShot, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceSh
     FIELD(Public | NonSerialized, float, range),
     FIELD(Public | NonSerialized, float, travelled),
     FIELD(Public | NonSerialized, DorodEngine::Transform_o*, cachedTransform),
+    // The firing weapon's callback lists, for this life (null: none).
+    FIELD(Public | NonSerialized, ProjectileSource_o*, source),
     METHOD(Private, void, Awake, ()),
     METHOD(Private, void, OnEnable, ()),
     METHOD(Private, void, OnDisable, ()),
     METHOD(Private, void, Update, ()),
+    METHOD(Private, void, OnTriggerEnter2D, (DorodEngine::Collider2D_o * other)),
     METHOD(Public, void, Launch,
            (float angle, float radius, float depth, float directionAngle, float speedPercent, float rangePercent)),
     STATIC_METHOD(Public, float, DepthStep, (DorodEngine::Vector3_v direction, float amount)),

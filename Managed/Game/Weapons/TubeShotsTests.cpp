@@ -3,12 +3,22 @@
 // across at the rim, nothing across on the axis), the releases (a spent
 // range, a hidden depth, world z 50.893806, also while paused), the rated
 // emitter's rate, the aim closing on its target whichever way the tube goes,
-// and the requests that launch nothing giving their shot straight back.
+// and the requests that launch nothing giving their shot straight back; a
+// shot's first hit on an entity raising its weapon's hit list, once a life.
 #include "Managed/DorodEngine/Mathf.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Core/ScriptHelpers.h"
+#include "Managed/DorodEngine/Physics2DModule/BoxCollider2D.h"
+#include "Managed/Game/Entity/CollisionRelay.h"
 #include "Managed/Game/Entity/ShotRegistry.h"
+#include "Managed/Game/Enemies/ItemDropper.h"
+#include "Managed/Game/Play/UnitEffects.h"
+#include "Modules/Physics2D/BoxCollider2D.h"
+#include "Modules/Physics2D/Testing/Physics2DWorldTest.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
 #include "Managed/Game/Levels/Testing/LevelsTestFixture.h"
 #include "Managed/Game/Weapons/RatedShotEmitter.h"
 #include "Managed/Game/Weapons/TubeShots.h"
@@ -286,5 +296,74 @@ TEST_F(TubeShotsTest, TriggeredEmitterFiresOnItsTriggerAndGivesBackWhatItDoesNot
     gun->shotPrefab = nullptr;
     EXPECT_FALSE(gun->Fire(kFireNone, nullptr, nullptr, Vector3_v{0.0f, 0.0f, 0.0f}, 0.0f));
     EXPECT_TRUE(Spawned().empty());
+}
+
+// The gun's shots hit through real colliders: a hit drops where it struck
+// through the gun's HitDropper, but only on an entity that takes contacts,
+// and only a shot's first hit of its life.
+class TubeShotHitTest : public Physics2DWorldTestOn<TubeShotsTest>
+{
+protected:
+    // A box collider on a new object, made through the engine as a scene
+    // load adds it, with a relay (and an entity) when asked.
+    DorodEngine::BoxCollider2D_o* Target(const char* name, bool relay, bool entity)
+    {
+        GameObject_o* go = MakeObject(name);
+        auto* native = static_cast<::GameObject*>(GetCachedPtrFromScriptingWrapper(go));
+        AddComponents(native, "BoxCollider2D", nullptr);
+        if (relay)
+            Add<CollisionRelay_o>(go);
+        if (entity)
+            Add<GameEntity_o>(go);
+        go->get_transform()->set_position(Vector3_v{1.0f, 2.0f, 0.0f});
+        return static_cast<DorodEngine::BoxCollider2D_o*>(
+            GetOrCreateScriptingWrapper(native->QueryComponent<::BoxCollider2D>()));
+    }
+};
+
+TEST_F(TubeShotHitTest, AShotsFirstHitOnAnEntityDropsWhereItStruckOnce)
+{
+    // The drop is another pooled shot: the probe notes it as it comes.
+    TriggeredShotEmitter_o* gun = Woken<TriggeredShotEmitter_o, WeaponTrigger_o, ProjectileSource_o, ItemDropper_o>(
+        "Gun", [&](TriggeredShotEmitter_o* g) {
+            g->shotPrefab = Prefab();
+            g->shotSpeed = 50.0f;
+            DorodEngine::GameObject_GetComponentOf<ItemDropper_o>(g->get_gameObject())->itemPrefab = Prefab();
+        });
+    HitDropper_o* dropper = Add<HitDropper_o>(gun->get_gameObject());
+    dropper->drops = gun->GetComponent<ItemDropper_o>();
+    gun->GetComponent<WeaponTrigger_o>()->rate = 0.0f;
+    Frame(0.02f);
+    ASSERT_TRUE(gun->Fire(kFireNone, nullptr, nullptr, Vector3_v{0.0f, 0.0f, 0.0f}, 0.0f));
+    std::vector<TubeShot_o*> shots = Spawned();
+    ASSERT_EQ(shots.size(), 1u);
+    TubeShot_o* shot = shots[0];
+    ASSERT_EQ(shot->source, gun->GetComponent<ProjectileSource_o>());
+
+    // Neither a collider without a relay, nor a relay without an entity,
+    // nor an entity whose relay takes no contacts is hit.
+    shot->OnTriggerEnter2D(Target("Wall", false, false));
+    shot->OnTriggerEnter2D(Target("Relay Only", true, false));
+    DorodEngine::BoxCollider2D_o* shielded = Target("Shielded", true, true);
+    CollisionRelay_o::Of(shielded->get_gameObject())->acceptsContacts = false;
+    shot->OnTriggerEnter2D(shielded);
+    shot->OnTriggerEnter2D(nullptr);
+    EXPECT_TRUE(Spawned().empty());
+    ASSERT_NE(shot->source, nullptr);
+
+    // The entity: one drop, where the entity stands; a second contact of
+    // the same life drops nothing more.
+    DorodEngine::BoxCollider2D_o* enemy = Target("Enemy", true, true);
+    shot->OnTriggerEnter2D(enemy);
+    EXPECT_EQ(shot->source, nullptr);
+    shot->OnTriggerEnter2D(enemy);
+    std::vector<TubeShot_o*> dropped = Spawned();
+    ASSERT_EQ(dropped.size(), 1u);
+    EXPECT_EQ(dropped[0]->get_transform()->position().x, 1.0f);
+    EXPECT_EQ(dropped[0]->get_transform()->position().y, 2.0f);
+
+    // Back in the pool the shot forgets its weapon.
+    shot->get_gameObject()->SetActive(false);
+    EXPECT_EQ(shot->source, nullptr);
 }
 } // namespace

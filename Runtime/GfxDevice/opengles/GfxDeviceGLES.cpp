@@ -1344,7 +1344,9 @@ void GfxDeviceGLES::CopyTexture(TextureID source, TextureID destination)
     if (!FindCopyRecords(source, destination, from, to))
         return;
     const bool volume = from->target == GL_TEXTURE_3D;
-    const int slices = volume ? 1 : std::max(1, from->depth) * (from->target == GL_TEXTURE_CUBE_MAP ? 6 : 1);
+    // A cube map has six faces whatever its record's depth says (render
+    // textures record 6, uploaded cubemaps 0).
+    const int slices = volume ? 1 : from->target == GL_TEXTURE_CUBE_MAP ? 6 : std::max(1, from->depth);
     m_Api.CopyImage(from->name, from->target, 0, 0, 0, 0, to->name, to->target, 0, 0, 0, 0, from->width,
                     from->height, volume ? from->depth : 1, slices, std::max(1, std::min(from->mipCount, to->mipCount)));
 }

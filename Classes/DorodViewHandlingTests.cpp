@@ -1,0 +1,165 @@
+// The application controller's root view controllers: made for the launch's
+// request, swapped by a fixed-orientation request (the GPU waited for, the
+// status bar turned, the view's surface rebuilt in the same request), left
+// alone for the orientation already applied, replaced by the autorotating
+// one under auto-rotation, and by the second autorotating one when the
+// current orientation is disabled; the device's turn refused by a fixed root.
+#include "Classes/DorodAppController.h"
+
+#include "Classes/Dorod/ScreenManagerIPhone.h"
+#include "Classes/UI/DorodViewController.h"
+#include "Platform/HeadlessApplication/HeadlessUIKit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+int g_GpuWaits = 0;
+std::vector<std::string> g_ViewFailures;
+
+void CountGpuWait()
+{
+    ++g_GpuWaits;
+}
+
+void RecordViewFailure(const char*, const char*, int, const char* description)
+{
+    g_ViewFailures.push_back(description);
+}
+
+class ViewHandlingController : public DorodAppController
+{
+public:
+    ViewHandlingController() : DorodAppController(0) {}
+    int surfaceRebuilds = 0;
+    void CheckOrientation() { checkOrientationRequest(); }
+    void ShowGame() { showGameUI(); }
+
+protected:
+    void recreateRenderingSurfaceIfNeeded() override { ++surfaceRebuilds; }
+};
+
+class ViewHandlingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_GpuWaits = 0;
+        g_ViewFailures.clear();
+        m_Previous = SetHeadlessAssertionHandler(&RecordViewFailure);
+        SetDorodFinishRenderingHook(&CountGpuWait);
+        m_GameView.boundsWidth = 320.0;
+        m_GameView.boundsHeight = 480.0;
+        SetHeadlessGLView(&m_GameView);
+        SetScreenManager(&m_Screen);
+        m_Screen.InitEnabledOrientations(true, true, true, true);
+        ResetDorodShellState();
+    }
+    void TearDown() override
+    {
+        HeadlessRotateDevice(1);
+        SetHeadlessStatusBarOrientation(1);
+        DorodRequestScreenOrientation(1);
+        DorodOrientationRequestWasCommitted();
+        SetScreenManager(nullptr);
+        SetHeadlessGLView(nullptr);
+        SetDorodFinishRenderingHook(nullptr);
+        ResetDorodShellState();
+        SetHeadlessAssertionHandler(m_Previous);
+    }
+    // The launch's content for a request of orientation, then the game shown.
+    void Launch(int orientation)
+    {
+        DorodRequestScreenOrientation(orientation);
+        m_App.createUI();
+        m_App.ShowGame();
+    }
+
+    UIView m_GameView;
+    ScreenManagerIPhone m_Screen{640, 960};
+    ViewHandlingController m_App;
+    HeadlessAssertionHandler m_Previous = nullptr;
+};
+
+TEST_F(ViewHandlingTest, FixedRequestSwapsTheRootWithinTheRequest)
+{
+    Launch(1);
+    ASSERT_NE(m_App.rootViewController(), nullptr);
+    EXPECT_NE(dynamic_cast<DorodPortraitOnlyViewController*>(m_App.rootViewController()), nullptr);
+    EXPECT_EQ(m_App.window()->rootViewController(), m_App.rootViewController());
+    EXPECT_EQ(m_App.curOrientation(), 1);
+    EXPECT_FALSE(DorodHasOrientationRequest());
+    EXPECT_EQ(g_GpuWaits, 0);
+    const int commits = HeadlessTransactionCommits();
+
+    // The engine's landscape left (3) is UIKit's landscape right, index 3.
+    DorodRequestScreenOrientation(3);
+    m_App.CheckOrientation();
+    EXPECT_EQ(g_GpuWaits, 1);
+    EXPECT_EQ(m_App.rootViewController(), m_App.viewControllerForOrientation(3));
+    EXPECT_NE(dynamic_cast<DorodLandscapeRightOnlyViewController*>(m_App.rootViewController()), nullptr);
+    EXPECT_EQ(m_App.window()->rootViewController(), m_App.rootViewController());
+    EXPECT_EQ(m_App.rootViewController()->view, m_App.rootView());
+    EXPECT_EQ(m_App.viewControllerForOrientation(1)->view, nullptr);
+    EXPECT_EQ(m_App.curOrientation(), 3);
+    EXPECT_EQ(HeadlessStatusBarOrientation(), 3);
+    EXPECT_EQ(HeadlessTransactionCommits(), commits + 1);
+    EXPECT_EQ(HeadlessTransactionDepth(), 0);
+    // The view turned 320 x 480 to 480 x 320 and its surface was made again.
+    EXPECT_DOUBLE_EQ(m_App.rootView()->frame().width, 480.0);
+    EXPECT_DOUBLE_EQ(m_App.rootView()->frame().height, 320.0);
+    EXPECT_EQ(m_App.surfaceRebuilds, 2);  // the one of showGameUI, then the turn's
+    EXPECT_FALSE(DorodHasOrientationRequest());
+
+    // The orientation already applied changes nothing.
+    DorodRequestScreenOrientation(3);
+    m_App.CheckOrientation();
+    EXPECT_EQ(g_GpuWaits, 1);
+    EXPECT_EQ(m_App.surfaceRebuilds, 2);
+    EXPECT_TRUE(g_ViewFailures.empty());
+}
+
+TEST_F(ViewHandlingTest, AutoRotationUsesTheAutorotatingRoots)
+{
+    Launch(1);
+    DorodViewControllerBase* portrait = m_App.viewControllerForOrientation(1);
+    // Auto-rotation from a fixed root: the index-0 controller becomes the
+    // root and the interface turns to the device.
+    HeadlessRotateDevice(4);
+    EXPECT_EQ(m_App.curOrientation(), 1);  // the portrait root refused the turn
+    DorodRequestScreenOrientation(5);
+    m_App.CheckOrientation();
+    DorodViewControllerBase* first = m_App.viewControllerForOrientation(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(dynamic_cast<DorodDefaultViewController*>(first), nullptr);
+    EXPECT_EQ(m_App.rootViewController(), first);
+    EXPECT_NE(m_App.rootViewController(), portrait);
+    EXPECT_EQ(first->interfaceOrientation, 4);
+    EXPECT_EQ(HeadlessStatusBarOrientation(), 4);
+    // The turn went through the size transition to the controller.
+    EXPECT_EQ(m_App.curOrientation(), 4);
+    EXPECT_DOUBLE_EQ(m_App.rootView()->frame().width, 480.0);
+
+    // The device's orientation disabled: the second autorotating controller
+    // takes index 0 and the root.
+    m_Screen.InitEnabledOrientations(true, false, false, false);
+    m_App.forceAutorotatingControllerToRefreshEnabledOrientationsIfNeeded();
+    DorodViewControllerBase* second = m_App.viewControllerForOrientation(0);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(m_App.rootViewController(), second);
+    EXPECT_EQ(second->interfaceOrientation, 1);
+    EXPECT_TRUE(g_ViewFailures.empty());
+}
+
+TEST_F(ViewHandlingTest, BadOrientationsAreReported)
+{
+    EXPECT_EQ(m_App.createDorodViewControllerForOrientation(7), nullptr);
+    EXPECT_EQ(m_App.createRootViewControllerForOrientation(0), nullptr);
+    EXPECT_EQ(g_ViewFailures, (std::vector<std::string>{"bad UIInterfaceOrientation provided",
+                                                        "Bad UIInterfaceOrientation provided",
+                                                        "bad UIInterfaceOrientation provided"}));
+}
+} // namespace

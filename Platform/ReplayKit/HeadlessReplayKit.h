@@ -1,0 +1,90 @@
+// The stand-in's screen recorder, as ReplayKit gives it: the shared
+// recorder (none when the device's system has no recorder: before 9.0),
+// which records with or without the microphone, has a camera switch on
+// systems from 10.0, and answers starts, stops and discards through
+// handlers that run on the main queue a pass later; the preview sheet a stop
+// leaves; and the broadcast classes, which exist only when a test adds them.
+// A test may make the next start, stop or discard fail with an error's
+// description, and stop a recording as the system would. Main thread.
+#pragma once
+
+#include "Platform/HeadlessApplication/HeadlessUIKit.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class RPPreviewViewController;
+
+class RPPreviewViewControllerDelegate
+{
+public:
+    virtual ~RPPreviewViewControllerDelegate() {}
+    virtual void previewControllerDidFinish(RPPreviewViewController* controller) { (void)controller; }
+};
+
+// The preview sheet of a finished recording.
+class RPPreviewViewController : public UIViewController
+{
+public:
+    RPPreviewViewControllerDelegate* previewControllerDelegate = nullptr;
+    int64_t modalPresentationStyle = -1;
+    bool presented = false;
+};
+
+class RPScreenRecorder;
+class RPScreenRecorderDelegate
+{
+public:
+    virtual ~RPScreenRecorderDelegate() {}
+    // The system stopped the recording: its error's description ("" for
+    // none) and the preview (null for none).
+    virtual void screenRecorderDidStopRecording(RPScreenRecorder* recorder, const std::string& error,
+                                                std::shared_ptr<RPPreviewViewController> preview) = 0;
+};
+
+class RPScreenRecorder
+{
+public:
+    // The shared recorder; null where the system has none.
+    static RPScreenRecorder* sharedRecorder();
+
+    RPScreenRecorderDelegate* delegate = nullptr;
+    bool isAvailable() const { return true; }
+    bool isRecording() const { return m_Recording; }
+    bool microphoneEnabled() const { return m_Microphone; }
+    void setMicrophoneEnabled(bool enabled) { m_Microphone = enabled; }
+    // The camera switch exists from system 10.0.
+    bool respondsToCameraEnabled() const;
+    bool cameraEnabled() const { return m_Camera; }
+    void setCameraEnabled(bool enabled) { m_Camera = enabled; }
+    // The camera's preview view while the camera is on, else null.
+    HeadlessView* cameraPreviewView();
+
+    // "" for success.
+    using StartHandler = std::function<void(const std::string& error)>;
+    using StopHandler = std::function<void(std::shared_ptr<RPPreviewViewController> preview, const std::string& error)>;
+    void startRecordingWithMicrophoneEnabled(bool microphone, StartHandler handler);
+    void stopRecordingWithHandler(StopHandler handler);
+    void discardRecordingWithHandler(std::function<void()> handler);
+
+    // What tests and the stand-in do: the next start or stop fails with
+    // error; the system stops the recording (with error, "" for none).
+    void failNextStart(const std::string& error) { m_NextStartError = error; }
+    void failNextStop(const std::string& error) { m_NextStopError = error; }
+    void systemStopRecording(const std::string& error);
+
+private:
+    bool m_Recording = false;
+    bool m_Microphone = false;
+    bool m_Camera = false;
+    std::unique_ptr<HeadlessView> m_CameraPreview;
+    std::string m_NextStartError;
+    std::string m_NextStopError;
+};
+
+// Whether the device's system has a recorder (9.0 and later: by the
+// system-version flags). Tests may force it.
+void SetHeadlessReplayKitAvailableForTests(int available);
+// Forgets the shared recorder (tests).
+void ResetHeadlessScreenRecorder();
