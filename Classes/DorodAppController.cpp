@@ -1,6 +1,9 @@
 #include "Classes/DorodAppController.h"
 
+#include "Classes/DisplayManager.h"
+#include "Classes/Dorod/DorodDisplayList.h"
 #include "Classes/Dorod/DorodPlayerLoopServices.h"
+#include "Managed/DorodEngine/Display.h"
 #include "Classes/Dorod/DorodStartupOrientation.h"
 #include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Platform/EAGL/GLESShellHooks.h"
@@ -392,13 +395,29 @@ void DorodLowMemory()
     NotifyLowMemory();
 }
 
+void DorodFireDisplaysUpdated()
+{
+    // The managed list always has a main display: nothing to send before
+    // the table has one.
+    const int count = DorodDisplayListCount();
+    if (count <= 0)
+        return;
+    auto* handles = vo::Array<intptr_t>::New(count);
+    for (int i = 0; i < count; ++i)
+        handles->Data()[i] = reinterpret_cast<intptr_t>(DorodDisplayListHandle(i));
+    DorodEngine::Display_o::RecreateDisplayList(handles);
+    DorodEngine::Display_o::FireDisplaysUpdated();
+}
+
 void DorodAppDeliverPlatformEvents()
 {
     DorodShellState& state = g_AppShellState;
-    // Raised by the display manager's list updates, which send the list
-    // again themselves.
-    if (state.displayListChanged == 1)
+    // Raised by the display manager's list updates.
+    if (DorodTakeDisplayListChanged() || state.displayListChanged == 1)
+    {
         state.displayListChanged = 0;
+        DorodFireDisplaysUpdated();
+    }
     if (state.pendingPauseNotice == 1)
     {
         AppSendPauseMessage(true);
@@ -487,6 +506,7 @@ void InstallDorodAppControllerHooks()
     DorodPlayerLoopHooks hooks;
     hooks.deliverPlatformEvents = &DorodAppDeliverPlatformEvents;
     hooks.framerateChange = &AppFramerateChange;
+    hooks.displayCount = []() { return DisplayManager::Instance().DisplayCount(); };
     SetDorodPlayerLoopHooks(&hooks);
     SetLowerResBlitTextureFactory(&CreateLowerResBlitTexture);
     SetDorodScreenTargetsResizedHook(&ResetScreenCamerasAspect);

@@ -296,6 +296,9 @@ int32_t DorodGetAppBackgroundBehavior();
 // The player loop's platform-events step: the display list, then the queued
 // pause and resume notices.
 void DorodAppDeliverPlatformEvents();
+// Sends the display table's handles to the managed displays again
+// (RecreateDisplayList) and tells their subscribers (FireDisplaysUpdated).
+void DorodFireDisplaysUpdated();
 // Halts the frames, then runs the quit handler, or ends the process with
 // status 0 without one.
 void DorodQuitApplication();

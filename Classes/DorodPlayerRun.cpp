@@ -4,7 +4,10 @@
 // frames from the display link until the run ends.
 #include "Classes/DorodPlayerRun.h"
 
+#include "Classes/DisplayManager.h"
 #include "Classes/Dorod/DisplaySurface.h"
+#include "Classes/Dorod/ScreenManager.h"
+#include "Platform/HeadlessApplication/HeadlessScreen.h"
 #include "Platform/HeadlessApplication/HeadlessGLES.h"
 
 #include "Classes/Dorod/DorodDeviceQueries.h"
@@ -162,6 +165,18 @@ void StageInitEngineGraphics()
         Fail();
 }
 
+// The display manager over the stand-in's screens, the main one at the
+// screen's size, then the engine's display table from it.
+void StageUpdateDisplayList()
+{
+    if (g_Status != 0)
+        return;
+    if (const ScreenManager* screen = GetScreenManagerPtr())
+        SetHeadlessMainScreenSize(screen->GetWidth(), screen->GetHeight(), 1.0f);
+    DorodInstallDisplayManager();
+    DisplayManager::Instance().UpdateDisplayListInDorod();
+}
+
 void StageLoadFirstScene()
 {
     if (g_Status == 0 && g_Session->LoadFirstScene() != 0)
@@ -249,6 +264,13 @@ void DeliverLifeEvents(uint64_t frame)
         if (event->type == InputScriptEvent::kOpenURL)
             application->OpenURL(event->text.c_str(), event->hasSource ? event->source.c_str() : nullptr,
                                  event->hasAnnotation ? event->annotation.c_str() : nullptr);
+        if (event->type == InputScriptEvent::kScreen)
+        {
+            if (event->down)
+                HeadlessConnectScreen(static_cast<int32_t>(event->x), static_cast<int32_t>(event->y), event->z);
+            else
+                HeadlessDisconnectScreen(event->finger);
+        }
         if (event->type != InputScriptEvent::kApp)
             continue;
         switch (event->appAction)
@@ -303,6 +325,7 @@ int DorodRunPlayer(const HeadlessApplicationOptions& options, int argc, const ch
         stages.initEngineNoGraphics = &StageInitEngineNoGraphics;
         stages.initEngineGraphics = &StageInitEngineGraphics;
         stages.loadFirstScene = &StageLoadFirstScene;
+        stages.updateDisplayList = &StageUpdateDisplayList;
         stages.cleanupEngine = &StageCleanupEngine;
         stages.inputProcess = &StageInputProcess;
         stages.playerLoop = &StagePlayerLoop;
@@ -339,6 +362,8 @@ int DorodRunPlayer(const HeadlessApplicationOptions& options, int argc, const ch
         SetHeadlessGLESDisplayBuilder(nullptr);
         SetDorodMainGLESContext(nullptr);
         UninstallDorodAppControllerHooks();
+        DorodUninstallDisplayManager();
+        ResetHeadlessScreens();
         SetDorodEngineStages(nullptr);
         ResetHeadlessMainRunLoop();
     }

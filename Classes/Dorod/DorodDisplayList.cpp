@@ -76,6 +76,11 @@ const DorodDisplayEntry* DorodGetDisplaySystemRenderingSize(int index)
     return &entry;
 }
 
+const void* DorodDisplayListHandle(int index)
+{
+    return index >= 0 && index < g_DisplayListCount ? g_DisplayListEntries[index].handle : nullptr;
+}
+
 int DorodDisplayListCount()
 {
     return g_DisplayListCount;

@@ -36,6 +36,8 @@ void DorodDisplaySurfaceReset(const void* handle);
 // size (through the query; an unset query, or one that answers nothing,
 // leaves the size as it was).
 const DorodDisplayEntry* DorodGetDisplaySystemRenderingSize(int index);
+// The handle of entry index, null for a hole or an index out of range.
+const void* DorodDisplayListHandle(int index);
 // Entries in the table, holes included.
 int DorodDisplayListCount();
 // Whether the list changed since the last call (which clears it): the

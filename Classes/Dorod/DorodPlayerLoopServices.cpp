@@ -1,7 +1,5 @@
 #include "Classes/Dorod/DorodPlayerLoopServices.h"
 
-#include "Classes/Dorod/ScreenManager.h"
-
 namespace
 {
 DorodPlayerLoopHooks g_Hooks;
@@ -20,20 +18,6 @@ int DorodDisplayManagerDisplayCount()
 bool DorodIsDisplayActive(int displayIndex)
 {
     return displayIndex == 0;
-}
-
-bool DorodGetDisplaySystemRenderingSize(int displayIndex, int& width, int& height)
-{
-    if (displayIndex < 0 || displayIndex >= DorodDisplayManagerDisplayCount())
-        return false;
-    if (g_Hooks.displayRenderingSize)
-        return g_Hooks.displayRenderingSize(displayIndex, width, height);
-    const ScreenManager* screen = displayIndex == 0 ? GetScreenManagerPtr() : nullptr;
-    if (screen == nullptr)
-        return false;
-    width = screen->GetWidth();
-    height = screen->GetHeight();
-    return true;
 }
 
 void DorodDeliverPlatformEvents()

@@ -1,5 +1,5 @@
 // The shell's services that the player loop calls each frame: the display
-// list, the platform events, the platform request list and the frame-rate
+// count, the platform events, the platform request list and the frame-rate
 // notice. The shell that runs the player installs its hooks at start-up; until
 // then each service answers as a shell without them: one display, no events,
 // no requests. (The messages queued by DorodSendMessage are delivered by the
@@ -18,10 +18,6 @@ struct DorodPlayerLoopHooks
     void (*releaseCompletedPlatformRequests)() = nullptr;
     // The target frame rate changed: re-time the display link.
     void (*framerateChange)(int targetFrameRate) = nullptr;
-    // The rendering size of display displayIndex (below the display count);
-    // false when the display is not in use. Null: display 0 has the screen's
-    // size and the others are not in use.
-    bool (*displayRenderingSize)(int displayIndex, int& width, int& height) = nullptr;
 };
 
 // Copies hooks (null: none). Main thread, at start-up and shutdown.
@@ -31,9 +27,8 @@ void SetDorodPlayerLoopHooks(const DorodPlayerLoopHooks* hooks);
 int DorodDisplayManagerDisplayCount();
 // True for display 0 only.
 bool DorodIsDisplayActive(int displayIndex);
-// The rendering size of display displayIndex; false (width and height
-// unchanged) when there is no such display in use.
-bool DorodGetDisplaySystemRenderingSize(int displayIndex, int& width, int& height);
+// A display's rendering size is read from the display table
+// (DorodGetDisplaySystemRenderingSize, DorodDisplayList.h).
 void DorodDeliverPlatformEvents();
 void DorodReleaseCompletedPlatformRequests();
 void DorodFramerateChange(int targetFrameRate);

@@ -113,8 +113,25 @@ bool DorodIsColorGamutSupported(int32_t gamut)
     return gamut == 0 || GetDorodShellServices().IsColorGamutSupported(gamut);
 }
 
+namespace
+{
+DorodDisplaySizeAnswer g_DisplaySystemSizeAnswer = nullptr;
+DorodDisplaySizeAnswer g_DisplayRenderingSizeAnswer = nullptr;
+} // namespace
+
+void SetDorodDisplaySizeAnswers(DorodDisplaySizeAnswer systemSize, DorodDisplaySizeAnswer renderingSize)
+{
+    g_DisplaySystemSizeAnswer = systemSize;
+    g_DisplayRenderingSizeAnswer = renderingSize;
+}
+
 void DorodDisplaySystemSize(void* display, int32_t* width, int32_t* height)
 {
+    if (g_DisplaySystemSizeAnswer != nullptr)
+    {
+        g_DisplaySystemSizeAnswer(display, width, height);
+        return;
+    }
     int32_t w = 0, h = 0;
     GetDorodShellServices().GetDisplaySystemSize(display, w, h);
     if (width != nullptr)
@@ -125,6 +142,11 @@ void DorodDisplaySystemSize(void* display, int32_t* width, int32_t* height)
 
 void DorodGetRenderingBufferSize(void* display, int32_t* width, int32_t* height)
 {
+    if (g_DisplayRenderingSizeAnswer != nullptr)
+    {
+        g_DisplayRenderingSizeAnswer(display, width, height);
+        return;
+    }
     int32_t w = 0, h = 0;
     GetDorodShellServices().GetRenderingBufferSize(display, w, h);
     if (width != nullptr)

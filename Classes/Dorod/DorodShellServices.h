@@ -227,6 +227,10 @@ int32_t DorodDeviceGeneration();
 bool DorodIsColorGamutSupported(int32_t gamut);
 void DorodDisplaySystemSize(void* display, int32_t* width, int32_t* height);
 void DorodGetRenderingBufferSize(void* display, int32_t* width, int32_t* height);
+// The display manager's answers to the two size questions above (outputs
+// untouched for a display it does not know); null: the services' own.
+typedef void (*DorodDisplaySizeAnswer)(const void* display, int32_t* width, int32_t* height);
+void SetDorodDisplaySizeAnswers(DorodDisplaySizeAnswer systemSize, DorodDisplaySizeAnswer renderingSize);
 // Writes 0 and 0 and answers 0: there is no pointer on this platform.
 int32_t DorodGetRelativeMousePosition(int32_t x, int32_t y, int32_t* outX, int32_t* outY);
 // Always false: the device has no mouse.

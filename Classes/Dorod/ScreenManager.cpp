@@ -1,5 +1,6 @@
 #include "Classes/Dorod/ScreenManager.h"
 
+#include "Classes/Dorod/DorodDisplayList.h"
 #include "Classes/Dorod/DorodPlayerLoopServices.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -208,16 +209,16 @@ void ScreenManager::GetDisplayRenderingSize(int displayIndex, float& width, floa
         height = static_cast<float>(GetHeight());
         return;
     }
-    int displayWidth = 0, displayHeight = 0;
-    if (displayIndex < 0 || !DorodGetDisplaySystemRenderingSize(displayIndex, displayWidth, displayHeight))
+    const DorodDisplayEntry* display = DorodGetDisplaySystemRenderingSize(displayIndex);
+    if (display == nullptr)
     {
         const core::string message =
             Format("Display %d is not in use: its rendering size is 0 x 0.", displayIndex);
         LogString(message.c_str(), __FILE__, __LINE__, kLogModeError);
         return;
     }
-    width = static_cast<float>(displayWidth);
-    height = static_cast<float>(displayHeight);
+    width = static_cast<float>(display->renderingWidth);
+    height = static_cast<float>(display->renderingHeight);
 }
 
 Texture* ScreenManager::GetLowerResBlitTexture()

@@ -4,6 +4,7 @@
 // deleted), and the display sizes.
 #include "Classes/Dorod/ScreenManager.h"
 
+#include "Classes/Dorod/DorodDisplayList.h"
 #include "Classes/Dorod/DorodPlayerLoopServices.h"
 #include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -170,14 +171,13 @@ TEST(ScreenManagerSlot, CreateInstallsDestroyDeletesOnceAndLeavesBorrowedOnes)
 // beyond the list.
 TEST(ScreenManagerDisplays, RenderingSizeOfEachDisplayAndOfNone)
 {
-    DorodPlayerLoopHooks hooks;
-    hooks.displayCount = []() { return 2; };
-    hooks.displayRenderingSize = [](int display, int& width, int& height) {
-        width = display == 1 ? 1920 : 0;
-        height = display == 1 ? 1080 : 0;
-        return display == 1;
-    };
-    SetDorodPlayerLoopHooks(&hooks);
+    static const int displays[2] = {};
+    const void* handles[2] = {&displays[0], &displays[1]};
+    DorodUpdateDisplayList(handles, 2);
+    SetDorodRenderingBufferSizeQuery([](const void* handle, int32_t* width, int32_t* height) {
+        *width = handle == &displays[1] ? 1920 : 0;
+        *height = handle == &displays[1] ? 1080 : 0;
+    });
     const ScreenManagerIPhone screen(640, 1136);
     struct Case
     {
@@ -199,6 +199,7 @@ TEST(ScreenManagerDisplays, RenderingSizeOfEachDisplayAndOfNone)
             EXPECT_TRUE(log.Contains(LogType_Error, "is not in use")) << c.display;
         }
     }
-    SetDorodPlayerLoopHooks(nullptr);
+    SetDorodRenderingBufferSizeQuery(nullptr);
+    DorodResetDisplayList();
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "Modules/UI/Canvas.h"
 
+#include "Classes/Dorod/DorodDisplayList.h"
 #include "Classes/Dorod/DorodPlayerLoopServices.h"
 #include "Classes/Dorod/ScreenManager.h"
 #include "Modules/UI/CanvasGeometryJobs.h"
@@ -299,10 +300,10 @@ int8_t Canvas::GetTargetDisplay() const
 
 Vector2f GetCanvasDisplaySize(int index)
 {
-    int width = 0, height = 0;
-    if (index > 0 && index < DorodDisplayManagerDisplayCount() &&
-        DorodGetDisplaySystemRenderingSize(index, width, height))
-        return Vector2f(float(width), float(height));
+    const DorodDisplayEntry* display =
+        index > 0 && index < DorodDisplayManagerDisplayCount() ? DorodGetDisplaySystemRenderingSize(index) : nullptr;
+    if (display != nullptr)
+        return Vector2f(float(display->renderingWidth), float(display->renderingHeight));
     if (const ScreenManager* screen = GetScreenManagerPtr())
         return Vector2f(float(screen->GetWidth()), float(screen->GetHeight()));
     return Vector2f(0, 0);

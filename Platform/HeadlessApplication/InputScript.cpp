@@ -340,6 +340,30 @@ const char* ParseEvent(const std::vector<std::string>& words, InputScriptEvent& 
         }
         return "an application event is: <frame> app resign|activate|background|foreground|memory-warning|terminate";
     }
+    if (kind == "screen")
+    {
+        event.type = InputScriptEvent::kScreen;
+        int32_t width = 0, height = 0;
+        if (words.size() == 6 && words[2] == "connect")
+        {
+            if (!ParseInt(words[3], 1, 16384, width) || !ParseInt(words[4], 1, 16384, height))
+                return "a screen's sides are whole numbers of pixels from 1 to 16384";
+            if (!ParseCoordinate(words[5], event.z) || !(event.z >= 1.0f && event.z <= 4.0f))
+                return "a screen's scale is a number from 1 to 4";
+            event.down = true;
+            event.x = static_cast<float>(width);
+            event.y = static_cast<float>(height);
+            return nullptr;
+        }
+        if (words.size() == 4 && words[2] == "disconnect")
+        {
+            if (!ParseInt(words[3], 1, 8191, event.finger))
+                return "a disconnected screen is named by its index from 1 (the main screen stays)";
+            event.down = false;
+            return nullptr;
+        }
+        return "a screen event is: <frame> screen connect <width> <height> <scale> | <frame> screen disconnect <index>";
+    }
     if (kind == "gamekit")
     {
         event.type = InputScriptEvent::kGameKit;

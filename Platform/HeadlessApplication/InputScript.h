@@ -14,6 +14,8 @@
 // sign-in|cancel|dismiss". "<frame> rotate <1..4>" turns the device to that
 // interface orientation (1 portrait, 2 upside down, 3 landscape right, 4
 // landscape left); the interface follows where its root controller lets it.
+// External screens: "<frame> screen connect <width> <height> <scale>",
+// "<frame> screen disconnect <index>".
 // Frames count from 0, the first frame after the first scene; the
 // events of a frame keep their written order. A line that does not parse is
 // logged as an error naming the file and the line, and skipped.
@@ -46,6 +48,9 @@ struct InputScriptEvent
         kGameKit,
         // The device turns to an interface orientation (1..4).
         kRotate,
+        // An external screen connects (down; x by y pixels at scale z) or
+        // disconnects (finger: its index among the screens).
+        kScreen,
     };
     enum ControllerAction
     {

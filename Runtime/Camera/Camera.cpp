@@ -2,6 +2,7 @@
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/RenderManager.h"
 
+#include "Classes/Dorod/DorodDisplayList.h"
 #include "Classes/Dorod/DorodPlayerLoopServices.h"
 #include "Classes/Dorod/ScreenManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -634,8 +635,10 @@ Vector2f Camera::GetCameraTargetSize() const
     const RenderSurfaceBase* color = m_State.targetColorBuffers[0];
     if (color != nullptr)
         return Vector2f(static_cast<float>(color->width), static_cast<float>(color->height));
-    if (m_State.targetDisplay != 0 && DorodGetDisplaySystemRenderingSize(m_State.targetDisplay, width, height))
-        return Vector2f(static_cast<float>(width), static_cast<float>(height));
+    const DorodDisplayEntry* display =
+        m_State.targetDisplay != 0 ? DorodGetDisplaySystemRenderingSize(m_State.targetDisplay) : nullptr;
+    if (display != nullptr)
+        return Vector2f(static_cast<float>(display->renderingWidth), static_cast<float>(display->renderingHeight));
     const ScreenManager* screen = GetScreenManagerPtr();
     if (screen == nullptr)
         return Vector2f(0, 0);

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/LODGroupManager.h"
 
+#include "Classes/Dorod/DorodDisplayList.h"
 #include "Classes/Dorod/DorodPlayerLoopServices.h"
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -326,11 +327,13 @@ int CameraTestDisplayCount()
 {
     return s_CameraTestDisplayCount;
 }
-bool CameraTestDisplaySize(int displayIndex, int& width, int& height)
+// Three listed displays; display i renders at 100 i x 50 i.
+const int s_CameraTestDisplays[3] = {};
+void CameraTestDisplaySize(const void* handle, int32_t* width, int32_t* height)
 {
-    width = 100 * displayIndex;
-    height = 50 * displayIndex;
-    return true;
+    const auto displayIndex = static_cast<int32_t>(static_cast<const int*>(handle) - s_CameraTestDisplays);
+    *width = 100 * displayIndex;
+    *height = 50 * displayIndex;
 }
 bool CameraTestTextureSize(InstanceID texture, int& width, int& height)
 {
@@ -352,12 +355,16 @@ TEST_F(CameraDataTest, TargetSizeComesFromTextureBuffersDisplayOrScreen)
 
     DorodPlayerLoopHooks hooks;
     hooks.displayCount = &CameraTestDisplayCount;
-    hooks.displayRenderingSize = &CameraTestDisplaySize;
     s_CameraTestDisplayCount = 3;
     SetDorodPlayerLoopHooks(&hooks);
+    const void* handles[3] = {&s_CameraTestDisplays[0], &s_CameraTestDisplays[1], &s_CameraTestDisplays[2]};
+    DorodUpdateDisplayList(handles, 3);
+    SetDorodRenderingBufferSizeQuery(&CameraTestDisplaySize);
     EXPECT_EQ(camera->GetCameraTargetSize(), Vector2f(200, 100));
     camera->SetTargetDisplay(0);
     EXPECT_EQ(camera->GetCameraTargetSize(), Vector2f(800, 600));
+    SetDorodRenderingBufferSizeQuery(nullptr);
+    DorodResetDisplayList();
     SetDorodPlayerLoopHooks(nullptr);
 
     // A colour buffer other than the back buffer, then a target texture.

@@ -1,6 +1,6 @@
 #include "Runtime/Camera/DeviceMatrixUtilities.h"
 
-#include "Classes/Dorod/DorodPlayerLoopServices.h"
+#include "Classes/Dorod/DorodDisplayList.h"
 #include "Classes/Dorod/ScreenManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRendering.h"
@@ -98,7 +98,13 @@ void LoadFullScreenPixelMatrix(int display)
         return;
     int width = 0;
     int height = 0;
-    if (display == 0 || !DorodGetDisplaySystemRenderingSize(display, width, height))
+    const DorodDisplayEntry* entry = display != 0 ? DorodGetDisplaySystemRenderingSize(display) : nullptr;
+    if (entry != nullptr)
+    {
+        width = entry->renderingWidth;
+        height = entry->renderingHeight;
+    }
+    else
     {
         const ScreenManager* screen = GetScreenManagerPtr();
         width = screen != nullptr ? screen->GetWidth() : 0;

@@ -1,6 +1,7 @@
 #include "Runtime/IMGUI/GUIClipPainting.h"
 
-#include "Classes/Dorod/DorodPlayerLoopServices.h"
+#include "Classes/Dorod/DorodDisplayList.h"
+#include "Classes/Dorod/ScreenManager.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -42,6 +43,15 @@ template <class T> T* ResolveGUIClipObject(InstanceID id)
     return object != nullptr && object->Is<T>() ? static_cast<T*>(object) : nullptr;
 }
 
+// The table entry of the painted display, else of the main display (null
+// when neither is listed: the main screen's size then applies).
+const DorodDisplayEntry* GUIClipDisplayEntry(int displayIndex)
+{
+    if (const DorodDisplayEntry* display = DorodGetDisplaySystemRenderingSize(displayIndex))
+        return display;
+    return DorodGetDisplaySystemRenderingSize(0);
+}
+
 void PaintGUIClipArea(const GUIClipPainting& painting)
 {
     int width = 0, height = 0;
@@ -50,8 +60,16 @@ void PaintGUIClipArea(const GUIClipPainting& painting)
         width = target->GetWidth();
         height = target->GetHeight();
     }
-    else if (!DorodGetDisplaySystemRenderingSize(painting.displayIndex, width, height))
-        DorodGetDisplaySystemRenderingSize(0, width, height);
+    else if (const DorodDisplayEntry* display = GUIClipDisplayEntry(painting.displayIndex))
+    {
+        width = display->renderingWidth;
+        height = display->renderingHeight;
+    }
+    else if (const ScreenManager* screen = GetScreenManagerPtr())
+    {
+        width = screen->GetWidth();
+        height = screen->GetHeight();
+    }
     if (width <= 0 || height <= 0)
     {
         // No target to paint on: nothing of this area may draw.

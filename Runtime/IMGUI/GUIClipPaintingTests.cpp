@@ -1,6 +1,6 @@
 #include "Runtime/IMGUI/GUIClipPainting.h"
 
-#include "Classes/Dorod/DorodPlayerLoopServices.h"
+#include "Classes/Dorod/DorodDisplayList.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -13,6 +13,14 @@
 
 namespace
 {
+// Two listed displays, each rendering at 320 x 200.
+const int s_GUIClipDisplays[2] = {};
+void AnswerGUIClipDisplaySize(const void*, int32_t* width, int32_t* height)
+{
+    *width = 320;
+    *height = 200;
+}
+
 class GUIClipPaintingTest : public ::testing::Test
 {
 protected:
@@ -20,13 +28,9 @@ protected:
     {
         StartEngineClassesForTests();
         SetGfxDevice(&m_Device);
-        DorodPlayerLoopHooks hooks;
-        hooks.displayRenderingSize = [](int display, int& width, int& height) {
-            width = 320;
-            height = 200;
-            return display < 2;
-        };
-        SetDorodPlayerLoopHooks(&hooks);
+        const void* handles[2] = {&s_GUIClipDisplays[0], &s_GUIClipDisplays[1]};
+        DorodUpdateDisplayList(handles, 2);
+        SetDorodRenderingBufferSizeQuery(&AnswerGUIClipDisplaySize);
         InstallGUIClipPainting();
     }
     ~GUIClipPaintingTest() override
@@ -34,7 +38,8 @@ protected:
         RemoveGUIClipPainting();
         DestroyGUIClipResources();
         SetGfxDevice(nullptr);
-        SetDorodPlayerLoopHooks(nullptr);
+        SetDorodRenderingBufferSizeQuery(nullptr);
+        DorodResetDisplayList();
     }
 
     // The null device keeps the state it is given, built-in values included.

@@ -1,0 +1,112 @@
+// The shell's displays: one DisplayConnection per screen of the stand-in
+// (the main screen and every connected external one), each with its window,
+// view and rendering surface record, and the DisplayManager that keeps them,
+// follows screens being connected and disconnected and hands the engine its
+// display table (DorodDisplayList.h, at most eight handles, the main screen
+// first). The main display's surface is the record the OpenGL ES device
+// builds (DorodGetMainDisplaySurfaceGLES); an external display answers its
+// native size until it has a record of its own. Main thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+struct HeadlessScreen;
+struct HeadlessNotification;
+struct DorodDisplaySurfaceBase;
+
+class DisplayConnection
+{
+public:
+    // Takes the screen's preferred mode and no overscan compensation; no
+    // resolution requested.
+    explicit DisplayConnection(HeadlessScreen* screen);
+
+    // The window and view the controller made for the main screen; the
+    // screen size is the view's scale times its layer's size in points,
+    // each side rounded first.
+    void CreateWithWindowAndView(float contentScale, float layerWidth, float layerHeight);
+    // A window and view of the screen's bounds at its scale (an external
+    // screen only: the main one gets them from CreateWithWindowAndView);
+    // nothing when a view exists.
+    void CreateView(bool useForRendering, bool show = true);
+    void ShouldShowWindow(bool show);
+    // Applied after the next present.
+    void RequestRenderingResolution(float width, float height);
+
+    HeadlessScreen* Screen() const { return m_Screen; }
+    bool HasWindow() const { return m_HasWindow; }
+    bool HasView() const { return m_HasView; }
+    bool WindowVisible() const { return m_WindowVisible; }
+    bool ViewRenders() const { return m_ViewRenders; }
+    int32_t ScreenWidth() const { return m_ScreenWidth; }
+    int32_t ScreenHeight() const { return m_ScreenHeight; }
+    bool NeedRecreateSurface() const { return m_NeedRecreateSurface; }
+    float RequestedRenderingWidth() const { return m_RequestedWidth; }
+    float RequestedRenderingHeight() const { return m_RequestedHeight; }
+    // The rendering surface record; null until one exists.
+    DorodDisplaySurfaceBase* Surface() const;
+
+private:
+    bool m_NeedRecreateSurface = false;
+    float m_RequestedWidth = -1.0f;
+    float m_RequestedHeight = -1.0f;
+    HeadlessScreen* m_Screen;
+    bool m_HasWindow = false;
+    bool m_HasView = false;
+    bool m_WindowVisible = false;
+    bool m_ViewRenders = false;
+    int32_t m_ScreenWidth = 0;
+    int32_t m_ScreenHeight = 0;
+};
+
+class DisplayManager
+{
+public:
+    // Makes the manager at launch; a second call fails an assertion and
+    // keeps the first.
+    static DisplayManager& Initialize();
+    // The manager, made on first use.
+    static DisplayManager& Instance();
+    // Ends the manager (the end of a run and tests); its observers go.
+    static void Destroy();
+
+    DisplayManager();
+    ~DisplayManager();
+    DisplayManager(const DisplayManager&) = delete;
+    DisplayManager& operator=(const DisplayManager&) = delete;
+
+    DisplayConnection* MainDisplay() const { return m_MainDisplay; }
+    int DisplayCount() const { return static_cast<int>(m_Connections.size()); }
+    // The connection of screen (null: none).
+    DisplayConnection* Display(const void* screen) const;
+    bool DisplayAvailable(const void* screen) const { return Display(screen) != nullptr; }
+    void RegisterScreen(HeadlessScreen* screen);
+    // Sends the engine its table: the main screen first, then the others in
+    // connection order, at most eight.
+    void UpdateDisplayListInDorod();
+
+private:
+    void ScreenDidConnect(const HeadlessNotification& notification);
+    void ScreenDidDisconnect(const HeadlessNotification& notification);
+
+    std::vector<std::pair<HeadlessScreen*, std::unique_ptr<DisplayConnection>>> m_Connections;
+    DisplayConnection* m_MainDisplay = nullptr;
+    int m_ConnectObserver = 0;
+    int m_DisconnectObserver = 0;
+};
+
+// The engine's questions (outputs untouched for a null handle or one that
+// names no display): the native size and the rendering size.
+void DorodDisplayManagerSystemSize(const void* display, int32_t* width, int32_t* height);
+void DorodDisplayManagerRenderingSize(const void* display, int32_t* width, int32_t* height);
+// Makes a display ready for the engine: an external display gets its
+// window and view shown on its screen.
+void DorodEnsureDisplayIsInited(DisplayConnection& connection);
+// Installs the manager's answers behind the engine's display queries
+// (null-safe to call again); DorodUninstallDisplayManager takes them back
+// and ends the manager.
+void DorodInstallDisplayManager();
+void DorodUninstallDisplayManager();

@@ -1,0 +1,242 @@
+// The display manager over the stand-in's screens: the engine's table as
+// screens connect and disconnect (holes kept and reused, a ninth screen left
+// out), the size questions and their unknown handles, the first question
+// about an external display making its window and view, the assertions, and
+// the script lines that connect and disconnect screens.
+#include "Classes/DisplayManager.h"
+
+#include "Classes/Dorod/DorodDisplayList.h"
+#include "Classes/Dorod/DorodPlayerLoopServices.h"
+#include "Classes/Dorod/DorodShellServices.h"
+#include "Classes/DorodAppController.h"
+#include "Managed/DorodEngine/Display.h"
+#include "Managed/DorodEngine/EventsTestSupport.h"
+#include "Platform/HeadlessApplication/HeadlessRunLoop.h"
+#include "Platform/HeadlessApplication/HeadlessScreen.h"
+#include "Platform/HeadlessApplication/InputScript.h"
+#include "Runtime/Testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<std::string> g_DisplayManagerFailures;
+void RecordDisplayManagerFailure(const char*, const char*, int, const char* description)
+{
+    g_DisplayManagerFailures.emplace_back(description);
+}
+
+class DisplayManagerTest : public ::testing::Test
+{
+protected:
+    DisplayManagerTest()
+    {
+        g_DisplayManagerFailures.clear();
+        m_Previous = SetHeadlessAssertionHandler(&RecordDisplayManagerFailure);
+        ResetHeadlessScreens();
+        SetHeadlessMainScreenSize(640, 1136, 2.0f);
+        DorodResetDisplayList();
+        DorodInstallDisplayManager();
+        DisplayManager::Instance().UpdateDisplayListInDorod();
+        DorodTakeDisplayListChanged();
+    }
+    ~DisplayManagerTest() override
+    {
+        DorodUninstallDisplayManager();
+        ResetHeadlessScreens();
+        SetHeadlessAssertionHandler(m_Previous);
+    }
+
+    static const void* HandleAt(int index)
+    {
+        const DorodDisplayEntry* entry = DorodGetDisplaySystemRenderingSize(index);
+        return entry != nullptr ? entry->handle : nullptr;
+    }
+
+    HeadlessAssertionHandler m_Previous = nullptr;
+};
+
+TEST_F(DisplayManagerTest, TheTableKeepsHolesReusesThemAndListsAtMostEight)
+{
+    HeadlessScreen* main = HeadlessMainScreen();
+    EXPECT_EQ(DorodDisplayListCount(), 1);
+    EXPECT_EQ(HandleAt(0), main);
+    EXPECT_TRUE(DorodIsDisplayActive(0));
+    EXPECT_FALSE(DorodIsDisplayActive(1));
+
+    HeadlessScreen* a = HeadlessConnectScreen(1920, 1080, 1.0f);
+    HeadlessScreen* b = HeadlessConnectScreen(1280, 720, 1.0f);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(DorodTakeDisplayListChanged());
+    EXPECT_EQ(DisplayManager::Instance().DisplayCount(), 3);
+    EXPECT_EQ(DorodDisplayManagerDisplayCount(), 1) << "the loop's count comes from the controller's hooks";
+    EXPECT_EQ(HandleAt(1), a);
+    EXPECT_EQ(HandleAt(2), b);
+
+    // The second of three goes: a hole at 1, the third stays at 2.
+    ASSERT_TRUE(HeadlessDisconnectScreen(1));
+    EXPECT_FALSE(DisplayManager::Instance().DisplayAvailable(a));
+    EXPECT_EQ(DorodDisplayListCount(), 3);
+    EXPECT_EQ(DorodGetDisplaySystemRenderingSize(1), nullptr);
+    EXPECT_EQ(HandleAt(2), b);
+    // A screen connected afterwards takes the hole.
+    HeadlessScreen* c = HeadlessConnectScreen(800, 600, 2.0f);
+    EXPECT_EQ(HandleAt(1), c);
+    EXPECT_EQ(DorodDisplayListCount(), 3);
+
+    // Up to nine screens: every one has a connection, eight are listed.
+    std::vector<HeadlessScreen*> more;
+    for (int i = 0; i < 6; ++i)
+        more.push_back(HeadlessConnectScreen(100 + i, 100, 1.0f));
+    EXPECT_EQ(DisplayManager::Instance().DisplayCount(), 9);
+    EXPECT_EQ(DorodDisplayListCount(), 8);
+    EXPECT_EQ(HandleAt(7), more[4]);
+    EXPECT_TRUE(DisplayManager::Instance().DisplayAvailable(more[5]));
+    for (int i = 0; i < 8; ++i)
+        EXPECT_NE(HandleAt(i), more[5]) << i;
+    // A listed screen going (c, the stand-in's third, listed at 1) makes
+    // room for the one left out.
+    ASSERT_EQ(HeadlessScreens()[2], c);
+    ASSERT_TRUE(HeadlessDisconnectScreen(2));
+    EXPECT_EQ(HandleAt(1), more[5]);
+    EXPECT_EQ(HandleAt(2), b);
+}
+
+TEST_F(DisplayManagerTest, SizeQuestionsMakeAnExternalDisplayReadyAndLeaveUnknownHandlesAlone)
+{
+    struct Case
+    {
+        const char* what;
+        const void* display;
+    };
+    int notAScreen = 0;
+    const Case unknown[] = {{"null", nullptr}, {"not a screen", &notAScreen}};
+    for (const Case& c : unknown)
+    {
+        int32_t width = -7, height = -9;
+        DorodDisplaySystemSize(const_cast<void*>(c.display), &width, &height);
+        EXPECT_EQ(width, -7) << c.what;
+        EXPECT_EQ(height, -9) << c.what;
+        DorodGetRenderingBufferSize(const_cast<void*>(c.display), &width, &height);
+        EXPECT_EQ(width, -7) << c.what;
+        EXPECT_EQ(height, -9) << c.what;
+    }
+
+    // The main display: the view's scale times its layer's points.
+    int32_t width = 0, height = 0;
+    DorodGetRenderingBufferSize(HeadlessMainScreen(), &width, &height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 1136);
+
+    HeadlessScreen* external = HeadlessConnectScreen(1366, 768, 2.0f);
+    DisplayConnection* connection = DisplayManager::Instance().Display(external);
+    ASSERT_NE(connection, nullptr);
+    EXPECT_TRUE(external->preferredModeTaken);
+    EXPECT_EQ(external->overscanCompensation, 2);
+    EXPECT_FALSE(connection->HasView()) << "nothing is made before the engine asks";
+    const DorodDisplayEntry* entry = DorodGetDisplaySystemRenderingSize(1);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(connection->HasWindow());
+    EXPECT_TRUE(connection->HasView());
+    EXPECT_TRUE(connection->ViewRenders());
+    EXPECT_TRUE(connection->WindowVisible());
+    EXPECT_EQ(entry->renderingWidth, 1366);
+    EXPECT_EQ(entry->renderingHeight, 768);
+    connection->ShouldShowWindow(false);
+    EXPECT_FALSE(connection->WindowVisible());
+
+    // A resolution request waits for the next present.
+    connection->RequestRenderingResolution(683.5f, 384.0f);
+    EXPECT_TRUE(connection->NeedRecreateSurface());
+    EXPECT_EQ(connection->RequestedRenderingWidth(), 683.5f);
+    EXPECT_TRUE(g_DisplayManagerFailures.empty());
+}
+
+TEST_F(DisplayManagerTest, ProgrammingErrorsGoToTheAssertionHandler)
+{
+    DisplayManager& first = DisplayManager::Instance();
+    EXPECT_EQ(&DisplayManager::Initialize(), &first);
+    DisplayManager::Instance().MainDisplay()->CreateView(true);
+    const std::vector<std::string> expected = {
+        "[DisplayManager Initialize] called after creating handler",
+        "DisplayConnection for mainScreen should be created with createWithWindow:andView:"};
+    EXPECT_EQ(g_DisplayManagerFailures, expected);
+
+    LogCapture log;
+    EXPECT_EQ(HeadlessConnectScreen(0, 100, 1.0f), nullptr);
+    EXPECT_EQ(HeadlessConnectScreen(100, 100, 8.0f), nullptr);
+    EXPECT_FALSE(HeadlessDisconnectScreen(0));
+    EXPECT_FALSE(HeadlessDisconnectScreen(5));
+    EXPECT_EQ(log.Count(), 4u);
+    EXPECT_EQ(DisplayManager::Instance().DisplayCount(), 1);
+}
+
+// The platform-event step hands the managed displays the table's handles,
+// in table order with the hole kept, once per change.
+class DisplaysUpdatedTest : public events_test::ManagedTest
+{
+protected:
+    void SetUp() override
+    {
+        ManagedTest::SetUp();
+        ResetHeadlessScreens();
+        DorodResetDisplayList();
+        DorodInstallDisplayManager();
+    }
+    void TearDown() override
+    {
+        DorodUninstallDisplayManager();
+        ResetHeadlessScreens();
+    }
+};
+
+TEST_F(DisplaysUpdatedTest, TheManagedListFollowsTheTable)
+{
+    HeadlessScreen* a = HeadlessConnectScreen(1920, 1080, 1.0f);
+    HeadlessScreen* b = HeadlessConnectScreen(1280, 720, 1.0f);
+    ASSERT_TRUE(HeadlessDisconnectScreen(1));
+    DorodAppDeliverPlatformEvents();
+    vo::Array<DorodEngine::Display_o*>* displays = DorodEngine::Display_o::get_displays();
+    ASSERT_EQ(vo::ArrayLength(displays), 3u);
+    EXPECT_EQ(displays->Data()[0]->nativeDisplay, reinterpret_cast<intptr_t>(HeadlessMainScreen()));
+    EXPECT_EQ(displays->Data()[1]->nativeDisplay, 0) << "the hole left by " << a;
+    EXPECT_EQ(displays->Data()[2]->nativeDisplay, reinterpret_cast<intptr_t>(b));
+    EXPECT_EQ(DorodEngine::Display_o::get_main(), displays->Data()[0]);
+    // Nothing changed: the list stays the one sent.
+    DorodAppDeliverPlatformEvents();
+    EXPECT_EQ(DorodEngine::Display_o::get_displays(), displays);
+}
+
+TEST(DisplayScriptLines, ScreensConnectAndDisconnectByScript)
+{
+    LogCapture log;
+    InputScript script;
+    const int skipped = script.Parse("3 screen connect 1920 1080 2\n"
+                                     "4 screen disconnect 1\n"
+                                     "5 screen connect 0 1080 1\n"
+                                     "5 screen connect 1920 1080 9\n"
+                                     "5 screen connect 1920 1080\n"
+                                     "5 screen disconnect 0\n"
+                                     "5 screen flip\n",
+                                     "screens.txt");
+    EXPECT_EQ(skipped, 5);
+    EXPECT_EQ(log.Count(), 5u);
+    std::vector<const InputScriptEvent*> events;
+    script.GetEventsOfFrame(3, events);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]->type, InputScriptEvent::kScreen);
+    EXPECT_TRUE(events[0]->down);
+    EXPECT_EQ(events[0]->x, 1920.0f);
+    EXPECT_EQ(events[0]->y, 1080.0f);
+    EXPECT_EQ(events[0]->z, 2.0f);
+    events.clear();
+    script.GetEventsOfFrame(4, events);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_FALSE(events[0]->down);
+    EXPECT_EQ(events[0]->finger, 1);
+}
+} // namespace
