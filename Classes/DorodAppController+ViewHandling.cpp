@@ -168,8 +168,23 @@ void DorodAppController::showGameUI()
 
 UIViewController* DorodAppController::topMostController() const
 {
-    // The stand-in presents no controllers over the root.
-    return m_Window != nullptr ? m_Window->rootViewController() : nullptr;
+    UIViewController* top = m_Window != nullptr ? m_Window->rootViewController() : nullptr;
+    while (top != nullptr && top->presentedViewController() != nullptr)
+        top = top->presentedViewController();
+    return top;
+}
+
+std::unique_ptr<HeadlessView> DorodAppController::createSnapshotView()
+{
+    if (!iosVersionAtLeast_8_0 || m_RootView == nullptr)
+        return nullptr;
+    return m_RootView->snapshotViewAfterScreenUpdates(true);
+}
+
+void DorodForceAutorotateRefresh()
+{
+    if (SharedAppController != nullptr)
+        SharedAppController->forceAutorotatingControllerToRefreshEnabledOrientationsIfNeeded();
 }
 
 bool DorodAppController::isCurrentInterfaceOrientationEnabled() const
@@ -180,7 +195,9 @@ bool DorodAppController::isCurrentInterfaceOrientationEnabled() const
 
 void DorodAppController::forceAutorotatingControllerToRefreshEnabledOrientationsIfNeeded()
 {
-    if (!DorodShouldAutorotate())
+    // Before the window's content exists (the launch sets the enabled
+    // orientations first) there is no root to refresh.
+    if (m_RootController == nullptr || !DorodShouldAutorotate())
         return;
     if (isCurrentInterfaceOrientationEnabled())
         HeadlessAttemptRotationToDeviceOrientation();

@@ -160,13 +160,14 @@ bool DorodReplayKit::showPreview()
         _lastError = "No recording available";
         return false;
     }
-    // Full screen (style 0), presented from the root view controller; once
-    // shown, the recording is no longer available for a second preview.
+    // Full screen (style 0), presented from the root view controller, which
+    // keeps it until it is dismissed; once shown, the recording is no longer
+    // available for a second preview.
     _previewController->modalPresentationStyle = 0;
     UIViewController* root = SharedAppController != nullptr ? SharedAppController->rootViewController() : nullptr;
     if (root != nullptr)
     {
-        _previewController->presented = true;
+        root->presentViewController(_previewController, true);
         std::weak_ptr<RPPreviewViewController> shown = _previewController;
         DispatchAsyncMain([this, shown] {
             if (shown.lock() == _previewController)
@@ -179,7 +180,7 @@ bool DorodReplayKit::showPreview()
 void DorodReplayKit::previewControllerDidFinish(RPPreviewViewController* controller)
 {
     if (controller != nullptr)
-        controller->presented = false;
+        controller->dismissViewControllerAnimated(true);
 }
 
 bool DorodReplayKit::discardPreview()

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,11 @@ public:
     UIView* superview() const { return m_Superview; }
     void addToView(UIView* parent);
     void removeFromSuperview() { m_Superview = nullptr; }
+
+    // snapshotViewAfterScreenUpdates: a new view of this one's frame standing
+    // for its picture (the stand-in keeps no pixels).
+    std::unique_ptr<HeadlessView> snapshotViewAfterScreenUpdates(bool afterUpdates) const;
+    bool isSnapshot = false;
 
     bool isFirstResponder() const;
     virtual bool becomeFirstResponder() { return false; }
@@ -270,7 +276,7 @@ private:
 class UIViewController
 {
 public:
-    virtual ~UIViewController() = default;
+    virtual ~UIViewController();
     HeadlessView* view = nullptr;
     // 1..4; 1 until UIKit turns it.
     int64_t interfaceOrientation = 1;
@@ -301,6 +307,20 @@ public:
     void willRotateToInterfaceOrientation(int64_t orientation, double duration);
     void didRotateFromInterfaceOrientation(int64_t fromOrientation);
     void viewWillTransitionToSize(double width, double height, UIViewControllerTransitionCoordinator* coordinator);
+
+    // Modal presentation: the presented controller is kept (shared) until it
+    // is dismissed; presenting over a controller that already presents one
+    // does nothing, as UIKit refuses it. The stand-in completes at once.
+    void presentViewController(std::shared_ptr<UIViewController> controller, bool animated);
+    // Dismisses the controller this one presents, or, without one, this one
+    // from its presenter.
+    void dismissViewControllerAnimated(bool animated);
+    UIViewController* presentedViewController() const { return m_Presented.get(); }
+    UIViewController* presentingViewController() const { return m_Presenting; }
+
+private:
+    std::shared_ptr<UIViewController> m_Presented;
+    UIViewController* m_Presenting = nullptr;
 };
 
 // UIActivityIndicatorView: its style, scale, animation and parent view.
