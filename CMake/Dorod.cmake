@@ -923,6 +923,8 @@ list(APPEND DOROD_LAYER_player DorodDisplays)
 list(APPEND DOROD_LAYER_player DorodShellVideo)
 # The screen recorder's stand-in sits on the headless shell's main queue.
 list(APPEND DOROD_LAYER_player DorodReplayKit)
+# The shell's game centre for the tests of the scripts that use it.
+list(APPEND DOROD_LAYER_player DorodShellGameCenterTesting)
 
 # dorod_library(Name SOURCES a.cpp ... [DEPS lib ...] [SYSTEM_DEPS lib ...])
 function(dorod_library name)

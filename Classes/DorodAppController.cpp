@@ -35,6 +35,7 @@ namespace
 {
 DorodEngineStages g_AppStages;
 DorodShellState g_AppShellState;
+const DorodFullScreenVideoHooks* g_FullScreenVideoHooks = nullptr;
 int g_AppCaptureAuthorizationStatus = 0;
 
 const char* const kAppControllerFile = "DorodAppController";
@@ -122,6 +123,11 @@ bool DorodAppController::DidFinishLaunching()
     return true;
 }
 
+void SetDorodFullScreenVideoHooks(const DorodFullScreenVideoHooks* hooks)
+{
+    g_FullScreenVideoHooks = hooks;
+}
+
 void DorodAppController::DidBecomeActive()
 {
     std::puts("-> applicationDidBecomeActive()");
@@ -134,6 +140,10 @@ void DorodAppController::DidBecomeActive()
             DorodWillResume();
             DorodPause(0);
         }
+        // A movie paused the engine: the movie is asked to go on instead.
+        if (state.pausedBeforeResign && g_FullScreenVideoHooks != nullptr && g_FullScreenVideoHooks->isPlaying != nullptr &&
+            g_FullScreenVideoHooks->isPlaying() && g_FullScreenVideoHooks->resume != nullptr)
+            g_FullScreenVideoHooks->resume();
         DorodSetPlayerFocus(1);
     }
     else if (!state.startScheduled)

@@ -328,6 +328,16 @@ void DorodRequestKeyboardShow();
 void DorodRequestHideHomeButtonChange();
 void DorodRequestDeferSystemGesturesChange();
 
+// What activation asks of a full-screen movie (the movie code installs it,
+// InstallDorodFullScreenVideo): whether one plays, and its resume. Kept by
+// pointer; null (or a null entry): no movie plays.
+struct DorodFullScreenVideoHooks
+{
+    bool (*isPlaying)() = nullptr;
+    void (*resume)() = nullptr;
+};
+void SetDorodFullScreenVideoHooks(const DorodFullScreenVideoHooks* hooks);
+
 // Installs the controller's answers in the engine's shell hooks (the
 // platform-events step, the frame-rate notice), and takes them out.
 void InstallDorodAppControllerHooks();

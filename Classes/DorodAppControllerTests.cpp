@@ -846,3 +846,47 @@ TEST_F(AppControllerTest, TheSelectionTakesTheFirstAPIOfTheBuildListThatCanBeMad
     EXPECT_EQ(DorodSelectedRenderingAPI(), 0);
     DorodSetVersionFlags(nullptr);
 }
+
+namespace
+{
+bool g_MoviePlaying = false;
+int g_MovieResumes = 0;
+} // namespace
+
+// Coming back after a full-screen movie paused the engine asks the movie to go
+// on (and leaves the pause to it); no movie, or an engine that ran on resign,
+// asks nothing.
+TEST_F(AppControllerTest, ActivationAsksAMoviePausingTheEngineToGoOn)
+{
+    static const DorodFullScreenVideoHooks hooks = {[] { return g_MoviePlaying; }, [] { ++g_MovieResumes; }};
+    SetDorodFullScreenVideoHooks(&hooks);
+    struct Case
+    {
+        bool pausedBefore;
+        bool playing;
+        int resumes;
+    };
+    const Case cases[] = {{true, true, 1}, {true, false, 0}, {false, true, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.pausedBefore) + std::to_string(c.playing));
+        ResetDorodShellState();
+        ResetHeadlessMainRunLoop();
+        g_MoviePlaying = c.playing;
+        g_MovieResumes = 0;
+        testing::internal::CaptureStdout();
+        {
+            RecordingAppController controller;
+            GetDorodShellState().shellReady = true;
+            GetDorodShellState().pausedBeforeResign = c.pausedBefore;
+            if (c.pausedBefore)
+                DorodPause(1);
+            controller.DidBecomeActive();
+            EXPECT_EQ(g_MovieResumes, c.resumes);
+            EXPECT_EQ(DorodIsPaused(), c.pausedBefore ? 1 : 0);
+            DorodPause(0);
+        }
+        testing::internal::GetCapturedStdout();
+    }
+    SetDorodFullScreenVideoHooks(nullptr);
+}

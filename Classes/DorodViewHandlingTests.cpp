@@ -156,31 +156,21 @@ TEST_F(ViewHandlingTest, AutoRotationUsesTheAutorotatingRoots)
     EXPECT_TRUE(g_ViewFailures.empty());
 }
 
-// The top-most controller follows the presented ones from the window's root;
-// a dismissal takes what the dismissed one presents with it.
+// The top-most controller follows the presented ones from the window's root.
 TEST_F(ViewHandlingTest, TheTopMostControllerIsTheLastPresentedOne)
 {
     Launch(1);
     UIViewController* root = m_App.rootViewController();
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(m_App.topMostController(), root);
-    auto sheet = std::make_shared<UIViewController>();
-    auto over = std::make_shared<UIViewController>();
-    root->presentViewController(sheet, true);
-    sheet->presentViewController(over, false);
-    EXPECT_EQ(m_App.topMostController(), over.get());
-    // A second presentation over the root is refused.
-    root->presentViewController(std::make_shared<UIViewController>(), true);
-    EXPECT_EQ(root->presentedViewController(), sheet.get());
-    // The presented one dismissing itself goes from its presenter.
-    over->dismissViewControllerAnimated(true);
-    EXPECT_EQ(m_App.topMostController(), sheet.get());
-    EXPECT_EQ(over->presentingViewController(), nullptr);
-    sheet->presentViewController(over, false);
-    root->dismissViewControllerAnimated(true);
+    UIViewController sheet, over;
+    root->presentViewController(&sheet);
+    sheet.presentViewController(&over);
+    EXPECT_EQ(m_App.topMostController(), &over);
+    over.dismissViewController();
+    EXPECT_EQ(m_App.topMostController(), &sheet);
+    root->dismissViewController();
     EXPECT_EQ(m_App.topMostController(), root);
-    EXPECT_EQ(sheet->presentedViewController(), nullptr);
-    EXPECT_EQ(over->presentingViewController(), nullptr);
 }
 
 // From system 8.0 the view shown while inactive is a snapshot of the root

@@ -5,6 +5,7 @@
 // DorodAppController as its delegate, which brings the engine up in two
 // stages and runs the frames from the display link). See docs/Player.md for
 // the options.
+#include "Classes/Dorod/FullScreenVideoPlayback.h"
 #include "Classes/DorodPlayerRun.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/Metal/Metal.h"
@@ -48,6 +49,9 @@ int main(int argc, char** argv)
         mtl::AutoreleasePool pool;
         // The options' strings go before the allocators do.
         HeadlessApplicationOptions options;
+        // Full-screen movies over the window's views and the shell's main
+        // queue, asked about on activation.
+        InstallDorodFullScreenVideo();
         if (ParseHeadlessApplicationOptions(options))
             status = DorodRunPlayer(options, argc, argv);
     }

@@ -100,10 +100,17 @@ def main(argv):
     sample_folder = os.path.dirname(os.path.abspath(sample_path))
     output_folder = os.path.dirname(os.path.abspath(output_path))
     os.makedirs(output_folder, exist_ok=True)
-    for assets in description.values():
+    for key, assets in description.items():
         if not isinstance(assets, list):
             continue
         for asset in assets:
+            # An audio bank's "file" is what it writes; its samples are read.
+            if key == "audio" and isinstance(asset, dict):
+                for sample in asset.get("samples", []):
+                    copy = os.path.join(output_folder, sample)
+                    os.makedirs(os.path.dirname(copy), exist_ok=True)
+                    shutil.copyfile(os.path.join(sample_folder, sample), copy)
+                continue
             if isinstance(asset, dict) and isinstance(asset.get("file"), str):
                 copy = os.path.join(output_folder, asset["file"])
                 os.makedirs(os.path.dirname(copy), exist_ok=True)

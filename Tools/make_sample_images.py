@@ -324,6 +324,39 @@ def tube_rows(size):
     return rows
 
 
+
+# The explosion's fireball sheet: 4 x 4 cells of 16 pixels, frame k of 16
+# (t = k / 15) in reading order from the top left. A flat disc of radius 3
+# + 5t pixels round the cell's centre, white turning orange (255, 140, 20)
+# by t = 0.5 and dark red (110, 15, 10) by t = 1, its alpha 255 (1 - 0.8t);
+# past t = 0.5 its middle burns out, a hole of radius 1.6 (16t - 8) pixels
+# leaving a ring.
+def fireball_frame_colour(k):
+    t = k / 15
+    if t <= 0.5:
+        a, b, u = (255, 255, 255), (255, 140, 20), 2 * t
+    else:
+        a, b, u = (255, 140, 20), (110, 15, 10), 2 * t - 1
+    rgb = tuple(round(a[c] + (b[c] - a[c]) * u) for c in range(3))
+    return rgb + (round(255 * (1 - 0.8 * t)),)
+
+
+def fireball_rows():
+    pixels = [[CLEAR] * 64 for _ in range(64)]  # top row first
+    for k in range(16):
+        t = k / 15
+        colour = fireball_frame_colour(k)
+        outer = 3 + 5 * t
+        hole = 1.6 * (16 * t - 8) if t > 0.5 else -1.0
+        x0, y0 = (k % 4) * 16, (k // 4) * 16
+        for y in range(16):
+            for x in range(16):
+                r = math.hypot(x + 0.5 - 8, y + 0.5 - 8)
+                if hole < r <= outer:
+                    pixels[y0 + y][x0 + x] = colour
+    return pixels
+
+
 def png(width, height, rows):
     def chunk(kind, data):
         body = kind + data
@@ -362,6 +395,8 @@ def main():
         out.write(png(32, 32, spark_rows()))
     with open(os.path.join(os.path.dirname(path), "tube.png"), "wb") as out:
         out.write(png(64, 64, tube_rows(64)))
+    with open(os.path.join(os.path.dirname(path), "fireball.png"), "wb") as out:
+        out.write(png(64, 64, fireball_rows()))
 
 
 if __name__ == "__main__":

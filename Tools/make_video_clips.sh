@@ -14,6 +14,7 @@
 # two_video.mp4         two H.264 tracks (160x120 and 96x64), no audio
 # audio_only.m4a        AAC stereo, no video
 # big_h264.mp4          1280x720 H.264 at 30 fps, 1 s
+# subtitles_only.mp4    two timed text lines, 2 s: no picture, no sound
 set -euo pipefail
 out="${1:?output folder}"
 mkdir -p "$out"
@@ -37,3 +38,6 @@ tone2="sine=frequency=880:sample_rate=48000:duration=2"
   -map 0:v -map 1:v -c:v libx264 -pix_fmt yuv420p two_video.mp4
 "${ff[@]}" -f lavfi -i "$tone" -ac 2 -c:a aac -b:a 64k audio_only.m4a
 "${ff[@]}" -f lavfi -i "testsrc=size=1280x720:rate=30:duration=1" -c:v libx264 -pix_fmt yuv420p -preset ultrafast big_h264.mp4
+printf '1\n00:00:00,000 --> 00:00:01,000\nA line.\n\n2\n00:00:01,000 --> 00:00:02,000\nAnother line.\n' > subtitles.srt
+"${ff[@]}" -i subtitles.srt -c:s mov_text subtitles_only.mp4
+rm -f subtitles.srt

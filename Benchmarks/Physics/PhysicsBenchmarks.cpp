@@ -380,10 +380,10 @@ void BM_Physics3DRaycastAll(benchmark::State& state)
 BENCHMARK(BM_Physics3DRaycastAll)->Unit(benchmark::kMicrosecond);
 
 // 10,000 particles falling through a 10 x 10 grid of box colliders, each
-// one's swept sphere through the raycast service's CollideParticles, against
+// one's swept sphere through the raycast service's QueryParticleCollisions, against
 // a scalar loop sweeping each particle directly in Bullet (a closest convex
 // sweep of the same sphere over a collision world of the same boxes).
-void BM_Physics3DCollideParticles(benchmark::State& state)
+void BM_Physics3DQueryParticleCollisions(benchmark::State& state)
 {
     PhysicsBenchManager();
     IRaycast* service = GetRaycastInterface();
@@ -415,7 +415,7 @@ void BM_Physics3DCollideParticles(benchmark::State& state)
         [&] {
             collisions.clear();
             forces.clear();
-            service->CollideParticles(0.02f, blocks.data(), count, settings, collisions, forces);
+            service->QueryParticleCollisions(0.02f, blocks.data(), count, settings, collisions, forces);
             engineHits += collisions.size();
         },
         [&] {
@@ -438,7 +438,7 @@ void BM_Physics3DCollideParticles(benchmark::State& state)
     benchmark::DoNotOptimize(engineHits);
     benchmark::DoNotOptimize(baselineHits);
 }
-BENCHMARK(BM_Physics3DCollideParticles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Physics3DQueryParticleCollisions)->Unit(benchmark::kMillisecond);
 
 // Welding 65,535 positions (a quarter of them repeats) against a
 // std::unordered_map dedupe of the same positions.

@@ -33,20 +33,34 @@ int MovieEngineIsPaused()
     return s_MoviePauseHooks.isPaused ? s_MoviePauseHooks.isPaused() : DorodIsPaused();
 }
 
-std::shared_ptr<avf::View> MovieRootView()
+UIView* MovieRootView()
 {
     return s_MovieHooks.rootView ? s_MovieHooks.rootView() : nullptr;
 }
 
+UIViewController* MovieTopMostController()
+{
+    return s_MovieHooks.topMostController ? s_MovieHooks.topMostController() : nullptr;
+}
+
+// The root view's bounds: its size from the origin.
+avf::CGRect RootViewBounds()
+{
+    avf::CGRect bounds;
+    if (UIView* root = MovieRootView())
+    {
+        bounds.width = root->boundsWidth;
+        bounds.height = root->boundsHeight;
+    }
+    return bounds;
+}
+
 avf::CGSize RootViewSize()
 {
-    std::shared_ptr<avf::View> root = MovieRootView();
+    const avf::CGRect bounds = RootViewBounds();
     avf::CGSize size;
-    if (root)
-    {
-        size.width = root->bounds.width;
-        size.height = root->bounds.height;
-    }
+    size.width = bounds.width;
+    size.height = bounds.height;
     return size;
 }
 } // namespace
@@ -59,6 +73,27 @@ void SetDorodMovieShellHooks(const DorodMovieShellHooks& hooks)
 void SetDorodMoviePauseHooks(const DorodMoviePauseHooks& hooks)
 {
     s_MoviePauseHooks = hooks;
+}
+
+void InstallDorodFullScreenVideo()
+{
+    DorodMovieShellHooks hooks;
+    hooks.rootView = []() -> UIView* { return SharedAppController != nullptr ? SharedAppController->rootView() : nullptr; };
+    hooks.topMostController = []() -> UIViewController* {
+        return SharedAppController != nullptr ? SharedAppController->topMostController() : nullptr;
+    };
+    hooks.rootSupportedInterfaceOrientations = []() -> uint32_t {
+        UIViewController* root = SharedAppController != nullptr ? SharedAppController->rootViewController() : nullptr;
+        return root != nullptr ? root->supportedInterfaceOrientations() : 30u;
+    };
+    hooks.rootPrefersStatusBarHidden = [] {
+        UIViewController* root = SharedAppController != nullptr ? SharedAppController->rootViewController() : nullptr;
+        return root != nullptr && root->prefersStatusBarHidden();
+    };
+    SetDorodMovieShellHooks(hooks);
+    avf::SetMainQueueDispatcher(&DispatchAsyncMain);
+    static const DorodFullScreenVideoHooks s_ActivationHooks = {&DorodFullScreenVideoIsPlaying, &DorodResumeFullScreenVideo};
+    SetDorodFullScreenVideoHooks(&s_ActivationHooks);
 }
 
 // ---------------------------------------------------------------------------
@@ -123,9 +158,9 @@ void MPVideoPlayback::actuallyStartTheMovie(const std::shared_ptr<avf::URL>& url
             if (self->moviePlayer)
                 self->moviePlayer->Play();
     });
-    std::shared_ptr<avf::View> root = MovieRootView();
+    UIView* root = MovieRootView();
     if (root)
-        moviePlayer->view->frame = root->bounds;
+        moviePlayer->view->frame = RootViewBounds();
     if (cancelOnTouch)
     {
         moviePlayer->view->AddGestureRecognizer(std::make_shared<UICancelGestureRecognizer>([weak](avf::GestureRecognizer& recognizer) {
@@ -134,7 +169,7 @@ void MPVideoPlayback::actuallyStartTheMovie(const std::shared_ptr<avf::URL>& url
         }));
     }
     if (root)
-        root->AddSubview(moviePlayer->view);
+        moviePlayer->view->AddToView(root);
 }
 
 void MPVideoPlayback::handleTap(avf::GestureRecognizer& recognizer)
@@ -145,9 +180,8 @@ void MPVideoPlayback::handleTap(avf::GestureRecognizer& recognizer)
 
 void MPVideoPlayback::viewDidLayoutSubviews(const HeadlessNotification&)
 {
-    std::shared_ptr<avf::View> root = MovieRootView();
-    if (moviePlayer && root)
-        moviePlayer->view->frame = root->bounds;
+    if (moviePlayer && MovieRootView())
+        moviePlayer->view->frame = RootViewBounds();
 }
 
 void MPVideoPlayback::finish()
@@ -187,7 +221,9 @@ void AVKitVideoPlayback::Initialize()
     if (!s_AVKitFound)
         return;
     avf::PlayerViewController::ReplaceMethods(
-        [](const avf::PlayerViewController&) { return s_MovieHooks.rootSupportedInterfaceOrientations ? s_MovieHooks.rootSupportedInterfaceOrientations() : 30; },
+        [](const avf::PlayerViewController&) {
+            return s_MovieHooks.rootSupportedInterfaceOrientations ? s_MovieHooks.rootSupportedInterfaceOrientations() : 30u;
+        },
         [](const avf::PlayerViewController&) {
             if (s_CurrentAVKitVideoPlayback && s_CurrentAVKitVideoPlayback->GetController())
                 return !s_CurrentAVKitVideoPlayback->GetController()->showsPlaybackControls;
@@ -227,7 +263,7 @@ void AVKitVideoPlayback::actuallyStartTheMovie(const std::shared_ptr<avf::URL>& 
     }
     videoViewController = std::make_shared<avf::PlayerViewController>();
     videoViewController->showsPlaybackControls = showControls;
-    videoViewController->view->backgroundColor = bgColor;
+    videoViewController->contentView->backgroundColor = bgColor;
     videoViewController->videoGravity = videoGravity;
     std::weak_ptr<AVKitVideoPlayback> weak = weak_from_this();
     avf::PlayerViewController* controller = videoViewController.get();
@@ -239,7 +275,7 @@ void AVKitVideoPlayback::actuallyStartTheMovie(const std::shared_ptr<avf::URL>& 
     videoViewController->allowsPictureInPicturePlayback = false;
     if (cancelOnTouch)
     {
-        videoViewController->view->AddGestureRecognizer(std::make_shared<UICancelGestureRecognizer>([weak](avf::GestureRecognizer& recognizer) {
+        videoViewController->contentView->AddGestureRecognizer(std::make_shared<UICancelGestureRecognizer>([weak](avf::GestureRecognizer& recognizer) {
             if (auto self = weak.lock())
                 self->handleTap(recognizer);
         }));
@@ -258,9 +294,9 @@ void AVKitVideoPlayback::onPlayerReady()
     if (VideoPlayer::CheckScalingModeAspectFill(videoPlayer->videoSize(), RootViewSize()) && videoViewController->videoGravity == kResizeAspect)
         videoViewController->videoGravity = kResizeAspectFill;
     videoPlayer->playVideoPlayer();
-    avf::ViewController* top = s_MovieHooks.topMostController ? s_MovieHooks.topMostController() : nullptr;
+    UIViewController* top = MovieTopMostController();
     if (top && top != videoViewController.get() && !videoViewController->IsBeingPresented())
-        top->PresentViewController(videoViewController);
+        top->presentViewController(videoViewController.get());
 }
 
 void AVKitVideoPlayback::onPlayerTryResume()
@@ -279,12 +315,12 @@ void AVKitVideoPlayback::finish()
 {
     std::shared_ptr<AVKitVideoPlayback> keep = shared_from_this();
     std::lock_guard<std::recursive_mutex> lock(m_Lock);
-    avf::ViewController* top = s_MovieHooks.topMostController ? s_MovieHooks.topMostController() : nullptr;
+    UIViewController* top = MovieTopMostController();
     if (videoViewController && top == videoViewController.get() && !videoViewController->IsBeingDismissed())
     {
         // The dismissal's own callback finds this finish under way.
         videoViewController->animationControllerForDismissedController = nullptr;
-        videoViewController->DismissViewController();
+        videoViewController->dismissViewController();
     }
     if (videoPlayer)
     {

@@ -14,16 +14,28 @@
 #include <mutex>
 #include <string>
 
-// What the playbacks need of the shell's views and controllers (the root
-// view, the top-most controller, the root controller's answers).
+// What the playbacks need of the shell's views and controllers: the root
+// view (its bounds; a movie's view goes on top of it), the top-most
+// controller (a player view controller is presented from it) and the root
+// controller's answers. InstallDorodFullScreenVideo fills them from the
+// application controller; a null entry answers nothing (no view, no
+// controller, all orientations, the status bar shown).
 struct DorodMovieShellHooks
 {
-    std::function<std::shared_ptr<avf::View>()> rootView;
-    std::function<avf::ViewController*()> topMostController;
-    std::function<int()> rootSupportedInterfaceOrientations;
+    std::function<UIView*()> rootView;
+    std::function<UIViewController*()> topMostController;
+    std::function<uint32_t()> rootSupportedInterfaceOrientations;
     std::function<bool()> rootPrefersStatusBarHidden;
 };
 void SetDorodMovieShellHooks(const DorodMovieShellHooks& hooks);
+
+// The shell's side of full-screen movies, run by the player before its
+// application starts: the hooks above read from SharedAppController when
+// asked (so from createUI on they are the window's own views and
+// controllers), the media stand-in's main queue is the shell's, and the
+// controller's activation asks DorodFullScreenVideoIsPlaying and
+// DorodResumeFullScreenVideo. Main thread.
+void InstallDorodFullScreenVideo();
 
 // The engine's pause as the playbacks reach it: DorodPause and DorodIsPaused
 // unless replaced (tests without a started engine). Null puts them back.

@@ -4,7 +4,10 @@
 // bar and the controller presented over the top-most one.
 #include "Classes/Dorod/FullScreenVideoPlayback.h"
 
+#include "Classes/Dorod/ScreenManagerIPhone.h"
+#include "Classes/DorodAppController.h"
 #include "Platform/HeadlessApplication/HeadlessRunLoop.h"
+#include "Platform/HeadlessApplication/HeadlessUIKit.h"
 #include "Runtime/Testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -33,27 +36,37 @@ std::string MovieClipPath(const char* name)
     return path;
 }
 
+// The application controller's window content without the engine: the root
+// controller and the root view createUI makes, the game shown.
+class MovieShellController : public DorodAppController
+{
+public:
+    MovieShellController() : DorodAppController(0) {}
+    void ShowGame() { showGameUI(); }
+
+protected:
+    void recreateRenderingSurfaceIfNeeded() override {}
+};
+
 class FullScreenVideoTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
         ResetHeadlessMainRunLoop();
-        avf::SetMainQueueDispatcher(&DispatchAsyncMain);
-        m_Root = std::make_shared<avf::View>();
-        m_Root->bounds = {0, 0, 640, 360};
-        m_RootController = std::make_shared<avf::ViewController>();
-        DorodMovieShellHooks hooks;
-        hooks.rootView = [this] { return m_Root; };
-        hooks.topMostController = [this]() -> avf::ViewController* {
-            avf::ViewController* top = m_RootController.get();
-            while (top->GetPresentedViewController())
-                top = top->GetPresentedViewController();
-            return top;
-        };
-        hooks.rootSupportedInterfaceOrientations = [] { return 24; };
-        hooks.rootPrefersStatusBarHidden = [] { return true; };
-        SetDorodMovieShellHooks(hooks);
+        ResetDorodShellState();
+        m_GameView.boundsWidth = 640.0;
+        m_GameView.boundsHeight = 360.0;
+        SetHeadlessGLView(&m_GameView);
+        SetScreenManager(&m_Screen);
+        m_Screen.InitEnabledOrientations(true, true, true, true);
+        // A fixed landscape root: its orientations are not UIKit's default.
+        DorodRequestScreenOrientation(3);
+        m_App = std::make_unique<MovieShellController>();
+        m_App->createUI();
+        m_App->ShowGame();
+        // The shell's own hooks, its main queue and its activation question.
+        InstallDorodFullScreenVideo();
         // The engine is not started here: its pause is a flag.
         DorodMoviePauseHooks pauseHooks;
         pauseHooks.pause = &FakeEnginePause;
@@ -66,14 +79,25 @@ protected:
         avf::ShutdownGlobalQueues();
         GetHeadlessMainQueue().Drain();
         SetDorodMovieShellHooks(DorodMovieShellHooks());
+        SetDorodFullScreenVideoHooks(nullptr);
         avf::SetMainQueueDispatcher(nullptr);
         SetDorodMoviePauseHooks(DorodMoviePauseHooks());
+        m_App.reset();
+        DorodRequestScreenOrientation(1);
+        DorodOrientationRequestWasCommitted();
+        SetScreenManager(nullptr);
+        SetHeadlessGLView(nullptr);
+        ResetDorodShellState();
     }
 
     static void RunPass() { GetHeadlessMainRunLoop().RunOnePass(); }
+    HeadlessView* RootView() const { return m_App->rootView(); }
+    void SetRootSize(double width, double height) { RootView()->setFrame(DorodRect{0.0, 0.0, width, height}); }
+    UIViewController* RootController() const { return m_App->rootViewController(); }
 
-    std::shared_ptr<avf::View> m_Root;
-    std::shared_ptr<avf::ViewController> m_RootController;
+    UIView m_GameView;
+    ScreenManagerIPhone m_Screen{640, 360};
+    std::unique_ptr<MovieShellController> m_App;
 };
 
 TEST_F(FullScreenVideoTest, MovieNaturalSizesSwitchAspectFitToFillOnlyWhenTheyMatch)
@@ -87,12 +111,12 @@ TEST_F(FullScreenVideoTest, MovieNaturalSizesSwitchAspectFitToFillOnlyWhenTheyMa
     const Case cases[] = {{640, 360, 1, 2}, {1024, 768, 1, 1}, {640, 360, 0, 0}};
     for (const Case& c : cases)
     {
-        m_Root->bounds = {0, 0, c.rootWidth, c.rootHeight};
+        SetRootSize(c.rootWidth, c.rootHeight);
         auto playback = MPVideoPlayback::InitAndPlay(avf::FileURLWithPath(MovieClipPath("big_h264.mp4")), 0xff000000u, 0, c.scaling, false);
         RunPass();
         auto movie = playback->GetMoviePlayer();
         ASSERT_NE(movie, nullptr);
-        EXPECT_EQ(movie->view->GetSuperview(), m_Root.get());
+        EXPECT_EQ(movie->view->GetSuperview(), RootView());
         EXPECT_EQ(movie->view->frame.width, c.rootWidth);
         movie->naturalSize = {1280, 720};
         movie->Announce(avf::MPMovieNaturalSizeAvailableNotification);
@@ -129,6 +153,11 @@ TEST_F(FullScreenVideoTest, MovieNoticesEndOrResumeIt)
     auto playback = MPVideoPlayback::InitAndPlay(avf::FileURLWithPath(MovieClipPath("h264_silent.mp4")), 0, 0, 1, false);
     RunPass();
     auto movie = playback->GetMoviePlayer();
+    // The root controller's layout pass gives the movie the root's new bounds.
+    SetRootSize(1024, 768);
+    RootController()->viewDidLayoutSubviews();
+    EXPECT_EQ(movie->view->frame.width, 1024);
+    EXPECT_EQ(movie->view->frame.height, 768);
     const int plays = movie->GetPlayRequests();
     GetHeadlessNotificationCenter().Post({"AVAudioSessionRouteChangeNotification", nullptr, {}});
     EXPECT_EQ(movie->GetPlayRequests(), plays + 1);
@@ -153,38 +182,40 @@ TEST_F(FullScreenVideoTest, AnAVKitPlaybackIsPresentedFilledAndCancelledByATouch
     ASSERT_TRUE(AVKitVideoPlayback::IsSupported());
     const int lookups = avf::GetAVKitLookupsForTests();
     // 160x120 over 320x240: the same shape, so the gravity fills.
-    m_Root->bounds = {0, 0, 320, 240};
+    SetRootSize(320, 240);
     auto playback = AVKitVideoPlayback::InitAndPlay(avf::FileURLWithPath(MovieClipPath("h264_silent.mp4")), 0, false,
                                                     "AVLayerVideoGravityResizeAspect", true);
     EXPECT_EQ(DorodIsPausedForMovies(), 1);
     RunPass();
     ASSERT_TRUE(WaitUntil([&] {
         GetHeadlessMainQueue().Drain();
-        return m_RootController->GetPresentedViewController() != nullptr;
+        return RootController()->presentedViewController() != nullptr;
     }));
     auto controller = playback->GetController();
-    EXPECT_EQ(m_RootController->GetPresentedViewController(), controller.get());
+    EXPECT_EQ(RootController()->presentedViewController(), controller.get());
     EXPECT_EQ(controller->videoGravity, "AVLayerVideoGravityResizeAspectFill");
     EXPECT_FALSE(controller->allowsPictureInPicturePlayback);
     EXPECT_NE(controller->player, nullptr);
     EXPECT_TRUE(playback->GetVideoPlayer()->isPlaying());
     // Controls hidden: so is the status bar; the orientations are the root's.
-    EXPECT_TRUE(controller->PrefersStatusBarHidden());
+    EXPECT_TRUE(controller->prefersStatusBarHidden());
     controller->showsPlaybackControls = true;
-    EXPECT_FALSE(controller->PrefersStatusBarHidden());
-    EXPECT_EQ(controller->SupportedInterfaceOrientations(), 24);
+    EXPECT_FALSE(controller->prefersStatusBarHidden());
+    EXPECT_NE(RootController()->supportedInterfaceOrientations(), 30u);
+    EXPECT_EQ(controller->supportedInterfaceOrientations(), RootController()->supportedInterfaceOrientations());
+    EXPECT_EQ(m_App->topMostController(), controller.get());
 
     // Resumed on activation when paused.
     playback->GetVideoPlayer()->pause();
     DorodResumeFullScreenVideo();
     EXPECT_TRUE(playback->GetVideoPlayer()->isPlaying());
 
-    controller->view->Touch();
-    EXPECT_EQ(m_RootController->GetPresentedViewController(), nullptr);
+    controller->contentView->Touch();
+    EXPECT_EQ(RootController()->presentedViewController(), nullptr);
     EXPECT_FALSE(DorodFullScreenVideoIsPlaying());
     EXPECT_EQ(DorodIsPausedForMovies(), 0);
     // Without a current playback the status bar is the root's.
-    EXPECT_TRUE(controller->PrefersStatusBarHidden());
+    EXPECT_EQ(controller->prefersStatusBarHidden(), RootController()->prefersStatusBarHidden());
 
     // The class was looked up once.
     AVKitVideoPlayback::IsSupported();
@@ -194,18 +225,18 @@ TEST_F(FullScreenVideoTest, AnAVKitPlaybackIsPresentedFilledAndCancelledByATouch
 TEST_F(FullScreenVideoTest, AnAVKitPlaybackEndsWithItsMovieAndOnAnError)
 {
     // 4:3 over 16:9: the gravity stays.
-    m_Root->bounds = {0, 0, 640, 360};
+    SetRootSize(640, 360);
     auto playback = AVKitVideoPlayback::InitAndPlay(avf::FileURLWithPath(MovieClipPath("h264_silent.mp4")), 0, true,
                                                     "AVLayerVideoGravityResizeAspect", false);
     RunPass();
     ASSERT_TRUE(WaitUntil([&] {
         GetHeadlessMainQueue().Drain();
-        return m_RootController->GetPresentedViewController() != nullptr;
+        return RootController()->presentedViewController() != nullptr;
     }));
     EXPECT_EQ(playback->GetController()->videoGravity, "AVLayerVideoGravityResizeAspect");
     playback->GetVideoPlayer()->player()->AdvancePlayback(3.0);
     EXPECT_FALSE(DorodFullScreenVideoIsPlaying());
-    EXPECT_EQ(m_RootController->GetPresentedViewController(), nullptr);
+    EXPECT_EQ(RootController()->presentedViewController(), nullptr);
     EXPECT_EQ(DorodIsPausedForMovies(), 0);
 
     // A file that is no movie: the player's error finishes the playback.

@@ -535,17 +535,19 @@ void GameCenterLoadAchievements(ScriptingObjectPtr callback)
 void GameCenterReportWithCache(double progress, const std::string& id, const std::function<void(bool)>& result)
 {
     gamekit::AchievementInfo report;
+    // The answer is given after the cache's lock is let go: it takes the
+    // result queue's lock, which a delivery holds while its method reports
+    // again (and so takes the cache's).
+    bool nothingToReport = false;
     {
         ScopedMutexLock lock(g_AchievementCacheMutex);
         auto found = g_AchievementCache->find(id);
         if (found != g_AchievementCache->end())
         {
             if (found->second.percent >= 100.0 || found->second.percent >= progress)
-            {
-                result(false);
-                return;
-            }
-            found->second.percent = progress;
+                nothingToReport = true;
+            else
+                found->second.percent = progress;
             report = found->second;
         }
         else
@@ -554,6 +556,11 @@ void GameCenterReportWithCache(double progress, const std::string& id, const std
             report.percent = progress;
             (*g_AchievementCache)[id] = report;
         }
+    }
+    if (nothingToReport)
+    {
+        result(false);
+        return;
     }
     LoadGameKit()->ReportAchievementsAsync({report}, g_DefaultBanner,
                                            [result](gamekit::Error error) { result(error.empty()); });
@@ -618,6 +625,14 @@ struct GameCenterLeaderboardRecord
     std::shared_ptr<gamekit::BoardQuery> leaderboard;
     bool loading = false;
     ScriptingObjectPtr owner = nullptr;
+    // Tells this holder from a later one at the same address.
+    uint64_t serial = NextGameCenterLeaderboardSerial();
+
+    static uint64_t NextGameCenterLeaderboardSerial()
+    {
+        static uint64_t s_Serial = 0;
+        return ++s_Serial;
+    }
 };
 
 void FillGameCenterScore(GcScoreData_v& element, const gamekit::ScoreInfo& score)
@@ -731,21 +746,58 @@ void GameCenterLoadScores(ScriptingStringPtr category, ScriptingObjectPtr callba
     GameCenterLoadLeaderboardScores(query, nullptr, callback);
 }
 
+// The leaderboard for a query: a plain one without player ids; with them,
+// one of the players the service finds for them, or a plain one (and a
+// line on the system log) when it cannot load them. The service answers on
+// the main queue, so the block may run a pass later.
+void GameCenterPerformCreateLeaderboard(const std::vector<std::string>& playerIds,
+                                        std::function<void(std::shared_ptr<gamekit::BoardQuery>)> block)
+{
+    if (playerIds.empty())
+    {
+        block(std::make_shared<gamekit::BoardQuery>());
+        return;
+    }
+    LoadGameKit()->LoadPlayersAsync(playerIds, [block](std::vector<gamekit::PlayerInfo> players, gamekit::Error error) {
+        auto leaderboard = std::make_shared<gamekit::BoardQuery>();
+        if (!error.empty())
+            GameCenterSystemLog("Failed to init leaderboard with player ids " + error);
+        else
+            for (const gamekit::PlayerInfo& player : players)
+                leaderboard->playerIds.push_back(player.id);
+        block(leaderboard);
+    });
+}
+
 void GameCenterLeaderboardCreate(GameCenterLeaderboardRecord* record, ScriptingArrayPtr playerIds,
                                  const std::string& category, int32_t from, int32_t count, int32_t playerScope,
                                  int32_t timeScope, ScriptingObjectPtr callback)
 {
     if (LoadGameKit() == nullptr)
         return;
-    auto query = std::make_shared<gamekit::BoardQuery>();
-    query->playerIds = GameCenterTexts(playerIds);
-    record->leaderboard = query;
-    query->id = category;
-    query->timeScope = timeScope;
-    query->playerScope = playerScope;
-    query->from = from;
-    query->count = count;
-    GameCenterLoadLeaderboardScores(query, record, callback);
+    // The holder may be disposed (or replaced by a second load) before the
+    // players arrive: the block finds it again through its owner and takes
+    // it only when it is still the one this load made.
+    GameCenterCallbackRef hold = HoldGameCenterCallback(callback);
+    GameCenterCallbackRef owner = HoldGameCenterCallback(record->owner);
+    const uint64_t serial = record->serial;
+    GameCenterPerformCreateLeaderboard(
+        GameCenterTexts(playerIds),
+        [hold, owner, serial, category, from, count, playerScope, timeScope](std::shared_ptr<gamekit::BoardQuery> query) {
+            ScriptingObjectPtr target = owner->handle.Resolve();
+            auto* holder = target == nullptr ? nullptr
+                                             : reinterpret_cast<GameCenterLeaderboardRecord*>(
+                                                   reinterpret_cast<GcLeaderboard_o*>(target)->m_InternalLeaderboard);
+            if (holder == nullptr || holder->serial != serial)
+                return;
+            holder->leaderboard = query;
+            query->id = category;
+            query->timeScope = timeScope;
+            query->playerScope = playerScope;
+            query->from = from;
+            query->count = count;
+            GameCenterLoadLeaderboardScores(query, holder, hold->handle.Resolve());
+        });
 }
 
 // ---- Screens -----------------------------------------------------------------

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -481,6 +482,58 @@ TEST_F(GameCenterNativesTest, ScoresLoadForACategoryAndForAManagedLeaderboard)
     EXPECT_TRUE(g_Heard.empty());
     Frames(1);
     EXPECT_EQ(g_Heard, (std::vector<std::string>{"flag 4 1"}));
+}
+
+// A managed leaderboard filtered to some players loads them first and asks
+// for their scores alone (the service lists only the local player's); when
+// they cannot be loaded, a line on the system log and a plain leaderboard.
+TEST_F(GameCenterNativesTest, ALeaderboardForSomePlayersLoadsThemFirst)
+{
+    WriteState("other G:3 Cid\nscore weekly 70\n");
+    SignIn();
+    struct Row
+    {
+        const char* player;
+        bool fails;
+        uintptr_t scores;
+    };
+    const Row rows[] = {{"G:1", false, 1u}, {"G:3", false, 0u}, {"G:3", true, 1u}};
+    for (const Row& row : rows)
+    {
+        Leaderboard_o* board = vo::New<Leaderboard_o>();
+        board->set_id(vo::StringNew("weekly"));
+        StringArray* ids = StringArray::New(1);
+        ids->At(0u) = vo::StringNew(row.player);
+        board->SetUserFilter(ids);
+        if (row.fails)
+            gamekit::TheGameKit().FailNext(gamekit::Request::kLoadPlayers, "offline");
+        g_Heard.clear();
+        g_SystemLines.clear();
+        ThePlatform()->LoadScoresFor(reinterpret_cast<ILeaderboard_o*>(board), Callback<SuccessCallback_o>(1, "OnFlag"));
+        Pump();
+        Frames(1);
+        EXPECT_EQ(g_Heard, (std::vector<std::string>{"flag 1 1"})) << row.player;
+        ASSERT_NE(board->get_scores(), nullptr);
+        EXPECT_EQ(board->get_scores()->maxLength, row.scores) << row.player;
+        const bool logged = std::find(g_SystemLines.begin(), g_SystemLines.end(),
+                                      "Failed to init leaderboard with player ids offline") != g_SystemLines.end();
+        EXPECT_EQ(logged, row.fails) << row.player;
+    }
+
+    // Disposed before the players arrive: the answer finds no holder and
+    // nothing is loaded or called.
+    GcLeaderboard_o* query = vo::New<GcLeaderboard_o>(vo::New<Leaderboard_o>());
+    StringArray* ids = StringArray::New(1);
+    ids->At(0u) = vo::StringNew("G:3");
+    g_Heard.clear();
+    query->Internal_LoadScores(vo::StringNew("weekly"), 1, 10, ids, 0, 2,
+                               reinterpret_cast<vo::Vo2ZozObject*>(Callback<SuccessCallback_o>(2, "OnFlag")));
+    EXPECT_FALSE(query->Loading()); // no leaderboard handed over yet
+    query->Dispose();
+    Pump();
+    Frames(2);
+    EXPECT_TRUE(g_Heard.empty());
+    EXPECT_EQ(GameCenterPendingResultCount(), 0u);
 }
 
 TEST_F(GameCenterNativesTest, TheLeaderboardHolderLivesFromItsLoadToItsDispose)

@@ -348,6 +348,43 @@ TEST_F(MediaLoaderTest, TextsChooseTheNetworkOrTheFileRoadAndTheirKeys)
     }
 }
 
+// A network clip becomes ready like a file; a network that goes away between
+// the key loads and the playback's own open fails the item, reported with
+// the URL and the reason, the status left alone.
+TEST_F(MediaLoaderTest, ANetworkClipPlaysAndALostNetworkFailsItsItem)
+{
+    const std::string clip = ClipPath("h264_silent.mp4");
+    std::atomic<int> answers{0};
+    std::atomic<int> reachable{1000};
+    avf::SetNetworkForTests([&](const avf::URL&) {
+        ++answers;
+        return reachable.fetch_sub(1) > 0 ? clip : std::string();
+    });
+    // The network goes before what it answers from, on any way out.
+    struct NetworkGuard
+    {
+        ~NetworkGuard() { avf::SetNetworkForTests(nullptr); }
+    } networkGuard;
+    const core::string text = CoreText("https://clips.example/h264.mp4");
+    ASSERT_TRUE(m_Loader->OpenWithURL(&text));
+    ASSERT_TRUE(PumpUntil([&] { return m_Loader->IsReady() || !m_Events.errors.empty(); }));
+    EXPECT_TRUE(m_Loader->IsReady());
+    EXPECT_TRUE(m_Events.errors.empty());
+    EXPECT_EQ(m_Loader->GetWidth(), 160u);
+
+    // Reachable for the key loads only.
+    Renew();
+    m_Events.errors.clear();
+    answers = 0;
+    reachable = 1;
+    ASSERT_TRUE(m_Loader->OpenWithURL(&text));
+    ASSERT_TRUE(PumpUntil([&] { return !m_Events.errors.empty(); }));
+    EXPECT_EQ(m_Events.errors[0], "Error decoding https://clips.example/h264.mp4\nA server with the specified hostname could not be found.");
+    EXPECT_EQ(answers.load(), 2);
+    EXPECT_FALSE(m_Loader->IsReady());
+    EXPECT_NE(m_Loader->GetStatus(), 2);
+}
+
 TEST_F(MediaLoaderTest, BackslashesAreWarnedAboutOnceAndOpenedAsSlashes)
 {
     LogCapture log;
@@ -538,6 +575,20 @@ TEST_F(MediaLoaderTest, ClipsWithoutVideoOrThatAreNoClipsReportErrors)
     ASSERT_TRUE(PumpUntil([&] { return !m_Events.errors.empty(); }));
     EXPECT_EQ(m_Events.errors[0], "No video tracks found in " + avf::FileURLWithPath(ClipPath("audio_only.m4a"))->absoluteString);
     EXPECT_FALSE(m_Loader->IsReady());
+
+    // A clip with neither picture nor sound loads its keys but is not
+    // playable: a warning, then the same error.
+    {
+        Renew();
+        m_Events.errors.clear();
+        LogCapture log;
+        const core::string text = CoreText(ClipPath("subtitles_only.mp4"));
+        ASSERT_TRUE(m_Loader->OpenWithURL(&text));
+        ASSERT_TRUE(PumpUntil([&] { return !m_Events.errors.empty(); }));
+        EXPECT_EQ(log.Count(LogType_Warning, "Video may not be playable."), 1u);
+        EXPECT_EQ(m_Events.errors[0], "No video tracks found in " + avf::FileURLWithPath(ClipPath("subtitles_only.mp4"))->absoluteString);
+        EXPECT_NE(m_Loader->GetStatus(), 2);
+    }
 
     // Bytes that are no clip fail every load of their keys.
     const std::string junkPath = testing::TempDir() + "junk.mp4";

@@ -150,6 +150,50 @@ TEST_F(VideoPlayerTest, ErrorsPrintTheirLineAndTellTheDelegate)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "[prepareReader]Error: canAddOutput returned false\n");
 }
 
+// A clip from the network gets ready and plays in its own player, but never
+// into textures: the texture road reads files only. A host that cannot be
+// reached fails the load through the delegate.
+TEST_F(VideoPlayerTest, ANetworkClipPlaysButNotIntoTextures)
+{
+    const std::string clip = VideoClipPath("h264_silent.mp4");
+    avf::SetNetworkForTests([clip](const avf::URL& url) { return url.absoluteString == "HTTPS://clips.example/h264.mp4" ? clip : std::string(); });
+    struct NetworkGuard
+    {
+        ~NetworkGuard() { avf::SetNetworkForTests(nullptr); }
+    } networkGuard;
+    ASSERT_TRUE(m_Player->loadVideo(avf::URLWithString("HTTPS://clips.example/h264.mp4")));
+    ASSERT_TRUE(WaitUntil([&] {
+        GetHeadlessMainQueue().Drain();
+        return m_Delegate->ready > 0 || !m_Delegate->errors.empty();
+    }));
+    ASSERT_TRUE(m_Player->readyToPlay());
+    EXPECT_EQ(m_Player->videoSize().width, 160.0);
+
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(m_Player->playToTexture());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[prepareReader]Error: non-file url. no video to texture.\n");
+    EXPECT_EQ(m_Delegate->errors, (std::vector<std::string>{"(nil)"}));
+    EXPECT_FALSE(m_Player->isPlaying());
+    EXPECT_EQ(m_Player->curFrameTexture(), 0);
+    EXPECT_TRUE(m_Player->playVideoPlayer());
+    EXPECT_TRUE(m_Player->isPlaying());
+
+    // Unreachable: the asset's key fails.
+    auto other = std::make_shared<VideoPlayer>();
+    auto otherDelegate = std::make_shared<RecordingVideoDelegate>();
+    other->delegate = otherDelegate;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(other->loadVideo(avf::URLWithString("http://unreachable.example/h264.mp4")));
+    ASSERT_TRUE(WaitUntil([&] {
+        GetHeadlessMainQueue().Drain();
+        return !otherDelegate->errors.empty();
+    }));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("[prepareAsset]Error: ", 0), 0u) << out;
+    EXPECT_FALSE(other->readyToPlay());
+    other->unloadPlayer();
+}
+
 TEST_F(VideoPlayerTest, AfterARouteChangeAPausedTexturePlaybackGoesOn)
 {
     ASSERT_TRUE(LoadAndWait("h264_silent.mp4"));

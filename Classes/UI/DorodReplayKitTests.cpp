@@ -79,9 +79,9 @@ TEST_F(DorodReplayKitTest, RecordStopPreviewOnce)
     ASSERT_NE(Kit().previewController(), nullptr);
     EXPECT_EQ(Kit().previewController()->previewControllerDelegate, &Kit());
 
-    // Presented from the root controller, which keeps the sheet once the
-    // recorder lets go of it as the presentation completes; the player
-    // leaving the sheet dismisses it.
+    // Presented from the root controller and kept on screen once the
+    // recording's preview is no longer available; the player leaving the
+    // sheet dismisses it.
     ReplayKitTestController app;
     DorodRequestScreenOrientation(1);
     app.createUI();

@@ -461,6 +461,9 @@
 #include "Managed/Game/Play/OrbitDiver.h"
 #include "Managed/Game/Gameplay/IObjectListener.h"
 #include "Managed/Game/SampleMissileVolley.h"
+#include "Managed/Game/Audio/StudioBankLoader.h"
+#include "Managed/Game/SampleMusic.h"
+#include "Managed/Game/Menus/VolumeSlider.h"
 
 #include <cstdio>
 #include <string>
@@ -1992,7 +1995,6 @@ VO_DEFINE_TYPE(SpaceShooter::CloudErrorCode_o);
 VO_DEFINE_TYPE(SpaceShooter::CloudSave_o);
 VO_DEFINE_TYPE(SpaceShooter::CloudSaveTask_o);
 VO_DEFINE_TYPE(SpaceShooter::GameCenterCallback_o);
-VO_DEFINE_TYPE(SpaceShooter::GameCenterAnswer_o);
 VO_DEFINE_TYPE(SpaceShooter::GameCenterPlatform_o);
 VO_DEFINE_TYPE(SpaceShooter::SocialJob_o);
 VO_DEFINE_TYPE(SpaceShooter::SignInJob_o);
@@ -2141,6 +2143,8 @@ VO_DEFINE_TYPE(SpaceShooter::SampleTunnelFlight_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleBeamGunner_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleBeamPower_o);
 VO_DEFINE_TYPE(SpaceShooter::GameSound_o);
+VO_DEFINE_TYPE(SpaceShooter::ParameterFade_v);
+VO_DEFINE_TYPE(SpaceShooter::GameAudioSettings_o);
 VO_DEFINE_TYPE(SpaceShooter::GameUnit_o);
 VO_DEFINE_TYPE(SpaceShooter::GameOverCallback_o);
 VO_DEFINE_TYPE(SpaceShooter::EntityCallback_o);
@@ -2457,3 +2461,10 @@ VO_DEFINE_TYPE(SpaceShooter::RangeLimits_o);
 VO_DEFINE_TYPE(SpaceShooter::OrbitDiver_o);
 // The sample's missile launcher.
 VO_DEFINE_TYPE(SpaceShooter::SampleMissileVolley_o);
+// The pickup sparkle's pull.
+VO_DEFINE_TYPE(SpaceShooter::SparklePull_o);
+// The audio studio's bank loader and listener, and the sample's music.
+VO_DEFINE_TYPE(SpaceShooter::StudioBankLoader_o);
+VO_DEFINE_TYPE(SpaceShooter::StudioListener_o);
+VO_DEFINE_TYPE(SpaceShooter::SampleMusic_o);
+VO_DEFINE_TYPE(SpaceShooter::VolumeSlider_o);

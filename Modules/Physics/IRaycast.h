@@ -85,25 +85,29 @@ public:
         (void)hit;
         return nullptr;
     }
-    // Sweeps each particle of the blocks (the first particleCount) against
-    // the colliders around them; collisions and body forces are appended.
-    virtual void CollideParticles(float timeStep, const ParticleBlock4* blocks, size_t particleCount,
-                                  const ParticleCollisionSettings& settings,
-                                  std::vector<ParticleCollisionRecord>& collisions,
-                                  std::vector<ParticleColliderForce>& forces)
+    // Sweeps each particle of the blocks below windowEnd against the
+    // colliders around the batch; the first contact of each is appended to
+    // collisions, and the push on a non-kinematic body to forces. Nothing
+    // without a 3D world.
+    virtual void QueryParticleCollisions(float timeStep, const ParticleBlock4* blocks, size_t windowEnd,
+                                         const ParticleCollisionSettings& settings,
+                                         std::vector<ParticleCollisionRecord>& collisions,
+                                         std::vector<ParticleColliderForce>& forces)
     {
-        (void)timeStep, (void)blocks, (void)particleCount, (void)settings, (void)collisions, (void)forces;
+        (void)timeStep, (void)blocks, (void)windowEnd, (void)settings, (void)collisions, (void)forces;
     }
-    // Whether each particle's swept sphere touches one of the colliders.
-    virtual void TestParticlesAgainstColliders(ParticleTriggerBlock4* blocks, size_t particleCount,
-                                               Collider* const* colliders, size_t colliderCount)
+    // Sets result bit 0 of each lane whose swept sphere touches one of the
+    // colliders (those of inactive game objects skipped). Nothing without a
+    // 3D world.
+    virtual void TestParticleTriggers(ParticleTriggerBlock4* blocks, size_t particleCount,
+                                      Collider* const* colliders, size_t colliderCount)
     {
         (void)blocks, (void)particleCount, (void)colliders, (void)colliderCount;
     }
     // The collider forces of the particle systems that collide in 3D, after
-    // their update jobs, for the rigid bodies they hit. Nothing here: the 3D
-    // world applies no particle forces yet.
-    virtual void ApplyColliderForces(const ParticleColliderForce* records, size_t count)
+    // their update jobs, for the rigid bodies they hit. Nothing without a 3D
+    // world.
+    virtual void ApplyParticleColliderForces(const ParticleColliderForce* records, size_t count)
     {
         (void)records;
         (void)count;

@@ -103,10 +103,10 @@ Physics3D::Vec3 ParticleVec(const Vector3f& v)
 }
 } // namespace
 
-void CollideParticlesWithWorld(float timeStep, const ParticleBlock4* blocks, size_t particleCount,
-                               const ParticleCollisionSettings& settings,
-                               std::vector<ParticleCollisionRecord>& collisions,
-                               std::vector<ParticleColliderForce>& forces)
+void QueryParticleCollisionsInWorld(float timeStep, const ParticleBlock4* blocks, size_t particleCount,
+                                    const ParticleCollisionSettings& settings,
+                                    std::vector<ParticleCollisionRecord>& collisions,
+                                    std::vector<ParticleColliderForce>& forces)
 {
     Physics3D::DynamicsWorld3D* scene = GetPhysicsScene();
     PhysicsManager* manager = GetPhysicsManagerPtr();
@@ -211,8 +211,8 @@ void CollideParticlesWithWorld(float timeStep, const ParticleBlock4* blocks, siz
         }
 }
 
-void TestParticlesAgainstCollidersInWorld(ParticleTriggerBlock4* blocks, size_t particleCount,
-                                          Collider* const* colliders, size_t colliderCount)
+void TestParticleTriggersInWorld(ParticleTriggerBlock4* blocks, size_t particleCount,
+                                 Collider* const* colliders, size_t colliderCount)
 {
     if (blocks == nullptr)
         return;

@@ -173,22 +173,22 @@ public:
             SceneRaycastAll(GetPhysicsManagerPtr(), origin, direction, layerMask, triggerInteraction, maxDistance);
         hits.insert(hits.end(), all.begin(), all.end());
     }
-    void CollideParticles(float timeStep, const ParticleBlock4* blocks, size_t particleCount,
-                          const ParticleCollisionSettings& settings, std::vector<ParticleCollisionRecord>& collisions,
-                          std::vector<ParticleColliderForce>& forces) override
+    void QueryParticleCollisions(float timeStep, const ParticleBlock4* blocks, size_t particleCount,
+                                 const ParticleCollisionSettings& settings, std::vector<ParticleCollisionRecord>& collisions,
+                                 std::vector<ParticleColliderForce>& forces) override
     {
         if (PhysicsManager* manager = GetPhysicsManagerPtr())
             manager->SyncTransformsIfAuto();
-        CollideParticlesWithWorld(timeStep, blocks, particleCount, settings, collisions, forces);
+        QueryParticleCollisionsInWorld(timeStep, blocks, particleCount, settings, collisions, forces);
     }
-    void TestParticlesAgainstColliders(ParticleTriggerBlock4* blocks, size_t particleCount, Collider* const* colliders,
-                                       size_t colliderCount) override
+    void TestParticleTriggers(ParticleTriggerBlock4* blocks, size_t particleCount, Collider* const* colliders,
+                              size_t colliderCount) override
     {
-        TestParticlesAgainstCollidersInWorld(blocks, particleCount, colliders, colliderCount);
+        TestParticleTriggersInWorld(blocks, particleCount, colliders, colliderCount);
     }
     // Each record's force at its point on its body, when the body is in the
     // world, not kinematic and the force is not zero (waking the body).
-    void ApplyColliderForces(const ParticleColliderForce* records, size_t count) override
+    void ApplyParticleColliderForces(const ParticleColliderForce* records, size_t count) override
     {
         for (size_t i = 0; records != nullptr && i < count; ++i)
         {

@@ -103,12 +103,12 @@ bool SceneCapsuleCast(PhysicsManager* manager, const Vector3f& point1, const Vec
                       float maxDistance);
 
 // The particle queries of the raycast service (ParticleQueries.cpp).
-void CollideParticlesWithWorld(float timeStep, const ParticleBlock4* blocks, size_t particleCount,
-                               const ParticleCollisionSettings& settings,
-                               std::vector<ParticleCollisionRecord>& collisions,
-                               std::vector<ParticleColliderForce>& forces);
-void TestParticlesAgainstCollidersInWorld(ParticleTriggerBlock4* blocks, size_t particleCount,
-                                          Collider* const* colliders, size_t colliderCount);
+void QueryParticleCollisionsInWorld(float timeStep, const ParticleBlock4* blocks, size_t particleCount,
+                                    const ParticleCollisionSettings& settings,
+                                    std::vector<ParticleCollisionRecord>& collisions,
+                                    std::vector<ParticleColliderForce>& forces);
+void TestParticleTriggersInWorld(ParticleTriggerBlock4* blocks, size_t particleCount,
+                                 Collider* const* colliders, size_t colliderCount);
 
 // The layer's hit as the engine's record (the face through the cooked
 // mesh's remap).

@@ -1145,7 +1145,7 @@ TEST_F(QueryTest, MeshHitsNameTheSourceTriangleAndAllHitsComeBack)
     pushedBody.SetUseGravity(false);
     const ParticleColliderForce forces[2] = {{Vector3f(0, 0, 10), Vector3f(50.5f, 0, 0), pushedBody.GetInstanceID()},
                                              {Vector3f(0, 0, 0), Vector3f(50, 0, 0), pushedBody.GetInstanceID()}};
-    service->ApplyColliderForces(forces, 2);
+    service->ApplyParticleColliderForces(forces, 2);
     Step(1);
     EXPECT_NEAR(0.2f, pushedBody.GetVelocity().z, 1e-5f);
     EXPECT_LT(pushedBody.GetAngularVelocity().y, -0.1f);
@@ -1436,7 +1436,7 @@ TEST_F(PhysicsTest, ParticlesCollideWithTheWorldAndPushBodies)
     std::vector<ParticleColliderForce> forces;
     // Falling onto the top face at y = 1: met r above it, the normal up.
     const ParticleBlock4 falling = OneParticle(Vector3f(0, 5, 0), Vector3f(0, 0.5f, 0), 0.1f);
-    service->CollideParticles(0.1f, &falling, 1, settings, collisions, forces);
+    service->QueryParticleCollisions(0.1f, &falling, 1, settings, collisions, forces);
     ASSERT_EQ(1u, collisions.size());
     EXPECT_NEAR(1.0f, collisions[0].normal.y, 1e-4f);
     EXPECT_NEAR(1.0f, collisions[0].point.y, 1e-3f);
@@ -1448,7 +1448,7 @@ TEST_F(PhysicsTest, ParticlesCollideWithTheWorldAndPushBodies)
     // the point old - n (d - 0.151 r) with d = -(0.849 r + 0.1).
     collisions.clear();
     const ParticleBlock4 inside = OneParticle(Vector3f(0, 0.9f, 0), Vector3f(0.1f, 0.9f, 0), 0.1f);
-    service->CollideParticles(0.1f, &inside, 1, settings, collisions, forces);
+    service->QueryParticleCollisions(0.1f, &inside, 1, settings, collisions, forces);
     ASSERT_EQ(1u, collisions.size());
     EXPECT_NEAR(-1.0f, collisions[0].normal.y, 1e-3f);
     EXPECT_NEAR(1.1f, collisions[0].point.y, 2e-3f);
@@ -1456,7 +1456,7 @@ TEST_F(PhysicsTest, ParticlesCollideWithTheWorldAndPushBodies)
     // No colliders asked for: nothing.
     collisions.clear();
     settings.maxColliderCount = 0;
-    service->CollideParticles(0.1f, &falling, 1, settings, collisions, forces);
+    service->QueryParticleCollisions(0.1f, &falling, 1, settings, collisions, forces);
     EXPECT_TRUE(collisions.empty());
 
     // The force on a body by speed, angle and size: speed 45, straight in.
@@ -1477,7 +1477,7 @@ TEST_F(PhysicsTest, ParticlesCollideWithTheWorldAndPushBodies)
         settings.multiplyBySize = c.size;
         collisions.clear();
         forces.clear();
-        service->CollideParticles(0.1f, &onBall, 1, settings, collisions, forces);
+        service->QueryParticleCollisions(0.1f, &onBall, 1, settings, collisions, forces);
         ASSERT_EQ(1u, forces.size());
         EXPECT_NEAR(-c.magnitude, forces[0].force.y, 1e-3f * c.magnitude);
         EXPECT_EQ(ball.QueryComponent<Rigidbody>()->GetInstanceID(), forces[0].rigidbody);
@@ -1491,8 +1491,33 @@ TEST_F(PhysicsTest, ParticlesCollideWithTheWorldAndPushBodies)
     lanes.particles.newX[1] = 3, lanes.particles.newY[1] = 5, lanes.particles.newZ[1] = 0;
     lanes.particles.radius[1] = 0.1f;
     Collider* box = boxObject.QueryComponent<BoxCollider>();
-    service->TestParticlesAgainstColliders(&lanes, 2, &box, 1);
+    service->TestParticleTriggers(&lanes, 2, &box, 1);
     EXPECT_EQ(1u, lanes.result[0]);
     EXPECT_EQ(0u, lanes.result[1]);
+}
+// A raycast service that overrides nothing answers the particle calls with
+// nothing: no hits, no forces, no result bits, and forces are dropped.
+TEST(ParticleRaycastDefaults, TheBaseServiceAnswersNothing)
+{
+    struct BareRaycast : IRaycast
+    {
+    } bare;
+    ParticleBlock4 block = OneParticle(Vector3f(0, 1, 0), Vector3f(0, -1, 0), 0.5f);
+    ParticleCollisionSettings settings;
+    settings.maxColliderCount = 8;
+    settings.colliderForce = 1.0f;
+    std::vector<ParticleCollisionRecord> collisions;
+    std::vector<ParticleColliderForce> forces;
+    bare.QueryParticleCollisions(0.1f, &block, 1, settings, collisions, forces);
+    EXPECT_TRUE(collisions.empty());
+    EXPECT_TRUE(forces.empty());
+
+    ParticleTriggerBlock4 lanes{};
+    lanes.particles = block;
+    lanes.result[0] = 7u;
+    bare.TestParticleTriggers(&lanes, 1, nullptr, 0);
+    EXPECT_EQ(7u, lanes.result[0]);
+    ParticleColliderForce force{};
+    bare.ApplyParticleColliderForces(&force, 1);
 }
 } // namespace

@@ -542,6 +542,26 @@ void SetTracksLoadFailuresForTests(int count)
     s_TracksFailures.store(count);
 }
 
+namespace
+{
+std::mutex s_StandInNetworkMutex;
+std::function<std::string(const URL&)> s_StandInNetwork;
+
+bool IsStandInNetworkScheme(const std::string& scheme)
+{
+    std::string lower = scheme;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower == "http" || lower == "https";
+}
+} // namespace
+
+void SetNetworkForTests(std::function<std::string(const URL& url)> network)
+{
+    std::lock_guard<std::mutex> lock(s_StandInNetworkMutex);
+    s_StandInNetwork = std::move(network);
+}
+
 std::shared_ptr<URLAsset> URLAsset::Make(std::shared_ptr<URL> url, bool preferPreciseDuration)
 {
     (void)preferPreciseDuration;
@@ -568,6 +588,22 @@ std::unique_ptr<MediaDecoder> URLAsset::OpenDecoder(std::string* error)
 {
     if (m_URL->isFile || m_URL->scheme.empty())
         return MediaDecoder::Open(m_URL->path, nullptr, 0, error);
+    if (IsStandInNetworkScheme(m_URL->scheme))
+    {
+        std::string path;
+        {
+            std::lock_guard<std::mutex> lock(s_StandInNetworkMutex);
+            if (s_StandInNetwork)
+                path = s_StandInNetwork(*m_URL);
+        }
+        if (path.empty())
+        {
+            if (error)
+                *error = "A server with the specified hostname could not be found.";
+            return nullptr;
+        }
+        return MediaDecoder::Open(path, nullptr, 0, error);
+    }
     auto reader = std::make_shared<ResourceReader>(m_URL, *m_ResourceLoader);
     uint64_t size = 0;
     if (!reader->AskSize(size))

@@ -308,6 +308,10 @@ private:
 
 // Test seams: the next n loads of "tracks" fail (over all assets).
 void SetTracksLoadFailuresForTests(int count);
+// The machine has no network: an "http" or "https" URL (any case) opens only
+// through the network the tests install, which answers a local file's path
+// for the URL (empty: the host cannot be reached). Null takes it away.
+void SetNetworkForTests(std::function<std::string(const URL& url)> network);
 
 // ---------------------------------------------------------------------------
 // Resource loading

@@ -14,7 +14,7 @@ namespace
 {
 bool s_AVKitPresent = true;
 int s_AVKitLookups = 0;
-std::function<int(const PlayerViewController&)> s_Orientations;
+std::function<uint32_t(const PlayerViewController&)> s_Orientations;
 std::function<bool(const PlayerViewController&)> s_StatusBarHidden;
 } // namespace
 
@@ -29,18 +29,29 @@ void View::AddSubview(const std::shared_ptr<View>& view)
 {
     view->RemoveFromSuperview();
     view->m_Superview = this;
+    view->m_ParentView = this;
     m_Subviews.push_back(view);
+}
+
+void View::AddToView(UIView* parent)
+{
+    RemoveFromSuperview();
+    m_Superview = parent;
 }
 
 void View::RemoveFromSuperview()
 {
-    if (!m_Superview)
+    View* parent = m_ParentView;
+    m_Superview = nullptr;
+    m_ParentView = nullptr;
+    if (!parent)
         return;
-    auto& siblings = m_Superview->m_Subviews;
+    auto& siblings = parent->m_Subviews;
     View* self = this;
+    // The parent's reference may be the last one: let it go last.
+    std::shared_ptr<View> keep = shared_from_this();
     siblings.erase(std::remove_if(siblings.begin(), siblings.end(), [self](const std::shared_ptr<View>& v) { return v.get() == self; }),
                    siblings.end());
-    m_Superview = nullptr;
 }
 
 void View::Touch()
@@ -57,27 +68,6 @@ void View::Touch()
         recognizer->TouchesBegan();
 }
 
-void ViewController::PresentViewController(const std::shared_ptr<ViewController>& controller)
-{
-    if (!controller || m_Presented)
-        return;
-    m_Presented = controller;
-    controller->m_Presenting = this;
-}
-
-void ViewController::DismissViewController()
-{
-    // On the presented one: its presenter lets it go.
-    ViewController* presenter = m_Presenting ? m_Presenting : this;
-    std::shared_ptr<ViewController> dismissed = presenter->m_Presented;
-    if (!dismissed)
-        return;
-    presenter->m_Presented.reset();
-    dismissed->m_Presenting = nullptr;
-    if (dismissed->animationControllerForDismissedController)
-        dismissed->animationControllerForDismissedController(*dismissed);
-}
-
 std::shared_ptr<MoviePlayerController> MoviePlayerController::Make(const std::shared_ptr<URL>& url)
 {
     if (!url)
@@ -85,17 +75,17 @@ std::shared_ptr<MoviePlayerController> MoviePlayerController::Make(const std::sh
     return std::make_shared<MoviePlayerController>();
 }
 
-int PlayerViewController::SupportedInterfaceOrientations() const
+uint32_t PlayerViewController::supportedInterfaceOrientations()
 {
-    return s_Orientations ? s_Orientations(*this) : ViewController::SupportedInterfaceOrientations();
+    return s_Orientations ? s_Orientations(*this) : ViewController::supportedInterfaceOrientations();
 }
 
-bool PlayerViewController::PrefersStatusBarHidden() const
+bool PlayerViewController::prefersStatusBarHidden()
 {
-    return s_StatusBarHidden ? s_StatusBarHidden(*this) : ViewController::PrefersStatusBarHidden();
+    return s_StatusBarHidden ? s_StatusBarHidden(*this) : ViewController::prefersStatusBarHidden();
 }
 
-void PlayerViewController::ReplaceMethods(std::function<int(const PlayerViewController&)> orientations,
+void PlayerViewController::ReplaceMethods(std::function<uint32_t(const PlayerViewController&)> orientations,
                                           std::function<bool(const PlayerViewController&)> statusBarHidden)
 {
     s_Orientations = std::move(orientations);

@@ -1,9 +1,13 @@
 // What full-screen movie playback expects of UIKit's views, view controllers
 // and gesture recognizers, MediaPlayer's movie player and AVKit's player view
-// controller: only what the playbacks call. Main thread.
+// controller: only what the playbacks call. The views and controllers are
+// the shell's own kinds (Platform/HeadlessApplication/HeadlessUIKit.h), so a
+// movie's view goes on the shell's root view and its controller is presented
+// over the shell's controllers. Main thread.
 #pragma once
 
 #include "Platform/AVFoundation/AVFoundation.h"
+#include "Platform/HeadlessApplication/HeadlessUIKit.h"
 
 #include <functional>
 #include <memory>
@@ -40,15 +44,17 @@ private:
     UIGestureRecognizerState m_State = UIGestureRecognizerStatePossible;
 };
 
-class View : public std::enable_shared_from_this<View>
+class View : public UIView, public std::enable_shared_from_this<View>
 {
 public:
     CGRect frame;
     CGRect bounds;
     uint32_t backgroundColor = 0;
     void AddSubview(const std::shared_ptr<View>& view);
+    // On top of a view of the shell's (not owned: the shell keeps its views).
+    void AddToView(UIView* parent);
     void RemoveFromSuperview();
-    View* GetSuperview() const { return m_Superview; }
+    UIView* GetSuperview() const { return m_Superview; }
     const std::vector<std::shared_ptr<View>>& GetSubviews() const { return m_Subviews; }
     void AddGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer) { m_Recognizers.push_back(std::move(recognizer)); }
     // A touch that begins on this view (the stand-in's touch delivery).
@@ -57,33 +63,35 @@ public:
     int GetUnclaimedTouches() const { return m_Unclaimed; }
 
 private:
-    View* m_Superview = nullptr;
+    UIView* m_Superview = nullptr;
+    // Set when the superview is one of these views (it holds this one).
+    View* m_ParentView = nullptr;
     std::vector<std::shared_ptr<View>> m_Subviews;
     std::vector<std::shared_ptr<GestureRecognizer>> m_Recognizers;
     int m_Unclaimed = 0;
 };
 
-class ViewController
+// A controller with a view of these, presented as the shell's controllers
+// are (UIViewController's presentation).
+class ViewController : public UIViewController
 {
 public:
-    virtual ~ViewController() = default;
-    std::shared_ptr<View> view = std::make_shared<View>();
-    // Presents another controller over this one (not animated).
-    void PresentViewController(const std::shared_ptr<ViewController>& controller);
-    void DismissViewController();
-    ViewController* GetPresentedViewController() const { return m_Presented.get(); }
-    ViewController* GetPresentingViewController() const { return m_Presenting; }
+    std::shared_ptr<View> contentView = std::make_shared<View>();
     bool IsBeingPresented() const { return false; }
     bool IsBeingDismissed() const { return false; }
     // Called on the presented controller's transitioning delegate when it is
     // dismissed.
     std::function<void(ViewController&)> animationControllerForDismissedController;
-    virtual int SupportedInterfaceOrientations() const { return 30; }
-    virtual bool PrefersStatusBarHidden() const { return false; }
 
-private:
-    std::shared_ptr<ViewController> m_Presented;
-    ViewController* m_Presenting = nullptr;
+protected:
+    void wasDismissed() override
+    {
+        if (animationControllerForDismissedController)
+        {
+            const auto handler = animationControllerForDismissedController;
+            handler(*this);
+        }
+    }
 };
 
 // MPMoviePlayerController over a player of the URL.
@@ -128,10 +136,10 @@ public:
     std::string videoGravity = "AVLayerVideoGravityResizeAspect";
     std::shared_ptr<Player> player;
     bool allowsPictureInPicturePlayback = true;
-    int SupportedInterfaceOrientations() const override;
-    bool PrefersStatusBarHidden() const override;
+    uint32_t supportedInterfaceOrientations() override;
+    bool prefersStatusBarHidden() override;
     // method_setImplementation for the two methods, process-wide.
-    static void ReplaceMethods(std::function<int(const PlayerViewController&)> orientations,
+    static void ReplaceMethods(std::function<uint32_t(const PlayerViewController&)> orientations,
                                std::function<bool(const PlayerViewController&)> statusBarHidden);
 };
 

@@ -1,7 +1,8 @@
 // The game-centre service's stand-in: the local player, the achievements'
 // progress and the leaderboards' scores, kept in "gamekit/state.txt" under
-// the persistent data folder. Calls answer at once; the game's managed face
-// delivers the answers a frame later.
+// the persistent data folder. The plain calls answer at once; the
+// asynchronous ones, which the shell's game-centre natives use, post each
+// answer to the answer queue.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 // the lock held, so that an answer may ask again.
 #include "Platform/GameKit/GameKit.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -349,7 +350,11 @@ void GameKit::LoadScoresAsync(const BoardQuery& query, std::function<void(BoardR
                 result.hasLocalScore = true;
                 result.localScore = score;
                 result.maxRange = 1;
-                if (query.from <= 1 && query.count >= 1)
+                // A query for some players lists only theirs.
+                const bool listed = query.playerIds.empty() ||
+                                    std::find(query.playerIds.begin(), query.playerIds.end(), m_State.player.id) !=
+                                        query.playerIds.end();
+                if (listed && query.from <= 1 && query.count >= 1)
                     result.scores.push_back(score);
             }
             auto title = m_State.boardTitles.find(query.id);

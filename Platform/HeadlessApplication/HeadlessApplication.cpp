@@ -28,6 +28,7 @@
 #include "Runtime/Engine/PlayerStartup.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/GI/Enlighten/GIModuleRegistration.h"
+#include "Runtime/Files/LocalFileSystemiPhone.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Input/InputManager.h"
@@ -69,6 +70,20 @@
 #include <unistd.h>
 #include <string>
 #include <vector>
+
+namespace
+{
+// The run's application folder, as the file system's bundle folder.
+std::string& HeadlessBundleFolderText()
+{
+    static std::string folder;
+    return folder;
+}
+const char* HeadlessBundleFolder()
+{
+    return HeadlessBundleFolderText().c_str();
+}
+} // namespace
 
 namespace
 {
@@ -638,6 +653,11 @@ int HeadlessPlayerSession::PrepareDevice()
     }
     st.dataFolder = dataFolder;
     st.applicationFolder = applicationFolder;
+    // The application folder is the bundle the engine's data paths stand in
+    // (Application.dataPath, its Raw folder streamingAssetsPath), so that they
+    // name the run's Data folder rather than the player's own folder.
+    HeadlessBundleFolderText() = applicationFolder.c_str();
+    SetLocalFileSystemiPhonePlatform({&HeadlessBundleFolder, nullptr, nullptr});
 
     // The run's Documents folder and its frame captures, which only a
     // presented frame makes: a folder that cannot be written ends start-up

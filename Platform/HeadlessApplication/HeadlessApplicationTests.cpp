@@ -621,8 +621,11 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // with their ten objects and the popup's script asset): 268. The
     // bosses' animated glows add eight: the call logs of the arm boss's
     // core and of the segment boss's three parts in the same two copies of
-    // their waves: 276. The segment's impact spark and guard sparks each
-    // carry a message log: 278. The second level's last wave's other attackers
+    // their waves: 276. The game's sound adds seven: the audio manager and
+    // its listener, the music target it holds, and the audio prefab's five
+    // scripts (its settings, its bank loader and the three music targets'
+    // prefabs): 283. The segment's impact spark and guard sparks each
+    // carry a message log: 285; its pickup sparkle's pull: 286. The second level's last wave's other attackers
     // (the orbit divers, the twin and cycling pattern units, the chain
     // spawner, the homing turrets, the debris field and the missile
     // launcher with its spawner and trigger) add 63 in the same two copies
@@ -632,8 +635,8 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // copies) 14 more, as measured. The players' ships at the
     // end then take the touch-steered segment's place: the quit on their
     // game over's summary finds that scene's scripts, the game-over scene's
-    // and what the ships' run made live on, as measured: 1167.
-    EXPECT_NE(result.output.find(" objects alive, 1167 scripts running\n"), std::string::npos) << result.output;
+    // and what the ships' run made live on, as measured: 1174.
+    EXPECT_NE(result.output.find(" objects alive, 1174 scripts running\n"), std::string::npos) << result.output;
     // The game's road ends on the run's game-over summary: the last game
     // over loads the game-over scene, which shows the run's score, then the
     // script quits.
@@ -746,7 +749,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "GameCenter: signed in as Player One",
         // The loader lets the menu in: the menu's flow starts (its menu
         // music, and the social session resumed: the scores fetched again).
-        "GameAudio: track 1",
+        "GameAudio: music 1",
         // The menu's ring of stars beats at the keys of its curve, each beat
         // a sound started through the audio manager.
         "GameAudio: play event:/menu/beat",
@@ -844,7 +847,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         // Game over's Retry button, tapped, logs its click and goes back to
         // the menu, whose flow prepares and opens it again.
         "UI: Retry click",
-        "GameAudio: track 1",
+        "GameAudio: music 1",
         "HUD: 8 -> 11",
         "HUD: 11 -> 1",
         // A fling pushes the fresh list up; it coasts on to its bottom end.
@@ -1363,8 +1366,12 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // and the two prefabs the list makes rows of: the leaderboard row's six
     // and the paging row's four); the scores screen (9: the screen, its
     // panel's image, All players' image, button and text, Back's image,
-    // button, localised label and text).
-    EXPECT_NE(out.find(" objects alive, 258 scripts running\n"), std::string::npos) << out;
+    // button, localised label and text); the straight gun's drop road (its
+    // projectile source, item dropper and hit dropper, in the prefab and its
+    // copy) and the option satellite prefab its dropper names (its collision
+    // relay and satellite); the game's sound (6, as measured: the audio
+    // manager's and the audio prefab's and its music targets' scripts).
+    EXPECT_NE(out.find(" objects alive, 272 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with

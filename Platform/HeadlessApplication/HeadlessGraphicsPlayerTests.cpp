@@ -357,7 +357,8 @@ TEST_F(HeadlessPlayerTest, PlayScriptRunsTheSampleOnTheGLESDeviceAndWithGfxNullO
                starts("sound event:/enemy/hit") || starts("GameAudio: sound event:/enemy/explode") ||
                starts("sound event:/enemy/explode") || starts("GameAudio: released event:/enemy/explode") ||
                starts("HitDropper: ") || starts("OptionSatellite: collected by ") ||
-               starts("Missile Launcher(Clone): missile ");
+               starts("Missile Launcher(Clone): missile ") ||
+               starts("GameSound: stop now event:/enemy/explode") || starts("GameSound: stop event:/enemy/explode");
     };
     // The sample bakes multithreaded rendering: the null device runs behind
     // the device client, whose creation notice is one of the device's lines.

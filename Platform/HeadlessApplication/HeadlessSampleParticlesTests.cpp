@@ -1029,17 +1029,18 @@ struct GlowBlob
     double x = 0.0, y = 0.0; // world centre
 };
 
-// The 8-connected blobs of the colour's glow pixels within the world
+// The 8-connected blobs of the pixels the predicate takes within the world
 // rectangle.
-std::vector<GlowBlob> GlowBlobs(const ParticleFrame& frame, double x0, double y0, double x1, double y1, double r,
-                                double g, double b)
+template <typename Wanted>
+std::vector<GlowBlob> PixelBlobs(const ParticleFrame& frame, double x0, double y0, double x1, double y1,
+                                 const Wanted& takes)
 {
     std::vector<int> label(size_t(frame.width) * frame.height, -1);
     const auto worldX = [&](int x) { return (x + 0.5 - frame.width / 2.0) / kParticlePixelsPerUnit; };
     const auto worldY = [&](int y) { return (frame.height / 2.0 - y - 0.5) / kParticlePixelsPerUnit; };
     const auto wanted = [&](int x, int y) {
         const double wx = worldX(x), wy = worldY(y);
-        return wx >= x0 && wx <= x1 && wy >= y0 && wy <= y1 && IsGlowPixelOfColour(frame.Bytes(x, y), r, g, b);
+        return wx >= x0 && wx <= x1 && wy >= y0 && wy <= y1 && takes(frame.Bytes(x, y));
     };
     std::vector<GlowBlob> blobs;
     std::vector<std::pair<int, int>> stack;
@@ -1075,6 +1076,14 @@ std::vector<GlowBlob> GlowBlobs(const ParticleFrame& frame, double x0, double y0
             blobs.push_back(blob);
         }
     return blobs;
+}
+
+// The 8-connected blobs of the colour's glow pixels within the world
+// rectangle.
+std::vector<GlowBlob> GlowBlobs(const ParticleFrame& frame, double x0, double y0, double x1, double y1, double r,
+                                double g, double b)
+{
+    return PixelBlobs(frame, x0, y0, x1, y1, [&](const uint8_t* p) { return IsGlowPixelOfColour(p, r, g, b); });
 }
 } // namespace
 
@@ -1178,4 +1187,225 @@ TEST_F(HeadlessPlayerTest, ThePilotFlameSmokesFromItsTailOnly)
     EXPECT_GT(smokePixels(1.6, 2.3), 200) << "puffs drifting on under the flame";
     EXPECT_EQ(smokePixels(0.7, 1.15), 0) << "puffs from the flame's young sparks";
     EXPECT_EQ(smokePixels(2.45, 3.0), 0) << "puffs past their life";
+}
+
+// The explosion's fireball over its 4 x 4 sheet (Tools/make_sample_images.py
+// draws frame k, t = k / 15, as a flat disc of white turned orange (255, 140,
+// 20) by t = 0.5, its alpha 255 (1 - 0.8t)): two still white balls at (-2.5,
+// 4.2), born 0.7 s apart and each living 2.8 s, show frame floor(16 x 0.9999
+// x age / 2.8). Born in the segment's second or third frame, the first is
+// 0.23 to 0.27 s old in frame 10 (sheet frame 1), 0.57 to 0.6 in frame 20
+// (3), 0.9 to 0.93 in frame 30 (5) and 1.24 to 1.27 in frame 40 (7); the
+// second, 0.7 s younger, shows frame 1 in frame 30 and 3 in frame 40, drawn
+// over the first (youngest in front). The centre pixel is each ball's frame
+// colour blended by its alpha over what lies under it, the clear grey (51)
+// first.
+TEST_F(HeadlessPlayerTest, TheSheetFireballStepsThroughItsFramesYoungestInFront)
+{
+    std::string output;
+    ASSERT_TRUE(PlayStillStickSegment(m_Root, "sheet", output)) << output;
+    // Frames 1, 3, 5 and 7 of the sheet, worked out from the formula.
+    struct SheetFrame
+    {
+        double r, g, b, a;
+    };
+    const SheetFrame kFrame1{255, 240, 224, 241}, kFrame3{255, 209, 161, 214}, kFrame5{255, 178, 98, 187},
+        kFrame7{255, 148, 36, 160};
+    const auto over = [](std::array<double, 3> under, const SheetFrame& f) {
+        const double a = f.a / 255.0;
+        return std::array<double, 3>{f.r * a + under[0] * (1 - a), f.g * a + under[1] * (1 - a),
+                                     f.b * a + under[2] * (1 - a)};
+    };
+    const std::array<double, 3> grey{51, 51, 51};
+    const std::tuple<int, std::array<double, 3>> cases[] = {
+        {10, over(grey, kFrame1)},
+        {20, over(grey, kFrame3)},
+        {30, over(over(grey, kFrame5), kFrame1)},
+        {40, over(over(grey, kFrame7), kFrame3)},
+    };
+    for (const auto& [f, want] : cases)
+    {
+        SCOPED_TRACE(f);
+        char name[48];
+        std::snprintf(name, sizeof(name), "/sheet/frame-%06d.png", f);
+        std::vector<uint8_t> bytes;
+        ParticleFrame frame;
+        ASSERT_TRUE(ReadParticleFrame(m_Root + name, bytes, frame));
+        // The pixel at (-2.495, 4.195).
+        const uint8_t* p = frame.Bytes(70, 148);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(p[c], want[c], 2.0) << "channel " << c;
+    }
+}
+
+// The explosion's debris: six chips thrown from (-1.9, -0.8) evenly round a
+// circle in the screen's plane at 0.5 units a second (from 0.02 out), 1.24
+// to 1.27 s old in frame 40, so their centres lie 0.64 to 0.655 from the
+// emitter, 60 degrees apart. Brown (0.75, 0.6, 0.45) times each mesh's
+// colours: the asteroid's chips light (191, 153, 115), the darker chunk's
+// (0.42 to 0.52 of red) under 120; a system drawing one mesh shows one kind.
+// The log gives the mesh batches at the first draw.
+TEST_F(HeadlessPlayerTest, TheExplosionDebrisFliesOutAsTwoMeshes)
+{
+    std::string output;
+    ASSERT_TRUE(PlayStillStickSegment(m_Root, "debris", output)) << output;
+    std::vector<uint8_t> bytes;
+    ParticleFrame frame;
+    ASSERT_TRUE(ReadParticleFrame(m_Root + "/debris/frame-000040.png", bytes, frame));
+    constexpr double kX = -1.9, kY = -0.8;
+    const std::vector<GlowBlob> chips = PixelBlobs(frame, kX - 1.0, kY - 1.0, kX + 1.0, kY + 1.0, [](const uint8_t* p) {
+        return p[0] > p[1] && p[1] > p[2] && p[0] - p[2] >= 20 && p[0] < 255;
+    });
+    ASSERT_EQ(chips.size(), 6u);
+    std::vector<double> angles;
+    int light = 0, dark = 0;
+    for (const GlowBlob& chip : chips)
+    {
+        EXPECT_NEAR(std::hypot(chip.x - kX, chip.y - kY), 0.6475, 0.06);
+        angles.push_back(std::atan2(chip.y - kY, chip.x - kX) * 180.0 / 3.14159265358979);
+        const int px = int(std::lround((chip.x * kParticlePixelsPerUnit) + frame.width / 2.0 - 0.5));
+        const int py = int(std::lround(frame.height / 2.0 - chip.y * kParticlePixelsPerUnit - 0.5));
+        const int red = frame.Bytes(px, py)[0];
+        light += red >= 150 ? 1 : 0;
+        dark += red < 120 ? 1 : 0;
+    }
+    std::sort(angles.begin(), angles.end());
+    for (size_t i = 1; i < angles.size(); ++i)
+        EXPECT_NEAR(angles[i] - angles[i - 1], 60.0, 8.0) << i;
+    EXPECT_GE(light, 1);
+    EXPECT_GE(dark, 1);
+    EXPECT_EQ(light + dark, 6);
+    EXPECT_EQ(CountStickLogLines(output, "Particles: Explosion Debris draws 1 mesh batches"), 1u) << output;
+}
+
+// The trailing spark, the rebounding one's twin on y = -4.3: the spark (1,
+// 0.3, 0.9), 0.4 across, meets its rock's face at x = 2.7 0.567 s after its
+// birth and comes back at 1.8 units a second, so in frame 40 (1.24 to 1.27
+// s old) it stands at x = 1.43 to 1.49. Its trail keeps 0.6 s of its path: it reaches 1.08
+// behind it, all of it on the way back, and a point t seconds old is drawn
+// with (1 - t / 0.6) of the spark's colour (the glow adds it over a flat
+// white) and as wide as that fraction of the spark's size. At x = 2.0 that
+// fraction is 0.47 to 0.53: the added red 120 to 137 with the spark's
+// green and blue in proportion, the trail 19 to 22 pixels tall; at x = 2.3,
+// 0.19 to 0.26: 7 to 11 pixels; past 2.6 nothing is left.
+TEST_F(HeadlessPlayerTest, TheTrailingSparkLeavesANarrowingFadingTrail)
+{
+    std::string output;
+    ASSERT_TRUE(PlayStillStickSegment(m_Root, "trail", output)) << output;
+    std::vector<uint8_t> bytes;
+    ParticleFrame frame;
+    ASSERT_TRUE(ReadParticleFrame(m_Root + "/trail/frame-000040.png", bytes, frame));
+    const auto column = [&](double wx) { return int(std::lround(frame.width / 2.0 + wx * kParticlePixelsPerUnit - 0.5)); };
+    const int row = int(std::lround(frame.height / 2.0 + 4.3 * kParticlePixelsPerUnit - 0.5));
+    const auto litHeight = [&](int x) {
+        int lit = 0;
+        for (int y = row - 40; y <= row + 40; ++y)
+            lit += frame.Bytes(x, y)[0] > 51 ? 1 : 0;
+        return lit;
+    };
+    const uint8_t* mid = frame.Bytes(column(2.0), row);
+    const double red = mid[0] - 51.0;
+    EXPECT_GE(red, 120.0 - 4.0);
+    EXPECT_LE(red, 137.0 + 4.0);
+    EXPECT_NEAR((mid[1] - 51.0) / red, 0.3, 0.05);
+    EXPECT_NEAR((mid[2] - 51.0) / red, 0.9, 0.05);
+    const int tall = litHeight(column(2.0));
+    EXPECT_GE(tall, 19);
+    EXPECT_LE(tall, 22);
+    const int thin = litHeight(column(2.3));
+    EXPECT_GE(thin, 7);
+    EXPECT_LE(thin, 11);
+    for (double wx = 2.62; wx <= 3.1; wx += 0.01)
+        EXPECT_EQ(frame.Bytes(column(wx), row)[0], 51) << "trail left at x = " << wx;
+}
+
+// The legacy motes round (-2.3, -4.3): born inside an ellipse 0.6 by 0.4,
+// drifting at most 0.05 units a second (0.15 in 3 s), 0.07 at most in half
+// size: every mote pixel lies within 0.62 of the centre's row. White over
+// the clear grey, they stay grey, each pixel 51 + 204 x the mote's alpha x
+// the sheet's, which is at most 233 of 255 (the spark's middle texels). The
+// animator fades them from alpha 0 at birth through 90 and 120 and back: a
+// mote at most 0.3 s old (frame 10) of a 2 to 3 s life stands at t = 4
+// energy / start energy >= 3.4, between the first two keys with a weight
+// of at least 0.4 x 255 towards 90, so its alpha is at most 90 - 90 x 102
+// / 256 = 54: no pixel above 51 + 204 x 54 / 255 x 233 / 255 = 90.5. By
+// frame 40 older motes shine brighter, never above alpha 120: 138.7. The
+// default keys (up to 255) would reach 200.
+TEST_F(HeadlessPlayerTest, TheLegacyMotesFadeInWithinTheirEllipse)
+{
+    std::string output;
+    ASSERT_TRUE(PlayStillStickSegment(m_Root, "motes", output)) << output;
+    struct Lit
+    {
+        int pixels = 0, brightest = 0, coloured = 0, outside = 0;
+    };
+    const auto look = [&](int f, Lit& lit) {
+        char name[48];
+        std::snprintf(name, sizeof(name), "/motes/frame-%06d.png", f);
+        std::vector<uint8_t> bytes;
+        ParticleFrame frame;
+        if (!ReadParticleFrame(m_Root + name, bytes, frame))
+            return false;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x)
+            {
+                const double wx = (x + 0.5 - frame.width / 2.0) / kParticlePixelsPerUnit;
+                const double wy = (frame.height / 2.0 - y - 0.5) / kParticlePixelsPerUnit;
+                if (wx < -3.2 || wx > -1.6 || wy < -5.3 || wy > -3.75)
+                    continue;
+                const uint8_t* p = frame.Bytes(x, y);
+                if (p[0] == 51 && p[1] == 51 && p[2] == 51)
+                    continue;
+                ++lit.pixels;
+                lit.brightest = std::max(lit.brightest, int(p[0]));
+                lit.coloured += (std::abs(p[0] - p[1]) > 1 || std::abs(p[0] - p[2]) > 1) ? 1 : 0;
+                lit.outside += std::abs(wy + 4.3) > 0.62 ? 1 : 0;
+            }
+        return true;
+    };
+    Lit young, later;
+    ASSERT_TRUE(look(10, young));
+    ASSERT_TRUE(look(40, later));
+    EXPECT_GT(young.pixels, 20);
+    EXPECT_LE(young.brightest, 90 + 2) << "motes fading in";
+    EXPECT_GT(later.pixels, 300);
+    EXPECT_GT(later.brightest, 90 + 2) << "motes faded in";
+    EXPECT_LE(later.brightest, 138 + 2);
+    EXPECT_EQ(young.coloured + later.coloured, 0);
+    EXPECT_EQ(young.outside + later.outside, 0);
+}
+
+// The pickup's sparkle: five still lavender (0.6, 0.6, 1) sparkles within
+// 0.15 of (2.2, 4.8) that SparklePull draws toward the pilot at the origin
+// at 0.5 units a second, 0.5 x 0.0333 a frame: between frames 10 and 30 the
+// glow's centre moves 20 x 0.01665 = 0.333 along (-2.2, -4.8) / 5.28 (the
+// sparkles' directions differ by under 2 degrees). Without the pull they
+// stay where they were born.
+TEST_F(HeadlessPlayerTest, ThePickupSparkleIsPulledTowardThePilot)
+{
+    std::string output;
+    ASSERT_TRUE(PlayStillStickSegment(m_Root, "sparkle", output)) << output;
+    double centre[2][2] = {};
+    const int frames[2] = {10, 30};
+    for (int k = 0; k < 2; ++k)
+    {
+        char name[48];
+        std::snprintf(name, sizeof(name), "/sparkle/frame-%06d.png", frames[k]);
+        std::vector<uint8_t> bytes;
+        ParticleFrame frame;
+        ASSERT_TRUE(ReadParticleFrame(m_Root + name, bytes, frame)) << name;
+        int pixels = 0;
+        for (const GlowBlob& blob : GlowBlobs(frame, 1.3, 3.0, 2.7, 5.3, 0.6, 0.6, 1.0))
+        {
+            centre[k][0] += blob.x * blob.pixels;
+            centre[k][1] += blob.y * blob.pixels;
+            pixels += blob.pixels;
+        }
+        ASSERT_GT(pixels, 200) << name;
+        centre[k][0] /= pixels;
+        centre[k][1] /= pixels;
+    }
+    const double length = std::hypot(2.2, 4.8);
+    EXPECT_NEAR(centre[1][0] - centre[0][0], -0.333 * 2.2 / length, 0.02);
+    EXPECT_NEAR(centre[1][1] - centre[0][1], -0.333 * 4.8 / length, 0.02);
 }

@@ -378,39 +378,6 @@ void UIViewControllerTransitionCoordinator::Complete()
         completion();
 }
 
-UIViewController::~UIViewController()
-{
-    // A controller it presented outlives it when shared elsewhere.
-    if (m_Presented != nullptr)
-        m_Presented->m_Presenting = nullptr;
-}
-
-void UIViewController::presentViewController(std::shared_ptr<UIViewController> controller, bool animated)
-{
-    (void)animated;
-    if (controller == nullptr || m_Presented != nullptr || controller->m_Presenting != nullptr ||
-        controller.get() == this)
-        return;
-    controller->m_Presenting = this;
-    m_Presented = std::move(controller);
-}
-
-void UIViewController::dismissViewControllerAnimated(bool animated)
-{
-    (void)animated;
-    if (m_Presented != nullptr)
-    {
-        // Whatever the dismissed one presents goes with it.
-        std::shared_ptr<UIViewController> dismissed = std::move(m_Presented);
-        dismissed->m_Presenting = nullptr;
-        if (dismissed->m_Presented != nullptr)
-            dismissed->dismissViewControllerAnimated(animated);
-        return;
-    }
-    if (m_Presenting != nullptr)
-        m_Presenting->dismissViewControllerAnimated(animated);
-}
-
 void UIViewController::willRotateToInterfaceOrientation(int64_t orientation, double duration)
 {
     const RotationMethods* methods = rotationMethods();

@@ -276,7 +276,17 @@ private:
 class UIViewController
 {
 public:
-    virtual ~UIViewController();
+    UIViewController() = default;
+    UIViewController(const UIViewController&) = delete;
+    UIViewController& operator=(const UIViewController&) = delete;
+    // A controller that goes leaves no presentation pointing at it.
+    virtual ~UIViewController()
+    {
+        if (m_Presenting != nullptr)
+            m_Presenting->m_Presented = nullptr;
+        if (m_Presented != nullptr)
+            m_Presented->m_Presenting = nullptr;
+    }
     HeadlessView* view = nullptr;
     // 1..4; 1 until UIKit turns it.
     int64_t interfaceOrientation = 1;
@@ -308,18 +318,38 @@ public:
     void didRotateFromInterfaceOrientation(int64_t fromOrientation);
     void viewWillTransitionToSize(double width, double height, UIViewControllerTransitionCoordinator* coordinator);
 
-    // Modal presentation: the presented controller is kept (shared) until it
-    // is dismissed; presenting over a controller that already presents one
-    // does nothing, as UIKit refuses it. The stand-in completes at once.
-    void presentViewController(std::shared_ptr<UIViewController> controller, bool animated);
-    // Dismisses the controller this one presents, or, without one, this one
-    // from its presenter.
-    void dismissViewControllerAnimated(bool animated);
-    UIViewController* presentedViewController() const { return m_Presented.get(); }
+    // Presentation, never animated (presentViewController:animated:completion:
+    // and dismissViewControllerAnimated:completion:): the controller shown
+    // over this one and the one this is shown over, neither owned (the
+    // presenter's owner keeps it alive while shown). A controller presents
+    // one at a time; dismissing, on the presenter or on the presented one,
+    // takes the presented one away and tells it (wasDismissed).
+    UIViewController* presentedViewController() const { return m_Presented; }
     UIViewController* presentingViewController() const { return m_Presenting; }
+    void presentViewController(UIViewController* controller)
+    {
+        if (controller == nullptr || controller == this || m_Presented != nullptr || controller->m_Presenting != nullptr)
+            return;
+        m_Presented = controller;
+        controller->m_Presenting = this;
+    }
+    void dismissViewController()
+    {
+        UIViewController* presenter = m_Presenting != nullptr ? m_Presenting : this;
+        UIViewController* dismissed = presenter->m_Presented;
+        if (dismissed == nullptr)
+            return;
+        presenter->m_Presented = nullptr;
+        dismissed->m_Presenting = nullptr;
+        dismissed->wasDismissed();
+    }
+
+protected:
+    // The transitioning delegate's question for a dismissed controller.
+    virtual void wasDismissed() {}
 
 private:
-    std::shared_ptr<UIViewController> m_Presented;
+    UIViewController* m_Presented = nullptr;
     UIViewController* m_Presenting = nullptr;
 };
 

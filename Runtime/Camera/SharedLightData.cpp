@@ -238,21 +238,36 @@ void SharedLightData::Precalc()
 
 void SharedLightData::PrecalcFinalColor()
 {
+    GammaMemo memo;
+    PrecalcFinalColor(memo);
+}
+
+void SharedLightData::PrecalcFinalColor(GammaMemo& memo)
+{
+    // The conversion is a pure function of its argument.
+    const auto convert = [&memo](int channel, float x) {
+        if (x != memo.in[channel])
+        {
+            memo.in[channel] = x;
+            memo.out[channel] = LightGammaToLinear(x);
+        }
+        return memo.out[channel];
+    };
     const GraphicsSettings* settings = GetGraphicsSettings();
     if (settings != nullptr && settings->GetLightsUseLinearIntensity())
     {
         const ColorRGBAf tint =
             m_UseColorTemperature ? CorrelatedColorTemperatureToRGB(m_ColorTemperature) : ColorRGBAf(1, 1, 1, 1);
-        finalColor = ColorRGBAf(tint.r * LightGammaToLinear(m_Color.r), tint.g * LightGammaToLinear(m_Color.g),
-                                tint.b * LightGammaToLinear(m_Color.b), tint.a * m_Color.a);
+        finalColor = ColorRGBAf(tint.r * convert(0, m_Color.r), tint.g * convert(1, m_Color.g),
+                                tint.b * convert(2, m_Color.b), tint.a * m_Color.a);
         finalColor = ColorRGBAf(finalColor.r * m_Intensity, finalColor.g * m_Intensity, finalColor.b * m_Intensity,
                                 finalColor.a * m_Intensity);
     }
     else
     {
         const float i = m_Intensity;
-        finalColor = ColorRGBAf(LightGammaToLinear(i * m_Color.r), LightGammaToLinear(i * m_Color.g),
-                                LightGammaToLinear(i * m_Color.b), i * m_Color.a);
+        finalColor = ColorRGBAf(convert(0, i * m_Color.r), convert(1, i * m_Color.g), convert(2, i * m_Color.b),
+                                i * m_Color.a);
     }
 }
 

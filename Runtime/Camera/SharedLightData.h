@@ -151,6 +151,17 @@ public:
     // The final colour alone (the first step of Precalc), for records whose
     // spot terms are already current.
     void PrecalcFinalColor();
+    // The same, remembering each channel's last gamma conversion: callers
+    // that convert many records in a row whose channels repeat (particle
+    // lights of one start colour) skip the repeated powers. Results are
+    // those of the plain form.
+    struct GammaMemo
+    {
+        // NaN, which equals nothing: every slot starts empty.
+        float in[3] = {__builtin_nanf(""), __builtin_nanf(""), __builtin_nanf("")};
+        float out[3] = {0.0f, 0.0f, 0.0f};
+    };
+    void PrecalcFinalColor(GammaMemo& memo);
     // The vertex-light parameters by type from the final colour, matrices
     // and range; an unknown type logs "Unsupported light type" and still
     // writes type, colour and range.

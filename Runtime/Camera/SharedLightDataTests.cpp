@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -442,6 +444,40 @@ TEST_F(SharedLightDataTest, FinalColourAppliesIntensityBeforeOrAfterTheConversio
     m_Light->m_Intensity = 0.001f;
     m_Light->Precalc();
     EXPECT_EQ(m_Light->areaRange, 0.0f);
+}
+
+// One memo carried over a run of lights (a first channel of -1, repeated
+// channels, changed ones, a NaN, negative and HDR values) gives each exactly the plain form's
+// colour, under gamma and linear intensity.
+TEST_F(SharedLightDataTest, FinalColourWithARememberedConversionMatchesThePlainOne)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const ColorRGBAf colours[] = {{-1.0f, 0.25f, 1.0f, 1.0f}, {0.5f, 0.25f, 1.0f, 0.5f}, {0.5f, 0.3f, 1.0f, 1.0f},
+                                  {nan, 0.3f, 1.0f, 1.0f},    {nan, 0.3f, -1.0f, 1.0f},  {0.0f, 2.5f, -1.0f, 1.0f},
+                                  {0.5f, 0.25f, 1.0f, 1.0f}};
+    const float intensities[] = {1.0f, 1.0f, 2.0f, 2.0f, 0.5f, 0.5f, 1.0f};
+    const auto bits = [](float x) { return std::isnan(x) ? 0x7fc00000u : std::bit_cast<uint32_t>(x); };
+    for (bool linear : {false, true})
+    {
+        SCOPED_TRACE(linear);
+        if (linear)
+            InstallManager<GraphicsSettings>(kGraphicsSettingsManager).SetLightsUseLinearIntensity(true);
+        SharedLightData::GammaMemo memo;
+        for (size_t k = 0; k < std::size(colours); ++k)
+        {
+            SCOPED_TRACE(k);
+            m_Light->m_Color = colours[k];
+            m_Light->m_Intensity = intensities[k];
+            m_Light->PrecalcFinalColor();
+            const ColorRGBAf plain = m_Light->finalColor;
+            m_Light->finalColor = ColorRGBAf(9.0f, 9.0f, 9.0f, 9.0f);
+            m_Light->PrecalcFinalColor(memo);
+            EXPECT_EQ(bits(m_Light->finalColor.r), bits(plain.r));
+            EXPECT_EQ(bits(m_Light->finalColor.g), bits(plain.g));
+            EXPECT_EQ(bits(m_Light->finalColor.b), bits(plain.b));
+            EXPECT_EQ(bits(m_Light->finalColor.a), bits(plain.a));
+        }
+    }
 }
 
 TEST_F(SharedLightDataTest, ShadowResolutionBakeMaskAndMatrices)

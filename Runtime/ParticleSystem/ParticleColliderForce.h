@@ -1,7 +1,7 @@
 // A force that a particle's collision puts on the rigid body of the collider
 // it hit: written by a system's collision module during its update job, handed
 // by the main thread to the physics module of the system's collision mode
-// (IPhysics2D or IRaycast::ApplyColliderForces) once the job is done.
+// (IPhysics2D or IRaycast::ApplyParticleColliderForces) once the job is done.
 #pragma once
 
 #include "Runtime/BaseClasses/InstanceID.h"

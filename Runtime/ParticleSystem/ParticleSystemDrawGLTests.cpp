@@ -32,6 +32,7 @@
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -272,3 +273,125 @@ TEST_F(ParticleSystemDrawGLTest, LegacyParticlesCoverTheirSquaresInTheirColours)
     EXPECT_EQ(wrong, 0);
 }
 } // namespace
+
+// The sprite-mask stencils on Mesa: the left half of the target holds
+// stencil 1, written by a quad through the built-in
+// "Hidden/Internal-StencilWrite" under a replace-with-1 state of the test's
+// own; a white particle 30 across at the centre (pixels 17 to 46 both ways)
+// then draws with each mask interaction: 0 over both halves, 1 (visible
+// inside the mask) only left of x = 32, 2 (outside) only right of it. The
+// particle's stencil states, made as at the graphics start-up, only test:
+// the stencil read back is 1 on the left and 0 on the right afterwards.
+TEST_F(ParticleSystemDrawGLTest, MaskInteractionsDrawInsideOrOutsideTheStencilledHalf)
+{
+    Shader* particleShader = Make<Shader>();
+    ASSERT_TRUE(ShaderAssetWriter::LoadShaderFromDescription(
+        DOROD_PARTICLES_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders/Particles-Default.shader", *particleShader));
+    Shader* stencilShader = Make<Shader>();
+    ASSERT_TRUE(ShaderAssetWriter::LoadShaderFromDescription(
+        DOROD_PARTICLES_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders/Hidden-Internal-StencilWrite.shader",
+        *stencilShader));
+    ASSERT_TRUE(particleShader->IsSupported());
+    ASSERT_TRUE(stencilShader->IsSupported());
+    Material* material = Material::CreateMaterial(particleShader, 0);
+    m_Objects.push_back(material);
+    material->SetTexture(ShaderLab_Property("_MainTex").index, GetBuiltinWhiteTexture()->GetInstanceID());
+    Material* stencilMaterial = Material::CreateMaterial(stencilShader, 0);
+    m_Objects.push_back(stencilMaterial);
+
+    GameObject& holder = CreateGameObject("camera", "Transform", "Camera", nullptr);
+    m_Objects.push_back(&holder);
+    Camera* camera = holder.QueryComponent<Camera>();
+    holder.QueryTransform()->SetPosition(Vector3f(0.0f, 0.0f, -10.0f));
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(kDrawSize * 0.5f);
+    camera->SetNear(0.3f);
+    camera->SetFar(100.0f);
+    // The test clears and marks the target itself.
+    camera->SetClearFlags(kCameraClearNothing);
+    camera->SetTargetTexture(m_Target->GetInstanceID());
+
+    GameObject& go = CreateGameObject("particles", "Transform", "ParticleSystem", nullptr);
+    m_Objects.push_back(&go);
+    ParticleSystem& system = *go.QueryComponent<ParticleSystem>();
+    ParticleSystemRenderer& renderer = *go.QueryComponent<ParticleSystemRenderer>();
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterial(material->GetInstanceID(), 0);
+    system.GetMainSettings().moveWithTransform = kSimulationSpaceWorld;
+    ParticleSystemParticleRecord record = {};
+    record.startSize[0] = record.startSize[1] = record.startSize[2] = 30.0f;
+    const ColorRGBA32 white = {255, 255, 255, 255};
+    std::memcpy(&record.color, &white, 4);
+    record.randomSeed = 1u;
+    record.startLifetime = 10.0f;
+    record.remainingLifetime = 5.0f;
+    system.SetParticlesForScripts(&record, 1, 1);
+    ASSERT_EQ(system.GetParticleCount(), 1u);
+
+    // What the engine's graphics start-up does for the particle renderer.
+    ParticleSystemRenderer::CreateStencilStates();
+    GfxStencilState markState;
+    markState.stencilEnable = 1;
+    markState.stencilPassOpFront = markState.stencilPassOpBack = 2; // replace
+    const DeviceStencilState* mark = m_Device->CreateStencilState(markState);
+    ASSERT_NE(mark, nullptr);
+
+    struct Case
+    {
+        int mask;
+        int fromX, toX; // the particle's columns drawn, [fromX, toX)
+    };
+    const Case cases[] = {{0, 17, 47}, {1, 17, 32}, {2, 32, 47}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mask);
+        renderer.SetMaskInteraction(c.mask);
+        ASSERT_TRUE(RenderTexture::SetActive(m_Target, 0, -1, 0, 0));
+        m_Device->Clear(kGfxClearAll, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f), 1.0f, 0);
+        // The left half in clip space, under identity matrices.
+        m_Device->SetProjectionMatrix(Matrix4x4f::identity);
+        m_Device->SetViewMatrix(Matrix4x4f::identity);
+        m_Device->SetWorldMatrix(Matrix4x4f::identity);
+        stencilMaterial->SetPass(0, GetGlobalShaderState());
+        m_Device->SetStencilState(mark, 1);
+        m_Device->ImmediateBegin(kPrimitiveTriangles);
+        const float quad[6][2] = {{-1, -1}, {0, -1}, {0, 1}, {-1, -1}, {0, 1}, {-1, 1}};
+        for (const auto& v : quad)
+            m_Device->ImmediateVertex(v[0], v[1], 0.0f);
+        m_Device->ImmediateEnd();
+
+        system.PostUpdate();
+        if (RenderManager* manager = GetRenderManagerPtr())
+            manager->UpdateAllRenderers();
+        camera->Render(kCameraRenderSetViewport, kInstanceIDNone, nullptr);
+        GetParticleSystemManager().WaitForGeometry();
+        ASSERT_TRUE(RenderTexture::SetActive(m_Target, 0, -1, 0, 0));
+        std::vector<uint8_t> pixels(size_t(kDrawSize) * kDrawSize * 4, 0);
+        ASSERT_TRUE(m_Device->ReadbackImage(pixels.data(), kDrawSize * 4, 0, 0, kDrawSize, kDrawSize, 4));
+        std::vector<uint32_t> depthStencil(size_t(kDrawSize) * kDrawSize, 0);
+        GLint target = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+        ASSERT_NE(target, 0);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(target));
+        glReadPixels(0, 0, kDrawSize, kDrawSize, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, depthStencil.data());
+        ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        m_Device->InvalidateState();
+
+        int wrongColour = 0, wrongStencil = 0;
+        for (int y = 0; y < kDrawSize; ++y)
+            for (int x = 0; x < kDrawSize; ++x)
+            {
+                const bool lit = y >= 17 && y < 47 && x >= c.fromX && x < c.toX;
+                const uint8_t* got = &pixels[(size_t(y) * kDrawSize + x) * 4];
+                for (int k = 0; k < 3; ++k)
+                    if (std::abs(int(got[k]) - (lit ? 255 : int(kDrawClear[k]))) > 1 && ++wrongColour <= 5)
+                        ADD_FAILURE() << "pixel " << x << ", " << y << " channel " << k << ": " << int(got[k]);
+                const uint32_t stencil = depthStencil[size_t(y) * kDrawSize + x] & 0xFFu;
+                if (stencil != (x < 32 ? 1u : 0u) && ++wrongStencil <= 5)
+                    ADD_FAILURE() << "stencil at " << x << ", " << y << ": " << stencil;
+            }
+        EXPECT_EQ(wrongColour, 0);
+        EXPECT_EQ(wrongStencil, 0);
+    }
+    ParticleSystemRenderer::ForgetStencilStates();
+}

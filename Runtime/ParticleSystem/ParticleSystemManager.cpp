@@ -485,7 +485,7 @@ void ParticleSystemManager::ReturnPhysicsQueries()
                 physics->ApplyColliderForces(records.data(), records.size());
         }
         else if (IRaycast* raycast = GetRaycastInterface())
-            raycast->ApplyColliderForces(records.data(), records.size());
+            raycast->ApplyParticleColliderForces(records.data(), records.size());
         records.clear();
     }
 }

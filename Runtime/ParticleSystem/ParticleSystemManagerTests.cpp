@@ -510,7 +510,7 @@ struct ForceRecorder2D : IPhysics2D
 };
 struct ForceRecorder3D : IRaycast
 {
-    void ApplyColliderForces(const ParticleColliderForce* records, size_t count) override
+    void ApplyParticleColliderForces(const ParticleColliderForce* records, size_t count) override
     {
         for (size_t i = 0; i < count; ++i)
             bodies.push_back(records[i].rigidbody);

@@ -1,15 +1,41 @@
-// SpaceShooter.GameAudio: the audio manager (a singleton through
-// Singleton<T>). A least form until the game's sound: the enable flag, the
-// current target (its object and its IAudioTarget component, set with
-// SetTarget) and the four calls that reach the target; each does nothing
-// unless sound is enabled and a target is set.
+// SpaceShooter.GameAudio: the game's one audio manager (a singleton through
+// Singleton<T>), over the audio studio (Platform/AudioStudio).
+//
+// - Start reads the configuration's sound-off flag (soundEnabled is its
+//   negation; off, the manager stays inert), adds a StudioListener to its
+//   object, loads the audio prefab ("Audio/GameAudio" in the resources) for
+//   its GameAudioSettings and runs its StudioBankLoader, and gets the two
+//   buses. LoadBank and UnloadBank count a bank's references by name (the
+//   file in the Raw folder, as the loader names it).
+// - PlaySound(path, follow) plays a tracked, self-releasing sound, skipped
+//   when the path started 0.01 s of unscaled time ago or less (the stamp is
+//   written only when a handle was made); CreateSound gives the caller an
+//   unstarted handle it gives back with ReleaseSound (or StopSound: a
+//   fade-out, freed 2 s of game time later). Update sweeps the list from
+//   the last index; Flush (on quit and destroy) drops it.
+// - PlayOneShot and the seven presets fire events at the world origin.
+// - SetMuted stores only while sound is on, the volume setters always.
+// - SetTarget(kind) swaps the audio target (target prefab 1 to 3 of the
+//   settings), whose IAudioTarget component takes the value, signal and
+//   flag calls.
+// A path that names no event gives no handle and is logged once.
+// The game log (GameLog, while the configuration enables it) traces the
+// plays ("GameAudio: play <path>", then "sound <path>" as each start is
+// noted), the preset requests, the music kind, the end flag, the mute and
+// StopAll.
+//
+// Tests read the paths started (NoteStart, GetStartedSounds: the last 64;
+// PlaySound notes a path it does not hold back, GameSound::Play an owned
+// sound's, PlayOneShot its own).
 #pragma once
 
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Managed/DorodEngine/Transform.h"
 #include "Managed/Game/Audio/GameSound.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
+#include "Platform/ScriptingRuntime/VoDictionary.h"
 
 #include <cstdint>
 
@@ -17,84 +43,82 @@ namespace SpaceShooter
 {
 using GameSoundList = vo::List<GameSound_o*>;
 using StartedSoundList = vo::List<vo::Vo2ZozString*>;
-} // namespace SpaceShooter
+using SoundStartTimes = vo::Dictionary<vo::Vo2ZozString*, float>;
+using BankReferenceCounts = vo::Dictionary<vo::Vo2ZozString*, int32_t>;
 
-namespace SpaceShooter
-{
+// The audio prefab's settings: the three target prefabs and the seven preset
+// paths (declared in this order). The banks are its StudioBankLoader's.
+VO_MANAGED_CLASS(GameAudioSettings, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, DorodEngine::GameObject_o*, targetPrefab1),
+    FIELD(Public, DorodEngine::GameObject_o*, targetPrefab2),
+    FIELD(Public, DorodEngine::GameObject_o*, targetPrefab3),
+    FIELD(Public, vo::Vo2ZozString*, presetSound2),
+    FIELD(Public, vo::Vo2ZozString*, presetSound3),
+    FIELD(Public, vo::Vo2ZozString*, presetSound4),
+    FIELD(Public, vo::Vo2ZozString*, presetSound5),
+    FIELD(Public, vo::Vo2ZozString*, presetSound1),
+    FIELD(Public, vo::Vo2ZozString*, presetSound6),
+    FIELD(Public, vo::Vo2ZozString*, presetSound7));
+
 VO_MANAGED_CLASS(GameAudio, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
-    FIELD(Public | NonSerialized, bool, soundEnabled, true),
+    FIELD(Public | NonSerialized, intptr_t, busA),
+    FIELD(Public | NonSerialized, intptr_t, busB),
+    FIELD(Public | NonSerialized, bool, IsMuted),
+    FIELD(Public | NonSerialized, int32_t, Volume1),
+    FIELD(Public | NonSerialized, int32_t, Volume2),
     FIELD(Public | NonSerialized, DorodEngine::GameObject_o*, targetObject),
     // The IAudioTarget component of targetObject.
     FIELD(Public | NonSerialized, vo::Vo2ZozObject*, target),
-    // The player's audio settings (volumes in percent, 100 full), which the
-    // data service applies after loading and reads back before each save.
-    FIELD(Public | NonSerialized, bool, settingsFlag),
-    FIELD(Public | NonSerialized, int32_t, firstVolume, 100),
-    FIELD(Public | NonSerialized, int32_t, secondVolume, 100),
-    // The music and the sound banks (GameAudioBanks.cpp), recorded and
-    // logged until the game's sound: PlayMusic(kind) keeps kinds 1 to 3 and
-    // stops the music (0) for any other; LoadBank and UnloadBank count the
-    // loads of each bank (one list entry a load; unloading a bank not
-    // loaded does nothing).
-    FIELD(Public | NonSerialized, int32_t, music),
-    FIELD(Public | NonSerialized, StartedSoundList*, bankLoads, StartedSoundList::New()),
-    METHOD(Public, void, PlayMusic, (int32_t kind)),
+    FIELD(Public | NonSerialized, GameSoundList*, sounds, GameSoundList::New()),
+    FIELD(Public | NonSerialized, GameAudioSettings_o*, settings),
+    FIELD(Public | NonSerialized, bool, soundEnabled, true),
+    FIELD(Public | NonSerialized, SoundStartTimes*, lastStartTimes, SoundStartTimes::New()),
+    FIELD(Public | NonSerialized, BankReferenceCounts*, bankReferences, BankReferenceCounts::New()),
+    STATIC_FIELD(Public, vo::Vo2ZozString*, kPrefabPath, VO_LITERAL("Audio/GameAudio")),
+    STATIC_FIELD(Public, vo::Vo2ZozString*, kBusAPath, VO_LITERAL("bus:/Music")),
+    STATIC_FIELD(Public, vo::Vo2ZozString*, kBusBPath, VO_LITERAL("bus:/Sounds")),
+    STATIC_FIELD(Public, vo::Vo2ZozString*, kNoTarget, VO_LITERAL("null")),
+    METHOD(Private, void, Start, ()),
+    METHOD(Private, void, Update, ()),
+    METHOD(Public, void, Flush, ()),
+    METHOD(Private, void, OnApplicationQuit, ()),
+    METHOD(Private, void, OnDestroy, ()),
+    METHOD(Private, void, OnApplicationPause, (bool paused)),
+    METHOD(Public, void, PlaySound, (vo::Vo2ZozString * path)),
+    METHOD(Public, void, PlaySound, (vo::Vo2ZozString * path, DorodEngine::Transform_o* follow)),
+    METHOD(Public, GameSound_o*, CreateSound, (vo::Vo2ZozString * path)),
+    METHOD(Public, void, StopSound, (GameSound_o * sound)),
+    METHOD(Public, void, ReleaseSound, (GameSound_o * sound)),
+    METHOD(Public, void, StopAll, ()),
+    METHOD(Public, void, PauseAll, (bool paused)),
+    METHOD(Public, void, PlayOneShot, (vo::Vo2ZozString * path)),
+    METHOD(Public, void, PlayPresetSound1, ()),
+    METHOD(Public, void, PlayPresetSound2, ()),
+    METHOD(Public, void, PlayPresetSound3, ()),
+    METHOD(Public, void, PlayPresetSound4, ()),
+    METHOD(Public, void, PlayPresetSound5, ()),
+    METHOD(Public, void, PlayPresetSound6, ()),
+    METHOD(Public, void, PlayPresetSound7, ()),
+    METHOD(Public | SpecialName, vo::Vo2ZozString*, get_PresetSound7Path, ()),
     METHOD(Public, void, LoadBank, (vo::Vo2ZozString * bank)),
     METHOD(Public, void, UnloadBank, (vo::Vo2ZozString * bank)),
+    // References the bank's name holds (0 when not loaded).
     METHOD(Public, int32_t, GetBankLoads, (vo::Vo2ZozString * bank)),
-    // Makes target (a component implementing IAudioTarget, or null) the
-    // current target.
-    METHOD(Public, void, SetTarget, (vo::Vo2ZozObject * component)),
+    METHOD(Public, void, SetMuted, (bool muted)),
+    METHOD(Public, void, SetVolume1, (int32_t volume)),
+    METHOD(Public, void, SetVolume2, (int32_t volume)),
+    METHOD(Public, int32_t, GetVolume1, ()),
+    METHOD(Public, int32_t, GetVolume2, ()),
+    METHOD(Public | SpecialName, bool, get_IsMuted, ()),
+    METHOD(Public, void, SetTarget, (int32_t kind)),
     METHOD(Public, bool, HasTarget, ()),
     METHOD(Public, void, ApplyValueToTarget, (int32_t code)),
     METHOD(Public, void, SignalTarget, ()),
     METHOD(Public, void, SetTargetFlagA, (bool flag)),
     METHOD(Public, void, SetTargetFlagB, (bool flag)),
-    // Sound instances: CreateSound gives a new GameSound for an event path
-    // (null while sound is disabled or for a null path); ReleaseSound stops
-    // one, marks it released and forgets it (null or unknown: nothing).
-    // Each writes one line to the game log.
-    FIELD(Private | NonSerialized, GameSoundList*, sounds, GameSoundList::New()),
-    METHOD(Public, GameSound_o*, CreateSound, (vo::Vo2ZozString * path)),
-    METHOD(Public, void, ReleaseSound, (GameSound_o * sound)),
-    // Every listed sound stopped and released, from the last to the first,
-    // then the list emptied (one game log line).
-    METHOD(Public, void, StopAll, ()),
-    // The menus' and results' calls; until the game's sound each writes one
-    // game log line. PlaySound skips an empty path and the path it started
-    // less than 0.01 s of unscaled time ago; PlayTrack (while the music
-    // switch is on) takes tracks 1 to 3 and nothing else. The two flag calls
-    // reach the target as SetTargetFlagA and SetTargetFlagB do.
-    FIELD(Public | NonSerialized, bool, musicOn, true),
-    FIELD(Public | NonSerialized, int32_t, currentTrack),
-    FIELD(Private | NonSerialized, vo::Vo2ZozString*, lastSoundPath),
-    FIELD(Private | NonSerialized, float, lastSoundTime),
-    METHOD(Public, void, PlayPresetSound1, ()),
-    METHOD(Public, void, PlayPresetSound2, ()),
-    // The sound setting's mute flag (the game's two sound buses follow it).
-    FIELD(Public | NonSerialized, bool, muted),
-    METHOD(Public | SpecialName, bool, get_Muted, ()),
-    METHOD(Public, void, SetMuted, (bool flag)),
-    METHOD(Public, void, PlayPresetSound3, ()),
-    METHOD(Public, void, PlayPresetSound4, ()),
-    METHOD(Public, void, PlayPresetSound5, ()),
-    METHOD(Public, void, PlayPresetSound6, ()),
-    // The seventh preset path (the pickers' browse loop), not played.
-    FIELD(Public | NonSerialized, vo::Vo2ZozString*, presetSound7),
-    METHOD(Public | SpecialName, vo::Vo2ZozString*, get_PresetSound7Path, ()),
-    METHOD(Public, void, PlayTrack, (int32_t track)),
-    METHOD(Public, void, ApplyEndFlagToTarget, (bool flag)),
-    METHOD(Public, void, ApplyFlagToTarget, (bool flag)),
-    // One-shot sounds: PlaySound (path) is PlaySoundFollowing (path, null);
-    // PlaySoundFollowing (path, the object whose position the sound
-    // follows) writes its game log line and notes the start. Until the
-    // sound runtime is in, a start is only noted: NoteStart keeps the last
-    // 64 paths started (one-shots and handles alike, in startedSounds, which
-    // tests read) and logs "sound <path>".
-    FIELD(Public | NonSerialized, DorodEngine::GameObject_o*, lastFollowed),
+    // Set-up logs a missing audio prefab once.
+    FIELD(Private | NonSerialized, bool, missingPrefabLogged),
     STATIC_FIELD(Public, StartedSoundList*, startedSounds),
-    METHOD(Public, void, PlaySound, (vo::Vo2ZozString * path)),
-    METHOD(Public, void, PlaySoundFollowing, (vo::Vo2ZozString * path, DorodEngine::GameObject_o* follow)),
     STATIC_METHOD(Public, void, NoteStart, (vo::Vo2ZozString * path)),
     STATIC_METHOD(Public, StartedSoundList*, GetStartedSounds, ()),
     STATIC_METHOD(Public, void, ClearStartedSounds, ()));

@@ -44,7 +44,7 @@ void SoundEmitter_o::Init(vo::Vo2ZozString* path)
         return;
     sound = Singleton<GameAudio_o>::get_Instance()->CreateSound(path);
     if (sound != nullptr)
-        sound->follow = cachedTransform;
+        sound->followTransform = cachedTransform;
 }
 
 void SoundEmitter_o::Play()
@@ -65,12 +65,7 @@ void SoundEmitter_o::Stop()
     if (sound == nullptr)
         return;
     if (Singleton<GameAudio_o>::get_Exists())
-    {
-        // The least audio manager has no delayed free: the sound fades out
-        // and is freed at once.
-        sound->Stop();
-        Singleton<GameAudio_o>::get_Instance()->ReleaseSound(sound);
-    }
+        Singleton<GameAudio_o>::get_Instance()->StopSound(sound);
     sound = nullptr;
 }
 

@@ -11,9 +11,9 @@
 //   GameAudio singleton when one exists, following cachedTransform;
 // - Play starts the sound and counts the start (playCount); Replay plays it
 //   again (counted too);
-// - on disable Stop, on destroy Release: the sound stops and the audio
-//   manager frees it (only while a GameAudio exists), and the emitter drops
-//   it.
+// - on disable Stop (a fade-out, freed by the manager 2 s of game time
+//   later), on destroy Release (cut and freed at once); only while a
+//   GameAudio exists; either way the emitter drops the sound.
 #pragma once
 
 #include "Managed/DorodEngine/MonoBehaviour.h"

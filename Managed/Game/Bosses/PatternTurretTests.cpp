@@ -201,13 +201,13 @@ TEST_F(PatternTurretTest, AnUnknownPatternStopsFiringButStillSoundsAndStartsTheL
     Frames(30, 1.0f / 30.0f);
     EXPECT_EQ(g_TurretShots.size(), 2u);
     ASSERT_NE(turret->loopSound, nullptr);
-    EXPECT_TRUE(turret->loopSound->playing);
+    EXPECT_TRUE(turret->loopSound->isPlaying);
     turret->Stop();
-    EXPECT_FALSE(turret->loopSound->playing);
+    EXPECT_FALSE(turret->loopSound->isPlaying);
     // Destroyed while the audio manager lives, it gives its loop back.
     GameSound_o* loop = turret->loopSound;
     DorodEngine::Object_o::DestroyImmediate(turret->get_gameObject());
-    EXPECT_TRUE(loop->released);
+    EXPECT_TRUE(loop->instance == 0);
 }
 
 class RingBurstTest : public PatternTurretTest

@@ -97,7 +97,7 @@ TEST_F(GroupTailSoundTest, TheEmitterIsFoundOnTheParentOrMadeForAPath)
     ASSERT_NE(made, nullptr);
     ASSERT_NE(made->sound, nullptr);
     EXPECT_EQ(votesting::Utf8(made->sound->path), "event:/a");
-    EXPECT_EQ(made->sound->follow, made->get_transform());
+    EXPECT_EQ(made->sound->followTransform, made->get_transform());
     // Found again whatever the path.
     EXPECT_EQ(SoundEmitter_o::Attach(group->get_transform(), vo::StringNew("event:/b")), made);
     EXPECT_EQ(SoundEmitter_o::Attach(group->get_transform(), nullptr), made);

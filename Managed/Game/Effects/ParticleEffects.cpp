@@ -12,6 +12,7 @@
 #include "Managed/Game/Services/Singleton.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace SpaceShooter
 {
@@ -209,5 +210,41 @@ void ParticleMessageLog_o::OnParticleTrigger()
     if (!TakeLogSlot(triggerLogged, lastTriggerLog))
         return;
     GameLog_o::Log(vo::Format("Particles: trigger on {0}", get_gameObject()->get_name()));
+}
+
+void SparklePull_o::Awake()
+{
+    particles = GetComponent<ParticleSystem_o>();
+}
+
+void SparklePull_o::Update()
+{
+    if (!Object_o::op_Implicit(particles) || !Object_o::op_Implicit(target) || !(speed > 0.0f))
+        return;
+    const int32_t capacity = particles->maxParticles();
+    if (buffer == nullptr || static_cast<int32_t>(buffer->maxLength) < capacity)
+        buffer = vo::Array<DorodEngine::ParticleSystem_Particle_v>::New(capacity > 0 ? capacity : 0);
+    const int32_t count = particles->GetParticles(buffer);
+    if (count <= 0)
+        return;
+    const DorodEngine::Vector3_v goal = target->get_position();
+    const float step = speed * DorodEngine::Time_o::get_deltaTime();
+    DorodEngine::ParticleSystem_Particle_v* live = buffer->Data();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        DorodEngine::Vector3_v& p = live[i].m_Position;
+        const float dx = goal.x - p.x, dy = goal.y - p.y, dz = goal.z - p.z;
+        const float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+        if (distance <= step)
+        {
+            p = goal;
+            continue;
+        }
+        const float k = step / distance;
+        p.x += dx * k;
+        p.y += dy * k;
+        p.z += dz * k;
+    }
+    particles->SetParticles(buffer, count);
 }
 } // namespace SpaceShooter

@@ -22,6 +22,11 @@
 //   message, each kind at most once a second per object (the first at
 //   once). On the system's side the system is its own object and the
 //   message names what was hit; on the other side the reverse. Main thread.
+// SpaceShooter.SparklePull: on a particle system, pulls its live particles
+//   (read and written back through GetParticles and SetParticles) toward the
+//   target's position at speed units a second each frame, stopping a
+//   particle that would pass it on the target. Positions are taken as the
+//   world's (for systems simulated in world space). Main thread.
 #pragma once
 
 #include "Managed/DorodEngine/GameObject.h"
@@ -75,4 +80,12 @@ VO_MANAGED_CLASS(ParticleMessageLog, DorodEngine::MonoBehaviour_o, kGameAssembly
     FIELD(Private | NonSerialized, float, lastTriggerLog),
     METHOD(Private, void, OnParticleCollision, (DorodEngine::GameObject_o * other)),
     METHOD(Private, void, OnParticleTrigger, ()));
+
+VO_MANAGED_CLASS(SparklePull, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, DorodEngine::Transform_o*, target),
+    FIELD(Public, float, speed, 1.0f),
+    FIELD(Private | NonSerialized, DorodEngine::ParticleSystem_o*, particles),
+    FIELD(Private | NonSerialized, vo::Array<DorodEngine::ParticleSystem_Particle_v>*, buffer),
+    METHOD(Private, void, Awake, ()),
+    METHOD(Private, void, Update, ()));
 } // namespace SpaceShooter

@@ -11,6 +11,7 @@
 #include "Managed/Game/Testing/ArenaTestFixture.h"
 #include "Managed/Game/Tube/TubeWallSection.h"
 #include "Managed/Game/Tube/TunnelScroller.h"
+#include "Managed/Game/Testing/GameAudioTesting.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -240,7 +241,7 @@ TEST_F(ValuePopupsTest, TheSpeedGoesToTheTaggedTunnelAndAReusedPopupStartsAfresh
 TEST_F(ValuePopupsTest, TheAudioValueIsTruncatedAndAFadeOfNoLengthIsOverAtOnce)
 {
     g_AudioValue = -1;
-    Singleton<GameAudio_o>::get_Instance()->SetTarget(Add<PopupAudioTarget_o>(MakeObject("Audio Target")));
+    gametest::UseAudioTarget(Singleton<GameAudio_o>::get_Instance(), Add<PopupAudioTarget_o>(MakeObject("Audio Target")));
     auto* audio = Open<AudioValuePopup_o>(2.9f);
     Frame(0.1f);
     EXPECT_EQ(g_AudioValue, 2);

@@ -116,7 +116,7 @@ void DetonationEffect_o::RestoreGlobals()
     GameDirector_o* director = Singleton<GameDirector_o>::get_Instance();
     director->get_TimeScaler()->SetEffectFactor(1.0f);
     if (!director->get_Paused() && Singleton<GameAudio_o>::get_Exists())
-        Singleton<GameAudio_o>::get_Instance()->ApplyFlagToTarget(false);
+        Singleton<GameAudio_o>::get_Instance()->SetTargetFlagB(false);
 }
 
 void DetonationEffect_o::SpawnCentreDebris()

@@ -239,7 +239,7 @@ void EntitySound_o::Update()
 void EntitySound_o::OnEntityDied(IEntityLink_o*)
 {
     if (sound != nullptr)
-        sound->StopImmediately();
+        sound->StopImmediate();
 }
 
 void EntitySound_o::OnDestroy()

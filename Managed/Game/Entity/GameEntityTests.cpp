@@ -16,6 +16,7 @@
 #include "Managed/Game/Services/DebugOverlay.h"
 #include "Managed/Game/Units/Testing/EntityLinkProbe.h"
 #include "Managed/Game/Weapons/BossBullet.h"
+#include "Managed/Game/Testing/GameAudioTesting.h"
 #include "Platform/ScriptingRuntime/Testing/VoTestText.h"
 #include "Platform/ScriptingRuntime/VoText.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -534,7 +535,7 @@ TEST_F(GameEntityScoreTest, ADeathRunsItsStepsInOrderAndTheGroupBonusGoesToTheKi
 
     // Without an anchor the action runs on the entity's own object; one
     // that signals the audio does so before its death is told.
-    Singleton<GameAudio_o>::get_Instance()->SetTarget(Add<DeathAudioTarget_o>(MakeObject("Audio Target")));
+    gametest::UseAudioTarget(Singleton<GameAudio_o>::get_Instance(), Add<DeathAudioTarget_o>(MakeObject("Audio Target")));
     TracedEntity_o* bare = Traced("Bare");
     bare->entityData->deathAction = entity->entityData->deathAction;
     bare->signalAudioOnDeath = true;

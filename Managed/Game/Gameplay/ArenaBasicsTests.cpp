@@ -366,12 +366,12 @@ TEST_F(ArenaBasicsTest, SoundsAreMadeAndReleasedThroughTheAudioManager)
     GameSound_o* sound = audio->CreateSound(VO_LITERAL("event:/loop"));
     ASSERT_NE(sound, nullptr);
     sound->Play();
-    EXPECT_TRUE(sound->playing);
+    EXPECT_TRUE(sound->isPlaying);
     audio->ReleaseSound(sound);
-    EXPECT_TRUE(sound->released);
-    EXPECT_FALSE(sound->playing);
+    EXPECT_TRUE(sound->instance == 0);
+    EXPECT_FALSE(sound->isPlaying);
     sound->Play();
-    EXPECT_FALSE(sound->playing);
+    EXPECT_FALSE(sound->isPlaying);
     audio->ReleaseSound(sound);
     audio->ReleaseSound(nullptr);
     audio->soundEnabled = false;

@@ -46,9 +46,9 @@ void GameDataService_o::OnDataLoaded(SaveRoot_o* root, bool fresh)
         if (Singleton<GameAudio_o>::get_Exists())
         {
             GameAudio_o* audio = Singleton<GameAudio_o>::get_Instance();
-            audio->settingsFlag = settings->audioFlag;
-            audio->firstVolume = settings->firstVolume;
-            audio->secondVolume = settings->secondVolume;
+            audio->SetMuted(settings->audioFlag);
+            audio->SetVolume1(settings->firstVolume);
+            audio->SetVolume2(settings->secondVolume);
         }
     }
     busy = false;
@@ -150,7 +150,7 @@ void GameDataService_o::PrepareSave()
     if (Singleton<GameAudio_o>::get_Exists())
     {
         GameAudio_o* audio = Singleton<GameAudio_o>::get_Instance();
-        SetAudioSettings(audio->settingsFlag, audio->firstVolume, audio->secondVolume);
+        SetAudioSettings(audio->IsMuted, audio->GetVolume1(), audio->GetVolume2());
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Managed/Game/Audio/IAudioTarget.h"
 #include "Managed/Game/Hud/EntityHealthGauge.h"
 #include "Managed/Game/Levels/Testing/LevelsTestFixture.h"
+#include "Managed/Game/Testing/GameAudioTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ protected:
         gametest::LevelsTest::SetUp();
         gaugetest::g_GaugeSignals = 0;
         GameAudio_o* audio = Singleton<GameAudio_o>::get_Instance();
-        audio->SetTarget(Add<gaugetest::GaugeAudioTarget_o>(MakeObject("Music")));
+        gametest::UseAudioTarget(audio, Add<gaugetest::GaugeAudioTarget_o>(MakeObject("Music")));
         GameAudio_o::ClearStartedSounds();
     }
     // A gauge (a fading gauge of its own, no scene tag) beside an entity of

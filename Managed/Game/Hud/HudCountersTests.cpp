@@ -120,7 +120,7 @@ TEST_F(HudCountersTest, CountUpCounterTicksToTheTotalAndStopsItsSoundOnce)
     Frame();
     EXPECT_TRUE(counter->ticking);
     ASSERT_NE(counter->sound, nullptr);
-    EXPECT_TRUE(counter->sound->playing);
+    EXPECT_TRUE(counter->sound->isPlaying);
     EXPECT_EQ(counter->get_ShownValue(), 2000 + 63);
     EXPECT_FLOAT_EQ(counter->pulse->scale, 1.4f);
     m_State->bestScore = 3000;
@@ -128,10 +128,10 @@ TEST_F(HudCountersTest, CountUpCounterTicksToTheTotalAndStopsItsSoundOnce)
     EXPECT_EQ(counter->get_ShownValue(), 3000);
     Frame();
     EXPECT_FALSE(counter->ticking);
-    EXPECT_FLOAT_EQ(counter->sound->lastValue, 0.1f);
-    counter->sound->lastValue = -1.0f;
+    EXPECT_FLOAT_EQ(counter->sound->GetParameterValue(counter->TickParameter()), 0.1f);
+    counter->sound->SetParameter(counter->TickParameter(), -1.0f);
     Frames(3);
-    EXPECT_FLOAT_EQ(counter->sound->lastValue, -1.0f) << "the stop is written once";
+    EXPECT_FLOAT_EQ(counter->sound->GetParameterValue(counter->TickParameter()), -1.0f) << "the stop is written once";
     EXPECT_EQ(Utf8(text->get_text()), "3,000");
 }
 

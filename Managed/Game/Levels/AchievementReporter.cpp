@@ -74,7 +74,6 @@ void AchievementReporter_o::OnDestroy()
 
 void AchievementReporter_o::Update()
 {
-    GameCenterPlatform_o::DeliverAnswers();
     const bool now = IsAuthenticated();
     if (now != signedIn)
         SetSignedIn(now);

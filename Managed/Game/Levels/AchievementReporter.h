@@ -35,8 +35,7 @@ VO_MANAGED_CLASS(AchievementReporter, DorodEngine::MonoBehaviour_o, kGameAssembl
     STATIC_METHOD(Public, vo::Vo2ZozString*, GetId, (int32_t entry)),
     METHOD(Private, void, Start, ()),
     METHOD(Private, void, OnDestroy, ()),
-    // The game centre's answers of earlier frames; a change of the sign-in
-    // reaches the buttons.
+    // A change of the sign-in reaches the buttons.
     METHOD(Private, void, Update, ()),
     // Resumed (false): the sign-in renewed.
     METHOD(Private, void, OnApplicationPause, (bool paused)),

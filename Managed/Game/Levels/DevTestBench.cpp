@@ -104,7 +104,7 @@ void DevTestBench_o::UpdateSound()
         if (sound == nullptr)
             return;
     }
-    if (sound->playing == playSound)
+    if (sound->isPlaying == playSound)
         return;
     if (playSound)
         sound->Play();

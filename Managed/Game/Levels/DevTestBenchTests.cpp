@@ -73,15 +73,15 @@ TEST_F(DevTestBenchTest, FlagsKillShakeAndPlay)
     EXPECT_FALSE(bench->shakeCamera);
 
     ASSERT_NE(bench->sound, nullptr);
-    EXPECT_FALSE(bench->sound->playing);
+    EXPECT_FALSE(bench->sound->isPlaying);
     bench->playSound = true;
     Frame();
-    EXPECT_TRUE(bench->sound->playing);
+    EXPECT_TRUE(bench->sound->isPlaying);
     GameSound_o* played = bench->sound;
     bench->playSound = false;
     Frame();
     EXPECT_EQ(bench->sound, nullptr) << "released";
-    EXPECT_TRUE(played->released);
+    EXPECT_TRUE(played->instance == 0);
 }
 
 TEST_F(DevTestBenchTest, WorkloadIsTimedOnTheWallClockAndTheDownloadReadsTheDataFolder)

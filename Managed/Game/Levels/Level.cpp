@@ -106,7 +106,7 @@ void Level_o::Initialise()
         if (LevelAlive(copy))
             copy->SetActive(false);
     }
-    vo::NullCheck(Singleton<GameAudio_o>::get_Instance())->PlayMusic(musicKind);
+    vo::NullCheck(Singleton<GameAudio_o>::get_Instance())->SetTarget(musicKind);
     BuildWaves();
 }
 

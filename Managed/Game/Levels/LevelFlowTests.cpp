@@ -4,6 +4,7 @@
 // level and the switch past the end, the scheduled switch, the completion's
 // steps in order, the pause button holding the run still, and the mended
 // faults.
+#include "Classes/Dorod/Testing/GameCenterShellTesting.h"
 #include "Managed/DorodEngine/ScriptableObject.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Entity/GameEntity.h"
@@ -11,15 +12,12 @@
 #include "Managed/Game/Levels/Testing/LevelFlowFixture.h"
 #include "Managed/Game/Levels/TimeScaler.h"
 #include "Managed/Game/Menus/HudController.h"
-#include "Managed/Game/Services/GameCenter/GameCenterPlatform.h"
+#include "Managed/Game/Testing/GameAudioTesting.h"
 #include "Platform/GameKit/GameKit.h"
-#include "Runtime/Files/DataPaths.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <stdlib.h>
 
 namespace
 {
@@ -61,7 +59,8 @@ TEST_F(LevelFlowTest, ARunGoesFromLevelToLevelInOrder)
     entrance->get_gameObject()->SetActive(true);
     m_Probe->ListenToEntrance(entrance);
     m_Controller->StartLevel();
-    EXPECT_EQ(Joined(), "loaded 0 1 | run starting | music value 1 | starting");
+    // Loading the level swaps the music: the old target is told 0.
+    EXPECT_EQ(Joined(), "music value 0 | loaded 0 1 | run starting | music value 1 | starting");
     EXPECT_FALSE(m_Controller->firstEntrance);
 
     g_Calls.clear();
@@ -81,7 +80,7 @@ TEST_F(LevelFlowTest, ARunGoesFromLevelToLevelInOrder)
     g_Calls.clear();
     m_Controller->ScheduleLevel(m_Controller->NextLevelIndex(), 0, 2.0f);
     ASSERT_TRUE(RunUntil([&] { return !g_Calls.empty() && g_Calls.back() == "starting"; }, 12.0f));
-    EXPECT_EQ(Joined(), "loaded 1 1 | music value 1 saved | starting");
+    EXPECT_EQ(Joined(), "music value 0 saved | loaded 1 1 | music value 1 saved | starting");
     g_Calls.clear();
     ASSERT_TRUE(RunUntil([&] { return m_Controller->get_IsPlaying(); }, 10.0f));
     EXPECT_EQ(Joined(), "arrived | progress 0 1 0 | first wave | wave started 0 | progress 0 1 0");
@@ -97,26 +96,8 @@ TEST_F(LevelFlowTest, ARunGoesFromLevelToLevelInOrder)
 // before the music value (the score queued behind the wave's progress).
 TEST_F(LevelFlowTest, CompletingALevelTakesItsEightStepsInOrder)
 {
-    // The game-centre stand-in over a folder of the test's own, signed in.
-    struct GameCentre
-    {
-        std::filesystem::path folder;
-        GameCentre()
-        {
-            char pattern[] = "/tmp/levelflow-XXXXXX";
-            folder = mkdtemp(pattern);
-            SetPersistentDataPathOverride(core::string(folder.string().c_str()));
-            GameCenterPlatform_o::ResetForTests();
-        }
-        ~GameCentre()
-        {
-            GameCenterPlatform_o::ResetForTests();
-            SetPersistentDataPathOverride(core::string());
-            std::filesystem::remove_all(folder);
-        }
-    } centre;
-    GameCenterPlatform_o::get_localUserAuthenticated();
-    gamekit::TheGameKit().SetPlayer("G:1000", "Player One", true);
+    // The shell's game centre with the device's player signed in.
+    gamecentretest::SetShellGameCenterPlayer("G:1000", "Player One", true);
     GameConfig_o* config = DorodEngine::ScriptableObject_CreateInstanceOf<GameConfig_o>();
     config->gameCenterEnabled = true;
     config->achievementsEnabled = true;
@@ -203,8 +184,8 @@ TEST_F(LevelFlowTest, WithoutAnEntranceTheLevelSwitchesInAtOnce)
     EXPECT_EQ(m_Controller->NextLevelIndex(), 0) << "nothing selected yet";
     m_Controller->BeginRun(0, 1);
     m_Controller->StartLevel();
-    EXPECT_EQ(Joined(), "loaded 0 1 | run starting | progress 1 0 0 | first wave | wave started 0 | "
-                        "progress 1 0 0 | starting");
+    EXPECT_EQ(Joined(), "music value 0 | loaded 0 1 | run starting | progress 1 0 0 | first wave | "
+                        "wave started 0 | progress 1 0 0 | starting");
     EXPECT_TRUE(m_Controller->get_IsPlaying());
     EXPECT_EQ(m_Controller->get_StageState()->get_Multiplier(), 2);
     EXPECT_EQ(m_Controller->get_StageState()->stage, 0);
@@ -219,7 +200,9 @@ TEST_F(LevelFlowTest, SwitchesPastTheEndAndDelaysThatNeverRun)
     EXPECT_EQ(m_Controller->NextLevelIndex(), 0);
     g_Calls.clear();
     m_Controller->AdvanceLevel(5, 0);
-    EXPECT_EQ(g_Calls.front(), "loaded 0 1") << "at or past the count: level 0";
+    ASSERT_GE(g_Calls.size(), 2u);
+    EXPECT_EQ(g_Calls[0], "music value 0") << "the loaded level's music replaces the old";
+    EXPECT_EQ(g_Calls[1], "loaded 0 1") << "at or past the count: level 0";
     g_Calls.clear();
     m_Controller->AdvanceLevel(-1, 0);
     EXPECT_EQ(g_Calls.front(), "loaded -1 1 none") << "a negative level is passed on";
@@ -283,6 +266,9 @@ TEST_F(LevelFlowTest, BanksLoadOnStartAndUnloadOnDestroyCountedPerBank)
     MakeLevelPrefab("Level1", {1, 1});
     MakeLevelPrefab("Level2", {1});
     MakeCatalogue({"Level1", "Level2"}, false);
+    gametest::ScopedRawBanks raw;
+    raw.Write("bank0", audiostudio::BankData());
+    raw.Write("bank1", audiostudio::BankData());
     GameAudio_o* audio = Singleton<GameAudio_o>::get_Instance();
     vo::Vo2ZozString* first = vo::StringNew("bank0");
     m_Controller->BeginRun(0, 0);

@@ -80,7 +80,7 @@ void StageStarter_o::BeginRun()
     if (musicKind != 0)
     {
         GameAudio_o* audio = vo::NullCheck(Singleton<GameAudio_o>::get_Instance());
-        audio->PlayMusic(musicKind);
+        audio->SetTarget(musicKind);
         audio->ApplyValueToTarget(1);
     }
     startTime = DorodEngine::Time_o::get_time();

@@ -115,32 +115,34 @@ TEST_F(TimedBehavioursTest, SoundStepsPlayStopAndReleaseOnlyWhatTheyOwn)
 
     // A following one-shot follows the owner's object; a plain one follows nothing.
     runner->Add(PlaySoundStep_o::CreateFollowing(VO_LITERAL("event:/roar")));
-    EXPECT_EQ(audio->lastFollowed, owner);
+    ASSERT_EQ(audio->sounds->Count(), 1);
+    EXPECT_EQ(audio->sounds->At(0)->followTransform, owner->get_transform());
     runner->Add(PlaySoundStep_o::Create(VO_LITERAL("event:/step")));
-    EXPECT_EQ(audio->lastFollowed, nullptr);
+    ASSERT_EQ(audio->sounds->Count(), 2);
+    EXPECT_EQ(audio->sounds->At(1)->followTransform, nullptr);
     runner->Tick();
     EXPECT_EQ(runner->get_Count(), 0);
 
     GameSound_o* kept = Keep(audio->CreateSound(VO_LITERAL("event:/hum")));
     GameSound_o* made = Keep(AddClipSteps(runner, kept));
     ASSERT_NE(made, nullptr);
-    EXPECT_TRUE(made->playing);
-    EXPECT_EQ(made->follow, owner);
+    EXPECT_TRUE(made->isPlaying);
+    EXPECT_EQ(made->followTransform, owner->get_transform());
     Frame(0.25f);
     runner->Tick();
-    EXPECT_TRUE(made->playing);
+    EXPECT_TRUE(made->isPlaying);
     Frame(0.25f);
     runner->Tick();
     EXPECT_EQ(runner->get_Count(), 0);
-    EXPECT_FALSE(made->playing);
-    EXPECT_FALSE(kept->playing);
+    EXPECT_FALSE(made->isPlaying);
+    EXPECT_FALSE(kept->isPlaying);
     EXPECT_EQ(Started(), (std::vector<std::string>{"event:/roar", "event:/step", "event:/loop", "event:/hum"}));
 
     // Finalised once dropped: the owned sound is released, the borrowed one is not.
-    for (int i = 0; i < 4 && !made->released; ++i)
+    for (int i = 0; i < 4 && made->instance != 0; ++i)
         testgarbage::CollectTestGarbage();
-    EXPECT_TRUE(made->released);
-    EXPECT_FALSE(kept->released);
+    EXPECT_TRUE(made->instance == 0);
+    EXPECT_FALSE(kept->instance == 0);
 }
 
 [[gnu::noinline]] void HoldTwice(GameObject_o* prefab, PrefabPool_o** first, PrefabPool_o** second)

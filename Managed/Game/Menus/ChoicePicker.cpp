@@ -92,7 +92,7 @@ void ChoicePicker_o::OnIndexChanged(int32_t)
     if (GameAudio_o* audio = Singleton<GameAudio_o>::get_Instance())
         audio->PlayPresetSound6();
     if (loopSound != nullptr)
-        loopSound->StopImmediately();
+        loopSound->StopImmediate();
     DorodEngine::MonoBehaviour_o::CancelInvoke(LoopMethod());
     DorodEngine::MonoBehaviour_o::Invoke(LoopMethod(), 0.3f);
 }

@@ -76,7 +76,8 @@ protected:
         }
         director->prefabRefs = refs;
         auto* audio = Add<GameAudio_o>(MakeObject("Audio"));
-        audio->presetSound7 = vo::StringNew("event:/ui/browse");
+        audio->settings = Add<GameAudioSettings_o>(MakeObject("Audio Settings"));
+        audio->settings->presetSound7 = vo::StringNew("event:/ui/browse");
     }
     void TearDown() override
     {

@@ -222,7 +222,7 @@ void MenuFlow_o::Continue()
     MenuFlowEvent("menu_continue");
     SetHudState(0);
     if (GameAudio_o* audio = MenuFlowAudio())
-        audio->ApplyEndFlagToTarget(false);
+        audio->SetTargetFlagA(false);
 }
 
 void MenuFlow_o::LeaveToSummary()

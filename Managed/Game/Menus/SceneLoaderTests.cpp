@@ -18,6 +18,7 @@
 #include "Managed/Game/Menus/MenuFlow.h"
 #include "Managed/Game/Menus/HudController.h"
 #include "Managed/Game/Menus/SceneLoader.h"
+#include "Managed/Game/Testing/GameAudioTesting.h"
 #include "Platform/ScriptingRuntime/Testing/VoTestText.h"
 #include "Platform/ScriptingRuntime/VoApi.h"
 
@@ -364,10 +365,12 @@ TEST_F(HudRunEndTest, TheWayBackToTheTitleDetachesTheStageAndStopsTheSounds)
     GameAudio_o* audio = Singleton<GameAudio_o>::get_Instance();
     GameSound_o* sound = audio->CreateSound(VO_LITERAL("event:/loop"));
     ASSERT_NE(sound, nullptr);
+    // The level's music is the target the scene load tells 0.
+    gametest::UseAudioTarget(audio, Add<leveltest::RecordingAudioTarget_o>(MakeObject("Level Music")));
     leveltest::g_Calls.clear();
     m_Hud->BeginTimedSceneLoad();
     EXPECT_EQ(leveltest::g_Calls, (std::vector<std::string>{"music value 0"}));
-    EXPECT_TRUE(sound->released);
+    EXPECT_TRUE(sound->instance == 0);
     EXPECT_EQ(level->waveStarted, nullptr);
     EXPECT_EQ(level->waveCleared, nullptr);
     EXPECT_EQ(level->levelCleared, nullptr);

@@ -33,7 +33,7 @@ void PlaySoundStep_o::set_Target(vo::Vo2ZozObject* owner)
                 followed = component->get_gameObject();
     }
     if (GameAudio_o* audio = Singleton<GameAudio_o>::get_Instance())
-        audio->PlaySoundFollowing(soundPath, followed);
+        audio->PlaySound(soundPath, followed != nullptr ? followed->get_transform() : nullptr);
     Holder_o::set_Target(owner);
 }
 

@@ -1,5 +1,7 @@
 #include "Managed/Game/Models/SoundClipStep.h"
 
+#include "Managed/DorodEngine/Component.h"
+#include "Managed/DorodEngine/GameObject.h"
 #include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/Services/Singleton.h"
 
@@ -28,7 +30,12 @@ void SoundClipStep_o::set_Target(vo::Vo2ZozObject* owner)
 {
     if (sound != nullptr)
     {
-        sound->follow = owner;
+        DorodEngine::Transform_o* followed = nullptr;
+        if (auto* component = vo::As<DorodEngine::Component_o>(owner))
+            followed = DorodEngine::Object_o::op_Implicit(component) ? component->get_transform() : nullptr;
+        else if (auto* object = vo::As<DorodEngine::GameObject_o>(owner))
+            followed = DorodEngine::Object_o::op_Implicit(object) ? object->get_transform() : nullptr;
+        sound->followTransform = followed;
         sound->Play();
     }
     TimedModel_o::set_Target(owner);

@@ -162,7 +162,7 @@ void CyclingEmitterPattern_o::OnEnable()
     {
         sound = SoundEmitter_o::Attach(parent, loopSound);
         KeepSoundAtDepth();
-        if (Object_o::op_Implicit(sound) && sound->sound != nullptr && !sound->sound->playing)
+        if (Object_o::op_Implicit(sound) && sound->sound != nullptr && !sound->sound->isPlaying)
             sound->Play();
     }
 }

@@ -187,7 +187,7 @@ void SoundToggle_o::Refresh()
 {
     GameAudio_o* audio = Singleton<GameAudio_o>::get_Instance();
     if (Alive(toggle) && Alive(audio))
-        toggle->set_isOn(audio->get_Muted() != invert);
+        toggle->set_isOn(audio->get_IsMuted() != invert);
     ready = true;
 }
 

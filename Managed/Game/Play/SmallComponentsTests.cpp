@@ -74,7 +74,7 @@ TEST_F(SmallComponentsTest, TheStateSoundFollowsItsStateAndGoesThreeUnscaledSeco
     Frame(0.25f);
     GameSound_o* sound = hum->sound;
     ASSERT_NE(sound, nullptr);
-    EXPECT_FALSE(sound->playing) << "state 0 at the start applies nothing";
+    EXPECT_FALSE(sound->isPlaying) << "state 0 at the start applies nothing";
     const struct
     {
         int32_t state;
@@ -85,8 +85,8 @@ TEST_F(SmallComponentsTest, TheStateSoundFollowsItsStateAndGoesThreeUnscaledSeco
     {
         hum->requestedState = row.state;
         Frame(0.25f);
-        EXPECT_EQ(sound->playing, row.playing) << row.state;
-        EXPECT_FLOAT_EQ(sound->lastValue, row.value) << row.state;
+        EXPECT_EQ(sound->isPlaying, row.playing) << row.state;
+        EXPECT_FLOAT_EQ(sound->GetParameterValue(hum->parameterName), row.value) << row.state;
     }
     EXPECT_FLOAT_EQ(hum->destroyTimer, 0.0f);
 
@@ -95,14 +95,14 @@ TEST_F(SmallComponentsTest, TheStateSoundFollowsItsStateAndGoesThreeUnscaledSeco
     SetTimeScale(0.0f);
     hum->requestedState = 0;
     Frame(0.25f);
-    EXPECT_FALSE(sound->playing);
+    EXPECT_FALSE(sound->isPlaying);
     Frames(8, 0.25f);
     hum->StopSound();
     Frames(11, 0.25f);
     ASSERT_TRUE(DorodEngine::Object_o::op_Implicit(go)) << "2.75 s after the second stop";
     Frame(0.25f);
     EXPECT_FALSE(DorodEngine::Object_o::op_Implicit(go)) << "3 s after the second stop";
-    EXPECT_TRUE(sound->released) << "released while the audio manager exists";
+    EXPECT_TRUE(sound->instance == 0) << "released while the audio manager exists";
 }
 
 TEST_F(SmallComponentsTest, TheChildSpreadScalesItsDescendantsFromHalfUpToTwice)
@@ -173,17 +173,17 @@ TEST_F(SmallComponentsTest, TheSoundToggleShowsTheSettingAndItsFirstChangeIsSile
     ASSERT_TRUE(sound->ready);
     EXPECT_TRUE(toggle->get_isOn()) << "muted shows as on";
     EXPECT_EQ(Lines(log, "preset sound 2"), 0u) << "the refresh's change makes no click";
-    EXPECT_TRUE(audio->get_Muted());
+    EXPECT_TRUE(audio->get_IsMuted());
     EXPECT_TRUE(RemoteContent_o::get_DataRequested());
 
     toggle->set_isOn(false);
     EXPECT_EQ(Lines(log, "preset sound 2"), 1u) << "a change once ready clicks";
-    EXPECT_FALSE(audio->get_Muted());
+    EXPECT_FALSE(audio->get_IsMuted());
 
     // Inverted: on means sound.
     sound->invert = true;
     toggle->set_isOn(true);
-    EXPECT_FALSE(audio->get_Muted());
+    EXPECT_FALSE(audio->get_IsMuted());
     sound->Refresh();
     EXPECT_TRUE(toggle->get_isOn());
 }

@@ -178,7 +178,9 @@ TEST_F(SpawnersTest, TheImpactEffectTurnsAwayFromTheOriginScalesByTheHitAndAlway
     impact->soundPath = vo::StringNew("event:/thud");
     director->get_CameraShake()->strength = 0.0f;
     impact->Handle(MakeObject("Hit"));
-    EXPECT_EQ(votesting::Utf8(audio->lastSoundPath), "event:/thud");
+    StartedSoundList* started = GameAudio_o::GetStartedSounds();
+    ASSERT_GT(started->Count(), 0);
+    EXPECT_EQ(votesting::Utf8(started->At(started->Count() - 1)), "event:/thud");
     EXPECT_NEAR(director->get_CameraShake()->get_Strength(), 0.3f, 1e-6f);
 }
 

@@ -17,6 +17,7 @@
 
 #include "Managed/DorodEngine/ScriptableObject.h"
 #include "Managed/DorodEngine/Time.h"
+#include "Managed/Game/Testing/GameAudioTesting.h"
 #include "Platform/ScriptingRuntime/VoDateTime.h"
 #include "Platform/ScriptingRuntime/Testing/VoTestText.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -314,7 +315,7 @@ TEST_F(DirectorTest, PausingReachesTheAudioTargetOnlyWithSoundOnAndATarget)
     director->SetPaused(true); // no target yet
     EXPECT_EQ(g_AudioTargetCalls, "");
     AudioTargetProbe_o* probe = Add<AudioTargetProbe_o>(MakeObject("Music"));
-    audio->SetTarget(probe);
+    gametest::UseAudioTarget(audio, probe);
     EXPECT_EQ(audio->targetObject, probe->get_gameObject());
     director->SetPaused(true);
     director->SetPaused(false);
@@ -325,10 +326,10 @@ TEST_F(DirectorTest, PausingReachesTheAudioTargetOnlyWithSoundOnAndATarget)
     director->SetPaused(false);
     // A component that is no audio target is no target.
     audio->soundEnabled = true;
-    audio->SetTarget(director);
+    gametest::UseAudioTarget(audio, director);
     EXPECT_FALSE(audio->HasTarget());
     // A destroyed target is none.
-    audio->SetTarget(probe);
+    gametest::UseAudioTarget(audio, probe);
     DorodEngine::Object_o::DestroyImmediate(probe->get_gameObject());
     EXPECT_FALSE(audio->HasTarget());
     director->SetPaused(true);

@@ -57,6 +57,9 @@ VO_MANAGED_CLASS(GameConfig, DorodEngine::ScriptableObject_o, kGameAssembly, "Sp
     // configuration, not in the program; without it saves are written
     // unenciphered).
     FIELD(Public, vo::Vo2ZozString*, saveCipherKey),
+    // The game runs without any audio (read once, at the audio manager's
+    // set-up).
+    FIELD(Public, bool, soundOff),
     STATIC_FIELD(Private, GameConfig_o*, s_Instance),
     // The loaded configuration, or null while the asset is missing (a failed
     // load is tried again on the next call; a successful one never repeats).

@@ -65,7 +65,7 @@ void MenuSceneFlow_o::Start()
     if (!hud->get_OverlayShown())
         hud->SetMenuFlags(true, true);
     hud->PlaceReplayButton(director->sceneStarted);
-    vo::NullCheck(Singleton<GameAudio_o>::get_Instance())->PlayTrack(1);
+    vo::NullCheck(Singleton<GameAudio_o>::get_Instance())->SetTarget(1);
     states.SetState(nullptr, MenuSceneFlowAction(this, "BeginPreparation"));
 }
 

@@ -13,6 +13,8 @@
 #include "Managed/Game/Services/NullSocialService.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Testing/GameTestFixture.h"
+#include "Managed/Game/Testing/GameAudioTesting.h"
+#include "Platform/ScriptingRuntime/Testing/VoTestText.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +88,12 @@ protected:
         director->socialService = Keep(vo::New<flowtest::FlowSocial_o>());
         director->get_CameraShake()->Shake(1.0f);
         audio = Singleton<GameAudio_o>::get_Instance();
-        audio->SetTarget(Add<flowtest::FlowAudioTarget_o>(MakeObject("Music")));
+        gametest::UseAudioTarget(audio, Add<flowtest::FlowAudioTarget_o>(MakeObject("Music")));
+        // The menu's music is target prefab 1.
+        audio->settings = Add<GameAudioSettings_o>(MakeObject("Audio Settings"));
+        menuMusic = MakeObject("Menu Music", nullptr, false);
+        Add<flowtest::FlowAudioTarget_o>(menuMusic);
+        audio->settings->targetPrefab1 = menuMusic;
     }
     void TearDown() override
     {
@@ -113,6 +120,7 @@ protected:
     GameDirector_o* director = nullptr;
     HudController_o* hud = nullptr;
     GameAudio_o* audio = nullptr;
+    GameObject_o* menuMusic = nullptr;
 };
 
 TEST_F(MenuSceneFlowTest, StartCleansUpAndSetsTheMenuUpThenPreparesInTheFirstFrame)
@@ -125,22 +133,25 @@ TEST_F(MenuSceneFlowTest, StartCleansUpAndSetsTheMenuUpThenPreparesInTheFirstFra
     EXPECT_TRUE(SlotsReset());
     EXPECT_EQ(director->unitRegistry->selectionCount, 0);
     EXPECT_EQ(director->levelController->runState, 0);
-    EXPECT_EQ(g_FlowCalls, " resume");
+    // The menu's music replaces the old target, which is told 0.
+    EXPECT_EQ(g_FlowCalls, " resume value0");
     EXPECT_EQ(director->get_CameraShake()->get_Strength(), 0.0f);
     EXPECT_TRUE(hud->menuAnimator->firstFlag);
     EXPECT_TRUE(hud->menuAnimator->secondFlag);
-    EXPECT_EQ(audio->currentTrack, 1);
+    ASSERT_TRUE(audio->HasTarget());
+    EXPECT_NE(audio->targetObject, menuMusic);
+    EXPECT_EQ(votesting::Utf8(audio->targetObject->get_name()), "Menu Music(Clone)");
     // Ready already: prepared and waiting within the first frame; with no
     // delay the first waiting frame opens the menu.
     EXPECT_EQ(hud->state, 11);
     Frame(0.1f);
     EXPECT_EQ(hud->state, 1);
-    EXPECT_EQ(g_FlowCalls, " resume value1");
+    EXPECT_EQ(g_FlowCalls, " resume value0 value1");
     EXPECT_FALSE(hud->menuAnimator->firstFlag);
     EXPECT_FALSE(hud->menuAnimator->secondFlag);
     EXPECT_FALSE(hud->get_OverlayShown());
     Frames(3, 0.1f); // done: nothing more
-    EXPECT_EQ(g_FlowCalls, " resume value1");
+    EXPECT_EQ(g_FlowCalls, " resume value0 value1");
 }
 
 // A neighbour missing stops Start at its step: the steps before it ran,
@@ -178,7 +189,7 @@ TEST_F(MenuSceneFlowTest, StartRunsItsStepsInOrder)
         EXPECT_TRUE(NoticesReset());
         EXPECT_EQ(registry->slots->At(0) == -1, row.slotsReset);
         EXPECT_EQ(level->runState == 0, row.stageReset);
-        EXPECT_EQ(g_FlowCalls == " resume", row.resumed);
+        EXPECT_EQ(g_FlowCalls.rfind(" resume", 0) == 0, row.resumed);
         EXPECT_EQ(director->get_CameraShake()->get_Strength() == 0.0f, row.shakeStopped);
         EXPECT_EQ(hud->state, 0); // the preparation never set
         director->unitRegistry = registry;

@@ -78,7 +78,7 @@ void ResultRelay_o::ScheduleNextLevel()
 
 void ResultRelay_o::OnGameOver()
 {
-    vo::NullCheck(Singleton<GameAudio_o>::get_Instance())->ApplyEndFlagToTarget(true);
+    vo::NullCheck(Singleton<GameAudio_o>::get_Instance())->SetTargetFlagA(true);
     vo::NullCheck(Singleton<GameDirector_o>::get_Instance())->ReportResults();
     GameLog_o::Log(VO_LITERAL("ResultRelay: game over, results reported"));
     vo::NullCheck(HudController_o::get_Current())->SetState(kRelayHudGameOver);

@@ -18,7 +18,7 @@ void SingleParamSoundDriver_o::Initialise()
 {
     sound = vo::NullCheck(Singleton<GameAudio_o>::get_Instance())->CreateSound(soundPath);
     if (sound != nullptr)
-        sound->onFlag = SoundFlagCallback_o::New(
+        sound->pauseHandler = SoundFlagCallback_o::New(
             this, vo::ClassGetMethod(SingleParamSoundDriver_o::vo_Class(), "OnSoundFlag", 1));
     appliedState = 0;
 }

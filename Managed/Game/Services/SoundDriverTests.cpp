@@ -203,12 +203,13 @@ TEST_F(SoundDriverTest, ASetParameterCancelsTheFadeOfItsParameter)
     vo::Vo2ZozString* level = vo::StringNew("Level");
     sound->FadeParameter(level, 1.0f, 0.0f, 1.0f);
     Frames(5, 0.1f);
-    EXPECT_NEAR(sound->GetParameter(level), 0.5f, 1e-4f);
+    EXPECT_NEAR(sound->GetParameterValue(level), 0.5f, 1e-4f);
     // Another parameter leaves the fade alone; its own stops it.
     sound->SetParameter(vo::StringNew("Pulse"), 0.2f);
-    EXPECT_NEAR(sound->GetParameter(vo::StringNew("Level")), 0.5f, 1e-4f);
+    Frame(0.1f);
+    EXPECT_NEAR(sound->GetParameterValue(vo::StringNew("Level")), 0.6f, 1e-4f);
     sound->SetParameter(vo::StringNew("Level"), 0.25f);
     Frames(2, 0.1f);
-    EXPECT_EQ(sound->GetParameter(level), 0.25f);
+    EXPECT_EQ(sound->GetParameterValue(level), 0.25f);
 }
 } // namespace

@@ -16,7 +16,7 @@ void TripleParamSoundDriver_o::Initialise()
 {
     sound = vo::NullCheck(Singleton<GameAudio_o>::get_Instance())->CreateSound(soundPath);
     if (sound != nullptr)
-        sound->onFlag = SoundFlagCallback_o::New(
+        sound->pauseHandler = SoundFlagCallback_o::New(
             this, vo::ClassGetMethod(TripleParamSoundDriver_o::vo_Class(), "OnSoundFlag", 1));
 }
 

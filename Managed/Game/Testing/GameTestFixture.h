@@ -26,8 +26,8 @@ class GameTest : public ManagedFrameTest
 {
 protected:
     // Once per suite: the runtime, every internal call, the script
-    // component hooks, the game assembly's registration; script exceptions
-    // are logged, not fatal.
+    // component hooks, the game assembly's registration, the shell's game
+    // centre; script exceptions are logged, not fatal.
     static void SetUpTestSuite();
     // The game's singletons forget their handles before the runtime stops.
     static void TearDownTestSuite();
@@ -42,6 +42,17 @@ protected:
     // and so does whatever their destruction made in turn.
     void DestroyLeftovers() override;
 
+    // The studio's bank of the game's tests ("GameTestSounds"), loaded for
+    // every test and gone at its end with the rest of the studio: the buses
+    // "bus:/Music" and "bus:/Sounds" and one silent, sustained event on the
+    // sounds bus for each path in TestSoundPaths, each with the parameters
+    // in TestSoundParameters (range -100 to 100, default 0, no effect on
+    // the sound). A test adds a path here when the code it tests plays one
+    // of its own.
+    static void LoadTestSounds();
+    static const char* const* TestSoundPaths();
+    static const char* const* TestSoundParameters();
+
     // The instance IDs of every live game object.
     static std::set<InstanceID> LiveGameObjects();
 
@@ -53,8 +64,12 @@ protected:
     static void StartWebRequests();
     static void StopWebRequests();
     // The worker's main-thread queue, as the player loop runs it each frame
-    // (nothing without the worker).
+    // (nothing without the worker), then a pass of the main queue: the game
+    // centre's answers (the shell's natives, started for the suite over a
+    // folder of their own, Classes/Dorod/Testing/GameCenterShellTesting.h).
     void OnFrameStart(float deltaTime) override;
+    // Player-loop slot 111: the oldest game-centre result.
+    void OnFrameEnd() override;
 
 private:
     std::set<InstanceID> m_Before;

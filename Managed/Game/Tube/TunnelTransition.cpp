@@ -417,7 +417,7 @@ void TransitionSounds_o::OnEnable()
     {
         loop = vo::NullCheck(Singleton<GameAudio_o>::get_Instance())->CreateSound(loopPath);
         if (loop != nullptr)
-            loop->follow = get_transform();
+            loop->followTransform = get_transform();
     }
 }
 

@@ -189,11 +189,11 @@ TEST_F(TunnelTransitionTest, RequestSwitchesStartOnePerFrameArrivalFirst)
 TEST_F(TunnelTransitionTest, TheSoundsFollowTheDeparturesPhasesAndTheLoopRunsFromArrivalToCalm)
 {
     TransitionSounds_o* sounds = Add<TransitionSounds_o>(MakeObject("Sounds", nullptr, false));
-    sounds->sound1Path = vo::StringNew("in");
-    sounds->sound2Path = vo::StringNew("warp");
-    sounds->sound3Path = vo::StringNew("flash");
-    sounds->sound4Path = vo::StringNew("calm");
-    sounds->loopPath = vo::StringNew("hum");
+    sounds->sound1Path = vo::StringNew("event:/in");
+    sounds->sound2Path = vo::StringNew("event:/warp");
+    sounds->sound3Path = vo::StringNew("event:/flash");
+    sounds->sound4Path = vo::StringNew("event:/calm");
+    sounds->loopPath = vo::StringNew("event:/hum");
     sounds->get_gameObject()->SetActive(true);
     ASSERT_NE(sounds->loop, nullptr);
     StartedSoundList* started = GameAudio_o::GetStartedSounds();
@@ -205,16 +205,16 @@ TEST_F(TunnelTransitionTest, TheSoundsFollowTheDeparturesPhasesAndTheLoopRunsFro
         return false;
     };
     Begin(&TunnelTransition_o::BeginArrival);
-    EXPECT_TRUE(played("in"));
-    EXPECT_TRUE(sounds->loop->playing);
+    EXPECT_TRUE(played("event:/in"));
+    EXPECT_TRUE(sounds->loop->isPlaying);
     Begin(&TunnelTransition_o::BeginDeparture);
-    EXPECT_TRUE(played("warp"));
-    EXPECT_FALSE(played("flash"));
-    Until([&] { return played("flash"); });
-    EXPECT_TRUE(sounds->loop->playing) << "until the calm";
-    Until([&] { return !sounds->loop->playing; });
+    EXPECT_TRUE(played("event:/warp"));
+    EXPECT_FALSE(played("event:/flash"));
+    Until([&] { return played("event:/flash"); });
+    EXPECT_TRUE(sounds->loop->isPlaying) << "until the calm";
+    Until([&] { return !sounds->loop->isPlaying; });
     EXPECT_EQ(Joined(), "1@0.000 4@0.000 5@5.000 6@5.250");
-    Until([&] { return played("calm"); });
+    Until([&] { return played("event:/calm"); });
     EXPECT_EQ(Elapsed(), 8.25f);
     sounds->get_gameObject()->SetActive(false);
     EXPECT_EQ(sounds->loop, nullptr) << "released";

@@ -139,8 +139,8 @@ TEST_F(ShipStatesTest, ARescueByThePartner)
     ASSERT_EQ(StateOf(downed), 7);
     auto* state = static_cast<ShipDownedState_o*>(downed->machine->get_CurrentState());
     ASSERT_TRUE(state->cueSound != nullptr && state->loopSound != nullptr);
-    EXPECT_TRUE(state->cueSound->playing);
-    EXPECT_TRUE(state->loopSound->playing);
+    EXPECT_TRUE(state->cueSound->isPlaying);
+    EXPECT_TRUE(state->loopSound->isPlaying);
     EXPECT_EQ(registry->rescueTier, 1);
     EXPECT_TRUE(downed->rescueZone->get_Active());
     for (int i = 0; i < 8; ++i)
@@ -162,7 +162,7 @@ TEST_F(ShipStatesTest, ARescueByThePartner)
     EXPECT_EQ(downed->hitPoints, 3);
     Frame(0.1f);
     EXPECT_EQ(StateOf(downed), 2);
-    EXPECT_FALSE(state->loopSound->playing);
+    EXPECT_FALSE(state->loopSound->isPlaying);
     EXPECT_TRUE(downed->shielded);
     // 3 s from the downed state's exit, two frames of play since.
     EXPECT_NEAR(downed->shieldTime, 2.8f, 1e-4f);

@@ -527,7 +527,7 @@ void CollisionModule::FindWorldCollisions(dynamic_array<ParticleCollisionHit>& h
             settings.multiplyByAngle = p.multiplyByAngle ? 1 : 0;
             std::vector<ParticleCollisionRecord> records;
             std::vector<ParticleColliderForce> forces;
-            p.raycast->CollideParticles(dt, blocks.data(), lanes.size(), settings, records, forces);
+            p.raycast->QueryParticleCollisions(dt, blocks.data(), lanes.size(), settings, records, forces);
             for (const ParticleCollisionRecord& r : records)
                 if (r.particleIndex < lanes.size())
                     hits.push_back(ParticleCollisionHit{static_cast<uint32_t>(start + r.particleIndex), r.oldPosition,
@@ -549,7 +549,7 @@ void CollisionModule::FindWorldCollisions(dynamic_array<ParticleCollisionHit>& h
             settings.multiplyColliderForceByCollisionAngle = p.multiplyByAngle;
             ParticleCollisionResults2D results;
             p.physics2D->QueryParticleCollisions(dt, blocks.data(), static_cast<int32_t>(lanes.size()), settings,
-                                                 results);
+                                                        results);
             for (const ParticleCollision2D& r : results.collisions)
                 if (r.particleIndex >= 0 && static_cast<size_t>(r.particleIndex) < lanes.size())
                     hits.push_back(ParticleCollisionHit{static_cast<uint32_t>(start + r.particleIndex), r.position,
@@ -716,8 +716,8 @@ void TriggerModule::Update(ParticleSystemUpdateContext& context, ParticleSystemP
             Collider* colliders[TriggerModule::kMaxNumShapes];
             for (int32_t c = 0; c < context.triggerShapeCount3D; ++c)
                 colliders[c] = static_cast<Collider*>(context.triggerShapes3D[c]);
-            raycast->TestParticlesAgainstColliders(blocks.data(), tested, colliders,
-                                                   static_cast<size_t>(context.triggerShapeCount3D));
+            raycast->TestParticleTriggers(blocks.data(), tested, colliders,
+                                          static_cast<size_t>(context.triggerShapeCount3D));
         }
     if (context.triggerShapeCount2D > 0)
         if (IPhysics2D* physics = GetPhysicsManager2D())

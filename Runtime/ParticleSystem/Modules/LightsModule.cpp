@@ -204,6 +204,8 @@ void LightsModule::UpdateLights(const ParticleLightsFrame& frame, const Particle
     const bool usesColor = useParticleColor || alphaAffectsIntensity;
     const float baseRange = tpl.GetEffectiveRange();
     const size_t end = std::min(ps.count(), ps.lightBits.size());
+    // Lit particles of one start colour repeat their channels' conversions.
+    SharedLightData::GammaMemo gamma;
     for (size_t i = 0; i < end; ++i)
     {
         if (!ps.lightBits.test(i))
@@ -282,7 +284,7 @@ void LightsModule::UpdateLights(const ParticleLightsFrame& frame, const Particle
         // the area range.
         if (record->m_Type == kLightArea)
             record->areaRange = range;
-        record->PrecalcFinalColor();
+        record->PrecalcFinalColor(gamma);
         record->BuildVertexLightParams();
     }
 }

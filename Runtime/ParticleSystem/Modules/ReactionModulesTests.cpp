@@ -629,9 +629,9 @@ public:
     // Which particle a lane holds, from where its segment starts.
     uint32_t (*identify)(float startX) = nullptr;
 
-    void CollideParticles(float, const ParticleBlock4* blocks, size_t particleCount,
-                          const ParticleCollisionSettings& settings, std::vector<ParticleCollisionRecord>& collisions,
-                          std::vector<ParticleColliderForce>& forces) override
+    void QueryParticleCollisions(float, const ParticleBlock4* blocks, size_t particleCount,
+                                 const ParticleCollisionSettings& settings, std::vector<ParticleCollisionRecord>& collisions,
+                                 std::vector<ParticleColliderForce>& forces) override
     {
         for (size_t lane = 0; lane < particleCount; ++lane)
         {

@@ -3,6 +3,7 @@
 #include "Managed/Game/Entity/GameEntity.h"
 #include "Managed/Game/Gameplay/SaveRoot.h"
 #include "Managed/Game/Core/EventHub.h"
+#include "Managed/Game/Testing/GameAudioTesting.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 
 #include <cctype>
@@ -139,7 +140,11 @@ void LevelFlowTest::SetUp()
     m_Director = Singleton<GameDirector_o>::get_Instance();
     m_Director->socialService = vo::New<RecordingSocial_o>();
     GameAudio_o* audio = Singleton<GameAudio_o>::get_Instance();
-    audio->SetTarget(Add<RecordingAudioTarget_o>(MakeObject("Audio Target")));
+    gametest::UseAudioTarget(audio, Add<RecordingAudioTarget_o>(MakeObject("Audio Target")));
+    // The levels' music (kind 1) is a recording target too.
+    audio->settings = Add<GameAudioSettings_o>(MakeObject("Audio Settings"));
+    audio->settings->targetPrefab1 = MakeObject("Level Music", nullptr, false);
+    Add<RecordingAudioTarget_o>(audio->settings->targetPrefab1);
     // Loaded data; a save in progress, so that a requested save is only
     // marked as dropped (no file written).
     GameDataService_o* data = Singleton<GameDataService_o>::get_Instance();
@@ -172,6 +177,7 @@ DorodEngine::GameObject_o* LevelFlowTest::MakeLevelPrefab(const char* name, cons
     using namespace SpaceShooter;
     DorodEngine::GameObject_o* root = MakeObject(name, nullptr, false);
     Level_o* level = Add<Level_o>(root);
+    level->musicKind = 1;
     level->wavePrefabs = LevelPrefabArray::New(waves.size());
     for (size_t w = 0; w < waves.size(); ++w)
     {

@@ -1,11 +1,16 @@
-// The game-centre reporting over the GameKit stand-in in a folder of the
-// test's own: the report gate, the queue running one job per answer, jobs
-// for another player, the stage progress, the screens and the sign-in.
+// The game-centre reporting through the shell's natives over the GameKit
+// stand-in, answered a frame at a time as in the player: the report gate,
+// the queue running one job per answer, jobs for another player, the
+// platform's answers to reports passed on unchanged, the stage progress, the
+// screens and the sign-in.
+#include "Classes/Dorod/Testing/GameCenterShellTesting.h"
+#include "Managed/DorodEngine/GameCenterModule/GameCenterPlatform.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Levels/AchievementReporter.h"
 #include "Managed/Game/Menus/HudController.h"
 #include "Managed/Game/Menus/UiRoot.h"
 #include "Managed/Game/Services/GameCenter/GameCenterPlatform.h"
+#include "Managed/Game/Services/GameCenter/SocialJob.h"
 #include "Managed/Game/Services/GameConfig.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Services/Social/SocialTestFixture.h"
@@ -28,6 +33,15 @@ using namespace SpaceShooter;
 using DorodEngine::Object_o;
 using votesting::Utf8;
 
+std::vector<std::string> g_JobAnswers;
+
+// Hears a job's end.
+VO_MANAGED_CLASS(JobProbe, vo::Object_o, kGameAssembly, "GameCenterTests", vo::kClassPublic,
+    METHOD(Public, void, OnDone, (bool ok)));
+VO_DEFINE_TYPE(JobProbe_o);
+
+void JobProbe_o::OnDone(bool ok) { g_JobAnswers.push_back(ok ? "true" : "false"); }
+
 class GameCenterTest : public socialtest::SocialTest
 {
 protected:
@@ -35,9 +49,7 @@ protected:
     {
         SocialTest::SetUp();
         SetPersistentDataPathOverride(core::string(m_Folder.string().c_str()));
-        GameCenterPlatform_o::ResetForTests();
-        // Opened over the folder now, so that the players the tests set stay.
-        GameCenterPlatform_o::get_localUserAuthenticated();
+        g_JobAnswers.clear();
         m_Config->gameCenterEnabled = true;
         m_Config->achievementsEnabled = true;
         m_Director = Singleton<GameDirector_o>::get_Instance();
@@ -53,7 +65,6 @@ protected:
         if (Singleton<AchievementReporter_o>::get_Exists())
             Object_o::DestroyImmediate(Singleton<AchievementReporter_o>::get_Instance()->get_gameObject());
         Singleton<AchievementReporter_o>::ResetForTests();
-        GameCenterPlatform_o::ResetForTests();
         storekit::SetPersistentFolder("");
         SetPersistentDataPathOverride(core::string());
         SocialTest::TearDown();
@@ -63,6 +74,13 @@ protected:
         m_Reporter->SignInIfEnabled();
         Frames(2);
         ASSERT_TRUE(AchievementReporter_o::IsAuthenticated());
+    }
+    // Another player signs in on the device: the service tells the platform
+    // again, as it does when the game comes back to the foreground.
+    static void SwitchPlayer(const char* id, const char* name)
+    {
+        gamekit::TheGameKit().SetPlayer(id, name, true);
+        DorodEngine::SocialPlatforms::GameCenter::GameCenterPlatform_o::AuthenticateCallbackWrapper(1, nullptr);
     }
     static std::vector<int64_t> Scores(const char* board)
     {
@@ -95,7 +113,7 @@ TEST_F(GameCenterTest, AReportPassesTheGateOnlyWithEveryConditionMet)
         m_Hud->recordsSuppressed = row.suppressed;
         m_Config->gameCenterEnabled = row.gameCenter;
         m_Config->achievementsEnabled = row.achievements;
-        gamekit::TheGameKit().SetPlayer("G:1000", "Player One", row.signedIn);
+        gamecentretest::SetShellGameCenterPlayer("G:1000", "Player One", row.signedIn);
         m_Reporter->ReportScore0(10);
         m_Reporter->ReportProgress(vo::StringNew("spaceshooter.rescue"), 100.0);
         EXPECT_EQ(Queued(), std::string(row.what) == "all met" ? 2 : 0) << row.what;
@@ -127,7 +145,7 @@ TEST_F(GameCenterTest, AJobForAnotherPlayerFinishesFalseAndTheQueueGoesOn)
 {
     SignIn();
     m_Reporter->ReportScore3(5); // queued for G:1000
-    gamekit::TheGameKit().SetPlayer("G:2000", "Bea", true);
+    SwitchPlayer("G:2000", "Bea");
     m_Reporter->ReportScore3(6); // queued for G:2000
     m_Reporter->ReportScore3(7);
     // The first report that reaches the platform (6, as 5 is dropped
@@ -151,10 +169,49 @@ TEST_F(GameCenterTest, StageProgressIsTwelveAndAHalfPercentAStep)
         m_Reporter->ReportStageProgressA(r[0], r[1]);
     EXPECT_EQ(Queued(), 3);
     m_Reporter->ProcessQueue();
+    // The first report loads the achievements first (a frame), then each
+    // answer takes a frame.
     Frames(4);
     std::map<std::string, double> got = gamekit::TheGameKit().Snapshot().achievements;
     EXPECT_EQ(got, (std::map<std::string, double>{
                        {"spaceshooter.stage.a.1", 12.5}, {"spaceshooter.stage.b.5", 100.0}, {"spaceshooter.stage.a.3", 50.0}}));
+    // Every report went out with the completion banner the sign-in asked for.
+    EXPECT_EQ(gamekit::TheGameKit().ReportedBanners(), (std::vector<bool>{true, true, true}));
+    EXPECT_FALSE(m_Reporter->jobs->busy);
+}
+
+// The platform answers a report that does not raise the cached progress
+// with false, without asking the service; a refusal of the service is
+// false too. Each answer reaches the job's callback unchanged.
+TEST_F(GameCenterTest, EachReportsAnswerReachesItsJobUnchanged)
+{
+    SignIn();
+    struct Row
+    {
+        double percent;
+        bool refused;
+        const char* answer;
+        double kept;
+    };
+    const Row rows[] = {
+        {50.0, false, "true", 50.0},  {50.0, false, "false", 50.0}, {40.0, false, "false", 50.0},
+        {70.0, true, "false", 50.0},  {100.0, false, "true", 100.0}, {100.0, false, "false", 100.0},
+    };
+    auto* probe = vo::New<JobProbe_o>();
+    for (const Row& row : rows)
+    {
+        g_JobAnswers.clear();
+        if (row.refused)
+            gamekit::TheGameKit().FailNext(gamekit::Request::kReportAchievement, "refused");
+        auto* job = vo::New<ReportProgressJob_o>(GameCenterPlatform_o::get_localUserId(),
+                                                 vo::StringNew("spaceshooter.rescue"), row.percent);
+        job->Run(GameCenterCallback_o::New(probe, vo::ClassGetMethod(JobProbe_o::vo_Class(), "OnDone", 1)));
+        Frames(3);
+        EXPECT_EQ(g_JobAnswers, std::vector<std::string>{row.answer}) << row.percent;
+        EXPECT_EQ(gamekit::TheGameKit().Snapshot().achievements["spaceshooter.rescue"], row.kept) << row.percent;
+    }
+    // The service recorded two of them: 50 and 100.
+    EXPECT_EQ(gamekit::TheGameKit().ReportedBanners().size(), 2u);
 }
 
 TEST_F(GameCenterTest, AGameResultReportsItsScoresAndTheTallyProgress)
@@ -164,7 +221,7 @@ TEST_F(GameCenterTest, AGameResultReportsItsScoresAndTheTallyProgress)
     const int32_t values[9] = {2, 0, 0, 0, 0, 0, 4200, 37, 9};
     std::copy(values, values + 9, results->values->Data());
     m_Reporter->OnLevelResults(results);
-    Frames(6);
+    Frames(8);
     EXPECT_EQ(Scores("spaceshooter.board.score.coop"), std::vector<int64_t>{4200});
     EXPECT_TRUE(Scores("spaceshooter.board.score").empty());
     EXPECT_EQ(Scores("spaceshooter.board.second"), std::vector<int64_t>{37});
@@ -172,6 +229,7 @@ TEST_F(GameCenterTest, AGameResultReportsItsScoresAndTheTallyProgress)
     std::map<std::string, double> got = gamekit::TheGameKit().Snapshot().achievements;
     EXPECT_EQ(got["spaceshooter.tally"], 37.0);
     EXPECT_EQ(got["spaceshooter.tally.hundreds"], 0.37);
+    EXPECT_FALSE(m_Reporter->jobs->busy);
 }
 
 TEST_F(GameCenterTest, ScreensWhileSignedOutShowTheLocalisedNotice)
@@ -180,16 +238,18 @@ TEST_F(GameCenterTest, ScreensWhileSignedOutShowTheLocalisedNotice)
     EXPECT_EQ(Utf8(m_Hud->latestNotice), "Sign in to see your achievements");
     m_Reporter->ShowLeaderboards();
     EXPECT_EQ(Utf8(m_Hud->latestNotice), "Sign in to see the leaderboards");
-    EXPECT_EQ(gamekit::TheGameKit().ScreensShown(), 0);
+    EXPECT_EQ(gamekit::TheGameKit().Presented(), gamekit::View::kNone);
     SignIn();
-    EXPECT_TRUE(gamekit::TheGameKit().ShowsCompletionBanner());
     m_Reporter->ShowAchievements();
+    EXPECT_EQ(gamekit::TheGameKit().Presented(), gamekit::View::kAchievements);
+    ASSERT_TRUE(gamekit::TheGameKit().PlayerAction("dismiss"));
     m_Reporter->ShowLeaderboards();
-    EXPECT_EQ(gamekit::TheGameKit().ScreensShown(), 2);
+    EXPECT_EQ(gamekit::TheGameKit().Presented(), gamekit::View::kLeaderboards);
+    ASSERT_TRUE(gamekit::TheGameKit().PlayerAction("dismiss"));
     // With the game centre off nothing is shown.
     m_Config->gameCenterEnabled = false;
     m_Reporter->ShowAchievements();
-    EXPECT_EQ(gamekit::TheGameKit().ScreensShown(), 2);
+    EXPECT_EQ(gamekit::TheGameKit().Presented(), gamekit::View::kNone);
 }
 
 TEST_F(GameCenterTest, SignInIsRenewedOnResumeAndDroppedWhileAJobRuns)
@@ -207,11 +267,13 @@ TEST_F(GameCenterTest, SignInIsRenewedOnResumeAndDroppedWhileAJobRuns)
     m_Reporter->ReportScore0(1);
     m_Reporter->ProcessQueue();
     ASSERT_TRUE(m_Reporter->jobs->busy);
-    gamekit::TheGameKit().SetPlayer("G:1000", "Player One", false);
-    m_Reporter->SignInIfEnabled(); // dropped: a job runs
+    // Dropped: a sign-in now would end at once (signed in) and free the
+    // queue while the report still waits for its answer.
+    m_Reporter->SignInIfEnabled();
+    EXPECT_TRUE(m_Reporter->jobs->busy);
     Frames(2);
     EXPECT_FALSE(m_Reporter->jobs->busy);
-    EXPECT_FALSE(AchievementReporter_o::IsAuthenticated());
+    EXPECT_EQ(Scores("spaceshooter.board.score"), std::vector<int64_t>{1});
 }
 
 TEST_F(GameCenterTest, StoreReviewRequestsAreCountedInTheStandInsFile)

@@ -22,6 +22,13 @@ bool SocialJobSameText(vo::Vo2ZozString* a, vo::Vo2ZozString* b)
     return true;
 }
 
+// The platform's answer to a job, on the job's method of one bool.
+DorodEngine::SocialPlatforms::SuccessCallback_o* SocialJobAnswer(SocialJob_o* job, vo::ClassInfo* jobClass,
+                                                                 const char* method)
+{
+    return DorodEngine::SocialPlatforms::SuccessCallback_o::New(job, vo::ClassGetMethod(jobClass, method, 1));
+}
+
 // The job may run only for the user it was queued for, while signed in.
 bool SocialJobMayReport(SocialJob_o* job, vo::Vo2ZozString* userId)
 {
@@ -67,8 +74,7 @@ void SignInJob_o::Execute()
         return;
     }
     GameLog_o::Log(VO_LITERAL("GameCenter: signing in"));
-    GameCenterPlatform_o::Authenticate(
-        GameCenterCallback_o::New(this, vo::ClassGetMethod(vo_Class(), "OnAuthenticated", 1)));
+    GameCenterPlatform_o::Authenticate(SocialJobAnswer(this, vo_Class(), "OnAuthenticated"));
 }
 
 void SignInJob_o::OnAuthenticated(bool ok)
@@ -91,8 +97,7 @@ void ReportProgressJob_o::Execute()
 {
     if (!SocialJobMayReport(this, userId))
         return;
-    GameCenterPlatform_o::ReportProgress(
-        achievementId, progress, GameCenterCallback_o::New(this, vo::ClassGetMethod(vo_Class(), "OnReported", 1)));
+    GameCenterPlatform_o::ReportProgress(achievementId, progress, SocialJobAnswer(this, vo_Class(), "OnReported"));
 }
 
 void ReportProgressJob_o::OnReported(bool success)
@@ -112,8 +117,7 @@ void ReportScoreJob_o::Execute()
 {
     if (!SocialJobMayReport(this, userId))
         return;
-    GameCenterPlatform_o::ReportScore(score, boardId,
-                                      GameCenterCallback_o::New(this, vo::ClassGetMethod(vo_Class(), "OnReported", 1)));
+    GameCenterPlatform_o::ReportScore(score, boardId, SocialJobAnswer(this, vo_Class(), "OnReported"));
 }
 
 void ReportScoreJob_o::OnReported(bool success)
