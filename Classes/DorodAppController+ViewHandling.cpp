@@ -174,6 +174,19 @@ UIViewController* DorodAppController::topMostController() const
     return top;
 }
 
+std::unique_ptr<HeadlessView> DorodAppController::createSnapshotView()
+{
+    if (!iosVersionAtLeast_8_0 || m_RootView == nullptr)
+        return nullptr;
+    return m_RootView->snapshotViewAfterScreenUpdates(true);
+}
+
+void DorodForceAutorotateRefresh()
+{
+    if (SharedAppController != nullptr)
+        SharedAppController->forceAutorotatingControllerToRefreshEnabledOrientationsIfNeeded();
+}
+
 bool DorodAppController::isCurrentInterfaceOrientationEnabled() const
 {
     return m_CurOrientation >= 0 && m_CurOrientation < 32 &&
@@ -182,7 +195,9 @@ bool DorodAppController::isCurrentInterfaceOrientationEnabled() const
 
 void DorodAppController::forceAutorotatingControllerToRefreshEnabledOrientationsIfNeeded()
 {
-    if (!DorodShouldAutorotate())
+    // Before the window's content exists (the launch sets the enabled
+    // orientations first) there is no root to refresh.
+    if (m_RootController == nullptr || !DorodShouldAutorotate())
         return;
     if (isCurrentInterfaceOrientationEnabled())
         HeadlessAttemptRotationToDeviceOrientation();

@@ -80,6 +80,7 @@ void DorodUpdatePresentHold()
 DorodAppController::DorodAppController(uint32_t deprecatedOverrides)
 {
     SharedAppController = this;
+    SetDorodForceAutorotateRefresh(&DorodForceAutorotateRefresh);
     // Each is reported on its own: a subclass may carry several.
     if (deprecatedOverrides & kOverridesCreateDorodViewImpl)
         HeadlessHandleFailure("-[DorodAppController init]", kAppControllerFile, __LINE__,
@@ -178,8 +179,11 @@ void DorodAppController::WillResignActive()
             repaint();
             DorodPause(1);
             DispatchAsyncMain([this]() {
-                if (g_AppShellState.framesHalted)
-                    m_SnapshotShown = createSnapshotView();
+                if (!g_AppShellState.framesHalted)
+                    return;
+                m_SnapshotView = createSnapshotView();
+                if (m_SnapshotView != nullptr && m_RootView != nullptr)
+                    m_SnapshotView->addToView(m_RootView);
             });
         }
     }
@@ -284,7 +288,12 @@ void DorodAppController::startDorod()
 
 void DorodAppController::removeSnapshotView()
 {
-    DispatchAsyncMain([this]() { m_SnapshotShown = false; });
+    DispatchAsyncMain([this]() {
+        if (m_SnapshotView == nullptr)
+            return;
+        m_SnapshotView->removeFromSuperview();
+        m_SnapshotView.reset();
+    });
 }
 
 bool DorodAppController::IsPaused() const

@@ -147,7 +147,8 @@ public:
     bool IsPaused() const;
     void SetPaused(bool paused);
     HeadlessDisplayLink* dorodDisplayLink() const { return m_DisplayLink.get(); }
-    bool IsSnapshotShown() const { return m_SnapshotShown; }
+    bool IsSnapshotShown() const { return m_SnapshotView != nullptr; }
+    HeadlessView* snapshotView() const { return m_SnapshotView.get(); }
 
     // The interface orientation applied (1..4; 0 until the first root
     // controller set it), and the turns the view controllers report.
@@ -200,8 +201,9 @@ protected:
     // Hooks for subclasses; the base does nothing.
     virtual void preStartDorod() {}
     virtual void shouldAttachRenderDelegate() {}
-    // The view shown while the application is inactive; false for none.
-    virtual bool createSnapshotView() { return false; }
+    // The view shown over the root view while the application is inactive
+    // (from system 8.0 a snapshot of the root view); null for none.
+    virtual std::unique_ptr<HeadlessView> createSnapshotView();
     // The later shell layers: orientation requests, the rendering surface,
     // the game UI (which makes the shell ready).
     virtual void checkOrientationRequest();
@@ -214,7 +216,7 @@ protected:
 private:
     std::unique_ptr<HeadlessDisplayLink> m_DisplayLink;
     std::function<void()> m_QuitHandler;
-    bool m_SnapshotShown = false;
+    std::unique_ptr<HeadlessView> m_SnapshotView;
     int m_CurOrientation = 0;
     UIViewController* m_RootController = nullptr;
     std::unique_ptr<UIWindow> m_Window;
@@ -228,6 +230,11 @@ private:
 // hook; nothing without one).
 void DorodFinishRendering();
 void SetDorodFinishRenderingHook(void (*hook)());
+// Refreshes the auto-rotating root's enabled orientations
+// (forceAutorotatingControllerToRefreshEnabledOrientationsIfNeeded); the
+// screen manager calls it whenever they change. Nothing without a controller.
+void DorodForceAutorotateRefresh();
+
 // The controller's notify methods, for the frame's interface requests.
 void DorodNotifyHideHomeButtonChange();
 void DorodNotifyDeferSystemGesturesChange();

@@ -7,6 +7,7 @@
 #include "Classes/Dorod/DorodPlayerLoopServices.h"
 #include "Classes/Dorod/DorodVersionFlags.h"
 #include "Platform/HeadlessApplication/HeadlessClock.h"
+#include "Platform/HeadlessApplication/HeadlessUIKit.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -103,10 +104,10 @@ public:
 
 protected:
     void preStartDorod() override { Note("preStartDorod"); }
-    bool createSnapshotView() override
+    std::unique_ptr<HeadlessView> createSnapshotView() override
     {
         Note("snapshot");
-        return true;
+        return std::make_unique<HeadlessView>();
     }
 };
 

@@ -6,12 +6,14 @@
 // current orientation is disabled; the device's turn refused by a fixed root.
 #include "Classes/DorodAppController.h"
 
+#include "Classes/Dorod/DorodVersionFlags.h"
 #include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Classes/UI/DorodViewController.h"
 #include "Platform/HeadlessApplication/HeadlessUIKit.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,7 @@ public:
     int surfaceRebuilds = 0;
     void CheckOrientation() { checkOrientationRequest(); }
     void ShowGame() { showGameUI(); }
+    std::unique_ptr<HeadlessView> Snapshot() { return createSnapshotView(); }
 
 protected:
     void recreateRenderingSurfaceIfNeeded() override { ++surfaceRebuilds; }
@@ -143,15 +146,48 @@ TEST_F(ViewHandlingTest, AutoRotationUsesTheAutorotatingRoots)
     EXPECT_EQ(m_App.curOrientation(), 4);
     EXPECT_DOUBLE_EQ(m_App.rootView()->frame().width, 480.0);
 
-    // The device's orientation disabled: the second autorotating controller
-    // takes index 0 and the root.
-    m_Screen.InitEnabledOrientations(true, false, false, false);
-    m_App.forceAutorotatingControllerToRefreshEnabledOrientationsIfNeeded();
+    // The device's orientation disabled through the screen manager: the
+    // second autorotating controller takes index 0 and the root.
+    m_Screen.SetIsOrientationEnabled(2 | 4 | 8, false);
     DorodViewControllerBase* second = m_App.viewControllerForOrientation(0);
     EXPECT_NE(second, first);
     EXPECT_EQ(m_App.rootViewController(), second);
     EXPECT_EQ(second->interfaceOrientation, 1);
     EXPECT_TRUE(g_ViewFailures.empty());
+}
+
+// The top-most controller follows the presented ones from the window's root.
+TEST_F(ViewHandlingTest, TheTopMostControllerIsTheLastPresentedOne)
+{
+    Launch(1);
+    UIViewController* root = m_App.rootViewController();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(m_App.topMostController(), root);
+    UIViewController sheet, over;
+    root->presentViewController(&sheet);
+    sheet.presentViewController(&over);
+    EXPECT_EQ(m_App.topMostController(), &over);
+    over.dismissViewController();
+    EXPECT_EQ(m_App.topMostController(), &sheet);
+    root->dismissViewController();
+    EXPECT_EQ(m_App.topMostController(), root);
+}
+
+// From system 8.0 the view shown while inactive is a snapshot of the root
+// view; before it, none.
+TEST_F(ViewHandlingTest, TheInactiveSnapshotIsTheRootViewsFromSystem8)
+{
+    Launch(1);
+    const bool was8 = iosVersionAtLeast_8_0;
+    iosVersionAtLeast_8_0 = true;
+    std::unique_ptr<HeadlessView> snapshot = m_App.Snapshot();
+    ASSERT_NE(snapshot, nullptr);
+    EXPECT_TRUE(snapshot->isSnapshot);
+    EXPECT_DOUBLE_EQ(snapshot->frame().width, m_App.rootView()->frame().width);
+    EXPECT_DOUBLE_EQ(snapshot->frame().height, m_App.rootView()->frame().height);
+    iosVersionAtLeast_8_0 = false;
+    EXPECT_EQ(m_App.Snapshot(), nullptr);
+    iosVersionAtLeast_8_0 = was8;
 }
 
 TEST_F(ViewHandlingTest, BadOrientationsAreReported)

@@ -160,13 +160,15 @@ bool DorodReplayKit::showPreview()
         _lastError = "No recording available";
         return false;
     }
-    // Full screen (style 0), presented from the root view controller; once
-    // shown, the recording is no longer available for a second preview.
+    // Full screen (style 0), presented from the root view controller; the
+    // shown sheet is kept until it is dismissed, and once shown the
+    // recording is no longer available for a second preview.
     _previewController->modalPresentationStyle = 0;
     UIViewController* root = SharedAppController != nullptr ? SharedAppController->rootViewController() : nullptr;
     if (root != nullptr)
     {
-        _previewController->presented = true;
+        root->presentViewController(_previewController.get());
+        _shownPreview = _previewController;
         std::weak_ptr<RPPreviewViewController> shown = _previewController;
         DispatchAsyncMain([this, shown] {
             if (shown.lock() == _previewController)
@@ -178,8 +180,11 @@ bool DorodReplayKit::showPreview()
 
 void DorodReplayKit::previewControllerDidFinish(RPPreviewViewController* controller)
 {
-    if (controller != nullptr)
-        controller->presented = false;
+    if (controller == nullptr)
+        return;
+    controller->dismissViewController();
+    if (_shownPreview.get() == controller)
+        _shownPreview.reset();
 }
 
 bool DorodReplayKit::discardPreview()

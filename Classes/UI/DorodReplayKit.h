@@ -69,6 +69,8 @@ private:
     std::unique_ptr<DorodReplayKitViewController> overlayController_;
     std::string _lastError;
     std::shared_ptr<RPPreviewViewController> _previewController;
+    // The preview on screen, kept from its presentation to its dismissal.
+    std::shared_ptr<RPPreviewViewController> _shownPreview;
 };
 
 // The engine's C calls.

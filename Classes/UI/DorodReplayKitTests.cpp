@@ -79,18 +79,23 @@ TEST_F(DorodReplayKitTest, RecordStopPreviewOnce)
     ASSERT_NE(Kit().previewController(), nullptr);
     EXPECT_EQ(Kit().previewController()->previewControllerDelegate, &Kit());
 
-    // Shown from the root controller: gone once the presentation completes.
+    // Presented from the root controller and kept on screen once the
+    // recording's preview is no longer available; the player leaving the
+    // sheet dismisses it.
     ReplayKitTestController app;
     DorodRequestScreenOrientation(1);
     app.createUI();
     RPPreviewViewController* preview = Kit().previewController();
     EXPECT_TRUE(services.ReplayKitShowPreview());
     EXPECT_EQ(preview->modalPresentationStyle, 0);
-    EXPECT_TRUE(preview->presented);
+    EXPECT_EQ(preview->presentingViewController(), app.rootViewController());
     Pass();
     EXPECT_FALSE(services.ReplayKitPreviewAvailable());
     EXPECT_FALSE(services.ReplayKitShowPreview());
     EXPECT_EQ(Kit().lastError(), "No recording available");
+    ASSERT_EQ(app.rootViewController()->presentedViewController(), preview);
+    Kit().previewControllerDidFinish(preview);
+    EXPECT_EQ(app.rootViewController()->presentedViewController(), nullptr);
     DorodOrientationRequestWasCommitted();
 }
 

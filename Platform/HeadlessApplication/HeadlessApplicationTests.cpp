@@ -53,6 +53,7 @@
 #include <cstdio>
 #include <cstring>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -1103,13 +1104,17 @@ TEST(HeadlessPlayerProgram, ASecondRunOverTheSameFolderLoadsTheFirstRunsSave)
 
 // The sample's application folder names the game and its version in the
 // information list the builder writes beside its Data folder.
-TEST(HeadlessPlayerProgram, TheSampleBundleCarriesItsIdentifierAndVersion)
+TEST(HeadlessPlayerProgram, TheSampleBundleCarriesItsIdentifierVersionOrientationAndLaunchImage)
 {
     DorodBundleValues values;
     ASSERT_TRUE(DorodBundleValuesFromFile(DOROD_SAMPLE_DATA_FOLDER "/../Info.plist", values));
     EXPECT_EQ(values.identifier, "com.dorod.spaceshooter");
     EXPECT_EQ(values.shortVersion, "1.0.3");
     EXPECT_EQ(values.bundleVersion, "1.0.3");
+    // Portrait only, and the launch image the default phone's launch screen
+    // asks for (320 x 568 points at scale 2, system 11) lies beside it.
+    EXPECT_EQ(values.supportedInterfaceOrientations, std::vector<std::string>{"UIInterfaceOrientationPortrait"});
+    EXPECT_TRUE(std::filesystem::is_regular_file(DOROD_SAMPLE_DATA_FOLDER "/../LaunchImage-700-Portrait-568h@2x.png"));
 }
 
 TEST(HeadlessPlayerProgram, TheSampleStartsWithTheScriptingRuntimeUpAndItsAssembliesOpen)

@@ -101,6 +101,14 @@ void HeadlessView::addToView(UIView* parent)
     m_Superview = parent;
 }
 
+std::unique_ptr<HeadlessView> HeadlessView::snapshotViewAfterScreenUpdates(bool afterUpdates) const
+{
+    (void)afterUpdates;
+    std::unique_ptr<HeadlessView> snapshot = std::make_unique<HeadlessView>(m_Frame);
+    snapshot->isSnapshot = true;
+    return snapshot;
+}
+
 bool HeadlessView::isFirstResponder() const
 {
     return g_HeadlessFirstResponder != nullptr && static_cast<const HeadlessView*>(g_HeadlessFirstResponder) == this;

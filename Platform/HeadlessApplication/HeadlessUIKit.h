@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,11 @@ public:
     UIView* superview() const { return m_Superview; }
     void addToView(UIView* parent);
     void removeFromSuperview() { m_Superview = nullptr; }
+
+    // snapshotViewAfterScreenUpdates: a new view of this one's frame standing
+    // for its picture (the stand-in keeps no pixels).
+    std::unique_ptr<HeadlessView> snapshotViewAfterScreenUpdates(bool afterUpdates) const;
+    bool isSnapshot = false;
 
     bool isFirstResponder() const;
     virtual bool becomeFirstResponder() { return false; }

@@ -29,7 +29,6 @@ class RPPreviewViewController : public UIViewController
 public:
     RPPreviewViewControllerDelegate* previewControllerDelegate = nullptr;
     int64_t modalPresentationStyle = -1;
-    bool presented = false;
 };
 
 class RPScreenRecorder;

@@ -2566,20 +2566,50 @@ private:
     // "Data", the bundle's layout; nothing for a folder of another name): the
     // bundle's identifier and version from the player settings'
     // bundleIdentifier and bundleVersion (the version as both the short and
-    // the build version), each only where given.
+    // the build version), each only where given; the interface orientations
+    // the game allows (its fixed orientation, or the auto-rotation's allowed
+    // ones; the player settings' defaults where not given) and the launch
+    // storyboard's name where given. Then the launch images beside it.
     bool WriteInfoPlist()
     {
         const std::filesystem::path folder(m_Folder);
         if (folder.filename() != "Data")
             return true;
-        std::string identifier, version;
+        std::string identifier, version, storyboard;
+        bool hasStoryboard = false;
+        int orientation = 4;
+        bool allowed[4] = {true, true, true, true};
         for (const SettingValue& value : m_Description.playerSettings)
         {
             if (value.key == "bundleIdentifier")
                 identifier = value.stringValue;
             else if (value.key == "bundleVersion")
                 version = value.stringValue;
+            else if (value.key == "launchStoryboardName")
+            {
+                storyboard = value.stringValue;
+                hasStoryboard = true;
+            }
+            else if (value.key == "defaultScreenOrientation")
+                orientation = static_cast<int>(value.intValue);
+            else if (value.key == "allowedAutorotateToPortrait")
+                allowed[0] = value.boolValue;
+            else if (value.key == "allowedAutorotateToPortraitUpsideDown")
+                allowed[1] = value.boolValue;
+            else if (value.key == "allowedAutorotateToLandscapeRight")
+                allowed[2] = value.boolValue;
+            else if (value.key == "allowedAutorotateToLandscapeLeft")
+                allowed[3] = value.boolValue;
         }
+        // The player settings' order: portrait, upside down, landscape right,
+        // landscape left.
+        static const char* const kOrientationNames[4] = {
+            "UIInterfaceOrientationPortrait", "UIInterfaceOrientationPortraitUpsideDown",
+            "UIInterfaceOrientationLandscapeRight", "UIInterfaceOrientationLandscapeLeft"};
+        bool supported[4] = {false, false, false, false};
+        for (int i = 0; i < 4; ++i)
+            supported[i] = orientation == 4 ? allowed[i] : orientation == i;
+
         plist_t root = plist_new_dict();
         if (!identifier.empty())
             plist_dict_set_item(root, "CFBundleIdentifier", plist_new_string(identifier.c_str()));
@@ -2588,6 +2618,15 @@ private:
             plist_dict_set_item(root, "CFBundleShortVersionString", plist_new_string(version.c_str()));
             plist_dict_set_item(root, "CFBundleVersion", plist_new_string(version.c_str()));
         }
+        plist_t orientations = plist_new_array();
+        for (int i = 0; i < 4; ++i)
+        {
+            if (supported[i])
+                plist_array_append_item(orientations, plist_new_string(kOrientationNames[i]));
+        }
+        plist_dict_set_item(root, "UISupportedInterfaceOrientations", orientations);
+        if (hasStoryboard)
+            plist_dict_set_item(root, "UILaunchStoryboardName", plist_new_string(storyboard.c_str()));
         char* xml = nullptr;
         uint32_t length = 0;
         plist_to_xml(root, &xml, &length);
@@ -2597,6 +2636,45 @@ private:
         const std::string path = (folder.parent_path() / "Info.plist").string();
         if (bytes.empty() || !WriteBytesToFile(path, bytes))
             return Fail("cannot write '" + path + "'");
+        return WriteLaunchImages(folder.parent_path(), supported[0] || supported[1], supported[2] || supported[3]);
+    }
+
+    // The project's launch image (Tools/make_launch_image.py) under each name
+    // the shell's launch screen looks for in the application folder: the
+    // phone sizes and the pad, with no orientation part and with the part of
+    // each orientation kind the game supports.
+    bool WriteLaunchImages(const std::filesystem::path& bundle, bool portrait, bool landscape)
+    {
+        const std::string source = std::string(DOROD_BUILTIN_IMAGE_FOLDER) + "/LaunchImage.png";
+        std::vector<uint8_t> bytes;
+        {
+            std::ifstream in(source, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        PngImage image;
+        std::string error;
+        if (bytes.empty() || !ParsePngImage(bytes, image, error))
+            return Fail("cannot read the launch image '" + source + "'" + (error.empty() ? "" : ": " + error));
+        std::vector<std::string> suffixes{""};
+        if (portrait)
+            suffixes.push_back("-Portrait");
+        if (landscape)
+            suffixes.push_back("-Landscape");
+        static const char* const kNames[] = {
+            "LaunchImage%s", "LaunchImage%s@2x", "LaunchImage-700%s@2x", "LaunchImage-700%s-568h@2x",
+            "LaunchImage-800%s-667h@2x", "LaunchImage-800%s-736h@3x", "LaunchImage-1100%s-2436h@3x",
+            "LaunchImage-700%s~ipad", "LaunchImage-700%s@2x~ipad"};
+        for (const std::string& suffix : suffixes)
+        {
+            for (const char* name : kNames)
+            {
+                char file[96];
+                std::snprintf(file, sizeof(file), name, suffix.c_str());
+                const std::string path = (bundle / (std::string(file) + ".png")).string();
+                if (!WriteBytesToFile(path, bytes))
+                    return Fail("cannot write '" + path + "'");
+            }
+        }
         return true;
     }
 

@@ -36,6 +36,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Utilities/Crc32.h"
 #include "Tools/DataBuilder/PngTestFiles.h"
+#include "Tools/DataBuilder/PngImage.h"
 
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasGroup.h"
@@ -501,6 +502,74 @@ TEST_F(DataFolderBuilderTest, TheBundlesInfoListHoldsTheIdentifierAndVersion)
 
     ASSERT_TRUE(BuildDataFolder(d, m_Folder + "/Other", error)) << error;
     EXPECT_FALSE(std::filesystem::exists(m_Folder + "/Info.plist"));
+}
+
+// The information list names the interface orientations the player settings
+// allow (a fixed orientation alone; with auto-rotation the allowed ones) and
+// the launch storyboard where one is named; the launch image lies beside it
+// under the names the launch screen asks for.
+TEST_F(DataFolderBuilderTest, TheBundleGetsItsOrientationsLaunchStoryboardAndLaunchImages)
+{
+    struct Case
+    {
+        const char* settings;
+        std::vector<std::string> orientations;
+    };
+    const std::string P = "UIInterfaceOrientationPortrait", U = "UIInterfaceOrientationPortraitUpsideDown",
+                      R = "UIInterfaceOrientationLandscapeRight", L = "UIInterfaceOrientationLandscapeLeft";
+    const Case cases[] = {
+        // The player settings' defaults: auto-rotation to all four.
+        {"", {P, U, R, L}},
+        {R"(, "defaultScreenOrientation": 0, "allowedAutorotateToLandscapeLeft": true)", {P}},
+        {R"(, "defaultScreenOrientation": 3)", {L}},
+        {R"(, "defaultScreenOrientation": 4, "allowedAutorotateToPortrait": false,
+              "allowedAutorotateToPortraitUpsideDown": false, "allowedAutorotateToLandscapeLeft": false)",
+         {R}},
+    };
+    const std::string bundle = m_Folder + "/App";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.settings);
+        std::filesystem::remove_all(bundle);
+        const std::string text = std::string(R"({"playerSettings": {"productName": "Launch")") + c.settings +
+                                 R"(}, "scenes": [{"path": "Assets/Scenes/A.dorod", "objects": []}]})";
+        GameDescription d;
+        std::string error;
+        ASSERT_TRUE(ParseGameDescription(text, "test.json", d, error)) << error;
+        ASSERT_TRUE(BuildDataFolder(d, bundle + "/Data", error)) << error;
+        DorodBundleValues values;
+        ASSERT_TRUE(DorodBundleValuesFromFile((bundle + "/Info.plist").c_str(), values));
+        EXPECT_EQ(values.supportedInterfaceOrientations, c.orientations);
+        EXPECT_FALSE(values.hasLaunchStoryboardName);
+    }
+    // Portrait only now: the landscape names are not written.
+    std::filesystem::remove_all(bundle);
+    GameDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseGameDescription(
+        R"({"playerSettings": {"defaultScreenOrientation": 0, "launchStoryboardName": "LaunchScreen-iPhone"},
+            "scenes": [{"path": "Assets/Scenes/A.dorod", "objects": []}]})",
+        "test.json", d, error))
+        << error;
+    ASSERT_TRUE(BuildDataFolder(d, bundle + "/Data", error)) << error;
+    // One picture of a 320 x 568 point phone at scale 2 under every name.
+    const std::string image = ReadText(bundle + "/LaunchImage.png");
+    PngImage decoded;
+    ASSERT_TRUE(ParsePngImage(std::vector<uint8_t>(image.begin(), image.end()), decoded, error)) << error;
+    EXPECT_EQ(decoded.width, 640);
+    EXPECT_EQ(decoded.height, 1136);
+    // A 320 x 568 phone on system 11 (orientation dependent), a 375 x 667 one
+    // at scale 3 not orientation dependent, a 414 x 736 one, a 375 x 812 one
+    // on system 10, a pad at scale 2 on system 11.
+    for (const char* name : {"LaunchImage-700-Portrait-568h@2x.png", "LaunchImage-800-667h@2x.png",
+                             "LaunchImage-800-Portrait-736h@3x.png", "LaunchImage-1100-2436h@3x.png",
+                             "LaunchImage-700-Portrait@2x~ipad.png"})
+        EXPECT_EQ(ReadText(bundle + "/" + name), image) << name;
+    EXPECT_FALSE(std::filesystem::exists(bundle + "/LaunchImage-700-Landscape-568h@2x.png"));
+    DorodBundleValues values;
+    ASSERT_TRUE(DorodBundleValuesFromFile((bundle + "/Info.plist").c_str(), values));
+    EXPECT_TRUE(values.hasLaunchStoryboardName);
+    EXPECT_EQ(values.launchStoryboardName, "LaunchScreen-iPhone");
 }
 
 TEST_F(DataFolderBuilderTest, TheAudioBanksAreListedOneBusALine)

@@ -34,6 +34,9 @@ const SettingField kPlayerSettingFields[] = {
     {"muteOtherAudioSources", SettingValue::kBool, 0, 0},
     {"mtRendering", SettingValue::kBool, 0, 0},
     {"showSplashScreen", SettingValue::kBool, 0, 0},
+    // Written to the application folder's Info.plist only: the launch
+    // storyboard the shell's launch screen copies.
+    {"launchStoryboardName", SettingValue::kString, 0, 0},
 };
 
 // A zero or negative step would leave the fixed-step loop nothing to count.
