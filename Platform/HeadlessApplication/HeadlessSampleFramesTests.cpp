@@ -238,6 +238,23 @@ ChildProcessResult PlaySampleFrames(const std::string& folder, const std::string
         false);
 }
 
+// The same, over a persistent data folder emptied first: a run that saves
+// its progress leaves the next run another start.
+ChildProcessResult PlaySampleFramesFromEmptySave(const std::string& folder, const std::string& script,
+                                                 const char* frames, const std::string& persistent)
+{
+    if (system(("rm -rf '" + persistent + "' && mkdir -p '" + persistent + "'").c_str()) != 0)
+        return ChildProcessResult{};
+    return RunInChildProcess(
+        [&] {
+            execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames",
+                  frames, "-fixed-step", "0.0125", "-input-script", script.c_str(), "-png-dir", folder.c_str(),
+                  "-png-every", "20", "-persistent-data-folder", persistent.c_str(), static_cast<char*>(nullptr));
+            return 127;
+        },
+        false);
+}
+
 // The same run without graphics, for its log only: the game's log is the
 // same on either device, and a run draws nothing here.
 ChildProcessResult PlaySampleLog(const std::string& script, const char* frames)
@@ -1396,15 +1413,27 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughItsThreeLevelsWithItsHud)
     const std::string second = m_Root + "/run2";
     // The log's run plays through the third level; the frames' run as far as
     // the segment boss's entry in the second, each frame drawn on one
-    // rasteriser thread; the second, the same bytes again, into the first
-    // level (the whole sample's log repeats line for line in the player
+    // rasteriser thread; the second, the same bytes again, into the second
+    // level past its arm boss's entry, where the bosses' parts turn and the
+    // drops fly (the whole sample's log repeats line for line in the player
     // program's own test).
     ChildProcessResult run = PlaySampleLog(script, "6300");
     ASSERT_EQ(run.status, 0) << run.output;
-    ChildProcessResult drawn = PlaySampleFrames(first, script, "3240");
+    // Each drawn run starts from an empty save: the first level's
+    // completion saves the run's progress, which the next run would start
+    // from.
+    ChildProcessResult drawn = PlaySampleFramesFromEmptySave(first, script, "3240", m_Root + "/run-save");
     ASSERT_EQ(drawn.status, 0) << drawn.output;
-    ChildProcessResult again = PlaySampleFrames(second, script, "420");
+    ChildProcessResult again = PlaySampleFramesFromEmptySave(second, script, "2540", m_Root + "/run-save");
     ASSERT_EQ(again.status, 0) << again.output;
+    for (int f = 20; f <= 2540; f += 20)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "/frame-%06d.png", f);
+        const std::vector<uint8_t> bytes = ReadSampleFrameFile(first + name);
+        EXPECT_FALSE(bytes.empty()) << name;
+        EXPECT_TRUE(bytes == ReadSampleFrameFile(second + name)) << name << " differs between the two runs";
+    }
     // Each completion saves before the exit plays.
     const char* const order[] = {
         "TunnelTransition: arrival",       "Analytics: stage_1_1_lost_multi", "Analytics: stage_1_2_lost_multi",
@@ -1459,10 +1488,6 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughItsThreeLevelsWithItsHud)
     {
         const char* name = level.name;
         const std::vector<uint8_t> bytes = ReadSampleFrameFile(first + "/" + name);
-        if (std::string(name) <= "frame-000420.png")
-        {
-            EXPECT_EQ(bytes, ReadSampleFrameFile(second + "/" + name)) << name;
-        }
         SampleFrame frame;
         ASSERT_TRUE(DecodeSampleFrame(bytes, frame)) << name;
         EXPECT_GT(WhitePixels(frame, kScreenWidth / 2 - 70, 54, kScreenWidth / 2 + 70, 82), 100) << name;
