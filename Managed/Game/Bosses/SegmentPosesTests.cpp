@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -224,5 +225,26 @@ TEST_F(SegmentPosesTest, APartReadsItsWrittenAngleUntilSomethingElseTurnsIt)
     part->set_localEulerAngles(Vector3_v{10.0f, 0.0f, 20.0f});
     EXPECT_NEAR(PartLocalZ(part), 20.0f, 1e-3f) << "a rotation not about z alone";
     EXPECT_NEAR(part->localEulerAngles().x, 10.0f, 1e-3f);
+}
+
+// What a part reads after an angle is written to it stays what it reads
+// once many other parts have been written too, however the parts lie in
+// memory: no part's written angle gives way to another part's.
+TEST_F(SegmentPosesTest, ManyPartsKeepWhatTheyReadOfTheirWrittenAngles)
+{
+    std::vector<Transform_o*> parts;
+    DorodEngine::GameObject_o* stack = m_Parts[0]->get_parent()->get_gameObject();
+    for (int i = 0; i < 300; ++i)
+        parts.push_back(MakeObject("Link", stack)->get_transform());
+    std::vector<float> read;
+    for (size_t i = 0; i < parts.size(); ++i)
+    {
+        SetPartLocalZ(parts[i], 0.37f + 0.583f * static_cast<float>(i));
+        read.push_back(PartLocalZ(parts[i]));
+    }
+    int changed = 0;
+    for (size_t i = 0; i < parts.size(); ++i)
+        changed += PartLocalZ(parts[i]) == read[i] ? 0 : 1;
+    EXPECT_EQ(changed, 0);
 }
 } // namespace

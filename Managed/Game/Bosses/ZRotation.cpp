@@ -3,7 +3,9 @@
 #include "Managed/DorodEngine/Quaternion.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 
 namespace SpaceShooter
 {
@@ -35,31 +37,34 @@ float ZOf(DorodEngine::Quaternion_v q)
 
 // The z angle last written to a part by SetPartLocalZ, with the rotation it
 // wrote: while the part still holds that very rotation, its z is the angle
-// written, without reading it back out of the rotation. One slot a part
-// (by address; a part meeting another's slot just reads its rotation). The
-// addresses are only compared, never followed, and a stale slot can only
-// match the same rotation, whose angle it holds.
+// written, without reading it back out of the rotation. One entry a part,
+// by its instance id, so that which parts read their written angle never
+// depends on where they live in memory. A stale entry (its part gone or
+// turned since) can only match the same rotation, whose angle it holds; the
+// table is emptied whenever it reaches its bound, after which each part
+// reads its rotation until it is written again.
 struct WrittenZ
 {
-    const void* part;
     float sine;
     float cosine;
     float z;
 };
-WrittenZ s_WrittenZ[64];
-
-WrittenZ& WrittenZSlot(const void* part)
+constexpr size_t kWrittenZLimit = 4096;
+std::unordered_map<int32_t, WrittenZ>& WrittenZTable()
 {
-    return s_WrittenZ[(reinterpret_cast<uintptr_t>(part) >> 4) & 63u];
+    static std::unordered_map<int32_t, WrittenZ> table;
+    return table;
 }
 } // namespace
 
 float PartLocalZ(DorodEngine::Transform_o* part)
 {
     const DorodEngine::Quaternion_v q = part->localRotation();
-    const WrittenZ& written = WrittenZSlot(part);
-    if (written.part == part && q.x == 0.0f && q.y == 0.0f && q.z == written.sine && q.w == written.cosine)
-        return written.z;
+    const std::unordered_map<int32_t, WrittenZ>& table = WrittenZTable();
+    const auto found = table.find(part->GetInstanceID());
+    if (found != table.end() && q.x == 0.0f && q.y == 0.0f && q.z == found->second.sine &&
+        q.w == found->second.cosine)
+        return found->second.z;
     return ZOf(q);
 }
 
@@ -76,6 +81,9 @@ void SetPartLocalZ(DorodEngine::Transform_o* part, float z)
     float cosine;
     ::sincosf(half, &sine, &cosine);
     part->set_localRotation(DorodEngine::Quaternion_v{0.0f, 0.0f, sine, cosine});
-    WrittenZSlot(part) = WrittenZ{part, sine, cosine, FoldZ(z)};
+    std::unordered_map<int32_t, WrittenZ>& table = WrittenZTable();
+    if (table.size() >= kWrittenZLimit)
+        table.clear();
+    table[part->GetInstanceID()] = WrittenZ{sine, cosine, FoldZ(z)};
 }
 } // namespace SpaceShooter
