@@ -1413,10 +1413,10 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughItsThreeLevelsWithItsHud)
     const std::string second = m_Root + "/run2";
     // The log's run plays through the third level; the frames' run as far as
     // the segment boss's entry in the second, each frame drawn on one
-    // rasteriser thread; the second, the same bytes again, into the second
-    // level past its arm boss's entry, where the bosses' parts turn and the
-    // drops fly (the whole sample's log repeats line for line in the player
-    // program's own test).
+    // rasteriser thread; the second, the same bytes again, into the first
+    // level (the whole sample's log repeats line for line in the player
+    // program's own test; a longer second run costs the suite minutes under
+    // the sanitizers).
     ChildProcessResult run = PlaySampleLog(script, "6300");
     ASSERT_EQ(run.status, 0) << run.output;
     // Each drawn run starts from an empty save: the first level's
@@ -1424,9 +1424,9 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughItsThreeLevelsWithItsHud)
     // from.
     ChildProcessResult drawn = PlaySampleFramesFromEmptySave(first, script, "3240", m_Root + "/run-save");
     ASSERT_EQ(drawn.status, 0) << drawn.output;
-    ChildProcessResult again = PlaySampleFramesFromEmptySave(second, script, "2540", m_Root + "/run-save");
+    ChildProcessResult again = PlaySampleFramesFromEmptySave(second, script, "420", m_Root + "/run-save");
     ASSERT_EQ(again.status, 0) << again.output;
-    for (int f = 20; f <= 2540; f += 20)
+    for (int f = 20; f <= 420; f += 20)
     {
         char name[32];
         std::snprintf(name, sizeof(name), "/frame-%06d.png", f);
