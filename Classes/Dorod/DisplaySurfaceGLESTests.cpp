@@ -319,6 +319,7 @@ protected:
             DorodFreeDisplaySurface(m_Surface);
         }
         EAGLDrawableLayer::Destroy(m_Layer);
+        SetRealGfxDevice(nullptr);
         if (m_Device != nullptr)
         {
             m_Device->~GfxDeviceGLES();
@@ -326,7 +327,6 @@ protected:
         }
         RemoveGfxDeviceFactoryGLES();
         UninstallHeadlessGLES();
-        SetRealGfxDevice(nullptr);
         GetGraphicsCaps() = *m_SavedCaps;
     }
 
@@ -652,12 +652,12 @@ TEST(RenderingSurfaceChangedThreadedTest, TheMainThreadBorrowsTheRenderThreadsDe
     SetGfxDevice(nullptr);
     device->~GfxDevice();
     MemoryFree(device, kMemGfxDevice);
+    SetRealGfxDevice(nullptr);
     SetAnyRendererBehindClientForTesting(false);
     SetGfxDeviceClientFactory(nullptr);
     SetGfxDeviceCreationMode(0);
     RemoveGfxDeviceFactoryGLES();
     UninstallHeadlessGLES();
-    SetRealGfxDevice(nullptr);
     GetGraphicsCaps() = savedCaps;
 }
 
@@ -925,13 +925,15 @@ TEST(MainDisplayGLESTest, ARequestedRenderingSizeIsRebuiltOnceAndPresentedThroug
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     DorodDestroyDisplaySurfaces();
+    // The engine's device is forgotten before it is freed: taking the display
+    // down afterwards must not reach it.
     SetGfxDevice(nullptr);
+    SetRealGfxDevice(nullptr);
     device->~GfxDeviceGLES();
     MemoryFree(device, kMemGfxDevice);
     RemoveGfxDeviceFactoryGLES();
     UninstallHeadlessGLES();
     SetHeadlessGLESDisplayBuilder(nullptr);
-    SetRealGfxDevice(nullptr);
     EXPECT_EQ(DorodGetMainDisplaySurfaceGLES(), nullptr);
     GetGraphicsCaps() = savedCaps;
 }

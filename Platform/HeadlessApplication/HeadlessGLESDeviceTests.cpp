@@ -20,6 +20,7 @@
 #include "Runtime/GfxDevice/opengles/FunctionTableTestingGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsPluginInterface.h"
 #include "Runtime/GfxDevice/PluginInterfaceRegistry.h"
@@ -370,11 +371,13 @@ TEST_F(HeadlessGLESDeviceTest, ActiveContextOneSelectsTheMasterAndANewContextGet
 TEST_F(HeadlessGLESDeviceTest, TheShellsPlainBackBufferRecordsSetTheBackBufferSize)
 {
     GfxDeviceGLES& device = StartDevice();
-    RenderSurfaceBase color = {};
+    // The shell hands the device records of its own kind (the device looks
+    // a registered pair up by their buffers), holding no GL objects here.
+    RenderSurfaceGLES color = {};
     color.width = 20;
     color.height = 10;
     color.colorSurface = true;
-    RenderSurfaceBase depth = color;
+    RenderSurfaceGLES depth = color;
     depth.colorSurface = false;
     device.SetBackBufferColorDepthSurface(&color, &depth);
     ASSERT_NE(device.GetBackBufferColorSurface(), nullptr);
