@@ -10,7 +10,6 @@
 namespace
 {
 rb2ContactRegister s_rb2ContactRegisters[rb2Shape::e_typeCount][rb2Shape::e_typeCount];
-bool s_rb2ContactRegistryFilled = false;
 
 template <typename T>
 rb2Contact* Rb2CreateContactOf(rb2Fixture* fixtureA, int32_t indexA, rb2Fixture* fixtureB, int32_t indexB,
@@ -37,10 +36,8 @@ void Rb2AddContactType(rb2Shape::Type typeA, rb2Shape::Type typeB)
         s_rb2ContactRegisters[typeB][typeA] = {Rb2CreateContactOf<T>, Rb2DestroyContactOf<T>, false};
 }
 
-void Rb2FillContactRegistry()
+void Rb2FillContactRegistryOnce()
 {
-    if (s_rb2ContactRegistryFilled)
-        return;
     Rb2AddContactType<rb2CircleContact>(rb2Shape::e_circle, rb2Shape::e_circle);
     Rb2AddContactType<rb2PolygonAndCircleContact>(rb2Shape::e_polygon, rb2Shape::e_circle);
     Rb2AddContactType<rb2PolygonContact>(rb2Shape::e_polygon, rb2Shape::e_polygon);
@@ -53,7 +50,14 @@ void Rb2FillContactRegistry()
     Rb2AddContactType<rb2PolygonAndCapsuleContact>(rb2Shape::e_polygon, rb2Shape::e_capsule);
     Rb2AddContactType<rb2EdgeAndCapsuleContact>(rb2Shape::e_edge, rb2Shape::e_capsule);
     Rb2AddContactType<rb2ChainAndCapsuleContact>(rb2Shape::e_chain, rb2Shape::e_capsule);
-    s_rb2ContactRegistryFilled = true;
+}
+
+// Filled once, by whichever thread asks first: particle collision queries
+// create contacts from several job threads at once.
+void Rb2FillContactRegistry()
+{
+    static const bool filled = (Rb2FillContactRegistryOnce(), true);
+    (void)filled;
 }
 
 bool Rb2ValidShapeType(int type)
