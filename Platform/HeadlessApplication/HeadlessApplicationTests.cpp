@@ -895,15 +895,24 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "GameSound: stop event:/music/boss",
         "AudioStudio: Room Acoustics data 1 = 00 (",
         // The players' ships: a two-player run starts with three lives, the
-        // two ships' spawns take one each.
+        // two ships' spawns take one each; the play scene's flow lets them
+        // in a second later (the selection's way), and they enter and play.
         "SampleShipRun: lives 3",
         "SampleShipRun: lives 2",
         "SampleShipRun: lives 1",
+        "SampleRunSetup: slot 0 ship waiting",
+        "SampleRunSetup: slot 0 ship entering",
+        "SampleRunSetup: slot 0 ship in play",
         // A falling rock takes the last life: no entity sent it, so the
-        // ship's killer is logged as unknown; the last death ends the run in
-        // game over, which reports the rescue made on the way.
+        // ship's killer is logged as unknown; the second ship comes back
+        // with that life; the first, downed, is back in play once its
+        // partner has rescued it; the last death ends the run in game
+        // over, which reports the rescue made on the way.
         "GameUnit: killed by Unknown",
         "SampleShipRun: lives 0",
+        "SampleRunSetup: slot 1 ship entering",
+        "SampleRunSetup: slot 0 ship down",
+        "SampleRunSetup: slot 0 ship in play",
         "SampleShipRun: game over, loading scene 3",
         "GameCenter: progress spaceshooter.rescue 100 reported: True",
         // The run's two ships wait behind the HUD's cover; the cover opens
