@@ -1242,8 +1242,11 @@ TEST_F(HeadlessPlayerTest, TheSheetFireballStepsThroughItsFramesYoungestInFront)
 // circle in the screen's plane at 0.5 units a second (from 0.02 out), 1.24
 // to 1.27 s old in frame 40, so their centres lie 0.64 to 0.655 from the
 // emitter, 60 degrees apart. Brown (0.75, 0.6, 0.45) times each mesh's
-// colours: the asteroid's chips light (191, 153, 115), the darker chunk's
-// (0.42 to 0.52 of red) under 120; a system drawing one mesh shows one kind.
+// vertex colours, whose red lies between 0.4 and 0.6 in both meshes (the
+// asteroid's come from its compressed form): every chip's red is 191 x
+// that, 76 to 115, where an untinted chip would show 191. At 0.2 of their
+// size the asteroid's chips cover about 600 pixels whichever way they
+// tumble, the chunk's about 190; a system drawing one mesh shows one size.
 // The log gives the mesh batches at the first draw.
 TEST_F(HeadlessPlayerTest, TheExplosionDebrisFliesOutAsTwoMeshes)
 {
@@ -1258,7 +1261,7 @@ TEST_F(HeadlessPlayerTest, TheExplosionDebrisFliesOutAsTwoMeshes)
     });
     ASSERT_EQ(chips.size(), 6u);
     std::vector<double> angles;
-    int light = 0, dark = 0;
+    int large = 0, small = 0;
     for (const GlowBlob& chip : chips)
     {
         EXPECT_NEAR(std::hypot(chip.x - kX, chip.y - kY), 0.6475, 0.06);
@@ -1266,15 +1269,17 @@ TEST_F(HeadlessPlayerTest, TheExplosionDebrisFliesOutAsTwoMeshes)
         const int px = int(std::lround((chip.x * kParticlePixelsPerUnit) + frame.width / 2.0 - 0.5));
         const int py = int(std::lround(frame.height / 2.0 - chip.y * kParticlePixelsPerUnit - 0.5));
         const int red = frame.Bytes(px, py)[0];
-        light += red >= 150 ? 1 : 0;
-        dark += red < 120 ? 1 : 0;
+        EXPECT_GE(red, 76 - 3) << "chip of " << chip.pixels << " pixels";
+        EXPECT_LE(red, 115 + 3) << "chip of " << chip.pixels << " pixels";
+        large += chip.pixels >= 400 ? 1 : 0;
+        small += chip.pixels < 300 ? 1 : 0;
     }
     std::sort(angles.begin(), angles.end());
     for (size_t i = 1; i < angles.size(); ++i)
         EXPECT_NEAR(angles[i] - angles[i - 1], 60.0, 8.0) << i;
-    EXPECT_GE(light, 1);
-    EXPECT_GE(dark, 1);
-    EXPECT_EQ(light + dark, 6);
+    EXPECT_GE(large, 1);
+    EXPECT_GE(small, 1);
+    EXPECT_EQ(large + small, 6);
     EXPECT_EQ(CountStickLogLines(output, "Particles: Explosion Debris draws 1 mesh batches"), 1u) << output;
 }
 
