@@ -447,15 +447,17 @@ TEST_F(SharedLightDataTest, FinalColourAppliesIntensityBeforeOrAfterTheConversio
 }
 
 // One memo carried over a run of lights (a first channel of -1, repeated
-// channels, changed ones, a NaN, negative and HDR values) gives each exactly the plain form's
-// colour, under gamma and linear intensity.
+// channels, changed ones, a NaN, negative and HDR values, byte colours at
+// unit and half intensity) gives each exactly the plain form's colour,
+// under gamma and linear intensity.
 TEST_F(SharedLightDataTest, FinalColourWithARememberedConversionMatchesThePlainOne)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const ColorRGBAf colours[] = {{-1.0f, 0.25f, 1.0f, 1.0f}, {0.5f, 0.25f, 1.0f, 0.5f}, {0.5f, 0.3f, 1.0f, 1.0f},
                                   {nan, 0.3f, 1.0f, 1.0f},    {nan, 0.3f, -1.0f, 1.0f},  {0.0f, 2.5f, -1.0f, 1.0f},
-                                  {0.5f, 0.25f, 1.0f, 1.0f}};
-    const float intensities[] = {1.0f, 1.0f, 2.0f, 2.0f, 0.5f, 0.5f, 1.0f};
+                                  {0.5f, 0.25f, 1.0f, 1.0f},  {128 / 255.0f, 51 / 255.0f, 0.0f, 1.0f},
+                                  {128 / 255.0f, 200 / 255.0f, 1.0f, 1.0f}};
+    const float intensities[] = {1.0f, 1.0f, 2.0f, 2.0f, 0.5f, 0.5f, 1.0f, 1.0f, 0.5f};
     const auto bits = [](float x) { return std::isnan(x) ? 0x7fc00000u : std::bit_cast<uint32_t>(x); };
     for (bool linear : {false, true})
     {
