@@ -238,20 +238,26 @@ void SharedLightData::Precalc()
 
 namespace
 {
-// LightGammaToLinear(k / 255) for every byte k, made on first use.
-float LightGammaToLinearOfByte(int k)
+// Every byte's colour value k / 255 and LightGammaToLinear of it, made on
+// first use.
+struct LightByteGammaTable
 {
-    struct Table
+    float bytes[256];
+    float linear[256];
+    LightByteGammaTable()
     {
-        float values[256];
-        Table()
+        for (int b = 0; b < 256; ++b)
         {
-            for (int b = 0; b < 256; ++b)
-                values[b] = LightGammaToLinear(float(b) / 255.0f);
+            bytes[b] = float(b) / 255.0f;
+            linear[b] = LightGammaToLinear(bytes[b]);
         }
-    };
-    static const Table table;
-    return table.values[k];
+    }
+};
+
+const LightByteGammaTable& GetLightByteGammaTable()
+{
+    static const LightByteGammaTable table;
+    return table;
 }
 
 bool LightsUseLinearIntensity()
@@ -291,13 +297,14 @@ void SharedLightData::PrecalcFinalColor(GammaMemo& memo)
     // The conversion is a pure function of its argument.
     if (memo.linearIntensity < 0)
         memo.linearIntensity = LightsUseLinearIntensity() ? 1 : 0;
-    finalColor = ComputeLightFinalColor(*this, memo.linearIntensity == 1, [&memo](int channel, float x) {
+    const LightByteGammaTable& table = GetLightByteGammaTable();
+    finalColor = ComputeLightFinalColor(*this, memo.linearIntensity == 1, [&memo, &table](int channel, float x) {
         const float scaled = x * 255.0f;
         if (scaled >= 0.0f && scaled <= 255.0f)
         {
             const int k = int(scaled + 0.5f);
-            if (float(k) / 255.0f == x)
-                return LightGammaToLinearOfByte(k);
+            if (table.bytes[k] == x)
+                return table.linear[k];
         }
         if (x != memo.in[channel])
         {
