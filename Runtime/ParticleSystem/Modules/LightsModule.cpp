@@ -217,8 +217,7 @@ void LightsModule::UpdateLights(const ParticleLightsFrame& frame, const Particle
     SharedLightData::GammaMemo gamma;
     const bool constantRange = rangeCurve.minMaxState == kMMCScalar;
     const bool constantIntensity = intensityCurve.minMaxState == kMMCScalar;
-    const bool needsRecord = !constantRange || !constantIntensity ||
-                             (usesColor && (frame.color != nullptr || frame.colorBySpeed != nullptr));
+    const bool needsAge = !constantRange || !constantIntensity;
     for (size_t i = 0; i < end; ++i)
     {
         if (!ps.lightBits.test(i))
@@ -259,13 +258,11 @@ void LightsModule::UpdateLights(const ParticleLightsFrame& frame, const Particle
             InvertMatrix4x4_General3D(record->lightToWorld, record->worldToLight);
         }
 
-        // The particle's record and its age only where a colour module or a
-        // curve that is no constant reads them.
-        ParticleSystemParticleRecord single{};
+        // The particle's age only where a curve that is no constant reads it.
         float t = 0.0f;
-        if (needsRecord)
+        if (needsAge)
         {
-            single = ParticleLightColorRecord(ps, i);
+            const ParticleSystemParticleRecord single = ParticleLightColorRecord(ps, i);
             t = single.startLifetime != 0.0f ? (single.startLifetime - single.remainingLifetime) / single.startLifetime
                                              : 0.0f;
         }
@@ -280,10 +277,14 @@ void LightsModule::UpdateLights(const ParticleLightsFrame& frame, const Particle
         if (usesColor)
         {
             ColorRGBA32 c = ps.color[i];
-            if (frame.color != nullptr)
-                frame.color->UpdateSingle(single, c);
-            if (frame.colorBySpeed != nullptr)
-                frame.colorBySpeed->UpdateSingle(single, c);
+            if (frame.color != nullptr || frame.colorBySpeed != nullptr)
+            {
+                const ParticleSystemParticleRecord single = ParticleLightColorRecord(ps, i);
+                if (frame.color != nullptr)
+                    frame.color->UpdateSingle(single, c);
+                if (frame.colorBySpeed != nullptr)
+                    frame.colorBySpeed->UpdateSingle(single, c);
+            }
             record->m_Color = useParticleColor ? ColorRGBAf(kLightByteValues[c.r], kLightByteValues[c.g],
                                                             kLightByteValues[c.b], kLightByteValues[c.a])
                                                : tpl.m_Color;
