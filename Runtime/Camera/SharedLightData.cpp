@@ -315,6 +315,23 @@ void SharedLightData::PrecalcFinalColor(GammaMemo& memo)
     });
 }
 
+void SharedLightData::PrecalcFinalColorOfBytes(uint8_t r, uint8_t g, uint8_t b, GammaMemo& memo)
+{
+    if (memo.linearIntensity < 0)
+        memo.linearIntensity = LightsUseLinearIntensity() ? 1 : 0;
+    // Under gamma intensity the channels are converted after the intensity,
+    // so only a unit intensity leaves them the bytes' values.
+    if (memo.linearIntensity == 0 && m_Intensity != 1.0f)
+    {
+        PrecalcFinalColor(memo);
+        return;
+    }
+    const LightByteGammaTable& table = GetLightByteGammaTable();
+    const uint8_t bytes[3] = {r, g, b};
+    finalColor = ComputeLightFinalColor(*this, memo.linearIntensity == 1,
+                                        [&table, &bytes](int channel, float) { return table.linear[bytes[channel]]; });
+}
+
 void SharedLightData::BuildVertexLightParams()
 {
     const Vector3f position = GetPosition();

@@ -165,6 +165,9 @@ public:
         int linearIntensity = -1; // unknown until the first conversion
     };
     void PrecalcFinalColor(GammaMemo& memo);
+    // The same for a record whose colour was just set from the bytes
+    // (r, g, b) as k / 255: its conversions come from the bytes straight.
+    void PrecalcFinalColorOfBytes(uint8_t r, uint8_t g, uint8_t b, GammaMemo& memo);
     // The vertex-light parameters by type from the final colour, matrices
     // and range; an unknown type logs "Unsupported light type" and still
     // writes type, colour and range.

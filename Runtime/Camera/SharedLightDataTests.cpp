@@ -482,6 +482,41 @@ TEST_F(SharedLightDataTest, FinalColourWithARememberedConversionMatchesThePlainO
     }
 }
 
+// A colour set from bytes converts from the bytes straight to exactly the
+// plain form's colour: every byte in each channel, at unit intensity and
+// another, under gamma and linear intensity (with a colour temperature).
+TEST_F(SharedLightDataTest, FinalColourOfByteColoursMatchesThePlainOne)
+{
+    for (bool linear : {false, true})
+        for (float intensity : {1.0f, 0.5f, 3.0f})
+        {
+            SCOPED_TRACE(testing::Message() << linear << " " << intensity);
+            if (linear)
+            {
+                InstallManager<GraphicsSettings>(kGraphicsSettingsManager).SetLightsUseLinearIntensity(true);
+                m_Light->m_UseColorTemperature = true;
+                m_Light->m_ColorTemperature = 4000.0f;
+            }
+            SharedLightData::GammaMemo memo;
+            int wrong = 0;
+            for (int k = 0; k < 256; ++k)
+            {
+                const uint8_t r = uint8_t(k), g = uint8_t(255 - k), b = uint8_t((k * 7) & 255);
+                m_Light->m_Color = ColorRGBAf(r / 255.0f, g / 255.0f, b / 255.0f, 0.5f);
+                m_Light->m_Intensity = intensity;
+                m_Light->PrecalcFinalColor();
+                const ColorRGBAf plain = m_Light->finalColor;
+                m_Light->finalColor = ColorRGBAf(9.0f, 9.0f, 9.0f, 9.0f);
+                m_Light->PrecalcFinalColorOfBytes(r, g, b, memo);
+                wrong += std::bit_cast<uint32_t>(m_Light->finalColor.r) != std::bit_cast<uint32_t>(plain.r) ||
+                         std::bit_cast<uint32_t>(m_Light->finalColor.g) != std::bit_cast<uint32_t>(plain.g) ||
+                         std::bit_cast<uint32_t>(m_Light->finalColor.b) != std::bit_cast<uint32_t>(plain.b) ||
+                         std::bit_cast<uint32_t>(m_Light->finalColor.a) != std::bit_cast<uint32_t>(plain.a);
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+}
+
 TEST_F(SharedLightDataTest, ShadowResolutionBakeMaskAndMatrices)
 {
     QualitySettings& quality = InstallManager<QualitySettings>(kQualitySettingsManager);

@@ -274,9 +274,10 @@ void LightsModule::UpdateLights(const ParticleLightsFrame& frame, const Particle
                               : intensityCurve.Evaluate(t, ParticleRandomFactor(seed, kLightIntensitySalt));
 
         CopyParticleLightSettings(tpl, *record);
+        ColorRGBA32 colorBytes = ps.color[i];
         if (usesColor)
         {
-            ColorRGBA32 c = ps.color[i];
+            ColorRGBA32& c = colorBytes;
             if (frame.color != nullptr || frame.colorBySpeed != nullptr)
             {
                 const ParticleSystemParticleRecord single = ParticleLightColorRecord(ps, i);
@@ -308,7 +309,10 @@ void LightsModule::UpdateLights(const ParticleLightsFrame& frame, const Particle
         // the area range.
         if (record->m_Type == kLightArea)
             record->areaRange = range;
-        record->PrecalcFinalColor(gamma);
+        if (usesColor && useParticleColor)
+            record->PrecalcFinalColorOfBytes(colorBytes.r, colorBytes.g, colorBytes.b, gamma);
+        else
+            record->PrecalcFinalColor(gamma);
         record->BuildVertexLightParams();
     }
 }
