@@ -240,9 +240,12 @@ void LightsModule::UpdateLights(const ParticleLightsFrame& frame, const Particle
         const Vector3f p = M.MultiplyPoint3(Vector3f(ps.position[0][i], ps.position[1][i], ps.position[2][i]));
         if (tpl.m_Type == kLightPoint)
         {
-            // A translation, whose inverse is the opposite one.
-            record->lightToWorld.SetTranslate(p);
-            record->worldToLight.SetTranslate(-p);
+            // A translation, whose inverse is the opposite one (written here
+            // as SetTranslate writes it, the copies inlined).
+            record->lightToWorld = Matrix4x4f::identity;
+            record->lightToWorld.SetPosition(p);
+            record->worldToLight = Matrix4x4f::identity;
+            record->worldToLight.SetPosition(-p);
         }
         else
         {
