@@ -253,6 +253,15 @@ void PresentGLES(DorodDisplaySurfaceGLES& surface);
 const HeadlessGLESDisplayBuilder& DorodMainDisplayGLESBuilder();
 // The main display's record; null before the device starts.
 DorodDisplaySurfaceGLES* DorodGetMainDisplaySurfaceGLES();
+// The displays beside the main one (the display manager's; null: none):
+// presented after the main display each frame, and their engine surfaces
+// destroyed with the main display's. Kept by pointer.
+struct DorodOtherDisplaysHooks
+{
+    void (*present)() = nullptr;
+    void (*destroyEngineSurfaces)() = nullptr;
+};
+void SetDorodOtherDisplaysHooks(const DorodOtherDisplaysHooks* hooks);
 // What the main display tells the shell's render delegate (each null:
 // nobody). Once the device is ready: mainDisplayInited with the record,
 // before its first rebuild; then around every rebuild, beforeRecreate with

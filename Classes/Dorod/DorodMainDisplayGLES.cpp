@@ -18,6 +18,7 @@ namespace
 {
 DorodDisplaySurfaceGLES* g_MainDisplaySurface = nullptr;
 const DorodMainDisplayRenderHooks* g_MainDisplayRenderHooks = nullptr;
+const DorodOtherDisplaysHooks* g_OtherDisplaysHooks = nullptr;
 
 void MainDisplayBeforeRecreate(RenderingSurfaceParams& params)
 {
@@ -120,6 +121,8 @@ void PresentMainDisplayGLES()
         return;
     PreparePresentGLES(*g_MainDisplaySurface);
     PresentGLES(*g_MainDisplaySurface);
+    if (g_OtherDisplaysHooks != nullptr && g_OtherDisplaysHooks->present != nullptr)
+        g_OtherDisplaysHooks->present();
 }
 
 void MainDisplayGfxInited()
@@ -201,6 +204,8 @@ DorodDisplaySurfaceGLES* DorodGetMainDisplaySurfaceGLES()
 
 void DorodDestroyDisplaySurfaces()
 {
+    if (g_OtherDisplaysHooks != nullptr && g_OtherDisplaysHooks->destroyEngineSurfaces != nullptr)
+        g_OtherDisplaysHooks->destroyEngineSurfaces();
     if (g_MainDisplaySurface == nullptr)
         return;
     MainDisplayDeviceWindow window;
@@ -227,6 +232,11 @@ bool DorodRecreateMainDisplaySurfaceIfNeeded()
         DorodRenderingSurfaceChanged(surface->dorodColorBuffer, surface->dorodDepthBuffer);
     MainDisplayAfterRecreate();
     return rebuilt.engine;
+}
+
+void SetDorodOtherDisplaysHooks(const DorodOtherDisplaysHooks* hooks)
+{
+    g_OtherDisplaysHooks = hooks;
 }
 
 void SetDorodMainDisplayRenderHooks(const DorodMainDisplayRenderHooks* hooks)
