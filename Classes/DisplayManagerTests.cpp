@@ -340,8 +340,18 @@ TEST_F(DisplayManagerTest, AnExternalDisplayGetsItsOwnSurfacePresentedAfterTheMa
     EXPECT_EQ(log.Count(), 0u);
     EXPECT_TRUE(g_DisplayManagerFailures.empty());
 
+    // One still connected when the run ends: its engine surfaces go with the
+    // main display's, before the device; its own objects after.
+    HeadlessScreen* staying = HeadlessConnectScreen(32, 32, 1.0f);
+    DorodDisplaySystemSize(staying, &width, &height);
+    DisplayConnection* stayingConnection = DisplayManager::Instance().Display(staying);
+    ASSERT_NE(stayingConnection, nullptr);
+    ASSERT_NE(stayingConnection->Surface(), nullptr);
+    EXPECT_NE(stayingConnection->Surface()->dorodColorBuffer, nullptr);
+
     DestroySingleObject(camera);
     DorodDestroyDisplaySurfaces();
+    EXPECT_EQ(stayingConnection->Surface()->dorodColorBuffer, nullptr);
     SetGfxDevice(nullptr);
     SetRealGfxDevice(nullptr);
     device->~GfxDeviceGLES();
