@@ -21,9 +21,9 @@ namespace
 {
 std::unique_ptr<DisplayManager> g_DisplayManager;
 
-void LogDisplayManagerError(const char* message, int line)
+void LogDisplayManagerError(const char* message, int line, int mode = kLogModeError)
 {
-    LogStringToConsole(message, 0, "DisplayManager", line, kLogModeError, 0, 0, nullptr);
+    LogStringToConsole(message, 0, "DisplayManager", line, mode, 0, 0, nullptr);
 }
 
 // Holds the device for the calling thread while another (the render
@@ -146,15 +146,15 @@ bool DisplayConnection::InitRendering()
         return true;
     if (m_Screen == HeadlessMainScreen())
         return false;
-    // Without graphics nothing renders; on Metal (not drawn here) it is
-    // said once.
+    // Without graphics nothing renders; on Metal (not drawn here) a
+    // warning says so once.
     const int api = DorodGetSelectedRenderingAPI();
     if (api != 2 && api != 3)
     {
         if (api != 0 && !m_NoRendering)
             LogDisplayManagerError("An external display has no rendering surface: only OpenGL ES draws external "
                                    "displays",
-                                   __LINE__);
+                                   __LINE__, kLogModeWarning);
         m_NoRendering = true;
         return false;
     }
