@@ -877,6 +877,7 @@ void BaseUpdateManager::UpdateEnvironment(const Geo::GeoGuid& guid, int32_t reso
         RemoveEnvironment(guid);
         return;
     }
+    ++m_Sent.environmentUpdates;
     UpdateManagerWorker::EnvironmentInfo info;
     info.guid = guid;
     info.resolution = resolution;
@@ -886,11 +887,13 @@ void BaseUpdateManager::UpdateEnvironment(const Geo::GeoGuid& guid, int32_t reso
 
 void BaseUpdateManager::RemoveEnvironment(const Geo::GeoGuid& guid)
 {
+    ++m_Sent.environmentRemovals;
     IssueWorkerFunction(&UpdateManagerWorker::DoRemoveEnvironment, guid);
 }
 
 void BaseUpdateManager::SetWorkerProperties(const UpdateManagerWorkerProperties& properties)
 {
+    ++m_Sent.workerProperties;
     IssueWorkerFunction(&UpdateManagerWorker::DoSetWorkerProperties, properties);
 }
 
@@ -903,6 +906,7 @@ void BaseUpdateManager::MarkEverythingForUpdate()
 
 void BaseUpdateManager::SetAllUpdateCounters(int32_t counter)
 {
+    ++m_Sent.updateCounters;
     IssueWorkerFunction(&UpdateManagerWorker::DoSetAllUpdateCounters, counter);
 }
 

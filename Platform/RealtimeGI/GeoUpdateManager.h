@@ -338,6 +338,16 @@ public:
     const UpdateManagerProperties& GetProperties() const { return m_Properties; }
     int32_t GetSystemCount() const { return int32_t(m_Systems.size()); }
     int32_t GetProbeSetCount() const { return int32_t(m_ProbeSets.size()); }
+    // What the manager was sent, counted: worker properties, environment
+    // updates and removals, update-counter settings.
+    struct SentCounts
+    {
+        int32_t workerProperties = 0;
+        int32_t environmentUpdates = 0;
+        int32_t environmentRemovals = 0;
+        int32_t updateCounters = 0;
+    };
+    const SentCounts& GetSentCounts() const { return m_Sent; }
 
 protected:
     // The factory of system objects; the engine's subclass supplies its own.
@@ -356,6 +366,7 @@ private:
     UpdateManagerWorker m_Worker;
     std::map<Geo::GeoGuid, BaseSystem*> m_Systems;
     std::map<Geo::GeoGuid, BaseProbeSet*> m_ProbeSets;
+    SentCounts m_Sent;
 };
 
 // Solves on the caller's thread (its worker never queues).

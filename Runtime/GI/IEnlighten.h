@@ -43,4 +43,10 @@ public:
         (void)additive;
         (void)dataFolder;
     }
+    // The environment is sent to the solver again at the next frame, changed
+    // or not. Main thread.
+    virtual void InvalidateEnvironment() {}
+    // A scene load started: the module sends nothing until its GI data is
+    // preloaded. Any thread (the loading thread).
+    virtual void SetSceneLoadPending() {}
 };

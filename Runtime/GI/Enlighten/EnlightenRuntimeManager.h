@@ -5,9 +5,23 @@
 #pragma once
 
 #include "Platform/RealtimeGI/GeoWorker.h"
+#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/GI/Enlighten/GIDataCache.h"
+#include "Runtime/GI/Enlighten/SortedHashArray.h"
+#include "Runtime/GI/IEnlighten.h"
+#include "Runtime/Utilities/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Graphics/TextureFormat.h"
 
+#include <map>
+
 struct GISettings;
+struct AtlasTextureSet;
+class AtlasedSystem;
+class HLRTManager;
+namespace Enlighten
+{
+class BaseProbeSet;
+}
 
 // The irradiance output format: 22 (RGB9e5) until the graphics capabilities
 // say otherwise; directionality is always 4 (RGBA32).
@@ -29,3 +43,110 @@ void SetGIIrradianceOutputFormat(TextureFormat format);
 // setting 1 = 2 stored; false, record unchanged, otherwise.
 bool UpdateWorkerPropertiesRecord(Enlighten::UpdateManagerWorkerProperties& record, const GISettings* settings,
                                   bool force);
+
+// The engine's realtime-GI runtime: the kit's update manager and the
+// bookkeeping that ties its systems and probe sets to the scenes, the atlas
+// textures and the light probes. One per process, made by the GI module's
+// initialiser (CreateEnlightenRuntime) and reached through
+// GetEnlightenRuntimeManager. Main thread, but for SetSceneLoadPending (the
+// loading thread).
+class EnlightenRuntimeManager : public IEnlighten
+{
+public:
+    struct ProbeSetEntry
+    {
+        Enlighten::BaseProbeSet* probeSet = nullptr;
+        int32_t lastUpdateCount = 0;
+    };
+
+    EnlightenRuntimeManager();
+    // Unlinks the realtime probes, releases everything (ReleaseAll), the
+    // update manager and the environment buffer.
+    ~EnlightenRuntimeManager() override;
+
+    void InvalidateEnvironment() override;
+    void SetSceneLoadPending() override;
+
+    // Rebuilds the kit's update manager with the current output format,
+    // lightmaps mode and thread count; the cached GI data stays.
+    void CreateUpdateManager();
+    bool NeedsUpdateManagerRecreation() const;
+    // Sends the solver settings of the current GI settings (every scale 1
+    // without lightmap settings) when forced or when they changed.
+    void UpdateWorkerProperties(bool force);
+    // Removes every system and probe set from the kit (their cached data
+    // unloaded when releaseData), after a flush.
+    void RemoveAllSystemsAndProbeSets(bool releaseData);
+    // The first step of destruction: the cache purged of what the kit does
+    // not hold, everything removed, the texture sets released.
+    void ReleaseAll();
+
+    // The frame's realtime-GI step (the player loop's slot).
+    void Update();
+
+    // The shared light falloff table, made on first use.
+    SharedLightData::DorodInputLightFalloffTable* GetInputLightFalloffTable();
+    // Whether every system's input lighting is ready and its live output
+    // textures hold uploaded output.
+    bool AreOutputTexturesReady() const;
+    // Whether the system (probe set) of a data hash is loaded and in the kit.
+    bool FindKitSystem(const Hash128& hash);
+    bool FindKitProbeSet(const Hash128& hash);
+
+    HLRTManager* GetUpdateManager() const { return m_UpdateManager; }
+    int32_t GetWorkerThreadCount() const { return m_WorkerThreadCount; }
+    const Enlighten::UpdateManagerWorkerProperties& GetWorkerProperties() const { return m_WorkerProperties; }
+    GIDataCache& GetDataCache() { return m_DataCache; }
+    std::map<Hash128, AtlasTextureSet*, Hash128Less>& GetAtlasTextures() { return m_AtlasTextures; }
+    bool IsSceneLoadPending() const { return m_SceneLoadPending; }
+    const Hash128& GetEnvironmentKey() const { return m_EnvironmentKey; }
+    int32_t GetOutputUpdateCount() const { return m_OutputUpdateCount; }
+    // For tests: the processor count the thread count is worked out from,
+    // and whether the kit's worker gets its own thread (else each pass
+    // completes inside Update; the player's "-fixed-step" runs that way).
+    void SetProcessorCount(int32_t count) { m_ProcessorCount = count; }
+    void SetWorkerThreadEnabled(bool enabled) { m_WorkerThreadEnabled = enabled; }
+
+private:
+    void UpdateEnvironment();
+
+    SortedHashVector m_DirtySystems;
+    SortedHashVector m_PendingAlbedoSystems;
+    int32_t m_AlbedoUpdateCount = 0;
+    int32_t m_OutputUpdateCount = 0;
+    GIDataCache m_DataCache;
+    int32_t m_WorkerThreadCount = 1;
+    HLRTManager* m_UpdateManager = nullptr;
+    Enlighten::UpdateManagerWorkerProperties m_WorkerProperties;
+    std::map<Geo::GeoGuid, Hash128> m_GuidToDataHash;
+    std::map<Geo::GeoGuid, AtlasedSystem*> m_Systems;
+    std::map<Hash128, AtlasTextureSet*, Hash128Less> m_AtlasTextures;
+    SortedHashArray<SortedHashWordEntry> m_Lights; // light GI hash, instance ID
+    std::map<Geo::GeoGuid, ProbeSetEntry> m_ProbeSets;
+    dynamic_array<SphericalHarmonicsL2> m_ProbeOutput;
+    SortedHashArray<SortedHashPairEntry> m_LoadedSystems;
+    SortedHashArray<SortedHashPairEntry> m_LoadedProbeSets;
+    Hash128 m_EnvironmentKey;
+    int32_t m_EnvironmentResolution = 8;
+    float* m_EnvironmentBuffer = nullptr;
+    int32_t m_EnvironmentBufferSize = 0;
+    Geo::GeoGuid m_EnvironmentGuid = {0, 8};
+    bool m_SceneLoadPending = false;
+    int32_t m_ProcessorCount = 1;
+    SharedLightData::DorodInputLightFalloffTable* m_FalloffTable = nullptr;
+    int32_t m_CreatedOutputFormat = kTexFormatRGB9e5Float;
+    int32_t m_CreatedLightmapsMode = 0;
+    bool m_WorkerThreadEnabled = true;
+};
+
+// The module's runtime: made (and published through the module slot, its
+// step put in the player loop, its destruction on the clean-up list, the
+// output-format callback on the capabilities' list) by the GI module's
+// initialiser; DestroyEnlightenRuntime undoes all of it. Main thread.
+void CreateEnlightenRuntime();
+void DestroyEnlightenRuntime();
+EnlightenRuntimeManager* GetEnlightenRuntime();
+
+// Releases the set's textures unless systems still hold it ("Attempting to
+// release atlas texture that is in use. Cannot release texture." then).
+void ReleaseAtlasTextureSetTextures(AtlasTextureSet& set);
