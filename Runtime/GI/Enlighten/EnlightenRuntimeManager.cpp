@@ -5,7 +5,18 @@
 #include "Platform/RealtimeGI/GeoUpdateManager.h"
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/BuildSettings.h"
+#include "Runtime/BaseClasses/RuntimeSceneManager.h"
+#include "Runtime/BaseClasses/Scene.h"
+#include "Runtime/GI/Enlighten/DorodGPUTexture.h"
+#include "Runtime/GI/Enlighten/EnlightenCommands.h"
 #include "Runtime/GI/Enlighten/GIInputs.h"
+#include "Runtime/GI/Enlighten/GISystemTextures.h"
+#include "Runtime/GI/Enlighten/RadiosityData.h"
+#include "Runtime/GI/EnlightenSceneMapping.h"
+#include "Runtime/Utilities/Math/ColorUtility.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/GI/LightProbes.h"
 #include "Runtime/GI/LightmapSettings.h"
@@ -15,6 +26,7 @@
 #include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/Log.h"
 
+#include <chrono>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -72,6 +84,7 @@ bool UpdateWorkerPropertiesRecord(Enlighten::UpdateManagerWorkerProperties& reco
 namespace
 {
 EnlightenRuntimeManager* s_EnlightenRuntime = nullptr;
+Geo::GeoGuid GuidOfPair(const SortedHashPairEntry& entry);
 
 constexpr float kFalloffTableDistances[13] = {0.68138516f, 0.5345225f,  0.44320264f, 0.37796447f, 0.32732683f,
                                               0.2857143f,  0.25f,       0.2182179f,  0.18898223f, 0.1611646f,
@@ -145,46 +158,11 @@ void EnlightenRuntimeManager::SetSceneLoadPending()
 
 void EnlightenRuntimeManager::RemoveAllSystemsAndProbeSets(bool releaseData)
 {
-    if (m_UpdateManager == nullptr)
-        return;
-    m_UpdateManager->Flush();
-    std::vector<Enlighten::SystemSolutionSpace*> spaces;
-    for (const auto& entry : m_Systems)
-        if (entry.second->GetSolutionSpace() != nullptr)
-            spaces.push_back(entry.second->GetSolutionSpace());
-    m_UpdateManager->ReleaseSystemSolutionSpaces(spaces.data(), int32_t(spaces.size()), 1);
-    const bool anything = !m_LoadedSystems.empty() || !m_LoadedProbeSets.empty();
-    for (size_t i = 0; i < m_LoadedSystems.size(); ++i)
-    {
-        const SortedHashPairEntry& entry = m_LoadedSystems[i];
-        Geo::GeoGuid guid;
-        std::memcpy(&guid, &entry.value, sizeof guid);
-        m_UpdateManager->RemoveSystem(guid, 0);
-        m_GuidToDataHash.erase(guid);
-        m_Systems.erase(guid);
-        m_PendingAlbedoSystems.Erase(entry.key);
-        if (releaseData)
-            m_DataCache.UnloadSystem(entry.key);
-    }
-    for (size_t i = 0; i < m_LoadedProbeSets.size(); ++i)
-    {
-        const SortedHashPairEntry& entry = m_LoadedProbeSets[i];
-        Geo::GeoGuid guid;
-        std::memcpy(&guid, &entry.value, sizeof guid);
-        m_UpdateManager->RemoveProbeSet(guid, 0);
-        m_GuidToDataHash.erase(guid);
-        m_ProbeSets.erase(guid);
-        if (releaseData)
-            m_DataCache.UnloadProbeSet(entry.key);
-    }
-    m_LoadedSystems.Clear();
-    m_LoadedProbeSets.Clear();
-    if (anything)
-        m_UpdateManager->SetAllUpdateCounters(-1);
-    // Whatever the worker retired goes now, so that the atlas references
-    // its systems held are given back.
-    m_UpdateManager->Flush();
-    m_UpdateManager->ReleaseRetiredObjects();
+    static const EnlightenSceneMapping kNoMapping;
+    SortedHashKeyArray none;
+    UpdateSystems(none, releaseData, kNoMapping);
+    ProbeSetOffsetMap noOffsets;
+    UpdateProbeSets(none, releaseData, noOffsets);
 }
 
 void EnlightenRuntimeManager::CreateUpdateManager()
@@ -215,6 +193,10 @@ void EnlightenRuntimeManager::CreateUpdateManager()
     }
     m_WorkerProperties = Enlighten::UpdateManagerWorkerProperties();
     UpdateWorkerProperties(true);
+    ProbeSetOffsetMap offsets;
+    if (LightProbes* probes = GetLightProbes())
+        ProbeSetOffsetMap::Rebuild(*probes, offsets);
+    ReaddCachedData(offsets);
 }
 
 bool EnlightenRuntimeManager::NeedsUpdateManagerRecreation() const
@@ -384,26 +366,20 @@ bool EnlightenRuntimeManager::FindKitSystem(const Hash128& hash)
 {
     if (m_UpdateManager == nullptr)
         return false;
-    m_LoadedSystems.Sort();
     const SortedHashPairEntry* entry = m_LoadedSystems.Find(hash);
-    if (entry == nullptr)
+    if (entry == m_LoadedSystems.end())
         return false;
-    Geo::GeoGuid guid;
-    std::memcpy(&guid, &entry->value, sizeof guid);
-    return m_UpdateManager->FindSystem(guid) != nullptr;
+    return m_UpdateManager->FindSystem(GuidOfPair(*entry)) != nullptr;
 }
 
 bool EnlightenRuntimeManager::FindKitProbeSet(const Hash128& hash)
 {
     if (m_UpdateManager == nullptr)
         return false;
-    m_LoadedProbeSets.Sort();
     const SortedHashPairEntry* entry = m_LoadedProbeSets.Find(hash);
-    if (entry == nullptr)
+    if (entry == m_LoadedProbeSets.end())
         return false;
-    Geo::GeoGuid guid;
-    std::memcpy(&guid, &entry->value, sizeof guid);
-    return m_UpdateManager->FindProbeSet(guid) != nullptr;
+    return m_UpdateManager->FindProbeSet(GuidOfPair(*entry)) != nullptr;
 }
 
 void ReleaseAtlasTextureSetTextures(AtlasTextureSet& set)
@@ -451,4 +427,617 @@ void DestroyEnlightenRuntime()
     delete manager;
     GlobalCallbacks::Get().didChangeGraphicsCaps.Unregister(&UpdateGIOutputFormatFromGraphicsCaps);
     GlobalCallbacks::Get().beforeObjectCleanup.Unregister(&DestroyEnlightenRuntimeCallback);
+}
+
+namespace
+{
+uint64_t SteadyClockNanoseconds()
+{
+    return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                         std::chrono::steady_clock::now().time_since_epoch())
+                         .count());
+}
+
+uint64_t (*s_GILoadClock)() = &SteadyClockNanoseconds;
+
+int64_t ElapsedMilliseconds(uint64_t start)
+{
+    return int64_t((s_GILoadClock() - start) / 1000000u);
+}
+
+Geo::GeoGuid GuidOfPair(const SortedHashPairEntry& entry)
+{
+    return Geo::GeoGuid{entry.value.hashData.u64[0], entry.value.hashData.u64[1]};
+}
+
+Hash128 HashOfGuid(const Geo::GeoGuid& guid)
+{
+    Hash128 hash;
+    hash.hashData.u64[0] = guid.a;
+    hash.hashData.u64[1] = guid.b;
+    return hash;
+}
+
+void CollectKeys(SortedHashArray<SortedHashPairEntry>& loaded, SortedHashKeyArray& keys)
+{
+    std::vector<Hash128> list;
+    for (size_t i = 0; i < loaded.size(); ++i)
+        list.push_back(loaded[i].key);
+    keys.Assign(list.data(), list.size());
+}
+
+void LogGIError(const core::string& message)
+{
+    LogString(message.c_str(), __FILE__, __LINE__, kLogModeError);
+}
+
+// The bytes from the atlas image's start to texel (x, y), or -1 when the
+// image does not hold it.
+int64_t AtlasTexelOffset(int32_t atlasSize, TextureFormat format, int32_t x, int32_t y)
+{
+    const int32_t rowBytes = GetRowBytesFromWidthAndFormat(atlasSize, format);
+    const int32_t texelBytes = atlasSize > 0 ? rowBytes / atlasSize : 0;
+    if (x < 0 || y < 0 || x >= atlasSize || y >= atlasSize || texelBytes <= 0)
+        return -1;
+    return int64_t(y) * rowBytes + int64_t(x) * texelBytes;
+}
+} // namespace
+
+void EnlightenRuntimeManager::SetLoadClock(uint64_t (*clock)())
+{
+    s_GILoadClock = clock != nullptr ? clock : &SteadyClockNanoseconds;
+}
+
+core::string EnlightenRuntimeManager::GetSceneGIDataFolder(int32_t sceneHandle)
+{
+    const Scene* scene = GetRuntimeSceneManager().GetSceneByHandle(sceneHandle);
+    if (scene == nullptr)
+        return core::string();
+    core::string path = scene->GetPath();
+    if (scene->GetBuildIndex() >= 0)
+        if (const BuildSettings* build = GetBuildSettings())
+        {
+            const core::string levelPath = build->GetScenePath(scene->GetBuildIndex());
+            if (!levelPath.empty())
+                path = levelPath;
+        }
+    const size_t slash = path.rfind('/');
+    const core::string folder = slash == core::string::npos ? core::string() : path.substr(0, slash);
+    core::string name = slash == core::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot != core::string::npos)
+        name = name.substr(0, dot);
+    return AppendPathName(AppendPathName(folder, "GI"), name);
+}
+
+void EnlightenRuntimeManager::LoadSceneGI(int32_t sceneHandle, int32_t loadMode)
+{
+    LoadGIData(sceneHandle, (loadMode & ~4) == 1, GetSceneGIDataFolder(sceneHandle));
+}
+
+int32_t EnlightenRuntimeManager::LoadSystemData(const core::string& folder, SortedHashKeyArray& hashes,
+                                                int32_t budgetMs)
+{
+    const uint64_t start = s_GILoadClock();
+    for (size_t i = 0; i < hashes.size(); ++i)
+    {
+        const Hash128& hash = hashes[i];
+        if (m_DataCache.FindRadiosityData(hash) != nullptr)
+            continue;
+        bool ok = m_DataCache.LoadSystemInputWorkspace(folder, hash);
+        ok = m_DataCache.LoadSystemVisibility(folder, hash) && ok;
+        ok = m_DataCache.LoadSystemCore(folder, hash) && ok;
+        ok = m_DataCache.LoadSystemMaterialData(folder, hash) && ok;
+        if (ElapsedMilliseconds(start) >= budgetMs)
+            return -1;
+        if (!ok)
+            LogGIError(Format("Failed loading Enlighten system data for hash: 0x%s", Hash128ToString(hash).c_str()));
+    }
+    return int32_t(budgetMs - ElapsedMilliseconds(start));
+}
+
+int32_t EnlightenRuntimeManager::LoadProbeSetData(const core::string& folder, SortedHashKeyArray& hashes,
+                                                  int32_t budgetMs)
+{
+    const uint64_t start = s_GILoadClock();
+    for (size_t i = 0; i < hashes.size(); ++i)
+    {
+        if (m_DataCache.FindProbeSetData(hashes[i]) == nullptr)
+            m_DataCache.LoadProbeSet(folder, hashes[i]);
+        if (ElapsedMilliseconds(start) >= budgetMs)
+            return -1;
+    }
+    return int32_t(budgetMs - ElapsedMilliseconds(start));
+}
+
+bool EnlightenRuntimeManager::PreloadSceneGIData(int32_t budgetMs, int32_t sceneHandle, const LightmapSettings& settings)
+{
+    const core::string folder = GetSceneGIDataFolder(sceneHandle);
+    const EnlightenSceneMapping& mapping = settings.GetEnlightenSceneMapping();
+    dynamic_array<Hash128> list(kMemTempAlloc);
+    mapping.GetRadiositySystemHashes(list);
+    SortedHashKeyArray systems;
+    systems.Assign(list.begin(), list.size());
+    systems.Sort();
+    SortedHashKeyArray probeSets;
+    probeSets.Assign(mapping.m_Probesets.begin(), mapping.m_Probesets.size());
+    probeSets.Sort();
+    const int32_t left = LoadSystemData(folder, systems, budgetMs);
+    if (left > 0 && LoadProbeSetData(folder, probeSets, left) > 0)
+    {
+        m_SceneLoadPending = false;
+        return true;
+    }
+    return false;
+}
+
+void EnlightenRuntimeManager::LoadGIData(int32_t sceneHandle, bool additive, const core::string& folder)
+{
+    if (m_UpdateManager != nullptr)
+        m_UpdateManager->Flush();
+    LightmapSettings* settings = GetLightmapSettings();
+    static const EnlightenSceneMapping kNoMapping;
+    const EnlightenSceneMapping& mapping = settings != nullptr ? settings->GetEnlightenSceneMapping() : kNoMapping;
+    SortedHashKeyArray wantedSystems;
+    {
+        std::vector<Hash128> list;
+        int first = 0, count = int(mapping.m_Systems.size());
+        if (additive)
+        {
+            const int range = mapping.FindSceneRange(sceneHandle);
+            first = count = 0;
+            if (range >= 0)
+            {
+                first = mapping.m_SceneRanges[size_t(range)].firstIndex;
+                count = mapping.m_SceneRanges[size_t(range)].count;
+            }
+        }
+        for (int i = first; i < first + count && i >= 0 && size_t(i) < mapping.m_Systems.size(); ++i)
+            list.push_back(mapping.m_Systems[size_t(i)].radiositySystemHash);
+        wantedSystems.Assign(list.data(), list.size());
+        wantedSystems.Sort();
+    }
+    SortedHashKeyArray wantedProbeSets;
+    wantedProbeSets.Assign(mapping.m_Probesets.begin(), mapping.m_Probesets.size());
+    wantedProbeSets.Sort();
+
+    LoadSystemData(folder, wantedSystems, 2147483647);
+    LoadProbeSetData(folder, wantedProbeSets, 2147483647);
+    ProbeSetOffsetMap offsets;
+    UpdateProbeOutput(offsets);
+    if (m_UpdateManager == nullptr)
+        CreateUpdateManager();
+    if (!additive)
+    {
+        UpdateSystems(wantedSystems, true, mapping);
+    }
+    else
+    {
+        SortedHashKeyArray loaded;
+        CollectKeys(m_LoadedSystems, loaded);
+        SortedHashDiffResult diff;
+        if (SortedHashDiff(loaded, wantedSystems, diff) > 0)
+            AddRemoveSystems(diff, mapping, true);
+    }
+    UpdateProbeSets(wantedProbeSets, !additive, offsets);
+    m_DataCache.CommitNew();
+    if (!additive)
+    {
+        m_DataCache.UnloadSystemsNotIn(wantedSystems);
+        m_DataCache.UnloadProbeSetsNotIn(wantedProbeSets);
+    }
+    ReaddCachedData(offsets);
+    if (LightProbes* probes = GetLightProbes())
+        probes->SetRealtimeCoefficients(&m_ProbeOutput);
+    PublishDynamicLightmaps();
+}
+
+void EnlightenRuntimeManager::ResizeProbeOutput(int32_t probeCount)
+{
+    if (m_UpdateManager != nullptr)
+        m_UpdateManager->Flush();
+    m_ProbeOutput.resize_uninitialized(size_t(std::max(probeCount, 0)));
+    if (!m_ProbeOutput.empty())
+        std::memset(static_cast<void*>(m_ProbeOutput.data()), 0, m_ProbeOutput.size() * sizeof(SphericalHarmonicsL2));
+}
+
+void EnlightenRuntimeManager::UpdateProbeOutput(ProbeSetOffsetMap& offsets)
+{
+    LightProbes* probes = GetLightProbes();
+    int32_t probeCount = 0;
+    SortedHashKeyArray wanted;
+    if (probes != nullptr)
+    {
+        ProbeSetOffsetMap::Rebuild(*probes, offsets);
+        probeCount = probes->GetProbeCount();
+        std::vector<Hash128> list;
+        for (const auto& entry : offsets.entries)
+            list.push_back(entry.first);
+        wanted.Assign(list.data(), list.size());
+        wanted.Sort();
+    }
+    SortedHashKeyArray loaded;
+    CollectKeys(m_LoadedProbeSets, loaded);
+    SortedHashDiffResult diff;
+    if (SortedHashDiff(loaded, wanted, diff) > 0)
+    {
+        if (!diff.removed.empty())
+        {
+            SortedHashKeyArray none;
+            UpdateProbeSets(none, false, offsets);
+            ResizeProbeOutput(probeCount);
+        }
+        else if (m_ProbeOutput.empty() || m_LoadedProbeSets.empty())
+        {
+            ResizeProbeOutput(probeCount);
+        }
+    }
+    else if (wanted.empty())
+    {
+        ResizeProbeOutput(probeCount);
+    }
+}
+
+void EnlightenRuntimeManager::UpdateSystems(SortedHashKeyArray& wanted, bool releaseData,
+                                            const EnlightenSceneMapping& mapping)
+{
+    SortedHashKeyArray loaded;
+    CollectKeys(m_LoadedSystems, loaded);
+    SortedHashDiffResult diff;
+    if (SortedHashDiff(loaded, wanted, diff) == 0)
+        return;
+    AddRemoveSystems(diff, mapping, false);
+    if (releaseData)
+        for (const Hash128& hash : diff.removed)
+        {
+            if (m_UpdateManager != nullptr)
+                m_UpdateManager->Flush();
+            m_DataCache.UnloadSystem(hash);
+        }
+}
+
+void EnlightenRuntimeManager::UpdateProbeSets(SortedHashKeyArray& wanted, bool releaseData,
+                                              const ProbeSetOffsetMap& offsets)
+{
+    SortedHashKeyArray loaded;
+    CollectKeys(m_LoadedProbeSets, loaded);
+    SortedHashDiffResult diff;
+    if (SortedHashDiff(loaded, wanted, diff) == 0)
+        return;
+    AddRemoveProbeSets(diff, offsets);
+    if (releaseData)
+        for (const Hash128& hash : diff.removed)
+        {
+            if (m_UpdateManager != nullptr)
+                m_UpdateManager->Flush();
+            m_DataCache.UnloadProbeSet(hash);
+        }
+}
+
+void EnlightenRuntimeManager::ReleaseSystemTextures(const Geo::GeoGuid& guid)
+{
+    auto it = m_SystemTextures.find(guid);
+    if (it == m_SystemTextures.end())
+        return;
+    if (it->second.first != nullptr)
+        it->second.first->Release();
+    if (it->second.second != nullptr)
+        it->second.second->Release();
+    m_SystemTextures.erase(it);
+}
+
+bool EnlightenRuntimeManager::SystemFitsItsAtlas(const Hash128& hash, const RadiosityData& data,
+                                                 const Geo::GeoGuid& guid, const EnlightenSceneMapping& mapping)
+{
+    const EnlightenSystemInformation* info = mapping.GetSystemInformation(HashOfGuid(guid));
+    const EnlightenSystemAtlasInformation* atlas = info != nullptr ? mapping.GetAtlasInformation(info) : nullptr;
+    if (info == nullptr || atlas == nullptr)
+        return true; // not placed: no output texture, nothing written
+    int32_t width = 0, height = 0;
+    Enlighten::GetTextureSize(data.systemCore, 0, width, height);
+    auto fits = [&](int64_t w, int64_t h) {
+        return info->atlasOffsetX >= 0 && info->atlasOffsetY >= 0 && w >= 0 && h >= 0 &&
+               int64_t(info->atlasOffsetX) + w <= atlas->atlasSize && int64_t(info->atlasOffsetY) + h <= atlas->atlasSize;
+    };
+    bool ok = atlas->atlasSize > 0 && width > 0 && height > 0 && fits(width, height);
+    if (ok && data.rgbxTexture != nullptr)
+        ok = fits(int64_t(data.rgbxTexture->GetWidth()), int64_t(data.rgbxTexture->GetHeight()));
+    if (!ok)
+        LogGIError(Format("Error adding Enlighten system %s: Its output does not fit its atlas.",
+                          Hash128ToString(hash).c_str()));
+    return ok;
+}
+
+uint8_t* EnlightenRuntimeManager::AcquireAtlasOutputTexture(const Geo::GeoGuid& guid, AtlasedSystem& system,
+                                                            int output, const EnlightenSceneMapping& mapping)
+{
+    const EnlightenSystemInformation* info = mapping.GetSystemInformation(HashOfGuid(guid));
+    const EnlightenSystemAtlasInformation* atlas = info != nullptr ? mapping.GetAtlasInformation(info) : nullptr;
+    if (info == nullptr || atlas == nullptr)
+    {
+        system.atlasTextureSet = nullptr;
+        return nullptr;
+    }
+    AtlasTextureSet*& slot = m_AtlasTextures[atlas->atlasHash];
+    if (slot == nullptr)
+        slot = new AtlasTextureSet();
+    else
+        slot->refCount.fetch_add(1, std::memory_order_acq_rel);
+    AtlasTextureSet& set = *slot;
+    const GITextureType types[2] = {kGITextureTypeIrradiance, kGITextureTypeDirectionality};
+    if (!TextureResolves(set.textures[output]))
+    {
+        Texture2D* texture = BuildSystemTexture(atlas->atlasSize, atlas->atlasSize, types[output]);
+        set.textures[output] = texture != nullptr ? texture->GetInstanceID() : 0;
+        set.dirty[output] = true;
+        set.written[output] = false;
+    }
+    if (output == 1)
+    {
+        if (!TextureResolves(set.textures[2]))
+        {
+            Texture2D* normal = BuildSystemTexture(atlas->atlasSize, atlas->atlasSize, kGITextureTypeDirectionality);
+            set.textures[2] = normal != nullptr ? normal->GetInstanceID() : 0;
+        }
+        Texture2D* normal = dynamic_cast<Texture2D*>(ResolveInstanceID(set.textures[2]));
+        const RadiosityData* data = nullptr;
+        if (const auto it = m_GuidToDataHash.find(guid); it != m_GuidToDataHash.end())
+            data = m_DataCache.FindRadiosityData(it->second);
+        TextureImageData* image = normal != nullptr ? normal->GetImageDataForWriting() : nullptr;
+        if (image != nullptr && data != nullptr && data->rgbxTexture != nullptr && data->rgbxTexture->GetTexels() != nullptr)
+        {
+            const TextureFormat format = normal->GetTextureFormat();
+            const int32_t sourceRow = GetRowBytesFromWidthAndFormat(int(data->rgbxTexture->GetWidth()), format);
+            const int64_t first = AtlasTexelOffset(atlas->atlasSize, format, info->atlasOffsetX, info->atlasOffsetY);
+            const int32_t atlasRow = GetRowBytesFromWidthAndFormat(atlas->atlasSize, format);
+            uint8_t* pixels = image->GetImageData(0);
+            const size_t imageBytes = image->data.size();
+            // Checked when the system was added; checked again against the
+            // image so that nothing is written outside it.
+            for (uint32_t y = 0; first >= 0 && pixels != nullptr && y < data->rgbxTexture->GetHeight(); ++y)
+            {
+                const int64_t at = first + int64_t(y) * atlasRow;
+                if (at < 0 || uint64_t(at) + uint64_t(sourceRow) > imageBytes ||
+                    uint64_t(y + 1) * uint64_t(sourceRow) >
+                        uint64_t(data->rgbxTexture->GetWidth()) * data->rgbxTexture->GetHeight() * 4u)
+                    break;
+                std::memcpy(pixels + at, data->rgbxTexture->GetTexels() + size_t(y) * size_t(sourceRow),
+                            size_t(sourceRow));
+            }
+        }
+        set.dirty[2] = true;
+        set.written[2] = true;
+    }
+    system.atlasTextureSet = &set;
+    Texture2D* texture = dynamic_cast<Texture2D*>(ResolveInstanceID(set.textures[output]));
+    TextureImageData* image = texture != nullptr ? texture->GetImageDataForWriting() : nullptr;
+    if (image == nullptr || image->GetImageData(0) == nullptr)
+        return nullptr;
+    const TextureFormat format = texture->GetTextureFormat();
+    const int64_t offset = AtlasTexelOffset(atlas->atlasSize, format, info->atlasOffsetX, info->atlasOffsetY);
+    if (offset < 0 || uint64_t(offset) >= image->data.size())
+        return nullptr;
+    return image->GetImageData(0) + offset;
+}
+
+void EnlightenRuntimeManager::AddRemoveSystems(const SortedHashDiffResult& diff, const EnlightenSceneMapping& mapping,
+                                               bool addOnly)
+{
+    if (m_UpdateManager == nullptr)
+        return;
+    if (!addOnly && !diff.removed.empty())
+    {
+        std::vector<Enlighten::SystemSolutionSpace*> spaces;
+        std::vector<Geo::GeoGuid> removed;
+        m_LoadedSystems.Sort();
+        for (const Hash128& hash : diff.removed)
+        {
+            const SortedHashPairEntry* entry = m_LoadedSystems.Find(hash);
+            if (entry == m_LoadedSystems.end())
+                continue;
+            const Geo::GeoGuid guid = GuidOfPair(*entry);
+            if (auto it = m_Systems.find(guid); it != m_Systems.end() && it->second->GetSolutionSpace() != nullptr)
+                spaces.push_back(it->second->GetSolutionSpace());
+            removed.push_back(guid);
+            m_PendingAlbedoSystems.Erase(HashOfGuid(guid));
+        }
+        m_UpdateManager->ReleaseSystemSolutionSpaces(spaces.data(), int32_t(spaces.size()), 1);
+        for (const Geo::GeoGuid& guid : removed)
+        {
+            m_UpdateManager->RemoveSystem(guid, 0);
+            m_GuidToDataHash.erase(guid);
+            m_Systems.erase(guid);
+        }
+        for (const Hash128& hash : diff.removed)
+            m_LoadedSystems.Remove(hash);
+        // The output textures go once the worker no longer writes through
+        // them.
+        m_UpdateManager->Flush();
+        for (const Geo::GeoGuid& guid : removed)
+            ReleaseSystemTextures(guid);
+    }
+    const int32_t colorSpace = GetActiveColorSpace();
+    for (const Hash128& hash : diff.added)
+    {
+        const core::string hex = Hash128ToString(hash);
+        RadiosityData* data = m_DataCache.FindRadiosityData(hash);
+        if (data == nullptr || data->systemCore == nullptr)
+        {
+            LogGIError(Format("Error adding Enlighten system data: %s. RadiosityData is missing.", hex.c_str()));
+            continue;
+        }
+        const Geo::GeoGuid guid = data->systemCore->GetGuid();
+        if (!SystemFitsItsAtlas(hash, *data, guid, mapping))
+            continue;
+        auto* system = static_cast<AtlasedSystem*>(
+            m_UpdateManager->AllocateSystem(data->inputWorkspace, data->visibilityData, 1));
+        if (system == nullptr)
+        {
+            LogGIError(Format("Error adding Enlighten system %s: Failed to allocate system.", hex.c_str()));
+            continue;
+        }
+        if (!m_UpdateManager->AddSystem(system))
+        {
+            m_UpdateManager->RemoveSystem(guid, 0);
+            m_UpdateManager->ReleaseSystem(system);
+            LogGIError(Format("Error adding Enlighten system %s: Failed to add system to manager.", hex.c_str()));
+            continue;
+        }
+        m_GuidToDataHash[guid] = hash;
+        int32_t width = 0, height = 0;
+        Enlighten::GetTextureSize(data->systemCore, 0, width, height);
+        const EnlightenSystemAtlasInformation* atlas = mapping.GetAtlasInformation(HashOfGuid(guid));
+        Enlighten::IGpuTexture* slots[kGIOutputSlotCount] = {};
+        for (int output = 0; output < 2; ++output)
+        {
+            const TextureFormat format = output == 0 ? GetGIIrradianceOutputFormat() : kGIDirectionalityOutputFormat;
+            const int32_t rowPitch =
+                atlas != nullptr ? GetRowBytesFromWidthAndFormat(atlas->atlasSize, format) : 0;
+            uint8_t* texels = AcquireAtlasOutputTexture(guid, *system, output, mapping);
+            const int32_t code = output == 0 ? (IsGIOutputRGB9e5() ? Enlighten::kGpuTextureFormatRGB9E5
+                                                                    : Enlighten::kGpuTextureFormatRGBA8)
+                                             : Enlighten::kGpuTextureFormatRGBA8;
+            if (texels != nullptr)
+                slots[output] = DorodGPUTexture::Create(
+                    DorodGPUTextureUpdater::Create(code, rowPitch, texels, width, height, colorSpace, output));
+        }
+        m_SystemTextures[guid] = {slots[0], slots[1]};
+        Enlighten::SystemSolutionSpace* space =
+            Enlighten::AllocateSystemSolutionSpace(data->systemCore, slots, GetGIIrradianceOutputFormatCode());
+        if (space == nullptr || !m_UpdateManager->SetSystemSolutionSpace(system, space, data->systemCore))
+        {
+            Enlighten::ReleaseSystemSolutionSpace(space);
+            LogGIError(Format("Error adding Enlighten system %s: Failed to allocate system solution space.", hex.c_str()));
+            continue;
+        }
+        IssueSetSystemEnvironmentGuid(m_UpdateManager->GetWorker(), guid, m_EnvironmentGuid);
+        m_LoadedSystems.Add(hash).value = HashOfGuid(guid);
+        m_Systems[guid] = system;
+        m_DirtySystems.Insert(HashOfGuid(guid));
+    }
+    m_LoadedSystems.Sort();
+    if (!diff.added.empty() || !diff.removed.empty())
+        m_UpdateManager->SetAllUpdateCounters(-1);
+}
+
+bool EnlightenRuntimeManager::AddProbeSet(const Hash128& hash, ProbeSetData& record, const ProbeSetOffsetMap& offsets)
+{
+    const int32_t offset = ProbeSetOffsetMap::FindOffset(offsets, hash);
+    if (offset < 0 || record.probeSetCore == nullptr)
+        return false;
+    const core::string hex = Hash128ToString(hash);
+    uint32_t probes = 0;
+    if (record.probeSetCore->fixedLength >= 20)
+        std::memcpy(&probes, record.probeSetCore->fixed + 16, 4);
+    // The probe set writes n records from its offset: they must lie in the
+    // output array.
+    const bool fits = uint64_t(offset) + probes <= m_ProbeOutput.size();
+    Enlighten::CpuProbeSet* set =
+        fits ? m_UpdateManager->AllocateProbeSet(record.probeSetCore, 0, nullptr, 9,
+                                                 probes > 0 ? static_cast<void*>(&m_ProbeOutput[size_t(offset)]) : nullptr,
+                                                 int32_t(probes * sizeof(SphericalHarmonicsL2)))
+             : nullptr;
+    if (set == nullptr)
+    {
+        LogGIError(Format("Error adding Enlighten probe set: Failed to allocate probe set %s.", hex.c_str()));
+        return false;
+    }
+    if (!m_UpdateManager->AddProbeSet(set))
+    {
+        m_UpdateManager->ReleaseProbeSet(set);
+        LogGIError(Format("Error adding Enlighten probe set: Failed to add probe set %s to update manager.", hex.c_str()));
+        return false;
+    }
+    IssueSetProbeSetEnvironmentGuid(m_UpdateManager->GetWorker(), set->GetId(), m_EnvironmentGuid);
+    m_ProbeSets.emplace(set->GetId(), ProbeSetEntry{set, 0});
+    m_GuidToDataHash[set->GetId()] = hash;
+    return true;
+}
+
+void EnlightenRuntimeManager::AddRemoveProbeSets(const SortedHashDiffResult& diff, const ProbeSetOffsetMap& offsets)
+{
+    if (m_UpdateManager == nullptr)
+        return;
+    m_LoadedProbeSets.Sort();
+    for (const Hash128& hash : diff.removed)
+    {
+        const SortedHashPairEntry* entry = m_LoadedProbeSets.Find(hash);
+        if (entry == m_LoadedProbeSets.end())
+            continue;
+        const Geo::GeoGuid guid = GuidOfPair(*entry);
+        m_UpdateManager->RemoveProbeSet(guid, 0);
+        m_GuidToDataHash.erase(guid);
+        m_ProbeSets.erase(guid);
+        m_LoadedProbeSets.Remove(hash);
+    }
+    for (const Hash128& hash : diff.added)
+    {
+        ProbeSetData* record = m_DataCache.FindProbeSetData(hash);
+        if (record == nullptr || record->probeSetCore == nullptr)
+        {
+            LogGIError(Format("Error adding Enlighten probeset %s: Data not available.", Hash128ToString(hash).c_str()));
+            continue;
+        }
+        if (AddProbeSet(hash, *record, offsets))
+        {
+            m_LoadedProbeSets.Add(hash).value = HashOfGuid(record->probeSetCore->GetGuid());
+        }
+    }
+    m_LoadedProbeSets.Sort();
+    if (!diff.added.empty() || !diff.removed.empty())
+        m_UpdateManager->SetAllUpdateCounters(-1);
+}
+
+void EnlightenRuntimeManager::ReaddCachedData(const ProbeSetOffsetMap& offsets)
+{
+    if (m_UpdateManager == nullptr)
+    {
+        CreateUpdateManager(); // ends by re-adding
+        return;
+    }
+    static const EnlightenSceneMapping kNoMapping;
+    const LightmapSettings* settings = GetLightmapSettings();
+    UpdateSystems(m_DataCache.GetCommittedSystems(), true,
+                  settings != nullptr ? settings->GetEnlightenSceneMapping() : kNoMapping);
+    UpdateProbeSets(m_DataCache.GetCommittedProbeSets(), true, offsets);
+}
+
+Texture2D* EnlightenRuntimeManager::GetAtlasTexture(const Hash128& hash, int output)
+{
+    const SortedHashPairEntry* entry = m_LoadedSystems.Find(hash);
+    if (entry == m_LoadedSystems.end() || output < 0 || output > 2)
+        return nullptr;
+    auto it = m_Systems.find(GuidOfPair(*entry));
+    if (it == m_Systems.end() || it->second->atlasTextureSet == nullptr)
+        return nullptr;
+    return dynamic_cast<Texture2D*>(ResolveInstanceID(it->second->atlasTextureSet->textures[output]));
+}
+
+void EnlightenRuntimeManager::PublishDynamicLightmaps()
+{
+    LightmapSettings* settings = GetLightmapSettings();
+    if (settings == nullptr)
+        return;
+    const EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+    std::vector<LightmapTextureIDs> rows;
+    for (const EnlightenSystemAtlasInformation& atlas : mapping.m_SystemAtlases)
+    {
+        LightmapTextureIDs row = {};
+        if (atlas.firstSystemId >= 0 && size_t(atlas.firstSystemId) < mapping.m_Systems.size())
+        {
+            const EnlightenSystemInformation& system = mapping.m_Systems[size_t(atlas.firstSystemId)];
+            Texture2D* irradiance = GetAtlasTexture(system.radiositySystemHash, 0);
+            if (irradiance == nullptr)
+                LogString(Format("GI output for inputsystem: %s (%s) is missing.",
+                                 Hash128ToString(system.inputSystemHash).c_str(),
+                                 Hash128ToString(system.radiositySystemHash).c_str())
+                              .c_str(),
+                          __FILE__, __LINE__, kLogModeWarning);
+            row.color = GetTextureIDOrBlack(irradiance);
+            row.directional = GetTextureIDOrBlack(GetAtlasTexture(system.radiositySystemHash, 1));
+            row.shadowMask = GetTextureIDOrBlack(GetAtlasTexture(system.radiositySystemHash, 2));
+        }
+        rows.push_back(row);
+    }
+    settings->SetDynamicLightmapTextureIDs(rows.data(), rows.size());
 }

@@ -16,11 +16,18 @@
 
 struct GISettings;
 struct AtlasTextureSet;
+struct ProbeSetData;
+struct ProbeSetOffsetMap;
+struct RadiosityData;
+class EnlightenSceneMapping;
+class LightmapSettings;
+class Texture2D;
 class AtlasedSystem;
 class HLRTManager;
 namespace Enlighten
 {
 class BaseProbeSet;
+class IGpuTexture;
 }
 
 // The irradiance output format: 22 (RGB9e5) until the graphics capabilities
@@ -66,6 +73,42 @@ public:
 
     void InvalidateEnvironment() override;
     void SetSceneLoadPending() override;
+    // A scene's objects were integrated: its GI data is loaded (additively
+    // when the load mode without bit 2 is 1) from its GI folder.
+    void LoadSceneGI(int32_t sceneHandle, int32_t loadMode) override;
+    // Brings the kit in line with the current mapping (systems of the scene
+    // alone when additive), reading what is not cached from folder.
+    void LoadGIData(int32_t sceneHandle, bool additive, const core::string& folder) override;
+    // Reads the GI files of settings' mapping within budgetMs; false when the
+    // budget ran out (the next call goes on where this one stopped).
+    bool PreloadSceneGIData(int32_t budgetMs, int32_t sceneHandle, const LightmapSettings& settings);
+
+    // The GI folder of a scene: "<folder of its path>/GI/<its name>" (empty
+    // for an unknown handle).
+    static core::string GetSceneGIDataFolder(int32_t sceneHandle);
+    // Reads every system (probe set) of hashes not yet cached; the budget
+    // left in whole milliseconds, or -1 when it ran out.
+    int32_t LoadSystemData(const core::string& folder, SortedHashKeyArray& hashes, int32_t budgetMs);
+    int32_t LoadProbeSetData(const core::string& folder, SortedHashKeyArray& hashes, int32_t budgetMs);
+    // The probe output sized for the current light probes (after a flush);
+    // the probes' offset map into offsets.
+    void UpdateProbeOutput(ProbeSetOffsetMap& offsets);
+    void ResizeProbeOutput(int32_t probeCount);
+    void UpdateSystems(SortedHashKeyArray& wanted, bool releaseData, const EnlightenSceneMapping& mapping);
+    void UpdateProbeSets(SortedHashKeyArray& wanted, bool releaseData, const ProbeSetOffsetMap& offsets);
+    void AddRemoveSystems(const SortedHashDiffResult& diff, const EnlightenSceneMapping& mapping, bool addOnly);
+    void AddRemoveProbeSets(const SortedHashDiffResult& diff, const ProbeSetOffsetMap& offsets);
+    bool AddProbeSet(const Hash128& hash, ProbeSetData& record, const ProbeSetOffsetMap& offsets);
+    // Makes the update manager when there is none, then adds every committed
+    // system and probe set of the cache.
+    void ReaddCachedData(const ProbeSetOffsetMap& offsets);
+    // A loaded system's atlas texture of output 0 (irradiance), 1
+    // (directionality) or 2 (normal), or null.
+    Texture2D* GetAtlasTexture(const Hash128& hash, int output);
+    // The atlases' textures into the lightmap settings' dynamic rows.
+    void PublishDynamicLightmaps();
+    // For tests: the clock the load budgets are measured with (nanoseconds).
+    static void SetLoadClock(uint64_t (*clock)());
 
     // Rebuilds the kit's update manager with the current output format,
     // lightmaps mode and thread count; the cached GI data stays.
@@ -109,6 +152,19 @@ public:
 
 private:
     void UpdateEnvironment();
+    // The first texel of the system's output in its atlas texture (made when
+    // missing), or null when the mapping does not place it.
+    uint8_t* AcquireAtlasOutputTexture(const Geo::GeoGuid& guid, AtlasedSystem& system, int output,
+                                       const EnlightenSceneMapping& mapping);
+    // Whether the system's output rectangle (and its normal texture's) lies
+    // inside its atlas; false, with an error naming hash, otherwise.
+    bool SystemFitsItsAtlas(const Hash128& hash, const RadiosityData& data, const Geo::GeoGuid& guid,
+                            const EnlightenSceneMapping& mapping);
+    void ReleaseSystemTextures(const Geo::GeoGuid& guid);
+
+    // The kit textures over each system's atlas rectangles (irradiance,
+    // directionality), released once the system is out of the kit.
+    std::map<Geo::GeoGuid, std::pair<Enlighten::IGpuTexture*, Enlighten::IGpuTexture*>> m_SystemTextures;
 
     SortedHashVector m_DirtySystems;
     SortedHashVector m_PendingAlbedoSystems;

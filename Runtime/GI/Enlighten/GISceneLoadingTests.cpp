@@ -1,0 +1,256 @@
+// Scene GI data into the kit: systems read from their files within a budget
+// (resumed where it stopped), added with their output inside the shared
+// atlas textures, refused when their rectangle does not fit the atlas or
+// their data is missing, and removed again.
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+
+#include "Platform/RealtimeGI/GeoPrecomputedData.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/Testing/TemporaryDirectory.h"
+#include "Runtime/GI/Enlighten/GIDataFiles.h"
+#include "Runtime/GI/Enlighten/HLRTManager.h"
+#include "Runtime/GI/EnlightenSceneMapping.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::string LoadingWords(std::initializer_list<uint32_t> words)
+{
+    std::string bytes;
+    for (uint32_t w : words)
+        bytes.append(reinterpret_cast<const char*>(&w), 4);
+    return bytes;
+}
+
+std::string LoadingFloat(float value)
+{
+    return std::string(reinterpret_cast<const char*>(&value), 4);
+}
+
+std::string LoadingKitFile(uint32_t version, const std::string& fixed, const std::vector<std::string>& blocks)
+{
+    std::string bytes = LoadingWords({Enlighten::kPrecomputedSignature, version}) + fixed;
+    for (size_t b = 0; b < blocks.size(); ++b)
+    {
+        const uint16_t type = uint16_t(b + 1), flags = 0;
+        const int32_t length = int32_t(blocks[b].size());
+        bytes.append(reinterpret_cast<const char*>(&type), 2);
+        bytes.append(reinterpret_cast<const char*>(&flags), 2);
+        bytes.append(reinterpret_cast<const char*>(&length), 4);
+        bytes += blocks[b];
+    }
+    return bytes;
+}
+
+std::string GuidBytes(const Hash128& guid)
+{
+    return std::string(reinterpret_cast<const char*>(guid.hashData.bytes), 16);
+}
+
+class GISceneLoadingTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { StartEngineClassesForTests(); }
+    void SetUp() override
+    {
+        SetGfxDevice(&m_Device);
+        m_SavedCaps = GetGraphicsCaps();
+        GetGraphicsCaps().supportsTextureFormat[kTexFormatRGB9e5Float] = true;
+        if (GetFileSystem() == nullptr)
+            CreateFileSystem();
+        m_Folder = (m_Temp / "GI").c_str();
+        m_HadRuntime = GetEnlightenRuntime() != nullptr;
+        DestroyEnlightenRuntime();
+        CreateEnlightenRuntime();
+        m_Runtime = GetEnlightenRuntime();
+        m_Runtime->SetWorkerThreadEnabled(false);
+        m_Runtime->CreateUpdateManager();
+    }
+    void TearDown() override
+    {
+        DestroyEnlightenRuntime();
+        if (m_HadRuntime)
+            CreateEnlightenRuntime();
+        EnlightenRuntimeManager::SetLoadClock(nullptr);
+        GetGraphicsCaps() = m_SavedCaps;
+        SetGfxDevice(nullptr);
+    }
+
+    static Hash128 DataHash(uint8_t n) { return Hash128(0x0a + n, 0, 0, 0x100u * n); }
+    static Hash128 GuidOf(uint8_t n) { return Hash128(0x51, n, 0, 0); }
+
+    void WriteFile(const Hash128& hash, const char* extension, const std::string& bytes)
+    {
+        const std::string folder = std::string(m_Folder.c_str()) + "/" + Hash128ToString(hash).substr(0, 2).c_str();
+        ASSERT_EQ(system(("mkdir -p '" + folder + "'").c_str()), 0);
+        ASSERT_TRUE(WriteTestFile(std::string(m_Folder.c_str()) + "/" + MakeGIDataRelativePath(hash, extension).c_str(),
+                                  bytes));
+    }
+    // A system of one point and one cluster whose output is width x height
+    // texels, every texel showing the point (emission reaches it through a
+    // factor of 0.5).
+    void WriteSystem(uint8_t n, uint32_t width, uint32_t height)
+    {
+        const Hash128 hash = DataHash(n);
+        const std::string guid = GuidBytes(GuidOf(n));
+        const std::string points = LoadingWords({1, 1}) + LoadingFloat(0) + LoadingFloat(0) + LoadingFloat(0) +
+                                   LoadingFloat(0) + LoadingFloat(0) + LoadingFloat(1) + LoadingWords({0});
+        std::string map;
+        for (uint32_t i = 0; i < width * height; ++i)
+            map += LoadingWords({0});
+        const std::string factors = LoadingWords({1, 1, 0, 1, 0}) + LoadingFloat(0.5f);
+        std::string texels(size_t(width) * height * 4, char(0x7f));
+        WriteFile(hash, "iws.neo", LoadingKitFile(17, guid, {points, "", "", ""}));
+        WriteFile(hash, "vis", LoadingWords({4}) + LoadingFloat(0));
+        WriteFile(hash, "rsc.neo", LoadingKitFile(37, guid + LoadingWords({width, height}) + std::string(24, '\0'),
+                                                  {map, "", factors, ""}));
+        WriteFile(hash, "caw", LoadingKitFile(12, guid, {LoadingWords({1}), "c"}));
+        WriteFile(hash, "rgb", "RTEX" + LoadingWords({uint32_t(24 + texels.size())}) + "HEAD" +
+                                   LoadingWords({8, width, height}) + "BODY" + LoadingWords({uint32_t(texels.size())}) +
+                                   texels);
+        WriteFile(hash, "ecm", LoadingWords({1, 1, 0}));
+    }
+    // The mapping's entry for system n in atlas 0 (8 x 8) at (x, y).
+    void Place(uint8_t n, int32_t x, int32_t y)
+    {
+        if (m_Mapping.m_SystemAtlases.empty())
+        {
+            EnlightenSystemAtlasInformation atlas;
+            atlas.atlasSize = 8;
+            atlas.atlasHash = Hash128(0xa7, 0, 0, 0);
+            atlas.firstSystemId = 0;
+            m_Mapping.m_SystemAtlases.push_back(atlas);
+        }
+        EnlightenSystemInformation info;
+        info.atlasIndex = 0;
+        info.atlasOffsetX = x;
+        info.atlasOffsetY = y;
+        info.inputSystemHash = GuidOf(n);
+        info.radiositySystemHash = DataHash(n);
+        m_Mapping.m_Systems.push_back(info);
+    }
+    SortedHashKeyArray Hashes(std::initializer_list<uint8_t> systems)
+    {
+        std::vector<Hash128> list;
+        for (uint8_t n : systems)
+            list.push_back(DataHash(n));
+        SortedHashKeyArray keys;
+        keys.Assign(list.data(), list.size());
+        keys.Sort();
+        return keys;
+    }
+
+    GfxDeviceNull m_Device;
+    GraphicsCaps m_SavedCaps;
+    TemporaryDirectory m_Temp;
+    core::string m_Folder;
+    EnlightenRuntimeManager* m_Runtime = nullptr;
+    bool m_HadRuntime = false;
+    EnlightenSceneMapping m_Mapping;
+};
+
+TEST_F(GISceneLoadingTest, SystemsShareTheirAtlasAndOneOutsideItIsRefused)
+{
+    WriteSystem(1, 4, 2);
+    WriteSystem(2, 4, 2);
+    WriteSystem(3, 4, 2);
+    Place(1, 0, 0);
+    Place(2, 4, 2);
+    Place(3, 6, 0); // 6 + 4 > 8
+    SortedHashKeyArray wanted = Hashes({1, 2, 3});
+    LogCapture log;
+    EXPECT_GT(m_Runtime->LoadSystemData(m_Folder, wanted, 100000), 0);
+    m_Runtime->UpdateSystems(wanted, true, m_Mapping);
+    EXPECT_TRUE(log.Contains(LogType_Error, "Error adding Enlighten system " + std::string(Hash128ToString(DataHash(3)).c_str()) +
+                                                ": Its output does not fit its atlas."));
+    EXPECT_EQ(log.Count(), 1u) << (log.Count() ? log.Entries()[0].message : "");
+    EXPECT_TRUE(m_Runtime->FindKitSystem(DataHash(1)));
+    EXPECT_TRUE(m_Runtime->FindKitSystem(DataHash(2)));
+    EXPECT_FALSE(m_Runtime->FindKitSystem(DataHash(3)));
+    ASSERT_EQ(m_Runtime->GetAtlasTextures().size(), 1u);
+    AtlasTextureSet* set = m_Runtime->GetAtlasTextures().begin()->second;
+    EXPECT_EQ(set->refCount.load(), 4) << "two references per system";
+    Texture2D* irradiance = m_Runtime->GetAtlasTexture(DataHash(1), 0);
+    ASSERT_NE(irradiance, nullptr);
+    EXPECT_EQ(m_Runtime->GetAtlasTexture(DataHash(2), 0), irradiance);
+    Texture2D* normal = m_Runtime->GetAtlasTexture(DataHash(2), 2);
+    ASSERT_NE(normal, nullptr);
+    // System 2's normal texels were copied to (4, 2) of the normal texture.
+    const uint8_t* pixels = normal->GetImageData()->GetImageData(0);
+    const int32_t row = GetRowBytesFromWidthAndFormat(8, normal->GetTextureFormat());
+    EXPECT_EQ(pixels[2 * row + 4 * 4], 0x7f);
+    EXPECT_EQ(pixels[2 * row + 3 * 4], 0) << "left of the rectangle";
+
+    // A frame solves both and uploads the set.
+    m_Runtime->Update();
+    EXPECT_FALSE(set->dirty[0]) << "uploaded";
+    EXPECT_TRUE(set->written[0]);
+    EXPECT_EQ(m_Runtime->GetOutputUpdateCount(), 1);
+
+    // A replacing load without system 1: it leaves the kit and its data the
+    // cache; its references go when the kit frees it.
+    SortedHashKeyArray only2 = Hashes({2});
+    m_Runtime->UpdateSystems(only2, true, m_Mapping);
+    EXPECT_FALSE(m_Runtime->FindKitSystem(DataHash(1)));
+    EXPECT_EQ(m_Runtime->GetDataCache().FindRadiosityData(DataHash(1)), nullptr);
+    m_Runtime->Update();
+    EXPECT_EQ(set->refCount.load(), 2);
+    // Nothing left: the set goes the frame after its last reference.
+    SortedHashKeyArray none;
+    m_Runtime->UpdateSystems(none, true, m_Mapping);
+    m_Runtime->Update();
+    m_Runtime->Update();
+    EXPECT_TRUE(m_Runtime->GetAtlasTextures().empty());
+}
+
+TEST_F(GISceneLoadingTest, MissingFilesLogBothErrorsAndTheRestLoads)
+{
+    WriteSystem(1, 2, 2);
+    Place(1, 0, 0);
+    Place(4, 2, 0); // no files
+    SortedHashKeyArray wanted = Hashes({1, 4});
+    LogCapture log;
+    m_Runtime->LoadSystemData(m_Folder, wanted, 100000);
+    const std::string hex = Hash128ToString(DataHash(4)).c_str();
+    EXPECT_TRUE(log.Contains(LogType_Error, "Failed loading Enlighten system data for hash: 0x" + hex));
+    m_Runtime->UpdateSystems(wanted, true, m_Mapping);
+    EXPECT_TRUE(log.Contains(LogType_Error, "Error adding Enlighten system data: " + hex + ". RadiosityData is missing."));
+    EXPECT_TRUE(m_Runtime->FindKitSystem(DataHash(1)));
+    EXPECT_FALSE(m_Runtime->FindKitSystem(DataHash(4)));
+}
+
+uint64_t g_LoadingClock = 0;
+uint64_t SteppingLoadClock()
+{
+    // Every reading moves the clock by 2 ms.
+    g_LoadingClock += 2000000;
+    return g_LoadingClock;
+}
+
+TEST_F(GISceneLoadingTest, ABudgetThatRunsOutResumesWhereItStopped)
+{
+    for (uint8_t n = 1; n <= 3; ++n)
+        WriteSystem(n, 2, 2);
+    SortedHashKeyArray wanted = Hashes({1, 2, 3});
+    EnlightenRuntimeManager::SetLoadClock(&SteppingLoadClock);
+    // Start, then one reading per system: 2 ms each after the start.
+    EXPECT_EQ(m_Runtime->LoadSystemData(m_Folder, wanted, 3), -1) << "out after the second system";
+    EXPECT_EQ(m_Runtime->GetDataCache().GetRadiosityDataCount(), 2u);
+    const int32_t left = m_Runtime->LoadSystemData(m_Folder, wanted, 10);
+    EXPECT_EQ(m_Runtime->GetDataCache().GetRadiosityDataCount(), 3u) << "only the third was read";
+    EXPECT_EQ(left, 6) << "10 ms less the one reading after the start and the final one";
+}
+} // namespace
