@@ -601,6 +601,10 @@ void EnlightenRuntimeManager::LoadGIData(int32_t sceneHandle, bool additive, con
     wantedProbeSets.Assign(mapping.m_Probesets.begin(), mapping.m_Probesets.size());
     wantedProbeSets.Sort();
 
+    // A scene without GI data, and no runtime yet: nothing to bring in line,
+    // and no solver threads are started for it.
+    if (m_UpdateManager == nullptr && wantedSystems.empty() && wantedProbeSets.empty())
+        return;
     LoadSystemData(folder, wantedSystems, 2147483647);
     LoadProbeSetData(folder, wantedProbeSets, 2147483647);
     ProbeSetOffsetMap offsets;
