@@ -16,8 +16,11 @@
 #include "Runtime/GI/EnlightenSceneMapping.h"
 #include "Runtime/Utilities/Math/ColorUtility.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/SpookyHash.h"
 #include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/GI/Light.h"
 #include "Runtime/GI/LightProbes.h"
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -26,7 +29,9 @@
 #include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/Log.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -281,6 +286,7 @@ void EnlightenRuntimeManager::Update()
     if (m_UpdateManager == nullptr || m_SceneLoadPending || m_UpdateManager->IsFull())
         return;
     UpdateEnvironment();
+    UpdateLights();
     UpdateWorkerProperties(false);
     m_UpdateManager->Update();
 
@@ -1044,4 +1050,147 @@ void EnlightenRuntimeManager::PublishDynamicLightmaps()
         rows.push_back(row);
     }
     settings->SetDynamicLightmapTextureIDs(rows.data(), rows.size());
+}
+
+Hash128 ComputeRealtimeGILightHash(Light& light)
+{
+    Hash128 hash = ComputeGILightHash(light);
+    const uint32_t mask = light.GetData().GetLightmappingMask();
+    SpookyHash::Hash128(&mask, sizeof mask, &hash.hashData.u64[0], &hash.hashData.u64[1]);
+    return hash;
+}
+
+ColorRGBAf GetLightEnlightenColor(const SharedLightData& light)
+{
+    const GraphicsSettings* graphics = GetGraphicsSettings();
+    const float bounce = light.m_BounceIntensity;
+    if (graphics != nullptr && graphics->GetLightsUseLinearIntensity())
+        return ColorRGBAf(light.finalColor.r * bounce, light.finalColor.g * bounce, light.finalColor.b * bounce,
+                          light.finalColor.a * bounce);
+    const float scale = light.m_Intensity * bounce;
+    return ColorRGBAf(LightGammaToLinear(scale * light.m_Color.r), LightGammaToLinear(scale * light.m_Color.g),
+                      LightGammaToLinear(scale * light.m_Color.b), scale * light.m_Color.a);
+}
+
+namespace
+{
+void CopyLightColor(const SharedLightData& light, float* color)
+{
+    const ColorRGBAf c = GetLightEnlightenColor(light);
+    color[0] = c.r;
+    color[1] = c.g;
+    color[2] = c.b;
+}
+
+void CopyVector(const Vector3f& v, float* out)
+{
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
+}
+} // namespace
+
+Enlighten::Spotlight MakeKitSpotlight(const SharedLightData& light, const float* falloff)
+{
+    Enlighten::Spotlight kit;
+    CopyVector(light.lightToWorld.GetPosition(), kit.position);
+    CopyVector(light.lightToWorld.GetAxisZ(), kit.direction);
+    CopyLightColor(light, kit.color);
+    kit.range = light.m_Range;
+    const double half = double(light.m_SpotAngle) * 0.5 / 360.0 * 2.0 * 3.14159265358979323846;
+    kit.angle = float(double(light.m_SpotAngle) / 360.0 * 2.0 * 3.14159265358979323846);
+    kit.innerAngle = float(2.0 * std::atan(std::tan(half) * 0.71875));
+    kit.falloffTable = falloff;
+    return kit;
+}
+
+Enlighten::PointLight MakeKitPointLight(const SharedLightData& light, const float* falloff)
+{
+    Enlighten::PointLight kit;
+    CopyVector(light.lightToWorld.GetPosition(), kit.position);
+    CopyLightColor(light, kit.color);
+    kit.range = light.m_Range;
+    kit.falloffTable = falloff;
+    return kit;
+}
+
+Enlighten::DirectionalLight MakeKitDirectionalLight(const SharedLightData& light)
+{
+    Enlighten::DirectionalLight kit;
+    CopyVector(light.lightToWorld.GetAxisZ(), kit.direction);
+    CopyLightColor(light, kit.color);
+    return kit;
+}
+
+bool EnlightenRuntimeManager::EnqueueLightUpdate(const SortedHashWordEntry& element, const SharedLightData& light)
+{
+    if (m_UpdateManager == nullptr || light.m_BounceIntensity == 0.0f)
+        return false;
+    const Geo::GeoGuid id{element.key.hashData.u64[0], element.key.hashData.u64[1]};
+    Enlighten::BaseWorker& worker = m_UpdateManager->GetWorker();
+    // The lights share the runtime's falloff table.
+    const float* falloff = GetInputLightFalloffTable()->GetData();
+    switch (light.m_Type)
+    {
+    case kLightSpot:
+        IssueLightUpdate(worker, MakeKitSpotlight(light, falloff), id, 0, 1, 0, 1);
+        return true;
+    case kLightDirectional:
+        IssueLightUpdate(worker, MakeKitDirectionalLight(light), id, 0, 1, 1, 1);
+        return true;
+    case kLightPoint:
+        IssueLightUpdate(worker, MakeKitPointLight(light, falloff), id, 0, 1, 0, 1);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void EnlightenRuntimeManager::UpdateLights()
+{
+    dynamic_array<Light*> collected(kMemTempAlloc);
+    CollectGILights(collected, GetGISettings().m_EnableRealtimeLightmaps ? 0x10000u : 0u);
+    std::vector<SortedHashWordEntry> current;
+    std::vector<Hash128> keys;
+    for (Light* light : collected)
+    {
+        SortedHashWordEntry entry;
+        entry.key = ComputeRealtimeGILightHash(*light);
+        entry.value = uint64_t(uint32_t(light->GetInstanceID()));
+        current.push_back(entry);
+        keys.push_back(entry.key);
+    }
+    SortedHashKeyArray wanted;
+    wanted.Assign(keys.data(), keys.size());
+    SortedHashKeyArray listed;
+    {
+        std::vector<Hash128> list;
+        for (size_t i = 0; i < m_Lights.size(); ++i)
+            list.push_back(m_Lights[i].key);
+        listed.Assign(list.data(), list.size());
+    }
+    SortedHashDiffResult diff;
+    if (SortedHashDiff(listed, wanted, diff) == 0)
+        return;
+    for (const Hash128& key : diff.removed)
+    {
+        if (m_UpdateManager != nullptr)
+            m_UpdateManager->RemoveLight(Geo::GeoGuid{key.hashData.u64[0], key.hashData.u64[1]});
+        m_Lights.Remove(key);
+    }
+    for (const Hash128& key : diff.added)
+    {
+        const auto it = std::find_if(current.begin(), current.end(),
+                                     [&](const SortedHashWordEntry& e) { return e.key == key; });
+        if (it == current.end())
+            continue;
+        SortedHashWordEntry& element = m_Lights.Add(key);
+        element.value = it->value;
+        Light* light = FindLightByInstanceID(InstanceID(int32_t(uint32_t(it->value))));
+        if (light == nullptr)
+            continue;
+        light->SyncTransform();
+        EnqueueLightUpdate(element, light->GetData());
+    }
+    m_Lights.Sort();
 }

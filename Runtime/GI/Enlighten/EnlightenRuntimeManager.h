@@ -21,6 +21,7 @@ struct ProbeSetOffsetMap;
 struct RadiosityData;
 class EnlightenSceneMapping;
 class LightmapSettings;
+class Light;
 class Texture2D;
 class AtlasedSystem;
 class HLRTManager;
@@ -107,6 +108,14 @@ public:
     Texture2D* GetAtlasTexture(const Hash128& hash, int output);
     // The atlases' textures into the lightmap settings' dynamic rows.
     void PublishDynamicLightmaps();
+    // The frame's light input: lights that appeared (or changed, under a
+    // new hash) are sent, those gone removed.
+    void UpdateLights();
+    // Sends one listed light: false without update manager, for a bounce
+    // intensity of 0 and for area lights.
+    bool EnqueueLightUpdate(const SortedHashWordEntry& element, const SharedLightData& light);
+    // The lights as last sent: {light GI hash, instance ID}.
+    SortedHashArray<SortedHashWordEntry>& GetLights() { return m_Lights; }
     // For tests: the clock the load budgets are measured with (nanoseconds).
     static void SetLoadClock(uint64_t (*clock)());
 
@@ -202,6 +211,18 @@ private:
 void CreateEnlightenRuntime();
 void DestroyEnlightenRuntime();
 EnlightenRuntimeManager* GetEnlightenRuntime();
+
+// The light GI hash of a light: its GI light hash continued over its
+// lightmapping mask.
+Hash128 ComputeRealtimeGILightHash(Light& light);
+// The colour a light hands the solver: its final colour x its bounce
+// intensity with linear intensity, else the gamma-to-linear intensity x
+// colour x bounce (alpha not converted).
+ColorRGBAf GetLightEnlightenColor(const SharedLightData& light);
+// The kit's records of a spot, point and directional light.
+Enlighten::Spotlight MakeKitSpotlight(const SharedLightData& light, const float* falloff);
+Enlighten::PointLight MakeKitPointLight(const SharedLightData& light, const float* falloff);
+Enlighten::DirectionalLight MakeKitDirectionalLight(const SharedLightData& light);
 
 // Releases the set's textures unless systems still hold it ("Attempting to
 // release atlas texture that is in use. Cannot release texture." then).

@@ -6,6 +6,16 @@
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 
 #include "Platform/RealtimeGI/GeoUpdateManager.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/GI/Light.h"
+#include "Runtime/GI/RenderSettings.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/GI/Enlighten/GIInputs.h"
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
@@ -14,6 +24,9 @@
 #include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
 
 namespace
 {
@@ -217,5 +230,129 @@ TEST(EnlightenRuntimeManager, TheFalloffTableIsMadeOnceWithTheLightsFalloff)
     EXPECT_NEAR(data[8], 1.0f / 2.5625f, 1e-6f);
     // Entry 2 at d = 0.68138516: x = 0.4642857, below the fade at 0.64.
     EXPECT_NEAR(data[2], 1.0f / (1.0f + 25.0f * 0.68138516f * 0.68138516f), 1e-6f);
+}
+
+// Lights of a scene against the kit: listed by their GI hash, sent unless
+// their bounce intensity is 0, sent again under a new hash when they move.
+class GILightInputTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { StartEngineClassesForTests(); }
+    void SetUp() override
+    {
+        m_Settings = static_cast<RenderSettings*>(Object::Produce(TypeOf<RenderSettings>(), TypeOf<RenderSettings>(),
+                                                                  0, kMemBaseObject, kCreateObjectDefault));
+        ASSERT_TRUE(SetGameManager(kRenderSettings, m_Settings));
+        m_Fresh.runtime->CreateUpdateManager();
+    }
+    void TearDown() override
+    {
+        for (GameObject* gameObject : m_GameObjects)
+            DestroyGameObjectHierarchy(gameObject);
+        SetGameManager(kRenderSettings, nullptr);
+        DestroySingleObject(m_Settings);
+    }
+    Light* MakeLight(LightType type)
+    {
+        GameObject& gameObject = CreateGameObject("light", "Transform", "Light", nullptr);
+        m_GameObjects.push_back(&gameObject);
+        Light* light = gameObject.QueryComponent<Light>();
+        light->SetType(type);
+        light->SetIntensity(1.0f);
+        return light;
+    }
+    // The lights the kit's worker holds.
+    const std::vector<Enlighten::StoredLight>& KitLights()
+    {
+        m_Fresh.runtime->GetUpdateManager()->Flush();
+        return m_Fresh.runtime->GetUpdateManager()->GetWorker().GetLights();
+    }
+
+    FreshRuntime m_Fresh;
+    RenderSettings* m_Settings = nullptr;
+    std::vector<GameObject*> m_GameObjects;
+};
+
+TEST_F(GILightInputTest, ChangedLightsAreRemovedAndSentAgain)
+{
+    Light* spot = MakeLight(kLightSpot);
+    Light* point = MakeLight(kLightPoint);
+    point->GetGameObject().QueryTransform()->SetPosition(Vector3f(0, 2, 0));
+    EnlightenRuntimeManager& runtime = *m_Fresh.runtime;
+    runtime.UpdateLights();
+    EXPECT_EQ(runtime.GetLights().size(), 2u);
+    ASSERT_EQ(KitLights().size(), 2u);
+    const Geo::GeoGuid spotId = KitLights()[0].kind == Enlighten::kLightKindSpot ? KitLights()[0].id : KitLights()[1].id;
+
+    runtime.UpdateLights(); // nothing changed
+    EXPECT_EQ(KitLights().size(), 2u);
+
+    spot->GetGameObject().QueryTransform()->SetPosition(Vector3f(1, 0, 0));
+    runtime.UpdateLights();
+    ASSERT_EQ(KitLights().size(), 2u) << "one removal and one addition";
+    bool oldIdLeft = false, movedSpot = false;
+    for (const Enlighten::StoredLight& light : KitLights())
+    {
+        oldIdLeft = oldIdLeft || light.id == spotId;
+        movedSpot = movedSpot || (light.kind == Enlighten::kLightKindSpot && light.spot.position[0] == 1.0f);
+    }
+    EXPECT_FALSE(oldIdLeft);
+    EXPECT_TRUE(movedSpot);
+    EXPECT_EQ(runtime.GetLights().size(), 2u);
+
+    // The frame step feeds them too; a light gone is removed.
+    DestroyGameObjectHierarchy(&point->GetGameObject());
+    m_GameObjects.erase(m_GameObjects.begin() + 1);
+    runtime.Update();
+    EXPECT_EQ(KitLights().size(), 1u);
+    EXPECT_EQ(runtime.GetLights().size(), 1u);
+}
+
+TEST_F(GILightInputTest, KitRecordsAndWhatIsNeverSent)
+{
+    Light* spot = MakeLight(kLightSpot);
+    spot->SetSpotAngle(90.0f);
+    spot->SetRange(7.0f);
+    spot->SyncTransform();
+    const float* falloff = m_Fresh.runtime->GetInputLightFalloffTable()->GetData();
+    const Enlighten::Spotlight record = MakeKitSpotlight(spot->GetData(), falloff);
+    EXPECT_FLOAT_EQ(record.angle, 1.5707964f);
+    EXPECT_EQ(record.innerAngle, float(2.0 * std::atan(0.71875))); // 1.2464...
+    EXPECT_NEAR(record.innerAngle, 1.2464f, 1e-4f);
+    EXPECT_EQ(record.range, 7.0f);
+    EXPECT_EQ(record.falloffTable, falloff);
+    EXPECT_EQ(record.direction[2], 1.0f) << "the forward axis, not negated";
+
+    // Colours without linear intensity: gamma-to-linear of intensity x colour
+    // x bounce, alpha unconverted.
+    GraphicsSettings* graphics = GetGraphicsSettings();
+    const bool linear = graphics != nullptr && graphics->GetLightsUseLinearIntensity();
+    if (!linear)
+    {
+        SharedLightData white(kMemTempAlloc, spot->GetData());
+        white.m_Color = ColorRGBAf(1, 1, 1, 1);
+        white.m_Intensity = 2.0f;
+        white.m_BounceIntensity = 0.5f;
+        const ColorRGBAf one = GetLightEnlightenColor(white);
+        EXPECT_EQ(one.r, 1.0f);
+        EXPECT_EQ(one.a, 1.0f);
+        white.m_Intensity = 1.0f;
+        white.m_BounceIntensity = 1.0f;
+        white.m_Color = ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f);
+        EXPECT_NEAR(GetLightEnlightenColor(white).g, 0.2140411f, 1e-6f);
+        EXPECT_EQ(GetLightEnlightenColor(white).a, 0.5f);
+    }
+
+    // A bounce intensity of 0 and an area light are never sent.
+    SortedHashWordEntry element;
+    element.key = Hash128(1, 2, 3, 4);
+    SharedLightData record2(kMemTempAlloc, spot->GetData());
+    EXPECT_TRUE(m_Fresh.runtime->EnqueueLightUpdate(element, record2));
+    record2.m_BounceIntensity = 0.0f;
+    EXPECT_FALSE(m_Fresh.runtime->EnqueueLightUpdate(element, record2));
+    record2.m_BounceIntensity = 1.0f;
+    record2.m_Type = kLightArea;
+    EXPECT_FALSE(m_Fresh.runtime->EnqueueLightUpdate(element, record2));
+    EXPECT_EQ(KitLights().size(), 1u);
 }
 } // namespace
