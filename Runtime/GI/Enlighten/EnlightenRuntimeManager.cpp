@@ -20,6 +20,7 @@
 #include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/GI/Light.h"
 #include "Runtime/GI/LightProbes.h"
 #include "Runtime/GI/LightmapSettings.h"
@@ -90,6 +91,9 @@ namespace
 {
 EnlightenRuntimeManager* s_EnlightenRuntime = nullptr;
 Geo::GeoGuid GuidOfPair(const SortedHashPairEntry& entry);
+Hash128 HashOfGuid(const Geo::GeoGuid& guid);
+void LogGIError(const core::string& message);
+int64_t ElapsedMilliseconds(uint64_t start);
 
 constexpr float kFalloffTableDistances[13] = {0.68138516f, 0.5345225f,  0.44320264f, 0.37796447f, 0.32732683f,
                                               0.2857143f,  0.25f,       0.2182179f,  0.18898223f, 0.1611646f,
@@ -288,6 +292,7 @@ void EnlightenRuntimeManager::Update()
     UpdateEnvironment();
     UpdateLights();
     UpdateWorkerProperties(false);
+    ApplyPendingAlbedo(8);
     m_UpdateManager->Update();
 
     bool texturesChanged = false;
@@ -1193,4 +1198,135 @@ void EnlightenRuntimeManager::UpdateLights()
         EnqueueLightUpdate(element, light->GetData());
     }
     m_Lights.Sort();
+}
+
+bool FastEmissiveUpdate(const Hash128& instance, RadiosityData* data, const ColorRGBAf& colour)
+{
+    if (data == nullptr || data->materialData == nullptr)
+        return false;
+    Enlighten::DynamicMaterialWorkspace* workspace = data->GetDynamicMaterialWorkspace();
+    uint8_t* emissiveTexels = data->GetEmissiveTextureData();
+    Enlighten::EmissiveBuffer* emissive = data->GetEmissiveBuffer();
+    if (workspace == nullptr || emissiveTexels == nullptr || emissive == nullptr)
+        return false;
+    const float linear[4] = {LightGammaToLinear(colour.r), LightGammaToLinear(colour.g), LightGammaToLinear(colour.b),
+                             colour.a};
+    const int32_t scratchSize = Enlighten::CalcMaterialGuidsLookupWorkspaceSize(data->materialData);
+    void* scratch = scratchSize > 0 ? Geo::GetMemoryAllocator().Allocate(
+                                          size_t(scratchSize), 16, "Runtime/GI/Enlighten/FastAlbedoUpdates", __LINE__,
+                                          "Enlighten::CalcMaterialGuidsLookupWorkspaceSize(radData->materialData) 16")
+                                    : nullptr;
+    const Geo::GeoGuid any{~uint64_t(0), ~uint64_t(0)};
+    const Geo::GeoGuid id{instance.hashData.u64[0], instance.hashData.u64[1]};
+    const bool made = Enlighten::InitialiseMaterialEmissiveAsDynamic(workspace, data->materialData, id, any, any, scratch);
+    const bool set = Enlighten::SetMaterialEmissiveColour(workspace, data->materialData, id, any, any, linear, scratch);
+    Geo::GetMemoryAllocator().Free(scratch, "Runtime/GI/Enlighten/FastAlbedoUpdates", __LINE__, "emissiveWorkspaceMemory");
+    if (!made || !set)
+        return false;
+    int32_t width = 0, height = 0;
+    if (!data->GetAlbedoTextureSize(width, height))
+        return false;
+    const Enlighten::InputTextureSamplePointer texture{emissiveTexels, nullptr, width, height, 8 * width};
+    return Enlighten::InitialiseEmissiveBufferFromTexture(workspace, data->materialData, texture, 1, emissive);
+}
+
+void EnlightenRuntimeManager::UpdateRendererEmission(BaseRenderer& renderer, const ColorRGBAf& emission)
+{
+    UpdateRendererEmission(int32_t(renderer.GetOwnerInstanceID()), emission);
+}
+
+bool EnlightenRuntimeManager::UpdateRendererEmission(int32_t rendererInstanceID, const ColorRGBAf& emission)
+{
+    const LightmapSettings* settings = GetLightmapSettings();
+    if (settings == nullptr)
+        return false;
+    const EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+    const EnlightenRendererInformation* info = mapping.GetRendererInformation(rendererInstanceID);
+    if (info == nullptr || info->systemId < 0 || size_t(info->systemId) >= mapping.m_Systems.size())
+        return false;
+    const EnlightenSystemInformation& system = mapping.m_Systems[size_t(info->systemId)];
+    if (!FastEmissiveUpdate(info->instanceHash, m_DataCache.FindRadiosityData(system.radiositySystemHash), emission))
+        return false;
+    m_PendingAlbedoSystems.Insert(system.inputSystemHash);
+    return true;
+}
+
+bool EnlightenRuntimeManager::MarkRendererSystemDirty(int32_t rendererInstanceID)
+{
+    const LightmapSettings* settings = GetLightmapSettings();
+    if (settings == nullptr)
+        return false;
+    const Hash128 system = settings->GetEnlightenSceneMapping().GetInputSystemHash(rendererInstanceID);
+    if (!system.IsValid())
+        return false;
+    m_DirtySystems.Insert(system);
+    return true;
+}
+
+void EnlightenRuntimeManager::MarkAllSystemsDirty()
+{
+    for (const auto& entry : m_Systems)
+        m_DirtySystems.Insert(HashOfGuid(entry.first));
+}
+
+bool EnlightenRuntimeManager::ApplyAlbedo(const Geo::GeoGuid& guid)
+{
+    const auto hash = m_GuidToDataHash.find(guid);
+    const Hash128 dataHash = hash != m_GuidToDataHash.end() ? hash->second : Hash128();
+    RadiosityData* data = m_DataCache.FindRadiosityData(dataHash);
+    if (data == nullptr)
+    {
+        LogGIError(Format("Failed to apply albedo. SystemCoreData %s not found.", Hash128ToString(dataHash).c_str()));
+        return false;
+    }
+    Enlighten::AlbedoBuffer* albedo = data->GetAlbedoBuffer();
+    Enlighten::EmissiveBuffer* emissive = data->GetEmissiveBuffer();
+    Enlighten::DynamicMaterialWorkspace* workspace = data->GetDynamicMaterialWorkspace();
+    if (albedo == nullptr || emissive == nullptr || workspace == nullptr || data->materialData == nullptr)
+    {
+        LogGIError(Format("ApplyAlbedo: missing buffer... albedo:%p emissive:%p materialWS:%p materialData:%p.",
+                          static_cast<void*>(albedo), static_cast<void*>(emissive), static_cast<void*>(workspace),
+                          static_cast<void*>(data->materialData)));
+        return false;
+    }
+    Enlighten::UpdateAlbedoBuffer(workspace, data->materialData, albedo);
+    Enlighten::UpdateEmissiveBuffer(workspace, data->materialData, emissive);
+    if (m_UpdateManager != nullptr)
+        IssueSystemAlbedoData(m_UpdateManager->GetWorker(), guid, *data);
+    return true;
+}
+
+void EnlightenRuntimeManager::ApplyPendingAlbedo(int32_t budgetMs)
+{
+    if (m_PendingAlbedoSystems.size() == 0 || m_UpdateManager == nullptr)
+        return;
+    const uint64_t start = s_GILoadClock();
+    // One attempt per system and frame, in key order: a failure no longer
+    // holds the head of the list (and the budget) every frame.
+    std::vector<Hash128> snapshot(m_PendingAlbedoSystems.begin(), m_PendingAlbedoSystems.end());
+    for (const Hash128& key : snapshot)
+    {
+        const Geo::GeoGuid guid{key.hashData.u64[0], key.hashData.u64[1]};
+        if (ApplyAlbedo(guid))
+        {
+            m_PendingAlbedoSystems.Erase(key);
+            m_AlbedoFailures.erase(key);
+        }
+        else
+        {
+            int32_t& failures = m_AlbedoFailures[key];
+            if (++failures == 1)
+                LogGIError("Failed to issue albedo update.");
+            if (failures >= 3)
+            {
+                m_PendingAlbedoSystems.Erase(key);
+                m_AlbedoFailures.erase(key);
+            }
+        }
+        if (ElapsedMilliseconds(start) >= budgetMs)
+            break;
+    }
+    if (m_PendingAlbedoSystems.size() == 0)
+        m_UpdateManager->MarkEverythingForUpdate();
+    ++m_AlbedoUpdateCount;
 }

@@ -12,6 +12,7 @@
 #include "Runtime/Utilities/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Graphics/TextureFormat.h"
 
+#include <atomic>
 #include <map>
 
 struct GISettings;
@@ -72,8 +73,25 @@ public:
     // update manager and the environment buffer.
     ~EnlightenRuntimeManager() override;
 
+    void UpdateRendererEmission(BaseRenderer& renderer, const ColorRGBAf& emission) override;
+    bool MarkRendererSystemDirty(int32_t rendererInstanceID) override;
+    void MarkAllSystemsDirty() override;
     void InvalidateEnvironment() override;
     void SetSceneLoadPending() override;
+    // The emission colour of a renderer (by instance ID) straight into its
+    // system's material data: false when the mapping does not list it or its
+    // system's data is not loaded.
+    bool UpdateRendererEmission(int32_t rendererInstanceID, const ColorRGBAf& emission);
+    // The system's albedo and emissive buffers brought up to date and handed
+    // to the kit; false, with an error, when its data or buffers are missing.
+    bool ApplyAlbedo(const Geo::GeoGuid& guid);
+    // Applies pending albedo within budgetMs (the frame update's 8 ms); a
+    // system whose application fails is logged once, passed over for the
+    // frame, and dropped after its third failure.
+    void ApplyPendingAlbedo(int32_t budgetMs);
+    SortedHashVector& GetPendingAlbedoSystems() { return m_PendingAlbedoSystems; }
+    SortedHashVector& GetDirtySystems() { return m_DirtySystems; }
+    int32_t GetAlbedoUpdateCount() const { return m_AlbedoUpdateCount; }
     // A scene's objects were integrated: its GI data is loaded (additively
     // when the load mode without bit 2 is 1) from its GI folder.
     void LoadSceneGI(int32_t sceneHandle, int32_t loadMode) override;
@@ -174,6 +192,8 @@ private:
     // The kit textures over each system's atlas rectangles (irradiance,
     // directionality), released once the system is out of the kit.
     std::map<Geo::GeoGuid, std::pair<Enlighten::IGpuTexture*, Enlighten::IGpuTexture*>> m_SystemTextures;
+    // Failed albedo applications per system.
+    std::map<Hash128, int32_t, Hash128Less> m_AlbedoFailures;
 
     SortedHashVector m_DirtySystems;
     SortedHashVector m_PendingAlbedoSystems;
@@ -196,7 +216,7 @@ private:
     float* m_EnvironmentBuffer = nullptr;
     int32_t m_EnvironmentBufferSize = 0;
     Geo::GeoGuid m_EnvironmentGuid = {0, 8};
-    bool m_SceneLoadPending = false;
+    std::atomic<bool> m_SceneLoadPending{false}; // set from the loading thread
     int32_t m_ProcessorCount = 1;
     SharedLightData::DorodInputLightFalloffTable* m_FalloffTable = nullptr;
     int32_t m_CreatedOutputFormat = kTexFormatRGB9e5Float;
@@ -219,6 +239,10 @@ Hash128 ComputeRealtimeGILightHash(Light& light);
 // intensity with linear intensity, else the gamma-to-linear intensity x
 // colour x bounce (alpha not converted).
 ColorRGBAf GetLightEnlightenColor(const SharedLightData& light);
+// The emission colour (linearised, alpha kept) of the clusters of a renderer
+// instance in the system's material data, then its emissive buffer.
+bool FastEmissiveUpdate(const Hash128& instance, RadiosityData* data, const ColorRGBAf& colour);
+
 // The kit's records of a spot, point and directional light.
 Enlighten::Spotlight MakeKitSpotlight(const SharedLightData& light, const float* falloff);
 Enlighten::PointLight MakeKitPointLight(const SharedLightData& light, const float* falloff);

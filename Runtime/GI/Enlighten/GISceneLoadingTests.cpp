@@ -14,12 +14,15 @@
 #include "Runtime/GI/EnlightenSceneMapping.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GI/Enlighten/RadiosityData.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TexturePixels.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -69,6 +72,7 @@ protected:
         SetGfxDevice(&m_Device);
         m_SavedCaps = GetGraphicsCaps();
         GetGraphicsCaps().supportsTextureFormat[kTexFormatRGB9e5Float] = true;
+        GetGraphicsCaps().hasRGB9e5Textures = true; // as the output format says
         if (GetFileSystem() == nullptr)
             CreateFileSystem();
         m_Folder = (m_Temp / "GI").c_str();
@@ -252,5 +256,74 @@ TEST_F(GISceneLoadingTest, ABudgetThatRunsOutResumesWhereItStopped)
     const int32_t left = m_Runtime->LoadSystemData(m_Folder, wanted, 10);
     EXPECT_EQ(m_Runtime->GetDataCache().GetRadiosityDataCount(), 3u) << "only the third was read";
     EXPECT_EQ(left, 6) << "10 ms less the one reading after the start and the final one";
+}
+
+// Albedo is applied once a frame per system: one that fails is logged once,
+// passed over so that the others go on, and dropped after three frames.
+TEST_F(GISceneLoadingTest, AFailingAlbedoApplicationNeitherFloodsNorStarves)
+{
+    WriteSystem(1, 2, 2);
+    Place(1, 0, 0);
+    SortedHashKeyArray wanted = Hashes({1});
+    m_Runtime->LoadSystemData(m_Folder, wanted, 100000);
+    m_Runtime->UpdateSystems(wanted, true, m_Mapping);
+    ASSERT_TRUE(m_Runtime->FindKitSystem(DataHash(1)));
+    SortedHashVector& pending = m_Runtime->GetPendingAlbedoSystems();
+    const Hash128 unknownA(0x01, 0, 0, 0), unknownB(0xff, 0, 0, 0);
+    pending.Insert(unknownA);
+    pending.Insert(GuidOf(1));
+    pending.Insert(unknownB);
+    LogCapture log;
+    const int expectedPending[3] = {2, 2, 0};
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        m_Runtime->Update();
+        EXPECT_EQ(int(pending.size()), expectedPending[frame]) << "frame " << frame + 1;
+        EXPECT_FALSE(pending.Contains(GuidOf(1))) << "applied in the first frame";
+    }
+    EXPECT_EQ(log.Count(LogType_Error, "Failed to issue albedo update."), 2u) << "once per failing system";
+    EXPECT_EQ(log.Count(LogType_Error, "Failed to apply albedo. SystemCoreData 00000000000000000000000000000000 not found."),
+              6u)
+        << "one attempt per system and frame";
+    EXPECT_EQ(m_Runtime->GetAlbedoUpdateCount(), 3);
+    // The applied buffers reached the kit's system.
+    m_Runtime->GetUpdateManager()->Flush();
+    const RadiosityData* data = m_Runtime->GetDataCache().FindRadiosityData(DataHash(1));
+    ASSERT_NE(data, nullptr);
+    const Enlighten::BaseSystem* system =
+        m_Runtime->GetUpdateManager()->FindSystem(Geo::GeoGuid{GuidOf(1).hashData.u64[0], GuidOf(1).hashData.u64[1]});
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->GetAlbedoData().albedoBuffer, data->albedoBuffer);
+    EXPECT_EQ(system->GetAlbedoData().emissiveBuffer, data->emissiveBuffer);
+}
+
+// A fast emission change linearises the colour, keeps its alpha, and after
+// the albedo is applied the solver gathers it: factor 0.5 x 0.2140411.
+TEST_F(GISceneLoadingTest, AFastEmissionChangeReachesTheSolverLinearised)
+{
+    WriteSystem(1, 2, 2);
+    Place(1, 0, 0);
+    SortedHashKeyArray wanted = Hashes({1});
+    m_Runtime->LoadSystemData(m_Folder, wanted, 100000);
+    m_Runtime->UpdateSystems(wanted, true, m_Mapping);
+    RadiosityData* data = m_Runtime->GetDataCache().FindRadiosityData(DataHash(1));
+    ASSERT_NE(data, nullptr);
+    const Hash128 anyInstance(~0u, ~0u, ~0u, ~0u);
+    EXPECT_FALSE(FastEmissiveUpdate(anyInstance, nullptr, ColorRGBAf(1, 1, 1, 1)));
+    ASSERT_TRUE(FastEmissiveUpdate(anyInstance, data, ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f)));
+    const float* cluster = reinterpret_cast<const float*>(reinterpret_cast<const uint8_t*>(data->emissiveBuffer) + 16);
+    EXPECT_NEAR(cluster[0], 0.2140411f, 1e-6f);
+    EXPECT_NEAR(cluster[2], 0.2140411f, 1e-6f);
+    EXPECT_EQ(cluster[3], 0.5f) << "alpha kept";
+    ASSERT_TRUE(FastEmissiveUpdate(anyInstance, data, ColorRGBAf(2.0f, 1.0f, 1.0f, 1.0f)));
+    EXPECT_NEAR(cluster[0], std::pow(2.0f, 2.2f), 1e-5f);
+
+    ASSERT_TRUE(FastEmissiveUpdate(anyInstance, data, ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f)));
+    m_Runtime->GetPendingAlbedoSystems().Insert(GuidOf(1));
+    m_Runtime->Update();
+    Texture2D* irradiance = m_Runtime->GetAtlasTexture(DataHash(1), 0);
+    ASSERT_NE(irradiance, nullptr);
+    const ColorRGBAf texel = DecodePixelRGBAf(irradiance->GetImageData()->GetImageData(0), irradiance->GetTextureFormat());
+    EXPECT_NEAR(texel.g, 0.5f * 0.2140411f, 0.001f);
 }
 } // namespace
