@@ -563,6 +563,9 @@ int32_t EnlightenRuntimeManager::LoadProbeSetData(const core::string& folder, So
 
 bool EnlightenRuntimeManager::PreloadSceneGIData(int32_t budgetMs, int32_t sceneHandle, const LightmapSettings& settings)
 {
+    // A budget below a millisecond would never answer true, and the scene
+    // would never be integrated: it counts as one.
+    budgetMs = std::max(budgetMs, 1);
     const core::string folder = GetSceneGIDataFolder(sceneHandle);
     const EnlightenSceneMapping& mapping = settings.GetEnlightenSceneMapping();
     dynamic_array<Hash128> list(kMemTempAlloc);
