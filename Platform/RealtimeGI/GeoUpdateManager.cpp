@@ -916,4 +916,43 @@ MultithreadCpuUpdateManager::MultithreadCpuUpdateManager(const UpdateManagerProp
 {
     StartThreads(workerThread);
 }
+
+int32_t GetNumberOfPointsInInputWorkspace(const InputWorkspace* workspace)
+{
+    const Geo::GeoDataBlock* block = LoadedBlock(workspace, 0);
+    if (block == nullptr || block->length < 8)
+        return -1;
+    const uint32_t points = ReadU32(static_cast<const uint8_t*>(block->data));
+    if (points > kMaxSolverPoints || 8 + uint64_t(points) * kStoredPointBytes > uint64_t(block->length))
+        return -1;
+    return int32_t(points);
+}
+
+bool GetInputWorkspaceDebugPoint(const InputWorkspace* workspace, int32_t index, InputWorkspaceDebugPoint& point)
+{
+    const int32_t points = GetNumberOfPointsInInputWorkspace(workspace);
+    if (index < 0 || index >= points)
+        return false;
+    const uint8_t* p = static_cast<const uint8_t*>(workspace->blocks[0].data) + 8 + size_t(index) * kStoredPointBytes;
+    for (int c = 0; c < 3; ++c)
+    {
+        point.position[c] = ReadF32(p + 4 * c);
+        point.normal[c] = ReadF32(p + 12 + 4 * c);
+    }
+    point.position[3] = 1.0f;
+    point.normal[3] = 0.0f;
+    point.cluster = int32_t(ReadU32(p + 24));
+    point.index = index;
+    return true;
+}
+
+bool GetInputWorkspaceLitDebugPoint(const InputWorkspace* workspace, int32_t index, const float* inputLighting,
+                                    float litColour[3])
+{
+    if (inputLighting == nullptr || index < 0 || index >= GetNumberOfPointsInInputWorkspace(workspace))
+        return false;
+    for (int c = 0; c < 3; ++c)
+        litColour[c] = inputLighting[size_t(index) * 4 + size_t(c)];
+    return true;
+}
 } // namespace Enlighten

@@ -369,6 +369,22 @@ private:
     SentCounts m_Sent;
 };
 
+// The points of an input workspace for inspection: the count (-1 when the
+// workspace holds none), a point's position, normal, cluster and index, and
+// its lit colour in a copy of the system's input lighting (four floats a
+// point, as CopyInputLightingBuffer writes it).
+struct InputWorkspaceDebugPoint
+{
+    float position[4];
+    float normal[4];
+    int32_t cluster;
+    int32_t index;
+};
+int32_t GetNumberOfPointsInInputWorkspace(const InputWorkspace* workspace);
+bool GetInputWorkspaceDebugPoint(const InputWorkspace* workspace, int32_t index, InputWorkspaceDebugPoint& point);
+bool GetInputWorkspaceLitDebugPoint(const InputWorkspace* workspace, int32_t index, const float* inputLighting,
+                                    float litColour[3]);
+
 // Solves on the caller's thread (its worker never queues).
 class CpuUpdateManager : public BaseUpdateManager
 {

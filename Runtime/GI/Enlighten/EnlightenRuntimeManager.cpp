@@ -10,11 +10,14 @@
 #include "Runtime/BaseClasses/Scene.h"
 #include "Runtime/GI/Enlighten/DorodGPUTexture.h"
 #include "Runtime/GI/Enlighten/EnlightenCommands.h"
+#include "Runtime/GI/Enlighten/GIDebugSystemStepper.h"
 #include "Runtime/GI/Enlighten/GIInputs.h"
 #include "Runtime/GI/Enlighten/GISystemTextures.h"
 #include "Runtime/GI/Enlighten/RadiosityData.h"
 #include "Runtime/GI/EnlightenSceneMapping.h"
+#include "Runtime/Utilities/Math/ColorRGBA32.h"
 #include "Runtime/Utilities/Math/ColorUtility.h"
+#include "Runtime/GfxDevice/VertexData.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/SpookyHash.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -130,6 +133,21 @@ void UpdateEnlightenRuntimeStep()
 void DestroyEnlightenRuntimeCallback()
 {
     DestroyEnlightenRuntime();
+}
+
+Texture* BuildDebugSystemTexture(const Hash128& systemGuid, int32_t type)
+{
+    return s_EnlightenRuntime != nullptr ? s_EnlightenRuntime->BuildRuntimeSystemTexture(systemGuid, type) : nullptr;
+}
+
+uint32_t DebugAlbedoUpdateCount()
+{
+    return s_EnlightenRuntime != nullptr ? uint32_t(s_EnlightenRuntime->GetAlbedoUpdateCount()) : 0;
+}
+
+uint32_t DebugOutputUpdateCount()
+{
+    return s_EnlightenRuntime != nullptr ? uint32_t(s_EnlightenRuntime->GetOutputUpdateCount()) : 0;
 }
 } // namespace
 
@@ -423,6 +441,11 @@ void CreateEnlightenRuntime()
     GlobalCallbacks::Get().beforeObjectCleanup.Register(&DestroyEnlightenRuntimeCallback);
     GetPlayerLoopCallbacks().globalIlluminationUpdate = &UpdateEnlightenRuntimeStep;
     GlobalCallbacks::Get().didChangeGraphicsCaps.Register(&UpdateGIOutputFormatFromGraphicsCaps);
+    GIDebugSystemTextures textures;
+    textures.build = &BuildDebugSystemTexture;
+    textures.albedoUpdateCount = &DebugAlbedoUpdateCount;
+    textures.outputUpdateCount = &DebugOutputUpdateCount;
+    SetGIDebugSystemTextures(textures);
 }
 
 void DestroyEnlightenRuntime()
@@ -435,6 +458,7 @@ void DestroyEnlightenRuntime()
         SetEnlightenRuntimeManager(nullptr);
     if (GetPlayerLoopCallbacks().globalIlluminationUpdate == &UpdateEnlightenRuntimeStep)
         GetPlayerLoopCallbacks().globalIlluminationUpdate = nullptr;
+    SetGIDebugSystemTextures(GIDebugSystemTextures());
     delete manager;
     GlobalCallbacks::Get().didChangeGraphicsCaps.Unregister(&UpdateGIOutputFormatFromGraphicsCaps);
     GlobalCallbacks::Get().beforeObjectCleanup.Unregister(&DestroyEnlightenRuntimeCallback);
@@ -1332,4 +1356,191 @@ void EnlightenRuntimeManager::ApplyPendingAlbedo(int32_t budgetMs)
     if (m_PendingAlbedoSystems.size() == 0)
         m_UpdateManager->MarkEverythingForUpdate();
     ++m_AlbedoUpdateCount;
+}
+
+bool EnlightenRuntimeManager::GetSystemTextureSize(const Hash128& guid, int32_t type, int32_t& width, int32_t& height)
+{
+    if (type == 0)
+        type = kGITextureTypeIrradiance;
+    const Geo::GeoGuid id{guid.hashData.u64[0], guid.hashData.u64[1]};
+    const auto hash = m_GuidToDataHash.find(id);
+    RadiosityData* data = hash != m_GuidToDataHash.end() ? m_DataCache.FindRadiosityData(hash->second) : nullptr;
+    if (data == nullptr)
+        return false;
+    switch (type)
+    {
+    case kGITextureTypeAlbedo:
+    case kGITextureTypeEmissive:
+        if (data->systemCore == nullptr ||
+            (type == kGITextureTypeAlbedo ? data->PeekAlbedoTextureData() : data->PeekEmissiveTextureData()) == nullptr)
+            return false;
+        return data->GetAlbedoTextureSize(width, height);
+    case kGITextureTypeIrradiance:
+    case kGITextureTypeDirectionality:
+        return data->systemCore != nullptr && Enlighten::GetTextureSize(data->systemCore, 0, width, height);
+    case kGITextureTypeInputWorkspace:
+        return GIInputWorkspaceTextureSize(Enlighten::GetNumberOfPointsInInputWorkspace(data->inputWorkspace), width,
+                                           height);
+    default:
+        return false;
+    }
+}
+
+bool EnlightenRuntimeManager::GetInputWorkspaceDebugPoints(const Hash128& guid, std::vector<DebugPoint>& points)
+{
+    const Geo::GeoGuid id{guid.hashData.u64[0], guid.hashData.u64[1]};
+    const auto hash = m_GuidToDataHash.find(id);
+    RadiosityData* data = hash != m_GuidToDataHash.end() ? m_DataCache.FindRadiosityData(hash->second) : nullptr;
+    if (data == nullptr || m_UpdateManager == nullptr || data->inputWorkspace == nullptr)
+        return false;
+    const int32_t count = Enlighten::GetNumberOfPointsInInputWorkspace(data->inputWorkspace);
+    if (count < 0)
+        return false;
+    constexpr const char* kSource = "Runtime/GI/Enlighten/EnlightenRuntimeManager";
+    const size_t floats = size_t(count) * 4;
+    float* inputBuffer = static_cast<float*>(
+        Geo::GetMemoryAllocator().Allocate(std::max<size_t>(floats, 1) * 4, 16, kSource, __LINE__, "inputBuffer"));
+    if (inputBuffer == nullptr)
+        return false;
+    std::fill(inputBuffer, inputBuffer + floats, 0.0f);
+    // The copy command, then a flush so that the copy is complete.
+    CopySystemInputLighting(m_UpdateManager->GetWorker(), id, inputBuffer, int32_t(floats));
+    points.clear();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Enlighten::InputWorkspaceDebugPoint point;
+        float lit[3] = {0, 0, 0};
+        if (!Enlighten::GetInputWorkspaceDebugPoint(data->inputWorkspace, i, point) ||
+            !Enlighten::GetInputWorkspaceLitDebugPoint(data->inputWorkspace, i, inputBuffer, lit))
+            continue;
+        DebugPoint out;
+        out.packed = (uint32_t(point.cluster) & 0xFFFFFFu) + 0x1000000u;
+        out.lit = ColorRGBAf(lit[0], lit[1], lit[2], 1.0f);
+        std::copy(point.position, point.position + 4, out.position);
+        out.values[0] = point.cluster;
+        out.values[1] = point.index;
+        points.push_back(out);
+    }
+    Geo::GetMemoryAllocator().Free(inputBuffer, kSource, __LINE__, "inputBuffer");
+    return true;
+}
+
+bool EnlightenRuntimeManager::CopySystemTexels(const Hash128& guid, int32_t type, ColorRGBA32* out, int32_t count)
+{
+    if (out == nullptr || count < 0)
+        return false;
+    if (type == kGITextureTypeInputWorkspace)
+    {
+        std::vector<DebugPoint> points;
+        if (!GetInputWorkspaceDebugPoints(guid, points))
+            return false;
+        std::fill(out, out + count, ColorRGBA32(0, 0, 0, 0));
+        for (size_t i = 0; i < points.size() && i < size_t(count); ++i)
+        {
+            const ColorRGBAf& c = points[i].lit;
+            const auto to8 = [](float v) { return uint8_t(std::min(std::max(v, 0.0f), 1.0f) * 255.0f + 0.5f); };
+            out[i] = ColorRGBA32(to8(c.r), to8(c.g), to8(c.b), 255);
+        }
+        return true;
+    }
+    if (type != kGITextureTypeAlbedo && type != kGITextureTypeEmissive)
+        return false;
+    const Geo::GeoGuid id{guid.hashData.u64[0], guid.hashData.u64[1]};
+    const auto hash = m_GuidToDataHash.find(id);
+    RadiosityData* data = hash != m_GuidToDataHash.end() ? m_DataCache.FindRadiosityData(hash->second) : nullptr;
+    int32_t width = 0, height = 0;
+    if (data == nullptr || data->systemCore == nullptr || !data->GetAlbedoTextureSize(width, height) ||
+        int64_t(width) * height > count)
+        return false;
+    if (type == kGITextureTypeAlbedo)
+    {
+        const uint8_t* texels = data->PeekAlbedoTextureData();
+        if (texels == nullptr)
+            return false;
+        std::memcpy(out, texels, size_t(width) * size_t(height) * 4);
+        return true;
+    }
+    // Emission texels hold four half floats: shown as clamped 8-bit colours.
+    const uint8_t* texels = data->PeekEmissiveTextureData();
+    if (texels == nullptr)
+        return false;
+    GIDebugHalfTexelsToColor32(reinterpret_cast<const uint16_t*>(texels), size_t(width) * size_t(height), out);
+    return true;
+}
+
+Texture2D* EnlightenRuntimeManager::BuildRuntimeSystemTexture(const Hash128& guid, int32_t type)
+{
+    int32_t width = 0, height = 0;
+    const LightmapSettings* settings = GetLightmapSettings();
+    if (settings == nullptr || !GetSystemTextureSize(guid, type, width, height))
+        return nullptr;
+    if (type == 0)
+        type = kGITextureTypeIrradiance;
+    const EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+    const EnlightenSystemInformation* system = mapping.GetSystemInformation(guid);
+    if (system == nullptr)
+        return nullptr;
+    int chunksX = 0, chunksY = 0;
+    const bool chunked = mapping.GetTerrainChunkCounts(guid, chunksX, chunksY) && chunksX > 0 && chunksY > 0;
+    const bool atlasType = type == kGITextureTypeIrradiance || type == kGITextureTypeDirectionality;
+    if (atlasType && chunked)
+    {
+        width = chunksX * (width - 1) + 1;
+        height = chunksY * (height - 1) + 1;
+    }
+    const bool floatPath = (type == kGITextureTypeEmissive || type == kGITextureTypeIrradiance) && IsGIOutputRGB9e5();
+    const size_t count = size_t(width) * size_t(height);
+    if (floatPath)
+    {
+        std::vector<ColorRGBAf> colours(count);
+        if (type == kGITextureTypeIrradiance)
+        {
+            Texture2D* atlas = GetAtlasTexture(system->radiositySystemHash, 0);
+            if (atlas == nullptr || !atlas->GetPixels(system->atlasOffsetX, system->atlasOffsetY, width, height, 0,
+                                                      colours.data()))
+                return nullptr;
+        }
+        else
+        {
+            const auto hash = m_GuidToDataHash.find(Geo::GeoGuid{guid.hashData.u64[0], guid.hashData.u64[1]});
+            RadiosityData* data = hash != m_GuidToDataHash.end() ? m_DataCache.FindRadiosityData(hash->second) : nullptr;
+            const uint8_t* texels = data != nullptr ? data->PeekEmissiveTextureData() : nullptr;
+            if (texels == nullptr || data->systemCore == nullptr)
+                return nullptr;
+            const uint16_t* halves = reinterpret_cast<const uint16_t*>(texels);
+            for (size_t i = 0; i < count; ++i)
+                colours[i] = ColorRGBAf(HalfToFloat(halves[i * 4]), HalfToFloat(halves[i * 4 + 1]),
+                                        HalfToFloat(halves[i * 4 + 2]), HalfToFloat(halves[i * 4 + 3]));
+        }
+        Texture2D* texture = BuildSystemTexture(width, height, GITextureType(type));
+        if (texture != nullptr)
+        {
+            texture->SetPixels(0, 0, width, height, int64_t(count), colours.data());
+            texture->Apply(false, false);
+        }
+        return texture;
+    }
+    std::vector<ColorRGBA32> colours(count);
+    if (atlasType)
+    {
+        Texture2D* atlas = GetAtlasTexture(system->radiositySystemHash, type == kGITextureTypeIrradiance ? 0 : 1);
+        if (atlas == nullptr ||
+            !atlas->GetPixels32(system->atlasOffsetX, system->atlasOffsetY, width, height, 0, colours.data()))
+            return nullptr;
+    }
+    else if (chunked)
+    {
+        return nullptr; // chunk grids of terrain systems are not shown in these types
+    }
+    else if (!CopySystemTexels(guid, type, colours.data(), int32_t(count)))
+    {
+        return nullptr;
+    }
+    Texture2D* texture = BuildSystemTexture(width, height, GITextureType(type));
+    if (texture != nullptr)
+    {
+        texture->SetPixels32(0, colours.data(), int64_t(count));
+        texture->Apply(false, false);
+    }
+    return texture;
 }

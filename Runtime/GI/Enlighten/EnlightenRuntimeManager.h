@@ -14,9 +14,11 @@
 
 #include <atomic>
 #include <map>
+#include <vector>
 
 struct GISettings;
 struct AtlasTextureSet;
+struct ColorRGBA32;
 struct ProbeSetData;
 struct ProbeSetOffsetMap;
 struct RadiosityData;
@@ -89,6 +91,21 @@ public:
     // system whose application fails is logged once, passed over for the
     // frame, and dropped after its third failure.
     void ApplyPendingAlbedo(int32_t budgetMs);
+    // Inspection of a system's data (the GI debug view): the size of its
+    // texture of a GI texture type (type 0 counts as 3), its 8-bit texels of
+    // types 1, 2 and 7, its input workspace's lit points, and the texture.
+    struct DebugPoint
+    {
+        uint32_t packed;
+        ColorRGBAf lit;
+        float position[4];
+        int32_t values[2];
+    };
+    bool GetSystemTextureSize(const Hash128& guid, int32_t type, int32_t& width, int32_t& height);
+    bool CopySystemTexels(const Hash128& guid, int32_t type, ColorRGBA32* out, int32_t count);
+    bool GetInputWorkspaceDebugPoints(const Hash128& guid, std::vector<DebugPoint>& points);
+    // A new texture (the caller owns it) or null when anything is missing.
+    Texture2D* BuildRuntimeSystemTexture(const Hash128& guid, int32_t type);
     SortedHashVector& GetPendingAlbedoSystems() { return m_PendingAlbedoSystems; }
     SortedHashVector& GetDirtySystems() { return m_DirtySystems; }
     int32_t GetAlbedoUpdateCount() const { return m_AlbedoUpdateCount; }

@@ -14,10 +14,12 @@
 #include "Runtime/GI/EnlightenSceneMapping.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GI/Enlighten/EnlightenCommands.h"
 #include "Runtime/GI/Enlighten/RadiosityData.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TexturePixels.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Utilities/Math/ColorRGBA32.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <gtest/gtest.h>
@@ -106,19 +108,28 @@ protected:
     // A system of one point and one cluster whose output is width x height
     // texels, every texel showing the point (emission reaches it through a
     // factor of 0.5).
-    void WriteSystem(uint8_t n, uint32_t width, uint32_t height)
+    void WriteSystem(uint8_t n, uint32_t width, uint32_t height, uint32_t pointCount = 1)
     {
         const Hash128 hash = DataHash(n);
         const std::string guid = GuidBytes(GuidOf(n));
-        const std::string points = LoadingWords({1, 1}) + LoadingFloat(0) + LoadingFloat(0) + LoadingFloat(0) +
-                                   LoadingFloat(0) + LoadingFloat(0) + LoadingFloat(1) + LoadingWords({0});
+        // Points along x, every one of cluster 0.
+        std::string points = LoadingWords({pointCount, 1});
+        for (uint32_t p = 0; p < pointCount; ++p)
+            points += LoadingFloat(float(p)) + LoadingFloat(0) + LoadingFloat(0) + LoadingFloat(0) + LoadingFloat(0) +
+                      LoadingFloat(1) + LoadingWords({0});
         std::string map;
         for (uint32_t i = 0; i < width * height; ++i)
             map += LoadingWords({0});
-        const std::string factors = LoadingWords({1, 1, 0, 1, 0}) + LoadingFloat(0.5f);
+        std::string factors = LoadingWords({pointCount, 1, 0});
+        for (uint32_t p = 0; p < pointCount; ++p)
+            factors += LoadingWords({1});
+        factors += LoadingWords({0}) + LoadingFloat(0.5f);
         std::string texels(size_t(width) * height * 4, char(0x7f));
         WriteFile(hash, "iws.neo", LoadingKitFile(17, guid, {points, "", "", ""}));
-        WriteFile(hash, "vis", LoadingWords({4}) + LoadingFloat(0));
+        std::string sky;
+        for (uint32_t p = 0; p < pointCount; ++p)
+            sky += LoadingFloat(0);
+        WriteFile(hash, "vis", LoadingWords({4 * pointCount}) + sky);
         WriteFile(hash, "rsc.neo", LoadingKitFile(37, guid + LoadingWords({width, height}) + std::string(24, '\0'),
                                                   {map, "", factors, ""}));
         WriteFile(hash, "caw", LoadingKitFile(12, guid, {LoadingWords({1}), "c"}));
@@ -325,5 +336,54 @@ TEST_F(GISceneLoadingTest, AFastEmissionChangeReachesTheSolverLinearised)
     ASSERT_NE(irradiance, nullptr);
     const ColorRGBAf texel = DecodePixelRGBAf(irradiance->GetImageData()->GetImageData(0), irradiance->GetTextureFormat());
     EXPECT_NEAR(texel.g, 0.5f * 0.2140411f, 0.001f);
+}
+
+// The input workspace's points for inspection: 10 points make a 3 x 4
+// texture whose first 10 texels are their lit colours and the other 2 zero;
+// 16 make 4 x 5.
+TEST_F(GISceneLoadingTest, InputWorkspacePointsShowTheirLitColours)
+{
+    WriteSystem(1, 2, 2, 10);
+    WriteSystem(2, 2, 2, 16);
+    Place(1, 0, 0);
+    Place(2, 2, 0);
+    SortedHashKeyArray wanted = Hashes({1, 2});
+    m_Runtime->LoadSystemData(m_Folder, wanted, 100000);
+    m_Runtime->UpdateSystems(wanted, true, m_Mapping);
+    ASSERT_TRUE(m_Runtime->FindKitSystem(DataHash(1)));
+    // A light straight down, half strength in red: every point is lit 0.5.
+    Enlighten::DirectionalLight light;
+    light.color[0] = 0.5f;
+    light.direction[2] = -1.0f;
+    IssueLightUpdate(m_Runtime->GetUpdateManager()->GetWorker(), light, Geo::GeoGuid{3, 3}, 0, 1, 1, 1);
+    m_Runtime->GetUpdateManager()->Update();
+
+    int32_t width = 0, height = 0;
+    ASSERT_TRUE(m_Runtime->GetSystemTextureSize(GuidOf(1), 7, width, height));
+    EXPECT_EQ(width, 3);
+    EXPECT_EQ(height, 4);
+    ASSERT_TRUE(m_Runtime->GetSystemTextureSize(GuidOf(2), 7, width, height));
+    EXPECT_EQ(width, 4);
+    EXPECT_EQ(height, 5);
+    ASSERT_TRUE(m_Runtime->GetSystemTextureSize(GuidOf(1), 3, width, height));
+    EXPECT_EQ(width, 2) << "the output size";
+    EXPECT_FALSE(m_Runtime->GetSystemTextureSize(GuidOf(1), 5, width, height)) << "a baked kind";
+    EXPECT_FALSE(m_Runtime->GetSystemTextureSize(Hash128(9, 9, 9, 9), 7, width, height)) << "an unknown system";
+
+    std::vector<ColorRGBA32> texels(12, ColorRGBA32(7, 7, 7, 7));
+    ASSERT_TRUE(m_Runtime->CopySystemTexels(GuidOf(1), 7, texels.data(), 12));
+    for (int i = 0; i < 10; ++i)
+    {
+        EXPECT_EQ(texels[size_t(i)].r, 128) << "point " << i;
+        EXPECT_EQ(texels[size_t(i)].g, 0);
+        EXPECT_EQ(texels[size_t(i)].a, 255);
+    }
+    EXPECT_EQ(texels[10].r, 0);
+    EXPECT_EQ(texels[11].a, 0);
+    std::vector<EnlightenRuntimeManager::DebugPoint> points;
+    ASSERT_TRUE(m_Runtime->GetInputWorkspaceDebugPoints(GuidOf(2), points));
+    ASSERT_EQ(points.size(), 16u);
+    EXPECT_EQ(points[15].position[0], 15.0f);
+    EXPECT_EQ(points[15].packed, 0x1000000u);
 }
 } // namespace
