@@ -299,20 +299,8 @@ void EnlightenRuntimeManager::UpdateEnvironment()
     m_EnvironmentKey = key;
 }
 
-void EnlightenRuntimeManager::Update()
+bool EnlightenRuntimeManager::UploadAtlasTextures()
 {
-    if (!GetGISettings().m_EnableRealtimeLightmaps || m_UpdateManager == nullptr)
-        return;
-    if (NeedsUpdateManagerRecreation())
-        CreateUpdateManager();
-    if (m_UpdateManager == nullptr || m_SceneLoadPending || m_UpdateManager->IsFull())
-        return;
-    UpdateEnvironment();
-    UpdateLights();
-    UpdateWorkerProperties(false);
-    ApplyPendingAlbedo(8);
-    m_UpdateManager->Update();
-
     bool texturesChanged = false;
     for (auto& entry : m_AtlasTextures)
     {
@@ -326,6 +314,30 @@ void EnlightenRuntimeManager::Update()
             texturesChanged = true;
         }
     }
+    return texturesChanged;
+}
+
+void EnlightenRuntimeManager::Update()
+{
+    if (!GetGISettings().m_EnableRealtimeLightmaps || m_UpdateManager == nullptr)
+        return;
+    if (NeedsUpdateManagerRecreation())
+        CreateUpdateManager();
+    if (m_UpdateManager == nullptr || m_SceneLoadPending || m_UpdateManager->IsFull())
+        return;
+    UpdateEnvironment();
+    UpdateLights();
+    UpdateWorkerProperties(false);
+    ApplyPendingAlbedo(8);
+    // The upload reads the atlas images the solver writes. With the solver on
+    // the kit's worker thread it runs while no pass does (the worker is not
+    // full here), before the next pass is queued; with the solver in Update,
+    // after it, so that a frame shows its own pass.
+    const bool workerQueues = m_UpdateManager->GetWorker().ShouldQueueCommands();
+    bool texturesChanged = workerQueues && UploadAtlasTextures();
+    m_UpdateManager->Update();
+    if (!workerQueues)
+        texturesChanged = UploadAtlasTextures();
     bool probesChanged = false;
     for (auto& entry : m_ProbeSets)
     {
@@ -1272,9 +1284,19 @@ bool EnlightenRuntimeManager::UpdateRendererEmission(int32_t rendererInstanceID,
     if (info == nullptr || info->systemId < 0 || size_t(info->systemId) >= mapping.m_Systems.size())
         return false;
     const EnlightenSystemInformation& system = mapping.m_Systems[size_t(info->systemId)];
-    if (!FastEmissiveUpdate(info->instanceHash, m_DataCache.FindRadiosityData(system.radiositySystemHash), emission))
+    return UpdateSystemEmission(system.radiositySystemHash, system.inputSystemHash, info->instanceHash, emission);
+}
+
+bool EnlightenRuntimeManager::UpdateSystemEmission(const Hash128& dataHash, const Hash128& systemGuid,
+                                                   const Hash128& instance, const ColorRGBAf& emission)
+{
+    // The solver reads the emissive buffer during a pass: none may run while
+    // it changes.
+    if (m_UpdateManager != nullptr && m_UpdateManager->GetWorker().ShouldQueueCommands())
+        m_UpdateManager->Flush();
+    if (!FastEmissiveUpdate(instance, m_DataCache.FindRadiosityData(dataHash), emission))
         return false;
-    m_PendingAlbedoSystems.Insert(system.inputSystemHash);
+    m_PendingAlbedoSystems.Insert(systemGuid);
     return true;
 }
 

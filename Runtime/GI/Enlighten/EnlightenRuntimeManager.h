@@ -84,6 +84,10 @@ public:
     // system's material data: false when the mapping does not list it or its
     // system's data is not loaded.
     bool UpdateRendererEmission(int32_t rendererInstanceID, const ColorRGBAf& emission);
+    // The same for the renderer instance of a system (its data hash and
+    // GUID), once no solver pass reads the system's buffers.
+    bool UpdateSystemEmission(const Hash128& dataHash, const Hash128& systemGuid, const Hash128& instance,
+                              const ColorRGBAf& emission);
     // The system's albedo and emissive buffers brought up to date and handed
     // to the kit; false, with an error, when its data or buffers are missing.
     bool ApplyAlbedo(const Geo::GeoGuid& guid);
@@ -196,6 +200,8 @@ public:
 
 private:
     void UpdateEnvironment();
+    // Uploads the atlas textures the solver marked; whether any was marked.
+    bool UploadAtlasTextures();
     // The first texel of the system's output in its atlas texture (made when
     // missing), or null when the mapping does not place it.
     uint8_t* AcquireAtlasOutputTexture(const Geo::GeoGuid& guid, AtlasedSystem& system, int output,

@@ -386,4 +386,34 @@ TEST_F(GISceneLoadingTest, InputWorkspacePointsShowTheirLitColours)
     EXPECT_EQ(points[15].position[0], 15.0f);
     EXPECT_EQ(points[15].packed, 0x1000000u);
 }
+
+// The solver on the kit's worker and "EnlightenWorker" threads while the main
+// thread runs frames: uploads read the atlas images only while no pass
+// writes them (run under ThreadSanitizer).
+TEST_F(GISceneLoadingTest, FramesUploadWhileTheWorkerThreadsSolve)
+{
+    m_Runtime->SetWorkerThreadEnabled(true);
+    m_Runtime->SetProcessorCount(4);
+    m_Runtime->CreateUpdateManager();
+    for (uint8_t n = 1; n <= 3; ++n)
+    {
+        WriteSystem(n, 2, 2, 4);
+        Place(n, 2 * (n - 1), 0);
+    }
+    SortedHashKeyArray wanted = Hashes({1, 2, 3});
+    m_Runtime->LoadSystemData(m_Folder, wanted, 100000);
+    m_Runtime->UpdateSystems(wanted, true, m_Mapping);
+    ASSERT_TRUE(m_Runtime->FindKitSystem(DataHash(3)));
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        // A changing emission keeps every pass writing texels.
+        const float level = 0.1f * float(frame % 5);
+        ASSERT_TRUE(m_Runtime->UpdateSystemEmission(DataHash(2), GuidOf(2), Hash128(~0u, ~0u, ~0u, ~0u),
+                                                    ColorRGBAf(level, level, level, 1)));
+        m_Runtime->Update();
+    }
+    m_Runtime->GetUpdateManager()->Flush();
+    EXPECT_GT(m_Runtime->GetUpdateManager()->GetWorker().passesRun.load(), 0);
+    EXPECT_GT(m_Runtime->GetOutputUpdateCount(), 0);
+}
 } // namespace
