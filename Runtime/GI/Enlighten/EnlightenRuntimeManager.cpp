@@ -26,6 +26,7 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/GI/Light.h"
 #include "Runtime/GI/LightProbes.h"
+#include "Runtime/GI/ReflectionProbes.h"
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -138,6 +139,12 @@ void DestroyEnlightenRuntimeCallback()
 Texture* BuildDebugSystemTexture(const Hash128& systemGuid, int32_t type)
 {
     return s_EnlightenRuntime != nullptr ? s_EnlightenRuntime->BuildRuntimeSystemTexture(systemGuid, type) : nullptr;
+}
+
+// Realtime reflection probes wait for the GI output.
+bool RealtimeGIOutputsReady()
+{
+    return s_EnlightenRuntime == nullptr || s_EnlightenRuntime->AreOutputTexturesReady();
 }
 
 uint32_t DebugAlbedoUpdateCount()
@@ -458,6 +465,7 @@ void CreateEnlightenRuntime()
     textures.albedoUpdateCount = &DebugAlbedoUpdateCount;
     textures.outputUpdateCount = &DebugOutputUpdateCount;
     SetGIDebugSystemTextures(textures);
+    ReflectionProbes::SetRealtimeGIConvergedTest(&RealtimeGIOutputsReady);
 }
 
 void DestroyEnlightenRuntime()
@@ -471,6 +479,10 @@ void DestroyEnlightenRuntime()
     if (GetPlayerLoopCallbacks().globalIlluminationUpdate == &UpdateEnlightenRuntimeStep)
         GetPlayerLoopCallbacks().globalIlluminationUpdate = nullptr;
     SetGIDebugSystemTextures(GIDebugSystemTextures());
+    // Only our own test goes; another one installed since stays.
+    ReflectionProbes::RealtimeGIConvergedTest* previous = ReflectionProbes::SetRealtimeGIConvergedTest(nullptr);
+    if (previous != &RealtimeGIOutputsReady)
+        ReflectionProbes::SetRealtimeGIConvergedTest(previous);
     delete manager;
     GlobalCallbacks::Get().didChangeGraphicsCaps.Unregister(&UpdateGIOutputFormatFromGraphicsCaps);
     GlobalCallbacks::Get().beforeObjectCleanup.Unregister(&DestroyEnlightenRuntimeCallback);

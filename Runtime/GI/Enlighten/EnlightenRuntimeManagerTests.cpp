@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GI/Light.h"
+#include "Runtime/GI/ReflectionProbes.h"
 #include "Runtime/GI/RenderSettings.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/GI/Enlighten/GIInputs.h"
@@ -77,6 +78,11 @@ TEST(EnlightenRuntimeManager, TheModuleMakesAndUnmakesItsRuntime)
     EXPECT_EQ(runtime->GetUpdateManager(), nullptr);
     EXPECT_TRUE(runtime->AreOutputTexturesReady());
     EXPECT_FALSE(runtime->FindKitSystem(Hash128(1, 2, 3, 4)));
+    // Reflection probes wait for its output.
+    ReflectionProbes::RealtimeGIConvergedTest* converged = ReflectionProbes::SetRealtimeGIConvergedTest(nullptr);
+    ASSERT_NE(converged, nullptr);
+    EXPECT_TRUE(converged());
+    ReflectionProbes::SetRealtimeGIConvergedTest(converged);
 
     DestroyEnlightenRuntime();
     EXPECT_EQ(GetEnlightenRuntimeManager(), nullptr);
