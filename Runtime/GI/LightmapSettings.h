@@ -186,8 +186,8 @@ public:
     // the texture is flagged for it), else the plain one.
     Vector4f GetLightmapDecodeValues() const;
     // The decode vector of the realtime lightmaps: (1 for the GI runtime's
-    // HDR output, else 5; 1/2.2 in gamma space, else 1; 0, 0). Without a GI
-    // runtime the output is not HDR.
+    // HDR output, RGB9e5, else 5 for RGBM; 1/2.2 in gamma space, else 1; 0,
+    // 0). Without a GI runtime the output is not HDR.
     Vector4f GetDynamicLightmapDecodeValues() const;
     // The referenced probes resolve and hold positions / cells.
     bool HasLightProbePositions() const;
