@@ -369,7 +369,7 @@ private:
     SentCounts m_Sent;
 };
 
-// The points of an input workspace for inspection: the count (-1 when the
+// The points of an input workspace for the debug view: the count (-1 when the
 // workspace holds none), a point's position, normal, cluster and index, and
 // its lit colour in a copy of the system's input lighting (four floats a
 // point, as CopyInputLightingBuffer writes it).

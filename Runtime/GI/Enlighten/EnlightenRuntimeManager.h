@@ -95,7 +95,7 @@ public:
     // system whose application fails is logged once, passed over for the
     // frame, and dropped after its third failure.
     void ApplyPendingAlbedo(int32_t budgetMs);
-    // Inspection of a system's data (the GI debug view): the size of its
+    // A system's data for the GI debug view: the size of its
     // texture of a GI texture type (type 0 counts as 3), its 8-bit texels of
     // types 1, 2 and 7, its input workspace's lit points, and the texture.
     struct DebugPoint

@@ -338,7 +338,7 @@ TEST_F(GISceneLoadingTest, AFastEmissionChangeReachesTheSolverLinearised)
     EXPECT_NEAR(texel.g, 0.5f * 0.2140411f, 0.001f);
 }
 
-// The input workspace's points for inspection: 10 points make a 3 x 4
+// The input workspace's points for the debug view: 10 points make a 3 x 4
 // texture whose first 10 texels are their lit colours and the other 2 zero;
 // 16 make 4 x 5.
 TEST_F(GISceneLoadingTest, InputWorkspacePointsShowTheirLitColours)
