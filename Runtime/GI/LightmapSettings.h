@@ -135,6 +135,7 @@ public:
     // when the reference does not resolve.
     LightProbes* GetLightProbes() const;
     const GISettings& GetGISettings() const { return m_GISettings; }
+    GISettings& GetGISettingsForWriting() { return m_GISettings; }
     bool GetUseShadowmask() const { return m_UseShadowmask; }
 
     // The texture table of the shared record rebuilt from the lightmaps
@@ -193,6 +194,7 @@ public:
     bool HasLightProbePositions() const;
     bool HasLightProbeTetrahedra() const;
     const EnlightenSceneMapping& GetEnlightenSceneMapping() const { return m_EnlightenSceneMapping; }
+    EnlightenSceneMapping& GetEnlightenSceneMappingForWriting() { return m_EnlightenSceneMapping; }
     // The active scene changed (GlobalCallbacks::activeSceneChanged): when
     // both scenes have lightmap settings, the merged store (probes,
     // lightmaps and their ranges, the whole mapping, the realtime atlases'

@@ -12,6 +12,9 @@
 #include "Runtime/GI/Enlighten/GIDataFiles.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/GI/EnlightenSceneMapping.h"
+#include "Runtime/GI/LightmapSettings.h"
+#include "Runtime/GI/RenderSettings.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GI/Enlighten/EnlightenCommands.h"
@@ -415,5 +418,113 @@ TEST_F(GISceneLoadingTest, FramesUploadWhileTheWorkerThreadsSolve)
     m_Runtime->GetUpdateManager()->Flush();
     EXPECT_GT(m_Runtime->GetUpdateManager()->GetWorker().passesRun.load(), 0);
     EXPECT_GT(m_Runtime->GetOutputUpdateCount(), 0);
+}
+
+// With the scene's lightmap settings current: their GI settings steer the
+// frames, and loads bring the kit in line with their mapping.
+class GISceneSettingsTest : public GISceneLoadingTest
+{
+protected:
+    void SetUp() override
+    {
+        GISceneLoadingTest::SetUp();
+        m_Render = static_cast<RenderSettings*>(
+            Object::Produce(TypeOf<RenderSettings>(), TypeOf<RenderSettings>(), 0, kMemBaseObject, kCreateObjectDefault));
+        ASSERT_TRUE(SetGameManager(kRenderSettings, m_Render));
+        m_Settings = static_cast<LightmapSettings*>(Object::Produce(
+            TypeOf<LightmapSettings>(), TypeOf<LightmapSettings>(), 0, kMemBaseObject, kCreateObjectDefault));
+        ASSERT_TRUE(SetGameManager(kLightmapSettings, m_Settings));
+    }
+    void TearDown() override
+    {
+        GISceneLoadingTest::TearDown(); // the runtime goes first
+        SetGameManager(kLightmapSettings, nullptr);
+        DestroySingleObject(m_Settings);
+        SetGameManager(kRenderSettings, nullptr);
+        DestroySingleObject(m_Render);
+    }
+    GISettings& Settings() { return m_Settings->GetGISettingsForWriting(); }
+
+    RenderSettings* m_Render = nullptr;
+    LightmapSettings* m_Settings = nullptr;
+};
+
+TEST_F(GISceneSettingsTest, FramesSendWhatTheGISettingsChanged)
+{
+    EnlightenRuntimeManager& runtime = *m_Runtime;
+    runtime.Update(); // the settings' directional mode: recreated for it
+    HLRTManager* manager = runtime.GetUpdateManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->GetProperties().m_SolveType, 1);
+    ASSERT_TRUE(runtime.GetEnvironmentKey().IsValid()) << "a realtime environment";
+    struct Frame
+    {
+        const char* what;
+        float bounceScale;
+        uint32_t environmentMode;
+        bool realtime;
+        int properties, removals, passes;
+    };
+    const int removalsAtStart = manager->GetSentCounts().environmentRemovals;
+    const Frame frames[] = {
+        {"the bounce scale changed: the settings sent once", 0.5f, 0, true, 2, 0, 2},
+        {"nothing changed", 0.5f, 0, true, 2, 0, 3},
+        {"the ambient baked: the environment removed once", 0.5f, 1, true, 2, 1, 4},
+        {"and not again", 0.5f, 1, true, 2, 1, 5},
+        {"realtime lightmaps off: nothing sent, nothing solved", 2.0f, 0, false, 2, 1, 5},
+    };
+    for (const Frame& f : frames)
+    {
+        Settings().m_BounceScale = f.bounceScale;
+        Settings().m_EnvironmentLightingMode = f.environmentMode;
+        Settings().m_EnableRealtimeLightmaps = f.realtime;
+        runtime.Update();
+        ASSERT_EQ(runtime.GetUpdateManager(), manager) << f.what;
+        EXPECT_EQ(manager->GetSentCounts().workerProperties, f.properties) << f.what;
+        EXPECT_EQ(manager->GetSentCounts().environmentRemovals - removalsAtStart, f.removals) << f.what;
+        EXPECT_EQ(manager->GetWorker().passesRun.load(), f.passes) << f.what;
+    }
+    EXPECT_EQ(runtime.GetWorkerProperties().m_BounceScale, 0.5f);
+}
+
+TEST_F(GISceneSettingsTest, LoadsReplaceOrAddToTheKitsSystems)
+{
+    WriteSystem(1, 2, 2);
+    WriteSystem(2, 2, 2);
+    Place(1, 0, 0);
+    EnlightenSceneMapping& mapping = m_Settings->GetEnlightenSceneMappingForWriting();
+    mapping = m_Mapping;
+    mapping.AddSceneRange(1, 0, 1, 0, 0);
+    LogCapture log;
+    m_Runtime->LoadGIData(1, false, m_Folder);
+    EXPECT_TRUE(m_Runtime->FindKitSystem(DataHash(1)));
+
+    // An additive load of scene 2 adds its system and keeps scene 1's.
+    Place(2, 2, 0);
+    mapping.m_Systems.push_back(m_Mapping.m_Systems.back());
+    mapping.AddSceneRange(2, 1, 1, 0, 0);
+    m_Runtime->LoadGIData(2, true, m_Folder);
+    EXPECT_TRUE(m_Runtime->FindKitSystem(DataHash(1)));
+    EXPECT_TRUE(m_Runtime->FindKitSystem(DataHash(2)));
+    EXPECT_EQ(log.Count(), 0u) << (log.Count() ? log.Entries()[0].message : "");
+
+    // A replacing load of a scene without GI removes everything and unloads
+    // the data.
+    mapping = EnlightenSceneMapping();
+    m_Runtime->LoadGIData(3, false, m_Folder);
+    EXPECT_FALSE(m_Runtime->FindKitSystem(DataHash(1)));
+    EXPECT_FALSE(m_Runtime->FindKitSystem(DataHash(2)));
+    EXPECT_EQ(m_Runtime->GetDataCache().GetRadiosityDataCount(), 0u);
+    m_Runtime->Update();
+    m_Runtime->Update();
+    EXPECT_TRUE(m_Runtime->GetAtlasTextures().empty()) << "the textures go in the next frames";
+
+    // An atlas whose first system is not loaded is published black, with
+    // its warning.
+    mapping = m_Mapping;
+    m_Runtime->PublishDynamicLightmaps();
+    EXPECT_TRUE(log.Contains(LogType_Warning, "GI output for inputsystem: " +
+                                                  std::string(Hash128ToString(GuidOf(1)).c_str()) + " (" +
+                                                  std::string(Hash128ToString(DataHash(1)).c_str()) + ") is missing."));
 }
 } // namespace
