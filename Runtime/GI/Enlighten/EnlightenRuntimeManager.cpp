@@ -172,6 +172,8 @@ EnlightenRuntimeManager::~EnlightenRuntimeManager()
         m_UpdateManager->Release();
         m_UpdateManager = nullptr;
     }
+    while (!m_SystemTextures.empty())
+        ReleaseSystemTextures(m_SystemTextures.begin()->first);
     if (m_EnvironmentBuffer != nullptr)
         Geo::GetMemoryAllocator().Free(m_EnvironmentBuffer, __FILE__, __LINE__, "environment buffer");
     m_EnvironmentBuffer = nullptr;
@@ -253,6 +255,15 @@ void EnlightenRuntimeManager::UpdateWorkerProperties(bool force)
 
 void EnlightenRuntimeManager::ReleaseAll()
 {
+    // Records the kit does not hold go first; the others with their systems.
+    m_DataCache.PurgeUnusedSystems(
+        [](const Hash128& hash, void* self) { return static_cast<EnlightenRuntimeManager*>(self)->FindKitSystem(hash); },
+        this);
+    m_DataCache.PurgeUnusedProbeSets(
+        [](const Hash128& hash, void* self) {
+            return static_cast<EnlightenRuntimeManager*>(self)->FindKitProbeSet(hash);
+        },
+        this);
     RemoveAllSystemsAndProbeSets(true);
     if (m_UpdateManager != nullptr)
         m_UpdateManager->Update();
@@ -973,6 +984,7 @@ void EnlightenRuntimeManager::AddRemoveSystems(const SortedHashDiffResult& diff,
         if (space == nullptr || !m_UpdateManager->SetSystemSolutionSpace(system, space, data->systemCore))
         {
             Enlighten::ReleaseSystemSolutionSpace(space);
+            ReleaseSystemTextures(guid);
             LogGIError(Format("Error adding Enlighten system %s: Failed to allocate system solution space.", hex.c_str()));
             continue;
         }

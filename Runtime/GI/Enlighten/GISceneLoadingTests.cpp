@@ -4,6 +4,7 @@
 // their data is missing, and removed again.
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 
+#include "Platform/RealtimeGI/GeoMemory.h"
 #include "Platform/RealtimeGI/GeoPrecomputedData.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
@@ -83,6 +84,9 @@ protected:
         m_Folder = (m_Temp / "GI").c_str();
         m_HadRuntime = GetEnlightenRuntime() != nullptr;
         DestroyEnlightenRuntime();
+        // Everything the runtime gives the kit's allocator comes back.
+        m_PreviousAllocator = &Geo::GetMemoryAllocator();
+        Geo::SetMemoryAllocator(&m_Counting);
         CreateEnlightenRuntime();
         m_Runtime = GetEnlightenRuntime();
         m_Runtime->SetWorkerThreadEnabled(false);
@@ -91,6 +95,8 @@ protected:
     void TearDown() override
     {
         DestroyEnlightenRuntime();
+        EXPECT_EQ(m_Counting.GetLiveAllocations(), 0) << "the kit's memory given back";
+        Geo::SetMemoryAllocator(m_PreviousAllocator == &Geo::GetDefaultAnsiAllocator() ? nullptr : m_PreviousAllocator);
         if (m_HadRuntime)
             CreateEnlightenRuntime();
         EnlightenRuntimeManager::SetLoadClock(nullptr);
@@ -178,6 +184,8 @@ protected:
     EnlightenRuntimeManager* m_Runtime = nullptr;
     bool m_HadRuntime = false;
     EnlightenSceneMapping m_Mapping;
+    Geo::AnsiAllocator m_Counting;
+    Geo::MemoryAllocator* m_PreviousAllocator = nullptr;
 };
 
 TEST_F(GISceneLoadingTest, SystemsShareTheirAtlasAndOneOutsideItIsRefused)
