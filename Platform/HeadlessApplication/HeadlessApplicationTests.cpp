@@ -65,6 +65,42 @@
 
 namespace
 {
+// Every player this program starts without a persistent data folder of its
+// own would keep its saves and defaults under the user's XDG folders, shared
+// by every test, shard and test program running side by side: one run's save
+// would change another run's frames. DOROD_TEST_PLAYER_HOMES names a folder
+// under which each child process makes XDG folders of its own, empty, so a
+// run starts from the same state every time (RunInChildProcess); the folder
+// goes at the end.
+class PerProcessXdgFolders : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/dorod-player-homes-XXXXXX";
+        if (mkdtemp(pattern) == nullptr)
+            return;
+        m_Root = pattern;
+        setenv("DOROD_TEST_PLAYER_HOMES", m_Root.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (m_Root.empty())
+            return;
+        unsetenv("DOROD_TEST_PLAYER_HOMES");
+        std::error_code error;
+        std::filesystem::remove_all(m_Root, error);
+    }
+
+private:
+    std::string m_Root;
+};
+
+::testing::Environment* const s_PerProcessXdgFolders = ::testing::AddGlobalTestEnvironment(new PerProcessXdgFolders);
+} // namespace
+
+namespace
+{
 TEST_F(HeadlessPlayerTest, StartUpReachesTheFirstSceneWithEveryManagerInItsSlotAndCleanUpLeavesNothing)
 {
     TestDataFolderLayout layout;
