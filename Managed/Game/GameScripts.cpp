@@ -1963,6 +1963,7 @@ VO_DEFINE_TYPE(SpaceShooter::ReadySignal_o);
 VO_DEFINE_TYPE(SpaceShooter::SaveValues_o);
 VO_DEFINE_TYPE(SpaceShooter::SaveRecord_o);
 VO_DEFINE_TYPE(SpaceShooter::LanguageSelector_o);
+VO_DEFINE_TYPE(SpaceShooter::SettingsEntry_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelCount_o);
 VO_DEFINE_TYPE(SpaceShooter::PlayRecord_o);
 VO_DEFINE_TYPE(SpaceShooter::Records::ScoreEntry_o);

@@ -10,7 +10,6 @@
 #include "Plugins/CloudKit/CloudKitPlugin.h"
 
 #include <charconv>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,20 +21,6 @@ namespace SpaceShooter
 {
 namespace
 {
-// The plug-in's messages with the frame they were sent in: each is
-// delivered in a later frame.
-struct CloudSaveInboxEntry
-{
-    int32_t frame;
-    CloudKitMessage message;
-};
-
-std::deque<CloudSaveInboxEntry>& CloudSaveInbox()
-{
-    static std::deque<CloudSaveInboxEntry> s_Inbox;
-    return s_Inbox;
-}
-
 std::string CloudSaveUtf8(vo::Vo2ZozString* text)
 {
     return text == nullptr ? std::string() : DorodEngine::support::Utf8(text);
@@ -93,36 +78,11 @@ void CloudSave_o::Init()
         cache = DorodEngine::Application_o::get_persistentDataPath();
     tempFilePath = vo::Concat(cache, VO_LITERAL("/"),
                               vo::StringNew((std::to_string(::getpid()) + "-" + CloudSaveUtf8(tempFilePath)).c_str()));
-    GameLog_o::Log(VO_LITERAL("CloudSave: data fields pass through the temporary cache folder"));
-}
-
-void CloudSave_o::CollectMessages()
-{
-    const int32_t frame = DorodEngine::Time_o::get_frameCount();
-    for (CloudKitMessage& message : CloudKitTakeMessages())
-        CloudSaveInbox().push_back({frame, std::move(message)});
+    GameLog_o::Log(vo::Concat("CloudSave: data fields pass through ", tempFilePath));
 }
 
 void CloudSave_o::Update()
 {
-    CollectMessages();
-    const int32_t frame = DorodEngine::Time_o::get_frameCount();
-    // Only what was waiting when the frame began: answers sent while
-    // delivering wait for the next frame.
-    std::deque<CloudSaveInboxEntry> due;
-    while (!CloudSaveInbox().empty() && CloudSaveInbox().front().frame < frame)
-    {
-        due.push_back(std::move(CloudSaveInbox().front()));
-        CloudSaveInbox().pop_front();
-    }
-    for (const CloudSaveInboxEntry& entry : due)
-    {
-        vo::Vo2ZozString* text = vo::StringNew(entry.message.text.c_str());
-        if (entry.message.method == "OnCloudResult")
-            OnCloudResult(text);
-        else if (entry.message.method == "Print")
-            Print(text);
-    }
     vo::NullCheck(pendingFetches)->Tick();
     vo::NullCheck(pendingSaves)->Tick();
 }
@@ -131,7 +91,6 @@ void CloudSave_o::Fetch(vo::Vo2ZozString* recordName, CloudSaveCallback_o* callb
 {
     vo::NullCheck(pendingFetches)->Add(recordName, callback, fetchTimeout);
     CloudKitFetchRecord(CloudSaveUtf8(recordName).c_str());
-    CollectMessages();
 }
 
 vo::Vo2ZozString* CloudSave_o::GetString(vo::Vo2ZozString* recordName, vo::Vo2ZozString* key)
@@ -152,6 +111,11 @@ vo::Vo2ZozString* CloudSave_o::GetDataText(vo::Vo2ZozString* recordName, vo::Vo2
     std::error_code error;
     std::filesystem::remove(path, error);
     return vo::StringNewLength(text.data(), text.size());
+}
+
+vo::Vo2ZozString* CloudSave_o::GetAssetPath(vo::Vo2ZozString* recordName, vo::Vo2ZozString* key)
+{
+    return PtrToText(CloudKitGetAssetPath(CloudSaveUtf8(recordName).c_str(), CloudSaveUtf8(key).c_str()));
 }
 
 bool CloudSave_o::CreateRecord(vo::Vo2ZozString* recordName, vo::Vo2ZozString* recordType)
@@ -178,11 +142,15 @@ void CloudSave_o::SetDataText(vo::Vo2ZozString* recordName, vo::Vo2ZozString* ke
     std::filesystem::remove(path, error);
 }
 
+void CloudSave_o::SetAssetFromFile(vo::Vo2ZozString* recordName, vo::Vo2ZozString* key, vo::Vo2ZozString* path)
+{
+    CloudKitSetAssetFromFile(CloudSaveUtf8(recordName).c_str(), CloudSaveUtf8(key).c_str(), CloudSaveUtf8(path).c_str());
+}
+
 void CloudSave_o::Save(vo::Vo2ZozString* recordName, CloudSaveCallback_o* callback)
 {
     vo::NullCheck(pendingSaves)->Add(recordName, callback, saveTimeout);
     CloudKitSaveRecord(CloudSaveUtf8(recordName).c_str());
-    CollectMessages();
 }
 
 void CloudSave_o::OnFetchResult(int32_t code, vo::Vo2ZozString* recordName, vo::Vo2ZozString* recordType)
@@ -249,7 +217,6 @@ void CloudSave_o::ResetForTests()
     if (DorodEngine::Object_o::op_Inequality(instance, nullptr))
         DorodEngine::Object_o::DestroyImmediate(instance->get_gameObject());
     vo_GetStatics()->s_Instance = nullptr;
-    CloudSaveInbox().clear();
     CloudKitPlugin::Instance().ResetForTests();
     cloudkit::ResetForTests();
 }
