@@ -2393,6 +2393,8 @@ VO_DEFINE_TYPE(SpaceShooter::PeriodicBurst_o);
 VO_DEFINE_TYPE(SpaceShooter::SpriteSkinEntry_o);
 VO_DEFINE_TYPE(SpaceShooter::SpriteSkinBuilder_o);
 VO_DEFINE_TYPE(SpaceShooter::LocalDataFile_o);
+VO_DEFINE_TYPE(SpaceShooter::VersionText_o);
+VO_DEFINE_TYPE(SpaceShooter::AltJsonStore_o);
 VO_DEFINE_TYPE(SpaceShooter::EscortRing_o);
 VO_DEFINE_TYPE(SpaceShooter::DivingRaider_o);
 VO_DEFINE_TYPE(SpaceShooter::RisingGunner_o);
