@@ -76,9 +76,12 @@ void CloudSave_o::Init()
     vo::Vo2ZozString* cache = DorodEngine::Application_o::get_temporaryCachePath();
     if (cache == nullptr || cache->length == 0)
         cache = DorodEngine::Application_o::get_persistentDataPath();
+    vo::Vo2ZozString* name = tempFilePath;
     tempFilePath = vo::Concat(cache, VO_LITERAL("/"),
-                              vo::StringNew((std::to_string(::getpid()) + "-" + CloudSaveUtf8(tempFilePath)).c_str()));
-    GameLog_o::Log(vo::Concat("CloudSave: data fields pass through ", tempFilePath));
+                              vo::StringNew((std::to_string(::getpid()) + "-" + CloudSaveUtf8(name)).c_str()));
+    // The folder and the name without the process id, so that two runs log
+    // alike.
+    GameLog_o::Log(vo::Format("CloudSave: data fields pass through {0}/<process id>-{1}", cache, name));
 }
 
 void CloudSave_o::Update()
