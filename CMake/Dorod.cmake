@@ -1512,3 +1512,5 @@ list(APPEND DOROD_THREADED_TESTS GIRenderingGLTests)
 list(APPEND DOROD_THREADED_TESTS CloudKitTests CloudKitPluginTests)
 # The game's cloud-save plug-in: it answers through the shell's native message queue.
 list(APPEND DOROD_LAYER_subsystems DorodCloudKitPlugin)
+# The cloud-save bridge's answer split (no runtime started).
+list(APPEND DOROD_SINGLE_THREADED_TESTS CloudAnswerFuzzer)

@@ -26,7 +26,6 @@ std::string CloudSaveUtf8(vo::Vo2ZozString* text)
     return text == nullptr ? std::string() : DorodEngine::support::Utf8(text);
 }
 
-// A decimal 32-bit integer, or 0 for any other text.
 // The answer's code field as a whole decimal number; false for anything
 // else.
 bool CloudSaveCode(const std::string& text, int32_t& code)
@@ -166,30 +165,36 @@ void CloudSave_o::OnSaveResult(int32_t code, vo::Vo2ZozString* recordName, vo::V
     vo::NullCheck(pendingSaves)->Resolve(code, recordName, recordType);
 }
 
+CloudAnswerParts SplitCloudAnswer(const std::string& text)
+{
+    CloudAnswerParts answer;
+    size_t start = 0;
+    while (answer.parts.size() < 3)
+    {
+        const size_t comma = text.find(',', start);
+        if (comma == std::string::npos)
+            break;
+        answer.parts.push_back(text.substr(start, comma - start));
+        start = comma + 1;
+    }
+    answer.parts.push_back(text.substr(start));
+    answer.codeIsNumber = answer.parts.size() >= 2 && CloudSaveCode(answer.parts[1], answer.code);
+    return answer;
+}
+
 void CloudSave_o::OnCloudResult(vo::Vo2ZozString* answer)
 {
     if (answer == nullptr || answer->length == 0)
         return;
     GameLog_o::Log(answer);
-    const std::string text = CloudSaveUtf8(answer);
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (parts.size() < 3)
-    {
-        const size_t comma = text.find(',', start);
-        if (comma == std::string::npos)
-            break;
-        parts.push_back(text.substr(start, comma - start));
-        start = comma + 1;
-    }
-    parts.push_back(text.substr(start));
+    const CloudAnswerParts split = SplitCloudAnswer(CloudSaveUtf8(answer));
+    const std::vector<std::string>& parts = split.parts;
     if (parts.size() < 2)
         return;
     // A code that is not a number is a malformed answer, not a success: it
     // is ignored (the answer is logged above), and the request's time-out
     // answers it once.
-    int32_t code = 0;
-    if (!CloudSaveCode(parts[1], code))
+    if (!split.codeIsNumber)
     {
         GameLog_o::Log(VO_LITERAL("CloudSave: an answer whose code is not a number was ignored"));
         return;
@@ -201,7 +206,7 @@ void CloudSave_o::OnCloudResult(vo::Vo2ZozString* answer)
         table = pendingSaves;
     else
         return;
-    vo::NullCheck(table)->Resolve(code, vo::StringNew(parts[2].c_str()), vo::StringNew(parts[3].c_str()));
+    vo::NullCheck(table)->Resolve(split.code, vo::StringNew(parts[2].c_str()), vo::StringNew(parts[3].c_str()));
 }
 
 void CloudSave_o::Print(vo::Vo2ZozString* text)

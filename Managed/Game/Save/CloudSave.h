@@ -14,9 +14,22 @@
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace SpaceShooter
 {
+// The plug-in's answer split at its first three commas (the last part keeps
+// any further ones), and its second part read as a whole decimal 32-bit
+// number.
+struct CloudAnswerParts
+{
+    std::vector<std::string> parts;
+    bool codeIsNumber = false;
+    int32_t code = 0;
+};
+CloudAnswerParts SplitCloudAnswer(const std::string& text);
+
 VO_MANAGED_CLASS(CloudSave, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     // The file data fields pass through (removed after each use), in the
     // temporary cache folder and prefixed with the process id once initialised.
