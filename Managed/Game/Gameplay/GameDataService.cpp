@@ -41,6 +41,7 @@ void GameDataService_o::OnDataLoaded(SaveRoot_o* root, bool fresh)
     if (data != nullptr && data->settings != nullptr)
     {
         LanguageSelector_o* settings = data->settings;
+        settings->LogValues();
         if (UiRoot_o* ui = UiRoot_o::get_Current(); DorodEngine::Object_o::op_Inequality(ui, nullptr))
             ui->set_Language(settings->languageKey);
         if (Singleton<GameAudio_o>::get_Exists())

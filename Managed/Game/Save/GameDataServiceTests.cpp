@@ -271,10 +271,15 @@ TEST_F(GameDataServiceTest, TheDevicesLanguageChoosesTheKeyOfANewSaveAndUpgrades
     // The first save data of a device takes its language; a merge keeps the
     // receiving copy's settings.
     g_DataShell.language = 22;
+    LogCapture log;
     service->Load(nullptr);
     Frames(3);
     ASSERT_NE(service->data, nullptr);
     EXPECT_EQ(Utf8(service->GetLanguage()), "ja");
+    // The loaded settings are logged as they are applied.
+    EXPECT_TRUE(log.Contains(LogType_Log, "Settings volume1: 100"));
+    EXPECT_TRUE(log.Contains(LogType_Log, "Settings muted: False"));
+    EXPECT_TRUE(log.Contains(LogType_Log, "Settings languageKey: ja"));
     ASSERT_NE(Saved(), nullptr);
     EXPECT_EQ(Utf8(Saved()->settings->languageKey), "ja");
     SaveRoot_o* other = SaveRoot_o::CreateDefault();
