@@ -8,10 +8,12 @@
 #include "Modules/Audio/Public/AudioMixerGroup.h"
 #include "Modules/Audio/Public/AudioPluginEffects.h"
 #include "Modules/Audio/Public/VideoAudioPlayback.h"
+#include "Modules/Physics/IPhysics.h"
 #include "Runtime/BaseClasses/BaseClassesMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -900,8 +902,20 @@ void AudioSource::UpdateCache()
     AudioSourceCache& cache = m_Cache;
     // 1. Where the source is and how it moves against the listener.
     const Vector3f position = transform != nullptr ? transform->GetPosition() : cache.position;
-    const TimeManager* time = GetTimeManager();
-    const Vector3f velocity = (position - cache.position) * (time != nullptr ? time->GetInvDeltaTime() : 0.0f);
+    // A rigid body's own velocity; otherwise the motion since the last update.
+    Vector3f velocity;
+    const Object* body = nullptr;
+    IPhysics* physics = GetPhysicsModule();
+    if (physics != nullptr && GetGameObjectPtr() != nullptr)
+        if (const TypeRecord* bodyType = FindTypeByName("Rigidbody"))
+            body = GetGameObject().QueryComponentByType(bodyType);
+    if (body != nullptr)
+        velocity = physics->GetRigidbodyVelocity(*reinterpret_cast<const Rigidbody*>(body));
+    else
+    {
+        const TimeManager* time = GetTimeManager();
+        velocity = (position - cache.position) * (time != nullptr ? time->GetInvDeltaTime() : 0.0f);
+    }
     const AudioListener* listener = manager != nullptr ? manager->GetActiveListener() : nullptr;
     if (listener != nullptr)
     {
