@@ -1100,8 +1100,16 @@ Result ChannelGroup::getAudibilityFactor(float* factor) const
         return kErrInvalidParam;
     float value = 1.0f;
     for (const ChannelGroup* group = this; group; group = group->m_Parent)
-        value *= group->m_Mute ? 0.0f : group->m_Volume;
+        value *= group->m_Mute ? 0.0f : group->m_Volume * group->m_AudibilityFactor;
     *factor = value;
+    return kOk;
+}
+
+Result ChannelGroup::setAudibilityFactor(float factor)
+{
+    if (!(factor >= 0.0f))
+        factor = 0.0f;
+    m_AudibilityFactor = factor;
     return kOk;
 }
 

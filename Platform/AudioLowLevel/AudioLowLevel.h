@@ -489,8 +489,11 @@ public:
     Result getMute(bool* mute) const;
     Result setPaused(bool paused);
     Result getPaused(bool* paused) const;
-    // The product of the volumes (and mutes) of this group and its parents.
+    // The product of the volumes (and mutes) of this group and its parents,
+    // each times its own audibility factor (1 unless set): what the voice
+    // count weighs channels by, the mix itself does not use it.
     Result getAudibilityFactor(float* factor) const;
+    Result setAudibilityFactor(float factor);
     Result getName(char* name, int size) const;
     Result getNumGroups(int* count) const;
     Result getGroup(int index, ChannelGroup** group) const;
@@ -515,6 +518,7 @@ private:
     std::vector<ChannelGroup*> m_Children;
     float m_Volume = 1.0f;
     float m_Pitch = 1.0f;
+    float m_AudibilityFactor = 1.0f;
     bool m_Mute = false;
     bool m_Paused = false;
     bool m_IsMaster = false;

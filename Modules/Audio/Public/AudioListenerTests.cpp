@@ -367,3 +367,95 @@ TEST_F(AudioListenerFixture, VideoAudioPlaysThroughItsSourceUntilEitherSideGoes)
     audiolowlevel::OutputDevice::Get().sink = nullptr;
 }
 } // namespace
+
+namespace
+{
+// A spatializer that gives itself half the attenuation the source computed.
+int HalveAttenuation(AudioEffectState*, float, float attenuationIn, float* attenuationOut)
+{
+    *attenuationOut = 0.5f * attenuationIn;
+    return 0;
+}
+int SpatializerWithOwnAttenuation(AudioEffectState* state)
+{
+    state->spatializerData->distanceAttenuationCallback = &HalveAttenuation;
+    return 0;
+}
+
+// A spatialized source 10 units from the listener (logarithmic, minimum 1:
+// attenuation 0.1, blend 1): where the spatializer's share b = 0.1 goes by
+// the plug-in's flags and the source's post-effects and bypass settings; a
+// plug-in's own attenuation replaces the source's.
+TEST_F(AudioListenerFixture, ASpatializerTakesItsShareOfTheAttenuationByItsFlagsAndTheSourceSettings)
+{
+    static AudioEffectDefinition plain = BindingPluginDefinition("Plain", kAudioEffectIsSpatializer);
+    static AudioEffectDefinition distance =
+        BindingPluginDefinition("Distance", kAudioEffectIsSpatializer | kAudioEffectAppliesDistanceAttenuation);
+    static AudioEffectDefinition own = BindingPluginDefinition("Own", kAudioEffectIsSpatializer);
+    own.create = &SpatializerWithOwnAttenuation;
+    const size_t plugins = GetPluginCount();
+    s_BindingPluginDefinitions = {&plain, &distance, &own};
+    PluginRecord record = {};
+    record.audioEffectDefinitions = BindingPluginDefinitionsGetter;
+    ASSERT_TRUE(RegisterPlugin(record));
+
+    GameObject& emitter = CreateGameObject("Emitter", "Transform", "AudioSource", nullptr);
+    emitter.QueryTransform()->SetLocalPosition(Vector3f(0.0f, 0.0f, 10.0f));
+    AudioSource* source = emitter.QueryComponent<AudioSource>();
+    const Keyframe full(0.0f, 1.0f);
+    source->panLevelCustomCurve.Assign(&full, &full + 1);
+    source->m_Volume = 0.8f;
+    struct ShareCase
+    {
+        const char* plugin;
+        bool postEffects, bypass;
+        float attenuation, volume, inputMix, audibility;
+    };
+    const ShareCase cases[] = {
+        {"Distance", true, false, 0.1f, 0.8f, 1.0f, 0.1f},   // the plug-in attenuates: only reported
+        {"Plain", false, false, 0.1f, 0.08f, 1.0f, 1.0f},    // before the effects: in the volume
+        {"Plain", true, true, 0.1f, 0.08f, 1.0f, 1.0f},      // effects bypassed: the same
+        {"Plain", true, false, 0.1f, 0.8f, 0.1f, 0.1f},      // after the effects: at its input
+        {"Own", false, false, 0.05f, 0.04f, 1.0f, 1.0f},     // its own attenuation, halved
+    };
+    for (const ShareCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.plugin) + (c.postEffects ? " post" : "") + (c.bypass ? " bypass" : ""));
+        const std::string json = std::string("{\"m_SpatializerPlugin\": \"") + c.plugin + "\"}";
+        JSONObjectReader reader(json.c_str(), json.size(), 0, false);
+        manager->Transfer(reader);
+        source->SpatializePostEffects = c.postEffects;
+        source->BypassEffects = c.bypass;
+        source->SetSpatialize(false);
+        source->SetSpatialize(true);
+        ASSERT_NE(source->GetSpatializerDSP(), nullptr);
+        ASSERT_NE(source->GetSpatializerData(), nullptr);
+        source->GetSpatializerData()->spatialBlend = 1.0f;
+        source->UpdateCache();
+        EXPECT_NEAR(source->GetCache().attenuation, c.attenuation, 1e-6);
+        EXPECT_NEAR(source->GetCache().volume, c.volume, 1e-6);
+        audiolowlevel::DSP* input = nullptr;
+        ASSERT_EQ(source->GetSpatializerDSP()->getInput(0, &input), audiolowlevel::kOk);
+        float mix = 0.0f;
+        source->GetSpatializerDSP()->getInputMix(input, &mix);
+        EXPECT_NEAR(mix, c.inputMix, 1e-6);
+        float audibility = 0.0f;
+        source->GetDryGroup()->getAudibilityFactor(&audibility);
+        EXPECT_NEAR(audibility, c.audibility, 1e-6);
+    }
+    // The matrices reach the plug-in with each update: the source's own
+    // has its position in the last column.
+    source->UpdateChannels();
+    EXPECT_EQ(source->GetSpatializerData()->sourceMatrix[14], 10.0f);
+    // Without a spatializer the dry group counts fully again.
+    source->SetSpatialize(false);
+    source->UpdateCache();
+    float audibility = 0.0f;
+    source->GetDryGroup()->getAudibilityFactor(&audibility);
+    EXPECT_EQ(audibility, 1.0f);
+    EXPECT_NEAR(source->GetCache().volume, 0.8f, 1e-6);
+    DestroyObjectHighLevel(&emitter, true);
+    TruncatePlugins(plugins);
+    s_BindingPluginDefinitions.clear();
+}
+} // namespace

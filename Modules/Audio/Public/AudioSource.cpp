@@ -158,6 +158,7 @@ VideoAudioData* AudioSource::CreateVideoAudioData(uint16_t channels, uint32_t sa
     AttachFilters();
     ApplyAndClampParameters();
     ApplyToChannel(playback.channel);
+    CopyMatricesToPluginData();
     manager->AddActiveSource(this);
     return data.release();
 }
@@ -186,6 +187,7 @@ void AudioSource::RerouteVideoChannels()
     }
     AttachFilters();
     ApplyAndClampParameters();
+    CopyMatricesToPluginData();
 }
 
 void AudioSource::InitializeClass()
@@ -588,6 +590,7 @@ void AudioSource::Play(double time)
             // A paused source resumes its channel.
             ApplyAndClampParameters();
             ApplyToChannel(m_Channel);
+            CopyMatricesToPluginData();
             m_Paused = false;
             UpdatePauseState();
             return;
@@ -611,6 +614,7 @@ void AudioSource::Play(double time)
         AttachFilters();
         ApplyAndClampParameters();
         ApplyToChannel(m_Channel);
+        CopyMatricesToPluginData();
         m_Paused = false;
         DOROD_AUDIO_CHECK(kAudioSourceFile, m_Channel->SetPositionPCM(0));
         // The channel stays paused until the manager's next update gives
@@ -961,9 +965,45 @@ void AudioSource::UpdateCache()
     else
         std::memcpy(cache.listenerMatrix, cache.sourceMatrix, sizeof(cache.listenerMatrix));
     cache.outputChannelCount = manager != nullptr && manager->GetFMODSystem() != nullptr ? manager->GetOutputChannelCount() : 2;
-    // 9 to 11. Attenuation, volume, mute and priority.
+    // 9, 10. Attenuation, which a spatializer may give itself, and the
+    // spatializer's share of it.
     cache.attenuation = GetRolloffAttenuation(cache.distance);
+    AudioEffectState* spatializer = nullptr;
+    if (m_SpatializerDSP != nullptr && m_SpatializerData != nullptr)
+    {
+        void* userData = nullptr;
+        DOROD_AUDIO_CHECK(kAudioSourceFile, m_SpatializerDSP->getUserData(&userData));
+        spatializer = static_cast<AudioEffectState*>(userData);
+    }
+    if (spatializer != nullptr && m_SpatializerData->distanceAttenuationCallback != nullptr)
+    {
+        float attenuation = cache.attenuation;
+        if (m_SpatializerData->distanceAttenuationCallback(spatializer, cache.distance, cache.attenuation, &attenuation) == 0)
+            cache.attenuation = attenuation;
+    }
     cache.volume = m_Volume;
+    if (spatializer != nullptr)
+    {
+        const float share = 1.0f + (cache.attenuation - 1.0f) * m_SpatializerData->spatialBlend;
+        const bool attenuatesItself =
+            spatializer->definition != nullptr && (spatializer->definition->definition.flags & kAudioEffectAppliesDistanceAttenuation) != 0;
+        float inputMix = 1.0f;
+        float audibility = 1.0f;
+        if (attenuatesItself)
+            audibility = share;
+        else if (!SpatializePostEffects || BypassEffects)
+            cache.volume = m_Volume * share;
+        else
+            inputMix = audibility = share;
+        DSP* input = nullptr;
+        if (DOROD_AUDIO_CHECK(kAudioSourceFile, m_SpatializerDSP->getInput(0, &input)) && input != nullptr)
+            DOROD_AUDIO_CHECK(kAudioSourceFile, m_SpatializerDSP->setInputMix(input, inputMix));
+        if (m_DryGroup != nullptr)
+            DOROD_AUDIO_CHECK(kAudioSourceFile, m_DryGroup->setAudibilityFactor(audibility));
+    }
+    else if (m_DryGroup != nullptr)
+        DOROD_AUDIO_CHECK(kAudioSourceFile, m_DryGroup->setAudibilityFactor(1.0f));
+    // 11.
     cache.mute = Mute;
     cache.priority = Priority;
 }
@@ -990,10 +1030,18 @@ bool AudioSource::ApplyToChannel(const SoundChannel& handle)
         DOROD_AUDIO_CHECK(kAudioSourceFile, channel.set3DSpread(cache.spread));
         DOROD_AUDIO_CHECK(kAudioSourceFile, channel.setPan(cache.stereoPan));
     }
+    if (m_SpatializerData != nullptr)
+    {
+        m_SpatializerData->spatialBlend = cache.spatialBlendLevel;
+        m_SpatializerData->spread = cache.spread;
+        m_SpatializerData->stereoPan = cache.stereoPan;
+    }
     DOROD_AUDIO_CHECK(kAudioSourceFile, channel.set3DMinMaxDistance(cache.minDistance, cache.maxDistance));
     SoundReverbChannelProperties properties;
     DOROD_AUDIO_CHECK(kAudioSourceFile, channel.getReverbProperties(properties));
-    properties.room = m_SpatializerDSP != nullptr ? -10000 : cache.reverbRoomLevel;
+    if (m_SpatializerData != nullptr)
+        m_SpatializerData->reverbZoneMix = cache.reverbZoneMix;
+    properties.room = m_SpatializerData != nullptr ? -10000 : cache.reverbRoomLevel;
     DOROD_AUDIO_CHECK(kAudioSourceFile, channel.setReverbProperties(properties));
     channel.SetDopplerPitch(cache.dopplerPitch);
     channel.UpdatePitch();
@@ -1002,6 +1050,7 @@ bool AudioSource::ApplyToChannel(const SoundChannel& handle)
     channel.UpdateVolume();
     DOROD_AUDIO_CHECK(kAudioSourceFile, channel.setMute(cache.mute));
     DOROD_AUDIO_CHECK(kAudioSourceFile, channel.setPriority(cache.priority));
+    channel.SetHasSpatializer(m_SpatializerDSP != nullptr);
     bool isVirtual = true;
     if (channel.isVirtual(&isVirtual) != kOk)
         return true;
@@ -1033,6 +1082,15 @@ void AudioSource::UpdateChannels()
         SetFiltersActive(!allVirtual);
         m_SpatializerInactive = allVirtual;
     }
+    CopyMatricesToPluginData();
+}
+
+void AudioSource::CopyMatricesToPluginData()
+{
+    if (m_SpatializerData == nullptr)
+        return;
+    std::memcpy(m_SpatializerData->listenerMatrix, m_Cache.listenerMatrix, sizeof(m_Cache.listenerMatrix));
+    std::memcpy(m_SpatializerData->sourceMatrix, m_Cache.sourceMatrix, sizeof(m_Cache.sourceMatrix));
 }
 
 void RegisterClass_AudioSource()

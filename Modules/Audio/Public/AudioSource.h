@@ -162,6 +162,7 @@ public:
     bool IsPlayPending() const { return m_PlayPending; }
     bool WasUpgraded() const { return m_Upgraded; }
     audiolowlevel::DSP* GetSpatializerDSP() const { return m_SpatializerDSP; }
+    AudioEffectSpatializerData* GetSpatializerData() const { return m_SpatializerData; }
     audiolowlevel::DSP* GetPlayingDSP() const { return m_PlayingDSP; }
 
     AnimationCurve panLevelCustomCurve;
@@ -195,6 +196,8 @@ private:
     // a channel of its own; false when nothing more is to be done.
     bool PlayFilterChain();
     void DetachVideoAudioData();
+    // The cache's listener and source matrices into the spatializer's data.
+    void CopyMatricesToPluginData();
     void CollectFilterDSPs(std::vector<audiolowlevel::DSP*>& dsps, bool create) const;
 
     AudioExtensionProperties m_ExtensionProperties;

@@ -148,6 +148,9 @@ public:
     bool GetPaused() const { return m_Paused; }
     void SetRolloffAttenuation(float attenuation) { m_RolloffAttenuation = attenuation; }
     float GetRolloffAttenuation() const { return m_RolloffAttenuation; }
+    // The owner's mark that a spatializer plays this channel (flag value 2).
+    void SetHasSpatializer(bool value) { m_Flags = value ? (m_Flags | 2u) : (m_Flags & ~2u); }
+    bool HasSpatializer() const { return (m_Flags & 2u) != 0; }
     float GetBaseFrequency() const { return m_BaseFrequency; }
     uint32_t GetPendingBits() const { return m_Buffer.pending; }
     const SoundHandle& GetSoundHandle() const { return m_Sound; }
