@@ -350,3 +350,57 @@ TEST(HttpResponseParserTest, SplitReadsGiveTheSameResponse)
     }
 }
 } // namespace
+
+// A server that challenges every request without the credentials "user" and
+// "pass" (Basic "dXNlcjpwYXNz", as Python's base64 writes them): the URL's
+// user and password answer the first challenge only; a second one, or one
+// without both of them, is cancelled and fails the exchange with -1012,
+// without a response report.
+TEST_F(WebConnectionTest, TheUrlsCredentialsAnswerTheFirstChallengeOnly)
+{
+    LoopbackHttpServer server([](const LoopbackHttpRequest& request, LoopbackHttpWriter& writer) {
+        const std::string* authorization = request.Find("Authorization");
+        if (authorization != nullptr && *authorization == "Basic dXNlcjpwYXNz")
+            writer.Write(LoopbackHttpServer::Response(200, "OK", "", "secret"));
+        else
+            writer.Write(LoopbackHttpServer::Response(401, "Unauthorized", "WWW-Authenticate: Basic realm=\"r\"\r\n", "no"));
+    });
+    struct ChallengeCase
+    {
+        const char* userInfo;
+        std::vector<std::string> events;
+        std::string body;
+        std::vector<std::string> authorizations; // as each request carried it
+    };
+    const ChallengeCase cases[] = {
+        {"user:pass@", {"response", "finished"}, "secret", {"", "Basic dXNlcjpwYXNz"}},
+        {"us%65r:pa%73s@", {"response", "finished"}, "secret", {"", "Basic dXNlcjpwYXNz"}},
+        {"user:wrong@", {"failed", "finished"}, "", {"", "Basic dXNlcjp3cm9uZw=="}},
+        {"user:@", {"failed", "finished"}, "", {""}},
+        {"", {"failed", "finished"}, "", {""}},
+    };
+    for (const ChallengeCase& c : cases)
+    {
+        SCOPED_TRACE(c.userInfo);
+        record.events.clear();
+        record.body.clear();
+        record.failure = 0;
+        const size_t before = server.Requests().size();
+        Run("http://" + std::string(c.userInfo) + "127.0.0.1:" + std::to_string(server.Port()) + "/vault?k=1#top");
+        EXPECT_EQ(record.events, c.events);
+        EXPECT_EQ(record.body, c.body);
+        if (c.events.front() == "failed")
+            EXPECT_EQ(record.failure, -1012);
+        else
+            EXPECT_EQ(record.status, 200);
+        const std::vector<LoopbackHttpRequest> requests = server.Requests();
+        ASSERT_EQ(requests.size() - before, c.authorizations.size());
+        for (size_t i = 0; i < c.authorizations.size(); ++i)
+        {
+            const LoopbackHttpRequest& request = requests[before + i];
+            EXPECT_EQ(request.target, "/vault?k=1");
+            const std::string* authorization = request.Find("Authorization");
+            EXPECT_EQ(authorization != nullptr ? *authorization : std::string(), c.authorizations[i]) << i;
+        }
+    }
+}
