@@ -392,6 +392,35 @@ std::string DorodResolveWWWUrl(const std::string& base, const std::string& refer
     return WebJoinUri(t);
 }
 
+// The status's text as the connection reports it: our own phrase for the
+// code, not the one the server sent; by its class for codes not listed.
+const char* WebStatusText(int status)
+{
+    static const std::pair<int, const char*> kPhrases[] = {
+        {100, "Continue"}, {101, "Switching Protocols"}, {200, "OK"}, {201, "Created"}, {202, "Accepted"},
+        {203, "Non-Authoritative Information"}, {204, "No Content"}, {205, "Reset Content"}, {206, "Partial Content"},
+        {300, "Multiple Choices"}, {301, "Moved Permanently"}, {302, "Found"}, {303, "See Other"}, {304, "Not Modified"},
+        {305, "Use Proxy"}, {307, "Temporary Redirect"}, {308, "Permanent Redirect"}, {400, "Bad Request"},
+        {401, "Unauthorized"}, {402, "Payment Required"}, {403, "Forbidden"}, {404, "Not Found"},
+        {405, "Method Not Allowed"}, {406, "Not Acceptable"}, {407, "Proxy Authentication Required"},
+        {408, "Request Timeout"}, {409, "Conflict"}, {410, "Gone"}, {411, "Length Required"},
+        {412, "Precondition Failed"}, {413, "Payload Too Large"}, {414, "URI Too Long"}, {415, "Unsupported Media Type"},
+        {416, "Range Not Satisfiable"}, {417, "Expectation Failed"}, {429, "Too Many Requests"},
+        {500, "Internal Server Error"}, {501, "Not Implemented"}, {502, "Bad Gateway"}, {503, "Service Unavailable"},
+        {504, "Gateway Timeout"}, {505, "HTTP Version Not Supported"}};
+    for (const auto& phrase : kPhrases)
+        if (phrase.first == status)
+            return phrase.second;
+    switch (status / 100)
+    {
+        case 1: return "Informational";
+        case 2: return "Success";
+        case 3: return "Redirection";
+        case 4: return "Client Error";
+        default: return "Server Error";
+    }
+}
+
 struct DorodWWWConnection
 {
     void* userData = nullptr;
@@ -578,7 +607,8 @@ void WebExchange::OnHeaders(const HttpResponseParser& parser)
         }
         m_Redirected = true;
     }
-    std::string block = "Status: HTTP/1.1 " + std::to_string(status) + " " + parser.GetReason() + "\n";
+    const char* statusText = WebStatusText(status);
+    std::string block = "Status: HTTP/1.1 " + std::to_string(status) + " " + statusText + "\n";
     for (const auto& header : parser.GetHeaders())
     {
         const std::string& value = (m_Redirected && WebEqualsNoCase(header.first, "Location")) ? absolute : header.second;
@@ -589,7 +619,7 @@ void WebExchange::OnHeaders(const HttpResponseParser& parser)
         m_ExpectedLength = static_cast<uint64_t>(parser.GetContentLength());
     const DorodWWWReportCallbacks& callbacks = m_Connection.callbacks;
     if (status >= 400 && callbacks.responseError != nullptr)
-        callbacks.responseError(m_Connection.userData, status, parser.GetReason().c_str());
+        callbacks.responseError(m_Connection.userData, status, statusText);
     if (!Cancelled() && callbacks.response != nullptr)
         callbacks.response(m_Connection.userData, status, m_ExpectedLength, block.c_str());
 }

@@ -16,17 +16,19 @@ struct ConnectionRecord
     std::mutex lock;
     std::vector<std::string> events;
     std::string headerBlock;
+    std::string errorText;
     std::string body;
     int64_t status = 0;
     int32_t failure = 0;
     uint64_t expected = 0;
 };
 
-void RecordResponseError(void* userData, int64_t status, const char*)
+void RecordResponseError(void* userData, int64_t status, const char* text)
 {
     ConnectionRecord* record = static_cast<ConnectionRecord*>(userData);
     std::lock_guard<std::mutex> guard(record->lock);
     record->events.push_back("error " + std::to_string(status));
+    record->errorText = text;
 }
 
 void RecordResponse(void* userData, int64_t status, uint64_t expected, const char* block)
@@ -402,5 +404,29 @@ TEST_F(WebConnectionTest, TheUrlsCredentialsAnswerTheFirstChallengeOnly)
             const std::string* authorization = request.Find("Authorization");
             EXPECT_EQ(authorization != nullptr ? *authorization : std::string(), c.authorizations[i]) << i;
         }
+    }
+}
+
+// The status text is the connection's own phrase for the code, whatever the
+// server wrote after it; a code it does not list gets its class.
+TEST_F(WebConnectionTest, TheStatusTextIsOurPhraseForTheCodeNotTheServers)
+{
+    struct PhraseCase
+    {
+        int status;
+        const char* sent;
+        const char* reported;
+    };
+    const PhraseCase cases[] = {{200, "Fine", "OK"}, {404, "Nope", "Not Found"}, {299, "Odd", "Success"}, {599, "", "Server Error"}};
+    for (const PhraseCase& c : cases)
+    {
+        SCOPED_TRACE(c.status);
+        LoopbackHttpServer server([&c](const LoopbackHttpRequest&, LoopbackHttpWriter& writer) {
+            writer.Write(LoopbackHttpServer::Response(c.status, c.sent, "", ""));
+        });
+        record.errorText.clear();
+        Run(server.Url("/"));
+        EXPECT_EQ(record.headerBlock, "Status: HTTP/1.1 " + std::to_string(c.status) + " " + c.reported + "\nContent-Length: 0\n");
+        EXPECT_EQ(record.errorText, c.status >= 400 ? c.reported : "");
     }
 }
