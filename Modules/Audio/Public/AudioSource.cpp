@@ -911,8 +911,12 @@ void AudioSource::UpdateCache()
     const Object* body = nullptr;
     IPhysics* physics = GetPhysicsModule();
     if (physics != nullptr && GetGameObjectPtr() != nullptr)
-        if (const TypeRecord* bodyType = FindTypeByName("Rigidbody"))
-            body = GetGameObject().QueryComponentByType(bodyType);
+    {
+        // Looked up once: the classes are registered before any source updates.
+        static const TypeRecord* const s_BodyType = FindTypeByName("Rigidbody");
+        if (s_BodyType != nullptr)
+            body = GetGameObject().QueryComponentByType(s_BodyType);
+    }
     if (body != nullptr)
         velocity = physics->GetRigidbodyVelocity(*reinterpret_cast<const Rigidbody*>(body));
     else
