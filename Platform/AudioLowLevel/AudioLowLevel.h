@@ -601,12 +601,18 @@ public:
     Result isPlaying(bool* playing) const;
     Result isVirtual(bool* isVirtual) const;
     Result getCurrentSound(Sound** sound) const;
+    // The top of the channel's chain: its own unit, or the last unit added.
     Result getDSPHead(DSP** dsp) const;
+    // Inserts dsp above the channel's head: the channel's sound passes
+    // through it into the group. It leaves the chain when removed or
+    // released, or when the channel ends.
+    Result addDSP(DSP* dsp);
 
 private:
     friend class System;
     friend class ChannelGroup;
     friend class Sound;
+    friend class DSP;
     friend struct MixerAccess;
     Channel() = default;
     ~Channel() = default;
@@ -616,6 +622,7 @@ private:
     std::vector<float> m_SourceFrames; // the unit's frames read ahead of the mix
     ChannelGroup* m_Group = nullptr;
     DSP* m_Unit = nullptr;
+    DSP* m_Head = nullptr; // a unit added above m_Unit, or null
     double m_Position = 0.0; // frames into the sound (into the frames read ahead)
     float m_Volume = 1.0f;
     float m_Frequency = 48000.0f;
