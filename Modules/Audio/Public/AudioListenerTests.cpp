@@ -459,3 +459,107 @@ TEST_F(AudioListenerFixture, ASpatializerTakesItsShareOfTheAttenuationByItsFlags
     s_BindingPluginDefinitions.clear();
 }
 } // namespace
+
+namespace
+{
+// The test decoder's two parameters, as the plug-in keeps them.
+float s_DecoderValues[2] = {0.25f, 0.75f};
+int DecoderGetParameter(AudioEffectState*, int index, float* value, char*)
+{
+    *value = s_DecoderValues[index];
+    return 0;
+}
+int DecoderSetParameter(AudioEffectState*, int index, float value)
+{
+    s_DecoderValues[index] = value;
+    return 0;
+}
+int DecoderWithOwnAttenuation(AudioEffectState* state)
+{
+    static_cast<AudioEffectAmbisonicData*>(state->ownerData)->distanceAttenuationCallback = &HalveAttenuation;
+    return 0;
+}
+
+// An ambisonic channel 10 units away (logarithmic, minimum 1: attenuation
+// 0.1; the decoder halves it to 0.05): without a configured decoder the
+// source warns; with one the channel carries it, the data takes the
+// decoder's unset parameters and gives it the set ones, and the decoder's
+// share becomes the channel's ambisonic gain once the data has the blend.
+TEST_F(AudioListenerFixture, AnAmbisonicChannelGetsTheDecoderAndItsShareOfTheAttenuation)
+{
+    static AudioEffectParameterDefinition parameters[2] = {};
+    std::strcpy(parameters[0].name, "Width");
+    std::strcpy(parameters[1].name, "Depth");
+    for (AudioEffectParameterDefinition& p : parameters)
+        p.max = 1.0f;
+    static AudioEffectDefinition decoder = BindingPluginDefinition("Decoder", kAudioEffectIsAmbisonicDecoder);
+    decoder.numParameters = 2;
+    decoder.parameterDefinitions = parameters;
+    decoder.getFloatParameter = &DecoderGetParameter;
+    decoder.setFloatParameter = &DecoderSetParameter;
+    decoder.create = &DecoderWithOwnAttenuation;
+    const size_t plugins = GetPluginCount();
+    s_BindingPluginDefinitions = {&decoder};
+    PluginRecord record = {};
+    record.audioEffectDefinitions = BindingPluginDefinitionsGetter;
+    ASSERT_TRUE(RegisterPlugin(record));
+
+    GameObject& emitter = CreateGameObject("Sphere", "Transform", "AudioSource", nullptr);
+    emitter.QueryTransform()->SetLocalPosition(Vector3f(0.0f, 0.0f, 10.0f));
+    AudioSource* source = emitter.QueryComponent<AudioSource>();
+    const Keyframe full(0.0f, 1.0f);
+    source->panLevelCustomCurve.Assign(&full, &full + 1);
+    source->m_Volume = 0.8f;
+    std::unique_ptr<VideoAudioData> data(source->CreateVideoAudioData(2, 48000));
+    ASSERT_NE(data, nullptr);
+    const SoundChannel& channel = GetVideoAudioPlayback(*data)->channel;
+    ASSERT_TRUE(channel.IsValid());
+    {
+        LogCapture log;
+        source->SetupAmbisonicDecoder(channel);
+        EXPECT_TRUE(log.Contains(LogType_Warning, "but an ambisonic decoder could not be created successfully"));
+        EXPECT_EQ(channel->GetPluginDSP(), nullptr);
+    }
+    const char json[] = "{\"m_AmbisonicDecoderPlugin\": \"Decoder\"}";
+    JSONObjectReader reader(json, sizeof(json) - 1, 0, false);
+    manager->Transfer(reader);
+    source->SetupAmbisonicDecoder(channel);
+    audiolowlevel::DSP* unit = channel->GetPluginDSP();
+    ASSERT_NE(unit, nullptr);
+    audiolowlevel::DSP* head = nullptr;
+    channel->GetFMODChannel()->getDSPHead(&head);
+    EXPECT_EQ(head, unit);
+    AudioEffectAmbisonicData* ambisonic = source->GetAmbisonicData();
+    ASSERT_NE(ambisonic, nullptr);
+    EXPECT_EQ(ambisonic->parameters, (std::vector<float>{0.25f, 0.75f}));
+
+    source->UpdateCache();
+    source->ApplyToChannel(channel); // the data has no blend yet: full gain
+    EXPECT_FLOAT_EQ(channel->GetAmbisonicGain(), 1.0f);
+    EXPECT_FLOAT_EQ(ambisonic->spatialBlend, 1.0f);
+    source->ApplyToChannel(channel);
+    EXPECT_NEAR(channel->GetAmbisonicGain(), 0.05f, 1e-6);
+    EXPECT_EQ(channel->GetRolloffAttenuation(), 1.0f);
+    float volume = 0.0f;
+    channel->GetFMODChannel()->getVolume(&volume);
+    EXPECT_NEAR(volume, 0.04f, 1e-6);
+    SoundReverbChannelProperties reverb;
+    channel->getReverbProperties(reverb);
+    EXPECT_EQ(reverb.room, -10000);
+    source->UpdateChannels();
+    EXPECT_EQ(ambisonic->sourceMatrix[14], 10.0f);
+    EXPECT_EQ(ambisonic->outputChannelCount, 2);
+
+    // A value the data holds goes to a new decoder on another channel.
+    ambisonic->parameters[1] = 0.5f;
+    std::unique_ptr<VideoAudioData> second(source->CreateVideoAudioData(2, 48000));
+    ASSERT_NE(second, nullptr);
+    source->SetupAmbisonicDecoder(GetVideoAudioPlayback(*second)->channel);
+    EXPECT_EQ(s_DecoderValues[1], 0.5f);
+    DestroyObjectHighLevel(&emitter, true);
+    data.reset();
+    second.reset();
+    TruncatePlugins(plugins);
+    s_BindingPluginDefinitions.clear();
+}
+} // namespace

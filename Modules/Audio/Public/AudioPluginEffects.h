@@ -95,6 +95,22 @@ static_assert(sizeof(AudioEffectSpatializerData) == 152, "");
 static_assert(offsetof(AudioEffectSpatializerData, spatialBlend) == 128, "");
 static_assert(offsetof(AudioEffectSpatializerData, distanceAttenuationCallback) == 144, "");
 
+// Ambisonic data: what a source shares with the decoder on its channel, as
+// the spatializer data, then the output's channel count; the decoder's
+// parameter values follow on the engine's side (+infinity: not set).
+struct AudioEffectAmbisonicData
+{
+    float listenerMatrix[16];
+    float sourceMatrix[16];
+    float spatialBlend;
+    float reverbZoneMix;
+    float spread;
+    float stereoPan;
+    AudioEffectDistanceAttenuationCallback distanceAttenuationCallback;
+    int32_t outputChannelCount;
+    std::vector<float> parameters;
+};
+
 struct AudioEffectConvertedDefinition;
 
 // One created effect's state (128 bytes); the first 80 bytes are the

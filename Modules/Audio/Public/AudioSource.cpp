@@ -32,6 +32,7 @@
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <cmath>
 #include <cstring>
@@ -114,6 +115,13 @@ AudioSource::AudioSource(MemLabel label, ObjectCreationMode mode)
 AudioSource::~AudioSource()
 {
     DetachVideoAudioData();
+    FreeAmbisonicData();
+}
+
+void AudioSource::FreeAmbisonicData()
+{
+    delete m_AmbisonicData;
+    m_AmbisonicData = nullptr;
 }
 
 void AudioSource::DetachVideoAudioData()
@@ -611,6 +619,8 @@ void AudioSource::Play(double time)
     if (m_Channel.IsValid())
     {
         DOROD_AUDIO_CHECK(kAudioSourceFile, m_Channel->setChannelGroup(m_DryGroup));
+        if (clip != nullptr && clip->m_Ambisonic)
+            SetupAmbisonicDecoder(m_Channel);
         AttachFilters();
         ApplyAndClampParameters();
         ApplyToChannel(m_Channel);
@@ -805,6 +815,7 @@ void AudioSource::ReleaseAudioResources()
         DOROD_AUDIO_CHECK(kAudioSourceFile, m_SpatializerDSP->release());
         m_SpatializerDSP = nullptr;
     }
+    FreeAmbisonicData();
     if (m_DryGroup != nullptr)
         DOROD_AUDIO_CHECK(kAudioSourceFile, m_DryGroup->release());
     if (m_WetGroup != nullptr)
@@ -1019,11 +1030,27 @@ bool AudioSource::ApplyToChannel(const SoundChannel& handle)
     SoundChannelInstance& channel = *handle.Get();
     const AudioSourceCache& cache = m_Cache;
     const bool spatialized = m_SpatializerDSP != nullptr && m_SpatializerData != nullptr;
-    channel.SetRolloffAttenuation(spatialized ? 1.0f : cache.attenuation);
+    DSP* decoder = channel.GetPluginDSP();
+    const bool decoded = decoder != nullptr && m_AmbisonicData != nullptr;
+    channel.SetRolloffAttenuation(spatialized || decoded ? 1.0f : cache.attenuation);
+    if (decoded)
+    {
+        // The decoder attenuates: its own callback may say by how much.
+        float attenuation = cache.attenuation;
+        void* state = nullptr;
+        if (m_AmbisonicData->distanceAttenuationCallback != nullptr &&
+            DOROD_AUDIO_CHECK(kAudioSourceFile, decoder->getUserData(&state)) && state != nullptr)
+        {
+            float answered = attenuation;
+            if (m_AmbisonicData->distanceAttenuationCallback(static_cast<AudioEffectState*>(state), cache.distance, attenuation, &answered) == 0)
+                attenuation = answered;
+        }
+        channel.SetAmbisonicGain(1.0f + (attenuation - 1.0f) * m_AmbisonicData->spatialBlend);
+    }
     const audiolowlevel::Vector position{cache.position.x, cache.position.y, cache.position.z};
     const audiolowlevel::Vector velocity{cache.velocity.x, cache.velocity.y, cache.velocity.z};
     DOROD_AUDIO_CHECK(kAudioSourceFile, channel.set3DAttributes(&position, &velocity));
-    if (m_SpatializerDSP != nullptr)
+    if (m_SpatializerDSP != nullptr || decoder != nullptr)
     {
         DOROD_AUDIO_CHECK(kAudioSourceFile, channel.set3DPanLevel(0.0f));
         DOROD_AUDIO_CHECK(kAudioSourceFile, channel.setPan(0.0f));
@@ -1040,17 +1067,25 @@ bool AudioSource::ApplyToChannel(const SoundChannel& handle)
         m_SpatializerData->spread = cache.spread;
         m_SpatializerData->stereoPan = cache.stereoPan;
     }
+    if (m_AmbisonicData != nullptr)
+    {
+        m_AmbisonicData->spatialBlend = cache.spatialBlendLevel;
+        m_AmbisonicData->spread = cache.spread;
+        m_AmbisonicData->stereoPan = cache.stereoPan;
+    }
     DOROD_AUDIO_CHECK(kAudioSourceFile, channel.set3DMinMaxDistance(cache.minDistance, cache.maxDistance));
     SoundReverbChannelProperties properties;
     DOROD_AUDIO_CHECK(kAudioSourceFile, channel.getReverbProperties(properties));
     if (m_SpatializerData != nullptr)
         m_SpatializerData->reverbZoneMix = cache.reverbZoneMix;
-    properties.room = m_SpatializerData != nullptr ? -10000 : cache.reverbRoomLevel;
+    if (m_AmbisonicData != nullptr)
+        m_AmbisonicData->reverbZoneMix = cache.reverbZoneMix;
+    properties.room = m_SpatializerData != nullptr || m_AmbisonicData != nullptr ? -10000 : cache.reverbRoomLevel;
     DOROD_AUDIO_CHECK(kAudioSourceFile, channel.setReverbProperties(properties));
     channel.SetDopplerPitch(cache.dopplerPitch);
     channel.UpdatePitch();
     channel.SetConeStamp(cache.spatializeChangeCount);
-    channel.SetVolume(cache.volume);
+    channel.SetVolume(decoded ? cache.volume * channel.GetAmbisonicGain() : cache.volume);
     channel.UpdateVolume();
     DOROD_AUDIO_CHECK(kAudioSourceFile, channel.setMute(cache.mute));
     DOROD_AUDIO_CHECK(kAudioSourceFile, channel.setPriority(cache.priority));
@@ -1091,10 +1126,59 @@ void AudioSource::UpdateChannels()
 
 void AudioSource::CopyMatricesToPluginData()
 {
-    if (m_SpatializerData == nullptr)
+    if (m_SpatializerData != nullptr)
+    {
+        std::memcpy(m_SpatializerData->listenerMatrix, m_Cache.listenerMatrix, sizeof(m_Cache.listenerMatrix));
+        std::memcpy(m_SpatializerData->sourceMatrix, m_Cache.sourceMatrix, sizeof(m_Cache.sourceMatrix));
+    }
+    if (m_AmbisonicData != nullptr)
+    {
+        std::memcpy(m_AmbisonicData->listenerMatrix, m_Cache.listenerMatrix, sizeof(m_Cache.listenerMatrix));
+        std::memcpy(m_AmbisonicData->sourceMatrix, m_Cache.sourceMatrix, sizeof(m_Cache.sourceMatrix));
+        m_AmbisonicData->outputChannelCount = m_Cache.outputChannelCount;
+    }
+}
+
+void AudioSource::SetupAmbisonicDecoder(const SoundChannel& channel)
+{
+    if (m_AmbisonicData == nullptr)
+    {
+        m_AmbisonicData = new AudioEffectAmbisonicData();
+        for (int i = 0; i < 16; ++i)
+            m_AmbisonicData->listenerMatrix[i] = m_AmbisonicData->sourceMatrix[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+        m_AmbisonicData->spatialBlend = m_AmbisonicData->reverbZoneMix = m_AmbisonicData->spread = m_AmbisonicData->stereoPan = 0.0f;
+        m_AmbisonicData->distanceAttenuationCallback = nullptr;
+        m_AmbisonicData->outputChannelCount = 0;
+    }
+    const AudioManager* manager = GetAudioManager();
+    const core::string plugin = manager != nullptr ? manager->GetAmbisonicDecoderPluginName() : core::string();
+    if (!plugin.empty())
+        for (AudioEffectDefinitionHolder* holder : AudioPluginEffects::GetDefinitionsWithFlags(kAudioEffectIsAmbisonicDecoder))
+            if (std::strncmp(holder->definition->definition.name, plugin.c_str(), sizeof(holder->definition->definition.name)) == 0 &&
+                m_AmbisonicData->parameters.size() != holder->definition->definition.numParameters)
+                m_AmbisonicData->parameters.assign(holder->definition->definition.numParameters, std::numeric_limits<float>::infinity());
+    if (!channel.IsValid() || channel->GetPluginDSP() != nullptr)
         return;
-    std::memcpy(m_SpatializerData->listenerMatrix, m_Cache.listenerMatrix, sizeof(m_Cache.listenerMatrix));
-    std::memcpy(m_SpatializerData->sourceMatrix, m_Cache.sourceMatrix, sizeof(m_Cache.sourceMatrix));
+    DSP* decoder = channel->AttachAmbisonicDecoder(kAudioEffectIsAmbisonicDecoder, m_AmbisonicData);
+    if (decoder == nullptr)
+    {
+        LogString("Audio source is playing an ambisonic audio clip, but an ambisonic decoder could not be created successfully. Make sure "
+                  "an ambisonic decoder is selected in the audio settings.",
+                  kAudioSourceFile, __LINE__, kLogModeWarning, GetInstanceID());
+        return;
+    }
+    std::vector<float>& values = m_AmbisonicData->parameters;
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        if (values[i] != std::numeric_limits<float>::infinity())
+            DOROD_AUDIO_CHECK(kAudioSourceFile, decoder->setParameter(static_cast<int>(i), values[i]));
+        else
+        {
+            float value = 0.0f;
+            if (decoder->getParameter(static_cast<int>(i), &value, nullptr, 0) == kOk)
+                values[i] = value;
+        }
+    }
 }
 
 void RegisterClass_AudioSource()

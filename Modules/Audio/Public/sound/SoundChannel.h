@@ -140,6 +140,14 @@ public:
     void Stop();
     void Update();
     void SetConeStamp(int stamp);
+    // The configured plug-in effect of that kind (the ambisonic decoder,
+    // flag value 4): made the first time with ownerState as its owner data
+    // and kept, added to the channel when it has one; null when no such
+    // plug-in is registered or it cannot be made. Released with the channel.
+    audiolowlevel::DSP* AttachAmbisonicDecoder(uint64_t kind, void* ownerState);
+    audiolowlevel::DSP* GetPluginDSP() const { return m_PluginDSP; }
+    void SetAmbisonicGain(float gain) { m_AmbisonicGain = gain; }
+    float GetAmbisonicGain() const { return m_AmbisonicGain; }
 
     void SetVolume(float volume) { m_Volume = volume; }
     void SetPitch(float pitch) { m_Pitch = pitch; }
@@ -163,6 +171,7 @@ private:
     friend class SoundHandle::Instance;
     friend class SoundManager;
     void DetachFromSound();
+    void ReleasePluginDSP();
 
     ParameterBuffer m_Buffer;
     SoundUserDataGeneric m_UserData;
@@ -178,6 +187,8 @@ private:
     float m_BaseFrequency = 0.0f;
     float m_RolloffAttenuation = 1.0f;
     int m_ConeStamp = 0;
+    audiolowlevel::DSP* m_PluginDSP = nullptr;
+    float m_AmbisonicGain = 1.0f;
     bool m_Paused = false;
     uint32_t m_Flags = 0;
     SoundChannel::Block* m_Block = nullptr;
