@@ -487,6 +487,8 @@ int DecoderWithOwnAttenuation(AudioEffectState* state)
 // share becomes the channel's ambisonic gain once the data has the blend.
 TEST_F(AudioListenerFixture, AnAmbisonicChannelGetsTheDecoderAndItsShareOfTheAttenuation)
 {
+    s_DecoderValues[0] = 0.25f;
+    s_DecoderValues[1] = 0.75f;
     static AudioEffectParameterDefinition parameters[2] = {};
     std::strcpy(parameters[0].name, "Width");
     std::strcpy(parameters[1].name, "Depth");
