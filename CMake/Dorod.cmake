@@ -860,6 +860,8 @@ list(APPEND DOROD_LAYER_platform DorodAudioFormats)
 list(APPEND DOROD_LAYER_platform DorodNetTransport)
 # The media stand-in over FFmpeg.
 list(APPEND DOROD_LAYER_platform DorodAVFoundation)
+# The URL loading system over libcurl.
+list(APPEND DOROD_LAYER_platform DorodURLLoading)
 # Allocator, threads and utilities need each other: one library, DorodCore.
 # The test main and the fuzz helpers build on the core only.
 # The EAGL layer over EGL logs through the core, so it sits here too.
@@ -1510,3 +1512,5 @@ list(APPEND DOROD_THREADED_TESTS CameraCaptureTests)
 list(APPEND DOROD_THREADED_TESTS MediaLoaderFuzzer)
 # reflection probes and GI debug views rendered beside Mesa's driver threads
 list(APPEND DOROD_THREADED_TESTS GIRenderingGLTests)
+# The URL loading tests' operation-queue threads and loopback server.
+list(APPEND DOROD_THREADED_TESTS URLLoadingTests)
