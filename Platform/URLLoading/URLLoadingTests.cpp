@@ -306,6 +306,7 @@ TEST(URLLoading, ResponsesReportStatusLengthAndBodyInOrder)
         RecordingDelegate delegate;
         URLRequest request;
         request.url = server.Url(entry.path);
+        request.timeoutInterval = 18446744073709551615.0; // the shell's "no limit"
         RunRequest(request, delegate);
         const std::string expectedEvents =
             std::string("response ") + std::to_string(entry.status) + (*entry.body ? ", data" : "") + ", finish";
