@@ -1512,5 +1512,7 @@ list(APPEND DOROD_THREADED_TESTS CameraCaptureTests)
 list(APPEND DOROD_THREADED_TESTS MediaLoaderFuzzer)
 # reflection probes and GI debug views rendered beside Mesa's driver threads
 list(APPEND DOROD_THREADED_TESTS GIRenderingGLTests)
+# the headless player's input-script parser
+list(APPEND DOROD_SINGLE_THREADED_TESTS InputScriptFuzzer)
 # The URL loading tests' operation-queue threads and loopback server.
 list(APPEND DOROD_THREADED_TESTS URLLoadingTests)
