@@ -35,6 +35,7 @@ public:
     // Answers to challenges, one per challenge; Cancel once they run out.
     std::vector<URLChallengeAnswer> answers;
     bool followRedirects = true;
+    bool cancelOnRedirect = false;
     std::string redirectTarget;
     int64_t lastTotalWritten = 0, lastTotalExpected = 0;
 
@@ -50,11 +51,13 @@ public:
         std::unique_lock<std::mutex> guard(lock);
         changed.wait(guard, [this] { return ended; });
     }
-    std::optional<URLRequest> WillSendRequest(URLConnection&, const URLRequest& proposed,
+    std::optional<URLRequest> WillSendRequest(URLConnection& connection, const URLRequest& proposed,
                                               const URLResponse& response) override
     {
         redirectTarget = proposed.url;
         Note("redirect " + std::to_string(response.statusCode));
+        if (cancelOnRedirect)
+            connection.Cancel();
         if (!followRedirects)
             return std::nullopt;
         return proposed;
@@ -379,6 +382,33 @@ TEST(URLLoading, RelativeRedirectIsAskedWithItsAbsoluteTarget)
         ASSERT_NE(nullptr, delegate.responses[0].Find("location"));
         EXPECT_EQ("../new?x=1", *delegate.responses[0].Find("location"));
         EXPECT_EQ("moved", delegate.body);
+    }
+    {
+        // Cancelled from the question itself: nothing follows it.
+        RecordingDelegate delegate;
+        delegate.followRedirects = false;
+        delegate.cancelOnRedirect = true;
+        URLRequest request;
+        request.url = server.Url("/dir/old");
+        RunRequest(request, delegate);
+        EXPECT_EQ("redirect 301", Joined(delegate.events));
+    }
+    {
+        // A 303 after a POST goes on as a GET without the body.
+        RecordingDelegate delegate;
+        URLRequest request;
+        request.method = "POST";
+        request.body = "form";
+        LoopbackHttpServer other([](const LoopbackHttpRequest& seen, LoopbackHttpWriter& writer) {
+            if (seen.target == "/dir/see")
+                writer.Write(LoopbackHttpServer::Response(303, "See Other", "Location: /done\r\n", ""));
+            else
+                writer.Write(LoopbackHttpServer::Response(200, "OK", "", seen.method + " " + seen.body));
+        });
+        request.url = other.Url("/dir/see");
+        RunRequest(request, delegate);
+        EXPECT_EQ("redirect 303, response 200, data, finish", Joined(delegate.events));
+        EXPECT_EQ("GET ", delegate.body);
     }
 }
 
