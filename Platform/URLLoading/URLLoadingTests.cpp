@@ -358,6 +358,8 @@ TEST(URLLoading, RelativeRedirectIsAskedWithItsAbsoluteTarget)
     LoopbackHttpServer server([](const LoopbackHttpRequest& request, LoopbackHttpWriter& writer) {
         if (request.target == "/dir/old")
             writer.Write(LoopbackHttpServer::Response(301, "Moved Permanently", "Location: ../new?x=1\r\n", "moved"));
+        else if (request.target == "/dir/big")
+            writer.Write(LoopbackHttpServer::Response(302, "Found", "Location: next\r\n", std::string(200000, 'm')));
         else
             writer.Write(LoopbackHttpServer::Response(200, "OK", "", "at " + request.target));
     });
@@ -382,6 +384,16 @@ TEST(URLLoading, RelativeRedirectIsAskedWithItsAbsoluteTarget)
         ASSERT_NE(nullptr, delegate.responses[0].Find("location"));
         EXPECT_EQ("../new?x=1", *delegate.responses[0].Find("location"));
         EXPECT_EQ("moved", delegate.body);
+    }
+    {
+        // A redirect body past what is held back ends its transfer; the
+        // target is resolved all the same.
+        RecordingDelegate delegate;
+        URLRequest request;
+        request.url = server.Url("/dir/big");
+        RunRequest(request, delegate);
+        EXPECT_EQ("redirect 302, response 200, data, finish", Joined(delegate.events));
+        EXPECT_EQ(server.Url("/dir/next"), delegate.redirectTarget);
     }
     {
         // Cancelled from the question itself: nothing follows it.
