@@ -858,6 +858,8 @@ list(APPEND DOROD_LAYER_platform DorodAudioFormats)
 list(APPEND DOROD_LAYER_platform DorodNetTransport)
 # The media stand-in over FFmpeg.
 list(APPEND DOROD_LAYER_platform DorodAVFoundation)
+# The URL loading system over libcurl.
+list(APPEND DOROD_LAYER_platform DorodURLLoading)
 # Allocator, threads and utilities need each other: one library, DorodCore.
 # The test main and the fuzz helpers build on the core only.
 # The EAGL layer over EGL logs through the core, so it sits here too.
@@ -1516,3 +1518,5 @@ list(APPEND DOROD_THREADED_TESTS CloudKitTests CloudKitPluginTests)
 list(APPEND DOROD_LAYER_subsystems DorodCloudKitPlugin)
 # The cloud-save bridge's answer split (no runtime started).
 list(APPEND DOROD_SINGLE_THREADED_TESTS CloudAnswerFuzzer)
+# The URL loading tests' operation-queue threads and loopback server.
+list(APPEND DOROD_THREADED_TESTS URLLoadingTests)

@@ -464,6 +464,7 @@
 #include "Managed/Game/Audio/StudioBankLoader.h"
 #include "Managed/Game/SampleMusic.h"
 #include "Managed/Game/Menus/VolumeSlider.h"
+#include "Managed/Game/Samples/AmbienceDirector.h"
 
 #include <cstdio>
 #include <string>
@@ -2459,3 +2460,4 @@ VO_DEFINE_TYPE(SpaceShooter::StudioBankLoader_o);
 VO_DEFINE_TYPE(SpaceShooter::StudioListener_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleMusic_o);
 VO_DEFINE_TYPE(SpaceShooter::VolumeSlider_o);
+VO_DEFINE_TYPE(Samples::AmbienceDirector_o);
