@@ -20,7 +20,7 @@
 #include "Managed/Game/SampleHitFlash.h"
 #include "Managed/Game/SampleLevelFlow.h"
 #include "Managed/Game/SampleMenuFlow.h"
-#include "Managed/Game/ScoreHud.h"
+#include "Managed/Game/FieldPanel.h"
 #include "Managed/Game/Services/FastRandom.h"
 #include "Managed/Game/Services/GameTimer.h"
 #include "Managed/Game/Services/InputAxes.h"
@@ -1304,7 +1304,7 @@ void CollisionLogger_o::OnCollisionEnter2D(Collision2D_o* collision)
     (void)collision;
     GameLog_o::Log(vo::Concat(get_name(), VO_LITERAL(": OnCollisionEnter2D")));
     const Vector3_v at = get_transform()->get_position();
-    ScoreHud_o::AddCollision(at.x, at.y);
+    SampleScore_o::AddCollision(at.x, at.y);
 }
 
 void CollisionLogger_o::OnCollisionExit2D(Collision2D_o* collision)
@@ -1330,7 +1330,7 @@ void ShotReporter_o::OnTriggerEnter2D(Collider2D_o* other)
     if (hit->CompareTag(VO_LITERAL("Asteroid")))
         return;
     const Vector3_v at = get_transform()->get_position();
-    ScoreHud_o::AddHit(at.x, at.y);
+    SampleScore_o::AddHit(at.x, at.y);
 }
 
 // ---- Radar
@@ -1647,7 +1647,8 @@ VO_DEFINE_TYPE(Samples::WebProbe_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleLevelFlow_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleMenuFlow_o);
 VO_DEFINE_TYPE(SpaceShooter::PixelStars_o);
-VO_DEFINE_TYPE(SpaceShooter::ScoreHud_o);
+VO_DEFINE_TYPE(SpaceShooter::FieldPanel_o);
+VO_DEFINE_TYPE(SpaceShooter::SampleScore_o);
 VO_DEFINE_TYPE(SpaceShooter::FinalScore_o);
 VO_DEFINE_TYPE(SpaceShooter::UIEventLog_o);
 VO_DEFINE_TYPE(SpaceShooter::ImageHitThreshold_o);
