@@ -1461,6 +1461,10 @@ bool EnlightenRuntimeManager::RebuildSystemAlbedo(const Hash128& guid, const Enl
         }
     }
 
+    // The solver reads these buffers during a pass: none may run while they
+    // change.
+    if (m_UpdateManager != nullptr && m_UpdateManager->GetWorker().ShouldQueueCommands())
+        m_UpdateManager->Flush();
     // The pass renders at twice the texture size; the filters halve it.
     const size_t texels = size_t(width) * size_t(height);
     std::vector<uint8_t> buffer(texels * 4);
