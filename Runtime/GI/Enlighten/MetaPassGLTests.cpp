@@ -232,6 +232,35 @@ TEST_F(MetaPassGLTest, EmissionWithFlagTwoDrawsOnlyMaterialsOfGIFlagsOneAndThree
     }
 }
 
+TEST_F(MetaPassGLTest, AMaterialWithoutAMetaPassDrawsWithTheDefaultMaterials)
+{
+    Shader* unlit = Make<Shader>();
+    ASSERT_TRUE(ShaderAssetWriter::LoadShaderFromDescription(
+        DOROD_SHADERS_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders/Unlit-Color.shader", *unlit));
+    MetaPassRendererList list =
+        MetaGLList(MakeQuad(ColorRGBAf(1, 1, 1, 1), ColorRGBAf(0, 0, 0, 1), 1, Vector4f(1, 1, 0, 0)));
+    Material* own = Material::CreateMaterial(unlit, 0);
+    m_Objects.push_back(own);
+    ASSERT_EQ(FindMetaPass(own), -1);
+    // The cached default is made again from this test's "Standard".
+    DestroySingleObject(Material::GetStandardDefault());
+    ASSERT_GE(FindMetaPass(Material::GetStandardDefault()), 0);
+    MeshRenderer* renderer = FindMeshRendererByInstanceID(list[0].instanceID);
+    ASSERT_NE(renderer, nullptr);
+    renderer->SetMaterial(own->GetInstanceID(), 0);
+    EXPECT_EQ(FindMeshRendererByInstanceID(renderer->GetGameObjectPtr()->GetInstanceID()), nullptr)
+        << "only a mesh renderer answers";
+
+    std::vector<uint8_t> out(4 * 4 * 4, 0);
+    LogCapture log;
+    ASSERT_TRUE(RenderGIAlbedo(4, 4, list, out.data(), 1, 1, kMetaPassAlbedo, false, nullptr));
+    for (size_t texel = 0; texel < 16; ++texel)
+        EXPECT_EQ(out[texel * 4 + 3], 255) << "covered by the default material's pass, texel " << texel;
+    EXPECT_EQ(log.Count(), 0u);
+    // The cached default goes with this test's shader.
+    DestroySingleObject(Material::GetStandardDefault());
+}
+
 TEST_F(MetaPassGLTest, AlbedoWithoutAGraphicsDeviceLogsAndLeavesTheBufferAlone)
 {
     const MetaPassRendererList list = MetaGLList(
