@@ -243,6 +243,8 @@ bool RenderMetaPassToImage(int32_t output, const MetaPassRendererList& renderers
         return false;
     }
     const bool savedSRGB = device->GetSRGBWrite();
+    const RectInt savedViewport = device->GetViewport();
+    const bool savedInvert = device->GetInvertProjectionMatrix();
     device->SetSRGBWrite(albedo);
     RenderTexture::SetActive(target, 0, -1, 0u);
     device->SetViewport(RectInt{0, 0, width, height});
@@ -271,10 +273,13 @@ bool RenderMetaPassToImage(int32_t output, const MetaPassRendererList& renderers
         device->ReadbackImage(image.GetImageData(), image.GetRowBytes(), 0, 0, width, height, readFormat);
 
     device->SetSRGBWrite(savedSRGB);
+    device->SetInvertProjectionMatrix(savedInvert);
     device->SetProjectionMatrix(savedProjection);
     device->SetViewMatrix(savedView);
     device->SetWorldMatrix(savedWorld);
     pool->ReleaseTempBuffer(target);
+    RenderTexture::SetActive(nullptr, 0, -1, 0u);
+    device->SetViewport(savedViewport);
     if (beganFrame)
         device->EndFrame();
 
@@ -291,7 +296,6 @@ bool RenderMetaPassToImage(int32_t output, const MetaPassRendererList& renderers
                 t[0] = a;
             }
         }
-    RenderTexture::SetActive(nullptr, 0, -1, 0u);
     return result;
 }
 

@@ -176,8 +176,15 @@ TEST_F(MetaPassGLTest, AQuadOfKnownAlbedoCoversItsChartAndTheRestStaysUncovered)
     const MetaPassRendererList list = MetaGLList(
         MakeQuad(ColorRGBAf(0.8f, 0.4f, 0.2f, 1), ColorRGBAf(0, 0, 0, 1), 1, Vector4f(0.5f, 0.5f, 0.25f, 0.25f)));
     LogCapture log;
+    m_Device->SetViewport(RectInt{1, 2, 30, 40});
+    const Matrix4x4f projection = m_Device->GetProjectionMatrix();
     std::vector<uint8_t> out(8 * 8 * 4 + 16, 0xEE);
     ASSERT_TRUE(RenderGIAlbedo(8, 8, list, out.data(), 1, 1, kMetaPassAlbedo, false, nullptr));
+    // The device as it was.
+    EXPECT_EQ(m_Device->GetViewport(), (RectInt{1, 2, 30, 40}));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(m_Device->GetProjectionMatrix().m_Data[i], projection.m_Data[i]);
+    EXPECT_FALSE(m_Device->GetWireframe());
     // The colour as authored, 8-bit R, G, B, A, within the sRGB round trip.
     const int colour[4] = {204, 102, 51, 255};
     for (int y = 0; y < 8; ++y)
