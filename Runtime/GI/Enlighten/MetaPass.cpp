@@ -125,15 +125,12 @@ void DrawMetaPassForRenderers(int32_t flags, const MetaPassRendererList& rendere
     GfxDevice* device = GetGfxDevicePtr();
     if (device == nullptr)
         return;
-    Material* defaultMaterial = GetRenderPipelineDefaultMaterial(0);
-    int32_t defaultPass = FindMetaPass(defaultMaterial);
-    if (defaultPass < 0)
-    {
-        defaultMaterial = Material::GetStandardDefault();
-        defaultPass = FindMetaPass(defaultMaterial);
-    }
+    // The default material (the pipeline's, else "Standard"'s), looked up
+    // the first time a material lacks a meta pass.
+    bool defaultResolved = false;
+    Material* defaultMaterial = nullptr;
+    int32_t defaultPass = -1;
     int32_t defaultSub = 0;
-    MetaPassActiveSubShader(defaultMaterial, &defaultSub);
 
     const float vertex[4] = {(flags & kMetaPassVertexControlX) ? 1.0f : 0.0f,
                              (flags & kMetaPassVertexControlX) ? 0.0f : 1.0f, 0.0f, 0.0f};
@@ -175,6 +172,18 @@ void DrawMetaPassForRenderers(int32_t flags, const MetaPassRendererList& rendere
             int32_t pass = MetaPassInSubShader(MetaPassActiveSubShader(material, &sub));
             if (material == nullptr || pass < 0)
             {
+                if (!defaultResolved)
+                {
+                    defaultResolved = true;
+                    defaultMaterial = GetRenderPipelineDefaultMaterial(0);
+                    defaultPass = FindMetaPass(defaultMaterial);
+                    if (defaultPass < 0)
+                    {
+                        defaultMaterial = Material::GetStandardDefault();
+                        defaultPass = FindMetaPass(defaultMaterial);
+                    }
+                    MetaPassActiveSubShader(defaultMaterial, &defaultSub);
+                }
                 material = defaultMaterial;
                 pass = defaultPass;
                 sub = defaultSub;
