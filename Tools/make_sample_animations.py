@@ -32,6 +32,7 @@ them into their runtime forms, Tools/DataBuilder/README.md):
   SegmentSpiral                the segment boss's cues, one a trigger: a part's glow swelling to 1.6, 1.8,
                                              1.4, 2, 1.4, 1.3, 1.5 and back over 0.3 s, an event at the end calling
                                              Log("Segment boss: <trigger>") on the glow's scripts
+  Animations/NoticePop.json    NoticePop     the HUD's notice box growing from nothing to full size over 0.15 s
 
   Every varying curve of a clip is streamed (cubic keys) unless the clip is "dense"; a curve holding one value is
   constant: TitlePulse streams, DriftLoop is dense, the stick's tilts are constant.
@@ -56,6 +57,8 @@ them into their runtime forms, Tools/DataBuilder/README.md):
                                                           "TriggerB", "Dash", "Impact", "Flip", "Hit", "Spiral")
                                                           reached from any state, each playing its cue once and
                                                           going back to Idle after exit time 1
+  Animations/NoticePanel.controller.json   NoticePanel    Hidden (NoticePop backwards) and Shown (NoticePop) on the
+                                                          bool "Shown"
 
 Curves are keys of {time, value, inSlope, outSlope} (a list of lanes for vectors); object curves name assets. A
 controller's freeform two-dimensional trees ("freeformDirectional2d", "freeformCartesian2d") are written with
@@ -150,6 +153,16 @@ def menu_open():
     }
 
 
+def notice_pop():
+    return {
+        "name": "NoticePop", "sampleRate": 60, "loopTime": False,
+        "curves": [{"type": "scale", "path": "", "keys": [
+            key(0.0, [0.0, 0.0, 1.0], out_slope=[6.6666667, 6.6666667, 0.0]),
+            key(0.15, [1.0, 1.0, 1.0], in_slope=[6.6666667, 6.6666667, 0.0]),
+        ]}],
+    }
+
+
 def drift_loop():
     # A straight move: equal slopes make the cubic a line, so each loop adds
     # exactly the start-to-stop move.
@@ -237,6 +250,7 @@ CLIPS = {"Animations/TitlePulse.json": title_pulse, "Animations/StickPress.json"
          "Animations/PilotWave.json": pilot_wave, "Animations/BossSpinUp.json": boss_spin_up,
          "Animations/BossSpin.json": boss_spin}
 CLIPS.update({"Animations/%s.json" % name: segment_cue(trigger, name, peak) for trigger, name, peak in SEGMENT_CUES})
+CLIPS["Animations/NoticePop.json"] = notice_pop
 
 
 def on_bool(name, value, destination):
@@ -277,6 +291,17 @@ def menu_screen():
         "layers": [{"name": "Base", "states": [
             {"name": "Closed", "clip": "MenuOpen", "speed": -1.0, "transitions": [on_bool("Open", True, "Open")]},
             {"name": "Open", "clip": "MenuOpen", "transitions": [on_bool("Open", False, "Closed")]},
+        ]}],
+    }
+
+
+def notice_panel():
+    return {
+        "name": "NoticePanel",
+        "parameters": [{"name": "Shown", "type": "bool", "default": False}],
+        "layers": [{"name": "Base", "states": [
+            {"name": "Hidden", "clip": "NoticePop", "speed": -1.0, "transitions": [on_bool("Shown", True, "Shown")]},
+            {"name": "Shown", "clip": "NoticePop", "transitions": [on_bool("Shown", False, "Hidden")]},
         ]}],
     }
 
@@ -339,7 +364,8 @@ CONTROLLERS = {"Animations/TitleLogo.controller.json": title_logo,
                "Animations/Drift.controller.json": drift,
                "Animations/Pilot.controller.json": pilot,
                "Animations/ArmBoss.controller.json": arm_boss,
-               "Animations/SegmentPart.controller.json": segment_part}
+               "Animations/SegmentPart.controller.json": segment_part,
+               "Animations/NoticePanel.controller.json": notice_panel}
 
 
 FREEFORM_TREES = ("freeformDirectional2d", "freeformCartesian2d")

@@ -1,6 +1,7 @@
 #include "Managed/Game/SampleMenuFlow.h"
 
 #include "Managed/DorodEngine/Debug.h"
+#include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/SceneManager.h"
 #include "Managed/Game/Menus/HudController.h"
@@ -31,6 +32,13 @@ void SampleMenuFlow_o::OnEnable()
     }
     vo::EventAdd(reinterpret_cast<vo::Vo2ZozDelegate**>(&hud->listener), SampleMenuFlowListener(this));
     m_Listening = true;
+    if (Object_o::op_Implicit(noticePanel))
+        hud->noticePanel = noticePanel;
+    if (Object_o::op_Implicit(replayRecorder))
+    {
+        hud->replayRecorder = replayRecorder;
+        replayRecorder->get_gameObject()->SetActive(hud->replayEnabled);
+    }
 }
 
 void SampleMenuFlow_o::OnDisable()
@@ -39,6 +47,12 @@ void SampleMenuFlow_o::OnDisable()
     if (m_Listening && Object_o::op_Implicit(hud))
         vo::EventRemove(reinterpret_cast<vo::Vo2ZozDelegate**>(&hud->listener), SampleMenuFlowListener(this));
     m_Listening = false;
+    if (!Object_o::op_Implicit(hud))
+        return;
+    if (noticePanel != nullptr && hud->noticePanel == noticePanel)
+        hud->noticePanel = nullptr;
+    if (replayRecorder != nullptr && hud->replayRecorder == replayRecorder)
+        hud->replayRecorder = nullptr;
 }
 
 void SampleMenuFlow_o::OnHudState(int32_t previous, int32_t state)

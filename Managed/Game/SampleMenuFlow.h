@@ -4,12 +4,17 @@
 // loads the scene of build index m_LevelScene, once. With a negative
 // m_LevelScene it loads nothing: the HUD's own screens (the set-up screen on
 // 2, the level carousel on 3) take the run from there, and OnPlayButton, the
-// title's Play, sends the HUD to 2. Without a director's HUD it logs one
-// error and does nothing more.
+// title's Play, sends the HUD to 2. The scene's own notice panel and
+// screen recorder, when it has them, serve the HUD while the flow is
+// enabled (the HUD lives on across loads, its panels with the scene), the
+// recorder shown as the HUD's recording setting says. Without a
+// director's HUD it logs one error and does nothing more.
 #pragma once
 
 #include "Managed/DorodEngine/MonoBehaviour.h"
 #include "Managed/Game/GameAssembly.h"
+#include "Managed/Game/Hud/NoticePanel.h"
+#include "Managed/Game/Hud/ReplayRecorder.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 #include <cstdint>
@@ -18,6 +23,8 @@ namespace SpaceShooter
 {
 VO_MANAGED_CLASS(SampleMenuFlow, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, int32_t, m_LevelScene, 2),
+    FIELD(Public, NoticePanel_o*, noticePanel),
+    FIELD(Public, ReplayRecorder_o*, replayRecorder),
     FIELD(Private | NonSerialized, bool, m_Loading),
     FIELD(Private | NonSerialized, bool, m_Listening),
     METHOD(Private, void, OnEnable, ()),

@@ -1290,8 +1290,9 @@ TEST_F(HeadlessPlayerTest, TheMothershipsLevelShowsTheSameFramesOnEachRun)
     EXPECT_NE(ReadSampleFrameFile(first + "/frame-000020.png"), ReadSampleFrameFile(first + "/frame-000560.png"));
 }
 
-// The players' ships' scene (build index 6) loaded at frame 1: by frame 100
-// (1.25 s on the 0.0125 s step) both ships have flown in (1.1 s) and sit at
+// The players' ships' scene (build index 6) loaded at frame 1: by frame 200
+// (2.5 s on the 0.0125 s step) the play scene's flow has let both ships in
+// (after 1 s), they have flown in (1.1 s) and sit at
 // their start angles on the ring of radius 2.7, seen by the scene's fixed
 // camera of half-height 4 (142 pixels a unit): the first's blue body at 270
 // degrees, 2.7 x 142 pixels below the screen's centre, the second's orange
@@ -1307,12 +1308,12 @@ TEST_F(HeadlessPlayerTest, ThePlayersShipsSitOnTheRingWhereTheOrbitPutsThem)
     }
     const std::string first = m_Root + "/ships1";
     const std::string second = m_Root + "/ships2";
-    ChildProcessResult run = PlaySampleFrames(first, script, "100");
+    ChildProcessResult run = PlaySampleFrames(first, script, "200");
     ASSERT_EQ(run.status, 0) << run.output;
-    ChildProcessResult again = PlaySampleFrames(second, script, "100");
+    ChildProcessResult again = PlaySampleFrames(second, script, "200");
     ASSERT_EQ(again.status, 0) << again.output;
-    const std::vector<uint8_t> bytes = ReadSampleFrameFile(first + "/frame-000100.png");
-    EXPECT_EQ(bytes, ReadSampleFrameFile(second + "/frame-000100.png"));
+    const std::vector<uint8_t> bytes = ReadSampleFrameFile(first + "/frame-000200.png");
+    EXPECT_EQ(bytes, ReadSampleFrameFile(second + "/frame-000200.png"));
     SampleFrame frame;
     ASSERT_TRUE(DecodeSampleFrame(bytes, frame));
     const double pixelsPerUnit = kScreenHeight / (2.0 * 4.0);
@@ -1886,6 +1887,94 @@ TEST_F(HeadlessPlayerTest, TheMenuScreensShowTheLeaderboardsTheSetUpAndTheCarous
     SampleFrame carousel;
     ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(m_Root + "/frames/frame-000220.png"), carousel));
     EXPECT_EQ(carousel.At(320, 328), clear);
+}
+
+// The same canvas screens with the HUD's recorder and notice box, twice
+// from an empty save on the 0.0125 s step, the two runs' frames the same
+// bytes: the recording switch (frame 25) shows the recorder's REC under the
+// HUD's Dev button; REC (45) starts the shell's recording, whose blinking
+// red stop stands in the middle of the corner (the button face's blue on
+// the left gone); the stop (65) leaves a finished recording, View and Del
+// with the gap between them at the middle; Del (85) brings REC back. Play
+// (110), a drag of the picker two ships left onto the locked third and a
+// tap on it (145) grow the notice box in with its text, and its OK (195)
+// hides it again. Pixels are read at y 104 (y down): x 455 on the left of
+// the corner, x 530 in its middle.
+TEST_F(HeadlessPlayerTest, TheMenuScreensRecorderFollowsTheRecordingAndALockedShipShowsItsNotice)
+{
+    const std::string first = m_Root + "/recorder1";
+    const std::string second = m_Root + "/recorder2";
+    ASSERT_EQ(system(("mkdir -p '" + first + "' '" + second + "'").c_str()), 0);
+    const std::string script = m_Root + "/recorder.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 9\n"
+               "25 touch 0 began 220 268\n26 touch 0 ended 220 268\n"
+               "45 touch 0 began 530 1032\n46 touch 0 ended 530 1032\n"
+               "65 touch 0 began 530 1032\n66 touch 0 ended 530 1032\n"
+               "85 touch 0 began 578 1032\n86 touch 0 ended 578 1032\n"
+               "110 touch 0 began 320 168\n111 touch 0 ended 320 168\n"
+               "120 touch 0 began 520 808\n121 touch 0 moved 420 808\n122 touch 0 moved 320 808\n"
+               "123 touch 0 moved 220 808\n124 touch 0 moved 120 808\n125 touch 0 moved 120 808\n"
+               "126 touch 0 ended 120 808\n"
+               "145 touch 0 began 320 808\n146 touch 0 ended 320 808\n"
+               "195 touch 0 began 320 372\n196 touch 0 ended 320 372\n";
+    }
+    ChildProcessResult run = PlaySampleFramesFromEmptySave(first, script, "240", m_Root + "/recorder-save1");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ChildProcessResult again = PlaySampleFramesFromEmptySave(second, script, "240", m_Root + "/recorder-save2");
+    ASSERT_EQ(again.status, 0) << again.output;
+    size_t at = 0;
+    for (const char* line : {"HUD: 11 -> 1", "Analytics: tap_ReplayEnabled", "ReplayRecorder: start recording",
+                             "HUD: 1 -> 2", "GameAudio: preset sound 5", "GameAudio: preset sound 2"})
+    {
+        at = run.output.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << run.output;
+    }
+    const std::vector<int> clear{0, 13, 64};
+    const std::vector<int> face{50, 100, 200};
+    const std::vector<int> noticeBox{153, 51, 51};
+    const struct
+    {
+        int frame;
+        const char* state; // of the recorder's corner
+        bool notice;
+    } frames[] = {{20, "off", false},       {40, "ready", false},    {60, "recording", false},
+                  {80, "finished", false},  {100, "ready", false},   {180, "ready", true},
+                  {220, "ready", false}};
+    for (const auto& expected : frames)
+    {
+        char name[40];
+        std::snprintf(name, sizeof(name), "/frame-%06d.png", expected.frame);
+        const std::vector<uint8_t> bytes = ReadSampleFrameFile(first + name);
+        EXPECT_TRUE(bytes == ReadSampleFrameFile(second + name)) << name << " differs between the two runs";
+        SampleFrame frame;
+        ASSERT_TRUE(DecodeSampleFrame(bytes, frame)) << name;
+        const std::string state = expected.state;
+        const std::vector<int> left = frame.At(455, 104);
+        const std::vector<int> middle = frame.At(530, 104);
+        EXPECT_EQ(left, state == "ready" || state == "finished" ? face : clear) << name;
+        if (state == "recording")
+        {
+            // The stop's red at the indicator's alpha (0.1 to 0.4) over the clear colour.
+            EXPECT_GT(middle[0], middle[1] + 40) << name;
+            EXPECT_GT(middle[0], middle[2] + 20) << name;
+        }
+        else
+        {
+            EXPECT_EQ(middle, state == "ready" ? face : clear) << name;
+        }
+        EXPECT_EQ(frame.At(80, 680) == noticeBox, expected.notice) << name;
+        const int text = WhitePixels(frame, 120, 670, 520, 720);
+        if (expected.notice)
+        {
+            EXPECT_GT(text, 100) << name << ": the notice's text";
+        }
+        else
+        {
+            EXPECT_EQ(text, 0) << name;
+        }
+    }
 }
 
 // The title's records screen on the stepped 0.0125 s: Records (the tap of

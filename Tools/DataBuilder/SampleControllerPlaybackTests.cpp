@@ -1962,6 +1962,14 @@ const ScriptedRun kSampleRuns[] = {
      30,
      {{8, "Open", 1}, {18, "Open", 0}},
      {{7, "Closed"}, {8, "Open"}, {11, "Open"}, {18, "Closed"}, {30, "Closed"}}},
+    // The notice box the same way on "Shown": hidden at no size until shown,
+    // grown over its 0.15 s, shrunk back when the flag clears.
+    {"NoticePanel",
+     {"NoticePop"},
+     0.04,
+     30,
+     {{8, "Shown", 1}, {18, "Shown", 0}},
+     {{7, "Hidden"}, {8, "Shown"}, {11, "Shown"}, {18, "Hidden"}, {30, "Hidden"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(SampleControllers, SampleControllerPlaybackTest, ::testing::ValuesIn(kSampleRuns),

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 
 namespace SpaceShooter
 {
@@ -37,34 +36,34 @@ float ZOf(DorodEngine::Quaternion_v q)
 
 // The z angle last written to a part by SetPartLocalZ, with the rotation it
 // wrote: while the part still holds that very rotation, its z is the angle
-// written, without reading it back out of the rotation. One entry a part,
-// by its instance id, so that which parts read their written angle never
-// depends on where they live in memory. A stale entry (its part gone or
-// turned since) can only match the same rotation, whose angle it holds; the
-// table is emptied whenever it reaches its bound, after which each part
-// reads its rotation until it is written again.
+// written, without reading it back out of the rotation. One slot a part,
+// chosen by its instance id (never by its address, so that which parts read
+// their written angle is the same on every run): a part whose slot another
+// part took since reads its rotation until it is written again, and a stale
+// slot (its part gone or turned since) can only match the same rotation,
+// whose angle it holds.
 struct WrittenZ
 {
+    int32_t id;
     float sine;
     float cosine;
     float z;
 };
-constexpr size_t kWrittenZLimit = 4096;
-std::unordered_map<int32_t, WrittenZ>& WrittenZTable()
+constexpr size_t kWrittenZSlots = 4096;
+WrittenZ& WrittenZSlot(int32_t id)
 {
-    static std::unordered_map<int32_t, WrittenZ> table;
-    return table;
+    static WrittenZ slots[kWrittenZSlots] = {};
+    return slots[static_cast<uint32_t>(id) % kWrittenZSlots];
 }
 } // namespace
 
 float PartLocalZ(DorodEngine::Transform_o* part)
 {
     const DorodEngine::Quaternion_v q = part->localRotation();
-    const std::unordered_map<int32_t, WrittenZ>& table = WrittenZTable();
-    const auto found = table.find(part->GetInstanceID());
-    if (found != table.end() && q.x == 0.0f && q.y == 0.0f && q.z == found->second.sine &&
-        q.w == found->second.cosine)
-        return found->second.z;
+    const int32_t id = part->GetInstanceID();
+    const WrittenZ& slot = WrittenZSlot(id);
+    if (slot.id == id && id != 0 && q.x == 0.0f && q.y == 0.0f && q.z == slot.sine && q.w == slot.cosine)
+        return slot.z;
     return ZOf(q);
 }
 
@@ -81,9 +80,7 @@ void SetPartLocalZ(DorodEngine::Transform_o* part, float z)
     float cosine;
     ::sincosf(half, &sine, &cosine);
     part->set_localRotation(DorodEngine::Quaternion_v{0.0f, 0.0f, sine, cosine});
-    std::unordered_map<int32_t, WrittenZ>& table = WrittenZTable();
-    if (table.size() >= kWrittenZLimit)
-        table.clear();
-    table[part->GetInstanceID()] = WrittenZ{sine, cosine, FoldZ(z)};
+    const int32_t id = part->GetInstanceID();
+    WrittenZSlot(id) = WrittenZ{id, sine, cosine, FoldZ(z)};
 }
 } // namespace SpaceShooter

@@ -21,6 +21,7 @@
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Testing/GameTestFixture.h"
 #include "Platform/ScriptingRuntime/Testing/VoTestText.h"
+#include "Runtime/Misc/TimeManager.h"
 #include "Managed/UI/Core/Image.h"
 #include "Managed/UI/Effects/Shadow.h"
 
@@ -267,6 +268,34 @@ TEST_F(ChoicePickerTest, MovingAwayFromAPickWithdrawsItWithTheWithdrawSound)
     EXPECT_FALSE(picker->chosen);
     Frames(10, 0.05f);
     EXPECT_EQ(Sounds(), "|preset sound 3") << "no browse tick, no loop";
+}
+
+// Each browse step ticks and puts the loop off: the loop starts 0.3 s after
+// the last of two steps 0.2 s apart, not after the first. The delayed call
+// counts from the earlier of the frame and fixed clocks, so the fixed clock
+// is kept level with the frame's here, as the player's fixed steps keep it.
+TEST_F(ChoicePickerTest, TheLoopRestartsThreeTenthsAfterTheLastBrowseStep)
+{
+    MakePicker({0.0f, 100.0f});
+    const auto step = [this](int frames) {
+        for (int i = 0; i < frames; ++i)
+        {
+            Frame(0.02f);
+            Time().SetFixedTime(Time().GetFrameTime());
+        }
+    };
+    step(30);
+    Sounds();
+    picker->OnIndexChanged(1);
+    step(10);
+    EXPECT_EQ(Sounds(), "|preset sound 6");
+    picker->OnIndexChanged(0);
+    step(14); // 0.48 s after the first step, 0.28 s after the second
+    EXPECT_EQ(Sounds(), "|preset sound 6") << "no loop yet";
+    step(2);
+    EXPECT_EQ(Sounds(), "|loop");
+    step(20);
+    EXPECT_EQ(Sounds(), "") << "one start";
 }
 
 TEST_F(ChoicePickerTest, AClickOnAnEntryAwayFromTheCentreOnlyScrollsToIt)
