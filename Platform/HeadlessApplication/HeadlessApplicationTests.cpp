@@ -676,8 +676,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // scene runs on the play scene's flow, whose start and end destroy the
     // pools: the waves' copies and the pools the runs left go with them,
     // and the quit finds 245, as measured; the level catalogue's stage
-    // entrance prefab playing its transition sounds adds one: 246.
-    EXPECT_NE(result.output.find(" objects alive, 246 scripts running\n"), std::string::npos) << result.output;
+    // entrance prefab playing its transition sounds adds one, and the
+    // game-over scene's stage-advance trigger one more: 247.
+    EXPECT_NE(result.output.find(" objects alive, 247 scripts running\n"), std::string::npos) << result.output;
     // The game's road ends on the run's game-over summary: the last game
     // over loads the game-over scene, which shows the run's score where the
     // run keeps it (the level controller's stage state: the three-level
