@@ -1510,3 +1510,5 @@ list(APPEND DOROD_THREADED_TESTS CameraCaptureTests)
 list(APPEND DOROD_THREADED_TESTS MediaLoaderFuzzer)
 # reflection probes and GI debug views rendered beside Mesa's driver threads
 list(APPEND DOROD_THREADED_TESTS GIRenderingGLTests)
+# the headless player's input-script parser
+list(APPEND DOROD_SINGLE_THREADED_TESTS InputScriptFuzzer)

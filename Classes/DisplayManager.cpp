@@ -4,7 +4,15 @@
 #include "Classes/Dorod/DorodDisplayList.h"
 #include "Classes/Dorod/DorodShellServices.h"
 #include "Platform/HeadlessApplication/HeadlessRunLoop.h"
+#include "Platform/EAGL/EAGLContext.h"
+#include "Platform/EAGL/EAGLDrawable.h"
+#include "Platform/EAGL/GLESShellHooks.h"
 #include "Platform/HeadlessApplication/HeadlessScreen.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <GLES3/gl3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +20,50 @@
 namespace
 {
 std::unique_ptr<DisplayManager> g_DisplayManager;
+
+void LogDisplayManagerError(const char* message, int line, int mode = kLogModeError)
+{
+    LogStringToConsole(message, 0, "DisplayManager", line, mode, 0, 0, nullptr);
+}
+
+// Holds the device for the calling thread while another (the render
+// thread) owns it.
+class DisplayDeviceWindow
+{
+public:
+    DisplayDeviceWindow() : m_Device(GetGfxDevice())
+    {
+        if (m_Device != nullptr && !IsRealGfxDeviceThreadOwner())
+            m_Device->AcquireThreadOwnership();
+        else
+            m_Device = nullptr;
+    }
+    ~DisplayDeviceWindow()
+    {
+        if (m_Device != nullptr)
+            m_Device->ReleaseThreadOwnership();
+    }
+    DisplayDeviceWindow(const DisplayDeviceWindow&) = delete;
+    DisplayDeviceWindow& operator=(const DisplayDeviceWindow&) = delete;
+
+private:
+    GfxDevice* m_Device;
+};
+
+void PresentOtherDisplaysHook()
+{
+    if (g_DisplayManager != nullptr)
+        g_DisplayManager->PresentOtherDisplays();
+}
+
+void DestroyOtherEngineSurfacesHook()
+{
+    if (g_DisplayManager != nullptr)
+        g_DisplayManager->DestroyOtherEngineSurfaces();
+}
+
+const DorodOtherDisplaysHooks kDisplayManagerOtherDisplays = {&PresentOtherDisplaysHook,
+                                                              &DestroyOtherEngineSurfacesHook};
 
 int32_t RoundDisplaySide(float points)
 {
@@ -65,7 +117,99 @@ void DisplayConnection::RequestRenderingResolution(float width, float height)
 
 DorodDisplaySurfaceBase* DisplayConnection::Surface() const
 {
+    if (m_Surface != nullptr)
+        return m_Surface;
     return m_Screen == HeadlessMainScreen() ? DorodGetMainDisplaySurfaceGLES() : nullptr;
+}
+
+DisplayConnection::~DisplayConnection()
+{
+    if (m_Surface == nullptr)
+        return;
+    EAGLContext* context = m_Surface->context;
+    EAGLDrawableLayer* layer = m_Surface->layer;
+    {
+        DisplayDeviceWindow window;
+        DestroyDisplaySurfaceGLES(*m_Surface);
+    }
+    DorodFreeDisplaySurface(m_Surface);
+    m_Surface = nullptr;
+    EAGLDrawableLayer::Destroy(layer);
+    if (EAGLContext::CurrentContext() == context)
+        EAGLContext::SetCurrentContext(DorodGetMainDisplayContextGLES());
+    EAGLContext::Destroy(context);
+}
+
+bool DisplayConnection::InitRendering()
+{
+    if (Surface() != nullptr)
+        return true;
+    if (m_Screen == HeadlessMainScreen())
+        return false;
+    // Without graphics nothing renders; on Metal (not drawn here) a
+    // warning says so once.
+    const int api = DorodGetSelectedRenderingAPI();
+    if (api != 2 && api != 3)
+    {
+        if (api != 0 && !m_NoRendering)
+            LogDisplayManagerError("An external display has no rendering surface: only OpenGL ES draws external "
+                                   "displays",
+                                   __LINE__, kLogModeWarning);
+        m_NoRendering = true;
+        return false;
+    }
+    if (m_NoRendering)
+        return false;
+    // A context of the main one's share group, so that the engine's
+    // textures reach it.
+    EAGLContext* main = DorodGetMainDisplayContextGLES();
+    if (main == nullptr)
+        main = DorodGetMainGLESContext();
+    EAGLContext* context = EAGLContext::Create(api, main != nullptr ? main->Sharegroup() : nullptr);
+    EAGLDrawableLayer* layer = EAGLDrawableLayer::Create(m_ScreenWidth, m_ScreenHeight);
+    DorodDisplaySurfaceGLES* surface = context != nullptr && layer != nullptr ? DorodAllocDisplaySurfaceGLES(api) : nullptr;
+    if (surface == nullptr)
+    {
+        LogDisplayManagerError("An external display's context or layer cannot be made", __LINE__);
+        m_NoRendering = true;
+        EAGLDrawableLayer::Destroy(layer);
+        EAGLContext::Destroy(context);
+        return false;
+    }
+    surface->context = context;
+    surface->layer = layer;
+    m_Surface = surface;
+    return true;
+}
+
+void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
+{
+    if (m_Screen == HeadlessMainScreen() || !InitRendering() || m_Surface == nullptr)
+        return;
+    DisplayDeviceWindow window;
+    DorodRecreateSurfaceGLES(*m_Surface, static_cast<float>(m_ScreenWidth), static_cast<float>(m_ScreenHeight), params);
+}
+
+void DisplayConnection::Present()
+{
+    if (m_Surface == nullptr)
+        return;
+    PreparePresentGLES(*m_Surface);
+    PresentGLES(*m_Surface);
+    if (!m_NeedRecreateSurface)
+        return;
+    RenderingSurfaceParams params = {};
+    params.msaaSampleCount = m_Surface->msaaSamples;
+    params.renderW = static_cast<int32_t>(m_RequestedWidth);
+    params.renderH = static_cast<int32_t>(m_RequestedHeight);
+    params.srgb = m_Surface->srgb;
+    params.wideColor = m_Surface->wideColor;
+    params.disableDepthAndStencil = m_Surface->disableDepthAndStencil;
+    params.useCVPixelBuffer = m_Surface->cvTextureCache != nullptr ? 1 : 0;
+    RecreateSurface(params);
+    m_NeedRecreateSurface = false;
+    m_RequestedWidth = static_cast<float>(m_Surface->targetWidth);
+    m_RequestedHeight = static_cast<float>(m_Surface->targetHeight);
 }
 
 DisplayManager& DisplayManager::Initialize()
@@ -135,6 +279,31 @@ void DisplayManager::RegisterScreen(HeadlessScreen* screen)
     m_Connections.emplace_back(screen, std::move(connection));
 }
 
+void DisplayManager::PresentOtherDisplays()
+{
+    for (const auto& entry : m_Connections)
+        if (entry.second.get() != m_MainDisplay)
+            entry.second->Present();
+    // Each present makes its display's context current for its work and
+    // puts the previous one back.
+}
+
+void DisplayManager::DestroyOtherEngineSurfaces()
+{
+    DisplayDeviceWindow window;
+    for (const auto& entry : m_Connections)
+    {
+        if (entry.second.get() == m_MainDisplay)
+            continue;
+        if (DorodDisplaySurfaceBase* surface = entry.second->Surface())
+        {
+            DorodDestroyDisplaySurface(surface->dorodColorBuffer, surface->dorodDepthBuffer);
+            EAGLContextSetCurrentAutoRestore current(*surface);
+            DestroyDorodRenderBuffersGLES(static_cast<DorodDisplaySurfaceGLES&>(*surface));
+        }
+    }
+}
+
 void DisplayManager::UpdateDisplayListInDorod()
 {
     const void* handles[kDorodMaxDisplays] = {};
@@ -160,6 +329,11 @@ void DisplayManager::ScreenDidDisconnect(const HeadlessNotification& notificatio
                            [&](const auto& entry) { return entry.first == notification.object; });
     if (it == m_Connections.end())
         return;
+    if (it->second.get() != m_MainDisplay)
+    {
+        if (const DorodDisplaySurfaceBase* surface = it->second->Surface())
+            DorodDestroyDisplaySurface(surface->dorodColorBuffer, surface->dorodDepthBuffer);
+    }
     m_Connections.erase(it);
     UpdateDisplayListInDorod();
 }
@@ -168,6 +342,40 @@ void DorodEnsureDisplayIsInited(DisplayConnection& connection)
 {
     if (!connection.HasView())
         connection.CreateView(true);
+    if (connection.Screen() == HeadlessMainScreen())
+        return;
+    const DorodDisplaySurfaceBase* surface = connection.Surface();
+    if (surface != nullptr && static_cast<const DorodDisplaySurfaceGLES*>(surface)->systemFB != 0)
+        return;
+    RenderingSurfaceParams params = {};
+    params.renderW = -1;
+    params.renderH = -1;
+    params.disableDepthAndStencil = DorodGetDisableDepthAndStencilBuffers() ? 1 : 0;
+    connection.RecreateSurface(params);
+    if (EAGLContext* main = DorodGetMainDisplayContextGLES())
+        EAGLContext::SetCurrentContext(main);
+    // An OpenGL ES frame start does nothing.
+}
+
+void DorodDestroyDisplaySurface(RenderSurfaceBase* colorSurface, RenderSurfaceBase* depthSurface)
+{
+    const int api = DorodGetSelectedRenderingAPI();
+    if ((api == 2 || api == 3) && EAGLContext::CurrentContext() != nullptr)
+        glFinish();
+    if (colorSurface == nullptr && depthSurface == nullptr)
+        return;
+    for (Camera* camera : Camera::GetAllCameras())
+    {
+        if (camera == nullptr)
+            continue;
+        bool targets = depthSurface != nullptr && camera->GetTargetDepthBuffer() == depthSurface;
+        for (int i = 0; !targets && i < Camera::kMaxTargetBuffers; ++i)
+            targets = colorSurface != nullptr && camera->GetTargetColorBuffer(i) == colorSurface;
+        if (!targets)
+            continue;
+        camera->SetTargetBuffers(0, nullptr, nullptr);
+        camera->SetTargetTexture(kInstanceIDNone);
+    }
 }
 
 void DorodDisplayManagerSystemSize(const void* display, int32_t* width, int32_t* height)
@@ -204,10 +412,12 @@ void DorodInstallDisplayManager()
         manager.MainDisplay()->CreateWithWindowAndView(main->scale, main->BoundsWidth(), main->BoundsHeight());
     SetDorodRenderingBufferSizeQuery(&DorodDisplayManagerRenderingSize);
     SetDorodDisplaySizeAnswers(&DorodDisplayManagerSystemSize, &DorodDisplayManagerRenderingSize);
+    SetDorodOtherDisplaysHooks(&kDisplayManagerOtherDisplays);
 }
 
 void DorodUninstallDisplayManager()
 {
+    SetDorodOtherDisplaysHooks(nullptr);
     SetDorodDisplaySizeAnswers(nullptr, nullptr);
     SetDorodRenderingBufferSizeQuery(nullptr);
     DisplayManager::Destroy();

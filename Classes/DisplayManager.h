@@ -4,8 +4,12 @@
 // follows screens being connected and disconnected and hands the engine its
 // display table (DorodDisplayList.h, at most eight handles, the main screen
 // first). The main display's surface is the record the OpenGL ES device
-// builds (DorodGetMainDisplaySurfaceGLES); an external display answers its
-// native size until it has a record of its own. Main thread.
+// builds (DorodGetMainDisplaySurfaceGLES); an external display gets a record
+// of its own (OpenGL ES: a context in the main display's share group over a
+// layer of the screen's native size) the first time the engine asks its
+// size, and is presented after the main display each frame (the engine
+// renders only display 0); until then it answers its native size. Main
+// thread.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +20,9 @@
 struct HeadlessScreen;
 struct HeadlessNotification;
 struct DorodDisplaySurfaceBase;
+struct DorodDisplaySurfaceGLES;
+struct RenderingSurfaceParams;
+struct RenderSurfaceBase;
 
 class DisplayConnection
 {
@@ -23,6 +30,10 @@ public:
     // Takes the screen's preferred mode and no overscan compensation; no
     // resolution requested.
     explicit DisplayConnection(HeadlessScreen* screen);
+    // An external display's record goes with every native object it holds.
+    ~DisplayConnection();
+    DisplayConnection(const DisplayConnection&) = delete;
+    DisplayConnection& operator=(const DisplayConnection&) = delete;
 
     // The window and view the controller made for the main screen; the
     // screen size is the view's scale times its layer's size in points,
@@ -35,6 +46,16 @@ public:
     void ShouldShowWindow(bool show);
     // Applied after the next present.
     void RequestRenderingResolution(float width, float height);
+    // An external display's record, made when there is none (OpenGL ES
+    // only; false, logged, where none can be made). The main display's is
+    // the device's.
+    bool InitRendering();
+    // Rebuilds an external display's record for params at the screen's
+    // native size (made first when needed).
+    void RecreateSurface(const RenderingSurfaceParams& params);
+    // Presents an external display's record, then applies a pending
+    // resolution request.
+    void Present();
 
     HeadlessScreen* Screen() const { return m_Screen; }
     bool HasWindow() const { return m_HasWindow; }
@@ -60,6 +81,9 @@ private:
     bool m_ViewRenders = false;
     int32_t m_ScreenWidth = 0;
     int32_t m_ScreenHeight = 0;
+    DorodDisplaySurfaceGLES* m_Surface = nullptr;
+    // No record can be made here (said once).
+    bool m_NoRendering = false;
 };
 
 class DisplayManager
@@ -84,6 +108,11 @@ public:
     DisplayConnection* Display(const void* screen) const;
     bool DisplayAvailable(const void* screen) const { return Display(screen) != nullptr; }
     void RegisterScreen(HeadlessScreen* screen);
+    // Over every display but the main one that has a record of its own:
+    // its present, and the destruction of its engine surfaces (before the
+    // device goes).
+    void PresentOtherDisplays();
+    void DestroyOtherEngineSurfaces();
     // Sends the engine its table: the main screen first, then the others in
     // connection order, at most eight.
     void UpdateDisplayListInDorod();
@@ -103,8 +132,13 @@ private:
 void DorodDisplayManagerSystemSize(const void* display, int32_t* width, int32_t* height);
 void DorodDisplayManagerRenderingSize(const void* display, int32_t* width, int32_t* height);
 // Makes a display ready for the engine: an external display gets its
-// window and view shown on its screen.
+// window and view shown on its screen and its record at the native size,
+// the main display's context current again afterwards.
 void DorodEnsureDisplayIsInited(DisplayConnection& connection);
+// Detaches the engine from a display's surfaces before they go: the GPU
+// finishes (OpenGL ES), then every camera drawing into either of them
+// draws into the default target again.
+void DorodDestroyDisplaySurface(RenderSurfaceBase* colorSurface, RenderSurfaceBase* depthSurface);
 // Installs the manager's answers behind the engine's display queries
 // (null-safe to call again); DorodUninstallDisplayManager takes them back
 // and ends the manager.

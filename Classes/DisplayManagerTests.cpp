@@ -2,8 +2,23 @@
 // screens connect and disconnect (holes kept and reused, a ninth screen left
 // out), the size questions and their unknown handles, the first question
 // about an external display making its window and view, the assertions, and
-// the script lines that connect and disconnect screens.
+// the script lines that connect and disconnect screens; on Mesa, an external
+// display's own surface record, its present and its teardown.
 #include "Classes/DisplayManager.h"
+
+#include "Classes/Dorod/DisplaySurface.h"
+#include "Platform/EAGL/EAGLContext.h"
+#include "Platform/EAGL/EAGLDrawable.h"
+#include "Platform/EAGL/Testing/GLESTestContext.h"
+#include "Platform/HeadlessApplication/HeadlessGLES.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Allocator/MemoryManager.h"
+
+#include <GLES3/gl3.h>
 
 #include "Classes/Dorod/DorodDisplayList.h"
 #include "Classes/Dorod/DorodPlayerLoopServices.h"
@@ -238,5 +253,112 @@ TEST(DisplayScriptLines, ScreensConnectAndDisconnectByScript)
     ASSERT_EQ(events.size(), 1u);
     EXPECT_FALSE(events[0]->down);
     EXPECT_EQ(events[0]->finger, 1);
+}
+
+// The first size question about an external display on a running OpenGL ES
+// device makes its record at the native size (a context of the main one's
+// share group, the main context current again); each present of the main
+// display presents it too and then applies a resolution request; a
+// disconnect sends the cameras drawing into it back to the default target
+// and takes its objects down.
+TEST_F(DisplayManagerTest, AnExternalDisplayGetsItsOwnSurfacePresentedAfterTheMainOne)
+{
+    StartEngineClassesForTests();
+    PrepareGLESTestEnvironment();
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    CreateTextureIdMap();
+    InstallGfxDeviceFactoryGLES();
+    HeadlessGLESOptions options;
+    options.selectedAPI = 3;
+    options.width = 64;
+    options.height = 48;
+    InstallHeadlessGLES(options);
+    SetHeadlessGLESDisplayBuilder(&DorodMainDisplayGLESBuilder());
+    GfxDeviceGLES* device = static_cast<GfxDeviceGLES*>(CreateRealGfxDevice(kGfxRendererOpenGLES3x));
+    ASSERT_NE(device, nullptr);
+    SetRealGfxDevice(device);
+    SetGfxDevice(device);
+    HeadlessGLESGfxInited();
+    LogCapture log;
+    EAGLContext* mainContext = DorodGetMainDisplayContextGLES();
+    ASSERT_NE(mainContext, nullptr);
+
+    HeadlessScreen* external = HeadlessConnectScreen(96, 40, 1.0f);
+    DisplayConnection* connection = DisplayManager::Instance().Display(external);
+    ASSERT_NE(connection, nullptr);
+    EXPECT_EQ(connection->Surface(), nullptr);
+    int32_t width = 0, height = 0;
+    DorodGetRenderingBufferSize(external, &width, &height);
+    EXPECT_EQ(width, 96);
+    EXPECT_EQ(height, 40);
+    auto* surface = static_cast<DorodDisplaySurfaceGLES*>(connection->Surface());
+    ASSERT_NE(surface, nullptr);
+    ASSERT_NE(surface->context, nullptr);
+    EXPECT_NE(surface->context, mainContext);
+    EXPECT_EQ(surface->context->Sharegroup(), mainContext->Sharegroup());
+    EXPECT_EQ(EAGLContext::CurrentContext(), mainContext);
+    EXPECT_EQ(surface->systemWidth, 96u);
+    EXPECT_EQ(surface->targetHeight, 40u);
+    ASSERT_NE(surface->dorodColorBuffer, nullptr);
+    {
+        EAGLContextSetCurrentAutoRestore current(*surface);
+        glBindFramebuffer(GL_FRAMEBUFFER, surface->systemFB);
+        EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    }
+    // A second question builds nothing new.
+    const uint32_t systemFB = surface->systemFB;
+    DorodDisplaySystemSize(external, &width, &height);
+    EXPECT_EQ(surface->systemFB, systemFB);
+
+    // A request waits for the present, which follows the main display's.
+    connection->RequestRenderingResolution(48.7f, 20.2f);
+    EXPECT_EQ(surface->targetWidth, 96u);
+    DorodGLESPresentFrame();
+    EXPECT_EQ(surface->layer->GetPresentedFrameCount(), 1u);
+    EXPECT_EQ(GetHeadlessGLESLayer()->GetPresentedFrameCount(), 1u);
+    EXPECT_EQ(surface->targetWidth, 48u);
+    EXPECT_EQ(surface->targetHeight, 20u);
+    EXPECT_FALSE(connection->NeedRecreateSurface());
+    EXPECT_EQ(connection->RequestedRenderingWidth(), 48.0f);
+    EXPECT_EQ(EAGLContext::CurrentContext(), mainContext);
+
+    // A camera drawing into the display's buffers draws into the default
+    // target once it is disconnected.
+    Camera* camera = static_cast<Camera*>(
+        Object::Produce(TypeOf<Camera>(), TypeOf<Camera>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(camera, nullptr);
+    camera->Reset();
+    RenderSurfaceBase* colors[1] = {surface->dorodColorBuffer};
+    camera->SetTargetBuffers(1, colors, surface->dorodDepthBuffer);
+    ASSERT_EQ(camera->GetTargetColorBuffer(0), surface->dorodColorBuffer);
+    ASSERT_TRUE(HeadlessDisconnectScreen(1));
+    EXPECT_EQ(DisplayManager::Instance().Display(external), nullptr);
+    EXPECT_EQ(camera->GetTargetColorBuffer(0), nullptr);
+    EXPECT_EQ(camera->GetTargetDepthBuffer(), nullptr);
+    EXPECT_EQ(EAGLContext::CurrentContext(), mainContext);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_TRUE(g_DisplayManagerFailures.empty());
+
+    // One still connected when the run ends: its engine surfaces go with the
+    // main display's, before the device; its own objects after.
+    HeadlessScreen* staying = HeadlessConnectScreen(32, 32, 1.0f);
+    DorodDisplaySystemSize(staying, &width, &height);
+    DisplayConnection* stayingConnection = DisplayManager::Instance().Display(staying);
+    ASSERT_NE(stayingConnection, nullptr);
+    ASSERT_NE(stayingConnection->Surface(), nullptr);
+    EXPECT_NE(stayingConnection->Surface()->dorodColorBuffer, nullptr);
+
+    DestroySingleObject(camera);
+    DorodDestroyDisplaySurfaces();
+    EXPECT_EQ(stayingConnection->Surface()->dorodColorBuffer, nullptr);
+    SetGfxDevice(nullptr);
+    SetRealGfxDevice(nullptr);
+    device->~GfxDeviceGLES();
+    MemoryFree(device, kMemGfxDevice);
+    RemoveGfxDeviceFactoryGLES();
+    UninstallHeadlessGLES();
+    SetHeadlessGLESDisplayBuilder(nullptr);
+    GetGraphicsCaps() = savedCaps;
 }
 } // namespace

@@ -1,12 +1,14 @@
 #include "Classes/DorodAppController.h"
 
 #include "Classes/DisplayManager.h"
+#include "Classes/Dorod/DisplaySurface.h"
 #include "Classes/Dorod/DorodDisplayList.h"
 #include "Classes/Dorod/DorodPlayerLoopServices.h"
 #include "Managed/DorodEngine/Display.h"
 #include "Classes/Dorod/DorodStartupOrientation.h"
 #include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Platform/EAGL/GLESShellHooks.h"
+#include "Classes/Plugins/PluginListeners.h"
 #include "Classes/UI/DorodReplayKit.h"
 #include "Classes/UI/DorodViewController.h"
 #include "Classes/UI/KeyboardDelegate.h"
@@ -508,7 +510,31 @@ void ResetScreenCamerasAspect()
     if (RenderManager* manager = GetRenderManagerPtr())
         manager->ResetAspectOfScreenCameras();
 }
+// The render delegate's hooks on the main display's road.
+void AppMainDisplayInited(DorodDisplaySurfaceBase* surface)
+{
+    if (SharedAppController != nullptr)
+        SharedAppController->attachRenderDelegate(surface);
+    else
+        DorodRenderDelegateMainDisplayInited(surface);
+}
+
+void AppMainDisplayFrameResolved(DorodDisplaySurfaceBase& surface)
+{
+    (void)surface;
+    DorodRenderDelegateFrameResolved();
+}
+
+const DorodMainDisplayRenderHooks kAppMainDisplayRenderHooks = {
+    &AppMainDisplayInited, &DorodRenderDelegateBeforeMainDisplaySurfaceRecreate,
+    &DorodRenderDelegateAfterMainDisplaySurfaceRecreate};
 } // namespace
+
+void DorodAppController::attachRenderDelegate(DorodDisplaySurfaceBase* mainDisplaySurface)
+{
+    shouldAttachRenderDelegate();
+    DorodRenderDelegateMainDisplayInited(mainDisplaySurface);
+}
 
 void InstallDorodAppControllerHooks()
 {
@@ -521,10 +547,14 @@ void InstallDorodAppControllerHooks()
     SetDorodScreenTargetsResizedHook(&ResetScreenCamerasAspect);
     InstallDorodKeyboard();
     InstallDorodReplayKit();
+    SetDorodMainDisplayRenderHooks(&kAppMainDisplayRenderHooks);
+    SetDorodFrameResolvedHook(&AppMainDisplayFrameResolved);
 }
 
 void UninstallDorodAppControllerHooks()
 {
+    SetDorodFrameResolvedHook(nullptr);
+    SetDorodMainDisplayRenderHooks(nullptr);
     UninstallDorodReplayKit();
     UninstallDorodKeyboard();
     SetDorodScreenTargetsResizedHook(nullptr);

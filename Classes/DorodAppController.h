@@ -84,6 +84,7 @@ class UIViewController;
 class DorodViewControllerBase;
 class UIWindow;
 class HeadlessView;
+struct DorodDisplaySurfaceBase;
 // The one controller; null before its construction and after its
 // destruction.
 extern DorodAppController* SharedAppController;
@@ -190,6 +191,11 @@ public:
     DorodViewControllerBase* viewControllerForOrientation(int index) const;
     UIWindow* window() const { return m_Window.get(); }
     HeadlessView* rootView() const { return m_RootView; }
+
+    // The graphics device is ready: a subclass may attach its render
+    // delegate (shouldAttachRenderDelegate), which is then told of the main
+    // display's surface record, before the view first builds its surface.
+    void attachRenderDelegate(DorodDisplaySurfaceBase* mainDisplaySurface);
 
     // Runs instead of exit(0) when the game asks to quit and exit.
     void SetQuitHandler(std::function<void()> handler) { m_QuitHandler = std::move(handler); }

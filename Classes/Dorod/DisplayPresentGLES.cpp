@@ -115,6 +115,11 @@ void SetDorodFrameResolvedHook(void (*hook)(DorodDisplaySurfaceBase& surface))
     g_DisplayFrameResolvedHook = hook;
 }
 
+DorodFrameResolvedHook DorodGetFrameResolvedHook()
+{
+    return g_DisplayFrameResolvedHook;
+}
+
 void DorodSetBlitSource(Texture* blitTexture, int api, void* nativeTexture, int width, int height)
 {
     LowerResBlitTexture* blit = dynamic_cast<LowerResBlitTexture*>(blitTexture);

@@ -223,6 +223,8 @@ void DorodCaptureFrame();
 // Told once a display's frame is resolved, before it is copied or presented
 // (null: nobody).
 void SetDorodFrameResolvedHook(void (*hook)(DorodDisplaySurfaceBase& surface));
+using DorodFrameResolvedHook = void (*)(DorodDisplaySurfaceBase& surface);
+DorodFrameResolvedHook DorodGetFrameResolvedHook();
 
 // Points the engine's blit texture at a source of width x height: its size,
 // its texel size (1/width, 1/height; on Metal -1/height) and, on Metal, the
@@ -251,6 +253,28 @@ void PresentGLES(DorodDisplaySurfaceGLES& surface);
 const HeadlessGLESDisplayBuilder& DorodMainDisplayGLESBuilder();
 // The main display's record; null before the device starts.
 DorodDisplaySurfaceGLES* DorodGetMainDisplaySurfaceGLES();
+// The displays beside the main one (the display manager's; null: none):
+// presented after the main display each frame, and their engine surfaces
+// destroyed with the main display's. Kept by pointer.
+struct DorodOtherDisplaysHooks
+{
+    void (*present)() = nullptr;
+    void (*destroyEngineSurfaces)() = nullptr;
+};
+void SetDorodOtherDisplaysHooks(const DorodOtherDisplaysHooks* hooks);
+// What the main display tells the shell's render delegate (each null:
+// nobody). Once the device is ready: mainDisplayInited with the record,
+// before its first rebuild; then around every rebuild, beforeRecreate with
+// the parameters it is about to be made with (changes made there are the
+// ones it is made with) and afterRecreate once it is made. Kept by pointer.
+struct DorodMainDisplayRenderHooks
+{
+    void (*mainDisplayInited)(DorodDisplaySurfaceBase* surface) = nullptr;
+    void (*beforeRecreate)(RenderingSurfaceParams* params) = nullptr;
+    void (*afterRecreate)() = nullptr;
+};
+void SetDorodMainDisplayRenderHooks(const DorodMainDisplayRenderHooks* hooks);
+const DorodMainDisplayRenderHooks* DorodGetMainDisplayRenderHooks();
 // The engine surfaces of every display go, before the device does; the
 // displays' own buffers stay until the displays go.
 void DorodDestroyDisplaySurfaces();

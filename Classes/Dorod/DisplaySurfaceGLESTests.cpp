@@ -937,3 +937,93 @@ TEST(MainDisplayGLESTest, ARequestedRenderingSizeIsRebuiltOnceAndPresentedThroug
     EXPECT_EQ(DorodGetMainDisplaySurfaceGLES(), nullptr);
     GetGraphicsCaps() = savedCaps;
 }
+
+// The render delegate's road on the main display: told of the record once
+// the device is ready and before its first rebuild, then around each
+// rebuild, where a changed sample count is the one the surface is made with;
+// the frame-resolved notice comes with each present.
+namespace
+{
+std::vector<std::string> g_RenderHookEvents;
+DorodDisplaySurfaceBase* g_RenderHookSurface = nullptr;
+int g_RenderHookFrames = 0;
+} // namespace
+
+TEST(MainDisplayGLESTest, TheRenderHooksFrameEachRebuildAndTheirSampleCountIsMade)
+{
+    PrepareGLESTestEnvironment();
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    CreateTextureIdMap();
+    InstallGfxDeviceFactoryGLES();
+    HeadlessGLESOptions options;
+    options.selectedAPI = 3;
+    options.width = 64;
+    options.height = 48;
+    options.keepFrames = true;
+    InstallHeadlessGLES(options);
+    SetHeadlessGLESDisplayBuilder(&DorodMainDisplayGLESBuilder());
+    GfxDeviceGLES* device = static_cast<GfxDeviceGLES*>(CreateRealGfxDevice(kGfxRendererOpenGLES3x));
+    ASSERT_NE(device, nullptr);
+    SetRealGfxDevice(device);
+    SetGfxDevice(device);
+    g_RenderHookEvents.clear();
+    g_RenderHookSurface = nullptr;
+    g_RenderHookFrames = 0;
+    DorodMainDisplayRenderHooks hooks;
+    hooks.mainDisplayInited = [](DorodDisplaySurfaceBase* surface) {
+        g_RenderHookSurface = surface;
+        g_RenderHookEvents.push_back("inited");
+    };
+    hooks.beforeRecreate = [](RenderingSurfaceParams* params) {
+        g_RenderHookEvents.push_back("before " + std::to_string(params->msaaSampleCount) + " " +
+                                     std::to_string(params->renderW));
+        params->msaaSampleCount = 4;
+    };
+    hooks.afterRecreate = []() { g_RenderHookEvents.push_back("after"); };
+    SetDorodMainDisplayRenderHooks(&hooks);
+    SetDorodFrameResolvedHook([](DorodDisplaySurfaceBase&) { ++g_RenderHookFrames; });
+    HeadlessGLESGfxInited();
+    LogCapture log;
+
+    DorodDisplaySurfaceGLES* surface = DorodGetMainDisplaySurfaceGLES();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(g_RenderHookSurface, surface);
+    EXPECT_EQ(g_RenderHookEvents, (std::vector<std::string>{"inited", "before 0 0", "after"}));
+    EXPECT_EQ(surface->msaaSamples, 4);
+    ASSERT_NE(surface->msaaFB, 0u);
+    EXPECT_EQ(RenderbufferValue(surface->msaaColorRB, GL_RENDERBUFFER_SAMPLES), 4);
+    EXPECT_EQ(FramebufferStatus(surface->msaaFB), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    // The device renders into the multisampled buffer.
+    device->SetViewport(RectInt{0, 0, 64, 48});
+    device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
+    GLint bound = -1;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, static_cast<GLint>(surface->msaaFB));
+
+    g_RenderHookEvents.clear();
+    DorodRequestScreenResolution(32, 24);
+    EXPECT_TRUE(DorodRecreateMainDisplaySurfaceIfNeeded());
+    EXPECT_EQ(g_RenderHookEvents, (std::vector<std::string>{"before 0 32", "after"}));
+    EXPECT_EQ(surface->targetWidth, 32u);
+    EXPECT_EQ(RenderbufferValue(surface->msaaColorRB, GL_RENDERBUFFER_SAMPLES), 4);
+    EXPECT_EQ(RenderbufferValue(surface->msaaColorRB, GL_RENDERBUFFER_WIDTH), 32);
+
+    DorodGLESPresentFrame();
+    DorodGLESPresentFrame();
+    EXPECT_EQ(g_RenderHookFrames, 2);
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    DorodRequestScreenResolution(0, 0);
+    SetDorodFrameResolvedHook(nullptr);
+    SetDorodMainDisplayRenderHooks(nullptr);
+    DorodDestroyDisplaySurfaces();
+    SetGfxDevice(nullptr);
+    SetRealGfxDevice(nullptr);
+    device->~GfxDeviceGLES();
+    MemoryFree(device, kMemGfxDevice);
+    RemoveGfxDeviceFactoryGLES();
+    UninstallHeadlessGLES();
+    SetHeadlessGLESDisplayBuilder(nullptr);
+    GetGraphicsCaps() = savedCaps;
+}

@@ -17,6 +17,20 @@
 namespace
 {
 DorodDisplaySurfaceGLES* g_MainDisplaySurface = nullptr;
+const DorodMainDisplayRenderHooks* g_MainDisplayRenderHooks = nullptr;
+const DorodOtherDisplaysHooks* g_OtherDisplaysHooks = nullptr;
+
+void MainDisplayBeforeRecreate(RenderingSurfaceParams& params)
+{
+    if (g_MainDisplayRenderHooks != nullptr && g_MainDisplayRenderHooks->beforeRecreate != nullptr)
+        g_MainDisplayRenderHooks->beforeRecreate(&params);
+}
+
+void MainDisplayAfterRecreate()
+{
+    if (g_MainDisplayRenderHooks != nullptr && g_MainDisplayRenderHooks->afterRecreate != nullptr)
+        g_MainDisplayRenderHooks->afterRecreate();
+}
 
 void LogMainDisplayError(const core::string& message, int line)
 {
@@ -107,6 +121,8 @@ void PresentMainDisplayGLES()
         return;
     PreparePresentGLES(*g_MainDisplaySurface);
     PresentGLES(*g_MainDisplaySurface);
+    if (g_OtherDisplaysHooks != nullptr && g_OtherDisplaysHooks->present != nullptr)
+        g_OtherDisplaysHooks->present();
 }
 
 void MainDisplayGfxInited()
@@ -119,27 +135,34 @@ void MainDisplayGfxInited()
     }
     MainDisplayDeviceWindow window;
     InitRenderingGLES(surface->api);
+    if (g_MainDisplayRenderHooks != nullptr && g_MainDisplayRenderHooks->mainDisplayInited != nullptr)
+        g_MainDisplayRenderHooks->mainDisplayInited(surface);
+    RenderingSurfaceParams params = MainDisplayParamsFromSettings();
+    MainDisplayBeforeRecreate(params);
     DorodRecreateSurfaceGLES(*surface, static_cast<float>(surface->systemWidth),
-                             static_cast<float>(surface->systemHeight), MainDisplayParamsFromSettings());
+                             static_cast<float>(surface->systemHeight), params);
     // The buffers made at device start had no device to wrap them.
     if (surface->dorodColorBuffer == nullptr)
         CreateDorodRenderBuffersGLES(*surface);
-    surface->allowScreenshot = 1;
-    GfxDevice* device = GetGfxDevice();
-    if (device == nullptr)
-        return;
-    if (surface->msaaFB != 0 || surface->targetFB != 0)
+    if (GfxDevice* device = GetGfxDevice())
     {
-        // The engine renders into the target or multisampled buffers.
-        DorodRenderingSurfaceChanged(surface->dorodColorBuffer, surface->dorodDepthBuffer);
-        return;
+        if (surface->msaaFB != 0 || surface->targetFB != 0)
+        {
+            // The engine renders into the target or multisampled buffers.
+            DorodRenderingSurfaceChanged(surface->dorodColorBuffer, surface->dorodDepthBuffer);
+        }
+        else
+        {
+            // Straight into the system buffer, the device's own back buffer.
+            RenderTargetSetup setup;
+            setup.color[0] = device->GetBackBufferColorSurface();
+            setup.depth = device->GetBackBufferDepthSurface();
+            setup.colorCount = 1;
+            device->SetRenderTargets(setup);
+        }
     }
-    // Straight into the system buffer, the device's own back buffer.
-    RenderTargetSetup setup;
-    setup.color[0] = device->GetBackBufferColorSurface();
-    setup.depth = device->GetBackBufferDepthSurface();
-    setup.colorCount = 1;
-    device->SetRenderTargets(setup);
+    MainDisplayAfterRecreate();
+    surface->allowScreenshot = 1;
 }
 
 // Whether the record differs from what the settings ask for now.
@@ -181,6 +204,8 @@ DorodDisplaySurfaceGLES* DorodGetMainDisplaySurfaceGLES()
 
 void DorodDestroyDisplaySurfaces()
 {
+    if (g_OtherDisplaysHooks != nullptr && g_OtherDisplaysHooks->destroyEngineSurfaces != nullptr)
+        g_OtherDisplaysHooks->destroyEngineSurfaces();
     if (g_MainDisplaySurface == nullptr)
         return;
     MainDisplayDeviceWindow window;
@@ -193,16 +218,33 @@ bool DorodRecreateMainDisplaySurfaceIfNeeded()
     DorodDisplaySurfaceGLES* surface = g_MainDisplaySurface;
     if (surface == nullptr || surface->dorodColorBuffer == nullptr || GetGfxDevice() == nullptr)
         return false;
-    const RenderingSurfaceParams params = MainDisplayParamsFromSettings();
+    RenderingSurfaceParams params = MainDisplayParamsFromSettings();
     if (!MainDisplayDiffersFromSettings(*surface, params))
         return false;
-    // A size beyond the device's largest is taken at that size: the record
-    // then differs from the request but rebuilds nothing.
+    // A size beyond the device's largest is taken at that size, and the
+    // render delegate may ask for other values than the settings: the record
+    // then differs from the settings but rebuilds nothing.
     MainDisplayDeviceWindow window;
+    MainDisplayBeforeRecreate(params);
     const DorodSurfaceRebuild rebuilt = DorodRecreateSurfaceGLES(
         *surface, static_cast<float>(surface->systemWidth), static_cast<float>(surface->systemHeight), params);
-    if (!rebuilt.engine)
-        return false;
-    DorodRenderingSurfaceChanged(surface->dorodColorBuffer, surface->dorodDepthBuffer);
-    return true;
+    if (rebuilt.engine)
+        DorodRenderingSurfaceChanged(surface->dorodColorBuffer, surface->dorodDepthBuffer);
+    MainDisplayAfterRecreate();
+    return rebuilt.engine;
+}
+
+void SetDorodOtherDisplaysHooks(const DorodOtherDisplaysHooks* hooks)
+{
+    g_OtherDisplaysHooks = hooks;
+}
+
+void SetDorodMainDisplayRenderHooks(const DorodMainDisplayRenderHooks* hooks)
+{
+    g_MainDisplayRenderHooks = hooks;
+}
+
+const DorodMainDisplayRenderHooks* DorodGetMainDisplayRenderHooks()
+{
+    return g_MainDisplayRenderHooks;
 }

@@ -230,44 +230,51 @@ size_t NativeMessageQueue::GetCount()
 void NativeMessageQueue::Deliver(NativeMessageReceiver& receiver)
 {
     ScopedMutexLock lock(m_Mutex);
-    size_t i = 0;
-    // The count is read again after every message: a receiver's send on this
-    // thread appends to the array (the lock is recursive) and is delivered in
-    // this pass.
-    for (; i < m_Messages.size(); ++i)
+    // The queued messages are taken out as a batch and delivered in place: a
+    // receiver's send on this thread (the lock is recursive) appends to the
+    // emptied queue, never moving a message in use, and the pass goes on
+    // with what it sent once the batch is done.
+    std::vector<NativeMessage> batch;
+    size_t delivered = 0;
+    while (!m_Messages.empty())
     {
-        if (i == kMaxMessagesPerPass)
+        batch.swap(m_Messages);
+        size_t i = 0;
+        for (; i < batch.size(); ++i, ++delivered)
         {
+            if (delivered == kMaxMessagesPerPass)
+                break;
+            const NativeMessage& message = batch[i];
+            const char* objectName = message.objectName.GetText();
+            void* target = receiver.FindTarget(objectName);
+            if (target == nullptr)
+            {
+                ConsolePrintf("SendMessage: object %s not found!\n", objectName);
+                continue;
+            }
+            const char* methodName = message.methodName.GetText();
+            if (!receiver.Send(target, methodName, message.argument))
+                ConsolePrintf("SendMessage: object %s does not have receiver for function %s!\n", objectName,
+                              methodName);
+        }
+        if (i < batch.size())
+        {
+            // The rest of the batch waits, in order, before what the pass
+            // sent meanwhile.
+            batch.erase(batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(i));
+            for (NativeMessage& later : m_Messages)
+                batch.push_back(std::move(later));
+            m_Messages.swap(batch);
             core::string warning = Format("SendMessage: %zu messages wait for the next frame; a frame delivers at most %d",
-                                          m_Messages.size() - i, static_cast<int>(kMaxMessagesPerPass));
+                                          m_Messages.size(), static_cast<int>(kMaxMessagesPerPass));
             LogString(warning.c_str(), __FILE__, __LINE__, kLogModeWarning);
-            break;
+            return;
         }
-        // The receiver may grow the array (and move its storage) while this
-        // message is in use: take it out first.
-        NativeMessage message = std::move(m_Messages[i]);
-        const char* objectName = message.objectName.GetText();
-        void* target = receiver.FindTarget(objectName);
-        if (target == nullptr)
-        {
-            ConsolePrintf("SendMessage: object %s not found!\n", objectName);
-            continue;
-        }
-        const char* methodName = message.methodName.GetText();
-        if (!receiver.Send(target, methodName, message.argument))
-            ConsolePrintf("SendMessage: object %s does not have receiver for function %s!\n", objectName, methodName);
+        batch.clear();
     }
-    // Delivered messages go, the last first; those past the pass's limit stay
-    // in order, and the storage is kept.
-    if (i == m_Messages.size())
-    {
-        while (!m_Messages.empty())
-            m_Messages.pop_back();
-    }
-    else
-    {
-        m_Messages.erase(m_Messages.begin(), m_Messages.begin() + static_cast<std::ptrdiff_t>(i));
-    }
+    // The queue keeps the batch's storage for the next sends.
+    if (batch.capacity() > m_Messages.capacity())
+        m_Messages.swap(batch);
 }
 
 NativeMessageQueue& GetNativeMessageQueue()

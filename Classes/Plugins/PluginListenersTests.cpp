@@ -4,6 +4,9 @@
 // delegate's fan-out.
 #include "Classes/Plugins/PluginListeners.h"
 
+#include "Classes/DorodAppController.h"
+#include "Classes/Dorod/DisplaySurface.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -194,6 +197,50 @@ TEST(PluginListeners, ArrayDelegatePassesCallsToMembersThatImplementThem)
     array->mainDisplayInited(display);
     EXPECT_EQ(all->mainDisplaySurface, display);
     EXPECT_EQ(none->mainDisplaySurface, display);
+    DorodSetRenderDelegate(nullptr);
+}
+
+// A controller whose subclass attaches its render delegate once the device is
+// ready, as a rendering plug-in's would.
+class RenderDelegateAppController : public DorodAppController
+{
+public:
+    std::shared_ptr<RecordingRenderDelegate> attached = std::make_shared<RecordingRenderDelegate>();
+
+protected:
+    void shouldAttachRenderDelegate() override
+    {
+        attached->heard.push_back("attached");
+        DorodSetRenderDelegate(attached);
+    }
+};
+
+// The controller's hooks carry the main display's road to its render
+// delegate: attached at the device's start and told of the record, then the
+// notices around each rebuild and after each resolve; none once taken out.
+TEST(PluginListeners, TheMainDisplaysRoadReachesTheAttachedRenderDelegate)
+{
+    DorodSetRenderDelegate(nullptr);
+    RenderDelegateAppController controller;
+    RecordingRenderDelegate& delegate = *controller.attached;
+    delegate.render = RenderPluginDelegate::kOnBeforeMainDisplaySurfaceRecreate |
+                      RenderPluginDelegate::kOnAfterMainDisplaySurfaceRecreate | RenderPluginDelegate::kOnFrameResolved;
+    InstallDorodAppControllerHooks();
+    const DorodMainDisplayRenderHooks* hooks = DorodGetMainDisplayRenderHooks();
+    ASSERT_NE(hooks, nullptr);
+    ASSERT_NE(DorodGetFrameResolvedHook(), nullptr);
+    DorodDisplaySurfaceBase display = {};
+    RenderingSurfaceParams params = {};
+    hooks->mainDisplayInited(&display);
+    EXPECT_EQ(delegate.mainDisplaySurface, &display);
+    hooks->beforeRecreate(&params);
+    hooks->afterRecreate();
+    DorodGetFrameResolvedHook()(display);
+    EXPECT_EQ(delegate.heard, (std::vector<std::string>{"attached", "before", "after", "resolved"}));
+
+    UninstallDorodAppControllerHooks();
+    EXPECT_EQ(DorodGetMainDisplayRenderHooks(), nullptr);
+    EXPECT_EQ(DorodGetFrameResolvedHook(), nullptr);
     DorodSetRenderDelegate(nullptr);
 }
 } // namespace

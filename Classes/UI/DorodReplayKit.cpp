@@ -4,13 +4,47 @@
 #include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Classes/DorodAppController.h"
 #include "Platform/HeadlessApplication/HeadlessRunLoop.h"
+#include "Runtime/Misc/PlayerBindings.h"
+#include "Runtime/Threads/Thread.h"
 
 #include <cmath>
+#include <future>
 #include <mutex>
 
 namespace
 {
 const char* const kNoRecorder = "Failed to get Screen Recorder";
+const char* const kBroadcastRunning = "Broadcast already in progress";
+const char* const kBroadcastPending = "The last attempt to start a broadcast didn't finish yet.";
+// UIModalPresentationPopover.
+const int64_t kReplayKitPopoverStyle = 7;
+DorodBroadcastCallbackInvoker g_ReplayKitBroadcastInvoker = nullptr;
+
+void ReplayKitAnswerBroadcast(void* callback, bool success, const std::string& text)
+{
+    if (g_ReplayKitBroadcastInvoker != nullptr)
+        g_ReplayKitBroadcastInvoker(callback, success, text.c_str());
+    else
+        InvokeBroadcastStatusCallback(static_cast<BroadcastStatusCallback*>(callback), success, text.c_str());
+}
+
+// Runs block on the main thread and waits for it (at once on the main
+// thread).
+void ReplayKitRunOnMainAndWait(const std::function<void()>& block)
+{
+    if (Thread::CurrentThreadIsMainThread())
+    {
+        block();
+        return;
+    }
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    DispatchAsyncMain([&block, &done] {
+        block();
+        done.set_value();
+    });
+    finished.wait();
+}
 
 uint32_t ReplayKitOrientationMask(int32_t orientation)
 {
@@ -254,20 +288,137 @@ void DorodReplayKit::hideCameraPreview()
 
 bool DorodReplayKit::broadcastingApiAvailable() const
 {
-    // The broadcast controller classes do not exist on this platform.
-    return false;
+    return HeadlessReplayKitClassExists("RPBroadcastController") &&
+           HeadlessReplayKitClassExists("RPBroadcastActivityViewController");
+}
+
+std::string DorodReplayKit::broadcastURL() const
+{
+    return broadcastController_ != nullptr ? broadcastController_->broadcastURL() : std::string();
 }
 
 void DorodReplayKit::startBroadcastingWithCallback(void* callback)
 {
-    // Without the activity view controller's class nothing starts and the
-    // callback is not called.
-    (void)callback;
+    // Without the sheet's class nothing starts and the callback is not
+    // called.
+    if (!HeadlessReplayKitClassExists("RPBroadcastActivityViewController"))
+        return;
+    if (isBroadcasting())
+    {
+        _lastError = kBroadcastRunning;
+        ReplayKitAnswerBroadcast(callback, false, _lastError);
+        return;
+    }
+    if (broadcastStartStatusCallback_ != nullptr)
+    {
+        _lastError = kBroadcastPending;
+        ReplayKitAnswerBroadcast(callback, false, _lastError);
+        return;
+    }
+    RPBroadcastActivityViewController::loadBroadcastActivityViewControllerWithHandler(
+        [this, callback](std::shared_ptr<RPBroadcastActivityViewController> sheet, const std::string& error) {
+            if (sheet == nullptr || !error.empty())
+            {
+                _lastError = error;
+                ReplayKitAnswerBroadcast(callback, false, _lastError);
+                return;
+            }
+            // A second start made before the first sheet came would take the
+            // first one's place and its callback would never be answered.
+            if (broadcastStartStatusCallback_ != nullptr)
+            {
+                _lastError = kBroadcastPending;
+                ReplayKitAnswerBroadcast(callback, false, _lastError);
+                return;
+            }
+            createOverlayWindow();
+            DorodPause(1);
+            sheet->delegate = this;
+            broadcastStartStatusCallback_ = callback;
+            sheet->modalPresentationStyle = kReplayKitPopoverStyle;
+            UIViewController* root =
+                SharedAppController != nullptr ? SharedAppController->rootViewController() : nullptr;
+            HeadlessView* rootView = root != nullptr ? root->view : nullptr;
+            // A pad's popover hangs from the middle of the root view's top.
+            if (HeadlessDeviceIdiom() == 1 && rootView != nullptr)
+            {
+                sheet->sourceRect = DorodRect{rootView->frame().width / 2.0, 0.0, 0.0, 0.0};
+                sheet->sourceView = rootView;
+            }
+            broadcastSheet_ = sheet;
+            if (root != nullptr)
+                root->presentViewController(sheet.get());
+        });
+}
+
+void DorodReplayKit::broadcastActivityViewControllerDidFinish(
+    RPBroadcastActivityViewController* controller, std::shared_ptr<RPBroadcastController> broadcastController,
+    const std::string& error)
+{
+    // The engine resumes on the main thread before anything else runs there;
+    // the rest is done there too, so the fields are only touched on it.
+    ReplayKitRunOnMainAndWait([&] {
+        DorodPause(0);
+        finishBroadcastSheet(controller, std::move(broadcastController), error);
+    });
+}
+
+void DorodReplayKit::finishBroadcastSheet(RPBroadcastActivityViewController* controller,
+                                          std::shared_ptr<RPBroadcastController> broadcastController,
+                                          const std::string& error)
+{
+    if (controller != nullptr)
+        controller->dismissViewController();
+    // The sheet is still inside its own call: it goes a pass later.
+    if (broadcastSheet_ != nullptr && broadcastSheet_.get() == controller)
+    {
+        std::shared_ptr<RPBroadcastActivityViewController> gone = std::move(broadcastSheet_);
+        DispatchAsyncMain([gone] {});
+    }
+    if (broadcastController == nullptr)
+    {
+        _lastError = error;
+        answerPendingBroadcast(false, _lastError);
+        return;
+    }
+    broadcastController_ = broadcastController;
+    broadcastController->startBroadcastWithHandler([this, broadcastController](const std::string& failure) {
+        if (!failure.empty())
+        {
+            _lastError = failure;
+            answerPendingBroadcast(false, _lastError);
+            if (broadcastController_ == broadcastController)
+                broadcastController_.reset();
+            return;
+        }
+        answerPendingBroadcast(true, std::string());
+        _lastError.clear();
+    });
+}
+
+void DorodReplayKit::answerPendingBroadcast(bool success, const std::string& text)
+{
+    void* callback = broadcastStartStatusCallback_;
+    broadcastStartStatusCallback_ = nullptr;
+    if (callback != nullptr)
+        ReplayKitAnswerBroadcast(callback, success, text);
 }
 
 void DorodReplayKit::stopBroadcasting()
 {
     dropOverlayWindow();
+    if (broadcastController_ != nullptr && broadcastController_->isBroadcasting())
+    {
+        std::shared_ptr<RPBroadcastController> finishing = broadcastController_;
+        finishing->finishBroadcastWithHandler([this, finishing](const std::string& error) {
+            if (broadcastController_ == finishing)
+                broadcastController_.reset();
+            if (!error.empty())
+                _lastError = error;
+        });
+        return;
+    }
+    broadcastController_.reset();
 }
 
 void DorodReplayKit::createOverlayWindow()
@@ -291,6 +442,14 @@ void DorodReplayKit::ResetForTests()
     dropOverlayWindow();
     _lastError.clear();
     _previewController.reset();
+    broadcastController_.reset();
+    broadcastSheet_.reset();
+    broadcastStartStatusCallback_ = nullptr;
+}
+
+void SetDorodBroadcastCallbackInvoker(DorodBroadcastCallbackInvoker invoker)
+{
+    g_ReplayKitBroadcastInvoker = invoker;
 }
 
 bool DorodReplayKitRecordingAvailable()

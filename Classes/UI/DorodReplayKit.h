@@ -6,9 +6,11 @@
 // keeps the last failure's text. Starts and stops answer the shared-flag
 // result (the platform's handlers run later; their failures show in
 // lastError). InstallDorodReplayKit points the services' recording calls
-// (Classes/Dorod/DorodShellServices.h) here. Broadcasting needs the
-// broadcast classes, which this platform lacks: its start does nothing.
-// Main thread.
+// (Classes/Dorod/DorodShellServices.h) here. A broadcast starts from the
+// platform's service sheet (the engine paused while it shows) and answers
+// the engine's status callback once; without the broadcast classes its start
+// does nothing. Main thread (the sheet's finish may come on any thread: it is
+// handled on the main thread, which the caller waits for).
 #pragma once
 
 #include "Classes/UI/DorodViewController.h"
@@ -24,7 +26,9 @@ public:
     uint32_t supportedInterfaceOrientations() override;
 };
 
-class DorodReplayKit : public RPPreviewViewControllerDelegate, public RPScreenRecorderDelegate
+class DorodReplayKit : public RPPreviewViewControllerDelegate,
+                       public RPScreenRecorderDelegate,
+                       public RPBroadcastActivityViewControllerDelegate
 {
 public:
     static DorodReplayKit* sharedInstance();
@@ -43,7 +47,11 @@ public:
     bool showCameraPreviewAt(DorodPoint point);
     void hideCameraPreview();
     bool broadcastingApiAvailable() const;
-    bool isBroadcasting() const { return false; }
+    bool isBroadcasting() const { return broadcastController_ != nullptr && broadcastController_->isBroadcasting(); }
+    // "" without a broadcast.
+    std::string broadcastURL() const;
+    // callback: the engine's broadcast status callback (opaque here), called
+    // once with the outcome, unless the platform has no broadcast sheet.
     void startBroadcastingWithCallback(void* callback);
     void stopBroadcasting();
     void createOverlayWindow();
@@ -53,7 +61,13 @@ public:
     UIWindow* overlayWindow() const { return overlayWindow_.get(); }
     HeadlessView* currentCameraPreviewView() const { return currentCameraPreviewView_; }
 
+    RPBroadcastController* broadcastController() const { return broadcastController_.get(); }
+    void* broadcastStartStatusCallback() const { return broadcastStartStatusCallback_; }
+
     void previewControllerDidFinish(RPPreviewViewController* controller) override;
+    void broadcastActivityViewControllerDidFinish(RPBroadcastActivityViewController* controller,
+                                                  std::shared_ptr<RPBroadcastController> broadcastController,
+                                                  const std::string& error) override;
     void screenRecorderDidStopRecording(RPScreenRecorder* recorder, const std::string& error,
                                         std::shared_ptr<RPPreviewViewController> preview) override;
 
@@ -63,6 +77,14 @@ public:
 private:
     void dropOverlayWindow();
     void keepPreview(std::shared_ptr<RPPreviewViewController> preview);
+    void finishBroadcastSheet(RPBroadcastActivityViewController* controller,
+                              std::shared_ptr<RPBroadcastController> broadcastController, const std::string& error);
+    void answerPendingBroadcast(bool success, const std::string& text);
+
+    std::shared_ptr<RPBroadcastController> broadcastController_;
+    void* broadcastStartStatusCallback_ = nullptr;
+    // The service sheet while it shows.
+    std::shared_ptr<RPBroadcastActivityViewController> broadcastSheet_;
 
     HeadlessView* currentCameraPreviewView_ = nullptr;
     std::unique_ptr<UIWindow> overlayWindow_;
@@ -72,6 +94,12 @@ private:
     // The preview on screen, kept from its presentation to its dismissal.
     std::shared_ptr<RPPreviewViewController> _shownPreview;
 };
+
+// How a broadcast status callback is answered (and freed): by default the
+// engine's InvokeBroadcastStatusCallback; tests put their own (null: the
+// default).
+using DorodBroadcastCallbackInvoker = void (*)(void* callback, bool success, const char* text);
+void SetDorodBroadcastCallbackInvoker(DorodBroadcastCallbackInvoker invoker);
 
 // The engine's C calls.
 bool DorodReplayKitRecordingAvailable();

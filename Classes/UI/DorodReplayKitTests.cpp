@@ -2,7 +2,8 @@
 // platform's handlers a pass later (the overlay window with them, failures in
 // lastError), the camera switch by system, the preview shown once, discard,
 // a recording stopped by the system, no recorder at all, and the overlay's
-// orientations.
+// orientations; broadcasts started from the service sheet with each status
+// callback answered once.
 #include "Classes/UI/DorodReplayKit.h"
 
 #include "Classes/Dorod/DorodShellServices.h"
@@ -10,8 +11,17 @@
 #include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Classes/DorodAppController.h"
 #include "Platform/HeadlessApplication/HeadlessRunLoop.h"
+#include "Runtime/BaseClasses/BuildSettings.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/PlayerPause.h"
+#include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -172,5 +182,182 @@ TEST_F(DorodReplayKitTest, OverlayOrientations)
     DorodRequestScreenOrientation(1);
     DorodOrientationRequestWasCommitted();
     SetScreenManager(nullptr);
+}
+
+// The status callbacks answered, in order: which, its outcome and text.
+struct BroadcastAnswer
+{
+    int callback;
+    bool success;
+    std::string text;
+    bool operator==(const BroadcastAnswer& o) const
+    {
+        return callback == o.callback && success == o.success && text == o.text;
+    }
+};
+std::vector<BroadcastAnswer> g_BroadcastAnswers;
+int g_BroadcastCallbacks[4] = {1, 2, 3, 4};
+void RecordBroadcastAnswer(void* callback, bool success, const char* text)
+{
+    g_BroadcastAnswers.push_back({*static_cast<int*>(callback), success, text});
+}
+
+class DorodBroadcastTest : public DorodReplayKitTest
+{
+protected:
+    static void SetUpTestSuite() { StartEngineClassesForTests(); }
+    void SetUp() override
+    {
+        DorodReplayKitTest::SetUp();
+        g_BroadcastAnswers.clear();
+        SetDorodBroadcastCallbackInvoker(&RecordBroadcastAnswer);
+        SetHeadlessBroadcastClassesForTests(true);
+        // The engine pauses only with its settings loaded.
+        m_Settings = static_cast<BuildSettings*>(Object::Produce(TypeOf<BuildSettings>(), TypeOf<BuildSettings>(),
+                                                                 kInstanceIDNone, kMemBaseObject,
+                                                                 kCreateObjectDefault));
+        ASSERT_NE(m_Settings, nullptr);
+        ASSERT_TRUE(SetGameManager(kBuildSettingsManager, m_Settings));
+        DorodRequestScreenOrientation(1);
+        m_App.createUI();
+    }
+    void TearDown() override
+    {
+        DorodOrientationRequestWasCommitted();
+        SetPlayerPause(kPlayerRunning, false);
+        SetGameManager(kBuildSettingsManager, nullptr);
+        DestroySingleObject(m_Settings);
+        SetHeadlessBroadcastClassesForTests(false);
+        SetHeadlessDeviceIdiom(0);
+        SetDorodBroadcastCallbackInvoker(nullptr);
+        DorodReplayKitTest::TearDown();
+    }
+    RPBroadcastActivityViewController* Sheet()
+    {
+        return dynamic_cast<RPBroadcastActivityViewController*>(m_App.rootViewController()->presentedViewController());
+    }
+    ReplayKitTestController m_App;
+    BuildSettings* m_Settings = nullptr;
+};
+
+TEST_F(DorodBroadcastTest, ABroadcastStartsFromTheSheetAndEachCallbackIsAnsweredOnce)
+{
+    const char* const pending = "The last attempt to start a broadcast didn't finish yet.";
+    SetHeadlessDeviceIdiom(1);
+    EXPECT_TRUE(Kit().broadcastingApiAvailable());
+    Kit().startBroadcastingWithCallback(&g_BroadcastCallbacks[0]);
+    // A second start before the first sheet came, and one while it shows.
+    Kit().startBroadcastingWithCallback(&g_BroadcastCallbacks[1]);
+    EXPECT_TRUE(g_BroadcastAnswers.empty());
+    Pass();
+    RPBroadcastActivityViewController* sheet = Sheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->delegate, &Kit());
+    EXPECT_EQ(sheet->modalPresentationStyle, 7);
+    // A pad's popover hangs from the middle of the root view's top edge.
+    HeadlessView* rootView = m_App.rootViewController()->view;
+    ASSERT_NE(rootView, nullptr);
+    EXPECT_EQ(sheet->sourceView, rootView);
+    EXPECT_DOUBLE_EQ(sheet->sourceRect.x, rootView->frame().width / 2.0);
+    EXPECT_DOUBLE_EQ(sheet->sourceRect.y, 0.0);
+    EXPECT_TRUE(DorodIsPaused());
+    EXPECT_NE(Kit().overlayWindow(), nullptr);
+    EXPECT_EQ(Kit().broadcastStartStatusCallback(), &g_BroadcastCallbacks[0]);
+    Kit().startBroadcastingWithCallback(&g_BroadcastCallbacks[2]);
+
+    sheet->pickService("rtmp://live.example/stream");
+    EXPECT_FALSE(DorodIsPaused());
+    EXPECT_EQ(m_App.rootViewController()->presentedViewController(), nullptr);
+    Pass();
+    EXPECT_TRUE(Kit().isBroadcasting());
+    EXPECT_EQ(Kit().broadcastURL(), "rtmp://live.example/stream");
+    EXPECT_EQ(Kit().lastError(), "");
+    EXPECT_EQ(Kit().broadcastStartStatusCallback(), nullptr);
+    Kit().startBroadcastingWithCallback(&g_BroadcastCallbacks[3]);
+    EXPECT_EQ(Kit().lastError(), "Broadcast already in progress");
+
+    Kit().stopBroadcasting();
+    EXPECT_EQ(Kit().overlayWindow(), nullptr);
+    Pass();
+    EXPECT_FALSE(Kit().isBroadcasting());
+    EXPECT_EQ(Kit().broadcastController(), nullptr);
+    EXPECT_EQ(Kit().broadcastURL(), "");
+    EXPECT_EQ(g_BroadcastAnswers, (std::vector<BroadcastAnswer>{{2, false, pending},
+                                                                 {3, false, pending},
+                                                                 {1, true, ""},
+                                                                 {4, false, "Broadcast already in progress"}}));
+}
+
+// Each way a start can fail answers its callback once with the platform's
+// text, leaves the engine running and no broadcast; the sheet may finish on
+// another thread, the main thread handling it.
+TEST_F(DorodBroadcastTest, AFailedStartAnswersOnceAndLeavesTheEngineRunning)
+{
+    enum How
+    {
+        kLoadFails,
+        kCancelled,
+        kCancelledOffTheMainThread,
+        kServiceFails
+    };
+    const struct
+    {
+        How how;
+        const char* text;
+    } cases[] = {
+        {kLoadFails, "The user declined broadcasting"},
+        {kCancelled, "The user cancelled the broadcast"},
+        {kCancelledOffTheMainThread, "The broadcast extension stopped"},
+        {kServiceFails, "The broadcast service is unavailable"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        g_BroadcastAnswers.clear();
+        if (c.how == kLoadFails)
+            RPBroadcastActivityViewController::failNextLoad(c.text);
+        Kit().startBroadcastingWithCallback(&g_BroadcastCallbacks[0]);
+        Pass();
+        RPBroadcastActivityViewController* sheet = Sheet();
+        if (c.how == kLoadFails)
+        {
+            EXPECT_EQ(sheet, nullptr);
+            EXPECT_EQ(Kit().overlayWindow(), nullptr);
+        }
+        else
+        {
+            ASSERT_NE(sheet, nullptr);
+            EXPECT_TRUE(DorodIsPaused());
+        }
+        if (c.how == kCancelled)
+            sheet->cancel(c.text);
+        if (c.how == kCancelledOffTheMainThread)
+        {
+            std::atomic<bool> done{false};
+            std::thread extension([sheet, &c, &done] {
+                sheet->cancel(c.text);
+                done = true;
+            });
+            while (!done)
+                Pass();
+            extension.join();
+        }
+        if (c.how == kServiceFails)
+        {
+            // The service's start fails a pass after the sheet finished.
+            sheet->pickService("rtmp://live.example/stream", c.text);
+            EXPECT_NE(Kit().broadcastController(), nullptr);
+            EXPECT_TRUE(g_BroadcastAnswers.empty());
+        }
+        Pass();
+        EXPECT_FALSE(DorodIsPaused());
+        EXPECT_EQ(m_App.rootViewController()->presentedViewController(), nullptr);
+        EXPECT_FALSE(Kit().isBroadcasting());
+        EXPECT_EQ(Kit().broadcastController(), nullptr);
+        EXPECT_EQ(Kit().broadcastStartStatusCallback(), nullptr);
+        EXPECT_EQ(Kit().lastError(), c.text);
+        EXPECT_EQ(g_BroadcastAnswers, (std::vector<BroadcastAnswer>{{1, false, c.text}}));
+        Kit().stopBroadcasting();
+    }
 }
 } // namespace

@@ -42,8 +42,6 @@
 //   with its world point (ScreenToWorldPoint at z 10), the target's
 //   WorldToScreenPoint every 30 frames, and once when the object named
 //   m_WatchName (the enemy spawner) leaves the viewport's 0..1.
-// - RendererBlink: switches its object's renderer on and off every
-//   m_Interval frames (the level's engine flame).
 // - ShotReporter: on the level's shot; logs each collider its trigger enters
 //   with the collider's attached body ("Shot hit Enemy Spawner (attached
 //   body: Enemy Spawner)").

@@ -1464,17 +1464,6 @@ void CameraRig_o::ReportTouches()
     }
 }
 
-// ---- RendererBlink
-
-void RendererBlink_o::Update()
-{
-    if (m_Interval <= 0 || ++m_Frames % m_Interval != 0)
-        return;
-    Renderer_o* renderer = GetComponent<Renderer_o>();
-    if (DorodEngine::Object_o::op_Implicit(renderer))
-        renderer->set_enabled(!renderer->get_enabled());
-}
-
 // ---- SortingSwap
 
 void SortingSwap_o::Start()
@@ -1638,7 +1627,6 @@ VO_DEFINE_TYPE(SpaceShooter::ShotReporter_o);
 VO_DEFINE_TYPE(SpaceShooter::Radar_o);
 VO_DEFINE_TYPE(SpaceShooter::PositionLogger_o);
 VO_DEFINE_TYPE(SpaceShooter::CameraRig_o);
-VO_DEFINE_TYPE(SpaceShooter::RendererBlink_o);
 VO_DEFINE_TYPE(SpaceShooter::SortingSwap_o);
 VO_DEFINE_TYPE(SpaceShooter::ShieldRing_o);
 VO_DEFINE_TYPE(SpaceShooter::LaserBeam_o);

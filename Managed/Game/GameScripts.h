@@ -319,12 +319,6 @@ VO_MANAGED_CLASS(CameraRig, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceS
     METHOD(Private, void, Update, ()),
     METHOD(Private, void, ReportTouches, ()));
 
-// Switches the renderer of its object on and off every m_Interval frames.
-VO_MANAGED_CLASS(RendererBlink, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
-    FIELD(Public, int32_t, m_Interval, 10),
-    FIELD(Private | NonSerialized, int32_t, m_Frames),
-    METHOD(Private, void, Update, ()));
-
 // Swaps the sorting orders of the renderers of the two objects named every
 // m_Period seconds.
 VO_MANAGED_CLASS(SortingSwap, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,

@@ -33,7 +33,10 @@ void SampleRunSetup_o::Awake()
     // pause button is usable.
     if (Singleton<GameDirector_o>::get_Exists())
         if (HudController_o* hud = HudController_o::get_Current(); DorodEngine::Object_o::op_Implicit(hud))
+        {
+            hud->selectionFlag = m_Selection;
             hud->SetState(0);
+        }
     if (!DorodEngine::Object_o::op_Implicit(m_LivesPips))
         return;
     m_LivesPips->SetCount(registry->maxLives);

@@ -18,7 +18,7 @@ namespace SpaceShooter
 {
 using DorodEngine::Object_o;
 
-void SampleShipRun_o::Start()
+void SampleShipRun_o::Awake()
 {
     GameDirector_o* director =
         Singleton<GameDirector_o>::get_Exists() ? Singleton<GameDirector_o>::get_Instance() : nullptr;
@@ -35,25 +35,25 @@ void SampleShipRun_o::Start()
     registry->livesChanged = CountChanged_o::Combine(registry->livesChanged, m_OnLives);
     m_OnGameOver = GameOverCallback_o::New(this, vo::ClassGetMethod(SampleShipRun_o::vo_Class(), "OnGameOver", 0));
     registry->onGameOver = GameOverCallback_o::Combine(registry->onGameOver, m_OnGameOver);
-    registry->ClearTiers();
     registry->ResumeTime();
-    registry->playerCount = 2;
-    registry->ResetLives();
     registry->AddBombs(m_Bombs);
-    for (int32_t slot = 0; slot < 2; ++slot)
-    {
-        if (JoystickDetector_o* detector = director->get_JoystickDetector(); Object_o::op_Implicit(detector))
-            detector->Create(slot, slot == 1);
-        registry->Spawn(slot, ships->Data()[static_cast<uintptr_t>(slot) % ships->maxLength]);
-    }
-    registry->ReadyAll();
-    m_StartTime = DorodEngine::Time_o::get_time();
 }
 
 void SampleShipRun_o::DropRocks()
 {
     if (m_Rocks == nullptr || m_RockTimes == nullptr)
         return;
+    // The rocks' clock starts when the flow lets the ships in.
+    if (m_StartTime < 0.0f)
+    {
+        bool ready = false;
+        for (int32_t slot = 0; slot < 2; ++slot)
+            if (GameUnit_o* unit = m_Registry->GetAt(slot))
+                ready = ready || unit->ready;
+        if (!ready)
+            return;
+        m_StartTime = DorodEngine::Time_o::get_time();
+    }
     const float elapsed = DorodEngine::Time_o::get_time() - m_StartTime;
     const int32_t count = static_cast<int32_t>(std::min(m_Rocks->maxLength, m_RockTimes->maxLength));
     while (m_RocksDropped < count && elapsed >= m_RockTimes->Data()[m_RocksDropped])

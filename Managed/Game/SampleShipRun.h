@@ -1,13 +1,15 @@
-// SpaceShooter.SampleShipRun: the sample's stand-in for the play scene's
-// flow, until it comes: a two-player run of the director's ship prefabs.
-// On start, through the director's unit registry: ClearTiers and ResumeTime
-// (a run begins afresh), two players, ResetLives, m_Bombs bombs, Spawn of
-// ship prefab 0 into slot 0 and ship prefab 1 (or 0 again) into slot 1,
-// ReadyAll; each slot's input device made through the director's joystick
-// detector; each change of the lives is logged ("SampleShipRun: lives 1").
+// SpaceShooter.SampleShipRun: the sample's ships scene beside its play scene
+// flow. The flow (PlaySceneFlow, in the selection the run set-up asks for)
+// resets the registry, spawns the chosen ships into their slots with their
+// input devices and lets them in after a second; this script adds what the
+// scene shows around them. On awake, through the director's unit registry,
+// it listens to the lives and the game over (each change of the lives is
+// logged: "SampleShipRun: lives 1"), takes the time back to normal
+// (ResumeTime: a run begins afresh) and adds m_Bombs bombs.
 // The falling rocks: each object of m_Rocks (inactive in the scene) is
 // switched on once m_RockTimes' entry of seconds of game time has passed
-// since the start (a rock without a time stays off).
+// since the ships were let in (the first frame a registry ship is ready; a
+// rock without a time stays off).
 // The registry's game over loads the scene of build index m_GameOverScene,
 // once; the scene's end puts the time back (ResumeTime). Each frame the key m_BombKey (b) sets off a bomb and the key
 // m_SpecialKey (s) grants every ship its special. On destroy it stops
@@ -33,13 +35,14 @@ VO_MANAGED_CLASS(SampleShipRun, DorodEngine::MonoBehaviour_o, kGameAssembly, "Sp
     FIELD(Public, int32_t, m_Bombs, 1),
     FIELD(Public, vo::Array<DorodEngine::GameObject_o*>*, m_Rocks),
     FIELD(Public, vo::Array<float>*, m_RockTimes),
-    FIELD(Private | NonSerialized, float, m_StartTime),
+    // The game time the ships were let in at (-1 until then).
+    FIELD(Private | NonSerialized, float, m_StartTime, -1.0f),
     FIELD(Private | NonSerialized, int32_t, m_RocksDropped),
     FIELD(Private | NonSerialized, UnitRegistry_o*, m_Registry),
     FIELD(Private | NonSerialized, CountChanged_o*, m_OnLives),
     FIELD(Private | NonSerialized, GameOverCallback_o*, m_OnGameOver),
     FIELD(Private | NonSerialized, bool, m_Loading),
-    METHOD(Private, void, Start, ()),
+    METHOD(Private, void, Awake, ()),
     METHOD(Private, void, Update, ()),
     METHOD(Private, void, OnDestroy, ()),
     METHOD(Public, void, OnLivesChanged, (int32_t lives)),

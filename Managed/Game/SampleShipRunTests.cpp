@@ -1,6 +1,7 @@
-// The sample's ship run: two ships of the director's ship list spawned and
-// let in with the lives of a two-player run, the run listening to the
-// lives and the game over while it lasts, and the ships, their markers and the bomb taken away with the run.
+// The sample's ship run beside the play scene's flow: its rocks dropped on a
+// clock that starts as the ships come in, the run listening to the lives
+// and the game over while it lasts, and the ships, their markers and the
+// bomb taken away with the run.
 #include "Managed/DorodEngine/MeshRenderer.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/Game/GameScripts.h"
@@ -30,7 +31,7 @@ class SampleShipRunTest : public gametest::ArenaTest
 {
 };
 
-TEST_F(SampleShipRunTest, SpawnsTheShipListAndTakesItAway)
+TEST_F(SampleShipRunTest, DropsItsRocksFromTheShipsEntryAndTakesThemAway)
 {
     UnitRegistry_o* registry = UseRegistry();
     registry->baseLives = 1;
@@ -44,8 +45,8 @@ TEST_F(SampleShipRunTest, SpawnsTheShipListAndTakesItAway)
     refs->ships->Data()[0] = ship;
     Singleton<GameDirector_o>::get_Instance()->prefabRefs = refs;
 
-    // Two rocks, off in the scene, dropped at 0.25 s and 0.45 s; a third
-    // without a time never drops.
+    // Two rocks, off in the scene, dropped at 0.25 s and 0.45 s after the
+    // ships come in; a third without a time never drops.
     GameObject_o* rocks[3] = {MakeObject("Rock 1", nullptr, false), MakeObject("Rock 2", nullptr, false),
                               MakeObject("Rock 3", nullptr, false)};
     GameObject_o* runObject = MakeObject("Run", nullptr, false);
@@ -56,31 +57,37 @@ TEST_F(SampleShipRunTest, SpawnsTheShipListAndTakesItAway)
     run->m_RockTimes = vo::Array<float>::New(2);
     run->m_RockTimes->Data()[0] = 0.25f;
     run->m_RockTimes->Data()[1] = 0.45f;
+    registry->bombs = 0;
     runObject->SetActive(true);
-    Frame(0.1f);
-    GameUnit_o* first = registry->GetAt(0);
-    GameUnit_o* second = registry->GetAt(1);
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(second, nullptr);
-    EXPECT_TRUE(first->ready && second->ready);
-    EXPECT_EQ(second->startAngle, 90.0f);
-    EXPECT_EQ(registry->lives, 1);
     EXPECT_EQ(registry->bombs, 1);
     // It listens to the lives (the sample's log shows its lines) and to the
     // game over.
     EXPECT_NE(registry->livesChanged, nullptr);
     EXPECT_NE(registry->onGameOver, nullptr);
+    // The flow's part: two ships spawned, let in later.
+    registry->playerCount = 2;
+    registry->ResetLives();
+    registry->Spawn(0, ship);
+    registry->Spawn(1, ship);
+    ASSERT_NE(registry->GetAt(0), nullptr);
+    ASSERT_NE(registry->GetAt(1), nullptr);
     GameObject_o* marker = registry->markers->Data()[1];
     ASSERT_NE(marker, nullptr);
     std::string dropped;
-    for (int frame = 0; frame < 6; ++frame)
-    {
+    const auto step = [&] {
         Frame(0.1f);
         for (GameObject_o* rock : rocks)
             dropped += rock->get_activeSelf() ? '1' : '0';
         dropped += ' ';
-    }
-    EXPECT_EQ(dropped, "000 000 100 100 110 110 ");
+    };
+    for (int frame = 0; frame < 5; ++frame)
+        step();
+    EXPECT_EQ(dropped, "000 000 000 000 000 ") << "no rock before the ships come in";
+    dropped.clear();
+    registry->ReadyAll();
+    for (int frame = 0; frame < 7; ++frame)
+        step();
+    EXPECT_EQ(dropped, "000 000 000 100 100 110 110 ");
 
     DorodEngine::Object_o::DestroyImmediate(run->get_gameObject());
     EXPECT_EQ(registry->GetAt(0), nullptr);
@@ -101,13 +108,15 @@ TEST_F(SampleShipRunTest, WithoutShipsItLogsAnError)
 }
 // The run's set-up gives the registry its players and their ship choices
 // on awake; a slot past its list stays empty (-1); the HUD leaves the
-// set-up screen (2) for the game's (0).
+// set-up screen (2) for the game's (0) and takes a run's way.
 TEST_F(SampleShipRunTest, TheRunSetUpChoosesTheShips)
 {
     UnitRegistry_o* registry = UseRegistry();
     auto* hud = Add<HudController_o>(MakeObject("Hud"));
     Singleton<GameDirector_o>::get_Instance()->set_Hud(hud);
     hud->state = 2;
+    // A run's set-up clears the selection flag a selection left.
+    hud->selectionFlag = true;
     GameObject_o* object = MakeObject("Set-up", nullptr, false);
     SampleRunSetup_o* setup = Add<SampleRunSetup_o>(object);
     setup->m_PlayerCount = 2;
@@ -119,6 +128,7 @@ TEST_F(SampleShipRunTest, TheRunSetUpChoosesTheShips)
     EXPECT_EQ(registry->slots->Data()[1], -1);
     EXPECT_EQ(registry->selectionCount, 1);
     EXPECT_EQ(hud->get_ScreenState(), 0);
+    EXPECT_FALSE(hud->selectionFlag);
 }
 
 // The set-up's lives row: a pip per life the registry holds, lit from the

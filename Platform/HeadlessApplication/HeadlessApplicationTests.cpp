@@ -514,8 +514,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // second level (build index 4), on whose game over the game-over scene
     // loads, whose Retry goes back to the menu; at
     // frame 615 the script loads the third level (build index 5) and at
-    // frame 1635, after the mothership's fight and its detonation, then the
-    // players' ships (build index 6), whose run ends in game over: the
+    // frame 1604, after the mothership's fight and its detonation, then the
+    // players' ships (build index 6), whose play scene flow lets them in a
+    // second later and whose run ends in game over: the
     // game-over scene loads once more (frame 2046); at frame 2065 the script
     // loads a run (build index 7), whose play scene flow plays the
     // catalogue's three levels one after the other, at frame 4487 (once the
@@ -530,9 +531,9 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // and up at frame 6327) and back at frame 6334, the title at frame 6358,
     // at frame 6382 the touch-steered segment (build index 10), at frame
     // 6422 the players' ships once more, whose run ends in game over: the
-    // game-over scene loads with the run's score summary (frame 6833), and
-    // the script quits on it at frame 6880; the 6881 display-link callbacks
-    // run 6878 frames,
+    // game-over scene loads with the run's score summary (frame 6863), and
+    // the script quits on it at frame 6911; the 6912 display-link callbacks
+    // run 6909 frames,
     // the four from the resign at frame 160 to the activation at 164 halted
     // and the resign's forced frame one more (the first level's last
     // wave, the core boss's, takes 453
@@ -548,7 +549,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // and the audio manager made by their singletons in the menu live on from
     // there, and the game's configuration, the built-in skin, the boss
     // progress and the ship prefabs' scripts count too.
-    EXPECT_NE(result.output.find("Played 6878 frames, 20 scenes loaded, "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Played 6909 frames, 20 scenes loaded, "), std::string::npos) << result.output;
     // The resign at frame 160 on the game-over screen: the game's save answers
     // the pause once, in the frame forced before the halt, and the game
     // centre's reporter the resume once, as the frames go on.
@@ -635,8 +636,11 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // copies) 14 more, as measured. The players' ships at the
     // end then take the touch-steered segment's place: the quit on their
     // game over's summary finds that scene's scripts, the game-over scene's
-    // and what the ships' run made live on, as measured: 1174.
-    EXPECT_NE(result.output.find(" objects alive, 1174 scripts running\n"), std::string::npos) << result.output;
+    // and what the ships' run made live on, as measured: 1174. The ships'
+    // scene runs on the play scene's flow, whose start and end destroy the
+    // pools: the waves' copies and the pools the runs left go with them,
+    // and the quit finds 245, as measured.
+    EXPECT_NE(result.output.find(" objects alive, 245 scripts running\n"), std::string::npos) << result.output;
     // The game's road ends on the run's game-over summary: the last game
     // over loads the game-over scene, which shows the run's score, then the
     // script quits.
@@ -647,7 +651,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         EXPECT_NE(summary, std::string::npos) << result.output.substr(last);
         EXPECT_NE(result.output.find("Social: best score 135, new score 135", summary), std::string::npos)
             << result.output.substr(last);
-        EXPECT_LT(result.output.rfind("SampleResults: the level ended with score"), result.output.find("Played 6878 frames"));
+        EXPECT_LT(result.output.rfind("SampleResults: the level ended with score"), result.output.find("Played 6909 frames"));
         EXPECT_GT(last, result.output.rfind("HUD: 13 -> 1")) << "after the records screen";
     }
     // The run's game road: a hit of a ship's straight gun drops an option
@@ -891,15 +895,24 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "GameSound: stop event:/music/boss",
         "AudioStudio: Room Acoustics data 1 = 00 (",
         // The players' ships: a two-player run starts with three lives, the
-        // two ships' spawns take one each.
+        // two ships' spawns take one each; the play scene's flow lets them
+        // in a second later (the selection's way), and they enter and play.
         "SampleShipRun: lives 3",
         "SampleShipRun: lives 2",
         "SampleShipRun: lives 1",
+        "SampleRunSetup: slot 0 ship waiting",
+        "SampleRunSetup: slot 0 ship entering",
+        "SampleRunSetup: slot 0 ship in play",
         // A falling rock takes the last life: no entity sent it, so the
-        // ship's killer is logged as unknown; the last death ends the run in
-        // game over, which reports the rescue made on the way.
+        // ship's killer is logged as unknown; the second ship comes back
+        // with that life; the first, downed, is back in play once its
+        // partner has rescued it; the last death ends the run in game
+        // over, which reports the rescue made on the way.
         "GameUnit: killed by Unknown",
         "SampleShipRun: lives 0",
+        "SampleRunSetup: slot 1 ship entering",
+        "SampleRunSetup: slot 0 ship down",
+        "SampleRunSetup: slot 0 ship in play",
         "SampleShipRun: game over, loading scene 3",
         "GameCenter: progress spaceshooter.rescue 100 reported: True",
         // The run's two ships wait behind the HUD's cover; the cover opens

@@ -335,10 +335,10 @@ TEST_F(HeadlessPlayerTest, PlayScriptRunsTheSampleOnTheGLESDeviceAndWithGfxNullO
     ASSERT_EQ(gles.status, 0) << gles.output;
     ASSERT_EQ(null.status, 0) << null.output;
     for (const ChildProcessResult* run : {&gles, &null})
-        EXPECT_NE(run->output.find("Played 6878 frames, 20 scenes loaded, "), std::string::npos) << run->output;
+        EXPECT_NE(run->output.find("Played 6909 frames, 20 scenes loaded, "), std::string::npos) << run->output;
     EXPECT_NE(gles.output.find("OPENGL LOG: Creating OpenGL ES 3.0 graphics device"), std::string::npos)
         << gles.output;
-    EXPECT_NE(gles.output.find("Presented 6878 frames in the 640 x 1136 display\n"), std::string::npos) << gles.output;
+    EXPECT_NE(gles.output.find("Presented 6909 frames in the 640 x 1136 display\n"), std::string::npos) << gles.output;
     EXPECT_EQ(null.output.find("OPENGL LOG"), std::string::npos) << null.output;
     EXPECT_EQ(null.output.find("Presented "), std::string::npos) << null.output;
 

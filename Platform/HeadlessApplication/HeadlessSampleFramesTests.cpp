@@ -1290,8 +1290,9 @@ TEST_F(HeadlessPlayerTest, TheMothershipsLevelShowsTheSameFramesOnEachRun)
     EXPECT_NE(ReadSampleFrameFile(first + "/frame-000020.png"), ReadSampleFrameFile(first + "/frame-000560.png"));
 }
 
-// The players' ships' scene (build index 6) loaded at frame 1: by frame 100
-// (1.25 s on the 0.0125 s step) both ships have flown in (1.1 s) and sit at
+// The players' ships' scene (build index 6) loaded at frame 1: by frame 200
+// (2.5 s on the 0.0125 s step) the play scene's flow has let both ships in
+// (after 1 s), they have flown in (1.1 s) and sit at
 // their start angles on the ring of radius 2.7, seen by the scene's fixed
 // camera of half-height 4 (142 pixels a unit): the first's blue body at 270
 // degrees, 2.7 x 142 pixels below the screen's centre, the second's orange
@@ -1307,12 +1308,12 @@ TEST_F(HeadlessPlayerTest, ThePlayersShipsSitOnTheRingWhereTheOrbitPutsThem)
     }
     const std::string first = m_Root + "/ships1";
     const std::string second = m_Root + "/ships2";
-    ChildProcessResult run = PlaySampleFrames(first, script, "100");
+    ChildProcessResult run = PlaySampleFrames(first, script, "200");
     ASSERT_EQ(run.status, 0) << run.output;
-    ChildProcessResult again = PlaySampleFrames(second, script, "100");
+    ChildProcessResult again = PlaySampleFrames(second, script, "200");
     ASSERT_EQ(again.status, 0) << again.output;
-    const std::vector<uint8_t> bytes = ReadSampleFrameFile(first + "/frame-000100.png");
-    EXPECT_EQ(bytes, ReadSampleFrameFile(second + "/frame-000100.png"));
+    const std::vector<uint8_t> bytes = ReadSampleFrameFile(first + "/frame-000200.png");
+    EXPECT_EQ(bytes, ReadSampleFrameFile(second + "/frame-000200.png"));
     SampleFrame frame;
     ASSERT_TRUE(DecodeSampleFrame(bytes, frame));
     const double pixelsPerUnit = kScreenHeight / (2.0 * 4.0);

@@ -28,6 +28,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -1242,8 +1243,11 @@ TEST_F(HeadlessPlayerTest, TheSheetFireballStepsThroughItsFramesYoungestInFront)
 // circle in the screen's plane at 0.5 units a second (from 0.02 out), 1.24
 // to 1.27 s old in frame 40, so their centres lie 0.64 to 0.655 from the
 // emitter, 60 degrees apart. Brown (0.75, 0.6, 0.45) times each mesh's
-// colours: the asteroid's chips light (191, 153, 115), the darker chunk's
-// (0.42 to 0.52 of red) under 120; a system drawing one mesh shows one kind.
+// vertex colours, whose red lies between 0.4 and 0.6 in both meshes (the
+// asteroid's come from its compressed form): every chip's red is 191 x
+// that, 76 to 115, where an untinted chip would show 191. At 0.2 of their
+// size the asteroid's chips cover about 600 pixels whichever way they
+// tumble, the chunk's about 190; a system drawing one mesh shows one size.
 // The log gives the mesh batches at the first draw.
 TEST_F(HeadlessPlayerTest, TheExplosionDebrisFliesOutAsTwoMeshes)
 {
@@ -1258,7 +1262,7 @@ TEST_F(HeadlessPlayerTest, TheExplosionDebrisFliesOutAsTwoMeshes)
     });
     ASSERT_EQ(chips.size(), 6u);
     std::vector<double> angles;
-    int light = 0, dark = 0;
+    int large = 0, small = 0;
     for (const GlowBlob& chip : chips)
     {
         EXPECT_NEAR(std::hypot(chip.x - kX, chip.y - kY), 0.6475, 0.06);
@@ -1266,15 +1270,17 @@ TEST_F(HeadlessPlayerTest, TheExplosionDebrisFliesOutAsTwoMeshes)
         const int px = int(std::lround((chip.x * kParticlePixelsPerUnit) + frame.width / 2.0 - 0.5));
         const int py = int(std::lround(frame.height / 2.0 - chip.y * kParticlePixelsPerUnit - 0.5));
         const int red = frame.Bytes(px, py)[0];
-        light += red >= 150 ? 1 : 0;
-        dark += red < 120 ? 1 : 0;
+        EXPECT_GE(red, 76 - 3) << "chip of " << chip.pixels << " pixels";
+        EXPECT_LE(red, 115 + 3) << "chip of " << chip.pixels << " pixels";
+        large += chip.pixels >= 400 ? 1 : 0;
+        small += chip.pixels < 300 ? 1 : 0;
     }
     std::sort(angles.begin(), angles.end());
     for (size_t i = 1; i < angles.size(); ++i)
         EXPECT_NEAR(angles[i] - angles[i - 1], 60.0, 8.0) << i;
-    EXPECT_GE(light, 1);
-    EXPECT_GE(dark, 1);
-    EXPECT_EQ(light + dark, 6);
+    EXPECT_GE(large, 1);
+    EXPECT_GE(small, 1);
+    EXPECT_EQ(large + small, 6);
     EXPECT_EQ(CountStickLogLines(output, "Particles: Explosion Debris draws 1 mesh batches"), 1u) << output;
 }
 
@@ -1408,4 +1414,185 @@ TEST_F(HeadlessPlayerTest, ThePickupSparkleIsPulledTowardThePilot)
     const double length = std::hypot(2.2, 4.8);
     EXPECT_NEAR(centre[1][0] - centre[0][0], -0.333 * 2.2 / length, 0.02);
     EXPECT_NEAR(centre[1][1] - centre[0][1], -0.333 * 4.8 / length, 0.02);
+}
+
+// The showcase's legacy motes round its planet at (1.3, -2.9), radius 0.7,
+// under the showcase's camera (orthographic, half height 4: 142 pixels a
+// unit) over its clear colour (0.02, 0.1, 0.08): (5, 26, 20). The emitter
+// fills a circle of radius 1.1 from 0.7 of it out (0.77), each mote 0.08 to
+// 0.14 across drifting at most 0.05 units a second: over a 3 s life every
+// mote pixel lies within 1.1 + 0.15 + 0.07 = 1.32 of the centre, none out
+// to 1.5 (past that stand the showcase's sprites). White drawn by its alpha, a mote pixel is the clear colour moved by one
+// fraction a of the way to white on all three channels; a is the mote's
+// alpha times the texel's, which is at most 233 of 255. The animator's keys
+// (alpha 0 at birth, 90, 120, 90, 0) hold a mote at most 0.33 s old (frame
+// 10) of a 2 to 3 s life below 54 (the Stick segment's motes work it out),
+// so a <= 54 / 255 x 233 / 255 = 0.193; by frame 60 older motes reach
+// higher, never past 120: 0.43. The default keys would reach 0.91.
+TEST_F(HeadlessPlayerTest, TheShowcasesLegacyMotesDriftRoundItsPlanet)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "/planet-persistent'").c_str()), 0);
+    const std::string script = m_Root + "/planet.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 8\n";
+    }
+    const std::string folder = m_Root + "/planet";
+    const std::string persistent = m_Root + "/planet-persistent";
+    const ChildProcessResult result = RunInChildProcess(
+        [&] {
+            execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames", "60",
+                  "-fixed-step", "0.0333", "-input-script", script.c_str(), "-png-dir", folder.c_str(), "-png-every",
+                  "10", "-persistent-data-folder", persistent.c_str(), static_cast<char*>(nullptr));
+            return 127;
+        },
+        false);
+    ASSERT_EQ(result.status, 0) << result.output;
+    constexpr double kPixelsPerUnit = 1136.0 / 8.0, kX = 1.3, kY = -2.9;
+    constexpr double kClear[3] = {5.0, 26.0, 20.0};
+    struct Motes
+    {
+        int pixels = 0, outside = 0;
+        double brightest = 0.0;
+    };
+    const auto look = [&](int f, Motes& motes) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "/frame-%06d.png", f);
+        std::vector<uint8_t> bytes;
+        ParticleFrame frame;
+        if (!ReadParticleFrame(folder + name, bytes, frame))
+            return false;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x)
+            {
+                const double wx = (x + 0.5 - frame.width / 2.0) / kPixelsPerUnit;
+                const double wy = (frame.height / 2.0 - y - 0.5) / kPixelsPerUnit;
+                const double r = std::hypot(wx - kX, wy - kY);
+                // The on-screen log's white lines end at x = 400 along the
+                // bottom, from y = 1030 down.
+                if (r < 0.72 || r > 1.5 || (x < 400 && y > 1030))
+                    continue;
+                const uint8_t* p = frame.Bytes(x, y);
+                double a[3];
+                for (int c = 0; c < 3; ++c)
+                    a[c] = (p[c] - kClear[c]) / (255.0 - kClear[c]);
+                const double lo = std::min({a[0], a[1], a[2]}), hi = std::max({a[0], a[1], a[2]});
+                // One fraction on all three channels (a byte's rounding
+                // apart), and more than a byte's worth of it.
+                if (lo < 0.01 || hi - lo > 0.012 || hi > 0.6)
+                    continue;
+                ++motes.pixels;
+                motes.brightest = std::max(motes.brightest, (a[0] + a[1] + a[2]) / 3.0);
+                motes.outside += r > 1.32 + 1.0 / kPixelsPerUnit ? 1 : 0;
+            }
+        return true;
+    };
+    Motes young, later;
+    ASSERT_TRUE(look(10, young));
+    ASSERT_TRUE(look(60, later));
+    EXPECT_GT(young.pixels, 50);
+    EXPECT_LE(young.brightest, 0.193 + 0.01) << "motes fading in";
+    EXPECT_GT(later.pixels, 1000);
+    EXPECT_GT(later.brightest, 0.193 + 0.01) << "motes faded in";
+    EXPECT_LE(later.brightest, 0.43 + 0.01);
+    EXPECT_EQ(young.outside + later.outside, 0) << "motes beyond their circle";
+}
+
+// The run (build index 7) with both ships firing from frame 76: each
+// enemy shot down plays the pooled death effect, whose debris system draws
+// the asteroid's and the chunk's meshes and logs its mesh batches at its
+// first draw. So the first such line comes in the frame of the first kill
+// (or the next), and none before it. Its six chips are (1, 0.85, 0.7) times
+// the meshes' vertex colours, whose red lies between 0.4 and 0.6 and whose
+// green and blue stand at 0.9 to 0.93 and 0.82 to 0.86 of it: red 102 to
+// 153, green 0.76 to 0.79 of red, blue 0.57 to 0.6 (untinted chips would
+// be (255, 217, 178)). Such pixels gather round the kill within a few
+// frames of it (the chips, 0.07 of their meshes' size, fly out at 1.2 units
+// a second) and are all but absent before.
+TEST_F(HeadlessPlayerTest, TheRunsEnemyDeathsThrowMeshDebris)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "/deaths-persistent'").c_str()), 0);
+    const std::string script = m_Root + "/deaths.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 7\n76 key down space\n76 key down w\n";
+    }
+    const std::string folder = m_Root + "/deaths";
+    const std::string persistent = m_Root + "/deaths-persistent";
+    const ChildProcessResult result = RunInChildProcess(
+        [&] {
+            execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames", "150",
+                  "-fixed-step", "0.0333", "-input-script", script.c_str(), "-log-frames", "-png-dir", folder.c_str(),
+                  "-png-every", "1", "-persistent-data-folder", persistent.c_str(), static_cast<char*>(nullptr));
+            return 127;
+        },
+        false);
+    ASSERT_EQ(result.status, 0) << result.output;
+    // The frame whose line last came before the given offset.
+    const auto frameAt = [&](size_t at) {
+        const size_t line = result.output.rfind("\nFrame ", at);
+        return line == std::string::npos ? -1 : std::atoi(result.output.c_str() + line + 7);
+    };
+    const size_t kill = result.output.find("KillLogger: ");
+    const size_t debris = result.output.find("Particles: Enemy Spark Debris draws 1 mesh batches");
+    ASSERT_NE(kill, std::string::npos) << result.output;
+    ASSERT_NE(debris, std::string::npos) << result.output;
+    EXPECT_GT(debris, kill) << "debris before the first kill";
+    const int first = frameAt(debris);
+    EXPECT_GE(first, frameAt(kill));
+    EXPECT_LE(first, frameAt(kill) + 1);
+    ASSERT_LE(first + 12, 150);
+
+    struct Chips
+    {
+        int pixels = 0, near = 0;
+    };
+    const auto look = [&](int f, Chips& chips) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "/frame-%06d.png", f);
+        std::vector<uint8_t> bytes;
+        ParticleFrame frame;
+        if (!ReadParticleFrame(folder + name, bytes, frame))
+            return false;
+        std::vector<std::pair<int, int>> at;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x)
+            {
+                const uint8_t* p = frame.Bytes(x, y);
+                const double r = p[0];
+                if (r >= 95.0 && r <= 160.0 && p[1] >= 0.74 * r && p[1] <= 0.82 * r && p[2] >= 0.54 * r &&
+                    p[2] <= 0.64 * r)
+                    at.emplace_back(x, y);
+            }
+        chips.pixels = int(at.size());
+        double cx = 0.0, cy = 0.0;
+        for (const auto& [x, y] : at)
+        {
+            cx += x;
+            cy += y;
+        }
+        cx /= std::max<size_t>(at.size(), 1);
+        cy /= std::max<size_t>(at.size(), 1);
+        for (const auto& [x, y] : at)
+            chips.near += std::hypot(x - cx, y - cy) <= 120.0 ? 1 : 0;
+        return true;
+    };
+    int before = 0;
+    for (int f = first - 20; f <= first - 2; ++f)
+    {
+        Chips chips;
+        ASSERT_TRUE(look(f, chips)) << f;
+        before = std::max(before, chips.pixels);
+    }
+    Chips most;
+    for (int f = first; f <= first + 12; ++f)
+    {
+        Chips chips;
+        ASSERT_TRUE(look(f, chips)) << f;
+        if (chips.pixels > most.pixels)
+            most = chips;
+    }
+    EXPECT_LT(before, 60) << "chip-coloured pixels before the first kill";
+    EXPECT_GT(most.pixels, 300) << "the first kill's chips";
+    EXPECT_GE(most.near, most.pixels * 8 / 10) << "the chips gather round the kill";
 }

@@ -66,6 +66,8 @@ class BaseSystem
 public:
     explicit BaseSystem(const Geo::GeoGuid& id) : m_Id(id) {}
     virtual ~BaseSystem() {}
+    // Destroys the system as it was allocated.
+    virtual void Release() { delete this; }
 
     const Geo::GeoGuid& GetId() const { return m_Id; }
 
@@ -80,6 +82,10 @@ public:
     virtual void SetAlbedoData(const SystemAlbedoData& data);
     const SystemAlbedoData& GetAlbedoData() const { return m_AlbedoData; }
     bool IsAlbedoDirty() const { return m_AlbedoDirty; }
+    void ClearAlbedoDirty() { m_AlbedoDirty = false; }
+
+protected:
+    void SetId(const Geo::GeoGuid& id) { m_Id = id; }
 
 private:
     Geo::GeoGuid m_Id;
@@ -94,6 +100,7 @@ class BaseProbeSet
 public:
     explicit BaseProbeSet(const Geo::GeoGuid& id) : m_Id(id) {}
     virtual ~BaseProbeSet() {}
+    virtual void Release() { delete this; }
 
     const Geo::GeoGuid& GetId() const { return m_Id; }
     void SetEnvironmentGuid(const Geo::GeoGuid& guid) { m_EnvironmentGuid = guid; }
@@ -389,6 +396,7 @@ public:
     BaseSystem* FindSystem(const Geo::GeoGuid& guid) const;
     BaseProbeSet* FindProbeSet(const Geo::GeoGuid& guid) const;
     const std::vector<std::pair<Geo::GeoGuid, BaseSystem*>>& GetSystems() const { return m_Systems; }
+    const std::vector<std::pair<Geo::GeoGuid, BaseProbeSet*>>& GetProbeSets() const { return m_ProbeSets; }
 
     // Operations that commands reach.
     virtual void UpdateLight(const LightUpdateInfo& info);

@@ -7,6 +7,8 @@ namespace
 {
 std::unique_ptr<RPScreenRecorder> g_HeadlessScreenRecorder;
 int g_HeadlessReplayKitForced = -1;
+bool g_HeadlessBroadcastClasses = false;
+std::string g_HeadlessNextBroadcastLoadError;
 
 // A handler runs on the main queue on a later pass, as the platform's do.
 void PostRecorderHandler(std::function<void()> handler)
@@ -23,6 +25,74 @@ void SetHeadlessReplayKitAvailableForTests(int available)
 void ResetHeadlessScreenRecorder()
 {
     g_HeadlessScreenRecorder.reset();
+    g_HeadlessNextBroadcastLoadError.clear();
+}
+
+bool HeadlessReplayKitClassExists(const char* name)
+{
+    if (name == nullptr || !g_HeadlessBroadcastClasses)
+        return false;
+    const std::string wanted = name;
+    return wanted == "RPBroadcastController" || wanted == "RPBroadcastActivityViewController";
+}
+
+void SetHeadlessBroadcastClassesForTests(bool present)
+{
+    g_HeadlessBroadcastClasses = present;
+}
+
+void RPBroadcastController::startBroadcastWithHandler(Handler handler)
+{
+    const std::string error = m_NextStartError;
+    m_NextStartError.clear();
+    m_Broadcasting = error.empty();
+    PostRecorderHandler([handler, error] {
+        if (handler)
+            handler(error);
+    });
+}
+
+void RPBroadcastController::finishBroadcastWithHandler(Handler handler)
+{
+    const std::string error = m_NextFinishError;
+    m_NextFinishError.clear();
+    m_Broadcasting = false;
+    PostRecorderHandler([handler, error] {
+        if (handler)
+            handler(error);
+    });
+}
+
+void RPBroadcastActivityViewController::loadBroadcastActivityViewControllerWithHandler(LoadHandler handler)
+{
+    const std::string error = g_HeadlessNextBroadcastLoadError;
+    g_HeadlessNextBroadcastLoadError.clear();
+    std::shared_ptr<RPBroadcastActivityViewController> sheet;
+    if (error.empty())
+        sheet = std::make_shared<RPBroadcastActivityViewController>();
+    PostRecorderHandler([handler, sheet, error] {
+        if (handler)
+            handler(sheet, error);
+    });
+}
+
+void RPBroadcastActivityViewController::failNextLoad(const std::string& error)
+{
+    g_HeadlessNextBroadcastLoadError = error;
+}
+
+void RPBroadcastActivityViewController::pickService(const std::string& url, const std::string& startError)
+{
+    auto broadcast = std::make_shared<RPBroadcastController>(url);
+    broadcast->failNextStart(startError);
+    if (delegate != nullptr)
+        delegate->broadcastActivityViewControllerDidFinish(this, std::move(broadcast), "");
+}
+
+void RPBroadcastActivityViewController::cancel(const std::string& error)
+{
+    if (delegate != nullptr)
+        delegate->broadcastActivityViewControllerDidFinish(this, nullptr, error);
 }
 
 RPScreenRecorder* RPScreenRecorder::sharedRecorder()

@@ -5,7 +5,9 @@
 // handlers that run on the main queue a pass later; the preview sheet a stop
 // leaves; and the broadcast classes, which exist only when a test adds them.
 // A test may make the next start, stop or discard fail with an error's
-// description, and stop a recording as the system would. Main thread.
+// description, and stop a recording as the system would; on the broadcast
+// sheet it plays the player's part. Main thread, but for the sheet's finish,
+// which may be given on any thread.
 #pragma once
 
 #include "Platform/HeadlessApplication/HeadlessUIKit.h"
@@ -81,6 +83,71 @@ private:
     std::string m_NextStartError;
     std::string m_NextStopError;
 };
+
+// A live broadcast once the player has picked a service on the sheet: its
+// start and finish answer through handlers on the main queue a pass later
+// ("" for success); a test may make the next one fail.
+class RPBroadcastController
+{
+public:
+    explicit RPBroadcastController(std::string url) : m_URL(std::move(url)) {}
+    using Handler = std::function<void(const std::string& error)>;
+    bool isBroadcasting() const { return m_Broadcasting; }
+    const std::string& broadcastURL() const { return m_URL; }
+    void startBroadcastWithHandler(Handler handler);
+    void finishBroadcastWithHandler(Handler handler);
+
+    void failNextStart(const std::string& error) { m_NextStartError = error; }
+    void failNextFinish(const std::string& error) { m_NextFinishError = error; }
+
+private:
+    std::string m_URL;
+    bool m_Broadcasting = false;
+    std::string m_NextStartError;
+    std::string m_NextFinishError;
+};
+
+class RPBroadcastActivityViewController;
+class RPBroadcastActivityViewControllerDelegate
+{
+public:
+    virtual ~RPBroadcastActivityViewControllerDelegate() {}
+    // The sheet is done: the picked service's controller (null when the
+    // player cancelled or it failed) and the error's description ("" for
+    // none).
+    virtual void broadcastActivityViewControllerDidFinish(RPBroadcastActivityViewController* controller,
+                                                          std::shared_ptr<RPBroadcastController> broadcastController,
+                                                          const std::string& error) = 0;
+};
+
+// The sheet on which the player picks a broadcast service.
+class RPBroadcastActivityViewController : public UIViewController
+{
+public:
+    RPBroadcastActivityViewControllerDelegate* delegate = nullptr;
+    int64_t modalPresentationStyle = -1;
+    // The popover's anchor (a pad's sheet).
+    DorodRect sourceRect = {};
+    HeadlessView* sourceView = nullptr;
+
+    using LoadHandler =
+        std::function<void(std::shared_ptr<RPBroadcastActivityViewController> controller, const std::string& error)>;
+    // The class method: the sheet, or an error, on the main queue a pass
+    // later. A test may make the next load fail.
+    static void loadBroadcastActivityViewControllerWithHandler(LoadHandler handler);
+    static void failNextLoad(const std::string& error);
+
+    // The player's part (tests; any thread): a service picked, whose
+    // broadcast goes to url (its start failing with startError unless ""),
+    // or the sheet cancelled or failed with error.
+    void pickService(const std::string& url, const std::string& startError = std::string());
+    void cancel(const std::string& error);
+};
+
+// Whether a broadcast class exists, looked up by name ("RPBroadcastController",
+// "RPBroadcastActivityViewController"); neither does until a test adds them.
+bool HeadlessReplayKitClassExists(const char* name);
+void SetHeadlessBroadcastClassesForTests(bool present);
 
 // Whether the device's system has a recorder (9.0 and later: by the
 // system-version flags). Tests may force it.

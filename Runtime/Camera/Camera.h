@@ -248,6 +248,14 @@ public:
     void SetTargetTexture(InstanceID texture);
     // Explicit colour and depth buffers (count 0 to 8; more are cut to 8).
     void SetTargetBuffers(int count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth);
+    // The explicit buffers (null beyond the count).
+    RenderSurfaceBase* GetTargetColorBuffer(int index) const
+    {
+        return index >= 0 && static_cast<uint32_t>(index) < m_State.targetColorBufferCount
+                   ? m_State.targetColorBuffers[index]
+                   : nullptr;
+    }
+    RenderSurfaceBase* GetTargetDepthBuffer() const { return m_State.targetDepthBuffer; }
     InstanceID GetReplacementShader() const { return m_State.replacementShader; }
     const core::string& GetReplacementTag() const { return m_State.replacementTag; }
     void SetReplacementShader(InstanceID shader, const char* tag);

@@ -236,39 +236,100 @@ void SharedLightData::Precalc()
     BuildVertexLightParams();
 }
 
+namespace
+{
+// Every byte's colour value k / 255 and LightGammaToLinear of it, made on
+// first use.
+struct LightByteGammaTable
+{
+    float bytes[256];
+    float linear[256];
+    LightByteGammaTable()
+    {
+        for (int b = 0; b < 256; ++b)
+        {
+            bytes[b] = float(b) / 255.0f;
+            linear[b] = LightGammaToLinear(bytes[b]);
+        }
+    }
+};
+
+const LightByteGammaTable& GetLightByteGammaTable()
+{
+    static const LightByteGammaTable table;
+    return table;
+}
+
+bool LightsUseLinearIntensity()
+{
+    const GraphicsSettings* settings = GetGraphicsSettings();
+    return settings != nullptr && settings->GetLightsUseLinearIntensity();
+}
+
+// The final colour from the colour, intensity and temperature, each channel's
+// gamma conversion through `convert(channel, value)`.
+template <typename Convert>
+ColorRGBAf ComputeLightFinalColor(const SharedLightData& light, bool linearIntensity, Convert&& convert)
+{
+    if (linearIntensity)
+    {
+        const ColorRGBAf tint = light.m_UseColorTemperature ? CorrelatedColorTemperatureToRGB(light.m_ColorTemperature)
+                                                            : ColorRGBAf(1, 1, 1, 1);
+        const ColorRGBAf c(tint.r * convert(0, light.m_Color.r), tint.g * convert(1, light.m_Color.g),
+                           tint.b * convert(2, light.m_Color.b), tint.a * light.m_Color.a);
+        const float i = light.m_Intensity;
+        return ColorRGBAf(c.r * i, c.g * i, c.b * i, c.a * i);
+    }
+    const float i = light.m_Intensity;
+    return ColorRGBAf(convert(0, i * light.m_Color.r), convert(1, i * light.m_Color.g),
+                      convert(2, i * light.m_Color.b), i * light.m_Color.a);
+}
+} // namespace
+
 void SharedLightData::PrecalcFinalColor()
 {
-    GammaMemo memo;
-    PrecalcFinalColor(memo);
+    finalColor = ComputeLightFinalColor(*this, LightsUseLinearIntensity(),
+                                        [](int, float x) { return LightGammaToLinear(x); });
 }
 
 void SharedLightData::PrecalcFinalColor(GammaMemo& memo)
 {
     // The conversion is a pure function of its argument.
-    const auto convert = [&memo](int channel, float x) {
+    if (memo.linearIntensity < 0)
+        memo.linearIntensity = LightsUseLinearIntensity() ? 1 : 0;
+    const LightByteGammaTable& table = GetLightByteGammaTable();
+    finalColor = ComputeLightFinalColor(*this, memo.linearIntensity == 1, [&memo, &table](int channel, float x) {
+        const float scaled = x * 255.0f;
+        if (scaled >= 0.0f && scaled <= 255.0f)
+        {
+            const int k = int(scaled + 0.5f);
+            if (table.bytes[k] == x)
+                return table.linear[k];
+        }
         if (x != memo.in[channel])
         {
             memo.in[channel] = x;
             memo.out[channel] = LightGammaToLinear(x);
         }
         return memo.out[channel];
-    };
-    const GraphicsSettings* settings = GetGraphicsSettings();
-    if (settings != nullptr && settings->GetLightsUseLinearIntensity())
+    });
+}
+
+void SharedLightData::PrecalcFinalColorOfBytes(uint8_t r, uint8_t g, uint8_t b, GammaMemo& memo)
+{
+    if (memo.linearIntensity < 0)
+        memo.linearIntensity = LightsUseLinearIntensity() ? 1 : 0;
+    // Under gamma intensity the channels are converted after the intensity,
+    // so only a unit intensity leaves them the bytes' values.
+    if (memo.linearIntensity == 0 && m_Intensity != 1.0f)
     {
-        const ColorRGBAf tint =
-            m_UseColorTemperature ? CorrelatedColorTemperatureToRGB(m_ColorTemperature) : ColorRGBAf(1, 1, 1, 1);
-        finalColor = ColorRGBAf(tint.r * convert(0, m_Color.r), tint.g * convert(1, m_Color.g),
-                                tint.b * convert(2, m_Color.b), tint.a * m_Color.a);
-        finalColor = ColorRGBAf(finalColor.r * m_Intensity, finalColor.g * m_Intensity, finalColor.b * m_Intensity,
-                                finalColor.a * m_Intensity);
+        PrecalcFinalColor(memo);
+        return;
     }
-    else
-    {
-        const float i = m_Intensity;
-        finalColor = ColorRGBAf(convert(0, i * m_Color.r), convert(1, i * m_Color.g), convert(2, i * m_Color.b),
-                                i * m_Color.a);
-    }
+    const LightByteGammaTable& table = GetLightByteGammaTable();
+    const uint8_t bytes[3] = {r, g, b};
+    finalColor = ComputeLightFinalColor(*this, memo.linearIntensity == 1,
+                                        [&table, &bytes](int channel, float) { return table.linear[bytes[channel]]; });
 }
 
 void SharedLightData::BuildVertexLightParams()

@@ -151,17 +151,23 @@ public:
     // The final colour alone (the first step of Precalc), for records whose
     // spot terms are already current.
     void PrecalcFinalColor();
-    // The same, remembering each channel's last gamma conversion: callers
-    // that convert many records in a row whose channels repeat (particle
-    // lights of one start colour) skip the repeated powers. Results are
-    // those of the plain form.
+    // The same for many records in one pass: a channel that is a byte
+    // colour's value (k / 255, as particle lights of byte colours and unit
+    // intensity have) takes its conversion from a table made once, and each
+    // channel's last other conversion is remembered, so repeated channels
+    // skip the powers. A memo lives for one pass, over which the graphics
+    // settings stay as they are. Results are those of the plain form.
     struct GammaMemo
     {
         // NaN, which equals nothing: every slot starts empty.
         float in[3] = {__builtin_nanf(""), __builtin_nanf(""), __builtin_nanf("")};
         float out[3] = {0.0f, 0.0f, 0.0f};
+        int linearIntensity = -1; // unknown until the first conversion
     };
     void PrecalcFinalColor(GammaMemo& memo);
+    // The same for a record whose colour was just set from the bytes
+    // (r, g, b) as k / 255: its conversions come from the bytes straight.
+    void PrecalcFinalColorOfBytes(uint8_t r, uint8_t g, uint8_t b, GammaMemo& memo);
     // The vertex-light parameters by type from the final colour, matrices
     // and range; an unknown type logs "Unsupported light type" and still
     // writes type, colour and range.

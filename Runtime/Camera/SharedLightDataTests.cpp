@@ -447,15 +447,17 @@ TEST_F(SharedLightDataTest, FinalColourAppliesIntensityBeforeOrAfterTheConversio
 }
 
 // One memo carried over a run of lights (a first channel of -1, repeated
-// channels, changed ones, a NaN, negative and HDR values) gives each exactly the plain form's
-// colour, under gamma and linear intensity.
+// channels, changed ones, a NaN, negative and HDR values, byte colours at
+// unit and half intensity) gives each exactly the plain form's colour,
+// under gamma and linear intensity.
 TEST_F(SharedLightDataTest, FinalColourWithARememberedConversionMatchesThePlainOne)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const ColorRGBAf colours[] = {{-1.0f, 0.25f, 1.0f, 1.0f}, {0.5f, 0.25f, 1.0f, 0.5f}, {0.5f, 0.3f, 1.0f, 1.0f},
                                   {nan, 0.3f, 1.0f, 1.0f},    {nan, 0.3f, -1.0f, 1.0f},  {0.0f, 2.5f, -1.0f, 1.0f},
-                                  {0.5f, 0.25f, 1.0f, 1.0f}};
-    const float intensities[] = {1.0f, 1.0f, 2.0f, 2.0f, 0.5f, 0.5f, 1.0f};
+                                  {0.5f, 0.25f, 1.0f, 1.0f},  {128 / 255.0f, 51 / 255.0f, 0.0f, 1.0f},
+                                  {128 / 255.0f, 200 / 255.0f, 1.0f, 1.0f}};
+    const float intensities[] = {1.0f, 1.0f, 2.0f, 2.0f, 0.5f, 0.5f, 1.0f, 1.0f, 0.5f};
     const auto bits = [](float x) { return std::isnan(x) ? 0x7fc00000u : std::bit_cast<uint32_t>(x); };
     for (bool linear : {false, true})
     {
@@ -478,6 +480,41 @@ TEST_F(SharedLightDataTest, FinalColourWithARememberedConversionMatchesThePlainO
             EXPECT_EQ(bits(m_Light->finalColor.a), bits(plain.a));
         }
     }
+}
+
+// A colour set from bytes converts from the bytes straight to exactly the
+// plain form's colour: every byte in each channel, at unit intensity and
+// another, under gamma and linear intensity (with a colour temperature).
+TEST_F(SharedLightDataTest, FinalColourOfByteColoursMatchesThePlainOne)
+{
+    for (bool linear : {false, true})
+        for (float intensity : {1.0f, 0.5f, 3.0f})
+        {
+            SCOPED_TRACE(testing::Message() << linear << " " << intensity);
+            if (linear)
+            {
+                InstallManager<GraphicsSettings>(kGraphicsSettingsManager).SetLightsUseLinearIntensity(true);
+                m_Light->m_UseColorTemperature = true;
+                m_Light->m_ColorTemperature = 4000.0f;
+            }
+            SharedLightData::GammaMemo memo;
+            int wrong = 0;
+            for (int k = 0; k < 256; ++k)
+            {
+                const uint8_t r = uint8_t(k), g = uint8_t(255 - k), b = uint8_t((k * 7) & 255);
+                m_Light->m_Color = ColorRGBAf(r / 255.0f, g / 255.0f, b / 255.0f, 0.5f);
+                m_Light->m_Intensity = intensity;
+                m_Light->PrecalcFinalColor();
+                const ColorRGBAf plain = m_Light->finalColor;
+                m_Light->finalColor = ColorRGBAf(9.0f, 9.0f, 9.0f, 9.0f);
+                m_Light->PrecalcFinalColorOfBytes(r, g, b, memo);
+                wrong += std::bit_cast<uint32_t>(m_Light->finalColor.r) != std::bit_cast<uint32_t>(plain.r) ||
+                         std::bit_cast<uint32_t>(m_Light->finalColor.g) != std::bit_cast<uint32_t>(plain.g) ||
+                         std::bit_cast<uint32_t>(m_Light->finalColor.b) != std::bit_cast<uint32_t>(plain.b) ||
+                         std::bit_cast<uint32_t>(m_Light->finalColor.a) != std::bit_cast<uint32_t>(plain.a);
+            }
+            EXPECT_EQ(wrong, 0);
+        }
 }
 
 TEST_F(SharedLightDataTest, ShadowResolutionBakeMaskAndMatrices)

@@ -27,6 +27,13 @@ public:
         (void)renderer;
         (void)emission;
     }
+    // The renderer's GI system is rendered again for its albedo and emission:
+    // false when no GI system holds the renderer. Main thread.
+    virtual bool MarkRendererSystemDirty(int32_t rendererInstanceID)
+    {
+        (void)rendererInstanceID;
+        return false;
+    }
     // A scene's objects were integrated with the scene loader's load mode;
     // the module loads the scene's realtime GI. Main thread.
     virtual void LoadSceneGI(int32_t sceneHandle, int32_t loadMode)
@@ -43,4 +50,13 @@ public:
         (void)additive;
         (void)dataFolder;
     }
+    // Every GI system is rendered again for its albedo and emission. Main
+    // thread.
+    virtual void MarkAllSystemsDirty() {}
+    // The environment is sent to the solver again at the next frame, changed
+    // or not. Main thread.
+    virtual void InvalidateEnvironment() {}
+    // A scene load started: the module sends nothing until its GI data is
+    // preloaded. Any thread (the loading thread).
+    virtual void SetSceneLoadPending() {}
 };

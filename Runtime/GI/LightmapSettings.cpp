@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/Scene.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GI/IEnlighten.h"
 #include "Runtime/GI/LightProbes.h"
 #include "Runtime/GfxDevice/TextureDecodeValues.h"
@@ -452,9 +453,8 @@ Vector4f LightmapSettings::GetLightmapDecodeValues() const
 
 Vector4f LightmapSettings::GetDynamicLightmapDecodeValues() const
 {
-    // The realtime output is HDR only with a GI runtime that says so; none
-    // exists in this player.
-    const bool hdrOutput = false;
+    // The realtime output is HDR with a GI runtime writing RGB9e5.
+    const bool hdrOutput = GetEnlightenRuntimeManager() != nullptr && IsGIOutputRGB9e5();
     return Vector4f(hdrOutput ? 1.0f : 5.0f, GetActiveColorSpace() == kGammaColorSpace ? 0.45454547f : 1.0f, 0.0f,
                     0.0f);
 }

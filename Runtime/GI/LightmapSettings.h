@@ -135,6 +135,7 @@ public:
     // when the reference does not resolve.
     LightProbes* GetLightProbes() const;
     const GISettings& GetGISettings() const { return m_GISettings; }
+    GISettings& GetGISettingsForWriting() { return m_GISettings; }
     bool GetUseShadowmask() const { return m_UseShadowmask; }
 
     // The texture table of the shared record rebuilt from the lightmaps
@@ -186,13 +187,14 @@ public:
     // the texture is flagged for it), else the plain one.
     Vector4f GetLightmapDecodeValues() const;
     // The decode vector of the realtime lightmaps: (1 for the GI runtime's
-    // HDR output, else 5; 1/2.2 in gamma space, else 1; 0, 0). Without a GI
-    // runtime the output is not HDR.
+    // HDR output, RGB9e5, else 5 for RGBM; 1/2.2 in gamma space, else 1; 0,
+    // 0). Without a GI runtime the output is not HDR.
     Vector4f GetDynamicLightmapDecodeValues() const;
     // The referenced probes resolve and hold positions / cells.
     bool HasLightProbePositions() const;
     bool HasLightProbeTetrahedra() const;
     const EnlightenSceneMapping& GetEnlightenSceneMapping() const { return m_EnlightenSceneMapping; }
+    EnlightenSceneMapping& GetEnlightenSceneMappingForWriting() { return m_EnlightenSceneMapping; }
     // The active scene changed (GlobalCallbacks::activeSceneChanged): when
     // both scenes have lightmap settings, the merged store (probes,
     // lightmaps and their ranges, the whole mapping, the realtime atlases'

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GI/IEnlighten.h"
 #include "Runtime/GfxDevice/TextureDecodeValues.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
@@ -497,15 +498,34 @@ int GammaColorSpaceForLightmapTests()
 }
 
 // The decode vectors: without lightmaps the plain one; the realtime one 5
-// (no HDR output without a GI runtime) with 1/2.2 in gamma space, 1 in
-// linear space.
+// (RGBM: no GI runtime, or one without RGB9e5 output) or 1 (the runtime's
+// RGB9e5), with 1/2.2 in gamma space, 1 in linear space.
 TEST_F(LightmapMergeTest, DecodeValuesOfBakedAndRealtimeLightmaps)
 {
     EXPECT_EQ(settings->GetLightmapDecodeValues(), GetTextureDecodeValues(0, false));
-    SetActiveColorSpaceQuery(&GammaColorSpaceForLightmapTests);
-    EXPECT_EQ(settings->GetDynamicLightmapDecodeValues(), Vector4f(5.0f, 0.45454547f, 0.0f, 0.0f));
-    SetActiveColorSpaceQuery(&LinearColorSpaceForLightmapTests);
-    EXPECT_EQ(settings->GetDynamicLightmapDecodeValues(), Vector4f(5.0f, 1.0f, 0.0f, 0.0f));
+    const bool hadRuntime = GetEnlightenRuntime() != nullptr;
+    struct Case
+    {
+        bool runtime;
+        TextureFormat output;
+        float scale;
+    };
+    for (const Case& c : {Case{false, kTexFormatRGB9e5Float, 5.0f}, Case{true, kTexFormatRGB9e5Float, 1.0f},
+                          Case{true, kTexFormatRGBA32, 5.0f}})
+    {
+        DestroyEnlightenRuntime();
+        if (c.runtime)
+            CreateEnlightenRuntime();
+        SetGIIrradianceOutputFormat(c.output);
+        SetActiveColorSpaceQuery(&GammaColorSpaceForLightmapTests);
+        EXPECT_EQ(settings->GetDynamicLightmapDecodeValues(), Vector4f(c.scale, 0.45454547f, 0.0f, 0.0f));
+        SetActiveColorSpaceQuery(&LinearColorSpaceForLightmapTests);
+        EXPECT_EQ(settings->GetDynamicLightmapDecodeValues(), Vector4f(c.scale, 1.0f, 0.0f, 0.0f));
+    }
+    SetGIIrradianceOutputFormat(kTexFormatRGB9e5Float);
+    DestroyEnlightenRuntime();
+    if (hadRuntime)
+        CreateEnlightenRuntime();
     SetActiveColorSpaceQuery(nullptr);
     EXPECT_FALSE(settings->HasLightProbePositions());
     EXPECT_FALSE(settings->HasLightProbeTetrahedra());

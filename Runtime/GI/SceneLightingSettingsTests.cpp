@@ -18,6 +18,8 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeGenerator.h"
 
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -231,7 +233,11 @@ TEST_F(SceneLightingSettingsTest, LightmapSettingsDefaultsStoredFormAndTheLoopsV
     EXPECT_TRUE(GetSceneLightingData().useShadowmask);
     // The realtime lightmaps' decode vector: no HDR output without a GI
     // runtime.
+    const bool hadRuntime = GetEnlightenRuntime() != nullptr;
+    DestroyEnlightenRuntime();
     EXPECT_EQ(GetSceneLightingData().realtimeDecode.x, 5.0f);
+    if (hadRuntime)
+        CreateEnlightenRuntime();
     ASSERT_TRUE(SetGameManager(kLightmapSettings, nullptr));
     DestroySingleObject(current);
 }

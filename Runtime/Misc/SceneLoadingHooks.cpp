@@ -3,6 +3,7 @@
 
 #include "Runtime/BaseClasses/Scene.h"
 #include "Runtime/Camera/RenderBufferManager.h"
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GI/LightmapSettings.h"
 
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
@@ -23,6 +24,20 @@ void SceneLightingLoaded(Scene* scene, IntegrationQueue& queue, int32_t loadMode
 {
     if (scene != nullptr)
         LightmapSettings::OnSceneLoaded(scene->GetHandle(), queue, loadMode);
+}
+
+// A scene with realtime GI is ready once its GI files are read (within the
+// load's budget, resumed on later calls); one without GI data at once.
+bool SceneLightingReady(int32_t budgetMs, Scene* scene, Object* settings, int32_t)
+{
+    EnlightenRuntimeManager* gi = GetEnlightenRuntime();
+    const LightmapSettings* lightmaps = dynamic_cast<const LightmapSettings*>(settings);
+    if (gi == nullptr || lightmaps == nullptr || scene == nullptr)
+        return true;
+    const EnlightenSceneMapping& mapping = lightmaps->GetEnlightenSceneMapping();
+    if (mapping.m_Systems.empty() && mapping.m_Probesets.empty())
+        return true;
+    return gi->PreloadSceneGIData(budgetMs, scene->GetHandle(), *lightmaps);
 }
 
 void DidFinishLoadingScene()
@@ -46,6 +61,7 @@ void InstallSceneLoadingPlayerHooks()
     hooks.didFinishLoadingScene = &DidFinishLoadingScene;
     hooks.executeAfterSceneLoadMethods = &ExecuteAfterSceneLoadMethods;
     hooks.sceneLightingLoaded = &SceneLightingLoaded;
+    hooks.sceneLightingReady = &SceneLightingReady;
     SetSceneLoadingPlayerHooks(&hooks);
 }
 
@@ -57,5 +73,6 @@ void RemoveSceneLoadingPlayerHooks()
     hooks.didFinishLoadingScene = nullptr;
     hooks.executeAfterSceneLoadMethods = nullptr;
     hooks.sceneLightingLoaded = nullptr;
+    hooks.sceneLightingReady = nullptr;
     SetSceneLoadingPlayerHooks(&hooks);
 }

@@ -84,7 +84,9 @@ ColorRGBA32 ReadColor(const BatchVertexSource& src, uint32_t v)
     if (ch.dimension == 0 || ch.stream >= BatchVertexSource::kMaxStreams || src.streams[ch.stream] == nullptr)
         return c;
     const uint8_t* at = src.streams[ch.stream] + size_t(src.strides[ch.stream]) * v + ch.offset;
-    if (ch.format == kVertexFormatUNorm8 && ch.dimension == 4)
+    // Byte colours come as either byte format (a compressed mesh unpacks
+    // its colours as kVertexFormatColor), both in r, g, b, a order.
+    if ((ch.format == kVertexFormatUNorm8 || ch.format == kVertexFormatColor) && ch.dimension == 4)
         std::memcpy(&c, at, 4);
     else if (ch.format == kVertexFormatFloat && ch.dimension == 4)
     {

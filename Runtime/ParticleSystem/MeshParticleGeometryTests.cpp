@@ -52,12 +52,14 @@ struct TestMesh
     SharedMeshData* data = nullptr;
     std::vector<uint16_t> indices;
 
-    TestMesh(const std::vector<float>& vertices, std::vector<uint16_t> triangles, const std::vector<ColorRGBA32>* colors = nullptr)
+    TestMesh(const std::vector<float>& vertices, std::vector<uint16_t> triangles, const std::vector<ColorRGBA32>* colors = nullptr,
+             VertexFormat colorFormat = kVertexFormatUNorm8)
         : indices(std::move(triangles))
     {
         data = NewSharedObject<SharedMeshData>(kMemVertexData);
         const size_t count = vertices.size() / 8;
-        const size_t colorBytes = colors != nullptr ? colors->size() * 4 : 0;
+        const size_t colorSize = colorFormat == kVertexFormatFloat ? 16 : 4;
+        const size_t colorBytes = colors != nullptr ? colors->size() * colorSize : 0;
         data->vertexBytes.resize_uninitialized(vertices.size() * 4 + colorBytes);
         std::memcpy(data->vertexBytes.data(), vertices.data(), vertices.size() * 4);
         BatchVertexSource& v = data->vertices;
@@ -69,10 +71,21 @@ struct TestMesh
         v.layout.channels[kShaderChannelTexCoord0] = ChannelInfo{0, 24, kVertexFormatFloat, 2};
         if (colors != nullptr)
         {
-            std::memcpy(data->vertexBytes.data() + vertices.size() * 4, colors->data(), colorBytes);
-            v.streams[1] = data->vertexBytes.data() + vertices.size() * 4;
-            v.strides[1] = 4;
-            v.layout.channels[kShaderChannelColor] = ChannelInfo{1, 0, kVertexFormatUNorm8, 4};
+            uint8_t* out = data->vertexBytes.data() + vertices.size() * 4;
+            for (size_t i = 0; i < colors->size(); ++i)
+            {
+                const ColorRGBA32 c = (*colors)[i];
+                if (colorFormat == kVertexFormatFloat)
+                {
+                    const float f[4] = {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
+                    std::memcpy(out + i * 16, f, 16);
+                }
+                else
+                    std::memcpy(out + i * 4, &c, 4);
+            }
+            v.streams[1] = out;
+            v.strides[1] = uint32_t(colorSize);
+            v.layout.channels[kShaderChannelColor] = ChannelInfo{1, 0, colorFormat, 4};
         }
     }
     ~TestMesh() { data->ReleaseThreadSafe(); }
@@ -346,6 +359,43 @@ TEST_F(MeshParticleFixture, ColourProductOverAllBytePairs)
         }
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(indices[255 * 3], 0u) << "the second batch counts from its own first vertex";
+}
+
+// The mesh's colours in each stored form it can come in (bytes as an
+// uncompressed mesh keeps them, bytes as a compressed one unpacks them, four
+// floats) tint the particle alike; a colour channel of another form leaves
+// the particle's own colour.
+TEST_F(MeshParticleFixture, MeshColoursTintInEveryStoredForm)
+{
+    const std::vector<ColorRGBA32> colors(4, ColorRGBA32{128, 64, 255, 255});
+    const struct
+    {
+        VertexFormat format;
+        ColorRGBA32 expected;
+    } cases[] = {
+        {kVertexFormatUNorm8, {100, 50, 200, 255}},
+        {kVertexFormatColor, {100, 50, 200, 255}},
+        {kVertexFormatFloat, {100, 50, 200, 255}},
+        {kVertexFormatUNorm16, {200, 200, 200, 255}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(int(c.format));
+        TearDown();
+        SetUp();
+        TestMesh mesh(kQuad, {0, 1, 2, 0, 2, 3}, &colors, c.format);
+        m_Record.meshCount = 1;
+        m_Record.meshes[0] = mesh.Source();
+        AddParticle(Vector3f(0, 0, 0), 1.0f, Vector3f(0, 0, 0), ColorRGBA32{200, 200, 200, 255});
+        std::vector<uint8_t> vertices;
+        std::vector<uint16_t> indices;
+        Build(vertices, indices);
+        ASSERT_EQ(m_Totals.vertexCount, 4u);
+        ColorRGBA32 got;
+        std::memcpy(&got, vertices.data() + 24, 4);
+        EXPECT_EQ(std::vector<int>({got.r, got.g, got.b, got.a}),
+                  std::vector<int>({c.expected.r, c.expected.g, c.expected.b, c.expected.a}));
+    }
 }
 
 TEST_F(MeshParticleFixture, ALargeMeshFillsEightBatchesAndSkipsTheNinthParticle)

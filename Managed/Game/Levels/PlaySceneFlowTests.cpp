@@ -10,6 +10,8 @@
 #include "Managed/Game/Levels/Testing/LevelFlowFixture.h"
 #include "Managed/Game/Levels/TimeScaler.h"
 #include "Managed/Game/Menus/HudController.h"
+#include "Managed/Game/SampleRunSetup.h"
+#include "Managed/Game/SampleShipRun.h"
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +186,50 @@ TEST_F(PlaySceneFlowTest, TheSelectionPathWalksTheCatalogueWithoutCounting)
     Frames(25, 0.05f);
     EXPECT_FALSE(m_Hud->coverShown);
     EXPECT_TRUE(m_Registry->GetAt(0)->ready);
+}
+
+// The sample's ships scene: its set-up asks for the selection's way over a
+// stale run flag, so the flow spawns both ships, starts no level and lets
+// them in after a second; the scene's rocks fall on a clock that starts
+// when the ships come in, and its bomb and lives listener come on awake.
+TEST_F(PlaySceneFlowTest, TheShipsSceneTakesTheSelectionsWayAndDropsItsRocksFromTheShipsEntry)
+{
+    Ships(2);
+    m_Hud->selectionFlag = false;
+    GameObject_o* rock = MakeObject("Rock", nullptr, false);
+    GameObject_o* go = MakeObject("Ships Scene", nullptr, false);
+    SampleRunSetup_o* setup = Add<SampleRunSetup_o>(go);
+    setup->m_PlayerCount = 2;
+    setup->m_Ships = vo::Array<int32_t>::New(2);
+    setup->m_Ships->At(0) = 0;
+    setup->m_Ships->At(1) = 1;
+    setup->m_Selection = true;
+    Add<PlaySceneFlow_o>(go);
+    SampleShipRun_o* run = Add<SampleShipRun_o>(go);
+    run->m_Rocks = vo::Array<GameObject_o*>::New(1);
+    run->m_Rocks->At(0) = rock;
+    run->m_RockTimes = vo::Array<float>::New(1);
+    run->m_RockTimes->At(0) = 0.3f;
+    const int32_t bombs = m_Registry->bombs;
+    go->SetActive(true);
+    EXPECT_TRUE(m_Hud->selectionFlag);
+    EXPECT_EQ(m_Registry->bombs, bombs + 1);
+    EXPECT_NE(m_Registry->livesChanged, nullptr);
+    Frame();
+    ASSERT_EQ(Units(), 2);
+    EXPECT_EQ(m_Controller->pendingLevel, nullptr) << "no level";
+    // A second of waiting (0.9 s here) drops nothing.
+    Frames(18, 0.05f);
+    EXPECT_FALSE(m_Registry->GetAt(0)->ready);
+    EXPECT_FALSE(rock->get_activeSelf());
+    Frames(4, 0.05f);
+    ASSERT_TRUE(m_Registry->GetAt(0)->ready && m_Registry->GetAt(1)->ready);
+    EXPECT_FALSE(rock->get_activeSelf()) << "the clock starts with the entry";
+    Frames(7, 0.05f);
+    EXPECT_TRUE(rock->get_activeSelf());
+    EXPECT_EQ(m_Controller->pendingLevel, nullptr);
+    Object_o::DestroyImmediate(go);
+    EXPECT_EQ(m_Registry->livesChanged, nullptr);
 }
 
 TEST_F(PlaySceneFlowTest, WeaponStartBonusIsTheLevelClampedToTwo)

@@ -1,5 +1,5 @@
 // SpaceShooter.GameUnit: a player's ship on the ring of radius 2.7 about the
-// centre. A least form: its hit points, its place on the ring (orbit, a
+// centre: its hit points, its place on the ring (orbit, a
 // TubeCoord), its angular speed and player index, steering along the ring
 // at up to maxAngularSpeed degrees a second, and its weapon (an IWeapon on
 // weaponObject) fired every frame while firing is held.

@@ -166,7 +166,9 @@ TEST_F(GIDebugStepperTest, TexturesAreRebuiltOnlyWhenTheirDataWasUpdated)
 {
     GIDebugSystemStepper stepper;
     GIDebugStepperStep(stepper, 1);
-    // Without a runtime nothing is built.
+    // Without a runtime nothing is built (the process's runtime, when there
+    // is one, is put back at the end).
+    const GIDebugSystemTextures runtimeTextures = SetGIDebugSystemTextures(GIDebugSystemTextures());
     GIDebugStepperRefreshTexture(stepper);
     EXPECT_EQ(stepper.texture, nullptr);
     GIDebugSystemTextures textures;
@@ -196,4 +198,5 @@ TEST_F(GIDebugStepperTest, TexturesAreRebuiltOnlyWhenTheirDataWasUpdated)
         EXPECT_NE(stepper.texture, nullptr);
     }
     DestroySingleObject(static_cast<Texture*>(stepper.texture));
+    SetGIDebugSystemTextures(runtimeTextures);
 }

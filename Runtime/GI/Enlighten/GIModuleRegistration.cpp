@@ -1,6 +1,7 @@
 #include "Runtime/GI/Enlighten/GIModuleRegistration.h"
 
 #include "Platform/RealtimeGI/GeoMemory.h"
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
@@ -43,4 +44,5 @@ RuntimeLifetimeStatic<GIDebugSystemStepper>& GetGIDebugSystemStepperHolder()
 void InitializeGIModule()
 {
     Geo::SetMemoryAllocator(&s_GIEngineMemoryAllocator);
+    CreateEnlightenRuntime();
 }

@@ -2,9 +2,11 @@
 
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GI/Enlighten/EnlightenCommands.h"
+#include "Platform/RealtimeGI/GeoMemory.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
+#include <new>
 
 int CalculateWorkerThreadCountForUsage(int processorCount, int usagePercent)
 {
@@ -105,4 +107,69 @@ void* HLRTWorkerThreadMain(void* userData)
         slot->doneSemaphore.Signal();
     }
     return nullptr;
+}
+
+namespace
+{
+constexpr const char* kHLRTManagerSource = "Runtime/GI/Enlighten/HLRTManager";
+}
+
+AtlasedSystem::~AtlasedSystem()
+{
+    if (atlasTextureSet != nullptr)
+    {
+        atlasTextureSet->refCount.fetch_sub(1, std::memory_order_acq_rel);
+        atlasTextureSet->refCount.fetch_sub(1, std::memory_order_acq_rel);
+    }
+}
+
+void AtlasedSystem::Release()
+{
+    this->~AtlasedSystem();
+    Geo::GetMemoryAllocator().Free(this, kHLRTManagerSource, __LINE__, "AtlasedSystem");
+}
+
+void AtlasedSystem::OnSystemSolved()
+{
+    Enlighten::SystemSolutionSpace* space = GetSolutionSpace();
+    if (space == nullptr || !space->HasUncommittedOutput())
+        return;
+    space->CommitOutput();
+    if (atlasTextureSet == nullptr)
+        return;
+    for (int output = 0; output < 2; ++output)
+    {
+        atlasTextureSet->dirty[output].store(true, std::memory_order_release);
+        atlasTextureSet->written[output].store(space->IsOutputValid(output), std::memory_order_release);
+    }
+}
+
+HLRTManager* HLRTManager::Create(const Enlighten::UpdateManagerProperties& properties, bool workerThread)
+{
+    void* memory =
+        Geo::GetMemoryAllocator().Allocate(sizeof(HLRTManager), 8, kHLRTManagerSource, __LINE__, "HLRTManager (properties)");
+    if (memory == nullptr)
+    {
+        if (properties.m_ThreadGroup != nullptr)
+            properties.m_ThreadGroup->Release();
+        return nullptr;
+    }
+    return new (memory) HLRTManager(properties, workerThread);
+}
+
+void HLRTManager::Release()
+{
+    this->~HLRTManager();
+    Geo::GetMemoryAllocator().Free(this, kHLRTManagerSource, __LINE__, "HLRTManager this");
+}
+
+Enlighten::CpuSystem* HLRTManager::CreateSystemObject()
+{
+    void* memory =
+        Geo::GetMemoryAllocator().Allocate(sizeof(AtlasedSystem), 8, kHLRTManagerSource, __LINE__, "AtlasedSystem");
+    if (memory == nullptr)
+        return nullptr;
+    AtlasedSystem* system = new (memory) AtlasedSystem();
+    system->atlasTextureSet = nullptr;
+    return system;
 }

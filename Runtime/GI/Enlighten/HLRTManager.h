@@ -3,13 +3,18 @@
 // fixed set of "EnlightenWorker" threads on which the kit runs a pass in
 // fork-join fashion. The group's operations run on the thread that owns it
 // (the kit's update manager); each worker thread touches only its own slot,
-// handed over through the slot's two semaphores.
+// handed over through the slot's two semaphores. Also the engine's two
+// subclasses of kit classes: HLRTManager, whose systems are AtlasedSystems
+// writing into the atlas textures of an AtlasTextureSet.
 #pragma once
 
+#include "Platform/RealtimeGI/GeoUpdateManager.h"
 #include "Platform/RealtimeGI/GeoWorker.h"
+#include "Runtime/BaseClasses/InstanceID.h"
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
 
+#include <atomic>
 #include <vector>
 
 // The thread count for processorCount processors at usage percent: the
@@ -60,3 +65,56 @@ private:
 
 // The body of an "EnlightenWorker" thread: userData is its HLRTWorkerSlot.
 void* HLRTWorkerThreadMain(void* userData);
+
+// The realtime lightmap textures of one system atlas: irradiance
+// (dorod_DynamicLightmap), directionality (dorod_DynamicDirectionality) and
+// normal (dorod_DynamicNormal). The kit's solving threads set dirty and
+// written after a solve; the main thread uploads and clears dirty. Systems
+// hold references (one per output texture they use); the set is released
+// once refCount and pendingCount are both 0.
+struct AtlasTextureSet
+{
+    InstanceID textures[3] = {0, 0, 0};
+    std::atomic<bool> dirty[3] = {false, false, false};
+    std::atomic<bool> written[3] = {false, false, false};
+    std::atomic<int32_t> refCount{1};
+    std::atomic<int32_t> pendingCount{0};
+};
+
+// A kit system whose output lands in its atlas's textures.
+class AtlasedSystem : public Enlighten::CpuSystem
+{
+public:
+    AtlasedSystem() : Enlighten::CpuSystem(0) {}
+    // Gives back the system's two references on its set.
+    ~AtlasedSystem() override;
+    // Destroys and frees it through the kit's allocator, as it was made.
+    void Release() override;
+
+    AtlasTextureSet* atlasTextureSet = nullptr;
+
+protected:
+    // Commits new output and marks the set's irradiance and directionality
+    // textures dirty, written when the solution space holds valid output.
+    void OnSystemSolved() override;
+};
+
+// The engine's update manager: every system it allocates is an
+// AtlasedSystem. Allocated through the kit's allocator and freed by Release.
+class HLRTManager : public Enlighten::MultithreadCpuUpdateManager
+{
+public:
+    // Null when the kit's allocator fails. workerThread false: the worker
+    // does not queue, so each pass completes inside Update.
+    static HLRTManager* Create(const Enlighten::UpdateManagerProperties& properties, bool workerThread);
+    void Release() override;
+
+protected:
+    Enlighten::CpuSystem* CreateSystemObject() override;
+
+private:
+    HLRTManager(const Enlighten::UpdateManagerProperties& properties, bool workerThread)
+        : Enlighten::MultithreadCpuUpdateManager(properties, workerThread)
+    {
+    }
+};

@@ -13,6 +13,7 @@
 #include "Runtime/ParticleSystem/PolynomialCurve.h"
 #include "Runtime/Utilities/Math/Quaternionf.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
 
@@ -47,6 +48,14 @@ void CopyParticleLightSettings(const SharedLightData& from, SharedLightData& to)
     to.m_Shadows = from.m_Shadows;
     to.m_BounceIntensity = from.m_BounceIntensity;
 }
+
+// Each byte's colour value k / 255.
+constexpr std::array<float, 256> kLightByteValues = [] {
+    std::array<float, 256> values{};
+    for (int k = 0; k < 256; ++k)
+        values[size_t(k)] = float(k) / 255.0f;
+    return values;
+}();
 
 // The fields the single-particle colour updates read.
 ParticleSystemParticleRecord ParticleLightColorRecord(const ParticleSystemParticles& ps, size_t i)
@@ -206,6 +215,9 @@ void LightsModule::UpdateLights(const ParticleLightsFrame& frame, const Particle
     const size_t end = std::min(ps.count(), ps.lightBits.size());
     // Lit particles of one start colour repeat their channels' conversions.
     SharedLightData::GammaMemo gamma;
+    const bool constantRange = rangeCurve.minMaxState == kMMCScalar;
+    const bool constantIntensity = intensityCurve.minMaxState == kMMCScalar;
+    const bool needsAge = !constantRange || !constantIntensity;
     for (size_t i = 0; i < end; ++i)
     {
         if (!ps.lightBits.test(i))
@@ -228,9 +240,12 @@ void LightsModule::UpdateLights(const ParticleLightsFrame& frame, const Particle
         const Vector3f p = M.MultiplyPoint3(Vector3f(ps.position[0][i], ps.position[1][i], ps.position[2][i]));
         if (tpl.m_Type == kLightPoint)
         {
-            // A translation, whose inverse is the opposite one.
-            record->lightToWorld.SetTranslate(p);
-            record->worldToLight.SetTranslate(-p);
+            // A translation, whose inverse is the opposite one (written here
+            // as SetTranslate writes it, the copies inlined).
+            record->lightToWorld = Matrix4x4f::identity;
+            record->lightToWorld.SetPosition(p);
+            record->worldToLight = Matrix4x4f::identity;
+            record->worldToLight.SetPosition(-p);
         }
         else
         {
@@ -246,27 +261,40 @@ void LightsModule::UpdateLights(const ParticleLightsFrame& frame, const Particle
             InvertMatrix4x4_General3D(record->lightToWorld, record->worldToLight);
         }
 
-        const ParticleSystemParticleRecord single = ParticleLightColorRecord(ps, i);
-        const float t = single.startLifetime != 0.0f
-                            ? (single.startLifetime - single.remainingLifetime) / single.startLifetime
-                            : 0.0f;
+        // The particle's age only where a curve that is no constant reads it.
+        float t = 0.0f;
+        if (needsAge)
+        {
+            const ParticleSystemParticleRecord single = ParticleLightColorRecord(ps, i);
+            t = single.startLifetime != 0.0f ? (single.startLifetime - single.remainingLifetime) / single.startLifetime
+                                             : 0.0f;
+        }
         const uint32_t seed = ps.randomSeed[i];
-        const float rangeValue = rangeCurve.Evaluate(t, ParticleRandomFactor(seed, kLightRangeSalt));
-        const float intensityValue = intensityCurve.Evaluate(t, ParticleRandomFactor(seed, kLightIntensitySalt));
+        const float rangeValue = constantRange ? rangeCurve.scalar
+                                               : rangeCurve.Evaluate(t, ParticleRandomFactor(seed, kLightRangeSalt));
+        const float intensityValue =
+            constantIntensity ? intensityCurve.scalar
+                              : intensityCurve.Evaluate(t, ParticleRandomFactor(seed, kLightIntensitySalt));
 
         CopyParticleLightSettings(tpl, *record);
+        ColorRGBA32 colorBytes = ps.color[i];
         if (usesColor)
         {
-            ColorRGBA32 c = ps.color[i];
-            if (frame.color != nullptr)
-                frame.color->UpdateSingle(single, c);
-            if (frame.colorBySpeed != nullptr)
-                frame.colorBySpeed->UpdateSingle(single, c);
-            record->m_Color = useParticleColor ? ColorRGBAf(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f)
+            ColorRGBA32& c = colorBytes;
+            if (frame.color != nullptr || frame.colorBySpeed != nullptr)
+            {
+                const ParticleSystemParticleRecord single = ParticleLightColorRecord(ps, i);
+                if (frame.color != nullptr)
+                    frame.color->UpdateSingle(single, c);
+                if (frame.colorBySpeed != nullptr)
+                    frame.colorBySpeed->UpdateSingle(single, c);
+            }
+            record->m_Color = useParticleColor ? ColorRGBAf(kLightByteValues[c.r], kLightByteValues[c.g],
+                                                            kLightByteValues[c.b], kLightByteValues[c.a])
                                                : tpl.m_Color;
             float intensity = intensityValue * tpl.m_Intensity;
             if (alphaAffectsIntensity)
-                intensity *= c.a / 255.0f;
+                intensity *= kLightByteValues[c.a];
             record->m_Intensity = intensity;
         }
         else
@@ -284,7 +312,10 @@ void LightsModule::UpdateLights(const ParticleLightsFrame& frame, const Particle
         // the area range.
         if (record->m_Type == kLightArea)
             record->areaRange = range;
-        record->PrecalcFinalColor(gamma);
+        if (usesColor && useParticleColor)
+            record->PrecalcFinalColorOfBytes(colorBytes.r, colorBytes.g, colorBytes.b, gamma);
+        else
+            record->PrecalcFinalColor(gamma);
         record->BuildVertexLightParams();
     }
 }

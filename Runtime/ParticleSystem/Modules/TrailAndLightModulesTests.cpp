@@ -753,6 +753,22 @@ TEST(LightsModule, RecordsFollowTheirParticlesWithColourIntensityAndRange)
     EXPECT_EQ(b.m_Color, point.record->m_Color);
     EXPECT_FLOAT_EQ(b.m_Intensity, 2.0f);
     EXPECT_FLOAT_EQ(b.m_Range, 4.0f);
+
+    // A range over the particle's life reads its age: half way through its
+    // life, particle 2 takes 2 of a line from 1 to 3, its range 2 x 4.
+    LightsModule aged;
+    aged.sizeAffectsRange = false;
+    aged.rangeCurve.Reset(kMMCCurve, 1.0f);
+    Keyframe line[2] = {Keyframe(0.0f, 1.0f), Keyframe(1.0f, 3.0f)};
+    for (Keyframe& k : line)
+        k.inSlope = k.outSlope = 2.0f;
+    aged.rangeCurve.GetMaxCurve().editorCurve.Assign(line, line + 2);
+    aged.rangeCurve.SetScalar(1.0f);
+    aged.SetTemplate(point.record, 7);
+    aged.UpdateLights(ParticleLightsFrame(), ps);
+    ASSERT_EQ(aged.GetActiveRecords().size(), 2u);
+    EXPECT_NEAR(aged.GetActiveRecords()[1]->m_Range, 8.0f, 1e-4f);
+    aged.ReleaseLights();
 }
 
 TEST(LightsModule, SpotRecordsLookAlongTheParticlesMotion)
