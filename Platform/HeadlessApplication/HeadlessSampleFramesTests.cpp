@@ -1673,12 +1673,12 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughItsThreeLevelsWithItsHud)
 // The same run with both ships holding fire from frame 400 (5 s in, both in
 // play): the second level's bosses fall to their shots. The chain arm
 // boss takes nothing while it comes in (its entrance, 1.1 s from its
-// release at frame 2610), then its 30 hit points run out 2.76 s into its
-// wave (frame 2831 here); its arms freeze and each loses a link every 0.15
-// s (12 frames), so its four-link arms are bare 48 frames after it, by
-// frame 2880, while its ring stays at the centre until the wave's 4 s are
-// up. The boss gauge follows its health: at frame 2800 its arc, round the
-// screen's left, has not come round to the right.
+// release at frame 2610), then its 20 hit points run out between frames
+// 2780 and 2800; its arms freeze and each loses a link every 0.15 s (12
+// frames), so its four-link arms are bare 48 frames after that, before
+// frame 2900, while its ring stays at the centre until the wave's 4 s are
+// up (frame 2930). The boss gauge follows its health: at frame 2760 its
+// arc, round the screen's left, no longer comes round to the right.
 // The segment boss is reached only over the centre, on its finale, and its
 // 80 hit points run out after the crossing's "Impact": its defeat is saved
 // (through the cloud) before its wave's 24 s end, and no cue follows.
@@ -1727,7 +1727,7 @@ TEST_F(HeadlessPlayerTest, TheSecondLevelsBossesFallToTheShipsShots)
     EXPECT_EQ(linksAt("frame-002900.png", ring), 0);
     EXPECT_TRUE(ring) << "the dead boss's ring";
     SampleFrame gauge;
-    ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(folder + "/frame-002800.png"), gauge));
+    ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(folder + "/frame-002760.png"), gauge));
     EXPECT_GT(CountPixelsNear(gauge, 20, cy - 30, 60, 60, {255, 89, 64}, {255, 89, 64}), 20) << "the filled side";
     EXPECT_EQ(CountPixelsNear(gauge, kScreenWidth - 80, cy - 30, 60, 60, {255, 89, 64}, {255, 89, 64}), 0)
         << "the empty side";
