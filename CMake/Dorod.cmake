@@ -541,8 +541,6 @@ list(APPEND DOROD_THREADED_TESTS MetalLayerTests GfxDeviceMetalTests)
 list(APPEND DOROD_SINGLE_THREADED_TESTS MetalProgramBlobFuzzer)
 # The social SDK stand-in, its state reader's fuzzer and the game's social services over it.
 list(APPEND DOROD_SINGLE_THREADED_TESTS SocialSdkTests SocialStateFuzzer)
-# The cloud database stand-in and the cloud-save plug-in.
-list(APPEND DOROD_SINGLE_THREADED_TESTS CloudKitTests CloudKitPluginTests)
 # The game-centre and store-review stand-ins.
 list(APPEND DOROD_SINGLE_THREADED_TESTS GameKitTests StoreKitTests)
 list(APPEND DOROD_SINGLE_THREADED_TESTS CloudRecordFuzzer GameKitStateFuzzer DataBlockLoadFuzzer)
@@ -848,8 +846,8 @@ list(APPEND DOROD_LAYER_platform DorodSocialSdk)
 # The audio middleware's studio stand-in.
 list(APPEND DOROD_LAYER_platform DorodAudioStudio)
 list(APPEND DOROD_LAYER_platform DorodAudioLowLevel)
-# The private cloud database's stand-in and the game's cloud-save plug-in.
-list(APPEND DOROD_LAYER_platform DorodCloudKit DorodCloudKitPlugin)
+# The private cloud database's stand-in.
+list(APPEND DOROD_LAYER_platform DorodCloudKit)
 # The game-centre service's and the store-review controller's stand-ins.
 list(APPEND DOROD_LAYER_platform DorodGameKit DorodStoreKit)
 # The player loop's step table, which the core links for every library above.
@@ -860,6 +858,8 @@ list(APPEND DOROD_LAYER_platform DorodAudioFormats)
 list(APPEND DOROD_LAYER_platform DorodNetTransport)
 # The media stand-in over FFmpeg.
 list(APPEND DOROD_LAYER_platform DorodAVFoundation)
+# The URL loading system over libcurl.
+list(APPEND DOROD_LAYER_platform DorodURLLoading)
 # Allocator, threads and utilities need each other: one library, DorodCore.
 # The test main and the fuzz helpers build on the core only.
 # The EAGL layer over EGL logs through the core, so it sits here too.
@@ -1512,3 +1512,11 @@ list(APPEND DOROD_THREADED_TESTS MediaLoaderFuzzer)
 list(APPEND DOROD_THREADED_TESTS GIRenderingGLTests)
 # the headless player's input-script parser
 list(APPEND DOROD_SINGLE_THREADED_TESTS InputScriptFuzzer)
+# The cloud database stand-in and the cloud-save plug-in (the stand-in's worker thread).
+list(APPEND DOROD_THREADED_TESTS CloudKitTests CloudKitPluginTests)
+# The game's cloud-save plug-in: it answers through the shell's native message queue.
+list(APPEND DOROD_LAYER_subsystems DorodCloudKitPlugin)
+# The cloud-save bridge's answer split (no runtime started).
+list(APPEND DOROD_SINGLE_THREADED_TESTS CloudAnswerFuzzer)
+# The URL loading tests' operation-queue threads and loopback server.
+list(APPEND DOROD_THREADED_TESTS URLLoadingTests)

@@ -122,6 +122,15 @@ def sounds():
         made["gameover"] += shaped(tone(d, f, shape="triangle"), envelope(int(d * RATE), 0.01, d / 2), 0.45)
     made["music_menu"] = music_loop(rng, 440.0, 4, 110)
     made["music_level"] = music_loop(rng, 330.0, 8, 140)
+    # The asteroids' rumble (looping: 2 s of whole periods of 110 Hz and
+    # 220 Hz over 55 Hz under a slow swell) and the game over's bright sting.
+    rumble_seconds = 2.0
+    swell = [0.8 + 0.2 * math.sin(2.0 * math.pi * i / (rumble_seconds * RATE)) for i in range(int(rumble_seconds * RATE))]
+    made["rumble"] = shaped(mix((tone(rumble_seconds, 110, shape="triangle"), 0.6), (tone(rumble_seconds, 220), 0.25),
+                                (tone(rumble_seconds, 55), 0.3)), swell, 0.8)
+    made["sting"] = []
+    for f, d in ((784, 0.12), (988, 0.12), (1175, 0.6)):
+        made["sting"] += shaped(tone(d, f, shape="square"), envelope(int(d * RATE), 0.002, d / 2), 0.35)
     return made
 
 

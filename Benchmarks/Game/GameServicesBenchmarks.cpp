@@ -7,13 +7,17 @@
 // - 1,000 game timers ticking every frame, one Update each per frame,
 //   against a flat loop over 1,000 records doing the same comparison, the
 //   same lastTick step and, per tick, the timers' own callback (and, reported
-//   beside it, a plain indirect call instead).
+//   beside it, a plain indirect call instead);
+// - the audio manager's repeat guard: PlaySound of paths that started this
+//   instant, each held back by its start time, against the same lookup in a
+//   std::unordered_map<std::string, float> and the same comparison.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/BenchmarkScripting.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/DorodEngine/Transform.h"
+#include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/Game/Services/FastRandom.h"
 #include "Managed/Game/Services/GameTimer.h"
@@ -27,6 +31,8 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace SpaceShooter
@@ -276,6 +282,55 @@ void BM_GameTimersVsFlatLoopOfDirectCalls(benchmark::State& state)
     GameTimersVsFlatLoop(state, false);
 }
 BENCHMARK(BM_GameTimersVsFlatLoopOfDirectCalls);
+
+void BM_SoundRepeatGuardVsUnorderedMap(benchmark::State& state)
+{
+    if (!StartGameBenchScripting())
+    {
+        state.SkipWithError("the scripting runtime did not start");
+        return;
+    }
+    const char* const names[] = {"event:/ship/shot",  "event:/ship/hit",   "event:/enemy/explode", "event:/enemy/shot",
+                                 "event:/boss/alert", "event:/boss/shot",  "event:/ui/click",      "event:/ui/cue",
+                                 "event:/pickup",     "event:/game-over", "event:/music/menu",    "event:/music/level"};
+    GameObject_o* go = DorodEngine::NewGameObject(vo::StringNew("Bench Audio"));
+    auto* audio = DorodEngine::GameObject_AddComponentOf<SpaceShooter::GameAudio_o>(go);
+    const float now = DorodEngine::Time_o::get_unscaledTime();
+    std::vector<vo::Vo2ZozString*> paths;
+    std::vector<std::string> keys;
+    std::unordered_map<std::string, float> starts;
+    for (const char* name : names)
+    {
+        // Each path's own text, as each caller holds it.
+        paths.push_back(vo::StringNew(name));
+        audio->lastStartTimes->Set(vo::StringNew(name), now);
+        keys.emplace_back(name);
+        starts[name] = now;
+    }
+    const int64_t count = static_cast<int64_t>(paths.size());
+    int64_t heldBaseline = 0;
+    BenchmarkRatio::Run(
+        state, count,
+        [&] {
+            for (vo::Vo2ZozString* path : paths)
+                audio->PlaySound(path);
+        },
+        [&] {
+            const float at = *static_cast<volatile const float*>(&now);
+            for (const std::string& key : keys)
+            {
+                auto found = starts.find(key);
+                if (found != starts.end() && at - found->second <= 0.01f)
+                    ++heldBaseline;
+            }
+            benchmark::DoNotOptimize(heldBaseline);
+        });
+    // Every path was held back on both sides: no sound was made.
+    if (audio->sounds->Count() != 0 || heldBaseline == 0)
+        state.SkipWithError("a sound passed the guard");
+    DorodEngine::Object_o::DestroyImmediate(go);
+}
+BENCHMARK(BM_SoundRepeatGuardVsUnorderedMap);
 } // namespace
 
 BENCHMARK_MAIN();

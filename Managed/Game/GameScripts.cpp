@@ -20,7 +20,7 @@
 #include "Managed/Game/SampleHitFlash.h"
 #include "Managed/Game/SampleLevelFlow.h"
 #include "Managed/Game/SampleMenuFlow.h"
-#include "Managed/Game/ScoreHud.h"
+#include "Managed/Game/FieldPanel.h"
 #include "Managed/Game/Services/FastRandom.h"
 #include "Managed/Game/Services/GameTimer.h"
 #include "Managed/Game/Services/InputAxes.h"
@@ -464,6 +464,7 @@
 #include "Managed/Game/Audio/StudioBankLoader.h"
 #include "Managed/Game/SampleMusic.h"
 #include "Managed/Game/Menus/VolumeSlider.h"
+#include "Managed/Game/Samples/AmbienceDirector.h"
 
 #include <cstdio>
 #include <string>
@@ -1303,7 +1304,7 @@ void CollisionLogger_o::OnCollisionEnter2D(Collision2D_o* collision)
     (void)collision;
     GameLog_o::Log(vo::Concat(get_name(), VO_LITERAL(": OnCollisionEnter2D")));
     const Vector3_v at = get_transform()->get_position();
-    ScoreHud_o::AddCollision(at.x, at.y);
+    SampleScore_o::AddCollision(at.x, at.y);
 }
 
 void CollisionLogger_o::OnCollisionExit2D(Collision2D_o* collision)
@@ -1329,7 +1330,7 @@ void ShotReporter_o::OnTriggerEnter2D(Collider2D_o* other)
     if (hit->CompareTag(VO_LITERAL("Asteroid")))
         return;
     const Vector3_v at = get_transform()->get_position();
-    ScoreHud_o::AddHit(at.x, at.y);
+    SampleScore_o::AddHit(at.x, at.y);
 }
 
 // ---- Radar
@@ -1646,7 +1647,8 @@ VO_DEFINE_TYPE(Samples::WebProbe_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleLevelFlow_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleMenuFlow_o);
 VO_DEFINE_TYPE(SpaceShooter::PixelStars_o);
-VO_DEFINE_TYPE(SpaceShooter::ScoreHud_o);
+VO_DEFINE_TYPE(SpaceShooter::FieldPanel_o);
+VO_DEFINE_TYPE(SpaceShooter::SampleScore_o);
 VO_DEFINE_TYPE(SpaceShooter::FinalScore_o);
 VO_DEFINE_TYPE(SpaceShooter::UIEventLog_o);
 VO_DEFINE_TYPE(SpaceShooter::ImageHitThreshold_o);
@@ -1951,6 +1953,7 @@ VO_DEFINE_TYPE(SpaceShooter::ReadySignal_o);
 VO_DEFINE_TYPE(SpaceShooter::SaveValues_o);
 VO_DEFINE_TYPE(SpaceShooter::SaveRecord_o);
 VO_DEFINE_TYPE(SpaceShooter::LanguageSelector_o);
+VO_DEFINE_TYPE(SpaceShooter::SettingsEntry_o);
 VO_DEFINE_TYPE(SpaceShooter::LevelCount_o);
 VO_DEFINE_TYPE(SpaceShooter::PlayRecord_o);
 VO_DEFINE_TYPE(SpaceShooter::Records::ScoreEntry_o);
@@ -2380,6 +2383,8 @@ VO_DEFINE_TYPE(SpaceShooter::PeriodicBurst_o);
 VO_DEFINE_TYPE(SpaceShooter::SpriteSkinEntry_o);
 VO_DEFINE_TYPE(SpaceShooter::SpriteSkinBuilder_o);
 VO_DEFINE_TYPE(SpaceShooter::LocalDataFile_o);
+VO_DEFINE_TYPE(SpaceShooter::VersionText_o);
+VO_DEFINE_TYPE(SpaceShooter::AltJsonStore_o);
 VO_DEFINE_TYPE(SpaceShooter::EscortRing_o);
 VO_DEFINE_TYPE(SpaceShooter::DivingRaider_o);
 VO_DEFINE_TYPE(SpaceShooter::RisingGunner_o);
@@ -2456,3 +2461,4 @@ VO_DEFINE_TYPE(SpaceShooter::StudioBankLoader_o);
 VO_DEFINE_TYPE(SpaceShooter::StudioListener_o);
 VO_DEFINE_TYPE(SpaceShooter::SampleMusic_o);
 VO_DEFINE_TYPE(SpaceShooter::VolumeSlider_o);
+VO_DEFINE_TYPE(Samples::AmbienceDirector_o);

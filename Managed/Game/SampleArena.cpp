@@ -5,6 +5,11 @@
 #include "Managed/Game/Enemies/MothershipBoss.h"
 #include "Managed/Game/Enemies/UnitMotor.h"
 #include "Managed/Game/Entity/GameEntity.h"
+#include "Managed/Game/GameScripts.h"
+#include "Managed/Game/Gameplay/GameDataService.h"
+#include "Managed/Game/Levels/LevelController.h"
+#include "Managed/Game/Levels/StageState.h"
+#include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Units/UnitRegistry.h"
 #include "Managed/Game/Levels/CameraDistance.h"
 
@@ -17,6 +22,18 @@ void SampleArena_o::Start()
     const float halfHeight = CameraDistance_o::vo_GetStatics()->halfHeight;
     if (Object_o::op_Implicit(m_Camera) && halfHeight > 0.0f)
         m_Camera->set_orthographicSize(halfHeight);
+    if (m_ClearsScore && Singleton<GameDirector_o>::get_Exists())
+    {
+        LevelController_o* level = Singleton<GameDirector_o>::get_Instance()->get_LevelController();
+        StageState_o* state = Object_o::op_Implicit(level) ? level->get_StageState() : nullptr;
+        // A fresh run of one mode (its multiplier 1) where the run's services
+        // are there, else only its scores cleared.
+        if (state != nullptr && Singleton<GameDataService_o>::get_Exists() &&
+            Object_o::op_Implicit(UnitRegistry_o::get_Current()))
+            state->Reset(0);
+        else if (state != nullptr)
+            state->ClearScores();
+    }
     UnitRegistry_o* registry = UnitRegistry_o::get_Current();
     if (!Object_o::op_Implicit(registry))
     {

@@ -8,7 +8,10 @@
 // With m_Camera given it frames the arena: the camera's orthographic size
 // becomes the view's half-height the director worked out from the screen
 // (nothing while that is unknown, 0). Without a director (or its registry)
-// it logs one error and places nothing.
+// it logs one error and places nothing. With m_ClearsScore set (the first
+// level, where a play of the demo levels starts) it first clears the run's
+// scores in the director's level controller's stage state (a fresh run of
+// mode 0 where the game data service and the registry are there).
 #pragma once
 
 #include "Managed/DorodEngine/Camera.h"
@@ -27,5 +30,6 @@ VO_MANAGED_CLASS(SampleArena, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spac
     FIELD(Public, GameUnit_o*, m_Unit),
     FIELD(Public, DorodEngine::Camera_o*, m_Camera),
     FIELD(Public, SampleArenaObjects*, m_Spawned, SampleArenaObjects::New()),
+    FIELD(Public, bool, m_ClearsScore),
     METHOD(Private, void, Start, ()));
 } // namespace SpaceShooter

@@ -6,7 +6,6 @@
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Levels/LevelController.h"
-#include "Managed/Game/ScoreHud.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Units/UnitRegistry.h"
 #include "Managed/Game/Menus/HudController.h"
@@ -91,7 +90,6 @@ void SampleLevelFlow_o::OnHudState(int32_t previous, int32_t state)
             level->set_IsPlaying(false);
             const int32_t score = vo::NullCheck(level->get_StageState())->score;
             GameLog_o::Log(vo::Concat("SampleLevelFlow: the run ended with score ", score));
-            ScoreHud_o::vo_GetStatics()->s_Score = score;
         }
     }
     SceneManager_o::LoadScene(m_GameOverScene, LoadSceneMode_Single);

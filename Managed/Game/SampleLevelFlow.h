@@ -9,9 +9,9 @@
 // the game over first ends the run: the level controller's level ended
 // from outside (ClearCurrentLevel), a scheduled switch to the next level
 // called off and play stopped, so that no level plays on, clears or saves
-// behind the results; then the run's score (the stage state's) is handed to
-// the game-over scene as the score it shows and reports ("SampleLevelFlow:
-// the run ended with score 1200"). Without a director's HUD or registry it
+// behind the results; the run's score stays in the stage state, where the
+// game-over scene reads what it shows and reports ("SampleLevelFlow: the run
+// ended with score 1200"). Without a director's HUD or registry it
 // logs one error and does nothing more.
 #pragma once
 

@@ -2,7 +2,7 @@
 #include "Managed/DorodEngine/Debug.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Levels/AchievementReporter.h"
-#include "Managed/Game/ScoreHud.h"
+#include "Managed/Game/FieldPanel.h"
 #include "Managed/Game/Services/ISocialService.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Platform/ScriptingRuntime/VoText.h"
@@ -18,7 +18,7 @@ void SampleResults_o::Start()
     vo::Vo2ZozObject* service = Singleton<GameDirector_o>::get_Instance()->get_SocialService();
     if (service == nullptr)
         return;
-    const int32_t score = ScoreHud_o::vo_GetStatics()->s_Score;
+    const int32_t score = SampleScore_o::get_RunScore();
     Debug::Log(vo::Concat("SampleResults: the level ended with score ", score), this);
     // The game centre's reports of a one-player game: the score, nothing of
     // the other two values.

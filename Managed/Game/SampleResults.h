@@ -1,8 +1,8 @@
 // SpaceShooter.SampleResults: the game-over screen's report of the level that
 // just ended. Its start sends the end-of-play events of a one-player play
-// with the level's score (ScoreHud's kept score) through the director's
-// social service, and posts that score when the player is signed in (the
-// service posts only a score above the stored best). Nothing without a
+// with the run's score (the director's level controller's stage state)
+// through the director's social service, and posts that score when the
+// player is signed in (the service posts only a score above the stored best). Nothing without a
 // director or its social service.
 #pragma once
 

@@ -1,6 +1,7 @@
 // 3D physics on the real world: the pair filter by hand, collider sizes and
 // filter words, body settings and old data, free fall and frozen axes, and
 // trigger and collision messages delivered at the step.
+#include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/Collider.h"
 #include "Modules/Physics/PhysicsManager.h"
@@ -367,6 +368,22 @@ TEST_F(PhysicsTest, FrozenPositionYKeepsYUnderGravity)
         EXPECT_EQ(0.0f, body.GetVelocity().y) << n;
     }
     EXPECT_GT(go.QueryTransform()->GetPosition().x, 1.3f);
+}
+
+TEST_F(PhysicsTest, AnAudioSourceOnABodyMovesWithTheBodysVelocity)
+{
+    // The body's velocity, not the jump its object makes between updates.
+    GameObject& go = Make("Falling Speaker", "Rigidbody AudioSource", Vector3f(0.0f, 0.0f, 10.0f));
+    Rigidbody& body = *go.QueryComponent<Rigidbody>();
+    AudioSource& source = *go.QueryComponent<AudioSource>();
+    PhysicsModule::CreateModule();
+    body.SetVelocity(Vector3f(0.0f, -3.0f, 34.0f));
+    source.UpdateCache();
+    go.QueryTransform()->SetPosition(Vector3f(5.0f, 0.0f, 10.0f));
+    source.UpdateCache();
+    EXPECT_EQ(source.GetCache().velocity, Vector3f(0.0f, -3.0f, 34.0f));
+    EXPECT_EQ(source.GetCache().position, Vector3f(5.0f, 0.0f, 10.0f));
+    PhysicsModule::DestroyModule();
 }
 
 TEST_F(PhysicsTest, StaticOnlySceneIsNotStepped)

@@ -738,6 +738,16 @@ struct MixerAccess
     // for the caller but answers kErrInvalidHandle from then on.
     static void Retire(Channel& channel)
     {
+        // Units added above the channel leave the graph with it (their
+        // owners release them).
+        while (channel.m_Head && channel.m_Head != channel.m_Unit)
+        {
+            DSP* added = channel.m_Head;
+            channel.m_Head = added->m_Inputs.empty() || added->m_Inputs.front().unit == channel.m_Unit ? nullptr
+                                                                                                 : added->m_Inputs.front().unit;
+            DisconnectEverything(added);
+        }
+        channel.m_Head = nullptr;
         if (channel.m_Unit)
         {
             DisconnectEverything(channel.m_Unit);
@@ -961,6 +971,9 @@ Result DSP::remove()
     for (ChannelGroup* group : m_System->m_Groups)
         if (group->m_Head == this)
             group->m_Head = inputs.empty() ? group->m_Fader : inputs.front().unit;
+    for (Channel* channel : m_System->m_Channels)
+        if (channel->m_Head == this)
+            channel->m_Head = inputs.empty() || inputs.front().unit == channel->m_Unit ? nullptr : inputs.front().unit;
     MixerAccess::DisconnectEverything(this);
     for (DSP* output : outputs)
         for (const Connection& input : inputs)
@@ -1100,8 +1113,16 @@ Result ChannelGroup::getAudibilityFactor(float* factor) const
         return kErrInvalidParam;
     float value = 1.0f;
     for (const ChannelGroup* group = this; group; group = group->m_Parent)
-        value *= group->m_Mute ? 0.0f : group->m_Volume;
+        value *= group->m_Mute ? 0.0f : group->m_Volume * group->m_AudibilityFactor;
     *factor = value;
+    return kOk;
+}
+
+Result ChannelGroup::setAudibilityFactor(float factor)
+{
+    if (!(factor >= 0.0f))
+        factor = 0.0f;
+    m_AudibilityFactor = factor;
     return kOk;
 }
 
@@ -1541,10 +1562,11 @@ Result Channel::setChannelGroup(ChannelGroup* group)
     DOROD_LOWLEVEL_LIVE_CHANNEL();
     if (!group)
         return kErrInvalidParam;
+    DSP* head = m_Head ? m_Head : m_Unit;
     if (m_Group)
-        MixerAccess::Disconnect(m_Group->m_Fader, m_Unit);
+        MixerAccess::Disconnect(m_Group->m_Fader, head);
     m_Group = group;
-    MixerAccess::Connect(group->m_Fader, m_Unit, 1.0f);
+    MixerAccess::Connect(group->m_Fader, head, 1.0f);
     return kOk;
 }
 
@@ -1612,7 +1634,29 @@ Result Channel::getDSPHead(DSP** dsp) const
     DOROD_LOWLEVEL_LIVE_CHANNEL();
     if (!dsp)
         return kErrInvalidParam;
-    *dsp = m_Unit;
+    *dsp = m_Head ? m_Head : m_Unit;
+    return kOk;
+}
+
+Result Channel::addDSP(DSP* dsp)
+{
+    DOROD_LOWLEVEL_LIVE_CHANNEL();
+    if (!dsp || (dsp->m_Kind != 0 && dsp->m_Kind != 1) || dsp == m_SourceDSP)
+        return kErrInvalidParam;
+    dsp->remove();
+    DSP* head = m_Head ? m_Head : m_Unit;
+    const std::vector<DSP*> outputs = head->m_Outputs;
+    for (DSP* output : outputs)
+    {
+        float mix = 1.0f;
+        for (const DSP::Connection& c : output->m_Inputs)
+            if (c.unit == head)
+                mix = c.mix;
+        MixerAccess::Disconnect(output, head);
+        MixerAccess::Connect(output, dsp, mix);
+    }
+    MixerAccess::Connect(dsp, head, 1.0f);
+    m_Head = dsp;
     return kOk;
 }
 

@@ -489,8 +489,11 @@ public:
     Result getMute(bool* mute) const;
     Result setPaused(bool paused);
     Result getPaused(bool* paused) const;
-    // The product of the volumes (and mutes) of this group and its parents.
+    // The product of the volumes (and mutes) of this group and its parents,
+    // each times its own audibility factor (1 unless set): what the voice
+    // count weighs channels by, the mix itself does not use it.
     Result getAudibilityFactor(float* factor) const;
+    Result setAudibilityFactor(float factor);
     Result getName(char* name, int size) const;
     Result getNumGroups(int* count) const;
     Result getGroup(int index, ChannelGroup** group) const;
@@ -515,6 +518,7 @@ private:
     std::vector<ChannelGroup*> m_Children;
     float m_Volume = 1.0f;
     float m_Pitch = 1.0f;
+    float m_AudibilityFactor = 1.0f;
     bool m_Mute = false;
     bool m_Paused = false;
     bool m_IsMaster = false;
@@ -597,12 +601,18 @@ public:
     Result isPlaying(bool* playing) const;
     Result isVirtual(bool* isVirtual) const;
     Result getCurrentSound(Sound** sound) const;
+    // The top of the channel's chain: its own unit, or the last unit added.
     Result getDSPHead(DSP** dsp) const;
+    // Inserts dsp above the channel's head: the channel's sound passes
+    // through it into the group. It leaves the chain when removed or
+    // released, or when the channel ends.
+    Result addDSP(DSP* dsp);
 
 private:
     friend class System;
     friend class ChannelGroup;
     friend class Sound;
+    friend class DSP;
     friend struct MixerAccess;
     Channel() = default;
     ~Channel() = default;
@@ -612,6 +622,7 @@ private:
     std::vector<float> m_SourceFrames; // the unit's frames read ahead of the mix
     ChannelGroup* m_Group = nullptr;
     DSP* m_Unit = nullptr;
+    DSP* m_Head = nullptr; // a unit added above m_Unit, or null
     double m_Position = 0.0; // frames into the sound (into the frames read ahead)
     float m_Volume = 1.0f;
     float m_Frequency = 48000.0f;

@@ -209,6 +209,56 @@ TEST_F(LowLevelFixture, DSPReadCallbacksProcessTheGroupAndRemovalRestoresIt)
     EXPECT_EQ(system->mixBlocks(0), kOk);
 }
 
+// A unit added above a channel processes that channel only, follows it into
+// another group, and leaves the chain when removed or when the channel ends.
+TEST_F(LowLevelFixture, AUnitAddedToAChannelProcessesItAloneUntilRemovedOrTheChannelEnds)
+{
+    Sound* sound = MakeSound(std::vector<float>(4096, 0.25f));
+    ChannelGroup* master = nullptr;
+    system->getMasterChannelGroup(&master);
+    ChannelGroup* group = nullptr;
+    ASSERT_EQ(system->createChannelGroup("Other", &group), kOk);
+    DSPDescription description;
+    std::strcpy(description.name, "Doubler");
+    description.read = [](DSPState*, float* in, float* out, unsigned int length, int inChannels, int) {
+        for (unsigned int i = 0; i < length * static_cast<unsigned int>(inChannels); ++i)
+            out[i] = in[i] * 2.0f;
+        return kOk;
+    };
+    DSP* dsp = nullptr;
+    ASSERT_EQ(system->createDSP(&description, &dsp), kOk);
+    Channel* doubled = nullptr;
+    Channel* plain = nullptr;
+    system->playSound(-1, sound, false, &doubled);
+    system->playSound(-1, sound, false, &plain);
+    doubled->setPan(-1.0f);
+    plain->setPan(1.0f);
+    ASSERT_EQ(doubled->addDSP(dsp), kOk);
+    DSP* head = nullptr;
+    doubled->getDSPHead(&head);
+    EXPECT_EQ(head, dsp);
+    system->mixBlocks(1);
+    EXPECT_NEAR(output[0], 0.5f, 1e-4);  // left: through the unit
+    EXPECT_NEAR(output[1], 0.25f, 1e-4); // right: as it is
+    ASSERT_EQ(doubled->setChannelGroup(group), kOk);
+    system->mixBlocks(1);
+    EXPECT_NEAR(output[2048], 0.5f, 1e-4);
+    ASSERT_EQ(dsp->remove(), kOk);
+    doubled->getDSPHead(&head);
+    EXPECT_NE(head, dsp);
+    system->mixBlocks(1);
+    EXPECT_NEAR(output[4096], 0.25f, 1e-4);
+    // Added again, then the channel ends first: the unit is out of the
+    // graph and released safely afterwards.
+    ASSERT_EQ(doubled->addDSP(dsp), kOk);
+    ASSERT_EQ(doubled->stop(), kOk);
+    system->mixBlocks(1);
+    EXPECT_NEAR(output[6144], 0.0f, 1e-4);
+    ASSERT_EQ(dsp->release(), kOk);
+    EXPECT_EQ(system->mixBlocks(1), kOk);
+    group->release();
+}
+
 TEST_F(LowLevelFixture, GroupTreeVolumesMultiplyAndPausedGroupsHoldTheirChannels)
 {
     ChannelGroup* outer = nullptr;

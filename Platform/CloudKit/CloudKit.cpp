@@ -1,5 +1,8 @@
 #include "Platform/CloudKit/CloudKit.h"
 
+#include <chrono>
+#include <cstdlib>
+#include <condition_variable>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -8,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <system_error>
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -28,7 +32,92 @@ struct ContainerState
     std::shared_ptr<Database> database;
     std::deque<long> fetchErrors;
     std::deque<long> saveErrors;
+    std::deque<int> fetchDelays;
+    std::deque<int> saveDelays;
+    bool asynchronous = false;
 };
+
+// The stand-in's callback thread: jobs in order, one at a time. Started on
+// the first job; stopped and joined when the process ends.
+class CloudKitWorker
+{
+public:
+    ~CloudKitWorker()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Stopping = true;
+        }
+        m_Wake.notify_all();
+        if (m_Thread.joinable())
+            m_Thread.join();
+    }
+    // Queues job; with wait, returns once it has run.
+    void Run(std::function<void()> job, bool wait)
+    {
+        uint64_t ticket = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            if (!m_Thread.joinable())
+                m_Thread = std::thread([this] { Loop(); });
+            m_Jobs.push_back(std::move(job));
+            ticket = ++m_Queued;
+        }
+        m_Wake.notify_all();
+        if (wait)
+            WaitFor(ticket);
+    }
+    void WaitForIdle()
+    {
+        uint64_t ticket = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            ticket = m_Queued;
+        }
+        WaitFor(ticket);
+    }
+
+private:
+    void WaitFor(uint64_t ticket)
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Done.wait(lock, [&] { return m_Finished >= ticket; });
+    }
+    void Loop()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        for (;;)
+        {
+            m_Wake.wait(lock, [&] { return m_Stopping || !m_Jobs.empty(); });
+            if (m_Jobs.empty())
+                return;
+            std::function<void()> job = std::move(m_Jobs.front());
+            m_Jobs.pop_front();
+            lock.unlock();
+            job();
+            lock.lock();
+            ++m_Finished;
+            m_Done.notify_all();
+        }
+    }
+
+    std::mutex m_Mutex;
+    std::condition_variable m_Wake;
+    std::condition_variable m_Done;
+    std::deque<std::function<void()>> m_Jobs;
+    uint64_t m_Queued = 0;
+    uint64_t m_Finished = 0;
+    bool m_Stopping = false;
+    std::thread m_Thread;
+};
+
+CloudKitWorker& Worker()
+{
+    static CloudKitWorker s_Worker;
+    return s_Worker;
+}
+
+int TakeScriptedDelay(Operation operation);
 
 ContainerState& Container()
 {
@@ -97,12 +186,20 @@ std::string WriteRecordText(const Record& record)
     out.append("\ntype ");
     out.append(record.type);
     out.append("\n");
+    if (!record.changeTag.empty())
+    {
+        out.append("tag ");
+        out.append(ToHex(reinterpret_cast<const uint8_t*>(record.changeTag.data()), record.changeTag.size()));
+        out.append("\n");
+    }
     for (const auto& [key, value] : record.fields)
     {
-        out.append(value.isBytes ? "bytes " : "text ");
+        out.append(value.isAsset ? "asset " : value.isBytes ? "bytes " : "text ");
         out.append(key);
         out.append(" ");
-        if (value.isBytes)
+        if (value.isAsset)
+            out.append(ToHex(reinterpret_cast<const uint8_t*>(value.assetPath.data()), value.assetPath.size()));
+        else if (value.isBytes)
             out.append(ToHex(value.bytes.data(), value.bytes.size()));
         else
             out.append(ToHex(reinterpret_cast<const uint8_t*>(value.text.data()), value.text.size()));
@@ -123,6 +220,7 @@ bool ReadRecordText(const std::string& text, const std::string& name, Record& re
     Record read;
     read.name = name;
     bool typed = false;
+    bool tagged = false;
     int lineNumber = 1;
     while (std::getline(in, line))
     {
@@ -137,7 +235,19 @@ bool ReadRecordText(const std::string& text, const std::string& name, Record& re
             typed = true;
             continue;
         }
-        if (word != "text" && word != "bytes")
+        if (word == "tag" && !tagged)
+        {
+            std::vector<uint8_t> tag;
+            if (rest.empty() || rest.size() > 64 || !FromHex(rest, tag))
+            {
+                error = where + "a change tag is 1 to 32 bytes in hexadecimal digits";
+                return false;
+            }
+            read.changeTag.assign(tag.begin(), tag.end());
+            tagged = true;
+            continue;
+        }
+        if (word != "text" && word != "bytes" && word != "asset")
         {
             error = where + "unexpected \"" + word.substr(0, 32) + "\"";
             return false;
@@ -151,7 +261,14 @@ bool ReadRecordText(const std::string& text, const std::string& name, Record& re
             error = where + "a field is a key and hexadecimal digits";
             return false;
         }
-        if (!value.isBytes)
+        if (word == "asset")
+        {
+            value.isBytes = false;
+            value.isAsset = true;
+            value.assetPath.assign(value.bytes.begin(), value.bytes.end());
+            value.bytes.clear();
+        }
+        else if (!value.isBytes)
         {
             value.text.assign(value.bytes.begin(), value.bytes.end());
             value.bytes.clear();
@@ -184,6 +301,11 @@ long Database::Fetch(const std::string& name, Record& record, std::string& error
         error = "scripted error " + std::to_string(code);
         return code;
     }
+    return ReadStored(name, record, error);
+}
+
+long Database::ReadStored(const std::string& name, Record& record, std::string& error) const
+{
     const std::string path = PathOf(name);
     std::error_code failure;
     if (!std::filesystem::is_regular_file(path, failure))
@@ -212,7 +334,7 @@ long Database::Fetch(const std::string& name, Record& record, std::string& error
     return kNoError;
 }
 
-long Database::Save(const Record& record, std::string& error)
+long Database::Save(const Record& record, std::string& error, Record* saved)
 {
     if (!IsValidName(record.name) || !IsValidName(record.type))
     {
@@ -232,11 +354,26 @@ long Database::Save(const Record& record, std::string& error)
         error = "scripted error " + std::to_string(code);
         return code;
     }
+    // The stored copy's tag: a save must carry it. A stored file that does
+    // not read is replaced (its record is lost already).
+    std::string storedTag;
+    Record stored;
+    std::string storedError;
+    if (ReadStored(record.name, stored, storedError) == kNoError)
+        storedTag = stored.changeTag;
+    if (storedTag != record.changeTag && !(storedTag.empty() && record.changeTag.empty()))
+    {
+        error = "Server record changed (" + record.name + ")";
+        return kServerRecordChanged;
+    }
+    Record next = record;
+    const unsigned long long previous = std::strtoull(storedTag.c_str(), nullptr, 10);
+    next.changeTag = std::to_string(previous + 1);
     std::error_code failure;
     std::filesystem::create_directories(m_Folder, failure);
     const std::string path = PathOf(record.name);
     const std::string temporary = path + ".tmp";
-    const std::string text = WriteRecordText(record);
+    const std::string text = WriteRecordText(next);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     bool ok = fd >= 0;
     size_t written = 0;
@@ -259,7 +396,39 @@ long Database::Save(const Record& record, std::string& error)
         error = "cannot write " + path;
         return kInternalError;
     }
+    if (saved != nullptr)
+        *saved = std::move(next);
     return kNoError;
+}
+
+void Database::FetchAsync(const std::string& name, Handler handler)
+{
+    std::shared_ptr<Database> self = shared_from_this();
+    Worker().Run(
+        [self, name, handler = std::move(handler)] {
+            if (int delay = TakeScriptedDelay(Operation::kFetch); delay > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            Record record;
+            std::string error;
+            const long code = self->Fetch(name, record, error);
+            handler(code, record, error);
+        },
+        !IsAsynchronous());
+}
+
+void Database::SaveAsync(const Record& record, Handler handler)
+{
+    std::shared_ptr<Database> self = shared_from_this();
+    Worker().Run(
+        [self, record, handler = std::move(handler)] {
+            if (int delay = TakeScriptedDelay(Operation::kSave); delay > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            Record saved;
+            std::string error;
+            const long code = self->Save(record, error, &saved);
+            handler(code, code == kNoError ? saved : record, error);
+        },
+        !IsAsynchronous());
 }
 
 std::shared_ptr<Database> PrivateDatabase()
@@ -306,10 +475,56 @@ long TakeScriptedError(Operation operation)
     return code;
 }
 
-void ResetForTests()
+void ScriptDelay(Operation operation, int milliseconds)
 {
     ContainerState& state = Container();
     std::lock_guard<std::mutex> lock(state.mutex);
+    (operation == Operation::kFetch ? state.fetchDelays : state.saveDelays).push_back(milliseconds);
+}
+
+namespace
+{
+int TakeScriptedDelay(Operation operation)
+{
+    ContainerState& state = Container();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    std::deque<int>& delays = operation == Operation::kFetch ? state.fetchDelays : state.saveDelays;
+    if (delays.empty())
+        return 0;
+    const int delay = delays.front();
+    delays.pop_front();
+    return delay;
+}
+
+} // namespace
+
+bool IsAsynchronous()
+{
+    ContainerState& state = Container();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.asynchronous;
+}
+
+void SetAsynchronous(bool asynchronous)
+{
+    ContainerState& state = Container();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.asynchronous = asynchronous;
+}
+
+void WaitForIdle()
+{
+    Worker().WaitForIdle();
+}
+
+void ResetForTests()
+{
+    Worker().WaitForIdle();
+    ContainerState& state = Container();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.fetchDelays.clear();
+    state.saveDelays.clear();
+    state.asynchronous = false;
     state.folder.clear();
     state.refused = false;
     state.database.reset();

@@ -34,6 +34,8 @@ protected:
         record.fields["version"].text = "1.0, with a comma\nand a line";
         record.fields["data"].isBytes = true;
         record.fields["data"].bytes = {0, 0xff, 'a', '\n'};
+        record.fields["picture"].isAsset = true;
+        record.fields["picture"].assetPath = "/tmp/a picture.png";
         return record;
     }
     std::filesystem::path m_Folder;
@@ -57,6 +59,17 @@ TEST_F(CloudKitTest, ASavedRecordIsOneFileAndFetchesBackWhole)
     EXPECT_FALSE(back.fields["version"].isBytes);
     EXPECT_EQ(back.fields["data"].bytes, Sample().fields["data"].bytes);
     EXPECT_TRUE(back.fields["data"].isBytes);
+    EXPECT_TRUE(back.fields["picture"].isAsset);
+    EXPECT_EQ(back.fields["picture"].assetPath, "/tmp/a picture.png");
+    // Each save gives the stored copy a new tag; a save must carry the
+    // stored one (a new record over it has none).
+    EXPECT_EQ(back.changeTag, "1");
+    EXPECT_EQ(database->Save(Sample(), error), kServerRecordChanged);
+    Record saved;
+    ASSERT_EQ(database->Save(back, error, &saved), kNoError) << error;
+    EXPECT_EQ(saved.changeTag, "2");
+    EXPECT_EQ(database->Save(back, error), kServerRecordChanged);
+    EXPECT_NE(error.find("SaveData"), std::string::npos);
 }
 
 TEST_F(CloudKitTest, NamesThatWouldLeaveTheFolderAreRefused)
@@ -110,7 +123,9 @@ TEST_F(CloudKitTest, AnUnreadableRecordFileIsAnErrorAndTakesNothing)
         {"not digits", "dorod-cloud-record 1\ntype T\nbytes a zz\n"},
         {"capital digits", "dorod-cloud-record 1\ntype T\nbytes a FF\n"},
         {"no value", "dorod-cloud-record 1\ntype T\ntext a\n"},
-        {"unknown line", "dorod-cloud-record 1\ntype T\nasset a 61\n"},
+        {"unknown line", "dorod-cloud-record 1\ntype T\nlink a 61\n"},
+        {"two tags", "dorod-cloud-record 1\ntype T\ntag 31\ntag 32\n"},
+        {"empty tag", "dorod-cloud-record 1\ntype T\ntag \n"},
         {"cut short", valid.substr(0, valid.size() - 4)},
     };
     for (const auto& c : cases)

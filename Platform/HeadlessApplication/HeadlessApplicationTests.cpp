@@ -65,6 +65,42 @@
 
 namespace
 {
+// Every player this program starts without a persistent data folder of its
+// own would keep its saves and defaults under the user's XDG folders, shared
+// by every test, shard and test program running side by side: one run's save
+// would change another run's frames. DOROD_TEST_PLAYER_HOMES names a folder
+// under which each child process makes XDG folders of its own, empty, so a
+// run starts from the same state every time (RunInChildProcess); the folder
+// goes at the end.
+class PerProcessXdgFolders : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/dorod-player-homes-XXXXXX";
+        if (mkdtemp(pattern) == nullptr)
+            return;
+        m_Root = pattern;
+        setenv("DOROD_TEST_PLAYER_HOMES", m_Root.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (m_Root.empty())
+            return;
+        unsetenv("DOROD_TEST_PLAYER_HOMES");
+        std::error_code error;
+        std::filesystem::remove_all(m_Root, error);
+    }
+
+private:
+    std::string m_Root;
+};
+
+::testing::Environment* const s_PerProcessXdgFolders = ::testing::AddGlobalTestEnvironment(new PerProcessXdgFolders);
+} // namespace
+
+namespace
+{
 TEST_F(HeadlessPlayerTest, StartUpReachesTheFirstSceneWithEveryManagerInItsSlotAndCleanUpLeavesNothing)
 {
     TestDataFolderLayout layout;
@@ -645,15 +681,19 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // gun's shooter: three more satellites), as measured: 254.
     EXPECT_NE(result.output.find(" objects alive, 254 scripts running\n"), std::string::npos) << result.output;
     // The game's road ends on the run's game-over summary: the last game
-    // over loads the game-over scene, which shows the run's score, then the
-    // script quits.
+    // over loads the game-over scene, which shows the run's score where the
+    // run keeps it (the level controller's stage state: the three-level
+    // run's 6000, which the ships' second visit, on the selection's way,
+    // leaves as it is), then the script quits.
     {
         const size_t last = result.output.rfind("SampleShipRun: game over, loading scene 3");
         ASSERT_NE(last, std::string::npos) << result.output;
-        const size_t summary = result.output.find("SampleResults: the level ended with score 135", last);
+        const size_t summary = result.output.find("SampleResults: the level ended with score 6000", last);
         EXPECT_NE(summary, std::string::npos) << result.output.substr(last);
-        EXPECT_NE(result.output.find("Social: best score 135, new score 135", summary), std::string::npos)
-            << result.output.substr(last);
+        // A new best over the ships' first visit's 1165: posted.
+        const size_t best = result.output.find("Social: best score 1165, new score 6000", summary);
+        EXPECT_NE(best, std::string::npos) << result.output.substr(last);
+        EXPECT_NE(result.output.find("Social: posting score 6000", best), std::string::npos) << result.output.substr(last);
         EXPECT_LT(result.output.rfind("SampleResults: the level ended with score"), result.output.find("Played 6909 frames"));
         EXPECT_GT(last, result.output.rfind("HUD: 13 -> 1")) << "after the records screen";
     }
@@ -883,7 +923,11 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         // intensity up; shot down, its kill reward pays the unit 1000 points
         // for the boost already on (a drone it shot turned it on) and a life,
         // then the boss shows the detonation, whose sound plays; the
-        // run's end takes the zone out, which sends the one zero byte.
+        // run's end takes the zone out, which sends the one zero byte. The
+        // score logged is the run's, as the first level's second visit began
+        // it afresh (its multiplier 1) and the demo levels added to it: the
+        // collision's 10 and five hits of 25, and the kill rewards paid
+        // since: 1165, as measured.
         "AudioStudio: Room Acoustics data 1 = 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
         "00 00 80 3f 00 00 c0 40 00 00 c0 40 00 00 80 40 04 00 00 00 04 00 00 00 0e 00 00 00 0f 00 00 00 04 00 00 00 "
         "04 00 00 00 00 00 80 3f ce 4d 00 3f 00 00 80 3f 00 00 80 3e",
@@ -891,7 +935,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "GameAudio: play event:/boss/attack",
         "GameAudio: play event:/boss/phase",
         "GameSound: event:/music/boss Intensity fades 0.5 to 0.8 over 0.6 s",
-        "BossStage: Player Unit shot Mothership down: score 200000, lives 1",
+        "BossStage: Player Unit shot Mothership down: score 1165, lives 1",
         "GameAudio: play event:/boss/death",
         "BossStage: Mothership down, the detonation shows",
         "GameAudio: play event:/boss/detonation",
@@ -1069,7 +1113,7 @@ TEST(HeadlessPlayerProgram, ASecondRunOverTheSameFolderLoadsTheFirstRunsSave)
     ChildProcessResult first = PlaySample(folder.Path());
     ASSERT_EQ(first.status, 0) << first.output;
     // The game centre stand-in's state holds the reported score.
-    EXPECT_NE(ReadSampleRunFile(folder.Path() + "/gamekit/state.txt").find("score spaceshooter.board.score 135\n"),
+    EXPECT_NE(ReadSampleRunFile(folder.Path() + "/gamekit/state.txt").find("score spaceshooter.board.score 6000\n"),
               std::string::npos);
     // The cloud stand-in's record beside the save.
     EXPECT_EQ(ReadSampleRunFile(folder.Path() + "/cloud/SaveData.record").find("dorod-cloud-record 1\ntype PlayerSave\n"), 0u);
@@ -1109,10 +1153,12 @@ TEST(HeadlessPlayerProgram, ASecondRunOverTheSameFolderLoadsTheFirstRunsSave)
     }
     EXPECT_NE(second.output.find("SaveSync: the save is in the cloud", merged), std::string::npos) << second.output;
     EXPECT_EQ(second.output.find("SaveSync: no local save"), std::string::npos) << second.output;
-    // Both game overs of the run: the first level's 35 and the ships' 135,
-    // each no better than the first run's best.
-    EXPECT_NE(second.output.find("Social: best score 135, new score 35"), std::string::npos) << second.output;
-    EXPECT_NE(second.output.find("Social: best score 135, new score 135"), std::string::npos) << second.output;
+    // The game overs of the run: the first level's 35, the ships' first
+    // visit's 1165 and their last one's 6000 (the run's score), each no
+    // better than the first run's best.
+    for (const char* line : {"Social: best score 6000, new score 35", "Social: best score 6000, new score 1165",
+                             "Social: best score 6000, new score 6000"})
+        EXPECT_NE(second.output.find(line), std::string::npos) << line << second.output;
     EXPECT_EQ(second.output.find("Social: posting score"), std::string::npos) << second.output;
     EXPECT_EQ(ReadSampleRunFile(folder.Path() + "/savedata.json").find("{\"encrypted\":true,"), 0u);
     // The second run's own: its run is not the first, its levels no new bests.

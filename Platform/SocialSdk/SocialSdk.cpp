@@ -67,6 +67,8 @@ void SocialSdk::Reset()
     m_Scripted.clear();
     m_Calls.clear();
     m_Photos = 0;
+    m_HasHandedToken = false;
+    m_HandedToken = Token();
 }
 
 void SocialSdk::Record(std::string call)
@@ -229,6 +231,7 @@ Answer SocialSdk::LogIn(const std::vector<std::string>& permissions, bool publis
 void SocialSdk::LogOut()
 {
     Record("logout");
+    m_HasHandedToken = false;
     if (m_State.Find("loggedIn") != nullptr)
     {
         m_State.Set("loggedIn", JsonValue::Bool(false));
@@ -375,6 +378,9 @@ void SocialSdk::LogAppEvent(std::string_view name, FormFields parameters)
 void SocialSdk::SetAccessToken(std::string_view text, int64_t nowUnixSeconds)
 {
     Record("set-token");
+    m_HandedToken = Token();
+    m_HandedToken.text = std::string(text);
+    m_HasHandedToken = true;
     const JsonValue* token = m_State.Find("token");
     const JsonValue* expires = m_State.Find("expires");
     if (!m_Initialized || text.empty() || token == nullptr || token->TextOr("") != text || expires == nullptr ||
@@ -382,6 +388,14 @@ void SocialSdk::SetAccessToken(std::string_view text, int64_t nowUnixSeconds)
         return;
     m_State.Set("loggedIn", JsonValue::Bool(true));
     SaveState();
+}
+
+bool SocialSdk::HandedOverToken(Token& token) const
+{
+    if (!m_HasHandedToken)
+        return false;
+    token = m_HandedToken;
+    return true;
 }
 
 void SocialSdk::SaveState()

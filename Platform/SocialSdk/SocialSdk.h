@@ -75,9 +75,13 @@ public:
     Answer Graph(std::string_view path, bool post, const FormFields& fields, const std::vector<uint8_t>* bytes);
     std::string AppId() const;
     void LogAppEvent(std::string_view name, FormFields parameters);
-    // The native plug-in's token hand-over: logs the user in when the text
-    // is the state's unexpired token.
+    // The native plug-in's token hand-over: a token of the text (no
+    // permissions, user, expiry) becomes the current one, an empty text
+    // too; it logs the user in when the text is the state's unexpired token.
     void SetAccessToken(std::string_view text, int64_t nowUnixSeconds);
+    // The token the last hand-over made current; false when there was none
+    // since the last log-out.
+    bool HandedOverToken(Token& token) const;
 
     // Tests: the next answers, and one hidden initialisation.
     void ScriptAnswer(Answer answer) { m_Scripted.push_back(std::move(answer)); }
@@ -110,6 +114,8 @@ private:
     std::deque<Answer> m_Scripted;
     std::vector<std::string> m_Calls;
     int m_Photos = 0;
+    bool m_HasHandedToken = false;
+    Token m_HandedToken;
 };
 
 // The one SDK of the process.

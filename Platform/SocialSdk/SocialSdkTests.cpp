@@ -138,8 +138,21 @@ TEST_F(SocialSdkTest, LogsInAndAnswersFromTheStateFile)
     sdk.LogOut();
     EXPECT_FALSE(sdk.IsLoggedIn());
     EXPECT_TRUE(sdk.CurrentToken().userId.empty());
-    // The token hand-over logs back in with the stored, unexpired token only.
+    // The token hand-over logs back in with the stored, unexpired token only;
+    // whatever the text, even empty, it becomes the current token.
+    Token handed;
+    EXPECT_FALSE(sdk.HandedOverToken(handed));
+    handed.userId = "stale";
+    sdk.SetAccessToken("", 0);
+    ASSERT_TRUE(sdk.HandedOverToken(handed));
+    EXPECT_EQ(handed.text, "");
+    EXPECT_EQ(handed.userId, "");
+    EXPECT_TRUE(handed.permissions.empty());
+    EXPECT_EQ(handed.expiryUnixSeconds, 0);
+    EXPECT_FALSE(sdk.IsLoggedIn());
     sdk.SetAccessToken("other", 0);
+    ASSERT_TRUE(sdk.HandedOverToken(handed));
+    EXPECT_EQ(handed.text, "other");
     EXPECT_FALSE(sdk.IsLoggedIn());
     sdk.SetAccessToken("tok", 4102444800);
     EXPECT_FALSE(sdk.IsLoggedIn());

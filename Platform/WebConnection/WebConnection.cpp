@@ -2,6 +2,7 @@
 
 #include "Platform/WebConnection/HttpResponseParser.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -37,6 +38,7 @@ enum WebConnectionError : int32_t
     kWebErrorConnectionLost = -1005,
     kWebErrorRedirectToNowhere = -1010,
     kWebErrorBadServerResponse = -1011,
+    kWebErrorCancelledAuthentication = -1012,
     kWebErrorInvalidHeader = 303
 };
 
@@ -197,7 +199,46 @@ struct WebTarget
     std::string hostHeader; // as sent in "Host"
     std::string port = "80";
     std::string pathAndQuery;
+    // The URL's user and password (percent-decoded), offered to the first
+    // challenge only.
+    std::string user;
+    std::string password;
 };
+
+std::string WebPercentDecode(const std::string& text)
+{
+    auto digit = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    };
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == '%' && i + 2 < text.size() && digit(text[i + 1]) >= 0 && digit(text[i + 2]) >= 0)
+        {
+            out += static_cast<char>(digit(text[i + 1]) * 16 + digit(text[i + 2]));
+            i += 2;
+        }
+        else
+            out += text[i];
+    }
+    return out;
+}
+
+std::string WebBase64(const std::string& bytes)
+{
+    static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); i += 3)
+    {
+        const size_t n = std::min<size_t>(3, bytes.size() - i);
+        uint32_t word = 0;
+        for (size_t k = 0; k < 3; ++k)
+            word = (word << 8) | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+        for (size_t k = 0; k < 4; ++k)
+            out += k <= n ? kDigits[(word >> (18 - 6 * k)) & 63u] : '=';
+    }
+    return out;
+}
 
 bool WebUrlCharsValid(const std::string& text)
 {
@@ -219,10 +260,18 @@ int32_t WebParseTarget(const std::string& url, WebTarget& target)
     if (!parts.hasAuthority)
         return kWebErrorBadUrl;
     std::string authority = parts.authority;
-    // A user name and password are never sent in the request line or Host.
+    // A user name and password are never sent in the request line or Host;
+    // they answer the server's first challenge.
     const size_t at = authority.rfind('@');
     if (at != std::string::npos)
+    {
+        const std::string userInfo = authority.substr(0, at);
+        const size_t colon = userInfo.find(':');
+        target.user = WebPercentDecode(userInfo.substr(0, colon));
+        if (colon != std::string::npos)
+            target.password = WebPercentDecode(userInfo.substr(colon + 1));
         authority.erase(0, at + 1);
+    }
     std::string hostPart = authority;
     std::string port;
     bool hasPort = false;
@@ -343,6 +392,35 @@ std::string DorodResolveWWWUrl(const std::string& base, const std::string& refer
     return WebJoinUri(t);
 }
 
+// The status's text as the connection reports it: our own phrase for the
+// code, not the one the server sent; by its class for codes not listed.
+const char* WebStatusText(int status)
+{
+    static const std::pair<int, const char*> kPhrases[] = {
+        {100, "Continue"}, {101, "Switching Protocols"}, {200, "OK"}, {201, "Created"}, {202, "Accepted"},
+        {203, "Non-Authoritative Information"}, {204, "No Content"}, {205, "Reset Content"}, {206, "Partial Content"},
+        {300, "Multiple Choices"}, {301, "Moved Permanently"}, {302, "Found"}, {303, "See Other"}, {304, "Not Modified"},
+        {305, "Use Proxy"}, {307, "Temporary Redirect"}, {308, "Permanent Redirect"}, {400, "Bad Request"},
+        {401, "Unauthorized"}, {402, "Payment Required"}, {403, "Forbidden"}, {404, "Not Found"},
+        {405, "Method Not Allowed"}, {406, "Not Acceptable"}, {407, "Proxy Authentication Required"},
+        {408, "Request Timeout"}, {409, "Conflict"}, {410, "Gone"}, {411, "Length Required"},
+        {412, "Precondition Failed"}, {413, "Payload Too Large"}, {414, "URI Too Long"}, {415, "Unsupported Media Type"},
+        {416, "Range Not Satisfiable"}, {417, "Expectation Failed"}, {429, "Too Many Requests"},
+        {500, "Internal Server Error"}, {501, "Not Implemented"}, {502, "Bad Gateway"}, {503, "Service Unavailable"},
+        {504, "Gateway Timeout"}, {505, "HTTP Version Not Supported"}};
+    for (const auto& phrase : kPhrases)
+        if (phrase.first == status)
+            return phrase.second;
+    switch (status / 100)
+    {
+        case 1: return "Informational";
+        case 2: return "Success";
+        case 3: return "Redirection";
+        case 4: return "Client Error";
+        default: return "Server Error";
+    }
+}
+
 struct DorodWWWConnection
 {
     void* userData = nullptr;
@@ -380,6 +458,9 @@ public:
     void Run();
 
 private:
+    // One request and its response; false once the exchange has ended (a
+    // failure reported, cancelled or redirected).
+    bool Exchange(const WebTarget& target);
     bool Cancelled() const { return m_Connection.cancelled.load(); }
     void Fail(int32_t code, const char* description)
     {
@@ -403,6 +484,17 @@ private:
     uint64_t m_ExpectedLength = 0;
     bool m_Redirected = false;
     bool m_RedirectFailed = false;
+    // A 401 with a challenge: answered once with the URL's credentials,
+    // else cancelled; either way the response is not reported.
+    enum Challenge
+    {
+        kNoChallenge,
+        kAnswerChallenge,
+        kCancelChallenge
+    };
+    Challenge m_Challenge = kNoChallenge;
+    int m_ChallengeCount = 0;
+    bool m_HasCredentials = false;
 };
 
 int32_t WebExchange::WaitFor(int fd, short events)
@@ -496,6 +588,12 @@ void WebExchange::OnHeaders(const HttpResponseParser& parser)
     if (Cancelled())
         return;
     const int status = parser.GetStatus();
+    if (status == 401 && parser.FindHeader("WWW-Authenticate") != nullptr)
+    {
+        ++m_ChallengeCount;
+        m_Challenge = m_ChallengeCount == 1 && m_HasCredentials ? kAnswerChallenge : kCancelChallenge;
+        return;
+    }
     const bool redirect = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
     const std::string* location = parser.FindHeader("Location");
     std::string absolute;
@@ -509,7 +607,8 @@ void WebExchange::OnHeaders(const HttpResponseParser& parser)
         }
         m_Redirected = true;
     }
-    std::string block = "Status: HTTP/1.1 " + std::to_string(status) + " " + parser.GetReason() + "\n";
+    const char* statusText = WebStatusText(status);
+    std::string block = "Status: HTTP/1.1 " + std::to_string(status) + " " + statusText + "\n";
     for (const auto& header : parser.GetHeaders())
     {
         const std::string& value = (m_Redirected && WebEqualsNoCase(header.first, "Location")) ? absolute : header.second;
@@ -520,14 +619,14 @@ void WebExchange::OnHeaders(const HttpResponseParser& parser)
         m_ExpectedLength = static_cast<uint64_t>(parser.GetContentLength());
     const DorodWWWReportCallbacks& callbacks = m_Connection.callbacks;
     if (status >= 400 && callbacks.responseError != nullptr)
-        callbacks.responseError(m_Connection.userData, status, parser.GetReason().c_str());
+        callbacks.responseError(m_Connection.userData, status, statusText);
     if (!Cancelled() && callbacks.response != nullptr)
         callbacks.response(m_Connection.userData, status, m_ExpectedLength, block.c_str());
 }
 
 void WebExchange::OnBody(const uint8_t* bytes, size_t length)
 {
-    if (m_Redirected || Cancelled() || length == 0)
+    if (m_Redirected || m_Challenge != kNoChallenge || Cancelled() || length == 0)
         return;
     if (m_Connection.callbacks.receivedData != nullptr)
         m_Connection.callbacks.receivedData(m_Connection.userData, bytes, length, m_ExpectedLength);
@@ -547,6 +646,40 @@ void WebExchange::Run()
         Fail(kWebErrorBadUrl, "invalid request method");
         return;
     }
+    m_HasCredentials = !target.user.empty() && !target.password.empty();
+    for (;;)
+    {
+        if (!Exchange(target))
+            return;
+        if (m_Challenge == kNoChallenge)
+            break;
+        // The challenge's connection is done with; answer it on a new one.
+        {
+            std::lock_guard<std::mutex> guard(m_Connection.lock);
+            if (m_Connection.socket >= 0)
+            {
+                close(m_Connection.socket);
+                m_Connection.socket = -1;
+            }
+        }
+        if (m_Challenge == kCancelChallenge)
+        {
+            Fail(kWebErrorCancelledAuthentication, "the authentication was cancelled");
+            return;
+        }
+        m_Challenge = kNoChallenge;
+    }
+    if (m_RedirectFailed)
+    {
+        Fail(kWebErrorRedirectToNowhere, "redirect to an unusable location");
+        return;
+    }
+    if (!Cancelled() && !m_Redirected && m_Connection.callbacks.finished != nullptr)
+        m_Connection.callbacks.finished(m_Connection.userData);
+}
+
+bool WebExchange::Exchange(const WebTarget& target)
+{
     std::string request = m_Connection.method + " " + target.pathAndQuery + " HTTP/1.1\r\nHost: " + target.hostHeader + "\r\n";
     if (m_Connection.headers != nullptr)
     {
@@ -563,13 +696,15 @@ void WebExchange::Run()
             if (!valid)
             {
                 Fail(kWebErrorInvalidHeader, "a header cannot be sent");
-                return;
+                return false;
             }
             request += header.first + ": " + header.second + "\r\n";
         }
     }
     if (!m_Connection.body.empty())
         request += "Content-Length: " + std::to_string(m_Connection.body.size()) + "\r\n";
+    if (m_ChallengeCount > 0)
+        request += "Authorization: Basic " + WebBase64(target.user + ":" + target.password) + "\r\n";
     request += "Connection: close\r\n\r\n";
 
     int fd = -1;
@@ -577,7 +712,7 @@ void WebExchange::Run()
     if (connected != 0)
     {
         Fail(connected, connected == kWebErrorCannotFindHost ? "cannot find host" : "cannot connect to host");
-        return;
+        return false;
     }
     int32_t sent = SendAll(fd, reinterpret_cast<const uint8_t*>(request.data()), request.size());
     if (sent == 0 && !m_Connection.body.empty())
@@ -589,7 +724,7 @@ void WebExchange::Run()
     if (sent != 0)
     {
         Fail(sent, sent == kWebErrorTimedOut ? "the request timed out" : "the connection was lost");
-        return;
+        return false;
     }
 
     const bool head = WebEqualsNoCase(m_Connection.method, "HEAD");
@@ -598,11 +733,13 @@ void WebExchange::Run()
     for (;;)
     {
         if (Cancelled() || m_Redirected)
-            return;
+            return false;
+        if (m_Challenge != kNoChallenge)
+            return true;
         if (m_RedirectFailed)
         {
             Fail(kWebErrorRedirectToNowhere, "redirect to an unusable location");
-            return;
+            return false;
         }
         const HttpResponseParser::State state = parser.GetState();
         if (state == HttpResponseParser::kStateDone)
@@ -610,7 +747,7 @@ void WebExchange::Run()
         if (state == HttpResponseParser::kStateError)
         {
             Fail(kWebErrorBadServerResponse, parser.GetError());
-            return;
+            return false;
         }
         const ssize_t received = recv(fd, buffer.data(), buffer.size(), 0);
         if (received > 0)
@@ -625,7 +762,7 @@ void WebExchange::Run()
                 if (m_RedirectFailed)
                     continue;
                 Fail(kWebErrorConnectionLost, parser.GetError());
-                return;
+                return false;
             }
             continue;
         }
@@ -635,20 +772,14 @@ void WebExchange::Run()
             if (waited != 0)
             {
                 Fail(waited, waited == kWebErrorTimedOut ? "the request timed out" : "the connection was lost");
-                return;
+                return false;
             }
             continue;
         }
         Fail(kWebErrorConnectionLost, "the connection was lost");
-        return;
+        return false;
     }
-    if (m_RedirectFailed)
-    {
-        Fail(kWebErrorRedirectToNowhere, "redirect to an unusable location");
-        return;
-    }
-    if (!Cancelled() && !m_Redirected && m_Connection.callbacks.finished != nullptr)
-        m_Connection.callbacks.finished(m_Connection.userData);
+    return true;
 }
 
 void WebRunExchange(DorodWWWConnection* connection)

@@ -3,8 +3,8 @@
 // table of callbacks that the web request module installs. Errors use the
 // platform's URL-loading error codes (-1000 bad URL, -1002 unsupported URL,
 // -1003 cannot find host, -1004 cannot connect, -1001 timed out, -1005
-// connection lost, -1011 bad server response, 303 a header that cannot be
-// sent).
+// connection lost, -1011 bad server response, -1012 cancelled
+// authentication, 303 a header that cannot be sent).
 //
 // Threads: a connection is started on one thread; DorodCancelWWWConnection
 // may come from any other. Callbacks run on the thread that performs the

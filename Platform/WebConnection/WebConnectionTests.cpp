@@ -16,17 +16,19 @@ struct ConnectionRecord
     std::mutex lock;
     std::vector<std::string> events;
     std::string headerBlock;
+    std::string errorText;
     std::string body;
     int64_t status = 0;
     int32_t failure = 0;
     uint64_t expected = 0;
 };
 
-void RecordResponseError(void* userData, int64_t status, const char*)
+void RecordResponseError(void* userData, int64_t status, const char* text)
 {
     ConnectionRecord* record = static_cast<ConnectionRecord*>(userData);
     std::lock_guard<std::mutex> guard(record->lock);
     record->events.push_back("error " + std::to_string(status));
+    record->errorText = text;
 }
 
 void RecordResponse(void* userData, int64_t status, uint64_t expected, const char* block)
@@ -350,3 +352,81 @@ TEST(HttpResponseParserTest, SplitReadsGiveTheSameResponse)
     }
 }
 } // namespace
+
+// A server that challenges every request without the credentials "user" and
+// "pass" (Basic "dXNlcjpwYXNz", as Python's base64 writes them): the URL's
+// user and password answer the first challenge only; a second one, or one
+// without both of them, is cancelled and fails the exchange with -1012,
+// without a response report.
+TEST_F(WebConnectionTest, TheUrlsCredentialsAnswerTheFirstChallengeOnly)
+{
+    LoopbackHttpServer server([](const LoopbackHttpRequest& request, LoopbackHttpWriter& writer) {
+        const std::string* authorization = request.Find("Authorization");
+        if (authorization != nullptr && *authorization == "Basic dXNlcjpwYXNz")
+            writer.Write(LoopbackHttpServer::Response(200, "OK", "", "secret"));
+        else
+            writer.Write(LoopbackHttpServer::Response(401, "Unauthorized", "WWW-Authenticate: Basic realm=\"r\"\r\n", "no"));
+    });
+    struct ChallengeCase
+    {
+        const char* userInfo;
+        std::vector<std::string> events;
+        std::string body;
+        std::vector<std::string> authorizations; // as each request carried it
+    };
+    const ChallengeCase cases[] = {
+        {"user:pass@", {"response", "finished"}, "secret", {"", "Basic dXNlcjpwYXNz"}},
+        {"us%65r:pa%73s@", {"response", "finished"}, "secret", {"", "Basic dXNlcjpwYXNz"}},
+        {"user:wrong@", {"failed", "finished"}, "", {"", "Basic dXNlcjp3cm9uZw=="}},
+        {"user:@", {"failed", "finished"}, "", {""}},
+        {"", {"failed", "finished"}, "", {""}},
+    };
+    for (const ChallengeCase& c : cases)
+    {
+        SCOPED_TRACE(c.userInfo);
+        record.events.clear();
+        record.body.clear();
+        record.failure = 0;
+        const size_t before = server.Requests().size();
+        Run("http://" + std::string(c.userInfo) + "127.0.0.1:" + std::to_string(server.Port()) + "/vault?k=1#top");
+        EXPECT_EQ(record.events, c.events);
+        EXPECT_EQ(record.body, c.body);
+        if (c.events.front() == "failed")
+            EXPECT_EQ(record.failure, -1012);
+        else
+            EXPECT_EQ(record.status, 200);
+        const std::vector<LoopbackHttpRequest> requests = server.Requests();
+        ASSERT_EQ(requests.size() - before, c.authorizations.size());
+        for (size_t i = 0; i < c.authorizations.size(); ++i)
+        {
+            const LoopbackHttpRequest& request = requests[before + i];
+            EXPECT_EQ(request.target, "/vault?k=1");
+            const std::string* authorization = request.Find("Authorization");
+            EXPECT_EQ(authorization != nullptr ? *authorization : std::string(), c.authorizations[i]) << i;
+        }
+    }
+}
+
+// The status text is the connection's own phrase for the code, whatever the
+// server wrote after it; a code it does not list gets its class.
+TEST_F(WebConnectionTest, TheStatusTextIsOurPhraseForTheCodeNotTheServers)
+{
+    struct PhraseCase
+    {
+        int status;
+        const char* sent;
+        const char* reported;
+    };
+    const PhraseCase cases[] = {{200, "Fine", "OK"}, {404, "Nope", "Not Found"}, {299, "Odd", "Success"}, {599, "", "Server Error"}};
+    for (const PhraseCase& c : cases)
+    {
+        SCOPED_TRACE(c.status);
+        LoopbackHttpServer server([&c](const LoopbackHttpRequest&, LoopbackHttpWriter& writer) {
+            writer.Write(LoopbackHttpServer::Response(c.status, c.sent, "", ""));
+        });
+        record.errorText.clear();
+        Run(server.Url("/"));
+        EXPECT_EQ(record.headerBlock, "Status: HTTP/1.1 " + std::to_string(c.status) + " " + c.reported + "\nContent-Length: 0\n");
+        EXPECT_EQ(record.errorText, c.status >= 400 ? c.reported : "");
+    }
+}

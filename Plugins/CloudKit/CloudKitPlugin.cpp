@@ -1,8 +1,12 @@
 #include "Plugins/CloudKit/CloudKitPlugin.h"
 
+#include "Classes/Dorod/NativeMessageQueue.h"
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <new>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -44,24 +48,28 @@ CloudKitPlugin& CloudKitPlugin::Instance()
     return *s_Instance;
 }
 
+void CloudKitPlugin::Outbox::Print(const std::string& text)
+{
+    messages.emplace_back("Print", text);
+}
+
+void CloudKitPlugin::Outbox::Result(const char* operation, long code, const std::string& name, const std::string& type)
+{
+    char number[24];
+    std::snprintf(number, sizeof(number), "%ld", code);
+    messages.emplace_back("OnCloudResult", std::string(operation) + "," + number + "," + name + "," + type);
+}
+
+void CloudKitPlugin::Outbox::Send()
+{
+    for (const auto& [method, text] : messages)
+        DorodSendMessage(kReceiver, method, text.c_str());
+    messages.clear();
+}
+
 void CloudKitPlugin::SendPrint(const std::string& text)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    outbox.push_back({kReceiver, "Print", text});
-}
-
-void CloudKitPlugin::SendResult(const char* operation, long code, const std::string& name, const std::string& type)
-{
-    std::lock_guard<std::mutex> lock(mutex);
-    outbox.push_back({kReceiver, "OnCloudResult", std::string(operation) + "," + std::to_string(code) + "," + name + "," + type});
-}
-
-std::vector<CloudKitMessage> CloudKitPlugin::TakeMessages()
-{
-    std::lock_guard<std::mutex> lock(mutex);
-    std::vector<CloudKitMessage> out;
-    out.swap(outbox);
-    return out;
+    DorodSendMessage(kReceiver, "Print", text.c_str());
 }
 
 void CloudKitPlugin::OpenPrivateDatabase()
@@ -71,14 +79,30 @@ void CloudKitPlugin::OpenPrivateDatabase()
     std::fflush(stdout);
 }
 
-void CloudKitPlugin::PrintRecordSummary(const cloudkit::Record& record)
+void CloudKitPlugin::PrintRecordSummary(Outbox& out, const cloudkit::Record& record)
 {
     auto name = record.fields.find("name");
     auto level = record.fields.find("level");
     if (name == record.fields.end() || level == record.fields.end())
         return;
-    SendPrint(name->second.text);
-    SendPrint(level->second.text);
+    out.Print(name->second.text);
+    out.Print(level->second.text);
+}
+
+void CloudKitPlugin::Complete(const std::shared_ptr<Outbox>& out, bool waited)
+{
+    // A waiting entry sends the handler's messages itself, on the main
+    // thread: the worker must not block on the message queue, which the main
+    // thread holds while it delivers (an answer's callback may be what
+    // made this request).
+    if (waited)
+        out->Send();
+}
+
+void CloudKitPlugin::StoreRecord(const cloudkit::Record& record)
+{
+    std::lock_guard<std::mutex> lock(recordsMutex);
+    records[record.name] = record;
 }
 
 void CloudKitPlugin::FetchRecord(const std::string& name)
@@ -86,58 +110,91 @@ void CloudKitPlugin::FetchRecord(const std::string& name)
     if (database == nullptr)
         return;
     SendPrint("Fetching Record ...");
-    cloudkit::Record record;
-    std::string error;
-    const long code = database->Fetch(name, record, error);
-    if (code == cloudkit::kNoError)
-    {
-        PrintRecordSummary(record);
-        SendResult("FetchRecord", 0, record.name, record.type);
-        records[record.name] = record;
-        SendPrint("FetchRecord Done.");
-        return;
-    }
-    SendPrint("FetchRecord Done.");
-    SendPrint(error);
-    SendResult("FetchRecord", code, name, "");
+    // On the worker: the record's own handler first (only for a record that
+    // came), then the operation's completion.
+    const bool wait = !cloudkit::IsAsynchronous();
+    auto out = std::make_shared<Outbox>();
+    database->FetchAsync(name, [this, name, out, wait](long code, const cloudkit::Record& record,
+                                                       const std::string& error) {
+        if (code == cloudkit::kNoError)
+        {
+            StoreRecord(record);
+            PrintRecordSummary(*out, record);
+            out->Result("FetchRecord", 0, record.name, record.type);
+        }
+        out->Print("FetchRecord Done.");
+        if (code != cloudkit::kNoError)
+        {
+            out->Print(error);
+            out->Result("FetchRecord", code, name, "");
+        }
+        if (!wait)
+            out->Send();
+    });
+    Complete(out, wait);
+}
+
+bool CloudKitPlugin::FindField(const std::string& name, const std::string& key, cloudkit::FieldValue& field)
+{
+    if (database == nullptr)
+        return false;
+    std::lock_guard<std::mutex> lock(recordsMutex);
+    auto record = records.find(name);
+    if (record == records.end())
+        return false;
+    auto found = record->second.fields.find(key);
+    if (found == record->second.fields.end())
+        return false;
+    field = found->second;
+    return true;
+}
+
+const char* CloudKitPlugin::Keep(std::string text)
+{
+    keptTexts.push_back(std::move(text));
+    if (keptTexts.size() > kKeptTexts)
+        keptTexts.pop_front();
+    return keptTexts.back().c_str();
 }
 
 const char* CloudKitPlugin::GetString(const std::string& name, const std::string& key)
 {
-    if (database == nullptr)
+    cloudkit::FieldValue field;
+    if (!FindField(name, key, field) || field.isBytes || field.isAsset)
         return nullptr;
-    auto record = records.find(name);
-    if (record == records.end())
-        return nullptr;
-    auto field = record->second.fields.find(key);
-    if (field == record->second.fields.end() || field->second.isBytes)
-        return nullptr;
-    lastText = field->second.text;
-    return lastText.c_str();
+    return Keep(std::move(field.text));
 }
 
 bool CloudKitPlugin::GetDataToFile(const std::string& name, const std::string& key, const std::string& path)
 {
-    if (database == nullptr)
+    cloudkit::FieldValue field;
+    if (!FindField(name, key, field) || !field.isBytes)
         return false;
-    auto record = records.find(name);
-    if (record == records.end())
-        return false;
-    auto field = record->second.fields.find(key);
-    if (field == record->second.fields.end() || !field->second.isBytes)
-        return false;
-    return CloudKitWriteFileAtomically(path, field->second.bytes);
+    return CloudKitWriteFileAtomically(path, field.bytes);
+}
+
+const char* CloudKitPlugin::GetAssetPath(const std::string& name, const std::string& key)
+{
+    cloudkit::FieldValue field;
+    if (!FindField(name, key, field) || !field.isAsset)
+        return nullptr;
+    return Keep(std::move(field.assetPath));
 }
 
 bool CloudKitPlugin::CreateRecord(const std::string& name, const std::string& type)
 {
     if (database == nullptr)
         return false;
-    auto fetched = records.find(name);
-    if (fetched != records.end())
     {
-        stagedRecords[name] = fetched->second;
-        return true;
+        // A fetched or saved record is staged itself: its fields and change
+        // tag kept, the type not used.
+        std::lock_guard<std::mutex> lock(recordsMutex);
+        auto fetched = records.find(name);
+        if (fetched != records.end())
+        {
+            stagedRecords[name] = fetched->second;
+            return true;
+        }
     }
     cloudkit::Record record;
     record.name = name;
@@ -173,35 +230,57 @@ void CloudKitPlugin::SetDataFromFile(const std::string& name, const std::string&
     staged->second.fields[key] = field;
 }
 
+void CloudKitPlugin::SetAssetFromFile(const std::string& name, const std::string& key, const std::string& path)
+{
+    auto staged = stagedRecords.find(name);
+    // No file URL from an empty path.
+    if (database == nullptr || staged == stagedRecords.end() || path.empty())
+        return;
+    cloudkit::FieldValue field;
+    field.isAsset = true;
+    field.assetPath = path;
+    staged->second.fields[key] = field;
+}
+
 void CloudKitPlugin::SaveRecord(const std::string& name)
 {
     auto staged = stagedRecords.find(name);
     if (database == nullptr || staged == stagedRecords.end())
         return;
-    cloudkit::Record record = staged->second;
+    cloudkit::Record record = std::move(staged->second);
     stagedRecords.erase(staged);
     SendPrint("SaveRecord...");
-    std::string error;
-    const long code = database->Save(record, error);
-    SendPrint("SaveRecord Done!");
-    if (code != cloudkit::kNoError)
-    {
-        SendPrint(error);
-        SendResult("SaveRecord", code, name, "");
-        return;
-    }
-    records[record.name] = record;
-    SendResult("SaveRecord", 0, record.name, record.type);
+    const bool wait = !cloudkit::IsAsynchronous();
+    auto out = std::make_shared<Outbox>();
+    database->SaveAsync(record, [this, name, out, wait](long code, const cloudkit::Record& saved,
+                                                        const std::string& error) {
+        out->Print("SaveRecord Done!");
+        if (code != cloudkit::kNoError)
+        {
+            out->Print(error);
+            out->Result("SaveRecord", code, name, "");
+        }
+        else
+        {
+            StoreRecord(saved);
+            out->Result("SaveRecord", 0, saved.name, saved.type);
+        }
+        if (!wait)
+            out->Send();
+    });
+    Complete(out, wait);
 }
 
 void CloudKitPlugin::ResetForTests()
 {
+    cloudkit::WaitForIdle();
     database.reset();
-    records.clear();
+    {
+        std::lock_guard<std::mutex> lock(recordsMutex);
+        records.clear();
+    }
     stagedRecords.clear();
-    lastText.clear();
-    std::lock_guard<std::mutex> lock(mutex);
-    outbox.clear();
+    keptTexts.clear();
 }
 
 extern "C" {
@@ -233,6 +312,14 @@ int32_t CloudKitGetDataToFile(const char* recordName, const char* key, const cha
     return plugin.GetDataToFile(recordName, key, path) ? 1 : 0;
 }
 
+const char* CloudKitGetAssetPath(const char* recordName, const char* key)
+{
+    CloudKitPlugin& plugin = CloudKitPlugin::Instance();
+    if (recordName == nullptr || key == nullptr)
+        return nullptr;
+    return plugin.GetAssetPath(recordName, key);
+}
+
 int32_t CloudKitCreateRecord(const char* recordName, const char* recordType)
 {
     CloudKitPlugin& plugin = CloudKitPlugin::Instance();
@@ -255,15 +342,17 @@ void CloudKitSetDataFromFile(const char* recordName, const char* key, const char
         plugin.SetDataFromFile(recordName, key, path);
 }
 
+void CloudKitSetAssetFromFile(const char* recordName, const char* key, const char* path)
+{
+    CloudKitPlugin& plugin = CloudKitPlugin::Instance();
+    if (recordName != nullptr && key != nullptr && path != nullptr)
+        plugin.SetAssetFromFile(recordName, key, path);
+}
+
 void CloudKitSaveRecord(const char* recordName)
 {
     CloudKitPlugin& plugin = CloudKitPlugin::Instance();
     if (recordName != nullptr)
         plugin.SaveRecord(recordName);
 }
-}
-
-std::vector<CloudKitMessage> CloudKitTakeMessages()
-{
-    return CloudKitPlugin::Instance().TakeMessages();
 }

@@ -1,28 +1,22 @@
 // The game's cloud-save plug-in: C entries over the private cloud database
 // (Platform/CloudKit) that fetch a record by name, read its fields, stage a
-// record, set its fields and save it. Results and progress notes go back as
-// messages to the game object "CloudKitDorod": method "OnCloudResult" with
-// "operation,code,record name,record type" and "Print" for everything else.
-// The messages wait in the plug-in's outbox, in the order they were sent,
-// until the game takes them (CloudKitTakeMessages) and delivers them on
-// the main thread in a later frame.
+// record, set its fields and save it. Fetches and saves complete on the
+// database's worker thread; their results and progress notes go to the game
+// object "CloudKitDorod" through DorodSendMessage: method "OnCloudResult"
+// with "operation,code,record name,record type", and "Print" for everything
+// else, delivered on the main thread in the order sent.
 #pragma once
 
 #include "Platform/CloudKit/CloudKit.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
-
-struct CloudKitMessage
-{
-    std::string object;
-    std::string method;
-    std::string text;
-};
 
 class CloudKitPlugin
 {
@@ -34,28 +28,45 @@ public:
     void FetchRecord(const std::string& name);
     const char* GetString(const std::string& name, const std::string& key);
     bool GetDataToFile(const std::string& name, const std::string& key, const std::string& path);
+    const char* GetAssetPath(const std::string& name, const std::string& key);
     bool CreateRecord(const std::string& name, const std::string& type);
     void SetString(const std::string& name, const std::string& key, const std::string& value);
     void SetDataFromFile(const std::string& name, const std::string& key, const std::string& path);
+    void SetAssetFromFile(const std::string& name, const std::string& key, const std::string& path);
     void SaveRecord(const std::string& name);
 
-    // The messages sent since the last call, oldest first.
-    std::vector<CloudKitMessage> TakeMessages();
-    // Tests: no database, no records, no messages.
+    // Tests: waits for the worker, then no database, no records.
     void ResetForTests();
 
+    // Texts handed out stay valid for this many later ones.
+    enum { kKeptTexts = 64 };
+
 private:
-    void SendPrint(const std::string& text);
-    void SendResult(const char* operation, long code, const std::string& name, const std::string& type);
-    void PrintRecordSummary(const cloudkit::Record& record);
+    // A handler's messages, sent in order once it is done.
+    struct Outbox
+    {
+        std::vector<std::pair<const char*, std::string>> messages;
+        void Print(const std::string& text);
+        void Result(const char* operation, long code, const std::string& name, const std::string& type);
+        void Send();
+    };
+    static void SendPrint(const std::string& text);
+    static void PrintRecordSummary(Outbox& out, const cloudkit::Record& record);
+    static void Complete(const std::shared_ptr<Outbox>& out, bool waited);
+    // The field of a fetched or saved record, copied under the lock; false
+    // when there is none.
+    bool FindField(const std::string& name, const std::string& key, cloudkit::FieldValue& field);
+    const char* Keep(std::string text);
+    void StoreRecord(const cloudkit::Record& record);
 
     std::shared_ptr<cloudkit::Database> database;
+    // Written by the handlers on the worker thread: every access under
+    // recordsMutex.
+    std::mutex recordsMutex;
     std::map<std::string, cloudkit::Record> records;
+    // The entries' own (main thread).
     std::map<std::string, cloudkit::Record> stagedRecords;
-    std::mutex mutex;
-    std::vector<CloudKitMessage> outbox;
-    // The text the last GetString answered: valid until the next call.
-    std::string lastText;
+    std::deque<std::string> keptTexts;
 };
 
 extern "C" {
@@ -63,11 +74,10 @@ void CloudKitInit();
 void CloudKitFetchRecord(const char* recordName);
 const char* CloudKitGetString(const char* recordName, const char* key);
 int32_t CloudKitGetDataToFile(const char* recordName, const char* key, const char* path);
+const char* CloudKitGetAssetPath(const char* recordName, const char* key);
 int32_t CloudKitCreateRecord(const char* recordName, const char* recordType);
 void CloudKitSetString(const char* recordName, const char* key, const char* value);
 void CloudKitSetDataFromFile(const char* recordName, const char* key, const char* path);
+void CloudKitSetAssetFromFile(const char* recordName, const char* key, const char* path);
 void CloudKitSaveRecord(const char* recordName);
 }
-
-// The messages for "CloudKitDorod" sent since the last call, oldest first.
-std::vector<CloudKitMessage> CloudKitTakeMessages();

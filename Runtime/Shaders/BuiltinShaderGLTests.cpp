@@ -281,7 +281,7 @@ TEST_F(BuiltinShaderGLTest, TheLitMaterialEvaluatesItsEquations)
     W::ShaderDescription description;
     ASSERT_TRUE(W::ReadShaderDescription(folder + "/Standard.shader", description));
     ASSERT_EQ(description.subShaders.size(), 1u);
-    ASSERT_EQ(description.subShaders[0].passes.size(), 5u);
+    ASSERT_EQ(description.subShaders[0].passes.size(), 6u);
     auto variant = [&](int pass, std::vector<std::string> keywords) -> std::string {
         for (const auto& v : description.subShaders[0].passes[size_t(pass)].variants)
             if (v.keywords == keywords)

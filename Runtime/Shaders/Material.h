@@ -180,6 +180,7 @@ public:
     void SetCustomRenderQueue(int32_t queue) { m_CustomRenderQueue = queue; }
     bool GetEnableInstancingVariants() const { return m_EnableInstancingVariants; }
     uint32_t GetLightmapFlags() const { return m_LightmapFlags; }
+    void SetLightmapFlags(uint32_t flags) { m_LightmapFlags = flags; }
     bool GetDoubleSidedGI() const { return m_DoubleSidedGI; }
     // Keywords, settings, tags and disabled passes of other (not its saved
     // values).

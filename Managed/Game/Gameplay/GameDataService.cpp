@@ -41,14 +41,15 @@ void GameDataService_o::OnDataLoaded(SaveRoot_o* root, bool fresh)
     if (data != nullptr && data->settings != nullptr)
     {
         LanguageSelector_o* settings = data->settings;
+        settings->LogValues();
         if (UiRoot_o* ui = UiRoot_o::get_Current(); DorodEngine::Object_o::op_Inequality(ui, nullptr))
-            ui->set_Language(settings->language);
+            ui->set_Language(settings->languageKey);
         if (Singleton<GameAudio_o>::get_Exists())
         {
             GameAudio_o* audio = Singleton<GameAudio_o>::get_Instance();
-            audio->SetMuted(settings->audioFlag);
-            audio->SetVolume1(settings->firstVolume);
-            audio->SetVolume2(settings->secondVolume);
+            audio->SetMuted(settings->muted);
+            audio->SetVolume1(settings->volume1);
+            audio->SetVolume2(settings->volume2);
         }
     }
     busy = false;
@@ -380,19 +381,19 @@ void GameDataService_o::SetFlag(int32_t which, int32_t value)
 void GameDataService_o::SetAudioSettings(bool flag, int32_t firstVolume, int32_t secondVolume)
 {
     LanguageSelector_o* settings = vo::NullCheck(vo::NullCheck(data)->settings);
-    settings->audioFlag = flag;
-    settings->firstVolume = firstVolume;
-    settings->secondVolume = secondVolume;
+    settings->muted = flag;
+    settings->volume1 = firstVolume;
+    settings->volume2 = secondVolume;
 }
 
 void GameDataService_o::SetLanguage(vo::Vo2ZozString* language)
 {
-    vo::NullCheck(vo::NullCheck(data)->settings)->language = language;
+    vo::NullCheck(vo::NullCheck(data)->settings)->languageKey = language;
 }
 
 vo::Vo2ZozString* GameDataService_o::GetLanguage()
 {
-    return vo::NullCheck(vo::NullCheck(data)->settings)->language;
+    return vo::NullCheck(vo::NullCheck(data)->settings)->languageKey;
 }
 
 void GameDataService_o::AddScore(int32_t score, int32_t firstShip, int32_t secondShip)

@@ -13,4 +13,10 @@ vo::Vo2ZozString* JsonStore_o::get_LegacyPath()
 {
     return GameUtil_o::DocumentsPath(fileName);
 }
+
+void AltJsonStore_o::Constructor()
+{
+    fileName = VO_LITERAL("savedata-alt.json");
+    encrypted = true;
+}
 } // namespace SpaceShooter

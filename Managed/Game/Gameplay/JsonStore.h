@@ -15,4 +15,8 @@ VO_MANAGED_CLASS(JsonStore, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kCl
     METHOD(Public | SpecialName, vo::Vo2ZozString*, get_Path, ()),
     // Where older builds kept the file.
     METHOD(Public | SpecialName, vo::Vo2ZozString*, get_LegacyPath, ()));
+// The store under a second file name (the configuration's alternative-store
+// switch), enciphered like the first.
+VO_MANAGED_CLASS(AltJsonStore, JsonStore_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    CTOR(Public, ()));
 } // namespace SpaceShooter

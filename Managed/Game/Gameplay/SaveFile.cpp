@@ -22,9 +22,7 @@ bool ConfigSwitch(bool GameConfig_o::*which)
 
 void SaveFile_o::Constructor()
 {
-    store = vo::New<JsonStore_o>();
-    if (ConfigSwitch(&GameConfig_o::altSaveStore))
-        store->fileName = VO_LITERAL("savedata-alt.json");
+    store = ConfigSwitch(&GameConfig_o::altSaveStore) ? vo::New<AltJsonStore_o>() : vo::New<JsonStore_o>();
 }
 
 bool SaveFile_o::Load()

@@ -6,7 +6,9 @@ namespace SpaceShooter
 {
 SaveRoot_o* SaveRoot_o::CreateDefault()
 {
-    return vo::New<SaveRoot_o>();
+    SaveRoot_o* root = vo::New<SaveRoot_o>();
+    vo::NullCheck(root->settings)->OnNew();
+    return root;
 }
 
 SaveRoot_o* SaveRoot_o::FromJson(vo::Vo2ZozString* json)
@@ -29,7 +31,7 @@ void SaveRoot_o::MergeFrom(SaveRoot_o* other)
 {
     if (other == nullptr)
         return;
-    vo::NullCheck(settings)->Merge(other->settings);
+    vo::NullCheck(settings)->CopyFrom(other->settings);
     vo::NullCheck(play)->Merge(other->play);
     vo::NullCheck(scores)->MergeFrom(other->scores);
     vo::NullCheck(dated)->KeepLater(other->dated);

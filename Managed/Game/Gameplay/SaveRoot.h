@@ -28,6 +28,7 @@ VO_MANAGED_CLASS(SaveRoot, vo::Object_o, kGameAssembly, "SpaceShooter", vo::kCla
     // Each record merges the same record of other into itself, in field
     // order; null does nothing; exceptions propagate.
     METHOD(Public, void, MergeFrom, (SaveRoot_o* other)),
-    // Each record's log lines, in field order (the settings have none).
+    // Each record's log lines, in field order (the settings' own
+    // LogValues is not among them: the debug console keeps 20 lines).
     METHOD(Public, void, LogContents, ()));
 } // namespace SpaceShooter

@@ -82,6 +82,16 @@ void VersionLabel_o::Start()
         label->set_text(config->GetVersionText());
 }
 
+void VersionText_o::Apply(DorodEngine::Component_o* component)
+{
+    if (!DorodEngine::Object_o::op_Implicit(component))
+        return;
+    auto* text = DorodEngine::Component_GetComponentOf<DorodEngine::UI::Text_o>(component);
+    GameConfig_o* config = GameConfig_o::get_Instance();
+    if (DorodEngine::Object_o::op_Implicit(text) && DorodEngine::Object_o::op_Implicit(config))
+        text->set_text(config->GetAboutText());
+}
+
 void VersionLabel_o::Update()
 {
     machine.Update();

@@ -66,4 +66,10 @@ VO_MANAGED_CLASS(SimplePopup, UiPopup_o, kGameAssembly, "SpaceShooter", vo::kCla
     METHOD(Public, void, CloseIfAllowed, ()),
     METHOD(Public, void, OnHook, ()),
     METHOD(Public, bool, Blocks, ()));
+// The about text (the configuration's note, the version with the build, the
+// closing line) into the UI text on the component's object; nothing without
+// either.
+VO_MANAGED_CLASS(VersionText, vo::Object_o, kGameAssembly, "SpaceShooter",
+                 vo::kClassPublic | vo::kClassAbstract | vo::kClassSealed, NO_CTOR(),
+    STATIC_METHOD(Public, void, Apply, (DorodEngine::Component_o * component)));
 } // namespace SpaceShooter

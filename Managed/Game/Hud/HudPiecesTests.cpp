@@ -93,6 +93,13 @@ TEST_F(HudPiecesTest, TheVersionLabelShowsTheBuildFadesInUnclampedAndFadesOutToZ
     const std::string shown = votesting::Utf8(text->get_text());
     EXPECT_NE(shown.find(" (build 7)"), std::string::npos) << shown;
     EXPECT_EQ(shown, votesting::Utf8(GameConfig_o::get_Instance()->GetVersionText()));
+    // The about form: the note, the version with the build, the closing line.
+    GameConfig_o::get_Instance()->versionNote = VO_LITERAL("Beta");
+    VersionText_o::Apply(label);
+    EXPECT_EQ(votesting::Utf8(text->get_text()), "Beta\nVersion " + shown + "\nThank you for playing!");
+    VersionText_o::Apply(nullptr);
+    GameConfig_o::get_Instance()->versionNote = nullptr;
+    label->Start();
     label->FadeIn();
     EXPECT_EQ(text->get_color().a, 0.0f);
     Frame(0.05f);

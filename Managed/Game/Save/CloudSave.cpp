@@ -10,7 +10,6 @@
 #include "Plugins/CloudKit/CloudKitPlugin.h"
 
 #include <charconv>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,26 +21,11 @@ namespace SpaceShooter
 {
 namespace
 {
-// The plug-in's messages with the frame they were sent in: each is
-// delivered in a later frame.
-struct CloudSaveInboxEntry
-{
-    int32_t frame;
-    CloudKitMessage message;
-};
-
-std::deque<CloudSaveInboxEntry>& CloudSaveInbox()
-{
-    static std::deque<CloudSaveInboxEntry> s_Inbox;
-    return s_Inbox;
-}
-
 std::string CloudSaveUtf8(vo::Vo2ZozString* text)
 {
     return text == nullptr ? std::string() : DorodEngine::support::Utf8(text);
 }
 
-// A decimal 32-bit integer, or 0 for any other text.
 // The answer's code field as a whole decimal number; false for anything
 // else.
 bool CloudSaveCode(const std::string& text, int32_t& code)
@@ -91,38 +75,16 @@ void CloudSave_o::Init()
     vo::Vo2ZozString* cache = DorodEngine::Application_o::get_temporaryCachePath();
     if (cache == nullptr || cache->length == 0)
         cache = DorodEngine::Application_o::get_persistentDataPath();
+    vo::Vo2ZozString* name = tempFilePath;
     tempFilePath = vo::Concat(cache, VO_LITERAL("/"),
-                              vo::StringNew((std::to_string(::getpid()) + "-" + CloudSaveUtf8(tempFilePath)).c_str()));
-    GameLog_o::Log(VO_LITERAL("CloudSave: data fields pass through the temporary cache folder"));
-}
-
-void CloudSave_o::CollectMessages()
-{
-    const int32_t frame = DorodEngine::Time_o::get_frameCount();
-    for (CloudKitMessage& message : CloudKitTakeMessages())
-        CloudSaveInbox().push_back({frame, std::move(message)});
+                              vo::StringNew((std::to_string(::getpid()) + "-" + CloudSaveUtf8(name)).c_str()));
+    // The folder and the name without the process id, so that two runs log
+    // alike.
+    GameLog_o::Log(vo::Format("CloudSave: data fields pass through {0}/<process id>-{1}", cache, name));
 }
 
 void CloudSave_o::Update()
 {
-    CollectMessages();
-    const int32_t frame = DorodEngine::Time_o::get_frameCount();
-    // Only what was waiting when the frame began: answers sent while
-    // delivering wait for the next frame.
-    std::deque<CloudSaveInboxEntry> due;
-    while (!CloudSaveInbox().empty() && CloudSaveInbox().front().frame < frame)
-    {
-        due.push_back(std::move(CloudSaveInbox().front()));
-        CloudSaveInbox().pop_front();
-    }
-    for (const CloudSaveInboxEntry& entry : due)
-    {
-        vo::Vo2ZozString* text = vo::StringNew(entry.message.text.c_str());
-        if (entry.message.method == "OnCloudResult")
-            OnCloudResult(text);
-        else if (entry.message.method == "Print")
-            Print(text);
-    }
     vo::NullCheck(pendingFetches)->Tick();
     vo::NullCheck(pendingSaves)->Tick();
 }
@@ -131,7 +93,6 @@ void CloudSave_o::Fetch(vo::Vo2ZozString* recordName, CloudSaveCallback_o* callb
 {
     vo::NullCheck(pendingFetches)->Add(recordName, callback, fetchTimeout);
     CloudKitFetchRecord(CloudSaveUtf8(recordName).c_str());
-    CollectMessages();
 }
 
 vo::Vo2ZozString* CloudSave_o::GetString(vo::Vo2ZozString* recordName, vo::Vo2ZozString* key)
@@ -152,6 +113,11 @@ vo::Vo2ZozString* CloudSave_o::GetDataText(vo::Vo2ZozString* recordName, vo::Vo2
     std::error_code error;
     std::filesystem::remove(path, error);
     return vo::StringNewLength(text.data(), text.size());
+}
+
+vo::Vo2ZozString* CloudSave_o::GetAssetPath(vo::Vo2ZozString* recordName, vo::Vo2ZozString* key)
+{
+    return PtrToText(CloudKitGetAssetPath(CloudSaveUtf8(recordName).c_str(), CloudSaveUtf8(key).c_str()));
 }
 
 bool CloudSave_o::CreateRecord(vo::Vo2ZozString* recordName, vo::Vo2ZozString* recordType)
@@ -178,11 +144,15 @@ void CloudSave_o::SetDataText(vo::Vo2ZozString* recordName, vo::Vo2ZozString* ke
     std::filesystem::remove(path, error);
 }
 
+void CloudSave_o::SetAssetFromFile(vo::Vo2ZozString* recordName, vo::Vo2ZozString* key, vo::Vo2ZozString* path)
+{
+    CloudKitSetAssetFromFile(CloudSaveUtf8(recordName).c_str(), CloudSaveUtf8(key).c_str(), CloudSaveUtf8(path).c_str());
+}
+
 void CloudSave_o::Save(vo::Vo2ZozString* recordName, CloudSaveCallback_o* callback)
 {
     vo::NullCheck(pendingSaves)->Add(recordName, callback, saveTimeout);
     CloudKitSaveRecord(CloudSaveUtf8(recordName).c_str());
-    CollectMessages();
 }
 
 void CloudSave_o::OnFetchResult(int32_t code, vo::Vo2ZozString* recordName, vo::Vo2ZozString* recordType)
@@ -195,30 +165,36 @@ void CloudSave_o::OnSaveResult(int32_t code, vo::Vo2ZozString* recordName, vo::V
     vo::NullCheck(pendingSaves)->Resolve(code, recordName, recordType);
 }
 
+CloudAnswerParts SplitCloudAnswer(const std::string& text)
+{
+    CloudAnswerParts answer;
+    size_t start = 0;
+    while (answer.parts.size() < 3)
+    {
+        const size_t comma = text.find(',', start);
+        if (comma == std::string::npos)
+            break;
+        answer.parts.push_back(text.substr(start, comma - start));
+        start = comma + 1;
+    }
+    answer.parts.push_back(text.substr(start));
+    answer.codeIsNumber = answer.parts.size() >= 2 && CloudSaveCode(answer.parts[1], answer.code);
+    return answer;
+}
+
 void CloudSave_o::OnCloudResult(vo::Vo2ZozString* answer)
 {
     if (answer == nullptr || answer->length == 0)
         return;
     GameLog_o::Log(answer);
-    const std::string text = CloudSaveUtf8(answer);
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (parts.size() < 3)
-    {
-        const size_t comma = text.find(',', start);
-        if (comma == std::string::npos)
-            break;
-        parts.push_back(text.substr(start, comma - start));
-        start = comma + 1;
-    }
-    parts.push_back(text.substr(start));
+    const CloudAnswerParts split = SplitCloudAnswer(CloudSaveUtf8(answer));
+    const std::vector<std::string>& parts = split.parts;
     if (parts.size() < 2)
         return;
     // A code that is not a number is a malformed answer, not a success: it
     // is ignored (the answer is logged above), and the request's time-out
     // answers it once.
-    int32_t code = 0;
-    if (!CloudSaveCode(parts[1], code))
+    if (!split.codeIsNumber)
     {
         GameLog_o::Log(VO_LITERAL("CloudSave: an answer whose code is not a number was ignored"));
         return;
@@ -230,7 +206,7 @@ void CloudSave_o::OnCloudResult(vo::Vo2ZozString* answer)
         table = pendingSaves;
     else
         return;
-    vo::NullCheck(table)->Resolve(code, vo::StringNew(parts[2].c_str()), vo::StringNew(parts[3].c_str()));
+    vo::NullCheck(table)->Resolve(split.code, vo::StringNew(parts[2].c_str()), vo::StringNew(parts[3].c_str()));
 }
 
 void CloudSave_o::Print(vo::Vo2ZozString* text)
@@ -249,7 +225,6 @@ void CloudSave_o::ResetForTests()
     if (DorodEngine::Object_o::op_Inequality(instance, nullptr))
         DorodEngine::Object_o::DestroyImmediate(instance->get_gameObject());
     vo_GetStatics()->s_Instance = nullptr;
-    CloudSaveInbox().clear();
     CloudKitPlugin::Instance().ResetForTests();
     cloudkit::ResetForTests();
 }

@@ -14,9 +14,22 @@
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace SpaceShooter
 {
+// The plug-in's answer split at its first three commas (the last part keeps
+// any further ones), and its second part read as a whole decimal 32-bit
+// number.
+struct CloudAnswerParts
+{
+    std::vector<std::string> parts;
+    bool codeIsNumber = false;
+    int32_t code = 0;
+};
+CloudAnswerParts SplitCloudAnswer(const std::string& text);
+
 VO_MANAGED_CLASS(CloudSave, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     // The file data fields pass through (removed after each use), in the
     // temporary cache folder and prefixed with the process id once initialised.
@@ -32,7 +45,7 @@ VO_MANAGED_CLASS(CloudSave, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceS
     STATIC_METHOD(Public | SpecialName, CloudSave_o*, get_Instance, ()),
     METHOD(Public, void, Init, ()),
     METHOD(Private, void, Awake, ()),
-    // Delivers the plug-in's messages of earlier frames, then the time-outs.
+    // The time-outs of both tables.
     METHOD(Public, void, Update, ()),
     // A name pending in the same table raises ArgumentException before the
     // plug-in is called.
@@ -40,19 +53,21 @@ VO_MANAGED_CLASS(CloudSave, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceS
     METHOD(Public, vo::Vo2ZozString*, GetString, (vo::Vo2ZozString * recordName, vo::Vo2ZozString* key)),
     // The data field as UTF-8 text; "" when it cannot be read.
     METHOD(Public, vo::Vo2ZozString*, GetDataText, (vo::Vo2ZozString * recordName, vo::Vo2ZozString* key)),
+    METHOD(Public, vo::Vo2ZozString*, GetAssetPath, (vo::Vo2ZozString * recordName, vo::Vo2ZozString* key)),
     // False when the private database is not available.
     METHOD(Public, bool, CreateRecord, (vo::Vo2ZozString * recordName, vo::Vo2ZozString* recordType)),
     METHOD(Public, void, SetString, (vo::Vo2ZozString * recordName, vo::Vo2ZozString* key, vo::Vo2ZozString* value)),
     METHOD(Public, void, SetDataText, (vo::Vo2ZozString * recordName, vo::Vo2ZozString* key, vo::Vo2ZozString* data)),
+    METHOD(Public, void, SetAssetFromFile, (vo::Vo2ZozString * recordName, vo::Vo2ZozString* key, vo::Vo2ZozString* path)),
     METHOD(Public, void, Save, (vo::Vo2ZozString * recordName, CloudSaveCallback_o* callback)),
     METHOD(Public, void, OnFetchResult, (int32_t code, vo::Vo2ZozString* recordName, vo::Vo2ZozString* recordType)),
     METHOD(Public, void, OnSaveResult, (int32_t code, vo::Vo2ZozString* recordName, vo::Vo2ZozString* recordType)),
     // The plug-in's answer "operation,code,record name,record type".
     METHOD(Public, void, OnCloudResult, (vo::Vo2ZozString * answer)),
     METHOD(Public, void, Print, (vo::Vo2ZozString * text)),
-    // Tests: the instance's object destroyed, no messages waiting.
+    // Tests: the instance's object destroyed, the plug-in and the database
+    // stand-in back to their start.
     STATIC_METHOD(Public, void, ResetForTests, ()),
-    STATIC_METHOD(Private, void, CollectMessages, ()),
     // A managed copy of the plug-in's NUL-terminated UTF-8 text; null for null.
     CPP(static vo::Vo2ZozString* PtrToText(const char* text);));
 } // namespace SpaceShooter

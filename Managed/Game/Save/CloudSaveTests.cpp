@@ -1,6 +1,8 @@
 // The pending cloud request table on the test clock, and the cloud-save
-// bridge over the plug-in and the database stand-in in a folder of the
-// test's own: answers a frame later, the time-outs, the answer parsing.
+// bridge over the plug-in, the native message queue and the database
+// stand-in in a folder of the test's own: answers delivered by the frame's
+// message pass, from the stand-in's worker thread too, the time-outs, the
+// answer parsing.
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Save/CloudPendingRequests.h"
 #include "Managed/Game/Save/CloudSave.h"
@@ -141,6 +143,7 @@ protected:
     void TearDown() override
     {
         CloudSave_o::ResetForTests();
+        Frame(); // delivers what is left
         CloudAnswers().clear();
         SetPersistentDataPathOverride(core::string());
         std::filesystem::remove_all(m_Folder);
@@ -236,5 +239,31 @@ TEST_F(CloudSaveTest, AnswersAreParsedIntoFourFields)
         EXPECT_EQ(table->get_Count(), c.heard != nullptr ? 0 : 1) << c.answer;
         table->Remove(Text("R"));
     }
+}
+TEST_F(CloudSaveTest, AnswersFromTheWorkerThreadArriveOnlyThroughTheFramesMessagePass)
+{
+    Upload("SaveData", "{}");
+    Frame();
+    EXPECT_EQ(TakeAnswers(), Answers{"0 SaveData PlayerSave"});
+    cloudkit::SetAsynchronous(true);
+    cloudkit::ScriptDelay(cloudkit::Operation::kFetch, 20);
+    m_Cloud->Fetch(Text("SaveData"), m_Probe->Callback());
+    Upload("Second", "{\"a\": 1}");
+    cloudkit::WaitForIdle();
+    // Answered on the worker, but heard only in the frame's message pass.
+    EXPECT_EQ(TakeAnswers(), Answers{});
+    EXPECT_EQ(m_Cloud->pendingFetches->get_Count(), 1);
+    Frame();
+    EXPECT_EQ(TakeAnswers(), (Answers{"0 SaveData PlayerSave", "0 Second PlayerSave"}));
+    EXPECT_EQ(votesting::Utf8(m_Cloud->GetDataText(Text("SaveData"), Text("data"))), "{}");
+    // A record's asset keeps the path it was made from.
+    ASSERT_TRUE(m_Cloud->CreateRecord(Text("Second"), Text("PlayerSave")));
+    m_Cloud->SetAssetFromFile(Text("Second"), Text("picture"), Text("/tmp/picture.png"));
+    m_Cloud->Save(Text("Second"), m_Probe->Callback());
+    cloudkit::WaitForIdle();
+    Frame();
+    EXPECT_EQ(TakeAnswers(), Answers{"0 Second PlayerSave"});
+    EXPECT_EQ(votesting::Utf8(m_Cloud->GetAssetPath(Text("Second"), Text("picture"))), "/tmp/picture.png");
+    EXPECT_EQ(m_Cloud->GetAssetPath(Text("Second"), Text("data")), nullptr);
 }
 } // namespace

@@ -101,7 +101,7 @@ protected:
     {
         SaveRoot_o* root = SaveRoot_o::CreateDefault();
         root->play->runCount = runs;
-        root->settings->language = vo::StringNew(language);
+        root->settings->languageKey = vo::StringNew(language);
         return root;
     }
     // Puts a record of root (or of raw data text) into the cloud, as an
@@ -122,6 +122,10 @@ protected:
         record.fields["data"].isBytes = true;
         record.fields["data"].bytes.assign(data.begin(), data.end());
         std::string error;
+        // Over the stored copy, as that device would have fetched it.
+        cloudkit::Record stored;
+        if (cloudkit::PrivateDatabase()->Fetch("SaveData", stored, error) == cloudkit::kNoError)
+            record.changeTag = stored.changeTag;
         ASSERT_EQ(cloudkit::PrivateDatabase()->Save(record, error), cloudkit::kNoError) << error;
     }
     SaveRoot_o* CloudRoot()
@@ -180,10 +184,10 @@ TEST_F(CloudSaveTaskTest, AMissingRecordIsCreatedAndAFetchedOneWinsItsSettings)
     CloudTaskListener_o* second = Start(Root(5, "German"));
     Frames(3);
     ASSERT_EQ(second->calls, 1);
-    EXPECT_EQ(Utf8(second->root->settings->language), "French");
+    EXPECT_EQ(Utf8(second->root->settings->languageKey), "French");
     EXPECT_EQ(second->root->play->runCount, 9);
-    EXPECT_EQ(Utf8(LocalRoot()->settings->language), "French");
-    EXPECT_EQ(Utf8(CloudRoot()->settings->language), "French");
+    EXPECT_EQ(Utf8(LocalRoot()->settings->languageKey), "French");
+    EXPECT_EQ(Utf8(CloudRoot()->settings->languageKey), "French");
     Frames(3);
     EXPECT_EQ(second->calls, 1);
 }
@@ -199,7 +203,7 @@ TEST_F(CloudSaveTaskTest, FailedFetchesKeepTheLocalRootAndUploadNothing)
         CloudTaskListener_o* listener = Start(Root(6, "German"));
         Frames(3);
         ASSERT_EQ(listener->calls, 1) << code;
-        EXPECT_EQ(Utf8(listener->root->settings->language), "German") << code;
+        EXPECT_EQ(Utf8(listener->root->settings->languageKey), "German") << code;
         EXPECT_EQ(LocalRoot()->play->runCount, 6) << code;
         EXPECT_EQ(CloudReadWhole(folder / "cloud" / "SaveData.record"), before) << code;
     }

@@ -7,6 +7,7 @@
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Gameplay/GameDataService.h"
+#include "Managed/Game/Gameplay/LanguageSelector.h"
 #include "Managed/Game/Gameplay/SaveSerializer.h"
 #include "Managed/Game/Save/CloudSave.h"
 #include "Managed/Game/Save/TimeSpanText.h"
@@ -18,6 +19,8 @@
 #include "Runtime/Files/DataPaths.h"
 #include "Runtime/Mono/Serialization/JSONFieldTransfer.h"
 #include "Runtime/Testing/LogCapture.h"
+
+#include "Platform/CloudKit/CloudKit.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +45,9 @@ class DataServiceShell : public DorodShellServices
 {
 public:
     int32_t GetInternetReachability() override { return reachability; }
+    int32_t GetSystemLanguage() override { return language; }
     int32_t reachability = 0;
+    int32_t language = 10;
 };
 DataServiceShell g_DataShell;
 
@@ -69,6 +74,7 @@ protected:
         vo::SetWallClockSource(&DataServiceClock, nullptr);
         m_OldShell = &GetDorodShellServices();
         g_DataShell.reachability = 0;
+        g_DataShell.language = 10;
         SetDorodShellServices(&g_DataShell);
         service = Add<GameDataService_o>(MakeObject("Data"));
         service->data = SaveRoot_o::CreateDefault();
@@ -150,8 +156,12 @@ TEST_F(GameDataServiceTest, ChangesMadeWhileTheCloudAnswersAreKeptAndSavedOnce)
     ASSERT_FALSE(service->busy);
     SaveRoot_o* before = service->data;
 
+    // The stand-in answers from its worker thread, so the upload is still
+    // out when the fetch's answer has been heard.
+    cloudkit::SetAsynchronous(true);
     service->SaveWithCloud();
     ASSERT_TRUE(service->busy);
+    cloudkit::WaitForIdle();
     Frame(); // the fetch answered: merged, saved locally, upload sent
     ASSERT_TRUE(service->busy);
     // A level finished while the upload runs: its save is dropped.
@@ -160,6 +170,7 @@ TEST_F(GameDataServiceTest, ChangesMadeWhileTheCloudAnswersAreKeptAndSavedOnce)
     service->SaveLocal();
     service->SaveLocal();
     EXPECT_EQ(Saved()->play->highestLevel, -1);
+    cloudkit::WaitForIdle();
     Frames(2);
     EXPECT_FALSE(service->busy);
     EXPECT_NE(service->data, before);
@@ -214,5 +225,70 @@ TEST_F(GameDataServiceTest, ReadersThatAnswerBeforeTheLoad)
     EXPECT_FALSE(service->HasData());
     EXPECT_EQ(Utf8(service->GetSocialToken()), "");
     EXPECT_FALSE(service->GetControlOption());
+}
+TEST_F(GameDataServiceTest, TheDevicesLanguageChoosesTheKeyOfANewSaveAndUpgradesOnlyRetiredKeys)
+{
+    const struct
+    {
+        int32_t system;
+        const char* key;
+    } languages[] = {
+        {6, "zh-Hant"}, {41, "zh-Hant"}, {40, "zh-Hans"}, {14, "fr"}, {15, "de"}, {21, "it"}, {22, "ja"},
+        {23, "ko"},     {34, "es"},      {10, "en"},      {30, "en"}, {-1, "en"}, {1000, "en"},
+    };
+    for (const auto& row : languages)
+    {
+        g_DataShell.language = row.system;
+        EXPECT_EQ(Utf8(LanguageSelector_o::GetSystemLanguageKey()), row.key) << row.system;
+        EXPECT_EQ(Utf8(SettingsEntry_o::GetSystemLanguageKey()), row.key) << row.system;
+    }
+
+    g_DataShell.language = 15;
+    const struct
+    {
+        const char* key;
+        const char* text; // nullptr: none
+        const char* after;
+    } upgrades[] = {
+        {"zh-TW", nullptr, "de"}, {"zh-CN", "", "de"}, {"zh-TW", "1.2", "zh-TW"}, {"fr", nullptr, "fr"},
+        {"en", "", "en"},
+    };
+    for (const auto& row : upgrades)
+    {
+        auto* entry = vo::New<SettingsEntry_o>();
+        entry->set_LanguageKey(vo::StringNew(row.key));
+        entry->UpgradeLanguage(row.text != nullptr ? vo::StringNew(row.text) : nullptr);
+        EXPECT_EQ(Utf8(entry->get_LanguageKey()), row.after) << row.key;
+        EXPECT_TRUE(entry->IsValid());
+    }
+    auto* entry = vo::New<SettingsEntry_o>();
+    entry->SetAudio(true, 30, 70);
+    EXPECT_TRUE(entry->muted);
+    EXPECT_EQ(entry->volume1, 30);
+    EXPECT_EQ(entry->volume2, 70);
+    EXPECT_EQ(Utf8(entry->get_LanguageKey()), "en");
+
+    // The first save data of a device takes its language; a merge keeps the
+    // receiving copy's settings.
+    g_DataShell.language = 22;
+    LogCapture log;
+    service->Load(nullptr);
+    Frames(3);
+    ASSERT_NE(service->data, nullptr);
+    EXPECT_EQ(Utf8(service->GetLanguage()), "ja");
+    // The loaded settings are logged as they are applied.
+    EXPECT_TRUE(log.Contains(LogType_Log, "Settings volume1: 100"));
+    EXPECT_TRUE(log.Contains(LogType_Log, "Settings muted: False"));
+    EXPECT_TRUE(log.Contains(LogType_Log, "Settings languageKey: ja"));
+    ASSERT_NE(Saved(), nullptr);
+    EXPECT_EQ(Utf8(Saved()->settings->languageKey), "ja");
+    SaveRoot_o* other = SaveRoot_o::CreateDefault();
+    other->settings->volume1 = 5;
+    other->settings->muted = true;
+    service->data->settings->volume1 = 40;
+    service->data->MergeFrom(other);
+    EXPECT_EQ(service->data->settings->volume1, 40);
+    EXPECT_FALSE(service->data->settings->muted);
+    EXPECT_EQ(Utf8(service->data->settings->languageKey), "ja");
 }
 } // namespace

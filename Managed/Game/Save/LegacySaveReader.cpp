@@ -166,10 +166,10 @@ SaveRoot_o* LegacySaveReader_o::Convert(vo::Vo2ZozString* json, vo::Vo2ZozString
     scores->Rebuild();
 
     LanguageSelector_o* settings = vo::NullCheck(result->settings);
-    settings->firstVolume = s->firstVolume;
-    settings->secondVolume = s->secondVolume;
-    settings->audioFlag = s->audioFlag;
-    settings->language = s->language;
+    settings->volume1 = s->firstVolume;
+    settings->volume2 = s->secondVolume;
+    settings->muted = s->audioFlag;
+    settings->languageKey = s->language;
     return result;
 }
 } // namespace SpaceShooter

@@ -79,7 +79,7 @@ TEST_F(SaveMigrationTest, FlagsFollowTheHighestLevel)
     SaveRoot_o* empty = Convert("legacy-empty.json");
     EXPECT_EQ(Utf8(empty->play->lastReviewRequest), "01/01/0001 00:00:00");
     EXPECT_EQ(empty->scores->get_Count(), 0);
-    EXPECT_EQ(Utf8(empty->settings->language), "English");
+    EXPECT_EQ(Utf8(empty->settings->languageKey), "English");
 }
 
 TEST_F(SaveMigrationTest, FullFileCopiesEveryField)
@@ -97,10 +97,10 @@ TEST_F(SaveMigrationTest, FullFileCopiesEveryField)
     EXPECT_EQ(play->GetLevelCount(2), 3);
     EXPECT_EQ(Utf8(play->lastReviewRequest), "05/06/2019 07:08:09");
     EXPECT_EQ(play->reviewRequestCount, 2);
-    EXPECT_EQ(root->settings->firstVolume, 40);
-    EXPECT_EQ(root->settings->secondVolume, 60);
-    EXPECT_TRUE(root->settings->audioFlag);
-    EXPECT_EQ(Utf8(root->settings->language), "French");
+    EXPECT_EQ(root->settings->volume1, 40);
+    EXPECT_EQ(root->settings->volume2, 60);
+    EXPECT_TRUE(root->settings->muted);
+    EXPECT_EQ(Utf8(root->settings->languageKey), "French");
     ASSERT_EQ(root->scores->get_Count(), 2);
     EXPECT_EQ(root->scores->GetAt(0)->score, 900);
     EXPECT_EQ(root->scores->GetAt(0)->secondShip, 2);

@@ -194,6 +194,17 @@ TEST_F(SaveStoreTest, FileRoundTripsEncipheredInThePersistentFolder)
     // Each save draws a new vector: the same data, another text.
     again->Save();
     EXPECT_NE(ReadFile("savedata.json"), written);
+
+    // The alternative store: a file of its own, enciphered as well.
+    GameConfig_o::get_Instance()->altSaveStore = true;
+    SaveFile_o* alternative = vo::New<SaveFile_o>();
+    GameConfig_o::get_Instance()->altSaveStore = false;
+    EXPECT_EQ(alternative->store->klass, AltJsonStore_o::vo_Class());
+    EXPECT_TRUE(alternative->store->encrypted);
+    EXPECT_FALSE(alternative->Load());
+    alternative->data = SaveRoot_o::CreateDefault();
+    alternative->Save();
+    EXPECT_EQ(ReadFile("savedata-alt.json").find("{\"encrypted\":true,"), 0u);
 }
 
 // A save whose payload OpenSSL enciphered (Blowfish CBC, the game's key, a

@@ -3,18 +3,20 @@
 #include "Managed/DorodEngine/Quaternion.h"
 #include "Managed/DorodEngine/ScriptableObject.h"
 #include "Managed/Game/Audio/GameAudio.h"
+#include "Managed/Game/FieldPanel.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Gameplay/GameDataService.h"
 #include "Managed/Game/Levels/TimedRingBouncer.h"
 #include "Managed/Game/Menus/HudController.h"
+#include "Managed/Game/SampleArena.h"
 #include "Managed/Game/SampleLevelFlow.h"
-#include "Managed/Game/ScoreHud.h"
 #include "Managed/Game/Services/GameConfig.h"
 #include "Managed/Game/Services/GameLog.h"
 #include "Managed/Game/Services/ResultRelay.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Testing/GameTestFixture.h"
 #include "Platform/ScriptingRuntime/Testing/VoTestText.h"
+#include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -114,8 +116,6 @@ TEST_F(ResultRelayTest, TheRunsGameOverEndsItsLevelAndLeadsToItsResultsWithTheRu
     controller->pendingLevel = Add<Level_o>(waiting);
     controller->set_IsPlaying(true);
     controller->ScheduleLevel(1, 0, 2.0f);
-    const int32_t kept = ScoreHud_o::vo_GetStatics()->s_Score;
-    ScoreHud_o::vo_GetStatics()->s_Score = 35;
     director->levelController->get_StageState()->score = 4321;
     for (int i = 0; i < 5; ++i)
         Frame(0.1f);
@@ -132,8 +132,8 @@ TEST_F(ResultRelayTest, TheRunsGameOverEndsItsLevelAndLeadsToItsResultsWithTheRu
     ASSERT_NE(relayed, std::string::npos) << log;
     EXPECT_NE(log.find("HUD: 0 -> 8", relayed), std::string::npos) << log;
     EXPECT_NE(log.find("SampleLevelFlow: the run ended with score 4321", relayed), std::string::npos) << log;
-    EXPECT_EQ(ScoreHud_o::vo_GetStatics()->s_Score, 4321);
-    ScoreHud_o::vo_GetStatics()->s_Score = kept;
+    // The results read the run's score where the run keeps it.
+    EXPECT_EQ(SampleScore_o::get_RunScore(), 4321);
     EXPECT_EQ(controller->currentLevel, nullptr);
     EXPECT_FALSE(controller->get_IsPlaying());
     EXPECT_FALSE(controller->switchDelay > 0.0f);
@@ -142,6 +142,44 @@ TEST_F(ResultRelayTest, TheRunsGameOverEndsItsLevelAndLeadsToItsResultsWithTheRu
     EXPECT_FALSE(Object_o::op_Implicit(playing));
     EXPECT_FALSE(Object_o::op_Implicit(waiting));
     EXPECT_EQ(controller->currentLevel, nullptr) << "a switch fired after the run ended";
+}
+
+// The demo levels' points (a collision 10, a hit 25) go to the run's score
+// in the level controller's stage state, which the first level's arena
+// clears as it starts and the next levels' arenas keep; without a director
+// the points are lost with one logged error.
+TEST_F(ResultRelayTest, TheDemoLevelsScoreIntoTheRunsStageStateFromTheFirstLevelsClearedStart)
+{
+    StageState_o* state = director->levelController->get_StageState();
+    state->score = 200000;
+    SampleArena_o* first = Add<SampleArena_o>(MakeObject("First Arena"));
+    first->m_ClearsScore = true;
+    Frame(0.1f);
+    EXPECT_EQ(state->score, 0);
+    SampleScore_o::AddCollision(0.0f, 0.0f);
+    SampleScore_o::AddHit(0.5f, 1.0f);
+    SampleScore_o::AddHit(0.5f, 2.0f);
+    EXPECT_EQ(state->score, 60);
+    Add<SampleArena_o>(MakeObject("Next Arena"));
+    Frame(0.1f);
+    EXPECT_EQ(SampleScore_o::get_RunScore(), 60);
+
+    Object_o::DestroyImmediate(director->get_gameObject());
+    ASSERT_FALSE(Singleton<GameDirector_o>::get_Exists());
+    LogCapture log;
+    SampleScore_o::AddHit(0.0f, 0.0f);
+    int errors = 0;
+    for (const CapturedLogEntry& entry : log.Entries())
+        if (entry.type == LogType_Error)
+        {
+            ++errors;
+            EXPECT_NE(entry.message.find("SampleScore: no director's stage state; 25 points are lost"),
+                      std::string::npos)
+                << entry.message;
+        }
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(SampleScore_o::get_RunScore(), 0);
+    EXPECT_EQ(state->score, 60);
 }
 
 TEST_F(ResultRelayTest, DisabledItStopsListeningToWhatIsStillAlive)

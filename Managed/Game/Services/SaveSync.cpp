@@ -62,7 +62,12 @@ void SaveSync_o::TryMerge()
         if (local->state == 1)
             fresh = false;
         else
+        {
+            // The first save data of this device: its language from the
+            // device's.
             local->data = SaveRoot_o::CreateDefault();
+            vo::NullCheck(local->data->settings)->UseSystemLanguage();
+        }
         if (cloud->state == 1)
         {
             fresh = false;

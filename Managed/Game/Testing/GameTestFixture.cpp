@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Misc/NativeMessageDelivery.h"
 #include "Runtime/Threads/BackgroundWorker.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Transform/Transform.h"
@@ -81,6 +82,8 @@ void GameTest::OnFrameStart(float)
 
 void GameTest::OnFrameEnd()
 {
+    // Player-loop slot 90: the native plug-ins' messages.
+    DeliverNativeMessages();
     gamecentretest::DeliverShellGameCenterResult();
 }
 

@@ -68,7 +68,8 @@ protected:
     // centre's answers (the shell's natives, started for the suite over a
     // folder of their own, Classes/Dorod/Testing/GameCenterShellTesting.h).
     void OnFrameStart(float deltaTime) override;
-    // Player-loop slot 111: the oldest game-centre result.
+    // Player-loop slots 90 and 111: the native messages, then the oldest
+    // game-centre result.
     void OnFrameEnd() override;
 
 private:

@@ -367,3 +367,201 @@ TEST_F(AudioListenerFixture, VideoAudioPlaysThroughItsSourceUntilEitherSideGoes)
     audiolowlevel::OutputDevice::Get().sink = nullptr;
 }
 } // namespace
+
+namespace
+{
+// A spatializer that gives itself half the attenuation the source computed.
+int HalveAttenuation(AudioEffectState*, float, float attenuationIn, float* attenuationOut)
+{
+    *attenuationOut = 0.5f * attenuationIn;
+    return 0;
+}
+int SpatializerWithOwnAttenuation(AudioEffectState* state)
+{
+    state->spatializerData->distanceAttenuationCallback = &HalveAttenuation;
+    return 0;
+}
+
+// A spatialized source 10 units from the listener (logarithmic, minimum 1:
+// attenuation 0.1, blend 1): where the spatializer's share b = 0.1 goes by
+// the plug-in's flags and the source's post-effects and bypass settings; a
+// plug-in's own attenuation replaces the source's.
+TEST_F(AudioListenerFixture, ASpatializerTakesItsShareOfTheAttenuationByItsFlagsAndTheSourceSettings)
+{
+    static AudioEffectDefinition plain = BindingPluginDefinition("Plain", kAudioEffectIsSpatializer);
+    static AudioEffectDefinition distance =
+        BindingPluginDefinition("Distance", kAudioEffectIsSpatializer | kAudioEffectAppliesDistanceAttenuation);
+    static AudioEffectDefinition own = BindingPluginDefinition("Own", kAudioEffectIsSpatializer);
+    own.create = &SpatializerWithOwnAttenuation;
+    const size_t plugins = GetPluginCount();
+    s_BindingPluginDefinitions = {&plain, &distance, &own};
+    PluginRecord record = {};
+    record.audioEffectDefinitions = BindingPluginDefinitionsGetter;
+    ASSERT_TRUE(RegisterPlugin(record));
+
+    GameObject& emitter = CreateGameObject("Emitter", "Transform", "AudioSource", nullptr);
+    emitter.QueryTransform()->SetLocalPosition(Vector3f(0.0f, 0.0f, 10.0f));
+    AudioSource* source = emitter.QueryComponent<AudioSource>();
+    const Keyframe full(0.0f, 1.0f);
+    source->panLevelCustomCurve.Assign(&full, &full + 1);
+    source->m_Volume = 0.8f;
+    struct ShareCase
+    {
+        const char* plugin;
+        bool postEffects, bypass;
+        float attenuation, volume, inputMix, audibility;
+    };
+    const ShareCase cases[] = {
+        {"Distance", true, false, 0.1f, 0.8f, 1.0f, 0.1f},   // the plug-in attenuates: only reported
+        {"Plain", false, false, 0.1f, 0.08f, 1.0f, 1.0f},    // before the effects: in the volume
+        {"Plain", true, true, 0.1f, 0.08f, 1.0f, 1.0f},      // effects bypassed: the same
+        {"Plain", true, false, 0.1f, 0.8f, 0.1f, 0.1f},      // after the effects: at its input
+        {"Own", false, false, 0.05f, 0.04f, 1.0f, 1.0f},     // its own attenuation, halved
+    };
+    for (const ShareCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.plugin) + (c.postEffects ? " post" : "") + (c.bypass ? " bypass" : ""));
+        const std::string json = std::string("{\"m_SpatializerPlugin\": \"") + c.plugin + "\"}";
+        JSONObjectReader reader(json.c_str(), json.size(), 0, false);
+        manager->Transfer(reader);
+        source->SpatializePostEffects = c.postEffects;
+        source->BypassEffects = c.bypass;
+        source->SetSpatialize(false);
+        source->SetSpatialize(true);
+        ASSERT_NE(source->GetSpatializerDSP(), nullptr);
+        ASSERT_NE(source->GetSpatializerData(), nullptr);
+        source->GetSpatializerData()->spatialBlend = 1.0f;
+        source->UpdateCache();
+        EXPECT_NEAR(source->GetCache().attenuation, c.attenuation, 1e-6);
+        EXPECT_NEAR(source->GetCache().volume, c.volume, 1e-6);
+        audiolowlevel::DSP* input = nullptr;
+        ASSERT_EQ(source->GetSpatializerDSP()->getInput(0, &input), audiolowlevel::kOk);
+        float mix = 0.0f;
+        source->GetSpatializerDSP()->getInputMix(input, &mix);
+        EXPECT_NEAR(mix, c.inputMix, 1e-6);
+        float audibility = 0.0f;
+        source->GetDryGroup()->getAudibilityFactor(&audibility);
+        EXPECT_NEAR(audibility, c.audibility, 1e-6);
+    }
+    // The matrices reach the plug-in with each update: the source's own
+    // has its position in the last column.
+    source->UpdateChannels();
+    EXPECT_EQ(source->GetSpatializerData()->sourceMatrix[14], 10.0f);
+    // Without a spatializer the dry group counts fully again.
+    source->SetSpatialize(false);
+    source->UpdateCache();
+    float audibility = 0.0f;
+    source->GetDryGroup()->getAudibilityFactor(&audibility);
+    EXPECT_EQ(audibility, 1.0f);
+    EXPECT_NEAR(source->GetCache().volume, 0.8f, 1e-6);
+    DestroyObjectHighLevel(&emitter, true);
+    TruncatePlugins(plugins);
+    s_BindingPluginDefinitions.clear();
+}
+} // namespace
+
+namespace
+{
+// The test decoder's two parameters, as the plug-in keeps them.
+float s_DecoderValues[2] = {0.25f, 0.75f};
+int DecoderGetParameter(AudioEffectState*, int index, float* value, char*)
+{
+    *value = s_DecoderValues[index];
+    return 0;
+}
+int DecoderSetParameter(AudioEffectState*, int index, float value)
+{
+    s_DecoderValues[index] = value;
+    return 0;
+}
+int DecoderWithOwnAttenuation(AudioEffectState* state)
+{
+    static_cast<AudioEffectAmbisonicData*>(state->ownerData)->distanceAttenuationCallback = &HalveAttenuation;
+    return 0;
+}
+
+// An ambisonic channel 10 units away (logarithmic, minimum 1: attenuation
+// 0.1; the decoder halves it to 0.05): without a configured decoder the
+// source warns; with one the channel carries it, the data takes the
+// decoder's unset parameters and gives it the set ones, and the decoder's
+// share becomes the channel's ambisonic gain once the data has the blend.
+TEST_F(AudioListenerFixture, AnAmbisonicChannelGetsTheDecoderAndItsShareOfTheAttenuation)
+{
+    s_DecoderValues[0] = 0.25f;
+    s_DecoderValues[1] = 0.75f;
+    static AudioEffectParameterDefinition parameters[2] = {};
+    std::strcpy(parameters[0].name, "Width");
+    std::strcpy(parameters[1].name, "Depth");
+    for (AudioEffectParameterDefinition& p : parameters)
+        p.max = 1.0f;
+    static AudioEffectDefinition decoder = BindingPluginDefinition("Decoder", kAudioEffectIsAmbisonicDecoder);
+    decoder.numParameters = 2;
+    decoder.parameterDefinitions = parameters;
+    decoder.getFloatParameter = &DecoderGetParameter;
+    decoder.setFloatParameter = &DecoderSetParameter;
+    decoder.create = &DecoderWithOwnAttenuation;
+    const size_t plugins = GetPluginCount();
+    s_BindingPluginDefinitions = {&decoder};
+    PluginRecord record = {};
+    record.audioEffectDefinitions = BindingPluginDefinitionsGetter;
+    ASSERT_TRUE(RegisterPlugin(record));
+
+    GameObject& emitter = CreateGameObject("Sphere", "Transform", "AudioSource", nullptr);
+    emitter.QueryTransform()->SetLocalPosition(Vector3f(0.0f, 0.0f, 10.0f));
+    AudioSource* source = emitter.QueryComponent<AudioSource>();
+    const Keyframe full(0.0f, 1.0f);
+    source->panLevelCustomCurve.Assign(&full, &full + 1);
+    source->m_Volume = 0.8f;
+    std::unique_ptr<VideoAudioData> data(source->CreateVideoAudioData(2, 48000));
+    ASSERT_NE(data, nullptr);
+    const SoundChannel& channel = GetVideoAudioPlayback(*data)->channel;
+    ASSERT_TRUE(channel.IsValid());
+    {
+        LogCapture log;
+        source->SetupAmbisonicDecoder(channel);
+        EXPECT_TRUE(log.Contains(LogType_Warning, "but an ambisonic decoder could not be created successfully"));
+        EXPECT_EQ(channel->GetPluginDSP(), nullptr);
+    }
+    const char json[] = "{\"m_AmbisonicDecoderPlugin\": \"Decoder\"}";
+    JSONObjectReader reader(json, sizeof(json) - 1, 0, false);
+    manager->Transfer(reader);
+    source->SetupAmbisonicDecoder(channel);
+    audiolowlevel::DSP* unit = channel->GetPluginDSP();
+    ASSERT_NE(unit, nullptr);
+    audiolowlevel::DSP* head = nullptr;
+    channel->GetFMODChannel()->getDSPHead(&head);
+    EXPECT_EQ(head, unit);
+    AudioEffectAmbisonicData* ambisonic = source->GetAmbisonicData();
+    ASSERT_NE(ambisonic, nullptr);
+    EXPECT_EQ(ambisonic->parameters, (std::vector<float>{0.25f, 0.75f}));
+
+    source->UpdateCache();
+    source->ApplyToChannel(channel); // the data has no blend yet: full gain
+    EXPECT_FLOAT_EQ(channel->GetAmbisonicGain(), 1.0f);
+    EXPECT_FLOAT_EQ(ambisonic->spatialBlend, 1.0f);
+    source->ApplyToChannel(channel);
+    EXPECT_NEAR(channel->GetAmbisonicGain(), 0.05f, 1e-6);
+    EXPECT_EQ(channel->GetRolloffAttenuation(), 1.0f);
+    float volume = 0.0f;
+    channel->GetFMODChannel()->getVolume(&volume);
+    EXPECT_NEAR(volume, 0.04f, 1e-6);
+    SoundReverbChannelProperties reverb;
+    channel->getReverbProperties(reverb);
+    EXPECT_EQ(reverb.room, -10000);
+    source->UpdateChannels();
+    EXPECT_EQ(ambisonic->sourceMatrix[14], 10.0f);
+    EXPECT_EQ(ambisonic->outputChannelCount, 2);
+
+    // A value the data holds goes to a new decoder on another channel.
+    ambisonic->parameters[1] = 0.5f;
+    std::unique_ptr<VideoAudioData> second(source->CreateVideoAudioData(2, 48000));
+    ASSERT_NE(second, nullptr);
+    source->SetupAmbisonicDecoder(GetVideoAudioPlayback(*second)->channel);
+    EXPECT_EQ(s_DecoderValues[1], 0.5f);
+    DestroyObjectHighLevel(&emitter, true);
+    data.reset();
+    second.reset();
+    TruncatePlugins(plugins);
+    s_BindingPluginDefinitions.clear();
+}
+} // namespace

@@ -74,14 +74,42 @@ static_assert(offsetof(AudioEffectDefinition, process) == 88, "");
 static_assert(offsetof(AudioEffectDefinition, parameterDefinitions) == 104, "");
 static_assert(offsetof(AudioEffectDefinition, getFloatBuffer) == 128, "");
 
-// Spatializer data: listener and source matrices, then what the source fills.
+// A spatializer's own distance attenuation: from the distance and the
+// source's attenuation it writes its own; 0 when it did.
+typedef int (*AudioEffectDistanceAttenuationCallback)(AudioEffectState* state, float distanceIn, float attenuationIn,
+                                                      float* attenuationOut);
+
+// Spatializer data: listener and source matrices, then what the source
+// fills each update; the plug-in may set the attenuation callback.
 struct AudioEffectSpatializerData
 {
     float listenerMatrix[16];
     float sourceMatrix[16];
-    float sourceData[6];
+    float spatialBlend;
+    float reverbZoneMix;
+    float spread;
+    float stereoPan;
+    AudioEffectDistanceAttenuationCallback distanceAttenuationCallback;
 };
 static_assert(sizeof(AudioEffectSpatializerData) == 152, "");
+static_assert(offsetof(AudioEffectSpatializerData, spatialBlend) == 128, "");
+static_assert(offsetof(AudioEffectSpatializerData, distanceAttenuationCallback) == 144, "");
+
+// Ambisonic data: what a source shares with the decoder on its channel, as
+// the spatializer data, then the output's channel count; the decoder's
+// parameter values follow on the engine's side (+infinity: not set).
+struct AudioEffectAmbisonicData
+{
+    float listenerMatrix[16];
+    float sourceMatrix[16];
+    float spatialBlend;
+    float reverbZoneMix;
+    float spread;
+    float stereoPan;
+    AudioEffectDistanceAttenuationCallback distanceAttenuationCallback;
+    int32_t outputChannelCount;
+    std::vector<float> parameters;
+};
 
 struct AudioEffectConvertedDefinition;
 

@@ -8,10 +8,12 @@
 #include "Modules/Audio/Public/AudioMixerGroup.h"
 #include "Modules/Audio/Public/AudioPluginEffects.h"
 #include "Modules/Audio/Public/VideoAudioPlayback.h"
+#include "Modules/Physics/IPhysics.h"
 #include "Runtime/BaseClasses/BaseClassesMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -30,6 +32,7 @@
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <cmath>
 #include <cstring>
@@ -112,6 +115,13 @@ AudioSource::AudioSource(MemLabel label, ObjectCreationMode mode)
 AudioSource::~AudioSource()
 {
     DetachVideoAudioData();
+    FreeAmbisonicData();
+}
+
+void AudioSource::FreeAmbisonicData()
+{
+    delete m_AmbisonicData;
+    m_AmbisonicData = nullptr;
 }
 
 void AudioSource::DetachVideoAudioData()
@@ -156,6 +166,7 @@ VideoAudioData* AudioSource::CreateVideoAudioData(uint16_t channels, uint32_t sa
     AttachFilters();
     ApplyAndClampParameters();
     ApplyToChannel(playback.channel);
+    CopyMatricesToPluginData();
     manager->AddActiveSource(this);
     return data.release();
 }
@@ -184,6 +195,7 @@ void AudioSource::RerouteVideoChannels()
     }
     AttachFilters();
     ApplyAndClampParameters();
+    CopyMatricesToPluginData();
 }
 
 void AudioSource::InitializeClass()
@@ -586,6 +598,7 @@ void AudioSource::Play(double time)
             // A paused source resumes its channel.
             ApplyAndClampParameters();
             ApplyToChannel(m_Channel);
+            CopyMatricesToPluginData();
             m_Paused = false;
             UpdatePauseState();
             return;
@@ -606,9 +619,12 @@ void AudioSource::Play(double time)
     if (m_Channel.IsValid())
     {
         DOROD_AUDIO_CHECK(kAudioSourceFile, m_Channel->setChannelGroup(m_DryGroup));
+        if (clip != nullptr && clip->m_Ambisonic)
+            SetupAmbisonicDecoder(m_Channel);
         AttachFilters();
         ApplyAndClampParameters();
         ApplyToChannel(m_Channel);
+        CopyMatricesToPluginData();
         m_Paused = false;
         DOROD_AUDIO_CHECK(kAudioSourceFile, m_Channel->SetPositionPCM(0));
         // The channel stays paused until the manager's next update gives
@@ -799,6 +815,7 @@ void AudioSource::ReleaseAudioResources()
         DOROD_AUDIO_CHECK(kAudioSourceFile, m_SpatializerDSP->release());
         m_SpatializerDSP = nullptr;
     }
+    FreeAmbisonicData();
     if (m_DryGroup != nullptr)
         DOROD_AUDIO_CHECK(kAudioSourceFile, m_DryGroup->release());
     if (m_WetGroup != nullptr)
@@ -900,8 +917,24 @@ void AudioSource::UpdateCache()
     AudioSourceCache& cache = m_Cache;
     // 1. Where the source is and how it moves against the listener.
     const Vector3f position = transform != nullptr ? transform->GetPosition() : cache.position;
-    const TimeManager* time = GetTimeManager();
-    const Vector3f velocity = (position - cache.position) * (time != nullptr ? time->GetInvDeltaTime() : 0.0f);
+    // A rigid body's own velocity; otherwise the motion since the last update.
+    Vector3f velocity;
+    const Object* body = nullptr;
+    IPhysics* physics = GetPhysicsModule();
+    if (physics != nullptr && GetGameObjectPtr() != nullptr)
+    {
+        // Looked up once: the classes are registered before any source updates.
+        static const TypeRecord* const s_BodyType = FindTypeByName("Rigidbody");
+        if (s_BodyType != nullptr)
+            body = GetGameObject().QueryComponentByType(s_BodyType);
+    }
+    if (body != nullptr)
+        velocity = physics->GetRigidbodyVelocity(*reinterpret_cast<const Rigidbody*>(body));
+    else
+    {
+        const TimeManager* time = GetTimeManager();
+        velocity = (position - cache.position) * (time != nullptr ? time->GetInvDeltaTime() : 0.0f);
+    }
     const AudioListener* listener = manager != nullptr ? manager->GetActiveListener() : nullptr;
     if (listener != nullptr)
     {
@@ -947,9 +980,45 @@ void AudioSource::UpdateCache()
     else
         std::memcpy(cache.listenerMatrix, cache.sourceMatrix, sizeof(cache.listenerMatrix));
     cache.outputChannelCount = manager != nullptr && manager->GetFMODSystem() != nullptr ? manager->GetOutputChannelCount() : 2;
-    // 9 to 11. Attenuation, volume, mute and priority.
+    // 9, 10. Attenuation, which a spatializer may give itself, and the
+    // spatializer's share of it.
     cache.attenuation = GetRolloffAttenuation(cache.distance);
+    AudioEffectState* spatializer = nullptr;
+    if (m_SpatializerDSP != nullptr && m_SpatializerData != nullptr)
+    {
+        void* userData = nullptr;
+        DOROD_AUDIO_CHECK(kAudioSourceFile, m_SpatializerDSP->getUserData(&userData));
+        spatializer = static_cast<AudioEffectState*>(userData);
+    }
+    if (spatializer != nullptr && m_SpatializerData->distanceAttenuationCallback != nullptr)
+    {
+        float attenuation = cache.attenuation;
+        if (m_SpatializerData->distanceAttenuationCallback(spatializer, cache.distance, cache.attenuation, &attenuation) == 0)
+            cache.attenuation = attenuation;
+    }
     cache.volume = m_Volume;
+    if (spatializer != nullptr)
+    {
+        const float share = 1.0f + (cache.attenuation - 1.0f) * m_SpatializerData->spatialBlend;
+        const bool attenuatesItself =
+            spatializer->definition != nullptr && (spatializer->definition->definition.flags & kAudioEffectAppliesDistanceAttenuation) != 0;
+        float inputMix = 1.0f;
+        float audibility = 1.0f;
+        if (attenuatesItself)
+            audibility = share;
+        else if (!SpatializePostEffects || BypassEffects)
+            cache.volume = m_Volume * share;
+        else
+            inputMix = audibility = share;
+        DSP* input = nullptr;
+        if (DOROD_AUDIO_CHECK(kAudioSourceFile, m_SpatializerDSP->getInput(0, &input)) && input != nullptr)
+            DOROD_AUDIO_CHECK(kAudioSourceFile, m_SpatializerDSP->setInputMix(input, inputMix));
+        if (m_DryGroup != nullptr)
+            DOROD_AUDIO_CHECK(kAudioSourceFile, m_DryGroup->setAudibilityFactor(audibility));
+    }
+    else if (m_DryGroup != nullptr)
+        DOROD_AUDIO_CHECK(kAudioSourceFile, m_DryGroup->setAudibilityFactor(1.0f));
+    // 11.
     cache.mute = Mute;
     cache.priority = Priority;
 }
@@ -961,11 +1030,27 @@ bool AudioSource::ApplyToChannel(const SoundChannel& handle)
     SoundChannelInstance& channel = *handle.Get();
     const AudioSourceCache& cache = m_Cache;
     const bool spatialized = m_SpatializerDSP != nullptr && m_SpatializerData != nullptr;
-    channel.SetRolloffAttenuation(spatialized ? 1.0f : cache.attenuation);
+    DSP* decoder = channel.GetPluginDSP();
+    const bool decoded = decoder != nullptr && m_AmbisonicData != nullptr;
+    channel.SetRolloffAttenuation(spatialized || decoded ? 1.0f : cache.attenuation);
+    if (decoded)
+    {
+        // The decoder attenuates: its own callback may say by how much.
+        float attenuation = cache.attenuation;
+        void* state = nullptr;
+        if (m_AmbisonicData->distanceAttenuationCallback != nullptr &&
+            DOROD_AUDIO_CHECK(kAudioSourceFile, decoder->getUserData(&state)) && state != nullptr)
+        {
+            float answered = attenuation;
+            if (m_AmbisonicData->distanceAttenuationCallback(static_cast<AudioEffectState*>(state), cache.distance, attenuation, &answered) == 0)
+                attenuation = answered;
+        }
+        channel.SetAmbisonicGain(1.0f + (attenuation - 1.0f) * m_AmbisonicData->spatialBlend);
+    }
     const audiolowlevel::Vector position{cache.position.x, cache.position.y, cache.position.z};
     const audiolowlevel::Vector velocity{cache.velocity.x, cache.velocity.y, cache.velocity.z};
     DOROD_AUDIO_CHECK(kAudioSourceFile, channel.set3DAttributes(&position, &velocity));
-    if (m_SpatializerDSP != nullptr)
+    if (m_SpatializerDSP != nullptr || decoder != nullptr)
     {
         DOROD_AUDIO_CHECK(kAudioSourceFile, channel.set3DPanLevel(0.0f));
         DOROD_AUDIO_CHECK(kAudioSourceFile, channel.setPan(0.0f));
@@ -976,18 +1061,35 @@ bool AudioSource::ApplyToChannel(const SoundChannel& handle)
         DOROD_AUDIO_CHECK(kAudioSourceFile, channel.set3DSpread(cache.spread));
         DOROD_AUDIO_CHECK(kAudioSourceFile, channel.setPan(cache.stereoPan));
     }
+    if (m_SpatializerData != nullptr)
+    {
+        m_SpatializerData->spatialBlend = cache.spatialBlendLevel;
+        m_SpatializerData->spread = cache.spread;
+        m_SpatializerData->stereoPan = cache.stereoPan;
+    }
+    if (m_AmbisonicData != nullptr)
+    {
+        m_AmbisonicData->spatialBlend = cache.spatialBlendLevel;
+        m_AmbisonicData->spread = cache.spread;
+        m_AmbisonicData->stereoPan = cache.stereoPan;
+    }
     DOROD_AUDIO_CHECK(kAudioSourceFile, channel.set3DMinMaxDistance(cache.minDistance, cache.maxDistance));
     SoundReverbChannelProperties properties;
     DOROD_AUDIO_CHECK(kAudioSourceFile, channel.getReverbProperties(properties));
-    properties.room = m_SpatializerDSP != nullptr ? -10000 : cache.reverbRoomLevel;
+    if (m_SpatializerData != nullptr)
+        m_SpatializerData->reverbZoneMix = cache.reverbZoneMix;
+    if (m_AmbisonicData != nullptr)
+        m_AmbisonicData->reverbZoneMix = cache.reverbZoneMix;
+    properties.room = m_SpatializerData != nullptr || m_AmbisonicData != nullptr ? -10000 : cache.reverbRoomLevel;
     DOROD_AUDIO_CHECK(kAudioSourceFile, channel.setReverbProperties(properties));
     channel.SetDopplerPitch(cache.dopplerPitch);
     channel.UpdatePitch();
     channel.SetConeStamp(cache.spatializeChangeCount);
-    channel.SetVolume(cache.volume);
+    channel.SetVolume(decoded ? cache.volume * channel.GetAmbisonicGain() : cache.volume);
     channel.UpdateVolume();
     DOROD_AUDIO_CHECK(kAudioSourceFile, channel.setMute(cache.mute));
     DOROD_AUDIO_CHECK(kAudioSourceFile, channel.setPriority(cache.priority));
+    channel.SetHasSpatializer(m_SpatializerDSP != nullptr);
     bool isVirtual = true;
     if (channel.isVirtual(&isVirtual) != kOk)
         return true;
@@ -1018,6 +1120,64 @@ void AudioSource::UpdateChannels()
     {
         SetFiltersActive(!allVirtual);
         m_SpatializerInactive = allVirtual;
+    }
+    CopyMatricesToPluginData();
+}
+
+void AudioSource::CopyMatricesToPluginData()
+{
+    if (m_SpatializerData != nullptr)
+    {
+        std::memcpy(m_SpatializerData->listenerMatrix, m_Cache.listenerMatrix, sizeof(m_Cache.listenerMatrix));
+        std::memcpy(m_SpatializerData->sourceMatrix, m_Cache.sourceMatrix, sizeof(m_Cache.sourceMatrix));
+    }
+    if (m_AmbisonicData != nullptr)
+    {
+        std::memcpy(m_AmbisonicData->listenerMatrix, m_Cache.listenerMatrix, sizeof(m_Cache.listenerMatrix));
+        std::memcpy(m_AmbisonicData->sourceMatrix, m_Cache.sourceMatrix, sizeof(m_Cache.sourceMatrix));
+        m_AmbisonicData->outputChannelCount = m_Cache.outputChannelCount;
+    }
+}
+
+void AudioSource::SetupAmbisonicDecoder(const SoundChannel& channel)
+{
+    if (m_AmbisonicData == nullptr)
+    {
+        m_AmbisonicData = new AudioEffectAmbisonicData();
+        for (int i = 0; i < 16; ++i)
+            m_AmbisonicData->listenerMatrix[i] = m_AmbisonicData->sourceMatrix[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+        m_AmbisonicData->spatialBlend = m_AmbisonicData->reverbZoneMix = m_AmbisonicData->spread = m_AmbisonicData->stereoPan = 0.0f;
+        m_AmbisonicData->distanceAttenuationCallback = nullptr;
+        m_AmbisonicData->outputChannelCount = 0;
+    }
+    const AudioManager* manager = GetAudioManager();
+    const core::string plugin = manager != nullptr ? manager->GetAmbisonicDecoderPluginName() : core::string();
+    if (!plugin.empty())
+        for (AudioEffectDefinitionHolder* holder : AudioPluginEffects::GetDefinitionsWithFlags(kAudioEffectIsAmbisonicDecoder))
+            if (std::strncmp(holder->definition->definition.name, plugin.c_str(), sizeof(holder->definition->definition.name)) == 0 &&
+                m_AmbisonicData->parameters.size() != holder->definition->definition.numParameters)
+                m_AmbisonicData->parameters.assign(holder->definition->definition.numParameters, std::numeric_limits<float>::infinity());
+    if (!channel.IsValid() || channel->GetPluginDSP() != nullptr)
+        return;
+    DSP* decoder = channel->AttachAmbisonicDecoder(kAudioEffectIsAmbisonicDecoder, m_AmbisonicData);
+    if (decoder == nullptr)
+    {
+        LogString("Audio source is playing an ambisonic audio clip, but an ambisonic decoder could not be created successfully. Make sure "
+                  "an ambisonic decoder is selected in the audio settings.",
+                  kAudioSourceFile, __LINE__, kLogModeWarning, GetInstanceID());
+        return;
+    }
+    std::vector<float>& values = m_AmbisonicData->parameters;
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        if (values[i] != std::numeric_limits<float>::infinity())
+            DOROD_AUDIO_CHECK(kAudioSourceFile, decoder->setParameter(static_cast<int>(i), values[i]));
+        else
+        {
+            float value = 0.0f;
+            if (decoder->getParameter(static_cast<int>(i), &value, nullptr, 0) == kOk)
+                values[i] = value;
+        }
     }
 }
 

@@ -19,6 +19,7 @@ class AudioClip;
 class AudioMixerGroup;
 struct VideoAudioData;
 struct AudioEffectSpatializerData;
+struct AudioEffectAmbisonicData;
 namespace audiolowlevel
 {
 class ChannelGroup;
@@ -162,6 +163,11 @@ public:
     bool IsPlayPending() const { return m_PlayPending; }
     bool WasUpgraded() const { return m_Upgraded; }
     audiolowlevel::DSP* GetSpatializerDSP() const { return m_SpatializerDSP; }
+    AudioEffectSpatializerData* GetSpatializerData() const { return m_SpatializerData; }
+    AudioEffectAmbisonicData* GetAmbisonicData() const { return m_AmbisonicData; }
+    // An ambisonic clip's channel gets the configured decoder with the
+    // source's ambisonic data and the data's set parameters.
+    void SetupAmbisonicDecoder(const SoundChannel& channel);
     audiolowlevel::DSP* GetPlayingDSP() const { return m_PlayingDSP; }
 
     AnimationCurve panLevelCustomCurve;
@@ -195,6 +201,10 @@ private:
     // a channel of its own; false when nothing more is to be done.
     bool PlayFilterChain();
     void DetachVideoAudioData();
+    // The cache's listener and source matrices into the spatializer's and
+    // the decoder's data.
+    void CopyMatricesToPluginData();
+    void FreeAmbisonicData();
     void CollectFilterDSPs(std::vector<audiolowlevel::DSP*>& dsps, bool create) const;
 
     AudioExtensionProperties m_ExtensionProperties;
@@ -207,6 +217,7 @@ private:
     audiolowlevel::DSP* m_PlayingDSP = nullptr; // a script filter played without a clip
     std::vector<VideoAudioData*> m_VideoAudio;
     AudioEffectSpatializerData* m_SpatializerData = nullptr;
+    AudioEffectAmbisonicData* m_AmbisonicData = nullptr;
     uint64_t m_PauseClock = 0;
     bool m_PlayPending = false;
     bool m_HasScheduledStart = false;

@@ -252,6 +252,21 @@ ChildProcessResult RunInChildProcess(const std::function<int()>& body, bool chec
     {
         dup2(outputFile, 1);
         dup2(outputFile, 2);
+        // A test program that names a folder for them gives each child empty
+        // XDG folders of its own, so no run sees another's saves.
+        if (const char* homes = getenv("DOROD_TEST_PLAYER_HOMES"))
+        {
+            std::string pattern = std::string(homes) + "/run-XXXXXX";
+            if (mkdtemp(pattern.data()) != nullptr)
+            {
+                for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+                {
+                    const std::string folder = pattern + "/" + name;
+                    mkdir(folder.c_str(), 0700);
+                    setenv(name, folder.c_str(), 1);
+                }
+            }
+        }
         int status = body();
         fflush(stdout);
         fflush(stderr);

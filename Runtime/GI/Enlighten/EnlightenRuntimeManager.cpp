@@ -15,6 +15,7 @@
 #include "Runtime/GI/Enlighten/GISystemTextures.h"
 #include "Runtime/GI/Enlighten/RadiosityData.h"
 #include "Runtime/GI/EnlightenSceneMapping.h"
+#include "Runtime/GI/Enlighten/MetaPass.h"
 #include "Runtime/Utilities/Math/ColorRGBA32.h"
 #include "Runtime/Utilities/Math/ColorUtility.h"
 #include "Runtime/GfxDevice/VertexData.h"
@@ -343,6 +344,9 @@ void EnlightenRuntimeManager::Update()
         CreateUpdateManager();
     if (m_UpdateManager == nullptr || m_SceneLoadPending || m_UpdateManager->IsFull())
         return;
+    if (const LightmapSettings* settings = GetLightmapSettings())
+        if (!ProcessDirtySystems(8, settings->GetEnlightenSceneMapping()))
+            return;
     UpdateEnvironment();
     UpdateLights();
     UpdateWorkerProperties(false);
@@ -1402,6 +1406,83 @@ void EnlightenRuntimeManager::ApplyPendingAlbedo(int32_t budgetMs)
     if (m_PendingAlbedoSystems.size() == 0)
         m_UpdateManager->MarkEverythingForUpdate();
     ++m_AlbedoUpdateCount;
+}
+
+bool EnlightenRuntimeManager::ProcessDirtySystems(int32_t budgetMs, const EnlightenSceneMapping& mapping)
+{
+    const uint64_t start = s_GILoadClock();
+    while (m_DirtySystems.size() != 0)
+    {
+        const Hash128 guid = *m_DirtySystems.begin();
+        if (RebuildSystemAlbedo(guid, mapping))
+            m_PendingAlbedoSystems.Insert(guid);
+        // A failed system keeps its previous buffers and leaves the list.
+        m_DirtySystems.Erase(guid);
+        if (ElapsedMilliseconds(start) >= budgetMs)
+            return m_DirtySystems.size() == 0;
+    }
+    return true;
+}
+
+bool EnlightenRuntimeManager::RebuildSystemAlbedo(const Hash128& guid, const EnlightenSceneMapping& mapping)
+{
+    const auto hash = m_GuidToDataHash.find(Geo::GeoGuid{guid.hashData.u64[0], guid.hashData.u64[1]});
+    RadiosityData* data = m_DataCache.FindRadiosityData(hash != m_GuidToDataHash.end() ? hash->second : Hash128());
+    if (data == nullptr)
+        return false;
+    uint8_t* albedoTexels = data->GetAlbedoTextureData();
+    uint8_t* emissiveTexels = data->GetEmissiveTextureData();
+    Enlighten::AlbedoBuffer* albedo = data->GetAlbedoBuffer();
+    Enlighten::EmissiveBuffer* emissive = data->GetEmissiveBuffer();
+    Enlighten::DynamicMaterialWorkspace* workspace = data->GetDynamicMaterialWorkspace();
+    int32_t width = 0, height = 0;
+    if (albedoTexels == nullptr || emissiveTexels == nullptr || albedo == nullptr || emissive == nullptr ||
+        workspace == nullptr || data->materialData == nullptr || !data->GetAlbedoTextureSize(width, height) ||
+        width < 1 || height < 1)
+        return false;
+
+    MetaPassRendererList renderers;
+    for (const EnlightenSystemInformation& system : mapping.m_Systems)
+    {
+        if (system.inputSystemHash != guid)
+            continue;
+        for (int32_t i = 0; i < system.rendererSize; ++i)
+        {
+            const int64_t index = int64_t(system.rendererIndex) + i;
+            if (index < 0 || size_t(index) >= mapping.m_Renderers.size())
+                break;
+            const EnlightenRendererInformation& info = mapping.m_Renderers[size_t(index)];
+            MetaPassRenderer entry;
+            entry.instanceID = int32_t(info.renderer.GetInstanceID());
+            entry.lightmapST = info.dynamicLightmapSTInSystem;
+            entry.textureScale = Vector2f(1, 1);
+            entry.textureOffset = Vector2f(0, 0);
+            renderers.push_back(entry);
+        }
+    }
+
+    // The solver reads these buffers during a pass: none may run while they
+    // change.
+    if (m_UpdateManager != nullptr && m_UpdateManager->GetWorker().ShouldQueueCommands())
+        m_UpdateManager->Flush();
+    // The pass renders at twice the texture size; the filters halve it.
+    const size_t texels = size_t(width) * size_t(height);
+    std::vector<uint8_t> buffer(texels * 4);
+    if (!RenderGIAlbedo(2 * width, 2 * height, renderers, buffer.data(), 1, 1, kMetaPassAlbedo, true,
+                        data->chartIndexMap))
+        return false;
+    std::memcpy(albedoTexels, buffer.data(), texels * 4);
+    buffer.assign(texels * 8, 0);
+    if (!RenderGIEmission(2 * width, 2 * height, renderers, buffer.data(), 1, 1, kMetaPassEmissionA, true,
+                          data->chartIndexMap))
+        return false;
+    std::memcpy(emissiveTexels, buffer.data(), texels * 8);
+
+    const Enlighten::InputTextureSamplePointer albedoTexture{albedoTexels, nullptr, width, height, 4 * width};
+    if (!Enlighten::InitialiseAlbedoBufferFromTexture(workspace, data->materialData, albedoTexture, 1, albedo))
+        return false;
+    const Enlighten::InputTextureSamplePointer emissiveTexture{emissiveTexels, nullptr, width, height, 8 * width};
+    return Enlighten::InitialiseEmissiveBufferFromTexture(workspace, data->materialData, emissiveTexture, 1, emissive);
 }
 
 bool EnlightenRuntimeManager::GetSystemTextureSize(const Hash128& guid, int32_t type, int32_t& width, int32_t& height)

@@ -95,6 +95,15 @@ public:
     // system whose application fails is logged once, passed over for the
     // frame, and dropped after its third failure.
     void ApplyPendingAlbedo(int32_t budgetMs);
+    // Re-renders the dirty systems' albedo and emission through the meta
+    // pass, in key order, until the budget (milliseconds, tested after each
+    // system) runs out; a rebuilt system waits in the pending list for its
+    // application. True when no dirty system is left.
+    bool ProcessDirtySystems(int32_t budgetMs, const EnlightenSceneMapping& mapping);
+    // The system's renderers (from the mapping) drawn at twice its albedo
+    // size into its albedo and emission textures, then its kit buffers
+    // initialised from them; false when its data is missing or a step fails.
+    bool RebuildSystemAlbedo(const Hash128& guid, const EnlightenSceneMapping& mapping);
     // A system's data for the GI debug view: the size of its
     // texture of a GI texture type (type 0 counts as 3), its 8-bit texels of
     // types 1, 2 and 7, its input workspace's lit points, and the texture.

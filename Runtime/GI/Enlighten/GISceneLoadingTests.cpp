@@ -280,6 +280,37 @@ TEST_F(GISceneLoadingTest, ABudgetThatRunsOutResumesWhereItStopped)
     EXPECT_EQ(left, 6) << "10 ms less the one reading after the start and the final one";
 }
 
+// Dirty systems are re-rendered in key order within the budget (tested after
+// each): one the cache does not hold is dropped silently, a loaded one whose
+// meta pass cannot render (the null device) is dropped with the pass's error;
+// neither reaches the pending list, and a budget of 1 ms stops after the
+// first with the rest left for the next frame.
+TEST_F(GISceneLoadingTest, DirtySystemsAreRebuiltWithinTheBudgetAndFailuresDropped)
+{
+    WriteSystem(1, 2, 2);
+    Place(1, 0, 0);
+    SortedHashKeyArray wanted = Hashes({1});
+    m_Runtime->LoadSystemData(m_Folder, wanted, 100000);
+    m_Runtime->UpdateSystems(wanted, true, m_Mapping);
+    SortedHashVector& dirty = m_Runtime->GetDirtySystems();
+    SortedHashVector& pending = m_Runtime->GetPendingAlbedoSystems();
+    ASSERT_TRUE(dirty.Contains(GuidOf(1))) << "a new system starts dirty";
+    pending.Clear();
+    const Hash128 unknown(0x01, 0, 0, 0);
+    dirty.Insert(unknown);
+
+    EnlightenRuntimeManager::SetLoadClock(&SteppingLoadClock);
+    LogCapture log;
+    EXPECT_FALSE(m_Runtime->ProcessDirtySystems(1, m_Mapping));
+    EXPECT_EQ(int(dirty.size()), 1);
+    EXPECT_EQ(log.Count(), 0u) << "the unknown system goes first, silently";
+    EXPECT_TRUE(m_Runtime->ProcessDirtySystems(1, m_Mapping));
+    EXPECT_EQ(int(dirty.size()), 0);
+    EXPECT_EQ(log.Count(LogType_Error, "Error: Global Illumination requires a graphics device to render albedo."), 1u);
+    EXPECT_EQ(int(pending.size()), 0);
+    EXPECT_TRUE(m_Runtime->ProcessDirtySystems(1, m_Mapping)) << "nothing left";
+}
+
 // Albedo is applied once a frame per system: one that fails is logged once,
 // passed over so that the others go on, and dropped after three frames.
 TEST_F(GISceneLoadingTest, AFailingAlbedoApplicationNeitherFloodsNorStarves)

@@ -36,6 +36,8 @@
 # exp2(-light), as it stands with DOROD_HDR_ON) and gives
 # fog(a x (light + SH(n)) + E), the sum of the forward passes
 # (Standard-PrePassFinal.glsl).
+# Pass 5 (Meta) lays the surface out in its realtime-GI texel space and
+# writes its albedo or its emission (Standard-Meta.glsl).
 Shader Standard
 Property _Color Color 1 1 1 1
 Property _MainTex Texture2D white
@@ -126,3 +128,10 @@ Variant Standard-PrePassFinal.glsl DOROD_HDR_ON
 Variant Standard-PrePassFinal.glsl DOROD_HDR_ON FOG_LINEAR
 Variant Standard-PrePassFinal.glsl DOROD_HDR_ON FOG_EXP
 Variant Standard-PrePassFinal.glsl DOROD_HDR_ON FOG_EXP2
+Pass
+Tag LightMode Meta
+Cull Off
+ZWrite Off
+ZTest Always
+Blend Off
+Variant Standard-Meta.glsl

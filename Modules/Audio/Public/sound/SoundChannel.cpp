@@ -1,6 +1,7 @@
 #include "Modules/Audio/Public/sound/SoundChannel.h"
 
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioPluginEffects.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 
 #include <algorithm>
@@ -103,6 +104,7 @@ SoundChannelInstance::~SoundChannelInstance()
         if ((instance->GetMode() & kModeCreateStream) && instance->GetResource().m_Size != 0)
             if (SampleClip* clip = instance->GetClip())
                 clip->OnStreamChannelEnded(instance);
+    ReleasePluginDSP();
     DetachFromSound();
     if (SoundManager* manager = GetSoundManager())
         SoundChannelErase(manager->m_Channels, this);
@@ -362,7 +364,43 @@ void SoundChannelInstance::SetFMODChannel(Channel* channel)
     DOROD_AUDIO_CHECK(kSoundChannelFile, channel->setUserData(&m_UserData));
     DOROD_AUDIO_CHECK(kSoundChannelFile, channel->setCallback(&SoundChannelInstance::FMODChannelCallback));
     DOROD_AUDIO_CHECK(kSoundChannelFile, channel->getFrequency(&m_BaseFrequency));
+    // A decoder attached while the channel waited joins it now.
+    if (m_PluginDSP != nullptr)
+        DOROD_AUDIO_CHECK(kSoundChannelFile, channel->addDSP(m_PluginDSP));
     ApplyBufferedParameters();
+}
+
+DSP* SoundChannelInstance::AttachAmbisonicDecoder(uint64_t kind, void* ownerState)
+{
+    DOROD_CHANNEL_GUARD("FMOD::DSP* SoundChannelInstance::AttachAmbisonicDecoder(int, void*)", nullptr);
+    if (m_PluginDSP == nullptr)
+    {
+        AudioManager* manager = GetAudioManager();
+        if (manager == nullptr || manager->GetFMODSystem() == nullptr)
+            return nullptr;
+        const core::string& wanted = manager->GetAmbisonicDecoderPlugin();
+        const AudioEffectDefinitionHolder* found = nullptr;
+        for (AudioEffectDefinitionHolder* holder : AudioPluginEffects::GetDefinitionsWithFlags(kind))
+            if (found == nullptr && !wanted.empty() &&
+                std::strncmp(holder->definition->definition.name, wanted.c_str(), sizeof(holder->definition->definition.name)) == 0)
+                found = holder;
+        if (found == nullptr)
+            return nullptr;
+        m_PluginDSP = AudioPluginEffects::CreateDSP(*found, manager->GetFMODSystem(), nullptr, nullptr, 0, ownerState, nullptr);
+        if (m_PluginDSP == nullptr)
+            return nullptr;
+        if (m_FMODChannel != nullptr)
+            DOROD_AUDIO_CHECK(kSoundChannelFile, m_FMODChannel->addDSP(m_PluginDSP));
+    }
+    return m_PluginDSP;
+}
+
+void SoundChannelInstance::ReleasePluginDSP()
+{
+    if (m_PluginDSP == nullptr)
+        return;
+    DOROD_AUDIO_CHECK(kSoundChannelFile, m_PluginDSP->release());
+    m_PluginDSP = nullptr;
 }
 
 void SoundChannelInstance::ApplyBufferedParameters()
@@ -406,6 +444,7 @@ void SoundChannelInstance::UpdatePauseState()
 void SoundChannelInstance::Stop()
 {
     DOROD_CHANNEL_GUARD("void SoundChannelInstance::Stop()", );
+    ReleasePluginDSP();
     if (m_FMODChannel == nullptr)
     {
         delete this;

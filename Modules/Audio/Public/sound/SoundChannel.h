@@ -140,6 +140,14 @@ public:
     void Stop();
     void Update();
     void SetConeStamp(int stamp);
+    // The configured plug-in effect of that kind (the ambisonic decoder,
+    // flag value 4): made the first time with ownerState as its owner data
+    // and kept, added to the channel when it has one; null when no such
+    // plug-in is registered or it cannot be made. Released with the channel.
+    audiolowlevel::DSP* AttachAmbisonicDecoder(uint64_t kind, void* ownerState);
+    audiolowlevel::DSP* GetPluginDSP() const { return m_PluginDSP; }
+    void SetAmbisonicGain(float gain) { m_AmbisonicGain = gain; }
+    float GetAmbisonicGain() const { return m_AmbisonicGain; }
 
     void SetVolume(float volume) { m_Volume = volume; }
     void SetPitch(float pitch) { m_Pitch = pitch; }
@@ -148,6 +156,9 @@ public:
     bool GetPaused() const { return m_Paused; }
     void SetRolloffAttenuation(float attenuation) { m_RolloffAttenuation = attenuation; }
     float GetRolloffAttenuation() const { return m_RolloffAttenuation; }
+    // The owner's mark that a spatializer plays this channel (flag value 2).
+    void SetHasSpatializer(bool value) { m_Flags = value ? (m_Flags | 2u) : (m_Flags & ~2u); }
+    bool HasSpatializer() const { return (m_Flags & 2u) != 0; }
     float GetBaseFrequency() const { return m_BaseFrequency; }
     uint32_t GetPendingBits() const { return m_Buffer.pending; }
     const SoundHandle& GetSoundHandle() const { return m_Sound; }
@@ -160,6 +171,7 @@ private:
     friend class SoundHandle::Instance;
     friend class SoundManager;
     void DetachFromSound();
+    void ReleasePluginDSP();
 
     ParameterBuffer m_Buffer;
     SoundUserDataGeneric m_UserData;
@@ -175,6 +187,8 @@ private:
     float m_BaseFrequency = 0.0f;
     float m_RolloffAttenuation = 1.0f;
     int m_ConeStamp = 0;
+    audiolowlevel::DSP* m_PluginDSP = nullptr;
+    float m_AmbisonicGain = 1.0f;
     bool m_Paused = false;
     uint32_t m_Flags = 0;
     SoundChannel::Block* m_Block = nullptr;
