@@ -7,8 +7,11 @@
 #include "Classes/Dorod/DorodFrameInterval.h"
 #include "Classes/Dorod/DorodShellServices.h"
 #include "Classes/Dorod/DorodVersionFlags.h"
+#include "Classes/Plugins/PluginListeners.h"
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/EAGL/GLESShellHooks.h"
+#include "Platform/HeadlessApplication/HeadlessGLES.h"
+#include "Platform/HeadlessApplication/HeadlessMetal.h"
 #include "Platform/Metal/Metal.h"
 #include "Platform/Metal/MetalShell.h"
 #include "Runtime/BaseClasses/BuildSettings.h"
@@ -305,6 +308,38 @@ const DorodRenderingAPIProbes& DorodDeviceRenderingAPIProbes()
 void SetDorodRenderingAPIProbes(const DorodRenderingAPIProbes* probes)
 {
     g_RenderingAPIProbes = probes;
+}
+
+void DorodAppController::callbackGfxInited()
+{
+    const int api = GetSelectedRenderingAPI();
+    DorodDisplaySurfaceGLES* surface = api != 4 ? DorodGetMainDisplaySurfaceGLES() : nullptr;
+    if (api == 4)
+        InitRenderingMTL();
+    else
+        InitRenderingGLES(surface != nullptr ? surface->api : api);
+    GetDorodShellState().renderingReady = true;
+    shouldAttachRenderDelegate();
+    DorodRenderDelegateMainDisplayInited(surface);
+    // The view's surface, now really built: the Metal layer's drawables and
+    // the device's back-buffer records, or the main display's record with
+    // the settings (without one, the stand-in's display framebuffer as it
+    // is).
+    bool built = false;
+    if (api == 4)
+        built = HeadlessMetalBuildBackBuffer();
+    else if (surface != nullptr)
+        built = DorodBuildMainDisplayAtDeviceStart();
+    else
+        built = HeadlessGLESBindBackBuffer();
+    if (built && surface != nullptr)
+        surface->allowScreenshot = 1;
+}
+
+void DorodGfxInited()
+{
+    if (SharedAppController != nullptr)
+        SharedAppController->callbackGfxInited();
 }
 
 int DorodSelectedRenderingAPI()

@@ -12,6 +12,7 @@
 #include "Classes/UI/DorodReplayKit.h"
 #include "Classes/UI/DorodViewController.h"
 #include "Classes/UI/KeyboardDelegate.h"
+#include "Platform/HeadlessApplication/HeadlessGLES.h"
 #include "Platform/HeadlessApplication/HeadlessUIKit.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageData.h"
@@ -510,15 +511,8 @@ void ResetScreenCamerasAspect()
     if (RenderManager* manager = GetRenderManagerPtr())
         manager->ResetAspectOfScreenCameras();
 }
-// The render delegate's hooks on the main display's road.
-void AppMainDisplayInited(DorodDisplaySurfaceBase* surface)
-{
-    if (SharedAppController != nullptr)
-        SharedAppController->attachRenderDelegate(surface);
-    else
-        DorodRenderDelegateMainDisplayInited(surface);
-}
-
+// The render delegate's hooks on the main display's road (the device's start
+// is the controller's own step).
 void AppMainDisplayFrameResolved(DorodDisplaySurfaceBase& surface)
 {
     (void)surface;
@@ -526,15 +520,9 @@ void AppMainDisplayFrameResolved(DorodDisplaySurfaceBase& surface)
 }
 
 const DorodMainDisplayRenderHooks kAppMainDisplayRenderHooks = {
-    &AppMainDisplayInited, &DorodRenderDelegateBeforeMainDisplaySurfaceRecreate,
+    nullptr, &DorodRenderDelegateBeforeMainDisplaySurfaceRecreate,
     &DorodRenderDelegateAfterMainDisplaySurfaceRecreate};
 } // namespace
-
-void DorodAppController::attachRenderDelegate(DorodDisplaySurfaceBase* mainDisplaySurface)
-{
-    shouldAttachRenderDelegate();
-    DorodRenderDelegateMainDisplayInited(mainDisplaySurface);
-}
 
 void InstallDorodAppControllerHooks()
 {
@@ -549,10 +537,12 @@ void InstallDorodAppControllerHooks()
     InstallDorodReplayKit();
     SetDorodMainDisplayRenderHooks(&kAppMainDisplayRenderHooks);
     SetDorodFrameResolvedHook(&AppMainDisplayFrameResolved);
+    SetHeadlessGfxInitedHandler(&DorodGfxInited);
 }
 
 void UninstallDorodAppControllerHooks()
 {
+    SetHeadlessGfxInitedHandler(nullptr);
     SetDorodFrameResolvedHook(nullptr);
     SetDorodMainDisplayRenderHooks(nullptr);
     UninstallDorodReplayKit();

@@ -72,6 +72,8 @@ struct DorodShellState
     int displayListChanged = 0;
     // The frame loop lets the run loop take input every frame.
     bool pumpRunLoop = false;
+    // Set once the graphics device exists (callbackGfxInited).
+    bool renderingReady = false;
 };
 
 DorodShellState& GetDorodShellState();
@@ -192,10 +194,12 @@ public:
     UIWindow* window() const { return m_Window.get(); }
     HeadlessView* rootView() const { return m_RootView; }
 
-    // The graphics device is ready: a subclass may attach its render
-    // delegate (shouldAttachRenderDelegate), which is then told of the main
-    // display's surface record, before the view first builds its surface.
-    void attachRenderDelegate(DorodDisplaySurfaceBase* mainDisplaySurface);
+    // The graphics device exists (DorodGfxInited, once): the API's rendering
+    // flags, renderingReady, the subclass's chance to attach its render
+    // delegate (shouldAttachRenderDelegate), the delegate told of the main
+    // display's surface record, the view's first real surface, captures
+    // allowed.
+    void callbackGfxInited();
 
     // Runs instead of exit(0) when the game asks to quit and exit.
     void SetQuitHandler(std::function<void()> handler) { m_QuitHandler = std::move(handler); }
@@ -325,6 +329,9 @@ void DorodSetAVCaptureAuthorizationStatus(int status);
 // The frame loop's C entry points.
 int DorodGetTargetFPS();
 void DorodRunOneFrame();
+// The engine's notice that its graphics device exists: callbackGfxInited on
+// the controller (nothing without one). The headless display calls it.
+void DorodGfxInited();
 void DorodPlayerLoop();
 void DorodPlayerLoopImpl(bool pause);
 void DorodDeliverUIEvents();

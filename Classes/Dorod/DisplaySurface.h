@@ -98,6 +98,8 @@ struct DorodRenderingFlags
     bool msaaSupported = false;
     bool discardSupported = false;
     bool packedDepthStencil = false;
+    // Metal: whether the texture descriptor has the "usage" property.
+    bool metalTextureUsage = false;
 };
 const DorodRenderingFlags& DorodGetRenderingFlags();
 // OpenGL ES: on ES 3 every flag is set; on ES 2 each comes from its extension
@@ -106,6 +108,9 @@ const DorodRenderingFlags& DorodGetRenderingFlags();
 // context's extension string). Another API fails the assertion "api ==
 // apiOpenGLES2 || api == apiOpenGLES3" and records nothing.
 void InitRenderingGLES(int api, bool (*hasExtension)(const char* name) = nullptr);
+// Metal: MSAA is supported, and the in-memory layer's texture descriptor has
+// the "usage" property.
+void InitRenderingMTL();
 
 // What an engine surface made by the shell is: width, height, a value
 // always 1, the sample count and a flag always 1.
@@ -253,6 +258,12 @@ void PresentGLES(DorodDisplaySurfaceGLES& surface);
 const HeadlessGLESDisplayBuilder& DorodMainDisplayGLESBuilder();
 // The main display's record; null before the device starts.
 DorodDisplaySurfaceGLES* DorodGetMainDisplaySurfaceGLES();
+// Once the device exists: the main display's first real build, with the
+// settings' rendering size, MSAA count and depth option, between the render
+// delegate's before and after hooks, then handed to the device (the engine
+// surfaces over the target or multisampled buffers, else the device's own
+// back buffer bound). False, logged, without a main display record.
+bool DorodBuildMainDisplayAtDeviceStart();
 // The displays beside the main one (the display manager's; null: none):
 // presented after the main display each frame, and their engine surfaces
 // destroyed with the main display's. Kept by pointer.

@@ -197,6 +197,14 @@ void InitRenderingGLES(int api, bool (*hasExtension)(const char* name))
     g_DisplayRenderingFlags = flags;
 }
 
+void InitRenderingMTL()
+{
+    DorodRenderingFlags flags;
+    flags.msaaSupported = true;
+    flags.metalTextureUsage = true;
+    g_DisplayRenderingFlags = flags;
+}
+
 void CreateSystemRenderingSurfaceGLES(DorodDisplaySurfaceGLES& surface)
 {
     DisplayContextScope scope(surface.context);

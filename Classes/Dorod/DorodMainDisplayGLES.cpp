@@ -125,6 +125,9 @@ void PresentMainDisplayGLES()
         g_OtherDisplaysHooks->present();
 }
 
+// The device exists and no shell controller took the notice: the same steps
+// without one (the render delegate told of the record, the first real build,
+// captures allowed).
 void MainDisplayGfxInited()
 {
     DorodDisplaySurfaceGLES* surface = g_MainDisplaySurface;
@@ -133,36 +136,11 @@ void MainDisplayGfxInited()
         LogMainDisplayError("The graphics device was announced without the main display's surface", __LINE__);
         return;
     }
-    MainDisplayDeviceWindow window;
     InitRenderingGLES(surface->api);
     if (g_MainDisplayRenderHooks != nullptr && g_MainDisplayRenderHooks->mainDisplayInited != nullptr)
         g_MainDisplayRenderHooks->mainDisplayInited(surface);
-    RenderingSurfaceParams params = MainDisplayParamsFromSettings();
-    MainDisplayBeforeRecreate(params);
-    DorodRecreateSurfaceGLES(*surface, static_cast<float>(surface->systemWidth),
-                             static_cast<float>(surface->systemHeight), params);
-    // The buffers made at device start had no device to wrap them.
-    if (surface->dorodColorBuffer == nullptr)
-        CreateDorodRenderBuffersGLES(*surface);
-    if (GfxDevice* device = GetGfxDevice())
-    {
-        if (surface->msaaFB != 0 || surface->targetFB != 0)
-        {
-            // The engine renders into the target or multisampled buffers.
-            DorodRenderingSurfaceChanged(surface->dorodColorBuffer, surface->dorodDepthBuffer);
-        }
-        else
-        {
-            // Straight into the system buffer, the device's own back buffer.
-            RenderTargetSetup setup;
-            setup.color[0] = device->GetBackBufferColorSurface();
-            setup.depth = device->GetBackBufferDepthSurface();
-            setup.colorCount = 1;
-            device->SetRenderTargets(setup);
-        }
-    }
-    MainDisplayAfterRecreate();
-    surface->allowScreenshot = 1;
+    if (DorodBuildMainDisplayAtDeviceStart())
+        surface->allowScreenshot = 1;
 }
 
 // Whether the record differs from what the settings ask for now.
@@ -195,6 +173,43 @@ const HeadlessGLESDisplayBuilder kMainDisplayGLESBuilder = {&BuildMainDisplayGLE
 const HeadlessGLESDisplayBuilder& DorodMainDisplayGLESBuilder()
 {
     return kMainDisplayGLESBuilder;
+}
+
+bool DorodBuildMainDisplayAtDeviceStart()
+{
+    DorodDisplaySurfaceGLES* surface = g_MainDisplaySurface;
+    if (surface == nullptr)
+    {
+        LogMainDisplayError("The graphics device was announced without the main display's surface", __LINE__);
+        return false;
+    }
+    MainDisplayDeviceWindow window;
+    RenderingSurfaceParams params = MainDisplayParamsFromSettings();
+    MainDisplayBeforeRecreate(params);
+    DorodRecreateSurfaceGLES(*surface, static_cast<float>(surface->systemWidth),
+                             static_cast<float>(surface->systemHeight), params);
+    // The buffers made at device start had no device to wrap them.
+    if (surface->dorodColorBuffer == nullptr)
+        CreateDorodRenderBuffersGLES(*surface);
+    if (GfxDevice* device = GetGfxDevice())
+    {
+        if (surface->msaaFB != 0 || surface->targetFB != 0)
+        {
+            // The engine renders into the target or multisampled buffers.
+            DorodRenderingSurfaceChanged(surface->dorodColorBuffer, surface->dorodDepthBuffer);
+        }
+        else
+        {
+            // Straight into the system buffer, the device's own back buffer.
+            RenderTargetSetup setup;
+            setup.color[0] = device->GetBackBufferColorSurface();
+            setup.depth = device->GetBackBufferDepthSurface();
+            setup.colorCount = 1;
+            device->SetRenderTargets(setup);
+        }
+    }
+    MainDisplayAfterRecreate();
+    return true;
 }
 
 DorodDisplaySurfaceGLES* DorodGetMainDisplaySurfaceGLES()

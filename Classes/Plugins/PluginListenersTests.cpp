@@ -6,6 +6,13 @@
 
 #include "Classes/DorodAppController.h"
 #include "Classes/Dorod/DisplaySurface.h"
+#include "Platform/EAGL/Testing/GLESTestContext.h"
+#include "Platform/HeadlessApplication/HeadlessGLES.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -200,47 +207,94 @@ TEST(PluginListeners, ArrayDelegatePassesCallsToMembersThatImplementThem)
     DorodSetRenderDelegate(nullptr);
 }
 
+// A render delegate that also says when it hears of the main display.
+struct StartRecordingRenderDelegate : RecordingRenderDelegate
+{
+    void mainDisplayInited(DorodDisplaySurfaceBase* surface) override
+    {
+        heard.push_back("inited");
+        RecordingRenderDelegate::mainDisplayInited(surface);
+    }
+};
+
 // A controller whose subclass attaches its render delegate once the device is
-// ready, as a rendering plug-in's would.
+// ready, as a rendering plug-in's would, noting what it finds ready then.
 class RenderDelegateAppController : public DorodAppController
 {
 public:
-    std::shared_ptr<RecordingRenderDelegate> attached = std::make_shared<RecordingRenderDelegate>();
+    std::shared_ptr<StartRecordingRenderDelegate> attached = std::make_shared<StartRecordingRenderDelegate>();
 
 protected:
     void shouldAttachRenderDelegate() override
     {
-        attached->heard.push_back("attached");
+        const bool ready = GetDorodShellState().renderingReady && DorodGetRenderingFlags().msaaSupported;
+        const DorodDisplaySurfaceGLES* surface = DorodGetMainDisplaySurfaceGLES();
+        attached->heard.push_back(std::string("attached") + (ready ? " ready" : "") +
+                                  (surface != nullptr && surface->allowScreenshot == 0 ? " uncaptured" : ""));
         DorodSetRenderDelegate(attached);
     }
 };
 
-// The controller's hooks carry the main display's road to its render
-// delegate: attached at the device's start and told of the record, then the
-// notices around each rebuild and after each resolve; none once taken out.
-TEST(PluginListeners, TheMainDisplaysRoadReachesTheAttachedRenderDelegate)
+// The device's start on OpenGL ES reaches the controller itself: the rendering
+// flags and renderingReady first, then the subclass attaches its delegate,
+// which hears of the main display's record before its first real build
+// (framed by the rebuild notices), and captures are allowed last. Later each
+// resolved frame reaches the delegate; none once the hooks are taken out.
+TEST(PluginListeners, TheDevicesStartRunsTheControllersStepsInOrder)
 {
+    PrepareGLESTestEnvironment();
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    CreateTextureIdMap();
+    InstallGfxDeviceFactoryGLES();
     DorodSetRenderDelegate(nullptr);
-    RenderDelegateAppController controller;
-    RecordingRenderDelegate& delegate = *controller.attached;
-    delegate.render = RenderPluginDelegate::kOnBeforeMainDisplaySurfaceRecreate |
-                      RenderPluginDelegate::kOnAfterMainDisplaySurfaceRecreate | RenderPluginDelegate::kOnFrameResolved;
-    InstallDorodAppControllerHooks();
-    const DorodMainDisplayRenderHooks* hooks = DorodGetMainDisplayRenderHooks();
-    ASSERT_NE(hooks, nullptr);
-    ASSERT_NE(DorodGetFrameResolvedHook(), nullptr);
-    DorodDisplaySurfaceBase display = {};
-    RenderingSurfaceParams params = {};
-    hooks->mainDisplayInited(&display);
-    EXPECT_EQ(delegate.mainDisplaySurface, &display);
-    hooks->beforeRecreate(&params);
-    hooks->afterRecreate();
-    DorodGetFrameResolvedHook()(display);
-    EXPECT_EQ(delegate.heard, (std::vector<std::string>{"attached", "before", "after", "resolved"}));
+    ResetDorodShellState();
+    {
+        RenderDelegateAppController controller;
+        StartRecordingRenderDelegate& delegate = *controller.attached;
+        delegate.render = RenderPluginDelegate::kOnBeforeMainDisplaySurfaceRecreate |
+                          RenderPluginDelegate::kOnAfterMainDisplaySurfaceRecreate |
+                          RenderPluginDelegate::kOnFrameResolved;
+        InstallDorodAppControllerHooks();
+        HeadlessGLESOptions options;
+        options.selectedAPI = 3;
+        options.width = 32;
+        options.height = 24;
+        InstallHeadlessGLES(options);
+        SetHeadlessGLESDisplayBuilder(&DorodMainDisplayGLESBuilder());
+        GfxDeviceGLES* device = static_cast<GfxDeviceGLES*>(CreateRealGfxDevice(kGfxRendererOpenGLES3x));
+        ASSERT_NE(device, nullptr);
+        SetRealGfxDevice(device);
+        SetGfxDevice(device);
+        ASSERT_FALSE(GetDorodShellState().renderingReady);
+        LogCapture log;
+        HeadlessGLESGfxInited();
 
-    UninstallDorodAppControllerHooks();
-    EXPECT_EQ(DorodGetMainDisplayRenderHooks(), nullptr);
-    EXPECT_EQ(DorodGetFrameResolvedHook(), nullptr);
+        DorodDisplaySurfaceGLES* surface = DorodGetMainDisplaySurfaceGLES();
+        ASSERT_NE(surface, nullptr);
+        EXPECT_EQ(delegate.heard,
+                  (std::vector<std::string>{"attached ready uncaptured", "inited", "before", "after"}));
+        EXPECT_EQ(delegate.mainDisplaySurface, surface);
+        EXPECT_EQ(surface->allowScreenshot, 1);
+        EXPECT_TRUE(IsHeadlessGLESRenderingReady());
+        ASSERT_NE(surface->dorodColorBuffer, nullptr);
+        DorodGetFrameResolvedHook()(*surface);
+        EXPECT_EQ(delegate.heard.back(), "resolved");
+        EXPECT_EQ(log.Count(), 0u);
+
+        UninstallDorodAppControllerHooks();
+        EXPECT_EQ(DorodGetMainDisplayRenderHooks(), nullptr);
+        EXPECT_EQ(DorodGetFrameResolvedHook(), nullptr);
+        DorodDestroyDisplaySurfaces();
+        SetGfxDevice(nullptr);
+        SetRealGfxDevice(nullptr);
+        device->~GfxDeviceGLES();
+        MemoryFree(device, kMemGfxDevice);
+        UninstallHeadlessGLES();
+        SetHeadlessGLESDisplayBuilder(nullptr);
+    }
+    RemoveGfxDeviceFactoryGLES();
+    GetGraphicsCaps() = savedCaps;
     DorodSetRenderDelegate(nullptr);
+    ResetDorodShellState();
 }
 } // namespace

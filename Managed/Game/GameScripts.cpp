@@ -2123,6 +2123,7 @@ VO_DEFINE_TYPE(SpaceShooter::AudioValuePopup_o);
 VO_DEFINE_TYPE(SpaceShooter::TunnelColorPopup_o);
 VO_DEFINE_TYPE(SpaceShooter::TunnelSpeedPopup_o);
 VO_DEFINE_TYPE(SpaceShooter::WaitReadyPopup_o);
+VO_DEFINE_TYPE(SpaceShooter::StageSequence_o);
 VO_DEFINE_TYPE(SpaceShooter::DeathShiver_o);
 VO_DEFINE_TYPE(SpaceShooter::ScreenDesign_o);
 VO_DEFINE_TYPE(SpaceShooter::ElapsedTimeText_o);

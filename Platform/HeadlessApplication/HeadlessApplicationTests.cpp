@@ -675,11 +675,13 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // and what the ships' run made live on, as measured: 1174. The ships'
     // scene runs on the play scene's flow, whose start and end destroy the
     // pools: the waves' copies and the pools the runs left go with them,
-    // and the quit finds 245, as measured, and 9 more since the second
-    // level's bosses take the ships' shots, whose hits on them drop option
-    // satellites now and then (a satellite's relay, its own script and its
-    // gun's shooter: three more satellites), as measured: 254.
-    EXPECT_NE(result.output.find(" objects alive, 254 scripts running\n"), std::string::npos) << result.output;
+    // and the quit finds 245, as measured; the level catalogue's stage
+    // entrance prefab playing its transition sounds adds one: 246; and 9
+    // more since the second level's bosses take the ships' shots, whose hits
+    // on them drop option satellites now and then (a satellite's relay, its
+    // own script and its gun's shooter: three more satellites), as
+    // measured: 255.
+    EXPECT_NE(result.output.find(" objects alive, 255 scripts running\n"), std::string::npos) << result.output;
     // The game's road ends on the run's game-over summary: the last game
     // over loads the game-over scene, which shows the run's score where the
     // run keeps it (the level controller's stage state: the three-level
@@ -1435,8 +1437,9 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // projectile source, item dropper and hit dropper, in the prefab and its
     // copy) and the option satellite prefab its dropper names (its collision
     // relay and satellite); the game's sound (6, as measured: the audio
-    // manager's and the audio prefab's and its music targets' scripts).
-    EXPECT_NE(out.find(" objects alive, 272 scripts running\n"), std::string::npos) << out;
+    // manager's and the audio prefab's and its music targets' scripts); and
+    // the stage entrance prefab's transition sounds (1, as measured).
+    EXPECT_NE(out.find(" objects alive, 273 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with

@@ -267,6 +267,47 @@ const GLESShellHooks kHeadlessGLESShellHooks = {
 };
 } // namespace
 
+namespace
+{
+void (*g_HeadlessGfxInitedHandler)() = nullptr;
+}
+
+void SetHeadlessGfxInitedHandler(void (*handler)())
+{
+    g_HeadlessGfxInitedHandler = handler;
+}
+
+void (*GetHeadlessGfxInitedHandler())()
+{
+    return g_HeadlessGfxInitedHandler;
+}
+
+bool HeadlessGLESBindBackBuffer()
+{
+    HeadlessGLESDisplay& display = GetHeadlessGLESDisplay();
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr || display.layer == nullptr)
+    {
+        LogHeadlessGLESError("The graphics device was announced without the main display", __LINE__);
+        return false;
+    }
+    RenderSurfaceBase* color = device->GetBackBufferColorSurface();
+    RenderSurfaceBase* depth = device->GetBackBufferDepthSurface();
+    if (color == nullptr || color->width != display.layer->GetWidth() || color->height != display.layer->GetHeight())
+    {
+        LogHeadlessGLESError(Format("The graphics device's back buffer is not the main display of %d x %d",
+                                    display.layer->GetWidth(), display.layer->GetHeight()),
+                             __LINE__);
+        return false;
+    }
+    RenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.depth = depth;
+    setup.colorCount = 1;
+    device->SetRenderTargets(setup);
+    return true;
+}
+
 void HeadlessGLESGfxInited()
 {
     HeadlessGLESDisplay& display = GetHeadlessGLESDisplay();
@@ -276,27 +317,20 @@ void HeadlessGLESGfxInited()
         LogHeadlessGLESError("The graphics device was announced without the main display", __LINE__);
         return;
     }
+    if (g_HeadlessGfxInitedHandler != nullptr)
+    {
+        g_HeadlessGfxInitedHandler();
+        display.renderingReady = true;
+        return;
+    }
     if (display.builder != nullptr)
     {
         display.builder->gfxInited();
         display.renderingReady = true;
         return;
     }
-    RenderSurfaceBase* color = device->GetBackBufferColorSurface();
-    RenderSurfaceBase* depth = device->GetBackBufferDepthSurface();
-    if (color == nullptr || color->width != display.layer->GetWidth() || color->height != display.layer->GetHeight())
-    {
-        LogHeadlessGLESError(Format("The graphics device's back buffer is not the main display of %d x %d",
-                                    display.layer->GetWidth(), display.layer->GetHeight()),
-                             __LINE__);
-        return;
-    }
-    RenderTargetSetup setup;
-    setup.color[0] = color;
-    setup.depth = depth;
-    setup.colorCount = 1;
-    device->SetRenderTargets(setup);
-    display.renderingReady = true;
+    if (HeadlessGLESBindBackBuffer())
+        display.renderingReady = true;
 }
 
 void SetHeadlessGLESDisplayBuilder(const HeadlessGLESDisplayBuilder* builder)

@@ -61,12 +61,22 @@ void InstallHeadlessGLES(const HeadlessGLESOptions& options);
 void UninstallHeadlessGLES();
 
 // The shell's notice that the engine's graphics device exists (the
-// gfxInited hook of device creation): binds the device's back buffer, the
-// display framebuffer, as the render target and marks rendering ready. A
-// back buffer whose size is not the main display's is logged as an error.
-// Main thread, with the device installed.
+// gfxInited hook of device creation). With a handler set (the controller's
+// own notice) it checks the display and calls the handler; otherwise a
+// builder's gfxInited runs, or without one the device's back buffer, the
+// display framebuffer, is bound (HeadlessGLESBindBackBuffer). Either marks
+// rendering ready. Main thread, with the device installed.
 void HeadlessGLESGfxInited();
-// Whether HeadlessGLESGfxInited has bound the back buffer since the hooks were
+// The shell controller's notice that the device exists, called by
+// HeadlessGLESGfxInited and HeadlessMetalGfxInited in place of their own
+// set-up (null: their own set-up again). Kept by pointer.
+void SetHeadlessGfxInitedHandler(void (*handler)());
+void (*GetHeadlessGfxInitedHandler())();
+// Binds the device's back buffer, the display framebuffer, as the render
+// target. A back buffer whose size is not the main display's is logged as an
+// error and answers false.
+bool HeadlessGLESBindBackBuffer();
+// Whether HeadlessGLESGfxInited has set rendering up since the hooks were
 // first installed (uninstalling clears it).
 bool IsHeadlessGLESRenderingReady();
 

@@ -1,5 +1,7 @@
 #include "Platform/HeadlessApplication/HeadlessMetal.h"
 
+#include "Platform/HeadlessApplication/HeadlessGLES.h"
+
 #include "Platform/Metal/Metal.h"
 #include "Platform/Metal/MetalShell.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -91,13 +93,32 @@ void UninstallHeadlessMetal()
 void HeadlessMetalGfxInited()
 {
     HeadlessMetalDisplay& display = GetHeadlessMetalDisplay();
+    if (void (*handler)() = GetHeadlessGfxInitedHandler())
+    {
+        GfxDevice* real = GetRealGfxDevice();
+        if (GetGfxDevice() == nullptr || real == nullptr || DorodGetMainDisplayLayer() == nullptr ||
+            real->GetRenderer() != kGfxRendererMetal)
+        {
+            LogHeadlessMetalError("The graphics device was announced without the Metal display", __LINE__);
+            return;
+        }
+        handler();
+        display.renderingReady = display.backBuffer.load(std::memory_order_acquire) != nullptr;
+        return;
+    }
+    display.renderingReady = HeadlessMetalBuildBackBuffer();
+}
+
+bool HeadlessMetalBuildBackBuffer()
+{
+    HeadlessMetalDisplay& display = GetHeadlessMetalDisplay();
     GfxDevice* device = GetGfxDevice();
     GfxDevice* real = GetRealGfxDevice();
     mtl::MetalLayer* layer = DorodGetMainDisplayLayer();
     if (device == nullptr || real == nullptr || layer == nullptr || real->GetRenderer() != kGfxRendererMetal)
     {
         LogHeadlessMetalError("The graphics device was announced without the Metal display", __LINE__);
-        return;
+        return false;
     }
     // The display's drawables are the screen's size, and readable so that
     // frames can be captured.
@@ -140,7 +161,7 @@ void HeadlessMetalGfxInited()
     setup.depth = device->GetBackBufferDepthSurface();
     setup.colorCount = 1;
     device->SetRenderTargets(setup);
-    display.renderingReady = color != nullptr;
+    return color != nullptr;
 }
 
 bool IsHeadlessMetalRenderingReady()

@@ -32,12 +32,16 @@ void InstallHeadlessMetal(int width, int height);
 // the shell back to no device. After the device is gone.
 void UninstallHeadlessMetal();
 
-// The shell's notice that the engine's graphics device exists: the real
-// device's back-buffer records become the display's surfaces (their size the
-// screen's, the colour one fed by the layer's drawables, the depth one with
-// its own texture), the client's mirrors are refreshed and the back buffer
-// is bound as the render target. Main thread, with the device installed.
+// The shell's notice that the engine's graphics device exists: with the
+// shell's handler set (SetHeadlessGfxInitedHandler) it checks the display
+// and calls the handler, otherwise it builds the back buffer itself.
 void HeadlessMetalGfxInited();
+// The real device's back-buffer records become the display's surfaces (their
+// size the screen's, the colour one fed by the layer's drawables, the depth
+// one with its own texture), the client's mirrors are refreshed and the back
+// buffer is bound as the render target. False, logged, without the Metal
+// display. Main thread, with the device installed.
+bool HeadlessMetalBuildBackBuffer();
 // Whether HeadlessMetalGfxInited has set the display up since installing.
 bool IsHeadlessMetalRenderingReady();
 

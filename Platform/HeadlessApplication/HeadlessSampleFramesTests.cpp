@@ -1665,9 +1665,17 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughItsThreeLevelsWithItsHud)
             }
         return count;
     };
+    // At its release (frame 3020) nothing is over the pieces yet: the count
+    // there is the whole field's (1070 as placed now, in two clumps right
+    // and left of the centre, below it). The pieces sort under the wave's
+    // attackers and the segment boss's parts, which then pass over them
+    // (at frame 3100 the boss's magenta part covers the right clump and a
+    // shot the left one): each later frame keeps at least a third of it.
     EXPECT_EQ(debrisAt("frame-003000.png"), 0);
-    for (const char* name : {"frame-003020.png", "frame-003100.png", "frame-003240.png"})
-        EXPECT_GT(debrisAt(name), 500) << name;
+    const int whole = debrisAt("frame-003020.png");
+    EXPECT_GT(whole, 500);
+    for (const char* name : {"frame-003100.png", "frame-003240.png"})
+        EXPECT_GT(3 * debrisAt(name), whole) << name;
 }
 
 // The same run with both ships holding fire from frame 400 (5 s in, both in

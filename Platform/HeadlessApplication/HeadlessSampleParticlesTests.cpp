@@ -1541,7 +1541,12 @@ TEST_F(HeadlessPlayerTest, TheRunsEnemyDeathsThrowMeshDebris)
     const int first = frameAt(debris);
     EXPECT_GE(first, frameAt(kill));
     EXPECT_LE(first, frameAt(kill) + 1);
-    ASSERT_LE(first + 12, 150);
+    // The first kill's chips are looked at up to the next kill (whose chips
+    // fly elsewhere), at most 12 frames.
+    const size_t nextKill = result.output.find("KillLogger: ", kill + 1);
+    const int last = nextKill == std::string::npos ? first + 12 : std::min(first + 12, frameAt(nextKill));
+    ASSERT_GT(last, first + 4) << "a second kill right after the first";
+    ASSERT_LE(last, 150);
 
     struct Chips
     {
@@ -1585,7 +1590,7 @@ TEST_F(HeadlessPlayerTest, TheRunsEnemyDeathsThrowMeshDebris)
         before = std::max(before, chips.pixels);
     }
     Chips most;
-    for (int f = first; f <= first + 12; ++f)
+    for (int f = first; f <= last; ++f)
     {
         Chips chips;
         ASSERT_TRUE(look(f, chips)) << f;

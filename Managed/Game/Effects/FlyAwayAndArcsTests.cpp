@@ -1,6 +1,7 @@
 // The fly-away's flight, the arc line's points and hiding, the arc shield's
 // trigger guard and its opening and closing, the depth approach with its
-// hits and hops, and the transform follower, on a stepped clock.
+// hits and hops, and the transform follower, on a stepped clock; the sprite
+// skin builder's skin.
 #include "Managed/DorodEngine/Mathf.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Effects/FlyAwayAndArcs.h"
@@ -12,7 +13,23 @@
 #include "Managed/Game/Levels/Testing/LevelsTestFixture.h"
 
 #include "Managed/DorodEngine/AnimationCurve.h"
+#include "Managed/DorodEngine/Material.h"
+#include "Managed/DorodEngine/Rect.h"
+#include "Managed/DorodEngine/Shader.h"
+#include "Managed/DorodEngine/Sprite.h"
+#include "Managed/DorodEngine/Texture2D.h"
 #include "Managed/Game/Weapons/Testing/ShotCallWeapon.h"
+#include "Managed/SkeletalAnimation/Components/SkeletonAnimation.h"
+#include "Managed/SkeletalAnimation/Core/AtlasPage.h"
+#include "Managed/SkeletalAnimation/Core/AtlasRegion.h"
+#include "Managed/SkeletalAnimation/Core/BoneData.h"
+#include "Managed/SkeletalAnimation/Core/RegionAttachment.h"
+#include "Managed/SkeletalAnimation/Core/SlotData.h"
+#include "Managed/SkeletalAnimation/Core/Skin.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -279,5 +296,87 @@ TEST_F(FlyAwayAndArcsTest, CurveRunnerRunsItsPathOnTheRimFiringUntilItEnds)
     EXPECT_EQ(arctest::g_ArcShots, 32);
     EXPECT_NEAR(entity->position.angle, 120.0f, 1e-2f);
     EXPECT_NEAR(entity->position.depth, 0.0f, 1e-3f);
+}
+} // namespace
+
+namespace
+{
+using namespace SpaceShooter;
+
+TEST_F(FlyAwayAndArcsTest, SpriteSkinBuilderDressesItsSkeletonUpToTheFirstMissingEntry)
+{
+    using namespace SkeletalAnimation;
+    SkeletonData_o* data = vo::New<SkeletonData_o>();
+    BoneData_o* root = vo::New<BoneData_o>(vo::StringNew("root"), nullptr);
+    data->bones->Add(root);
+    data->slots->Add(vo::New<SlotData_o>(vo::StringNew("hull"), root));
+    data->slots->Add(vo::New<SlotData_o>(vo::StringNew("gun"), root));
+    DorodEngine::GameObject_o* go = MakeObject("Dressed", nullptr, false);
+    SkeletonAnimation_o* animation = nullptr;
+    {
+        LogCapture quiet; // without a data asset the renderer says it stays inert
+        animation = Add<SkeletonAnimation_o>(go);
+    }
+    ASSERT_NE(animation, nullptr);
+    Skeleton_o* skeleton = vo::New<Skeleton_o>(data);
+
+    ::Shader* shader = static_cast<::Shader*>(
+        Object::Produce(TypeOf<::Shader>(), TypeOf<::Shader>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    ::Material* nativeMaterial = ::Material::CreateMaterial(shader, 0);
+    auto* texture = vo::New<DorodEngine::Texture2D_o>(16, 8);
+    auto sprite = [&](float x, const char* name) {
+        DorodEngine::Rect_v rect{};
+        rect.set_x(x);
+        rect.set_width(8.0f);
+        rect.set_height(8.0f);
+        DorodEngine::Sprite_o* s = DorodEngine::Sprite_o::Create(texture, rect, DorodEngine::Vector2_v{0.5f, 0.5f});
+        s->set_name(vo::StringNew(name));
+        return s;
+    };
+    DorodEngine::Sprite_o* flag = sprite(0.0f, "flag sprite");
+    DorodEngine::Sprite_o* plate = sprite(8.0f, "plate sprite");
+    auto entry = [](DorodEngine::Sprite_o* s, const char* slot, const char* name) {
+        auto* e = vo::New<SpriteSkinEntry_o>();
+        e->sprite = s;
+        e->slotName = vo::StringNew(slot);
+        e->attachmentName = vo::StringNew(name);
+        return e;
+    };
+    SpriteSkinBuilder_o* builder = Add<SpriteSkinBuilder_o>(go);
+    builder->material = static_cast<DorodEngine::Material_o*>(GetOrCreateScriptingWrapper(nativeMaterial));
+    builder->entries = SpriteSkinEntries::New(4);
+    builder->entries->At(0) = entry(flag, "gun", "flag");
+    builder->entries->At(1) = entry(plate, "hull", "plate");
+    builder->entries->At(3) = entry(plate, "hull", "late"); // after the missing one: never added
+    {
+        LogCapture quiet;
+        go->SetActive(true);
+    }
+    animation->skeleton = skeleton; // awake cleared it, having no data asset
+    Frame(kArcStep);
+
+    Skin_o* skin = builder->skin;
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skeleton->skin, skin) << "the skeleton wears the new skin";
+    EXPECT_TRUE(vo::StringTextEquals(skin->name, vo::StringNew("SpriteSkin")));
+    auto* flagAttachment = vo::As<RegionAttachment_o>(skin->GetAttachment(1, vo::StringNew("flag")));
+    auto* plateAttachment = vo::As<RegionAttachment_o>(skin->GetAttachment(0, vo::StringNew("plate")));
+    ASSERT_NE(flagAttachment, nullptr);
+    ASSERT_NE(plateAttachment, nullptr);
+    EXPECT_EQ(skin->GetAttachment(0, vo::StringNew("late")), nullptr);
+    EXPECT_EQ(skin->GetAttachment(0, vo::StringNew("flag")), nullptr) << "each under its own slot";
+    // Drawn with the builder's material's shader (one page for the texture).
+    auto* page = static_cast<AtlasRegion_o*>(flagAttachment->rendererObject)->page;
+    EXPECT_EQ(page, static_cast<AtlasRegion_o*>(plateAttachment->rendererObject)->page);
+    auto* drawn = static_cast<DorodEngine::Material_o*>(page->rendererObject);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(GetCachedPtrFromScriptingWrapper(drawn->get_shader()), shader);
+
+    DestroySingleObject(static_cast<::Object*>(GetCachedPtrFromScriptingWrapper(drawn)));
+    DestroySingleObject(static_cast<::Object*>(GetCachedPtrFromScriptingWrapper(flag)));
+    DestroySingleObject(static_cast<::Object*>(GetCachedPtrFromScriptingWrapper(plate)));
+    DestroySingleObject(static_cast<::Object*>(GetCachedPtrFromScriptingWrapper(texture)));
+    DestroySingleObject(nativeMaterial);
+    DestroySingleObject(shader);
 }
 } // namespace

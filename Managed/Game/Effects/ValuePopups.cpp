@@ -1,11 +1,14 @@
 #include "Managed/Game/Effects/ValuePopups.h"
 
+#include "Managed/DorodEngine/Debug.h"
 #include "Managed/DorodEngine/GameObject.h"
+#include "Managed/DorodEngine/Object.h"
 #include "Managed/DorodEngine/Time.h"
 #include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/Core/EventHub.h"
 #include "Managed/Game/Core/ScriptHelpers.h"
 #include "Managed/Game/Core/StateAction.h"
+#include "Managed/Game/Services/GameLog.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Tube/TunnelScroller.h"
 
@@ -229,5 +232,67 @@ void WaitReadyPopup_o::RequestClose()
 bool WaitReadyPopup_o::QueryFlag()
 {
     return false;
+}
+// ---- StageSequence
+
+void StageSequence_o::Play()
+{
+    if (running)
+        return;
+    running = true;
+    step = -1;
+    current = nullptr;
+    OpenNext();
+}
+
+void StageSequence_o::OpenNext()
+{
+    const int32_t count = popups != nullptr ? popups->Count() : 0;
+    while (++step < count)
+    {
+        GameObject_o* prefab = popups->At(step);
+        const float value = values != nullptr && step < values->Count() ? values->At(step) : 0.0f;
+        auto* copy = Alive(prefab) ? vo::As<GameObject_o>(DorodEngine::Object_o::Instantiate(prefab)) : nullptr;
+        UiPopup_o* popup = Alive(copy) ? DorodEngine::GameObject_GetComponentOf<UiPopup_o>(copy) : nullptr;
+        if (!Alive(popup))
+        {
+            DorodEngine::Debug::LogError(
+                vo::Format("StageSequence \"{0}\": step {1} has no popup to open; passed over", get_name(), step), this);
+            if (Alive(copy))
+                DorodEngine::Object_o::Destroy(copy);
+            continue;
+        }
+        if (continueHandler == nullptr)
+            continueHandler = UiPopupClosed_o::New(
+                this, vo::ClassGetMethod(StageSequence_o::vo_Class(), "OnPopupContinued", 1));
+        current = popup;
+        popup->continued = continueHandler;
+        GameLog_o::Log(vo::Format("StageSequence: {0} {1}", prefab->get_name(), value));
+        auto* record = vo::New<PopupValue_o>();
+        record->value = value;
+        popup->Open(step, record);
+        return;
+    }
+    running = false;
+    current = nullptr;
+    GameLog_o::Log(vo::StringNew("StageSequence: done"));
+}
+
+void StageSequence_o::OnPopupContinued(UiPopup_o* popup)
+{
+    if (!running || popup == nullptr || popup != current)
+        return;
+    // The popup is done with: it closes itself on its next update.
+    if (auto* a = vo::As<AudioValuePopup_o>(popup))
+        a->RequestClose();
+    else if (auto* c = vo::As<TunnelColorPopup_o>(popup))
+        c->RequestClose();
+    else if (auto* t = vo::As<TunnelSpeedPopup_o>(popup))
+        t->RequestClose();
+    else if (auto* w = vo::As<WaitReadyPopup_o>(popup))
+        w->RequestClose();
+    else
+        popup->CloseVirtual();
+    OpenNext();
 }
 } // namespace SpaceShooter

@@ -14,7 +14,16 @@
 //   event-hub listener is ready, asking every frame.
 // Each closes itself on the first update after the sequence has marked it
 // done (RequestClose); every start clears the flags of the popup's last
-// use, so a pooled popup is used again from scratch. Main thread.
+// use, so a pooled popup is used again from scratch.
+//
+// StageSequence opens such popups one after another: Play opens the first
+// step's popup (a copy of its prefab) with the step's value and hands it the
+// sequence's continue handler; when the open popup continues, the sequence
+// marks it done (it closes itself on its next update) and opens the next
+// step. A popup that continues again after that is not heard. Each opening
+// is logged ("StageSequence: <prefab> <value>"), and the end ("StageSequence:
+// done"). A step whose prefab is missing or carries no popup is logged and
+// passed over; Play while running does nothing. Main thread.
 #pragma once
 
 #include "Managed/DorodEngine/Color.h"
@@ -83,4 +92,18 @@ VO_MANAGED_CLASS(WaitReadyPopup, UiPopup_o, kGameAssembly, "SpaceShooter", vo::k
     METHOD(Private, void, Update, ()),
     METHOD(Public, void, RequestClose, ()),
     METHOD(Public, bool, QueryFlag, ()));
+
+using StageSequencePrefabList = vo::List<DorodEngine::GameObject_o*>;
+using StageSequenceValueList = vo::List<float>;
+
+VO_MANAGED_CLASS(StageSequence, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
+    FIELD(Public, StageSequencePrefabList*, popups, StageSequencePrefabList::New()),
+    FIELD(Public, StageSequenceValueList*, values, StageSequenceValueList::New()),
+    FIELD(Public | NonSerialized, int32_t, step, -1),
+    FIELD(Public | NonSerialized, bool, running),
+    FIELD(Public | NonSerialized, UiPopup_o*, current),
+    FIELD(Public | NonSerialized, UiPopupClosed_o*, continueHandler),
+    METHOD(Public, void, Play, ()),
+    METHOD(Public, void, OnPopupContinued, (UiPopup_o * popup)),
+    CPP(void OpenNext();));
 } // namespace SpaceShooter

@@ -2,6 +2,7 @@
 // its stored colour, the fade with no tunnel, the ready wait, the audio
 // value's truncation and the flags of a reused popup.
 #include "Managed/DorodEngine/GameObject.h"
+#include "Managed/DorodEngine/Object.h"
 #include "Managed/Game/Audio/GameAudio.h"
 #include "Managed/Game/Audio/IAudioTarget.h"
 #include "Managed/Game/Core/EventHub.h"
@@ -18,6 +19,8 @@
 #include "Runtime/Mono/ScriptingWrapper.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace SpaceShooter
 {
@@ -263,5 +266,68 @@ TEST_F(ValuePopupsTest, TheAudioValueIsTruncatedAndAFadeOfNoLengthIsOverAtOnce)
     Frame(0.1f);
     EXPECT_FALSE(audio->active);
     EXPECT_FALSE(fade->active);
+}
+} // namespace
+
+namespace
+{
+// The stage sequence opens a speed popup, a 2-s colour fade and the ready
+// wait in turn, each from a copy of its prefab, and moves on as each
+// continues. On 0.25-s frames: the speed is set on the first frame, the
+// fade runs 2 s from its start, the wait holds 4 s from its own and then
+// while a listener is not ready.
+TEST_F(ValuePopupsTest, TheStageSequenceOpensItsPopupsInTurnAsEachContinues)
+{
+    TunnelScroller_o* tunnel = MakeTunnel();
+    Frame(0.1f);
+    tunnel->SetColor(1.0f, 0.0f, 0.0f, 1.0f);
+    auto* probe = Keep(vo::New<ReadyProbe_o>());
+    PlainSingleton<EventHub_o>::get_Instance()->Clear();
+    PlainSingleton<EventHub_o>::get_Instance()->Register(reinterpret_cast<IEventHubListener_o*>(probe));
+
+    GameObject_o* speedPrefab = MakeObject("Speed", nullptr, false);
+    Add<TunnelSpeedPopup_o>(speedPrefab);
+    GameObject_o* fadePrefab = MakeObject("Fade", nullptr, false);
+    Add<TunnelColorPopup_o>(fadePrefab)->targetColor = Color_v{0.0f, 0.0f, 1.0f, 1.0f};
+    GameObject_o* waitPrefab = MakeObject("Wait", nullptr, false);
+    Add<WaitReadyPopup_o>(waitPrefab);
+    auto* sequence = Add<StageSequence_o>(MakeObject("Sequence"));
+    for (auto [prefab, value] : {std::pair{speedPrefab, -25.0f}, {nullptr, 1.0f}, {fadePrefab, 2.0f}, {waitPrefab, 0.0f}})
+    {
+        sequence->popups->Add(prefab);
+        sequence->values->Add(value);
+    }
+    sequence->Play();
+    ASSERT_TRUE(sequence->running);
+    EXPECT_EQ(vo::As<TunnelSpeedPopup_o>(sequence->current)->value, -25.0f);
+    Frames(2, 0.25f);
+    EXPECT_EQ(tunnel->speed, -25.0f);
+    auto* fade = vo::As<TunnelColorPopup_o>(sequence->current);
+    ASSERT_NE(fade, nullptr) << "the missing step is passed over";
+    EXPECT_EQ(fade->fadeDuration, 2.0f);
+    // Half way through the fade, then its end: the wait is opened.
+    int frames = 0;
+    while (vo::As<WaitReadyPopup_o>(sequence->current) == nullptr && frames < 20)
+    {
+        Frame(0.25f);
+        ++frames;
+    }
+    EXPECT_GE(frames, 8) << "a 2-s fade is 8 frames";
+    EXPECT_LE(frames, 10);
+    EXPECT_EQ(tunnel->GetColor().b, 1.0f);
+    EXPECT_EQ(tunnel->GetColor().r, 0.0f);
+    auto* wait = vo::As<WaitReadyPopup_o>(sequence->current);
+    ASSERT_NE(wait, nullptr);
+    Frames(24, 0.25f);  // 6 s: past the delay, but the listener is not ready
+    EXPECT_TRUE(sequence->running);
+    EXPECT_EQ(sequence->current, static_cast<UiPopup_o*>(wait));
+    EXPECT_GT(probe->asked, 0);
+    probe->ready = true;
+    Frames(2, 0.25f);
+    EXPECT_FALSE(sequence->running);
+    EXPECT_EQ(sequence->current, nullptr);
+    Frame(0.25f);
+    EXPECT_FALSE(wait->active) << "the wait closed after it was marked done";
+    EXPECT_FALSE(DorodEngine::Object_o::op_Implicit(wait) && wait->get_gameObject()->get_activeSelf()) << "given back";
 }
 } // namespace

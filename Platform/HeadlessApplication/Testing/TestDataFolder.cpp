@@ -307,6 +307,18 @@ std::string WithoutRunVaryingLines(const std::string& log)
             kept.append(log, start, end - start);
         start = end;
     }
+    // Each run's own XDG folders (RunInChildProcess) differ only by their
+    // made-up name.
+    if (const char* homes = getenv("DOROD_TEST_PLAYER_HOMES"))
+    {
+        const std::string runPrefix = std::string(homes) + "/run-";
+        const size_t nameLength = 6;
+        for (size_t at = kept.find(runPrefix); at != std::string::npos; at = kept.find(runPrefix, at + 1))
+        {
+            if (at + runPrefix.size() + nameLength <= kept.size())
+                kept.replace(at + runPrefix.size(), nameLength, "XXXXXX");
+        }
+    }
     return kept;
 }
 
