@@ -676,12 +676,11 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // scene runs on the play scene's flow, whose start and end destroy the
     // pools: the waves' copies and the pools the runs left go with them,
     // and the quit finds 245, as measured; the level catalogue's stage
-    // entrance prefab playing its transition sounds adds one: 246; and 9
+    // entrance prefab playing its transition sounds adds one: 246; and 10
     // more since the second level's bosses take the ships' shots, whose hits
-    // on them drop option satellites now and then (a satellite's relay, its
-    // own script and its gun's shooter: three more satellites), as
-    // measured: 255.
-    EXPECT_NE(result.output.find(" objects alive, 255 scripts running\n"), std::string::npos) << result.output;
+    // on them drop option satellites now and then (each with its relay, its
+    // own script and its gun's shooter) that live on, as measured: 256.
+    EXPECT_NE(result.output.find(" objects alive, 256 scripts running\n"), std::string::npos) << result.output;
     // The game's road ends on the run's game-over summary: the last game
     // over loads the game-over scene, which shows the run's score where the
     // run keeps it (the level controller's stage state: the three-level
