@@ -677,8 +677,12 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // pools: the waves' copies and the pools the runs left go with them,
     // and the quit finds 245, as measured; the level catalogue's stage
     // entrance prefab playing its transition sounds adds one, and the
-    // game-over scene's stage-advance trigger one more: 247.
-    EXPECT_NE(result.output.find(" objects alive, 247 scripts running\n"), std::string::npos) << result.output;
+    // game-over scene's stage-advance trigger one more: 247; and 10 more
+    // since the second level's bosses take the ships' shots, whose hits on
+    // them drop option satellites now and then (each with its relay, its own
+    // script and its gun's shooter) that live on, as measured: 257.
+    EXPECT_NE(result.output.find(" objects alive, 257 scripts running
+"), std::string::npos) << result.output;
     // The game's road ends on the run's game-over summary: the last game
     // over loads the game-over scene, which shows the run's score where the
     // run keeps it (the level controller's stage state: the three-level
@@ -1135,11 +1139,14 @@ TEST(HeadlessPlayerProgram, ASecondRunOverTheSameFolderLoadsTheFirstRunsSave)
     const size_t merged = second.output.find("SaveSync: local save loaded, cloud record fetched, merged data saved (sync 2)");
     EXPECT_NE(merged, std::string::npos) << second.output;
     EXPECT_NE(second.output.find("PlayRecord startCount: 2", merged), std::string::npos) << second.output;
-    // The boss progress record came back with the save: dated by the first
-    // run's clock, its one attempt counted.
+    // The boss progress record came back with the save: its one attempt
+    // counted and, the ships having shot the segment boss down, its one
+    // defeat: the rotation on to the next boss (1 to 2), no health left,
+    // dated by the first run's clock at the defeat (frame 3811: 12:00:00.25
+    // + 3811 x 0.0333 s = 12:02:07.16).
     {
-        size_t at = second.output.find("DatedRecord date: 06/01/2021 12:01:48 ");
-        for (const char* line : {"DatedRecord dayIndex: 1 ", "DatedRecord value: 100 ", "DatedRecord countA: 0 ",
+        size_t at = second.output.find("DatedRecord date: 06/01/2021 12:02:07 ");
+        for (const char* line : {"DatedRecord dayIndex: 2 ", "DatedRecord value: 0 ", "DatedRecord countA: 1 ",
                                  "DatedRecord countB: 1 "})
         {
             ASSERT_NE(at, std::string::npos) << line << "\n" << second.output;

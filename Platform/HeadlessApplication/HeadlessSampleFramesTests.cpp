@@ -1678,6 +1678,69 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughItsThreeLevelsWithItsHud)
         EXPECT_GT(3 * debrisAt(name), whole) << name;
 }
 
+// The same run with both ships holding fire from frame 400 (5 s in, both in
+// play): the second level's bosses fall to their shots. The chain arm
+// boss takes nothing while it comes in (its entrance, 1.1 s from its
+// release at frame 2610), then its 20 hit points run out between frames
+// 2780 and 2800; its arms freeze and each loses a link every 0.15 s (12
+// frames), so its four-link arms are bare 48 frames after that, before
+// frame 2900, while its ring stays at the centre until the wave's 4 s are
+// up (frame 2930). The boss gauge follows its health: at frame 2760 its
+// arc, round the screen's left, no longer comes round to the right.
+// The segment boss is reached only over the centre, on its finale, and its
+// 80 hit points run out after the crossing's "Impact": its defeat is saved
+// (through the cloud) before its wave's 24 s end, and no cue follows.
+TEST_F(HeadlessPlayerTest, TheSecondLevelsBossesFallToTheShipsShots)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
+    const std::string script = m_Root + "/fire.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 7\n400 key down space\n400 key down w\n";
+    }
+    ChildProcessResult run = PlaySampleLog(script, "5000");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const size_t from = run.output.find("Analytics: stage_2_2_lost_multi");
+    const size_t to = run.output.find("Analytics: stage_2_3_lost_multi", from);
+    ASSERT_NE(to, std::string::npos) << run.output;
+    std::vector<std::string> cues;
+    for (size_t cue = run.output.find("Segment Head Glow Log Segment boss: ", from); cue < to;
+         cue = run.output.find("Segment Head Glow Log Segment boss: ", cue + 1))
+        cues.push_back(run.output.substr(cue + 36, run.output.find(" (Filename", cue) - cue - 36));
+    EXPECT_EQ(cues, (std::vector<std::string>{"Hit", "Hit", "Hit", "Impact"}));
+    const size_t impact = run.output.rfind("Segment boss: Impact", to);
+    ASSERT_NE(impact, std::string::npos);
+    EXPECT_LT(run.output.find("CloudSync: fetching SaveData", impact), to) << "the defeat's save";
+
+    const std::string folder = m_Root + "/fire";
+    ChildProcessResult drawn = PlaySampleFramesFromEmptySave(folder, script, "2900", m_Root + "/fire-save");
+    ASSERT_EQ(drawn.status, 0) << drawn.output;
+    const int cx = kScreenWidth / 2;
+    const int cy = kScreenHeight / 2;
+    const auto linksAt = [&](const char* name, bool& ring) {
+        SampleFrame frame;
+        if (!DecodeSampleFrame(ReadSampleFrameFile(folder + "/" + name), frame))
+        {
+            ADD_FAILURE() << name;
+            return -1;
+        }
+        ring = frame.At(cx, cy - 50) == std::vector<int>{210, 60, 200};
+        int links = 0;
+        for (const LinkBlob& blob : LinkBlobs(frame, {60, 200, 90}, 300))
+            links += std::hypot(blob.x - cx, blob.y - cy) / 142.0 <= 2.6 ? 1 : 0;
+        return links;
+    };
+    bool ring = false;
+    EXPECT_GE(linksAt("frame-002700.png", ring), 18) << "its arms as it comes in";
+    EXPECT_EQ(linksAt("frame-002900.png", ring), 0);
+    EXPECT_TRUE(ring) << "the dead boss's ring";
+    SampleFrame gauge;
+    ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(folder + "/frame-002760.png"), gauge));
+    EXPECT_GT(CountPixelsNear(gauge, 20, cy - 30, 60, 60, {255, 89, 64}, {255, 89, 64}), 20) << "the filled side";
+    EXPECT_EQ(CountPixelsNear(gauge, kScreenWidth - 80, cy - 30, 60, 60, {255, 89, 64}, {255, 89, 64}), 0)
+        << "the empty side";
+}
+
 namespace
 {
 // The run's tube in the frames: teal, green and blue well above red.

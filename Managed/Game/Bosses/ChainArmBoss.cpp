@@ -80,8 +80,12 @@ void ChainArmBoss_o::Awake()
 {
     entity = GetComponent<GameEntity_o>();
     if (Object_o::op_Implicit(entity))
+    {
         entity->onDied = EntityCallback_o::Combine(
             entity->onDied, EntityCallback_o::New(this, vo::ClassGetMethod(vo_Class(), "OnKilled", 1)));
+        entity->onSpawned = SpawnCallback_o::Combine(
+            entity->onSpawned, SpawnCallback_o::New(this, vo::ClassGetMethod(vo_Class(), "OnEntitySpawned", 0)));
+    }
     animator = DorodEngine::GameObject_GetComponentInChildrenOf<DorodEngine::Animator_o>(get_gameObject());
 }
 
@@ -99,6 +103,14 @@ void ChainArmBoss_o::OnEnable()
         companion->set_enabled(true);
     SetAllFrozen(false);
     Go(1);
+}
+
+// A wave enables the boss, then spawns its entity, whose new life clears
+// the flag the entrance has just set: set again while the entrance runs.
+void ChainArmBoss_o::OnEntitySpawned()
+{
+    if (pattern == 1 && Object_o::op_Implicit(entity))
+        entity->invulnerable = true;
 }
 
 void ChainArmBoss_o::Update()

@@ -53,6 +53,7 @@ VO_MANAGED_CLASS(ChainArmBoss, DorodEngine::MonoBehaviour_o, kGameAssembly, "Spa
     METHOD(Private, void, OnEnable, ()),
     METHOD(Private, void, Update, ()),
     METHOD(Public, void, OnKilled, (IEntityLink_o * killer)),
+    METHOD(Public, void, OnEntitySpawned, ()),
     METHOD(Public, void, SetAllFrozen, (bool value)),
     METHOD(Public | SpecialName, int32_t, get_ArmCount, ()),
     METHOD(Public, void, StrikeAllAlternating, ()),

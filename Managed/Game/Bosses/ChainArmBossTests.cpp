@@ -64,6 +64,26 @@ TEST_F(ChainArmBossTest, TheEntranceEndsAfterItsDurationAndATenth)
     EXPECT_GT(director->bossStartTime, 0.0f);
 }
 
+// A wave enables the boss's object, then spawns its entity, whose new life
+// clears the flag the entrance had set: hits during the entrance still do
+// nothing, and the first after it counts.
+TEST_F(ChainArmBossTest, TheEntranceHoldsOffHitsWhenTheEntitySpawnsAfterTheEnable)
+{
+    ChainArmBoss_o* boss = Boss(6);
+    boss->entity->CallSpawn();
+    ASSERT_TRUE(boss->entity->get_IsAlive());
+    const int32_t full = boss->entity->hitPoints;
+    boss->entity->Damage(10, nullptr);
+    EXPECT_EQ(boss->entity->hitPoints, full) << "the spawn's frame";
+    Frame(0.1f);
+    boss->entity->Damage(10, nullptr);
+    EXPECT_EQ(boss->entity->hitPoints, full) << "t = 0.1";
+    Frames(10, 0.1f);
+    EXPECT_NE(boss->pattern, 1) << "t >= 1.1";
+    boss->entity->Damage(10, nullptr);
+    EXPECT_EQ(boss->entity->hitPoints, full - 10);
+}
+
 TEST_F(ChainArmBossTest, ExposeOpensEveryIdleArmUpToSix)
 {
     ChainArmBoss_o* boss = Boss(6);
