@@ -75,7 +75,8 @@ std::unique_ptr<T, DataDeleter> MakeData(const Geo::GeoGuid& guid, const std::ve
     void* memory = Geo::GetMemoryAllocator().Allocate(sizeof(T), 16, __FILE__, __LINE__, "test data");
     T* data = new (memory) T();
     std::memcpy(data->fixed, &guid, 16);
-    std::memcpy(data->fixed + 16, fixedTail.data(), fixedTail.size());
+    if (!fixedTail.empty())
+        std::memcpy(data->fixed + 16, fixedTail.data(), fixedTail.size());
     data->fixedLength = 16 + fixedTail.size();
     for (const std::vector<uint8_t>& bytes : blocks)
     {
