@@ -69,9 +69,9 @@ namespace
 // own would keep its saves and defaults under the user's XDG folders, shared
 // by every test, shard and test program running side by side: one run's save
 // would change another run's frames. DOROD_TEST_PLAYER_HOMES names a folder
-// under which each child process makes XDG folders of its own, empty, so a
-// run starts from the same state every time (RunInChildProcess); the folder
-// goes at the end.
+// under which each child process makes XDG data and configuration folders
+// of its own, empty, so a run starts from the same state every time
+// (RunInChildProcess); the folder goes at the end.
 class PerProcessXdgFolders : public ::testing::Environment
 {
 public:

@@ -253,13 +253,15 @@ ChildProcessResult RunInChildProcess(const std::function<int()>& body, bool chec
         dup2(outputFile, 1);
         dup2(outputFile, 2);
         // A test program that names a folder for them gives each child empty
-        // XDG folders of its own, so no run sees another's saves.
+        // XDG data and configuration folders of its own, so no run sees
+        // another's saves. The cache folder stays the user's: Mesa keeps its
+        // shader cache there, and a cold one in every child only costs time.
         if (const char* homes = getenv("DOROD_TEST_PLAYER_HOMES"))
         {
             std::string pattern = std::string(homes) + "/run-XXXXXX";
             if (mkdtemp(pattern.data()) != nullptr)
             {
-                for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+                for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME"})
                 {
                     const std::string folder = pattern + "/" + name;
                     mkdir(folder.c_str(), 0700);
