@@ -377,6 +377,23 @@ struct MixerAccess
         if (found != out.end())
             out.erase(found);
     }
+    // Puts a free unit between head and everything head fed, each output
+    // keeping the mix it read head with; head then feeds only the unit.
+    static void InsertAbove(DSP* dsp, DSP* head)
+    {
+        dsp->remove();
+        const std::vector<DSP*> outputs = head->m_Outputs;
+        for (DSP* output : outputs)
+        {
+            float mix = 1.0f;
+            for (const DSP::Connection& c : output->m_Inputs)
+                if (c.unit == head)
+                    mix = c.mix;
+            Disconnect(output, head);
+            Connect(output, dsp, mix);
+        }
+        Connect(dsp, head, 1.0f);
+    }
     static void DisconnectEverything(DSP* unit)
     {
         while (!unit->m_Inputs.empty())
@@ -1024,19 +1041,7 @@ Result ChannelGroup::addDSP(DSP* dsp)
 {
     if (!dsp || (dsp->m_Kind != 0 && dsp->m_Kind != 1))
         return kErrInvalidParam;
-    dsp->remove();
-    DSP* head = m_Head;
-    const std::vector<DSP*> outputs = head->m_Outputs;
-    for (DSP* output : outputs)
-    {
-        float mix = 1.0f;
-        for (const DSP::Connection& c : output->m_Inputs)
-            if (c.unit == head)
-                mix = c.mix;
-        MixerAccess::Disconnect(output, head);
-        MixerAccess::Connect(output, dsp, mix);
-    }
-    MixerAccess::Connect(dsp, head, 1.0f);
+    MixerAccess::InsertAbove(dsp, m_Head);
     m_Head = dsp;
     return kOk;
 }
@@ -1643,19 +1648,7 @@ Result Channel::addDSP(DSP* dsp)
     DOROD_LOWLEVEL_LIVE_CHANNEL();
     if (!dsp || (dsp->m_Kind != 0 && dsp->m_Kind != 1) || dsp == m_SourceDSP)
         return kErrInvalidParam;
-    dsp->remove();
-    DSP* head = m_Head ? m_Head : m_Unit;
-    const std::vector<DSP*> outputs = head->m_Outputs;
-    for (DSP* output : outputs)
-    {
-        float mix = 1.0f;
-        for (const DSP::Connection& c : output->m_Inputs)
-            if (c.unit == head)
-                mix = c.mix;
-        MixerAccess::Disconnect(output, head);
-        MixerAccess::Connect(output, dsp, mix);
-    }
-    MixerAccess::Connect(dsp, head, 1.0f);
+    MixerAccess::InsertAbove(dsp, m_Head ? m_Head : m_Unit);
     m_Head = dsp;
     return kOk;
 }
