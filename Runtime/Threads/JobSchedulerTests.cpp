@@ -777,10 +777,10 @@ TEST(JobScheduler, WorkerCountsAreClampedAndNamesKept)
 TEST(JobScheduler, SchedulersStoppingBesideABusyOneFreeNoNodeItsWorkersRead)
 {
     Watchdog watchdog("SchedulersStoppingBesideABusyOneFreeNoNodeItsWorkersRead", 120.0);
-    JobScheduler busy(3, 65536, -1, 0, "Busy", "Busy Worker");
+    JobScheduler busy(6, 65536, -1, 0, "Busy", "Busy Worker");
     std::atomic<bool> stop{false};
     std::atomic<int> busyRuns{0};
-    std::thread feeder([&busy, &stop, &busyRuns]() {
+    auto feed = [&busy, &stop, &busyRuns]() {
         while (!stop.load())
         {
             JobGroupHandle handles[8];
@@ -791,7 +791,8 @@ TEST(JobScheduler, SchedulersStoppingBesideABusyOneFreeNoNodeItsWorkersRead)
             for (JobGroupHandle& handle : handles)
                 JobScheduler::WaitForJobGroup(handle);
         }
-    });
+    };
+    std::thread feeders[2] = {std::thread(feed), std::thread(feed)};
     std::atomic<int> shortRuns{0};
     constexpr int kRounds = 400;
     for (int round = 0; round < kRounds; ++round)
@@ -807,7 +808,8 @@ TEST(JobScheduler, SchedulersStoppingBesideABusyOneFreeNoNodeItsWorkersRead)
         brief.Shutdown(kJobSchedulerQuitWhenIdle);
     }
     stop.store(true);
-    feeder.join();
+    for (std::thread& feeder : feeders)
+        feeder.join();
     EXPECT_EQ(kRounds * 16, shortRuns.load());
     EXPECT_EQ(0, busyRuns.load() % 2);
 }
