@@ -646,7 +646,8 @@ TEST_F(WebRequestTest, FailuresEndAsResultCodes)
     ASSERT_TRUE(Wait(malformed));
     EXPECT_EQ(malformed->GetResult(), kWebErrorUnknown);
     EXPECT_EQ(malformed->GetState(), kWebRequestStateError);
-    EXPECT_TRUE(log.Contains(LogType_Error, "Web request failed: malformed status line"));
+    // libcurl's reason for a status line without a version.
+    EXPECT_TRUE(log.Contains(LogType_Error, "Web request failed: Unsupported HTTP version in response"));
     malformed->Release();
 
     // The request's own timeout.

@@ -11,6 +11,7 @@ namespace
 {
 std::mutex g_URLLogLock;
 std::function<void(const std::string&)> g_URLLogHandler;
+std::function<void(const std::string&)> g_URLNoticeHandler;
 
 bool URLLoadingEqualsNoCase(const std::string& a, const char* b)
 {
@@ -122,6 +123,23 @@ void URLLoadingLog(const std::string& line)
     else
         std::fprintf(stderr, "%s\n", line.c_str());
 }
+
+void SetURLLoadingNoticeHandler(std::function<void(const std::string&)> handler)
+{
+    std::lock_guard<std::mutex> guard(g_URLLogLock);
+    g_URLNoticeHandler = std::move(handler);
+}
+
+void URLLoadingNotice(const std::string& line)
+{
+    std::lock_guard<std::mutex> guard(g_URLLogLock);
+    if (g_URLNoticeHandler)
+        g_URLNoticeHandler(line);
+    else
+        std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+const char* const kURLServerTrustMethod = "NSURLAuthenticationMethodServerTrust";
 
 int URLErrorCodeForCurlCode(int curlCode)
 {
@@ -659,6 +677,22 @@ void URLConnection::Run()
             return;
         }
 
+        if (URLLoadingEqualsNoCase(parsed.scheme, "https"))
+        {
+            // The server's certificate is always evaluated by libcurl; the
+            // delegate may only cancel the exchange.
+            URLAuthenticationChallenge trust;
+            trust.previousFailureCount = 0;
+            trust.authenticationMethod = kURLServerTrustMethod;
+            URLChallengeAnswer trustAnswer;
+            if (!Call([&](URLConnectionDelegate& delegate) { trustAnswer = delegate.DidReceiveChallenge(*this, trust); }))
+                return;
+            if (trustAnswer.kind == URLChallengeAnswer::kCancel)
+            {
+                fail(kURLErrorUserCancelledAuthentication, "cancelled authentication");
+                return;
+            }
+        }
         URLTransfer transfer{*this, request};
         transfer.http = parsed.IsHTTP();
         transfer.failureCount = failureCount;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -36,6 +37,7 @@ public:
     std::vector<URLChallengeAnswer> answers;
     bool followRedirects = true;
     bool cancelOnRedirect = false;
+    bool cancelServerTrust = false;
     std::string redirectTarget;
     int64_t lastTotalWritten = 0, lastTotalExpected = 0;
 
@@ -64,6 +66,12 @@ public:
     }
     URLChallengeAnswer DidReceiveChallenge(URLConnection&, const URLAuthenticationChallenge& challenge) override
     {
+        if (challenge.authenticationMethod == kURLServerTrustMethod)
+        {
+            Note("trust");
+            return {cancelServerTrust ? URLChallengeAnswer::kCancel : URLChallengeAnswer::kPerformDefaultHandling,
+                    {}, {}};
+        }
         Note("challenge " + std::to_string(challenge.previousFailureCount));
         if (static_cast<size_t>(challenge.previousFailureCount) < answers.size())
             return answers[static_cast<size_t>(challenge.previousFailureCount)];
@@ -509,6 +517,26 @@ TEST(URLLoading, FailuresReportOneMappedError)
         EXPECT_FALSE(delegate.error.localizedDescription.empty());
     }
     EXPECT_FALSE(log.lines.empty()); // the bad URL and the hostile headers are logged
+
+    // The server-trust question comes before each https exchange; a cancel
+    // fails it before anything reaches the peer, and a credential cannot
+    // vouch for a certificate the evaluation refuses.
+    {
+        RecordingDelegate delegate;
+        delegate.cancelServerTrust = true;
+        URLRequest request;
+        request.url = "https://127.0.0.1:" + std::to_string(server.Port()) + "/trust";
+        RunRequest(request, delegate);
+        EXPECT_EQ("trust, fail -1012", Joined(delegate.events));
+    }
+    {
+        RecordingDelegate delegate;
+        URLRequest request;
+        request.url = "http://127.0.0.1:" + std::to_string(server.Port()) + "/plain-trust";
+        RunRequest(request, delegate);
+        EXPECT_EQ(delegate.events.end(), std::find(delegate.events.begin(), delegate.events.end(), "trust"))
+            << Joined(delegate.events);
+    }
 }
 
 TEST(URLLoading, UnsafeRequestHeadersFailBeforeAnythingIsSent)
