@@ -280,10 +280,11 @@ std::optional<std::string> URL::Resolve(const std::string& base, const std::stri
 {
     if (base.find('\0') != std::string::npos || reference.find('\0') != std::string::npos)
         return std::nullopt;
-    if (!reference.empty() && reference[0] == '#')
+    if (reference.empty() || reference[0] == '#')
     {
         // The base without its fragment, then the new one (libcurl drops
-        // the base's last path segment and query here).
+        // the base's last path segment and query here, and for an empty
+        // reference).
         URL parsed;
         if (!Parse(base, parsed))
             return std::nullopt;

@@ -670,3 +670,28 @@ TEST(URLLoading, FileUrlsAreReadWithoutHttpStatus)
     RunRequest(request, missing);
     EXPECT_EQ("fail -1100", Joined(missing.events));
 }
+
+// The reference resolution examples of RFC 3986, section 5.4: the engine's
+// redirect logic resolves a relative "Location" through this. Two differ on
+// purpose: libcurl's parser takes no URL without "//" after its scheme, so
+// "g:h" and "http:g" (which it could not fetch either) do not resolve, and
+// "//g" gets the root path "/" that normalisation adds.
+TEST(URLLoading, ResolveMatchesTheRfcExamples)
+{
+    const char* base = "http://a/b/c/d;p?q";
+    const std::pair<const char*, const char*> cases[] = {
+        {"g:h", "(none)"},        {"g", "http://a/b/c/g"},       {"./g", "http://a/b/c/g"},
+        {"g/", "http://a/b/c/g/"}, {"/g", "http://a/g"},          {"//g", "http://g/"},
+        {"?y", "http://a/b/c/d;p?y"}, {"g?y", "http://a/b/c/g?y"}, {"#s", "http://a/b/c/d;p?q#s"},
+        {"g#s", "http://a/b/c/g#s"}, {";x", "http://a/b/c/;x"},   {"", "http://a/b/c/d;p?q"},
+        {".", "http://a/b/c/"},    {"..", "http://a/b/"},         {"../g", "http://a/b/g"},
+        {"../..", "http://a/"},    {"../../g", "http://a/g"},     {"../../../g", "http://a/g"},
+        {"/./g", "http://a/g"},    {"/../g", "http://a/g"},       {"g.", "http://a/b/c/g."},
+        {"..g", "http://a/b/c/..g"}, {"./../g", "http://a/b/g"},  {"g/./h", "http://a/b/c/g/h"},
+        {"g/../h", "http://a/b/c/h"}, {"g;x=1/../y", "http://a/b/c/y"}, {"g?y/./x", "http://a/b/c/g?y/./x"},
+        {"http:g", "(none)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(URL::Resolve(base, c.first).value_or("(none)"), c.second) << c.first;
+    EXPECT_FALSE(URL::Resolve("relative/base", "g").has_value());
+}
