@@ -14,6 +14,12 @@
 #include <thread>
 #include <vector>
 
+#include <curl/curl.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -169,6 +175,79 @@ public:
 private:
     int m_Listener = -1;
     int m_Port = 0;
+    std::thread m_Thread;
+};
+
+// A TLS server on 127.0.0.1 with a self-signed certificate for 127.0.0.1,
+// made at start: it completes one handshake if the client lets it and then
+// answers 200.
+class WWWSelfSignedTlsPeer
+{
+public:
+    WWWSelfSignedTlsPeer()
+    {
+        EVP_PKEY* key = EVP_EC_gen("P-256");
+        X509* certificate = X509_new();
+        X509_set_version(certificate, 2);
+        ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
+        X509_gmtime_adj(X509_getm_notBefore(certificate), -3600);
+        X509_gmtime_adj(X509_getm_notAfter(certificate), 3600);
+        X509_set_pubkey(certificate, key);
+        X509_NAME* name = X509_get_subject_name(certificate);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
+                                   -1, 0);
+        X509_set_issuer_name(certificate, name);
+        X509_sign(certificate, key, EVP_sha256());
+        m_Context = SSL_CTX_new(TLS_server_method());
+        if (key == nullptr || m_Context == nullptr || SSL_CTX_use_certificate(m_Context, certificate) != 1 ||
+            SSL_CTX_use_PrivateKey(m_Context, key) != 1)
+            std::abort();
+        X509_free(certificate);
+        EVP_PKEY_free(key);
+
+        m_Listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof(address);
+        if (m_Listener < 0 || bind(m_Listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+            listen(m_Listener, 4) != 0 || getsockname(m_Listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            std::abort();
+        m_Port = ntohs(address.sin_port);
+        m_Thread = std::thread([this] {
+            const int fd = accept4(m_Listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0)
+                return;
+            SSL* ssl = SSL_new(m_Context);
+            SSL_set_fd(ssl, fd);
+            if (SSL_accept(ssl) == 1)
+            {
+                m_Handshakes.fetch_add(1);
+                const char reply[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+                SSL_write(ssl, reply, static_cast<int>(sizeof(reply) - 1));
+                SSL_shutdown(ssl);
+            }
+            SSL_free(ssl);
+            ERR_clear_error();
+            shutdown(fd, SHUT_RDWR);
+            close(fd);
+        });
+    }
+    ~WWWSelfSignedTlsPeer()
+    {
+        shutdown(m_Listener, SHUT_RDWR);
+        m_Thread.join();
+        close(m_Listener);
+        SSL_CTX_free(m_Context);
+    }
+    int Port() const { return m_Port; }
+    int Handshakes() const { return m_Handshakes.load(); }
+
+private:
+    SSL_CTX* m_Context = nullptr;
+    int m_Listener = -1;
+    int m_Port = 0;
+    std::atomic<int> m_Handshakes{0};
     std::thread m_Thread;
 };
 
@@ -485,6 +564,33 @@ TEST_F(WWWFixture, ClassSettingsChooseTheDelegateAndTheProvider)
 
     DorodSetWWWConnectionDelegateClassName(nullptr);
     DorodSetWWWAssertionHandler(nullptr);
+}
+
+TEST_F(WWWFixture, ASelfSignedCertificateIsRefusedByEveryDelegate)
+{
+    WWWLogCapture log;
+    for (const char* delegateClass : {"DorodWWWConnectionDelegate", "DorodWWWConnectionSelfSignedCertDelegate"})
+    {
+        WWWSelfSignedTlsPeer peer;
+        DorodSetWWWConnectionDelegateClassName(delegateClass);
+        WWWRecorder recorder;
+        Run(recorder, "https://127.0.0.1:" + std::to_string(peer.Port()) + "/");
+        DorodSetWWWConnectionDelegateClassName(nullptr);
+        EXPECT_EQ("failed -1202, finished", recorder.Joined()) << delegateClass;
+        EXPECT_EQ(0, peer.Handshakes()) << delegateClass;
+    }
+    // The peer itself is sound: a client that skips the evaluation gets
+    // through, so the refusals above are the certificate's.
+    WWWSelfSignedTlsPeer peer;
+    CURL* curl = curl_easy_init();
+    const std::string url = "https://127.0.0.1:" + std::to_string(peer.Port()) + "/";
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t count, void*) { return size * count; });
+    EXPECT_EQ(CURLE_OK, curl_easy_perform(curl));
+    curl_easy_cleanup(curl);
+    EXPECT_EQ(1, peer.Handshakes());
 }
 
 TEST(WWWConnection, ChallengesAndServerTrust)
