@@ -833,3 +833,56 @@ void URLConnection::Run()
         return;
     }
 }
+
+namespace
+{
+// Keeps what a synchronous exchange delivers.
+class URLSynchronousCollector : public URLConnectionDelegate
+{
+public:
+    URLResponse response;
+    std::string data;
+    URLError error;
+    bool failed = false;
+    void DidReceiveResponse(URLConnection&, const URLResponse& received) override
+    {
+        response = received;
+        data.clear();
+    }
+    void DidReceiveData(URLConnection&, const uint8_t* bytes, size_t size) override
+    {
+        data.append(reinterpret_cast<const char*>(bytes), size);
+    }
+    void DidFail(URLConnection&, const URLError& failure) override
+    {
+        error = failure;
+        failed = true;
+    }
+};
+} // namespace
+
+bool URLConnection::SendSynchronousRequest(const URLRequest& request, URLResponse& response, std::string& data,
+                                           URLError& error)
+{
+    URLSynchronousCollector collector;
+    std::shared_ptr<URLConnection> connection = Create(request, &collector, nullptr);
+    connection->Run();
+    response = std::move(collector.response);
+    data = std::move(collector.data);
+    error = collector.error;
+    return !collector.failed;
+}
+
+void URLConnection::CustomSendAsynchronousRequest(
+    URLRequest request, OperationQueue& queue,
+    std::function<void(const URLResponse&, const std::string&, const URLError*)> handler)
+{
+    queue.AddOperation([request = std::move(request), handler = std::move(handler)] {
+        URLResponse response;
+        std::string data;
+        URLError error;
+        const bool succeeded = SendSynchronousRequest(request, response, data, error);
+        if (handler)
+            handler(response, data, succeeded ? nullptr : &error);
+    });
+}

@@ -186,6 +186,18 @@ public:
     void WaitUntilDone();
     const URLRequest& OriginalRequest() const { return m_Request; }
 
+    // The whole exchange on the calling thread, redirects followed and
+    // challenges given default handling: false (with error set) when it
+    // failed. Not from a callback of the same connection.
+    static bool SendSynchronousRequest(const URLRequest& request, URLResponse& response, std::string& data,
+                                       URLError& error);
+    // An operation on queue that sends the request as above, then calls the
+    // handler there with the response, the body and the error (null when
+    // the exchange succeeded).
+    static void CustomSendAsynchronousRequest(
+        URLRequest request, OperationQueue& queue,
+        std::function<void(const URLResponse&, const std::string&, const URLError*)> handler);
+
 private:
     URLConnection(URLRequest request, URLConnectionDelegate* delegate, OperationQueue* queue);
     friend struct URLTransfer;

@@ -695,3 +695,45 @@ TEST(URLLoading, ResolveMatchesTheRfcExamples)
         EXPECT_EQ(URL::Resolve(base, c.first).value_or("(none)"), c.second) << c.first;
     EXPECT_FALSE(URL::Resolve("relative/base", "g").has_value());
 }
+
+TEST(URLLoading, AsynchronousSendAnswersOnTheQueueWithResponseBodyOrError)
+{
+    LoopbackHttpServer server([](const LoopbackHttpRequest&, LoopbackHttpWriter& writer) {
+        writer.Write(LoopbackHttpServer::Response(404, "Not Found", "", "gone"));
+    });
+    int closedPort = 0;
+    {
+        LoopbackHttpServer closed([](const LoopbackHttpRequest&, LoopbackHttpWriter&) {});
+        closedPort = closed.Port();
+    }
+    const struct
+    {
+        std::string url;
+        std::string answer;
+    } cases[] = {
+        {server.Url("/a"), "404 gone"},
+        {"http://127.0.0.1:" + std::to_string(closedPort) + "/", "error -1004"},
+    };
+    for (const auto& entry : cases)
+    {
+        OperationQueue queue("test.AsyncQueue", 1);
+        std::mutex lock;
+        std::condition_variable changed;
+        std::string answer;
+        std::thread::id answeredOn;
+        URLRequest request;
+        request.url = entry.url;
+        URLConnection::CustomSendAsynchronousRequest(
+            request, queue, [&](const URLResponse& response, const std::string& data, const URLError* error) {
+                std::lock_guard<std::mutex> guard(lock);
+                answer = error != nullptr ? "error " + std::to_string(error->code)
+                                          : std::to_string(response.statusCode) + " " + data;
+                answeredOn = std::this_thread::get_id();
+                changed.notify_all();
+            });
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait(guard, [&] { return !answer.empty(); });
+        EXPECT_EQ(entry.answer, answer) << entry.url;
+        EXPECT_NE(std::this_thread::get_id(), answeredOn);
+    }
+}
