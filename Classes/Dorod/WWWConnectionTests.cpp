@@ -390,6 +390,23 @@ TEST_F(WWWFixture, ResponseReportsCarryTheHeaderBlockAndTheLengthRule)
     }
 }
 
+TEST_F(WWWFixture, AFileUrlIsReadAsAResponseWithoutHeaders)
+{
+    char path[] = "/tmp/dorod-www-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(4, write(fd, "disk", 4));
+    close(fd);
+    WWWRecorder recorder;
+    Run(recorder, std::string("file://") + path);
+    unlink(path);
+    EXPECT_EQ("response 200, data, finished", recorder.Joined());
+    EXPECT_EQ("disk", recorder.body);
+    // Not HTTP: no header block and no length of an earlier response.
+    EXPECT_EQ(std::vector<std::string>{"(null)"}, recorder.headerBlocks);
+    EXPECT_EQ((std::vector<uint64_t>{0, 0}), recorder.lengths);
+}
+
 TEST_F(WWWFixture, BodiesAndHeadersReachTheServerAsGiven)
 {
     const std::string url = "http://127.0.0.1:" + std::to_string(server.Port()) + "/echo";
