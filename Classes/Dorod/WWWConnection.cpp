@@ -513,8 +513,8 @@ DorodWWWConnectionDelegate* DorodCreateWWWConnectionDelegate(void* userData, con
 void DorodStartWWWConnection(DorodWWWConnectionDelegate* delegate, const void* body, uint32_t length,
                              bool manualRedirect, uint64_t timeoutSeconds)
 {
-    if (delegate == nullptr)
-        return;
+    if (delegate == nullptr || delegate->ConnectionStarted())
+        return; // once a delegate
     // Held here: a cancel from another thread may drop the delegate's own.
     const std::shared_ptr<URLRequest> request = delegate->Request();
     if (!delegate->urlParsed || request == nullptr)

@@ -623,6 +623,10 @@ TEST_F(WebRequestTest, FailuresEndAsResultCodes)
     ASSERT_TRUE(Wait(refused));
     EXPECT_EQ(refused->GetResult(), kWebErrorCannotConnectToHost);
     EXPECT_EQ(refused->GetState(), kWebRequestStateError);
+    // The connection's notice for plain http reaches the engine's log as a
+    // plain line, not an error.
+    EXPECT_TRUE(log.Contains(LogType_Log, "You are using download over http."));
+    EXPECT_FALSE(log.Contains(LogType_Error, "You are using download over http."));
     refused->Release();
 
     // Abort in the middle of the exchange.
