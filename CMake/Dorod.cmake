@@ -1520,3 +1520,5 @@ list(APPEND DOROD_LAYER_subsystems DorodCloudKitPlugin)
 list(APPEND DOROD_SINGLE_THREADED_TESTS CloudAnswerFuzzer)
 # The URL loading tests' operation-queue threads and loopback server.
 list(APPEND DOROD_THREADED_TESTS URLLoadingTests)
+# The data builder's GI precompute, its files read back through the runtime.
+list(APPEND DOROD_THREADED_TESTS GIPrecomputeTests)
