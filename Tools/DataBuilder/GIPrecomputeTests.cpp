@@ -21,6 +21,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 
 namespace
 {
@@ -258,4 +260,67 @@ TEST(GIPrecompute, FilesLoadThroughTheRuntime)
     EXPECT_EQ(solverSystem.GetClusterCount(), 8);
     EXPECT_EQ(log.Count(), 0u);
     cache.UnloadSystem(system.radiosityHash);
+}
+
+namespace
+{
+// Every file under folder, by its path relative to it, with its bytes.
+std::map<std::string, std::string> ReadTree(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+        {
+            std::ifstream in(entry.path(), std::ios::binary);
+            files[std::filesystem::relative(entry.path(), folder).string()] =
+                std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    return files;
+}
+} // namespace
+
+// The lighting sample's scene "GI" built twice: the same bytes, and its
+// systems load through the runtime's cache without a message.
+TEST(GIPrecompute, SampleSceneBuildsTheSameBytesAndLoads)
+{
+    StartEngineClassesForTests();
+    if (GetFileSystem() == nullptr)
+        CreateFileSystem();
+    TemporaryDirectory temp;
+    for (const char* run : {"first", "second"})
+    {
+        const std::string command = std::string("'") + DOROD_DATABUILDER_TOOL + "' '" + DOROD_LIGHTING_DESCRIPTION +
+                                    "' '" + (temp / run) + "/Data' > /dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    const std::map<std::string, std::string> first = ReadTree(temp / "first/Data");
+    const std::map<std::string, std::string> second = ReadTree(temp / "second/Data");
+    EXPECT_EQ(first, second);
+    const std::string giFolder = temp / "first/Data/Assets/Scenes/GI/GI";
+    std::vector<Hash128> systems;
+    for (const auto& [path, bytes] : ReadTree(giFolder))
+    {
+        const std::string name = std::filesystem::path(path).filename().string();
+        if (name.size() != 32 + 8 || name.substr(32) != ".rsc.neo")
+            continue;
+        Hash128 hash;
+        for (int i = 0; i < 16; ++i)
+            hash.hashData.bytes[i] = uint8_t(std::stoul(name.substr(size_t(i) * 2, 2), nullptr, 16));
+        systems.push_back(hash);
+    }
+    ASSERT_EQ(systems.size(), 1u) << "one system, \"Room\"";
+    LogCapture log;
+    GIDataCache cache;
+    const core::string where(giFolder.c_str());
+    EXPECT_TRUE(cache.LoadSystemInputWorkspace(where, systems[0]));
+    EXPECT_TRUE(cache.LoadSystemVisibility(where, systems[0]));
+    EXPECT_TRUE(cache.LoadSystemCore(where, systems[0]));
+    EXPECT_TRUE(cache.LoadSystemMaterialData(where, systems[0]));
+    EXPECT_EQ(log.Count(), 0u);
+    RadiosityData* data = cache.FindRadiosityData(systems[0]);
+    ASSERT_NE(data, nullptr);
+    Enlighten::CpuSystem solverSystem(0);
+    EXPECT_TRUE(solverSystem.Init(data->inputWorkspace, data->visibilityData));
+    EXPECT_GT(solverSystem.GetClusterCount(), 0);
+    cache.UnloadSystem(systems[0]);
 }
