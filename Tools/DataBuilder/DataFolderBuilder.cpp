@@ -2344,6 +2344,8 @@ private:
                 ApplySettingsSection(*renderers[size_t(r)], "MeshRenderer", fields, reader->read, nullptr);
                 if (!m_SettingsError.empty())
                     return Fail(where + ": realtimeGI: " + m_SettingsError);
+                if (renderers[size_t(r)]->GetDynamicLightmapIndex() != 0)
+                    return Fail(where + ": realtimeGI: the renderer kept its realtime lightmap index");
             }
         }
         mapping.RebuildRendererLookup();
