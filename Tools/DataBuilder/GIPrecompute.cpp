@@ -1,5 +1,8 @@
 #include "Tools/DataBuilder/GIPrecompute.h"
 
+#include "Runtime/Utilities/Math/ColorRGBAf.h"
+#include "Runtime/Utilities/Math/SphericalHarmonicsL2.h"
+#include "Runtime/Utilities/Math/Vector3f.h"
 #include "Runtime/Utilities/SpookyHash.h"
 
 #include <algorithm>
@@ -503,5 +506,121 @@ bool PrecomputeGI(const GIPrecomputeInput& input, GIPrecomputeResult& result, st
     }
     if (!result.systems.empty())
         result.atlasHash = GISpooky(atlasBytes);
+
+    // The probe set: rays over the sphere, uniform in solid angle.
+    if (input.probePositions.size() % 3 != 0)
+        return GIFail(error, "the probe positions are not whole points");
+    const size_t probeCount = input.probePositions.size() / 3;
+    if (probeCount == 0)
+        return true;
+    std::map<std::string, int32_t> systemIndex;
+    for (size_t s = 0; s < result.systems.size(); ++s)
+        systemIndex[result.systems[s].name] = int32_t(s);
+    GIPrecomputeProbeSet& set = result.probeSet;
+    set.transfers.resize(probeCount);
+    set.sky.assign(probeCount * 9, 0.0f);
+    constexpr int kRings = 16, kSlices = 32;
+    static_assert(kRings * kSlices == kGIPrecomputeProbeRays, "one ray a stratum");
+    const float weight = 4.0f / float(kGIPrecomputeProbeRays);
+    for (size_t k = 0; k < probeCount; ++k)
+    {
+        const GIVec origin{input.probePositions[k * 3], input.probePositions[k * 3 + 1], input.probePositions[k * 3 + 2]};
+        std::map<std::pair<int32_t, uint32_t>, SphericalHarmonicsL2> seen;
+        SphericalHarmonicsL2 sky;
+        sky.SetZero();
+        for (int i = 0; i < kRings; ++i)
+            for (int j = 0; j < kSlices; ++j)
+            {
+                const double z = 1.0 - 2.0 * (i + 0.5) / kRings, phi = 2.0 * 3.14159265358979323846 * (j + 0.5) / kSlices;
+                const double radius = std::sqrt(std::max(0.0, 1.0 - z * z));
+                const GIVec direction{radius * std::cos(phi), radius * std::sin(phi), z};
+                const Vector3f dir(float(direction.x), float(direction.y), float(direction.z));
+                double b1 = 0, b2 = 0;
+                const int32_t hit = GINearestHit(triangles, origin, direction, b1, b2);
+                if (hit < 0)
+                {
+                    sky.AddDirectionalLight(dir, ColorRGBAf(weight, weight, weight, 1.0f));
+                    continue;
+                }
+                const GITriangle& tri = triangles[size_t(hit)];
+                if (tri.renderer < 0)
+                    continue;
+                const GIVec hitNormal = tri.n[0] * (1.0 - b1 - b2) + tri.n[1] * b1 + tri.n[2] * b2;
+                if (GIDot(hitNormal, direction) >= 0.0)
+                    continue;
+                const GIChart& chart = charts[size_t(tri.renderer)];
+                const double u = tri.u[0] * (1.0 - b1 - b2) + tri.u[1] * b1 + tri.u[2] * b2;
+                const double v = tri.v[0] * (1.0 - b1 - b2) + tri.v[1] * b1 + tri.v[2] * b2;
+                const int32_t tx = std::clamp(int32_t(std::floor(u * chart.side)), 0, chart.side - 1);
+                const int32_t ty = std::clamp(int32_t(std::floor(v * chart.side)), 0, chart.side - 1);
+                const int32_t cluster = chart.blockClusters[size_t(ty / 2) * size_t(chart.side / 2) + size_t(tx / 2)];
+                if (cluster < 0)
+                    continue;
+                auto [entry, added] = seen.try_emplace(
+                    {systemIndex[input.renderers[size_t(tri.renderer)].system], uint32_t(cluster)});
+                if (added)
+                    entry->second.SetZero();
+                entry->second.AddDirectionalLight(dir, ColorRGBAf(weight, weight, weight, 1.0f));
+            }
+        for (const auto& [key, sh] : seen)
+        {
+            GIPrecomputeProbeTransfer transfer;
+            transfer.system = key.first;
+            transfer.cluster = key.second;
+            for (int c = 0; c < 9; ++c)
+                transfer.transfer[c] = sh.GetCoefficient(0, c);
+            set.transfers[k].push_back(transfer);
+        }
+        for (int c = 0; c < 9; ++c)
+            set.sky[k * 9 + size_t(c)] = sky.GetCoefficient(0, c);
+    }
+
+    std::string inputs = "probes";
+    AppendGIBytes(inputs, input.probePositions.data(), input.probePositions.size() * 4);
+    for (const GIPrecomputeSystem& system : result.systems)
+        AppendGIBytes(inputs, system.inputHash.hashData.bytes, 16);
+    AppendGIBytes(inputs, input.occluders.data(), input.occluders.size() * 4);
+    set.guid = GISpooky(inputs);
+    std::string fixed(reinterpret_cast<const char*>(set.guid.hashData.bytes), 16);
+    AppendGIU32(fixed, uint32_t(probeCount));
+    fixed.resize(192, '\0');
+    std::string table;
+    AppendGIU32(table, uint32_t(probeCount));
+    uint32_t entries = 0;
+    for (const auto& probe : set.transfers)
+        entries += uint32_t(probe.size());
+    AppendGIU32(table, entries);
+    uint32_t offset = 0;
+    AppendGIU32(table, 0);
+    for (const auto& probe : set.transfers)
+    {
+        offset += uint32_t(probe.size());
+        AppendGIU32(table, offset);
+    }
+    for (const auto& probe : set.transfers)
+        for (const GIPrecomputeProbeTransfer& transfer : probe)
+        {
+            AppendGIBytes(table, result.systems[size_t(transfer.system)].inputHash.hashData.bytes, 16);
+            AppendGIU32(table, transfer.cluster);
+            for (float f : transfer.transfer)
+                AppendGIF32(table, f);
+        }
+    std::string skyBlock;
+    for (float f : set.sky)
+        AppendGIF32(skyBlock, f);
+    std::string positions;
+    AppendGIU32(positions, uint32_t(probeCount));
+    for (size_t k = 0; k < probeCount; ++k)
+    {
+        for (int c = 0; c < 3; ++c)
+            AppendGIF32(positions, input.probePositions[k * 3 + size_t(c)]);
+        AppendGIF32(positions, 1.0f);
+    }
+    set.files = {{"rpc.neo", GIKitFile(40, fixed, {table, "", skyBlock, "", ""})}, {"pos", positions}};
+    std::string all;
+    for (const GIPrecomputeFile& file : set.files)
+        all += file.extension + '\0' + file.bytes;
+    set.hash = GISpooky(all);
+    result.hasProbeSet = true;
     return true;
 }

@@ -22,7 +22,9 @@
 // hash (the GUID at the head of each core) is a SpookyHash of its inputs;
 // its radiosity hash, which names the files, a SpookyHash of their bytes.
 // Systems are packed in name order, in rows, into one square atlas of a
-// power of two (32 to 4096).
+// power of two (32 to 4096). The scene's probes make one probe set: "rpc.neo"
+// (per probe its transfer from the clusters it sees and from the sky) and
+// "pos" (the positions).
 #pragma once
 
 #include "Runtime/Utilities/Hash128.h"
@@ -52,6 +54,9 @@ struct GIPrecomputeInput
     // Triangles of the scene's other renderers that occlude rays (nine
     // floats a triangle, world space).
     std::vector<float> occluders;
+    // The scene's light probes (three floats each): with any, one probe set
+    // whose transfer the probes' 512 rays over the whole sphere give.
+    std::vector<float> probePositions;
 };
 
 struct GIPrecomputeFile
@@ -92,16 +97,40 @@ struct GIPrecomputeRendererPlacement
     float scaleOffsetInAtlas[4] = {1, 1, 0, 0};
 };
 
+// A probe's transfer from one cluster: nine coefficients of each channel
+// per unit of the cluster's radiosity, in the engine's harmonics form (each
+// ray a directional light of 4/512 of it, as the baked probes add lights).
+struct GIPrecomputeProbeTransfer
+{
+    int32_t system = 0;
+    uint32_t cluster = 0;
+    float transfer[9] = {};
+};
+
+struct GIPrecomputeProbeSet
+{
+    // Its GUID (a SpookyHash of its inputs) and the hash naming its files.
+    Hash128 guid;
+    Hash128 hash;
+    std::vector<GIPrecomputeFile> files; // "rpc.neo", "pos"
+    // Per probe its transfers and its sky transfer (nine floats).
+    std::vector<std::vector<GIPrecomputeProbeTransfer>> transfers;
+    std::vector<float> sky;
+};
+
 struct GIPrecomputeResult
 {
+    bool hasProbeSet = false;
+    GIPrecomputeProbeSet probeSet;
     std::vector<GIPrecomputeSystem> systems;
     std::vector<GIPrecomputeRendererPlacement> renderers; // parallel to the input's
     int32_t atlasSize = 0;
     Hash128 atlasHash;
 };
 
-// Number of rays a point sends.
+// Number of rays a point sends, and a probe.
 constexpr int kGIPrecomputeRays = 256;
+constexpr int kGIPrecomputeProbeRays = 512;
 
 // False with the reason for input that cannot be precomputed (lists that do
 // not fit together, indices outside the vertices, a texel density that is

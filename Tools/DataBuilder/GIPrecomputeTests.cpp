@@ -11,6 +11,7 @@
 #include "Runtime/Files/Testing/TemporaryDirectory.h"
 #include "Runtime/GI/Enlighten/GIDataCache.h"
 #include "Runtime/GI/Enlighten/GIDataFiles.h"
+#include "Runtime/GI/Enlighten/ProbeSetPositions.h"
 #include "Runtime/GI/Enlighten/RadiosityData.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/Hash128.h"
@@ -132,6 +133,41 @@ TEST(GIPrecompute, FormFactorsAndSkyOfTwoQuads)
     EXPECT_NEAR(SquareFormFactor(0.5, 0.5, 1.0), 0.23945, 1e-4);
 }
 
+// A probe half a unit above the centre of a unit quad sees it as one face of
+// a cube around it: 1/6 of the sphere. Each ray adds a directional light of
+// 4/512, so a whole sphere sums to 16/17 in coefficient 0 (the engine's
+// windowed lobe, 16pi/17, times Y0 squared times 4).
+TEST(GIPrecompute, ProbeTransferSplitsTheSphereBetweenSurfaceAndSky)
+{
+    GIPrecomputeInput input;
+    input.renderers.push_back(GIQuad("room", 0.0f, 1.0f, 1));
+    input.probePositions = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, -0.5f};
+    const GIPrecomputeResult result = Precompute(input);
+    ASSERT_TRUE(result.hasProbeSet);
+    const GIPrecomputeProbeSet& set = result.probeSet;
+    ASSERT_EQ(set.transfers.size(), 2u);
+    const double whole = 16.0 / 17.0;
+    double seen = 0, up = 0;
+    for (const GIPrecomputeProbeTransfer& t : set.transfers[0])
+    {
+        EXPECT_EQ(t.system, 0);
+        EXPECT_LT(t.cluster, 4u);
+        seen += t.transfer[0];
+        up += t.transfer[2]; // the z term: the quad lies below
+    }
+    EXPECT_NEAR(seen, whole / 6, 0.01);
+    EXPECT_NEAR(set.sky[0], whole * 5 / 6, 0.01);
+    EXPECT_NEAR(seen + set.sky[0], whole, 1e-4);
+    EXPECT_LT(up, 0.0);
+    // Below the quad it sees its back: all sky but the quad's occlusion.
+    EXPECT_TRUE(set.transfers[1].empty());
+    EXPECT_NEAR(set.sky[9], whole * 5 / 6, 0.01);
+
+    GIPrecomputeInput noProbes;
+    noProbes.renderers = input.renderers;
+    EXPECT_FALSE(Precompute(noProbes).hasProbeSet);
+}
+
 TEST(GIPrecompute, PlacementInSystemAndAtlas)
 {
     GIPrecomputeInput input;
@@ -216,8 +252,10 @@ TEST(GIPrecompute, FilesLoadThroughTheRuntime)
     GIPrecomputeInput input;
     input.renderers.push_back(GIQuad("room", 0.0f, 1.0f, 1));
     input.renderers.push_back(GIQuad("room", 1.0f, -1.0f, 2));
+    input.probePositions = {0.5f, 0.5f, 0.5f};
     const GIPrecomputeResult result = Precompute(input);
     ASSERT_EQ(result.systems.size(), 1u);
+    ASSERT_TRUE(result.hasProbeSet);
     const GIPrecomputeSystem& system = result.systems[0];
 
     TemporaryDirectory temp;
@@ -229,9 +267,25 @@ TEST(GIPrecompute, FilesLoadThroughTheRuntime)
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         std::ofstream(path, std::ios::binary) << file.bytes;
     }
+    for (const GIPrecomputeFile& file : result.probeSet.files)
+    {
+        const std::string path =
+            folder + "/" + MakeGIDataRelativePath(result.probeSet.hash, file.extension.c_str()).c_str();
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << file.bytes;
+    }
     LogCapture log;
     GIDataCache cache;
     const core::string where(folder.c_str());
+    EXPECT_TRUE(cache.LoadProbeSet(where, result.probeSet.hash));
+    ProbeSetData* probes = cache.FindProbeSetData(result.probeSet.hash);
+    ASSERT_NE(probes, nullptr);
+    ASSERT_NE(probes->probeSetCore, nullptr);
+    const Geo::GeoGuid probeGuid = probes->probeSetCore->GetGuid();
+    EXPECT_EQ(std::memcmp(&probeGuid, result.probeSet.guid.hashData.bytes, 16), 0);
+    ASSERT_NE(probes->positions, nullptr);
+    EXPECT_EQ(probes->positions->positions.size(), 1u);
+    cache.UnloadProbeSet(result.probeSet.hash);
     EXPECT_TRUE(cache.LoadSystemInputWorkspace(where, system.radiosityHash));
     EXPECT_TRUE(cache.LoadSystemVisibility(where, system.radiosityHash));
     EXPECT_TRUE(cache.LoadSystemCore(where, system.radiosityHash));
