@@ -2285,6 +2285,11 @@ private:
             return true;
         if (lightmapSettings == nullptr)
             return Fail(where + ": realtimeGI: the build has no lightmap settings");
+        // The scene's light probes (its grid) take the GI's bounce too.
+        LightProbes* probes = scene.lightProbes.present ? m_SceneLightProbes : nullptr;
+        if (probes != nullptr)
+            for (const Vector3f& position : probes->GetPositions())
+                input.probePositions.insert(input.probePositions.end(), {position.x, position.y, position.z});
         GIPrecomputeResult result;
         std::string error;
         if (!PrecomputeGI(input, result, error))
@@ -2347,6 +2352,27 @@ private:
                 if (renderers[size_t(r)]->GetDynamicLightmapIndex() != 0)
                     return Fail(where + ": realtimeGI: the renderer kept its realtime lightmap index");
             }
+        }
+        if (result.hasProbeSet && probes != nullptr)
+        {
+            for (const GIPrecomputeFile& file : result.probeSet.files)
+            {
+                const std::filesystem::path path =
+                    giFolder / MakeGIDataRelativePath(result.probeSet.hash, file.extension.c_str()).c_str();
+                std::error_code code;
+                std::filesystem::create_directories(path.parent_path(), code);
+                if (code || !WriteBytesToFile(path.string(), std::vector<uint8_t>(file.bytes.begin(), file.bytes.end())))
+                    return Fail("cannot write the GI file '" + path.string() + "'");
+            }
+            mapping.m_Probesets.push_back(result.probeSet.hash);
+            dynamic_array<ProbeSetIndex> sets(kMemTempAlloc);
+            ProbeSetIndex set;
+            set.m_Hash = result.probeSet.hash;
+            set.m_Offset = 0;
+            set.m_Size = probes->GetProbeCount();
+            sets.push_back(set);
+            if (!probes->SetProbeSets(sets))
+                return Fail(where + ": realtimeGI: the light probes refused their probe set");
         }
         mapping.RebuildRendererLookup();
         return true;
