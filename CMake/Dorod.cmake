@@ -1522,3 +1522,5 @@ list(APPEND DOROD_SINGLE_THREADED_TESTS CloudAnswerFuzzer)
 list(APPEND DOROD_THREADED_TESTS URLLoadingTests)
 # The data builder's GI precompute, its files read back through the runtime.
 list(APPEND DOROD_THREADED_TESTS GIPrecomputeTests)
+# The GI solver's reading of the data blocks, on the calling thread.
+list(APPEND DOROD_SINGLE_THREADED_TESTS GISolverDataFuzzer)
