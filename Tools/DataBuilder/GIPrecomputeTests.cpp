@@ -24,6 +24,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sys/wait.h>
 
 namespace
 {
@@ -377,4 +378,35 @@ TEST(GIPrecompute, SampleSceneBuildsTheSameBytesAndLoads)
     EXPECT_TRUE(solverSystem.Init(data->inputWorkspace, data->visibilityData));
     EXPECT_GT(solverSystem.GetClusterCount(), 0);
     cache.UnloadSystem(systems[0]);
+}
+
+// Descriptions the GI keys cannot build: status 1 and one line naming the
+// object and the reason.
+TEST(GIPrecompute, TheToolRefusesGIObjectsItCannotPrecompute)
+{
+    struct Case
+    {
+        const char* object;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"name": "X", "realtimeGI": true})", "object 'X': realtimeGI needs a MeshFilter with a mesh and a MeshRenderer"},
+        {R"({"name": "X", "realtimeGI": true, "giTexelsPerUnit": 0})", "giTexelsPerUnit: the value 0 is outside"},
+        {R"({"name": "X", "realtimeGI": 1})", "realtimeGI"},
+    };
+    TemporaryDirectory temp;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.object);
+        std::ofstream(temp / "g.json") << R"({"scenes": [{"path": "Assets/Scenes/A.dorod", "objects": [)" << c.object
+                                       << "]}]}";
+        const std::string command = std::string("'") + DOROD_DATABUILDER_TOOL + "' '" + (temp / "g.json") + "' '" +
+                                    (temp / "out") + "/Data' > '" + (temp / "err.txt") + "' 2>&1";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        std::ifstream in(temp / "err.txt");
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find(c.message), std::string::npos) << text;
+    }
 }
