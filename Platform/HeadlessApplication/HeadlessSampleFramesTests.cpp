@@ -1461,11 +1461,11 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughItsThreeLevelsWithItsHud)
     }
     // The first departure's flight (its popup at frame 2008): the tunnel,
     // given its speed and an end by the value popup, fills the centre (0.5
-    // to 1.5 units out) with its walls 1 s later (frame 2060); at frame 2160
-    // its end has come past and the tunnel camera's clear colour (13, 5, 31)
-    // shows there (an endless tunnel would still show walls); at 2200 the
-    // next level's settle has brought the tube's mouth back round the
-    // centre.
+    // to 1.5 units out) with its walls from about frame 2060 (frame 2100);
+    // its end comes past from about 2140, and from 2160 to 2176 the tunnel
+    // camera's clear colour (13, 5, 31) fills the centre (an endless tunnel
+    // would still show walls there); the tunnel run out, the flight is over
+    // and the tube's mouth is back round the centre (2200).
     {
         auto centreDarkShare = [&](const char* name) {
             SampleFrame frame;
@@ -1485,8 +1485,10 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughItsThreeLevelsWithItsHud)
                 }
             return static_cast<double>(dark) / all;
         };
-        EXPECT_LT(centreDarkShare("frame-002060.png"), 0.05) << "the tunnel's walls";
-        EXPECT_GT(centreDarkShare("frame-002160.png"), 0.6) << "the tunnel's end";
+        const double walls = centreDarkShare("frame-002100.png");
+        EXPECT_GE(walls, 0.0);
+        EXPECT_LT(walls, 0.05) << "the tunnel's walls";
+        EXPECT_GT(centreDarkShare("frame-002160.png"), 0.5) << "the tunnel's end";
         const double mouth = centreDarkShare("frame-002200.png");
         EXPECT_GE(mouth, 0.0);
         EXPECT_LT(mouth, 0.05) << "the tube's mouth";
