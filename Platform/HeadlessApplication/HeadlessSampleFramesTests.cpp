@@ -1436,14 +1436,21 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughItsThreeLevelsWithItsHud)
         EXPECT_TRUE(bytes == ReadSampleFrameFile(second + name)) << name << " differs between the two runs";
     }
     // Each completion saves before the exit plays.
+    // The stage sequences play their value popup as the arrival's settle
+    // flies the ships out of the tunnel (50 units a second) and as each
+    // departure's wind-down has brought the tunnel in (25).
     const char* const order[] = {
-        "TunnelTransition: arrival",       "Analytics: stage_1_1_lost_multi", "Analytics: stage_1_2_lost_multi",
+        "TunnelTransition: arrival",       "StageSequence: Tunnel Speed Value -50", "StageSequence: done",
+        "Analytics: stage_1_1_lost_multi", "Analytics: stage_1_2_lost_multi",
         "Analytics: stage_1_3_lost_multi", "SaveFile: saving",                "TunnelTransition: departure",     "ResultRelay: level 1 next",
+        "StageSequence: Tunnel Speed Value -25", "StageSequence: done",
         "GameAudio: music 2",              "TunnelTransition: settle",        "Analytics: stage_2_1_lost_multi",
         "Analytics: stage_2_2_lost_multi", "Analytics: stage_2_3_lost_multi", "SaveFile: saving",
-        "TunnelTransition: departure",     "ResultRelay: level 2 next",       "GameAudio: music 3",
+        "TunnelTransition: departure",     "ResultRelay: level 2 next",       "StageSequence: Tunnel Speed Value -25",
+        "StageSequence: done",             "GameAudio: music 3",
         "TunnelTransition: settle",        "Analytics: stage_3_1_lost_multi", "Analytics: stage_3_2_lost_multi",
         "Analytics: stage_3_3_lost_multi", "SaveFile: saving",                "TunnelTransition: departure",
+        "ResultRelay: level 0 next",       "StageSequence: Tunnel Speed Value -25", "StageSequence: done",
     };
     size_t at = 0;
     for (const char* line : order)
@@ -1451,6 +1458,40 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughItsThreeLevelsWithItsHud)
         at = run.output.find(line, at);
         ASSERT_NE(at, std::string::npos) << line << "\n" << run.output;
         ++at;
+    }
+    // The first departure's flight (its popup at frame 2008): the tunnel,
+    // given its speed and an end by the value popup, fills the centre (0.5
+    // to 1.5 units out) with its walls from about frame 2060 (frame 2100);
+    // its end comes past from about 2140, and from 2160 to 2176 the tunnel
+    // camera's clear colour (13, 5, 31) fills the centre (an endless tunnel
+    // would still show walls there); the tunnel run out, the flight is over
+    // and the tube's mouth is back round the centre (2200).
+    {
+        auto centreDarkShare = [&](const char* name) {
+            SampleFrame frame;
+            if (!DecodeSampleFrame(ReadSampleFrameFile(first + "/" + name), frame))
+                return -1.0;
+            const double unit = kScreenHeight / 8.0;
+            int dark = 0, all = 0;
+            for (int y = 0; y < kScreenHeight; ++y)
+                for (int x = 0; x < kScreenWidth; ++x)
+                {
+                    const double r = std::hypot(x + 0.5 - kScreenWidth / 2.0, kScreenHeight / 2.0 - y - 0.5) / unit;
+                    if (r < 0.5 || r > 1.5)
+                        continue;
+                    const uint8_t* p = frame.Bytes(x, y);
+                    ++all;
+                    dark += p[0] < 40 && p[1] < 40 && p[2] < 70 ? 1 : 0;
+                }
+            return static_cast<double>(dark) / all;
+        };
+        const double walls = centreDarkShare("frame-002100.png");
+        EXPECT_GE(walls, 0.0);
+        EXPECT_LT(walls, 0.05) << "the tunnel's walls";
+        EXPECT_GT(centreDarkShare("frame-002160.png"), 0.5) << "the tunnel's end";
+        const double mouth = centreDarkShare("frame-002200.png");
+        EXPECT_GE(mouth, 0.0);
+        EXPECT_LT(mouth, 0.05) << "the tube's mouth";
     }
     // The segment boss's parts play their animators' cues as its script
     // sends the triggers (each cue's clip logs through its part's glow, head,
