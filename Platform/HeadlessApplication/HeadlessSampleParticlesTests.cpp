@@ -298,7 +298,12 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheEngineFlameAndTheExplosionsSpar
     };
     EXPECT_GT(CountRingSparkPixels(before, kRingColours, sector(240.0, 325.0)), 200) << "frame 75: the ring's sparks";
     EXPECT_EQ(CountRingSparkPixels(before, kRingColours, sector(350.0, 570.0)), 0) << "frame 75: outside the loop's run";
-    EXPECT_GT(CountRingSparkPixels(during, kRingColours, sector(60.0, 145.0)), 200) << "frame 105: the ring's sparks";
+    // In frame 105 the first player's ship, flying in to 270 degrees of the
+    // players' ring, (0, -2.7), lies over the probe's ring round its 90
+    // degrees and hides the sparks there: lit on either side of it.
+    EXPECT_GT(CountRingSparkPixels(during, kRingColours, sector(60.0, 75.0)), 30) << "frame 105: the ring's sparks";
+    EXPECT_GT(CountRingSparkPixels(during, kRingColours, sector(100.0, 145.0)), 100)
+        << "frame 105: the ring's sparks past the ship";
     EXPECT_EQ(CountRingSparkPixels(during, kRingColours, sector(170.0, 390.0)), 0) << "frame 105: outside the loop's run";
     // Nothing of the ring off its rim.
     for (const ParticleFrame* frame : {&before, &during})
