@@ -126,8 +126,8 @@ void CheckScene(const SampleFrame& frame, const SampleScene& scene)
     }
 }
 
-// What the level's scripts draw besides its sprites: the ship's shield ring
-// (Graphics.DrawMesh, bluish, 1.8 units round the ship at (0, -4)), the curve
+// What the level's scripts draw besides its sprites: the probe's shield ring
+// (Graphics.DrawMesh, bluish, 1.8 units round the probe at (0, -4)), the curve
 // line from the left gun's muzzle through its nodes (reddish, straight above
 // the muzzle at x -0.75: its swaying node's curve is not set in the sample)
 // and the camera's border (GL lines 2 % in from each edge of the view).
@@ -430,7 +430,7 @@ double RigLogNumberAfter(const std::string& text, const std::string& marker, siz
 // The level's camera, framed by the arena at the director's half-height for
 // the 640 x 1136 screen (960 / 200 at the design aspect of 640 x 960, taller
 // by 1136 / 960 on the narrower screen: 5.68), looking at the arena's
-// centre: the ship at (0, -4) lands 4 x 100 pixels below the screen's centre.
+// centre: the probe at (0, -4) lands 4 x 100 pixels below the screen's centre.
 TEST_F(HeadlessPlayerTest, TheLevelsCameraFramesTheArenaAtTheDirectorsHalfHeight)
 {
     ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
@@ -443,23 +443,18 @@ TEST_F(HeadlessPlayerTest, TheLevelsCameraFramesTheArenaAtTheDirectorsHalfHeight
     ChildProcessResult run = PlaySampleFrames(folder, script);
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string& log = run.output;
-    // The radar's ray from 0.6 above the ship (y -3.4) meets the spawner's
-    // box's bottom at frame 30. The spawner's anchor climbs its straight path
-    // from y 6 at 1.5 units a second (half the path's 3 units a second) and
-    // is at 6.578 then; the spawner bobs 0.3 up and down round it and by then
-    // (about 0.38 s in, a phase near 0.57 of its figure eight) has dipped
-    // below it: the bottom lies between 6.578 - 0.3 - 0.5 and 6.578 - 0.5, so
-    // the hit is between 9.178 and 9.478 above the ray's start. (The shot,
-    // sliding up at 9 units a second, reaches it after this run's 0.75 s; the
-    // whole sample's run logs the hit.)
-    const double radar = RigLogNumberAfter(log, "Radar: Enemy Spawner at ");
-    EXPECT_GT(radar, 6.578 - 0.3 - 0.5 + 3.4) << log;
-    EXPECT_LT(radar, 6.578 - 0.5 + 3.4) << log;
+    // The radar's ray from 0.6 above the probe (y -3.4) meets the first
+    // ship's rescue zone at frame 30: the ship waits at its slot's place on
+    // the ring (270 degrees, (0, -2.7)) until the play flow lets it in, a
+    // second after the start, and the zone's circle of radius 0.5 reaches
+    // down to y -3.2, 0.2 above the ray's start.
+    const double radar = RigLogNumberAfter(log, "Radar: Ship Rescue Zone(Clone) at ");
+    EXPECT_NEAR(radar, 0.2, 5e-4) << log;
+    EXPECT_NE(log.find("Radar: Ship Rescue Zone(Clone) at 0.200 after 30 frames"), std::string::npos) << log;
     EXPECT_EQ(log.find("CameraRig"), std::string::npos) << log;
 
-    // The ship (its hull, or the half-transparent shield over the hull)
-    // under its centre's screen point in frame 60, and the unit (its own
-    // hull) at the ring's bottom, (0, -2.7).
+    // The probe (its hull, or the half-transparent shield over the hull)
+    // under its centre's screen point in frame 60.
     SampleFrame frame;
     ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(folder + "/frame-000060.png"), frame));
     const double pixelsPerUnit = kScreenHeight / (2.0 * 5.68);
@@ -556,7 +551,7 @@ int CountWhitePixels(const SampleFrame& frame, int x0, int y0, int x1, int y1, i
 
 // The sample as ./play.sh runs it on the stepped clock: the director's
 // frame-rate counter in the top-right corner (70 x 20 points from (570, 2))
-// of every frame, and once Asteroid 2 has hit the ship the 10 points it
+// of every frame, and once Asteroid 2 has hit the probe the 10 points it
 // scored as a popup of two digit sprites where it was, the same on each run.
 TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheFrameRateCounterAndTheScorePopupsDigits)
 {
@@ -597,7 +592,7 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheFrameRateCounterAndTheScorePopu
     EXPECT_GT(face[0] + face[1] + face[2], 150) << "the Play button's face";
     for (int channel = 0; channel < 3; ++channel)
         EXPECT_NEAR(pressed[channel], face[channel] * 0.6, 1.5) << "channel " << channel;
-    // The popup's "10" right of the ship, absent before the hit.
+    // The popup's "10" right of the probe, absent before the hit.
     EXPECT_EQ(CountWhitePixels(before, 480, 820, 640, 960), 0);
     EXPECT_GT(CountWhitePixels(after, 480, 820, 640, 960), 200);
 }
