@@ -271,6 +271,82 @@ void BM_AudioSourceApplyToChannel256(benchmark::State& state)
         });
 }
 BENCHMARK(BM_AudioSourceApplyToChannel256);
+
+// A flat channel that checks and derives what the engine's channel does: the
+// attenuation chosen, the pans clamped (not-a-number to its default), the
+// distances and priority range-checked, the room level written into the
+// reverb properties, the frequency from pitch, Doppler and base rate, the
+// volume from its gains, the flags, and the virtual state read back.
+struct FlatLiveChannel
+{
+    float rolloff, position[3], velocity[3], panLevel, spread, pan, minDistance, maxDistance;
+    SoundReverbChannelProperties reverb;
+    float pitch = 1.0f, dopplerPitch, baseFrequency = 48000.0f, frequency;
+    float volume, gain1 = 1.0f, gain2 = 1.0f, optionalGain = 1.0f, mixVolume;
+    int stamp, priority;
+    uint32_t flags = 0;
+    bool mute, isVirtual = false;
+};
+
+// The same cache applied against a flat loop of the same arithmetic and
+// checks (the named baseline, storing the values, is the benchmark above).
+void BM_AudioSourceApplyToChannel256SameArithmetic(benchmark::State& state)
+{
+    SourceWorld& world = World();
+    world.Move(0.5f);
+    for (AudioSource* source : world.sources)
+        source->UpdateCache();
+    std::vector<FlatLiveChannel> flat(kSources);
+    int virtualCount = 0;
+    BenchmarkRatio::Run(
+        state, kSources,
+        [&] {
+            for (int i = 0; i < kSources; ++i)
+                benchmark::DoNotOptimize(world.sources[i]->ApplyToChannel(world.channels[i]));
+        },
+        [&] {
+            for (int i = 0; i < kSources; ++i)
+            {
+                const AudioSourceCache& cache = world.sources[i]->GetCache();
+                FlatLiveChannel& c = flat[i];
+                const bool spatialized = false;
+                c.rolloff = spatialized ? 1.0f : cache.attenuation;
+                std::memcpy(c.position, &cache.position.x, sizeof(c.position));
+                std::memcpy(c.velocity, &cache.velocity.x, sizeof(c.velocity));
+                const float level = cache.spatialBlendLevel;
+                c.panLevel = level == level ? std::clamp(level, 0.0f, 1.0f) : 1.0f;
+                c.spread = cache.spread;
+                const float pan = cache.stereoPan;
+                c.pan = pan == pan ? std::clamp(pan, -1.0f, 1.0f) : 0.0f;
+                if (cache.minDistance >= 0.0f && cache.maxDistance >= cache.minDistance)
+                {
+                    c.minDistance = cache.minDistance;
+                    c.maxDistance = cache.maxDistance;
+                }
+                SoundReverbChannelProperties reverb = c.reverb;
+                reverb.room = spatialized ? -10000 : cache.reverbRoomLevel;
+                c.reverb = reverb;
+                c.dopplerPitch = cache.dopplerPitch;
+                const float frequency = c.pitch * c.dopplerPitch * c.baseFrequency;
+                if (frequency >= 0.0f && frequency <= 1.0e6f)
+                    c.frequency = frequency;
+                c.stamp = cache.spatializeChangeCount;
+                c.volume = cache.volume;
+                float volume = c.volume * c.gain1 * c.gain2;
+                if (c.flags & 1u)
+                    volume *= c.optionalGain;
+                c.mixVolume = volume >= 0.0f ? volume : 0.0f;
+                c.mute = cache.mute;
+                if (cache.priority >= 0 && cache.priority <= 256)
+                    c.priority = cache.priority;
+                c.flags = spatialized ? (c.flags | 2u) : (c.flags & ~2u);
+                virtualCount += c.isVirtual ? 1 : 0;
+            }
+            benchmark::DoNotOptimize(flat.data());
+            benchmark::DoNotOptimize(virtualCount);
+        });
+}
+BENCHMARK(BM_AudioSourceApplyToChannel256SameArithmetic);
 } // namespace
 
 DOROD_ENGINE_BENCHMARK_MAIN()

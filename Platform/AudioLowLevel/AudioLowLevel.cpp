@@ -1408,35 +1408,12 @@ Result Channel::getFrequency(float* frequency) const
     return kOk;
 }
 
-Result Channel::setPan(float pan)
-{
-    DOROD_LOWLEVEL_LIVE_CHANNEL();
-    m_Pan = pan == pan ? std::clamp(pan, -1.0f, 1.0f) : 0.0f;
-    return kOk;
-}
-
 Result Channel::getPan(float* pan) const
 {
     DOROD_LOWLEVEL_LIVE_CHANNEL();
     if (!pan)
         return kErrInvalidParam;
     *pan = m_Pan;
-    return kOk;
-}
-
-Result Channel::setMute(bool mute)
-{
-    DOROD_LOWLEVEL_LIVE_CHANNEL();
-    m_Mute = mute;
-    return kOk;
-}
-
-Result Channel::setPriority(int priority)
-{
-    DOROD_LOWLEVEL_LIVE_CHANNEL();
-    if (priority < 0 || priority > 256)
-        return kErrInvalidParam;
-    m_Priority = priority;
     return kOk;
 }
 
@@ -1538,30 +1515,6 @@ Result Channel::getDelay(int type, unsigned int* hi, unsigned int* lo) const
     return kOk;
 }
 
-Result Channel::set3DMinMaxDistance(float minDistance, float maxDistance)
-{
-    DOROD_LOWLEVEL_LIVE_CHANNEL();
-    if (!(minDistance >= 0.0f) || !(maxDistance >= minDistance))
-        return kErrInvalidParam;
-    m_MinDistance = minDistance;
-    m_MaxDistance = maxDistance;
-    return kOk;
-}
-
-Result Channel::set3DPanLevel(float level)
-{
-    DOROD_LOWLEVEL_LIVE_CHANNEL();
-    m_PanLevel3D = level == level ? std::clamp(level, 0.0f, 1.0f) : 1.0f;
-    return kOk;
-}
-
-Result Channel::set3DSpread(float angle)
-{
-    DOROD_LOWLEVEL_LIVE_CHANNEL();
-    m_Spread = angle;
-    return kOk;
-}
-
 Result Channel::setChannelGroup(ChannelGroup* group)
 {
     DOROD_LOWLEVEL_LIVE_CHANNEL();
@@ -1613,15 +1566,6 @@ Result Channel::isPlaying(bool* playing) const
     if (!playing)
         return kErrInvalidParam;
     *playing = m_Playing;
-    return kOk;
-}
-
-Result Channel::isVirtual(bool* isVirtual) const
-{
-    DOROD_LOWLEVEL_LIVE_CHANNEL();
-    if (!isVirtual)
-        return kErrInvalidParam;
-    *isVirtual = m_Virtual;
     return kOk;
 }
 

@@ -820,6 +820,69 @@ inline Result Channel::set3DAttributes(const Vector* position, const Vector* vel
     return kOk;
 }
 
+inline Result Channel::setPan(float pan)
+{
+    if (!m_Unit)
+        return kErrInvalidHandle;
+    m_Pan = pan == pan ? (pan < -1.0f ? -1.0f : pan > 1.0f ? 1.0f : pan) : 0.0f;
+    return kOk;
+}
+
+inline Result Channel::setMute(bool mute)
+{
+    if (!m_Unit)
+        return kErrInvalidHandle;
+    m_Mute = mute;
+    return kOk;
+}
+
+inline Result Channel::setPriority(int priority)
+{
+    if (!m_Unit)
+        return kErrInvalidHandle;
+    if (priority < 0 || priority > 256)
+        return kErrInvalidParam;
+    m_Priority = priority;
+    return kOk;
+}
+
+inline Result Channel::set3DMinMaxDistance(float minDistance, float maxDistance)
+{
+    if (!m_Unit)
+        return kErrInvalidHandle;
+    if (!(minDistance >= 0.0f) || !(maxDistance >= minDistance))
+        return kErrInvalidParam;
+    m_MinDistance = minDistance;
+    m_MaxDistance = maxDistance;
+    return kOk;
+}
+
+inline Result Channel::set3DPanLevel(float level)
+{
+    if (!m_Unit)
+        return kErrInvalidHandle;
+    m_PanLevel3D = level == level ? (level < 0.0f ? 0.0f : level > 1.0f ? 1.0f : level) : 1.0f;
+    return kOk;
+}
+
+inline Result Channel::set3DSpread(float angle)
+{
+    if (!m_Unit)
+        return kErrInvalidHandle;
+    m_Spread = angle;
+    return kOk;
+}
+
+inline Result Channel::isVirtual(bool* isVirtual) const
+{
+    if (!m_Unit)
+        return kErrInvalidHandle;
+    if (!isVirtual)
+        return kErrInvalidParam;
+    *isVirtual = m_Virtual;
+    return kOk;
+}
+
 // Makes a system (not yet initialised; its output is the headless device).
 Result System_Create(System** system);
 

@@ -251,10 +251,8 @@ void AudioManagerResetSampleBuffers()
         manager->ResetScriptSampleBuffers();
 }
 
-bool CheckFMODResult(int result, const char* file, int line, const char* call)
+bool ReportFMODFailure(int result, const char* file, int line, const char* call)
 {
-    if (result == kOk)
-        return true;
     const core::string message = Format("%s(%d) : Error executing %s (%s)", file, line, call, ErrorString(result));
     LogStringToConsole(message.c_str(), 0, file, line, kLogModeError, 0, 0, nullptr);
     return false;

@@ -24,8 +24,13 @@ class SoundManager;
 
 // The low-level call check: a result other than OK logs one error
 // "<file>(<line>) : Error executing <call> (<error text>)" and answers false.
-// It never changes control flow by itself.
-bool CheckFMODResult(int result, const char* file, int line, const char* call);
+// It never changes control flow by itself. The OK answer is inline: every
+// channel setter of every source runs it each frame.
+bool ReportFMODFailure(int result, const char* file, int line, const char* call);
+inline bool CheckFMODResult(int result, const char* file, int line, const char* call)
+{
+    return result == 0 || ReportFMODFailure(result, file, line, call);
+}
 #define DOROD_AUDIO_CHECK(file, call) CheckFMODResult((call), file, __LINE__, #call)
 
 // The state every audio plug-in effect is handed: mixed samples since
