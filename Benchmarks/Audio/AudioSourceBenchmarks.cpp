@@ -159,6 +159,12 @@ void BM_AudioSourceUpdateCache256(benchmark::State& state)
     std::vector<float> positions(3 * kSources);
     const float listener[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const AnimationCurve& blendCurve = world.sources[0]->panLevelCustomCurve;
+    const AnimationCurve& spreadCurve = world.sources[0]->spreadCustomCurve;
+    const AnimationCurve& reverbCurve = world.sources[0]->reverbZoneMixCustomCurve;
+    // A distance curve as the source reads it: one key is its value.
+    auto curveAt = [](const AnimationCurve& curve, float t) {
+        return curve.GetKeyCount() == 0 ? 0.0f : curve.GetKeyCount() == 1 ? curve.GetKey(0).value : curve.Evaluate(t);
+    };
     float step = 0.0f;
     // Both ways see the sources moved before their turn, untimed: the
     // engine's transforms, the baseline's flat positions.
@@ -192,12 +198,15 @@ void BM_AudioSourceUpdateCache256(benchmark::State& state)
                     s.position[k] = p[k];
                 }
                 s.distance = std::sqrt(s.direction[0] * s.direction[0] + s.direction[1] * s.direction[1] + s.direction[2] * s.direction[2]);
-                s.blend = std::clamp(blendCurve.GetKeyCount() == 1 ? blendCurve.GetKey(0).value : blendCurve.Evaluate(s.distance / 40.0f), 0.0f, 1.0f);
-                s.spread = 0.0f;
+                // The three distance curves and the reverb level from the
+                // mix, as the source has them (its reverb mix curve is 1).
+                const float t = s.distance / 40.0f;
+                s.blend = std::clamp(curveAt(blendCurve, t), 0.0f, 1.0f);
+                s.spread = std::clamp(curveAt(spreadCurve, t), 0.0f, 1.0f) * 360.0f;
                 s.pan = 0.0f;
                 s.minDistance = 2.0f;
                 s.maxDistance = 40.0f;
-                s.reverbMix = 0.0f;
+                s.reverbMix = std::clamp(curveAt(reverbCurve, t), 0.0f, 1.1f);
                 s.room = static_cast<int>(s.reverbMix > 1.0f ? (s.reverbMix - 1.0f) * 10000.0f : s.reverbMix > 0.0f ? 2000.0f * std::log10(s.reverbMix) : -10000.0f);
                 const float length = std::sqrt(s.direction[0] * s.direction[0] + s.direction[1] * s.direction[1] + s.direction[2] * s.direction[2]);
                 const float r = length > 0.0f ? (s.direction[0] * s.relativeVelocity[0] + s.direction[1] * s.relativeVelocity[1] +
