@@ -1142,46 +1142,6 @@ Result ChannelGroup::getName(char* name, int size) const
     return kOk;
 }
 
-Result ChannelGroup::getNumGroups(int* count) const
-{
-    if (!count)
-        return kErrInvalidParam;
-    *count = static_cast<int>(m_Children.size());
-    return kOk;
-}
-
-Result ChannelGroup::getGroup(int index, ChannelGroup** group) const
-{
-    if (!group || index < 0 || static_cast<size_t>(index) >= m_Children.size())
-        return kErrInvalidParam;
-    *group = m_Children[static_cast<size_t>(index)];
-    return kOk;
-}
-
-Result ChannelGroup::getNumChannels(int* count) const
-{
-    if (!count)
-        return kErrInvalidParam;
-    int found = 0;
-    for (const DSP::Connection& connection : m_Fader->m_Inputs)
-        found += connection.unit->m_Kind == 3 ? 1 : 0;
-    *count = found;
-    return kOk;
-}
-
-Result ChannelGroup::getChannel(int index, Channel** channel) const
-{
-    if (!channel)
-        return kErrInvalidParam;
-    for (const DSP::Connection& connection : m_Fader->m_Inputs)
-        if (connection.unit->m_Kind == 3 && index-- == 0)
-        {
-            *channel = connection.unit->m_Channel;
-            return kOk;
-        }
-    return kErrInvalidParam;
-}
-
 Result ChannelGroup::getParentGroup(ChannelGroup** parent) const
 {
     if (!parent)
