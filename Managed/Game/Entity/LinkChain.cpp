@@ -28,11 +28,15 @@ void LinkChain_o::Start()
 }
 
 // The links of a head leaving play go back to the pool. Only when the head
-// itself is switched off: under a parent being switched off (or destroyed)
-// the links, its siblings, cannot be moved and go with the parent anyway.
+// itself is switched off (its parent still in play): under a parent being
+// switched off or destroyed the links, its siblings, cannot be moved and go
+// with the parent anyway.
 void LinkChain_o::OnDisable()
 {
-    if (Alive(previous) || !Alive(next) || get_gameObject()->get_activeSelf())
+    if (Alive(previous) || !Alive(next))
+        return;
+    DorodEngine::Transform_o* parent = get_transform()->get_parent();
+    if (Alive(parent) && !parent->get_gameObject()->get_activeInHierarchy())
         return;
     LinkChain_o* l = next;
     next = nullptr;
