@@ -860,6 +860,7 @@ list(APPEND DOROD_LAYER_platform DorodNetTransport)
 list(APPEND DOROD_LAYER_platform DorodAVFoundation)
 # The URL loading system over libcurl.
 list(APPEND DOROD_LAYER_platform DorodURLLoading)
+list(APPEND DOROD_LAYER_platform DorodShellWWWConnection)
 # Allocator, threads and utilities need each other: one library, DorodCore.
 # The test main and the fuzz helpers build on the core only.
 # The EAGL layer over EGL logs through the core, so it sits here too.
@@ -1520,3 +1521,4 @@ list(APPEND DOROD_LAYER_subsystems DorodCloudKitPlugin)
 list(APPEND DOROD_SINGLE_THREADED_TESTS CloudAnswerFuzzer)
 # The URL loading tests' operation-queue threads and loopback server.
 list(APPEND DOROD_THREADED_TESTS URLLoadingTests)
+list(APPEND DOROD_THREADED_TESTS WWWConnectionTests)

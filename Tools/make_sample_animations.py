@@ -33,6 +33,7 @@ them into their runtime forms, Tools/DataBuilder/README.md):
                                              1.4, 2, 1.4, 1.3, 1.5 and back over 0.3 s, an event at the end calling
                                              Log("Segment boss: <trigger>") on the glow's scripts
   Animations/NoticePop.json    NoticePop     the HUD's notice box growing from nothing to full size over 0.15 s
+  Animations/UnlockPop.json    UnlockPop     the unlock panel's ship card growing from nothing to full size over 0.3 s
 
   Every varying curve of a clip is streamed (cubic keys) unless the clip is "dense"; a curve holding one value is
   constant: TitlePulse streams, DriftLoop is dense, the stick's tilts are constant.
@@ -59,6 +60,8 @@ them into their runtime forms, Tools/DataBuilder/README.md):
                                                           going back to Idle after exit time 1
   Animations/NoticePanel.controller.json   NoticePanel    Hidden (NoticePop backwards) and Shown (NoticePop) on the
                                                           bool "Shown"
+  Animations/UnlockPanel.controller.json   UnlockPanel    Hidden (UnlockPop held at its start), then on each trigger
+                                                          "Shown" Shown or Again in turn (UnlockPop, held at its end)
 
 Curves are keys of {time, value, inSlope, outSlope} (a list of lanes for vectors); object curves name assets. A
 controller's freeform two-dimensional trees ("freeformDirectional2d", "freeformCartesian2d") are written with
@@ -163,6 +166,16 @@ def notice_pop():
     }
 
 
+def unlock_pop():
+    return {
+        "name": "UnlockPop", "sampleRate": 60, "loopTime": False,
+        "curves": [{"type": "scale", "path": "", "keys": [
+            key(0.0, [0.0, 0.0, 1.0], out_slope=[3.3333333, 3.3333333, 0.0]),
+            key(0.3, [1.0, 1.0, 1.0], in_slope=[3.3333333, 3.3333333, 0.0]),
+        ]}],
+    }
+
+
 def drift_loop():
     # A straight move: equal slopes make the cubic a line, so each loop adds
     # exactly the start-to-stop move.
@@ -251,6 +264,7 @@ CLIPS = {"Animations/TitlePulse.json": title_pulse, "Animations/StickPress.json"
          "Animations/BossSpin.json": boss_spin}
 CLIPS.update({"Animations/%s.json" % name: segment_cue(trigger, name, peak) for trigger, name, peak in SEGMENT_CUES})
 CLIPS["Animations/NoticePop.json"] = notice_pop
+CLIPS["Animations/UnlockPop.json"] = unlock_pop
 
 
 def on_bool(name, value, destination):
@@ -302,6 +316,24 @@ def notice_panel():
         "layers": [{"name": "Base", "states": [
             {"name": "Hidden", "clip": "NoticePop", "speed": -1.0, "transitions": [on_bool("Shown", True, "Shown")]},
             {"name": "Shown", "clip": "NoticePop", "transitions": [on_bool("Shown", False, "Hidden")]},
+        ]}],
+    }
+
+
+def unlock_panel():
+    # Each trigger grows the card in anew (the next unlock from the state
+    # just played: Shown and Again take turns); the panel tells the HUD once
+    # the growth has played through (normalised time above 1), so Hidden
+    # holds the clip's start, its time never passing 1.
+    def on_trigger(destination):
+        return {"destination": destination, "duration": 0.0, "conditions": [{"parameter": "Shown", "mode": "if"}]}
+    return {
+        "name": "UnlockPanel",
+        "parameters": [{"name": "Shown", "type": "trigger", "default": False}],
+        "layers": [{"name": "Base", "defaultState": "Hidden", "states": [
+            {"name": "Hidden", "clip": "UnlockPop", "speed": 0.0, "transitions": [on_trigger("Shown")]},
+            {"name": "Shown", "clip": "UnlockPop", "transitions": [on_trigger("Again")]},
+            {"name": "Again", "clip": "UnlockPop", "transitions": [on_trigger("Shown")]},
         ]}],
     }
 
@@ -365,7 +397,8 @@ CONTROLLERS = {"Animations/TitleLogo.controller.json": title_logo,
                "Animations/Pilot.controller.json": pilot,
                "Animations/ArmBoss.controller.json": arm_boss,
                "Animations/SegmentPart.controller.json": segment_part,
-               "Animations/NoticePanel.controller.json": notice_panel}
+               "Animations/NoticePanel.controller.json": notice_panel,
+               "Animations/UnlockPanel.controller.json": unlock_panel}
 
 
 FREEFORM_TREES = ("freeformDirectional2d", "freeformCartesian2d")

@@ -1,5 +1,6 @@
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Classes/Dorod/WWWConnection.h"
 #include "Platform/URLLoading/OperationQueue.h"
 #include "Platform/URLLoading/URLLoading.h"
 #include "Platform/WebConnection/Testing/LoopbackHttpServer.h"
@@ -68,6 +69,58 @@ void BM_URLConnectionGet64MiB(benchmark::State& state)
         });
 }
 BENCHMARK(BM_URLConnectionGet64MiB)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// The engine transport's side of the same GET: the shell's connection
+// delegate made, started and waited for through the plain functions, its
+// reports appending the body into a reserved buffer, beside the same bare
+// libcurl transfer.
+void UrlLoadingBenchReportData(void* userData, const void* bytes, size_t size, uint64_t)
+{
+    std::vector<uint8_t>* body = static_cast<std::vector<uint8_t>*>(userData);
+    body->insert(body->end(), static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size);
+}
+
+void BM_WWWConnectionGet64MiB(benchmark::State& state)
+{
+    const std::string payload(64u << 20, 'b');
+    LoopbackHttpServer server([&payload](const LoopbackHttpRequest&, LoopbackHttpWriter& writer) {
+        writer.Write(LoopbackHttpServer::Response(200, "OK", "", payload));
+    });
+    const std::string url = server.Url("/big");
+    static const DorodWWWReportCallbacks reports = {
+        [](void*, int64_t, const char*) {}, [](void*, int64_t, uint64_t, const char*) {}, &UrlLoadingBenchReportData,
+        [](void*, int32_t, const char*) {}, [](void*) {}, [](void*, uint64_t, uint64_t) {}};
+    DorodSetWWWReportCallbacks(&reports);
+    SetURLLoadingNoticeHandler([](const std::string&) {}); // the plain-http notice, once a request
+    BenchmarkRatio::Run(
+        state, 1,
+        [&] {
+            std::vector<uint8_t> body;
+            body.reserve(65u << 20);
+            DorodWWWHeaderDictionary* headers = DorodCreateHeaderDictionary(1);
+            DorodSetHeaderValue(headers, "Accept", "*/*");
+            DorodWWWConnectionDelegate* delegate = DorodCreateWWWConnectionDelegate(&body, "GET", headers, url.c_str());
+            DorodStartWWWConnection(delegate, nullptr, 0, true, UINT64_MAX);
+            DorodDestroyWWWConnection(delegate);
+            if (body.size() != payload.size())
+                state.SkipWithError("the connection did not receive the whole body");
+        },
+        [&] {
+            std::vector<uint8_t> body;
+            body.reserve(65u << 20);
+            CURL* curl = curl_easy_init();
+            curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+            curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &UrlLoadingBenchCurlAppend);
+            curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+            curl_easy_perform(curl);
+            curl_easy_cleanup(curl);
+            if (body.size() != payload.size())
+                state.SkipWithError("libcurl did not receive the whole body");
+        });
+    DorodSetWWWReportCallbacks(nullptr);
+    SetURLLoadingNoticeHandler(nullptr);
+}
+BENCHMARK(BM_WWWConnectionGet64MiB)->Unit(benchmark::kMillisecond)->Iterations(8);
 } // namespace
 
 DOROD_ENGINE_BENCHMARK_MAIN()

@@ -297,6 +297,15 @@ std::string DorodReplayKit::broadcastURL() const
     return broadcastController_ != nullptr ? broadcastController_->broadcastURL() : std::string();
 }
 
+bool DorodReplayKit::refuseWhileStartPending(void* callback)
+{
+    if (broadcastStartStatusCallback_ == nullptr)
+        return false;
+    _lastError = kBroadcastPending;
+    ReplayKitAnswerBroadcast(callback, false, _lastError);
+    return true;
+}
+
 void DorodReplayKit::startBroadcastingWithCallback(void* callback)
 {
     // Without the sheet's class nothing starts and the callback is not
@@ -309,12 +318,8 @@ void DorodReplayKit::startBroadcastingWithCallback(void* callback)
         ReplayKitAnswerBroadcast(callback, false, _lastError);
         return;
     }
-    if (broadcastStartStatusCallback_ != nullptr)
-    {
-        _lastError = kBroadcastPending;
-        ReplayKitAnswerBroadcast(callback, false, _lastError);
+    if (refuseWhileStartPending(callback))
         return;
-    }
     RPBroadcastActivityViewController::loadBroadcastActivityViewControllerWithHandler(
         [this, callback](std::shared_ptr<RPBroadcastActivityViewController> sheet, const std::string& error) {
             if (sheet == nullptr || !error.empty())
@@ -325,12 +330,8 @@ void DorodReplayKit::startBroadcastingWithCallback(void* callback)
             }
             // A second start made before the first sheet came would take the
             // first one's place and its callback would never be answered.
-            if (broadcastStartStatusCallback_ != nullptr)
-            {
-                _lastError = kBroadcastPending;
-                ReplayKitAnswerBroadcast(callback, false, _lastError);
+            if (refuseWhileStartPending(callback))
                 return;
-            }
             createOverlayWindow();
             DorodPause(1);
             sheet->delegate = this;

@@ -80,6 +80,9 @@ private:
     void finishBroadcastSheet(RPBroadcastActivityViewController* controller,
                               std::shared_ptr<RPBroadcastController> broadcastController, const std::string& error);
     void answerPendingBroadcast(bool success, const std::string& text);
+    // A start while another waits for its sheet is answered at once with
+    // the pending error (true); the waiting one keeps its place.
+    bool refuseWhileStartPending(void* callback);
 
     std::shared_ptr<RPBroadcastController> broadcastController_;
     void* broadcastStartStatusCallback_ = nullptr;

@@ -5,7 +5,7 @@
 #include "Modules/DorodWebRequest/Internal/WebRequestAllocation.h"
 #include "Modules/DorodWebRequest/TransportVFS.h"
 #include "Modules/DorodWebRequest/TransportiPhone.h"
-#include "Platform/WebConnection/WebConnection.h"
+#include "Platform/URLLoading/URLLoading.h"
 #include "Runtime/Threads/BackgroundWorker.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Threads/Thread.h"
@@ -23,8 +23,9 @@ const char* const kWebRequestVersion = "2017.2.3z3";
 
 core::string ResolveRedirectNatively(const core::string& url, const core::string& location, bool& failed)
 {
-    const std::string resolved = DorodResolveWWWUrl(std::string(url.c_str(), url.size()),
-                                                    std::string(location.c_str(), location.size()));
+    const std::string resolved = URL::Resolve(std::string(url.c_str(), url.size()),
+                                              std::string(location.c_str(), location.size()))
+                                     .value_or(std::string());
     failed = resolved.empty();
     return core::string(resolved.c_str(), resolved.size(), kMemWebRequest);
 }

@@ -623,6 +623,10 @@ TEST_F(WebRequestTest, FailuresEndAsResultCodes)
     ASSERT_TRUE(Wait(refused));
     EXPECT_EQ(refused->GetResult(), kWebErrorCannotConnectToHost);
     EXPECT_EQ(refused->GetState(), kWebRequestStateError);
+    // The connection's notice for plain http reaches the engine's log as a
+    // plain line, not an error.
+    EXPECT_TRUE(log.Contains(LogType_Log, "You are using download over http."));
+    EXPECT_FALSE(log.Contains(LogType_Error, "You are using download over http."));
     refused->Release();
 
     // Abort in the middle of the exchange.
@@ -646,7 +650,8 @@ TEST_F(WebRequestTest, FailuresEndAsResultCodes)
     ASSERT_TRUE(Wait(malformed));
     EXPECT_EQ(malformed->GetResult(), kWebErrorUnknown);
     EXPECT_EQ(malformed->GetState(), kWebRequestStateError);
-    EXPECT_TRUE(log.Contains(LogType_Error, "Web request failed: malformed status line"));
+    // libcurl's reason for a status line without a version.
+    EXPECT_TRUE(log.Contains(LogType_Error, "Web request failed: Unsupported HTTP version in response"));
     malformed->Release();
 
     // The request's own timeout.

@@ -4,7 +4,7 @@
 #include "Modules/DorodWebRequest/HeaderHelper.h"
 #include "Modules/DorodWebRequest/ResponseHelper.h"
 #include "Modules/DorodWebRequest/UploadHandler.h"
-#include "Platform/WebConnection/WebConnection.h"
+#include "Classes/Dorod/WWWConnection.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -23,6 +23,12 @@ void InstallTransportCallbacks()
         &TransportiPhone::ReportResponseError, &TransportiPhone::ReportResponse, &TransportiPhone::ReportReceivedData,
         &TransportiPhone::ReportFailed,        &TransportiPhone::ReportFinished, &TransportiPhone::ReportSentData};
     DorodSetWWWReportCallbacks(&callbacks);
+    SetURLLoadingLogHandler([](const std::string& line) {
+        LogString(line.c_str(), __FILE__, __LINE__, kLogModeError | kLogModeDontExtractStacktrace);
+    });
+    SetURLLoadingNoticeHandler([](const std::string& line) {
+        LogString(line.c_str(), __FILE__, __LINE__, kLogModeDontExtractStacktrace);
+    });
 }
 
 const char* TransportMethodText(int32_t method, const core::string& custom)
@@ -69,7 +75,7 @@ void TransportiPhone::Abort()
 
 void TransportiPhone::Cleanup()
 {
-    DorodWWWConnection* connection = nullptr;
+    DorodWWWConnectionDelegate* connection = nullptr;
     {
         ScopedMutexLock lock(m_ConnectionLock);
         connection = m_Connection;
@@ -145,7 +151,7 @@ DorodWebRequestError TransportiPhone::Perform(const TransportRequest& request)
     DorodWWWHeaderDictionary* headers = nullptr;
     if (request.headers != nullptr && request.headers->Size() != 0)
     {
-        headers = DorodCreateWWWHeaderDictionary();
+        headers = DorodCreateHeaderDictionary(request.headers->Size());
         for (size_t i = 0; i < request.headers->Size(); ++i)
             DorodSetHeaderValue(headers, (*request.headers)[i].name.c_str(), (*request.headers)[i].value.c_str());
     }
@@ -157,7 +163,28 @@ DorodWebRequestError TransportiPhone::Perform(const TransportRequest& request)
     m_Result.store(kWebErrorOK);
 
     Cleanup();
-    DorodWWWConnection* connection = DorodCreateWWWConnectionDelegate(this, method, headers, request.url.c_str());
+    // Local files are read by the engine's own file transport: a redirect
+    // from a hostile server must not reach them through this one.
+    {
+        URL parsed;
+        if (URL::Parse(std::string(request.url.c_str(), request.url.size()), parsed) && !parsed.IsHTTP())
+        {
+            const core::string message =
+                Format("Web request failed: the HTTP transport does not load \"%s\" URLs", parsed.scheme.c_str());
+            LogString(message.c_str(), __FILE__, __LINE__, kLogModeError | kLogModeDontExtractStacktrace);
+            m_Result.store(kWebErrorUnknown);
+            return kWebErrorUnknown;
+        }
+    }
+    DorodWWWConnectionDelegate* connection =
+        DorodCreateWWWConnectionDelegate(this, method, headers, request.url.c_str());
+    if (connection == nullptr)
+    {
+        LogString("Web request failed: no web connection could be made", __FILE__, __LINE__,
+                  kLogModeError | kLogModeDontExtractStacktrace);
+        m_Result.store(kWebErrorUnknown);
+        return kWebErrorUnknown;
+    }
     {
         ScopedMutexLock lock(m_ConnectionLock);
         m_Connection = connection;
@@ -189,8 +216,16 @@ DorodWebRequestError TransportiPhone::Perform(const TransportRequest& request)
         body.resize_uninitialized(read);
     }
 
-    const int timeoutSeconds = static_cast<int>(request.timeoutMs / 1000);
-    DorodStartWWWConnection(connection, body.data(), body.size(), true, timeoutSeconds);
+    // 0 is no limit; a part of a second counts as a whole one.
+    const uint64_t timeoutSeconds = request.timeoutMs == 0 ? UINT64_MAX : (request.timeoutMs + 999) / 1000;
+    if (body.size() > UINT32_MAX)
+    {
+        LogString("Web request failed: the upload body is larger than 4 GiB", __FILE__, __LINE__,
+                  kLogModeError | kLogModeDontExtractStacktrace);
+        m_Result.store(kWebErrorUnknown);
+        return kWebErrorUnknown;
+    }
+    DorodStartWWWConnection(connection, body.data(), static_cast<uint32_t>(body.size()), true, timeoutSeconds);
     // A cancelled exchange ends without a report: an abort that came after
     // the result was reset above must not come back as a success.
     if (m_Aborted.load() && m_Result.load() == kWebErrorOK)

@@ -1,6 +1,6 @@
 // HTTP exchanges through the shell's web connection, one at a time, with
 // redirects always handed back to the request. The connection's callbacks
-// (on the thread that performs the exchange) write the response record under
+// (on a thread of the web queue) write the response record under
 // the request's response lock; the result and the aborted flag are atomics,
 // since Abort comes from the main thread.
 #pragma once
@@ -10,7 +10,7 @@
 
 #include <atomic>
 
-struct DorodWWWConnection;
+class DorodWWWConnectionDelegate;
 
 class TransportiPhone : public DorodWebRequestTransport
 {
@@ -45,7 +45,7 @@ private:
     Mutex* m_ResponseLock = nullptr;
     // Guards the connection pointer between Perform, Abort and Cleanup.
     mutable Mutex m_ConnectionLock;
-    DorodWWWConnection* m_Connection = nullptr;
+    DorodWWWConnectionDelegate* m_Connection = nullptr;
     std::atomic<bool> m_Aborted{false};
     std::atomic<int32_t> m_Result{kWebErrorOK};
     double m_StartTime = 0.0;

@@ -680,8 +680,10 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // game-over scene's stage-advance trigger one more: 247; more
     // since the second level's bosses take the ships' shots, whose hits on
     // them drop option satellites now and then (each with its relay, its own
-    // script and its gun's shooter) that live on, as measured: 256.
-    EXPECT_NE(result.output.find(" objects alive, 256 scripts running\n"), std::string::npos) << result.output;
+    // script and its gun's shooter) that live on, as measured: 256; the
+    // third ship's prefab, in the director's ship list for the unlock card,
+    // adds its unit and visual: 258.
+    EXPECT_NE(result.output.find(" objects alive, 258 scripts running\n"), std::string::npos) << result.output;
     // The game's road ends on the run's game-over summary: the last game
     // over loads the game-over scene, which shows the run's score where the
     // run keeps it (the level controller's stage state: the three-level
@@ -1439,7 +1441,7 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     // relay and satellite); the game's sound (6, as measured: the audio
     // manager's and the audio prefab's and its music targets' scripts); and
     // the stage entrance prefab's transition sounds (1, as measured).
-    EXPECT_NE(out.find(" objects alive, 273 scripts running\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" objects alive, 275 scripts running\n"), std::string::npos) << out;
 }
 
 // The stepped clock's wall time starts where -date says, only with

@@ -2048,6 +2048,87 @@ TEST_F(HeadlessPlayerTest, TheMenuScreensRecorderFollowsTheRecordingAndALockedSh
     }
 }
 
+// The leaderboards over a save whose play record holds the three unlock
+// flags (TestData/unlocks-savedata.json: the save the sample's input
+// script leaves at frame 5260, after the first levels and the segment
+// boss's defeat), on the 0.0125 s step, its errors into a file: Scores
+// (frame 10) opens the board, at full weight (frame 51) the HUD announces
+// the first flag's ship on the unlock panel, whose card (green, "NEW SHIP",
+// the ship's picture and name) grows in over 0.3 s, then the second and
+// third in turn (frames 76 and 101), the last held until the board has
+// closed (gone by frame 200). Back (150), Play (170) and a drag
+// of the picker two ships left bring the third ship to the centre; it is
+// unlocked now, so its tap picks it (no notice), and the pick held half a
+// second opens the carousel. Pixels (y down): the card spans x 140 to 500,
+// y 298 to 558.
+TEST_F(HeadlessPlayerTest, TheLeaderboardsAnnounceTheUnlockedShipsAndTheThirdShipCanBePicked)
+{
+    const std::string frames = m_Root + "/unlock";
+    const std::string save = m_Root + "/unlock-save";
+    const std::string errors = m_Root + "/unlock-errors.txt";
+    ASSERT_EQ(system(("rm -rf '" + save + "' && mkdir -p '" + frames + "' '" + save + "' && cp '" DOROD_HEADLESS_TEST_DATA
+                      "/unlocks-savedata.json' '" + save + "/savedata.json'")
+                         .c_str()),
+              0);
+    const std::string script = m_Root + "/unlock.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 9\n"
+               "10 touch 0 began 320 68\n11 touch 0 ended 320 68\n"
+               "150 touch 0 began 440 408\n151 touch 0 ended 440 408\n"
+               "170 touch 0 began 320 168\n171 touch 0 ended 320 168\n"
+               "180 touch 0 began 520 808\n181 touch 0 moved 420 808\n182 touch 0 moved 320 808\n"
+               "183 touch 0 moved 220 808\n184 touch 0 moved 120 808\n185 touch 0 moved 120 808\n"
+               "186 touch 0 ended 120 808\n"
+               "205 touch 0 began 320 808\n206 touch 0 ended 320 808\n";
+    }
+    ChildProcessResult run = RunInChildProcess(
+        [&] {
+            execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames", "280",
+                  "-fixed-step", "0.0125", "-input-script", script.c_str(), "-png-dir", frames.c_str(), "-png-every",
+                  "20", "-persistent-data-folder", save.c_str(), "-error-log", errors.c_str(),
+                  static_cast<char*>(nullptr));
+            return 127;
+        },
+        false);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(ReadSampleFrameFile(errors).size(), 0u) << run.output;
+    size_t at = 0;
+    for (const char* line : {"HUD: 1 -> 15", "UnlockPanel: the card shows ship 1 (Ship 2)",
+                             "UnlockPanel: the card shows ship 2 (Ship 3)", "UnlockPanel: the card shows ship 3 (Ship 3)",
+                             "HUD: 15 -> 1", "HUD: 1 -> 2", "PlayerSetupPanel: ships picked 2 and -1", "HUD: 2 -> 3"})
+    {
+        at = run.output.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << run.output;
+    }
+    // The third ship's tap picked it: no lock notice (preset sound 5) on the set-up screen.
+    const size_t setup = run.output.find("HUD: 1 -> 2");
+    EXPECT_EQ(run.output.find("GameAudio: preset sound 5", setup), std::string::npos) << run.output;
+    const std::vector<int> green{25, 114, 51}; // (0.1, 0.45, 0.2)
+    const struct
+    {
+        int frame;
+        bool card;  // the card's green in its corner
+        bool whole; // its title and name in white
+    } expectations[] = {{40, false, false}, {120, true, false}, {140, true, true}, {200, false, false}};
+    for (const auto& expected : expectations)
+    {
+        char name[40];
+        std::snprintf(name, sizeof(name), "/frame-%06d.png", expected.frame);
+        SampleFrame frame;
+        ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(frames + name), frame)) << name;
+        EXPECT_EQ(frame.Is(150, 305, green), expected.card && expected.whole) << name << ": the full card's corner " << ::testing::PrintToString(frame.At(150, 305));
+        EXPECT_EQ(frame.Is(200, 340, green), expected.card) << name << ": inside the card " << ::testing::PrintToString(frame.At(200, 340));
+        if (expected.whole)
+        {
+            EXPECT_GT(WhitePixels(frame, 230, 310, 410, 350), 150) << name << ": NEW SHIP";
+            EXPECT_GT(WhitePixels(frame, 260, 508, 380, 542), 60) << name << ": the ship's name";
+            // The ship's picture: grey, not the card's green, at the middle.
+            EXPECT_FALSE(frame.Is(320, 440, green)) << name;
+        }
+    }
+}
+
 // The title's records screen on the stepped 0.0125 s: Records (the tap of
 // frames 100 and 101) sends the HUD to 4, and the screen's weight rises over
 // half a second, so the camera blender glides the camera from the title's

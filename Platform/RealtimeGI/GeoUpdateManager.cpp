@@ -562,9 +562,12 @@ void UpdateManagerWorker::DoRunPass()
     std::vector<TaskRecord> records(static_cast<size_t>(m_ThreadCount));
     for (int i = 0; i < m_ThreadCount; ++i)
         records[size_t(i)] = TaskRecord{this, nullptr, i};
-    // Systems first, then the probe sets that read their radiance.
+    // Systems first, then the probe sets that read their radiance. A phase
+    // with nothing to solve wakes no thread.
     for (m_Phase = 0; m_Phase < 2; ++m_Phase)
     {
+        if (m_Phase == 0 ? GetSystems().empty() : GetProbeSets().empty())
+            continue;
         m_NextIndex.assign(size_t(m_ThreadCount), 0);
         for (int i = 0; i < m_ThreadCount; ++i)
             m_NextIndex[size_t(i)] = i;

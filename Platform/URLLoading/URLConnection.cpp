@@ -11,6 +11,7 @@ namespace
 {
 std::mutex g_URLLogLock;
 std::function<void(const std::string&)> g_URLLogHandler;
+std::function<void(const std::string&)> g_URLNoticeHandler;
 
 bool URLLoadingEqualsNoCase(const std::string& a, const char* b)
 {
@@ -122,6 +123,23 @@ void URLLoadingLog(const std::string& line)
     else
         std::fprintf(stderr, "%s\n", line.c_str());
 }
+
+void SetURLLoadingNoticeHandler(std::function<void(const std::string&)> handler)
+{
+    std::lock_guard<std::mutex> guard(g_URLLogLock);
+    g_URLNoticeHandler = std::move(handler);
+}
+
+void URLLoadingNotice(const std::string& line)
+{
+    std::lock_guard<std::mutex> guard(g_URLLogLock);
+    if (g_URLNoticeHandler)
+        g_URLNoticeHandler(line);
+    else
+        std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+const char* const kURLServerTrustMethod = "NSURLAuthenticationMethodServerTrust";
 
 int URLErrorCodeForCurlCode(int curlCode)
 {
@@ -262,10 +280,11 @@ std::optional<std::string> URL::Resolve(const std::string& base, const std::stri
 {
     if (base.find('\0') != std::string::npos || reference.find('\0') != std::string::npos)
         return std::nullopt;
-    if (!reference.empty() && reference[0] == '#')
+    if (reference.empty() || reference[0] == '#')
     {
         // The base without its fragment, then the new one (libcurl drops
-        // the base's last path segment and query here).
+        // the base's last path segment and query here, and for an empty
+        // reference).
         URL parsed;
         if (!Parse(base, parsed))
             return std::nullopt;
@@ -659,6 +678,22 @@ void URLConnection::Run()
             return;
         }
 
+        if (URLLoadingEqualsNoCase(parsed.scheme, "https"))
+        {
+            // The server's certificate is always evaluated by libcurl; the
+            // delegate may only cancel the exchange.
+            URLAuthenticationChallenge trust;
+            trust.previousFailureCount = 0;
+            trust.authenticationMethod = kURLServerTrustMethod;
+            URLChallengeAnswer trustAnswer;
+            if (!Call([&](URLConnectionDelegate& delegate) { trustAnswer = delegate.DidReceiveChallenge(*this, trust); }))
+                return;
+            if (trustAnswer.kind == URLChallengeAnswer::kCancel)
+            {
+                fail(kURLErrorUserCancelledAuthentication, "cancelled authentication");
+                return;
+            }
+        }
         URLTransfer transfer{*this, request};
         transfer.http = parsed.IsHTTP();
         transfer.failureCount = failureCount;
@@ -797,4 +832,57 @@ void URLConnection::Run()
         Call([this](URLConnectionDelegate& delegate) { delegate.DidFinishLoading(*this); });
         return;
     }
+}
+
+namespace
+{
+// Keeps what a synchronous exchange delivers.
+class URLSynchronousCollector : public URLConnectionDelegate
+{
+public:
+    URLResponse response;
+    std::string data;
+    URLError error;
+    bool failed = false;
+    void DidReceiveResponse(URLConnection&, const URLResponse& received) override
+    {
+        response = received;
+        data.clear();
+    }
+    void DidReceiveData(URLConnection&, const uint8_t* bytes, size_t size) override
+    {
+        data.append(reinterpret_cast<const char*>(bytes), size);
+    }
+    void DidFail(URLConnection&, const URLError& failure) override
+    {
+        error = failure;
+        failed = true;
+    }
+};
+} // namespace
+
+bool URLConnection::SendSynchronousRequest(const URLRequest& request, URLResponse& response, std::string& data,
+                                           URLError& error)
+{
+    URLSynchronousCollector collector;
+    std::shared_ptr<URLConnection> connection = Create(request, &collector, nullptr);
+    connection->Run();
+    response = std::move(collector.response);
+    data = std::move(collector.data);
+    error = collector.error;
+    return !collector.failed;
+}
+
+void URLConnection::CustomSendAsynchronousRequest(
+    URLRequest request, OperationQueue& queue,
+    std::function<void(const URLResponse&, const std::string&, const URLError*)> handler)
+{
+    queue.AddOperation([request = std::move(request), handler = std::move(handler)] {
+        URLResponse response;
+        std::string data;
+        URLError error;
+        const bool succeeded = SendSynchronousRequest(request, response, data, error);
+        if (handler)
+            handler(response, data, succeeded ? nullptr : &error);
+    });
 }

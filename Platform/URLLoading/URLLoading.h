@@ -48,6 +48,9 @@ const char* URLLocalizedStringForStatusCode(int status);
 // points it at the engine's log.
 void SetURLLoadingLogHandler(std::function<void(const std::string&)> handler);
 void URLLoadingLog(const std::string& line);
+// Where plain notices go (not errors); by default standard error.
+void SetURLLoadingNoticeHandler(std::function<void(const std::string&)> handler);
+void URLLoadingNotice(const std::string& line);
 
 // A URL split by libcurl's parser. Absent parts are empty, `port` -1.
 struct URL
@@ -100,9 +103,15 @@ struct URLError
 struct URLAuthenticationChallenge
 {
     int previousFailureCount = 0;
-    std::string authenticationMethod; // "NSURLAuthenticationMethodHTTPBasic" or "...Default"
+    // "NSURLAuthenticationMethodHTTPBasic" or "...Default" for a 401 or 407;
+    // kURLServerTrustMethod before each https exchange, where default
+    // handling (and a credential, which cannot vouch for a certificate) keeps
+    // the standard evaluation of the chain and a cancel fails with -1012.
+    std::string authenticationMethod;
     URLResponse failureResponse;
 };
+
+extern const char* const kURLServerTrustMethod; // "NSURLAuthenticationMethodServerTrust"
 
 struct URLChallengeAnswer
 {
@@ -176,6 +185,18 @@ public:
     // never started). Not from inside a callback.
     void WaitUntilDone();
     const URLRequest& OriginalRequest() const { return m_Request; }
+
+    // The whole exchange on the calling thread, redirects followed and
+    // challenges given default handling: false (with error set) when it
+    // failed. Not from a callback of the same connection.
+    static bool SendSynchronousRequest(const URLRequest& request, URLResponse& response, std::string& data,
+                                       URLError& error);
+    // An operation on queue that sends the request as above, then calls the
+    // handler there with the response, the body and the error (null when
+    // the exchange succeeded).
+    static void CustomSendAsynchronousRequest(
+        URLRequest request, OperationQueue& queue,
+        std::function<void(const URLResponse&, const std::string&, const URLError*)> handler);
 
 private:
     URLConnection(URLRequest request, URLConnectionDelegate* delegate, OperationQueue* queue);

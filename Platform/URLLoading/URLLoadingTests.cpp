@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -36,6 +37,7 @@ public:
     std::vector<URLChallengeAnswer> answers;
     bool followRedirects = true;
     bool cancelOnRedirect = false;
+    bool cancelServerTrust = false;
     std::string redirectTarget;
     int64_t lastTotalWritten = 0, lastTotalExpected = 0;
 
@@ -64,6 +66,12 @@ public:
     }
     URLChallengeAnswer DidReceiveChallenge(URLConnection&, const URLAuthenticationChallenge& challenge) override
     {
+        if (challenge.authenticationMethod == kURLServerTrustMethod)
+        {
+            Note("trust");
+            return {cancelServerTrust ? URLChallengeAnswer::kCancel : URLChallengeAnswer::kPerformDefaultHandling,
+                    {}, {}};
+        }
         Note("challenge " + std::to_string(challenge.previousFailureCount));
         if (static_cast<size_t>(challenge.previousFailureCount) < answers.size())
             return answers[static_cast<size_t>(challenge.previousFailureCount)];
@@ -509,6 +517,26 @@ TEST(URLLoading, FailuresReportOneMappedError)
         EXPECT_FALSE(delegate.error.localizedDescription.empty());
     }
     EXPECT_FALSE(log.lines.empty()); // the bad URL and the hostile headers are logged
+
+    // The server-trust question comes before each https exchange; a cancel
+    // fails it before anything reaches the peer, and a credential cannot
+    // vouch for a certificate the evaluation refuses.
+    {
+        RecordingDelegate delegate;
+        delegate.cancelServerTrust = true;
+        URLRequest request;
+        request.url = "https://127.0.0.1:" + std::to_string(server.Port()) + "/trust";
+        RunRequest(request, delegate);
+        EXPECT_EQ("trust, fail -1012", Joined(delegate.events));
+    }
+    {
+        RecordingDelegate delegate;
+        URLRequest request;
+        request.url = "http://127.0.0.1:" + std::to_string(server.Port()) + "/plain-trust";
+        RunRequest(request, delegate);
+        EXPECT_EQ(delegate.events.end(), std::find(delegate.events.begin(), delegate.events.end(), "trust"))
+            << Joined(delegate.events);
+    }
 }
 
 TEST(URLLoading, UnsafeRequestHeadersFailBeforeAnythingIsSent)
@@ -641,4 +669,71 @@ TEST(URLLoading, FileUrlsAreReadWithoutHttpStatus)
     request.url = std::string("file://") + path;
     RunRequest(request, missing);
     EXPECT_EQ("fail -1100", Joined(missing.events));
+}
+
+// The reference resolution examples of RFC 3986, section 5.4: the engine's
+// redirect logic resolves a relative "Location" through this. Two differ on
+// purpose: libcurl's parser takes no URL without "//" after its scheme, so
+// "g:h" and "http:g" (which it could not fetch either) do not resolve, and
+// "//g" gets the root path "/" that normalisation adds.
+TEST(URLLoading, ResolveMatchesTheRfcExamples)
+{
+    const char* base = "http://a/b/c/d;p?q";
+    const std::pair<const char*, const char*> cases[] = {
+        {"g:h", "(none)"},        {"g", "http://a/b/c/g"},       {"./g", "http://a/b/c/g"},
+        {"g/", "http://a/b/c/g/"}, {"/g", "http://a/g"},          {"//g", "http://g/"},
+        {"?y", "http://a/b/c/d;p?y"}, {"g?y", "http://a/b/c/g?y"}, {"#s", "http://a/b/c/d;p?q#s"},
+        {"g#s", "http://a/b/c/g#s"}, {";x", "http://a/b/c/;x"},   {"", "http://a/b/c/d;p?q"},
+        {".", "http://a/b/c/"},    {"..", "http://a/b/"},         {"../g", "http://a/b/g"},
+        {"../..", "http://a/"},    {"../../g", "http://a/g"},     {"../../../g", "http://a/g"},
+        {"/./g", "http://a/g"},    {"/../g", "http://a/g"},       {"g.", "http://a/b/c/g."},
+        {"..g", "http://a/b/c/..g"}, {"./../g", "http://a/b/g"},  {"g/./h", "http://a/b/c/g/h"},
+        {"g/../h", "http://a/b/c/h"}, {"g;x=1/../y", "http://a/b/c/y"}, {"g?y/./x", "http://a/b/c/g?y/./x"},
+        {"http:g", "(none)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(URL::Resolve(base, c.first).value_or("(none)"), c.second) << c.first;
+    EXPECT_FALSE(URL::Resolve("relative/base", "g").has_value());
+}
+
+TEST(URLLoading, AsynchronousSendAnswersOnTheQueueWithResponseBodyOrError)
+{
+    LoopbackHttpServer server([](const LoopbackHttpRequest&, LoopbackHttpWriter& writer) {
+        writer.Write(LoopbackHttpServer::Response(404, "Not Found", "", "gone"));
+    });
+    int closedPort = 0;
+    {
+        LoopbackHttpServer closed([](const LoopbackHttpRequest&, LoopbackHttpWriter&) {});
+        closedPort = closed.Port();
+    }
+    const struct
+    {
+        std::string url;
+        std::string answer;
+    } cases[] = {
+        {server.Url("/a"), "404 gone"},
+        {"http://127.0.0.1:" + std::to_string(closedPort) + "/", "error -1004"},
+    };
+    for (const auto& entry : cases)
+    {
+        OperationQueue queue("test.AsyncQueue", 1);
+        std::mutex lock;
+        std::condition_variable changed;
+        std::string answer;
+        std::thread::id answeredOn;
+        URLRequest request;
+        request.url = entry.url;
+        URLConnection::CustomSendAsynchronousRequest(
+            request, queue, [&](const URLResponse& response, const std::string& data, const URLError* error) {
+                std::lock_guard<std::mutex> guard(lock);
+                answer = error != nullptr ? "error " + std::to_string(error->code)
+                                          : std::to_string(response.statusCode) + " " + data;
+                answeredOn = std::this_thread::get_id();
+                changed.notify_all();
+            });
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait(guard, [&] { return !answer.empty(); });
+        EXPECT_EQ(entry.answer, answer) << entry.url;
+        EXPECT_NE(std::this_thread::get_id(), answeredOn);
+    }
 }

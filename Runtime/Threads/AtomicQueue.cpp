@@ -17,14 +17,34 @@ AtomicNode* AllocateDummy(MemLabel label)
     node->SetNext(nullptr);
     return node;
 }
+
+AtomicNode* PrepareDummy(MemLabel label, AtomicNode* dummy)
+{
+    if (dummy == nullptr)
+        return AllocateDummy(label);
+    dummy->SetNext(nullptr);
+    return dummy;
+}
 }
 
-AtomicQueue::AtomicQueue(MemLabel label)
-    : m_HeadNode(AllocateDummy(label))
+AtomicQueue::AtomicQueue(MemLabel label) : AtomicQueue(label, nullptr)
+{
+}
+
+AtomicQueue::AtomicQueue(MemLabel label, AtomicNode* dummy)
+    : m_HeadNode(PrepareDummy(label, dummy))
     , m_HeadTag(0)
     , m_Tail(m_HeadNode)
     , m_Label(label)
 {
+}
+
+AtomicNode* AtomicQueue::DetachDummy()
+{
+    AtomicNode* dummy = m_HeadNode;
+    m_HeadNode = nullptr;
+    m_Tail = nullptr;
+    return dummy;
 }
 
 AtomicQueue::~AtomicQueue()
@@ -89,10 +109,15 @@ AtomicNode* AtomicQueue::Dequeue()
 
 AtomicQueue* CreateAtomicQueue(MemLabel label)
 {
+    return CreateAtomicQueue(label, nullptr);
+}
+
+AtomicQueue* CreateAtomicQueue(MemLabel label, AtomicNode* dummy)
+{
     void* memory = MemoryAllocate(sizeof(AtomicQueue), alignof(AtomicQueue), label, kAllocateOptionNone, __FILE__, __LINE__);
     if (memory == nullptr)
         return nullptr;
-    AtomicQueue* queue = new (memory) AtomicQueue(label);
+    AtomicQueue* queue = new (memory) AtomicQueue(label, dummy);
     if (!queue->IsValid())
     {
         queue->~AtomicQueue();

@@ -9,6 +9,13 @@
 // node given to a queue must therefore be a block of its own from the memory
 // manager (16-byte aligned), since any of them may end up as the dummy that
 // the queue frees at the end.
+//
+// A consumer that lost a race may still read the node it took for the head
+// after another consumer handed it on. Where nodes travel between queues (the
+// job schedulers' pending queues share their nodes through the job pools),
+// the dummy a queue holds at its end may be such a node of another, live
+// queue: the owner then takes it with DetachDummy and keeps it alive until no
+// queue that shares its nodes is in use any more.
 #pragma once
 
 #include "Runtime/Allocator/MemLabel.h"
@@ -23,6 +30,9 @@ public:
     // manager reports it) the queue is not valid and must not be used.
     // Owner's thread.
     explicit AtomicQueue(MemLabel label);
+    // Takes dummy (a node of its own, allocated under label, 16-byte aligned)
+    // as the first dummy instead of allocating one; null allocates.
+    AtomicQueue(MemLabel label, AtomicNode* dummy);
     // Frees the node currently serving as dummy under the queue's label. Nodes
     // still queued stay the caller's (they can no longer be dequeued).
     // No other thread may use the queue any more.
@@ -30,8 +40,14 @@ public:
     AtomicQueue(const AtomicQueue&) = delete;
     AtomicQueue& operator=(const AtomicQueue&) = delete;
 
-    // False when the dummy could not be allocated; such a queue must not be used.
+    // False when the dummy could not be allocated (or was detached); such a
+    // queue must not be used.
     bool IsValid() const { return m_Tail != nullptr; }
+    // Hands the node currently serving as dummy to the caller, who frees it
+    // under the queue's label once no thread can still read it; the queue is
+    // then no longer valid and frees nothing. Null when there is none. No
+    // other thread may use the queue any more.
+    AtomicNode* DetachDummy();
     MemLabel GetLabel() const { return m_Label; }
 
     // True when no payload was waiting at the moment of the read. Any thread.
@@ -58,5 +74,8 @@ private:
 // An AtomicQueue allocated under label (with its dummy); null when an
 // allocation fails. Any thread.
 AtomicQueue* CreateAtomicQueue(MemLabel label);
+// The same with dummy as its first dummy (see the constructor); on failure
+// dummy stays the caller's.
+AtomicQueue* CreateAtomicQueue(MemLabel label, AtomicNode* dummy);
 // Destroys and frees a queue made by CreateAtomicQueue (null does nothing).
 void DestroyAtomicQueue(AtomicQueue* queue);

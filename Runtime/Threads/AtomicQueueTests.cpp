@@ -34,6 +34,32 @@ uintptr_t Checksum(uintptr_t producer, uintptr_t index)
     return (producer * 2654435761u) ^ (index * 40503u) ^ 0x5bd1e995u;
 }
 
+// A queue can start from a node it is given and hand its last dummy back
+// instead of freeing it: the node another owner keeps alive.
+TEST(AtomicQueue, AGivenDummyIsUsedAndTheLastDummyCanBeDetached)
+{
+    AtomicNode* given = NewNode();
+    given->SetNext(given); // a stale link from the node's earlier use
+    AtomicQueue* queue = CreateAtomicQueue(kMemThread, given);
+    ASSERT_NE(nullptr, queue);
+    EXPECT_TRUE(queue->IsEmpty());
+    EXPECT_EQ(nullptr, queue->Dequeue());
+
+    AtomicNode* node = NewNode();
+    node->SetData(0, Word(7));
+    queue->Enqueue(node);
+    AtomicNode* result = queue->Dequeue();
+    EXPECT_EQ(given, result);
+    EXPECT_EQ(7u, Value(result->GetData(0)));
+    // The enqueued node is now the dummy: detached, the queue frees nothing.
+    EXPECT_EQ(node, queue->DetachDummy());
+    EXPECT_FALSE(queue->IsValid());
+    DestroyAtomicQueue(queue);
+    node->SetData(0, Word(8)); // still ours: the sanitizer builds see a use after free otherwise
+    MemoryFree(node, kMemThread);
+    MemoryFree(result, kMemThread);
+}
+
 TEST(AtomicQueue, ADequeuedNodeCarriesTheEnqueuedPayloadInOrder)
 {
     AtomicQueue* queue = CreateAtomicQueue(kMemThread);

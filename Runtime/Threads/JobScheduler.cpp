@@ -25,6 +25,16 @@ constexpr int kIdleSpinsBeforeSleep = 64;
 // TryReleaseGroup: release whatever pending version the group holds.
 constexpr uint64_t kAnyPendingTag = ~uint64_t(0);
 
+// Destroys a pending queue (null does nothing) but keeps its dummy in the
+// pools: it may be a node another scheduler's workers still read.
+void DestroyPendingGroupQueue(AtomicQueue* queue)
+{
+    if (queue == nullptr)
+        return;
+    JobPools::KeepQueueNode(queue->DetachDummy());
+    DestroyAtomicQueue(queue);
+}
+
 void CopyName(char (&target)[64], const char* source)
 {
     if (source == nullptr)
@@ -100,11 +110,16 @@ JobScheduler::JobScheduler(int32_t workerCount, uint64_t tempAllocatorSize, int3
         return;
     }
     m_ReadyJobs = CreateAtomicStack();
-    m_PendingGroups = CreateAtomicQueue(kMemThread);
+    // The pending queue starts from a node a stopped scheduler kept, when
+    // there is one (see JobPools::KeepQueueNode).
+    AtomicNode* keptNode = JobPools::TakeQueueNode();
+    m_PendingGroups = CreateAtomicQueue(kMemThread, keptNode);
+    if (m_PendingGroups == nullptr)
+        JobPools::KeepQueueNode(keptNode);
     m_RootGroup = m_ReadyJobs != nullptr && m_PendingGroups != nullptr ? JobPools::AcquireGroup() : nullptr;
     if (m_RootGroup == nullptr)
     {
-        DestroyAtomicQueue(m_PendingGroups);
+        DestroyPendingGroupQueue(m_PendingGroups);
         DestroyAtomicStack(m_ReadyJobs);
         m_PendingGroups = nullptr;
         m_ReadyJobs = nullptr;
@@ -193,7 +208,7 @@ void JobScheduler::Shutdown(int32_t quitState)
     m_RootGroup->scheduler.store(nullptr, std::memory_order_relaxed);
     JobPools::RecycleGroup(m_RootGroup);
     m_RootGroup = nullptr;
-    DestroyAtomicQueue(m_PendingGroups);
+    DestroyPendingGroupQueue(m_PendingGroups);
     DestroyAtomicStack(m_ReadyJobs);
     m_PendingGroups = nullptr;
     m_ReadyJobs = nullptr;

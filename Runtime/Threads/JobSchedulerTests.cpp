@@ -768,3 +768,48 @@ TEST(JobScheduler, WorkerCountsAreClampedAndNamesKept)
     EXPECT_EQ(kJobSchedulerFlagMain, two.GetFlags());
 }
 }
+
+// The pending queues of all schedulers pass their nodes through the shared
+// pools: a node one scheduler's workers are still reading as their queue's
+// head may meanwhile serve as another scheduler's dummy. A scheduler that
+// stops while others run must not free it (the thread sanitizer and the
+// address sanitizer see such a free against the other's read).
+TEST(JobScheduler, SchedulersStoppingBesideABusyOneFreeNoNodeItsWorkersRead)
+{
+    Watchdog watchdog("SchedulersStoppingBesideABusyOneFreeNoNodeItsWorkersRead", 120.0);
+    JobScheduler busy(6, 65536, -1, 0, "Busy", "Busy Worker");
+    std::atomic<bool> stop{false};
+    std::atomic<int> busyRuns{0};
+    auto feed = [&busy, &stop, &busyRuns]() {
+        while (!stop.load())
+        {
+            JobGroupHandle handles[8];
+            for (JobGroupHandle& handle : handles)
+                busy.ScheduleParallelJob(handle, [](void* data, uint32_t) {
+                    static_cast<std::atomic<int>*>(data)->fetch_add(1, std::memory_order_relaxed);
+                }, &busyRuns, 2, nullptr);
+            for (JobGroupHandle& handle : handles)
+                JobScheduler::WaitForJobGroup(handle);
+        }
+    };
+    std::thread feeders[2] = {std::thread(feed), std::thread(feed)};
+    std::atomic<int> shortRuns{0};
+    constexpr int kRounds = 400;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        JobScheduler brief(2, 65536, -1, 0, "Brief", "Brief Worker");
+        JobGroupHandle handles[8];
+        for (JobGroupHandle& handle : handles)
+            brief.ScheduleParallelJob(handle, [](void* data, uint32_t) {
+                static_cast<std::atomic<int>*>(data)->fetch_add(1, std::memory_order_relaxed);
+            }, &shortRuns, 2, nullptr);
+        for (JobGroupHandle& handle : handles)
+            JobScheduler::WaitForJobGroup(handle);
+        brief.Shutdown(kJobSchedulerQuitWhenIdle);
+    }
+    stop.store(true);
+    for (std::thread& feeder : feeders)
+        feeder.join();
+    EXPECT_EQ(kRounds * 16, shortRuns.load());
+    EXPECT_EQ(0, busyRuns.load() % 2);
+}

@@ -2,13 +2,16 @@
 
 #include "Managed/DorodEngine/AnimationModule/AnimatorStateInfo.h"
 #include "Managed/DorodEngine/Component.h"
+#include "Managed/DorodEngine/Debug.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/Object.h"
 #include "Managed/Game/Core/TickHub.h"
 #include "Managed/Game/GameScripts.h"
 #include "Managed/Game/Menus/HudController.h"
 #include "Managed/Game/Menus/RootPrefabs.h"
+#include "Managed/Game/Services/GameLog.h"
 #include "Managed/Game/Services/Singleton.h"
+#include "Platform/ScriptingRuntime/VoText.h"
 
 namespace SpaceShooter
 {
@@ -59,10 +62,18 @@ void UnlockPanel_o::SetShip(int32_t ship)
     GameDirector_o* director = Singleton<GameDirector_o>::get_Exists() ? Singleton<GameDirector_o>::get_Instance() : nullptr;
     RootPrefabs_o* refs = director != nullptr ? director->get_SceneRefs() : nullptr;
     vo::Array<DorodEngine::GameObject_o*>* ships = Object_o::op_Implicit(refs) ? refs->ships : nullptr;
-    if (ships == nullptr || static_cast<uintptr_t>(ship) >= ships->maxLength)
+    const int32_t count = ships == nullptr ? 0 : static_cast<int32_t>(ships->maxLength);
+    // A ship the list lacks (a shorter list, a stale save's flag): the card
+    // stays as it is.
+    if (ship >= count || !Object_o::op_Implicit(ships->At(static_cast<uintptr_t>(ship))))
+    {
+        DorodEngine::Debug::LogError(
+            vo::Format("UnlockPanel: ship {0} is not among the {1} ships; the card stays as it is", ship, count), this);
         return;
+    }
     card->get_gameObject()->SetActive(true);
     card->Setup(0, ship, ships->At(static_cast<uintptr_t>(ship)));
+    GameLog_o::Log(vo::Format("UnlockPanel: the card shows ship {0} ({1})", ship, ships->At(static_cast<uintptr_t>(ship))->get_name()));
 }
 
 void UnlockPanel_o::ShowItem(int32_t item)

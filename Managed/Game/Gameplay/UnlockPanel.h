@@ -4,9 +4,9 @@
 // animator's "Shown" trigger; once the animator's current state on layer 0
 // has played through (normalised time above 1) the HUD is told, so that it
 // announces the next unlock. SetShip below 1 hides the card; a ship the
-// catalogue lacks leaves it as it is. ShowItem is the older entry of the
-// HUD's unlock queue: below 1 it hides the panel, else it shows the panel
-// with that ship.
+// catalogue lacks leaves it as it is and logs an error. ShowItem is the
+// older entry of the HUD's unlock queue: below 1 it hides the panel, else
+// it shows the panel with that ship.
 #pragma once
 
 #include "Managed/DorodEngine/AnimationModule/Animator.h"

@@ -15,6 +15,7 @@
 #include "Managed/Game/Services/GameConfig.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Testing/GameTestFixture.h"
+#include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -156,13 +157,25 @@ TEST_F(LeaderboardScreenTest, TheUnlockCardHidesBelowShipOneAndIgnoresUnknownShi
     auto* panel = Add<UnlockPanel_o>(go);
     panel->card = Add<ShipCard_o>(MakeObject("Card", go));
     go->SetActive(true);
+    refs->ships->At(1) = nullptr; // an empty slot in the list
     panel->SetShip(2);
     EXPECT_TRUE(panel->card->get_gameObject()->get_activeSelf());
     EXPECT_EQ(panel->card->shipIndex, 2);
-    panel->SetShip(7); // beyond the catalogue: unchanged
-    EXPECT_TRUE(panel->card->get_gameObject()->get_activeSelf());
-    EXPECT_EQ(panel->card->shipIndex, 2);
+    // Beyond the catalogue, or on its empty slot: unchanged, and an error.
+    for (int32_t ship : {3, 7, 1})
+    {
+        LogCapture log;
+        panel->SetShip(ship);
+        EXPECT_TRUE(log.Contains(LogType_Error, "UnlockPanel: ship " + std::to_string(ship) + " is not among the 3 ships"))
+            << ship;
+        EXPECT_TRUE(panel->card->get_gameObject()->get_activeSelf()) << ship;
+        EXPECT_EQ(panel->card->shipIndex, 2) << ship;
+    }
+    // Hiding is no error.
+    LogCapture log;
     panel->SetShip(0);
     EXPECT_FALSE(panel->card->get_gameObject()->get_activeSelf());
+    panel->Hide();
+    EXPECT_FALSE(log.Contains(LogType_Error, "UnlockPanel"));
 }
 } // namespace

@@ -351,23 +351,24 @@ void EnlightenRuntimeManager::Update()
     UpdateLights();
     UpdateWorkerProperties(false);
     ApplyPendingAlbedo(8);
-    // The upload reads the atlas images the solver writes. With the solver on
-    // the kit's worker thread it runs while no pass does (the worker is not
-    // full here), before the next pass is queued; with the solver in Update,
-    // after it, so that a frame shows its own pass.
+    // The upload reads the atlas images the solver writes, and the probes'
+    // hand-over the coefficients. With the solver on the kit's worker thread
+    // both run while no pass does (the worker is not full here), before the
+    // next pass is queued; with the solver in Update, after it, so that a
+    // frame shows its own pass.
     const bool workerQueues = m_UpdateManager->GetWorker().ShouldQueueCommands();
-    bool texturesChanged = workerQueues && UploadAtlasTextures();
+    bool texturesChanged = false;
+    bool probesChanged = false;
+    if (workerQueues)
+    {
+        texturesChanged = UploadAtlasTextures();
+        probesChanged = PublishProbeOutput();
+    }
     m_UpdateManager->Update();
     if (!workerQueues)
-        texturesChanged = UploadAtlasTextures();
-    bool probesChanged = false;
-    for (auto& entry : m_ProbeSets)
     {
-        auto* set = dynamic_cast<Enlighten::CpuProbeSet*>(entry.second.probeSet);
-        const int32_t count = set != nullptr ? set->GetUpdateCount() : 0;
-        if (count != entry.second.lastUpdateCount)
-            probesChanged = true;
-        entry.second.lastUpdateCount = count;
+        texturesChanged = UploadAtlasTextures();
+        probesChanged = PublishProbeOutput();
     }
     if (texturesChanged)
         ++m_OutputUpdateCount;
@@ -387,6 +388,24 @@ void EnlightenRuntimeManager::Update()
     }
     if (probesChanged)
         GlobalCallbacks::Get().lightProbesUpdated.Invoke();
+}
+
+bool EnlightenRuntimeManager::PublishProbeOutput()
+{
+    bool changed = false;
+    for (auto& entry : m_ProbeSets)
+    {
+        auto* set = dynamic_cast<Enlighten::CpuProbeSet*>(entry.second.probeSet);
+        const int32_t count = set != nullptr ? set->GetUpdateCount() : 0;
+        if (count != entry.second.lastUpdateCount)
+            changed = true;
+        entry.second.lastUpdateCount = count;
+    }
+    // Both arrays are sized together (ResizeProbeOutput).
+    if (changed && m_ProbeOutput.size() == m_ProbeSolveOutput.size() && !m_ProbeOutput.empty())
+        std::memcpy(static_cast<void*>(m_ProbeOutput.data()), m_ProbeSolveOutput.data(),
+                    m_ProbeOutput.size() * sizeof(SphericalHarmonicsL2));
+    return changed;
 }
 
 SharedLightData::DorodInputLightFalloffTable* EnlightenRuntimeManager::GetInputLightFalloffTable()
@@ -717,9 +736,12 @@ void EnlightenRuntimeManager::ResizeProbeOutput(int32_t probeCount)
 {
     if (m_UpdateManager != nullptr)
         m_UpdateManager->Flush();
-    m_ProbeOutput.resize_uninitialized(size_t(std::max(probeCount, 0)));
-    if (!m_ProbeOutput.empty())
-        std::memset(static_cast<void*>(m_ProbeOutput.data()), 0, m_ProbeOutput.size() * sizeof(SphericalHarmonicsL2));
+    for (dynamic_array<SphericalHarmonicsL2>* output : {&m_ProbeOutput, &m_ProbeSolveOutput})
+    {
+        output->resize_uninitialized(size_t(std::max(probeCount, 0)));
+        if (!output->empty())
+            std::memset(static_cast<void*>(output->data()), 0, output->size() * sizeof(SphericalHarmonicsL2));
+    }
 }
 
 void EnlightenRuntimeManager::UpdateProbeOutput(ProbeSetOffsetMap& offsets)
@@ -1013,10 +1035,11 @@ bool EnlightenRuntimeManager::AddProbeSet(const Hash128& hash, ProbeSetData& rec
         std::memcpy(&probes, record.probeSetCore->fixed + 16, 4);
     // The probe set writes n records from its offset: they must lie in the
     // output array.
-    const bool fits = uint64_t(offset) + probes <= m_ProbeOutput.size();
+    const bool fits = uint64_t(offset) + probes <= m_ProbeSolveOutput.size();
     Enlighten::CpuProbeSet* set =
         fits ? m_UpdateManager->AllocateProbeSet(record.probeSetCore, 0, nullptr, 9,
-                                                 probes > 0 ? static_cast<void*>(&m_ProbeOutput[size_t(offset)]) : nullptr,
+                                                 probes > 0 ? static_cast<void*>(&m_ProbeSolveOutput[size_t(offset)])
+                                                            : nullptr,
                                                  int32_t(probes * sizeof(SphericalHarmonicsL2)))
              : nullptr;
     if (set == nullptr)

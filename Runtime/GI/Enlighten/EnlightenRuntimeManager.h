@@ -201,6 +201,8 @@ public:
     bool IsSceneLoadPending() const { return m_SceneLoadPending; }
     const Hash128& GetEnvironmentKey() const { return m_EnvironmentKey; }
     int32_t GetOutputUpdateCount() const { return m_OutputUpdateCount; }
+    // The realtime coefficients as the light probes see them.
+    const dynamic_array<SphericalHarmonicsL2>& GetProbeOutput() const { return m_ProbeOutput; }
     // For tests: the processor count the thread count is worked out from,
     // and whether the kit's worker gets its own thread (else each pass
     // completes inside Update; the player's "-fixed-step" runs that way).
@@ -211,6 +213,9 @@ private:
     void UpdateEnvironment();
     // Uploads the atlas textures the solver marked; whether any was marked.
     bool UploadAtlasTextures();
+    // Copies the probe sets' solved coefficients to the linked output when a
+    // pass changed them (no pass may run); whether any set changed.
+    bool PublishProbeOutput();
     // The first texel of the system's output in its atlas texture (made when
     // missing), or null when the mapping does not place it.
     uint8_t* AcquireAtlasOutputTexture(const Geo::GeoGuid& guid, AtlasedSystem& system, int output,
@@ -240,7 +245,11 @@ private:
     std::map<Hash128, AtlasTextureSet*, Hash128Less> m_AtlasTextures;
     SortedHashArray<SortedHashWordEntry> m_Lights; // light GI hash, instance ID
     std::map<Geo::GeoGuid, ProbeSetEntry> m_ProbeSets;
+    // The realtime coefficients the light probes link, which renderers read,
+    // and the ones the kit's probe sets write while a pass solves: the frame
+    // step copies the second into the first while no pass runs.
     dynamic_array<SphericalHarmonicsL2> m_ProbeOutput;
+    dynamic_array<SphericalHarmonicsL2> m_ProbeSolveOutput;
     SortedHashArray<SortedHashPairEntry> m_LoadedSystems;
     SortedHashArray<SortedHashPairEntry> m_LoadedProbeSets;
     Hash128 m_EnvironmentKey;

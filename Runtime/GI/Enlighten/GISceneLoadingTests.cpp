@@ -6,6 +6,7 @@
 
 #include "Platform/RealtimeGI/GeoMemory.h"
 #include "Platform/RealtimeGI/GeoPrecomputedData.h"
+#include "Platform/RealtimeGI/GeoUpdateManager.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Files/FileSystem.h"
@@ -13,6 +14,7 @@
 #include "Runtime/GI/Enlighten/GIDataFiles.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/GI/EnlightenSceneMapping.h"
+#include "Runtime/GI/LightProbes.h"
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/GI/RenderSettings.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -175,6 +177,39 @@ protected:
         keys.Assign(list.data(), list.size());
         keys.Sort();
         return keys;
+    }
+
+    // A probe set (data hash DataHash(9), GUID GuidOf(9)) of two probes over
+    // cluster 0 of system n: probe p's transfer to it is (p + 1) x (k + 1)
+    // for coefficient k, no sky transfer; loaded and added at offset 0 of an
+    // output of two probes.
+    void AddTwoProbeSet(uint8_t n, ProbeSetOffsetMap& offsets)
+    {
+        const Hash128 hash = DataHash(9);
+        std::string transfer = LoadingWords({2, 2, 0, 1, 2});
+        for (uint32_t p = 0; p < 2; ++p)
+        {
+            transfer += GuidBytes(GuidOf(n)) + LoadingWords({0});
+            for (uint32_t k = 0; k < 9; ++k)
+                transfer += LoadingFloat(float(p + 1) * float(k + 1));
+        }
+        WriteFile(hash, "rpc.neo",
+                  LoadingKitFile(40, GuidBytes(GuidOf(9)) + LoadingWords({2}) + std::string(172, '\0'),
+                                 {transfer, "", "", "", ""}));
+        WriteFile(hash, "pos", LoadingWords({2}) + std::string(32, '\0'));
+        m_Runtime->ResizeProbeOutput(2);
+        ProbeSetIndex index;
+        index.m_Hash = hash;
+        index.m_Offset = 0;
+        index.m_Size = 2;
+        offsets.entries.push_back(std::make_pair(hash, index));
+        std::vector<Hash128> list = {hash};
+        SortedHashKeyArray wanted;
+        wanted.Assign(list.data(), list.size());
+        wanted.Sort();
+        m_Runtime->LoadProbeSetData(m_Folder, wanted, 100000);
+        m_Runtime->GetDataCache().CommitNew();
+        m_Runtime->UpdateProbeSets(wanted, true, offsets);
     }
 
     GfxDeviceNull m_Device;
@@ -457,6 +492,63 @@ TEST_F(GISceneLoadingTest, FramesUploadWhileTheWorkerThreadsSolve)
     m_Runtime->GetUpdateManager()->Flush();
     EXPECT_GT(m_Runtime->GetUpdateManager()->GetWorker().passesRun.load(), 0);
     EXPECT_GT(m_Runtime->GetOutputUpdateCount(), 0);
+}
+
+// The light probes' realtime coefficients come from the frame step, which
+// copies what the probe sets solved while no pass runs: renderers read them
+// between frames while the worker threads solve the next pass (run under
+// ThreadSanitizer), and inline passes show at the end of their own frame.
+TEST_F(GISceneLoadingTest, ProbeCoefficientsReachTheProbesOnlyBetweenPasses)
+{
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded ? "solver threads" : "inline passes");
+        m_Runtime->SetWorkerThreadEnabled(threaded);
+        m_Runtime->SetProcessorCount(4);
+        m_Runtime->CreateUpdateManager();
+        WriteSystem(2, 2, 2, 4);
+        if (m_Mapping.m_Systems.empty())
+            Place(2, 0, 0);
+        SortedHashKeyArray wanted = Hashes({2});
+        m_Runtime->LoadSystemData(m_Folder, wanted, 100000);
+        m_Runtime->UpdateSystems(wanted, true, m_Mapping);
+        ProbeSetOffsetMap offsets;
+        AddTwoProbeSet(2, offsets);
+        ASSERT_TRUE(m_Runtime->FindKitProbeSet(DataHash(9)));
+        const dynamic_array<SphericalHarmonicsL2>& published = m_Runtime->GetProbeOutput();
+        ASSERT_EQ(published.size(), 2u);
+        const float* coefficients = reinterpret_cast<const float*>(published.data());
+        float seen = 0.0f;
+        for (int frame = 0; frame < 30; ++frame)
+        {
+            const float level = 0.1f * float(1 + frame % 5);
+            ASSERT_TRUE(m_Runtime->UpdateSystemEmission(DataHash(2), GuidOf(2), Hash128(~0u, ~0u, ~0u, ~0u),
+                                                        ColorRGBAf(level, level, level, 1)));
+            m_Runtime->Update();
+            // What a renderer reads between two frames.
+            for (int i = 0; i < 54; ++i)
+                seen += coefficients[i];
+        }
+        EXPECT_GT(seen, 0.0f) << "solved coefficients were published";
+        // No pass runs now: one more frame publishes the last one, and the
+        // probes show the transfer times the cluster's radiance.
+        m_Runtime->GetUpdateManager()->Flush();
+        const auto* system = dynamic_cast<const Enlighten::CpuSystem*>(
+            m_Runtime->GetUpdateManager()->FindSystem(Geo::GeoGuid{GuidOf(2).hashData.u64[0], GuidOf(2).hashData.u64[1]}));
+        ASSERT_NE(system, nullptr);
+        float radiance[3];
+        std::memcpy(radiance, system->GetClusterRadiance(0), sizeof(radiance));
+        if (threaded)
+            m_Runtime->Update();
+        for (int p = 0; p < 2; ++p)
+            for (int c = 0; c < 3; ++c)
+                for (int k = 0; k < 9; ++k)
+                    EXPECT_FLOAT_EQ(coefficients[p * 27 + c * 9 + k], float(p + 1) * float(k + 1) * radiance[c])
+                        << "probe " << p << " channel " << c << " coefficient " << k;
+        EXPECT_GT(radiance[0], 0.0f);
+        m_Runtime->GetUpdateManager()->Flush();
+        m_Runtime->RemoveAllSystemsAndProbeSets(true);
+    }
 }
 
 // With the scene's lightmap settings current: their GI settings steer the

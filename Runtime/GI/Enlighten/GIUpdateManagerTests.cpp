@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -585,3 +586,47 @@ TEST(GIUpdateManager, SettledOutputLeavesTheTexturesAloneUntilEverythingIsMarked
     manager->Release();
 }
 } // namespace
+
+namespace
+{
+// Counts the rounds a pass hands the solving threads.
+class CountingThreadGroup : public HLRTThreadGroup
+{
+public:
+    explicit CountingThreadGroup(std::atomic<int>& rounds) : HLRTThreadGroup(2), m_Rounds(rounds) {}
+    void RunTasks(Enlighten::TaskRecord* records) override
+    {
+        m_Rounds.fetch_add(1);
+        HLRTThreadGroup::RunTasks(records);
+    }
+
+private:
+    std::atomic<int>& m_Rounds;
+};
+} // namespace
+
+// A pass wakes the solving threads once for its systems and once for its
+// probe sets, and not for a phase with nothing in it.
+TEST(GIUpdateManager, APassWakesTheThreadsOnlyForPhasesWithWork)
+{
+    TestSystem fixture({1, 1}, {{0, 0, 0, 0}}, 1, {0}, {{0, 0, 0.5f}});
+    fixture.SetCluster(0, 0, 0.5f);
+    const float transfer[9] = {1, 0, 0, 0, 0, 0, 0, 0, 0};
+    auto probeCore = MakeProbeSetCore({4, 4}, fixture.guid, transfer, transfer);
+    std::vector<float> probeOutput(27);
+    std::atomic<int> rounds{0};
+    HLRTManager* manager = HLRTManager::Create(PropertiesWith(new CountingThreadGroup(rounds)), false);
+    ASSERT_NE(manager, nullptr);
+    manager->Update();
+    EXPECT_EQ(rounds.load(), 0) << "nothing to solve";
+    ASSERT_NE(fixture.AddTo(*manager, kTexFormatRGB9e5Float), nullptr);
+    manager->Update();
+    EXPECT_EQ(rounds.load(), 1) << "systems only";
+    Enlighten::CpuProbeSet* probes = manager->AllocateProbeSet(probeCore.get(), 0, nullptr, 9, probeOutput.data(), 108);
+    ASSERT_TRUE(manager->AddProbeSet(probes));
+    manager->Update();
+    EXPECT_EQ(rounds.load(), 3) << "systems, then probe sets";
+    EXPECT_FLOAT_EQ(probeOutput[0], 0.5f) << "the probe set read the solved system";
+    EXPECT_EQ(manager->GetWorker().passesRun.load(), 3);
+    manager->Release();
+}

@@ -31,6 +31,9 @@ std::atomic<AtomicStack*> s_FreeJobNodes{nullptr};
 std::atomic<JobGroup*> s_AllGroups{nullptr};
 std::atomic<JobNode*> s_AllJobNodes{nullptr};
 std::atomic<WaitRecord*> s_AllWaitRecords{nullptr};
+// The dummies of stopped schedulers' pending queues, linked through their
+// first payload word. Guarded by PoolsMutex.
+AtomicNode* s_KeptQueueNodes = nullptr;
 
 // Advances whenever the pools are freed, so that a thread's cached wait record
 // from an earlier generation is never used again.
@@ -171,6 +174,13 @@ void FreeEverything()
         MemoryFree(record, kMemThread);
         record = next;
     }
+    for (AtomicNode* node = s_KeptQueueNodes; node != nullptr;)
+    {
+        AtomicNode* next = static_cast<AtomicNode*>(node->GetData(0));
+        MemoryFree(node, kMemThread);
+        node = next;
+    }
+    s_KeptQueueNodes = nullptr;
     DestroyAtomicStack(s_FreeGroups.exchange(nullptr));
     DestroyAtomicStack(s_FreeJobNodes.exchange(nullptr));
     s_PoolGeneration.fetch_add(1);
@@ -217,6 +227,25 @@ void Release()
         return;
     if (--s_PoolUsers == 0)
         FreeEverything();
+}
+
+AtomicNode* TakeQueueNode()
+{
+    ScopedMutexLock lock(PoolsMutex());
+    AtomicNode* node = s_KeptQueueNodes;
+    if (node != nullptr)
+        s_KeptQueueNodes = static_cast<AtomicNode*>(node->GetData(0));
+    return node;
+}
+
+void KeepQueueNode(AtomicNode* node)
+{
+    if (node == nullptr)
+        return;
+    ScopedMutexLock lock(PoolsMutex());
+    // Payload words are written atomically: a stale reader may still load them.
+    node->SetData(0, s_KeptQueueNodes);
+    s_KeptQueueNodes = node;
 }
 
 JobGroup* AcquireGroup()

@@ -155,4 +155,13 @@ void RecycleJobNode(JobNode* node);
 // The calling thread's wait record, created under label 11 on its first
 // sleeping wait; null when that allocation fails.
 Semaphore* GetThreadWaitSemaphore();
+
+// The pending queues' nodes travel through the pools, so the dummy a queue
+// holds when its scheduler stops may be a node that another scheduler's
+// workers still read as their queue's head. The stopping scheduler keeps it
+// here instead of freeing it; the next pending queue takes it back as its
+// dummy, and the last user of the pools frees what is left (label 11).
+// A kept node, or null when there is none. Any thread.
+AtomicNode* TakeQueueNode();
+void KeepQueueNode(AtomicNode* node);
 }
