@@ -1522,3 +1522,7 @@ list(APPEND DOROD_SINGLE_THREADED_TESTS CloudAnswerFuzzer)
 # The URL loading tests' operation-queue threads and loopback server.
 list(APPEND DOROD_THREADED_TESTS URLLoadingTests)
 list(APPEND DOROD_THREADED_TESTS WWWConnectionTests)
+# The data builder's GI precompute, its files read back through the runtime.
+list(APPEND DOROD_THREADED_TESTS GIPrecomputeTests)
+# The GI solver's reading of the data blocks, on the calling thread.
+list(APPEND DOROD_SINGLE_THREADED_TESTS GISolverDataFuzzer)

@@ -9,6 +9,7 @@
 #include "Classes/Dorod/DorodBundleInfo.h"
 #include "Classes/Dorod/DorodDeviceQueries.h"
 #include "Classes/Dorod/DorodInstallMode.h"
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/Misc/AdsIdHandler.h"
 #include "Runtime/Misc/ApplicationInfo.h"
 #include "Platform/ScriptingRuntime/VoDateTime.h"
@@ -738,6 +739,8 @@ int HeadlessPlayerSession::PrepareRun()
     // A load's progress reaches the scripts on the same frame of every
     // stepped run, however fast the loading thread happens to be.
     PreloadManager::SetWaitsForLoadingThreadEachFrame(options.fixedStep > 0.0);
+    // The realtime GI's passes complete inside the frame that starts them.
+    EnlightenRuntimeManager::SetWorkerThreadByDefault(options.fixedStep <= 0.0);
     // With graphics the shell's controller selects its rendering API from
     // the build settings' list once the engine runs without graphics;
     // without, the player runs in batch mode, selects none and so gets the

@@ -276,13 +276,17 @@ TEST_F(GIDebugViewsGLTest, ABoxIsDrawnWithItsEdgesOnePercentOut)
 
 TEST_F(GIDebugViewsGLTest, AMeshRenderersRealtimeUVsAreLaidOverTheTextureThroughItsScaleOffsetInTheSystem)
 {
-    // One triangle whose realtime UVs (channel 2) span 0.1..0.9, drawn
+    // One triangle whose realtime UVs (the second UV set, where the meta
+    // pass and the builder's GI charts take them) span 0.1..0.9, drawn
     // through the mapping's scale-offset (0.5, 0.5, 0.25, 0.25): 0.3..0.7.
+    // A third UV set is not read.
     Mesh* mesh = Make<Mesh>();
     const Vector3f corners[3] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)};
     ASSERT_TRUE(mesh->SetVertices(corners, 3));
     const float uvs[6] = {0.1f, 0.1f, 0.9f, 0.1f, 0.1f, 0.9f};
-    ASSERT_TRUE(mesh->SetUVs(2, uvs, 2, 3));
+    ASSERT_TRUE(mesh->SetUVs(1, uvs, 2, 3));
+    const float elsewhere[6] = {0.0f, 0.0f, 0.2f, 0.0f, 0.0f, 0.2f};
+    ASSERT_TRUE(mesh->SetUVs(2, elsewhere, 2, 3));
     mesh->SetSubMeshCount(1);
     const int32_t indices[3] = {0, 1, 2};
     ASSERT_TRUE(mesh->SetIndices(0, indices, 3, kPrimitiveTriangles, true));

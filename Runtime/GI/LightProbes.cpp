@@ -288,6 +288,12 @@ bool LightProbes::CheckProbeData()
     return false;
 }
 
+bool LightProbes::SetProbeSets(const dynamic_array<ProbeSetIndex>& sets)
+{
+    m_ProbeSets.assign(sets.begin(), sets.end());
+    return CheckProbeData();
+}
+
 bool LightProbes::SetProbes(const dynamic_array<Vector3f>& positions,
                             const dynamic_array<LightProbeTetrahedron>& tetrahedra,
                             const dynamic_array<SphericalHarmonicsL2>& coefficients,

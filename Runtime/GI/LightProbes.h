@@ -61,6 +61,10 @@ public:
                    const dynamic_array<SphericalHarmonicsL2>& coefficients,
                    const dynamic_array<LightProbeOcclusion>& occlusion,
                    const dynamic_array<Vector3f>* hullRays = nullptr);
+    // Replaces the realtime probe sets (the data builder's); checked as
+    // loading checks them: false, with the error logged and no probes kept,
+    // for a set outside the probes.
+    bool SetProbeSets(const dynamic_array<ProbeSetIndex>& sets);
 
     const dynamic_array<Vector3f>& GetPositions() const { return m_Positions; }
     const dynamic_array<LightProbeTetrahedron>& GetTetrahedra() const { return m_Tetrahedra; }

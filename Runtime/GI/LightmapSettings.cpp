@@ -565,18 +565,31 @@ void LightmapSettings::CheckConsistency()
 
 LightmapRenderData LightmapSettings::BuildRenderData()
 {
-    m_RenderEntries.resize_uninitialized(m_Lightmaps.size());
-    for (size_t i = 0; i < m_Lightmaps.size(); ++i)
+    // The baked entries, then the realtime atlases' (the textures the GI
+    // runtime published), in one list.
+    const size_t baked = m_Lightmaps.size();
+    const size_t realtime = m_SharedData != nullptr ? m_SharedData->dynamicLightmapTextureIDs.size() : 0;
+    m_RenderEntries.resize_uninitialized(baked + realtime);
+    for (size_t i = 0; i < baked; ++i)
     {
         m_RenderEntries[i].color = TextureIDOf(m_Lightmaps[i].m_Lightmap);
         m_RenderEntries[i].directional = TextureIDOf(m_Lightmaps[i].m_DirLightmap);
         m_RenderEntries[i].shadowMask = TextureIDOf(m_Lightmaps[i].m_ShadowMask);
     }
+    for (size_t i = 0; i < realtime; ++i)
+    {
+        const LightmapTextureIDs& row = m_SharedData->dynamicLightmapTextureIDs[i];
+        m_RenderEntries[baked + i].color = row.color.m_ID;
+        m_RenderEntries[baked + i].directional = row.directional.m_ID;
+        m_RenderEntries[baked + i].shadowMask = row.shadowMask.m_ID;
+    }
     LightmapRenderData data;
     data.lightmapMode = m_LightmapsMode;
     data.directional = m_LightmapsMode == kDirectionalLightmaps ? 1 : 0;
-    data.baked = m_RenderEntries.empty() ? nullptr : m_RenderEntries.data();
-    data.bakedCount = uint32_t(m_RenderEntries.size());
+    data.baked = baked == 0 ? nullptr : m_RenderEntries.data();
+    data.bakedCount = uint32_t(baked);
+    data.realtime = realtime == 0 ? nullptr : m_RenderEntries.data() + baked;
+    data.realtimeCount = uint32_t(realtime);
     return data;
 }
 

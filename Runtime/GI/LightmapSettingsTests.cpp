@@ -324,6 +324,26 @@ TEST_F(LightmapMergeTest, AcquiredSnapshotIsUnchangedByALaterAppend)
     held->Release();
 }
 
+// What drawing reads: the baked entries, and after them the realtime
+// atlases the GI runtime published, each at its own index.
+TEST_F(LightmapMergeTest, RenderDataCarriesTheRealtimeAtlases)
+{
+    settings->SetLightmaps(Lightmaps(2, 100));
+    const LightmapTextureIDs rows[2] = {{TextureID(9), TextureID(10), TextureID(11)},
+                                        {TextureID(12), TextureID(13), TextureID(14)}};
+    settings->SetDynamicLightmapTextureIDs(rows, 2);
+    const LightmapRenderData data = settings->BuildRenderData();
+    EXPECT_EQ(data.bakedCount, 2u);
+    ASSERT_EQ(data.realtimeCount, 2u);
+    EXPECT_EQ(data.GetRealtime(0).color, 9u);
+    EXPECT_EQ(data.GetRealtime(1).color, 12u);
+    EXPECT_EQ(data.GetRealtime(1).directional, 13u);
+    EXPECT_EQ(data.GetRealtime(1).shadowMask, 14u);
+    EXPECT_EQ(data.GetRealtime(2).color, 0u) << "past the atlases";
+    settings->SetDynamicLightmapTextureIDs(nullptr, 0);
+    EXPECT_EQ(settings->BuildRenderData().realtimeCount, 0u);
+}
+
 class LightmapTestRenderer : public BaseRenderer
 {
 public:

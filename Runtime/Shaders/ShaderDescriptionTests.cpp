@@ -394,3 +394,37 @@ TEST(ShaderDescription, VariantsOfOneFileTakeTheirKeywordBranches)
     EXPECT_EQ(baseFragment.find("_LightTextureB0"), std::string::npos);
     EXPECT_EQ(baseFragment.find("dorod_4LightPosX0"), std::string::npos);
 }
+
+// A vertex input inside a branch the variant's defines leave out is no input
+// of the variant: its binding would name an attribute the linked program
+// does not have.
+TEST(ShaderDescription, ChannelBindingsFollowTheVariantsDefines)
+{
+    const std::string text = "#version 300 es\n"
+                             "#define SHOWN 1\n"
+                             "#ifdef VERTEX\n"
+                             "in highp vec4 in_POSITION0;\n"
+                             "#ifdef HIDDEN\n"
+                             "in highp vec2 in_TEXCOORD1;\n"
+                             "#ifdef SHOWN\n"
+                             "in highp vec2 in_TEXCOORD3;\n"
+                             "#endif\n"
+                             "#else\n"
+                             "in highp vec3 in_NORMAL0;\n"
+                             "#endif\n"
+                             "#ifndef SHOWN\n"
+                             "in highp vec4 in_TANGENT0;\n"
+                             "#endif\n"
+                             "#ifdef SHOWN\n"
+                             "in highp vec2 in_TEXCOORD0;\n"
+                             "#endif\n"
+                             "#if 0\n"
+                             "in highp vec4 in_COLOR0;\n"
+                             "#endif\n"
+                             "void main() {}\n"
+                             "#endif\n";
+    // Position, normal, colour (an #if is not evaluated) and the first UVs,
+    // in the table's order, at attributes 0, 1, 2, 3.
+    const std::vector<std::pair<uint32_t, uint32_t>> expected = {{0, 12}, {1, 13}, {2, 14}, {3, 15}};
+    EXPECT_EQ(ShaderAssetWriter::GlslChannelBindings(text), expected);
+}

@@ -86,6 +86,9 @@
 #include "Runtime/GI/Light.h"
 #include "Runtime/GI/LightProbes.h"
 #include "Runtime/GI/LightmapSettings.h"
+#include "Runtime/GI/Enlighten/GIDataFiles.h"
+#include "Runtime/Utilities/SpookyHash.h"
+#include "Tools/DataBuilder/GIPrecompute.h"
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Tools/DataBuilder/LightProbeGrid.h"
@@ -2189,6 +2192,8 @@ private:
             return false;
         if (scene.lightProbes.present && !SceneLightProbes(scene, where, created, renderSettings, lightmapSettings))
             return false;
+        if (!SceneRealtimeGI(scene, where, created, lightmapSettings))
+            return false;
         // Each game object, then its components in their order (the
         // Transform first).
         for (GameObject* gameObject : created)
@@ -2197,6 +2202,179 @@ private:
             for (int c = 0; c < gameObject->GetComponentCount(); ++c)
                 AddObject(file, gameObject->GetComponentAtIndex(c), pathID++);
         }
+        return true;
+    }
+
+    // The described mesh of that instance ID, or null.
+    Mesh* FindBuiltMesh(InstanceID id) const
+    {
+        for (const auto& [name, objects] : m_Assets)
+            for (Object* object : objects)
+                if (object != nullptr && object->GetInstanceID() == id && object->Is<Mesh>())
+                    return static_cast<Mesh*>(object);
+        return nullptr;
+    }
+
+    // The scene's realtime GI: the mesh renderers of the objects marked
+    // "realtimeGI" precomputed by system (GIPrecompute.h) against every
+    // mesh renderer's triangles; the files go to "<scene folder>/GI/<scene
+    // name>" in the Data folder (where the player looks for them), the
+    // mapping and each renderer's realtime index and scale-offset into the
+    // scene's lightmap settings.
+    bool SceneRealtimeGI(const SceneDescription& scene, const std::string& where,
+                         const std::vector<GameObject*>& created, LightmapSettings* lightmapSettings)
+    {
+        GIPrecomputeInput input;
+        std::vector<MeshRenderer*> renderers;
+        for (size_t i = 0; i < created.size() && i < scene.objects.size(); ++i)
+        {
+            const GameObjectDescription& object = scene.objects[i];
+            GameObject* gameObject = created[i];
+            MeshFilter* filter = gameObject->QueryComponent<MeshFilter>();
+            MeshRenderer* renderer = gameObject->QueryComponent<MeshRenderer>();
+            Transform* transform = gameObject->QueryTransform();
+            Mesh* mesh = filter != nullptr ? FindBuiltMesh(filter->GetSharedMeshID()) : nullptr;
+            const std::string at = where + ", object '" + object.name + "'";
+            if (object.realtimeGI && (renderer == nullptr || mesh == nullptr))
+                return Fail(at + ": realtimeGI needs a MeshFilter with a mesh and a MeshRenderer");
+            if (renderer == nullptr || mesh == nullptr || transform == nullptr)
+                continue;
+            const uint32_t count = mesh->GetVertexCount();
+            std::vector<float> positions(size_t(count) * 3), normals(size_t(count) * 3), uv2(size_t(count) * 2);
+            mesh->ReadChannel(kShaderChannelVertex, 3, positions.data());
+            mesh->ReadChannel(kShaderChannelNormal, 3, normals.data());
+            mesh->ReadChannel(kShaderChannelTexCoord1, 2, uv2.data());
+            dynamic_array<int32_t> indices(kMemTempAlloc);
+            for (size_t k = 0; k < mesh->GetSubMeshCount(); ++k)
+                mesh->GetTriangles(indices, k); // lines and points have none
+            const Matrix4x4f toWorld = transform->GetLocalToWorldMatrix();
+            Matrix4x4f forNormals = transform->GetWorldToLocalMatrix();
+            forNormals.Transpose();
+            for (uint32_t v = 0; v < count; ++v)
+            {
+                const Vector3f p = toWorld.MultiplyPoint3(Vector3f(positions[v * 3], positions[v * 3 + 1], positions[v * 3 + 2]));
+                const Vector3f n = forNormals.MultiplyVector3(Vector3f(normals[v * 3], normals[v * 3 + 1], normals[v * 3 + 2]));
+                positions[v * 3] = p.x, positions[v * 3 + 1] = p.y, positions[v * 3 + 2] = p.z;
+                normals[v * 3] = n.x, normals[v * 3 + 1] = n.y, normals[v * 3 + 2] = n.z;
+            }
+            if (!object.realtimeGI)
+            {
+                for (int32_t index : indices)
+                    if (index >= 0 && uint32_t(index) < count)
+                        input.occluders.insert(input.occluders.end(), positions.begin() + index * 3,
+                                               positions.begin() + index * 3 + 3);
+                continue;
+            }
+            if ((mesh->GetAvailableChannels() & (1u << kShaderChannelTexCoord1)) == 0 ||
+                (mesh->GetAvailableChannels() & (1u << kShaderChannelNormal)) == 0)
+                return Fail(at + ": realtimeGI needs a mesh with normals and a second UV set");
+            GIPrecomputeRenderer entry;
+            entry.system = object.giSystem;
+            entry.texelsPerUnit = object.giTexelsPerUnit;
+            entry.positions = std::move(positions);
+            entry.normals = std::move(normals);
+            entry.uv2 = std::move(uv2);
+            entry.triangles.assign(indices.begin(), indices.end());
+            const std::string identity = scene.path + '\0' + object.name + '\0' + std::to_string(i);
+            SpookyHash::Hash128(identity.data(), identity.size(), &entry.instanceHash.hashData.u64[0],
+                                &entry.instanceHash.hashData.u64[1]);
+            input.renderers.push_back(std::move(entry));
+            renderers.push_back(renderer);
+        }
+        if (renderers.empty())
+            return true;
+        if (lightmapSettings == nullptr)
+            return Fail(where + ": realtimeGI: the build has no lightmap settings");
+        // The scene's light probes (its grid) take the GI's bounce too.
+        LightProbes* probes = scene.lightProbes.present ? m_SceneLightProbes : nullptr;
+        if (probes != nullptr)
+            for (const Vector3f& position : probes->GetPositions())
+                input.probePositions.insert(input.probePositions.end(), {position.x, position.y, position.z});
+        GIPrecomputeResult result;
+        std::string error;
+        if (!PrecomputeGI(input, result, error))
+            return Fail(where + ": realtimeGI: " + error);
+
+        const std::filesystem::path scenePath(scene.path);
+        const std::filesystem::path giFolder =
+            std::filesystem::path(m_Folder) / scenePath.parent_path() / "GI" / scenePath.stem();
+        EnlightenSceneMapping& mapping = lightmapSettings->GetEnlightenSceneMappingForWriting();
+        mapping.Clear();
+        EnlightenSystemAtlasInformation atlas;
+        atlas.atlasSize = result.atlasSize;
+        atlas.atlasHash = result.atlasHash;
+        atlas.firstSystemId = 0;
+        mapping.m_SystemAtlases.push_back(atlas);
+        for (size_t s = 0; s < result.systems.size(); ++s)
+        {
+            const GIPrecomputeSystem& system = result.systems[s];
+            for (const GIPrecomputeFile& file : system.files)
+            {
+                const std::filesystem::path path =
+                    giFolder / MakeGIDataRelativePath(system.radiosityHash, file.extension.c_str()).c_str();
+                std::error_code code;
+                std::filesystem::create_directories(path.parent_path(), code);
+                if (code || !WriteBytesToFile(path.string(), std::vector<uint8_t>(file.bytes.begin(), file.bytes.end())))
+                    return Fail("cannot write the GI file '" + path.string() + "'");
+            }
+            EnlightenSystemInformation info;
+            info.rendererIndex = int32_t(mapping.m_Renderers.size());
+            info.rendererSize = int32_t(system.renderers.size());
+            info.atlasIndex = 0;
+            info.atlasOffsetX = system.atlasX;
+            info.atlasOffsetY = system.atlasY;
+            info.inputSystemHash = system.inputHash;
+            info.radiositySystemHash = system.radiosityHash;
+            mapping.m_Systems.push_back(info);
+            for (int32_t r : system.renderers)
+            {
+                const GIPrecomputeRendererPlacement& placement = result.renderers[size_t(r)];
+                EnlightenRendererInformation record;
+                record.renderer = PPtr<Object>(renderers[size_t(r)]);
+                const float* st = placement.scaleOffsetInSystem;
+                record.dynamicLightmapSTInSystem = Vector4f(st[0], st[1], st[2], st[3]);
+                record.systemId = int32_t(s);
+                record.instanceHash = input.renderers[size_t(r)].instanceHash;
+                mapping.m_Renderers.push_back(record);
+                // The renderer's realtime lightmap: the atlas, and its chart in it.
+                const float* a = placement.scaleOffsetInAtlas;
+                char fields[256];
+                std::snprintf(fields, sizeof(fields),
+                              "{\"m_LightmapIndexDynamic\": 0, \"m_LightmapTilingOffsetDynamic\": "
+                              "{\"x\": %.9g, \"y\": %.9g, \"z\": %.9g, \"w\": %.9g}}",
+                              double(a[0]), double(a[1]), double(a[2]), double(a[3]));
+                const EngineComponentFieldReader* reader = FindEngineComponentFieldReader("MeshRenderer");
+                if (reader == nullptr)
+                    return Fail(where + ": realtimeGI: the MeshRenderer's fields cannot be set");
+                ApplySettingsSection(*renderers[size_t(r)], "MeshRenderer", fields, reader->read, nullptr);
+                if (!m_SettingsError.empty())
+                    return Fail(where + ": realtimeGI: " + m_SettingsError);
+                if (renderers[size_t(r)]->GetDynamicLightmapIndex() != 0)
+                    return Fail(where + ": realtimeGI: the renderer kept its realtime lightmap index");
+            }
+        }
+        if (result.hasProbeSet && probes != nullptr)
+        {
+            for (const GIPrecomputeFile& file : result.probeSet.files)
+            {
+                const std::filesystem::path path =
+                    giFolder / MakeGIDataRelativePath(result.probeSet.hash, file.extension.c_str()).c_str();
+                std::error_code code;
+                std::filesystem::create_directories(path.parent_path(), code);
+                if (code || !WriteBytesToFile(path.string(), std::vector<uint8_t>(file.bytes.begin(), file.bytes.end())))
+                    return Fail("cannot write the GI file '" + path.string() + "'");
+            }
+            mapping.m_Probesets.push_back(result.probeSet.hash);
+            dynamic_array<ProbeSetIndex> sets(kMemTempAlloc);
+            ProbeSetIndex set;
+            set.m_Hash = result.probeSet.hash;
+            set.m_Offset = 0;
+            set.m_Size = probes->GetProbeCount();
+            sets.push_back(set);
+            if (!probes->SetProbeSets(sets))
+                return Fail(where + ": realtimeGI: the light probes refused their probe set");
+        }
+        mapping.RebuildRendererLookup();
         return true;
     }
 

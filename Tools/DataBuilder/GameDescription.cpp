@@ -784,7 +784,7 @@ bool ParseGameObject(Checker& c, const Value& object, const std::string& path, G
     if (!c.CheckKeys(object, path,
                      {"name", "parent", "position", "rotation", "eulerAngles", "scale", "active", "layer", "tag",
                       "dontDestroyOnLoad", "components", "camera", "spriteRenderer",
-                      "rectTransform"}))
+                      "rectTransform", "realtimeGI", "giSystem", "giTexelsPerUnit"}))
         return false;
     auto name = FindKey(object, "name");
     if (name == object.MemberEnd())
@@ -845,6 +845,17 @@ bool ParseGameObject(Checker& c, const Value& object, const std::string& path, G
     auto survivor = FindKey(object, "dontDestroyOnLoad");
     if (survivor != object.MemberEnd() &&
         !c.GetBool(survivor->value, Checker::Join(path, "dontDestroyOnLoad"), out.dontDestroyOnLoad))
+        return false;
+    auto realtimeGI = FindKey(object, "realtimeGI");
+    if (realtimeGI != object.MemberEnd() &&
+        !c.GetBool(realtimeGI->value, Checker::Join(path, "realtimeGI"), out.realtimeGI))
+        return false;
+    auto giSystem = FindKey(object, "giSystem");
+    if (giSystem != object.MemberEnd() && !c.GetString(giSystem->value, Checker::Join(path, "giSystem"), out.giSystem, false))
+        return false;
+    auto giTexels = FindKey(object, "giTexelsPerUnit");
+    if (giTexels != object.MemberEnd() &&
+        !c.GetFloat(giTexels->value, Checker::Join(path, "giTexelsPerUnit"), out.giTexelsPerUnit, 0.01, 64.0))
         return false;
     // Survivors are told apart by their tag.
     if (out.dontDestroyOnLoad && !out.tag.empty())

@@ -122,6 +122,12 @@ struct GameObjectDescription
     // A root object that the game keeps alive across scene loads. It is
     // stored with the tag kSurvivorTagName.
     bool dontDestroyOnLoad = false;
+    // Realtime GI ("realtimeGI"): the object's mesh renderer is precomputed
+    // into the system named "giSystem" (all unnamed ones share one) at
+    // "giTexelsPerUnit" output texels a unit (0.01 to 64).
+    bool realtimeGI = false;
+    std::string giSystem;
+    float giTexelsPerUnit = 2.0f;
     // Engine component classes added after the Transform, in order.
     std::vector<std::string> components;
     // Script components added after the engine components, in order.

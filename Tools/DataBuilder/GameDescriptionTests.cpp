@@ -504,7 +504,7 @@ TEST(GameDescription, AnUnknownKeyListsTheKnownOnes)
     EXPECT_FALSE(ParseGameDescription(SceneWithObjects(R"({"name": "a", "positon": [0, 0, 0]})"), "g.json", d, error));
     EXPECT_EQ(error, "g.json: scenes[0].objects[0].positon: unknown key (expected one of: name, parent, position, "
                      "rotation, eulerAngles, scale, active, layer, tag, dontDestroyOnLoad, components, camera, spriteRenderer, "
-                     "rectTransform)");
+                     "rectTransform, realtimeGI, giSystem, giTexelsPerUnit)");
     EXPECT_FALSE(
         ParseGameDescription(R"({"playerSettings": {"productname": "x"}, "scenes": [{"path": "a"}]})", "g.json", d, error));
     EXPECT_EQ(error.rfind("g.json: playerSettings.productname: unknown key (expected one of: productName, ", 0), 0u)

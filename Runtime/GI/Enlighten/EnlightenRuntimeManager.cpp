@@ -36,6 +36,7 @@
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -159,7 +160,23 @@ uint32_t DebugOutputUpdateCount()
 }
 } // namespace
 
-EnlightenRuntimeManager::EnlightenRuntimeManager() : m_ProcessorCount(ProcessorCountAtStart()) {}
+namespace
+{
+std::atomic<bool> s_GIWorkerThreadByDefault{true};
+}
+
+void EnlightenRuntimeManager::SetWorkerThreadByDefault(bool enabled)
+{
+    s_GIWorkerThreadByDefault.store(enabled);
+    // A runtime made already takes it for its next update manager.
+    if (EnlightenRuntimeManager* runtime = GetEnlightenRuntime())
+        runtime->SetWorkerThreadEnabled(enabled);
+}
+
+EnlightenRuntimeManager::EnlightenRuntimeManager()
+    : m_ProcessorCount(ProcessorCountAtStart()), m_WorkerThreadEnabled(s_GIWorkerThreadByDefault.load())
+{
+}
 
 EnlightenRuntimeManager::~EnlightenRuntimeManager()
 {

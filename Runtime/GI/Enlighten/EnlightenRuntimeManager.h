@@ -208,6 +208,10 @@ public:
     // completes inside Update; the player's "-fixed-step" runs that way).
     void SetProcessorCount(int32_t count) { m_ProcessorCount = count; }
     void SetWorkerThreadEnabled(bool enabled) { m_WorkerThreadEnabled = enabled; }
+    // Whether runtimes made from now on give the worker its own thread (the
+    // player's "-fixed-step" runs turn it off, so that every frame shows
+    // the passes of the frames before it and two runs draw the same).
+    static void SetWorkerThreadByDefault(bool enabled);
 
 private:
     void UpdateEnvironment();
@@ -262,7 +266,7 @@ private:
     SharedLightData::DorodInputLightFalloffTable* m_FalloffTable = nullptr;
     int32_t m_CreatedOutputFormat = kTexFormatRGB9e5Float;
     int32_t m_CreatedLightmapsMode = 0;
-    bool m_WorkerThreadEnabled = true;
+    bool m_WorkerThreadEnabled;
 };
 
 // The module's runtime: made (and published through the module slot, its

@@ -16,6 +16,7 @@
 #include <dirent.h>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string_view>
 
@@ -402,6 +403,67 @@ std::vector<std::string> ListShaderDescriptions(const std::string& folder)
     return paths;
 }
 
+namespace
+{
+// The lines of a GLSL text that the preprocessor keeps, as far as #define,
+// #undef, #ifdef, #ifndef, #else and #endif decide it from the text's own
+// defines (a variant's keywords are defines at its head); the branches of
+// #if and #elif, whose conditions are not evaluated here, are all kept.
+std::string ActiveGlslLines(const std::string& text)
+{
+    struct Branch
+    {
+        bool parentActive;
+        bool active;
+        bool decided; // #ifdef or #ifndef: #else flips it
+    };
+    std::vector<Branch> branches;
+    std::set<std::string> defines;
+    std::string out;
+    size_t start = 0;
+    while (start < text.size())
+    {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string line = text.substr(start, end - start);
+        start = end;
+        const bool active = branches.empty() || branches.back().active;
+        const size_t hash = line.find_first_not_of(" \t");
+        if (hash == std::string::npos || line[hash] != '#')
+        {
+            if (active)
+                out += line;
+            continue;
+        }
+        std::istringstream words(line.substr(hash + 1));
+        std::string directive, name;
+        words >> directive >> name;
+        if (directive == "ifdef" || directive == "ifndef")
+        {
+            const bool holds = (defines.count(name) != 0) == (directive == "ifdef");
+            branches.push_back({active, active && holds, true});
+        }
+        else if (directive == "if")
+            branches.push_back({active, active, false});
+        else if (directive == "else" && !branches.empty())
+        {
+            Branch& branch = branches.back();
+            if (branch.decided)
+                branch.active = branch.parentActive && !branch.active;
+        }
+        else if (directive == "endif" && !branches.empty())
+            branches.pop_back();
+        else if (active && directive == "define")
+            defines.insert(name);
+        else if (active && directive == "undef")
+            defines.erase(name);
+        if (active || directive == "else" || directive == "endif")
+            out += line;
+    }
+    return out;
+}
+} // namespace
+
 std::vector<std::pair<uint32_t, uint32_t>> GlslChannelBindings(const std::string& text)
 {
     // The back end's vertex attribute names in its search order, with the
@@ -418,7 +480,8 @@ std::vector<std::pair<uint32_t, uint32_t>> GlslChannelBindings(const std::string
                        {"in_TEXCOORD3", 6},         {"_glesTANGENT", 7},        {"in_TANGENT0", 7}};
     std::string common;
     const std::string vertex = TrimmedStage("VERTEX", text, &common);
-    const std::string source = common + vertex;
+    // Inputs inside branches the variant's defines leave out are not its.
+    const std::string source = ActiveGlslLines(common + vertex);
     std::vector<std::pair<uint32_t, uint32_t>> bindings;
     uint32_t location = 0;
     for (const auto& attribute : kAttributes)

@@ -95,7 +95,9 @@ std::vector<std::string> ListShaderDescriptions(const std::string& folder);
 
 // The channel bindings of a GLSL text: each vertex input of the back end's
 // attribute table that the vertex stage names, in table order, bound to
-// attribute 0, 1, 2 ... (target 12 + attribute).
+// attribute 0, 1, 2 ... (target 12 + attribute). Inputs inside #ifdef and
+// #ifndef branches that the text's own defines (the variant's keywords) leave
+// out do not count.
 std::vector<std::pair<uint32_t, uint32_t>> GlslChannelBindings(const std::string& text);
 
 // Every variant of every pass, in order, as an OpenGL ES 3 program entry

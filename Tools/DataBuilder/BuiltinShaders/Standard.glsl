@@ -31,6 +31,11 @@ out highp vec2 vs_TEXCOORD0;
 out highp vec3 vs_TEXCOORD1;
 out highp vec3 vs_TEXCOORD2;
 out highp float vs_TEXCOORD3;
+#ifdef DYNAMICLIGHTMAP_ON
+uniform highp vec4 dorod_DynamicLightmapST;
+in highp vec2 in_TEXCOORD1;
+out highp vec2 vs_TEXCOORD4;
+#endif
 void main()
 {
     highp vec4 world = hlslcc_mtx4x4dorod_ObjectToWorld[0] * in_POSITION0.xxxx;
@@ -48,6 +53,9 @@ void main()
                         dot(in_NORMAL0, hlslcc_mtx4x4dorod_WorldToObject[2].xyz));
     vs_TEXCOORD2 = world.xyz;
     vs_TEXCOORD3 = clip.w;
+#ifdef DYNAMICLIGHTMAP_ON
+    vs_TEXCOORD4 = in_TEXCOORD1 * dorod_DynamicLightmapST.xy + dorod_DynamicLightmapST.zw;
+#endif
 }
 #endif
 #ifdef FRAGMENT
@@ -217,6 +225,11 @@ in highp vec2 vs_TEXCOORD0;
 in highp vec3 vs_TEXCOORD1;
 in highp vec3 vs_TEXCOORD2;
 in highp float vs_TEXCOORD3;
+#ifdef DYNAMICLIGHTMAP_ON
+uniform highp sampler2D dorod_DynamicLightmap;
+uniform highp vec4 dorod_DynamicLightmap_HDR;
+in highp vec2 vs_TEXCOORD4;
+#endif
 layout(location = 0) out highp vec4 SV_Target0;
 void main()
 {
@@ -233,7 +246,14 @@ void main()
     vec4 nb = n.xyzz * n.yzzx;
     sh += vec3(dot(dorod_SHBr, nb), dot(dorod_SHBg, nb), dot(dorod_SHBb, nb));
     sh += dorod_SHC.rgb * (n.x * n.x - n.y * n.y);
+#ifdef DYNAMICLIGHTMAP_ON
+    // The realtime GI's irradiance takes the ambient's place: it holds the
+    // sky's light and what the scene bounces.
+    highp vec4 realtime = texture(dorod_DynamicLightmap, vs_TEXCOORD4);
+    light += pow(dorod_DynamicLightmap_HDR.x * realtime.a, dorod_DynamicLightmap_HDR.y) * realtime.rgb;
+#else
     light += max(sh, vec3(0.0));
+#endif
 #ifdef VERTEXLIGHT_ON
     vec4 dx = dorod_4LightPosX0 - p.x;
     vec4 dy = dorod_4LightPosY0 - p.y;

@@ -27,6 +27,10 @@
 # taps at _ShadowOffsets0..3 with SHADOWS_SOFT), SHADOWS_CUBE (point lights)
 # the distance to the light times _LightPositionRange.w against the cube map
 # (four taps with SHADOWS_SOFT).
+# With DYNAMICLIGHTMAP_ON the realtime GI's irradiance, sampled from
+# dorod_DynamicLightmap at the second UV set x dorod_DynamicLightmapST and
+# decoded as pow(dorod_DynamicLightmap_HDR.x a, dorod_DynamicLightmap_HDR.y)
+# rgb, takes the place of SH(n).
 # Pass 2 (ShadowCaster) draws the object into shadow maps and the camera's
 # depth texture (Standard-ShadowCaster.glsl): depth with the light's bias, or
 # with SHADOWS_CUBE the scaled distance to a point light.
@@ -62,6 +66,14 @@ Variant Standard.glsl VERTEXLIGHT_ON SHADOWS_SCREEN
 Variant Standard.glsl VERTEXLIGHT_ON SHADOWS_SCREEN FOG_LINEAR
 Variant Standard.glsl VERTEXLIGHT_ON SHADOWS_SCREEN FOG_EXP
 Variant Standard.glsl VERTEXLIGHT_ON SHADOWS_SCREEN FOG_EXP2
+Variant Standard.glsl DYNAMICLIGHTMAP_ON
+Variant Standard.glsl DYNAMICLIGHTMAP_ON FOG_LINEAR
+Variant Standard.glsl DYNAMICLIGHTMAP_ON FOG_EXP
+Variant Standard.glsl DYNAMICLIGHTMAP_ON FOG_EXP2
+Variant Standard.glsl DYNAMICLIGHTMAP_ON SHADOWS_SCREEN
+Variant Standard.glsl DYNAMICLIGHTMAP_ON SHADOWS_SCREEN FOG_LINEAR
+Variant Standard.glsl DYNAMICLIGHTMAP_ON SHADOWS_SCREEN FOG_EXP
+Variant Standard.glsl DYNAMICLIGHTMAP_ON SHADOWS_SCREEN FOG_EXP2
 Pass
 Tag LightMode ForwardAdd
 ZWrite Off
