@@ -87,7 +87,7 @@ def mean_colour(rows, project, points):
     return [v / len(points) for v in total]
 
 
-def play(player, builder, description, work, name):
+def play(player, builder, description, work, name, frames_to=FRAME, every=10, extra=()):
     folder = os.path.join(work, name)
     os.makedirs(os.path.join(folder, "persistent"))
     os.makedirs(os.path.join(folder, "png"))
@@ -101,10 +101,10 @@ def play(player, builder, description, work, name):
         raise SystemExit("the data builder failed for %s" % name)
     script = os.path.join(folder, "input.txt")
     with open(script, "w") as f:
-        f.write("%d quit\n" % FRAME)
+        f.write("%d quit\n" % frames_to)
     result = subprocess.run([player, "-data-folder", data, "-fixed-step", "0.0333", "-input-script", script,
                              "-persistent-data-folder", os.path.join(folder, "persistent"),
-                             "-png-dir", os.path.join(folder, "png"), "-png-every", "10"],
+                             "-png-dir", os.path.join(folder, "png"), "-png-every", str(every)] + list(extra),
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=300)
     log = result.stdout.decode(errors="replace")
     if result.returncode != 0:
