@@ -56,4 +56,21 @@ void SampleArena_o::Start()
             boss->Begin();
     }
 }
+
+void SampleArena_o::Update()
+{
+    if (m_SeekersAimed || m_Seekers == nullptr)
+        return;
+    UnitRegistry_o* registry = UnitRegistry_o::get_Current();
+    if (!Object_o::op_Implicit(registry))
+        return;
+    GameUnit_o* unit = registry->GetAt(0);
+    if (unit == nullptr)
+        return;
+    m_SeekersAimed = true;
+    for (uintptr_t i = 0; i < m_Seekers->maxLength; ++i)
+        if (SteeringSeeker_o* seeker = m_Seekers->Data()[i];
+            Object_o::op_Implicit(seeker) && !Object_o::op_Implicit(seeker->target))
+            seeker->target = unit->get_transform();
+}
 } // namespace SpaceShooter

@@ -12,11 +12,16 @@
 // level, where a play of the demo levels starts) it first clears the run's
 // scores in the director's level controller's stage state (a fresh run of
 // mode 0 where the game data service and the registry are there).
+// Each of m_Seekers (steering seekers without a scene target) gets the
+// transform of the unit in the registry's slot 0 as its target, on the first
+// frame a unit stands in slot 0 (the play scene's flow spawns the ships),
+// so that it steers after the first player's ship.
 #pragma once
 
 #include "Managed/DorodEngine/Camera.h"
 #include "Managed/DorodEngine/GameObject.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Managed/Game/Enemies/SteeringSeeker.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/Game/Units/GameUnit.h"
 #include "Platform/ScriptingRuntime/VoClassMacros.h"
@@ -25,11 +30,15 @@
 namespace SpaceShooter
 {
 using SampleArenaObjects = vo::List<DorodEngine::GameObject_o*>;
+using SampleArenaSeekers = vo::Array<SteeringSeeker_o*>;
 
 VO_MANAGED_CLASS(SampleArena, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceShooter", vo::kClassPublic,
     FIELD(Public, GameUnit_o*, m_Unit),
     FIELD(Public, DorodEngine::Camera_o*, m_Camera),
     FIELD(Public, SampleArenaObjects*, m_Spawned, SampleArenaObjects::New()),
     FIELD(Public, bool, m_ClearsScore),
-    METHOD(Private, void, Start, ()));
+    FIELD(Public, SampleArenaSeekers*, m_Seekers),
+    FIELD(Private | NonSerialized, bool, m_SeekersAimed),
+    METHOD(Private, void, Start, ()),
+    METHOD(Private, void, Update, ()));
 } // namespace SpaceShooter

@@ -1,8 +1,10 @@
 // The sample levels' arena stand-in: the unit into the registry's first
 // slot, the listed enemies spawned; without a registry, one error and
 // nothing placed. The level's clock without a HUD: one error, and no game
-// over however long it runs.
+// over however long it runs. The listed seekers steer after slot 0's unit
+// once one stands there.
 #include "Managed/DorodEngine/GameObject.h"
+#include "Managed/Game/Enemies/SteeringSeeker.h"
 #include "Managed/Game/Enemies/UnitMotor.h"
 #include "Managed/Game/Entity/GameEntity.h"
 #include "Managed/Game/SampleArena.h"
@@ -103,5 +105,36 @@ TEST_F(SampleArenaTest, TheLevelClockWithoutAHudLogsOneErrorAndNeverRaisesGameOv
     }
     EXPECT_EQ(errors, 1);
     EXPECT_EQ(registry->gameOverTime, 0.0f);
+}
+
+TEST_F(SampleArenaTest, AimsItsSeekersAtTheFirstSlotsUnitOnceOneIsThere)
+{
+    UseRegistry();
+    SampleArena_o* arena = Add<SampleArena_o>(MakeObject("Arena"));
+    SteeringSeeker_o* loose = Add<SteeringSeeker_o>(MakeObject("Free Seeker"));
+    SteeringSeeker_o* held = Add<SteeringSeeker_o>(MakeObject("Held Seeker"));
+    DorodEngine::Transform_o* own = MakeObject("Own Target")->get_transform();
+    held->target = own;
+    arena->m_Seekers = vo::Array<SteeringSeeker_o*>::New(3);
+    arena->m_Seekers->Data()[0] = loose;
+    arena->m_Seekers->Data()[1] = nullptr;
+    arena->m_Seekers->Data()[2] = held;
+    LogCapture log;
+    arena->Start();
+    // Slot 0 empty (a ship of slot 1 does not count): no target yet.
+    MakeUnit(1, 90.0f);
+    arena->Update();
+    EXPECT_FALSE(DorodEngine::Object_o::op_Implicit(loose->target));
+    GameUnit_o* first = MakeUnit(0, 270.0f);
+    arena->Update();
+    EXPECT_EQ(loose->target, first->get_transform());
+    EXPECT_EQ(held->target, own);
+    // Aimed once: a later unit in slot 0 does not take the seeker over.
+    GameUnit_o* next = MakeUnit(0, 0.0f);
+    arena->Update();
+    EXPECT_NE(next, first);
+    EXPECT_EQ(loose->target, first->get_transform());
+    for (const CapturedLogEntry& entry : log.Entries())
+        EXPECT_NE(entry.type, LogType_Error) << entry.message;
 }
 } // namespace

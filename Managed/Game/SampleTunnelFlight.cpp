@@ -97,8 +97,8 @@ void SampleTunnelFlight_o::Update()
     if (flightPending)
     {
         flightPending = false;
-        if (SampleFlightAlive(tunnel))
-            tunnel->OnValuePopupShown(flightSpeed);
+        if (SampleFlightAlive(departureSequence))
+            departureSequence->Play();
     }
     if (!inFlight)
         return;
@@ -137,7 +137,8 @@ void SampleTunnelFlight_o::OnTransitionPhase2(bool begun, float)
     SetFlight(true, false);
     tunnel->get_gameObject()->SetActive(true);
     tunnel->PlaceByCurve(1.0f);
-    tunnel->OnValuePopupShown(arrivalFlightSpeed);
+    if (SampleFlightAlive(arrivalSequence))
+        arrivalSequence->Play();
 }
 
 void SampleTunnelFlight_o::OnTransitionPhase3(bool, float) {}

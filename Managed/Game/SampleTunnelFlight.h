@@ -1,5 +1,6 @@
-// SpaceShooter.SampleTunnelFlight: the sample's stand-in for the stage
-// sequence round the tunnel flight. Registered on the event hub from
+// SpaceShooter.SampleTunnelFlight: the sample's tunnel flight round its two
+// stage sequences, whose value popups give the tunnel its speed and end.
+// Registered on the event hub from
 // creation to destruction (it hears the transition while its objects are
 // hidden):
 // - the warp (phase 4) begins the flight: the streak field shows and the
@@ -11,14 +12,15 @@
 //   (seeded with streakSeed) between the engine's shared state taken and put
 //   back, so the flights leave every other script's random numbers as they
 //   were;
-// - once the wind-down (phase 7) has brought the tunnel in, the tunnel gets
-//   flightSpeed and its end, as the stage sequence's speed popup gives them
-//   (applied on the next update, after every listener has heard the phase);
+// - once the wind-down (phase 7) has brought the tunnel in, the departure
+//   sequence plays (on the next update, after every listener has heard the
+//   phase): its value popup gives the tunnel its speed and end;
 // - an arrival's settle (phase 2 after phase 1) begins a flight out of the
 //   tunnel: the tunnel, parked by the arrival, is shown at its near place
-//   and given arrivalFlightSpeed and its end, so that the ships come out of
-//   it as they settle on the rim (without streaks: they draw from the
-//   engine's shared random numbers, which the first stage's enemies keep);
+//   and the arrival sequence plays, whose value popup gives it its speed and
+//   end, so that the ships come out of it as they settle on the rim (without
+//   streaks: they draw from the engine's shared random numbers, which the
+//   first stage's enemies keep);
 // - the flight ends (the streaks go, the mouth and rim come back) once the
 //   tunnel, brought in, has run out, or at the latest when the next stage's
 //   release (phase 8) or an arrival (phase 1) begins.
@@ -42,6 +44,7 @@
 #include "Managed/DorodEngine/Random.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/Game/Core/IEventHubListener.h"
+#include "Managed/Game/Effects/ValuePopups.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/Game/Tube/StreakField.h"
 #include "Managed/Game/Tube/TunnelScroller.h"
@@ -59,8 +62,8 @@ VO_MANAGED_CLASS(SampleTunnelFlight, DorodEngine::MonoBehaviour_o, kGameAssembly
     FIELD(Public, TunnelTransitionListener_o*, tunnel),
     FIELD(Public, StreakField_o*, streaks),
     FIELD(Public, DorodEngine::Camera_o*, tunnelCamera),
-    FIELD(Public, float, flightSpeed, -25.0f),
-    FIELD(Public, float, arrivalFlightSpeed, -50.0f),
+    FIELD(Public, StageSequence_o*, departureSequence),
+    FIELD(Public, StageSequence_o*, arrivalSequence),
     FIELD(Public, float, streakSpeedScale, 0.05f),
     FIELD(Public, int32_t, streakSeed, 1),
     FIELD(Public | NonSerialized, DorodEngine::Random_State_v, streakRandom),

@@ -1,6 +1,7 @@
 // The sample's tunnel flight: a departure's warp hides the tube's mouth and
-// shows the streaks at the transition's speed, the wind-down's end gives the
-// tunnel its speed and end, and the flight is over once the tunnel has run
+// shows the streaks at the transition's speed, the wind-down's end plays the
+// departure sequence, whose value popup gives the tunnel its speed and end,
+// and the flight is over once the tunnel has run
 // out; an arrival's settle flies the ships out of the tunnel without
 // streaks. The beam gunner sweeps the rim to and fro and fires its two beams
 // on its timings, and takes them away when it goes. The ships' special holds
@@ -9,6 +10,7 @@
 #include "Managed/DorodEngine/AnimationCurve.h"
 #include "Managed/DorodEngine/Transform.h"
 #include "Managed/Game/Core/EventHub.h"
+#include "Managed/Game/Entity/PooledTasks.h"
 #include "Managed/Game/SampleBeamPower.h"
 #include "Managed/Game/SampleTunnelFlight.h"
 #include "Managed/Game/Services/Singleton.h"
@@ -54,6 +56,11 @@ protected:
         m_Flight->tunnel = m_Listener;
         m_Flight->streaks = m_Streaks;
         m_Flight->hiddenInFlight->Add(m_Mouth);
+        // The speeds come from the stage sequences' value popups.
+        GameObject_o* value = MakeObject("Tunnel Value", nullptr, false);
+        Add<ValuePopup_o>(value);
+        m_Flight->departureSequence = MakeSequence(value, -25.0f);
+        m_Flight->arrivalSequence = MakeSequence(value, -50.0f);
         Frame(0.1f);
     }
     void TearDown() override
@@ -62,6 +69,13 @@ protected:
         gametest::ArenaTest::TearDown();
     }
     static EventHub_o* Hub() { return PlainSingleton<EventHub_o>::get_Instance(); }
+    StageSequence_o* MakeSequence(GameObject_o* popup, float value)
+    {
+        auto* sequence = Add<StageSequence_o>(MakeObject("Sequence"));
+        sequence->popups->Add(popup);
+        sequence->values->Add(value);
+        return sequence;
+    }
 
     GameObject_o* m_TunnelObject = nullptr;
     TunnelScroller_o* m_Tunnel = nullptr;
@@ -111,6 +125,9 @@ TEST_F(SampleTunnelFlightTest, AnArrivalsSettleFliesOutOfTheTunnelWithoutStreaks
     EXPECT_TRUE(m_TunnelObject->get_activeSelf());
     EXPECT_EQ(m_TunnelObject->get_transform()->get_position().z, 20.0f);
     EXPECT_EQ(m_TunnelObject->get_transform()->get_localScale().x, 1.0f);
+    EXPECT_TRUE(m_Flight->arrivalSequence->running) << "its popup shows on its first frame";
+    Frame(0.1f);
+    EXPECT_FALSE(m_Flight->arrivalSequence->running);
     EXPECT_EQ(m_Tunnel->speed, -50.0f);
     EXPECT_EQ(m_Tunnel->limit, 2.0f);
     EXPECT_FALSE(m_Mouth->get_activeSelf());

@@ -694,8 +694,8 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         ASSERT_NE(last, std::string::npos) << result.output;
         const size_t summary = result.output.find("SampleResults: the level ended with score 6000", last);
         EXPECT_NE(summary, std::string::npos) << result.output.substr(last);
-        // A new best over the ships' first visit's 1165: posted.
-        const size_t best = result.output.find("Social: best score 1165, new score 6000", summary);
+        // A new best over the ships' first visit's 1505: posted.
+        const size_t best = result.output.find("Social: best score 1505, new score 6000", summary);
         EXPECT_NE(best, std::string::npos) << result.output.substr(last);
         EXPECT_NE(result.output.find("Social: posting score 6000", best), std::string::npos) << result.output.substr(last);
         EXPECT_LT(result.output.rfind("SampleResults: the level ended with score"), result.output.find("Played 6909 frames"));
@@ -842,7 +842,13 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "UI: Levels (0.00, 1.12)",
         "UI: Levels (0.00, 1.02)",
         // Play, pressed and let go off the button, clicks nothing; the input
-        // script loads the level. The input script taps Asteroid 2, then drags across it and lets go
+        // script loads the level, whose play flow takes the selection's way:
+        // both players' ships spawn into their slots and wait.
+        "JoystickDetector: input for slot 0",
+        "JoystickDetector: input for slot 1 (second)",
+        "SampleRunSetup: slot 0 ship waiting",
+        "SampleRunSetup: slot 1 ship waiting",
+        // The input script taps Asteroid 2, then drags across it and lets go
         // off it; its event trigger logs what the event system sends it.
         "UI: Asteroid 2 down",
         "UI: Asteroid 2 click",
@@ -853,27 +859,37 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "Shot hit Flash Rock (attached body: Flash Rock)",
         "HitFlash: Flash Rock flashes",
         "UI: Asteroid 2 drag ends",
-        // Asteroid 2 falls onto a corner of the ship's box and slides off.
+        // Asteroid 2 falls onto a corner of the probe's box and slides off.
         "Asteroid 2: OnCollisionEnter2D",
         "Asteroid 2: OnCollisionExit2D",
-        // The loggers every 30 frames: the spawner, the unit on the ring,
-        // the hazard roaming, the hunter pack still deep in the tube (its
-        // boss on the axis) with its three hunters gathering round it.
+        // The probe's radar looks up through the first ship's rescue zone
+        // (radius 0.5 round (0, -2.7)), whose bottom is 0.2 above the ray's
+        // start at y -3.4.
+        "Radar: Ship Rescue Zone(Clone) at 0.200 after 30 frames",
+        // The loggers every 30 frames: the spawner, the hazard roaming, the
+        // hunter pack still deep in the tube (its boss on the axis) with its
+        // three hunters gathering round it.
         "Enemy Spawner: at (",
-        "Player Unit: at (",
         "Hazard: at (",
         "Hunter Pack: at (0, 0) after 30 frames",
         "Hunter 1: at (",
         "Hunter 2: at (",
         "Hunter 3: at (",
+        // A second in, the flow lets the ships in; they fly in from the
+        // depth.
+        "SampleRunSetup: slot 0 ship entering",
+        "SampleRunSetup: slot 1 ship entering",
         // The shot, sliding up from the left gun, meets the spawner bobbing
         // round its climbing anchor.
         "Shot hit Enemy Spawner (attached body: Enemy Spawner)",
+        // On the ring, the ships are in play.
+        "SampleRunSetup: slot 0 ship in play",
+        "SampleRunSetup: slot 1 ship in play",
         // The second level: the unit, and the two bosses it faces. Its clock
         // runs out: the unit registry's game over, which the result relay
         // reports (the director has no unit entries to report) and hands to
-        // the HUD (from the menu's state, 1), on which the flow's stand-in
-        // loads game over.
+        // the HUD (from the game's own state, 0, which the first level's run
+        // set-up set), on which the flow's stand-in loads game over.
         "Player Unit: at (",
         "Orbiting Boss: at (",
         "Rammer Boss: at (",
@@ -881,16 +897,18 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "GameAudio: end flag True",
         "GameDirector: no HUD or no unit entries; the results are not reported",
         "ResultRelay: game over, results reported",
-        "HUD: 1 -> 8",
+        "HUD: 0 -> 8",
         // Game over reports the level: the end-of-play events, and the
-        // score posted as it beats the stored best (20).
-        "SampleResults: the level ended with score 35",
+        // score posted as it beats the stored best (20): 85, as measured
+        // (the first level's play flow resets the run's lives, which the
+        // level's end bonus counts).
+        "SampleResults: the level ended with score 85",
         "Analytics: play_end_first",
         "Analytics: play_end",
-        "Social: best score 20, new score 35",
+        "Social: best score 20, new score 85",
         "Social: score posted True",
         // The game centre's reports, one after the other's answer.
-        "GameCenter: score spaceshooter.board.score 35 reported: True",
+        "GameCenter: score spaceshooter.board.score 85 reported: True",
         "GameCenter: score spaceshooter.board.second 0 reported: True",
         "GameCenter: progress spaceshooter.tally 0 reported: True",
         "GameCenter: progress spaceshooter.tally.hundreds 0 reported: True",
@@ -931,7 +949,8 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         // score logged is the run's, as the first level's second visit began
         // it afresh (its multiplier 1) and the demo levels added to it: the
         // collision's 10 and five hits of 25, and the kill rewards paid
-        // since: 1165, as measured.
+        // since, with the lives the first level's play flow reset: 1505, as
+        // measured.
         "AudioStudio: Room Acoustics data 1 = 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
         "00 00 80 3f 00 00 c0 40 00 00 c0 40 00 00 80 40 04 00 00 00 04 00 00 00 0e 00 00 00 0f 00 00 00 04 00 00 00 "
         "04 00 00 00 00 00 80 3f ce 4d 00 3f 00 00 80 3f 00 00 80 3e",
@@ -939,7 +958,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         "GameAudio: play event:/boss/attack",
         "GameAudio: play event:/boss/phase",
         "GameSound: event:/music/boss Intensity fades 0.5 to 0.8 over 0.6 s",
-        "BossStage: Player Unit shot Mothership down: score 1165, lives 1",
+        "BossStage: Player Unit shot Mothership down: score 1505, lives 2",
         "GameAudio: play event:/boss/death",
         "BossStage: Mothership down, the detonation shows",
         "GameAudio: play event:/boss/detonation",
@@ -1054,34 +1073,33 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     EXPECT_EQ(result.output.find("UI: Porthole click", result.output.find("UI: Porthole click") + 1),
               std::string::npos)
         << result.output;
-    // The unit starts at the ring's bottom (270 degrees, radius 2.7); the
-    // left key (held from the level's 23rd frame to its 38th) steers it
-    // clockwise to the ring's left half, the right key brings it back
-    // towards the bottom, and it keeps on the ring throughout.
+    // On each of the first level's visits (its probe's shield ring built at
+    // the start) the play flow brings both players' ships in: each waits in
+    // its slot, enters, then plays, and none goes down before the next scene
+    // (the second level's unit, the mothership of the third).
     {
-        const size_t first = result.output.find("Player Unit: at (");
-        ASSERT_NE(first, std::string::npos) << result.output;
-        const auto unitAt = [&](size_t at, double& x, double& y) {
-            at = result.output.find("Player Unit: at (", at);
-            if (at == std::string::npos)
-                return std::string::npos;
-            char* end = nullptr;
-            x = std::strtod(result.output.c_str() + at + 17, &end);
-            y = std::strtod(end + 1, nullptr);
-            return at + 1;
-        };
-        double x = 0, y = 0;
-        size_t at = unitAt(first, x, y);
-        EXPECT_NEAR(x, 0.0, 1e-5);
-        EXPECT_NEAR(y, -2.7, 1e-5);
-        double leftmost = 0;
-        for (int i = 0; i < 4 && at != std::string::npos; ++i)
+        const char* const ends[2] = {"Player Unit: at (", "Mothership: at ("};
+        size_t visit = 0;
+        for (int i = 0; i < 2; ++i)
         {
-            at = unitAt(at, x, y);
-            EXPECT_NEAR(std::sqrt(x * x + y * y), 2.7, 1e-4);
-            leftmost = std::min(leftmost, x);
+            visit = result.output.find("ShieldRing: ring of", visit + 1);
+            ASSERT_NE(visit, std::string::npos) << "visit " << i;
+            const size_t end = result.output.find(ends[i], visit);
+            ASSERT_NE(end, std::string::npos) << "visit " << i;
+            for (int slot = 0; slot < 2; ++slot)
+            {
+                size_t at = visit;
+                for (const char* state : {"waiting", "entering", "in play"})
+                {
+                    const std::string line = "SampleRunSetup: slot " + std::to_string(slot) + " ship " + state;
+                    at = result.output.find(line, at);
+                    EXPECT_LT(at, end) << line << " on visit " << i;
+                }
+            }
+            const std::string level = result.output.substr(visit, end - visit);
+            for (const char* state : {" ship down", " ship dead", " ship suspended"})
+                EXPECT_EQ(level.find(state), std::string::npos) << state << " on visit " << i;
         }
-        EXPECT_LT(leftmost, -2.0);
     }
     // Each of the shot's hits flashes the spawner, once: one on the level's
     // first visit, five more on its longer second visit.
@@ -1160,7 +1178,7 @@ TEST(HeadlessPlayerProgram, ASecondRunOverTheSameFolderLoadsTheFirstRunsSave)
     // The game overs of the run: the first level's 35, the ships' first
     // visit's 1165 and their last one's 6000 (the run's score), each no
     // better than the first run's best.
-    for (const char* line : {"Social: best score 6000, new score 35", "Social: best score 6000, new score 1165",
+    for (const char* line : {"Social: best score 6000, new score 85", "Social: best score 6000, new score 1505",
                              "Social: best score 6000, new score 6000"})
         EXPECT_NE(second.output.find(line), std::string::npos) << line << second.output;
     EXPECT_EQ(second.output.find("Social: posting score"), std::string::npos) << second.output;

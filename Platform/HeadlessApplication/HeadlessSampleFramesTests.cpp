@@ -126,8 +126,8 @@ void CheckScene(const SampleFrame& frame, const SampleScene& scene)
     }
 }
 
-// What the level's scripts draw besides its sprites: the ship's shield ring
-// (Graphics.DrawMesh, bluish, 1.8 units round the ship at (0, -4)), the curve
+// What the level's scripts draw besides its sprites: the probe's shield ring
+// (Graphics.DrawMesh, bluish, 1.8 units round the probe at (0, -4)), the curve
 // line from the left gun's muzzle through its nodes (reddish, straight above
 // the muzzle at x -0.75: its swaying node's curve is not set in the sample)
 // and the camera's border (GL lines 2 % in from each edge of the view).
@@ -430,7 +430,7 @@ double RigLogNumberAfter(const std::string& text, const std::string& marker, siz
 // The level's camera, framed by the arena at the director's half-height for
 // the 640 x 1136 screen (960 / 200 at the design aspect of 640 x 960, taller
 // by 1136 / 960 on the narrower screen: 5.68), looking at the arena's
-// centre: the ship at (0, -4) lands 4 x 100 pixels below the screen's centre.
+// centre: the probe at (0, -4) lands 4 x 100 pixels below the screen's centre.
 TEST_F(HeadlessPlayerTest, TheLevelsCameraFramesTheArenaAtTheDirectorsHalfHeight)
 {
     ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
@@ -443,23 +443,18 @@ TEST_F(HeadlessPlayerTest, TheLevelsCameraFramesTheArenaAtTheDirectorsHalfHeight
     ChildProcessResult run = PlaySampleFrames(folder, script);
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string& log = run.output;
-    // The radar's ray from 0.6 above the ship (y -3.4) meets the spawner's
-    // box's bottom at frame 30. The spawner's anchor climbs its straight path
-    // from y 6 at 1.5 units a second (half the path's 3 units a second) and
-    // is at 6.578 then; the spawner bobs 0.3 up and down round it and by then
-    // (about 0.38 s in, a phase near 0.57 of its figure eight) has dipped
-    // below it: the bottom lies between 6.578 - 0.3 - 0.5 and 6.578 - 0.5, so
-    // the hit is between 9.178 and 9.478 above the ray's start. (The shot,
-    // sliding up at 9 units a second, reaches it after this run's 0.75 s; the
-    // whole sample's run logs the hit.)
-    const double radar = RigLogNumberAfter(log, "Radar: Enemy Spawner at ");
-    EXPECT_GT(radar, 6.578 - 0.3 - 0.5 + 3.4) << log;
-    EXPECT_LT(radar, 6.578 - 0.5 + 3.4) << log;
+    // The radar's ray from 0.6 above the probe (y -3.4) meets the first
+    // ship's rescue zone at frame 30: the ship waits at its slot's place on
+    // the ring (270 degrees, (0, -2.7)) until the play flow lets it in, a
+    // second after the start, and the zone's circle of radius 0.5 reaches
+    // down to y -3.2, 0.2 above the ray's start.
+    const double radar = RigLogNumberAfter(log, "Radar: Ship Rescue Zone(Clone) at ");
+    EXPECT_NEAR(radar, 0.2, 5e-4) << log;
+    EXPECT_NE(log.find("Radar: Ship Rescue Zone(Clone) at 0.200 after 30 frames"), std::string::npos) << log;
     EXPECT_EQ(log.find("CameraRig"), std::string::npos) << log;
 
-    // The ship (its hull, or the half-transparent shield over the hull)
-    // under its centre's screen point in frame 60, and the unit (its own
-    // hull) at the ring's bottom, (0, -2.7).
+    // The probe (its hull, or the half-transparent shield over the hull)
+    // under its centre's screen point in frame 60.
     SampleFrame frame;
     ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(folder + "/frame-000060.png"), frame));
     const double pixelsPerUnit = kScreenHeight / (2.0 * 5.68);
@@ -556,7 +551,7 @@ int CountWhitePixels(const SampleFrame& frame, int x0, int y0, int x1, int y1, i
 
 // The sample as ./play.sh runs it on the stepped clock: the director's
 // frame-rate counter in the top-right corner (70 x 20 points from (570, 2))
-// of every frame, and once Asteroid 2 has hit the ship the 10 points it
+// of every frame, and once Asteroid 2 has hit the probe the 10 points it
 // scored as a popup of two digit sprites where it was, the same on each run.
 TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheFrameRateCounterAndTheScorePopupsDigits)
 {
@@ -597,7 +592,7 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheFrameRateCounterAndTheScorePopu
     EXPECT_GT(face[0] + face[1] + face[2], 150) << "the Play button's face";
     for (int channel = 0; channel < 3; ++channel)
         EXPECT_NEAR(pressed[channel], face[channel] * 0.6, 1.5) << "channel " << channel;
-    // The popup's "10" right of the ship, absent before the hit.
+    // The popup's "10" right of the probe, absent before the hit.
     EXPECT_EQ(CountWhitePixels(before, 480, 820, 640, 960), 0);
     EXPECT_GT(CountWhitePixels(after, 480, 820, 640, 960), 200);
 }
@@ -1436,14 +1431,21 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughItsThreeLevelsWithItsHud)
         EXPECT_TRUE(bytes == ReadSampleFrameFile(second + name)) << name << " differs between the two runs";
     }
     // Each completion saves before the exit plays.
+    // The stage sequences play their value popup as the arrival's settle
+    // flies the ships out of the tunnel (50 units a second) and as each
+    // departure's wind-down has brought the tunnel in (25).
     const char* const order[] = {
-        "TunnelTransition: arrival",       "Analytics: stage_1_1_lost_multi", "Analytics: stage_1_2_lost_multi",
+        "TunnelTransition: arrival",       "StageSequence: Tunnel Speed Value -50", "StageSequence: done",
+        "Analytics: stage_1_1_lost_multi", "Analytics: stage_1_2_lost_multi",
         "Analytics: stage_1_3_lost_multi", "SaveFile: saving",                "TunnelTransition: departure",     "ResultRelay: level 1 next",
+        "StageSequence: Tunnel Speed Value -25", "StageSequence: done",
         "GameAudio: music 2",              "TunnelTransition: settle",        "Analytics: stage_2_1_lost_multi",
         "Analytics: stage_2_2_lost_multi", "Analytics: stage_2_3_lost_multi", "SaveFile: saving",
-        "TunnelTransition: departure",     "ResultRelay: level 2 next",       "GameAudio: music 3",
+        "TunnelTransition: departure",     "ResultRelay: level 2 next",       "StageSequence: Tunnel Speed Value -25",
+        "StageSequence: done",             "GameAudio: music 3",
         "TunnelTransition: settle",        "Analytics: stage_3_1_lost_multi", "Analytics: stage_3_2_lost_multi",
         "Analytics: stage_3_3_lost_multi", "SaveFile: saving",                "TunnelTransition: departure",
+        "ResultRelay: level 0 next",       "StageSequence: Tunnel Speed Value -25", "StageSequence: done",
     };
     size_t at = 0;
     for (const char* line : order)
@@ -1451,6 +1453,40 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughItsThreeLevelsWithItsHud)
         at = run.output.find(line, at);
         ASSERT_NE(at, std::string::npos) << line << "\n" << run.output;
         ++at;
+    }
+    // The first departure's flight (its popup at frame 2008): the tunnel,
+    // given its speed and an end by the value popup, fills the centre (0.5
+    // to 1.5 units out) with its walls from about frame 2060 (frame 2100);
+    // its end comes past from about 2140, and from 2160 to 2176 the tunnel
+    // camera's clear colour (13, 5, 31) fills the centre (an endless tunnel
+    // would still show walls there); the tunnel run out, the flight is over
+    // and the tube's mouth is back round the centre (2200).
+    {
+        auto centreDarkShare = [&](const char* name) {
+            SampleFrame frame;
+            if (!DecodeSampleFrame(ReadSampleFrameFile(first + "/" + name), frame))
+                return -1.0;
+            const double unit = kScreenHeight / 8.0;
+            int dark = 0, all = 0;
+            for (int y = 0; y < kScreenHeight; ++y)
+                for (int x = 0; x < kScreenWidth; ++x)
+                {
+                    const double r = std::hypot(x + 0.5 - kScreenWidth / 2.0, kScreenHeight / 2.0 - y - 0.5) / unit;
+                    if (r < 0.5 || r > 1.5)
+                        continue;
+                    const uint8_t* p = frame.Bytes(x, y);
+                    ++all;
+                    dark += p[0] < 40 && p[1] < 40 && p[2] < 70 ? 1 : 0;
+                }
+            return static_cast<double>(dark) / all;
+        };
+        const double walls = centreDarkShare("frame-002100.png");
+        EXPECT_GE(walls, 0.0);
+        EXPECT_LT(walls, 0.05) << "the tunnel's walls";
+        EXPECT_GT(centreDarkShare("frame-002160.png"), 0.5) << "the tunnel's end";
+        const double mouth = centreDarkShare("frame-002200.png");
+        EXPECT_GE(mouth, 0.0);
+        EXPECT_LT(mouth, 0.05) << "the tube's mouth";
     }
     // The segment boss's parts play their animators' cues as its script
     // sends the triggers (each cue's clip logs through its part's glow, head,

@@ -1,10 +1,10 @@
 // The sample's particle systems in its frames, as ./play.sh --fixed-step
 // 0.0333 --png-every 15 writes them with the sample's input script: the
-// level's engine flame under the ship and the explosion's sparks in flight
+// level's engine flame under the probe and the explosion's sparks in flight
 // up on the left in frame 105, and no sparks there in frame 75, before the
 // explosion's delay has run out; in frame 105 also the nine sparks of the
 // first wave's entry along the top of the screen; in both the ring of sparks
-// round the ship where its looping arc has been and the dust the turning
+// round the probe where its looping arc has been and the dust the turning
 // rock sheds from its surface up on the right. The steered pilot's flame, in
 // its own scene, pushed back along the hull, leans back by half the pilot's
 // velocity.
@@ -215,19 +215,19 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheEngineFlameAndTheExplosionsSpar
         ASSERT_EQ(frame->height, kParticleScreenHeight);
     }
 
-    // The flame's emitter sits 0.55 under the ship at (0, -4), its cone
+    // The flame's emitter sits 0.55 under the probe at (0, -4), its cone
     // (radius 0.12, 12 degrees) turned down the screen; its sparks (0.35 to
     // 0.55 across) fly 1.2 to 1.8 units a second for 0.3 to 0.5 s, so they
     // stay within 0.12 + 0.9 tan 12 + 0.275 = 0.59 of its axis, no more than
     // their half size above the emitter and at most 0.9 + 0.275 below it.
-    // In both frames: flame pixels under the ship, lower on average than
+    // In both frames: flame pixels under the probe, lower on average than
     // the emitter, and none beside the cone's reach.
     for (const ParticleFrame* frame : {&before, &during})
     {
         const char* name = frame == &before ? "frame 75" : "frame 105";
         double meanY = 0.0;
         const int flame = CountSparkPixels(*frame, kFlameColours, {-0.65, -5.8, 0.65, -4.55 + 0.3}, &meanY);
-        EXPECT_GT(flame, 400) << name << ": the flame's pixels under the ship";
+        EXPECT_GT(flame, 400) << name << ": the flame's pixels under the probe";
         EXPECT_LT(meanY, -4.55) << name << ": the flame streams down from its emitter";
         EXPECT_EQ(CountSparkPixels(*frame, kFlameColours, {-1.6, -5.8, -0.75, -4.0}), 0) << name;
         EXPECT_EQ(CountSparkPixels(*frame, kFlameColours, {0.75, -5.8, 1.6, -4.0}), 0) << name;
@@ -280,7 +280,7 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheEngineFlameAndTheExplosionsSpar
     EXPECT_EQ(CountSparkPixels(during, kWaveEntryColours, {-0.6, 3.3, -0.245, 3.9}), 0) << "left of the entry";
     EXPECT_EQ(CountSparkPixels(during, kWaveEntryColours, {3.045, 3.3, 3.2, 3.9}), 0) << "right of the entry";
 
-    // The ring round the ship at (0, -4): ten still sparks a second, 0.25
+    // The ring round the probe at (0, -4): ten still sparks a second, 0.25
     // across, on the rim of a circle of radius 1.2 whose arc loops at half a
     // turn a second from the level's start, the object turned half a turn, so
     // a spark born t seconds into the level sits at 180 + 180 t degrees. Each
@@ -298,7 +298,12 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheEngineFlameAndTheExplosionsSpar
     };
     EXPECT_GT(CountRingSparkPixels(before, kRingColours, sector(240.0, 325.0)), 200) << "frame 75: the ring's sparks";
     EXPECT_EQ(CountRingSparkPixels(before, kRingColours, sector(350.0, 570.0)), 0) << "frame 75: outside the loop's run";
-    EXPECT_GT(CountRingSparkPixels(during, kRingColours, sector(60.0, 145.0)), 200) << "frame 105: the ring's sparks";
+    // In frame 105 the first player's ship, flying in to 270 degrees of the
+    // players' ring, (0, -2.7), lies over the probe's ring round its 90
+    // degrees and hides the sparks there: lit on either side of it.
+    EXPECT_GT(CountRingSparkPixels(during, kRingColours, sector(60.0, 75.0)), 30) << "frame 105: the ring's sparks";
+    EXPECT_GT(CountRingSparkPixels(during, kRingColours, sector(100.0, 145.0)), 100)
+        << "frame 105: the ring's sparks past the ship";
     EXPECT_EQ(CountRingSparkPixels(during, kRingColours, sector(170.0, 390.0)), 0) << "frame 105: outside the loop's run";
     // Nothing of the ring off its rim.
     for (const ParticleFrame* frame : {&before, &during})

@@ -8,6 +8,8 @@
 #include "Managed/Game/Core/EventHub.h"
 #include "Managed/Game/Core/ScriptHelpers.h"
 #include "Managed/Game/Core/StateAction.h"
+#include "Managed/Game/Entity/PooledTasks.h"
+#include "Managed/Game/Menus/PopupArgs.h"
 #include "Managed/Game/Services/GameLog.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Tube/TunnelScroller.h"
@@ -268,9 +270,24 @@ void StageSequence_o::OpenNext()
         current = popup;
         popup->continued = continueHandler;
         GameLog_o::Log(vo::Format("StageSequence: {0} {1}", prefab->get_name(), value));
-        auto* record = vo::New<PopupValue_o>();
-        record->value = value;
-        popup->Open(step, record);
+        // A ValuePopup reads its number from the x of an argument record,
+        // the value popups from a PopupValue.
+        if (vo::As<ValuePopup_o>(popup) != nullptr)
+        {
+            auto* args = vo::New<PopupArgs_o>();
+            args->x = value;
+            popup->Open(step, args);
+        }
+        else
+        {
+            auto* record = vo::New<PopupValue_o>();
+            record->value = value;
+            popup->Open(step, record);
+        }
+        // Opened as a pool hands out its objects: active, so that its begin
+        // runs (a popup whose open step shows nothing stays as it was made).
+        if (Alive(copy) && !copy->get_activeSelf())
+            copy->SetActive(true);
         return;
     }
     running = false;
@@ -291,6 +308,8 @@ void StageSequence_o::OnPopupContinued(UiPopup_o* popup)
         t->RequestClose();
     else if (auto* w = vo::As<WaitReadyPopup_o>(popup))
         w->RequestClose();
+    else if (auto* v = vo::As<ValuePopup_o>(popup))
+        v->Confirm(); // the shown number is taken: it closes once confirmed
     else
         popup->CloseVirtual();
     OpenNext();

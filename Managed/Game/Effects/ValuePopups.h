@@ -20,7 +20,10 @@
 // step's popup (a copy of its prefab) with the step's value and hands it the
 // sequence's continue handler; when the open popup continues, the sequence
 // marks it done (it closes itself on its next update) and opens the next
-// step. A popup that continues again after that is not heard. Each opening
+// step. A ValuePopup (which announces its number on the event hub) is opened
+// with the number as the x of a PopupArgs, and the sequence confirms it when
+// it continues, so it closes on its next update. A popup that continues again
+// after that is not heard. Each opening
 // is logged ("StageSequence: <prefab> <value>"), and the end ("StageSequence:
 // done"). A step whose prefab is missing or carries no popup is logged and
 // passed over; Play while running does nothing. Main thread.

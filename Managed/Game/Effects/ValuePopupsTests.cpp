@@ -8,6 +8,7 @@
 #include "Managed/Game/Core/EventHub.h"
 #include "Managed/Game/Core/IEventHubListener.h"
 #include "Managed/Game/Effects/ValuePopups.h"
+#include "Managed/Game/Entity/PooledTasks.h"
 #include "Managed/Game/Services/Singleton.h"
 #include "Managed/Game/Testing/ArenaTestFixture.h"
 #include "Managed/Game/Tube/TubeWallSection.h"
@@ -329,5 +330,43 @@ TEST_F(ValuePopupsTest, TheStageSequenceOpensItsPopupsInTurnAsEachContinues)
     Frame(0.25f);
     EXPECT_FALSE(wait->active) << "the wait closed after it was marked done";
     EXPECT_FALSE(DorodEngine::Object_o::op_Implicit(wait) && wait->get_gameObject()->get_activeSelf()) << "given back";
+}
+
+// A ValuePopup step: opened with the number as its x, it announces it on the
+// event hub, where the tunnel's listener takes it as the flight's speed and
+// gives the tunnel its end (a 10-unit section passing the viewer: limit 10);
+// the sequence confirms it as it continues, so it closes on its next update,
+// and the next step opens.
+TEST_F(ValuePopupsTest, AValuePopupStepGivesTheTunnelItsSpeedAndEndAndClosesOnceConfirmed)
+{
+    TunnelScroller_o* tunnel = MakeTunnel();
+    Add<TunnelTransitionListener_o>(tunnel->get_gameObject());
+    Frame(0.1f);
+    ASSERT_EQ(tunnel->limit, -1.0f) << "endless until the number is shown";
+
+    GameObject_o* valuePrefab = MakeObject("Value", nullptr, false);
+    Add<ValuePopup_o>(valuePrefab);
+    GameObject_o* speedPrefab = MakeObject("Speed", nullptr, false);
+    Add<TunnelSpeedPopup_o>(speedPrefab);
+    auto* sequence = Add<StageSequence_o>(MakeObject("Sequence"));
+    for (auto [prefab, value] : {std::pair{valuePrefab, -40.0f}, {speedPrefab, -7.0f}})
+    {
+        sequence->popups->Add(prefab);
+        sequence->values->Add(value);
+    }
+    sequence->Play();
+    auto* shown = vo::As<ValuePopup_o>(sequence->current);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->value, -40.0f) << "the x of its arguments";
+    Frame(0.1f);
+    EXPECT_TRUE(shown->confirmed) << "confirmed by the sequence as it continued";
+    EXPECT_NE(tunnel->limit, -1.0f);
+    EXPECT_EQ(tunnel->limit, 10.0f);
+    EXPECT_NE(sequence->current, static_cast<UiPopup_o*>(shown)) << "moved on to the next step";
+    Frames(3, 0.1f);
+    EXPECT_FALSE(sequence->running);
+    EXPECT_EQ(tunnel->speed, -7.0f);
+    EXPECT_FALSE(shown->shown) << "closed once confirmed";
+    EXPECT_FALSE(DorodEngine::Object_o::op_Implicit(shown) && shown->get_gameObject()->get_activeSelf());
 }
 } // namespace
