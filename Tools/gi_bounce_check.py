@@ -12,7 +12,9 @@ value the runtime works out:
 - the floor within a metre of the red wall is redder (red over green) with
   realtime GI than without it, and redder than the floor three metres away;
 - the floor round the panel is brighter with the panel's emission than
-  without it, by more than the floor by the red wall gains from it.
+  without it, by more than the floor by the red wall gains from it;
+- the dynamic ball, lit by the light probes, is redder on its side towards
+  the red wall with realtime GI (the probes take the bounce) than without.
 
 Usage: gi_bounce_check.py --player dorod-player --builder dorod-databuilder
        --description Samples/LightingScene/game.json [--frames DIR]
@@ -163,8 +165,18 @@ def main():
     by_wall = floor_patch(-2.3, -1.6, -1.0, 3.0)
     away = floor_patch(0.6, 1.2, -2.5, -1.2)
     by_panel = floor_patch(1.4, 2.4, 0.4, 2.4)
+    ball = next(o for o in scene["scenes"][0]["objects"] if o["name"] == "Ball")
+    centre, radius = ball["position"], ball["scale"][0] / 2
+    # Points of the ball's surface facing the red wall (-x) and a little the
+    # camera, inside its outline.
+    ball_side = []
+    for dy in (-0.2, -0.1, 0.0, 0.1, 0.2):
+        n = [-1.0, dy, -0.6]
+        length = math.sqrt(sum(v * v for v in n))
+        ball_side.append(tuple(centre[i] + radius * 0.9 * n[i] / length for i in range(3)))
     colour = {name: {region: mean_colour(rows, project, points)
-                     for region, points in (("wall", by_wall), ("away", away), ("panel", by_panel))}
+                     for region, points in (("wall", by_wall), ("away", away), ("panel", by_panel),
+                                            ("ball", ball_side))}
               for name, (_, _, rows) in pictures.items()}
 
     def redness(name, region):
@@ -182,6 +194,11 @@ def main():
         failed = True
     if redness("gi", "wall") < redness("gi", "away") + 0.1:
         print("the floor by the red wall is not redder than the floor away from it")
+        failed = True
+    print("red over green on the ball's side towards the red wall: %.3f with realtime GI, %.3f without"
+          % (redness("gi", "ball"), redness("no-gi", "ball")))
+    if redness("gi", "ball") < redness("no-gi", "ball") + 0.08:
+        print("the ball does not take the red wall's bounce from the probes")
         failed = True
     if gain_by_panel < 12 or gain_by_panel < gain_by_wall + 8:
         print("the panel's emission does not light the floor round it")
