@@ -172,17 +172,28 @@ class Image:
 
     def sample(self, u, v):
         """Bilinear at (u, v) in 0..1, texel centres at (i + 0.5) / size, clamped."""
-        fx = u * self.width - 0.5
-        fy = v * self.height - 0.5
+        # The reference's hottest call: texel()'s clamps and the blend are
+        # written out here (the same operations in the same order).
+        width, height = self.width, self.height
+        fx = u * width - 0.5
+        fy = v * height - 0.5
         x0 = int(fx // 1)
         y0 = int(fy // 1)
         ax = fx - x0
         ay = fy - y0
-        a = self.texel(x0, y0)
-        b = self.texel(x0 + 1, y0)
-        c = self.texel(x0, y0 + 1)
-        d = self.texel(x0 + 1, y0 + 1)
-        return [(a[i] * (1 - ax) + b[i] * ax) * (1 - ay) + (c[i] * (1 - ax) + d[i] * ax) * ay for i in range(3)]
+        last_x, last_y = width - 1, height - 1
+        xa = 0 if x0 < 0 else (last_x if x0 > last_x else x0)
+        xb = 0 if x0 < -1 else (last_x if x0 >= last_x else x0 + 1)
+        ya = 0 if y0 < 0 else (last_y if y0 > last_y else y0)
+        yb = 0 if y0 < -1 else (last_y if y0 >= last_y else y0 + 1)
+        row = self.pixels[ya]
+        a, b = row[xa], row[xb]
+        row = self.pixels[yb]
+        c, d = row[xa], row[xb]
+        bx, by = 1 - ax, 1 - ay
+        return [(a[0] * bx + b[0] * ax) * by + (c[0] * bx + d[0] * ax) * ay,
+                (a[1] * bx + b[1] * ax) * by + (c[1] * bx + d[1] * ax) * ay,
+                (a[2] * bx + b[2] * ax) * by + (c[2] * bx + d[2] * ax) * ay]
 
 
 def quantize(value):
@@ -782,12 +793,24 @@ class ImageRGBA:
         return self.rows[min(self.height - 1, max(0, y))][min(self.width - 1, max(0, x))]
 
     def sample(self, u, v):
-        fx, fy = u * self.width - 0.5, v * self.height - 0.5
+        width, height = self.width, self.height
+        fx, fy = u * width - 0.5, v * height - 0.5
         x0, y0 = int(math.floor(fx)), int(math.floor(fy))
         ax, ay = fx - x0, fy - y0
-        a, b = self.texel(x0, y0), self.texel(x0 + 1, y0)
-        c, e = self.texel(x0, y0 + 1), self.texel(x0 + 1, y0 + 1)
-        return [(a[i] * (1 - ax) + b[i] * ax) * (1 - ay) + (c[i] * (1 - ax) + e[i] * ax) * ay for i in range(4)]
+        last_x, last_y = width - 1, height - 1
+        xa = 0 if x0 < 0 else (last_x if x0 > last_x else x0)
+        xb = 0 if x0 < -1 else (last_x if x0 >= last_x else x0 + 1)
+        ya = 0 if y0 < 0 else (last_y if y0 > last_y else y0)
+        yb = 0 if y0 < -1 else (last_y if y0 >= last_y else y0 + 1)
+        row = self.rows[ya]
+        a, b = row[xa], row[xb]
+        row = self.rows[yb]
+        c, e = row[xa], row[xb]
+        bx, by = 1 - ax, 1 - ay
+        return [(a[0] * bx + b[0] * ax) * by + (c[0] * bx + e[0] * ax) * ay,
+                (a[1] * bx + b[1] * ax) * by + (c[1] * bx + e[1] * ax) * ay,
+                (a[2] * bx + b[2] * ax) * by + (c[2] * bx + e[2] * ax) * ay,
+                (a[3] * bx + b[3] * ax) * by + (c[3] * bx + e[3] * ax) * ay]
 
 
 def draw_rgba(width, height, fragment):

@@ -180,7 +180,8 @@ def normalize(a):
 
 
 def mat_vec(m, v):
-    return tuple(m[r][0] * v[0] + m[r][1] * v[1] + m[r][2] * v[2] for r in range(3))
+    return (m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2], m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2],
+            m[2][0] * v[0] + m[2][1] * v[1] + m[2][2] * v[2])
 
 
 def mat_mul(a, b):
@@ -439,7 +440,10 @@ class Scene:
         for index, shape in enumerate(self.shapes):
             if index == skip:
                 continue
-            inverse = transpose(shape["rotation"])
+            # The inverse rotation, worked out once a shape (every ray asks).
+            inverse = shape.get("inverse")
+            if inverse is None:
+                inverse = shape["inverse"] = transpose(shape["rotation"])
             s = shape["scale"]
             o = mat_vec(inverse, sub(origin, shape["position"]))
             d = mat_vec(inverse, direction)
@@ -711,8 +715,9 @@ def compare(reference, frame, tolerance):
                 continue
             hidden = reference[y][x][2]
             window = range(-SHADOW_EDGE, SHADOW_EDGE + 1)
-            if any(reference[min(max(y + j, 0), height - 1)][min(max(x + i, 0), width - 1)][2] != hidden
-                   for j in window for i in window):
+            rows = [reference[min(max(y + j, 0), height - 1)] for j in window]
+            columns = [min(max(x + i, 0), width - 1) for i in window]
+            if any(row[i][2] != hidden for row in rows for i in columns):
                 continue
             expected = reference[y][x][0]
             got = frame[y][x]

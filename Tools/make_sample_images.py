@@ -401,3 +401,159 @@ def main():
 
 if __name__ == "__main__":
     main()
+
+
+# Samples/SpaceShooter/Textures/movers.png, 128 x 32 RGBA: the small enemies of the waves, each a shape and a
+# colour of its own, flat (one colour, alpha 255 inside, 0 around it; game.json samples it with point filtering,
+# so each drawn pixel is the colour below or the background):
+#
+#   cell (from the bottom left)  sprite            look
+#   (0, 0) 16 x 16               Zigzag Diver      lime zigzag, three strokes 3 pixels thick
+#   (16, 0) 16 x 16              Chord Shooter     cyan diamond, |dx| + |dy| <= 7
+#   (32, 0) 16 x 16              Tracking Shooter  red ring of radii 4.5 to 7.5 crossed by a cross 2 pixels wide
+#   (48, 0) 16 x 16              Circling Shooter  orange ring of radii 3.5 to 7.5 open to the right (a C)
+#   (64, 0) 16 x 16              Orbiting Gunner   violet hexagon, its flat sides left and right
+#   (80, 0) 16 x 16              Hopping Shooter   yellow triangle pointing up
+#   (96, 0) 16 x 16              Rim Hopper        teal plus, arms 4 pixels wide
+#   (112, 0) 16 x 16             Rising Gunner     blue square frame 3 pixels thick round a hole
+#   (0, 16) 16 x 16              Diving Raider     pink arrowhead pointing up (its nose), its tail notched
+#   (16, 16) 16 x 16             Snake Head        amber disc of radius 7 with two dark eyes
+#   (32, 16) 16 x 16             Snake Link        darker amber ring of radii 3 to 7
+#   (48, 16) 16 x 16             Gunner Escort     pale violet disc of radius 5
+MOVER_COLOURS = {
+    "Zigzag Diver": (120, 230, 60, 255),
+    "Chord Shooter": (40, 220, 230, 255),
+    "Tracking Shooter": (235, 60, 60, 255),
+    "Circling Shooter": (255, 150, 40, 255),
+    "Orbiting Gunner": (160, 90, 240, 255),
+    "Hopping Shooter": (240, 220, 50, 255),
+    "Rim Hopper": (40, 200, 150, 255),
+    "Rising Gunner": (70, 110, 255, 255),
+    "Diving Raider": (255, 100, 190, 255),
+    "Snake Head": (255, 190, 40, 255),
+    "Snake Link": (200, 130, 20, 255),
+    "Gunner Escort": (210, 180, 255, 255),
+}
+
+
+def mover_centre(x, y, w, h):
+    return x + 0.5 - w / 2, y + 0.5 - h / 2
+
+
+def zigzag(colour):
+    # Through (1, 12), (5, 4), (8, 12), (11, 4), (14, 12) (y from the bottom).
+    points = [(1.5, 12.5), (5, 4), (8, 12.5), (11, 4), (14.5, 12.5)]
+
+    def shade(x, y, w, h):
+        px, py = x + 0.5, y + 0.5
+        for (ax, ay), (bx, by) in zip(points, points[1:]):
+            vx, vy = bx - ax, by - ay
+            t = max(0.0, min(1.0, ((px - ax) * vx + (py - ay) * vy) / (vx * vx + vy * vy)))
+            if math.hypot(ax + t * vx - px, ay + t * vy - py) <= 1.5:
+                return colour
+        return CLEAR
+    return shade
+
+
+def diamond(colour):
+    def shade(x, y, w, h):
+        dx, dy = mover_centre(x, y, w, h)
+        return colour if abs(dx) + abs(dy) <= 7 else CLEAR
+    return shade
+
+
+def crosshair(colour):
+    def shade(x, y, w, h):
+        dx, dy = mover_centre(x, y, w, h)
+        r = math.hypot(dx, dy)
+        return colour if 4.5 <= r <= 7.5 or (r <= 7.5 and (abs(dx) <= 1 or abs(dy) <= 1)) else CLEAR
+    return shade
+
+
+def open_ring(colour):
+    def shade(x, y, w, h):
+        dx, dy = mover_centre(x, y, w, h)
+        r = math.hypot(dx, dy)
+        return colour if 3.5 <= r <= 7.5 and not (dx > 0 and abs(dy) < 2.5) else CLEAR
+    return shade
+
+
+def hexagon(colour):
+    def shade(x, y, w, h):
+        dx, dy = mover_centre(x, y, w, h)
+        return colour if abs(dx) <= 6.5 and abs(dx) * 0.5 + abs(dy) * 0.866 <= 6.5 else CLEAR
+    return shade
+
+
+def up_triangle(colour):
+    def shade(x, y, w, h):
+        dx, _ = mover_centre(x, y, w, h)
+        return colour if 1 <= y <= 14 and abs(dx) <= (14.5 - y) * 0.5 else CLEAR
+    return shade
+
+
+def plus(colour):
+    def shade(x, y, w, h):
+        dx, dy = mover_centre(x, y, w, h)
+        return colour if max(abs(dx), abs(dy)) <= 7 and min(abs(dx), abs(dy)) <= 2 else CLEAR
+    return shade
+
+
+def square_frame(colour):
+    def shade(x, y, w, h):
+        dx, dy = mover_centre(x, y, w, h)
+        m = max(abs(dx), abs(dy))
+        return colour if 4 <= m <= 7 else CLEAR
+    return shade
+
+
+def eyed_disc(colour, eye):
+    def shade(x, y, w, h):
+        dx, dy = mover_centre(x, y, w, h)
+        if math.hypot(dx, dy) > 7:
+            return CLEAR
+        return eye if abs(abs(dx) - 3) <= 1 and 1 <= dy <= 3 else colour
+    return shade
+
+
+def arrowhead(colour):
+    def shade(x, y, w, h):
+        dx, _ = mover_centre(x, y, w, h)
+        body = 1 <= y <= 14 and abs(dx) <= (14.5 - y) * 0.5
+        notch = y <= 6 and abs(dx) <= (6.5 - y) * 0.75
+        return colour if body and not notch else CLEAR
+    return shade
+
+
+def mover_disc(colour, outer, inner=-1.0):
+    def shade(x, y, w, h):
+        r = math.hypot(*mover_centre(x, y, w, h))
+        return colour if inner <= r <= outer else CLEAR
+    return shade
+
+
+MOVER_CELLS = [
+    (0, 0, 16, 16, zigzag(MOVER_COLOURS["Zigzag Diver"])),
+    (16, 0, 16, 16, diamond(MOVER_COLOURS["Chord Shooter"])),
+    (32, 0, 16, 16, crosshair(MOVER_COLOURS["Tracking Shooter"])),
+    (48, 0, 16, 16, open_ring(MOVER_COLOURS["Circling Shooter"])),
+    (64, 0, 16, 16, hexagon(MOVER_COLOURS["Orbiting Gunner"])),
+    (80, 0, 16, 16, up_triangle(MOVER_COLOURS["Hopping Shooter"])),
+    (96, 0, 16, 16, plus(MOVER_COLOURS["Rim Hopper"])),
+    (112, 0, 16, 16, square_frame(MOVER_COLOURS["Rising Gunner"])),
+    (0, 16, 16, 16, arrowhead(MOVER_COLOURS["Diving Raider"])),
+    (16, 16, 16, 16, eyed_disc(MOVER_COLOURS["Snake Head"], (60, 30, 10, 255))),
+    (32, 16, 16, 16, mover_disc(MOVER_COLOURS["Snake Link"], 7, 3)),
+    (48, 16, 16, 16, mover_disc(MOVER_COLOURS["Gunner Escort"], 5)),
+]
+
+
+def write_movers():
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Samples", "SpaceShooter", "Textures",
+                        "movers.png")
+    with open(path, "wb") as out:
+        out.write(png(128, 32, sheet_rows(128, MOVER_CELLS, 32)))
+
+
+if __name__ == "__main__":
+    write_movers()

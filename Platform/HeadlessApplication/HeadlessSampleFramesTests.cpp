@@ -2650,3 +2650,63 @@ TEST_F(HeadlessPlayerTest, TheSampleAtTheTabletQualityIsResolvedFromTwoSamplesBe
     EXPECT_EQ(plain.At(210, 568), resolved.At(210, 568));
     EXPECT_EQ(plain.At(500, 300), resolved.At(500, 300));
 }
+
+// The first level's small enemies in their own sprites: each a flat shape of
+// one colour on the movers' sheet (Tools/make_sample_images.py's
+// MOVER_COLOURS), sampled by point, so every pixel a sprite covers is that
+// colour exactly (nothing else in the run has it). 4.5 s into the run the
+// first wave's diver, chord shooter, circling and orbiting gunners, the
+// escorts and the link-chain snake are on screen; at 6.5 s the wave's
+// diving raider and the snake still are; a quarter of a second later the
+// snake's head has left and its links are back in the pool, none drawn.
+TEST_F(HeadlessPlayerTest, TheWavesSmallEnemiesShowTheirOwnSprites)
+{
+    ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
+    const std::string script = m_Root + "/run.txt";
+    {
+        std::ofstream out(script);
+        out << "1 load 7\n";
+    }
+    const std::string folder = m_Root + "/movers";
+    ChildProcessResult run = PlaySampleFramesFromEmptySave(folder, script, "560", m_Root + "/movers-save");
+    ASSERT_EQ(run.status, 0) << run.output;
+    struct MoverSprite
+    {
+        const char* what;
+        int r, g, b;
+    };
+    const MoverSprite diver{"Zigzag Diver", 120, 230, 60}, chord{"Chord Shooter", 40, 220, 230},
+        circling{"Circling Shooter", 255, 150, 40}, orbiting{"Orbiting Gunner", 160, 90, 240},
+        raider{"Diving Raider", 255, 100, 190}, head{"Snake Head", 255, 190, 40}, link{"Snake Link", 200, 130, 20},
+        escort{"Gunner Escort", 210, 180, 255};
+    const struct
+    {
+        const char* file;
+        MoverSprite sprite;
+        int least, most; // the pixels of its colour
+    } cases[] = {
+        {"frame-000360.png", diver, 100, 5000},       {"frame-000360.png", chord, 1000, 10000},
+        {"frame-000360.png", circling, 300, 5000},    {"frame-000360.png", orbiting, 3000, 30000},
+        {"frame-000360.png", escort, 5000, 60000},    {"frame-000360.png", head, 500, 3000},
+        {"frame-000360.png", link, 800, 10000},       {"frame-000520.png", raider, 150, 3000},
+        {"frame-000520.png", head, 500, 3000},        {"frame-000520.png", link, 800, 10000},
+        {"frame-000540.png", raider, 150, 3000},      {"frame-000540.png", head, 0, 0},
+        {"frame-000540.png", link, 0, 0},
+    };
+    std::map<std::string, SampleFrame> frames;
+    for (const auto& c : cases)
+    {
+        if (frames.count(c.file) == 0)
+        {
+            ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(folder + "/" + c.file), frames[c.file])) << c.file;
+        }
+        const SampleFrame& frame = frames[c.file];
+        const std::vector<int> colour = {c.sprite.r, c.sprite.g, c.sprite.b};
+        int pixels = 0;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x)
+                pixels += frame.Is(x, y, colour) ? 1 : 0;
+        EXPECT_GE(pixels, c.least) << c.file << ": " << c.sprite.what;
+        EXPECT_LE(pixels, c.most) << c.file << ": " << c.sprite.what;
+    }
+}

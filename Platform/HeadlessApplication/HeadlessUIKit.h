@@ -74,6 +74,12 @@ public:
     virtual bool becomeFirstResponder() { return false; }
     virtual bool resignFirstResponder() { return true; }
 
+    // Pixels a point; touch and accessibility flags.
+    double contentScaleFactor = 1.0;
+    bool exclusiveTouch = false;
+    bool isAccessibilityElement = false;
+    uint64_t accessibilityTraits = 0;
+
 private:
     DorodRect m_Frame;
     UIView* m_Superview = nullptr;

@@ -14,6 +14,7 @@
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/ReflectionProbeContext.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GI/RenderSettings.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -21,6 +22,9 @@
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/CubemapRendering.h"
 #include "Runtime/Graphics/ImageFilters.h"
+#include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/MeshFilter.h"
+#include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Graphics/RenderBufferPool.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/SkyboxDrawing.h"
@@ -329,6 +333,63 @@ TEST_F(ReflectionProbesGLTest, ACubeProbeRendersEachFaceFromTheSkyItLooksAtAndFi
     EXPECT_FALSE(camera->GetEnabled());
     EXPECT_EQ(camera->GetCameraKind(), 16u);
     EXPECT_EQ(m_Manager->GetHiddenCamera(), camera);
+    EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
+}
+
+TEST_F(ReflectionProbesGLTest, ACubeProbeSeesTheSceneObjectsInFrontOfTheSky)
+{
+    // An orange wall of one colour two units along +Z, 5 x 5 (it fills the
+    // middle of that face and reaches no other face's middle), under a probe that clears to a solid colour
+    // (the wall's shader writes no depth, so a sky would be drawn over it):
+    // the other faces see the background.
+    Shader* unlit = MakeBuiltinShader("Unlit/Color");
+    ASSERT_NE(unlit, nullptr);
+    ASSERT_TRUE(unlit->IsSupported());
+    Material* paint = Material::CreateMaterial(unlit, 0);
+    m_Objects.push_back(paint);
+    FastPropertyName color;
+    color.Init("_Color");
+    const Bytes orange = {250, 130, 20, 255};
+    paint->SetColor(color.index, ColorRGBAf(250 / 255.0f, 130 / 255.0f, 20 / 255.0f, 1.0f));
+    Mesh* mesh = Make<Mesh>();
+    const Vector3f corners[4] = {Vector3f(-2.5f, -2.5f, 2), Vector3f(2.5f, -2.5f, 2), Vector3f(2.5f, 2.5f, 2), Vector3f(-2.5f, 2.5f, 2)};
+    ASSERT_TRUE(mesh->SetVertices(corners, 4));
+    mesh->SetSubMeshCount(1);
+    const int32_t indices[6] = {0, 1, 2, 0, 2, 3};
+    ASSERT_TRUE(mesh->SetIndices(0, indices, 6, kPrimitiveTriangles, true));
+    mesh->RecalculateBounds();
+    GameObject& wall = CreateGameObject("Wall", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+    m_GameObjects.push_back(&wall);
+    wall.QueryComponent<MeshFilter>()->SetSharedMesh(mesh);
+    MeshRenderer* renderer = wall.QueryComponent<MeshRenderer>();
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(paint->GetInstanceID(), 0);
+
+    // The renderers' matrices and bounds, as the frame brings them up to
+    // date before culling.
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->UpdateAllRenderers();
+    ReflectionProbeDesc& probe = MakeProbe(0, 16);
+    probe.clearFlags = kCameraClearSolidColor;
+    probe.backgroundColor = ColorRGBAf(40 / 255.0f, 60 / 255.0f, 80 / 255.0f, 1.0f);
+    const Bytes background = {40, 60, 80, 255};
+    LogCapture log;
+    m_Manager->RefreshProbe(probe, 0, kInstanceIDNone, false);
+    while (!Frame())
+        ASSERT_LT(m_Time->GetFrameCount(), 20);
+    RenderTexture* texture = probe.realtimeTexture;
+    ASSERT_NE(texture, nullptr);
+    for (int face = 0; face < 6; ++face)
+    {
+        SCOPED_TRACE(face);
+        const std::vector<uint8_t> top = ReadFace(texture, face, 0);
+        const Bytes& expected = face == 4 ? orange : background;
+        // The face's centre, away from its edges where the wall's rim may
+        // meet the neighbouring faces.
+        for (int y = 4; y < 12; ++y)
+            for (int x = 4; x < 12; ++x)
+                ASSERT_LE(ChannelDistance(&top[size_t(y * 16 + x) * 4], expected), 3) << "texel " << x << ", " << y;
+    }
     EXPECT_EQ(log.Count(), 0u) << log.Entries()[0].message;
 }
 

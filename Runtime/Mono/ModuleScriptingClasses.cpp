@@ -2,6 +2,8 @@
 
 #include "Runtime/Mono/ScriptingApi.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Platform/ScriptingRuntime/VoException.h"
+#include "Platform/ScriptingRuntime/VoInvoker.h"
 
 #include <cstddef>
 
@@ -92,6 +94,33 @@ void ClearCell(ScriptingExceptionPtr* exception)
     if (exception != nullptr)
         *exception = nullptr;
 }
+
+// A static method without a result whose invoker is the one compiled for
+// the parameters A... takes exactly those: it is called through its code as
+// its invoker would call it, without the argument list and the reflective
+// call, and its exception is reported as InvokeTyped reports it. False (and
+// nothing called) for any other method, which then goes the reflective way.
+template <class... A>
+bool ModuleCallStaticDirect(ScriptingMethodPtr method, ScriptingExceptionPtr* exception, A... args)
+{
+    if (method == nullptr || method->methodPointer == nullptr ||
+        method->invoker != &vo::SignatureInvoker<true, void, A...>::Invoke)
+        return false;
+    ScriptingExceptionPtr thrown = nullptr;
+    try
+    {
+        reinterpret_cast<void (*)(A...)>(method->methodPointer)(args...);
+    }
+    catch (const vo::ManagedException& e)
+    {
+        thrown = static_cast<ScriptingExceptionPtr>(e.GetException());
+    }
+    if (exception != nullptr)
+        *exception = thrown;
+    else if (thrown != nullptr)
+        LogScriptingException(thrown, 0, nullptr, true);
+    return true;
+}
 } // namespace
 
 void ScriptingInvokeEventMakeMasterEventCurrent(int32_t displayIndex, ScriptingExceptionPtr* exception)
@@ -134,6 +163,10 @@ void ScriptingInvokeGUIUtilityBeginGUI(int32_t skinMode, int32_t instanceID, int
                                        ScriptingExceptionPtr* exception)
 {
     ClearCell(exception);
+    // Called for every behaviour's GUI pass.
+    if (ModuleCallStaticDirect<int32_t, int32_t, int32_t>(GetIMGUIScriptingClasses().guiUtilityBeginGUI, exception,
+                                                          skinMode, instanceID, useGUILayout))
+        return;
     ScriptingMethodCall call(GetIMGUIScriptingClasses().guiUtilityBeginGUI);
     call.Arguments().AddInt(skinMode);
     call.Arguments().AddInt(instanceID);
@@ -144,6 +177,8 @@ void ScriptingInvokeGUIUtilityBeginGUI(int32_t skinMode, int32_t instanceID, int
 void ScriptingInvokeGUIUtilityEndGUI(int32_t layoutType, ScriptingExceptionPtr* exception)
 {
     ClearCell(exception);
+    if (ModuleCallStaticDirect<int32_t>(GetIMGUIScriptingClasses().guiUtilityEndGUI, exception, layoutType))
+        return;
     ScriptingMethodCall call(GetIMGUIScriptingClasses().guiUtilityEndGUI);
     call.Arguments().AddInt(layoutType);
     InvokeTyped(call, exception);

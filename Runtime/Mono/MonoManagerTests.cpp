@@ -274,7 +274,7 @@ VO_DEFINE_CLASS(Physics2D_o, vo::NoStatics, kPhysics2DImage, "DorodEngine", "Phy
 
 // IMGUI: GUIUtility.EndGUIFromException answers true for an exception and
 // raises for null; BeginGUI keeps its arguments and raises for a negative
-// skin mode.
+// skin mode, EndGUI keeps its layout type and raises for a negative one.
 struct GUIUtility_o : vo::Vo2ZozObject
 {
     VO_CLASS();
@@ -294,9 +294,17 @@ void GUIUtility_BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILay
     g_MMBeginGUIArguments[1] = instanceID;
     g_MMBeginGUIArguments[2] = useGUILayout;
 }
+int32_t g_MMEndGUILayoutType = 0;
+void GUIUtility_EndGUI(int32_t layoutType)
+{
+    if (layoutType < 0)
+        RaiseInvalidOperationException("no such layout");
+    g_MMEndGUILayoutType = layoutType;
+}
 #define MM_GUIUTILITY_METHODS(METHOD)                                                                  \
     METHOD(EndGUIFromException, GUIUtility_EndGUIFromException, vo::kMethodPublic | vo::kMethodStatic) \
-    METHOD(BeginGUI, GUIUtility_BeginGUI, vo::kMethodPublic | vo::kMethodStatic)
+    METHOD(BeginGUI, GUIUtility_BeginGUI, vo::kMethodPublic | vo::kMethodStatic)                       \
+    METHOD(EndGUI, GUIUtility_EndGUI, vo::kMethodPublic | vo::kMethodStatic)
 VO_DEFINE_CLASS(GUIUtility_o, vo::NoStatics, kIMGUIImage, "DorodEngine", "GUIUtility", vo::ObjectParent,
                 vo::kClassPublic, VO_NO_FIELDS, MM_GUIUTILITY_METHODS, nullptr)
 
@@ -868,6 +876,16 @@ TEST_F(MonoManagerTest, ModuleTablesResolveTheirRowsAndTypedCallersReportExcepti
     EXPECT_EQ(log.Count(), 0u);
     ScriptingInvokeGUIUtilityBeginGUI(-1, 0, 0);
     EXPECT_TRUE(log.Contains(LogType_Exception, "no such skin"));
+    log.Clear();
+    ScriptingInvokeGUIUtilityEndGUI(7);
+    EXPECT_EQ(g_MMEndGUILayoutType, 7);
+    exception = nullptr;
+    ScriptingInvokeGUIUtilityEndGUI(-1, &exception);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_EQ(g_MMEndGUILayoutType, 7);
+    ScriptingInvokeGUIUtilityEndGUI(-1);
+    EXPECT_TRUE(log.Contains(LogType_Exception, "no such layout"));
     // A caller whose method is missing calls nothing.
     log.Clear();
     ScriptingInvokeGUIUtilityTakeCapture();

@@ -103,6 +103,11 @@ void SetFindSceneInBundlesFunction(FindSceneInBundlesFunction function)
     s_FindSceneInBundles = function;
 }
 
+bool FindSceneInLoadedBundles(const core::string& nameOrPath, BundleSceneInfo& info)
+{
+    return s_FindSceneInBundles != nullptr && s_FindSceneInBundles(nameOrPath, info);
+}
+
 void SetCollectPreloadClosureFunction(CollectPreloadClosureFunction function)
 {
     s_CollectPreloadClosure = function;

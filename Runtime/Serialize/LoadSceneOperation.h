@@ -90,6 +90,9 @@ struct BundleSceneInfo
 };
 typedef bool (*FindSceneInBundlesFunction)(const core::string& nameOrPath, BundleSceneInfo& info);
 void SetFindSceneInBundlesFunction(FindSceneInBundlesFunction function);
+// Asks the installed finder; false while none is installed or it finds
+// nothing. Any thread the finder allows (the asset-bundle one locks).
+bool FindSceneInLoadedBundles(const core::string& nameOrPath, BundleSceneInfo& info);
 // The second bundle seam: extends a scene's preload list with what the
 // loaded bundles named in dependencies need for those assets, and orders it
 // for loading (scripts first). Unfilled, the list stays as the PreloadData

@@ -1202,6 +1202,7 @@ private:
         material->SetName(description.name.c_str());
         material->SetShader(shader->object);
         material->SetCustomRenderQueue(description.renderQueue);
+        material->SetLightmapFlags(uint32_t(description.lightmapFlags));
         DorodPropertySheet& saved = material->GetSavedProperties();
         for (const auto& [property, value] : description.floats)
         {

@@ -2967,7 +2967,7 @@ TEST_F(DataFolderBuilderTest, MaterialsAndTheBuiltinSpriteMaterialAreReadByThePl
         "materials": [{"name": "Tinted", "shader": "Sprites/Default",
             "colors": {"_Color": [1, 0.5, 0.25, 1]}, "floats": {},
             "textures": {"_MainTex": {"texture": "Ship", "scale": [2, 2], "offset": [0.5, 0]}},
-            "keywords": ["TINT_B", "TINT_A"], "renderQueue": 3100}],
+            "keywords": ["TINT_B", "TINT_A"], "renderQueue": 3100, "lightmapFlags": 1}],
         "scenes": [{"path": "Assets/Scenes/A.dorod", "objects": [{"name": "a"}]}]})";
     for (bool typeTrees : {false, true})
     {
@@ -3000,6 +3000,7 @@ TEST_F(DataFolderBuilderTest, MaterialsAndTheBuiltinSpriteMaterialAreReadByThePl
         ASSERT_TRUE(ship != nullptr && tinted != nullptr);
         EXPECT_STREQ(tinted->GetName(), "Tinted");
         EXPECT_EQ(tinted->GetCustomRenderQueue(), 3100);
+        EXPECT_EQ(tinted->GetLightmapFlags(), 1u);
         EXPECT_EQ(tinted->GetShaderKeywords(), "TINT_A TINT_B");
         EXPECT_TRUE(tinted->IsKeywordEnabled("TINT_A"));
         const Shader* shader = tinted->GetShader();

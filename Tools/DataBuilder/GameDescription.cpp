@@ -1218,7 +1218,7 @@ bool ParseMaterial(Checker& c, const Value& object, const std::string& path, Mat
 {
     if (!object.IsObject())
         return c.Fail(path, "expected an object");
-    if (!c.CheckKeys(object, path, {"name", "shader", "floats", "colors", "textures", "keywords", "renderQueue"}))
+    if (!c.CheckKeys(object, path, {"name", "shader", "floats", "colors", "textures", "keywords", "renderQueue", "lightmapFlags"}))
         return false;
     for (const char* required : {"name", "shader"})
     {
@@ -1287,6 +1287,10 @@ bool ParseMaterial(Checker& c, const Value& object, const std::string& path, Mat
     auto queue = object.FindMember("renderQueue");
     if (queue != object.MemberEnd() &&
         !c.GetInt(queue->value, Checker::Join(path, "renderQueue"), out.renderQueue, -1, 5000))
+        return false;
+    auto giFlags = object.FindMember("lightmapFlags");
+    if (giFlags != object.MemberEnd() &&
+        !c.GetInt(giFlags->value, Checker::Join(path, "lightmapFlags"), out.lightmapFlags, 0, 7))
         return false;
     return true;
 }

@@ -248,6 +248,9 @@ struct MaterialDescription
     std::vector<std::string> keywords;
     // -1: the shader's queue.
     int32_t renderQueue = -1;
+    // The material's GI flags (m_LightmapFlags): 1 realtime emissive, 2
+    // baked emissive, 4 emission black (the default).
+    int32_t lightmapFlags = 4;
 };
 
 // A sprite asset of the build, stored in "sharedassets0.assets" after the
@@ -500,7 +503,7 @@ struct GameDescription
 // sprite and a material of the description. A material is {"name", "shader", "floats": {property: number},
 // "colors": {property: [r, g, b, a]}, "textures": {property: {"texture":
 // name, "scale": [x, y], "offset": [x, y]}}, "keywords": [names],
-// "renderQueue": integer}; its textures must name textures of the
+// "renderQueue": integer, "lightmapFlags": 0 to 7}; its textures must name textures of the
 // description. A font is {"name", "file", "size" (1 to 500), "dynamic",
 // "fallbacks": [names of other fonts]}.
 // A mesh is {"name", "positions": [[x, y, z], ...], "normals",

@@ -479,7 +479,8 @@ TEST(GameDescription, MaterialsTakeTheirValuesAndDefaults)
     ASSERT_TRUE(ParseGameDescription(R"({"textures": [{"name": "Ship", "file": "s.png"}], "materials": [
             {"name": "Plain", "shader": "Sprites/Default"},
             {"name": "Full", "shader": "Sprites/Default", "floats": {"_F": 0.5}, "colors": {"_C": [1, 0, 0, 1]},
-             "textures": {"_MainTex": {"texture": "Ship", "scale": [2, 3]}}, "keywords": ["K"], "renderQueue": 3000}],
+             "textures": {"_MainTex": {"texture": "Ship", "scale": [2, 3]}}, "keywords": ["K"], "renderQueue": 3000,
+             "lightmapFlags": 1}],
         "scenes": [{"path": "a"}]})",
                                      "game.json", d, error))
         << error;
@@ -495,6 +496,12 @@ TEST(GameDescription, MaterialsTakeTheirValuesAndDefaults)
     EXPECT_EQ(full.textures[0].offset[0], 0.0f);
     EXPECT_EQ(full.keywords, std::vector<std::string>{"K"});
     EXPECT_EQ(full.renderQueue, 3000);
+    // GI flags: emission black unless the description says otherwise.
+    EXPECT_EQ(d.materials[0].lightmapFlags, 4);
+    EXPECT_EQ(full.lightmapFlags, 1);
+    EXPECT_FALSE(ParseGameDescription(
+        R"({"materials": [{"name": "M", "shader": "S", "lightmapFlags": 8}], "scenes": [{"path": "a"}]})", "g.json", d,
+        error));
 }
 
 TEST(GameDescription, AnUnknownKeyListsTheKnownOnes)

@@ -500,4 +500,72 @@ TEST_F(LinkChainTest, LinksReusedFromThePoolBelongToTheirNewChainOnly)
             }
     EXPECT_EQ(first->Count(), 8);
 }
+
+// A head copied under a parent (as a wave copies its entries) builds its
+// chain there on its start; when the head leaves play, by the pool or
+// destroyed, every link goes back to the pool unlinked, and the parked
+// links build the next chain. A head switched off with its parent keeps
+// its chain.
+TEST_F(LinkChainTest, AHeadLeavingPlayGivesItsLinksBackToThePool)
+{
+    enum class Leave { Pool, Destroy, Parent };
+    for (const Leave leave : {Leave::Pool, Leave::Destroy, Leave::Parent})
+    {
+        SCOPED_TRACE(static_cast<int>(leave));
+        GameObject_o* wave = MakeObject("Wave");
+        LinkChain_o* head = nullptr;
+        if (leave == Leave::Pool)
+            head = SpawnHead();
+        else
+        {
+            GameObject_o* copy = MakeObject("Copy", wave, false);
+            head = Add<LinkChain_o>(copy);
+            head->linkPrefab = m_Link;
+            copy->SetActive(true);
+            Frame(kRaiderStep);
+        }
+        const std::vector<LinkChain_o*> links = Links(head);
+        ASSERT_EQ(links.size(), 10u);
+        const int32_t built = leave == Leave::Pool ? 10 : 9;
+        EXPECT_EQ(m_Pool->GetActiveCount(m_Link), built);
+        if (leave != Leave::Pool)
+        {
+            for (size_t i = 1; i < links.size(); ++i)
+                EXPECT_EQ(links[i]->get_transform()->get_parent(), wave->get_transform()) << i;
+        }
+        switch (leave)
+        {
+        case Leave::Pool:
+            m_Pool->Despawn(head->get_gameObject());
+            break;
+        case Leave::Destroy:
+            DorodEngine::Object_o::DestroyImmediate(head->get_gameObject());
+            break;
+        case Leave::Parent:
+            wave->SetActive(false);
+            EXPECT_EQ(head->Count(), 10);
+            EXPECT_EQ(m_Pool->GetActiveCount(m_Link), built);
+            wave->SetActive(true);
+            EXPECT_EQ(head->Count(), 10);
+            for (LinkChain_o* l : links)
+                m_Pool->Despawn(l->get_gameObject());
+            DorodEngine::Object_o::DestroyImmediate(wave);
+            continue;
+        }
+        EXPECT_EQ(m_Pool->GetActiveCount(m_Link), 0);
+        for (size_t i = 1; i < links.size(); ++i)
+        {
+            EXPECT_FALSE(links[i]->get_gameObject()->get_activeSelf()) << i;
+            EXPECT_EQ(links[i]->previous, nullptr) << i;
+            EXPECT_EQ(links[i]->next, nullptr) << i;
+        }
+        const int32_t clones = m_Pool->GetTotalCount(m_Link);
+        LinkChain_o* again = SpawnHead();
+        EXPECT_EQ(again->Count(), 10);
+        EXPECT_EQ(m_Pool->GetTotalCount(m_Link), clones);
+        m_Pool->Despawn(again->get_gameObject());
+        EXPECT_EQ(m_Pool->GetActiveCount(m_Link), 0);
+        DorodEngine::Object_o::DestroyImmediate(wave);
+    }
+}
 } // namespace

@@ -19,12 +19,38 @@ constexpr const char* kLinkAnchorName = "LinkChainAnchor";
 constexpr float kLinkDegToRad = 0.017453292f;
 } // namespace
 
-// A link placed in a scene builds itself like a spawned one; one the pool
-// has spawned already had its message.
+// A head placed in a scene or copied under a wave builds itself like a
+// spawned one; a link the pool has spawned already had its message.
 void LinkChain_o::Start()
 {
-    if (!spawned && !Alive(get_transform()->get_parent()))
+    if (!spawned && !Alive(previous))
         BroadcastMessage(vo::StringNew(kLinkSpawnMessage), DorodEngine::SendMessageOptions_DontRequireReceiver);
+}
+
+// The links of a head leaving play go back to the pool. Only when the head
+// itself is switched off (its parent still in play): under a parent being
+// switched off or destroyed the links, its siblings, cannot be moved and go
+// with the parent anyway.
+void LinkChain_o::OnDisable()
+{
+    if (Alive(previous) || !Alive(next))
+        return;
+    DorodEngine::Transform_o* parent = get_transform()->get_parent();
+    if (Alive(parent) && !parent->get_gameObject()->get_activeInHierarchy())
+        return;
+    LinkChain_o* l = next;
+    next = nullptr;
+    while (Alive(l))
+    {
+        LinkChain_o* after = l->next;
+        l->previous = nullptr;
+        l->next = nullptr;
+        if (Singleton<ObjectPool_o>::get_Exists())
+            Singleton<ObjectPool_o>::get_Instance()->Despawn(l->get_gameObject());
+        else
+            DorodEngine::Object_o::Destroy(l->get_gameObject());
+        l = after;
+    }
 }
 
 void LinkChain_o::OnSpawned()

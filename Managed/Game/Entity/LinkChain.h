@@ -8,8 +8,13 @@
 //
 // - OnSpawned (the pool's spawn message): a head (no previous) grows the
 //   chain to minimumLinks, then makes an anchor at the origin when it has
-//   none. Start sends that message to a link at the top of a scene that has
-//   not had it (one placed in the scene, not spawned).
+//   none. Start sends that message to a head that has not had it (one
+//   placed in a scene or copied from a prefab, not spawned), wherever it
+//   hangs: its links go under its parent.
+// - OnDisable: a head switched off itself (given back to the pool, or
+//   destroyed) gives its links back to the pool, each unlinked, so none is
+//   left behind flying or held by a chain that is gone. A head switched off
+//   with its parent keeps its chain: the links go with the parent.
 // - Grow(n), Append(link, k): the missing links come from the object pool,
 //   one after the other, each set up by AppendStep before its own spawn
 //   message (linked behind the tail, one length behind it along its
@@ -51,6 +56,7 @@ VO_MANAGED_CLASS(LinkChain, DorodEngine::MonoBehaviour_o, kGameAssembly, "SpaceS
     FIELD(Private | NonSerialized, bool, spawned),
     METHOD(Private, void, Start, ()),
     METHOD(Private, void, OnSpawned, ()),
+    METHOD(Private, void, OnDisable, ()),
     METHOD(Private, void, LateUpdate, ()),
     METHOD(Public | SpecialName, DorodEngine::Transform_o*, get_CachedTransform, ()),
     METHOD(Public, int32_t, Count, ()),

@@ -29,6 +29,7 @@
 #include "Runtime/GI/LightProbes.h"
 #include "Runtime/GI/ReflectionProbes.h"
 #include "Runtime/GI/LightmapSettings.h"
+#include "Runtime/Serialize/LoadSceneOperation.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
@@ -611,6 +612,14 @@ core::string EnlightenRuntimeManager::GetSceneGIDataFolder(int32_t sceneHandle)
             if (!levelPath.empty())
                 path = levelPath;
         }
+    if (scene->GetBuildIndex() < 0 && !path.empty())
+    {
+        // A scene of an asset bundle: its data sits in the bundle's archive
+        // beside the scene file the bundle maps it to.
+        BundleSceneInfo bundled;
+        if (FindSceneInLoadedBundles(path, bundled) && !bundled.sceneFile.empty())
+            path = bundled.sceneFile;
+    }
     const size_t slash = path.rfind('/');
     const core::string folder = slash == core::string::npos ? core::string() : path.substr(0, slash);
     core::string name = slash == core::string::npos ? path : path.substr(slash + 1);

@@ -133,7 +133,9 @@ public:
     bool PreloadSceneGIData(int32_t budgetMs, int32_t sceneHandle, const LightmapSettings& settings);
 
     // The GI folder of a scene: "<folder of its path>/GI/<its name>" (empty
-    // for an unknown handle).
+    // for an unknown handle). The path is the build settings' level path for
+    // a scene with a build index, else the scene file a loaded asset bundle
+    // maps it to ("archive:/<archive>/BuildPlayer-<name>"), else its own.
     static core::string GetSceneGIDataFolder(int32_t sceneHandle);
     // Reads every system (probe set) of hashes not yet cached; the budget
     // left in whole milliseconds, or -1 when it ran out.

@@ -23,6 +23,9 @@
 #include "Runtime/GI/Enlighten/EnlightenCommands.h"
 #include "Runtime/GI/Enlighten/RadiosityData.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/BaseClasses/RuntimeSceneManager.h"
+#include "Runtime/BaseClasses/Scene.h"
+#include "Runtime/Serialize/LoadSceneOperation.h"
 #include "Runtime/Graphics/TexturePixels.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Utilities/Math/ColorRGBA32.h"
@@ -657,5 +660,45 @@ TEST_F(GISceneSettingsTest, LoadsReplaceOrAddToTheKitsSystems)
     EXPECT_TRUE(log.Contains(LogType_Warning, "GI output for inputsystem: " +
                                                   std::string(Hash128ToString(GuidOf(1)).c_str()) + " (" +
                                                   std::string(Hash128ToString(DataHash(1)).c_str()) + ") is missing."));
+}
+
+// A bundle that holds "Assets/Levels/Level1.dorod" in archive CAB-1.
+bool GIFolderTestBundleFinder(const core::string& nameOrPath, BundleSceneInfo& info)
+{
+    if (nameOrPath != core::string("Assets/Levels/Level1.dorod"))
+        return false;
+    info.scenePath = nameOrPath;
+    info.sceneFile = "archive:/CAB-1/BuildPlayer-Level1";
+    return true;
+}
+
+TEST(GISceneDataFolder, ComesFromTheSceneOrTheBundleThatHoldsIt)
+{
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    struct Case
+    {
+        const char* path;
+        bool bundles;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"Assets/Levels/Level1.dorod", false, "Assets/Levels/GI/Level1"},
+        {"Assets/Levels/Level1.dorod", true, "archive:/CAB-1/GI/BuildPlayer-Level1"},
+        // A scene no bundle holds keeps its own path.
+        {"Assets/Other/Level2.dorod", true, "Assets/Other/GI/Level2"},
+    };
+    for (const Case& c : cases)
+    {
+        SetFindSceneInBundlesFunction(c.bundles ? &GIFolderTestBundleFinder : nullptr);
+        Scene* scene = Scene::Create(kMemSceneManager, c.path, "", GUID(), -1);
+        ASSERT_NE(scene, nullptr);
+        scenes.AddLoadingScene(scene);
+        EXPECT_EQ(std::string(EnlightenRuntimeManager::GetSceneGIDataFolder(scene->GetHandle()).c_str()), c.folder)
+            << c.path << (c.bundles ? " with bundles" : "");
+        scenes.AbandonLoadingScene(scene);
+        scene->Release();
+    }
+    SetFindSceneInBundlesFunction(nullptr);
+    EXPECT_TRUE(EnlightenRuntimeManager::GetSceneGIDataFolder(123456).empty());
 }
 } // namespace

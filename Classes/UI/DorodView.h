@@ -1,0 +1,49 @@
+// The view the engine renders into, as the root view of every root
+// controller: it measures its size in pixels and reports it, with the safe
+// area, to the screen manager, notes when its size changed since the
+// surface was built, and turns its content orientation with the interface.
+// Main thread.
+#pragma once
+
+#include "Platform/HeadlessApplication/HeadlessUIKit.h"
+
+#include <cstdint>
+
+// UIAccessibilityTraitAllowsDirectInteraction.
+constexpr uint64_t kDorodAccessibilityTraitAllowsDirectInteraction = 1ull << 13;
+
+class DorodView : public HeadlessView
+{
+public:
+    // initWithFrame:scaleFactor: (scale 1 for initWithFrame:).
+    explicit DorodView(const DorodRect& frame, double scale = 1.0);
+
+    // The content orientation in the engine's screen-orientation values
+    // (1..4; 0 until the screen manager or a rotation gave one).
+    int32_t contentOrientation() const { return m_CurOrientation; }
+    bool shouldRecreateView() const { return m_ShouldRecreateView; }
+    double surfaceWidth() const { return m_SurfaceWidth; }
+    double surfaceHeight() const { return m_SurfaceHeight; }
+
+    // The size in points: its pixel size (truncated) goes to the screen
+    // manager, which answers the orientation to keep, then the safe area.
+    void onUpdateSurfaceSize(double width, double height);
+    // A size other than the last reported one marks the surface for a
+    // rebuild; the bounds' size is reported.
+    void layoutSubviews();
+    void safeAreaInsetsDidChange();
+    // Interface orientations (1..4; from 0 when there was none).
+    void willRotateToOrientation(int32_t to, int32_t from);
+    // The rebuild's last step: the surface matches the view again.
+    void surfaceRecreated() { m_ShouldRecreateView = false; }
+
+private:
+    int32_t m_CurOrientation = 0;
+    bool m_ShouldRecreateView = false;
+    double m_SurfaceWidth = 0.0;
+    double m_SurfaceHeight = 0.0;
+};
+
+// The view's safe rectangle in pixels, origin at the bottom left, to the
+// screen manager; the whole view before system 11.0.
+void DorodReportSafeArea(const HeadlessView& view);
