@@ -557,3 +557,36 @@ def write_movers():
 
 if __name__ == "__main__":
     write_movers()
+
+
+# Samples/SpaceShooter/Textures/probe.png, 32 x 32 RGBA: the first level's probe, a beacon standing on its
+# point, transparent around it: a green diamond (the pixels whose centre (px, py) has |px - 16| / 7.5 +
+# |py - 16| / 15 <= 1), darker past 0.85 of that, with a pale lamp at its middle (centres within 2.5 of
+# (16, 16)). Its sprite is 2 x 2 units at 16 pixels a unit, so the diamond reaches 0.47 to each side and
+# 0.94 up and down.
+PROBE_BODY = (60, 190, 120, 255)
+PROBE_RIM = (30, 110, 70, 255)
+PROBE_LAMP = (250, 240, 160, 255)
+
+
+def probe_rows():
+    rows = []
+    for y in reversed(range(32)):
+        row = []
+        for x in range(32):
+            dx, dy = x + 0.5 - 16, y + 0.5 - 16
+            reach = abs(dx) / 7.5 + abs(dy) / 15
+            if reach > 1:
+                row.append(CLEAR)
+            elif dx * dx + dy * dy <= 2.5 * 2.5:
+                row.append(PROBE_LAMP)
+            else:
+                row.append(PROBE_RIM if reach > 0.85 else PROBE_BODY)
+        rows.append(row)
+    return rows
+
+
+if __name__ == "__main__":
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Samples", "SpaceShooter", "Textures",
+                           "probe.png"), "wb") as probe_out:
+        probe_out.write(png(32, 32, probe_rows()))

@@ -351,7 +351,9 @@ TEST_F(HeadlessPlayerTest, TheSampleScenesShowTheirClearColoursAndSpritesTheSame
     // (1.9, -2.1) and has fallen about 0.05 under the 2D gravity by frame 40
     // (the first asteroid, at half the gravity, far less). The shield (cyan,
     // alpha 128) over the clear colour: 128/255 * (0, 255, 255) + 127/255 *
-    // (51, 0, 102) = (25.4, 128, 178.8).
+    // (51, 0, 102) = (25.4, 128, 178.8). The probe is a diamond 0.47 to each
+    // side of its centre (0, -4), so the shield at 0.5 and the gun at -0.75
+    // show beside it.
     const SampleScene scenes[] = {
         // The menu's canvas: the title's art (its 2:1 sprite in 440 x 189
         // at (0, 142)), the Play button's face sliced to 284 x 95 at (0, 0)
@@ -366,9 +368,9 @@ TEST_F(HeadlessPlayerTest, TheSampleScenesShowTheirClearColoursAndSpritesTheSame
         // The level's camera at the director's half-height, 5.68 on this
         // screen (the arena frames it).
         {"frame-000040.png", 5.68f, {51, 0, 102},
-         {{"the hull", -0.25f, -4.0f, 70, 140, 230},
+         {{"the probe's green body", -0.25f, -4.0f, 60, 190, 120},
           {"the shield over the clear colour", 0.5f, -4.0f, 25, 128, 179},
-          {"the left gun, behind the hull", -0.75f, -3.2f, 160, 160, 170},
+          {"the left gun, beside the probe", -0.75f, -3.2f, 160, 160, 170},
           {"the first asteroid", -2.0f, 3.0f, 130, 100, 70},
           {"the second asteroid", 1.9f, -2.15f, 130, 100, 70},
           {"the ember in front of it", 1.9f, -2.15f + 0.8f * std::sqrt(2.0f), 200, 200, 200}},
@@ -453,14 +455,15 @@ TEST_F(HeadlessPlayerTest, TheLevelsCameraFramesTheArenaAtTheDirectorsHalfHeight
     EXPECT_NE(log.find("Radar: Ship Rescue Zone(Clone) at 0.200 after 30 frames"), std::string::npos) << log;
     EXPECT_EQ(log.find("CameraRig"), std::string::npos) << log;
 
-    // The probe (its hull, or the half-transparent shield over the hull)
-    // under its centre's screen point in frame 60.
+    // The probe (its green body, or the half-transparent shield over it:
+    // 128/255 * (0, 255, 255) + 127/255 * (60, 190, 120) = (29.9, 222.6,
+    // 187.8)) a quarter unit left of its centre's screen point in frame 60.
     SampleFrame frame;
     ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(folder + "/frame-000060.png"), frame));
     const double pixelsPerUnit = kScreenHeight / (2.0 * 5.68);
     EXPECT_NEAR(pixelsPerUnit, 100.0, 1e-9);
     const std::vector<int> pixel = frame.At(kScreenWidth / 2 - 25, kScreenHeight / 2 + 400);
-    EXPECT_TRUE(pixel == (std::vector<int>{70, 140, 230}) || pixel == (std::vector<int>{35, 198, 243}))
+    EXPECT_TRUE(pixel == (std::vector<int>{60, 190, 120}) || pixel == (std::vector<int>{30, 223, 188}))
         << pixel[0] << " " << pixel[1] << " " << pixel[2];
 }
 
