@@ -148,14 +148,6 @@ DorodWebRequestError TransportiPhone::Perform(const TransportRequest& request)
     m_StartTime = GetTimeSinceStartup();
     m_TimeoutSeconds = static_cast<double>(request.timeoutMs) / 1000.0;
 
-    DorodWWWHeaderDictionary* headers = nullptr;
-    if (request.headers != nullptr && request.headers->Size() != 0)
-    {
-        headers = DorodCreateHeaderDictionary(request.headers->Size());
-        for (size_t i = 0; i < request.headers->Size(); ++i)
-            DorodSetHeaderValue(headers, (*request.headers)[i].name.c_str(), (*request.headers)[i].value.c_str());
-    }
-
     m_UploadHandler = request.uploadHandler;
     m_DownloadHandler.store(request.downloadHandler);
     m_ResponseLock = request.responseLock;
@@ -176,6 +168,17 @@ DorodWebRequestError TransportiPhone::Perform(const TransportRequest& request)
             return kWebErrorUnknown;
         }
     }
+    // Made only once the request goes out: the connection takes the
+    // dictionary over (and frees it if it fails), the refusals above would
+    // leak it.
+    DorodWWWHeaderDictionary* headers = nullptr;
+    if (request.headers != nullptr && request.headers->Size() != 0)
+    {
+        headers = DorodCreateHeaderDictionary(request.headers->Size());
+        for (size_t i = 0; i < request.headers->Size(); ++i)
+            DorodSetHeaderValue(headers, (*request.headers)[i].name.c_str(), (*request.headers)[i].value.c_str());
+    }
+
     DorodWWWConnectionDelegate* connection =
         DorodCreateWWWConnectionDelegate(this, method, headers, request.url.c_str());
     if (connection == nullptr)
