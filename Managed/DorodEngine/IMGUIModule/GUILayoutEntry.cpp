@@ -1,5 +1,7 @@
 #include "Managed/DorodEngine/IMGUIModule/GUILayoutEntry.h"
 
+#include "Managed/DorodEngine/IMGUIModule/GUILayoutGroup.h"
+
 #include "Platform/ScriptingRuntime/VoCall.h"
 #include "Platform/ScriptingRuntime/VoException.h"
 
@@ -238,12 +240,23 @@ void GUILayoutEntrySetVertical(GUILayoutEntry_o* entry, float y, float height)
 
 void GUILayoutEntryApplyStyleSettings(GUILayoutEntry_o* entry, GUIStyle_o* style)
 {
+    // Every request of a layout event makes an entry or a group and applies
+    // its style: the two built-in classes are served without the virtual
+    // look-up (a group's settings are the entry's).
+    static vo::ClassInfo* const s_Group = GUILayoutGroup_o::vo_Class();
+    if (GUILayoutEntryIsPlain(entry) || entry->klass == s_Group)
+        return entry->GUILayoutEntry_o::ApplyStyleSettings(style);
     static const vo::MethodInfo* s_Method = GUILayoutEntryVirtual("ApplyStyleSettings", 1);
     vo::CallVirtual<void(GUIStyle_o*)>(entry, s_Method, style);
 }
 
 void GUILayoutEntryApplyOptions(GUILayoutEntry_o* entry, GUILayoutOptionArray* options)
 {
+    static vo::ClassInfo* const s_Group = GUILayoutGroup_o::vo_Class();
+    if (GUILayoutEntryIsPlain(entry))
+        return entry->ApplyOptions(options);
+    if (entry->klass == s_Group)
+        return static_cast<GUILayoutGroup_o*>(entry)->ApplyOptions(options);
     static const vo::MethodInfo* s_Method = GUILayoutEntryVirtual("ApplyOptions", 1);
     vo::CallVirtual<void(GUILayoutOptionArray*)>(entry, s_Method, options);
 }
