@@ -28,6 +28,13 @@ bool GUILayoutEntryIsPlain(GUILayoutEntry_o* entry)
     return vo::NullCheck(entry)->klass == s_Plain;
 }
 
+// The two built-in classes, looked up together.
+struct GUILayoutBuiltinClasses
+{
+    vo::ClassInfo* entry = GUILayoutEntry_o::vo_Class();
+    vo::ClassInfo* group = GUILayoutGroup_o::vo_Class();
+};
+
 std::string GUILayoutEntryUtf8(vo::Vo2ZozString* text)
 {
     std::string out;
@@ -243,8 +250,9 @@ void GUILayoutEntryApplyStyleSettings(GUILayoutEntry_o* entry, GUIStyle_o* style
     // Every request of a layout event makes an entry or a group and applies
     // its style: the two built-in classes are served without the virtual
     // look-up (a group's settings are the entry's).
-    static vo::ClassInfo* const s_Group = GUILayoutGroup_o::vo_Class();
-    if (GUILayoutEntryIsPlain(entry) || entry->klass == s_Group)
+    static const GUILayoutBuiltinClasses s_Builtin;
+    vo::ClassInfo* const klass = vo::NullCheck(entry)->klass;
+    if (klass == s_Builtin.entry || klass == s_Builtin.group)
         return entry->GUILayoutEntry_o::ApplyStyleSettings(style);
     static const vo::MethodInfo* s_Method = GUILayoutEntryVirtual("ApplyStyleSettings", 1);
     vo::CallVirtual<void(GUIStyle_o*)>(entry, s_Method, style);
@@ -252,10 +260,11 @@ void GUILayoutEntryApplyStyleSettings(GUILayoutEntry_o* entry, GUIStyle_o* style
 
 void GUILayoutEntryApplyOptions(GUILayoutEntry_o* entry, GUILayoutOptionArray* options)
 {
-    static vo::ClassInfo* const s_Group = GUILayoutGroup_o::vo_Class();
-    if (GUILayoutEntryIsPlain(entry))
+    static const GUILayoutBuiltinClasses s_Builtin;
+    vo::ClassInfo* const klass = vo::NullCheck(entry)->klass;
+    if (klass == s_Builtin.entry)
         return entry->ApplyOptions(options);
-    if (entry->klass == s_Group)
+    if (klass == s_Builtin.group)
         return static_cast<GUILayoutGroup_o*>(entry)->ApplyOptions(options);
     static const vo::MethodInfo* s_Method = GUILayoutEntryVirtual("ApplyOptions", 1);
     vo::CallVirtual<void(GUILayoutOptionArray*)>(entry, s_Method, options);
