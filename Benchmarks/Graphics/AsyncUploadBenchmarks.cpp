@@ -130,6 +130,8 @@ void RequiredUploadSteps(GfxDeviceNull& device, int fd, int count, int side, uin
 {
     uint8_t* ring = static_cast<uint8_t*>(MemoryAllocate(static_cast<size_t>(ringCapacity), 16, kMemTexture,
                                                           kAllocateOptionNone, __FILE__, __LINE__));
+    if (ring == nullptr)
+        return;
     uint64_t at = 0;
     for (int i = 0; i < count; ++i)
     {
