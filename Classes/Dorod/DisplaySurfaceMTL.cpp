@@ -18,6 +18,10 @@
 namespace
 {
 const DorodMetalPixelBufferHooks* g_MetalPixelBufferHooks = nullptr;
+// The last request taken at a smaller size and its record: logged once
+// however often it is made again (until that record goes).
+const DorodDisplaySurfaceMTL* g_MetalClampedRecord = nullptr;
+int32_t g_MetalClampedRequest[2] = {0, 0};
 
 const uint32_t kMetalColorUsage = mtl::kTextureUsageShaderRead | mtl::kTextureUsageRenderTarget;
 const uint32_t kMetalDepthUsage = mtl::kTextureUsageRenderTarget;
@@ -112,6 +116,8 @@ void DorodReleaseDisplaySurfaceMTL(DorodDisplaySurfaceMTL* surface)
     if (surface == nullptr)
         return;
     DorodTrackMetalDisplayRecord(surface, false);
+    if (g_MetalClampedRecord == surface)
+        g_MetalClampedRecord = nullptr;
     DestroyDisplaySurfaceMTL(*surface);
     ClearMetalDisplayRef(surface->drawable);
     ClearMetalDisplayRef(surface->systemColorRB);
@@ -337,7 +343,16 @@ DorodSurfaceRebuild DorodRecreateSurfaceMTL(DorodDisplaySurfaceMTL& surface, flo
     const auto within = [largest](int32_t side) { return side > largest && largest > 0 ? largest : side; };
     const int32_t requestedWidth = within(params.renderW);
     const int32_t requestedHeight = within(params.renderH);
-    if (requestedWidth != params.renderW || requestedHeight != params.renderH)
+    const bool clamped = requestedWidth != params.renderW || requestedHeight != params.renderH;
+    const bool sameRequest = g_MetalClampedRecord == &surface && g_MetalClampedRequest[0] == params.renderW &&
+                             g_MetalClampedRequest[1] == params.renderH;
+    if (clamped)
+    {
+        g_MetalClampedRecord = &surface;
+        g_MetalClampedRequest[0] = params.renderW;
+        g_MetalClampedRequest[1] = params.renderH;
+    }
+    if (clamped && !sameRequest)
         LogMetalDisplayError(Format("The rendering size %d x %d is larger than the device allows; it renders at %d x %d",
                                     params.renderW, params.renderH, requestedWidth, requestedHeight),
                              __LINE__);

@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalTextures.h"
 #include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
+#include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -356,6 +357,18 @@ TEST_F(DisplaySurfaceMTLTest, ARecreationRebuildsWhatItsInputsChanged)
         StartFrameRenderingMTL(*m_Surface);
     }
     EndFrameRenderingMTL(*m_Surface);
+}
+
+// A requested side above the device's largest texture side is taken at
+// that side, logged once for the same request.
+TEST_F(DisplaySurfaceMTLTest, AHugeRequestIsTakenAtTheLargestSideAndLoggedOnce)
+{
+    LogCapture log;
+    for (int i = 0; i < 2; ++i)
+        DorodRecreateSurfaceMTL(*m_Surface, 64.0f, 48.0f, MetalParams(0, 1 << 30, 24));
+    EXPECT_EQ(m_Surface->targetWidth, mtl::GetMetalProfile().maxTextureSize);
+    EXPECT_EQ(m_Surface->targetHeight, 24u);
+    EXPECT_EQ(log.Count(), 1u);
 }
 
 // A frame start without proxies (the system surface never made) sends the
