@@ -359,6 +359,87 @@ TEST_F(DisplaySurfaceMTLTest, ARecreationRebuildsWhatItsInputsChanged)
     EndFrameRenderingMTL(*m_Surface);
 }
 
+// A stand-in CoreVideo layer: a cache (or none), a pixel buffer and a
+// texture over a Metal texture of the asked size, and what was released.
+struct FakePixelBuffers
+{
+    bool cacheFails = false;
+    int released = 0;
+    mtl::Ref<mtl::Texture> texture;
+    int objects[3] = {};
+};
+FakePixelBuffers g_FakePixelBuffers;
+
+void* FakeCreateCache()
+{
+    return g_FakePixelBuffers.cacheFails ? nullptr : &g_FakePixelBuffers.objects[0];
+}
+
+void* FakeCreateReadableTarget(void*, int width, int height, void** pixelBuffer)
+{
+    mtl::TextureDescriptor descriptor;
+    descriptor.pixelFormat = mtl::kPixelFormatBGRA8Unorm;
+    descriptor.width = static_cast<uint32_t>(width);
+    descriptor.height = static_cast<uint32_t>(height);
+    g_FakePixelBuffers.texture = DorodGetMetalDevice()->NewTexture(&descriptor);
+    *pixelBuffer = &g_FakePixelBuffers.objects[1];
+    return &g_FakePixelBuffers.objects[2];
+}
+
+mtl::Texture* FakeMetalTextureOf(void*)
+{
+    return g_FakePixelBuffers.texture.Get();
+}
+
+void FakeRelease(void*)
+{
+    ++g_FakePixelBuffers.released;
+}
+
+// With the pixel-buffer option the target comes from the CoreVideo layer
+// even at the native size; a cache that cannot be made leaves an ordinary
+// texture; switching the option off releases the three objects and leaves
+// no target behind. Releasing the record gives back every texture.
+TEST_F(DisplaySurfaceMTLTest, ThePixelBufferOptionPutsTheTargetInAPixelBuffer)
+{
+    static const DorodMetalPixelBufferHooks hooks = {&FakeCreateCache, &FakeCreateReadableTarget,
+                                                     &FakeMetalTextureOf, &FakeRelease};
+    SetDorodMetalPixelBufferHooks(&hooks);
+    mtl::Device* device = DorodGetMetalDevice();
+    const uint64_t texturesBefore = device->LiveTextureCount();
+    RenderingSurfaceParams withBuffer = MetalParams(0, 0, 0);
+    withBuffer.useCVPixelBuffer = 1;
+
+    g_FakePixelBuffers = FakePixelBuffers();
+    DorodRecreateSurfaceMTL(*m_Surface, 64.0f, 48.0f, withBuffer);
+    ASSERT_NE(m_Surface->cvTextureCache, nullptr);
+    ASSERT_NE(m_Surface->cvPixelBuffer, nullptr);
+    ASSERT_NE(m_Surface->cvTextureCacheTexture, nullptr);
+    EXPECT_EQ(m_Surface->targetColorRT, g_FakePixelBuffers.texture.Get());
+    EXPECT_EQ(m_Surface->targetColorRT->GetLabel(), "targetColorRT");
+    EXPECT_EQ(MetalRecordOf(m_Surface->dorodColorBuffer)->mainTexture, m_Surface->targetColorRT);
+
+    DorodRecreateSurfaceMTL(*m_Surface, 64.0f, 48.0f, MetalParams(0, 0, 0));
+    EXPECT_EQ(g_FakePixelBuffers.released, 3);
+    EXPECT_EQ(m_Surface->cvTextureCache, nullptr);
+    EXPECT_EQ(m_Surface->cvPixelBuffer, nullptr);
+    EXPECT_EQ(m_Surface->cvTextureCacheTexture, nullptr);
+    EXPECT_EQ(m_Surface->targetColorRT, nullptr);
+    EXPECT_EQ(MetalRecordOf(m_Surface->dorodColorBuffer)->mainTexture, nullptr);
+
+    g_FakePixelBuffers.cacheFails = true;
+    DorodRecreateSurfaceMTL(*m_Surface, 64.0f, 48.0f, withBuffer);
+    EXPECT_EQ(m_Surface->cvTextureCache, nullptr);
+    ASSERT_NE(m_Surface->targetColorRT, nullptr);
+    EXPECT_EQ(m_Surface->targetColorRT->Width(), 64u);
+    SetDorodMetalPixelBufferHooks(nullptr);
+
+    DorodReleaseDisplaySurfaceMTL(m_Surface);
+    m_Surface = nullptr;
+    g_FakePixelBuffers.texture = nullptr;
+    EXPECT_EQ(device->LiveTextureCount(), texturesBefore);
+}
+
 // A requested side above the device's largest texture side is taken at
 // that side, logged once for the same request.
 TEST_F(DisplaySurfaceMTLTest, AHugeRequestIsTakenAtTheLargestSideAndLoggedOnce)
