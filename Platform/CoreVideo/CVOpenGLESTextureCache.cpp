@@ -135,7 +135,7 @@ CVOpenGLESTexture::~CVOpenGLESTexture()
     if (cache != nullptr)
     {
         if (name != 0)
-            cache->released.push_back({name, width, height});
+            cache->released.push_back({name, width, height, bgraStorage});
         CFRelease(cache);
     }
 }
@@ -182,11 +182,13 @@ CVReturn CVOpenGLESTextureCacheCreateTextureFromImage(CVOpenGLESTextureCacheRef 
     for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i)
     {
     }
+    const bool bgraStorage = cache->bgraUploads && !image->attributes.ioSurfaceProperties;
     GLuint name = 0;
     bool reused = false;
     for (size_t i = 0; i < cache->spares.size(); ++i)
     {
-        if (cache->spares[i].width == image->width && cache->spares[i].height == image->height)
+        if (cache->spares[i].width == image->width && cache->spares[i].height == image->height &&
+            cache->spares[i].bgraStorage == bgraStorage)
         {
             name = cache->spares[i].name;
             cache->spares.erase(cache->spares.begin() + static_cast<std::ptrdiff_t>(i));
@@ -197,7 +199,7 @@ CVReturn CVOpenGLESTextureCacheCreateTextureFromImage(CVOpenGLESTextureCacheRef 
     if (!reused)
         glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
-    CVGLESUploadRows(*image, cache->bgraUploads, reused);
+    CVGLESUploadRows(*image, bgraStorage, reused);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     if (glGetError() != GL_NO_ERROR)
     {
@@ -216,7 +218,8 @@ CVReturn CVOpenGLESTextureCacheCreateTextureFromImage(CVOpenGLESTextureCacheRef 
     texture->name = name;
     texture->width = image->width;
     texture->height = image->height;
-    texture->mirror = std::make_shared<CVGLESTextureMirror>(name, cache->bgraUploads, cache->es3);
+    texture->bgraStorage = bgraStorage;
+    texture->mirror = std::make_shared<CVGLESTextureMirror>(name, bgraStorage, cache->es3);
     image->mirror = texture->mirror;
     *out = texture;
     return kCVReturnSuccess;

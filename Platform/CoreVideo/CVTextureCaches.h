@@ -28,6 +28,7 @@ struct CVGLESCachedName
     uint32_t name;
     uint32_t width;
     uint32_t height;
+    bool bgraStorage;
 };
 
 struct CVOpenGLESTextureCache : CVObject
@@ -57,6 +58,7 @@ struct CVOpenGLESTexture : CVObject
     uint32_t name = 0;
     uint32_t width = 0;
     uint32_t height = 0;
+    bool bgraStorage = false;
     std::shared_ptr<CVPixelBufferMirror> mirror;
 };
 
@@ -76,7 +78,10 @@ using CVMetalTextureRef = CVMetalTexture*;
 CVReturn CVOpenGLESTextureCacheCreate(EAGLContext* context, CVOpenGLESTextureCacheRef* out);
 // GL_TEXTURE_2D only, plane 0, type GL_UNSIGNED_BYTE, format GL_BGRA_EXT or
 // GL_RGBA, width and height equal to the buffer's; the buffer must hold its
-// rows. The texture is linked to the buffer until it goes.
+// rows. The texture is linked to the buffer until it goes. An IOSurface-backed
+// buffer (one that may be drawn into) gets RGBA8 storage, which a render
+// target and a multisample resolve need; any other buffer the driver's BGRA
+// storage where it has one (the fastest upload).
 CVReturn CVOpenGLESTextureCacheCreateTextureFromImage(CVOpenGLESTextureCacheRef cache, CVImageBufferRef image, uint32_t target,
                                                       int32_t internalFormat, int32_t width, int32_t height, uint32_t format,
                                                       uint32_t type, size_t planeIndex, CVOpenGLESTextureRef* out);
