@@ -4,6 +4,7 @@
 
 #include "Classes/Dorod/CVTextureCache.h"
 #include "Platform/CoreVideo/CoreVideo.h"
+#include "Platform/Metal/MetalShell.h"
 
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/EAGL/EAGLDrawable.h"
@@ -158,6 +159,8 @@ TEST_F(DisplaySurfaceGLESTest, TheRecordHoldsTheBuffersItsInputsAskFor)
 
         EXPECT_EQ(m_Surface->targetFB != 0, c.target);
         EXPECT_EQ(m_Surface->targetColorRT != 0, c.target);
+        EXPECT_EQ(m_Surface->cvTextureCache != nullptr, c.params.useCVPixelBuffer != 0);
+        EXPECT_EQ(m_Surface->cvPixelBuffer != nullptr, c.params.useCVPixelBuffer != 0);
         if (c.target)
         {
             EXPECT_EQ(FramebufferAttachment(m_Surface->targetFB, GL_COLOR_ATTACHMENT0,
@@ -1127,4 +1130,59 @@ TEST(MainDisplayGLESTest, TheRenderHooksFrameEachRebuildAndTheirSampleCountIsMad
     UninstallHeadlessGLES();
     SetHeadlessGLESDisplayBuilder(nullptr);
     GetGraphicsCaps() = savedCaps;
+}
+
+// The CoreVideo functions follow the selected API: on Metal the cache is the
+// shell device's and a readable target is an MTLTexture over the pixel
+// buffer's own bytes; each getter refuses the other API with its assertion,
+// and a cache without a device prints the error.
+TEST(CVTextureCacheFunctions, MetalTargetsShareThePixelBufferAndTheGettersCheckTheAPI)
+{
+    mtl::MetalProfile profile;
+    profile.hasDevice = true;
+    mtl::SetMetalProfile(profile);
+    DorodResetMetalShellForTests();
+    SetSelectedRenderingAPI(4);
+    g_SurfaceFailures.clear();
+    const HeadlessAssertionHandler previous = SetHeadlessAssertionHandler(&RecordSurfaceFailure);
+
+    void* cache = CreateCVTextureCache();
+    ASSERT_NE(cache, nullptr);
+    void* pixelBuffer = nullptr;
+    void* texture = CreateReadableRTFromCVTextureCache(cache, 8, 5, &pixelBuffer);
+    ASSERT_NE(texture, nullptr);
+    ASSERT_NE(pixelBuffer, nullptr);
+    mtl::Texture* metal = GetMetalTextureFromCVTextureCache(texture);
+    ASSERT_NE(metal, nullptr);
+    EXPECT_EQ(metal->GetPixelFormat(), mtl::kPixelFormatBGRA8Unorm);
+    EXPECT_EQ(metal->Width(), 8u);
+    EXPECT_EQ(metal->Height(), 5u);
+    EXPECT_NE(metal->Usage() & mtl::kTextureUsageRenderTarget, 0u);
+    EXPECT_EQ(GetTextureFromCVTextureCache(texture), reinterpret_cast<uintptr_t>(metal));
+    auto* buffer = static_cast<cv::CVPixelBufferRef>(static_cast<cv::CVObject*>(pixelBuffer));
+    EXPECT_TRUE(buffer->attributes.metalCompatibility && buffer->attributes.ioSurfaceProperties);
+    EXPECT_FALSE(buffer->attributes.openGLESCompatibility);
+    metal->LevelBytes(0, 0)[4 * 8 * 4 + 3] = 17;
+    cv::CVPixelBufferLockBaseAddress(buffer, cv::kCVPixelBufferLock_ReadOnly);
+    EXPECT_EQ(static_cast<uint8_t*>(cv::CVPixelBufferGetBaseAddress(buffer))[4 * 8 * 4 + 3], 17);
+    cv::CVPixelBufferUnlockBaseAddress(buffer, cv::kCVPixelBufferLock_ReadOnly);
+    FlushCVTextureCache(cache);
+    EXPECT_EQ(GetGLTextureFromCVTextureCache(texture), 0u);
+    EXPECT_EQ(g_SurfaceFailures, std::vector<std::string>{"DorodSelectedRenderingAPI() != apiMetal"});
+    ReleaseCVObject(texture);
+    ReleaseCVObject(pixelBuffer);
+    ReleaseCVObject(cache);
+
+    mtl::SetMetalProfile(mtl::MetalProfile());
+    DorodResetMetalShellForTests();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(CreateCVTextureCache(), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error at CVOpenGLESTextureCacheCreate: -6661\n");
+
+    SetSelectedRenderingAPI(3);
+    g_SurfaceFailures.clear();
+    EXPECT_EQ(GetMetalTextureFromCVTextureCache(nullptr), nullptr);
+    EXPECT_EQ(g_SurfaceFailures, std::vector<std::string>{"DorodSelectedRenderingAPI() == apiMetal"});
+    SetHeadlessAssertionHandler(previous);
+    SetSelectedRenderingAPI(0);
 }
