@@ -259,8 +259,14 @@ TEST_F(DisplaySurfaceGLESTest, DepthAndPixelBufferChangesRebuildWhatWrapsThem)
 // With the pixel-buffer option the target is a readable render target: a
 // frame drawn into it (with and without MSAA, resolved) is in the pixel
 // buffer once its base address is locked, the same as glReadPixels of it.
-TEST_F(DisplaySurfaceGLESTest, AFrameDrawnIntoThePixelBufferTargetIsReadBackByTheLock)
+GLuint SurfaceRenderedInto(const DorodDisplaySurfaceGLES& surface)
 {
+    return surface.msaaFB != 0 ? surface.msaaFB : surface.targetFB != 0 ? surface.targetFB : surface.systemFB;
+}
+
+void CheckPixelBufferReadBack(DorodDisplaySurfaceGLES* surface)
+{
+    DorodDisplaySurfaceGLES* m_Surface = surface;
     for (int samples : {0, 4})
     {
         SCOPED_TRACE(samples);
@@ -268,7 +274,7 @@ TEST_F(DisplaySurfaceGLESTest, AFrameDrawnIntoThePixelBufferTargetIsReadBackByTh
         ASSERT_NE(m_Surface->cvPixelBuffer, nullptr);
         ASSERT_NE(m_Surface->targetFB, 0u);
         // Blue everywhere, a red quad at (5, 6) of 12 x 7.
-        glBindFramebuffer(GL_FRAMEBUFFER, RenderedInto());
+        glBindFramebuffer(GL_FRAMEBUFFER, SurfaceRenderedInto(*m_Surface));
         glViewport(0, 0, 40, 30);
         glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -292,7 +298,14 @@ TEST_F(DisplaySurfaceGLESTest, AFrameDrawnIntoThePixelBufferTargetIsReadBackByTh
         ASSERT_EQ(cv::CVPixelBufferGetWidth(buffer), 40u);
         ASSERT_EQ(cv::CVPixelBufferGetHeight(buffer), 30u);
         EXPECT_EQ(buffer->attributes.openGLESCompatibility && buffer->attributes.ioSurfaceProperties, true);
+        // The lock reads through a framebuffer of its own and leaves the
+        // bound one as it was.
+        glBindFramebuffer(GL_FRAMEBUFFER, m_Surface->systemFB);
         ASSERT_EQ(cv::CVPixelBufferLockBaseAddress(buffer, cv::kCVPixelBufferLock_ReadOnly), cv::kCVReturnSuccess);
+        GLint bound = -1;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        EXPECT_EQ(bound, static_cast<GLint>(m_Surface->systemFB));
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         const auto* bgra = static_cast<const uint8_t*>(cv::CVPixelBufferGetBaseAddress(buffer));
         const size_t pitch = cv::CVPixelBufferGetBytesPerRow(buffer);
         int mismatches = 0;
@@ -310,6 +323,11 @@ TEST_F(DisplaySurfaceGLESTest, AFrameDrawnIntoThePixelBufferTargetIsReadBackByTh
         EXPECT_EQ((std::vector<int>{outside[0], outside[1], outside[2]}), (std::vector<int>{255, 0, 0}));
         cv::CVPixelBufferUnlockBaseAddress(buffer, cv::kCVPixelBufferLock_ReadOnly);
     }
+}
+
+TEST_F(DisplaySurfaceGLESTest, AFrameDrawnIntoThePixelBufferTargetIsReadBackByTheLock)
+{
+    CheckPixelBufferReadBack(m_Surface);
 }
 
 // A cache, pixel buffer or texture that cannot be made prints the CoreVideo
@@ -376,6 +394,12 @@ protected:
 
 // Mesa's OpenGL ES 2 context has no "GL_APPLE_framebuffer_multisample": the
 // record stores no samples whatever was asked for, and still renders.
+// On OpenGL ES 2 (one framebuffer binding, no MSAA on Mesa) as well.
+TEST_F(DisplaySurfaceGLES2Test, AFrameDrawnIntoThePixelBufferTargetIsReadBackByTheLock)
+{
+    CheckPixelBufferReadBack(m_Surface);
+}
+
 TEST_F(DisplaySurfaceGLES2Test, WithoutTheMultisampleExtensionNoSamplesAreStored)
 {
     EXPECT_FALSE(DorodGetRenderingFlags().msaaSupported);
