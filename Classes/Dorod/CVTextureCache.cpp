@@ -21,7 +21,9 @@ bool CVSelectedAPIIsMetal()
     return GetSelectedRenderingAPI() == kCVApiMetal;
 }
 
-// Every handle given out is a cv::CVObject turned into void* from that type.
+// Every handle given out is a cv::CVObject turned into void* from that type;
+// the kinds are told apart by dynamic_cast, so a handle of the wrong kind (a
+// cache of the other API) is refused rather than misread.
 cv::CVObject* CVObjectFromHandle(void* handle)
 {
     return static_cast<cv::CVObject*>(handle);
@@ -69,14 +71,14 @@ void FlushCVTextureCache(void* cache)
     if (cache == nullptr)
         return;
     if (CVSelectedAPIIsMetal())
-        cv::CVMetalTextureCacheFlush(static_cast<cv::CVMetalTextureCache*>(CVObjectFromHandle(cache)), 0);
+        cv::CVMetalTextureCacheFlush(dynamic_cast<cv::CVMetalTextureCache*>(CVObjectFromHandle(cache)), 0);
     else
-        cv::CVOpenGLESTextureCacheFlush(static_cast<cv::CVOpenGLESTextureCache*>(CVObjectFromHandle(cache)), 0);
+        cv::CVOpenGLESTextureCacheFlush(dynamic_cast<cv::CVOpenGLESTextureCache*>(CVObjectFromHandle(cache)), 0);
 }
 
 void* CreateTextureFromCVTextureCache(void* cache, void* image, size_t width, size_t height)
 {
-    auto* buffer = image != nullptr ? static_cast<cv::CVPixelBuffer*>(CVObjectFromHandle(image)) : nullptr;
+    auto* buffer = image != nullptr ? dynamic_cast<cv::CVPixelBuffer*>(CVObjectFromHandle(image)) : nullptr;
     cv::CVReturn status = cv::kCVReturnSuccess;
     cv::CVObject* texture = nullptr;
     if (cache == nullptr)
@@ -84,7 +86,7 @@ void* CreateTextureFromCVTextureCache(void* cache, void* image, size_t width, si
     else if (CVSelectedAPIIsMetal())
     {
         cv::CVMetalTextureRef metal = nullptr;
-        status = cv::CVMetalTextureCacheCreateTextureFromImage(static_cast<cv::CVMetalTextureCache*>(CVObjectFromHandle(cache)),
+        status = cv::CVMetalTextureCacheCreateTextureFromImage(dynamic_cast<cv::CVMetalTextureCache*>(CVObjectFromHandle(cache)),
                                                                buffer, 80, width, height, 0, &metal);
         texture = metal;
     }
@@ -94,7 +96,7 @@ void* CreateTextureFromCVTextureCache(void* cache, void* image, size_t width, si
         const int32_t w = width <= 0x7fffffffu ? static_cast<int32_t>(width) : -1;
         const int32_t h = height <= 0x7fffffffu ? static_cast<int32_t>(height) : -1;
         status = cv::CVOpenGLESTextureCacheCreateTextureFromImage(
-            static_cast<cv::CVOpenGLESTextureCache*>(CVObjectFromHandle(cache)), buffer, GL_TEXTURE_2D, GL_RGBA, w, h,
+            dynamic_cast<cv::CVOpenGLESTextureCache*>(CVObjectFromHandle(cache)), buffer, GL_TEXTURE_2D, GL_RGBA, w, h,
             GL_BGRA_EXT, GL_UNSIGNED_BYTE, 0, &gles);
         texture = gles;
     }
@@ -115,7 +117,7 @@ unsigned GetGLTextureFromCVTextureCache(void* texture)
     }
     if (texture == nullptr)
         return 0;
-    return cv::CVOpenGLESTextureGetName(static_cast<cv::CVOpenGLESTexture*>(CVObjectFromHandle(texture)));
+    return cv::CVOpenGLESTextureGetName(dynamic_cast<cv::CVOpenGLESTexture*>(CVObjectFromHandle(texture)));
 }
 
 mtl::Texture* GetMetalTextureFromCVTextureCache(void* texture)
@@ -127,7 +129,7 @@ mtl::Texture* GetMetalTextureFromCVTextureCache(void* texture)
     }
     if (texture == nullptr)
         return nullptr;
-    return cv::CVMetalTextureGetTexture(static_cast<cv::CVMetalTexture*>(CVObjectFromHandle(texture)));
+    return cv::CVMetalTextureGetTexture(dynamic_cast<cv::CVMetalTexture*>(CVObjectFromHandle(texture)));
 }
 
 uintptr_t GetTextureFromCVTextureCache(void* texture)

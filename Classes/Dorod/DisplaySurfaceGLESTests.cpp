@@ -1191,6 +1191,10 @@ TEST(CVTextureCacheFunctions, MetalTargetsShareThePixelBufferAndTheGettersCheckT
     EXPECT_EQ(static_cast<uint8_t*>(cv::CVPixelBufferGetBaseAddress(buffer))[4 * 8 * 4 + 3], 17);
     cv::CVPixelBufferUnlockBaseAddress(buffer, cv::kCVPixelBufferLock_ReadOnly);
     FlushCVTextureCache(cache);
+    // A handle of another kind in place of the pixel buffer is refused.
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(CreateTextureFromCVTextureCache(cache, texture, 8, 5), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error at CVOpenGLESTextureCacheCreateTextureFromImage: -6661\n");
     EXPECT_EQ(GetGLTextureFromCVTextureCache(texture), 0u);
     EXPECT_EQ(g_SurfaceFailures, std::vector<std::string>{"DorodSelectedRenderingAPI() != apiMetal"});
     ReleaseCVObject(texture);
