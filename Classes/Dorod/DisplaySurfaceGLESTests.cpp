@@ -1213,4 +1213,7 @@ TEST(CVTextureCacheFunctions, MetalTargetsShareThePixelBufferAndTheGettersCheckT
     EXPECT_EQ(g_SurfaceFailures, std::vector<std::string>{"DorodSelectedRenderingAPI() == apiMetal"});
     SetHeadlessAssertionHandler(previous);
     SetSelectedRenderingAPI(0);
+    // The shell remembered that no device answered: forget it, so that later
+    // tests find the Metal shell as this one did.
+    DorodResetMetalShellForTests();
 }
