@@ -199,13 +199,18 @@ public:
     bool ok() const { return m_Ok; }
 
     // The id, then the payload; the cursor goes back to the stream at the end.
+    // The fields run on a copy of this writer whose address never leaves
+    // here, so the compiler keeps its cursor in registers (this writer
+    // itself could lie anywhere, the ring included).
     template <class Payload>
     __attribute__((flatten)) bool Write(uint32_t id, Payload& payload)
     {
-        Load();
-        u32(id);
-        payload.Transfer(*this);
-        m_Stream.SetWritePosition(m_Position);
+        CmdCommandWriter local(m_Stream);
+        local.Load();
+        local.u32(id);
+        payload.Transfer(local);
+        m_Stream.SetWritePosition(local.m_Position);
+        m_Ok = local.m_Ok;
         return m_Ok;
     }
 
