@@ -5,6 +5,8 @@
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/EAGL/EAGLDrawable.h"
 #include "Platform/HeadlessApplication/HeadlessRunLoop.h"
+#include "Platform/Metal/Metal.h"
+#include "Platform/Metal/MetalShell.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -201,7 +203,9 @@ void InitRenderingMTL()
 {
     DorodRenderingFlags flags;
     flags.msaaSupported = true;
-    flags.metalTextureUsage = true;
+    const mtl::Bundle* bundle = DorodGetMetalBundle();
+    flags.metalTextureUsage =
+        bundle != nullptr && mtl::ClassHasProperty(bundle->ClassNamed(mtl::TextureDescriptor::kClassName), "usage");
     g_DisplayRenderingFlags = flags;
 }
 
