@@ -136,8 +136,9 @@ TextMeshGenerator* TextMeshGenerator::Get(const uint16_t* text, int32_t length, 
     const InstanceID fontID = font->GetInstanceID();
     const uint64_t key = TextMeshKey(text, length, fontID, settings);
     TextMeshGenerator* found = nullptr;
-    const auto range = TextMeshCache().equal_range(key);
-    for (auto it = range.first; it != range.second; ++it)
+    // Entries of one key lie next to each other: walk from the first.
+    TextMeshCacheMap& cache = TextMeshCache();
+    for (auto it = cache.find(key); it != cache.end() && it->first == key; ++it)
         if (it->second->Matches(text, length, fontID, settings) &&
             (found == nullptr || it->second->m_Sequence < found->m_Sequence))
             found = it->second;
@@ -155,7 +156,7 @@ TextMeshGenerator* TextMeshGenerator::Get(const uint16_t* text, int32_t length, 
     entry->Generate(*font);
     entry->m_LastUsed = frame;
     entry->m_Sequence = s_TextMeshSequence++;
-    TextMeshCache().emplace(key, entry);
+    cache.emplace(key, entry);
     return entry;
 }
 
