@@ -1,8 +1,8 @@
 // Device commands written into a 8 MiB ring while a plain reader thread
-// drains it with CmdReader: 4-byte state commands, and a world matrix with a
-// cached draw (through one long-lived writer, and a writer a command as the
-// device client writes), against plain stores of the same bytes into a flat
-// buffer.
+// drains it with CmdReader: 4-byte state commands and a world matrix with a
+// cached draw, each through one long-lived writer and through a writer a
+// command as the device client writes, against plain stores of the same
+// bytes into a flat buffer.
 // Counters: engine_ns and baseline_ns per command, ratio = engine / baseline.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Runtime/GfxDevice/threaded/CommandStream.h"
@@ -64,7 +64,9 @@ struct FlatBuffer
     }
 };
 
-void BM_StateCommands(benchmark::State& state)
+// perCommand: each command through a CmdCommandWriter of its own, as the
+// device client writes them.
+void StateCommands(benchmark::State& state, bool perCommand)
 {
     RingWithReader ring;
     FlatBuffer flat;
@@ -72,7 +74,13 @@ void BM_StateCommands(benchmark::State& state)
         state, kCommandsPerRound,
         [&] {
             for (int i = 0; i < kCommandsPerRound; ++i)
-                ring.writer.WriteId(i & 1 ? kGfxCmd_BeginFrame : kGfxCmd_DisableScissor);
+            {
+                const uint32_t id = i & 1 ? kGfxCmd_BeginFrame : kGfxCmd_DisableScissor;
+                if (perCommand)
+                    CmdCommandWriter(ring.ring).WriteId(id);
+                else
+                    ring.writer.WriteId(id);
+            }
             ring.writer.Publish();
         },
         [&] {
@@ -84,7 +92,16 @@ void BM_StateCommands(benchmark::State& state)
             benchmark::DoNotOptimize(flat.bytes.data());
         });
 }
+void BM_StateCommands(benchmark::State& state)
+{
+    StateCommands(state, false);
+}
+void BM_StateCommandsPerCommand(benchmark::State& state)
+{
+    StateCommands(state, true);
+}
 BENCHMARK(BM_StateCommands);
+BENCHMARK(BM_StateCommandsPerCommand);
 
 // perCommand: each command through a CmdCommandWriter of its own, as the
 // device client writes them.

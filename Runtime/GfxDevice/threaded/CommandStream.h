@@ -213,6 +213,16 @@ public:
         m_Ok = local.m_Ok;
         return m_Ok;
     }
+    // A command that is its id alone (the state commands).
+    __attribute__((always_inline)) bool WriteId(uint32_t id)
+    {
+        CmdCommandWriter local(m_Stream);
+        local.Load();
+        local.u32(id);
+        m_Stream.SetWritePosition(local.m_Position);
+        m_Ok = local.m_Ok;
+        return m_Ok;
+    }
 
     __attribute__((always_inline)) void i32(int32_t& v) { Put(&v, 4); }
     __attribute__((always_inline)) void u32(uint32_t& v) { Put(&v, 4); }

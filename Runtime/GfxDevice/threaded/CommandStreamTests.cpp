@@ -758,6 +758,9 @@ TEST(GfxDeviceCommandTest, CommandWriterWritesThePlainWritersBytes)
                         CmdCommandWriter command(one);
                         EXPECT_TRUE(command.Write(id, copy)) << id;
                     });
+                    // The id alone, as the state commands go.
+                    EXPECT_TRUE(writer.WriteId(id));
+                    EXPECT_TRUE(CmdCommandWriter(one).WriteId(id));
                     ASSERT_EQ(one.GetWriteOffset(), plain.GetWriteOffset()) << id << " size " << size;
                     ASSERT_EQ(std::memcmp(one.GetBuffer() + from, plain.GetBuffer() + from, plain.GetWriteOffset() - from), 0)
                         << id << " size " << size;
@@ -795,6 +798,13 @@ TEST(GfxDeviceCommandTest, CommandWriterFailsOnceWhereThePlainWriterFails)
         LogCapture log;
         CmdCommandWriter writer(view);
         EXPECT_FALSE(writer.Write(kGfxCmd_SetWorldMatrix, matrix));
+        EXPECT_TRUE(log.Contains(LogType_Error, "a field could not be placed"));
+    }
+    {
+        LogCapture log;
+        CmdCommandWriter writer(view);
+        EXPECT_FALSE(writer.WriteId(kGfxCmd_BeginFrame));
+        EXPECT_FALSE(writer.ok());
         EXPECT_TRUE(log.Contains(LogType_Error, "a field could not be placed"));
     }
 }

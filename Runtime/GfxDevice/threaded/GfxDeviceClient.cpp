@@ -215,10 +215,11 @@ void GfxDeviceClient::WriteCommand(uint32_t id)
 {
     if (WorkerFailed())
         return;
-    CmdWriter writer(QueueFor(id));
+    ThreadedStreamBuffer& queue = QueueFor(id);
+    CmdCommandWriter writer(queue);
     writer.WriteId(id);
     if (GetGfxCommandMarks(id) & kGfxCommandPublish)
-        writer.Publish();
+        queue.PublishWrites();
 }
 
 template <uint32_t id, class Fill, class Direct>
