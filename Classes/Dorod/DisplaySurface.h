@@ -234,7 +234,8 @@ uint32_t DorodMetalColorFormat(bool wideColor, bool srgb);
 // Where the Metal kind's target colour goes into a CoreVideo pixel buffer
 // (the option useCVTextureCache): the cache, and a pixel buffer with its
 // texture at a size (the texture's MTLTexture the target). Null members: no
-// CoreVideo layer, so the target is an ordinary texture. Kept by pointer.
+// CoreVideo layer, so the target is an ordinary texture. Kept by pointer;
+// null (and the start) means the CoreVideo texture cache's own functions.
 struct DorodMetalPixelBufferHooks
 {
     void* (*createCache)() = nullptr;

@@ -3,6 +3,8 @@
 // themselves, and the frame cycle with its late drawable.
 #include "Classes/Dorod/DisplaySurface.h"
 
+#include "Classes/Dorod/CVTextureCache.h"
+#include "Platform/CoreVideo/CoreVideo.h"
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/Metal/Metal.h"
 #include "Platform/Metal/MetalShell.h"
@@ -11,6 +13,7 @@
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalTextures.h"
 #include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
@@ -442,6 +445,38 @@ TEST_F(DisplaySurfaceMTLTest, ThePixelBufferOptionPutsTheTargetInAPixelBuffer)
 
 // A requested side above the device's largest texture side is taken at
 // that side, logged once for the same request.
+// Without a seam of its own the option goes through the CoreVideo texture
+// cache on the shell's device: the target is the MTLTexture over the pixel
+// buffer's bytes, and switching the option off gives every texture back.
+TEST_F(DisplaySurfaceMTLTest, ThePixelBufferOptionUsesTheCoreVideoCache)
+{
+    SetSelectedRenderingAPI(4);
+    mtl::Device* device = DorodGetMetalDevice();
+    const uint64_t texturesBefore = device->LiveTextureCount();
+    RenderingSurfaceParams withBuffer = MetalParams(0, 0, 0);
+    withBuffer.useCVPixelBuffer = 1;
+    DorodRecreateSurfaceMTL(*m_Surface, 64.0f, 48.0f, withBuffer);
+    ASSERT_NE(m_Surface->cvTextureCache, nullptr);
+    ASSERT_NE(m_Surface->cvPixelBuffer, nullptr);
+    ASSERT_NE(m_Surface->targetColorRT, nullptr);
+    EXPECT_EQ(m_Surface->targetColorRT, GetMetalTextureFromCVTextureCache(m_Surface->cvTextureCacheTexture));
+    EXPECT_EQ(m_Surface->targetColorRT->Width(), 64u);
+    EXPECT_EQ(m_Surface->targetColorRT->Height(), 48u);
+    m_Surface->targetColorRT->LevelBytes(0, 0)[3] = 29;
+    auto* buffer = static_cast<cv::CVPixelBufferRef>(static_cast<cv::CVObject*>(m_Surface->cvPixelBuffer));
+    cv::CVPixelBufferLockBaseAddress(buffer, cv::kCVPixelBufferLock_ReadOnly);
+    EXPECT_EQ(static_cast<uint8_t*>(cv::CVPixelBufferGetBaseAddress(buffer))[3], 29);
+    cv::CVPixelBufferUnlockBaseAddress(buffer, cv::kCVPixelBufferLock_ReadOnly);
+
+    DorodRecreateSurfaceMTL(*m_Surface, 64.0f, 48.0f, MetalParams(0, 0, 0));
+    EXPECT_EQ(m_Surface->cvTextureCache, nullptr);
+    EXPECT_EQ(m_Surface->targetColorRT, nullptr);
+    SetSelectedRenderingAPI(0);
+    DorodReleaseDisplaySurfaceMTL(m_Surface);
+    m_Surface = nullptr;
+    EXPECT_EQ(device->LiveTextureCount(), texturesBefore);
+}
+
 TEST_F(DisplaySurfaceMTLTest, AHugeRequestIsTakenAtTheLargestSideAndLoggedOnce)
 {
     LogCapture log;
