@@ -17,6 +17,7 @@ struct RenderSurfaceBase;
 class EAGLContext;
 class Texture;
 struct HeadlessGLESDisplayBuilder;
+struct HeadlessMetalDisplayBuilder;
 class EAGLDrawableLayer;
 namespace mtl
 {
@@ -430,6 +431,19 @@ const DorodMainDisplayRenderHooks* DorodGetMainDisplayRenderHooks();
 // The engine surfaces of every display go, before the device does; the
 // displays' own buffers stay until the displays go.
 void DorodDestroyDisplaySurfaces();
+// What the main display is rebuilt with: the settings' MSAA count,
+// rendering size, colour space, Metal framebuffer-only and depth options.
+RenderingSurfaceParams DorodMainDisplayParamsFromSettings();
+// The main display's Metal record behind the headless display: the builder
+// the player installs (SetHeadlessMetalDisplayBuilder). Made when the device
+// starts at the screen's size; the settings' MSAA count and rendering size
+// only with "-metal-display-targets" (the recording layer does not draw the
+// final copy). Its frame cycle runs through the shell's display frame hooks.
+const HeadlessMetalDisplayBuilder& DorodMainDisplayMTLBuilder();
+DorodDisplaySurfaceMTL* DorodGetMainDisplaySurfaceMTL();
+// Releases the main display's Metal record (DorodDestroyDisplaySurfaces does
+// this too), borrowing the device from the render thread where it owns it.
+void DorodDestroyMainDisplayMTL();
 // Once the device exists: rebuilds the main display's record when the
 // settings now ask for another rendering size, MSAA count (where MSAA is
 // supported), depth option or colour setting, and hands the rebuilt pair to

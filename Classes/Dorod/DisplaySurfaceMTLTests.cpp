@@ -477,6 +477,36 @@ TEST_F(DisplaySurfaceMTLTest, ThePixelBufferOptionUsesTheCoreVideoCache)
     EXPECT_EQ(device->LiveTextureCount(), texturesBefore);
 }
 
+// The device's back buffer takes the record's engine pair each frame: the
+// copy holds its own reference to every texture it names, so the record's
+// textures outlive neither side and the copies do not pile up references.
+TEST_F(DisplaySurfaceMTLTest, TheBackBufferHoldsItsOwnReferencesToTheRecordsTextures)
+{
+    DorodRecreateSurfaceMTL(*m_Surface, 64.0f, 48.0f, MetalParams(4, 0, 0));
+    StartFrameRenderingMTL(*m_Surface);
+    mtl::Ref<mtl::Texture> multisampled = m_Surface->targetAAColorRT;
+    mtl::Ref<mtl::Texture> resolve = m_Surface->targetColorRT;
+    mtl::Ref<mtl::Texture> stencil = m_Surface->stencilRB;
+    ASSERT_TRUE(multisampled && resolve && stencil);
+    ASSERT_EQ(MetalRecordOf(m_Surface->dorodColorBuffer)->mainTexture, multisampled.Get());
+    const int32_t counts[3] = {multisampled->RetainCount(), resolve->RetainCount(), stencil->RetainCount()};
+    for (int frame = 0; frame < 3; ++frame)
+        m_Device->SetBackBufferColorDepthSurface(m_Surface->dorodColorBuffer, m_Surface->dorodDepthBuffer);
+    EXPECT_EQ(multisampled->RetainCount(), counts[0] + 1);
+    EXPECT_EQ(resolve->RetainCount(), counts[1] + 1);
+    EXPECT_EQ(stencil->RetainCount(), counts[2] + 1);
+
+    // Once the record is gone the copy still names live textures, and
+    // letting them go leaves only this test's references.
+    DorodReleaseDisplaySurfaceMTL(m_Surface);
+    m_Surface = nullptr;
+    ReleaseMetalSurfaceTextures(static_cast<RenderSurfaceMetal*>(m_Device->GetBackBufferColorSurface()));
+    ReleaseMetalSurfaceTextures(static_cast<RenderSurfaceMetal*>(m_Device->GetBackBufferDepthSurface()));
+    EXPECT_EQ(multisampled->RetainCount(), 1);
+    EXPECT_EQ(resolve->RetainCount(), 1);
+    EXPECT_EQ(stencil->RetainCount(), 1);
+}
+
 TEST_F(DisplaySurfaceMTLTest, AHugeRequestIsTakenAtTheLargestSideAndLoggedOnce)
 {
     LogCapture log;

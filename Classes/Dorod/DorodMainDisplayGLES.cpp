@@ -61,7 +61,9 @@ private:
     GfxDevice* m_Device;
 };
 
-RenderingSurfaceParams MainDisplayParamsFromSettings()
+} // namespace
+
+RenderingSurfaceParams DorodMainDisplayParamsFromSettings()
 {
     RenderingSurfaceParams params = {};
     params.msaaSampleCount = DorodGetDesiredMSAASampleCount(0);
@@ -75,6 +77,9 @@ RenderingSurfaceParams MainDisplayParamsFromSettings()
     params.disableDepthAndStencil = DorodGetDisableDepthAndStencilBuffers() ? 1 : 0;
     return params;
 }
+
+namespace
+{
 
 bool BuildMainDisplayGLES(EAGLContext* context, EAGLDrawableLayer* layer, int api, GLESDisplayFramebuffer& framebuffer)
 {
@@ -184,7 +189,7 @@ bool DorodBuildMainDisplayAtDeviceStart()
         return false;
     }
     MainDisplayDeviceWindow window;
-    RenderingSurfaceParams params = MainDisplayParamsFromSettings();
+    RenderingSurfaceParams params = DorodMainDisplayParamsFromSettings();
     MainDisplayBeforeRecreate(params);
     DorodRecreateSurfaceGLES(*surface, static_cast<float>(surface->systemWidth),
                              static_cast<float>(surface->systemHeight), params);
@@ -219,6 +224,7 @@ DorodDisplaySurfaceGLES* DorodGetMainDisplaySurfaceGLES()
 
 void DorodDestroyDisplaySurfaces()
 {
+    DorodDestroyMainDisplayMTL();
     if (g_OtherDisplaysHooks != nullptr && g_OtherDisplaysHooks->destroyEngineSurfaces != nullptr)
         g_OtherDisplaysHooks->destroyEngineSurfaces();
     if (g_MainDisplaySurface == nullptr)
@@ -233,7 +239,7 @@ bool DorodRecreateMainDisplaySurfaceIfNeeded()
     DorodDisplaySurfaceGLES* surface = g_MainDisplaySurface;
     if (surface == nullptr || surface->dorodColorBuffer == nullptr || GetGfxDevice() == nullptr)
         return false;
-    RenderingSurfaceParams params = MainDisplayParamsFromSettings();
+    RenderingSurfaceParams params = DorodMainDisplayParamsFromSettings();
     if (!MainDisplayDiffersFromSettings(*surface, params))
         return false;
     // A size beyond the device's largest is taken at that size, and the
