@@ -434,6 +434,9 @@ void DorodDestroyDisplaySurfaces();
 // What the main display is rebuilt with: the settings' MSAA count,
 // rendering size, colour space, Metal framebuffer-only and depth options.
 RenderingSurfaceParams DorodMainDisplayParamsFromSettings();
+// Whether a record differs from what params ask for (the MSAA count only
+// where MSAA is supported).
+bool DorodMainDisplayDiffersFromSettings(const DorodDisplaySurfaceBase& surface, const RenderingSurfaceParams& params);
 // The main display's Metal record behind the headless display: the builder
 // the player installs (SetHeadlessMetalDisplayBuilder). Made when the device
 // starts at the screen's size; the settings' MSAA count and rendering size
@@ -444,6 +447,11 @@ DorodDisplaySurfaceMTL* DorodGetMainDisplaySurfaceMTL();
 // Releases the main display's Metal record (DorodDestroyDisplaySurfaces does
 // this too), borrowing the device from the render thread where it owns it.
 void DorodDestroyMainDisplayMTL();
+// The Metal half of DorodRecreateMainDisplaySurfaceIfNeeded: on the main
+// thread between frames, holding the device, the record is rebuilt and its
+// fresh engine pair takes the frame's proxy; the device then takes the pair
+// by HeadlessMetalHandOverBackBuffer. True when it rebuilt.
+bool DorodRecreateMainDisplaySurfaceMTLIfNeeded();
 // Once the device exists: rebuilds the main display's record when the
 // settings now ask for another rendering size, MSAA count (where MSAA is
 // supported), depth option or colour setting, and hands the rebuilt pair to

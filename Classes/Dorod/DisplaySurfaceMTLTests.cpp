@@ -4,8 +4,10 @@
 #include "Classes/Dorod/DisplaySurface.h"
 
 #include "Classes/Dorod/CVTextureCache.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Platform/CoreVideo/CoreVideo.h"
 #include "Platform/EAGL/EAGLContext.h"
+#include "Platform/HeadlessApplication/HeadlessMetal.h"
 #include "Platform/Metal/Metal.h"
 #include "Platform/Metal/MetalShell.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
@@ -18,6 +20,7 @@
 #include "Runtime/GfxDevice/metal/MetalTextures.h"
 #include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Utilities/CommandLine.h"
 
 #include <gtest/gtest.h>
 
@@ -505,6 +508,46 @@ TEST_F(DisplaySurfaceMTLTest, TheBackBufferHoldsItsOwnReferencesToTheRecordsText
     EXPECT_EQ(multisampled->RetainCount(), 1);
     EXPECT_EQ(resolve->RetainCount(), 1);
     EXPECT_EQ(stencil->RetainCount(), 1);
+}
+
+// The player's main display: its record's engine pair becomes the device's
+// back buffer, linked to the record for the drawable. A rendering size is
+// taken only with "-metal-display-targets"; then a rebuild between frames
+// hands the new pair over, and the same settings rebuild nothing.
+TEST_F(DisplaySurfaceMTLTest, TheMainDisplaysRecordIsTheBackBufferAndIsRebuiltBetweenFrames)
+{
+    DorodInitMainScreenRendering();
+    SetHeadlessMetalDisplayBuilder(&DorodMainDisplayMTLBuilder());
+    ASSERT_TRUE(HeadlessMetalBuildBackBuffer());
+    DorodDisplaySurfaceMTL* main = DorodGetMainDisplaySurfaceMTL();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->layer, DorodGetMainDisplayLayer());
+    EXPECT_EQ(DorodGetMainScreenSurface(), main->dorodColorBuffer);
+    const auto* backBuffer = MetalRecordOf(m_Device->GetBackBufferColorSurface());
+    EXPECT_EQ(backBuffer->drawableSource, main);
+    EXPECT_EQ(backBuffer->width, 640);
+
+    DorodRequestScreenResolution(320, 240);
+    EXPECT_FALSE(DorodRecreateMainDisplaySurfaceIfNeeded());
+    EXPECT_EQ(main->targetWidth, 640u);
+    // The command line is kept by pointer.
+    static const char* const argv[] = {"dorod-player", "-metal-display-targets"};
+    SetupArgv(2, argv);
+    EXPECT_TRUE(DorodRecreateMainDisplaySurfaceIfNeeded());
+    EXPECT_FALSE(DorodRecreateMainDisplaySurfaceIfNeeded());
+    EXPECT_EQ(main->targetWidth, 320u);
+    ASSERT_NE(main->targetColorRT, nullptr);
+    EXPECT_EQ(DorodGetMainScreenSurface(), main->dorodColorBuffer);
+    EXPECT_EQ(m_Device->GetBackBufferColorSurface()->width, 320);
+    EXPECT_EQ(MetalRecordOf(m_Device->GetBackBufferColorSurface())->mainTexture, main->targetColorRT);
+
+    DorodRequestScreenResolution(0, 0);
+    static const char* const plain[] = {"dorod-player"};
+    SetupArgv(1, plain);
+    DorodDestroyDisplaySurfaces();
+    EXPECT_EQ(DorodGetMainDisplaySurfaceMTL(), nullptr);
+    EXPECT_EQ(DorodGetMainScreenSurface(), nullptr);
+    SetHeadlessMetalDisplayBuilder(nullptr);
 }
 
 TEST_F(DisplaySurfaceMTLTest, AHugeRequestIsTakenAtTheLargestSideAndLoggedOnce)

@@ -148,8 +148,9 @@ void MainDisplayGfxInited()
         surface->allowScreenshot = 1;
 }
 
-// Whether the record differs from what the settings ask for now.
-bool MainDisplayDiffersFromSettings(const DorodDisplaySurfaceGLES& surface, const RenderingSurfaceParams& params)
+} // namespace
+
+bool DorodMainDisplayDiffersFromSettings(const DorodDisplaySurfaceBase& surface, const RenderingSurfaceParams& params)
 {
     const uint32_t width = params.renderW > 0 ? static_cast<uint32_t>(params.renderW) : surface.systemWidth;
     const uint32_t height = params.renderH > 0 ? static_cast<uint32_t>(params.renderH) : surface.systemHeight;
@@ -161,6 +162,9 @@ bool MainDisplayDiffersFromSettings(const DorodDisplaySurfaceGLES& surface, cons
         return true;
     return (surface.srgb != 0) != (params.srgb != 0) || (surface.wideColor != 0) != (params.wideColor != 0);
 }
+
+namespace
+{
 
 void DestroyMainDisplayGLES()
 {
@@ -236,11 +240,13 @@ void DorodDestroyDisplaySurfaces()
 
 bool DorodRecreateMainDisplaySurfaceIfNeeded()
 {
+    if (DorodGetMainDisplaySurfaceMTL() != nullptr)
+        return DorodRecreateMainDisplaySurfaceMTLIfNeeded();
     DorodDisplaySurfaceGLES* surface = g_MainDisplaySurface;
     if (surface == nullptr || surface->dorodColorBuffer == nullptr || GetGfxDevice() == nullptr)
         return false;
     RenderingSurfaceParams params = DorodMainDisplayParamsFromSettings();
-    if (!MainDisplayDiffersFromSettings(*surface, params))
+    if (!DorodMainDisplayDiffersFromSettings(*surface, params))
         return false;
     // A size beyond the device's largest is taken at that size, and the
     // render delegate may ask for other values than the settings: the record

@@ -49,6 +49,45 @@ void LogMainDisplayErrorMTL(const char* message, int line)
     LogStringToConsole(message, 0, "DorodMainDisplayMTL", line, 1, 0, 0, nullptr);
 }
 
+RenderingSurfaceParams MainDisplayParamsMTL()
+{
+    RenderingSurfaceParams params = DorodMainDisplayParamsFromSettings();
+    if (!HasCommandLineArgument("metal-display-targets"))
+    {
+        // The recording layer records the final copy of a separate target
+        // without drawing it: the engine renders straight into the drawable
+        // unless the targets are asked for.
+        params.msaaSampleCount = 0;
+        params.renderW = 0;
+        params.renderH = 0;
+    }
+    return params;
+}
+
+// Holds the device for the calling thread while another (the render
+// thread) owns it.
+class MainDisplayDeviceWindowMTL
+{
+public:
+    MainDisplayDeviceWindowMTL() : m_Device(GetGfxDevice())
+    {
+        if (m_Device != nullptr && !IsRealGfxDeviceThreadOwner())
+            m_Device->AcquireThreadOwnership();
+        else
+            m_Device = nullptr;
+    }
+    ~MainDisplayDeviceWindowMTL()
+    {
+        if (m_Device != nullptr)
+            m_Device->ReleaseThreadOwnership();
+    }
+    MainDisplayDeviceWindowMTL(const MainDisplayDeviceWindowMTL&) = delete;
+    MainDisplayDeviceWindowMTL& operator=(const MainDisplayDeviceWindowMTL&) = delete;
+
+private:
+    GfxDevice* m_Device;
+};
+
 bool BuildMainDisplayMTL(mtl::MetalLayer* layer, int width, int height, RenderSurfaceBase** color,
                          RenderSurfaceBase** depth)
 {
@@ -61,16 +100,7 @@ bool BuildMainDisplayMTL(mtl::MetalLayer* layer, int width, int height, RenderSu
     DorodDisplaySurfaceMTL* surface = DorodAllocDisplaySurfaceMTL(layer, DorodGetMetalDevice());
     if (surface == nullptr)
         return false;
-    RenderingSurfaceParams params = DorodMainDisplayParamsFromSettings();
-    if (!HasCommandLineArgument("metal-display-targets"))
-    {
-        // The recording layer records the final copy of a separate target
-        // without drawing it: the engine renders straight into the drawable
-        // unless the targets are asked for.
-        params.msaaSampleCount = 0;
-        params.renderW = 0;
-        params.renderH = 0;
-    }
+    RenderingSurfaceParams params = MainDisplayParamsMTL();
     const DorodMainDisplayRenderHooks* hooks = DorodGetMainDisplayRenderHooks();
     if (hooks != nullptr && hooks->beforeRecreate != nullptr)
         hooks->beforeRecreate(&params);
@@ -120,12 +150,35 @@ void DorodDestroyMainDisplayMTL()
         return;
     // The device's own back buffer keeps the last descriptions; the frames
     // after this one take the layer's drawables through the shell.
-    GfxDevice* device = GetGfxDevice();
-    const bool borrow = device != nullptr && !IsRealGfxDeviceThreadOwner();
-    if (borrow)
-        device->AcquireThreadOwnership();
+    MainDisplayDeviceWindowMTL window;
     DorodSetMainScreenSurfaces(nullptr, nullptr);
     DestroyMainDisplayMTL();
-    if (borrow)
-        device->ReleaseThreadOwnership();
+}
+
+bool DorodRecreateMainDisplaySurfaceMTLIfNeeded()
+{
+    DorodDisplaySurfaceMTL* surface = g_MainDisplayMTL.load(std::memory_order_acquire);
+    if (surface == nullptr || surface->dorodColorBuffer == nullptr || GetGfxDevice() == nullptr)
+        return false;
+    RenderingSurfaceParams params = MainDisplayParamsMTL();
+    if (!DorodMainDisplayDiffersFromSettings(*surface, params))
+        return false;
+    DorodSurfaceRebuild rebuilt;
+    {
+        // The render thread has run the frames it was given and waits: the
+        // record is not in a frame's use while it is rebuilt.
+        MainDisplayDeviceWindowMTL window;
+        const DorodMainDisplayRenderHooks* hooks = DorodGetMainDisplayRenderHooks();
+        if (hooks != nullptr && hooks->beforeRecreate != nullptr)
+            hooks->beforeRecreate(&params);
+        rebuilt = DorodRecreateSurfaceMTL(*surface, static_cast<float>(surface->systemWidth),
+                                          static_cast<float>(surface->systemHeight), params);
+        if (rebuilt.engine)
+            StartFrameRenderingMTL(*surface);
+        if (hooks != nullptr && hooks->afterRecreate != nullptr)
+            hooks->afterRecreate();
+    }
+    if (rebuilt.engine)
+        HeadlessMetalHandOverBackBuffer(surface->dorodColorBuffer, surface->dorodDepthBuffer);
+    return rebuilt.engine;
 }

@@ -153,13 +153,8 @@ bool HeadlessMetalBuildBackBuffer()
         RenderSurfaceBase* recordColor = nullptr;
         RenderSurfaceBase* recordDepth = nullptr;
         const bool built = display.builder->build(layer, display.width, display.height, &recordColor, &recordDepth);
-        if (built && recordColor != nullptr)
-        {
-            DorodSetMainScreenSurfaces(recordColor, recordDepth);
-            real->SetBackBufferColorDepthSurface(recordColor, recordDepth);
-        }
         device->ReleaseThreadOwnership();
-        return built && recordColor != nullptr && HandOverHeadlessMetalBackBuffer(*device, *real);
+        return built && HeadlessMetalHandOverBackBuffer(recordColor, recordDepth);
     }
     RenderSurfaceMetal* color = static_cast<RenderSurfaceMetal*>(real->GetBackBufferColorSurface());
     RenderSurfaceMetal* depth = static_cast<RenderSurfaceMetal*>(real->GetBackBufferDepthSurface());
@@ -185,6 +180,25 @@ bool HeadlessMetalBuildBackBuffer()
     real->SetBackBufferColorDepthSurface(color, depth);
     device->ReleaseThreadOwnership();
     return HandOverHeadlessMetalBackBuffer(*device, *real) && color != nullptr;
+}
+
+bool HeadlessMetalHandOverBackBuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    GfxDevice* device = GetGfxDevice();
+    GfxDevice* real = GetRealGfxDevice();
+    if (device == nullptr || real == nullptr || color == nullptr || real->GetRenderer() != kGfxRendererMetal)
+    {
+        LogHeadlessMetalError("The Metal back buffer was handed over without a device or a colour surface", __LINE__);
+        return false;
+    }
+    const bool borrow = !IsRealGfxDeviceThreadOwner();
+    if (borrow)
+        device->AcquireThreadOwnership();
+    DorodSetMainScreenSurfaces(color, depth);
+    real->SetBackBufferColorDepthSurface(color, depth);
+    if (borrow)
+        device->ReleaseThreadOwnership();
+    return HandOverHeadlessMetalBackBuffer(*device, *real);
 }
 
 void SetHeadlessMetalDisplayBuilder(const HeadlessMetalDisplayBuilder* builder)

@@ -56,6 +56,12 @@ struct HeadlessMetalDisplayBuilder
     void (*destroy)() = nullptr;
 };
 void SetHeadlessMetalDisplayBuilder(const HeadlessMetalDisplayBuilder* builder);
+// The hand-over alone, for a pair made on the real device (a display
+// record's rebuild between frames): the main-screen surfaces and the real
+// device's back buffer take the pair (borrowing the device where the render
+// thread owns it), then the client's mirrors and the render target as
+// above. False, logged, without a Metal device or a colour surface.
+bool HeadlessMetalHandOverBackBuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 // Whether HeadlessMetalGfxInited has set the display up since installing.
 bool IsHeadlessMetalRenderingReady();
 
