@@ -157,8 +157,11 @@ void DorodDestroyMainDisplayMTL()
 
 bool DorodRecreateMainDisplaySurfaceMTLIfNeeded()
 {
+    // The record exists only with its engine pair. Its frame's surfaces are
+    // the render thread's between hand-overs; the settings it was made with
+    // change only here.
     DorodDisplaySurfaceMTL* surface = g_MainDisplayMTL.load(std::memory_order_acquire);
-    if (surface == nullptr || surface->dorodColorBuffer == nullptr || GetGfxDevice() == nullptr)
+    if (surface == nullptr || GetGfxDevice() == nullptr)
         return false;
     RenderingSurfaceParams params = MainDisplayParamsMTL();
     if (!DorodMainDisplayDiffersFromSettings(*surface, params))
