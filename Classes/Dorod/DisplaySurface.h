@@ -29,6 +29,21 @@ class Texture;
 class TextureDescriptor;
 } // namespace mtl
 
+// What a display's re-creation is asked for, in this order.
+struct RenderingSurfaceParams
+{
+    int32_t msaaSampleCount;
+    // 0 or less: the native side.
+    int32_t renderW;
+    int32_t renderH;
+    int32_t srgb;
+    int32_t wideColor;
+    // Metal only.
+    int32_t metalFramebufferOnly;
+    int32_t disableDepthAndStencil;
+    int32_t useCVPixelBuffer;
+};
+
 struct DorodDisplaySurfaceBase
 {
     // The engine's colour and depth surfaces it renders into (target size).
@@ -80,6 +95,14 @@ struct DorodDisplaySurfaceGLES : DorodDisplaySurfaceBase
     // GL_DEPTH24_STENCIL8_OES (0x88F0) with packed depth and stencil, else
     // GL_DEPTH_COMPONENT24_OES (0x81A6).
     uint32_t depthFormat;
+    // The inputs of the last re-creation, kept so that a repeat of them is
+    // found in one compare: what was asked, the native size (NaN when it was
+    // not a whole number of pixels, which never compares equal) and whether
+    // MSAA was supported then. Written only by the re-creation.
+    RenderingSurfaceParams appliedParams;
+    float appliedNativeWidth;
+    float appliedNativeHeight;
+    int32_t appliedMsaaSupported;
 };
 
 // The Metal kind: the view's layer, the device and its queues, the frame's
@@ -114,21 +137,6 @@ struct DorodDisplaySurfaceMTL : DorodDisplaySurfaceBase
     uint32_t colorFormat;
     uint32_t unusedMetal1;
     int32_t framebufferOnly;
-};
-
-// What a display's re-creation is asked for, in this order.
-struct RenderingSurfaceParams
-{
-    int32_t msaaSampleCount;
-    // 0 or less: the native side.
-    int32_t renderW;
-    int32_t renderH;
-    int32_t srgb;
-    int32_t wideColor;
-    // Metal only.
-    int32_t metalFramebufferOnly;
-    int32_t disableDepthAndStencil;
-    int32_t useCVPixelBuffer;
 };
 
 // Allocates a zero-filled OpenGL ES record of api (the engine allocator's

@@ -19,6 +19,7 @@
 #include <GLES3/gl3.h>
 
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace
@@ -384,22 +385,17 @@ void DestroyDisplaySurfaceGLES(DorodDisplaySurfaceGLES& surface)
 namespace
 {
 // Whether a re-creation would store and build nothing: the check each frame
-// makes, kept apart from the work.
+// makes, kept apart from the work. The inputs equal to those of the last
+// re-creation (whose stored record they would leave as it is) make every
+// change test false; a native size that is not whole was kept as NaN, so it
+// never matches. Anything else goes through the tests themselves.
 bool DisplaySurfaceUnchanged(const DorodDisplaySurfaceGLES& surface, float nativeWidth, float nativeHeight,
                              const RenderingSurfaceParams& params)
 {
-    // The fields are folded into one difference, with few branches.
-    const uint32_t targetWidth = params.renderW > 0 ? static_cast<uint32_t>(params.renderW) : surface.systemWidth;
-    const uint32_t targetHeight = params.renderH > 0 ? static_cast<uint32_t>(params.renderH) : surface.systemHeight;
-    const int32_t samples = g_DisplayRenderingFlags.msaaSupported ? params.msaaSampleCount : 0;
-    const uint32_t difference =
-        (surface.targetWidth ^ targetWidth) | (surface.targetHeight ^ targetHeight) |
-        static_cast<uint32_t>((surface.msaaSamples ^ samples) | (surface.useCVTextureCache ^ params.useCVPixelBuffer) |
-                              (surface.disableDepthAndStencil ^ params.disableDepthAndStencil) |
-                              (surface.srgb ^ params.srgb) | (surface.wideColor ^ params.wideColor));
-    return (difference | static_cast<uint32_t>(surface.systemFB == 0)) == 0 &&
-           nativeWidth == static_cast<float>(surface.systemWidth) &&
-           nativeHeight == static_cast<float>(surface.systemHeight);
+    return std::memcmp(&surface.appliedParams, &params, sizeof(RenderingSurfaceParams)) == 0 &&
+           (nativeWidth == surface.appliedNativeWidth) & (nativeHeight == surface.appliedNativeHeight) &
+               (surface.systemFB != 0) &
+               (surface.appliedMsaaSupported == static_cast<int32_t>(g_DisplayRenderingFlags.msaaSupported));
 }
 
 // Out of line, so that the check stays a leaf.
@@ -467,6 +463,14 @@ DorodSurfaceRebuild DisplayRecreateSurface(DorodDisplaySurfaceGLES& surface, flo
     surface.srgb = params.srgb;
     surface.wideColor = params.wideColor;
     surface.useCVTextureCache = params.useCVPixelBuffer;
+
+    // What a repeat of these inputs is checked against (a fractional native
+    // size always counts as changed, so it is never kept).
+    const float kNotWhole = std::numeric_limits<float>::quiet_NaN();
+    surface.appliedParams = params;
+    surface.appliedNativeWidth = nativeWidth == static_cast<float>(surface.systemWidth) ? nativeWidth : kNotWhole;
+    surface.appliedNativeHeight = nativeHeight == static_cast<float>(surface.systemHeight) ? nativeHeight : kNotWhole;
+    surface.appliedMsaaSupported = flags.msaaSupported ? 1 : 0;
 
     const bool anything = systemChanged || surface.systemFB == 0 || targetChanged || msaaChanged ||
                           pixelBufferChanged || depthChanged;

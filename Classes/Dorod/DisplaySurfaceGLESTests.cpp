@@ -221,6 +221,41 @@ TEST_F(DisplaySurfaceGLESTest, UnchangedInputsRebuildNothingUnlessTheNativeSizeI
     EXPECT_TRUE(again.system);
 }
 
+// A request equal to the last one is still measured against the record and
+// the device: a released system buffer is made again, MSAA support lost and
+// regained stores no samples and then rebuilds for them, and a field this API
+// does not use rebuilds nothing.
+TEST_F(DisplaySurfaceGLESTest, ARepeatedRequestStillSeesTheRecordAndTheDevice)
+{
+    ASSERT_TRUE(DorodRecreateSurfaceGLES(*m_Surface, 64.0f, 48.0f, Params(4, 32, 24)).engine);
+
+    DestroySystemRenderingSurfaceGLES(*m_Surface);
+    const DorodSurfaceRebuild released = DorodRecreateSurfaceGLES(*m_Surface, 64.0f, 48.0f, Params(4, 32, 24));
+    EXPECT_TRUE(released.system && released.engine);
+    EXPECT_FALSE(released.rendering || released.depth);
+    EXPECT_NE(m_Surface->systemFB, 0u);
+    EXPECT_EQ(FramebufferStatus(m_Surface->systemFB), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+
+    InitRenderingGLES(2, [](const char* name) { return std::string(name) == "GL_OES_packed_depth_stencil"; });
+    const DorodSurfaceRebuild unsupported = DorodRecreateSurfaceGLES(*m_Surface, 64.0f, 48.0f, Params(4, 32, 24));
+    EXPECT_FALSE(unsupported.system || unsupported.rendering || unsupported.depth || unsupported.engine);
+    EXPECT_EQ(m_Surface->msaaSamples, 0);
+    InitRenderingGLES(3);
+    const DorodSurfaceRebuild supported = DorodRecreateSurfaceGLES(*m_Surface, 64.0f, 48.0f, Params(4, 32, 24));
+    EXPECT_TRUE(supported.rendering && supported.depth && supported.engine);
+    EXPECT_EQ(m_Surface->msaaSamples, 4);
+    EXPECT_EQ(RenderbufferValue(m_Surface->msaaColorRB, GL_RENDERBUFFER_SAMPLES), 4);
+
+    RenderingSurfaceParams framebufferOnly = Params(4, 32, 24);
+    framebufferOnly.metalFramebufferOnly = 1;
+    for (int round = 0; round < 2; ++round)
+    {
+        const DorodSurfaceRebuild r = DorodRecreateSurfaceGLES(*m_Surface, 64.0f, 48.0f, framebufferOnly);
+        EXPECT_FALSE(r.system || r.rendering || r.depth || r.engine) << round;
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // The depth option alone rebuilds the depth buffer and the engine surfaces
 // over it; the pixel-buffer option switched on puts the depth buffer on the
 // new target framebuffer, and switched off leaves no target behind.
