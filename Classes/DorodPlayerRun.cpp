@@ -9,6 +9,7 @@
 #include "Classes/Dorod/ScreenManager.h"
 #include "Platform/HeadlessApplication/HeadlessScreen.h"
 #include "Platform/HeadlessApplication/HeadlessGLES.h"
+#include "Platform/HeadlessApplication/HeadlessMetal.h"
 
 #include "Classes/Dorod/DorodDeviceQueries.h"
 #include "Classes/Dorod/DorodShellServices.h"
@@ -337,6 +338,7 @@ int DorodRunPlayer(const HeadlessApplicationOptions& options, int argc, const ch
         SetDorodRenderingAPIProbes(options.graphics ? &DorodDeviceRenderingAPIProbes() : nullptr);
         // The main display draws through its surface record.
         SetHeadlessGLESDisplayBuilder(options.graphics ? &DorodMainDisplayGLESBuilder() : nullptr);
+        SetHeadlessMetalDisplayBuilder(options.graphics ? &DorodMainDisplayMTLBuilder() : nullptr);
         InstallDorodAppControllerHooks();
         HeadlessRunLoop& runLoop = GetHeadlessMainRunLoop();
         runLoop.SetClock(session->GetClock());
@@ -360,6 +362,7 @@ int DorodRunPlayer(const HeadlessApplicationOptions& options, int argc, const ch
         ReleaseHeadlessUIApplication();
         SetDorodRenderingAPIProbes(nullptr);
         SetHeadlessGLESDisplayBuilder(nullptr);
+        SetHeadlessMetalDisplayBuilder(nullptr);
         SetDorodMainGLESContext(nullptr);
         UninstallDorodAppControllerHooks();
         DorodUninstallDisplayManager();

@@ -17,6 +17,7 @@ struct RenderSurfaceBase;
 class EAGLContext;
 class Texture;
 struct HeadlessGLESDisplayBuilder;
+struct HeadlessMetalDisplayBuilder;
 class EAGLDrawableLayer;
 namespace mtl
 {
@@ -242,7 +243,8 @@ uint32_t DorodMetalColorFormat(bool wideColor, bool srgb);
 // Where the Metal kind's target colour goes into a CoreVideo pixel buffer
 // (the option useCVTextureCache): the cache, and a pixel buffer with its
 // texture at a size (the texture's MTLTexture the target). Null members: no
-// CoreVideo layer, so the target is an ordinary texture. Kept by pointer.
+// CoreVideo layer, so the target is an ordinary texture. Kept by pointer;
+// null (and the start) means the CoreVideo texture cache's own functions.
 struct DorodMetalPixelBufferHooks
 {
     void* (*createCache)() = nullptr;
@@ -437,6 +439,27 @@ const DorodMainDisplayRenderHooks* DorodGetMainDisplayRenderHooks();
 // The engine surfaces of every display go, before the device does; the
 // displays' own buffers stay until the displays go.
 void DorodDestroyDisplaySurfaces();
+// What the main display is rebuilt with: the settings' MSAA count,
+// rendering size, colour space, Metal framebuffer-only and depth options.
+RenderingSurfaceParams DorodMainDisplayParamsFromSettings();
+// Whether a record differs from what params ask for (the MSAA count only
+// where MSAA is supported).
+bool DorodMainDisplayDiffersFromSettings(const DorodDisplaySurfaceBase& surface, const RenderingSurfaceParams& params);
+// The main display's Metal record behind the headless display: the builder
+// the player installs (SetHeadlessMetalDisplayBuilder). Made when the device
+// starts at the screen's size; the settings' MSAA count and rendering size
+// only with "-metal-display-targets" (the recording layer does not draw the
+// final copy). Its frame cycle runs through the shell's display frame hooks.
+const HeadlessMetalDisplayBuilder& DorodMainDisplayMTLBuilder();
+DorodDisplaySurfaceMTL* DorodGetMainDisplaySurfaceMTL();
+// Releases the main display's Metal record (DorodDestroyDisplaySurfaces does
+// this too), borrowing the device from the render thread where it owns it.
+void DorodDestroyMainDisplayMTL();
+// The Metal half of DorodRecreateMainDisplaySurfaceIfNeeded: on the main
+// thread between frames, holding the device, the record is rebuilt and its
+// fresh engine pair takes the frame's proxy; the device then takes the pair
+// by HeadlessMetalHandOverBackBuffer. True when it rebuilt.
+bool DorodRecreateMainDisplaySurfaceMTLIfNeeded();
 // Once the device exists: rebuilds the main display's record when the
 // settings now ask for another rendering size, MSAA count (where MSAA is
 // supported), depth option or colour setting, and hands the rebuilt pair to

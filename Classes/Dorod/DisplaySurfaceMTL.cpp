@@ -4,6 +4,8 @@
 // them, and the re-creation that rebuilds only what changed.
 #include "Classes/Dorod/DisplaySurface.h"
 
+#include "Classes/Dorod/CVTextureCache.h"
+
 #include "Platform/Metal/Metal.h"
 #include "Platform/Metal/MetalShell.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -17,7 +19,15 @@
 
 namespace
 {
-const DorodMetalPixelBufferHooks* g_MetalPixelBufferHooks = nullptr;
+void* MetalDisplayCVReadableTarget(void* cache, int width, int height, void** pixelBuffer)
+{
+    return CreateReadableRTFromCVTextureCache(cache, static_cast<size_t>(width), static_cast<size_t>(height), pixelBuffer);
+}
+
+// The CoreVideo texture cache on the shell's Metal device.
+const DorodMetalPixelBufferHooks kMetalDisplayCVHooks = {&CreateCVTextureCache, &MetalDisplayCVReadableTarget,
+                                                         &GetMetalTextureFromCVTextureCache, &ReleaseCVObject};
+const DorodMetalPixelBufferHooks* g_MetalPixelBufferHooks = &kMetalDisplayCVHooks;
 // The last request taken at a smaller size and its record: logged once
 // however often it is made again (until that record goes).
 const DorodDisplaySurfaceMTL* g_MetalClampedRecord = nullptr;
@@ -146,7 +156,7 @@ uint32_t DorodMetalColorFormat(bool wideColor, bool srgb)
 
 void SetDorodMetalPixelBufferHooks(const DorodMetalPixelBufferHooks* hooks)
 {
-    g_MetalPixelBufferHooks = hooks;
+    g_MetalPixelBufferHooks = hooks != nullptr ? hooks : &kMetalDisplayCVHooks;
 }
 
 void CreateSystemRenderingSurfaceMTL(DorodDisplaySurfaceMTL& surface)

@@ -3,7 +3,11 @@
 // themselves, and the frame cycle with its late drawable.
 #include "Classes/Dorod/DisplaySurface.h"
 
+#include "Classes/Dorod/CVTextureCache.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
+#include "Platform/CoreVideo/CoreVideo.h"
 #include "Platform/EAGL/EAGLContext.h"
+#include "Platform/HeadlessApplication/HeadlessMetal.h"
 #include "Platform/Metal/Metal.h"
 #include "Platform/Metal/MetalShell.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
@@ -11,10 +15,12 @@
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalTextures.h"
 #include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Utilities/CommandLine.h"
 
 #include <gtest/gtest.h>
 
@@ -442,6 +448,108 @@ TEST_F(DisplaySurfaceMTLTest, ThePixelBufferOptionPutsTheTargetInAPixelBuffer)
 
 // A requested side above the device's largest texture side is taken at
 // that side, logged once for the same request.
+// Without a seam of its own the option goes through the CoreVideo texture
+// cache on the shell's device: the target is the MTLTexture over the pixel
+// buffer's bytes, and switching the option off gives every texture back.
+TEST_F(DisplaySurfaceMTLTest, ThePixelBufferOptionUsesTheCoreVideoCache)
+{
+    SetSelectedRenderingAPI(4);
+    mtl::Device* device = DorodGetMetalDevice();
+    const uint64_t texturesBefore = device->LiveTextureCount();
+    RenderingSurfaceParams withBuffer = MetalParams(0, 0, 0);
+    withBuffer.useCVPixelBuffer = 1;
+    DorodRecreateSurfaceMTL(*m_Surface, 64.0f, 48.0f, withBuffer);
+    ASSERT_NE(m_Surface->cvTextureCache, nullptr);
+    ASSERT_NE(m_Surface->cvPixelBuffer, nullptr);
+    ASSERT_NE(m_Surface->targetColorRT, nullptr);
+    EXPECT_EQ(m_Surface->targetColorRT, GetMetalTextureFromCVTextureCache(m_Surface->cvTextureCacheTexture));
+    EXPECT_EQ(m_Surface->targetColorRT->Width(), 64u);
+    EXPECT_EQ(m_Surface->targetColorRT->Height(), 48u);
+    m_Surface->targetColorRT->LevelBytes(0, 0)[3] = 29;
+    auto* buffer = static_cast<cv::CVPixelBufferRef>(static_cast<cv::CVObject*>(m_Surface->cvPixelBuffer));
+    cv::CVPixelBufferLockBaseAddress(buffer, cv::kCVPixelBufferLock_ReadOnly);
+    EXPECT_EQ(static_cast<uint8_t*>(cv::CVPixelBufferGetBaseAddress(buffer))[3], 29);
+    cv::CVPixelBufferUnlockBaseAddress(buffer, cv::kCVPixelBufferLock_ReadOnly);
+
+    DorodRecreateSurfaceMTL(*m_Surface, 64.0f, 48.0f, MetalParams(0, 0, 0));
+    EXPECT_EQ(m_Surface->cvTextureCache, nullptr);
+    EXPECT_EQ(m_Surface->targetColorRT, nullptr);
+    SetSelectedRenderingAPI(0);
+    DorodReleaseDisplaySurfaceMTL(m_Surface);
+    m_Surface = nullptr;
+    EXPECT_EQ(device->LiveTextureCount(), texturesBefore);
+}
+
+// The device's back buffer takes the record's engine pair each frame: the
+// copy holds its own reference to every texture it names, so the record's
+// textures outlive neither side and the copies do not pile up references.
+TEST_F(DisplaySurfaceMTLTest, TheBackBufferHoldsItsOwnReferencesToTheRecordsTextures)
+{
+    DorodRecreateSurfaceMTL(*m_Surface, 64.0f, 48.0f, MetalParams(4, 0, 0));
+    StartFrameRenderingMTL(*m_Surface);
+    mtl::Ref<mtl::Texture> multisampled = m_Surface->targetAAColorRT;
+    mtl::Ref<mtl::Texture> resolve = m_Surface->targetColorRT;
+    mtl::Ref<mtl::Texture> stencil = m_Surface->stencilRB;
+    ASSERT_TRUE(multisampled && resolve && stencil);
+    ASSERT_EQ(MetalRecordOf(m_Surface->dorodColorBuffer)->mainTexture, multisampled.Get());
+    const int32_t counts[3] = {multisampled->RetainCount(), resolve->RetainCount(), stencil->RetainCount()};
+    for (int frame = 0; frame < 3; ++frame)
+        m_Device->SetBackBufferColorDepthSurface(m_Surface->dorodColorBuffer, m_Surface->dorodDepthBuffer);
+    EXPECT_EQ(multisampled->RetainCount(), counts[0] + 1);
+    EXPECT_EQ(resolve->RetainCount(), counts[1] + 1);
+    EXPECT_EQ(stencil->RetainCount(), counts[2] + 1);
+
+    // Once the record is gone the copy still names live textures, and
+    // letting them go leaves only this test's references.
+    DorodReleaseDisplaySurfaceMTL(m_Surface);
+    m_Surface = nullptr;
+    ReleaseMetalSurfaceTextures(static_cast<RenderSurfaceMetal*>(m_Device->GetBackBufferColorSurface()));
+    ReleaseMetalSurfaceTextures(static_cast<RenderSurfaceMetal*>(m_Device->GetBackBufferDepthSurface()));
+    EXPECT_EQ(multisampled->RetainCount(), 1);
+    EXPECT_EQ(resolve->RetainCount(), 1);
+    EXPECT_EQ(stencil->RetainCount(), 1);
+}
+
+// The player's main display: its record's engine pair becomes the device's
+// back buffer, linked to the record for the drawable. A rendering size is
+// taken only with "-metal-display-targets"; then a rebuild between frames
+// hands the new pair over, and the same settings rebuild nothing.
+TEST_F(DisplaySurfaceMTLTest, TheMainDisplaysRecordIsTheBackBufferAndIsRebuiltBetweenFrames)
+{
+    DorodInitMainScreenRendering();
+    SetHeadlessMetalDisplayBuilder(&DorodMainDisplayMTLBuilder());
+    ASSERT_TRUE(HeadlessMetalBuildBackBuffer());
+    DorodDisplaySurfaceMTL* main = DorodGetMainDisplaySurfaceMTL();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->layer, DorodGetMainDisplayLayer());
+    EXPECT_EQ(DorodGetMainScreenSurface(), main->dorodColorBuffer);
+    const auto* backBuffer = MetalRecordOf(m_Device->GetBackBufferColorSurface());
+    EXPECT_EQ(backBuffer->drawableSource, main);
+    EXPECT_EQ(backBuffer->width, 640);
+
+    DorodRequestScreenResolution(320, 240);
+    EXPECT_FALSE(DorodRecreateMainDisplaySurfaceIfNeeded());
+    EXPECT_EQ(main->targetWidth, 640u);
+    // The command line is kept by pointer.
+    static const char* const argv[] = {"dorod-player", "-metal-display-targets"};
+    SetupArgv(2, argv);
+    EXPECT_TRUE(DorodRecreateMainDisplaySurfaceIfNeeded());
+    EXPECT_FALSE(DorodRecreateMainDisplaySurfaceIfNeeded());
+    EXPECT_EQ(main->targetWidth, 320u);
+    ASSERT_NE(main->targetColorRT, nullptr);
+    EXPECT_EQ(DorodGetMainScreenSurface(), main->dorodColorBuffer);
+    EXPECT_EQ(m_Device->GetBackBufferColorSurface()->width, 320);
+    EXPECT_EQ(MetalRecordOf(m_Device->GetBackBufferColorSurface())->mainTexture, main->targetColorRT);
+
+    DorodRequestScreenResolution(0, 0);
+    static const char* const plain[] = {"dorod-player"};
+    SetupArgv(1, plain);
+    DorodDestroyDisplaySurfaces();
+    EXPECT_EQ(DorodGetMainDisplaySurfaceMTL(), nullptr);
+    EXPECT_EQ(DorodGetMainScreenSurface(), nullptr);
+    SetHeadlessMetalDisplayBuilder(nullptr);
+}
+
 TEST_F(DisplaySurfaceMTLTest, AHugeRequestIsTakenAtTheLargestSideAndLoggedOnce)
 {
     LogCapture log;

@@ -61,7 +61,9 @@ private:
     GfxDevice* m_Device;
 };
 
-RenderingSurfaceParams MainDisplayParamsFromSettings()
+} // namespace
+
+RenderingSurfaceParams DorodMainDisplayParamsFromSettings()
 {
     RenderingSurfaceParams params = {};
     params.msaaSampleCount = DorodGetDesiredMSAASampleCount(0);
@@ -75,6 +77,9 @@ RenderingSurfaceParams MainDisplayParamsFromSettings()
     params.disableDepthAndStencil = DorodGetDisableDepthAndStencilBuffers() ? 1 : 0;
     return params;
 }
+
+namespace
+{
 
 bool BuildMainDisplayGLES(EAGLContext* context, EAGLDrawableLayer* layer, int api, GLESDisplayFramebuffer& framebuffer)
 {
@@ -143,8 +148,9 @@ void MainDisplayGfxInited()
         surface->allowScreenshot = 1;
 }
 
-// Whether the record differs from what the settings ask for now.
-bool MainDisplayDiffersFromSettings(const DorodDisplaySurfaceGLES& surface, const RenderingSurfaceParams& params)
+} // namespace
+
+bool DorodMainDisplayDiffersFromSettings(const DorodDisplaySurfaceBase& surface, const RenderingSurfaceParams& params)
 {
     const uint32_t width = params.renderW > 0 ? static_cast<uint32_t>(params.renderW) : surface.systemWidth;
     const uint32_t height = params.renderH > 0 ? static_cast<uint32_t>(params.renderH) : surface.systemHeight;
@@ -156,6 +162,9 @@ bool MainDisplayDiffersFromSettings(const DorodDisplaySurfaceGLES& surface, cons
         return true;
     return (surface.srgb != 0) != (params.srgb != 0) || (surface.wideColor != 0) != (params.wideColor != 0);
 }
+
+namespace
+{
 
 void DestroyMainDisplayGLES()
 {
@@ -184,7 +193,7 @@ bool DorodBuildMainDisplayAtDeviceStart()
         return false;
     }
     MainDisplayDeviceWindow window;
-    RenderingSurfaceParams params = MainDisplayParamsFromSettings();
+    RenderingSurfaceParams params = DorodMainDisplayParamsFromSettings();
     MainDisplayBeforeRecreate(params);
     DorodRecreateSurfaceGLES(*surface, static_cast<float>(surface->systemWidth),
                              static_cast<float>(surface->systemHeight), params);
@@ -219,6 +228,7 @@ DorodDisplaySurfaceGLES* DorodGetMainDisplaySurfaceGLES()
 
 void DorodDestroyDisplaySurfaces()
 {
+    DorodDestroyMainDisplayMTL();
     if (g_OtherDisplaysHooks != nullptr && g_OtherDisplaysHooks->destroyEngineSurfaces != nullptr)
         g_OtherDisplaysHooks->destroyEngineSurfaces();
     if (g_MainDisplaySurface == nullptr)
@@ -230,11 +240,13 @@ void DorodDestroyDisplaySurfaces()
 
 bool DorodRecreateMainDisplaySurfaceIfNeeded()
 {
+    if (DorodGetMainDisplaySurfaceMTL() != nullptr)
+        return DorodRecreateMainDisplaySurfaceMTLIfNeeded();
     DorodDisplaySurfaceGLES* surface = g_MainDisplaySurface;
     if (surface == nullptr || surface->dorodColorBuffer == nullptr || GetGfxDevice() == nullptr)
         return false;
-    RenderingSurfaceParams params = MainDisplayParamsFromSettings();
-    if (!MainDisplayDiffersFromSettings(*surface, params))
+    RenderingSurfaceParams params = DorodMainDisplayParamsFromSettings();
+    if (!DorodMainDisplayDiffersFromSettings(*surface, params))
         return false;
     // A size beyond the device's largest is taken at that size, and the
     // render delegate may ask for other values than the settings: the record

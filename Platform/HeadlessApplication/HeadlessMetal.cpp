@@ -24,6 +24,7 @@ struct HeadlessMetalDisplay
     // The real device's back-buffer colour record, which takes the layer's
     // next drawable at each frame start (read on the presenting thread).
     std::atomic<RenderSurfaceMetal*> backBuffer{nullptr};
+    const HeadlessMetalDisplayBuilder* builder = nullptr;
 };
 
 HeadlessMetalDisplay& GetHeadlessMetalDisplay()
@@ -43,6 +44,19 @@ void ArmHeadlessMetalBackBuffer()
     RenderSurfaceMetal* color = GetHeadlessMetalDisplay().backBuffer.load(std::memory_order_acquire);
     if (color != nullptr)
         color->drawableSource = DorodGetMainDisplayLayer();
+}
+// The real device's back buffer has its new descriptions: a client's mirrors
+// of it take them and the back buffer becomes the render target.
+bool HandOverHeadlessMetalBackBuffer(GfxDevice& device, GfxDevice& real)
+{
+    if (&device != &real)
+        device.SetBackBufferFromDisplaySurface(nullptr);
+    RenderTargetSetup setup;
+    setup.color[0] = device.GetBackBufferColorSurface();
+    setup.depth = device.GetBackBufferDepthSurface();
+    setup.colorCount = 1;
+    device.SetRenderTargets(setup);
+    return true;
 }
 } // namespace
 
@@ -78,6 +92,8 @@ void UninstallHeadlessMetal()
     SetMetalFrameStartHook(nullptr);
     display.backBuffer.store(nullptr, std::memory_order_release);
     DorodSetMainScreenSurfaces(nullptr, nullptr);
+    if (display.builder != nullptr && display.builder->destroy != nullptr)
+        display.builder->destroy();
     display.renderingReady = false;
     display.installed = false;
     display.width = 640;
@@ -103,7 +119,7 @@ void HeadlessMetalGfxInited()
             return;
         }
         handler();
-        display.renderingReady = display.backBuffer.load(std::memory_order_acquire) != nullptr;
+        display.renderingReady = DorodGetMainScreenSurface() != nullptr;
         return;
     }
     display.renderingReady = HeadlessMetalBuildBackBuffer();
@@ -129,6 +145,17 @@ bool HeadlessMetalBuildBackBuffer()
     // The back-buffer records belong to the real device, which this thread
     // owns for the set-up (behind a threaded client the render thread waits).
     device->AcquireThreadOwnership();
+    if (display.builder != nullptr && display.builder->build != nullptr)
+    {
+        // The display record's engine pair: the device's back buffer takes
+        // their descriptions (the record's frame start links the colour one
+        // to the layer's next drawable).
+        RenderSurfaceBase* recordColor = nullptr;
+        RenderSurfaceBase* recordDepth = nullptr;
+        const bool built = display.builder->build(layer, display.width, display.height, &recordColor, &recordDepth);
+        device->ReleaseThreadOwnership();
+        return built && HeadlessMetalHandOverBackBuffer(recordColor, recordDepth);
+    }
     RenderSurfaceMetal* color = static_cast<RenderSurfaceMetal*>(real->GetBackBufferColorSurface());
     RenderSurfaceMetal* depth = static_cast<RenderSurfaceMetal*>(real->GetBackBufferDepthSurface());
     const MetalSurfaceSupport support = GetMetalSurfaceSupport();
@@ -152,16 +179,31 @@ bool HeadlessMetalBuildBackBuffer()
     DorodSetMainScreenSurfaces(color, depth);
     real->SetBackBufferColorDepthSurface(color, depth);
     device->ReleaseThreadOwnership();
-    // A client's mirrors of the back buffer take the new descriptions.
-    if (device != real)
-        device->SetBackBufferFromDisplaySurface(nullptr);
+    return HandOverHeadlessMetalBackBuffer(*device, *real) && color != nullptr;
+}
 
-    RenderTargetSetup setup;
-    setup.color[0] = device->GetBackBufferColorSurface();
-    setup.depth = device->GetBackBufferDepthSurface();
-    setup.colorCount = 1;
-    device->SetRenderTargets(setup);
-    return color != nullptr;
+bool HeadlessMetalHandOverBackBuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    GfxDevice* device = GetGfxDevice();
+    GfxDevice* real = GetRealGfxDevice();
+    if (device == nullptr || real == nullptr || color == nullptr || real->GetRenderer() != kGfxRendererMetal)
+    {
+        LogHeadlessMetalError("The Metal back buffer was handed over without a device or a colour surface", __LINE__);
+        return false;
+    }
+    const bool borrow = !IsRealGfxDeviceThreadOwner();
+    if (borrow)
+        device->AcquireThreadOwnership();
+    DorodSetMainScreenSurfaces(color, depth);
+    real->SetBackBufferColorDepthSurface(color, depth);
+    if (borrow)
+        device->ReleaseThreadOwnership();
+    return HandOverHeadlessMetalBackBuffer(*device, *real);
+}
+
+void SetHeadlessMetalDisplayBuilder(const HeadlessMetalDisplayBuilder* builder)
+{
+    GetHeadlessMetalDisplay().builder = builder;
 }
 
 bool IsHeadlessMetalRenderingReady()

@@ -20,6 +20,7 @@ namespace mtl
 {
 class MetalLayer;
 }
+struct RenderSurfaceBase;
 
 // Whether the command line asks for the Metal layer's device ("-force-metal").
 bool HeadlessMetalRequested();
@@ -42,6 +43,25 @@ void HeadlessMetalGfxInited();
 // buffer is bound as the render target. False, logged, without the Metal
 // display. Main thread, with the device installed.
 bool HeadlessMetalBuildBackBuffer();
+// Where the main display's surfaces come from a display record: build makes
+// them on the real device (owned by the calling thread then) over the layer
+// at the screen's size and answers the colour and depth pair, which the
+// hand-over above then makes the back buffer; destroy lets the record go
+// (on uninstalling). Kept by pointer; null: the device's own back-buffer
+// records, fed by the layer's drawables.
+struct HeadlessMetalDisplayBuilder
+{
+    bool (*build)(mtl::MetalLayer* layer, int width, int height, RenderSurfaceBase** color,
+                  RenderSurfaceBase** depth) = nullptr;
+    void (*destroy)() = nullptr;
+};
+void SetHeadlessMetalDisplayBuilder(const HeadlessMetalDisplayBuilder* builder);
+// The hand-over alone, for a pair made on the real device (a display
+// record's rebuild between frames): the main-screen surfaces and the real
+// device's back buffer take the pair (borrowing the device where the render
+// thread owns it), then the client's mirrors and the render target as
+// above. False, logged, without a Metal device or a colour surface.
+bool HeadlessMetalHandOverBackBuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 // Whether HeadlessMetalGfxInited has set the display up since installing.
 bool IsHeadlessMetalRenderingReady();
 

@@ -5,11 +5,13 @@
 // the draws the command buffers recorded, each through a pipeline of the
 // shaders' Metal programs with their constants bound; and ./play.sh --gfx
 // metal through the whole sample.
+#include "Classes/Dorod/DisplaySurface.h"
 #include "Classes/DorodPlayerRun.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/HeadlessApplication/HeadlessMetal.h"
 #include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
 #include "Platform/Metal/Metal.h"
+#include "Platform/Metal/MetalShell.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
@@ -60,6 +62,9 @@ struct MetalRunSeen
     int creationMode = -1;
     bool realIsMetal = false;
     bool renderingReady = false;
+    // The main display's Metal record over the layer, its engine colour
+    // surface the device's main-screen surface.
+    bool throughRecord = false;
     // The middle pixel of the last presented drawable (BGRA8), the
     // drawable's size and the presents so far.
     uint8_t pixel[4] = {};
@@ -124,6 +129,11 @@ void LookAtTheMetalDeviceAtGraphicsStart()
     g_MetalRunSeen.creationMode = GetGfxDeviceCreationMode();
     g_MetalRunSeen.realIsMetal = dynamic_cast<GfxDeviceMetal*>(GetRealGfxDevice()) != nullptr;
     g_MetalRunSeen.renderingReady = IsHeadlessMetalRenderingReady();
+    const DorodDisplaySurfaceMTL* record = DorodGetMainDisplaySurfaceMTL();
+    g_MetalRunSeen.throughRecord = record != nullptr && record->layer == GetHeadlessMetalLayer() &&
+                                   record->dorodColorBuffer != nullptr &&
+                                   DorodGetMainScreenSurface() == record->dorodColorBuffer &&
+                                   DorodGetMainScreenDepthSurface() == record->dorodDepthBuffer;
 }
 
 void LookAtTheDrawableAtQuit()
@@ -181,7 +191,7 @@ TEST_F(HeadlessPlayerTest, OnMetalTheLevelsClearColourReachesTheDrawableDirectAn
             const MetalRunSeen& seen = g_MetalRunSeen;
             CHILD_CHECK(seen.renderer == kGfxRendererMetal && seen.selectedAPI == 4 && seen.realIsMetal, 11);
             CHILD_CHECK(seen.creationMode == row.creationMode, 12);
-            CHILD_CHECK(seen.renderingReady, 13);
+            CHILD_CHECK(seen.renderingReady && seen.throughRecord, 13);
             CHILD_CHECK(seen.width == 640 && seen.height == 1136, 14);
             CHILD_CHECK(summary.displayWidth == 640 && summary.displayHeight == 1136, 14);
             CHILD_CHECK(seen.presented > 0 && summary.framesPresented == seen.presented, 15);
@@ -201,6 +211,7 @@ TEST_F(HeadlessPlayerTest, OnMetalTheLevelsClearColourReachesTheDrawableDirectAn
             // a device.
             CHILD_CHECK(!IsGfxDevice() && GetRealGfxDevice() == nullptr, 16);
             CHILD_CHECK(GetHeadlessMetalLayer() == nullptr && !mtl::GetMetalProfile().hasDevice, 17);
+            CHILD_CHECK(DorodGetMainDisplaySurfaceMTL() == nullptr, 17);
             return 0;
         });
         ASSERT_EQ(result.status, 0) << result.output;

@@ -20,6 +20,9 @@ struct MetalShellState
     RenderSurfaceBase* depthSurface = nullptr;
     MetalCurrentCommandBufferHook currentCommandBuffer = nullptr;
     MetalFrameStartHook frameStart = nullptr;
+    // Set on the main thread while it owns the device, read where the
+    // device presents.
+    std::atomic<const MetalDisplayFrameHooks*> displayFrames{nullptr};
     // Set on the main thread, read where passes begin.
     std::atomic<MetalDrawableSourceHook> drawableSource{nullptr};
     DorodFrameStats lastStats;
@@ -155,6 +158,12 @@ void DorodPresentFrame(const DorodFrameStats& stats)
         return;
     }
     ++s.presents;
+    if (const MetalDisplayFrameHooks* display = s.displayFrames.load(std::memory_order_acquire))
+    {
+        if (display->present != nullptr)
+            display->present();
+        return;
+    }
     if (!s.drawable)
         return;
     mtl::CommandBuffer* commandBuffer = s.currentCommandBuffer != nullptr ? s.currentCommandBuffer() : nullptr;
@@ -180,17 +189,29 @@ void SetMetalFrameStartHook(MetalFrameStartHook hook)
     MetalShell().frameStart = hook;
 }
 
+void SetMetalDisplayFrameHooks(const MetalDisplayFrameHooks* hooks)
+{
+    MetalShell().displayFrames.store(hooks, std::memory_order_release);
+}
+
 void DorodStartFrameRendering()
 {
     MetalShellState& s = MetalShell();
     ++s.starts;
     if (s.frameStart != nullptr)
         s.frameStart();
+    const MetalDisplayFrameHooks* display = s.displayFrames.load(std::memory_order_acquire);
+    if (display != nullptr && display->start != nullptr)
+        display->start();
 }
 
 void DorodEndFrameRendering()
 {
-    ++MetalShell().ends;
+    MetalShellState& s = MetalShell();
+    ++s.ends;
+    const MetalDisplayFrameHooks* display = s.displayFrames.load(std::memory_order_acquire);
+    if (display != nullptr && display->end != nullptr)
+        display->end();
 }
 
 uint64_t DorodMetalFrameRenderingStarts()
@@ -230,6 +251,7 @@ void DorodResetMetalShellForTests()
     s.deviceAsked = false;
     s.colorSurface = nullptr;
     s.depthSurface = nullptr;
+    s.displayFrames.store(nullptr, std::memory_order_release);
     s.lastStats = DorodFrameStats();
     s.presents = s.starts = s.ends = 0;
     s.iosVersion = -1;

@@ -66,7 +66,8 @@ void SetMetalCurrentCommandBufferHook(MetalCurrentCommandBufferHook hook);
 
 // Presents the frame: keeps the statistics; while the shell holds presents
 // (DorodArePresentsHeld) drops the drawable unshown and counts no present;
-// otherwise schedules presentDrawable: with
+// otherwise, with display frame hooks set, runs their present; else
+// schedules presentDrawable: with
 // the surface's drawable on the device's current command buffer (or presents
 // at once without one) and lets the surface forget the drawable.
 void DorodPresentFrame(const DorodFrameStats& stats);
@@ -79,6 +80,17 @@ uint64_t DorodMetalPresentCount();
 // drawable again), on the thread that presents.
 typedef void (*MetalFrameStartHook)();
 void SetMetalFrameStartHook(MetalFrameStartHook hook);
+// The main display's own frame cycle, where a display record drives it: the
+// frame start (after the hook above), the present in place of the shell's
+// drawable, the frame end. Run where the device presents; set while the
+// setting thread owns the device. Kept by pointer (null: none).
+struct MetalDisplayFrameHooks
+{
+    void (*start)() = nullptr;
+    void (*present)() = nullptr;
+    void (*end)() = nullptr;
+};
+void SetMetalDisplayFrameHooks(const MetalDisplayFrameHooks* hooks);
 void DorodStartFrameRendering();
 void DorodEndFrameRendering();
 uint64_t DorodMetalFrameRenderingStarts();

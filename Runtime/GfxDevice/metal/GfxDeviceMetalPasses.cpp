@@ -712,24 +712,27 @@ void GfxDeviceMetal::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const
         return;
     const bool same = to->textureID == from->textureID && to->width == from->width && to->height == from->height;
     const int32_t keptFlags = to->surfaceFlags;
+    // The copy holds its own references to the textures it now names: the
+    // source's are retained, the ones it named before released.
+    RenderSurfaceMetalDepth* toDepth =
+        !to->colorSurface && !from->colorSurface ? static_cast<RenderSurfaceMetalDepth*>(to) : nullptr;
+    mtl::Texture** slots[4] = {&to->mainTexture, &to->secondTexture,
+                               toDepth != nullptr ? &toDepth->depthResolveTexture : nullptr,
+                               toDepth != nullptr ? &toDepth->stencilResolveTexture : nullptr};
+    mtl::Texture* before[4] = {};
+    for (int i = 0; i < 4; ++i)
+        before[i] = slots[i] != nullptr ? *slots[i] : nullptr;
     GfxDevice::CopyRenderSurfaceDesc(destination, source);
     to->drawableSource = from->drawableSource;
     to->surfaceFlags = same ? keptFlags : from->surfaceFlags;
-    if (!to->colorSurface && !from->colorSurface)
+    for (int i = 0; i < 4; ++i)
     {
-        RenderSurfaceMetalDepth* toDepth = static_cast<RenderSurfaceMetalDepth*>(to);
-        const RenderSurfaceMetalDepth* fromDepth = static_cast<const RenderSurfaceMetalDepth*>(from);
-        if (!same)
-            toDepth->depthFormat = fromDepth->depthFormat;
-        for (auto [slot, texture] : {std::pair{&toDepth->depthResolveTexture, fromDepth->depthResolveTexture},
-                                     std::pair{&toDepth->stencilResolveTexture, fromDepth->stencilResolveTexture}})
-        {
-            if (texture != nullptr)
-                texture->Retain();
-            if (*slot != nullptr)
-                (*slot)->Release();
-            *slot = texture;
-        }
+        if (slots[i] == nullptr)
+            continue;
+        if (*slots[i] != nullptr)
+            (*slots[i])->Retain();
+        if (before[i] != nullptr)
+            before[i]->Release();
     }
 }
 
