@@ -1129,14 +1129,38 @@ function(_dorod_executable name)
   endif()
 endfunction()
 
-# dorod_test(Name SOURCES ... DEPS ... [SHARDS n] [TIMEOUT s] [RUNS "args" ...])
+# dorod_test(Name SOURCES ... DEPS ... [SHARDS n] [TIMEOUT s] [RUNS "args" ...]
+#            [ALONE Suite.Test ...] [NOT_UNDER_TSAN Suite.Test ...])
 # One test executable per library, run through ctest. SHARDS splits it into n
 # ctest entries (GoogleTest sharding) that ctest -j runs side by side: for a
 # program that is long only because it has many cases. Each RUNS entry adds
 # one more ctest run of the whole executable with those arguments (sharded
 # alike).
+# ALONE takes the tests named out of the shards into ctest entries of their
+# own, Name.Suite.Test (the shards skip them through a negative GTEST_FILTER):
+# for the few tests that take most of a program's time, so that ctest, which
+# knows their cost, starts them first and no shard holds two of them beside
+# the rest. Such an entry fails when its filter selects no test, so that a
+# renamed test cannot leave an empty entry behind.
+# NOT_UNDER_TSAN names ALONE tests that the ThreadSanitizer suite leaves out:
+# their entries are disabled there (ctest lists them as "Not Run
+# (Disabled)"); they run in every other configuration. The reason goes beside
+# the list where the program is defined.
 function(dorod_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT;SHARDS" "SOURCES;DEPS;SYSTEM_DEPS;RUNS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;SHARDS" "SOURCES;DEPS;SYSTEM_DEPS;RUNS;ALONE;NOT_UNDER_TSAN" ${ARGN})
+  foreach(test IN LISTS ARG_NOT_UNDER_TSAN)
+    if(NOT test IN_LIST ARG_ALONE)
+      message(FATAL_ERROR "dorod_test(${name}): NOT_UNDER_TSAN names ${test}, which is not one of its ALONE tests")
+    endif()
+  endforeach()
+  if(ARG_ALONE)
+    foreach(run IN LISTS ARG_RUNS)
+      if(run MATCHES "gtest_filter")
+        message(FATAL_ERROR "dorod_test(${name}): a RUNS entry with its own --gtest_filter cannot be split by ALONE")
+      endif()
+    endforeach()
+    string(REPLACE ";" ":" alone_filter "-${ARG_ALONE}")
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   _dorod_executable(${name} ${_dorod_test_pch})
   if(DOROD_BATCHED_BUILD)
@@ -1172,18 +1196,35 @@ function(dorod_test name)
       list(GET ARG_RUNS ${at} run)
       string(REPLACE " " ";" run_args "${run}")
     endif()
+    set(rest "")
     if(ARG_SHARDS AND ARG_SHARDS GREATER 1)
       math(EXPR last "${ARG_SHARDS} - 1")
       foreach(shard RANGE ${last})
         add_test(NAME ${base}.shard${shard} COMMAND ${name} ${run_args})
         set_tests_properties(${base}.shard${shard} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
           ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
-        list(APPEND entries ${base}.shard${shard})
+        list(APPEND rest ${base}.shard${shard})
       endforeach()
     else()
       add_test(NAME ${base} COMMAND ${name} ${run_args})
       set_tests_properties(${base} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
-      list(APPEND entries ${base})
+      list(APPEND rest ${base})
+    endif()
+    list(APPEND entries ${rest})
+    if(ARG_ALONE)
+      foreach(test IN LISTS rest)
+        set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=${alone_filter}")
+      endforeach()
+      foreach(test IN LISTS ARG_ALONE)
+        add_test(NAME ${base}.${test} COMMAND ${name} ${run_args} --gtest_filter=${test})
+        # GoogleTest's line when its filter matched nothing.
+        set_tests_properties(${base}.${test} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+          FAIL_REGULAR_EXPRESSION "\\] 0 tests from 0 test suites ran")
+        list(APPEND entries ${base}.${test})
+        if(DOROD_TSAN AND test IN_LIST ARG_NOT_UNDER_TSAN)
+          set_tests_properties(${base}.${test} PROPERTIES DISABLED TRUE)
+        endif()
+      endforeach()
     endif()
   endforeach()
   set_property(GLOBAL PROPERTY DOROD_TEST_ENTRIES_${name} ${entries})
