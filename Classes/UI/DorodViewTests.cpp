@@ -5,6 +5,12 @@
 #include "Classes/Dorod/DorodVersionFlags.h"
 #include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Classes/DorodShellStart.h"
+#include "Classes/DorodAppController.h"
+#include "Classes/Dorod/DisplaySurface.h"
+#include "Classes/Dorod/DorodTouchInput.h"
+
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -124,5 +130,245 @@ TEST_F(DorodViewTest, TheContentTurnsByTheInterfacesStep)
         view.willRotateToOrientation(c.to, c.from);
         EXPECT_EQ(view.contentOrientation(), c.expected);
     }
+}
+
+// A stand-in main display: the record the view compares with, rebuilt by
+// the parameters it is given; each rebuild, delegate call and engine frame
+// logged in order.
+DorodDisplaySurfaceBase g_FakeSurface;
+bool g_HaveFakeSurface = true;
+std::vector<std::string> g_SurfaceEvents;
+int g_DelegateSamples = -1;
+
+const DorodDisplaySurfaceBase* FakeMainSurface()
+{
+    return g_HaveFakeSurface ? &g_FakeSurface : nullptr;
+}
+void FakeRecreate(const RenderingSurfaceParams& params)
+{
+    g_FakeSurface.targetWidth = static_cast<uint32_t>(params.renderW);
+    g_FakeSurface.targetHeight = static_cast<uint32_t>(params.renderH);
+    g_FakeSurface.msaaSamples = params.msaaSampleCount;
+    g_FakeSurface.disableDepthAndStencil = params.disableDepthAndStencil;
+    g_SurfaceEvents.push_back("rebuild " + std::to_string(params.renderW) + "x" + std::to_string(params.renderH) +
+                              " msaa " + std::to_string(params.msaaSampleCount));
+}
+void FakeFrame()
+{
+    g_SurfaceEvents.push_back(GetDorodShellState().suppressPresent ? "frame unshown" : "frame shown");
+}
+void FakeBefore(RenderingSurfaceParams* params)
+{
+    g_SurfaceEvents.push_back("before");
+    if (g_DelegateSamples >= 0)
+        params->msaaSampleCount = g_DelegateSamples;
+}
+void FakeAfter()
+{
+    g_SurfaceEvents.push_back("after");
+}
+
+class DorodViewSurfaceTest : public DorodViewTest
+{
+protected:
+    void SetUp() override
+    {
+        DorodViewTest::SetUp();
+        m_Saved = GetDorodShellState();
+        g_FakeSurface = DorodDisplaySurfaceBase{};
+        g_HaveFakeSurface = true;
+        g_SurfaceEvents.clear();
+        g_DelegateSamples = -1;
+        m_Seams.mainSurface = &FakeMainSurface;
+        m_Seams.recreateMainSurface = &FakeRecreate;
+        m_Seams.runOneFrame = &FakeFrame;
+        SetDorodViewSurfaceSeams(&m_Seams);
+        m_Hooks.beforeRecreate = &FakeBefore;
+        m_Hooks.afterRecreate = &FakeAfter;
+        SetDorodMainDisplayRenderHooks(&m_Hooks);
+        GetDorodShellState().renderingReady = true;
+        GetDorodShellState().shellReady = true;
+        // The view's size at 2x matches the record, as built at device start.
+        m_View = std::make_unique<DorodView>(DorodRect{0, 0, 320, 568}, 2.0);
+        g_FakeSurface.targetWidth = 640;
+        g_FakeSurface.targetHeight = 1136;
+        g_FakeSurface.systemWidth = 640;
+        g_FakeSurface.systemHeight = 1136;
+        g_FakeSurface.msaaSamples = DorodGetDesiredMSAASampleCount(0);
+        g_FakeSurface.disableDepthAndStencil = DorodGetDisableDepthAndStencilBuffers() ? 1 : 0;
+    }
+    void TearDown() override
+    {
+        m_View.reset();
+        SetDorodMainDisplayRenderHooks(nullptr);
+        SetDorodViewSurfaceSeams(nullptr);
+        GetDorodShellState() = m_Saved;
+        DorodViewTest::TearDown();
+    }
+    std::vector<std::string> Take()
+    {
+        std::vector<std::string> events;
+        events.swap(g_SurfaceEvents);
+        return events;
+    }
+
+    DorodShellState m_Saved;
+    DorodViewSurfaceSeams m_Seams;
+    DorodMainDisplayRenderHooks m_Hooks;
+    std::unique_ptr<DorodView> m_View;
+};
+
+using EventList = std::vector<std::string>;
+
+TEST_F(DorodViewSurfaceTest, ALayoutWithAnotherSizeRebuildsAtTheNextFrameIntoAnUnshownFrame)
+{
+    m_View->recreateRenderingSurfaceIfNeeded();
+    EXPECT_EQ(Take(), EventList{});
+
+    m_View->setFrame(DorodRect{0, 0, 568, 320});
+    m_View->layoutSubviews();
+    EXPECT_EQ(Take(), EventList{});
+    m_View->recreateRenderingSurfaceIfNeeded();
+    EXPECT_EQ(Take(), (EventList{"before", "rebuild 1136x640 msaa " + std::to_string(g_FakeSurface.msaaSamples), "after",
+                                "frame unshown"}));
+    EXPECT_FALSE(m_View->shouldRecreateView());
+    EXPECT_FALSE(GetDorodShellState().suppressPresent);
+    // Built: the next frame finds nothing to do.
+    m_View->recreateRenderingSurfaceIfNeeded();
+    EXPECT_EQ(Take(), EventList{});
+}
+
+// Each row changes one thing against the record; all but the MSAA count on
+// a device without MSAA ask for a rebuild.
+TEST_F(DorodViewSurfaceTest, EachDifferenceFromTheRecordRebuilds)
+{
+    const struct
+    {
+        const char* what;
+        bool msaaSupported;
+        void (*change)(DorodDisplaySurfaceBase&);
+        bool rebuilds;
+    } cases[] = {
+        {"target width", true, [](DorodDisplaySurfaceBase& s) { s.targetWidth = 320; }, true},
+        {"target height", true, [](DorodDisplaySurfaceBase& s) { s.targetHeight = 568; }, true},
+        {"depth option", true, [](DorodDisplaySurfaceBase& s) { s.disableDepthAndStencil = !s.disableDepthAndStencil; },
+         true},
+        {"sRGB", true, [](DorodDisplaySurfaceBase& s) { s.srgb = !s.srgb; }, true},
+        {"wide colour", true, [](DorodDisplaySurfaceBase& s) { s.wideColor = 1; }, true},
+        {"MSAA count", true, [](DorodDisplaySurfaceBase& s) { s.msaaSamples += 3; }, true},
+        {"MSAA count without MSAA", false, [](DorodDisplaySurfaceBase& s) { s.msaaSamples += 3; }, false},
+    };
+    const DorodDisplaySurfaceBase matching = g_FakeSurface;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.msaaSupported)
+            InitRenderingGLES(apiOpenGLES3);
+        else
+            InitRenderingGLES(apiOpenGLES2, [](const char*) { return false; });
+        g_FakeSurface = matching;
+        c.change(g_FakeSurface);
+        m_View->recreateRenderingSurfaceIfNeeded();
+        EXPECT_EQ(!Take().empty(), c.rebuilds);
+    }
+    InitRenderingGLES(apiOpenGLES2, [](const char*) { return false; });
+}
+
+TEST_F(DorodViewSurfaceTest, TheRenderDelegatesSampleCountIsTheOneBuilt)
+{
+    g_DelegateSamples = 4;
+    m_View->recreateRenderingSurface();
+    EXPECT_EQ(Take(), (EventList{"before", "rebuild 640x1136 msaa 4", "after", "frame unshown"}));
+    EXPECT_EQ(g_FakeSurface.msaaSamples, 4);
+}
+
+TEST_F(DorodViewSurfaceTest, BeforeTheDeviceOrTheShellARebuildDoesLess)
+{
+    // No device yet: only the mark goes.
+    GetDorodShellState().renderingReady = false;
+    m_View->setFrame(DorodRect{0, 0, 568, 320});
+    m_View->layoutSubviews();
+    ASSERT_TRUE(m_View->shouldRecreateView());
+    m_View->recreateRenderingSurface();
+    EXPECT_EQ(Take(), EventList{});
+    EXPECT_FALSE(m_View->shouldRecreateView());
+
+    // A device but the shell not running yet: built, no frame.
+    GetDorodShellState().renderingReady = true;
+    GetDorodShellState().shellReady = false;
+    m_View->recreateRenderingSurface();
+    EXPECT_EQ(Take(), (EventList{"before", "rebuild 1136x640 msaa " + std::to_string(g_FakeSurface.msaaSamples), "after"}));
+}
+
+TEST_F(DorodViewSurfaceTest, ARotationThatChangedTheSizeRebuildsAndShowsAFrame)
+{
+    // Unchanged size: nothing.
+    m_View->didRotate();
+    EXPECT_EQ(Take(), EventList{});
+
+    m_View->setFrame(DorodRect{0, 0, 568, 320});
+    m_View->layoutSubviews();
+    m_View->didRotate();
+    const EventList events = Take();
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[1], "rebuild 1136x640 msaa " + std::to_string(g_FakeSurface.msaaSamples));
+    EXPECT_EQ(events[3], "frame unshown");
+    EXPECT_EQ(events[4], "frame shown");
+    EXPECT_FALSE(m_View->shouldRecreateView());
+}
+
+// Touches given to the view reach the touch table as the frame's list.
+TEST_F(DorodViewTest, TouchesGivenToTheViewReachTheTouchTable)
+{
+    ScreenManagerIPhone screen{640, 1136};
+    SetScreenManager(&screen);
+    static DorodView* s_View = nullptr;
+    DorodView view(DorodRect{0, 0, 320, 568}, 2.0);
+    s_View = &view;
+    DorodTouchInputHooks hooks;
+    hooks.gameView = [] { return static_cast<UIView*>(s_View); };
+    SetDorodTouchInputHooks(&hooks);
+    DorodInputReset();
+
+    auto first = std::make_shared<UITouch>();
+    first->view = &view;
+    first->windowLocation = DorodPoint{80, 142};
+    auto second = std::make_shared<UITouch>();
+    second->view = &view;
+    second->windowLocation = DorodPoint{240, 426};
+    UIEvent event;
+    event.allTouches = {first};
+    view.touchesBegan({first}, event);
+    second->phase = kTouchBegan;
+    event.allTouches = {first, second};
+    view.touchesBegan({second}, event);
+    DorodCommitTouches();
+    ASSERT_EQ(DorodGetTouchCount(), 2u);
+    Touch touch;
+    ASSERT_TRUE(DorodGetTouch(0, touch));
+    // 80 x 142 points from the top left: 160 x (1136 - 284) pixels.
+    EXPECT_FLOAT_EQ(touch.position.x, 160.0f);
+    EXPECT_FLOAT_EQ(touch.position.y, 852.0f);
+
+    first->phase = kTouchMoved;
+    first->previousWindowLocation = first->windowLocation;
+    first->windowLocation = DorodPoint{90, 142};
+    view.touchesMoved({first}, event);
+    second->phase = kTouchEnded;
+    view.touchesEnded({second}, event);
+    first->phase = kTouchCanceled;
+    view.touchesCancelled({first}, event);
+    DorodCommitTouches();
+    ASSERT_EQ(DorodGetTouchCount(), 2u);
+    ASSERT_TRUE(DorodGetTouch(0, touch));
+    EXPECT_EQ(touch.phase, kTouchCanceled);
+    ASSERT_TRUE(DorodGetTouch(1, touch));
+    EXPECT_EQ(touch.phase, kTouchEnded);
+    DorodCommitTouches();
+    EXPECT_EQ(DorodGetTouchCount(), 0u);
+
+    DorodInputShutdown();
+    SetDorodTouchInputHooks(nullptr);
+    SetScreenManager(nullptr);
 }
 } // namespace
