@@ -7,6 +7,7 @@
 #include "Classes/DorodAppController.h"
 #include "Classes/Dorod/DisplaySurface.h"
 #include "Classes/Dorod/DorodTouchInput.h"
+#include "Platform/HeadlessApplication/HeadlessRunLoop.h"
 #include "Platform/HeadlessApplication/HeadlessScreen.h"
 
 namespace
@@ -203,4 +204,18 @@ void DorodReportSafeArea(const HeadlessView& view)
     const double height = view.boundsHeight - insets.top - insets.bottom;
     DorodReportSafeAreaChange(static_cast<float>(insets.left * scale), static_cast<float>(insets.bottom * scale),
                               static_cast<float>(width * scale), static_cast<float>(height * scale));
+}
+
+void ObjCSetKnownInstanceMethod(HeadlessObjCClass* cls, const char* selector, HeadlessIMP implementation)
+{
+    const HeadlessObjCMethod* m = HeadlessClassGetInstanceMethod(cls, selector);
+    if (m == nullptr)
+    {
+        HeadlessHandleFailure("ObjCSetKnownInstanceMethod", "ObjCRuntime", __LINE__, "m");
+        return;
+    }
+    // A copy: adding may move the inherited record's table.
+    const std::string types = m->types;
+    if (!HeadlessClassAddMethod(cls, selector, implementation, types.c_str()))
+        HeadlessClassReplaceMethod(cls, selector, implementation, types.c_str());
 }

@@ -90,3 +90,10 @@ struct DorodViewSurfaceSeams
     void (*runOneFrame)() = nullptr;
 };
 void SetDorodViewSurfaceSeams(const DorodViewSurfaceSeams* seams);
+
+// Sets implementation as cls's own method for selector, with the type
+// encoding of the method it has now: added to the class when the method is
+// only inherited, else replaced; superclasses never change. A class with no
+// such method, even inherited, fails the assertion "m" and is left as it is
+// when the assertion handler returns.
+void ObjCSetKnownInstanceMethod(HeadlessObjCClass* cls, const char* selector, HeadlessIMP implementation);

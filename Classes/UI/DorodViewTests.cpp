@@ -8,6 +8,8 @@
 #include "Classes/DorodAppController.h"
 #include "Classes/Dorod/DisplaySurface.h"
 #include "Classes/Dorod/DorodTouchInput.h"
+#include "Classes/UI/DorodViewController.h"
+#include "Platform/HeadlessApplication/HeadlessRunLoop.h"
 
 #include <string>
 #include <vector>
@@ -370,5 +372,90 @@ TEST_F(DorodViewTest, TouchesGivenToTheViewReachTheTouchTable)
     DorodInputShutdown();
     SetDorodTouchInputHooks(nullptr);
     SetScreenManager(nullptr);
+}
+
+// Method installation over a small class tree: a base class with its own
+// method, a subclass that inherits it.
+std::string g_AssertionText;
+void BaseImp(int* out)
+{
+    *out = 1;
+}
+void FirstImp(int* out)
+{
+    *out = 2;
+}
+void SecondImp(int* out)
+{
+    *out = 3;
+}
+int CallFound(const HeadlessObjCClass& cls, const char* selector)
+{
+    const HeadlessObjCMethod* method = HeadlessClassGetInstanceMethod(&cls, selector);
+    int out = 0;
+    if (method != nullptr)
+        reinterpret_cast<void (*)(int*)>(method->imp)(&out);
+    return out;
+}
+
+TEST(ObjCSetKnownInstanceMethodTest, AddsToTheClassThenReplacesNeverTouchingTheSuperclass)
+{
+    HeadlessObjCClass base("Base", nullptr);
+    HeadlessObjCClass sub("Sub", &base);
+    ASSERT_TRUE(HeadlessClassAddMethod(&base, "run:", reinterpret_cast<HeadlessIMP>(&BaseImp), "v24@0:8^i16"));
+    EXPECT_EQ(CallFound(sub, "run:"), 1);
+
+    // Only inherited: added to the subclass with the inherited method's types.
+    ObjCSetKnownInstanceMethod(&sub, "run:", reinterpret_cast<HeadlessIMP>(&FirstImp));
+    ASSERT_NE(sub.ownMethod("run:"), nullptr);
+    EXPECT_EQ(sub.ownMethod("run:")->types, "v24@0:8^i16");
+    EXPECT_EQ(CallFound(sub, "run:"), 2);
+    EXPECT_EQ(CallFound(base, "run:"), 1);
+
+    // Its own now: replaced.
+    ObjCSetKnownInstanceMethod(&sub, "run:", reinterpret_cast<HeadlessIMP>(&SecondImp));
+    EXPECT_EQ(CallFound(sub, "run:"), 3);
+    EXPECT_EQ(CallFound(base, "run:"), 1);
+
+    // A method no class in the chain has: the assertion, nothing added.
+    const HeadlessAssertionHandler previous = SetHeadlessAssertionHandler(
+        [](const char*, const char* file, int, const char* description) {
+            g_AssertionText = std::string(file) + ": " + description;
+        });
+    ObjCSetKnownInstanceMethod(&sub, "missing", reinterpret_cast<HeadlessIMP>(&FirstImp));
+    SetHeadlessAssertionHandler(previous);
+    EXPECT_EQ(g_AssertionText, "ObjCRuntime: m");
+    EXPECT_EQ(HeadlessClassGetInstanceMethod(&sub, "missing"), nullptr);
+}
+
+TEST(ObjCSetKnownInstanceMethodTest, TheControllersRotationHandlersAreSetOnTheirBaseClassOnly)
+{
+    const bool was8 = iosVersionAtLeast_8_0;
+    iosVersionAtLeast_8_0 = true;
+    {
+        DorodPortraitOnlyViewController controller;
+        const HeadlessObjCClass& cls = DorodViewControllerBaseClass();
+        EXPECT_NE(cls.ownMethod(UIViewController::kTransitionSelector), nullptr);
+        EXPECT_EQ(cls.ownMethod(UIViewController::kTransitionSelector)->types,
+                  HeadlessUIViewControllerClass().ownMethod(UIViewController::kTransitionSelector)->types);
+        // UIKit's own class keeps its methods.
+        EXPECT_NE(HeadlessUIViewControllerClass().ownMethod(UIViewController::kTransitionSelector)->imp,
+                  cls.ownMethod(UIViewController::kTransitionSelector)->imp);
+        // The older pair stays UIKit's.
+        const HeadlessObjCMethod* will = HeadlessClassGetInstanceMethod(&cls, UIViewController::kWillRotateSelector);
+        ASSERT_NE(will, nullptr);
+        EXPECT_EQ(will->imp, HeadlessUIViewControllerClass().ownMethod(UIViewController::kWillRotateSelector)->imp);
+    }
+    iosVersionAtLeast_8_0 = false;
+    {
+        DorodPortraitOnlyViewController controller;
+        const HeadlessObjCClass& cls = DorodViewControllerBaseClass();
+        EXPECT_NE(HeadlessClassGetInstanceMethod(&cls, UIViewController::kWillRotateSelector)->imp,
+                  HeadlessUIViewControllerClass().ownMethod(UIViewController::kWillRotateSelector)->imp);
+        // The transition handler went back to UIKit's.
+        EXPECT_EQ(HeadlessClassGetInstanceMethod(&cls, UIViewController::kTransitionSelector)->imp,
+                  HeadlessUIViewControllerClass().ownMethod(UIViewController::kTransitionSelector)->imp);
+    }
+    iosVersionAtLeast_8_0 = was8;
 }
 } // namespace

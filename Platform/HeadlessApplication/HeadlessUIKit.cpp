@@ -378,26 +378,57 @@ void UIViewControllerTransitionCoordinator::Complete()
         completion();
 }
 
+namespace
+{
+void UIKitWillRotate(UIViewController*, int64_t, double) {}
+void UIKitDidRotate(UIViewController*, int64_t) {}
+void UIKitTransition(UIViewController*, double, double, UIViewControllerTransitionCoordinator*) {}
+
+template <class IMP>
+IMP FindRotationMethod(const UIViewController* controller, const char* selector)
+{
+    const HeadlessObjCMethod* method = HeadlessClassGetInstanceMethod(controller->objcClass(), selector);
+    return method != nullptr ? reinterpret_cast<IMP>(method->imp) : nullptr;
+}
+} // namespace
+
+HeadlessObjCClass& HeadlessUIViewControllerClass()
+{
+    static HeadlessObjCClass* const cls = [] {
+        static HeadlessObjCClass made("UIViewController", nullptr);
+        HeadlessClassAddMethod(&made, UIViewController::kWillRotateSelector,
+                               reinterpret_cast<HeadlessIMP>(&UIKitWillRotate), "v32@0:8q16d24");
+        HeadlessClassAddMethod(&made, UIViewController::kDidRotateSelector,
+                               reinterpret_cast<HeadlessIMP>(&UIKitDidRotate), "v24@0:8q16");
+        HeadlessClassAddMethod(&made, UIViewController::kTransitionSelector,
+                               reinterpret_cast<HeadlessIMP>(&UIKitTransition), "v40@0:8{CGSize=dd}16@32");
+        return &made;
+    }();
+    return *cls;
+}
+
+const HeadlessObjCClass* UIViewController::objcClass() const
+{
+    return &HeadlessUIViewControllerClass();
+}
+
 void UIViewController::willRotateToInterfaceOrientation(int64_t orientation, double duration)
 {
-    const RotationMethods* methods = rotationMethods();
-    if (methods != nullptr && methods->willRotate != nullptr)
-        methods->willRotate(this, orientation, duration);
+    if (const WillRotateIMP imp = FindRotationMethod<WillRotateIMP>(this, kWillRotateSelector))
+        imp(this, orientation, duration);
 }
 
 void UIViewController::didRotateFromInterfaceOrientation(int64_t fromOrientation)
 {
-    const RotationMethods* methods = rotationMethods();
-    if (methods != nullptr && methods->didRotate != nullptr)
-        methods->didRotate(this, fromOrientation);
+    if (const DidRotateIMP imp = FindRotationMethod<DidRotateIMP>(this, kDidRotateSelector))
+        imp(this, fromOrientation);
 }
 
 void UIViewController::viewWillTransitionToSize(double width, double height,
                                                 UIViewControllerTransitionCoordinator* coordinator)
 {
-    const RotationMethods* methods = rotationMethods();
-    if (methods != nullptr && methods->transition != nullptr)
-        methods->transition(this, width, height, coordinator);
+    if (const TransitionIMP imp = FindRotationMethod<TransitionIMP>(this, kTransitionSelector))
+        imp(this, width, height, coordinator);
 }
 
 namespace

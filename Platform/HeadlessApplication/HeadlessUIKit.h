@@ -11,6 +11,7 @@
 #pragma once
 
 #include "Classes/Dorod/DorodUITouch.h"
+#include "Platform/HeadlessApplication/HeadlessObjCRuntime.h"
 
 #include <cstdint>
 #include <functional>
@@ -223,6 +224,8 @@ public:
 // The game view the shell's views are added to (the headless input's while
 // it lives; tests set their own), or null.
 UIView* DorodGetGLView();
+// UIKit's UIViewController class, with its own rotation methods.
+HeadlessObjCClass& HeadlessUIViewControllerClass();
 void SetHeadlessGLView(UIView* view);
 
 // The system keyboard's frame while shown, in window points.
@@ -276,9 +279,9 @@ private:
 };
 
 // A view controller: its view (not owned), its interface orientation and
-// UIKit's questions with their defaults. The rotation methods go through
-// the class's installed handlers (RotationMethods), as methods set on a
-// class at run time would; without them, UIKit's own, which do nothing.
+// UIKit's questions with their defaults. The rotation methods are looked up
+// in the object's class (objcClass), where the shell may set them at run
+// time; UIViewController's own do nothing.
 class UIViewController
 {
 public:
@@ -310,15 +313,16 @@ public:
     virtual void viewWillDisappear(bool) {}
     virtual void viewDidDisappear(bool) {}
 
-    struct RotationMethods
-    {
-        void (*willRotate)(UIViewController* self, int64_t orientation, double duration) = nullptr;
-        void (*didRotate)(UIViewController* self, int64_t fromOrientation) = nullptr;
-        void (*transition)(UIViewController* self, double width, double height,
-                           UIViewControllerTransitionCoordinator* coordinator) = nullptr;
-    };
-    // The handlers installed on this object's class; null: none.
-    virtual const RotationMethods* rotationMethods() const { return nullptr; }
+    // The rotation methods' selectors and implementation types.
+    static constexpr const char* kWillRotateSelector = "willRotateToInterfaceOrientation:duration:";
+    static constexpr const char* kDidRotateSelector = "didRotateFromInterfaceOrientation:";
+    static constexpr const char* kTransitionSelector = "viewWillTransitionToSize:withTransitionCoordinator:";
+    using WillRotateIMP = void (*)(UIViewController* self, int64_t orientation, double duration);
+    using DidRotateIMP = void (*)(UIViewController* self, int64_t fromOrientation);
+    using TransitionIMP = void (*)(UIViewController* self, double width, double height,
+                                   UIViewControllerTransitionCoordinator* coordinator);
+    // The class this object's methods are found in.
+    virtual const HeadlessObjCClass* objcClass() const;
 
     void willRotateToInterfaceOrientation(int64_t orientation, double duration);
     void didRotateFromInterfaceOrientation(int64_t fromOrientation);
