@@ -10,6 +10,7 @@
 #include "Classes/Dorod/DorodTouchInput.h"
 #include "Classes/UI/DorodViewController.h"
 #include "Platform/HeadlessApplication/HeadlessRunLoop.h"
+#include "Platform/HeadlessApplication/HeadlessScreen.h"
 
 #include <string>
 #include <vector>
@@ -317,6 +318,39 @@ TEST_F(DorodViewSurfaceTest, ARotationThatChangedTheSizeRebuildsAndShowsAFrame)
     EXPECT_EQ(events[3], "frame unshown");
     EXPECT_EQ(events[4], "frame shown");
     EXPECT_FALSE(m_View->shouldRecreateView());
+}
+
+// The main screen's bounds, scale and pixels are one record, whichever
+// setter wrote it, and the view made from it measures what it holds.
+TEST_F(DorodViewTest, TheMainScreenIsOneRecordAndTheViewIsMadeFromIt)
+{
+    SetHeadlessMainScreenScale(3.0);
+    SetHeadlessMainScreenBounds(414.0, 736.0);
+    EXPECT_EQ(HeadlessMainScreen()->nativeWidth, 1242);
+    EXPECT_EQ(HeadlessMainScreen()->nativeHeight, 2208);
+    EXPECT_FLOAT_EQ(HeadlessMainScreen()->scale, 3.0f);
+
+    const std::unique_ptr<DorodView> view = DorodView::initFromMainScreen();
+    EXPECT_DOUBLE_EQ(view->frame().width, 414.0);
+    EXPECT_DOUBLE_EQ(view->frame().height, 736.0);
+    EXPECT_DOUBLE_EQ(view->contentScaleFactor, 3.0);
+    int32_t width = 0, height = 0;
+    DorodGetRenderingResolution(&width, &height);
+    EXPECT_EQ(width, 1242);
+    EXPECT_EQ(height, 2208);
+
+    // Another scale keeps the bounds in points.
+    SetHeadlessMainScreenScale(2.0);
+    EXPECT_DOUBLE_EQ(HeadlessMainScreenBounds().width, 414.0);
+    EXPECT_DOUBLE_EQ(HeadlessMainScreenBounds().height, 736.0);
+    EXPECT_EQ(HeadlessMainScreen()->nativeWidth, 828);
+
+    // The screens' own setter is read back by the bounds and the scale.
+    SetHeadlessMainScreenSize(750, 1334, 2.0f);
+    EXPECT_DOUBLE_EQ(HeadlessMainScreenBounds().width, 375.0);
+    EXPECT_DOUBLE_EQ(HeadlessMainScreenBounds().height, 667.0);
+    EXPECT_DOUBLE_EQ(HeadlessMainScreenScale(), 2.0);
+    ResetHeadlessScreens();
 }
 
 // Touches given to the view reach the touch table as the frame's list.

@@ -1,5 +1,7 @@
 #include "Platform/HeadlessApplication/HeadlessUIKit.h"
 
+#include "Platform/HeadlessApplication/HeadlessScreen.h"
+
 #include "Platform/HeadlessApplication/HeadlessRunLoop.h"
 
 #include <algorithm>
@@ -321,33 +323,44 @@ DorodAffineTransform DorodAffineTransformInvert(const DorodAffineTransform& t)
 namespace
 {
 bool g_HeadlessViewAnimations = true;
-double g_HeadlessMainScreenScale = 1.0;
+int64_t g_HeadlessDeviceIdiom = 0;
+
+// A side in points at scale, as whole pixels.
+int32_t HeadlessMainScreenPixels(double points, double scale)
+{
+    const double pixels = std::floor(points * scale + 0.5);
+    return pixels >= 1.0 && pixels <= 1.0e9 ? static_cast<int32_t>(pixels) : 0;
+}
 } // namespace
 
+// The main screen is the screens' list's first (HeadlessScreen.h): its
+// pixels and scale are the one record; bounds are the pixels over the scale.
 void SetHeadlessMainScreenScale(double scale)
 {
-    g_HeadlessMainScreenScale = scale > 0.0 ? scale : 1.0;
+    HeadlessScreen* main = HeadlessMainScreen();
+    const DorodRect bounds = HeadlessMainScreenBounds();
+    main->scale = scale > 0.0 ? static_cast<float>(scale) : 1.0f;
+    main->nativeWidth = HeadlessMainScreenPixels(bounds.width, main->scale);
+    main->nativeHeight = HeadlessMainScreenPixels(bounds.height, main->scale);
 }
 
 double HeadlessMainScreenScale()
 {
-    return g_HeadlessMainScreenScale;
+    return static_cast<double>(HeadlessMainScreen()->scale);
 }
-
-namespace
-{
-DorodRect g_HeadlessMainScreenBounds{0.0, 0.0, 320.0, 568.0};
-int64_t g_HeadlessDeviceIdiom = 0;
-} // namespace
 
 void SetHeadlessMainScreenBounds(double width, double height)
 {
-    g_HeadlessMainScreenBounds = DorodRect{0.0, 0.0, width, height};
+    HeadlessScreen* main = HeadlessMainScreen();
+    main->nativeWidth = HeadlessMainScreenPixels(width, main->scale);
+    main->nativeHeight = HeadlessMainScreenPixels(height, main->scale);
 }
 
 DorodRect HeadlessMainScreenBounds()
 {
-    return g_HeadlessMainScreenBounds;
+    const HeadlessScreen* main = HeadlessMainScreen();
+    const double scale = static_cast<double>(main->scale);
+    return DorodRect{0.0, 0.0, main->nativeWidth / scale, main->nativeHeight / scale};
 }
 
 void SetHeadlessDeviceIdiom(int64_t idiom)

@@ -250,10 +250,12 @@ DorodAffineTransform DorodAffineTransformConcat(const DorodAffineTransform& firs
 // CGAffineTransformInvert answers.
 DorodAffineTransform DorodAffineTransformInvert(const DorodAffineTransform& t);
 
-// The main screen's scale (points to pixels); 1 until the run sets it.
+// The main screen's scale (points to pixels) and bounds, over the main
+// screen's record (HeadlessScreen.h; 640 x 1136 pixels at scale 2 until the
+// run sets them): setting the scale keeps the bounds.
 void SetHeadlessMainScreenScale(double scale);
 double HeadlessMainScreenScale();
-// The main screen's bounds in points (320 x 568 until the run sets them)
+// The main screen's bounds in points (its pixels rounded from the product)
 // and the device's interface idiom (0 phone, 1 pad).
 void SetHeadlessMainScreenBounds(double width, double height);
 DorodRect HeadlessMainScreenBounds();
