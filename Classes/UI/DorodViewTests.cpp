@@ -15,6 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "Platform/EAGL/Testing/GLESTestContext.h"
+#include "Platform/HeadlessApplication/HeadlessGLES.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Utilities/Math/ColorRGBAf.h"
+
+#include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
 namespace
@@ -491,5 +500,85 @@ TEST(ObjCSetKnownInstanceMethodTest, TheControllersRotationHandlersAreSetOnTheir
                   HeadlessUIViewControllerClass().ownMethod(UIViewController::kTransitionSelector)->imp);
     }
     iosVersionAtLeast_8_0 = was8;
+}
+
+// The view's own road on Mesa, over the player's main display record: a
+// layout at another size rebuilds the target at the next check, and the
+// render delegate's sample count is the one the renderbuffer gets, with the
+// device drawing into it.
+GLint DorodViewRenderbufferValue(GLuint renderbuffer, GLenum what)
+{
+    GLint value = -1;
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, what, &value);
+    return value;
+}
+
+TEST(DorodViewOnMesaTest, ALayoutAndTheDelegatesSampleCountRebuildTheMainDisplay)
+{
+    PrepareGLESTestEnvironment();
+    ResetDorodScreenState();
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    const DorodShellState savedState = GetDorodShellState();
+    CreateTextureIdMap();
+    InstallGfxDeviceFactoryGLES();
+    HeadlessGLESOptions options;
+    options.selectedAPI = 3;
+    options.width = 64;
+    options.height = 48;
+    InstallHeadlessGLES(options);
+    SetHeadlessGLESDisplayBuilder(&DorodMainDisplayGLESBuilder());
+    GfxDeviceGLES* device = static_cast<GfxDeviceGLES*>(CreateRealGfxDevice(kGfxRendererOpenGLES3x));
+    ASSERT_NE(device, nullptr);
+    SetRealGfxDevice(device);
+    SetGfxDevice(device);
+    HeadlessGLESGfxInited();
+    LogCapture log;
+    {
+        DorodView view(DorodRect{0, 0, 64, 48}, 1.0);
+        GetDorodShellState().renderingReady = true;
+        GetDorodShellState().shellReady = false;
+        DorodDisplaySurfaceGLES* surface = DorodGetMainDisplaySurfaceGLES();
+        ASSERT_NE(surface, nullptr);
+        view.recreateRenderingSurfaceIfNeeded();
+        EXPECT_EQ(surface->targetFB, 0u);
+
+        view.setFrame(DorodRect{0, 0, 32, 24});
+        view.layoutSubviews();
+        view.recreateRenderingSurfaceIfNeeded();
+        EXPECT_FALSE(view.shouldRecreateView());
+        EXPECT_EQ(surface->targetWidth, 32u);
+        EXPECT_EQ(surface->targetHeight, 24u);
+        EXPECT_NE(surface->targetFB, 0u);
+        EXPECT_EQ(device->GetBackBufferColorSurface()->width, 32);
+
+        DorodMainDisplayRenderHooks hooks;
+        hooks.beforeRecreate = [](RenderingSurfaceParams* params) { params->msaaSampleCount = 4; };
+        SetDorodMainDisplayRenderHooks(&hooks);
+        view.recreateRenderingSurface();
+        SetDorodMainDisplayRenderHooks(nullptr);
+        EXPECT_EQ(surface->msaaSamples, 4);
+        ASSERT_NE(surface->msaaFB, 0u);
+        EXPECT_EQ(DorodViewRenderbufferValue(surface->msaaColorRB, GL_RENDERBUFFER_SAMPLES), 4);
+        EXPECT_EQ(DorodViewRenderbufferValue(surface->msaaColorRB, GL_RENDERBUFFER_WIDTH), 32);
+        device->SetViewport(RectInt{0, 0, 32, 24});
+        device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
+        GLint bound = -1;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+        EXPECT_EQ(bound, static_cast<GLint>(surface->msaaFB));
+        EXPECT_EQ(log.Count(), 0u);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    DorodDestroyDisplaySurfaces();
+    SetGfxDevice(nullptr);
+    SetRealGfxDevice(nullptr);
+    device->~GfxDeviceGLES();
+    MemoryFree(device, kMemGfxDevice);
+    RemoveGfxDeviceFactoryGLES();
+    UninstallHeadlessGLES();
+    SetHeadlessGLESDisplayBuilder(nullptr);
+    GetGraphicsCaps() = savedCaps;
+    GetDorodShellState() = savedState;
+    ResetDorodScreenState();
 }
 } // namespace
