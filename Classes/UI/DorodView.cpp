@@ -63,9 +63,8 @@ void SetDorodViewSurfaceSeams(const DorodViewSurfaceSeams* seams)
 
 std::unique_ptr<DorodView> DorodView::initFromMainScreen()
 {
-    const HeadlessScreen* screen = HeadlessMainScreen();
-    return std::make_unique<DorodView>(DorodRect{0.0, 0.0, screen->BoundsWidth(), screen->BoundsHeight()},
-                                       static_cast<double>(screen->scale));
+    const DorodRect bounds = HeadlessMainScreenBounds();
+    return std::make_unique<DorodView>(DorodRect{0.0, 0.0, bounds.width, bounds.height}, HeadlessMainScreenScale());
 }
 
 DorodView::DorodView(const DorodRect& frame, double scale) : HeadlessView(frame)
