@@ -357,27 +357,6 @@ void DorodEnsureDisplayIsInited(DisplayConnection& connection)
     // An OpenGL ES frame start does nothing.
 }
 
-void DorodDestroyDisplaySurface(RenderSurfaceBase* colorSurface, RenderSurfaceBase* depthSurface)
-{
-    const int api = DorodGetSelectedRenderingAPI();
-    if ((api == 2 || api == 3) && EAGLContext::CurrentContext() != nullptr)
-        glFinish();
-    if (colorSurface == nullptr && depthSurface == nullptr)
-        return;
-    for (Camera* camera : Camera::GetAllCameras())
-    {
-        if (camera == nullptr)
-            continue;
-        bool targets = depthSurface != nullptr && camera->GetTargetDepthBuffer() == depthSurface;
-        for (int i = 0; !targets && i < Camera::kMaxTargetBuffers; ++i)
-            targets = colorSurface != nullptr && camera->GetTargetColorBuffer(i) == colorSurface;
-        if (!targets)
-            continue;
-        camera->SetTargetBuffers(0, nullptr, nullptr);
-        camera->SetTargetTexture(kInstanceIDNone);
-    }
-}
-
 void DorodDisplayManagerSystemSize(const void* display, int32_t* width, int32_t* height)
 {
     DisplayConnection* connection = display != nullptr ? DisplayManager::Instance().Display(display) : nullptr;

@@ -12,6 +12,8 @@
 // thread.
 #pragma once
 
+#include "Classes/Dorod/DisplaySurface.h"
+
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -135,10 +137,8 @@ void DorodDisplayManagerRenderingSize(const void* display, int32_t* width, int32
 // window and view shown on its screen and its record at the native size,
 // the main display's context current again afterwards.
 void DorodEnsureDisplayIsInited(DisplayConnection& connection);
-// Detaches the engine from a display's surfaces before they go: the GPU
-// finishes (OpenGL ES), then every camera drawing into either of them
-// draws into the default target again.
-void DorodDestroyDisplaySurface(RenderSurfaceBase* colorSurface, RenderSurfaceBase* depthSurface);
+// DorodDestroyDisplaySurface (Classes/Dorod/DisplaySurface.h) detaches the
+// engine from a display's surfaces before they go.
 // Installs the manager's answers behind the engine's display queries
 // (null-safe to call again); DorodUninstallDisplayManager takes them back
 // and ends the manager.

@@ -13,8 +13,19 @@
 // BM_SyncAsyncResourceUpload_1024: one queued 1024 x 1024 texture finished
 // by the synchronous wait, beside the upload of the same bytes from memory
 // (goal: at most 1.5).
+//
+// The ...VsRequiredSteps variants keep the engine side and put beside it the
+// steps the manager cannot leave out, done inline on one thread: a staging
+// ring of the capacity the manager makes for these requests, allocated for
+// the round and freed at its end (the manager frees its ring once all it was
+// given is retired), each texture read into it with one pread (the
+// synchronous wait: one read through the read thread, whose hand-off it
+// waits on), the device texture deleted and then uploaded from the ring.
+// What is left of the ratio is the manager's own cost: the slices, the read
+// thread's hand-off in the sliced runs and the bookkeeping.
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
@@ -100,7 +111,57 @@ AsyncUploadRequest* QueueBenchRequest(AsyncUploadManager& manager, const std::st
     return request;
 }
 
-void BM_AsyncUploadSlices(benchmark::State& state)
+// The ring the manager makes for a round of these requests: the asked 16 MB,
+// or the next power of two above a request that does not fit in it.
+uint64_t BenchRingCapacity(uint64_t bytesPerTexture, uint64_t askedBytes)
+{
+    uint64_t capacity = 1;
+    while (capacity < std::max(askedBytes, bytesPerTexture + 1))
+        capacity <<= 1;
+    return capacity;
+}
+
+// The steps the manager must take for count textures, inline: a staging ring
+// for the round, a pread into it (or, with path, one read through the
+// process's read thread, as the manager's reads go) and a delete and upload
+// of each texture.
+void RequiredUploadSteps(GfxDeviceNull& device, int fd, int count, int side, uint64_t bytesPerTexture,
+                         uint64_t ringCapacity, const char* path = nullptr)
+{
+    uint8_t* ring = static_cast<uint8_t*>(MemoryAllocate(static_cast<size_t>(ringCapacity), 16, kMemTexture,
+                                                          kAllocateOptionNone, __FILE__, __LINE__));
+    if (ring == nullptr)
+        return;
+    uint64_t at = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        if (at + bytesPerTexture > ringCapacity)
+            at = 0;
+        if (path != nullptr)
+        {
+            AsyncReadCommand command;
+            command.path = path;
+            command.buffer = ring + at;
+            command.size = bytesPerTexture;
+            command.offset = bytesPerTexture * i;
+            GetAsyncReadManager()->Request(&command);
+            GetAsyncReadManager()->WaitForCompletion(&command);
+        }
+        else
+        {
+            const ssize_t n = pread(fd, ring + at, bytesPerTexture, static_cast<off_t>(bytesPerTexture * i));
+            benchmark::DoNotOptimize(n);
+        }
+        device.DeleteTexture(TextureID(11 + i));
+        UploadTexture2DWithSkip(device, TextureID(11 + i), ring + at, bytesPerTexture, side, side, 1,
+                                kTexFormatRGBA32, 1, 0, 0);
+        at += bytesPerTexture;
+    }
+    benchmark::ClobberMemory();
+    MemoryFree(ring, kMemTexture);
+}
+
+template <bool required> void AsyncUploadSlices(benchmark::State& state)
 {
     PrepareUploadBenchEngine();
     const int side = static_cast<int>(state.range(0));
@@ -141,6 +202,12 @@ void BM_AsyncUploadSlices(benchmark::State& state)
             benchmark::DoNotOptimize(queued.data());
         },
         [&] {
+            if (required)
+            {
+                RequiredUploadSteps(device, fd, count, side, bytesPerTexture,
+                                    BenchRingCapacity(bytesPerTexture, uint64_t(16) << 20));
+                return;
+            }
             for (int i = 0; i < count; ++i)
             {
                 const ssize_t n = pread(fd, buffer.data(), bytesPerTexture, static_cast<off_t>(bytesPerTexture * i));
@@ -155,7 +222,17 @@ void BM_AsyncUploadSlices(benchmark::State& state)
     state.counters["worst_overrun_us"] = worstOverrunUs;
 }
 
-void BM_SyncAsyncResourceUpload_1024(benchmark::State& state)
+void BM_AsyncUploadSlices(benchmark::State& state)
+{
+    AsyncUploadSlices<false>(state);
+}
+
+void BM_AsyncUploadSlicesVsRequiredSteps(benchmark::State& state)
+{
+    AsyncUploadSlices<true>(state);
+}
+
+template <bool required> void SyncAsyncResourceUpload1024(benchmark::State& state)
 {
     PrepareUploadBenchEngine();
     const int side = 1024;
@@ -164,6 +241,7 @@ void BM_SyncAsyncResourceUpload_1024(benchmark::State& state)
     GfxDeviceNull device;
     AsyncUploadManager manager;
     std::vector<uint8_t> pixels(bytes + 4, 7);
+    const int fd = open(file.path.c_str(), O_RDONLY);
     BenchmarkRatio::Run(
         state, 1,
         [&] {
@@ -174,10 +252,30 @@ void BM_SyncAsyncResourceUpload_1024(benchmark::State& state)
             manager.AsyncResourceUpload(device, 2, 4, TextureID());
         },
         [&] {
+            if (required)
+            {
+                // The 4 MB asked does not hold the texture and its tail: the
+                // manager makes the next power of two. The wait reads through
+                // the read thread, as the manager does.
+                RequiredUploadSteps(device, fd, 1, side, bytes, BenchRingCapacity(bytes, uint64_t(4) << 20),
+                                    file.path.c_str());
+                return;
+            }
             UploadTexture2DWithSkip(device, TextureID(11), pixels.data(), bytes, side, side, 1, kTexFormatRGBA32, 1,
                                     0, 0);
             benchmark::ClobberMemory();
         });
+    close(fd);
+}
+
+void BM_SyncAsyncResourceUpload_1024(benchmark::State& state)
+{
+    SyncAsyncResourceUpload1024<false>(state);
+}
+
+void BM_SyncAsyncResourceUpload_1024VsRequiredSteps(benchmark::State& state)
+{
+    SyncAsyncResourceUpload1024<true>(state);
 }
 } // namespace
 
@@ -187,6 +285,10 @@ BENCHMARK(BM_AsyncUploadSlices)
     ->Args({512, 1})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SyncAsyncResourceUpload_1024)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AsyncUploadSlicesVsRequiredSteps)
+    ->ArgsProduct({{256, 512, 1024, 2048}, {0}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SyncAsyncResourceUpload_1024VsRequiredSteps)->Unit(benchmark::kMicrosecond);
 
 // The file reads' thread is stopped before the allocators are torn down.
 int main(int argc, char** argv)

@@ -107,12 +107,15 @@ struct ChildReport
 // every 200 a sorting order. The textures are point-sampled: the quality
 // level forces anisotropic filtering (9 to 16) onto bilinear textures, which
 // on Mesa's software rasteriser costs most of the frame on either side and
-// would hide the sprite path that this measures.
+// would hide the sprite path that this measures. Its one quality level draws
+// without multisampling, as the direct frame's back buffer does (the default
+// level's two samples would resolve every quad edge to half coverage).
 std::string GameDescriptionText()
 {
     std::string text = "{\n \"playerSettings\": {\"productName\": \"Sprite Frame\", \"defaultScreenWidth\": " +
                        std::to_string(kScreenWidth) + ", \"defaultScreenHeight\": " + std::to_string(kScreenHeight) +
-                       "},\n \"textures\": [\n";
+                       "},\n \"qualitySettings\": {\"m_CurrentQuality\": 0, \"m_QualitySettings\": [{\"name\": "
+                       "\"Sprite Frame\", \"antiAliasing\": 0, \"vSyncCount\": 1}]},\n \"textures\": [\n";
     for (int t = 0; t < kTextures; ++t)
         text += std::string("  {\"name\": \"T") + std::to_string(t) + "\", \"file\": \"Textures/" + kTextureFiles[t] +
                 ".png\", \"format\": \"RGBA32\", \"filterMode\": \"Point\"}" + (t + 1 < kTextures ? ",\n" : "\n");

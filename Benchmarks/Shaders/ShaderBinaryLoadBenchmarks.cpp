@@ -6,6 +6,12 @@
 //    reader (its parsed form and tables, its blob unpacked) and every entry
 //    of its blob parsed.
 // Goal: ratio (engine / baseline) at most 2.
+//
+// The 256-variant load also times, in the same run, the blocks its parsed
+// records hold on their own (allocation_ns): a new and a delete through the
+// engine's operator new for each block of each record, of the record's sizes,
+// and reports floor_ratio = (baseline + those blocks) / baseline, the least
+// a load that decompresses and keeps the parsed records can cost.
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
@@ -19,10 +25,14 @@
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderBinaryData.h"
 #include "Runtime/Shaders/ShaderPlatformBlob.h"
+#include "Runtime/Shaders/SerializedSubProgram.h"
 #include "Runtime/Shaders/Testing/ShaderAssetWriter.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,6 +108,38 @@ void PrepareShaderLoadBench()
                                         tables.compressedBlob.data() + tables.compressedBlob.size());
 }
 
+// The blocks one parsed record of BenchmarkVariantEntry holds: the record,
+// its loose vector, matrix and texture lists (as reserved), its bind
+// channels, its constant-buffer list and the buffer's vector list, and the
+// one name longer than a string holds in place.
+const size_t kVariantRecordBlocks[] = {
+    sizeof(ParsedShaderSubProgram),
+    8 * sizeof(VectorParameter),
+    4 * sizeof(MatrixParameter),
+    4 * sizeof(TextureParameter),
+    3 * sizeof(ShaderBindChannel),
+    sizeof(SerializedConstantBuffer),
+    2 * sizeof(VectorParameter),
+    sizeof("hlslcc_mtx4x4dorod_ObjectToWorld"),
+};
+
+// A new and a delete of each block of count records, in the order a parse
+// makes and frees them.
+void AllocateVariantRecordBlocks(uint32_t count)
+{
+    void* blocks[std::size(kVariantRecordBlocks)];
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        for (size_t b = 0; b < std::size(kVariantRecordBlocks); ++b)
+        {
+            blocks[b] = ::operator new(kVariantRecordBlocks[b]);
+            benchmark::DoNotOptimize(blocks[b]);
+        }
+        for (size_t b = std::size(kVariantRecordBlocks); b-- > 0;)
+            ::operator delete(blocks[b], kVariantRecordBlocks[b]);
+    }
+}
+
 void ShaderLoad_256Variants(benchmark::State& state)
 {
     const ShaderLoadBenchData& d = *s_ShaderLoad;
@@ -128,6 +170,17 @@ void ShaderLoad_256Variants(benchmark::State& state)
         });
     DestroyDecompressor(decompressor);
     state.counters["blob_bytes"] = double(d.decompressedLengths[0]);
+
+    // The records' blocks alone, timed over as many loads as the ratio ran.
+    const int64_t loads = std::max<int64_t>(1, int64_t(state.iterations()));
+    const auto start = std::chrono::steady_clock::now();
+    for (int64_t i = 0; i < loads; ++i)
+        AllocateVariantRecordBlocks(uint32_t(kShaderLoadVariants));
+    const double allocationNs =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / double(loads);
+    const double baselineNs = state.counters["baseline_ns"];
+    state.counters["allocation_ns"] = allocationNs;
+    state.counters["floor_ratio"] = baselineNs > 0 ? (baselineNs + allocationNs) / baselineNs : 0;
 }
 BENCHMARK(ShaderLoad_256Variants);
 

@@ -4,7 +4,8 @@
 // through GUI at the rectangles that the layout placed. Each frame is the
 // engine's input step over a queued mouse down and mouse up on the first
 // button (each dispatched after its layout event) and the display's repaint
-// (goal: ratio at most 1.5).
+// (goal: ratio at most 1.5). floor_measure_ns is the text measuring of the
+// frame's three layout events alone.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/UI/GUIBenchmarkScripting.h"
 #include "Classes/Dorod/ScreenManagerIPhone.h"
@@ -44,6 +45,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -351,6 +353,26 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
         state.counters[std::string(prefix) + "allocated_bytes"] = double(after.bytes - before.bytes);
     }
 
+    // The floor the layout way cannot go below: each of the frame's three
+    // layout events measures every label and button through its style
+    // before any entry is made (reported, not part of the ratio).
+    {
+        constexpr int kMeasureRounds = 2000;
+        const auto start = std::chrono::steady_clock::now();
+        for (int round = 0; round < kMeasureRounds; ++round)
+            for (int layoutEvent = 0; layoutEvent < 3; ++layoutEvent)
+            {
+                for (vo::Vo2ZozString* text : scene.labels)
+                    benchmark::DoNotOptimize(
+                        scene.skin->get_label()->CalcSizeWithConstraints(GUIContent_o::Temp(text), Vector2_v{0, 0}));
+                for (vo::Vo2ZozString* text : scene.buttons)
+                    benchmark::DoNotOptimize(
+                        scene.skin->get_button()->CalcSizeWithConstraints(GUIContent_o::Temp(text), Vector2_v{0, 0}));
+            }
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        state.counters["floor_measure_ns"] =
+            std::chrono::duration<double, std::nano>(elapsed).count() / double(kMeasureRounds);
+    }
     BenchmarkRatio::Run(
         state, 1, [&] { frame(true); }, [&] { frame(false); });
     cleanUp();

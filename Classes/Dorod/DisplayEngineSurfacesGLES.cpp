@@ -81,7 +81,7 @@ RenderSurfaceBase* DorodCreateRenderSurface(RenderSurfaceBase* existing, bool is
 {
     GfxDeviceGLES* device = DisplayEngineDeviceGLES();
     if (device == nullptr)
-        return nullptr;
+        return DorodCreateRenderSurfaceMTL(existing, isColor, description);
     auto* surface = static_cast<RenderSurfaceGLES*>(existing);
     if (surface != nullptr)
         ForgetDisplayEngineSurface(*device, *surface);
@@ -91,6 +91,8 @@ RenderSurfaceBase* DorodCreateRenderSurface(RenderSurfaceBase* existing, bool is
 
 void DorodDestroyRenderSurface(RenderSurfaceBase* surface)
 {
+    if (DorodDestroyRenderSurfaceMTL(surface))
+        return;
     GfxDeviceGLES* device = DisplayEngineDeviceGLES();
     if (surface == nullptr || device == nullptr)
         return;

@@ -137,6 +137,8 @@ void DorodSetBlitSource(Texture* blitTexture, int api, void* nativeTexture, int 
 
 void DorodBlitToBackbuffer(RenderSurfaceBase* source, RenderSurfaceBase* systemColor, RenderSurfaceBase* systemDepth)
 {
+    if (DorodBlitToBackbufferMTL(source, systemColor, systemDepth))
+        return;
     GfxDeviceGLES* device = dynamic_cast<GfxDeviceGLES*>(GetRealGfxDevice());
     if (device == nullptr || source == nullptr || systemColor == nullptr)
         return;

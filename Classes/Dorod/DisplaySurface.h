@@ -18,6 +18,15 @@ class EAGLContext;
 class Texture;
 struct HeadlessGLESDisplayBuilder;
 class EAGLDrawableLayer;
+namespace mtl
+{
+class MetalLayer;
+class Device;
+class CommandQueue;
+class Drawable;
+class Texture;
+class TextureDescriptor;
+} // namespace mtl
 
 struct DorodDisplaySurfaceBase
 {
@@ -72,6 +81,40 @@ struct DorodDisplaySurfaceGLES : DorodDisplaySurfaceBase
     uint32_t depthFormat;
 };
 
+// The Metal kind: the view's layer, the device and its queues, the frame's
+// drawable, the three proxies that stand in for the drawable's texture until
+// it is taken, and the textures the engine renders into.
+struct DorodDisplaySurfaceMTL : DorodDisplaySurfaceBase
+{
+    mtl::MetalLayer* layer;
+    mtl::Device* device;
+    mtl::CommandQueue* commandQueue;
+    mtl::CommandQueue* drawableCommandQueue;
+    // The drawable taken for the current frame; null between frames.
+    mtl::Drawable* drawable;
+    // System-sized textures standing in for the drawable's texture.
+    mtl::Texture* drawableProxyRT[3];
+    int32_t unusedMetal0;
+    // Picks the frame's proxy (modulo 3) at frame start.
+    int32_t proxyFrameIndex;
+    // Written with atomic stores under the layer's lock.
+    int32_t proxyCounter;
+    int32_t proxyMarks[3];
+    // The drawable's texture once taken, else the frame's proxy.
+    mtl::Texture* systemColorRB;
+    // The target colour (or the resolve texture of the multisampled one);
+    // null while the engine renders into the system colour.
+    mtl::Texture* targetColorRT;
+    mtl::Texture* targetAAColorRT;
+    // Depth32Float (252) and Stencil8 (253).
+    mtl::Texture* depthRB;
+    mtl::Texture* stencilRB;
+    // The layer's pixel format.
+    uint32_t colorFormat;
+    uint32_t unusedMetal1;
+    int32_t framebufferOnly;
+};
+
 // What a display's re-creation is asked for, in this order.
 struct RenderingSurfaceParams
 {
@@ -91,6 +134,13 @@ struct RenderingSurfaceParams
 // new/delete label); DorodFreeDisplaySurface frees any record (null: nothing).
 DorodDisplaySurfaceGLES* DorodAllocDisplaySurfaceGLES(int api);
 void DorodFreeDisplaySurface(DorodDisplaySurfaceBase* surface);
+// A zero-filled Metal record (api 4) over layer and device, with two new
+// command queues of the device and proxyFrameIndex 0; the record holds a
+// reference to each object. DorodReleaseDisplaySurfaceMTL tears it down
+// (system, rendering, depth, engine surfaces), releases every object it
+// holds and frees it (null: nothing).
+DorodDisplaySurfaceMTL* DorodAllocDisplaySurfaceMTL(mtl::MetalLayer* layer, mtl::Device* device);
+void DorodReleaseDisplaySurfaceMTL(DorodDisplaySurfaceMTL* surface);
 
 // The rendering flags, recorded once the graphics device is ready.
 struct DorodRenderingFlags
@@ -108,8 +158,8 @@ const DorodRenderingFlags& DorodGetRenderingFlags();
 // context's extension string). Another API fails the assertion "api ==
 // apiOpenGLES2 || api == apiOpenGLES3" and records nothing.
 void InitRenderingGLES(int api, bool (*hasExtension)(const char* name) = nullptr);
-// Metal: MSAA is supported, and the in-memory layer's texture descriptor has
-// the "usage" property.
+// Metal: MSAA is supported; the texture usage is set where the texture
+// descriptor class has the "usage" property.
 void InitRenderingMTL();
 
 // What an engine surface made by the shell is: width, height, a value
@@ -161,6 +211,91 @@ void DestroyDorodRenderBuffersGLES(DorodDisplaySurfaceGLES& surface);
 // engine surfaces. The record's context and layer stay.
 void DestroyDisplaySurfaceGLES(DorodDisplaySurfaceGLES& surface);
 
+// The native objects of the Metal kind. The system surface configures the
+// layer and replaces the three proxies (under the layer's lock); its Destroy
+// does nothing. The first three Creates run their Destroy first; the engine
+// surfaces are re-created in place.
+void CreateSystemRenderingSurfaceMTL(DorodDisplaySurfaceMTL& surface);
+void DestroySystemRenderingSurfaceMTL(DorodDisplaySurfaceMTL& surface);
+void CreateRenderingSurfaceMTL(DorodDisplaySurfaceMTL& surface);
+void DestroyRenderingSurfaceMTL(DorodDisplaySurfaceMTL& surface);
+void CreateSharedDepthbufferMTL(DorodDisplaySurfaceMTL& surface);
+void DestroySharedDepthbufferMTL(DorodDisplaySurfaceMTL& surface);
+void CreateDorodRenderBuffersMTL(DorodDisplaySurfaceMTL& surface);
+void DestroyDorodRenderBuffersMTL(DorodDisplaySurfaceMTL& surface);
+void DestroyDisplaySurfaceMTL(DorodDisplaySurfaceMTL& surface);
+// The device's answer to supportsTextureSampleCount: where it answers that
+// message, else true for 1 and 4 only.
+bool MetalDeviceSupportsSampleCount(const mtl::Device* device, uint32_t count);
+// The layer's pixel format for the colour options: BGRA8Unorm (80),
+// BGRA8Unorm_sRGB (81), BGR10_XR (554), BGR10_XR_sRGB (555).
+uint32_t DorodMetalColorFormat(bool wideColor, bool srgb);
+
+// Where the Metal kind's target colour goes into a CoreVideo pixel buffer
+// (the option useCVTextureCache): the cache, and a pixel buffer with its
+// texture at a size (the texture's MTLTexture the target). Null members: no
+// CoreVideo layer, so the target is an ordinary texture. Kept by pointer.
+struct DorodMetalPixelBufferHooks
+{
+    void* (*createCache)() = nullptr;
+    // Makes the pixel buffer (stored in *pixelBuffer) and its cache texture.
+    void* (*createReadableTarget)(void* cache, int width, int height, void** pixelBuffer) = nullptr;
+    mtl::Texture* (*metalTextureOf)(void* cacheTexture) = nullptr;
+    void (*release)(void* object) = nullptr;
+};
+void SetDorodMetalPixelBufferHooks(const DorodMetalPixelBufferHooks* hooks);
+
+// The engine-side Metal surfaces. A colour (or depth) surface over texture,
+// under the existing surface's texture id or a new one, with the texture's
+// pixel format, made anew or re-created in place; the back end's record
+// keeps the texture. Null without a Metal device.
+RenderSurfaceBase* DorodCreateMetalRenderSurface(RenderSurfaceBase* existing, bool isColor, mtl::Texture* texture,
+                                                 const DorodSurfaceDescription& description);
+// A colour surface over texture resolving into resolveTexture (may be null);
+// linked to displaySurface (may be null), whose drawable the back end takes
+// (DorodCurrentMTLDrawable) the first time it needs the real target.
+RenderSurfaceBase* DorodCreateMetalSurfaceBuffers(RenderSurfaceBase* existing, mtl::Texture* texture,
+                                                  mtl::Texture* resolveTexture,
+                                                  const DorodSurfaceDescription& description,
+                                                  DorodDisplaySurfaceMTL* displaySurface);
+// A depth surface over depthTexture with stencilTexture beside it.
+RenderSurfaceBase* DorodCreateMetalDepthSurface(RenderSurfaceBase* existing, mtl::Texture* depthTexture,
+                                                mtl::Texture* stencilTexture,
+                                                const DorodSurfaceDescription& description);
+
+// The Metal frame cycle of a display. Frame start: the frame's proxy
+// becomes the system colour and the engine surfaces over it are linked to
+// the display (no proxy: cameras drawing into the display go back to the
+// default target). The drawable is taken on first use of a linked surface.
+// Preparation: a separate target is copied into the system colour. Present:
+// the drawable is presented on the device's current command buffer. Frame
+// end: the drawable and the system colour go.
+void StartFrameRenderingMTL(DorodDisplaySurfaceMTL& surface);
+void PreparePresentMTL(DorodDisplaySurfaceMTL& surface);
+void PresentMTL(DorodDisplaySurfaceMTL& surface);
+void EndFrameRenderingMTL(DorodDisplaySurfaceMTL& surface);
+// Takes the layer's next drawable into the record and its texture into
+// systemColorRB; the texture, or null without a record or a drawable.
+mtl::Texture* DorodCurrentMTLDrawable(DorodDisplaySurfaceMTL* surface);
+// Cameras whose target is one of the two surfaces render to the default
+// target again (on OpenGL ES after waiting for the GPU).
+void DorodDestroyDisplaySurface(RenderSurfaceBase* colorSurface, RenderSurfaceBase* depthSurface);
+
+// The Metal halves behind the shared engine-side functions: a storage-less
+// surface of the Metal back end (null without a Metal device), a surface's
+// teardown (false without a Metal device, nothing done), the copy into the
+// system colour (false without a Metal device).
+RenderSurfaceBase* DorodCreateRenderSurfaceMTL(RenderSurfaceBase* existing, bool isColor,
+                                               const DorodSurfaceDescription& description);
+bool DorodDestroyRenderSurfaceMTL(RenderSurfaceBase* surface);
+bool DorodBlitToBackbufferMTL(RenderSurfaceBase* source, RenderSurfaceBase* systemColor,
+                              RenderSurfaceBase* systemDepth);
+// The live Metal records, which the back end's drawable requests are
+// matched against (kept by DorodAllocDisplaySurfaceMTL and its release), and
+// the hook through which the back end reaches them.
+void DorodTrackMetalDisplayRecord(const DorodDisplaySurfaceMTL* surface, bool live);
+void DorodInstallMetalDrawableSource();
+
 // Which parts a re-creation rebuilt.
 struct DorodSurfaceRebuild
 {
@@ -176,6 +311,11 @@ struct DorodSurfaceRebuild
 // per request).
 DorodSurfaceRebuild DorodRecreateSurfaceGLES(DorodDisplaySurfaceGLES& surface, float nativeWidth, float nativeHeight,
                                              const RenderingSurfaceParams& params);
+
+// The Metal kind's re-creation (the same steps; a requested side is taken
+// within the device's largest texture side).
+DorodSurfaceRebuild DorodRecreateSurfaceMTL(DorodDisplaySurfaceMTL& surface, float nativeWidth, float nativeHeight,
+                                            const RenderingSurfaceParams& params);
 
 // A sample count within 0..4 (1 and 0 both mean none).
 int DorodClampMSAASampleCount(int antiAliasing);

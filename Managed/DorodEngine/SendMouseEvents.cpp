@@ -32,6 +32,19 @@ inline bool HitsAreSame(const HitInfo_v& lhs, const HitInfo_v& rhs)
            DorodEngine::Object_o::op_Equality(lhs.camera, rhs.camera);
 }
 
+// Object's == and != once its class constructor has run (the dispatch runs
+// it on entry, as its first comparison would): the comparisons of the loop
+// then skip the constructor check that each operator call makes.
+inline bool SameObjectAfterConstructor(Object_o* lhs, Object_o* rhs)
+{
+    return DorodEngine::Object_o::CompareBaseObjects(lhs, rhs);
+}
+
+inline bool HitsAreSameAfterConstructor(const HitInfo_v& lhs, const HitInfo_v& rhs)
+{
+    return SameObjectAfterConstructor(lhs.target, rhs.target) && SameObjectAfterConstructor(lhs.camera, rhs.camera);
+}
+
 // HitTestGUILayer, inline for the dispatch's loop.
 inline void HitTestGUILayerOf(Camera_o* camera, Vector3_v mousePosition, HitInfo_v* hitInfo)
 {
@@ -94,6 +107,7 @@ void SendMouseEvents_o::HitTestGUILayer(Camera_o* camera, Vector3_v mousePositio
 namespace
 {
 // DispatchHitEvents over the class's statics, which the dispatch has at hand.
+// Object's class constructor has run.
 inline void DispatchHitEventsWith(SendMouseEvents_o::vo_Statics* statics, int32_t i, HitInfo_v hit)
 {
     const bool pressedThisFrame = Input_o::GetMouseButtonDown(0);
@@ -112,7 +126,7 @@ inline void DispatchHitEventsWith(SendMouseEvents_o::vo_Statics* statics, int32_
     {
         if (HitIsSet(pressed))
         {
-            if (HitsAreSame(hit, pressed))
+            if (HitsAreSameAfterConstructor(hit, pressed))
                 SendMouseMessage(pressed.target, VO_LITERAL("OnMouseClicked"));
             SendMouseMessage(pressed.target, VO_LITERAL("OnMouseReleased"));
             pressed = EmptyHit();
@@ -122,7 +136,7 @@ inline void DispatchHitEventsWith(SendMouseEvents_o::vo_Statics* statics, int32_
         SendMouseMessage(pressed.target, VO_LITERAL("OnMouseHeld"));
 
     HitInfo_v& last = statics->lastHits->At(uintptr_t(i));
-    if (HitsAreSame(hit, last))
+    if (HitsAreSameAfterConstructor(hit, last))
     {
         if (HitIsSet(hit))
             SendMouseMessage(hit.target, VO_LITERAL("OnMouseHovering"));
@@ -144,6 +158,7 @@ inline void DispatchHitEventsWith(SendMouseEvents_o::vo_Statics* statics, int32_
 void SendMouseEvents_o::DoSendMouseEvents(int32_t skipRTCameras)
 {
     vo_Statics* statics = vo_GetStatics();
+    vo::RunClassConstructor(Object_o::vo_Class());
     const Vector3_v mousePosition = Input_o::get_mousePosition();
 
     const int32_t cameraCount = Camera_o::allCamerasCount();
@@ -161,8 +176,8 @@ void SendMouseEvents_o::DoSendMouseEvents(int32_t skipRTCameras)
         for (uintptr_t c = 0; c < cameras->maxLength; ++c)
         {
             Camera_o* camera = cameras->Data()[c];
-            if (DorodEngine::Object_o::op_Equality(camera, nullptr) ||
-                (skipRTCameras != 0 && DorodEngine::Object_o::op_Inequality(camera->targetTexture(), nullptr)))
+            if (SameObjectAfterConstructor(camera, nullptr) ||
+                (skipRTCameras != 0 && !SameObjectAfterConstructor(camera->targetTexture(), nullptr)))
                 continue;
 
             const int32_t targetDisplay = camera->targetDisplay();
@@ -225,6 +240,8 @@ void SendMouseEvents_o::DoSendMouseEvents(int32_t skipRTCameras)
 
 void SendMouseEvents_o::DispatchHitEvents(int32_t i, HitInfo_v hit)
 {
-    DispatchHitEventsWith(vo_GetStatics(), i, hit);
+    vo_Statics* statics = vo_GetStatics();
+    vo::RunClassConstructor(Object_o::vo_Class());
+    DispatchHitEventsWith(statics, i, hit);
 }
 } // namespace DorodEngine

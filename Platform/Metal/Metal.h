@@ -160,6 +160,8 @@ enum : PixelFormat
     kPixelFormatRG32Float = 105,
     kPixelFormatRGBA16Float = 115,
     kPixelFormatRGBA32Float = 125,
+    kPixelFormatBGR10_XR = 554,
+    kPixelFormatBGR10_XR_sRGB = 555,
     kPixelFormatDepth16Unorm = 250,
     kPixelFormatDepth32Float = 252,
     kPixelFormatStencil8 = 253,
@@ -997,6 +999,22 @@ public:
 
 class MetalLayer;
 
+// The colour spaces a layer's colours are given in (CGColorSpace names).
+enum ColorSpaceName : uint32_t
+{
+    kColorSpaceNone = 0,
+    kColorSpaceSRGB = 1,
+    kColorSpaceExtendedSRGB = 2,
+    kColorSpaceExtendedLinearSRGB = 3,
+};
+
+// A colour of a colour space (CGColor); no space: no colour.
+struct LayerColor
+{
+    float red = 0.0f, green = 0.0f, blue = 0.0f, alpha = 0.0f;
+    ColorSpaceName space = kColorSpaceNone;
+};
+
 class Drawable : public Object
 {
 public:
@@ -1032,6 +1050,14 @@ public:
     uint32_t drawableWidth = 0, drawableHeight = 0;
     bool framebufferOnly = true;
     uint32_t maximumDrawableCount = 3;
+    bool presentsWithTransaction = false;
+    bool drawsAsynchronously = false;
+    // The layer's background colour and the colour space it is given in.
+    LayerColor backgroundColor;
+
+    // The object-level lock of the layer (@synchronized on it): whoever
+    // replaces what is kept beside the layer holds it.
+    std::recursive_mutex& SynchronizedLock() const { return m_SyncMutex; }
 
     // The next drawable (autoreleased), or null without device or size, or
     // when all drawables are out.
@@ -1051,6 +1077,7 @@ private:
     // Keeps a given-back texture for a later drawable; under m_Mutex.
     void KeepFreeTexture(Ref<Texture> texture);
     mutable std::mutex m_Mutex;
+    mutable std::recursive_mutex m_SyncMutex;
     uint32_t m_Outstanding = 0;
     uint64_t m_PresentedCount = 0;
     Ref<Texture> m_LastPresented;

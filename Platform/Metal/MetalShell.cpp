@@ -2,6 +2,7 @@
 
 #include "Runtime/Utilities/SystemVersionNumber.h"
 
+#include <atomic>
 #include <cstdio>
 
 namespace
@@ -19,6 +20,8 @@ struct MetalShellState
     RenderSurfaceBase* depthSurface = nullptr;
     MetalCurrentCommandBufferHook currentCommandBuffer = nullptr;
     MetalFrameStartHook frameStart = nullptr;
+    // Set on the main thread, read where passes begin.
+    std::atomic<MetalDrawableSourceHook> drawableSource{nullptr};
     DorodFrameStats lastStats;
     uint64_t presents = 0;
     uint64_t starts = 0;
@@ -97,6 +100,22 @@ mtl::Texture* DorodCurrentMTLDrawable()
         return nullptr;
     s.drawable = s.layer->NextDrawable();
     return s.drawable ? s.drawable->GetTexture() : nullptr;
+}
+
+void SetMetalDrawableSourceHook(MetalDrawableSourceHook hook)
+{
+    MetalShell().drawableSource.store(hook, std::memory_order_release);
+}
+
+mtl::Texture* DorodTakeDrawableForSource(void* source)
+{
+    mtl::Texture* texture = nullptr;
+    if (MetalDrawableSourceHook hook = MetalShell().drawableSource.load(std::memory_order_acquire))
+    {
+        if (hook(source, &texture))
+            return texture;
+    }
+    return DorodCurrentMTLDrawable();
 }
 
 mtl::Drawable* DorodCurrentDrawable()

@@ -42,6 +42,14 @@ void DorodRecreateMainDisplayCommandQueues();
 // returns the texture; null when none is available (then the surface keeps
 // none).
 mtl::Texture* DorodCurrentMTLDrawable();
+// What the back end calls when a pass begins on a colour surface linked to
+// a display (its drawable source): the shell's display records answer
+// through the hook they install (null: the main display's layer, as
+// DorodCurrentMTLDrawable()). The hook answers false for a source that is
+// none of its records; the layer's drawable is taken then too.
+typedef bool (*MetalDrawableSourceHook)(void* source, mtl::Texture** texture);
+void SetMetalDrawableSourceHook(MetalDrawableSourceHook hook);
+mtl::Texture* DorodTakeDrawableForSource(void* source);
 // The drawable the surface keeps (null after a present).
 mtl::Drawable* DorodCurrentDrawable();
 

@@ -1,5 +1,7 @@
 #include "Managed/DorodEngine/IMGUIModule/GUILayoutEntry.h"
 
+#include "Managed/DorodEngine/IMGUIModule/GUILayoutGroup.h"
+
 #include "Platform/ScriptingRuntime/VoCall.h"
 #include "Platform/ScriptingRuntime/VoException.h"
 
@@ -25,6 +27,13 @@ bool GUILayoutEntryIsPlain(GUILayoutEntry_o* entry)
     static vo::ClassInfo* const s_Plain = GUILayoutEntry_o::vo_Class();
     return vo::NullCheck(entry)->klass == s_Plain;
 }
+
+// The two built-in classes, looked up together.
+struct GUILayoutBuiltinClasses
+{
+    vo::ClassInfo* entry = GUILayoutEntry_o::vo_Class();
+    vo::ClassInfo* group = GUILayoutGroup_o::vo_Class();
+};
 
 std::string GUILayoutEntryUtf8(vo::Vo2ZozString* text)
 {
@@ -238,12 +247,25 @@ void GUILayoutEntrySetVertical(GUILayoutEntry_o* entry, float y, float height)
 
 void GUILayoutEntryApplyStyleSettings(GUILayoutEntry_o* entry, GUIStyle_o* style)
 {
+    // Every request of a layout event makes an entry or a group and applies
+    // its style: the two built-in classes are served without the virtual
+    // look-up (a group's settings are the entry's).
+    static const GUILayoutBuiltinClasses s_Builtin;
+    vo::ClassInfo* const klass = vo::NullCheck(entry)->klass;
+    if (klass == s_Builtin.entry || klass == s_Builtin.group)
+        return entry->GUILayoutEntry_o::ApplyStyleSettings(style);
     static const vo::MethodInfo* s_Method = GUILayoutEntryVirtual("ApplyStyleSettings", 1);
     vo::CallVirtual<void(GUIStyle_o*)>(entry, s_Method, style);
 }
 
 void GUILayoutEntryApplyOptions(GUILayoutEntry_o* entry, GUILayoutOptionArray* options)
 {
+    static const GUILayoutBuiltinClasses s_Builtin;
+    vo::ClassInfo* const klass = vo::NullCheck(entry)->klass;
+    if (klass == s_Builtin.entry)
+        return entry->ApplyOptions(options);
+    if (klass == s_Builtin.group)
+        return static_cast<GUILayoutGroup_o*>(entry)->ApplyOptions(options);
     static const vo::MethodInfo* s_Method = GUILayoutEntryVirtual("ApplyOptions", 1);
     vo::CallVirtual<void(GUILayoutOptionArray*)>(entry, s_Method, options);
 }

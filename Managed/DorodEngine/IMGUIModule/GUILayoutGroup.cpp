@@ -32,6 +32,8 @@ GUILayoutSides GUILayoutSidesOf(RectOffset_o* offset)
 
 } // namespace
 
+constexpr intptr_t kGUILayoutFirstCapacity = 8;
+
 GUILayoutEntryList* NewGUILayoutEntryList()
 {
     static vo::ClassInfo* const s_ListClass = vo::ListClassGet(GUILayoutEntry_o::vo_Class());
@@ -131,7 +133,13 @@ GUILayoutEntry_o* GUILayoutGroup_o::GetNext()
 
 void GUILayoutGroup_o::Add(GUILayoutEntry_o* e)
 {
-    entries->Add(e);
+    // A run of controls mostly holds more than the list's first four: its
+    // first items array holds eight, which spares a row its second array
+    // and its copy in every layout event.
+    GUILayoutEntryList* list = vo::NullCheck(entries);
+    if (list->_items == nullptr || list->_items->maxLength == 0)
+        list->_items = vo::Array<GUILayoutEntry_o*>::New(kGUILayoutFirstCapacity);
+    list->Add(e);
 }
 
 // ---- Measuring and placing -----------------------------------------------------------------

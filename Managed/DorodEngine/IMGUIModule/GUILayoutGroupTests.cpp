@@ -19,6 +19,33 @@
 #include <string>
 #include <vector>
 
+namespace guilayoutgrouptests
+{
+using namespace DorodEngine;
+constexpr const char* kGUILayoutGroupTestAssembly = "GUILayoutGroupTestScripts.dll";
+
+// A group class of the game's own whose style and option overrides count
+// their calls and then do what a group does.
+VO_MANAGED_CLASS(CountingLayoutGroup, GUILayoutGroup_o, kGUILayoutGroupTestAssembly, "", vo::kClassPublic,
+    CTOR(Public, ()),
+    METHOD(Protected | Virtual, void, ApplyStyleSettings, (GUIStyle_o* style)),
+    METHOD(Public | Virtual, void, ApplyOptions, (GUILayoutOptionArray* options)));
+VO_DEFINE_TYPE(CountingLayoutGroup_o);
+int g_CountingGroupStyleCalls = 0;
+int g_CountingGroupOptionCalls = 0;
+void CountingLayoutGroup_o::Constructor() {}
+void CountingLayoutGroup_o::ApplyStyleSettings(GUIStyle_o* style)
+{
+    ++g_CountingGroupStyleCalls;
+    GUILayoutGroup_o::ApplyStyleSettings(style);
+}
+void CountingLayoutGroup_o::ApplyOptions(GUILayoutOptionArray* options)
+{
+    ++g_CountingGroupOptionCalls;
+    GUILayoutGroup_o::ApplyOptions(options);
+}
+} // namespace guilayoutgrouptests
+
 namespace
 {
 using namespace DorodEngine;
@@ -274,6 +301,49 @@ TEST_F(GUILayoutGroupTest, GetNextHandsOutEntriesInOrderAndRaisesPastTheLast)
     std::string text;
     EXPECT_EQ(managedtesting::Raised([&] { text = managedtesting::Utf8(GUILayoutEntryText(group)); }), "");
     EXPECT_NE(text.find("GUILayoutGroup"), std::string::npos) << text;
+
+    // A long run keeps its request order past the list's first capacity.
+    GUILayoutGroup_o* run = NewGUILayoutGroup();
+    std::vector<GUILayoutEntry_o*> added;
+    for (int i = 0; i < 20; ++i)
+    {
+        added.push_back(Entry(float(i), float(i), 1, 1, GUIStyle_o::get_none()));
+        run->Add(added.back());
+    }
+    ASSERT_EQ(run->entries->Count(), 20);
+    for (GUILayoutEntry_o* expected : added)
+        EXPECT_EQ(run->GetNext(), expected);
+}
+
+TEST_F(GUILayoutGroupTest, AGroupClassOfItsOwnKeepsItsStyleAndOptionOverrides)
+{
+    using namespace guilayoutgrouptests;
+    g_CountingGroupStyleCalls = g_CountingGroupOptionCalls = 0;
+    auto* group = static_cast<CountingLayoutGroup_o*>(vo::ObjectNewChecked(CountingLayoutGroup_o::vo_Class()));
+    vo::ConstructorThunk<&CountingLayoutGroup_o::Constructor>::Call(group);
+    // The entry's constructor sets GUIStyle.none through the override too.
+    EXPECT_EQ(g_CountingGroupStyleCalls, 1);
+    g_CountingGroupStyleCalls = 0;
+    GUIStyle_o* style = MarginStyle(3, 5, 0, 0, false);
+    group->set_style(style);
+    GUILayoutEntryApplyOptions(group, GUILayoutOptions({NewGUILayoutOptionInt(kGUILayoutSpacing, 6)}));
+    EXPECT_EQ(g_CountingGroupStyleCalls, 1);
+    EXPECT_EQ(g_CountingGroupOptionCalls, 1);
+    EXPECT_EQ(Left(group), 3);
+    EXPECT_EQ(Right(group), 5);
+    EXPECT_EQ(group->spacing, 6.0f);
+    // The built-in classes still apply theirs.
+    GUILayoutGroup_o* plain = NewGUILayoutGroup();
+    plain->set_style(style);
+    GUILayoutEntryApplyOptions(plain, GUILayoutOptions({NewGUILayoutOptionInt(kGUILayoutSpacing, 4)}));
+    EXPECT_EQ(Left(plain), 3);
+    EXPECT_EQ(plain->spacing, 4.0f);
+    GUILayoutEntry_o* entry = Entry(10, 10, 1, 1, style);
+    GUILayoutEntryApplyOptions(entry, GUILayoutOptions({NewGUILayoutOptionFloat(kGUILayoutFixedWidth, 30)}));
+    EXPECT_EQ(entry->minWidth, 30.0f);
+    EXPECT_EQ(entry->maxWidth, 30.0f);
+    EXPECT_EQ(g_CountingGroupStyleCalls, 1);
+    EXPECT_EQ(g_CountingGroupOptionCalls, 1);
 }
 // Seeded random trees against the rectangles an independent reference
 // computed from the same measuring and placing rules

@@ -188,7 +188,7 @@ void GfxDeviceMetal::OpenRenderPass(uint32_t clearFlags, const ColorRGBAf& color
         {
             // The display's next drawable takes the place of the surface's
             // texture for this pass.
-            if (mtl::Texture* drawable = DorodCurrentMTLDrawable())
+            if (mtl::Texture* drawable = DorodTakeDrawableForSource(surface->drawableSource))
             {
                 mtl::Texture*& slot = surface->secondTexture != nullptr ? surface->secondTexture : surface->mainTexture;
                 drawable->Retain();
