@@ -6,6 +6,7 @@
 #include "Classes/Dorod/DorodBundleInfo.h"
 #include "Classes/Dorod/DorodVersionFlags.h"
 #include "Classes/Dorod/ScreenManagerIPhone.h"
+#include "Classes/UI/DorodView.h"
 #include "Classes/UI/DorodViewController.h"
 #include "Classes/UI/KeyboardDelegate.h"
 #include "Classes/UI/SplashScreen.h"
@@ -31,6 +32,11 @@ void SetDorodFinishRenderingHook(void (*hook)())
 DorodViewControllerBase* DorodAppController::viewControllerForOrientation(int index) const
 {
     return index >= 0 && index < 5 ? m_ViewControllerForOrientation[index].get() : nullptr;
+}
+
+std::unique_ptr<DorodView> DorodAppController::createDorodView()
+{
+    return DorodView::initFromMainScreen();
 }
 
 DorodViewControllerBase* DorodAppController::createDorodViewControllerDefault()
@@ -95,6 +101,8 @@ DorodViewControllerBase* DorodAppController::createSecondaryAutorotatingViewCont
 void DorodAppController::willStartWithViewController(UIViewController* controller)
 {
     (void)controller;
+    if (m_DorodView != nullptr)
+        m_DorodView->contentScaleFactor = HeadlessMainScreenScale();
     m_RootView = m_DorodView.get();
     if (m_RootController != nullptr)
         m_RootController->view = m_RootView;
@@ -125,17 +133,17 @@ void DorodAppController::transitionToViewController(DorodViewControllerBase* con
 
 void DorodAppController::createUI()
 {
+    // The rendering view and the window, both the main screen's size.
     if (m_DorodView == nullptr)
-    {
-        UIView* gameView = DorodGetGLView();
-        m_DorodView = std::make_unique<HeadlessView>(
-            DorodRect{0.0, 0.0, gameView != nullptr ? gameView->boundsWidth : 0.0,
-                      gameView != nullptr ? gameView->boundsHeight : 0.0});
-    }
+        m_DorodView = createDorodView();
     if (m_Window == nullptr)
-        m_Window = std::make_unique<UIWindow>(m_DorodView->frame());
+        m_Window = std::make_unique<UIWindow>(HeadlessMainScreenBounds());
     m_RootController = createRootViewController();
     willStartWithViewController(m_RootController);
+    // The window's first layout pass: the view reports its size in the
+    // orientation the first root controller gave it.
+    if (m_DorodView != nullptr)
+        m_DorodView->layoutSubviews();
     if (m_RootView == nullptr)
         HeadlessHandleFailure("-[DorodAppController createUI]", kViewHandlingFile, __LINE__,
                               "_rootView  should be inited at this point");

@@ -10,6 +10,7 @@
 #include "Platform/EAGL/GLESShellHooks.h"
 #include "Classes/Plugins/PluginListeners.h"
 #include "Classes/UI/DorodReplayKit.h"
+#include "Classes/UI/DorodView.h"
 #include "Classes/UI/DorodViewController.h"
 #include "Classes/UI/KeyboardDelegate.h"
 #include "Platform/HeadlessApplication/HeadlessGLES.h"
@@ -23,9 +24,11 @@
 #include "Runtime/Graphics/LowerResBlitTexture.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/Log.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 DorodAppController* SharedAppController = nullptr;
 bool gyroscopeFeatureEnabled = false;
@@ -249,11 +252,19 @@ void DorodAppController::WillChangeStatusBarOrientation(int orientation)
 void DorodAppController::updateAppOrientation(int orientation)
 {
     m_CurOrientation = orientation;
+    if (m_DorodView != nullptr)
+    {
+        m_DorodView->willRotateToOrientation(orientation, 0);
+        m_DorodView->didRotate();
+    }
 }
 
 void DorodAppController::interfaceWillChangeOrientationTo(int orientation)
 {
+    const int old = m_CurOrientation;
     m_CurOrientation = orientation;
+    if (m_DorodView != nullptr)
+        m_DorodView->willRotateToOrientation(orientation, old);
 }
 
 void DorodAppController::interfaceDidChangeOrientationFrom(int orientation)
@@ -320,9 +331,23 @@ void DorodSetUpScreenOrientations()
                                     settings->allowedAutorotateToLandscapeRight,
                                     settings->allowedAutorotateToLandscapeLeft);
     if (settings->defaultScreenOrientation == 4)
+    {
         screen->RequestOrientation(5);
+    }
+    else if (settings->defaultScreenOrientation < 0 || settings->defaultScreenOrientation > 4)
+    {
+        // A broken setting: the rendering view has no orientation of its own
+        // before its first layout, so the first root controller needs one.
+        const std::string message = "defaultScreenOrientation " +
+                                    std::to_string(settings->defaultScreenOrientation) +
+                                    " is no screen orientation (0 to 4); portrait is used";
+        LogString(message.c_str(), __FILE__, __LINE__, kLogModeError);
+        screen->RequestOrientation(1);
+    }
     else
+    {
         screen->RequestDefaultOrientation(settings->defaultScreenOrientation);
+    }
 }
 
 void DorodCheckMainThread()

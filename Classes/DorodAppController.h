@@ -86,6 +86,7 @@ class UIViewController;
 class DorodViewControllerBase;
 class UIWindow;
 class HeadlessView;
+class DorodView;
 struct DorodDisplaySurfaceBase;
 // The one controller; null before its construction and after its
 // destruction.
@@ -169,6 +170,9 @@ public:
     // autorotating one, then one for each interface orientation 1..4 (3 is
     // UIKit's landscape right, the engine's landscape left, screen
     // orientation 3).
+    // The rendering view, made from the main screen.
+    virtual std::unique_ptr<DorodView> createDorodView();
+    DorodView* dorodView() const { return m_DorodView.get(); }
     DorodViewControllerBase* createDorodViewControllerDefault();
     DorodViewControllerBase* createDorodViewControllerForOrientation(int orientation);
     DorodViewControllerBase* createRootViewControllerForOrientation(int orientation);
@@ -234,7 +238,7 @@ private:
     int m_CurOrientation = 0;
     UIViewController* m_RootController = nullptr;
     std::unique_ptr<UIWindow> m_Window;
-    std::unique_ptr<HeadlessView> m_DorodView;
+    std::unique_ptr<DorodView> m_DorodView;
     HeadlessView* m_RootView = nullptr;
     std::unique_ptr<DorodViewControllerBase> m_ViewControllerForOrientation[5];
     std::unique_ptr<DorodViewControllerBase> m_SecondaryAutorotatingViewController;

@@ -27,6 +27,7 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/ParticleSystem/ParticleAnimator.h"
+#include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
@@ -530,7 +531,8 @@ TEST_F(AppControllerTest, SmallAnswersOfTheController)
 }
 
 // After the engine without graphics: the enabled orientations and the
-// default orientation's request, landscape settings swapped (2 asks for 4).
+// default orientation's request, landscape settings swapped (2 asks for 4);
+// a setting that is no orientation asks for portrait, with an error.
 TEST_F(AppControllerTest, TheLaunchSetsUpTheScreensOrientationsFromThePlayerSettings)
 {
     auto* settings = static_cast<PlayerSettings*>(Track(Object::Produce(
@@ -539,7 +541,7 @@ TEST_F(AppControllerTest, TheLaunchSetsUpTheScreensOrientationsFromThePlayerSett
     const struct
     {
         int32_t setting, requested;
-    } cases[] = {{0, 1}, {1, 2}, {2, 4}, {3, 3}, {4, 5}, {7, 0}};
+    } cases[] = {{0, 1}, {1, 2}, {2, 4}, {3, 3}, {4, 5}, {7, 1}};
     for (const auto& c : cases)
     {
         ScreenManagerIPhone screen(640, 1136);
@@ -551,13 +553,14 @@ TEST_F(AppControllerTest, TheLaunchSetsUpTheScreensOrientationsFromThePlayerSett
         settings->allowedAutorotateToLandscapeLeft = false;
         testing::internal::CaptureStdout();
         {
+            LogCapture log;
             RecordingAppController controller;
             controller.DidFinishLaunching();
+            EXPECT_EQ(log.Count(), c.setting == 7 ? 1u : 0u) << c.setting;
         }
         testing::internal::GetCapturedStdout();
-        EXPECT_EQ(DorodHasOrientationRequest(), c.requested != 0) << c.setting;
-        // Without a request, the view's own orientation.
-        EXPECT_EQ(DorodRequestedScreenOrientation(), c.requested != 0 ? c.requested : 1) << c.setting;
+        EXPECT_TRUE(DorodHasOrientationRequest()) << c.setting;
+        EXPECT_EQ(DorodRequestedScreenOrientation(), c.requested) << c.setting;
         EXPECT_TRUE(DorodIsOrientationEnabled(1));
         EXPECT_FALSE(DorodIsOrientationEnabled(2));
         EXPECT_FALSE(DorodIsOrientationEnabled(3));

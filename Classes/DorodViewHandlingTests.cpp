@@ -8,7 +8,9 @@
 
 #include "Classes/Dorod/DorodVersionFlags.h"
 #include "Classes/Dorod/ScreenManagerIPhone.h"
+#include "Classes/UI/DorodView.h"
 #include "Classes/UI/DorodViewController.h"
+#include "Platform/HeadlessApplication/HeadlessScreen.h"
 #include "Platform/HeadlessApplication/HeadlessUIKit.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +59,8 @@ protected:
         m_GameView.boundsWidth = 320.0;
         m_GameView.boundsHeight = 480.0;
         SetHeadlessGLView(&m_GameView);
+        // The rendering view is made from the main screen: 320 x 480 points.
+        SetHeadlessMainScreenSize(320, 480, 1.0f);
         SetScreenManager(&m_Screen);
         m_Screen.InitEnabledOrientations(true, true, true, true);
         ResetDorodShellState();
@@ -69,6 +73,7 @@ protected:
         DorodOrientationRequestWasCommitted();
         SetScreenManager(nullptr);
         SetHeadlessGLView(nullptr);
+        ResetHeadlessScreens();
         SetDorodFinishRenderingHook(nullptr);
         ResetDorodShellState();
         SetHeadlessAssertionHandler(m_Previous);
@@ -123,6 +128,29 @@ TEST_F(ViewHandlingTest, FixedRequestSwapsTheRootWithinTheRequest)
     EXPECT_EQ(g_GpuWaits, 1);
     EXPECT_EQ(m_App.surfaceRebuilds, 3);
     EXPECT_TRUE(g_ViewFailures.empty());
+}
+
+// The root controller holds the rendering view made from the main screen;
+// its first layout reports its size in the first root's orientation.
+TEST_F(ViewHandlingTest, TheRootViewIsTheRenderingViewOfTheMainScreen)
+{
+    ResetDorodScreenState();
+    SetHeadlessMainScreenSize(960, 640, 2.0f);
+    DorodRequestScreenOrientation(1);
+    m_App.createUI();
+    ASSERT_NE(m_App.dorodView(), nullptr);
+    EXPECT_EQ(m_App.rootView(), m_App.dorodView());
+    EXPECT_EQ(m_App.rootViewController()->view, m_App.rootView());
+    EXPECT_DOUBLE_EQ(m_App.dorodView()->frame().width, 480.0);
+    EXPECT_DOUBLE_EQ(m_App.dorodView()->contentScaleFactor, 2.0);
+    int32_t width = 0, height = 0;
+    DorodGetRenderingResolution(&width, &height);
+    EXPECT_EQ(width, 960);
+    EXPECT_EQ(height, 640);
+    // The portrait root's orientation, turned by the view's landscape shape.
+    EXPECT_EQ(m_App.dorodView()->contentOrientation(), 3);
+    EXPECT_EQ(m_Screen.GetScreenOrientation(), 3);
+    ResetDorodScreenState();
 }
 
 TEST_F(ViewHandlingTest, AutoRotationUsesTheAutorotatingRoots)

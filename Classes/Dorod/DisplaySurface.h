@@ -465,3 +465,7 @@ bool DorodRecreateMainDisplaySurfaceMTLIfNeeded();
 // supported), depth option or colour setting, and hands the rebuilt pair to
 // the device. True when it rebuilt.
 bool DorodRecreateMainDisplaySurfaceIfNeeded();
+// Once the device exists: rebuilds the main display's record with params as
+// they are and, when its engine surfaces were made again, hands the new pair
+// to the device. False without a record or a device.
+bool DorodRecreateMainDisplaySurface(const RenderingSurfaceParams& params);

@@ -261,6 +261,19 @@ bool DorodRecreateMainDisplaySurfaceIfNeeded()
     return rebuilt.engine;
 }
 
+bool DorodRecreateMainDisplaySurface(const RenderingSurfaceParams& params)
+{
+    DorodDisplaySurfaceGLES* surface = g_MainDisplaySurface;
+    if (surface == nullptr || surface->dorodColorBuffer == nullptr || GetGfxDevice() == nullptr)
+        return false;
+    MainDisplayDeviceWindow window;
+    const DorodSurfaceRebuild rebuilt = DorodRecreateSurfaceGLES(
+        *surface, static_cast<float>(surface->systemWidth), static_cast<float>(surface->systemHeight), params);
+    if (rebuilt.engine)
+        DorodRenderingSurfaceChanged(surface->dorodColorBuffer, surface->dorodDepthBuffer);
+    return true;
+}
+
 void SetDorodOtherDisplaysHooks(const DorodOtherDisplaysHooks* hooks)
 {
     g_OtherDisplaysHooks = hooks;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct DorodPoint
 {
@@ -67,3 +68,11 @@ private:
 
 // UIKit's touches are objects that the event system and their holders share.
 typedef std::shared_ptr<UITouch> UITouchRef;
+
+// The event a touch callback comes with: every touch of the event, those of
+// the callback among them.
+class UIEvent
+{
+public:
+    std::vector<UITouchRef> allTouches;
+};

@@ -4,6 +4,68 @@
 #include "Classes/DorodShellStart.h"
 #include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Classes/UI/OrientationSupport.h"
+#include "Classes/DorodAppController.h"
+#include "Classes/Dorod/DisplaySurface.h"
+#include "Classes/Dorod/DorodTouchInput.h"
+#include "Platform/HeadlessApplication/HeadlessRunLoop.h"
+#include "Platform/HeadlessApplication/HeadlessScreen.h"
+
+namespace
+{
+const DorodViewSurfaceSeams* g_DorodViewSeams = nullptr;
+
+const DorodDisplaySurfaceBase* DorodViewMainSurface()
+{
+    if (g_DorodViewSeams != nullptr && g_DorodViewSeams->mainSurface != nullptr)
+        return g_DorodViewSeams->mainSurface();
+    return DorodGetMainDisplaySurfaceGLES();
+}
+
+void DorodViewRecreateMainSurface(const RenderingSurfaceParams& params)
+{
+    if (g_DorodViewSeams != nullptr && g_DorodViewSeams->recreateMainSurface != nullptr)
+        g_DorodViewSeams->recreateMainSurface(params);
+    else
+        DorodRecreateMainDisplaySurface(params);
+}
+
+void DorodViewRunOneFrame()
+{
+    if (g_DorodViewSeams != nullptr && g_DorodViewSeams->runOneFrame != nullptr)
+        g_DorodViewSeams->runOneFrame();
+    else
+        DorodRunOneFrame();
+}
+
+// The settings' wanted rendering size; 0 or less stands for the native side.
+RenderingSurfaceParams DorodViewWantedParams()
+{
+    RenderingSurfaceParams params = {};
+    params.msaaSampleCount = DorodGetDesiredMSAASampleCount(0);
+    int32_t width = 0;
+    int32_t height = 0;
+    DorodGetRenderingResolution(&width, &height);
+    params.renderW = width;
+    params.renderH = height;
+    params.srgb = DorodGetSRGBRequested() ? 1 : 0;
+    params.wideColor = 0;
+    params.metalFramebufferOnly = DorodGetSurfaceOptionFlag() ? 1 : 0;
+    params.disableDepthAndStencil = DorodGetDisableDepthAndStencilBuffers() ? 1 : 0;
+    params.useCVPixelBuffer = 0;
+    return params;
+}
+} // namespace
+
+void SetDorodViewSurfaceSeams(const DorodViewSurfaceSeams* seams)
+{
+    g_DorodViewSeams = seams;
+}
+
+std::unique_ptr<DorodView> DorodView::initFromMainScreen()
+{
+    const DorodRect bounds = HeadlessMainScreenBounds();
+    return std::make_unique<DorodView>(DorodRect{0.0, 0.0, bounds.width, bounds.height}, HeadlessMainScreenScale());
+}
 
 DorodView::DorodView(const DorodRect& frame, double scale) : HeadlessView(frame)
 {
@@ -55,6 +117,81 @@ void DorodView::willRotateToOrientation(int32_t to, int32_t from)
     m_CurOrientation = OrientationAfterTransform(m_CurOrientation, OrientationTransform(oldOrientation, newOrientation));
 }
 
+void DorodView::didRotate()
+{
+    if (!m_ShouldRecreateView)
+        return;
+    recreateRenderingSurface();
+    if (GetDorodShellState().shellReady && !DorodIsPaused())
+        DorodViewRunOneFrame();
+}
+
+void DorodView::recreateRenderingSurfaceIfNeeded()
+{
+    const RenderingSurfaceParams wanted = DorodViewWantedParams();
+    const DorodDisplaySurfaceBase* surface = DorodViewMainSurface();
+    bool matches = !m_ShouldRecreateView && surface != nullptr;
+    if (matches)
+    {
+        // A side of 0 or less asks for the native one.
+        const uint32_t width = wanted.renderW > 0 ? static_cast<uint32_t>(wanted.renderW) : surface->systemWidth;
+        const uint32_t height = wanted.renderH > 0 ? static_cast<uint32_t>(wanted.renderH) : surface->systemHeight;
+        matches = surface->targetWidth == width && surface->targetHeight == height &&
+                  (surface->disableDepthAndStencil != 0) == (wanted.disableDepthAndStencil != 0) &&
+                  (!DorodGetRenderingFlags().msaaSupported || surface->msaaSamples == wanted.msaaSampleCount) &&
+                  (surface->srgb != 0) == (wanted.srgb != 0) && (surface->wideColor != 0) == (wanted.wideColor != 0);
+    }
+    if (!matches)
+        recreateRenderingSurface();
+}
+
+void DorodView::recreateRenderingSurface()
+{
+    DorodShellState& state = GetDorodShellState();
+    // Before the device exists there is nothing to build: the device's start
+    // builds the surface itself.
+    if (state.renderingReady)
+    {
+        RenderingSurfaceParams params = DorodViewWantedParams();
+        const DorodMainDisplayRenderHooks* hooks = DorodGetMainDisplayRenderHooks();
+        if (hooks != nullptr && hooks->beforeRecreate != nullptr)
+            hooks->beforeRecreate(&params);
+        DorodViewRecreateMainSurface(params);
+        if (hooks != nullptr && hooks->afterRecreate != nullptr)
+            hooks->afterRecreate();
+        if (state.shellReady)
+        {
+            state.suppressPresent = true;
+            DorodUpdatePresentHold();
+            if (!DorodIsPaused())
+                DorodViewRunOneFrame();
+            state.suppressPresent = false;
+            DorodUpdatePresentHold();
+        }
+    }
+    m_ShouldRecreateView = false;
+}
+
+void DorodView::touchesBegan(const std::vector<UITouchRef>& touches, const UIEvent& event)
+{
+    DorodSendTouchesBegin(touches, event.allTouches);
+}
+
+void DorodView::touchesMoved(const std::vector<UITouchRef>& touches, const UIEvent& event)
+{
+    DorodSendTouchesMoved(touches, event.allTouches);
+}
+
+void DorodView::touchesEnded(const std::vector<UITouchRef>& touches, const UIEvent& event)
+{
+    DorodSendTouchesEnded(touches, event.allTouches);
+}
+
+void DorodView::touchesCancelled(const std::vector<UITouchRef>& touches, const UIEvent& event)
+{
+    DorodSendTouchesCancelled(touches, event.allTouches);
+}
+
 void DorodReportSafeArea(const HeadlessView& view)
 {
     // The device's answer for the view (the shell installs one; views that
@@ -66,4 +203,18 @@ void DorodReportSafeArea(const HeadlessView& view)
     const double height = view.boundsHeight - insets.top - insets.bottom;
     DorodReportSafeAreaChange(static_cast<float>(insets.left * scale), static_cast<float>(insets.bottom * scale),
                               static_cast<float>(width * scale), static_cast<float>(height * scale));
+}
+
+void ObjCSetKnownInstanceMethod(HeadlessObjCClass* cls, const char* selector, HeadlessIMP implementation)
+{
+    const HeadlessObjCMethod* m = HeadlessClassGetInstanceMethod(cls, selector);
+    if (m == nullptr)
+    {
+        HeadlessHandleFailure("ObjCSetKnownInstanceMethod", "ObjCRuntime", __LINE__, "m");
+        return;
+    }
+    // A copy: adding may move the inherited record's table.
+    const std::string types = m->types;
+    if (!HeadlessClassAddMethod(cls, selector, implementation, types.c_str()))
+        HeadlessClassReplaceMethod(cls, selector, implementation, types.c_str());
 }

@@ -5,9 +5,14 @@
 // Main thread.
 #pragma once
 
+#include "Classes/Dorod/DorodUITouch.h"
 #include "Platform/HeadlessApplication/HeadlessUIKit.h"
 
 #include <cstdint>
+#include <vector>
+
+struct DorodDisplaySurfaceBase;
+struct RenderingSurfaceParams;
 
 // UIAccessibilityTraitAllowsDirectInteraction.
 constexpr uint64_t kDorodAccessibilityTraitAllowsDirectInteraction = 1ull << 13;
@@ -17,6 +22,8 @@ class DorodView : public HeadlessView
 public:
     // initWithFrame:scaleFactor: (scale 1 for initWithFrame:).
     explicit DorodView(const DorodRect& frame, double scale = 1.0);
+    // initFromMainScreen: the main screen's bounds at its scale factor.
+    static std::unique_ptr<DorodView> initFromMainScreen();
 
     // The content orientation in the engine's screen-orientation values
     // (1..4; 0 until the screen manager or a rotation gave one).
@@ -36,6 +43,30 @@ public:
     void willRotateToOrientation(int32_t to, int32_t from);
     // The rebuild's last step: the surface matches the view again.
     void surfaceRecreated() { m_ShouldRecreateView = false; }
+    // After a rotation: a view whose size changed rebuilds its surface, and
+    // once the shell runs an unpaused engine renders one frame, presented.
+    void didRotate();
+
+    // Rebuilds the main display's surface unless it already matches the
+    // view and the settings (rendering size, MSAA count where MSAA is
+    // supported, depth option, colour settings).
+    void recreateRenderingSurfaceIfNeeded();
+    // Once the device is ready: the settings' parameters, the render
+    // delegate's chance to change them, the main display rebuilt with them
+    // and handed to the engine, the delegate told, and (once the shell runs)
+    // one engine frame into the new surface that is not presented. Always
+    // clears the mark.
+    void recreateRenderingSurface();
+    // The deprecated names.
+    void recreateGLESSurfaceIfNeeded() { recreateRenderingSurfaceIfNeeded(); }
+    void recreateGLESSurface() { recreateRenderingSurface(); }
+
+    // UIKit's touch callbacks: the touches and the event go to the touch
+    // input as they are.
+    void touchesBegan(const std::vector<UITouchRef>& touches, const UIEvent& event);
+    void touchesMoved(const std::vector<UITouchRef>& touches, const UIEvent& event);
+    void touchesEnded(const std::vector<UITouchRef>& touches, const UIEvent& event);
+    void touchesCancelled(const std::vector<UITouchRef>& touches, const UIEvent& event);
 
 private:
     int32_t m_CurOrientation = 0;
@@ -47,3 +78,22 @@ private:
 // The view's safe rectangle in pixels, origin at the bottom left, to the
 // screen manager; the whole view before system 11.0.
 void DorodReportSafeArea(const HeadlessView& view);
+
+// What the view's rebuild works on; each null member is the player's own:
+// the main display's surface record (null while there is none), its rebuild
+// with the parameters followed by the engine handed its colour and depth
+// surfaces, and one engine frame. Kept by pointer; null restores all.
+struct DorodViewSurfaceSeams
+{
+    const DorodDisplaySurfaceBase* (*mainSurface)() = nullptr;
+    void (*recreateMainSurface)(const RenderingSurfaceParams& params) = nullptr;
+    void (*runOneFrame)() = nullptr;
+};
+void SetDorodViewSurfaceSeams(const DorodViewSurfaceSeams* seams);
+
+// Sets implementation as cls's own method for selector, with the type
+// encoding of the method it has now: added to the class when the method is
+// only inherited, else replaced; superclasses never change. A class with no
+// such method, even inherited, fails the assertion "m" and is left as it is
+// when the assertion handler returns.
+void ObjCSetKnownInstanceMethod(HeadlessObjCClass* cls, const char* selector, HeadlessIMP implementation);

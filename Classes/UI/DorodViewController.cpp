@@ -1,5 +1,7 @@
 #include "Classes/UI/DorodViewController.h"
 
+#include "Classes/UI/DorodView.h"
+
 #include "Classes/Dorod/DorodBundleInfo.h"
 #include "Classes/Dorod/DorodVersionFlags.h"
 #include "Classes/Dorod/ScreenManagerIPhone.h"
@@ -19,7 +21,6 @@ namespace
 int g_StatusBarHiddenCache = -1;
 int g_StatusBarStyleCache = -1;
 
-UIViewController::RotationMethods g_DorodViewControllerBaseMethods;
 std::unique_ptr<ActivityIndicator> activityIndicator;
 
 void ControllerWillRotate(UIViewController* self, int64_t orientation, double)
@@ -77,13 +78,19 @@ bool ControllerDeferBit(int32_t bit)
 
 DorodViewControllerBase::DorodViewControllerBase()
 {
-    AddViewControllerRotationHandling(g_DorodViewControllerBaseMethods, &ControllerWillRotate, &ControllerDidRotate,
+    AddViewControllerRotationHandling(DorodViewControllerBaseClass(), &ControllerWillRotate, &ControllerDidRotate,
                                       &ControllerTransition);
 }
 
-const UIViewController::RotationMethods* DorodViewControllerBase::rotationMethods() const
+HeadlessObjCClass& DorodViewControllerBaseClass()
 {
-    return &g_DorodViewControllerBaseMethods;
+    static HeadlessObjCClass cls("DorodViewControllerBase", &HeadlessUIViewControllerClass());
+    return cls;
+}
+
+const HeadlessObjCClass* DorodViewControllerBase::objcClass() const
+{
+    return &DorodViewControllerBaseClass();
 }
 
 bool DorodViewControllerBase::prefersStatusBarHidden()
@@ -200,24 +207,34 @@ uint32_t DorodDefaultViewController::supportedInterfaceOrientations()
     return EnabledInterfaceOrientationsMask();
 }
 
-void AddViewControllerRotationHandling(UIViewController::RotationMethods& classMethods,
-                                       void (*willRotate)(UIViewController*, int64_t, double),
-                                       void (*didRotate)(UIViewController*, int64_t),
-                                       void (*transition)(UIViewController*, double, double,
-                                                          UIViewControllerTransitionCoordinator*))
+namespace
 {
-    // One road per system: the other's methods are left out.
+// The class's own method for selector goes back to the inherited one.
+void RotationMethodBackToInherited(HeadlessObjCClass& cls, const char* selector)
+{
+    if (cls.ownMethod(selector) == nullptr)
+        return;
+    const HeadlessObjCMethod* inherited = HeadlessClassGetInstanceMethod(cls.superclass(), selector);
+    HeadlessClassReplaceMethod(&cls, selector, inherited != nullptr ? inherited->imp : nullptr, nullptr);
+}
+} // namespace
+
+void AddViewControllerRotationHandling(HeadlessObjCClass& cls, UIViewController::WillRotateIMP willRotate,
+                                       UIViewController::DidRotateIMP didRotate,
+                                       UIViewController::TransitionIMP transition)
+{
+    // One road per system: the other's methods are left to UIKit.
     if (transition != nullptr && iosVersionAtLeast_8_0)
     {
-        classMethods.transition = transition;
-        classMethods.willRotate = nullptr;
-        classMethods.didRotate = nullptr;
+        ObjCSetKnownInstanceMethod(&cls, UIViewController::kTransitionSelector, reinterpret_cast<HeadlessIMP>(transition));
+        RotationMethodBackToInherited(cls, UIViewController::kWillRotateSelector);
+        RotationMethodBackToInherited(cls, UIViewController::kDidRotateSelector);
     }
     else
     {
-        classMethods.transition = nullptr;
-        classMethods.willRotate = willRotate;
-        classMethods.didRotate = didRotate;
+        ObjCSetKnownInstanceMethod(&cls, UIViewController::kWillRotateSelector, reinterpret_cast<HeadlessIMP>(willRotate));
+        ObjCSetKnownInstanceMethod(&cls, UIViewController::kDidRotateSelector, reinterpret_cast<HeadlessIMP>(didRotate));
+        RotationMethodBackToInherited(cls, UIViewController::kTransitionSelector);
     }
 }
 

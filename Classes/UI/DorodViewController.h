@@ -31,7 +31,7 @@ public:
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
-    const RotationMethods* rotationMethods() const override;
+    const HeadlessObjCClass* objcClass() const override;
 
     // Forgets the status-bar values read (tests).
     static void ResetStatusBarCacheForTests();
@@ -71,13 +71,17 @@ public:
     uint32_t supportedInterfaceOrientations() override;
 };
 
+// DorodViewControllerBase's class (a UIViewController class), which the
+// rotation handlers are set on.
+HeadlessObjCClass& DorodViewControllerBaseClass();
+
 // Installs the rotation handlers on a controller class: the transition
 // handler on systems 8.0 and later when one is given, else the older pair.
-void AddViewControllerRotationHandling(UIViewController::RotationMethods& classMethods,
-                                       void (*willRotate)(UIViewController*, int64_t, double),
-                                       void (*didRotate)(UIViewController*, int64_t),
-                                       void (*transition)(UIViewController*, double, double,
-                                                          UIViewControllerTransitionCoordinator*));
+// The other road's methods the class had of its own go back to the ones it
+// inherits.
+void AddViewControllerRotationHandling(HeadlessObjCClass& cls, UIViewController::WillRotateIMP willRotate,
+                                       UIViewController::DidRotateIMP didRotate,
+                                       UIViewController::TransitionIMP transition);
 
 int ControllerInterfaceOrientation(const UIViewController* controller);
 // The interface mask (bit 1 << orientation) of the engine's enabled

@@ -5,7 +5,25 @@
 #include "Classes/Dorod/DorodVersionFlags.h"
 #include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Classes/DorodShellStart.h"
+#include "Classes/DorodAppController.h"
+#include "Classes/Dorod/DisplaySurface.h"
+#include "Classes/Dorod/DorodTouchInput.h"
+#include "Classes/UI/DorodViewController.h"
+#include "Platform/HeadlessApplication/HeadlessRunLoop.h"
+#include "Platform/HeadlessApplication/HeadlessScreen.h"
 
+#include <string>
+#include <vector>
+
+#include "Platform/EAGL/Testing/GLESTestContext.h"
+#include "Platform/HeadlessApplication/HeadlessGLES.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Utilities/Math/ColorRGBAf.h"
+
+#include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
 namespace
@@ -124,5 +142,443 @@ TEST_F(DorodViewTest, TheContentTurnsByTheInterfacesStep)
         view.willRotateToOrientation(c.to, c.from);
         EXPECT_EQ(view.contentOrientation(), c.expected);
     }
+}
+
+// A stand-in main display: the record the view compares with, rebuilt by
+// the parameters it is given; each rebuild, delegate call and engine frame
+// logged in order.
+DorodDisplaySurfaceBase g_FakeSurface;
+bool g_HaveFakeSurface = true;
+std::vector<std::string> g_SurfaceEvents;
+int g_DelegateSamples = -1;
+
+const DorodDisplaySurfaceBase* FakeMainSurface()
+{
+    return g_HaveFakeSurface ? &g_FakeSurface : nullptr;
+}
+void FakeRecreate(const RenderingSurfaceParams& params)
+{
+    g_FakeSurface.targetWidth = static_cast<uint32_t>(params.renderW);
+    g_FakeSurface.targetHeight = static_cast<uint32_t>(params.renderH);
+    g_FakeSurface.msaaSamples = params.msaaSampleCount;
+    g_FakeSurface.disableDepthAndStencil = params.disableDepthAndStencil;
+    g_SurfaceEvents.push_back("rebuild " + std::to_string(params.renderW) + "x" + std::to_string(params.renderH) +
+                              " msaa " + std::to_string(params.msaaSampleCount));
+}
+void FakeFrame()
+{
+    g_SurfaceEvents.push_back(GetDorodShellState().suppressPresent ? "frame unshown" : "frame shown");
+}
+void FakeBefore(RenderingSurfaceParams* params)
+{
+    g_SurfaceEvents.push_back("before");
+    if (g_DelegateSamples >= 0)
+        params->msaaSampleCount = g_DelegateSamples;
+}
+void FakeAfter()
+{
+    g_SurfaceEvents.push_back("after");
+}
+
+class DorodViewSurfaceTest : public DorodViewTest
+{
+protected:
+    void SetUp() override
+    {
+        DorodViewTest::SetUp();
+        m_Saved = GetDorodShellState();
+        g_FakeSurface = DorodDisplaySurfaceBase{};
+        g_HaveFakeSurface = true;
+        g_SurfaceEvents.clear();
+        g_DelegateSamples = -1;
+        m_Seams.mainSurface = &FakeMainSurface;
+        m_Seams.recreateMainSurface = &FakeRecreate;
+        m_Seams.runOneFrame = &FakeFrame;
+        SetDorodViewSurfaceSeams(&m_Seams);
+        m_Hooks.beforeRecreate = &FakeBefore;
+        m_Hooks.afterRecreate = &FakeAfter;
+        SetDorodMainDisplayRenderHooks(&m_Hooks);
+        GetDorodShellState().renderingReady = true;
+        GetDorodShellState().shellReady = true;
+        // The view's size at 2x matches the record, as built at device start.
+        m_View = std::make_unique<DorodView>(DorodRect{0, 0, 320, 568}, 2.0);
+        g_FakeSurface.targetWidth = 640;
+        g_FakeSurface.targetHeight = 1136;
+        g_FakeSurface.systemWidth = 640;
+        g_FakeSurface.systemHeight = 1136;
+        g_FakeSurface.msaaSamples = DorodGetDesiredMSAASampleCount(0);
+        g_FakeSurface.disableDepthAndStencil = DorodGetDisableDepthAndStencilBuffers() ? 1 : 0;
+    }
+    void TearDown() override
+    {
+        m_View.reset();
+        SetDorodMainDisplayRenderHooks(nullptr);
+        SetDorodViewSurfaceSeams(nullptr);
+        GetDorodShellState() = m_Saved;
+        DorodViewTest::TearDown();
+    }
+    std::vector<std::string> Take()
+    {
+        std::vector<std::string> events;
+        events.swap(g_SurfaceEvents);
+        return events;
+    }
+
+    DorodShellState m_Saved;
+    DorodViewSurfaceSeams m_Seams;
+    DorodMainDisplayRenderHooks m_Hooks;
+    std::unique_ptr<DorodView> m_View;
+};
+
+using EventList = std::vector<std::string>;
+
+TEST_F(DorodViewSurfaceTest, ALayoutWithAnotherSizeRebuildsAtTheNextFrameIntoAnUnshownFrame)
+{
+    m_View->recreateRenderingSurfaceIfNeeded();
+    EXPECT_EQ(Take(), EventList{});
+
+    m_View->setFrame(DorodRect{0, 0, 568, 320});
+    m_View->layoutSubviews();
+    EXPECT_EQ(Take(), EventList{});
+    m_View->recreateRenderingSurfaceIfNeeded();
+    EXPECT_EQ(Take(), (EventList{"before", "rebuild 1136x640 msaa " + std::to_string(g_FakeSurface.msaaSamples), "after",
+                                "frame unshown"}));
+    EXPECT_FALSE(m_View->shouldRecreateView());
+    EXPECT_FALSE(GetDorodShellState().suppressPresent);
+    // Built: the next frame finds nothing to do.
+    m_View->recreateRenderingSurfaceIfNeeded();
+    EXPECT_EQ(Take(), EventList{});
+}
+
+// Each row changes one thing against the record; all but the MSAA count on
+// a device without MSAA ask for a rebuild.
+TEST_F(DorodViewSurfaceTest, EachDifferenceFromTheRecordRebuilds)
+{
+    const struct
+    {
+        const char* what;
+        bool msaaSupported;
+        void (*change)(DorodDisplaySurfaceBase&);
+        bool rebuilds;
+    } cases[] = {
+        {"target width", true, [](DorodDisplaySurfaceBase& s) { s.targetWidth = 320; }, true},
+        {"target height", true, [](DorodDisplaySurfaceBase& s) { s.targetHeight = 568; }, true},
+        {"depth option", true, [](DorodDisplaySurfaceBase& s) { s.disableDepthAndStencil = !s.disableDepthAndStencil; },
+         true},
+        {"sRGB", true, [](DorodDisplaySurfaceBase& s) { s.srgb = !s.srgb; }, true},
+        {"wide colour", true, [](DorodDisplaySurfaceBase& s) { s.wideColor = 1; }, true},
+        {"MSAA count", true, [](DorodDisplaySurfaceBase& s) { s.msaaSamples += 3; }, true},
+        {"MSAA count without MSAA", false, [](DorodDisplaySurfaceBase& s) { s.msaaSamples += 3; }, false},
+    };
+    const DorodDisplaySurfaceBase matching = g_FakeSurface;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.msaaSupported)
+            InitRenderingGLES(apiOpenGLES3);
+        else
+            InitRenderingGLES(apiOpenGLES2, [](const char*) { return false; });
+        g_FakeSurface = matching;
+        c.change(g_FakeSurface);
+        m_View->recreateRenderingSurfaceIfNeeded();
+        EXPECT_EQ(!Take().empty(), c.rebuilds);
+    }
+    InitRenderingGLES(apiOpenGLES2, [](const char*) { return false; });
+}
+
+TEST_F(DorodViewSurfaceTest, TheRenderDelegatesSampleCountIsTheOneBuilt)
+{
+    g_DelegateSamples = 4;
+    m_View->recreateRenderingSurface();
+    EXPECT_EQ(Take(), (EventList{"before", "rebuild 640x1136 msaa 4", "after", "frame unshown"}));
+    EXPECT_EQ(g_FakeSurface.msaaSamples, 4);
+}
+
+TEST_F(DorodViewSurfaceTest, BeforeTheDeviceOrTheShellARebuildDoesLess)
+{
+    // No device yet: only the mark goes.
+    GetDorodShellState().renderingReady = false;
+    m_View->setFrame(DorodRect{0, 0, 568, 320});
+    m_View->layoutSubviews();
+    ASSERT_TRUE(m_View->shouldRecreateView());
+    m_View->recreateRenderingSurface();
+    EXPECT_EQ(Take(), EventList{});
+    EXPECT_FALSE(m_View->shouldRecreateView());
+
+    // A device but the shell not running yet: built, no frame.
+    GetDorodShellState().renderingReady = true;
+    GetDorodShellState().shellReady = false;
+    m_View->recreateRenderingSurface();
+    EXPECT_EQ(Take(), (EventList{"before", "rebuild 1136x640 msaa " + std::to_string(g_FakeSurface.msaaSamples), "after"}));
+}
+
+TEST_F(DorodViewSurfaceTest, ARotationThatChangedTheSizeRebuildsAndShowsAFrame)
+{
+    // Unchanged size: nothing.
+    m_View->didRotate();
+    EXPECT_EQ(Take(), EventList{});
+
+    m_View->setFrame(DorodRect{0, 0, 568, 320});
+    m_View->layoutSubviews();
+    m_View->didRotate();
+    const EventList events = Take();
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[1], "rebuild 1136x640 msaa " + std::to_string(g_FakeSurface.msaaSamples));
+    EXPECT_EQ(events[3], "frame unshown");
+    EXPECT_EQ(events[4], "frame shown");
+    EXPECT_FALSE(m_View->shouldRecreateView());
+}
+
+// The main screen's bounds, scale and pixels are one record, whichever
+// setter wrote it, and the view made from it measures what it holds.
+TEST_F(DorodViewTest, TheMainScreenIsOneRecordAndTheViewIsMadeFromIt)
+{
+    SetHeadlessMainScreenScale(3.0);
+    SetHeadlessMainScreenBounds(414.0, 736.0);
+    EXPECT_EQ(HeadlessMainScreen()->nativeWidth, 1242);
+    EXPECT_EQ(HeadlessMainScreen()->nativeHeight, 2208);
+    EXPECT_FLOAT_EQ(HeadlessMainScreen()->scale, 3.0f);
+
+    const std::unique_ptr<DorodView> view = DorodView::initFromMainScreen();
+    EXPECT_DOUBLE_EQ(view->frame().width, 414.0);
+    EXPECT_DOUBLE_EQ(view->frame().height, 736.0);
+    EXPECT_DOUBLE_EQ(view->contentScaleFactor, 3.0);
+    int32_t width = 0, height = 0;
+    DorodGetRenderingResolution(&width, &height);
+    EXPECT_EQ(width, 1242);
+    EXPECT_EQ(height, 2208);
+
+    // Another scale keeps the bounds in points.
+    SetHeadlessMainScreenScale(2.0);
+    EXPECT_DOUBLE_EQ(HeadlessMainScreenBounds().width, 414.0);
+    EXPECT_DOUBLE_EQ(HeadlessMainScreenBounds().height, 736.0);
+    EXPECT_EQ(HeadlessMainScreen()->nativeWidth, 828);
+
+    // The screens' own setter is read back by the bounds and the scale.
+    SetHeadlessMainScreenSize(750, 1334, 2.0f);
+    EXPECT_DOUBLE_EQ(HeadlessMainScreenBounds().width, 375.0);
+    EXPECT_DOUBLE_EQ(HeadlessMainScreenBounds().height, 667.0);
+    EXPECT_DOUBLE_EQ(HeadlessMainScreenScale(), 2.0);
+    ResetHeadlessScreens();
+}
+
+// Touches given to the view reach the touch table as the frame's list.
+TEST_F(DorodViewTest, TouchesGivenToTheViewReachTheTouchTable)
+{
+    ScreenManagerIPhone screen{640, 1136};
+    SetScreenManager(&screen);
+    static DorodView* s_View = nullptr;
+    DorodView view(DorodRect{0, 0, 320, 568}, 2.0);
+    s_View = &view;
+    DorodTouchInputHooks hooks;
+    hooks.gameView = [] { return static_cast<UIView*>(s_View); };
+    SetDorodTouchInputHooks(&hooks);
+    DorodInputReset();
+
+    auto first = std::make_shared<UITouch>();
+    first->view = &view;
+    first->windowLocation = DorodPoint{80, 142};
+    auto second = std::make_shared<UITouch>();
+    second->view = &view;
+    second->windowLocation = DorodPoint{240, 426};
+    UIEvent event;
+    event.allTouches = {first};
+    view.touchesBegan({first}, event);
+    second->phase = kTouchBegan;
+    event.allTouches = {first, second};
+    view.touchesBegan({second}, event);
+    DorodCommitTouches();
+    ASSERT_EQ(DorodGetTouchCount(), 2u);
+    Touch touch;
+    ASSERT_TRUE(DorodGetTouch(0, touch));
+    // 80 x 142 points from the top left: 160 x (1136 - 284) pixels.
+    EXPECT_FLOAT_EQ(touch.position.x, 160.0f);
+    EXPECT_FLOAT_EQ(touch.position.y, 852.0f);
+
+    first->phase = kTouchMoved;
+    first->previousWindowLocation = first->windowLocation;
+    first->windowLocation = DorodPoint{90, 142};
+    view.touchesMoved({first}, event);
+    second->phase = kTouchEnded;
+    view.touchesEnded({second}, event);
+    first->phase = kTouchCanceled;
+    view.touchesCancelled({first}, event);
+    DorodCommitTouches();
+    ASSERT_EQ(DorodGetTouchCount(), 2u);
+    ASSERT_TRUE(DorodGetTouch(0, touch));
+    EXPECT_EQ(touch.phase, kTouchCanceled);
+    ASSERT_TRUE(DorodGetTouch(1, touch));
+    EXPECT_EQ(touch.phase, kTouchEnded);
+    DorodCommitTouches();
+    EXPECT_EQ(DorodGetTouchCount(), 0u);
+
+    DorodInputShutdown();
+    SetDorodTouchInputHooks(nullptr);
+    SetScreenManager(nullptr);
+}
+
+// Method installation over a small class tree: a base class with its own
+// method, a subclass that inherits it.
+std::string g_AssertionText;
+void BaseImp(int* out)
+{
+    *out = 1;
+}
+void FirstImp(int* out)
+{
+    *out = 2;
+}
+void SecondImp(int* out)
+{
+    *out = 3;
+}
+int CallFound(const HeadlessObjCClass& cls, const char* selector)
+{
+    const HeadlessObjCMethod* method = HeadlessClassGetInstanceMethod(&cls, selector);
+    int out = 0;
+    if (method != nullptr)
+        reinterpret_cast<void (*)(int*)>(method->imp)(&out);
+    return out;
+}
+
+TEST(ObjCSetKnownInstanceMethodTest, AddsToTheClassThenReplacesNeverTouchingTheSuperclass)
+{
+    HeadlessObjCClass base("Base", nullptr);
+    HeadlessObjCClass sub("Sub", &base);
+    ASSERT_TRUE(HeadlessClassAddMethod(&base, "run:", reinterpret_cast<HeadlessIMP>(&BaseImp), "v24@0:8^i16"));
+    EXPECT_EQ(CallFound(sub, "run:"), 1);
+
+    // Only inherited: added to the subclass with the inherited method's types.
+    ObjCSetKnownInstanceMethod(&sub, "run:", reinterpret_cast<HeadlessIMP>(&FirstImp));
+    ASSERT_NE(sub.ownMethod("run:"), nullptr);
+    EXPECT_EQ(sub.ownMethod("run:")->types, "v24@0:8^i16");
+    EXPECT_EQ(CallFound(sub, "run:"), 2);
+    EXPECT_EQ(CallFound(base, "run:"), 1);
+
+    // Its own now: replaced.
+    ObjCSetKnownInstanceMethod(&sub, "run:", reinterpret_cast<HeadlessIMP>(&SecondImp));
+    EXPECT_EQ(CallFound(sub, "run:"), 3);
+    EXPECT_EQ(CallFound(base, "run:"), 1);
+
+    // A method no class in the chain has: the assertion, nothing added.
+    const HeadlessAssertionHandler previous = SetHeadlessAssertionHandler(
+        [](const char*, const char* file, int, const char* description) {
+            g_AssertionText = std::string(file) + ": " + description;
+        });
+    ObjCSetKnownInstanceMethod(&sub, "missing", reinterpret_cast<HeadlessIMP>(&FirstImp));
+    SetHeadlessAssertionHandler(previous);
+    EXPECT_EQ(g_AssertionText, "ObjCRuntime: m");
+    EXPECT_EQ(HeadlessClassGetInstanceMethod(&sub, "missing"), nullptr);
+}
+
+TEST(ObjCSetKnownInstanceMethodTest, TheControllersRotationHandlersAreSetOnTheirBaseClassOnly)
+{
+    const bool was8 = iosVersionAtLeast_8_0;
+    iosVersionAtLeast_8_0 = true;
+    {
+        DorodPortraitOnlyViewController controller;
+        const HeadlessObjCClass& cls = DorodViewControllerBaseClass();
+        EXPECT_NE(cls.ownMethod(UIViewController::kTransitionSelector), nullptr);
+        EXPECT_EQ(cls.ownMethod(UIViewController::kTransitionSelector)->types,
+                  HeadlessUIViewControllerClass().ownMethod(UIViewController::kTransitionSelector)->types);
+        // UIKit's own class keeps its methods.
+        EXPECT_NE(HeadlessUIViewControllerClass().ownMethod(UIViewController::kTransitionSelector)->imp,
+                  cls.ownMethod(UIViewController::kTransitionSelector)->imp);
+        // The older pair stays UIKit's.
+        const HeadlessObjCMethod* will = HeadlessClassGetInstanceMethod(&cls, UIViewController::kWillRotateSelector);
+        ASSERT_NE(will, nullptr);
+        EXPECT_EQ(will->imp, HeadlessUIViewControllerClass().ownMethod(UIViewController::kWillRotateSelector)->imp);
+    }
+    iosVersionAtLeast_8_0 = false;
+    {
+        DorodPortraitOnlyViewController controller;
+        const HeadlessObjCClass& cls = DorodViewControllerBaseClass();
+        EXPECT_NE(HeadlessClassGetInstanceMethod(&cls, UIViewController::kWillRotateSelector)->imp,
+                  HeadlessUIViewControllerClass().ownMethod(UIViewController::kWillRotateSelector)->imp);
+        // The transition handler went back to UIKit's.
+        EXPECT_EQ(HeadlessClassGetInstanceMethod(&cls, UIViewController::kTransitionSelector)->imp,
+                  HeadlessUIViewControllerClass().ownMethod(UIViewController::kTransitionSelector)->imp);
+    }
+    iosVersionAtLeast_8_0 = was8;
+}
+
+// The view's own road on Mesa, over the player's main display record: a
+// layout at another size rebuilds the target at the next check, and the
+// render delegate's sample count is the one the renderbuffer gets, with the
+// device drawing into it.
+GLint DorodViewRenderbufferValue(GLuint renderbuffer, GLenum what)
+{
+    GLint value = -1;
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, what, &value);
+    return value;
+}
+
+TEST(DorodViewOnMesaTest, ALayoutAndTheDelegatesSampleCountRebuildTheMainDisplay)
+{
+    PrepareGLESTestEnvironment();
+    ResetDorodScreenState();
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    const DorodShellState savedState = GetDorodShellState();
+    CreateTextureIdMap();
+    InstallGfxDeviceFactoryGLES();
+    HeadlessGLESOptions options;
+    options.selectedAPI = 3;
+    options.width = 64;
+    options.height = 48;
+    InstallHeadlessGLES(options);
+    SetHeadlessGLESDisplayBuilder(&DorodMainDisplayGLESBuilder());
+    GfxDeviceGLES* device = static_cast<GfxDeviceGLES*>(CreateRealGfxDevice(kGfxRendererOpenGLES3x));
+    ASSERT_NE(device, nullptr);
+    SetRealGfxDevice(device);
+    SetGfxDevice(device);
+    HeadlessGLESGfxInited();
+    LogCapture log;
+    {
+        DorodView view(DorodRect{0, 0, 64, 48}, 1.0);
+        GetDorodShellState().renderingReady = true;
+        GetDorodShellState().shellReady = false;
+        DorodDisplaySurfaceGLES* surface = DorodGetMainDisplaySurfaceGLES();
+        ASSERT_NE(surface, nullptr);
+        view.recreateRenderingSurfaceIfNeeded();
+        EXPECT_EQ(surface->targetFB, 0u);
+
+        view.setFrame(DorodRect{0, 0, 32, 24});
+        view.layoutSubviews();
+        view.recreateRenderingSurfaceIfNeeded();
+        EXPECT_FALSE(view.shouldRecreateView());
+        EXPECT_EQ(surface->targetWidth, 32u);
+        EXPECT_EQ(surface->targetHeight, 24u);
+        EXPECT_NE(surface->targetFB, 0u);
+        EXPECT_EQ(device->GetBackBufferColorSurface()->width, 32);
+
+        DorodMainDisplayRenderHooks hooks;
+        hooks.beforeRecreate = [](RenderingSurfaceParams* params) { params->msaaSampleCount = 4; };
+        SetDorodMainDisplayRenderHooks(&hooks);
+        view.recreateRenderingSurface();
+        SetDorodMainDisplayRenderHooks(nullptr);
+        EXPECT_EQ(surface->msaaSamples, 4);
+        ASSERT_NE(surface->msaaFB, 0u);
+        EXPECT_EQ(DorodViewRenderbufferValue(surface->msaaColorRB, GL_RENDERBUFFER_SAMPLES), 4);
+        EXPECT_EQ(DorodViewRenderbufferValue(surface->msaaColorRB, GL_RENDERBUFFER_WIDTH), 32);
+        device->SetViewport(RectInt{0, 0, 32, 24});
+        device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
+        GLint bound = -1;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+        EXPECT_EQ(bound, static_cast<GLint>(surface->msaaFB));
+        EXPECT_EQ(log.Count(), 0u);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    DorodDestroyDisplaySurfaces();
+    SetGfxDevice(nullptr);
+    SetRealGfxDevice(nullptr);
+    device->~GfxDeviceGLES();
+    MemoryFree(device, kMemGfxDevice);
+    RemoveGfxDeviceFactoryGLES();
+    UninstallHeadlessGLES();
+    SetHeadlessGLESDisplayBuilder(nullptr);
+    GetGraphicsCaps() = savedCaps;
+    GetDorodShellState() = savedState;
+    ResetDorodScreenState();
 }
 } // namespace

@@ -10,7 +10,11 @@ namespace
 std::unique_ptr<SplashScreen> g_SplashView;
 std::unique_ptr<SplashScreenController> g_SplashController;
 SplashScreenSetup g_SplashSetup;
-UIViewController::RotationMethods g_SplashControllerMethods;
+HeadlessObjCClass& SplashScreenControllerClass()
+{
+    static HeadlessObjCClass cls("SplashScreenController", &DorodViewControllerBaseClass());
+    return cls;
+}
 
 int g_LaunchStoryboardRead = 0;
 std::string g_LaunchStoryboardName;
@@ -57,9 +61,10 @@ void SplashTransition(UIViewController* self, double width, double height,
         coordinator->animateAlongsideTransition([self] { SplashOrientToDefault(self); });
     }
     // Then the base class's handling.
-    const UIViewController::RotationMethods* base = static_cast<DorodViewControllerBase*>(self)->DorodViewControllerBase::rotationMethods();
-    if (base != nullptr && base->transition != nullptr)
-        base->transition(self, width, height, coordinator);
+    const HeadlessObjCMethod* base =
+        HeadlessClassGetInstanceMethod(&DorodViewControllerBaseClass(), UIViewController::kTransitionSelector);
+    if (base != nullptr && base->imp != nullptr)
+        reinterpret_cast<UIViewController::TransitionIMP>(base->imp)(self, width, height, coordinator);
 }
 
 void SplashWillRotate(UIViewController* self, int64_t orientation, double duration)
@@ -261,7 +266,8 @@ void SplashScreen::FreeSubviews()
 
 SplashScreenController::SplashScreenController()
 {
-    AddViewControllerRotationHandling(g_SplashControllerMethods, &SplashWillRotate, &SplashDidRotate, &SplashTransition);
+    AddViewControllerRotationHandling(SplashScreenControllerClass(), &SplashWillRotate, &SplashDidRotate,
+                                      &SplashTransition);
 }
 
 SplashScreenController* SplashScreenController::Instance()
@@ -269,9 +275,9 @@ SplashScreenController* SplashScreenController::Instance()
     return g_SplashController.get();
 }
 
-const UIViewController::RotationMethods* SplashScreenController::rotationMethods() const
+const HeadlessObjCClass* SplashScreenController::objcClass() const
 {
-    return &g_SplashControllerMethods;
+    return &SplashScreenControllerClass();
 }
 
 uint32_t SplashScreenController::supportedInterfaceOrientations()

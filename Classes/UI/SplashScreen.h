@@ -76,7 +76,7 @@ public:
     void create(UIWindow* window);
     bool shouldAutorotate() override { return true; }
     uint32_t supportedInterfaceOrientations() override;
-    const RotationMethods* rotationMethods() const override;
+    const HeadlessObjCClass* objcClass() const override;
 };
 
 // The splash made over window (replacing the controller), and taken away.

@@ -16,6 +16,7 @@
 #include "Platform/HeadlessApplication/HeadlessGLES.h"
 #include "Classes/Dorod/DorodInputStep.h"
 #include "Platform/HeadlessApplication/HeadlessInput.h"
+#include "Platform/HeadlessApplication/HeadlessScreen.h"
 #include "Platform/HeadlessApplication/HeadlessMetal.h"
 #include "Platform/HeadlessApplication/HeadlessShellServices.h"
 #include "Platform/HeadlessApplication/HeadlessUIKit.h"
@@ -297,11 +298,12 @@ void ChooseViewSize(const HeadlessApplicationOptions& options, const HeadlessDev
         height = options.screenHeight;
 }
 
-// The view reports its size to the screen manager in the orientation of its
-// shape, and the game view that takes the touches has that size.
-void ReportViewSize(int width, int height, HeadlessInput& input)
+// The device's main screen is the view's size at the profile's scale: the
+// rendering view, made from it, reports that size to the screen manager.
+// The game view that takes the touches has it too.
+void SetMainScreenToViewSize(int width, int height, double scale, HeadlessInput& input)
 {
-    DorodReportResizeView(width, height, width > height ? 3 : 1);
+    SetHeadlessMainScreenSize(width, height, static_cast<float>(scale));
     input.SetViewSize(width, height);
 }
 
@@ -850,7 +852,7 @@ int HeadlessPlayerSession::InitEngineNoGraphics()
     }
     // The view exists now, at the size the game's settings may choose.
     ChooseViewSize(st.options, st.deviceProfile, st.viewWidth, st.viewHeight);
-    ReportViewSize(st.viewWidth, st.viewHeight, *st.input);
+    SetMainScreenToViewSize(st.viewWidth, st.viewHeight, st.deviceProfile.screenScale, *st.input);
     // The GI debug view, when asked for: its kind, stepping on.
     if (st.options.giDebugView >= 0)
     {

@@ -1,5 +1,7 @@
 #include "Platform/HeadlessApplication/HeadlessUIKit.h"
 
+#include "Platform/HeadlessApplication/HeadlessScreen.h"
+
 #include "Platform/HeadlessApplication/HeadlessRunLoop.h"
 
 #include <algorithm>
@@ -321,33 +323,44 @@ DorodAffineTransform DorodAffineTransformInvert(const DorodAffineTransform& t)
 namespace
 {
 bool g_HeadlessViewAnimations = true;
-double g_HeadlessMainScreenScale = 1.0;
+int64_t g_HeadlessDeviceIdiom = 0;
+
+// A side in points at scale, as whole pixels.
+int32_t HeadlessMainScreenPixels(double points, double scale)
+{
+    const double pixels = std::floor(points * scale + 0.5);
+    return pixels >= 1.0 && pixels <= 1.0e9 ? static_cast<int32_t>(pixels) : 0;
+}
 } // namespace
 
+// The main screen is the screens' list's first (HeadlessScreen.h): its
+// pixels and scale are the one record; bounds are the pixels over the scale.
 void SetHeadlessMainScreenScale(double scale)
 {
-    g_HeadlessMainScreenScale = scale > 0.0 ? scale : 1.0;
+    HeadlessScreen* main = HeadlessMainScreen();
+    const DorodRect bounds = HeadlessMainScreenBounds();
+    main->scale = scale > 0.0 ? static_cast<float>(scale) : 1.0f;
+    main->nativeWidth = HeadlessMainScreenPixels(bounds.width, main->scale);
+    main->nativeHeight = HeadlessMainScreenPixels(bounds.height, main->scale);
 }
 
 double HeadlessMainScreenScale()
 {
-    return g_HeadlessMainScreenScale;
+    return static_cast<double>(HeadlessMainScreen()->scale);
 }
-
-namespace
-{
-DorodRect g_HeadlessMainScreenBounds{0.0, 0.0, 320.0, 568.0};
-int64_t g_HeadlessDeviceIdiom = 0;
-} // namespace
 
 void SetHeadlessMainScreenBounds(double width, double height)
 {
-    g_HeadlessMainScreenBounds = DorodRect{0.0, 0.0, width, height};
+    HeadlessScreen* main = HeadlessMainScreen();
+    main->nativeWidth = HeadlessMainScreenPixels(width, main->scale);
+    main->nativeHeight = HeadlessMainScreenPixels(height, main->scale);
 }
 
 DorodRect HeadlessMainScreenBounds()
 {
-    return g_HeadlessMainScreenBounds;
+    const HeadlessScreen* main = HeadlessMainScreen();
+    const double scale = static_cast<double>(main->scale);
+    return DorodRect{0.0, 0.0, main->nativeWidth / scale, main->nativeHeight / scale};
 }
 
 void SetHeadlessDeviceIdiom(int64_t idiom)
@@ -378,26 +391,57 @@ void UIViewControllerTransitionCoordinator::Complete()
         completion();
 }
 
+namespace
+{
+void UIKitWillRotate(UIViewController*, int64_t, double) {}
+void UIKitDidRotate(UIViewController*, int64_t) {}
+void UIKitTransition(UIViewController*, double, double, UIViewControllerTransitionCoordinator*) {}
+
+template <class IMP>
+IMP FindRotationMethod(const UIViewController* controller, const char* selector)
+{
+    const HeadlessObjCMethod* method = HeadlessClassGetInstanceMethod(controller->objcClass(), selector);
+    return method != nullptr ? reinterpret_cast<IMP>(method->imp) : nullptr;
+}
+} // namespace
+
+HeadlessObjCClass& HeadlessUIViewControllerClass()
+{
+    static HeadlessObjCClass* const cls = [] {
+        static HeadlessObjCClass made("UIViewController", nullptr);
+        HeadlessClassAddMethod(&made, UIViewController::kWillRotateSelector,
+                               reinterpret_cast<HeadlessIMP>(&UIKitWillRotate), "v32@0:8q16d24");
+        HeadlessClassAddMethod(&made, UIViewController::kDidRotateSelector,
+                               reinterpret_cast<HeadlessIMP>(&UIKitDidRotate), "v24@0:8q16");
+        HeadlessClassAddMethod(&made, UIViewController::kTransitionSelector,
+                               reinterpret_cast<HeadlessIMP>(&UIKitTransition), "v40@0:8{CGSize=dd}16@32");
+        return &made;
+    }();
+    return *cls;
+}
+
+const HeadlessObjCClass* UIViewController::objcClass() const
+{
+    return &HeadlessUIViewControllerClass();
+}
+
 void UIViewController::willRotateToInterfaceOrientation(int64_t orientation, double duration)
 {
-    const RotationMethods* methods = rotationMethods();
-    if (methods != nullptr && methods->willRotate != nullptr)
-        methods->willRotate(this, orientation, duration);
+    if (const WillRotateIMP imp = FindRotationMethod<WillRotateIMP>(this, kWillRotateSelector))
+        imp(this, orientation, duration);
 }
 
 void UIViewController::didRotateFromInterfaceOrientation(int64_t fromOrientation)
 {
-    const RotationMethods* methods = rotationMethods();
-    if (methods != nullptr && methods->didRotate != nullptr)
-        methods->didRotate(this, fromOrientation);
+    if (const DidRotateIMP imp = FindRotationMethod<DidRotateIMP>(this, kDidRotateSelector))
+        imp(this, fromOrientation);
 }
 
 void UIViewController::viewWillTransitionToSize(double width, double height,
                                                 UIViewControllerTransitionCoordinator* coordinator)
 {
-    const RotationMethods* methods = rotationMethods();
-    if (methods != nullptr && methods->transition != nullptr)
-        methods->transition(this, width, height, coordinator);
+    if (const TransitionIMP imp = FindRotationMethod<TransitionIMP>(this, kTransitionSelector))
+        imp(this, width, height, coordinator);
 }
 
 namespace

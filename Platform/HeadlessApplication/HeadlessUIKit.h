@@ -11,6 +11,7 @@
 #pragma once
 
 #include "Classes/Dorod/DorodUITouch.h"
+#include "Platform/HeadlessApplication/HeadlessObjCRuntime.h"
 
 #include <cstdint>
 #include <functional>
@@ -223,6 +224,8 @@ public:
 // The game view the shell's views are added to (the headless input's while
 // it lives; tests set their own), or null.
 UIView* DorodGetGLView();
+// UIKit's UIViewController class, with its own rotation methods.
+HeadlessObjCClass& HeadlessUIViewControllerClass();
 void SetHeadlessGLView(UIView* view);
 
 // The system keyboard's frame while shown, in window points.
@@ -247,10 +250,12 @@ DorodAffineTransform DorodAffineTransformConcat(const DorodAffineTransform& firs
 // CGAffineTransformInvert answers.
 DorodAffineTransform DorodAffineTransformInvert(const DorodAffineTransform& t);
 
-// The main screen's scale (points to pixels); 1 until the run sets it.
+// The main screen's scale (points to pixels) and bounds, over the main
+// screen's record (HeadlessScreen.h; 640 x 1136 pixels at scale 2 until the
+// run sets them): setting the scale keeps the bounds.
 void SetHeadlessMainScreenScale(double scale);
 double HeadlessMainScreenScale();
-// The main screen's bounds in points (320 x 568 until the run sets them)
+// The main screen's bounds in points (its pixels rounded from the product)
 // and the device's interface idiom (0 phone, 1 pad).
 void SetHeadlessMainScreenBounds(double width, double height);
 DorodRect HeadlessMainScreenBounds();
@@ -276,9 +281,9 @@ private:
 };
 
 // A view controller: its view (not owned), its interface orientation and
-// UIKit's questions with their defaults. The rotation methods go through
-// the class's installed handlers (RotationMethods), as methods set on a
-// class at run time would; without them, UIKit's own, which do nothing.
+// UIKit's questions with their defaults. The rotation methods are looked up
+// in the object's class (objcClass), where the shell may set them at run
+// time; UIViewController's own do nothing.
 class UIViewController
 {
 public:
@@ -310,15 +315,16 @@ public:
     virtual void viewWillDisappear(bool) {}
     virtual void viewDidDisappear(bool) {}
 
-    struct RotationMethods
-    {
-        void (*willRotate)(UIViewController* self, int64_t orientation, double duration) = nullptr;
-        void (*didRotate)(UIViewController* self, int64_t fromOrientation) = nullptr;
-        void (*transition)(UIViewController* self, double width, double height,
-                           UIViewControllerTransitionCoordinator* coordinator) = nullptr;
-    };
-    // The handlers installed on this object's class; null: none.
-    virtual const RotationMethods* rotationMethods() const { return nullptr; }
+    // The rotation methods' selectors and implementation types.
+    static constexpr const char* kWillRotateSelector = "willRotateToInterfaceOrientation:duration:";
+    static constexpr const char* kDidRotateSelector = "didRotateFromInterfaceOrientation:";
+    static constexpr const char* kTransitionSelector = "viewWillTransitionToSize:withTransitionCoordinator:";
+    using WillRotateIMP = void (*)(UIViewController* self, int64_t orientation, double duration);
+    using DidRotateIMP = void (*)(UIViewController* self, int64_t fromOrientation);
+    using TransitionIMP = void (*)(UIViewController* self, double width, double height,
+                                   UIViewControllerTransitionCoordinator* coordinator);
+    // The class this object's methods are found in.
+    virtual const HeadlessObjCClass* objcClass() const;
 
     void willRotateToInterfaceOrientation(int64_t orientation, double duration);
     void didRotateFromInterfaceOrientation(int64_t fromOrientation);
