@@ -115,7 +115,11 @@ public:
 
     // Bytes left before the range end (0 at or beyond it): the bound for
     // allocations sized by counts read from the stream.
-    uint64_t GetRemainingBytes() const;
+    uint64_t GetRemainingBytes() const
+    {
+        const uint64_t position = GetAbsolutePosition();
+        return position < m_MaximumPosition ? m_MaximumPosition - position : 0;
+    }
     // Checks [position, position + count) against the stream and the range;
     // logs each violated bound once and sets the error state.
     void CheckBounds(uint64_t position, uint64_t count);
