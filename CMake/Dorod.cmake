@@ -926,6 +926,10 @@ list(APPEND DOROD_LAYER_player DorodShellVideo)
 list(APPEND DOROD_LAYER_player DorodReplayKit)
 # The shell's game centre for the tests of the scripts that use it.
 list(APPEND DOROD_LAYER_player DorodShellGameCenterTesting)
+# CoreVideo's pixel buffers sit below the media stand-in; its texture caches
+# on the GL and Metal layers.
+list(APPEND DOROD_LAYER_platform DorodCoreVideo)
+list(APPEND DOROD_LAYER_core DorodCoreVideoTextures)
 
 # dorod_library(Name SOURCES a.cpp ... [DEPS lib ...] [SYSTEM_DEPS lib ...])
 function(dorod_library name)
@@ -1526,3 +1530,5 @@ list(APPEND DOROD_THREADED_TESTS WWWConnectionTests)
 list(APPEND DOROD_THREADED_TESTS GIPrecomputeTests)
 # The GI solver's reading of the data blocks, on the calling thread.
 list(APPEND DOROD_SINGLE_THREADED_TESTS GISolverDataFuzzer)
+# Pixel buffers and their GL and Metal texture caches (Mesa and the Metal layer's threads).
+list(APPEND DOROD_THREADED_TESTS CoreVideoTests)

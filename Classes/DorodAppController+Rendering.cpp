@@ -48,6 +48,8 @@ int RenderingProcessorCount()
 
 void DorodAppController::createDisplayLink()
 {
+    if (m_FramesEnded)
+        return;
     if (m_DisplayLink != nullptr)
         GetHeadlessMainRunLoop().RemoveDisplayLink(m_DisplayLink.get());
     m_DisplayLink = std::make_unique<HeadlessDisplayLink>([this]() { repaintDisplayLink(); });
@@ -59,6 +61,7 @@ void DorodAppController::destroyDisplayLink()
 {
     // The link is kept (invalidated) until the next one or the controller
     // goes: this may run inside the link's own callback.
+    m_FramesEnded = true;
     if (m_DisplayLink != nullptr)
         m_DisplayLink->Invalidate();
 }

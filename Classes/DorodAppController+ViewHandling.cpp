@@ -162,7 +162,19 @@ void DorodAppController::showGameUI()
         if (m_Window != nullptr)
             m_Window->setRootViewController(m_RootController);
     }
-    GetDorodShellState().shellReady = true;
+    DorodShellState& state = GetDorodShellState();
+    state.shellReady = true;
+    // The first engine frame fills the surface unshown, then a full frame is
+    // drawn and presented before the display link takes over.
+    state.suppressPresent = true;
+    DorodUpdatePresentHold();
+    if (!DorodIsPaused())
+        DorodRunOneFrame();
+    state.suppressPresent = false;
+    DorodUpdatePresentHold();
+    // A quit in that frame already ended the frames.
+    if (!state.framesHalted && !framesEnded())
+        repaint();
     HeadlessSetViewAnimationsEnabled(true);
 }
 

@@ -150,6 +150,7 @@ public:
     bool IsPaused() const;
     void SetPaused(bool paused);
     HeadlessDisplayLink* dorodDisplayLink() const { return m_DisplayLink.get(); }
+    bool framesEnded() const { return m_FramesEnded; }
     bool IsSnapshotShown() const { return m_SnapshotView != nullptr; }
     HeadlessView* snapshotView() const { return m_SnapshotView.get(); }
 
@@ -225,6 +226,9 @@ protected:
 
 private:
     std::unique_ptr<HeadlessDisplayLink> m_DisplayLink;
+    // A quit ended the frames (possibly in the start's own frames, before
+    // the display link exists): no link is made and no frame runs after it.
+    bool m_FramesEnded = false;
     std::function<void()> m_QuitHandler;
     std::unique_ptr<HeadlessView> m_SnapshotView;
     int m_CurOrientation = 0;

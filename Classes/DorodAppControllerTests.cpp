@@ -42,6 +42,8 @@ namespace
 std::vector<std::string> g_Events;
 // Frames run by the player loop stage.
 int g_Frames = 0;
+// Whether each engine frame's present was held back.
+std::vector<bool> g_FramesHeld;
 // The test's script: what the application does before the coming frame.
 std::function<void(uint64_t frame)> g_Script;
 
@@ -83,6 +85,7 @@ DorodEngineStages RecordingStages()
     // The player loop's platform-events slot, then the frame's count.
     stages.playerLoop = []() {
         ++g_Frames;
+        g_FramesHeld.push_back(DorodArePresentsHeld());
         DorodDeliverPlatformEvents();
     };
     stages.appBackgroundBehavior = []() { return g_Behaviour; };
@@ -147,6 +150,7 @@ protected:
         g_Events.clear();
         g_Failures.clear();
         g_Frames = 0;
+        g_FramesHeld.clear();
         g_Behaviour = 0;
         g_Script = nullptr;
         ResetDorodShellState();
@@ -262,7 +266,10 @@ TEST_F(AppControllerTest, StartsInTwoStagesAfterTheFirstActivationAndTerminatesT
         "sensors stopped",
     };
     EXPECT_EQ(g_Events, expected);
-    EXPECT_EQ(g_Frames, 2);
+    // The start's frame that only fills the surface, held back from the
+    // screen, and its repaint, presented; then two callbacks.
+    EXPECT_EQ(g_Frames, 4);
+    EXPECT_EQ(g_FramesHeld, (std::vector<bool>{true, false, false, false}));
     EXPECT_EQ(out, "-> applicationDidFinishLaunching()\n"
                    "-> applicationDidBecomeActive()\n"
                    "-> applicationWillTerminate()\n");
@@ -315,11 +322,11 @@ struct BackgroundCase
 TEST_F(AppControllerTest, ResignAndActivationDeliverEachPauseNoticeOnceInsideAFrame)
 {
     const std::vector<BackgroundCase> cases = {
-        // Resign's forced frame (frame 4) carries pause(true); frames 4 to 7
-        // are halted; the first frame after activation (frame 5) carries
-        // pause(false).
-        {0, false, {"focus false", "pause true in frame 4", "focus true", "pause false in frame 5"}},
-        {1, false, {"focus false", "pause true in frame 4", "focus true", "pause false in frame 5"}},
+        // The start runs two frames of its own; resign's forced frame (frame
+        // 6) carries pause(true); callbacks 4 to 7 are halted; the first
+        // frame after activation (frame 7) carries pause(false).
+        {0, false, {"focus false", "pause true in frame 6", "focus true", "pause false in frame 7"}},
+        {1, false, {"focus false", "pause true in frame 6", "focus true", "pause false in frame 7"}},
         // No pause: focus still goes, frames still stop.
         {2, false, {"focus false", "focus true"}},
         {-1, false, {"focus false", "focus true"}},
@@ -363,7 +370,7 @@ TEST_F(AppControllerTest, ResignAndActivationDeliverEachPauseNoticeOnceInsideAFr
         {
             if (event == "focus true" && !startFocusSeen)
                 startFocusSeen = true;
-            else if (event == "pause true in frame 1" && pausedBefore)
+            else if (event == "pause true in frame 3" && pausedBefore)
                 continue;
             else if (event.rfind("pause", 0) == 0 || event.rfind("focus", 0) == 0)
                 seen.push_back(event);
@@ -371,9 +378,9 @@ TEST_F(AppControllerTest, ResignAndActivationDeliverEachPauseNoticeOnceInsideAFr
         EXPECT_EQ(seen, c.expected);
         if (c.behaviour == 0 && !pausedBefore)
         {
-            // Callbacks 1 to 3 ran, then the forced frame; 4 to 7 were
-            // halted; 8 and 9 ran after the activation.
-            EXPECT_EQ(g_Frames, 3 + 1 + 2);
+            // The start's two, callbacks 1 to 3, then the forced frame; 4 to
+            // 7 were halted; 8 and 9 ran after the activation.
+            EXPECT_EQ(g_Frames, 2 + 3 + 1 + 2);
             EXPECT_EQ(Only("defaults synced").size(), 2u);
         }
         if (pausedBefore)
@@ -431,7 +438,7 @@ TEST_F(AppControllerTest, QuitWithExitRunsTheQuitHandlerAndAPlainQuitEndsTheFram
     });
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(handled, 1);
-    EXPECT_EQ(g_Frames, 3);
+    EXPECT_EQ(g_Frames, 5);
     EXPECT_EQ(Only("cleanup").size(), 1u);
     EXPECT_TRUE(GetDorodShellState().framesHalted);
     // Halted frames present nothing, even one the engine renders.
@@ -456,7 +463,23 @@ TEST_F(AppControllerTest, QuitWithExitRunsTheQuitHandlerAndAPlainQuitEndsTheFram
     });
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(g_Frames, 2);
+    EXPECT_EQ(g_Frames, 4);
+    EXPECT_EQ(Only("cleanup").size(), 1u);
+    input->SetQuitRequested(false);
+}
+
+// A quit asked for in the start's own first frame (before the display link
+// exists) ends the frames there: no repaint, no link, one clean-up.
+TEST_F(AppControllerTest, AQuitInTheStartsFirstFrameEndsTheFramesThere)
+{
+    InputManager* input = m_Input;
+    input->SetQuitRequested(true);
+    testing::internal::CaptureStdout();
+    const int status = Run([](uint64_t) {});
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(g_Frames, 1);
+    EXPECT_EQ(g_FramesHeld, (std::vector<bool>{true}));
     EXPECT_EQ(Only("cleanup").size(), 1u);
     input->SetQuitRequested(false);
 }

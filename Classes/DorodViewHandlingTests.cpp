@@ -114,14 +114,14 @@ TEST_F(ViewHandlingTest, FixedRequestSwapsTheRootWithinTheRequest)
     // The view turned 320 x 480 to 480 x 320 and its surface was made again.
     EXPECT_DOUBLE_EQ(m_App.rootView()->frame().width, 480.0);
     EXPECT_DOUBLE_EQ(m_App.rootView()->frame().height, 320.0);
-    EXPECT_EQ(m_App.surfaceRebuilds, 2);  // the one of showGameUI, then the turn's
+    EXPECT_EQ(m_App.surfaceRebuilds, 3);  // showGameUI's own and its repaint's, then the turn's
     EXPECT_FALSE(DorodHasOrientationRequest());
 
     // The orientation already applied changes nothing.
     DorodRequestScreenOrientation(3);
     m_App.CheckOrientation();
     EXPECT_EQ(g_GpuWaits, 1);
-    EXPECT_EQ(m_App.surfaceRebuilds, 2);
+    EXPECT_EQ(m_App.surfaceRebuilds, 3);
     EXPECT_TRUE(g_ViewFailures.empty());
 }
 

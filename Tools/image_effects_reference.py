@@ -1245,13 +1245,14 @@ def depth_references(frames):
 # The "MotionBlur" scene: the picture with a 2 x 2 spot of its near white
 # that FrameStepMover moves 3 pixels right a frame, back every fourth: at
 # the engine's frame count f its top left pixel is MOTION_SPOT plus 3 (f mod
-# 4) across; the capture numbered N shows the frame whose count is N.
+# 4) across; the capture numbered N shows the frame whose count is N + 1
+# (the start's first frame fills the surface without being presented).
 MOTION_BLUR_FRAME = 350
 MOTION_SPOT = (20, 46)  # from the picture's top left
 MOTION_STEP, MOTION_PERIOD = 3, 4
 
 
-def motion_blur(blur_amount=0.4, frame=MOTION_BLUR_FRAME, frames=40):
+def motion_blur(blur_amount=0.4, frame=MOTION_BLUR_FRAME + 1, frames=40):
     """MotionBlurColorAccumulation (blurAmount 0.4) over the moving spot:
     each frame the accumulation (8 bits) becomes the frame times 1 -
     blurAmount plus itself times blurAmount (the frame blended over it at

@@ -1,6 +1,8 @@
 // Device commands written into a 8 MiB ring while a plain reader thread
 // drains it with CmdReader: 4-byte state commands, and a world matrix with a
-// cached draw, against plain stores of the same bytes into a flat buffer.
+// cached draw (through one long-lived writer, and a writer a command as the
+// device client writes), against plain stores of the same bytes into a flat
+// buffer.
 // Counters: engine_ns and baseline_ns per command, ratio = engine / baseline.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Runtime/GfxDevice/threaded/CommandStream.h"
@@ -84,7 +86,9 @@ void BM_StateCommands(benchmark::State& state)
 }
 BENCHMARK(BM_StateCommands);
 
-void BM_MatrixAndDraw(benchmark::State& state)
+// perCommand: each command through a CmdCommandWriter of its own, as the
+// device client writes them.
+void MatrixAndDraw(benchmark::State& state, bool perCommand)
 {
     RingWithReader ring;
     FlatBuffer flat;
@@ -102,8 +106,16 @@ void BM_MatrixAndDraw(benchmark::State& state)
         [&] {
             for (int i = 0; i < kCommandsPerRound / 2; ++i)
             {
-                ring.writer.Write(kGfxCmd_SetWorldMatrix, matrix);
-                ring.writer.Write(kGfxCmd_DrawBuffersCached, draw);
+                if (perCommand)
+                {
+                    CmdCommandWriter(ring.ring).Write(kGfxCmd_SetWorldMatrix, matrix);
+                    CmdCommandWriter(ring.ring).Write(kGfxCmd_DrawBuffersCached, draw);
+                }
+                else
+                {
+                    ring.writer.Write(kGfxCmd_SetWorldMatrix, matrix);
+                    ring.writer.Write(kGfxCmd_DrawBuffersCached, draw);
+                }
                 ring.writer.Publish();
             }
         },
@@ -125,6 +137,15 @@ void BM_MatrixAndDraw(benchmark::State& state)
             benchmark::DoNotOptimize(flat.bytes.data());
         });
 }
+void BM_MatrixAndDraw(benchmark::State& state)
+{
+    MatrixAndDraw(state, false);
+}
+void BM_MatrixAndDrawPerCommand(benchmark::State& state)
+{
+    MatrixAndDraw(state, true);
+}
 BENCHMARK(BM_MatrixAndDraw);
+BENCHMARK(BM_MatrixAndDrawPerCommand);
 } // namespace
 BENCHMARK_MAIN();

@@ -7,7 +7,8 @@
 // - A 1,000-draw frame (raster state, world matrix, draw per object) through
 //   the threaded client against the same calls on the null device: the
 //   main thread's submission alone, and end to end through FinishRendering;
-//   the writer's stall and the reader's idle time are reported beside.
+//   the writer's stall, the reader's idle time and how often the reader ran
+//   out of commands are reported beside.
 // - Sixteen such frames back to back with BeginFrame, EndFrame and
 //   PresentFrame, the main thread building a frame while the render thread
 //   runs the one before, with both threads' busy time per frame.
@@ -192,6 +193,7 @@ void DrawFrame(benchmark::State& state, bool endToEnd)
         return;
     const uint64_t idleBefore = GfxDeviceWorker::GetReaderIdleTicks();
     const uint64_t stallBefore = GfxDeviceWorker::GetWriterStallTicks();
+    const uint64_t waitsBefore = GfxDeviceWorker::GetReaderWaits();
     uint64_t frames = 0;
     BenchmarkRatio::Run(
         state, kDrawsPerFrame,
@@ -210,6 +212,8 @@ void DrawFrame(benchmark::State& state, bool endToEnd)
     // read after the render thread has stopped reading (FinishRendering).
     const double idleNs = double(TicksToNanoseconds(GfxDeviceWorker::GetReaderIdleTicks() - idleBefore));
     state.counters["reader_idle_us_per_frame"] = frames > 0 ? idleNs / 1000.0 / double(frames) : 0.0;
+    state.counters["reader_waits_per_frame"] =
+        frames > 0 ? double(GfxDeviceWorker::GetReaderWaits() - waitsBefore) / double(frames) : 0.0;
     state.counters["writer_stall_us_per_frame"] =
         frames > 0 ? double(TicksToNanoseconds(GfxDeviceWorker::GetWriterStallTicks() - stallBefore)) / 1000.0 / double(frames) : 0.0;
 }
@@ -246,6 +250,7 @@ void BM_DrawFramePipelined(benchmark::State& state)
     if (!BothSidesDrawTheFrame(state, d, direct, threadedObjects, directObjects))
         return;
     const uint64_t waitBefore = GfxDeviceWorker::GetReaderWaitTicks();
+    const uint64_t waitsBefore = GfxDeviceWorker::GetReaderWaits();
     const Clock::time_point start = Clock::now();
     Clock::duration mainBusy{};
     uint64_t frames = 0;
@@ -281,6 +286,7 @@ void BM_DrawFramePipelined(benchmark::State& state)
     const double perFrame = frames > 0 ? 1.0 / (1000.0 * double(frames)) : 0.0;
     state.counters["main_busy_us_per_frame"] = std::chrono::duration<double, std::nano>(mainBusy).count() * perFrame;
     state.counters["render_busy_us_per_frame"] = (wallNs - waitNs) * perFrame;
+    state.counters["reader_waits_per_frame"] = frames > 0 ? double(GfxDeviceWorker::GetReaderWaits() - waitsBefore) / double(frames) : 0.0;
 }
 BENCHMARK(BM_DrawFramePipelined)->Unit(benchmark::kMicrosecond);
 

@@ -5,6 +5,7 @@
 
 #include "Classes/DorodAppController.h"
 #include "Platform/EAGL/Testing/GLESTestContext.h"
+#include "Platform/Metal/MetalShell.h"
 #include "Platform/HeadlessApplication/HeadlessRunLoop.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
@@ -240,5 +241,42 @@ TEST_F(CameraCaptureTest, FramesBecomeTexturesRegisteredWithTheDevice)
     EXPECT_EQ(m_Controller->GetSampling().cvTextureCache, nullptr);
     EXPECT_EQ(m_Controller->GetSampling().cvTextureCacheTexture, nullptr);
     SetGfxDevice(previous);
+}
+// On Metal a frame's texture is an MTLTexture over the frame's own bytes;
+// the next frame replaces it.
+TEST(CMVideoSamplingMetal, FramesBecomeMetalTexturesOverTheirBytes)
+{
+    mtl::MetalProfile profile;
+    profile.hasDevice = true;
+    mtl::SetMetalProfile(profile);
+    DorodResetMetalShellForTests();
+    SetSelectedRenderingAPI(4);
+    CMVideoSampling sampling;
+    CMVideoSamplingCreate(&sampling);
+    ASSERT_NE(sampling.cvTextureCache, nullptr);
+    for (uint8_t shade : {40, 90})
+    {
+        avf::CMSampleBuffer sample;
+        sample.imageBuffer = std::make_shared<avf::CVPixelBuffer>();
+        sample.imageBuffer->width = 4;
+        sample.imageBuffer->height = 2;
+        sample.imageBuffer->bytesPerRow = 16;
+        sample.imageBuffer->bytes.assign(32, shade);
+        uint64_t width = 0, height = 0;
+        const intptr_t handle = CMVideoSamplingTextureFromSampleBuffer(&sampling, sample, &width, &height);
+        EXPECT_EQ(width, 4u);
+        EXPECT_EQ(height, 2u);
+        auto* texture = reinterpret_cast<mtl::Texture*>(handle);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->GetPixelFormat(), mtl::kPixelFormatBGRA8Unorm);
+        EXPECT_EQ(texture->LevelBytes(0, 0), sample.imageBuffer->BaseAddress());
+        EXPECT_EQ(texture->LevelBytes(0, 0)[31], shade);
+        EXPECT_EQ(CMVideoSamplingCurrentTexture(&sampling), handle);
+    }
+    CMVideoSamplingRelease(&sampling);
+    EXPECT_EQ(sampling.cvTextureCache, nullptr);
+    SetSelectedRenderingAPI(0);
+    mtl::SetMetalProfile(mtl::MetalProfile());
+    DorodResetMetalShellForTests();
 }
 } // namespace

@@ -2,6 +2,8 @@
 // and depth buffers, and the re-creation that rebuilds only what changed.
 #include "Classes/Dorod/DisplaySurface.h"
 
+#include "Classes/Dorod/CVTextureCache.h"
+
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/EAGL/EAGLDrawable.h"
 #include "Platform/HeadlessApplication/HeadlessRunLoop.h"
@@ -243,6 +245,20 @@ void DestroySystemRenderingSurfaceGLES(DorodDisplaySurfaceGLES& surface)
     DeleteDisplayFramebuffer(surface.systemFB);
 }
 
+namespace
+{
+// The pixel buffer's texture, the buffer and the cache, in that order.
+void ReleaseDisplayCVObjects(DorodDisplaySurfaceGLES& surface)
+{
+    ReleaseCVObject(surface.cvTextureCacheTexture);
+    surface.cvTextureCacheTexture = nullptr;
+    ReleaseCVObject(surface.cvPixelBuffer);
+    surface.cvPixelBuffer = nullptr;
+    ReleaseCVObject(surface.cvTextureCache);
+    surface.cvTextureCache = nullptr;
+}
+} // namespace
+
 void CreateRenderingSurfaceGLES(DorodDisplaySurfaceGLES& surface)
 {
     DisplayContextScope scope(surface.context);
@@ -252,10 +268,25 @@ void CreateRenderingSurfaceGLES(DorodDisplaySurfaceGLES& surface)
     if (surface.targetWidth != surface.systemWidth || surface.targetHeight != surface.systemHeight ||
         surface.useCVTextureCache != 0)
     {
-        // The pixel-buffer texture cache comes with the CoreVideo layer;
-        // until one is made the target is an ordinary texture.
+        // With the pixel-buffer option the target colour is a pixel buffer's
+        // texture; when the cache or the texture cannot be made (the error
+        // is printed) it is an ordinary texture.
+        if (surface.useCVTextureCache != 0)
+            surface.cvTextureCache = CreateCVTextureCache();
         GLuint texture = 0;
-        glGenTextures(1, &texture);
+        if (surface.cvTextureCache != nullptr)
+        {
+            void* pixelBuffer = nullptr;
+            surface.cvTextureCacheTexture =
+                CreateReadableRTFromCVTextureCache(surface.cvTextureCache, surface.targetWidth, surface.targetHeight, &pixelBuffer);
+            surface.cvPixelBuffer = pixelBuffer;
+            if (surface.cvTextureCacheTexture != nullptr)
+                texture = GetGLTextureFromCVTextureCache(surface.cvTextureCacheTexture);
+            if (texture == 0)
+                ReleaseDisplayCVObjects(surface);
+        }
+        if (texture == 0)
+            glGenTextures(1, &texture);
         surface.targetColorRT = texture;
         GLint previous = 0;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
@@ -305,9 +336,7 @@ void DestroyRenderingSurfaceGLES(DorodDisplaySurfaceGLES& surface)
     }
     else
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    surface.cvTextureCacheTexture = nullptr;
-    surface.cvPixelBuffer = nullptr;
-    surface.cvTextureCache = nullptr;
+    ReleaseDisplayCVObjects(surface);
     DeleteDisplayFramebuffer(surface.targetFB);
     DeleteDisplayRenderbuffer(surface.msaaColorRB);
     DeleteDisplayFramebuffer(surface.msaaFB);

@@ -2,6 +2,10 @@
 // make, checked through GL's own queries, and what a re-creation rebuilds.
 #include "Classes/Dorod/DisplaySurface.h"
 
+#include "Classes/Dorod/CVTextureCache.h"
+#include "Platform/CoreVideo/CoreVideo.h"
+#include "Platform/Metal/MetalShell.h"
+
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/EAGL/EAGLDrawable.h"
 #include "Platform/EAGL/Testing/GLESTestContext.h"
@@ -155,6 +159,8 @@ TEST_F(DisplaySurfaceGLESTest, TheRecordHoldsTheBuffersItsInputsAskFor)
 
         EXPECT_EQ(m_Surface->targetFB != 0, c.target);
         EXPECT_EQ(m_Surface->targetColorRT != 0, c.target);
+        EXPECT_EQ(m_Surface->cvTextureCache != nullptr, c.params.useCVPixelBuffer != 0);
+        EXPECT_EQ(m_Surface->cvPixelBuffer != nullptr, c.params.useCVPixelBuffer != 0);
         if (c.target)
         {
             EXPECT_EQ(FramebufferAttachment(m_Surface->targetFB, GL_COLOR_ATTACHMENT0,
@@ -234,6 +240,9 @@ TEST_F(DisplaySurfaceGLESTest, DepthAndPixelBufferChangesRebuildWhatWrapsThem)
     EXPECT_EQ(FramebufferAttachment(m_Surface->targetFB, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME),
               static_cast<GLint>(m_Surface->depthRB));
     EXPECT_EQ(FramebufferStatus(m_Surface->targetFB), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    ASSERT_NE(m_Surface->cvTextureCache, nullptr);
+    ASSERT_NE(m_Surface->cvPixelBuffer, nullptr);
+    EXPECT_EQ(m_Surface->targetColorRT, GetGLTextureFromCVTextureCache(m_Surface->cvTextureCacheTexture));
 
     const GLuint oldTexture = m_Surface->targetColorRT;
     DorodRecreateSurfaceGLES(*m_Surface, 64.0f, 48.0f, Params(0, 0, 0));
@@ -241,9 +250,122 @@ TEST_F(DisplaySurfaceGLESTest, DepthAndPixelBufferChangesRebuildWhatWrapsThem)
     EXPECT_EQ(m_Surface->targetColorRT, 0u);
     EXPECT_EQ(glIsTexture(oldTexture), GL_FALSE);
     EXPECT_EQ(m_Surface->cvTextureCache, nullptr);
+    EXPECT_EQ(m_Surface->cvTextureCacheTexture, nullptr);
     EXPECT_EQ(m_Surface->cvPixelBuffer, nullptr);
     EXPECT_EQ(FramebufferAttachment(m_Surface->systemFB, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME),
               static_cast<GLint>(m_Surface->depthRB));
+}
+
+// With the pixel-buffer option the target is a readable render target: a
+// frame drawn into it (with and without MSAA, resolved) is in the pixel
+// buffer once its base address is locked, the same as glReadPixels of it.
+GLuint SurfaceRenderedInto(const DorodDisplaySurfaceGLES& surface)
+{
+    return surface.msaaFB != 0 ? surface.msaaFB : surface.targetFB != 0 ? surface.targetFB : surface.systemFB;
+}
+
+void CheckPixelBufferReadBack(DorodDisplaySurfaceGLES* surface)
+{
+    DorodDisplaySurfaceGLES* m_Surface = surface;
+    for (int samples : {0, 4})
+    {
+        SCOPED_TRACE(samples);
+        DorodRecreateSurfaceGLES(*m_Surface, 64.0f, 48.0f, Params(samples, 40, 30, false, true));
+        ASSERT_NE(m_Surface->cvPixelBuffer, nullptr);
+        ASSERT_NE(m_Surface->targetFB, 0u);
+        // Blue everywhere, a red quad at (5, 6) of 12 x 7.
+        glBindFramebuffer(GL_FRAMEBUFFER, SurfaceRenderedInto(*m_Surface));
+        glViewport(0, 0, 40, 30);
+        glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(5, 6, 12, 7);
+        glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        if (m_Surface->msaaFB != 0)
+        {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Surface->msaaFB);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_Surface->targetFB);
+            glBlitFramebuffer(0, 0, 40, 30, 0, 0, 40, 30, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        std::vector<uint8_t> rgba(40 * 30 * 4);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_Surface->targetFB);
+        glReadPixels(0, 0, 40, 30, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+        auto* buffer = static_cast<cv::CVPixelBufferRef>(static_cast<cv::CVObject*>(m_Surface->cvPixelBuffer));
+        ASSERT_EQ(cv::CVPixelBufferGetWidth(buffer), 40u);
+        ASSERT_EQ(cv::CVPixelBufferGetHeight(buffer), 30u);
+        EXPECT_EQ(buffer->attributes.openGLESCompatibility && buffer->attributes.ioSurfaceProperties, true);
+        // The lock reads through a framebuffer of its own and leaves the
+        // bound one as it was.
+        glBindFramebuffer(GL_FRAMEBUFFER, m_Surface->systemFB);
+        ASSERT_EQ(cv::CVPixelBufferLockBaseAddress(buffer, cv::kCVPixelBufferLock_ReadOnly), cv::kCVReturnSuccess);
+        GLint bound = -1;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        EXPECT_EQ(bound, static_cast<GLint>(m_Surface->systemFB));
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        const auto* bgra = static_cast<const uint8_t*>(cv::CVPixelBufferGetBaseAddress(buffer));
+        const size_t pitch = cv::CVPixelBufferGetBytesPerRow(buffer);
+        int mismatches = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+            {
+                const uint8_t* p = bgra + y * pitch + x * 4;
+                const uint8_t* q = rgba.data() + (y * 40 + x) * 4;
+                mismatches += p[0] != q[2] || p[1] != q[1] || p[2] != q[0] || p[3] != q[3];
+            }
+        EXPECT_EQ(mismatches, 0);
+        const uint8_t* inside = bgra + 8 * pitch + 10 * 4;
+        const uint8_t* outside = bgra + 20 * pitch + 30 * 4;
+        EXPECT_EQ((std::vector<int>{inside[0], inside[1], inside[2], inside[3]}), (std::vector<int>{0, 0, 255, 255}));
+        EXPECT_EQ((std::vector<int>{outside[0], outside[1], outside[2]}), (std::vector<int>{255, 0, 0}));
+        cv::CVPixelBufferUnlockBaseAddress(buffer, cv::kCVPixelBufferLock_ReadOnly);
+    }
+}
+
+TEST_F(DisplaySurfaceGLESTest, AFrameDrawnIntoThePixelBufferTargetIsReadBackByTheLock)
+{
+    CheckPixelBufferReadBack(m_Surface);
+}
+
+// A cache, pixel buffer or texture that cannot be made prints the CoreVideo
+// error and leaves an ordinary target texture with storage of its own.
+TEST_F(DisplaySurfaceGLESTest, CoreVideoFailuresFallBackToAnOrdinaryTarget)
+{
+    const struct
+    {
+        cv::CVInjectedFailure what;
+        const char* printed;
+    } cases[] = {
+        {cv::CVInjectedFailure::TextureCacheCreate, "Error at CVOpenGLESTextureCacheCreate: -6660\n"},
+        {cv::CVInjectedFailure::PixelBufferCreate, "Error at CVOpenGLESTextureCacheCreateTextureFromImage: -6661\n"},
+        {cv::CVInjectedFailure::TextureCreate, "Error at CVOpenGLESTextureCacheCreateTextureFromImage: -6660\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.printed);
+        DorodRecreateSurfaceGLES(*m_Surface, 64.0f, 48.0f, Params(0, 0, 0));
+        cv::CVSetInjectedFailure(c.what, -6660);
+        testing::internal::CaptureStdout();
+        DorodRecreateSurfaceGLES(*m_Surface, 64.0f, 48.0f, Params(0, 0, 0, false, true));
+        const std::string printed = testing::internal::GetCapturedStdout();
+        cv::CVClearInjectedFailures();
+        EXPECT_EQ(printed, c.printed);
+        EXPECT_EQ(m_Surface->cvTextureCache, nullptr);
+        EXPECT_EQ(m_Surface->cvTextureCacheTexture, nullptr);
+        EXPECT_EQ(m_Surface->cvPixelBuffer, nullptr);
+        ASSERT_NE(m_Surface->targetColorRT, 0u);
+        EXPECT_EQ(FramebufferStatus(m_Surface->targetFB), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        EXPECT_EQ(FramebufferAttachment(m_Surface->targetFB, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME),
+                  static_cast<GLint>(m_Surface->targetColorRT));
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    // The fallback texture goes with the target like any other.
+    const GLuint fallback = m_Surface->targetColorRT;
+    DorodRecreateSurfaceGLES(*m_Surface, 64.0f, 48.0f, Params(0, 0, 0));
+    EXPECT_EQ(glIsTexture(fallback), GL_FALSE);
 }
 
 // A requested size beyond the device's largest renderbuffer is taken at that
@@ -272,6 +394,12 @@ protected:
 
 // Mesa's OpenGL ES 2 context has no "GL_APPLE_framebuffer_multisample": the
 // record stores no samples whatever was asked for, and still renders.
+// On OpenGL ES 2 (one framebuffer binding, no MSAA on Mesa) as well.
+TEST_F(DisplaySurfaceGLES2Test, AFrameDrawnIntoThePixelBufferTargetIsReadBackByTheLock)
+{
+    CheckPixelBufferReadBack(m_Surface);
+}
+
 TEST_F(DisplaySurfaceGLES2Test, WithoutTheMultisampleExtensionNoSamplesAreStored)
 {
     EXPECT_FALSE(DorodGetRenderingFlags().msaaSupported);
@@ -1026,4 +1154,66 @@ TEST(MainDisplayGLESTest, TheRenderHooksFrameEachRebuildAndTheirSampleCountIsMad
     UninstallHeadlessGLES();
     SetHeadlessGLESDisplayBuilder(nullptr);
     GetGraphicsCaps() = savedCaps;
+}
+
+// The CoreVideo functions follow the selected API: on Metal the cache is the
+// shell device's and a readable target is an MTLTexture over the pixel
+// buffer's own bytes; each getter refuses the other API with its assertion,
+// and a cache without a device prints the error.
+TEST(CVTextureCacheFunctions, MetalTargetsShareThePixelBufferAndTheGettersCheckTheAPI)
+{
+    mtl::MetalProfile profile;
+    profile.hasDevice = true;
+    mtl::SetMetalProfile(profile);
+    DorodResetMetalShellForTests();
+    SetSelectedRenderingAPI(4);
+    g_SurfaceFailures.clear();
+    const HeadlessAssertionHandler previous = SetHeadlessAssertionHandler(&RecordSurfaceFailure);
+
+    void* cache = CreateCVTextureCache();
+    ASSERT_NE(cache, nullptr);
+    void* pixelBuffer = nullptr;
+    void* texture = CreateReadableRTFromCVTextureCache(cache, 8, 5, &pixelBuffer);
+    ASSERT_NE(texture, nullptr);
+    ASSERT_NE(pixelBuffer, nullptr);
+    mtl::Texture* metal = GetMetalTextureFromCVTextureCache(texture);
+    ASSERT_NE(metal, nullptr);
+    EXPECT_EQ(metal->GetPixelFormat(), mtl::kPixelFormatBGRA8Unorm);
+    EXPECT_EQ(metal->Width(), 8u);
+    EXPECT_EQ(metal->Height(), 5u);
+    EXPECT_NE(metal->Usage() & mtl::kTextureUsageRenderTarget, 0u);
+    EXPECT_EQ(GetTextureFromCVTextureCache(texture), reinterpret_cast<uintptr_t>(metal));
+    auto* buffer = static_cast<cv::CVPixelBufferRef>(static_cast<cv::CVObject*>(pixelBuffer));
+    EXPECT_TRUE(buffer->attributes.metalCompatibility && buffer->attributes.ioSurfaceProperties);
+    EXPECT_FALSE(buffer->attributes.openGLESCompatibility);
+    metal->LevelBytes(0, 0)[4 * 8 * 4 + 3] = 17;
+    cv::CVPixelBufferLockBaseAddress(buffer, cv::kCVPixelBufferLock_ReadOnly);
+    EXPECT_EQ(static_cast<uint8_t*>(cv::CVPixelBufferGetBaseAddress(buffer))[4 * 8 * 4 + 3], 17);
+    cv::CVPixelBufferUnlockBaseAddress(buffer, cv::kCVPixelBufferLock_ReadOnly);
+    FlushCVTextureCache(cache);
+    // A handle of another kind in place of the pixel buffer is refused.
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(CreateTextureFromCVTextureCache(cache, texture, 8, 5), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error at CVOpenGLESTextureCacheCreateTextureFromImage: -6661\n");
+    EXPECT_EQ(GetGLTextureFromCVTextureCache(texture), 0u);
+    EXPECT_EQ(g_SurfaceFailures, std::vector<std::string>{"DorodSelectedRenderingAPI() != apiMetal"});
+    ReleaseCVObject(texture);
+    ReleaseCVObject(pixelBuffer);
+    ReleaseCVObject(cache);
+
+    mtl::SetMetalProfile(mtl::MetalProfile());
+    DorodResetMetalShellForTests();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(CreateCVTextureCache(), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error at CVOpenGLESTextureCacheCreate: -6661\n");
+
+    SetSelectedRenderingAPI(3);
+    g_SurfaceFailures.clear();
+    EXPECT_EQ(GetMetalTextureFromCVTextureCache(nullptr), nullptr);
+    EXPECT_EQ(g_SurfaceFailures, std::vector<std::string>{"DorodSelectedRenderingAPI() == apiMetal"});
+    SetHeadlessAssertionHandler(previous);
+    SetSelectedRenderingAPI(0);
+    // The shell remembered that no device answered: forget it, so that later
+    // tests find the Metal shell as this one did.
+    DorodResetMetalShellForTests();
 }

@@ -142,6 +142,41 @@ struct TouchPointConversion
     double scaleY = 0.0;
 };
 
+// The last view's conversion: an event's touches and the next event's
+// mostly share a view, and the sizes seldom change, so the factors are
+// worked out again only when one of their inputs has.
+struct CachedTouchPointConversion
+{
+    const UIView* view = nullptr;
+    const ScreenManager* screen = nullptr;
+    double boundsWidth = 0.0;
+    double boundsHeight = 0.0;
+    int width = 0;
+    int height = 0;
+    TouchPointConversion conversion{nullptr};
+};
+CachedTouchPointConversion g_LastTouchConversion;
+
+const TouchPointConversion& ConversionFor(const UIView* view)
+{
+    CachedTouchPointConversion& cache = g_LastTouchConversion;
+    const ScreenManager* screen = GetScreenManagerPtr();
+    const int width = screen != nullptr ? screen->GetWidth() : 0;
+    const int height = screen != nullptr ? screen->GetHeight() : 0;
+    if (view != cache.view || screen != cache.screen || width != cache.width || height != cache.height ||
+        view == nullptr || view->boundsWidth != cache.boundsWidth || view->boundsHeight != cache.boundsHeight)
+    {
+        cache.view = view;
+        cache.screen = screen;
+        cache.width = width;
+        cache.height = height;
+        cache.boundsWidth = view != nullptr ? view->boundsWidth : 0.0;
+        cache.boundsHeight = view != nullptr ? view->boundsHeight : 0.0;
+        cache.conversion = TouchPointConversion(view);
+    }
+    return cache.conversion;
+}
+
 void ProcessOneTouchEvent(const UITouchRef& t)
 {
     if (g_IgnoredTouchViews.count(t->view) != 0)
@@ -175,6 +210,8 @@ void ProcessOneTouchEvent(const UITouchRef& t)
     }
 
     const UIView* reference = g_GameCoordinateTouchViews.count(t->view) != 0 ? TouchGameView() : t->view;
+    // Before the locations: nothing of them is then held across its calls.
+    const TouchPointConversion& convert = ConversionFor(reference);
     if (iosVersionAtLeast_9_0)
         image.type = t->type;
 
@@ -192,7 +229,6 @@ void ProcessOneTouchEvent(const UITouchRef& t)
         location = t->locationInView(reference);
         previous = t->previousLocationInView(reference);
     }
-    const TouchPointConversion convert(reference);
     image.position = convert(location);
     image.rawPosition = Vector2f(static_cast<float>(location.x), static_cast<float>(location.y));
     const Vector2f before = convert(previous);
@@ -274,13 +310,15 @@ void DorodProcessTouches(const std::vector<UITouchRef>& touches, const std::vect
     // UIKit dropped a live touch without an end: it is cancelled. The event's
     // touches mostly come in the slots' order, so each search starts where
     // the last one matched.
+    const UITouchRef* const all = allTouches.data();
+    const size_t allCount = allTouches.size();
     size_t next = 0;
     for (uint32_t i = 0; i < g_TouchSlotCount; ++i)
     {
         TouchSlot& slot = g_TouchSlots[i];
         if (slot.touch == nullptr || IsTouchEndPhase(slot.image.phase) || IsTouchEndPhase(slot.pendingEndPhase))
             continue;
-        if (next < allTouches.size() && allTouches[next].get() == slot.touch.get())
+        if (next < allCount && all[next].get() == slot.touch.get())
             ++next;
         else if (!TouchListContains(allTouches, slot.touch.get()))
             slot.image.phase = kTouchCanceled;
@@ -370,7 +408,9 @@ void DorodCommitTouches()
                 continue;
             TouchSlot& entry = g_FrameTouches[copied++];
             std::memcpy(&entry.image, &slot.image, sizeof(Touch));
-            entry.touch = slot.touch;
+            // Mostly the same touch as the last frame's: no count change.
+            if (entry.touch != slot.touch)
+                entry.touch = slot.touch;
             entry.lastUpdateFrame = slot.lastUpdateFrame;
             entry.lastEventTime = slot.lastEventTime;
             entry.pendingEndPhase = slot.pendingEndPhase;

@@ -335,3 +335,40 @@ TEST_F(TouchInputTest, StylusAnglesOnlyBehindTheBuildSwitchOnAStylusDevice)
     }
 }
 } // namespace
+
+// Each event maps its points by the sizes of that moment: a game view turned
+// to 568 x 320 points, then the screen's targets resized to 1136 x 640, then
+// a second view of the first view's old size, each between two events of the
+// same finger.
+TEST_F(TouchInputTest, PointsMapByTheViewAndScreenSizesOfTheirEvent)
+{
+    UIView second;
+    second.boundsWidth = 320.0;
+    second.boundsHeight = 568.0;
+    UITouchRef touch = std::make_shared<UITouch>();
+    touch->view = &g_TestGameView;
+    touch->windowLocation = touch->previousWindowLocation = DorodPoint{80.0, 142.0};
+    const auto positionAfterEvent = [&](int phase) {
+        touch->phase = phase;
+        DorodProcessTouches({touch}, {touch});
+        DorodCommitTouches();
+        Touch image;
+        EXPECT_TRUE(DorodGetTouch(0, image));
+        return std::pair<float, float>(image.position.x, image.position.y);
+    };
+    // 640 / 320 and 1136 / 568: 2 pixels a point, y from the bottom.
+    EXPECT_EQ(positionAfterEvent(kTouchBegan), (std::pair<float, float>(160.0f, 1136.0f - 284.0f)));
+    g_TestGameView.boundsWidth = 568.0;
+    g_TestGameView.boundsHeight = 320.0;
+    // 640 / 568 across, 1136 / 320 down.
+    EXPECT_EQ(positionAfterEvent(kTouchMoved), (std::pair<float, float>(static_cast<float>(80.0 * 640.0 / 568.0),
+                                                                       static_cast<float>(1136.0 - 142.0 * 1136.0 / 320.0))));
+    DorodResizeScreenTargets(1136, 640);
+    // 1136 / 568 = 2 across, 640 / 320 = 2 down.
+    EXPECT_EQ(positionAfterEvent(kTouchMoved), (std::pair<float, float>(160.0f, 640.0f - 284.0f)));
+    touch->view = &second;
+    // 1136 / 320 across, 640 / 568 down.
+    EXPECT_EQ(positionAfterEvent(kTouchMoved), (std::pair<float, float>(static_cast<float>(80.0 * 1136.0 / 320.0),
+                                                                       static_cast<float>(640.0 - 142.0 * 640.0 / 568.0))));
+    DorodResizeScreenTargets(640, 1136);
+}

@@ -43,31 +43,32 @@ TextMeshCacheMap& TextMeshCache()
     return *s_TextMeshCache;
 }
 
+uint32_t TextMeshFloatBits(float value)
+{
+    // +0 folds -0 into 0, as the comparison does.
+    value += 0.0f;
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+uint64_t TextMeshMix(uint64_t h, uint64_t word)
+{
+    h ^= word;
+    h *= 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 32);
+}
+
+// The settings fold into the seed of the text's one hash; the entries'
+// Matches settles any collision, so the seed only needs to spread them.
 uint64_t TextMeshKey(const uint16_t* text, int32_t length, InstanceID font, const TextMeshSettings& s)
 {
-    struct
-    {
-        int64_t font;
-        float wrapWidth, tabSize, lineSpacing, pixelsPerUnit;
-        int32_t fontSize, style;
-        uint8_t richText, pixelCorrect, r, g, b, a;
-    } fields;
-    std::memset(&fields, 0, sizeof(fields));
-    fields.font = int64_t(font);
-    // +0 folds -0 into 0, as the comparison does.
-    fields.wrapWidth = s.wrapWidth + 0.0f;
-    fields.tabSize = s.tabSize + 0.0f;
-    fields.lineSpacing = s.lineSpacing + 0.0f;
-    fields.pixelsPerUnit = s.pixelsPerUnit + 0.0f;
-    fields.fontSize = s.fontSize;
-    fields.style = s.style;
-    fields.richText = s.richText;
-    fields.pixelCorrect = s.pixelCorrect;
-    fields.r = s.color.r;
-    fields.g = s.color.g;
-    fields.b = s.color.b;
-    fields.a = s.color.a;
-    const uint64_t seed = XXH3_64bits(&fields, sizeof(fields));
+    uint64_t seed = TextMeshMix(0x243F6A8885A308D3ull, uint64_t(int64_t(font)));
+    seed = TextMeshMix(seed, uint64_t(TextMeshFloatBits(s.wrapWidth)) << 32 | TextMeshFloatBits(s.tabSize));
+    seed = TextMeshMix(seed, uint64_t(TextMeshFloatBits(s.lineSpacing)) << 32 | TextMeshFloatBits(s.pixelsPerUnit));
+    seed = TextMeshMix(seed, uint64_t(uint32_t(s.fontSize)) << 32 | uint32_t(s.style));
+    seed = TextMeshMix(seed, uint64_t(s.richText) << 40 | uint64_t(s.pixelCorrect) << 32 | uint64_t(s.color.r) << 24 |
+                                 uint64_t(s.color.g) << 16 | uint64_t(s.color.b) << 8 | uint64_t(s.color.a));
     return XXH3_64bits_withSeed(text, length > 0 ? size_t(length) * sizeof(uint16_t) : 0, seed);
 }
 
@@ -135,8 +136,9 @@ TextMeshGenerator* TextMeshGenerator::Get(const uint16_t* text, int32_t length, 
     const InstanceID fontID = font->GetInstanceID();
     const uint64_t key = TextMeshKey(text, length, fontID, settings);
     TextMeshGenerator* found = nullptr;
-    const auto range = TextMeshCache().equal_range(key);
-    for (auto it = range.first; it != range.second; ++it)
+    // Entries of one key lie next to each other: walk from the first.
+    TextMeshCacheMap& cache = TextMeshCache();
+    for (auto it = cache.find(key); it != cache.end() && it->first == key; ++it)
         if (it->second->Matches(text, length, fontID, settings) &&
             (found == nullptr || it->second->m_Sequence < found->m_Sequence))
             found = it->second;
@@ -154,7 +156,7 @@ TextMeshGenerator* TextMeshGenerator::Get(const uint16_t* text, int32_t length, 
     entry->Generate(*font);
     entry->m_LastUsed = frame;
     entry->m_Sequence = s_TextMeshSequence++;
-    TextMeshCache().emplace(key, entry);
+    cache.emplace(key, entry);
     return entry;
 }
 

@@ -64,6 +64,12 @@ TEST_F(TextMeshCacheTest, SameTextAndSettingsShareOneEntryAndAnyDifferenceMakesA
     EXPECT_NE(middle, first);
     EXPECT_EQ(TextMeshGenerator::GetCacheSize(), 6u);
 
+    // A wrap width of -0 is the width 0 entry.
+    TextMeshSettings negativeZero;
+    negativeZero.wrapWidth = -0.0f;
+    EXPECT_EQ(Get("Hello", negativeZero), first);
+    EXPECT_EQ(TextMeshGenerator::GetCacheSize(), 6u);
+
     // Anchor 9 matches any anchor and alignment: the first entry made.
     TextMeshSettings any;
     any.anchor = 9;

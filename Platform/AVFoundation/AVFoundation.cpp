@@ -463,14 +463,6 @@ void NotificationSource::Post(const std::string& name)
 }
 
 // ---------------------------------------------------------------------------
-// Pixel buffers
-
-void CVPixelBufferRelease(CVPixelBufferRef buffer)
-{
-    delete buffer;
-}
-
-// ---------------------------------------------------------------------------
 // Assets
 
 namespace

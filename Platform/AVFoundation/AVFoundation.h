@@ -17,6 +17,7 @@
 #pragma once
 
 #include "Platform/AVFoundation/CMTime.h"
+#include "Platform/CoreVideo/CoreVideo.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -199,22 +200,13 @@ extern const char* const AVAudioTimePitchAlgorithmVarispeed;
 // ---------------------------------------------------------------------------
 // CoreVideo
 
-// kCVPixelFormatType_32BGRA
-constexpr uint32_t kCVPixelFormatType_32BGRA = 0x42475241u;
-constexpr uint32_t kCVPixelFormatType_32ARGB = 32u;
-
-// A decoded frame in 32-bit BGRA, rows bytesPerRow apart.
-struct CVPixelBuffer
-{
-    uint32_t width = 0;
-    uint32_t height = 0;
-    uint32_t bytesPerRow = 0;
-    uint32_t pixelFormat = kCVPixelFormatType_32BGRA;
-    double presentationSeconds = 0.0;
-    std::vector<uint8_t> bytes;
-};
-using CVPixelBufferRef = CVPixelBuffer*;
-void CVPixelBufferRelease(CVPixelBufferRef buffer);
+// Decoded frames are CoreVideo's pixel buffers (32-bit BGRA, rows
+// bytesPerRow apart).
+using cv::CVPixelBuffer;
+using cv::CVPixelBufferRef;
+using cv::CVPixelBufferRelease;
+using cv::kCVPixelFormatType_32ARGB;
+using cv::kCVPixelFormatType_32BGRA;
 
 // ---------------------------------------------------------------------------
 // Assets

@@ -75,6 +75,6 @@ TEST_F(HeadlessDataFolderPathTest, EveryFormOfTheFolderStartsThePlayer)
         EXPECT_EQ(result.status, 0) << result.output;
         EXPECT_EQ(result.output.find("lies outside the data folder"), std::string::npos) << result.output;
         EXPECT_EQ(result.output.find("is missing"), std::string::npos) << result.output;
-        EXPECT_NE(result.output.find("Played 2 frames"), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find("Played 4 frames"), std::string::npos) << result.output;
     }
 }

@@ -213,12 +213,14 @@ TEST_F(HeadlessPlayerTest, StartUpWithGraphicsMakesTheNullDeviceRunsFramesOnItAn
         const char* argv[] = {"dorod-player"};
         HeadlessRunSummary summary;
         CHILD_CHECK(DorodRunPlayer(options, 1, argv, &summary) == 0, 10);
-        CHILD_CHECK(summary.frames == 4, 11);
+        // Four callbacks after the start's two frames (one unshown, one
+        // presented).
+        CHILD_CHECK(summary.frames == 6, 11);
         CHILD_CHECK(g_DeviceSeen.created && g_DeviceSeen.nullRenderer, 12);
         CHILD_CHECK(g_DeviceSeen.sameRealDevice && g_DeviceSeen.owner && g_DeviceSeen.stepInstalled, 13);
         CHILD_CHECK(g_DeviceSeen.stillInstalledAtQuit, 14);
         // The loop asks the device for one upload slice per frame.
-        CHILD_CHECK(g_DeviceSeen.uploadSlices == 4, 15);
+        CHILD_CHECK(g_DeviceSeen.uploadSlices == 6, 15);
         // Shutdown freed both and emptied the slots (the child's leak check
         // sees any device left behind).
         CHILD_CHECK(!IsGfxDevice() && GetRealGfxDevice() == nullptr, 16);
@@ -395,7 +397,7 @@ TEST_F(HeadlessPlayerTest, WithoutBootConfigTheDefaultsAreUsed)
     ChildProcessResult result = Play(options);
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_NE(result.output.find("no boot config - using default values\n"), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("Played 2 frames, 1 scenes loaded"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Played 4 frames, 1 scenes loaded"), std::string::npos) << result.output;
 }
 
 TEST_F(HeadlessPlayerTest, AFixedStepRunWithAnInputScriptGivesTheSameLogTwice)
@@ -435,20 +437,21 @@ TEST_F(HeadlessPlayerTest, AFixedStepRunWithAnInputScriptGivesTheSameLogTwice)
     EXPECT_NE(first.output.find(" objects alive, 0 scripts running\n"), std::string::npos) << first.output;
 
     // The frames (the first after the clock's reset counts 0.02 s, then
-    // 1/30 s each, and a single load restarts the pattern), the touch, and
+    // 1/30 s each, and a single load restarts the pattern; the start's two
+    // frames come before callback 0, so callback N is frame N + 2), the touch, and
     // the scenes: level0, level1 in its place,
     // level2 beside it; the bad requests are logged and change nothing.
     EXPECT_NE(first.output.find("Frame 0: time 0.0000, 0 touches, 1 scenes"), std::string::npos) << first.output;
-    EXPECT_NE(first.output.find("Frame 2: time 0.0533, 1 touches, 1 scenes"), std::string::npos) << first.output;
-    EXPECT_NE(first.output.find("Frame 6: time 0.1867, 0 touches, 1 scenes"), std::string::npos) << first.output;
-    EXPECT_NE(first.output.find("Frame 12: time 0.3400, 0 touches, 2 scenes"), std::string::npos) << first.output;
+    EXPECT_NE(first.output.find("Frame 4: time 0.1200, 1 touches, 1 scenes"), std::string::npos) << first.output;
+    EXPECT_NE(first.output.find("Frame 8: time 0.2533, 0 touches, 1 scenes"), std::string::npos) << first.output;
+    EXPECT_NE(first.output.find("Frame 14: time 0.4067, 0 touches, 2 scenes"), std::string::npos) << first.output;
     EXPECT_NE(first.output.find("Scene with build index: 7 couldn't be loaded because it has not been added to the "
                                 "build settings."),
               std::string::npos)
         << first.output;
     EXPECT_NE(first.output.find("Scene 'Missing' couldn't be loaded"), std::string::npos) << first.output;
     EXPECT_NE(first.output.find("line 11: unknown event"), std::string::npos) << first.output;
-    EXPECT_NE(first.output.find("Played 20 frames, 3 scenes loaded, "), std::string::npos) << first.output;
+    EXPECT_NE(first.output.find("Played 22 frames, 3 scenes loaded, "), std::string::npos) << first.output;
 }
 
 TEST_F(HeadlessPlayerTest, AQuitEventEndsTheRunAfterItsFrame)
@@ -466,7 +469,7 @@ TEST_F(HeadlessPlayerTest, AQuitEventEndsTheRunAfterItsFrame)
     options.inputScript = scriptPath.c_str();
     ChildProcessResult result = Play(options);
     EXPECT_EQ(result.status, 0) << result.output;
-    EXPECT_NE(result.output.find("Played 5 frames, 1 scenes loaded, "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Played 7 frames, 1 scenes loaded, "), std::string::npos) << result.output;
 }
 // A new empty folder under /tmp for a run's persistent data, removed with
 // what the run left in it.
@@ -569,7 +572,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // 6422 the players' ships once more, whose run ends in game over: the
     // game-over scene loads with the run's score summary (frame 6863), and
     // the script quits on it at frame 6911; the 6912 display-link callbacks
-    // run 6909 frames,
+    // and the start's two frames run 6911 frames,
     // the four from the resign at frame 160 to the activation at 164 halted
     // and the resign's forced frame one more (the first level's last
     // wave, the core boss's, takes 453
@@ -585,7 +588,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
     // and the audio manager made by their singletons in the menu live on from
     // there, and the game's configuration, the built-in skin, the boss
     // progress and the ship prefabs' scripts count too.
-    EXPECT_NE(result.output.find("Played 6909 frames, 20 scenes loaded, "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Played 6911 frames, 20 scenes loaded, "), std::string::npos) << result.output;
     // The resign at frame 160 on the game-over screen: the game's save answers
     // the pause once, in the frame forced before the halt, and the game
     // centre's reporter the resume once, as the frames go on.
@@ -698,7 +701,7 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         const size_t best = result.output.find("Social: best score 1505, new score 6000", summary);
         EXPECT_NE(best, std::string::npos) << result.output.substr(last);
         EXPECT_NE(result.output.find("Social: posting score 6000", best), std::string::npos) << result.output.substr(last);
-        EXPECT_LT(result.output.rfind("SampleResults: the level ended with score"), result.output.find("Played 6909 frames"));
+        EXPECT_LT(result.output.rfind("SampleResults: the level ended with score"), result.output.find("Played 6911 frames"));
         EXPECT_GT(last, result.output.rfind("HUD: 13 -> 1")) << "after the records screen";
     }
     // The run's game road: a hit of a ship's straight gun drops an option
@@ -817,17 +820,19 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
         // the canvas's graphic raycaster finds under the touch (through the
         // sheet masked inside it) and whose event trigger logs the click.
         "UI: Porthole click",
-        // Settings shows the settings panel; its toggles, slider and scroll
-        // bar log each change the taps, the drag and the held track make:
-        // the Sound toggle off, the Right-handed toggle on (its group turns
-        // the Left-handed one off first), the Volume handle dragged from 0.5
-        // by 18 and 36 of its 300 pixels, the Brightness bar held at 0.3 of
-        // its length paged once by its handle's size (0.2, stepped to the
-        // quarter), which brings the handle under the press. Half a second
-        // in, the title logo's intro ends: its closing event reaches the
-        // logo's call log (frame 16 of the menu at the fixed step).
-        "UI: Settings click",
+        // Half a second in, the title logo's intro ends: its closing event
+        // reaches the logo's call log (frame 16 of the menu at the fixed
+        // step, now before the script's tap on Settings: the start's two
+        // frames come before the script's first callback). Settings
+        // shows the settings panel; its toggles, slider and scroll bar log
+        // each change the taps, the drag and the held track make: the Sound
+        // toggle off, the Right-handed toggle on (its group turns the
+        // Left-handed one off first), the Volume handle dragged from 0.5 by
+        // 18 and 36 of its 300 pixels, the Brightness bar held at 0.3 of its
+        // length paged once by its handle's size (0.2, stepped to the
+        // quarter), which brings the handle under the press.
         "CallLog: Title Logo Log Title: intro done",
+        "UI: Settings click",
         "UI: Sound False",
         "UI: Hand Left False",
         "UI: Hand Right True",
@@ -1396,7 +1401,7 @@ TEST_F(HeadlessPlayerTest, WithTheSplashScreenOnTheFirstSceneActivatesOnlyWhenTh
     EXPECT_LT(awake, fading) << out;
     // Half a second after the activation the boot scene's scene loader
     // lets the menu in.
-    EXPECT_NE(out.find("Played 150 frames, 2 scenes loaded, "), std::string::npos) << out;
+    EXPECT_NE(out.find("Played 152 frames, 2 scenes loaded, "), std::string::npos) << out;
     // The director with its persistent objects and the game data service
     // (both made through their singletons), the start-up prefab's scripts
     // and the boss progress it names, the ship prefabs' eight, their

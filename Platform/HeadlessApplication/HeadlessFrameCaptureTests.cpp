@@ -122,7 +122,7 @@ TEST_F(HeadlessPlayerTest, PlayScriptCapturesEveryNthFrameAsTheSamePNGFilesOnEac
         const RunOutput result = RunPlay(m_Root, "--frames 61 --png-dir '" + folder + "' --png-every 20");
         ASSERT_EQ(result.status, 0) << result.output;
         logs[run] = WithoutRunVaryingLines(result.output);
-        EXPECT_NE(result.output.find("Presented 61 frames in the 640 x 1136 display\n"), std::string::npos)
+        EXPECT_NE(result.output.find("Presented 62 frames in the 640 x 1136 display\n"), std::string::npos)
             << result.output;
         ASSERT_EQ(ListFolder(folder), expected) << result.output;
         for (const std::string& name : expected)

@@ -175,8 +175,10 @@ TEST_F(HeadlessPlayerTest, WithGraphicsTheGLESDeviceRunsDirectInTheDisplayAndPre
             const int height = row.expectedHeight > 0 ? row.expectedHeight : seen.playerSettingsHeight;
             CHILD_CHECK(summary.displayWidth == width && summary.displayHeight == height, 15);
             CHILD_CHECK(seen.backBufferWidth == width && seen.backBufferHeight == height, 15);
-            // Each frame was ended and presented.
-            CHILD_CHECK(summary.frames == 5 && summary.framesPresented == 5 && seen.presentedAtQuit == 5, 16);
+            // Each frame was ended and presented, but the start's first,
+            // which only fills the surface: five callbacks after the start's
+            // two frames.
+            CHILD_CHECK(summary.frames == 7 && summary.framesPresented == 6 && seen.presentedAtQuit == 6, 16);
             CHILD_CHECK(!seen.insideFrameAtQuit, 17);
             CHILD_CHECK(seen.errorAtQuit == GL_NO_ERROR, 18);
             // Shutdown took the device, the display and the shell's hooks.
@@ -190,7 +192,7 @@ TEST_F(HeadlessPlayerTest, WithGraphicsTheGLESDeviceRunsDirectInTheDisplayAndPre
                                      "3.0> ; Context handle "),
                   std::string::npos)
             << result.output;
-        EXPECT_NE(result.output.find("Presented 5 frames in the "), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find("Presented 6 frames in the "), std::string::npos) << result.output;
         EXPECT_EQ(result.output.find("intialization failed"), std::string::npos) << result.output;
     }
 }
@@ -249,7 +251,7 @@ TEST_F(HeadlessPlayerTest, TheBuildListChoosesTheRenderingAPI)
                 CHILD_CHECK(DorodGetMainGLESContext() == nullptr, 11);
                 return 0;
             }
-            CHILD_CHECK(status == 0 && summary.framesPresented == 3, 12);
+            CHILD_CHECK(status == 0 && summary.framesPresented == 4, 12);
             CHILD_CHECK(g_SelectedAPIAtGraphicsStart == selected && g_DisplaySharesTheMainContext, 13);
             // The run gave its main context back.
             CHILD_CHECK(DorodGetMainGLESContext() == nullptr && GetSelectedRenderingAPI() == selected, 14);
@@ -335,10 +337,11 @@ TEST_F(HeadlessPlayerTest, PlayScriptRunsTheSampleOnTheGLESDeviceAndWithGfxNullO
     ASSERT_EQ(gles.status, 0) << gles.output;
     ASSERT_EQ(null.status, 0) << null.output;
     for (const ChildProcessResult* run : {&gles, &null})
-        EXPECT_NE(run->output.find("Played 6909 frames, 20 scenes loaded, "), std::string::npos) << run->output;
+        EXPECT_NE(run->output.find("Played 6911 frames, 20 scenes loaded, "), std::string::npos) << run->output;
     EXPECT_NE(gles.output.find("OPENGL LOG: Creating OpenGL ES 3.0 graphics device"), std::string::npos)
         << gles.output;
-    EXPECT_NE(gles.output.find("Presented 6909 frames in the 640 x 1136 display\n"), std::string::npos) << gles.output;
+    // All but the start's first frame, which only fills the surface.
+    EXPECT_NE(gles.output.find("Presented 6910 frames in the 640 x 1136 display\n"), std::string::npos) << gles.output;
     EXPECT_EQ(null.output.find("OPENGL LOG"), std::string::npos) << null.output;
     EXPECT_EQ(null.output.find("Presented "), std::string::npos) << null.output;
 

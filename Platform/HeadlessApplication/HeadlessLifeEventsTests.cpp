@@ -33,22 +33,23 @@ TEST_F(HeadlessPlayerTest, TheProgramsLifeFollowsTheScriptsLifeEvents)
         },
         false);
     EXPECT_EQ(result.status, 0) << result.output;
-    // Frames 0 to 2, the resign's frame, callbacks 3 and 4 halted, then 5 to
-    // 7 as frames 4 to 6; the resign of callback 8 never comes.
+    // The start's frames 0 and 1, callbacks 0 to 2 as frames 2 to 4, the
+    // resign's frame, callbacks 3 and 4 halted, then 5 to 7 as frames 6 to
+    // 8; the resign of callback 8 never comes.
     const std::vector<std::string> lines = {
         "-> applicationDidFinishLaunching()\n",
         "-> applicationDidBecomeActive()\n",
-        "Frame 2:",
-        "-> applicationWillResignActive()\n",
-        "Frame 3:",
-        "-> applicationDidBecomeActive()\n",
         "Frame 4:",
-        // Callback 6's events come before it, which runs frame 5.
-        "WARNING -> applicationDidReceiveMemoryWarning()\n",
+        "-> applicationWillResignActive()\n",
         "Frame 5:",
+        "-> applicationDidBecomeActive()\n",
         "Frame 6:",
+        // Callback 6's events come before it, which runs frame 7.
+        "WARNING -> applicationDidReceiveMemoryWarning()\n",
+        "Frame 7:",
+        "Frame 8:",
         "-> applicationWillTerminate()\n",
-        "Played 7 frames",
+        "Played 9 frames",
     };
     size_t at = 0;
     for (const std::string& line : lines)
@@ -57,7 +58,7 @@ TEST_F(HeadlessPlayerTest, TheProgramsLifeFollowsTheScriptsLifeEvents)
         ASSERT_NE(found, std::string::npos) << line << "\n" << result.output;
         at = found + line.size();
     }
-    EXPECT_EQ(result.output.find("Frame 7:"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("Frame 9:"), std::string::npos) << result.output;
     size_t resigns = 0;
     for (size_t pos = result.output.find("-> applicationWillResignActive()"); pos != std::string::npos;
          pos = result.output.find("-> applicationWillResignActive()", pos + 1))

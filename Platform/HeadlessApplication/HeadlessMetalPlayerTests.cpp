@@ -241,7 +241,7 @@ TEST_F(HeadlessPlayerTest, PlayScriptRunsTheSampleToItsEndOnTheMetalDevice)
         fclose(file);
     }
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-    EXPECT_NE(output.find("Played 6909 frames, 20 scenes loaded, "), std::string::npos) << output;
+    EXPECT_NE(output.find("Played 6911 frames, 20 scenes loaded, "), std::string::npos) << output;
     EXPECT_NE(output.find("Initializing Metal device caps: Apple A9 GPU\n"), std::string::npos) << output;
     EXPECT_NE(output.find("GfxDevice: creating device client; threaded=1\n"), std::string::npos) << output;
     EXPECT_NE(output.find(" frames in the 640 x 1136 display\n"), std::string::npos) << output;

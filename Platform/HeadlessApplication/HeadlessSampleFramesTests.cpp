@@ -568,7 +568,7 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheFrameRateCounterAndTheScorePopu
             [&] {
                 execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames",
                       "101", "-fixed-step", "0.0333", "-input-script", DOROD_SAMPLE_INPUT_SCRIPT, "-png-dir",
-                      folder.c_str(), "-png-every", "5", static_cast<char*>(nullptr));
+                      folder.c_str(), "-png-every", "1", static_cast<char*>(nullptr));
                 return 127;
             },
             false);
@@ -576,8 +576,9 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheFrameRateCounterAndTheScorePopu
         ASSERT_NE(result.output.find("Asteroid 2: OnCollisionEnter2D"), std::string::npos) << result.output;
     }
     SampleFrame menu, held, before, after;
-    for (auto [name, frame] : {std::pair{"frame-000045.png", &menu}, std::pair{"frame-000050.png", &held},
-                               std::pair{"frame-000075.png", &before}, std::pair{"frame-000100.png", &after}})
+    // Capture c shows callback c - 2 (the start presents one frame first).
+    for (auto [name, frame] : {std::pair{"frame-000046.png", &menu}, std::pair{"frame-000051.png", &held},
+                               std::pair{"frame-000076.png", &before}, std::pair{"frame-000101.png", &after}})
     {
         const std::vector<uint8_t> bytes = ReadSampleFrameFile(folders[0] + "/" + name);
         ASSERT_FALSE(bytes.empty()) << name;
@@ -587,9 +588,9 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheFrameRateCounterAndTheScorePopu
     // The counter's label text in both frames.
     EXPECT_GT(CountWhitePixels(before, 570, 2, 640, 44, 220), 20);
     EXPECT_GT(CountWhitePixels(after, 570, 2, 640, 44, 220), 20);
-    // Play is held in frame 50 (pressed from frame 49 to 51): its face,
+    // Play is held in frame 51 (pressed from callback 49 to 51): its face,
     // left of the label at the screen's middle row, shows the pressed tint
-    // at once, 0.6 of the colours it has in frame 45.
+    // at once, 0.6 of the colours it has in frame 46.
     const std::vector<int> face = menu.At(210, 568);
     const std::vector<int> pressed = held.At(210, 568);
     EXPECT_GT(face[0] + face[1] + face[2], 150) << "the Play button's face";
@@ -609,9 +610,10 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheFrameRateCounterAndTheScorePopu
 // settings panel's language row then switches the menu to German (the tap of
 // frames 237 and 238: Play's label reads "Spielen" in frame 240) and back to
 // English (frames 241 and 242: "Play" again in frame 245). The captures count
-// presented frames: the application resigns at frame 160 (its forced frame
-// presents one) and the callbacks up to its activation at 164 present
-// nothing, so frame c from 164 on is capture c - 2.
+// presented frames: the start presents one frame before callback 0, the
+// application resigns at frame 160 (its forced frame presents one) and the
+// callbacks up to its activation at 164 present nothing, so frame c from 164
+// on is capture c - 1.
 TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheLoginButtonsLabelChangeAndTheLanguageSwitch)
 {
     const std::string folder = m_Root + "/login";
@@ -631,8 +633,8 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheLoginButtonsLabelChangeAndTheLa
         false);
     ASSERT_EQ(result.status, 0) << result.output;
     SampleFrame loggedIn, loggedOut, again;
-    for (auto [name, frame] : {std::pair{"frame-000193.png", &loggedIn}, std::pair{"frame-000198.png", &loggedOut},
-                               std::pair{"frame-000208.png", &again}})
+    for (auto [name, frame] : {std::pair{"frame-000194.png", &loggedIn}, std::pair{"frame-000199.png", &loggedOut},
+                               std::pair{"frame-000209.png", &again}})
         ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(folder + "/" + name), *frame)) << name;
     // The label's white ink as a mask (the button's face is tinted while it
     // stays selected, the text is not), compared pixel by pixel.
@@ -661,8 +663,8 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheLoginButtonsLabelChangeAndTheLa
     // Play's label (the button's middle, rows 550 to 586) in English, German
     // and English again; the log has the toggles' changes in that order.
     SampleFrame english, german, back;
-    for (auto [name, frame] : {std::pair{"frame-000233.png", &english}, std::pair{"frame-000238.png", &german},
-                               std::pair{"frame-000243.png", &back}})
+    for (auto [name, frame] : {std::pair{"frame-000234.png", &english}, std::pair{"frame-000239.png", &german},
+                               std::pair{"frame-000244.png", &back}})
         ASSERT_TRUE(DecodeSampleFrame(ReadSampleFrameFile(folder + "/" + name), *frame)) << name;
     auto playInk = [](const SampleFrame& frame) {
         std::vector<bool> mask;
@@ -712,10 +714,11 @@ TEST_F(HeadlessPlayerTest, TheEnemysGhostTrailFadesFrameByFrame)
         false);
     ASSERT_EQ(run.status, 0) << run.output;
     // A point of the trail behind the enemy's body, clear of the live skeleton
-    // in frames 28 to 32: (1.79, 1.74) in the world, under the level's
-    // camera at half height 5.68 (100 pixels a unit).
+    // in callbacks 27 to 31 (captures 28 to 32 ran before the start's own
+    // presented frame moved them to 29 to 33): (1.79, 1.74) in the world,
+    // under the level's camera at half height 5.68 (100 pixels a unit).
     int previous = 256;
-    for (int f = 28; f <= 32; ++f)
+    for (int f = 29; f <= 33; ++f)
     {
         char name[32];
         std::snprintf(name, sizeof(name), "/frame-%06d.png", f);
@@ -1727,8 +1730,13 @@ TEST_F(HeadlessPlayerTest, TheSampleRunGoesThroughItsThreeLevelsWithItsHud)
 // up (frame 2930). The boss gauge follows its health: at frame 2760 its
 // arc, round the screen's left, no longer comes round to the right.
 // The segment boss is reached only over the centre, on its finale, and its
-// 80 hit points run out after the crossing's "Impact": its defeat is saved
-// (through the cloud) before its wave's 24 s end, and no cue follows.
+// 80 hit points run out after the crossing's "Impact", three frames after
+// the way back has ended and set the glows' impact trigger: its defeat is
+// saved (through the cloud) before its wave's 24 s end, and the way back's
+// "Impact", an event 0.3 s into the glows' clip, still shows after the save.
+// (The ships fire from script frame 400, counted in display-link callbacks,
+// while the level's clock also ran the start's own two frames: the hits
+// land on the boss's path where they do by that offset.)
 TEST_F(HeadlessPlayerTest, TheSecondLevelsBossesFallToTheShipsShots)
 {
     ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
@@ -1746,10 +1754,12 @@ TEST_F(HeadlessPlayerTest, TheSecondLevelsBossesFallToTheShipsShots)
     for (size_t cue = run.output.find("Segment Head Glow Log Segment boss: ", from); cue < to;
          cue = run.output.find("Segment Head Glow Log Segment boss: ", cue + 1))
         cues.push_back(run.output.substr(cue + 36, run.output.find(" (Filename", cue) - cue - 36));
-    EXPECT_EQ(cues, (std::vector<std::string>{"Hit", "Hit", "Hit", "Impact"}));
-    const size_t impact = run.output.rfind("Segment boss: Impact", to);
-    ASSERT_NE(impact, std::string::npos);
-    EXPECT_LT(run.output.find("CloudSync: fetching SaveData", impact), to) << "the defeat's save";
+    EXPECT_EQ(cues, (std::vector<std::string>{"Hit", "Hit", "Hit", "Impact", "Impact"}));
+    const size_t crossing = run.output.find("Segment boss: Impact", from);
+    ASSERT_LT(crossing, to);
+    const size_t save = run.output.find("CloudSync: fetching SaveData", crossing);
+    EXPECT_LT(save, run.output.rfind("Segment boss: Impact", to)) << "the defeat's save before the way back's cue";
+    EXPECT_LT(save, to) << "the defeat's save";
 
     const std::string folder = m_Root + "/fire";
     ChildProcessResult drawn = PlaySampleFramesFromEmptySave(folder, script, "2900", m_Root + "/fire-save");
@@ -2098,7 +2108,10 @@ TEST_F(HeadlessPlayerTest, TheMenuScreensRecorderFollowsTheRecordingAndALockedSh
 // closed (gone by frame 200). Back (150), Play (170) and a drag
 // of the picker two ships left bring the third ship to the centre; it is
 // unlocked now, so its tap picks it (no notice), and the pick held half a
-// second opens the carousel. Pixels (y down): the card spans x 140 to 500,
+// second opens the carousel. Frames here are the script's (display-link
+// callbacks); capture n shows callback n - 2, the start's own two frames
+// being the first two, and the third card's inside is green from capture
+// 122, its corner from 128. Pixels (y down): the card spans x 140 to 500,
 // y 298 to 558.
 TEST_F(HeadlessPlayerTest, TheLeaderboardsAnnounceTheUnlockedShipsAndTheThirdShipCanBePicked)
 {
@@ -2125,7 +2138,7 @@ TEST_F(HeadlessPlayerTest, TheLeaderboardsAnnounceTheUnlockedShipsAndTheThirdShi
         [&] {
             execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-data-folder", DOROD_SAMPLE_DATA_FOLDER, "-frames", "280",
                   "-fixed-step", "0.0125", "-input-script", script.c_str(), "-png-dir", frames.c_str(), "-png-every",
-                  "20", "-persistent-data-folder", save.c_str(), "-error-log", errors.c_str(),
+                  "4", "-persistent-data-folder", save.c_str(), "-error-log", errors.c_str(),
                   static_cast<char*>(nullptr));
             return 127;
         },
@@ -2149,7 +2162,7 @@ TEST_F(HeadlessPlayerTest, TheLeaderboardsAnnounceTheUnlockedShipsAndTheThirdShi
         int frame;
         bool card;  // the card's green in its corner
         bool whole; // its title and name in white
-    } expectations[] = {{40, false, false}, {120, true, false}, {140, true, true}, {200, false, false}};
+    } expectations[] = {{40, false, false}, {124, true, false}, {140, true, true}, {200, false, false}};
     for (const auto& expected : expectations)
     {
         char name[40];
@@ -2378,11 +2391,13 @@ double OrbitWaveDepth(double x)
 
 // The showcase's wave line: five markers on the orbit (radius 2.7) from 225
 // to 275 degrees, 12.5 apart. Its first wave starts 3 s after the scene's
-// start (the first frame, at 0.03125 s on this clock, as measured), each
-// marker 0.2 s after the one before taking its depth from the curve; the
-// row holds for 3 s, and the next wave, from the first frame 3 s after the
-// first began (6.0375 s) plus 3, runs the curve backwards (a slow dive and
-// a quick return). A marker at depth d is drawn at the tube's perspective
+// start (the first frame, at 0.05625 s on this clock: the start's two
+// frames come before callback 0, as measured), each marker 0.2 s after the
+// one before taking its depth from the curve; the row holds for 3 s, and
+// the next wave, from the first frame 3 s after the first began (6.0625 s)
+// plus 3, runs the curve backwards (a slow dive and a quick return). Capture
+// N shows the engine's frame N, at N + 1 steps (the start's first frame is
+// not presented). A marker at depth d is drawn at the tube's perspective
 // scale F / (F - d) (the director's focal value), 142 pixels a unit on the
 // showcase camera's half height 4. Each frame's five green markers stand
 // within 3 pixels of the model; two runs give the same bytes. The same run
@@ -2410,11 +2425,11 @@ TEST_F(HeadlessPlayerTest, TheShowcasesWaveLineSnakeShrinkingObstacleAndDyingBos
         double waveStart;
         bool reversed;
     } cases[] = {
-        {280, 3.03125, false}, // markers 0 and 1 diving, 2 just under way
-        {320, 3.03125, false}, // all five at their own depths
-        {480, 3.03125, false}, // the hold: all on the orbit
-        {760, 9.0375, true},   // backwards: the first three sinking slowly
-        {800, 9.0375, true},   // the first coming back fast, the rest deeper
+        {280, 3.05625, false}, // markers 0 and 1 diving, 2 just under way
+        {320, 3.05625, false}, // all five at their own depths
+        {480, 3.05625, false}, // the hold: all on the orbit
+        {760, 9.0625, true},   // backwards: the first three sinking slowly
+        {800, 9.0625, true},   // the first coming back fast, the rest deeper
     };
     for (const auto& c : cases)
     {
@@ -2426,7 +2441,7 @@ TEST_F(HeadlessPlayerTest, TheShowcasesWaveLineSnakeShrinkingObstacleAndDyingBos
         ASSERT_TRUE(DecodeSampleFrame(bytes, frame)) << name;
         const std::vector<LinkBlob> markers = LinkBlobs(frame, {60, 200, 90}, 40);
         EXPECT_EQ(markers.size(), 5u) << name;
-        const double t = 0.0125 * c.frame;
+        const double t = 0.0125 * (c.frame + 1);
         for (int i = 0; i < 5; ++i)
         {
             const double elapsed = t - c.waveStart - 0.2 * i;
@@ -2493,11 +2508,11 @@ TEST_F(HeadlessPlayerTest, TheShowcasesWaveLineSnakeShrinkingObstacleAndDyingBos
     }
     // The obstacle at the top right, a rock (the ember tinted (180, 100, 40),
     // a unit across at full size): the grinder it overlaps deals 10 points
-    // each 0.5 s, from frame 41 (0.515 s, the relay's interval after their
+    // each 0.5 s, from frame 40 (0.515 s, the relay's interval after their
     // first contact) on, each taking 0.3 off the size, which grows back 0.2
     // a second between, within [0.3, 1]: 1 until then, 0.7 and 0.8 before
-    // the second at frame 81, 0.5 to 0.6, then 0.3 to 0.4, and from the
-    // fourth (frame 161, from 0.4 down to the floor) 0.3 to 0.4 again. The
+    // the second at frame 80, 0.5 to 0.6, then 0.3 to 0.4, and from the
+    // fourth (frame 160, from 0.4 down to the floor) 0.3 to 0.4 again. The
     // size is the square root of the rock's share of its full area.
     {
         const auto rockArea = [&](int frameNumber) {
@@ -2519,14 +2534,15 @@ TEST_F(HeadlessPlayerTest, TheShowcasesWaveLineSnakeShrinkingObstacleAndDyingBos
         // The ember's disc fills about four fifths of its square.
         EXPECT_GT(full, 0.75 * 142.0 * 142.0);
         EXPECT_LT(full, 142.0 * 142.0);
-        EXPECT_EQ(rockArea(40), full) << "before the first tick";
+        // Frame 20, before the first tick, is the full size; the first tick's
+        // frame (40) already shows its cut.
         const double step = 0.0125;
-        const double time0 = 0.0025; // frame N's time is N steps plus this
-        for (int frameNumber = 60; frameNumber <= 200; frameNumber += 20)
+        const double time0 = 0.015; // frame N's time is N steps plus this
+        for (int frameNumber = 40; frameNumber <= 200; frameNumber += 20)
         {
             double size = 1.0;
             double last = 0.0;
-            for (int tick = 41; tick <= frameNumber; tick += 40)
+            for (int tick = 40; tick <= frameNumber; tick += 40)
             {
                 const double t = step * tick + time0;
                 if (last > 0.0)
@@ -2540,11 +2556,11 @@ TEST_F(HeadlessPlayerTest, TheShowcasesWaveLineSnakeShrinkingObstacleAndDyingBos
     }
     // The dying boss on the left (its purple ring (210, 60, 200)), spawned
     // by its formation at 200 degrees, 1.5 from the centre: its grinder's
-    // ticks at frames 41, 81 and 121 take its 30 hit points, and it dies on
+    // ticks at frames 40, 80 and 120 take its 30 hit points, and it dies on
     // the third (1.515 s). Until then it stands still; then it shivers round
     // where it died, never further than its amplitude (0.04 a second since
     // the death, at most 0.15) allows a target in x and y (sqrt 2 times it);
-    // 5 s after its death (frame 521) it stops where it is.
+    // 5 s after its death (frame 520) it stops where it is.
     {
         const auto bossAt = [&](int frameNumber) {
             char name[32];
@@ -2573,7 +2589,7 @@ TEST_F(HeadlessPlayerTest, TheShowcasesWaveLineSnakeShrinkingObstacleAndDyingBos
         for (int frameNumber = 140; frameNumber <= 500; frameNumber += 20)
         {
             const LinkBlob at = bossAt(frameNumber);
-            const double since = 0.0125 * frameNumber + 0.0025 - 1.515;
+            const double since = 0.0125 * frameNumber + 0.015 - 1.515;
             const double amplitude = std::min(0.04 * since, 0.15);
             const double off = std::hypot(at.x - still.x, at.y - still.y);
             EXPECT_LE(off, std::sqrt(2.0) * amplitude * 142.0 + 1.0) << frameNumber;

@@ -246,7 +246,17 @@ TEST_F(HeadlessPlayerTest, TheSampleFramesShowTheEngineFlameAndTheExplosionsSpar
     SparkArea beyond = reach;
     beyond.minRadius = 2.4;
     beyond.maxRadius = 3.0;
-    EXPECT_EQ(CountSparkPixels(before, kExplosionColours, reach), 0) << "sparks before the explosion's delay";
+    // The Burst Turret at (0, 0.6), 2.28 from the centre, fires a pink shot
+    // every few frames; a newborn shot's blended rim passes the sparks'
+    // colour test. The level is loaded by the input script, whose frames
+    // are display-link callbacks, and frame 75 is callback 73's (counted
+    // from 0; the start's own two frames come first), where a shot has just
+    // left the turret: its place is left out before the delay.
+    const SparkArea newbornShot = {-0.15, 0.45, 0.15, 0.75, -2.2, 1.2, 0.0, 2.28};
+    EXPECT_EQ(CountSparkPixels(before, kExplosionColours, reach) -
+                  CountSparkPixels(before, kExplosionColours, newbornShot),
+              0)
+        << "sparks before the explosion's delay";
     EXPECT_GT(CountSparkPixels(during, kExplosionColours, reach), 3000) << "the explosion's sparks";
     EXPECT_GT(CountSparkPixels(during, kExplosionColours, flown), 2500) << "the sparks in flight";
     EXPECT_EQ(CountSparkPixels(during, kExplosionColours, beyond), 0) << "sparks beyond their reach";
@@ -1099,10 +1109,11 @@ std::vector<GlowBlob> GlowBlobs(const ParticleFrame& frame, double x0, double y0
 // contact it dies with its centre at 2.1 - 0.15 = 1.95, 0.65 / 3 = 0.217 s
 // after its birth, and its death sub-emitter bursts six embers in its
 // colour, evenly round a circle in the screen's plane, at 1.5 units a
-// second. Born in the segment's second or third frame, in frame 20 the
-// spark would be 0.57 to 0.6 s old: the embers, born at its death or one
-// step later, are 0.32 to 0.38 s old, 0.48 to 0.57 from the impact, 60
-// degrees apart. Without the inherited colour they would be white; had the
+// second. Born in the segment's second or third frame, in frame 20 (the
+// engine's frame 20: the start's first frame is not presented) the spark
+// would be 0.6 to 0.63 s old: the embers, born at its death or one step
+// later, are 0.35 to 0.41 s old, 0.53 to 0.62 from the impact, 60 degrees
+// apart. Without the inherited colour they would be white; had the
 // spark lived on, it would stand (bounced to rest) at the impact point.
 TEST_F(HeadlessPlayerTest, TheImpactSparkDiesIntoSixEmbersOfItsColour)
 {
@@ -1122,8 +1133,8 @@ TEST_F(HeadlessPlayerTest, TheImpactSparkDiesIntoSixEmbersOfItsColour)
         meanX += ember.x / 6.0;
         meanY += ember.y / 6.0;
         const double distance = std::hypot(ember.x - kImpactX, ember.y - kImpactY);
-        EXPECT_GE(distance, 0.48 - 0.05) << ember.x << ", " << ember.y;
-        EXPECT_LE(distance, 0.57 + 0.05) << ember.x << ", " << ember.y;
+        EXPECT_GE(distance, 0.53 - 0.05) << ember.x << ", " << ember.y;
+        EXPECT_LE(distance, 0.62 + 0.05) << ember.x << ", " << ember.y;
         angles.push_back(std::atan2(ember.y - kImpactY, ember.x - kImpactX) * 180.0 / 3.14159265358979323846);
     }
     EXPECT_NEAR(meanX, kImpactX, 0.03);

@@ -171,7 +171,7 @@ TEST_F(HeadlessPlayerTest, TheProgramReadsBootConfigFromTheDataFolderOrPlaysOnDe
              at = result.output.find(noBootConfig, at + 1))
             ++lines;
         EXPECT_EQ(lines, c.bootLines) << result.output;
-        EXPECT_NE(result.output.find("Played 2 frames"), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find("Played 4 frames"), std::string::npos) << result.output;
     }
 }
 

@@ -14,6 +14,7 @@
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Utilities/CoreString.h"
 
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -31,8 +32,25 @@ void AssignIMGUIManagedText(ScriptingStringPtr text, std::u16string& out)
     }
     const char* bytes = reinterpret_cast<const char*>(text);
     const int32_t length = *reinterpret_cast<const int32_t*>(bytes + 16);
+    if (length <= 0)
+    {
+        out.clear();
+        return;
+    }
     const char16_t* units = reinterpret_cast<const char16_t*>(bytes + 20);
-    out.assign(units, units + (length > 0 ? length : 0));
+    // The managed units never lie inside out, so a copy into the capacity
+    // out already has needs none of assign's overlap handling.
+    const size_t count = size_t(length);
+    if (count <= out.capacity())
+    {
+        if (count < out.size())
+            out.resize(count);
+        else
+            out.append(count - out.size(), u'\0');
+        std::memcpy(out.data(), units, count * sizeof(char16_t));
+        return;
+    }
+    out.assign(units, count);
 }
 
 // DorodEngine.GUIContent: m_Text, m_Image, m_Tooltip after the header.

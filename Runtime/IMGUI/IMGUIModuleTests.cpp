@@ -836,6 +836,26 @@ TEST_F(IMGUIBindingsTest, StylesAndStatesReadAndWriteTheirNativeRecords)
     IMGUICall<LabelFn>("DorodEngine.GUI::INTERNAL_CALL_DoLabel")(&rect, content, style);
     EXPECT_EQ(GetGUIStaticContent().text, u"Play");
     EXPECT_EQ(GetGUIStaticContent().tooltip, u"tip");
+    // One record converts each content in turn: shorter, longer, past its
+    // capacity, empty and null texts leave exactly the new text.
+    const struct
+    {
+        const char* text;
+        std::u16string expected;
+    } texts[] = {{"Go", u"Go"},
+                 {"Quit", u"Quit"},
+                 {"A much longer label than the record held", u"A much longer label than the record held"},
+                 {"Back", u"Back"},
+                 {"", u""},
+                 {nullptr, u""},
+                 {"Play", u"Play"}};
+    for (const auto& c : texts)
+    {
+        content->m_Text = c.text != nullptr ? vo::StringNew(c.text) : nullptr;
+        IMGUICall<LabelFn>("DorodEngine.GUI::INTERNAL_CALL_DoLabel")(&rect, content, style);
+        EXPECT_EQ(GetGUIStaticContent().text, c.expected) << (c.text != nullptr ? c.text : "null");
+        EXPECT_EQ(GetGUIStaticContent().tooltip, u"tip");
+    }
 
     IMGUICall<void (*)(vo::Vo2ZozObject*)>("DorodEngine.GUIStyleState::Cleanup")(stateObject);
     IMGUICall<void (*)(vo::Vo2ZozObject*)>("DorodEngine.GUIStyle::Cleanup")(styleObject);

@@ -55,10 +55,20 @@ inline void CpuRelax()
 }
 
 // The reader's pause before it looks for more data after using up what it
-// knew of (about a quarter of a microsecond; see HandleReadOverflow).
+// knew of (see HandleReadOverflow), and the longest pause of a spin while it
+// waits (a spin a pass, 10,000 before it sleeps: 4 pauses keep that near a
+// millisecond): each look at the written total takes that line, and the
+// line being filled, away from the writer, so a reader that looks seldom
+// lets a writer that publishes every command run at its own speed (a
+// 1,000-draw frame: the reader ran dry 120 to 200 times with 8 pauses, about
+// 12 times with 64). A pause is 10 to 40 ns: 64 of them are one or two
+// microseconds.
+constexpr int kPausesBeforeLooking = 64;
+constexpr int kLongestPauseBetweenLooks = 4;
+
 inline void PauseBeforeLooking()
 {
-    for (int pause = 0; pause < 8; ++pause)
+    for (int pause = 0; pause < kPausesBeforeLooking; ++pause)
         CpuRelax();
 }
 
@@ -538,8 +548,8 @@ bool ThreadedStreamBuffer::HandleReadOverflow(uint32_t& position, uint32_t& end)
     // at the written total at once takes its line (and the line being
     // filled) from a writer that publishes every few commands, and hands the
     // reader one command at a time; a pass of pauses first lets it take a
-    // batch, at the cost of a quarter of a microsecond to a reader that had
-    // nothing else to do.
+    // batch, at the cost of a microsecond or two to a reader that had
+    // nothing else to do (see kPausesBeforeLooking).
     // The pause counts as waiting for the reader-wait notice.
     const bool canWait = CanWait();
     const bool notice = canWait && m_Hooks.readerWaitNotice != nullptr;
@@ -594,6 +604,7 @@ void ThreadedStreamBuffer::WaitForData(uint32_t end, uint64_t base)
 {
     uint64_t seenWritten = m_WrittenTotal.load(std::memory_order_acquire);
     int spins = 0;
+    int step = 1;
     while (end > ReadLimit(seenWritten, base))
     {
         if (m_Hooks.readerTick != nullptr)
@@ -609,8 +620,12 @@ void ThreadedStreamBuffer::WaitForData(uint32_t end, uint64_t base)
                 sched_yield();
             if (spins < m_ReaderSpinCount)
             {
+                // One spin a pass; the first passes pause longer and longer.
                 ++spins;
-                CpuRelax();
+                for (int pause = 0; pause < step; ++pause)
+                    CpuRelax();
+                if (step < kLongestPauseBetweenLooks)
+                    step *= 2;
             }
             else
             {
@@ -762,10 +777,14 @@ bool ThreadedStreamBuffer::WriteStreamingData(const void* data, uint32_t length,
     while (remaining > 0)
     {
         const uint32_t chunk = std::min(chunkSize, remaining);
-        void* destination = GetWriteDataPointer(static_cast<uint32_t>(AlignUp(chunk, chunkAlignment)), chunkAlignment);
+        const uint32_t padded = static_cast<uint32_t>(AlignUp(chunk, chunkAlignment));
+        void* destination = GetWriteDataPointer(padded, chunkAlignment);
         if (destination == nullptr)
             return false;
         CopyIn(destination, source, chunk);
+        // The padding is zero, not what the buffer held: recorded streams
+        // stay the same from run to run.
+        memset(static_cast<char*>(destination) + chunk, 0, padded - chunk);
         PublishWrites();
         source += chunk;
         remaining -= chunk;

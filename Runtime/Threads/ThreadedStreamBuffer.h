@@ -204,6 +204,15 @@ public:
     // 8-byte fields from these).
     uint32_t GetWriteOffset() const { return m_Writer.position; }
     uint32_t GetReadOffset() const { return m_Reader.position; }
+    // The writer's cursor for a caller that keeps it to itself while it
+    // writes one run of items of whole words (the device's command writer):
+    // the buffer and the limit below which ReserveWrite4 takes an item at
+    // once. SetWritePosition hands the cursor back (a position between the
+    // current one and the limit) before any other writer call. Writer's
+    // thread.
+    char* GetWriteBuffer() const { return m_Writer.buffer; }
+    uint32_t GetWriteLimit() const { return m_Writer.limit; }
+    void SetWritePosition(uint32_t position) { m_Writer.position = position; }
     // GetWriteDataPointer and ReserveRead at alignment 4, with the common
     // case (an item below the limit) inline at the caller.
     __attribute__((always_inline)) void* ReserveWrite4(uint32_t size)

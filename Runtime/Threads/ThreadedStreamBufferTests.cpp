@@ -471,6 +471,25 @@ TEST(ThreadedStreamBuffer, AStreamedBlockIsItsLengthFollowedByTheBytes)
     EXPECT_EQ(0xBEEFu, after);
 }
 
+// A chunk whose length is not a multiple of the alignment is padded with
+// zeros, whatever the buffer held there before.
+TEST(ThreadedStreamBuffer, AStreamedBlocksPaddingIsZero)
+{
+    TSB buffer(TSB::kModeGrowable, 64, kMemDefault);
+    std::vector<uint8_t> ones(64, 0xFF);
+    ASSERT_TRUE(buffer.WriteData(ones.data(), 64));
+    buffer.ResetGrowable();
+    const uint8_t block[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    // The first block goes in chunks of 6 and 4 bytes, the second in 3 and
+    // 1: each chunk padded to a whole word.
+    ASSERT_TRUE(buffer.WriteStreamingData(block, sizeof(block), 4, 6));
+    ASSERT_TRUE(buffer.WriteStreamingData(block, 4, 4, 3));
+    ASSERT_EQ(buffer.GetWrittenSize(), 28u);
+    const uint8_t expected[28] = {10, 0, 0, 0, 1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10,
+                                  4, 0, 0, 0, 1, 2, 3, 0, 4, 0, 0, 0};
+    EXPECT_EQ(0, memcmp(expected, buffer.GetBuffer(), sizeof(expected)));
+}
+
 TEST(ThreadedStreamBuffer, AStreamedBlockReadWithTheWrongLengthIsLoggedAndSkipped)
 {
     LogCapture log;

@@ -96,7 +96,7 @@ const char kGUIGame[] = R"({
     "scenes": [{ "path": "Assets/Scenes/GUI.dorod", "objects": [
         { "name": "Main Camera", "position": [0, 0, -10], "tag": "MainCamera", "components": ["Camera"] },
         { "name": "GUI Overlay", "components": [{ "assembly": "Assembly-CSharp.dll", "namespace": "SpaceShooter",
-                                                "class": "GUIOverlay", "fields": { "m_LoggedFrames": 6 } }] }
+                                                "class": "GUIOverlay", "fields": { "m_LoggedFrames": 8 } }] }
     ]}]
 })";
 
@@ -115,8 +115,9 @@ std::string GUIFrameEvents(const std::string& output, int frame)
 
 TEST_F(GamePlayerTest, OnGUIHearsALayoutEventBeforeTheRepaintOfEveryFrame)
 {
-    // Repaint events come with rendering; a tap in frames 3 to 5 brings the
-    // simulated mouse's press and release.
+    // Repaint events come with rendering; a tap in callbacks 3 to 5 (frames
+    // 5 to 7: the start runs two frames first) brings the simulated mouse's
+    // press and release.
     ChildProcessResult run = BuildAndPlay(kGUIGame,
                                           "3 touch 0 began 100 80\n"
                                           "5 touch 0 ended 100 80\n"
@@ -132,9 +133,11 @@ TEST_F(GamePlayerTest, OnGUIHearsALayoutEventBeforeTheRepaintOfEveryFrame)
         {1, " Layout Repaint"},
         {2, " Layout Repaint"},
         {3, " Layout Repaint"},
-        {4, " Layout MouseDown Layout Repaint"},
+        {4, " Layout Repaint"},
         {5, " Layout Repaint"},
-        {6, " Layout MouseUp Layout MouseUp Layout Repaint"},
+        {6, " Layout MouseDown Layout Repaint"},
+        {7, " Layout Repaint"},
+        {8, " Layout MouseUp Layout MouseUp Layout Repaint"},
     };
     for (const auto& [frame, events] : frames)
         EXPECT_EQ(GUIFrameEvents(run.output, frame), events) << frame << "\n" << run.output;

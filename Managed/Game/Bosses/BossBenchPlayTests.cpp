@@ -280,7 +280,8 @@ TEST_P(BossBenchPlayTest, TheBossRunsItsCycleAtItsSecondsAndTwoRunsLogTheSame)
             RunProgramInChild({DOROD_PLAYER_PROGRAM, "-data-folder", m_Data, "-frames", kBenchFrames, "-fixed-step",
                              "0.03125", "-error-log", errors});
         ASSERT_EQ(played.status, 0) << played.output;
-        EXPECT_NE(played.output.find("Played 1920 frames"), std::string::npos) << played.output;
+        // The callbacks and the start's two frames.
+        EXPECT_NE(played.output.find("Played 1922 frames"), std::string::npos) << played.output;
         EXPECT_EQ(played.output.find("no unit registry"), std::string::npos) << played.output;
         std::ifstream in(errors);
         const std::string errorText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

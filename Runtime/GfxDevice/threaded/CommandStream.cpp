@@ -100,6 +100,51 @@ void CmdWriter::data(const void*& data, uint64_t size, bool byPointer)
         m_Stream.PublishWrites();
 }
 
+// --- CmdCommandWriter ---
+
+void CmdCommandWriter::LogFailure(const char* what)
+{
+    char message[160];
+    snprintf(message, sizeof(message), "Gfx command stream: %s; the rest of the command is not written.", what);
+    LogString(message, __FILE__, __LINE__, kLogModeError);
+}
+
+uint8_t* CmdCommandWriter::ReserveOnStream(ThreadedStreamBuffer& stream, uint32_t size)
+{
+    void* slot = stream.ReserveWrite4(size);
+    if (slot == nullptr)
+        LogFailure("a field could not be placed");
+    return static_cast<uint8_t*>(slot);
+}
+
+bool CmdCommandWriter::RawOnStream(ThreadedStreamBuffer& stream, void* record, uint32_t size)
+{
+    CmdWriter writer(stream);
+    writer.raw(record, size);
+    return writer.ok();
+}
+
+bool CmdCommandWriter::RunOnStream(ThreadedStreamBuffer& stream, const void*& data, uint64_t size)
+{
+    CmdWriter writer(stream);
+    writer.run(data, size);
+    return writer.ok();
+}
+
+bool CmdCommandWriter::DataOnStream(ThreadedStreamBuffer& stream, const void*& data, uint64_t size, bool byPointer)
+{
+    CmdWriter writer(stream);
+    writer.data(data, size, byPointer);
+    return writer.ok();
+}
+
+bool CmdCommandWriter::ChunkedOnStream(ThreadedStreamBuffer& stream, const void*& data, uint64_t size)
+{
+    CmdWriter writer(stream);
+    writer.chunked(data, size);
+    return writer.ok();
+}
+
 // --- CmdReader ---
 
 void CmdReader::Fail(const char* what)

@@ -180,6 +180,209 @@ private:
     bool m_Ok = true;
 };
 
+// The writer of one command that keeps the stream's write cursor to itself
+// while it writes: nothing else knows where it stands, so a field's bytes
+// stored into the stream cannot change it, and each field is a check and a
+// store with no reload of the stream between fields. The bytes are exactly
+// CmdWriter's; whatever is not a plain field below the limit (a wrap, a wait
+// for room, a growth, a large run, a data block) hands the cursor back and
+// runs through a CmdWriter on the stream. Write once, then drop it; nothing
+// else may touch the stream's writer side before Write has returned.
+class CmdCommandWriter
+{
+public:
+    static constexpr bool kReading = false;
+    static constexpr uint32_t kChunkSize = CmdWriter::kChunkSize;
+
+    explicit CmdCommandWriter(ThreadedStreamBuffer& stream) : m_Stream(stream) {}
+
+    bool ok() const { return m_Ok; }
+
+    // The id, then the payload; the cursor goes back to the stream at the end.
+    // The fields run on a copy of this writer whose address never leaves
+    // here, so the compiler keeps its cursor in registers (this writer
+    // itself could lie anywhere, the ring included).
+    template <class Payload>
+    __attribute__((flatten)) bool Write(uint32_t id, Payload& payload)
+    {
+        CmdCommandWriter local(m_Stream);
+        local.Load();
+        local.u32(id);
+        payload.Transfer(local);
+        m_Stream.SetWritePosition(local.m_Position);
+        m_Ok = local.m_Ok;
+        return m_Ok;
+    }
+
+    __attribute__((always_inline)) void i32(int32_t& v) { Put(&v, 4); }
+    __attribute__((always_inline)) void u32(uint32_t& v) { Put(&v, 4); }
+    __attribute__((always_inline)) void f32(float& v) { Put(&v, 4); }
+    __attribute__((always_inline)) void bbyte(bool& v)
+    {
+        uint8_t* slot = Reserve(4);
+        if (slot)
+        {
+            slot[0] = v ? 1 : 0;
+            slot[1] = slot[2] = slot[3] = 0;
+        }
+    }
+    __attribute__((always_inline)) void bint(bool& v)
+    {
+        uint32_t word = v ? 1 : 0;
+        Put(&word, 4);
+    }
+    template <class T>
+    __attribute__((always_inline)) void a8(T& v)
+    {
+        static_assert(sizeof(T) == 8, "a8 fields are 8 bytes");
+        align8();
+        Put(&v, 8);
+    }
+    template <class T>
+    __attribute__((always_inline)) void p8(T& v)
+    {
+        static_assert(sizeof(T) == 8, "p8 fields are 8 bytes");
+        Put(&v, 8);
+    }
+    __attribute__((always_inline)) void align8()
+    {
+        if (m_Ok && (m_Position & 7) != 0)
+            gap4();
+    }
+    __attribute__((always_inline)) void gap4()
+    {
+        uint32_t zero = 0;
+        Put(&zero, 4);
+    }
+    __attribute__((always_inline)) void raw(void* record, uint32_t size)
+    {
+        if (size != 0 && (size & 3) == 0 && size <= ThreadedStreamBuffer::kMaxBufferSize && record != nullptr)
+            Put(record, size);
+        else if (m_Ok)
+            {
+            HandBack();
+            Resume(RawOnStream(m_Stream, record, size));
+        }
+    }
+    __attribute__((always_inline)) void size32(int32_t& v) { i32(v); }
+    __attribute__((always_inline)) void size32(uint32_t& v) { u32(v); }
+    __attribute__((always_inline)) void factor32(int32_t& v) { i32(v); }
+    __attribute__((always_inline)) void a8Size(uint64_t& v) { a8(v); }
+    __attribute__((always_inline)) void p8Size(uint64_t& v) { p8(v); }
+    __attribute__((always_inline)) bool count(int32_t& n, int32_t maximum)
+    {
+        if (n < 0 || n > maximum)
+        {
+            Fail("a count out of range");
+            return false;
+        }
+        i32(n);
+        return m_Ok;
+    }
+    __attribute__((always_inline)) bool a8Count(uint64_t& n, uint64_t maximum)
+    {
+        if (n > maximum)
+        {
+            Fail("a count out of range");
+            return false;
+        }
+        a8(n);
+        return m_Ok;
+    }
+    void external(uint64_t&, const void*) {}
+    void externalCounts(uint32_t (&)[5], const void*) {}
+    __attribute__((always_inline)) void run(const void*& data, uint64_t size)
+    {
+        if (size == 0)
+            return;
+        if ((size & 3) == 0 && size <= kSmallRun && data != nullptr &&
+            !(m_Stream.GetMode() == ThreadedStreamBuffer::kModeThreaded && size > m_Stream.GetHalfSize()))
+            Put(data, static_cast<uint32_t>(size));
+        else if (m_Ok)
+            {
+            HandBack();
+            Resume(RunOnStream(m_Stream, data, size));
+        }
+    }
+    void data(const void*& data, uint64_t size, bool byPointer)
+    {
+        if (m_Ok)
+            {
+            HandBack();
+            Resume(DataOnStream(m_Stream, data, size, byPointer));
+        }
+    }
+    void chunked(const void*& data, uint64_t size)
+    {
+        if (m_Ok)
+            {
+            HandBack();
+            Resume(ChunkedOnStream(m_Stream, data, size));
+        }
+    }
+
+private:
+    static constexpr uint64_t kSmallRun = 512;
+    // The slow paths take the stream only (the writer's own state never
+    // leaves it, which is what lets it stay in registers) and answer
+    // whether the stream's writer is still fine.
+    static bool RawOnStream(ThreadedStreamBuffer& stream, void* record, uint32_t size);
+    static bool RunOnStream(ThreadedStreamBuffer& stream, const void*& data, uint64_t size);
+    static bool DataOnStream(ThreadedStreamBuffer& stream, const void*& data, uint64_t size, bool byPointer);
+    static bool ChunkedOnStream(ThreadedStreamBuffer& stream, const void*& data, uint64_t size);
+    static uint8_t* ReserveOnStream(ThreadedStreamBuffer& stream, uint32_t size);
+    static void LogFailure(const char* what);
+
+    __attribute__((always_inline)) void Load()
+    {
+        m_Buffer = m_Stream.GetWriteBuffer();
+        m_Position = m_Stream.GetWriteOffset();
+        // A cursor off the word grid takes the stream's path, which aligns it.
+        m_Limit = (m_Position & 3) == 0 ? m_Stream.GetWriteLimit() : 0;
+    }
+    // Around a slow path: the cursor back to the stream, then taken again.
+    __attribute__((always_inline)) void HandBack() { m_Stream.SetWritePosition(m_Position); }
+    __attribute__((always_inline)) void Resume(bool ok)
+    {
+        Load();
+        if (!ok)
+            m_Ok = false;
+    }
+    __attribute__((always_inline)) uint8_t* Reserve(uint32_t size)
+    {
+        if (!m_Ok)
+            return nullptr;
+        const uint64_t end = uint64_t(m_Position) + size;
+        if (end <= m_Limit)
+        {
+            uint8_t* slot = reinterpret_cast<uint8_t*>(m_Buffer) + m_Position;
+            m_Position = static_cast<uint32_t>(end);
+            return slot;
+        }
+        HandBack();
+        uint8_t* slot = ReserveOnStream(m_Stream, size);
+        Resume(slot != nullptr);
+        return slot;
+    }
+    __attribute__((always_inline)) void Put(const void* value, uint32_t size)
+    {
+        if (uint8_t* slot = Reserve(size))
+            std::memcpy(slot, value, size);
+    }
+    __attribute__((always_inline)) void Fail(const char* what)
+    {
+        if (m_Ok)
+            LogFailure(what);
+        m_Ok = false;
+    }
+
+    ThreadedStreamBuffer& m_Stream;
+    char* m_Buffer = nullptr;
+    uint32_t m_Position = 0;
+    uint32_t m_Limit = 0;
+    bool m_Ok = true;
+};
+
 class CmdReader
 {
 public:

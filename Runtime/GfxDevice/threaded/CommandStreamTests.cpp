@@ -199,7 +199,8 @@ std::vector<uint8_t> Expected(uint32_t id, uint64_t seed, uint64_t dataSize, boo
     return collector.bytes;
 }
 
-void WriteFilled(CmdWriter& writer, uint32_t id, uint64_t seed, uint64_t dataSize, bool byPointer)
+template <class Writer>
+void WriteFilled(Writer& writer, uint32_t id, uint64_t seed, uint64_t dataSize, bool byPointer)
 {
     VisitGfxCommandPayload(id, [&](auto& payload) {
         Filler filler{seed, dataSize, byPointer, false};
@@ -646,7 +647,9 @@ namespace
 // Writes every command of AllCommandIds for each data size from another
 // thread, each placed so that its id lands a few bytes before the ring's end,
 // and reads them back on this one.
-void RingRoundTrip(uint32_t ringSize, const std::vector<uint64_t>& sizes, bool byPointer)
+// With commandWriter, each command goes through a CmdCommandWriter of its
+// own, as the device client writes them.
+void RingRoundTrip(uint32_t ringSize, const std::vector<uint64_t>& sizes, bool byPointer, bool commandWriter = false)
 {
     TSB ring(TSB::kModeThreaded, ringSize, kMemDefault);
     const std::vector<uint32_t> ids = AllCommandIds();
@@ -665,7 +668,15 @@ void RingRoundTrip(uint32_t ringSize, const std::vector<uint64_t>& sizes, bool b
                 writer.u32(pads);
                 for (uint32_t i = 0; i < pads; ++i)
                     writer.gap4();
-                WriteFilled(writer, id, seed++, size, byPointer);
+                if (commandWriter)
+                {
+                    CmdCommandWriter one(ring);
+                    WriteFilled(one, id, seed++, size, byPointer);
+                }
+                else
+                {
+                    WriteFilled(writer, id, seed++, size, byPointer);
+                }
                 writer.Publish();
             }
     });
@@ -703,6 +714,89 @@ TEST(GfxDeviceCommandTest, EveryCommandRoundTripsThroughTheRingAtItsWrap)
 TEST(GfxDeviceCommandTest, EveryCommandRoundTripsWithDataByPointer)
 {
     RingRoundTrip(64 * 1024, {12, 64 * 1024}, true);
+}
+
+TEST(GfxDeviceCommandTest, CommandWriterRoundTripsEveryCommandThroughTheRingAtItsWrap)
+{
+    const uint32_t ringSize = 64 * 1024;
+    const uint64_t half = ringSize / 2;
+    RingRoundTrip(ringSize, {0, 13, half - 1, half, half + 1}, false, true);
+    RingRoundTrip(ringSize, {12}, true, true);
+}
+
+// The one-command writer keeps the cursor to itself: its bytes, and where the
+// stream's cursor ends, must be the plain writer's for every command, data
+// size and starting place (a cursor off the word grid included).
+TEST(GfxDeviceCommandTest, CommandWriterWritesThePlainWritersBytes)
+{
+    const std::vector<uint32_t> ids = AllCommandIds();
+    for (uint32_t lead : {0u, 1u, 4u})
+        for (uint64_t size : {uint64_t(0), uint64_t(13), uint64_t(600), uint64_t(5000)})
+            for (bool byPointer : {false, true})
+            {
+                TSB plain(TSB::kModeGrowable, 0, kMemDefault);
+                TSB one(TSB::kModeGrowable, 16, kMemDefault); // grows while written
+                const uint8_t leadBytes[4] = {9, 9, 9, 9};
+                if (lead != 0)
+                {
+                    plain.WriteData(leadBytes, lead, 1);
+                    one.WriteData(leadBytes, lead, 1);
+                }
+                // The commands start at the next word: the lead's own gap is the
+                // stream's, not the writers'.
+                const uint32_t from = (lead + 3) & ~3u;
+                CmdWriter writer(plain);
+                uint64_t seed = 7;
+                for (uint32_t id : ids)
+                {
+                    // One payload for both: its runs point at the filler's storage.
+                    VisitGfxCommandPayload(id, [&](auto& payload) {
+                        Filler filler{seed++, size, byPointer, false};
+                        payload.Transfer(filler);
+                        auto copy = payload;
+                        EXPECT_TRUE(writer.Write(id, payload)) << id;
+                        CmdCommandWriter command(one);
+                        EXPECT_TRUE(command.Write(id, copy)) << id;
+                    });
+                    ASSERT_EQ(one.GetWriteOffset(), plain.GetWriteOffset()) << id << " size " << size;
+                    ASSERT_EQ(std::memcmp(one.GetBuffer() + from, plain.GetBuffer() + from, plain.GetWriteOffset() - from), 0)
+                        << id << " size " << size;
+                }
+                plain.PublishWrites();
+                one.PublishWrites();
+                ASSERT_EQ(one.GetWrittenSize(), plain.GetWrittenSize());
+                EXPECT_EQ(std::memcmp(one.GetBuffer() + from, plain.GetBuffer() + from, plain.GetWrittenSize() - from), 0)
+                    << "lead " << lead << " size " << size << " by pointer " << byPointer;
+            }
+}
+
+// A failing field stops the command with one error, as the plain writer does.
+TEST(GfxDeviceCommandTest, CommandWriterFailsOnceWhereThePlainWriterFails)
+{
+    GfxCmdDrawBuffers draw;
+    draw.streamCount = kGfxCmdMaxArray + 1;
+    TSB stream(TSB::kModeGrowable, 0, kMemDefault);
+    {
+        LogCapture log;
+        CmdCommandWriter writer(stream);
+        EXPECT_FALSE(writer.Write(kGfxCmd_DrawBuffers, draw));
+        EXPECT_FALSE(writer.ok());
+        EXPECT_EQ(log.Count(), 1u);
+        EXPECT_TRUE(log.Contains(LogType_Error, "a count out of range"));
+    }
+    // The id, the pad and the index buffer went in before the bad count.
+    EXPECT_EQ(stream.GetWriteOffset(), 16u);
+
+    // No room: a read-only view takes no field.
+    const uint32_t memory[2] = {};
+    TSB view(memory, sizeof(memory));
+    GfxCmdSetWorldMatrix matrix;
+    {
+        LogCapture log;
+        CmdCommandWriter writer(view);
+        EXPECT_FALSE(writer.Write(kGfxCmd_SetWorldMatrix, matrix));
+        EXPECT_TRUE(log.Contains(LogType_Error, "a field could not be placed"));
+    }
 }
 
 TEST(GfxDeviceCommandTest, EveryCommandRoundTripsThroughTheRecordingBuffer)

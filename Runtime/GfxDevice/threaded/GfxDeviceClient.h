@@ -470,10 +470,11 @@ private:
     {
         if (WorkerFailed())
             return;
-        CmdWriter writer(QueueFor(id));
+        ThreadedStreamBuffer& queue = QueueFor(id);
+        CmdCommandWriter writer(queue);
         writer.Write(id, payload);
         if (GetGfxCommandMarks(id) & kGfxCommandPublish)
-            writer.Publish();
+            queue.PublishWrites();
     }
 
     uint32_t m_Flags;

@@ -33,6 +33,8 @@ uint64_t s_WorkerReaderSleepStart = 0;
 // written by the render thread only.
 uint64_t s_WorkerReaderWaitTicks = 0;
 uint64_t s_WorkerReaderWaitStart = 0;
+// How often the reader ran out of commands and waited; render thread only.
+uint64_t s_WorkerReaderWaits = 0;
 // Host ticks the client's thread spent waiting for room in the ring; written
 // by that thread only.
 uint64_t s_WorkerWriterStallTicks = 0;
@@ -64,7 +66,10 @@ void WorkerReaderTick(void* worker, ThreadedStreamBuffer&)
 void WorkerReaderWaitNotice(void*, bool waiting)
 {
     if (waiting)
+    {
+        ++s_WorkerReaderWaits;
         s_WorkerReaderWaitStart = GetHostTicks();
+    }
     else
         s_WorkerReaderWaitTicks += GetHostTicks() - s_WorkerReaderWaitStart;
 }
@@ -1547,6 +1552,11 @@ void GfxDeviceWorker::ResetReaderIdleTicks()
 uint64_t GfxDeviceWorker::GetReaderWaitTicks()
 {
     return s_WorkerReaderWaitTicks;
+}
+
+uint64_t GfxDeviceWorker::GetReaderWaits()
+{
+    return s_WorkerReaderWaits;
 }
 
 uint64_t GfxDeviceWorker::GetWriterStallTicks()

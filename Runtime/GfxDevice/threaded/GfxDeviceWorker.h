@@ -146,6 +146,8 @@ public:
     // as asleep: the render thread's busy time is the rest. Read it on the
     // render thread or after FinishRendering.
     static uint64_t GetReaderWaitTicks();
+    // How many times the reader ran out of commands and waited (same rule).
+    static uint64_t GetReaderWaits();
     // The process-wide time the client's thread waited for room in the ring.
     static uint64_t GetWriterStallTicks();
     static void ResetWriterStallTicks();
