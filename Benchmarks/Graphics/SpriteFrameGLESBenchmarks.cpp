@@ -231,7 +231,8 @@ ChildReport EngineRun(int frames)
         HeadlessRunSummary summary;
         ChildReport report = s_EngineStats;
         const int status = DorodRunPlayer(options, 1, argv, &summary);
-        if (status != 0 || summary.framesPresented != uint64_t(frames))
+        // The start presents one frame of its own before the frames run.
+        if (status != 0 || summary.framesPresented != uint64_t(frames) + 1)
             return report;
         report = s_EngineStats;
         report.allocations = double(BenchmarkAllocationCount::Now());

@@ -63,9 +63,10 @@ void Keep(Node* node, Node*& slot)
         FreeNode(node);
 }
 
-inline void LockWord(std::atomic<uint32_t>& word)
+// Held for a few dozen instructions at most: spin, then let the holder run.
+// Out of line, so that the uncontended lock costs its callers no registers.
+__attribute__((noinline)) void LockWordContended(std::atomic<uint32_t>& word)
 {
-    // Held for a few dozen instructions at most: spin, then let the holder run.
     for (int spins = 0;; ++spins)
     {
         if (word.load(std::memory_order_relaxed) == 0 && word.exchange(1, std::memory_order_acquire) == 0)
@@ -75,6 +76,12 @@ inline void LockWord(std::atomic<uint32_t>& word)
         else
             sched_yield();
     }
+}
+
+inline void LockWord(std::atomic<uint32_t>& word)
+{
+    if (__builtin_expect(word.exchange(1, std::memory_order_acquire) != 0, 0))
+        LockWordContended(word);
 }
 
 inline void UnlockWord(std::atomic<uint32_t>& word)
@@ -417,7 +424,66 @@ void AddressBitmap::ReleaseIdleRoots()
         Unlock(m_Stripes[i]);
 }
 
+// The leaf that holds ptr's bit, or null when a node on the way is missing.
+// Under ptr's stripe lock.
+inline AddressBitmap::Leaf* AddressBitmap::FindLeaf(std::atomic<Root*>* table, uintptr_t address,
+                                                     ThirdLevel*& third, SecondLevel*& second)
+{
+    Root* root = table[address >> 32].load(std::memory_order_acquire);
+    if (root == nullptr)
+        return nullptr;
+    second = root->children[SlotOf((address >> 25) & 127)].load(std::memory_order_relaxed);
+    if (second == nullptr)
+        return nullptr;
+    third = second->children[(address >> 18) & 127];
+    if (third == nullptr)
+        return nullptr;
+    return third->children[(address >> 13) & 31];
+}
+
 bool AddressBitmap::Register(const void* ptr)
+{
+    const uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
+    std::atomic<Root*>* table = m_Windows.load(std::memory_order_acquire);
+    if (__builtin_expect(table != nullptr && (address >> 32) < static_cast<uintptr_t>(kWindowCount), 1))
+    {
+        // Most blocks land in a leaf that holds others already: set the bit
+        // and count it on the way down, with no node to take.
+        Stripe& stripe = StripeOf(ptr);
+        Lock(stripe);
+        ThirdLevel* third = nullptr;
+        SecondLevel* second = nullptr;
+        if (Leaf* leaf = FindLeaf(table, address, third, second))
+        {
+            uint32_t& word = leaf->bits[(address >> 9) & 15];
+            const uint32_t mask = 1u << ((address >> 4) & 31);
+            if ((word & mask) == 0)
+            {
+                word |= mask;
+                ++leaf->count;
+                ++third->count;
+                ++second->count;
+                Add(stripe.count, 1);
+            }
+            Unlock(stripe);
+            return true;
+        }
+        return RegisterWithNodesAndUnlock(table, stripe, ptr);
+    }
+    return RegisterWithNodes(ptr);
+}
+
+bool AddressBitmap::RegisterWithNodesAndUnlock(std::atomic<Root*>* table, Stripe& stripe, const void* ptr)
+{
+    Nodes none;
+    bool installed = false;
+    bool recorded = RegisterLocked(table, stripe, PathOf(ptr), none, installed);
+    Unlock(stripe);
+    ReleaseIdleRootsIfMany(installed);
+    return recorded;
+}
+
+bool AddressBitmap::RegisterWithNodes(const void* ptr)
 {
     Path path = PathOf(ptr);
     if (path.window >= static_cast<uintptr_t>(kWindowCount))
@@ -426,28 +492,75 @@ bool AddressBitmap::Register(const void* ptr)
     if (table == nullptr)
         return false;
     Stripe& stripe = StripeOf(ptr);
-    Nodes none;
-    bool installed = false;
     Lock(stripe);
-    bool recorded = RegisterLocked(table, stripe, path, none, installed);
-    Unlock(stripe);
-    ReleaseIdleRootsIfMany(installed);
-    return recorded;
+    return RegisterWithNodesAndUnlock(table, stripe, ptr);
 }
 
 bool AddressBitmap::Unregister(const void* ptr)
 {
-    Path path = PathOf(ptr);
-    if (path.window >= static_cast<uintptr_t>(kWindowCount))
+    const uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
+    if ((address >> 32) >= static_cast<uintptr_t>(kWindowCount))
         return false;
     std::atomic<Root*>* table = m_Windows.load(std::memory_order_acquire);
     if (table == nullptr)
         return false;
     Stripe& stripe = StripeOf(ptr);
     Lock(stripe);
-    bool forgotten = UnregisterLocked(table, stripe, path);
+    ThirdLevel* third = nullptr;
+    SecondLevel* second = nullptr;
+    Leaf* leaf = FindLeaf(table, address, third, second);
+    if (__builtin_expect(leaf != nullptr && leaf->count > 1, 1))
+    {
+        // The leaf keeps other blocks, and they are counted in its parents
+        // too: no node becomes empty.
+        uint32_t& word = leaf->bits[(address >> 9) & 15];
+        const uint32_t mask = 1u << ((address >> 4) & 31);
+        const bool recorded = (word & mask) != 0;
+        if (recorded)
+        {
+            word &= ~mask;
+            --leaf->count;
+            --third->count;
+            --second->count;
+            Subtract(stripe.count, 1);
+        }
+        Unlock(stripe);
+        return recorded;
+    }
+    bool forgotten = false;
+    if (leaf != nullptr && (leaf->bits[(address >> 9) & 15] & (1u << ((address >> 4) & 31))) != 0)
+    {
+        ForgetLastOfLeaf(table, stripe, address, leaf, third, second);
+        forgotten = true;
+    }
     Unlock(stripe);
     return forgotten;
+}
+
+void AddressBitmap::ForgetLastOfLeaf(std::atomic<Root*>* table, Stripe& stripe, uintptr_t address, Leaf* leaf,
+                                     ThirdLevel* third, SecondLevel* second)
+{
+    // The leaf's one block: the leaf goes, and each parent that held nothing
+    // else after it.
+    leaf->bits[(address >> 9) & 15] = 0;
+    leaf->count = 0;
+    Subtract(stripe.count, 1);
+    third->children[(address >> 13) & 31] = nullptr;
+    Keep(leaf, stripe.spare.leaf);
+    Subtract(stripe.nodeOverhead, kLeafNodeOverhead);
+    if (--third->count == 0)
+    {
+        second->children[(address >> 18) & 127] = nullptr;
+        Keep(third, stripe.spare.third);
+        Subtract(stripe.nodeOverhead, kThirdLevelNodeOverhead);
+    }
+    if (--second->count == 0)
+    {
+        Root* root = table[address >> 32].load(std::memory_order_relaxed);
+        root->children[SlotOf((address >> 25) & 127)].store(nullptr, std::memory_order_relaxed);
+        Keep(second, stripe.spare.second);
+        Subtract(stripe.nodeOverhead, kSecondLevelNodeOverhead);
+    }
 }
 
 bool AddressBitmap::Contains(const void* ptr) const

@@ -2,6 +2,7 @@
 
 #include "Runtime/Utilities/Log.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,9 +10,14 @@
 
 namespace
 {
+// Every block of the system heap starts on this alignment (16 bytes here),
+// so requests up to it take the plain calls; posix_memalign with them only
+// costs a detour into malloc, and an aligned resize a copy.
+constexpr int kSystemHeapAlignment = static_cast<int>(alignof(std::max_align_t));
+
 void* SystemAllocate(size_t size, int align)
 {
-    if (align > 8)
+    if (align > kSystemHeapAlignment)
     {
         void* ptr = nullptr;
         if (posix_memalign(&ptr, static_cast<size_t>(align), size) != 0)
@@ -94,7 +100,7 @@ void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, int align)
         Deallocate(ptr);
         return nullptr;
     }
-    if (align > 8)
+    if (align > kSystemHeapAlignment)
     {
         void* result = Allocate(size, align);
         if (result == nullptr)

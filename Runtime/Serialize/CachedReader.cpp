@@ -139,12 +139,6 @@ void CachedReader::CheckBounds(uint64_t position, uint64_t count)
     m_OutOfBoundsError = true;
 }
 
-uint64_t CachedReader::GetRemainingBytes() const
-{
-    uint64_t position = GetAbsolutePosition();
-    return position < m_MaximumPosition ? m_MaximumPosition - position : 0;
-}
-
 void CachedReader::SetAbsolutePosition(uint64_t position)
 {
     CheckBounds(position, 0);

@@ -89,6 +89,17 @@ public:
 
     // Moves the cursor by count bytes forward.
     void Skip(uint64_t count);
+    // Moves the cursor past count bytes when the cached bytes at the cursor
+    // are exactly these; otherwise the cursor stays and the answer is false.
+    bool SkipIfNext(const void* bytes, size_t count)
+    {
+        if (m_CacheEnd - m_CachePosition >= static_cast<ptrdiff_t>(count) && std::memcmp(m_CachePosition, bytes, count) == 0)
+        {
+            m_CachePosition += count;
+            return true;
+        }
+        return false;
+    }
     // Moves the cursor to the next multiple of 4 of the absolute stream
     // position (not of the offset in the range: objects in serialized files
     // start at multiples of 4, so both agree there).
@@ -104,7 +115,11 @@ public:
 
     // Bytes left before the range end (0 at or beyond it): the bound for
     // allocations sized by counts read from the stream.
-    uint64_t GetRemainingBytes() const;
+    uint64_t GetRemainingBytes() const
+    {
+        const uint64_t position = GetAbsolutePosition();
+        return position < m_MaximumPosition ? m_MaximumPosition - position : 0;
+    }
     // Checks [position, position + count) against the stream and the range;
     // logs each violated bound once and sets the error state.
     void CheckBounds(uint64_t position, uint64_t count);

@@ -101,6 +101,33 @@ TEST(CachedReader, ReadToTheRangeEndSucceedsOneMoreByteIsCorrupt)
     EXPECT_EQ(reader.End(), 100u);
 }
 
+TEST(CachedReader, SkipIfNextPassesOnlyTheExactBytesWithinTheRange)
+{
+    Stream stream(1000);
+    LogCapture log;
+    CachedReader reader;
+    reader.InitRead(stream.source, 100, 60);
+    const uint8_t first[] = {100, 101, 102};
+    EXPECT_TRUE(reader.SkipIfNext(first, sizeof(first)));
+    EXPECT_EQ(reader.GetAbsolutePosition(), 103u);
+    // One byte differs: the cursor stays.
+    const uint8_t differing[] = {103, 0};
+    EXPECT_FALSE(reader.SkipIfNext(differing, sizeof(differing)));
+    EXPECT_EQ(reader.GetAbsolutePosition(), 103u);
+    // Up to the range end, but not the stream's byte after it.
+    reader.SetAbsolutePosition(155);
+    const uint8_t last[] = {155, 156, 157, 158, 159};
+    EXPECT_TRUE(reader.SkipIfNext(last, sizeof(last)));
+    EXPECT_EQ(reader.GetAbsolutePosition(), 160u);
+    reader.SetAbsolutePosition(156);
+    const uint8_t beyond[] = {156, 157, 158, 159, 160};
+    EXPECT_FALSE(reader.SkipIfNext(beyond, sizeof(beyond)));
+    EXPECT_EQ(reader.GetAbsolutePosition(), 156u);
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_FALSE(reader.HasOutOfBoundsError());
+    reader.End();
+}
+
 TEST(CachedReader, ReadBeforeTheRangeStartIsCorrupt)
 {
     Stream stream(600);

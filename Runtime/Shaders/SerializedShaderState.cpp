@@ -3,7 +3,9 @@
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
+#include <bit>
 #include <cstring>
+#include <type_traits>
 
 namespace
 {
@@ -16,6 +18,18 @@ void TransferPropertyName(TransferFunction& transfer, int32_t& id, const char* f
 {
     if constexpr (TransferFunction::IsReading())
     {
+        if constexpr (std::is_same_v<TransferFunction, StreamedBinaryReader>)
+        {
+            // Most stored names are "<noninit>": its length and bytes as
+            // they are stored, passed over without making the string.
+            static constexpr unsigned char kStoredNoninit[] = {9, 0, 0, 0, '<', 'n', 'o', 'n', 'i', 'n', 'i', 't', '>'};
+            if (transfer.GetCachedReader().SkipIfNext(kStoredNoninit, sizeof(kStoredNoninit)))
+            {
+                transfer.Align();
+                id = -1;
+                return;
+            }
+        }
         core::string name(kMemString);
         transfer.Transfer(name, fieldName);
         bool read = true;

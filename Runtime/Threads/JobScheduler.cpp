@@ -21,7 +21,7 @@ constexpr uint32_t kFirstJobOfQueuedGroupDecrement = 0x80000001u;
 // How often an idle worker yields and looks again before it sleeps. (A
 // worker that spins on the queue heads instead takes their lines away from
 // the scheduling thread on every look: slower for every job handed over.)
-constexpr int kIdleSpinsBeforeSleep = 64;
+constexpr int kIdleSpinsBeforeSleep = 8;
 // TryReleaseGroup: release whatever pending version the group holds.
 constexpr uint64_t kAnyPendingTag = ~uint64_t(0);
 
