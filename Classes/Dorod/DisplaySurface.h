@@ -161,6 +161,24 @@ struct DorodRenderingFlags
     bool metalTextureUsage = false;
 };
 const DorodRenderingFlags& DorodGetRenderingFlags();
+// What a rebuild's inputs change in a record, each test made against the
+// record's old values (a native size that is not a whole number of pixels
+// always counts as changed; a target side without a request is tested
+// against the old system side). DorodTakeSurfaceInputs makes the tests,
+// then stores the inputs in the record's common fields: sizes, MSAA count
+// (0 where MSAA is not supported), colour, depth and pixel-buffer options.
+struct DorodSurfaceInputChanges
+{
+    bool system = false;
+    bool target = false;
+    bool msaa = false;
+    bool pixelBuffer = false;
+    bool depth = false;
+};
+DorodSurfaceInputChanges DorodTakeSurfaceInputs(DorodDisplaySurfaceBase& surface, const RenderingSurfaceParams& params,
+                                                float nativeWidth, float nativeHeight, int32_t requestedWidth,
+                                                int32_t requestedHeight);
+
 // OpenGL ES: on ES 3 every flag is set; on ES 2 each comes from its extension
 // ("GL_APPLE_framebuffer_multisample", "GL_EXT_discard_framebuffer",
 // "GL_OES_packed_depth_stencil") as hasExtension answers (null: the current

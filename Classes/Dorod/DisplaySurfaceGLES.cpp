@@ -176,6 +176,43 @@ void DorodFreeDisplaySurface(DorodDisplaySurfaceBase* surface)
     MemoryFree(surface, kMemNewDelete);
 }
 
+DorodSurfaceInputChanges DorodTakeSurfaceInputs(DorodDisplaySurfaceBase& surface, const RenderingSurfaceParams& params,
+                                                float nativeWidth, float nativeHeight, int32_t requestedWidth,
+                                                int32_t requestedHeight)
+{
+    const DorodRenderingFlags& flags = g_DisplayRenderingFlags;
+    const uint32_t oldSystemWidth = surface.systemWidth;
+    const uint32_t oldSystemHeight = surface.systemHeight;
+    const bool systemChanged = nativeWidth != static_cast<float>(oldSystemWidth) ||
+                               nativeHeight != static_cast<float>(oldSystemHeight);
+    const bool msaaChanged = flags.msaaSupported && surface.msaaSamples != params.msaaSampleCount;
+    const bool pixelBufferChanged = (surface.useCVTextureCache != 0) != (params.useCVPixelBuffer != 0);
+    const bool depthChanged = (surface.disableDepthAndStencil != 0) != (params.disableDepthAndStencil != 0);
+    const auto sideChanged = [](int32_t requested, uint32_t target, uint32_t oldSystem) {
+        return requested > 0 ? static_cast<uint32_t>(requested) != target : target != oldSystem;
+    };
+    const bool targetChanged = sideChanged(requestedWidth, surface.targetWidth, oldSystemWidth) ||
+                               sideChanged(requestedHeight, surface.targetHeight, oldSystemHeight);
+
+    const auto whole = [](float side) { return side > 0.0f ? static_cast<uint32_t>(side) : 0u; };
+    surface.disableDepthAndStencil = params.disableDepthAndStencil;
+    surface.systemWidth = whole(nativeWidth);
+    surface.systemHeight = whole(nativeHeight);
+    surface.targetWidth = requestedWidth > 0 ? static_cast<uint32_t>(requestedWidth) : surface.systemWidth;
+    surface.targetHeight = requestedHeight > 0 ? static_cast<uint32_t>(requestedHeight) : surface.systemHeight;
+    surface.msaaSamples = flags.msaaSupported ? params.msaaSampleCount : 0;
+    surface.srgb = params.srgb;
+    surface.wideColor = params.wideColor;
+    surface.useCVTextureCache = params.useCVPixelBuffer;
+    DorodSurfaceInputChanges changes;
+    changes.system = systemChanged;
+    changes.target = targetChanged;
+    changes.msaa = msaaChanged;
+    changes.pixelBuffer = pixelBufferChanged;
+    changes.depth = depthChanged;
+    return changes;
+}
+
 const DorodRenderingFlags& DorodGetRenderingFlags()
 {
     return g_DisplayRenderingFlags;
@@ -439,30 +476,14 @@ DorodSurfaceRebuild DisplayRecreateSurface(DorodDisplaySurfaceGLES& surface, flo
 
     // The comparison is made in floating point: a native size that is not a
     // whole number of pixels always counts as changed.
+    const DorodSurfaceInputChanges changes =
+        DorodTakeSurfaceInputs(surface, params, nativeWidth, nativeHeight, requestedWidth, requestedHeight);
+    const bool systemChanged = changes.system;
+    const bool targetChanged = changes.target;
+    const bool msaaChanged = changes.msaa;
+    const bool pixelBufferChanged = changes.pixelBuffer;
+    const bool depthChanged = changes.depth;
     const DorodRenderingFlags& flags = g_DisplayRenderingFlags;
-    const uint32_t oldSystemWidth = surface.systemWidth;
-    const uint32_t oldSystemHeight = surface.systemHeight;
-    const bool systemChanged = nativeWidth != static_cast<float>(oldSystemWidth) ||
-                               nativeHeight != static_cast<float>(oldSystemHeight);
-    const bool msaaChanged = flags.msaaSupported && surface.msaaSamples != params.msaaSampleCount;
-    const bool pixelBufferChanged = (surface.useCVTextureCache != 0) != (params.useCVPixelBuffer != 0);
-    const bool depthChanged = (surface.disableDepthAndStencil != 0) != (params.disableDepthAndStencil != 0);
-    const auto sideChanged = [](int32_t requested, uint32_t target, uint32_t oldSystem) {
-        return requested > 0 ? static_cast<uint32_t>(requested) != target : target != oldSystem;
-    };
-    const bool targetChanged = sideChanged(requestedWidth, surface.targetWidth, oldSystemWidth) ||
-                               sideChanged(requestedHeight, surface.targetHeight, oldSystemHeight);
-
-    const auto whole = [](float side) { return side > 0.0f ? static_cast<uint32_t>(side) : 0u; };
-    surface.disableDepthAndStencil = params.disableDepthAndStencil;
-    surface.systemWidth = whole(nativeWidth);
-    surface.systemHeight = whole(nativeHeight);
-    surface.targetWidth = requestedWidth > 0 ? static_cast<uint32_t>(requestedWidth) : surface.systemWidth;
-    surface.targetHeight = requestedHeight > 0 ? static_cast<uint32_t>(requestedHeight) : surface.systemHeight;
-    surface.msaaSamples = flags.msaaSupported ? params.msaaSampleCount : 0;
-    surface.srgb = params.srgb;
-    surface.wideColor = params.wideColor;
-    surface.useCVTextureCache = params.useCVPixelBuffer;
 
     // What a repeat of these inputs is checked against (a fractional native
     // size always counts as changed, so it is never kept).

@@ -37,23 +37,6 @@ void DorodViewRunOneFrame()
         DorodRunOneFrame();
 }
 
-// The settings' wanted rendering size; 0 or less stands for the native side.
-RenderingSurfaceParams DorodViewWantedParams()
-{
-    RenderingSurfaceParams params = {};
-    params.msaaSampleCount = DorodGetDesiredMSAASampleCount(0);
-    int32_t width = 0;
-    int32_t height = 0;
-    DorodGetRenderingResolution(&width, &height);
-    params.renderW = width;
-    params.renderH = height;
-    params.srgb = DorodGetSRGBRequested() ? 1 : 0;
-    params.wideColor = 0;
-    params.metalFramebufferOnly = DorodGetSurfaceOptionFlag() ? 1 : 0;
-    params.disableDepthAndStencil = DorodGetDisableDepthAndStencilBuffers() ? 1 : 0;
-    params.useCVPixelBuffer = 0;
-    return params;
-}
 } // namespace
 
 void SetDorodViewSurfaceSeams(const DorodViewSurfaceSeams* seams)
@@ -128,7 +111,7 @@ void DorodView::didRotate()
 
 void DorodView::recreateRenderingSurfaceIfNeeded()
 {
-    const RenderingSurfaceParams wanted = DorodViewWantedParams();
+    const RenderingSurfaceParams wanted = DorodMainDisplayParamsFromSettings();
     const DorodDisplaySurfaceBase* surface = DorodViewMainSurface();
     bool matches = !m_ShouldRecreateView && surface != nullptr;
     if (matches)
@@ -152,7 +135,7 @@ void DorodView::recreateRenderingSurface()
     // builds the surface itself.
     if (state.renderingReady)
     {
-        RenderingSurfaceParams params = DorodViewWantedParams();
+        RenderingSurfaceParams params = DorodMainDisplayParamsFromSettings();
         const DorodMainDisplayRenderHooks* hooks = DorodGetMainDisplayRenderHooks();
         if (hooks != nullptr && hooks->beforeRecreate != nullptr)
             hooks->beforeRecreate(&params);
