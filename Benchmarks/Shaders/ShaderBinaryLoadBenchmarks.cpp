@@ -136,7 +136,7 @@ void AllocateVariantRecordBlocks(uint32_t count)
             benchmark::DoNotOptimize(blocks[b]);
         }
         for (size_t b = std::size(kVariantRecordBlocks); b-- > 0;)
-            ::operator delete(blocks[b], kVariantRecordBlocks[b]);
+            ::operator delete(blocks[b]);
     }
 }
 
