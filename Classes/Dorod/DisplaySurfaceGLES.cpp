@@ -478,11 +478,6 @@ DorodSurfaceRebuild DisplayRecreateSurface(DorodDisplaySurfaceGLES& surface, flo
     // whole number of pixels always counts as changed.
     const DorodSurfaceInputChanges changes =
         DorodTakeSurfaceInputs(surface, params, nativeWidth, nativeHeight, requestedWidth, requestedHeight);
-    const bool systemChanged = changes.system;
-    const bool targetChanged = changes.target;
-    const bool msaaChanged = changes.msaa;
-    const bool pixelBufferChanged = changes.pixelBuffer;
-    const bool depthChanged = changes.depth;
     const DorodRenderingFlags& flags = g_DisplayRenderingFlags;
 
     // What a repeat of these inputs is checked against (a fractional native
@@ -493,24 +488,24 @@ DorodSurfaceRebuild DisplayRecreateSurface(DorodDisplaySurfaceGLES& surface, flo
     surface.appliedNativeHeight = nativeHeight == static_cast<float>(surface.systemHeight) ? nativeHeight : kNotWhole;
     surface.appliedMsaaSupported = flags.msaaSupported ? 1 : 0;
 
-    const bool anything = systemChanged || surface.systemFB == 0 || targetChanged || msaaChanged ||
-                          pixelBufferChanged || depthChanged;
+    const bool anything = changes.system || surface.systemFB == 0 || changes.target || changes.msaa ||
+                          changes.pixelBuffer || changes.depth;
     if (!anything)
         return rebuilt;
     DisplayContextScope scope(surface.context);
-    if (systemChanged || surface.systemFB == 0)
+    if (changes.system || surface.systemFB == 0)
     {
         CreateSystemRenderingSurfaceGLES(surface);
         rebuilt.system = true;
     }
-    if (systemChanged || targetChanged || msaaChanged || pixelBufferChanged)
+    if (changes.system || changes.target || changes.msaa || changes.pixelBuffer)
     {
         CreateRenderingSurfaceGLES(surface);
         rebuilt.rendering = true;
     }
     // A new target framebuffer (the pixel-buffer option switched alone
     // included) takes the depth buffer over.
-    if (systemChanged || targetChanged || msaaChanged || depthChanged || pixelBufferChanged)
+    if (changes.system || changes.target || changes.msaa || changes.depth || changes.pixelBuffer)
     {
         CreateSharedDepthbufferGLES(surface);
         rebuilt.depth = true;

@@ -369,24 +369,19 @@ DorodSurfaceRebuild DorodRecreateSurfaceMTL(DorodDisplaySurfaceMTL& surface, flo
 
     const DorodSurfaceInputChanges changes =
         DorodTakeSurfaceInputs(surface, params, nativeWidth, nativeHeight, requestedWidth, requestedHeight);
-    const bool systemChanged = changes.system;
-    const bool targetChanged = changes.target;
-    const bool msaaChanged = changes.msaa;
-    const bool pixelBufferChanged = changes.pixelBuffer;
-    const bool depthChanged = changes.depth;
 
     surface.framebufferOnly = params.metalFramebufferOnly;
-    if (systemChanged || surface.systemColorRB == nullptr)
+    if (changes.system || surface.systemColorRB == nullptr)
     {
         CreateSystemRenderingSurfaceMTL(surface);
         rebuilt.system = true;
     }
-    if (systemChanged || targetChanged || msaaChanged || pixelBufferChanged)
+    if (changes.system || changes.target || changes.msaa || changes.pixelBuffer)
     {
         CreateRenderingSurfaceMTL(surface);
         rebuilt.rendering = true;
     }
-    if (systemChanged || targetChanged || msaaChanged || depthChanged)
+    if (changes.system || changes.target || changes.msaa || changes.depth)
     {
         CreateSharedDepthbufferMTL(surface);
         rebuilt.depth = true;
