@@ -612,7 +612,9 @@ TEST_F(ConnectClientRunTest, ASecondRunSendsNoInstallAndNoDeviceInfo)
     ASSERT_TRUE(Pump([&] {
         return CountInSession(second, "analytics.appStart.v1") == 1 &&
                CountInSession(second, "analytics.appRunning.v1") == 1 &&
-               CountInSession(first, "analytics.appStop.v1") == 1;
+               CountInSession(first, "analytics.appStop.v1") == 1 &&
+               CountInSession(first, "analytics.appInstall.v1") >= 1 &&
+               CountInSession(first, "analytics.deviceInfo.v1") >= 1;
     }));
     // (Each in its own block; archived blocks go in the folder's order.)
     std::vector<std::string> secondTypes = SessionTypes(second);
