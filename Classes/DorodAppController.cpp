@@ -119,6 +119,9 @@ bool DorodAppController::DidFinishLaunching()
         g_AppStages.initEngineNoGraphics(g_AppStages.bundlePath != nullptr ? g_AppStages.bundlePath : ".");
     // The build settings' API list is loaded now.
     selectRenderingAPI();
+    // The rendering views' layer class follows the API; where none could be
+    // selected the graphics stage fails later, and the views are plain.
+    DorodRenderingView::InitializeForAPI(DorodSelectedRenderingAPI());
     DorodSetUpScreenOrientations();
     // One keyboard for the process (a later run in this process keeps it).
     if (KeyboardDelegate::Existing() == nullptr)

@@ -9,6 +9,7 @@
 #include "Classes/Dorod/DorodTouchInput.h"
 #include "Platform/HeadlessApplication/HeadlessRunLoop.h"
 #include "Platform/HeadlessApplication/HeadlessScreen.h"
+#include "Platform/Metal/Metal.h"
 
 namespace
 {
@@ -37,7 +38,78 @@ void DorodViewRunOneFrame()
         DorodRunOneFrame();
 }
 
+// DorodRenderingView's class methods, in the method table of its metaclass:
+// layerClass is replaced by InitializeForAPI.
+using DorodLayerClassIMP = const HeadlessLayerClass* (*)(const HeadlessObjCClass* self);
+constexpr const char* kDorodLayerClassSelector = "layerClass";
+constexpr const char* kDorodLayerClassTypes = "#16@0:8";
+
+const HeadlessLayerClass* DorodNoLayerClass(const HeadlessObjCClass*)
+{
+    return nullptr;
+}
+
+const HeadlessLayerClass* DorodEAGLLayerClass(const HeadlessObjCClass*)
+{
+    return HeadlessCAEAGLLayerClass();
+}
+
+const HeadlessLayerClass* DorodMetalLayerClass(const HeadlessObjCClass*)
+{
+    return HeadlessBundleClassNamed(kHeadlessQuartzCoreBundlePath, "CAMetalLayer");
+}
+
+const HeadlessLayerClass* DorodPlainLayerClass(const HeadlessObjCClass*)
+{
+    return HeadlessCALayerClass();
+}
+
+HeadlessObjCClass& DorodRenderingViewMetaClass()
+{
+    static HeadlessObjCClass s_Meta("DorodRenderingView", nullptr);
+    static const bool s_Declared = HeadlessClassAddMethod(
+        &s_Meta, kDorodLayerClassSelector, reinterpret_cast<HeadlessIMP>(&DorodNoLayerClass), kDorodLayerClassTypes);
+    (void)s_Declared;
+    return s_Meta;
+}
+
+// A CGFloat side for a whole-pixel drawable size; 0 for a broken one.
+uint32_t DorodDrawableSide(double pixels)
+{
+    return pixels >= 1.0 && pixels < 4294967296.0 ? static_cast<uint32_t>(pixels) : 0u;
+}
+
 } // namespace
+
+void DorodRenderingView::InitializeForAPI(int api)
+{
+    DorodLayerClassIMP imp = &DorodPlainLayerClass;
+    if (api == apiOpenGLES2 || api == apiOpenGLES3)
+        imp = &DorodEAGLLayerClass;
+    else if (api == apiMetal)
+        imp = &DorodMetalLayerClass;
+    HeadlessClassReplaceMethod(&DorodRenderingViewMetaClass(), kDorodLayerClassSelector,
+                               reinterpret_cast<HeadlessIMP>(imp), kDorodLayerClassTypes);
+}
+
+void DorodRenderingView::ResetLayerClassForTests()
+{
+    HeadlessClassReplaceMethod(&DorodRenderingViewMetaClass(), kDorodLayerClassSelector,
+                               reinterpret_cast<HeadlessIMP>(&DorodNoLayerClass), kDorodLayerClassTypes);
+}
+
+const HeadlessLayerClass* DorodRenderingView::layerClass()
+{
+    const HeadlessObjCClass& meta = DorodRenderingViewMetaClass();
+    const HeadlessObjCMethod* method = HeadlessClassGetInstanceMethod(&meta, kDorodLayerClassSelector);
+    return method != nullptr ? reinterpret_cast<DorodLayerClassIMP>(method->imp)(&meta) : nullptr;
+}
+
+const HeadlessLayerClass* DorodRenderingView::viewLayerClass() const
+{
+    const HeadlessLayerClass* cls = layerClass();
+    return cls != nullptr ? cls : HeadlessView::viewLayerClass();
+}
 
 void SetDorodViewSurfaceSeams(const DorodViewSurfaceSeams* seams)
 {
@@ -50,7 +122,7 @@ std::unique_ptr<DorodView> DorodView::initFromMainScreen()
     return std::make_unique<DorodView>(DorodRect{0.0, 0.0, bounds.width, bounds.height}, HeadlessMainScreenScale());
 }
 
-DorodView::DorodView(const DorodRect& frame, double scale) : HeadlessView(frame)
+DorodView::DorodView(const DorodRect& frame, double scale) : DorodRenderingView(frame)
 {
     multipleTouchEnabled = true;
     exclusiveTouch = true;
@@ -58,6 +130,13 @@ DorodView::DorodView(const DorodRect& frame, double scale) : HeadlessView(frame)
     isAccessibilityElement = true;
     accessibilityTraits = kDorodAccessibilityTraitAllowsDirectInteraction;
     onUpdateSurfaceSize(frame.width, frame.height);
+    // The engine reads the drawables back (captures, the copy into a
+    // separate target).
+    if (DorodSelectedRenderingAPI() == apiMetal)
+    {
+        if (mtl::MetalLayer* metal = layer().metalLayer())
+            metal->framebufferOnly = false;
+    }
 }
 
 void DorodView::onUpdateSurfaceSize(double width, double height)
@@ -74,6 +153,14 @@ void DorodView::onUpdateSurfaceSize(double width, double height)
     m_CurOrientation = DorodReportResizeView(static_cast<int32_t>(toPixels(pixelWidth)),
                                              static_cast<int32_t>(toPixels(pixelHeight)), m_CurOrientation);
     DorodReportSafeArea(*this);
+    if (DorodSelectedRenderingAPI() == apiMetal)
+    {
+        if (mtl::MetalLayer* metal = layer().metalLayer())
+        {
+            metal->drawableWidth = DorodDrawableSide(pixelWidth);
+            metal->drawableHeight = DorodDrawableSide(pixelHeight);
+        }
+    }
 }
 
 void DorodView::layoutSubviews()

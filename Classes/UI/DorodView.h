@@ -17,7 +17,29 @@ struct RenderingSurfaceParams;
 // UIAccessibilityTraitAllowsDirectInteraction.
 constexpr uint64_t kDorodAccessibilityTraitAllowsDirectInteraction = 1ull << 13;
 
-class DorodView : public HeadlessView
+// The rendering view's base: its layer class is the selected rendering
+// API's. The class method layerClass answers null until InitializeForAPI
+// has replaced its implementation.
+class DorodRenderingView : public HeadlessView
+{
+public:
+    using HeadlessView::HeadlessView;
+
+    // Before any view is made: OpenGL ES 2 and 3 (api 2, 3) give CAEAGLLayer,
+    // Metal (4) the class "CAMetalLayer" of the QuartzCore bundle, looked up
+    // on every call; any other value, where no API could be selected, the
+    // plain CALayer.
+    static void InitializeForAPI(int api);
+    static const HeadlessLayerClass* layerClass();
+    // Tests: layerClass answers null again.
+    static void ResetLayerClassForTests();
+
+protected:
+    // A view made while layerClass answers null has a plain layer.
+    const HeadlessLayerClass* viewLayerClass() const override;
+};
+
+class DorodView : public DorodRenderingView
 {
 public:
     // initWithFrame:scaleFactor: (scale 1 for initWithFrame:).
@@ -33,7 +55,8 @@ public:
     double surfaceHeight() const { return m_SurfaceHeight; }
 
     // The size in points: its pixel size (truncated) goes to the screen
-    // manager, which answers the orientation to keep, then the safe area.
+    // manager, which answers the orientation to keep, then the safe area;
+    // on Metal the layer's drawable size is the scaled size.
     void onUpdateSurfaceSize(double width, double height);
     // A size other than the last reported one marks the surface for a
     // rebuild; the bounds' size is reported.

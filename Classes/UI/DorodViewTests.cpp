@@ -11,6 +11,8 @@
 #include "Classes/UI/DorodViewController.h"
 #include "Platform/HeadlessApplication/HeadlessRunLoop.h"
 #include "Platform/HeadlessApplication/HeadlessScreen.h"
+#include "Platform/EAGL/EAGLDrawable.h"
+#include "Platform/Metal/Metal.h"
 
 #include <string>
 #include <vector>
@@ -115,6 +117,102 @@ TEST_F(DorodViewTest, OnlyALayoutWithAnotherSizeMarksTheSurfaceForARebuild)
     view.surfaceRecreated();
     view.layoutSubviews();
     EXPECT_FALSE(view.shouldRecreateView());
+}
+
+// The layer class each API gives the rendering views, and the layer a view
+// made afterwards has: an EAGL drawable on OpenGL ES, a Metal layer on
+// Metal, neither for the plain class that a failed selection leaves.
+TEST_F(DorodViewTest, TheSelectedAPIGivesTheViewsTheirLayerClass)
+{
+    DorodRenderingView::ResetLayerClassForTests();
+    EXPECT_EQ(DorodRenderingView::layerClass(), nullptr);
+    {
+        // Made before the API is known: a plain layer.
+        DorodView early(DorodRect{0, 0, 320, 568}, 2.0);
+        EXPECT_STREQ(early.layer().layerClass().name, "CALayer");
+    }
+    const struct
+    {
+        int api;
+        const char* name;
+        bool eagl, metal;
+    } cases[] = {
+        {apiOpenGLES2, "CAEAGLLayer", true, false}, {apiOpenGLES3, "CAEAGLLayer", true, false},
+        {apiMetal, "CAMetalLayer", false, true},    {0, "CALayer", false, false},
+        {5, "CALayer", false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "api " << c.api);
+        DorodRenderingView::InitializeForAPI(c.api);
+        const HeadlessLayerClass* cls = DorodRenderingView::layerClass();
+        ASSERT_NE(cls, nullptr);
+        EXPECT_STREQ(cls->name, c.name);
+        if (c.api == apiMetal)
+        {
+            EXPECT_EQ(cls, HeadlessBundleClassNamed("/System/Library/Frameworks/QuartzCore.framework", "CAMetalLayer"));
+        }
+        DorodView view(DorodRect{0, 0, 320, 568}, 2.0);
+        HeadlessLayer& layer = view.layer();
+        EXPECT_EQ(&layer.layerClass(), cls);
+        EXPECT_EQ(&view.layer(), &layer);
+        EXPECT_EQ(layer.eaglLayer() != nullptr, c.eagl);
+        EXPECT_EQ(layer.metalLayer() != nullptr, c.metal);
+        EXPECT_DOUBLE_EQ(layer.boundsWidth, 320.0);
+        if (c.eagl)
+        {
+            EXPECT_EQ(layer.eaglLayer()->GetWidth(), 640);
+            EXPECT_EQ(layer.eaglLayer()->GetHeight(), 1136);
+        }
+    }
+    // The Metal class is found only by its name in the QuartzCore bundle.
+    EXPECT_EQ(HeadlessBundleClassNamed("/System/Library/Frameworks/Metal.framework", "CAMetalLayer"), nullptr);
+    EXPECT_EQ(HeadlessBundleClassNamed("/System/Library/Frameworks/QuartzCore.framework", "CAMetalLayers"), nullptr);
+    DorodRenderingView::ResetLayerClassForTests();
+}
+
+// On Metal the view's initialisation leaves its layer readable and gives it
+// the scaled size as its drawable size, and each layout follows the view.
+TEST_F(DorodViewTest, OnMetalTheViewsLayerIsReadableAndTakesTheScaledSize)
+{
+    const int previousAPI = GetSelectedRenderingAPI();
+    SetSelectedRenderingAPI(apiMetal);
+    DorodRenderingView::InitializeForAPI(apiMetal);
+    const struct
+    {
+        double width, height, scale;
+        uint32_t drawableWidth, drawableHeight;
+    } cases[] = {{414, 736, 3, 1242, 2208}, {100.4, 50.9, 2, 200, 101}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " at " << c.scale);
+        DorodView view(DorodRect{0, 0, c.width, c.height}, c.scale);
+        mtl::MetalLayer* metal = view.layer().metalLayer();
+        ASSERT_NE(metal, nullptr);
+        EXPECT_FALSE(metal->framebufferOnly);
+        EXPECT_EQ(metal->drawableWidth, c.drawableWidth);
+        EXPECT_EQ(metal->drawableHeight, c.drawableHeight);
+        view.setFrame(DorodRect{0, 0, c.height, c.width});
+        view.layoutSubviews();
+        EXPECT_EQ(metal->drawableWidth, c.drawableHeight);
+        EXPECT_EQ(metal->drawableHeight, c.drawableWidth);
+        EXPECT_DOUBLE_EQ(view.layer().boundsWidth, c.height);
+    }
+    {
+        // On OpenGL ES the view leaves a layer of that class alone.
+        SetSelectedRenderingAPI(apiOpenGLES3);
+        DorodView view(DorodRect{0, 0, 414, 736}, 3.0);
+        EXPECT_TRUE(view.layer().metalLayer()->framebufferOnly);
+        EXPECT_EQ(view.layer().metalLayer()->drawableWidth, 0u);
+    }
+    {
+        // On Metal with a view made before the class was set: nothing to set.
+        SetSelectedRenderingAPI(apiMetal);
+        DorodRenderingView::ResetLayerClassForTests();
+        DorodView view(DorodRect{0, 0, 414, 736}, 3.0);
+        EXPECT_EQ(view.layer().metalLayer(), nullptr);
+    }
+    SetSelectedRenderingAPI(previousAPI);
 }
 
 // Each row: the content orientation, the interface's turn (from, to) and

@@ -96,6 +96,28 @@ void HeadlessView::setFrame(const DorodRect& frame)
     origin = DorodPoint{frame.x, frame.y};
     boundsWidth = frame.width;
     boundsHeight = frame.height;
+    if (m_Layer != nullptr)
+    {
+        m_Layer->boundsWidth = frame.width;
+        m_Layer->boundsHeight = frame.height;
+    }
+}
+
+const std::shared_ptr<HeadlessLayer>& HeadlessView::sharedLayer()
+{
+    if (m_Layer == nullptr)
+    {
+        m_Layer = std::make_shared<HeadlessLayer>(viewLayerClass(), boundsWidth * contentScaleFactor,
+                                                  boundsHeight * contentScaleFactor);
+        m_Layer->boundsWidth = boundsWidth;
+        m_Layer->boundsHeight = boundsHeight;
+    }
+    return m_Layer;
+}
+
+HeadlessLayer& HeadlessView::layer()
+{
+    return *sharedLayer();
 }
 
 void HeadlessView::addToView(UIView* parent)

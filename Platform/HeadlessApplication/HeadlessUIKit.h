@@ -11,6 +11,7 @@
 #pragma once
 
 #include "Classes/Dorod/DorodUITouch.h"
+#include "Platform/HeadlessApplication/HeadlessLayer.h"
 #include "Platform/HeadlessApplication/HeadlessObjCRuntime.h"
 
 #include <cstdint>
@@ -81,9 +82,22 @@ public:
     bool isAccessibilityElement = false;
     uint64_t accessibilityTraits = 0;
 
+    // The view's layer, made the first time it is asked for, of the class
+    // the view's class answers (viewLayerClass) over the view's size in
+    // pixels then; its bounds follow the view's frame. Shared, so that what
+    // draws into it may keep it beyond the view.
+    HeadlessLayer& layer();
+    const std::shared_ptr<HeadlessLayer>& sharedLayer();
+
+protected:
+    // The view class's layerClass: CALayer for a plain view (null also
+    // gives CALayer).
+    virtual const HeadlessLayerClass* viewLayerClass() const { return HeadlessCALayerClass(); }
+
 private:
     DorodRect m_Frame;
     UIView* m_Superview = nullptr;
+    std::shared_ptr<HeadlessLayer> m_Layer;
 };
 
 class UIToolbar;
