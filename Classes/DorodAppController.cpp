@@ -106,6 +106,10 @@ DorodAppController::~DorodAppController()
         GetHeadlessMainRunLoop().RemoveDisplayLink(m_DisplayLink.get());
     if (SharedAppController == this)
         SharedAppController = nullptr;
+    // A display made after this controller draws into a layer of its own
+    // (one made before keeps the view's layer).
+    if (m_DorodView != nullptr)
+        SetHeadlessGLESMainViewLayer(nullptr);
     // Presents held by this controller's state go with it.
     DorodSetPresentsHeld(false);
 }

@@ -679,4 +679,79 @@ TEST(DorodViewOnMesaTest, ALayoutAndTheDelegatesSampleCountRebuildTheMainDisplay
     GetDorodShellState() = savedState;
     ResetDorodScreenState();
 }
+// The main display's record draws into the rendering view's layer: the
+// view's EAGL drawable, sized to the display, presented with the frame; the
+// display keeps the layer when the view goes first. A view with a layer of
+// another class leaves the display a drawable of its own.
+TEST(DorodViewOnMesaTest, TheMainDisplayDrawsIntoTheRenderingViewsLayer)
+{
+    PrepareGLESTestEnvironment();
+    ResetDorodScreenState();
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    const DorodShellState savedState = GetDorodShellState();
+    CreateTextureIdMap();
+    InstallGfxDeviceFactoryGLES();
+    for (const int layerAPI : {apiOpenGLES3, 0})
+    {
+        SCOPED_TRACE(testing::Message() << "views of api " << layerAPI);
+        DorodRenderingView::InitializeForAPI(layerAPI);
+        auto view = std::make_unique<DorodView>(DorodRect{0, 0, 16, 12}, 2.0);
+        const std::shared_ptr<HeadlessLayer> layer = view->sharedLayer();
+        SetHeadlessGLESMainViewLayer(layer);
+        HeadlessGLESOptions options;
+        options.selectedAPI = 3;
+        options.width = 40;
+        options.height = 30;
+        options.keepFrames = true;
+        InstallHeadlessGLES(options);
+        SetHeadlessGLESDisplayBuilder(&DorodMainDisplayGLESBuilder());
+        GfxDeviceGLES* device = static_cast<GfxDeviceGLES*>(CreateRealGfxDevice(kGfxRendererOpenGLES3x));
+        ASSERT_NE(device, nullptr);
+        SetRealGfxDevice(device);
+        SetGfxDevice(device);
+        HeadlessGLESGfxInited();
+        LogCapture log;
+        const DorodDisplaySurfaceGLES* surface = DorodGetMainDisplaySurfaceGLES();
+        ASSERT_NE(surface, nullptr);
+        EAGLDrawableLayer* drawable = GetHeadlessGLESLayer();
+        ASSERT_NE(drawable, nullptr);
+        EXPECT_EQ(surface->layer, drawable);
+        EXPECT_EQ(drawable == layer->eaglLayer(), layerAPI == apiOpenGLES3);
+        EXPECT_EQ(drawable->GetWidth(), 40);
+        EXPECT_EQ(drawable->GetHeight(), 30);
+        EXPECT_EQ(DorodViewRenderbufferValue(surface->systemColorRB, GL_RENDERBUFFER_WIDTH), 40);
+
+        // The view goes before the display: the frame still reaches its layer.
+        view.reset();
+        device->SetViewport(RectInt{0, 0, 40, 30});
+        device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
+        DorodGLESPresentFrame();
+        EXPECT_EQ(drawable->GetPresentedFrameCount(), 1u);
+        const std::vector<uint8_t>& image = drawable->GetFrameImage();
+        ASSERT_EQ(image.size(), 40u * 30u * 4u);
+        EXPECT_EQ(image[1], 255);
+        EXPECT_EQ(image[0], 0);
+        EXPECT_EQ(log.Count(), 0u);
+
+        DorodDestroyDisplaySurfaces();
+        SetGfxDevice(nullptr);
+        SetRealGfxDevice(nullptr);
+        device->~GfxDeviceGLES();
+        MemoryFree(device, kMemGfxDevice);
+        UninstallHeadlessGLES();
+        SetHeadlessGLESDisplayBuilder(nullptr);
+        SetHeadlessGLESMainViewLayer(nullptr);
+        // The display let the layer go; the layer's drawable stays its own.
+        EXPECT_EQ(layer.use_count(), 1);
+        if (layerAPI == apiOpenGLES3)
+        {
+            EXPECT_EQ(layer->eaglLayer()->GetWidth(), 40);
+        }
+    }
+    RemoveGfxDeviceFactoryGLES();
+    DorodRenderingView::ResetLayerClassForTests();
+    GetGraphicsCaps() = savedCaps;
+    GetDorodShellState() = savedState;
+    ResetDorodScreenState();
+}
 } // namespace
