@@ -4,7 +4,9 @@
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/EAGL/EAGLDrawable.h"
 #include "Platform/EAGL/GLESShellHooks.h"
+#include "Classes/DorodAppController.h"
 #include "Classes/DorodPlayerRun.h"
+#include "Classes/UI/DorodView.h"
 #include "Classes/Dorod/DisplaySurface.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/HeadlessApplication/HeadlessGLES.h"
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -202,9 +205,14 @@ TEST_F(HeadlessPlayerTest, WithGraphicsTheGLESDeviceRunsDirectInTheDisplayAndPre
 // the main context the selection made (and is of its API).
 int g_SelectedAPIAtGraphicsStart = -1;
 bool g_DisplaySharesTheMainContext = false;
+// And whether the main display draws into the rendering view's layer.
+bool g_DisplayDrawsIntoTheViewsLayer = false;
 void LookAtTheContextsAtGraphicsStart()
 {
     g_SelectedAPIAtGraphicsStart = GetSelectedRenderingAPI();
+    DorodView* view = SharedAppController != nullptr ? SharedAppController->dorodView() : nullptr;
+    g_DisplayDrawsIntoTheViewsLayer =
+        view != nullptr && GetHeadlessGLESLayer() != nullptr && view->layer().eaglLayer() == GetHeadlessGLESLayer();
     const EAGLContext* main = DorodGetMainGLESContext();
     const EAGLContext* display = GetHeadlessGLESMainContext();
     g_DisplaySharesTheMainContext = main != nullptr && display != nullptr && main != display &&
@@ -249,10 +257,16 @@ TEST_F(HeadlessPlayerTest, TheBuildListChoosesTheRenderingAPI)
             {
                 CHILD_CHECK(status == 1 && g_SelectedAPIAtGraphicsStart == -1, 10);
                 CHILD_CHECK(DorodGetMainGLESContext() == nullptr, 11);
+                // The views' layer class where no API was selected.
+                const HeadlessLayerClass* plain = DorodRenderingView::layerClass();
+                CHILD_CHECK(plain != nullptr && std::strcmp(plain->name, "CALayer") == 0, 15);
                 return 0;
             }
             CHILD_CHECK(status == 0 && summary.framesPresented == 4, 12);
             CHILD_CHECK(g_SelectedAPIAtGraphicsStart == selected && g_DisplaySharesTheMainContext, 13);
+            const HeadlessLayerClass* eagl = DorodRenderingView::layerClass();
+            CHILD_CHECK(eagl != nullptr && std::strcmp(eagl->name, "CAEAGLLayer") == 0, 16);
+            CHILD_CHECK(g_DisplayDrawsIntoTheViewsLayer, 17);
             // The run gave its main context back.
             CHILD_CHECK(DorodGetMainGLESContext() == nullptr && GetSelectedRenderingAPI() == selected, 14);
             return 0;
