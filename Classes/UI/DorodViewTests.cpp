@@ -165,6 +165,20 @@ TEST_F(DorodViewTest, TheSelectedAPIGivesTheViewsTheirLayerClass)
             EXPECT_EQ(layer.eaglLayer()->GetHeight(), 1136);
         }
     }
+    {
+        // A view not sized yet, or beyond the largest drawable, still gets
+        // an EAGL drawable, of the nearest size one can have.
+        DorodRenderingView::InitializeForAPI(apiOpenGLES3);
+        LogCapture log;
+        DorodView empty(DorodRect{0, 0, 0, 0}, 2.0);
+        DorodView huge(DorodRect{0, 0, 10000, 0.25}, 2.0);
+        ASSERT_NE(empty.layer().eaglLayer(), nullptr);
+        ASSERT_NE(huge.layer().eaglLayer(), nullptr);
+        EXPECT_EQ(empty.layer().eaglLayer()->GetWidth(), 1);
+        EXPECT_EQ(huge.layer().eaglLayer()->GetWidth(), int{EAGLDrawableLayer::kMaxSide});
+        EXPECT_EQ(huge.layer().eaglLayer()->GetHeight(), 1);
+        EXPECT_EQ(log.Count(), 0u);
+    }
     // The Metal class is found only by its name in the QuartzCore bundle.
     EXPECT_EQ(HeadlessBundleClassNamed("/System/Library/Frameworks/Metal.framework", "CAMetalLayer"), nullptr);
     EXPECT_EQ(HeadlessBundleClassNamed("/System/Library/Frameworks/QuartzCore.framework", "CAMetalLayers"), nullptr);
