@@ -510,13 +510,25 @@ TEST_F(DisplaySurfaceMTLTest, TheBackBufferHoldsItsOwnReferencesToTheRecordsText
     EXPECT_EQ(stencil->RetainCount(), 1);
 }
 
-// The player's main display: its record's engine pair becomes the device's
-// back buffer, linked to the record for the drawable. A rendering size is
+// The player's main display: without a display builder there is no record to
+// draw into and the build fails, logged, touching nothing; with it the
+// record's engine pair becomes the device's back buffer, linked to the record
+// for the drawable. A rendering size is
 // taken only with "-metal-display-targets"; then a rebuild between frames
 // hands the new pair over, and the same settings rebuild nothing.
 TEST_F(DisplaySurfaceMTLTest, TheMainDisplaysRecordIsTheBackBufferAndIsRebuiltBetweenFrames)
 {
     DorodInitMainScreenRendering();
+    RenderSurfaceBase* const ownBackBuffer = m_Device->GetBackBufferColorSurface();
+    {
+        LogCapture log;
+        SetHeadlessMetalDisplayBuilder(nullptr);
+        EXPECT_FALSE(HeadlessMetalBuildBackBuffer());
+        EXPECT_TRUE(log.Contains(LogType_Error, "no display builder is set"));
+        EXPECT_EQ(DorodGetMainScreenSurface(), nullptr);
+        EXPECT_EQ(m_Device->GetBackBufferColorSurface(), ownBackBuffer);
+        EXPECT_EQ(MetalRecordOf(ownBackBuffer)->drawableSource, nullptr);
+    }
     SetHeadlessMetalDisplayBuilder(&DorodMainDisplayMTLBuilder());
     ASSERT_TRUE(HeadlessMetalBuildBackBuffer());
     DorodDisplaySurfaceMTL* main = DorodGetMainDisplaySurfaceMTL();

@@ -148,8 +148,9 @@ void DorodDestroyMainDisplayMTL()
 {
     if (g_MainDisplayMTL.load(std::memory_order_acquire) == nullptr)
         return;
-    // The device's own back buffer keeps the last descriptions; the frames
-    // after this one take the layer's drawables through the shell.
+    // The device's own back buffer keeps the last descriptions; a frame
+    // after this one finds no record behind its drawable source and so takes
+    // no drawable.
     MainDisplayDeviceWindowMTL window;
     DorodSetMainScreenSurfaces(nullptr, nullptr);
     DestroyMainDisplayMTL();

@@ -480,47 +480,53 @@ TEST_F(MetalLayerTest, LibrariesCompileUnlessMarkedAndFindFunctionsByName)
     EXPECT_FALSE(m_Device->NewLibraryWithSource("", nullptr, &error));
 }
 
-TEST_F(MetalLayerTest, ShellPresentsTheDrawableWhenItsCommandBufferCompletes)
+// The shell's present runs the display records' present and counts it; a
+// held frame runs nothing and counts nothing. Drawables come only from the
+// records: a source no record claims (or no record hook at all) gets none.
+TEST_F(MetalLayerTest, ThePresentRunsTheDisplaysPresentUnlessHeldAndDrawablesComeOnlyFromTheRecords)
 {
     DorodInitMainScreenRendering();
     ASSERT_NE(DorodGetMainDisplayCommandQueue(), nullptr);
     EXPECT_NE(DorodGetMainDisplayCommandQueue(), DorodGetMainDisplaySecondCommandQueue());
-    static mtl::CommandBuffer* s_Current = nullptr;
-    SetMetalCurrentCommandBufferHook([]() { return s_Current; });
-    mtl::HoldGpu(true);
-    mtl::Ref<mtl::CommandBuffer> commandBuffer = DorodGetMainDisplayCommandQueue()->GetCommandBuffer();
-    s_Current = commandBuffer.Get();
-    mtl::Texture* texture = DorodCurrentMTLDrawable();
-    ASSERT_NE(texture, nullptr);
-    EXPECT_TRUE(texture->FramebufferOnly());
-    DorodPresentFrame(DorodFrameStats());
-    commandBuffer->Commit();
-    EXPECT_EQ(DorodGetMainDisplayLayer()->PresentedCount(), 0u);
-    mtl::CompleteAllCommandBuffers();
-    EXPECT_EQ(DorodGetMainDisplayLayer()->PresentedCount(), 1u);
-    EXPECT_EQ(DorodGetMainDisplayLayer()->LastPresentedTexture().Get(), texture);
-    SetMetalCurrentCommandBufferHook(nullptr);
-    s_Current = nullptr;
-}
-
-// A frame presented while the shell holds presents gives its drawable back
-// unshown; the next frame's drawable is shown.
-TEST_F(MetalLayerTest, AHeldPresentDropsTheDrawableUnshown)
-{
-    DorodInitMainScreenRendering();
-    ASSERT_NE(DorodCurrentMTLDrawable(), nullptr);
+    static int s_Presents = 0, s_Starts = 0, s_Ends = 0;
+    s_Presents = s_Starts = s_Ends = 0;
+    static const MetalDisplayFrameHooks kHooks = {[] { ++s_Starts; }, [] { ++s_Presents; }, [] { ++s_Ends; }};
+    SetMetalDisplayFrameHooks(&kHooks);
     DorodSetPresentsHeld(true);
     DorodPresentFrame(DorodFrameStats());
     DorodSetPresentsHeld(false);
-    EXPECT_EQ(DorodCurrentDrawable(), nullptr);
+    EXPECT_EQ(s_Presents, 0);
+    EXPECT_EQ(DorodMetalPresentCount(), 0u);
+    DorodPresentFrame(DorodFrameStats());
+    DorodEndFrameRendering();
+    DorodStartFrameRendering();
+    EXPECT_EQ(s_Presents, 1);
+    EXPECT_EQ(s_Ends, 1);
+    EXPECT_EQ(s_Starts, 1);
+    EXPECT_EQ(DorodMetalPresentCount(), 1u);
+    SetMetalDisplayFrameHooks(nullptr);
+    DorodPresentFrame(DorodFrameStats());
+    EXPECT_EQ(s_Presents, 1);
+
+    // Nothing takes the main layer's drawable behind the records' back.
+    int source = 0;
+    SetMetalDrawableSourceHook(nullptr);
+    EXPECT_EQ(DorodTakeDrawableForSource(&source), nullptr);
+    static mtl::Texture* s_Given = nullptr;
+    mtl::Ref<mtl::Drawable> drawable = DorodGetMainDisplayLayer()->NextDrawable();
+    s_Given = drawable->GetTexture();
+    SetMetalDrawableSourceHook([](void* from, mtl::Texture** texture) {
+        if (from != &s_Given)
+            return false;
+        *texture = s_Given;
+        return true;
+    });
+    EXPECT_EQ(DorodTakeDrawableForSource(&source), nullptr);
+    EXPECT_EQ(DorodTakeDrawableForSource(&s_Given), s_Given);
+    SetMetalDrawableSourceHook(nullptr);
+    s_Given = nullptr;
     mtl::CompleteAllCommandBuffers();
     EXPECT_EQ(DorodGetMainDisplayLayer()->PresentedCount(), 0u);
-    EXPECT_EQ(DorodMetalPresentCount(), 0u);
-
-    ASSERT_NE(DorodCurrentMTLDrawable(), nullptr);
-    DorodPresentFrame(DorodFrameStats());
-    mtl::CompleteAllCommandBuffers();
-    EXPECT_EQ(DorodGetMainDisplayLayer()->PresentedCount(), 1u);
 }
 
 TEST_F(MetalLayerTest, IOSVersionNumberReadsThreeNumbers)
