@@ -465,9 +465,8 @@ RenderingSurfaceParams DorodMainDisplayParamsFromSettings();
 bool DorodMainDisplayDiffersFromSettings(const DorodDisplaySurfaceBase& surface, const RenderingSurfaceParams& params);
 // The main display's Metal record behind the headless display: the builder
 // the player installs (SetHeadlessMetalDisplayBuilder). Made when the device
-// starts at the screen's size; the settings' MSAA count and rendering size
-// only with "-metal-display-targets" (the recording layer does not draw the
-// final copy). Its frame cycle runs through the shell's display frame hooks.
+// starts at the screen's size with the settings' MSAA count and rendering
+// size. Its frame cycle runs through the shell's display frame hooks.
 const HeadlessMetalDisplayBuilder& DorodMainDisplayMTLBuilder();
 DorodDisplaySurfaceMTL* DorodGetMainDisplaySurfaceMTL();
 // Releases the main display's Metal record (DorodDestroyDisplaySurfaces does

@@ -9,7 +9,6 @@
 #include "Platform/Metal/Metal.h"
 #include "Platform/Metal/MetalShell.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <atomic>
@@ -51,17 +50,7 @@ void LogMainDisplayErrorMTL(const char* message, int line)
 
 RenderingSurfaceParams MainDisplayParamsMTL()
 {
-    RenderingSurfaceParams params = DorodMainDisplayParamsFromSettings();
-    if (!HasCommandLineArgument("metal-display-targets"))
-    {
-        // The recording layer records the final copy of a separate target
-        // without drawing it: the engine renders straight into the drawable
-        // unless the targets are asked for.
-        params.msaaSampleCount = 0;
-        params.renderW = 0;
-        params.renderH = 0;
-    }
-    return params;
+    return DorodMainDisplayParamsFromSettings();
 }
 
 // Holds the device for the calling thread while another (the render

@@ -6,10 +6,11 @@
 // engine pair becomes the device's back buffer, and the record's frame cycle
 // takes the layer's next drawable when a frame's first pass begins.
 //
-// The layer records draws without rasterising them, so a presented drawable
-// holds only what load-action clears and blits wrote; its bytes are readable
-// (the layer's drawables are not framebuffer-only here), so frame captures
-// show the clears.
+// The layer records draws without rasterising them, except a textured copy
+// (the final copy of a separate target into the drawable), so a presented
+// drawable holds what load-action clears, resolves, blits and that copy
+// wrote; its bytes are readable (the layer's drawables are not
+// framebuffer-only here), so frame captures show the clears.
 //
 // Main thread; the record's frame cycle runs where the device presents (the
 // render thread behind a threaded client).
