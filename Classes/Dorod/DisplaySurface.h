@@ -434,13 +434,18 @@ DorodDisplaySurfaceGLES* DorodGetMainDisplaySurfaceGLES();
 bool DorodBuildMainDisplayAtDeviceStart();
 // The displays beside the main one (the display manager's; null: none):
 // presented after the main display each frame, and their engine surfaces
-// destroyed with the main display's. Kept by pointer.
+// destroyed with the main display's; on Metal their frames start and end
+// after the main display's too (where the device presents). Kept by
+// pointer.
 struct DorodOtherDisplaysHooks
 {
     void (*present)() = nullptr;
     void (*destroyEngineSurfaces)() = nullptr;
+    void (*startFrames)() = nullptr;
+    void (*endFrames)() = nullptr;
 };
 void SetDorodOtherDisplaysHooks(const DorodOtherDisplaysHooks* hooks);
+const DorodOtherDisplaysHooks* DorodGetOtherDisplaysHooks();
 // What the main display tells the shell's render delegate (each null:
 // nobody). Once the device is ready: mainDisplayInited with the record,
 // before its first rebuild; then around every rebuild, beforeRecreate with

@@ -19,10 +19,15 @@ namespace
 // device presents.
 std::atomic<DorodDisplaySurfaceMTL*> g_MainDisplayMTL{nullptr};
 
+// Every display with a record, the main one first: frame start, present
+// and frame end.
 void StartMainDisplayFrameMTL()
 {
     if (DorodDisplaySurfaceMTL* surface = g_MainDisplayMTL.load(std::memory_order_acquire))
         StartFrameRenderingMTL(*surface);
+    const DorodOtherDisplaysHooks* others = DorodGetOtherDisplaysHooks();
+    if (others != nullptr && others->startFrames != nullptr)
+        others->startFrames();
 }
 
 void PresentMainDisplayMTL()
@@ -32,12 +37,18 @@ void PresentMainDisplayMTL()
         PreparePresentMTL(*surface);
         PresentMTL(*surface);
     }
+    const DorodOtherDisplaysHooks* others = DorodGetOtherDisplaysHooks();
+    if (others != nullptr && others->present != nullptr)
+        others->present();
 }
 
 void EndMainDisplayFrameMTL()
 {
     if (DorodDisplaySurfaceMTL* surface = g_MainDisplayMTL.load(std::memory_order_acquire))
         EndFrameRenderingMTL(*surface);
+    const DorodOtherDisplaysHooks* others = DorodGetOtherDisplaysHooks();
+    if (others != nullptr && others->endFrames != nullptr)
+        others->endFrames();
 }
 
 const MetalDisplayFrameHooks kMainDisplayFramesMTL = {&StartMainDisplayFrameMTL, &PresentMainDisplayMTL,
